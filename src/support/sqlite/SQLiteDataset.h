@@ -1,0 +1,99 @@
+#pragma once
+// Data sets over one SQLite statement: every result row is read into memory
+// at open. The query runs its SQL text with parameters; the table selects
+// from a table and writes posted and deleted rows back by rowid.
+
+#include <utility>
+#include <vector>
+
+#include "platform/data/DataSet.h"
+#include "support/sqlite/SQLiteConnection.h"
+
+class TSQLite3CustomDataset : public TDataSet {
+public:
+    ~TSQLite3CustomDataset() override;
+
+    TASQLite3DB* Connection() const noexcept { return connection_; }
+    void SetConnection(TASQLite3DB* value);
+    bool AutoCommit() const noexcept { return autoCommit_; }
+    void SetAutoCommit(bool value) noexcept { autoCommit_ = value; }
+    const String& TransactionType() const noexcept { return transactionType_; }
+    void SetTransactionType(const String& value) { transactionType_ = value; }
+    bool ReadOnly() const noexcept { return readOnly_; }
+    void SetReadOnly(bool value) noexcept { readOnly_ = value; }
+    int RecordLimit() const noexcept { return recordLimit_; }
+    void SetRecordLimit(int value) noexcept { recordLimit_ = value; }
+    int RecordOffset() const noexcept { return recordOffset_; }
+    void SetRecordOffset(int value) noexcept { recordOffset_ = value; }
+    TParams& Params() noexcept { return params_; }
+
+protected:
+    TSQLite3CustomDataset(bool autoCommit, int recordLimit) : autoCommit_(autoCommit), recordLimit_(recordLimit) {}
+
+    virtual String StatementText() = 0;
+    // The connection, which must be open.
+    TASQLite3DB& Database() const;
+    // Prepares the statement and defines its parameters (unless their number
+    // is unchanged) and its fields.
+    TSQLiteStatement PrepareStatement();
+    void InternalOpen() override;
+
+private:
+    void BindParams(sqlite3_stmt* stmt) const;
+    Variant ReadColumn(sqlite3_stmt* stmt, int column, TFieldType type) const;
+
+    TASQLite3DB* connection_ = nullptr;
+    bool autoCommit_;
+    String transactionType_;
+    bool readOnly_ = false;
+    int recordLimit_;
+    int recordOffset_ = 0;
+    TParams params_;
+    int rowidColumn_ = -1;
+};
+
+class TASQLite3Query : public TSQLite3CustomDataset {
+public:
+    TASQLite3Query() : TSQLite3CustomDataset(false, 0) {}
+
+    const String& SQL() const noexcept { return sql_; }
+    // Closes, forgets the parameters and, when connected, prepares the text so
+    // that its parameters and fields are known before opening.
+    void SetSQL(const String& value);
+
+protected:
+    String StatementText() override;
+
+private:
+    String sql_;
+};
+
+class TASQLite3Table : public TSQLite3CustomDataset {
+public:
+    TASQLite3Table() : TSQLite3CustomDataset(true, 1000) {}
+
+    const String& TableName() const noexcept { return tableName_; }
+    void SetTableName(const String& value);
+    const String& OrderBy() const noexcept { return orderBy_; }
+    void SetOrderBy(const String& value);
+    bool PrimaryAutoInc() const noexcept { return primaryAutoInc_; }
+    void SetPrimaryAutoInc(bool value) noexcept { primaryAutoInc_ = value; }
+    // Restricts the rows to those whose fields hold these values (the filter
+    // becomes the condition) and gives new rows these values.
+    void SetMasterValues(std::vector<std::pair<String, Variant>> values);
+
+protected:
+    String StatementText() override;
+    void InternalPost(TDataRow& row, bool inserting) override;
+    void InternalDelete(const TDataRow& row) override;
+    void DoNewRecord() override;
+
+private:
+    template <class Work>
+    void WriteInTransaction(const String& kind, Work&& work);
+
+    String tableName_;
+    String orderBy_;
+    bool primaryAutoInc_ = false;
+    std::vector<std::pair<String, Variant>> masterValues_;
+};
