@@ -6,12 +6,9 @@
 #include <future>
 #include <thread>
 
-#include "DragDropFixture.h"
+#include "DropTargetFormFixture.h"
 #include "controls/dragdrop/AsyncOperation.h"
-#include "controls/dragdrop/DropTarget.h"
 #include "platform/rtl/Threads.h"
-#include "platform/ui/ControlFixture.h"
-#include "platform/ui/StartedUiUnits.h"
 
 namespace {
 
@@ -49,33 +46,23 @@ private:
     std::atomic<BOOL> async_;
 };
 
-class DropAsyncTransferTest : public FormTest {
+class DropAsyncTransferTest : public DropTargetFormTest {
 protected:
     void SetUp() override {
-        StartDragDropUnits();
-        form_ = ShownForm({0, 0, 300, 200});
-        target_ = new TDropFileTarget(form_);
-        target_->DragTypes = TDragTypes{dtCopy, dtMove, dtLink};
+        DropTargetFormTest::SetUp();
+        ShowFormWithTarget({0, 0, 300, 200});
         target_->AllowAsyncTransfer = true;
         target_->SetTarget(form_);
         target_->OnStartAsyncTransfer = [this](TObject*) { ++starts_; };
         target_->OnEndAsyncTransfer = [this](TObject*) { endThread_ = std::this_thread::get_id(); };
         PumpMessages();
     }
-    void TearDown() override {
-        FormTest::TearDown();
-        StopDragDropUnits();
-    }
-
     TIntfPtr<TAsyncTestSource> Source(bool async) {
         auto source = MakeIntf<TAsyncTestSource>(async);
         source->SetFiles({u"/tmp/a.mkv"});
         return source;
     }
-    POINTL Middle() {
-        const TPoint p = form_->ClientToScreen({150, 100});
-        return POINTL{p.X, p.Y};
-    }
+    POINTL Middle() { return ScreenOf(form_, 150, 100); }
     HRESULT Enter(IDataObject* data) {
         DWORD effect = DROPEFFECT_COPY;
         return target_->DragEnter(data, MK_LBUTTON, Middle(), effect);
@@ -90,9 +77,6 @@ protected:
         while (target_->AsyncTransfer() && std::chrono::steady_clock::now() < deadline) CheckSynchronize(10);
     }
 
-    TStartedUiUnits units_;
-    TForm* form_ = nullptr;
-    TDropFileTarget* target_ = nullptr;
     int starts_ = 0;
     std::thread::id endThread_;
 };

@@ -1,48 +1,37 @@
 // A drop target scrolls its target a line every 50 ms while the cursor rests
 // near an edge, measured on the test clock.
 
-#include "DragDropFixture.h"
+#include "DropTargetFormFixture.h"
 #include "ScrollingPanel.h"
-#include "controls/dragdrop/DropTarget.h"
 #include "controls/dragdrop/MouseSpeedMeter.h"
-#include "platform/ui/StartedUiUnits.h"
 
 namespace {
 
 constexpr DWORD kEveryEffect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
 
-class DropAutoScrollTest : public FormTest {
+class DropAutoScrollTest : public DropTargetFormTest {
 protected:
     void SetUp() override {
-        StartDragDropUnits();
-        form_ = ShownForm({0, 0, 400, 300});
+        DropTargetFormTest::SetUp();
+        ShowFormWithTarget({0, 0, 400, 300});
         scrolling_ = new TScrollingTestPanel(form_);
         scrolling_->SetBounds(10, 10, 200, 150);
         scrolling_->SetParent(form_);
         plain_ = new TTestPanel(form_);
         plain_->SetBounds(220, 10, 150, 150);
         plain_->SetParent(form_);
-        target_ = new TDropFileTarget(form_);
-        target_->DragTypes = TDragTypes{dtCopy, dtMove, dtLink};
         target_->MultiTarget = true;
         target_->Register(scrolling_);
         target_->Register(plain_);
         PumpMessages();
         scrolling_->SetPosition(3);
-        data_ = MakeIntf<TStoredDataObject>();
-        data_->SetFiles({u"/tmp/a.mkv"});
-    }
-    void TearDown() override {
-        data_.Reset();
-        FormTest::TearDown();
-        StopDragDropUnits();
     }
 
     // The screen point of a client point, with the cursor put there.
     POINTL At(TWinControl* control, int x, int y) {
-        const TPoint p = control->ClientToScreen({x, y});
-        SetCursorPos(p.X, p.Y);
-        return POINTL{p.X, p.Y};
+        const POINTL at = ScreenOf(control, x, y);
+        SetCursorPos(at.x, at.y);
+        return at;
     }
     void Enter(POINTL at) {
         DWORD effect = kEveryEffect;
@@ -59,12 +48,8 @@ protected:
         Over(at);
     }
 
-    TStartedUiUnits units_;
-    TForm* form_ = nullptr;
     TScrollingTestPanel* scrolling_ = nullptr;
     TTestPanel* plain_ = nullptr;
-    TDropFileTarget* target_ = nullptr;
-    TIntfPtr<TStoredDataObject> data_;
 };
 
 } // namespace

@@ -3,11 +3,8 @@
 
 #include <stdexcept>
 
-#include "DragDropFixture.h"
-#include "controls/dragdrop/DropTarget.h"
+#include "DropTargetFormFixture.h"
 #include "controls/dragdrop/FeedbackFormats.h"
-#include "platform/ui/ControlFixture.h"
-#include "platform/ui/StartedUiUnits.h"
 #include "platform/win/dataxfer/DropRegistry.h"
 #include "platform/win/User.h"
 
@@ -15,43 +12,24 @@ namespace {
 
 constexpr DWORD kAllEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
 
-class DropFileTargetTest : public FormTest {
+class DropFileTargetTest : public DropTargetFormTest {
 protected:
     void SetUp() override {
-        StartDragDropUnits();
-        form_ = ShownForm({0, 0, 300, 200});
+        DropTargetFormTest::SetUp();
+        ShowFormWithTarget({0, 0, 300, 200});
         panel_ = new TTestPanel(form_);
         panel_->SetBounds(10, 10, 200, 150);
         panel_->SetParent(form_);
         child_ = new TTestPanel(form_);
         child_->SetBounds(20, 20, 50, 50);
         child_->SetParent(panel_);
-        target_ = new TDropFileTarget(form_);
-        target_->DragTypes = TDragTypes{dtCopy, dtMove, dtLink};
         target_->GetDataOnEnter = true;
         target_->SetTarget(panel_);
         PumpMessages();
-        data_ = MakeIntf<TStoredDataObject>();
-        data_->SetFiles({u"/tmp/a.mkv"});
-    }
-    void TearDown() override {
-        data_.Reset();
-        FormTest::TearDown();
-        StopDragDropUnits();
     }
 
-    POINTL ScreenOf(TWinControl* control, int x, int y) {
-        POINT p{x, y};
-        ClientToScreen(control->Handle(), &p);
-        return POINTL{p.x, p.y};
-    }
-
-    TStartedUiUnits units_;
-    TForm* form_ = nullptr;
     TTestPanel* panel_ = nullptr;
     TTestPanel* child_ = nullptr;
-    TDropFileTarget* target_ = nullptr;
-    TIntfPtr<TStoredDataObject> data_;
 };
 
 } // namespace
