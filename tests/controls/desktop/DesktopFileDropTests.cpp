@@ -8,10 +8,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include "../dragdrop/ScrollingPanel.h"
+#include "../dragdrop/DropTargetFormFixture.h"
 #include "controls/dragdrop/DataFormatMap.h"
-#include "controls/dragdrop/DropTarget.h"
-#include "platform/ui/StartedUiUnits.h"
 #include "platform/win/backend/qt/PresenterWindow.h"
 #include "platform/win/backend/qt/QtPresenter.h"
 #include "platform/win/backend/qttest/OffscreenDesktop.h"
@@ -41,30 +39,18 @@ struct TDesktopAnswer {
     Qt::DropAction action;
 };
 
-class DesktopFileDropTest : public FormTest {
+class DesktopFileDropTest : public TaskListDropTest {
 protected:
     void SetUp() override {
-        StartDragDropUnits();
-        form_ = ShownForm({100, 100, 500, 400});
+        TaskListDropTest::SetUp();
+        ShowTaskListForm();
         sibling_ = new TTestPanel(form_);
         sibling_->SetBounds(10, 10, 100, 100);
         sibling_->SetParent(form_);
-        taskList_ = new TScrollingTestPanel(form_);
-        taskList_->SetBounds(150, 10, 300, 250);
-        taskList_->SetParent(form_);
-        dropFile_ = new TDropFileTarget(form_);
-        dropFile_->DragTypes = TDragTypes{dtCopy, dtMove, dtLink};
-        dropFile_->GetDataOnEnter = true;
-        dropFile_->OptimizedMove = true;
-        dropFile_->SetTarget(taskList_);
-        // The main window's two handlers.
-        dropFile_->OnDragOver = [this](TObject*, TShiftState, TPoint, DWORD& effect) {
-            effect = dropFile_->Files().Count() < 2 ? DROPEFFECT_LINK : DROPEFFECT_NONE;
-        };
-        dropFile_->OnDrop = [this](TObject*, TShiftState, TPoint, DWORD&) {
+        target_->OnDrop = [this](TObject*, TShiftState, TPoint, DWORD&) {
             ++drops_;
             sourceFinishedAtDrop_ = sourceFinished_;
-            if (dropFile_->Files().Count() > 0) dropped_ = dropFile_->Files()[0];
+            if (target_->Files().Count() > 0) dropped_ = target_->Files()[0];
             PumpMessages(); // the new-conversion wizard's modal loop
         };
         PumpMessages();
@@ -73,8 +59,7 @@ protected:
     void TearDown() override {
         InstalledQtPresenter()->Drops().Leave();
         SettleDesktop();
-        FormTest::TearDown();
-        StopDragDropUnits();
+        TaskListDropTest::TearDown();
     }
 
     QPoint WindowPoint(TWinControl* control, int x, int y) {
@@ -98,11 +83,7 @@ protected:
         return {event.isAccepted(), event.dropAction()};
     }
 
-    TStartedUiUnits units_;
-    TForm* form_ = nullptr;
     TTestPanel* sibling_ = nullptr;
-    TScrollingTestPanel* taskList_ = nullptr;
-    TDropFileTarget* dropFile_ = nullptr;
     QMimeData offer_;
     bool sourceFinished_ = false, sourceFinishedAtDrop_ = false;
     int drops_ = 0;
@@ -125,7 +106,7 @@ TEST_F(DesktopFileDropTest, ADroppedFileReachesTheHandlerAsAFullPathAfterTheSour
     EXPECT_EQ(drops_, 1);
     EXPECT_TRUE(sourceFinishedAtDrop_);
     EXPECT_EQ(dropped_, String(u"/tmp/视频 a.mp4"));
-    EXPECT_EQ(dropFile_->Files().Count(), 0);
+    EXPECT_EQ(target_->Files().Count(), 0);
 }
 
 TEST_F(DesktopFileDropTest, TwoFilesAreRefused) {
@@ -142,8 +123,8 @@ TEST_F(DesktopFileDropTest, ADragAcrossAnUnregisteredSiblingLeavesAutoScrollOn) 
     EXPECT_FALSE((Drag<QDragEnterEvent>(sibling_, 5, 5).accepted));
     Drag<QDragMoveEvent>(sibling_, 50, 50);
     EXPECT_TRUE((Drag<QDragMoveEvent>(taskList_, 20, 60).accepted));
-    EXPECT_TRUE(dropFile_->AutoScroll);
-    EXPECT_TRUE(dropFile_->ShowImage());
+    EXPECT_TRUE(target_->AutoScroll);
+    EXPECT_TRUE(target_->ShowImage());
     Drop(taskList_, 20, 60);
     PumpMessages();
     EXPECT_EQ(dropped_, String(u"/tmp/视频 a.mp4"));
@@ -156,11 +137,11 @@ TEST_F(DesktopFileDropTest, FilesCopiedInAFileManagerPasteAsNames) {
     QGuiApplication::clipboard()->setMimeData(copied);
     SettleDesktop();
     std::vector<String> pasted;
-    dropFile_->OnDrop = [&](TObject*, TShiftState, TPoint, DWORD&) {
-        for (int i = 0; i < dropFile_->Files().Count(); ++i) pasted.push_back(dropFile_->Files()[i]);
+    target_->OnDrop = [&](TObject*, TShiftState, TPoint, DWORD&) {
+        for (int i = 0; i < target_->Files().Count(); ++i) pasted.push_back(target_->Files()[i]);
     };
-    EXPECT_TRUE(dropFile_->CanPasteFromClipboard());
-    EXPECT_EQ(dropFile_->PasteFromClipboard(), DROPEFFECT_COPY) << "a cut is pasted as a copy";
+    EXPECT_TRUE(target_->CanPasteFromClipboard());
+    EXPECT_EQ(target_->PasteFromClipboard(), DROPEFFECT_COPY) << "a cut is pasted as a copy";
     EXPECT_EQ(pasted, (std::vector<String>{u"/tmp/a.mkv", u"/tmp/b.mkv"}));
     QGuiApplication::clipboard()->clear();
     SettleDesktop();

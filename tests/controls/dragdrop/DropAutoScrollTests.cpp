@@ -2,7 +2,6 @@
 // near an edge, measured on the test clock.
 
 #include "DropTargetFormFixture.h"
-#include "ScrollingPanel.h"
 #include "controls/dragdrop/MouseSpeedMeter.h"
 
 namespace {

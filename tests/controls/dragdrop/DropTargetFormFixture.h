@@ -4,6 +4,7 @@
 // and screen points of client points.
 
 #include "DragDropFixture.h"
+#include "ScrollingPanel.h"
 #include "controls/dragdrop/DropTarget.h"
 #include "platform/ui/ControlFixture.h"
 #include "platform/ui/StartedUiUnits.h"
@@ -36,4 +37,24 @@ protected:
     TForm* form_ = nullptr;
     TDropFileTarget* target_ = nullptr;
     TIntfPtr<TStoredDataObject> data_;
+};
+
+// The main window's set-up: a file target on the task list that answers a
+// link for one file and refuses more.
+class TaskListDropTest : public DropTargetFormTest {
+protected:
+    void ShowTaskListForm() {
+        ShowFormWithTarget({100, 100, 500, 400});
+        taskList_ = new TScrollingTestPanel(form_);
+        taskList_->SetBounds(150, 10, 300, 250);
+        taskList_->SetParent(form_);
+        target_->GetDataOnEnter = true;
+        target_->OptimizedMove = true;
+        target_->SetTarget(taskList_);
+        target_->OnDragOver = [this](TObject*, TShiftState, TPoint, DWORD& effect) {
+            effect = target_->Files().Count() < 2 ? DROPEFFECT_LINK : DROPEFFECT_NONE;
+        };
+    }
+
+    TScrollingTestPanel* taskList_ = nullptr;
 };

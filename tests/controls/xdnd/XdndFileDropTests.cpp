@@ -16,10 +16,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
-#include "../dragdrop/ScrollingPanel.h"
+#include "../dragdrop/DropTargetFormFixture.h"
 #include "controls/dragdrop/DataFormatMap.h"
-#include "controls/dragdrop/DropTarget.h"
-#include "platform/ui/StartedUiUnits.h"
 #include "platform/win/backend/qt/QtDesktop.h"
 #include "platform/win/backend/qttest/OffscreenDesktop.h"
 
@@ -109,39 +107,22 @@ const TXdndDropCase kXdndDropCases[] = {
     {"ARemoteFileIsRefused", "copy", "copy,move,link", "smb://server/share/a.mp4", nullptr},
 };
 
-class XdndFileDropTest : public FormTest, public testing::WithParamInterface<TXdndDropCase> {
+class XdndFileDropTest : public TaskListDropTest, public testing::WithParamInterface<TXdndDropCase> {
 protected:
     void SetUp() override {
-        StartDragDropUnits();
-        form_ = ShownForm({100, 100, 500, 400});
-        taskList_ = new TScrollingTestPanel(form_);
-        taskList_->SetBounds(150, 10, 300, 250);
-        taskList_->SetParent(form_);
-        dropFile_ = new TDropFileTarget(form_);
-        dropFile_->DragTypes = TDragTypes{dtCopy, dtMove, dtLink};
-        dropFile_->GetDataOnEnter = true;
-        dropFile_->OptimizedMove = true;
-        dropFile_->SetTarget(taskList_);
-        // The main window's two handlers.
-        dropFile_->OnDragOver = [this](TObject*, TShiftState, TPoint, DWORD& effect) {
-            effect = dropFile_->Files().Count() < 2 ? DROPEFFECT_LINK : DROPEFFECT_NONE;
-        };
-        dropFile_->OnDrop = [this](TObject*, TShiftState, TPoint, DWORD&) {
-            for (int i = 0; i < dropFile_->Files().Count(); ++i) dropped_.push_back(dropFile_->Files()[i]);
+        TaskListDropTest::SetUp();
+        ShowTaskListForm();
+        target_->OnDrop = [this](TObject*, TShiftState, TPoint, DWORD&) {
+            for (int i = 0; i < target_->Files().Count(); ++i) dropped_.push_back(target_->Files()[i]);
             ++drops_;
         };
         SettleDesktop();
     }
     void TearDown() override {
         SettleDesktop();
-        FormTest::TearDown();
-        StopDragDropUnits();
+        TaskListDropTest::TearDown();
     }
 
-    TStartedUiUnits units_;
-    TForm* form_ = nullptr;
-    TScrollingTestPanel* taskList_ = nullptr;
-    TDropFileTarget* dropFile_ = nullptr;
     int drops_ = 0;
     std::vector<String> dropped_;
 };
@@ -162,7 +143,7 @@ TEST_P(XdndFileDropTest, TheSourceHearsTheAnswerAndTheHandlerGetsTheFile) {
         EXPECT_EQ(printed, refused + refused + "finished success=0 action=none\n");
         EXPECT_EQ(drops_, 0);
     }
-    EXPECT_EQ(dropFile_->Files().Count(), 0);
+    EXPECT_EQ(target_->Files().Count(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drags, XdndFileDropTest, testing::ValuesIn(kXdndDropCases),
