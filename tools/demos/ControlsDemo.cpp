@@ -4,11 +4,8 @@
 // shows, the screen is saved as PNG and the program ends. Run by
 // scripts/screenshot.sh under Xvfb.
 
-#include "DemoDesktop.h"
-#include "platform/rtl/UnitRegistry.h"
-#include "platform/ui/Application.h"
+#include "DemoRun.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/Timer.h"
 #include "platform/ui/UiUnits.h"
 #include "platform/ui/stdctrls/ComboBox.h"
 #include "platform/ui/stdctrls/Edits.h"
@@ -30,7 +27,6 @@ T* Place(TWinControl* parent, int left, int top, int width, int height) {
 }
 
 QString outputPath;
-int exitCode = 1;
 
 } // namespace
 
@@ -100,16 +96,5 @@ int main(int argc, char** argv) {
     form->SetActiveControl(name);
     form->EndLoading();
 
-    // Once the form shows, the screen is saved and the program ends.
-    TTimer grab(nullptr);
-    grab.SetInterval(800);
-    grab.SetOnTimer([&](TObject*) {
-        grab.SetEnabled(false);
-        exitCode = SaveScreen(outputPath) ? 0 : 1;
-        Application().Terminate();
-    });
-    Application().Run();
-    FinalizeUnits();
-    UninstallQtDesktop();
-    return exitCode;
+    return RunUntilScreenSaved(outputPath);
 }

@@ -3,11 +3,8 @@
 // (MainWindowForm.h). Once it shows, the screen is saved as PNG and the
 // program ends. Run by scripts/screenshot.sh under Xvfb.
 
-#include "DemoDesktop.h"
+#include "DemoRun.h"
 #include "MainWindowForm.h"
-#include "platform/rtl/UnitRegistry.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Timer.h"
 #include "platform/ui/UiUnits.h"
 
 int main(int argc, char** argv) {
@@ -23,16 +20,6 @@ int main(int argc, char** argv) {
     const TMainWindowLikeForm parts = BuildMainWindowLikeForm(form);
     parts.log->SetItemIndex(4);
 
-    int exitCode = 1;
-    TTimer grab(nullptr);
-    grab.SetInterval(800);
-    grab.SetOnTimer([&](TObject*) {
-        grab.SetEnabled(false);
-        exitCode = SaveScreen(outputPath) ? 0 : 1;
-        Application().Terminate();
-    });
-    Application().Run();
-    FinalizeUnits();
-    UninstallQtDesktop();
-    return exitCode;
+
+    return RunUntilScreenSaved(outputPath);
 }

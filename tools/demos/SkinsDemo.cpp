@@ -12,13 +12,10 @@
 #include <memory>
 #include <vector>
 
-#include "DemoDesktop.h"
+#include "DemoRun.h"
 #include "platform/rtl/Conversions.h"
-#include "platform/rtl/UnitRegistry.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/CustomControl.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/Timer.h"
 #include "platform/ui/UiUnits.h"
 #include "platform/ui/graphics/Picture.h"
 #include "skins/PNGGraphic.h"
@@ -93,7 +90,6 @@ private:
 };
 
 QString outputPath;
-int exitCode = 1;
 
 } // namespace
 
@@ -112,15 +108,6 @@ int main(int argc, char** argv) {
     form->EndLoading();
     std::printf("%zu icons decoded\n", board->Count());
 
-    TTimer grab(nullptr);
-    grab.SetInterval(800);
-    grab.SetOnTimer([&](TObject*) {
-        grab.SetEnabled(false);
-        exitCode = SaveScreen(outputPath) ? 0 : 1;
-        Application().Terminate();
-    });
-    Application().Run();
-    FinalizeUnits();
-    UninstallQtDesktop();
-    return exitCode;
+
+    return RunUntilScreenSaved(outputPath);
 }
