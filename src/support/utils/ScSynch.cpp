@@ -1,5 +1,7 @@
 #include "support/utils/ScSynch.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <ctime>
 
@@ -38,6 +40,10 @@ timespec DeadlineAfter(uint32_t milliseconds) {
     }
     return deadline;
 }
+
+// Whether the calling thread holds the mutex: glibc keeps the holder's thread
+// id in the mutex. Asking by a failing unlock would count as a misuse.
+bool HeldByCallingThread(const pthread_mutex_t* mutex) { return mutex->__data.__owner == gettid(); }
 
 } // namespace
 
@@ -96,7 +102,7 @@ std::unique_ptr<TScMutex> TScMutex::Attach(pthread_mutex_t* handle) {
 
 TScMutex::~TScMutex() {
     // A mutex must not be unmapped while this thread's list of held robust mutexes points into it.
-    while (pthread_mutex_unlock(mutex_) == 0) {
+    while (HeldByCallingThread(mutex_) && pthread_mutex_unlock(mutex_) == 0) {
     }
     if (own_) pthread_mutex_destroy(mutex_);
 }

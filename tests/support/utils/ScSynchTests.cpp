@@ -112,6 +112,20 @@ TEST(ScMutex, AnAttachedObjectWaitsOnTheSameMutex) {
     }).join();
 }
 
+TEST(ScMutex, DestroyingReleasesOnlyWhatTheCallingThreadHolds) {
+    TScMutex mutex(false, String());
+    auto held = TScMutex::Attach(mutex.Handle());
+    ASSERT_TRUE(held->Acquire());
+    ASSERT_TRUE(held->Acquire());
+    std::thread([&] { TScMutex::Attach(mutex.Handle()).reset(); }).join();
+    std::thread([&] { EXPECT_FALSE(mutex.Acquire(0)) << "still held twice"; }).join();
+    held.reset();
+    std::thread([&] {
+        EXPECT_TRUE(mutex.Acquire(0)) << "both holds released";
+        mutex.Release();
+    }).join();
+}
+
 TEST(ScMutex, SignalAndWaitReleasesOneAndTakesTheOther) {
     TScMutex first(true, String());
     TScMutex second(false, String());
