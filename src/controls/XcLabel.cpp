@@ -235,14 +235,18 @@ void TXcCustomLabel::HandleMouseEnter(TControl* control) {
     if (hovered_ || !Enabled() || !ActiveWindowInThread()) return;
     UpdateHover();
     TXcExGraphicControl::HandleMouseEnter(control);
-    if (!Transparent() && HotTrackApplies() && !pressed_ && !KeyIsDown(VK_LBUTTON)) Invalidate();
+    RepaintHotTrack();
 }
 
 void TXcCustomLabel::HandleMouseLeave(TControl* control) {
     if (!hovered_ || !Enabled()) return;
     UpdateHover();
     TXcExGraphicControl::HandleMouseLeave(control);
-    if (!Transparent()) Invalidate();
+    RepaintHotTrack();
+}
+
+void TXcCustomLabel::RepaintHotTrack() {
+    if (!Transparent() && hotTrack_ && !pressed_ && !KeyIsDown(VK_LBUTTON)) Invalidate();
 }
 
 void TXcCustomLabel::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {

@@ -152,6 +152,8 @@ private:
     // Hovered: enabled, no button down, under the pointer, and our window active.
     void UpdateHover();
     bool HotTrackApplies() const { return hovered_ && hotTrack_ && Enabled(); }
+    // An opaque hot-tracked label repaints as the pointer comes and goes, unless pressed.
+    void RepaintHotTrack();
     // The bounds may be recomputed again, and are.
     void Readjust();
     UINT PaintFlags() const;

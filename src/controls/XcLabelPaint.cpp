@@ -78,8 +78,7 @@ void TXcCustomLabel::DrawChamferedFrame(TColor frameColor) {
 
 void TXcCustomLabel::PaintBackground(const TRect& client) {
     TCanvas* canvas = Canvas();
-    if (HotTrackApplies()) {
-        if (!hotTrackOptions_->Enabled()) return;
+    if (HotTrackApplies() && hotTrackOptions_->Enabled()) {
         canvas->Brush()->SetColor(hotTrackOptions_->Color());
         canvas->Brush()->SetStyle(bsSolid);
         if (!hotTrackOptions_->FrameVisible()) {

@@ -157,9 +157,10 @@ TEST_F(XcLabelTest, HotTrackingChangesTheFontAndOnlyWithItsOptionsTheBackground)
     struct Case {
         bool optionsEnabled;
         TColor background;
-    } const cases[] = {{false, clWhite}, {true, TXcHotTrackOptions::kDefaultColor}};
+    } const cases[] = {{false, clYellow}, {true, TXcHotTrackOptions::kDefaultColor}};
     for (const Case& c : cases) {
         TXcLabel* label = AddLabel(u"ab");
+        label->SetColor(clYellow);
         label->SetAutoSize(false);
         label->SetBounds(10, 10, 40, 20);
         label->SetHotTrack(true);
