@@ -210,6 +210,14 @@ TEST_F(XcLabelTest, AltAndTheAcceleratorFocusTheFocusControl) {
         Application().ProcessMessages();
         EXPECT_EQ(GetFocus() == target->Handle(), c.focused) << c.name;
     }
+    // The dialog character itself: taken only with Alt in its key data.
+    other->SetFocus();
+    PumpMessages();
+    EXPECT_EQ(label->Perform(CM_DIALOGCHAR, 'n', 0), 0);
+    EXPECT_NE(GetFocus(), target->Handle());
+    EXPECT_EQ(label->Perform(CM_DIALOGCHAR, 'n', 0x20000000), 1);
+    EXPECT_EQ(GetFocus(), target->Handle());
+
     delete target;
     EXPECT_EQ(label->FocusControl(), nullptr) << "a freed focus control is forgotten";
 }
