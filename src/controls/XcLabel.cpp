@@ -45,7 +45,8 @@ RTL_PUBLISHED(TXcLabel, c) {
 TXcCustomLabel::TXcCustomLabel(TComponent* owner)
     : TXcExGraphicControl(owner),
       hotTrackFont_(std::make_unique<TFont>()),
-      hotTrackOptions_(std::make_unique<TXcHotTrackOptions>(this)) {
+      hotTrackOptions_(std::make_unique<TXcHotTrackOptions>(this)),
+      provider_(XcCreate<TXcDataConsumer>(this, std::vector<int>{xcaLabel})) {
     SetControlStyle(ControlStyle() + TControlStyle{csOpaque, csReplicatable});
     SetBounds(0, 0, 65, 17);
     autoSize_ = true;
@@ -56,6 +57,7 @@ TXcCustomLabel::TXcCustomLabel(TComponent* owner)
 }
 
 TXcCustomLabel::~TXcCustomLabel() {
+    delete provider_;
     hotTrackFont_->OnChange = nullptr;
     if (images_) images_->UnRegisterChanges(&imagesLink_);
 }
@@ -141,12 +143,14 @@ void TXcCustomLabel::SetFocusControl(TWinControl* value) {
 
 void TXcCustomLabel::SetImageIndex(int value) {
     if (!ChangeXcLabelField(imageIndex_, value)) return;
+    if (HasImage()) DetachProvider();
     Readjust();
     Invalidate();
 }
 
 void TXcCustomLabel::SetImages(TCustomImageList* value) {
     if (!AssignImageListReference(this, value, images_, &imagesLink_)) return;
+    DetachProvider();
     Readjust();
     if (!AutoSize()) Invalidate();
 }
@@ -207,7 +211,34 @@ void TXcCustomLabel::SetBounds(int left, int top, int width, int height) {
 
 void TXcCustomLabel::Loaded() {
     TXcExGraphicControl::Loaded();
+    provider_->ApplyFixups();
     Readjust();
+}
+
+// --- Provider ----------------------------------------------------------------------------------
+
+TIntfPtr<IXcDataItem> TXcCustomLabel::ProviderItem() const {
+    TIntfPtr<IXcDataConsumerSelection> selection;
+    if (!ProviderAssigned() || !Supports(static_cast<IXcDataConsumer*>(provider_), selection)) return nullptr;
+    return selection->SelectedItem();
+}
+
+void TXcCustomLabel::DetachProvider() {
+    if (ProviderAssigned()) provider_->SetProvider(nullptr);
+}
+
+String TXcCustomLabel::GetLabelText() {
+    if (!ProviderAssigned()) return Caption();
+    TIntfPtr<IXcDataItemText> text;
+    const TIntfPtr<IXcDataItem> item = ProviderItem();
+    return item && Supports(item, text) ? text->Caption() : String();
+}
+
+void TXcCustomLabel::DrawLabel(TRect& rect, UINT flags) {
+    if (ProviderAssigned())
+        DrawProviderItem(rect, flags);
+    else
+        DrawLabelText(rect, flags);
 }
 
 void TXcCustomLabel::Notification(TComponent* component, TOperation operation) {
@@ -261,6 +292,11 @@ void TXcCustomLabel::MouseUp(TMouseButton button, TShiftState shift, int x, int 
 }
 
 void TXcCustomLabel::Click() {
+    TIntfPtr<IXcDataItemClick> itemClick;
+    if (const TIntfPtr<IXcDataItem> item = ProviderItem(); item && Supports(item, itemClick)) {
+        itemClick->Click();
+        return;
+    }
     TXcExGraphicControl::Click();
     if (autoOpenURL_ && !url_.IsEmpty()) ShellExecuteOpen(url_);
 }
@@ -285,6 +321,7 @@ void TXcCustomLabel::HandleFocusChanged(TWinControl* focused) {
 }
 
 void TXcCustomLabel::HandleTextChanged() {
+    DetachProvider();
     Invalidate();
     Readjust();
 }

@@ -15,6 +15,7 @@
 #include "platform/rtl/Alignment.h"
 #include "platform/ui/graphics/ImageList.h"
 #include "platform/ui/stdctrls/Label.h"
+#include "support/dataproviders/XcDataConsumer.h"
 
 enum class TShadowPosition { spLeftTop, spLeftBottom, spRightBottom, spRightTop };
 using enum TShadowPosition;
@@ -41,6 +42,13 @@ public:
     virtual void SetHotTrackOptions(TXcHotTrackOptions* value) = 0;
     // Copies all four from Source (nothing for null or this object).
     virtual void AssignHotTrack(IHotTrackSettings* source) = 0;
+};
+
+// What a data item offers to handle a click on the label that shows it.
+class IXcDataItemClick : public virtual IInterface {
+public:
+    static constexpr TGUID IID = TGUID::Parse("{86859A20-560D-4E9A-AC8B-2457789451B0}");
+    virtual void Click() = 0;
 };
 
 class TXcCustomLabel : public TXcExGraphicControl, public IHotTrackSettings {
@@ -108,6 +116,11 @@ public:
     void SetRoundedFrame(int value);
     bool Transparent() const noexcept { return !ControlStyle().Contains(csOpaque); }
     void SetTransparent(bool value);
+    // The source of the text: with a provider, the selected item shows
+    // (drawing itself when it can) instead of the caption and the image.
+    // The consumer is edited in place; setting the caption, an image or
+    // the image list detaches its provider.
+    TXcDataConsumer* Provider() const noexcept { return provider_; }
     // The pointer is over the enabled label while this program is active.
     bool Hovered() const noexcept { return hovered_; }
 
@@ -138,17 +151,25 @@ protected:
 
     // Draws, or with DT_CALCRECT measures into Rect, the text (and image).
     virtual void DrawLabelText(TRect& rect, UINT flags);
-    virtual void DrawLabel(TRect& rect, UINT flags) { DrawLabelText(rect, flags); }
+    // Lets the provider's selected item draw (or measure) itself, else DrawLabelText.
+    virtual void DrawProviderItem(TRect& rect, UINT flags);
+    virtual void DrawLabel(TRect& rect, UINT flags);
     // Takes the size of the text when AutoSize allows.
     virtual void AdjustLabelBounds();
     virtual TColor DefaultTextColor() { return Font()->Color(); }
-    virtual String GetLabelText() { return Caption(); }
-    virtual int ImageWidth() { return HasImage() ? images_->Width() : 0; }
-    virtual int ImageHeight() { return HasImage() ? images_->Height() : 0; }
+    // The provider's selected item's text, else the caption.
+    virtual String GetLabelText();
+    virtual int ImageWidth() { return ShowsImage() ? images_->Width() : 0; }
+    virtual int ImageHeight() { return ShowsImage() ? images_->Height() : 0; }
 
     bool HasImage() const noexcept { return images_ && imageIndex_ >= 0; }
+    bool ProviderAssigned() const { return bool(provider_->Provider()); }
 
 private:
+    bool ShowsImage() const { return HasImage() && !ProviderAssigned(); }
+    // The provider's selected item, if any.
+    TIntfPtr<IXcDataItem> ProviderItem() const;
+    void DetachProvider();
     // Hovered: enabled, no button down, under the pointer, and our window active.
     void UpdateHover();
     bool HotTrackApplies() const { return hovered_ && hotTrack_ && Enabled(); }
@@ -188,6 +209,8 @@ private:
     TXcTextEllipsis textEllipsis_ = teNone;
     TColor frameColor_ = clNone;
     int roundedFrame_ = 0;
+    // Owned; not counted.
+    TXcDataConsumer* provider_;
 
     bool hovered_ = false;
     bool pressed_ = false;

@@ -9,6 +9,7 @@
 #include "controls/XcPlatformCalls.h"
 #include "controls/XcRotatedText.h"
 #include "controls/XcThemes.h"
+#include "supportui/XcCanvasAdapter.h"
 #include "platform/ui/Brush.h"
 #include "platform/ui/CustomControl.h"
 #include "platform/ui/Pen.h"
@@ -158,7 +159,7 @@ void TXcCustomLabel::DrawLabelText(TRect& rect, UINT flags) {
             shadowPos = spRightBottom;
         }
     }
-    if (HasImage()) rect.Left += ImageWidth() + spacing_;
+    if (ShowsImage()) rect.Left += ImageWidth() + spacing_;
 
     if (angle_ != 0) {
         DrawRotatedText(rect, flags, shadowPos, shadowColor, shadowSize);
@@ -176,7 +177,30 @@ void TXcCustomLabel::DrawLabelText(TRect& rect, UINT flags) {
             rect = {std::min(rect.Left, shadow.Left), std::min(rect.Top, shadow.Top),
                     std::max(rect.Right, shadow.Right), std::max(rect.Bottom, shadow.Bottom)};
     }
-    if (HasImage() && !measuring) DrawImage();
+    if (ShowsImage() && !measuring) DrawImage();
+}
+
+void TXcCustomLabel::DrawProviderItem(TRect& rect, UINT flags) {
+    const TIntfPtr<IXcDataItem> item = ProviderItem();
+    TIntfPtr<IXcDataItemPainter> painter;
+    TIntfPtr<IXcDataItemsPainter> listPainter;
+    const bool ownPainter = item && Supports(item, painter);
+    if (!ownPainter && !(item && Supports(item, listPainter))) return DrawLabelText(rect, flags);
+
+    TCanvas* canvas = Canvas();
+    canvas->SetFont(hovered_ && hotTrack_ ? hotTrackFont_.get() : Font());
+    canvas->Brush()->SetColor(Color());
+    TXcCanvasAdapter adapter(*canvas);
+    const TXcDrawState state = Enabled() ? 0 : TXcDrawState(ODS_DISABLED);
+    if (flags & DT_CALCRECT) {
+        const TSize size = ownPainter ? painter->Measure(adapter) : listPainter->MeasureItem(adapter, item.get());
+        rect.Right = rect.Left + size.cx;
+        rect.Bottom = rect.Top + size.cy;
+    } else if (ownPainter) {
+        painter->Draw(adapter, rect, state);
+    } else {
+        listPainter->DrawItem(adapter, rect, state, item.get());
+    }
 }
 
 void TXcCustomLabel::DrawImage() {
@@ -206,7 +230,7 @@ void TXcCustomLabel::DrawRotatedText(TRect& rect, UINT flags, TShadowPosition sh
         return;
     }
     TPoint origin = RotatedTextOrigin(box, angle_, AutoSize(), alignment_, ClientWidth(), ClientHeight());
-    if (HasImage() && alignment_ != taRightJustify)
+    if (ShowsImage() && alignment_ != taRightJustify)
         origin.X += alignment_ == taLeftJustify ? ImageWidth() : ImageWidth() / 2;
     origin.X += margins_.Left;
     origin.Y += margins_.Top;
@@ -246,9 +270,9 @@ void TXcCustomLabel::AdjustLabelBounds() {
     ReleaseDC(nullptr, screen);
     r.Left -= 1;
     r.Right += 1;
-    if (HasImage()) r.Bottom = std::max(r.Bottom, r.Top + ImageHeight());
+    if (ShowsImage()) r.Bottom = std::max(r.Bottom, r.Top + ImageHeight());
     int left = Left();
-    if (alignment_ == taRightJustify && !HasImage()) left += Width() - r.Right;
+    if (alignment_ == taRightJustify && !ShowsImage()) left += Width() - r.Right;
     SetBounds(left, Top(), r.Right, r.Bottom);
     adjustAllowed_ = false;
 }

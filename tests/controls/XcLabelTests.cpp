@@ -13,8 +13,73 @@
 #include "platform/win/input/Input.h"
 #include "platform/win/shell/RecordingDesktopServices.h"
 #include "platform/win/text/FontEngine.h"
+#include "support/dataproviders/XcDataExtensions.h"
+#include "support/dataproviders/XcDataItems.h"
+#include "support/utils/SupportUnits.h"
 
 namespace {
+
+// The data providers' classes registered while it lives.
+class TXcStartedSupportUnits {
+public:
+    TXcStartedSupportUnits() {
+        RegisterSupportUnits(units_);
+        units_.Initialize();
+    }
+    ~TXcStartedSupportUnits() { units_.Finalize(); }
+    TXcStartedSupportUnits(const TXcStartedSupportUnits&) = delete;
+    TXcStartedSupportUnits& operator=(const TXcStartedSupportUnits&) = delete;
+
+private:
+    TUnitRegistry units_;
+};
+
+// An item with a text.
+class TXcLabelTestItem : public TXcBaseDataItem {
+public:
+    explicit TXcLabelTestItem(IXcDataItems* list) : TXcBaseDataItem(list) {}
+
+protected:
+    void InitExtensions() override { XcCreate<TXcDataItemTextImpl>(this); }
+};
+
+// A provider of one item with the given text; its consumers select items.
+class TXcLabelTestProvider : public TImplements<TComponent, IXcDataProvider> {
+public:
+    TXcLabelTestProvider(TComponent* owner, const String& text) : TImplements(owner) {
+        auto* list = XcCreate<TXcDataItemsList>(static_cast<IXcDataProvider*>(this));
+        rootItems_ = TIntfPtr<IXcDataItems>(list);
+        auto* item = XcCreate<TXcLabelTestItem>(rootItems_.get());
+        list->InternalAdd(item);
+        IntfCast<IXcDataItemText>(static_cast<IXcDataItem*>(item))->SetCaption(text);
+    }
+    ~TXcLabelTestProvider() override {
+        for (IXcDataProviderListener* listener : std::vector(listeners_))
+            listener->ProviderChanging(this, pcrProviderDestroying, nullptr);
+        rootItems_.Reset();
+    }
+
+    TIntfPtr<IXcDataItem> Item() { return rootItems_->Item(0); }
+
+    TIntfPtr<IXcDataItems> RootItems() override { return rootItems_; }
+    void AddListener(IXcDataProviderListener* listener) override { listeners_.push_back(listener); }
+    void RemoveListener(IXcDataProviderListener* listener) override { std::erase(listeners_, listener); }
+    void BeginChange(TDataProviderChangeReason, IInterface*) override {}
+    void EndChange(TDataProviderChangeReason, IInterface*) override {}
+    std::vector<TClass> ExtensionClasses() override { return {TXcDataConsumerItemSelect::StaticClass()}; }
+    void AttachConsumer(IXcDataConsumer* consumer) override { consumers_.emplace_back(consumer); }
+    TIntfPtr<IXcDataConsumer> CurrentConsumer() override { return consumers_.empty() ? nullptr : consumers_.back(); }
+    void DetachConsumer() override { consumers_.pop_back(); }
+    void EnterContext(IXcDataContext* context) override { contexts_.emplace_back(context); }
+    TIntfPtr<IXcDataContext> CurrentContext() override { return contexts_.empty() ? nullptr : contexts_.back(); }
+    void LeaveContext() override { contexts_.pop_back(); }
+
+private:
+    TIntfPtr<IXcDataItems> rootItems_;
+    std::vector<IXcDataProviderListener*> listeners_;
+    std::vector<TIntfPtr<IXcDataConsumer>> consumers_;
+    std::vector<TIntfPtr<IXcDataContext>> contexts_;
+};
 
 // Labels in the test face (16 pixels a line, 8 a character, 16 an ideograph)
 // on a shown form.
@@ -266,6 +331,29 @@ TEST_F(XcLabelTest, ADisabledLabelDrawsGreyTextWithAHighlightShadow) {
     const auto dib = Painted(label);
     EXPECT_EQ(InkBox(*dib, ColorToRGB(clGrayText)), (TRect{2, 1, 16, 15}));
     EXPECT_EQ(dib->At(16, 15), ColorToRGB(clBtnHighlight)) << "the shadow one pixel right and down";
+}
+
+// With a provider the label shows the selected item's text; setting the
+// caption takes the provider away again.
+TEST_F(XcLabelTest, AProvidersSelectedItemShowsUntilTheCaptionIsSet) {
+    TXcStartedSupportUnits supportUnits;
+    TXcLabel* label = AddLabel(u"ab");
+    label->SetAutoSize(false);
+    label->SetBounds(10, 10, 100, 20);
+    auto* provider = new TXcLabelTestProvider(form, u"数据源");
+    label->Provider()->SetProvider(TIntfPtr<IXcDataProvider>(provider));
+    const int index = label->Provider()->IndexOfExtensionClass(TXcDataConsumerItemSelect::StaticClass());
+    ASSERT_GE(index, 0);
+    auto* selection = dynamic_cast<TXcDataConsumerItemSelect*>(label->Provider()->Extensions(index));
+    EXPECT_EQ(InkBox(*Painted(label), RGB(0, 0, 0)).Right, -1) << "nothing selected: no text";
+    selection->SetSelectedItem(provider->Item().get());
+    EXPECT_EQ(InkBox(*Painted(label), RGB(0, 0, 0)), (TRect{2, 1, 48, 15}));
+
+    label->SetCaption(u"cd");
+    EXPECT_FALSE(label->Provider()->Provider());
+    EXPECT_EQ(InkBox(*Painted(label), RGB(0, 0, 0)), (TRect{2, 1, 16, 15}));
+    delete label;
+    delete provider;
 }
 
 TEST_F(XcLabelTest, TheImageListReferenceFollowsTheListAndRepaintsOnItsChanges) {
