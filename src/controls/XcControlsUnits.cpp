@@ -1,5 +1,6 @@
 #include "controls/XcControlsUnits.h"
 
+#include "controls/XcDragCursors.h"
 #include "controls/XcItemRowSizing.h"
 #include "support/translation/ScTranslatorInstance.h"
 
@@ -35,7 +36,7 @@ const TXcUnit AllControlsUnits[] = {
     XC_UNIT(XcStrings, 12461),
     XC_UNIT(XcPropertyStoreEditorIntf, 12461),
     XC_UNIT(XcPropertyStore, 12461),
-    XC_UNIT(XcXCLUtils, 12461),
+    XC_UNIT(XcXCLUtils, 12461, AliasDragCursors),
     XC_UNIT(XcLabel, 12461),
     XC_UNIT(XcButton, 12461),
     XC_UNIT(XcBaseDlg, 12461),

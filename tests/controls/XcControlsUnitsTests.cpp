@@ -4,7 +4,10 @@
 #include <map>
 
 #include "controls/XcControlsUnits.h"
+#include "controls/XcDragCursors.h"
 #include "controls/XcItemRowSizing.h"
+#include "platform/ui/Screen.h"
+#include "platform/win/input/Input.h"
 #include "support/translation/ScTranslatorInstance.h"
 #include "support/utils/SupportUnits.h"
 
@@ -22,6 +25,7 @@ protected:
     void TearDown() override {
         while (controls_.Initialized()) controls_.Finalize();
         support_.Finalize();
+        FreeScreen(); // the drag cursors' start-up made one
     }
     // The controls' records in the program's module: revision banner by unit address banner.
     static std::map<String, String> ControlsRecords() {
@@ -86,4 +90,12 @@ TEST_F(XcControlsUnitsTest, ItemRowSizingIdentifiersMapBothWays) {
     }
     int32_t unknown = 0;
     EXPECT_FALSE(toInt(u"irsUnknown", unknown));
+}
+
+TEST_F(XcControlsUnitsTest, StartingTheUnitsGivesTheLibrarysDragCursorsTheirShapes) {
+    const HCURSOR multiDrag = LoadCursorW(nullptr, IDC_DRAGCOPY);
+    Screen().SetCursors(crMultiDrag, multiDrag);
+    controls_.Initialize();
+    EXPECT_EQ(Screen().Cursors(crXcMultiDrag), multiDrag);
+    EXPECT_EQ(Screen().Cursors(crXcMultiDragCopy), multiDrag);
 }
