@@ -147,7 +147,8 @@ void TXcCustomFormDesktopAlert::WndProc(TMessage& message) {
         break;
     case WM_MOVE:
         TXcExForm::WndProc(message);
-        if (Visible() && OnUserMove) OnUserMove(this);
+        // Only a window on screen is moved by the user (not one being created).
+        if (AlertFormVisible() && OnUserMove) OnUserMove(this);
         return;
     case WM_NCHITTEST: {
         POINT point{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
