@@ -88,6 +88,8 @@ LRESULT TXcExControl<TBase>::ResendCurrent() {
 
 template <class TBase>
 void TXcExControl<TBase>::WndProc(TMessage& message) {
+    // A released form is freed by its handling: nothing of it is touched afterwards.
+    if (message.Msg == CM_RELEASE) return TBase::WndProc(message);
     TMessage* outer = std::exchange(current_, &message);
     struct TRestore {
         TMessage*& slot;

@@ -1,0 +1,181 @@
+#include "controls/XcDesktopAlertButton.h"
+
+#include "platform/ui/Menus.h"
+#include "platform/win/User.h"
+
+RTL_PUBLISHED_NONE(TXcDesktopAlertButton);
+
+namespace {
+
+// The symbol-face character of each glyph type and its size (0: the canvas font's).
+struct TXcAlertGlyph {
+    char16_t character;
+    int size;
+};
+
+TXcAlertGlyph XcAlertGlyphOf(TXcDesktopAlertButtonType type) {
+    switch (type) {
+    case abtArrowLeft: return {u'3', 10};
+    case abtArrowRight: return {u'4', 10};
+    case abtClose: return {u'r', 7};
+    case abtMaximize: return {u'2', 0};
+    case abtMinimize: return {u'1', 0};
+    case abtDropDown: return {u'u', 10};
+    case abtRestore: return {u'3', 0};
+    default: return {0, 0};
+    }
+}
+
+// The chevron's 7 x 12 area.
+constexpr int kXcChevronWidth = 7;
+constexpr int kXcChevronHeight = 12;
+
+} // namespace
+
+TXcDesktopAlertButton::TXcDesktopAlertButton(TComponent* owner)
+    : TXcExGraphicControl(owner), imageChangeLink_(std::make_unique<TChangeLink>()) {
+    SetControlStyle(ControlStyle() + TControlStyle{csCaptureMouse, csClickEvents});
+    imageChangeLink_->OnChange = [this](TObject*) { Invalidate(); };
+    SetBounds(Left(), Top(), 21, 21);
+}
+
+TXcDesktopAlertButton::~TXcDesktopAlertButton() {
+    if (images_) images_->UnRegisterChanges(imageChangeLink_.get());
+}
+
+void TXcDesktopAlertButton::SetToolType(TXcDesktopAlertButtonType value) {
+    if (value == toolType_) return;
+    toolType_ = value;
+    Invalidate();
+}
+
+void TXcDesktopAlertButton::SetImageIndex(int value) {
+    if (value == imageIndex_) return;
+    imageIndex_ = value;
+    Invalidate();
+}
+
+void TXcDesktopAlertButton::SetImages(TCustomImageList* value) {
+    if (value == images_) return;
+    if (images_) {
+        images_->UnRegisterChanges(imageChangeLink_.get());
+        images_->RemoveFreeNotification(this);
+    }
+    images_ = value;
+    if (images_) {
+        images_->RegisterChanges(imageChangeLink_.get());
+        images_->FreeNotification(this);
+    }
+    Invalidate();
+}
+
+void TXcDesktopAlertButton::SetDropDownMenu(TPopupMenu* value) {
+    if (value == dropDownMenu_) return;
+    if (dropDownMenu_) dropDownMenu_->RemoveFreeNotification(this);
+    dropDownMenu_ = value;
+    if (value) value->FreeNotification(this);
+}
+
+void TXcDesktopAlertButton::Notification(TComponent* component, TOperation operation) {
+    TXcExGraphicControl::Notification(component, operation);
+    if (operation != opRemove) return;
+    if (component == images_) SetImages(nullptr);
+    if (component == dropDownMenu_) dropDownMenu_ = nullptr;
+}
+
+void TXcDesktopAlertButton::SetPressed(bool value) {
+    if (value == pressed_) return;
+    pressed_ = value;
+    Invalidate();
+}
+
+void TXcDesktopAlertButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    if (button == mbLeft) SetPressed(true);
+    TXcExGraphicControl::MouseDown(button, shift, x, y);
+}
+
+void TXcDesktopAlertButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    if (button == mbLeft) SetPressed(false);
+    TXcExGraphicControl::MouseUp(button, shift, x, y);
+}
+
+void TXcDesktopAlertButton::HandleMouseEnter(TControl* control) {
+    TXcExGraphicControl::HandleMouseEnter(control);
+    Invalidate();
+}
+
+void TXcDesktopAlertButton::HandleMouseLeave(TControl* control) {
+    TXcExGraphicControl::HandleMouseLeave(control);
+    Invalidate();
+}
+
+void TXcDesktopAlertButton::Click() {
+    if (!dropDownMenu_) return TXcExGraphicControl::Click();
+    if (OnBeforeDropDown) OnBeforeDropDown(this);
+    const TPoint corner = ClientToScreen({0, Height()});
+    dropDownMenu_->SetPopupComponent(this);
+    dropDownMenu_->Popup(corner.X, corner.Y);
+    // The clicks that closed the menu are not the button's.
+    MSG pending;
+    while (PeekMessageW(&pending, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    }
+    SetPressed(false);
+    if (OnAfterDropDown) OnAfterDropDown(this);
+}
+
+void TXcDesktopAlertButton::Paint() {
+    TCanvas* canvas = Canvas();
+    TRect rect = ClientRect();
+    canvas->Brush()->SetStyle(bsClear);
+    if (MouseOver()) {
+        canvas->Pen()->SetColor(kXcAlertButtonHotFrame);
+        canvas->Rectangle(rect);
+        rect = {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1};
+        canvas->Brush()->SetColor(pressed_ ? kXcAlertButtonPressedFill : kXcAlertButtonHotFill);
+        canvas->FillRect(rect);
+        canvas->Brush()->SetStyle(bsClear);
+    }
+    switch (toolType_) {
+    case abtDropDownChevron: PaintChevron(rect); break;
+    case abtImage: PaintImage(rect); break;
+    default: PaintSymbol(rect); break;
+    }
+}
+
+void TXcDesktopAlertButton::PaintSymbol(const TRect& rect) {
+    const TXcAlertGlyph glyph = XcAlertGlyphOf(toolType_);
+    TCanvas* canvas = Canvas();
+    canvas->Font()->SetName(u"Marlett");
+    canvas->Font()->SetStyle({});
+    if (glyph.size) canvas->Font()->SetSize(glyph.size);
+    TRect area = rect;
+    String text(1, glyph.character);
+    canvas->TextRect(area, text, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+}
+
+void TXcDesktopAlertButton::PaintChevron(const TRect& rect) {
+    TCanvas* canvas = Canvas();
+    const int left = rect.Left + (rect.Width() - kXcChevronWidth) / 2;
+    const int top = rect.Top + (rect.Height() - kXcChevronHeight) / 2;
+    canvas->Pen()->SetColor(clWindowText);
+    const auto stroke = [canvas](int x, int y, int length) {
+        canvas->MoveTo(x, y);
+        canvas->LineTo(x + length, y);
+    };
+    static constexpr int kShift[] = {0, 1, 2, 1, 0};
+    for (int row = 0; row < 5; ++row) {
+        stroke(left + kShift[row], top + row, 2);
+        stroke(left + kShift[row] + 3, top + row, 2);
+    }
+    stroke(left + 1, top + 8, 5);
+    stroke(left + 2, top + 9, 3);
+    stroke(left + 3, top + 10, 1);
+}
+
+void TXcDesktopAlertButton::PaintImage(const TRect& rect) {
+    if (!images_ || imageIndex_ < 0 || imageIndex_ >= images_->Count()) return;
+    const int offset = pressed_ ? 1 : 0;
+    const int x = rect.Left + (rect.Width() - images_->Width()) / 2 + offset;
+    const int y = rect.Top + (rect.Height() - images_->Height()) / 2 + offset;
+    images_->Draw(Canvas(), x, y, imageIndex_, Enabled());
+}

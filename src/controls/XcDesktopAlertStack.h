@@ -1,0 +1,41 @@
+#pragma once
+// Open desktop alerts lined up along a corner of the desktop's work area.
+// Slots may be empty: when an alert goes, the later ones move down into the
+// gaps, except those the pointer rests on.
+
+#include <vector>
+
+#include "controls/XcDesktopAlertOptions.h"
+#include "support/storage/XcTypes.h"
+
+class TXcCustomFormDesktopAlert;
+
+class TXcDesktopAlertStack : public TXcComponent {
+    RTL_CLASS(TXcDesktopAlertStack, TXcComponent);
+
+public:
+    using TXcComponent::TXcComponent;
+
+    TXcDesktopAlertPosition Position() const noexcept { return position_; }
+    void SetPosition(TXcDesktopAlertPosition value) noexcept { position_ = value; }
+
+    // Moves the visible forms into place: corner positions only.
+    virtual void ArrangeAlerts();
+    virtual void AddAlert(TXcCustomFormDesktopAlert* form);
+    // Nothing for a form not on the stack.
+    virtual void RemoveAlert(TComponent* form);
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    // The forms after slot Emptied that are not hovered move down into the gaps.
+    void CloseGapsAfter(size_t emptied);
+
+    // The forms as components (so a form being freed is found), null for an empty slot.
+    std::vector<TComponent*> slots_;
+    TXcDesktopAlertPosition position_ = dapBottomRight;
+};
+
+// The stack of every alert without one of its own; made on first use.
+TXcDesktopAlertStack* DefaultAlertStack();

@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include "controls/XcDesktopAlert.h"
+#include "controls/XcDesktopAlertButton.h"
+#include "controls/XcDesktopAlertForm.h"
+#include "platform/ui/ControlFixture.h"
+#include "platform/ui/StartedUiUnits.h"
+#include "platform/ui/stdctrls/StdButtons.h"
+#include "platform/ui/stdctrls/Label.h"
+#include "platform/win/User.h"
+
+namespace {
+
+// An alert that reports its end.
+class TXcWatchedAlert : public TXcDesktopAlert {
+public:
+    TXcWatchedAlert(TComponent* owner, bool* freed) : TXcDesktopAlert(owner), freed_(freed) {}
+    ~TXcWatchedAlert() override { *freed_ = true; }
+
+private:
+    bool* freed_;
+};
+
+// A primary 1920 x 1080 monitor with a 40-pixel bottom panel; the pointer far from the alerts.
+class XcDesktopAlertTest : public FormTest {
+protected:
+    void SetUp() override {
+        TDesktopMetrics desktop;
+        desktop.Screen = {0, 0, 1920, 1080};
+        desktop.WorkArea = {0, 0, 1920, 1040};
+        desktop.VirtualScreen = desktop.Screen;
+        SetDesktopMetrics(desktop);
+        DesktopMouseMove({5, 5});
+        mainForm = ShownForm({100, 100, 500, 400});
+    }
+    void TearDown() override {
+        PumpMessages();
+        FormTest::TearDown();
+    }
+    // An alert as the shell makes it: 270 x 150 at the bottom right, fading, 40 s shown.
+    TXcDesktopAlert* ShellAlert(TXcDesktopAlert* alert) {
+        alert->SetHeaderText(u"任务完成");
+        alert->SetMessageText(u"/home/user/Conversion/clip.mp4 点我打开目录.");
+        alert->Location()->SetAlwaysResetPosition(false);
+        alert->Location()->SetPosition(dapBottomRight);
+        alert->Location()->SetWidth(270);
+        alert->Location()->SetHeight(150);
+        alert->StyleOptions()->SetDisplayDuration(40000);
+        return alert;
+    }
+    // Moves the clock on in steps of the fade's ticks.
+    void ElapseInTicks(uint64_t ms) {
+        for (uint64_t t = 0; t < ms; t += 25) Elapse(25);
+    }
+
+    TDesktopMetricsScope metrics_;
+    TStartedUiUnits units_;
+    TForm* mainForm = nullptr;
+};
+
+TEST_F(XcDesktopAlertTest, ThePopupTakesItsSizeFromTheLocationAtTheWorkAreasCorner) {
+    struct Case {
+        int width;
+        int height;
+        TRect bounds;
+    };
+    const Case cases[] = {{0, 0, {1920 - 329, 1040 - 76, 1920, 1040}}, {270, 150, {1650, 890, 1920, 1040}}};
+    for (const Case& c : cases) {
+        TXcDesktopAlert alert(nullptr);
+        alert.Location()->SetWidth(c.width);
+        alert.Location()->SetHeight(c.height);
+        alert.Location()->SetPosition(dapBottomRight);
+        ASSERT_TRUE(alert.Execute());
+        EXPECT_EQ(alert.PopupForm()->BoundsRect(), c.bounds) << c.width;
+    }
+}
+
+TEST_F(XcDesktopAlertTest, ACornerOfAWorkAreaWithAnOriginOfItsOwn) {
+    TDesktopMetrics desktop;
+    desktop.Monitors = {TMonitorLayout{{-1280, 200, 0, 1224}, {-1280, 230, 0, 1224}, true, u"\\\\.\\DISPLAY1"}};
+    SetDesktopMetrics(desktop);
+    FreeScreen();
+    TXcDesktopAlert alert(nullptr);
+    ShellAlert(&alert)->Execute();
+    EXPECT_EQ(alert.PopupForm()->BoundsRect(), (TRect{-270, 1074, 0, 1224}));
+    alert.Location()->SetPosition(dapTopLeft);
+    alert.Execute();
+    EXPECT_EQ(alert.PopupForm()->BoundsRect(), (TRect{-1280, 230, -1010, 380}));
+}
+
+TEST_F(XcDesktopAlertTest, MovingAnywhereNeedsMoving) {
+    TXcDesktopAlert alert(nullptr);
+    struct Case {
+        TXcDesktopAlertOptions set;
+        TXcDesktopAlertOptions stored;
+    };
+    const Case cases[] = {{{daoCanMoveAnywhere}, {}},
+                          {{daoCanMove, daoCanMoveAnywhere}, {daoCanMove, daoCanMoveAnywhere}},
+                          {{daoCanClick, daoCanMoveAnywhere}, {daoCanClick}}};
+    for (const Case& c : cases) {
+        alert.SetOptions(c.set);
+        EXPECT_EQ(alert.Options(), c.stored);
+    }
+}
+
+TEST_F(XcDesktopAlertTest, TheShownAlertNeitherActivatesNorTakesTheFocusAndStaysOnTop) {
+    const HWND active = GetActiveWindow();
+    ASSERT_EQ(active, mainForm->Handle());
+    const HWND focus = GetFocus();
+    TXcDesktopAlert alert(nullptr);
+    ShellAlert(&alert)->Execute();
+    PumpMessages();
+    const HWND popup = alert.PopupForm()->Handle();
+    EXPECT_TRUE(IsWindowVisible(popup));
+    EXPECT_EQ(GetActiveWindow(), active);
+    EXPECT_EQ(GetFocus(), focus);
+    const LONG exStyle = GetWindowLongW(popup, GWL_EXSTYLE);
+    EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
+    EXPECT_TRUE(exStyle & WS_EX_TOOLWINDOW);
+    EXPECT_EQ(GetWindow(popup, GW_OWNER), nullptr);
+
+    DesktopClick({1700, 950});
+    PumpMessages();
+    EXPECT_EQ(GetActiveWindow(), active);
+    EXPECT_EQ(GetFocus(), focus);
+}
+
+TEST_F(XcDesktopAlertTest, TheAlertFadesInHoldsAndFadesOutOnceThePointerIsAway) {
+    TXcDesktopAlert alert(nullptr);
+    ShellAlert(&alert);
+    int closes = 0;
+    alert.OnClose = [&](TObject*) { ++closes; };
+    alert.Execute();
+    const auto alpha = [&] {
+        BYTE value = 0;
+        GetLayeredWindowAttributes(alert.PopupForm()->Handle(), nullptr, &value, nullptr);
+        return int(value);
+    };
+    EXPECT_EQ(alpha(), 0);
+    ElapseInTicks(250);
+    EXPECT_EQ(alpha(), 255);
+    ElapseInTicks(39'000);
+    EXPECT_EQ(alpha(), 255) << "still held";
+    EXPECT_TRUE(alert.PopupForm()->AlertFormVisible());
+    ElapseInTicks(1'000 + 200 + 500);
+    EXPECT_FALSE(alert.PopupForm()->AlertFormVisible());
+    EXPECT_EQ(closes, 1);
+    ElapseInTicks(5'000);
+    EXPECT_EQ(closes, 1) << "a closed alert stays closed";
+}
+
+TEST_F(XcDesktopAlertTest, HoveringAHidingAlertRestoresItUntilThePointerLeaves) {
+    TXcDesktopAlert alert(nullptr);
+    ShellAlert(&alert)->StyleOptions()->SetDisplayDuration(100);
+    alert.Execute();
+    ElapseInTicks(250 + 100 + 200 + 100);
+    TXcCustomFormDesktopAlert* form = alert.PopupForm();
+    ASSERT_EQ(alert.StyleOptions()->State(), aasHiding);
+    DesktopMouseMove({1800, 1000});
+    form->Perform(CM_MOUSEENTER, 0, LPARAM(form));
+    EXPECT_TRUE(form->MouseInside());
+    BYTE value = 0;
+    GetLayeredWindowAttributes(form->Handle(), nullptr, &value, nullptr);
+    EXPECT_EQ(value, 255);
+    ElapseInTicks(5'000);
+    EXPECT_TRUE(form->AlertFormVisible()) << "held while hovered";
+    DesktopMouseMove({5, 5});
+    form->Perform(CM_MOUSELEAVE, 0, LPARAM(form));
+    ElapseInTicks(1'000);
+    EXPECT_FALSE(form->AlertFormVisible());
+}
+
+TEST_F(XcDesktopAlertTest, TwoAlertsStackAndTheSecondMovesDownWhenTheFirstCloses) {
+    TXcDesktopAlert first(nullptr);
+    TXcDesktopAlert second(nullptr);
+    ShellAlert(&first)->Execute();
+    ShellAlert(&second)->Execute();
+    EXPECT_EQ(first.PopupForm()->BoundsRect(), (TRect{1650, 890, 1920, 1040}));
+    EXPECT_EQ(second.PopupForm()->BoundsRect(), (TRect{1650, 740, 1920, 890}));
+    first.PopupForm()->Close();
+    EXPECT_EQ(second.PopupForm()->BoundsRect(), (TRect{1650, 890, 1920, 1040}));
+}
+
+TEST_F(XcDesktopAlertTest, AHoveredAlertKeepsItsPlaceWhenTheOneBelowCloses) {
+    TXcDesktopAlert first(nullptr);
+    TXcDesktopAlert second(nullptr);
+    ShellAlert(&first)->Execute();
+    ShellAlert(&second)->Execute();
+    DesktopMouseMove({1800, 800});
+    Elapse(200);
+    ASSERT_TRUE(second.PopupForm()->MouseInside()) << "seen by the hover poll";
+    first.PopupForm()->Close();
+    EXPECT_EQ(second.PopupForm()->BoundsRect(), (TRect{1650, 740, 1920, 890}));
+}
+
+TEST_F(XcDesktopAlertTest, AnAlertTheUserDraggedLeavesTheStackAndKeepsItsPlace) {
+    TXcDesktopAlert first(nullptr);
+    TXcDesktopAlert second(nullptr);
+    ShellAlert(&first)->Execute();
+    ShellAlert(&second)->Execute();
+    DesktopMoveWindow(first.PopupForm()->Handle(), {600, 300});
+    PumpMessages();
+    EXPECT_EQ(first.Location()->Position(), dapCustom);
+    EXPECT_EQ(second.PopupForm()->BoundsRect(), (TRect{1650, 890, 1920, 1040})) << "the second took its slot";
+    first.PopupForm()->Close();
+    EXPECT_EQ(first.Location()->Left(), 600);
+    EXPECT_EQ(first.Location()->Top(), 300);
+    EXPECT_EQ(DefaultAlertStack()->Position(), dapCustom) << "the shared stack arranges no more";
+    first.Location()->SetPosition(dapBottomRight);
+}
+
+TEST_F(XcDesktopAlertTest, AnOwnStackDecidesThePosition) {
+    TXcDesktopAlertStack stack(nullptr);
+    stack.SetPosition(dapTopLeft);
+    TXcDesktopAlert alert(nullptr);
+    alert.SetAlertStack(&stack);
+    EXPECT_EQ(alert.Location()->Position(), dapTopLeft);
+    alert.Location()->SetPosition(dapBottomRight);
+    EXPECT_EQ(alert.Location()->Position(), dapTopLeft);
+    alert.Execute();
+    EXPECT_EQ(alert.PopupForm()->BoundsRect().TopLeft(), (TPoint{0, 0}));
+}
+
+TEST_F(XcDesktopAlertTest, TheMessageClickNeedsItsOption) {
+    TXcDesktopAlert alert(nullptr);
+    int clicks = 0;
+    alert.OnMessageClick = [&](TObject*) { ++clicks; };
+    ShellAlert(&alert)->SetOptions({daoCanMove, daoCanClose});
+    alert.Execute();
+    auto* form = static_cast<TXcFormDesktopAlert*>(alert.PopupForm());
+    form->MessageLabel()->OnClick(form->MessageLabel());
+    EXPECT_EQ(clicks, 0);
+    alert.SetOptions(kXcAllDesktopAlertOptions);
+    alert.Execute();
+    form->MessageLabel()->OnClick(form->MessageLabel());
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(XcDesktopAlertTest, ExecutingTwiceRebuildsTheButtonRow) {
+    TXcDesktopAlert alert(nullptr);
+    for (int i = 0; i < 3; ++i) alert.Buttons()->Add()->SetTag(10 + i);
+    ShellAlert(&alert)->Execute();
+    alert.Execute();
+    ASSERT_EQ(alert.ButtonControls().size(), 3u);
+    int rowButtons = 0;
+    for (int i = 0; i < alert.PopupForm()->ControlCount(); ++i)
+        if (alert.PopupForm()->Controls(i)->Tag() >= 10) ++rowButtons;
+    EXPECT_EQ(rowButtons, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(alert.ButtonControls()[size_t(i)]->BoundsRect(), (TRect{2 + 22 * i, 127, 23 + 22 * i, 148}));
+        EXPECT_EQ(alert.ButtonControls()[size_t(i)]->Tag(), 10 + i);
+    }
+}
+
+TEST_F(XcDesktopAlertTest, AnAutoFreeAlertGoesAfterItsLastCloseAndSurvivesASecondExecute) {
+    bool freed = false;
+    auto* alert = new TXcWatchedAlert(nullptr, &freed);
+    alert->SetAutoFree(true);
+    ShellAlert(alert)->Execute();
+    alert->Execute();
+    PumpMessages();
+    ASSERT_FALSE(freed) << "the close inside Execute is not the last";
+    TXcCustomFormDesktopAlert* form = alert->PopupForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->AlertFormVisible());
+    form->Close();
+    PumpMessages();
+    EXPECT_TRUE(freed);
+}
+
+// Shaped like the shell's finish alert: two buttons of its own on the popup
+// after Execute; a button's action holds the fade; the close button frees it.
+class TXcFinishLikeAlert : public TXcWatchedAlert {
+public:
+    using TXcWatchedAlert::TXcWatchedAlert;
+    bool Execute() override {
+        TXcDesktopAlert::Execute();
+        folder = AddButton(u"Folder", 105, [this](TObject*) { RunHeldBack(); });
+        close = AddButton(u"Close", 195, [this](TObject*) {
+            TCloseAction action = caFree;
+            PopupForm()->OnClose(PopupForm(), action);
+        });
+        return true;
+    }
+    std::function<void()> action;
+    TButton* folder = nullptr;
+    TButton* close = nullptr;
+
+private:
+    TButton* AddButton(const String& caption, int left, TNotifyEvent onClick) {
+        auto* button = new TButton(PopupForm());
+        button->SetParent(PopupForm());
+        button->SetCaption(caption);
+        button->SetBounds(left, PopupForm()->Height() - 30, 60, 23);
+        button->OnClick = std::move(onClick);
+        return button;
+    }
+    void RunHeldBack() {
+        const uint32_t saved = StyleOptions()->EndInterval();
+        StyleOptions()->SetEndInterval(0);
+        action();
+        StyleOptions()->SetEndInterval(saved);
+        if (!PopupForm()->MouseInside()) StyleOptions()->StartHideAnimation();
+    }
+};
+
+TEST_F(XcDesktopAlertTest, AFinishLikeSubclassHoldsTheFadeDuringItsActionAndClosesThroughOnClose) {
+    bool freed = false;
+    auto* alert = new TXcFinishLikeAlert(nullptr, &freed);
+    alert->SetAutoFree(true);
+    ShellAlert(alert)->StyleOptions()->SetDisplayDuration(100);
+    alert->Execute();
+    ASSERT_EQ(alert->folder->Parent(), alert->PopupForm());
+    bool ranHeld = false;
+    alert->action = [&] {
+        alert->StyleOptions()->StartHideAnimation();
+        ElapseInTicks(2'000);
+        ranHeld = alert->PopupForm()->AlertFormVisible();
+    };
+    alert->folder->Click();
+    EXPECT_TRUE(ranHeld) << "no fade while the action runs";
+    ASSERT_FALSE(freed);
+    alert->close->Click();
+    PumpMessages();
+    EXPECT_TRUE(freed);
+}
+
+} // namespace
