@@ -38,7 +38,7 @@ void Put(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 }
 } // namespace
 
-std::vector<uint8_t> MakeWav(const std::vector<uint8_t>& pcm, int sampleRate) {
+std::vector<uint8_t> MakeWav(const std::vector<uint8_t>& pcm, int sampleRate, int channels) {
     const auto dataSize = static_cast<uint32_t>(pcm.size());
     std::vector<uint8_t> wav;
     Put(wav, "RIFF");
@@ -47,10 +47,11 @@ std::vector<uint8_t> MakeWav(const std::vector<uint8_t>& pcm, int sampleRate) {
     Put(wav, "fmt ");
     Put(wav, 16, 4);
     Put(wav, 1, 2); // PCM
-    Put(wav, 1, 2); // channels
+    const auto blockAlign = static_cast<uint32_t>(channels) * 2;
+    Put(wav, static_cast<uint32_t>(channels), 2);
     Put(wav, static_cast<uint32_t>(sampleRate), 4);
-    Put(wav, static_cast<uint32_t>(sampleRate) * 2, 4);
-    Put(wav, 2, 2);  // block align
+    Put(wav, static_cast<uint32_t>(sampleRate) * blockAlign, 4);
+    Put(wav, blockAlign, 2);
     Put(wav, 16, 2); // bits per sample
     Put(wav, "data");
     Put(wav, dataSize, 4);

@@ -9,8 +9,8 @@
 
 // 16-bit little-endian mono PCM samples, a recognisable ramp.
 std::vector<uint8_t> MakePcm(int samples);
-// A RIFF/WAVE file around Pcm.
-std::vector<uint8_t> MakeWav(const std::vector<uint8_t>& pcm, int sampleRate);
+// A plain RIFF/WAVE file around Pcm (no channel mask), its samples interleaved over Channels.
+std::vector<uint8_t> MakeWav(const std::vector<uint8_t>& pcm, int sampleRate, int channels = 1);
 
 // One stream of a generated media file.
 struct TTestTrack {
