@@ -80,6 +80,10 @@ HRESULT TBCPushPin::DoBufferProcessingLoop() {
                                                                                                : E_UNEXPECTED);
             continue;
         }
+        if (NothingReady()) {
+            WaitForQueued();
+            continue;
+        }
         TIntfPtr<IMediaSample> sample;
         if (Failed(GetDeliveryBuffer(sample, nullptr, nullptr, 0))) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -44,6 +44,9 @@ public:
     HRESULT Notify(IBaseFilter*, const Quality&) override { return S_OK; }
 
 protected:
+    // Whether FillBuffer would find nothing ready now, so the thread may wait
+    // for the decode thread before it takes a buffer.
+    virtual bool NothingReady() { return false; }
     // Seconds of the filter's start position.
     double FilterStartSeconds();
     // Under the pin lock: the first queued sample, which the queue gives up.

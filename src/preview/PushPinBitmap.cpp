@@ -94,6 +94,8 @@ void TBCPushPinBitmap::BlendSubtitles(const TFFSample& picture, int width, int h
     }
 }
 
+bool TBCPushPinBitmap::NothingReady() { return SampleCount() == 0 && !pushSource_->EndOfFile(); }
+
 HRESULT TBCPushPinBitmap::FillBuffer(IMediaSample* sample) {
     if (!sample) return E_POINTER;
     TLock seeking(pushSource_->SeekingLock());
@@ -122,6 +124,7 @@ HRESULT TBCPushPinBitmap::FillBuffer(IMediaSample* sample) {
     if (discontinuity_) segmentStartSeconds_ = FilterStartSeconds();
     REFERENCE_TIME start = static_cast<REFERENCE_TIME>((picture->Start() - segmentStartSeconds_) * kUnitsPerSecond);
     REFERENCE_TIME stop = static_cast<REFERENCE_TIME>((picture->Stop() - segmentStartSeconds_) * kUnitsPerSecond);
+    sample->SetActualDataLength(size);
     sample->SetTime(&start, &stop);
     sample->SetSyncPoint(true);
     if (discontinuity_) {

@@ -21,6 +21,9 @@ public:
     TAVShowMode Mode() const noexcept { return mode_; }
     int OutputStride() const noexcept { return outputStride_; }
 
+protected:
+    bool NothingReady() override;
+
 private:
     // Under the pin lock: blends the subtitle showing at the picture's start
     // and drops those that are over.

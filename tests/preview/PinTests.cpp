@@ -161,3 +161,57 @@ TEST_F(PreviewAudioFillTest, TimesRunOnAcrossBlocksOfUnevenSizes) {
 }
 
 } // namespace
+
+namespace {
+
+// The renderer asks for rows 384 bytes apart on a sample of a picture 239 rows high:
+// every row goes to its place, the last chroma rows included.
+TEST(PreviewPins, AWiderPitchOnTheSampleIsFollowedRowByRow) {
+    HRESULT hr = E_FAIL;
+    auto source = LoadPreview(PreviewMediaPath(TPreviewMedia::VideoOnly), hr,
+                              [](TFFPushSource& s) { s.SetVideoFilters(u"scale=320:239"); });
+    ASSERT_EQ(hr, S_OK);
+    ASSERT_EQ(source->OutputHeight(), 239);
+    TBCPushPinBitmap* pin = source->VideoPinYV12();
+    ASSERT_EQ(pin->SetMediaType(VideoInfoType(MEDIASUBTYPE_YV12, 320, 239, 400000).get()), S_OK);
+    EXPECT_EQ(pin->OutputStride(), 320);
+    const TMediaType wider = VideoInfoType(MEDIASUBTYPE_YV12, 384, 239, 400000);
+    auto allocator = MakeIntf<TMemAllocator>();
+    // Room for both chroma planes' 120 rows (the bitmap rule gives half a row less).
+    ALLOCATOR_PROPERTIES request{1, 384 * 239 + 2 * 192 * 120, 1, 0}, actual{};
+    ASSERT_EQ(allocator->SetProperties(request, actual), S_OK);
+    ASSERT_EQ(allocator->Commit(), S_OK);
+    TIntfPtr<IMediaSample> sample;
+    ASSERT_EQ(allocator->GetBuffer(sample, nullptr, nullptr, 0), S_OK);
+    sample->SetMediaType(&wider.get());
+
+    const size_t packed = PackedPictureSize(TAVShowMode::smYv12, 320, 239);
+    std::vector<uint8_t> picture(packed);
+    for (size_t i = 0; i < packed; ++i) picture[i] = static_cast<uint8_t>(i % 251);
+    pin->AppendSample(CopyToSample(picture.data(), static_cast<int>(packed), 0, 0.04));
+    ASSERT_EQ(pin->FillBuffer(sample.get()), S_OK);
+    EXPECT_EQ(pin->OutputStride(), 384);
+    BYTE* data = nullptr;
+    sample->GetPointer(&data);
+    EXPECT_EQ(data[238 * 384 + 319], picture[238 * 320 + 319]);
+    // The last row of the V plane and of the U plane (120 rows of 160 bytes each).
+    const size_t vFrom = 320 * 239, uFrom = vFrom + 160 * 120;
+    const size_t vTo = 384 * 239, uTo = vTo + 192 * 120;
+    EXPECT_EQ(data[vTo + 119 * 192 + 159], picture[vFrom + 119 * 160 + 159]);
+    EXPECT_EQ(data[uTo + 119 * 192 + 159], picture[uFrom + 119 * 160 + 159]);
+    sample.Reset();
+    allocator->Decommit();
+}
+
+TEST(PreviewPins, TheShowModeChoosesThePinAndItsFormat) {
+    HRESULT hr = E_FAIL;
+    auto source = LoadPreview(PreviewMediaPath(TPreviewMedia::VideoOnly), hr);
+    ASSERT_EQ(hr, S_OK);
+    EXPECT_EQ(source->ActiveVideoPin(), source->VideoPinYV12());
+    source->SetShowMode(TAVShowMode::smRgb32);
+    EXPECT_EQ(source->ActiveVideoPin(), source->VideoPinRGB32());
+    EXPECT_EQ(source->OutputPixelFormat(), AV_PIX_FMT_BGRA);
+    EXPECT_EQ(source->OutputWidth(), 320);
+}
+
+} // namespace
