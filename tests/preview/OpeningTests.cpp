@@ -49,6 +49,17 @@ TEST_F(PreviewOpeningTest, AFileWithPicturesAndSoundReportsBoth) {
     }
 }
 
+TEST_F(PreviewOpeningTest, ASubtitleTrackIsFoundAndItsDecoderOpened) {
+    HRESULT hr = E_FAIL;
+    auto source = LoadPreview(PreviewMediaPath(TPreviewMedia::Subtitled), hr);
+    ASSERT_EQ(hr, S_OK);
+    EXPECT_TRUE(source->HasSubtitle());
+    EXPECT_EQ(source->SubtitleStreamCount(), 1);
+    EXPECT_EQ(source->CurrentSubtitleStream(), 0);
+    EXPECT_TRUE(source->HasVideo());
+    EXPECT_FALSE(source->HasAudio());
+}
+
 TEST_F(PreviewOpeningTest, SoundAloneOffersNoPictures) {
     HRESULT hr = E_FAIL;
     auto source = LoadPreview(PreviewMediaPath(TPreviewMedia::WavOnly), hr);

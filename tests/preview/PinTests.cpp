@@ -41,6 +41,24 @@ TEST(PreviewPins, VideoTypesFollowTheOutput) {
     }
 }
 
+TEST(PreviewPins, FrameTimesFollowTheStreamsRate) {
+    struct {
+        TPreviewMedia media;
+        REFERENCE_TIME frameTime;
+    } const cases[] = {{TPreviewMedia::VideoOnly, 400000}, {TPreviewMedia::Ntsc720, 333666}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(PreviewMediaPath(c.media).ToUtf8());
+        HRESULT hr = E_FAIL;
+        auto source = LoadPreview(PreviewMediaPath(c.media), hr);
+        ASSERT_EQ(hr, S_OK);
+        TMediaType type;
+        ASSERT_EQ(source->VideoPinYV12()->GetMediaType(0, type), S_OK);
+        const VIDEOINFO* info = VideoInfoOf(type.get());
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->AvgTimePerFrame, c.frameTime);
+    }
+}
+
 TEST(PreviewPins, VideoTypesAreCheckedAgainstTheOutput) {
     HRESULT hr = E_FAIL;
     auto source = LoadPreview(PreviewMediaPath(TPreviewMedia::VideoOnly), hr);

@@ -27,6 +27,21 @@ void WriteMedia(TPreviewMedia media, const String& path) {
     case TPreviewMedia::Wide854: WriteTestMedia(path, {VideoTrack(854, 480, "mpeg4", 25)}, 2); break;
     case TPreviewMedia::SixtySeconds: WriteTestMedia(path, {VideoTrack(16, 16, "mpeg4", 1)}, 600); break;
     case TPreviewMedia::ThreeChannelWav: WriteBytes(path, MakeWav(MakePcm(3 * 8000), 8000, 3)); break;
+    case TPreviewMedia::Subtitled:
+        WriteTestMedia(path, {VideoTrack(320, 240, "mpeg4", 25), SubtitleTrack(320, 240, PreviewSubtitles())}, 20);
+        break;
+    case TPreviewMedia::Ntsc720: {
+        TTestTrack ntsc = VideoTrack(720, 480, "mpeg4", 30000);
+        ntsc.frameRateBase = 1001;
+        WriteTestMedia(path, {ntsc}, 2);
+        break;
+    }
+    case TPreviewMedia::LateStart: {
+        TTestTrack video = VideoTrack(160, 120, "mpeg4", 25), audio = AudioTrack(2, "pcm_s16le", 44100);
+        video.start = audio.start = 1;
+        WriteTestMedia(path, {video, audio}, 10);
+        break;
+    }
     }
 }
 
@@ -39,11 +54,19 @@ const char* FileNameOf(TPreviewMedia media) {
     case TPreviewMedia::Wide854: return "f.mkv";
     case TPreviewMedia::SixtySeconds: return "h.avi";
     case TPreviewMedia::ThreeChannelWav: return "three.wav";
+    case TPreviewMedia::Subtitled: return "d.mkv";
+    case TPreviewMedia::Ntsc720: return "e.avi";
+    case TPreviewMedia::LateStart: return "g.nut";
     }
     return "";
 }
 
 } // namespace
+
+const std::vector<TTestSubtitle>& PreviewSubtitles() {
+    static const std::vector<TTestSubtitle> subtitles = {{500, 1000, 40, 180, 120, 24}, {1200, 1800, 100, 20, 80, 16}};
+    return subtitles;
+}
 
 String PreviewMediaPath(TPreviewMedia media) {
     static std::mutex mutex;
