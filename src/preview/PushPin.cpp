@@ -11,6 +11,9 @@ constexpr int kReconnectTries = 10;
 constexpr uint32_t kReconnectPauseMs = 100;
 // How long an idle streaming thread waits for the decode thread before it asks again.
 constexpr auto kIdleWait = std::chrono::milliseconds(2);
+// How long a reconnection waits for the sample the streaming thread took before the decommit
+// to come back from downstream (a renderer may keep it until its time has come).
+constexpr auto kOutstandingSampleWait = std::chrono::seconds(2);
 } // namespace
 
 TBCPushPin::TBCPushPin(TFFPushSource* filter)
@@ -121,12 +124,23 @@ HRESULT TBCPushPin::ReconnectWithType(const AM_MEDIA_TYPE& type) {
     if (Failed(hr)) return hr;
     IMemAllocator* allocator = Allocator();
     allocator->Decommit();
-    ALLOCATOR_PROPERTIES props{};
-    allocator->GetProperties(props);
-    hr = DecideBufferSize(allocator, props);
+    hr = DecideBufferSizeOnceReturned(allocator);
     if (Succeeded(hr)) {
         InputPin()->NotifyAllocator(allocator, false);
         allocator->Commit();
     }
     return hr;
+}
+
+HRESULT TBCPushPin::DecideBufferSizeOnceReturned(IMemAllocator* allocator) {
+    // The allocator takes new properties only with every sample back (VFW_E_WRONG_STATE before).
+    // Samples are not media time: the wait does not follow a test's manual clock.
+    const auto deadline = std::chrono::steady_clock::now() + kOutstandingSampleWait;
+    for (;;) {
+        ALLOCATOR_PROPERTIES props{};
+        allocator->GetProperties(props);
+        const HRESULT hr = DecideBufferSize(allocator, props);
+        if (hr != VFW_E_WRONG_STATE || std::chrono::steady_clock::now() >= deadline) return hr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }

@@ -62,6 +62,9 @@ protected:
 
 private:
     void WaitForQueued();
+    // Negotiates the buffers of the decommitted Allocator once the streaming
+    // thread's sample in flight has come back, waiting at most 2 s for it.
+    HRESULT DecideBufferSizeOnceReturned(IMemAllocator* allocator);
 
     std::atomic<int> sampleCount_{0};
     std::mutex queuedMutex_;

@@ -136,6 +136,7 @@ private:
     void BuildVideoGraph();
     // Links the video filter chain between the video source and Last and configures the graph.
     void ParseUserChain(AVFilterGraph* graph, AVFilterContext* last);
+    // Rebuilds the audio graph and gives the audio pin the format its sink puts out.
     void BuildAudioGraph();
     // Under the decoder lock, with the decode thread running.
     void ReconnectVideoPin();

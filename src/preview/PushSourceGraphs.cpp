@@ -130,6 +130,10 @@ void TFFPushSource::BuildAudioGraph() {
     audioSource_ = source;
     audioSink_ = sink;
     audioGraph_ = std::move(graph);
+    AVChannelLayout outputLayoutOfSink{};
+    avlib::av_buffersink_get_ch_layout(sink, &outputLayoutOfSink);
+    audioPin_->SetFormat(outputLayoutOfSink.nb_channels, avlib::av_buffersink_get_sample_rate(sink));
+    avlib::av_channel_layout_uninit(&outputLayoutOfSink);
 }
 
 void TFFPushSource::ReconnectVideoPin() {

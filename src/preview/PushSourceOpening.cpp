@@ -173,10 +173,6 @@ bool TFFPushSource::OpenAudioDecoder() {
         return false;
     }
     BuildAudioGraph();
-    AVChannelLayout layout{};
-    avlib::av_buffersink_get_ch_layout(audioSink_, &layout);
-    audioPin_->SetFormat(layout.nb_channels, avlib::av_buffersink_get_sample_rate(audioSink_));
-    avlib::av_channel_layout_uninit(&layout);
     return true;
 }
 

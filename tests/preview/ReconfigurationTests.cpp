@@ -10,19 +10,20 @@
 #include "platform/media/MediaFormats.h"
 #include "platform/rtl/Clock.h"
 #include "preview/PushPinBitmap.h"
+#include "preview/PushPinWav.h"
 
 namespace {
 
 class TReconnectingSink;
 
-// A video input that takes a new type while connected, unless told to refuse.
+// An input of one major type that takes a new type while connected, unless told to refuse.
 class TReconnectingPin : public TBCBaseInputPin {
 public:
-    TReconnectingPin(TBCBaseFilter* filter, TCriticalSection* lock)
-        : TBCBaseInputPin(u"Reconnecting pin", filter, lock, u"In") {}
+    TReconnectingPin(TBCBaseFilter* filter, TCriticalSection* lock, const TGUID& majorType)
+        : TBCBaseInputPin(u"Reconnecting pin", filter, lock, u"In"), majorType_(majorType) {}
 
     HRESULT CheckMediaType(const AM_MEDIA_TYPE& type) override {
-        return type.majortype == MEDIATYPE_Video ? S_OK : E_FAIL;
+        return type.majortype == majorType_ ? S_OK : E_FAIL;
     }
     HRESULT ReceiveConnection(IPin* connector, const AM_MEDIA_TYPE* type) override {
         if (!IsConnected()) return TBCBaseInputPin::ReceiveConnection(connector, type);
@@ -32,11 +33,15 @@ public:
     }
     std::atomic<int> Tries{0};
     std::atomic<bool> Refuse{false};
+
+private:
+    TGUID majorType_;
 };
 
 class TReconnectingSink : public TBCBaseFilter {
 public:
-    TReconnectingSink() : TBCBaseFilter(u"Sink", nullptr, &lock_, GUID_NULL), pin_(this, &lock_) {}
+    explicit TReconnectingSink(const TGUID& majorType)
+        : TBCBaseFilter(u"Sink", nullptr, &lock_, GUID_NULL), pin_(this, &lock_, majorType) {}
     int GetPinCount() override { return 1; }
     TBCBasePin* GetPin(int index) override { return index == 0 ? &pin_ : nullptr; }
     TReconnectingPin& Pin() noexcept { return pin_; }
@@ -51,22 +56,22 @@ SIZE VideoSizeOf(const AM_MEDIA_TYPE& type) {
     return info ? SIZE{info->bmiHeader.biWidth, info->bmiHeader.biHeight} : SIZE{0, 0};
 }
 
-// A loaded video source whose YV12 pin runs into a sink in a graph.
-class PreviewReconfigurationTest : public ::testing::Test {
+// A loaded source, one of whose pins runs into a sink in a running graph.
+class PreviewConnectedSourceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void Start(TPreviewMedia media, TBCPushPin* (*output)(TFFPushSource&), const TGUID& majorType) {
         HRESULT hr = E_FAIL;
-        source_ = LoadPreview(PreviewMediaPath(TPreviewMedia::VideoOnly), hr,
-                              [](TFFPushSource& s) { s.SetVideoRendered(true); });
+        source_ = LoadPreview(PreviewMediaPath(media), hr, [](TFFPushSource& s) { s.SetVideoRendered(true); });
         ASSERT_EQ(hr, S_OK);
-        sink_ = MakeIntf<TReconnectingSink>();
+        sink_ = MakeIntf<TReconnectingSink>(majorType);
         graph_ = MakeIntf<TGraphManager>();
         ASSERT_EQ(graph_->AddFilter(source_.get(), u"Source"), S_OK);
         ASSERT_EQ(graph_->AddFilter(sink_.get(), u"Sink"), S_OK);
-        ASSERT_EQ(source_->VideoPinYV12()->Connect(&sink_->Pin(), nullptr), S_OK);
+        ASSERT_EQ(output(*source_)->Connect(&sink_->Pin(), nullptr), S_OK);
         graph_->Run();
     }
     void TearDown() override {
+        if (!graph_) return;
         graph_->Stop();
         graph_->RemoveFilter(sink_.get());
         graph_->RemoveFilter(source_.get());
@@ -75,6 +80,23 @@ protected:
     TIntfPtr<TFFPushSource> source_;
     TIntfPtr<TReconnectingSink> sink_;
     TIntfPtr<TGraphManager> graph_;
+};
+
+// A video source whose YV12 pin is connected.
+class PreviewReconfigurationTest : public PreviewConnectedSourceTest {
+protected:
+    void SetUp() override {
+        Start(TPreviewMedia::VideoOnly, [](TFFPushSource& s) -> TBCPushPin* { return s.VideoPinYV12(); },
+              MEDIATYPE_Video);
+    }
+};
+
+// A sound-only source whose audio pin is connected.
+class PreviewAudioReconfigurationTest : public PreviewConnectedSourceTest {
+protected:
+    void SetUp() override {
+        Start(TPreviewMedia::WavOnly, [](TFFPushSource& s) -> TBCPushPin* { return s.AudioPin(); }, MEDIATYPE_Audio);
+    }
 };
 
 TEST_F(PreviewReconfigurationTest, ANewChainReconnectsThePinWithItsSize) {
@@ -122,6 +144,18 @@ TEST_F(PreviewReconfigurationTest, AnIdleStreamingThreadWaitsInsteadOfSpinning) 
     // A thread that spins takes a whole core (1000 ms); the waits cost about
     // 20 ms here under the sanitizers, and much less in a release build.
     EXPECT_LT(running - stopped, 100.0);
+}
+
+TEST_F(PreviewAudioReconfigurationTest, ANewChainReconnectsThePinWithItsRate) {
+    source_->SetAudioFilters(u"aresample=22050");
+    for (TBCBasePin* pin : std::initializer_list<TBCBasePin*>{source_->AudioPin(), &sink_->Pin()}) {
+        const WAVEFORMATEX* format = WaveFormatOf(pin->CurrentMediaType().get());
+        ASSERT_NE(format, nullptr);
+        EXPECT_EQ(format->nSamplesPerSec, 22050u);
+        EXPECT_EQ(format->nChannels, 1);
+        EXPECT_EQ(format->nAvgBytesPerSec, 22050u * 2);
+    }
+    EXPECT_EQ(sink_->Pin().Tries, 1);
 }
 
 } // namespace
