@@ -36,4 +36,35 @@ TEST(PreviewOptions, LinesReachTheDemuxerOrTheDecodersOrVanish) {
     }
 }
 
+// A prefix names the decoder an option is for: one it changes, one whose
+// value it refuses (which closes that stream alone), or, on the wrong kind of
+// decoder, nothing.
+TEST(PreviewOptions, APrefixedOptionReachesItsDecoderOnly) {
+    struct {
+        const char* line;
+        TPreviewMedia media;
+        int width; // 0: no pictures
+        bool audio, subtitle;
+    } const cases[] = {
+        {"vlowres=1", TPreviewMedia::AviWithSound, 160, true, false},
+        {"alowres=1", TPreviewMedia::AviWithSound, 320, true, false},
+        {"athreads=-1", TPreviewMedia::AviWithSound, 320, false, false},
+        {"vthreads=-1", TPreviewMedia::AviWithSound, 0, true, false},
+        {"ssub_charenc_mode=nonsense", TPreviewMedia::Subtitled, 320, false, false},
+        {"vsub_charenc_mode=nonsense", TPreviewMedia::Subtitled, 320, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TStringList options;
+        options.Add(String(c.line));
+        HRESULT hr = E_FAIL;
+        auto source = LoadPreview(PreviewMediaPath(c.media), hr, [&](TFFPushSource& s) { s.SetOptions(options); });
+        ASSERT_EQ(hr, S_OK);
+        EXPECT_EQ(source->HasVideo(), c.width != 0);
+        if (c.width) EXPECT_EQ(source->GetVideoWidth(), c.width);
+        EXPECT_EQ(source->HasAudio(), c.audio);
+        EXPECT_EQ(source->HasSubtitle(), c.subtitle);
+    }
+}
+
 } // namespace

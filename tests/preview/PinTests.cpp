@@ -108,6 +108,30 @@ TEST(PreviewPins, BufferSizesFollowTheFormat) {
     }
 }
 
+// Grants one byte less per buffer than asked.
+class TStingyAllocator final : public TMemAllocator {
+public:
+    HRESULT SetProperties(const ALLOCATOR_PROPERTIES& request, ALLOCATOR_PROPERTIES& actual) override {
+        ALLOCATOR_PROPERTIES less = request;
+        --less.cbBuffer;
+        return TMemAllocator::SetProperties(less, actual);
+    }
+};
+
+TEST(PreviewPins, BuffersSmallerThanAskedAreRefused) {
+    HRESULT hr = E_FAIL;
+    auto source = LoadPreview(PreviewMediaPath(TPreviewMedia::AviWithSound), hr);
+    ASSERT_EQ(hr, S_OK);
+    TMediaType videoType;
+    ASSERT_EQ(source->VideoPinYV12()->GetMediaType(0, videoType), S_OK);
+    ASSERT_EQ(source->VideoPinYV12()->SetMediaType(videoType.get()), S_OK);
+    for (TBCPushPin* pin : std::initializer_list<TBCPushPin*>{source->VideoPinYV12(), source->AudioPin()}) {
+        ALLOCATOR_PROPERTIES request{};
+        EXPECT_EQ(pin->DecideBufferSize(MakeIntf<TStingyAllocator>().get(), request), E_FAIL);
+        EXPECT_EQ(pin->DecideBufferSize(MakeIntf<TMemAllocator>().get(), request), S_OK);
+    }
+}
+
 // Drives the audio pin's FillBuffer as its streaming thread does.
 class PreviewAudioFillTest : public ::testing::Test {
 protected:
