@@ -12,8 +12,11 @@ const AVOption* FindOption(const AVClass* cls, const char* name, int flags, int 
 
 void TAVOptionState::SetDefault(const std::string& name, const std::string& value) {
     const char* key = name.c_str();
-    if (const AVOption* option = FindOption(avlib::avcodec_get_class(), key, 0, AV_OPT_SEARCH_CHILDREN))
-        codecOptions_.Set(name, value, option->type == AV_OPT_TYPE_FLAGS ? AV_DICT_APPEND : 0);
+    const AVOption* codecOption = FindOption(avlib::avcodec_get_class(), key, 0, AV_OPT_SEARCH_CHILDREN);
+    // A media letter before a codec option's name: kept whole, StreamCodecOptions takes it off.
+    if (!codecOption && name.size() > 1 && (name[0] == 'v' || name[0] == 'a' || name[0] == 's'))
+        codecOption = FindOption(avlib::avcodec_get_class(), key + 1, 0, AV_OPT_SEARCH_CHILDREN);
+    if (codecOption) codecOptions_.Set(name, value, codecOption->type == AV_OPT_TYPE_FLAGS ? AV_DICT_APPEND : 0);
     if (const AVOption* option = FindOption(avlib::avformat_get_class(), key, 0, AV_OPT_SEARCH_CHILDREN))
         formatOptions_.Set(name, value, option->type == AV_OPT_TYPE_FLAGS ? AV_DICT_APPEND : 0);
 }

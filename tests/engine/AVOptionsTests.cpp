@@ -36,10 +36,14 @@ protected:
 
 TEST_F(AVOptions, NamesLandWhereFFmpegKnowsThem) {
     TStringList lines;
-    lines.SetText("b=900000\npreload=300000\nvideo_size=320x240\nnosuch=1\nno equals sign\ng=12=13");
+    lines.SetText("b=900000\npreload=300000\nvideo_size=320x240\nnosuch=1\nno equals sign\ng=12=13\n"
+                  "vlowres=1\nsthreads=2\nxlowres=1\nvnosuch=1");
     state_.Apply(lines);
-    EXPECT_EQ(EntriesOf(state_.CodecOptions()),
-              (TEntries{{"b", "900000"}, {"video_size", "320x240"}, {"g", "12=13"}}));
+    EXPECT_EQ(EntriesOf(state_.CodecOptions()), (TEntries{{"b", "900000"},
+                                                          {"video_size", "320x240"},
+                                                          {"g", "12=13"},
+                                                          {"vlowres", "1"},
+                                                          {"sthreads", "2"}}));
     EXPECT_EQ(EntriesOf(state_.FormatOptions()), (TEntries{{"preload", "300000"}, {"video_size", "320x240"}}));
     state_.Reset();
     EXPECT_EQ(state_.CodecOptions().Count(), 0);

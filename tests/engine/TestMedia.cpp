@@ -38,7 +38,7 @@ void Put(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 }
 } // namespace
 
-std::vector<uint8_t> MakeWav(const std::vector<uint8_t>& pcm, int sampleRate) {
+std::vector<uint8_t> MakeWav(const std::vector<uint8_t>& pcm, int sampleRate, int channels) {
     const auto dataSize = static_cast<uint32_t>(pcm.size());
     std::vector<uint8_t> wav;
     Put(wav, "RIFF");
@@ -47,10 +47,11 @@ std::vector<uint8_t> MakeWav(const std::vector<uint8_t>& pcm, int sampleRate) {
     Put(wav, "fmt ");
     Put(wav, 16, 4);
     Put(wav, 1, 2); // PCM
-    Put(wav, 1, 2); // channels
+    const auto blockAlign = static_cast<uint32_t>(channels) * 2;
+    Put(wav, static_cast<uint32_t>(channels), 2);
     Put(wav, static_cast<uint32_t>(sampleRate), 4);
-    Put(wav, static_cast<uint32_t>(sampleRate) * 2, 4);
-    Put(wav, 2, 2);  // block align
+    Put(wav, static_cast<uint32_t>(sampleRate) * blockAlign, 4);
+    Put(wav, blockAlign, 2);
     Put(wav, 16, 2); // bits per sample
     Put(wav, "data");
     Put(wav, dataSize, 4);
@@ -79,6 +80,16 @@ TTestTrack AudioTrack(int channels, const std::string& codec, int sampleRate) {
     return track;
 }
 
+TTestTrack SubtitleTrack(int width, int height, const std::vector<TTestSubtitle>& subtitles, const std::string& codec) {
+    TTestTrack track;
+    track.type = AVMEDIA_TYPE_SUBTITLE;
+    track.codec = codec;
+    track.width = width;
+    track.height = height;
+    track.subtitles = subtitles;
+    return track;
+}
+
 namespace {
 
 void Check(int result, const char* what) {
@@ -98,10 +109,15 @@ struct TEncodedTrack {
 
     // Of the next picture or sample; past the last one, where it ends.
     int64_t NextPts() const {
+        if (track->type == AVMEDIA_TYPE_SUBTITLE) {
+            const std::vector<TTestSubtitle>& subtitles = track->subtitles;
+            if (done < count) return first + subtitles[static_cast<size_t>(done)].startMs;
+            return first + (subtitles.empty() ? 0 : subtitles.back().endMs);
+        }
         const std::vector<int>& times = track->pictureTimes;
         if (track->type == AVMEDIA_TYPE_AUDIO || times.empty()) return first + done;
         if (done < count) return first + times[static_cast<size_t>(done)];
-        return first + times.back() + 1000 / track->frameRate;
+        return first + times.back() + 1000 * track->frameRateBase / track->frameRate;
     }
 };
 
@@ -160,15 +176,20 @@ void OpenTrack(TEncodedTrack& out, AVFormatContext* context, int frames) {
         encoder.pix_fmt = track.pixelFormat != AV_PIX_FMT_NONE ? track.pixelFormat
                           : codec->pix_fmts                    ? codec->pix_fmts[0]
                                                                : AV_PIX_FMT_YUV420P;
-        encoder.framerate = {track.frameRate, 1};
+        encoder.framerate = {track.frameRate, track.frameRateBase};
         if (track.keyFrameInterval) encoder.gop_size = track.keyFrameInterval;
         if (track.pictureTimes.empty()) {
-            encoder.time_base = {1, track.frameRate};
-            out.count = static_cast<int64_t>(track.frameRate) * frames / 10;
+            encoder.time_base = {track.frameRateBase, track.frameRate};
+            out.count = static_cast<int64_t>(track.frameRate) * frames / (10 * track.frameRateBase);
         } else {
             encoder.time_base = {1, 1000};
             out.count = static_cast<int64_t>(track.pictureTimes.size());
         }
+    } else if (track.type == AVMEDIA_TYPE_SUBTITLE) {
+        encoder.width = track.width;
+        encoder.height = track.height;
+        encoder.time_base = {1, 1000};
+        out.count = static_cast<int64_t>(track.subtitles.size());
     } else {
         encoder.sample_rate = track.sampleRate;
         encoder.sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
@@ -190,9 +211,50 @@ void OpenTrack(TEncodedTrack& out, AVFormatContext* context, int frames) {
     Check(avlib::avcodec_parameters_from_context(out.stream->codecpar, &encoder), "copying parameters");
 }
 
+// Encodes the track's next subtitle: a rectangle of palette colour 1 (opaque white) over colour 0 (clear).
+void EncodeSubtitle(TEncodedTrack& out, AVFormatContext* context, AVPacket* packet) {
+    const TTestSubtitle& shown = out.track->subtitles[static_cast<size_t>(out.done)];
+    std::vector<uint8_t> bitmap(static_cast<size_t>(shown.width) * shown.height, 1);
+    uint32_t palette[4] = {0x00000000, 0xFFFFFFFF, 0xFF000000, 0xFF808080};
+    AVSubtitleRect rect{};
+    rect.x = shown.x;
+    rect.y = shown.y;
+    rect.w = shown.width;
+    rect.h = shown.height;
+    rect.nb_colors = 4;
+    rect.type = SUBTITLE_BITMAP;
+    rect.data[0] = bitmap.data();
+    rect.linesize[0] = shown.width;
+    rect.data[1] = reinterpret_cast<uint8_t*>(palette);
+    rect.linesize[1] = sizeof palette;
+    AVSubtitleRect* rects[] = {&rect};
+    AVSubtitle subtitle{};
+    subtitle.num_rects = 1;
+    subtitle.rects = rects;
+    subtitle.end_display_time = static_cast<uint32_t>(shown.endMs - shown.startMs);
+    subtitle.pts = avlib::av_rescale_q(out.NextPts(), out.encoder->time_base, {1, AV_TIME_BASE});
+    std::vector<uint8_t> encoded(1 << 16);
+    const int size = avlib::avcodec_encode_subtitle(out.encoder, encoded.data(), static_cast<int>(encoded.size()),
+                                                    &subtitle);
+    Check(size, "encoding a subtitle");
+    Check(avlib::av_new_packet(packet, size), "allocating a packet");
+    std::memcpy(packet->data, encoded.data(), static_cast<size_t>(size));
+    packet->pts = packet->dts = out.NextPts();
+    packet->duration = shown.endMs - shown.startMs;
+    avlib::av_packet_rescale_ts(packet, out.encoder->time_base, out.stream->time_base);
+    packet->stream_index = out.stream->index;
+    Check(avlib::av_interleaved_write_frame(context, packet), "writing a subtitle");
+    ++out.done;
+}
+
 // Encodes the track's next picture or sound, or flushes it when it has no more.
 void EncodeNext(TEncodedTrack& out, AVFormatContext* context, AVFrame* frame, AVPacket* packet) {
     AVCodecContext& encoder = *out.encoder;
+    if (out.track->type == AVMEDIA_TYPE_SUBTITLE) {
+        if (out.done < out.count) EncodeSubtitle(out, context, packet);
+        else out.flushed = true;
+        return;
+    }
     if (out.done >= out.count) {
         Check(avlib::avcodec_send_frame(&encoder, nullptr), "flushing");
         Drain(context, out, packet);
@@ -315,6 +377,7 @@ TTestMediaInfo ReadTestMedia(const String& path) {
                 stream.pixelFormat = name;
         stream.aspect = par.sample_aspect_ratio;
         stream.frameRate = av_q2d(context->streams[i]->r_frame_rate);
+        stream.timeBase = context->streams[i]->time_base;
         info.streams.push_back(stream);
     }
     std::vector<TCodecContextPtr> decoders(context->nb_streams);
@@ -356,6 +419,36 @@ TTestMediaInfo ReadTestMedia(const String& path) {
     }
     for (unsigned i = 0; i < context->nb_streams; ++i) decode(i, nullptr);
     return info;
+}
+
+std::vector<TTestSubtitle> ReadTestSubtitles(const String& path) {
+    const TInputPtr context = OpenTestMedia(path);
+    const int index = avlib::av_find_best_stream(context.get(), AVMEDIA_TYPE_SUBTITLE, -1, -1, nullptr, 0);
+    Check(index, "finding the subtitles");
+    const AVStream& stream = *context->streams[index];
+    const TCodecContextPtr decoder(avlib::avcodec_alloc_context3(avlib::avcodec_find_decoder(stream.codecpar->codec_id)));
+    Check(avlib::avcodec_parameters_to_context(decoder.get(), stream.codecpar), "copying parameters");
+    decoder->pkt_timebase = stream.time_base;
+    Check(avlib::avcodec_open2(decoder.get(), decoder->codec, nullptr), "opening the decoder");
+    std::vector<TTestSubtitle> subtitles;
+    const TPacketPtr packet = NewPacket();
+    while (avlib::av_read_frame(context.get(), packet.get()) >= 0) {
+        if (packet->stream_index == index) {
+            AVSubtitle subtitle{};
+            int got = 0;
+            Check(avlib::avcodec_decode_subtitle2(decoder.get(), &subtitle, &got, packet.get()), "decoding a subtitle");
+            if (got && subtitle.num_rects > 0) {
+                const auto at = static_cast<int>(avlib::av_rescale_q(packet->pts, stream.time_base, {1, 1000}));
+                const AVSubtitleRect& rect = *subtitle.rects[0];
+                subtitles.push_back({at + static_cast<int>(subtitle.start_display_time),
+                                     at + static_cast<int>(subtitle.end_display_time), rect.x, rect.y, rect.w,
+                                     rect.h});
+            }
+            if (got) avlib::avsubtitle_free(&subtitle);
+        }
+        avlib::av_packet_unref(packet.get());
+    }
+    return subtitles;
 }
 
 double TestPictureLuma(const String& path, int index, int x, int y, int width, int height) {

@@ -9,8 +9,19 @@
 
 // 16-bit little-endian mono PCM samples, a recognisable ramp.
 std::vector<uint8_t> MakePcm(int samples);
-// A RIFF/WAVE file around Pcm.
-std::vector<uint8_t> MakeWav(const std::vector<uint8_t>& pcm, int sampleRate);
+// A plain RIFF/WAVE file around Pcm (no channel mask), its samples interleaved over Channels.
+std::vector<uint8_t> MakeWav(const std::vector<uint8_t>& pcm, int sampleRate, int channels = 1);
+
+// A bitmap subtitle of a generated file: shown from StartMs to EndMs, a
+// filled rectangle of one opaque colour at X, Y.
+struct TTestSubtitle {
+    int startMs = 0;
+    int endMs = 0;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
 
 // One stream of a generated media file.
 struct TTestTrack {
@@ -20,7 +31,9 @@ struct TTestTrack {
     int height = 0;
     int channels = 0;
     int sampleRate = 0;
+    // Pictures per second: FrameRate / FrameRateBase (30000 / 1001 for NTSC).
     int frameRate = 10;
+    int frameRateBase = 1;
     // None: the encoder's first.
     AVPixelFormat pixelFormat = AV_PIX_FMT_NONE;
     // Pictures between key frames; 0: the encoder's default.
@@ -29,13 +42,18 @@ struct TTestTrack {
     double start = 0;
     // Picture times in milliseconds, in place of a steady frame rate.
     std::vector<int> pictureTimes;
+    // Subtitle tracks: what they show, in time order, on a Width x Height picture.
+    std::vector<TTestSubtitle> subtitles;
 };
 TTestTrack VideoTrack(int width, int height, const std::string& codec = "mpeg4", int frameRate = 10);
 TTestTrack AudioTrack(int channels, const std::string& codec = "pcm_s16le", int sampleRate = 8000);
+TTestTrack SubtitleTrack(int width, int height, const std::vector<TTestSubtitle>& subtitles,
+                         const std::string& codec = "dvdsub");
 
 // Encodes Frames tenths of a second of every track (from each track's start),
 // interleaved in time, into Path (the container follows the extension;
 // ".dvd" is a DVD program stream with each picture's sound beside it),
+// subtitle tracks their own subtitles whatever Frames says,
 // through the engine's FFmpeg binding: plain grey pictures, each of the
 // brightness TestPictureLuma gives for its index, and a quiet tone. Loads the
 // binding. Raises Exception on failure.
@@ -53,6 +71,7 @@ struct TTestStreamInfo {
     std::string pixelFormat; // FFmpeg's name
     AVRational aspect{0, 1}; // sample aspect ratio
     double frameRate = 0;    // the demuxer's guess, pictures per second
+    AVRational timeBase{0, 1};
     int packets = 0;
     bool startsWithKeyFrame = false;
     // Presentation times of the packets, seconds, in file order, and which are key frames.
@@ -74,6 +93,9 @@ struct TTestMediaInfo {
 };
 // Raises Exception when the file does not open.
 TTestMediaInfo ReadTestMedia(const String& path);
+// The subtitles of the first subtitle stream as its decoder gives them: times
+// from the packets' and the subtitles' display times, places of the first rectangle.
+std::vector<TTestSubtitle> ReadTestSubtitles(const String& path);
 // Average luma of a rectangle of the picture Index of the first video stream.
 double TestPictureLuma(const String& path, int index, int x, int y, int width, int height);
 

@@ -1,0 +1,203 @@
+#pragma once
+// The preview's source filter: it opens one input (a file name in UTF-8 or a
+// "stream:<id>" URL) with the FFmpeg libraries, decodes the chosen video,
+// audio and subtitle streams on a thread of its own, runs pictures and sound
+// through FFmpeg filter graphs and pushes them out of three pins: YV12 video,
+// RGB32 video and 16-bit PCM audio. The player configures it through
+// IAVConfig before it loads the input with Load.
+//
+// Locks, in the order they are taken: the seeking lock, then the decoder
+// lock, then a pin's lock. Opening and closing decoders and configuring the
+// filter graphs also take the engine's codec lock.
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/AVDict.h"
+#include "engine/AVPointers.h"
+#include "engine/FrameBufferPool.h"
+#include "platform/rtl/StringList.h"
+#include "preview/AVConfig.h"
+#include "preview/SourceSeeking.h"
+
+class TBCPushPin;
+class TBCPushPinBitmap;
+class TBCPushPinWav;
+class TStream;
+
+inline constexpr TGUID CLSID_FFPushSource = TGUID::Parse("{9610224B-8441-41AE-97D1-8C496F8F5D71}");
+
+struct TFilterGraphFree {
+    void operator()(AVFilterGraph* graph) const { avlib::avfilter_graph_free(&graph); }
+};
+using TFilterGraphPtr = std::unique_ptr<AVFilterGraph, TFilterGraphFree>;
+
+class TFFPushSource : public TImplements<TBCSourceSeeking, IAVConfig, IFileSourceFilter> {
+public:
+    TFFPushSource();
+    // Stops the decode thread first.
+    ~TFFPushSource() override;
+
+    // IFileSourceFilter: opens the input, its decoders and graphs, and starts
+    // the decode thread. E_FAIL when the input cannot be opened or analysed or
+    // has neither usable video nor audio; option and graph failures raise.
+    HRESULT Load(const String& fileName, const AM_MEDIA_TYPE* type) override;
+    const String& FileName() const noexcept { return fileName_; }
+
+    // IAVConfig
+    bool HasVideo() override;
+    bool HasAudio() override;
+    bool HasSubtitle() override;
+    void SetVideoFilters(const String& filters) override;
+    void SetAudioFilters(const String& filters) override;
+    void SetDisableAudio(bool value) override { disableAudio_ = value; }
+    void SetOnBuffer(TFFOnBufferEvent event) override { onBuffer_ = std::move(event); }
+    void SetLoopCount(int count) override;
+    void SetOnAudioBuffer(TFFOnAudioBufferEvent event) override { onAudioBuffer_ = std::move(event); }
+    void SetOnReadFrame(TFFOnReadFrameEvent event) override { onReadFrame_ = std::move(event); }
+    int AudioStreamCount() override { return static_cast<int>(audioStreams_.size()); }
+    int VideoStreamCount() override { return static_cast<int>(videoStreams_.size()); }
+    int SubtitleStreamCount() override { return static_cast<int>(subtitleStreams_.size()); }
+    int GetVideoWidth() override { return OutputWidth(); }
+    int GetVideoHeight() override { return OutputHeight(); }
+    void SetAudioStream(int index) override;
+    void SetVideoStream(int index) override;
+    void SetSubtitleStream(int index) override;
+    int CurrentAudioStream() override { return currentAudio_; }
+    int CurrentVideoStream() override { return currentVideo_; }
+    int CurrentSubtitleStream() override { return currentSubtitle_; }
+    void SetShowMode(TAVShowMode mode) override;
+    void SetThreadCount(int count) override { threadCount_ = count; }
+    void SetInputFormat(const String& name) override { inputFormat_ = name; }
+    void SetBufferSize(int size) override { bufferSize_ = size; }
+    void SetStartTime(int64_t time) override { startTime_ = time; }
+    void SetEndTime(int64_t time) override { endTime_ = time; }
+    void SetOptions(const TStrings& options) override { options_.Assign(options); }
+    void SetFrameRate(double rate) override { frameRate_ = rate; }
+    void SetVideoRendered(bool value) override { videoRendered_ = value; }
+
+    // What the pins and the decode thread read.
+    int OutputWidth();
+    int OutputHeight();
+    AVPixelFormat OutputPixelFormat() const noexcept;
+    // 0/1 without video.
+    AVRational OutputFrameRate();
+    // Microseconds; 0 when unknown.
+    int64_t StreamsStartTime();
+    bool VideoInUse() const noexcept { return videoCodec_ != nullptr; }
+    int64_t EndTime() const noexcept { return endTime_; }
+    bool EndOfFile() const noexcept { return endOfFile_.load(); }
+    void SetEndOfFile(bool value) noexcept { endOfFile_ = value; }
+    TAVShowMode ShowMode() const noexcept { return showMode_; }
+    // Seconds: where the next audio byte of the pass stands. Advance returns
+    // the value before it moves.
+    double AudioClock() const;
+    double AdvanceAudioClock(double seconds);
+
+    TBCPushPinBitmap* VideoPinYV12() const noexcept { return videoPinYV12_; }
+    TBCPushPinBitmap* VideoPinRGB32() const noexcept { return videoPinRGB32_; }
+    TBCPushPinWav* AudioPin() const noexcept { return audioPin_; }
+    TBCPushPinBitmap* ActiveVideoPin() const noexcept { return activeVideoPin_; }
+    const TFFOnBufferEvent& OnBuffer() const noexcept { return onBuffer_; }
+    const TFFOnAudioBufferEvent& OnAudioBuffer() const noexcept { return onAudioBuffer_; }
+
+    // The text of the frame-rate filter for Rate, with a period whatever the
+    // decimal separator of the format settings.
+    static String FrameRateFilterArgs(double rate);
+
+protected:
+    // The decode thread. Reading and decoding come with seeking; until then
+    // the thread waits until it is told to end.
+    virtual void DecodeLoop();
+    // Whether audio is left out: DisableAudio, or nothing here can play it.
+    bool AudioUnavailable() const;
+
+private:
+    bool OpenInput(const String& fileName);
+    // The streams of each kind and the best of each.
+    void ChooseStreams();
+    void ComputePassLength(const AVInputFormat* forced);
+    bool OpenVideoDecoder();
+    bool OpenAudioDecoder();
+    bool OpenSubtitleDecoder();
+    // A decoder for Stream with the routed decoder options; null when there
+    // is none or it does not open. Raises "Option %s not found!" for a
+    // decoder option it left.
+    TCodecContextPtr OpenDecoder(AVStream* stream);
+    void CloseDecoder(TCodecContextPtr& codec);
+    // Deletes the current entry of a stream list.
+    static void RemoveStream(std::vector<int>& streams, int& current);
+    AVStream* StreamAt(const std::vector<int>& streams, int current) const;
+
+    void BuildVideoGraph();
+    // Links the video filter chain between the video source and Last and configures the graph.
+    void ParseUserChain(AVFilterGraph* graph, AVFilterContext* last);
+    // Rebuilds the audio graph and gives the audio pin the format its sink puts out.
+    void BuildAudioGraph();
+    // Under the decoder lock, with the decode thread running.
+    void ReconnectVideoPin();
+    void ReconnectAudioPin();
+
+    // Configuration.
+    String inputFormat_;
+    int64_t startTime_ = 0;
+    int64_t endTime_ = 0;
+    double frameRate_ = 0;
+    TStringList options_;
+    String videoFilters_;
+    String audioFilters_;
+    bool videoRendered_ = false;
+    bool disableAudio_ = false;
+    int threadCount_ = 0;
+    int bufferSize_ = 0;
+    int loopCount_ = 0;
+    TAVShowMode showMode_ = TAVShowMode::smYv12;
+    TFFOnBufferEvent onBuffer_;
+    TFFOnAudioBufferEvent onAudioBuffer_;
+    TFFOnReadFrameEvent onReadFrame_;
+
+    // The input.
+    String fileName_;
+    // A "stream:" input's stream, kept alive while the source lives.
+    std::shared_ptr<TStream> stream_;
+    AVFormatContext* formatContext_ = nullptr;
+    TAVDict formatOptions_;
+    TAVDict codecOptions_;
+    std::vector<int> videoStreams_, audioStreams_, subtitleStreams_;
+    int currentVideo_ = -1, currentAudio_ = -1, currentSubtitle_ = -1;
+    AVStream* videoStream_ = nullptr;
+    AVStream* audioStream_ = nullptr;
+    AVStream* subtitleStream_ = nullptr;
+    TCodecContextPtr videoCodec_, audioCodec_, subtitleCodec_;
+    // Channels the audio graph gives out: the stream's when 1 or 2, else 2.
+    int audioChannels_ = 0;
+    bool useDR1_ = false;
+    std::unique_ptr<TFrameBufferPool> bufferPool_;
+
+    // The graphs.
+    int swsFlags_ = 4;
+    TFilterGraphPtr videoGraph_, audioGraph_;
+    AVFilterContext* videoSource_ = nullptr;
+    AVFilterContext* videoSink_ = nullptr;
+    AVFilterContext* audioSource_ = nullptr;
+    AVFilterContext* audioSink_ = nullptr;
+
+    // The decode thread and its hand-shake.
+    TCriticalSection decoderLock_;
+    std::thread decodeThread_;
+    std::mutex terminateMutex_;
+    std::condition_variable terminateChanged_;
+    bool terminated_ = false;
+    std::atomic<bool> endOfFile_{false};
+    mutable std::mutex clockMutex_;
+    double audioClock_ = 0;
+
+    TBCPushPinBitmap* videoPinYV12_ = nullptr;
+    TBCPushPinBitmap* videoPinRGB32_ = nullptr;
+    TBCPushPinWav* audioPin_ = nullptr;
+    TBCPushPinBitmap* activeVideoPin_ = nullptr;
+};

@@ -1,0 +1,184 @@
+// Opening the input of the preview's source: options, streams, decoders and
+// the length of one pass.
+
+#include "engine/AVOptions.h"
+#include "engine/CodecLock.h"
+#include "engine/StreamProtocol.h"
+#include "platform/rtl/Format.h"
+#include "preview/PushPinWav.h"
+#include "preview/PushSource.h"
+#include "preview/SaturatingTime.h"
+
+namespace {
+
+void RaiseLeftOption(const AVDictionary* options) {
+    if (const AVDictionaryEntry* left = avlib::av_dict_get(options, "", nullptr, AV_DICT_IGNORE_SUFFIX))
+        throw Exception(Format(u"Option %s not found!", {String::FromUtf8(left->key)}));
+}
+
+// The position of Stream in Streams, -1 when it is not there.
+int PositionOf(const std::vector<int>& streams, int stream) {
+    for (size_t i = 0; i < streams.size(); ++i)
+        if (streams[i] == stream) return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
+bool TFFPushSource::OpenInput(const String& fileName) {
+    const std::string formatName = Trim(inputFormat_).ToUtf8();
+    const AVInputFormat* forced = formatName.empty() ? nullptr : avlib::av_find_input_format(formatName.c_str());
+    TAVOptionState routed;
+    routed.Apply(options_);
+    formatOptions_ = std::move(routed.FormatOptions());
+    codecOptions_ = routed.CodecOptions().Copy();
+
+    if (::OpenInput(&formatContext_, fileName, forced, formatOptions_.Address()) != 0) return false;
+    RaiseLeftOption(formatOptions_.Get());
+
+    std::vector<TAVDict> streamOptions;
+    std::vector<AVDictionary*> streamOptionList;
+    for (unsigned i = 0; i < formatContext_->nb_streams; ++i) {
+        const AVCodecParameters& par = *formatContext_->streams[i]->codecpar;
+        streamOptions.push_back(
+            StreamCodecOptions(codecOptions_, par.codec_type, avlib::avcodec_find_decoder(par.codec_id), false));
+        streamOptionList.push_back(streamOptions.back().Get());
+    }
+    if (formatContext_->ctx_flags & AVFMTCTX_NOHEADER) {
+        formatContext_->probesize *= 10;
+        formatContext_->max_analyze_duration *= 10;
+        if (formatContext_->pb) formatContext_->pb->max_packet_size = 0x200000;
+    }
+    const int found = avlib::avformat_find_stream_info(formatContext_, streamOptionList.data());
+    // FFmpeg may have replaced the dictionaries it was given.
+    for (size_t i = 0; i < streamOptions.size(); ++i) {
+        streamOptions[i].Release();
+        avlib::av_dict_free(&streamOptionList[i]);
+    }
+    if (found < 0) return false;
+    if (formatContext_->pb) formatContext_->pb->eof_reached = 0;
+
+    ChooseStreams();
+    if (currentVideo_ < 0 && currentAudio_ < 0) return false;
+    if (currentVideo_ < 0) {
+        currentSubtitle_ = -1;
+    } else if (!OpenVideoDecoder()) {
+        RemoveStream(videoStreams_, currentVideo_);
+        videoStream_ = nullptr;
+    }
+    if (currentAudio_ >= 0 && !OpenAudioDecoder()) {
+        RemoveStream(audioStreams_, currentAudio_);
+        audioStream_ = nullptr;
+    }
+    if (currentSubtitle_ >= 0 && !OpenSubtitleDecoder()) {
+        RemoveStream(subtitleStreams_, currentSubtitle_);
+        subtitleStream_ = nullptr;
+    }
+    ComputePassLength(forced);
+    return true;
+}
+
+void TFFPushSource::ChooseStreams() {
+    const bool audio = !AudioUnavailable();
+    const int video = avlib::av_find_best_stream(formatContext_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int sound = audio ? avlib::av_find_best_stream(formatContext_, AVMEDIA_TYPE_AUDIO, -1, video, nullptr, 0)
+                            : AVERROR_STREAM_NOT_FOUND;
+    const int subtitle = avlib::av_find_best_stream(formatContext_, AVMEDIA_TYPE_SUBTITLE, -1,
+                                                    sound >= 0 ? sound : video, nullptr, 0);
+    for (unsigned i = 0; i < formatContext_->nb_streams; ++i) {
+        switch (formatContext_->streams[i]->codecpar->codec_type) {
+        case AVMEDIA_TYPE_VIDEO: videoStreams_.push_back(static_cast<int>(i)); break;
+        case AVMEDIA_TYPE_AUDIO:
+            if (audio) audioStreams_.push_back(static_cast<int>(i));
+            break;
+        case AVMEDIA_TYPE_SUBTITLE: subtitleStreams_.push_back(static_cast<int>(i)); break;
+        default: break;
+        }
+    }
+    currentVideo_ = PositionOf(videoStreams_, video);
+    currentAudio_ = PositionOf(audioStreams_, sound);
+    currentSubtitle_ = PositionOf(subtitleStreams_, subtitle);
+}
+
+void TFFPushSource::ComputePassLength(const AVInputFormat* forced) {
+    const int64_t duration = formatContext_->duration == AV_NOPTS_VALUE ? 0 : formatContext_->duration;
+    passLength_ = SaturatingMul(duration, 10);
+    if (startTime_ != 0 || endTime_ != 0) {
+        // Without an end the range runs to the end of the input.
+        const int64_t range = endTime_ == 0 ? std::max<int64_t>(0, duration - startTime_) : endTime_ - startTime_;
+        const int64_t rangeLength = SaturatingMul(range, 10);
+        if (rangeLength <= passLength_) passLength_ = rangeLength;
+    }
+    if (passLength_ <= 0 && forced && (forced->flags & AVFMT_NOFILE)) passLength_ = INT64_MAX;
+    if (endTime_ == 0) endTime_ = passLength_ / 10;
+    duration_ = SaturatingMul(passLength_, loopCount_);
+    stopPosition_ = SaturatingAdd(startPosition_, duration_);
+}
+
+AVStream* TFFPushSource::StreamAt(const std::vector<int>& streams, int current) const {
+    RTL_ASSERT(current >= 0 && current < static_cast<int>(streams.size()), "Stream index out of range");
+    return formatContext_->streams[streams[current]];
+}
+
+void TFFPushSource::RemoveStream(std::vector<int>& streams, int& current) {
+    streams.erase(streams.begin() + current);
+    current = -1;
+}
+
+TCodecContextPtr TFFPushSource::OpenDecoder(AVStream* stream) {
+    const AVCodec* decoder = avlib::avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!decoder) return nullptr;
+    TCodecLocked codecLock;
+    TCodecContextPtr context(avlib::avcodec_alloc_context3(decoder));
+    if (!context || avlib::avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) return nullptr;
+    context->pkt_timebase = stream->time_base;
+    context->workaround_bugs = FF_BUG_AUTODETECT;
+    context->error_concealment = FF_EC_GUESS_MVS | FF_EC_DEBLOCK;
+    context->thread_count = threadCount_;
+    if (decoder->type == AVMEDIA_TYPE_VIDEO) {
+        useDR1_ = (decoder->capabilities & AV_CODEC_CAP_DR1) != 0;
+        if (useDR1_) {
+            if (!bufferPool_) bufferPool_ = std::make_unique<TFrameBufferPool>();
+            bufferPool_->Install(context.get());
+        }
+    }
+    TAVDict options = StreamCodecOptions(codecOptions_, decoder->type, decoder, false);
+    if (avlib::avcodec_open2(context.get(), decoder, options.Address()) < 0) return nullptr;
+    RaiseLeftOption(options.Get());
+    stream->discard = AVDISCARD_DEFAULT;
+    return context;
+}
+
+void TFFPushSource::CloseDecoder(TCodecContextPtr& codec) {
+    TCodecLocked codecLock;
+    codec.reset();
+}
+
+bool TFFPushSource::OpenVideoDecoder() {
+    videoStream_ = StreamAt(videoStreams_, currentVideo_);
+    videoCodec_ = OpenDecoder(videoStream_);
+    if (!videoCodec_) return false;
+    BuildVideoGraph();
+    return true;
+}
+
+bool TFFPushSource::OpenAudioDecoder() {
+    audioStream_ = StreamAt(audioStreams_, currentAudio_);
+    const int channels = audioStream_->codecpar->ch_layout.nb_channels;
+    audioChannels_ = channels == 1 || channels == 2 ? channels : 2;
+    audioCodec_ = OpenDecoder(audioStream_);
+    if (!audioCodec_) return false;
+    if (audioCodec_->sample_rate <= 0 || audioCodec_->ch_layout.nb_channels <= 0) {
+        CloseDecoder(audioCodec_);
+        return false;
+    }
+    BuildAudioGraph();
+    return true;
+}
+
+bool TFFPushSource::OpenSubtitleDecoder() {
+    if (currentSubtitle_ < 0) return false;
+    subtitleStream_ = StreamAt(subtitleStreams_, currentSubtitle_);
+    subtitleCodec_ = OpenDecoder(subtitleStream_);
+    return subtitleCodec_ != nullptr;
+}

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "PreviewMedia.h"
+#include "PreviewSource.h"
+#include "engine/StreamProtocol.h"
+#include "platform/media/AudioRenderer.h"
+#include "platform/rtl/Streams.h"
+#include "preview/PushPinBitmap.h"
+
+namespace {
+
+class PreviewOpeningTest : public ::testing::Test {
+protected:
+    void SetUp() override { objectsBefore_ = TBCBaseObject::ObjectCount(); }
+    void TearDown() override {
+        SetAudioProbeOverride(std::nullopt);
+        EXPECT_EQ(TBCBaseObject::ObjectCount(), objectsBefore_);
+    }
+
+private:
+    int objectsBefore_ = 0;
+};
+
+TEST_F(PreviewOpeningTest, AFileWithPicturesAndSoundReportsBoth) {
+    // The containers' own lengths: Matroska's runs to the end of the last block of sound.
+    const struct {
+        TPreviewMedia media;
+        REFERENCE_TIME passLength;
+    } cases[] = {{TPreviewMedia::AviWithSound, 50'000'000}, {TPreviewMedia::MatroskaWithSound, 50'150'000}};
+    for (const auto& [media, passLength] : cases) {
+        SCOPED_TRACE(PreviewMediaPath(media).ToUtf8());
+        HRESULT hr = E_FAIL;
+        auto source = LoadPreview(PreviewMediaPath(media), hr, [](TFFPushSource& s) { s.SetLoopCount(2); });
+        ASSERT_EQ(hr, S_OK);
+        IAVConfig& config = *source;
+        EXPECT_TRUE(config.HasVideo());
+        EXPECT_TRUE(config.HasAudio());
+        EXPECT_FALSE(config.HasSubtitle());
+        EXPECT_EQ(config.VideoStreamCount(), 1);
+        EXPECT_EQ(config.AudioStreamCount(), 1);
+        EXPECT_EQ(config.SubtitleStreamCount(), 0);
+        EXPECT_EQ(config.GetVideoWidth(), 320);
+        EXPECT_EQ(config.GetVideoHeight(), 240);
+        EXPECT_EQ(source->PassLength(), passLength);
+        EXPECT_EQ(source->Duration(), 2 * passLength);
+        EXPECT_EQ(source->StopPosition(), 2 * passLength);
+    }
+}
+
+TEST_F(PreviewOpeningTest, ASubtitleTrackIsFoundAndItsDecoderOpened) {
+    HRESULT hr = E_FAIL;
+    auto source = LoadPreview(PreviewMediaPath(TPreviewMedia::Subtitled), hr);
+    ASSERT_EQ(hr, S_OK);
+    EXPECT_TRUE(source->HasSubtitle());
+    EXPECT_EQ(source->SubtitleStreamCount(), 1);
+    EXPECT_EQ(source->CurrentSubtitleStream(), 0);
+    EXPECT_TRUE(source->HasVideo());
+    EXPECT_FALSE(source->HasAudio());
+}
+
+TEST_F(PreviewOpeningTest, SoundAloneOffersNoPictures) {
+    HRESULT hr = E_FAIL;
+    auto source = LoadPreview(PreviewMediaPath(TPreviewMedia::WavOnly), hr);
+    ASSERT_EQ(hr, S_OK);
+    EXPECT_FALSE(source->HasVideo());
+    EXPECT_TRUE(source->HasAudio());
+    EXPECT_EQ(source->CurrentSubtitleStream(), -1);
+    for (TBCPushPinBitmap* pin : {source->VideoPinYV12(), source->VideoPinRGB32()}) {
+        TMediaType type;
+        EXPECT_EQ(pin->GetMediaType(0, type), VFW_S_NO_MORE_ITEMS);
+    }
+}
+
+TEST_F(PreviewOpeningTest, SoundIsLeftOutWhenDisabledOrNothingCanPlayIt) {
+    struct {
+        const char* name;
+        bool disable;
+        bool probe;
+    } const cases[] = {{"disabled", true, true}, {"no audio output", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetAudioProbeOverride(c.probe);
+        HRESULT hr = E_FAIL;
+        auto source = LoadPreview(PreviewMediaPath(TPreviewMedia::AviWithSound), hr,
+                                  [&](TFFPushSource& s) { s.SetDisableAudio(c.disable); });
+        ASSERT_EQ(hr, S_OK);
+        EXPECT_FALSE(source->HasAudio());
+        EXPECT_EQ(source->AudioStreamCount(), 0);
+        EXPECT_EQ(source->CurrentAudioStream(), -1);
+        EXPECT_TRUE(source->HasVideo());
+    }
+}
+
+TEST_F(PreviewOpeningTest, LoopCountBelowOneIsRefused) {
+    auto source = MakeIntf<TFFPushSource>();
+    for (const int count : {0, -1}) {
+        try {
+            source->SetLoopCount(count);
+            ADD_FAILURE() << "no exception for " << count;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), u"Loop count must be larger than 0");
+        }
+    }
+}
+
+TEST_F(PreviewOpeningTest, InputsThatDoNotOpenFailWithoutAThread) {
+    const String folder = TestFolder();
+    const std::vector<uint8_t> whole = ReadFileBytes(PreviewMediaPath(TPreviewMedia::MatroskaWithSound));
+    std::vector<uint8_t> noise(4096);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 7919 >> 3);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {{"random.bin", noise}, {"truncated.mkv", std::vector<uint8_t>(whole.begin(), whole.begin() + 40)}};
+    std::vector<String> paths = {folder + "missing.avi"};
+    for (const auto& c : cases) {
+        TFileStream file(folder + c.name, fmCreate);
+        file.WriteBuffer(c.bytes.data(), static_cast<int>(c.bytes.size()));
+        paths.push_back(folder + c.name);
+    }
+    for (const String& path : paths) {
+        SCOPED_TRACE(path.ToUtf8());
+        HRESULT hr = S_OK;
+        auto source = LoadPreview(path, hr);
+        EXPECT_EQ(hr, E_FAIL);
+        EXPECT_TRUE(source->FileName().empty());
+    }
+}
+
+TEST_F(PreviewOpeningTest, ARegisteredStreamLoadsByItsURL) {
+    auto stream = std::make_shared<TBytesStream>(ReadFileBytes(PreviewMediaPath(TPreviewMedia::MatroskaWithSound)));
+    const int id = RegisterStream(stream);
+    HRESULT hr = E_FAIL;
+    auto source = LoadPreview(StreamURL(id), hr);
+    EXPECT_EQ(hr, S_OK);
+    // The source keeps the stream alive while it plays it.
+    stream.reset();
+    EXPECT_NE(StreamFromURL(StreamURL(id)), nullptr);
+    source.Reset();
+    EXPECT_EQ(StreamFromURL(StreamURL(id)), nullptr);
+    UnregisterStream(id);
+
+    auto unknown = LoadPreview(StreamURL(id), hr);
+    EXPECT_EQ(hr, E_FAIL);
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "PreviewMedia.h"
+#include "PreviewSource.h"
+#include "preview/SaturatingTime.h"
+
+namespace {
+
+TEST(PreviewPassLength, PlayedRangeOfASixtySecondFile) {
+    struct {
+        int64_t start, end;
+        int loops;
+        REFERENCE_TIME passLength, duration;
+    } const cases[] = {
+        {0, 0, 1, 600'000'000, 600'000'000},
+        {10'000'000, 20'000'000, 1, 100'000'000, 100'000'000},
+        {10'000'000, 20'000'000, 3, 100'000'000, 300'000'000},
+        // An end past the file keeps the file's length.
+        {0, 100'000'000, 1, 600'000'000, 600'000'000},
+        // A start alone plays to the end.
+        {10'000'000, 0, 1, 500'000'000, 500'000'000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << ".." << c.end << " x" << c.loops);
+        HRESULT hr = E_FAIL;
+        auto source = LoadPreview(PreviewMediaPath(TPreviewMedia::SixtySeconds), hr, [&](TFFPushSource& s) {
+            s.SetStartTime(c.start);
+            s.SetEndTime(c.end);
+            s.SetLoopCount(c.loops);
+        });
+        ASSERT_EQ(hr, S_OK);
+        EXPECT_EQ(source->PassLength(), c.passLength);
+        EXPECT_EQ(source->Duration(), c.duration);
+        EXPECT_EQ(source->StopPosition(), c.duration);
+    }
+}
+
+TEST(PreviewPassLength, AnEndlessDeviceInputSaturates) {
+    HRESULT hr = E_FAIL;
+    auto source = LoadPreview(u"testsrc=size=16x16:rate=1", hr, [](TFFPushSource& s) {
+        s.SetInputFormat(u"lavfi");
+        s.SetLoopCount(2);
+    });
+    ASSERT_EQ(hr, S_OK);
+    EXPECT_EQ(source->PassLength(), INT64_MAX);
+    EXPECT_EQ(source->Duration(), INT64_MAX);
+    EXPECT_EQ(source->StopPosition(), INT64_MAX);
+}
+
+TEST(PreviewPassLength, SumsAndProductsStickAtTheLimits) {
+    struct {
+        int64_t a, b, sum, product;
+    } const cases[] = {
+        {2, 3, 5, 6},
+        {INT64_MAX, 2, INT64_MAX, INT64_MAX},
+        {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX},
+        {INT64_MIN, -1, INT64_MIN, INT64_MAX},
+        {INT64_MAX / 2 + 1, -3, INT64_MAX / 2 - 2, INT64_MIN},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SaturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
+        EXPECT_EQ(SaturatingMul(c.a, c.b), c.product) << c.a << " * " << c.b;
+    }
+}
+
+} // namespace

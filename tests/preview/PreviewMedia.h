@@ -1,0 +1,33 @@
+#pragma once
+// The media files the preview's tests open, made once per test program
+// through the engine tests' generator and kept in the program's data folder.
+
+#include "TestMedia.h"
+
+enum class TPreviewMedia {
+    // 5 s of 320 x 240 mpeg4 at 25 fps with 44.1 kHz stereo sound.
+    AviWithSound,
+    MatroskaWithSound,
+    // 2 s of 8 kHz mono sound.
+    WavOnly,
+    // 1 s of 320 x 240 pictures.
+    VideoOnly,
+    // 0.2 s of 854 x 480 pictures.
+    Wide854,
+    // 60 s of 16 x 16 pictures at 1 fps.
+    SixtySeconds,
+    // 1 s of 3-channel sound without a channel mask.
+    ThreeChannelWav,
+    // 2 s of 320 x 240 pictures at 25 fps with a DVD subtitle track showing PreviewSubtitles().
+    Subtitled,
+    // 0.2 s of 720 x 480 pictures at 30000/1001 fps.
+    Ntsc720,
+    // NUT: pictures (1/25 s units) and sound (1/44100 s units) both starting at 1 s, 1 s of each.
+    LateStart,
+};
+
+// What the subtitle track of TPreviewMedia::Subtitled shows, and where.
+const std::vector<TTestSubtitle>& PreviewSubtitles();
+
+// The file's name; made on first use.
+String PreviewMediaPath(TPreviewMedia media);
