@@ -59,6 +59,7 @@ private:
     uint8_t flags_;
     std::string in_;  // bytes read from the stream and not yet decoded, from inPos_
     size_t inPos_ = 0;
+    size_t chunk_;  // bytes the next read asks for, growing up to a block
     std::u16string pending_;  // decoded code units not yet handed out, from pendingPos_
     size_t pendingPos_ = 0;
     // For a code page other than UTF-8, -16 and -32, opened at first use.
