@@ -8,6 +8,8 @@ namespace {
 
 // The code units written text collects before it goes to the byte stream.
 constexpr size_t kFlushUnits = 8192;
+// The room a writer into a text starts with: a short document needs no more.
+constexpr size_t kFirstTextRoom = 512;
 
 }  // namespace
 
@@ -16,7 +18,7 @@ TXMLTextStream::TXMLTextStream(TStream& stream, int codePage, TXmlStreamMode mod
     if (mode == TXmlStreamMode::Read) held_.reserve(256);
 }
 
-TXMLTextStream::TXMLTextStream() = default;
+TXMLTextStream::TXMLTextStream() { unflushed_.reserve(kFirstTextRoom); }
 
 void TXMLTextStream::LevelUp() noexcept {
     if (level_ == kLevelMarker) level_ = 0;
