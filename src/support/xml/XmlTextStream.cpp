@@ -51,7 +51,7 @@ bool TXMLTextStream::NextChar(char16_t& c) {
         c = previous_;
         return true;
     }
-    if (text_->Read(&c, 1) != 1) return false;
+    if (!text_->ReadUnit(c)) return false;
     canPushBack_ = true;
     previous_ = c;
     hasPrevious_ = true;
