@@ -17,21 +17,20 @@ void Require(bool condition) {
     if (!condition) std::abort();
 }
 
-// The sections and values a reader gets out of the file, as one text.
-String Contents(const TMemIniFile& ini) {
-    String text;
-    TStringList sections, values;
-    ini.ReadSections(sections);
+// Both files hold the same sections, in the same order, each with the same values.
+void RequireReadAlike(const TMemIniFile& a, const TMemIniFile& b) {
+    TStringList sections, otherSections, values, otherValues;
+    a.ReadSections(sections);
+    b.ReadSections(otherSections);
+    Require(sections.Count() == otherSections.Count());
     for (int s = 0; s < sections.Count(); ++s) {
         const String section = sections[s];
-        Require(ini.SectionExists(section));
-        ini.ReadSectionValues(section, values);
-        text += u'[';
-        text += section;
-        text += u"]\n";
-        text += values.Text();
+        Require(section == otherSections[s]);
+        Require(a.SectionExists(section) && b.SectionExists(section));
+        a.ReadSectionValues(section, values);
+        b.ReadSectionValues(section, otherValues);
+        Require(values.Text() == otherValues.Text());
     }
-    return text;
 }
 
 // Every value read as each type.
@@ -54,13 +53,13 @@ void ReadTyped(const TMemIniFile& ini) {
     }
 }
 
-// What a copy parsed from the lines Ini would write holds.
-String ContentsOfWritten(const TMemIniFile& ini) {
+// A copy parsed from the lines Ini would write reads as Ini does.
+void RequireWrittenReadsAlike(const TMemIniFile& ini) {
     TStringList lines;
     ini.GetStrings(lines);
     TMemIniFile copy(String(), ini.CaseSensitive());
     copy.SetStrings(lines);
-    return Contents(copy);
+    RequireReadAlike(copy, ini);
 }
 
 } // namespace
@@ -74,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TMemIniFile ini(String(), caseSensitive);
         ini.SetStrings(lines);
         if (!caseSensitive) ReadTyped(ini); // the typed conversions do not depend on the name mode
-        Require(ContentsOfWritten(ini) == Contents(ini));
+        RequireWrittenReadsAlike(ini);
 
         TStringList sections;
         ini.ReadSections(sections);
@@ -93,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ini.DeleteKey(sections[0], u"written");
             ini.EraseSection(sections[sections.Count() - 1]);
         }
-        Require(ContentsOfWritten(ini) == Contents(ini));
+        RequireWrittenReadsAlike(ini);
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -166,17 +167,31 @@ void TCustomIniFile::WriteTime(const String& section, const String& ident, TDate
 
 // --- TMemIniFile -----------------------------------------------------------
 
-size_t TMemIniFile::NameHash::operator()(std::u16string_view name) const noexcept {
+namespace {
+
+// CharLower, with the ASCII letters that most names are made of lowered in place.
+char16_t FoldedNameChar(char16_t c) noexcept {
+    if (c >= 0x80) return CharLower(c);
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+}
+
+} // namespace
+
+size_t TMemIniFile::NameHash::operator()(std::u16string_view name) const {
     if (caseSensitive) return std::hash<std::u16string_view>()(name);
     size_t hash = 14695981039346656037ull; // FNV-1a over the lowered characters
-    for (char16_t c : name) hash = (hash ^ CharLower(c)) * 1099511628211ull;
+    for (char16_t c : name) hash = (hash ^ FoldedNameChar(c)) * 1099511628211ull;
     return hash;
 }
 
 bool TMemIniFile::NameEqual::operator()(std::u16string_view a, std::u16string_view b) const noexcept {
-    if (caseSensitive || a.size() != b.size()) return a == b;
+    if (a.size() != b.size()) return false;
+    // Most lookups name a key as the file spells it, many with the file's own text.
+    if (a.empty() || a.data() == b.data() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0)
+        return true;
+    if (caseSensitive) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && CharLower(a[i]) != CharLower(b[i])) return false;
+        if (a[i] != b[i] && FoldedNameChar(a[i]) != FoldedNameChar(b[i])) return false;
     return true;
 }
 
@@ -279,8 +294,8 @@ void TMemIniFile::Parse(const TStrings& lines) {
             const std::u16string_view name = Trimmed(text.substr(1, close == std::u16string_view::npos ? close : close - 1));
             section = FindSection(name);
             if (!section) {
-                section = &AddSection(name);
-                section->header = std::move(raw);
+                String sectionName(name);
+                section = &AddSection(std::move(sectionName), std::move(raw));
             }
             insertAt = EndOfContent(section->lines);
         } else if (!section) {
@@ -302,10 +317,10 @@ TMemIniFile::Section* TMemIniFile::FindSection(std::u16string_view name) const {
     return it == byName_.end() ? nullptr : it->second;
 }
 
-TMemIniFile::Section& TMemIniFile::AddSection(const String& name) {
+TMemIniFile::Section& TMemIniFile::AddSection(String name, String header) {
     auto section = std::make_unique<Section>(caseSensitive_);
-    section->name = name;
-    section->header = u'[' + name + u']';
+    section->name = std::move(name);
+    section->header = std::move(header);
     Section& added = *section;
     sections_.push_back(std::move(section));
     byName_.emplace(added.name, &added);
@@ -326,7 +341,9 @@ void TMemIniFile::WriteString(const String& section, const String& ident, const 
         // Separate the new section from what comes before it by a blank line.
         std::list<Line>& previous = sections_.empty() ? preamble_ : sections_.back()->lines;
         if (!previous.empty() && !previous.back().IsBlank()) previous.push_back(Line{});
-        s = &AddSection(Trim(section));
+        String name = Trim(section);
+        String header = u'[' + name + u']';
+        s = &AddSection(std::move(name), std::move(header));
     }
     if (Line* line = s->FindKey(ident))
         s->Rewrite(*line, std::move(raw));

@@ -110,7 +110,9 @@ private:
     // in place: a lookup copies no name.
     struct NameHash {
         bool caseSensitive;
-        size_t operator()(std::u16string_view name) const noexcept;
+        // Not noexcept: the standard library then keeps each name's hash in the
+        // index, instead of hashing names again while it walks a bucket.
+        size_t operator()(std::u16string_view name) const;
     };
     struct NameEqual {
         bool caseSensitive;
@@ -121,7 +123,8 @@ private:
     using NameIndex = std::unordered_map<std::u16string_view, T, NameHash, NameEqual>;
 
     Section* FindSection(std::u16string_view name) const;
-    Section& AddSection(const String& name);
+    // Header is the section's line as it is written.
+    Section& AddSection(String name, String header);
     void Parse(const TStrings& lines);
     // Where new lines go: after the last non-blank line, so that a blank separator stays last.
     static std::list<Line>::iterator EndOfContent(std::list<Line>& lines);

@@ -27,12 +27,10 @@ TDictionary::TDictionary() : buckets_(kPrimes[0], -1), threshold_(kPrimes[0] * 2
 
 int TDictionary::Intern(const String& s) {
     const size_t h = std::hash<String>()(s);
-    for (int id = buckets_[h % buckets_.size()]; id >= 0; id = next_[id])
-        if (hashes_[id] == h && strings_[id] == s) return id;
+    for (int id = buckets_[h % buckets_.size()]; id >= 0; id = entries_[id].next)
+        if (entries_[id].hash == h && entries_[id].text == s) return id;
     const int id = Count();
-    strings_.push_back(s);
-    hashes_.push_back(h);
-    next_.push_back(-1);
+    entries_.push_back({s, h, -1});
     if (id + 1 < threshold_)
         Link(id);
     else
@@ -42,17 +40,18 @@ int TDictionary::Intern(const String& s) {
 
 const String& TDictionary::TextOf(int id) const {
     if (id < 0 || id >= Count()) throw EListError(Format(u"List index out of bounds (%d)", {id}));
-    return strings_[id];
+    return entries_[id].text;
 }
 
 void TDictionary::Link(int id) {
-    int& head = buckets_[hashes_[id] % buckets_.size()];
-    next_[id] = head;
+    Entry& entry = entries_[id];
+    int& head = buckets_[entry.hash % buckets_.size()];
+    entry.next = head;
     head = id;
 }
 
 void TDictionary::Rebuild() {
-    const int buckets = BucketsFor(strings_.size());
+    const int buckets = BucketsFor(entries_.size());
     buckets_.assign(buckets, -1);
     threshold_ = buckets * 2 / 3;
     for (int id = 0; id < Count(); ++id) Link(id);

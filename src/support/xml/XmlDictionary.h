@@ -17,7 +17,7 @@ public:
     int Intern(const String& s);
     // Raises EListError for an identifier out of range.
     const String& TextOf(int id) const;
-    int Count() const noexcept { return static_cast<int>(strings_.size()); }
+    int Count() const noexcept { return static_cast<int>(entries_.size()); }
     int BucketCount() const noexcept { return static_cast<int>(buckets_.size()); }
     int Threshold() const noexcept { return threshold_; }
 
@@ -25,9 +25,12 @@ private:
     void Rebuild();
     void Link(int id);
 
-    std::deque<String> strings_;  // a deque keeps references to its strings valid
-    std::vector<size_t> hashes_;
-    std::vector<int> buckets_;  // first identifier of each chain, -1 when empty
-    std::vector<int> next_;     // next identifier in the same chain
+    struct Entry {
+        String text;
+        size_t hash;
+        int next;  // next identifier in the same chain
+    };
+    std::deque<Entry> entries_;  // a deque keeps references to its strings valid
+    std::vector<int> buckets_;   // first identifier of each chain, -1 when empty
     int threshold_ = 0;
 };

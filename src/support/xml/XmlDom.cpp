@@ -7,6 +7,9 @@
 
 namespace {
 
+// The room a node or attribute list takes at its first item: a few items need one allocation.
+constexpr size_t kFirstListRoom = 4;
+
 // CR LF and lone CR become LF.
 String NormalizeLineEnds(const String& s) {
     if (s.find(u'\r') == String::npos) return s;
@@ -69,6 +72,7 @@ TIntfPtr<IXMLNode> TXMLCustomList::Item(int index) const {
 }
 
 int TXMLCustomList::Add(const TIntfPtr<IXMLNode>& node) {
+    if (items_.empty()) items_.reserve(kFirstListRoom);
     items_.push_back(node);
     return Length() - 1;
 }

@@ -20,6 +20,10 @@ const String kCount = u"Count";
 // A string list element stands for at most this many lines beyond the entries it holds.
 constexpr int kMaxAbsentLines = 65536;
 
+// A published property that holds a value, not an event; a class's properties
+// are walked in place, without a copy of their list.
+bool HoldsValue(const TPropInfo* prop) { return tkProperties.Contains(prop->Kind()); }
+
 String LineName(int index) { return u"l" + String(std::to_string(index)); }
 
 // The index named by a line entry: "l" and a decimal number without leading
@@ -97,8 +101,8 @@ public:
     }
 
     void WriteProperties(TObject* obj, const TIntfPtr<IXMLElement>& element) const {
-        for (const TPropInfo* prop : GetPropList(obj, tkProperties)) {
-            if (!prop->HasReader() || !prop->IsStored(*obj)) continue;
+        for (const TPropInfo* prop : obj->ClassType()->Properties()) {
+            if (!HoldsValue(prop) || !prop->HasReader() || !prop->IsStored(*obj)) continue;
             if (prop->Kind() == tkClass) {
                 if (TPersistent* value = PersistentOf(GetObjectProp(obj, prop)))
                     WriteObject(value, prop->Name(), element);
@@ -109,7 +113,8 @@ public:
     }
 
     void WriteItems(const TCollection& collection, const TIntfPtr<IXMLElement>& element) const {
-        if (GetPropList(collection.ItemClass(), tkProperties).empty()) return;
+        const auto properties = collection.ItemClass()->Properties();
+        if (std::none_of(properties.begin(), properties.end(), HoldsValue)) return;
         for (int i = 0; i < collection.Count(); ++i) {
             TIntfPtr<IXMLElement> item = document_.CreateElement(kItem);
             WriteProperties(collection.Items(i), item);
@@ -175,8 +180,9 @@ public:
     }
 
     void ReadProperties(TObject* obj, const TIntfPtr<IXMLElement>& element) const {
-        for (const TPropInfo* prop : GetPropList(obj, tkProperties)) {
-            if (!prop->HasReader() || !(prop->HasWriter() || prop->Kind() == tkClass) || !prop->IsStored(*obj))
+        for (const TPropInfo* prop : obj->ClassType()->Properties()) {
+            if (!HoldsValue(prop) || !prop->HasReader() || !(prop->HasWriter() || prop->Kind() == tkClass) ||
+                !prop->IsStored(*obj))
                 continue;
             if (prop->Kind() == tkClass) {
                 if (TPersistent* value = PersistentOf(GetObjectProp(obj, prop)))

@@ -8,13 +8,17 @@ namespace {
 
 // The code units written text collects before it goes to the byte stream.
 constexpr size_t kFlushUnits = 8192;
+// The room a writer into a text starts with: a short document needs no more.
+constexpr size_t kFirstTextRoom = 512;
 
 }  // namespace
 
 TXMLTextStream::TXMLTextStream(TStream& stream, int codePage, TXmlStreamMode mode)
-    : text_(stream, codePage, 0, mode == TXmlStreamMode::Read ? TXtAccess::Read : TXtAccess::Write) {
-    held_.reserve(256);
+    : text_(std::in_place, stream, codePage, 0, mode == TXmlStreamMode::Read ? TXtAccess::Read : TXtAccess::Write) {
+    if (mode == TXmlStreamMode::Read) held_.reserve(256);
 }
+
+TXMLTextStream::TXMLTextStream() { unflushed_.reserve(kFirstTextRoom); }
 
 void TXMLTextStream::LevelUp() noexcept {
     if (level_ == kLevelMarker) level_ = 0;
@@ -47,7 +51,7 @@ bool TXMLTextStream::NextChar(char16_t& c) {
         c = previous_;
         return true;
     }
-    if (text_.Read(&c, 1) != 1) return false;
+    if (!text_->ReadUnit(c)) return false;
     canPushBack_ = true;
     previous_ = c;
     hasPrevious_ = true;
@@ -82,17 +86,17 @@ String TXMLTextStream::TakeHeld() {
 
 void TXMLTextStream::SetCodepage(int codePage) {
     Flush();
-    text_.SetCodepage(codePage);
+    text_->SetCodepage(codePage);
 }
 
 void TXMLTextStream::Write(std::u16string_view s) {
     unflushed_.append(s);
-    if (unflushed_.size() >= kFlushUnits) Flush();
+    if (text_ && unflushed_.size() >= kFlushUnits) Flush();
 }
 
 void TXMLTextStream::Flush() {
-    if (unflushed_.empty()) return;
-    const bool written = text_.WriteWide(unflushed_);
+    if (!text_ || unflushed_.empty()) return;
+    const bool written = text_->WriteWide(unflushed_);
     unflushed_.clear();
     if (!written) throw EWriteError("Stream write error");
 }

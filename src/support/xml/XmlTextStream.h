@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/rtl/String.h"
@@ -19,8 +20,10 @@ enum class TXmlStreamMode { Read, Write };
 class TXMLTextStream {
 public:
     TXMLTextStream(TStream& stream, int codePage, TXmlStreamMode mode);
+    // A writer into a text of its own, which TakeWritten hands out.
+    TXMLTextStream();
 
-    int Codepage() const noexcept { return text_.Codepage(); }
+    int Codepage() const noexcept { return text_ ? text_->Codepage() : CP_UTF16; }
     // Text written before is still converted with the old code page.
     void SetCodepage(int codePage);
     uint8_t OutputFormat() const noexcept { return outputFormat_; }
@@ -47,11 +50,13 @@ public:
     // Writes S with " & ' < > as their references when Escape is set and each LF
     // as CR LF when CrLf is set: in runs between the replaced characters, without a copy of S.
     void WriteText(std::u16string_view s, bool escape, bool crLf);
+    // What a writer into a text of its own wrote.
+    String TakeWritten() { return String(std::move(unflushed_)); }
 
     // Where a parse error happened.
     int Line() const noexcept { return line_; }
     int Column() const noexcept { return column_; }
-    int64_t ErrorPosition() { return text_.Position() - (pushedBack_ ? 1 : 0); }
+    int64_t ErrorPosition() { return text_->Position() - (pushedBack_ ? 1 : 0); }
     const String& PreviousHeld() const noexcept { return previousHeld_; }
     const String& LineText() const noexcept { return lineText_; }
     bool PreviousChar(char16_t& c) const noexcept;
@@ -60,7 +65,7 @@ public:
     static constexpr int kLevelMarker = INT_MAX;
 
 private:
-    TXtTextStream text_;
+    std::optional<TXtTextStream> text_;  // none for a writer into a text of its own
     std::u16string unflushed_;
     uint8_t outputFormat_ = xofNone;
     int level_ = -1;

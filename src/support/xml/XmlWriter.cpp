@@ -114,13 +114,7 @@ void TXMLDocument::SaveFile(const String& fileName, uint8_t outputFormat) {
 }
 
 String TXMLNode::XmlText() const {
-    TBytesStream bytes;
-    TXMLTextStream out(bytes, CP_UTF16, TXmlStreamMode::Write);
+    TXMLTextStream out;
     WriteNode(out);
-    out.Flush();
-    // Little-endian UTF-16 after its byte-order mark.
-    const TBytes& b = bytes.Bytes();
-    String text(b.size() < 2 ? 0 : (b.size() - 2) / 2, u'\0');
-    for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char16_t>(b[2 + 2 * i] | b[3 + 2 * i] << 8);
-    return text;
+    return out.TakeWritten();
 }

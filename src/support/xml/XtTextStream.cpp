@@ -4,6 +4,9 @@
 
 namespace {
 
+// Bytes asked of the stream at once: a short text takes little room, a long one
+// comes in blocks.
+constexpr size_t kFirstReadChunk = 256;
 constexpr size_t kChunk = 4096;
 constexpr char16_t kReplacement = 0xFFFD;
 
@@ -40,7 +43,7 @@ char32_t NextCodePoint(std::u16string_view text, size_t& i) {
 }  // namespace
 
 TXtTextStream::TXtTextStream(TStream& stream, int codePage, uint8_t flags, TXtAccess access)
-    : stream_(stream), codePage_(codePage), flags_(flags) {
+    : stream_(stream), codePage_(codePage), flags_(flags), chunk_(kFirstReadChunk) {
     if ((flags_ & xtfUnicode) && codePage_ != CP_UTF8 && codePage_ != CP_UTF32) codePage_ = CP_UTF16;
     if (access == TXtAccess::Read) {
         DetectMark();
@@ -111,7 +114,8 @@ bool TXtTextStream::PeekBytes(size_t count) {
     // A byte stream may hand out fewer bytes than asked before its end.
     while (in_.size() < count) {
         const size_t have = in_.size();
-        in_.resize(have + std::max(kChunk, count - have));
+        in_.resize(have + std::max(chunk_, count - have));
+        chunk_ = std::min(chunk_ * 2, kChunk);
         const int64_t got = stream_.Read(in_.data() + have, static_cast<int64_t>(in_.size() - have));
         in_.resize(have + static_cast<size_t>(std::max<int64_t>(got, 0)));
         if (got <= 0) break;

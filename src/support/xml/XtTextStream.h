@@ -34,6 +34,24 @@ public:
 
     // Reads up to Count UTF-16 code units; fewer only at the end of the input.
     int Read(char16_t* buffer, int count);
+    // One code unit, as Read gives it; false at the end of the input. An ASCII
+    // byte of UTF-8 and a unit of little-endian UTF-16 at hand are taken in place.
+    bool ReadUnit(char16_t& c) {
+        if (pendingPos_ == pending_.size() && inPos_ < in_.size()) {
+            const auto first = static_cast<uint8_t>(in_[inPos_]);
+            if (codePage_ == CP_UTF8 && first < 0x80) {
+                ++inPos_;
+                c = first;
+                return true;
+            }
+            if (codePage_ == CP_UTF16 && !(flags_ & xtfReversed) && in_.size() - inPos_ >= 2) {
+                c = static_cast<char16_t>(first | static_cast<uint8_t>(in_[inPos_ + 1]) << 8);
+                inPos_ += 2;
+                return true;
+            }
+        }
+        return Read(&c, 1) == 1;
+    }
     // True when every byte was taken by the stream.
     bool WriteWide(std::u16string_view text);
 
@@ -59,6 +77,7 @@ private:
     uint8_t flags_;
     std::string in_;  // bytes read from the stream and not yet decoded, from inPos_
     size_t inPos_ = 0;
+    size_t chunk_;  // bytes the next read asks for, growing up to a block
     std::u16string pending_;  // decoded code units not yet handed out, from pendingPos_
     size_t pendingPos_ = 0;
     // For a code page other than UTF-8, -16 and -32, opened at first use.
