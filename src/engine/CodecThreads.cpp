@@ -26,7 +26,9 @@ std::string SharedThreadCount(int running, unsigned cores) {
 
 std::string SharedThreadCount() { return SharedThreadCount(RunningConversions(), AvailableCores()); }
 
-int SharedFilterGraphThreads() { return SharedThreads(RunningConversions(), AvailableCores()); }
+int SharedFilterGraphThreads(int running) { return running <= 1 ? 0 : 1; }
+
+int SharedFilterGraphThreads() { return SharedFilterGraphThreads(RunningConversions()); }
 
 unsigned AvailableCores() noexcept {
     cpu_set_t set;

@@ -5,9 +5,12 @@
 // slot. A codec whose thread count is left to the converter gets FFmpeg's
 // "auto" while its conversion runs alone, and otherwise about an equal share
 // of the cores, at least two: the machine is used fully without several
-// conversions each starting as many threads as there are cores. Their filter
-// graphs get the same count (a graph left to FFmpeg starts a thread per core
-// and one more, and its scalers slice every picture among all of them).
+// conversions each starting as many threads as there are cores. A filter
+// graph of a conversion running alone is left to FFmpeg (a thread per core and
+// one more, among which its scalers slice every picture); with others running,
+// it filters on its conversion's own thread: the cores are already kept busy
+// by the conversions' codecs, and a picture sliced among more threads waits
+// for the slowest of them.
 
 #include <string>
 
@@ -23,7 +26,10 @@ int SharedThreads(int running, unsigned cores);
 std::string SharedThreadCount(int running, unsigned cores);
 // The same for the conversions now running on the cores this process may use.
 std::string SharedThreadCount();
-// The nb_threads of a filter graph built now.
+// The nb_threads of a filter graph whose conversion runs with Running - 1
+// others: 0 for FFmpeg's own choice.
+int SharedFilterGraphThreads(int running);
+// The same for a graph built now.
 int SharedFilterGraphThreads();
 // The cores this process may run on.
 unsigned AvailableCores() noexcept;

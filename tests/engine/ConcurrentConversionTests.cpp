@@ -229,12 +229,14 @@ TEST(ConcurrentConversion, ThreadsLeftToTheConverterAreSharedOutAmongTheRunningC
         int running;
         unsigned cores;
         const char* threads;
+        int codecThreads;
         int graphThreads;
-    } cases[] = {{0, 8, "auto", 0}, {1, 8, "auto", 0}, {2, 8, "5", 5},   {4, 8, "3", 3},
-                 {8, 8, "2", 2},     {16, 8, "2", 2},   {2, 32, "17", 17}, {3, 2, "2", 2}};
+    } cases[] = {{0, 8, "auto", 0, 0}, {1, 8, "auto", 0, 0}, {2, 8, "5", 5, 1},     {4, 8, "3", 3, 1},
+                 {8, 8, "2", 2, 1},     {16, 8, "2", 2, 1},   {2, 32, "17", 17, 1}, {3, 2, "2", 2, 1}};
     for (const auto& c : cases) {
         EXPECT_EQ(SharedThreadCount(c.running, c.cores), c.threads) << c.running << " on " << c.cores;
-        EXPECT_EQ(SharedThreads(c.running, c.cores), c.graphThreads) << c.running << " on " << c.cores;
+        EXPECT_EQ(SharedThreads(c.running, c.cores), c.codecThreads) << c.running << " on " << c.cores;
+        EXPECT_EQ(SharedFilterGraphThreads(c.running), c.graphThreads) << c.running;
     }
 }
 
@@ -333,8 +335,9 @@ TEST(ConcurrentConversion, CodecsAndGraphsOfConversionsAtOnceShareTheCoresUnless
     three[1]->ConvertOptions()->CodecOptions()->Add("threads=7");
     const TThreadsAtOnce atOnce = ThreadsOfConvertersAtOnce(three, 4);
     const auto& threads = atOnce.codecs;
-    // Filter graphs take the shared count whatever the codecs were given.
-    EXPECT_EQ(atOnce.graphs, std::set<int>{SharedThreads(3, AvailableCores())});
+    // Filter graphs of conversions at once filter on their conversions' threads,
+    // whatever the codecs were given.
+    EXPECT_EQ(atOnce.graphs, std::set<int>{1});
     EXPECT_EQ(RunningConversions(), 0);
     for (const auto& converter : three) EXPECT_FALSE(converter->Failed()) << converter->ErrorMessage().ToUtf8();
     const auto of = [&](const std::string& codec) {
