@@ -6,9 +6,11 @@
 
 namespace {
 std::atomic<long> allocations{0};
+thread_local long threadAllocations = 0;
 }
 
 long AllocationsSoFar() { return allocations.load(); }
+long ThreadAllocationsSoFar() { return threadAllocations; }
 
 long AllocationsPerCall(const std::function<void()>& run) {
     run();
@@ -19,6 +21,7 @@ long AllocationsPerCall(const std::function<void()>& run) {
 
 void* operator new(size_t size) {
     ++allocations;
+    ++threadAllocations;
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }

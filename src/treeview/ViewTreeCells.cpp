@@ -145,7 +145,12 @@ void TBaseViewTree::DrawNodeImage(TVTPaintInfo& paintInfo, TVTImageInfoIndex whi
     const bool enabled = !node->states.Contains(nsDisabled) && Enabled();
     TCanvas* canvas = paintInfo.Canvas;
     if (!enabled) {
-        image.Images->Draw(canvas, image.XPos, image.YPos, image.Index, false);
+        // Greyed, the overlay with the image: drawn from their masks in the system's shadow colours.
+        if (overlay >= 0 && overlay <= 14)
+            image.Images->DrawOverlay(canvas, image.XPos, image.YPos, image.Index, overlay, false);
+        else
+            image.Images->Draw(canvas, image.XPos, image.YPos, image.Index, false);
+        if (overlay >= 15) image.Images->Draw(canvas, image.XPos, image.YPos, overlay, false);
         return;
     }
     const HIMAGELIST list = image.Images->Handle();

@@ -179,6 +179,28 @@ TEST(TreeRowPainting, StateNormalAndOverlayImagesInThatOrder) {
     EXPECT_GT(InkIn(*dib, 62, 1, 100, 17), 0);
 }
 
+TEST(TreeRowPainting, ADisabledNodesImageIsGreyedWithItsOverlay) {
+    TImageTree t;
+    // Image 3: a 4 x 4 square at the top left, apart from the overlay's corner.
+    TBitmap spot;
+    spot.SetSize(16, 16);
+    spot.Canvas()->Brush()->SetColor(clFuchsia);
+    spot.Canvas()->FillRect(TRect{0, 0, 16, 16});
+    spot.Canvas()->Brush()->SetColor(clNavy);
+    spot.Canvas()->FillRect(TRect{0, 0, 4, 4});
+    t.normal->AddMasked(&spot, clFuchsia);
+    t.tree->OnGetImageIndex = [](TBaseViewTree*, PViewNode, TVTImageKind kind, TColumnIndex, bool&, int& index) {
+        index = kind == ikNormal ? 3 : 0;
+    };
+    t.tree->SetNodeDisabled(t.rows[0], true);
+    auto dib = t.Render();
+    // The normal image at 40 .. 55, rows 1 .. 16.
+    EXPECT_EQ(dib->At(40, 1), DibPixel(clBtnShadow)) << "the image, greyed";
+    EXPECT_EQ(dib->At(48, 8), DibPixel(clWhite));
+    EXPECT_EQ(dib->At(55, 16), DibPixel(clBtnShadow)) << "the overlay, greyed with it";
+    EXPECT_EQ(dib->At(55, 34), DibPixel(clRed)) << "an enabled node's overlay in its colours";
+}
+
 TEST(TreeRowPainting, SelectedAndCutImagesAreBlended) {
     TImageTree t;
     t.tree->Colors()->SetColor(TVTColors::UnfocusedSelectionColor, clYellow);

@@ -22,9 +22,11 @@ public:
     TBrush() = default;
     void Assign(TPersistent* source) override;
 
-    // Made on first use: the pattern when Bitmap is set, else by Style and
-    // Color. Setting a handle hands it over to the brush, which takes its
-    // colour, style and pattern from it and deletes it when it makes another.
+    // Made on first use: the pattern when Bitmap is set, else the solid
+    // brush of Color; a clear brush without a pattern answers the stock null
+    // brush and keeps the solid one for when it fills again. Setting a handle
+    // hands it over to the brush, which takes its colour, style and pattern
+    // from it and deletes it when it makes another.
     HBRUSH Handle() const;
     void SetHandle(HBRUSH value);
     bool HandleAllocated() const noexcept { return bool(handle_); }
@@ -44,4 +46,7 @@ private:
     TBrushStyle style_ = bsSolid;
     HBITMAP bitmap_ = nullptr;
     mutable TOwnedGdiHandle<HBRUSH> handle_;
+    // The solid brush of the colour before the last change.
+    TOwnedGdiHandle<HBRUSH> previousHandle_;
+    TColor previousColor_ = clNone;
 };

@@ -57,14 +57,22 @@ void TFont::Assign(TPersistent* source) {
     auto* other = dynamic_cast<TFont*>(source);
     if (!other) return TGraphicsObject::Assign(source);
     if (other == this) return;
+    pixelsPerInch_ = other->pixelsPerInch_;
+    // A canvas takes its control's font before every piece of text: the
+    // handle of an equal description is kept.
+    if (SameDescription(*other)) return SetColor(other->color_);
     name_ = other->name_;
     height_ = other->height_;
     style_ = other->style_;
     color_ = other->color_;
     charset_ = other->charset_;
     pitch_ = other->pitch_;
-    pixelsPerInch_ = other->pixelsPerInch_;
     DescriptionChanged();
+}
+
+bool TFont::SameDescription(const TFont& other) const noexcept {
+    return name_ == other.name_ && height_ == other.height_ && style_ == other.style_ &&
+           charset_ == other.charset_ && pitch_ == other.pitch_;
 }
 
 LOGFONTW TFont::Describe() const {

@@ -58,6 +58,8 @@ public:
 
 private:
     LOGFONTW Describe() const;
+    // Whether Other's handle would be the same as this one's (Color aside).
+    bool SameDescription(const TFont& other) const noexcept;
     // Drops the handle (its description changed) and tells the owner.
     void DescriptionChanged();
 

@@ -74,10 +74,12 @@ TCustomForm::~TCustomForm() {
     Destroying();
     if (OnDestroy) OnDestroy(this);
     canvas_->FreeHandle();
+    // The windows go first: the focus leaving a destroyed child for the form
+    // makes the form the screen's active one again, which it must not stay.
+    DestroyHandle();
     if (Screen().ActiveForm() == this || ContainsControl(Screen().ActiveControl())) Screen().SetActiveControl(nullptr);
     Screen().RemoveForm(this);
     Application().FormDestroyed(this);
-    DestroyHandle();
 }
 
 // --- Window ----------------------------------------------------------------------

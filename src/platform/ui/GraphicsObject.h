@@ -3,6 +3,8 @@
 // its drawing-layer object when first asked for its handle and tells its
 // owner (a canvas, a control) of every change through OnChange.
 
+#include <utility>
+
 #include "platform/rtl/ClassInfo.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Events.h"
@@ -28,6 +30,8 @@ public:
     ~TOwnedGdiHandle() { Reset(); }
     TOwnedGdiHandle(const TOwnedGdiHandle&) = delete;
     TOwnedGdiHandle& operator=(const TOwnedGdiHandle&) = delete;
+
+    friend void swap(TOwnedGdiHandle& a, TOwnedGdiHandle& b) noexcept { std::swap(a.handle_, b.handle_); }
 
     Handle Get() const noexcept { return handle_; }
     explicit operator bool() const noexcept { return handle_ != nullptr; }

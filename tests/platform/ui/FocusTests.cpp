@@ -310,6 +310,22 @@ TEST_F(FocusTest, TheOldControlExitsBeforeTheNewOneEntersAndEveryoneHearsOfTheCh
     delete form; // before the log and the events its handlers write to
 }
 
+TEST_F(FocusTest, AFormIsDeletedWithItsFocusedControl) {
+    for (const bool owned : {true, false}) {
+        SCOPED_TRACE(owned ? "owned by the form" : "without an owner");
+        TForm* form = ShownForm({0, 0, 300, 200});
+        auto* edit = new TTestEdit(owned ? static_cast<TComponent*>(form) : nullptr);
+        edit->SetParent(form);
+        edit->SetFocus();
+        PumpMessages();
+        ASSERT_EQ(Focused(form), edit);
+        delete form;
+        PumpMessages();
+        EXPECT_EQ(Screen().ActiveControl(), nullptr);
+        EXPECT_EQ(Screen().ActiveForm(), nullptr);
+    }
+}
+
 TEST_F(FocusTest, CancelModeOfTheFormGoesToTheFocusedControl) {
     TForm* form = ShownForm({0, 0, 300, 200});
     auto* focused = Add<TTestEdit>(form, 0);

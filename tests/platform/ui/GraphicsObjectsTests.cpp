@@ -170,6 +170,77 @@ TEST_F(GraphicsObjects, AssignCopiesTheWholeDescriptionWithOneChangeAndRefusesOt
     EXPECT_EQ(brush.Style(), bsClear);
 }
 
+// A canvas takes its control's font before every piece of text and clears its
+// brush for the text after filling the row: neither may make a new handle.
+TEST_F(GraphicsObjects, AssigningAnEqualFontKeepsTheHandleAndTellsOnlyOfAColourChange) {
+    TFont control;
+    control.SetName(kTestFaceName);
+    control.SetStyle(TFontStyles{fsBold});
+    TFont font;
+    font.Assign(&control);
+    const HFONT handle = font.Handle();
+    TChangeCounter changes(font);
+
+    font.Assign(&control);
+    EXPECT_EQ(changes.count, 0) << "nothing changed";
+    control.SetColor(clRed);
+    font.Assign(&control);
+    EXPECT_EQ(changes.count, 1);
+    EXPECT_EQ(font.Color(), clRed);
+    EXPECT_TRUE(font.HandleAllocated());
+    EXPECT_EQ(font.Handle(), handle);
+
+    control.SetStyle(TFontStyles{});
+    font.Assign(&control);
+    EXPECT_EQ(changes.count, 2);
+    EXPECT_FALSE(font.HandleAllocated()) << "another description, another handle";
+}
+
+TEST_F(GraphicsObjects, AClearBrushIsTheStockNullBrushAndKeepsTheSolidHandleForLater) {
+    const size_t brushes = GdiLiveObjects(OBJ_BRUSH);
+    TBrush brush;
+    brush.SetColor(clInfoBk);
+    const HBRUSH solid = brush.Handle();
+    TChangeCounter changes(brush);
+    brush.SetStyle(bsClear);
+    EXPECT_EQ(brush.Handle(), reinterpret_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
+    brush.SetStyle(bsSolid);
+    EXPECT_EQ(brush.Handle(), solid);
+    brush.SetStyle(bsClear);
+    brush.SetColor(clInfoBk); // the same colour fills again
+    EXPECT_EQ(brush.Handle(), solid);
+    EXPECT_EQ(changes.count, 4);
+
+    TBrush clear;
+    clear.SetColor(clInfoBk);
+    clear.SetStyle(bsClear);
+    brush.Assign(&clear);
+    EXPECT_EQ(brush.Style(), bsClear);
+    brush.SetStyle(bsSolid);
+    EXPECT_EQ(brush.Handle(), solid);
+    EXPECT_EQ(GdiLiveObjects(OBJ_BRUSH), brushes + 1);
+
+    // Switching between two colours, as rows and their selection do, makes no third handle.
+    brush.SetColor(clHighlight);
+    const HBRUSH highlight = brush.Handle();
+    brush.SetColor(clInfoBk);
+    EXPECT_EQ(brush.Handle(), solid);
+    brush.SetColor(clHighlight);
+    EXPECT_EQ(brush.Handle(), highlight);
+    EXPECT_EQ(GdiLiveObjects(OBJ_BRUSH), brushes + 2);
+
+    // A null brush handed over is not kept: the brush fills with its colour when solid again.
+    const LOGBRUSH null{BS_NULL, 0, 0};
+    brush.SetHandle(CreateBrushIndirect(&null));
+    EXPECT_EQ(brush.Style(), bsClear);
+    EXPECT_EQ(GdiLiveObjects(OBJ_BRUSH), brushes + 1) << "the colour before stays aside";
+    brush.SetStyle(bsSolid);
+    LOGBRUSH lb{};
+    ASSERT_NE(GetObjectW(ToGdiObject(brush.Handle()), sizeof lb, &lb), 0);
+    EXPECT_EQ(lb.lbStyle, BS_SOLID);
+    EXPECT_EQ(lb.lbColor, GetSysColor(COLOR_HIGHLIGHT));
+}
+
 TEST_F(GraphicsObjects, PenHandlesFollowColourWidthAndStyle) {
     TPen pen;
     EXPECT_EQ(pen.Color(), clBlack);

@@ -1,4 +1,5 @@
 // Rectangles, lines, pixels and the shapes whose coverage the rasteriser gives.
+#include <algorithm>
 #include <mutex>
 
 #include "platform/win/gdi/Blit.h"
@@ -128,8 +129,17 @@ int FrameRect(HDC handle, const RECT* rect, HBRUSH brush) {
     if (!MakePattern(*dc, brush, pattern)) return FALSE;
     const RECT r = dc->ToDevice(*rect);
     if (r.left >= r.right || r.top >= r.bottom) return TRUE;
-    const TRegion frame = TRegion(r) - TRegion(RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1});
-    return PaintRegion(*dc, frame, pattern);
+    // The four edges, painted in one bracket without a region: a selection frame is drawn on every row.
+    const RECT edges[] = {{r.left, r.top, r.right, r.top + 1},
+                          {r.left, std::max(r.top + 1, r.bottom - 1), r.right, r.bottom},
+                          {r.left, r.top + 1, r.left + 1, r.bottom - 1},
+                          {std::max(r.left + 1, r.right - 1), r.top + 1, r.right, r.bottom - 1}};
+    TDrawTarget target;
+    if (!BeginDraw(*dc, r, target)) return FALSE;
+    for (const RECT& edge : edges)
+        if (edge.left < edge.right && edge.top < edge.bottom) PaintArea(target, edge, pattern, TRop::PatCopy);
+    EndDraw(target);
+    return TRUE;
 }
 
 BOOL InvertRect(HDC handle, const RECT* rect) {

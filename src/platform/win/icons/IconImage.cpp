@@ -39,7 +39,7 @@ constexpr uint32_t Over(uint32_t source, uint32_t cover, uint32_t beneath) noexc
 }
 
 uint32_t Compose(uint32_t source, bool masked, uint32_t beneath, bool alpha, const TMaskedStyle& style) noexcept {
-    if (style.op == TMaskedOp::Mask) return masked ? 0xFFFFFF : 0;
+    if (style.op == TMaskedOp::Mask) return masked ? (style.maskOntoBeneath ? beneath : 0xFFFFFF) : 0;
     if (style.blendQuarters && !style.blendBeneath) source = Mix(source, style.blendTo, style.blendQuarters);
     uint32_t cover;
     if (alpha) {

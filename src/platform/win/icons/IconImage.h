@@ -45,6 +45,9 @@ enum class TMaskedOp {
 
 struct TMaskedStyle {
     TMaskedOp op = TMaskedOp::Normal;
+    // With Mask: transparent pixels leave what lies beneath (the mask ANDed
+    // onto it), as an overlay's mask joins its image's.
+    bool maskOntoBeneath = false;
     // Without alpha the icon rule: (beneath AND mask) XOR colour; otherwise
     // the colour where the mask is 0.
     bool xorColor = false;

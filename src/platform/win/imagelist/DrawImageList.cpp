@@ -38,9 +38,10 @@ bool DrawListImage(const TImageListObject& list, int index, HDC dc, int x, int y
         DeleteObject(ToGdiObject(brush));
         if (!filled) return false;
     }
-    const TMaskedStyle masked = StyleOf(foreground, style);
+    TMaskedStyle masked = StyleOf(foreground, style);
     if (!DrawIconImage(dc, dest, list.images[size_t(index)], from, masked)) return false;
     const UINT overlay = (style & ILD_OVERLAYMASK) >> 8;
+    masked.maskOntoBeneath = true;
     if (overlay && list.Holds(list.overlays[overlay - 1]))
         DrawIconImage(dc, dest, list.images[size_t(list.overlays[overlay - 1])], from, masked);
     return true;

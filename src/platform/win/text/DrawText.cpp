@@ -1,5 +1,6 @@
 // DrawTextW: lays the text out and draws or measures its lines.
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,7 @@ int DrawTextW(HDC handle, LPWSTR text, int count, RECT* rect, UINT format) {
     const TFaceMetrics& m = face.Metrics();
     const TLayout layout{face, format, format & DT_EXPANDTABS ? 8 * m.aveCharWidth : 0,
                          int(rect->right - rect->left)};
-    std::vector<TLine> lines = LayOutText(layout, source);
+    const std::vector<TLine>& lines = LayOutText(layout, source);
 
     if ((format & DT_MODIFYSTRING) && lines.size() == 1 && lines.front().shortened)
         WriteBack(text, source.size(), lines.front().text);
@@ -64,8 +65,9 @@ int DrawTextW(HDC handle, LPWSTR text, int count, RECT* rect, UINT format) {
     }
 
     const int height = rect->bottom - rect->top;
+    size_t shown = lines.size();
     if ((format & DT_EDITCONTROL) && lineHeight * int(lines.size()) > height)
-        lines.resize(size_t(std::max(1, height / std::max(1, lineHeight))));
+        shown = size_t(std::max(1, height / std::max(1, lineHeight)));
     int top = rect->top;
     if (format & DT_SINGLELINE) {
         if (format & DT_BOTTOM) top = rect->bottom - lineHeight;
@@ -73,7 +75,7 @@ int DrawTextW(HDC handle, LPWSTR text, int count, RECT* rect, UINT format) {
     }
     const RECT* clip = format & DT_NOCLIP ? nullptr : rect;
     int y = top;
-    for (const TLine& line : lines) {
+    for (const TLine& line : std::span(lines).first(shown)) {
         int x = rect->left;
         if (format & DT_RIGHT) x = rect->right - line.width;
         else if (format & DT_CENTER) x = rect->left + (layout.limit - line.width) / 2;

@@ -121,13 +121,13 @@ void Shorten(const TLayout& layout, TLine& line) {
         cut = LongestFit(layout, text, text.size(), dots, anywhere);
         if (cut == kNone) cut = 0;
     }
-    std::vector<size_t> prefixed;
+    size_t kept = 0;
     for (size_t at : line.prefixed) {
-        if (at < cut) prefixed.push_back(at);
-        else if (at >= tail && tail < text.size()) prefixed.push_back(at - tail + cut + kEllipsis.size());
+        if (at < cut) line.prefixed[kept++] = at;
+        else if (at >= tail && tail < text.size()) line.prefixed[kept++] = at - tail + cut + kEllipsis.size();
     }
-    line.text = std::u16string(text.substr(0, cut)) + std::u16string(kEllipsis) + std::u16string(text.substr(tail));
-    line.prefixed = std::move(prefixed);
+    line.prefixed.resize(kept);
+    line.text.replace(cut, tail - cut, kEllipsis);
     line.width = Width(layout, line.text);
     line.shortened = true;
 }
@@ -138,13 +138,22 @@ int Width(const TLayout& layout, std::u16string_view text) {
     return Walk(layout, text, [](size_t, size_t, int, int) {});
 }
 
-std::vector<TLine> LayOutText(const TLayout& layout, std::u16string_view source) {
-    std::u16string text;
-    std::vector<size_t> prefixed;
-    if (layout.format & DT_NOPREFIX) text = source;
-    else StripPrefixes(source, text, prefixed);
+const std::vector<TLine>& LayOutText(const TLayout& layout, std::u16string_view source) {
+    // Kept between calls, so that laying out a line of the usual length allocates nothing.
+    thread_local std::u16string stripped;
+    thread_local std::vector<size_t> prefixed;
+    thread_local std::vector<TSegment> segments;
+    thread_local std::vector<TLine> lines;
 
-    std::vector<TSegment> segments;
+    std::u16string_view text = source;
+    prefixed.clear();
+    if (!(layout.format & DT_NOPREFIX)) {
+        stripped.clear();
+        StripPrefixes(source, stripped, prefixed);
+        text = stripped;
+    }
+
+    segments.clear();
     const bool wrap = (layout.format & DT_WORDBREAK) && !(layout.format & DT_SINGLELINE);
     if (layout.format & DT_SINGLELINE) {
         Wrap(layout, text, 0, text.size(), false, segments);
@@ -160,12 +169,14 @@ std::vector<TLine> LayOutText(const TLayout& layout, std::u16string_view source)
     }
 
     const bool ellipsis = layout.format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS);
-    std::vector<TLine> lines;
-    lines.reserve(segments.size());
-    for (const TSegment& s : segments) {
-        TLine& line = lines.emplace_back();
-        line.text = text.substr(s.begin, s.end - s.begin);
+    lines.resize(segments.size());
+    for (size_t n = 0; n < segments.size(); ++n) {
+        const TSegment& s = segments[n];
+        TLine& line = lines[n];
+        line.text.assign(text.substr(s.begin, s.end - s.begin));
         line.width = s.width;
+        line.shortened = false;
+        line.prefixed.clear();
         for (size_t at : prefixed)
             if (at >= s.begin && at < s.end) line.prefixed.push_back(at - s.begin);
         if (ellipsis && line.width > layout.limit) Shorten(layout, line);

@@ -23,7 +23,8 @@ struct TLine {
     bool shortened = false;
 };
 
-std::vector<TLine> LayOutText(const TLayout& layout, std::u16string_view text);
+// The lines of Text, in a buffer of the calling thread that the next call overwrites.
+const std::vector<TLine>& LayOutText(const TLayout& layout, std::u16string_view text);
 
 // The advance of a code point whose pen is at X (tabs reach the next stop).
 int AdvanceAt(const TLayout& layout, char32_t ch, int x);
