@@ -213,9 +213,7 @@ void TAudioRenderer::DeviceLoop() {
         }
         if (queue_.empty() && ended_) {
             completed_ = true;
-            lock.unlock();
-            NotifyEvent(EC_COMPLETE, S_OK, 0);
-            lock.lock();
+            NotifyEvent(EC_COMPLETE, S_OK, 0); // under the lock, as the base renderer does
             continue;
         }
         // The chunk starting at devicePos_ is played once its time has come.

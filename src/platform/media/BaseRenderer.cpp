@@ -167,7 +167,8 @@ HRESULT TBCBaseRenderer::EndOfStream() {
     ended_ = true;
     NotifyReadyOnce(lock);
     if (!WaitForStreamTime(lock, lastStop_)) return S_OK;
-    lock.unlock();
+    // Sent under the lock, so a flush or stop that follows has it counted
+    // before the graph starts counting afresh.
     NotifyEvent(EC_COMPLETE, S_OK, 0);
     return S_OK;
 }

@@ -213,10 +213,7 @@ TEST_F(GraphTest, StoppingTheSourceAloneDoesNotHang) {
     ASSERT_EQ(stopped.wait_for(std::chrono::seconds(5)), std::future_status::ready);
 }
 
-// Disabled: rarely, a completion the renderers report for the segment before
-// the seek arrives after it, and the position reads as the completed stream's.
-// To be mended in the graph (completions of a flushed segment must not count).
-TEST_F(GraphTest, DISABLED_SeekingWhileRunningRestartsAtTheTarget) {
+TEST_F(GraphTest, SeekingWhileRunningRestartsAtTheTarget) {
     ASSERT_EQ(graph_->Render(SourcePin()), S_OK);
     graph_->Pause();
     ASSERT_TRUE(WaitUntilTrue([&] { return renderer_->IsReady(); }));
@@ -230,7 +227,8 @@ TEST_F(GraphTest, DISABLED_SeekingWhileRunningRestartsAtTheTarget) {
     EXPECT_TRUE(Succeeded(hr));
     EXPECT_EQ(renderer_->Flushes(), 1);
     EXPECT_FALSE(renderer_->InputPin()->IsFlushing());
-    EXPECT_EQ(renderer_->InputPin()->CurrentStartTime(), target);
+    // The restarted streaming thread brings the new segment.
+    EXPECT_TRUE(WaitUntilTrue([&] { return renderer_->InputPin()->CurrentStartTime() == target; }));
     REFERENCE_TIME position = 0;
     graph_->GetCurrentPosition(&position);
     EXPECT_EQ(position, target);
