@@ -127,6 +127,12 @@ TEST_F(GraphTest, PauseCompletesWhenTheRendererHoldsTheFirstFrame) {
     REFERENCE_TIME position = -1;
     graph_->GetCurrentPosition(&position);
     EXPECT_EQ(position, 0);
+    // The pause's completion is an event, whether Pause returned it or a later look found it.
+    long code = 0;
+    LONG_PTR p1 = 0, p2 = 0;
+    ASSERT_EQ(graph_->GetEvent(&code, &p1, &p2, 0), S_OK);
+    EXPECT_EQ(code, EC_PAUSED);
+    EXPECT_EQ(graph_->GetEvent(&code, &p1, &p2, 0), E_ABORT);
 }
 
 TEST_F(GraphTest, FramesArePresentedAtTheirTimeAndCompletionIsReportedOnce) {
@@ -260,20 +266,32 @@ TEST_F(GraphTest, RunAfterStopWaitsForTheRendererWithoutBlocking) {
     EXPECT_EQ(renderer_->Presented()[0].frame, 0);
 }
 
-TEST_F(GraphTest, LogFileHasALinePerOperation) {
+TEST_F(GraphTest, LogFileHasALinePerOperationAndEveryEventAsItIsRaised) {
     // Per process: the test program runs twice at once under CTest (in order and shuffled).
     const std::string path = ::testing::TempDir() + "media_graph." + std::to_string(getpid()) + ".log";
     std::remove(path.c_str());
     ASSERT_EQ(graph_->SetLogFile(String(path.c_str())), S_OK);
     ASSERT_EQ(graph_->Render(SourcePin()), S_OK);
     graph_->Pause();
+    ASSERT_TRUE(WaitUntilTrue([&] {
+        FILTER_STATE state;
+        return graph_->GetState(0, &state) == S_OK;
+    }));
+    ASSERT_EQ(graph_->Run(), S_OK);
+    // The renderer completes on the streaming thread.
+    clock_.Advance(200);
+    long code = 0;
+    LONG_PTR p1 = 0, p2 = 0;
+    ASSERT_TRUE(WaitUntilTrue([&] { return graph_->GetEvent(&code, &p1, &p2, 0) == S_OK && code == EC_COMPLETE; }));
     graph_->Stop();
     graph_->SetLogFile(String());
     std::ifstream log(path);
     std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("connect to \"Renderer\""), std::string::npos) << text;
-    EXPECT_NE(text.find("state paused"), std::string::npos) << text;
-    EXPECT_NE(text.find("state stopped"), std::string::npos) << text;
+    std::remove(path.c_str());
+    for (const char* line : {"connect \"Source\".\"Video\" to \"Renderer\".\"In\" as ",
+                             "state paused", "event paused", "state running", "renderer complete \"Renderer\"",
+                             "event complete", "state stopped"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 }
 
 TEST_F(GraphTest, FramesFarTooLateAreCountedAndNotPresented) {
