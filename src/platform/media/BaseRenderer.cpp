@@ -64,6 +64,7 @@ HRESULT TBCBaseRenderer::Stop() {
         std::lock_guard lock(mutex_);
         runState_ = State_Stopped;
         ready_ = readyNotified_ = ended_ = false;
+        DiscardStreamLocked();
         ChangedLocked();
     }
     return TBCBaseFilter::Stop();
@@ -176,6 +177,7 @@ HRESULT TBCBaseRenderer::EndOfStream() {
 HRESULT TBCBaseRenderer::BeginFlush() {
     std::lock_guard lock(mutex_);
     flushing_ = true;
+    DiscardStreamLocked();
     ChangedLocked();
     return S_OK;
 }
@@ -187,6 +189,7 @@ HRESULT TBCBaseRenderer::EndFlush() {
     presentInPause_ = runState_ == State_Paused;
     firstAfterStart_ = true;
     lastStop_ = 0;
+    DiscardStreamLocked();
     ChangedLocked();
     return S_OK;
 }

@@ -108,9 +108,13 @@ TEST_F(GraphBuildingTest, RenderTellsTheHostOfWhatItMakesAndOfWhatItCannotRender
         IPin* pin = c.audio ? source_->AudioPin() : source_->VideoPin();
         EXPECT_EQ(graph_->Render(pin), c.result);
         ASSERT_EQ(host_->created.size(), c.created);
-        if (c.created) EXPECT_EQ(host_->created[0], CLSID_AudioRenderer);
+        if (c.created) {
+            EXPECT_EQ(host_->created[0], CLSID_AudioRenderer);
+        }
         ASSERT_EQ(host_->unrendered.size(), c.unrendered);
-        if (c.unrendered) EXPECT_EQ(host_->unrendered[0], pin);
+        if (c.unrendered) {
+            EXPECT_EQ(host_->unrendered[0], pin);
+        }
         EXPECT_EQ(FilterCount(graph_.get()), c.filters);
         host_->addOnUnable.Reset();
     }
