@@ -20,8 +20,6 @@ public:
     // Drops what the device still holds; returns how much of what was
     // written had not been heard.
     virtual REFERENCE_TIME Discard() = 0;
-    // Returns once everything written has been heard.
-    virtual void Drain() = 0;
     // For the graph's log.
     virtual String Name() const = 0;
 };
@@ -31,7 +29,6 @@ public:
     REFERENCE_TIME Lead() const override { return 0; }
     bool Write(std::span<const BYTE>) override { return true; }
     REFERENCE_TIME Discard() override { return 0; }
-    void Drain() override {}
     String Name() const override { return u"the silent device"; }
 };
 

@@ -174,14 +174,15 @@ bool TAudioRenderer::SettleDeviceLocked(std::unique_lock<std::mutex>& lock) {
 
 bool TAudioRenderer::CompleteLocked(std::unique_lock<std::mutex>& lock) {
     if (completed_ || !ended_ || !queue_.empty()) return false;
-    const uint64_t epoch = streamEpoch_;
-    lock.unlock();
-    device_->Drain();
-    lock.lock();
+    // Drained once the clock passes the end of what was written (the
+    // server's own drain can lag its sink's long blocks by seconds).
+    const REFERENCE_TIME end = base_ + devicePos_;
+    const uint64_t seen = generation_;
+    if (WaitForClock(changed_, lock, end <= 0 ? 0 : uint64_t((end + kUnitsPerMs - 1) / kUnitsPerMs),
+                     [&] { return generation_ != seen; }))
+        return true; // a stop, flush or pause came first
     deviceHolds_ = false;
     written_.clear();
-    // A stop, flush or pause while draining leaves the completion to later.
-    if (epoch != streamEpoch_ || runState_ != State_Running || flushing_) return true;
     completed_ = true;
     // Under the lock, as the base renderer sends it.
     NotifyEvent(EC_COMPLETE, S_OK, 0);

@@ -21,7 +21,6 @@ public:
         api_.Flush(stream_, nullptr);
         return latency == pa_usec_t(-1) ? 0 : REFERENCE_TIME(latency) * 10;
     }
-    void Drain() override { api_.Drain(stream_, nullptr); }
     String Name() const override { return u"PulseAudio"; }
 
 private:
@@ -38,8 +37,10 @@ std::unique_ptr<TAudioDevice> OpenPulseAudioDevice(const WAVEFORMATEX& format, S
         return nullptr;
     }
     const pa_sample_spec spec{PA_SAMPLE_S16LE, format.nSamplesPerSec, uint8_t(format.nChannels)};
-    const uint32_t bufferBytes = uint32_t(kPulseBuffer * format.nSamplesPerSec / kUnitsPerSecond) * format.nBlockAlign;
-    const pa_buffer_attr attributes{uint32_t(-1), bufferBytes, uint32_t(-1), uint32_t(-1), uint32_t(-1)};
+    const uint32_t leadBytes = uint32_t(kPulseBuffer * format.nSamplesPerSec / kUnitsPerSecond) * format.nBlockAlign;
+    // Room for twice the lead, so a write never waits; playing starts (and
+    // starts again after an underrun) once the lead is there.
+    const pa_buffer_attr attributes{uint32_t(-1), 2 * leadBytes, leadBytes, uint32_t(-1), uint32_t(-1)};
     int error = 0;
     pa_simple* stream = api->New(nullptr, "Ostrel", PA_STREAM_PLAYBACK, nullptr, "Preview", &spec, nullptr,
                                  &attributes, &error);

@@ -13,10 +13,9 @@ const TPulseSimple* PulseSimple() {
         bound->Free = library->TryResolve<decltype(bound->Free)>("pa_simple_free");
         bound->Write = library->TryResolve<decltype(bound->Write)>("pa_simple_write");
         bound->Read = library->TryResolve<decltype(bound->Read)>("pa_simple_read");
-        bound->Drain = library->TryResolve<decltype(bound->Drain)>("pa_simple_drain");
         bound->Flush = library->TryResolve<decltype(bound->Flush)>("pa_simple_flush");
         bound->GetLatency = library->TryResolve<decltype(bound->GetLatency)>("pa_simple_get_latency");
-        const bool complete = bound->New && bound->Free && bound->Write && bound->Read && bound->Drain &&
+        const bool complete = bound->New && bound->Free && bound->Write && bound->Read &&
                               bound->Flush && bound->GetLatency;
         return complete ? std::move(bound) : nullptr;
     }();

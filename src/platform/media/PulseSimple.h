@@ -9,7 +9,6 @@ struct TPulseSimple {
     decltype(&pa_simple_free) Free;
     decltype(&pa_simple_write) Write;
     decltype(&pa_simple_read) Read;
-    decltype(&pa_simple_drain) Drain;
     decltype(&pa_simple_flush) Flush;
     decltype(&pa_simple_get_latency) GetLatency;
 };
