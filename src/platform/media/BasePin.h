@@ -72,8 +72,8 @@ protected:
     TMediaType mt_;
     bool canReconnectWhenActive_ = false;
     bool tryMyTypesFirst_ = false;
-    bool runTimeError_ = false;
-    // Set on the streaming thread, read on others.
+    // Shared with the streaming thread.
+    std::atomic<bool> runTimeError_{false};
     std::atomic<REFERENCE_TIME> segmentStart_{0};
     std::atomic<REFERENCE_TIME> segmentStop_{kMaxReferenceTime};
     std::atomic<double> segmentRate_{1.0};

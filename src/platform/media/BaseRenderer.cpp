@@ -149,12 +149,12 @@ HRESULT TBCBaseRenderer::Receive(IMediaSample* sample) {
     // Ready once the first picture of a pause is on show.
     ready_ = true;
     NotifyReadyOnce(lock);
-    if (runState_ == State_Running && !firstAfterStart_ && !presented &&
-        ReferenceTimeNow() - (base_ + start) > LateLimit()) {
+    if (!WaitForStreamTime(lock, start)) return S_FALSE;
+    // Late when it came, or when the wait for its time ended (the clock can jump).
+    if (!firstAfterStart_ && !presented && ReferenceTimeNow() - (base_ + start) > LateLimit()) {
         ++dropped_;
         return S_OK;
     }
-    if (!WaitForStreamTime(lock, start)) return S_FALSE;
     firstAfterStart_ = false;
     lock.unlock();
     if (!presented) DoRenderSample(sample);

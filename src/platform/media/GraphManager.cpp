@@ -230,9 +230,11 @@ bool TGraphManager::AllRenderersReady() {
 HRESULT TGraphManager::Pause() {
     if (state_ == State_Running && !runPending_) frozenPosition_ = StreamPosition();
     runPending_ = false;
+    // Counted outside the event lock, which a renderer takes under its own.
+    const int renderers = ConnectedRendererCount();
     {
         std::lock_guard lock(eventsMutex_);
-        expectedCompletions_ = ConnectedRendererCount();
+        expectedCompletions_ = renderers;
     }
     for (IBaseFilter* filter : ControlOrder()) {
         const HRESULT hr = filter->Pause();
@@ -309,7 +311,8 @@ HRESULT TGraphManager::GetState(DWORD, FILTER_STATE* state) {
         *state = State_Paused;
         return VFW_S_STATE_INTERMEDIATE;
     }
-    return state_ == State_Paused && !AllRenderersReady() ? VFW_S_STATE_INTERMEDIATE : S_OK;
+    // A pause still pending has not raised EC_PAUSED yet, though a renderer may have become ready since.
+    return state_ == State_Paused && (pausePending_ || !AllRenderersReady()) ? VFW_S_STATE_INTERMEDIATE : S_OK;
 }
 
 REFERENCE_TIME TGraphManager::StreamPosition() const {
