@@ -164,9 +164,13 @@ int LoudestOnTheMonitor(int ms) {
 }
 
 // Disabled until mended: on the private null sink two seconds complete after
-// about 3.5 s (with or without a pause), though chunks are written on the
-// clock a buffer ahead; the server's writes or its sink's blocks hold the
-// device thread back. The tone does reach the sink.
+// about 3.5 s (with or without a pause). The device thread writes its first
+// 120 ms at once; the next write then blocks 1.7-1.9 s, after which the sink
+// takes 80 ms every 80 ms. The sink renders a first block of its longest
+// latency (2 s) before our stream's data counts: the phase is not that of the
+// server's start (waiting 2.5 s or suspending the idle sink first changes
+// nothing), and without pre-buffering the stall halves but stays. The tone
+// does reach the sink.
 TEST_F(PulseAudioTest, DISABLED_TwoSecondsPlayInTwoSecondsAndTheSinkHearsTheTone) {
     const auto started = Start();
     auto loudest = std::async(std::launch::async, [] { return LoudestOnTheMonitor(500); });
