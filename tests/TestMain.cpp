@@ -12,6 +12,14 @@
 #include "SkipCheck.h"
 #include "support/utils/SupportUnits.h"
 
+#if defined(__SANITIZE_THREAD__)
+// PulseAudio's client library, built without ThreadSanitizer, creates its
+// locks lazily on whichever of its threads comes first and hands them over
+// through atomics ThreadSanitizer does not see: races reported inside it are
+// not ours.
+extern "C" const char* __tsan_default_suppressions() { return "race:libpulsecommon\n"; }
+#endif
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     auto* skips = new TSkipCheck(OSTREL_EXPECTED_SKIPS);

@@ -11,12 +11,18 @@ namespace {
 constexpr REFERENCE_TIME kAudioQueueLength = 500 * kUnitsPerMs;
 constexpr REFERENCE_TIME kAudioChunk = 10 * kUnitsPerMs;
 constexpr REFERENCE_TIME kAudioLateLimit = 40 * kUnitsPerMs;
+// More than any device keeps unplayed.
+constexpr REFERENCE_TIME kAudioWrittenTail = 500 * kUnitsPerMs;
 constexpr long kSilentAttenuation = -10000;
 
 std::atomic<int> gAudioProbeOverride{-1};
 
 double GainOf(long hundredthsDb) {
     return hundredthsDb <= kSilentAttenuation ? 0.0 : std::pow(10.0, double(hundredthsDb) / 2000.0);
+}
+
+bool SameDeviceFormat(const WAVEFORMATEX& a, const WAVEFORMATEX& b) {
+    return a.nSamplesPerSec == b.nSamplesPerSec && a.nChannels == b.nChannels;
 }
 
 } // namespace
@@ -29,12 +35,7 @@ bool CanRenderAudio() {
 void SetAudioProbeOverride(std::optional<bool> answer) { gAudioProbeOverride = answer ? int(*answer) : -1; }
 
 TAudioRenderer::TAudioRenderer()
-    : TImplements(u"Audio Renderer", CLSID_AudioRenderer, u"Audio Input pin"),
-      clockChanged_([this] {
-          std::lock_guard lock(mutex_);
-          changed_.notify_all();
-      }),
-      device_([this] { DeviceLoop(); }) {}
+    : TImplements(u"Audio Renderer", CLSID_AudioRenderer, u"Audio Input pin"), thread_([this] { DeviceLoop(); }) {}
 
 TAudioRenderer::~TAudioRenderer() {
     {
@@ -42,12 +43,7 @@ TAudioRenderer::~TAudioRenderer() {
         terminated_ = true;
         ChangedLocked();
     }
-    device_.join();
-}
-
-void TAudioRenderer::ChangedLocked() {
-    ++generation_;
-    changed_.notify_all();
+    thread_.join();
 }
 
 HRESULT TAudioRenderer::CheckMediaType(const AM_MEDIA_TYPE& type) {
@@ -63,6 +59,7 @@ HRESULT TAudioRenderer::SetMediaType(const AM_MEDIA_TYPE& type) {
     format_ = *WaveFormatOf(type);
     format_.nBlockAlign = static_cast<WORD>(format_.nChannels * 2);
     format_.nAvgBytesPerSec = format_.nSamplesPerSec * format_.nBlockAlign;
+    ChangedLocked();
     return S_OK;
 }
 
@@ -73,11 +70,6 @@ REFERENCE_TIME TAudioRenderer::BytesToTime(int64_t bytes) const {
 int64_t TAudioRenderer::TimeToBytes(REFERENCE_TIME time) const {
     const int64_t frames = time * format_.nSamplesPerSec / kUnitsPerSecond;
     return frames * format_.nBlockAlign;
-}
-
-bool TAudioRenderer::IsReady() const {
-    std::lock_guard lock(mutex_);
-    return !queue_.empty() || ended_;
 }
 
 HRESULT TAudioRenderer::Receive(IMediaSample* sample) {
@@ -107,12 +99,8 @@ HRESULT TAudioRenderer::Receive(IMediaSample* sample) {
         const size_t take = std::min(room, bytes.size());
         queue_.insert(queue_.end(), bytes.begin(), bytes.begin() + take);
         bytes = bytes.subspan(take);
-        if (!readyNotified_) {
-            readyNotified_ = true;
-            lock.unlock();
-            NotifyEvent(EC_RENDERER_READY, 0, 0);
-            lock.lock();
-        }
+        ready_ = true;
+        NotifyReadyOnce(lock);
     }
     return S_OK;
 }
@@ -122,67 +110,86 @@ HRESULT TAudioRenderer::EndOfStream() {
     if (flushing_ || runState_ == State_Stopped) return S_OK;
     ended_ = true;
     ChangedLocked();
-    if (!readyNotified_) {
-        readyNotified_ = true;
-        lock.unlock();
-        NotifyEvent(EC_RENDERER_READY, 0, 0);
-    }
+    NotifyReadyOnce(lock);
     return S_OK;
 }
 
-HRESULT TAudioRenderer::BeginFlush() {
-    std::lock_guard lock(mutex_);
-    flushing_ = true;
+void TAudioRenderer::DiscardStreamLocked() {
     queue_.clear();
-    ChangedLocked();
-    return S_OK;
-}
-
-HRESULT TAudioRenderer::EndFlush() {
-    std::lock_guard lock(mutex_);
-    flushing_ = false;
-    RestartStreamLocked();
-    ChangedLocked();
-    return S_OK;
-}
-
-void TAudioRenderer::RestartStreamLocked() {
-    queue_.clear();
-    ended_ = completed_ = readyNotified_ = false;
+    completed_ = false;
     devicePos_ = 0;
     consumed_ = 0;
+    written_.clear();
+    dropPending_ = deviceHolds_;
+    ++streamEpoch_;
 }
 
-HRESULT TAudioRenderer::Stop() {
-    {
-        std::lock_guard lock(mutex_);
-        runState_ = State_Stopped;
-        RestartStreamLocked();
-        ChangedLocked();
-    }
-    return TBCBaseRenderer::Stop();
+void TAudioRenderer::RequeueUnheardLocked(REFERENCE_TIME time) {
+    int64_t bytes = std::min(TimeToBytes(time), int64_t(written_.size()));
+    bytes -= bytes % std::max<int>(1, format_.nBlockAlign);
+    if (bytes <= 0) return;
+    const REFERENCE_TIME unheard = BytesToTime(bytes);
+    // A gap between what was written and the queue stays a gap of silence.
+    if (!queue_.empty() && queueStart_ > devicePos_)
+        queue_.insert(queue_.begin(), size_t(TimeToBytes(queueStart_ - devicePos_)), BYTE(0));
+    queue_.insert(queue_.begin(), written_.end() - bytes, written_.end());
+    written_.erase(written_.end() - bytes, written_.end());
+    devicePos_ -= unheard;
+    queueStart_ = devicePos_;
+    consumed_ = std::max<int64_t>(0, consumed_ - bytes);
 }
 
-HRESULT TAudioRenderer::Pause() {
-    const HRESULT hr = TBCBaseRenderer::Pause();
-    if (Failed(hr)) return hr;
-    std::lock_guard lock(mutex_);
-    runState_ = State_Paused;
-    ChangedLocked();
-    return hr;
+void TAudioRenderer::LogLine(const String& line) {
+    NotifyEvent(EC_LOG_LINE, reinterpret_cast<LONG_PTR>(&line), 0);
 }
 
-HRESULT TAudioRenderer::Run(REFERENCE_TIME start) {
-    const HRESULT hr = TBCBaseRenderer::Run(start);
-    if (Failed(hr)) return hr;
-    std::lock_guard lock(mutex_);
-    base_ = start;
-    runState_ = State_Running;
-    ChangedLocked();
-    return hr;
+bool TAudioRenderer::OpenDeviceLocked(std::unique_lock<std::mutex>& lock) {
+    if (format_.nAvgBytesPerSec == 0 || (device_ && SameDeviceFormat(format_, deviceFormat_))) return false;
+    const WAVEFORMATEX format = format_;
+    lock.unlock();
+    device_.reset();
+    String failure;
+    std::unique_ptr<TAudioDevice> device = OpenPulseAudioDevice(format, failure);
+    if (!device) device = std::make_unique<TSilentAudioDevice>();
+    LogLine(u"audio renderer plays on " + device->Name() + (failure.IsEmpty() ? String() : u": " + failure));
+    lock.lock();
+    device_ = std::move(device);
+    deviceFormat_ = format;
+    deviceName_ = device_->Name();
+    deviceHolds_ = dropPending_ = false;
+    return true;
 }
 
-void TAudioRenderer::ConsumeChunkLocked(std::vector<BYTE>& chunk) {
+bool TAudioRenderer::SettleDeviceLocked(std::unique_lock<std::mutex>& lock) {
+    const bool pausing = runState_ == State_Paused && !flushing_;
+    if (!dropPending_ && !(pausing && deviceHolds_)) return false;
+    const uint64_t epoch = streamEpoch_;
+    dropPending_ = deviceHolds_ = false;
+    lock.unlock();
+    const REFERENCE_TIME unheard = device_->Discard();
+    lock.lock();
+    if (pausing && epoch == streamEpoch_) RequeueUnheardLocked(unheard);
+    return true;
+}
+
+bool TAudioRenderer::CompleteLocked(std::unique_lock<std::mutex>& lock) {
+    if (completed_ || !ended_ || !queue_.empty()) return false;
+    // Drained once the clock passes the end of what was written (the
+    // server's own drain can lag its sink's long blocks by seconds).
+    const REFERENCE_TIME end = base_ + devicePos_;
+    const uint64_t seen = generation_;
+    if (WaitForClock(changed_, lock, end <= 0 ? 0 : uint64_t((end + kUnitsPerMs - 1) / kUnitsPerMs),
+                     [&] { return generation_ != seen; }))
+        return true; // a stop, flush or pause came first
+    deviceHolds_ = false;
+    written_.clear();
+    completed_ = true;
+    // Under the lock, as the base renderer sends it.
+    NotifyEvent(EC_COMPLETE, S_OK, 0);
+    return true;
+}
+
+void TAudioRenderer::TakeChunkLocked(std::vector<BYTE>& chunk) {
     const size_t size = size_t(TimeToBytes(kAudioChunk));
     chunk.assign(size, 0);
     // Late bytes are dropped rather than played.
@@ -200,6 +207,27 @@ void TAudioRenderer::ConsumeChunkLocked(std::vector<BYTE>& chunk) {
     queueStart_ += BytesToTime(int64_t(take));
     consumed_ += int64_t(take);
     devicePos_ += kAudioChunk;
+    written_.insert(written_.end(), chunk.begin(), chunk.end());
+    const size_t tail = size_t(TimeToBytes(kAudioWrittenTail));
+    if (written_.size() > tail) written_.erase(written_.begin(), written_.end() - tail);
+}
+
+void TAudioRenderer::PlayChunkLocked(std::unique_lock<std::mutex>& lock, std::vector<BYTE>& chunk) {
+    TakeChunkLocked(chunk);
+    ApplyGain(chunk);
+    deviceHolds_ = true;
+    ChangedLocked(); // room in the queue
+    const auto tap = tap_;
+    lock.unlock();
+    const bool written = device_->Write(chunk);
+    if (!written) {
+        // The server is gone: play on silently, with the graph none the wiser.
+        device_ = std::make_unique<TSilentAudioDevice>();
+        LogLine(u"audio renderer lost its device: plays on " + device_->Name());
+    }
+    if (tap) tap(chunk);
+    lock.lock();
+    if (!written) deviceName_ = device_->Name();
 }
 
 void TAudioRenderer::DeviceLoop() {
@@ -207,28 +235,22 @@ void TAudioRenderer::DeviceLoop() {
     std::unique_lock lock(mutex_);
     while (!terminated_) {
         const uint64_t seen = generation_;
-        if (runState_ != State_Running || flushing_ || format_.nAvgBytesPerSec == 0 || completed_) {
+        if (OpenDeviceLocked(lock)) continue;
+        if (!device_) {
             changed_.wait(lock, [&] { return generation_ != seen; });
             continue;
         }
-        if (queue_.empty() && ended_) {
-            completed_ = true;
-            lock.unlock();
-            NotifyEvent(EC_COMPLETE, S_OK, 0);
-            lock.lock();
+        if (SettleDeviceLocked(lock)) continue;
+        if (runState_ != State_Running || flushing_ || completed_) {
+            changed_.wait(lock, [&] { return generation_ != seen; });
             continue;
         }
-        // The chunk starting at devicePos_ is played once its time has come.
-        const REFERENCE_TIME due = base_ + devicePos_;
+        if (CompleteLocked(lock)) continue;
+        // The chunk starting at devicePos_ is written once its time, less the device's lead, has come.
+        const REFERENCE_TIME due = base_ + devicePos_ - device_->Lead();
         const uint64_t dueMs = due <= 0 ? 0 : uint64_t((due + kUnitsPerMs - 1) / kUnitsPerMs);
         if (WaitForClock(changed_, lock, dueMs, [&] { return generation_ != seen; })) continue;
-        ConsumeChunkLocked(chunk);
-        ApplyGain(chunk);
-        ChangedLocked(); // room in the queue
-        const auto tap = tap_;
-        lock.unlock();
-        if (tap) tap(chunk);
-        lock.lock();
+        PlayChunkLocked(lock, chunk);
     }
 }
 
@@ -288,4 +310,9 @@ int64_t TAudioRenderer::BytesConsumed() const {
 int64_t TAudioRenderer::QueuedBytes() const {
     std::lock_guard lock(mutex_);
     return int64_t(queue_.size());
+}
+
+String TAudioRenderer::DeviceName() const {
+    std::lock_guard lock(mutex_);
+    return deviceName_;
 }

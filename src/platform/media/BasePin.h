@@ -3,6 +3,8 @@
 // was told of, and a count of its own on top of its filter's (a pin lives as
 // long as its filter). Every state change runs under the filter's state lock.
 
+#include <atomic>
+
 #include "platform/media/BaseFilter.h"
 #include "platform/media/MediaTypeRecords.h"
 
@@ -70,10 +72,11 @@ protected:
     TMediaType mt_;
     bool canReconnectWhenActive_ = false;
     bool tryMyTypesFirst_ = false;
-    bool runTimeError_ = false;
-    REFERENCE_TIME segmentStart_ = 0;
-    REFERENCE_TIME segmentStop_ = kMaxReferenceTime;
-    double segmentRate_ = 1.0;
+    // Shared with the streaming thread.
+    std::atomic<bool> runTimeError_{false};
+    std::atomic<REFERENCE_TIME> segmentStart_{0};
+    std::atomic<REFERENCE_TIME> segmentStop_{kMaxReferenceTime};
+    std::atomic<double> segmentRate_{1.0};
 
 private:
     HRESULT AgreeMediaType(IPin* receivePin, const AM_MEDIA_TYPE* type);

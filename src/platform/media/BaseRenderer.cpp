@@ -64,6 +64,7 @@ HRESULT TBCBaseRenderer::Stop() {
         std::lock_guard lock(mutex_);
         runState_ = State_Stopped;
         ready_ = readyNotified_ = ended_ = false;
+        DiscardStreamLocked();
         ChangedLocked();
     }
     return TBCBaseFilter::Stop();
@@ -148,12 +149,12 @@ HRESULT TBCBaseRenderer::Receive(IMediaSample* sample) {
     // Ready once the first picture of a pause is on show.
     ready_ = true;
     NotifyReadyOnce(lock);
-    if (runState_ == State_Running && !firstAfterStart_ && !presented &&
-        ReferenceTimeNow() - (base_ + start) > LateLimit()) {
+    if (!WaitForStreamTime(lock, start)) return S_FALSE;
+    // Late when it came, or when the wait for its time ended (the clock can jump).
+    if (!firstAfterStart_ && !presented && ReferenceTimeNow() - (base_ + start) > LateLimit()) {
         ++dropped_;
         return S_OK;
     }
-    if (!WaitForStreamTime(lock, start)) return S_FALSE;
     firstAfterStart_ = false;
     lock.unlock();
     if (!presented) DoRenderSample(sample);
@@ -167,7 +168,8 @@ HRESULT TBCBaseRenderer::EndOfStream() {
     ended_ = true;
     NotifyReadyOnce(lock);
     if (!WaitForStreamTime(lock, lastStop_)) return S_OK;
-    lock.unlock();
+    // Sent under the lock, so a flush or stop that follows has it counted
+    // before the graph starts counting afresh.
     NotifyEvent(EC_COMPLETE, S_OK, 0);
     return S_OK;
 }
@@ -175,6 +177,7 @@ HRESULT TBCBaseRenderer::EndOfStream() {
 HRESULT TBCBaseRenderer::BeginFlush() {
     std::lock_guard lock(mutex_);
     flushing_ = true;
+    DiscardStreamLocked();
     ChangedLocked();
     return S_OK;
 }
@@ -186,6 +189,7 @@ HRESULT TBCBaseRenderer::EndFlush() {
     presentInPause_ = runState_ == State_Paused;
     firstAfterStart_ = true;
     lastStop_ = 0;
+    DiscardStreamLocked();
     ChangedLocked();
     return S_OK;
 }

@@ -46,18 +46,15 @@ protected:
     // Whether a sample later than this is dropped unpresented (the first
     // after a start or seek never is).
     virtual REFERENCE_TIME LateLimit() const { return 100 * kUnitsPerMs; }
-
-private:
-    class TInputPin;
+    // Under mutex_: a stop or flush drops what the renderer holds of the stream.
+    virtual void DiscardStreamLocked() {}
     // Under mutex_: wakes every wait of this renderer.
     void ChangedLocked();
+    // Tells the graph once per start or flush that this renderer holds a sample or has ended.
     void NotifyReadyOnce(std::unique_lock<std::mutex>& lock);
-    // Waits until stream time reaches Time while running; false when released
-    // by a stop or flush.
-    bool WaitForStreamTime(std::unique_lock<std::mutex>& lock, REFERENCE_TIME time);
 
-    TCriticalSection lock_;
-    std::unique_ptr<TInputPin> pin_;
+    // The renderer's state, shared with derived renderers under mutex_;
+    // changed_ wakes on every state change, flush and clock step.
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     uint64_t generation_ = 0;
@@ -65,8 +62,17 @@ private:
     REFERENCE_TIME base_ = 0;
     bool flushing_ = false;
     bool ready_ = false;
-    bool readyNotified_ = false;
     bool ended_ = false;
+
+private:
+    class TInputPin;
+    // Waits until stream time reaches Time while running; false when released
+    // by a stop or flush.
+    bool WaitForStreamTime(std::unique_lock<std::mutex>& lock, REFERENCE_TIME time);
+
+    TCriticalSection lock_;
+    std::unique_ptr<TInputPin> pin_;
+    bool readyNotified_ = false;
     bool presentInPause_ = true;
     bool firstAfterStart_ = true;
     REFERENCE_TIME lastStop_ = 0;

@@ -68,6 +68,25 @@ String FilterNameOf(IBaseFilter* filter) {
     return name;
 }
 
+// "Filter"."Pin", as the log names a pin.
+String PinNameOf(IPin* pin) {
+    TIntfPtr<IBaseFilter> filter;
+    PIN_DIRECTION direction;
+    String name;
+    pin->QueryPinInfo(filter, &direction, name);
+    return u"\"" + (filter ? FilterNameOf(filter.get()) : String()) + u"\".\"" + name + u"\"";
+}
+
+String EventNameOf(long code) {
+    switch (code) {
+    case EC_COMPLETE: return u"complete";
+    case EC_ERRORABORT: return u"error abort";
+    case EC_VIDEO_SIZE_CHANGED: return u"video size changed";
+    case EC_PAUSED: return u"paused";
+    default: return IntToStr(int(code));
+    }
+}
+
 REFERENCE_TIME SaturatingAdd(REFERENCE_TIME a, REFERENCE_TIME b) {
     REFERENCE_TIME sum;
     if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? kMaxReferenceTime : INT64_MIN;
@@ -84,10 +103,12 @@ TGraphManager::~TGraphManager() {
 }
 
 void TGraphManager::Log(const String& line) {
+    std::lock_guard lock(logMutex_);
     if (log_.is_open()) log_ << line.ToUtf8() << '\n' << std::flush;
 }
 
 HRESULT TGraphManager::SetLogFile(const String& fileName) {
+    std::lock_guard lock(logMutex_);
     log_.close();
     if (fileName.IsEmpty()) return S_OK;
     log_.open(fileName.ToUtf8(), std::ios::out | std::ios::app);
@@ -132,32 +153,55 @@ HRESULT TGraphManager::EnumFilters(TIntfPtr<IEnumFilters>& filters) {
 
 HRESULT TGraphManager::Render(IPin* pin) {
     if (!pin) return E_POINTER;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (ConnectToGraph(pin) || ConnectToDefaultRenderer(pin)) return S_OK;
+        Log(u"cannot render " + PinNameOf(pin));
+        TIntfPtr<IAMFilterGraphCallback> callback;
+        if (!Supports(site_, callback) || callback->UnableToRender(pin) != S_OK) break;
+    }
+    return VFW_E_CANNOT_RENDER;
+}
+
+bool TGraphManager::ConnectToGraph(IPin* pin) {
     for (const auto& filter : filters_) {
         const TPinList pins(filter.get());
         for (int i = 0; i < pins.Count(); ++i) {
             if (DirectionOf(pins.Items(i)) != PINDIR_INPUT || pins.Connected(i)) continue;
             if (Succeeded(pin->Connect(pins.Items(i), nullptr))) {
-                AM_MEDIA_TYPE type;
-                pin->ConnectionMediaType(&type);
-                Log(u"connect to \"" + FilterNameOf(filter.get()) + u"\" as " + GUIDToString(type.subtype));
-                FreeMediaType(type);
-                return S_OK;
+                LogConnection(pin);
+                return true;
             }
         }
     }
-    // The default renderer of the pin's major type: audio only (the video
-    // window's renderer is always in the graph first).
-    if (MajorTypeOf(pin) == MEDIATYPE_Audio && CanRenderAudio()) {
-        const TIntfPtr<TAudioRenderer> renderer = MakeIntf<TAudioRenderer>();
-        AddFilter(renderer.get(), u"Audio Renderer");
-        if (Succeeded(pin->Connect(renderer->InputPin(), nullptr))) {
-            Log(u"connect to \"Audio Renderer\" as PCM");
-            return S_OK;
-        }
-        RemoveFilter(renderer.get());
+    return false;
+}
+
+bool TGraphManager::ConnectToDefaultRenderer(IPin* pin) {
+    // Audio only: the video window's renderer is always in the graph first.
+    if (MajorTypeOf(pin) != MEDIATYPE_Audio || !CanRenderAudio()) return false;
+    const TIntfPtr<TAudioRenderer> renderer = MakeIntf<TAudioRenderer>();
+    TIntfPtr<IAMGraphBuilderCallback> callback;
+    if (Supports(site_, callback) && Failed(callback->CreatedFilter(renderer.get()))) {
+        Log(u"the site refused a new \"Audio Renderer\"");
+        return false;
     }
-    Log(u"cannot render a pin");
-    return VFW_E_CANNOT_RENDER;
+    AddFilter(renderer.get(), u"Audio Renderer");
+    if (Succeeded(pin->Connect(renderer->InputPin(), nullptr))) {
+        LogConnection(pin);
+        return true;
+    }
+    RemoveFilter(renderer.get());
+    return false;
+}
+
+void TGraphManager::LogConnection(IPin* pin) {
+    TIntfPtr<IPin> other;
+    pin->ConnectedTo(other);
+    AM_MEDIA_TYPE type;
+    pin->ConnectionMediaType(&type);
+    Log(u"connect " + PinNameOf(pin) + u" to " + PinNameOf(other.get()) + u" as " + GUIDToString(type.majortype) +
+        u" " + GUIDToString(type.subtype));
+    FreeMediaType(type);
 }
 
 std::vector<IBaseFilter*> TGraphManager::ControlOrder() const {
@@ -186,9 +230,11 @@ bool TGraphManager::AllRenderersReady() {
 HRESULT TGraphManager::Pause() {
     if (state_ == State_Running && !runPending_) frozenPosition_ = StreamPosition();
     runPending_ = false;
+    // Counted outside the event lock, which a renderer takes under its own.
+    const int renderers = ConnectedRendererCount();
     {
         std::lock_guard lock(eventsMutex_);
-        expectedCompletions_ = ConnectedRendererCount();
+        expectedCompletions_ = renderers;
     }
     for (IBaseFilter* filter : ControlOrder()) {
         const HRESULT hr = filter->Pause();
@@ -196,9 +242,10 @@ HRESULT TGraphManager::Pause() {
     }
     state_ = State_Paused;
     Log(u"state paused");
-    if (!AllRenderersReady()) return S_FALSE;
-    QueueEvent(EC_PAUSED, S_OK, 0);
-    return S_OK;
+    // EC_PAUSED comes once every renderer is ready, now or at a later look.
+    pausePending_ = true;
+    CompletePendingChange();
+    return pausePending_ ? S_FALSE : S_OK;
 }
 
 HRESULT TGraphManager::Run() {
@@ -207,6 +254,7 @@ HRESULT TGraphManager::Run() {
         const HRESULT hr = Pause();
         if (Failed(hr)) return hr;
     }
+    pausePending_ = false; // a start reports no pause
     if (AllRenderersReady()) {
         StartRunning(ReferenceTimeNow());
         return S_OK;
@@ -225,7 +273,11 @@ void TGraphManager::StartRunning(REFERENCE_TIME base) {
     Log(u"state running");
 }
 
-void TGraphManager::CompletePendingRun() {
+void TGraphManager::CompletePendingChange() {
+    if (pausePending_ && AllRenderersReady()) {
+        pausePending_ = false;
+        QueueEvent(EC_PAUSED, S_OK, 0);
+    }
     if (!runPending_) return;
     const REFERENCE_TIME now = ReferenceTimeNow();
     if (AllRenderersReady())
@@ -235,7 +287,7 @@ void TGraphManager::CompletePendingRun() {
 }
 
 HRESULT TGraphManager::Stop() {
-    runPending_ = false;
+    pausePending_ = runPending_ = false;
     HRESULT result = S_OK;
     for (IBaseFilter* filter : ControlOrder()) {
         const HRESULT hr = filter->Stop();
@@ -253,13 +305,14 @@ HRESULT TGraphManager::Stop() {
 
 HRESULT TGraphManager::GetState(DWORD, FILTER_STATE* state) {
     if (!state) return E_POINTER;
-    CompletePendingRun();
+    CompletePendingChange();
     *state = state_;
     if (runPending_) {
         *state = State_Paused;
         return VFW_S_STATE_INTERMEDIATE;
     }
-    return state_ == State_Paused && !AllRenderersReady() ? VFW_S_STATE_INTERMEDIATE : S_OK;
+    // A pause still pending has not raised EC_PAUSED yet, though a renderer may have become ready since.
+    return state_ == State_Paused && (pausePending_ || !AllRenderersReady()) ? VFW_S_STATE_INTERMEDIATE : S_OK;
 }
 
 REFERENCE_TIME TGraphManager::StreamPosition() const {
@@ -268,7 +321,7 @@ REFERENCE_TIME TGraphManager::StreamPosition() const {
 
 HRESULT TGraphManager::GetCurrentPosition(REFERENCE_TIME* position) {
     if (!position) return E_POINTER;
-    CompletePendingRun();
+    CompletePendingChange();
     bool complete;
     {
         std::lock_guard lock(eventsMutex_);
@@ -337,7 +390,12 @@ HRESULT TGraphManager::SetPositions(REFERENCE_TIME* current, DWORD currentFlags,
 }
 
 HRESULT TGraphManager::Notify(long code, LONG_PTR param1, LONG_PTR param2) {
+    if (code == EC_LOG_LINE) {
+        Log(*reinterpret_cast<const String*>(param1));
+        return S_OK;
+    }
     if (code == EC_COMPLETE) {
+        Log(u"renderer complete \"" + FilterNameOf(reinterpret_cast<IBaseFilter*>(param2)) + u"\"");
         {
             std::lock_guard lock(eventsMutex_);
             if (complete_ || ++completed_ < expectedCompletions_) return S_OK;
@@ -365,6 +423,7 @@ HRESULT TGraphManager::Notify(long code, LONG_PTR param1, LONG_PTR param2) {
 }
 
 void TGraphManager::QueueEvent(long code, LONG_PTR param1, LONG_PTR param2) {
+    Log(u"event " + EventNameOf(code) + u" (" + IntToStr(int64_t(param1)) + u", " + IntToStr(int64_t(param2)) + u")");
     HWND window;
     UINT message;
     LONG_PTR instance;
@@ -390,7 +449,7 @@ HRESULT TGraphManager::SetNotifyWindow(HWND window, UINT message, LONG_PTR insta
 
 HRESULT TGraphManager::GetEvent(long* code, LONG_PTR* param1, LONG_PTR* param2, DWORD) {
     if (!code || !param1 || !param2) return E_POINTER;
-    CompletePendingRun();
+    CompletePendingChange();
     std::lock_guard lock(eventsMutex_);
     if (events_.empty()) return E_ABORT;
     const TQueuedEvent event = events_.front();
@@ -398,8 +457,19 @@ HRESULT TGraphManager::GetEvent(long* code, LONG_PTR* param1, LONG_PTR* param2, 
     *code = event.code;
     *param1 = event.param1;
     *param2 = event.param2;
-    Log(u"event " + IntToStr(int(event.code)));
     return S_OK;
 }
 
 HRESULT TGraphManager::FreeEventParams(long, LONG_PTR, LONG_PTR) { return S_OK; }
+
+HRESULT TGraphManager::SetSite(IInterface* site) {
+    site_ = site;
+    return S_OK;
+}
+
+HRESULT TGraphManager::QueryService(const TGUID& service, const TGUID& iid, void** obj) {
+    if (!obj) return E_POINTER;
+    *obj = nullptr;
+    TIntfPtr<IServiceProvider> provider;
+    return Supports(site_, provider) ? provider->QueryService(service, iid, obj) : E_NOINTERFACE;
+}

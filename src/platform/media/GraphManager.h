@@ -5,7 +5,8 @@
 //
 // Control calls come from one thread (the GUI thread); the graph has no
 // thread of its own. Streaming threads reach it only through its event sink,
-// whose queue has a lock of its own. Run after Stop or a seek does not block:
+// whose queue has a lock of its own, and the log has one too: events are
+// written as the filters raise them. Run after Stop or a seek does not block:
 // when some renderer holds no sample yet it returns S_FALSE, and the start is
 // made on the control thread once all are ready (the notify message brings it
 // there) or a second later at the latest.
@@ -20,7 +21,8 @@
 inline constexpr TGUID CLSID_FilterGraph = TGUID::Parse("{7A3C5E10-2D4B-4F61-8A9C-0B1E2D3F4B03}");
 
 class TGraphManager
-    : public TImplements<TBCUnknown, IGraphBuilder, IMediaControl, IMediaEventEx, IMediaSeeking, IMediaEventSink> {
+    : public TImplements<TBCUnknown, IGraphBuilder, IMediaControl, IMediaEventEx, IMediaSeeking, IMediaEventSink,
+                         IObjectWithSite, IServiceProvider> {
 public:
     TGraphManager();
     ~TGraphManager() override;
@@ -31,7 +33,10 @@ public:
     HRESULT RemoveFilter(IBaseFilter* filter) override;
     HRESULT EnumFilters(TIntfPtr<IEnumFilters>& filters) override;
     // Tries the filters with a free input pin in the order added; then the
-    // default renderer of the pin's major type (none for video).
+    // default renderer of the pin's major type (none for video), which the
+    // site's CreatedFilter may refuse. A pin left unrendered goes to the
+    // site's UnableToRender, and once more through the same steps when it
+    // answers S_OK.
     HRESULT Render(IPin* pin) override;
     HRESULT SetLogFile(const String& fileName) override;
     // IMediaControl
@@ -50,6 +55,10 @@ public:
     HRESULT SetPositions(REFERENCE_TIME* current, DWORD currentFlags, REFERENCE_TIME* stop, DWORD stopFlags) override;
     // IMediaEventSink: any thread.
     HRESULT Notify(long code, LONG_PTR param1, LONG_PTR param2) override;
+    // IObjectWithSite: the host, asked for the graph-building callbacks.
+    HRESULT SetSite(IInterface* site) override;
+    // IServiceProvider: the site's services.
+    HRESULT QueryService(const TGUID& service, const TGUID& iid, void** obj) override;
 
 private:
     struct TQueuedEvent {
@@ -58,10 +67,14 @@ private:
     };
     // Renderers (no output pins) first.
     std::vector<IBaseFilter*> ControlOrder() const;
+    bool ConnectToGraph(IPin* pin);
+    bool ConnectToDefaultRenderer(IPin* pin);
+    void LogConnection(IPin* pin);
     bool AllRenderersReady();
     int ConnectedRendererCount() const;
     void StartRunning(REFERENCE_TIME base);
-    void CompletePendingRun();
+    // On the control thread: the pause or start waiting for the renderers.
+    void CompletePendingChange();
     // The seeking interfaces of filters with no connected input.
     std::vector<TIntfPtr<IMediaSeeking>> SeekingSources() const;
     REFERENCE_TIME StreamPosition() const;
@@ -71,6 +84,7 @@ private:
     TIntfPtr<IReferenceClock> clock_;
     std::vector<TIntfPtr<IBaseFilter>> filters_;
     FILTER_STATE state_ = State_Stopped;
+    bool pausePending_ = false;
     bool runPending_ = false;
     REFERENCE_TIME runRequestedAt_ = 0;
     REFERENCE_TIME base_ = 0;
@@ -79,6 +93,10 @@ private:
     REFERENCE_TIME stop_ = kMaxReferenceTime;
     REFERENCE_TIME completedPosition_ = 0;
     bool completedPositionKnown_ = false;
+    TIntfPtr<IInterface> site_;
+
+    // Written by the control thread and, for events, by streaming threads.
+    std::mutex logMutex_;
     std::ofstream log_;
 
     // The event side, shared with streaming threads.

@@ -189,6 +189,36 @@ public:
     virtual HRESULT get_Balance(long* balance) = 0;
 };
 
+// The graph's host. It sets itself as the graph's site; Render then asks it
+// about what it builds, and the graph answers service queries through it.
+class IObjectWithSite : public virtual IInterface {
+public:
+    static constexpr TGUID IID = TGUID::Parse("{7A3C5E10-2D4B-4F61-8A9C-0B1E2D3F4A12}");
+    // Null forgets the site.
+    virtual HRESULT SetSite(IInterface* site) = 0;
+};
+
+class IServiceProvider : public virtual IInterface {
+public:
+    static constexpr TGUID IID = TGUID::Parse("{7A3C5E10-2D4B-4F61-8A9C-0B1E2D3F4A13}");
+    // Stores a counted Iid of the service in *obj, or null and E_NOINTERFACE.
+    virtual HRESULT QueryService(const TGUID& service, const TGUID& iid, void** obj) = 0;
+};
+
+class IAMGraphBuilderCallback : public virtual IInterface {
+public:
+    static constexpr TGUID IID = TGUID::Parse("{7A3C5E10-2D4B-4F61-8A9C-0B1E2D3F4A14}");
+    // A filter Render made, before it connects it; a failure discards it.
+    virtual HRESULT CreatedFilter(IBaseFilter* filter) = 0;
+};
+
+class IAMFilterGraphCallback : public virtual IInterface {
+public:
+    static constexpr TGUID IID = TGUID::Parse("{7A3C5E10-2D4B-4F61-8A9C-0B1E2D3F4A15}");
+    // A pin Render found no way to render; S_OK has Render try once more.
+    virtual HRESULT UnableToRender(IPin* pin) = 0;
+};
+
 class IFileSourceFilter : public virtual IInterface {
 public:
     static constexpr TGUID IID = TGUID::Parse("{7A3C5E10-2D4B-4F61-8A9C-0B1E2D3F4A11}");

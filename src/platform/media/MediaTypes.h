@@ -42,6 +42,9 @@ inline constexpr long EC_PAUSED = 0x0E;
 // Ours: a renderer first holds a sample, or has ended, after a start or flush
 // (the graph keeps it to itself).
 inline constexpr long EC_RENDERER_READY = 0x8001;
+// Ours: Param1 points to a String for the graph's log, read during the call
+// (the graph keeps it to itself).
+inline constexpr long EC_LOG_LINE = 0x8002;
 
 enum FILTER_STATE : int32_t { State_Stopped = 0, State_Paused = 1, State_Running = 2 };
 enum PIN_DIRECTION : int32_t { PINDIR_INPUT = 0, PINDIR_OUTPUT = 1 };

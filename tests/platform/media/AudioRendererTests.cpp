@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -31,6 +33,8 @@ bool WaitFor(const std::function<bool()>& done) {
 class AudioGraphTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // No server answers there: the silent device plays, on the manual clock.
+        setenv("PULSE_SERVER", "unix:/nonexistent/ostrel-media-tests", 1);
         objectsBefore_ = TBCBaseObject::ObjectCount();
         graph_ = MakeIntf<TGraphManager>();
         TSyntheticFormat format;

@@ -127,6 +127,12 @@ TEST_F(GraphTest, PauseCompletesWhenTheRendererHoldsTheFirstFrame) {
     REFERENCE_TIME position = -1;
     graph_->GetCurrentPosition(&position);
     EXPECT_EQ(position, 0);
+    // The pause's completion is an event, whether Pause returned it or a later look found it.
+    long code = 0;
+    LONG_PTR p1 = 0, p2 = 0;
+    ASSERT_EQ(graph_->GetEvent(&code, &p1, &p2, 0), S_OK);
+    EXPECT_EQ(code, EC_PAUSED);
+    EXPECT_EQ(graph_->GetEvent(&code, &p1, &p2, 0), E_ABORT);
 }
 
 TEST_F(GraphTest, FramesArePresentedAtTheirTimeAndCompletionIsReportedOnce) {
@@ -213,10 +219,7 @@ TEST_F(GraphTest, StoppingTheSourceAloneDoesNotHang) {
     ASSERT_EQ(stopped.wait_for(std::chrono::seconds(5)), std::future_status::ready);
 }
 
-// Disabled: rarely, a completion the renderers report for the segment before
-// the seek arrives after it, and the position reads as the completed stream's.
-// To be mended in the graph (completions of a flushed segment must not count).
-TEST_F(GraphTest, DISABLED_SeekingWhileRunningRestartsAtTheTarget) {
+TEST_F(GraphTest, SeekingWhileRunningRestartsAtTheTarget) {
     ASSERT_EQ(graph_->Render(SourcePin()), S_OK);
     graph_->Pause();
     ASSERT_TRUE(WaitUntilTrue([&] { return renderer_->IsReady(); }));
@@ -230,7 +233,8 @@ TEST_F(GraphTest, DISABLED_SeekingWhileRunningRestartsAtTheTarget) {
     EXPECT_TRUE(Succeeded(hr));
     EXPECT_EQ(renderer_->Flushes(), 1);
     EXPECT_FALSE(renderer_->InputPin()->IsFlushing());
-    EXPECT_EQ(renderer_->InputPin()->CurrentStartTime(), target);
+    // The restarted streaming thread brings the new segment.
+    EXPECT_TRUE(WaitUntilTrue([&] { return renderer_->InputPin()->CurrentStartTime() == target; }));
     REFERENCE_TIME position = 0;
     graph_->GetCurrentPosition(&position);
     EXPECT_EQ(position, target);
@@ -262,20 +266,32 @@ TEST_F(GraphTest, RunAfterStopWaitsForTheRendererWithoutBlocking) {
     EXPECT_EQ(renderer_->Presented()[0].frame, 0);
 }
 
-TEST_F(GraphTest, LogFileHasALinePerOperation) {
+TEST_F(GraphTest, LogFileHasALinePerOperationAndEveryEventAsItIsRaised) {
     // Per process: the test program runs twice at once under CTest (in order and shuffled).
     const std::string path = ::testing::TempDir() + "media_graph." + std::to_string(getpid()) + ".log";
     std::remove(path.c_str());
     ASSERT_EQ(graph_->SetLogFile(String(path.c_str())), S_OK);
     ASSERT_EQ(graph_->Render(SourcePin()), S_OK);
     graph_->Pause();
+    ASSERT_TRUE(WaitUntilTrue([&] {
+        FILTER_STATE state;
+        return graph_->GetState(0, &state) == S_OK;
+    }));
+    ASSERT_EQ(graph_->Run(), S_OK);
+    // The renderer completes on the streaming thread.
+    clock_.Advance(200);
+    long code = 0;
+    LONG_PTR p1 = 0, p2 = 0;
+    ASSERT_TRUE(WaitUntilTrue([&] { return graph_->GetEvent(&code, &p1, &p2, 0) == S_OK && code == EC_COMPLETE; }));
     graph_->Stop();
     graph_->SetLogFile(String());
     std::ifstream log(path);
     std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("connect to \"Renderer\""), std::string::npos) << text;
-    EXPECT_NE(text.find("state paused"), std::string::npos) << text;
-    EXPECT_NE(text.find("state stopped"), std::string::npos) << text;
+    std::remove(path.c_str());
+    for (const char* line : {"connect \"Source\".\"Video\" to \"Renderer\".\"In\" as ",
+                             "state paused", "event paused", "state running", "renderer complete \"Renderer\"",
+                             "event complete", "state stopped"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 }
 
 TEST_F(GraphTest, FramesFarTooLateAreCountedAndNotPresented) {

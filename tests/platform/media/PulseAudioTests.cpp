@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "SyntheticSource.h"
+#include "platform/media/AudioRenderer.h"
+#include "platform/media/GraphManager.h"
+#include "platform/media/PulseSimple.h"
+
+using namespace media_test;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr const char* kNullSink = "ostrel_null";
+constexpr int64_t kPulseTwoSeconds = 2 * 44100 * 4;
+
+// A private PulseAudio server on a null sink, its socket in a folder of its
+// own; stopped by its process id.
+class TPrivatePulseServer {
+public:
+    TPrivatePulseServer() {
+        char folder[] = "/tmp/ostrel-pulse-XXXXXX";
+        if (!mkdtemp(folder)) return;
+        folder_ = folder;
+        socket_ = folder_ + "/native";
+        const std::string sink = std::string("module-null-sink sink_name=") + kNullSink;
+        const std::string protocol = "module-native-protocol-unix auth-anonymous=1 socket=" + socket_;
+        pid_ = fork();
+        if (pid_ == 0) {
+            setenv("HOME", folder, 1);
+            setenv("XDG_RUNTIME_DIR", folder, 1);
+            setenv("XDG_CONFIG_HOME", folder, 1);
+            execlp("pulseaudio", "pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no",
+                   "--disable-shm=yes", "--log-target=stderr", "--log-level=error", "-L", sink.c_str(), "-L",
+                   protocol.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (pid_ > 0 && Clock::now() < deadline && !Running()) {
+            int status;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    ~TPrivatePulseServer() {
+        Kill();
+        if (!folder_.empty()) std::filesystem::remove_all(folder_);
+    }
+    bool Running() const { return pid_ > 0 && std::filesystem::exists(socket_); }
+    std::string Address() const { return "unix:" + socket_; }
+    void Kill() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    std::string folder_, socket_;
+    pid_t pid_ = -1;
+};
+
+bool HavePulseServerProgram() { return std::system("command -v pulseaudio > /dev/null 2>&1") == 0; }
+
+class PulseAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HavePulseServerProgram()) GTEST_SKIP() << "the pulseaudio program is not installed";
+        if (!PulseSimple()) GTEST_SKIP() << "libpulse-simple.so.0 is not installed";
+        server_ = std::make_unique<TPrivatePulseServer>();
+        if (!server_->Running()) GTEST_SKIP() << "a private pulseaudio server did not start";
+        setenv("PULSE_SERVER", server_->Address().c_str(), 1);
+        logPath_ = ::testing::TempDir() + "pulse_graph." + std::to_string(getpid()) + ".log";
+        std::remove(logPath_.c_str());
+        graph_ = MakeIntf<TGraphManager>();
+        graph_->SetLogFile(String(logPath_.c_str()));
+        TSyntheticFormat format;
+        format.frames = 50; // two seconds
+        format.audio = true;
+        source_ = MakeIntf<TSyntheticSource>(format);
+        graph_->AddFilter(source_.get(), u"Source");
+        ASSERT_EQ(graph_->Render(source_->AudioPin()), S_OK);
+        TIntfPtr<IPin> connected;
+        source_->AudioPin()->ConnectedTo(connected);
+        TIntfPtr<IBaseFilter> filter;
+        PIN_DIRECTION direction;
+        String name;
+        connected->QueryPinInfo(filter, &direction, name);
+        audio_ = static_cast<TAudioRenderer*>(filter.get());
+    }
+    void TearDown() override {
+        if (graph_) graph_->Stop();
+        audio_.Reset();
+        graph_.Reset();
+        source_.Reset();
+        server_.reset();
+        std::remove(logPath_.c_str());
+    }
+    // Pauses until ready, then runs; the start's time.
+    Clock::time_point Start() {
+        graph_->Pause();
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        FILTER_STATE state;
+        while (graph_->GetState(0, &state) != S_OK && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        graph_->Run();
+        return Clock::now();
+    }
+    // Polls the graph's events until EC_COMPLETE; the time it came.
+    Clock::time_point WaitForCompletion() {
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        long code;
+        LONG_PTR p1, p2;
+        while (Clock::now() < deadline) {
+            while (graph_->GetEvent(&code, &p1, &p2, 0) == S_OK)
+                if (code == EC_COMPLETE) return Clock::now();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ADD_FAILURE() << "no completion";
+        return Clock::now();
+    }
+    std::string Log() {
+        graph_->SetLogFile(String());
+        std::ifstream log(logPath_);
+        return std::string((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    }
+
+    std::unique_ptr<TPrivatePulseServer> server_;
+    std::string logPath_;
+    TIntfPtr<TGraphManager> graph_;
+    TIntfPtr<TSyntheticSource> source_;
+    TIntfPtr<TAudioRenderer> audio_;
+};
+
+// The loudest sample recorded from the null sink's monitor over Ms.
+int LoudestOnTheMonitor(int ms) {
+    const TPulseSimple* api = PulseSimple();
+    const pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 2};
+    const std::string monitor = std::string(kNullSink) + ".monitor";
+    pa_simple* recorder =
+        api->New(nullptr, "Ostrel tests", PA_STREAM_RECORD, monitor.c_str(), "Monitor", &spec, nullptr, nullptr, nullptr);
+    if (!recorder) return -1;
+    std::vector<int16_t> samples(size_t(44100) * 2 * ms / 1000);
+    int loudest = 0;
+    if (api->Read(recorder, samples.data(), samples.size() * 2, nullptr) >= 0)
+        for (int16_t s : samples) loudest = std::max(loudest, std::abs(int(s)));
+    api->Free(recorder);
+    return loudest;
+}
+
+// Disabled until mended: on the private null sink two seconds complete after
+// about 3.5 s (with or without a pause). The device thread writes its first
+// 120 ms at once; the next write then blocks 1.7-1.9 s, after which the sink
+// takes 80 ms every 80 ms. The sink renders a first block of its longest
+// latency (2 s) before our stream's data counts: the phase is not that of the
+// server's start (waiting 2.5 s or suspending the idle sink first changes
+// nothing), and without pre-buffering the stall halves but stays. The tone
+// does reach the sink.
+TEST_F(PulseAudioTest, DISABLED_TwoSecondsPlayInTwoSecondsAndTheSinkHearsTheTone) {
+    const auto started = Start();
+    auto loudest = std::async(std::launch::async, [] { return LoudestOnTheMonitor(500); });
+    const auto completed = WaitForCompletion();
+    EXPECT_EQ(audio_->DeviceName(), u"PulseAudio");
+    EXPECT_NEAR(std::chrono::duration<double>(completed - started).count(), 2.0, 0.1);
+    EXPECT_EQ(audio_->BytesConsumed(), kPulseTwoSeconds);
+    EXPECT_GT(loudest.get(), 4000) << "the sink's monitor heard silence";
+}
+
+TEST_F(PulseAudioTest, DISABLED_AHalfSecondPauseLosesNoBytes) {
+    const auto started = Start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    graph_->Pause();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    graph_->Run();
+    const auto completed = WaitForCompletion();
+    EXPECT_NEAR(std::chrono::duration<double>(completed - started).count(), 2.5, 0.1);
+    EXPECT_EQ(audio_->BytesConsumed(), kPulseTwoSeconds);
+}
+
+TEST_F(PulseAudioTest, AServerKilledWhilePlayingLeavesTheSilentDevice) {
+    const auto started = Start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    server_->Kill();
+    const auto completed = WaitForCompletion();
+    EXPECT_NEAR(std::chrono::duration<double>(completed - started).count(), 2.0, 0.2);
+    EXPECT_EQ(audio_->DeviceName(), u"the silent device");
+    const std::string log = Log();
+    EXPECT_NE(log.find("audio renderer plays on PulseAudio"), std::string::npos) << log;
+    EXPECT_NE(log.find("audio renderer lost its device: plays on the silent device"), std::string::npos) << log;
+}
+
+} // namespace
