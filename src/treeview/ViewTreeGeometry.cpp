@@ -211,8 +211,8 @@ void TBaseViewTree::SyncVerticalScrollBar(bool doRepaint) {
 }
 
 void TBaseViewTree::SyncHorizontalScrollBar(bool doRepaint) {
-    // Without header columns the widest row decides.
-    rangeX_ = MaxRightExtent();
+    // The columns' total width, or without columns the widest row.
+    rangeX_ = HasHeaderColumns() ? header_->Columns()->TotalWidth() : MaxRightExtent();
     if (states_.Contains(tsUpdating) || !HandleAllocated()) return;
     const TScrollStyle bars = scrollBarOptions_->ScrollBars();
     const bool wanted = bars == TScrollStyle::ssBoth || bars == TScrollStyle::ssHorizontal;
