@@ -130,6 +130,8 @@ void TVTHeader::ApplyFixedAreaLimits() {
     if (treeState.Contains(csLoading) || treeState.Contains(csReading) || treeState.Contains(csWriting) ||
         treeState.Contains(csDestroying) || states_.Contains(hsLoading) || !TreeWindowExists())
         return;
+    // A rescale asked for by the constraints sets widths past the width rule's limits.
+    if (states_.Contains(hsNeedScaling)) ChangeStates({hsScaling}, {});
     if (states_.Contains(hsScaling)) {
         SetHeight(height_);
         RecalculateHeader();
