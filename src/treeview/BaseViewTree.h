@@ -358,6 +358,10 @@ public:
     TVTHeaderClickEvent OnHeaderClick;
     TVTHeaderClickEvent OnHeaderDblClick;
     TVTGetHeaderCursorEvent OnGetHeaderCursor;
+    // Owner drawing of the header (with hoOwnerDraw): whole vsOwnerDraw cells, or chosen elements of every cell.
+    TVTHeaderPaintEvent OnHeaderDraw;
+    TVTHeaderPaintQueryElementsEvent OnHeaderDrawQueryElements;
+    TVTAdvancedHeaderPaintEvent OnAdvancedHeaderDraw;
 
     // ---- selection and focus ----
     uint32_t SelectedCount() const noexcept { return uint32_t(selection_.size()); }

@@ -12,7 +12,10 @@
 #include "platform/ui/Cursors.h"
 #include "treeview/ViewTreeEvents.h"
 
+class TCanvas;
+class TCustomImageList;
 class TVTHeader;
+class TViewTreeColumn;
 
 using TColumnPosition = unsigned int;
 // What a search for a column answers when it finds none.
@@ -122,3 +125,39 @@ using TVTHeaderMouseEvent =
 using TVTHeaderMouseMoveEvent = std::function<void(TVTHeader* sender, TShiftState shift, int x, int y)>;
 using TVTHeaderClickEvent = std::function<void(TVTHeader* sender, const TVTHeaderHitInfo& hitInfo)>;
 using TVTGetHeaderCursorEvent = std::function<void(TVTHeader* sender, TCursor& cursor)>;
+
+// ---- header painting ----
+enum class TVTDropMarkMode { dmmNone, dmmLeft, dmmRight };
+using enum TVTDropMarkMode;
+RTL_ENUM(TVTDropMarkMode, dmmNone, dmmLeft, dmmRight);
+
+// The parts of a header cell an application may draw itself.
+enum class THeaderPaintElement { hpeBackground, hpeDropMark, hpeHeaderGlyph, hpeSortGlyph, hpeText };
+using enum THeaderPaintElement;
+RTL_ENUM(THeaderPaintElement, hpeBackground, hpeDropMark, hpeHeaderGlyph, hpeSortGlyph, hpeText);
+using THeaderPaintElements = TSet<THeaderPaintElement>;
+
+// One cell (Column null: the header's background) as the advanced owner drawing sees it.
+struct THeaderPaintInfo {
+    TCanvas* TargetCanvas = nullptr;
+    TViewTreeColumn* Column = nullptr;
+    TRect PaintRectangle{};
+    TRect TextRectangle{};
+    bool IsHoverIndex = false;
+    bool IsDownIndex = false;
+    TVTDropMarkMode DropMark = dmmNone;
+    bool IsEnabled = false;
+    bool ShowHeaderGlyph = false;
+    bool ShowSortGlyph = false;
+    bool ShowRightBorder = false;
+    TCustomImageList* ImageList = nullptr;
+    TPoint GlyphPos{};
+    TPoint SortGlyphPos{};
+};
+
+using TVTHeaderPaintEvent = std::function<void(TVTHeader* sender, TCanvas* canvas, TViewTreeColumn* column,
+                                               const TRect& r, bool hover, bool pressed, TVTDropMarkMode dropMark)>;
+using TVTHeaderPaintQueryElementsEvent =
+    std::function<void(TVTHeader* sender, THeaderPaintInfo& paintInfo, THeaderPaintElements& elements)>;
+using TVTAdvancedHeaderPaintEvent =
+    std::function<void(TVTHeader* sender, THeaderPaintInfo& paintInfo, THeaderPaintElements elements)>;

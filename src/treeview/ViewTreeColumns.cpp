@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/rtl/Clock.h"
+#include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
 #include "treeview/BaseViewTree.h"
 #include "treeview/ViewTreeHeader.h"
@@ -300,7 +301,7 @@ void TViewTreeColumns::HandleClick(TPoint p, TMouseButton button, bool force, bo
         TViewTreeColumn* column = Items(info.Column);
         clickIndex_ = info.Column;
         info.HitPosition = {hhiOnColumn};
-        if (column->hasImageRect_ && PointInRect(column->imageRect_, p)) {
+        if (column->hasImageRect_ && PointInRect(column->imageRect_, headerPoint)) {
             info.HitPosition.Include(hhiOnIcon);
             if (column->checkBox_) {
                 column->SetCheckState(Tree()->NextCheckState(column->checkType_, column->checkState_));

@@ -6,18 +6,31 @@
 //   ViewTreeColumn.cpp   one column: properties, width rule, options, position
 //   ViewTreeColumns.cpp  the collection: positions, hit tests, navigation, auto-size
 //   ColumnStream.cpp     the binary column records
+//   HeaderCellLayout.cpp where a cell puts its caption and glyphs
+//   HeaderPainting.cpp   the header's cells in their four styles
 
+#include <memory>
 #include <vector>
 
 #include "platform/rtl/Alignment.h"
 #include "platform/rtl/Collection.h"
 #include "platform/ui/Colors.h"
 #include "treeview/HeaderTypes.h"
+#include "platform/win/gdi/GdiTypes.h"
 #include "treeview/ViewNode.h"
 
 class TBaseViewTree;
+class TBitmap;
 class TStream;
 class TViewTreeColumns;
+
+// A header cell's caption rectangle and the top-left corners of its header
+// glyph (image or check box) and sort glyph.
+struct THeaderCellLayout {
+    TRect TextBounds{};
+    TPoint GlyphPos{};
+    TPoint SortGlyphPos{};
+};
 
 class TViewTreeColumn : public TCollectionItem {
     RTL_CLASS(TViewTreeColumn, TCollectionItem);
@@ -95,11 +108,17 @@ public:
     void LoadFromStream(TStream& stream, int version);
     void SaveToStream(TStream& stream) const;
 
-    // The image or check box rectangle of the last paint, for click hit tests.
+    // The image or check box rectangle of the last paint (header coordinates, top 0), for click hit tests.
     TRect ImageRect() const noexcept { return imageRect_; }
     bool HasImageRect() const noexcept { return hasImageRect_; }
     void SetPaintedImage(TRect r, bool painted) { imageRect_ = r; hasImageRect_ = painted; }
     void SetCaptionText(const String& value) { captionText_ = value; }
+    // The layout of this column's cell content within Client, drawn with DrawFormat
+    // (DT_ flags). With coWrapCaption the caption is wrapped into CaptionText.
+    virtual THeaderCellLayout LayOutHeaderCell(HDC dc, const TRect& client, bool useHeaderGlyph, bool useSortGlyph,
+                                               UINT drawFormat);
+    // The size of the image or check box the header shows for this column.
+    TSize HeaderGlyphSize() const;
 
 private:
     friend class TViewTreeColumns;
@@ -195,6 +214,12 @@ public:
     virtual void HandleClick(TPoint p, TMouseButton button, bool force, bool dblClick);
     bool SplitterMayResize(TPoint p, TColumnIndex column) const;
 
+    // ---- painting (HeaderPainting.cpp) ----
+    // Paints part R of the header onto DC. R is in window coordinates of the
+    // tree with the header's top at 0; HOffset moves the non-fixed columns
+    // (minus the tree's horizontal offset, 0 for a drag image).
+    virtual void DrawHeader(HDC dc, const TRect& r, int hOffset);
+
     // ---- sizing ----
     void AnimateColumnWidth(TColumnIndex column, int newWidth);
     void FitAutoSizeColumn(TColumnIndex currentIndex, bool force);
@@ -231,4 +256,6 @@ private:
     int defaultWidth_ = 50;
     bool needPositionsFix_ = false;
     bool clearing_ = false;
+    // The paint buffer of DrawHeader.
+    std::unique_ptr<TBitmap> headerBitmap_;
 };
