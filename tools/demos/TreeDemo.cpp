@@ -1,9 +1,11 @@
 // The category explorer on the real desktop: a form with a string tree shaped
-// like the shell's (no header, tree lines, buttons, root lines, 16 x 16 state
-// images), "任务列表" expanded over five categories, one selected. Once the
-// form shows, the screen is saved as PNG and checked: the selection colour on
-// the selected row, the dotted line alternating beside the categories, and ink
-// of the Chinese captions. The exit code tells whether every probe held.
+// like the shell's (tree lines, buttons, root lines, 16 x 16 state images),
+// "任务列表" expanded over five categories, one selected, and a header of three
+// Chinese-captioned columns in hsXPStyle, sorted by the first, drawn by a strip
+// above the tree. Once the form shows, the screen is saved as PNG and checked:
+// the selection colour on the selected row, the dotted line alternating beside
+// the categories, ink of the Chinese captions, and the header's face and
+// captions. The exit code tells whether every probe held.
 //   tree-demo <output.png>   (run under Xvfb by the xvfb-labelled test)
 
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "DemoDesktop.h"
 #include "platform/rtl/UnitRegistry.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/CustomControl.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/UiUnits.h"
@@ -25,6 +28,13 @@
 namespace {
 
 const char16_t* const kCategories[] = {u"电影", u"电视剧", u"音乐视频", u"家庭录像", u"课程"};
+struct TDemoColumn {
+    const char16_t* caption;
+    int width;
+};
+constexpr TDemoColumn kDemoColumns[] = {{u"名称", 150}, {u"大小", 60}, {u"时长", 70}};
+// The face of an hsXPStyle header button.
+constexpr TColor kXpHeaderFace = TColor(RGB(235, 234, 219));
 constexpr int kSelectedCategory = 2;
 constexpr TColor kStateColors[] = {clGreen, clTeal};
 
@@ -41,9 +51,35 @@ struct TScreenProbe {
     }
 };
 
+// The tree's header, painted by a strip above the tree while the tree has no frame of its own for it.
+class THeaderStrip : public TGraphicControl {
+public:
+    THeaderStrip(TComponent* owner, TViewStringTree* tree) : TGraphicControl(owner), tree_(tree) {}
+
+protected:
+    void Paint() override {
+        tree_->Header()->Columns()->DrawHeader(Canvas()->Handle(), TRect{0, 0, Width(), Height()},
+                                               -tree_->EffectiveOffsetX());
+    }
+
+private:
+    TViewStringTree* tree_;
+};
+
 bool Check(bool ok, const char* what) {
     std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
     return ok;
+}
+
+bool ProbeHeader(const QImage& screen, THeaderStrip* strip) {
+    TScreenProbe probe{screen, POINT{strip->Left(), strip->Top()}};
+    ClientToScreen(strip->Parent()->Handle(), &probe.origin);
+    bool ok = Check(probe.At(kDemoColumns[0].width - 20, 3) == kXpHeaderFace, "the header shows the XP face");
+    int ink = 0;
+    for (int y = 0; y < strip->Height(); ++y)
+        for (int x = kDemoColumns[0].width; x < kDemoColumns[0].width + kDemoColumns[1].width - 4; ++x)
+            ink += qGray(screen.pixel(probe.origin.x + x, probe.origin.y + y)) < 128;
+    return Check(ink > 20, "the header's Chinese caption leaves ink") && ok;
 }
 
 bool ProbeScreen(TViewStringTree* tree, PViewNode selected, PViewNode firstCategory) {
@@ -117,6 +153,16 @@ int main(int argc, char** argv) {
     tree->OnGetImageIndex = [&](TBaseViewTree*, PViewNode node, TVTImageKind kind, TColumnIndex, bool&, int& index) {
         if (kind == ikState) index = node == root ? 0 : 1;
     };
+    TVTHeader* header = tree->Header();
+    for (const TDemoColumn& column : kDemoColumns) header->Columns()->AddColumn(column.caption, column.width);
+    header->SetStyle(hsXPStyle);
+    header->SetHeight(22);
+    header->SetOptions(header->Options() + TVTHeaderOptions{hoVisible, hoHotTrack});
+    header->SetSortColumn(0);
+    auto* strip = new THeaderStrip(form, tree);
+    strip->SetParent(form);
+    strip->SetAlign(alTop);
+    strip->SetHeight(header->Height());
     for (PViewNode node : categories) tree->InvalidateRow(node);
     tree->ToggleExpanded(root);
     tree->SetNodeSelected(categories[kSelectedCategory], true);
@@ -130,7 +176,10 @@ int main(int argc, char** argv) {
     grab.SetOnTimer([&](TObject*) {
         grab.SetEnabled(false);
         const bool saved = SaveScreen(outputPath);
-        exitCode = saved && ProbeScreen(tree, categories[kSelectedCategory], categories[0]) ? 0 : 1;
+        const bool treeShown = saved && ProbeScreen(tree, categories[kSelectedCategory], categories[0]);
+        const bool headerShown =
+            saved && ProbeHeader(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), strip);
+        exitCode = treeShown && headerShown ? 0 : 1;
         Application().Terminate();
     });
     Application().Run();
