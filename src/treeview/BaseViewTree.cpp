@@ -237,6 +237,7 @@ void TBaseViewTree::Assign(TPersistent* source) {
     SetDragMode(other->DragMode());
     SetEnabled(other->Enabled());
     SetFont(other->Font());
+    SetHeader(other->Header());
     SetHintAnimation(other->HintAnimation());
     SetHintMode(other->HintMode());
     SetHotCursor(other->HotCursor());
