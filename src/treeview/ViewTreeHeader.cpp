@@ -11,6 +11,7 @@
 #include "platform/win/paint/Paint.h"
 #include "platform/win/window/Windows.h"
 #include "treeview/BaseViewTree.h"
+#include "treeview/DragImage.h"
 
 RTL_PUBLISHED(TVTFixedAreaConstraints, c) {
     using T = TVTFixedAreaConstraints;
@@ -63,6 +64,9 @@ TVTHeader::TVTHeader(TBaseViewTree* owner) : owner_(owner) {
     font_->OnChange = [this](TObject*) { FontChanged(); };
     imageChangeLink_ = std::make_unique<TChangeLink>();
     imageChangeLink_->OnChange = [this](TObject*) { ImagesChanged(); };
+    dragImage_ = std::make_unique<TVTDragImage>(owner);
+    dragImage_->BlendAlpha = 140;
+    dragImage_->PreBias = -50;
     constraints_ = std::make_unique<TVTFixedAreaConstraints>(this);
     columns_ = std::make_unique<TViewTreeColumns>(this, owner->ColumnClass());
 }

@@ -6,6 +6,7 @@
 //   HeaderMouse.cpp        the pointer state machine: clicks, tracking, dragging
 //   HeaderSizing.cpp       fitting, sharing width changes, fixed-area limits, springs
 //   HeaderStream.cpp       the header stream
+//   HeaderDragImage.cpp    the picture of a dragged column
 // Points named P are client coordinates of the tree, where the header lies
 // at negative Y.
 
@@ -21,6 +22,7 @@ class TCustomImageList;
 class TFont;
 class TPopupMenu;
 class TStream;
+class TVTDragImage;
 struct TMessage;
 
 // Limits of the header height and of the fixed columns' total width, in
@@ -94,6 +96,8 @@ public:
     void SetStyle(TVTHeaderStyle value);
 
     THeaderStates States() const noexcept { return states_; }
+    // The translucent picture of a dragged column.
+    TVTDragImage* DragImage() const noexcept { return dragImage_.get(); }
     bool UseColumns() const noexcept { return columns_->Count() > 0; }
     bool IsValidColumnFocusable(TColumnIndex column) const;
     bool Visible() const noexcept { return options_.Contains(hoVisible); }
@@ -163,10 +167,11 @@ private:
     bool HandleHoverTimer();
     bool EndTrackingOrDrag();
     void PrepareColumnDrag();
-    // The translucent picture of the dragged column; drawn once the drag image exists.
-    void ShowDragImage() {}
-    void MoveDragImage(TPoint, bool /*refreshBackground*/) {}
-    void HideDragImage() {}
+    // ---- the dragged column's picture (HeaderDragImage.cpp) ----
+    void ShowDragImage();
+    // Follows the pointer; Force restores and samples the whole background after a repaint.
+    void MoveDragImage(TPoint screenPoint, bool force);
+    void HideDragImage();
     void DragTo(TPoint screenPoint);
     void FinishColumnDrop(TPoint clientPoint);
 
@@ -175,6 +180,7 @@ private:
     std::unique_ptr<TFont> font_;
     std::unique_ptr<TVTFixedAreaConstraints> constraints_;
     std::unique_ptr<TChangeLink> imageChangeLink_;
+    std::unique_ptr<TVTDragImage> dragImage_;
     TCustomImageList* images_ = nullptr;
     TPopupMenu* popupMenu_ = nullptr;
     int height_ = 17;
