@@ -420,6 +420,9 @@ public:
     // The horizontal scroll position as the scroll bar sees it.
     int EffectiveOffsetX() const noexcept { return -offsetX_; }
     bool BringIntoView(PViewNode node, bool center, bool horizontally = false);
+    // Scrolls horizontally until the column shows (centred in the area right of the fixed
+    // columns, or at the nearer edge); false without header columns or for an invalid column.
+    bool BringColumnIntoView(TColumnIndex column, bool center);
     void ScrollNodeToTop(PViewNode node);
     void ScrollNodeToBottom(PViewNode node);
     void ScrollToOffsetX(int value);
