@@ -5,7 +5,10 @@
 // above the tree. Once the form shows, the screen is saved as PNG and checked:
 // the selection colour on the selected row, the dotted line alternating beside
 // the categories, ink of the Chinese captions, and the header's face and
-// captions. The exit code tells whether every probe held.
+// captions. Then the first column is dragged by scripted messages: during the
+// drag the screen is saved as <output>-drag.png with the translucent column
+// picture at the pointer; after the drop the overlay is hidden. The exit code
+// tells whether every probe held.
 //   tree-demo <output.png>   (run under Xvfb by the xvfb-labelled test)
 
 #include <cstdio>
@@ -23,6 +26,9 @@
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/graphics/ImageList.h"
 #include "platform/win/User.h"
+#include "platform/win/gdi/DeviceContext.h"
+#include "platform/win/window/Windows.h"
+#include "treeview/DragImage.h"
 #include "treeview/ViewStringTree.h"
 
 namespace {
@@ -81,6 +87,49 @@ bool ProbeHeader(const QImage& screen, THeaderStrip* strip) {
             ink += qGray(screen.pixel(probe.origin.x + x, probe.origin.y + y)) < 128;
     return Check(ink > 20, "the header's Chinese caption leaves ink") && ok;
 }
+
+// A scripted drag of the first column, one step per timer tick so that the
+// windows repaint in between: press and start, move away (the screen is then
+// saved as <output>-drag.png with the translucent picture at the pointer above
+// the form), drop (the picture gone, the overlay hidden).
+struct TColumnDragScript {
+    TViewStringTree* tree;
+    QString dragPath;
+    int step = 0;
+    bool ok = true;
+    LPARAM ScreenPoint(int x, int y) const {
+        const TPoint p = tree->ClientToScreen(TPoint{x, y});
+        return LPARAM(MAKELONG(uint16_t(p.X), uint16_t(p.Y)));
+    }
+    static LPARAM ClientPoint(int x, int y) { return LPARAM(MAKELONG(uint16_t(x), uint16_t(y))); }
+    // Runs the next step; answers whether the script has ended.
+    bool Next() {
+        const int headerY = -tree->Header()->Height() / 2;
+        switch (step++) {
+        case 0:
+            tree->Perform(WM_NCLBUTTONDOWN, HTBORDER, ScreenPoint(40, headerY));
+            tree->Perform(WM_MOUSEMOVE, 0, ClientPoint(60, headerY));
+            return false;
+        case 1:
+            tree->Perform(WM_MOUSEMOVE, 0, ClientPoint(170, headerY + 40));
+            return false;
+        case 2: {
+            const TRect picture = tree->Header()->DragImage()->ImageRect();
+            ok = Check(SaveScreen(dragPath), "the screen during the drag is saved") && ok;
+            const QImage during = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            const QRgb shown = during.pixel(picture.Left + picture.Width() / 2, picture.Top + 4);
+            ok = Check(picture.Left == tree->ClientToScreen(TPoint{130, 0}).X, "the column picture follows the pointer") &&
+                 ok;
+            ok = Check(ScreenOverlayWindow() && IsWindowVisible(ScreenOverlayWindow()) && qRed(shown) < 250,
+                       "the translucent picture lies above the form") && ok;
+            tree->Perform(WM_LBUTTONUP, 0, ClientPoint(170, headerY + 40));
+            ok = Check(!IsWindowVisible(ScreenOverlayWindow()), "after the drop the overlay is hidden") && ok;
+            return true;
+        }
+        default: return true;
+        }
+    }
+};
 
 bool ProbeScreen(TViewStringTree* tree, PViewNode selected, PViewNode firstCategory) {
     TScreenProbe probe{QGuiApplication::primaryScreen()->grabWindow(0).toImage(), POINT{0, 0}};
@@ -172,6 +221,7 @@ int main(int argc, char** argv) {
 
     // Once the form shows, the screen is saved and probed, and the program ends.
     TTimer grab(nullptr);
+    TTimer drag(nullptr);
     grab.SetInterval(800);
     grab.SetOnTimer([&](TObject*) {
         grab.SetEnabled(false);
@@ -180,6 +230,17 @@ int main(int argc, char** argv) {
         const bool headerShown =
             saved && ProbeHeader(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), strip);
         exitCode = treeShown && headerShown ? 0 : 1;
+        drag.SetEnabled(true);
+    });
+    QString dragPath = outputPath;
+    dragPath.replace(QStringLiteral(".png"), QStringLiteral("-drag.png"));
+    TColumnDragScript script{tree, dragPath};
+    drag.SetInterval(300);
+    drag.SetEnabled(false);
+    drag.SetOnTimer([&](TObject*) {
+        if (!script.Next()) return;
+        drag.SetEnabled(false);
+        if (!script.ok) exitCode = 1;
         Application().Terminate();
     });
     Application().Run();
