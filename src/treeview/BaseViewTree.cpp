@@ -113,6 +113,7 @@ TBaseViewTree::TBaseViewTree(TComponent* owner) : TCustomControl(WithTreeGlobals
 
 TBaseViewTree::~TBaseViewTree() {
     InterruptCacheBuild(); // the worker reads the options too
+    header_.reset();
     options_->SetMiscOptions(options_->MiscOptions() - TVTMiscOptions{toReadOnly});
     ClearTree();
     for (TCustomImageList** list : {&images_, &stateImages_, &customCheckImages_}) {
@@ -127,6 +128,7 @@ std::unique_ptr<TCustomViewTreeOptions> TBaseViewTree::CreateOptions() {
 
 void TBaseViewTree::Loaded() {
     TCustomControl::Loaded();
+    if (header_) header_->Loaded();
     if (states_.Contains(tsNeedRootCountUpdate)) {
         const uint32_t count = root_->childCount;
         root_->childCount = 0;
@@ -235,6 +237,7 @@ void TBaseViewTree::Assign(TPersistent* source) {
     SetDragMode(other->DragMode());
     SetEnabled(other->Enabled());
     SetFont(other->Font());
+    SetHeader(other->Header());
     SetHintAnimation(other->HintAnimation());
     SetHintMode(other->HintMode());
     SetHotCursor(other->HotCursor());

@@ -17,6 +17,7 @@
 //   ViewTreeGeometry.cpp      display rectangles, scroll ranges, offsets and bars
 //   ViewTreeCacheValidation.cpp queueing, stopping and reports of the cache worker
 //   ViewTreeInternals.cpp     subtree totals, client-area nodes, the drag manager
+//   ViewTreeHeaderHooks.cpp   the header: its messages first, column resizes, content widths
 // The tree is used on the GUI thread only, except the position-cache build,
 // which runs on the cache worker (ViewTreeCacheWorker.h).
 
@@ -36,6 +37,7 @@
 #include "treeview/TreeProperties.h"
 #include "treeview/ViewNode.h"
 #include "treeview/ViewTreeEvents.h"
+#include "treeview/ViewTreeHeader.h"
 #include "treeview/ViewTreeTypes.h"
 
 class TChangeLink;
@@ -161,7 +163,10 @@ public:
     void SetNodeAlignment(TVTNodeAlignment value);
     int NodeDataSize() const noexcept { return nodeDataSize_; }
     void SetNodeDataSize(int value);
-    bool OperationCanceled() const noexcept { return false; }
+    // Long measuring runs inside an operation bracket; nothing in the tree cancels one.
+    bool OperationCanceled() const noexcept { return operationCount_ > 0 && operationCanceled_; }
+    void BeginOperation();
+    void EndOperation();
     uint32_t RootNodeCount() const noexcept { return root_->childCount; }
     void SetRootNodeCount(uint32_t value);
     TScrollBarOptions* ScrollBarOptions() const noexcept { return scrollBarOptions_.get(); }
@@ -304,12 +309,59 @@ public:
     virtual void SortChildren(PViewNode node, TColumnIndex column, TSortDirection direction, bool doInit = true);
     virtual void SortAllLevels(TColumnIndex column, TSortDirection direction, bool doInit = true);
     virtual int CompareNodes(PViewNode node1, PViewNode node2, TColumnIndex column);
-    // The header's sort state; there is no header yet, so no column is sorted by.
-    TColumnIndex SortColumn() const noexcept { return kNoColumn; }
-    TSortDirection SortDirection() const noexcept { return sdAscending; }
-    // The header's main column and focus rule; there are no columns yet, so none can take the focus.
-    TColumnIndex MainColumn() const noexcept { return kNoColumn; }
-    bool ColumnCanTakeFocus(TColumnIndex) const noexcept { return false; }
+    // The header's sort state, main column and focus rule.
+    TColumnIndex SortColumn() const noexcept { return header_ ? header_->SortColumn() : kNoColumn; }
+    TSortDirection SortDirection() const noexcept { return header_ ? header_->SortDirection() : sdAscending; }
+    TColumnIndex MainColumn() const noexcept { return header_ ? header_->MainColumn() : kNoColumn; }
+    bool ColumnCanTakeFocus(TColumnIndex column) const { return header_ && header_->IsValidColumnFocusable(column); }
+
+    // ---- header (ViewTreeHeaderHooks.cpp) ----
+    // Made on first use through CreateHeader.
+    TVTHeader* Header();
+    void SetHeader(TVTHeader* value) { Header()->Assign(value); }
+    bool HasHeaderColumns() const noexcept { return header_ && header_->UseColumns(); }
+    // The classes a descendant plugs in.
+    virtual TClass ColumnClass() const;
+    virtual std::unique_ptr<TVTHeader> CreateHeader();
+    // The widest content of one column over the client rows (smart) or every visible row.
+    int ColumnContentWidth(TColumnIndex column, bool useSmartColumnWidth);
+    // After a column's width changed (−1: the columns as a whole).
+    virtual void DoColumnResize(TColumnIndex column);
+    virtual bool DoCanSplitterResizeColumn(TPoint p, TColumnIndex column, bool allowed);
+    virtual void DoHeaderClick(const TVTHeaderHitInfo& hitInfo);
+    virtual void DoHeaderDblClick(const TVTHeaderHitInfo& hitInfo);
+    // The main column changed: an edit in progress ends, the focused column may follow.
+    virtual void MainColumnChanged();
+
+    TVTColumnResizeEvent OnColumnResize;
+    TVTCanSplitterResizeColumnEvent OnCanSplitterResizeColumn;
+    TVTBeforeColumnWidthTrackingEvent OnBeforeColumnWidthTracking;
+    TVTColumnWidthTrackingEvent OnColumnWidthTracking;
+    TVTHeaderNotifyEvent OnAfterColumnWidthTracking;
+    TVTBeforeHeaderHeightTrackingEvent OnBeforeHeaderHeightTracking;
+    TVTHeaderHeightTrackingEvent OnHeaderHeightTracking;
+    TVTHeaderEvent OnAfterHeaderHeightTracking;
+    TVTColumnWidthDblClickResizeEvent OnColumnWidthDblClickResize;
+    TVTHeaderHeightDblClickResizeEvent OnHeaderHeightDblClickResize;
+    TVTBeforeAutoFitColumnsEvent OnBeforeAutoFitColumns;
+    TVTHeaderEvent OnAfterAutoFitColumns;
+    TVTBeforeAutoFitColumnEvent OnBeforeAutoFitColumn;
+    TVTHeaderNotifyEvent OnAfterAutoFitColumn;
+    TVTBeforeGetMaxColumnWidthEvent OnBeforeGetMaxColumnWidth;
+    TVTAfterGetMaxColumnWidthEvent OnAfterGetMaxColumnWidth;
+    TVTHeaderDraggingEvent OnHeaderDragging;
+    TVTHeaderDraggedEvent OnHeaderDragged;
+    TVTHeaderDraggedOutEvent OnHeaderDraggedOut;
+    TVTHeaderMouseEvent OnHeaderMouseDown;
+    TVTHeaderMouseMoveEvent OnHeaderMouseMove;
+    TVTHeaderMouseEvent OnHeaderMouseUp;
+    TVTHeaderClickEvent OnHeaderClick;
+    TVTHeaderClickEvent OnHeaderDblClick;
+    TVTGetHeaderCursorEvent OnGetHeaderCursor;
+    // Owner drawing of the header (with hoOwnerDraw): whole vsOwnerDraw cells, or chosen elements of every cell.
+    TVTHeaderPaintEvent OnHeaderDraw;
+    TVTHeaderPaintQueryElementsEvent OnHeaderDrawQueryElements;
+    TVTAdvancedHeaderPaintEvent OnAdvancedHeaderDraw;
 
     // ---- selection and focus ----
     uint32_t SelectedCount() const noexcept { return uint32_t(selection_.size()); }
@@ -368,6 +420,9 @@ public:
     // The horizontal scroll position as the scroll bar sees it.
     int EffectiveOffsetX() const noexcept { return -offsetX_; }
     bool BringIntoView(PViewNode node, bool center, bool horizontally = false);
+    // Scrolls horizontally until the column shows (centred in the area right of the fixed
+    // columns, or at the nearer edge); false without header columns or for an invalid column.
+    bool BringColumnIntoView(TColumnIndex column, bool center);
     void ScrollNodeToTop(PViewNode node);
     void ScrollNodeToBottom(PViewNode node);
     void ScrollToOffsetX(int value);
@@ -549,8 +604,13 @@ protected:
     bool CommitNodeEdit() { return true; }
     bool CancelNodeEdit() { return true; }
 
+    // The header sees every message first.
+    void WndProc(TMessage& message) override;
+
 private:
     friend class TCustomViewTreeOptions;
+    friend class TVTHeader;
+    friend class TViewTreeColumn;
     friend class TScrollBarOptions;
     friend class TVTColors;
 
@@ -660,6 +720,9 @@ private:
     uint32_t cacheStartIndex_ = 0;
 
     // Owned objects.
+    std::unique_ptr<TVTHeader> header_;
+    int operationCount_ = 0;
+    bool operationCanceled_ = false;
     std::unique_ptr<TCustomViewTreeOptions> options_;
     std::unique_ptr<TScrollBarOptions> scrollBarOptions_;
     std::unique_ptr<TVTColors> colors_;

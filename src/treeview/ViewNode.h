@@ -103,6 +103,8 @@ using enum TCheckState;
 
 enum class TCheckType : uint8_t { ctNone, ctTriStateCheckBox, ctCheckBox, ctRadioButton, ctButton };
 using enum TCheckType;
+// The first check-image strip index of a type and state: disabled adds 3, pressed 2, hot 1.
+int CheckImageBase(TCheckType type, TCheckState state);
 
 struct TViewNode {
     uint32_t index;         // position among the siblings

@@ -14,7 +14,8 @@ namespace {
 // Images stand this far apart from what follows them.
 constexpr int kCellImageSpacing = 2;
 
-// The first strip image of a check type and state: disabled adds 3, pressed 2, hot 1.
+} // namespace
+
 int CheckImageBase(TCheckType type, TCheckState state) {
     const bool mixed = state == csMixedNormal || state == csMixedPressed;
     const bool checked = state == csCheckedNormal || state == csCheckedPressed;
@@ -25,8 +26,6 @@ int CheckImageBase(TCheckType type, TCheckState state) {
     default: return checked ? 13 : 9;
     }
 }
-
-} // namespace
 
 TTreePaintState& TBaseViewTree::PaintState() {
     if (!paintState_) paintState_ = std::make_unique<TTreePaintState>();

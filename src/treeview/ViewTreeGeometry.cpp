@@ -45,13 +45,20 @@ TRect TBaseViewTree::DisplayRect(PViewNode node, TColumnIndex column, bool textO
     if (!Displayed(node)) return TRect{};
     const int top = int(NodeTop(node));
     const int width = std::max(ClientWidth(), rangeX_);
-    // Without header columns every rectangle spans the whole row.
-    TRect r{-EffectiveOffsetX(), top + offsetY_, width - EffectiveOffsetX(), top + offsetY_ + int(NodeHeight(node))};
+    const int bottom = top + offsetY_ + int(NodeHeight(node));
+    const bool inColumn = HasHeaderColumns() && header_->Columns()->IsValidColumn(column);
+    // A column's cell as the view shows it; without one the rectangle spans the whole row.
+    TRect r{-EffectiveOffsetX(), top + offsetY_, width - EffectiveOffsetX(), bottom};
+    if (inColumn) {
+        header_->Columns()->ColumnBounds(column, r.Left, r.Right);
+        --r.Right;
+    }
     if (!textOnly) return r;
 
-    const bool rightToLeft = BiDiMode() != bdLeftToRight;
+    const TViewTreeColumn* cell = inColumn ? header_->Columns()->Items(column) : nullptr;
+    const bool rightToLeft = cell ? cell->UseRightToLeftReading() : BiDiMode() != bdLeftToRight;
     const int offset = ContentOffset(node, column);
-    TAlignment alignment = alignment_;
+    TAlignment alignment = cell ? cell->Alignment() : alignment_;
     if (rightToLeft) {
         r.Right -= offset;
         if (alignment == TAlignment::taLeftJustify) alignment = TAlignment::taRightJustify;
@@ -100,25 +107,51 @@ int TBaseViewTree::MaxRightExtent() {
     return widest + margin_;
 }
 
-bool TBaseViewTree::BringIntoView(PViewNode node, bool center, bool /*horizontally: no columns to bring*/) {
-    if (!node || node == root_) return false;
-    for (PViewNode run = node->parent; run != root_; run = run->parent) {
-        if (!run->states.Contains(nsExpanded)) ToggleExpanded(run);
+bool TBaseViewTree::BringIntoView(PViewNode node, bool center, bool horizontally) {
+    const bool focusedInColumn = HasHeaderColumns() && header_->Columns()->IsValidColumn(focusedColumn_);
+    bool moved = false;
+    if (node && node != root_) {
+        for (PViewNode run = node->parent; run != root_; run = run->parent) {
+            if (!run->states.Contains(nsExpanded)) ToggleExpanded(run);
+        }
+        const TRect r = DisplayRect(node, focusedInColumn ? focusedColumn_ : kNoColumn, !HasOption(toGridExtensions));
+        const int clientHeight = ClientHeight();
+        if (r.Top < 0) {
+            SetScrollOffsets({offsetX_, offsetY_ - r.Top + (center ? clientHeight / 2 : 0)}, kAllScrollUpdates);
+            moved = true;
+        } else if (r.Bottom > clientHeight || center) {
+            int y = offsetY_ + (center ? clientHeight / 2 : clientHeight) - r.Bottom;
+            // A horizontal bar that is about to appear would cover the row.
+            if (!HasHeaderColumns() && !horizontalBarShown_ && rangeX_ > ClientWidth())
+                y -= GetSystemMetrics(SM_CYHSCROLL);
+            SetScrollOffsets({offsetX_, y}, kAllScrollUpdates);
+            moved = true;
+        }
     }
-    const TRect r = DisplayRect(node, kNoColumn, !HasOption(toGridExtensions));
-    const int clientHeight = ClientHeight();
-    if (r.Top < 0) {
-        SetScrollOffsets({offsetX_, offsetY_ - r.Top + (center ? clientHeight / 2 : 0)}, kAllScrollUpdates);
-        return true;
+    if (horizontally && focusedInColumn) moved = BringColumnIntoView(focusedColumn_, center) || moved;
+    return moved;
+}
+
+bool TBaseViewTree::BringColumnIntoView(TColumnIndex column, bool center) {
+    if (!HasHeaderColumns() || !header_->Columns()->IsValidColumn(column)) return false;
+    TViewTreeColumns* columns = header_->Columns();
+    int left = 0, right = 0;
+    columns->ColumnBounds(column, left, right);
+    const int width = right - left;
+    const int fixedWidth = columns->VisibleFixedWidth();
+    const int clientWidth = ClientWidth();
+    int effective = EffectiveOffsetX();
+    if (center) {
+        effective = left + effective + width / 2 - fixedWidth / 2 - clientWidth / 2;
+    } else if (right > clientWidth) {
+        effective += right - clientWidth;
+    } else if (left < fixedWidth) {
+        effective -= fixedWidth - left;
     }
-    if (r.Bottom > clientHeight || center) {
-        int y = offsetY_ + (center ? clientHeight / 2 : clientHeight) - r.Bottom;
-        // A horizontal bar that is about to appear would cover the row.
-        if (!horizontalBarShown_ && rangeX_ > ClientWidth()) y -= GetSystemMetrics(SM_CYHSCROLL);
-        SetScrollOffsets({offsetX_, y}, kAllScrollUpdates);
-        return true;
-    }
-    return false;
+    if (effective == EffectiveOffsetX()) return true;
+    const int offset = BiDiMode() == bdLeftToRight ? -effective : clientWidth + effective - rangeX_;
+    SetScrollOffsets({offset, offsetY_}, kAllScrollUpdates);
+    return true;
 }
 
 void TBaseViewTree::ScrollNodeToTop(PViewNode node) {
@@ -211,8 +244,8 @@ void TBaseViewTree::SyncVerticalScrollBar(bool doRepaint) {
 }
 
 void TBaseViewTree::SyncHorizontalScrollBar(bool doRepaint) {
-    // Without header columns the widest row decides.
-    rangeX_ = MaxRightExtent();
+    // The columns' total width, or without columns the widest row.
+    rangeX_ = HasHeaderColumns() ? header_->Columns()->TotalWidth() : MaxRightExtent();
     if (states_.Contains(tsUpdating) || !HandleAllocated()) return;
     const TScrollStyle bars = scrollBarOptions_->ScrollBars();
     const bool wanted = bars == TScrollStyle::ssBoth || bars == TScrollStyle::ssHorizontal;

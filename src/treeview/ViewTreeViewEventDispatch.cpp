@@ -93,7 +93,7 @@ TPopupMenu* TBaseViewTree::DoGetPopupMenu(PViewNode node, TColumnIndex column, T
     if (!OnGetPopupMenu) return menu;
     bool askParent = true;
     if (!node || node == root_) {
-        OnGetPopupMenu(this, nullptr, kNoColumn, position, askParent, menu);
+        OnGetPopupMenu(this, nullptr, column, position, askParent, menu);
         return menu;
     }
     for (PViewNode run = node; run && run != root_ && !menu && askParent; run = run->parent)

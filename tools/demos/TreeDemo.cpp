@@ -1,9 +1,14 @@
 // The category explorer on the real desktop: a form with a string tree shaped
-// like the shell's (no header, tree lines, buttons, root lines, 16 x 16 state
-// images), "任务列表" expanded over five categories, one selected. Once the
-// form shows, the screen is saved as PNG and checked: the selection colour on
-// the selected row, the dotted line alternating beside the categories, and ink
-// of the Chinese captions. The exit code tells whether every probe held.
+// like the shell's (tree lines, buttons, root lines, 16 x 16 state images),
+// "任务列表" expanded over five categories, one selected, and a header of three
+// Chinese-captioned columns in hsXPStyle, sorted by the first, drawn by a strip
+// above the tree. Once the form shows, the screen is saved as PNG and checked:
+// the selection colour on the selected row, the dotted line alternating beside
+// the categories, ink of the Chinese captions, and the header's face and
+// captions. Then the first column is dragged by scripted messages: during the
+// drag the screen is saved as <output>-drag.png with the translucent column
+// picture at the pointer; after the drop the overlay is hidden. The exit code
+// tells whether every probe held.
 //   tree-demo <output.png>   (run under Xvfb by the xvfb-labelled test)
 
 #include <cstdio>
@@ -14,17 +19,28 @@
 #include "DemoDesktop.h"
 #include "platform/rtl/UnitRegistry.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/CustomControl.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/UiUnits.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/graphics/ImageList.h"
 #include "platform/win/User.h"
+#include "platform/win/gdi/DeviceContext.h"
+#include "platform/win/window/Windows.h"
+#include "treeview/DragImage.h"
 #include "treeview/ViewStringTree.h"
 
 namespace {
 
 const char16_t* const kCategories[] = {u"电影", u"电视剧", u"音乐视频", u"家庭录像", u"课程"};
+struct TDemoColumn {
+    const char16_t* caption;
+    int width;
+};
+constexpr TDemoColumn kDemoColumns[] = {{u"名称", 150}, {u"大小", 60}, {u"时长", 70}};
+// The face of an hsXPStyle header button.
+constexpr TColor kXpHeaderFace = TColor(RGB(235, 234, 219));
 constexpr int kSelectedCategory = 2;
 constexpr TColor kStateColors[] = {clGreen, clTeal};
 
@@ -41,10 +57,79 @@ struct TScreenProbe {
     }
 };
 
+// The tree's header, painted by a strip above the tree while the tree has no frame of its own for it.
+class THeaderStrip : public TGraphicControl {
+public:
+    THeaderStrip(TComponent* owner, TViewStringTree* tree) : TGraphicControl(owner), tree_(tree) {}
+
+protected:
+    void Paint() override {
+        tree_->Header()->Columns()->DrawHeader(Canvas()->Handle(), TRect{0, 0, Width(), Height()},
+                                               -tree_->EffectiveOffsetX());
+    }
+
+private:
+    TViewStringTree* tree_;
+};
+
 bool Check(bool ok, const char* what) {
     std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
     return ok;
 }
+
+bool ProbeHeader(const QImage& screen, THeaderStrip* strip) {
+    TScreenProbe probe{screen, POINT{strip->Left(), strip->Top()}};
+    ClientToScreen(strip->Parent()->Handle(), &probe.origin);
+    bool ok = Check(probe.At(kDemoColumns[0].width - 20, 3) == kXpHeaderFace, "the header shows the XP face");
+    int ink = 0;
+    for (int y = 0; y < strip->Height(); ++y)
+        for (int x = kDemoColumns[0].width; x < kDemoColumns[0].width + kDemoColumns[1].width - 4; ++x)
+            ink += qGray(screen.pixel(probe.origin.x + x, probe.origin.y + y)) < 128;
+    return Check(ink > 20, "the header's Chinese caption leaves ink") && ok;
+}
+
+// A scripted drag of the first column, one step per timer tick so that the
+// windows repaint in between: press and start, move away (the screen is then
+// saved as <output>-drag.png with the translucent picture at the pointer above
+// the form), drop (the picture gone, the overlay hidden).
+struct TColumnDragScript {
+    TViewStringTree* tree;
+    QString dragPath;
+    int step = 0;
+    bool ok = true;
+    LPARAM ScreenPoint(int x, int y) const {
+        const TPoint p = tree->ClientToScreen(TPoint{x, y});
+        return LPARAM(MAKELONG(uint16_t(p.X), uint16_t(p.Y)));
+    }
+    static LPARAM ClientPoint(int x, int y) { return LPARAM(MAKELONG(uint16_t(x), uint16_t(y))); }
+    // Runs the next step; answers whether the script has ended.
+    bool Next() {
+        const int headerY = -tree->Header()->Height() / 2;
+        switch (step++) {
+        case 0:
+            tree->Perform(WM_NCLBUTTONDOWN, HTBORDER, ScreenPoint(40, headerY));
+            tree->Perform(WM_MOUSEMOVE, 0, ClientPoint(60, headerY));
+            return false;
+        case 1:
+            tree->Perform(WM_MOUSEMOVE, 0, ClientPoint(170, headerY + 40));
+            return false;
+        case 2: {
+            const TRect picture = tree->Header()->DragImage()->ImageRect();
+            ok = Check(SaveScreen(dragPath), "the screen during the drag is saved") && ok;
+            const QImage during = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            const QRgb shown = during.pixel(picture.Left + picture.Width() / 2, picture.Top + 4);
+            ok = Check(picture.Left == tree->ClientToScreen(TPoint{130, 0}).X, "the column picture follows the pointer") &&
+                 ok;
+            ok = Check(ScreenOverlayWindow() && IsWindowVisible(ScreenOverlayWindow()) && qRed(shown) < 250,
+                       "the translucent picture lies above the form") && ok;
+            tree->Perform(WM_LBUTTONUP, 0, ClientPoint(170, headerY + 40));
+            ok = Check(!IsWindowVisible(ScreenOverlayWindow()), "after the drop the overlay is hidden") && ok;
+            return true;
+        }
+        default: return true;
+        }
+    }
+};
 
 bool ProbeScreen(TViewStringTree* tree, PViewNode selected, PViewNode firstCategory) {
     TScreenProbe probe{QGuiApplication::primaryScreen()->grabWindow(0).toImage(), POINT{0, 0}};
@@ -117,6 +202,16 @@ int main(int argc, char** argv) {
     tree->OnGetImageIndex = [&](TBaseViewTree*, PViewNode node, TVTImageKind kind, TColumnIndex, bool&, int& index) {
         if (kind == ikState) index = node == root ? 0 : 1;
     };
+    TVTHeader* header = tree->Header();
+    for (const TDemoColumn& column : kDemoColumns) header->Columns()->AddColumn(column.caption, column.width);
+    header->SetStyle(hsXPStyle);
+    header->SetHeight(22);
+    header->SetOptions(header->Options() + TVTHeaderOptions{hoVisible, hoHotTrack});
+    header->SetSortColumn(0);
+    auto* strip = new THeaderStrip(form, tree);
+    strip->SetParent(form);
+    strip->SetAlign(alTop);
+    strip->SetHeight(header->Height());
     for (PViewNode node : categories) tree->InvalidateRow(node);
     tree->ToggleExpanded(root);
     tree->SetNodeSelected(categories[kSelectedCategory], true);
@@ -126,11 +221,26 @@ int main(int argc, char** argv) {
 
     // Once the form shows, the screen is saved and probed, and the program ends.
     TTimer grab(nullptr);
+    TTimer drag(nullptr);
     grab.SetInterval(800);
     grab.SetOnTimer([&](TObject*) {
         grab.SetEnabled(false);
         const bool saved = SaveScreen(outputPath);
-        exitCode = saved && ProbeScreen(tree, categories[kSelectedCategory], categories[0]) ? 0 : 1;
+        const bool treeShown = saved && ProbeScreen(tree, categories[kSelectedCategory], categories[0]);
+        const bool headerShown =
+            saved && ProbeHeader(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), strip);
+        exitCode = treeShown && headerShown ? 0 : 1;
+        drag.SetEnabled(true);
+    });
+    QString dragPath = outputPath;
+    dragPath.replace(QStringLiteral(".png"), QStringLiteral("-drag.png"));
+    TColumnDragScript script{tree, dragPath};
+    drag.SetInterval(300);
+    drag.SetEnabled(false);
+    drag.SetOnTimer([&](TObject*) {
+        if (!script.Next()) return;
+        drag.SetEnabled(false);
+        if (!script.ok) exitCode = 1;
         Application().Terminate();
     });
     Application().Run();
