@@ -2,6 +2,7 @@
 
 #include "controls/XcDesktopAlertButton.h"
 #include "controls/XcDesktopAlertForm.h"
+#include "controls/XcLabel.h"
 #include "controls/XcWorkAreas.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
