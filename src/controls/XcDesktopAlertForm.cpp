@@ -242,6 +242,8 @@ namespace {
 
 constexpr int kXcAlertGlyphSize = 15;
 constexpr int kXcAlertGlyphTop = 10;
+// The drop-down glyph stands this far left of the close glyph.
+constexpr int kXcAlertGlyphStep = 16;
 // The message's colour under the pointer when a click opens it.
 constexpr TColor kXcAlertLinkColor = 0x800000;
 
@@ -275,7 +277,7 @@ TXcFormDesktopAlert::TXcFormDesktopAlert(TComponent* owner) : TXcCustomFormDeskt
                                                               kXcAlertGlyphSize});
     closeButton_->SetToolType(abtClose);
     closeButton_->SetAnchors({akTop, akRight});
-    dropDownButton_ = XcAlertChild<TXcDesktopAlertButton>(this, {glyphLeft - 16, kXcAlertGlyphTop,
+    dropDownButton_ = XcAlertChild<TXcDesktopAlertButton>(this, {glyphLeft - kXcAlertGlyphStep, kXcAlertGlyphTop,
                                                                  kXcAlertGlyphSize, kXcAlertGlyphSize});
     dropDownButton_->SetToolType(abtDropDown);
     dropDownButton_->SetAnchors({akTop, akRight});
@@ -290,10 +292,10 @@ void TXcFormDesktopAlert::LayoutAlertForm() {
     messageLabel_->SetHotTrack(CanClick());
     messageLabel_->SetCursor(CanClick() ? crHandPoint : crDefault);
     dropDownButton_->SetVisible(dropDownButton_->DropDownMenu() != nullptr);
-    if (!CanClose()) {
-        closeButton_->SetVisible(false);
-        dropDownButton_->SetLeft(closeButton_->Left());
-    }
+    // Without the close glyph the drop-down glyph takes its place; both go back
+    // when a later Execute allows closing again.
+    closeButton_->SetVisible(CanClose());
+    dropDownButton_->SetLeft(CanClose() ? closeButton_->Left() - kXcAlertGlyphStep : closeButton_->Left());
     image_->SetTop(13);
     headerLabel_->SetTop(image_->Top());
     headerLabel_->SetLeft(image_->Left() + image_->Width() + 5);

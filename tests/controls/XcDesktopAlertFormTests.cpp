@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "controls/DesktopAlertFixture.h"
@@ -8,6 +10,8 @@
 #include "controls/XcLabel.h"
 #include "platform/ui/DibFixture.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/stdctrls/Image.h"
+#include "platform/ui/stdctrls/Label.h"
 #include "platform/win/User.h"
 
 namespace {
@@ -28,10 +32,15 @@ private:
     TXcCustomDesktopAlertStyleHandler* handler_;
 };
 
+// The shell's 270 x 150 alert, shown by the tests.
 class XcDesktopAlertFormTest : public XcDesktopAlertTest {
 protected:
+    void SetUp() override {
+        XcDesktopAlertTest::SetUp();
+        ShellAlert(&alert);
+    }
     TXcFormDesktopAlert* Shown(TXcDesktopAlertOptions options = kXcAllDesktopAlertOptions) {
-        ShellAlert(&alert)->SetOptions(options);
+        alert.SetOptions(options);
         alert.Execute();
         return alert.AlertForm();
     }
@@ -112,6 +121,157 @@ TEST_F(XcDesktopAlertFormTest, AHotGlyphIsFramedAndFilledAndDarkerWhilePressed) 
         EXPECT_EQ(frame, s.frame) << s.message;
         EXPECT_EQ(fill, s.fill) << s.message;
     }
+}
+
+TEST_F(XcDesktopAlertFormTest, TheCloseGlyphDrawsACross) {
+    TXcDesktopAlertButton* close = Shown()->CloseButton();
+    TDibDc dib(close->Width(), close->Height());
+    close->Perform(WM_PAINT, WPARAM(dib.dc));
+    std::vector<std::string> rows;
+    for (int y = 4; y < 11; ++y)
+        rows.push_back(dib.Row(y, {{RGB(255, 255, 255), '.'}, {ColorToRGB(clWindowText), '#'}}).substr(4, 7));
+    // Ink and its smoothed edge alike.
+    for (std::string& row : rows) std::replace(row.begin(), row.end(), '?', '#');
+    EXPECT_EQ(rows, (std::vector<std::string>{".......", ".##.##.", ".#####.", "..###..", ".#####.", ".##.##.",
+                                              "......."}));
+}
+
+// The form painted whole into a bitmap of its size.
+struct TXcPaintedAlert : TDibDc {
+    explicit TXcPaintedAlert(TXcCustomFormDesktopAlert* form) : TDibDc(form->Width(), form->Height()) {
+        form->Perform(WM_PAINT, WPARAM(dc));
+    }
+    // The runs of equal colour down column X from Top to Bottom (exclusive).
+    int RunsDown(int x, int top, int bottom) const {
+        int runs = 1;
+        for (int y = top + 1; y < bottom; ++y) runs += At(x, y) != At(x, y - 1);
+        return runs;
+    }
+};
+
+TEST_F(XcDesktopAlertFormTest, TheBodyHasABandPerPixelUpTo255PixelsAndElse32) {
+    struct Case {
+        int height;
+        int bands;
+    } const cases[] = {{100 + 10, 100}, {300 + 10, 32}};
+    for (const Case& c : cases) {
+        alert.Location()->SetHeight(c.height);
+        TXcFormDesktopAlert* form = Shown();
+        // Black to white: every band has a colour of its own.
+        form->SetColors(0x0000FF, 0xFF0000, 0x000000, 0xFFFFFF, 0x00FF00);
+        const TXcPaintedAlert painted(form);
+        EXPECT_EQ(painted.RunsDown(2, 9, c.height - 1), c.bands) << c.height;
+        EXPECT_EQ(painted.At(2, 9), RGB(0, 0, 0));
+        EXPECT_EQ(painted.At(2, c.height - 2), RGB(255, 255, 255));
+        EXPECT_EQ(painted.At(0, c.height - 1), RGB(0, 255, 0)) << "the frame";
+    }
+}
+
+TEST_F(XcDesktopAlertFormTest, TheCaptionStripShowsTheGripOnlyWhenTheAlertMoves) {
+    const COLORREF shadow = 0x808080, light = 0xF8FCF8, corner = 0xB8BCB8;
+    struct Case {
+        TXcDesktopAlertOptions options;
+        bool grip;
+    } const cases[] = {{{daoCanMove}, true}, {{daoCanMove, daoCanMoveAnywhere}, true}, {{daoCanClose}, false}};
+    for (const Case& c : cases) {
+        const TXcPaintedAlert painted(Shown(c.options));
+        // Ten dots from 20 pixels left of the middle: a 2 x 2 shadow, its light copy
+        // one pixel down and right, and the copy's top-left corner pixel.
+        std::vector<std::string> rows;
+        for (int y = 3; y < 6; ++y)
+            rows.push_back(painted.Row(y, {{shadow, 'S'}, {light, 'L'}, {corner, 'C'}}).substr(270 / 2 - 20, 40));
+        std::vector<std::string> expected;
+        for (const char* dot : {"SS??", "SCL?", "?LL?"}) {
+            std::string row;
+            for (int i = 0; i < 10; ++i) row += c.grip ? dot : "????";
+            expected.push_back(row);
+        }
+        EXPECT_EQ(rows, expected) << c.grip;
+    }
+}
+
+TEST_F(XcDesktopAlertFormTest, APressDragsTheFormOnItsStripOrAnywhereButOnItsControls) {
+    TXcFormDesktopAlert* form = Shown();
+    struct Case {
+        const char* where;
+        TPoint point;
+        TXcDesktopAlertOptions options;
+        bool drags;
+    };
+    const TPoint body{150, 130}; // below the message, which grows with the form
+    const auto inside = [](TControl* control) { return TPoint{control->Left() + 3, control->Top() + 3}; };
+    const TPoint message = inside(form->MessageLabel());
+    const TPoint header = inside(form->HeaderLabel());
+    const TPoint image = inside(form->Image());
+    const TPoint glyph = inside(form->CloseButton());
+    const TXcDesktopAlertOptions anywhere{daoCanMove, daoCanMoveAnywhere, daoCanClose};
+    const Case cases[] = {
+        {"strip", {150, 8}, {daoCanMove}, true},       {"below the strip", {150, 9}, {daoCanMove}, false},
+        {"strip, fixed", {150, 4}, {daoCanClose}, false}, {"body", body, {daoCanMove}, false},
+        {"body, anywhere", body, anywhere, true},        {"message", message, anywhere, false},
+        {"header", header, anywhere, false},             {"image", image, anywhere, false},
+        {"close glyph", glyph, anywhere, false},
+    };
+    for (const Case& c : cases) {
+        Shown(c.options);
+        const TPoint screen = form->ClientToScreen(c.point);
+        const LRESULT hit = SendMessageW(form->Handle(), WM_NCHITTEST, 0, MAKELPARAM(WORD(screen.X), WORD(screen.Y)));
+        EXPECT_EQ(hit == HTCAPTION, c.drags) << c.where;
+    }
+}
+
+TEST_F(XcDesktopAlertFormTest, WithoutCanCloseAltF4AndTheCloseGlyphDoNothing) {
+    alert.SetAutoFocus(true);
+    struct Case {
+        TXcDesktopAlertOptions options;
+        bool closes;
+    } const cases[] = {{{daoCanMove}, false}, {{daoCanMove, daoCanClose}, true}};
+    for (const Case& c : cases) {
+        TXcFormDesktopAlert* form = Shown(c.options);
+        EXPECT_EQ(form->CloseButton()->Visible(), c.closes);
+        ASSERT_EQ(GetActiveWindow(), form->Handle());
+        DesktopPressWith(VK_MENU, VK_F4);
+        PumpMessages();
+        EXPECT_EQ(form->AlertFormVisible(), !c.closes) << "Alt+F4";
+    }
+}
+
+TEST_F(XcDesktopAlertFormTest, AWholeFadePaintsOnceAndTheHoverPollRepaintsNothing) {
+    TXcCustomFormDesktopAlert* form = alert.PopupForm();
+    int paints = 0;
+    form->OnPaint = [&paints, paint = form->OnPaint](TObject* sender) {
+        ++paints;
+        paint(sender);
+    };
+    Shown();
+    PumpMessages();
+    ElapseInTicks(250);
+    EXPECT_EQ(paints, 1) << "the fade changes the opacity only";
+    Elapse(200 * 10);
+    EXPECT_EQ(paints, 1) << "ten polls of an unhovered alert";
+}
+
+TEST_F(XcDesktopAlertFormTest, TheAlertsFontAndTheFormsPropertiesLiveOnThePopup) {
+    TPopupMenu menu(nullptr);
+    alert.SetHint(u"转换完成");
+    alert.SetShowHint(true);
+    alert.SetPopupMenu(&menu);
+    alert.SetBiDiMode(bdRightToLeft);
+    alert.Font()->SetSize(14);
+    alert.Font()->SetColor(clMaroon);
+    TXcFormDesktopAlert* form = Shown();
+    EXPECT_EQ(form->Hint(), u"转换完成");
+    EXPECT_TRUE(form->ShowHint());
+    EXPECT_EQ(form->PopupMenu(), &menu);
+    EXPECT_EQ(form->BiDiMode(), bdRightToLeft);
+    EXPECT_EQ(alert.PopupMenu(), &menu);
+    EXPECT_EQ(form->Font()->Size(), 14) << "the message's font is the form's";
+    EXPECT_EQ(form->Font()->Color(), clMaroon);
+    EXPECT_EQ(form->CloseButton()->Font()->Size(), 14) << "and its glyphs'";
+    EXPECT_EQ(form->HeaderLabel()->Font()->Style(), TFontStyles{fsBold}) << "the header keeps its own";
+    alert.SetParentFont(true);
+    EXPECT_TRUE(form->ParentFont());
+    form->SetPopupMenu(nullptr);
 }
 
 } // namespace
