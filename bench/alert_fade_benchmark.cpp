@@ -3,7 +3,9 @@
 //   one fade step (a 25 ms tick of the show: the window's opacity changes)
 //     vs one repaint of the 270 x 150 alert (InvalidateRect and UpdateWindow)
 // A fade step repaints nothing: the paints of a whole fade, from Execute on,
-// are counted too (target: the one of its showing). Each time is the median
+// are counted too (target: the one of its showing), and so are the
+// allocations and paints of the 200 ms hover poll of an alert the pointer
+// stays away from (target: none). Each time is the median
 // of several rounds, the clock the run-time library's manual one; the last
 // line is the ratio (target: at most 0.1).
 
@@ -11,6 +13,7 @@
 
 #include <QtGlobal>
 
+#include "AllocationCount.h"
 #include "BenchTiming.h"
 #include "controls/XcDesktopAlert.h"
 #include "controls/XcDesktopAlertForm.h"
@@ -27,6 +30,7 @@ namespace {
 // The show's ticks, 25 ms apart.
 constexpr int kFadeSteps = 10;
 constexpr uint64_t kFadeStepMs = 25;
+constexpr uint64_t kHoverPollMs = 200;
 
 // The offscreen platform keeps no opacity and says so at each step; the rest is printed.
 void XcQuietAboutOpacity(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -79,6 +83,18 @@ int main() {
             UpdateWindow(window);
             SettleDesktop();
         });
+        // The hover poll alone: the shown alert holds, the pointer stays away.
+        alert->StyleOptions()->StartHold();
+        const int paintsBeforePolls = paints;
+        const long pollAllocations = AllocationsPerCall([&] {
+            clock.Advance(kHoverPollMs);
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        });
+        const int paintsOfThePolls = paints - paintsBeforePolls;
+
+        std::printf("hover poll of an unhovered alert: allocations %ld, paints in 11 polls %d   (target 0, 0)\n",
+                    pollAllocations, paintsOfThePolls);
         std::printf("paints of a whole fade from Execute on            %d   (target 1)\n", paintsOfTheFirstFade);
         std::printf("paints during %d more fade steps               %d   (target 0)\n", steps, paintsOfTheSteps);
         std::printf("fade step (opacity of the shown alert)        %8.2f us\n", fadeStep);
