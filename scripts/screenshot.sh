@@ -13,6 +13,7 @@
 #   filedialog: our own file dialog on a folder with Chinese names;
 #   skins: icons of the desktop's themes decoded by our PNG decoder over a checker;
 #   labels: the extended labels and graphic buttons;
+#   alerts: two desktop alerts stacked at the bottom right of the work area;
 #   panes: a splitter moved, a context menu open, then (in <output>-drag.png)
 #          an item dragged out of its window onto another.
 set -euo pipefail

@@ -2,8 +2,8 @@
 // A push button without a window and without a face of its own: hot and
 // pressed states, a drop-down menu with an optional drop arrow, toggle
 // groups (one button down per group), equal sizes across a form, a hover
-// font and accelerator keys. Descendants paint the face in PaintFrame (the
-// desktop alert's glyph buttons).
+// font and accelerator keys. Descendants paint the face, in PaintFrame or in
+// a Paint of their own (the desktop alert's glyph buttons).
 
 #include <functional>
 #include <memory>

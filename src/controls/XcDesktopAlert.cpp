@@ -2,6 +2,7 @@
 
 #include "controls/XcDesktopAlertButton.h"
 #include "controls/XcDesktopAlertForm.h"
+#include "controls/XcLabel.h"
 #include "controls/XcWorkAreas.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -244,6 +245,26 @@ void TXcDesktopAlert::SetDropDownMenu(TPopupMenu* value) { form_->DropDownButton
 
 TNotifyEvent& TXcDesktopAlert::OnCloseButtonClick() { return form_->CloseButton()->OnClick; }
 
+String TXcDesktopAlert::Hint() const { return form_->Hint(); }
+
+void TXcDesktopAlert::SetHint(const String& value) { form_->SetHint(value); }
+
+bool TXcDesktopAlert::ShowHint() const { return form_->ShowHint(); }
+
+void TXcDesktopAlert::SetShowHint(bool value) { form_->SetShowHint(value); }
+
+bool TXcDesktopAlert::ParentFont() const { return form_->ParentFont(); }
+
+void TXcDesktopAlert::SetParentFont(bool value) { form_->SetParentFont(value); }
+
+TPopupMenu* TXcDesktopAlert::PopupMenu() const { return form_->PopupMenu(); }
+
+void TXcDesktopAlert::SetPopupMenu(TPopupMenu* value) { form_->SetPopupMenu(value); }
+
+TBiDiMode TXcDesktopAlert::BiDiMode() const { return form_->BiDiMode(); }
+
+void TXcDesktopAlert::SetBiDiMode(TBiDiMode value) { form_->SetBiDiMode(value); }
+
 void TXcDesktopAlert::NotifyClosed() {
     if (OnClose) OnClose(this);
 }
@@ -309,6 +330,8 @@ bool TXcDesktopAlert::Execute() {
     form_->SetCanClick(Options().Contains(daoCanClick));
     TXcDesktopAlertButton* close = form_->CloseButton();
     if (!close->OnClick) close->OnClick = [form = form_](TObject*) { form->CloseIfAllowed(); };
+    // The message's font becomes the popup's, and so its glyphs'.
+    form_->SetFont(Font());
     BuildButtonRow();
     Location()->SetPosition(ActiveStack()->Position());
     ShowKeepingFocus();

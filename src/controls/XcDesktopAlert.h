@@ -106,6 +106,17 @@ public:
     TPopupMenu* DropDownMenu() const;
     void SetDropDownMenu(TPopupMenu* value);
     TNotifyEvent& OnCloseButtonClick();
+    // The popup form's.
+    String Hint() const;
+    void SetHint(const String& value);
+    bool ShowHint() const;
+    void SetShowHint(bool value);
+    bool ParentFont() const;
+    void SetParentFont(bool value);
+    TPopupMenu* PopupMenu() const;
+    void SetPopupMenu(TPopupMenu* value);
+    TBiDiMode BiDiMode() const;
+    void SetBiDiMode(TBiDiMode value);
 
     // The popup form this alert made (also after an AutoFree alert let it go).
     TXcFormDesktopAlert* AlertForm() const noexcept { return form_; }

@@ -1,7 +1,6 @@
 #include "controls/XcDesktopAlertButton.h"
 
-#include "platform/ui/Menus.h"
-#include "platform/win/User.h"
+#include "controls/XcImageListReference.h"
 
 RTL_PUBLISHED_NONE(TXcDesktopAlertButton);
 
@@ -32,15 +31,9 @@ constexpr int kXcChevronHeight = 12;
 
 } // namespace
 
-TXcDesktopAlertButton::TXcDesktopAlertButton(TComponent* owner)
-    : TXcExGraphicControl(owner), imageChangeLink_(std::make_unique<TChangeLink>()) {
-    SetControlStyle(ControlStyle() + TControlStyle{csCaptureMouse, csClickEvents});
-    imageChangeLink_->OnChange = [this](TObject*) { Invalidate(); };
+TXcDesktopAlertButton::TXcDesktopAlertButton(TComponent* owner) : TXcCustomGraphicButton(owner) {
+    imageChangeLink_.OnChange = [this](TObject*) { Invalidate(); };
     SetBounds(Left(), Top(), 21, 21);
-}
-
-TXcDesktopAlertButton::~TXcDesktopAlertButton() {
-    if (images_) images_->UnRegisterChanges(imageChangeLink_.get());
 }
 
 void TXcDesktopAlertButton::SetToolType(TXcDesktopAlertButtonType value) {
@@ -56,82 +49,35 @@ void TXcDesktopAlertButton::SetImageIndex(int value) {
 }
 
 void TXcDesktopAlertButton::SetImages(TCustomImageList* value) {
-    if (value == images_) return;
-    if (images_) {
-        images_->UnRegisterChanges(imageChangeLink_.get());
-        images_->RemoveFreeNotification(this);
-    }
-    images_ = value;
-    if (images_) {
-        images_->RegisterChanges(imageChangeLink_.get());
-        images_->FreeNotification(this);
-    }
-    Invalidate();
-}
-
-void TXcDesktopAlertButton::SetDropDownMenu(TPopupMenu* value) {
-    if (value == dropDownMenu_) return;
-    if (dropDownMenu_) dropDownMenu_->RemoveFreeNotification(this);
-    dropDownMenu_ = value;
-    if (value) value->FreeNotification(this);
+    if (AssignImageListReference(this, value, images_, &imageChangeLink_)) Invalidate();
 }
 
 void TXcDesktopAlertButton::Notification(TComponent* component, TOperation operation) {
-    TXcExGraphicControl::Notification(component, operation);
-    if (operation != opRemove) return;
-    if (component == images_) SetImages(nullptr);
-    if (component == dropDownMenu_) dropDownMenu_ = nullptr;
-}
-
-void TXcDesktopAlertButton::SetPressed(bool value) {
-    if (value == pressed_) return;
-    pressed_ = value;
-    Invalidate();
-}
-
-void TXcDesktopAlertButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-    if (button == mbLeft) SetPressed(true);
-    TXcExGraphicControl::MouseDown(button, shift, x, y);
-}
-
-void TXcDesktopAlertButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-    if (button == mbLeft) SetPressed(false);
-    TXcExGraphicControl::MouseUp(button, shift, x, y);
+    TXcCustomGraphicButton::Notification(component, operation);
+    if (operation == opRemove && component == images_) SetImages(nullptr);
 }
 
 void TXcDesktopAlertButton::HandleMouseEnter(TControl* control) {
-    TXcExGraphicControl::HandleMouseEnter(control);
+    TXcCustomGraphicButton::HandleMouseEnter(control);
     Invalidate();
 }
 
 void TXcDesktopAlertButton::HandleMouseLeave(TControl* control) {
-    TXcExGraphicControl::HandleMouseLeave(control);
+    TXcCustomGraphicButton::HandleMouseLeave(control);
     Invalidate();
-}
-
-void TXcDesktopAlertButton::Click() {
-    if (!dropDownMenu_) return TXcExGraphicControl::Click();
-    if (OnBeforeDropDown) OnBeforeDropDown(this);
-    const TPoint corner = ClientToScreen({0, Height()});
-    dropDownMenu_->SetPopupComponent(this);
-    dropDownMenu_->Popup(corner.X, corner.Y);
-    // The clicks that closed the menu are not the button's.
-    MSG pending;
-    while (PeekMessageW(&pending, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
-    }
-    SetPressed(false);
-    if (OnAfterDropDown) OnAfterDropDown(this);
 }
 
 void TXcDesktopAlertButton::Paint() {
     TCanvas* canvas = Canvas();
+    // The glyphs without a size of their own take the button's font size.
+    SelectPaintFont(canvas);
     TRect rect = ClientRect();
     canvas->Brush()->SetStyle(bsClear);
-    if (MouseOver()) {
+    if (Hot()) {
         canvas->Pen()->SetColor(kXcAlertButtonHotFrame);
         canvas->Rectangle(rect);
         rect = {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1};
-        canvas->Brush()->SetColor(pressed_ ? kXcAlertButtonPressedFill : kXcAlertButtonHotFill);
+        canvas->Brush()->SetColor(Pressed() ? kXcAlertButtonPressedFill : kXcAlertButtonHotFill);
         canvas->FillRect(rect);
         canvas->Brush()->SetStyle(bsClear);
     }
@@ -174,7 +120,7 @@ void TXcDesktopAlertButton::PaintChevron(const TRect& rect) {
 
 void TXcDesktopAlertButton::PaintImage(const TRect& rect) {
     if (!images_ || imageIndex_ < 0 || imageIndex_ >= images_->Count()) return;
-    const int offset = pressed_ ? 1 : 0;
+    const int offset = Pressed() ? 1 : 0;
     const int x = rect.Left + (rect.Width() - images_->Width()) / 2 + offset;
     const int y = rect.Top + (rect.Height() - images_->Height()) / 2 + offset;
     images_->Draw(Canvas(), x, y, imageIndex_, Enabled());

@@ -4,6 +4,7 @@
 #include "controls/XcDesktopAlert.h"
 #include "controls/XcDesktopAlertButton.h"
 #include "controls/XcGradient.h"
+#include "controls/XcLabel.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ShortCuts.h"
@@ -241,6 +242,10 @@ namespace {
 
 constexpr int kXcAlertGlyphSize = 15;
 constexpr int kXcAlertGlyphTop = 10;
+// The drop-down glyph stands this far left of the close glyph.
+constexpr int kXcAlertGlyphStep = 16;
+// The message's colour under the pointer when a click opens it.
+constexpr TColor kXcAlertLinkColor = 0x800000;
 
 template <class T>
 T* XcAlertChild(TXcFormDesktopAlert* form, TRect bounds) {
@@ -263,7 +268,7 @@ TXcFormDesktopAlert::TXcFormDesktopAlert(TComponent* owner) : TXcCustomFormDeskt
     headerLabel_ = XcAlertChild<TLabel>(this, {48, 11, 71, 13});
     headerLabel_->Font()->SetStyle({fsBold});
     headerLabel_->SetTransparent(true);
-    messageLabel_ = XcAlertChild<TLabel>(this, {56, 24, 67, 13});
+    messageLabel_ = XcAlertChild<TXcLabel>(this, {56, 24, 67, 13});
     messageLabel_->SetTransparent(true);
     messageLabel_->SetWordWrap(true);
     messageLabel_->SetAnchors({akLeft, akTop, akRight, akBottom});
@@ -272,22 +277,25 @@ TXcFormDesktopAlert::TXcFormDesktopAlert(TComponent* owner) : TXcCustomFormDeskt
                                                               kXcAlertGlyphSize});
     closeButton_->SetToolType(abtClose);
     closeButton_->SetAnchors({akTop, akRight});
-    dropDownButton_ = XcAlertChild<TXcDesktopAlertButton>(this, {glyphLeft - 16, kXcAlertGlyphTop,
+    dropDownButton_ = XcAlertChild<TXcDesktopAlertButton>(this, {glyphLeft - kXcAlertGlyphStep, kXcAlertGlyphTop,
                                                                  kXcAlertGlyphSize, kXcAlertGlyphSize});
     dropDownButton_->SetToolType(abtDropDown);
     dropDownButton_->SetAnchors({akTop, akRight});
-    dropDownButton_->OnBeforeDropDown = [this](TObject*) { DropDownOpening(); };
+    dropDownButton_->OnBeforeDropDown = [this](TObject*, TPoint, bool&) { DropDownOpening(); };
     dropDownButton_->OnAfterDropDown = [this](TObject*) { DropDownClosed(); };
     EndLoading();
 }
 
 void TXcFormDesktopAlert::LayoutAlertForm() {
+    messageLabel_->HotTrackFont()->SetStyle({fsUnderline});
+    messageLabel_->HotTrackFont()->SetColor(kXcAlertLinkColor);
+    messageLabel_->SetHotTrack(CanClick());
     messageLabel_->SetCursor(CanClick() ? crHandPoint : crDefault);
     dropDownButton_->SetVisible(dropDownButton_->DropDownMenu() != nullptr);
-    if (!CanClose()) {
-        closeButton_->SetVisible(false);
-        dropDownButton_->SetLeft(closeButton_->Left());
-    }
+    // Without the close glyph the drop-down glyph takes its place; both go back
+    // when a later Execute allows closing again.
+    closeButton_->SetVisible(CanClose());
+    dropDownButton_->SetLeft(CanClose() ? closeButton_->Left() - kXcAlertGlyphStep : closeButton_->Left());
     image_->SetTop(13);
     headerLabel_->SetTop(image_->Top());
     headerLabel_->SetLeft(image_->Left() + image_->Width() + 5);

@@ -13,6 +13,7 @@ class TImage;
 class TLabel;
 class TXcCustomDesktopAlertStyleHandler;
 class TXcDesktopAlertButton;
+class TXcLabel;
 
 // Posted to the form's window: WParam the form, LParam the alert to free with it.
 constexpr UINT kXcDesktopAlertFreeMessage = WM_USER + 1001;
@@ -100,8 +101,8 @@ private:
     TAction* closeAction_;
 };
 
-// The alert's own window: an icon, a bold header, a word-wrapped message, a
-// close glyph and a drop-down glyph, and the alert's row of image buttons.
+// The alert's own window: an icon, a bold header, a word-wrapped message
+// that underlines itself under the pointer when it can be clicked, a close glyph and a drop-down glyph, and the alert's row of image buttons.
 class TXcFormDesktopAlert : public TXcCustomFormDesktopAlert {
     RTL_CLASS(TXcFormDesktopAlert, TXcCustomFormDesktopAlert);
 
@@ -109,7 +110,7 @@ public:
     explicit TXcFormDesktopAlert(TComponent* owner);
 
     TImage* Image() const noexcept { return image_; }
-    TLabel* MessageLabel() const noexcept { return messageLabel_; }
+    TXcLabel* MessageLabel() const noexcept { return messageLabel_; }
     TLabel* HeaderLabel() const noexcept { return headerLabel_; }
     TXcDesktopAlertButton* DropDownButton() const noexcept { return dropDownButton_; }
     TXcDesktopAlertButton* CloseButton() const noexcept { return closeButton_; }
@@ -125,7 +126,7 @@ private:
     void DropDownClosed();
 
     TImage* image_;
-    TLabel* messageLabel_;
+    TXcLabel* messageLabel_;
     TLabel* headerLabel_;
     TXcDesktopAlertButton* dropDownButton_;
     TXcDesktopAlertButton* closeButton_;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "controls/XcDragCursors.h"
 #include "controls/XcEmbossedBitmaps.h"
@@ -11,6 +14,7 @@
 #include "platform/ui/ControlFixture.h"
 #include "platform/ui/DibFixture.h"
 #include "platform/ui/StartedUiUnits.h"
+#include "platform/ui/graphics/ImageList.h"
 #include "platform/win/input/Input.h"
 #include "platform/win/window/Windows.h"
 
@@ -79,26 +83,84 @@ TEST_F(XcWindowRoutinesTest, ACopyOfTheParentImageShowsItsFillAndTheSiblingsBene
     CopyParentImage(nullptr, &canvas);
 }
 
-TEST(XcEmbossedBitmapTest, TheShapeIsShadowWithAHighlightOnePixelRightAndDown) {
-    TBitmap source;
-    source.SetSize(6, 6);
-    source.Canvas()->Brush()->SetColor(clFuchsia);
-    source.Canvas()->FillRect({0, 0, 6, 6});
-    source.Canvas()->Brush()->SetColor(clBlack);
-    source.Canvas()->FillRect({2, 2, 4, 4});
-    const std::unique_ptr<TBitmap> embossed = CreateEmbossedBitmap(&source, clFuchsia);
-    ASSERT_EQ(embossed->Width(), 6);
-    ASSERT_EQ(embossed->Height(), 6);
-    const char* const expected[] = {"......", "......", "..ss..", "..ssh.", "...hh.", "......"};
-    for (int y = 0; y < 6; ++y) {
+// A 6 x 6 fuchsia bitmap with a black 2 x 2 square at (2, 2); monochrome: white with the square black.
+std::unique_ptr<TBitmap> XcSquareSource(bool monochrome) {
+    auto source = std::make_unique<TBitmap>();
+    source->SetSize(6, 6);
+    source->SetMonochrome(monochrome);
+    source->Canvas()->Brush()->SetColor(monochrome ? clWhite : clFuchsia);
+    source->Canvas()->FillRect({0, 0, 6, 6});
+    source->Canvas()->Brush()->SetColor(clBlack);
+    source->Canvas()->FillRect({2, 2, 4, 4});
+    return source;
+}
+
+// Rows of a canvas area as characters: 's' shadow, 'h' highlight, '.' back, '?' other.
+std::vector<std::string> XcEmbossRows(TCanvas* canvas, TRect area, TColor shadow, TColor highlight, TColor back) {
+    std::vector<std::string> rows;
+    for (int y = area.Top; y < area.Bottom; ++y) {
         std::string row;
-        for (int x = 0; x < 6; ++x) {
-            const COLORREF pixel = ColorToRGB(embossed->Canvas()->Pixel(x, y));
-            row += pixel == ColorToRGB(clBtnShadow) ? 's' : pixel == ColorToRGB(clBtnHighlight) ? 'h'
-                   : pixel == ColorToRGB(clFuchsia)                                          ? '.'
-                                                                                             : '?';
+        for (int x = area.Left; x < area.Right; ++x) {
+            const COLORREF pixel = ColorToRGB(canvas->Pixel(x, y));
+            row += pixel == ColorToRGB(shadow) ? 's' : pixel == ColorToRGB(highlight) ? 'h'
+                   : pixel == ColorToRGB(back) ? '.' : '?';
         }
-        EXPECT_EQ(row, expected[y]) << "row " << y;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+const std::vector<std::string> kXcEmbossedSquare{"......", "......", "..ss..", "..ssh.", "...hh.", "......"};
+const std::vector<std::string> kXcShadowSquare{"......", "......", "..ss..", "..ss..", "......", "......"};
+
+TEST(XcEmbossedBitmapTest, TheShapeIsShadowWithAHighlightOnePixelRightAndDownOnTheBackColour) {
+    using TMaker = std::function<std::unique_ptr<TBitmap>(TBitmap*)>;
+    struct Case {
+        const char* name;
+        bool monochrome;
+        TMaker make;
+        TColor shadow, highlight, back;
+        const std::vector<std::string>& rows;
+    } const cases[] = {
+        {"plain", false, [](TBitmap* s) { return CreateEmbossedBitmap(s, clFuchsia); }, clBtnShadow, clBtnHighlight,
+         clFuchsia, kXcEmbossedSquare},
+        {"standard", false, [](TBitmap* s) { return CreateStandardEmbossedBitmap(s, clFuchsia); }, clBtnShadow,
+         clBtnHighlight, clBtnFace, kXcEmbossedSquare},
+        {"chosen colours", false,
+         [](TBitmap* s) { return CreateEmbossedBitmapEx(s, clFuchsia, clYellow, true, clRed, clLime); }, clRed,
+         clLime, clYellow, kXcEmbossedSquare},
+        {"without highlight", false,
+         [](TBitmap* s) { return CreateEmbossedBitmapEx(s, clFuchsia, clYellow, false, clRed, clLime); }, clRed,
+         clLime, clYellow, kXcShadowSquare},
+        {"monochrome", true,
+         [](TBitmap* s) { return CreateEmbossedBitmapEx(s, clFuchsia, clYellow, true, clRed, clLime); }, clRed,
+         clLime, clYellow, kXcEmbossedSquare},
+    };
+    for (const Case& c : cases) {
+        const std::unique_ptr<TBitmap> source = XcSquareSource(c.monochrome);
+        const std::unique_ptr<TBitmap> embossed = c.make(source.get());
+        ASSERT_EQ(embossed->Width(), 6);
+        ASSERT_EQ(embossed->Height(), 6);
+        EXPECT_EQ(XcEmbossRows(embossed->Canvas(), {0, 0, 6, 6}, c.shadow, c.highlight, c.back), c.rows) << c.name;
+    }
+}
+
+TEST(XcEmbossedBitmapTest, AnEmbossedListImageStampsItsMaskAndLeavesTheRest) {
+    TImageList images(nullptr);
+    images.SetSize(6, 6);
+    images.AddMasked(XcSquareSource(false).get(), clFuchsia);
+    struct Case {
+        bool withHighlight;
+        const std::vector<std::string>& rows;
+    } const cases[] = {{true, kXcEmbossedSquare}, {false, kXcShadowSquare}};
+    for (const Case& c : cases) {
+        TBitmap target;
+        target.SetSize(10, 10);
+        target.Canvas()->Brush()->SetColor(clYellow);
+        target.Canvas()->FillRect({0, 0, 10, 10});
+        DrawImageEmbossed(&images, target.Canvas(), 2, 3, 0, clRed, clLime, c.withHighlight);
+        EXPECT_EQ(XcEmbossRows(target.Canvas(), {2, 3, 8, 9}, clRed, clLime, clYellow), c.rows) << c.withHighlight;
+        EXPECT_EQ(target.Canvas()->Brush()->Color(), clYellow);
     }
 }
 

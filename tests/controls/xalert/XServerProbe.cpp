@@ -1,0 +1,105 @@
+#include "XServerProbe.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+TXServerProbe::TXServerProbe(int left, int top, int width, int height) : display_(XOpenDisplay(nullptr)) {
+    if (!display_) throw std::runtime_error("no X server");
+    root_ = DefaultRootWindow(display_);
+    own_ = XCreateSimpleWindow(display_, root_, left, top, unsigned(width), unsigned(height), 0, 0, 0xFFFFFF);
+    XSelectInput(display_, own_, StructureNotifyMask);
+    XMapWindow(display_, own_);
+    XEvent event;
+    do XWindowEvent(display_, own_, StructureNotifyMask, &event);
+    while (event.type != MapNotify);
+    XSetInputFocus(display_, own_, RevertToParent, CurrentTime);
+    Sync();
+}
+
+TXServerProbe::~TXServerProbe() {
+    XDestroyWindow(display_, own_);
+    XCloseDisplay(display_);
+}
+
+void TXServerProbe::Sync() { XSync(display_, False); }
+
+unsigned long TXServerProbe::Focus() const {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    return focus;
+}
+
+TXRootRect TXServerProbe::RootRect(unsigned long window) const {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, window, &attributes);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, root_, 0, 0, &x, &y, &child);
+    return {x, y, x + attributes.width, y + attributes.height};
+}
+
+int TXServerProbe::StackIndex(unsigned long window) const {
+    Window rootOut = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display_, root_, &rootOut, &parent, &children, &count);
+    const Window* end = children + count;
+    const Window* found = std::find(static_cast<const Window*>(children), end, Window(window));
+    const int index = found == end ? -1 : int(found - children);
+    if (children) XFree(children);
+    return index;
+}
+
+unsigned long TXServerProbe::AtomOf(const char* name) const { return XInternAtom(display_, name, False); }
+
+std::vector<unsigned long> TXServerProbe::Property(unsigned long window, const char* name) const {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> result;
+    // Xlib hands 32-bit values as longs.
+    if (XGetWindowProperty(display_, window, AtomOf(name), 0, 64, False, AnyPropertyType, &type, &format, &count,
+                           &after, &data) == Success &&
+        format == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < count; ++i) result.push_back(values[i] & 0xFFFFFFFFul);
+    }
+    if (data) XFree(data);
+    return result;
+}
+
+std::vector<uint32_t> TXServerProbe::RootPixels(TXRootRect rect) const {
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    XImage* image = XGetImage(display_, root_, rect.left, rect.top, unsigned(width), unsigned(height), AllPlanes,
+                              ZPixmap);
+    std::vector<uint32_t> pixels;
+    if (!image) return pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) pixels.push_back(uint32_t(XGetPixel(image, x, y) & 0xFFFFFF));
+    XDestroyImage(image);
+    return pixels;
+}
+
+void TXServerProbe::Click(unsigned long window, int x, int y) {
+    const TXRootRect place = RootRect(window);
+    for (const int type : {ButtonPress, ButtonRelease}) {
+        XEvent event{};
+        event.xbutton.type = type;
+        event.xbutton.display = display_;
+        event.xbutton.window = window;
+        event.xbutton.root = root_;
+        event.xbutton.x = x;
+        event.xbutton.y = y;
+        event.xbutton.x_root = place.left + x;
+        event.xbutton.y_root = place.top + y;
+        event.xbutton.button = Button1;
+        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        event.xbutton.same_screen = True;
+        XSendEvent(display_, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    }
+    Sync();
+}

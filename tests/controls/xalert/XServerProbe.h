@@ -1,0 +1,46 @@
+#pragma once
+// A connection of our own to the X server the tests run on, standing for
+// another program: a window of its own that holds the input focus, what the
+// server says about any window (place, stacking, properties, input focus),
+// the root window's pixels, and clicks sent to a window. Kept apart from the
+// window system's headers, whose names Xlib's would clash with.
+
+#include <cstdint>
+#include <vector>
+
+struct _XDisplay;
+
+// A rectangle on the root window.
+struct TXRootRect {
+    int left, top, right, bottom;
+    bool operator==(const TXRootRect&) const = default;
+};
+
+class TXServerProbe {
+public:
+    // Connects to DISPLAY and maps a plain window at the given place that takes the input focus.
+    TXServerProbe(int left, int top, int width, int height);
+    ~TXServerProbe();
+    TXServerProbe(const TXServerProbe&) = delete;
+    TXServerProbe& operator=(const TXServerProbe&) = delete;
+
+    unsigned long OwnWindow() const noexcept { return own_; }
+    unsigned long Focus() const;
+    TXRootRect RootRect(unsigned long window) const;
+    // The window's place among the root window's children, bottom first; -1 when not one of them.
+    int StackIndex(unsigned long window) const;
+    // The 32-bit values of a property, empty when it is not set.
+    std::vector<unsigned long> Property(unsigned long window, const char* name) const;
+    unsigned long AtomOf(const char* name) const;
+    // The root window's pixels in Rect, 0xRRGGBB, row by row.
+    std::vector<uint32_t> RootPixels(TXRootRect rect) const;
+    // A press and a release of the left button at (X, Y) of the window, sent as events.
+    void Click(unsigned long window, int x, int y);
+    // Waits until the server has done what this connection asked.
+    void Sync();
+
+private:
+    _XDisplay* display_;
+    unsigned long root_;
+    unsigned long own_;
+};

@@ -1,0 +1,183 @@
+// The desktop alert on a real X server (Qt's xcb platform, no window
+// manager): another program's window holds the input focus, the alert shows
+// at the root window's bottom right above it without taking that focus (also
+// when clicked), asks the desktop to keep it above and not to focus it, fades
+// through the window's opacity, and the root window shows its caption
+// gradient, frame and header ink at their places.
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <QGuiApplication>
+
+#include "controls/XcDesktopAlert.h"
+#include "controls/XcDesktopAlertForm.h"
+#include "controls/XcLabel.h"
+#include "platform/ui/ControlFixture.h"
+#include "platform/ui/StartedUiUnits.h"
+#include "platform/ui/stdctrls/Label.h"
+#include "platform/win/backend/qt/QtDesktop.h"
+#include "platform/win/backend/qt/QtPresenter.h"
+#include "platform/win/backend/qttest/OffscreenDesktop.h"
+#include "platform/win/toplevel/TopLevel.h"
+#include "XServerProbe.h"
+
+namespace {
+
+// Qt on the X server named by DISPLAY, with the Qt desktop installed. The
+// clicks the tests send arrive as core events, which Qt reads only without
+// the input extension.
+class TXcbAlertEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        setenv("QT_XCB_NO_XI2", "1", 1);
+        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+        InstallQtDesktop();
+    }
+    void TearDown() override {
+        UninstallQtDesktop();
+        app_.reset();
+    }
+
+private:
+    char program_[24] = "controls_xalert_tests";
+    char* argv_[2] = {program_, nullptr};
+    int argc_ = 1;
+    std::unique_ptr<QGuiApplication> app_;
+};
+
+[[maybe_unused]] testing::Environment* const xcbAlertEnvironment =
+    testing::AddGlobalTestEnvironment(new TXcbAlertEnvironment);
+
+// The screen of the test server (xvfb-run -s "-screen 0 1024x640x24"); without
+// a window manager the work area is the whole screen.
+constexpr int kXcX11ScreenWidth = 1024;
+constexpr int kXcX11ScreenHeight = 640;
+
+// Another program's window holds the input focus while the alert shows.
+class XcDesktopAlertX11Test : public FormTest {
+protected:
+    void TearDown() override {
+        alert_.reset();
+        SettleDesktop();
+        FormTest::TearDown();
+    }
+
+    // An alert as the shell makes it, shown on the test clock.
+    TXcDesktopAlert* ShowShellAlert() {
+        alert_ = std::make_unique<TXcDesktopAlert>(nullptr);
+        alert_->SetHeaderText(u"任务完成");
+        alert_->SetMessageText(u"/home/user/Conversion/clip.mp4 点我打开目录.");
+        alert_->Location()->SetAlwaysResetPosition(false);
+        alert_->Location()->SetPosition(dapBottomRight);
+        alert_->Location()->SetWidth(270);
+        alert_->Location()->SetHeight(150);
+        alert_->StyleOptions()->SetDisplayDuration(40000);
+        alert_->Execute();
+        Settle();
+        return alert_.get();
+    }
+    // Both connections to the server have done what they asked for.
+    void Settle() {
+        for (int i = 0; i < 5; ++i) {
+            SettleDesktop();
+            QGuiApplication::sync();
+            x_.Sync();
+        }
+    }
+    unsigned long AlertWindow() const {
+        return InstalledQtPresenter()->WindowOf(alert_->PopupForm()->Handle())->winId();
+    }
+    // The opacity's top byte: the alpha the alert set; 255 without the property.
+    int Alpha(unsigned long window) const {
+        const std::vector<unsigned long> opacity = x_.Property(window, "_NET_WM_WINDOW_OPACITY");
+        return opacity.empty() ? 255 : int(opacity[0] >> 24);
+    }
+
+    TStartedUiUnits units_;
+    TXServerProbe x_{50, 50, 400, 300};
+    std::unique_ptr<TXcDesktopAlert> alert_;
+};
+
+TEST_F(XcDesktopAlertX11Test, TheAlertShowsAtTheBottomRightAboveTheFocusedWindowAndAClickLeavesTheFocus) {
+    ASSERT_EQ(x_.Focus(), x_.OwnWindow());
+    int messageClicks = 0;
+    TXcDesktopAlert* alert = ShowShellAlert();
+    alert->OnMessageClick = [&](TObject*) { ++messageClicks; };
+    const unsigned long window = AlertWindow();
+    EXPECT_EQ(x_.RootRect(window), (TXRootRect{kXcX11ScreenWidth - 270, kXcX11ScreenHeight - 150,
+                                               kXcX11ScreenWidth, kXcX11ScreenHeight}));
+    EXPECT_GT(x_.StackIndex(window), x_.StackIndex(x_.OwnWindow())) << "stacked above the focused window";
+    const std::vector<unsigned long> state = x_.Property(window, "_NET_WM_STATE");
+    EXPECT_NE(std::find(state.begin(), state.end(), x_.AtomOf("_NET_WM_STATE_ABOVE")), state.end())
+        << "the desktop is asked to keep it above";
+    const std::vector<unsigned long> hints = x_.Property(window, "WM_HINTS");
+    ASSERT_GE(hints.size(), 2u);
+    EXPECT_TRUE(hints[0] & 1) << "the input hint is given";
+    EXPECT_EQ(hints[1], 0u) << "and says that it takes no input focus";
+    EXPECT_EQ(x_.Focus(), x_.OwnWindow());
+
+    const TRect message = static_cast<TXcFormDesktopAlert*>(alert->PopupForm())->MessageLabel()->BoundsRect();
+    x_.Click(window, message.Left + 10, message.Top + 5);
+    Settle();
+    EXPECT_EQ(messageClicks, 1) << "the click reached the alert";
+    EXPECT_EQ(x_.Focus(), x_.OwnWindow()) << "and left the focus where it was";
+}
+
+TEST_F(XcDesktopAlertX11Test, TheFadeSetsTheWindowsOpacityStepByStep) {
+    ShowShellAlert();
+    const unsigned long window = AlertWindow();
+    const auto layered = [&] {
+        BYTE alpha = 0;
+        GetLayeredWindowAttributes(alert_->PopupForm()->Handle(), nullptr, &alpha, nullptr);
+        return int(alpha);
+    };
+    std::vector<int> alphas{Alpha(window)};
+    for (int tick = 0; tick < 10; ++tick) {
+        Elapse(25);
+        Settle();
+        alphas.push_back(Alpha(window));
+        EXPECT_EQ(alphas.back(), layered()) << "after tick " << tick;
+    }
+    // The show's first tick repeats its first frame; its last one reaches full opacity.
+    EXPECT_EQ(alphas, (std::vector<int>{0, 0, 25, 51, 76, 102, 127, 153, 178, 204, 255}));
+}
+
+TEST_F(XcDesktopAlertX11Test, TheRootWindowShowsTheCaptionGradientTheFrameAndTheHeadersInk) {
+    TXcDesktopAlert* alert = ShowShellAlert();
+    Elapse(300);
+    Settle();
+    const TXRootRect place = x_.RootRect(AlertWindow());
+    const std::vector<uint32_t> pixels = x_.RootPixels(place);
+    ASSERT_EQ(pixels.size(), size_t(270 * 150));
+    // The server's pixels are 0xRRGGBB, the alert's colours 0xBBGGRR.
+    const auto at = [&](int x, int y) {
+        const uint32_t pixel = pixels[size_t(y * 270 + x)];
+        return TColor(((pixel & 0xFF) << 16) | (pixel & 0xFF00) | ((pixel >> 16) & 0xFF));
+    };
+    struct Probe {
+        const char* what;
+        int x, y;
+        TColor color;
+    } const probes[] = {
+        {"frame, top left", 0, 0, 0x943000},       {"frame, bottom right", 269, 149, 0x943000},
+        {"caption, second band", 5, 1, 0xCD7C49},   {"caption, last band", 5, 7, 0x944110},
+        {"body, first band", 5, 9, 0xFFE7CE},      {"body, last band", 5, 148, 0xE7A67B},
+    };
+    for (const Probe& p : probes) EXPECT_EQ(at(p.x, p.y), p.color) << p.what;
+    // The header's ink: dark pixels (the window text) inside its label on the light body.
+    const TRect header = static_cast<TXcFormDesktopAlert*>(alert->PopupForm())->HeaderLabel()->BoundsRect();
+    const auto dark = [&](int x, int y) {
+        const TColor c = at(x, y);
+        return (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF) < 3 * 0x60;
+    };
+    int ink = 0;
+    for (int y = header.Top; y < header.Bottom; ++y)
+        for (int x = header.Left; x < header.Right; ++x) ink += dark(x, y);
+    EXPECT_GT(ink, 40) << "任务完成 in bold";
+    for (int x = header.Right + 4; x < header.Right + 40; ++x)
+        EXPECT_FALSE(dark(x, header.Top + header.Height() / 2)) << "no ink right of the header at " << x;
+}
+
+} // namespace
