@@ -59,8 +59,13 @@ void TFont::Assign(TPersistent* source) {
     if (other == this) return;
     pixelsPerInch_ = other->pixelsPerInch_;
     // A canvas takes its control's font before every piece of text: the
-    // handle of an equal description is kept.
-    if (SameDescription(*other)) return SetColor(other->color_);
+    // handle of an equal description is kept. The owner hears of the
+    // assignment all the same (a control's font is then its own).
+    if (SameDescription(*other)) {
+        color_ = other->color_;
+        Changed();
+        return;
+    }
     name_ = other->name_;
     height_ = other->height_;
     style_ = other->style_;
@@ -71,7 +76,7 @@ void TFont::Assign(TPersistent* source) {
 }
 
 bool TFont::SameDescription(const TFont& other) const noexcept {
-    return name_ == other.name_ && height_ == other.height_ && style_ == other.style_ &&
+    return !handleAdopted_ && name_ == other.name_ && height_ == other.height_ && style_ == other.style_ &&
            charset_ == other.charset_ && pitch_ == other.pitch_;
 }
 
@@ -111,11 +116,13 @@ void TFont::SetHandle(HFONT value) {
         pitch_ = PitchOf(lf.lfPitchAndFamily);
     }
     handle_.Reset(value);
+    handleAdopted_ = value != nullptr;
     Changed();
 }
 
 void TFont::DescriptionChanged() {
     handle_.Reset();
+    handleAdopted_ = false;
     Changed();
 }
 

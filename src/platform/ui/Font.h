@@ -58,7 +58,8 @@ public:
 
 private:
     LOGFONTW Describe() const;
-    // Whether Other's handle would be the same as this one's (Color aside).
+    // Whether Other's handle would be the same as this one's (Color aside);
+    // never while this one holds an adopted handle.
     bool SameDescription(const TFont& other) const noexcept;
     // Drops the handle (its description changed) and tells the owner.
     void DescriptionChanged();
@@ -71,4 +72,7 @@ private:
     TFontPitch pitch_ = fpDefault;
     int pixelsPerInch_ = 96;
     mutable TOwnedGdiHandle<HFONT> handle_;
+    // The handle came through SetHandle: it may carry more than the
+    // description (an escapement, a weight between normal and bold).
+    bool handleAdopted_ = false;
 };

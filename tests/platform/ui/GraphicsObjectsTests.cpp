@@ -172,7 +172,7 @@ TEST_F(GraphicsObjects, AssignCopiesTheWholeDescriptionWithOneChangeAndRefusesOt
 
 // A canvas takes its control's font before every piece of text and clears its
 // brush for the text after filling the row: neither may make a new handle.
-TEST_F(GraphicsObjects, AssigningAnEqualFontKeepsTheHandleAndTellsOnlyOfAColourChange) {
+TEST_F(GraphicsObjects, AssigningAnEqualFontKeepsTheHandleAndStillTellsTheOwner) {
     TFont control;
     control.SetName(kTestFaceName);
     control.SetStyle(TFontStyles{fsBold});
@@ -182,18 +182,34 @@ TEST_F(GraphicsObjects, AssigningAnEqualFontKeepsTheHandleAndTellsOnlyOfAColourC
     TChangeCounter changes(font);
 
     font.Assign(&control);
-    EXPECT_EQ(changes.count, 0) << "nothing changed";
+    EXPECT_EQ(changes.count, 1) << "a control's font turns its own by an assignment";
     control.SetColor(clRed);
     font.Assign(&control);
-    EXPECT_EQ(changes.count, 1);
+    EXPECT_EQ(changes.count, 2);
     EXPECT_EQ(font.Color(), clRed);
     EXPECT_TRUE(font.HandleAllocated());
     EXPECT_EQ(font.Handle(), handle);
 
     control.SetStyle(TFontStyles{});
     font.Assign(&control);
-    EXPECT_EQ(changes.count, 2);
+    EXPECT_EQ(changes.count, 3);
     EXPECT_FALSE(font.HandleAllocated()) << "another description, another handle";
+}
+
+TEST_F(GraphicsObjects, AnAdoptedHandleIsNotKeptForAnEqualDescription) {
+    TFont plain;
+    plain.SetName(kTestFaceName);
+    LOGFONTW turned{};
+    GetObjectW(ToGdiObject(plain.Handle()), sizeof turned, &turned);
+    turned.lfEscapement = 900;
+    TFont font;
+    font.SetHandle(CreateFontIndirectW(&turned));
+    const HFONT adopted = font.Handle();
+    font.Assign(&plain);
+    EXPECT_NE(font.Handle(), adopted) << "the turned handle would draw the plain font turned";
+    LOGFONTW made{};
+    GetObjectW(ToGdiObject(font.Handle()), sizeof made, &made);
+    EXPECT_EQ(made.lfEscapement, 0);
 }
 
 TEST_F(GraphicsObjects, AClearBrushIsTheStockNullBrushAndKeepsTheSolidHandleForLater) {
