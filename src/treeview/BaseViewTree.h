@@ -794,7 +794,8 @@ public:
     // One step of the expand/collapse animation; always true.
     bool ToggleStep(int step, int stepSize, TToggleStepData& data);
     // Cell layout steps of the row painter.
-    void StartAtFirstColumn(TVTPaintInfo& paintInfo, bool allowFocusedColumn);
+    // The row's first cell: the first visible column and its position; no column without header columns.
+    void StartAtFirstColumn(TVTPaintInfo& paintInfo);
     void PlaceCellImage(TVTPaintInfo& paintInfo, TVTImageInfoIndex which, int imageWidth, int imageHeight);
     void ShiftByIndent(TVTPaintInfo& paintInfo, int level);
     PViewNode HotNode() const noexcept { return hotNode_; }
@@ -830,11 +831,21 @@ protected:
 private:
     void PaintRow(TVTPaintInfo& paintInfo, TRect window, TPoint targetPoint, int rowTop, int height,
                   bool showBackground);
+    // The row's cells in position order, each extended over the columns ExtendCellRect absorbs.
     void PaintCells(TVTPaintInfo& paintInfo, TRect window, int height);
-    void PaintAreaBelowRows(TCanvas* target, TRect area, TPoint targetPoint, bool showBackground);
+    // One cell's layers; LastCell: the cell ends at the last visible column.
+    void PaintCell(TVTPaintInfo& paintInfo, int maximumRight, int windowLeft, bool lastCell);
+    void FillGridLine(TCanvas* canvas, TRect r);
+    void PaintAreaBelowRows(TCanvas* target, TRect area, TPoint targetPoint, bool showBackground,
+                            TPaintTreeOptions options);
+    // Below the rows each visible column's strip in its colour, with full-height grid lines.
+    void PaintColumnStrips(TCanvas* canvas, TRect r, int windowLeft, TPaintTreeOptions options);
     // The background picture over R: TreeOffset places R in the tree, TargetOffset on the target.
     void FillBackgroundRect(TCanvas* canvas, TRect r, TPoint treeOffset, TPoint targetOffset);
     bool RubberBandShown();
+    // A focused column that is none or hidden moves to the main column when that may take the
+    // focus, else to the first visible column that may.
+    void MoveFocusedColumnToMain();
     int RowVAlign(PViewNode node, int nodeHeight, bool imagesShown);
     std::unique_ptr<TTreePaintState> paintState_;
 };

@@ -59,8 +59,11 @@ void TCustomViewTreeOptions::SetSelectionOptions(TVTSelectionOptions value) {
         (value.Contains(toLevelSelectConstraint) && !old.Contains(toLevelSelectConstraint)) ||
         (value.Contains(toSiblingSelectConstraint) && !old.Contains(toSiblingSelectConstraint)))
         owner_->DeselectAll();
-    // Without header columns the main column is none.
-    if (!value.Contains(toExtendedFocus)) owner_->focusedColumn_ = kNoColumn;
+    if (!value.Contains(toExtendedFocus)) {
+        const bool moves = owner_->focusedColumn_ != owner_->MainColumn();
+        owner_->focusedColumn_ = owner_->MainColumn();
+        if (moves && old.Contains(toExtendedFocus) && owner_->HandleAllocated()) owner_->Invalidate();
+    }
 }
 
 void TCustomViewTreeOptions::SetMiscOptions(TVTMiscOptions value) {

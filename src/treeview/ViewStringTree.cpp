@@ -200,7 +200,9 @@ void TCustomViewStringTree::ReinitializeNode(PViewNode node, bool recursive) {
 }
 
 bool TCustomViewStringTree::CellIsEmpty(PViewNode node, TColumnIndex column) {
-    return Text(node, column).IsEmpty() || TBaseViewTree::CellIsEmpty(node, column);
+    // A cell with text is empty only when the owner says so.
+    if (Text(node, column).IsEmpty()) return true;
+    return OnGetCellIsEmpty && TBaseViewTree::CellIsEmpty(node, column);
 }
 
 // ---- search and hints ----

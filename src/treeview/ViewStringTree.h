@@ -82,6 +82,9 @@ public:
 protected:
     std::unique_ptr<TCustomViewTreeOptions> CreateOptions() override;
     void PaintNodeContent(TVTPaintInfo& paintInfo) override;
+    // With toAutoSpanColumns a left-to-right cell reaches over the empty left-to-right
+    // cells after it; a fixed cell stays within the fixed columns, which do not scroll.
+    void ExtendCellRect(TVTPaintInfo& paintInfo, TColumnIndex& nextNonEmpty) override;
     virtual void DrawTextOut(TVTPaintInfo& paintInfo, const String& text, TRect r, UINT format);
 
 private:

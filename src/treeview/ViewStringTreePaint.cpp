@@ -80,8 +80,15 @@ void TCustomViewStringTree::PaintNormalText(TVTPaintInfo& paintInfo, const Strin
     } else {
         if (!(TStringTreeFontShape(*canvas->Font()) == before) || canvas->Font()->Name() != Font()->Name())
             paintInfo.NodeWidth = canvas->TextWidth(text) + 2 * TextMargin();
-        // Without header columns the row has room for the whole text.
-        format = DT_NOPREFIX | DT_VCENTER | DT_SINGLELINE | readingOrder | AlignmentFlag(paintInfo.Alignment);
+        format = DT_NOPREFIX | DT_VCENTER | DT_SINGLELINE | readingOrder;
+        // A column narrower than the text shows its start and "..."; without columns the row has room.
+        if (HasHeaderColumns() && r.Width() < paintInfo.NodeWidth - 2 * TextMargin()) {
+            if (paintInfo.Alignment == TAlignment::taRightJustify) format |= DT_RIGHT;
+            canvas->Brush()->SetStyle((canvas->TextFlags() & ETO_OPAQUE) ? bsSolid : bsClear);
+            DrawTextOut(paintInfo, ShortenText(canvas, node, paintInfo.Column, text, r.Width()), r, format);
+            return;
+        }
+        format |= AlignmentFlag(paintInfo.Alignment);
     }
     canvas->Brush()->SetStyle((canvas->TextFlags() & ETO_OPAQUE) ? bsSolid : bsClear);
     DrawTextOut(paintInfo, text, r, format);
@@ -101,6 +108,22 @@ void TCustomViewStringTree::PaintStaticText(TVTPaintInfo& paintInfo, const Strin
     else r.Left += paintInfo.NodeWidth + TextMargin();
     canvas->Brush()->SetStyle((canvas->TextFlags() & ETO_OPAQUE) ? bsSolid : bsClear);
     canvas->TextRect(r, const_cast<String&>(text), DT_NOPREFIX | DT_VCENTER | DT_SINGLELINE);
+}
+
+void TCustomViewStringTree::ExtendCellRect(TVTPaintInfo& paintInfo, TColumnIndex& nextNonEmpty) {
+    TBaseViewTree::ExtendCellRect(paintInfo, nextNonEmpty);
+    if (!TreeOptions()->AutoOptions().Contains(toAutoSpanColumns) || !HasHeaderColumns() ||
+        paintInfo.BidiMode != bdLeftToRight)
+        return;
+    const TViewTreeColumns* columns = Header()->Columns();
+    const bool fixed = columns->Items(paintInfo.Column)->Fixed();
+    while (nextNonEmpty >= 0) {
+        const TViewTreeColumn* next = columns->Items(nextNonEmpty);
+        if (next->BiDiMode() != bdLeftToRight || next->Fixed() != fixed || !CellIsEmpty(paintInfo.Node, nextNonEmpty))
+            break;
+        paintInfo.CellRect.Right += next->Width();
+        nextNonEmpty = columns->NextVisibleColumn(nextNonEmpty);
+    }
 }
 
 void TCustomViewStringTree::DrawTextOut(TVTPaintInfo& paintInfo, const String& text, TRect r, UINT format) {

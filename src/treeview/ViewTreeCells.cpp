@@ -1,4 +1,4 @@
-// The cell steps of the row painter: the first column of a row, where the
+// The cell steps of the row painter: how far a cell reaches, where the
 // check, state and normal images go, the shift by the indentation, which
 // images a cell shows and how they are drawn.
 
@@ -52,10 +52,9 @@ void TBaseViewTree::SetDropTarget(PViewNode node, TDropMode mode) {
 
 void TBaseViewTree::SetDrawSelectionRect(TRect r) { PaintState().drawSelectionRect = r; }
 
-void TBaseViewTree::StartAtFirstColumn(TVTPaintInfo& paintInfo, bool /*allowFocusedColumn: no columns yet*/) {
-    // Without visible header columns the row is one cell of no column.
-    paintInfo.Column = kNoColumn;
-    paintInfo.Position = 0;
+void TBaseViewTree::StartAtFirstColumn(TVTPaintInfo& paintInfo) {
+    paintInfo.Column = HasHeaderColumns() ? header_->Columns()->FirstVisibleColumn() : kNoColumn;
+    paintInfo.Position = paintInfo.Column >= 0 ? int(header_->Columns()->Items(paintInfo.Column)->Position()) : 0;
 }
 
 void TBaseViewTree::PlaceCellImage(TVTPaintInfo& paintInfo, TVTImageInfoIndex which, int imageWidth,
@@ -100,9 +99,8 @@ void TBaseViewTree::ImageIndexFor(TVTPaintInfo& paintInfo, TVTImageKind kind, TV
 
 bool TBaseViewTree::CellIsEmpty(PViewNode node, TColumnIndex column) { return DoGetCellIsEmpty(node, column); }
 
-void TBaseViewTree::ExtendCellRect(TVTPaintInfo& /*paintInfo*/, TColumnIndex& nextNonEmpty) {
-    // The next visible column: there is none without header columns.
-    nextNonEmpty = kNoColumn;
+void TBaseViewTree::ExtendCellRect(TVTPaintInfo& paintInfo, TColumnIndex& nextNonEmpty) {
+    nextNonEmpty = HasHeaderColumns() ? header_->Columns()->NextVisibleColumn(paintInfo.Column) : kNoColumn;
 }
 
 TPoint TBaseViewTree::CellContentMargin(PViewNode node, TColumnIndex column, int marginType, TCanvas* /*canvas*/) {

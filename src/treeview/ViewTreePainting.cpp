@@ -133,7 +133,7 @@ void TBaseViewTree::RenderTree(TCanvas* target, TRect window, TPoint targetPoint
     }
     if (rowTop < window.Bottom)
         PaintAreaBelowRows(target, TRect{window.Left, rowTop, window.Right, window.Bottom},
-                           TPoint{targetPoint.X, targetPoint.Y + rowTop - window.Top}, showBackground);
+                           TPoint{targetPoint.X, targetPoint.Y + rowTop - window.Top}, showBackground, options);
     DoAfterPaint(target);
 }
 
@@ -213,79 +213,126 @@ void TBaseViewTree::PaintRow(TVTPaintInfo& paintInfo, TRect window, TPoint targe
 }
 
 void TBaseViewTree::PaintCells(TVTPaintInfo& paintInfo, TRect window, int height) {
+    const TPaintTreeOptions rowOptions = paintInfo.PaintOptions;
+    const int maximumRight = std::max(ClientWidth(), rangeX_);
+    const bool useColumns = HasHeaderColumns();
+    const TViewTreeColumns* columns = useColumns ? header_->Columns() : nullptr;
+    const bool selectedFullRow = paintInfo.Node->states.Contains(nsSelected) && HasOption(toFullRowSelect) &&
+                                 rowOptions.Contains(ipDrawSelection);
+    // Without header columns the row is one cell of no column spanning the tree's width.
+    StartAtFirstColumn(paintInfo);
+    TColumnIndex column = paintInfo.Column;
+    if (useColumns && column < 0) return;
+    while (true) {
+        const TViewTreeColumn* item = useColumns ? columns->Items(column) : nullptr;
+        const int left = item ? item->Left() : 0;
+        paintInfo.CellRect = TRect{left - window.Left, 0, (item ? left + item->Width() : maximumRight) - window.Left,
+                                   height};
+        if (paintInfo.CellRect.Left >= window.Width()) break;
+        paintInfo.Column = column;
+        paintInfo.Position = item ? int(item->Position()) : 0;
+        paintInfo.BidiMode = item ? item->BiDiMode() : BiDiMode();
+        paintInfo.Alignment = item ? item->Alignment() : alignment_;
+        if (paintInfo.BidiMode != bdLeftToRight) {
+            if (paintInfo.Alignment == TAlignment::taLeftJustify) paintInfo.Alignment = TAlignment::taRightJustify;
+            else if (paintInfo.Alignment == TAlignment::taRightJustify) paintInfo.Alignment = TAlignment::taLeftJustify;
+        }
+        paintInfo.PaintOptions = rowOptions;
+        if (!item || selectedFullRow || item->Options().Contains(coParentColor))
+            paintInfo.PaintOptions.Exclude(ipColumnColor);
+        paintInfo.IsMainColumn = IsMainPaintColumn(column);
+        TColumnIndex next = kNoColumn;
+        if (rowOptions.Contains(ipMainOnly) && !paintInfo.IsMainColumn) {
+            next = columns->NextVisibleColumn(column);
+        } else {
+            ExtendCellRect(paintInfo, next);
+            if (RectsMeet(paintInfo.CellRect, TRect{0, 0, window.Width(), height}))
+                PaintCell(paintInfo, maximumRight, window.Left, useColumns && next < 0);
+        }
+        if (next < 0) break;
+        column = next;
+    }
+    paintInfo.PaintOptions = rowOptions;
+}
+
+void TBaseViewTree::PaintCell(TVTPaintInfo& paintInfo, int maximumRight, int windowLeft, bool lastCell) {
     TTreePaintState& state = PaintState();
     PViewNode node = paintInfo.Node;
     TCanvas* canvas = paintInfo.Canvas;
-    const TPaintTreeOptions rowOptions = paintInfo.PaintOptions;
-    const int maximumRight = std::max(ClientWidth(), rangeX_);
-    StartAtFirstColumn(paintInfo, false);
-    // Without header columns the row is one cell spanning the tree's width.
-    paintInfo.CellRect = TRect{-window.Left, 0, maximumRight - window.Left, height};
-    paintInfo.PaintOptions = rowOptions - TPaintTreeOptions{ipColumnColor};
-    paintInfo.BidiMode = BiDiMode();
-    paintInfo.Alignment = alignment_;
-    if (paintInfo.BidiMode != bdLeftToRight) {
-        if (paintInfo.Alignment == TAlignment::taLeftJustify) paintInfo.Alignment = TAlignment::taRightJustify;
-        else if (paintInfo.Alignment == TAlignment::taRightJustify) paintInfo.Alignment = TAlignment::taLeftJustify;
+    const bool useColumns = paintInfo.Column != kNoColumn;
+    paintInfo.NodeWidth = NodeWidth(node, paintInfo.Column);
+    paintInfo.ContentRect = paintInfo.CellRect;
+    if (paintInfo.BidiMode == bdLeftToRight) paintInfo.ContentRect.Left += margin_;
+    else paintInfo.ContentRect.Right -= margin_;
+    for (TVTImageInfo& image : paintInfo.ImageInfo) image = TVTImageInfo{};
+    if (paintInfo.IsMainColumn && HasOption(toCheckSupport) && checkImages_) {
+        TVTImageInfo& check = paintInfo.ImageInfo[iiCheck];
+        check.Index = CheckImageIndex(node);
+        check.Images = checkImages_;
+        if (check.Index >= 0) PlaceCellImage(paintInfo, iiCheck, checkImages_->Width(), checkImages_->Height());
     }
-    paintInfo.IsMainColumn = IsMainPaintColumn(paintInfo.Column);
-    if (RectsMeet(paintInfo.CellRect, TRect{0, 0, window.Width(), height})) {
-        paintInfo.NodeWidth = NodeWidth(node, paintInfo.Column);
-        paintInfo.ContentRect = paintInfo.CellRect;
-        if (paintInfo.BidiMode == bdLeftToRight) paintInfo.ContentRect.Left += margin_;
-        else paintInfo.ContentRect.Right -= margin_;
-        for (TVTImageInfo& image : paintInfo.ImageInfo) image = TVTImageInfo{};
-        if (paintInfo.IsMainColumn && HasOption(toCheckSupport) && checkImages_) {
-            TVTImageInfo& check = paintInfo.ImageInfo[iiCheck];
-            check.Index = CheckImageIndex(node);
-            check.Images = checkImages_;
-            if (check.Index >= 0) PlaceCellImage(paintInfo, iiCheck, checkImages_->Width(), checkImages_->Height());
-        }
-        ImageIndexFor(paintInfo, ikState, iiState);
-        if (paintInfo.ImageInfo[iiState].Index >= 0 && paintInfo.ImageInfo[iiState].Images)
-            PlaceCellImage(paintInfo, iiState, paintInfo.ImageInfo[iiState].Images->Width(),
-                           paintInfo.ImageInfo[iiState].Images->Height());
-        ImageIndexFor(paintInfo, node->states.Contains(nsSelected) ? ikSelected : ikNormal, iiNormal);
-        if (paintInfo.ImageInfo[iiNormal].Index >= 0 && paintInfo.ImageInfo[iiNormal].Images)
-            PlaceCellImage(paintInfo, iiNormal, paintInfo.ImageInfo[iiNormal].Images->Width(),
-                           paintInfo.ImageInfo[iiNormal].Images->Height());
-        if (paintInfo.IsMainColumn)
-            ShiftByIndent(paintInfo, HasOption(toFixedIndent) ? 1 : int(state.lineImage.size()));
+    ImageIndexFor(paintInfo, ikState, iiState);
+    if (paintInfo.ImageInfo[iiState].Index >= 0 && paintInfo.ImageInfo[iiState].Images)
+        PlaceCellImage(paintInfo, iiState, paintInfo.ImageInfo[iiState].Images->Width(),
+                       paintInfo.ImageInfo[iiState].Images->Height());
+    ImageIndexFor(paintInfo, node->states.Contains(nsSelected) ? ikSelected : ikNormal, iiNormal);
+    if (paintInfo.ImageInfo[iiNormal].Index >= 0 && paintInfo.ImageInfo[iiNormal].Images)
+        PlaceCellImage(paintInfo, iiNormal, paintInfo.ImageInfo[iiNormal].Images->Width(),
+                       paintInfo.ImageInfo[iiNormal].Images->Height());
+    if (paintInfo.IsMainColumn) ShiftByIndent(paintInfo, HasOption(toFixedIndent) ? 1 : int(state.lineImage.size()));
+    const HDC dc = canvas->Handle();
+    TRect& cell = paintInfo.CellRect;
+    if (useColumns) IntersectClipRect(dc, cell.Left, cell.Top, cell.Right, cell.Bottom);
 
-        if (paintInfo.PaintOptions.Contains(ipGridLines) && HasOption(toShowHorzGridLines)) {
-            TRect& cell = paintInfo.CellRect;
-            int left = cell.Left, right = cell.Right;
-            if (paintInfo.IsMainColumn && lineMode_ == lmBands) {
-                const int indentation = int(state.lineImage.size()) * int(indent_);
-                if (paintInfo.BidiMode == bdLeftToRight) left += indentation;
-                else right -= indentation;
-            }
-            canvas->Brush()->SetStyle(bsSolid);
-            canvas->Brush()->SetColor(colors_->Color(TVTColors::GridLineColor));
-            canvas->FillRect(TRect{left, cell.Bottom - 1, right, cell.Bottom});
-            --cell.Bottom;
-            --paintInfo.ContentRect.Bottom;
+    const bool gridLines = paintInfo.PaintOptions.Contains(ipGridLines);
+    if (gridLines && HasOption(toShowHorzGridLines)) {
+        int left = cell.Left, right = cell.Right;
+        if (paintInfo.IsMainColumn && lineMode_ == lmBands) {
+            const int indentation = int(state.lineImage.size()) * int(indent_);
+            if (paintInfo.BidiMode == bdLeftToRight) left += indentation;
+            else right -= indentation;
         }
-        PaintCellBackground(paintInfo, window.Left, maximumRight);
-        if (paintInfo.IsMainColumn) {
-            if (HasOption(toShowTreeLines) && !(HasOption(toHideTreeLinesIfThemed) && states_.Contains(tsUseThemes)))
-                DrawTreeLines(paintInfo, state.lineImage);
-            if (HasOption(toShowButtons) && node->states.Contains(nsHasChildren) &&
-                (!node->states.Contains(nsAllChildrenHidden) || !HasOption(toAutoHideButtons)))
-                DrawExpandButton(paintInfo);
-            if (paintInfo.ImageInfo[iiCheck].Index >= 0) DrawCheckImage(paintInfo);
-        }
-        DrawNodeImage(paintInfo, iiState, false);
-        DrawNodeImage(paintInfo, iiNormal, true);
-        PaintNodeContent(paintInfo);
-        DoAfterCellPaint(canvas, node, paintInfo.Column, paintInfo.CellRect);
+        FillGridLine(canvas, TRect{left, cell.Bottom - 1, right, cell.Bottom});
+        --cell.Bottom;
+        --paintInfo.ContentRect.Bottom;
     }
-    paintInfo.PaintOptions = rowOptions;
+    if (useColumns && gridLines && HasOption(toShowVertGridLines) &&
+        !(lastCell && header_->Options().Contains(hoAutoResize))) {
+        if (paintInfo.BidiMode == bdLeftToRight || !CellIsEmpty(node, paintInfo.Column))
+            FillGridLine(canvas, TRect{cell.Right - 1, cell.Top, cell.Right, cell.Bottom});
+        --cell.Right;
+        --paintInfo.ContentRect.Right;
+    }
+    PaintCellBackground(paintInfo, windowLeft, maximumRight);
+    if (paintInfo.IsMainColumn) {
+        if (HasOption(toShowTreeLines) && !(HasOption(toHideTreeLinesIfThemed) && states_.Contains(tsUseThemes)))
+            DrawTreeLines(paintInfo, state.lineImage);
+        if (HasOption(toShowButtons) && node->states.Contains(nsHasChildren) &&
+            (!node->states.Contains(nsAllChildrenHidden) || !HasOption(toAutoHideButtons)))
+            DrawExpandButton(paintInfo);
+        if (paintInfo.ImageInfo[iiCheck].Index >= 0) DrawCheckImage(paintInfo);
+    }
+    DrawNodeImage(paintInfo, iiState, false);
+    DrawNodeImage(paintInfo, iiNormal, true);
+    PaintNodeContent(paintInfo);
+    DoAfterCellPaint(canvas, node, paintInfo.Column, paintInfo.CellRect);
+    if (useColumns) SelectClipRgn(dc, nullptr);
+}
+
+void TBaseViewTree::FillGridLine(TCanvas* canvas, TRect r) {
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(colors_->Color(TVTColors::GridLineColor));
+    canvas->FillRect(r);
 }
 
 void TBaseViewTree::PaintCellBackground(TVTPaintInfo& paintInfo, int /*windowOrgX*/, int /*maxWidth*/) {
     TCanvas* canvas = paintInfo.Canvas;
     PViewNode node = paintInfo.Node;
+    if (paintInfo.PaintOptions.Contains(ipColumnColor)) {
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->Brush()->SetColor(header_->Columns()->Items(paintInfo.Column)->Color());
+        canvas->FillRect(paintInfo.CellRect);
+    }
     DoBeforeCellPaint(canvas, node, paintInfo.Column, cpmPaint, paintInfo.CellRect, paintInfo.ContentRect);
     TRect inner = paintInfo.ContentRect;
     if (!HasOption(toGridExtensions) && paintInfo.NodeWidth < inner.Width()) {
@@ -376,7 +423,8 @@ void TBaseViewTree::DrawRubberBand(TCanvas* canvas, TRect r) {
     SetBkColor(dc, oldBack);
 }
 
-void TBaseViewTree::PaintAreaBelowRows(TCanvas* target, TRect area, TPoint targetPoint, bool showBackground) {
+void TBaseViewTree::PaintAreaBelowRows(TCanvas* target, TRect area, TPoint targetPoint, bool showBackground,
+                                       TPaintTreeOptions options) {
     TTreePaintState& state = PaintState();
     const int width = area.Width(), height = area.Height();
     state.row.Reserve(width, height);
@@ -389,6 +437,7 @@ void TBaseViewTree::PaintAreaBelowRows(TCanvas* target, TRect area, TPoint targe
             canvas->Brush()->SetStyle(bsSolid);
             canvas->Brush()->SetColor(Color());
             canvas->FillRect(r);
+            if (HasHeaderColumns()) PaintColumnStrips(canvas, r, area.Left, options);
         }
     }
     if (RubberBandShown()) {
@@ -400,12 +449,37 @@ void TBaseViewTree::PaintAreaBelowRows(TCanvas* target, TRect area, TPoint targe
     BitBlt(target->Handle(), targetPoint.X, targetPoint.Y, width, height, state.row.Dc(), 0, 0, SRCCOPY);
 }
 
+void TBaseViewTree::PaintColumnStrips(TCanvas* canvas, TRect r, int windowLeft, TPaintTreeOptions options) {
+    const TViewTreeColumns* columns = header_->Columns();
+    const bool gridLines = options.Contains(ipGridLines) && HasOption(toShowVertGridLines) &&
+                           HasOption(toFullVertGridLines);
+    const TColumnIndex last = columns->LastVisibleColumn();
+    for (TColumnIndex index : columns->PositionToIndex()) {
+        const TViewTreeColumn* column = columns->Items(index);
+        if (!column->Visible()) continue;
+        TRect strip{column->Left() - windowLeft, r.Top, column->Left() + column->Width() - windowLeft, r.Bottom};
+        if (strip.Right <= r.Left || strip.Left >= r.Right) continue;
+        canvas->Brush()->SetColor(column->Options().Contains(coParentColor) ? Color() : column->Color());
+        canvas->FillRect(strip);
+        if (gridLines && !(index == last && header_->Options().Contains(hoAutoResize)))
+            FillGridLine(canvas, TRect{strip.Right - 1, strip.Top, strip.Right, strip.Bottom});
+    }
+}
+
 void TBaseViewTree::Paint() {
     TCanvas* canvas = Canvas();
     const TRect update = canvas->ClipRect();
     if (update.Width() <= 0 || update.Height() <= 0) return;
-    // Client point (x, y) shows tree point (x - OffsetX, y - OffsetY).
-    const TRect window{update.Left - offsetX_, update.Top - offsetY_, update.Right - offsetX_,
-                       update.Bottom - offsetY_};
-    RenderTree(canvas, window, TPoint{update.Left, update.Top}, kWindowPaintOptions);
+    // Fixed columns stay put: client point (x, y) shows tree point (x, y - OffsetY) left of the
+    // fixed width and (x - OffsetX, y - OffsetY) right of it.
+    const int fixedWidth = HasHeaderColumns() ? header_->Columns()->VisibleFixedWidth() : 0;
+    if (update.Left < fixedWidth)
+        RenderTree(canvas,
+                   TRect{update.Left, update.Top - offsetY_, std::min(update.Right, fixedWidth),
+                         update.Bottom - offsetY_},
+                   TPoint{update.Left, update.Top}, kWindowPaintOptions);
+    const int left = std::max(update.Left, fixedWidth);
+    if (left < update.Right)
+        RenderTree(canvas, TRect{left - offsetX_, update.Top - offsetY_, update.Right - offsetX_, update.Bottom - offsetY_},
+                   TPoint{left, update.Top}, kWindowPaintOptions);
 }

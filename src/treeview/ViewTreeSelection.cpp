@@ -130,6 +130,7 @@ void TBaseViewTree::SetNodeSelected(PViewNode node, bool value) {
         if (!HasOption(toMultiSelect)) EmptySelection();
         if (selection_.empty()) rangeAnchor_ = node;
         SelectNode(node);
+        MoveFocusedColumnToMain();
         if (!rangeAnchor_) rangeAnchor_ = node;
         lastSelectedNode_ = node;
     } else {
@@ -137,6 +138,15 @@ void TBaseViewTree::SetNodeSelected(PViewNode node, bool value) {
         if (selection_.empty()) ResetAnchor();
     }
     if (Displayed(node)) InvalidateRow(node);
+}
+
+void TBaseViewTree::MoveFocusedColumnToMain() {
+    if (!HasHeaderColumns() || MainColumn() < 0) return;
+    const TViewTreeColumns* columns = header_->Columns();
+    if (columns->IsValidColumn(focusedColumn_) && columns->Items(focusedColumn_)->Visible()) return;
+    const TViewTreeColumn* main = columns->Items(MainColumn());
+    focusedColumn_ = main->Visible() && main->Options().Contains(coAllowFocus) ? MainColumn()
+                                                                               : columns->FirstVisibleColumn(true);
 }
 
 void TBaseViewTree::SelectRange(PViewNode startNode, PViewNode endNode, bool addOnly) {
@@ -293,6 +303,7 @@ void TBaseViewTree::FocusNode(PViewNode node, bool ask) {
         focusedNode_ = node;
     }
     if (focusedNode_) {
+        if (HasHeaderColumns() && !header_->Columns()->IsValidColumn(focusedColumn_)) focusedColumn_ = MainColumn();
         if (HasOption(toAutoExpand) && !focusedNode_->states.Contains(nsExpanded)) ToggleExpanded(focusedNode_);
         InvalidateRow(focusedNode_);
         if (updateCount_ == 0 && !HasOption(toDisableAutoscrollOnFocus)) {

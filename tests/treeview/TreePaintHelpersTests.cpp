@@ -156,7 +156,7 @@ TEST(TreeCellLayout, StartAtFirstColumnWithoutColumnsKeepsTheCell) {
     info.Column = 3;
     info.Position = 5;
     info.CellRect = TRect{1, 2, 30, 40};
-    tree.StartAtFirstColumn(info, false);
+    tree.StartAtFirstColumn(info);
     EXPECT_EQ(info.Column, kNoColumn);
     EXPECT_EQ(info.Position, 0);
     EXPECT_EQ(info.CellRect, (TRect{1, 2, 30, 40}));
