@@ -5,9 +5,10 @@
 // a top-down 32-bit DIB section at the destination size (letter-boxed, or
 // stretched when the aspect is not kept), swaps it in under a short lock and
 // posts the window a private message; the window's thread then invalidates
-// and paints it: black bars, then a BitBlt of the DIB section. The renderer hooks the window's procedure for that message and for
-// painting, so any window will do. No streaming thread touches the window, and
-// the GUI thread never waits for a streaming thread.
+// and paints it: black bars, then a BitBlt of the DIB section. The renderer
+// hooks the window's procedure for that message and for painting, so any
+// window will do. No streaming thread touches the window, and the GUI thread
+// never waits for a streaming thread.
 
 #include <memory>
 #include <mutex>
