@@ -29,16 +29,48 @@ int CeilHalf(int value) { return (value + 1) / 2; }
 
 } // namespace
 
+// A top-down 32-bit DIB section the scaler writes into and the paint blits
+// from. GDI objects may be made and freed on any thread.
+class TVideoRenderer::TFrame {
+public:
+    TFrame(int width, int height) : width_(width), height_(height) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+    }
+    ~TFrame() {
+        if (bitmap_) DeleteObject(ToGdiObject(bitmap_));
+    }
+    TFrame(const TFrame&) = delete;
+    TFrame& operator=(const TFrame&) = delete;
+
+    bool Fits(int width, int height) const noexcept { return width_ == width && height_ == height; }
+    int Width() const noexcept { return width_; }
+    int Height() const noexcept { return height_; }
+    void* Bits() const noexcept { return bits_; }
+    HBITMAP Bitmap() const noexcept { return bitmap_; }
+
+private:
+    int width_, height_;
+    HBITMAP bitmap_ = nullptr;
+    void* bits_ = nullptr;
+};
+
 // One libswscale context kept between pictures of the same geometry.
 class TVideoRenderer::TScaler {
 public:
     ~TScaler() {
         if (context_) avlib::sws_freeContext(context_);
     }
-    void Scale(const TSourcePicture& source, TPicture& target) {
+    void Scale(const TSourcePicture& source, TFrame& target) {
         const AVPixelFormat format = source.yv12 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_BGR0;
-        context_ = avlib::sws_getCachedContext(context_, source.width, source.height, format, target.width,
-                                               target.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
+        context_ = avlib::sws_getCachedContext(context_, source.width, source.height, format, target.Width(),
+                                               target.Height(), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
                                                nullptr);
         if (!context_) return;
         const uint8_t* planes[4] = {};
@@ -57,8 +89,8 @@ public:
             planes[0] = base;
             strides[0] = source.width * 4;
         }
-        uint8_t* out[4] = {reinterpret_cast<uint8_t*>(target.pixels.data())};
-        const int outStrides[4] = {target.width * 4};
+        uint8_t* out[4] = {static_cast<uint8_t*>(target.Bits())};
+        const int outStrides[4] = {target.Width() * 4};
         avlib::sws_scale(context_, planes, strides, 0, source.height, out, outStrides);
     }
 
@@ -73,10 +105,7 @@ TVideoRenderer::TVideoRenderer()
     LoadAVLib();
 }
 
-TVideoRenderer::~TVideoRenderer() {
-    Unhook();
-    FreeFrameBitmap();
-}
+TVideoRenderer::~TVideoRenderer() { Unhook(); }
 
 HRESULT TVideoRenderer::CheckMediaType(const AM_MEDIA_TYPE& type) {
     if (type.majortype != MEDIATYPE_Video) return E_INVALIDARG;
@@ -118,13 +147,13 @@ void TVideoRenderer::DoRenderSample(IMediaSample* sample) {
     BYTE* data = nullptr;
     sample->GetPointer(&data);
     std::shared_ptr<TSourcePicture> source;
-    std::shared_ptr<TPicture> picture;
+    std::shared_ptr<TFrame> frame;
     RECT destination;
     bool keepAspect;
     {
         std::lock_guard lock(frameMutex_);
         source = spareKept_ && spareKept_.use_count() == 1 ? std::move(spareKept_) : std::make_shared<TSourcePicture>();
-        picture = sparePicture_ && sparePicture_.use_count() == 1 ? std::move(sparePicture_) : std::make_shared<TPicture>();
+        if (spareFrame_ && spareFrame_.use_count() == 1) frame = std::move(spareFrame_);
         source->yv12 = formatYv12_;
         source->width = formatWidth_;
         source->height = formatHeight_;
@@ -138,14 +167,19 @@ void TVideoRenderer::DoRenderSample(IMediaSample* sample) {
     source->bytes.resize(size);
     std::memcpy(source->bytes.data(), data, size);
     const RECT target = PictureRect(destination, source->width, source->height, keepAspect);
-    picture->width = std::max(0, int(target.right - target.left));
-    picture->height = std::max(0, int(target.bottom - target.top));
-    picture->pixels.resize(size_t(picture->width) * picture->height);
-    if (!picture->pixels.empty()) streamScaler_->Scale(*source, *picture);
+    const int width = std::max(0, int(target.right - target.left));
+    const int height = std::max(0, int(target.bottom - target.top));
+    if (width > 0 && height > 0) {
+        if (!frame || !frame->Fits(width, height)) frame = std::make_shared<TFrame>(width, height);
+        if (frame->Bits()) streamScaler_->Scale(*source, *frame);
+        else frame.reset();
+    } else {
+        frame.reset();
+    }
     {
         std::lock_guard lock(frameMutex_);
         spareKept_ = std::exchange(kept_, std::move(source));
-        sparePicture_ = std::exchange(picture_, std::move(picture));
+        spareFrame_ = std::exchange(frame_, std::move(frame));
     }
     const HWND window = window_;
     if (window && !invalidatePending_.exchange(true)) PostMessageW(window, VideoRepaintMessage(), 0, 0);
@@ -192,30 +226,9 @@ void TVideoRenderer::SetKeepAspect(bool keep) {
     if (const HWND window = window_) InvalidateRect(window, nullptr, FALSE);
 }
 
-void* TVideoRenderer::FrameBits(HDC dc, int width, int height) {
-    if (frameBitmap_ && frameSize_.cx == width && frameSize_.cy == height) return frameBits_;
-    FreeFrameBitmap();
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height; // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    frameBitmap_ = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &frameBits_, nullptr, 0);
-    frameSize_ = SIZE{width, height};
-    return frameBitmap_ ? frameBits_ : nullptr;
-}
-
-void TVideoRenderer::FreeFrameBitmap() {
-    if (frameBitmap_) DeleteObject(ToGdiObject(frameBitmap_));
-    frameBitmap_ = nullptr;
-    frameBits_ = nullptr;
-}
-
 void TVideoRenderer::Paint(HDC dc) {
     std::shared_ptr<const TSourcePicture> source;
-    std::shared_ptr<const TPicture> picture;
+    std::shared_ptr<const TFrame> frame;
     RECT destination;
     bool keepAspect;
     {
@@ -223,22 +236,23 @@ void TVideoRenderer::Paint(HDC dc) {
         if (!visible_) return;
         destination = destination_;
         keepAspect = keepAspect_;
-        picture = picture_;
+        frame = frame_;
         source = kept_;
     }
     const RECT target =
         source ? PictureRect(destination, source->width, source->height, keepAspect) : destination;
     const int w = target.right - target.left, h = target.bottom - target.top;
     // A resize or aspect change redraws from the kept picture.
-    if (source && picture && (picture->width != w || picture->height != h) && w > 0 && h > 0) {
-        auto scaled = std::make_shared<TPicture>();
-        scaled->width = w;
-        scaled->height = h;
-        scaled->pixels.assign(size_t(w) * h, 0);
-        paintScaler_->Scale(*source, *scaled);
-        std::lock_guard lock(frameMutex_);
-        if (kept_ == source) picture_ = scaled;
-        picture = std::move(scaled);
+    if (source && frame && !frame->Fits(w, h) && w > 0 && h > 0) {
+        auto scaled = std::make_shared<TFrame>(w, h);
+        if (scaled->Bits()) {
+            paintScaler_->Scale(*source, *scaled);
+            std::lock_guard lock(frameMutex_);
+            if (kept_ == source) frame_ = scaled;
+        } else {
+            scaled.reset();
+        }
+        frame = std::move(scaled);
     }
     const HBRUSH black = reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     const RECT bars[] = {{destination.left, destination.top, destination.right, target.top},
@@ -247,15 +261,13 @@ void TVideoRenderer::Paint(HDC dc) {
                          {target.right, target.top, destination.right, target.bottom}};
     for (const RECT& bar : bars)
         if (bar.right > bar.left && bar.bottom > bar.top) FillRect(dc, &bar, black);
-    void* bits = picture && !picture->pixels.empty() ? FrameBits(dc, picture->width, picture->height) : nullptr;
-    if (!bits) {
+    if (!frame) {
         FillRect(dc, &target, black);
         return;
     }
-    std::memcpy(bits, picture->pixels.data(), picture->pixels.size() * 4);
     const HDC memory = CreateCompatibleDC(dc);
-    const HGDIOBJ old = SelectObject(memory, ToGdiObject(frameBitmap_));
-    BitBlt(dc, target.left, target.top, picture->width, picture->height, memory, 0, 0, SRCCOPY);
+    const HGDIOBJ old = SelectObject(memory, ToGdiObject(frame->Bitmap()));
+    BitBlt(dc, target.left, target.top, frame->Width(), frame->Height(), memory, 0, 0, SRCCOPY);
     SelectObject(memory, old);
     DeleteDC(memory);
 }
