@@ -5,6 +5,12 @@
 #include "treeview/BaseViewTree.h"
 #include "treeview/ViewTreeCacheWorker.h"
 
+namespace {
+
+constexpr DWORD kWorkerLeftRecheckMs = 20;
+
+} // namespace
+
 void TBaseViewTree::ValidatePositionCache() {
     InterruptCacheBuild();
     cacheStartIndex_ = 0;
@@ -19,7 +25,9 @@ void TBaseViewTree::ValidatePositionCache() {
 // reports), never posted input or WM_QUIT, which could change the very nodes
 // being changed; they stay queued for the outer loop. The wait does not end
 // early when the application terminates: the tree may be freed next, and the
-// worker, told to stop, leaves it within one node.
+// worker, told to stop, leaves it within one node. Leaving wakes no one when the
+// end report did not reach the tree (its window's procedure kept it), so the wait
+// for a report looks again after a while.
 void TBaseViewTree::InterruptCacheBuild() {
     ChangeTreeState({tsStopValidation}, {tsUseCache});
     TCacheWorker* worker = TCacheWorker::Instance();
@@ -32,7 +40,7 @@ void TBaseViewTree::InterruptCacheBuild() {
     while (worker->CurrentTree() == this) {
         const HWND window = worker->CurrentWindow();
         if (window && IsWindow(window)) {
-            MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_SENDMESSAGE, 0);
+            MsgWaitForMultipleObjectsEx(0, nullptr, kWorkerLeftRecheckMs, QS_SENDMESSAGE, 0);
             PeekMessageW(&msg, nullptr, 0, 0, PM_QS_SENDMESSAGE);
         } else {
             // No report wakes this thread; one sent before the window went away

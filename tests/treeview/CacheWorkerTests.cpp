@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -266,6 +268,53 @@ TEST(CacheWorker, TheWaitServesOnlyTheReportsAndLeavesInputAndQuitQueuedInOrder)
     }
     EXPECT_EQ(taken, (std::vector<UINT>{WM_LBUTTONDOWN, WM_KEYDOWN}));
     EXPECT_EQ(exitCode, 7);
+}
+
+// The end report is answered, but a window procedure keeps it from the tree: the
+// worker leaves the tree without a report to wake the waiting GUI thread.
+TEST(CacheWorker, TheWaitEndsOnceTheWorkerLeftEvenWhenTheEndReportNeverReachedTheTree) {
+    TWindowedTree windowed;
+    TBaseViewTree& tree = *windowed.tree;
+    tree.SetRootNodeCount(10'000);
+    SettleCacheWorker(tree);
+    const TWindowProc treeProc = tree.WindowProc();
+    tree.SetWindowProc([treeProc](TMessage& message) {
+        if (message.Msg != kValidationReport) treeProc(message);
+    });
+    TCacheProbeScope probe;
+    cacheProbeHoldMs = 50;
+    cacheProbeArmed = true;
+    TCacheWorker::Instance()->QueueTree(&tree);
+    TCacheWorker::Instance()->Wake();
+    WaitUntil([] { return cacheProbeHeld.load(); }, "the build never started");
+
+    // A wait that outlives the worker is ended by a message from elsewhere, late.
+    const HWND window = tree.Handle();
+    std::mutex rescueMutex;
+    std::condition_variable rescueCancelled;
+    bool returned = false;
+    std::atomic<bool> rescueDone = false;
+    std::thread rescue([&] {
+        std::unique_lock lock(rescueMutex);
+        const bool cancelled = rescueCancelled.wait_for(lock, 5s, [&] { return returned; });
+        lock.unlock();
+        if (!cancelled) SendMessageW(window, WM_NULL, 0, 0);
+        rescueDone = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    tree.InterruptCacheBuild();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    {
+        std::lock_guard lock(rescueMutex);
+        returned = true;
+    }
+    rescueCancelled.notify_all();
+    WaitUntil([&] { return rescueDone.load(); }, "the rescue never ended");
+    rescue.join();
+    tree.SetWindowProc(treeProc);
+
+    EXPECT_LT(waited, 2s) << "the GUI thread waited on after the worker left the tree";
+    EXPECT_NE(TCacheWorker::Instance()->CurrentTree(), &tree);
 }
 
 TEST(CacheWorker, VariableHeightsAreMeasuredOnTheGuiThreadAndTheRangeFollowsTheEndReport) {

@@ -10,6 +10,8 @@
 namespace {
 
 thread_local int servingSends = 0;
+// Sends this thread has served, for a wait to tell whether any were served while it ran.
+thread_local uint64_t sendsServed = 0;
 
 void ReportCrossThreadException(std::exception_ptr error) {
     std::function<void(std::exception_ptr)> handler;
@@ -80,6 +82,7 @@ bool ServeSends(TQueue& queue) {
             if (!queue.sendsFirst) queue.sendsLast = nullptr;
         }
         any = true;
+        ++sendsServed;
         LRESULT result = 0;
         if (TWindow* w = LocalWindow(record->hwnd)) {
             ++servingSends;
@@ -246,22 +249,24 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE*, DWORD milliseconds
     // Without MWMO_INPUTAVAILABLE only what arrived since the queue was last looked at
     // (GetMessage, PeekMessage, GetQueueStatus) wakes; a post that lands just before
     // the wait starts is new and must wake it.
+    // A send served counts wherever it was served: here, in the wait (one that
+    // landed just after the look above) or by a dispatcher call the wait ran.
     for (;;) {
         const uint64_t serial = QueueSerial(queue);
-        if (ServeSends(queue)) {
-            if (wakeMask & QS_SENDMESSAGE) return WAIT_OBJECT_0;
-            continue;
-        }
-        if (!sendsOnly) {
-            UINT available = PresentKinds(queue) & wakeMask;
-            if (!(flags & MWMO_INPUTAVAILABLE)) {
-                std::lock_guard lock(queue.mutex);
-                available &= queue.changedBits | QS_PAINT | QS_TIMER;
+        const uint64_t served = sendsServed;
+        if (!ServeSends(queue)) {
+            if (!sendsOnly) {
+                UINT available = PresentKinds(queue) & wakeMask;
+                if (!(flags & MWMO_INPUTAVAILABLE)) {
+                    std::lock_guard lock(queue.mutex);
+                    available &= queue.changedBits | QS_PAINT | QS_TIMER;
+                }
+                if (available) return WAIT_OBJECT_0;
             }
-            if (available) return WAIT_OBJECT_0;
+            if (hasDue && TickReached(TickNow(), due)) return WAIT_TIMEOUT;
+            WaitForActivity(queue, filter, serial, sendsOnly, hasDue, due);
         }
-        if (hasDue && TickReached(TickNow(), due)) return WAIT_TIMEOUT;
-        WaitForActivity(queue, filter, serial, sendsOnly, hasDue, due);
+        if ((wakeMask & QS_SENDMESSAGE) && sendsServed != served) return WAIT_OBJECT_0;
     }
 }
 
