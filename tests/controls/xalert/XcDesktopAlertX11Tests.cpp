@@ -22,33 +22,13 @@
 #include "platform/win/backend/qttest/OffscreenDesktop.h"
 #include "platform/win/toplevel/TopLevel.h"
 #include "XServerProbe.h"
+#include "XcbDesktopEnvironment.h"
 
 namespace {
 
-// Qt on the X server named by DISPLAY, with the Qt desktop installed. The
-// clicks the tests send arrive as core events, which Qt reads only without
-// the input extension.
-class TXcbAlertEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        setenv("QT_XCB_NO_XI2", "1", 1);
-        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
-        InstallQtDesktop();
-    }
-    void TearDown() override {
-        UninstallQtDesktop();
-        app_.reset();
-    }
-
-private:
-    char program_[24] = "controls_xalert_tests";
-    char* argv_[2] = {program_, nullptr};
-    int argc_ = 1;
-    std::unique_ptr<QGuiApplication> app_;
-};
-
 [[maybe_unused]] testing::Environment* const xcbAlertEnvironment =
-    testing::AddGlobalTestEnvironment(new TXcbAlertEnvironment);
+    testing::AddGlobalTestEnvironment(
+        new TXcbDesktopEnvironment("controls_xalert_tests", TXcbDesktopEnvironment::TEvents::CoreOnly));
 
 // The screen of the test server (xvfb-run -s "-screen 0 1024x640x24"); without
 // a window manager the work area is the whole screen.

@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 
 #include "../dragdrop/DropTargetFormFixture.h"
+#include "XcbDesktopEnvironment.h"
 #include "controls/dragdrop/DataFormatMap.h"
 #include "platform/win/backend/qt/QtDesktop.h"
 #include "platform/win/backend/qttest/OffscreenDesktop.h"
@@ -25,27 +26,8 @@ extern char** environ;
 
 namespace {
 
-// Qt on the X server named by DISPLAY, with the Qt desktop installed.
-class TXcbDesktopEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
-        InstallQtDesktop();
-    }
-    void TearDown() override {
-        UninstallQtDesktop();
-        app_.reset();
-    }
-
-private:
-    char program_[20] = "controls_xdnd_tests";
-    char* argv_[2] = {program_, nullptr};
-    int argc_ = 1;
-    std::unique_ptr<QGuiApplication> app_;
-};
-
 [[maybe_unused]] testing::Environment* const xcbEnvironment =
-    testing::AddGlobalTestEnvironment(new TXcbDesktopEnvironment);
+    testing::AddGlobalTestEnvironment(new TXcbDesktopEnvironment("controls_xdnd_tests"));
 
 // Runs the drag source with Arguments while both event loops keep going;
 // answers what it printed.

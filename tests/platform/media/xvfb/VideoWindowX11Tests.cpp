@@ -26,32 +26,14 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/paint/Paint.h"
 #include "platform/win/window/Windows.h"
+#include "XcbDesktopEnvironment.h"
 
 using namespace media_test;
 
 namespace {
 
-// Qt on the X server named by DISPLAY, with the Qt desktop installed.
-class TXcbVideoEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
-        InstallQtDesktop();
-    }
-    void TearDown() override {
-        UninstallQtDesktop();
-        app_.reset();
-    }
-
-private:
-    char program_[24] = "media_xvfb_tests";
-    char* argv_[2] = {program_, nullptr};
-    int argc_ = 1;
-    std::unique_ptr<QGuiApplication> app_;
-};
-
 [[maybe_unused]] testing::Environment* const xcbVideoEnvironment =
-    testing::AddGlobalTestEnvironment(new TXcbVideoEnvironment);
+    testing::AddGlobalTestEnvironment(new TXcbDesktopEnvironment("media_xvfb_tests"));
 
 constexpr int kVideoWindowLeft = 40, kVideoWindowTop = 60;
 constexpr int kVideoWindowWidth = 320, kVideoWindowHeight = 240;
