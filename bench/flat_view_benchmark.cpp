@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BenchTiming.h"
+#include "support/dataproviders/ProviderStub.h"
 #include "platform/rtl/Component.h"
 #include "platform/rtl/UnitRegistry.h"
 #include "support/dataproviders/XcDataConsumer.h"
@@ -51,11 +52,11 @@ RTL_PUBLISHED_NONE(TListEditor);
 RTL_PUBLISHED_NONE(TEditableList);
 
 // Serves Roots items with kChildren children each.
-class TTreeProvider : public TImplements<TComponent, IXcDataProvider> {
+class TTreeProvider : public TProviderStub {
 public:
-    explicit TTreeProvider(int roots) : TImplements(nullptr) {
-        root_ = TIntfPtr<IXcDataItems>(XcCreate<TEditableList>(static_cast<IXcDataProvider*>(this)));
-        const auto editor = IntfCast<IXcDataItemsEditor>(root_);
+    explicit TTreeProvider(int roots) : TProviderStub(nullptr) {
+        rootItems_ = TIntfPtr<IXcDataItems>(XcCreate<TEditableList>(static_cast<IXcDataProvider*>(this)));
+        const auto editor = IntfCast<IXcDataItemsEditor>(rootItems_);
         for (int i = 0; i < roots; ++i) {
             const TIntfPtr<IXcDataItem> item = editor->New();
             XcCreate<TEditableList>(item.get());
@@ -63,30 +64,7 @@ public:
             for (int k = 0; k < kChildren; ++k) children->New();
         }
     }
-    ~TTreeProvider() override { root_.Reset(); }
-
-    TIntfPtr<IXcDataItems> RootItems() override { return root_; }
-    void AddListener(IXcDataProviderListener* listener) override { listeners_.push_back(listener); }
-    void RemoveListener(IXcDataProviderListener* listener) override { std::erase(listeners_, listener); }
-    void BeginChange(TDataProviderChangeReason reason, IInterface* source) override {
-        for (auto* listener : std::vector(listeners_)) listener->ProviderChanging(this, reason, source);
-    }
-    void EndChange(TDataProviderChangeReason reason, IInterface* source) override {
-        for (auto* listener : std::vector(listeners_)) listener->ProviderChanged(this, reason, source);
-    }
-    std::vector<TClass> ExtensionClasses() override { return {}; }
-    void AttachConsumer(IXcDataConsumer* consumer) override { consumers_.emplace_back(consumer); }
-    TIntfPtr<IXcDataConsumer> CurrentConsumer() override { return consumers_.empty() ? nullptr : consumers_.back(); }
-    void DetachConsumer() override { consumers_.pop_back(); }
-    void EnterContext(IXcDataContext* context) override { contexts_.emplace_back(context); }
-    TIntfPtr<IXcDataContext> CurrentContext() override { return contexts_.empty() ? nullptr : contexts_.back(); }
-    void LeaveContext() override { contexts_.pop_back(); }
-
-private:
-    TIntfPtr<IXcDataItems> root_;
-    std::vector<IXcDataProviderListener*> listeners_;
-    std::vector<TIntfPtr<IXcDataConsumer>> consumers_;
-    std::vector<TIntfPtr<IXcDataContext>> contexts_;
+    ~TTreeProvider() override { rootItems_.Reset(); }
 };
 
 // A list control's consumer, every level shown.

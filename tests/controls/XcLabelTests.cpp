@@ -13,6 +13,7 @@
 #include "platform/win/input/Input.h"
 #include "platform/win/shell/RecordingDesktopServices.h"
 #include "platform/win/text/FontEngine.h"
+#include "support/dataproviders/ProviderStub.h"
 #include "support/dataproviders/XcDataExtensions.h"
 #include "support/dataproviders/XcDataItems.h"
 #include "support/utils/SupportUnits.h"
@@ -44,9 +45,9 @@ protected:
 };
 
 // A provider of one item with the given text; its consumers select items.
-class TXcLabelTestProvider : public TImplements<TComponent, IXcDataProvider> {
+class TXcLabelTestProvider : public TProviderStub {
 public:
-    TXcLabelTestProvider(TComponent* owner, const String& text) : TImplements(owner) {
+    TXcLabelTestProvider(TComponent* owner, const String& text) : TProviderStub(owner) {
         auto* list = XcCreate<TXcDataItemsList>(static_cast<IXcDataProvider*>(this));
         rootItems_ = TIntfPtr<IXcDataItems>(list);
         auto* item = XcCreate<TXcLabelTestItem>(rootItems_.get());
@@ -54,31 +55,12 @@ public:
         IntfCast<IXcDataItemText>(static_cast<IXcDataItem*>(item))->SetCaption(text);
     }
     ~TXcLabelTestProvider() override {
-        for (IXcDataProviderListener* listener : std::vector(listeners_))
-            listener->ProviderChanging(this, pcrProviderDestroying, nullptr);
+        AnnounceDestroying();
         rootItems_.Reset();
     }
 
     TIntfPtr<IXcDataItem> Item() { return rootItems_->Item(0); }
-
-    TIntfPtr<IXcDataItems> RootItems() override { return rootItems_; }
-    void AddListener(IXcDataProviderListener* listener) override { listeners_.push_back(listener); }
-    void RemoveListener(IXcDataProviderListener* listener) override { std::erase(listeners_, listener); }
-    void BeginChange(TDataProviderChangeReason, IInterface*) override {}
-    void EndChange(TDataProviderChangeReason, IInterface*) override {}
     std::vector<TClass> ExtensionClasses() override { return {TXcDataConsumerItemSelect::StaticClass()}; }
-    void AttachConsumer(IXcDataConsumer* consumer) override { consumers_.emplace_back(consumer); }
-    TIntfPtr<IXcDataConsumer> CurrentConsumer() override { return consumers_.empty() ? nullptr : consumers_.back(); }
-    void DetachConsumer() override { consumers_.pop_back(); }
-    void EnterContext(IXcDataContext* context) override { contexts_.emplace_back(context); }
-    TIntfPtr<IXcDataContext> CurrentContext() override { return contexts_.empty() ? nullptr : contexts_.back(); }
-    void LeaveContext() override { contexts_.pop_back(); }
-
-private:
-    TIntfPtr<IXcDataItems> rootItems_;
-    std::vector<IXcDataProviderListener*> listeners_;
-    std::vector<TIntfPtr<IXcDataConsumer>> consumers_;
-    std::vector<TIntfPtr<IXcDataContext>> contexts_;
 };
 
 // Labels in the test face (16 pixels a line, 8 a character, 16 an ideograph)

@@ -22,7 +22,7 @@ void TTestItemsList::InitExtensions() {
     XcCreate<TXcCustomDataItemsImages>(this);
 }
 
-TTestProvider::TTestProvider(TComponent* owner) : TImplements(owner) {
+TTestProvider::TTestProvider(TComponent* owner) : TProviderStub(owner) {
     rootItems_ = TIntfPtr<IXcDataItems>(XcCreate<TTestItemsList>(static_cast<IXcDataProvider*>(this)));
     for (const char* root : {"R0", "R1", "R2"}) AddItem(String(root));
     for (const char* child : {"C00", "C01", "C02"}) AddItem(String(child), Item(u"R0").get());
@@ -40,8 +40,7 @@ TTestProvider::TTestProvider(TComponent* owner) : TImplements(owner) {
 }
 
 TTestProvider::~TTestProvider() {
-    BeginChange(pcrProviderDestroying, nullptr);
-    EndChange(pcrProviderDestroying, nullptr);
+    AnnounceDestroying();
     childContexts_.Reset();
     rootContexts_.Reset();
     rootItems_.Reset();
@@ -54,26 +53,15 @@ bool TTestProvider::GetInterface(const TGUID& iid, void** obj) {
     return TImplements::GetInterface(iid, obj);
 }
 
-void TTestProvider::RemoveListener(IXcDataProviderListener* listener) { std::erase(listeners_, listener); }
-
-void TTestProvider::Announce(bool begin, TDataProviderChangeReason reason, IInterface* source) {
-    announcements.push_back({begin, reason, source});
-    for (IXcDataProviderListener* listener : std::vector(listeners_)) {
-        if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) continue;
-        if (begin) listener->ProviderChanging(this, reason, source);
-        else listener->ProviderChanged(this, reason, source);
-    }
+void TTestProvider::BeginChange(TDataProviderChangeReason reason, IInterface* source) {
+    announcements.push_back({true, reason, source});
+    TProviderStub::BeginChange(reason, source);
 }
 
-void TTestProvider::BeginChange(TDataProviderChangeReason reason, IInterface* source) { Announce(true, reason, source); }
-
-void TTestProvider::EndChange(TDataProviderChangeReason reason, IInterface* source) { Announce(false, reason, source); }
-
-TIntfPtr<IXcDataConsumer> TTestProvider::CurrentConsumer() {
-    return consumers_.empty() ? nullptr : consumers_.back();
+void TTestProvider::EndChange(TDataProviderChangeReason reason, IInterface* source) {
+    announcements.push_back({false, reason, source});
+    TProviderStub::EndChange(reason, source);
 }
-
-TIntfPtr<IXcDataContext> TTestProvider::CurrentContext() { return contexts_.empty() ? nullptr : contexts_.back(); }
 
 TIntfPtr<IXcDataItem> TTestProvider::Item(const String& id) {
     return IntfCast<IXcDataItemFinder>(rootItems_)->Find(id, true);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/rtl/AppServices.h"
+#include "ProviderStub.h"
 #include "platform/rtl/Component.h"
 #include "support/dataproviders/XcDataConsumer.h"
 #include "support/dataproviders/XcDataContexts.h"
@@ -55,7 +56,7 @@ struct TAnnouncement {
     IInterface* Source;
 };
 
-class TTestProvider : public TImplements<TComponent, IXcDataProvider> {
+class TTestProvider : public TProviderStub {
     RTL_CLASS(TTestProvider, TComponent);
 
 public:
@@ -68,18 +69,10 @@ public:
     // The root list, and the contexts, as the provider answers them.
     bool GetInterface(const TGUID& iid, void** obj) override;
 
-    TIntfPtr<IXcDataItems> RootItems() override { return rootItems_; }
-    void AddListener(IXcDataProviderListener* listener) override { listeners_.push_back(listener); }
-    void RemoveListener(IXcDataProviderListener* listener) override;
+    // Recorded in announcements before the listeners hear of them.
     void BeginChange(TDataProviderChangeReason reason, IInterface* source) override;
     void EndChange(TDataProviderChangeReason reason, IInterface* source) override;
     std::vector<TClass> ExtensionClasses() override { return extensionClasses; }
-    void AttachConsumer(IXcDataConsumer* consumer) override { consumers_.emplace_back(consumer); }
-    TIntfPtr<IXcDataConsumer> CurrentConsumer() override;
-    void DetachConsumer() override { consumers_.pop_back(); }
-    void EnterContext(IXcDataContext* context) override { contexts_.emplace_back(context); }
-    TIntfPtr<IXcDataContext> CurrentContext() override;
-    void LeaveContext() override { contexts_.pop_back(); }
 
     TXcDataItemsList* RootList() const { return dynamic_cast<TXcDataItemsList*>(rootItems_->Implementer()); }
     // The item of an ID anywhere in the tree.
@@ -91,21 +84,13 @@ public:
     TIntfPtr<IXcDataContexts> Contexts() const { return rootContexts_; }
     TIntfPtr<IXcDataContext> Context(const String& path);
     TIntfPtr<IXcDataContexts> ChildContexts() const { return childContexts_; }
-    // How many nested context and consumer entries are open.
-    int OpenAccesses() const { return static_cast<int>(consumers_.size() + contexts_.size()); }
 
     std::vector<TClass> extensionClasses;
     std::vector<TAnnouncement> announcements;
 
 private:
-    void Announce(bool begin, TDataProviderChangeReason reason, IInterface* source);
-
-    TIntfPtr<IXcDataItems> rootItems_;
     TIntfPtr<IXcDataContexts> rootContexts_;
     TIntfPtr<IXcDataContexts> childContexts_;
-    std::vector<IXcDataProviderListener*> listeners_;
-    std::vector<TIntfPtr<IXcDataConsumer>> consumers_;
-    std::vector<TIntfPtr<IXcDataContext>> contexts_;
 };
 
 // An image list as far as the framework sees one.
