@@ -1,5 +1,6 @@
 #include "controls/XcControlsUnits.h"
 
+#include "controls/XcDesktopAlertForm.h"
 #include "controls/XcDragCursors.h"
 #include "controls/XcItemRowSizing.h"
 #include "support/translation/ScTranslatorInstance.h"
@@ -40,7 +41,7 @@ const TXcUnit AllControlsUnits[] = {
     XC_UNIT(XcLabel, 12461),
     XC_UNIT(XcButton, 12461),
     XC_UNIT(XcBaseDlg, 12461),
-    XC_UNIT(XcDesktopAlertForm, 12461),
+    XC_UNIT(XcDesktopAlertForm, 12461, RegisterDesktopAlertFormClasses, UnregisterDesktopAlertFormClasses),
     XC_UNIT(XcDesktopAlert, 12461),
     // Units that only register, and those of the edits, pickers and the text limit.
     XC_UNIT(XcWin32, 12461),

@@ -1,8 +1,15 @@
 #include "controls/XcDesktopAlertButton.h"
 
 #include "controls/XcImageListReference.h"
+#include "platform/rtl/ClassInfo.h"
 
-RTL_PUBLISHED_NONE(TXcDesktopAlertButton);
+// Width, Height and OnClick come published from the control.
+RTL_PUBLISHED(TXcDesktopAlertButton, c) {
+    c.Property("ToolType", &TXcDesktopAlertButton::ToolType, &TXcDesktopAlertButton::SetToolType);
+    c.Property("DropDownMenu", &TXcDesktopAlertButton::DropDownMenu, &TXcDesktopAlertButton::SetDropDownMenu);
+    c.Property("Images", &TXcDesktopAlertButton::Images, &TXcDesktopAlertButton::SetImages);
+    c.Property("ImageIndex", &TXcDesktopAlertButton::ImageIndex, &TXcDesktopAlertButton::SetImageIndex);
+}
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "controls/XcDesktopAlertButton.h"
 #include "controls/XcGradient.h"
 #include "controls/XcLabel.h"
+#include "platform/rtl/ClassInfo.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ShortCuts.h"
@@ -336,4 +337,17 @@ void TXcFormDesktopAlert::DropDownClosed() {
     if (savedEndInterval_ != 0) handler->SetEndInterval(savedEndInterval_);
     savedEndInterval_ = 0;
     if (!MouseInside()) handler->StartHideAnimation();
+}
+
+namespace {
+
+const std::initializer_list<TClass> kXcAlertFormClasses = {TXcDesktopAlertButton::StaticClass(),
+                                                            TXcLabel::StaticClass()};
+
+} // namespace
+
+void RegisterDesktopAlertFormClasses() { RegisterClasses(kXcAlertFormClasses); }
+
+void UnregisterDesktopAlertFormClasses() {
+    for (TClass cls : kXcAlertFormClasses) UnRegisterClass(cls);
 }

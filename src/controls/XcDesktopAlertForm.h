@@ -132,3 +132,8 @@ private:
     TXcDesktopAlertButton* closeButton_;
     uint32_t savedEndInterval_ = 0;
 };
+
+// Makes the popup's own controls known to the component streams by name
+// (the framework's units register the label, the image and the action).
+void RegisterDesktopAlertFormClasses();
+void UnregisterDesktopAlertFormClasses();

@@ -1,5 +1,6 @@
 #include "controls/XcExControl.h"
 
+#include "controls/XcSavedDc.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CustomControl.h"
 #include "platform/ui/Forms.h"
@@ -35,18 +36,14 @@ TShiftState XcKeyDataToShiftState(LPARAM data) {
 // A canvas on a device context whose state is saved while it is attached.
 class TXcAttachedCanvas {
 public:
-    explicit TXcAttachedCanvas(HDC dc) : dc_(dc), saved_(SaveDC(dc)) { canvas_.SetHandle(dc); }
-    ~TXcAttachedCanvas() {
-        canvas_.SetHandle(nullptr);
-        RestoreDC(dc_, saved_);
-    }
+    explicit TXcAttachedCanvas(HDC dc) : saved_(dc) { canvas_.SetHandle(dc); }
+    ~TXcAttachedCanvas() { canvas_.SetHandle(nullptr); }
     TXcAttachedCanvas(const TXcAttachedCanvas&) = delete;
     TXcAttachedCanvas& operator=(const TXcAttachedCanvas&) = delete;
     TCanvas* get() noexcept { return &canvas_; }
 
 private:
-    HDC dc_;
-    int saved_;
+    TXcSavedDc saved_;
     TCanvas canvas_;
 };
 

@@ -1,5 +1,6 @@
 #include "controls/XcParentImage.h"
 
+#include "controls/XcSavedDc.h"
 #include "platform/ui/WinControl.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/paint/Paint.h"
@@ -14,20 +15,16 @@ struct TXcParentPainter : TWinControl {
 // Flags a control csPaintCopy and saves the DC; both undone at the end, also on failure.
 class TXcPaintCopyScope {
 public:
-    TXcPaintCopyScope(TControl* control, HDC dc) : control_(control), dc_(dc), saved_(SaveDC(dc)) {
+    TXcPaintCopyScope(TControl* control, HDC dc) : control_(control), saved_(dc) {
         control_->SetControlState(control_->ControlState() + TControlState{csPaintCopy});
     }
-    ~TXcPaintCopyScope() {
-        RestoreDC(dc_, saved_);
-        control_->SetControlState(control_->ControlState() - TControlState{csPaintCopy});
-    }
+    ~TXcPaintCopyScope() { control_->SetControlState(control_->ControlState() - TControlState{csPaintCopy}); }
     TXcPaintCopyScope(const TXcPaintCopyScope&) = delete;
     TXcPaintCopyScope& operator=(const TXcPaintCopyScope&) = delete;
 
 private:
     TControl* control_;
-    HDC dc_;
-    int saved_;
+    TXcSavedDc saved_;
 };
 
 bool XcRectsIntersect(const TRect& a, const TRect& b) {

@@ -1,6 +1,9 @@
 #include "controls/XcThemes.h"
 
+#include "controls/XcSavedDc.h"
 #include "platform/ui/Brush.h"
+#include "platform/ui/WinControl.h"
+#include "platform/win/gdi/Gdi.h"
 #include "platform/win/text/Text.h"
 
 void FillControlBackground(TControl*, TCanvas* canvas, const TRect& rect, bool, TColor color) {
@@ -9,6 +12,19 @@ void FillControlBackground(TControl*, TCanvas* canvas, const TRect& rect, bool, 
     if (color != clDefault) brush->SetColor(color);
     canvas->FillRect(rect);
     brush->SetColor(saved);
+}
+
+void EraseWithParentBackground(TControl* control, HDC dc, TPoint offset, const TRect& clip) {
+    TWinControl* parent = control ? control->Parent() : nullptr;
+    if (!parent) return;
+    TXcSavedDc saved(dc);
+    if (clip != kXcNoClipRect) IntersectClipRect(dc, clip.Left, clip.Top, clip.Right, clip.Bottom);
+    OffsetWindowOrgEx(dc, offset.X, offset.Y, nullptr);
+    parent->Perform(WM_ERASEBKGND, WPARAM(dc), LPARAM(dc));
+}
+
+void EraseWithParentBackground(TControl* control, HDC dc, const TRect& clip) {
+    if (control) EraseWithParentBackground(control, dc, {control->Left(), control->Top()}, clip);
 }
 
 int DrawTextWithTheme(HDC dc, const String& text, TRect& rect, bool, UINT flags) {

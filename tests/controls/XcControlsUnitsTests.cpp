@@ -6,6 +6,7 @@
 #include "controls/XcControlsUnits.h"
 #include "controls/XcDragCursors.h"
 #include "controls/XcItemRowSizing.h"
+#include "platform/rtl/ClassInfo.h"
 #include "platform/ui/Screen.h"
 #include "platform/win/input/Input.h"
 #include "support/translation/ScTranslatorInstance.h"
@@ -98,4 +99,13 @@ TEST_F(XcControlsUnitsTest, StartingTheUnitsGivesTheLibrarysDragCursorsTheirShap
     controls_.Initialize();
     EXPECT_EQ(Screen().Cursors(crXcMultiDrag), multiDrag);
     EXPECT_EQ(Screen().Cursors(crXcMultiDragCopy), multiDrag);
+}
+
+TEST_F(XcControlsUnitsTest, TheAlertPopupsOwnControlsAreKnownByNameWhileTheUnitsRun) {
+    const char16_t* const names[] = {u"TXcDesktopAlertButton", u"TXcLabel"};
+    for (const char16_t* name : names) EXPECT_EQ(GetClass(name), nullptr) << String(name).ToUtf8();
+    controls_.Initialize();
+    for (const char16_t* name : names) EXPECT_NE(GetClass(name), nullptr) << String(name).ToUtf8();
+    controls_.Finalize();
+    for (const char16_t* name : names) EXPECT_EQ(GetClass(name), nullptr) << String(name).ToUtf8();
 }
