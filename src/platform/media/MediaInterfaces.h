@@ -24,6 +24,11 @@ public:
     virtual HRESULT GetTime(REFERENCE_TIME* start, REFERENCE_TIME* stop) = 0;
     // Null start clears the times.
     virtual HRESULT SetTime(const REFERENCE_TIME* start, const REFERENCE_TIME* stop) = 0;
+    // Media times (a running count of what the stream delivered, such as
+    // 100-nanosecond units of sound), both or none (VFW_E_MEDIA_TIME_NOT_SET);
+    // null start clears them.
+    virtual HRESULT GetMediaTime(REFERENCE_TIME* start, REFERENCE_TIME* stop) = 0;
+    virtual HRESULT SetMediaTime(const REFERENCE_TIME* start, const REFERENCE_TIME* stop) = 0;
     virtual HRESULT IsSyncPoint() = 0;
     virtual HRESULT SetSyncPoint(bool value) = 0;
     virtual HRESULT IsDiscontinuity() = 0;
