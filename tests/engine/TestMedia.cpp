@@ -539,7 +539,8 @@ std::vector<uint8_t> ReadFileBytes(const String& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-void ForEachTestPicture(const String& url, const std::function<void(const AVFrame&, double)>& picture) {
+void ForEachDecodedFrame(const String& url, AVMediaType type,
+                         const std::function<void(const AVFrame&, double)>& decoded) {
     const auto check = [](int result, const char* what) { Check(result, what); };
     LoadAVLib();
     AVFormatContext* context = nullptr;
@@ -558,8 +559,8 @@ void ForEachTestPicture(const String& url, const std::function<void(const AVFram
     } close{context};
     check(avlib::avformat_find_stream_info(context, nullptr), "finding the streams");
     const AVCodec* codec = nullptr;
-    const int index = avlib::av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-    check(index, "finding a video stream");
+    const int index = avlib::av_find_best_stream(context, type, -1, -1, &codec, 0);
+    check(index, "finding the stream");
     const AVStream* stream = context->streams[index];
     close.decoder = avlib::avcodec_alloc_context3(codec);
     check(avlib::avcodec_parameters_to_context(close.decoder, stream->codecpar), "copying parameters");
@@ -571,7 +572,7 @@ void ForEachTestPicture(const String& url, const std::function<void(const AVFram
         while ((result = avlib::avcodec_receive_frame(close.decoder, close.frame)) >= 0) {
             const AVFrame& f = *close.frame;
             const int64_t pts = f.best_effort_timestamp == AV_NOPTS_VALUE ? 0 : f.best_effort_timestamp;
-            picture(f, static_cast<double>(pts) * av_q2d(stream->time_base));
+            decoded(f, static_cast<double>(pts) * av_q2d(stream->time_base));
             avlib::av_frame_unref(close.frame);
         }
         if (result != AVERROR(EAGAIN) && result != AVERROR_EOF) check(result, "decoding");
@@ -591,7 +592,7 @@ void ForEachTestPicture(const String& url, const std::function<void(const AVFram
 
 std::vector<TDecodedPicture> DecodePictures(const String& url, const std::vector<TPictureArea>& areas) {
     std::vector<TDecodedPicture> pictures;
-    ForEachTestPicture(url, [&](const AVFrame& f, double time) {
+    ForEachDecodedFrame(url, AVMEDIA_TYPE_VIDEO, [&](const AVFrame& f, double time) {
         const int centre = f.data[0][f.height / 2 * f.linesize[0] + f.width / 2];
         pictures.push_back({time, centre, {}});
         for (const TPictureArea& area : areas) {

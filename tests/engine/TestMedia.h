@@ -151,8 +151,10 @@ struct TDecodedPicture {
 // stream, which must be in a YUV format. Raises Exception on failure, also
 // when an area does not fit a picture.
 std::vector<TDecodedPicture> DecodePictures(const String& url, const std::vector<TPictureArea>& areas = {});
-// The same, handing each picture and its presentation time in seconds to Picture.
-void ForEachTestPicture(const String& url, const std::function<void(const AVFrame&, double)>& picture);
+// Opens Url through OpenInput and hands every frame the decoder of its first
+// stream of Type gives, with its presentation time in seconds, to Decoded.
+void ForEachDecodedFrame(const String& url, AVMediaType type,
+                         const std::function<void(const AVFrame&, double)>& decoded);
 
 // The index a numbered picture (TTestPictures::Numbered) shows, read from the
 // top of its Y plane, rows Stride apart; -1 when a block is neither black nor white.

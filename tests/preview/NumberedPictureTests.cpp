@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 
 #include "PreviewMedia.h"
 #include "PreviewSource.h"
 #include "RecordingRenderer.h"
+#include "Yv12Pictures.h"
 #include "platform/media/GraphManager.h"
 #include "preview/PictureCopy.h"
 #include "preview/PushPinBitmap.h"
@@ -18,36 +18,6 @@
 namespace {
 
 constexpr int kNumberedWidth = 320, kNumberedHeight = 240;
-
-// A decoded YUV 4:2:0 picture packed as the decode thread queues it: Y, V, U.
-std::vector<uint8_t> PackYv12(const AVFrame& frame) {
-    std::vector<uint8_t> packed(PackedPictureSize(TAVShowMode::smYv12, frame.width, frame.height));
-    uint8_t* to = packed.data();
-    const int chromaWidth = (frame.width + 1) / 2, chromaHeight = (frame.height + 1) / 2;
-    const struct {
-        int plane, width, height;
-    } planes[] = {{0, frame.width, frame.height}, {2, chromaWidth, chromaHeight}, {1, chromaWidth, chromaHeight}};
-    for (const auto& p : planes)
-        for (int row = 0; row < p.height; ++row, to += p.width)
-            std::memcpy(to, frame.data[p.plane] + row * frame.linesize[p.plane], p.width);
-    return packed;
-}
-
-// The average colour of a 64 x 64 square in the middle of a packed YV12 picture.
-TTestColour MiddleColour(const std::vector<uint8_t>& yv12, int width, int height) {
-    const int chromaWidth = (width + 1) / 2, chromaHeight = (height + 1) / 2;
-    const uint8_t* v = yv12.data() + width * height;
-    const uint8_t* u = v + chromaWidth * chromaHeight;
-    const auto mean = [](const uint8_t* plane, int stride, int x, int y, int side) {
-        int sum = 0;
-        for (int row = y; row < y + side; ++row)
-            for (int column = x; column < x + side; ++column) sum += plane[row * stride + column];
-        return sum / (side * side);
-    };
-    const int x = width / 2 - 32, y = height / 2 - 32;
-    return {mean(yv12.data(), width, x, y, 64), mean(u, chromaWidth, x / 2, y / 2, 32),
-            mean(v, chromaWidth, x / 2, y / 2, 32)};
-}
 
 TEST(PreviewNumberedPictures, RenderedPicturesTellTheirIndexAndSecond) {
     const std::vector<int> wanted = {0, 1, 24, 25, 124};
@@ -57,7 +27,7 @@ TEST(PreviewNumberedPictures, RenderedPicturesTellTheirIndexAndSecond) {
         // Decoded by the test until the source decodes for itself.
         std::map<int, std::vector<uint8_t>> pictures;
         int decoded = 0;
-        ForEachTestPicture(path, [&](const AVFrame& frame, double time) {
+        ForEachDecodedFrame(path, AVMEDIA_TYPE_VIDEO, [&](const AVFrame& frame, double time) {
             if (std::find(wanted.begin(), wanted.end(), decoded) != wanted.end()) {
                 EXPECT_NEAR(time, decoded * 0.04, 0.001) << "picture " << decoded;
                 pictures[decoded] = PackYv12(frame);
@@ -97,7 +67,7 @@ TEST(PreviewNumberedPictures, RenderedPicturesTellTheirIndexAndSecond) {
             ASSERT_GE(bytes.size(), PackedPictureSize(TAVShowMode::smYv12, kNumberedWidth, kNumberedHeight));
             EXPECT_EQ(ReadTestPictureIndex(bytes.data(), kNumberedWidth), wanted[i]);
             const int second = wanted[i] / 25;
-            const TTestColour colour = MiddleColour(bytes, kNumberedWidth, kNumberedHeight);
+            const TTestColour colour = MiddleColourOfYv12(bytes, kNumberedWidth, kNumberedHeight);
             EXPECT_EQ(NearestTestSecond(colour), second);
             const TTestColour made = TestSecondColour(second);
             EXPECT_NEAR(colour.y, made.y, 8);

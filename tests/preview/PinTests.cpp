@@ -303,35 +303,45 @@ TEST(PreviewPins, AWiderPitchOnTheSampleIsFollowedRowByRow) {
     allocator->Decommit();
 }
 
-// A picture of odd height in a sample of the pin's own type, as the buffer
-// negotiation sizes it: every byte arrives, the last chroma row included.
-TEST(PreviewPins, AnOddHeightPictureFitsItsOwnSampleWhole) {
-    HRESULT hr = E_FAIL;
-    auto source = LoadPreview(PreviewMediaPath(TPreviewMedia::VideoOnly), hr,
-                              [](TFFPushSource& s) { s.SetVideoFilters(u"scale=320:239"); });
-    ASSERT_EQ(hr, S_OK);
-    TBCPushPinBitmap* pin = source->VideoPinYV12();
-    TMediaType type;
-    ASSERT_EQ(pin->GetMediaType(0, type), S_OK);
-    ASSERT_EQ(pin->SetMediaType(type.get()), S_OK);
-    auto allocator = MakeIntf<TMemAllocator>();
-    ALLOCATOR_PROPERTIES request{};
-    ASSERT_EQ(pin->DecideBufferSize(allocator.get(), request), S_OK);
-    ASSERT_EQ(allocator->Commit(), S_OK);
-    TIntfPtr<IMediaSample> sample;
-    ASSERT_EQ(allocator->GetBuffer(sample, nullptr, nullptr, 0), S_OK);
+// A picture in a sample of the pin's own type, as the buffer negotiation
+// sizes it: every byte arrives, the last chroma row of an odd height
+// included, and nothing is read past the picture's block (854 x 480: the
+// bitmap rule pads the rows, the packed picture does not).
+TEST(PreviewPins, APictureFitsItsOwnSampleWhole) {
+    struct {
+        TPreviewMedia media;
+        const char16_t* chain;
+        int width, height;
+    } const cases[] = {{TPreviewMedia::VideoOnly, u"scale=320:239", 320, 239}, {TPreviewMedia::Wide854, u"", 854, 480}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        HRESULT hr = E_FAIL;
+        auto source = LoadPreview(PreviewMediaPath(c.media), hr, [&](TFFPushSource& s) { s.SetVideoFilters(c.chain); });
+        ASSERT_EQ(hr, S_OK);
+        TBCPushPinBitmap* pin = source->VideoPinYV12();
+        TMediaType type;
+        ASSERT_EQ(pin->GetMediaType(0, type), S_OK);
+        ASSERT_EQ(pin->SetMediaType(type.get()), S_OK);
+        auto allocator = MakeIntf<TMemAllocator>();
+        ALLOCATOR_PROPERTIES request{};
+        ASSERT_EQ(pin->DecideBufferSize(allocator.get(), request), S_OK);
+        ASSERT_EQ(allocator->Commit(), S_OK);
+        TIntfPtr<IMediaSample> sample;
+        ASSERT_EQ(allocator->GetBuffer(sample, nullptr, nullptr, 0), S_OK);
 
-    const size_t packed = PackedPictureSize(TAVShowMode::smYv12, 320, 239);
-    ASSERT_GE(static_cast<size_t>(sample->GetSize()), packed);
-    std::vector<uint8_t> picture(packed);
-    for (size_t i = 0; i < packed; ++i) picture[i] = static_cast<uint8_t>(i % 251 + 1);
-    pin->AppendSample(CopyToSample(picture.data(), static_cast<int>(packed), 0, 0.04));
-    ASSERT_EQ(pin->FillBuffer(sample.get()), S_OK);
-    BYTE* data = nullptr;
-    sample->GetPointer(&data);
-    EXPECT_TRUE(std::equal(picture.begin(), picture.end(), data));
-    sample.Reset();
-    allocator->Decommit();
+        const size_t packed = PackedPictureSize(TAVShowMode::smYv12, c.width, c.height);
+        ASSERT_GE(static_cast<size_t>(sample->GetSize()), packed);
+        std::vector<uint8_t> picture(packed);
+        for (size_t i = 0; i < packed; ++i) picture[i] = static_cast<uint8_t>(i % 251 + 1);
+        // A block of exactly the picture's size, so that AddressSanitizer sees a read past it.
+        pin->AppendSample(CopyToSample(picture.data(), static_cast<int>(packed), 0, 0.04));
+        ASSERT_EQ(pin->FillBuffer(sample.get()), S_OK);
+        BYTE* data = nullptr;
+        sample->GetPointer(&data);
+        EXPECT_TRUE(std::equal(picture.begin(), picture.end(), data));
+        sample.Reset();
+        allocator->Decommit();
+    }
 }
 
 TEST(PreviewPins, TheShowModeChoosesThePinAndItsFormat) {
