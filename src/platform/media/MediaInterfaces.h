@@ -228,4 +228,8 @@ class IFileSourceFilter : public virtual IInterface {
 public:
     static constexpr TGUID IID = TGUID::Parse("{7A3C5E10-2D4B-4F61-8A9C-0B1E2D3F4A11}");
     virtual HRESULT Load(const String& fileName, const AM_MEDIA_TYPE* type) = 0;
+    // The name Load opened (empty before) and, when Type is given, a copy of
+    // the type it keeps for the input into Type, which must hold no format
+    // block (FreeMediaType frees the copy's).
+    virtual HRESULT GetCurFile(String& fileName, AM_MEDIA_TYPE* type) = 0;
 };
