@@ -8,7 +8,7 @@
 // times both sides once, in turns; the figures are medians of the times and
 // of the rounds' ratios, which are the last lines.
 //
-//   preview_open_benchmark [rounds (default 15)]
+//   preview_open_benchmark [rounds (default 41)]
 
 #include <cstdio>
 #include <cstdlib>
@@ -150,7 +150,7 @@ TIntfPtr<TFFPushSource> NewSource() {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
+    const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 41;
     LoadAVLib();
     const std::filesystem::path folder = NewBenchFolder("preview_open_benchmark");
     if (folder.empty()) return 1;
