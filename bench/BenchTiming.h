@@ -41,6 +41,47 @@ private:
     std::function<void()> prepare_;
 };
 
+// Two runs timed in turns: each round prepares and times both once, in an
+// order that alternates, so a change in the machine's load falls on both alike.
+// Medians of each run's times and of the rounds' ratios First / Second.
+struct TPairedTimes {
+    double first = 0;
+    double second = 0;
+    double ratio = 0;
+};
+struct TTimedRun {
+    std::function<void()> prepare;
+    std::function<void()> run;
+};
+inline TPairedTimes PairedMedians(int rounds, const TTimedRun& first, const TTimedRun& second) {
+    const auto timed = [](const TTimedRun& timedRun) {
+        if (timedRun.prepare) timedRun.prepare();
+        const auto start = std::chrono::steady_clock::now();
+        timedRun.run();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<double> firsts, seconds, ratios;
+    for (int round = -1; round < rounds; ++round) {
+        double a, b;
+        if (round % 2 == 0) {
+            a = timed(first);
+            b = timed(second);
+        } else {
+            b = timed(second);
+            a = timed(first);
+        }
+        if (round < 0) continue; // warm-up
+        firsts.push_back(a);
+        seconds.push_back(b);
+        ratios.push_back(a / b);
+    }
+    const auto median = [](std::vector<double>& values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    return {median(firsts), median(seconds), median(ratios)};
+}
+
 inline std::string FileContents(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

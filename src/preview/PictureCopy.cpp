@@ -39,8 +39,7 @@ void CopyPicture(TAVShowMode mode, const TPackedPicture& picture, uint8_t* sampl
     const int width = picture.width, height = picture.height;
     const size_t packedStride = static_cast<size_t>(PackedStride(mode, width));
     const size_t stride = static_cast<size_t>(outputStride);
-    const bool sameLayout = stride == packedStride && (mode == TAVShowMode::smRgb32 || width % 2 == 0);
-    if (sameLayout) {
+    if (stride == packedStride) {
         const size_t packed = std::min(PackedPictureSize(mode, width, height), picture.size);
         std::memcpy(sample, picture.data, std::min(packed, sampleSize));
         return;
@@ -49,7 +48,7 @@ void CopyPicture(TAVShowMode mode, const TPackedPicture& picture, uint8_t* sampl
     if (mode == TAVShowMode::smRgb32) return;
     const size_t chromaBytes = static_cast<size_t>(HalfUp(width));
     const size_t packedChroma = chromaBytes * HalfUp(height);
-    const size_t sampleChromaStride = stride / 2;
+    const size_t sampleChromaStride = static_cast<size_t>(HalfUp(outputStride));
     const size_t sampleChroma = sampleChromaStride * HalfUp(height);
     const size_t packedY = packedStride * height, sampleY = stride * height;
     for (int plane = 0; plane < 2; ++plane)

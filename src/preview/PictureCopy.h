@@ -4,8 +4,9 @@
 // height), then the V and the U plane (ceil(width / 2) x ceil(height / 2)
 // each); packed RGB32 is height rows of width x 4 bytes. In the sample, YV12
 // rows of the Y plane are Stride apart and those of V and U, which follow,
-// Stride / 2 apart. Nothing is read outside the picture's block and nothing
-// written outside the sample; what does not fit is left out.
+// ceil(Stride / 2) apart, as the video renderer reads them. Nothing is read
+// outside the picture's block and nothing written outside the sample; what
+// does not fit is left out.
 
 #include <cstddef>
 #include <cstdint>

@@ -4,6 +4,7 @@
 
 #include "platform/media/MediaFormats.h"
 #include "preview/PushSource.h"
+#include "preview/SaturatingTime.h"
 
 namespace {
 // Big enough for every block a decoder gives and the buffers it feeds.
@@ -96,7 +97,9 @@ HRESULT TBCPushPinWav::FillBuffer(IMediaSample* sample) {
     sample->SetActualDataLength(count);
     chunkStart_ = chunkStop_;
     sample->SetTime(&start, &stop);
-    mediaTime_ += stop - start;
+    const REFERENCE_TIME mediaStart = mediaTime_;
+    mediaTime_ = SaturatingAdd(mediaTime_, stop - start);
+    sample->SetMediaTime(&mediaStart, &mediaTime_);
     sample->SetSyncPoint(true);
     if (discontinuity_) {
         sample->SetDiscontinuity(true);

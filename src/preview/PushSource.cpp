@@ -63,6 +63,13 @@ HRESULT TFFPushSource::Load(const String& fileName, const AM_MEDIA_TYPE* type) {
     return S_OK;
 }
 
+HRESULT TFFPushSource::GetCurFile(String& fileName, AM_MEDIA_TYPE* type) {
+    TLock seeking(seekingLock_);
+    fileName = fileName_;
+    if (type) CopyMediaType(*type, loadType_.get());
+    return S_OK;
+}
+
 void TFFPushSource::DecodeLoop() {
     std::unique_lock lock(terminateMutex_);
     terminateChanged_.wait(lock, [this] { return terminated_; });

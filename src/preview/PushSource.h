@@ -46,7 +46,7 @@ public:
     // the decode thread. E_FAIL when the input cannot be opened or analysed or
     // has neither usable video nor audio; option and graph failures raise.
     HRESULT Load(const String& fileName, const AM_MEDIA_TYPE* type) override;
-    const String& FileName() const noexcept { return fileName_; }
+    HRESULT GetCurFile(String& fileName, AM_MEDIA_TYPE* type) override;
 
     // IAVConfig
     bool HasVideo() override;

@@ -6,9 +6,6 @@
 #include "platform/media/MediaTypeRecords.h"
 #include "platform/media/Source.h"
 
-// The major type of a source's input as a whole, given to Load without a type.
-inline constexpr TGUID MEDIATYPE_Stream = TGUID::Parse("{4F5A1C20-6B3E-4D8A-9C71-2E05B8D3A603}");
-
 class TBCSourceSeeking : public TBCSource {
 public:
     TBCSourceSeeking(const String& name, IInterface* outer, const TGUID& classId)

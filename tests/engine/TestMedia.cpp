@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <numbers>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -60,6 +62,15 @@ std::vector<uint8_t> MakeWav(const std::vector<uint8_t>& pcm, int sampleRate, in
 }
 
 int TestPictureLuma(int index) { return 100 + 5 * (index % 30); }
+
+TTestColour TestSecondColour(int second) {
+    // Red, green, blue, yellow, cyan, magenta, dark grey, light grey.
+    static constexpr TTestColour kColours[] = {{81, 90, 240},  {145, 54, 34},  {41, 240, 110}, {210, 16, 146},
+                                              {170, 166, 16}, {106, 202, 222}, {60, 128, 128}, {190, 128, 128}};
+    return kColours[second % 8];
+}
+
+int TestTonePitch(int second) { return 250 + 250 * (second % 8); }
 
 TTestTrack VideoTrack(int width, int height, const std::string& codec, int frameRate) {
     TTestTrack track;
@@ -131,21 +142,49 @@ void Drain(AVFormatContext* context, TEncodedTrack& track, AVPacket* packet) {
     if (result != AVERROR(EAGAIN) && result != AVERROR_EOF) Check(result, "encoding");
 }
 
-void FillPicture(AVFrame& frame, int index) {
-    const int luma = TestPictureLuma(index);
-    for (int y = 0; y < frame.height; ++y) std::memset(frame.data[0] + y * frame.linesize[0], luma, frame.width);
+// Paints a rectangle of a planar YUV picture (in luma pixels) in one colour.
+void FillArea(AVFrame& frame, int x, int y, int width, int height, const TTestColour& colour) {
     int shiftX = 0, shiftY = 0;
     avlib::av_pix_fmt_get_chroma_sub_sample(static_cast<AVPixelFormat>(frame.format), &shiftX, &shiftY);
-    const int chromaWidth = -((-frame.width) >> shiftX), chromaHeight = -((-frame.height) >> shiftY);
-    for (int plane = 1; plane < 3; ++plane)
-        for (int y = 0; y < chromaHeight; ++y)
-            std::memset(frame.data[plane] + y * frame.linesize[plane], 128, chromaWidth);
+    const auto up = [](int value, int shift) { return -((-value) >> shift); };
+    const int values[3] = {colour.y, colour.u, colour.v};
+    for (int plane = 0; plane < 3; ++plane) {
+        const int sx = plane ? shiftX : 0, sy = plane ? shiftY : 0;
+        const int left = x >> sx, top = y >> sy;
+        const int right = std::min(up(x + width, sx), up(frame.width, sx));
+        const int bottom = std::min(up(y + height, sy), up(frame.height, sy));
+        if (right <= left) continue;
+        for (int row = top; row < bottom; ++row)
+            std::memset(frame.data[plane] + row * frame.linesize[plane] + left, values[plane], right - left);
+    }
 }
 
-void FillSound(AVFrame& frame, int64_t first) {
+void FillPicture(AVFrame& frame, TTestPictures pictures, int index, int second) {
+    if (pictures == TTestPictures::Grey) {
+        FillArea(frame, 0, 0, frame.width, frame.height, {TestPictureLuma(index), 128, 128});
+        return;
+    }
+    FillArea(frame, 0, 0, frame.width, frame.height, TestSecondColour(second));
+    for (int bit = 0; bit < kTestIndexBits; ++bit) {
+        const TTestColour block = index >> bit & 1 ? TTestColour{235, 128, 128} : TTestColour{16, 128, 128};
+        FillArea(frame, bit * kTestIndexBlock, 0, kTestIndexBlock, kTestIndexBlock, block);
+    }
+}
+
+// Sample Index of a track's sound: a sine of the track's pitch. Each pitch
+// is a whole number of Hertz held for a whole second, so every second starts
+// at phase 0 and the tone runs on without a click.
+double ToneValue(TTestTone tone, int64_t index, int sampleRate) {
+    if (tone == TTestTone::Steady) return 0.1 * std::sin(static_cast<double>(index) * 0.05);
+    const auto second = static_cast<int>(index / sampleRate);
+    const double within = static_cast<double>(index % sampleRate) / sampleRate;
+    return 0.1 * std::sin(2 * std::numbers::pi * TestTonePitch(second) * within);
+}
+
+void FillSound(AVFrame& frame, TTestTone tone, int64_t first) {
     const int channels = frame.ch_layout.nb_channels;
     for (int i = 0; i < frame.nb_samples; ++i) {
-        const double value = 0.1 * std::sin(static_cast<double>(first + i) * 0.05);
+        const double value = ToneValue(tone, first + i, frame.sample_rate);
         for (int c = 0; c < channels; ++c) {
             switch (frame.format) {
             case AV_SAMPLE_FMT_S16:
@@ -268,7 +307,8 @@ void EncodeNext(TEncodedTrack& out, AVFormatContext* context, AVFrame* frame, AV
         frame->width = encoder.width;
         frame->height = encoder.height;
         Check(avlib::av_frame_get_buffer(frame, 0), "allocating a picture");
-        FillPicture(*frame, static_cast<int>(out.done));
+        const int64_t second = (frame->pts - out.first) * encoder.time_base.num / encoder.time_base.den;
+        FillPicture(*frame, out.track->pictures, static_cast<int>(out.done), static_cast<int>(second));
         ++out.done;
     } else {
         const int chunk = encoder.frame_size > 0 ? encoder.frame_size : 1024;
@@ -277,7 +317,7 @@ void EncodeNext(TEncodedTrack& out, AVFormatContext* context, AVFrame* frame, AV
         Check(avlib::av_channel_layout_copy(&frame->ch_layout, &encoder.ch_layout), "copying a layout");
         frame->nb_samples = chunk;
         Check(avlib::av_frame_get_buffer(frame, 0), "allocating sound");
-        FillSound(*frame, out.done);
+        FillSound(*frame, out.track->tone, out.done);
         out.done += chunk;
     }
     Check(avlib::avcodec_send_frame(&encoder, frame), "encoding");
@@ -499,7 +539,8 @@ std::vector<uint8_t> ReadFileBytes(const String& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-std::vector<TDecodedPicture> DecodePictures(const String& url, const std::vector<TPictureArea>& areas) {
+void ForEachDecodedFrame(const String& url, AVMediaType type,
+                         const std::function<void(const AVFrame&, double)>& decoded) {
     const auto check = [](int result, const char* what) { Check(result, what); };
     LoadAVLib();
     AVFormatContext* context = nullptr;
@@ -518,32 +559,20 @@ std::vector<TDecodedPicture> DecodePictures(const String& url, const std::vector
     } close{context};
     check(avlib::avformat_find_stream_info(context, nullptr), "finding the streams");
     const AVCodec* codec = nullptr;
-    const int index = avlib::av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-    check(index, "finding a video stream");
+    const int index = avlib::av_find_best_stream(context, type, -1, -1, &codec, 0);
+    check(index, "finding the stream");
     const AVStream* stream = context->streams[index];
     close.decoder = avlib::avcodec_alloc_context3(codec);
     check(avlib::avcodec_parameters_to_context(close.decoder, stream->codecpar), "copying parameters");
     close.decoder->pkt_timebase = stream->time_base;
     check(avlib::avcodec_open2(close.decoder, codec, nullptr), "opening the decoder");
 
-    std::vector<TDecodedPicture> pictures;
     const auto receive = [&] {
         int result;
         while ((result = avlib::avcodec_receive_frame(close.decoder, close.frame)) >= 0) {
             const AVFrame& f = *close.frame;
             const int64_t pts = f.best_effort_timestamp == AV_NOPTS_VALUE ? 0 : f.best_effort_timestamp;
-            const int centre = f.data[0][f.height / 2 * f.linesize[0] + f.width / 2];
-            pictures.push_back({pts * av_q2d(stream->time_base), centre, {}});
-            for (const TPictureArea& area : areas) {
-                if (area.x < 0 || area.y < 0 || area.width <= 0 || area.height <= 0 ||
-                    area.x + area.width > f.width || area.y + area.height > f.height)
-                    throw Exception("test media: an area outside the picture");
-                double sum = 0;
-                for (int row = area.y; row < area.y + area.height; ++row)
-                    for (int column = area.x; column < area.x + area.width; ++column)
-                        sum += f.data[0][row * f.linesize[0] + column];
-                pictures.back().areas.push_back(sum / (area.width * area.height));
-            }
+            decoded(f, static_cast<double>(pts) * av_q2d(stream->time_base));
             avlib::av_frame_unref(close.frame);
         }
         if (result != AVERROR(EAGAIN) && result != AVERROR_EOF) check(result, "decoding");
@@ -559,5 +588,52 @@ std::vector<TDecodedPicture> DecodePictures(const String& url, const std::vector
     if (result != AVERROR_EOF) check(result, "reading");
     check(avlib::avcodec_send_packet(close.decoder, nullptr), "flushing");
     receive();
+}
+
+std::vector<TDecodedPicture> DecodePictures(const String& url, const std::vector<TPictureArea>& areas) {
+    std::vector<TDecodedPicture> pictures;
+    ForEachDecodedFrame(url, AVMEDIA_TYPE_VIDEO, [&](const AVFrame& f, double time) {
+        const int centre = f.data[0][f.height / 2 * f.linesize[0] + f.width / 2];
+        pictures.push_back({time, centre, {}});
+        for (const TPictureArea& area : areas) {
+            if (area.x < 0 || area.y < 0 || area.width <= 0 || area.height <= 0 || area.x + area.width > f.width ||
+                area.y + area.height > f.height)
+                throw Exception("test media: an area outside the picture");
+            double sum = 0;
+            for (int row = area.y; row < area.y + area.height; ++row)
+                for (int column = area.x; column < area.x + area.width; ++column)
+                    sum += f.data[0][row * f.linesize[0] + column];
+            pictures.back().areas.push_back(sum / (area.width * area.height));
+        }
+    });
     return pictures;
+}
+
+int ReadTestPictureIndex(const uint8_t* luma, int stride) {
+    // The middle of each block, clear of the coder's ringing at its edges.
+    constexpr int kInset = kTestIndexBlock / 4, kSide = kTestIndexBlock / 2;
+    int index = 0;
+    for (int bit = 0; bit < kTestIndexBits; ++bit) {
+        int sum = 0;
+        for (int y = kInset; y < kInset + kSide; ++y)
+            for (int x = kInset; x < kInset + kSide; ++x) sum += luma[y * stride + bit * kTestIndexBlock + x];
+        const int mean = sum / (kSide * kSide);
+        if (mean > 200) index |= 1 << bit;
+        else if (mean > 50) return -1;
+    }
+    return index;
+}
+
+int NearestTestSecond(const TTestColour& colour) {
+    int nearest = 0, best = INT32_MAX;
+    for (int second = 0; second < 8; ++second) {
+        const TTestColour c = TestSecondColour(second);
+        const int distance = (c.y - colour.y) * (c.y - colour.y) + (c.u - colour.u) * (c.u - colour.u) +
+                             (c.v - colour.v) * (c.v - colour.v);
+        if (distance < best) {
+            best = distance;
+            nearest = second;
+        }
+    }
+    return nearest;
 }

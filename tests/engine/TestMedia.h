@@ -2,6 +2,7 @@
 // Media fixtures made by the engine tests themselves.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,33 @@ struct TTestSubtitle {
     int width = 0;
     int height = 0;
 };
+
+// What the pictures of a video track show.
+enum class TTestPictures {
+    // Plain grey, of the brightness TestPictureLuma gives for the index.
+    Grey,
+    // The picture's index in kTestIndexBits blocks of kTestIndexBlock pixels
+    // along the top edge, from the left lowest bit first, white for 1 and
+    // black for 0; everywhere else the colour TestSecondColour gives for the
+    // second of the track the picture starts in.
+    Numbered,
+};
+inline constexpr int kTestIndexBlock = 16;
+inline constexpr int kTestIndexBits = 8;
+// A colour as Y, U and V (studio range).
+struct TTestColour {
+    int y = 0;
+    int u = 0;
+    int v = 0;
+};
+// Eight colours far apart, one per second, round again after eight.
+TTestColour TestSecondColour(int second);
+
+// The sound of an audio track: a steady quiet tone, or one whose pitch
+// changes every second of the track to TestTonePitch of that second.
+enum class TTestTone { Steady, PitchPerSecond };
+// Hertz.
+int TestTonePitch(int second);
 
 // One stream of a generated media file.
 struct TTestTrack {
@@ -44,6 +72,8 @@ struct TTestTrack {
     std::vector<int> pictureTimes;
     // Subtitle tracks: what they show, in time order, on a Width x Height picture.
     std::vector<TTestSubtitle> subtitles;
+    TTestPictures pictures = TTestPictures::Grey;
+    TTestTone tone = TTestTone::Steady;
 };
 TTestTrack VideoTrack(int width, int height, const std::string& codec = "mpeg4", int frameRate = 10);
 TTestTrack AudioTrack(int channels, const std::string& codec = "pcm_s16le", int sampleRate = 8000);
@@ -54,9 +84,8 @@ TTestTrack SubtitleTrack(int width, int height, const std::vector<TTestSubtitle>
 // interleaved in time, into Path (the container follows the extension;
 // ".dvd" is a DVD program stream with each picture's sound beside it),
 // subtitle tracks their own subtitles whatever Frames says,
-// through the engine's FFmpeg binding: plain grey pictures, each of the
-// brightness TestPictureLuma gives for its index, and a quiet tone. Loads the
-// binding. Raises Exception on failure.
+// through the engine's FFmpeg binding: pictures and a quiet tone as each
+// track asks. Loads the binding. Raises Exception on failure.
 int TestPictureLuma(int index);
 void WriteTestMedia(const String& path, const std::vector<TTestTrack>& tracks, int frames = 3);
 
@@ -122,3 +151,13 @@ struct TDecodedPicture {
 // stream, which must be in a YUV format. Raises Exception on failure, also
 // when an area does not fit a picture.
 std::vector<TDecodedPicture> DecodePictures(const String& url, const std::vector<TPictureArea>& areas = {});
+// Opens Url through OpenInput and hands every frame the decoder of its first
+// stream of Type gives, with its presentation time in seconds, to Decoded.
+void ForEachDecodedFrame(const String& url, AVMediaType type,
+                         const std::function<void(const AVFrame&, double)>& decoded);
+
+// The index a numbered picture (TTestPictures::Numbered) shows, read from the
+// top of its Y plane, rows Stride apart; -1 when a block is neither black nor white.
+int ReadTestPictureIndex(const uint8_t* luma, int stride);
+// The second (0 to 7) whose colour is nearest to Colour.
+int NearestTestSecond(const TTestColour& colour);

@@ -1,72 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <mutex>
-#include <thread>
-
 #include "PreviewMedia.h"
 #include "PreviewSource.h"
-#include "platform/media/BaseRenderer.h"
+#include "RecordingRenderer.h"
 #include "platform/media/GraphManager.h"
 #include "platform/media/MediaFormats.h"
 #include "preview/PictureCopy.h"
 #include "preview/PushPinBitmap.h"
 
 namespace {
-
-// A renderer that keeps what it is given.
-class TRecordingRenderer : public TBCBaseRenderer {
-public:
-    TRecordingRenderer() : TBCBaseRenderer(u"Recorder", GUID_NULL) {}
-    HRESULT CheckMediaType(const AM_MEDIA_TYPE& type) override {
-        return type.majortype == MEDIATYPE_Video ? S_OK : E_FAIL;
-    }
-    HRESULT NewSegmentSeen(REFERENCE_TIME& start) {
-        std::lock_guard lock(mutex_);
-        start = segmentStart_;
-        return segments_ ? S_OK : S_FALSE;
-    }
-    struct TRecord {
-        REFERENCE_TIME start, stop;
-        bool discontinuity;
-        uint8_t firstByte;
-    };
-    std::vector<TRecord> Records() {
-        std::lock_guard lock(mutex_);
-        return records_;
-    }
-    HRESULT EndOfStream() override {
-        ended_ = true;
-        return TBCBaseRenderer::EndOfStream();
-    }
-    std::atomic<bool> ended_{false};
-
-protected:
-    void DoRenderSample(IMediaSample* sample) override {
-        TRecord record{};
-        sample->GetTime(&record.start, &record.stop);
-        record.discontinuity = sample->IsDiscontinuity() == S_OK;
-        BYTE* data = nullptr;
-        sample->GetPointer(&data);
-        record.firstByte = data[0];
-        std::lock_guard lock(mutex_);
-        records_.push_back(record);
-        segmentStart_ = InputPin()->CurrentStartTime();
-        ++segments_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<TRecord> records_;
-    REFERENCE_TIME segmentStart_ = -1;
-    int segments_ = 0;
-};
-
-template <class Pred>
-bool WaitUntil(Pred done) {
-    for (int i = 0; i < 500 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return done();
-}
 
 TEST(PreviewConnectedPins, QueuedPicturesReachARendererThenTheEnd) {
     HRESULT hr = E_FAIL;
@@ -99,8 +41,8 @@ TEST(PreviewConnectedPins, QueuedPicturesReachARendererThenTheEnd) {
     EXPECT_EQ(records[0].start, 0);
     EXPECT_EQ(records[0].stop, 400000);
     EXPECT_EQ(records[1].start, 400000);
-    EXPECT_EQ(records[0].firstByte, 10);
-    EXPECT_EQ(records[1].firstByte, 11);
+    EXPECT_EQ(records[0].bytes[0], 10);
+    EXPECT_EQ(records[1].bytes[0], 11);
     REFERENCE_TIME segmentStart = -1;
     EXPECT_EQ(renderer->NewSegmentSeen(segmentStart), S_OK);
     EXPECT_EQ(segmentStart, source->StartPosition());

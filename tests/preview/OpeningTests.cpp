@@ -6,6 +6,7 @@
 #include "PreviewSource.h"
 #include "engine/StreamProtocol.h"
 #include "platform/media/AudioRenderer.h"
+#include "platform/media/MediaFormats.h"
 #include "platform/rtl/Streams.h"
 #include "preview/PushPinBitmap.h"
 
@@ -125,7 +126,38 @@ TEST_F(PreviewOpeningTest, InputsThatDoNotOpenFailWithoutAThread) {
         HRESULT hr = S_OK;
         auto source = LoadPreview(path, hr);
         EXPECT_EQ(hr, E_FAIL);
-        EXPECT_TRUE(source->FileName().empty());
+        String opened = u"?";
+        EXPECT_EQ(source->GetCurFile(opened, nullptr), S_OK);
+        EXPECT_TRUE(opened.empty());
+    }
+}
+
+// Without a type the input is a stream as a whole; either way the kept type
+// is marked as compressed over time, in samples of one byte.
+TEST_F(PreviewOpeningTest, ALoadedSourceGivesItsFileAndTheTypeItKept) {
+    const TMediaType given = VideoInfoType(MEDIASUBTYPE_YV12, 16, 16, 0);
+    struct {
+        const char* name;
+        const AM_MEDIA_TYPE* type;
+        TGUID major, format;
+    } const cases[] = {{"no type", nullptr, MEDIATYPE_Stream, GUID_NULL},
+                       {"a video type", &given.get(), MEDIATYPE_Video, FORMAT_VideoInfo}};
+    const String path = PreviewMediaPath(TPreviewMedia::VideoOnly);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = MakeIntf<TFFPushSource>();
+        source->SetLoopCount(1);
+        source->SetShowMode(TAVShowMode::smYv12);
+        ASSERT_EQ(source->Load(path, c.type), S_OK);
+        String opened;
+        TMediaType kept;
+        ASSERT_EQ(source->GetCurFile(opened, &kept.get()), S_OK);
+        EXPECT_EQ(opened, path);
+        EXPECT_EQ(kept->majortype, c.major);
+        EXPECT_EQ(kept->formattype, c.format);
+        EXPECT_EQ(kept->cbFormat, c.type ? c.type->cbFormat : 0u);
+        EXPECT_TRUE(kept->bTemporalCompression);
+        EXPECT_EQ(kept->lSampleSize, 1u);
     }
 }
 

@@ -38,13 +38,16 @@ TEST(PreviewPictureCopy, ASmallerSampleTakesWhatFits) {
     EXPECT_TRUE(std::equal(sample.begin(), sample.end(), picture.get()));
 }
 
-// The renderer widened the pitch: rows go one by one, every plane's last row included.
+// The renderer widened the pitch: rows go one by one, every plane's last row
+// included; chroma rows lie half the pitch apart, rounded up for an odd pitch.
 TEST(PreviewPictureCopy, RowsGoOneByOneAtAWiderPitch) {
     struct {
         TAVShowMode mode;
         int width, height, stride;
     } const cases[] = {
         {TAVShowMode::smYv12, 5, 3, 8},
+        {TAVShowMode::smYv12, 5, 3, 5},
+        {TAVShowMode::smYv12, 5, 3, 7},
         {TAVShowMode::smYv12, 4, 4, 8},
         {TAVShowMode::smYv12, 6, 5, 10},
         {TAVShowMode::smRgb32, 3, 3, 16},
@@ -56,7 +59,7 @@ TEST(PreviewPictureCopy, RowsGoOneByOneAtAWiderPitch) {
         const bool yv12 = c.mode == TAVShowMode::smYv12;
         const int chromaWidth = (c.width + 1) / 2, chromaRows = (c.height + 1) / 2;
         const size_t sampleSize = static_cast<size_t>(c.stride) * c.height +
-                                  (yv12 ? 2 * static_cast<size_t>(c.stride / 2) * chromaRows : 0);
+                                  (yv12 ? 2 * static_cast<size_t>((c.stride + 1) / 2) * chromaRows : 0);
         std::vector<uint8_t> sample(sampleSize, 0xEE);
         CopyPicture(c.mode, {picture.get(), packed, c.width, c.height}, sample.data(), sample.size(), c.stride);
         const int rowBytes = yv12 ? c.width : c.width * 4;
@@ -68,7 +71,7 @@ TEST(PreviewPictureCopy, RowsGoOneByOneAtAWiderPitch) {
             for (int y = 0; y < chromaRows; ++y)
                 for (int x = 0; x < chromaWidth; ++x) {
                     const size_t from = c.width * c.height + (plane * chromaRows + y) * chromaWidth + x;
-                    const size_t to = c.stride * c.height + (plane * chromaRows + y) * (c.stride / 2) + x;
+                    const size_t to = c.stride * c.height + (plane * chromaRows + y) * ((c.stride + 1) / 2) + x;
                     ASSERT_EQ(sample[to], picture[from]) << "plane " << plane << " row " << y << " byte " << x;
                 }
     }

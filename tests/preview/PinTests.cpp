@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PreviewMedia.h"
 #include "PreviewSource.h"
 #include "platform/media/MediaFormats.h"
@@ -79,6 +81,57 @@ TEST(PreviewPins, VideoTypesAreCheckedAgainstTheOutput) {
     for (auto& c : cases) EXPECT_EQ(pin->CheckMediaType(c.type.get()), c.result) << c.name;
 }
 
+TEST(PreviewPins, SetTypesGiveTheRowPitchAndAWholeTarget) {
+    HRESULT hr = E_FAIL;
+    auto source = LoadPreview(PreviewMediaPath(TPreviewMedia::VideoOnly), hr);
+    ASSERT_EQ(hr, S_OK);
+    const auto headerOf = [](TMediaType& type) -> BITMAPINFOHEADER& {
+        return reinterpret_cast<VIDEOINFO*>(type->pbFormat)->bmiHeader;
+    };
+    TMediaType emptyTarget = VideoInfoType(MEDIASUBTYPE_YV12, 320, 240, 0);
+    reinterpret_cast<VIDEOINFO*>(emptyTarget->pbFormat)->rcTarget = RECT{};
+    TMediaType noFormat = VideoInfoType(MEDIASUBTYPE_YV12, 320, 240, 0);
+    FreeMediaType(noFormat.get());
+    struct {
+        const char* name;
+        TAVShowMode mode;
+        TMediaType type;
+        HRESULT result;
+        int stride, targetWidth;
+    } cases[] = {
+        {"own YV12", TAVShowMode::smYv12, VideoInfoType(MEDIASUBTYPE_YV12, 320, 240, 0), S_OK, 320, 320},
+        {"wider YV12", TAVShowMode::smYv12, VideoInfoType(MEDIASUBTYPE_YV12, 384, 240, 0), S_OK, 384, 384},
+        {"empty target", TAVShowMode::smYv12, emptyTarget, S_OK, 320, 320},
+        {"RGB32 of an odd width", TAVShowMode::smRgb32, VideoInfoType(MEDIASUBTYPE_RGB32, 321, 240, 0), S_OK, 1284,
+         321},
+        {"no format block", TAVShowMode::smYv12, noFormat, E_UNEXPECTED, 0, 0},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBCPushPinBitmap* pin = c.mode == TAVShowMode::smRgb32 ? source->VideoPinRGB32() : source->VideoPinYV12();
+        ASSERT_EQ(pin->SetMediaType(c.type.get()), c.result);
+        if (c.result != S_OK) continue;
+        EXPECT_EQ(pin->OutputStride(), c.stride);
+        const RECT target = VideoInfoOf(pin->CurrentMediaType().get())->rcTarget;
+        EXPECT_EQ(target.left, 0);
+        EXPECT_EQ(target.top, 0);
+        EXPECT_EQ(target.right, c.targetWidth);
+        EXPECT_EQ(target.bottom, 240);
+    }
+
+    TMediaType otherCode = VideoInfoType(MEDIASUBTYPE_YV12, 320, 240, 0);
+    headerOf(otherCode).biCompression = MakeFourCC('I', '4', '2', '0');
+    try {
+        source->VideoPinYV12()->SetMediaType(otherCode.get());
+        ADD_FAILURE() << "no exception for another compression";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), u"Unsupported Media Type");
+    }
+    TMediaType otherDepth = VideoInfoType(MEDIASUBTYPE_YV12, 320, 240, 0);
+    headerOf(otherDepth).biBitCount = 16;
+    EXPECT_THROW(source->VideoPinYV12()->SetMediaType(otherDepth.get()), EAssertionFailed);
+}
+
 TEST(PreviewPins, BufferSizesFollowTheFormat) {
     struct {
         const char* name;
@@ -152,6 +205,7 @@ protected:
     struct TDelivered {
         HRESULT result;
         REFERENCE_TIME start = 0, stop = 0;
+        REFERENCE_TIME mediaStart = -1, mediaStop = -1;
         long length = 0;
     };
     TDelivered Fill() {
@@ -159,6 +213,7 @@ protected:
         EXPECT_EQ(allocator_->GetBuffer(sample, nullptr, nullptr, 0), S_OK);
         TDelivered delivered{pin_->FillBuffer(sample.get())};
         sample->GetTime(&delivered.start, &delivered.stop);
+        sample->GetMediaTime(&delivered.mediaStart, &delivered.mediaStop);
         delivered.length = sample->GetActualDataLength();
         return delivered;
     }
@@ -196,7 +251,9 @@ TEST_F(PreviewAudioFillTest, TimesRunOnAcrossBlocksOfUnevenSizes) {
         EXPECT_EQ(delivered.result, S_OK);
         EXPECT_EQ(delivered.length, 0x4000);
         EXPECT_NEAR(delivered.start, expectedStart, 1);
+        EXPECT_EQ(delivered.mediaStart, mediaTime);
         mediaTime += delivered.stop - delivered.start;
+        EXPECT_EQ(delivered.mediaStop, mediaTime);
         EXPECT_EQ(pin_->MediaTime(), mediaTime);
         expectedStart = delivered.stop;
     }
@@ -219,8 +276,9 @@ TEST(PreviewPins, AWiderPitchOnTheSampleIsFollowedRowByRow) {
     EXPECT_EQ(pin->OutputStride(), 320);
     const TMediaType wider = VideoInfoType(MEDIASUBTYPE_YV12, 384, 239, 400000);
     auto allocator = MakeIntf<TMemAllocator>();
-    // Room for both chroma planes' 120 rows (the bitmap rule gives half a row less).
-    ALLOCATOR_PROPERTIES request{1, 384 * 239 + 2 * 192 * 120, 1, 0}, actual{};
+    // The image size holds both chroma planes' 120 rows.
+    ASSERT_EQ(wider->lSampleSize, 384u * 239 + 2 * 192 * 120);
+    ALLOCATOR_PROPERTIES request{1, static_cast<long>(wider->lSampleSize), 1, 0}, actual{};
     ASSERT_EQ(allocator->SetProperties(request, actual), S_OK);
     ASSERT_EQ(allocator->Commit(), S_OK);
     TIntfPtr<IMediaSample> sample;
@@ -243,6 +301,47 @@ TEST(PreviewPins, AWiderPitchOnTheSampleIsFollowedRowByRow) {
     EXPECT_EQ(data[uTo + 119 * 192 + 159], picture[uFrom + 119 * 160 + 159]);
     sample.Reset();
     allocator->Decommit();
+}
+
+// A picture in a sample of the pin's own type, as the buffer negotiation
+// sizes it: every byte arrives, the last chroma row of an odd height
+// included, and nothing is read past the picture's block (854 x 480: the
+// bitmap rule pads the rows, the packed picture does not).
+TEST(PreviewPins, APictureFitsItsOwnSampleWhole) {
+    struct {
+        TPreviewMedia media;
+        const char16_t* chain;
+        int width, height;
+    } const cases[] = {{TPreviewMedia::VideoOnly, u"scale=320:239", 320, 239}, {TPreviewMedia::Wide854, u"", 854, 480}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        HRESULT hr = E_FAIL;
+        auto source = LoadPreview(PreviewMediaPath(c.media), hr, [&](TFFPushSource& s) { s.SetVideoFilters(c.chain); });
+        ASSERT_EQ(hr, S_OK);
+        TBCPushPinBitmap* pin = source->VideoPinYV12();
+        TMediaType type;
+        ASSERT_EQ(pin->GetMediaType(0, type), S_OK);
+        ASSERT_EQ(pin->SetMediaType(type.get()), S_OK);
+        auto allocator = MakeIntf<TMemAllocator>();
+        ALLOCATOR_PROPERTIES request{};
+        ASSERT_EQ(pin->DecideBufferSize(allocator.get(), request), S_OK);
+        ASSERT_EQ(allocator->Commit(), S_OK);
+        TIntfPtr<IMediaSample> sample;
+        ASSERT_EQ(allocator->GetBuffer(sample, nullptr, nullptr, 0), S_OK);
+
+        const size_t packed = PackedPictureSize(TAVShowMode::smYv12, c.width, c.height);
+        ASSERT_GE(static_cast<size_t>(sample->GetSize()), packed);
+        std::vector<uint8_t> picture(packed);
+        for (size_t i = 0; i < packed; ++i) picture[i] = static_cast<uint8_t>(i % 251 + 1);
+        // A block of exactly the picture's size, so that AddressSanitizer sees a read past it.
+        pin->AppendSample(CopyToSample(picture.data(), static_cast<int>(packed), 0, 0.04));
+        ASSERT_EQ(pin->FillBuffer(sample.get()), S_OK);
+        BYTE* data = nullptr;
+        sample->GetPointer(&data);
+        EXPECT_TRUE(std::equal(picture.begin(), picture.end(), data));
+        sample.Reset();
+        allocator->Decommit();
+    }
 }
 
 TEST(PreviewPins, TheShowModeChoosesThePinAndItsFormat) {

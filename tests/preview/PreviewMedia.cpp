@@ -19,9 +19,13 @@ void WriteBytes(const String& path, const std::vector<uint8_t>& bytes) {
 void WriteMedia(TPreviewMedia media, const String& path) {
     switch (media) {
     case TPreviewMedia::AviWithSound:
-    case TPreviewMedia::MatroskaWithSound:
-        WriteTestMedia(path, {VideoTrack(320, 240, "mpeg4", 25), AudioTrack(2, "pcm_s16le", 44100)}, 50);
+    case TPreviewMedia::MatroskaWithSound: {
+        TTestTrack video = VideoTrack(320, 240, "mpeg4", 25), audio = AudioTrack(2, "pcm_s16le", 44100);
+        video.pictures = TTestPictures::Numbered;
+        audio.tone = TTestTone::PitchPerSecond;
+        WriteTestMedia(path, {video, audio}, 50);
         break;
+    }
     case TPreviewMedia::WavOnly: WriteBytes(path, MakeWav(MakePcm(16000), 8000)); break;
     case TPreviewMedia::VideoOnly: WriteTestMedia(path, {VideoTrack(320, 240, "mpeg4", 25)}, 10); break;
     case TPreviewMedia::Wide854: WriteTestMedia(path, {VideoTrack(854, 480, "mpeg4", 25)}, 2); break;

@@ -5,7 +5,9 @@
 #include "TestMedia.h"
 
 enum class TPreviewMedia {
-    // 5 s of 320 x 240 mpeg4 at 25 fps with 44.1 kHz stereo sound.
+    // 5 s of 320 x 240 mpeg4 at 25 fps with 44.1 kHz stereo sound: numbered
+    // pictures in a colour per second (TTestPictures::Numbered), a tone whose
+    // pitch changes every second (TTestTone::PitchPerSecond).
     AviWithSound,
     MatroskaWithSound,
     // 2 s of 8 kHz mono sound.

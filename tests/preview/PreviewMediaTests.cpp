@@ -33,4 +33,30 @@ TEST(PreviewMedia, TheLateFileStartsBothStreamsAtOneSecondInTimeUnitsOfTheirOwn)
     EXPECT_NE(av_cmp_q(video->timeBase, audio->timeBase), 0);
 }
 
+// The numbered files' tone: rising zero crossings of the first channel,
+// counted over each whole second, give that second's pitch.
+TEST(PreviewMedia, TheNumberedFilesToneChangesPitchEverySecond) {
+    for (const TPreviewMedia media : {TPreviewMedia::AviWithSound, TPreviewMedia::MatroskaWithSound}) {
+        const String path = PreviewMediaPath(media);
+        SCOPED_TRACE(path.ToUtf8());
+        std::vector<int> crossings(5);
+        int16_t previous = 0;
+        int64_t index = 0;
+        ForEachDecodedFrame(path, AVMEDIA_TYPE_AUDIO, [&](const AVFrame& frame, double) {
+            ASSERT_EQ(frame.format, AV_SAMPLE_FMT_S16);
+            ASSERT_EQ(frame.sample_rate, 44100);
+            const auto* samples = reinterpret_cast<const int16_t*>(frame.data[0]);
+            for (int i = 0; i < frame.nb_samples; ++i, ++index) {
+                const int16_t sample = samples[i * frame.ch_layout.nb_channels];
+                const auto second = static_cast<size_t>(index / 44100);
+                if (second < crossings.size() && previous < 0 && sample >= 0) ++crossings[second];
+                previous = sample;
+            }
+        });
+        EXPECT_GE(index, 5 * 44100);
+        for (size_t second = 0; second < crossings.size(); ++second)
+            EXPECT_NEAR(crossings[second], TestTonePitch(static_cast<int>(second)), 1) << "second " << second;
+    }
+}
+
 } // namespace

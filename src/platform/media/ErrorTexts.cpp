@@ -29,6 +29,7 @@ constexpr TGraphErrorText kGraphErrorTexts[] = {
     {VFW_E_NOT_COMMITTED, u"The allocator has no buffers committed."},
     {VFW_E_WRONG_STATE, u"The operation is not possible in the current state."},
     {VFW_E_SAMPLE_TIME_NOT_SET, u"The sample has no time stamps."},
+    {VFW_E_MEDIA_TIME_NOT_SET, u"The sample has no media times."},
     {E_NOTIMPL, u"Not implemented."},
     {E_NOINTERFACE, u"The interface is not supported."},
     {E_POINTER, u"Invalid pointer."},

@@ -24,6 +24,11 @@ public:
     virtual HRESULT GetTime(REFERENCE_TIME* start, REFERENCE_TIME* stop) = 0;
     // Null start clears the times.
     virtual HRESULT SetTime(const REFERENCE_TIME* start, const REFERENCE_TIME* stop) = 0;
+    // Media times (a running count of what the stream delivered, such as
+    // 100-nanosecond units of sound), both or none (VFW_E_MEDIA_TIME_NOT_SET);
+    // null start clears them.
+    virtual HRESULT GetMediaTime(REFERENCE_TIME* start, REFERENCE_TIME* stop) = 0;
+    virtual HRESULT SetMediaTime(const REFERENCE_TIME* start, const REFERENCE_TIME* stop) = 0;
     virtual HRESULT IsSyncPoint() = 0;
     virtual HRESULT SetSyncPoint(bool value) = 0;
     virtual HRESULT IsDiscontinuity() = 0;
@@ -223,4 +228,8 @@ class IFileSourceFilter : public virtual IInterface {
 public:
     static constexpr TGUID IID = TGUID::Parse("{7A3C5E10-2D4B-4F61-8A9C-0B1E2D3F4A11}");
     virtual HRESULT Load(const String& fileName, const AM_MEDIA_TYPE* type) = 0;
+    // The name Load opened (empty before) and, when Type is given, a copy of
+    // the type it keeps for the input into Type, which must hold no format
+    // block (FreeMediaType frees the copy's).
+    virtual HRESULT GetCurFile(String& fileName, AM_MEDIA_TYPE* type) = 0;
 };

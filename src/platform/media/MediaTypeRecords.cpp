@@ -84,7 +84,14 @@ BYTE* TMediaType::AllocFormat(ULONG size) {
 DWORD GetBitmapSize(const BITMAPINFOHEADER& header) noexcept {
     const int64_t rowBytes = (int64_t(header.biBitCount) * header.biWidth + 31) / 32 * 4;
     const int64_t height = header.biHeight < 0 ? -int64_t(header.biHeight) : header.biHeight;
-    return static_cast<DWORD>(rowBytes * height);
+    const int64_t size = rowBytes * height;
+    // A YV12 row counts its luma and half a row of both chroma planes, which
+    // hold one row per two of luma; an odd height's last chroma row is whole.
+    if (header.biCompression == kFourCC_YV12 && height % 2 == 1) {
+        const int64_t width = header.biWidth < 0 ? -int64_t(header.biWidth) : header.biWidth;
+        return static_cast<DWORD>(size + rowBytes - width);
+    }
+    return static_cast<DWORD>(size);
 }
 
 namespace {

@@ -58,7 +58,10 @@ private:
     AM_MEDIA_TYPE type_;
 };
 
-// Row bytes padded to 4, times the absolute height (a 640 x 480 YV12 header: 460800).
+// Row bytes padded to 4, times the absolute height (a 640 x 480 YV12 header:
+// 460800). YV12 of an odd height adds the chroma planes' last rows, so the
+// size never falls below the Y plane and both chroma planes of
+// ceil(width / 2) x ceil(height / 2) (320 x 239: 114880).
 DWORD GetBitmapSize(const BITMAPINFOHEADER& header) noexcept;
 // The subtype a bitmap header describes; the null GUID when none. A 16-bit
 // BI_BITFIELDS header is followed by its three colour masks.

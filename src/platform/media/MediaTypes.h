@@ -33,6 +33,7 @@ inline constexpr HRESULT VFW_E_CANNOT_RENDER = static_cast<HRESULT>(0x80040F02);
 inline constexpr HRESULT VFW_E_NOT_COMMITTED = static_cast<HRESULT>(0x80040F03);
 inline constexpr HRESULT VFW_E_WRONG_STATE = static_cast<HRESULT>(0x80040F04);
 inline constexpr HRESULT VFW_E_SAMPLE_TIME_NOT_SET = static_cast<HRESULT>(0x80040F05);
+inline constexpr HRESULT VFW_E_MEDIA_TIME_NOT_SET = static_cast<HRESULT>(0x80040F06);
 
 // Event codes.
 inline constexpr long EC_COMPLETE = 0x01;
@@ -59,6 +60,8 @@ inline constexpr DWORD AM_SEEKING_PositioningBitsMask = 3;
 // Major types, format types and subtypes.
 inline constexpr TGUID MEDIATYPE_Video = TGUID::Parse("{4F5A1C20-6B3E-4D8A-9C71-2E05B8D3A601}");
 inline constexpr TGUID MEDIATYPE_Audio = TGUID::Parse("{4F5A1C20-6B3E-4D8A-9C71-2E05B8D3A602}");
+// A source's input as a whole, before it is split into streams.
+inline constexpr TGUID MEDIATYPE_Stream = TGUID::Parse("{4F5A1C20-6B3E-4D8A-9C71-2E05B8D3A603}");
 inline constexpr TGUID FORMAT_VideoInfo = TGUID::Parse("{4F5A1C20-6B3E-4D8A-9C71-2E05B8D3A611}");
 inline constexpr TGUID FORMAT_WaveFormatEx = TGUID::Parse("{4F5A1C20-6B3E-4D8A-9C71-2E05B8D3A612}");
 inline constexpr TGUID MEDIASUBTYPE_PCM = TGUID::Parse("{4F5A1C20-6B3E-4D8A-9C71-2E05B8D3A621}");

@@ -2,6 +2,20 @@
 
 #include <new>
 
+HRESULT TSampleTimes::Get(REFERENCE_TIME* outStart, REFERENCE_TIME* outStop, HRESULT notSet) const {
+    if (!outStart || !outStop) return E_POINTER;
+    if (!valid) return notSet;
+    *outStart = start;
+    *outStop = stop;
+    return S_OK;
+}
+
+void TSampleTimes::Set(const REFERENCE_TIME* newStart, const REFERENCE_TIME* newStop) {
+    valid = newStart != nullptr;
+    start = newStart ? *newStart : 0;
+    stop = newStart ? (newStop ? *newStop : *newStart + 1) : 0;
+}
+
 TMediaSample::TMediaSample(TMemAllocator* allocator, BYTE* buffer, long size)
     : TImplements(u"Media Sample"), allocator_(allocator), buffer_(buffer), size_(size) {}
 
@@ -25,8 +39,8 @@ int32_t TMediaSample::_Release() {
 }
 
 void TMediaSample::ClearProperties() {
-    timeValid_ = false;
-    start_ = stop_ = 0;
+    time_ = {};
+    mediaTime_ = {};
     syncPoint_ = discontinuity_ = false;
     actualLength_ = size_;
     type_.reset();
@@ -39,17 +53,20 @@ HRESULT TMediaSample::GetPointer(BYTE** buffer) {
 }
 
 HRESULT TMediaSample::GetTime(REFERENCE_TIME* start, REFERENCE_TIME* stop) {
-    if (!start || !stop) return E_POINTER;
-    if (!timeValid_) return VFW_E_SAMPLE_TIME_NOT_SET;
-    *start = start_;
-    *stop = stop_;
-    return S_OK;
+    return time_.Get(start, stop, VFW_E_SAMPLE_TIME_NOT_SET);
 }
 
 HRESULT TMediaSample::SetTime(const REFERENCE_TIME* start, const REFERENCE_TIME* stop) {
-    timeValid_ = start != nullptr;
-    start_ = start ? *start : 0;
-    stop_ = start ? (stop ? *stop : *start + 1) : 0;
+    time_.Set(start, stop);
+    return S_OK;
+}
+
+HRESULT TMediaSample::GetMediaTime(REFERENCE_TIME* start, REFERENCE_TIME* stop) {
+    return mediaTime_.Get(start, stop, VFW_E_MEDIA_TIME_NOT_SET);
+}
+
+HRESULT TMediaSample::SetMediaTime(const REFERENCE_TIME* start, const REFERENCE_TIME* stop) {
+    mediaTime_.Set(start, stop);
     return S_OK;
 }
 

@@ -14,6 +14,18 @@
 
 class TMemAllocator;
 
+// A pair of times a sample has both of or none.
+struct TSampleTimes {
+    bool valid = false;
+    REFERENCE_TIME start = 0;
+    REFERENCE_TIME stop = 0;
+
+    // E_POINTER, or NotSet when there are none.
+    HRESULT Get(REFERENCE_TIME* outStart, REFERENCE_TIME* outStop, HRESULT notSet) const;
+    // Null start clears both; null stop makes the stop one after the start.
+    void Set(const REFERENCE_TIME* newStart, const REFERENCE_TIME* newStop);
+};
+
 class TMediaSample : public TImplements<TBCBaseObject, IMediaSample> {
 public:
     TMediaSample(TMemAllocator* allocator, BYTE* buffer, long size);
@@ -27,6 +39,8 @@ public:
     long GetSize() override { return size_; }
     HRESULT GetTime(REFERENCE_TIME* start, REFERENCE_TIME* stop) override;
     HRESULT SetTime(const REFERENCE_TIME* start, const REFERENCE_TIME* stop) override;
+    HRESULT GetMediaTime(REFERENCE_TIME* start, REFERENCE_TIME* stop) override;
+    HRESULT SetMediaTime(const REFERENCE_TIME* start, const REFERENCE_TIME* stop) override;
     HRESULT IsSyncPoint() override { return syncPoint_ ? S_OK : S_FALSE; }
     HRESULT SetSyncPoint(bool value) override;
     HRESULT IsDiscontinuity() override { return discontinuity_ ? S_OK : S_FALSE; }
@@ -45,9 +59,8 @@ private:
     BYTE* buffer_;
     long size_;
     std::atomic<int32_t> refCount_{0};
-    bool timeValid_ = false;
-    REFERENCE_TIME start_ = 0;
-    REFERENCE_TIME stop_ = 0;
+    TSampleTimes time_;
+    TSampleTimes mediaTime_;
     bool syncPoint_ = false;
     bool discontinuity_ = false;
     long actualLength_ = 0;

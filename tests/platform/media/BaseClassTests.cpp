@@ -254,6 +254,7 @@ TEST(MemAllocatorTest, SamplesComeBackCleared) {
     ASSERT_EQ(allocator->GetBuffer(sample, nullptr, nullptr, 0), S_OK);
     const REFERENCE_TIME start = 5, stop = 9;
     sample->SetTime(&start, &stop);
+    sample->SetMediaTime(&start, &stop);
     sample->SetDiscontinuity(true);
     sample->SetActualDataLength(3);
     sample->SetMediaType(&Rgb32Type().get());
@@ -261,10 +262,53 @@ TEST(MemAllocatorTest, SamplesComeBackCleared) {
     ASSERT_EQ(allocator->GetBuffer(sample, nullptr, nullptr, 0), S_OK);
     REFERENCE_TIME a, b;
     EXPECT_EQ(sample->GetTime(&a, &b), VFW_E_SAMPLE_TIME_NOT_SET);
+    EXPECT_EQ(sample->GetMediaTime(&a, &b), VFW_E_MEDIA_TIME_NOT_SET);
     EXPECT_EQ(sample->IsDiscontinuity(), S_FALSE);
     EXPECT_EQ(sample->GetActualDataLength(), 64);
     AM_MEDIA_TYPE* type = nullptr;
     EXPECT_EQ(sample->GetMediaType(&type), S_FALSE);
+}
+
+// A sample's stream times and media times are two pairs of their own: each
+// is set, read, defaulted and cleared without touching the other.
+TEST(MemAllocatorTest, StreamTimesAndMediaTimesAreSeparatePairs) {
+    using TGet = HRESULT (IMediaSample::*)(REFERENCE_TIME*, REFERENCE_TIME*);
+    using TSet = HRESULT (IMediaSample::*)(const REFERENCE_TIME*, const REFERENCE_TIME*);
+    struct {
+        const char* name;
+        TGet get, otherGet;
+        TSet set;
+        HRESULT notSet, otherNotSet;
+    } const cases[] = {
+        {"stream", &IMediaSample::GetTime, &IMediaSample::GetMediaTime, &IMediaSample::SetTime,
+         VFW_E_SAMPLE_TIME_NOT_SET, VFW_E_MEDIA_TIME_NOT_SET},
+        {"media", &IMediaSample::GetMediaTime, &IMediaSample::GetTime, &IMediaSample::SetMediaTime,
+         VFW_E_MEDIA_TIME_NOT_SET, VFW_E_SAMPLE_TIME_NOT_SET},
+    };
+    auto allocator = MakeIntf<TMemAllocator>();
+    ALLOCATOR_PROPERTIES props{1, 16, 1, 0}, actual{};
+    ASSERT_EQ(allocator->SetProperties(props, actual), S_OK);
+    ASSERT_EQ(allocator->Commit(), S_OK);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TIntfPtr<IMediaSample> sample;
+        ASSERT_EQ(allocator->GetBuffer(sample, nullptr, nullptr, 0), S_OK);
+        IMediaSample& s = *sample;
+        REFERENCE_TIME a = -1, b = -1;
+        EXPECT_EQ((s.*c.get)(&a, &b), c.notSet);
+        EXPECT_EQ((s.*c.get)(nullptr, &b), E_POINTER);
+        const REFERENCE_TIME start = 1'000, stop = 2'500;
+        EXPECT_EQ((s.*c.set)(&start, &stop), S_OK);
+        EXPECT_EQ((s.*c.get)(&a, &b), S_OK);
+        EXPECT_EQ(a, start);
+        EXPECT_EQ(b, stop);
+        EXPECT_EQ((s.*c.otherGet)(&a, &b), c.otherNotSet);
+        EXPECT_EQ((s.*c.set)(&stop, nullptr), S_OK);
+        EXPECT_EQ((s.*c.get)(&a, &b), S_OK);
+        EXPECT_EQ(b, stop + 1);
+        EXPECT_EQ((s.*c.set)(nullptr, nullptr), S_OK);
+        EXPECT_EQ((s.*c.get)(&a, &b), c.notSet);
+    }
 }
 
 } // namespace

@@ -49,6 +49,40 @@ TEST(GraphUtilTest, BitmapSizesPadRowsToFourBytes) {
     }
 }
 
+// YV12 holds a Y plane of width x height and two chroma planes of
+// ceil(width / 2) x ceil(height / 2); its image size must hold them all.
+TEST(GraphUtilTest, BitmapSizesOfYv12HoldTheChromaRowsOfAnOddHeight) {
+    struct {
+        DWORD compression;
+        int bits, width, height;
+        DWORD size;
+    } const cases[] = {
+        {kFourCC_YV12, 12, 320, 240, 115200}, {kFourCC_YV12, 12, 320, 239, 114880},
+        {kFourCC_YV12, 12, 320, -239, 114880}, {kFourCC_YV12, 12, 321, 240, 116160},
+        {kFourCC_YV12, 12, 321, 239, 115839}, {kFourCC_YV12, 12, 854, 480, 616320},
+        {kFourCC_YV12, 12, 3, 3, 29},          {BI_RGB, 32, 320, 239, 305920},
+        {BI_RGB, 32, 321, 240, 308160},        {BI_RGB, 32, 3, 3, 36},
+    };
+    for (const auto& c : cases) {
+        BITMAPINFOHEADER header{};
+        header.biCompression = c.compression;
+        header.biBitCount = static_cast<WORD>(c.bits);
+        header.biWidth = c.width;
+        header.biHeight = c.height;
+        EXPECT_EQ(GetBitmapSize(header), c.size) << c.bits << " " << c.width << "x" << c.height;
+    }
+    for (int width = 1; width <= 40; ++width)
+        for (int height = 1; height <= 40; ++height) {
+            BITMAPINFOHEADER header{};
+            header.biCompression = kFourCC_YV12;
+            header.biBitCount = 12;
+            header.biWidth = width;
+            header.biHeight = height;
+            const DWORD planes = width * height + 2 * ((width + 1) / 2) * ((height + 1) / 2);
+            EXPECT_GE(GetBitmapSize(header), planes) << width << "x" << height;
+        }
+}
+
 TEST(GraphUtilTest, BitmapSubtypes) {
     struct THeaderWithMasks {
         BITMAPINFOHEADER header;

@@ -1,0 +1,67 @@
+#pragma once
+// A video renderer for the preview's tests: it keeps the times, flags and
+// bytes of every sample it is given, drops none however late, and reports
+// the new segment it saw.
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/media/BaseRenderer.h"
+
+class TRecordingRenderer : public TBCBaseRenderer {
+public:
+    TRecordingRenderer() : TBCBaseRenderer(u"Recorder", GUID_NULL) {}
+    HRESULT CheckMediaType(const AM_MEDIA_TYPE& type) override {
+        return type.majortype == MEDIATYPE_Video ? S_OK : E_FAIL;
+    }
+    HRESULT NewSegmentSeen(REFERENCE_TIME& start) {
+        std::lock_guard lock(mutex_);
+        start = segmentStart_;
+        return segments_ ? S_OK : S_FALSE;
+    }
+    struct TRecord {
+        REFERENCE_TIME start, stop;
+        bool discontinuity;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<TRecord> Records() {
+        std::lock_guard lock(mutex_);
+        return records_;
+    }
+    HRESULT EndOfStream() override {
+        ended_ = true;
+        return TBCBaseRenderer::EndOfStream();
+    }
+    std::atomic<bool> ended_{false};
+
+protected:
+    REFERENCE_TIME LateLimit() const override { return kMaxReferenceTime; }
+    void DoRenderSample(IMediaSample* sample) override {
+        TRecord record{};
+        sample->GetTime(&record.start, &record.stop);
+        record.discontinuity = sample->IsDiscontinuity() == S_OK;
+        BYTE* data = nullptr;
+        sample->GetPointer(&data);
+        record.bytes.assign(data, data + sample->GetActualDataLength());
+        std::lock_guard lock(mutex_);
+        records_.push_back(std::move(record));
+        segmentStart_ = InputPin()->CurrentStartTime();
+        ++segments_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<TRecord> records_;
+    REFERENCE_TIME segmentStart_ = -1;
+    int segments_ = 0;
+};
+
+// Polls Done for up to 5 s.
+template <class Pred>
+bool WaitUntil(Pred done) {
+    for (int i = 0; i < 500 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+}
