@@ -680,6 +680,8 @@ public:
     // Run by the window timers 1 and 4.
     void AutoExpandTimerFired();
     void AutoScrollTimerFired();
+    // The hint text for a node's cell: the tooltip's (the cell's text) or the hint's.
+    virtual String NodeHint(PViewNode node, TColumnIndex column, bool tooltip);
     // Data transfer through the clipboard; nothing is transferred yet.
     virtual void CopyToClipboard() {}
     virtual void CutToClipboard() {}
@@ -711,6 +713,8 @@ private:
     void CMColorChanged(TMessage& message);
     void CMFontChanged(TMessage& message);
     void CMDrag(TMessage& message);
+    void CMHintShow(TMessage& message);
+    void CMHintShowPause(TMessage& message);
 
     // Keyboard steps.
     // Backspace, Tab, Page Up/Down, Home, End and the arrows; false for any other key.
@@ -737,6 +741,9 @@ private:
     // The header's rectangle in window coordinates.
     TRect WindowHeaderRect();
     void HeaderFontFollowsTree();
+    // A hint is out of place: the mouse is captured, a drag, rubber band, scroll or header
+    // gesture runs, hints are off, or neither the tree nor its form or program is active.
+    bool HintRefusedNow(PViewNode hitNode);
     // Asks OnDragOver for a framework drag at the point; answers the drop effect.
     int VCLDragOver(TObject* source, TDragState state, TPoint screenPoint, bool& accepted);
 
@@ -746,6 +753,7 @@ private:
     TRect updateRect_;
     TDragObject* vclDragObject_ = nullptr;
     int vclDragEffect_ = 0;
+    TRect lastHintRect_; // client area of the hint shown last; empty when refused
 
     // ---- position-cache worker and internals ----
 protected:

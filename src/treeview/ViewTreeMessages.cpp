@@ -34,6 +34,8 @@ UI_MESSAGE_MAP(TBaseViewTree, t) {
     t.On<&TBaseViewTree::CMColorChanged>(CM_COLORCHANGED);
     t.On<&TBaseViewTree::CMFontChanged>(CM_FONTCHANGED);
     t.On<&TBaseViewTree::CMDrag>(CM_DRAG);
+    t.On<&TBaseViewTree::CMHintShow>(CM_HINTSHOW);
+    t.On<&TBaseViewTree::CMHintShowPause>(CM_HINTSHOWPAUSE);
 }
 
 // The colour-mapped image sets follow the new system colours; the window's own
