@@ -666,7 +666,7 @@ private:
 
     // ---- keyboard and window messages (ViewTreeKeyboard.cpp, ViewTreeKeyNavigation.cpp,
     //      ViewTreeIncrementalSearch.cpp, ViewTreeTimers.cpp, ViewTreeFrame.cpp, ViewTreeFocus.cpp,
-    //      ViewTreeWindowMessages.cpp) ----
+    //      ViewTreeHints.cpp, ViewTreeWindowMessages.cpp) ----
 public:
     // One typed UTF-16 unit for the type-ahead search (VK_BACK shortens the text); a high
     // surrogate waits for its low half, the pair searching as one character.
@@ -710,7 +710,6 @@ private:
     void WMNCDestroy(TMessage& message);
     void WMGetObject(TMessage& message);
     void WMClipboardCommand(TMessage& message);
-    void CMColorChanged(TMessage& message);
     void CMFontChanged(TMessage& message);
     void CMDrag(TMessage& message);
     void CMHintShow(TMessage& message);
@@ -733,14 +732,15 @@ private:
     void AskForHelp();
     // The search state every interruption clears: timer 7, the buffer and the last hit.
     void StopIncrementalSearch();
-    // Timers 1 to 4 and 7 stopped, panning ended, the hint cancelled: no gesture outlives the focus.
+    // Timers 1 to 4 and 7 stopped, the search ended, the hint cancelled: no gesture outlives the focus.
     void StopGestureTimers();
     // The search walk's step in the configured mode and Direction, wrapping at the ends.
     PViewNode SearchStep(PViewNode node, bool forward);
-    void PaintFrame(HDC dc);
+    // The header at its place in a device context of the whole window.
+    void DrawHeaderInFrame(HDC dc);
+    void PaintBorder(HDC dc);
     // The header's rectangle in window coordinates.
     TRect WindowHeaderRect();
-    void HeaderFontFollowsTree();
     // A hint is out of place: the mouse is captured, a drag, rubber band, scroll or header
     // gesture runs, hints are off, or neither the tree nor its form or program is active.
     bool HintRefusedNow(PViewNode hitNode);

@@ -42,23 +42,29 @@ TRect TBaseViewTree::WindowHeaderRect() {
 }
 
 void TBaseViewTree::WMNCPaint(TMessage& message) {
-    // The window system's frame and scroll bars; the tree draws the rest.
-    DefaultHandler(message);
+    // The window system's frame and scroll bars and the framework's bevels; the tree draws
+    // the header and the border.
+    InheritedMessage(message);
     HDC dc = GetWindowDC(Handle());
-    PaintFrame(dc);
+    DrawHeaderInFrame(dc);
+    PaintBorder(dc);
     ReleaseDC(Handle(), dc);
 }
 
-void TBaseViewTree::PaintFrame(HDC dc) {
+void TBaseViewTree::DrawHeaderInFrame(HDC dc) {
+    if (!header_ || !header_->Visible()) return;
     const TRect header = WindowHeaderRect();
-    if (header_ && header_->Visible()) {
-        POINT previous{};
-        SetViewportOrgEx(dc, header.Left, header.Top, &previous);
-        header_->Columns()->DrawHeader(dc, TRect{0, 0, header.Width(), header.Height()}, -EffectiveOffsetX());
-        SetViewportOrgEx(dc, previous.x, previous.y, nullptr);
-    }
+    POINT previous{};
+    SetViewportOrgEx(dc, header.Left, header.Top, &previous);
+    header_->Columns()->DrawHeader(dc, TRect{0, 0, header.Width(), header.Height()}, -EffectiveOffsetX());
+    SetViewportOrgEx(dc, previous.x, previous.y, nullptr);
+}
+
+// BorderWidth pixels in BorderColor around header and rows.
+void TBaseViewTree::PaintBorder(HDC dc) {
     const int border = BorderWidth();
     if (border <= 0) return;
+    const TRect header = WindowHeaderRect();
     const RECT inner{header.Left, header.Top, header.Right, header.Bottom + ClientHeight()};
     const RECT outer{inner.left - border, inner.top - border, inner.right + border, inner.bottom + border};
     HBRUSH brush = CreateSolidBrush(ColorToRGB(colors_->Color(TVTColors::BorderColor)));
@@ -94,12 +100,6 @@ void TBaseViewTree::WMPrintClient(TMessage& message) {
 }
 
 void TBaseViewTree::WMPrint(TMessage& message) {
-    if (!(message.LParam & PRF_CHECKVISIBLE) || IsWindowVisible(Handle())) {
-        if (header_ && header_->Visible()) {
-            const TRect header = header_->HeaderRect();
-            header_->Columns()->DrawHeader(HDC(message.WParam), TRect{0, 0, header.Width(), header.Height()},
-                                           -EffectiveOffsetX());
-        }
-    }
+    if (!(message.LParam & PRF_CHECKVISIBLE) || IsWindowVisible(Handle())) DrawHeaderInFrame(HDC(message.WParam));
     InheritedMessage(message);
 }

@@ -14,15 +14,6 @@
 
 namespace {
 
-// The modifiers of a key message: Shift and Ctrl as they are held, Alt from the key data.
-TShiftState KeyMessageShiftState(LPARAM keyData) {
-    TShiftState shift;
-    if (GetKeyState(VK_SHIFT) < 0) shift.Include(ssShift);
-    if (GetKeyState(VK_CONTROL) < 0) shift.Include(ssCtrl);
-    if (keyData & (LPARAM(1) << 29)) shift.Include(ssAlt);
-    return shift;
-}
-
 // A key typing one of "*+-/" without Ctrl (Shift+= is plus) stands for that keypad operator.
 uint16_t KeypadOperatorOf(uint16_t key) {
     std::array<BYTE, 256> state{};
@@ -48,7 +39,7 @@ void TBaseViewTree::WMKeyDown(TMessage& message) {
     InheritedMessage(message);
     uint16_t key = uint16_t(message.WParam);
     if (key == 0) return;
-    TShiftState shift = KeyMessageShiftState(message.LParam);
+    TShiftState shift = KeyboardStateToShiftState();
     if (!DoKeyAction(key, shift)) return;
     if (states_.Contains(tsKeyCheckPending) && key != VK_SPACE) CancelPendingCheck();
     if (!HandleNavigationKey(key, shift)) HandleCommandKey(KeypadOperatorOf(key), shift);

@@ -31,7 +31,6 @@ UI_MESSAGE_MAP(TBaseViewTree, t) {
     t.On<&TBaseViewTree::WMNCDestroy>(WM_NCDESTROY);
     t.On<&TBaseViewTree::WMGetObject>(WM_GETOBJECT);
     for (UINT command : {WM_COPY, WM_CUT, WM_PASTE}) t.On<&TBaseViewTree::WMClipboardCommand>(command);
-    t.On<&TBaseViewTree::CMColorChanged>(CM_COLORCHANGED);
     t.On<&TBaseViewTree::CMFontChanged>(CM_FONTCHANGED);
     t.On<&TBaseViewTree::CMDrag>(CM_DRAG);
     t.On<&TBaseViewTree::CMHintShow>(CM_HINTSHOW);

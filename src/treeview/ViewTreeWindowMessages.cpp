@@ -1,5 +1,5 @@
 // The tree's other window and framework messages: sizing, enabling and
-// destruction, font and colour changes, the accessibility query, the clipboard
+// destruction, font changes, the accessibility query, the clipboard
 // commands and the framework's drag and drop (DragType dtVCL).
 
 #include "platform/ui/ControlMessages.h"
@@ -50,24 +50,10 @@ void TBaseViewTree::WMNCDestroy(TMessage& message) {
     InheritedMessage(message);
 }
 
-void TBaseViewTree::CMColorChanged(TMessage& message) {
-    InheritedMessage(message);
-    if (Loading()) return;
-    BuildButtonBitmaps(true, false);
-    if (HandleAllocated()) Invalidate();
-}
-
+// The framework repaints (the painter rebuilds the buttons for the new colours); a header
+// with ParentFont takes the tree's font.
 void TBaseViewTree::CMFontChanged(TMessage& message) {
     InheritedMessage(message);
-    if (!Loading()) {
-        BuildButtonBitmaps(true, false);
-        if (HandleAllocated()) Invalidate();
-    }
-    HeaderFontFollowsTree();
-}
-
-// The header's share of CM_PARENTFONTCHANGED: with ParentFont it takes the tree's font.
-void TBaseViewTree::HeaderFontFollowsTree() {
     if (!header_ || !header_->ParentFont()) return;
     header_->Font()->Assign(Font());
     header_->Invalidate();

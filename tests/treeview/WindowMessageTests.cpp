@@ -103,6 +103,22 @@ TEST(TreeFrame, NonClientPaintDrawsTheHeaderAndTheBorderInBorderColor) {
     EXPECT_EQ(SendMessageW(t.tree->Handle(), WM_ERASEBKGND, 0, 0), 1);
 }
 
+TEST(TreeFrame, PrintingDrawsTheHeaderAndPaintingRemembersItsArea) {
+    TInputTree t(3);
+    t.tree->Header()->SetBackground(clLime);
+    ShowHeader(t);
+    TTreeDib dib(t.tree->Width(), t.tree->Height());
+    dib.Fill(0);
+    t.tree->Perform(WM_PRINT, WPARAM(dib.Dc()), PRF_NONCLIENT);
+    EXPECT_EQ(dib.At(185, kHeaderHeight / 2), DibPixel(clLime));
+    EXPECT_EQ(dib.At(185, kHeaderHeight + 5), 0u); // the rows are not asked for
+
+    const RECT area{10, 20, 50, 60};
+    InvalidateRect(t.tree->Handle(), &area, FALSE);
+    UpdateWindow(t.tree->Handle());
+    EXPECT_EQ(t.tree->LastUpdateRect(), (TRect{10, 20, 50, 60}));
+}
+
 TEST(WindowFocus, FocusLossCancelModeAndContextMenuEndTheGesturesUnderWay) {
     struct Case {
         const char* name;
