@@ -62,8 +62,9 @@ void TBaseViewTree::CMHintShow(TMessage& message) {
         const bool insideExtent = cursor.X >= left && cursor.X < right;
         if (hintMode_ == hmTooltip) {
             const TRect textRect = DisplayRect(node, column, true, true, true);
-            const bool cutOff = textRect.Right > std::min(right - 1, ClientWidth()) || textRect.Left < std::max(left, 0) ||
-                                textRect.Bottom > ClientHeight() || textRect.Top < 0;
+            const bool cutOff = textRect.Right > std::min(right - 1, ClientWidth()) ||
+                                textRect.Left < std::max(left, 0) || textRect.Bottom > ClientHeight() ||
+                                textRect.Top < 0;
             shown = PointInRect(textRect, cursor) && insideExtent && (node->states.Contains(nsMultiline) || cutOff);
             area = textRect;
             info.HintPos = ClientToScreen(textRect.TopLeft());

@@ -46,7 +46,9 @@ bool TBaseViewTree::HandleNavigationKey(uint16_t key, TShiftState shift) {
     const auto before = [this](PViewNode node, PViewNode reference) {
         return node && reference && CompareWalkOrder(node, reference) < 0;
     };
-    const auto columnStep = [this] { return HasHeaderColumns() ? header_->Columns()->AverageScrollableWidth() : int(indent_); };
+    const auto columnStep = [this] {
+        return HasHeaderColumns() ? header_->Columns()->AverageScrollableWidth() : int(indent_);
+    };
     const bool gridFocus = HasOption(toExtendedFocus) && HasOption(toGridExtensions);
 
     switch (key) {
@@ -184,7 +186,10 @@ void TBaseViewTree::PageColumns(bool down) {
     if (!columns->IsValidColumn(column)) return;
     const int clientWidth = ClientWidth();
     int walked = columns->VisibleFixedWidth();
-    for (TColumnIndex next; (next = down ? columns->NextVisibleColumn(column) : columns->PreviousVisibleColumn(column)) >= 0;) {
+    const auto step = [columns, down](TColumnIndex c) {
+        return down ? columns->NextVisibleColumn(c) : columns->PreviousVisibleColumn(c);
+    };
+    for (TColumnIndex next; (next = step(column)) >= 0;) {
         if (columns->Items(next)->Fixed() || walked + columns->Items(column)->Width() >= clientWidth) break;
         walked += columns->Items(column)->Width();
         column = next;

@@ -43,7 +43,8 @@ void AddChildrenToRowOne(TInputTree& t) {
 
 // Three columns of 60 pixels, the tree focused on row 5 in column 1.
 void AddThreeColumns(TInputTree& t) {
-    for (const char16_t* caption : {u"名称", u"大小", u"时长"}) t.tree->Header()->Columns()->AddColumn(caption, 60);
+    for (const char16_t* caption : {u"名称", u"大小", u"时长"})
+        t.tree->Header()->Columns()->AddColumn(caption, 60);
     t.tree->SetFocusedNode(t.Row(5));
     t.tree->FocusColumn(1);
 }
@@ -141,7 +142,7 @@ TEST(Keyboard, NavigationMovesTheFocusAndTheSelectionByTheShiftAndCtrlRules) {
     });
 }
 
-TEST(Keyboard, HomeAndEndReachTheEdgesOfNodesAndColumns) {
+TEST(Keyboard, HomeEndAndShiftedPageKeysReachTheEdgesOfNodesAndColumns) {
     const auto grid = [](TInputTree& t) {
         AddThreeColumns(t);
         t.SetOption(toGridExtensions, true);
@@ -159,6 +160,13 @@ TEST(Keyboard, HomeAndEndReachTheEdgesOfNodesAndColumns) {
              EXPECT_EQ(t.tree->FocusedNode(), t.Row(5));
              EXPECT_EQ(t.tree->OffsetY(), t.tree->ClientHeight() - t.tree->RangeY());
          }},
+        {"Shift+Page Down moves the focused column a page right", AddThreeColumns, VK_NEXT, {VK_SHIFT},
+         [](TInputTree& t) {
+             EXPECT_EQ(t.tree->FocusedColumn(), 2);
+             EXPECT_EQ(t.tree->FocusedNode(), t.Row(5));
+         }},
+        {"Shift+Page Up moves it a page left", AddThreeColumns, VK_PRIOR, {VK_SHIFT},
+         [](TInputTree& t) { EXPECT_EQ(t.tree->FocusedColumn(), 0); }},
         {"grid: Home moves only to the first column", grid, VK_HOME, {},
          [](TInputTree& t) {
              EXPECT_EQ(t.tree->FocusedNode(), t.Row(5));

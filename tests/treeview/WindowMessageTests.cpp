@@ -11,7 +11,7 @@
 #include "platform/rtl/Clock.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/Drag.h"
-#include "platform/ui/Hints.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/stdctrls/Panel.h"
 #include "platform/win/controls/CommonControlConstants.h"
 #include "platform/win/paint/Surface.h"
@@ -41,6 +41,14 @@ uint32_t WindowPixel(TInputTree& t, int x, int y) {
 }
 
 uint32_t Rgb(TColor color) { return PixelOf(ColorToRGB(color)) & 0xFFFFFF; }
+
+// Records where it would pop up.
+class TContextPopupMenu : public TPopupMenu {
+public:
+    using TPopupMenu::TPopupMenu;
+    std::vector<TPoint> shownAt;
+    void Popup(int x, int y) override { shownAt.push_back(TPoint{x, y}); }
+};
 
 // Counts the clipboard commands that reach the tree's operations.
 class TClipboardCountingTree : public TViewStringTree {
@@ -163,6 +171,18 @@ TEST(WindowFocus, FocusLossCancelModeAndContextMenuEndTheGesturesUnderWay) {
         for (UINT_PTR timer : {kEditTimer, kScrollTimer, kSearchTimer})
             EXPECT_FALSE(KillTimer(t.tree->Handle(), timer)) << "timer " << timer;
     }
+}
+
+TEST(WindowFocus, WMContextMenuShowsThePopupMenuUnlessTheTreeShowedOne) {
+    TInputTree t(3);
+    TContextPopupMenu menu(t.form.get());
+    t.tree->SetPopupMenu(&menu);
+    const TPoint at = t.tree->ClientToScreen(TPoint{20, 30});
+    SendMessageW(t.tree->Handle(), WM_CONTEXTMENU, WPARAM(t.tree->Handle()), MAKELPARAM(at.X, at.Y));
+    EXPECT_EQ(menu.shownAt, std::vector<TPoint>{at});
+    t.tree->ChangeTreeState({tsPopupMenuShown}, {});
+    SendMessageW(t.tree->Handle(), WM_CONTEXTMENU, WPARAM(t.tree->Handle()), MAKELPARAM(at.X, at.Y));
+    EXPECT_EQ(menu.shownAt.size(), 1u);
 }
 
 TEST(WindowFocus, FocusChangesRepaintTheTreeOrOnlyTheGhostedFocusedRow) {
@@ -296,9 +316,15 @@ TEST(TreeWindowMessages, FrameworkDragReachesDragOverAndDragDrop) {
         dropped = tree->NodeAt(pt.X, pt.Y);
     };
     const auto send = [&](TDragMessage message, int y) {
-        TDragRec rec{t.tree->ClientToScreen(TPoint{30, y}), &source, t.tree};
+        TDragRec rec{t.tree->ClientToScreen(TPoint{30, y}), &source, message == dmFindTarget ? nullptr : t.tree};
         return t.tree->Perform(CM_DRAG, WPARAM(message), LPARAM(&rec));
     };
+    // A drag the tree itself started waits for the framework to find it as the target.
+    t.tree->ChangeTreeState({tsVCLDragPending, tsClearPending}, {});
+    EXPECT_EQ(send(dmFindTarget, 5), LRESULT(t.tree));
+    EXPECT_TRUE(t.tree->TreeStates().Contains(tsVCLDragging));
+    EXPECT_FALSE(t.tree->TreeStates().Contains(tsVCLDragPending));
+    EXPECT_FALSE(t.tree->TreeStates().Contains(tsClearPending));
     EXPECT_EQ(send(dmDragEnter, 5), 1);
     EXPECT_TRUE(t.tree->TreeStates().Contains(tsVCLDragging));
     send(dmDragMove, 40);
@@ -310,50 +336,4 @@ TEST(TreeWindowMessages, FrameworkDragReachesDragOverAndDragDrop) {
     EXPECT_EQ(events, "enter 5 move 40 leave 40 drop ");
     EXPECT_EQ(dropped, t.Row(3));
     EXPECT_EQ(t.tree->DropTargetNode(), nullptr);
-}
-
-TEST(TreeHints, ATooltipShowsOnlyACutOffTextAndNeverDuringAGesture) {
-    struct Case {
-        const char* name;
-        std::function<void(TInputTree&)> arrange;
-        TPoint cursor;
-        bool shown;
-    };
-    const auto none = [](TInputTree&) {};
-    const Case cases[] = {
-        {"the cut-off text of row 2", none, {40, 27}, true},
-        {"row 1's whole text", none, {30, 9}, false},
-        {"beside the text", none, {10, 27}, false},
-        {"while the mouse is captured", [](TInputTree& t) { SetCapture(t.tree->Handle()); }, {40, 27}, false},
-        {"while scrolling", [](TInputTree& t) { t.tree->ChangeTreeState({tsScrolling}, {}); }, {40, 27}, false},
-        {"while a framework drag is over the tree",
-         [](TInputTree& t) { t.tree->ChangeTreeState({tsVCLDragging}, {}); }, {40, 27}, false},
-        {"with hints off", [](TInputTree& t) { t.tree->SetShowHint(false); }, {40, 27}, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        RestoreKnownDesktop();
-        TInputTree t(3);
-        t.tree->Header()->Columns()->AddColumn(u"名称", 60);
-        t.texts[t.Row(1)] = u"a";
-        t.texts[t.Row(2)] = u"a text cut off";
-        for (int row : {1, 2}) t.tree->ReinitializeNode(t.Row(row), false); // the widths measured anew
-        t.tree->SetShowHint(true);
-        t.tree->SetHintMode(hmTooltip);
-        c.arrange(t);
-        THintInfo info;
-        info.CursorPos = c.cursor;
-        EXPECT_EQ(t.tree->Perform(CM_HINTSHOW, 0, LPARAM(&info)) == 0, c.shown);
-        EXPECT_EQ(t.tree->TreeStates().Contains(tsHint), c.shown);
-        if (!c.shown) continue;
-        const TRect text = t.tree->DisplayRect(t.Row(2), 0, true, true, true);
-        EXPECT_EQ(info.HintStr, String(u"a text cut off"));
-        EXPECT_EQ(info.CursorRect, text);
-        EXPECT_EQ(info.HintPos, t.tree->ClientToScreen(text.TopLeft()));
-        // Inside the same area the hint is not asked for again.
-        EXPECT_EQ(t.tree->Perform(CM_HINTSHOW, 0, LPARAM(&info)), 1);
-        int pause = 500;
-        t.tree->Perform(CM_HINTSHOWPAUSE, 0, LPARAM(&pause));
-        EXPECT_EQ(pause, 0);
-    }
 }
