@@ -20,6 +20,9 @@
 //   collapsing and expanding a node of 100,000 children, each repainted
 //   one scroll step of three rows, against the platform tree view's three
 //     line steps, each repainted
+//   Page Down through the raw input in the middle of the million (focus moved
+//     and the page scrolled and repainted), against the platform tree view's
+//     Page Down and against the same repaint through UpdateWindow alone
 //   the cost per painted row and the allocations per paint after the first
 // Each figure is the median of several rounds; the last line holds the ratios.
 
@@ -300,6 +303,26 @@ void PaintingFigures() {
         UpdateWindow(platformWindow);
     });
 
+    // Page Down through the raw input, a page on from the middle at each press.
+    const auto pageDown = [](HWND target) {
+        DesktopPress(VK_NEXT);
+        Pump();
+        UpdateWindow(target);
+    };
+    tree->SetFocus();
+    tree->SetFocusedNode(tree->NodeAt(10, 10));
+    Pump();
+    UpdateWindow(window);
+    const uint32_t pageStart = tree->NodeTop(tree->FocusedNode());
+    const double page = TTiming(31).Repeat(20).MedianSeconds([&] { pageDown(window); });
+    const uint32_t pagedRows = (tree->NodeTop(tree->FocusedNode()) - pageStart) / uint32_t(rowHeight);
+    const double pageRepaint = TTiming(31).Repeat(20).MedianSeconds([&] { RepaintAll(window); });
+    platformTree->SetFocus();
+    platformTree->SetSelected(platformTree->GetNodeAt(10, 10));
+    Pump();
+    UpdateWindow(platformWindow);
+    const double platformPage = TTiming(31).Repeat(20).MedianSeconds([&] { pageDown(platformWindow); });
+
     std::printf("paint: %s; %d rows a screen of %d x %d\n", pinned ? "pinned to one core" : "not pinned", screenRows,
                 kPaintClientWidth, kPaintClientHeight);
     std::printf("string tree of %d nodes built, first screen painted  %8.1f ms (goal below 1000; platform tree view "
@@ -311,10 +334,14 @@ void PaintingFigures() {
                 1e3 * collapse, 1e3 * expand);
     std::printf("scroll step of 3 rows, repainted            %8.3f ms (goal below 16; platform 3 line steps %.3f ms)\n",
                 1e3 * scroll, 1e3 * platformScroll);
+    std::printf("Page Down through the raw input, repainted   %8.3f ms (goal below 16; platform Page Down %.3f ms; "
+                "the repaint alone %.3f ms; the focus went %u rows on)\n",
+                1e3 * page, 1e3 * platformPage, 1e3 * pageRepaint, pagedRows);
     std::printf("paint ratios: first screen / platform %.3f (goal <= 0.5), first screen / DrawTextW floor %.1f, "
-                "screen / floor %.2f, scroll / platform %.2f (goal <= 2), collapse / frame %.3f, expand / frame %.3f\n",
+                "screen / floor %.2f, scroll / platform %.2f (goal <= 2), collapse / frame %.3f, expand / frame %.3f, "
+                "Page Down / platform %.2f (goal <= 2), Page Down / repaint alone %.2f\n",
                 firstScreen / platformFirstScreen, firstScreen / floor, screen / floor, scroll / platformScroll,
-                collapse / kFrameSeconds, expand / kFrameSeconds);
+                collapse / kFrameSeconds, expand / kFrameSeconds, page / platformPage, page / pageRepaint);
     delete platformForm;
     delete form;
     Pump();

@@ -41,6 +41,7 @@
 #include "treeview/ViewTreeTypes.h"
 
 class TChangeLink;
+class TDragObject;
 class TCustomImageList;
 class TPicture;
 struct TTreePaintState;
@@ -662,6 +663,97 @@ private:
     bool PositionCacheLookupByNode(PViewNode node, PViewNode& entryNode, uint32_t& top) const;
     // Keeps the view sensible after a node opened or closed by HeightDelta pixels.
     void KeepViewAfterToggle(PViewNode node, bool expanded, int heightDelta);
+
+    // ---- keyboard and window messages (ViewTreeKeyboard.cpp, ViewTreeKeyNavigation.cpp,
+    //      ViewTreeIncrementalSearch.cpp, ViewTreeTimers.cpp, ViewTreeFrame.cpp, ViewTreeFocus.cpp,
+    //      ViewTreeHints.cpp, ViewTreeWindowMessages.cpp) ----
+public:
+    // One typed UTF-16 unit for the type-ahead search (VK_BACK shortens the text); a high
+    // surrogate waits for its low half, the pair searching as one character.
+    void ProcessSearchKey(char16_t charCode);
+    const String& SearchBuffer() const noexcept { return searchBuffer_; }
+    PViewNode LastSearchHit() const noexcept { return lastSearchNode_; }
+    // The client rectangle the last window paint covered.
+    TRect LastUpdateRect() const noexcept { return updateRect_; }
+    // The rows under the client rectangle Update, painted at the same place on Canvas.
+    void RenderClient(TCanvas* canvas, TRect update, TPaintTreeOptions options);
+    // Run by the window timers 1 and 4.
+    void AutoExpandTimerFired();
+    void AutoScrollTimerFired();
+    // The hint text for a node's cell: the tooltip's (the cell's text) or the hint's.
+    virtual String NodeHint(PViewNode node, TColumnIndex column, bool tooltip);
+    // Data transfer through the clipboard; nothing is transferred yet.
+    virtual void CopyToClipboard() {}
+    virtual void CutToClipboard() {}
+    virtual bool PasteFromClipboard() { return false; }
+
+private:
+    void WMKeyDown(TMessage& message);
+    void WMKeyUp(TMessage& message);
+    void WMChar(TMessage& message);
+    void WMImeChar(TMessage& message);
+    void WMGetDlgCode(TMessage& message);
+    void WMTimer(TMessage& message);
+    void WMPaint(TMessage& message);
+    void WMEraseBkgnd(TMessage& message);
+    void WMPrintClient(TMessage& message);
+    void WMPrint(TMessage& message);
+    void WMNCCalcSize(TMessage& message);
+    void WMNCHitTest(TMessage& message);
+    void WMNCPaint(TMessage& message);
+    void WMSize(TMessage& message);
+    void WMSetFocus(TMessage& message);
+    void WMKillFocus(TMessage& message);
+    void WMCancelMode(TMessage& message);
+    void WMContextMenu(TMessage& message);
+    void WMEnable(TMessage& message);
+    void WMNCDestroy(TMessage& message);
+    void WMGetObject(TMessage& message);
+    void WMClipboardCommand(TMessage& message);
+    void CMFontChanged(TMessage& message);
+    void CMDrag(TMessage& message);
+    void CMHintShow(TMessage& message);
+    void CMHintShowPause(TMessage& message);
+
+    // Keyboard steps.
+    // Backspace, Tab, Page Up/Down, Home, End and the arrows; false for any other key.
+    bool HandleNavigationKey(uint16_t key, TShiftState shift);
+    void HandleCommandKey(uint16_t key, TShiftState shift);
+    // The focus moved by Tab through the focusable columns, then the nodes.
+    void TabToNextCell(bool backwards);
+    void PageNodes(bool down);
+    void PageColumns(bool down);
+    // Home (Start) or End; false when no column can take the focus.
+    bool MoveToEdge(bool start, TShiftState shift);
+    void PressCheckByKey();
+    // A check box pressed by Space or the mouse returns to its normal image; nothing is applied.
+    void CancelPendingCheck();
+    void ShowFocusedNodePopup();
+    void AskForHelp();
+    // The search state every interruption clears: timer 7, the buffer and the last hit.
+    void StopIncrementalSearch();
+    // Timers 1 to 4 and 7 stopped, the search ended, the hint cancelled: no gesture outlives the focus.
+    void StopGestureTimers();
+    // The search walk's step in the configured mode and Direction, wrapping at the ends.
+    PViewNode SearchStep(PViewNode node, bool forward);
+    // The header at its place in a device context of the whole window.
+    void DrawHeaderInFrame(HDC dc);
+    void PaintBorder(HDC dc);
+    // The header's rectangle in window coordinates.
+    TRect WindowHeaderRect();
+    // A hint is out of place: the mouse is captured, a drag, rubber band, scroll or header
+    // gesture runs, hints are off, or neither the tree nor its form or program is active.
+    bool HintRefusedNow(PViewNode hitNode);
+    // Asks OnDragOver for a framework drag at the point; answers the drop effect.
+    int VCLDragOver(TObject* source, TDragState state, TPoint screenPoint, bool& accepted);
+
+    String searchBuffer_;
+    char16_t pendingHighSurrogate_ = 0;
+    int imeUnitsToSearch_ = 0; // input-method text goes to the search without a key down
+    TRect updateRect_;
+    TDragObject* vclDragObject_ = nullptr;
+    int vclDragEffect_ = 0;
+    TRect lastHintRect_; // client area of the hint shown last; empty when refused
 
     // ---- position-cache worker and internals ----
 protected:

@@ -219,6 +219,11 @@ String TCustomViewStringTree::NodeHintText(PViewNode node, TColumnIndex column,
     return hint;
 }
 
+String TCustomViewStringTree::NodeHint(PViewNode node, TColumnIndex column, bool tooltip) {
+    TVTTooltipLineBreakStyle lineBreakStyle = hlbDefault;
+    return tooltip ? NodeTooltipText(node, column, lineBreakStyle) : NodeHintText(node, column, lineBreakStyle);
+}
+
 String TCustomViewStringTree::NodeTooltipText(PViewNode node, TColumnIndex column,
                                               TVTTooltipLineBreakStyle& lineBreakStyle) {
     if (!OnGetHint) return Text(node, column);

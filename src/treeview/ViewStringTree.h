@@ -64,6 +64,7 @@ public:
     int DoIncrementalSearch(PViewNode node, const String& searchText) override;
     String NodeHintText(PViewNode node, TColumnIndex column, TVTTooltipLineBreakStyle& lineBreakStyle);
     String NodeTooltipText(PViewNode node, TColumnIndex column, TVTTooltipLineBreakStyle& lineBreakStyle);
+    String NodeHint(PViewNode node, TColumnIndex column, bool tooltip) override;
     bool CellIsEmpty(PViewNode node, TColumnIndex column) override;
     void InvalidateRow(PViewNode node) override;
     void ReinitializeNode(PViewNode node, bool recursive) override;

@@ -1,5 +1,6 @@
 // The tree's message handlers.
 
+#include "platform/ui/ControlMessages.h"
 #include "platform/win/Constants.h"
 #include "treeview/BaseViewTree.h"
 #include "treeview/TreeGlobals.h"
@@ -8,6 +9,32 @@
 UI_MESSAGE_MAP(TBaseViewTree, t) {
     t.On<&TBaseViewTree::CMSysColorChange>(CM_SYSCOLORCHANGE);
     t.On<&TBaseViewTree::WMValidationReport>(kValidationReport);
+    t.On<&TBaseViewTree::WMKeyDown>(WM_KEYDOWN);
+    t.On<&TBaseViewTree::WMKeyUp>(WM_KEYUP);
+    t.On<&TBaseViewTree::WMChar>(WM_CHAR);
+    t.On<&TBaseViewTree::WMImeChar>(WM_IME_CHAR);
+    t.On<&TBaseViewTree::WMGetDlgCode>(WM_GETDLGCODE);
+    t.On<&TBaseViewTree::WMTimer>(WM_TIMER);
+    t.On<&TBaseViewTree::WMPaint>(WM_PAINT);
+    t.On<&TBaseViewTree::WMEraseBkgnd>(WM_ERASEBKGND);
+    t.On<&TBaseViewTree::WMPrintClient>(WM_PRINTCLIENT);
+    t.On<&TBaseViewTree::WMPrint>(WM_PRINT);
+    t.On<&TBaseViewTree::WMNCCalcSize>(WM_NCCALCSIZE);
+    t.On<&TBaseViewTree::WMNCHitTest>(WM_NCHITTEST);
+    t.On<&TBaseViewTree::WMNCPaint>(WM_NCPAINT);
+    t.On<&TBaseViewTree::WMSize>(WM_SIZE);
+    t.On<&TBaseViewTree::WMSetFocus>(WM_SETFOCUS);
+    t.On<&TBaseViewTree::WMKillFocus>(WM_KILLFOCUS);
+    t.On<&TBaseViewTree::WMCancelMode>(WM_CANCELMODE);
+    t.On<&TBaseViewTree::WMContextMenu>(WM_CONTEXTMENU);
+    t.On<&TBaseViewTree::WMEnable>(WM_ENABLE);
+    t.On<&TBaseViewTree::WMNCDestroy>(WM_NCDESTROY);
+    t.On<&TBaseViewTree::WMGetObject>(WM_GETOBJECT);
+    for (UINT command : {WM_COPY, WM_CUT, WM_PASTE}) t.On<&TBaseViewTree::WMClipboardCommand>(command);
+    t.On<&TBaseViewTree::CMFontChanged>(CM_FONTCHANGED);
+    t.On<&TBaseViewTree::CMDrag>(CM_DRAG);
+    t.On<&TBaseViewTree::CMHintShow>(CM_HINTSHOW);
+    t.On<&TBaseViewTree::CMHintShowPause>(CM_HINTSHOWPAUSE);
 }
 
 // The colour-mapped image sets follow the new system colours; the window's own

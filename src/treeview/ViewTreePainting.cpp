@@ -466,9 +466,9 @@ void TBaseViewTree::PaintColumnStrips(TCanvas* canvas, TRect r, int windowLeft, 
     }
 }
 
-void TBaseViewTree::Paint() {
-    TCanvas* canvas = Canvas();
-    const TRect update = canvas->ClipRect();
+void TBaseViewTree::Paint() { RenderClient(Canvas(), Canvas()->ClipRect(), kWindowPaintOptions); }
+
+void TBaseViewTree::RenderClient(TCanvas* canvas, TRect update, TPaintTreeOptions options) {
     if (update.Width() <= 0 || update.Height() <= 0) return;
     // Fixed columns stay put: client point (x, y) shows tree point (x, y - OffsetY) left of the
     // fixed width and (x - OffsetX, y - OffsetY) right of it.
@@ -477,9 +477,9 @@ void TBaseViewTree::Paint() {
         RenderTree(canvas,
                    TRect{update.Left, update.Top - offsetY_, std::min(update.Right, fixedWidth),
                          update.Bottom - offsetY_},
-                   TPoint{update.Left, update.Top}, kWindowPaintOptions);
+                   TPoint{update.Left, update.Top}, options);
     const int left = std::max(update.Left, fixedWidth);
     if (left < update.Right)
         RenderTree(canvas, TRect{left - offsetX_, update.Top - offsetY_, update.Right - offsetX_, update.Bottom - offsetY_},
-                   TPoint{left, update.Top}, kWindowPaintOptions);
+                   TPoint{left, update.Top}, options);
 }

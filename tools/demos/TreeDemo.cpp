@@ -1,8 +1,8 @@
 // The category explorer on the real desktop: a form with a string tree shaped
 // like the shell's (tree lines, buttons, root lines, 16 x 16 state images),
 // "任务列表" expanded over five categories, one selected, and a header of three
-// Chinese-captioned columns in hsXPStyle, sorted by the first, drawn by a strip
-// above the tree. Once the form shows, the screen is saved as PNG and checked:
+// Chinese-captioned columns in hsXPStyle, sorted by the first, in the tree's
+// frame above the rows. Once the form shows, the screen is saved as PNG and checked:
 // the selection colour on the selected row, the dotted line alternating beside
 // the categories, ink of the Chinese captions, and the header's face and
 // captions. Then the first column is dragged by scripted messages: during the
@@ -19,7 +19,6 @@
 #include "DemoDesktop.h"
 #include "platform/rtl/UnitRegistry.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/CustomControl.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/UiUnits.h"
@@ -57,32 +56,19 @@ struct TScreenProbe {
     }
 };
 
-// The tree's header, painted by a strip above the tree while the tree has no frame of its own for it.
-class THeaderStrip : public TGraphicControl {
-public:
-    THeaderStrip(TComponent* owner, TViewStringTree* tree) : TGraphicControl(owner), tree_(tree) {}
-
-protected:
-    void Paint() override {
-        tree_->Header()->Columns()->DrawHeader(Canvas()->Handle(), TRect{0, 0, Width(), Height()},
-                                               -tree_->EffectiveOffsetX());
-    }
-
-private:
-    TViewStringTree* tree_;
-};
-
 bool Check(bool ok, const char* what) {
     std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
     return ok;
 }
 
-bool ProbeHeader(const QImage& screen, THeaderStrip* strip) {
-    TScreenProbe probe{screen, POINT{strip->Left(), strip->Top()}};
-    ClientToScreen(strip->Parent()->Handle(), &probe.origin);
+// The header lies in the tree's frame, right above its client area.
+bool ProbeHeader(const QImage& screen, TViewStringTree* tree) {
+    const int height = tree->Header()->Height();
+    TScreenProbe probe{screen, POINT{0, -height}};
+    ClientToScreen(tree->Handle(), &probe.origin);
     bool ok = Check(probe.At(kDemoColumns[0].width - 20, 3) == kXpHeaderFace, "the header shows the XP face");
     int ink = 0;
-    for (int y = 0; y < strip->Height(); ++y)
+    for (int y = 0; y < height; ++y)
         for (int x = kDemoColumns[0].width; x < kDemoColumns[0].width + kDemoColumns[1].width - 4; ++x)
             ink += qGray(screen.pixel(probe.origin.x + x, probe.origin.y + y)) < 128;
     return Check(ink > 20, "the header's Chinese caption leaves ink") && ok;
@@ -208,10 +194,6 @@ int main(int argc, char** argv) {
     header->SetHeight(22);
     header->SetOptions(header->Options() + TVTHeaderOptions{hoVisible, hoHotTrack});
     header->SetSortColumn(0);
-    auto* strip = new THeaderStrip(form, tree);
-    strip->SetParent(form);
-    strip->SetAlign(alTop);
-    strip->SetHeight(header->Height());
     for (PViewNode node : categories) tree->InvalidateRow(node);
     tree->ToggleExpanded(root);
     tree->SetNodeSelected(categories[kSelectedCategory], true);
@@ -228,7 +210,7 @@ int main(int argc, char** argv) {
         const bool saved = SaveScreen(outputPath);
         const bool treeShown = saved && ProbeScreen(tree, categories[kSelectedCategory], categories[0]);
         const bool headerShown =
-            saved && ProbeHeader(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), strip);
+            saved && ProbeHeader(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), tree);
         exitCode = treeShown && headerShown ? 0 : 1;
         drag.SetEnabled(true);
     });
