@@ -19,8 +19,8 @@ TXcImageItem::~TXcImageItem() {
     TXcImageItems* items = Items();
     if (items && !items->destroying_) {
         TStrings* strings = items->Strings();
-        const int position = strings->IndexOfObject(this);
-        if (position >= 0) strings->Delete(position);
+        const int position = Index();
+        if (position < strings->Count() && strings->Objects(position) == this) strings->Delete(position);
         SetCollection(nullptr);
         items->IndexFromStrings();
     }
@@ -36,17 +36,15 @@ String TXcImageItem::Text() const {
     if (!items) return String();
     TStrings* strings = items->Strings();
     if (strings->Count() != items->Count()) items->ResyncItems();
-    const int position = strings->IndexOfObject(this);
-    return position >= 0 ? strings->Strings(position) : String();
+    return strings->Strings(Index());
 }
 
 void TXcImageItem::SetText(const String& value) {
     TXcImageItems* items = Items();
     if (!items || Text() == value) return;
     TStrings* strings = items->Strings();
-    const int position = strings->IndexOfObject(this);
-    if (position >= 0) strings->Delete(position);
     int newPosition = Index();
+    strings->Delete(newPosition);
     if (items->ListBox()->Sorted())
         newPosition = strings->AddObject(value, this);
     else
@@ -215,6 +213,6 @@ void TXcImageItems::Notify(TCollectionItem* item, TCollectionNotification action
     TOwnedCollection::Notify(item, action);
     if (action != cnExtracting || destroying_) return;
     TStrings* strings = Strings();
-    const int position = strings->IndexOfObject(item);
-    if (position >= 0) strings->Delete(position);
+    const int position = item->Index();
+    if (position < strings->Count() && strings->Objects(position) == item) strings->Delete(position);
 }

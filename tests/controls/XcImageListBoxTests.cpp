@@ -16,6 +16,19 @@ namespace {
 // An object of the caller's riding in an item.
 class TXcFilterStandIn : public TObject {};
 
+// Counts the owner-draw notifications its rows get.
+class TXcCountingImageListBox : public TXcImageListBox {
+public:
+    using TXcImageListBox::TXcImageListBox;
+    int rowsDrawn = 0;
+
+protected:
+    void WndProc(TMessage& message) override {
+        if (message.Msg == CN_DRAWITEM) ++rowsDrawn;
+        TXcImageListBox::WndProc(message);
+    }
+};
+
 // A box shaped like the wizard's filter list: no image list, ItemHeight 17,
 // black text, yellow on the highlight. Every face measures 16 pixels here,
 // so the rows grow to 20 (the font's height and 4); with the interface
@@ -136,6 +149,26 @@ TEST_F(XcImageListBoxTest, ASelectedRowHighlightsItsTextOnlyWithAFocusRectangle)
     EXPECT_EQ(empty.find('t'), std::string::npos) << empty;
     EXPECT_EQ(empty.substr(1, width - 2), std::string(width - 2, 'h')) << "an empty text: only the row's background";
     EXPECT_EQ(ScreenRow(row / 2, width).find('h'), std::string::npos) << "row 0 unselected";
+}
+
+TEST_F(XcImageListBoxTest, TenThousandItemsDrawOnlyTheVisibleRowsAndFindTheirObjectsByIndex) {
+    auto* many = new TXcCountingImageListBox(form);
+    many->SetBounds(150, 10, 200, 5 * 20 + 4);
+    many->SetParent(form);
+    many->Items()->BeginUpdate();
+    for (int i = 0; i < 10000; ++i) many->Items()->AddObject(u"特效 " + IntToStr(i), &filters[i % 3]);
+    many->Items()->EndUpdate();
+    RunUntilIdle();
+    for (int top : {0, 5000, 9995}) {
+        many->rowsDrawn = 0;
+        many->SetTopIndex(top);
+        many->Invalidate();
+        many->Update();
+        EXPECT_GT(many->rowsDrawn, 0) << top;
+        EXPECT_LE(many->rowsDrawn, 6) << top;
+    }
+    EXPECT_EQ(many->Items()->Items(7777)->Text(), u"特效 7777");
+    EXPECT_EQ(many->Items()->GetObject(7777), &filters[7777 % 3]);
 }
 
 } // namespace
