@@ -264,6 +264,14 @@ TEST_F(XcWizardModalTest, EnterPressesNextWhileItIsShownAndEnabledElseFinish) {
     EXPECT_EQ(wizard->ActivePage(), pgFilter);
 }
 
+TEST_F(XcWizardModalTest, EnterPressesFinishWhileNextIsDisabled) {
+    EnableNextAndFinish(true);
+    pgSettings->SetButtonEnabled(bkNext, false);
+    TIdleSteps steps = Steps({[] { DesktopPress(VK_RETURN); }});
+    EXPECT_EQ(form->ShowModal(), mrOk);
+    EXPECT_EQ(wizard->ActivePage(), pgSettings);
+}
+
 TEST_F(XcWizardModalTest, ATimerInsideTheModalLoopEnablesNextAndFinish) {
     EnableNextAndFinish(false);
     bool valid = false;
