@@ -1,14 +1,16 @@
 // The modal wizard on a real X server (Qt's xcb platform, no window
 // manager): while it shows, the root window has ink inside the three
 // buttons at the places the layout computes and the header divider in the
-// page's rows 43 and 44; Finish then ends ShowModal with 1.
+// page's rows 43 and 44; Enter typed through the server then reaches the
+// Finish button (Next is disabled), so ShowModal answers 1.
 
 #include <QGuiApplication>
 
 #include "../WizardFixture.h"
-#include "XRootPixels.h"
+#include "XServerAccess.h"
 #include "XcbDesktopEnvironment.h"
 #include "platform/ui/IdleSteps.h"
+#include "platform/win/backend/qt/QtPresenter.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ protected:
     }
 };
 
-TEST_F(XcWizardX11Test, TheBarAndDividerShowOnTheRootWindowAndFinishEndsTheDialog) {
+TEST_F(XcWizardX11Test, TheBarAndDividerShowOnTheRootWindowAndEnterThroughTheServerPressesFinish) {
     BuildConversionWizard();
     using enum TXcWizardButtonKind;
     pgSettings->SetButtonEnabled(bkNext, false);
@@ -53,8 +55,12 @@ TEST_F(XcWizardX11Test, TheBarAndDividerShowOnTheRootWindowAndFinishEndsTheDialo
             const int middle = pgSettings->Width() / 2;
             EXPECT_EQ(RootPixelsOf(pgSettings, {middle, 43, middle + 1, 45}),
                       (std::vector<uint32_t>{RootColor(clBtnShadow), RootColor(clBtnHighlight)}));
-            ButtonControl(bkFinish)->Click();
+            XTypeReturn(InstalledQtPresenter()->WindowOf(form->Handle())->winId());
+            QGuiApplication::sync();
         },
+        // Idle turns in which Qt reads the key from the server.
+        [] { QGuiApplication::sync(); },
+        [] { QGuiApplication::sync(); },
     });
     EXPECT_EQ(form->ShowModal(), mrOk);
     EXPECT_TRUE(finished);

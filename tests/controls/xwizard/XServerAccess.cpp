@@ -1,7 +1,8 @@
-#include "XRootPixels.h"
+#include "XServerAccess.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 std::vector<uint32_t> XRootPixels(int left, int top, int right, int bottom) {
     std::vector<uint32_t> pixels;
@@ -18,4 +19,21 @@ std::vector<uint32_t> XRootPixels(int left, int top, int right, int bottom) {
     }
     XCloseDisplay(display);
     return pixels;
+}
+
+void XTypeReturn(unsigned long window) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return;
+    for (const int type : {KeyPress, KeyRelease}) {
+        XEvent event{};
+        event.xkey.type = type;
+        event.xkey.display = display;
+        event.xkey.window = window;
+        event.xkey.root = DefaultRootWindow(display);
+        event.xkey.keycode = XKeysymToKeycode(display, XK_Return);
+        event.xkey.same_screen = True;
+        XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+    XSync(display, False);
+    XCloseDisplay(display);
 }
