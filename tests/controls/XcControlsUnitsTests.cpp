@@ -6,6 +6,7 @@
 #include "controls/XcControlsUnits.h"
 #include "controls/XcDragCursors.h"
 #include "controls/XcItemRowSizing.h"
+#include "platform/rtl/ClassInfo.h"
 #include "platform/ui/Screen.h"
 #include "platform/win/input/Input.h"
 #include "support/translation/ScTranslatorInstance.h"
@@ -90,6 +91,19 @@ TEST_F(XcControlsUnitsTest, ItemRowSizingIdentifiersMapBothWays) {
     }
     int32_t unknown = 0;
     EXPECT_FALSE(toInt(u"irsUnknown", unknown));
+}
+
+TEST_F(XcControlsUnitsTest, ThePageControlsAreFoundByNameWhileTheUnitsRun) {
+    const char16_t* names[] = {u"TXcWizard",       u"TXcWizardInteriorPage", u"TXcPageList", u"TXcStandardPage",
+                               u"TXcImageListBox", u"TXcSettingsTreeView",   u"TXcTrackBar"};
+    for (const char16_t* name : names) EXPECT_EQ(GetClass(name), nullptr) << String(name);
+    controls_.Initialize();
+    for (const char16_t* name : names) {
+        ASSERT_NE(GetClass(name), nullptr) << String(name);
+        EXPECT_EQ(GetClass(name)->ClassName(), String(name));
+    }
+    controls_.Finalize();
+    for (const char16_t* name : names) EXPECT_EQ(GetClass(name), nullptr) << String(name);
 }
 
 TEST_F(XcControlsUnitsTest, StartingTheUnitsGivesTheLibrarysDragCursorsTheirShapes) {
