@@ -183,7 +183,8 @@ void TXcImageItems::Assign(TPersistent* source) {
 void TXcImageItems::ResyncItems() {
     TStrings* strings = Strings();
     for (int i = 0; i < Count(); ++i)
-        if (strings->IndexOfObject(Items(i)) < 0) strings->InsertObject(std::min(i, strings->Count()), String(), Items(i));
+        if (strings->IndexOfObject(Items(i)) < 0)
+            strings->InsertObject(std::min(i, strings->Count()), String(), Items(i));
     IndexFromStrings();
 }
 

@@ -25,7 +25,8 @@ TXcWizard::TXcWizard(TComponent* owner)
     buttons_ = {new TXcWizardStartButton(this), new TXcWizardLastButton(this),   new TXcWizardBackButton(this),
                 new TXcWizardNextButton(this),  new TXcWizardFinishButton(this), new TXcWizardCancelButton(this),
                 new TXcWizardHelpButton(this)};
-    for (int i = 0; i < kXcWizardButtonKinds; ++i) wrappers_[i] = std::make_unique<TXcWizardNavigateButton>(buttons_[i]);
+    for (int i = 0; i < kXcWizardButtonKinds; ++i)
+        wrappers_[i] = std::make_unique<TXcWizardNavigateButton>(buttons_[i]);
     headerImagesLink_->OnChange = [this](TObject*) {
         if (HandleAllocated() && activePage_) activePage_->Invalidate();
     };

@@ -22,7 +22,8 @@ inline TRect InkBox(const TDibDc& dib, COLORREF ink) {
     for (int y = 0; y < dib.height; ++y)
         for (int x = 0; x < dib.width; ++x)
             if (dib.At(x, y) == ink)
-                box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1), std::max(box.Bottom, y + 1)};
+                box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1),
+                       std::max(box.Bottom, y + 1)};
     return box;
 }
 
@@ -54,7 +55,8 @@ protected:
             button->SetNumGlyphs(1);
         }
         pgSettings = AddPage(u"向导：先“输入文件”，再选择“输出配置”，最后点“开始”",
-                             {TXcWizardButtonKind::bkNext, TXcWizardButtonKind::bkFinish, TXcWizardButtonKind::bkCancel});
+                             {TXcWizardButtonKind::bkNext, TXcWizardButtonKind::bkFinish,
+                              TXcWizardButtonKind::bkCancel});
         pgSettings->Header()->SetHeight(45);
         settingsContent = new TPanel(form);
         settingsContent->SetAlign(alClient);

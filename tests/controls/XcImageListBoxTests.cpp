@@ -64,7 +64,8 @@ protected:
         for (int x = 0; x < width; ++x) {
             const uint32_t argb = image.Pixel(origin.x + x, origin.y + y);
             const COLORREF c = RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
-            row += c == ColorToRGB(clHighlight) ? 'h' : c == ColorToRGB(clWindow) ? 'w' : c == RGB(255, 255, 0) || c == RGB(0, 0, 0) ? 't' : '?';
+            const bool text = c == RGB(255, 255, 0) || c == RGB(0, 0, 0);
+            row += c == ColorToRGB(clHighlight) ? 'h' : c == ColorToRGB(clWindow) ? 'w' : text ? 't' : '?';
         }
         return row;
     }

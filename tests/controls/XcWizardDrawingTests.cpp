@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "WizardFixture.h"
 #include "controls/XcWizard.h"
 #include "platform/ui/DibFixture.h"
 #include "platform/ui/graphics/Bitmap.h"
-#include "platform/ui/stdctrls/Panel.h"
-#include "platform/win/text/FontEngine.h"
-#include "WizardFixture.h"
 
 namespace {
 
@@ -88,7 +86,8 @@ TEST_F(XcWizardFrameTest, TilingRepeatsTheGraphicAndRefusesAnEmptyOne) {
     graphic.Canvas()->SetPixel(0, 0, clRed);
     canvas.Brush()->SetColor(clBlue);
     DrawPlacedGraphic(&canvas, &graphic, {5, 5, 12, 12}, ilTile, iaStretch);
-    for (const TPoint p : {TPoint{5, 5}, TPoint{8, 5}, TPoint{11, 8}}) EXPECT_EQ(dib.At(p.X, p.Y), kRed) << p.X << "," << p.Y;
+    for (const TPoint p : {TPoint{5, 5}, TPoint{8, 5}, TPoint{11, 8}})
+        EXPECT_EQ(dib.At(p.X, p.Y), kRed) << p.X << "," << p.Y;
     EXPECT_EQ(dib.At(6, 5), RGB(255, 255, 255));
 
     TBitmap empty;
@@ -111,9 +110,9 @@ TEST_F(XcWizardPageDrawingTest, TheSettingsPageDrawsItsTitleAndDividerInsideItsF
     const int width = page->Width();
     const auto dib = PaintedPage(page);
     const TRect title = InkBox(*dib, RGB(0, 0, 0));
-    EXPECT_GE(title.Left, 4);
-    EXPECT_LE(title.Left, 5);
-    EXPECT_GE(title.Top, 4);
+    // Drawn from (4, 4): the test face's boxes are inset by one pixel.
+    EXPECT_EQ(title.Left, 5);
+    EXPECT_EQ(title.Top, 5);
     EXPECT_LE(title.Right, width - 4) << "wrapped at the page width minus 4";
     EXPECT_LE(title.Bottom, 43);
     EXPECT_EQ(dib->At(width / 2, 43), kShadow);

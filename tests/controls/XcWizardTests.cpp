@@ -66,7 +66,8 @@ TEST_F(XcWizardTest, AnActivePageWithoutVisibleButtonsHidesTheBar) {
     pgSettings->SetVisibleButtons({});
     EXPECT_EQ(wizard->ButtonBarHeight(), 0);
     EXPECT_EQ(pgSettings->Height(), kWizardHeight);
-    for (int kind = 0; kind < kXcWizardButtonKinds; ++kind) EXPECT_FALSE(ButtonControl(TXcWizardButtonKind(kind))->Visible());
+    for (int kind = 0; kind < kXcWizardButtonKinds; ++kind)
+        EXPECT_FALSE(ButtonControl(TXcWizardButtonKind(kind))->Visible());
     pgSettings->SetVisibleButtons({bkCancel});
     EXPECT_EQ(wizard->ButtonBarHeight(), 42);
     EXPECT_TRUE(ButtonControl(bkCancel)->Visible());
