@@ -14,6 +14,8 @@
 #   skins: icons of the desktop's themes decoded by our PNG decoder over a checker;
 #   labels: the extended labels and graphic buttons;
 #   alerts: two desktop alerts stacked at the bottom right of the work area;
+#   wizard: the new-conversion wizard's settings page, then (in <output>-filter.png)
+#           its filter page with the filter list;
 #   panes: a splitter moved, a context menu open, then (in <output>-drag.png)
 #          an item dragged out of its window onto another.
 set -euo pipefail

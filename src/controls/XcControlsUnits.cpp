@@ -2,12 +2,33 @@
 
 #include "controls/XcDesktopAlertForm.h"
 #include "controls/XcDragCursors.h"
+#include "controls/XcImageListBox.h"
 #include "controls/XcItemRowSizing.h"
+#include "controls/XcPageListTreeView.h"
+#include "controls/XcTrackBar.h"
+#include "controls/XcWizard.h"
+#include "platform/rtl/ClassInfo.h"
 #include "support/translation/ScTranslatorInstance.h"
 
 namespace {
 
 void StartXcComponent() { AddResourceStringDomain(u"xcl"); }
+
+// --- The wizard, the page list, the image list box, the settings tree and the track bar ---
+// Their component classes, found by name once their last unit starts.
+TClass XcPageControlClasses[] = {
+    TXcWizard::StaticClass(),       TXcWizardInteriorPage::StaticClass(), TXcPageList::StaticClass(),
+    TXcStandardPage::StaticClass(), TXcImageListBox::StaticClass(),       TXcSettingsTreeView::StaticClass(),
+    TXcTrackBar::StaticClass(),
+};
+
+void RegisterXcPageControlClasses() {
+    for (TClass cls : XcPageControlClasses) RegisterClass(cls);
+}
+
+void UnregisterXcPageControlClasses() {
+    for (TClass cls : XcPageControlClasses) UnRegisterClass(cls);
+}
 
 // One row: the unit's name, its revision, and its start and finish work.
 #define XC_UNIT(name, revision, ...)                                                                           \
@@ -86,7 +107,7 @@ const TXcUnit AllControlsUnits[] = {
     XC_UNIT(XcLinkLabelParser, 12461),
     XC_UNIT(XcLinkLabel, 12538),
     XC_UNIT(XcComCtrls, 12586),
-    XC_UNIT(XcPageListTreeView, 12461),
+    XC_UNIT(XcPageListTreeView, 12461, RegisterXcPageControlClasses, UnregisterXcPageControlClasses),
 };
 
 #undef XC_UNIT

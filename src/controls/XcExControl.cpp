@@ -4,6 +4,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/CustomControl.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/comctrls/TrackBar.h"
+#include "platform/ui/comctrls/TreeView.h"
 #include "platform/ui/stdctrls/Edits.h"
 #include "platform/ui/stdctrls/ListBox.h"
 #include "platform/win/gdi/Gdi.h"
@@ -337,3 +339,6 @@ template class TXcExControl<TGraphicControl>;
 template class TXcExControl<TForm>;
 template class TXcExControl<TCustomEdit>;
 template class TXcExControl<TCustomListBox>;
+// The tree view and track bar bases (XcExComCtrls.h).
+template class TXcExControl<TCustomTreeView>;
+template class TXcExControl<TTrackBar>;

@@ -93,6 +93,19 @@ TEST_F(XcControlsUnitsTest, ItemRowSizingIdentifiersMapBothWays) {
     EXPECT_FALSE(toInt(u"irsUnknown", unknown));
 }
 
+TEST_F(XcControlsUnitsTest, ThePageControlsAreFoundByNameWhileTheUnitsRun) {
+    const char16_t* names[] = {u"TXcWizard",       u"TXcWizardInteriorPage", u"TXcPageList", u"TXcStandardPage",
+                               u"TXcImageListBox", u"TXcSettingsTreeView",   u"TXcTrackBar"};
+    for (const char16_t* name : names) EXPECT_EQ(GetClass(name), nullptr) << String(name);
+    controls_.Initialize();
+    for (const char16_t* name : names) {
+        ASSERT_NE(GetClass(name), nullptr) << String(name);
+        EXPECT_EQ(GetClass(name)->ClassName(), String(name));
+    }
+    controls_.Finalize();
+    for (const char16_t* name : names) EXPECT_EQ(GetClass(name), nullptr) << String(name);
+}
+
 TEST_F(XcControlsUnitsTest, StartingTheUnitsGivesTheLibrarysDragCursorsTheirShapes) {
     const HCURSOR multiDrag = LoadCursorW(nullptr, IDC_DRAGCOPY);
     Screen().SetCursors(crMultiDrag, multiDrag);

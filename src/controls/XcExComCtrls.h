@@ -1,0 +1,16 @@
+#pragma once
+// The extended bases of the framework's tree view and track bar.
+
+#include "controls/XcExControl.h"
+#include "platform/ui/comctrls/TrackBar.h"
+#include "platform/ui/comctrls/TreeView.h"
+
+class TXcExCustomTreeView : public TXcExControl<TCustomTreeView> {
+public:
+    using TXcExControl<TCustomTreeView>::TXcExControl;
+};
+
+class TXcExTrackBar : public TXcExControl<TTrackBar> {
+public:
+    using TXcExControl<TTrackBar>::TXcExControl;
+};
