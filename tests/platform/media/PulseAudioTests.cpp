@@ -182,14 +182,18 @@ TEST_F(PulseAudioTest, TwoSecondsPlayInTwoSecondsAndTheSinkHearsTheTone) {
     EXPECT_GT(loudest.get(), 4000) << "the sink's monitor heard silence";
 }
 
+// Two seconds play around the pause, however long a busy machine takes to
+// pause and run the graph.
 TEST_F(PulseAudioTest, AHalfSecondPauseLosesNoBytes) {
     const auto started = Start();
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const auto pausing = Clock::now();
     graph_->Pause();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     graph_->Run();
+    const auto running = Clock::now();
     const auto completed = WaitForCompletion();
-    EXPECT_NEAR(std::chrono::duration<double>(completed - started).count(), 2.5, 0.1);
+    EXPECT_NEAR(std::chrono::duration<double>((completed - started) - (running - pausing)).count(), 2.0, 0.1);
     EXPECT_EQ(audio_->BytesConsumed(), kPulseTwoSeconds);
 }
 
