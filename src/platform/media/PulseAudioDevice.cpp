@@ -38,8 +38,10 @@ std::unique_ptr<TAudioDevice> OpenPulseAudioDevice(const WAVEFORMATEX& format, S
     }
     const pa_sample_spec spec{PA_SAMPLE_S16LE, format.nSamplesPerSec, uint8_t(format.nChannels)};
     const uint32_t leadBytes = uint32_t(kPulseBuffer * format.nSamplesPerSec / kUnitsPerSecond) * format.nBlockAlign;
-    // Room for twice the lead, so a write never waits; playing starts (and
-    // starts again after an underrun) once the lead is there.
+    // Twice the lead asked for: the simple API adjusts the latency, so the
+    // server takes its sink's own latency out of it (a null sink grants 150 ms)
+    // and a write can wait for the sink's next block. Playing starts
+    // (and starts again after an underrun) once the lead is there.
     const pa_buffer_attr attributes{uint32_t(-1), 2 * leadBytes, leadBytes, uint32_t(-1), uint32_t(-1)};
     int error = 0;
     pa_simple* stream = api->New(nullptr, "Ostrel", PA_STREAM_PLAYBACK, nullptr, "Preview", &spec, nullptr,

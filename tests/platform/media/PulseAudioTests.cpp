@@ -25,9 +25,16 @@ namespace {
 
 constexpr const char* kNullSink = "ostrel_null";
 constexpr int64_t kPulseTwoSeconds = 2 * 44100 * 4;
+// More than the device writes ahead of time (100 ms), so the first writes of
+// a run do not outrun the source thread on a busy machine.
+constexpr int64_t kPulsePreroll = kPulseTwoSeconds / 10;
 
 // A private PulseAudio server on a null sink, its socket in a folder of its
-// own; stopped by its process id.
+// own; stopped by its process id. The sink renders without rewinds: an idle
+// null sink renders up to 2 s of silence ahead, and once a stream asks for a
+// short latency it can no longer take back more than that latency, so the
+// stream's first bytes would be heard only after the rest of the silence
+// (1.7-1.9 s). Without rewinds the sink renders 50 ms at a time.
 class TPrivatePulseServer {
 public:
     TPrivatePulseServer() {
@@ -35,7 +42,7 @@ public:
         if (!mkdtemp(folder)) return;
         folder_ = folder;
         socket_ = folder_ + "/native";
-        const std::string sink = std::string("module-null-sink sink_name=") + kNullSink;
+        const std::string sink = std::string("module-null-sink norewinds=1 sink_name=") + kNullSink;
         const std::string protocol = "module-native-protocol-unix auth-anonymous=1 socket=" + socket_;
         pid_ = fork();
         if (pid_ == 0) {
@@ -111,12 +118,14 @@ protected:
         server_.reset();
         std::remove(logPath_.c_str());
     }
-    // Pauses until ready, then runs; the start's time.
+    // Pauses until ready and the source has queued what the device takes
+    // ahead of time, then runs; the start's time.
     Clock::time_point Start() {
         graph_->Pause();
         const auto deadline = Clock::now() + std::chrono::seconds(5);
         FILTER_STATE state;
-        while (graph_->GetState(0, &state) != S_OK && Clock::now() < deadline)
+        while ((graph_->GetState(0, &state) != S_OK || audio_->QueuedBytes() < kPulsePreroll) &&
+               Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         graph_->Run();
         return Clock::now();
@@ -163,15 +172,7 @@ int LoudestOnTheMonitor(int ms) {
     return loudest;
 }
 
-// Disabled until mended: on the private null sink two seconds complete after
-// about 3.5 s (with or without a pause). The device thread writes its first
-// 120 ms at once; the next write then blocks 1.7-1.9 s, after which the sink
-// takes 80 ms every 80 ms. The sink renders a first block of its longest
-// latency (2 s) before our stream's data counts: the phase is not that of the
-// server's start (waiting 2.5 s or suspending the idle sink first changes
-// nothing), and without pre-buffering the stall halves but stays. The tone
-// does reach the sink.
-TEST_F(PulseAudioTest, DISABLED_TwoSecondsPlayInTwoSecondsAndTheSinkHearsTheTone) {
+TEST_F(PulseAudioTest, TwoSecondsPlayInTwoSecondsAndTheSinkHearsTheTone) {
     const auto started = Start();
     auto loudest = std::async(std::launch::async, [] { return LoudestOnTheMonitor(500); });
     const auto completed = WaitForCompletion();
@@ -181,14 +182,18 @@ TEST_F(PulseAudioTest, DISABLED_TwoSecondsPlayInTwoSecondsAndTheSinkHearsTheTone
     EXPECT_GT(loudest.get(), 4000) << "the sink's monitor heard silence";
 }
 
-TEST_F(PulseAudioTest, DISABLED_AHalfSecondPauseLosesNoBytes) {
+// Two seconds play around the pause, however long a busy machine takes to
+// pause and run the graph.
+TEST_F(PulseAudioTest, AHalfSecondPauseLosesNoBytes) {
     const auto started = Start();
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const auto pausing = Clock::now();
     graph_->Pause();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     graph_->Run();
+    const auto running = Clock::now();
     const auto completed = WaitForCompletion();
-    EXPECT_NEAR(std::chrono::duration<double>(completed - started).count(), 2.5, 0.1);
+    EXPECT_NEAR(std::chrono::duration<double>((completed - started) - (running - pausing)).count(), 2.0, 0.1);
     EXPECT_EQ(audio_->BytesConsumed(), kPulseTwoSeconds);
 }
 
