@@ -843,6 +843,8 @@ private:
     // Repaints everything after a selection change, else the area of the old and the new band.
     void InvalidateBand(bool selectionChanged);
     void TimedScrollStep();
+    // Moves the client's pixels; fixed columns stay where they are.
+    void ScrollClientArea(int deltaX, int deltaY);
     void StopAutoScroll();
     HCURSOR PanningCursor(int x, int y);
 

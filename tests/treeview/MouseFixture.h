@@ -3,7 +3,7 @@
 // manual clock. Rows are 18 pixels high and read "Node" (32 pixels of the test
 // face); the client is 200 x 100, so five and a half rows show.
 
-#include <initializer_list>
+#include <vector>
 #include <string>
 
 #include "TreePaintFixture.h"
@@ -42,7 +42,7 @@ struct TMouseTree : TPaintedTree<Tree> {
         RunUntilIdle();
     }
     // A click with the keys held, long after any other: never a double click.
-    void Click(int x, int y, std::initializer_list<UINT> keys = {}, TDesktopButton button = TDesktopButton::Left) {
+    void Click(int x, int y, const std::vector<UINT>& keys = {}, TDesktopButton button = TDesktopButton::Left) {
         clock.Advance(1000);
         for (UINT key : keys) DesktopKey(key, true);
         DesktopMouseButton(button, true, At(x, y));
@@ -58,7 +58,7 @@ struct TMouseTree : TPaintedTree<Tree> {
         }
         RunUntilIdle();
     }
-    void Wheel(int delta, std::initializer_list<UINT> keys = {}) {
+    void Wheel(int delta, const std::vector<UINT>& keys = {}) {
         for (UINT key : keys) DesktopKey(key, true);
         DesktopMouseWheel(delta, false, At(100, 50));
         for (UINT key : keys) DesktopKey(key, false);
