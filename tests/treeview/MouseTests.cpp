@@ -68,6 +68,31 @@ TEST(MouseClicks, SelectWithTheModifierRules) {
     }
 }
 
+TEST(MouseClicks, WhenADragMayStartAPressOnASelectedRowChangesTheSelectionOnlyOnRelease) {
+    TTree t;
+    SetSelectionOptions(t, {toMultiSelect});
+    t.tree->OnDragAllowed = [](TBaseViewTree*, PViewNode, TColumnIndex, bool& allowed) { allowed = true; };
+    t.Click(TTree::kLabelX, t.RowY(1));
+    t.Click(TTree::kLabelX, t.RowY(3), {VK_SHIFT});
+    ASSERT_EQ(t.SelectedRows(), "1 2 3");
+
+    t.clock.Advance(1000);
+    DesktopKey(VK_CONTROL, true);
+    t.Press(TTree::kLabelX, t.RowY(3));
+    EXPECT_EQ(t.SelectedRows(), "1 2 3"); // Ctrl flips on release
+    t.Release(TTree::kLabelX, t.RowY(3));
+    DesktopKey(VK_CONTROL, false);
+    EXPECT_EQ(t.SelectedRows(), "1 2");
+
+    t.clock.Advance(1000);
+    t.Press(TTree::kLabelX, t.RowY(2));
+    EXPECT_EQ(t.SelectedRows(), "1 2"); // the clear waits
+    EXPECT_TRUE(t.tree->TreeStates().Contains(tsClearPending));
+    t.Release(TTree::kLabelX, t.RowY(2));
+    EXPECT_EQ(t.SelectedRows(), "2");
+    EXPECT_FALSE(t.tree->TreeStates().Contains(tsClearPending));
+}
+
 TEST(MouseClicks, TheRubberBandSelectsTheRowsItCrossesAndWithCtrlFlipsThem) {
     struct Case {
         const char* name;
