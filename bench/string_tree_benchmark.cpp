@@ -35,6 +35,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -212,18 +213,23 @@ double DrawTextFloorSeconds(TFont* font, int rows, int rowHeight) {
     return seconds;
 }
 
-// Alternating wheel notches at the middle of a control, each taken, scrolled and repainted.
-double WheelNotchSeconds(TWinControl* control) {
+// Alternating wheel notches at the middle of a control, each given by Notch and repainted.
+double WheelNotchSeconds(TWinControl* control, const std::function<void(int delta, POINT middle)>& notch) {
     GetParentForm(control)->BringToFront(); // the forms overlap: the pointer must be over this one
     Pump();
     const TPoint middle = control->ClientToScreen(TPoint{kPaintClientWidth / 2, kPaintClientHeight / 2});
     bool down = false;
     return TTiming(31).Repeat(20).MedianSeconds([&] {
         down = !down;
-        DesktopMouseWheel(down ? -WHEEL_DELTA : WHEEL_DELTA, false, POINT{middle.X, middle.Y});
-        Pump();
+        notch(down ? -WHEEL_DELTA : WHEEL_DELTA, POINT{middle.X, middle.Y});
         UpdateWindow(control->Handle());
     });
+}
+
+// Through the desktop's raw input and the message loop.
+void DesktopNotch(int delta, POINT middle) {
+    DesktopMouseWheel(delta, false, middle);
+    Pump();
 }
 
 // The pointer moving between two points of the tree's client, each move taken and repainted.
@@ -243,8 +249,16 @@ void InputFigures(TViewStringTree* tree, TTreeView* platformTree, double screen)
     const int rowHeight = int(tree->DefaultNodeHeight());
     tree->ScrollToOffsetY(-(kNodes / 2) * rowHeight);
     UpdateWindow(tree->Handle());
-    const double wheel = WheelNotchSeconds(tree);
-    const double platformWheel = WheelNotchSeconds(platformTree);
+    const double wheel = WheelNotchSeconds(tree, DesktopNotch);
+    // The platform tree view's framework wrapper keeps the wheel to itself: its window procedure gets the notch.
+    const int platformTop = GetScrollPos(platformTree->Handle(), SB_VERT);
+    auto platformNotch = [&](int delta, POINT middle) {
+        TMessage m{WM_MOUSEWHEEL, WPARAM(MAKELONG(0, uint16_t(delta))), LPARAM(MAKELONG(middle.x, middle.y)), 0};
+        platformTree->DefaultHandler(m);
+    };
+    platformNotch(-WHEEL_DELTA, POINT{});
+    const int platformLines = GetScrollPos(platformTree->Handle(), SB_VERT) - platformTop;
+    const double platformWheel = WheelNotchSeconds(platformTree, platformNotch);
 
     GetParentForm(tree)->BringToFront();
     Pump();
@@ -271,8 +285,9 @@ void InputFigures(TViewStringTree* tree, TTreeView* platformTree, double screen)
     tree->DeselectAll();
     tree->TreeOptions()->SetSelectionOptions(selection);
 
-    std::printf("wheel notch in the middle, repainted         %8.3f ms (goal below 16; platform tree view %.3f ms)\n",
-                1e3 * wheel, 1e3 * platformWheel);
+    std::printf("wheel notch in the middle, repainted         %8.3f ms (goal below 16; platform tree view %.3f ms, "
+                "%d lines a notch)\n",
+                1e3 * wheel, 1e3 * platformWheel, platformLines);
     std::printf("mouse move between texts, hot tracking       %8.3f ms\n", 1e3 * hotMove);
     std::printf("rubber-band move over %u rows           %8.3f ms\n", banded, 1e3 * bandMove);
     std::printf("input ratios: wheel / platform %.2f (goal <= 2), wheel / repaint %.2f, hot move / repaint %.2f, "

@@ -10,11 +10,6 @@
 #include "platform/win/User.h"
 #include "treeview/BaseViewTree.h"
 
-namespace {
-// Around the panning origin the pointer may rest this far without scrolling.
-constexpr int kPanningDeadZone = 8;
-} // namespace
-
 bool TBaseViewTree::AutoScrollAllowed() {
     const bool headerTracking = header_ && (header_->States().Contains(hsColumnWidthTracking) ||
                                             header_->States().Contains(hsHeightTracking));

@@ -15,7 +15,6 @@ constexpr const char16_t* kPanningClassName = u"VTPanningWindow";
 constexpr int kPanningWindowSize = 32;
 // The picture's transparent colour (0x00BBGGRR).
 constexpr uint32_t kPanningKeyColor = 0xFF00FF;
-constexpr int kPanningDeadZone = 8;
 constexpr UINT kPanningInterval = 20;
 
 HINSTANCE PanningModule() { return GetModuleHandleW(nullptr); }
