@@ -843,7 +843,7 @@ private:
     // Repaints everything after a selection change, else the area of the old and the new band.
     void InvalidateBand(bool selectionChanged);
     void TimedScrollStep();
-    // Moves the client's pixels; fixed columns stay where they are.
+    // Moves the client's pixels; fixed columns stay where they are (ViewTreeGeometry.cpp).
     void ScrollClientArea(int deltaX, int deltaY);
     void StopAutoScroll();
     HCURSOR PanningCursor(int x, int y);
@@ -857,6 +857,7 @@ private:
     TRect lastSelRect_{};
     TScrollDirections scrollDirections_ = 0;
     HWND panningWindow_ = nullptr;
+    HBITMAP panningPicture_ = nullptr;
     HCURSOR panningCursor_ = nullptr;
 
     // ---- painting (ViewTreePainting.cpp, ViewTreeCells.cpp, ViewTreeLines.cpp,

@@ -88,16 +88,16 @@ void TBaseViewTree::BeginWheelPan(TPoint position) {
     const bool horizontal = rangeX_ > ClientWidth();
     const bool vertical = rangeY_ > ClientHeight();
     const char16_t* picture = horizontal && vertical ? u"VT_MOVEALL" : horizontal ? u"VT_MOVEEW" : u"VT_MOVENS";
-    const HBITMAP bitmap = LoadBitmapW(PanningModule(), picture);
-    RTL_ASSERT(bitmap, "Invalid wheel panning image.");
+    panningPicture_ = LoadBitmapW(PanningModule(), picture);
+    RTL_ASSERT(panningPicture_, "Invalid wheel panning image.");
     const TPoint screen = ClientToScreen(position);
     panningWindow_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST, kPanningClassName, nullptr,
                                      WS_POPUP, screen.X - kPanningWindowSize / 2, screen.Y - kPanningWindowSize / 2,
                                      kPanningWindowSize, kPanningWindowSize, Handle(), nullptr, PanningModule(),
                                      nullptr);
-    SetWindowLongPtrW(panningWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bitmap));
+    SetWindowLongPtrW(panningWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(panningPicture_));
     SetWindowLongPtrW(panningWindow_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PanningWindowProc));
-    SetWindowRgn(panningWindow_, PictureShape(bitmap), FALSE);
+    SetWindowRgn(panningWindow_, PictureShape(panningPicture_), FALSE);
     ShowWindow(panningWindow_, SW_SHOWNOACTIVATE);
     ::SetFocus(Handle());
     SetCapture(Handle());
@@ -108,15 +108,13 @@ void TBaseViewTree::BeginWheelPan(TPoint position) {
 void TBaseViewTree::EndWheelPan() {
     if (!Panning()) return;
     KillTreeTimer(kScrollTimer);
-    if (GetCapture() == Handle()) ReleaseCapture();
+    if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
     ChangeTreeState({}, {tsWheelPanning, tsWheelScrolling});
     scrollDirections_ = 0;
-    if (panningWindow_) {
-        const HBITMAP bitmap = reinterpret_cast<HBITMAP>(GetWindowLongPtrW(panningWindow_, GWLP_USERDATA));
-        DestroyWindow(panningWindow_);
-        DeleteObject(ToGdiObject(bitmap));
-        panningWindow_ = nullptr;
-    }
+    if (panningWindow_) DestroyWindow(panningWindow_);
+    panningWindow_ = nullptr;
+    if (panningPicture_) DeleteObject(ToGdiObject(panningPicture_));
+    panningPicture_ = nullptr;
     panningCursor_ = nullptr;
     ::SetCursor(Screen().Cursors(Cursor()));
 }

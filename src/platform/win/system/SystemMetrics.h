@@ -55,7 +55,6 @@ size_t PrimaryMonitorIndex(const std::vector<TMonitorLayout>& monitors) noexcept
 // 0 for an index without a value.
 int GetSystemMetrics(int index);
 UINT GetDoubleClickTime();
-// SPI_SETWHEELSCROLLLINES (uiParam; −1 scrolls a page per notch),
 // SPI_GETWHEELSCROLLLINES, SPI_GETWHEELSCROLLCHARS (UINT), SPI_GETDRAGFULLWINDOWS
 // (BOOL), SPI_GETWORKAREA (RECT, the primary monitor's), SPI_GETNONCLIENTMETRICS (its sizes and
 // the interface font at 9 points, bold for captions) and SPI_GETICONTITLELOGFONT (LOGFONTW). FALSE
