@@ -24,6 +24,13 @@
 //     and the page scrolled and repainted), against the platform tree view's
 //     Page Down and against the same repaint through UpdateWindow alone
 //   the cost per painted row and the allocations per paint after the first
+// Input, in the same forms, each beside the same screen repainted through
+// UpdateWindow alone:
+//   one wheel notch in the middle of the million through the desktop's raw
+//     input (WM_MOUSEWHEEL, CM_MOUSEWHEEL, the scroll and the repaint), against
+//     the same notch sent to the platform tree view
+//   a mouse move from one row's text to another's with hot tracking
+//   a rubber-band move while the band covers 10,000 rows
 // Each figure is the median of several rounds; the last line holds the ratios.
 
 #include <malloc.h>
@@ -31,6 +38,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -208,6 +216,88 @@ double DrawTextFloorSeconds(TFont* font, int rows, int rowHeight) {
     return seconds;
 }
 
+// Alternating wheel notches at the middle of a control, each given by Notch and repainted.
+double WheelNotchSeconds(TWinControl* control, const std::function<void(int delta, POINT middle)>& notch) {
+    GetParentForm(control)->BringToFront(); // the forms overlap: the pointer must be over this one
+    Pump();
+    const TPoint middle = control->ClientToScreen(TPoint{kPaintClientWidth / 2, kPaintClientHeight / 2});
+    bool down = false;
+    return TTiming(31).Repeat(20).MedianSeconds([&] {
+        down = !down;
+        notch(down ? -WHEEL_DELTA : WHEEL_DELTA, POINT{middle.X, middle.Y});
+        UpdateWindow(control->Handle());
+    });
+}
+
+// Through the desktop's raw input and the message loop.
+void DesktopNotch(int delta, POINT middle) {
+    DesktopMouseWheel(delta, false, middle);
+    Pump();
+}
+
+// The pointer moving between two points of the tree's client, each move taken and repainted.
+double PointerMoveSeconds(TViewStringTree* tree, TPoint a, TPoint b) {
+    bool first = false;
+    return TTiming(31).Repeat(20).MedianSeconds([&] {
+        first = !first;
+        const TPoint p = tree->ClientToScreen(first ? a : b);
+        DesktopMouseMove(POINT{p.X, p.Y});
+        Pump();
+        UpdateWindow(tree->Handle());
+    });
+}
+
+// Prints the input figures beside the screen repainted alone and, last, their ratios.
+void InputFigures(TViewStringTree* tree, TTreeView* platformTree, double screen) {
+    const int rowHeight = int(tree->DefaultNodeHeight());
+    tree->ScrollToOffsetY(-(kNodes / 2) * rowHeight);
+    UpdateWindow(tree->Handle());
+    const double wheel = WheelNotchSeconds(tree, DesktopNotch);
+    // The platform tree view's framework wrapper keeps the wheel to itself: its window procedure gets the notch.
+    const int platformTop = GetScrollPos(platformTree->Handle(), SB_VERT);
+    auto platformNotch = [&](int delta, POINT middle) {
+        TMessage m{WM_MOUSEWHEEL, WPARAM(MAKELONG(0, uint16_t(delta))), LPARAM(MAKELONG(middle.x, middle.y)), 0};
+        platformTree->DefaultHandler(m);
+    };
+    platformNotch(-WHEEL_DELTA, POINT{});
+    const int platformLines = GetScrollPos(platformTree->Handle(), SB_VERT) - platformTop;
+    const double platformWheel = WheelNotchSeconds(platformTree, platformNotch);
+
+    GetParentForm(tree)->BringToFront();
+    Pump();
+    auto paint = tree->TreeOptions()->PaintOptions();
+    tree->TreeOptions()->SetPaintOptions(paint + TVTPaintOptions{toHotTrack});
+    const int labelX = 2 * int(tree->Indent()) + 10; // inside a child's text
+    const double hotMove = PointerMoveSeconds(tree, {labelX, 5 * rowHeight + 5}, {labelX, 9 * rowHeight + 5});
+    tree->TreeOptions()->SetPaintOptions(paint);
+
+    // A band from the right of one row's text down over 10,000 rows, then moved by a pixel back and forth.
+    auto selection = tree->TreeOptions()->SelectionOptions();
+    tree->TreeOptions()->SetSelectionOptions(selection + TVTSelectionOptions{toMultiSelect});
+    const TPoint start = tree->ClientToScreen(TPoint{kPaintClientWidth - 100, rowHeight / 2});
+    DesktopMouseButton(TDesktopButton::Left, true, POINT{start.X, start.Y});
+    Pump();
+    const TPoint end = tree->ClientToScreen(TPoint{labelX, kPaintClientHeight / 2});
+    DesktopMouseMove(POINT{end.X, end.Y});
+    Pump();
+    tree->ScrollToOffsetY(tree->OffsetY() - 10000 * rowHeight);
+    const double bandMove = PointerMoveSeconds(tree, {labelX, kPaintClientHeight / 2}, {labelX + 1, kPaintClientHeight / 2});
+    const uint32_t banded = tree->SelectedCount();
+    DesktopMouseButton(TDesktopButton::Left, false, POINT{end.X, end.Y});
+    Pump();
+    tree->DeselectAll();
+    tree->TreeOptions()->SetSelectionOptions(selection);
+
+    std::printf("wheel notch in the middle, repainted         %8.3f ms (goal below 16; platform tree view %.3f ms, "
+                "%d lines a notch)\n",
+                1e3 * wheel, 1e3 * platformWheel, platformLines);
+    std::printf("mouse move between texts, hot tracking       %8.3f ms\n", 1e3 * hotMove);
+    std::printf("rubber-band move over %u rows           %8.3f ms\n", banded, 1e3 * bandMove);
+    std::printf("input ratios: wheel / platform %.2f (goal <= 2), wheel / repaint %.2f, hot move / repaint %.2f, "
+                "band move / repaint %.2f (repaint alone %.3f ms)\n",
+                wheel / platformWheel, wheel / screen, hotMove / screen, bandMove / screen, 1e3 * screen);
+}
+
 // Prints the painting figures and, last, their ratios.
 void PaintingFigures() {
     cpu_set_t one;
@@ -342,6 +432,7 @@ void PaintingFigures() {
                 "Page Down / platform %.2f (goal <= 2), Page Down / repaint alone %.2f\n",
                 firstScreen / platformFirstScreen, firstScreen / floor, screen / floor, scroll / platformScroll,
                 collapse / kFrameSeconds, expand / kFrameSeconds, page / platformPage, page / pageRepaint);
+    InputFigures(tree, platformTree, screen);
     delete platformForm;
     delete form;
     Pump();

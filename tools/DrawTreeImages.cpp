@@ -9,6 +9,10 @@
 // left and right, sort glyphs descending and ascending (plain, then light),
 // and the hover bar's left end, middle and right end (16 x 3 at the top).
 // CURSOR/VT_HEADERSPLIT: 32 x 32, a split bar with arrows both ways.
+// BITMAP/VT_MOVEALL, VT_MOVEEW and VT_MOVENS: the 32 x 32 pictures of the
+// wheel-panning window, a disc with arrows where the view can move (magenta
+// outside); CURSOR/ with the same names and VT_MOVEN, VT_MOVES, VT_MOVEE,
+// VT_MOVEW, VT_MOVENE, VT_MOVENW, VT_MOVESE, VT_MOVESW: the panning cursors.
 // BITMAP/VT_XPBUTTONPLUS and VT_XPBUTTONMINUS: the 9 x 9 shaded expand
 // buttons, a grey frame with rounded corners around a white-to-silver
 // gradient and a dark plus or minus; magenta corners are transparent.
@@ -18,6 +22,7 @@
 // system's window, face, shadow and text colours. VT_XP keeps its colours.
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +41,20 @@ using TRgb = uint32_t; // 0xRRGGBB
 constexpr TRgb kKey = 0xFF00FF;
 constexpr TRgb kWhite = 0xFFFFFF, kSilver = 0xC0C0C0, kGray = 0x808080, kBlack = 0x000000;
 constexpr int kCell = 16;
+
+// Writes Pixels (rows top down) as a 24-bit bitmap file.
+bool SaveBitmapFile(const std::filesystem::path& path, int width, int height, const std::vector<TRgb>& pixels) {
+    const HBITMAP bitmap = NewDibSection(width, -height, 32);
+    BITMAP bm{};
+    GetObjectW(ToGdiObject(bitmap), sizeof bm, &bm);
+    auto* bits = static_cast<uint32_t*>(bm.bmBits);
+    for (size_t i = 0; i < pixels.size(); ++i) bits[i] = pixels[i];
+    const std::vector<uint8_t> file = WriteBmp(bitmap, 24);
+    DeleteObject(ToGdiObject(bitmap));
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    return !file.empty() && bool(out);
+}
 
 class TStrip {
 public:
@@ -57,16 +76,7 @@ public:
     }
 
     bool Save(const std::filesystem::path& path) const {
-        const HBITMAP bitmap = NewDibSection(width_, -kCell, 32);
-        BITMAP bm{};
-        GetObjectW(ToGdiObject(bitmap), sizeof bm, &bm);
-        auto* bits = static_cast<uint32_t*>(bm.bmBits);
-        for (size_t i = 0; i < pixels_.size(); ++i) bits[i] = pixels_[i];
-        const std::vector<uint8_t> file = WriteBmp(bitmap, 24);
-        DeleteObject(ToGdiObject(bitmap));
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-        return !file.empty() && bool(out);
+        return SaveBitmapFile(path, width_, kCell, pixels_);
     }
 
 private:
@@ -347,13 +357,73 @@ bool SaveShadedButton(const std::filesystem::path& path, bool plus) {
         set(i, kButton / 2, 0x1F3A68);
         if (plus) set(kButton / 2, i, 0x1F3A68);
     }
-    const HBITMAP bitmap = NewDibSection(kButton, -kButton, 32);
-    BITMAP bm{};
-    GetObjectW(ToGdiObject(bitmap), sizeof bm, &bm);
-    auto* bits = static_cast<uint32_t*>(bm.bmBits);
-    for (size_t i = 0; i < pixels.size(); ++i) bits[i] = pixels[i];
-    const std::vector<uint8_t> file = WriteBmp(bitmap, 24);
-    DeleteObject(ToGdiObject(bitmap));
+    return SaveBitmapFile(path, kButton, kButton, pixels);
+}
+
+// --- Wheel panning --------------------------------------------------------------
+
+// Arrows of the panning art, by compass direction.
+enum TPanArrow : unsigned {
+    kArrowN = 1, kArrowS = 2, kArrowE = 4, kArrowW = 8, kArrowNE = 16, kArrowNW = 32, kArrowSE = 64, kArrowSW = 128
+};
+constexpr int kPanSize = 32;
+
+// A white disc of Radius with a grey rim around a black centre dot, and a
+// black arrow head inside the rim for each arrow asked for; pixels outside the
+// disc are kKey.
+std::vector<TRgb> PanningArt(unsigned arrows, double radius) {
+    struct TDirection {
+        unsigned arrow;
+        double dx, dy;
+    };
+    constexpr double kDiagonal = 0.70710678;
+    const TDirection directions[] = {
+        {kArrowN, 0, -1}, {kArrowS, 0, 1}, {kArrowE, 1, 0}, {kArrowW, -1, 0},
+        {kArrowNE, kDiagonal, -kDiagonal}, {kArrowNW, -kDiagonal, -kDiagonal},
+        {kArrowSE, kDiagonal, kDiagonal}, {kArrowSW, -kDiagonal, kDiagonal},
+    };
+    std::vector<TRgb> pixels(size_t(kPanSize * kPanSize), kKey);
+    const double centre = kPanSize / 2.0;
+    for (int y = 0; y < kPanSize; ++y)
+        for (int x = 0; x < kPanSize; ++x) {
+            const double px = x + 0.5 - centre, py = y + 0.5 - centre;
+            const double distance = std::sqrt(px * px + py * py);
+            if (distance > radius) continue;
+            TRgb colour = distance > radius - 1.5 ? kGray : kWhite;
+            if (distance <= 2) colour = kBlack;
+            // Arrow heads: the tip 3 pixels inside the rim, 6 pixels long, as wide at the base.
+            const double tip = radius - 3, base = tip - 6;
+            for (const TDirection& d : directions) {
+                if (!(arrows & d.arrow)) continue;
+                const double along = px * d.dx + py * d.dy;
+                const double across = std::abs(px * d.dy - py * d.dx);
+                if (along >= base && along <= tip && across <= (tip - along) * 0.6) colour = kBlack;
+            }
+            pixels[size_t(y * kPanSize + x)] = colour;
+        }
+    return pixels;
+}
+
+// The panning window's picture: the origin with the directions the view can move in.
+bool SavePanningPicture(const std::filesystem::path& path, unsigned arrows) {
+    return SaveBitmapFile(path, kPanSize, kPanSize, PanningArt(arrows, 15));
+}
+
+// A panning cursor, hot in the middle.
+bool SavePanningCursor(const std::filesystem::path& path, unsigned arrows) {
+    const std::vector<TRgb> art = PanningArt(arrows, 12);
+    TIconImage image;
+    image.Reset(kPanSize, kPanSize);
+    for (int y = 0; y < kPanSize; ++y)
+        for (int x = 0; x < kPanSize; ++x) {
+            const TRgb c = art[size_t(y * kPanSize + x)];
+            if (c == kKey) continue;
+            image.Color(x, y) = 0xFF000000 | c;
+            image.Mask(x, y) = 0;
+        }
+    image.DetectAlpha();
+    const POINT hotSpot{kPanSize / 2, kPanSize / 2};
+    const std::vector<uint8_t> file = WriteIcoFile(std::span<const TIconImage>(&image, 1), std::span(&hotSpot, 1));
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     return !file.empty() && bool(out);
@@ -386,6 +456,25 @@ int main(int argc, char** argv) {
     ok = SaveHeaderSplitCursor(folder / "CURSOR" / "VT_HEADERSPLIT") && ok;
     ok = SaveShadedButton(folder / "BITMAP" / "VT_XPBUTTONPLUS", true) && ok;
     ok = SaveShadedButton(folder / "BITMAP" / "VT_XPBUTTONMINUS", false) && ok;
+    const unsigned bothWays = kArrowN | kArrowS | kArrowE | kArrowW;
+    const struct {
+        const char* name;
+        unsigned arrows;
+    } pans[] = {
+        {"VT_MOVEALL", bothWays}, {"VT_MOVEEW", kArrowE | kArrowW}, {"VT_MOVENS", kArrowN | kArrowS},
+    };
+    for (const auto& pan : pans) {
+        ok = SavePanningPicture(folder / "BITMAP" / pan.name, pan.arrows) && ok;
+        ok = SavePanningCursor(folder / "CURSOR" / pan.name, pan.arrows) && ok;
+    }
+    const struct {
+        const char* name;
+        unsigned arrow;
+    } moves[] = {
+        {"VT_MOVEN", kArrowN},   {"VT_MOVES", kArrowS},   {"VT_MOVEE", kArrowE},   {"VT_MOVEW", kArrowW},
+        {"VT_MOVENE", kArrowNE}, {"VT_MOVENW", kArrowNW}, {"VT_MOVESE", kArrowSE}, {"VT_MOVESW", kArrowSW},
+    };
+    for (const auto& move : moves) ok = SavePanningCursor(folder / "CURSOR" / move.name, move.arrow) && ok;
     if (!ok) std::fprintf(stderr, "ostrel-tree-images: could not write every file into %s\n", argv[1]);
     return ok ? 0 : 1;
 }

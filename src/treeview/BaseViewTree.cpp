@@ -112,6 +112,7 @@ TBaseViewTree::TBaseViewTree(TComponent* owner) : TCustomControl(WithTreeGlobals
 }
 
 TBaseViewTree::~TBaseViewTree() {
+    EndWheelPan();
     InterruptCacheBuild(); // the worker reads the options too
     header_.reset();
     options_->SetMiscOptions(options_->MiscOptions() - TVTMiscOptions{toReadOnly});

@@ -38,6 +38,7 @@
 #include "treeview/ViewNode.h"
 #include "treeview/ViewTreeEvents.h"
 #include "treeview/ViewTreeHeader.h"
+#include "treeview/ViewTreeHitInfo.h"
 #include "treeview/ViewTreeTypes.h"
 
 class TChangeLink;
@@ -867,6 +868,88 @@ private:
     int textMargin_ = 4;
     bool wantTabs_ = false;
     TBorderStyle borderStyle_ = kSingleBorder;
+
+    // ---- mouse input (ViewTreeHitTest.cpp, ViewTreeMouse.cpp, ViewTreeMouseMove.cpp,
+    //      ViewTreeRubberBand.cpp, ViewTreeAutoScroll.cpp, ViewTreeScrolling.cpp, ViewTreePanning.cpp) ----
+public:
+    // What lies under a point: in client coordinates (Relative) or in the unscrolled tree.
+    virtual void HitTest(int x, int y, TTreeHitInfo& hitInfo, bool relative = true);
+    // The button message handlers call these after a hit test at the message's point.
+    virtual void ProcessMouseDown(TMessage& message, TTreeHitInfo hitInfo);
+    virtual void ProcessMouseDoubleClick(TMessage& message, const TTreeHitInfo& hitInfo);
+    virtual void ProcessMouseUp(TMessage& message, const TTreeHitInfo& hitInfo);
+    // The hot node and column follow the pointer.
+    virtual void TrackHotNode(int x, int y);
+    TColumnIndex HotColumn() const noexcept { return hotColumn_; }
+    // The rubber band's corner follows the pointer; answers whether the band changed.
+    virtual bool UpdateBandRect(int x, int y);
+    // Automatic scrolling near the edges (during a rubber band or a drag) and while panning.
+    virtual bool AutoScrollAllowed();
+    TScrollDirections ScrollDirectionsAt(int x, int y);
+    virtual void AutoScrollAt(int x, int y);
+    // Panning with the middle button; Position in client coordinates.
+    virtual void BeginWheelPan(TPoint position);
+    virtual void EndWheelPan();
+    virtual void UpdatePanningCursor(int x, int y);
+    // The panning window while panning, else null.
+    HWND PanningWindow() const noexcept { return panningWindow_; }
+    virtual bool NodeHasPopupMenu(PViewNode node, TColumnIndex column, TPoint position);
+    // Pops up the menu OnGetPopupMenu gives for the node (Position in client coordinates).
+    virtual void ShowNodePopup(PViewNode node, TColumnIndex column, TPoint position);
+    // The actions of the auto-expand timer (1) and the scroll timer (4).
+    void AutoExpandTimerFired();
+    void AutoScrollTimerFired();
+
+protected:
+    void MouseMove(TShiftState shift, int x, int y) override;
+
+private:
+    void WMLButtonDown(TMessage& message);
+    void WMLButtonUp(TMessage& message);
+    void WMLButtonDblClk(TMessage& message);
+    void WMRButtonDown(TMessage& message);
+    void WMRButtonUp(TMessage& message);
+    void WMRButtonDblClk(TMessage& message);
+    void WMMButtonDown(TMessage& message);
+    void WMMButtonUp(TMessage& message);
+    void WMMButtonDblClk(TMessage& message);
+    void WMSetCursor(TMessage& message);
+    void WMHScroll(TMessage& message);
+    void WMVScroll(TMessage& message);
+    void CMMouseWheel(TMessage& message);
+    void CMMouseLeave(TMessage& message);
+    bool HeaderBusy() const noexcept { return header_ && !header_->States().IsEmpty(); }
+    bool Panning() const noexcept { return states_.Contains(tsWheelPanning) || states_.Contains(tsWheelScrolling); }
+    TTreeHitInfo HitTestAt(TMessage& message);
+    // Width of the node's image of a kind with its spacing, 0 without one.
+    int ImageSpace(PViewNode node, TVTImageKind kind, TColumnIndex column);
+    void ClassifyCellPoint(TTreeHitInfo& hitInfo, int x, int cellRight, TAlignment alignment);
+    void HandleClickSelection(PViewNode node, TShiftState shift, bool dragPending);
+    void StartMouseCheck(PViewNode node);
+    bool CanSplitterResizeNode(PViewNode node, TColumnIndex column) const;
+    void TrackNodeHeight(TShiftState shift, int y);
+    // Collects the nodes the band's change covers; answers whether the selection changed.
+    bool HandleDrawSelection(int mouseX);
+    void EndDrawSelection();
+    // Repaints everything after a selection change, else the area of the old and the new band.
+    void InvalidateBand(bool selectionChanged);
+    void TimedScrollStep();
+    // Moves the client's pixels; fixed columns stay where they are (ViewTreeGeometry.cpp).
+    void ScrollClientArea(int deltaX, int deltaY);
+    void StopAutoScroll();
+    HCURSOR PanningCursor(int x, int y);
+
+    TPoint lastClickPos_{};
+    TColumnIndex hotColumn_ = kNoColumn;
+    TColumnIndex heightTrackColumn_ = kNoColumn;
+    TPoint heightTrackPoint_{};
+    TShiftState drawSelShift_;
+    TRect newSelRect_{};
+    TRect lastSelRect_{};
+    TScrollDirections scrollDirections_ = 0;
+    HWND panningWindow_ = nullptr;
+    HBITMAP panningPicture_ = nullptr;
+    HCURSOR panningCursor_ = nullptr;
 
     // ---- painting (ViewTreePainting.cpp, ViewTreeCells.cpp, ViewTreeLines.cpp,
     //      ViewTreeBackground.cpp, ViewTreeToggleStep.cpp) ----

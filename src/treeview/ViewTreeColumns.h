@@ -207,6 +207,10 @@ public:
     TColumnIndex DragIndex() const noexcept { return dragIndex_; }
     TColumnIndex DropTarget() const noexcept { return dropTarget_; }
     bool DropBefore() const noexcept { return dropBefore_; }
+    // A click in the tree's rows names the column it hit.
+    void SetClickIndex(TColumnIndex column) noexcept { clickIndex_ = column; }
+    // The pointer left the tree: no column is hovered or pressed.
+    void ForgetHoverAndDown() noexcept { hoverIndex_ = downIndex_ = kNoColumn; }
     // The pressed column follows P while the button is held; answers whether it changed.
     bool DetermineDownIndex(TPoint p);
     // The hover column becomes the one under P; answers whether it changed.

@@ -7,6 +7,7 @@
 
 void TBaseViewTree::StopGestureTimers() {
     Application().CancelHint();
+    EndWheelPan();
     for (UINT_PTR timer : {kExpandTimer, kEditTimer, kHeaderTimer, kScrollTimer}) KillTreeTimer(timer);
     StopIncrementalSearch();
 }
@@ -40,6 +41,7 @@ void TBaseViewTree::WMCancelMode(TMessage& message) {
 }
 
 void TBaseViewTree::WMContextMenu(TMessage& message) {
+    EndWheelPan();
     ChangeTreeState({}, {tsClearPending, tsEditPending, tsOLEDragPending, tsVCLDragPending});
     if (!states_.Contains(tsPopupMenuShown)) InheritedMessage(message);
 }

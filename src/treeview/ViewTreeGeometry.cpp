@@ -184,8 +184,7 @@ bool TBaseViewTree::SetScrollOffsets(TPoint offset, TScrollUpdateOptions options
     offsetX_ = x;
     offsetY_ = y;
     if (updateCount_ == 0 && HandleAllocated()) {
-        if (options.Contains(scrScrollClientArea) && !states_.Contains(tsToggling))
-            ScrollWindow(Handle(), deltaX, deltaY, nullptr, nullptr);
+        if (options.Contains(scrScrollClientArea) && !states_.Contains(tsToggling)) ScrollClientArea(deltaX, deltaY);
         if (options.Contains(scrUpdateNCArea)) {
             const bool repaint = options.Contains(scrRepaintScrollBars);
             if (deltaX != 0 && !states_.Contains(tsSizing)) SyncHorizontalScrollBar(repaint);
@@ -197,6 +196,18 @@ bool TBaseViewTree::SetScrollOffsets(TPoint offset, TScrollUpdateOptions options
     }
     DoScroll(deltaX, deltaY);
     return true;
+}
+
+// Fixed columns stay where they are: sideways only the area right of them moves.
+void TBaseViewTree::ScrollClientArea(int deltaX, int deltaY) {
+    const int fixedWidth = HasHeaderColumns() ? header_->Columns()->VisibleFixedWidth() : 0;
+    if (deltaX == 0 || fixedWidth == 0) {
+        ScrollWindow(Handle(), deltaX, deltaY, nullptr, nullptr);
+        return;
+    }
+    const RECT scrolled{fixedWidth, 0, ClientWidth(), ClientHeight()};
+    ScrollWindow(Handle(), deltaX, 0, &scrolled, &scrolled);
+    if (deltaY != 0) ScrollWindow(Handle(), 0, deltaY, nullptr, nullptr);
 }
 
 void TBaseViewTree::SyncScrollBars(bool doRepaint) {

@@ -84,8 +84,7 @@ void TBaseViewTree::HandleCommandKey(uint16_t key, TShiftState shift) {
     switch (key) {
     case VK_ESCAPE:
         if (states_.Contains(tsDrawSelPending) || states_.Contains(tsDrawSelecting)) {
-            ChangeTreeState({}, {tsDrawSelPending, tsDrawSelecting});
-            Invalidate();
+            EndDrawSelection();
         } else if (states_.Contains(tsEditing)) {
             CancelNodeEdit();
         }
@@ -161,13 +160,7 @@ void TBaseViewTree::ShowFocusedNodePopup() {
                           : ClientWidth();
     const TPoint p{text.Left + std::min(NodeWidth(focusedNode_, focusedColumn_), limit) / 2,
                    (text.Top + text.Bottom) / 2};
-    TPopupMenu* menu = DoGetPopupMenu(focusedNode_, focusedColumn_, p);
-    if (!menu) return;
-    ChangeTreeState({tsPopupMenuShown}, {});
-    KillTreeTimer(kEditTimer);
-    menu->SetPopupComponent(this);
-    const TPoint screen = ClientToScreen(p);
-    menu->Popup(screen.X, screen.Y);
+    ShowNodePopup(focusedNode_, focusedColumn_, p);
 }
 
 // With OnGetHelpContext: the focused node and its ancestors are asked, then the

@@ -35,6 +35,20 @@ UI_MESSAGE_MAP(TBaseViewTree, t) {
     t.On<&TBaseViewTree::CMDrag>(CM_DRAG);
     t.On<&TBaseViewTree::CMHintShow>(CM_HINTSHOW);
     t.On<&TBaseViewTree::CMHintShowPause>(CM_HINTSHOWPAUSE);
+    t.On<&TBaseViewTree::WMLButtonDown>(WM_LBUTTONDOWN);
+    t.On<&TBaseViewTree::WMLButtonUp>(WM_LBUTTONUP);
+    t.On<&TBaseViewTree::WMLButtonDblClk>(WM_LBUTTONDBLCLK);
+    t.On<&TBaseViewTree::WMRButtonDown>(WM_RBUTTONDOWN);
+    t.On<&TBaseViewTree::WMRButtonUp>(WM_RBUTTONUP);
+    t.On<&TBaseViewTree::WMRButtonDblClk>(WM_RBUTTONDBLCLK);
+    t.On<&TBaseViewTree::WMMButtonDown>(WM_MBUTTONDOWN);
+    t.On<&TBaseViewTree::WMMButtonUp>(WM_MBUTTONUP);
+    t.On<&TBaseViewTree::WMMButtonDblClk>(WM_MBUTTONDBLCLK);
+    t.On<&TBaseViewTree::WMSetCursor>(WM_SETCURSOR);
+    t.On<&TBaseViewTree::WMHScroll>(WM_HSCROLL);
+    t.On<&TBaseViewTree::WMVScroll>(WM_VSCROLL);
+    t.On<&TBaseViewTree::CMMouseWheel>(CM_MOUSEWHEEL);
+    t.On<&TBaseViewTree::CMMouseLeave>(CM_MOUSELEAVE);
 }
 
 // The colour-mapped image sets follow the new system colours; the window's own

@@ -164,7 +164,8 @@ TEST(HeaderMouse, TheSplitterCursorAndTheOneTheApplicationChooses) {
     const Case cases[] = {
         {"on the splitter", 61, crNone, true, crHeaderSplit},
         {"changed by the application", 61, crHandPoint, true, crHandPoint},
-        {"inside a column", 30, crNone, false, crNone},
+        // The header leaves it to the tree, which shows its own cursor.
+        {"inside a column", 30, crNone, true, crDefault},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

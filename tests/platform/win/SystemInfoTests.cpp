@@ -29,6 +29,17 @@ TEST(SystemMetricsTest, ClassicSizesAtNinetySixDpi) {
     }
 }
 
+TEST(SystemMetricsTest, TheWheelSettingKeepsWhatWasSetIncludingPageScrolling) {
+    UINT lines = 0;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0));
+    EXPECT_EQ(lines, 3u);
+    for (UINT set : {5u, UINT(-1), 3u}) {
+        EXPECT_TRUE(SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, set, nullptr, 0));
+        ASSERT_TRUE(SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0));
+        EXPECT_EQ(lines, set);
+    }
+}
+
 TEST(SystemMetricsTest, NonClientMetricsAgreeWithTheSystemMetrics) {
     NONCLIENTMETRICSW metrics;
     std::memset(&metrics, 0xCC, sizeof metrics);

@@ -1,6 +1,7 @@
 #include "platform/win/system/SystemMetrics.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -87,7 +88,8 @@ constexpr TMetric kFixedMetrics[] = {
 
 constexpr UINT kDefaultDoubleClickTime = 500;
 constexpr int kDefaultDragDistance = 4;
-constexpr UINT kWheelScrollLines = 3;
+// Lines a wheel notch scrolls until set otherwise (SPI_SETWHEELSCROLLLINES; −1 is a page).
+std::atomic<UINT> wheelScrollLines{3};
 constexpr UINT kWheelScrollChars = 3;
 
 TDesktopMetrics Normalized(TDesktopMetrics metrics) {
@@ -178,10 +180,14 @@ UINT GetDoubleClickTime() {
     return reported ? reported : kDefaultDoubleClickTime;
 }
 
-BOOL SystemParametersInfoW(UINT action, UINT, void* param, UINT) {
+BOOL SystemParametersInfoW(UINT action, UINT uiParam, void* param, UINT) {
+    if (action == SPI_SETWHEELSCROLLLINES) {
+        wheelScrollLines = uiParam;
+        return TRUE;
+    }
     if (!param) return FALSE;
     switch (action) {
-    case SPI_GETWHEELSCROLLLINES: *static_cast<UINT*>(param) = kWheelScrollLines; return TRUE;
+    case SPI_GETWHEELSCROLLLINES: *static_cast<UINT*>(param) = wheelScrollLines; return TRUE;
     case SPI_GETWHEELSCROLLCHARS: *static_cast<UINT*>(param) = kWheelScrollChars; return TRUE;
     case SPI_GETDRAGFULLWINDOWS: *static_cast<BOOL*>(param) = TRUE; return TRUE;
     case SPI_GETMENUSHOWDELAY: *static_cast<UINT*>(param) = kMenuShowDelay; return TRUE;

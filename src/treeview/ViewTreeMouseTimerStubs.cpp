@@ -1,7 +1,0 @@
-// Placeholders of the mouse timers' operations.
-
-#include "treeview/BaseViewTree.h"
-
-void TBaseViewTree::AutoExpandTimerFired() {}
-
-void TBaseViewTree::AutoScrollTimerFired() {}
