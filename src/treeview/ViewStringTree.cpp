@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Font.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/text/Text.h"
 #include "treeview/TreeText.h"
@@ -22,6 +23,21 @@ constexpr char16_t kStringTreeEllipsis[] = u"...";
 TRect WrappedTextRect(TCanvas* canvas, const String& text, TRect r, UINT format) {
     canvas->TextRect(r, const_cast<String&>(text), format & ~DT_MODIFYSTRING);
     return r;
+}
+
+// Gives Canvas the tree's font before a text is measured. Assigning an equal font
+// would still deselect and select it again for every text; an equal one is kept.
+// The names compare as bytes: per character the comparison showed when fitting
+// columns over many rows.
+void UseMeasuringFont(TCanvas* canvas, TFont* font) {
+    const TFont* current = canvas->Font();
+    const String& name = current->Name();
+    const bool same = current->Height() == font->Height() && current->Style() == font->Style() &&
+                      current->Charset() == font->Charset() && current->Pitch() == font->Pitch() &&
+                      current->Color() == font->Color() && current->PixelsPerInch() == font->PixelsPerInch() &&
+                      name.Length() == font->Name().Length() &&
+                      std::memcmp(name.c_str(), font->Name().c_str(), size_t(name.Length()) * sizeof(char16_t)) == 0;
+    if (!same) canvas->SetFont(font);
 }
 } // namespace
 
@@ -145,7 +161,7 @@ int TCustomViewStringTree::TextWidth(TCanvas* canvas, PViewNode node, const Stri
         memoryDc = CreateCompatibleDC(nullptr);
         canvas->SetHandle(memoryDc);
     }
-    canvas->SetFont(Font());
+    UseMeasuringFont(canvas, Font());
     if (OnPaintText) OnPaintText(this, canvas, node, column, ttNormal);
     width += TextMeasuring(canvas, node, text, column);
     if (ownDc) {
@@ -175,7 +191,7 @@ int TCustomViewStringTree::NodeTextHeight(TCanvas* canvas, PViewNode node, TColu
     if (IsMainPaintColumn(column)) left += int(Indent()) * int(NodeLevel(node) + (TreeOptions()->PaintOptions().Contains(toShowRoot) ? 1 : 0));
     UINT format = DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX;
     if (BiDiMode() != bdLeftToRight) format |= DT_RIGHT | DT_RTLREADING;
-    canvas->SetFont(Font());
+    UseMeasuringFont(canvas, Font());
     TRect r{left, 0, ClientWidth() - TextMargin(), 0};
     return WrappedTextRect(canvas, s, r, format).Height();
 }
