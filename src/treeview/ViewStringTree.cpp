@@ -1,6 +1,7 @@
 #include "treeview/ViewStringTree.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Canvas.h"
@@ -62,11 +63,16 @@ void TCustomViewStringTree::SetDefaultText(const String& value) {
 }
 
 String TCustomViewStringTree::Text(PViewNode node, TColumnIndex column) {
+    String text;
+    FetchText(node, column, text);
+    return text;
+}
+
+void TCustomViewStringTree::FetchText(PViewNode node, TColumnIndex column, String& text) {
     RTL_ASSERT(node, "Node must not be nil.");
     if (!node->states.Contains(nsInitialized)) InitializeNode(node);
-    String text = defaultText_;
+    text = defaultText_;
     if (OnGetText) OnGetText(this, node, column, ttNormal, text);
-    return text;
 }
 
 String TCustomViewStringTree::StaticText(PViewNode node, TColumnIndex column) {
@@ -142,11 +148,16 @@ void TCustomViewStringTree::WMSetFont(TMessage& message) {
 
 int TCustomViewStringTree::NodeWidth(PViewNode node, TColumnIndex column) {
     if (!node || node == RootNode()) return 0;
-    if (!IsMainPaintColumn(column)) return TextWidth(Canvas(), node, Text(node, column), column);
-    int width = CachedTextWidth(node);
+    const bool cached = IsMainPaintColumn(column);
+    int width = cached ? CachedTextWidth(node) : 0;
     if (width == 0) {
-        width = TextWidth(Canvas(), node, Text(node, column), column);
-        SetCachedTextWidth(node, width);
+        // The text goes into the buffer the last measured one left; a nested measuring
+        // finds it taken and starts a buffer of its own.
+        String text = std::move(measuredText_);
+        FetchText(node, column, text);
+        width = TextWidth(Canvas(), node, text, column);
+        measuredText_ = std::move(text);
+        if (cached) SetCachedTextWidth(node, width);
     }
     return width;
 }
