@@ -421,6 +421,10 @@ public:
     virtual int MaxRightExtent();
     // The horizontal scroll position as the scroll bar sees it.
     int EffectiveOffsetX() const noexcept { return -offsetX_; }
+    // Right to left, header columns narrower than the client stand against its right
+    // edge: the free space left of them, by which the header, the rows and the column
+    // geometry move; 0 otherwise.
+    int RightToLeftOffset();
     bool BringIntoView(PViewNode node, bool center, bool horizontally = false);
     // Scrolls horizontally until the column shows (centred in the area right of the fixed
     // columns, or at the nearer edge); false without header columns or for an invalid column.

@@ -23,9 +23,7 @@ void TVTHeader::ShowDragImage() {
     columns_->DrawHeader(dc, TRect{column->Left(), 0, column->Left() + width, height_}, 0);
     SetWindowOrgEx(dc, 0, 0, nullptr);
 
-    int left = column->RelativeLeft();
-    if (owner_->BiDiMode() != bdLeftToRight && owner_->RangeX() < owner_->ClientWidth())
-        left += owner_->ClientWidth() - owner_->RangeX();
+    const int left = column->RelativeLeft() + owner_->RightToLeftOffset();
     const TPoint imagePosition = owner_->ClientToScreen(TPoint{left, -height_});
     dragImage_->MoveConstraint = options_.Contains(hoRestrictDrag) ? 1 : 0;
     dragImage_->PrepareImage(&picture, imagePosition, dragStartScreen_);

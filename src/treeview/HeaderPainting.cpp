@@ -186,9 +186,7 @@ void TViewTreeColumns::DrawHeader(HDC dc, const TRect& r, int hOffset) {
         canvas->FillRect(r);
     }
 
-    int run = headerRect.Left;
-    if (tree->BiDiMode() != bdLeftToRight && tree->RangeX() < tree->ClientWidth())
-        run += tree->ClientWidth() - tree->RangeX();
+    int run = headerRect.Left + tree->RightToLeftOffset();
     TRect previous{headerRect.Left, r.Top, headerRect.Left, r.Bottom};
     bool offsetApplied = false;
     const TColumnPosition lastPosition = TColumnPosition(PositionToIndex().size()) - 1;

@@ -1,9 +1,11 @@
 #include "treeview/ViewStringTree.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Font.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/text/Text.h"
 #include "treeview/TreeText.h"
@@ -22,6 +24,21 @@ constexpr char16_t kStringTreeEllipsis[] = u"...";
 TRect WrappedTextRect(TCanvas* canvas, const String& text, TRect r, UINT format) {
     canvas->TextRect(r, const_cast<String&>(text), format & ~DT_MODIFYSTRING);
     return r;
+}
+
+// Gives Canvas the tree's font before a text is measured. Assigning an equal font
+// would still deselect and select it again for every text; an equal one is kept.
+// The names compare as bytes: per character the comparison showed when fitting
+// columns over many rows.
+void UseMeasuringFont(TCanvas* canvas, TFont* font) {
+    const TFont* current = canvas->Font();
+    const String& name = current->Name();
+    const bool same = current->Height() == font->Height() && current->Style() == font->Style() &&
+                      current->Charset() == font->Charset() && current->Pitch() == font->Pitch() &&
+                      current->Color() == font->Color() && current->PixelsPerInch() == font->PixelsPerInch() &&
+                      name.Length() == font->Name().Length() &&
+                      std::memcmp(name.c_str(), font->Name().c_str(), size_t(name.Length()) * sizeof(char16_t)) == 0;
+    if (!same) canvas->SetFont(font);
 }
 } // namespace
 
@@ -46,11 +63,16 @@ void TCustomViewStringTree::SetDefaultText(const String& value) {
 }
 
 String TCustomViewStringTree::Text(PViewNode node, TColumnIndex column) {
+    String text;
+    FetchText(node, column, text);
+    return text;
+}
+
+void TCustomViewStringTree::FetchText(PViewNode node, TColumnIndex column, String& text) {
     RTL_ASSERT(node, "Node must not be nil.");
     if (!node->states.Contains(nsInitialized)) InitializeNode(node);
-    String text = defaultText_;
+    text = defaultText_;
     if (OnGetText) OnGetText(this, node, column, ttNormal, text);
-    return text;
 }
 
 String TCustomViewStringTree::StaticText(PViewNode node, TColumnIndex column) {
@@ -126,11 +148,16 @@ void TCustomViewStringTree::WMSetFont(TMessage& message) {
 
 int TCustomViewStringTree::NodeWidth(PViewNode node, TColumnIndex column) {
     if (!node || node == RootNode()) return 0;
-    if (!IsMainPaintColumn(column)) return TextWidth(Canvas(), node, Text(node, column), column);
-    int width = CachedTextWidth(node);
+    const bool cached = IsMainPaintColumn(column);
+    int width = cached ? CachedTextWidth(node) : 0;
     if (width == 0) {
-        width = TextWidth(Canvas(), node, Text(node, column), column);
-        SetCachedTextWidth(node, width);
+        // The text goes into the buffer the last measured one left; a nested measuring
+        // finds it taken and starts a buffer of its own.
+        String text = std::move(measuredText_);
+        FetchText(node, column, text);
+        width = TextWidth(Canvas(), node, text, column);
+        measuredText_ = std::move(text);
+        if (cached) SetCachedTextWidth(node, width);
     }
     return width;
 }
@@ -145,7 +172,7 @@ int TCustomViewStringTree::TextWidth(TCanvas* canvas, PViewNode node, const Stri
         memoryDc = CreateCompatibleDC(nullptr);
         canvas->SetHandle(memoryDc);
     }
-    canvas->SetFont(Font());
+    UseMeasuringFont(canvas, Font());
     if (OnPaintText) OnPaintText(this, canvas, node, column, ttNormal);
     width += TextMeasuring(canvas, node, text, column);
     if (ownDc) {
@@ -175,7 +202,7 @@ int TCustomViewStringTree::NodeTextHeight(TCanvas* canvas, PViewNode node, TColu
     if (IsMainPaintColumn(column)) left += int(Indent()) * int(NodeLevel(node) + (TreeOptions()->PaintOptions().Contains(toShowRoot) ? 1 : 0));
     UINT format = DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX;
     if (BiDiMode() != bdLeftToRight) format |= DT_RIGHT | DT_RTLREADING;
-    canvas->SetFont(Font());
+    UseMeasuringFont(canvas, Font());
     TRect r{left, 0, ClientWidth() - TextMargin(), 0};
     return WrappedTextRect(canvas, s, r, format).Height();
 }

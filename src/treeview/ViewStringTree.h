@@ -90,6 +90,8 @@ protected:
 
 private:
     void WMSetFont(TMessage& message);
+    // Text(), into a string whose room may be reused.
+    void FetchText(PViewNode node, TColumnIndex column, String& text);
     void MeasureFont();
     void ResetAllTextWidths();
     void SetCachedTextWidth(PViewNode node, int width) noexcept;
@@ -101,6 +103,8 @@ private:
 
     uint32_t internalDataOffset_;
     String defaultText_ = u"Node";
+    // Room for the texts NodeWidth measures, kept from one to the next.
+    String measuredText_;
     bool fontMeasured_ = false;
     int textHeight_ = 0;
     int ellipsisWidth_ = 0;

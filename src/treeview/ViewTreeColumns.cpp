@@ -160,7 +160,8 @@ TColumnIndex TViewTreeColumns::ColumnFromPosition(TColumnPosition position) cons
 }
 
 TColumnIndex TViewTreeColumns::ColumnAndBoundsFromPoint(TPoint p, int& left, int& right, bool relative) const {
-    int edge = relative && p.X >= VisibleFixedWidth() ? -Tree()->EffectiveOffsetX() : 0;
+    const int scrolled = relative && p.X >= VisibleFixedWidth() ? -Tree()->EffectiveOffsetX() : 0;
+    int edge = scrolled + Tree()->RightToLeftOffset();
     for (TColumnIndex index : positionToIndex_) {
         const TViewTreeColumn* column = Items(index);
         if (!column->Visible()) continue;
@@ -186,7 +187,7 @@ void TViewTreeColumns::ColumnBounds(TColumnIndex column, int& left, int& right) 
         right = Tree()->ClientWidth();
         return;
     }
-    left = Items(column)->RelativeLeft();
+    left = Items(column)->RelativeLeft() + Tree()->RightToLeftOffset();
     right = left + Items(column)->width_;
 }
 

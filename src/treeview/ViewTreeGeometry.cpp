@@ -132,6 +132,11 @@ bool TBaseViewTree::BringIntoView(PViewNode node, bool center, bool horizontally
     return moved;
 }
 
+int TBaseViewTree::RightToLeftOffset() {
+    if (BiDiMode() == bdLeftToRight || !HasHeaderColumns()) return 0;
+    return std::max(ClientWidth() - rangeX_, 0);
+}
+
 bool TBaseViewTree::BringColumnIntoView(TColumnIndex column, bool center) {
     if (!HasHeaderColumns() || !header_->Columns()->IsValidColumn(column)) return false;
     TViewTreeColumns* columns = header_->Columns();

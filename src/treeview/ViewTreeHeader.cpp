@@ -259,8 +259,7 @@ bool TVTHeader::DetermineSplitterIndex(TPoint p) {
         }
         return false;
     }
-    int edge = -offset;
-    if (owner_->RangeX() < owner_->ClientWidth()) edge += owner_->ClientWidth() - owner_->RangeX();
+    int edge = owner_->RightToLeftOffset() - offset;
     for (TColumnIndex index : positions) {
         const TViewTreeColumn* column = columns_->Items(index);
         if (!column->Visible()) continue;

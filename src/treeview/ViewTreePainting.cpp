@@ -470,16 +470,19 @@ void TBaseViewTree::Paint() { RenderClient(Canvas(), Canvas()->ClipRect(), kWind
 
 void TBaseViewTree::RenderClient(TCanvas* canvas, TRect update, TPaintTreeOptions options) {
     if (update.Width() <= 0 || update.Height() <= 0) return;
-    // Fixed columns stay put: client point (x, y) shows tree point (x, y - OffsetY) left of the
-    // fixed width and (x - OffsetX, y - OffsetY) right of it.
+    // Fixed columns stay put: client point (x, y) shows tree point (x - R, y - OffsetY) left of
+    // the fixed width and (x - R - OffsetX, y - OffsetY) right of it, R the right-to-left offset.
     const int fixedWidth = HasHeaderColumns() ? header_->Columns()->VisibleFixedWidth() : 0;
+    const int shift = RightToLeftOffset();
     if (update.Left < fixedWidth)
         RenderTree(canvas,
-                   TRect{update.Left, update.Top - offsetY_, std::min(update.Right, fixedWidth),
+                   TRect{update.Left - shift, update.Top - offsetY_, std::min(update.Right, fixedWidth) - shift,
                          update.Bottom - offsetY_},
                    TPoint{update.Left, update.Top}, options);
     const int left = std::max(update.Left, fixedWidth);
+    const int scrolled = shift + offsetX_;
     if (left < update.Right)
-        RenderTree(canvas, TRect{left - offsetX_, update.Top - offsetY_, update.Right - offsetX_, update.Bottom - offsetY_},
+        RenderTree(canvas,
+                   TRect{left - scrolled, update.Top - offsetY_, update.Right - scrolled, update.Bottom - offsetY_},
                    TPoint{left, update.Top}, options);
 }

@@ -1,14 +1,18 @@
 // Rows painted per header column: grid lines, column colours above and below
 // the rows, selection in the focused column, clipping, shortened and spanned
-// texts, fixed columns that do not scroll, and the focused column that
-// selecting moves to the main column.
+// texts, fixed columns that do not scroll, right-to-left columns in the window
+// paint, and the focused column that selecting moves to the main column.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "TreePaintFixture.h"
+#include "platform/win/paint/Surface.h"
 #include "treeview/ViewTreeHeader.h"
 
 namespace {
@@ -210,6 +214,87 @@ TEST(ColumnWindowPaint, FixedColumnsDoNotScroll) {
     // starts its text at x 52 under the fixed column: its boxes 6 .. 9 show right of it.
     EXPECT_EQ(InkIn(dib, 0, 0, 100, 18), 6 * 14);
     EXPECT_EQ(InkIn(dib, 100, 0, 200, 18), 4 * 6 * 14);
+}
+
+// The tree's client area as the window paint left it on its form's surface.
+std::unique_ptr<TTreeDib> ClientOnSurface(TWinControl* control, int width, int height) {
+    const HWND top = GetAncestor(control->Handle(), GA_ROOT);
+    RECT window;
+    GetWindowRect(top, &window);
+    const TPoint origin = control->ClientToScreen({0, 0});
+    const TSurface* surface = WindowSurface(top);
+    auto dib = std::make_unique<TTreeDib>(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            dib->At(x, y) = surface->Pixel(origin.X - window.left + x, origin.Y - window.top + y) & 0xFFFFFF;
+    return dib;
+}
+
+// One past the rightmost black pixel between Left and Right in row 0's band; Left without any.
+int InkRightEnd(TTreeDib& dib, int left, int right) {
+    int end = left;
+    for (int y = 0; y < 18; ++y)
+        for (int x = left; x < right; ++x)
+            if ((dib.At(x, y) & 0xFFFFFF) == 0) end = std::max(end, x + 1);
+    return end;
+}
+
+TEST(ColumnWindowPaint, RightToLeftColumnsStandAtTheRightEdgeWithTheirTextMirrored) {
+    // Columns of 40, 50 and 60 pixels leave 50 of the 200-pixel client free; right to left
+    // they stand at 50 .. 90, 90 .. 140 and 140 .. 200, where the header draws their cells.
+    TColumnRows t;
+    t.texts[0] = u"A";
+    t.texts[1] = u"BB";
+    t.texts[2] = u"CCC";
+    for (PViewNode row : t.rows) t.tree->InvalidateRow(row); // the main column measured "Node"
+    t.tree->SetBiDiMode(bdRightToLeft);
+    const int widths[3] = {40, 50, 60};
+    const TColor colors[3] = {clYellow, clAqua, clLime};
+    for (int i = 0; i < 3; ++i) {
+        TViewTreeColumn* column = t.columns->Items(i);
+        column->SetBiDiMode(bdRightToLeft);
+        column->SetWidth(widths[i]);
+        column->SetColor(colors[i]);
+    }
+    t.form->Show();
+    InvalidateRect(t.tree->Handle(), nullptr, FALSE);
+    UpdateWindow(t.tree->Handle());
+    auto dib = ClientOnSurface(t.tree, t.kWidth, t.kHeight);
+
+    // Below the rows (y 80) each column's strip in its colour, the free space in the tree's.
+    const std::pair<int, TColor> strips[] = {{0, clWhite},   {49, clWhite},  {50, clYellow}, {89, clYellow},
+                                             {90, clAqua},   {139, clAqua},  {140, clLime},  {199, clLime}};
+    for (const auto& [x, color] : strips) EXPECT_EQ(dib->At(x, 80), DibPixel(color)) << x;
+    // Row 0: left-aligned text is mirrored to the right, a margin and a text margin (8)
+    // inside its cell, the main column's also an indent (18) further: boxes end at 64, 132
+    // and 192 (their ink one pixel before).
+    EXPECT_EQ(InkIn(*dib, 0, 0, 50, 18), 0);
+    EXPECT_EQ(InkIn(*dib, 50, 0, 90, 18), 1 * 6 * 14);
+    EXPECT_EQ(InkIn(*dib, 90, 0, 140, 18), 2 * 6 * 14);
+    EXPECT_EQ(InkIn(*dib, 140, 0, 200, 18), 3 * 6 * 14);
+    EXPECT_EQ(InkRightEnd(*dib, 50, 90), 63);
+    EXPECT_EQ(InkRightEnd(*dib, 90, 140), 131);
+    EXPECT_EQ(InkRightEnd(*dib, 140, 200), 191);
+
+    // The header's XP buttons over the same columns: splitters at 88 and 138 (the first
+    // button reaches over the free space), each caption at its right end inside the
+    // 2-pixel inset and the margin of 4, in a rectangle 2 wider than the text: ink ends
+    // at 81, 131 and 191.
+    TVTHeader* header = t.tree->Header();
+    header->Font()->SetName(kTestFaceName);
+    header->Font()->SetHeight(-16);
+    header->Font()->SetColor(clBlack);
+    header->SetHeight(18);
+    header->SetStyle(hsXPStyle);
+    for (int i = 0; i < 3; ++i) t.columns->Items(i)->SetText(u"H");
+    TTreeDib headerDib(t.kWidth, 18);
+    t.columns->DrawHeader(headerDib.Dc(), TRect{0, 0, t.kWidth, 18}, 0);
+    const uint32_t splitter = 199 << 16 | 197 << 8 | 178, face = 235 << 16 | 234 << 8 | 219;
+    for (int x : {88, 138}) EXPECT_EQ(headerDib.At(x, 9) & 0xFFFFFF, splitter) << x;
+    EXPECT_EQ(headerDib.At(48, 9) & 0xFFFFFF, face);
+    EXPECT_EQ(InkRightEnd(headerDib, 0, 90), 81);
+    EXPECT_EQ(InkRightEnd(headerDib, 90, 140), 131);
+    EXPECT_EQ(InkRightEnd(headerDib, 140, 200), 191);
 }
 
 TEST(FocusedColumn, SelectingOrFocusingMovesAMissingFocusedColumnToTheMainColumn) {

@@ -1,11 +1,13 @@
 // The drag picture: the strips of a small move, the alpha channel, moves and
 // their constraint, what a small, a large and a forced move sample from the
-// screen, and a column dragged in the header showing its picture above the
-// form until the drop.
+// screen, the saved background repainted from the tree, and a column dragged
+// in the header showing its picture above the form until the drop.
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "TreePaintFixture.h"
 #include "platform/ui/Brush.h"
@@ -41,6 +43,18 @@ COLORREF ScreenPixel(int x, int y) {
     const COLORREF pixel = GetPixel(screen, x, y);
     ReleaseDC(nullptr, screen);
     return pixel;
+}
+
+// Writes client area R of Window onto the screen as the window shows it, which
+// leaves the overlay there empty.
+void ShowWindowUnderOverlay(HWND window, const RECT& r) {
+    POINT topLeft{r.left, r.top};
+    ClientToScreen(window, &topLeft);
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = GetDC(window);
+    BitBlt(screen, topLeft.x, topLeft.y, r.right - r.left, r.bottom - r.top, dc, r.left, r.top, SRCCOPY);
+    ReleaseDC(window, dc);
+    ReleaseDC(nullptr, screen);
 }
 
 // A shown form filled blue, its client's top-left on the screen.
@@ -170,6 +184,65 @@ TEST(DragImage, AForcedMoveLetsTheTreePaintFirst) {
     EXPECT_TRUE(image.MoveTo(at, true));
     EXPECT_FALSE(GetUpdateRect(t.tree->Handle(), &pending, false));
     image.EndImage();
+}
+
+TEST(DragImage, RefreshingTheBackgroundRepaintsTheTreeUnderThePictureWithinRAndTheRegion) {
+    // A 40 x 40 picture over client (100, 20) .. (140, 60) of ten rows 18 high. After the
+    // picture was shown, rows erase in colours of their own (the window is not repainted);
+    // a refreshed part of the saved background shows them once the picture is hidden.
+    const TColor rowColors[] = {clRed, clLime, clYellow, clAqua, clFuchsia, clTeal};
+    struct TSample {
+        int x, y; // client point under the picture
+        TColor color;
+    };
+    struct Case {
+        const char* name;
+        TRect r;
+        TRect region; // client coordinates; empty: none
+        int offsetY;
+        std::vector<TSample> samples;
+    };
+    const TRect client{0, 0, 200, 100};
+    const Case cases[] = {
+        {"the whole client", client, {}, 0, {{110, 30, clLime}, {130, 50, clYellow}}},
+        {"rows 0 and 1 only", TRect{0, 0, 200, 36}, {}, 0, {{110, 30, clLime}, {130, 50, clWhite}}},
+        {"within the region", client, TRect{100, 20, 120, 60}, 0,
+         {{110, 30, clLime}, {110, 50, clYellow}, {130, 30, clWhite}}},
+        {"scrolled by a row", client, {}, -18, {{110, 30, clYellow}, {130, 50, clAqua}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPaintedTree<> t(10);
+        t.form->Show();
+        t.tree->ScrollToOffsetY(c.offsetY);
+        UpdateWindow(t.tree->Handle());
+        TVTDragImage image(t.tree);
+        image.BlendAlpha = 255;
+        auto picture = SolidPicture(40, 40, clBlack);
+        const TPoint at = t.tree->ClientToScreen(TPoint{100, 20});
+        image.PrepareImage(picture.get(), at, at);
+        image.ShowImage();
+        t.tree->OnBeforeItemErase = [&](TBaseViewTree*, TCanvas*, PViewNode node, TRect, TColor& color,
+                                        TItemEraseAction& action) {
+            color = rowColors[node->index % std::size(rowColors)];
+            action = eaColor;
+        };
+        HRGN region = nullptr;
+        if (c.region.Width() > 0) {
+            const TPoint topLeft = t.tree->ClientToScreen(TPoint{c.region.Left, c.region.Top});
+            region = CreateRectRgn(topLeft.X, topLeft.Y, topLeft.X + c.region.Width(), topLeft.Y + c.region.Height());
+        }
+        image.RefreshBackground(t.tree, c.r, false, false, region);
+        if (region) DeleteObject(ToGdiObject(region));
+        image.HideImage();
+        for (const TSample& sample : c.samples) {
+            const TPoint p = t.tree->ClientToScreen(TPoint{sample.x, sample.y});
+            EXPECT_EQ(ScreenPixel(p.X, p.Y), ColorToRGB(sample.color)) << sample.x << ", " << sample.y;
+        }
+        image.EndImage();
+        t.tree->OnBeforeItemErase = {};
+        ShowWindowUnderOverlay(t.tree->Handle(), RECT{100, 20, 140, 60});
+    }
 }
 
 TEST(DragImage, ADraggedColumnShowsItsPictureAboveTheFormUntilTheDrop) {

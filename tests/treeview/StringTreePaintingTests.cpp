@@ -2,6 +2,9 @@
 // owner painting, and real faces drawing Chinese in a row.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include <QGuiApplication>
 
 #include "TreePaintFixture.h"
@@ -154,6 +157,21 @@ TEST(StringTreeWidths, TheMainColumnWidthIsCachedOnPaintAndReset) {
     EXPECT_EQ(t.tree->CachedTextWidth(t.rows[1]), 0);
     EXPECT_EQ(t.tree->TextHeight(), 16);
     EXPECT_EQ(t.tree->EllipsisWidth(), 3 * 8);
+}
+
+TEST(StringTreeWidths, WhatTheOwnerChangesInTheFontForOneTextIsUndoneForTheNext) {
+    // Each text is measured in the tree's font as the owner finds it (height and colour).
+    TPaintedTree<> t;
+    std::vector<std::pair<int, TColor>> fonts;
+    t.tree->OnPaintText = [&](TBaseViewTree*, TCanvas* canvas, PViewNode node, TColumnIndex, TVSTTextType) {
+        fonts.emplace_back(canvas->Font()->Height(), canvas->Font()->Color());
+        if (node == t.rows[0]) canvas->Font()->SetHeight(-32);
+        if (node == t.rows[1]) canvas->Font()->SetColor(clRed);
+    };
+    for (PViewNode row : t.rows) t.tree->InvalidateRow(row);
+    for (PViewNode row : t.rows) t.tree->NodeWidth(row, kNoColumn);
+    const std::pair<int, TColor> treeFont{-16, clBlack};
+    EXPECT_EQ(fonts, (std::vector<std::pair<int, TColor>>(3, treeFont)));
 }
 
 TEST(StringTreeWidths, MaxRightExtentDrivesTheHorizontalRange) {
