@@ -900,9 +900,6 @@ public:
     virtual bool NodeHasPopupMenu(PViewNode node, TColumnIndex column, TPoint position);
     // Pops up the menu OnGetPopupMenu gives for the node (Position in client coordinates).
     virtual void ShowNodePopup(PViewNode node, TColumnIndex column, TPoint position);
-    // The actions of the auto-expand timer (1) and the scroll timer (4).
-    void AutoExpandTimerFired();
-    void AutoScrollTimerFired();
 
 protected:
     void MouseMove(TShiftState shift, int x, int y) override;

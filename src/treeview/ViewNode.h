@@ -101,6 +101,10 @@ enum class TCheckState : uint8_t {
 };
 using enum TCheckState;
 
+// The same check state while its box is held down, and after it is let go.
+constexpr TCheckState PressedCheckState(TCheckState state) { return TCheckState(uint8_t(state) | 1); }
+constexpr TCheckState UnpressedCheckState(TCheckState state) { return TCheckState(uint8_t(state) & ~1); }
+
 enum class TCheckType : uint8_t { ctNone, ctTriStateCheckBox, ctCheckBox, ctRadioButton, ctButton };
 using enum TCheckType;
 // The first check-image strip index of a type and state: disabled adds 3, pressed 2, hot 1.

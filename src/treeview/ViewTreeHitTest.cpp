@@ -6,6 +6,7 @@
 
 #include "platform/ui/graphics/ImageList.h"
 #include "treeview/BaseViewTree.h"
+#include "treeview/TreePaintState.h"
 
 namespace {
 // Images stand 2 pixels apart from what follows them, as painted.

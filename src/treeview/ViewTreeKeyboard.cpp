@@ -30,9 +30,6 @@ uint16_t KeypadOperatorOf(uint16_t key) {
     }
 }
 
-constexpr TCheckState PressedCheckState(TCheckState state) { return TCheckState(uint8_t(state) | 1); }
-constexpr TCheckState NormalCheckState(TCheckState state) { return TCheckState(uint8_t(state) & ~1); }
-
 } // namespace
 
 void TBaseViewTree::WMKeyDown(TMessage& message) {
@@ -146,7 +143,7 @@ void TBaseViewTree::PressCheckByKey() {
 void TBaseViewTree::CancelPendingCheck() {
     ChangeTreeState({}, {tsKeyCheckPending, tsMouseCheckPending});
     if (!checkNode_) return;
-    checkNode_->checkState = NormalCheckState(checkNode_->checkState);
+    checkNode_->checkState = UnpressedCheckState(checkNode_->checkState);
     InvalidateRow(checkNode_);
     checkNode_ = nullptr;
 }

@@ -8,25 +8,6 @@
 #include "platform/win/User.h"
 #include "treeview/BaseViewTree.h"
 
-namespace {
-TCheckState PressedCheckState(TCheckState state) {
-    switch (state) {
-    case csUncheckedNormal: return csUncheckedPressed;
-    case csCheckedNormal: return csCheckedPressed;
-    case csMixedNormal: return csMixedPressed;
-    default: return state;
-    }
-}
-
-TCheckState UnpressedCheckState(TCheckState state) {
-    switch (state) {
-    case csUncheckedPressed: return csUncheckedNormal;
-    case csCheckedPressed: return csCheckedNormal;
-    case csMixedPressed: return csMixedNormal;
-    default: return state;
-    }
-}
-} // namespace
 
 TTreeHitInfo TBaseViewTree::HitTestAt(TMessage& message) {
     const TWMMouse mouse(message);
