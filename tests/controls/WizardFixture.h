@@ -16,17 +16,6 @@
 #include "platform/ui/stdctrls/Panel.h"
 #include "platform/win/text/FontEngine.h"
 
-// The box holding every pixel of the colour: left, top, right, bottom (exclusive); Right -1 when none.
-inline TRect InkBox(const TDibDc& dib, COLORREF ink) {
-    TRect box{dib.width, dib.height, -1, -1};
-    for (int y = 0; y < dib.height; ++y)
-        for (int x = 0; x < dib.width; ++x)
-            if (dib.At(x, y) == ink)
-                box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1),
-                       std::max(box.Bottom, y + 1)};
-    return box;
-}
-
 class XcWizardFormTest : public FormTest {
 protected:
     static constexpr int kWizardWidth = 764;

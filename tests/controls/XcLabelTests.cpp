@@ -84,16 +84,6 @@ protected:
         label->Perform(WM_PAINT, WPARAM(dib->dc));
         return dib;
     }
-    // The box holding every pixel of the colour: left, top, right, bottom (exclusive).
-    static TRect InkBox(const TDibDc& dib, COLORREF ink) {
-        TRect box{dib.width, dib.height, -1, -1};
-        for (int y = 0; y < dib.height; ++y)
-            for (int x = 0; x < dib.width; ++x)
-                if (dib.At(x, y) == ink)
-                    box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1),
-                           std::max(box.Bottom, y + 1)};
-        return box;
-    }
     // Puts the pointer over the control and lets the application see it.
     static void Hover(TControl* control) {
         const TPoint p = control->ClientToScreen({control->Width() / 2, control->Height() / 2});
@@ -140,7 +130,7 @@ TEST_F(XcLabelTest, MarginsGrowTheAutoSizedLabelAndMoveItsText) {
     label->SetMargin(5);
     EXPECT_EQ(label->Width(), 28);
     EXPECT_EQ(label->Height(), 26);
-    EXPECT_EQ(InkBox(*Painted(label), RGB(0, 0, 0)), (TRect{7, 6, 21, 20}));
+    EXPECT_EQ(Painted(label)->InkBox(RGB(0, 0, 0)), (TRect{7, 6, 21, 20}));
 }
 
 // Turned a quarter clockwise the boxes run down, the run starting at the top right.
@@ -149,7 +139,7 @@ TEST_F(XcLabelTest, AMinusNinetyDegreeLabelRunsDownward) {
     label->SetAngle(-90);
     EXPECT_EQ(label->Width(), 18);
     EXPECT_EQ(label->Height(), 32);
-    EXPECT_EQ(InkBox(*Painted(label), RGB(0, 0, 0)), (TRect{1, 1, 15, 31}));
+    EXPECT_EQ(Painted(label)->InkBox(RGB(0, 0, 0)), (TRect{1, 1, 15, 31}));
 }
 
 TEST(XcRotatedTextTest, TheBoxAndTheRunsStartFollowTheQuadrant) {
@@ -217,13 +207,13 @@ TEST_F(XcLabelTest, HotTrackingChangesTheFontAndOnlyWithItsOptionsTheBackground)
         ASSERT_TRUE(label->Hovered());
         const auto dib = Painted(label);
         EXPECT_EQ(dib->At(38, 18), ColorToRGB(c.background)) << c.optionsEnabled;
-        EXPECT_EQ(InkBox(*dib, RGB(0, 0, 255)), (TRect{2, 1, 16, 15})) << "the hover font, in the label's face";
-        EXPECT_EQ(InkBox(*dib, RGB(0, 0, 0)).Right, -1) << "nothing in the normal colour";
+        EXPECT_EQ(dib->InkBox(RGB(0, 0, 255)), (TRect{2, 1, 16, 15})) << "the hover font, in the label's face";
+        EXPECT_EQ(dib->InkBox(RGB(0, 0, 0)).Right, -1) << "nothing in the normal colour";
         const TPoint away = form->ClientToScreen({300, 250});
         DesktopMouseMove({away.X, away.Y});
         Application().ProcessMessages();
         EXPECT_FALSE(label->Hovered());
-        EXPECT_EQ(InkBox(*Painted(label), RGB(0, 0, 0)), (TRect{2, 1, 16, 15}));
+        EXPECT_EQ(Painted(label)->InkBox(RGB(0, 0, 0)), (TRect{2, 1, 16, 15}));
         delete label;
     }
 }
@@ -302,7 +292,7 @@ TEST_F(XcLabelTest, AWordWrappedChineseMessageBreaksBetweenIdeographsInsideItsWi
     EXPECT_EQ(label->Width(), 2 + 15 * 16) << "fifteen ideographs fit in the first line";
     EXPECT_EQ(label->Height(), 2 * 16);
     const auto dib = Painted(label);
-    EXPECT_EQ(InkBox(*dib, RGB(0, 0, 0)), (TRect{2, 1, 240, 31}));
+    EXPECT_EQ(dib->InkBox(RGB(0, 0, 0)), (TRect{2, 1, 240, 31}));
     EXPECT_EQ(dib->At(16, 8), RGB(255, 255, 255)) << "transparent: the raster shows between the glyphs";
 }
 
@@ -311,7 +301,7 @@ TEST_F(XcLabelTest, ADisabledLabelDrawsGreyTextWithAHighlightShadow) {
     label->SetColor(clBlue);
     label->SetEnabled(false);
     const auto dib = Painted(label);
-    EXPECT_EQ(InkBox(*dib, ColorToRGB(clGrayText)), (TRect{2, 1, 16, 15}));
+    EXPECT_EQ(dib->InkBox(ColorToRGB(clGrayText)), (TRect{2, 1, 16, 15}));
     EXPECT_EQ(dib->At(16, 15), ColorToRGB(clBtnHighlight)) << "the shadow one pixel right and down";
 }
 
@@ -327,13 +317,13 @@ TEST_F(XcLabelTest, AProvidersSelectedItemShowsUntilTheCaptionIsSet) {
     const int index = label->Provider()->IndexOfExtensionClass(TXcDataConsumerItemSelect::StaticClass());
     ASSERT_GE(index, 0);
     auto* selection = dynamic_cast<TXcDataConsumerItemSelect*>(label->Provider()->Extensions(index));
-    EXPECT_EQ(InkBox(*Painted(label), RGB(0, 0, 0)).Right, -1) << "nothing selected: no text";
+    EXPECT_EQ(Painted(label)->InkBox(RGB(0, 0, 0)).Right, -1) << "nothing selected: no text";
     selection->SetSelectedItem(provider->Item().get());
-    EXPECT_EQ(InkBox(*Painted(label), RGB(0, 0, 0)), (TRect{2, 1, 48, 15}));
+    EXPECT_EQ(Painted(label)->InkBox(RGB(0, 0, 0)), (TRect{2, 1, 48, 15}));
 
     label->SetCaption(u"cd");
     EXPECT_FALSE(label->Provider()->Provider());
-    EXPECT_EQ(InkBox(*Painted(label), RGB(0, 0, 0)), (TRect{2, 1, 16, 15}));
+    EXPECT_EQ(Painted(label)->InkBox(RGB(0, 0, 0)), (TRect{2, 1, 16, 15}));
     delete label;
     delete provider;
 }

@@ -74,7 +74,7 @@ TEST_F(XcWizardFrameTest, APlacedGraphicFollowsItsLayoutAndAlignment) {
         graphic.Canvas()->Brush()->SetColor(clRed);
         graphic.Canvas()->FillRect({0, 0, c.gw, c.gh});
         DrawPlacedGraphic(&canvas, &graphic, {5, 5, 25, 25}, c.layout, c.alignment);
-        EXPECT_EQ(InkBox(dib, kRed), c.ink) << int(c.layout) << " " << int(c.alignment);
+        EXPECT_EQ(dib.InkBox(kRed), c.ink) << int(c.layout) << " " << int(c.alignment);
     }
 }
 
@@ -109,7 +109,7 @@ TEST_F(XcWizardPageDrawingTest, TheSettingsPageDrawsItsTitleAndDividerInsideItsF
     ASSERT_EQ(wizard->ActivePage(), page);
     const int width = page->Width();
     const auto dib = PaintedPage(page);
-    const TRect title = InkBox(*dib, RGB(0, 0, 0));
+    const TRect title = dib->InkBox(RGB(0, 0, 0));
     // Drawn from (4, 4): the test face's boxes are inset by one pixel.
     EXPECT_EQ(title.Left, 5);
     EXPECT_EQ(title.Top, 5);
@@ -122,7 +122,7 @@ TEST_F(XcWizardPageDrawingTest, TheSettingsPageDrawsItsTitleAndDividerInsideItsF
     EXPECT_EQ(settingsContent->Top(), 45) << "the page's controls start below the header";
 
     pgSettings->Title()->SetText(pgSettings->Title()->Text() + pgSettings->Title()->Text());
-    const TRect wrapped = InkBox(*PaintedPage(page), RGB(0, 0, 0));
+    const TRect wrapped = PaintedPage(page)->InkBox(RGB(0, 0, 0));
     EXPECT_LE(wrapped.Right, width - 4);
     EXPECT_GT(wrapped.Right, width - 4 - 16) << "the first line runs to the wrap";
     EXPECT_LE(wrapped.Bottom, 43);
@@ -133,7 +133,7 @@ TEST_F(XcWizardPageDrawingTest, AnInvisibleHeaderTakesNoRoomAndPaintsNothing) {
     pgSettings->Header()->SetVisible(false);
     EXPECT_EQ(settingsContent->Top(), 0);
     const auto dib = PaintedPage(pgSettings);
-    EXPECT_EQ(InkBox(*dib, RGB(0, 0, 0)).Right, -1);
+    EXPECT_EQ(dib->InkBox(RGB(0, 0, 0)).Right, -1);
     EXPECT_EQ(dib->At(pgSettings->Width() / 2, 44), ColorToRGB(clBtnFace));
 }
 
@@ -141,7 +141,7 @@ TEST_F(XcWizardPageDrawingTest, AnEmptyTitleStaysEmptyAndDrawsNoInk) {
     BuildConversionWizard();
     pgSettings->Title()->SetText(u"");
     EXPECT_EQ(pgSettings->Title()->Text(), u"");
-    EXPECT_EQ(InkBox(*PaintedPage(pgSettings), RGB(0, 0, 0)).Right, -1);
+    EXPECT_EQ(PaintedPage(pgSettings)->InkBox(RGB(0, 0, 0)).Right, -1);
 }
 
 TEST_F(XcWizardPageDrawingTest, ATitlesOwnFontSwitchesTheHeadersParentFontOffAndAPageFontNoLongerReachesIt) {

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "platform/rtl/Geometry.h"
 #include "platform/win/gdi/Bitmaps.h"
 #include "platform/win/gdi/Gdi.h"
 
@@ -57,6 +59,16 @@ struct TDibDc {
             row += c;
         }
         return row;
+    }
+    // The box holding every pixel of the colour: left, top, right, bottom (exclusive); Right -1 when none.
+    TRect InkBox(COLORREF ink) const {
+        TRect box{width, height, -1, -1};
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (At(x, y) == ink)
+                    box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1),
+                           std::max(box.Bottom, y + 1)};
+        return box;
     }
 
     int width, height;
