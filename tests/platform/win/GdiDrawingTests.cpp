@@ -206,6 +206,47 @@ TEST_F(DrawingTest, RegionsCombineAndClipInDeviceCoordinates) {
     DeleteObject(ToGdiObject(brush));
 }
 
+TEST_F(DrawingTest, RegionHandlesCombineIntoAnOperandAndComeBackFreshAfterDeletion) {
+    struct {
+        int mode;
+        bool intoFirst; // the result goes into the first operand, else into the second
+        int complexity;
+        RECT box;
+    } const cases[] = {
+        {RGN_OR, true, COMPLEXREGION, {0, 0, 6, 6}},  {RGN_OR, false, COMPLEXREGION, {0, 0, 6, 6}},
+        {RGN_AND, true, SIMPLEREGION, {2, 2, 4, 4}},  {RGN_DIFF, false, COMPLEXREGION, {0, 0, 4, 4}},
+        {RGN_XOR, true, COMPLEXREGION, {0, 0, 6, 6}},
+    };
+    for (const auto& c : cases) {
+        const HRGN a = CreateRectRgn(0, 0, 4, 4), b = CreateRectRgn(2, 2, 6, 6);
+        const HRGN into = c.intoFirst ? a : b;
+        EXPECT_EQ(CombineRgn(into, a, b, c.mode), c.complexity) << c.mode << c.intoFirst;
+        RECT box{};
+        EXPECT_EQ(GetRgnBox(into, &box), c.complexity);
+        EXPECT_EQ(box, c.box) << c.mode << c.intoFirst;
+        for (HRGN r : {a, b}) DeleteObject(ToGdiObject(r));
+    }
+
+    // A complex region's handle goes stale when deleted; the next region starts
+    // from its own rectangle, whatever object it is kept in.
+    const HRGN complex = CreateRectRgn(0, 0, 4, 4), part = CreateRectRgn(6, 0, 8, 4);
+    CombineRgn(complex, complex, part, RGN_OR);
+    DeleteObject(ToGdiObject(complex));
+    RECT box{};
+    EXPECT_EQ(GetRgnBox(complex, &box), RGN_ERROR);
+    EXPECT_FALSE(PtInRegion(complex, 1, 1));
+    const HRGN fresh = CreateRectRgn(1, 1, 3, 3);
+    EXPECT_EQ(GetRgnBox(fresh, &box), SIMPLEREGION);
+    EXPECT_EQ(box, (RECT{1, 1, 3, 3}));
+    EXPECT_TRUE(PtInRegion(fresh, 1, 1));
+    EXPECT_FALSE(PtInRegion(fresh, 3, 1));
+    EXPECT_FALSE(PtInRegion(fresh, 7, 1));
+    const HRGN none = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetRgnBox(none, &box), NULLREGION);
+    EXPECT_EQ(box, (RECT{0, 0, 0, 0}));
+    for (HRGN r : {part, fresh, none}) DeleteObject(ToGdiObject(r));
+}
+
 TEST_F(DrawingTest, LinesExcludeTheirEndPointAndRectanglesFrameWithThePen) {
     TCanvas canvas(5, 5);
     const HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));

@@ -99,6 +99,40 @@ TEST_F(WindowDcTest, PaintDcDrawsOnlyInTheUpdateRegion) {
     EXPECT_EQ(SurfacePixel(top, 4, 5), 0u);
 }
 
+TEST_F(WindowDcTest, EachPaintDcStartsFreshWhateverThePreviousPaintLeftInIt) {
+    const HWND top = Create(WS_POPUP | WS_VISIBLE, RECT{0, 0, 20, 20});
+    UpdateWindow(top);
+    const HPEN stockPen = reinterpret_cast<HPEN>(GetStockObject(BLACK_PEN));
+    HPEN pen = nullptr;
+    int paints = 0;
+    Answer(top, WM_PAINT, [&](WPARAM, LPARAM) -> std::optional<LRESULT> {
+        PAINTSTRUCT ps;
+        const HDC dc = BeginPaint(top, &ps);
+        ++paints;
+        EXPECT_EQ(HPEN(GetCurrentObject(dc, OBJ_PEN)), stockPen) << "paint " << paints;
+        EXPECT_EQ(GetTextColor(dc), 0u) << "paint " << paints;
+        EXPECT_FALSE(RestoreDC(dc, -1)) << "no saved state in paint " << paints;
+        RECT box{};
+        EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
+        EXPECT_EQ(box, ps.rcPaint) << "paint " << paints;
+        // Left behind: a saved state, a pen deleted while selected, a colour and a clip.
+        SaveDC(dc);
+        pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+        SelectObject(dc, ToGdiObject(pen));
+        DeleteObject(ToGdiObject(pen));
+        SetTextColor(dc, RGB(1, 2, 3));
+        IntersectClipRect(dc, 0, 0, 1, 1);
+        EndPaint(top, &ps);
+        EXPECT_EQ(GetObjectType(ToGdiObject(pen)), 0u) << "the pen goes with the DC";
+        return 0;
+    });
+    for (const RECT& invalid : {RECT{5, 5, 8, 8}, RECT{2, 3, 12, 14}}) {
+        InvalidateRect(top, &invalid, FALSE);
+        UpdateWindow(top);
+    }
+    EXPECT_EQ(paints, 2);
+}
+
 TEST_F(WindowDcTest, DrawingOnTheScreenShowsAboveTheFormsUntilTheBackgroundComesBack) {
     const HWND form = Create(WS_POPUP | WS_VISIBLE, RECT{50, 50, 300, 300});
     const HDC formDc = GetDC(form);

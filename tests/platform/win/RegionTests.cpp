@@ -21,7 +21,7 @@ std::string Describe(const TRegion& region) {
 // The banded form: bands of equal top and bottom, sorted, with disjoint
 // non-touching rectangles; touching bands differ in their spans.
 testing::AssertionResult IsCanonical(const TRegion& region) {
-    const std::vector<RECT>& rects = region.Rects();
+    const std::span<const RECT> rects = region.Rects();
     size_t previousBand = 0, previousCount = 0;
     for (size_t start = 0; start < rects.size();) {
         size_t end = start;
@@ -144,6 +144,76 @@ TEST(RegionTest, HitTestsBoundsComplexityAndOffset) {
     EXPECT_EQ(hole, Region({{-5, 7, 25, 37}}) - Region({{5, 17, 15, 27}}));
     EXPECT_FALSE(hole.Contains(5, 17));
     EXPECT_TRUE(hole.Contains(4, 17));
+}
+
+TEST(RegionTest, ARegionTurnsComplexAndBackToSimple) {
+    const RECT left{0, 0, 10, 10}, right{20, 0, 30, 10};
+    TRegion region(left);
+    region |= TRegion(right);
+    EXPECT_EQ(region.Complexity(), COMPLEXREGION);
+    EXPECT_EQ(Describe(region), "(0,0,10,10)(20,0,30,10)");
+    EXPECT_EQ(region.Bounds(), (RECT{0, 0, 30, 10}));
+    EXPECT_TRUE(region.Contains(25, 5));
+    EXPECT_FALSE(region.Contains(15, 5));
+
+    region -= TRegion(right);
+    EXPECT_EQ(region.Complexity(), SIMPLEREGION);
+    EXPECT_EQ(region, TRegion(left));
+    EXPECT_EQ(region.Bounds(), left);
+    EXPECT_FALSE(region.Contains(25, 5));
+    EXPECT_TRUE(region.Intersects(RECT{9, 9, 20, 20}));
+
+    region |= TRegion(right);
+    region &= TRegion(RECT{5, 0, 25, 5});
+    EXPECT_EQ(Describe(region), "(5,0,10,5)(20,0,25,5)") << "a list reused after turning simple";
+    region ^= TRegion(RECT{10, 0, 20, 5});
+    EXPECT_EQ(Describe(region), "(5,0,25,5)") << "exclusive or closing the gap";
+    region |= region;
+    EXPECT_EQ(Describe(region), "(5,0,25,5)") << "combined with itself";
+    region ^= region;
+    EXPECT_TRUE(region.IsEmpty());
+    EXPECT_EQ(region.Bounds(), (RECT{0, 0, 0, 0}));
+}
+
+TEST(RegionTest, EmptyRegionsStayEmptyWhenMovedOffsetOrCopied) {
+    TRegion empty;
+    empty.Offset(5, 7);
+    EXPECT_TRUE(empty.IsEmpty());
+    EXPECT_EQ(empty.Bounds(), (RECT{0, 0, 0, 0}));
+    EXPECT_EQ(empty, TRegion());
+    EXPECT_EQ(empty | TRegion(RECT{1, 1, 2, 2}), TRegion(RECT{1, 1, 2, 2}));
+
+    for (TRegion source : {TRegion(RECT{0, 0, 4, 4}), Region({{0, 0, 4, 4}, {6, 0, 8, 4}})}) {
+        const TRegion copy = source;
+        TRegion moved = std::move(source);
+        EXPECT_EQ(moved, copy);
+        EXPECT_TRUE(source.IsEmpty()) << "moved from " << Describe(copy);
+        EXPECT_EQ(source.Complexity(), NULLREGION);
+        TRegion target = Region({{0, 0, 1, 1}, {0, 5, 1, 6}});
+        target = std::move(moved);
+        EXPECT_EQ(target, copy);
+        EXPECT_TRUE(moved.IsEmpty()) << "moved from " << Describe(copy);
+    }
+}
+
+TEST(RegionTest, RegionsOfMoreRectanglesThanFitOnTheStackCombineAlike) {
+    std::vector<RECT> bars, gaps;
+    for (int i = 0; i < 40; ++i) {
+        bars.push_back({i * 4, 0, i * 4 + 2, 10});
+        gaps.push_back({i * 4 + 2, 0, i * 4 + 4, 10});
+    }
+    const TRegion comb = TRegion::FromRects(bars), combGaps = TRegion::FromRects(gaps);
+    const TRegion all(RECT{0, 0, 160, 10});
+    EXPECT_EQ(comb.Rects().size(), 40u);
+    EXPECT_TRUE(IsCanonical(comb));
+    EXPECT_EQ(all - comb, combGaps);
+    EXPECT_EQ(comb ^ combGaps, all);
+    EXPECT_TRUE(comb.Contains(RECT{4, 0, 6, 10}));
+    EXPECT_FALSE(comb.Contains(RECT{0, 0, 160, 10}));
+    TRegion filled = comb;
+    filled |= combGaps;
+    EXPECT_EQ(filled.Complexity(), SIMPLEREGION);
+    EXPECT_EQ(filled, all);
 }
 
 // Regions made of random rectangles on a small grid against a pixel mask.

@@ -1,5 +1,7 @@
 #include "platform/win/gdi/DeviceContext.h"
 
+#include <mutex>
+
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/Objects.h"
 #include "platform/win/paint/Paint.h"
@@ -54,17 +56,54 @@ void AttachBitmap(TDc& dc, HBITMAP previous) {
     dc.ClipChanged();
 }
 
+// Paints nest only as deep as windows paint inside a paint; a few spare contexts serve them all.
+constexpr size_t kSparePaintDcLimit = 16;
+
+// The contexts of paint DCs, kept between paints with the room of their saved states.
+struct TSparePaintDcs {
+    TSparePaintDcs() { dcs.reserve(kSparePaintDcLimit); }
+    std::mutex mutex;
+    std::vector<std::unique_ptr<TDc>> dcs;
+};
+
+TSparePaintDcs& SparePaintDcs() {
+    static auto* spare = new TSparePaintDcs; // paint DCs may go during static destruction
+    return *spare;
+}
+
+void ReturnPaintDc(void* state) {
+    std::unique_ptr<TDc> dc(static_cast<TDc*>(state));
+    dc->Reset(nullptr);
+    TSparePaintDcs& spare = SparePaintDcs();
+    std::lock_guard lock(spare.mutex);
+    if (spare.dcs.size() < kSparePaintDcLimit) spare.dcs.push_back(std::move(dc));
+}
+
+std::unique_ptr<TDc> TakePaintDc(HDC handle) {
+    TSparePaintDcs& spare = SparePaintDcs();
+    {
+        std::lock_guard lock(spare.mutex);
+        if (!spare.dcs.empty()) {
+            std::unique_ptr<TDc> dc = std::move(spare.dcs.back());
+            spare.dcs.pop_back();
+            dc->handle = handle;
+            return dc;
+        }
+    }
+    return std::make_unique<TDc>(TDcKind::Window, handle);
+}
+
 TDc* AdoptPaintDc(HDC handle) {
     TDeviceTarget* target = DeviceTargetOf(handle);
     if (!target) return nullptr;
     if (!target->drawState) {
-        auto* dc = new TDc(TDcKind::Window, handle);
+        std::unique_ptr<TDc> dc = TakePaintDc(handle);
         dc->window = target->window;
         dc->surface = target->surface;
         dc->surfaceOffset = target->origin;
         dc->visible = target->clip;
         dc->visible.Offset(-target->origin.x, -target->origin.y);
-        target->drawState = std::shared_ptr<void>(dc, [](void* p) { delete static_cast<TDc*>(p); });
+        target->drawState = std::unique_ptr<void, void (*)(void*)>(dc.release(), ReturnPaintDc);
     }
     return static_cast<TDc*>(target->drawState.get());
 }
@@ -73,23 +112,43 @@ thread_local std::vector<uint32_t> screenDrawPixels, screenReadPixels;
 
 } // namespace
 
-TDc::TDc(TDcKind kind, HDC handle) : kind(kind), handle(handle) {
-    state.pen = reinterpret_cast<HPEN>(GetStockObject(BLACK_PEN));
-    state.brush = reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    state.palette = reinterpret_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
-    state.font = reinterpret_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+TDc::TDc(TDcKind kind, HDC handle) : kind(kind), handle(handle) { state = FreshState(); }
+
+TDc::~TDc() { ReleaseSelections(); }
+
+TDcState TDc::FreshState() {
+    TDcState fresh;
+    fresh.pen = reinterpret_cast<HPEN>(GetStockObject(BLACK_PEN));
+    fresh.brush = reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    fresh.palette = reinterpret_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
+    fresh.font = reinterpret_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+    return fresh;
 }
 
-TDc::~TDc() {
+void TDc::ReleaseSelections() noexcept {
     if (TBitmapObject* bitmap = FindBitmap(state.bitmap); bitmap && bitmap->selectedIn == handle)
         bitmap->selectedIn = nullptr;
     ReleaseState(state);
     for (const TDcState& s : saved) ReleaseState(s);
 }
 
+void TDc::Reset(HDC newHandle) {
+    ReleaseSelections();
+    handle = newHandle;
+    window = nullptr;
+    surface = nullptr;
+    surfaceOffset = POINT{};
+    visible = TRegion();
+    state = FreshState();
+    saved.clear();
+    patternCache = TPatternCache{};
+    ClipChanged();
+}
+
 const TRegion& TDc::DrawClip() {
     if (!drawClipValid_) {
-        drawClip_ = state.clipped ? visible & state.clip : visible;
+        drawClip_ = visible;
+        if (state.clipped) drawClip_ &= state.clip;
         drawClipValid_ = true;
     }
     return drawClip_;
@@ -398,7 +457,7 @@ void EndDraw(TDrawTarget& target) {
         if (!surface) return;
         const RECT onSurface{t.left + target.offset.x, t.top + target.offset.y, t.right + target.offset.x,
                              t.bottom + target.offset.y};
-        const auto& marked = surface->dirty.Rects();
+        const std::span<const RECT> marked = surface->dirty.Rects();
         const bool known = std::any_of(marked.begin(), marked.end(), [&](const RECT& r) {
             return r.left <= onSurface.left && r.top <= onSurface.top && r.right >= onSurface.right &&
                    r.bottom >= onSurface.bottom;

@@ -50,6 +50,9 @@ struct TDc {
     ~TDc();
     TDc(const TDc&) = delete;
     TDc& operator=(const TDc&) = delete;
+    // Back to a new context's state under another handle, keeping the room of
+    // the saved states and regions (paint DCs are reused between paints).
+    void Reset(HDC newHandle);
 
     const TDcKind kind;
     HDC handle;
@@ -93,6 +96,10 @@ struct TDc {
     }
 
 private:
+    static TDcState FreshState();
+    // Lets go of the objects selected now and in saved states.
+    void ReleaseSelections() noexcept;
+
     TRegion drawClip_;
     bool drawClipValid_ = false;
 };

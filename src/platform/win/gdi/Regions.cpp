@@ -86,14 +86,15 @@ BOOL FillRgn(HDC handle, HRGN regionHandle, HBRUSH brush) {
 namespace {
 
 int Clip(TDc& dc, const TRegion& with, int mode) {
-    const TRegion current = dc.state.clipped ? dc.state.clip : dc.visible;
+    if (mode < RGN_AND || mode > RGN_COPY) return RGN_ERROR;
+    TRegion& clip = dc.state.clip;
+    if (mode != RGN_COPY && !dc.state.clipped) clip = dc.visible;
     switch (mode) {
-    case RGN_COPY: dc.state.clip = with; break;
-    case RGN_AND: dc.state.clip = current & with; break;
-    case RGN_OR: dc.state.clip = current | with; break;
-    case RGN_XOR: dc.state.clip = current ^ with; break;
-    case RGN_DIFF: dc.state.clip = current - with; break;
-    default: return RGN_ERROR;
+    case RGN_COPY: clip = with; break;
+    case RGN_AND: clip &= with; break;
+    case RGN_OR: clip |= with; break;
+    case RGN_XOR: clip ^= with; break;
+    case RGN_DIFF: clip -= with; break;
     }
     dc.state.clipped = true;
     dc.ClipChanged();

@@ -1,53 +1,30 @@
-#include <mutex>
-
 #include "platform/win/input/Caret.h"
 #include "platform/win/nc/Frame.h"
+#include "platform/win/paint/ObjectStore.h"
 #include "platform/win/paint/Paint.h"
 #include "platform/win/paint/PaintInternal.h"
 #include "platform/win/system/SystemColors.h"
 
 namespace {
 
-template <class T, class Handle>
-class TObjectStore {
-public:
-    Handle Add(std::unique_ptr<T> object) {
-        std::lock_guard lock(mutex_);
-        const Handle handle = table_.Add(object.release());
-        ++count_;
-        return handle;
-    }
-    size_t Count() {
-        std::lock_guard lock(mutex_);
-        return count_;
-    }
-    T* Find(Handle handle) const noexcept { return table_.Find(handle); }
-    void Remove(Handle handle) {
-        T* object;
-        {
-            std::lock_guard lock(mutex_);
-            object = table_.Find(handle);
-            if (!object) return;
-            table_.Remove(handle);
-            --count_;
-        }
-        delete object;
-    }
+void ResetRegion(TRegion& region) { region = TRegion(); }
 
-private:
-    std::mutex mutex_;
-    THandleTable<T, Handle> table_;
-    size_t count_ = 0;
-};
+void ResetTarget(TDeviceTarget& target) {
+    target.drawState.reset();
+    target.window = nullptr;
+    target.surface = nullptr;
+    target.origin = POINT{};
+    target.clip = TRegion();
+}
 
 // Never destroyed: handles may be freed during static destruction.
-TObjectStore<TRegion, HRGN>& Regions() {
-    static auto* store = new TObjectStore<TRegion, HRGN>;
+TObjectStore<TRegion, HRGN, ResetRegion>& Regions() {
+    static auto* store = new TObjectStore<TRegion, HRGN, ResetRegion>;
     return *store;
 }
 
-TObjectStore<TDeviceTarget, HDC>& Targets() {
-    static auto* store = new TObjectStore<TDeviceTarget, HDC>;
+TObjectStore<TDeviceTarget, HDC, ResetTarget>& Targets() {
+    static auto* store = new TObjectStore<TDeviceTarget, HDC, ResetTarget>;
     return *store;
 }
 
@@ -67,19 +44,21 @@ void FillTarget(const TDeviceTarget& target, uint32_t pixel) {
 
 } // namespace
 
-HRGN MakeRegionHandle(TRegion region) { return Regions().Add(std::make_unique<TRegion>(std::move(region))); }
+HRGN MakeRegionHandle(TRegion region) {
+    return Regions().Add([&](TRegion& made) { made = std::move(region); });
+}
 TRegion* RegionOfHandle(HRGN region) { return Regions().Find(region); }
 void FreeRegionHandle(HRGN region) { Regions().Remove(region); }
 size_t RegionHandleCount() { return Regions().Count(); }
 TDeviceTarget* DeviceTargetOf(HDC dc) { return Targets().Find(dc); }
 
 HDC MakeDeviceTarget(HWND window, TSurface& surface, POINT origin, TRegion clip) {
-    auto target = std::make_unique<TDeviceTarget>();
-    target->window = window;
-    target->surface = &surface;
-    target->origin = origin;
-    target->clip = std::move(clip);
-    return Targets().Add(std::move(target));
+    return Targets().Add([&](TDeviceTarget& target) {
+        target.window = window;
+        target.surface = &surface;
+        target.origin = origin;
+        target.clip = std::move(clip);
+    });
 }
 
 void FreeDeviceTarget(HDC dc) { Targets().Remove(dc); }

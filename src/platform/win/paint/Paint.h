@@ -68,7 +68,7 @@ struct TDeviceTarget {
     TSurface* surface = nullptr;
     POINT origin{};
     TRegion clip;
-    // The drawing layer's state of this DC, freed with it.
-    std::shared_ptr<void> drawState;
+    // The drawing layer's state of this DC, handed back to it with the DC.
+    std::unique_ptr<void, void (*)(void*)> drawState{nullptr, nullptr};
 };
 TDeviceTarget* DeviceTargetOf(HDC dc);

@@ -15,7 +15,7 @@ RECT Intersect(const RECT& a, const RECT& b) {
 // Copies the source of every destination rectangle (surface coordinates),
 // rows in the order that reads each row before it is overwritten.
 void MovePixels(TSurface& surface, const TRegion& destination, int dx, int dy) {
-    const std::vector<RECT>& rects = destination.Rects();
+    const std::span<const RECT> rects = destination.Rects();
     const auto copy = [&](const RECT& r) {
         const size_t bytes = size_t(r.right - r.left) * sizeof(uint32_t);
         const bool fullRows = r.left == 0 && r.right == surface.width && dx == 0;

@@ -180,26 +180,33 @@ bool FindPaintMessage(TQueue& queue, const TMessageFilter& filter, MSG& msg) {
     return true;
 }
 
+namespace {
+
+void RedrawOne(TWindow* w, const TRegion& area, UINT flags) {
+    if (flags & (RDW_INVALIDATE | RDW_VALIDATE | RDW_INTERNALPAINT | RDW_NOINTERNALPAINT | RDW_NOERASE))
+        Invalidate(w, area, flags);
+    const bool children = ChildrenTakePart(w, flags);
+    if (flags & RDW_UPDATENOW)
+        PaintTree(w, children);
+    else if (flags & RDW_ERASENOW)
+        EraseTree(w, children);
+}
+
+} // namespace
+
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
+    if (hwnd) {
+        TWindow* w = WindowOrError(hwnd);
+        if (!w) return FALSE;
+        RedrawOne(w, AreaOf(w, rect, region), flags);
+        return TRUE;
+    }
+    // The desktop's children are the top-level windows.
     std::vector<HWND> targets;
-    if (!hwnd) {
-        CollectTopLevel(targets);
-        flags |= RDW_ALLCHILDREN; // the desktop's children are the top-level windows
-    } else {
-        if (!WindowOrError(hwnd)) return FALSE;
-        targets.push_back(hwnd);
-    }
-    for (HWND h : targets) {
-        TWindow* w = LocalWindow(h);
-        if (!w) continue;
-        if (flags & (RDW_INVALIDATE | RDW_VALIDATE | RDW_INTERNALPAINT | RDW_NOINTERNALPAINT | RDW_NOERASE))
-            Invalidate(w, hwnd ? AreaOf(w, rect, region) : WholeWindow(w), flags);
-        const bool children = ChildrenTakePart(w, flags);
-        if (flags & RDW_UPDATENOW)
-            PaintTree(w, children);
-        else if (flags & RDW_ERASENOW)
-            EraseTree(w, children);
-    }
+    CollectTopLevel(targets);
+    for (HWND h : targets)
+        if (TWindow* w = LocalWindow(h))
+            RedrawOne(w, WholeWindow(w), flags | RDW_ALLCHILDREN);
     return TRUE;
 }
 

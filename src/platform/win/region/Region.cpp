@@ -1,8 +1,10 @@
 #include "platform/win/region/Region.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -10,7 +12,7 @@ constexpr int64_t kBefore = std::numeric_limits<int64_t>::min();
 constexpr int64_t kAfter = std::numeric_limits<int64_t>::max();
 constexpr size_t kNoBand = std::numeric_limits<size_t>::max();
 
-size_t BandEnd(const std::vector<RECT>& rects, size_t start) {
+size_t BandEnd(std::span<const RECT> rects, size_t start) {
     size_t end = start;
     while (end < rects.size() && rects[end].top == rects[start].top) ++end;
     return end;
@@ -18,9 +20,9 @@ size_t BandEnd(const std::vector<RECT>& rects, size_t start) {
 
 // Appends to Out the spans of [Top, Bottom) where Keep(in A, in B) holds.
 // Both span lists are sorted, disjoint and non-touching, as the output is.
-template <class Keep>
+template <class Keep, class Out>
 void CombineSpans(std::span<const RECT> a, std::span<const RECT> b, int64_t top, int64_t bottom, Keep keep,
-                  std::vector<RECT>& out) {
+                  Out& out) {
     const size_t bandStart = out.size();
     size_t i = 0, j = 0;
     for (int64_t x = kBefore;;) {
@@ -44,7 +46,8 @@ void CombineSpans(std::span<const RECT> a, std::span<const RECT> b, int64_t top,
 
 // Merges the band just appended at BandStart into the band before it when
 // they touch and have the same spans.
-void Coalesce(std::vector<RECT>& out, size_t& previousBand, size_t bandStart) {
+template <class Out>
+void Coalesce(Out& out, size_t& previousBand, size_t bandStart) {
     const size_t count = out.size() - bandStart;
     if (count == 0) return;
     const auto sameSpans = [&] {
@@ -66,62 +69,41 @@ void Coalesce(std::vector<RECT>& out, size_t& previousBand, size_t bandStart) {
 
 } // namespace
 
-TRegion::TRegion(const RECT& rect) {
-    if (rect.left < rect.right && rect.top < rect.bottom) rects_.push_back(rect);
-}
-
-TRegion TRegion::FromRects(std::span<const RECT> rects) {
-    if (rects.empty()) return {};
-    if (rects.size() == 1) return TRegion(rects.front());
-    const size_t half = rects.size() / 2;
-    return FromRects(rects.first(half)) | FromRects(rects.subspan(half));
-}
-
-int TRegion::Complexity() const noexcept {
-    return rects_.empty() ? NULLREGION : rects_.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
-}
-
-RECT TRegion::Bounds() const noexcept {
-    if (rects_.empty()) return {0, 0, 0, 0};
-    RECT bounds{rects_.front().left, rects_.front().top, rects_.front().right, rects_.back().bottom};
-    for (const RECT& rect : rects_) {
-        bounds.left = std::min(bounds.left, rect.left);
-        bounds.right = std::max(bounds.right, rect.right);
+// The rectangles of a result being built: the first ones on the stack, the
+// rest, past what small regions need, on the heap.
+class TRegion::TSink {
+public:
+    size_t size() const noexcept { return spilled_ ? heap_.size() : count_; }
+    RECT& operator[](size_t i) noexcept { return spilled_ ? heap_[i] : inline_[i]; }
+    RECT& back() noexcept { return (*this)[size() - 1]; }
+    void push_back(const RECT& rect) {
+        if (!spilled_ && count_ < inline_.size()) {
+            inline_[count_++] = rect;
+            return;
+        }
+        if (!spilled_) {
+            heap_.assign(inline_.begin(), inline_.end());
+            spilled_ = true;
+        }
+        heap_.push_back(rect);
     }
-    return bounds;
-}
-
-bool TRegion::Contains(int x, int y) const noexcept {
-    auto it = std::partition_point(rects_.begin(), rects_.end(), [y](const RECT& r) { return r.bottom <= y; });
-    if (it == rects_.end() || it->top > y) return false;
-    const LONG bandTop = it->top;
-    it = std::partition_point(it, rects_.end(),
-                              [x, bandTop](const RECT& r) { return r.top == bandTop && r.right <= x; });
-    return it != rects_.end() && it->top == bandTop && it->left <= x;
-}
-
-bool TRegion::Intersects(const RECT& rect) const noexcept {
-    if (rect.left >= rect.right || rect.top >= rect.bottom) return false;
-    auto it = std::partition_point(rects_.begin(), rects_.end(),
-                                   [&](const RECT& r) { return r.bottom <= rect.top; });
-    for (; it != rects_.end() && it->top < rect.bottom; ++it) {
-        if (it->left < rect.right && it->right > rect.left) return true;
+    // Drops the rectangles from Count on.
+    void resize(size_t count) noexcept {
+        if (spilled_) heap_.resize(count);
+        else count_ = count;
     }
-    return false;
-}
-
-bool TRegion::Contains(const RECT& rect) const { return (TRegion(rect) - *this).IsEmpty(); }
-
-void TRegion::Offset(int dx, int dy) noexcept {
-    for (RECT& rect : rects_) {
-        rect.left += dx;
-        rect.right += dx;
-        rect.top += dy;
-        rect.bottom += dy;
+    std::span<const RECT> Rects() const noexcept {
+        return spilled_ ? std::span<const RECT>(heap_) : std::span<const RECT>(inline_.data(), count_);
     }
-}
 
-TRegion TRegion::Combine(const TRegion& a, const TRegion& b, TOp op) {
+private:
+    std::array<RECT, 32> inline_;
+    size_t count_ = 0;
+    bool spilled_ = false;
+    std::vector<RECT> heap_;
+};
+
+void TRegion::CombineRects(std::span<const RECT> ra, std::span<const RECT> rb, TOp op, TSink& out) {
     const auto keep = [op](bool inA, bool inB) {
         switch (op) {
         case TOp::Or: return inA || inB;
@@ -131,11 +113,6 @@ TRegion TRegion::Combine(const TRegion& a, const TRegion& b, TOp op) {
         }
         return false;
     };
-    const std::vector<RECT>& ra = a.rects_;
-    const std::vector<RECT>& rb = b.rects_;
-    TRegion result;
-    std::vector<RECT>& out = result.rects_;
-    out.reserve(ra.size() + rb.size());
     size_t ia = 0, ib = 0;
     size_t ja = BandEnd(ra, ia), jb = BandEnd(rb, ib);
     size_t previousBand = kNoBand;
@@ -151,8 +128,8 @@ TRegion TRegion::Combine(const TRegion& a, const TRegion& b, TOp op) {
         const int64_t top = std::min(topA, topB);
         const bool inA = topA == top, inB = topB == top;
         const int64_t bottom = std::min(inA ? ra[ia].bottom : topA, inB ? rb[ib].bottom : topB);
-        const std::span<const RECT> spansA = inA ? std::span(ra).subspan(ia, ja - ia) : std::span<const RECT>();
-        const std::span<const RECT> spansB = inB ? std::span(rb).subspan(ib, jb - ib) : std::span<const RECT>();
+        const std::span<const RECT> spansA = inA ? ra.subspan(ia, ja - ia) : std::span<const RECT>();
+        const std::span<const RECT> spansB = inB ? rb.subspan(ib, jb - ib) : std::span<const RECT>();
         const size_t bandStart = out.size();
         CombineSpans(spansA, spansB, top, bottom, keep, out);
         Coalesce(out, previousBand, bandStart);
@@ -166,10 +143,132 @@ TRegion TRegion::Combine(const TRegion& a, const TRegion& b, TOp op) {
             jb = BandEnd(rb, ib);
         }
     }
+}
+
+TRegion::TRegion(const RECT& rect) {
+    if (rect.left < rect.right && rect.top < rect.bottom) box_ = rect;
+}
+
+TRegion::TRegion(TRegion&& other) noexcept
+    : box_(std::exchange(other.box_, RECT{})), list_(std::move(other.list_)) {
+    other.list_.clear();
+}
+
+TRegion& TRegion::operator=(TRegion&& other) noexcept {
+    if (this == &other) return *this;
+    box_ = std::exchange(other.box_, RECT{});
+    if (other.list_.empty()) {
+        list_.clear();
+    } else {
+        list_.swap(other.list_);
+        other.list_.clear();
+    }
+    return *this;
+}
+
+TRegion TRegion::FromRects(std::span<const RECT> rects) {
+    if (rects.empty()) return {};
+    if (rects.size() == 1) return TRegion(rects.front());
+    const size_t half = rects.size() / 2;
+    return FromRects(rects.first(half)) | FromRects(rects.subspan(half));
+}
+
+int TRegion::Complexity() const noexcept {
+    return IsEmpty() ? NULLREGION : list_.empty() ? SIMPLEREGION : COMPLEXREGION;
+}
+
+RECT TRegion::Bounds() const noexcept {
+    if (IsEmpty()) return {0, 0, 0, 0};
+    if (list_.empty()) return box_;
+    RECT bounds{list_.front().left, list_.front().top, list_.front().right, list_.back().bottom};
+    for (const RECT& rect : list_) {
+        bounds.left = std::min(bounds.left, rect.left);
+        bounds.right = std::max(bounds.right, rect.right);
+    }
+    return bounds;
+}
+
+bool TRegion::Contains(int x, int y) const noexcept {
+    const std::span<const RECT> rects = Rects();
+    auto it = std::partition_point(rects.begin(), rects.end(), [y](const RECT& r) { return r.bottom <= y; });
+    if (it == rects.end() || it->top > y) return false;
+    const LONG bandTop = it->top;
+    it = std::partition_point(it, rects.end(),
+                              [x, bandTop](const RECT& r) { return r.top == bandTop && r.right <= x; });
+    return it != rects.end() && it->top == bandTop && it->left <= x;
+}
+
+bool TRegion::Intersects(const RECT& rect) const noexcept {
+    if (rect.left >= rect.right || rect.top >= rect.bottom) return false;
+    const std::span<const RECT> rects = Rects();
+    auto it = std::partition_point(rects.begin(), rects.end(), [&](const RECT& r) { return r.bottom <= rect.top; });
+    for (; it != rects.end() && it->top < rect.bottom; ++it) {
+        if (it->left < rect.right && it->right > rect.left) return true;
+    }
+    return false;
+}
+
+bool TRegion::Contains(const RECT& rect) const {
+    TSink outside;
+    CombineRects(TRegion(rect).Rects(), Rects(), TOp::Diff, outside);
+    return outside.size() == 0;
+}
+
+void TRegion::Offset(int dx, int dy) noexcept {
+    const auto move = [dx, dy](RECT& rect) {
+        rect.left += dx;
+        rect.right += dx;
+        rect.top += dy;
+        rect.bottom += dy;
+    };
+    if (!list_.empty())
+        for (RECT& rect : list_) move(rect);
+    else if (!IsEmpty())
+        move(box_);
+}
+
+void TRegion::Assign(std::span<const RECT> rects) {
+    if (rects.size() > 1) {
+        box_ = RECT{};
+        list_.assign(rects.begin(), rects.end());
+    } else {
+        box_ = rects.empty() ? RECT{} : rects.front();
+        list_.clear();
+    }
+}
+
+void TRegion::Combine(const TRegion& a, const TRegion& b, TOp op) {
+    TSink result;
+    CombineRects(a.Rects(), b.Rects(), op, result);
+    Assign(result.Rects());
+}
+
+bool operator==(const TRegion& a, const TRegion& b) noexcept { return std::ranges::equal(a.Rects(), b.Rects()); }
+
+TRegion& TRegion::operator|=(const TRegion& other) {
+    Combine(*this, other, TOp::Or);
+    return *this;
+}
+TRegion& TRegion::operator&=(const TRegion& other) {
+    Combine(*this, other, TOp::And);
+    return *this;
+}
+TRegion& TRegion::operator-=(const TRegion& other) {
+    Combine(*this, other, TOp::Diff);
+    return *this;
+}
+TRegion& TRegion::operator^=(const TRegion& other) {
+    Combine(*this, other, TOp::Xor);
+    return *this;
+}
+
+TRegion TRegion::Combined(const TRegion& a, const TRegion& b, TOp op) {
+    TRegion result;
+    result.Combine(a, b, op);
     return result;
 }
 
-TRegion operator|(const TRegion& a, const TRegion& b) { return TRegion::Combine(a, b, TRegion::TOp::Or); }
-TRegion operator&(const TRegion& a, const TRegion& b) { return TRegion::Combine(a, b, TRegion::TOp::And); }
-TRegion operator-(const TRegion& a, const TRegion& b) { return TRegion::Combine(a, b, TRegion::TOp::Diff); }
-TRegion operator^(const TRegion& a, const TRegion& b) { return TRegion::Combine(a, b, TRegion::TOp::Xor); }
+TRegion operator|(const TRegion& a, const TRegion& b) { return TRegion::Combined(a, b, TRegion::TOp::Or); }
+TRegion operator&(const TRegion& a, const TRegion& b) { return TRegion::Combined(a, b, TRegion::TOp::And); }
+TRegion operator-(const TRegion& a, const TRegion& b) { return TRegion::Combined(a, b, TRegion::TOp::Diff); }
+TRegion operator^(const TRegion& a, const TRegion& b) { return TRegion::Combined(a, b, TRegion::TOp::Xor); }

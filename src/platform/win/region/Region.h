@@ -5,6 +5,13 @@
 // have the same horizontal spans. This form is canonical: two regions cover
 // the same pixels exactly when their rectangle lists are equal. Right and
 // bottom edges are exclusive.
+//
+// A region of one rectangle, the common case, keeps it inline; a list on the
+// heap holds the rectangles only while there are two or more, and keeps its
+// capacity when the region turns simple again, so that a region reused (an
+// update region, a DC's clip) stops allocating once it has been as complex as
+// it gets. Combining builds its result on the stack, so that combining small
+// regions never touches the heap.
 
 #include <span>
 #include <vector>
@@ -14,18 +21,26 @@
 class TRegion {
 public:
     TRegion() = default;
+    TRegion(const TRegion&) = default;
+    TRegion& operator=(const TRegion&) = default;
+    // Leave Other empty; assigning keeps this region's list unless Other brings one.
+    TRegion(TRegion&& other) noexcept;
+    TRegion& operator=(TRegion&& other) noexcept;
     // A rectangle with right <= left or bottom <= top is empty.
     explicit TRegion(const RECT& rect);
     // The union of the rectangles, in any order and overlapping.
     static TRegion FromRects(std::span<const RECT> rects);
 
-    bool IsEmpty() const noexcept { return rects_.empty(); }
+    bool IsEmpty() const noexcept { return list_.empty() && box_.left >= box_.right; }
     // NULLREGION, SIMPLEREGION or COMPLEXREGION.
     int Complexity() const noexcept;
     // The smallest rectangle holding the region; all zero when empty.
     RECT Bounds() const noexcept;
     // In banded order: by top, then left.
-    const std::vector<RECT>& Rects() const noexcept { return rects_; }
+    std::span<const RECT> Rects() const noexcept {
+        if (!list_.empty()) return list_;
+        return std::span(&box_, IsEmpty() ? 0 : 1);
+    }
 
     bool Contains(int x, int y) const noexcept;
     // Whether any pixel of Rect is in the region.
@@ -39,15 +54,24 @@ public:
     friend TRegion operator&(const TRegion& a, const TRegion& b);
     friend TRegion operator-(const TRegion& a, const TRegion& b);
     friend TRegion operator^(const TRegion& a, const TRegion& b);
-    TRegion& operator|=(const TRegion& other) { return *this = *this | other; }
-    TRegion& operator&=(const TRegion& other) { return *this = *this & other; }
-    TRegion& operator-=(const TRegion& other) { return *this = *this - other; }
-    TRegion& operator^=(const TRegion& other) { return *this = *this ^ other; }
-    friend bool operator==(const TRegion&, const TRegion&) = default;
+    // In place: the result reuses this region's rectangle list.
+    TRegion& operator|=(const TRegion& other);
+    TRegion& operator&=(const TRegion& other);
+    TRegion& operator-=(const TRegion& other);
+    TRegion& operator^=(const TRegion& other);
+    friend bool operator==(const TRegion& a, const TRegion& b) noexcept;
 
 private:
     enum class TOp { Or, And, Diff, Xor };
-    static TRegion Combine(const TRegion& a, const TRegion& b, TOp op);
+    class TSink;
+    // Appends the banded rectangles of A op B to Out.
+    static void CombineRects(std::span<const RECT> a, std::span<const RECT> b, TOp op, TSink& out);
+    static TRegion Combined(const TRegion& a, const TRegion& b, TOp op);
+    // Sets this region to A op B; either may be this region.
+    void Combine(const TRegion& a, const TRegion& b, TOp op);
+    // Takes over banded rectangles, inline when there is at most one.
+    void Assign(std::span<const RECT> rects);
 
-    std::vector<RECT> rects_;
+    RECT box_{};             // the rectangle of a simple region; empty otherwise
+    std::vector<RECT> list_; // those of a complex region (two or more); empty otherwise
 };
