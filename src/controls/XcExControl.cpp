@@ -5,6 +5,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/stdctrls/Edits.h"
 #include "platform/ui/stdctrls/ListBox.h"
+#include "platform/ui/stdctrls/MaskEdit.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/paint/Paint.h"
 #include "platform/win/window/Windows.h"
@@ -340,3 +341,4 @@ template class TXcExControl<TGraphicControl>;
 template class TXcExControl<TForm>;
 template class TXcExControl<TCustomEdit>;
 template class TXcExControl<TCustomListBox>;
+template class TXcExControl<TCustomMaskEdit>;
