@@ -2,6 +2,7 @@
 
 #include "controls/XcDragCursors.h"
 #include "controls/XcItemRowSizing.h"
+#include "controls/XcSpeedButton.h"
 #include "support/translation/ScTranslatorInstance.h"
 
 namespace {
@@ -57,7 +58,7 @@ const TXcUnit AllControlsUnits[] = {
     XC_UNIT(XcPageList, 12461),
     XC_UNIT(XcExMask, 12461),
     XC_UNIT(XcBrowseFolder, 12461),
-    XC_UNIT(XcSpeedButton, 12461),
+    XC_UNIT(XcSpeedButton, 12461, nullptr, FreeSpeedButtonCaches),
     XC_UNIT(XcToolEdit, 12461),
     XC_UNIT(XcMaxPixel, 12461),
     // The control units of the wizard, the edits, the lists and the link labels.
