@@ -1,5 +1,6 @@
 #include "controls/XcControlsUnits.h"
 
+#include "controls/XcComboEdit.h"
 #include "controls/XcDragCursors.h"
 #include "controls/XcItemRowSizing.h"
 #include "controls/XcSpeedButton.h"
@@ -59,7 +60,7 @@ const TXcUnit AllControlsUnits[] = {
     XC_UNIT(XcExMask, 12461),
     XC_UNIT(XcBrowseFolder, 12461),
     XC_UNIT(XcSpeedButton, 12461, nullptr, FreeSpeedButtonCaches),
-    XC_UNIT(XcToolEdit, 12461),
+    XC_UNIT(XcToolEdit, 12461, nullptr, FreeComboEditGlyphs),
     XC_UNIT(XcMaxPixel, 12461),
     // The control units of the wizard, the edits, the lists and the link labels.
     XC_UNIT(XcExButtons, 12461),
