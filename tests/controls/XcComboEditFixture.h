@@ -10,6 +10,7 @@
 #include "platform/win/dataxfer/TextClipboard.h"
 #include "platform/win/desktop/Desktop.h"
 #include "platform/win/system/SystemMetrics.h"
+#include "platform/win/window/Windows.h"
 
 class TXcTestPopup : public TXcPopupWindow {
 public:
