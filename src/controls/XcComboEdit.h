@@ -216,6 +216,8 @@ protected:
     virtual int StandardGlyphIndex() { return -1; }
     // One 14 x 12 list shared by all combo edits.
     virtual TCustomImageList* StandardGlyphImages();
+    // The index of a BITMAP resource keyed on fuchsia in that list, added once.
+    int StandardResourceGlyph(const String& resourceName);
     virtual void EditButtonPressed();
     virtual void SetEditRect();
     // The window is read-only for ReadOnly or without DirectInput.

@@ -3,6 +3,7 @@
 // hide it, remembering the width), and the glyph of each image kind.
 
 #include <algorithm>
+#include <map>
 
 #include "controls/XcComboEdit.h"
 #include "platform/ui/Canvas.h"
@@ -21,9 +22,15 @@ constexpr int kXcStandardGlyphRoom = 6;
 constexpr int kXcStandardGlyphWidth = 14;
 constexpr int kXcStandardGlyphHeight = 12;
 
-std::unique_ptr<TImageList>& StandardComboGlyphSlot() {
-    static std::unique_ptr<TImageList> list;
-    return list;
+// The list and, for each glyph resource added to it, its index.
+struct TXcStandardGlyphs {
+    std::unique_ptr<TImageList> List;
+    std::map<String, int> ResourceIndexes;
+};
+
+TXcStandardGlyphs& StandardComboGlyphs() {
+    static TXcStandardGlyphs glyphs;
+    return glyphs;
 }
 
 std::unique_ptr<TBitmap> EllipsisGlyph(int buttonWidth) {
@@ -51,12 +58,21 @@ std::unique_ptr<TBitmap> ComboArrowGlyph() {
 
 } // namespace
 
-void FreeComboEditGlyphs() { StandardComboGlyphSlot().reset(); }
+void FreeComboEditGlyphs() { StandardComboGlyphs() = {}; }
 
 TCustomImageList* TXcCustomComboEdit::StandardGlyphImages() {
-    auto& list = StandardComboGlyphSlot();
+    auto& list = StandardComboGlyphs().List;
     if (!list) list = std::make_unique<TImageList>(nullptr, kXcStandardGlyphWidth, kXcStandardGlyphHeight);
     return list.get();
+}
+
+int TXcCustomComboEdit::StandardResourceGlyph(const String& resourceName) {
+    TCustomImageList* images = StandardGlyphImages();
+    auto& indexes = StandardComboGlyphs().ResourceIndexes;
+    if (const auto known = indexes.find(resourceName); known != indexes.end()) return known->second;
+    TBitmap glyph;
+    glyph.LoadFromResourceName(nullptr, resourceName);
+    return indexes[resourceName] = images->AddMasked(&glyph, clFuchsia);
 }
 
 int TXcCustomComboEdit::TextHeightOfFont() {

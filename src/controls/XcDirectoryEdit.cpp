@@ -10,7 +10,7 @@ TXcDirectoryEdit::TXcDirectoryEdit(TComponent* owner) : TXcFileDirEdit(owner) {
     UseDefaultGlyph();
 }
 
-int TXcDirectoryEdit::StandardGlyphIndex() { return StandardGlyphIndexOf(u"XcDirectoryEditGLYPH"); }
+int TXcDirectoryEdit::StandardGlyphIndex() { return StandardResourceGlyph(u"XcDirectoryEditGLYPH"); }
 
 String TXcDirectoryEdit::ConvertedDirectories(String (*convert)(const String&)) {
     const String text = DirectoryText();

@@ -1,10 +1,8 @@
 #include "controls/XcFileDirEdit.h"
 
-#include <map>
 #include <vector>
 
 #include "platform/rtl/Files.h"
-#include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/dataxfer/DataTransfer.h"
 #include "platform/win/dataxfer/TextClipboard.h"
 #include "platform/win/dataxfer/UriList.h"
@@ -15,12 +13,6 @@ namespace {
 // Where a text is cut: before its first line break. (Cutting at the first line
 // feed and then at a carriage return left before it ends at the same place.)
 size_t FileEditLineBreak(const String& text) { return text.find_first_of(u"\r\n"); }
-
-// Each glyph resource's index in the shared list.
-std::map<String, int>& FolderGlyphIndexes() {
-    static std::map<String, int> indexes;
-    return indexes;
-}
 
 TIntfPtr<IInterface> NewShellList(const TGUID& classId) {
     IInterface* list = nullptr;
@@ -43,18 +35,6 @@ void TXcFileDirEdit::UseDefaultGlyph() {
     SetControlState(ControlState() + TControlState{csCreating});
     SetImageKind(ikDefault);
     SetControlState(ControlState() - TControlState{csCreating});
-}
-
-int TXcFileDirEdit::StandardGlyphIndexOf(const char16_t* resourceName) {
-    TCustomImageList* images = StandardGlyphImages();
-    auto& indexes = FolderGlyphIndexes();
-    const auto known = indexes.find(resourceName);
-    if (known != indexes.end() && known->second < images->Count()) return known->second;
-    TBitmap glyph;
-    glyph.LoadFromResourceName(nullptr, resourceName);
-    const int index = images->AddMasked(&glyph, clFuchsia);
-    indexes[resourceName] = index;
-    return index;
 }
 
 // --- The window --------------------------------------------------------------------------------

@@ -62,8 +62,6 @@ protected:
     String SourceText();
     // Shows Value (localized when that is on and the edit is not focused); the real path takes it.
     void ShowPath(const String& value);
-    // The glyph resource's index in the shared list, added on first use.
-    int StandardGlyphIndexOf(const char16_t* resourceName);
     // ikDefault while the control is being created (the button keeps its width).
     void UseDefaultGlyph();
     bool MultipleFiles() const noexcept { return multipleFiles_; }

@@ -59,7 +59,7 @@ void TXcFilenameEdit::SetDialogOptions(TOpenOptions value) {
     if (!MultipleFiles()) ClearFileList();
 }
 
-int TXcFilenameEdit::StandardGlyphIndex() { return StandardGlyphIndexOf(u"XcFilenameEditGLYPH"); }
+int TXcFilenameEdit::StandardGlyphIndex() { return StandardResourceGlyph(u"XcFilenameEditGLYPH"); }
 
 // --- The file name -----------------------------------------------------------------------------
 

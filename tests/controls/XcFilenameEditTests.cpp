@@ -143,14 +143,17 @@ TEST_F(XcFilenameEditTest, PastedTextKeepsItsFirstLineAndAFileManagersCopyGivesI
 }
 
 TEST_F(XcFilenameEditTest, TwentyFileEditsShareOneGlyphPicture) {
-    std::vector<TXcFilenameEdit*> edits;
-    for (int i = 0; i < 20; ++i) edits.push_back(NewFileEdit(5 + 12 * i));
+    std::vector<TXcFilenameEdit*> edits{NewFileEdit(5)};
     TCustomImageList* images = edits[0]->EditButton()->Images();
     ASSERT_NE(images, nullptr);
-    EXPECT_EQ(images->Count(), 1);
+    const int pictures = images->Count();
+    const int index = edits[0]->EditButton()->ImageIndex();
+    ASSERT_GE(index, 0);
+    for (int i = 1; i < 20; ++i) edits.push_back(NewFileEdit(5 + 12 * i));
+    EXPECT_EQ(images->Count(), pictures) << "the glyph is added once";
     for (TXcFilenameEdit* edit : edits) {
         EXPECT_EQ(edit->EditButton()->Images(), images);
-        EXPECT_EQ(edit->EditButton()->ImageIndex(), 0);
+        EXPECT_EQ(edit->EditButton()->ImageIndex(), index);
         EXPECT_EQ(edit->ButtonWidth(), TXcCustomComboEdit::kDefaultButtonWidth);
     }
     form->Repaint();
