@@ -21,7 +21,18 @@
 #include "platform/win/system/SystemMetrics.h"
 #include "platform/win/window/Windows.h"
 #include "support/storage/XcTypes.h"
+#include "platform/rtl/ClassInfo.h"
 #include "support/utils/ScShell.h"
+
+RTL_PUBLISHED(TXcBrowseForFolderDialog, c) {
+    c.Property("Directory", &TXcBrowseForFolderDialog::Directory, &TXcBrowseForFolderDialog::SetDirectory);
+    c.Property("Title", &TXcBrowseForFolderDialog::Title, &TXcBrowseForFolderDialog::SetTitle);
+    c.Property("StatusText", &TXcBrowseForFolderDialog::StatusText, &TXcBrowseForFolderDialog::SetStatusText);
+    c.Property("Options", &TXcBrowseForFolderDialog::Options, &TXcBrowseForFolderDialog::SetOptions)
+        .Default(TOptionsDir{odStatusAvailable, odNewDialogStyle});
+    c.Property("RootDirectoryPath", &TXcBrowseForFolderDialog::RootDirectoryPath,
+               &TXcBrowseForFolderDialog::SetRootDirectoryPath);
+}
 
 namespace {
 

@@ -76,6 +76,8 @@ std::optional<TPoint> BrowseDialogPlace(TXcFolderPos position, const TRect& work
                                         const TRect& owner);
 
 class TXcBrowseForFolderDialog : public TXcCommonDialogF {
+    RTL_CLASS(TXcBrowseForFolderDialog, TXcCommonDialogF);
+
 public:
     // The id of the "&Help" button added for a HelpContext.
     static constexpr int kHelpButtonId = 0xFFFF;

@@ -2,6 +2,7 @@
 
 #include "controls/XcAutoCompleteSource.h"
 #include "controls/XcWorkAreas.h"
+#include "platform/rtl/ClassInfo.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Screen.h"
 #include "platform/win/controls/ControlConstants.h"
@@ -9,6 +10,8 @@
 #include "platform/win/message/Messages.h"
 #include "platform/win/toplevel/Monitors.h"
 #include "platform/win/window/Windows.h"
+
+RTL_PUBLISHED_NONE(TXcCustomComboEdit);
 
 namespace {
 

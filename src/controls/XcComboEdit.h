@@ -58,6 +58,8 @@ void FreeComboEditGlyphs();
 
 // The glued button.
 class TXcEditButton : public TXcImageSpeedButton {
+    RTL_CLASS(TXcEditButton, TXcImageSpeedButton);
+
 public:
     explicit TXcEditButton(TComponent* owner);
     // Closing a shown popup with the button accepts with this flag.
@@ -81,6 +83,8 @@ private:
 };
 
 class TXcCustomComboEdit : public TXcExCustomMaskEdit {
+    RTL_CLASS(TXcCustomComboEdit, TCustomMaskEdit);
+
 public:
     static constexpr TShortCut kDefaultClickKey = 0x8028; // Alt+Down
     static constexpr int kDefaultButtonWidth = 21;

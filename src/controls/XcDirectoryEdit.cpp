@@ -3,7 +3,31 @@
 #include "controls/XcFileNames.h"
 #include "platform/rtl/DataFolder.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/ClassInfo.h"
 #include "support/utils/ScShell.h"
+
+RTL_PUBLISHED(TXcDirectoryEdit, c) {
+    c.Property("AcceptFiles", &TXcDirectoryEdit::AcceptFiles, &TXcDirectoryEdit::SetAcceptFiles).Default(true);
+    c.Property("ButtonHint", &TXcDirectoryEdit::ButtonHint, &TXcDirectoryEdit::SetButtonHint);
+    c.Property("DialogKind", &TXcDirectoryEdit::DialogKind, &TXcDirectoryEdit::SetDialogKind).Default(dkWin32);
+    c.Property("DialogOptions", &TXcDirectoryEdit::DialogOptions, &TXcDirectoryEdit::SetDialogOptions)
+        .Default(TSelectDirOpts{sdAllowCreate});
+    c.Property("DialogOptionsWin32", &TXcDirectoryEdit::DialogOptionsWin32, &TXcDirectoryEdit::SetDialogOptionsWin32)
+        .Default(TOptionsDir{odStatusAvailable, odNewDialogStyle});
+    c.Property("DialogText", &TXcDirectoryEdit::DialogText, &TXcDirectoryEdit::SetDialogText);
+    c.Property("DirectInput", &TXcDirectoryEdit::DirectInput, &TXcDirectoryEdit::SetDirectInput).Default(true);
+    c.Property("DisabledColor", &TXcDirectoryEdit::DisabledColor, &TXcDirectoryEdit::SetDisabledColor)
+        .OfType(TColorTypeInfo())
+        .Default(clWindow);
+    c.Property("DisabledTextColor", &TXcDirectoryEdit::DisabledTextColor, &TXcDirectoryEdit::SetDisabledTextColor)
+        .OfType(TColorTypeInfo())
+        .Default(clGrayText);
+    c.Property("InitialDir", &TXcDirectoryEdit::InitialDir, &TXcDirectoryEdit::SetInitialDir);
+    c.Property("MultipleDirs", &TXcDirectoryEdit::MultipleDirs, &TXcDirectoryEdit::SetMultipleDirs).Default(false);
+    c.Property("ReadOnly", &TXcDirectoryEdit::ReadOnly, &TXcDirectoryEdit::SetReadOnly).Default(false);
+    c.Property("Text", &TXcDirectoryEdit::DirectoryText, &TXcDirectoryEdit::SetDirectoryText);
+    c.Property("OnChange", &TXcDirectoryEdit::OnChange, &TXcDirectoryEdit::OnChange);
+}
 
 TXcDirectoryEdit::TXcDirectoryEdit(TComponent* owner) : TXcFileDirEdit(owner) {
     SetAutoCompleteFileOptions({acfFileSystem, acfFileSysDirs});

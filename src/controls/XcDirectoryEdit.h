@@ -17,6 +17,8 @@ RTL_ENUM(TSelectDirOpt, sdAllowCreate, sdPerformCreate, sdPrompt);
 using TSelectDirOpts = TSet<TSelectDirOpt>;
 
 class TXcDirectoryEdit : public TXcFileDirEdit {
+    RTL_CLASS(TXcDirectoryEdit, TXcFileDirEdit);
+
 public:
     explicit TXcDirectoryEdit(TComponent* owner);
 

@@ -1,5 +1,8 @@
 #include "controls/XcComboEdit.h"
+#include "platform/rtl/ClassInfo.h"
 #include "platform/ui/Pen.h"
+
+RTL_PUBLISHED_NONE(TXcEditButton);
 
 TXcEditButton::TXcEditButton(TComponent* owner) : TXcImageSpeedButton(owner) {
     SetControlStyle(ControlStyle() + TControlStyle{csReplicatable});

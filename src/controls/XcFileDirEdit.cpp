@@ -6,7 +6,10 @@
 #include "platform/win/dataxfer/DataTransfer.h"
 #include "platform/win/dataxfer/TextClipboard.h"
 #include "platform/win/dataxfer/UriList.h"
+#include "platform/rtl/ClassInfo.h"
 #include "support/utils/ScShell.h"
+
+RTL_PUBLISHED_NONE(TXcFileDirEdit);
 
 namespace {
 

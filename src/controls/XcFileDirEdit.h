@@ -21,6 +21,8 @@ RTL_ENUM(TXcAutoCompleteFileOption, acfFileSystem, acfFileSysDirs, acfURLHistory
 using TXcAutoCompleteFileOptions = TSet<TXcAutoCompleteFileOption>;
 
 class TXcFileDirEdit : public TXcCustomComboEdit {
+    RTL_CLASS(TXcFileDirEdit, TXcCustomComboEdit);
+
 public:
     explicit TXcFileDirEdit(TComponent* owner);
     ~TXcFileDirEdit() override;

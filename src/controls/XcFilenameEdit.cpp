@@ -4,7 +4,38 @@
 #include "controls/XcFileNames.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ClassInfo.h"
 #include "support/utils/ScShell.h"
+
+RTL_PUBLISHED(TXcFilenameEdit, c) {
+    c.Property("AcceptFiles", &TXcFilenameEdit::AcceptFiles, &TXcFilenameEdit::SetAcceptFiles).Default(true);
+    c.Property("AddQuotes", &TXcFilenameEdit::AddQuotes, &TXcFilenameEdit::SetAddQuotes).Default(true);
+    c.Property("AutoCompleteFileOptions", &TXcFilenameEdit::AutoCompleteFileOptions,
+               &TXcFilenameEdit::SetAutoCompleteFileOptions)
+        .Default(TXcAutoCompleteFileOptions{acfFileSystem});
+    c.Property("ButtonHint", &TXcFilenameEdit::ButtonHint, &TXcFilenameEdit::SetButtonHint);
+    c.Property("DefaultExt", &TXcFilenameEdit::DefaultExt, &TXcFilenameEdit::SetDefaultExt);
+    c.Property("DialogKind", &TXcFilenameEdit::DialogKind, &TXcFilenameEdit::SetDialogKind).Default(dkOpen);
+    c.Property("DialogOptions", &TXcFilenameEdit::DialogOptions, &TXcFilenameEdit::SetDialogOptions)
+        .Default(TOpenOptions{ofHideReadOnly});
+    c.Property("DialogTitle", &TXcFilenameEdit::DialogTitle, &TXcFilenameEdit::SetDialogTitle);
+    c.Property("DirectInput", &TXcFilenameEdit::DirectInput, &TXcFilenameEdit::SetDirectInput).Default(true);
+    c.Property("DisabledColor", &TXcFilenameEdit::DisabledColor, &TXcFilenameEdit::SetDisabledColor)
+        .OfType(TColorTypeInfo())
+        .Default(clWindow);
+    c.Property("DisabledTextColor", &TXcFilenameEdit::DisabledTextColor, &TXcFilenameEdit::SetDisabledTextColor)
+        .OfType(TColorTypeInfo())
+        .Default(clGrayText);
+    c.Property("DisplayLocalizedName", &TXcFilenameEdit::DisplayLocalizedName,
+               &TXcFilenameEdit::SetDisplayLocalizedName)
+        .Default(false);
+    c.Property("FileName", &TXcFilenameEdit::FileName, &TXcFilenameEdit::SetFileName);
+    c.Property("Filter", &TXcFilenameEdit::Filter, &TXcFilenameEdit::SetFilter);
+    c.Property("FilterIndex", &TXcFilenameEdit::FilterIndex, &TXcFilenameEdit::SetFilterIndex).Default(1);
+    c.Property("InitialDir", &TXcFilenameEdit::InitialDir, &TXcFilenameEdit::SetInitialDir);
+    c.Property("ReadOnly", &TXcFilenameEdit::ReadOnly, &TXcFilenameEdit::SetReadOnly).Default(false);
+    c.Property("OnChange", &TXcFilenameEdit::OnChange, &TXcFilenameEdit::OnChange);
+}
 
 String FileNameOfEditText(const String& text, bool addQuotes) {
     if (IsExistingFile(text.c_str())) return text;

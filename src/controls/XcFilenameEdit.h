@@ -15,6 +15,8 @@ using enum TFileDialogKind;
 RTL_ENUM(TFileDialogKind, dkOpen, dkSave, dkOpenPicture, dkSavePicture);
 
 class TXcFilenameEdit : public TXcFileDirEdit {
+    RTL_CLASS(TXcFilenameEdit, TXcFileDirEdit);
+
 public:
     static constexpr char16_t kDefaultTitle[] = u"Browse";
     static constexpr char16_t kDefaultFilter[] = u"All files (*.*)|*.*";

@@ -2,7 +2,10 @@
 
 #include "controls/XcComboEdit.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ClassInfo.h"
 #include "platform/win/window/Windows.h"
+
+RTL_PUBLISHED_NONE(TXcPopupWindow);
 
 namespace {
 

@@ -14,6 +14,8 @@
 using TXcCloseUpEvent = std::function<void(TObject* sender, bool accept)>;
 
 class TXcPopupWindow : public TXcExCustomControl {
+    RTL_CLASS(TXcPopupWindow, TCustomControl);
+
 public:
     // Owner must be a windowed control (EInvalidCast otherwise); it is the editor.
     explicit TXcPopupWindow(TComponent* owner);

@@ -3,6 +3,8 @@
 #include "controls/XcBrowseFolderFixture.h"
 #include "controls/XcDirectoryEdit.h"
 #include "platform/rtl/DataFolder.h"
+#include "controls/XcFilenameEdit.h"
+#include "platform/rtl/Properties.h"
 #include "platform/win/dataxfer/DropFiles.h"
 
 namespace {
@@ -85,6 +87,29 @@ TEST_F(XcDirectoryEditTest, AChosenFolderReplacesTheTextOrIsAddedAfterASemicolon
     owner->next = 0;
     ClickButton(edit);
     EXPECT_EQ(edit->Text(), first) << "the chosen folder replaces a selected text";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XcDirectoryEditTest, ThePickersPublishTheirSettingsByName) {
+    TXcDirectoryEdit* folders = NewDirectoryEdit();
+    EXPECT_EQ(GetEnumProp(folders, String(u"DialogKind")), String(u"dkWin32"));
+    EXPECT_EQ(GetSetProp(folders, String(u"DialogOptionsWin32")), String(u"odStatusAvailable,odNewDialogStyle"));
+    SetSetProp(folders, String(u"DialogOptionsWin32"), u"odStatusAvailable");
+    EXPECT_EQ(folders->DialogOptionsWin32(), TOptionsDir{odStatusAvailable});
+    SetStrProp(folders, String(u"InitialDir"), u"/srv");
+    EXPECT_EQ(folders->InitialDir(), String(u"/srv"));
+
+    auto* files = NewEdit<TXcFilenameEdit>(owner, 10, 40);
+    EXPECT_EQ(files->ClassName(), String(u"TXcFilenameEdit"));
+    SetEnumProp(files, String(u"DialogKind"), u"dkSavePicture");
+    EXPECT_EQ(files->DialogKind(), dkSavePicture);
+    EXPECT_NE(dynamic_cast<TSavePictureDialog*>(files->Dialog()), nullptr);
+    SetStrProp(files, String(u"Filter"), u"PNG files (*.png)|*.png");
+    EXPECT_EQ(files->Dialog()->Filter(), String(u"PNG files (*.png)|*.png")) << "kept across the new dialog";
+    EXPECT_EQ(files->DialogTitle(), String(u"Browse"));
 }
 
 } // namespace
