@@ -348,11 +348,18 @@ void TXcCustomComboEdit::HandleKillFocus(HWND receiving) {
 }
 
 void TXcCustomComboEdit::DoEnter() {
-    if (AutoSelect() && !KeyIsDownOnEdit() && directInput_) SelectAll();
+    POINT cursor{};
+    if (AutoSelect() && !LeftButtonHeldOnEdit()) {
+        if (directInput_) SelectAll();
+    } else if (IsMasked() && LeftButtonHeldOnEdit() && GetCursorPos(&cursor)) {
+        // The caret goes where the click is, once the masked edit has placed it.
+        ::ScreenToClient(Handle(), &cursor);
+        PostMessageW(Handle(), WM_XCCARETTOPOINT, 0, MAKELPARAM(WORD(cursor.x), WORD(cursor.y)));
+    }
     TXcExCustomMaskEdit::DoEnter();
 }
 
-bool TXcCustomComboEdit::KeyIsDownOnEdit() const { return ControlState().Contains(csLButtonDown); }
+bool TXcCustomComboEdit::LeftButtonHeldOnEdit() const { return ControlState().Contains(csLButtonDown); }
 
 void TXcCustomComboEdit::DoExit() {
     dataConnector_->CommitChanges();

@@ -240,7 +240,7 @@ private:
     void PlaceButtonHost();
     void PaintDisabled(TMessage& message);
     void RecreateCaret();
-    bool KeyIsDownOnEdit() const;
+    bool LeftButtonHeldOnEdit() const;
 
     bool directInput_ = true;
     bool readOnly_ = false;
@@ -256,8 +256,6 @@ private:
     int numGlyphs_ = 1;
     int hiddenButtonWidth_ = kDefaultButtonWidth;
     int streamedButtonWidth_ = -1;
-    bool streamedFixedWidth_ = false;
-    bool fixedWidth_ = false;
     std::unique_ptr<TStringList> autoCompleteItems_;
     TXcAutoCompleteOptions autoCompleteOptions_;
     TIntfPtr<IAutoComplete> autoComplete_;

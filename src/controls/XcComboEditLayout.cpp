@@ -141,10 +141,7 @@ void TXcCustomComboEdit::SetEditRect() {
 
 void TXcCustomComboEdit::Loaded() {
     TXcExCustomMaskEdit::Loaded();
-    if (streamedButtonWidth_ >= 0) {
-        SetButtonWidth(streamedButtonWidth_);
-        fixedWidth_ = streamedFixedWidth_;
-    }
+    if (streamedButtonWidth_ >= 0) SetButtonWidth(streamedButtonWidth_);
     UpdateEditLayout();
 }
 
@@ -166,7 +163,6 @@ void TXcCustomComboEdit::SetShowButton(bool value) {
 void TXcCustomComboEdit::SetButtonWidth(int value) {
     if (ComponentState().Contains(csLoading)) {
         streamedButtonWidth_ = value;
-        streamedFixedWidth_ = false;
         return;
     }
     if (!buttonHost_->Visible()) {
@@ -183,7 +179,6 @@ void TXcCustomComboEdit::SetButtonWidth(int value) {
     if (ControlState().Contains(csCreating)) {
         buttonHost_->SetWidth(value);
         button_->SetWidth(value);
-        fixedWidth_ = false;
     } else if (value < ClientWidth() || !Parent()) {
         const int right = buttonHost_->Left() + buttonHost_->Width();
         buttonHost_->SetBounds(right - value, buttonHost_->Top(), value, buttonHost_->Height());
@@ -264,10 +259,8 @@ void TXcCustomComboEdit::RefreshGlyph() {
         button_->SetGlyph(ComboArrowGlyph().get());
         button_->SetNumGlyphs(1);
         button_->SetDrawsDropDown(true);
-        if (!ComponentState().Contains(csLoading) || streamedButtonWidth_ < 0) {
+        if (!ComponentState().Contains(csLoading) || streamedButtonWidth_ < 0)
             SetButtonWidth(GetSystemMetrics(SM_CXVSCROLL));
-            fixedWidth_ = true;
-        }
         return;
     case ikEllipsis:
         button_->SetImages(nullptr);
