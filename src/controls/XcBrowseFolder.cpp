@@ -131,6 +131,23 @@ String PathOfList(const ITEMIDLIST* list) {
 
 } // namespace
 
+// The first enumeration flag; each class doubles it.
+constexpr DWORD kXcFirstEnumFlag = 0x20;
+
+TXcBrowsableObjectClasses BrowsableClassesOf(DWORD flags) {
+    TXcBrowsableObjectClasses classes;
+    for (int i = 0; i <= int(ocStorage); ++i)
+        if (flags & (kXcFirstEnumFlag << i)) classes.Include(TXcBrowsableObjectClass(i));
+    return classes;
+}
+
+DWORD EnumFlagsOf(TXcBrowsableObjectClasses classes) {
+    DWORD flags = 0;
+    for (int i = 0; i <= int(ocStorage); ++i)
+        if (classes.Contains(TXcBrowsableObjectClass(i))) flags |= kXcFirstEnumFlag << i;
+    return flags;
+}
+
 UINT BrowseFlagsOf(TOptionsDir options) {
     UINT flags = 0;
     for (const TBrowseOptionFlag& f : kBrowseOptionFlags)
@@ -291,6 +308,27 @@ bool TXcBrowseForFolderDialog::Execute() {
         dialog_ = nullptr;
         return false;
     }
+}
+
+HRESULT TXcBrowseForFolderDialog::ShouldShow(const String& item) {
+    bool show = true;
+    try {
+        if (OnShouldShow) OnShouldShow(this, item, show);
+    } catch (...) {
+        return E_UNEXPECTED;
+    }
+    return show ? S_OK : S_FALSE;
+}
+
+HRESULT TXcBrowseForFolderDialog::GetEnumFlags(const String& folder, DWORD& flags) {
+    TXcBrowsableObjectClasses classes = BrowsableClassesOf(flags);
+    try {
+        if (OnGetEnumFlags) OnGetEnumFlags(this, folder, classes);
+    } catch (...) {
+        return E_UNEXPECTED;
+    }
+    flags = EnumFlagsOf(classes);
+    return S_OK;
 }
 
 // --- The callback ------------------------------------------------------------------------------

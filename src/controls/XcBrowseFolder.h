@@ -58,8 +58,15 @@ using enum TXcBrowsableObjectClass;
 using TXcBrowsableObjectClasses = TSet<TXcBrowsableObjectClass>;
 
 using TXcDirChange = std::function<void(TObject* sender, const String& directory)>;
+using TXcShouldShowEvent = std::function<void(TObject* sender, const String& item, bool& doShow)>;
+using TXcGetEnumFlagsEvent =
+    std::function<void(TObject* sender, const String& folder, TXcBrowsableObjectClasses& flags)>;
 using TXcBrowseAcceptChange = std::function<void(TObject* sender, const String& newFolder, bool& accept)>;
 using TXcValidateFailedEvent = std::function<void(TObject* sender, const String& editText, bool& canCloseDialog)>;
+
+// The shell's enumeration flags (0x20 folders ... 0x800 storage) as a set and back.
+TXcBrowsableObjectClasses BrowsableClassesOf(DWORD flags);
+DWORD EnumFlagsOf(TXcBrowsableObjectClasses classes);
 
 // The BIF_ flags of the options.
 UINT BrowseFlagsOf(TOptionsDir options);
@@ -103,6 +110,12 @@ public:
     void SetRootDirectory(TFromDirectory value);
     String RootDirectoryPath() const;
     void SetRootDirectoryPath(const String& value);
+    // The folder filter's answers (the desktop offers no filter site, so the
+    // dialog never registers as one): S_OK shows the item, S_FALSE hides it,
+    // E_UNEXPECTED when the handler raises.
+    HRESULT ShouldShow(const String& item);
+    // Flags (the shell's enumeration flags) go through OnGetEnumFlags as a set.
+    HRESULT GetEnumFlags(const String& folder, DWORD& flags);
     // The dialog's window while Execute runs.
     HWND DialogHandle() const noexcept { return dialog_; }
 
@@ -110,6 +123,8 @@ public:
     TXcDirChange OnChange;
     TXcBrowseAcceptChange OnAcceptChange;
     TXcValidateFailedEvent OnValidateFailed;
+    TXcShouldShowEvent OnShouldShow;
+    TXcGetEnumFlagsEvent OnGetEnumFlags;
 
 private:
     static int CALLBACK_Browse(HWND dialog, UINT message, LPARAM lParam, LPARAM data);

@@ -175,3 +175,29 @@ TEST_F(XcBrowseFolderTest, AWindowDisabledBeforeTheDialogIsStillDisabledAfterIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST(XcBrowseFilterTest, TheFilterAnswersThroughItsEventsAndAnErrorIsUnexpected) {
+    TXcBrowseForFolderDialog dialog(nullptr);
+    EXPECT_EQ(dialog.ShouldShow(u"/tmp"), S_OK) << "shown without a handler";
+    dialog.OnShouldShow = [](TObject*, const String& item, bool& show) { show = item != u"/tmp/hidden"; };
+    EXPECT_EQ(dialog.ShouldShow(u"/tmp/hidden"), S_FALSE);
+    EXPECT_EQ(dialog.ShouldShow(u"/tmp/shown"), S_OK);
+    dialog.OnShouldShow = [](TObject*, const String&, bool&) { throw Exception(u"broken"); };
+    EXPECT_EQ(dialog.ShouldShow(u"/tmp"), E_UNEXPECTED);
+
+    DWORD flags = 0x20 | 0x80;
+    std::vector<TXcBrowsableObjectClasses> seen;
+    dialog.OnGetEnumFlags = [&](TObject*, const String&, TXcBrowsableObjectClasses& classes) {
+        seen.push_back(classes);
+        classes.Include(ocNonFolders);
+    };
+    EXPECT_EQ(dialog.GetEnumFlags(u"/tmp", flags), S_OK);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], (TXcBrowsableObjectClasses{ocFolders, ocIncludeHidden}));
+    EXPECT_EQ(flags, DWORD(0x20 | 0x40 | 0x80));
+    EXPECT_EQ(EnumFlagsOf(BrowsableClassesOf(0xFE0)), DWORD(0xFE0));
+}
+
+} // namespace
