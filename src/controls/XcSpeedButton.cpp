@@ -4,6 +4,7 @@
 #include "controls/XcPlatformCalls.h"
 #include "controls/XcWindowState.h"
 #include "platform/rtl/ClassInfo.h"
+#include "platform/ui/Actions.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/input/Input.h"
 #include "platform/win/message/Messages.h"
@@ -333,4 +334,44 @@ void TXcImageSpeedButton::DrawGlyph(TCanvas* canvas, const TXcGlyphDrawing& draw
     withImages.Images = images_;
     withImages.ImageIndex = ShownImageIndex();
     TXcCustomSpeedButton::DrawGlyph(canvas, withImages);
+}
+
+void TXcImageSpeedButton::ActionChange(TBasicAction* sender, bool checkDefaults) {
+    TXcCustomSpeedButton::ActionChange(sender, checkDefaults);
+    auto* action = dynamic_cast<TCustomAction*>(sender);
+    if (!action) return;
+    if (!checkDefaults || imageIndex_ == -1) SetImageIndex(action->ImageIndex());
+    if (!checkDefaults || GroupIndex() == 0) SetGroupIndex(action->GroupIndex());
+    if (!checkDefaults || !Down()) SetDown(action->Checked());
+}
+
+std::unique_ptr<TControlActionLink> TXcImageSpeedButton::CreateActionLink() {
+    return std::make_unique<TXcImageSpeedButtonActionLink>(this);
+}
+
+// --- The action link ---------------------------------------------------------------------------
+
+bool TXcImageSpeedButtonActionLink::IsCheckedLinked() const {
+    return TControlActionLink::IsCheckedLinked() && Button()->GroupIndex() != 0 && Button()->AllowAllUp() &&
+           Button()->Down() == CustomAction()->Checked();
+}
+
+bool TXcImageSpeedButtonActionLink::IsGroupIndexLinked() const {
+    return TControlActionLink::IsGroupIndexLinked() && Button()->GroupIndex() == CustomAction()->GroupIndex();
+}
+
+bool TXcImageSpeedButtonActionLink::IsImageIndexLinked() const {
+    return TControlActionLink::IsImageIndexLinked() && Button()->ImageIndex() == CustomAction()->ImageIndex();
+}
+
+void TXcImageSpeedButtonActionLink::SetChecked(bool value) {
+    if (IsCheckedLinked()) Button()->SetDown(value);
+}
+
+void TXcImageSpeedButtonActionLink::SetGroupIndex(int value) {
+    if (IsGroupIndexLinked()) Button()->SetGroupIndex(value);
+}
+
+void TXcImageSpeedButtonActionLink::SetImageIndex(int value) {
+    if (IsImageIndexLinked()) Button()->SetImageIndex(value);
 }

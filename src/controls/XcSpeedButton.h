@@ -11,6 +11,7 @@
 #include "controls/XcExControls.h"
 #include "controls/XcHotTrackPersistent.h"
 #include "controls/XcTrackFont.h"
+#include "platform/ui/ControlActionLink.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Timer.h"
 
@@ -194,6 +195,9 @@ public:
 protected:
     void Notification(TComponent* component, TOperation operation) override;
     void DrawGlyph(TCanvas* canvas, const TXcGlyphDrawing& drawing) override;
+    // The action's image index (and check) where the button still has its own defaults.
+    void ActionChange(TBasicAction* sender, bool checkDefaults) override;
+    std::unique_ptr<TControlActionLink> CreateActionLink() override;
     // The index shown now.
     int ShownImageIndex() const noexcept;
 
@@ -202,4 +206,21 @@ private:
     std::unique_ptr<TChangeLink> imageChangeLink_;
     int imageIndex_ = -1;
     int hotTrackImageIndex_ = -1;
+};
+
+// The action's check drives Down (while the button is in a group that allows
+// all up and both agree), its group index GroupIndex, its image index ImageIndex.
+class TXcImageSpeedButtonActionLink : public TControlActionLink {
+public:
+    explicit TXcImageSpeedButtonActionLink(TXcImageSpeedButton* client) : TControlActionLink(client) {}
+
+    bool IsCheckedLinked() const override;
+    bool IsGroupIndexLinked() const override;
+    bool IsImageIndexLinked() const override;
+    void SetChecked(bool value) override;
+    void SetGroupIndex(int value) override;
+    void SetImageIndex(int value) override;
+
+private:
+    TXcImageSpeedButton* Button() const { return static_cast<TXcImageSpeedButton*>(Control()); }
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "controls/XcSpeedButton.h"
+#include "platform/ui/Actions.h"
 #include "platform/ui/ControlFixture.h"
 #include "platform/ui/DibFixture.h"
 #include "platform/ui/StartedUiUnits.h"
@@ -233,6 +234,32 @@ TEST_F(XcSpeedButtonTest, GlyphsOfTheSamePixelsShareOnePictureAndTheCacheGoesWit
     EXPECT_EQ(GlyphCacheIfAny()->PictureCount(), 1);
     for (TXcCustomSpeedButton* button : buttons) delete button;
     EXPECT_EQ(GlyphCacheIfAny(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XcSpeedButtonTest, AnImageButtonFollowsItsActionsImageGroupAndCheck) {
+    auto* button = new TXcImageSpeedButton(form);
+    button->SetParent(form);
+    auto* action = new TAction(form);
+    action->SetImageIndex(3);
+    action->SetGroupIndex(2);
+    action->SetChecked(true);
+    button->SetAction(action);
+    EXPECT_EQ(button->ImageIndex(), 3);
+    EXPECT_EQ(button->GroupIndex(), 2);
+    EXPECT_TRUE(button->Down());
+
+    action->SetImageIndex(5);
+    EXPECT_EQ(button->ImageIndex(), 5) << "linked while they agree";
+    button->SetAllowAllUp(true);
+    action->SetChecked(false);
+    EXPECT_FALSE(button->Down()) << "the check drives Down in a group that allows all up";
+    button->SetImageIndex(7);
+    action->SetImageIndex(1);
+    EXPECT_EQ(button->ImageIndex(), 7) << "no longer linked once they differ";
 }
 
 } // namespace
