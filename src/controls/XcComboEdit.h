@@ -18,6 +18,7 @@
 #include "controls/XcExMask.h"
 #include "controls/XcPopupWindow.h"
 #include "controls/XcSpeedButton.h"
+#include "platform/ui/ControlActionLink.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/ShortCuts.h"
 #include "platform/win/shell/AutoComplete.h"
@@ -192,6 +193,10 @@ protected:
     bool CanAutoSize(int&, int&) override { return false; }
     void SetTextValue(const String& value) override;
     void Notification(TComponent* component, TOperation operation) override;
+    // The action supplies enabled state, help context, visibility, the button's
+    // hint, image index, click key and click handler (never the text).
+    void ActionChange(TBasicAction* sender, bool checkDefaults) override;
+    std::unique_ptr<TControlActionLink> CreateActionLink() override;
 
     void HandleEnabledChanged() override;
     void HandleSetFocus(HWND losing) override;
@@ -269,4 +274,22 @@ private:
     bool dropSetterTextChanged_ = false;
     TCustomImageList* customImages_ = nullptr;
     bool comInitialized_ = false;
+};
+
+// ButtonHint, ImageIndex and ClickKey follow the action's hint, image index
+// and shortcut while they agree; the caption is never linked.
+class TXcCustomComboEditActionLink : public TControlActionLink {
+public:
+    explicit TXcCustomComboEditActionLink(TXcCustomComboEdit* client) : TControlActionLink(client) {}
+
+    bool IsCaptionLinked() const override { return false; }
+    bool IsHintLinked() const override;
+    bool IsImageIndexLinked() const override;
+    bool IsShortCutLinked() const override;
+    void SetHint(const String& value) override;
+    void SetImageIndex(int value) override;
+    void SetShortCut(TShortCut value) override;
+
+private:
+    TXcCustomComboEdit* Edit() const { return static_cast<TXcCustomComboEdit*>(Control()); }
 };

@@ -2,6 +2,7 @@
 
 #include "controls/XcAutoCompleteSource.h"
 #include "controls/XcComboEditFixture.h"
+#include "platform/ui/Actions.h"
 #include "platform/rtl/TaskAllocator.h"
 #include "platform/ui/DibFixture.h"
 #include "platform/win/controls/ControlConstants.h"
@@ -272,6 +273,35 @@ TEST_F(XcComboEditTest, TheCompletionSourceStopsAtTheEnd) {
     edit->SetAutoCompleteOptions({acoAutoSuggest, acoSearch});
     EXPECT_EQ(edit->AutoComplete(), nullptr) << "no shell auto-complete here: none, silently";
     EXPECT_EQ(AutoCompleteFlags({acoAutoSuggest, acoSearch, acoRTLReading}), DWORD(1 + 4 + 0x40));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XcComboEditTest, AnActionSuppliesTheButtonsHintImageClickKeyAndClickButNeverTheText) {
+    TXcTestComboEdit* edit = NewEdit(form);
+    edit->SetText(u"kept");
+    auto* action = new TAction(form);
+    action->SetCaption(u"Caption");
+    action->SetHint(u"Choose");
+    action->SetImageIndex(2);
+    action->SetShortCut(ShortCut(VK_F4, {}));
+    int executed = 0;
+    action->OnExecute = [&](TObject*) { ++executed; };
+    edit->SetAction(action);
+    EXPECT_EQ(edit->Text(), String(u"kept"));
+    EXPECT_EQ(edit->ButtonHint(), String(u"Choose"));
+    EXPECT_EQ(edit->ImageIndex(), 2);
+    EXPECT_EQ(edit->ClickKey(), ShortCut(VK_F4, {}));
+    ClickButton(edit);
+    EXPECT_EQ(executed, 1) << "the button runs the action";
+
+    action->SetHint(u"Pick a category");
+    EXPECT_EQ(edit->ButtonHint(), String(u"Pick a category")) << "linked while they agree";
+    edit->SetButtonHint(u"own");
+    action->SetHint(u"again");
+    EXPECT_EQ(edit->ButtonHint(), String(u"own"));
 }
 
 } // namespace
