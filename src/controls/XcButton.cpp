@@ -57,7 +57,7 @@ void TXcCustomGraphicButton::SetDown(bool value) {
     if (value == down_ || (down_ && !allowAllUp_)) return;
     down_ = value;
     if (TWinControl* parent = Parent()) {
-        TMessage m{CM_XCBUTTONPRESSED, WPARAM(groupIndex_), LPARAM(this), 0};
+        TMessage m{CM_XCBUTTONPRESSED, WPARAM(groupIndex_), LPARAM(static_cast<TControl*>(this)), 0};
         parent->Broadcast(m);
     }
     Invalidate();
@@ -86,7 +86,9 @@ void TXcCustomGraphicButton::SetBounds(int left, int top, int width, int height)
 void TXcCustomGraphicButton::WndProc(TMessage& message) {
     switch (message.Msg) {
     case CM_XCBUTTONPRESSED:
-        ButtonPressed(reinterpret_cast<TXcCustomGraphicButton*>(message.LParam), int(message.WParam));
+        // The speed buttons broadcast the same number.
+        if (auto* sender = dynamic_cast<TXcCustomGraphicButton*>(reinterpret_cast<TControl*>(message.LParam)))
+            ButtonPressed(sender, int(message.WParam));
         return;
     case CM_XCBUTTONSIZE:
         if (reinterpret_cast<TControl*>(message.WParam) != this)

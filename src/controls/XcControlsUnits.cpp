@@ -1,10 +1,12 @@
 #include "controls/XcControlsUnits.h"
 
+#include "controls/XcComboEdit.h"
 #include "controls/XcDesktopAlertForm.h"
 #include "controls/XcDragCursors.h"
 #include "controls/XcImageListBox.h"
 #include "controls/XcItemRowSizing.h"
 #include "controls/XcPageListTreeView.h"
+#include "controls/XcSpeedButton.h"
 #include "controls/XcTrackBar.h"
 #include "controls/XcWizard.h"
 #include "platform/rtl/ClassInfo.h"
@@ -79,8 +81,8 @@ const TXcUnit AllControlsUnits[] = {
     XC_UNIT(XcPageList, 12461),
     XC_UNIT(XcExMask, 12461),
     XC_UNIT(XcBrowseFolder, 12461),
-    XC_UNIT(XcSpeedButton, 12461),
-    XC_UNIT(XcToolEdit, 12461),
+    XC_UNIT(XcSpeedButton, 12461, nullptr, FreeSpeedButtonCaches),
+    XC_UNIT(XcToolEdit, 12461, nullptr, FreeComboEditGlyphs),
     XC_UNIT(XcMaxPixel, 12461),
     // The control units of the wizard, the edits, the lists and the link labels.
     XC_UNIT(XcExButtons, 12461),

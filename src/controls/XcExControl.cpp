@@ -8,6 +8,7 @@
 #include "platform/ui/comctrls/TreeView.h"
 #include "platform/ui/stdctrls/Edits.h"
 #include "platform/ui/stdctrls/ListBox.h"
+#include "platform/ui/stdctrls/MaskEdit.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/paint/Paint.h"
 #include "platform/win/window/Windows.h"
@@ -342,3 +343,5 @@ template class TXcExControl<TCustomListBox>;
 // The tree view and track bar bases (XcExComCtrls.h).
 template class TXcExControl<TCustomTreeView>;
 template class TXcExControl<TTrackBar>;
+// The masked edit's base (XcExMask.h).
+template class TXcExControl<TCustomMaskEdit>;

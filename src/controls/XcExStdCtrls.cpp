@@ -20,11 +20,13 @@ std::optional<TXcClipboardCommand> ClipboardCommandOf(UINT message) {
 
 } // namespace
 
-void TXcExCustomEdit::WndProc(TMessage& message) {
+bool RefuseXcClipboardCommand(TXcClipboardCommands allowed, TMessage& message) {
     const std::optional<TXcClipboardCommand> command = ClipboardCommandOf(message.Msg);
-    if (command && !clipboardCommands_.Contains(*command)) {
-        message.Result = 1;
-        return;
-    }
-    TXcExControl<TCustomEdit>::WndProc(message);
+    if (!command || allowed.Contains(*command)) return false;
+    message.Result = 1;
+    return true;
+}
+
+void TXcExCustomEdit::WndProc(TMessage& message) {
+    if (!RefuseXcClipboardCommand(clipboardCommands_, message)) TXcExControl<TCustomEdit>::WndProc(message);
 }

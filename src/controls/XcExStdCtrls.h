@@ -12,6 +12,9 @@ using enum TXcClipboardCommand;
 RTL_ENUM(TXcClipboardCommand, caCopy, caCut, caPaste, caClear, caUndo);
 using TXcClipboardCommands = TSet<TXcClipboardCommand>;
 
+// True (with Result 1) for a clipboard message whose command is not allowed.
+bool RefuseXcClipboardCommand(TXcClipboardCommands allowed, TMessage& message);
+
 class TXcExCustomEdit : public TXcExControl<TCustomEdit> {
 public:
     using TXcExControl<TCustomEdit>::TXcExControl;

@@ -84,6 +84,11 @@ std::vector<uint32_t> TXServerProbe::RootPixels(TXRootRect rect) const {
     return pixels;
 }
 
+bool TXServerProbe::OverrideRedirect(unsigned long window) const {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display_, window, &attributes) && attributes.override_redirect;
+}
+
 void TXServerProbe::Click(unsigned long window, int x, int y) {
     const TXRootRect place = RootRect(window);
     for (const int type : {ButtonPress, ButtonRelease}) {

@@ -27,6 +27,8 @@ public:
     unsigned long OwnWindow() const noexcept { return own_; }
     unsigned long Focus() const;
     TXRootRect RootRect(unsigned long window) const;
+    // Whether the window manager is told to leave the window alone.
+    bool OverrideRedirect(unsigned long window) const;
     // The window's place among the root window's children, bottom first; -1 when not one of them.
     int StackIndex(unsigned long window) const;
     // The 32-bit values of a property, empty when it is not set.

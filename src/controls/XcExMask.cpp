@@ -1,0 +1,11 @@
+#include "controls/XcExMask.h"
+
+#include "platform/win/system/MessageBeep.h"
+
+void TXcExCustomMaskEdit::WndProc(TMessage& message) {
+    if (!RefuseXcClipboardCommand(clipboardCommands_, message)) TXcExControl<TCustomMaskEdit>::WndProc(message);
+}
+
+void TXcExCustomMaskEdit::SignalInputError() {
+    if (beepOnError_) MessageBeep(0);
+}

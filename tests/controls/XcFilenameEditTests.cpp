@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "controls/XcFileEditFixture.h"
+#include "controls/XcFilenameEdit.h"
+#include "platform/win/dataxfer/DropFiles.h"
+#include "platform/win/input/Input.h"
+
+namespace {
+
+class XcFilenameEditTest : public XcFileEditTest {
+protected:
+    TXcFilenameEdit* NewFileEdit(int top = 10) { return NewEdit<TXcFilenameEdit>(form, 10, top); }
+    static void Drop(TXcFilenameEdit* edit, const std::vector<String>& names) {
+        edit->Perform(WM_DROPFILES, WPARAM(CreateDropFilesHandle(names)), 0);
+    }
+};
+
+TEST_F(XcFilenameEditTest, FileNameReadsExistingPathsAsTheyAreAndQuotedOrTypedPathsWhole) {
+    const String file = MakeFile(u"a b/film one.mp4");
+    const String folder = MakeFolder(u"dir one");
+    struct Case {
+        const char* what;
+        bool addQuotes;
+        String text;
+        String fileName;
+    } const cases[] = {
+        {"an existing file", true, file, file},
+        {"an existing folder", true, folder, folder + u"/"},
+        {"a quoted missing path", true, u"\"/home/u/My Videos/out.mp4\"", u"/home/u/My Videos/out.mp4"},
+        {"a typed missing path with blanks", true, u"  /home/u/My Videos/out.mp4 ", u"/home/u/My Videos/out.mp4"},
+        {"without quotes the text itself", false, u"/home/u/My Videos/out.mp4", u"/home/u/My Videos/out.mp4"},
+    };
+    TXcFilenameEdit* edit = NewFileEdit();
+    for (const Case& c : cases) {
+        edit->SetAddQuotes(c.addQuotes);
+        edit->SetText(c.text);
+        EXPECT_EQ(edit->FileName(), c.fileName) << c.what;
+    }
+}
+
+TEST_F(XcFilenameEditTest, WritingAPathWithABlankShowsItQuotedOnlyWithAddQuotesAndReadsItBackBare) {
+    TXcFilenameEdit* edit = NewFileEdit();
+    const String chinese = u"/tmp/视频 文件/输出 1.mp4";
+    struct Case {
+        bool addQuotes;
+        String written, shown;
+    } const cases[] = {{true, u"/home/u/My Videos/out.mp4", u"\"/home/u/My Videos/out.mp4\""},
+                       {false, u"/home/u/My Videos/out.mp4", u"/home/u/My Videos/out.mp4"},
+                       {true, chinese, u"\"" + chinese + u"\""},
+                       {true, u"/tmp/plain.mp4", u"/tmp/plain.mp4"}};
+    for (const Case& c : cases) {
+        edit->SetAddQuotes(c.addQuotes);
+        edit->SetFileName(c.written);
+        EXPECT_EQ(edit->Text(), c.shown);
+        EXPECT_EQ(edit->FileName(), c.written);
+    }
+}
+
+TEST_F(XcFilenameEditTest, ANameHoldingNulIsRefusedAndTheTextStays) {
+    TXcFilenameEdit* edit = NewFileEdit();
+    edit->SetFileName(u"/tmp/kept.mp4");
+    const String bad(u"/tmp/a\0b.mp4", 12);
+    try {
+        edit->SetFileName(bad);
+        FAIL() << "no error";
+    } catch (const EComboEditError& e) {
+        EXPECT_EQ(e.Message(), u"Invalid file name - " + bad);
+    }
+    EXPECT_EQ(edit->Text(), String(u"/tmp/kept.mp4"));
+}
+
+TEST_F(XcFilenameEditTest, WithoutDirectInputTheButtonADropAndAFileNameWriteStillSetTheText) {
+    TXcFilenameEdit* edit = NewFileEdit();
+    edit->SetDirectInput(false);
+    edit->SetFocus();
+    Press('A', u"a");
+    EXPECT_EQ(edit->Text(), String());
+    chooser_.answer = {TFileChooserOutcome::Chosen, {u"/tmp/chosen.mp4"}, 0};
+    ClickButton(edit);
+    EXPECT_EQ(edit->Text(), String(u"/tmp/chosen.mp4"));
+    Drop(edit, {u"/tmp/dropped.mp4"});
+    EXPECT_EQ(edit->Text(), String(u"/tmp/dropped.mp4"));
+    edit->SetFileName(u"/tmp/written.mp4");
+    EXPECT_EQ(edit->Text(), String(u"/tmp/written.mp4"));
+}
+
+TEST_F(XcFilenameEditTest, TheDialogStartsInTheTextsFolderAndACancelKeepsTheTextButStillReportsAfterwards) {
+    const String folder = MakeFolder(u"videos");
+    TXcFilenameEdit* edit = NewFileEdit();
+    edit->SetFileName(folder + u"/clip.mp4");
+    std::vector<std::pair<String, bool>> after;
+    edit->OnAfterDialog = [&](TObject*, String& name, bool& action) { after.emplace_back(name, action); };
+    ClickButton(edit);
+    ASSERT_EQ(chooser_.requests.size(), 1u);
+    EXPECT_EQ(chooser_.requests[0].currentFolder, folder);
+    EXPECT_EQ(edit->Text(), folder + u"/clip.mp4");
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0], std::make_pair(folder + u"/clip.mp4", false));
+
+    edit->OnBeforeDialog = [](TObject*, String&, bool& action) { action = false; };
+    ClickButton(edit);
+    EXPECT_EQ(chooser_.requests.size(), 1u) << "a cleared Action opens nothing";
+    EXPECT_EQ(after.size(), 1u);
+}
+
+TEST_F(XcFilenameEditTest, ADropTakesTheFirstFileOrAllOfThemWithMultipleSelection) {
+    TXcFilenameEdit* edit = NewFileEdit();
+    int drops = 0;
+    edit->OnDropFiles = [&](TObject*) { ++drops; };
+    const std::vector<String> three{u"/tmp/one.mp4", u"/tmp/two.mp4", u"/tmp/three.mp4"};
+    Drop(edit, three);
+    EXPECT_EQ(edit->Text(), String(u"/tmp/one.mp4"));
+    EXPECT_EQ(edit->Dialog()->Files()->Count(), 0);
+    edit->SetDialogOptions(edit->DialogOptions() + TOpenOptions{ofAllowMultiSelect});
+    Drop(edit, three);
+    EXPECT_EQ(edit->Text(), String(u"/tmp/one.mp4"));
+    ASSERT_EQ(edit->Dialog()->Files()->Count(), 3);
+    EXPECT_EQ(edit->Dialog()->Files()->Strings(2), String(u"/tmp/three.mp4"));
+    EXPECT_EQ(drops, 2);
+
+    const String longPath = u"/tmp/" + String(3995, u'x');
+    edit->SetDialogOptions({});
+    Drop(edit, {longPath});
+    EXPECT_EQ(edit->Text(), longPath) << "a long name is read whole";
+}
+
+TEST_F(XcFilenameEditTest, PastedTextKeepsItsFirstLineAndAFileManagersCopyGivesItsPath) {
+    TXcComboTestClipboard clipboard;
+    TTextClipboardScope scope{clipboard};
+    TXcFilenameEdit* edit = NewFileEdit();
+    struct Case {
+        String pasted, text;
+    } const cases[] = {{u"/tmp/first line\nsecond line", u"/tmp/first line"},
+                       {u"/tmp/carriage\rreturn", u"/tmp/carriage"},
+                       {u"file:///tmp/%E8%A7%86%E9%A2%91%20a.mp4\r\nfile:///tmp/b.mp4\r\n", u"/tmp/视频 a.mp4"},
+                       {u"file://elsewhere.invalid/tmp/a.mp4", u"file://elsewhere.invalid/tmp/a.mp4"}};
+    for (const Case& c : cases) {
+        edit->SetText(u"");
+        clipboard.text = c.pasted;
+        edit->Perform(WM_PASTE);
+        EXPECT_EQ(edit->Text(), c.text);
+    }
+}
+
+TEST_F(XcFilenameEditTest, TwentyFileEditsShareOneGlyphPicture) {
+    std::vector<TXcFilenameEdit*> edits{NewFileEdit(5)};
+    TCustomImageList* images = edits[0]->EditButton()->Images();
+    ASSERT_NE(images, nullptr);
+    const int pictures = images->Count();
+    const int index = edits[0]->EditButton()->ImageIndex();
+    ASSERT_GE(index, 0);
+    for (int i = 1; i < 20; ++i) edits.push_back(NewFileEdit(5 + 12 * i));
+    EXPECT_EQ(images->Count(), pictures) << "the glyph is added once";
+    for (TXcFilenameEdit* edit : edits) {
+        EXPECT_EQ(edit->EditButton()->Images(), images);
+        EXPECT_EQ(edit->EditButton()->ImageIndex(), index);
+        EXPECT_EQ(edit->ButtonWidth(), TXcCustomComboEdit::kDefaultButtonWidth);
+    }
+    form->Repaint();
+    EXPECT_TRUE(!GlyphCacheIfAny() || GlyphCacheIfAny()->PictureCount() <= 1) << "nothing prepared per edit";
+}
+
+} // namespace
