@@ -8,6 +8,7 @@
 #include "controls/XcDesktopAlert.h"
 #include "platform/ui/ControlFixture.h"
 #include "platform/ui/StartedUiUnits.h"
+#include "platform/win/system/SystemMetrics.h"
 
 class XcDesktopAlertTest : public FormTest {
 protected:

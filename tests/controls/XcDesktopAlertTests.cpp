@@ -3,6 +3,7 @@
 #include "controls/DesktopAlertFixture.h"
 #include "controls/XcDesktopAlertButton.h"
 #include "controls/XcDesktopAlertForm.h"
+#include "controls/XcLabel.h"
 #include "platform/ui/stdctrls/StdButtons.h"
 #include "platform/win/User.h"
 
