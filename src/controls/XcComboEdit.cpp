@@ -2,7 +2,6 @@
 
 #include "controls/XcAutoCompleteSource.h"
 #include "controls/XcWorkAreas.h"
-#include "platform/rtl/ClassInfo.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Screen.h"
 #include "platform/win/controls/ControlConstants.h"
@@ -10,8 +9,6 @@
 #include "platform/win/message/Messages.h"
 #include "platform/win/toplevel/Monitors.h"
 #include "platform/win/window/Windows.h"
-
-RTL_PUBLISHED_NONE(TXcCustomComboEdit);
 
 namespace {
 

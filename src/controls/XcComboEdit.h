@@ -141,6 +141,8 @@ public:
     void SetButtonFlat(bool value);
     bool Flat() const noexcept { return !Ctl3D(); }
     void SetFlat(bool value) { SetCtl3D(!value); }
+    bool ParentFlat() const noexcept { return ParentCtl3D(); }
+    void SetParentFlat(bool value) { SetParentCtl3D(value); }
 
     TStrings* AutoCompleteItems() const noexcept { return autoCompleteItems_.get(); }
     void SetAutoCompleteItems(TStrings* value) { autoCompleteItems_->Assign(value); }
@@ -180,6 +182,8 @@ public:
     TKeyEvent OnKeyDown;
 
 protected:
+    // Forms of an older layout stored the button's kind as "GlyphKind"; read, never written.
+    void DefineProperties(TFiler* filer) override;
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
     void DestroyWnd() override;
@@ -241,6 +245,7 @@ protected:
     int TextHeightOfFont();
 
 private:
+    bool IsFlatStored() const noexcept { return !ParentFlat(); }
     void RefreshGlyph();
     void PlaceButtonHost();
     void PaintDisabled(TMessage& message);

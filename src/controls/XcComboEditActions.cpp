@@ -1,8 +1,10 @@
-// The combo edit and its action: the button's hint, image index, click key
-// and click come from the action, the edit's text never does.
+// The combo edit and its action: the button's images (its action list's),
+// hint, image index, click key and click come from the action, the edit's
+// text never does.
 
 #include "controls/XcComboEdit.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/ActnList.h"
 
 void TXcCustomComboEdit::ActionChange(TBasicAction* sender, bool checkDefaults) {
     auto* action = dynamic_cast<TCustomAction*>(sender);
@@ -10,6 +12,7 @@ void TXcCustomComboEdit::ActionChange(TBasicAction* sender, bool checkDefaults) 
     if (!checkDefaults || Enabled()) SetEnabled(action->Enabled());
     if (!checkDefaults || HelpContext() == 0) SetHelpContext(action->HelpContext());
     if (!checkDefaults || ButtonHint().empty()) SetButtonHint(action->Hint());
+    if (TCustomActionList* list = action->ActionList(); list && (!checkDefaults || !Images())) SetImages(list->Images());
     if (!checkDefaults || imageIndex_ == -1) SetImageIndex(action->ImageIndex());
     if (!checkDefaults || clickKey_ == kDefaultClickKey) SetClickKey(action->ShortCut());
     if (!checkDefaults || Visible()) SetVisible(action->Visible());

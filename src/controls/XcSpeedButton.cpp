@@ -5,6 +5,7 @@
 #include "controls/XcWindowState.h"
 #include "platform/rtl/ClassInfo.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/input/Input.h"
 #include "platform/win/message/Messages.h"
@@ -340,6 +341,7 @@ void TXcImageSpeedButton::ActionChange(TBasicAction* sender, bool checkDefaults)
     TXcCustomSpeedButton::ActionChange(sender, checkDefaults);
     auto* action = dynamic_cast<TCustomAction*>(sender);
     if (!action) return;
+    if (TCustomActionList* list = action->ActionList(); list && (!checkDefaults || !images_)) SetImages(list->Images());
     if (!checkDefaults || imageIndex_ == -1) SetImageIndex(action->ImageIndex());
     if (!checkDefaults || GroupIndex() == 0) SetGroupIndex(action->GroupIndex());
     if (!checkDefaults || !Down()) SetDown(action->Checked());

@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "controls/XcAutoCompleteSource.h"
 #include "controls/XcComboEditFixture.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/ActnList.h"
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/TaskAllocator.h"
 #include "platform/ui/DibFixture.h"
+#include "platform/ui/graphics/ImageList.h"
 #include "platform/win/controls/ControlConstants.h"
 #include "platform/win/desktop/Desktop.h"
 #include "platform/win/input/Input.h"
@@ -279,6 +287,17 @@ TEST_F(XcComboEditTest, TheCompletionSourceStopsAtTheEnd) {
 
 namespace {
 
+TEST_F(XcComboEditTest, AnActionInAListGivesTheButtonTheListsImages) {
+    auto* images = new TImageList(form);
+    auto* list = new TActionList(form);
+    list->SetImages(images);
+    auto* action = new TAction(form);
+    action->SetActionList(list);
+    TXcTestComboEdit* edit = NewEdit(form);
+    edit->SetAction(action);
+    EXPECT_EQ(edit->Images(), images);
+}
+
 TEST_F(XcComboEditTest, AnActionSuppliesTheButtonsHintImageClickKeyAndClickButNeverTheText) {
     TXcTestComboEdit* edit = NewEdit(form);
     edit->SetText(u"kept");
@@ -302,6 +321,78 @@ TEST_F(XcComboEditTest, AnActionSuppliesTheButtonsHintImageClickKeyAndClickButNe
     edit->SetButtonHint(u"own");
     action->SetHint(u"again");
     EXPECT_EQ(edit->ButtonHint(), String(u"own"));
+}
+
+} // namespace
+
+namespace {
+
+// A stream of Edit (its class and name) with the properties Write writes.
+TBytes ComboEditStream(TComponent* edit, const std::function<void(TWriter&)>& write) {
+    TBytesStream stream;
+    TWriter writer(stream);
+    writer.WriteBytes("OSC1", 4);
+    writer.WriteStr(edit->ClassName());
+    writer.WriteStr(edit->Name());
+    write(writer);
+    writer.WriteListEnd();
+    writer.WriteListEnd();
+    return stream.Bytes();
+}
+
+// The edit as a form of the older layout stored it: the button's kind by
+// name, the look as Ctl3D and ParentCtl3D.
+TBytes OlderLayoutEditStream(TComponent* edit, const String& glyphKind) {
+    return ComboEditStream(edit, [&](TWriter& writer) {
+        writer.WriteStr(u"GlyphKind");
+        writer.WriteIdent(glyphKind);
+        writer.WriteStr(u"Ctl3D");
+        writer.WriteBoolean(false);
+        writer.WriteStr(u"ParentCtl3D");
+        writer.WriteBoolean(false);
+    });
+}
+
+TEST_F(XcComboEditTest, AFormOfTheOlderLayoutIsReadButItsNamesAreNeverWrittenBack) {
+    const struct {
+        const char16_t* glyphKind;
+        TXcImageKind kind;
+    } cases[] = {
+        {u"gkDropDown", ikDropDown},
+        {u"GKELLIPSIS", ikEllipsis},
+        {u"gkdefault", ikDefault},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(String(c.glyphKind).ToUtf8());
+        std::unique_ptr<TXcTestComboEdit> edit(NewEdit(form));
+        TBytesStream older(OlderLayoutEditStream(edit.get(), c.glyphKind));
+        ReadComponent(older, edit.get());
+        EXPECT_EQ(edit->ImageKind(), c.kind);
+        EXPECT_TRUE(edit->Flat()) << "Ctl3D False is a flat edit";
+        EXPECT_FALSE(edit->ParentFlat());
+
+        const TBytes written = ComboEditStream(edit.get(), [&](TWriter& writer) { writer.WriteProperties(edit.get()); });
+        const std::string bytes(written.begin(), written.end());
+        EXPECT_EQ(bytes.find("GlyphKind"), std::string::npos);
+        EXPECT_EQ(bytes.find("Ctl3D"), std::string::npos);
+        std::unique_ptr<TXcTestComboEdit> copy(NewEdit(form));
+        TBytesStream again(written);
+        ReadComponent(again, copy.get());
+        EXPECT_TRUE(copy->Flat()) << "the look travels as Flat and ParentFlat";
+        EXPECT_FALSE(copy->ParentFlat());
+    }
+}
+
+TEST_F(XcComboEditTest, AnUnknownGlyphKindIsAnInvalidPropertyValue) {
+    TXcTestComboEdit* edit = NewEdit(form);
+    TBytesStream older(OlderLayoutEditStream(edit, u"gkSquare"));
+    try {
+        ReadComponent(older, edit);
+        ADD_FAILURE() << "read without an error";
+    } catch (const EReadError& e) {
+        EXPECT_EQ(e.Message(), String(u"Invalid property value"));
+    }
+    EXPECT_EQ(edit->ImageKind(), ikCustom);
 }
 
 } // namespace

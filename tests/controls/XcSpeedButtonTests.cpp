@@ -5,8 +5,10 @@
 
 #include "controls/XcSpeedButton.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/ControlFixture.h"
 #include "platform/ui/DibFixture.h"
+#include "platform/ui/graphics/ImageList.h"
 #include "platform/ui/StartedUiUnits.h"
 #include "platform/win/message/Messages.h"
 
@@ -239,6 +241,44 @@ TEST_F(XcSpeedButtonTest, GlyphsOfTheSamePixelsShareOnePictureAndTheCacheGoesWit
 } // namespace
 
 namespace {
+
+// A 16 x 16 picture of one colour.
+std::unique_ptr<TBitmap> SolidSpeedPicture(TColor color) {
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetSize(16, 16);
+    bitmap->Canvas()->Brush()->SetColor(color);
+    bitmap->Canvas()->FillRect({0, 0, 16, 16});
+    return bitmap;
+}
+
+TEST_F(XcSpeedButtonTest, AnImageButtonShowsTheActionsPictureFromItsActionListsImages) {
+    auto* images = new TImageList(form);
+    images->SetSize(16, 16);
+    images->AddMasked(SolidSpeedPicture(clRed).get(), clFuchsia);
+    images->AddMasked(SolidSpeedPicture(clLime).get(), clFuchsia);
+    auto* list = new TActionList(form);
+    list->SetImages(images);
+    auto* action = new TAction(form);
+    action->SetActionList(list);
+    action->SetImageIndex(1);
+    auto* button = new TXcImageSpeedButton(form);
+    button->SetBounds(10, 10, 25, 25);
+    button->SetParent(form);
+    button->SetAction(action);
+    EXPECT_EQ(button->Images(), images);
+    EXPECT_EQ(button->ImageIndex(), 1);
+
+    TDibDc dib(25, 25);
+    button->Perform(WM_PAINT, WPARAM(dib.dc));
+    int green = 0, red = 0;
+    for (int y = 0; y < 25; ++y)
+        for (int x = 0; x < 25; ++x) {
+            green += dib.At(x, y) == RGB(0, 255, 0);
+            red += dib.At(x, y) == RGB(255, 0, 0);
+        }
+    EXPECT_GT(green, 100) << "the second picture of the list";
+    EXPECT_EQ(red, 0);
+}
 
 TEST_F(XcSpeedButtonTest, AnImageButtonFollowsItsActionsImageGroupAndCheck) {
     auto* button = new TXcImageSpeedButton(form);
