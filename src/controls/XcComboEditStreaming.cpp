@@ -9,6 +9,8 @@
 #include "platform/rtl/Filer.h"
 
 RTL_PUBLISHED(TXcCustomComboEdit, c) {
+    // The window control's Ctl3D and ParentCtl3D stay readable (Flat inverted
+    // and ParentFlat are the same state) but are never written.
     c.Property("Ctl3D", &TXcCustomComboEdit::Ctl3D, &TXcCustomComboEdit::SetCtl3D).Default(true).Stored(false);
     c.Property("ParentCtl3D", &TXcCustomComboEdit::ParentCtl3D, &TXcCustomComboEdit::SetParentCtl3D)
         .Default(true)
