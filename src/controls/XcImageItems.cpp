@@ -5,7 +5,20 @@
 #include "controls/XcImageListBox.h"
 #include "platform/rtl/ClassInfo.h"
 
-RTL_PUBLISHED_NONE(TXcImageItem);
+// The highlight colours are written only when the item keeps its own.
+RTL_PUBLISHED(TXcImageItem, c) {
+    using I = TXcImageItem;
+    c.Property("Text", &I::Text, &I::SetText);
+    c.Property("ImageIndex", &I::ImageIndex, &I::SetImageIndex).Default(-1);
+    c.Property("Indent", &I::Indent, &I::SetIndent);
+    c.Property("ListPropertiesUsed", &I::ListPropertiesUsed, &I::SetListPropertiesUsed)
+        .Default(TXcListPropertiesUsed{puFont, puColorHighlight, puColorHighlightText});
+    c.Property("Font", &I::Font, &I::SetFont);
+    c.Property("ColorHighlight", &I::ColorHighlight, &I::SetColorHighlight).OfType(TColorTypeInfo());
+    c.Property("ColorHighlightText", &I::ColorHighlightText, &I::SetColorHighlightText).OfType(TColorTypeInfo());
+    c.Property("Glyph", &I::Glyph, &I::SetGlyph);
+    c.Property("Brush", &I::Brush, &I::SetBrush);
+}
 RTL_PUBLISHED_NONE(TXcImageItems);
 
 // --- TXcImageItem ---------------------------------------------------------------

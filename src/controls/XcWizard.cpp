@@ -5,7 +5,36 @@
 #include "controls/XcImageListReference.h"
 #include "platform/ui/Forms.h"
 
-RTL_PUBLISHED_NONE(TXcWizard);
+RTL_PUBLISHED(TXcWizard, c) {
+    c.Property("ActivePage", &TXcWizard::ActivePage, &TXcWizard::SetActivePage);
+    c.Property("ButtonBarHeight", &TXcWizard::ButtonBarHeight, &TXcWizard::SetButtonBarHeight)
+        .Default(TXcWizard::kDefaultButtonBarHeight);
+    c.Property("ShowDivider", &TXcWizard::ShowDivider, &TXcWizard::SetShowDivider).Default(true);
+    c.Property("AutoHideButtonBar", &TXcWizard::AutoHideButtonBar, &TXcWizard::SetAutoHideButtonBar).Default(true);
+    c.Property("DefaultButtons", &TXcWizard::DefaultButtons, &TXcWizard::SetDefaultButtons).Default(true);
+    c.Property("ShowRouteMap", &TXcWizard::ShowRouteMap, &TXcWizard::SetShowRouteMap).Default(false);
+    c.Property("HeaderImages", &TXcWizard::HeaderImages, &TXcWizard::SetHeaderImages);
+    c.Property("ButtonStart", &TXcWizard::ButtonStart);
+    c.Property("ButtonLast", &TXcWizard::ButtonLast);
+    c.Property("ButtonBack", &TXcWizard::ButtonBack);
+    c.Property("ButtonNext", &TXcWizard::ButtonNext);
+    c.Property("ButtonFinish", &TXcWizard::ButtonFinish);
+    c.Property("ButtonCancel", &TXcWizard::ButtonCancel);
+    c.Property("ButtonHelp", &TXcWizard::ButtonHelp);
+    c.Property("OnSelectFirstPage", &TXcWizard::OnSelectFirstPage, &TXcWizard::OnSelectFirstPage);
+    c.Property("OnSelectLastPage", &TXcWizard::OnSelectLastPage, &TXcWizard::OnSelectLastPage);
+    c.Property("OnSelectNextPage", &TXcWizard::OnSelectNextPage, &TXcWizard::OnSelectNextPage);
+    c.Property("OnSelectPriorPage", &TXcWizard::OnSelectPriorPage, &TXcWizard::OnSelectPriorPage);
+    c.Property("OnActivePageChanging", &TXcWizard::OnActivePageChanging, &TXcWizard::OnActivePageChanging);
+    c.Property("OnActivePageChanged", &TXcWizard::OnActivePageChanged, &TXcWizard::OnActivePageChanged);
+    const std::pair<const char*, TXcWizardButtonKind> buttonEvents[] = {
+        {"OnStartButtonClick", TXcWizardButtonKind::bkStart},   {"OnLastButtonClick", TXcWizardButtonKind::bkLast},
+        {"OnBackButtonClick", TXcWizardButtonKind::bkBack},     {"OnNextButtonClick", TXcWizardButtonKind::bkNext},
+        {"OnFinishButtonClick", TXcWizardButtonKind::bkFinish}, {"OnCancelButtonClick", TXcWizardButtonKind::bkCancel},
+        {"OnHelpButtonClick", TXcWizardButtonKind::bkHelp}};
+    for (const auto& [name, kind] : buttonEvents)
+        c.Property(name, &TXcWizard::ButtonClickHandler, &TXcWizard::SetButtonClickHandler).Index(int(kind));
+}
 
 namespace {
 

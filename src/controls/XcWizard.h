@@ -54,6 +54,9 @@ public:
     TXcWizardNavigateButton* ButtonHelp() const { return Button(TXcWizardButtonKind::bkHelp); }
     // The OnClick of the button control of that kind: the wizard's button events.
     TNotifyEvent& ButtonClickEvent(TXcWizardButtonKind kind) { return buttons_[int(kind)]->OnClick; }
+    // The same by the kind's ordinal, as the published button events read and write it.
+    TNotifyEvent ButtonClickHandler(int kind) const { return buttons_[kind]->OnClick; }
+    void SetButtonClickHandler(int kind, TNotifyEvent handler) { buttons_[kind]->OnClick = std::move(handler); }
 
     int ButtonBarHeight() const noexcept { return buttonBarHeight_; }
     // Refreshes the button states even when the height stays.
