@@ -5,7 +5,6 @@
 #include "controls/XcImageListBox.h"
 #include "platform/rtl/ClassInfo.h"
 
-// The highlight colours are written only when the item keeps its own.
 RTL_PUBLISHED(TXcImageItem, c) {
     using I = TXcImageItem;
     c.Property("Text", &I::Text, &I::SetText);
@@ -13,9 +12,13 @@ RTL_PUBLISHED(TXcImageItem, c) {
     c.Property("Indent", &I::Indent, &I::SetIndent);
     c.Property("ListPropertiesUsed", &I::ListPropertiesUsed, &I::SetListPropertiesUsed)
         .Default(TXcListPropertiesUsed{puFont, puColorHighlight, puColorHighlightText});
-    c.Property("Font", &I::Font, &I::SetFont);
-    c.Property("ColorHighlight", &I::ColorHighlight, &I::SetColorHighlight).OfType(TColorTypeInfo());
-    c.Property("ColorHighlightText", &I::ColorHighlightText, &I::SetColorHighlightText).OfType(TColorTypeInfo());
+    c.Property("Font", &I::Font, &I::SetFont).Stored(&I::IsFontStored);
+    c.Property("ColorHighlight", &I::ColorHighlight, &I::SetColorHighlight)
+        .OfType(TColorTypeInfo())
+        .Stored(&I::IsColorHighlightStored);
+    c.Property("ColorHighlightText", &I::ColorHighlightText, &I::SetColorHighlightText)
+        .OfType(TColorTypeInfo())
+        .Stored(&I::IsColorHighlightTextStored);
     c.Property("Glyph", &I::Glyph, &I::SetGlyph);
     c.Property("Brush", &I::Brush, &I::SetBrush);
 }
