@@ -1,5 +1,7 @@
 #include "controls/XcWizard.h"
 
+#include <algorithm>
+
 #include "platform/rtl/ClassInfo.h"
 
 #include "controls/XcImageListReference.h"
@@ -62,6 +64,7 @@ TXcWizard::TXcWizard(TComponent* owner)
 }
 
 TXcWizard::~TXcWizard() {
+    routeMap_ = nullptr;
     for (TXcWizardButtonControl* button : buttons_) button->wizard_ = nullptr;
     for (auto& wrapper : wrappers_) wrapper.reset();
     pages_.reset();
@@ -70,13 +73,26 @@ TXcWizard::~TXcWizard() {
 
 // --- Pages --------------------------------------------------------------------
 
-void TXcWizard::AppendWizardPage(TXcWizardCustomPage* page) { pages_->Add(page); }
+void TXcWizard::AppendWizardPage(TXcWizardCustomPage* page) {
+    pages_->Add(page);
+    if (TXcWizardRouteMap* map = AttachedRouteMap()) {
+        std::vector<TXcWizardCustomPage*>& mapPages = map->Pages();
+        if (std::find(mapPages.begin(), mapPages.end(), page) == mapPages.end()) mapPages.push_back(page);
+        map->RouteMapPageAdded(page);
+    }
+}
 
 void TXcWizard::DetachWizardPage(TXcWizardCustomPage* page) {
     if (!pages_) return;
     TXcWizardCustomPage* next = nullptr;
     const bool active = page == activePage_;
     if (active) next = FindPageFrom(pages_->IndexOf(page), 1, SkipDisabled());
+    if (TXcWizardRouteMap* map = AttachedRouteMap()) {
+        const int current = map->CurrentIndex();
+        if (current >= 0 && current < int(map->Pages().size()) && map->Pages()[current] == page)
+            map->SetCurrentIndex(-1);
+        map->RouteMapPageRemoved(page);
+    }
     pages_->Remove(page);
     if (active) {
         activePage_ = nullptr;
@@ -90,6 +106,14 @@ void TXcWizard::PageDisabled(TXcWizardCustomPage* page) {
     TXcWizardCustomPage* next = FindPageFrom(index, 1, true);
     if (!next) next = FindPageFrom(index, -1, true);
     ChangeActivePage(next);
+}
+
+void TXcWizard::PageChanged(TXcWizardCustomPage* page) {
+    if (TXcWizardRouteMap* map = AttachedRouteMap()) map->RouteMapPageChanged(page);
+}
+
+TXcWizardRouteMap* TXcWizard::AttachedRouteMap() const {
+    return routeMap_ && routeMap_->Wizard() == this ? routeMap_ : nullptr;
 }
 
 int TXcWizard::ActiveIndex() const { return activePage_ ? pages_->IndexOf(activePage_) : -1; }
@@ -166,6 +190,7 @@ void TXcWizard::ChangeActivePage(TXcWizardCustomPage* newPage) {
         }
     }
     activePage_ = toPage;
+    if (TXcWizardRouteMap* map = AttachedRouteMap()) map->RouteMapPageActivated(toPage);
     if (autoHideButtonBar_)
         SetButtonBarHeight(activePage_ && activePage_->VisibleButtons().IsEmpty() ? 0 : kDefaultButtonBarHeight);
     if (form && activePage_ && form->ActiveControl() == activePage_) {

@@ -132,11 +132,14 @@ void TXcWizardCustomPage::WndProc(TMessage& message) {
         return;
     case CM_ENABLEDCHANGED:
         TCustomControl::WndProc(message);
-        if (!Enabled() && wizard_) wizard_->PageDisabled(this);
+        if (!wizard_) return;
+        wizard_->PageChanged(this);
+        if (!Enabled()) wizard_->PageDisabled(this);
         return;
     case CM_TEXTCHANGED:
         TCustomControl::WndProc(message);
         Invalidate();
+        if (wizard_) wizard_->PageChanged(this);
         return;
     case CM_FONTCHANGED:
         header_->PageFontChanged();
