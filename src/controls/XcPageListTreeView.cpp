@@ -19,6 +19,7 @@ RTL_PUBLISHED_NONE(TXcCustomSettingsTreeView);
 // The node images are set through the owned object's own properties.
 RTL_PUBLISHED(TXcSettingsTreeView, c) {
     using T = TXcSettingsTreeView;
+    c.Property("PageList", &T::PageListInterface, &T::SetPageListInterface);
     c.Property("PageDefault", &T::PageDefault, &T::SetPageDefault).Default(0);
     c.Property("PageNodeImages", &T::PageNodeImages);
     c.Property("HintColor", &T::HintColor, &T::SetHintColor).OfType(TColorTypeInfo()).Default(clDefault);

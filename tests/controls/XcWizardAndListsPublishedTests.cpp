@@ -51,7 +51,7 @@ TEST(XcWizardAndListsPublished, EachClassPublishesItsPropertiesAndEvents) {
           "BorderWidth", "Constraints", "DragCursor", "DragKind", "DragMode", "Enabled", "PopupMenu", "ShowHint",
           "Visible", "OnChange", "OnChanging", "OnMouseEnter", "OnMouseLeave"}},
         {TXcSettingsTreeView::StaticClass(),
-         {"PageDefault", "PageNodeImages", "HintColor", "OnGetImageIndex", "OnGetSelectedIndex", "Indent",
+         {"PageList", "PageDefault", "PageNodeImages", "HintColor", "OnGetImageIndex", "OnGetSelectedIndex", "Indent",
           "ReadOnly", "AutoExpand", "OnMouseEnter", "OnMouseLeave", "OnParentColorChange"}},
         {TXcSettingsTreeImages::StaticClass(), {"SelectedIndex", "CollapsedIndex", "ImageIndex", "ExpandedIndex"}},
         {TXcImageListBox::StaticClass(),
@@ -198,6 +198,23 @@ TEST_F(XcOptionsControlsPublishedTest, ThePageListTakesItsActivePageThroughTheLo
     EXPECT_EQ(list->ActivePage(), pages[1]);
     SetOrdProp(pages[1], "PageIndex", 0);
     EXPECT_EQ(list->Pages()[0], pages[1]);
+}
+
+TEST_F(XcOptionsControlsPublishedTest, TheSettingsTreeDrivesThePageListItIsGivenThroughTheLookup) {
+    auto* list = Add<TXcPageList>();
+    TXcStandardPage* pages[2] = {new TXcStandardPage(form), new TXcStandardPage(form)};
+    for (TXcStandardPage* page : pages) page->SetParent(list);
+    list->SelectPageIndex(0);
+    auto* tree = Add<TXcSettingsTreeView>();
+    auto* general = static_cast<TXcPageIndexNode*>(tree->Items()->Add(nullptr, u"常规"));
+    auto* performance = static_cast<TXcPageIndexNode*>(tree->Items()->Add(nullptr, u"性能"));
+    general->SetPageIndex(0);
+    performance->SetPageIndex(1);
+    SetInterfaceProp(tree, "PageList", IntfCast<IInterface>(static_cast<IPageList*>(list)));
+    EXPECT_EQ(tree->PageList(), static_cast<IPageList*>(list));
+    tree->SetSelected(performance);
+    EXPECT_EQ(list->ActivePage(), pages[1]);
+    EXPECT_TRUE(GetInterfaceProp(tree, "PageList"));
 }
 
 TEST_F(XcOptionsControlsPublishedTest, TheTrackBarTreeAndListBoxTakeTheirOwnPropertiesThroughTheLookup) {
