@@ -15,7 +15,6 @@ RTL_PUBLISHED(TXcWizardGraphicObject, c) {
 }
 RTL_PUBLISHED_NONE(TXcWizardPageObject);
 
-// Text has no default: an empty text is written too, so that loading replaces "Title".
 RTL_PUBLISHED(TXcWizardPageTitle, c) {
     using T = TXcWizardPageTitle;
     c.Property("Color", &T::Color, &T::SetColor).OfType(TColorTypeInfo()).Default(clNone);
