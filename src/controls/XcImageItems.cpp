@@ -5,7 +5,23 @@
 #include "controls/XcImageListBox.h"
 #include "platform/rtl/ClassInfo.h"
 
-RTL_PUBLISHED_NONE(TXcImageItem);
+RTL_PUBLISHED(TXcImageItem, c) {
+    using I = TXcImageItem;
+    c.Property("Text", &I::Text, &I::SetText);
+    c.Property("ImageIndex", &I::ImageIndex, &I::SetImageIndex).Default(-1);
+    c.Property("Indent", &I::Indent, &I::SetIndent);
+    c.Property("ListPropertiesUsed", &I::ListPropertiesUsed, &I::SetListPropertiesUsed)
+        .Default(TXcListPropertiesUsed{puFont, puColorHighlight, puColorHighlightText});
+    c.Property("Font", &I::Font, &I::SetFont).Stored(&I::IsFontStored);
+    c.Property("ColorHighlight", &I::ColorHighlight, &I::SetColorHighlight)
+        .OfType(TColorTypeInfo())
+        .Stored(&I::IsColorHighlightStored);
+    c.Property("ColorHighlightText", &I::ColorHighlightText, &I::SetColorHighlightText)
+        .OfType(TColorTypeInfo())
+        .Stored(&I::IsColorHighlightTextStored);
+    c.Property("Glyph", &I::Glyph, &I::SetGlyph);
+    c.Property("Brush", &I::Brush, &I::SetBrush);
+}
 RTL_PUBLISHED_NONE(TXcImageItems);
 
 // --- TXcImageItem ---------------------------------------------------------------

@@ -50,6 +50,10 @@ public:
     void SetGlyph(TBitmap* value);
     TBrush* Brush() const noexcept { return brush_.get(); }
     void SetBrush(TBrush* value) { brush_->Assign(value); }
+    // Written to a form only when the item keeps its own font or colour.
+    bool IsFontStored() const noexcept { return !propertiesUsed_.Contains(puFont); }
+    bool IsColorHighlightStored() const noexcept { return !propertiesUsed_.Contains(puColorHighlight); }
+    bool IsColorHighlightTextStored() const noexcept { return !propertiesUsed_.Contains(puColorHighlightText); }
     TObject* LinkedObject() const noexcept { return linkedObject_; }
     void SetLinkedObject(TObject* value) noexcept { linkedObject_ = value; }
 

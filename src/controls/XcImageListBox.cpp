@@ -10,7 +10,27 @@
 #include "platform/win/text/TextTypes.h"
 #include "platform/win/window/Windows.h"
 
-RTL_PUBLISHED_NONE(TXcImageListBox);
+// Items replaces the list box's strings in their place.
+RTL_PUBLISHED(TXcImageListBox, c) {
+    using B = TXcImageListBox;
+    c.Property("Items", &B::Items, &B::SetItems);
+    c.Property("Images", &B::Images, &B::SetImages);
+    c.Property("ImageWidth", &B::ImageWidth, &B::SetImageWidth).Default(0);
+    c.Property("ImageHeight", &B::ImageHeight, &B::SetImageHeight).Default(0);
+    c.Property("Alignment", &B::Alignment, &B::SetAlignment).Default(taLeftJustify);
+    c.Property("ButtonFrame", &B::ButtonFrame, &B::SetButtonFrame).Default(false);
+    c.Property("ButtonStyle", &B::ButtonStyle, &B::SetButtonStyle).Default(fsLighter);
+    c.Property("ColorHighlight", &B::ColorHighlight, &B::SetColorHighlight)
+        .OfType(TColorTypeInfo())
+        .Default(clHighlight);
+    c.Property("ColorHighlightText", &B::ColorHighlightText, &B::SetColorHighlightText)
+        .OfType(TColorTypeInfo())
+        .Default(clHighlightText);
+    c.Property("FullWidthItemDraw", &B::FullWidthItemDraw, &B::SetFullWidthItemDraw).Default(false);
+    c.Property("OnMouseEnter", &B::OnMouseEnter, &B::OnMouseEnter);
+    c.Property("OnMouseLeave", &B::OnMouseLeave, &B::OnMouseLeave);
+    c.Property("OnParentColorChange", &B::OnParentColorChange, &B::OnParentColorChange);
+}
 
 namespace {
 

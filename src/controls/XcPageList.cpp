@@ -10,9 +10,31 @@
 #include "platform/win/window/Windows.h"
 
 RTL_PUBLISHED_NONE(TXcCustomPage);
-RTL_PUBLISHED_NONE(TXcStandardPage);
+// The control's own properties and events come published from the control.
+RTL_PUBLISHED(TXcStandardPage, c) {
+    using P = TXcStandardPage;
+    c.Property("PageIndex", &P::PageIndex, &P::SetPageIndex);
+    c.Property("OnHide", &P::OnHide, &P::OnHide);
+    c.Property("OnShow", &P::OnShow, &P::OnShow);
+    c.Property("OnBeforePaint", &P::OnBeforePaint, &P::OnBeforePaint);
+    c.Property("OnPaint", &P::OnPaint, &P::OnPaint);
+    c.Property("OnAfterPaint", &P::OnAfterPaint, &P::OnAfterPaint);
+    c.Property("OnMouseEnter", &P::OnMouseEnter, &P::OnMouseEnter);
+    c.Property("OnMouseLeave", &P::OnMouseLeave, &P::OnMouseLeave);
+    c.Property("OnParentColorChange", &P::OnParentColorChange, &P::OnParentColorChange);
+}
 RTL_PUBLISHED_NONE(TXcCustomPageList);
-RTL_PUBLISHED_NONE(TXcPageList);
+RTL_PUBLISHED(TXcPageList, c) {
+    using L = TXcPageList;
+    c.Property("ActivePage", &L::ActivePage, &L::SetActivePage);
+    c.Property("PropagateEnable", &L::PropagateEnable, &L::SetPropagateEnable).Default(false);
+    c.Property("ShowDesignCaption", &L::ShowDesignCaption, &L::SetShowDesignCaption).Default(sdcCenter);
+    c.Property("OnChange", &L::OnChange, &L::OnChange);
+    c.Property("OnChanging", &L::OnChanging, &L::OnChanging);
+    c.Property("OnMouseEnter", &L::OnMouseEnter, &L::OnMouseEnter);
+    c.Property("OnMouseLeave", &L::OnMouseLeave, &L::OnMouseLeave);
+    c.Property("OnParentColorChange", &L::OnParentColorChange, &L::OnParentColorChange);
+}
 
 // --- TXcCustomPage ------------------------------------------------------------
 

@@ -8,9 +8,27 @@
 
 RTL_PUBLISHED_NONE(TXcPageIndexNode);
 RTL_PUBLISHED_NONE(TXcCustomPageListTreeView);
-RTL_PUBLISHED_NONE(TXcSettingsTreeImages);
+RTL_PUBLISHED(TXcSettingsTreeImages, c) {
+    using I = TXcSettingsTreeImages;
+    c.Property("SelectedIndex", &I::SelectedIndex, &I::SetSelectedIndex).Default(2);
+    c.Property("CollapsedIndex", &I::CollapsedIndex, &I::SetCollapsedIndex).Default(0);
+    c.Property("ImageIndex", &I::ImageIndex, &I::SetImageIndex).Default(-1);
+    c.Property("ExpandedIndex", &I::ExpandedIndex, &I::SetExpandedIndex).Default(1);
+}
 RTL_PUBLISHED_NONE(TXcCustomSettingsTreeView);
-RTL_PUBLISHED_NONE(TXcSettingsTreeView);
+// The node images are set through the owned object's own properties.
+RTL_PUBLISHED(TXcSettingsTreeView, c) {
+    using T = TXcSettingsTreeView;
+    c.Property("PageList", &T::PageListInterface, &T::SetPageListInterface);
+    c.Property("PageDefault", &T::PageDefault, &T::SetPageDefault).Default(0);
+    c.Property("PageNodeImages", &T::PageNodeImages);
+    c.Property("HintColor", &T::HintColor, &T::SetHintColor).OfType(TColorTypeInfo()).Default(clDefault);
+    c.Property("OnGetImageIndex", &T::OnGetImageIndex, &T::OnGetImageIndex);
+    c.Property("OnGetSelectedIndex", &T::OnGetSelectedIndex, &T::OnGetSelectedIndex);
+    c.Property("OnMouseEnter", &T::OnMouseEnter, &T::OnMouseEnter);
+    c.Property("OnMouseLeave", &T::OnMouseLeave, &T::OnMouseLeave);
+    c.Property("OnParentColorChange", &T::OnParentColorChange, &T::OnParentColorChange);
+}
 
 namespace {
 

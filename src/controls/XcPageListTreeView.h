@@ -43,6 +43,9 @@ public:
     IPageList* PageList() const noexcept { return pageList_; }
     // Forgotten when the component behind it is freed.
     void SetPageList(IPageList* value);
+    // PageList as its published property holds it.
+    TIntfPtr<IPageList> PageListInterface() const { return pageList_; }
+    void SetPageListInterface(TIntfPtr<IPageList> value) { SetPageList(value.get()); }
     int PageDefault() const noexcept { return pageDefault_; }
     // Every node on the old default takes the new one.
     void SetPageDefault(int value);

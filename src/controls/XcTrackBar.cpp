@@ -7,7 +7,18 @@
 #include "platform/win/controls/CommonControlConstants.h"
 #include "platform/win/User.h"
 
-RTL_PUBLISHED_NONE(TXcTrackBar);
+RTL_PUBLISHED(TXcTrackBar, c) {
+    using T = TXcTrackBar;
+    c.Property("ShowRange", &T::ShowRange, &T::SetShowRange).Default(true);
+    c.Property("ToolTips", &T::ToolTips, &T::SetToolTips).Default(false);
+    c.Property("ToolTipSide", &T::ToolTipSide, &T::SetToolTipSide).Default(tsLeft);
+    c.Property("HintColor", &T::HintColor, &T::SetHintColor).OfType(TColorTypeInfo()).Default(clDefault);
+    c.Property("OnChanged", &T::OnChanged, &T::OnChanged);
+    c.Property("OnToolTip", &T::OnToolTip, &T::OnToolTip);
+    c.Property("OnMouseEnter", &T::OnMouseEnter, &T::OnMouseEnter);
+    c.Property("OnMouseLeave", &T::OnMouseLeave, &T::OnMouseLeave);
+    c.Property("OnParentColorChange", &T::OnParentColorChange, &T::OnParentColorChange);
+}
 
 namespace {
 

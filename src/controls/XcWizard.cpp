@@ -1,11 +1,42 @@
 #include "controls/XcWizard.h"
 
+#include <algorithm>
+
 #include "platform/rtl/ClassInfo.h"
 
 #include "controls/XcImageListReference.h"
 #include "platform/ui/Forms.h"
 
-RTL_PUBLISHED_NONE(TXcWizard);
+RTL_PUBLISHED(TXcWizard, c) {
+    c.Property("ActivePage", &TXcWizard::ActivePage, &TXcWizard::SetActivePage);
+    c.Property("ButtonBarHeight", &TXcWizard::ButtonBarHeight, &TXcWizard::SetButtonBarHeight)
+        .Default(TXcWizard::kDefaultButtonBarHeight);
+    c.Property("ShowDivider", &TXcWizard::ShowDivider, &TXcWizard::SetShowDivider).Default(true);
+    c.Property("AutoHideButtonBar", &TXcWizard::AutoHideButtonBar, &TXcWizard::SetAutoHideButtonBar).Default(true);
+    c.Property("DefaultButtons", &TXcWizard::DefaultButtons, &TXcWizard::SetDefaultButtons).Default(true);
+    c.Property("ShowRouteMap", &TXcWizard::ShowRouteMap, &TXcWizard::SetShowRouteMap).Default(false);
+    c.Property("HeaderImages", &TXcWizard::HeaderImages, &TXcWizard::SetHeaderImages);
+    c.Property("ButtonStart", &TXcWizard::ButtonStart);
+    c.Property("ButtonLast", &TXcWizard::ButtonLast);
+    c.Property("ButtonBack", &TXcWizard::ButtonBack);
+    c.Property("ButtonNext", &TXcWizard::ButtonNext);
+    c.Property("ButtonFinish", &TXcWizard::ButtonFinish);
+    c.Property("ButtonCancel", &TXcWizard::ButtonCancel);
+    c.Property("ButtonHelp", &TXcWizard::ButtonHelp);
+    c.Property("OnSelectFirstPage", &TXcWizard::OnSelectFirstPage, &TXcWizard::OnSelectFirstPage);
+    c.Property("OnSelectLastPage", &TXcWizard::OnSelectLastPage, &TXcWizard::OnSelectLastPage);
+    c.Property("OnSelectNextPage", &TXcWizard::OnSelectNextPage, &TXcWizard::OnSelectNextPage);
+    c.Property("OnSelectPriorPage", &TXcWizard::OnSelectPriorPage, &TXcWizard::OnSelectPriorPage);
+    c.Property("OnActivePageChanging", &TXcWizard::OnActivePageChanging, &TXcWizard::OnActivePageChanging);
+    c.Property("OnActivePageChanged", &TXcWizard::OnActivePageChanged, &TXcWizard::OnActivePageChanged);
+    const std::pair<const char*, TXcWizardButtonKind> buttonEvents[] = {
+        {"OnStartButtonClick", TXcWizardButtonKind::bkStart},   {"OnLastButtonClick", TXcWizardButtonKind::bkLast},
+        {"OnBackButtonClick", TXcWizardButtonKind::bkBack},     {"OnNextButtonClick", TXcWizardButtonKind::bkNext},
+        {"OnFinishButtonClick", TXcWizardButtonKind::bkFinish}, {"OnCancelButtonClick", TXcWizardButtonKind::bkCancel},
+        {"OnHelpButtonClick", TXcWizardButtonKind::bkHelp}};
+    for (const auto& [name, kind] : buttonEvents)
+        c.Property(name, &TXcWizard::ButtonClickHandler, &TXcWizard::SetButtonClickHandler).Index(int(kind));
+}
 
 namespace {
 
@@ -33,6 +64,7 @@ TXcWizard::TXcWizard(TComponent* owner)
 }
 
 TXcWizard::~TXcWizard() {
+    routeMap_ = nullptr;
     for (TXcWizardButtonControl* button : buttons_) button->wizard_ = nullptr;
     for (auto& wrapper : wrappers_) wrapper.reset();
     pages_.reset();
@@ -41,13 +73,26 @@ TXcWizard::~TXcWizard() {
 
 // --- Pages --------------------------------------------------------------------
 
-void TXcWizard::AppendWizardPage(TXcWizardCustomPage* page) { pages_->Add(page); }
+void TXcWizard::AppendWizardPage(TXcWizardCustomPage* page) {
+    pages_->Add(page);
+    if (TXcWizardRouteMap* map = AttachedRouteMap()) {
+        std::vector<TXcWizardCustomPage*>& mapPages = map->Pages();
+        if (std::find(mapPages.begin(), mapPages.end(), page) == mapPages.end()) mapPages.push_back(page);
+        map->RouteMapPageAdded(page);
+    }
+}
 
 void TXcWizard::DetachWizardPage(TXcWizardCustomPage* page) {
     if (!pages_) return;
     TXcWizardCustomPage* next = nullptr;
     const bool active = page == activePage_;
     if (active) next = FindPageFrom(pages_->IndexOf(page), 1, SkipDisabled());
+    if (TXcWizardRouteMap* map = AttachedRouteMap()) {
+        const int current = map->CurrentIndex();
+        if (current >= 0 && current < int(map->Pages().size()) && map->Pages()[current] == page)
+            map->SetCurrentIndex(-1);
+        map->RouteMapPageRemoved(page);
+    }
     pages_->Remove(page);
     if (active) {
         activePage_ = nullptr;
@@ -61,6 +106,14 @@ void TXcWizard::PageDisabled(TXcWizardCustomPage* page) {
     TXcWizardCustomPage* next = FindPageFrom(index, 1, true);
     if (!next) next = FindPageFrom(index, -1, true);
     ChangeActivePage(next);
+}
+
+void TXcWizard::PageChanged(TXcWizardCustomPage* page) {
+    if (TXcWizardRouteMap* map = AttachedRouteMap()) map->RouteMapPageChanged(page);
+}
+
+TXcWizardRouteMap* TXcWizard::AttachedRouteMap() const {
+    return routeMap_ && routeMap_->Wizard() == this ? routeMap_ : nullptr;
 }
 
 int TXcWizard::ActiveIndex() const { return activePage_ ? pages_->IndexOf(activePage_) : -1; }
@@ -137,6 +190,7 @@ void TXcWizard::ChangeActivePage(TXcWizardCustomPage* newPage) {
         }
     }
     activePage_ = toPage;
+    if (TXcWizardRouteMap* map = AttachedRouteMap()) map->RouteMapPageActivated(toPage);
     if (autoHideButtonBar_)
         SetButtonBarHeight(activePage_ && activePage_->VisibleButtons().IsEmpty() ? 0 : kDefaultButtonBarHeight);
     if (form && activePage_ && form->ActiveControl() == activePage_) {

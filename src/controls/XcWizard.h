@@ -15,6 +15,7 @@
 #include "controls/XcExControls.h"
 #include "controls/XcWizardButtons.h"
 #include "controls/XcWizardPage.h"
+#include "controls/XcWizardRouteMap.h"
 #include "platform/ui/graphics/ImageList.h"
 
 using TXcWizardSelectPageEvent =
@@ -54,6 +55,9 @@ public:
     TXcWizardNavigateButton* ButtonHelp() const { return Button(TXcWizardButtonKind::bkHelp); }
     // The OnClick of the button control of that kind: the wizard's button events.
     TNotifyEvent& ButtonClickEvent(TXcWizardButtonKind kind) { return buttons_[int(kind)]->OnClick; }
+    // The same by the kind's ordinal, as the published button events read and write it.
+    TNotifyEvent ButtonClickHandler(int kind) const { return buttons_[kind]->OnClick; }
+    void SetButtonClickHandler(int kind, TNotifyEvent handler) { buttons_[kind]->OnClick = std::move(handler); }
 
     int ButtonBarHeight() const noexcept { return buttonBarHeight_; }
     // Refreshes the button states even when the height stays.
@@ -65,9 +69,12 @@ public:
     // Next, or else Finish, becomes the Default button when shown and enabled.
     bool DefaultButtons() const noexcept { return defaultButtons_; }
     void SetDefaultButtons(bool value) { defaultButtons_ = value; }
-    // There is no route map in this system.
+    // There is no route map control in this system.
     bool ShowRouteMap() const noexcept { return false; }
     void SetShowRouteMap(bool) {}
+    // Told of page changes while attached to this wizard; its owner detaches it before freeing it.
+    TXcWizardRouteMap* RouteMap() const noexcept { return routeMap_; }
+    void SetRouteMap(TXcWizardRouteMap* value) noexcept { routeMap_ = value; }
     TCustomImageList* HeaderImages() const noexcept { return headerImages_; }
     void SetHeaderImages(TCustomImageList* value);
 
@@ -102,6 +109,10 @@ private:
     void DetachWizardPage(TXcWizardCustomPage* page);
     // An active page that became disabled hands over to a neighbour.
     void PageDisabled(TXcWizardCustomPage* page);
+    // A page's caption or enabled state changed.
+    void PageChanged(TXcWizardCustomPage* page);
+    // The route map when one is attached to this wizard, else null.
+    TXcWizardRouteMap* AttachedRouteMap() const;
     void ChangeActivePage(TXcWizardCustomPage* newPage);
     TXcWizardCustomPage* FindJumpTarget(int start, int step) const;
     void GoToFound(TXcWizardCustomPage* found, const TXcWizardSelectPageEvent& event);
@@ -118,5 +129,6 @@ private:
     bool autoHideButtonBar_ = true;
     bool defaultButtons_ = true;
     TCustomImageList* headerImages_ = nullptr;
+    TXcWizardRouteMap* routeMap_ = nullptr;
     std::unique_ptr<TChangeLink> headerImagesLink_;
 };

@@ -14,7 +14,15 @@ RTL_PUBLISHED_NONE(TXcWizardNextButton);
 RTL_PUBLISHED_NONE(TXcWizardFinishButton);
 RTL_PUBLISHED_NONE(TXcWizardCancelButton);
 RTL_PUBLISHED_NONE(TXcWizardHelpButton);
-RTL_PUBLISHED_NONE(TXcWizardNavigateButton);
+// Without a control each property reads its default.
+RTL_PUBLISHED(TXcWizardNavigateButton, c) {
+    c.Property("Caption", &TXcWizardNavigateButton::Caption, &TXcWizardNavigateButton::SetCaption);
+    c.Property("Glyph", &TXcWizardNavigateButton::Glyph, &TXcWizardNavigateButton::SetGlyph);
+    c.Property("NumGlyphs", &TXcWizardNavigateButton::NumGlyphs, &TXcWizardNavigateButton::SetNumGlyphs);
+    c.Property("Layout", &TXcWizardNavigateButton::Layout, &TXcWizardNavigateButton::SetLayout);
+    c.Property("ModalResult", &TXcWizardNavigateButton::ModalResult, &TXcWizardNavigateButton::SetModalResult);
+    c.Property("Width", &TXcWizardNavigateButton::Width, &TXcWizardNavigateButton::SetWidth);
+}
 
 namespace {
 

@@ -6,7 +6,28 @@
 #include "platform/win/window/Windows.h"
 
 RTL_PUBLISHED_NONE(TXcWizardCustomPage);
-RTL_PUBLISHED_NONE(TXcWizardInteriorPage);
+RTL_PUBLISHED(TXcWizardInteriorPage, c) {
+    using P = TXcWizardInteriorPage;
+    c.Property("Header", &P::Header, &P::SetHeader);
+    c.Property("Panel", &P::Panel);
+    c.Property("Image", &P::Image);
+    c.Property("Title", &P::Title, &P::SetTitle);
+    c.Property("Subtitle", &P::Subtitle, &P::SetSubtitle);
+    c.Property("EnabledButtons", &P::EnabledButtons, &P::SetEnabledButtons).Default(kXcAllWizardButtons);
+    c.Property("VisibleButtons", &P::VisibleButtons, &P::SetVisibleButtons).Default(kXcDefaultVisibleButtons);
+    c.Property("EnableJumpToPage", &P::EnableJumpToPage, &P::SetEnableJumpToPage).Default(true);
+    c.Property("OnPaintPage", &P::OnPaintPage, &P::OnPaintPage);
+    c.Property("OnEnterPage", &P::OnEnterPage, &P::OnEnterPage);
+    c.Property("OnExitPage", &P::OnExitPage, &P::OnExitPage);
+    c.Property("OnPage", &P::OnPage, &P::OnPage);
+    c.Property("OnStartButtonClick", &P::OnStartButtonClick, &P::OnStartButtonClick);
+    c.Property("OnLastButtonClick", &P::OnLastButtonClick, &P::OnLastButtonClick);
+    c.Property("OnNextButtonClick", &P::OnNextButtonClick, &P::OnNextButtonClick);
+    c.Property("OnBackButtonClick", &P::OnBackButtonClick, &P::OnBackButtonClick);
+    c.Property("OnCancelButtonClick", &P::OnCancelButtonClick, &P::OnCancelButtonClick);
+    c.Property("OnFinishButtonClick", &P::OnFinishButtonClick, &P::OnFinishButtonClick);
+    c.Property("OnHelpButtonClick", &P::OnHelpButtonClick, &P::OnHelpButtonClick);
+}
 
 TXcWizardCustomPage::TXcWizardCustomPage(TComponent* owner)
     : TCustomControl(owner),
@@ -111,11 +132,14 @@ void TXcWizardCustomPage::WndProc(TMessage& message) {
         return;
     case CM_ENABLEDCHANGED:
         TCustomControl::WndProc(message);
-        if (!Enabled() && wizard_) wizard_->PageDisabled(this);
+        if (!wizard_) return;
+        wizard_->PageChanged(this);
+        if (!Enabled()) wizard_->PageDisabled(this);
         return;
     case CM_TEXTCHANGED:
         TCustomControl::WndProc(message);
         Invalidate();
+        if (wizard_) wizard_->PageChanged(this);
         return;
     case CM_FONTCHANGED:
         header_->PageFontChanged();

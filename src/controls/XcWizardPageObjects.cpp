@@ -7,12 +7,50 @@
 #include "platform/ui/graphics/Icon.h"
 #include "platform/win/text/TextTypes.h"
 
-RTL_PUBLISHED_NONE(TXcWizardGraphicObject);
+RTL_PUBLISHED(TXcWizardGraphicObject, c) {
+    c.Property("Color", &TXcWizardGraphicObject::Color, &TXcWizardGraphicObject::SetColor)
+        .OfType(TColorTypeInfo())
+        .Default(clBtnFace);
+    c.Property("Visible", &TXcWizardGraphicObject::Visible, &TXcWizardGraphicObject::SetVisible).Default(true);
+}
 RTL_PUBLISHED_NONE(TXcWizardPageObject);
-RTL_PUBLISHED_NONE(TXcWizardPageTitle);
-RTL_PUBLISHED_NONE(TXcWizardPageHeader);
-RTL_PUBLISHED_NONE(TXcWizardPagePanel);
-RTL_PUBLISHED_NONE(TXcWizardImage);
+
+RTL_PUBLISHED(TXcWizardPageTitle, c) {
+    using T = TXcWizardPageTitle;
+    c.Property("Color", &T::Color, &T::SetColor).OfType(TColorTypeInfo()).Default(clNone);
+    c.Property("Text", &T::Text, &T::SetText);
+    c.Property("Alignment", &T::Alignment, &T::SetAlignment).Default(taLeftJustify);
+    c.Property("AnchorPlacement", &T::AnchorPlacement, &T::SetAnchorPlacement).Default(4);
+    c.Property("Anchors", &T::Anchors, &T::SetAnchors).Default(TAnchors{akLeft, akTop});
+    c.Property("Indent", &T::Indent, &T::SetIndent).Default(0);
+    c.Property("Font", &T::Font, &T::SetFont);
+}
+
+RTL_PUBLISHED(TXcWizardPageHeader, c) {
+    using H = TXcWizardPageHeader;
+    c.Property("Color", &H::Color, &H::SetColor).OfType(TColorTypeInfo()).Default(clWindow);
+    c.Property("Height", &H::Height, &H::SetHeight).Default(70);
+    c.Property("ParentFont", &H::ParentFont, &H::SetParentFont).Default(true);
+    c.Property("Title", &H::Title, &H::SetTitle);
+    c.Property("Subtitle", &H::Subtitle, &H::SetSubtitle);
+    c.Property("ImageIndex", &H::ImageIndex, &H::SetImageIndex).Default(-1);
+    c.Property("ImageOffset", &H::ImageOffset, &H::SetImageOffset).Default(0);
+    c.Property("ImageAlignment", &H::ImageAlignment, &H::SetImageAlignment)
+        .Default(TXcWizardImageLeftRight::iaRight);
+    c.Property("ShowDivider", &H::ShowDivider, &H::SetShowDivider).Default(true);
+}
+
+RTL_PUBLISHED(TXcWizardPagePanel, c) {
+    c.Property("Visible", &TXcWizardPagePanel::Visible, &TXcWizardPagePanel::SetVisible).Default(false);
+    c.Property("BorderWidth", &TXcWizardPagePanel::BorderWidth, &TXcWizardPagePanel::SetBorderWidth).Default(7);
+}
+
+RTL_PUBLISHED(TXcWizardImage, c) {
+    c.Property("Picture", &TXcWizardImage::Picture, &TXcWizardImage::SetPicture);
+    c.Property("Alignment", &TXcWizardImage::Alignment, &TXcWizardImage::SetAlignment).Default(iaStretch);
+    c.Property("Layout", &TXcWizardImage::Layout, &TXcWizardImage::SetLayout).Default(ilStretch);
+    c.Property("Transparent", &TXcWizardImage::Transparent, &TXcWizardImage::SetTransparent);
+}
 
 // --- TXcWizardGraphicObject ---------------------------------------------------
 
