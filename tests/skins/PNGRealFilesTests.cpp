@@ -23,42 +23,60 @@ std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Our pixel at (x, y) as 0xAARRGGBB: straight alpha, key-coloured pixels clear.
-uint32_t ArgbAt(TPNGGraphic& graphic, const TPngRaw& raw, const std::vector<RGBQUAD>& colors, int x, int y) {
-    const uint8_t* row = graphic.ScanLine(y);
-    const int bpp = BitsOfPixelFormat(graphic.PixelFormat());
-    uint32_t argb;
-    if (bpp >= 24) {
-        const uint8_t* p = row + size_t(x) * size_t(bpp / 8);
-        argb = uint32_t(bpp == 32 ? p[3] : 255) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-    } else {
-        const size_t bit = size_t(x) * size_t(bpp);
-        const uint32_t index = (row[bit / 8] >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
-        const RGBQUAD c = index < colors.size() ? colors[index] : RGBQUAD{};
-        const std::vector<uint8_t>& alpha = graphic.Transparency();
-        const uint32_t sourceIndex = raw.depth == 2 ? index / 5 : index;
-        const uint32_t a = alpha.empty() ? 255 : alpha[sourceIndex];
-        argb = a << 24 | uint32_t(c.rgbRed) << 16 | uint32_t(c.rgbGreen) << 8 | c.rgbBlue;
+// Our pixels as 0xAARRGGBB: straight alpha, key-coloured pixels clear. What
+// holds for the whole picture (depth, colours, transparency key) is read once.
+class TOurPixels {
+public:
+    TOurPixels(TPNGGraphic& graphic, const TPngRaw& raw)
+        : graphic_(graphic), raw_(raw), bpp_(BitsOfPixelFormat(graphic.PixelFormat())),
+          colors_(graphic.PixelFormat() <= pf8bit ? ColorTableOfPalette(graphic.Palette(), bpp_)
+                                                  : std::vector<RGBQUAD>{}),
+          keyed_(graphic.Transparent()) {
+        const auto key = uint32_t(graphic.TransparentColor()); // 0x00BBGGRR
+        keyRgb_ = (key & 0xFF) << 16 | (key & 0xFF00) | (key >> 16 & 0xFF);
     }
-    const auto key = uint32_t(graphic.TransparentColor()); // 0x00BBGGRR
-    const uint32_t keyRgb = (key & 0xFF) << 16 | (key & 0xFF00) | (key >> 16 & 0xFF);
-    if (graphic.Transparent() && (argb & 0xFFFFFF) == keyRgb) argb &= 0xFFFFFF;
-    return argb;
-}
+
+    const uint8_t* Row(int y) const { return graphic_.ScanLine(y); }
+
+    uint32_t At(const uint8_t* row, int x) const {
+        uint32_t argb;
+        if (bpp_ >= 24) {
+            const uint8_t* p = row + size_t(x) * size_t(bpp_ / 8);
+            argb = uint32_t(bpp_ == 32 ? p[3] : 255) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+        } else {
+            const size_t bit = size_t(x) * size_t(bpp_);
+            const uint32_t index = (row[bit / 8] >> (8 - bpp_ - bit % 8)) & ((1u << bpp_) - 1);
+            const RGBQUAD c = index < colors_.size() ? colors_[index] : RGBQUAD{};
+            const std::vector<uint8_t>& alpha = graphic_.Transparency();
+            const uint32_t sourceIndex = raw_.depth == 2 ? index / 5 : index;
+            const uint32_t a = alpha.empty() ? 255 : alpha[sourceIndex];
+            argb = a << 24 | uint32_t(c.rgbRed) << 16 | uint32_t(c.rgbGreen) << 8 | c.rgbBlue;
+        }
+        if (keyed_ && (argb & 0xFFFFFF) == keyRgb_) argb &= 0xFFFFFF;
+        return argb;
+    }
+
+private:
+    TPNGGraphic& graphic_;
+    const TPngRaw& raw_;
+    int bpp_;
+    std::vector<RGBQUAD> colors_;
+    bool keyed_;
+    uint32_t keyRgb_;
+};
 
 // Straight ARGB pixels agree, and fully transparent ones agree whatever their colour.
 std::string CompareWithQImage(TPNGGraphic& graphic, const TPngRaw& raw, const std::vector<uint8_t>& file) {
     QImage image;
     if (!image.loadFromData(file.data(), int(file.size()), "PNG")) return "QImage rejects the file";
     image = image.convertToFormat(QImage::Format_ARGB32);
-    const std::vector<RGBQUAD> colors =
-        graphic.PixelFormat() <= pf8bit ? ColorTableOfPalette(graphic.Palette(), BitsOfPixelFormat(graphic.PixelFormat()))
-                                        : std::vector<RGBQUAD>{};
+    const TOurPixels ours(graphic, raw);
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+        const uint8_t* row = ours.Row(y);
         for (int x = 0; x < image.width(); ++x) {
-            const uint32_t ours = ArgbAt(graphic, raw, colors, x, y), theirs = line[x];
-            if (ours != theirs && !(ours >> 24 == 0 && theirs >> 24 == 0))
+            const uint32_t our = ours.At(row, x), theirs = line[x];
+            if (our != theirs && !(our >> 24 == 0 && theirs >> 24 == 0))
                 return "QImage pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
         }
     }
