@@ -76,13 +76,9 @@ HRESULT TBCPushPin::OnThreadStartPlay() {
 HRESULT TBCPushPin::DoBufferProcessingLoop() {
     OnThreadStartPlay();
     for (;;) {
-        int command = 0;
-        if (CheckRequest(&command)) {
-            if (command == TBCAMThread::CMD_STOP) return S_FALSE;
-            thread_.Reply(command == TBCAMThread::CMD_RUN || command == TBCAMThread::CMD_PAUSE ? S_OK
-                                                                                               : E_UNEXPECTED);
-            continue;
-        }
+        const TPendingRequest request = AnswerPendingRequest();
+        if (request == TPendingRequest::Stop) return S_FALSE;
+        if (request == TPendingRequest::Answered) continue;
         if (NothingReady()) {
             WaitForQueued();
             continue;

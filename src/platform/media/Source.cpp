@@ -152,16 +152,20 @@ DWORD TBCSourceStream::ThreadProc() {
     return Failed(hr) ? 1 : 0;
 }
 
+TBCSourceStream::TPendingRequest TBCSourceStream::AnswerPendingRequest() {
+    int command = 0;
+    if (!CheckRequest(&command)) return TPendingRequest::None;
+    if (command == TBCAMThread::CMD_STOP) return TPendingRequest::Stop;
+    thread_.Reply(command == TBCAMThread::CMD_RUN || command == TBCAMThread::CMD_PAUSE ? S_OK : E_UNEXPECTED);
+    return TPendingRequest::Answered;
+}
+
 HRESULT TBCSourceStream::DoBufferProcessingLoop() {
     OnThreadStartPlay();
     for (;;) {
-        int command = 0;
-        if (CheckRequest(&command)) {
-            if (command == TBCAMThread::CMD_STOP) return S_FALSE;
-            thread_.Reply(command == TBCAMThread::CMD_RUN || command == TBCAMThread::CMD_PAUSE ? S_OK
-                                                                                               : E_UNEXPECTED);
-            continue;
-        }
+        const TPendingRequest request = AnswerPendingRequest();
+        if (request == TPendingRequest::Stop) return S_FALSE;
+        if (request == TPendingRequest::Answered) continue;
         TIntfPtr<IMediaSample> sample;
         if (Failed(GetDeliveryBuffer(sample, nullptr, nullptr, 0))) {
             // Decommitted: a stop command is on its way. This back-off is not

@@ -71,6 +71,11 @@ public:
     bool ThreadExists() const noexcept { return thread_.ThreadExists(); }
 
 protected:
+    enum class TPendingRequest { None, Answered, Stop };
+    // What a streaming loop does with a command sent while it streams: run and
+    // pause are answered at once, stop ends the loop (answered by the caller).
+    TPendingRequest AnswerPendingRequest();
+
     TBCAMThread thread_;
     TBCSource* source_;
 };
