@@ -116,7 +116,11 @@ HRESULT TBCPushPin::ReconnectWithType(const AM_MEDIA_TYPE& type) {
         if (attempt < kReconnectTries) Sleep(kReconnectPauseMs);
     }
     if (Failed(hr)) return hr;
-    hr = SetMediaType(type);
+    {
+        // The streaming thread reads the type while it fills a sample.
+        TLock lock(pinLock_);
+        hr = SetMediaType(type);
+    }
     if (Failed(hr)) return hr;
     IMemAllocator* allocator = Allocator();
     allocator->Decommit();
