@@ -124,6 +124,52 @@ TEST_F(XcImageListBoxTest, RowsFitTheFontWithoutShrinkingAndAFontChangeKeepsEver
     }
 }
 
+// The interface font of the filter list: 13 pixels from top to bottom, every
+// glyph a box, answered for one family name.
+class TXcThirteenPixelFaces : public IFontEngine {
+public:
+    static constexpr char16_t kName[] = u"Thirteen Pixel Box";
+
+    std::shared_ptr<IFontFace> Resolve(const TFontRequest&) override { return face_; }
+    String InterfaceFamily() override { return kName; }
+
+private:
+    class TFace : public IFontFace {
+    public:
+        TFace() : ink_(size_t(6) * 11, 255) {
+            metrics_.height = 13;
+            metrics_.ascent = 10;
+            metrics_.descent = 3;
+            metrics_.aveCharWidth = 8;
+            metrics_.maxCharWidth = 8;
+            metrics_.family = kName;
+        }
+        const TFaceMetrics& Metrics() const noexcept override { return metrics_; }
+        int Advance(char32_t) override { return 8; }
+        TGlyphMask Glyph(char32_t) override { return TGlyphMask{1, -9, 6, 11, ink_.data()}; }
+
+    private:
+        TFaceMetrics metrics_;
+        std::vector<uint8_t> ink_;
+    };
+    std::shared_ptr<IFontFace> face_ = std::make_shared<TFace>();
+};
+
+TEST_F(XcImageListBoxTest, InTheThirteenPixelInterfaceFontRowsStaySeventeenPixels) {
+    SetFontEngine(std::make_shared<TXcThirteenPixelFaces>());
+    box->Font()->SetName(TXcThirteenPixelFaces::kName);
+    box->Font()->SetHeight(-13);
+    for (int i = 0; i < 3; ++i) box->Items()->AddObject(u"特效" + IntToStr(i), &filters[i]);
+    EXPECT_EQ(box->ItemHeight(), 17);
+    EXPECT_EQ(box->ItemRect(2), (TRect{0, 34, box->ClientWidth(), 51}));
+    box->SetItemIndex(1);
+    EXPECT_EQ(ScreenRow(17, 8), std::string(8, 'w')) << "one pixel short of the second row's top";
+    EXPECT_EQ(ScreenRow(18, 8).find('w'), std::string::npos) << ScreenRow(18, 8);
+    EXPECT_EQ(ScreenRow(32, 8).find('w'), std::string::npos) << ScreenRow(32, 8);
+    EXPECT_EQ(ScreenRow(33, 8), std::string(8, 'w')) << "and of its bottom";
+    SetFontEngine(nullptr);
+}
+
 TEST_F(XcImageListBoxTest, ASelectedRowHighlightsItsTextOnlyWithAFocusRectangle) {
     box->Items()->AddObject(u"ab", nullptr);
     box->Items()->AddObject(u"", nullptr);
