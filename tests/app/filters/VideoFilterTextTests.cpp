@@ -1,18 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <vector>
 
 #include "FilterGraphCheck.h"
-#include "TestMedia.h"
+#include "FilterTestFiles.h"
 #include "app/FontFileFamily.h"
 #include "app/VideoFilterText.h"
 #include "app/VideoFilters.h"
 #include "platform/rtl/Files.h"
 
 namespace {
-
-constexpr char16_t kChineseFont[] = u"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 // One option value as a filter receives it, whatever it holds.
 TEST(FilterOptionValue, EveryValueReachesTheFilterUnchanged) {
@@ -44,73 +41,29 @@ TEST(JoinVideoFilters, AGraphEffectLinksToItsNeighboursWhereverItStands) {
               u"vflip[vf1];movie=\\[x\\] [wm_1];[vf1][wm_1] overlay [out]");
 }
 
-// Files with awkward names the effects read, made once per test.
 class VideoFilterChains : public testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = TestFolder() + u"dir with blanks, it's: [x];/";
-        ForceDirectories(folder_);
-        logo_ = folder_ + u"logo 'one': a,b.bmp";
-        WriteSolidBmp(logo_, 16, 16, 0x00FF00);
-        subtitles_ = folder_ + u"字幕 it's.srt";
-        WriteBytes(subtitles_, "1\n00:00:00,500 --> 00:00:01,500\nHello 世界\n");
-        gbkSubtitles_ = folder_ + u"gbk.srt";
-        // "你好" in GBK.
-        WriteBytes(gbkSubtitles_, "1\n00:00:00,500 --> 00:00:01,500\n\xC4\xE3\xBA\xC3\n");
-    }
-
-    static void WriteBytes(const String& path, const std::string& bytes) {
-        std::ofstream(path.ToUtf8(), std::ios::binary) << bytes;
-    }
-    // A 24-bit bitmap of one colour (0xRRGGBB).
-    static void WriteSolidBmp(const String& path, int width, int height, uint32_t rgb) {
-        const int rowBytes = (width * 3 + 3) / 4 * 4;
-        const uint32_t imageSize = uint32_t(rowBytes * height), fileSize = 54 + imageSize;
-        std::string bytes(fileSize, '\0');
-        auto put32 = [&](size_t at, uint32_t value) {
-            for (int i = 0; i < 4; ++i) bytes[at + i] = char(value >> (8 * i));
-        };
-        bytes[0] = 'B';
-        bytes[1] = 'M';
-        put32(2, fileSize);
-        put32(10, 54);
-        put32(14, 40);
-        put32(18, uint32_t(width));
-        put32(22, uint32_t(height));
-        bytes[26] = 1;
-        bytes[28] = 24;
-        put32(34, imageSize);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const size_t at = 54 + size_t(y) * rowBytes + size_t(x) * 3;
-                bytes[at] = char(rgb & 0xFF);
-                bytes[at + 1] = char((rgb >> 8) & 0xFF);
-                bytes[at + 2] = char((rgb >> 16) & 0xFF);
-            }
-        WriteBytes(path, bytes);
-    }
-
-    String folder_, logo_, subtitles_, gbkSubtitles_;
+    TFilterTestFiles files_;
 };
 
 TEST_F(VideoFilterChains, EveryEffectAloneAndStackedInAnyOrderGivesOneWorkingChain) {
-    if (!FileExists(kChineseFont)) GTEST_SKIP() << "the Chinese font is not installed";
+    if (!FileExists(kChineseFontFile)) GTEST_SKIP() << "the Chinese font is not installed";
     TLogoFilter logo;
     logo.SetX(10);
     logo.SetY(20);
-    logo.SetLogoFile(logo_);
+    logo.SetLogoFile(files_.greenLogo);
     TOverlayTextFilter text;
     text.SetText(u"Hello 世界 12:30 it's a,b;c[d] 100% back\\slash\r\nsecond line\r\n");
     text.SetFontSize(16);
     text.SetFontColor(0x00FFFF);
     text.SetBgColor(0xFF0000);
-    text.SetFontFile(kChineseFont);
+    text.SetFontFile(kChineseFontFile);
     TSubtitleFilter subtitle;
-    subtitle.SetSubtitleFile(subtitles_);
-    subtitle.SetFontFile(kChineseFont);
+    subtitle.SetSubtitleFile(files_.subtitles);
+    subtitle.SetFontFile(kChineseFontFile);
     subtitle.SetFontColor(0x0000FF);
     TSubtitleFilter gbk;
-    gbk.SetSubtitleFile(gbkSubtitles_);
+    gbk.SetSubtitleFile(files_.gbkSubtitles);
     gbk.SetCodePage(u"GBK");
     TVideoStdFilter standard;
     standard.SetVerticalFilp(true);
@@ -181,12 +134,12 @@ TEST_F(VideoFilterChains, ColoursAndTheFontFamilyReachTheirOptions) {
     EXPECT_NE(drawtext.find(u"boxcolor=0x0000FF00"), String::npos) << drawtext;
     EXPECT_NE(drawtext.find(u"expansion=none"), String::npos) << drawtext;
 
-    if (!FileExists(kChineseFont)) GTEST_SKIP() << "the Chinese font is not installed";
-    EXPECT_EQ(FontFileFamily(kChineseFont), u"WenQuanYi Micro Hei");
-    EXPECT_EQ(FontFileFamily(subtitles_), u"") << "not a font";
+    if (!FileExists(kChineseFontFile)) GTEST_SKIP() << "the Chinese font is not installed";
+    EXPECT_EQ(FontFileFamily(kChineseFontFile), u"WenQuanYi Micro Hei");
+    EXPECT_EQ(FontFileFamily(files_.subtitles), u"") << "not a font";
     TSubtitleFilter subtitle;
-    subtitle.SetSubtitleFile(subtitles_);
-    subtitle.SetFontFile(kChineseFont);
+    subtitle.SetSubtitleFile(files_.subtitles);
+    subtitle.SetFontFile(kChineseFontFile);
     subtitle.SetFontColor(0x0000FF); // red
     subtitle.SetCodePage(u" GBK ");
     // The filter cuts its style at the commas once it has read it, so the text is checked.
