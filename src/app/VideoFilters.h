@@ -13,6 +13,10 @@ class TAVFilter : public TPersistent {
 public:
     virtual String GetFilterString() const = 0;
     virtual String GetCaption() const = 0;
+    // The effect's dialog, empty with its defaults or showing the effect's
+    // values; on OK the effect takes the dialog's values. True on OK.
+    virtual bool ExecuteNew() = 0;
+    virtual bool ExecuteEdit() = 0;
 };
 
 // A picture overlaid on every frame at X, Y.
@@ -22,6 +26,8 @@ class TLogoFilter : public TAVFilter {
 public:
     String GetFilterString() const override;
     String GetCaption() const override { return u"Logo Filter"; }
+    bool ExecuteNew() override;
+    bool ExecuteEdit() override;
 
     int X() const { return x_; }
     void SetX(int value) { x_ = value; }
@@ -42,6 +48,8 @@ class TOverlayTextFilter : public TAVFilter {
 public:
     String GetFilterString() const override;
     String GetCaption() const override { return u"Overlay Text Filter"; }
+    bool ExecuteNew() override;
+    bool ExecuteEdit() override;
 
     const String& Text() const { return text_; }
     void SetText(const String& value) { text_ = value; }
@@ -72,6 +80,8 @@ class TSubtitleFilter : public TAVFilter {
 public:
     String GetFilterString() const override;
     String GetCaption() const override { return u"Hard Subtitle Filter"; }
+    bool ExecuteNew() override;
+    bool ExecuteEdit() override;
 
     const String& SubtitleFile() const { return subtitleFile_; }
     void SetSubtitleFile(const String& value) { subtitleFile_ = value; }
@@ -95,6 +105,8 @@ class TVideoStdFilter : public TAVFilter {
 public:
     String GetFilterString() const override;
     String GetCaption() const override { return u"Standar Filters"; }
+    bool ExecuteNew() override;
+    bool ExecuteEdit() override;
 
     bool VerticalFilp() const { return verticalFlip_; }
     void SetVerticalFilp(bool value) { verticalFlip_ = value; }

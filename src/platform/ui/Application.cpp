@@ -128,6 +128,10 @@ bool TApplication::PreprocessMessage(MSG& msg) {
 }
 
 void TApplication::Idle(const MSG&) {
+    if (DoIdleWork()) WaitMessage();
+}
+
+bool TApplication::DoIdleWork() {
     UpdateMouseControl();
     // The pointer left the program's windows.
     if (showHint_ && !mouseControl_) CancelHint();
@@ -138,7 +142,7 @@ void TApplication::Idle(const MSG&) {
     } catch (const std::exception& error) {
         HandleException(error);
     }
-    if (done) WaitMessage();
+    return done;
 }
 
 void TApplication::DoActionIdle() {

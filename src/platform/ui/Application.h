@@ -119,9 +119,12 @@ public:
     void FormDestroyed(TCustomForm* form);
     void ControlDestroyed(TControl* control);
     void HintMouseMessage(TControl* control, const TMessage& message);
-    // Idle work: the control under the pointer, hint timing, OnIdle, then
-    // (when OnIdle is done) the actions.
+    // Idle work, then a wait for the next message when OnIdle is done.
     void Idle(const MSG& msg);
+    // The idle work: the control under the pointer, hint timing, OnIdle, then
+    // (when OnIdle is done) the actions. True when OnIdle is done. Modal
+    // loops run it before they wait.
+    bool DoIdleWork();
     // Updates the actions of every visible form that takes input.
     void DoActionIdle();
     // A key the focused control's form left: the main form's shortcuts,

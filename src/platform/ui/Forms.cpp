@@ -315,6 +315,8 @@ int TCustomForm::ShowModal() {
         owner && owner != Handle())
         SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, LONG_PTR(owner));
     options.filter = [](MSG& msg) { return Application().PreprocessMessage(msg); };
+    // The dialog's actions update while it waits, as the main loop's do.
+    options.idle = [] { Application().DoIdleWork(); };
     modalResult_ = mrNone;
     int result = mrNone;
     try {

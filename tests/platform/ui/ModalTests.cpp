@@ -3,6 +3,8 @@
 
 #include "DialogControls.h"
 #include "IdleSteps.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Actions.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Timer.h"
 #include "platform/win/User.h"
@@ -228,6 +230,32 @@ TEST_F(ModalTest, TimersFireOnTheTestClockInsideShowModal) {
                       [&] { dialog_->SetModalResult(mrOk); }});
     EXPECT_EQ(dialog_->ShowModal(), mrOk);
     EXPECT_EQ(fired, (TFired{{"periodic", 300}, {"restarted", 500}, {"periodic", 600}}));
+}
+
+
+// A dialog's actions follow what the user does while the dialog waits, as
+// the main loop's do: an OK that may be pressed only after a tick.
+TEST_F(ModalTest, TheDialogsActionsUpdateWhileItWaits) {
+    auto* actions = new TActionList(dialog_);
+    auto* confirm = new TAction(dialog_);
+    confirm->SetActionList(actions);
+    bool ticked = false;
+    int updates = 0;
+    confirm->OnUpdate = [&](TObject*) {
+        ++updates;
+        confirm->SetEnabled(ticked);
+    };
+    TIdleSteps steps({[&] {
+                          EXPECT_GT(updates, 0);
+                          EXPECT_FALSE(confirm->Enabled());
+                          ticked = true;
+                          PostMessageW(dialog_->Handle(), WM_NULL, 0, 0);
+                      },
+                      [&] {
+                          EXPECT_TRUE(confirm->Enabled());
+                          dialog_->SetModalResult(mrOk);
+                      }});
+    EXPECT_EQ(dialog_->ShowModal(), mrOk);
 }
 
 } // namespace

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "FilterTestFiles.h"
+#include "app/LogoFilterForm.h"
+#include "app/StdFilterForm.h"
+#include "app/SubtitleFilterForm.h"
+#include "app/VideoFilters.h"
+#include "controls/XcFilenameEdit.h"
+#include "platform/ui/IdleSteps.h"
+#include "platform/ui/StartedUiUnits.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/comctrls/ColorBox.h"
+#include "platform/ui/comctrls/SpinEdit.h"
+#include "platform/ui/stdctrls/ComboBox.h"
+#include "platform/ui/stdctrls/Panel.h"
+#include "platform/ui/stdctrls/StdButtons.h"
+#include "platform/win/desktop/Desktop.h"
+#include "platform/win/message/Messages.h"
+
+namespace {
+
+// A left click in the middle of a control, as the desktop delivers it.
+void ClickFilterControl(TControl* control) {
+    const TPoint p = control->ClientToScreen({control->Width() / 2, control->Height() / 2});
+    DesktopClick({p.X, p.Y});
+}
+
+// The dialog while it is up.
+template <class Form>
+Form& ShownDialog() {
+    auto* form = dynamic_cast<Form*>(Screen().ActiveForm());
+    if (!form) throw std::runtime_error("the dialog is not up");
+    return *form;
+}
+
+class FilterDialogs : public testing::Test {
+protected:
+    // Runs Execute (a dialog's ExecuteNew or ExecuteEdit) with Steps, each
+    // after the one before was handled and the idle update has run.
+    static bool Run(const std::function<bool()>& execute, std::vector<std::function<void()>> steps) {
+        const TIdleSteps idle(std::move(steps));
+        return execute();
+    }
+
+    TStartedUiUnits units_;
+    TFilterTestFiles files_;
+};
+
+// One state of a dialog's controls and whether OK may be pressed in it.
+template <class Form>
+struct TOkRule {
+    const char* name;
+    std::function<void(Form&, const TFilterTestFiles&)> set;
+    bool enabled;
+};
+
+template <class Form, class Filter>
+void CheckOkRules(const std::vector<TOkRule<Form>>& rules, const TFilterTestFiles& files) {
+    for (const TOkRule<Form>& rule : rules) {
+        SCOPED_TRACE(rule.name);
+        Filter filter;
+        const bool confirmed = [&] {
+            const TIdleSteps idle({[&] {
+                                       rule.set(ShownDialog<Form>(), files);
+                                       // A change that posts nothing still passes the loop's idle work.
+                                       PostMessageW(ShownDialog<Form>().Handle(), WM_NULL, 0, 0);
+                                   },
+                                   [&] {
+                                       Form& form = ShownDialog<Form>();
+                                       EXPECT_EQ(form.actOk->Enabled(), rule.enabled);
+                                       ClickFilterControl(form.btnCancel);
+                                   }});
+            return filter.ExecuteNew();
+        }();
+        EXPECT_FALSE(confirmed);
+    }
+}
+
+TEST_F(FilterDialogs, OkIsEnabledOnlyWhenTheValuesCanBeTaken) {
+    CheckOkRules<TFormLogoFilter, TLogoFilter>(
+        {{"no logo file", [](TFormLogoFilter&, const TFilterTestFiles&) {}, false},
+         {"a missing logo file",
+          [](TFormLogoFilter& f, const TFilterTestFiles& files) { f.edtLogo->SetFileName(files.folder + u"no.png"); },
+          false},
+         {"the logo file",
+          [](TFormLogoFilter& f, const TFilterTestFiles& files) { f.edtLogo->SetFileName(files.greenLogo); }, true}},
+        files_);
+    const auto subtitleAndFont = [](const String& subtitle, const String& font) {
+        return [subtitle, font](TFormSubtitleFilter& f, const TFilterTestFiles& files) {
+            f.edtSubtitle->SetFileName(subtitle.empty() ? String() : files.folder + subtitle);
+            f.edtFont->SetFileName(font);
+        };
+    };
+    CheckOkRules<TFormSubtitleFilter, TSubtitleFilter>(
+        {{"nothing", subtitleAndFont(u"", u""), false},
+         {"no font", subtitleAndFont(u"gbk.srt", u""), false},
+         {"a missing subtitle file", subtitleAndFont(u"none.srt", kChineseFontFile), false},
+         {"both", subtitleAndFont(u"gbk.srt", kChineseFontFile), true}},
+        files_);
+    const auto ticked = [](TCheckBox* TFormStdFilter::*box) {
+        return [box](TFormStdFilter& f, const TFilterTestFiles&) { (f.*box)->SetChecked(true); };
+    };
+    CheckOkRules<TFormStdFilter, TVideoStdFilter>({{"nothing ticked", [](TFormStdFilter&, const TFilterTestFiles&) {}, false},
+                                                   {"vertical flip", ticked(&TFormStdFilter::chkVFlip), true},
+                                                   {"horizontal flip", ticked(&TFormStdFilter::chkHFlip), true},
+                                                   {"negate", ticked(&TFormStdFilter::chkNegate), true},
+                                                   {"rotate", ticked(&TFormStdFilter::chkRotate), true},
+                                                   {"draw box", ticked(&TFormStdFilter::chkDrawBox), true}},
+                                                  files_);
+}
+
+TEST_F(FilterDialogs, ANewEffectsDialogShowsItsDefaultsAndCaption) {
+    TVideoStdFilter standard;
+    EXPECT_FALSE(Run([&] { return standard.ExecuteNew(); },
+                     {[] {
+                         TFormStdFilter& form = ShownDialog<TFormStdFilter>();
+                         EXPECT_EQ(form.Caption(), u"常规特效");
+                         EXPECT_EQ(form.edtDegree->Value(), 2);
+                         EXPECT_EQ(form.edtDegree->MinValue(), 0);
+                         EXPECT_EQ(form.edtDegree->MaxValue(), 359);
+                         EXPECT_FALSE(form.chkNegate->Visible());
+                         EXPECT_FALSE(form.edtDegree->Enabled());
+                         EXPECT_FALSE(form.pnlBox->Enabled());
+                         EXPECT_EQ(form.cbColor->Items()->Count(), 16);
+                         EXPECT_EQ(form.cbColor->ColorNames(0), u"Black");
+                         ClickFilterControl(form.btnCancel);
+                     }}));
+    TSubtitleFilter subtitle;
+    EXPECT_FALSE(Run([&] { return subtitle.ExecuteNew(); },
+                     {[] {
+                         TFormSubtitleFilter& form = ShownDialog<TFormSubtitleFilter>();
+                         EXPECT_EQ(form.Caption(), u"字幕");
+                         EXPECT_EQ(form.cbColor->Selected(), clYellow);
+                         ASSERT_EQ(form.cbbCodePage->Items()->Count(), 67);
+                         EXPECT_EQ(form.cbbCodePage->Items()->Strings(0), u"ISO-2022-JP");
+                         EXPECT_EQ(form.cbbCodePage->Items()->Strings(37), u"GBK");
+                         EXPECT_EQ(form.cbbCodePage->Items()->Strings(66), u"UTF-7");
+                         EXPECT_EQ(form.cbbCodePage->Text(), u"");
+                         EXPECT_EQ(form.edtFont->InitialDir(), u"/usr/share/fonts");
+                         ClickFilterControl(form.btnCancel);
+                     }}));
+    TLogoFilter logo;
+    EXPECT_FALSE(Run([&] { return logo.ExecuteNew(); },
+                     {[] {
+                         TFormLogoFilter& form = ShownDialog<TFormLogoFilter>();
+                         EXPECT_EQ(form.Caption(), u"LOGO图片水印");
+                         EXPECT_EQ(form.edtX2->Value(), 0);
+                         EXPECT_EQ(form.edtY2->Value(), 0);
+                         EXPECT_EQ(form.edtLogo->Filter(), u"PNG files (*.png)|*.png");
+                         ClickFilterControl(form.btnCancel);
+                     }}));
+    EXPECT_EQ(standard.GetCaption(), u"Standar Filters");
+    EXPECT_EQ(subtitle.GetCaption(), u"Hard Subtitle Filter");
+    EXPECT_EQ(logo.GetCaption(), u"Logo Filter");
+}
+
+TEST_F(FilterDialogs, TheAngleAndTheBoxFollowTheirTicks) {
+    TVideoStdFilter standard;
+    EXPECT_FALSE(Run([&] { return standard.ExecuteNew(); },
+                     {[] { ShownDialog<TFormStdFilter>().chkRotate->SetChecked(true); },
+                      [] {
+                          TFormStdFilter& form = ShownDialog<TFormStdFilter>();
+                          EXPECT_TRUE(form.edtDegree->Enabled());
+                          EXPECT_FALSE(form.pnlBox->Enabled());
+                          form.chkRotate->SetChecked(false);
+                          form.chkDrawBox->SetChecked(true);
+                      },
+                      [] {
+                          TFormStdFilter& form = ShownDialog<TFormStdFilter>();
+                          EXPECT_FALSE(form.edtDegree->Enabled());
+                          EXPECT_TRUE(form.pnlBox->Enabled());
+                          ClickFilterControl(form.btnCancel);
+                      }}));
+}
+
+TEST_F(FilterDialogs, EditShowsEveryValueOkTakesThemAndCancelLeavesTheEffectAlone) {
+    TVideoStdFilter standard;
+    standard.SetVerticalFilp(true);
+    standard.SetRotate(true);
+    standard.SetDegree(90);
+    standard.SetDrawBox(true);
+    standard.SetBX(3);
+    standard.SetBY(4);
+    standard.SetBWidth(50);
+    standard.SetBHeight(60);
+    standard.SetBColor(u"Navy");
+    const String before = standard.GetFilterString();
+    EXPECT_FALSE(Run([&] { return standard.ExecuteEdit(); },
+                     {[] {
+                         TFormStdFilter& form = ShownDialog<TFormStdFilter>();
+                         EXPECT_TRUE(form.chkVFlip->Checked());
+                         EXPECT_FALSE(form.chkHFlip->Checked());
+                         EXPECT_EQ(form.edtDegree->Value(), 90);
+                         EXPECT_EQ(form.edtWidth->Value(), 50);
+                         EXPECT_EQ(form.cbColor->ColorNames(form.cbColor->ItemIndex()), u"Navy");
+                         form.chkHFlip->SetChecked(true);
+                         form.edtDegree->SetValue(180);
+                         ClickFilterControl(form.btnCancel);
+                     }}));
+    EXPECT_EQ(standard.GetFilterString(), before) << "cancelled";
+    EXPECT_TRUE(Run([&] { return standard.ExecuteEdit(); },
+                    {[] {
+                        TFormStdFilter& form = ShownDialog<TFormStdFilter>();
+                        form.chkHFlip->SetChecked(true);
+                        form.cbColor->SetSelected(clLime);
+                    },
+                     [] { ClickFilterControl(ShownDialog<TFormStdFilter>().btnOk); }}));
+    EXPECT_TRUE(standard.HorizontalFilip());
+    EXPECT_EQ(standard.BColor(), u"Lime");
+    EXPECT_EQ(standard.Degree(), 90);
+    EXPECT_EQ(standard.BHeight(), 60);
+
+    TSubtitleFilter subtitle;
+    subtitle.SetSubtitleFile(files_.gbkSubtitles);
+    subtitle.SetFontFile(kChineseFontFile);
+    subtitle.SetCodePage(u"GBK");
+    subtitle.SetFontColor(clRed);
+    EXPECT_TRUE(Run([&] { return subtitle.ExecuteEdit(); },
+                    {[] {
+                        TFormSubtitleFilter& form = ShownDialog<TFormSubtitleFilter>();
+                        EXPECT_EQ(form.cbColor->Selected(), clRed);
+                        EXPECT_EQ(form.cbbCodePage->Text(), u"GBK");
+                        form.cbbCodePage->SetText(u"  BIG5 ");
+                    },
+                     [] { ClickFilterControl(ShownDialog<TFormSubtitleFilter>().btnOk); }}));
+    EXPECT_EQ(subtitle.CodePage(), u"BIG5") << "trimmed";
+    EXPECT_EQ(subtitle.SubtitleFile(), files_.gbkSubtitles);
+    EXPECT_EQ(subtitle.FontFile(), kChineseFontFile);
+    EXPECT_EQ(subtitle.FontColor(), clRed);
+
+    TLogoFilter logo;
+    logo.SetLogoFile(files_.greenLogo);
+    logo.SetX(12);
+    logo.SetY(34);
+    EXPECT_TRUE(Run([&] { return logo.ExecuteEdit(); },
+                    {[] {
+                        TFormLogoFilter& form = ShownDialog<TFormLogoFilter>();
+                        EXPECT_EQ(form.edtX2->Value(), 12);
+                        form.edtY2->SetValue(-5);
+                    },
+                     [] { ClickFilterControl(ShownDialog<TFormLogoFilter>().btnOk); }}));
+    EXPECT_EQ(logo.LogoFile(), files_.greenLogo) << "no quotes added around a name with blanks";
+    EXPECT_EQ(logo.X(), 12);
+    EXPECT_EQ(logo.Y(), -5) << "the position has no bounds";
+}
+
+} // namespace
