@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
-#include <atomic>
-#include <chrono>
 
-#include "RecordingMessageBoxes.h"
+#include "SettingsFiles.h"
 #include "ShellFolders.h"
 #include "ThreadNice.h"
 #include "app/AppConfiguration.h"
@@ -25,28 +25,6 @@ public:
     TAVConfiguration& operator*() const { return *GlobalConfiguration(); }
     TAVConfiguration* operator->() const { return GlobalConfiguration(); }
 };
-
-// The file as the settings write it: indented, CRLF line ends, no final line end.
-std::string SettingsText(const std::string& home, int threadCount = 0, int threadPrority = 2,
-                         const std::string& shutdownWhenDone = "0") {
-    const std::string lines[] = {
-        "<data PropFormat=\"node\">",
-        "  <TAVConfiguration>",
-        "    <PerformanceOptions>",
-        "      <ThreadCount>" + std::to_string(threadCount) + "</ThreadCount>",
-        "      <ThreadPrority>" + std::to_string(threadPrority) + "</ThreadPrority>",
-        "    </PerformanceOptions>",
-        "    <ShutdownWhenDone>" + shutdownWhenDone + "</ShutdownWhenDone>",
-        "    <OutputFolder>" + home + "/Conversion</OutputFolder>",
-        "    <ShowAlert>1</ShowAlert>",
-        "    <FirstRun>1</FirstRun>",
-        "  </TAVConfiguration>",
-        "</data>",
-    };
-    std::string text;
-    for (const std::string& line : lines) text += (text.empty() ? "" : "\r\n") + line;
-    return text;
-}
 
 void ExpectDefaults(const TAVConfiguration& settings, const TShellFolders& folders) {
     EXPECT_EQ(settings.PerformanceOptions()->ThreadCount(), 0);

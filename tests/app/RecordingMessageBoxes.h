@@ -1,7 +1,6 @@
 #pragma once
 // A message-box service for the shell's tests: records every box with the
-// thread it was shown on and answers what the test says. Installed while it
-// lives.
+// thread it was shown on and answers what the test says.
 
 #include <thread>
 #include <vector>
@@ -24,7 +23,4 @@ public:
 
     std::vector<TBox> Boxes;
     int Answer = IDOK;
-
-private:
-    TMessageBoxServiceScope scope_{*this};
 };

@@ -20,6 +20,7 @@ using TBox = TRecordingMessageBoxes::TBox;
 
 TEST(ShellMessageBoxes, EachBoxHasItsCaptionAndFlags) {
     TRecordingMessageBoxes boxes;
+    const TMessageBoxServiceScope installed(boxes);
     boxes.Answer = IDYES;
     EXPECT_TRUE(AskWarning(u"删除这个任务？"));
     boxes.Answer = IDNO;
@@ -43,6 +44,7 @@ TEST(ShellMessageBoxes, EachBoxHasItsCaptionAndFlags) {
 
 TEST(ShellMessageBoxes, AWorkerThreadsBoxIsShownOnTheMainThread) {
     TRecordingMessageBoxes boxes;
+    const TMessageBoxServiceScope installed(boxes);
     boxes.Answer = IDYES;
     std::atomic<bool> answered = false;
     bool answer = false;
