@@ -12,6 +12,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
+#include "platform/win/message/Messages.h"
 
 namespace {
 
@@ -83,10 +84,14 @@ protected:
         SetShellFormCreators({});
     }
 
+    // A run of the program; the quit message its loop's end leaves queued goes too.
     static int Run() {
         char name[] = "app_tests";
         char* argv[] = {name, nullptr};
-        return ProgramMain(1, argv);
+        const int exitCode = ProgramMain(1, argv);
+        MSG left;
+        while (PeekMessageW(&left, nullptr, 0, 0, PM_REMOVE)) {}
+        return exitCode;
     }
 };
 
@@ -116,7 +121,9 @@ TEST_F(ProgramMainTest, AFirstStartWritesTheDefaultsAndGoesUpAndDownInOrder) {
     EXPECT_TRUE(ProgramBoxes().Boxes.empty());
 
     const TShellFolders second("second");
+    ProgramSteps().clear();
     EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(ProgramSteps(), expected);
     EXPECT_EQ(ReadWholeFile(second.ConfigFile()), SettingsText(second.Folder().string()));
 }
 
