@@ -17,14 +17,14 @@ TVersionEntry ReadVersionBlockHeader(std::span<const uint8_t> block, size_t offs
     return *entry;
 }
 
-uint32_t DWordAt(std::span<const uint8_t> block, size_t offset) {
+uint32_t VersionDWordAt(std::span<const uint8_t> block, size_t offset) {
     uint32_t value;
     std::memcpy(&value, block.data() + offset, sizeof value);
     return value;
 }
 
 // The NUL-terminated text at the entry's value, within the value.
-String TextValue(std::span<const uint8_t> block, const TVersionEntry& entry) {
+String VersionTextValue(std::span<const uint8_t> block, const TVersionEntry& entry) {
     std::u16string text;
     for (size_t at = entry.ValueStart; at + 1 < entry.ValueStart + entry.ValueSize; at += 2) {
         const char16_t c = static_cast<char16_t>(block[at] | block[at + 1] << 8);
@@ -35,7 +35,7 @@ String TextValue(std::span<const uint8_t> block, const TVersionEntry& entry) {
 }
 
 // Four hexadecimal digits of a string table's key from Start.
-int32_t HexPart(const String& key, size_t start) {
+int32_t VersionKeyHexPart(const String& key, size_t start) {
     if (key.size() != 8) throw EVersionInfoError("Invalid version resource");
     return StrToInt(u"$" + key.substr(start, 4));
 }
@@ -84,7 +84,7 @@ void TVersionInfo::Parse() {
     entries_.clear();
     translations_.clear();
     const TVersionEntry root = ReadVersionBlockHeader(block_, 0, block_.size());
-    if (root.ValueLength != 0 && (root.ValueSize < sizeof(uint32_t) || DWordAt(block_, root.ValueStart) != VS_FFI_SIGNATURE))
+    if (root.ValueLength != 0 && (root.ValueSize < sizeof(uint32_t) || VersionDWordAt(block_, root.ValueStart) != VS_FFI_SIGNATURE))
         throw EVersionInfoError("Invalid version resource");
     for (size_t at = root.ChildrenStart; at < root.End;) {
         const TVersionEntry child = ReadVersionBlockHeader(block_, at, root.End);
@@ -102,12 +102,12 @@ void TVersionInfo::Parse() {
 void TVersionInfo::ParseStringFileInfo(size_t start, size_t end) {
     for (size_t at = start; at < end;) {
         const TVersionEntry table = ReadVersionBlockHeader(block_, at, end);
-        const int32_t language = HexPart(table.Key, 0);
-        const int32_t codePage = HexPart(table.Key, 4);
+        const int32_t language = VersionKeyHexPart(table.Key, 0);
+        const int32_t codePage = VersionKeyHexPart(table.Key, 4);
         entries_.clear();
         for (size_t entryAt = table.ChildrenStart; entryAt < table.End;) {
             const TVersionEntry text = ReadVersionBlockHeader(block_, entryAt, table.End);
-            entries_.push_back({text.Key, {text.ValueLength ? TextValue(block_, text) : String(), language, codePage}});
+            entries_.push_back({text.Key, {text.ValueLength ? VersionTextValue(block_, text) : String(), language, codePage}});
             entryAt = AlignVersionOffset(text.End);
         }
         at = AlignVersionOffset(table.End);
@@ -119,7 +119,7 @@ void TVersionInfo::ParseVarFileInfo(size_t start, size_t end) {
         const TVersionEntry variable = ReadVersionBlockHeader(block_, at, end);
         translations_.clear();
         for (size_t word = variable.ValueStart; word + sizeof(uint32_t) <= variable.End; word += sizeof(uint32_t))
-            translations_.push_back(DWordAt(block_, word));
+            translations_.push_back(VersionDWordAt(block_, word));
         at = AlignVersionOffset(variable.End);
     }
 }

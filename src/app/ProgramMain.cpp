@@ -29,18 +29,18 @@ std::function<void(const String&)>& StepObserver() {
     return observer;
 }
 
-void Step(const String& name) {
+void ProgramStep(const String& name) {
     if (StepObserver()) StepObserver()(name);
 }
 
 void UnloadLibrariesAtExit() {
-    Step(u"UnloadLibrariesAtExit");
+    ProgramStep(u"UnloadLibrariesAtExit");
     UnloadAVLib();
 }
 
 // A creator's failure is shown as any other exception, and the start-up goes on.
-void Create(const String& step, const std::function<void()>& creator) {
-    Step(step);
+void CreateWith(const String& step, const std::function<void()>& creator) {
+    ProgramStep(step);
     if (!creator) return;
     try {
         creator();
@@ -73,11 +73,11 @@ void RegisterShellUnits(TUnitRegistry& units) {
     units.Register(
         u"AVConfiguration",
         [] {
-            Step(u"InitConfiguration");
+            ProgramStep(u"InitConfiguration");
             InitConfiguration();
         },
         [] {
-            Step(u"DoneConfiguration");
+            ProgramStep(u"DoneConfiguration");
             DoneConfiguration();
         });
     // After the settings, so its finish comes first.
@@ -99,32 +99,32 @@ String SettingsLoadErrorText(const String& message) {
 }
 
 int ProgramMain(int argc, char** argv) {
-    Step(u"EnterDataFolder");
+    ProgramStep(u"EnterDataFolder");
     EnterDataFolder();
     static const bool registered = (RegisterShellUnits(), true);
     (void)registered;
     InitializeUnits();
     {
-        Step(u"Application.Initialize");
+        ProgramStep(u"Application.Initialize");
         Application().Initialize();
-        Step(u"InstallDesktop");
+        ProgramStep(u"InstallDesktop");
         const TQtDesktopSession desktop(argc, argv);
         const TDesktopOfTheRun services;
         SetAVErrorHandler(ShowError);
-        Step(u"SetShellFormatSettings");
+        ProgramStep(u"SetShellFormatSettings");
         SetShellFormatSettings();
         Application().SetMainFormOnTaskBar(false);
         Application().SetTitle(String());
-        Create(u"CreateDataModule", FormCreators().CreateDataModule);
-        Create(u"CreateMainForm", FormCreators().CreateMainForm);
+        CreateWith(u"CreateDataModule", FormCreators().CreateDataModule);
+        CreateWith(u"CreateMainForm", FormCreators().CreateMainForm);
         if (TAVConfiguration* settings = GlobalConfiguration(); settings && settings->LoadError()) {
             const String text = SettingsLoadErrorText(*settings->LoadError());
             settings->ClearLoadError();
             ShowError(text);
         }
-        Step(u"Application.Run");
+        ProgramStep(u"Application.Run");
         Application().Run();
-        Step(u"FreeForms");
+        ProgramStep(u"FreeForms");
         Application().DestroyComponents();
         SetAVErrorHandler(nullptr);
     }

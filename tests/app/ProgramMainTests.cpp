@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include <QGuiApplication>
@@ -9,6 +12,8 @@
 #include "ShellFolders.h"
 #include "ThreadNice.h"
 #include "app/ProgramMain.h"
+#include "engine/AVUtils.h"
+#include "platform/rtl/Threads.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
@@ -50,6 +55,12 @@ void RegisterProgramBoxesUnit() {
     (void)registered;
 }
 
+// What the main form does at the loop's first idle, before it closes itself.
+std::function<void()>& FirstIdleWork() {
+    static std::function<void()> work;
+    return work;
+}
+
 // The main form of the tests: notes what the start-up had set when it was
 // made, closes itself at the loop's first idle, and notes when it goes.
 class TSelfClosingForm : public TForm {
@@ -62,6 +73,7 @@ public:
         Application().OnIdle = [this](TObject*, bool&) {
             Application().OnIdle = nullptr;
             ProgramSteps().push_back(u"idle");
+            if (FirstIdleWork()) FirstIdleWork()();
             Close();
         };
     }
@@ -80,6 +92,7 @@ protected:
                               [] { Application().CreateForm<TSelfClosingForm>(); }});
     }
     void TearDown() override {
+        FirstIdleWork() = nullptr;
         SetProgramStepObserver(nullptr);
         SetShellFormCreators({});
     }
@@ -142,6 +155,29 @@ TEST_F(ProgramMainTest, ADamagedSettingsFileIsReportedOnceAndKeptAside) {
     EXPECT_GT(box.Text.size(), expectedStart.size()) << "the error's message follows";
     EXPECT_EQ(ReadWholeFile(folders.Folder() / "Config" / "Config.Xml.damaged"), damaged);
     EXPECT_EQ(ReadWholeFile(folders.ConfigFile()), SettingsText(folders.Folder().string()));
+}
+
+// The engine reports its errors from its workers; the box shows on the GUI
+// thread while the worker waits.
+TEST_F(ProgramMainTest, EngineErrorsAreShownAsErrorBoxes) {
+    const TShellFolders folders;
+    std::thread::id worker;
+    FirstIdleWork() = [&] {
+        std::atomic<bool> reported = false;
+        std::thread thread([&] {
+            worker = std::this_thread::get_id();
+            ShowAVError(u"无法打开输入文件");
+            reported = true;
+        });
+        while (!reported) CheckSynchronize(100);
+        thread.join();
+    };
+    EXPECT_EQ(Run(), 0);
+    ASSERT_EQ(ProgramBoxes().Boxes.size(), 1u);
+    EXPECT_EQ(ProgramBoxes().Boxes[0].Text, String(u"无法打开输入文件"));
+    EXPECT_EQ(ProgramBoxes().Boxes[0].Caption, String(u"Error"));
+    EXPECT_EQ(ProgramBoxes().Boxes[0].Flags, 16u);
+    EXPECT_NE(ProgramBoxes().Boxes[0].Thread, worker);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // SIGTERM ends the program like closing its main form: the loop ends, the
-// forms go and the settings are saved. The program under test is
-// app-shell-program, started and signalled here.
+// forms go and the settings are saved; and a program without a version block
+// cannot read its version. The program under test is app-shell-program,
+// started (and signalled) here.
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -61,6 +62,7 @@ public:
     }
 
     bool Started() const { return pid_ > 0; }
+    const std::string& Output() const { return text_; }
     void Signal(int signal) const { kill(pid_, signal); }
     bool WaitForReady() {
         while (text_.find("ready\n") == std::string::npos)
@@ -112,6 +114,15 @@ TEST(ShellTermination, SigtermEndsTheProgramAndSavesTheSettings) {
         EXPECT_NE(ReadWholeFile(folders.ConfigFile()).find("<ShutdownWhenDone>1</ShutdownWhenDone>"), std::string::npos)
             << ReadWholeFile(folders.ConfigFile());
     }
+}
+
+TEST(ShellTermination, AProgramWithoutAVersionBlockCannotReadItsVersion) {
+    const TShellFolders folders;
+    TShellProgram program(folders.Folder(), "version");
+    ASSERT_TRUE(program.Started());
+    const int status = program.WaitForEnd();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(program.Output(), "Unable to load version info resource\n");
 }
 
 } // namespace
