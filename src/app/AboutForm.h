@@ -14,11 +14,11 @@ public:
     // Raises EVersionInfoError when the program has no version block.
     explicit TFormAbout(TComponent* owner);
 
-    TLabel* lblVersion;
-    TLabel* lblUrl;
-    TAboutEmblem* imgEmblem;
-    TLabel* lblCredits;
-    TButton* btnOk;
+    TLabel* lblVersion = nullptr;
+    TLabel* lblUrl = nullptr;
+    TAboutEmblem* imgEmblem = nullptr;
+    TLabel* lblCredits = nullptr;
+    TButton* btnOk = nullptr;
 };
 
 // Shows the about box modally.

@@ -28,18 +28,18 @@ public:
     // Settings take what the controls show.
     void Store(TAVConfiguration& settings) const;
 
-    TXcSettingsTreeView* tvOptions;
-    TXcPageList* plOptions;
-    TXcStandardPage* pgGeneral;
-    TXcStandardPage* pgPerformance;
-    TXcDirectoryEdit* edtOutputFolder;
-    TCheckBox* chkAlert;
-    TXcTrackBar* tbPriority;
-    TComboBox* cbbThreadCnt;
-    TButton* btnCancel;
-    TButton* btnOk;
-    TActionList* alOptions;
-    TAction* actOk;
+    TXcSettingsTreeView* tvOptions = nullptr;
+    TXcPageList* plOptions = nullptr;
+    TXcStandardPage* pgGeneral = nullptr;
+    TXcStandardPage* pgPerformance = nullptr;
+    TXcDirectoryEdit* edtOutputFolder = nullptr;
+    TCheckBox* chkAlert = nullptr;
+    TXcTrackBar* tbPriority = nullptr;
+    TComboBox* cbbThreadCnt = nullptr;
+    TButton* btnCancel = nullptr;
+    TButton* btnOk = nullptr;
+    TActionList* alOptions = nullptr;
+    TAction* actOk = nullptr;
 
 private:
     void BuildGeneralPage();

@@ -66,9 +66,11 @@ std::function<void()>& FirstIdleWork() {
 class TSelfClosingForm : public TForm {
 public:
     explicit TSelfClosingForm(TComponent* owner) : TForm(owner) {
-        ProgramSteps().push_back(Format(u"made: on task bar %d, title \"%s\", dates %s, times %s",
+        const TFormatSettings& formats = FormatSettings();
+        ProgramSteps().push_back(Format(u"made: on task bar %d, title \"%s\", dates %s, times %s, numbers %s",
                                         {int(Application().MainFormOnTaskBar()), Application().Title(),
-                                         FormatSettings().ShortDateFormat, FormatSettings().LongTimeFormat}));
+                                         formats.ShortDateFormat, formats.LongTimeFormat,
+                                         String(1, formats.ThousandSeparator) + String(1, formats.DecimalSeparator)}));
         SetBounds(40, 40, 320, 200);
         Application().OnIdle = [this](TObject*, bool&) {
             Application().OnIdle = nullptr;
@@ -85,6 +87,12 @@ protected:
     void SetUp() override {
         KeepOneGuiApplication();
         RegisterProgramBoxesUnit();
+        // Formats of another locale, which the start-up replaces.
+        saved_ = FormatSettings();
+        FormatSettings().DecimalSeparator = u',';
+        FormatSettings().ThousandSeparator = u'.';
+        FormatSettings().ShortDateFormat = u"d.m.yyyy";
+        FormatSettings().LongTimeFormat = u"hh:nn:ss AMPM";
         ProgramSteps().clear();
         ProgramBoxes().Boxes.clear();
         SetProgramStepObserver([](const String& step) { ProgramSteps().push_back(step); });
@@ -92,10 +100,13 @@ protected:
                               [] { Application().CreateForm<TSelfClosingForm>(); }});
     }
     void TearDown() override {
+        FormatSettings() = saved_;
         FirstIdleWork() = nullptr;
         SetProgramStepObserver(nullptr);
         SetShellFormCreators({});
     }
+
+    TFormatSettings saved_;
 
     // A run of the program; the quit message its loop's end leaves queued goes too.
     static int Run() {
@@ -120,7 +131,7 @@ TEST_F(ProgramMainTest, AFirstStartWritesTheDefaultsAndGoesUpAndDownInOrder) {
         u"CreateDataModule",
         u"data module made",
         u"CreateMainForm",
-        u"made: on task bar 0, title \"\", dates yyyy/m/d, times h:nn:ss",
+        u"made: on task bar 0, title \"\", dates yyyy/m/d, times h:nn:ss, numbers ,.",
         u"Application.Run",
         u"idle",
         u"FreeForms",
