@@ -16,6 +16,9 @@
 #   alerts: two desktop alerts stacked at the bottom right of the work area;
 #   wizard: the new-conversion wizard's settings page, then (in <output>-filter.png)
 #           its filter page with the filter list;
+#   options: the options dialog's general page, then (in <output>-performance.png)
+#            its performance page;
+#   about: the about box;
 #   panes: a splitter moved, a context menu open, then (in <output>-drag.png)
 #          an item dragged out of its window onto another.
 set -euo pipefail

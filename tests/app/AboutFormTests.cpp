@@ -1,0 +1,25 @@
+#include <gtest/gtest.h>
+
+#include "ShellUnits.h"
+#include "app/AboutForm.h"
+#include "app/ShellLinks.h"
+#include "platform/ui/stdctrls/Label.h"
+#include "platform/win/shell/RecordingDesktopServices.h"
+
+namespace {
+
+TEST(AboutForm, ShowsTheProgramsVersionAndOpensTheWebAddress) {
+    const TStartedShellUnits units;
+    TRecordingDesktopServices desktop;
+    const auto form = std::make_unique<TFormAbout>(nullptr);
+    EXPECT_EQ(form->Caption(), String(u"About..."));
+    EXPECT_EQ(form->lblVersion->Caption(), u"Ostrel 视频转换器 " + String(OSTREL_PROJECT_VERSION));
+    EXPECT_EQ(form->lblUrl->Caption(), String(kProjectWebAddress));
+    form->Show();
+    form->lblUrl->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    form->lblUrl->Perform(WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    EXPECT_EQ(desktop.Requests,
+              (std::vector<TRecordingDesktopServices::TRequest>{{u"OpenDocument", String(kProjectWebAddress)}}));
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "SettingsFiles.h"
+#include "ShellUnits.h"
+#include "ThreadNice.h"
+#include "app/AppConfiguration.h"
+#include "app/OptionsForm.h"
+#include "controls/XcDirectoryEdit.h"
+#include "controls/XcPageListTreeView.h"
+#include "controls/XcTrackBar.h"
+#include "platform/ui/IdleSteps.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/stdctrls/ComboBox.h"
+#include "platform/ui/stdctrls/StdButtons.h"
+#include "platform/win/controls/ControlConstants.h"
+#include "platform/win/controls/folderdialog/BrowseForFolder.h"
+#include "platform/win/window/Windows.h"
+#include "platform/win/desktop/Desktop.h"
+#include "platform/win/system/SystemMetrics.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A left click in the middle of a control, as the desktop delivers it.
+void ClickControl(TControl* control) {
+    const TPoint p = control->ClientToScreen({control->Width() / 2, control->Height() / 2});
+    DesktopClick({p.X, p.Y});
+}
+
+class OptionsFormTest : public testing::Test {
+protected:
+    OptionsFormTest() {
+        TDesktopMetrics desktop;
+        desktop.Monitors = {TMonitorLayout{{0, 0, 1600, 900}, {0, 0, 1600, 860}, true, u"first"}};
+        SetDesktopMetrics(desktop);
+    }
+
+    static TAVConfiguration& Settings() { return *GlobalConfiguration(); }
+    // The dialog while it is up.
+    static TFormOptions& Dialog() {
+        auto* form = dynamic_cast<TFormOptions*>(Screen().ActiveForm());
+        EXPECT_NE(form, nullptr) << "the options dialog is not up";
+        return *form;
+    }
+    // Runs the dialog with Steps (each after the one before was handled).
+    static bool Run(std::vector<std::function<void()>> steps) {
+        const TIdleSteps idle(std::move(steps));
+        return ShowOptionsDialog();
+    }
+    String MakeFolder(const char* name) const {
+        const fs::path folder = units_.Folders().Folder() / name;
+        fs::create_directories(folder);
+        return String(folder.string());
+    }
+
+    TDesktopMetricsScope desktopScope_;
+    TStartedShellUnits units_;
+};
+
+TEST_F(OptionsFormTest, TheControlsShowTheSettings) {
+    const String output = MakeFolder("输出 a");
+    Settings().PerformanceOptions()->SetThreadCount(8);
+    Settings().PerformanceOptions()->SetThreadPrority(1);
+    Settings().SetOutputFolder(output);
+    Settings().SetShowAlert(false);
+    EXPECT_FALSE(Run({[&] {
+        TFormOptions& form = Dialog();
+        EXPECT_EQ(form.Caption(), String(u"Options"));
+        EXPECT_EQ(form.cbbThreadCnt->Items()->Count(), 33);
+        EXPECT_EQ(form.cbbThreadCnt->Items()->Strings(0), String(u"Automatic(use all CPU(s))"));
+        EXPECT_EQ(form.cbbThreadCnt->Items()->Strings(32), String(u"32"));
+        EXPECT_EQ(form.cbbThreadCnt->ItemIndex(), 8);
+        EXPECT_EQ(form.tbPriority->Position(), 1);
+        EXPECT_EQ(form.tbPriority->Min(), 0);
+        EXPECT_EQ(form.tbPriority->Max(), 5);
+        EXPECT_EQ(form.edtOutputFolder->Text(), output);
+        EXPECT_FALSE(form.chkAlert->Checked());
+        TTreeNode* first = form.tvOptions->Items()->GetFirstNode();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->Text(), String(u"常规"));
+        EXPECT_EQ(first->GetNext()->Text(), String(u"性能"));
+        EXPECT_EQ(form.tvOptions->Selected(), first);
+        EXPECT_EQ(form.plOptions->ActivePage(), form.pgGeneral);
+        form.tvOptions->SetSelected(first->GetNext());
+        EXPECT_EQ(form.plOptions->ActivePage(), form.pgPerformance);
+        ClickControl(form.btnCancel);
+    }}));
+}
+
+// A hand-edited file's values outside their ranges reach the dialog as the defaults.
+TEST_F(OptionsFormTest, ValuesOutsideTheirRangesOpenAsTheDefaults) {
+    const std::string home = units_.Folders().Folder().string();
+    for (const auto& [threadCount, threadPrority] : {std::pair{33, 1000}, std::pair{-2, -1}, std::pair{0, 6}}) {
+        SCOPED_TRACE(std::to_string(threadCount) + "/" + std::to_string(threadPrority));
+        WriteWholeFile(units_.Folders().ConfigFile(), SettingsText(home, threadCount, threadPrority));
+        Settings().LoadConfiguration();
+        EXPECT_FALSE(Run({[] {
+            EXPECT_EQ(Dialog().cbbThreadCnt->ItemIndex(), 0);
+            EXPECT_EQ(Dialog().tbPriority->Position(), 2);
+            ClickControl(Dialog().btnCancel);
+        }}));
+    }
+}
+
+// Keys typed into the focused thread-count list choose its item; Ok stores the index.
+TEST_F(OptionsFormTest, TheChosenThreadCountIsStored) {
+    const struct {
+        const char* name;
+        UINT key;
+        const char16_t* text;
+        int stored;
+    } cases[] = {{"\"8\"", '8', u"8", 8}, {"the first item", VK_HOME, u"", 0}};
+    Settings().PerformanceOptions()->SetThreadCount(3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(Run({[] { Dialog().tvOptions->SetSelected(Dialog().tvOptions->Items()->GetFirstNode()->GetNext()); },
+                         [] { ClickControl(Dialog().cbbThreadCnt); },
+                         [] { DesktopPress(VK_ESCAPE); },
+                         [&] { DesktopPress(c.key, c.text); },
+                         [] { ClickControl(Dialog().btnOk); }}));
+        EXPECT_EQ(Settings().PerformanceOptions()->ThreadCount(), c.stored);
+        EXPECT_NE(ReadWholeFile(units_.Folders().ConfigFile()).find("<ThreadCount>" + std::to_string(c.stored) + "<"),
+                  std::string::npos);
+    }
+}
+
+TEST_F(OptionsFormTest, CancelChangesNoSettingAndWritesNothing) {
+    const fs::path file = units_.Folders().ConfigFile();
+    const std::string bytes = ReadWholeFile(file);
+    const fs::file_time_type written = fs::last_write_time(file);
+    EXPECT_FALSE(Run({[] {
+        TFormOptions& form = Dialog();
+        form.chkAlert->SetChecked(false);
+        form.cbbThreadCnt->SetItemIndex(5);
+        form.tbPriority->SetPosition(0);
+        form.edtOutputFolder->SetText(u"/tmp/elsewhere");
+        ClickControl(form.btnCancel);
+    }}));
+    EXPECT_TRUE(Settings().ShowAlert());
+    EXPECT_EQ(Settings().PerformanceOptions()->ThreadCount(), 0);
+    EXPECT_EQ(Settings().PerformanceOptions()->ThreadPrority(), 2);
+    EXPECT_EQ(Settings().OutputFolder(), String(units_.Folders().Folder().string()) + u"/Conversion");
+    EXPECT_EQ(ReadWholeFile(file), bytes);
+    EXPECT_EQ(fs::last_write_time(file), written);
+    EXPECT_EQ(ThreadNiceValues(), std::set<int>{0});
+}
+
+// The folder dialog opens at the output folder; the folder chosen there becomes the output folder.
+TEST_F(OptionsFormTest, TheFolderChosenInTheDialogBecomesTheOutputFolder) {
+    const String current = MakeFolder("当前");
+    const String chosen = MakeFolder("新的 文件夹");
+    Settings().SetOutputFolder(current);
+    std::vector<String> openedAt;
+    // The dialog waits with the options form as its owner: the owner's idle
+    // message runs its steps.
+    const auto runDialogSteps = [](std::vector<std::function<void(HWND)>> steps) {
+        TFormOptions& form = Dialog();
+        auto next = std::make_shared<size_t>(0);
+        const TWindowProc previous = form.WindowProc();
+        form.SetWindowProc([previous, steps, next](TMessage& m) {
+            if (m.Msg == WM_ENTERIDLE && *next < steps.size()) steps[(*next)++](HWND(m.LParam));
+            previous(m);
+        });
+        form.edtOutputFolder->EditButton()->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+        form.edtOutputFolder->EditButton()->Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+        form.SetWindowProc(previous);
+    };
+    EXPECT_TRUE(Run({[&] {
+                         Dialog().edtOutputFolder->OnAfterDialog = [&](TObject*, String& dir, bool& action) {
+                             if (!action) openedAt.push_back(dir);
+                         };
+                         runDialogSteps({[](HWND d) { SendMessageW(GetDlgItem(d, IDCANCEL), BM_CLICK, 0, 0); }});
+                     },
+                     [&] {
+                         runDialogSteps({[&](HWND d) {
+                             SendMessageW(d, BFFM_SETSELECTIONW, TRUE, LPARAM(chosen.c_str()));
+                             SendMessageW(GetDlgItem(d, IDOK), BM_CLICK, 0, 0);
+                         }});
+                     },
+                     [] { ClickControl(Dialog().btnOk); }}));
+    EXPECT_EQ(openedAt, std::vector<String>{current});
+    EXPECT_EQ(Settings().OutputFolder(), chosen);
+}
+
+// Lowering the priority cannot be undone without privilege: in a child process.
+TEST_F(OptionsFormTest, TheTrackBarAtItsLowEndLowersEveryThreadOnOk) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool confirmed = Run({[] { Dialog().tvOptions->SetSelected(Dialog().tvOptions->Items()->GetFirstNode()->GetNext()); },
+                                        [] { Dialog().tbPriority->SetFocus(); },
+                                        [] { DesktopPress(VK_HOME); },
+                                        [] { ClickControl(Dialog().btnOk); }});
+            const bool saved = ReadWholeFile(units_.Folders().ConfigFile()).find("<ThreadPrority>0<") != std::string::npos;
+            const std::set<int> nice = ThreadNiceValues();
+            std::fprintf(stderr, "confirmed %d, saved %d, nice %d..%d\n", confirmed, saved, *nice.begin(), *nice.rbegin());
+            // Ends at once: the dialog's units and windows are still up.
+            _exit(confirmed && saved && nice == std::set<int>{19} ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+// The options dialog on the real desktop: the general page (output folder,
+// finish alert), then in <output>-performance.png the performance page
+// (priority track bar, thread count). Run by scripts/screenshot.sh under Xvfb.
+
+#include "DemoDesktop.h"
+#include "ShellDemoSetup.h"
+#include "app/AppConfiguration.h"
+#include "app/OptionsForm.h"
+#include "controls/XcPageListTreeView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Timer.h"
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    QString outputPath;
+    if (!InstallDemoDesktop(argc, argv, outputPath)) return 2;
+    StartShellDemoUnits();
+    GlobalConfiguration()->SetOutputFolder(u"/home/user/视频/转换结果");
+    GlobalConfiguration()->PerformanceOptions()->SetThreadCount(4);
+
+    auto* form = new TFormOptions(&Application());
+    form->Preload(*GlobalConfiguration());
+    form->SetLeft(60);
+    form->SetTop(40);
+    form->Show();
+
+    int exitCode = 1;
+    int tick = 0;
+    TTimer grab(nullptr);
+    grab.SetInterval(800);
+    grab.SetOnTimer([&](TObject*) {
+        if (tick++ == 0) {
+            exitCode = SaveScreen(outputPath) ? 0 : 1;
+            form->tvOptions->SetSelected(form->tvOptions->Items()->GetFirstNode()->GetNext());
+            return;
+        }
+        grab.SetEnabled(false);
+        QString performancePath = outputPath;
+        performancePath.replace(QStringLiteral(".png"), QStringLiteral("-performance.png"));
+        if (!SaveScreen(performancePath)) exitCode = 1;
+        Application().Terminate();
+    });
+    Application().Run();
+    FinalizeUnits();
+    UninstallQtDesktop();
+    return exitCode;
+}

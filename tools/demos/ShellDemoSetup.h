@@ -1,0 +1,26 @@
+#pragma once
+// What the shell's demos share: a data folder of their own in the temporary
+// folder (the user's settings stay untouched) and the program's units started
+// there, the shell's settings among them.
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/ProgramMain.h"
+#include "platform/rtl/DataFolder.h"
+#include "platform/rtl/UnitRegistry.h"
+#include "support/utils/SupportUnits.h"
+
+inline void StartShellDemoUnits() {
+    std::string folder = (std::filesystem::temp_directory_path() / "ostrel-demo-XXXXXX").string();
+    if (mkdtemp(folder.data())) {
+        setenv("OSTREL_HOME", folder.c_str(), 1);
+        setenv("HOME", folder.c_str(), 1);
+    }
+    EnterDataFolder();
+    RegisterSupportUnits();
+    RegisterShellUnits();
+    InitializeUnits();
+    SetShellFormatSettings();
+}
