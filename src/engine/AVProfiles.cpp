@@ -367,3 +367,19 @@ const bool avProfilesRegistered = (RegisterUnit(
                                  }),
                              true);
 } // namespace
+
+namespace {
+
+template <size_t N>
+int IndexOfName(const std::array<const char*, N>& names, const std::string& name) {
+    if (name.empty()) return -1;
+    for (size_t i = 0; i < N; ++i)
+        if (name == names[i]) return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
+int CustomVideoEncoderOf(const std::string& codecName) { return IndexOfName(kVideoCodecs, codecName); }
+int CustomAudioEncoderOf(const std::string& codecName) { return IndexOfName(kAudioCodecs, codecName); }
+int CustomFormatOf(const String& muxerName) { return IndexOfName(kMuxers, muxerName.ToUtf8()); }

@@ -4,6 +4,7 @@
 // DVD, DV, DV50), the image profile and the x264 preset are fixed.
 
 #include <memory>
+#include <string>
 
 #include "engine/AVProfile.h"
 #include "engine/ProfileTables.h"
@@ -193,3 +194,10 @@ public:
 private:
     TPreset preset_ = TPreset::medium;
 };
+
+// The custom kinds' list entry that writes FFmpeg's Name (an encoder or a
+// muxer, as ApplyToConverter writes them); -1 when none does. They show what
+// a fixed profile applies in the custom kinds' terms.
+int CustomVideoEncoderOf(const std::string& codecName);
+int CustomAudioEncoderOf(const std::string& codecName);
+int CustomFormatOf(const String& muxerName);
