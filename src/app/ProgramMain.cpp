@@ -49,6 +49,15 @@ void CreateWith(const String& step, const std::function<void()>& creator) {
     }
 }
 
+// A settings file that did not read, once, now that there is a window to show it over.
+void ReportSettingsLoadError() {
+    TAVConfiguration* settings = GlobalConfiguration();
+    if (!settings || !settings->LoadError()) return;
+    const String text = SettingsLoadErrorText(*settings->LoadError());
+    settings->ClearLoadError();
+    ShowError(text);
+}
+
 // The desktop's own services for the run; they reach the buses only when asked.
 struct TDesktopOfTheRun {
     TDbusDesktopServices desktopServices;
@@ -117,11 +126,7 @@ int ProgramMain(int argc, char** argv) {
         Application().SetTitle(String());
         CreateWith(u"CreateDataModule", FormCreators().CreateDataModule);
         CreateWith(u"CreateMainForm", FormCreators().CreateMainForm);
-        if (TAVConfiguration* settings = GlobalConfiguration(); settings && settings->LoadError()) {
-            const String text = SettingsLoadErrorText(*settings->LoadError());
-            settings->ClearLoadError();
-            ShowError(text);
-        }
+        ReportSettingsLoadError();
         ProgramStep(u"Application.Run");
         Application().Run();
         ProgramStep(u"FreeForms");

@@ -38,5 +38,6 @@ void SetShellFormatSettings();
 // "设置文件无法读取，已改用默认设置：", the file's full name, a line break and the error.
 String SettingsLoadErrorText(const String& message);
 
-// Runs the program; the exit code (0).
+// Runs the program; the exit code (0). The support units are registered
+// first (RegisterSupportUnits), as the program's main and the test main do.
 int ProgramMain(int argc, char** argv);
