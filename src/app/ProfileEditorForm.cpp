@@ -1,0 +1,164 @@
+#include "app/ProfileEditorForm.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "app/MessageBoxes.h"
+#include "app/ProfileFrame.h"
+#include "engine/AVProfileList.h"
+#include "engine/AVProfiles.h"
+#include "engine/BuiltinProfiles.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/comctrls/ToolBar.h"
+#include "platform/ui/comctrls/ToolButton.h"
+#include "platform/ui/stdctrls/Edits.h"
+#include "platform/ui/stdctrls/ListBox.h"
+
+namespace {
+
+// The pictures' category is not edited here: its profiles are fixed.
+String ImagesCategory() { return String(ProfileCategoryNames[size_t(TProfileCategory::pcImages)]); }
+
+} // namespace
+
+TFormEditProfile::TFormEditProfile(TComponent* owner, TAVProfileList& profiles, std::function<void()> save)
+    : TForm(owner), profiles_(profiles), save_(std::move(save)) {
+    BeginLoading();
+    SetCaption(u"编辑输出设置");
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetClientWidth(700);
+    SetClientHeight(380);
+    BuildToolBar();
+
+    lstCategory = new TListBox(this);
+    lstCategory->SetBounds(8, 44, 130, 328);
+    lstCategory->SetParent(this);
+    for (int i = 0; i < profiles_.Categories()->Count(); ++i)
+        if (const String name = profiles_.Categories()->Strings(i); name != ImagesCategory())
+            lstCategory->Items()->Add(name);
+    lstCategory->OnClick = [this](TObject*) { CategoryClick(); };
+
+    lstProfile = new TListBox(this);
+    lstProfile->SetBounds(146, 44, 160, 328);
+    lstProfile->SetParent(this);
+    lstProfile->OnClick = [this](TObject*) { ProfileClick(); };
+
+    FrameProfile = new TFrameProfile(this);
+    FrameProfile->SetBounds(314, 44, 380, 330);
+    FrameProfile->SetParent(this);
+    FrameProfile->OnProfileChanged = [this](TObject*) {
+        if (const int item = lstProfile->ItemIndex(); item >= 0)
+            lstProfile->Items()->SetStrings(item, FrameProfile->edtDescript->Text());
+    };
+    SetActiveControl(lstCategory);
+    EndLoading();
+}
+
+TAction* TFormEditProfile::AddAction(const String& caption, std::function<void()> execute) {
+    auto* action = new TAction(this);
+    action->SetActionList(alProfiles);
+    action->SetCaption(caption);
+    action->OnExecute = [execute = std::move(execute)](TObject*) { execute(); };
+    return action;
+}
+
+void TFormEditProfile::BuildToolBar() {
+    alProfiles = new TActionList(this);
+    actNewMusic = AddAction(u"添加音频输出", [this] {
+        auto* profile = new TAVCustomAudioProfile(&profiles_);
+        profile->SetDescription(u"New Audio Profile");
+        AddProfile(profile);
+    });
+    actNewVideo = AddAction(u"添加视频输出", [this] {
+        auto* profile = new TAVCustomVideoProfile(&profiles_);
+        profile->SetDescription(u"New Video Profile");
+        AddProfile(profile);
+    });
+    actDelProfile = AddAction(u"删除", [this] { DeleteProfile(); });
+    actDelProfile->OnUpdate = [this](TObject*) { actDelProfile->SetEnabled(lstProfile->Items()->Count() > 0); };
+    actExit = AddAction(u"保存并退出", [this] {
+        save_();
+        SetModalResult(mrOk);
+    });
+
+    tbProfiles = new TToolBar(this);
+    tbProfiles->SetShowCaptions(true);
+    tbProfiles->SetParent(this);
+    // Buttons join the bar's right end: added in their order.
+    for (TAction* action : {actNewMusic, actNewVideo, actDelProfile, static_cast<TAction*>(nullptr), actExit}) {
+        auto* button = new TToolButton(this);
+        if (action) button->SetAction(action);
+        else button->SetStyle(TToolButtonStyle::tbsSeparator);
+        button->SetParent(tbProfiles);
+    }
+}
+
+String TFormEditProfile::SelectedCategory() {
+    const int item = lstCategory->ItemIndex();
+    return item >= 0 ? lstCategory->Items()->Strings(item) : String();
+}
+
+void TFormEditProfile::CategoryClick() {
+    const String category = SelectedCategory();
+    lstProfile->Items()->BeginUpdate();
+    lstProfile->Items()->Clear();
+    for (int i = 0; i < profiles_.Count(); ++i)
+        if (TAVProfile* profile = profiles_.Items(i); SameText(profile->Category(), category))
+            lstProfile->Items()->AddObject(profile->Description(), profile);
+    lstProfile->Items()->EndUpdate();
+    if (lstProfile->Items()->Count() > 0 && CurrentProfile()) Show(0);
+    else FrameProfile->SetProfile(nullptr);
+}
+
+void TFormEditProfile::ProfileClick() {
+    if (const int item = lstProfile->ItemIndex(); item >= 0) Show(item);
+}
+
+void TFormEditProfile::Show(int item) {
+    lstProfile->SetItemIndex(item);
+    current_ = static_cast<TAVProfile*>(lstProfile->Items()->Objects(item));
+    FrameProfile->SetProfile(current_);
+}
+
+void TFormEditProfile::AddProfile(TAVProfile* profile) {
+    profile->SetProfileList(&profiles_);
+    profile->SetCategory(Trim(SelectedCategory()));
+    Show(lstProfile->Items()->AddObject(profile->Description(), profile));
+}
+
+void TFormEditProfile::DeleteProfile() {
+    const int item = lstProfile->ItemIndex();
+    if (item < 0 || !AskWarning(u"Are you sure to delete the profile?")) return;
+    auto* profile = static_cast<TAVProfile*>(lstProfile->Items()->Objects(item));
+    lstProfile->Items()->Delete(item);
+    if (FrameProfile->Profile() == profile) FrameProfile->SetProfile(nullptr);
+    if (current_ == profile) current_ = nullptr;
+    delete profile;
+    if (lstProfile->Items()->Count() > 0) Show(std::max(0, item - 1));
+}
+
+void TFormEditProfile::OpenAt(TAVProfile* profile) {
+    if (!profile) return;
+    current_ = profile;
+    for (int i = 0; i < lstCategory->Items()->Count(); ++i)
+        if (SameText(lstCategory->Items()->Strings(i), profile->Category())) {
+            lstCategory->SetItemIndex(i);
+            CategoryClick();
+            break;
+        }
+    for (int i = 0; i < lstProfile->Items()->Count(); ++i)
+        if (lstProfile->Items()->Objects(i) == profile) Show(i);
+}
+
+TAVProfile* TFormEditProfile::CurrentProfile() const {
+    return current_ && profiles_.IndexOf(current_) >= 0 ? current_ : nullptr;
+}
+
+TAVProfile* EditProfiles(TAVProfileList& profiles, const std::function<void()>& save, TAVProfile* profile) {
+    const auto form = std::make_unique<TFormEditProfile>(nullptr, profiles, save);
+    form->OpenAt(profile);
+    form->ShowModal();
+    return form->CurrentProfile();
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The profile editor: profiles by category, new audio and video profiles of
+// the user's own, deleting, and the parameters of the selected one in the
+// frame, which changes the shared profile objects at once. "保存并退出"
+// saves the custom profiles and closes.
+
+#include <functional>
+
+#include "platform/ui/Forms.h"
+
+class TAction;
+class TActionList;
+class TAVProfile;
+class TAVProfileList;
+class TFrameProfile;
+class TListBox;
+class TToolBar;
+
+class TFormEditProfile : public TForm {
+public:
+    // Save writes the list's custom profiles.
+    TFormEditProfile(TComponent* owner, TAVProfileList& profiles, std::function<void()> save);
+
+    // Selects Profile's category, lists it and shows Profile as the current one.
+    void OpenAt(TAVProfile* profile);
+    // The profile the editor returns: the last one shown, while it is in the list.
+    TAVProfile* CurrentProfile() const;
+
+    TToolBar* tbProfiles;
+    TActionList* alProfiles;
+    TAction* actNewMusic;
+    TAction* actNewVideo;
+    TAction* actDelProfile;
+    TAction* actExit;
+    TListBox* lstCategory;
+    TListBox* lstProfile;
+    TFrameProfile* FrameProfile;
+
+private:
+    void BuildToolBar();
+    TAction* AddAction(const String& caption, std::function<void()> execute);
+    void CategoryClick();
+    void ProfileClick();
+    void Show(int item);
+    void AddProfile(TAVProfile* profile);
+    void DeleteProfile();
+    String SelectedCategory();
+
+    TAVProfileList& profiles_;
+    std::function<void()> save_;
+    TAVProfile* current_ = nullptr;
+};
+
+// Runs the editor over Profiles opened at Profile; returns the editor's
+// current profile when it is alive in the list, otherwise null.
+TAVProfile* EditProfiles(TAVProfileList& profiles, const std::function<void()>& save, TAVProfile* profile);

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "app/RecordingMessageBoxes.h"
+#include "TestMedia.h"
+#include "app/ProfileEditorForm.h"
+#include "app/ProfileFrame.h"
+#include "engine/AVProfileList.h"
+#include "engine/AVProfiles.h"
+#include "engine/BuiltinProfiles.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/IdleSteps.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/StartedUiUnits.h"
+#include "platform/ui/stdctrls/ComboBox.h"
+#include "platform/ui/stdctrls/Edits.h"
+#include "platform/ui/stdctrls/ListBox.h"
+#include "platform/win/desktop/Desktop.h"
+#include "platform/win/message/Messages.h"
+
+namespace {
+
+class ProfileEditor : public testing::Test {
+protected:
+    ProfileEditor() : iniFile_(TestFolder() + u"Profiles.ini") { AddBuiltinProfiles(profiles_); }
+
+    static TFormEditProfile& Editor() {
+        auto* form = dynamic_cast<TFormEditProfile*>(Screen().ActiveForm());
+        if (!form) throw std::runtime_error("the editor is not up");
+        return *form;
+    }
+    // Runs the editor opened at Profile with Steps; what it returns.
+    TAVProfile* Run(TAVProfile* profile, std::vector<std::function<void()>> steps) {
+        const TIdleSteps idle(std::move(steps));
+        return EditProfiles(profiles_, [this] {
+            TMemIniFile ini(iniFile_);
+            profiles_.SaveCustomProfiles(ini);
+            ini.UpdateFile();
+        }, profile);
+    }
+    TAVProfile* FirstOf(TProfileCategory category, bool custom) {
+        for (int i = 0; i < profiles_.Count(); ++i) {
+            TAVProfile* profile = profiles_.Items(i);
+            if (profile->Category() == String(ProfileCategoryNames[size_t(category)]) &&
+                (dynamic_cast<TAVCustomAudioProfile*>(profile) != nullptr) == custom)
+                return profile;
+        }
+        return nullptr;
+    }
+    static void Choose(TComboBox* combo, const String& text) {
+        combo->SetItemIndex(ComboItemOf(*combo, text));
+        if (combo->OnChange) combo->OnChange(combo);
+    }
+    static std::vector<String> Items(TListBox* list) {
+        std::vector<String> items;
+        for (int i = 0; i < list->Items()->Count(); ++i) items.push_back(list->Items()->Strings(i));
+        return items;
+    }
+
+    TStartedUiUnits units_;
+    TAVProfileList profiles_{nullptr};
+    TRecordingMessageBoxes boxes_;
+    TMessageBoxServiceScope boxScope_{boxes_};
+    String iniFile_;
+};
+
+TEST_F(ProfileEditor, ListsEveryCategoryButThePicturesAndOpensAtTheProfile) {
+    TAVProfile* mp4 = FirstOf(TProfileCategory::pcCommonVideo, true);
+    ASSERT_NE(mp4, nullptr);
+    EXPECT_EQ(Run(mp4, {[&] {
+                  TFormEditProfile& editor = Editor();
+                  EXPECT_EQ(editor.Caption(), u"编辑输出设置");
+                  std::vector<String> expected;
+                  for (const char* name : ProfileCategoryNames)
+                      if (String(name) != String(ProfileCategoryNames[size_t(TProfileCategory::pcImages)]))
+                          expected.push_back(String(name));
+                  EXPECT_EQ(Items(editor.lstCategory), expected);
+                  EXPECT_EQ(editor.lstCategory->ItemIndex(), 0);
+                  EXPECT_EQ(editor.FrameProfile->Profile(), mp4);
+                  EXPECT_EQ(editor.lstProfile->Items()->Objects(editor.lstProfile->ItemIndex()), mp4);
+                  EXPECT_EQ(editor.FrameProfile->edtDescript->Text(), mp4->Description());
+                  editor.Close();
+              }}),
+              mp4);
+}
+
+TEST_F(ProfileEditor, ANewVideoProfileIsListedAtOnceAndSavedOnExit) {
+    TAVProfile* mp4 = FirstOf(TProfileCategory::pcCommonVideo, true);
+    TAVProfile* added = nullptr;
+    const int before = profiles_.Count();
+    EXPECT_EQ(Run(mp4, {[&] { Editor().actNewVideo->Execute(); },
+                        [&] {
+                            TFormEditProfile& editor = Editor();
+                            added = editor.FrameProfile->Profile();
+                            ASSERT_NE(added, nullptr);
+                            EXPECT_NE(dynamic_cast<TAVCustomVideoProfile*>(added), nullptr);
+                            EXPECT_EQ(added->Description(), u"New Video Profile");
+                            EXPECT_EQ(added->Category(), mp4->Category());
+                            EXPECT_EQ(editor.lstProfile->Items()->Strings(editor.lstProfile->ItemIndex()),
+                                      u"New Video Profile");
+                            Choose(editor.FrameProfile->cbbFrameSize, u"vga(640x480)");
+                            editor.FrameProfile->edtDescript->SetFocus();
+                            editor.FrameProfile->edtDescript->SelectAll();
+                            DesktopPress('M', u"我");
+                        },
+                        [&] {
+                            TFormEditProfile& editor = Editor();
+                            EXPECT_EQ(editor.lstProfile->Items()->Strings(editor.lstProfile->ItemIndex()), u"我")
+                                << "renamed while typing";
+                            editor.actExit->Execute();
+                        }}),
+              added);
+    ASSERT_EQ(profiles_.Count(), before + 1);
+    auto* video = dynamic_cast<TAVCustomVideoProfile*>(added);
+    EXPECT_EQ(video->FrameWidth(), 640);
+    EXPECT_EQ(video->FrameHeight(), 480);
+    EXPECT_EQ(video->Description(), u"我");
+    TMemIniFile saved(iniFile_);
+    const int count = saved.ReadInteger(kProfileSection, u"ProfileCount", -1);
+    int customs = 0;
+    for (int i = 0; i < profiles_.Count(); ++i) customs += dynamic_cast<TAVCustomAudioProfile*>(profiles_.Items(i)) != nullptr;
+    EXPECT_EQ(count, customs);
+    EXPECT_EQ(saved.ReadString(kProfileSection, ProfileKey("Description", count - 1), u""), u"我");
+}
+
+TEST_F(ProfileEditor, ABitRateOutsideTheListShowsNoSelectionAndStaysUnlessPicked) {
+    auto* mp4 = dynamic_cast<TAVCustomVideoProfile*>(FirstOf(TProfileCategory::pcCommonVideo, true));
+    mp4->SetVideoBitrate(777);
+    mp4->SetAudioBitrate(100);
+    Run(mp4, {[&] {
+        TFrameProfile& frame = *Editor().FrameProfile;
+        EXPECT_EQ(frame.cbbVideoBitrate->ItemIndex(), -1);
+        EXPECT_EQ(frame.cbbAudioBitrate->ItemIndex(), -1);
+        Choose(frame.cbbFrameRate, u"25");
+        EXPECT_EQ(mp4->VideoBitrate(), 777) << "another change leaves it";
+        EXPECT_EQ(mp4->AudioBitrate(), 100);
+        Choose(frame.cbbVideoBitrate, u"1200");
+        Choose(frame.cbbAudioBitrate, u"12.2");
+        Editor().Close();
+    }});
+    EXPECT_EQ(mp4->VideoBitrate(), 1200);
+    EXPECT_DOUBLE_EQ(mp4->AudioBitrate(), 12.2);
+    EXPECT_EQ(mp4->FrameRate(), TCustomFrameRate::r25);
+}
+
+TEST_F(ProfileEditor, DeleteAsksFreesOnYesAndNeverReturnsAFreedProfile) {
+    TAVProfile* mp4 = FirstOf(TProfileCategory::pcCommonVideo, true);
+    const int before = profiles_.Count();
+    boxes_.Answer = IDNO;
+    EXPECT_EQ(Run(mp4, {[&] { Editor().actDelProfile->Execute(); }, [&] { Editor().Close(); }}), mp4);
+    ASSERT_EQ(boxes_.Boxes.size(), 1u);
+    EXPECT_EQ(boxes_.Boxes[0].Text, u"Are you sure to delete the profile?");
+    EXPECT_EQ(profiles_.Count(), before);
+
+    boxes_.Answer = IDYES;
+    TFormEditProfile* shown = nullptr;
+    int selectedBefore = -1;
+    TAVProfile* returned = Run(mp4, {[&] {
+                                         shown = &Editor();
+                                         const int item = shown->lstProfile->ItemIndex();
+                                         selectedBefore = item;
+                                         shown->actDelProfile->Execute();
+                                     },
+                                     [&] {
+                                         const int expected = std::max(0, selectedBefore - 1);
+                                         EXPECT_EQ(shown->lstProfile->ItemIndex(), expected);
+                                         Editor().Close();
+                                     }});
+    EXPECT_EQ(profiles_.Count(), before - 1);
+    EXPECT_EQ(profiles_.IndexOf(returned) >= 0 || returned == nullptr, true);
+    EXPECT_NE(returned, mp4) << "freed";
+}
+
+TEST_F(ProfileEditor, AFixedDiscProfileShowsWhatItAppliesInDisabledControls) {
+    TAVProfile* dvd = nullptr;
+    for (int i = 0; i < profiles_.Count(); ++i)
+        if (dynamic_cast<TAVDvdProfile*>(profiles_.Items(i))) dvd = profiles_.Items(i);
+    ASSERT_NE(dvd, nullptr);
+    const String description = dvd->Description();
+    Run(dvd, {[&] {
+        TFrameProfile& frame = *Editor().FrameProfile;
+        EXPECT_EQ(frame.Profile(), dvd);
+        EXPECT_EQ(frame.cbbVideoEncoder->Text(), u"MPEG2VIDEO");
+        EXPECT_EQ(frame.cbbAudioEncoder->Text(), u"AC3");
+        EXPECT_EQ(frame.cbbFormat->Text(), u"DVD");
+        EXPECT_EQ(frame.cbbSampleRate->Text(), u"48000");
+        EXPECT_EQ(frame.cbbAudioBitrate->Text(), u"448");
+        EXPECT_EQ(frame.cbbVideoBitrate->Text(), u"6000");
+        for (TWinControl* control : std::initializer_list<TWinControl*>{
+                 frame.cbbVideoEncoder, frame.cbbFrameSize, frame.cbbSampleRate, frame.edtDescript, frame.cbbFormat})
+            EXPECT_FALSE(control->Enabled());
+        Choose(frame.cbbFrameSize, u"vga(640x480)");
+        frame.edtDescript->SetText(u"changed");
+        Editor().Close();
+    }});
+    EXPECT_EQ(dvd->Description(), description) << "nothing writes into a fixed profile";
+}
+
+} // namespace
