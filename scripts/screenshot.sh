@@ -19,6 +19,9 @@
 #   options: the options dialog's general page, then (in <output>-performance.png)
 #            its performance page;
 #   about: the about box;
+#   filters: the video effects' dialogs: the logo's, then (in <output>-text.png,
+#            <output>-subtitle.png and <output>-standard.png) the others;
+#   profiles: the profile editor at a custom video profile;
 #   panes: a splitter moved, a context menu open, then (in <output>-drag.png)
 #          an item dragged out of its window onto another.
 set -euo pipefail

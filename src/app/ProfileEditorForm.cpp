@@ -28,7 +28,7 @@ TFormEditProfile::TFormEditProfile(TComponent* owner, TAVProfileList& profiles, 
     SetCaption(u"编辑输出设置");
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
-    SetClientWidth(700);
+    SetClientWidth(780);
     SetClientHeight(380);
     BuildToolBar();
 
@@ -41,12 +41,12 @@ TFormEditProfile::TFormEditProfile(TComponent* owner, TAVProfileList& profiles, 
     lstCategory->OnClick = [this](TObject*) { CategoryClick(); };
 
     lstProfile = new TListBox(this);
-    lstProfile->SetBounds(146, 44, 160, 328);
+    lstProfile->SetBounds(146, 44, 240, 328);
     lstProfile->SetParent(this);
     lstProfile->OnClick = [this](TObject*) { ProfileClick(); };
 
     FrameProfile = new TFrameProfile(this);
-    FrameProfile->SetBounds(314, 44, 380, 330);
+    FrameProfile->SetBounds(394, 44, 380, 330);
     FrameProfile->SetParent(this);
     FrameProfile->OnProfileChanged = [this](TObject*) {
         if (const int item = lstProfile->ItemIndex(); item >= 0)
@@ -85,6 +85,9 @@ void TFormEditProfile::BuildToolBar() {
 
     tbProfiles = new TToolBar(this);
     tbProfiles->SetShowCaptions(true);
+    tbProfiles->SetFlat(true);
+    tbProfiles->SetButtonWidth(96);
+    tbProfiles->SetButtonHeight(28);
     tbProfiles->SetParent(this);
     // Buttons join the bar's right end: added in their order.
     for (TAction* action : {actNewMusic, actNewVideo, actDelProfile, static_cast<TAction*>(nullptr), actExit}) {
@@ -108,15 +111,15 @@ void TFormEditProfile::CategoryClick() {
         if (TAVProfile* profile = profiles_.Items(i); SameText(profile->Category(), category))
             lstProfile->Items()->AddObject(profile->Description(), profile);
     lstProfile->Items()->EndUpdate();
-    if (lstProfile->Items()->Count() > 0 && CurrentProfile()) Show(0);
+    if (lstProfile->Items()->Count() > 0 && CurrentProfile()) ShowItem(0);
     else FrameProfile->SetProfile(nullptr);
 }
 
 void TFormEditProfile::ProfileClick() {
-    if (const int item = lstProfile->ItemIndex(); item >= 0) Show(item);
+    if (const int item = lstProfile->ItemIndex(); item >= 0) ShowItem(item);
 }
 
-void TFormEditProfile::Show(int item) {
+void TFormEditProfile::ShowItem(int item) {
     lstProfile->SetItemIndex(item);
     current_ = static_cast<TAVProfile*>(lstProfile->Items()->Objects(item));
     FrameProfile->SetProfile(current_);
@@ -125,7 +128,7 @@ void TFormEditProfile::Show(int item) {
 void TFormEditProfile::AddProfile(TAVProfile* profile) {
     profile->SetProfileList(&profiles_);
     profile->SetCategory(Trim(SelectedCategory()));
-    Show(lstProfile->Items()->AddObject(profile->Description(), profile));
+    ShowItem(lstProfile->Items()->AddObject(profile->Description(), profile));
 }
 
 void TFormEditProfile::DeleteProfile() {
@@ -136,7 +139,7 @@ void TFormEditProfile::DeleteProfile() {
     if (FrameProfile->Profile() == profile) FrameProfile->SetProfile(nullptr);
     if (current_ == profile) current_ = nullptr;
     delete profile;
-    if (lstProfile->Items()->Count() > 0) Show(std::max(0, item - 1));
+    if (lstProfile->Items()->Count() > 0) ShowItem(std::max(0, item - 1));
 }
 
 void TFormEditProfile::OpenAt(TAVProfile* profile) {
@@ -149,7 +152,7 @@ void TFormEditProfile::OpenAt(TAVProfile* profile) {
             break;
         }
     for (int i = 0; i < lstProfile->Items()->Count(); ++i)
-        if (lstProfile->Items()->Objects(i) == profile) Show(i);
+        if (lstProfile->Items()->Objects(i) == profile) ShowItem(i);
 }
 
 TAVProfile* TFormEditProfile::CurrentProfile() const {

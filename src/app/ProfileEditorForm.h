@@ -41,7 +41,7 @@ private:
     TAction* AddAction(const String& caption, std::function<void()> execute);
     void CategoryClick();
     void ProfileClick();
-    void Show(int item);
+    void ShowItem(int item);
     void AddProfile(TAVProfile* profile);
     void DeleteProfile();
     String SelectedCategory();

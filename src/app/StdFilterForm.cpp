@@ -42,7 +42,7 @@ TFormStdFilter::TFormStdFilter(TComponent* owner) : TFilterDialog(owner, u"å¸¸è§
 }
 
 TCheckBox* TFormStdFilter::AddCheckBox(const String& caption, int left, int top) {
-    auto* box = Place<TCheckBox>(this, left, top, 120, 20);
+    auto* box = Place<TCheckBox>(this, left, top, 84, 20);
     box->SetCaption(caption);
     return box;
 }
