@@ -34,6 +34,7 @@ std::unique_ptr<TFFSample> TBCPushPin::TakeSample() {
     std::unique_ptr<TFFSample> sample = std::move(samples_.front());
     samples_.pop_front();
     --sampleCount_;
+    pushSource_->WakeDecodeThread();
     return sample;
 }
 

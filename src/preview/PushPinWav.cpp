@@ -47,6 +47,7 @@ void TBCPushPinWav::ClearSamples() {
     TLock lock(pinLock_);
     TBCPushPin::ClearSamples();
     ring_.Clear();
+    soundTaken_ = false;
 }
 
 void TBCPushPinWav::FillRing(int wanted) {
@@ -56,6 +57,7 @@ void TBCPushPinWav::FillRing(int wanted) {
         if (ring_.DataSize(true) == 0) chunkStart_ = block->Start();
         ring_.Write(block->Data(), block->Size());
         chunkStop_ = block->Stop();
+        soundTaken_ = true;
     }
 }
 
@@ -66,6 +68,7 @@ HRESULT TBCPushPinWav::FillBuffer(IMediaSample* sample) {
     std::unique_ptr<TFFSample> silence;
     if (samples_.empty() && ring_.DataSize(true) == 0) {
         if (pushSource_->EndOfFile()) return kFillEnded;
+        if (!soundTaken_) return kFillNothingReady;
         const double length = BytesToSeconds(kSilenceBytes);
         const double start = pushSource_->AdvanceAudioClock(length);
         silence = CopyToSample(nullptr, kSilenceBytes, start, start + length);

@@ -2,7 +2,9 @@
 // The audio pin of the preview's source: 16-bit PCM in buffers of 16 KiB.
 // Decoded blocks of any size pass through a byte ring, so each delivered
 // buffer is full and its times continue those of the one before; when the
-// queue runs dry before the end, silence keeps the renderer fed.
+// queue runs dry before the end, after decoded sound has come, silence keeps
+// the renderer fed (before it, the pin waits: the sound to come starts at
+// the time silence would take).
 
 #include "engine/CircularBuffer.h"
 #include "preview/PushPin.h"
@@ -39,4 +41,6 @@ private:
     double chunkStart_ = 0;
     double chunkStop_ = 0;
     REFERENCE_TIME mediaTime_ = 0;
+    // Decoded sound has been taken since the queue was last cleared.
+    bool soundTaken_ = false;
 };
