@@ -4,6 +4,7 @@
 
 #include "platform/media/MediaFormats.h"
 #include "preview/PushSource.h"
+#include "preview/PushPinBitmap.h"
 #include "preview/SaturatingTime.h"
 
 namespace {
@@ -50,6 +51,12 @@ void TBCPushPinWav::ClearSamples() {
     soundTaken_ = false;
 }
 
+bool TBCPushPinWav::SoundHasAGap() {
+    if (!soundTaken_) return false;
+    const TBCPushPinBitmap* pictures = pushSource_->ActiveVideoPin();
+    return !pushSource_->VideoInUse() || !pictures || pictures->SampleCount() > 0;
+}
+
 void TBCPushPinWav::FillRing(int wanted) {
     while (ring_.DataSize(true) < wanted && !samples_.empty()) {
         const std::unique_ptr<TFFSample> block = TakeSample();
@@ -68,7 +75,7 @@ HRESULT TBCPushPinWav::FillBuffer(IMediaSample* sample) {
     std::unique_ptr<TFFSample> silence;
     if (samples_.empty() && ring_.DataSize(true) == 0) {
         if (pushSource_->EndOfFile()) return kFillEnded;
-        if (!soundTaken_) return kFillNothingReady;
+        if (!SoundHasAGap()) return kFillNothingReady;
         const double length = BytesToSeconds(kSilenceBytes);
         const double start = pushSource_->AdvanceAudioClock(length);
         silence = CopyToSample(nullptr, kSilenceBytes, start, start + length);

@@ -1,10 +1,10 @@
 #pragma once
 // The audio pin of the preview's source: 16-bit PCM in buffers of 16 KiB.
 // Decoded blocks of any size pass through a byte ring, so each delivered
-// buffer is full and its times continue those of the one before; when the
-// queue runs dry before the end, after decoded sound has come, silence keeps
-// the renderer fed (before it, the pin waits: the sound to come starts at
-// the time silence would take).
+// buffer is full and its times continue those of the one before. When the
+// queue runs dry before the end while the sound has a gap, silence keeps the
+// renderer fed; otherwise the pin waits for the decode thread, whose sound
+// starts where silence would.
 
 #include "engine/CircularBuffer.h"
 #include "preview/PushPin.h"
@@ -31,6 +31,10 @@ public:
 
 private:
     double BytesToSeconds(int bytes) const;
+    // Under the pin lock, the queue empty: whether the sound has a gap rather
+    // than the decode thread lagging. Not before the first sound; with video,
+    // only while pictures are queued ahead of it.
+    bool SoundHasAGap();
     // Fills the ring with queued blocks until it holds Wanted bytes; fewer
     // when the queue runs out.
     void FillRing(int wanted);
