@@ -83,7 +83,8 @@ TEST_F(PreviewPlaybackTest, AnErrorOfTheDecodeThreadIsReportedOnceOnTheMainThrea
     graph_->RemoveFilter(source_.get());
     before = std::chrono::steady_clock::now();
     source_.Reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(100));
+    // Closing the decoders joins their threads: slower than a seek under the sanitizers.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
     SetAVErrorHandler(nullptr);
 }
 

@@ -92,11 +92,11 @@ TEST_F(PreviewPlaybackTest, ANewChainWhileRunningMirrorsTheLaterPictures) {
     Build(PreviewMediaPath(TPreviewMedia::AviWithSound));
     graph_->Run();
     Advance(1000);
-    const size_t before = video_->Records().size();
     // The reconnection waits for the picture the renderer holds until its time.
     auto rebuilt = std::async(std::launch::async, [&] { source_->SetVideoFilters(u"hflip"); });
     while (rebuilt.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) clock_.Advance(10);
     rebuilt.get();
+    const size_t before = video_->Records().size();
     ASSERT_TRUE(PlayToCompletion());
     const auto records = video_->Records();
     ASSERT_GT(records.size(), before + 50);
@@ -109,8 +109,8 @@ TEST_F(PreviewPlaybackTest, ANewChainWhileRunningMirrorsTheLaterPictures) {
         const int index = DeliveredPictureIndex(TAVShowMode::smYv12, flipped);
         if (index >= 0) mirrored.push_back(index);
     }
-    // A picture or two may have gone through the old graph.
-    EXPECT_GE(mirrored.size() + 2, records.size() - before);
+    // The picture the streaming thread held may have gone through the old graph.
+    EXPECT_GE(mirrored.size() + 1, records.size() - before);
     ASSERT_FALSE(mirrored.empty());
     EXPECT_EQ(mirrored.back(), 124);
     EXPECT_TRUE(std::is_sorted(mirrored.begin(), mirrored.end()));

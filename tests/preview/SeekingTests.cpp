@@ -92,10 +92,17 @@ TEST_F(PreviewPlaybackTest, ASeekWhileTheQueuesAreFullReturnsAtOnce) {
     Build(PreviewMediaPath(TPreviewMedia::AviWithSound));
     graph_->Pause();
     ASSERT_TRUE(WaitUntilCued());
-    ASSERT_TRUE(WaitUntil([&] { return source_->ActiveVideoPin()->SampleCount() >= 29; }));
-    const auto before = std::chrono::steady_clock::now();
-    ASSERT_EQ(Seek(3.0), S_OK);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(20));
+    // The median of a few, so one stall of a loaded machine does not count.
+    std::vector<std::chrono::steady_clock::duration> took;
+    for (const double at : {3.0, 1.0, 2.0, 0.5, 1.5}) {
+        ASSERT_TRUE(WaitUntil([&] { return source_->ActiveVideoPin()->SampleCount() >= 29; }));
+        const auto before = std::chrono::steady_clock::now();
+        ASSERT_EQ(Seek(at), S_OK);
+        took.push_back(std::chrono::steady_clock::now() - before);
+        ASSERT_TRUE(WaitUntilCued());
+    }
+    std::sort(took.begin(), took.end());
+    EXPECT_LT(took[took.size() / 2], std::chrono::milliseconds(20));
 }
 
 TEST_F(PreviewPlaybackTest, ASeekAfterTheEndDecodesAgain) {
