@@ -13,6 +13,7 @@ TFFPushSource::TFFPushSource() : TImplements(u"FFMPEG Push Source", nullptr, CLS
     videoPinYV12_ = new TBCPushPinBitmap(this, TAVShowMode::smYv12);
     videoPinRGB32_ = new TBCPushPinBitmap(this, TAVShowMode::smRgb32);
     audioPin_ = new TBCPushPinWav(this);
+    activeVideoPin_ = videoPinYV12_;
 }
 
 TFFPushSource::~TFFPushSource() {
