@@ -171,7 +171,11 @@ private:
     void DecodeAudioPacket(const AVPacket* packet);
     // False once the pass has ended on this chunk.
     bool FilterSound(AVFrame* frame);
+    // Subtitles are kept as packets: a seek may land after the packet of the
+    // subtitle showing at its target, which is then decoded again.
     void DecodeSubtitlePacket(AVPacket* packet);
+    void QueueSubtitle(AVPacket* packet, double time);
+    void RequeueSubtitleAt(double time);
     // Gives the decoders' delayed pictures and sound to the pass that ends,
     // resets them and moves on to the next pass or to the end.
     void DrainAndEndPass();
@@ -240,6 +244,12 @@ private:
     std::atomic<bool> decoding_{false};
     std::atomic<int> loopIndex_{0};
     TFramePtr frame_, filtered_;
+    struct TKeptSubtitle {
+        TPacketPtr packet;
+        // Seconds inside the pass.
+        double time;
+    };
+    std::vector<TKeptSubtitle> subtitlePackets_;
     double videoClock_ = 0;
     mutable std::mutex clockMutex_;
     double audioClock_ = 0;

@@ -3,6 +3,7 @@
 // filter graphs and queues them, timed on the stream's time line (the loop
 // offset of the pass plus the time inside the pass), on the pins.
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/AVUtils.h"
@@ -212,6 +213,16 @@ bool TFFPushSource::FilterSound(AVFrame* frame) {
 
 void TFFPushSource::DecodeSubtitlePacket(AVPacket* packet) {
     const double time = packet->pts == AV_NOPTS_VALUE ? 0 : PassTime(packet->pts, subtitleStream_->time_base);
+    const bool known = std::any_of(subtitlePackets_.begin(), subtitlePackets_.end(),
+                                   [&](const TKeptSubtitle& kept) { return kept.time == time; });
+    if (!known) {
+        TPacketPtr copy = NewPacket();
+        if (copy && avlib::av_packet_ref(copy.get(), packet) >= 0) subtitlePackets_.push_back({std::move(copy), time});
+    }
+    QueueSubtitle(packet, time);
+}
+
+void TFFPushSource::QueueSubtitle(AVPacket* packet, double time) {
     AVSubtitle subtitle{};
     int got = 0;
     if (avlib::avcodec_decode_subtitle2(subtitleCodec_.get(), &subtitle, &got, packet) < 0 || !got) return;
@@ -221,6 +232,14 @@ void TFFPushSource::DecodeSubtitlePacket(AVPacket* packet) {
     }
     if (showMode_ == TAVShowMode::smYv12) PaletteToYuv(subtitle);
     activeVideoPin_->AppendSubtitle(std::make_unique<TFFSubtitle>(subtitle, time + LoopOffsetSeconds()));
+}
+
+void TFFPushSource::RequeueSubtitleAt(double time) {
+    if (!subtitleCodec_) return;
+    TKeptSubtitle* latest = nullptr;
+    for (TKeptSubtitle& kept : subtitlePackets_)
+        if (kept.time <= time && (!latest || kept.time > latest->time)) latest = &kept;
+    if (latest) QueueSubtitle(latest->packet.get(), latest->time);
 }
 
 void TFFPushSource::DrainAndEndPass() {

@@ -46,4 +46,18 @@ TEST_F(PreviewPlaybackTest, SubtitlesShowBetweenTheirTimesOnly) {
     }
 }
 
+TEST_F(PreviewPlaybackTest, ASeekIntoASubtitleShowsItOnTheFirstPicture) {
+    Build(PreviewMediaPath(TPreviewMedia::Subtitled));
+    graph_->Pause();
+    ASSERT_TRUE(WaitUntilCued());
+    // Read ahead by now, the subtitle's packet lies before the key frame the seek lands on.
+    const TTestSubtitle& subtitle = PreviewSubtitles().front();
+    ASSERT_TRUE(WaitUntil([&] { return source_->ActiveVideoPin()->SampleCount() >= 29; }));
+    const size_t pictures = video_->Records().size();
+    ASSERT_EQ(Seek(0.7), S_OK);
+    ASSERT_TRUE(WaitUntilCued());
+    ASSERT_TRUE(WaitUntil([&] { return video_->Records().size() > pictures; }));
+    EXPECT_TRUE(Burned(TAVShowMode::smYv12, video_->Records()[pictures].bytes, subtitle));
+}
+
 } // namespace
