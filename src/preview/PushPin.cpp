@@ -38,6 +38,12 @@ std::unique_ptr<TFFSample> TBCPushPin::TakeSample() {
     return sample;
 }
 
+std::optional<double> TBCPushPin::FirstStart() {
+    TLock lock(pinLock_);
+    if (samples_.empty()) return std::nullopt;
+    return samples_.front()->Start();
+}
+
 void TBCPushPin::AppendSubtitle(std::unique_ptr<TFFSubtitle> subtitle) {
     TLock lock(pinLock_);
     subtitles_.push_back(std::move(subtitle));

@@ -53,8 +53,11 @@ void TBCPushPinWav::ClearSamples() {
 
 bool TBCPushPinWav::SoundHasAGap() {
     if (!soundTaken_) return false;
-    const TBCPushPinBitmap* pictures = pushSource_->ActiveVideoPin();
-    return !pushSource_->VideoInUse() || !pictures || pictures->SampleCount() > 0;
+    TBCPushPinBitmap* pictures = pushSource_->ActiveVideoPin();
+    if (!pushSource_->VideoInUse() || !pictures) return true;
+    // The pictures to show have passed the sound: the decode thread has read beyond it.
+    const std::optional<double> next = pictures->FirstStart();
+    return next && *next > pushSource_->AudioClock() + pushSource_->LoopOffsetSeconds();
 }
 
 void TBCPushPinWav::FillRing(int wanted) {

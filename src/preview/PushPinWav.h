@@ -33,7 +33,7 @@ private:
     double BytesToSeconds(int bytes) const;
     // Under the pin lock, the queue empty: whether the sound has a gap rather
     // than the decode thread lagging. Not before the first sound; with video,
-    // only while pictures are queued ahead of it.
+    // only once the next picture starts after the sound's clock.
     bool SoundHasAGap();
     // Fills the ring with queued blocks until it holds Wanted bytes; fewer
     // when the queue runs out.

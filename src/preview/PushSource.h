@@ -108,6 +108,8 @@ public:
     double AudioClock() const;
     double AdvanceAudioClock(double seconds);
     void SetAudioClock(double seconds);
+    // Seconds of stream time before the pass being decoded.
+    double LoopOffsetSeconds();
 
     TBCPushPinBitmap* VideoPinYV12() const noexcept { return videoPinYV12_; }
     TBCPushPinBitmap* VideoPinRGB32() const noexcept { return videoPinRGB32_; }
@@ -184,7 +186,6 @@ private:
     double PassTime(int64_t pts, AVRational timeBase);
     // Seconds of one picture without repeats.
     double FrameDuration();
-    double LoopOffsetSeconds();
     // Seeking (PushSourceSeeking.cpp).
     void SeekInput();
     void PerformSeek();
