@@ -189,6 +189,7 @@ private:
     // Seeking (PushSourceSeeking.cpp).
     void SeekInput();
     void PerformSeek();
+
     // Configuration.
     String inputFormat_;
     int64_t startTime_ = 0;

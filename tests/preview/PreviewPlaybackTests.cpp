@@ -50,6 +50,19 @@ TEST_F(PreviewPlaybackTest, StreamsStartingLateStartAtZeroTogether) {
     EXPECT_NEAR(pictures.back().stop, kUnitsPerSecond, 1);
 }
 
+TEST_F(PreviewPlaybackTest, PicturesWithoutTimesFollowEachOtherByTheirDuration) {
+    Build(PreviewMediaPath(TPreviewMedia::VideoOnly), TAVShowMode::smYv12, [](TFFPushSource& s) {
+        s.SetOnReadFrame([](TObject*, AVPacket* packet) { packet->pts = packet->dts = AV_NOPTS_VALUE; });
+    });
+    ASSERT_TRUE(PlayToCompletion());
+    const auto records = video_->Records();
+    ASSERT_EQ(records.size(), 25u);
+    for (size_t i = 0; i < records.size(); ++i) {
+        EXPECT_NEAR(records[i].start, REFERENCE_TIME(i) * kPreviewPictureTime, 1) << "picture " << i;
+        EXPECT_NEAR(records[i].stop, REFERENCE_TIME(i + 1) * kPreviewPictureTime, 1) << "picture " << i;
+    }
+}
+
 TEST_F(PreviewPlaybackTest, PauseHoldsAndResumeLosesNothing) {
     Build(PreviewMediaPath(TPreviewMedia::AviWithSound));
     graph_->Run();
