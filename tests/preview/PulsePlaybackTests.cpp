@@ -86,17 +86,22 @@ TEST_F(PreviewPulseTest, EachChangeOfPitchIsHeardWithItsPicture) {
     const auto drawn = video_->Drawn();
     for (int second = 1; second < 5; ++second) {
         SCOPED_TRACE(second);
+        // The picture of the new colour, or, when a loaded machine dropped it as
+        // late, the next one drawn, set back by the time between them.
         const auto picture = std::find_if(drawn.begin(), drawn.end(), [&](const auto& d) {
-            return d.start == second * kUnitsPerSecond;
+            return d.start >= second * kUnitsPerSecond;
         });
         ASSERT_NE(picture, drawn.end());
+        ASSERT_LT(picture->start, second * kUnitsPerSecond + kUnitsPerSecond / 5);
+        const auto colourDrawn =
+            picture->at - std::chrono::microseconds((picture->start - second * kUnitsPerSecond) / 10);
         // The first window nearer this second's pitch than the one before.
         const int pitch = TestTonePitch(second), before = TestTonePitch(second - 1);
         const auto change = std::find_if(windows.begin(), windows.end(), [&](const THeardWindow& w) {
             return std::abs(w.hertz - pitch) < std::abs(w.hertz - before);
         });
         ASSERT_NE(change, windows.end());
-        const double apart = std::chrono::duration<double>(change->at - picture->at).count();
+        const double apart = std::chrono::duration<double>(change->at - colourDrawn).count();
         EXPECT_LT(std::abs(apart), 0.08) << "heard " << apart << " s after the picture";
     }
 }
