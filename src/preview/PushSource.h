@@ -253,6 +253,8 @@ private:
     };
     std::vector<TKeptSubtitle> subtitlePackets_;
     double videoClock_ = 0;
+    // Stream seconds of the last seek's target: pictures ending before it are not queued.
+    double seekTarget_ = 0;
     mutable std::mutex clockMutex_;
     double audioClock_ = 0;
 

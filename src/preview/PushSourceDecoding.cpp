@@ -156,6 +156,8 @@ void TFFPushSource::QueuePicture(AVFrame* picture, int64_t pts) {
     }
     const double delay = FrameDuration();
     videoClock_ = time + delay + picture->repeat_pict * delay / 2;
+    // Decoded from the key frame only to reach the seek's target: the renderer would drop it.
+    if (offset + videoClock_ <= seekTarget_) return;
 
     const auto format = static_cast<AVPixelFormat>(picture->format);
     const int size = avlib::av_image_get_buffer_size(format, picture->width, picture->height, 1);

@@ -51,6 +51,7 @@ void TFFPushSource::PerformSeek() {
         audioPin_->ClearSamples();
         activeVideoPin_->SetDiscontinuity();
         audioPin_->SetDiscontinuity();
+        seekTarget_ = double(startPosition_) / kUnitsPerSecond;
         if (passLength_ > 0) RequeueSubtitleAt(double(startPosition_ % passLength_) / kUnitsPerSecond);
         endOfFile_ = false;
         seekRequest_ = false;
