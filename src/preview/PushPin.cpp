@@ -34,7 +34,14 @@ std::unique_ptr<TFFSample> TBCPushPin::TakeSample() {
     std::unique_ptr<TFFSample> sample = std::move(samples_.front());
     samples_.pop_front();
     --sampleCount_;
+    pushSource_->WakeDecodeThread();
     return sample;
+}
+
+std::optional<double> TBCPushPin::FirstStart() {
+    TLock lock(pinLock_);
+    if (samples_.empty()) return std::nullopt;
+    return samples_.front()->Start();
 }
 
 void TBCPushPin::AppendSubtitle(std::unique_ptr<TFFSubtitle> subtitle) {

@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/media/Source.h"
 #include "preview/FFSample.h"
@@ -30,6 +31,8 @@ public:
     void AppendSubtitle(std::unique_ptr<TFFSubtitle> subtitle);
     // Read by the decode thread without the pin lock.
     int SampleCount() const noexcept { return sampleCount_.load(); }
+    // Seconds of stream time where the first queued sample starts; none when the queue is empty.
+    std::optional<double> FirstStart();
     virtual void ClearSamples();
     void ClearSubtitles();
     // The next sample delivered starts a new segment at the filter's start.

@@ -4,6 +4,7 @@
 
 #include "platform/media/MediaFormats.h"
 #include "preview/PushSource.h"
+#include "preview/PushPinBitmap.h"
 #include "preview/SaturatingTime.h"
 
 namespace {
@@ -47,6 +48,16 @@ void TBCPushPinWav::ClearSamples() {
     TLock lock(pinLock_);
     TBCPushPin::ClearSamples();
     ring_.Clear();
+    soundTaken_ = false;
+}
+
+bool TBCPushPinWav::SoundHasAGap() {
+    if (!soundTaken_) return false;
+    TBCPushPinBitmap* pictures = pushSource_->ActiveVideoPin();
+    if (!pushSource_->VideoInUse() || !pictures) return true;
+    // The pictures to show have passed the sound: the decode thread has read beyond it.
+    const std::optional<double> next = pictures->FirstStart();
+    return next && *next > pushSource_->AudioClock() + pushSource_->LoopOffsetSeconds();
 }
 
 void TBCPushPinWav::FillRing(int wanted) {
@@ -56,6 +67,7 @@ void TBCPushPinWav::FillRing(int wanted) {
         if (ring_.DataSize(true) == 0) chunkStart_ = block->Start();
         ring_.Write(block->Data(), block->Size());
         chunkStop_ = block->Stop();
+        soundTaken_ = true;
     }
 }
 
@@ -66,6 +78,7 @@ HRESULT TBCPushPinWav::FillBuffer(IMediaSample* sample) {
     std::unique_ptr<TFFSample> silence;
     if (samples_.empty() && ring_.DataSize(true) == 0) {
         if (pushSource_->EndOfFile()) return kFillEnded;
+        if (!SoundHasAGap()) return kFillNothingReady;
         const double length = BytesToSeconds(kSilenceBytes);
         const double start = pushSource_->AdvanceAudioClock(length);
         silence = CopyToSample(nullptr, kSilenceBytes, start, start + length);

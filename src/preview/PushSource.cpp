@@ -13,16 +13,13 @@ TFFPushSource::TFFPushSource() : TImplements(u"FFMPEG Push Source", nullptr, CLS
     videoPinYV12_ = new TBCPushPinBitmap(this, TAVShowMode::smYv12);
     videoPinRGB32_ = new TBCPushPinBitmap(this, TAVShowMode::smRgb32);
     audioPin_ = new TBCPushPinWav(this);
+    activeVideoPin_ = videoPinYV12_;
 }
 
 TFFPushSource::~TFFPushSource() {
     if (decodeThread_.joinable()) {
-        {
-            TLock seeking(seekingLock_);
-            std::lock_guard lock(terminateMutex_);
-            terminated_ = true;
-        }
-        terminateChanged_.notify_all();
+        terminated_ = true;
+        Wake();
         decodeThread_.join();
     }
     TAVLibUse use;
@@ -53,6 +50,10 @@ HRESULT TFFPushSource::Load(const String& fileName, const AM_MEDIA_TYPE* type) {
     }
     stream_ = StreamFromURL(fileName);
     if (!OpenInput(fileName)) return E_FAIL;
+    frame_ = NewFrame();
+    filtered_ = NewFrame();
+    if (!frame_ || !filtered_) throw EOutOfMemory("Out of memory");
+    decoding_ = true;
     decodeThread_ = std::thread([this] {
         TAVLibUse threadUse;
         DecodeLoop();
@@ -68,11 +69,6 @@ HRESULT TFFPushSource::GetCurFile(String& fileName, AM_MEDIA_TYPE* type) {
     fileName = fileName_;
     if (type) CopyMediaType(*type, loadType_.get());
     return S_OK;
-}
-
-void TFFPushSource::DecodeLoop() {
-    std::unique_lock lock(terminateMutex_);
-    terminateChanged_.wait(lock, [this] { return terminated_; });
 }
 
 bool TFFPushSource::AudioUnavailable() const { return disableAudio_ || !CanRenderAudio(); }
@@ -127,6 +123,11 @@ double TFFPushSource::AdvanceAudioClock(double seconds) {
     const double before = audioClock_;
     audioClock_ += seconds;
     return before;
+}
+
+void TFFPushSource::SetAudioClock(double seconds) {
+    std::lock_guard lock(clockMutex_);
+    audioClock_ = seconds;
 }
 
 String TFFPushSource::FrameRateFilterArgs(double rate) {

@@ -6,11 +6,15 @@
 // RGB32 video and 16-bit PCM audio. The player configures it through
 // IAVConfig before it loads the input with Load.
 //
-// Locks, in the order they are taken: the seeking lock, then the decoder
+// Locks, in the order they are taken: the decoder lock, then the seeking
 // lock, then a pin's lock. Opening and closing decoders and configuring the
-// filter graphs also take the engine's codec lock.
+// filter graphs also take the engine's codec lock. The hand-shake flags
+// between the graph side and the decode thread are atomics; the decode
+// thread waits on a condition, woken at once by a seek request, a sample
+// taken by a pin or termination.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -92,11 +96,20 @@ public:
     int64_t EndTime() const noexcept { return endTime_; }
     bool EndOfFile() const noexcept { return endOfFile_.load(); }
     void SetEndOfFile(bool value) noexcept { endOfFile_ = value; }
+    // The pass being decoded, from 0.
+    int LoopIndex() const noexcept { return loopIndex_.load(); }
+    // Whether the decode thread is still running (it ends on termination or an error).
+    bool Decoding() const noexcept { return decoding_.load(); }
+    // A pin took a sample: there may be room for more.
+    void WakeDecodeThread();
     TAVShowMode ShowMode() const noexcept { return showMode_; }
     // Seconds: where the next audio byte of the pass stands. Advance returns
     // the value before it moves.
     double AudioClock() const;
     double AdvanceAudioClock(double seconds);
+    void SetAudioClock(double seconds);
+    // Seconds of stream time before the pass being decoded.
+    double LoopOffsetSeconds();
 
     TBCPushPinBitmap* VideoPinYV12() const noexcept { return videoPinYV12_; }
     TBCPushPinBitmap* VideoPinRGB32() const noexcept { return videoPinRGB32_; }
@@ -110,9 +123,14 @@ public:
     static String FrameRateFilterArgs(double rate);
 
 protected:
-    // The decode thread. Reading and decoding come with seeking; until then
-    // the thread waits until it is told to end.
+    // The decode thread: reads, decodes and queues until it is terminated or
+    // an error ends it; the error's text goes to the engine's error report
+    // on the main thread.
     virtual void DecodeLoop();
+    // The graph side: the decode thread seeks to the new start, the pins
+    // flush what they hold and stream again from there.
+    HRESULT ChangeStart() override;
+    HRESULT ChangeStop() override { return S_OK; }
     // Whether audio is left out: DisableAudio, or nothing here can play it.
     bool AudioUnavailable() const;
 
@@ -142,6 +160,36 @@ private:
     void ReconnectVideoPin();
     void ReconnectAudioPin();
 
+    // The decode thread (PushSourceDecoding.cpp).
+    // Waits at most Period, or until woken.
+    void WaitForWake(std::chrono::milliseconds period);
+    void Wake();
+    bool DataWanted();
+    // Reads one packet and decodes it, under the decoder lock.
+    void DecodeStep();
+    void DecodeVideoPacket(const AVPacket* packet);
+    void FilterPicture(AVFrame* frame);
+    void QueuePicture(AVFrame* picture, int64_t pts);
+    void DecodeAudioPacket(const AVPacket* packet);
+    // False once the pass has ended on this chunk.
+    bool FilterSound(AVFrame* frame);
+    // Subtitles are kept as packets: a seek may land after the packet of the
+    // subtitle showing at its target, which is then decoded again.
+    void DecodeSubtitlePacket(AVPacket* packet);
+    void QueueSubtitle(AVPacket* packet, double time);
+    void RequeueSubtitleAt(double time);
+    // Gives the decoders' delayed pictures and sound to the pass that ends,
+    // resets them and moves on to the next pass or to the end.
+    void DrainAndEndPass();
+    void HandleEndOfInput();
+    // Seconds of a stream's timestamp on the time line of the pass.
+    double PassTime(int64_t pts, AVRational timeBase);
+    // Seconds of one picture without repeats.
+    double FrameDuration();
+    // Seeking (PushSourceSeeking.cpp).
+    void SeekInput();
+    void PerformSeek();
+
     // Configuration.
     String inputFormat_;
     int64_t startTime_ = 0;
@@ -150,7 +198,7 @@ private:
     TStringList options_;
     String videoFilters_;
     String audioFilters_;
-    bool videoRendered_ = false;
+    std::atomic<bool> videoRendered_{false};
     bool disableAudio_ = false;
     int threadCount_ = 0;
     int bufferSize_ = 0;
@@ -189,10 +237,24 @@ private:
     // The decode thread and its hand-shake.
     TCriticalSection decoderLock_;
     std::thread decodeThread_;
-    std::mutex terminateMutex_;
-    std::condition_variable terminateChanged_;
-    bool terminated_ = false;
+    std::mutex wakeMutex_;
+    std::condition_variable wakeChanged_;
+    bool woken_ = false;
+    std::atomic<bool> terminated_{false};
+    std::atomic<bool> seekRequest_{false};
     std::atomic<bool> endOfFile_{false};
+    std::atomic<bool> decoding_{false};
+    std::atomic<int> loopIndex_{0};
+    TFramePtr frame_, filtered_;
+    struct TKeptSubtitle {
+        TPacketPtr packet;
+        // Seconds inside the pass.
+        double time;
+    };
+    std::vector<TKeptSubtitle> subtitlePackets_;
+    double videoClock_ = 0;
+    // Stream seconds of the last seek's target: pictures ending before it are not queued.
+    double seekTarget_ = 0;
     mutable std::mutex clockMutex_;
     double audioClock_ = 0;
 

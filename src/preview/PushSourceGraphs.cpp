@@ -207,6 +207,7 @@ void TFFPushSource::SetSubtitleStream(int index) {
     RTL_ASSERT(index >= 0 && index < SubtitleStreamCount(), "Stream index out of range");
     if (!decodeThread_.joinable() || !videoCodec_) return;
     currentSubtitle_ = index;
+    subtitlePackets_.clear();
     if (activeVideoPin_) activeVideoPin_->ClearSubtitles();
     CloseDecoder(subtitleCodec_);
     if (!OpenSubtitleDecoder()) {

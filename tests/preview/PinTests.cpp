@@ -227,7 +227,11 @@ protected:
     TIntfPtr<TMemAllocator> allocator_;
 };
 
-TEST_F(PreviewAudioFillTest, AnEmptyQueueGivesSilenceAndMovesTheClock) {
+TEST_F(PreviewAudioFillTest, AnEmptyQueueGivesSilenceOnceSoundHasComeAndMovesTheClock) {
+    // Before any sound the pin waits: what comes starts where silence would.
+    EXPECT_EQ(Fill().result, TBCPushPin::kFillNothingReady);
+    Queue(0, 1024);
+    EXPECT_EQ(Fill().length, 1024);
     const double before = source_->AudioClock();
     const TDelivered first = Fill();
     EXPECT_EQ(first.result, S_OK);

@@ -1,7 +1,7 @@
 #pragma once
-// A video renderer for the preview's tests: it keeps the times, flags and
-// bytes of every sample it is given, drops none however late, and reports
-// the new segment it saw.
+// A renderer for the preview's tests, of video unless told another major
+// type: it keeps the times, flags and bytes of every sample it is given,
+// drops none however late, and reports the new segment it saw.
 
 #include <atomic>
 #include <chrono>
@@ -13,9 +13,10 @@
 
 class TRecordingRenderer : public TBCBaseRenderer {
 public:
-    TRecordingRenderer() : TBCBaseRenderer(u"Recorder", GUID_NULL) {}
+    explicit TRecordingRenderer(const TGUID& majorType = MEDIATYPE_Video)
+        : TBCBaseRenderer(u"Recorder", GUID_NULL), majorType_(majorType) {}
     HRESULT CheckMediaType(const AM_MEDIA_TYPE& type) override {
-        return type.majortype == MEDIATYPE_Video ? S_OK : E_FAIL;
+        return type.majortype == majorType_ ? S_OK : E_FAIL;
     }
     HRESULT NewSegmentSeen(REFERENCE_TIME& start) {
         std::lock_guard lock(mutex_);
@@ -53,6 +54,7 @@ protected:
     }
 
 private:
+    TGUID majorType_;
     std::mutex mutex_;
     std::vector<TRecord> records_;
     REFERENCE_TIME segmentStart_ = -1;

@@ -1,0 +1,83 @@
+// Seeking the preview's source: the graph side asks, the decode thread moves
+// the input to the key frame at or before the new start, resets the decoders
+// and empties the queues between two steps, and the pins flush what they
+// hold downstream and stream again from the new start.
+
+#include <limits>
+
+#include "preview/PushPinBitmap.h"
+#include "preview/PushPinWav.h"
+#include "preview/PushSource.h"
+
+namespace {
+// The longest the graph side sleeps between two looks at the seek it asked for.
+constexpr auto kSeekPoll = std::chrono::milliseconds(10);
+} // namespace
+
+void TFFPushSource::SeekInput() {
+    REFERENCE_TIME start = 0, passLength = 0;
+    {
+        TLock seeking(seekingLock_);
+        start = startPosition_;
+        passLength = passLength_;
+    }
+    if (passLength <= 0) return;
+    loopIndex_ = static_cast<int>(start / passLength);
+    const int64_t target = start % passLength;
+    const int64_t base = (formatContext_->start_time == AV_NOPTS_VALUE ? 0 : formatContext_->start_time) + startTime_;
+    int64_t at = base + target / 10;
+    // The key frame at or before the target, so the pictures from there on reach it. The
+    // target goes to the video stream's units rounded down: rounded to the nearest, it
+    // could name the picture after the one showing at the target.
+    int stream = -1;
+    if (videoStream_) {
+        stream = videoStream_->index;
+        at = avlib::av_rescale_q_rnd(at, {1, AV_TIME_BASE}, videoStream_->time_base,
+                                     static_cast<AVRounding>(AV_ROUND_DOWN | AV_ROUND_PASS_MINMAX));
+    }
+    avlib::avformat_seek_file(formatContext_, stream, std::numeric_limits<int64_t>::min(), at, at, 0);
+    // No picture or sound of before the seek may come out with the new times.
+    for (AVCodecContext* codec : {videoCodec_.get(), audioCodec_.get(), subtitleCodec_.get()})
+        if (codec) avlib::avcodec_flush_buffers(codec);
+}
+
+void TFFPushSource::PerformSeek() {
+    {
+        TLock decoder(decoderLock_);
+        SeekInput();
+        TLock seeking(seekingLock_);
+        activeVideoPin_->ClearSamples();
+        activeVideoPin_->ClearSubtitles();
+        audioPin_->ClearSamples();
+        activeVideoPin_->SetDiscontinuity();
+        audioPin_->SetDiscontinuity();
+        seekTarget_ = double(startPosition_) / kUnitsPerSecond;
+        if (passLength_ > 0) RequeueSubtitleAt(double(startPosition_ % passLength_) / kUnitsPerSecond);
+        endOfFile_ = false;
+        seekRequest_ = false;
+    }
+    Wake();
+}
+
+HRESULT TFFPushSource::ChangeStart() {
+    if (!decodeThread_.joinable()) return S_OK;
+    // The pins stop first, so nothing decoded after the seek is delivered before the flush.
+    std::vector<TBCPushPin*> streaming;
+    for (TBCPushPin* pin : {static_cast<TBCPushPin*>(activeVideoPin_), static_cast<TBCPushPin*>(audioPin_)})
+        if (pin && pin->ThreadExists()) streaming.push_back(pin);
+    for (TBCPushPin* pin : streaming) {
+        pin->DeliverBeginFlush();
+        pin->StopThread();
+    }
+    seekRequest_ = true;
+    Wake();
+    {
+        std::unique_lock lock(wakeMutex_);
+        while (seekRequest_ && decoding_) wakeChanged_.wait_for(lock, kSeekPoll);
+    }
+    for (TBCPushPin* pin : streaming) {
+        pin->DeliverEndFlush();
+        pin->RunThread();
+    }
+    return S_OK;
+}

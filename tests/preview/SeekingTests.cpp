@@ -1,0 +1,177 @@
+// Seeking the playing source through the graph, and looping the played range.
+
+#include <algorithm>
+#include <random>
+
+#include "PreviewPlayback.h"
+#include "preview/PushPinBitmap.h"
+
+namespace {
+
+// Records of a renderer from Index on.
+std::vector<TRecordingRenderer::TRecord> RecordsFrom(TRecordingRenderer& renderer, size_t index) {
+    auto records = renderer.Records();
+    records.erase(records.begin(), records.begin() + std::min(index, records.size()));
+    return records;
+}
+
+TEST_F(PreviewPlaybackTest, MediaSeekingKeepsThePositionsItIsGiven) {
+    Build(PreviewMediaPath(TPreviewMedia::AviWithSound), TAVShowMode::smYv12, [](TFFPushSource& s) { s.SetLoopCount(2); });
+    IMediaSeeking* seeking = source_.get();
+    REFERENCE_TIME duration = 0, stop = 0, current = -1;
+    EXPECT_EQ(seeking->GetDuration(&duration), S_OK);
+    EXPECT_EQ(duration, 2 * 5 * kUnitsPerSecond);
+    EXPECT_EQ(seeking->GetCurrentPosition(&current), S_OK);
+    EXPECT_EQ(current, 0);
+    struct {
+        const char* name;
+        REFERENCE_TIME current;
+        DWORD currentFlags;
+        REFERENCE_TIME stop;
+        DWORD stopFlags;
+        HRESULT result;
+        REFERENCE_TIME start, stopAfter;
+    } const cases[] = {
+        {"absolute start", 20'000'000, AM_SEEKING_AbsolutePositioning, 0, AM_SEEKING_NoPositioning, S_OK,
+         20'000'000, 100'000'000},
+        {"relative start", 5'000'000, AM_SEEKING_RelativePositioning, 0, AM_SEEKING_NoPositioning, S_OK,
+         25'000'000, 100'000'000},
+        {"absolute stop", 0, AM_SEEKING_NoPositioning, 80'000'000, AM_SEEKING_AbsolutePositioning, S_OK,
+         25'000'000, 80'000'000},
+        {"relative stop", 0, AM_SEEKING_NoPositioning, -10'000'000, AM_SEEKING_RelativePositioning, S_OK,
+         25'000'000, 70'000'000},
+        {"incremental stop", 0, AM_SEEKING_NoPositioning, 10'000'000, AM_SEEKING_IncrementalPositioning, S_OK,
+         25'000'000, 35'000'000},
+        {"incremental start", 1, AM_SEEKING_IncrementalPositioning, 0, AM_SEEKING_NoPositioning, E_INVALIDARG,
+         25'000'000, 35'000'000},
+        {"stop flag beyond positioning", 0, AM_SEEKING_NoPositioning, 0, 4, E_INVALIDARG, 25'000'000, 35'000'000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        REFERENCE_TIME currentValue = c.current, stopValue = c.stop;
+        EXPECT_EQ(seeking->SetPositions(&currentValue, c.currentFlags, &stopValue, c.stopFlags), c.result);
+        EXPECT_EQ(source_->StartPosition(), c.start);
+        ASSERT_EQ(seeking->GetStopPosition(&stop), S_OK);
+        EXPECT_EQ(stop, c.stopAfter);
+    }
+}
+
+TEST_F(PreviewPlaybackTest, APausedSeekShowsThePictureAtTheNewStart) {
+    Build(PreviewMediaPath(TPreviewMedia::AviWithSound));
+    graph_->Pause();
+    ASSERT_TRUE(WaitUntilCued());
+    const size_t pictures = video_->Records().size(), sound = audio_->Records().size();
+    ASSERT_EQ(Seek(2.5), S_OK);
+    ASSERT_TRUE(WaitUntilCued());
+    ASSERT_TRUE(WaitUntil([&] { return video_->Records().size() > pictures && audio_->Records().size() > sound; }));
+    const auto shown = RecordsFrom(*video_, pictures);
+    EXPECT_EQ(DeliveredPictureIndex(TAVShowMode::smYv12, shown.front().bytes), 62);
+    EXPECT_TRUE(shown.front().discontinuity);
+    REFERENCE_TIME segment = -1;
+    EXPECT_EQ(video_->NewSegmentSeen(segment), S_OK);
+    EXPECT_EQ(segment, 25'000'000);
+    // The first sound kept covers the new start.
+    const auto heard = RecordsFrom(*audio_, sound);
+    EXPECT_LE(heard.front().start, 0);
+    EXPECT_GT(heard.front().stop, 0);
+}
+
+TEST_F(PreviewPlaybackTest, ASeekWhileRunningGoesOnFromThePictureAtTheNewStart) {
+    Build(PreviewMediaPath(TPreviewMedia::AviWithSound));
+    graph_->Run();
+    Advance(1000);
+    const size_t pictures = video_->Records().size();
+    ASSERT_EQ(Seek(2.5), S_OK);
+    ASSERT_TRUE(PlayToCompletion());
+    const std::vector<int> indexes = DeliveredIndexes(TAVShowMode::smYv12, RecordsFrom(*video_, pictures));
+    ASSERT_EQ(indexes.size(), 125u - 62);
+    for (size_t i = 0; i < indexes.size(); ++i) EXPECT_EQ(indexes[i], int(62 + i));
+}
+
+TEST_F(PreviewPlaybackTest, ASeekWhileTheQueuesAreFullReturnsAtOnce) {
+    Build(PreviewMediaPath(TPreviewMedia::AviWithSound));
+    graph_->Pause();
+    ASSERT_TRUE(WaitUntilCued());
+    // The median of a few, so one stall of a loaded machine does not count.
+    std::vector<std::chrono::steady_clock::duration> took;
+    for (const double at : {3.0, 1.0, 2.0, 0.5, 1.5}) {
+        ASSERT_TRUE(WaitUntil([&] { return source_->ActiveVideoPin()->SampleCount() >= 29; }));
+        const auto before = std::chrono::steady_clock::now();
+        ASSERT_EQ(Seek(at), S_OK);
+        took.push_back(std::chrono::steady_clock::now() - before);
+        ASSERT_TRUE(WaitUntilCued());
+    }
+    std::sort(took.begin(), took.end());
+    EXPECT_LT(took[took.size() / 2], std::chrono::milliseconds(20));
+}
+
+TEST_F(PreviewPlaybackTest, ASeekAfterTheEndDecodesAgain) {
+    Build(PreviewMediaPath(TPreviewMedia::AviWithSound));
+    ASSERT_TRUE(PlayToCompletion());
+    ASSERT_TRUE(source_->EndOfFile());
+    const size_t pictures = video_->Records().size();
+    completions_ = 0;
+    ASSERT_EQ(Seek(4.0), S_OK);
+    ASSERT_TRUE(PlayToCompletion());
+    const std::vector<int> indexes = DeliveredIndexes(TAVShowMode::smYv12, RecordsFrom(*video_, pictures));
+    ASSERT_EQ(indexes.size(), 25u);
+    EXPECT_EQ(indexes.front(), 100);
+    EXPECT_EQ(indexes.back(), 124);
+}
+
+TEST_F(PreviewPlaybackTest, RandomSeeksEachLandOnTheirPicture) {
+    Build(PreviewMediaPath(TPreviewMedia::AviWithSound));
+    graph_->Pause();
+    ASSERT_TRUE(WaitUntilCued());
+    std::mt19937 random(56);
+    std::uniform_int_distribution<int> milliseconds(0, 4999);
+    for (int seek = 0; seek < 20; ++seek) {
+        const int at = milliseconds(random);
+        SCOPED_TRACE(at);
+        const size_t pictures = video_->Records().size();
+        ASSERT_EQ(Seek(at / 1000.0), S_OK);
+        ASSERT_TRUE(WaitUntilCued());
+        ASSERT_TRUE(WaitUntil([&] { return video_->Records().size() > pictures; }));
+        EXPECT_EQ(DeliveredPictureIndex(TAVShowMode::smYv12, RecordsFrom(*video_, pictures).front().bytes), at / 40);
+    }
+}
+
+TEST_F(PreviewPlaybackTest, TwoPassesFollowEachOtherWithoutABreak) {
+    Build(PreviewMediaPath(TPreviewMedia::AviWithSound), TAVShowMode::smYv12, [](TFFPushSource& s) { s.SetLoopCount(2); });
+    ASSERT_TRUE(PlayToCompletion(40'000));
+    EXPECT_EQ(completions_, 1);
+    const auto records = video_->Records();
+    ASSERT_EQ(records.size(), 250u);
+    const std::vector<int> indexes = DeliveredIndexes(TAVShowMode::smYv12, records);
+    for (size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(indexes[i], int(i % 125));
+        EXPECT_NEAR(records[i].start, REFERENCE_TIME(i) * kPreviewPictureTime, 1);
+        if (i > 0) EXPECT_FALSE(records[i].discontinuity);
+    }
+    EXPECT_NEAR(records.back().stop, 10 * kUnitsPerSecond, 1);
+    size_t bytes = 0;
+    for (const auto& record : audio_->Records()) bytes += record.bytes.size();
+    EXPECT_NEAR(double(bytes), 10.0 * kPreviewByteRate, 2 * 0x4000);
+}
+
+TEST_F(PreviewPlaybackTest, ASeekIntoTheSecondPassPlaysItsPicture) {
+    Build(PreviewMediaPath(TPreviewMedia::AviWithSound), TAVShowMode::smYv12, [](TFFPushSource& s) { s.SetLoopCount(2); });
+    graph_->Pause();
+    ASSERT_TRUE(WaitUntilCued());
+    const size_t pictures = video_->Records().size();
+    ASSERT_EQ(Seek(7.0), S_OK);
+    ASSERT_TRUE(WaitUntilCued());
+    ASSERT_TRUE(WaitUntil([&] { return video_->Records().size() > pictures; }));
+    EXPECT_EQ(source_->LoopIndex(), 1);
+    const auto shown = RecordsFrom(*video_, pictures);
+    EXPECT_TRUE(shown.front().discontinuity);
+    EXPECT_EQ(DeliveredPictureIndex(TAVShowMode::smYv12, shown.front().bytes), 50);
+    // On the stream's time line: the segment starts at 7 s, the picture with it.
+    REFERENCE_TIME segment = -1;
+    EXPECT_EQ(video_->NewSegmentSeen(segment), S_OK);
+    EXPECT_EQ(segment, 70'000'000);
+    EXPECT_NEAR(shown.front().start, 0, 1);
+}
+
+} // namespace
