@@ -2,6 +2,7 @@
 
 #include "controls/XcComboEdit.h"
 #include "controls/XcFixedEditPopUp.h"
+#include "platform/rtl/ClassInfo.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/CustomControl.h"
@@ -10,7 +11,6 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/message/Messages.h"
 #include "platform/win/text/Text.h"
-#include "platform/rtl/ClassInfo.h"
 
 RTL_PUBLISHED_NONE(TXcCustomEditDataConnector);
 RTL_PUBLISHED_NONE(TXcCustomEdit);
@@ -193,6 +193,7 @@ void TXcCustomEdit::Change() {
 // Cuts the text to the pixel limit; the caret stays where it was, or at the
 // new end. CaretAfterWrite: the caret is read once the cut text is written.
 void TXcCustomEdit::ApplyMaxPixel(bool caretAfterWrite) {
+    if (maxPixel_->Length() == 0) return;
     const String text = Text();
     String limited = text;
     maxPixel_->LimitText(limited, Font());

@@ -1,6 +1,7 @@
-// What a validate edit publishes: the extended edit's alignment, clipboard
-// rights, disabled colours, caret, flat look and password character, and its
-// own format, bounds, critical points, raw text and events.
+// What a validate edit publishes: the edit's own settings, the extended
+// edit's alignment, clipboard rights, disabled colours, caret, flat look and
+// password character, and its format, bounds, critical points, raw text and
+// events. The raw text (EditText) is what a form stores; Value is not stored.
 
 #include "controls/XcValidateEdit.h"
 #include "platform/rtl/ClassInfo.h"
@@ -18,6 +19,10 @@ RTL_PUBLISHED(TXcValidateEdit, c) {
     c.Property("Alignment", &E::Alignment, &E::SetAlignment).Default(taRightJustify);
     c.Property("AllowEmpty", &E::AllowEmpty, &E::SetAllowEmpty).Default(false);
     c.Property("AutoAlignment", &E::AutoAlignment, &E::SetAutoAlignment).Default(true);
+    c.Property("AutoSelect", &E::AutoSelect, &E::SetAutoSelect).Default(true);
+    c.Property("AutoSize", &E::AutoSize, &E::SetAutoSize).Default(true);
+    c.Property("BorderStyle", &E::BorderStyle, &E::SetBorderStyle).Default(kSingleBorder);
+    c.Property("CharCase", &E::CharCase, &E::SetCharCase).Default(ecNormal);
     c.Property("Caret", &E::Caret, &E::SetCaret);
     c.Property("CheckChars", &E::CheckChars, &E::SetCheckChars).Stored(&E::IsCheckCharsStored);
     c.Property("ClipboardCommands", &E::ClipboardCommands, &E::SetClipboardCommands)
@@ -35,11 +40,15 @@ RTL_PUBLISHED(TXcValidateEdit, c) {
     c.Property("EditText", &E::EditText, &E::SetEditText);
     c.Property("Flat", &E::Flat, &E::SetFlat).Default(false);
     c.Property("HasMaxValue", &E::HasMaxValue, &E::SetHasMaxValue).Default(false);
+    c.Property("HideSelection", &E::HideSelection, &E::SetHideSelection).Default(true);
     c.Property("HasMinValue", &E::HasMinValue, &E::SetHasMinValue).Default(false);
+    c.Property("MaxLength", &E::MaxLength, &E::SetMaxLength).Default(0);
     c.Property("MaxValue", &E::MaxValue, &E::SetMaxValue);
     c.Property("MinValue", &E::MinValue, &E::SetMinValue);
     c.Property("ParentFlat", &E::ParentFlat, &E::SetParentFlat).Default(true);
     c.Property("PasswordChar", &E::PasswordChar, &E::SetPasswordChar).Stored(&E::IsPasswordCharStored);
+    c.Property("ReadOnly", &E::ReadOnly, &E::SetReadOnly).Default(false);
+    c.Property("TabStop", &E::TabStop, &E::SetTabStop).Default(true);
     c.Property("TrimDecimals", &E::TrimDecimals, &E::SetTrimDecimals).Default(false);
     c.Property("Value", &E::Value, &E::SetValue).Stored(false);
     c.Property("ZeroEmpty", &E::ZeroEmpty, &E::SetZeroEmpty).Default(false);

@@ -7,6 +7,7 @@
 #include "controls/XcValidateEdit.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Format.h"
+#include "platform/ui/ControlMessages.h"
 #include "support/utils/ScStrings.h"
 
 namespace {
@@ -256,9 +257,11 @@ void TXcCustomValidateEdit::ShowText(String text) {
             text = TrimmedDecimals(text.substr(0, exponent), separator) + text.substr(exponent);
     }
     const String shown = displayPrefix_ + text + displaySuffix_;
+    if (shown == Text()) return;
     busy_ = true;
     try {
-        if (shown != Text()) SetText(shown);
+        SetTextValue(shown);
+        Perform(CM_TEXTCHANGED);
     } catch (...) {
         busy_ = false;
         throw;

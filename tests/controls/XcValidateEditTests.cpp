@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "controls/XcEditFixture.h"
+#include "platform/rtl/Properties.h"
 #include "platform/ui/Font.h"
 
 namespace {
@@ -375,4 +376,34 @@ TEST_F(XcValidateEditTest, AssignCopiesTheFormatBoundsAndCriticalPoints) {
     EXPECT_TRUE(copy->ZeroEmpty());
     EXPECT_EQ(copy->CriticalPoints()->CheckPoints(), cpMaxValue);
     EXPECT_FALSE(copy->CriticalPoints()->MaxValueIncluded()) << "the inclusion flags stay";
+}
+
+TEST_F(XcValidateEditTest, ThePublishedPropertiesAreFoundAndStoredAsAFormNeedsThem) {
+    TXcValidateEdit* edit = NewEdit();
+    for (const char* name :
+         {"Alignment", "AllowEmpty", "AutoAlignment", "Caret", "CheckChars", "ClipboardCommands", "CriticalPoints",
+          "DataConnector", "DecimalPlaces", "DisabledColor", "DisabledTextColor", "DisplayFormat", "DisplayPrefix",
+          "DisplaySuffix", "EditText", "Flat", "HasMaxValue", "HasMinValue", "MaxLength", "MaxValue", "MinValue",
+          "ParentFlat", "PasswordChar", "ReadOnly", "TrimDecimals", "Value", "ZeroEmpty", "OnChange",
+          "OnCustomValidate", "OnDecimalRounding", "OnIsValid", "OnValueChanged"})
+        EXPECT_TRUE(IsPublishedProp(edit, name)) << name;
+    EXPECT_EQ(GetPropInfo(edit, u"Alignment")->Default(), int32_t(taRightJustify));
+    EXPECT_EQ(GetPropInfo(edit, u"DisplayFormat")->Default(), int32_t(dfInteger));
+    EXPECT_FALSE(IsStoredProp(edit, "Value"));
+    EXPECT_FALSE(IsStoredProp(edit, "CheckChars")) << "the format's own characters";
+    edit->SetDisplayFormat(dfCheckChars);
+    EXPECT_TRUE(IsStoredProp(edit, "CheckChars"));
+    EXPECT_FALSE(IsStoredProp(edit, "PasswordChar"));
+    edit->SetPasswordChar(u'*');
+    EXPECT_TRUE(IsStoredProp(edit, "PasswordChar"));
+    edit->SetGuiFontPassword(true);
+    EXPECT_FALSE(IsStoredProp(edit, "PasswordChar")) << "the GUI-font password edit keeps its own";
+
+    SetPropValue(edit, "DisplayFormat", Variant(String(u"dfHex")));
+    SetPropValue(edit, "EditText", Variant(String(u"1F")));
+    EXPECT_EQ(GetPropValue(edit, "Value").AsInteger(), 31);
+    TXcValidateEditCriticalPoints* points = edit->CriticalPoints();
+    EXPECT_FALSE(IsStoredProp(points, "ColorAbove"));
+    points->SetColorAbove(clGreen);
+    EXPECT_TRUE(IsStoredProp(points, "ColorAbove"));
 }
