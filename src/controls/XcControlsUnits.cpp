@@ -3,11 +3,13 @@
 #include "controls/XcComboEdit.h"
 #include "controls/XcDesktopAlertForm.h"
 #include "controls/XcDragCursors.h"
+#include "controls/XcFixedEditPopUp.h"
 #include "controls/XcImageListBox.h"
 #include "controls/XcItemRowSizing.h"
 #include "controls/XcPageListTreeView.h"
 #include "controls/XcSpeedButton.h"
 #include "controls/XcTrackBar.h"
+#include "controls/XcValidateEdit.h"
 #include "controls/XcWizard.h"
 #include "platform/rtl/ClassInfo.h"
 #include "support/translation/ScTranslatorInstance.h"
@@ -31,6 +33,10 @@ void RegisterXcPageControlClasses() {
 void UnregisterXcPageControlClasses() {
     for (TClass cls : XcPageControlClasses) UnRegisterClass(cls);
 }
+
+void RegisterXcValidateEditClass() { RegisterClass(TXcValidateEdit::StaticClass()); }
+
+void UnregisterXcValidateEditClass() { UnRegisterClass(TXcValidateEdit::StaticClass()); }
 
 // One row: the unit's name, its revision, and its start and finish work.
 #define XC_UNIT(name, revision, ...)                                                                           \
@@ -99,9 +105,9 @@ const TXcUnit AllControlsUnits[] = {
     XC_UNIT(XcWizardCommon, 12461),
     XC_UNIT(XcWizard, 12464),
     XC_UNIT(XcCaret, 12461),
-    XC_UNIT(XcFixedEditPopUp, 12579),
+    XC_UNIT(XcFixedEditPopUp, 12579, nullptr, FreeXcStandardEditMenu),
     XC_UNIT(XcEdit, 12510),
-    XC_UNIT(XcValidateEdit, 12521),
+    XC_UNIT(XcValidateEdit, 12521, RegisterXcValidateEditClass, UnregisterXcValidateEditClass),
     XC_UNIT(XcLinkLabelTools, 12461),
     XC_UNIT(XcLinkLabelTree, 12461),
     XC_UNIT(XcLinkLabelTextHandler, 12461),

@@ -102,13 +102,18 @@ bool TryTextToFloatLocale(const String& text, char16_t decimalChar, double& valu
         return IsSignOrDigit(c) || c == u'E' || c == u'e' || c == decimalChar;
     });
     if (!number.empty() && (number.back() == u'-' || number.back() == decimalChar)) number += u'0';
+    const auto parse = [&](const TFormatSettings& settings) {
+        try {
+            return TryStrToFloat(number, value, settings);
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    // A copy of the settings only for a separator of another locale.
+    if (decimalChar == FormatSettings().DecimalSeparator) return parse(FormatSettings());
     TFormatSettings settings = FormatSettings();
     settings.DecimalSeparator = decimalChar;
-    try {
-        return TryStrToFloat(number, value, settings);
-    } catch (const std::exception&) {
-        return false;
-    }
+    return parse(settings);
 }
 
 double TextToFloatLocaleDef(const String& text, char16_t decimalChar, double defaultValue) {

@@ -93,9 +93,9 @@ TEST_F(XcControlsUnitsTest, ItemRowSizingIdentifiersMapBothWays) {
     EXPECT_FALSE(toInt(u"irsUnknown", unknown));
 }
 
-TEST_F(XcControlsUnitsTest, ThePageControlsAreFoundByNameWhileTheUnitsRun) {
+TEST_F(XcControlsUnitsTest, ThePageControlsAndTheValidateEditAreFoundByNameWhileTheUnitsRun) {
     const char16_t* names[] = {u"TXcWizard",       u"TXcWizardInteriorPage", u"TXcPageList", u"TXcStandardPage",
-                               u"TXcImageListBox", u"TXcSettingsTreeView",   u"TXcTrackBar"};
+                               u"TXcImageListBox", u"TXcSettingsTreeView",   u"TXcTrackBar", u"TXcValidateEdit"};
     for (const char16_t* name : names) EXPECT_EQ(GetClass(name), nullptr) << String(name);
     controls_.Initialize();
     for (const char16_t* name : names) {

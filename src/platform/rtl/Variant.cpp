@@ -5,12 +5,47 @@
 
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 
 namespace {
 
 bool IsFloatType(TVarType t) { return t == varSingle || t == varDouble || t == varDate; }
 
 [[noreturn]] void Overflow() { throw EVariantError(u"Variant overflow"); }
+
+constexpr int64_t kCurrencyScale = 10000;
+
+// Currency units rounded to whole units of the currency, ties to even.
+int64_t CurrencyToInt64(int64_t units) {
+    int64_t whole = units / kCurrencyScale;
+    const int64_t rest = units % kCurrencyScale;
+    const int64_t twice = 2 * (rest < 0 ? -rest : rest);
+    if (twice > kCurrencyScale || (twice == kCurrencyScale && whole % 2 != 0)) whole += units < 0 ? -1 : 1;
+    return whole;
+}
+
+// The nearest count of ten-thousandths of Value.
+int64_t CurrencyUnitsOfFloat(double value) {
+    const double scaled = value * kCurrencyScale;
+    if (!(std::fabs(scaled) < 9223372036854775808.0)) Overflow();
+    return Round(scaled);
+}
+
+int64_t CurrencyUnitsOfInteger(int64_t value) {
+    if (value > INT64_MAX / kCurrencyScale || value < INT64_MIN / kCurrencyScale) Overflow();
+    return value * kCurrencyScale;
+}
+
+// The amount with the decimals it needs (none to four), in the process's decimal separator.
+String CurrencyText(int64_t units) {
+    const uint64_t magnitude = units < 0 ? uint64_t(0) - uint64_t(units) : uint64_t(units);
+    String text = (units < 0 ? u"-" : u"") + UIntToStr(magnitude / kCurrencyScale);
+    uint64_t fraction = magnitude % kCurrencyScale;
+    if (fraction == 0) return text;
+    String digits = UIntToStr(fraction + kCurrencyScale).substr(1);
+    while (digits.ends_with(u'0')) digits.pop_back();
+    return text + FormatSettings().DecimalSeparator + digits;
+}
 
 } // namespace
 
@@ -22,6 +57,7 @@ String VarTypeAsText(TVarType type) {
     case varInteger: return u"Integer";
     case varSingle: return u"Single";
     case varDouble: return u"Double";
+    case varCurrency: return u"Currency";
     case varDate: return u"Date";
     case varOleStr: return u"OleStr";
     case varBoolean: return u"Boolean";
@@ -65,6 +101,7 @@ int64_t Variant::Integer(TVarType target, int64_t min, int64_t max) const {
         if (!(std::fabs(number) < 9223372036854775808.0)) Overflow();
         value = Round(number);
         break;
+    case varCurrency: value = CurrencyToInt64(int_); break;
     case varNull: CannotConvert(target);
     default: value = int_;
     }
@@ -81,6 +118,7 @@ double Variant::Float(TVarType target) const {
     case varSingle:
     case varDouble:
     case varDate: return float_;
+    case varCurrency: return static_cast<double>(int_) / kCurrencyScale;
     case varUString:
     case varOleStr:
         if (target == varDate) {
@@ -103,6 +141,22 @@ int64_t Variant::AsInt64() const {
 }
 
 double Variant::AsDouble() const { return Float(varDouble); }
+
+TCurrency Variant::AsCurrency() const {
+    switch (type_) {
+    case varCurrency: return {int_};
+    case varSingle:
+    case varDouble:
+    case varDate:
+    case varUString:
+    case varOleStr: return {CurrencyUnitsOfFloat(Float(varCurrency))};
+    case varUInt64:
+        if (uint_ > static_cast<uint64_t>(INT64_MAX)) Overflow();
+        return {CurrencyUnitsOfInteger(static_cast<int64_t>(uint_))};
+    case varNull: CannotConvert(varCurrency);
+    default: return {CurrencyUnitsOfInteger(Integer(varCurrency, INT64_MIN, INT64_MAX))};
+    }
+}
 
 TDateTime Variant::AsDateTime() const { return Float(varDate); }
 
@@ -134,6 +188,7 @@ String Variant::AsString() const {
     case varSingle: return FloatToStrF(float_, ffGeneral, 7, 0);
     case varDouble: return FloatToStr(float_);
     case varDate: return DateTimeToStr(float_);
+    case varCurrency: return CurrencyText(int_);
     default: return IntToStr(int_);
     }
 }
@@ -152,7 +207,9 @@ bool operator==(const Variant& a, const Variant& b) {
         double value;
         return TryStrToFloat(text.text_, value) && value == number.AsDouble();
     }
-    if (IsFloatType(a.type_) || IsFloatType(b.type_)) return a.AsDouble() == b.AsDouble();
+    if (a.type_ == varCurrency && b.type_ == varCurrency) return a.int_ == b.int_;
+    if (IsFloatType(a.type_) || IsFloatType(b.type_) || a.type_ == varCurrency || b.type_ == varCurrency)
+        return a.AsDouble() == b.AsDouble();
     // Integers and Booleans: exact, also across signedness.
     if (a.type_ == varUInt64 && b.type_ == varUInt64) return a.uint_ == b.uint_;
     if (a.type_ == varUInt64 || b.type_ == varUInt64) {
@@ -196,6 +253,7 @@ Variant VarAsType(const Variant& value, TVarType type) {
         return static_cast<float>(d);
     }
     case varDouble: return value.Float(type);
+    case varCurrency: return value.AsCurrency();
     case varDate: return VarFromDateTime(value.Float(type));
     case varBoolean: return value.AsBoolean();
     case varUString:

@@ -15,6 +15,7 @@ constexpr TVarType varSmallint = 0x0002;
 constexpr TVarType varInteger = 0x0003;
 constexpr TVarType varSingle = 0x0004;
 constexpr TVarType varDouble = 0x0005;
+constexpr TVarType varCurrency = 0x0006;
 constexpr TVarType varDate = 0x0007;
 constexpr TVarType varOleStr = 0x0008;
 constexpr TVarType varBoolean = 0x000B;
@@ -25,6 +26,12 @@ constexpr TVarType varLongWord = 0x0013;
 constexpr TVarType varInt64 = 0x0014;
 constexpr TVarType varUInt64 = 0x0015;
 constexpr TVarType varUString = 0x0102;
+
+// A currency amount: a 64-bit count of ten-thousandths (four implied decimals).
+struct TCurrency {
+    int64_t Units = 0;
+    friend bool operator==(TCurrency, TCurrency) = default;
+};
 
 class Variant {
 public:
@@ -40,6 +47,7 @@ public:
     Variant(float v) : type_(varSingle), float_(v) {}
     Variant(double v) : type_(varDouble), float_(v) {}
     Variant(bool v) : type_(varBoolean), int_(v) {}
+    Variant(TCurrency v) : type_(varCurrency), int_(v.Units) {}
     Variant(String v) : type_(varUString), text_(std::move(v)) {}
     Variant(const char* utf8) : Variant(String(utf8)) {}
     Variant(const char16_t* s) : Variant(String(s)) {}
@@ -50,11 +58,15 @@ public:
     TVarType VarType() const noexcept { return type_; }
 
     // Empty reads as 0, False or ""; Booleans as -1 and 0 or "True" and "False";
-    // floats round to integers with ties to even; text is parsed with the
-    // process format settings.
+    // floats and currency round to integers with ties to even; currency reads
+    // as text with up to four decimals; text is parsed with the process format
+    // settings.
     int AsInteger() const;
     int64_t AsInt64() const;
     double AsDouble() const;
+    // Floats and text round to four decimals with ties to even; a value
+    // beyond about 9.2e14 raises EVariantError.
+    TCurrency AsCurrency() const;
     bool AsBoolean() const;
     String AsString() const;
     TDateTime AsDateTime() const;
@@ -76,7 +88,8 @@ private:
 
     TVarType type_ = varEmpty;
     union {
-        int64_t int_ = 0; // the integer types up to 32 bits unsigned, varInt64, varBoolean
+        int64_t int_ = 0; // the integer types up to 32 bits unsigned, varInt64, varBoolean,
+                          // varCurrency (its units)
         uint64_t uint_;   // varUInt64
         double float_;    // varSingle, varDouble, varDate
     };

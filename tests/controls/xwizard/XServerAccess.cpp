@@ -21,19 +21,29 @@ std::vector<uint32_t> XRootPixels(int left, int top, int right, int bottom) {
     return pixels;
 }
 
-void XTypeReturn(unsigned long window) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return;
+namespace {
+
+void SendKey(Display* display, unsigned long window, KeySym key) {
     for (const int type : {KeyPress, KeyRelease}) {
         XEvent event{};
         event.xkey.type = type;
         event.xkey.display = display;
         event.xkey.window = window;
         event.xkey.root = DefaultRootWindow(display);
-        event.xkey.keycode = XKeysymToKeycode(display, XK_Return);
+        event.xkey.keycode = XKeysymToKeycode(display, key);
         event.xkey.same_screen = True;
         XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
     }
+}
+
+} // namespace
+
+void XTypeReturn(unsigned long window) { XTypeKeys(window, {"Return"}); }
+
+void XTypeKeys(unsigned long window, const std::vector<const char*>& keysymNames) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return;
+    for (const char* name : keysymNames) SendKey(display, window, XStringToKeysym(name));
     XSync(display, False);
     XCloseDisplay(display);
 }

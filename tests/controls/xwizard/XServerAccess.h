@@ -10,3 +10,5 @@
 std::vector<uint32_t> XRootPixels(int left, int top, int right, int bottom);
 // A press and a release of Return sent to the window as events.
 void XTypeReturn(unsigned long window);
+// A press and a release of each key, named as X names its keysyms ("1", "minus", "a").
+void XTypeKeys(unsigned long window, const std::vector<const char*>& keysymNames);

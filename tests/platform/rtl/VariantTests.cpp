@@ -125,3 +125,41 @@ TEST(VariantTest, Equality) {
         EXPECT_EQ(c.b == c.a, c.equal) << VarToStr(c.b) << " / " << VarToStr(c.a);
     }
 }
+
+TEST(VariantTest, CurrencyKeepsFourDecimalsAndConverts) {
+    const Variant amount(TCurrency{12345678}); // 1234.5678
+    EXPECT_EQ(VarType(amount), varCurrency);
+    EXPECT_EQ(VarTypeAsText(varCurrency), "Currency");
+    EXPECT_EQ(amount.AsCurrency(), TCurrency{12345678});
+    EXPECT_EQ(amount.AsDouble(), 1234.5678);
+    EXPECT_EQ(amount.AsString(), "1234.5678");
+    EXPECT_EQ(Variant(TCurrency{-15000}).AsString(), "-1.5");
+    EXPECT_EQ(Variant(TCurrency{70000}).AsString(), "7");
+    EXPECT_EQ(Variant(TCurrency{INT64_MAX}).AsString(), "922337203685477.5807");
+    EXPECT_EQ(Variant(TCurrency{INT64_MIN}).AsString(), "-922337203685477.5808");
+    // Whole units round with ties to even.
+    struct Rounding { int64_t units; int64_t whole; };
+    for (const Rounding& r : {Rounding{25000, 2}, Rounding{35000, 4}, Rounding{-25000, -2}, Rounding{-25001, -3},
+                              Rounding{24999, 2}, Rounding{15001, 2}})
+        EXPECT_EQ(Variant(TCurrency{r.units}).AsInt64(), r.whole) << r.units;
+    EXPECT_TRUE(Variant(TCurrency{1}).AsBoolean());
+
+    struct Into { Variant value; int64_t units; };
+    const Into into[] = {
+        {Variant(1.23456), 12346}, {Variant(-1.23454), -12345}, {Variant(7), 70000},
+        {Variant(true), -10000},   {Variant(), 0},        {Variant("2.5"), 25000}, {Variant(uint64_t(3)), 30000},
+    };
+    for (const Into& c : into) EXPECT_EQ(c.value.AsCurrency().Units, c.units) << c.value.AsString();
+    EXPECT_EQ(VarType(VarAsType(Variant(2.5), varCurrency)), varCurrency);
+    EXPECT_EQ(VarAsType(Variant(2.5), varCurrency).AsCurrency().Units, 25000);
+
+    EXPECT_THROW(Variant(1e15).AsCurrency(), EVariantError);
+    EXPECT_THROW(Variant(int64_t(1) << 60).AsCurrency(), EVariantError);
+    EXPECT_THROW(Null().AsCurrency(), EVariantError);
+    EXPECT_THROW(Variant("abc").AsCurrency(), EVariantError);
+
+    EXPECT_TRUE(amount == Variant(1234.5678));
+    EXPECT_TRUE(Variant(TCurrency{25000}) == Variant(2.5));
+    EXPECT_FALSE(Variant(TCurrency{25000}) == Variant(2)); // not rounded for comparing
+    EXPECT_TRUE(Variant(TCurrency{5}) == Variant(TCurrency{5}));
+}
