@@ -1,12 +1,11 @@
 #include "app/TextFilterForm.h"
 
-#include <algorithm>
-
 #include "app/FontFileEdit.h"
 #include "app/VideoFilters.h"
 #include "controls/XcFilenameEdit.h"
+#include "controls/XcValidateEdit.h"
 #include "platform/rtl/Files.h"
-#include "platform/rtl/Conversions.h"
+#include "platform/rtl/Variant.h"
 #include "platform/ui/comctrls/ColorBox.h"
 #include "platform/ui/comctrls/SpinEdit.h"
 #include "platform/ui/stdctrls/Edits.h"
@@ -37,9 +36,11 @@ TFormTextFilter::TFormTextFilter(TComponent* owner) : TFilterDialog(owner, u"文
     EndLoading();
 }
 
-TEdit* TFormTextFilter::AddPositionEdit(int left, int top) {
-    auto* edit = Place<TEdit>(this, left, top, 80, 22);
-    edit->SetText(u"0");
+TXcValidateEdit* TFormTextFilter::AddPositionEdit(int left, int top) {
+    auto* edit = Place<TXcValidateEdit>(this, left, top, 80, 22);
+    edit->SetHasMinValue(true);
+    edit->SetMinValue(0);
+    edit->SetEditText(u"0");
     return edit;
 }
 
@@ -50,8 +51,8 @@ void TFormTextFilter::Preload(const TOverlayTextFilter& filter) {
     edtFont->SetFileName(filter.FontFile());
     cbbColor->SetSelected(filter.FontColor());
     cbbBack->SetSelected(filter.BgColor());
-    edtX->SetText(IntToStr(filter.X()));
-    edtY->SetText(IntToStr(filter.Y()));
+    edtX->SetValue(filter.X());
+    edtY->SetValue(filter.Y());
     edtSize->SetValue(filter.FontSize());
 }
 
@@ -60,8 +61,8 @@ void TFormTextFilter::Store(TOverlayTextFilter& filter) {
     for (int i = 0; i < mmoText->Lines()->Count(); ++i) text += mmoText->Lines()->Strings(i) + u"\r\n";
     filter.SetText(text);
     filter.SetFontSize(edtSize->Value());
-    filter.SetX(std::max(0, StrToIntDef(edtX->Text(), 0)));
-    filter.SetY(std::max(0, StrToIntDef(edtY->Text(), 0)));
+    filter.SetX(edtX->Value().AsInteger());
+    filter.SetY(edtY->Value().AsInteger());
     filter.SetFontColor(cbbColor->Selected());
     filter.SetBgColor(cbbBack->Selected());
     filter.SetFontFile(edtFont->FileName());

@@ -4,11 +4,11 @@
 #include "app/FilterDialog.h"
 
 class TColorBox;
-class TEdit;
 class TMemo;
 class TOverlayTextFilter;
 class TSpinEdit;
 class TXcFilenameEdit;
+class TXcValidateEdit;
 
 class TFormTextFilter : public TFilterDialog {
 public:
@@ -21,13 +21,13 @@ public:
     TXcFilenameEdit* edtFont;
     TColorBox* cbbColor;
     TColorBox* cbbBack; // the box colour, kept but not shown
-    TEdit* edtX;
-    TEdit* edtY;
+    TXcValidateEdit* edtX;
+    TXcValidateEdit* edtY;
     TSpinEdit* edtSize;
 
 protected:
     bool CanConfirm() override;
 
 private:
-    TEdit* AddPositionEdit(int left, int top);
+    TXcValidateEdit* AddPositionEdit(int left, int top);
 };

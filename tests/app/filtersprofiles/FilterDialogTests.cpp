@@ -7,8 +7,11 @@
 #include "app/LogoFilterForm.h"
 #include "app/StdFilterForm.h"
 #include "app/SubtitleFilterForm.h"
+#include "app/TextFilterForm.h"
 #include "app/VideoFilters.h"
 #include "controls/XcFilenameEdit.h"
+#include "controls/XcValidateEdit.h"
+#include "platform/ui/stdctrls/Edits.h"
 #include "platform/ui/IdleSteps.h"
 #include "platform/ui/StartedUiUnits.h"
 #include "platform/ui/Actions.h"
@@ -89,6 +92,19 @@ TEST_F(FilterDialogs, OkIsEnabledOnlyWhenTheValuesCanBeTaken) {
          {"the logo file",
           [](TFormLogoFilter& f, const TFilterTestFiles& files) { f.edtLogo->SetFileName(files.greenLogo); }, true}},
         files_);
+    const auto textAndFont = [](const String& text, const String& font) {
+        return [text, font](TFormTextFilter& f, const TFilterTestFiles&) {
+            f.mmoText->SetText(text);
+            f.edtFont->SetFileName(font);
+        };
+    };
+    CheckOkRules<TFormTextFilter, TOverlayTextFilter>(
+        {{"no text", textAndFont(u"", kChineseFontFile), false},
+         {"only blanks", textAndFont(u"  \r\n ", kChineseFontFile), false},
+         {"no font", textAndFont(u"视频", u""), false},
+         {"a missing font", textAndFont(u"视频", u"/usr/share/fonts/none.ttf"), false},
+         {"text and font", textAndFont(u"视频", kChineseFontFile), true}},
+        files_);
     const auto subtitleAndFont = [](const String& subtitle, const String& font) {
         return [subtitle, font](TFormSubtitleFilter& f, const TFilterTestFiles& files) {
             f.edtSubtitle->SetFileName(subtitle.empty() ? String() : files.folder + subtitle);
@@ -153,6 +169,23 @@ TEST_F(FilterDialogs, ANewEffectsDialogShowsItsDefaultsAndCaption) {
                          EXPECT_EQ(form.edtLogo->Filter(), u"PNG files (*.png)|*.png");
                          ClickFilterControl(form.btnCancel);
                      }}));
+    TOverlayTextFilter text;
+    EXPECT_FALSE(Run([&] { return text.ExecuteNew(); },
+                     {[] {
+                         TFormTextFilter& form = ShownDialog<TFormTextFilter>();
+                         EXPECT_EQ(form.Caption(), u"文字水印");
+                         EXPECT_EQ(form.cbbColor->Selected(), clYellow);
+                         EXPECT_EQ(form.cbbBack->Selected(), clBlue);
+                         EXPECT_FALSE(form.cbbBack->Visible());
+                         EXPECT_EQ(form.edtSize->Value(), 16);
+                         EXPECT_EQ(form.edtSize->MinValue(), 1);
+                         EXPECT_EQ(form.edtSize->MaxValue(), 72);
+                         EXPECT_EQ(form.edtSize->Increment(), 16);
+                         EXPECT_EQ(form.edtX->Text(), u"0");
+                         EXPECT_TRUE(form.edtY->HasMinValue());
+                         ClickFilterControl(form.btnCancel);
+                     }}));
+    EXPECT_EQ(text.GetCaption(), u"Overlay Text Filter");
     EXPECT_EQ(standard.GetCaption(), u"Standar Filters");
     EXPECT_EQ(subtitle.GetCaption(), u"Hard Subtitle Filter");
     EXPECT_EQ(logo.GetCaption(), u"Logo Filter");
@@ -231,6 +264,29 @@ TEST_F(FilterDialogs, EditShowsEveryValueOkTakesThemAndCancelLeavesTheEffectAlon
     EXPECT_EQ(subtitle.SubtitleFile(), files_.gbkSubtitles);
     EXPECT_EQ(subtitle.FontFile(), kChineseFontFile);
     EXPECT_EQ(subtitle.FontColor(), clRed);
+
+    TOverlayTextFilter text;
+    text.SetText(u"第一行\r\n第二行\r\n");
+    text.SetFontFile(kChineseFontFile);
+    text.SetX(7);
+    text.SetY(9);
+    text.SetFontSize(32);
+    text.SetFontColor(clRed);
+    EXPECT_TRUE(Run([&] { return text.ExecuteEdit(); },
+                    {[] {
+                        TFormTextFilter& form = ShownDialog<TFormTextFilter>();
+                        EXPECT_EQ(form.mmoText->Lines()->Count(), 2);
+                        EXPECT_EQ(form.edtX->Value().AsInteger(), 7);
+                        EXPECT_EQ(form.cbbColor->Selected(), clRed);
+                        form.mmoText->Lines()->Add(u"第三行");
+                        form.edtY->SetValue(40);
+                    },
+                     [] { ClickFilterControl(ShownDialog<TFormTextFilter>().btnOk); }}));
+    EXPECT_EQ(text.Text(), u"第一行\r\n第二行\r\n第三行\r\n") << "lines joined by CR LF, one after the last";
+    EXPECT_EQ(text.X(), 7);
+    EXPECT_EQ(text.Y(), 40);
+    EXPECT_EQ(text.FontSize(), 32);
+    EXPECT_EQ(text.FontColor(), clRed);
 
     TLogoFilter logo;
     logo.SetLogoFile(files_.greenLogo);
