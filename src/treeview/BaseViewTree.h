@@ -45,6 +45,7 @@ class TChangeLink;
 class TDragObject;
 class TCustomImageList;
 class TPicture;
+class TStream;
 struct TTreePaintState;
 
 // Timers of the tree window.
@@ -1024,6 +1025,43 @@ private:
     void MoveFocusedColumnToMain();
     int RowVAlign(PViewNode node, int nodeHeight, bool imagesShown);
     std::unique_ptr<TTreePaintState> paintState_;
+
+    // ---- the tree stream (ViewTreeStream.cpp) ----
+public:
+    // The magic, then the top-level nodes (or Node alone) as node chunks.
+    virtual void SaveTree(TStream& stream, PViewNode node = nullptr);
+    void SaveTreeToFile(const String& fileName);
+    // Replaces the nodes with those of the stream; raises EViewTreeError (2002-2006) for data
+    // that is no tree stream (the tree unchanged) or is corrupt (the nodes read so far stay).
+    virtual void LoadTree(TStream& stream);
+    void LoadTreeFromFile(const String& fileName);
+    // Reads one node chunk into Node, already connected; keeps the counts of the tree true.
+    virtual void AddNodeFromStream(TStream& stream, int version, PViewNode node);
+    virtual void WriteNodeChunk(TStream& stream, PViewNode node);
+    void SkipNodeChunk(TStream& stream);
+    // Moves Source (or only its children) to Target of this or another tree (ViewTreeMoveNode.cpp);
+    // a nil Target is this tree's root. Raises 2001 for a target inside Source.
+    void MoveNode(PViewNode source, PViewNode target, TVTNodeAttachMode mode, bool childrenOnly);
+
+    TVTSaveNodeEvent OnSaveNode;
+    TVTSaveNodeEvent OnLoadNode;
+
+protected:
+    virtual void WriteNodeChunks(TStream& stream, PViewNode node);
+    virtual void ReadNodeChunk(TStream& stream, int version, PViewNode node);
+    // Answers whether the chunk was understood; the stream stands at the chunk's end afterwards.
+    virtual bool ReadTreeChunk(TStream& stream, int version, PViewNode node, int chunkType, int chunkSize);
+
+private:
+    // Reads NodeChunk's base chunk body and its children.
+    void ReadBaseChunk(TStream& stream, int version, PViewNode node, int64_t chunkEnd);
+    // After a node's subtree was read raw: its counts, heights, rows and selection.
+    void SettleLoadedSubtree(PViewNode node, uint32_t countBefore, uint32_t heightBefore, uint32_t rowsBefore);
+    struct TStreamRead {
+        int64_t chunkEnd = 0;
+        int depth = 0;
+        int64_t streamSize = 0;
+    } streamRead_;
 };
 
 // The tree a node belongs to, found through its root; a nil node fails the

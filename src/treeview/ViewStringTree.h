@@ -87,6 +87,9 @@ protected:
     // cells after it; a fixed cell stays within the fixed columns, which do not scroll.
     void ExtendCellRect(TVTPaintInfo& paintInfo, TColumnIndex& nextNonEmpty) override;
     virtual void DrawTextOut(TVTPaintInfo& paintInfo, const String& text, TRect r, UINT format);
+    // The tree stream carries the main column's text as a caption chunk (ViewStringTreeStream.cpp).
+    void WriteNodeChunks(TStream& stream, PViewNode node) override;
+    bool ReadTreeChunk(TStream& stream, int version, PViewNode node, int chunkType, int chunkSize) override;
 
 private:
     void WMSetFont(TMessage& message);
