@@ -112,6 +112,7 @@ TBaseViewTree::TBaseViewTree(TComponent* owner) : TCustomControl(WithTreeGlobals
 }
 
 TBaseViewTree::~TBaseViewTree() {
+    ReleaseDataTransfer();
     EndWheelPan();
     InterruptCacheBuild(); // the worker reads the options too
     header_.reset();

@@ -46,6 +46,7 @@ class TDragObject;
 class TCustomImageList;
 class TPicture;
 class TStream;
+class TVTDataObject;
 struct TTreePaintState;
 
 // Timers of the tree window.
@@ -688,10 +689,10 @@ public:
     void AutoScrollTimerFired();
     // The hint text for a node's cell: the tooltip's (the cell's text) or the hint's.
     virtual String NodeHint(PViewNode node, TColumnIndex column, bool tooltip);
-    // Data transfer through the clipboard; nothing is transferred yet.
-    virtual void CopyToClipboard() {}
-    virtual void CutToClipboard() {}
-    virtual bool PasteFromClipboard() { return false; }
+    // The clipboard commands (WM_COPY, WM_CUT, WM_PASTE).
+    virtual void CopyToClipboard() { CopyNodesToClipboard(); }
+    virtual void CutToClipboard() { CutNodesToClipboard(); }
+    virtual bool PasteFromClipboard() { return PasteNodes(); }
 
 private:
     void WMKeyDown(TMessage& message);
@@ -1057,6 +1058,40 @@ private:
     void ReadBaseChunk(TStream& stream, int version, PViewNode node, int64_t chunkEnd);
     // After a node's subtree was read raw: its counts, heights, rows and selection.
     void SettleLoadedSubtree(PViewNode node, uint32_t countBefore, uint32_t heightBefore, uint32_t rowsBefore);
+
+    // ---- clipboard and tree data (ViewTreeClipboard.cpp, TreeDataObject.h) ----
+public:
+    // The selected, enabled nodes go to the clipboard, marked until pasted or replaced.
+    virtual void CopyNodesToClipboard();
+    virtual void CutNodesToClipboard();
+    // The clipboard's nodes at the focused node (DefaultPasteMode); a cut in this tree
+    // moves them, a cut in another tree deletes them there. Raises 2007 when the
+    // clipboard cannot be read.
+    virtual bool PasteNodes();
+    void CancelClipboardMark();
+    // Deletes the nodes of a pending cut.
+    void CompleteCut();
+    // Copies (or with Optimized moves, from Source) the tree data of DataObject to Target.
+    bool ProcessTreeData(TBaseViewTree* source, IDataObject* dataObject, PViewNode target, TVTNodeAttachMode mode,
+                         bool optimized);
+    // A format of the tree's data objects: "View Tree Data", else OnRenderOLEData.
+    virtual HRESULT RenderData(const FORMATETC& format, STGMEDIUM& medium, bool forClipboard);
+    virtual void ListNativeFormats(TFormatEtcArray& formats);
+    // The live tree of this process whose data DataObject carries; nil otherwise.
+    static TBaseViewTree* TreeOfDataObject(IDataObject* dataObject);
+    // The data objects this tree made know it until either goes.
+    void AdoptDataObject(TVTDataObject* dataObject);
+    void ForgetDataObject(TVTDataObject* dataObject);
+
+private:
+    // A tree going leaves its text on the clipboard and detaches what it handed out.
+    void ReleaseDataTransfer();
+    // Takes the tree's object off the clipboard while a cut or copy is pending.
+    void WithdrawClipboardOffer();
+    void PutOnClipboard(TViewTreeState pendingState);
+    std::vector<TVTDataObject*> dataObjects_;
+    IDataObject* clipboardObject_ = nullptr; // the last object put on the clipboard, not counted
+
     struct TStreamRead {
         int64_t chunkEnd = 0;
         int depth = 0;

@@ -9,6 +9,7 @@
 #include "platform/win/User.h"
 #include "treeview/BaseViewTree.h"
 #include "treeview/TreeGlobals.h"
+#include "treeview/TreePaintState.h"
 
 void TBaseViewTree::MouseMove(TShiftState shift, int x, int y) {
     if (states_.Contains(tsNodeHeightTrackPending)) {

@@ -3,45 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <string>
-
+#include "LetterTree.h"
 #include "TreeRecount.h"
 #include "treeview/TreeErrors.h"
 
 namespace {
-
-// Nodes carry a one-letter name in their user area, which travels with them between trees.
-struct TLetterTree {
-    TBaseViewTree tree{nullptr};
-    TLetterTree() {
-        tree.SetNodeDataSize(1);
-        tree.OnSaveNode = [](TBaseViewTree* sender, PViewNode node, TStream& stream) {
-            stream.WriteBuffer(sender->NodeData(node), 1);
-        };
-        tree.OnLoadNode = [](TBaseViewTree* sender, PViewNode node, TStream& stream) {
-            stream.ReadBuffer(sender->NodeData(node), 1);
-        };
-    }
-    PViewNode Add(PViewNode parent, char name) {
-        PViewNode node = tree.AddChildNode(parent);
-        *static_cast<char*>(tree.NodeData(node)) = name;
-        return node;
-    }
-    // "A(B C) D": names with their children in brackets; each index checked on the way.
-    std::string Shape(PViewNode parent = nullptr) {
-        if (!parent) parent = tree.RootNode();
-        std::string text;
-        uint32_t index = 0;
-        for (PViewNode node = parent->firstChild; node; node = node->nextSibling) {
-            EXPECT_EQ(node->index, index++);
-            if (!text.empty()) text += ' ';
-            text += *static_cast<char*>(tree.NodeData(node));
-            if (node->firstChild) text += "(" + Shape(node) + ")";
-        }
-        return text;
-    }
-};
 
 // A(B C) D(E)
 struct TMoveFixture {
