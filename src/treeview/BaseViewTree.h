@@ -1083,9 +1083,12 @@ public:
     void AdoptDataObject(TVTDataObject* dataObject);
     void ForgetDataObject(TVTDataObject* dataObject);
 
-private:
-    // A tree going leaves its text on the clipboard and detaches what it handed out.
+protected:
+    // A tree going leaves its text on the clipboard and detaches what it handed out; a class
+    // that renders formats of its own calls it in its destructor, while it still renders them.
     void ReleaseDataTransfer();
+
+private:
     // Takes the tree's object off the clipboard while a cut or copy is pending.
     void WithdrawClipboardOffer();
     void PutOnClipboard(TViewTreeState pendingState);

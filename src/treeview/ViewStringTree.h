@@ -40,6 +40,7 @@ class TCustomViewStringTree : public TBaseViewTree {
 
 public:
     explicit TCustomViewStringTree(TComponent* owner);
+    ~TCustomViewStringTree() override { ReleaseDataTransfer(); }
     TCustomStringTreeOptions* TreeOptions() const noexcept {
         return static_cast<TCustomStringTreeOptions*>(TBaseViewTree::TreeOptions());
     }

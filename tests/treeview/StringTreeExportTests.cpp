@@ -8,6 +8,7 @@
 
 #include "platform/ui/Font.h"
 #include "platform/win/dataxfer/Media.h"
+#include "platform/win/dataxfer/TextClipboard.h"
 #include "treeview/TreeGlobals.h"
 #include "treeview/ViewStringTree.h"
 #include "StringTreeExportExpected.h"
@@ -20,8 +21,8 @@ namespace {
 //       "é语"    | "plain"
 //   "Second"     | "v;w"
 struct TExportFixture {
+    std::map<PViewNode, std::vector<String>> texts; // outlives the tree, which may render as it goes
     TViewStringTree tree{nullptr};
-    std::map<PViewNode, std::vector<String>> texts;
     PViewNode top, mid, deep, second;
 
     TExportFixture() {
@@ -134,4 +135,32 @@ TEST(StringTreeExport, MarkupCharactersAreEscaped) {
     f.tree.Font()->SetName(u"A{B}\\C");
     const std::string rtf = f.tree.ExportToRtf(xsAll);
     EXPECT_NE(rtf.find(" A\\{B\\}\\\\C;}"), std::string::npos) << rtf.substr(0, 120);
+}
+
+class StringTreeClipboardText : public testing::Test {
+protected:
+    void SetUp() override { OleSetClipboard(nullptr); }
+    void TearDown() override { OleSetClipboard(nullptr); }
+};
+
+TEST_F(StringTreeClipboardText, CopyingTheSelectionPublishesItsTabSeparatedUnicodeText) {
+    TExportFixture f;
+    f.tree.SelectNode(f.deep);
+    f.tree.SelectNode(f.second);
+    f.tree.CopyNodesToClipboard();
+    EXPECT_EQ(TextClipboard().GetText(), String(u"Name\t\t\tValue\r\n\t\t\u00E9\u8BED\tplain\r\nSecond\t\t\tv;w\r\n"));
+}
+
+TEST_F(StringTreeClipboardText, TheTextStaysOnTheClipboardWhenTheTreeGoes) {
+    auto f = std::make_unique<TExportFixture>();
+    f->tree.SelectNode(f->second);
+    f->tree.CutNodesToClipboard();
+    const std::optional<String> published = TextClipboard().GetText();
+    ASSERT_TRUE(published && published->Std().find(u"Second") != std::u16string::npos);
+    f.reset();
+    EXPECT_EQ(TextClipboard().GetText(), published);
+    TIntfPtr<IDataObject> current;
+    OleGetClipboard(current);
+    const FORMATETC treeData{TreeGlobals().Formats.TreeData, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    EXPECT_NE(current->QueryGetData(treeData), S_OK);
 }
