@@ -151,7 +151,8 @@ TBaseViewTree* TBaseViewTree::TreeOfDataObject(IDataObject* dataObject) {
 bool TBaseViewTree::ProcessTreeData(TBaseViewTree* source, IDataObject* dataObject, PViewNode target,
                                     TVTNodeAttachMode mode, bool optimized) {
     const FORMATETC format = TreeDataFormat();
-    if (ReadOnly() || !dataObject || !format.cfFormat || dataObject->QueryGetData(format) != S_OK) return false;
+    if (ReadOnly() || mode == amNoWhere || !dataObject || !format.cfFormat || dataObject->QueryGetData(format) != S_OK)
+        return false;
     if (!target) target = root_;
     if (target == root_) {
         if (mode == amInsertBefore) mode = amAddChildFirst;
