@@ -479,4 +479,6 @@ void TBaseViewTree::ForgetNodeReferences(PViewNode node) noexcept {
                            &lastDragTarget_}) {
         if (*ref == node) *ref = nullptr;
     }
+    // A drop may move dragged nodes away while the drag runs.
+    if (!dragSelection_.empty()) std::erase(dragSelection_, node);
 }

@@ -520,7 +520,7 @@ public:
     PViewNode NodeAtClientBottom();
     // The node's own nsVisible after initialising it; nil means the root.
     bool IsNodeVisible(PViewNode node);
-    // Made on first use through OnCreateDragManager, then kept.
+    // Made on first use through DoCreateDragManager, then kept.
     TIntfPtr<IVTDragManager> EnsureDragManager();
 
     // Every node pointer the tree keeps, by name, for checks that none names a freed node.
@@ -764,7 +764,7 @@ private:
 
     // ---- position-cache worker and internals ----
 protected:
-    // Asks OnCreateDragManager; nil when no handler supplies one.
+    // Asks OnCreateDragManager; a TVTDragManager when no handler supplies one.
     virtual TIntfPtr<IVTDragManager> DoCreateDragManager();
 
 private:
@@ -1094,6 +1094,36 @@ private:
     void PutOnClipboard(TViewTreeState pendingState);
     std::vector<TVTDataObject*> dataObjects_;
     IDataObject* clipboardObject_ = nullptr; // the last object put on the clipboard, not counted
+
+
+    // ---- OLE drag and drop (ViewTreeDragDrop.cpp, TreeDragManager.h) ----
+public:
+    // A framework drag (dtVCL), or an OLE drag at once (Immediate) or once the mouse moves
+    // beyond Threshold (−1: the system's).
+    void BeginDrag(bool immediate, int threshold = -1);
+    bool Dragging() const;
+    // Runs the OLE drag of the selection from the client point P.
+    virtual void RunOleDrag(TPoint p);
+    // The effect a drop with Shift would have, out of Allowed.
+    virtual DWORD ChooseDropEffect(TBaseViewTree* source, TShiftState shift, TPoint p, DWORD allowed);
+    // The drop target's calls, with screen points.
+    HRESULT HandleDragEnter(DWORD keyState, TPoint screenPoint, DWORD& effect);
+    HRESULT HandleDragOver(TBaseViewTree* source, DWORD keyState, TDragState state, TPoint screenPoint, DWORD& effect);
+    void HandleDragLeave();
+    HRESULT HandleDrop(IDataObject* dataObject, DWORD keyState, TPoint screenPoint, DWORD& effect);
+    // The data object a drag from the tree carries when the owner supplies one.
+    TIntfPtr<IDataObject> CreateDragDataObject() { return DoCreateDataObject(); }
+    // The selected nodes (topmost, in tree order) of the running OLE drag.
+    const std::vector<PViewNode>& DragSelection() const noexcept { return dragSelection_; }
+    int DragThreshold() const noexcept { return dragThreshold_; }
+
+protected:
+    void CreateWnd() override;
+
+private:
+    void RevokeDropTarget();
+    std::vector<PViewNode> dragSelection_;
+    int dragThreshold_ = 0;
 
     struct TStreamRead {
         int64_t chunkEnd = 0;

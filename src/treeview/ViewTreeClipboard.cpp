@@ -12,6 +12,7 @@
 #include "treeview/BaseViewTree.h"
 #include "treeview/LiveTrees.h"
 #include "treeview/TreeDataObject.h"
+#include "treeview/TreeDragManager.h"
 #include "treeview/TreeErrors.h"
 #include "treeview/TreeGlobals.h"
 #include "treeview/TreeStreamFormat.h"
@@ -119,6 +120,7 @@ void TBaseViewTree::ReleaseDataTransfer() {
         ChangeTreeState({}, {tsClipboardFlushing});
     }
     for (TVTDataObject* dataObject : dataObjects_) dataObject->Detach();
+    if (auto* manager = dynamic_cast<TVTDragManager*>(dragManager_.get())) manager->Detach();
     dataObjects_.clear();
     clipboardObject_ = nullptr;
     ChangeTreeState({}, {tsCutPending, tsCopyPending});
@@ -161,7 +163,8 @@ bool TBaseViewTree::ProcessTreeData(TBaseViewTree* source, IDataObject* dataObje
     BeginTreeUpdate();
     try {
         if (optimized && source) {
-            std::vector<PViewNode> nodes = source->CutCopyNodesInTreeOrder(true);
+            std::vector<PViewNode> nodes = source->states_.Contains(tsOLEDragging) ? source->dragSelection_
+                                                                                    : source->CutCopyNodesInTreeOrder(true);
             std::erase_if(nodes, [&](PViewNode node) { return node == target || IsDescendantOf(target, node); });
             if (mode != amInsertBefore && mode != amAddChildLast) std::reverse(nodes.begin(), nodes.end());
             for (PViewNode node : nodes) source->MoveNode(node, target, mode, false);
@@ -207,7 +210,8 @@ HRESULT TBaseViewTree::RenderData(const FORMATETC& format, STGMEDIUM& medium, bo
     if (format.cfFormat != TreeGlobals().Formats.TreeData || !format.cfFormat)
         return DoRenderOLEData(format, medium, forClipboard);
     TMemoryStream chunks;
-    for (PViewNode node : forClipboard ? CutCopyNodesInTreeOrder(true) : SelectionInTreeOrder(true))
+    const bool dragging = states_.Contains(tsOLEDragging);
+    for (PViewNode node : forClipboard ? CutCopyNodesInTreeOrder(true) : dragging ? dragSelection_ : SelectionInTreeOrder(true))
         WriteNodeChunk(chunks, node);
     const auto* data = static_cast<const uint8_t*>(chunks.Memory());
     const size_t size = size_t(chunks.Size());
