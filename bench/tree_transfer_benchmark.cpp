@@ -188,7 +188,7 @@ int main() {
                                        parent = from.AddChildNode(nullptr);
                                        build(from, parent, kMovedChildren);
                                    })
-                                   .MedianSeconds([&] { from.MoveNode(parent, nullptr, amAddChildLast, false); });
+                                   .MedianSeconds([&] { from.MoveNode(parent, to.RootNode(), amAddChildLast, false); });
     const double buildChildrenSeconds = TTiming(3)
                                             .Prepare([&] { from.ClearTree(); parent = from.AddChildNode(nullptr); })
                                             .MedianSeconds([&] { build(from, parent, kMovedChildren); });

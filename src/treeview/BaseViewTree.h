@@ -46,6 +46,7 @@ class TDragObject;
 class TCustomImageList;
 class TPicture;
 class TStream;
+class TVTDragImage;
 class TVTDataObject;
 struct TTreePaintState;
 
@@ -1116,12 +1117,17 @@ public:
     // The selected nodes (topmost, in tree order) of the running OLE drag.
     const std::vector<PViewNode>& DragSelection() const noexcept { return dragSelection_; }
     int DragThreshold() const noexcept { return dragThreshold_; }
+    // The picture of this tree's running OLE drag; nil without one (ViewTreeDragPicture.cpp).
+    TVTDragImage* OleDragImage() const noexcept;
 
 protected:
     void CreateWnd() override;
+    // Prepares the picture of the selection around HotSpot (client coordinates).
+    virtual void BuildDragImage(TPoint hotSpot);
 
 private:
     void RevokeDropTarget();
+    std::unique_ptr<TVTDragImage> dragImage_;
     std::vector<PViewNode> dragSelection_;
     int dragThreshold_ = 0;
 

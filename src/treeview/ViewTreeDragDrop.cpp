@@ -9,6 +9,7 @@
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
 #include "treeview/BaseViewTree.h"
+#include "treeview/DragImage.h"
 #include "treeview/TreeDragManager.h"
 
 namespace {
@@ -58,7 +59,7 @@ void TBaseViewTree::BeginDrag(bool immediate, int threshold) {
     else ChangeTreeState({tsOLEDragPending}, {});
 }
 
-void TBaseViewTree::RunOleDrag(TPoint) {
+void TBaseViewTree::RunOleDrag(TPoint p) {
     CancelNodeEdit();
     SetHotNode(nullptr);
     if (focusedNode_ && !focusedNode_->states.Contains(nsSelected)) SelectNode(focusedNode_);
@@ -68,10 +69,12 @@ void TBaseViewTree::RunOleDrag(TPoint) {
     TIntfPtr<IVTDragManager> manager = EnsureDragManager();
     TIntfPtr<IDropSource> dropSource;
     TIntfPtr<IDataObject> dataObject = manager ? manager->CurrentDataObject() : nullptr;
+    BuildDragImage(p);
     DWORD effect = DROPEFFECT_NONE;
     if (dataObject && Supports(manager, dropSource))
         ::DoDragDrop(dataObject.get(), dropSource.get(), AllowedEffects(dragOperations_), &effect);
     if (manager) manager->ForceLeave();
+    if (TVTDragImage* image = OleDragImage()) image->EndImage();
     std::vector<PViewNode> dragged = std::exchange(dragSelection_, {});
     if (effect == DROPEFFECT_MOVE && HasOption(toAutoDeleteMovedNodes)) {
         BeginTreeUpdate();
@@ -155,6 +158,10 @@ HRESULT TBaseViewTree::HandleDragOver(TBaseViewTree* source, DWORD keyState, TDr
                 !node->states.Contains(nsExpanded))
                 StartTreeTimer(kExpandTimer, autoExpandDelay_);
         }
+        if (TVTDragImage* image = source ? source->OleDragImage() : nullptr) {
+            image->ShowImage();
+            image->MoveTo(screenPoint, scrolled);
+        }
         effect = chosen | (scrolled ? DROPEFFECT_SCROLL : 0);
         return S_OK;
     } catch (...) {
@@ -168,7 +175,9 @@ void TBaseViewTree::HandleDragLeave() {
     SetDropTarget(nullptr, dmNowhere);
     int effect = DROPEFFECT_NONE;
     TIntfPtr<IVTDragManager> manager = EnsureDragManager();
-    DoDragOver(manager ? manager->SourceTree() : nullptr, {}, dsDragLeave, TPoint{}, dmNowhere, effect);
+    TBaseViewTree* source = manager ? manager->SourceTree() : nullptr;
+    if (TVTDragImage* image = source ? source->OleDragImage() : nullptr) image->HideImage();
+    DoDragOver(source, {}, dsDragLeave, TPoint{}, dmNowhere, effect);
 }
 
 HRESULT TBaseViewTree::HandleDrop(IDataObject* dataObject, DWORD keyState, TPoint screenPoint, DWORD& effect) {

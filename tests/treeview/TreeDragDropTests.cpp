@@ -14,6 +14,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/win/User.h"
 #include "platform/win/desktop/Desktop.h"
+#include "treeview/DragImage.h"
 #include "treeview/TreeDragManager.h"
 
 namespace {
@@ -283,6 +284,30 @@ TEST_F(TreeDragDropTest, ClicksOnASelectionWaitForTheMouseUpUnlessTheDragStarts)
     acceptInB = false;
     Drag(a, 1, b, kLabelX, RowY(1));
     EXPECT_EQ(a.tree->SelectedCount(), 2u) << "a drag keeps the selection";
+}
+
+TEST_F(TreeDragDropTest, ThePictureOfTheDraggedRowsFollowsThePointerOverTheTrees) {
+    for (TVTDragImageKind kind : {diComplete, diNoImage}) {
+        SCOPED_TRACE(int(kind));
+        a.tree->SetDragImageKind(kind);
+        a.tree->SetDragWidth(120);
+        a.tree->SetDragHeight(60);
+        TRect shown{};
+        b.tree->OnDragOver = [&](TBaseViewTree*, TObject*, TShiftState, TDragState, TPoint, TDropMode, int&,
+                                 bool& accept) {
+            accept = true;
+            TVTDragImage* image = a.tree->OleDragImage();
+            if (image && image->IsShown()) shown = image->ImageRect();
+        };
+        Drag(a, 2, b, kLabelX, RowY(1));
+        if (kind == diNoImage) {
+            EXPECT_EQ(shown.Width(), 0);
+        } else {
+            EXPECT_EQ(shown.Width(), 120);
+            EXPECT_EQ(shown.Height(), 60);
+        }
+        EXPECT_EQ(a.tree->OleDragImage(), nullptr) << "ended with the drag";
+    }
 }
 
 TEST(TreeDragManager, QueryContinueDragCancelsForEscapeOrBothButtonsAndDropsWithNone) {
