@@ -18,6 +18,8 @@
 //   ViewTreeCacheValidation.cpp queueing, stopping and reports of the cache worker
 //   ViewTreeInternals.cpp     subtree totals, client-area nodes, the drag manager
 //   ViewTreeHeaderHooks.cpp   the header: its messages first, column resizes, content widths
+//   ViewTreeStream.cpp, ViewTreeMoveNode.cpp  the tree stream, moving nodes
+//   ViewTreeClipboard.cpp, ViewTreeDragDrop.cpp, ViewTreeDragPicture.cpp  data transfer
 // The tree is used on the GUI thread only, except the position-cache build,
 // which runs on the cache worker (ViewTreeCacheWorker.h).
 
@@ -1055,7 +1057,7 @@ protected:
     virtual bool ReadTreeChunk(TStream& stream, int version, PViewNode node, int chunkType, int chunkSize);
 
 private:
-    // Reads NodeChunk's base chunk body and its children.
+    // Reads a node chunk's base chunk body and its children.
     void ReadBaseChunk(TStream& stream, int version, PViewNode node, int64_t chunkEnd);
     // After a node's subtree was read raw: its counts, heights, rows and selection.
     void SettleLoadedSubtree(PViewNode node, uint32_t countBefore, uint32_t heightBefore, uint32_t rowsBefore);
@@ -1095,7 +1097,6 @@ private:
     void PutOnClipboard(TViewTreeState pendingState);
     std::vector<TVTDataObject*> dataObjects_;
     IDataObject* clipboardObject_ = nullptr; // the last object put on the clipboard, not counted
-
 
     // ---- OLE drag and drop (ViewTreeDragDrop.cpp, TreeDragManager.h) ----
 public:
