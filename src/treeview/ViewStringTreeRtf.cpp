@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "platform/ui/Canvas.h"
@@ -42,8 +43,13 @@ public:
         }
         body += ' ';
         for (char16_t unit : text.Std()) {
-            if (unit == u'\n') body += "{\\par}";
-            else if (unit != u'\r') body += "\\u" + std::to_string(int16_t(unit)) + "\\'3f";
+            if (unit == u'\n') {
+                body += "{\\par}";
+            } else if (unit != u'\r') {
+                char control[16];
+                const int length = std::snprintf(control, sizeof control, "\\u%d\\'3f", int(int16_t(unit)));
+                body.append(control, size_t(length));
+            }
         }
         if (style.Contains(fsUnderline)) body += "\\ul0";
         if (style.Contains(fsItalic)) body += "\\i0";
@@ -59,7 +65,11 @@ public:
             document += "\\red" + std::to_string(rgb & 0xFF) + "\\green" + std::to_string((rgb >> 8) & 0xFF) +
                         "\\blue" + std::to_string((rgb >> 16) & 0xFF) + ";";
         }
-        return document + "}" + body + "}";
+        document.reserve(document.size() + body.size() + 2);
+        document += '}';
+        document += body;
+        document += '}';
+        return document;
     }
 
 private:
