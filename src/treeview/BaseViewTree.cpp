@@ -3,6 +3,7 @@
 #include "platform/ui/graphics/ImageList.h"
 #include "platform/ui/graphics/Picture.h"
 #include "platform/win/User.h"
+#include "treeview/DragImage.h"
 #include "treeview/TreeGlobals.h"
 #include "treeview/TreePaintState.h"
 #include "treeview/ViewTreeCacheWorker.h"
@@ -112,6 +113,7 @@ TBaseViewTree::TBaseViewTree(TComponent* owner) : TCustomControl(WithTreeGlobals
 }
 
 TBaseViewTree::~TBaseViewTree() {
+    ReleaseDataTransfer();
     EndWheelPan();
     InterruptCacheBuild(); // the worker reads the options too
     header_.reset();
@@ -478,4 +480,6 @@ void TBaseViewTree::ForgetNodeReferences(PViewNode node) noexcept {
                            &lastDragTarget_}) {
         if (*ref == node) *ref = nullptr;
     }
+    // A drop may move dragged nodes away while the drag runs.
+    if (!dragSelection_.empty()) std::erase(dragSelection_, node);
 }

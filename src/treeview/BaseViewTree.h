@@ -18,6 +18,8 @@
 //   ViewTreeCacheValidation.cpp queueing, stopping and reports of the cache worker
 //   ViewTreeInternals.cpp     subtree totals, client-area nodes, the drag manager
 //   ViewTreeHeaderHooks.cpp   the header: its messages first, column resizes, content widths
+//   ViewTreeStream.cpp, ViewTreeMoveNode.cpp  the tree stream, moving nodes
+//   ViewTreeClipboard.cpp, ViewTreeDragDrop.cpp, ViewTreeDragPicture.cpp  data transfer
 // The tree is used on the GUI thread only, except the position-cache build,
 // which runs on the cache worker (ViewTreeCacheWorker.h).
 
@@ -45,6 +47,9 @@ class TChangeLink;
 class TDragObject;
 class TCustomImageList;
 class TPicture;
+class TStream;
+class TVTDragImage;
+class TVTDataObject;
 struct TTreePaintState;
 
 // Timers of the tree window.
@@ -518,7 +523,7 @@ public:
     PViewNode NodeAtClientBottom();
     // The node's own nsVisible after initialising it; nil means the root.
     bool IsNodeVisible(PViewNode node);
-    // Made on first use through OnCreateDragManager, then kept.
+    // Made on first use through DoCreateDragManager, then kept.
     TIntfPtr<IVTDragManager> EnsureDragManager();
 
     // Every node pointer the tree keeps, by name, for checks that none names a freed node.
@@ -687,10 +692,10 @@ public:
     void AutoScrollTimerFired();
     // The hint text for a node's cell: the tooltip's (the cell's text) or the hint's.
     virtual String NodeHint(PViewNode node, TColumnIndex column, bool tooltip);
-    // Data transfer through the clipboard; nothing is transferred yet.
-    virtual void CopyToClipboard() {}
-    virtual void CutToClipboard() {}
-    virtual bool PasteFromClipboard() { return false; }
+    // The clipboard commands (WM_COPY, WM_CUT, WM_PASTE).
+    virtual void CopyToClipboard() { CopyNodesToClipboard(); }
+    virtual void CutToClipboard() { CutNodesToClipboard(); }
+    virtual bool PasteFromClipboard() { return PasteNodes(); }
 
 private:
     void WMKeyDown(TMessage& message);
@@ -762,7 +767,7 @@ private:
 
     // ---- position-cache worker and internals ----
 protected:
-    // Asks OnCreateDragManager; nil when no handler supplies one.
+    // Asks OnCreateDragManager; a TVTDragManager when no handler supplies one.
     virtual TIntfPtr<IVTDragManager> DoCreateDragManager();
 
 private:
@@ -1024,6 +1029,114 @@ private:
     void MoveFocusedColumnToMain();
     int RowVAlign(PViewNode node, int nodeHeight, bool imagesShown);
     std::unique_ptr<TTreePaintState> paintState_;
+
+    // ---- the tree stream (ViewTreeStream.cpp) ----
+public:
+    // The magic, then the top-level nodes (or Node alone) as node chunks.
+    virtual void SaveTree(TStream& stream, PViewNode node = nullptr);
+    void SaveTreeToFile(const String& fileName);
+    // Replaces the nodes with those of the stream; raises EViewTreeError (2002-2006) for data
+    // that is no tree stream (the tree unchanged) or is corrupt (the nodes read so far stay).
+    virtual void LoadTree(TStream& stream);
+    void LoadTreeFromFile(const String& fileName);
+    // Reads one node chunk into Node, already connected; keeps the counts of the tree true.
+    virtual void AddNodeFromStream(TStream& stream, int version, PViewNode node);
+    virtual void WriteNodeChunk(TStream& stream, PViewNode node);
+    void SkipNodeChunk(TStream& stream);
+    // Moves Source (or only its children) to Target of this or another tree (ViewTreeMoveNode.cpp);
+    // a nil Target is this tree's root. Raises 2001 for a target inside Source.
+    void MoveNode(PViewNode source, PViewNode target, TVTNodeAttachMode mode, bool childrenOnly);
+
+    TVTSaveNodeEvent OnSaveNode;
+    TVTSaveNodeEvent OnLoadNode;
+
+protected:
+    virtual void WriteNodeChunks(TStream& stream, PViewNode node);
+    virtual void ReadNodeChunk(TStream& stream, int version, PViewNode node);
+    // Answers whether the chunk was understood; the stream stands at the chunk's end afterwards.
+    virtual bool ReadTreeChunk(TStream& stream, int version, PViewNode node, int chunkType, int chunkSize);
+
+private:
+    // Reads a node chunk's base chunk body and its children.
+    void ReadBaseChunk(TStream& stream, int version, PViewNode node, int64_t chunkEnd);
+    // After a node's subtree was read raw: its counts, heights, rows and selection.
+    void SettleLoadedSubtree(PViewNode node, uint32_t countBefore, uint32_t heightBefore, uint32_t rowsBefore);
+
+    // ---- clipboard and tree data (ViewTreeClipboard.cpp, TreeDataObject.h) ----
+public:
+    // The selected, enabled nodes go to the clipboard, marked until pasted or replaced.
+    virtual void CopyNodesToClipboard();
+    virtual void CutNodesToClipboard();
+    // The clipboard's nodes at the focused node (DefaultPasteMode); a cut in this tree
+    // moves them, a cut in another tree deletes them there. Raises 2007 when the
+    // clipboard cannot be read.
+    virtual bool PasteNodes();
+    void CancelClipboardMark();
+    // Deletes the nodes of a pending cut.
+    void CompleteCut();
+    // Copies (or with Optimized moves, from Source) the tree data of DataObject to Target.
+    bool ProcessTreeData(TBaseViewTree* source, IDataObject* dataObject, PViewNode target, TVTNodeAttachMode mode,
+                         bool optimized);
+    // A format of the tree's data objects: "View Tree Data", else OnRenderOLEData.
+    virtual HRESULT RenderData(const FORMATETC& format, STGMEDIUM& medium, bool forClipboard);
+    virtual void ListNativeFormats(TFormatEtcArray& formats);
+    // The live tree of this process whose data DataObject carries; nil otherwise.
+    static TBaseViewTree* TreeOfDataObject(IDataObject* dataObject);
+    // The data objects this tree made know it until either goes.
+    void AdoptDataObject(TVTDataObject* dataObject);
+    void ForgetDataObject(TVTDataObject* dataObject);
+
+protected:
+    // A tree going leaves its text on the clipboard and detaches what it handed out; a class
+    // that renders formats of its own calls it in its destructor, while it still renders them.
+    void ReleaseDataTransfer();
+
+private:
+    // Takes the tree's object off the clipboard while a cut or copy is pending.
+    void WithdrawClipboardOffer();
+    void PutOnClipboard(TViewTreeState pendingState);
+    std::vector<TVTDataObject*> dataObjects_;
+    IDataObject* clipboardObject_ = nullptr; // the last object put on the clipboard, not counted
+
+    // ---- OLE drag and drop (ViewTreeDragDrop.cpp, TreeDragManager.h) ----
+public:
+    // A framework drag (dtVCL), or an OLE drag at once (Immediate) or once the mouse moves
+    // beyond Threshold (−1: the system's).
+    void BeginDrag(bool immediate, int threshold = -1);
+    bool Dragging() const;
+    // Runs the OLE drag of the selection from the client point P.
+    virtual void RunOleDrag(TPoint p);
+    // The effect a drop with Shift would have, out of Allowed.
+    virtual DWORD ChooseDropEffect(TBaseViewTree* source, TShiftState shift, TPoint p, DWORD allowed);
+    // The drop target's calls, with screen points.
+    HRESULT HandleDragEnter(DWORD keyState, TPoint screenPoint, DWORD& effect);
+    HRESULT HandleDragOver(TBaseViewTree* source, DWORD keyState, TDragState state, TPoint screenPoint, DWORD& effect);
+    void HandleDragLeave();
+    HRESULT HandleDrop(IDataObject* dataObject, DWORD keyState, TPoint screenPoint, DWORD& effect);
+    // The data object a drag from the tree carries when the owner supplies one.
+    TIntfPtr<IDataObject> CreateDragDataObject() { return DoCreateDataObject(); }
+    // The selected nodes (topmost, in tree order) of the running OLE drag.
+    const std::vector<PViewNode>& DragSelection() const noexcept { return dragSelection_; }
+    int DragThreshold() const noexcept { return dragThreshold_; }
+    // The picture of this tree's running OLE drag; nil without one (ViewTreeDragPicture.cpp).
+    TVTDragImage* OleDragImage() const noexcept;
+
+protected:
+    void CreateWnd() override;
+    // Prepares the picture of the selection around HotSpot (client coordinates).
+    virtual void BuildDragImage(TPoint hotSpot);
+
+private:
+    void RevokeDropTarget();
+    std::unique_ptr<TVTDragImage> dragImage_;
+    std::vector<PViewNode> dragSelection_;
+    int dragThreshold_ = 0;
+
+    struct TStreamRead {
+        int64_t chunkEnd = 0;
+        int depth = 0;
+        int64_t streamSize = 0;
+    } streamRead_;
 };
 
 // The tree a node belongs to, found through its root; a nil node fails the

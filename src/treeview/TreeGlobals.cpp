@@ -60,7 +60,7 @@ HINSTANCE TreeModule() { return GetModuleHandleW(nullptr); }
 const TTreeGlobalState& TreeGlobals() noexcept { return Shared().state; }
 
 TTreeSystemCalls& TreeSystemCalls() noexcept {
-    static TTreeSystemCalls calls{OleInitialize, OleUninitialize, timeBeginPeriod, timeEndPeriod};
+    static TTreeSystemCalls calls{OleInitialize, OleUninitialize, timeBeginPeriod, timeEndPeriod, OleGetClipboard};
     return calls;
 }
 

@@ -84,5 +84,6 @@ struct TTreeSystemCalls {
     void (*OleUninitialize)();
     uint32_t (*TimeBeginPeriod)(uint32_t);
     uint32_t (*TimeEndPeriod)(uint32_t);
+    HRESULT (*OleGetClipboard)(TIntfPtr<IDataObject>&);
 };
 TTreeSystemCalls& TreeSystemCalls() noexcept;

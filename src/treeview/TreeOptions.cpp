@@ -72,7 +72,10 @@ void TCustomViewTreeOptions::SetMiscOptions(TVTMiscOptions value) {
     miscOptions_ = value;
     if (!OwnerRunning()) return;
     if (old.Contains(toCheckSupport) != value.Contains(toCheckSupport)) owner_->Invalidate();
-    if (old.Contains(toFullRepaintOnResize) != value.Contains(toFullRepaintOnResize)) owner_->RecreateWnd();
+    // A new window registers as a drop target, or not, as the options say.
+    if (old.Contains(toFullRepaintOnResize) != value.Contains(toFullRepaintOnResize) ||
+        old.Contains(toAcceptOLEDrop) != value.Contains(toAcceptOLEDrop))
+        owner_->RecreateWnd();
 }
 
 void TCustomViewTreeOptions::AssignTo(TPersistent* dest) {

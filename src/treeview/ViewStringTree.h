@@ -9,6 +9,7 @@
 
 #include "platform/ui/MessageTable.h"
 #include "treeview/BaseViewTree.h"
+#include "treeview/TreeExportText.h"
 
 enum class TVSTTextType { ttNormal, ttStatic };
 using enum TVSTTextType;
@@ -39,6 +40,7 @@ class TCustomViewStringTree : public TBaseViewTree {
 
 public:
     explicit TCustomViewStringTree(TComponent* owner);
+    ~TCustomViewStringTree() override { ReleaseDataTransfer(); }
     TCustomStringTreeOptions* TreeOptions() const noexcept {
         return static_cast<TCustomStringTreeOptions*>(TBaseViewTree::TreeOptions());
     }
@@ -80,6 +82,26 @@ public:
     TVSTGetHintEvent OnGetHint;
     TVSTNewTextEvent OnNewText;
 
+    // ---- exports (ViewStringTreeExport.cpp, ViewStringTreeRtf.cpp) ----
+    // A table of the source's nodes: HTML (UTF-8), RTF, delimited 8-bit text in the
+    // process code page, delimited UTF-16 text.
+    std::string ExportToHtml(TExportSource source, const String& caption = {});
+    std::string ExportToRtf(TExportSource source);
+    std::string ExportToText(TExportSource source, const String& separator);
+    String ExportToUnicode(TExportSource source, const String& separator);
+    // A text format of the clipboard or a drag in a global block with its terminator; nil
+    // for a format that is none of them.
+    HGLOBAL RenderTextFormat(CLIPFORMAT format, TExportSource source);
+    HRESULT RenderData(const FORMATETC& format, STGMEDIUM& medium, bool forClipboard) override;
+    bool NodeIsExported(PViewNode node);
+
+    TVTTreeExportEvent OnBeforeHeaderExport;
+    TVTTreeExportEvent OnAfterHeaderExport;
+    TVTColumnExportEvent OnBeforeColumnExport;
+    TVTColumnExportEvent OnAfterColumnExport;
+    TVTNodeExportEvent OnBeforeNodeExport;
+    TVTNodeExportEvent OnAfterNodeExport;
+
 protected:
     std::unique_ptr<TCustomViewTreeOptions> CreateOptions() override;
     void PaintNodeContent(TVTPaintInfo& paintInfo) override;
@@ -87,8 +109,15 @@ protected:
     // cells after it; a fixed cell stays within the fixed columns, which do not scroll.
     void ExtendCellRect(TVTPaintInfo& paintInfo, TColumnIndex& nextNonEmpty) override;
     virtual void DrawTextOut(TVTPaintInfo& paintInfo, const String& text, TRect r, UINT format);
+    // The tree stream carries the main column's text as a caption chunk (ViewStringTreeStream.cpp).
+    void WriteNodeChunks(TStream& stream, PViewNode node) override;
+    bool ReadTreeChunk(TStream& stream, int version, PViewNode node, int chunkType, int chunkSize) override;
 
 private:
+    // The export's walk.
+    PViewNode ExportFirst(TExportSource source);
+    PViewNode ExportNext(TExportSource source, PViewNode node);
+    bool ExportNodeAllowed(TVTExportType exportType, PViewNode node);
     void WMSetFont(TMessage& message);
     // Text(), into a string whose room may be reused.
     void FetchText(PViewNode node, TColumnIndex column, String& text);

@@ -22,6 +22,7 @@ class TBaseViewTree;
 class TCanvas;
 class TCustomImageList;
 class TPopupMenu;
+class TStream;
 // The editor and drag-manager interfaces come with editing and drag and drop.
 class IVTEditLink;
 class IVTDragManager;
@@ -188,4 +189,6 @@ using TVTCreateDragManagerEvent =
     std::function<void(TBaseViewTree* sender, TIntfPtr<IVTDragManager>& dragManager)>;
 using TVTRenderOLEDataEvent = std::function<void(TBaseViewTree* sender, const FORMATETC& formatEtcIn,
                                                  STGMEDIUM& medium, bool forClipboard, HRESULT& result)>;
+// A node's own data in the tree stream: written by OnSaveNode, read back by OnLoadNode.
+using TVTSaveNodeEvent = std::function<void(TBaseViewTree* sender, PViewNode node, TStream& stream)>;
 using TVTGetUserClipboardFormatsEvent = std::function<void(TBaseViewTree* sender, TFormatEtcArray& formats)>;

@@ -1,8 +1,10 @@
 // Small operations several parts of the tree share: the totals of a subtree
 // read from a stream, the nodes at the edges of the client area, the node
-// visibility reader and the drag manager made on demand.
+// visibility reader and the drag manager made on demand (the default one
+// unless the owner supplies another).
 
 #include "treeview/BaseViewTree.h"
+#include "treeview/TreeDragManager.h"
 
 void TBaseViewTree::RecountSubtree(PViewNode node) {
     for (PViewNode child = node->firstChild; child; child = child->nextSibling) {
@@ -32,6 +34,7 @@ bool TBaseViewTree::IsNodeVisible(PViewNode node) {
 TIntfPtr<IVTDragManager> TBaseViewTree::DoCreateDragManager() {
     TIntfPtr<IVTDragManager> manager;
     if (OnCreateDragManager) OnCreateDragManager(this, manager);
+    if (!manager) manager = MakeIntf<TVTDragManager>(this);
     return manager;
 }
 

@@ -240,8 +240,8 @@ void TBaseViewTree::ProcessMouseDown(TMessage& message, TTreeHitInfo hitInfo) {
             DoFocusChange(focusedNode_, focusedColumn_);
         }
     }
-    // The framework drags here; the OLE drag comes with drag and drop.
-    if (autoDrag && anyHit && dragType_ == dtVCL &&
+    // A framework drag starts here, an OLE drag once the mouse moves beyond the threshold.
+    if (autoDrag && anyHit &&
         (states_.Contains(tsLeftButtonDown) || states_.Contains(tsRightButtonDown) ||
          states_.Contains(tsMiddleButtonDown)))
         BeginDrag(false);

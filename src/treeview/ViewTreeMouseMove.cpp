@@ -9,8 +9,14 @@
 #include "platform/win/User.h"
 #include "treeview/BaseViewTree.h"
 #include "treeview/TreeGlobals.h"
+#include "treeview/TreePaintState.h"
 
 void TBaseViewTree::MouseMove(TShiftState shift, int x, int y) {
+    if (states_.Contains(tsOLEDragPending) &&
+        (std::abs(lastClickPos_.X - x) > dragThreshold_ || std::abs(lastClickPos_.Y - y) > dragThreshold_)) {
+        RunOleDrag(lastClickPos_);
+        return;
+    }
     if (states_.Contains(tsNodeHeightTrackPending)) {
         StopGestureTimers();
         ChangeTreeState({tsNodeHeightTracking}, {tsScrollPending, tsScrolling, tsEditPending, tsOLEDragPending,

@@ -309,7 +309,7 @@ void TBaseViewTree::ClearTree() {
     try {
         InterruptCacheBuild();
         CancelNodeEdit();
-        ChangeTreeState({}, {tsCutPending, tsCopyPending});
+        WithdrawClipboardOffer();
         EmptySelection();
         for (PViewNode* ref : {&focusedNode_, &lastSelectedNode_, &hotNode_, &dropTargetNode_, &lastChangedNode_,
                                &rangeAnchor_, &checkNode_, &lastDragTarget_, &lastSearchNode_}) {

@@ -45,6 +45,7 @@ void TBaseViewTree::WMEnable(TMessage& message) {
 
 void TBaseViewTree::WMNCDestroy(TMessage& message) {
     InterruptCacheBuild();
+    RevokeDropTarget();
     KillTreeTimer(kChangeTimer);
     KillTreeTimer(kStructureChangeTimer);
     InheritedMessage(message);

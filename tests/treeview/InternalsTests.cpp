@@ -6,6 +6,7 @@
 #include "TreeRecount.h"
 #include "platform/rtl/ClassInfo.h"
 #include "platform/ui/Forms.h"
+#include "treeview/TreeDragManager.h"
 
 namespace {
 
@@ -85,11 +86,24 @@ TEST(TreeInternals, IsNodeVisibleInitialisesAndReadsTheNodesOwnFlag) {
     tree.OnInitNode = {};
 }
 
-class TTestDragManager : public TImplements<TInterfacedObject, IVTDragManager> {};
+class TTestDragManager : public TImplements<TInterfacedObject, IVTDragManager> {
+public:
+    void ForceLeave() override {}
+    TIntfPtr<IDataObject> CurrentDataObject() override { return nullptr; }
+    TBaseViewTree* SourceTree() override { return nullptr; }
+    bool HasDropTargetHelper() override { return false; }
+    bool IsDropTarget() override { return false; }
+};
+
+TEST(TreeInternals, WithoutAHandlerTheTreeMakesItsOwnDragManager) {
+    TBaseViewTree tree(nullptr);
+    TIntfPtr<IVTDragManager> manager = tree.EnsureDragManager();
+    EXPECT_NE(dynamic_cast<TVTDragManager*>(manager.get()), nullptr);
+    EXPECT_EQ(tree.EnsureDragManager(), manager);
+}
 
 TEST(TreeInternals, TheDragManagerIsAskedForOnceAndKept) {
     TBaseViewTree tree(nullptr);
-    EXPECT_EQ(tree.EnsureDragManager(), nullptr) << "no handler, no manager yet";
     int asked = 0;
     tree.OnCreateDragManager = [&](TBaseViewTree*, TIntfPtr<IVTDragManager>& manager) {
         EXPECT_EQ(manager, nullptr) << "the out value starts nil";

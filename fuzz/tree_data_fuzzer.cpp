@@ -1,0 +1,76 @@
+// Feeds arbitrary bytes to a tree as the "View Tree Data" of a data object,
+// as a global block (size prefix first) or a stream, as pastes and drops
+// from outside bring it (the first byte picks the medium). Data that does not
+// read may only raise EViewTreeError, and the tree's totals must match its
+// nodes afterwards.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/rtl/UnitRegistry.h"
+#include "platform/ui/UiUnits.h"
+#include "platform/win/dataxfer/StoredDataObject.h"
+#include "treeview/TreeErrors.h"
+#include "treeview/TreeGlobals.h"
+#include "treeview/TreeUnits.h"
+#include "treeview/ViewStringTree.h"
+
+namespace {
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+void StartOnce() {
+    static const bool started = [] {
+        RegisterUiUnits();
+        RegisterTreeUnits();
+        InitializeUnits();
+        std::atexit(FinalizeUnits);
+        return true;
+    }();
+    Require(started);
+}
+
+uint32_t CountNodes(TBaseViewTree& tree) {
+    uint32_t count = 0;
+    for (PViewNode node = tree.FirstNodeRaw(); node; node = tree.NextNodeRaw(node)) ++count;
+    return count;
+}
+
+// A data object whose tree data is a stream: the block's bytes without a prefix.
+class TStreamTreeData : public TStoredDataObject {
+public:
+    HRESULT GetData(const FORMATETC& format, STGMEDIUM& medium) override {
+        STGMEDIUM block;
+        const HRESULT result = TStoredDataObject::GetData(format, block);
+        if (result != S_OK) return result;
+        TIntfPtr<IStream> stream;
+        CreateStreamOnHGlobal(block.hGlobal, TRUE, stream);
+        medium.tymed = TYMED_ISTREAM;
+        medium.pstm = stream.Detach();
+        return S_OK;
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    StartOnce();
+    TViewStringTree tree(nullptr);
+    tree.AddChildNode(tree.AddChildNode(nullptr));
+    const CLIPFORMAT format = TreeGlobals().Formats.TreeData;
+    TIntfPtr<TStoredDataObject> object =
+        (data[0] & 1) ? TIntfPtr<TStoredDataObject>(MakeIntf<TStreamTreeData>()) : MakeIntf<TStoredDataObject>();
+    Require(object->SetBytes(format, std::string_view(reinterpret_cast<const char*>(data + 1), size - 1)));
+    try {
+        tree.ProcessTreeData(nullptr, object.get(), tree.RootNode()->firstChild, TVTNodeAttachMode(data[0] >> 1 & 3),
+                             false);
+    } catch (const EViewTreeError&) {
+    }
+    Require(tree.TotalCount() == CountNodes(tree));
+    return 0;
+}

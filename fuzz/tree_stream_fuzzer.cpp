@@ -1,0 +1,64 @@
+// Feeds arbitrary bytes to a string tree's stream loader (the first byte
+// picks multi-selection). Data that does not load may only raise
+// EViewTreeError; whatever was loaded must save a stream that loads back to
+// the same number of nodes, and the tree's totals must match its nodes.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/UnitRegistry.h"
+#include "platform/ui/UiUnits.h"
+#include "treeview/TreeErrors.h"
+#include "treeview/TreeUnits.h"
+#include "treeview/ViewStringTree.h"
+
+namespace {
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+void StartOnce() {
+    static const bool started = [] {
+        RegisterUiUnits();
+        RegisterTreeUnits();
+        InitializeUnits();
+        std::atexit(FinalizeUnits);
+        return true;
+    }();
+    Require(started);
+}
+
+uint32_t CountNodes(TBaseViewTree& tree) {
+    uint32_t count = 0;
+    for (PViewNode node = tree.FirstNodeRaw(); node; node = tree.NextNodeRaw(node)) ++count;
+    return count;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    StartOnce();
+    TViewStringTree tree(nullptr);
+    if (data[0] & 1) {
+        auto selection = tree.TreeOptions()->SelectionOptions();
+        selection.Include(toMultiSelect);
+        tree.TreeOptions()->SetSelectionOptions(selection);
+    }
+    TBytesStream in(TBytes(data + 1, data + size));
+    try {
+        tree.LoadTree(in);
+    } catch (const EViewTreeError&) {
+    }
+    Require(tree.TotalCount() == CountNodes(tree));
+    TBytesStream saved;
+    tree.SaveTree(saved);
+    saved.SetPosition(0);
+    TViewStringTree again(nullptr);
+    again.LoadTree(saved);
+    Require(again.TotalCount() == tree.TotalCount());
+    return 0;
+}
