@@ -112,6 +112,7 @@ TBaseViewTree::TBaseViewTree(TComponent* owner) : TCustomControl(WithTreeGlobals
 }
 
 TBaseViewTree::~TBaseViewTree() {
+    CancelNodeEdit(); // while the tree is whole: the editor calls back into it
     EndWheelPan();
     InterruptCacheBuild(); // the worker reads the options too
     header_.reset();

@@ -35,6 +35,7 @@
 #include "treeview/TreeOptions.h"
 #include "treeview/TreePaintTypes.h"
 #include "treeview/TreeProperties.h"
+#include "treeview/VTEditLink.h"
 #include "treeview/ViewNode.h"
 #include "treeview/ViewTreeEvents.h"
 #include "treeview/ViewTreeHeader.h"
@@ -606,10 +607,6 @@ protected:
 
     // The record is released after OnFreeNode; every reference of the tree to it is forgotten first.
     virtual void FreeNodeRecord(PViewNode node);
-    // Editing comes later: nothing is edited, so ending or cancelling an edit always succeeds.
-    bool CommitNodeEdit() { return true; }
-    bool CancelNodeEdit() { return true; }
-
     // The header sees every message first.
     void WndProc(TMessage& message) override;
 
@@ -872,6 +869,40 @@ private:
     int textMargin_ = 4;
     bool wantTabs_ = false;
     TBorderStyle borderStyle_ = kSingleBorder;
+
+    // ---- in-place editing (ViewTreeEditing.cpp) ----
+public:
+    // toEditable on, the tree enabled, toReadOnly off, and OnEditing agrees.
+    virtual bool EditAllowed(PViewNode node, TColumnIndex column);
+    // Focuses the node and edits its cell when allowed; answers whether an edit runs now.
+    virtual bool BeginNodeEdit(PViewNode node, TColumnIndex column);
+    // End a running or pending edit, taking (Commit) or dropping (Cancel) the text;
+    // false when the editor refused.
+    bool CommitNodeEdit();
+    bool CancelNodeEdit();
+    bool EditRunning() const noexcept { return states_.Contains(tsEditing); }
+    TColumnIndex EditColumn() const noexcept { return editColumn_; }
+    IVTEditLink* EditLink() const noexcept { return editLink_.get(); }
+    // Puts the running editor over the focused node's text in the edit column.
+    virtual void PlaceEditorForNode();
+    // The column's (for no column the tree's) reading order and text alignment, the
+    // alignment mirrored for right-to-left reading.
+    TBiDiMode ColumnBiDiMode(TColumnIndex column) const;
+    TAlignment ReadingAlignment(TColumnIndex column) const;
+
+protected:
+    // Makes the editor for the focused node (timer 2, F2, BeginNodeEdit) and starts it.
+    virtual void StartEdit();
+    // OnCreateEditor's link; an assigned handler that gives none raises error 2000.
+    virtual void CreateEditor(PViewNode node, TColumnIndex column, TIntfPtr<IVTEditLink>& link);
+    virtual bool FinishEdit();
+    virtual bool AbortEdit();
+    // An edit waits for timer 2 in the focused column.
+    void MakeEditPending();
+
+private:
+    TIntfPtr<IVTEditLink> editLink_;
+    TColumnIndex editColumn_ = kNoColumn;
 
     // ---- mouse input (ViewTreeHitTest.cpp, ViewTreeMouse.cpp, ViewTreeMouseMove.cpp,
     //      ViewTreeRubberBand.cpp, ViewTreeAutoScroll.cpp, ViewTreeScrolling.cpp, ViewTreePanning.cpp) ----

@@ -68,6 +68,9 @@ public:
     bool CellIsEmpty(PViewNode node, TColumnIndex column) override;
     void InvalidateRow(PViewNode node) override;
     void ReinitializeNode(PViewNode node, bool recursive) override;
+    // What the editor starts from: the cell's font (as OnPaintText leaves it), its text, and
+    // the text rectangle, vertically centred to the font's height (ViewStringTreeEditing.cpp).
+    virtual void TextInfo(PViewNode node, TColumnIndex column, TFont* font, TRect& r, String& text);
     // The font's text height and the width of "...", measured at every font change.
     int TextHeight();
     int EllipsisWidth();
@@ -87,6 +90,8 @@ protected:
     // cells after it; a fixed cell stays within the fixed columns, which do not scroll.
     void ExtendCellRect(TVTPaintInfo& paintInfo, TColumnIndex& nextNonEmpty) override;
     virtual void DrawTextOut(TVTPaintInfo& paintInfo, const String& text, TRect r, UINT format);
+    // OnCreateEditor's link, else the default TStringEditLink.
+    void CreateEditor(PViewNode node, TColumnIndex column, TIntfPtr<IVTEditLink>& link) override;
 
 private:
     void WMSetFont(TMessage& message);

@@ -5,6 +5,7 @@
 // BorderColor around header and rows.
 
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Drag.h"
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
 #include "treeview/BaseViewTree.h"
