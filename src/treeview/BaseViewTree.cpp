@@ -6,6 +6,7 @@
 #include "treeview/TreeGlobals.h"
 #include "treeview/TreePaintState.h"
 #include "treeview/ViewTreeCacheWorker.h"
+#include "treeview/ViewTreeHintWindow.h"
 #include "treeview/ViewStringTree.h"
 
 RTL_PUBLISHED(TBaseViewTree, c) {

@@ -43,6 +43,7 @@
 #include "treeview/ViewTreeTypes.h"
 
 class TChangeLink;
+struct TVTHintData;
 class TDragObject;
 class TCustomImageList;
 class TPicture;
@@ -746,6 +747,8 @@ private:
     // A hint is out of place: the mouse is captured, a drag, rubber band, scroll or header
     // gesture runs, hints are off, or neither the tree nor its form or program is active.
     bool HintRefusedNow(PViewNode hitNode);
+    // A draw tree's node hint needs a rectangle from OnOwnerHintSize (into R); other trees have none to ask.
+    bool OwnerHintSizeEmpty(PViewNode node, TColumnIndex column, TRect& r);
     // Asks OnDragOver for a framework drag at the point; answers the drop effect.
     int VCLDragOver(TObject* source, TDragState state, TPoint screenPoint, bool& accepted);
 
@@ -903,6 +906,20 @@ protected:
 private:
     TIntfPtr<IVTEditLink> editLink_;
     TColumnIndex editColumn_ = kNoColumn;
+
+    // ---- animation and hint data (ViewTreeAnimation.cpp, ViewTreeHints.cpp) ----
+public:
+    using TVTAnimationCallback = std::function<bool(int step, int stepSize, void* data)>;
+    // Calls Callback (false stops) up to Steps times over Duration milliseconds of the clock,
+    // then once with (0, 0); nothing while an animation runs or for no duration.
+    virtual void RunAnimation(uint32_t steps, uint32_t duration, const TVTAnimationCallback& callback, void* data);
+    // The hint animation in effect: the desktop's default shows hints at once.
+    THintAnimationType EffectiveHintAnimation() const noexcept {
+        return hintAnimation_ == hatSystemDefault ? hatNone : hintAnimation_;
+    }
+
+private:
+    std::unique_ptr<TVTHintData> hintData_; // handed to the hint window by CM_HINTSHOW
 
     // ---- mouse input (ViewTreeHitTest.cpp, ViewTreeMouse.cpp, ViewTreeMouseMove.cpp,
     //      ViewTreeRubberBand.cpp, ViewTreeAutoScroll.cpp, ViewTreeScrolling.cpp, ViewTreePanning.cpp) ----
