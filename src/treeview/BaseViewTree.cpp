@@ -3,6 +3,7 @@
 #include "platform/ui/graphics/ImageList.h"
 #include "platform/ui/graphics/Picture.h"
 #include "platform/win/User.h"
+#include "treeview/AccessibilityFactory.h"
 #include "treeview/TreeGlobals.h"
 #include "treeview/TreePaintState.h"
 #include "treeview/ViewTreeCacheWorker.h"

@@ -42,6 +42,7 @@
 #include "treeview/ViewTreeHitInfo.h"
 #include "treeview/ViewTreeTypes.h"
 
+class IAccessible;
 class TChangeLink;
 struct TVTHintData;
 class TDragObject;
@@ -907,7 +908,8 @@ private:
     TIntfPtr<IVTEditLink> editLink_;
     TColumnIndex editColumn_ = kNoColumn;
 
-    // ---- animation and hint data (ViewTreeAnimation.cpp, ViewTreeHints.cpp) ----
+    // ---- animation, hint data and accessibility (ViewTreeAnimation.cpp, ViewTreeHints.cpp,
+    //      ViewTreeAccessibility.cpp) ----
 public:
     using TVTAnimationCallback = std::function<bool(int step, int stepSize, void* data)>;
     // Calls Callback (false stops) up to Steps times over Duration milliseconds of the clock,
@@ -917,9 +919,18 @@ public:
     THintAnimationType EffectiveHintAnimation() const noexcept {
         return hintAnimation_ == hatSystemDefault ? hatNone : hintAnimation_;
     }
+    // What WM_GETOBJECT obtained from the accessibility factory; nil without a provider.
+    IAccessible* Accessible() const noexcept { return accessible_.get(); }
+    IAccessible* AccessibleItem() const noexcept { return accessibleItem_.get(); }
+    // Receives the accessibility window events (EVENT_OBJECT_...) the tree raises while it
+    // holds an accessible item object; this platform has no bridge that takes them.
+    std::function<void(DWORD event)> OnAccessibleEvent;
 
 private:
+    void NotifyAccessibleEvent(DWORD event);
     std::unique_ptr<TVTHintData> hintData_; // handed to the hint window by CM_HINTSHOW
+    TIntfPtr<IAccessible> accessible_;
+    TIntfPtr<IAccessible> accessibleItem_;
 
     // ---- mouse input (ViewTreeHitTest.cpp, ViewTreeMouse.cpp, ViewTreeMouseMove.cpp,
     //      ViewTreeRubberBand.cpp, ViewTreeAutoScroll.cpp, ViewTreeScrolling.cpp, ViewTreePanning.cpp) ----

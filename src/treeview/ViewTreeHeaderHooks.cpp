@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/ui/graphics/ImageList.h"
+#include "treeview/AccessibilityFactory.h"
 #include "treeview/BaseViewTree.h"
 
 TVTHeader* TBaseViewTree::Header() {
@@ -54,6 +55,7 @@ void TBaseViewTree::DoHeaderDblClick(const TVTHeaderHitInfo& hitInfo) {
 
 void TBaseViewTree::MainColumnChanged() {
     CancelNodeEdit();
+    NotifyAccessibleEvent(EVENT_OBJECT_NAMECHANGE);
     if (!HasOption(toExtendedFocus)) FocusColumn(MainColumn());
     Invalidate();
 }

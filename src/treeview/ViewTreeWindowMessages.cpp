@@ -60,8 +60,6 @@ void TBaseViewTree::CMFontChanged(TMessage& message) {
 }
 
 // No accessibility provider serves this program.
-void TBaseViewTree::WMGetObject(TMessage& message) { message.Result = 0; }
-
 void TBaseViewTree::WMClipboardCommand(TMessage& message) {
     switch (message.Msg) {
     case WM_COPY: CopyToClipboard(); break;
