@@ -38,6 +38,7 @@ void TBaseViewTree::DoColumnResize(TColumnIndex column) {
         Invalidate();
     }
     if (header_ && !header_->States().Contains(hsResizing) && OnColumnResize) OnColumnResize(header_.get(), column);
+    PlaceEditorForNode();
 }
 
 bool TBaseViewTree::DoCanSplitterResizeColumn(TPoint p, TColumnIndex column, bool allowed) {

@@ -30,6 +30,7 @@ void TBaseViewTree::WMSize(TMessage& message) {
             header_->SpreadSpringWidth();
         }
         SyncScrollBars(true);
+        if (!HasHeaderColumns()) PlaceEditorForNode();
     } catch (...) {
         ChangeTreeState({}, {tsSizing});
         throw;

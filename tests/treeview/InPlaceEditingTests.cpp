@@ -235,6 +235,32 @@ TEST(InPlaceEditing, TheEditorCoversTheTextAtLeastThirtyPixelsWideAndInsideTheCl
     }
 }
 
+TEST(InPlaceEditing, TheEditorFollowsItsCellWhenAColumnOrTheRowChangesSize) {
+    struct Case {
+        const char* name;
+        std::function<void(TEditTree&)> change;
+    };
+    const Case cases[] = {
+        {"the column before it widens", [](TEditTree& t) { t.tree->Header()->Columns()->Items(0)->SetWidth(70); }},
+        {"the row grows", [](TEditTree& t) { t.tree->ChangeNodeHeight(t.rows[1], 30); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TEditTree t;
+        t.tree->Header()->Columns()->AddColumn(u"大小", 40);
+        t.tree->Header()->Columns()->AddColumn(u"名称", 120);
+        t.tree->BeginNodeEdit(t.rows[1], 1);
+        RunUntilIdle();
+        const TRect before = t.Editor()->BoundsRect();
+        c.change(t);
+        RunUntilIdle();
+        const TRect text = t.tree->DisplayRect(t.rows[1], 1, true, true, true);
+        EXPECT_NE(t.Editor()->BoundsRect(), before);
+        EXPECT_EQ(t.Editor()->BoundsRect().Left, text.Left);
+        EXPECT_EQ(t.Editor()->BoundsRect().Bottom, text.Bottom);
+    }
+}
+
 TEST(InPlaceEditing, ASingleLineEditorFollowsTheTypedTextUnlessItSpansTheColumn) {
     for (bool gridExtensions : {false, true}) {
         SCOPED_TRACE(gridExtensions ? "toGridExtensions" : "plain");
