@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MouseFixture.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/Screen.h"
 #include "platform/win/gdi/Gdi.h"
@@ -263,4 +264,24 @@ TEST(TreeHintWindow, NonClientMovesAndKeysLeaveAShownHintUp) {
     ShowWindow(hint.window->Handle(), SW_HIDE);
     EXPECT_FALSE(hint.window->IsHintMsg(MSG{tree, WM_LBUTTONDOWN, 0, 0}));
     EXPECT_EQ(hint.window->HintData().Tree, nullptr); // hiding forgets the hint
+}
+
+TEST(TreeHintWindow, TheHintManagerShowsTheCutOffTextOverItAndAnEmptySizeCancelsTheHint) {
+    for (bool fits : {false, true}) {
+        SCOPED_TRACE(fits ? "a multi-line cell whose text fits" : "a cut-off text");
+        THintTree<> t;
+        Application().Hints().CancelHint();
+        const int row = fits ? 0 : 1;
+        if (fits) t.rows[0]->states.Include(nsMultiline);
+        const TRect text = t.tree->DisplayRect(t.rows[size_t(row)], 0, true, true, true);
+        t.Move(text.Left + 4, t.RowY(row));
+        t.Elapse(600);
+        THintWindow* window = Application().Hints().HintWindow();
+        const bool visible = window && window->HandleAllocated() && IsWindowVisible(window->Handle());
+        EXPECT_EQ(visible, !fits);
+        if (fits) continue;
+        ASSERT_TRUE(dynamic_cast<TViewTreeHintWindow*>(window));
+        EXPECT_EQ(window->BoundsRect().TopLeft(), t.tree->ClientToScreen(TPoint{text.Left - 1, text.Top - 1}));
+        Application().Hints().CancelHint();
+    }
 }
