@@ -24,9 +24,7 @@ void TCustomViewStringTree::TextInfo(PViewNode node, TColumnIndex column, TFont*
     int height = TextHeight();
     if (changed) {
         font->Assign(painted);
-        TEXTMETRICW metrics{};
-        GetTextMetricsW(canvas->Handle(), &metrics);
-        height = metrics.tmHeight;
+        height = canvas->TextHeight(u"W"); // the font's full height
     }
     text = Text(node, column);
     r = DisplayRect(node, column, true, !node->states.Contains(nsMultiline), true);

@@ -81,9 +81,7 @@ TRect TViewTreeHintWindow::CalcHintRect(int maxWidth, const String&, void* data)
     } else {
         canvas->SetFont(Screen().HintFont());
     }
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(canvas->Handle(), &metrics);
-    textHeight_ = metrics.tmHeight;
+    textHeight_ = canvas->TextHeight(u"W"); // the font's full height
 
     data_.LineBreakStyle = hlbDefault;
     if (!data_.DefaultHint.IsEmpty())
@@ -97,10 +95,9 @@ TRect TViewTreeHintWindow::CalcHintRect(int maxWidth, const String&, void* data)
     if (data_.HintText.IsEmpty()) return TRect{};
 
     if (!TooltipOfNode()) {
-        RECT r{0, 0, maxWidth, textHeight_};
-        DrawTextW(canvas->Handle(), data_.HintText.c_str(), int(data_.HintText.Length()), &r,
-                  DT_CALCRECT | DT_TOP | DT_NOPREFIX | DT_WORDBREAK);
-        return TRect{0, 0, r.right + 2 * tree->TextMargin() + 2, r.bottom + 6};
+        TRect r{0, 0, maxWidth, textHeight_};
+        canvas->TextRect(r, data_.HintText, DT_CALCRECT | DT_TOP | DT_NOPREFIX | DT_WORDBREAK);
+        return TRect{0, 0, r.Right + 2 * tree->TextMargin() + 2, r.Bottom + 6};
     }
     return TooltipRect();
 }
@@ -113,12 +110,11 @@ TRect TViewTreeHintWindow::TooltipRect() {
     TRect result;
     if (data_.LineBreakStyle == hlbForceMultiLine) {
         result = tree->DisplayRect(node, data_.Column, true, false, true);
-        RECT measured{result.Left, result.Top, result.Right, result.Bottom};
-        DrawTextW(Canvas()->Handle(), data_.HintText.c_str(), int(data_.HintText.Length()), &measured,
-                  DT_CALCRECT | DT_WORDBREAK);
-        if (data_.BiDiMode == bdLeftToRight) result.Right = measured.right + tree->TextMargin();
-        else result.Left = measured.left - tree->TextMargin() + 1;
-        result.Bottom = measured.bottom;
+        TRect measured = result;
+        Canvas()->TextRect(measured, data_.HintText, DT_CALCRECT | DT_WORDBREAK);
+        if (data_.BiDiMode == bdLeftToRight) result.Right = measured.Right + tree->TextMargin();
+        else result.Left = measured.Left - tree->TextMargin() + 1;
+        result.Bottom = measured.Bottom;
         ++result.Right;
         int left = 0, right = tree->ClientWidth();
         if (tree->HasHeaderColumns()) tree->Header()->Columns()->ColumnBounds(data_.Column, left, right);
@@ -207,19 +203,19 @@ void TViewTreeHintWindow::DrawHint() {
     canvas->Font()->SetColor(clInfoText);
     canvas->Pen()->SetColor(clBlack);
     canvas->Brush()->SetColor(clInfoBk);
+    canvas->Brush()->SetStyle(bsSolid);
     canvas->Rectangle(0, 0, width, height);
-    RECT r{1, y, width - 1, height - 1};
+    TRect r{1, y, width - 1, height - 1};
     UINT format = DT_NOPREFIX;
     if (data_.BiDiMode != bdLeftToRight) {
         format |= DT_RIGHT | DT_RTLREADING;
-        r.right -= tree->TextMargin() - 1;
+        r.Right -= tree->TextMargin() - 1;
     } else {
-        r.left += tree->TextMargin();
+        r.Left += tree->TextMargin();
     }
     if (data_.Node && data_.LineBreakStyle == hlbForceMultiLine) format |= DT_WORDBREAK;
-    const HDC dc = canvas->Handle();
-    SetBkMode(dc, TRANSPARENT);
-    DrawTextW(dc, data_.HintText.c_str(), int(data_.HintText.Length()), &r, format);
+    canvas->Brush()->SetStyle(bsClear); // the text over the info background
+    canvas->TextRect(r, data_.HintText, format);
 }
 
 void TViewTreeHintWindow::PaintStep(int step, int stepSize) {

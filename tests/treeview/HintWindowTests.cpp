@@ -281,7 +281,17 @@ TEST(TreeHintWindow, TheHintManagerShowsTheCutOffTextOverItAndAnEmptySizeCancels
         EXPECT_EQ(visible, !fits);
         if (fits) continue;
         ASSERT_TRUE(dynamic_cast<TViewTreeHintWindow*>(window));
-        EXPECT_EQ(window->BoundsRect().TopLeft(), t.tree->ClientToScreen(TPoint{text.Left - 1, text.Top - 1}));
+        const TRect shown = window->BoundsRect();
+        EXPECT_EQ(shown.TopLeft(), t.tree->ClientToScreen(TPoint{text.Left - 1, text.Top - 1}));
+        // The whole text in the cell's font: as much ink as the tree shows for it in a wide column.
+        int hintInk = 0;
+        for (int y = shown.Top + 1; y < shown.Bottom - 1; ++y)
+            for (int x = shown.Left + 1; x < shown.Right - 1; ++x) hintInk += ScreenPixel(TPoint{x, y}) == 0;
         Application().Hints().CancelHint();
+        t.tree->Header()->Columns()->Items(0)->SetWidth(190);
+        const TRect wide = t.tree->DisplayRect(t.rows[1], 0, true, true, true);
+        auto dib = t.Render();
+        EXPECT_EQ(hintInk, InkIn(*dib, wide.Left, wide.Top, wide.Right, wide.Bottom));
+        EXPECT_GT(hintInk, 0);
     }
 }
