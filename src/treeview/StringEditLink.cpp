@@ -124,16 +124,17 @@ void TVTEdit::FitWidthToText() {
     SelectObject(dc, old);
     ReleaseDC(Handle(), dc);
     const int width = extent.cx + 2 * tree->TextMargin();
-    SendMessageW(Handle(), WM_SETREDRAW, 0, 0);
-    // What the wider editor covered shows again.
-    if (width < Width()) tree->InvalidateRow(link_->node_);
     const TRect bounds = BoundsRect();
+    SendMessageW(Handle(), WM_SETREDRAW, 0, 0);
     if (link_->alignment_ == TAlignment::taRightJustify)
         link_->PlaceEditor(TRect{bounds.Right - width, bounds.Top, bounds.Right, bounds.Bottom});
     else
         link_->PlaceEditor(TRect{bounds.Left, bounds.Top, bounds.Left + width, bounds.Bottom});
     SendMessageW(Handle(), WM_SETREDRAW, 1, 0);
+    if (BoundsRect() == bounds) return;
     Invalidate();
+    // What the wider editor covered shows again.
+    if (Width() < bounds.Width()) tree->InvalidateRow(link_->node_);
 }
 
 // --- TStringEditLink -----------------------------------------------------------------
@@ -209,6 +210,8 @@ void TStringEditLink::PlaceEditor(TRect r) {
         else r.Right = r.Left + kMinimumEditorWidth;
     }
     r.Right = std::min(r.Right, tree_->ClientWidth());
+    if (placed_ && r == edit_->BoundsRect()) return; // typing that keeps the width
+    placed_ = true;
     edit_->SetBoundsRect(r);
     // The text keeps its place of the cell: the margins taken out, and a
     // single line at the height the cell shows it.

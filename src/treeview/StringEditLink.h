@@ -77,4 +77,5 @@ private:
     TAlignment alignment_ = TAlignment::taLeftJustify;
     TRect textBounds_;
     bool stopping_ = false;
+    bool placed_ = false; // the editor has its bounds and formatting rectangle
 };
