@@ -3,7 +3,6 @@
 
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
-#include "platform/win/text/Text.h"
 #include "treeview/StringEditLink.h"
 #include "treeview/ViewStringTree.h"
 

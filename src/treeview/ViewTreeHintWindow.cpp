@@ -1,7 +1,5 @@
 #include "treeview/ViewTreeHintWindow.h"
 
-#include <algorithm>
-
 #include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
@@ -10,7 +8,6 @@
 #include "platform/win/User.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/paint/Paint.h"
-#include "platform/win/text/Text.h"
 #include "treeview/TreeDrawing.h"
 #include "treeview/ViewDrawTree.h"
 
