@@ -4,9 +4,11 @@
 #include "platform/ui/graphics/Picture.h"
 #include "platform/win/User.h"
 #include "treeview/DragImage.h"
+#include "treeview/AccessibilityFactory.h"
 #include "treeview/TreeGlobals.h"
 #include "treeview/TreePaintState.h"
 #include "treeview/ViewTreeCacheWorker.h"
+#include "treeview/ViewTreeHintWindow.h"
 #include "treeview/ViewStringTree.h"
 
 RTL_PUBLISHED(TBaseViewTree, c) {
@@ -113,6 +115,7 @@ TBaseViewTree::TBaseViewTree(TComponent* owner) : TCustomControl(WithTreeGlobals
 }
 
 TBaseViewTree::~TBaseViewTree() {
+    CancelNodeEdit(); // while the tree is whole: the editor calls back into it
     ReleaseDataTransfer();
     EndWheelPan();
     InterruptCacheBuild(); // the worker reads the options too

@@ -37,13 +37,16 @@
 #include "treeview/TreeOptions.h"
 #include "treeview/TreePaintTypes.h"
 #include "treeview/TreeProperties.h"
+#include "treeview/VTEditLink.h"
 #include "treeview/ViewNode.h"
 #include "treeview/ViewTreeEvents.h"
 #include "treeview/ViewTreeHeader.h"
 #include "treeview/ViewTreeHitInfo.h"
 #include "treeview/ViewTreeTypes.h"
 
+class IAccessible;
 class TChangeLink;
+struct TVTHintData;
 class TDragObject;
 class TCustomImageList;
 class TPicture;
@@ -611,10 +614,6 @@ protected:
 
     // The record is released after OnFreeNode; every reference of the tree to it is forgotten first.
     virtual void FreeNodeRecord(PViewNode node);
-    // Editing comes later: nothing is edited, so ending or cancelling an edit always succeeds.
-    bool CommitNodeEdit() { return true; }
-    bool CancelNodeEdit() { return true; }
-
     // The header sees every message first.
     void WndProc(TMessage& message) override;
 
@@ -754,6 +753,8 @@ private:
     // A hint is out of place: the mouse is captured, a drag, rubber band, scroll or header
     // gesture runs, hints are off, or neither the tree nor its form or program is active.
     bool HintRefusedNow(PViewNode hitNode);
+    // A draw tree's node hint needs a rectangle from OnOwnerHintSize (into R); other trees have none to ask.
+    bool OwnerHintSizeEmpty(PViewNode node, TColumnIndex column, TRect& r);
     // Asks OnDragOver for a framework drag at the point; answers the drop effect.
     int VCLDragOver(TObject* source, TDragState state, TPoint screenPoint, bool& accepted);
 
@@ -877,6 +878,64 @@ private:
     int textMargin_ = 4;
     bool wantTabs_ = false;
     TBorderStyle borderStyle_ = kSingleBorder;
+
+    // ---- in-place editing (ViewTreeEditing.cpp) ----
+public:
+    // toEditable on, the tree enabled, toReadOnly off, and OnEditing agrees.
+    virtual bool EditAllowed(PViewNode node, TColumnIndex column);
+    // Focuses the node and edits its cell when allowed; answers whether an edit runs now.
+    virtual bool BeginNodeEdit(PViewNode node, TColumnIndex column);
+    // End a running or pending edit, taking (Commit) or dropping (Cancel) the text;
+    // false when the editor refused.
+    bool CommitNodeEdit();
+    bool CancelNodeEdit();
+    bool EditRunning() const noexcept { return states_.Contains(tsEditing); }
+    TColumnIndex EditColumn() const noexcept { return editColumn_; }
+    IVTEditLink* EditLink() const noexcept { return editLink_.get(); }
+    // Puts the running editor over the focused node's text in the edit column.
+    virtual void PlaceEditorForNode();
+    // The column's (for no column the tree's) reading order and text alignment, the
+    // alignment mirrored for right-to-left reading.
+    TBiDiMode ColumnBiDiMode(TColumnIndex column) const;
+    TAlignment ReadingAlignment(TColumnIndex column) const;
+
+protected:
+    // Makes the editor for the focused node (timer 2, F2, BeginNodeEdit) and starts it.
+    virtual void StartEdit();
+    // OnCreateEditor's link; an assigned handler that gives none raises error 2000.
+    virtual void CreateEditor(PViewNode node, TColumnIndex column, TIntfPtr<IVTEditLink>& link);
+    virtual bool FinishEdit();
+    virtual bool AbortEdit();
+    // An edit waits for timer 2 in the focused column.
+    void MakeEditPending();
+
+private:
+    TIntfPtr<IVTEditLink> editLink_;
+    TColumnIndex editColumn_ = kNoColumn;
+
+    // ---- animation, hint data and accessibility (ViewTreeAnimation.cpp, ViewTreeHints.cpp,
+    //      ViewTreeAccessibility.cpp) ----
+public:
+    using TVTAnimationCallback = std::function<bool(int step, int stepSize, void* data)>;
+    // Calls Callback (false stops) up to Steps times over Duration milliseconds of the clock,
+    // then once with (0, 0); nothing while an animation runs or for no duration.
+    virtual void RunAnimation(uint32_t steps, uint32_t duration, const TVTAnimationCallback& callback, void* data);
+    // The hint animation in effect: the desktop's default shows hints at once.
+    THintAnimationType EffectiveHintAnimation() const noexcept {
+        return hintAnimation_ == hatSystemDefault ? hatNone : hintAnimation_;
+    }
+    // What WM_GETOBJECT obtained from the accessibility factory; nil without a provider.
+    IAccessible* Accessible() const noexcept { return accessible_.get(); }
+    IAccessible* AccessibleItem() const noexcept { return accessibleItem_.get(); }
+    // Receives the accessibility window events (EVENT_OBJECT_...) the tree raises while it
+    // holds an accessible item object; this platform has no bridge that takes them.
+    std::function<void(DWORD event)> OnAccessibleEvent;
+
+private:
+    void NotifyAccessibleEvent(DWORD event);
+    std::unique_ptr<TVTHintData> hintData_; // handed to the hint window by CM_HINTSHOW
+    TIntfPtr<IAccessible> accessible_;
+    TIntfPtr<IAccessible> accessibleItem_;
 
     // ---- mouse input (ViewTreeHitTest.cpp, ViewTreeMouse.cpp, ViewTreeMouseMove.cpp,
     //      ViewTreeRubberBand.cpp, ViewTreeAutoScroll.cpp, ViewTreeScrolling.cpp, ViewTreePanning.cpp) ----

@@ -70,6 +70,9 @@ public:
     bool CellIsEmpty(PViewNode node, TColumnIndex column) override;
     void InvalidateRow(PViewNode node) override;
     void ReinitializeNode(PViewNode node, bool recursive) override;
+    // What the editor starts from: the cell's font (as OnPaintText leaves it), its text, and
+    // the text rectangle, vertically centred to the font's height (ViewStringTreeEditing.cpp).
+    virtual void TextInfo(PViewNode node, TColumnIndex column, TFont* font, TRect& r, String& text);
     // The font's text height and the width of "...", measured at every font change.
     int TextHeight();
     int EllipsisWidth();
@@ -112,6 +115,8 @@ protected:
     // The tree stream carries the main column's text as a caption chunk (ViewStringTreeStream.cpp).
     void WriteNodeChunks(TStream& stream, PViewNode node) override;
     bool ReadTreeChunk(TStream& stream, int version, PViewNode node, int chunkType, int chunkSize) override;
+    // OnCreateEditor's link, else the default TStringEditLink.
+    void CreateEditor(PViewNode node, TColumnIndex column, TIntfPtr<IVTEditLink>& link) override;
 
 private:
     // The export's walk.

@@ -2,6 +2,7 @@
 // documented values, and the handler is called when one is assigned.
 
 #include "platform/win/User.h"
+#include "treeview/AccessibilityFactory.h"
 #include "treeview/BaseViewTree.h"
 
 int TBaseViewTree::DoGetNodeDataSize() {
@@ -95,10 +96,12 @@ bool TBaseViewTree::DoCollapsing(PViewNode node) {
 
 void TBaseViewTree::DoExpanded(PViewNode node) {
     if (OnExpanded) OnExpanded(this, node);
+    NotifyAccessibleEvent(EVENT_OBJECT_STATECHANGE);
 }
 
 void TBaseViewTree::DoCollapsed(PViewNode node) {
     if (OnCollapsed) OnCollapsed(this, node);
+    NotifyAccessibleEvent(EVENT_OBJECT_STATECHANGE);
 }
 
 void TBaseViewTree::DoScroll(int deltaX, int deltaY) {
@@ -119,6 +122,9 @@ bool TBaseViewTree::DoFocusChanging(PViewNode oldNode, PViewNode newNode, TColum
 
 void TBaseViewTree::DoFocusChange(PViewNode node, TColumnIndex column) {
     if (OnFocusChanged) OnFocusChanged(this, node, column);
+    for (DWORD event : {EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_VALUECHANGE,
+                        EVENT_OBJECT_STATECHANGE, EVENT_OBJECT_SELECTION, EVENT_OBJECT_FOCUS})
+        NotifyAccessibleEvent(event);
 }
 
 bool TBaseViewTree::DoChecking(PViewNode node, TCheckState& newState) {
@@ -130,6 +136,7 @@ bool TBaseViewTree::DoChecking(PViewNode node, TCheckState& newState) {
 
 void TBaseViewTree::DoChecked(PViewNode node) {
     if (OnChecked) OnChecked(this, node);
+    NotifyAccessibleEvent(EVENT_OBJECT_STATECHANGE);
 }
 
 void TBaseViewTree::DoHotChange(PViewNode oldNode, PViewNode newNode) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/ui/graphics/ImageList.h"
+#include "treeview/AccessibilityFactory.h"
 #include "treeview/BaseViewTree.h"
 
 TVTHeader* TBaseViewTree::Header() {
@@ -37,6 +38,7 @@ void TBaseViewTree::DoColumnResize(TColumnIndex column) {
         Invalidate();
     }
     if (header_ && !header_->States().Contains(hsResizing) && OnColumnResize) OnColumnResize(header_.get(), column);
+    PlaceEditorForNode();
 }
 
 bool TBaseViewTree::DoCanSplitterResizeColumn(TPoint p, TColumnIndex column, bool allowed) {
@@ -54,6 +56,7 @@ void TBaseViewTree::DoHeaderDblClick(const TVTHeaderHitInfo& hitInfo) {
 
 void TBaseViewTree::MainColumnChanged() {
     CancelNodeEdit();
+    NotifyAccessibleEvent(EVENT_OBJECT_NAMECHANGE);
     if (!HasOption(toExtendedFocus)) FocusColumn(MainColumn());
     Invalidate();
 }

@@ -2,7 +2,8 @@
 // hint (answer 1) during gestures and where there is nothing to say; else it
 // names the text, the area the hint belongs to and where it shows: a column's
 // Hint over the header, the tree's own Hint (hmDefault), a node's hint below
-// its cell, or, in hmTooltip mode, the node's cut-off text over itself.
+// its cell, or, in hmTooltip mode, the node's cut-off text over itself. The
+// tree's own hint window (ViewTreeHintWindow.h) shows it from the hint data.
 
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/Forms.h"
@@ -10,6 +11,8 @@
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
 #include "treeview/BaseViewTree.h"
+#include "treeview/ViewDrawTree.h"
+#include "treeview/ViewTreeHintWindow.h"
 
 String TBaseViewTree::NodeHint(PViewNode, TColumnIndex, bool) { return GetShortHint(Hint()); }
 
@@ -44,15 +47,22 @@ void TBaseViewTree::CMHintShow(TMessage& message) {
     bool shown = true;
     String text = u" ";
     TRect area = info.CursorRect;
+    TVTHintData data;
+    data.Tree = this;
+    data.Node = node;
+    data.Column = column;
     if (overHeader && HasHeaderColumns() && header_->Options().Contains(hoShowHint)) {
         const bool valid = header_->Columns()->IsValidColumn(column);
         text = valid ? header_->Columns()->Items(column)->Hint() : String();
         shown = valid && GetKeyState(VK_LBUTTON) >= 0 && !text.IsEmpty();
         area = TRect{left, -header_->Height(), right, 0};
         info.HintPos = ClientToScreen(TPoint{left, 0});
+        data.Node = nullptr;
+        data.DefaultHint = text;
     } else if (hintMode_ == hmDefault) {
         text = GetShortHint(Hint());
-    } else if (node && column != kInvalidColumn) {
+        data.DefaultHint = text;
+    } else if (node && column != kInvalidColumn && !OwnerHintSizeEmpty(node, column, data.HintRect)) {
         if (HasHeaderColumns() && HasOption(toAutoSpanColumns)) {
             const TViewTreeColumns* columns = header_->Columns();
             for (TColumnIndex next = columns->NextVisibleColumn(column); next >= 0 && CellIsEmpty(node, next);
@@ -67,6 +77,7 @@ void TBaseViewTree::CMHintShow(TMessage& message) {
                                 textRect.Top < 0;
             shown = PointInRect(textRect, cursor) && insideExtent && (node->states.Contains(nsMultiline) || cutOff);
             area = textRect;
+            if (!dynamic_cast<TCustomViewDrawTree*>(this)) data.HintRect = textRect;
             info.HintPos = ClientToScreen(textRect.TopLeft());
         } else {
             const TRect cell = DisplayRect(node, column, false);
@@ -74,9 +85,10 @@ void TBaseViewTree::CMHintShow(TMessage& message) {
             info.HintPos.Y = ClientToScreen(TPoint{0, cell.Bottom}).Y + 2;
         }
         text = NodeHint(node, column, hintMode_ == hmTooltip);
-    } else if (hintMode_ == hmHintAndDefault) {
+    } else if (hintMode_ == hmHintAndDefault && !node) {
         text = GetShortHint(Hint());
         shown = !text.IsEmpty();
+        data.DefaultHint = text;
     } else {
         shown = false;
     }
@@ -84,9 +96,21 @@ void TBaseViewTree::CMHintShow(TMessage& message) {
     if (!shown) return refuse();
     info.HintStr = text;
     info.CursorRect = area;
+    info.HintWindowClass = TViewTreeHintWindow::StaticClass();
+    if (!hintData_) hintData_ = std::make_unique<TVTHintData>();
+    *hintData_ = data;
+    info.HintData = hintData_.get();
     lastHintRect_ = area;
     ChangeTreeState({tsHint}, {});
     message.Result = 0;
+}
+
+bool TBaseViewTree::OwnerHintSizeEmpty(PViewNode node, TColumnIndex column, TRect& r) {
+    auto* drawTree = dynamic_cast<TCustomViewDrawTree*>(this);
+    if (!drawTree) return false;
+    r = TRect{};
+    drawTree->GetHintSize(node, column, r);
+    return r.Width() <= 0 || r.Height() <= 0;
 }
 
 // Tooltips show at once.

@@ -92,6 +92,12 @@ void TBaseViewTree::HandleCommandKey(uint16_t key, TShiftState shift) {
         return;
     case VK_APPS: ShowFocusedNodePopup(); return;
     case VK_F1: AskForHelp(); return;
+    case VK_F2:
+        if (shift.IsEmpty() && focusedNode_ && EditAllowed(focusedNode_, focusedColumn_)) {
+            editColumn_ = focusedColumn_;
+            StartEdit();
+        }
+        return;
     case VK_MULTIPLY:
     case VK_ADD:
     case VK_SUBTRACT:

@@ -301,11 +301,18 @@ void TBaseViewTree::ProcessMouseUp(TMessage& message, const TTreeHitInfo& hitInf
         if (clicked >= 0 && clicked == hitInfo.hitColumn)
             DoColumnClick(clicked, KeysToShiftState(TWMMouse(message).Keys()));
     }
-    // Editing is not offered yet: a pending edit ends with the click.
-    ChangeTreeState({}, {tsEditPending});
+    if (states_.Contains(tsEditPending)) {
+        // The second click on the focused node's item waits for timer 2.
+        if (hitInfo.hitNode == focusedNode_ && hitInfo.hitPositions.Contains(hpOnItem) &&
+            HasOption(toEditOnClick) && EditAllowed(focusedNode_, focusedColumn_))
+            MakeEditPending();
+        else
+            ChangeTreeState({}, {tsEditPending});
+    }
 }
 
 void TBaseViewTree::ProcessMouseDoubleClick(TMessage& message, const TTreeHitInfo& hitInfo) {
+    const bool mayEdit = !states_.Contains(tsEditing) && HasOption(toEditOnDblClick);
     if (states_.Contains(tsEditPending)) {
         KillTreeTimer(kEditTimer);
         ChangeTreeState({}, {tsEditPending});
@@ -333,8 +340,13 @@ void TBaseViewTree::ProcessMouseDoubleClick(TMessage& message, const TTreeHitInf
                          (HasOption(toToggleOnDblClick) &&
                           (at.Contains(hpOnItemLabel) || at.Contains(hpOnNormalIcon) || at.Contains(hpOnStateIcon) ||
                            (HasOption(toFullRowSelect) && node)));
-    if (toggles && node) ToggleExpanded(node);
-    // Editing on a double click comes with the editor.
+    if (toggles && node) {
+        ToggleExpanded(node);
+        return;
+    }
+    if (mayEdit && node && node == focusedNode_ && hitInfo.hitColumn == focusedColumn_ &&
+        EditAllowed(focusedNode_, focusedColumn_))
+        MakeEditPending();
 }
 
 bool TBaseViewTree::NodeHasPopupMenu(PViewNode node, TColumnIndex column, TPoint position) {

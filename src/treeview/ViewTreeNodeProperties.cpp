@@ -98,6 +98,7 @@ void TBaseViewTree::ChangeNodeHeight(PViewNode node, uint32_t height) {
     const int64_t delta = int64_t(height) - node->nodeHeight;
     node->nodeHeight = uint16_t(height);
     AddToTotalHeight(node, delta);
+    PlaceEditorForNode();
     if (!states_.Contains(tsValidating) && Displayed(node)) {
         InvalidatePositionCache();
         if (updateCount_ == 0) {

@@ -6,11 +6,7 @@
 void TBaseViewTree::WMTimer(TMessage& message) {
     switch (message.WParam) {
     case kExpandTimer: AutoExpandTimerFired(); break;
-    case kEditTimer:
-        // No node may be edited yet: the pending edit ends here.
-        KillTreeTimer(kEditTimer);
-        ChangeTreeState({}, {tsEditPending});
-        break;
+    case kEditTimer: StartEdit(); break;
     case kScrollTimer: AutoScrollTimerFired(); break;
     case kChangeTimer:
     case kStructureChangeTimer: FireDeferredNotification(message.WParam); break;

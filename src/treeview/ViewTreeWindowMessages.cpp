@@ -30,6 +30,7 @@ void TBaseViewTree::WMSize(TMessage& message) {
             header_->SpreadSpringWidth();
         }
         SyncScrollBars(true);
+        if (!HasHeaderColumns()) PlaceEditorForNode();
     } catch (...) {
         ChangeTreeState({}, {tsSizing});
         throw;
@@ -61,8 +62,6 @@ void TBaseViewTree::CMFontChanged(TMessage& message) {
 }
 
 // No accessibility provider serves this program.
-void TBaseViewTree::WMGetObject(TMessage& message) { message.Result = 0; }
-
 void TBaseViewTree::WMClipboardCommand(TMessage& message) {
     switch (message.Msg) {
     case WM_COPY: CopyToClipboard(); break;
