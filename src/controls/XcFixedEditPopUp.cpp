@@ -97,7 +97,8 @@ private:
             item->SetCaption(u"-");
             menu_->Items()->Add(item);
         }
-        const HMENU system = keepBuiltinCaptions ? nullptr : LoadMenuW(GetModuleHandleW(u"user32.dll"), MAKEINTRESOURCEW(1));
+        const HMENU system =
+            keepBuiltinCaptions ? nullptr : LoadMenuW(GetModuleHandleW(u"user32.dll"), MAKEINTRESOURCEW(1));
         const HMENU systemEdit = system ? GetSubMenu(system, 0) : nullptr;
         for (const TXcEditMenuEntry& entry : kXcEditMenuEntries) {
             TMenuItem* item = menu_->Items()->Items(entry.Item);

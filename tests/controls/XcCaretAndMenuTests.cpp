@@ -55,7 +55,8 @@ protected:
         int widest = 0;
         for (int y = 0; y < surface.height; ++y) {
             int row = 0;
-            for (int x = 0; x < surface.width; ++x) row += shown[size_t(y * surface.width + x)] != hidden[size_t(y * surface.width + x)];
+            for (size_t at = size_t(y * surface.width); at < size_t((y + 1) * surface.width); ++at)
+                row += shown[at] != hidden[at];
             widest = std::max(widest, row);
         }
         return widest;

@@ -180,3 +180,76 @@ TEST_F(XcCustomEditTest, OwnSelectionWrittenWhileLoadingComesAfterLoaded) {
     EXPECT_EQ(edit->SelStart(), 2);
     EXPECT_EQ(edit->SelLength(), 3);
 }
+
+namespace {
+
+// One record: "Title" (text), "Count" (a number, null while empty) and "Locked" (not modifiable).
+class TXcEditTestSource : public TImplements<TInterfacedObject, IXcDataSource, IXcDataSourceConnectorRegistration> {
+public:
+    void Edit() override { ++edits; }
+    bool Active() override { return true; }
+    TXcFieldHandle FindField(const String& name) override {
+        if (name == u"Title") return &title;
+        if (name == u"Count") return &count;
+        if (name == u"Locked") return &locked;
+        return nullptr;
+    }
+    bool FieldCanModify(TXcFieldHandle field) override { return field != &locked; }
+    bool FieldIsNull(TXcFieldHandle field) override { return static_cast<String*>(field)->empty(); }
+    String FieldText(TXcFieldHandle field) override { return *static_cast<String*>(field); }
+    void SetFieldText(TXcFieldHandle field, const String& value) override { *static_cast<String*>(field) = value; }
+    Variant FieldValue(TXcFieldHandle field) override { return Variant(FieldText(field)); }
+    void SetFieldValue(TXcFieldHandle field, const Variant& value) override { SetFieldText(field, value.AsString()); }
+    void AddConnector(TXcDataConnector*) override {}
+    void RemoveConnector(TXcDataConnector*) override {}
+
+    int edits = 0;
+    String title = u"片名";
+    String count;
+    String locked = u"fixed";
+};
+
+} // namespace
+
+TEST_F(XcCustomEditTest, AFieldConnectorFillsTheEditRevertsOnEscapeAndWritesBackOnLeaving) {
+    TIntfPtr<TXcEditTestSource> source = MakeIntf<TXcEditTestSource>();
+    TXcTestEdit* edit = NewTestEdit();
+    TXcFieldDataConnector* connector = edit->DataConnector();
+    connector->SetDataField(u"Locked");
+    connector->SetDataSource(source);
+    EXPECT_EQ(edit->Text(), String(u"fixed"));
+    EXPECT_TRUE(edit->ReadOnly()) << "the field cannot be modified";
+    connector->SetDataField(u"Title");
+    EXPECT_EQ(edit->Text(), String(u"片名"));
+    EXPECT_FALSE(edit->ReadOnly());
+    edit->SetFocus();
+    edit->SelectAll();
+    Type(u"ab");
+    EXPECT_EQ(source->edits, 2) << "each typed character edits the record, reading it none";
+    Press(VK_ESCAPE, u"\x1b");
+    EXPECT_EQ(edit->Text(), String(u"片名"));
+    EXPECT_EQ(edit->SelLength(), 2) << "the record's text comes back selected";
+    edit->SelectAll();
+    Type(u"xy");
+    Leave();
+    EXPECT_EQ(source->title, String(u"xy"));
+}
+
+TEST_F(XcCustomEditTest, AValidateEditShowsANullFieldAsNullValueAndStoresItsValue) {
+    TIntfPtr<TXcEditTestSource> source = MakeIntf<TXcEditTestSource>();
+    TXcValidateEdit* edit = NewEdit();
+    TXcValidateEditDataConnector* connector = edit->ValidateDataConnector();
+    connector->SetNullValue(7);
+    connector->SetDataField(u"Count");
+    connector->SetDataSource(source);
+    EXPECT_EQ(edit->Text(), String(u"7"));
+    source->count = u"12";
+    connector->DispatchNotification(XC_DS_RECORDCHANGED);
+    EXPECT_EQ(edit->Value().AsInteger(), 12);
+    connector->SetNullValue(Null());
+    edit->SetFocus();
+    edit->SelectAll();
+    Type(u"30");
+    connector->DispatchNotification(XC_DS_UPDATEDATA);
+    EXPECT_EQ(source->count, String(u"30"));
+}
