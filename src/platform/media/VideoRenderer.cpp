@@ -61,6 +61,48 @@ private:
     void* bits_ = nullptr;
 };
 
+namespace {
+
+// Where the planes of a picture lie in its bytes, in libswscale's order: Y, U,
+// V for YV12 (stored Y, V, U; each chroma plane half the stride and half the
+// rows, rounded up), one plane for RGB32.
+struct TPictureLayout {
+    int planes = 0;
+    size_t offsets[3] = {};
+    int strides[3] = {};
+    int rowShifts[3] = {}; // the plane's rows are the picture's rows shifted right, rounded up
+    size_t size = 0;
+
+    explicit TPictureLayout(const TVideoRenderer::TSourcePicture& picture) {
+        if (!picture.yv12) {
+            planes = 1;
+            strides[0] = picture.width * 4;
+            size = size_t(strides[0]) * picture.height;
+            return;
+        }
+        planes = 3;
+        const size_t lumaSize = size_t(picture.width) * picture.height;
+        const size_t chromaSize = size_t(CeilHalf(picture.width)) * CeilHalf(picture.height);
+        offsets[2] = lumaSize;
+        offsets[1] = lumaSize + chromaSize;
+        strides[0] = picture.width;
+        strides[1] = strides[2] = CeilHalf(picture.width);
+        rowShifts[1] = rowShifts[2] = 1;
+        size = lumaSize + 2 * chromaSize;
+    }
+    // The plane's first row for picture row Y.
+    int PlaneRow(int plane, int y) const noexcept { return (y + (1 << rowShifts[plane]) - 1) >> rowShifts[plane]; }
+    const BYTE* Row(const BYTE* base, int plane, int y) const noexcept {
+        return base + offsets[plane] + size_t(PlaneRow(plane, y)) * strides[plane];
+    }
+};
+
+// Rows a band of the picture is copied and converted in: small enough that the
+// conversion finds the copied band still in the cache.
+constexpr int kVideoBandRows = 64;
+
+} // namespace
+
 // One libswscale context kept between pictures of the same geometry.
 class TVideoRenderer::TScaler {
 public:
@@ -68,33 +110,46 @@ public:
         if (context_) avlib::sws_freeContext(context_);
     }
     void Scale(const TSourcePicture& source, TFrame& target) {
+        if (Prepare(source, target)) ScaleRows(source.bytes.data(), TPictureLayout(source), 0, source.height, target);
+    }
+    // Copies Data into Source's bytes and converts it into Target, a band of
+    // rows at a time, so the picture comes from memory only once.
+    void CopyAndScale(const BYTE* data, TSourcePicture& source, TFrame& target) {
+        const TPictureLayout layout(source);
+        source.bytes.resize(layout.size);
+        const bool scaling = Prepare(source, target);
+        for (int top = 0; top < source.height; top += kVideoBandRows) {
+            const int bottom = std::min(source.height, top + kVideoBandRows);
+            for (int plane = 0; plane < layout.planes; ++plane) {
+                const BYTE* from = layout.Row(data, plane, top);
+                BYTE* to = source.bytes.data() + (from - data);
+                std::memcpy(to, from, size_t(layout.Row(data, plane, bottom) - from));
+            }
+            if (scaling) ScaleRows(source.bytes.data(), layout, top, bottom - top, target);
+        }
+    }
+
+private:
+    bool Prepare(const TSourcePicture& source, const TFrame& target) {
         const AVPixelFormat format = source.yv12 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_BGR0;
         context_ = avlib::sws_getCachedContext(context_, source.width, source.height, format, target.Width(),
                                                target.Height(), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
                                                nullptr);
-        if (!context_) return;
+        return context_ != nullptr;
+    }
+    // Converts Rows picture rows from Top on; bands go top to bottom.
+    void ScaleRows(const BYTE* base, const TPictureLayout& layout, int top, int rows, TFrame& target) {
         const uint8_t* planes[4] = {};
         int strides[4] = {};
-        const BYTE* base = source.bytes.data();
-        if (source.yv12) {
-            // Y, then V, then U, each chroma plane half the stride and half the rows.
-            const size_t lumaSize = size_t(source.width) * source.height;
-            const size_t chromaSize = size_t(CeilHalf(source.width)) * CeilHalf(source.height);
-            planes[0] = base;
-            planes[2] = base + lumaSize;
-            planes[1] = base + lumaSize + chromaSize;
-            strides[0] = source.width;
-            strides[1] = strides[2] = CeilHalf(source.width);
-        } else {
-            planes[0] = base;
-            strides[0] = source.width * 4;
+        for (int plane = 0; plane < layout.planes; ++plane) {
+            planes[plane] = layout.Row(base, plane, top);
+            strides[plane] = layout.strides[plane];
         }
         uint8_t* out[4] = {static_cast<uint8_t*>(target.Bits())};
         const int outStrides[4] = {target.Width() * 4};
-        avlib::sws_scale(context_, planes, strides, 0, source.height, out, outStrides);
+        avlib::sws_scale(context_, planes, strides, top, rows, out, outStrides);
     }
 
-private:
     SwsContext* context_ = nullptr;
 };
 
@@ -160,20 +215,17 @@ void TVideoRenderer::DoRenderSample(IMediaSample* sample) {
         destination = destination_;
         keepAspect = keepAspect_;
     }
-    const size_t size = source->yv12 ? size_t(source->width) * source->height +
-                                           2 * size_t(CeilHalf(source->width)) * CeilHalf(source->height)
-                                     : size_t(source->width) * source->height * 4;
+    const size_t size = TPictureLayout(*source).size;
     if (!data || size_t(sample->GetActualDataLength()) < size) return;
-    source->bytes.resize(size);
-    std::memcpy(source->bytes.data(), data, size);
     const RECT target = PictureRect(destination, source->width, source->height, keepAspect);
     const int width = std::max(0, int(target.right - target.left));
     const int height = std::max(0, int(target.bottom - target.top));
-    if (width > 0 && height > 0) {
-        if (!frame || !frame->Fits(width, height)) frame = std::make_shared<TFrame>(width, height);
-        if (frame->Bits()) streamScaler_->Scale(*source, *frame);
-        else frame.reset();
+    const bool shown = width > 0 && height > 0;
+    if (shown && (!frame || !frame->Fits(width, height))) frame = std::make_shared<TFrame>(width, height);
+    if (shown && frame->Bits()) {
+        streamScaler_->CopyAndScale(data, *source, *frame);
     } else {
+        source->bytes.assign(data, data + size);
         frame.reset();
     }
     {

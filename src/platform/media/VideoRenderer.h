@@ -3,7 +3,8 @@
 // any size, both as top-down rows, and shows them in a window of the platform
 // layer. The streaming thread converts and scales each picture straight into
 // a top-down 32-bit DIB section at the destination size (letter-boxed, or
-// stretched when the aspect is not kept), swaps it in under a short lock and
+// stretched when the aspect is not kept), copying it into the kept picture a
+// band of rows ahead of the conversion, swaps both in under a short lock and
 // posts the window a private message; the window's thread then invalidates
 // and paints it: black bars, then a BitBlt of the DIB section. The renderer
 // hooks the window's procedure for that message and for painting, so any
