@@ -63,6 +63,13 @@ private:
 
 namespace {
 
+// A picture's format, size and bytes.
+struct TPictureView {
+    bool yv12;
+    int width, height;
+    const BYTE* bytes;
+};
+
 // Where the planes of a picture lie in its bytes, in libswscale's order: Y, U,
 // V for YV12 (stored Y, V, U; each chroma plane half the stride and half the
 // rows, rounded up), one plane for RGB32.
@@ -73,7 +80,7 @@ struct TPictureLayout {
     int rowShifts[3] = {}; // the plane's rows are the picture's rows shifted right, rounded up
     size_t size = 0;
 
-    explicit TPictureLayout(const TVideoRenderer::TSourcePicture& picture) {
+    explicit TPictureLayout(const TPictureView& picture) {
         if (!picture.yv12) {
             planes = 1;
             strides[0] = picture.width * 4;
@@ -109,30 +116,37 @@ public:
     ~TScaler() {
         if (context_) avlib::sws_freeContext(context_);
     }
-    void Scale(const TSourcePicture& source, TFrame& target) {
-        if (Prepare(source, target)) ScaleRows(source.bytes.data(), TPictureLayout(source), 0, source.height, target);
+    void Scale(const TPictureView& picture, TFrame& target) {
+        if (Prepare(picture, target)) ScaleRows(picture.bytes, TPictureLayout(picture), 0, picture.height, target);
     }
-    // Copies Data into Source's bytes and converts it into Target, a band of
-    // rows at a time, so the picture comes from memory only once.
-    void CopyAndScale(const BYTE* data, TSourcePicture& source, TFrame& target) {
-        const TPictureLayout layout(source);
-        source.bytes.resize(layout.size);
-        const bool scaling = Prepare(source, target);
-        for (int top = 0; top < source.height; top += kVideoBandRows) {
-            const int bottom = std::min(source.height, top + kVideoBandRows);
+    void Scale(const TSourcePicture& kept, TFrame& target) {
+        const TFrame* converted = kept.converted.get();
+        Scale(converted ? TPictureView{false, converted->Width(), converted->Height(),
+                                       static_cast<const BYTE*>(converted->Bits())}
+                        : TPictureView{kept.yv12, kept.width, kept.height, kept.bytes.data()},
+              target);
+    }
+    // Copies Picture's bytes into Copy and converts them into Target, a band
+    // of rows at a time, so the picture comes from memory only once.
+    void CopyAndScale(const TPictureView& picture, std::vector<BYTE>& copy, TFrame& target) {
+        const TPictureLayout layout(picture);
+        copy.resize(layout.size);
+        const bool scaling = Prepare(picture, target);
+        for (int top = 0; top < picture.height; top += kVideoBandRows) {
+            const int bottom = std::min(picture.height, top + kVideoBandRows);
             for (int plane = 0; plane < layout.planes; ++plane) {
-                const BYTE* from = layout.Row(data, plane, top);
-                BYTE* to = source.bytes.data() + (from - data);
-                std::memcpy(to, from, size_t(layout.Row(data, plane, bottom) - from));
+                const BYTE* from = layout.Row(picture.bytes, plane, top);
+                std::memcpy(copy.data() + (from - picture.bytes), from,
+                            size_t(layout.Row(picture.bytes, plane, bottom) - from));
             }
-            if (scaling) ScaleRows(source.bytes.data(), layout, top, bottom - top, target);
+            if (scaling) ScaleRows(copy.data(), layout, top, bottom - top, target);
         }
     }
 
 private:
-    bool Prepare(const TSourcePicture& source, const TFrame& target) {
-        const AVPixelFormat format = source.yv12 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_BGR0;
-        context_ = avlib::sws_getCachedContext(context_, source.width, source.height, format, target.Width(),
+    bool Prepare(const TPictureView& picture, const TFrame& target) {
+        const AVPixelFormat format = picture.yv12 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_BGR0;
+        context_ = avlib::sws_getCachedContext(context_, picture.width, picture.height, format, target.Width(),
                                                target.Height(), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
                                                nullptr);
         return context_ != nullptr;
@@ -208,6 +222,8 @@ void TVideoRenderer::DoRenderSample(IMediaSample* sample) {
     {
         std::lock_guard lock(frameMutex_);
         source = spareKept_ && spareKept_.use_count() == 1 ? std::move(spareKept_) : std::make_shared<TSourcePicture>();
+        // The spare picture may be the spare frame; let go of it first.
+        source->converted.reset();
         if (spareFrame_ && spareFrame_.use_count() == 1) frame = std::move(spareFrame_);
         source->yv12 = formatYv12_;
         source->width = formatWidth_;
@@ -215,18 +231,23 @@ void TVideoRenderer::DoRenderSample(IMediaSample* sample) {
         destination = destination_;
         keepAspect = keepAspect_;
     }
-    const size_t size = TPictureLayout(*source).size;
+    const TPictureView picture{source->yv12, source->width, source->height, data};
+    const size_t size = TPictureLayout(picture).size;
     if (!data || size_t(sample->GetActualDataLength()) < size) return;
     const RECT target = PictureRect(destination, source->width, source->height, keepAspect);
     const int width = std::max(0, int(target.right - target.left));
     const int height = std::max(0, int(target.bottom - target.top));
     const bool shown = width > 0 && height > 0;
     if (shown && (!frame || !frame->Fits(width, height))) frame = std::make_shared<TFrame>(width, height);
-    if (shown && frame->Bits()) {
-        streamScaler_->CopyAndScale(data, *source, *frame);
-    } else {
+    if (!shown || !frame->Bits()) {
         source->bytes.assign(data, data + size);
         frame.reset();
+    } else if (width >= source->width && height >= source->height) {
+        streamScaler_->Scale(picture, *frame);
+        source->bytes.clear();
+        source->converted = frame;
+    } else {
+        streamScaler_->CopyAndScale(picture, source->bytes, *frame);
     }
     {
         std::lock_guard lock(frameMutex_);

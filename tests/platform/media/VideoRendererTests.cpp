@@ -176,41 +176,47 @@ std::vector<BYTE> ScatteredBytes(bool yv12, int width, int height) {
     return bytes;
 }
 
-// The picture converted in one go from the delivered bytes, as 0xRRGGBB.
-std::vector<uint32_t> ConvertedAtOnce(const std::vector<BYTE>& bytes, bool yv12, int width, int height) {
+// The picture converted in one go from its bytes to Width x Height, as 0xRRGGBB.
+std::vector<uint32_t> ConvertedAtOnce(const std::vector<BYTE>& bytes, bool yv12, SIZE picture, int width,
+                                      int height) {
     LoadAVLib();
     SwsContext* context =
-        avlib::sws_getContext(width, height, yv12 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_BGR0, width, height,
+        avlib::sws_getContext(picture.cx, picture.cy, yv12 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_BGR0, width, height,
                               AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    const int chromaWidth = (width + 1) / 2, chromaSize = chromaWidth * ((height + 1) / 2);
-    const BYTE* v = bytes.data() + width * height;
+    const int chromaWidth = (picture.cx + 1) / 2, chromaSize = chromaWidth * ((picture.cy + 1) / 2);
+    const BYTE* v = bytes.data() + picture.cx * picture.cy;
     const uint8_t* planes[4] = {bytes.data(), v + chromaSize, v};
-    const int strides[4] = {yv12 ? width : width * 4, chromaWidth, chromaWidth};
+    const int strides[4] = {yv12 ? int(picture.cx) : int(picture.cx) * 4, chromaWidth, chromaWidth};
     std::vector<uint32_t> pixels(size_t(width) * height);
     uint8_t* out[4] = {reinterpret_cast<uint8_t*>(pixels.data())};
     const int outStrides[4] = {width * 4};
-    avlib::sws_scale(context, planes, strides, 0, height, out, outStrides);
+    avlib::sws_scale(context, planes, strides, 0, picture.cy, out, outStrides);
     avlib::sws_freeContext(context);
     for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
     return pixels;
 }
 
-// A picture taller than the bands it streams in, odd both ways: shown and
-// redrawn from the kept copy it is the delivered bytes converted in one go.
-TEST_P(VideoRendererTest, APictureStreamedInBandsIsConvertedAsAWhole) {
-    constexpr int width = 97, height = 203;
-    const TMediaType type = VideoInfoType(GetParam() ? MEDIASUBTYPE_YV12 : MEDIASUBTYPE_RGB32, width, height, 400000);
+// A picture taller than the bands a smaller frame is converted in, odd both
+// ways: shown, and redrawn at full size from the copy kept, it is the
+// delivered bytes converted in one go.
+TEST_P(VideoRendererTest, APictureShownSmallerIsConvertedAndKeptWhole) {
+    constexpr SIZE picture{97, 203};
+    constexpr int smallWidth = 61, smallHeight = 127;
+    const TMediaType type =
+        VideoInfoType(GetParam() ? MEDIASUBTYPE_YV12 : MEDIASUBTYPE_RGB32, picture.cx, picture.cy, 400000);
     ASSERT_EQ(renderer_->InputPin()->ReceiveConnection(out_, &type.get()), S_OK);
-    renderer_->SetDestination(RECT{0, 0, width, height});
-    const std::vector<BYTE> bytes = ScatteredBytes(GetParam(), width, height);
-    const std::vector<uint32_t> expected = ConvertedAtOnce(bytes, GetParam(), width, height);
+    renderer_->SetKeepAspect(false);
+    renderer_->SetDestination(RECT{0, 0, smallWidth, smallHeight});
+    const std::vector<BYTE> bytes = ScatteredBytes(GetParam(), picture.cx, picture.cy);
     ShowPicture(bytes);
-    EXPECT_TRUE(PicturePixels(width, height) == expected) << "as streamed";
-    renderer_->SetDestination(RECT{0, 0, width / 2, height / 2});
+    EXPECT_TRUE(PicturePixels(smallWidth, smallHeight) ==
+                ConvertedAtOnce(bytes, GetParam(), picture, smallWidth, smallHeight))
+        << "as streamed";
+    renderer_->SetDestination(RECT{0, 0, picture.cx, picture.cy});
     Pump();
-    renderer_->SetDestination(RECT{0, 0, width, height});
-    Pump();
-    EXPECT_TRUE(PicturePixels(width, height) == expected) << "redrawn from the kept copy";
+    EXPECT_TRUE(PicturePixels(picture.cx, picture.cy) ==
+                ConvertedAtOnce(bytes, GetParam(), picture, picture.cx, picture.cy))
+        << "redrawn from the kept copy";
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, VideoRendererTest, ::testing::Values(true, false),
