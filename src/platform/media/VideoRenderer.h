@@ -5,12 +5,12 @@
 // a top-down 32-bit DIB section at the destination size (letter-boxed, or
 // stretched when the aspect is not kept), keeps that frame as the picture to
 // redraw from or, when it is smaller, a copy made a band of rows ahead of the
-// conversion, swaps both in under a short lock and
-// posts the window a private message; the window's thread then invalidates
-// and paints it: black bars, then a BitBlt of the DIB section. The renderer
-// hooks the window's procedure for that message and for painting, so any
-// window will do. No streaming thread touches the window, and the GUI thread
-// never waits for a streaming thread.
+// conversion, swaps both in under a short lock and posts the window a private
+// message; the window's thread then invalidates and paints it: black bars,
+// then a BitBlt of the DIB section. The renderer hooks the window's procedure
+// for that message and for painting, so any window will do. No streaming
+// thread touches the window, and the GUI thread never waits for a streaming
+// thread.
 
 #include <memory>
 #include <mutex>

@@ -167,7 +167,7 @@ TEST_P(VideoRendererTest, TheConnectedPinMayChangeTheTypeWhilePaused) {
     EXPECT_EQ(renderer_->InputPin()->ReceiveConnection(other, &wider.get()), VFW_E_ALREADY_CONNECTED);
 }
 
-// Bytes of every value in a picture of the type, rows and planes all different.
+// Scattered bytes filling a picture of the type: no two rows or planes alike.
 std::vector<BYTE> ScatteredBytes(bool yv12, int width, int height) {
     const size_t size = yv12 ? size_t(width) * height + 2 * size_t((width + 1) / 2) * ((height + 1) / 2)
                              : size_t(width) * height * 4;
