@@ -3,8 +3,8 @@
 // and delivery into an input pin that only lets go of it, against a memcpy of
 // the frame; (b) the video renderer converting and painting a 1080p frame into
 // 640 x 360 and 1920 x 1080 windows, against a bare sws_scale of the same
-// conversion; (c) the audio renderer's CPU time per second of 48 kHz stereo on
-// the silent device.
+// conversion timed in turns with it; (c) the audio renderer's CPU time per
+// second of 48 kHz stereo on the silent device.
 
 #include <cstdio>
 #include <cstring>
@@ -149,7 +149,7 @@ int main() {
         };
         // Filling a buffer is the source's work: each of the allocator's buffers is filled once.
         std::set<BYTE*> filled;
-        const double renderTime = TTiming(9).Repeat(5).MedianSeconds([&] {
+        auto render = [&] {
             TIntfPtr<IMediaSample> sample;
             out->GetDeliveryBuffer(sample, nullptr, nullptr, 0);
             BYTE* data = nullptr;
@@ -161,22 +161,30 @@ int main() {
             sample->SetTime(&start, &stop);
             out->Deliver(sample.get());
             pump();
-        });
+        };
         SwsContext* sws = avlib::sws_getContext(kWidth, kHeight, AV_PIX_FMT_YUV420P, size.cx, size.cy,
                                                 AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         std::vector<uint32_t> target(size_t(size.cx) * size.cy);
-        const double scaleTime = TTiming(9).Repeat(5).MedianSeconds([&] {
+        auto scale = [&] {
             const uint8_t* planes[3] = {frame.data(), frame.data() + kWidth * kHeight * 5 / 4,
                                         frame.data() + kWidth * kHeight};
             const int strides[3] = {kWidth, kWidth / 2, kWidth / 2};
             uint8_t* out[1] = {reinterpret_cast<uint8_t*>(target.data())};
             const int outStrides[1] = {int(size.cx) * 4};
             avlib::sws_scale(sws, planes, strides, 0, kHeight, out, outStrides);
-        });
+        };
+        // Rounds of a few calls of each, taken in turns so a change in the machine's load falls on both alike.
+        constexpr int kCallsPerRound = 5;
+        const auto callsOfARound = [](const std::function<void()>& run) {
+            return [run] {
+                for (int i = 0; i < kCallsPerRound; ++i) run();
+            };
+        };
+        const TPairedTimes times = PairedMedians(31, {nullptr, callsOfARound(render)}, {nullptr, callsOfARound(scale)});
         avlib::sws_freeContext(sws);
         std::printf("render 1080p into %dx%d %10.1f us   sws_scale alone %10.1f us\n", int(size.cx), int(size.cy),
-                    renderTime * 1e6, scaleTime * 1e6);
-        paintRatios[w] = renderTime / scaleTime;
+                    times.first / kCallsPerRound * 1e6, times.second / kCallsPerRound * 1e6);
+        paintRatios[w] = times.ratio;
         renderer->Stop();
         up->Stop();
         out->Disconnect();

@@ -61,40 +61,109 @@ private:
     void* bits_ = nullptr;
 };
 
+namespace {
+
+// A picture's format, size and bytes.
+struct TPictureView {
+    bool yv12;
+    int width, height;
+    const BYTE* bytes;
+};
+
+// Where the planes of a picture lie in its bytes, in libswscale's order: Y, U,
+// V for YV12 (stored Y, V, U; each chroma plane half the stride and half the
+// rows, rounded up), one plane for RGB32.
+struct TPictureLayout {
+    int planes = 0;
+    size_t offsets[3] = {};
+    int strides[3] = {};
+    int rowShifts[3] = {}; // the plane's rows are the picture's rows shifted right, rounded up
+    size_t size = 0;
+
+    explicit TPictureLayout(const TPictureView& picture) {
+        if (!picture.yv12) {
+            planes = 1;
+            strides[0] = picture.width * 4;
+            size = size_t(strides[0]) * picture.height;
+            return;
+        }
+        planes = 3;
+        const size_t lumaSize = size_t(picture.width) * picture.height;
+        const size_t chromaSize = size_t(CeilHalf(picture.width)) * CeilHalf(picture.height);
+        offsets[2] = lumaSize;
+        offsets[1] = lumaSize + chromaSize;
+        strides[0] = picture.width;
+        strides[1] = strides[2] = CeilHalf(picture.width);
+        rowShifts[1] = rowShifts[2] = 1;
+        size = lumaSize + 2 * chromaSize;
+    }
+    // The plane's first row for picture row Y.
+    int PlaneRow(int plane, int y) const noexcept { return (y + (1 << rowShifts[plane]) - 1) >> rowShifts[plane]; }
+    const BYTE* Row(const BYTE* base, int plane, int y) const noexcept {
+        return base + offsets[plane] + size_t(PlaneRow(plane, y)) * strides[plane];
+    }
+};
+
+// Rows a band of the picture is copied and converted in: small enough that the
+// conversion finds the copied band still in the cache.
+constexpr int kVideoBandRows = 64;
+
+} // namespace
+
 // One libswscale context kept between pictures of the same geometry.
 class TVideoRenderer::TScaler {
 public:
     ~TScaler() {
         if (context_) avlib::sws_freeContext(context_);
     }
-    void Scale(const TSourcePicture& source, TFrame& target) {
-        const AVPixelFormat format = source.yv12 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_BGR0;
-        context_ = avlib::sws_getCachedContext(context_, source.width, source.height, format, target.Width(),
-                                               target.Height(), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
-                                               nullptr);
-        if (!context_) return;
-        const uint8_t* planes[4] = {};
-        int strides[4] = {};
-        const BYTE* base = source.bytes.data();
-        if (source.yv12) {
-            // Y, then V, then U, each chroma plane half the stride and half the rows.
-            const size_t lumaSize = size_t(source.width) * source.height;
-            const size_t chromaSize = size_t(CeilHalf(source.width)) * CeilHalf(source.height);
-            planes[0] = base;
-            planes[2] = base + lumaSize;
-            planes[1] = base + lumaSize + chromaSize;
-            strides[0] = source.width;
-            strides[1] = strides[2] = CeilHalf(source.width);
-        } else {
-            planes[0] = base;
-            strides[0] = source.width * 4;
+    void Scale(const TPictureView& picture, TFrame& target) {
+        if (Prepare(picture, target)) ScaleRows(picture.bytes, TPictureLayout(picture), 0, picture.height, target);
+    }
+    void Scale(const TSourcePicture& kept, TFrame& target) {
+        const TFrame* converted = kept.converted.get();
+        Scale(converted ? TPictureView{false, converted->Width(), converted->Height(),
+                                       static_cast<const BYTE*>(converted->Bits())}
+                        : TPictureView{kept.yv12, kept.width, kept.height, kept.bytes.data()},
+              target);
+    }
+    // Copies Picture's bytes into Copy and converts them into Target, a band
+    // of rows at a time, so the picture comes from memory only once.
+    void CopyAndScale(const TPictureView& picture, std::vector<BYTE>& copy, TFrame& target) {
+        const TPictureLayout layout(picture);
+        copy.resize(layout.size);
+        const bool scaling = Prepare(picture, target);
+        for (int top = 0; top < picture.height; top += kVideoBandRows) {
+            const int bottom = std::min(picture.height, top + kVideoBandRows);
+            for (int plane = 0; plane < layout.planes; ++plane) {
+                const BYTE* from = layout.Row(picture.bytes, plane, top);
+                std::memcpy(copy.data() + (from - picture.bytes), from,
+                            size_t(layout.Row(picture.bytes, plane, bottom) - from));
+            }
+            if (scaling) ScaleRows(copy.data(), layout, top, bottom - top, target);
         }
-        uint8_t* out[4] = {static_cast<uint8_t*>(target.Bits())};
-        const int outStrides[4] = {target.Width() * 4};
-        avlib::sws_scale(context_, planes, strides, 0, source.height, out, outStrides);
     }
 
 private:
+    bool Prepare(const TPictureView& picture, const TFrame& target) {
+        const AVPixelFormat format = picture.yv12 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_BGR0;
+        context_ = avlib::sws_getCachedContext(context_, picture.width, picture.height, format, target.Width(),
+                                               target.Height(), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
+                                               nullptr);
+        return context_ != nullptr;
+    }
+    // Converts Rows picture rows from Top on; bands go top to bottom.
+    void ScaleRows(const BYTE* base, const TPictureLayout& layout, int top, int rows, TFrame& target) {
+        const uint8_t* planes[4] = {};
+        int strides[4] = {};
+        for (int plane = 0; plane < layout.planes; ++plane) {
+            planes[plane] = layout.Row(base, plane, top);
+            strides[plane] = layout.strides[plane];
+        }
+        uint8_t* out[4] = {static_cast<uint8_t*>(target.Bits())};
+        const int outStrides[4] = {target.Width() * 4};
+        avlib::sws_scale(context_, planes, strides, top, rows, out, outStrides);
+    }
+
     SwsContext* context_ = nullptr;
 };
 
@@ -153,6 +222,8 @@ void TVideoRenderer::DoRenderSample(IMediaSample* sample) {
     {
         std::lock_guard lock(frameMutex_);
         source = spareKept_ && spareKept_.use_count() == 1 ? std::move(spareKept_) : std::make_shared<TSourcePicture>();
+        // The spare picture may be the spare frame; let go of it first.
+        source->converted.reset();
         if (spareFrame_ && spareFrame_.use_count() == 1) frame = std::move(spareFrame_);
         source->yv12 = formatYv12_;
         source->width = formatWidth_;
@@ -160,21 +231,23 @@ void TVideoRenderer::DoRenderSample(IMediaSample* sample) {
         destination = destination_;
         keepAspect = keepAspect_;
     }
-    const size_t size = source->yv12 ? size_t(source->width) * source->height +
-                                           2 * size_t(CeilHalf(source->width)) * CeilHalf(source->height)
-                                     : size_t(source->width) * source->height * 4;
+    const TPictureView picture{source->yv12, source->width, source->height, data};
+    const size_t size = TPictureLayout(picture).size;
     if (!data || size_t(sample->GetActualDataLength()) < size) return;
-    source->bytes.resize(size);
-    std::memcpy(source->bytes.data(), data, size);
     const RECT target = PictureRect(destination, source->width, source->height, keepAspect);
     const int width = std::max(0, int(target.right - target.left));
     const int height = std::max(0, int(target.bottom - target.top));
-    if (width > 0 && height > 0) {
-        if (!frame || !frame->Fits(width, height)) frame = std::make_shared<TFrame>(width, height);
-        if (frame->Bits()) streamScaler_->Scale(*source, *frame);
-        else frame.reset();
-    } else {
+    const bool shown = width > 0 && height > 0;
+    if (shown && (!frame || !frame->Fits(width, height))) frame = std::make_shared<TFrame>(width, height);
+    if (!shown || !frame->Bits()) {
+        source->bytes.assign(data, data + size);
         frame.reset();
+    } else if (width >= source->width && height >= source->height) {
+        streamScaler_->Scale(picture, *frame);
+        source->bytes.clear();
+        source->converted = frame;
+    } else {
+        streamScaler_->CopyAndScale(picture, source->bytes, *frame);
     }
     {
         std::lock_guard lock(frameMutex_);

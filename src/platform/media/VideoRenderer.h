@@ -3,12 +3,14 @@
 // any size, both as top-down rows, and shows them in a window of the platform
 // layer. The streaming thread converts and scales each picture straight into
 // a top-down 32-bit DIB section at the destination size (letter-boxed, or
-// stretched when the aspect is not kept), swaps it in under a short lock and
-// posts the window a private message; the window's thread then invalidates
-// and paints it: black bars, then a BitBlt of the DIB section. The renderer
-// hooks the window's procedure for that message and for painting, so any
-// window will do. No streaming thread touches the window, and the GUI thread
-// never waits for a streaming thread.
+// stretched when the aspect is not kept), keeps that frame as the picture to
+// redraw from or, when it is smaller, a copy made a band of rows ahead of the
+// conversion, swaps both in under a short lock and posts the window a private
+// message; the window's thread then invalidates and paints it: black bars,
+// then a BitBlt of the DIB section. The renderer hooks the window's procedure
+// for that message and for painting, so any window will do. No streaming
+// thread touches the window, and the GUI thread never waits for a streaming
+// thread.
 
 #include <memory>
 #include <mutex>
@@ -36,19 +38,21 @@ public:
     // Where a picture of Width x Height goes inside Destination.
     static RECT PictureRect(const RECT& destination, int width, int height, bool keepAspect);
 
-    // The last picture taken, kept for redrawing at another size.
-    struct TSourcePicture {
-        bool yv12 = true;
-        int width = 0, height = 0;
-        std::vector<BYTE> bytes;
-    };
-
 protected:
     void DoRenderSample(IMediaSample* sample) override;
 
 private:
     class TScaler;
     class TFrame;
+    // The last picture taken, kept for redrawing at another size: a copy of
+    // its bytes, or the frame it was converted into when that is no smaller
+    // (no detail was lost, so nothing needs copying).
+    struct TSourcePicture {
+        bool yv12 = true;
+        int width = 0, height = 0;
+        std::vector<BYTE> bytes;
+        std::shared_ptr<const TFrame> converted;
+    };
     static LRESULT HookProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void Paint(HDC dc);
     void Unhook();

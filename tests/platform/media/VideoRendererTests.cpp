@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "TestPins.h"
+#include "engine/AVLib.h"
 #include "platform/media/VideoRenderer.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/message/Messages.h"
@@ -79,12 +80,12 @@ protected:
     }
 
     // Delivers the picture on a thread of its own (a paused renderer keeps it).
-    void ShowPicture() {
+    void ShowPicture() { ShowPicture(WhiteOverBlue(GetParam())); }
+    void ShowPicture(const std::vector<BYTE>& bytes) {
         ASSERT_EQ(renderer_->Pause(), S_OK);
         ASSERT_EQ(host_->Pause(), S_OK);
         TIntfPtr<IMediaSample> sample;
         ASSERT_EQ(out_->GetDeliveryBuffer(sample, nullptr, nullptr, 0), S_OK);
-        const std::vector<BYTE> bytes = WhiteOverBlue(GetParam());
         BYTE* data = nullptr;
         sample->GetPointer(&data);
         std::memcpy(data, bytes.data(), bytes.size());
@@ -104,6 +105,15 @@ protected:
         return ComposeDesktop(RECT{kVideoLeft + x, kVideoTop + y, kVideoLeft + x + 1, kVideoTop + y + 1})
                    .Pixel(kVideoLeft + x, kVideoTop + y) &
                0xFFFFFF;
+    }
+    // The window's pixels of the Width x Height picture at its top left corner, without alpha.
+    std::vector<uint32_t> PicturePixels(int width, int height) {
+        const TDesktopImage image =
+            ComposeDesktop(RECT{kVideoLeft, kVideoTop, kVideoLeft + width, kVideoTop + height});
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) pixels.push_back(image.Pixel(kVideoLeft + x, kVideoTop + y) & 0xFFFFFF);
+        return pixels;
     }
     // Expected colours down the middle column, row by row.
     void ExpectColumn(int x, std::initializer_list<std::pair<int, uint32_t>> rows) {
@@ -155,6 +165,58 @@ TEST_P(VideoRendererTest, TheConnectedPinMayChangeTheTypeWhilePaused) {
     // Another pin is refused as long as this one is connected.
     auto* other = host_->Add<TFakeOutputPin>(u"Other");
     EXPECT_EQ(renderer_->InputPin()->ReceiveConnection(other, &wider.get()), VFW_E_ALREADY_CONNECTED);
+}
+
+// Scattered bytes filling a picture of the type: no two rows or planes alike.
+std::vector<BYTE> ScatteredBytes(bool yv12, int width, int height) {
+    const size_t size = yv12 ? size_t(width) * height + 2 * size_t((width + 1) / 2) * ((height + 1) / 2)
+                             : size_t(width) * height * 4;
+    std::vector<BYTE> bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = BYTE((i * 2654435761u) >> 13);
+    return bytes;
+}
+
+// The picture converted in one go from its bytes to Width x Height, as 0xRRGGBB.
+std::vector<uint32_t> ConvertedAtOnce(const std::vector<BYTE>& bytes, bool yv12, SIZE picture, int width,
+                                      int height) {
+    LoadAVLib();
+    SwsContext* context =
+        avlib::sws_getContext(picture.cx, picture.cy, yv12 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_BGR0, width, height,
+                              AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    const int chromaWidth = (picture.cx + 1) / 2, chromaSize = chromaWidth * ((picture.cy + 1) / 2);
+    const BYTE* v = bytes.data() + picture.cx * picture.cy;
+    const uint8_t* planes[4] = {bytes.data(), v + chromaSize, v};
+    const int strides[4] = {yv12 ? int(picture.cx) : int(picture.cx) * 4, chromaWidth, chromaWidth};
+    std::vector<uint32_t> pixels(size_t(width) * height);
+    uint8_t* out[4] = {reinterpret_cast<uint8_t*>(pixels.data())};
+    const int outStrides[4] = {width * 4};
+    avlib::sws_scale(context, planes, strides, 0, picture.cy, out, outStrides);
+    avlib::sws_freeContext(context);
+    for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
+    return pixels;
+}
+
+// A picture taller than the bands a smaller frame is converted in, odd both
+// ways: shown, and redrawn at full size from the copy kept, it is the
+// delivered bytes converted in one go.
+TEST_P(VideoRendererTest, APictureShownSmallerIsConvertedAndKeptWhole) {
+    constexpr SIZE picture{97, 203};
+    constexpr int smallWidth = 61, smallHeight = 127;
+    const TMediaType type =
+        VideoInfoType(GetParam() ? MEDIASUBTYPE_YV12 : MEDIASUBTYPE_RGB32, picture.cx, picture.cy, 400000);
+    ASSERT_EQ(renderer_->InputPin()->ReceiveConnection(out_, &type.get()), S_OK);
+    renderer_->SetKeepAspect(false);
+    renderer_->SetDestination(RECT{0, 0, smallWidth, smallHeight});
+    const std::vector<BYTE> bytes = ScatteredBytes(GetParam(), picture.cx, picture.cy);
+    ShowPicture(bytes);
+    EXPECT_TRUE(PicturePixels(smallWidth, smallHeight) ==
+                ConvertedAtOnce(bytes, GetParam(), picture, smallWidth, smallHeight))
+        << "as streamed";
+    renderer_->SetDestination(RECT{0, 0, picture.cx, picture.cy});
+    Pump();
+    EXPECT_TRUE(PicturePixels(picture.cx, picture.cy) ==
+                ConvertedAtOnce(bytes, GetParam(), picture, picture.cx, picture.cy))
+        << "redrawn from the kept copy";
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, VideoRendererTest, ::testing::Values(true, false),
