@@ -145,11 +145,13 @@ void TAVConverter::StartConversion(TSemaphore* semaphore) {
     failed_ = false;
     deinterlaceReported_ = false;
     busy_ = true;
+    CountRunningConversion(true);
     try {
         worker_ = MakeThread<TAVConvertThread>(*this);
         worker_->Start();
     } catch (...) {
         worker_.reset();
+        CountRunningConversion(false);
         busy_ = false;
         throw;
     }
@@ -160,7 +162,7 @@ void TAVConverter::PauseConversion() {
     int expected = cvRunning;
     if (!state_.compare_exchange_strong(expected, cvPaused)) return;
     if (slotHeld_) {
-        SetSlotHeld(false);
+        slotHeld_ = false;
         if (semaphore_) semaphore_->Release();
     }
 }
@@ -257,6 +259,7 @@ bool TAVConverter::RunConversion() {
         converted = false;
     }
     const bool complete = !FinishRun() && converted;
+    CountRunningConversion(false);
     if (!complete) busy_ = false;
     return complete;
 }
@@ -266,6 +269,7 @@ bool TAVConverter::Convert() {
     ResolveOutputFormat(convertOptions_->OutputFormat());
     if (!AcquireSlot()) return false;
     TConversionRun run;
+    if (semaphore_) run.slots = semaphore_->MaximumCount();
     {
         TCodecLocked locked;
         state_ = cvRunning;
@@ -316,14 +320,14 @@ bool TAVConverter::HoldWhilePaused() {
             std::lock_guard lock(slotMutex_);
             if (slotHeld_) return true;
             if (!semaphore_) {
-                SetSlotHeld(true);
+                slotHeld_ = true;
                 return true;
             }
         }
         if (semaphore_->WaitFor(INFINITE, &stateChanged_) != wrSignaled) continue;
         std::lock_guard lock(slotMutex_);
         if (state_ == cvRunning) {
-            SetSlotHeld(true);
+            slotHeld_ = true;
             return true;
         }
         semaphore_->Release(); // paused or stopped while waiting
@@ -336,20 +340,15 @@ bool TAVConverter::AcquireSlot() {
         if (semaphore_->WaitFor(INFINITE, &cancel_) != wrSignaled) return false;
     }
     std::lock_guard lock(slotMutex_);
-    SetSlotHeld(true);
+    slotHeld_ = true;
     return true;
 }
 
 void TAVConverter::ReleaseSlot() {
     std::lock_guard lock(slotMutex_);
     if (!slotHeld_) return;
-    SetSlotHeld(false);
+    slotHeld_ = false;
     if (semaphore_) semaphore_->Release();
-}
-
-void TAVConverter::SetSlotHeld(bool held) {
-    slotHeld_ = held;
-    CountRunningConversion(held);
 }
 
 bool TAVConverter::FinishRun() {

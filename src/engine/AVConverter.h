@@ -103,7 +103,9 @@ public:
 
     // Starts the worker, which waits for a slot of Semaphore (none: starts at
     // once), converts, gives the slot back and raises OnComplete. Raises
-    // EInvalidOperation while a run is under way (until its OnComplete).
+    // EInvalidOperation while a run is under way (until its OnComplete). The
+    // run counts among the running conversions (CodecThreads.h) from here
+    // until it has ended.
     void StartConversion(TSemaphore* semaphore);
     // Running: paused, and the slot is given back. Otherwise nothing.
     void PauseConversion();
@@ -149,9 +151,6 @@ private:
     // Whether a slot was taken; false when the wait was abandoned.
     bool AcquireSlot();
     void ReleaseSlot();
-    // Under SlotMutex: records whether the slot is held and counts the run
-    // among the process's running conversions accordingly.
-    void SetSlotHeld(bool held);
     // Resets the run's figures and gives the slot back, then idles; whether
     // a stop was requested.
     bool FinishRun();

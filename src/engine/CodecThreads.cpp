@@ -14,6 +14,11 @@ void CountRunningConversion(bool running) noexcept { runningConversions += runni
 
 int RunningConversions() noexcept { return runningConversions; }
 
+int ConversionsAtOnce(int slots) noexcept {
+    const int running = runningConversions;
+    return slots > 0 ? std::min(running, slots) : running;
+}
+
 int SharedThreads(int running, unsigned cores) {
     if (running <= 1 || cores == 0) return 0;
     return std::max(2, static_cast<int>(cores) / running + 1);
@@ -24,11 +29,7 @@ std::string SharedThreadCount(int running, unsigned cores) {
     return threads ? std::to_string(threads) : "auto";
 }
 
-std::string SharedThreadCount() { return SharedThreadCount(RunningConversions(), AvailableCores()); }
-
 int SharedFilterGraphThreads(int running) { return running <= 1 ? 0 : 1; }
-
-int SharedFilterGraphThreads() { return SharedFilterGraphThreads(RunningConversions()); }
 
 unsigned AvailableCores() noexcept {
     cpu_set_t set;

@@ -20,6 +20,9 @@ struct TConversionRun {
     std::vector<std::unique_ptr<TOutputFile>> outputFiles;
     std::vector<std::unique_ptr<TOutputStream>> outputStreams;
     std::vector<std::unique_ptr<TFilterGraph>> filterGraphs;
+    // The slots of the converter's semaphore, the most conversions that run
+    // at once with this one (0: no limit); see CodecThreads.h.
+    int slots = 0;
 };
 
 // The opening phase, in order: every input, the stream maps, the converter's

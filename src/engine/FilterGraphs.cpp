@@ -278,7 +278,7 @@ int Build(TConversionRun& run, TFilterGraph& graph) {
     avlib::avfilter_graph_free(&graph.graph);
     graph.graph = avlib::avfilter_graph_alloc();
     if (!graph.graph) throw Exception("Can not allocate memory for filter graph");
-    graph.graph->nb_threads = SharedFilterGraphThreads();
+    graph.graph->nb_threads = SharedFilterGraphThreads(ConversionsAtOnce(run.slots));
     if (simple) {
         const std::string options = Printf("flags=0x%X", graph.outputs[0]->stream->scalerFlags);
         if (!(graph.graph->scale_sws_opts = avlib::av_strdup(options.c_str()))) throw EOutOfMemory("Out of memory");

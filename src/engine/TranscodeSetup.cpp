@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "engine/AVUtils.h"
 #include "engine/ChannelLayouts.h"
@@ -50,6 +51,11 @@ AVRational CopyTimeBase(const AVOutputFormat& format, const AVStream& source, in
 int OpenCodec(AVCodecContext& context, const AVCodec& codec, TAVDict& options) {
     const TCodecLocked locked;
     return avlib::avcodec_open2(&context, &codec, options.Address());
+}
+
+// The "threads" option of a codec whose thread count is left to the converter.
+std::string SharedCodecThreads(const TConversionRun& run) {
+    return SharedThreadCount(ConversionsAtOnce(run.slots), AvailableCores());
 }
 
 } // namespace
@@ -217,7 +223,7 @@ void TTranscoder::OpenEncoder(TOutputStream& ost) {
         std::memcpy(encoder.subtitle_header, ist->decoderContext->subtitle_header, static_cast<size_t>(size));
         encoder.subtitle_header_size = size;
     }
-    if (!ost.encoderOptions.Find("threads")) ost.encoderOptions.Set("threads", SharedThreadCount());
+    if (!ost.encoderOptions.Find("threads")) ost.encoderOptions.Set("threads", SharedCodecThreads(run_));
     if (OpenCodec(encoder, *ost.encoder, ost.encoderOptions) < 0)
         throw Exception("Error while opening codec for output stream - maybe incorrect parameters such as bit_rate, "
                         "rate, width or height");
@@ -248,7 +254,7 @@ void TTranscoder::OpenDecoder(TInputStream& ist) {
             ist.pool = std::make_unique<TFrameBufferPool>();
             ist.pool->Install(&decoder);
         }
-        if (!ist.decoderOptions.Find("threads")) ist.decoderOptions.Set("threads", SharedThreadCount());
+        if (!ist.decoderOptions.Find("threads")) ist.decoderOptions.Set("threads", SharedCodecThreads(run_));
         if (OpenCodec(decoder, *ist.decoder, ist.decoderOptions) < 0)
             throw Exception("Error while opening decoder for input stream");
         if (decoder.codec_type == AVMEDIA_TYPE_AUDIO) {

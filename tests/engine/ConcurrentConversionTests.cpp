@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <set>
@@ -350,6 +351,49 @@ TEST(ConcurrentConversion, CodecsAndGraphsOfConversionsAtOnceShareTheCoresUnless
     EXPECT_EQ(of("aac"), (std::multiset<std::string>{"6", "7", shared}));
     EXPECT_EQ(of("mpeg4"), (std::multiset<std::string>{shared, shared, shared}));
     EXPECT_EQ(of("pcm_s16le"), (std::multiset<std::string>{shared, shared, shared}));
+}
+
+// Conversions started together, each opening its codecs while the others wait
+// for a slot: they all count among the running ones from their start, but no
+// more of them than the semaphore has slots. The slots come free one at a time,
+// each once the conversions before it have opened their codecs; those keep
+// running (their first progress report waits for the main thread, which is
+// not served until all slots are out).
+TEST(ConcurrentConversion, ConversionsCountFromTheirStartUpToTheSlotsOfTheirSemaphore) {
+    const String source = TestFolder() + "source.nut";
+    WriteTestMedia(source, {VideoTrack(160, 120, "mpeg4", 25), AudioTrack(2, "pcm_s16le", 44100)}, 5);
+    constexpr size_t kOpensEachConversion = 4; // two decoders, two encoders
+    const struct {
+        int slots;
+        int conversions;
+    } cases[] = {{2, 2}, {1, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.conversions << " conversions, " << c.slots << " slots");
+        TSemaphore semaphore(0, c.slots);
+        const auto converters = H264Converters(source, c.conversions);
+        TThreadOptionRecorder recorder;
+        int completed = 0;
+        for (const auto& converter : converters) {
+            converter->OnProgress = [](TObject*) {};
+            converter->OnComplete = [&](TObject*) { ++completed; };
+            converter->StartConversion(&semaphore);
+        }
+        for (int slot = 1; slot <= c.slots; ++slot) {
+            semaphore.Release();
+            const auto deadline = std::chrono::steady_clock::now() + 30s;
+            while (recorder.Threads().size() < static_cast<size_t>(slot) * kOpensEachConversion &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(1ms);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + 120s;
+        while (completed < c.conversions && std::chrono::steady_clock::now() < deadline) CheckSynchronize(10);
+        ASSERT_EQ(completed, c.conversions);
+        EXPECT_EQ(RunningConversions(), 0);
+        const std::string shared = SharedThreadCount(std::min(c.conversions, c.slots), AvailableCores());
+        const auto threads = recorder.Threads();
+        EXPECT_EQ(threads.size(), static_cast<size_t>(c.conversions) * kOpensEachConversion);
+        for (const auto& [codec, count] : threads) EXPECT_EQ(count, shared) << codec;
+    }
 }
 
 } // namespace

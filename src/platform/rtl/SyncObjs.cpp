@@ -65,6 +65,7 @@ public:
     virtual void Pause(Clock::time_point until) = 0;
     virtual void Give() = 0;
     virtual int Waiters() const = 0;
+    virtual int Maximum() const = 0;
 };
 
 namespace {
@@ -100,6 +101,7 @@ public:
         std::lock_guard lock(mutex_);
         return waiters_;
     }
+    int Maximum() const override { return maximum_; }
 
 private:
     mutable std::mutex mutex_;
@@ -190,6 +192,7 @@ public:
         held_.pop_back();
     }
     int Waiters() const override { return waiters_; }
+    int Maximum() const override { return maximum_; }
 
 private:
     static std::string BasePath(const String& name) {
@@ -261,3 +264,5 @@ TWaitResult TSemaphore::WaitFor(uint32_t timeoutMs, TEvent* cancel) {
 void TSemaphore::Release() { slots_->Give(); }
 
 int TSemaphore::Waiters() const { return slots_->Waiters(); }
+
+int TSemaphore::MaximumCount() const { return slots_->Maximum(); }

@@ -85,6 +85,9 @@ public:
     // named semaphore: when this object holds no slot).
     void Release();
     const String& Name() const noexcept { return name_; }
+    // The most slots that can be held at once (for a named semaphore: the
+    // count its first opener fixed).
+    int MaximumCount() const;
     // Threads of this process blocked in WaitFor now; a wait is not counted
     // while it looks again for a slot or at its cancel event.
     int Waiters() const;

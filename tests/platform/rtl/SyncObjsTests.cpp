@@ -63,6 +63,7 @@ TEST(SyncObjs, EventWakesAWaitingThread) {
 
 TEST(SyncObjs, SemaphoreCountsItsSlots) {
     TSemaphore semaphore(1, 2);
+    EXPECT_EQ(semaphore.MaximumCount(), 2);
     EXPECT_EQ(semaphore.WaitFor(0), wrSignaled);
     EXPECT_EQ(semaphore.WaitFor(0), wrTimeout);
     semaphore.Release();
@@ -113,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(LocalAndNamed, FullSemaphore, testing::Values("", "Canc
 TEST(SyncObjs, NamedSemaphoreSharesSlotsAndTheFirstMaximum) {
     TSemaphore first(2, 2, "SharedSem");
     TSemaphore second(5, 5, "SharedSem");
+    EXPECT_EQ(second.MaximumCount(), 2);
     EXPECT_EQ(first.WaitFor(0), wrSignaled);
     EXPECT_EQ(second.WaitFor(0), wrSignaled);
     EXPECT_EQ(second.WaitFor(0), wrTimeout);
