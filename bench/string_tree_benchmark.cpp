@@ -253,7 +253,7 @@ double PointerMoveSeconds(TViewStringTree* tree, TPoint a, TPoint b) {
 // A click on a row's text while Selected rows from the top of the client are
 // selected (the selection cleared, the clicked row selected), repainted. The
 // clicks alternate between two rows so that none is a double click.
-double ClickOverSelectionSeconds(TViewStringTree* tree, size_t selected, TPoint a, TPoint b) {
+double ClickOverSelectionSeconds(TViewStringTree* tree, size_t selected, TPoint a, TPoint b, uint32_t& selectedBefore) {
     std::vector<PViewNode> rows;
     for (PViewNode node = tree->NodeAtClientTop(); node && rows.size() < selected; node = tree->NextVisibleNode(node))
         rows.push_back(node);
@@ -261,6 +261,7 @@ double ClickOverSelectionSeconds(TViewStringTree* tree, size_t selected, TPoint 
     return TTiming(15)
         .Prepare([&] {
             tree->SelectNodeBatch(rows.data(), int(rows.size()), false);
+            selectedBefore = tree->SelectedCount();
             UpdateWindow(tree->Handle());
         })
         .MedianSeconds([&] {
@@ -313,8 +314,9 @@ void InputFigures(TViewStringTree* tree, TTreeView* platformTree, double screen)
     Pump();
     tree->DeselectAll();
 
+    uint32_t selectedBeforeClick = 0;
     const double click = ClickOverSelectionSeconds(tree, kClickSelection, {labelX, 5 * rowHeight + 5},
-                                                   {labelX, 9 * rowHeight + 5});
+                                                   {labelX, 9 * rowHeight + 5}, selectedBeforeClick);
     const uint32_t selectedAfterClick = tree->SelectedCount();
     tree->DeselectAll();
     tree->TreeOptions()->SetSelectionOptions(selection);
@@ -324,7 +326,7 @@ void InputFigures(TViewStringTree* tree, TTreeView* platformTree, double screen)
                 1e3 * wheel, 1e3 * platformWheel, platformLines);
     std::printf("mouse move between texts, hot tracking       %8.3f ms\n", 1e3 * hotMove);
     std::printf("rubber-band move over %u rows           %8.3f ms\n", banded, 1e3 * bandMove);
-    std::printf("click with %zu rows selected, repainted  %8.3f ms (%u selected after it)\n", kClickSelection,
+    std::printf("click with %u rows selected, repainted  %8.3f ms (%u selected after it)\n", selectedBeforeClick,
                 1e3 * click, selectedAfterClick);
     std::printf("input ratios: wheel / platform %.2f (goal <= 2), wheel / repaint %.2f, hot move / repaint %.2f, "
                 "band move / repaint %.2f, click over the selection / repaint %.2f (repaint alone %.3f ms)\n",
