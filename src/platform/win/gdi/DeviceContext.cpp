@@ -10,7 +10,6 @@
 #include "platform/win/system/SystemColors.h"
 #include "platform/win/system/SystemMetrics.h"
 #include "platform/win/text/TextTypes.h"
-#include "platform/win/window/Windows.h"
 
 namespace {
 
@@ -465,11 +464,7 @@ void EndDraw(TDrawTarget& target) {
                    r.bottom >= onSurface.bottom;
         });
         if (!known) surface->dirty |= TRegion(onSurface);
-        const HWND top = GetAncestor(dc.window, GA_ROOT);
-        RECT place{};
-        GetWindowRect(top, &place);
-        WindowDrewOverScreen(top, RECT{onSurface.left + place.left, onSurface.top + place.top,
-                                       onSurface.right + place.left, onSurface.bottom + place.top});
+        WindowDrewOverScreen(dc.window, onSurface);
     } else if (dc.kind == TDcKind::Screen) {
         WriteScreenOverlay(target.raster, RECT{-target.offset.x, -target.offset.y,
                                                -target.offset.x + target.raster.width,

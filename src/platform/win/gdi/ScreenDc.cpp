@@ -102,12 +102,16 @@ void WriteScreenOverlay(const TRaster& drawn, const RECT& area) {
     if (!overlay.shown && visible) ShowWindow(window, SW_HIDE);
 }
 
-void WindowDrewOverScreen(HWND top, const RECT& area) {
-    if (!overlay.shown || top == overlay.window || !IsWindow(overlay.window)) return;
+void WindowDrewOverScreen(HWND window, const RECT& onSurface) {
+    if (!overlay.shown || !IsWindow(overlay.window)) return;
+    const HWND top = GetAncestor(window, GA_ROOT);
     TSurface* surface = WindowSurface(overlay.window);
-    if (!surface) return;
-    RECT place{};
+    if (top == overlay.window || !surface) return;
+    RECT topPlace{}, place{};
+    GetWindowRect(top, &topPlace);
     GetWindowRect(overlay.window, &place);
+    const RECT area{onSurface.left + topPlace.left, onSurface.top + topPlace.top, onSurface.right + topPlace.left,
+                    onSurface.bottom + topPlace.top};
     const RECT inside{std::max(area.left, place.left), std::max(area.top, place.top),
                       std::min(area.right, place.right), std::min(area.bottom, place.bottom)};
     if (inside.left >= inside.right || inside.top >= inside.bottom) return;

@@ -3,6 +3,7 @@
 
 #include "platform/win/Types.h"
 
-// A window drew over Area (screen coordinates): as on a screen, what was drawn
-// on the screen there is overwritten, so the overlay lets the window show.
-void WindowDrewOverScreen(HWND top, const RECT& area);
+// A window drew over Area of its top-level window's surface: as on a screen,
+// what was drawn on the screen there is overwritten, so the overlay lets the
+// window show.
+void WindowDrewOverScreen(HWND window, const RECT& onSurface);
