@@ -31,6 +31,8 @@
 //     the same notch sent to the platform tree view
 //   a mouse move from one row's text to another's with hot tracking
 //   a rubber-band move while the band covers 10,000 rows
+//   a click on a row while 100,000 rows are selected (the selection cleared
+//     and the row selected)
 // Each figure is the median of several rounds; the last line holds the ratios.
 
 #include <malloc.h>
@@ -65,6 +67,7 @@ constexpr int kChildren = 10000;
 constexpr int kNodes = kRoots * kChildren;
 constexpr int kBigNodeChildren = 100000;
 constexpr double kFrameSeconds = 0.016;
+constexpr size_t kClickSelection = 100000;
 
 void Pump() {
     MSG msg;
@@ -247,6 +250,30 @@ double PointerMoveSeconds(TViewStringTree* tree, TPoint a, TPoint b) {
     });
 }
 
+// A click on a row's text while Selected rows from the top of the client are
+// selected (the selection cleared, the clicked row selected), repainted. The
+// clicks alternate between two rows so that none is a double click.
+double ClickOverSelectionSeconds(TViewStringTree* tree, size_t selected, TPoint a, TPoint b, uint32_t& selectedBefore) {
+    std::vector<PViewNode> rows;
+    for (PViewNode node = tree->NodeAtClientTop(); node && rows.size() < selected; node = tree->NextVisibleNode(node))
+        rows.push_back(node);
+    bool first = false;
+    return TTiming(15)
+        .Prepare([&] {
+            tree->SelectNodeBatch(rows.data(), int(rows.size()), false);
+            selectedBefore = tree->SelectedCount();
+            UpdateWindow(tree->Handle());
+        })
+        .MedianSeconds([&] {
+            first = !first;
+            const TPoint p = tree->ClientToScreen(first ? a : b);
+            DesktopMouseButton(TDesktopButton::Left, true, POINT{p.X, p.Y});
+            DesktopMouseButton(TDesktopButton::Left, false, POINT{p.X, p.Y});
+            Pump();
+            UpdateWindow(tree->Handle());
+        });
+}
+
 // Prints the input figures beside the screen repainted alone and, last, their ratios.
 void InputFigures(TViewStringTree* tree, TTreeView* platformTree, double screen) {
     const int rowHeight = int(tree->DefaultNodeHeight());
@@ -286,6 +313,12 @@ void InputFigures(TViewStringTree* tree, TTreeView* platformTree, double screen)
     DesktopMouseButton(TDesktopButton::Left, false, POINT{end.X, end.Y});
     Pump();
     tree->DeselectAll();
+
+    uint32_t selectedBeforeClick = 0;
+    const double click = ClickOverSelectionSeconds(tree, kClickSelection, {labelX, 5 * rowHeight + 5},
+                                                   {labelX, 9 * rowHeight + 5}, selectedBeforeClick);
+    const uint32_t selectedAfterClick = tree->SelectedCount();
+    tree->DeselectAll();
     tree->TreeOptions()->SetSelectionOptions(selection);
 
     std::printf("wheel notch in the middle, repainted         %8.3f ms (goal below 16; platform tree view %.3f ms, "
@@ -293,9 +326,12 @@ void InputFigures(TViewStringTree* tree, TTreeView* platformTree, double screen)
                 1e3 * wheel, 1e3 * platformWheel, platformLines);
     std::printf("mouse move between texts, hot tracking       %8.3f ms\n", 1e3 * hotMove);
     std::printf("rubber-band move over %u rows           %8.3f ms\n", banded, 1e3 * bandMove);
+    std::printf("click with %u rows selected, repainted  %8.3f ms (%u selected after it)\n", selectedBeforeClick,
+                1e3 * click, selectedAfterClick);
     std::printf("input ratios: wheel / platform %.2f (goal <= 2), wheel / repaint %.2f, hot move / repaint %.2f, "
-                "band move / repaint %.2f (repaint alone %.3f ms)\n",
-                wheel / platformWheel, wheel / screen, hotMove / screen, bandMove / screen, 1e3 * screen);
+                "band move / repaint %.2f, click over the selection / repaint %.2f (repaint alone %.3f ms)\n",
+                wheel / platformWheel, wheel / screen, hotMove / screen, bandMove / screen, click / screen,
+                1e3 * screen);
 }
 
 // Prints the painting figures and, last, their ratios.

@@ -109,8 +109,11 @@ bool TVTHeader::HandleSetCursor(TMessage& message) {
         message.Result = 1;
         return true;
     }
-    DWORD pos = GetMessagePos();
-    const TPoint p = owner_->ScreenToClient(TPoint{int(int16_t(LOWORD(pos))), int(int16_t(HIWORD(pos)))});
+    // The pointer, not the last message's position: the cursor is asked for
+    // before the move that brought the pointer here is taken.
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    const TPoint p = owner_->ScreenToClient(TPoint{int(pointer.x), int(pointer.y)});
     const bool onHeight = options_.Contains(hoHeightResize) && PointOnHeightSplitter(p);
     const bool onColumn = !onHeight && OnColumnSplitter(p);
     if (!onHeight && !onColumn) return false;

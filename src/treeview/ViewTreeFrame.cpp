@@ -32,6 +32,7 @@ void TBaseViewTree::WMNCHitTest(TMessage& message) {
     if (header_->PointInHeader(p)) message.Result = HTBORDER;
 }
 
+// Above the rows and, on the right, over a vertical scroll bar, which starts below the header.
 TRect TBaseViewTree::WindowHeaderRect() {
     RECT window{};
     GetWindowRect(Handle(), &window);
@@ -39,7 +40,10 @@ TRect TBaseViewTree::WindowHeaderRect() {
     ::ClientToScreen(Handle(), &origin);
     const int left = origin.x - window.left, top = origin.y - window.top;
     const int height = header_ && header_->Visible() ? header_->Height() : 0;
-    return TRect{left, top - height, left + ClientWidth(), top};
+    const bool barOnRight = (GetWindowLongW(Handle(), GWL_STYLE) & WS_VSCROLL) &&
+                            !(GetWindowLongW(Handle(), GWL_EXSTYLE) & WS_EX_LEFTSCROLLBAR);
+    const int bar = barOnRight ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+    return TRect{left, top - height, left + ClientWidth() + bar, top};
 }
 
 void TBaseViewTree::WMNCPaint(TMessage& message) {

@@ -11,6 +11,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
 #include "platform/win/Constants.h"
+#include "platform/win/desktop/Desktop.h"
 #include "platform/win/input/Input.h"
 #include "platform/win/message/Messages.h"
 #include "treeview/TreeGlobals.h"
@@ -177,6 +178,22 @@ TEST(HeaderMouse, TheSplitterCursorAndTheOneTheApplicationChooses) {
         EXPECT_EQ(result != 0, c.consumed);
         if (c.consumed) EXPECT_EQ(GetCursor(), Screen().Cursors(c.shown));
     }
+}
+
+// Through the desktop's input the cursor is asked for before the move that
+// brought the pointer is taken: it follows the pointer, not the last message.
+TEST(HeaderMouse, TheSplitCursorFollowsThePointersMovesOverTheHeader) {
+    THeaderMouseTree<> t;
+    const auto moveTo = [&](int x, int y) {
+        const TPoint p = t.tree->ClientToScreen(TPoint{x, y});
+        DesktopMouseMove(POINT{p.X, p.Y});
+        RunUntilIdle();
+    };
+    moveTo(30, 40);
+    moveTo(61, -8);
+    EXPECT_EQ(GetCursor(), Screen().Cursors(crHeaderSplit));
+    moveTo(30, -8);
+    EXPECT_NE(GetCursor(), Screen().Cursors(crHeaderSplit));
 }
 
 TEST(HeaderMouse, ADoubleClickOnAColumnSplitterFitsThatColumn) {

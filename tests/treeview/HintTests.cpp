@@ -1,5 +1,6 @@
 // The tree's answer to the hint manager (CM_HINTSHOW, CM_HINTSHOWPAUSE): in
-// tooltip mode only a cut-off text gets a hint, and none comes during a gesture.
+// tooltip mode only a cut-off text gets a hint, and none comes during a gesture
+// of the tree or of its header.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include "TreeInputFixture.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/Hints.h"
+#include "platform/win/Constants.h"
+#include "treeview/ViewTreeHeader.h"
 
 TEST(TreeHints, ATooltipShowsOnlyACutOffTextAndNeverDuringAGesture) {
     struct Case {
@@ -26,6 +29,17 @@ TEST(TreeHints, ATooltipShowsOnlyACutOffTextAndNeverDuringAGesture) {
         {"while a framework drag is over the tree",
          [](TInputTree& t) { t.tree->ChangeTreeState({tsVCLDragging}, {}); }, {40, 27}, false},
         {"with hints off", [](TInputTree& t) { t.tree->SetShowHint(false); }, {40, 27}, false},
+        {"while the header waits for a column drag, the capture let go",
+         [](TInputTree& t) {
+             TVTHeader* header = t.tree->Header();
+             header->SetOptions(header->Options() + TVTHeaderOptions{hoVisible, hoDrag});
+             const TPoint press = t.tree->ClientToScreen(TPoint{10, -8});
+             t.tree->Perform(WM_NCLBUTTONDOWN, HTBORDER, LPARAM(MAKELONG(uint16_t(press.X), uint16_t(press.Y))));
+             ReleaseCapture();
+             ASSERT_TRUE(header->States().Contains(hsDragPending));
+         },
+         {40, 27},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,6 +10,8 @@
 #include "MouseFixture.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Screen.h"
+#include "treeview/TreeGlobals.h"
 
 namespace {
 
@@ -200,6 +202,48 @@ TEST(MouseHotTracking, TheHotNodeFollowsTheLabelsAndClearsWhenThePointerLeaves) 
     moveTo(250, t.RowY(3)); // on the form beside the tree
     EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{-1, 1}, {1, 2}, {2, -1}, {-1, 3}, {3, -1}}));
     EXPECT_EQ(t.tree->HotNode(), nullptr);
+}
+
+// The cursor a move over the rows shows: the split cursor on a fixed column's
+// row edge with toNodeHeightResize, HotCursor over a hot label, else the
+// tree's own; OnGetCursor has the last word.
+TEST(MouseCursor, TheSplitOrHotCursorOrWhatTheApplicationChooses) {
+    struct Case {
+        const char* name;
+        bool hotTrack, heightResize;
+        int x, y;
+        TCursor chosen; // by OnGetCursor; crNone: not asked to change
+        TCursor shown;
+    };
+    constexpr int kLabel = TTree::kLabelX, kRow = TTree::kRowHeight + TTree::kRowHeight / 2;
+    constexpr int kBottomEdge = 2 * TTree::kRowHeight - 2;
+    const Case cases[] = {
+        {"a hot label", true, false, kLabel, kRow, crNone, crHandPoint},
+        {"beside the label, nothing hot", true, false, 150, kRow, crNone, crDefault},
+        {"a label without hot tracking", false, false, kLabel, kRow, crNone, crDefault},
+        {"a hot label, changed by the application", true, false, kLabel, kRow, crIBeam, crIBeam},
+        {"a row's bottom edge in a fixed column", true, true, kLabel, kBottomEdge, crNone, crVertSplit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTree t;
+        t.SetPaintOption(toHotTrack, c.hotTrack);
+        if (c.heightResize) {
+            SetMiscOptions(t, {toNodeHeightResize});
+            TViewTreeColumns* columns = t.tree->Header()->Columns();
+            columns->AddColumn(u"Fixed", 100);
+            columns->Items(0)->SetOptions(columns->Items(0)->Options() + TVTColumnOptions{coFixed});
+        }
+        t.tree->SetHotCursor(crHandPoint);
+        if (c.chosen != crNone) t.tree->OnGetCursor = [&](TBaseViewTree*, TCursor& cursor) { cursor = c.chosen; };
+        t.Move(150, 90);
+        SetCursor(nullptr);
+        // The cursor is asked for before the move is taken: the second move
+        // finds the node the first one made hot.
+        t.Move(c.x, c.y);
+        t.Move(c.x + 1, c.y);
+        EXPECT_EQ(GetCursor(), Screen().Cursors(c.shown));
+    }
 }
 
 TEST(MouseContextMenus, ARightClickRaisesOnContextPopupThenShowsThePopupMenu) {

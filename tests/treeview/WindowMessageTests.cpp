@@ -111,6 +111,19 @@ TEST(TreeFrame, NonClientPaintDrawsTheHeaderAndTheBorderInBorderColor) {
     EXPECT_EQ(SendMessageW(t.tree->Handle(), WM_ERASEBKGND, 0, 0), 1);
 }
 
+// The header spans the frame's inner width: over a vertical scroll bar too,
+// where no one else paints.
+TEST(TreeFrame, TheHeaderReachesOverTheVerticalScrollBar) {
+    TInputTree t(30);
+    t.tree->Header()->SetBackground(clLime);
+    ShowHeader(t);
+    ASSERT_TRUE(GetWindowLongW(t.tree->Handle(), GWL_STYLE) & WS_VSCROLL);
+    RedrawWindow(t.tree->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    const int aboveBar = t.tree->ClientWidth() + GetSystemMetrics(SM_CXVSCROLL) / 2;
+    EXPECT_EQ(WindowPixel(t, aboveBar, kHeaderHeight / 2), Rgb(clLime));
+    EXPECT_NE(WindowPixel(t, aboveBar, kHeaderHeight + 5), Rgb(clLime)); // the bar itself
+}
+
 TEST(TreeFrame, PrintingDrawsTheHeaderAndPaintingRemembersItsArea) {
     TInputTree t(3);
     t.tree->Header()->SetBackground(clLime);

@@ -269,7 +269,10 @@ void TCanvas::TextRect(TRect& rect, String& text, UINT format) {
 }
 
 TSize TCanvas::TextExtent(const String& text) {
-    RequiredState(TCanvasState{csHandleValid, csFontValid});
+    // A set built in place per call stalls on its own stores; measuring many
+    // texts in a row showed it.
+    static constexpr TCanvasState kMeasuringState{csHandleValid, csFontValid};
+    RequiredState(kMeasuringState);
     SIZE size{};
     GetTextExtentPoint32W(handle_, text.data(), int(text.size()), &size);
     return TSize{size.cx, size.cy};

@@ -166,6 +166,31 @@ TEST_F(WindowDcTest, DrawingOnTheScreenShowsAboveTheFormsUntilTheBackgroundComes
     ReleaseDC(nullptr, screen);
 }
 
+// As on a screen, a window painting over what was drawn on the screen
+// overwrites it; elsewhere the drawing stays above the forms.
+TEST_F(WindowDcTest, AWindowPaintingOverAScreenDrawingOverwritesIt) {
+    const HWND form = Create(WS_POPUP | WS_VISIBLE, RECT{50, 50, 300, 300});
+    const HDC screen = GetDC(nullptr);
+    Fill(screen, RECT{100, 100, 110, 110}, RGB(255, 0, 0));
+    Fill(screen, RECT{200, 200, 210, 210}, RGB(255, 0, 0));
+    const HWND overlay = ScreenOverlayWindow();
+    ASSERT_TRUE(overlay && IsWindowVisible(overlay));
+
+    const HDC formDc = GetDC(form);
+    Fill(formDc, RECT{40, 40, 70, 70}, RGB(0, 255, 0)); // the screen's 90 .. 120
+    ReleaseDC(form, formDc);
+    EXPECT_EQ(ComposeDesktop(RECT{105, 105, 106, 106}).Pixel(105, 105), 0xFF00FF00u);
+    EXPECT_EQ(ComposeDesktop(RECT{205, 205, 206, 206}).Pixel(205, 205), 0xFFFF0000u);
+    EXPECT_TRUE(IsWindowVisible(overlay));
+
+    const HDC again = GetDC(form);
+    Fill(again, RECT{145, 145, 165, 165}, RGB(0, 255, 0));
+    ReleaseDC(form, again);
+    EXPECT_FALSE(IsWindowVisible(overlay)); // nothing drawn on the screen shows any more
+    EXPECT_EQ(ComposeDesktop(RECT{205, 205, 206, 206}).Pixel(205, 205), 0xFF00FF00u);
+    ReleaseDC(nullptr, screen);
+}
+
 TEST_F(WindowDcTest, ClassicFramePainterDrawsEdgeScrollBarsAndSizeBox) {
     TCanvas canvas(80, 80);
     canvas.Fill(1);

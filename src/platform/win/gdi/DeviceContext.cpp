@@ -4,6 +4,7 @@
 
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/Objects.h"
+#include "platform/win/gdi/ScreenOverlay.h"
 #include "platform/win/paint/Paint.h"
 #include "platform/win/paint/Surface.h"
 #include "platform/win/system/SystemColors.h"
@@ -463,6 +464,7 @@ void EndDraw(TDrawTarget& target) {
                    r.bottom >= onSurface.bottom;
         });
         if (!known) surface->dirty |= TRegion(onSurface);
+        WindowDrewOverScreen(dc.window, onSurface);
     } else if (dc.kind == TDcKind::Screen) {
         WriteScreenOverlay(target.raster, RECT{-target.offset.x, -target.offset.y,
                                                -target.offset.x + target.raster.width,

@@ -5,6 +5,7 @@
 #include "platform/win/core/Window.h"
 #include "platform/win/gdi/DeviceContext.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScreenOverlay.h"
 #include "platform/win/paint/Composite.h"
 #include "platform/win/paint/PaintInternal.h"
 #include "platform/win/paint/Surface.h"
@@ -99,6 +100,32 @@ void WriteScreenOverlay(const TRaster& drawn, const RECT& area) {
     const bool visible = IsWindowVisible(window);
     if (overlay.shown && !visible) ShowWindow(window, SW_SHOWNA);
     if (!overlay.shown && visible) ShowWindow(window, SW_HIDE);
+}
+
+void WindowDrewOverScreen(HWND window, const RECT& onSurface) {
+    if (!overlay.shown || !IsWindow(overlay.window)) return;
+    const HWND top = GetAncestor(window, GA_ROOT);
+    TSurface* surface = WindowSurface(overlay.window);
+    if (top == overlay.window || !surface) return;
+    RECT topPlace{}, place{};
+    GetWindowRect(top, &topPlace);
+    GetWindowRect(overlay.window, &place);
+    const RECT area{onSurface.left + topPlace.left, onSurface.top + topPlace.top, onSurface.right + topPlace.left,
+                    onSurface.bottom + topPlace.top};
+    const RECT inside{std::max(area.left, place.left), std::max(area.top, place.top),
+                      std::min(area.right, place.right), std::min(area.bottom, place.bottom)};
+    if (inside.left >= inside.right || inside.top >= inside.bottom) return;
+    for (int y = inside.top; y < inside.bottom; ++y) {
+        uint32_t* to = surface->Row(y - place.top) + (inside.left - place.left);
+        for (int x = inside.left; x < inside.right; ++x, ++to) {
+            overlay.shown -= *to != 0;
+            *to = 0;
+        }
+    }
+    TRegion dirty(inside);
+    dirty.Offset(-place.left, -place.top);
+    surface->dirty |= dirty;
+    if (!overlay.shown) ShowWindow(overlay.window, SW_HIDE);
 }
 
 HWND ScreenOverlayWindow() { return overlay.window && IsWindow(overlay.window) ? overlay.window : nullptr; }

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/win/text/BuiltinFaces.h"
+#include "platform/win/text/CharClasses.h"
 
 namespace {
 
@@ -17,6 +18,16 @@ std::shared_ptr<IFontEngine>& CurrentEngine() {
 }
 
 } // namespace
+
+int IFontFace::Width(std::u16string_view text) {
+    int width = 0;
+    for (size_t i = 0; i < text.size();) {
+        size_t units;
+        width += Advance(CodePointAt(text, i, units));
+        i += units;
+    }
+    return width;
+}
 
 void SetFontEngine(std::shared_ptr<IFontEngine> engine) {
     std::lock_guard lock(engineMutex);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "platform/rtl/String.h"
 #include "platform/win/Types.h"
@@ -47,6 +48,9 @@ public:
     // The advance of a character, falling back per character to another face
     // when this one lacks it. Cached: no allocation once a character was seen.
     virtual int Advance(char32_t ch) = 0;
+    // The sum of Text's advances, a surrogate pair one character. A face may
+    // answer it faster than character by character.
+    virtual int Width(std::u16string_view text);
     // The glyph of a character, empty for one that draws nothing. The mask
     // lives as long as the face.
     virtual TGlyphMask Glyph(char32_t ch) = 0;

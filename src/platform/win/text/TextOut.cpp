@@ -56,6 +56,10 @@ BOOL GetTextExtentExPointW(HDC handle, LPCWSTR text, int count, int maxExtent, I
     const TDc* dc = DcOf(handle);
     if (!dc || count < 0 || (count > 0 && !text)) return FALSE;
     IFontFace& face = FontOf(*dc)->Face();
+    if (!fit && !dx) {
+        if (size) *size = SIZE{face.Width(TextOf(text, count)), face.Metrics().height};
+        return TRUE;
+    }
     int extent = 0, fitting = 0;
     ForEachAdvance(face, TextOf(text, count), [&](size_t index, size_t units, int advance) {
         extent += advance;

@@ -22,12 +22,6 @@ void ForEachAdvance(IFontFace& face, std::u16string_view text, F&& visit) {
     }
 }
 
-inline int TextWidth(IFontFace& face, std::u16string_view text) {
-    int width = 0;
-    ForEachAdvance(face, text, [&](size_t, size_t, int advance) { width += advance; });
-    return width;
-}
-
 // Pixels along the baseline, from the run's start.
 struct TSpan {
     int from = 0, to = 0;

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/win/text/CharClasses.h"
 #include "platform/win/text/FontEngine.h"
 
 namespace {
@@ -119,6 +120,28 @@ public:
         const auto found = astral_.find(ch);
         if (found != astral_.end()) return found->second;
         return astral_[ch] = Measure(ch);
+    }
+
+    // Units outside the surrogate range are whole characters; their cached
+    // advances are read in place, anything else goes through Advance.
+    int Width(std::u16string_view text) override {
+        int width = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char16_t unit = text[i];
+            if (unit < 0xD800 || unit >= 0xE000) {
+                if (const TPage* page = pages_[unit >> 8].load(std::memory_order_acquire)) {
+                    const int advance = (*page)[unit & 0xFF].load(std::memory_order_relaxed);
+                    if (advance >= 0) {
+                        width += advance;
+                        continue;
+                    }
+                }
+            }
+            size_t units;
+            width += Advance(CodePointAt(text, i, units));
+            i += units - 1;
+        }
+        return width;
     }
 
     TGlyphMask Glyph(char32_t ch) override {

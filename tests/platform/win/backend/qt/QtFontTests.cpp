@@ -74,6 +74,27 @@ TEST_F(QtFontTest, MixedScriptsRenderBothParts) {
     for (int i = 1; i < n; ++i) EXPECT_GT(dx[size_t(i)], dx[size_t(i - 1)]);
 }
 
+// A whole text's extent is read from the face's cached advances at once; it
+// must stay the sum the per-character extents add up to, the first time a
+// character is seen and afterwards, with surrogate pairs one character.
+TEST_F(QtFontTest, AWholeTextsExtentIsTheSumOfItsCharacterExtents) {
+    TTextCanvas canvas(40, 30, GuiFont());
+    const char16_t* const texts[] = {u"视频文件 12.mp4", u"a\U00020000b", u"x\xD800y", u"\U0001F600\U0001F600", u"Ωmega"};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const char16_t* text : texts) {
+            const int n = int(std::char_traits<char16_t>::length(text));
+            SCOPED_TRACE(String(text).ToUtf8() + (pass ? " (seen)" : " (unseen)"));
+            std::vector<int> dx(size_t(n), 0);
+            SIZE perCharacter{}, whole{};
+            ASSERT_TRUE(GetTextExtentPoint32W(canvas.dc, text, n, &whole));
+            ASSERT_TRUE(GetTextExtentExPointW(canvas.dc, text, n, 0, nullptr, dx.data(), &perCharacter));
+            EXPECT_EQ(whole.cx, dx.back());
+            EXPECT_EQ(whole.cx, perCharacter.cx);
+            EXPECT_EQ(whole.cy, perCharacter.cy);
+        }
+    }
+}
+
 TEST_F(QtFontTest, WindowsInterfaceNamesAndUnknownNamesResolveToTheInterfaceFamily) {
     TTextCanvas gui(10, 10, GuiFont());
     const std::u16string interfaceFamily = Face(gui.dc);
