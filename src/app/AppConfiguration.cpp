@@ -1,0 +1,121 @@
+#include "app/AppConfiguration.h"
+
+#include <cstdio>
+
+#include "app/ProcessPriority.h"
+#include "platform/rtl/ClassInfo.h"
+#include "platform/rtl/DataFolder.h"
+#include "platform/rtl/Files.h"
+#include "support/xml/XmlDom.h"
+#include "support/xml/XmlDomPersistent.h"
+#include "support/xml/XmlTextStream.h"
+
+// Every value is written, defaults too (no declared defaults): the file shows
+// the whole of the settings.
+RTL_PUBLISHED(TPerformanceOptions, c) {
+    c.Property("ThreadCount", &TPerformanceOptions::ThreadCount, &TPerformanceOptions::SetThreadCount);
+    c.Property("ThreadPrority", &TPerformanceOptions::ThreadPrority, &TPerformanceOptions::SetThreadPrority);
+}
+
+RTL_PUBLISHED(TAVConfiguration, c) {
+    using T = TAVConfiguration;
+    c.Property("PerformanceOptions", &T::PerformanceOptions, &T::SetPerformanceOptions);
+    c.Property("ShutdownWhenDone", &T::ShutdownWhenDone, &T::SetShutdownWhenDone);
+    c.Property("OutputFolder", &T::OutputFolder, &T::SetOutputFolder);
+    c.Property("ShowAlert", &T::ShowAlert, &T::SetShowAlert);
+    c.Property("FirstRun", &T::FirstRun, &T::SetFirstRun);
+}
+
+namespace {
+
+const String kConfigRootElement = u"data";
+
+std::unique_ptr<TAVConfiguration>& GlobalConfigurationObject() {
+    static std::unique_ptr<TAVConfiguration> configuration;
+    return configuration;
+}
+
+} // namespace
+
+void TPerformanceOptions::Assign(TPersistent* source) {
+    if (auto* options = dynamic_cast<TPerformanceOptions*>(source)) {
+        threadCount_ = options->threadCount_;
+        threadPrority_ = options->threadPrority_;
+        return;
+    }
+    TPersistent::Assign(source);
+}
+
+void TPerformanceOptions::ReplaceOutOfRange() {
+    if (threadCount_ < 0 || threadCount_ > kMaxThreadCount) threadCount_ = 0;
+    if (!IsPriorityIndex(threadPrority_)) threadPrority_ = kDefaultThreadPrority;
+}
+
+TAVConfiguration::TAVConfiguration() : performanceOptions_(std::make_unique<TPerformanceOptions>()) { Reset(); }
+
+TAVConfiguration::~TAVConfiguration() = default;
+
+void TAVConfiguration::Reset() {
+    performanceOptions_->SetThreadCount(0);
+    performanceOptions_->SetThreadPrority(TPerformanceOptions::kDefaultThreadPrority);
+    shutdownWhenDone_ = false;
+    outputFolder_ = DefaultOutputFolder();
+    showAlert_ = true;
+    firstRun_ = true;
+}
+
+void TAVConfiguration::LoadConfiguration() {
+    if (!FileExists(ConfigFileName())) SaveConfiguration();
+    try {
+        ReadFile();
+        loadError_.reset();
+        fileDamaged_ = false;
+    } catch (const Exception& error) {
+        Reset();
+        loadError_ = error.Message();
+        fileDamaged_ = true;
+    }
+}
+
+// The persistence reads nothing from a document of another root; that is a
+// damaged file too.
+void TAVConfiguration::ReadFile() {
+    const String fileName = ConfigFileName();
+    const TIntfPtr<IXMLDocument> document = NewXMLDocument();
+    if (document->LoadFile(fileName)) {
+        const TIntfPtr<IXMLElement> root = document->DocumentElement();
+        if (!root || root->NodeName() != kConfigRootElement)
+            throw EXmlDomPersistent(u"File \"" + fileName + u"\" holds no settings (its root element is not \"" +
+                                    kConfigRootElement + u"\").");
+    }
+    TXmlDomReader::LoadFromFile(this, fileName);
+    performanceOptions_->ReplaceOutOfRange();
+}
+
+void TAVConfiguration::SaveConfiguration() {
+    const String fileName = ConfigFileName();
+    ForceDirectories(ExtractFileDir(fileName));
+    if (fileDamaged_) {
+        std::rename(fileName.ToUtf8().c_str(), (fileName + u".damaged").ToUtf8().c_str());
+        fileDamaged_ = false;
+    }
+    ApplyPriority(performanceOptions_->ThreadPrority());
+    TXmlDomWriter::SaveToFile(this, fileName, pfNode, xofIndent);
+}
+
+String ConfigFolder() { return u"Config/"; }
+
+String ConfigFileName() { return ConfigFolder() + u"Config.Xml"; }
+
+TAVConfiguration* GlobalConfiguration() { return GlobalConfigurationObject().get(); }
+
+void InitConfiguration() {
+    GlobalConfigurationObject() = std::make_unique<TAVConfiguration>();
+    GlobalConfigurationObject()->LoadConfiguration();
+}
+
+void DoneConfiguration() {
+    if (!GlobalConfigurationObject()) return;
+    GlobalConfigurationObject()->SaveConfiguration();
+    GlobalConfigurationObject().reset();
+}

@@ -1,0 +1,133 @@
+#include "app/ProgramMain.h"
+
+#include "app/AppConfiguration.h"
+#include "app/MessageBoxes.h"
+#include "controls/XcControlsUnits.h"
+#include "engine/AVLib.h"
+#include "engine/AVUtils.h"
+#include "platform/rtl/DataFolder.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/UiUnits.h"
+#include "platform/win/backend/qt/DbusDesktopServices.h"
+#include "platform/win/backend/qt/LoginPowerOff.h"
+#include "platform/win/backend/qt/PortalFileChooser.h"
+#include "platform/win/backend/qt/QtDesktopSession.h"
+#include "skins/SkinsUnits.h"
+#include "treeview/TreeUnits.h"
+
+namespace {
+
+TShellFormCreators& FormCreators() {
+    static TShellFormCreators creators;
+    return creators;
+}
+
+std::function<void(const String&)>& StepObserver() {
+    static std::function<void(const String&)> observer;
+    return observer;
+}
+
+void Step(const String& name) {
+    if (StepObserver()) StepObserver()(name);
+}
+
+void UnloadLibrariesAtExit() {
+    Step(u"UnloadLibrariesAtExit");
+    UnloadAVLib();
+}
+
+// A creator's failure is shown as any other exception, and the start-up goes on.
+void Create(const String& step, const std::function<void()>& creator) {
+    Step(step);
+    if (!creator) return;
+    try {
+        creator();
+    } catch (const std::exception& error) {
+        Application().HandleException(error);
+    }
+}
+
+// The desktop's own services for the run; they reach the buses only when asked.
+struct TDesktopOfTheRun {
+    TDbusDesktopServices desktopServices;
+    TDesktopServicesScope desktopServicesInstalled{desktopServices};
+    TLoginPowerOffExecutor powerOff;
+    TPowerOffExecutorScope powerOffInstalled{powerOff};
+    TPortalFileChooser fileChooser;
+    TFileChooserScope fileChooserInstalled{fileChooser};
+};
+
+} // namespace
+
+void SetShellFormCreators(TShellFormCreators creators) { FormCreators() = std::move(creators); }
+
+void SetProgramStepObserver(std::function<void(const String&)> observer) { StepObserver() = std::move(observer); }
+
+void RegisterShellUnits(TUnitRegistry& units) {
+    RegisterUiUnits(units);
+    RegisterControlsUnits(units);
+    RegisterTreeUnits(units);
+    RegisterSkinsUnits(units);
+    units.Register(
+        u"AVConfiguration",
+        [] {
+            Step(u"InitConfiguration");
+            InitConfiguration();
+        },
+        [] {
+            Step(u"DoneConfiguration");
+            DoneConfiguration();
+        });
+    // After the settings, so its finish comes first.
+    units.Register(u"AVLibrariesAtExit", [] {}, UnloadLibrariesAtExit, {u"AVConfiguration"});
+}
+
+void SetShellFormatSettings() {
+    TFormatSettings& formats = FormatSettings();
+    formats.ShortDateFormat = u"yyyy/m/d";
+    formats.DateSeparator = u'/';
+    formats.LongTimeFormat = u"h:nn:ss";
+    formats.TimeSeparator = u':';
+    formats.DecimalSeparator = u'.';
+    formats.ThousandSeparator = u',';
+}
+
+String SettingsLoadErrorText(const String& message) {
+    return u"设置文件无法读取，已改用默认设置：" + ExpandFileName(ConfigFileName()) + u"\n" + message;
+}
+
+int ProgramMain(int argc, char** argv) {
+    Step(u"EnterDataFolder");
+    EnterDataFolder();
+    static const bool registered = (RegisterShellUnits(), true);
+    (void)registered;
+    InitializeUnits();
+    {
+        Step(u"Application.Initialize");
+        Application().Initialize();
+        Step(u"InstallDesktop");
+        const TQtDesktopSession desktop(argc, argv);
+        const TDesktopOfTheRun services;
+        SetAVErrorHandler(ShowError);
+        Step(u"SetShellFormatSettings");
+        SetShellFormatSettings();
+        Application().SetMainFormOnTaskBar(false);
+        Application().SetTitle(String());
+        Create(u"CreateDataModule", FormCreators().CreateDataModule);
+        Create(u"CreateMainForm", FormCreators().CreateMainForm);
+        if (TAVConfiguration* settings = GlobalConfiguration(); settings && settings->LoadError()) {
+            const String text = SettingsLoadErrorText(*settings->LoadError());
+            settings->ClearLoadError();
+            ShowError(text);
+        }
+        Step(u"Application.Run");
+        Application().Run();
+        Step(u"FreeForms");
+        Application().DestroyComponents();
+        SetAVErrorHandler(nullptr);
+    }
+    FinalizeUnits();
+    return 0;
+}

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "SettingsFiles.h"
+#include "ShellFolders.h"
+#include "ThreadNice.h"
+#include "app/AppConfiguration.h"
+#include "platform/rtl/Files.h"
+
+namespace {
+
+// GlobalConfiguration created and loaded for one test, saved and freed at its end.
+class TLoadedConfiguration {
+public:
+    TLoadedConfiguration() { InitConfiguration(); }
+    ~TLoadedConfiguration() { DoneConfiguration(); }
+    TLoadedConfiguration(const TLoadedConfiguration&) = delete;
+    TLoadedConfiguration& operator=(const TLoadedConfiguration&) = delete;
+    TAVConfiguration& operator*() const { return *GlobalConfiguration(); }
+    TAVConfiguration* operator->() const { return GlobalConfiguration(); }
+};
+
+void ExpectDefaults(const TAVConfiguration& settings, const TShellFolders& folders) {
+    EXPECT_EQ(settings.PerformanceOptions()->ThreadCount(), 0);
+    EXPECT_EQ(settings.PerformanceOptions()->ThreadPrority(), 2);
+    EXPECT_FALSE(settings.ShutdownWhenDone());
+    EXPECT_EQ(settings.OutputFolder(), String(folders.Folder().string()) + u"/Conversion");
+    EXPECT_TRUE(settings.ShowAlert());
+    EXPECT_TRUE(settings.FirstRun());
+}
+
+TEST(Configuration, TheFirstLoadWritesEveryDefaultInItsOrder) {
+    const TShellFolders folders;
+    {
+        const TLoadedConfiguration settings;
+        EXPECT_EQ(ReadWholeFile(folders.ConfigFile()), SettingsText(folders.Folder().string()));
+        ExpectDefaults(*settings, folders);
+        EXPECT_FALSE(settings->LoadError());
+        EXPECT_FALSE(std::filesystem::exists(folders.Folder() / "Conversion")) << "the output folder is not made";
+    }
+    EXPECT_EQ(GlobalConfiguration(), nullptr);
+}
+
+TEST(Configuration, SettingsFollowTheCurrentDataFolder) {
+    const TShellFolders first("first");
+    {
+        const TLoadedConfiguration settings;
+        settings->SetShowAlert(false);
+        settings->PerformanceOptions()->SetThreadCount(6);
+    }
+    const TShellFolders second("second");
+    {
+        const TLoadedConfiguration settings;
+        ExpectDefaults(*settings, second);
+    }
+    std::filesystem::current_path(first.Folder());
+    const TLoadedConfiguration settings;
+    EXPECT_FALSE(settings->ShowAlert());
+    EXPECT_EQ(settings->PerformanceOptions()->ThreadCount(), 6);
+}
+
+TEST(Configuration, ValuesOutsideTheirRangesLoadAsTheDefaultsUntilTheNextSave) {
+    const struct {
+        int threadCount, threadPrority;
+    } cases[] = {{0, -1}, {0, 6}, {0, 1000}, {-2, 2}, {33, 2}, {32, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.threadCount) + "/" + std::to_string(c.threadPrority));
+        const TShellFolders folders;
+        const std::string edited = SettingsText(folders.Folder().string(), c.threadCount, c.threadPrority, "1");
+        WriteWholeFile(folders.ConfigFile(), edited);
+        TAVConfiguration settings;
+        settings.LoadConfiguration();
+        EXPECT_FALSE(settings.LoadError());
+        EXPECT_TRUE(settings.ShutdownWhenDone()) << "the rest of the file is read";
+        EXPECT_EQ(settings.PerformanceOptions()->ThreadCount(),
+                  c.threadCount >= 0 && c.threadCount <= 32 ? c.threadCount : 0);
+        EXPECT_EQ(settings.PerformanceOptions()->ThreadPrority(),
+                  c.threadPrority >= 0 && c.threadPrority <= 5 ? c.threadPrority : 2);
+        EXPECT_EQ(ReadWholeFile(folders.ConfigFile()), edited) << "loading writes nothing";
+    }
+}
+
+// A file that does not read: the defaults serve, the error names the file, and
+// the next save keeps the bytes aside (replacing an older copy) before it writes.
+TEST(Configuration, ADamagedFileIsKeptAsideByTheNextSave) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"truncated", "<data PropFormat=\"node\">\n  <TAVConfiguration>\n    <PerformanceOptions>\n      <ThreadC"},
+        {"another root", "<settings><TAVConfiguration><ShowAlert>0</ShowAlert></TAVConfiguration></settings>"},
+        {"a value of the wrong kind",
+         "<data PropFormat=\"node\"><TAVConfiguration><ShowAlert>perhaps</ShowAlert></TAVConfiguration></data>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TShellFolders folders;
+        WriteWholeFile(folders.ConfigFile(), c.bytes);
+        WriteWholeFile(folders.Folder() / "Config" / "Config.Xml.damaged", "an older copy");
+        {
+            const TLoadedConfiguration settings;
+            ASSERT_TRUE(settings->LoadError());
+            EXPECT_FALSE(settings->LoadError()->IsEmpty());
+            ExpectDefaults(*settings, folders);
+            EXPECT_EQ(ReadWholeFile(folders.ConfigFile()), c.bytes) << "nothing is written before a save";
+        }
+        EXPECT_EQ(ReadWholeFile(folders.Folder() / "Config" / "Config.Xml.damaged"), c.bytes);
+        EXPECT_EQ(ReadWholeFile(folders.ConfigFile()), SettingsText(folders.Folder().string()));
+        const TLoadedConfiguration reloaded;
+        EXPECT_FALSE(reloaded->LoadError());
+    }
+}
+
+// Nice values are per process and only go down without privilege: each case
+// runs in a child process of its own.
+class ConfigurationPriority : public testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+// Ends the child: 0 when Nice is what every thread has, else 1 with what they have.
+[[noreturn]] void ExitUnlessEveryThreadHas(int nice, const char* when) {
+    const std::set<int> values = ThreadNiceValues();
+    if (values == std::set<int>{nice}) std::exit(0);
+    std::fprintf(stderr, "%s: expected nice %d, threads have", when, nice);
+    for (int value : values) std::fprintf(stderr, " %d", value);
+    std::fprintf(stderr, "\n");
+    std::exit(1);
+}
+
+TEST_F(ConfigurationPriority, AStoredPriorityTakesEffectAtTheNextSave) {
+    // Raising the priority (index 4) needs privilege; without it the save's request is ignored.
+    const int raised = geteuid() == 0 ? -10 : 0;
+    for (const auto& [index, nice] : {std::pair{1, 10}, std::pair{4, raised}}) {
+        SCOPED_TRACE(index);
+        EXPECT_EXIT(
+            {
+                const TShellFolders folders;
+                WriteWholeFile(folders.ConfigFile(), SettingsText(folders.Folder().string(), 0, index));
+                InitConfiguration();
+                if (ThreadNiceValues() != std::set<int>{0}) ExitUnlessEveryThreadHas(0, "after the load");
+                GlobalConfiguration()->SaveConfiguration();
+                ExitUnlessEveryThreadHas(nice, "after the save");
+            },
+            testing::ExitedWithCode(0), "");
+    }
+}
+
+// The lowest priority reaches a thread that runs before the save and one started after it.
+TEST_F(ConfigurationPriority, SavingTheLowestPriorityLowersEveryThread) {
+    EXPECT_EXIT(
+        {
+            const TShellFolders folders;
+            InitConfiguration();
+            std::atomic<bool> stop = false;
+            std::thread before([&] {
+                while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
+            GlobalConfiguration()->PerformanceOptions()->SetThreadPrority(0);
+            GlobalConfiguration()->SaveConfiguration();
+            std::set<int> after;
+            std::thread([&] { after = ThreadNiceValues(); }).join();
+            stop = true;
+            before.join();
+            if (after != std::set<int>{19}) ExitUnlessEveryThreadHas(19, "with a thread started after the save");
+            ExitUnlessEveryThreadHas(19, "after the save");
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <QGuiApplication>
+
+#include "RecordingMessageBoxes.h"
+#include "SettingsFiles.h"
+#include "ShellFolders.h"
+#include "ThreadNice.h"
+#include "app/ProgramMain.h"
+#include "platform/rtl/Format.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Forms.h"
+
+namespace {
+
+// What a run of the program did, in order.
+std::vector<String>& ProgramSteps() {
+    static std::vector<String> steps;
+    return steps;
+}
+
+// The boxes of a run. A unit of the test program installs them as the message
+// box service once the framework's own dialog is (and takes them away first).
+TRecordingMessageBoxes& ProgramBoxes() {
+    static TRecordingMessageBoxes boxes;
+    return boxes;
+}
+
+// One QGuiApplication serves every run of the test program (fontconfig keeps
+// allocations of each one made and destroyed); it lives until the process ends.
+void KeepOneGuiApplication() {
+    static int argc = 1;
+    static char name[] = "app_tests";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* application = new QGuiApplication(argc, argv);
+    (void)application;
+}
+
+void RegisterProgramBoxesUnit() {
+    static const bool registered = [] {
+        static IMessageBoxService* previous = nullptr;
+        RegisterUnit(
+            u"ShellTestMessageBoxes", [] { previous = SetMessageBoxService(&ProgramBoxes()); },
+            [] { SetMessageBoxService(previous); }, {u"StdCtrls"});
+        return true;
+    }();
+    (void)registered;
+}
+
+// The main form of the tests: notes what the start-up had set when it was
+// made, closes itself at the loop's first idle, and notes when it goes.
+class TSelfClosingForm : public TForm {
+public:
+    explicit TSelfClosingForm(TComponent* owner) : TForm(owner) {
+        ProgramSteps().push_back(Format(u"made: on task bar %d, title \"%s\", dates %s, times %s",
+                                        {int(Application().MainFormOnTaskBar()), Application().Title(),
+                                         FormatSettings().ShortDateFormat, FormatSettings().LongTimeFormat}));
+        SetBounds(40, 40, 320, 200);
+        Application().OnIdle = [this](TObject*, bool&) {
+            Application().OnIdle = nullptr;
+            ProgramSteps().push_back(u"idle");
+            Close();
+        };
+    }
+    ~TSelfClosingForm() override { ProgramSteps().push_back(u"main form freed"); }
+};
+
+class ProgramMainTest : public testing::Test {
+protected:
+    void SetUp() override {
+        KeepOneGuiApplication();
+        RegisterProgramBoxesUnit();
+        ProgramSteps().clear();
+        ProgramBoxes().Boxes.clear();
+        SetProgramStepObserver([](const String& step) { ProgramSteps().push_back(step); });
+        SetShellFormCreators({[] { ProgramSteps().push_back(u"data module made"); },
+                              [] { Application().CreateForm<TSelfClosingForm>(); }});
+    }
+    void TearDown() override {
+        SetProgramStepObserver(nullptr);
+        SetShellFormCreators({});
+    }
+
+    static int Run() {
+        char name[] = "app_tests";
+        char* argv[] = {name, nullptr};
+        return ProgramMain(1, argv);
+    }
+};
+
+TEST_F(ProgramMainTest, AFirstStartWritesTheDefaultsAndGoesUpAndDownInOrder) {
+    const TShellFolders folders("first");
+    EXPECT_EQ(Run(), 0);
+    const std::vector<String> expected = {
+        u"EnterDataFolder",
+        u"InitConfiguration",
+        u"Application.Initialize",
+        u"InstallDesktop",
+        u"SetShellFormatSettings",
+        u"CreateDataModule",
+        u"data module made",
+        u"CreateMainForm",
+        u"made: on task bar 0, title \"\", dates yyyy/m/d, times h:nn:ss",
+        u"Application.Run",
+        u"idle",
+        u"FreeForms",
+        u"main form freed",
+        u"UnloadLibrariesAtExit",
+        u"DoneConfiguration",
+    };
+    EXPECT_EQ(ProgramSteps(), expected);
+    EXPECT_EQ(ReadWholeFile(folders.ConfigFile()), SettingsText(folders.Folder().string()));
+    EXPECT_EQ(ThreadNiceValues(), std::set<int>{0});
+    EXPECT_TRUE(ProgramBoxes().Boxes.empty());
+
+    const TShellFolders second("second");
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(ReadWholeFile(second.ConfigFile()), SettingsText(second.Folder().string()));
+}
+
+TEST_F(ProgramMainTest, ADamagedSettingsFileIsReportedOnceAndKeptAside) {
+    const TShellFolders folders;
+    const std::string damaged = "<data PropFormat=\"node\"><TAVConfiguration><ShowAlert>1</Sho";
+    WriteWholeFile(folders.ConfigFile(), damaged);
+    EXPECT_EQ(Run(), 0);
+    ASSERT_EQ(ProgramBoxes().Boxes.size(), 1u);
+    const TRecordingMessageBoxes::TBox& box = ProgramBoxes().Boxes[0];
+    EXPECT_EQ(box.Caption, String(u"Error"));
+    EXPECT_EQ(box.Flags, 16u);
+    const String expectedStart =
+        u"设置文件无法读取，已改用默认设置：" + String(folders.ConfigFile().string()) + u"\n";
+    EXPECT_TRUE(box.Text.starts_with(expectedStart)) << box.Text.ToUtf8();
+    EXPECT_GT(box.Text.size(), expectedStart.size()) << "the error's message follows";
+    EXPECT_EQ(ReadWholeFile(folders.Folder() / "Config" / "Config.Xml.damaged"), damaged);
+    EXPECT_EQ(ReadWholeFile(folders.ConfigFile()), SettingsText(folders.Folder().string()));
+}
+
+} // namespace

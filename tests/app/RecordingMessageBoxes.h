@@ -1,0 +1,26 @@
+#pragma once
+// A message-box service for the shell's tests: records every box with the
+// thread it was shown on and answers what the test says.
+
+#include <thread>
+#include <vector>
+
+#include "platform/ui/MessageBoxService.h"
+#include "platform/win/Constants.h"
+
+class TRecordingMessageBoxes final : public IMessageBoxService {
+public:
+    struct TBox {
+        String Text, Caption;
+        uint32_t Flags;
+        std::thread::id Thread;
+    };
+
+    int Show(const String& text, const String& caption, uint32_t flags) override {
+        Boxes.push_back({text, caption, flags, std::this_thread::get_id()});
+        return Answer;
+    }
+
+    std::vector<TBox> Boxes;
+    int Answer = IDOK;
+};
