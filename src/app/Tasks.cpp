@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 
 #include "app/AppConfiguration.h"
 #include "app/DataModule.h"
@@ -67,6 +68,7 @@ TAVTask::TAVTask(TConversionSettings* settings, TBaseViewTree* taskListTree)
 
 TAVTask::~TAVTask() {
     *self_ = nullptr;
+    endWatcher_ = std::jthread();
     converter_.reset();
     if (logUnstored_ && id_ != 0 && dmGlobal()) try {
             TPersistentManager::SaveTaskLog(this);
@@ -263,11 +265,16 @@ void TAVTask::TaskStopped() {
 
 void TAVTask::EndRunWhenIdle(int runNumber) {
     if (runNumber != runNumber_ || !busy_) return;
-    if (converter_->State() != cvIdle) {
-        QueueToTask([runNumber](TAVTask& task) { task.EndRunWhenIdle(runNumber); });
-        return;
-    }
-    EndRun();
+    if (converter_->State() == cvIdle) return EndRun();
+    // The worker's last steps raise no event: a watcher tells the GUI thread when they are done.
+    endWatcher_ = std::jthread([this, runNumber, self = self_](std::stop_token stop) {
+        while (!stop.stop_requested() && converter_->State() != cvIdle)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (stop.stop_requested()) return;
+        TThread::Queue(nullptr, [self, runNumber] {
+            if (*self && (*self)->runNumber_ == runNumber && (*self)->busy_) (*self)->EndRun();
+        });
+    });
 }
 
 void TAVTask::EndRun() {
@@ -320,8 +327,7 @@ void TAVTask::FileAsFinished() {
         AddNodeObject(taskList, task, nullptr);
         return;
     }
-    // No list holds the task: it goes once its worker has returned.
-    TThread::Queue(nullptr, [task = self.release()] { delete task; });
+    // No list holds the task: it goes now, which its converter's completion allows.
 }
 
 TAVTask* AddTask(TConvertingNode* root, TConversionSettings* settings, TSemaphore* slots) {

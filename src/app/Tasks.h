@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <memory>
+#include <thread>
 
 #include "app/NodeObjects.h"
 #include "app/TaskLock.h"
@@ -123,6 +124,8 @@ private:
     TTaskLock lock_;
     bool logUnstored_ = false;
     std::chrono::steady_clock::time_point logStored_;
+    // Waits for the converter to become idle after a stopped or failed run.
+    std::jthread endWatcher_;
     // Cleared by the destructor; queued calls check it.
     std::shared_ptr<TAVTask*> self_ = std::make_shared<TAVTask*>(this);
 };
