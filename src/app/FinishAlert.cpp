@@ -67,7 +67,7 @@ void TAVDesktopAlert::CloseAlert() {
     if (form->OnClose) form->OnClose(form, action);
 }
 
-void ShowFinishAlert(const String& targetFile) {
+TAVDesktopAlert* ShowFinishAlert(const String& targetFile) {
     auto* alert = new TAVDesktopAlert(nullptr);
     alert->SetAutoFree(true);
     alert->SetHeaderText(u"\u4efb\u52a1\u5b8c\u6210");
@@ -83,4 +83,5 @@ void ShowFinishAlert(const String& targetFile) {
     alert->SetAlertStyle(asFade);
     alert->StyleOptions()->SetDisplayDuration(40000);
     alert->Execute();
+    return alert;
 }

@@ -34,5 +34,5 @@ private:
     String outputFile_;
 };
 
-// Shows a finish alert for the target file (freed when it closes).
-void ShowFinishAlert(const String& targetFile);
+// Shows a finish alert for the target file; the alert frees itself when it closes.
+TAVDesktopAlert* ShowFinishAlert(const String& targetFile);
