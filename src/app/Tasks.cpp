@@ -218,7 +218,14 @@ void TAVTask::RefreshTaskRow() {
     if (category_ && IsShownList(category_)) InvalidateTree(category_);
 }
 
-void TAVTask::TaskProgress() { RefreshTaskRow(); }
+void TAVTask::TaskProgress() {
+    RefreshTaskRow();
+    StoreLogWhenDue();
+}
+
+void TAVTask::StoreLogWhenDue() {
+    if (std::chrono::steady_clock::now() - logStored_ >= kLogStoreInterval) StoreLog();
+}
 
 void TAVTask::TaskLogLine(const String& line) {
     QueueToTask([line](TAVTask& task) { task.AppendLogLine(line); });
@@ -229,7 +236,7 @@ void TAVTask::AppendLogLine(const String& line) {
     log_->Add(Trim(line));
     logUnstored_ = true;
     if (LogListBox() && IsShownList(this)) LogListBox()->Items()->Assign(log_.get());
-    if (std::chrono::steady_clock::now() - logStored_ >= kLogStoreInterval) StoreLog();
+    StoreLogWhenDue();
 }
 
 void TAVTask::StoreLog() {

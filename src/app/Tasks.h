@@ -95,6 +95,9 @@ private:
     // Runs Call on the GUI thread later, unless the task is gone by then.
     void QueueToTask(std::function<void(TAVTask&)> call);
     void AppendLogLine(const String& line);
+    // Lines that came since the last store go once a second has passed since it
+    // (checked as lines and progress reports arrive).
+    void StoreLogWhenDue();
     // The output path of the run; fills the settings' target as the first start chose it.
     String ChooseOutput();
     // Why the output may not be written now; empty when it may.

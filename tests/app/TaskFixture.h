@@ -13,6 +13,9 @@
 #include "app/AppConfiguration.h"
 #include "app/DataModule.h"
 #include "app/NodeObjects.h"
+#include "engine/AVConverter.h"
+#include "engine/AVProfileList.h"
+#include "engine/ConversionSettings.h"
 #include "app/TreeUtils.h"
 #include "platform/rtl/Threads.h"
 #include "treeview/ViewStringTree.h"
@@ -29,7 +32,9 @@ inline bool PumpUntil(const std::function<bool()>& done) {
 
 class TShellTasks {
 public:
-    TShellTasks() {
+    // Existing: the data folder of another process (else one of the test's own).
+    explicit TShellTasks(const std::filesystem::path* existing = nullptr)
+        : folders(existing ? TShellFolders(TExistingShellFolder{*existing}) : TShellFolders()) {
         InitConfiguration();
         GlobalConfiguration()->SetShowAlert(false);
         module.DataModuleCreate();
@@ -55,6 +60,9 @@ public:
     }
     // A category stored under Parent (top level when null).
     TConvertedNode* AddCategory(const String& name, TConvertedNode* parent = nullptr);
+    // Settings converting Source into the folder with a built-in MP4 profile.
+    std::unique_ptr<TConversionSettings> Mp4Settings(const String& source, const String& targetFolder,
+                                                     int categoryId = 1);
 
     TShellFolders folders;
     TRecordingMessageBoxes boxes;
@@ -74,4 +82,23 @@ inline TConvertedNode* TShellTasks::AddCategory(const String& name, TConvertedNo
     AddNodeObject(&explorer, category, parent ? parent->OwnNode() : nullptr);
     TPersistentManager::InsertCategory(category);
     return category;
+}
+
+inline std::unique_ptr<TConversionSettings> TShellTasks::Mp4Settings(const String& source, const String& targetFolder,
+                                                                     int categoryId) {
+    static const char16_t* const kMp4Profile = u"MP4 视频 兼容旧设备 (MPEG-4 + AAC, 原始尺寸)";
+    auto settings = std::make_unique<TConversionSettings>();
+    settings->SourceFiles()->Add(source);
+    settings->SetTargetFolder(targetFolder);
+    settings->SetTargetFile(u".mp4");
+    settings->SetProfile(kMp4Profile);
+    settings->SetCategoryId(categoryId);
+    TAVProfileList& profiles = *module.profileList();
+    for (int i = 0; i < profiles.Count(); ++i)
+        if (profiles.Items(i)->Description() == kMp4Profile) {
+            TAVConverter scratch(nullptr);
+            profiles.Items(i)->ApplyToConverter(scratch);
+            settings->SetConvertOptions(scratch.ConvertOptions());
+        }
+    return settings;
 }

@@ -21,8 +21,6 @@
 
 namespace {
 
-const char16_t* const kRunnerProfile = u"MP4 视频 兼容旧设备 (MPEG-4 + AAC, 原始尺寸)";
-
 class TRecordingPowerOff final : public IPowerOffExecutor {
 public:
     bool PowerOff(uint32_t flags, uint32_t reason) override {
@@ -55,22 +53,8 @@ protected:
     }
     ~TaskRunner() override { SetAVErrorHandler(nullptr); }
 
-    // Settings converting Source into the output folder with the MP4 profile.
     std::unique_ptr<TConversionSettings> Settings(const String& source, int categoryId = 1) {
-        auto settings = std::make_unique<TConversionSettings>();
-        settings->SourceFiles()->Add(source);
-        settings->SetTargetFolder(output_);
-        settings->SetTargetFile(u".mp4");
-        settings->SetProfile(kRunnerProfile);
-        settings->SetCategoryId(categoryId);
-        TAVProfileList& profiles = *shell_.module.profileList();
-        for (int i = 0; i < profiles.Count(); ++i)
-            if (profiles.Items(i)->Description() == kRunnerProfile) {
-                TAVConverter scratch(nullptr);
-                profiles.Items(i)->ApplyToConverter(scratch);
-                settings->SetConvertOptions(scratch.ConvertOptions());
-            }
-        return settings;
+        return shell_.Mp4Settings(source, output_, categoryId);
     }
 
     // A task converting the long clip into Name.mp4. Its worker waits for the
