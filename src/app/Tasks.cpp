@@ -11,6 +11,8 @@
 #include "app/PersistentManager.h"
 #include "app/TreeUtils.h"
 #include "engine/AVConverter.h"
+#include "engine/DvdStream.h"
+#include "engine/StreamProtocol.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
@@ -56,6 +58,8 @@ void DeleteFileQuietly(const String& fileName) {
 TAVTask::TAVTask(TConversionSettings* settings, TBaseViewTree* taskListTree)
     : settings_(std::make_unique<TConversionSettings>()), converter_(std::make_unique<TAVConverter>(nullptr)) {
     settings_->Assign(settings);
+    if (settings_->SourceType() == stDvd && settings_->SourceFiles()->Count() > 0)
+        dvdStream_ = StreamFromURL(settings_->SourceFiles()->Strings(0));
     SetTaskListTree(taskListTree);
     converter_->OnProgress = [this](TObject*) { TaskProgress(); };
     converter_->OnComplete = [this](TObject*) { TaskCompleted(); };
@@ -119,6 +123,16 @@ void TAVTask::Refuse(const String& reason) {
     ShowError(reason);
 }
 
+void TAVTask::OpenDvdStream() {
+    dvdStream_.reset();
+    auto stream = std::make_shared<TDvdStream>(settings_->DvdDriver(), settings_->DvdTitle(), settings_->DvdAngle(),
+                                               settings_->DvdChapter(), settings_->DvdThrough());
+    const String url = StreamURL(RegisterStream(stream));
+    if (settings_->SourceFiles()->Count() == 0) settings_->SourceFiles()->Add(url);
+    else settings_->SourceFiles()->SetStrings(0, url);
+    dvdStream_ = std::move(stream);
+}
+
 bool TAVTask::LockRun() { return id_ == 0 || lock_.Held() || lock_.Acquire(id_); }
 
 void TAVTask::Start(TSemaphore* slots) {
@@ -129,6 +143,13 @@ void TAVTask::Start(TSemaphore* slots) {
     }
     status_ = stRunning;
     ResetLog();
+    if (settings_->SourceType() == stDvd && (!dvdStream_ || runNumber_ > 0)) try {
+            OpenDvdStream();
+        } catch (const Exception& error) {
+            lock_.Release();
+            Refuse(error.Message());
+            return;
+        }
     converter_->InputFiles()->Clear();
     converter_->InputFiles()->Add(settings_->SourceFiles()->Strings(0));
     const String output = ChooseOutput();

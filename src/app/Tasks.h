@@ -7,7 +7,8 @@
 //
 // A task whose run is under way (from Start until its worker has ended) is
 // busy: Start refuses it, deleting stops it, and while busy it holds its lock
-// file (TaskLock.h) once it has an ID.
+// file (TaskLock.h) once it has an ID. A DVD task keeps the stream its source
+// names; a restart reads the title through a new one.
 
 #include <chrono>
 #include <memory>
@@ -22,6 +23,7 @@
 class TAVConverter;
 class TConvertingNode;
 class TSemaphore;
+class TStream;
 
 class TAVTask : public TNodeObject {
     RTL_CLASS(TAVTask, TNodeObject);
@@ -103,6 +105,8 @@ private:
     // Why the output may not be written now; empty when it may.
     String OutputRefusal(const String& output) const;
     void Refuse(const String& reason);
+    // A new stream over the settings' DVD title, named first among the sources.
+    void OpenDvdStream();
     // Ends run RunNumber once its worker is idle: the lock goes and the row is repainted.
     void EndRunWhenIdle(int runNumber);
     void EndRun();
@@ -121,6 +125,8 @@ private:
     bool isConverted_ = false;
     std::unique_ptr<TStringList> log_ = std::make_unique<TStringList>();
     TNodeObject* category_ = nullptr;
+    // The DVD title the converter reads, alive as long as the converter may read it.
+    std::shared_ptr<TStream> dvdStream_;
 
     bool busy_ = false;
     int runNumber_ = 0;
