@@ -1,6 +1,7 @@
 #include "app/DataModule.h"
 
 #include "app/AppConfiguration.h"
+#include "app/ExplorerActions.h"
 #include "app/TaskDatabase.h"
 #include "engine/AVProfileList.h"
 #include "engine/BuiltinProfiles.h"
@@ -35,7 +36,8 @@ TdmGlobal::TdmGlobal(TComponent* owner)
       ilExplorer_(new TImageList(this, 16, 16)),
       ilToolbar_(new TImageList(this, 48, 48)),
       ilImages_(new TImageList(this, 32, 32)),
-      ilList_(new TImageList(this, 16, 16)) {
+      ilList_(new TImageList(this, 16, 16)),
+      actions_(std::make_unique<TExplorerActions>(this)) {
     RTL_ASSERT(!currentDataModule, "A data module is alive already");
     mapSqlite_.Mappings() = TaskDatabaseMappings();
     mapSqlite_.SetEncoding(emUnicode);

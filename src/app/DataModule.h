@@ -2,10 +2,10 @@
 // The data module: what the shell shares and that is not visual. The task
 // database "av.cfg" with its one query and one table, the profile list with
 // the built-in profiles, the registry storage of the wizards and the image
-// lists (explorer 16, toolbar 48, pictures 32, task list 16). One module
+// lists (explorer 16, toolbar 48, pictures 32, task list 16) and the actions
+// on categories and tasks. One module
 // is alive at a time; dmGlobal answers it.
 
-#include <functional>
 #include <memory>
 
 #include "platform/ui/DataModule.h"
@@ -13,7 +13,7 @@
 
 class TAVProfileList;
 class TImageList;
-class TConvertedNode;
+class TExplorerActions;
 class TXcAppRegistryStorage;
 
 class TdmGlobal : public TDataModule {
@@ -45,8 +45,8 @@ public:
     // One picture per task status ordinal.
     TImageList* ilList() const noexcept { return ilList_; }
 
-    // The explorer's focused category, if any; answered by the main window.
-    std::function<TConvertedNode*()> SelectedCategory;
+    // The actions on categories and tasks.
+    TExplorerActions& Actions() noexcept { return *actions_; }
 
 private:
     TSpSqliteMapper mapSqlite_;
@@ -59,6 +59,7 @@ private:
     TImageList* ilToolbar_;
     TImageList* ilImages_;
     TImageList* ilList_;
+    std::unique_ptr<TExplorerActions> actions_;
 };
 
 // The module alive now; null when there is none.

@@ -135,7 +135,7 @@ void TAVTask::OpenDvdStream() {
 
 bool TAVTask::LockRun() { return id_ == 0 || lock_.Held() || lock_.Acquire(id_); }
 
-void TAVTask::Start(TSemaphore* slots) {
+void TAVTask::Start(TSemaphore* slotSemaphore) {
     if (busy_) return;
     if (!LockRun()) {
         ShowError(Format("该任务正在另一个程序中转换：%s", {settings_->TargetFile()}));
@@ -165,7 +165,7 @@ void TAVTask::Start(TSemaphore* slots) {
     busy_ = true;
     ++runNumber_;
     try {
-        converter_->StartConversion(slots);
+        converter_->StartConversion(slotSemaphore);
     } catch (...) {
         EndRun();
         throw;
@@ -358,12 +358,12 @@ void TAVTask::FileAsFinished() {
     // No list holds the task: it goes now, which its converter's completion allows.
 }
 
-TAVTask* AddTask(TConvertingNode* root, TConversionSettings* settings, TSemaphore* slots) {
+TAVTask* AddTask(TConvertingNode* root, TConversionSettings* settings, TSemaphore* slotSemaphore) {
     auto made = std::make_unique<TConvertingTask>(settings, root->TaskListTree());
     made->SetCategoryId(settings->CategoryId());
     TAVTask* task = root->AppendTask(std::move(made));
     if (IsShownList(root) && root->TaskListTree()) AddNodeObject(root->TaskListTree(), task, nullptr);
-    task->Start(slots);
+    task->Start(slotSemaphore);
     TPersistentManager::InsertTask(task);
     if (task->Busy()) task->LockRun();
     task->StoreLog();

@@ -64,7 +64,7 @@ public:
     // Starts the conversion anew (refused while busy, while another copy of
     // the program converts the task, or for an output that is the source or
     // that another busy task writes).
-    virtual void Start(TSemaphore* slots);
+    virtual void Start(TSemaphore* slotSemaphore);
     virtual void Pause();
     virtual void Resume();
     virtual void Stop();
@@ -150,7 +150,7 @@ public:
 
 // Makes a task of Settings in the root's list, shows its row when the
 // current-run list is shown, starts it and stores it.
-TAVTask* AddTask(TConvertingNode* root, TConversionSettings* settings, TSemaphore* slots);
+TAVTask* AddTask(TConvertingNode* root, TConversionSettings* settings, TSemaphore* slotSemaphore);
 
 // The hooks of the task runner that the windows supply: the explorer (whose
 // focused category receives a finished task) and the finish alert.
