@@ -146,12 +146,15 @@ void TAVConverter::StartConversion(TSemaphore* semaphore) {
     deinterlaceReported_ = false;
     busy_ = true;
     CountRunningConversion(true);
+    // Waiting from here on, so that a stop before the worker begins its wait is kept.
+    if (semaphore_) state_ = cvWaitingForSlot;
     try {
         worker_ = MakeThread<TAVConvertThread>(*this);
         worker_->Start();
     } catch (...) {
         worker_.reset();
         CountRunningConversion(false);
+        state_ = cvIdle;
         busy_ = false;
         throw;
     }
@@ -173,12 +176,13 @@ void TAVConverter::ResumeConversion() {
 }
 
 void TAVConverter::StopConversion() {
-    int expected = cvRunning;
-    if (!state_.compare_exchange_strong(expected, cvStopRequested)) {
-        expected = cvPaused;
-        if (!state_.compare_exchange_strong(expected, cvStopRequested)) return;
+    for (const int from : {cvRunning, cvPaused, cvWaitingForSlot}) {
+        int expected = from;
+        if (!state_.compare_exchange_strong(expected, cvStopRequested)) continue;
+        if (from == cvWaitingForSlot) cancel_.SetEvent();
+        stateChanged_.SetEvent();
+        return;
     }
-    stateChanged_.SetEvent();
 }
 
 String TAVConverter::ErrorMessage() const {
@@ -267,12 +271,14 @@ bool TAVConverter::RunConversion() {
 bool TAVConverter::Convert() {
     if (inputFiles_->Count() == 0) throw Exception("At least one input file must be specified");
     ResolveOutputFormat(convertOptions_->OutputFormat());
-    if (!AcquireSlot()) return false;
+    if (!AcquireSlot()) {
+        if (state_ == cvStopRequested) OnMainThread(destroying_, [this] { DoStopped(); });
+        return false;
+    }
     TConversionRun run;
     if (semaphore_) run.slots = semaphore_->MaximumCount();
     {
         TCodecLocked locked;
-        state_ = cvRunning;
         OpenConversion(run, *convertOptions_, *inputFiles_, *outputFiles_, remembered_,
                        [this](double duration) { duration_ = duration; });
     }
@@ -335,13 +341,12 @@ bool TAVConverter::HoldWhilePaused() {
 }
 
 bool TAVConverter::AcquireSlot() {
-    if (semaphore_) {
-        state_ = cvWaitingForSlot;
-        if (semaphore_->WaitFor(INFINITE, &cancel_) != wrSignaled) return false;
-    }
+    if (semaphore_ && semaphore_->WaitFor(INFINITE, &cancel_) != wrSignaled) return false;
     std::lock_guard lock(slotMutex_);
     slotHeld_ = true;
-    return true;
+    // A stop that came while the wait ended: FinishRun gives the slot back.
+    int expected = semaphore_ ? cvWaitingForSlot : cvIdle;
+    return state_.compare_exchange_strong(expected, cvRunning);
 }
 
 void TAVConverter::ReleaseSlot() {

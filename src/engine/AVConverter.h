@@ -111,8 +111,8 @@ public:
     void PauseConversion();
     // Paused: running again; the worker takes a slot before it goes on.
     void ResumeConversion();
-    // Running or paused: stop requested; the run ends without OnComplete.
-    // Waiting for a slot: nothing.
+    // Running, paused or waiting for a slot: stop requested; the run ends
+    // with OnStopped and without OnComplete (a wait is abandoned, no slot taken).
     void StopConversion();
 
     // IAVLogger; called on the thread that produced the line.
@@ -148,7 +148,8 @@ private:
     // Holds the worker while the run is paused, then takes a slot again;
     // false when a stop was requested meanwhile.
     bool HoldWhilePaused();
-    // Whether a slot was taken; false when the wait was abandoned.
+    // Whether a slot was taken and the run may go on; false when the wait was
+    // abandoned or a stop came with the slot.
     bool AcquireSlot();
     void ReleaseSlot();
     // Resets the run's figures and gives the slot back, then idles; whether
@@ -182,7 +183,7 @@ private:
     TSemaphore* semaphore_ = nullptr;
     std::mutex slotMutex_;
     bool slotHeld_ = false;
-    // Set when the converter is destroyed: abandons a slot wait.
+    // Set when the converter is destroyed or stopped while it waits: abandons a slot wait.
     TEvent cancel_;
     // Set by resume, stop and destruction: wakes a paused worker.
     TEvent stateChanged_;

@@ -108,7 +108,7 @@ TBaseViewTree::TBaseViewTree(TComponent* owner) : TCustomControl(WithTreeGlobals
         *link = std::make_unique<TChangeLink>();
         (*link)->OnChange = [this](TObject* sender) { ImageListChanged(sender); };
     }
-    clipboardFormats_ = std::make_unique<TClipboardFormats>(this);
+    clipboardFormats_ = std::make_unique<TVTClipboardFormats>(this);
     options_ = CreateOptions();
     MakeRootNode();
     TCacheWorker::Acquire();
@@ -323,7 +323,7 @@ void TBaseViewTree::SetCheckImageKind(TCheckImageKind value) {
     if (HandleAllocated() && updateCount_ == 0 && !Loading()) InvalidateRect(Handle(), nullptr, FALSE);
 }
 
-void TBaseViewTree::SetClipboardFormats(TClipboardFormats* value) {
+void TBaseViewTree::SetClipboardFormats(TVTClipboardFormats* value) {
     clipboardFormats_->Clear();
     if (!value) return;
     for (int i = 0; i < value->Count(); ++i) clipboardFormats_->Add(value->Strings(i));

@@ -119,8 +119,8 @@ public:
     void SetCheckImageKind(TCheckImageKind value);
     // The check images drawn now: the shared set of CheckImageKind, or CustomCheckImages.
     TCustomImageList* CheckImages() const noexcept { return checkImages_; }
-    TClipboardFormats* ClipboardFormats() const noexcept { return clipboardFormats_.get(); }
-    void SetClipboardFormats(TClipboardFormats* value);
+    TVTClipboardFormats* ClipboardFormats() const noexcept { return clipboardFormats_.get(); }
+    void SetClipboardFormats(TVTClipboardFormats* value);
     TVTColors* Colors() const noexcept { return colors_.get(); }
     void SetColors(TVTColors* value) { colors_->Assign(value); }
     TCustomImageList* CustomCheckImages() const noexcept { return customCheckImages_; }
@@ -829,7 +829,7 @@ private:
     std::unique_ptr<TCustomViewTreeOptions> options_;
     std::unique_ptr<TScrollBarOptions> scrollBarOptions_;
     std::unique_ptr<TVTColors> colors_;
-    std::unique_ptr<TClipboardFormats> clipboardFormats_;
+    std::unique_ptr<TVTClipboardFormats> clipboardFormats_;
     std::unique_ptr<TPicture> background_;
     std::unique_ptr<TChangeLink> imagesLink_;
     std::unique_ptr<TChangeLink> stateImagesLink_;

@@ -93,14 +93,14 @@ void TVTColors::Assign(TPersistent* source) {
     if (owner_->UpdateCount() == 0 && owner_->HandleAllocated()) owner_->Invalidate();
 }
 
-RTL_PUBLISHED_NONE(TClipboardFormats);
+RTL_PUBLISHED_NONE(TVTClipboardFormats);
 
-TClipboardFormats::TClipboardFormats(TBaseViewTree* owner) : owner_(owner) {
+TVTClipboardFormats::TVTClipboardFormats(TBaseViewTree* owner) : owner_(owner) {
     SetSorted(true);
     SetDuplicates(dupIgnore);
 }
 
-bool TClipboardFormats::RegisteredForOwner(const String& description) const {
+bool TVTClipboardFormats::RegisteredForOwner(const String& description) const {
     const TClipboardFormatList* registry = ClipboardFormatRegistry();
     if (!registry) return false;
     CLIPFORMAT format = 0;
@@ -108,11 +108,11 @@ bool TClipboardFormats::RegisteredForOwner(const String& description) const {
     return treeClass && owner_->InheritsFrom(treeClass);
 }
 
-int TClipboardFormats::AddObject(const String& s, TObject* object) {
+int TVTClipboardFormats::AddObject(const String& s, TObject* object) {
     if (!RegisteredForOwner(s)) return -1;
     return TStringList::AddObject(s, object);
 }
 
-void TClipboardFormats::InsertObject(int index, const String& s, TObject* object) {
+void TVTClipboardFormats::InsertObject(int index, const String& s, TObject* object) {
     if (RegisteredForOwner(s)) TStringList::InsertObject(index, s, object);
 }

@@ -70,11 +70,11 @@ private:
 
 // The descriptions of the clipboard formats a tree offers: sorted, without
 // duplicates, and holding only formats registered for the owner's class.
-class TClipboardFormats : public TStringList {
-    RTL_CLASS(TClipboardFormats, TStringList);
+class TVTClipboardFormats : public TStringList {
+    RTL_CLASS(TVTClipboardFormats, TStringList);
 
 public:
-    explicit TClipboardFormats(TBaseViewTree* owner);
+    explicit TVTClipboardFormats(TBaseViewTree* owner);
     TBaseViewTree* Owner() const noexcept { return owner_; }
     // −1 and no change when the format is not registered for the owner's class.
     int AddObject(const String& s, TObject* object) override;

@@ -11,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+// The data folder of another process's test.
+struct TExistingShellFolder {
+    std::filesystem::path path;
+};
+
 class TShellFolders {
 public:
     explicit TShellFolders(const std::string& name = "data")
@@ -29,6 +34,16 @@ public:
         std::filesystem::current_path(previousCurrent_);
         setenv("HOME", previousHome_.c_str(), 1);
         setenv("OSTREL_HOME", previousDataHome_.c_str(), 1);
+    }
+    // That folder, as it is.
+    explicit TShellFolders(const TExistingShellFolder& existing)
+        : previousHome_(std::getenv("HOME") ? std::getenv("HOME") : ""),
+          previousDataHome_(std::getenv("OSTREL_HOME")),
+          previousCurrent_(std::filesystem::current_path()),
+          folder_(existing.path) {
+        setenv("HOME", folder_.c_str(), 1);
+        setenv("OSTREL_HOME", folder_.c_str(), 1);
+        std::filesystem::current_path(folder_);
     }
     TShellFolders(const TShellFolders&) = delete;
     TShellFolders& operator=(const TShellFolders&) = delete;

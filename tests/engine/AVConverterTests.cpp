@@ -186,14 +186,44 @@ TEST_P(ConverterTest, WaitsForASlotInStateFourUntilOneComesFree) {
     auto converter = MakeConverter(source_, folder_ + "out.nut");
     converter->StartConversion(semaphore.get());
     ASSERT_TRUE(PumpUntil([&] { return converter->State() == cvWaitingForSlot; }));
-    converter->StopConversion();
     converter->PauseConversion();
+    converter->ResumeConversion();
     EXPECT_EQ(converter->State(), cvWaitingForSlot);
     EXPECT_THROW(converter->StartConversion(semaphore.get()), EInvalidOperation);
 
     semaphore->Release();
     ASSERT_TRUE(PumpUntil([&] { return raised_.completions > 0; }));
     EXPECT_EQ(FreeSlots(*semaphore), 1);
+}
+
+// A stop abandons the wait at once, before the worker waits or while it does;
+// the converter may then start anew.
+TEST_P(ConverterTest, StoppingAConverterThatWaitsForASlotEndsTheRunWithoutASlot) {
+    for (const bool whileWaiting : {false, true}) {
+        SCOPED_TRACE(whileWaiting ? "while waiting" : "right after the start");
+        TRaised raised;
+        const auto semaphore = MakeSemaphore(0, 1);
+        auto converter = MakeConverter(source_, folder_ + "out.nut", raised);
+        int stopped = 0;
+        converter->OnStopped = [&](TObject*) { ++stopped; };
+        converter->StartConversion(semaphore.get());
+        EXPECT_EQ(converter->State(), cvWaitingForSlot);
+        if (whileWaiting) {
+            ASSERT_TRUE(WaitUntil([&] { return semaphore->Waiters() == 1; }));
+        }
+        converter->StopConversion();
+        EXPECT_EQ(converter->State(), cvStopRequested);
+        ASSERT_TRUE(PumpUntil([&] { return stopped == 1 && converter->State() == cvIdle; }));
+        EXPECT_EQ(semaphore->Waiters(), 0);
+        EXPECT_EQ(FreeSlots(*semaphore), 0);
+
+        semaphore->Release();
+        converter->StartConversion(semaphore.get());
+        ASSERT_TRUE(PumpUntil([&] { return raised.completions == 1; }));
+        EXPECT_EQ(stopped, 1);
+        EXPECT_EQ(raised.ErrorCount(), 0u);
+        EXPECT_EQ(FreeSlots(*semaphore), 1);
+    }
 }
 
 TEST_P(ConverterTest, DestroyingAConverterThatWaitsForASlotReturnsAtOnce) {

@@ -279,7 +279,7 @@ TEST_F(TreeGlobalsTest, ATreesClipboardFormatsTakeOnlyNamesRegisteredForItsClass
         {&baseTree, u"CSV", false},           {&baseTree, u"Plain text", false},
     };
     for (const auto& c : cases) {
-        TClipboardFormats& list = *c.tree->ClipboardFormats();
+        TVTClipboardFormats& list = *c.tree->ClipboardFormats();
         const int count = list.Count();
         const int index = list.Add(c.name);
         EXPECT_EQ(index >= 0, c.taken) << c.tree->ClassName() << " " << String(c.name);

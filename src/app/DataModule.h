@@ -1,0 +1,70 @@
+#pragma once
+// The data module: what the shell shares and that is not visual. The task
+// database "av.cfg" with its one query and one table, the profile list with
+// the built-in profiles, the registry storage of the wizards and the image
+// lists (explorer 16, toolbar 48, pictures 32, task list 16) and the actions
+// on categories and tasks. One module
+// is alive at a time; dmGlobal answers it.
+
+#include <memory>
+
+#include "platform/ui/DataModule.h"
+#include "support/sqlite/SQLiteDataset.h"
+
+class TAVProfileList;
+class TImageList;
+class TExplorerActions;
+class TXcAppRegistryStorage;
+
+class TdmGlobal : public TDataModule {
+    RTL_CLASS(TdmGlobal, TDataModule);
+
+public:
+    explicit TdmGlobal(TComponent* owner);
+    ~TdmGlobal() override;
+
+    // Creates "Config/av.cfg" from the schema when the file does not exist,
+    // connects (the file must exist), opens the table on "Conversions" and
+    // loads "Config/Profiles.ini" when it exists. A database that cannot be
+    // used raises; the module stays without it, and every statement raises.
+    void DataModuleCreate();
+    // Replaces the custom profiles by those of "Config/Profiles.ini".
+    void LoadProfiles();
+    // Writes the custom profiles to "Config/Profiles.ini".
+    void SaveProfiles();
+
+    TASQLite3DB& dbConfig() noexcept { return dbConfig_; }
+    TASQLite3Query& qryConfig() noexcept { return qryConfig_; }
+    TASQLite3Table& tblConfig() noexcept { return tblConfig_; }
+    TAVProfileList* profileList() const noexcept { return profileList_; }
+    TXcAppRegistryStorage* appStoreage() const noexcept { return appStoreage_; }
+    TImageList* ilExplorer() const noexcept { return ilExplorer_; }
+    TImageList* ilToolbar() const noexcept { return ilToolbar_; }
+    // Image 0: the finish alert's picture.
+    TImageList* ilImages() const noexcept { return ilImages_; }
+    // One picture per task status ordinal.
+    TImageList* ilList() const noexcept { return ilList_; }
+
+    // The actions on categories and tasks.
+    TExplorerActions& Actions() noexcept { return *actions_; }
+
+private:
+    TSpSqliteMapper mapSqlite_;
+    TASQLite3DB dbConfig_;
+    TASQLite3Query qryConfig_;
+    TASQLite3Table tblConfig_;
+    TAVProfileList* profileList_;
+    TXcAppRegistryStorage* appStoreage_;
+    TImageList* ilExplorer_;
+    TImageList* ilToolbar_;
+    TImageList* ilImages_;
+    TImageList* ilList_;
+    std::unique_ptr<TExplorerActions> actions_;
+};
+
+// The module alive now; null when there is none.
+TdmGlobal* dmGlobal();
+
+// "Config/av.cfg" and "Config/Profiles.ini", relative to the current folder.
+String TaskDatabaseFileName();
+String ProfilesFileName();

@@ -1,0 +1,87 @@
+#include "app/FinishAlert.h"
+
+#include "app/DataModule.h"
+#include "app/DesktopHelpers.h"
+#include "app/MessageBoxes.h"
+#include "controls/XcDesktopAlertForm.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
+#include "platform/ui/graphics/ImageList.h"
+#include "platform/ui/graphics/Picture.h"
+#include "platform/ui/stdctrls/StdButtons.h"
+
+RTL_PUBLISHED_NONE(TAVDesktopAlert);
+
+namespace {
+
+constexpr int kAlertButtonWidth = 60;
+constexpr int kAlertButtonHeight = 23;
+constexpr int kFolderButtonTag = 1;
+constexpr int kCloseButtonTag = 2;
+
+} // namespace
+
+TAVDesktopAlert::TAVDesktopAlert(TComponent* owner) : TXcDesktopAlert(owner) {
+    OnMessageClick = [this](TObject*) { OpenOutputFolder(); };
+}
+
+void TAVDesktopAlert::SetOutputFile(const String& value) { outputFile_ = Trim(value); }
+
+bool TAVDesktopAlert::Execute() {
+    const bool shown = TXcDesktopAlert::Execute();
+    TButton* folder = AddButton(u"Folder", 105, kFolderButtonTag);
+    folder->OnClick = [this](TObject* sender) { AlertButtonClick(sender); };
+    TButton* close = AddButton(u"Close", 195, kCloseButtonTag);
+    close->OnClick = [this](TObject*) { CloseAlert(); };
+    return shown;
+}
+
+TButton* TAVDesktopAlert::AddButton(const String& caption, int left, int tag) {
+    TXcFormDesktopAlert* form = AlertForm();
+    auto* button = new TButton(form);
+    button->SetParent(form);
+    button->SetCaption(caption);
+    button->SetTag(tag);
+    button->SetBounds(left, form->ClientHeight() - kButtonBottomMargin - kAlertButtonHeight, kAlertButtonWidth,
+                      kAlertButtonHeight);
+    return button;
+}
+
+void TAVDesktopAlert::OpenOutputFolder() {
+    if (FileExists(outputFile_)) ExploreSelectFile(outputFile_, true);
+    else ShowError(Format("%s does not exists.", {outputFile_}));
+}
+
+void TAVDesktopAlert::AlertButtonClick(TObject* sender) {
+    TXcCustomDesktopAlertStyleHandler* style = StyleOptions();
+    const uint32_t endInterval = style->EndInterval();
+    style->SetEndInterval(0);
+    if (static_cast<TComponent*>(sender)->Tag() == kFolderButtonTag) OpenOutputFolder();
+    style->SetEndInterval(endInterval);
+    if (!AlertForm()->MouseInside()) style->StartHideAnimation();
+}
+
+void TAVDesktopAlert::CloseAlert() {
+    TXcFormDesktopAlert* form = AlertForm();
+    TCloseAction action = TCloseAction::caFree;
+    if (form->OnClose) form->OnClose(form, action);
+}
+
+TAVDesktopAlert* ShowFinishAlert(const String& targetFile) {
+    auto* alert = new TAVDesktopAlert(nullptr);
+    alert->SetAutoFree(true);
+    alert->SetHeaderText(u"\u4efb\u52a1\u5b8c\u6210");
+    alert->SetOutputFile(targetFile);
+    alert->SetMessageText(Format("%s \u70b9\u6211\u6253\u5f00\u76ee\u5f55.", {targetFile}));
+    if (TdmGlobal* module = dmGlobal(); module && module->ilImages())
+        module->ilImages()->GetBitmap(0, alert->Image()->Bitmap());
+    alert->SetOptions({daoCanClick, daoCanMove, daoCanMoveAnywhere, daoCanClose});
+    alert->Location()->SetAlwaysResetPosition(false);
+    alert->Location()->SetPosition(dapBottomRight);
+    alert->Location()->SetWidth(270);
+    alert->Location()->SetHeight(150);
+    alert->SetAlertStyle(asFade);
+    alert->StyleOptions()->SetDisplayDuration(40000);
+    alert->Execute();
+    return alert;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The desktop alert that names a converted file when its task has finished:
+// clicking the message or "Folder" shows the file in its folder, "Close"
+// closes the alert.
+
+#include "controls/XcDesktopAlert.h"
+
+class TButton;
+
+class TAVDesktopAlert : public TXcDesktopAlert {
+    RTL_CLASS(TAVDesktopAlert, TXcDesktopAlert);
+
+public:
+    // Pixels between the added buttons' bottom and the alert's bottom edge.
+    static constexpr int kButtonBottomMargin = 12;
+
+    explicit TAVDesktopAlert(TComponent* owner);
+
+    const String& OutputFile() const noexcept { return outputFile_; }
+    // Kept trimmed.
+    void SetOutputFile(const String& value);
+    // Shows the alert, then adds "Folder" and "Close".
+    bool Execute() override;
+
+    // The file in its folder; "%s does not exists." when it is gone.
+    void OpenOutputFolder();
+    void AlertButtonClick(TObject* sender);
+    // Closes and frees the alert.
+    void CloseAlert();
+
+private:
+    TButton* AddButton(const String& caption, int left, int tag);
+
+    String outputFile_;
+};
+
+// Shows a finish alert for the target file; the alert frees itself when it closes.
+TAVDesktopAlert* ShowFinishAlert(const String& targetFile);

@@ -1,0 +1,181 @@
+#include "app/PersistentManager.h"
+
+#include "app/DataModule.h"
+#include "app/NodeObjects.h"
+#include "app/Tasks.h"
+#include "app/TreeUtils.h"
+#include "engine/AVConverter.h"
+#include "engine/ConversionSettings.h"
+#include "platform/data/FieldValue.h"
+#include "platform/rtl/Conversions.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "support/xml/XmlDomPersistent.h"
+
+namespace {
+
+TdmGlobal& Module() {
+    TdmGlobal* module = dmGlobal();
+    RTL_ASSERT(module, "No data module");
+    return *module;
+}
+
+// Closes the query and puts Text into it; the text must have ParamCount "?" marks.
+TASQLite3Query& PrepareStatement(const String& text, int paramCount) {
+    TASQLite3Query& query = Module().qryConfig();
+    query.Close();
+    query.SetSQL(text);
+    RTL_ASSERT(query.Params().Count() == paramCount, "Wrong parameter count");
+    return query;
+}
+
+void RunStatement(const String& text) { PrepareStatement(text, 0).Open(); }
+
+String RowCondition(int id) { return u" where ID=" + IntToStr(id); }
+
+std::unique_ptr<TConversionSettings> SettingsOfRow(TASQLite3Query& query) {
+    auto settings = std::make_unique<TConversionSettings>();
+    TXmlDomReader::LoadFromString(settings.get(), query.FieldByName(u"ConvertSettings").AsString());
+    return settings;
+}
+
+String LogOfRow(TASQLite3Query& query) {
+    TField& log = query.FieldByName(u"Log");
+    return log.IsNull() ? String() : log.AsString();
+}
+
+} // namespace
+
+void TPersistentManager::ClearTaskLog(TAVTask* task) {
+    RunStatement(u"update conversions set Log=NULL" + RowCondition(task->ID()));
+}
+
+void TPersistentManager::SaveTaskLog(TAVTask* task) {
+    TASQLite3Query& query = PrepareStatement(u"update conversions set Log=?" + RowCondition(task->ID()), 1);
+    query.Params()[0].SetAsString(task->Log()->Text());
+    query.Open();
+}
+
+void TPersistentManager::DeleteCategory(TConvertedNode* category) { DeleteCategories({category->ID()}); }
+
+void TPersistentManager::DeleteCategories(const std::vector<int>& ids) {
+    for (const int id : ids) RTL_ASSERT(id != 1, "The default category cannot be deleted");
+    TASQLite3DB& db = Module().dbConfig();
+    db.StartTransaction();
+    try {
+        for (const int id : ids) {
+            RunStatement(u"delete from categories" + RowCondition(id));
+            RunStatement(u"delete from conversions where CategoryID=" + IntToStr(id));
+        }
+        Module().qryConfig().Close();
+        db.CommitTransaction();
+    } catch (...) {
+        Module().qryConfig().Close();
+        db.RollbackTransaction();
+        throw;
+    }
+}
+
+void TPersistentManager::ExecSQL(const String& text) {
+    TASQLite3Query& query = Module().qryConfig();
+    query.Close();
+    query.SetSQL(text);
+    query.Open();
+}
+
+void TPersistentManager::DeleteTaskRecord(TAVTask* task) {
+    RunStatement(u"delete from conversions" + RowCondition(task->ID()));
+}
+
+void TPersistentManager::SaveFinishedTask(TAVTask* task) {
+    task->Settings()->SetDuration(task->Converter()->Duration());
+    const String categoryRow =
+        Module().dbConfig().QueryValue(u"select ID from Categories where ID=" + IntToStr(task->CategoryId()));
+    TASQLite3Query& query = PrepareStatement(
+        u"update conversions set Converting=0, ConvertSettings=?, ConvertedDate=?, CategoryId=?, Log=?" +
+            RowCondition(task->ID()),
+        4);
+    query.Params()[0].SetAsString(SettingsToXml(task));
+    query.Params()[1].SetAsDateTime(Now());
+    query.Params()[2].SetAsInteger(categoryRow.IsEmpty() ? 1 : task->CategoryId());
+    query.Params()[3].SetAsString(task->Log()->Text());
+    query.Open();
+}
+
+void TPersistentManager::LoadConvertingTasks(TConvertingNode* root) {
+    TASQLite3Query& query = PrepareStatement(u"select * from Conversions where Converting=1", 0);
+    query.Open();
+    for (query.First(); !query.Eof(); query.Next()) {
+        const auto settings = SettingsOfRow(query);
+        auto task = std::make_unique<TConvertingTask>(settings.get(), root->TaskListTree());
+        task->SetID(query.FieldByName(u"ID").AsInteger());
+        task->Log()->SetText(LogOfRow(query));
+        task->SetCategoryId(task->Settings()->CategoryId());
+        task->SetStatus(stError);
+        root->AppendTask(std::move(task));
+    }
+}
+
+String TPersistentManager::SettingsToXml(TAVTask* task) { return TXmlDomWriter::SaveToString(task->Settings()); }
+
+std::vector<std::unique_ptr<TConvertedNode>> TPersistentManager::LoadCategories(int parentID) {
+    TASQLite3Query& query = PrepareStatement(u"select * from Categories where Parent=" + IntToStr(parentID), 0);
+    query.Open();
+    std::vector<std::unique_ptr<TConvertedNode>> categories;
+    for (query.First(); !query.Eof(); query.Next()) {
+        auto& category = categories.emplace_back(std::make_unique<TConvertedNode>());
+        category->SetID(query.FieldByName(u"ID").AsInteger());
+        category->SetCategory(query.FieldByName(u"Category").AsString());
+        category->SetPath(query.FieldByName(u"Path").AsString());
+    }
+    return categories;
+}
+
+void TPersistentManager::LoadConvertedTasks(TConvertedNode* category) {
+    category->ClearTasks();
+    TASQLite3Query& query = PrepareStatement(
+        Format("select * from Conversions where Converting=0 and CategoryId=%d order by ConvertedDate desc",
+               {category->ID()}),
+        0);
+    query.Open();
+    for (query.First(); !query.Eof(); query.Next()) {
+        const auto settings = SettingsOfRow(query);
+        auto task = std::make_unique<TConvertingTask>(settings.get(), category->TaskListTree());
+        task->SetID(query.FieldByName(u"ID").AsInteger());
+        task->SetDate(query.FieldByName(u"ConvertedDate").AsDateTime());
+        task->Log()->SetText(LogOfRow(query));
+        task->SetCategoryId(category->ID());
+        task->SetStatus(stFinished);
+        task->SetIsConverted(true);
+        category->AppendTask(std::move(task));
+    }
+}
+
+void TPersistentManager::InsertCategory(TConvertedNode* category) {
+    const auto* parent = dynamic_cast<TConvertedNode*>(ParentObject(category));
+    TASQLite3Query& query = PrepareStatement(u"insert into categories(Category, Path, Parent) values(?, ?, ?)", 3);
+    query.Params()[0].SetAsString(category->Category());
+    query.Params()[1].SetAsString(category->Path());
+    query.Params()[2].SetAsInteger(parent ? parent->ID() : -1);
+    query.Open();
+    category->SetID(static_cast<int>(Module().dbConfig().LastInsertRowId()));
+}
+
+void TPersistentManager::InsertTask(TAVTask* task) {
+    TASQLite3Table& table = Module().tblConfig();
+    table.Close();
+    table.Open();
+    table.Append();
+    table.FieldByName(u"Converting").SetAsBoolean(true);
+    RTL_ASSERT(task->Converter(), "The task has no converter");
+    table.FieldByName(u"ConvertSettings").SetAsString(SettingsToXml(task));
+    table.Post();
+    task->SetID(table.FieldByName(u"ID").AsInteger());
+}
+
+void TPersistentManager::UpdateCategory(TConvertedNode* category) {
+    TASQLite3Query& query = PrepareStatement(u"update categories set category=?, path=?" + RowCondition(category->ID()), 2);
+    query.Params()[0].SetAsString(category->Category());
+    query.Params()[1].SetAsString(category->Path());
+    query.Open();
+}

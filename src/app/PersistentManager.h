@@ -1,0 +1,46 @@
+#pragma once
+// The task store: every statement the shell runs on "av.cfg", through the
+// data module's one query and one table. Main thread only; the query is not
+// re-entrant.
+
+#include <memory>
+#include <vector>
+
+#include "platform/rtl/String.h"
+
+class TAVTask;
+class TConvertedNode;
+class TConvertingNode;
+class TNodeObject;
+
+class TPersistentManager {
+public:
+    TPersistentManager() = delete;
+
+    // The row's log becomes NULL.
+    static void ClearTaskLog(TAVTask* task);
+    // The row's log becomes the task's log lines.
+    static void SaveTaskLog(TAVTask* task);
+    // The category, its tasks' rows and nothing else; the default category 1 is refused (assertion).
+    static void DeleteCategory(TConvertedNode* category);
+    // Each category and every task row filed under it, in one transaction:
+    // on a failure nothing is deleted and the failure is raised again.
+    static void DeleteCategories(const std::vector<int>& ids);
+    static void ExecSQL(const String& text);
+    static void DeleteTaskRecord(TAVTask* task);
+    // Files the task as finished under its category (1 when that category
+    // is gone), with the settings, the date and the log.
+    static void SaveFinishedTask(TAVTask* task);
+    // The unfinished rows, as failed tasks appended to the root's list.
+    static void LoadConvertingTasks(TConvertingNode* root);
+    static String SettingsToXml(TAVTask* task);
+    // The categories whose parent is ParentID, in row order.
+    static std::vector<std::unique_ptr<TConvertedNode>> LoadCategories(int parentID);
+    // Frees the category's tasks, then loads its finished rows, newest first.
+    static void LoadConvertedTasks(TConvertedNode* category);
+    // Stores a category under the object of its own node's parent and sets its ID.
+    static void InsertCategory(TConvertedNode* category);
+    // Stores a task that has just been started and sets its ID.
+    static void InsertTask(TAVTask* task);
+    static void UpdateCategory(TConvertedNode* category);
+};

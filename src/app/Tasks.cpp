@@ -1,0 +1,371 @@
+#include "app/Tasks.h"
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+
+#include "app/AppConfiguration.h"
+#include "app/DataModule.h"
+#include "app/FinishAlert.h"
+#include "app/MessageBoxes.h"
+#include "app/PersistentManager.h"
+#include "app/TreeUtils.h"
+#include "engine/AVConverter.h"
+#include "engine/DvdStream.h"
+#include "engine/StreamProtocol.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SyncObjs.h"
+#include "platform/rtl/Threads.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/stdctrls/ListBox.h"
+#include "support/process/ScProcess.h"
+#include "treeview/BaseViewTree.h"
+
+RTL_PUBLISHED_NONE(TAVTask);
+RTL_PUBLISHED_NONE(TConvertingTask);
+
+namespace {
+
+constexpr auto kLogStoreInterval = std::chrono::seconds(1);
+
+// The real folder of the file plus its name, so that links, "." and ".." and
+// relative names compare equal.
+std::filesystem::path ResolvedOutputPath(const String& fileName) {
+    const std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(fileName.ToUtf8()));
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::canonical(path.parent_path(), error);
+    return error ? path.lexically_normal() : folder / path.filename();
+}
+
+// Whether two file names name one file: the same resolved path, or the same
+// device and inode when both exist.
+bool SameFile(const String& a, const String& b) {
+    if (ResolvedOutputPath(a) == ResolvedOutputPath(b)) return true;
+    struct stat sa {}, sb {};
+    return ::stat(a.ToUtf8().c_str(), &sa) == 0 && ::stat(b.ToUtf8().c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+void DeleteFileQuietly(const String& fileName) {
+    std::error_code ignored;
+    std::filesystem::remove(std::filesystem::path(fileName.ToUtf8()), ignored);
+}
+
+} // namespace
+
+TAVTask::TAVTask(TConversionSettings* settings, TBaseViewTree* taskListTree)
+    : settings_(std::make_unique<TConversionSettings>()), converter_(std::make_unique<TAVConverter>(nullptr)) {
+    settings_->Assign(settings);
+    if (settings_->SourceType() == stDvd && settings_->SourceFiles()->Count() > 0)
+        dvdStream_ = StreamFromURL(settings_->SourceFiles()->Strings(0));
+    SetTaskListTree(taskListTree);
+    converter_->OnProgress = [this](TObject*) { TaskProgress(); };
+    converter_->OnComplete = [this](TObject*) { TaskCompleted(); };
+    converter_->OnLog = [this](TObject*, int, const String& line) { TaskLogLine(line); };
+    converter_->OnError = [this](TObject*, const String& message, const String& lastErrorLine, bool&) {
+        TaskFailed(message, lastErrorLine);
+    };
+    converter_->OnStopped = [this](TObject*) { TaskStopped(); };
+}
+
+TAVTask::~TAVTask() {
+    *self_ = nullptr;
+    endWatcher_ = std::jthread();
+    converter_.reset();
+    if (logUnstored_ && id_ != 0 && dmGlobal()) try {
+            TPersistentManager::SaveTaskLog(this);
+        } catch (...) {
+        }
+}
+
+TAVTaskStatus TAVTask::Status() const {
+    switch (converter_->State()) {
+        case cvWaitingForSlot: return stWaiting;
+        case cvRunning: return stRunning;
+        default: return status_;
+    }
+}
+
+void TAVTask::QueueToTask(std::function<void(TAVTask&)> call) {
+    TThread::Queue(nullptr, [self = self_, call = std::move(call)] {
+        if (*self) call(**self);
+    });
+}
+
+String TAVTask::ChooseOutput() {
+    if (Trim(settings_->TargetFolder()).IsEmpty()) return settings_->TargetFile();
+    const String source = settings_->SourceFiles()->Strings(0);
+    const String output = IncludeTrailingPathDelimiter(settings_->TargetFolder()) +
+                          ChangeFileExt(ExtractFileName(source), settings_->TargetFile());
+    settings_->SetTargetFile(output);
+    settings_->SetTargetFolder(String());
+    return output;
+}
+
+String TAVTask::OutputRefusal(const String& output) const {
+    const String source = settings_->SourceFiles()->Count() > 0 ? settings_->SourceFiles()->Strings(0) : String();
+    if (settings_->SourceType() == stFile && !source.IsEmpty() && SameFile(output, source))
+        return Format("输出文件不能与源文件相同：%s", {output});
+    if (category_)
+        for (const auto& other : category_->Tasks())
+            if (other.get() != this && other->Busy() && SameFile(output, other->Settings()->TargetFile()))
+                return Format("另一个任务正在输出到同一文件：%s", {output});
+    return String();
+}
+
+void TAVTask::Refuse(const String& reason) {
+    status_ = stError;
+    AppendLogLine(reason);
+    StoreLog();
+    RefreshTaskRow();
+    ShowError(reason);
+}
+
+void TAVTask::OpenDvdStream() {
+    dvdStream_.reset();
+    auto stream = std::make_shared<TDvdStream>(settings_->DvdDriver(), settings_->DvdTitle(), settings_->DvdAngle(),
+                                               settings_->DvdChapter(), settings_->DvdThrough());
+    const String url = StreamURL(RegisterStream(stream));
+    if (settings_->SourceFiles()->Count() == 0) settings_->SourceFiles()->Add(url);
+    else settings_->SourceFiles()->SetStrings(0, url);
+    dvdStream_ = std::move(stream);
+}
+
+bool TAVTask::LockRun() { return id_ == 0 || lock_.Held() || lock_.Acquire(id_); }
+
+void TAVTask::Start(TSemaphore* slotSemaphore) {
+    if (busy_) return;
+    if (!LockRun()) {
+        ShowError(Format("该任务正在另一个程序中转换：%s", {settings_->TargetFile()}));
+        return;
+    }
+    status_ = stRunning;
+    ResetLog();
+    if (settings_->SourceType() == stDvd && (!dvdStream_ || runNumber_ > 0)) try {
+            OpenDvdStream();
+        } catch (const Exception& error) {
+            lock_.Release();
+            Refuse(error.Message());
+            return;
+        }
+    converter_->InputFiles()->Clear();
+    converter_->InputFiles()->Add(settings_->SourceFiles()->Strings(0));
+    const String output = ChooseOutput();
+    converter_->OutputFiles()->Clear();
+    converter_->OutputFiles()->Add(output);
+    const String refusal = OutputRefusal(output);
+    if (!refusal.IsEmpty()) {
+        lock_.Release();
+        Refuse(refusal);
+        return;
+    }
+    converter_->SetConvertOptions(settings_->ConvertOptions());
+    busy_ = true;
+    ++runNumber_;
+    try {
+        converter_->StartConversion(slotSemaphore);
+    } catch (...) {
+        EndRun();
+        throw;
+    }
+}
+
+void TAVTask::Pause() {
+    status_ = stPaused;
+    converter_->PauseConversion();
+    StoreLog();
+}
+
+void TAVTask::Resume() {
+    status_ = stRunning;
+    converter_->ResumeConversion();
+}
+
+void TAVTask::Stop() {
+    status_ = stError;
+    converter_->StopConversion();
+    StoreLog();
+}
+
+bool TAVTask::TargetExists() const { return isConverted_ && FileExists(Trim(settings_->TargetFile())); }
+
+bool TAVTask::SourceExists() const {
+    return settings_->SourceFiles()->Count() > 0 && FileExists(settings_->SourceFiles()->Strings(0));
+}
+
+const String& TAVTask::GetProfileName() const { return settings_->Profile(); }
+
+void TAVTask::ResetLog() {
+    log_->Clear();
+    logUnstored_ = true;
+    if (LogListBox() && IsShownList(this)) LogListBox()->Items()->Assign(log_.get());
+}
+
+void TAVTask::ClearLog() {
+    log_->Clear();
+    if (LogListBox()) LogListBox()->Items()->Assign(log_.get());
+    TPersistentManager::ClearTaskLog(this);
+    logUnstored_ = false;
+}
+
+void TAVTask::DeleteTask(bool deleteSource, bool deleteConverted) {
+    if (busy_) {
+        Stop();
+        return;
+    }
+    if (id_ != 0 && TTaskLock::HeldElsewhere(id_)) {
+        ShowError(Format("该任务正在另一个程序中转换：%s", {settings_->TargetFile()}));
+        return;
+    }
+    TPersistentManager::DeleteTaskRecord(this);
+    logUnstored_ = false;
+    if (deleteSource && SourceExists()) DeleteFileQuietly(settings_->SourceFiles()->Strings(0));
+    if (deleteConverted && FileExists(Trim(settings_->TargetFile()))) DeleteFileQuietly(Trim(settings_->TargetFile()));
+    RTL_ASSERT(category_, "The task is in no list");
+    TNodeObject* category = category_;
+    const std::unique_ptr<TAVTask> self = category->ExtractTask(this);
+    if (OwnNode() && OwnerTree()) OwnerTree()->RemoveNode(OwnNode());
+}
+
+void TAVTask::ShowProperties(TBaseViewTree* detailsTree, TCustomListBox* logListBox) {
+    RTL_ASSERT(detailsTree && logListBox, "No details tree or log list box");
+    TNodeObject::ShowProperties(detailsTree, logListBox);
+    logListBox->Items()->Assign(log_.get());
+}
+
+void TAVTask::RefreshTaskRow() {
+    if (category_ && IsShownList(category_)) InvalidateTree(category_);
+}
+
+void TAVTask::TaskProgress() {
+    RefreshTaskRow();
+    StoreLogWhenDue();
+}
+
+void TAVTask::StoreLogWhenDue() {
+    if (std::chrono::steady_clock::now() - logStored_ >= kLogStoreInterval) StoreLog();
+}
+
+void TAVTask::TaskLogLine(const String& line) {
+    QueueToTask([line](TAVTask& task) { task.AppendLogLine(line); });
+}
+
+void TAVTask::AppendLogLine(const String& line) {
+    while (log_->Count() >= kMaxLogLines) log_->Delete(0);
+    log_->Add(Trim(line));
+    logUnstored_ = true;
+    if (LogListBox() && IsShownList(this)) LogListBox()->Items()->Assign(log_.get());
+    StoreLogWhenDue();
+}
+
+void TAVTask::StoreLog() {
+    if (id_ == 0 || !logUnstored_) return;
+    logStored_ = std::chrono::steady_clock::now();
+    logUnstored_ = false;
+    try {
+        TPersistentManager::SaveTaskLog(this);
+    } catch (const std::exception& error) {
+        Application().HandleException(error);
+    }
+}
+
+void TAVTask::TaskFailed(const String& message, const String&) {
+    const int run = runNumber_;
+    QueueToTask([message, run](TAVTask& task) {
+        if (task.runNumber_ != run) return;
+        task.status_ = stError;
+        task.AppendLogLine(message);
+        task.StoreLog();
+        task.EndRunWhenIdle(run);
+    });
+}
+
+void TAVTask::TaskStopped() {
+    const int run = runNumber_;
+    status_ = stError;
+    QueueToTask([run](TAVTask& task) {
+        task.StoreLog();
+        task.EndRunWhenIdle(run);
+    });
+}
+
+void TAVTask::EndRunWhenIdle(int runNumber) {
+    if (runNumber != runNumber_ || !busy_) return;
+    if (converter_->State() == cvIdle) return EndRun();
+    // The worker's last steps raise no event: a watcher tells the GUI thread when they are done.
+    endWatcher_ = std::jthread([this, runNumber, self = self_](std::stop_token stop) {
+        while (!stop.stop_requested() && converter_->State() != cvIdle)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (stop.stop_requested()) return;
+        TThread::Queue(nullptr, [self, runNumber] {
+            if (*self && (*self)->runNumber_ == runNumber && (*self)->busy_) (*self)->EndRun();
+        });
+    });
+}
+
+void TAVTask::EndRun() {
+    busy_ = false;
+    lock_.Release();
+    RefreshTaskRow();
+}
+
+void TAVTask::TaskCompleted() {
+    EndRun();
+    if (converter_->Failed()) {
+        status_ = stError;
+        if (!log_->Count() || log_->Strings(log_->Count() - 1) != Trim(converter_->ErrorMessage()))
+            AppendLogLine(converter_->ErrorMessage());
+        StoreLog();
+        RefreshTaskRow();
+        return;
+    }
+    FileAsFinished();
+}
+
+void TAVTask::FileAsFinished() {
+    status_ = stFinished;
+    RefreshTaskRow();
+    try {
+        TPersistentManager::SaveFinishedTask(this);
+    } catch (const std::exception& error) {
+        status_ = stError;
+        RefreshTaskRow();
+        Application().HandleException(error);
+        return;
+    }
+    logUnstored_ = false;
+    TNodeObject* root = category_;
+    RTL_ASSERT(root, "The task is in no list");
+    std::unique_ptr<TAVTask> self = root->ExtractTask(this);
+    if (GlobalConfiguration() && GlobalConfiguration()->ShowAlert()) ShowFinishAlert(settings_->TargetFile());
+    if (GlobalConfiguration() && GlobalConfiguration()->ShutdownWhenDone()) {
+        bool running = false;
+        for (const auto& task : root->Tasks()) running = running || task->Status() == stRunning;
+        if (!running) ShutdownComputer(0);
+    }
+    TBaseViewTree* taskList = root->TaskListTree();
+    if (IsShownList(root)) {
+        if (OwnNode() && taskList) taskList->RemoveNode(OwnNode());
+    } else if (auto* shown = dynamic_cast<TConvertedNode*>(root->OwnerTree() ? FocusedObject(root->OwnerTree()) : nullptr);
+               shown && shown->ID() == categoryId_ && taskList) {
+        isConverted_ = true;
+        TAVTask* task = shown->AppendTask(std::move(self));
+        AddNodeObject(taskList, task, nullptr);
+        return;
+    }
+    // No list holds the task: it goes now, which its converter's completion allows.
+}
+
+TAVTask* AddTask(TConvertingNode* root, TConversionSettings* settings, TSemaphore* slotSemaphore) {
+    auto made = std::make_unique<TConvertingTask>(settings, root->TaskListTree());
+    made->SetCategoryId(settings->CategoryId());
+    TAVTask* task = root->AppendTask(std::move(made));
+    if (IsShownList(root) && root->TaskListTree()) AddNodeObject(root->TaskListTree(), task, nullptr);
+    task->Start(slotSemaphore);
+    TPersistentManager::InsertTask(task);
+    if (task->Busy()) task->LockRun();
+    task->StoreLog();
+    return task;
+}

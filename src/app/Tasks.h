@@ -1,0 +1,161 @@
+#pragma once
+// Tasks: each owns one conversion (its copy of the settings, its converter and
+// its log) and runs it under the shared slot semaphore. The converter's
+// events reach the task on the GUI thread only: log lines and failures are
+// queued there, progress repaints the shown list, and the completion files
+// the task as finished or, when the run failed, marks it failed.
+//
+// A task whose run is under way (from Start until its worker has ended) is
+// busy: Start refuses it, deleting stops it, and while busy it holds its lock
+// file (TaskLock.h) once it has an ID. A DVD task keeps the stream its source
+// names; a restart reads the title through a new one.
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "app/NodeObjects.h"
+#include "app/TaskLock.h"
+#include "engine/ConversionSettings.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/StringList.h"
+
+class TAVConverter;
+class TConvertingNode;
+class TSemaphore;
+class TStream;
+
+class TAVTask : public TNodeObject {
+    RTL_CLASS(TAVTask, TNodeObject);
+
+public:
+    static constexpr int kMaxLogLines = 51;
+
+    // A copy of Settings; Tree is the task list the task is made for.
+    TAVTask(TConversionSettings* settings, TBaseViewTree* taskListTree);
+    // Stores a log not stored yet; the converter stops and waits for its worker.
+    ~TAVTask() override;
+
+    TAVConverter* Converter() const noexcept { return converter_.get(); }
+    TConversionSettings* Settings() const noexcept { return settings_.get(); }
+    TDateTime Date() const noexcept { return date_; }
+    void SetDate(TDateTime value) noexcept { date_ = value; }
+    int64_t TargetSize() const noexcept { return targetSize_; }
+    // Waiting and running follow the converter; otherwise the stored status.
+    TAVTaskStatus Status() const;
+    TAVTaskStatus StoredStatus() const noexcept { return status_; }
+    void SetStatus(TAVTaskStatus value) noexcept { status_ = value; }
+    int ID() const noexcept { return id_; }
+    void SetID(int value) noexcept { id_ = value; }
+    const String& Comment() const noexcept { return comment_; }
+    int CategoryId() const noexcept { return categoryId_; }
+    void SetCategoryId(int value) noexcept { categoryId_ = value; }
+    // A finished task shown in a category list.
+    bool IsConverted() const noexcept { return isConverted_; }
+    void SetIsConverted(bool value) noexcept { isConverted_ = value; }
+    TStringList* Log() const noexcept { return log_.get(); }
+    // The node object whose list holds the task.
+    TNodeObject* Category() const noexcept { return category_; }
+    void SetCategory(TNodeObject* value) noexcept { category_ = value; }
+
+    // From Start until the worker of the run has ended.
+    bool Busy() const noexcept { return busy_; }
+
+    // Starts the conversion anew (refused while busy, while another copy of
+    // the program converts the task, or for an output that is the source or
+    // that another busy task writes).
+    virtual void Start(TSemaphore* slotSemaphore);
+    virtual void Pause();
+    virtual void Resume();
+    virtual void Stop();
+
+    bool TargetExists() const;
+    bool SourceExists() const;
+    const String& GetProfileName() const;
+    // Empties the log (and the log list box when the task's row is selected).
+    void ResetLog();
+    // Empties the log, the log list box and the row's stored log.
+    void ClearLog();
+    void DeleteTask(bool deleteSource, bool deleteConverted) override;
+    int GetImageIndex() override { return static_cast<int>(Status()); }
+    void ShowProperties(TBaseViewTree* detailsTree, TCustomListBox* logListBox) override;
+
+    // Takes the lock of a stored task whose run is under way; false when another copy holds it.
+    bool LockRun();
+    // Stores the log lines not stored yet (a task without ID has no row yet).
+    void StoreLog();
+
+protected:
+    // Handlers of the converter's events.
+    void TaskProgress();
+    void TaskLogLine(const String& line);
+    void TaskCompleted();
+    void TaskFailed(const String& message, const String& lastErrorLine);
+    void TaskStopped();
+
+private:
+    // Runs Call on the GUI thread later, unless the task is gone by then.
+    void QueueToTask(std::function<void(TAVTask&)> call);
+    void AppendLogLine(const String& line);
+    // Lines that came since the last store go once a second has passed since it
+    // (checked as lines and progress reports arrive).
+    void StoreLogWhenDue();
+    // The output path of the run; fills the settings' target as the first start chose it.
+    String ChooseOutput();
+    // Why the output may not be written now; empty when it may.
+    String OutputRefusal(const String& output) const;
+    void Refuse(const String& reason);
+    // A new stream over the settings' DVD title, named first among the sources.
+    void OpenDvdStream();
+    // Ends run RunNumber once its worker is idle: the lock goes and the row is repainted.
+    void EndRunWhenIdle(int runNumber);
+    void EndRun();
+    // The completion of a run that did not fail.
+    void FileAsFinished();
+    void RefreshTaskRow();
+
+    std::unique_ptr<TConversionSettings> settings_;
+    std::unique_ptr<TAVConverter> converter_;
+    TDateTime date_ = 0;
+    int64_t targetSize_ = 0;
+    TAVTaskStatus status_ = stWaiting;
+    int id_ = 0;
+    String comment_;
+    int categoryId_ = 0;
+    bool isConverted_ = false;
+    std::unique_ptr<TStringList> log_ = std::make_unique<TStringList>();
+    TNodeObject* category_ = nullptr;
+    // The DVD title the converter reads, alive as long as the converter may read it.
+    std::shared_ptr<TStream> dvdStream_;
+
+    bool busy_ = false;
+    int runNumber_ = 0;
+    TTaskLock lock_;
+    bool logUnstored_ = false;
+    std::chrono::steady_clock::time_point logStored_;
+    // Waits for the converter to become idle after a stopped or failed run.
+    std::jthread endWatcher_;
+    // Cleared by the destructor; queued calls check it.
+    std::shared_ptr<TAVTask*> self_ = std::make_shared<TAVTask*>(this);
+};
+
+class TConvertingTask : public TAVTask {
+    RTL_CLASS(TConvertingTask, TAVTask);
+
+public:
+    using TAVTask::TAVTask;
+
+    String GetCellText(int column) override;
+};
+
+// Makes a task of Settings in the root's list, shows its row when the
+// current-run list is shown, starts it and stores it.
+TAVTask* AddTask(TConvertingNode* root, TConversionSettings* settings, TSemaphore* slotSemaphore);
+
+// The hooks of the task runner that the windows supply: the explorer (whose
+// focused category receives a finished task) and the finish alert.
+struct TTaskRunnerHooks {
+    std::function<TNodeObject*()> FocusedExplorerObject;
+    std::function<void(const String& targetFile)> ShowFinishAlert;
+};
+void SetTaskRunnerHooks(TTaskRunnerHooks hooks);

@@ -1,0 +1,84 @@
+// The finish alert on the offscreen desktop and the test clock.
+
+#include <gtest/gtest.h>
+
+#include "RecordingMessageBoxes.h"
+#include "ShellFolders.h"
+#include "app/FinishAlert.h"
+#include "controls/DesktopAlertFixture.h"
+#include "controls/XcDesktopAlertForm.h"
+#include "controls/XcLabel.h"
+#include "platform/ui/stdctrls/StdButtons.h"
+#include "platform/win/shell/RecordingDesktopServices.h"
+
+namespace {
+
+class FinishAlert : public XcDesktopAlertTest {
+protected:
+    void SetUp() override {
+        XcDesktopAlertTest::SetUp();
+        file_ = String((folders_.Folder() / "clip.mp4").string());
+        WriteWholeFile(file_.ToUtf8(), "converted");
+    }
+
+    // The alert's added button of that caption.
+    static TButton* Button(TAVDesktopAlert* alert, const String& caption) {
+        TXcFormDesktopAlert* form = alert->AlertForm();
+        for (int i = 0; i < form->ControlCount(); ++i)
+            if (auto* button = dynamic_cast<TButton*>(form->Controls(i)); button && button->Caption() == caption)
+                return button;
+        return nullptr;
+    }
+
+    TShellFolders folders_;
+    TRecordingMessageBoxes boxes_;
+    TMessageBoxServiceScope boxesInstalled_{boxes_};
+    TRecordingDesktopServices desktop_;
+    String file_;
+};
+
+TEST_F(FinishAlert, NamesTheFileAtTheWorkAreasCornerForFortySeconds) {
+    const String given = u" " + file_ + u" ";
+    TAVDesktopAlert* alert = ShowFinishAlert(given);
+    PumpMessages();
+    EXPECT_EQ(alert->OutputFile(), file_);
+    EXPECT_EQ(alert->HeaderText(), String(u"任务完成"));
+    EXPECT_EQ(alert->MessageText(), given + u" 点我打开目录.");
+    EXPECT_EQ(alert->PopupForm()->BoundsRect(), (TRect{1650, 890, 1920, 1040}));
+    TXcFormDesktopAlert* form = alert->AlertForm();
+    for (const auto& [caption, left] : {std::pair{u"Folder", 105}, std::pair{u"Close", 195}}) {
+        TButton* button = Button(alert, caption);
+        ASSERT_NE(button, nullptr) << String(caption).ToUtf8();
+        EXPECT_EQ(button->Left(), left);
+        EXPECT_EQ(button->Width(), 60);
+        EXPECT_EQ(button->Height(), 23);
+        EXPECT_EQ(form->ClientHeight() - button->Top() - button->Height(), TAVDesktopAlert::kButtonBottomMargin);
+    }
+    ElapseInTicks(250 + 39'000);
+    EXPECT_TRUE(form->AlertFormVisible());
+    ClickOn(Button(alert, u"Close"));
+    PumpMessages();
+}
+
+TEST_F(FinishAlert, TheMessageAndFolderShowTheFileAndAGoneFileIsReported) {
+    TAVDesktopAlert* alert = ShowFinishAlert(file_);
+    PumpMessages();
+    TXcFormDesktopAlert* form = alert->AlertForm();
+    form->MessageLabel()->OnClick(form->MessageLabel());
+    alert->AlertButtonClick(Button(alert, u"Folder"));
+    ASSERT_EQ(desktop_.Requests.size(), 2u);
+    for (const auto& request : desktop_.Requests) {
+        EXPECT_EQ(request.Kind, String(u"RevealFile"));
+        EXPECT_EQ(request.Target, file_);
+    }
+    std::filesystem::remove(file_.ToUtf8());
+    form->MessageLabel()->OnClick(form->MessageLabel());
+    ASSERT_EQ(boxes_.Boxes.size(), 1u);
+    EXPECT_EQ(boxes_.Boxes[0].Text, file_ + u" does not exists.");
+    EXPECT_EQ(desktop_.Requests.size(), 2u);
+    EXPECT_TRUE(form->AlertFormVisible());
+    alert->CloseAlert();
+    PumpMessages();
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+// The texts a task gives the task list's cells.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TaskFixture.h"
+#include "app/ProgramMain.h"
+#include "app/Tasks.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Format.h"
+
+namespace {
+
+class TaskCells : public testing::Test {
+protected:
+    TaskCells() : formats_(FormatSettings()) { SetShellFormatSettings(); }
+    ~TaskCells() override { FormatSettings() = formats_; }
+
+    TFormatSettings formats_;
+    TShellTasks shell_;
+};
+
+TEST_F(TaskCells, EachColumnShowsItsText) {
+    const String existing = String((shell_.folders.Folder() / "kept.mp4").string());
+    WriteWholeFile(existing.ToUtf8(), std::string(3000, 'x'));
+    const String removed = String((shell_.folders.Folder() / "removed.mp4").string());
+    struct TCase {
+        const char* name;
+        std::function<void(TConversionSettings&)> settings;
+        bool finished;
+        int column;
+        String text;
+    };
+    const TCase cases[] = {
+        {"dvd source", [](TConversionSettings& s) { s.SetSourceType(stDvd), s.SetDvdVolume(u"MOVIE"), s.SetDvdTitle(2); },
+         false, 0, u"dvd[MOVIE:title2]"},
+        {"file source", [](TConversionSettings&) {}, true, 0, u"a.avi"},
+        {"input size unknown", [](TConversionSettings&) {}, false, 1, u"0KB"},
+        {"input size known", [](TConversionSettings& s) { s.SetSourceFileSize(5000); }, false, 1, u"4KB"},
+        {"target name", [](TConversionSettings&) {}, false, 2, u"a.mp4"},
+        {"output so far", [](TConversionSettings&) {}, false, 3, u"0KB"},
+        {"converted file", [&](TConversionSettings& s) { s.SetTargetFile(existing); }, true, 3, u"2KB"},
+        {"converted file removed", [&](TConversionSettings& s) { s.SetTargetFile(removed); }, true, 3, u"0KB"},
+        {"profile", [](TConversionSettings& s) { s.SetProfile(u"MP4"); }, true, 4, u"MP4"},
+        {"duration rounded up", [](TConversionSettings& s) { s.SetDuration(3599.5); }, true, 5, u"1:0:0"},
+        {"half a second to even", [](TConversionSettings& s) { s.SetDuration(0.5); }, true, 5, u"0:0:0"},
+        {"two and a half to even", [](TConversionSettings& s) { s.SetDuration(2.5); }, true, 5, u"0:0:2"},
+        {"progress", [](TConversionSettings&) {}, false, 6, u"0%"},
+        {"date", [](TConversionSettings&) {}, true, 6, u"2025/3/7 9:05:02"},
+        {"bitrate", [](TConversionSettings&) {}, false, 7, u".0"},
+        {"remaining before any progress", [](TConversionSettings&) {}, false, 8, u"100:40:39"},
+        {"elapsed", [](TConversionSettings&) {}, false, 9, u"0:0:0"},
+        {"no column 7 when finished", [](TConversionSettings&) {}, true, 7, String()},
+        {"no column 10", [](TConversionSettings&) {}, false, 10, String()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TConversionSettings settings;
+        settings.SourceFiles()->Add(u"/clips/a.avi");
+        settings.SetTargetFile(u"/out/a.mp4");
+        c.settings(settings);
+        TConvertingTask task(&settings, &shell_.taskList);
+        task.SetIsConverted(c.finished);
+        task.SetDate(EncodeDateTime(2025, 3, 7, 9, 5, 2, 0));
+        EXPECT_EQ(task.GetCellText(c.column), c.text);
+    }
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+// DVD tasks: the title's stream lives with the task, and a restart reads the
+// title through a new one.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TaskFixture.h"
+#include "app/Tasks.h"
+#include "engine/DvdStream.h"
+#include "engine/StreamProtocol.h"
+#include "engine/TestDvd.h"
+#include "platform/rtl/SyncObjs.h"
+
+namespace {
+
+TEST(TaskDvd, ATitleConvertsAndARestoredTaskReadsItAgainUntilTheFolderIsGone) {
+    TShellFolders folders;
+    const std::filesystem::path disc = folders.Folder() / "disc";
+    std::filesystem::copy(TestDvdFolder().ToUtf8(), disc, std::filesystem::copy_options::recursive);
+    const String output = String((folders.Folder() / "out").string());
+    TSemaphore taskSlots{2, 2, String()};
+    const auto dvdSettings = [&](TShellTasks& shell) {
+        auto stream = std::make_shared<TDvdStream>(String(disc.string()), 2, 1, 1, 2);
+        auto settings = shell.Mp4Settings(StreamURL(RegisterStream(stream)), output);
+        settings->SetSourceType(stDvd);
+        settings->SetDvdDriver(String(disc.string()));
+        settings->SetDvdTitle(2);
+        settings->SetDvdAngle(1);
+        settings->SetDvdChapter(1);
+        settings->SetDvdThrough(2);
+        settings->SetDvdVolume(u"MOVIE");
+        return settings; // the stream goes with this scope: the task keeps its own
+    };
+    String target;
+    {
+        TShellTasks shell(&folders.Folder());
+        TAVTask* finishing = AddTask(shell.root, dvdSettings(shell).get(), &taskSlots);
+        bool freed = false;
+        finishing->AddDestroyObserver([&](TNodeObject*) { freed = true; });
+        ASSERT_TRUE(PumpUntil([&] { return freed; }));
+        ASSERT_TRUE(shell.boxes.Boxes.empty());
+
+        TSemaphore none{0, 1, String()};
+        TAVTask* stopped = AddTask(shell.root, dvdSettings(shell).get(), &none);
+        target = stopped->Settings()->TargetFile();
+        EXPECT_EQ(stopped->GetCellText(0), String(u"dvd[MOVIE:title2]"));
+        stopped->Stop();
+        ASSERT_TRUE(PumpUntil([&] { return !stopped->Busy(); }));
+    }
+    std::filesystem::remove(target.ToUtf8());
+    for (const bool discThere : {true, false}) {
+        SCOPED_TRACE(discThere ? "restored" : "disc gone");
+        if (!discThere) std::filesystem::remove_all(disc);
+        TShellTasks shell(&folders.Folder());
+        shell.Show(shell.root);
+        ASSERT_EQ(shell.root->Tasks().size(), 1u);
+        TAVTask* task = shell.root->Tasks()[0].get();
+        EXPECT_EQ(StreamFromURL(task->Settings()->SourceFiles()->Strings(0)), nullptr);
+        task->Start(&taskSlots);
+        if (discThere) {
+            EXPECT_NE(StreamFromURL(task->Settings()->SourceFiles()->Strings(0)), nullptr);
+            bool freed = false;
+            task->AddDestroyObserver([&](TNodeObject*) { freed = true; });
+            ASSERT_TRUE(PumpUntil([&] { return freed; }));
+            EXPECT_TRUE(std::filesystem::exists(target.ToUtf8()));
+            // Back to unfinished for the next round.
+            TPersistentManager::ExecSQL(u"update Conversions set Converting=1 where ID=(select max(ID) from Conversions)");
+        } else {
+            EXPECT_FALSE(task->Busy());
+            EXPECT_EQ(task->Status(), stError);
+            ASSERT_EQ(shell.boxes.Boxes.size(), 1u);
+            EXPECT_EQ(shell.boxes.Boxes[0].Text, String(u"Can not open DVD"));
+            EXPECT_EQ(task->Log()->Strings(task->Log()->Count() - 1), String(u"Can not open DVD"));
+        }
+    }
+}
+
+} // namespace

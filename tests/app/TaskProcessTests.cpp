@@ -1,0 +1,184 @@
+// Tasks across processes: a killed copy of the program, and two copies on one
+// data folder. The other process is this test program running its child test
+// in the role the parent names.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "TaskFixture.h"
+#include "app/Tasks.h"
+#include "engine/TestMedia.h"
+#include "platform/rtl/SyncObjs.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kTaskChildRole = "OSTREL_TASK_CHILD_ROLE";
+constexpr const char* kTaskChildFolder = "OSTREL_TASK_CHILD_FOLDER";
+constexpr const char* kTaskChildSemaphore = "OSTREL_TASK_CHILD_SEMAPHORE";
+
+// Starts this program's child test in Role on Folder.
+pid_t StartTaskChild(const std::string& role, const std::filesystem::path& folder, const std::string& semaphore) {
+    std::vector<std::string> variables = {std::string(kTaskChildRole) + "=" + role,
+                                          std::string(kTaskChildFolder) + "=" + folder.string(),
+                                          std::string(kTaskChildSemaphore) + "=" + semaphore};
+    std::vector<char*> environment;
+    for (std::string& variable : variables) environment.push_back(variable.data());
+    for (char** entry = environ; *entry; ++entry) environment.push_back(*entry);
+    environment.push_back(nullptr);
+    std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string disabled = "--gtest_also_run_disabled_tests";
+    std::string filter = "--gtest_filter=TaskProcessChild.DISABLED_Run";
+    char* arguments[] = {program.data(), disabled.data(), filter.data(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, arguments, environment.data()) != 0) return -1;
+    return pid;
+}
+
+// The child's exit code; -1 when it did not exit by itself.
+int WaitTaskChild(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+int FreeProcessSlots(TSemaphore& semaphore) {
+    int free = 0;
+    while (semaphore.WaitFor(0) == wrSignaled) ++free;
+    for (int i = 0; i < free; ++i) semaphore.Release();
+    return free;
+}
+
+std::string SemaphoreNameOfTest() { return "TaskSlots" + std::to_string(getpid()); }
+
+String FolderFile(const std::filesystem::path& folder, const char* name) { return String((folder / name).string()); }
+
+// A short and a long clip in the data folder.
+void WriteTaskClips(const std::filesystem::path& folder) {
+    WriteTestMedia(FolderFile(folder, "clip.nut"), {VideoTrack(64, 48), AudioTrack(1)}, 30);
+    WriteTestMedia(FolderFile(folder, "long.nut"), {VideoTrack(64, 48), AudioTrack(1)}, 300);
+}
+
+// The category whose row has ID, as an explorer node.
+TConvertedNode* AddStoredCategory(TShellTasks& shell, int id) {
+    for (auto& category : TPersistentManager::LoadCategories(-1))
+        if (category->ID() == id) {
+            TConvertedNode* node = category.release();
+            AddNodeObject(&shell.explorer, node, nullptr);
+            return node;
+        }
+    return nullptr;
+}
+
+// "crash": converts the short clip to the end and the long one partly, then
+// writes "ready" with its log of the long task and waits to be killed.
+// "refuse": the other process's running task is failed here, and neither starts nor goes.
+// "start": the task the other process stopped starts here.
+TEST(TaskProcessChild, DISABLED_Run) {
+    const std::string role = std::getenv(kTaskChildRole) ? std::getenv(kTaskChildRole) : "";
+    const std::filesystem::path folder = std::getenv(kTaskChildFolder) ? std::getenv(kTaskChildFolder) : "";
+    ASSERT_FALSE(role.empty());
+    TSemaphore taskSlots{2, 2, String(std::getenv(kTaskChildSemaphore))};
+    TShellTasks shell(&folder);
+    const String out = FolderFile(folder, "out");
+    if (role == "crash") {
+        const auto shortSettings = shell.Mp4Settings(FolderFile(folder, "clip.nut"), out);
+        const auto longSettings = shell.Mp4Settings(FolderFile(folder, "long.nut"), out);
+        bool finished = false;
+        AddTask(shell.root, shortSettings.get(), &taskSlots)->AddDestroyObserver([&](TNodeObject*) { finished = true; });
+        TAVTask* converting = AddTask(shell.root, longSettings.get(), &taskSlots);
+        const auto started = std::chrono::steady_clock::now();
+        // Served slowly: the long conversion, which waits for each report to be
+        // served, goes on for longer than the short one and the log's store interval.
+        ASSERT_TRUE(PumpUntil([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return finished && converting->Converter()->Position() >= 1 &&
+                   std::chrono::steady_clock::now() - started > std::chrono::milliseconds(1500);
+        }));
+        WriteWholeFile(folder / "ready", converting->Log()->Text().ToUtf8());
+        for (;;) std::this_thread::sleep_for(std::chrono::seconds(1)); // its worker waits at its next report
+    }
+    shell.Show(shell.root);
+    ASSERT_EQ(shell.root->Tasks().size(), 1u);
+    TAVTask* task = shell.root->Tasks()[0].get();
+    EXPECT_EQ(task->Status(), stError);
+    if (role == "refuse") {
+        task->Start(&taskSlots);
+        EXPECT_FALSE(task->Busy());
+        task->DeleteTask(false, false);
+        ASSERT_EQ(shell.boxes.Boxes.size(), 2u);
+        for (const auto& box : shell.boxes.Boxes)
+            EXPECT_EQ(box.Text, u"该任务正在另一个程序中转换：" + task->Settings()->TargetFile());
+        EXPECT_EQ(shell.root->Tasks().size(), 1u);
+    } else {
+        task->Start(&taskSlots);
+        EXPECT_TRUE(task->Busy());
+        EXPECT_TRUE(shell.boxes.Boxes.empty());
+        task->Stop();
+        EXPECT_TRUE(PumpUntil([&] { return !task->Busy(); }));
+    }
+}
+
+TEST(TaskProcesses, AKilledCopyLeavesItsUnfinishedTaskFailedWithItsLog) {
+    TShellFolders folders;
+    WriteTaskClips(folders.Folder());
+    const std::string semaphore = SemaphoreNameOfTest();
+    const pid_t child = StartTaskChild("crash", folders.Folder(), semaphore);
+    ASSERT_GT(child, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!std::filesystem::exists(folders.Folder() / "ready") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(child, SIGKILL);
+    EXPECT_EQ(WaitTaskChild(child), -1);
+    ASSERT_TRUE(std::filesystem::exists(folders.Folder() / "ready"));
+    TStringList childLog;
+    childLog.SetText(String(ReadWholeFile(folders.Folder() / "ready")));
+
+    TShellTasks shell(&folders.Folder());
+    shell.Show(shell.root);
+    ASSERT_EQ(shell.root->Tasks().size(), 1u);
+    TAVTask* unfinished = shell.root->Tasks()[0].get();
+    EXPECT_EQ(unfinished->Status(), stError);
+    EXPECT_EQ(ExtractFileName(unfinished->Settings()->TargetFile()), String(u"long.mp4"));
+    ASSERT_GT(unfinished->Log()->Count(), 0);
+    ASSERT_LE(unfinished->Log()->Count(), childLog.Count());
+    for (int i = 0; i < unfinished->Log()->Count(); ++i) EXPECT_EQ(unfinished->Log()->Strings(i), childLog.Strings(i));
+
+    TConvertedNode* defaultCategory = AddStoredCategory(shell, 1);
+    ASSERT_NE(defaultCategory, nullptr);
+    shell.Show(defaultCategory);
+    ASSERT_EQ(defaultCategory->Tasks().size(), 1u);
+    EXPECT_EQ(ExtractFileName(defaultCategory->Tasks()[0]->Settings()->TargetFile()), String(u"clip.mp4"));
+
+    TSemaphore taskSlots{2, 2, String(semaphore)};
+    EXPECT_EQ(FreeProcessSlots(taskSlots), 2);
+}
+
+TEST(TaskProcesses, ATaskAnotherCopyConvertsIsNeitherStartedNorDeletedHere) {
+    TShellFolders folders;
+    WriteTaskClips(folders.Folder());
+    const std::string semaphore = SemaphoreNameOfTest();
+    TSemaphore taskSlots{2, 2, String(semaphore)};
+    TShellTasks shell(&folders.Folder());
+    const auto settings = shell.Mp4Settings(FolderFile(folders.Folder(), "long.nut"), FolderFile(folders.Folder(), "out"));
+    TAVTask* task = AddTask(shell.root, settings.get(), &taskSlots);
+    ASSERT_TRUE(PumpUntil([&] { return task->Converter()->Position() > 0.2; }));
+    // Its worker now waits at its next report: the task stays under way.
+    EXPECT_EQ(WaitTaskChild(StartTaskChild("refuse", folders.Folder(), semaphore)), 0);
+
+    task->Stop();
+    ASSERT_TRUE(PumpUntil([&] { return !task->Busy(); }));
+    EXPECT_EQ(WaitTaskChild(StartTaskChild("start", folders.Folder(), semaphore)), 0);
+}
+
+} // namespace

@@ -1,0 +1,349 @@
+// Tasks that convert for real under a slot semaphore of their own.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "TaskFixture.h"
+#include "app/PersistentManager.h"
+#include "app/Tasks.h"
+#include "engine/AVConverter.h"
+#include "engine/AVProfileList.h"
+#include "engine/AVUtils.h"
+#include "engine/StreamProtocol.h"
+#include "engine/TestMedia.h"
+#include "platform/rtl/Conversions.h"
+#include "platform/rtl/PowerOff.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/SyncObjs.h"
+
+namespace {
+
+class TRecordingPowerOff final : public IPowerOffExecutor {
+public:
+    bool PowerOff(uint32_t flags, uint32_t reason) override {
+        calls.emplace_back(flags, reason);
+        return true;
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> calls;
+};
+
+int FreeSlots(TSemaphore& semaphore) {
+    int free = 0;
+    while (semaphore.WaitFor(0) == wrSignaled) ++free;
+    for (int i = 0; i < free; ++i) semaphore.Release();
+    return free;
+}
+
+class TaskRunner : public testing::Test {
+protected:
+    TaskRunner() {
+        clip_ = String((shell_.folders.Folder() / "clip.nut").string());
+        WriteTestMedia(clip_, {VideoTrack(64, 48), AudioTrack(1)}, 30);
+        longClip_ = String((shell_.folders.Folder() / "long.nut").string());
+        WriteTestMedia(longClip_, {VideoTrack(64, 48), AudioTrack(1)}, 300);
+        output_ = String((shell_.folders.Folder() / "out").string());
+        std::filesystem::create_directories(output_.ToUtf8());
+        SetAVErrorHandler([this](const String& text) {
+            std::lock_guard lock(boxesMutex_);
+            converterBoxes_.push_back(text);
+        });
+    }
+    ~TaskRunner() override { SetAVErrorHandler(nullptr); }
+
+    std::unique_ptr<TConversionSettings> Settings(const String& source, int categoryId = 1) {
+        return shell_.Mp4Settings(source, output_, categoryId);
+    }
+
+    // A task converting the long clip into Name.mp4. Its worker waits for the
+    // test at each progress report, so it holds its slot while the test does
+    // not serve posted calls.
+    TAVTask* AddLongTask(const String& name) {
+        const auto settings = Settings(longClip_);
+        settings->SetTargetFolder(String());
+        settings->SetTargetFile(output_ + u"/" + name + u".mp4");
+        return AddTask(shell_.root, settings.get(), &slots_);
+    }
+
+    // Serves posted calls until the task's conversion has begun.
+    static bool Converting(TAVTask* task) {
+        return PumpUntil([task] { return task->Converter()->Position() > 0.2; });
+    }
+
+    bool WaitEnded(TAVTask* task) {
+        return PumpUntil([task] { return !task->Busy(); });
+    }
+
+    String Column(const String& sql) { return shell_.module.dbConfig().QueryValue(sql); }
+
+    size_t ConverterBoxCount() {
+        std::lock_guard lock(boxesMutex_);
+        return converterBoxes_.size();
+    }
+
+    TSemaphore slots_{2, 2, String()};
+    TShellTasks shell_;
+    String clip_;
+    String longClip_;
+    String output_;
+    std::mutex boxesMutex_;
+    std::vector<String> converterBoxes_;
+};
+
+// Where a finished task goes depends on the list shown when it finishes.
+TEST_F(TaskRunner, AFinishedTaskIsStoredAndGoesToTheListOfItsCategory) {
+    enum class TShown { Root, ItsCategory, OtherCategory };
+    for (const TShown shown : {TShown::Root, TShown::ItsCategory, TShown::OtherCategory}) {
+        SCOPED_TRACE(static_cast<int>(shown));
+        TConvertedNode* own = shell_.AddCategory(u"own");
+        TConvertedNode* other = shell_.AddCategory(u"other");
+        shell_.Show(shown == TShown::Root ? static_cast<TNodeObject*>(shell_.root)
+                                          : shown == TShown::ItsCategory ? own : other);
+        const auto settings = Settings(clip_, own->ID());
+        TAVTask* task = AddTask(shell_.root, settings.get(), &slots_);
+        const int id = task->ID();
+        bool freed = false;
+        task->AddDestroyObserver([&](TNodeObject*) { freed = true; });
+        std::set<TAVTaskStatus> seen;
+        ASSERT_TRUE(PumpUntil([&] {
+            if (!freed && task->Category() == shell_.root) seen.insert(task->Status());
+            return freed || task->Category() != shell_.root;
+        }));
+        EXPECT_TRUE(seen.count(stRunning));
+        const String target = String((std::filesystem::path(output_.ToUtf8()) / "clip.mp4").string());
+        EXPECT_TRUE(std::filesystem::exists(target.ToUtf8()));
+        EXPECT_EQ(Column(Format("select Converting from Conversions where ID=%d", {id})), String(u"0"));
+        EXPECT_EQ(Column(Format("select CategoryID from Conversions where ID=%d", {id})), IntToStr(own->ID()));
+        EXPECT_FALSE(Column(Format("select ConvertedDate from Conversions where ID=%d", {id})).IsEmpty());
+        EXPECT_TRUE(ContainsText(Column(Format("select ConvertSettings from Conversions where ID=%d", {id})), target));
+        const String log = Column(Format("select Log from Conversions where ID=%d", {id}));
+        TStringList lines;
+        lines.SetText(log);
+        EXPECT_GT(lines.Count(), 0);
+        EXPECT_LE(lines.Count(), TAVTask::kMaxLogLines);
+        EXPECT_TRUE(shell_.root->Tasks().empty());
+        switch (shown) {
+            case TShown::Root:
+                EXPECT_TRUE(PumpUntil([&] { return freed; }));
+                EXPECT_EQ(shell_.taskList.RootNodeCount(), 0u);
+                break;
+            case TShown::ItsCategory:
+                ASSERT_EQ(own->Tasks().size(), 1u);
+                EXPECT_EQ(own->Tasks()[0].get(), task);
+                EXPECT_TRUE(task->IsConverted());
+                EXPECT_EQ(shell_.taskList.RootNodeCount(), 1u);
+                break;
+            case TShown::OtherCategory:
+                EXPECT_TRUE(PumpUntil([&] { return freed; }));
+                EXPECT_TRUE(other->Tasks().empty());
+                break;
+        }
+        EXPECT_EQ(FreeSlots(slots_), 2);
+        shell_.Show(shell_.root);
+        shell_.explorer.RemoveNode(own->OwnNode());
+        shell_.explorer.RemoveNode(other->OwnNode());
+        std::filesystem::remove(target.ToUtf8());
+    }
+}
+
+// Two run, the third waits; a pause lends a slot, a resume waits for one.
+TEST_F(TaskRunner, TasksShareTheSlots) {
+    shell_.Show(shell_.root);
+    TAVTask* a = AddLongTask(u"a");
+    TAVTask* b = AddLongTask(u"b");
+    ASSERT_TRUE(Converting(a));
+    ASSERT_TRUE(Converting(b));
+    TAVTask* c = AddLongTask(u"c");
+    EXPECT_EQ(c->Status(), stWaiting);
+    EXPECT_EQ(a->Status(), stRunning);
+    EXPECT_EQ(b->Status(), stRunning);
+    EXPECT_EQ(shell_.taskList.RootNodeCount(), 3u);
+
+    a->Pause();
+    EXPECT_EQ(a->Status(), stPaused);
+    ASSERT_TRUE(PumpUntil([&] { return c->Status() == stRunning; }));
+    a->Resume();
+    EXPECT_EQ(a->Status(), stRunning);
+    ASSERT_TRUE(PumpUntil([&] { return shell_.root->Tasks().empty(); }));
+    EXPECT_EQ(FreeSlots(slots_), 2);
+}
+
+// A stop ends the run without completion; the task may start again once its
+// worker has ended, into the same file.
+TEST_F(TaskRunner, AStoppedTaskFailsAndStartsAgainWhenItsWorkerHasEnded) {
+    shell_.Show(shell_.root);
+    const auto settings = Settings(clip_);
+    TAVTask* task = AddTask(shell_.root, settings.get(), &slots_);
+    const String target = task->Settings()->TargetFile();
+    ASSERT_TRUE(PumpUntil([&] { return task->Converter()->Position() >= 0.5; }));
+    task->Stop();
+    EXPECT_EQ(task->Status(), stError);
+    task->Start(&slots_);
+    EXPECT_TRUE(task->Busy());
+    ASSERT_TRUE(WaitEnded(task));
+    EXPECT_EQ(task->Status(), stError);
+    EXPECT_EQ(shell_.root->Tasks().size(), 1u);
+    EXPECT_EQ(Column(Format("select Converting from Conversions where ID=%d", {task->ID()})), String(u"1"));
+    const auto stoppedSize = std::filesystem::file_size(target.ToUtf8());
+    EXPECT_EQ(FreeSlots(slots_), 2);
+
+    bool freed = false;
+    task->AddDestroyObserver([&](TNodeObject*) { freed = true; });
+    task->Start(&slots_);
+    EXPECT_EQ(task->Settings()->TargetFile(), target);
+    ASSERT_TRUE(PumpUntil([&] { return freed; }));
+    EXPECT_GT(std::filesystem::file_size(target.ToUtf8()), stoppedSize);
+}
+
+TEST_F(TaskRunner, AWaitingTaskCanBeStopped) {
+    TSemaphore none(0, 1, String());
+    const auto settings = Settings(clip_);
+    TAVTask* task = AddTask(shell_.root, settings.get(), &none);
+    EXPECT_EQ(task->Status(), stWaiting);
+    task->Stop();
+    ASSERT_TRUE(WaitEnded(task));
+    EXPECT_EQ(task->Status(), stError);
+    EXPECT_EQ(FreeSlots(none), 0);
+    EXPECT_FALSE(std::filesystem::exists(task->Settings()->TargetFile().ToUtf8()));
+}
+
+TEST_F(TaskRunner, DeletingARunningTaskStopsItAndAFailedOneGoesWithItsFiles) {
+    shell_.Show(shell_.root);
+    const String source = String((shell_.folders.Folder() / "copy.nut").string());
+    std::filesystem::copy_file(clip_.ToUtf8(), source.ToUtf8());
+    const auto settings = Settings(source);
+    TAVTask* task = AddTask(shell_.root, settings.get(), &slots_);
+    const int id = task->ID();
+    ASSERT_TRUE(PumpUntil([&] { return task->Converter()->Position() >= 0.5; }));
+    task->DeleteTask(true, true);
+    EXPECT_EQ(shell_.root->Tasks().size(), 1u);
+    ASSERT_TRUE(WaitEnded(task));
+    EXPECT_EQ(task->Status(), stError);
+    const String target = task->Settings()->TargetFile();
+    ASSERT_TRUE(std::filesystem::exists(target.ToUtf8()));
+
+    task->DeleteTask(true, true);
+    EXPECT_TRUE(shell_.root->Tasks().empty());
+    EXPECT_EQ(shell_.taskList.RootNodeCount(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(source.ToUtf8()));
+    EXPECT_FALSE(std::filesystem::exists(target.ToUtf8()));
+    EXPECT_EQ(Column(Format("select count(*) from Conversions where ID=%d", {id})), String(u"0"));
+}
+
+// Failed conversions leave the task failed, its log stored and no slot held.
+TEST_F(TaskRunner, AFailedConversionFailsTheTask) {
+    const String notMedia = String((shell_.folders.Folder() / "notes.txt").string());
+    WriteWholeFile(notMedia.ToUtf8(), "these are not pictures");
+    const String aFile = String((shell_.folders.Folder() / "a-file").string());
+    WriteWholeFile(aFile.ToUtf8(), "x");
+    const struct {
+        const char* name;
+        String source;
+        String targetFolder;
+    } cases[] = {{"not media", notMedia, output_},
+                 {"missing", String((shell_.folders.Folder() / "missing.nut").string()), output_},
+                 {"unwritable folder", clip_, aFile}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t boxes = ConverterBoxCount();
+        const auto settings = Settings(c.source);
+        settings->SetTargetFolder(c.targetFolder);
+        TAVTask* task = AddTask(shell_.root, settings.get(), &slots_);
+        ASSERT_TRUE(WaitEnded(task));
+        EXPECT_EQ(task->Status(), stError);
+        EXPECT_EQ(ConverterBoxCount(), boxes + 1);
+        EXPECT_FALSE(Column(Format("select Log from Conversions where ID=%d", {task->ID()})).IsEmpty());
+        EXPECT_EQ(FreeSlots(slots_), 2);
+        EXPECT_EQ(shell_.root->Tasks().back().get(), task);
+    }
+    for (const auto& task : shell_.root->Tasks()) EXPECT_FALSE(task->Busy());
+}
+
+// An output that is the source, or that a running task writes, is refused.
+TEST_F(TaskRunner, AnOutputThatWouldDestroyAFileIsRefused) {
+    const std::filesystem::path folder = shell_.folders.Folder();
+    const String mp4 = String((folder / "film.mp4").string());
+    std::filesystem::copy_file(clip_.ToUtf8(), mp4.ToUtf8());
+    std::filesystem::create_directory_symlink(folder, folder / "link");
+    const auto sourceSize = std::filesystem::file_size(mp4.ToUtf8());
+    const struct {
+        const char* name;
+        String targetFolder;
+        String targetFile;
+    } cases[] = {{"same folder", String(folder.string()), u".mp4"},
+                 {"through a link", String((folder / "link").string()), u".mp4"},
+                 {"relative name", String(), u"film.mp4"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto settings = Settings(mp4);
+        settings->SetTargetFolder(c.targetFolder);
+        settings->SetTargetFile(c.targetFile);
+        shell_.boxes.Boxes.clear();
+        TAVTask* task = AddTask(shell_.root, settings.get(), &slots_);
+        EXPECT_FALSE(task->Busy());
+        EXPECT_EQ(task->Status(), stError);
+        ASSERT_EQ(shell_.boxes.Boxes.size(), 1u);
+        EXPECT_EQ(Pos(u"输出文件不能与源文件相同：", shell_.boxes.Boxes[0].Text), 1);
+        EXPECT_TRUE(ContainsText(Column(Format("select Log from Conversions where ID=%d", {task->ID()})),
+                                 u"输出文件不能与源文件相同"));
+        EXPECT_EQ(std::filesystem::file_size(mp4.ToUtf8()), sourceSize);
+    }
+
+    TAVTask* running = AddLongTask(u"running");
+    ASSERT_TRUE(running->Busy());
+    const auto second = Settings(clip_);
+    second->SetTargetFolder(String());
+    second->SetTargetFile(running->Settings()->TargetFile());
+    shell_.boxes.Boxes.clear();
+    TAVTask* refused = AddTask(shell_.root, second.get(), &slots_);
+    EXPECT_EQ(refused->Status(), stError);
+    ASSERT_EQ(shell_.boxes.Boxes.size(), 1u);
+    EXPECT_EQ(shell_.boxes.Boxes[0].Text, u"另一个任务正在输出到同一文件：" + running->Settings()->TargetFile());
+}
+
+TEST_F(TaskRunner, TheLogKeepsItsLast51LinesInOrder) {
+    TSemaphore none(0, 1, String());
+    const auto settings = Settings(clip_);
+    TAVTask* task = AddTask(shell_.root, settings.get(), &none);
+    std::thread worker([task] {
+        for (int i = 0; i < 52; ++i) task->Converter()->OnLog(task->Converter(), 32, Format("line %d ", {i}));
+    });
+    worker.join();
+    ASSERT_TRUE(PumpUntil([&] { return task->Log()->Count() == TAVTask::kMaxLogLines; }));
+    while (CheckSynchronize()) {
+    }
+    ASSERT_EQ(task->Log()->Count(), TAVTask::kMaxLogLines);
+    EXPECT_EQ(task->Log()->Strings(0), String(u"line 1"));
+    EXPECT_EQ(task->Log()->Strings(50), String(u"line 51"));
+    task->Stop();
+    ASSERT_TRUE(WaitEnded(task));
+    EXPECT_EQ(Column(Format("select Log from Conversions where ID=%d", {task->ID()})), task->Log()->Text());
+}
+
+// The computer goes off when the last running task finishes, paused ones or not.
+TEST_F(TaskRunner, ShutdownWhenDoneWaitsForTheRunningTasksOnly) {
+    TRecordingPowerOff powerOff;
+    const TPowerOffExecutorScope installed(powerOff);
+    GlobalConfiguration()->SetShutdownWhenDone(true);
+    for (const bool anotherRunning : {true, false}) {
+        SCOPED_TRACE(anotherRunning ? "another running" : "another paused");
+        powerOff.calls.clear();
+        TAVTask* other = AddLongTask(u"other");
+        ASSERT_TRUE(Converting(other));
+        if (!anotherRunning) other->Pause();
+        const auto settings = Settings(clip_);
+        TAVTask* finishing = AddTask(shell_.root, settings.get(), &slots_);
+        bool freed = false;
+        finishing->AddDestroyObserver([&](TNodeObject*) { freed = true; });
+        ASSERT_TRUE(PumpUntil([&] { return freed; }));
+        if (anotherRunning) EXPECT_TRUE(powerOff.calls.empty());
+        else EXPECT_EQ(powerOff.calls, (std::vector<std::pair<uint32_t, uint32_t>>{{1u, 0x40000u}}));
+        other->Stop();
+        ASSERT_TRUE(WaitEnded(other));
+        std::filesystem::remove(std::filesystem::path(output_.ToUtf8()) / "clip.mp4");
+    }
+}
+
+} // namespace

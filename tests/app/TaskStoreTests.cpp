@@ -1,0 +1,231 @@
+// The task store on a database the data module created.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+
+#include "TaskFixture.h"
+#include "app/PersistentManager.h"
+#include "app/Tasks.h"
+#include "engine/AVProfileList.h"
+#include "engine/AVProfiles.h"
+#include "platform/rtl/Conversions.h"
+#include "platform/rtl/DataFolder.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/IniFiles.h"
+
+namespace {
+
+class TaskStore : public testing::Test {
+protected:
+    int Count(const String& sql) { return StrToInt(shell_.module.dbConfig().QueryValue(u"select count(*) " + sql)); }
+
+    // A conversion row filed under Category, finished or not.
+    void AddConversionRow(int categoryId, bool converting, const String& date = u"2025-03-07 09:05:02") {
+        TPersistentManager::ExecSQL(Format(
+            "insert into Conversions(CategoryID, Converting, ConvertSettings, ConvertedDate, Log) values(%d, %d, "
+            "'<data/>', '%s', 'line')",
+            {categoryId, converting ? 1 : 0, date}));
+    }
+
+    // A task of settings filed under Category that has not been started.
+    std::unique_ptr<TConvertingTask> MakeTask(int categoryId, const String& source = u"/clips/a.avi") {
+        TConversionSettings settings;
+        settings.SourceFiles()->Add(source);
+        settings.SetTargetFile(u"/out/a.mp4");
+        settings.SetCategoryId(categoryId);
+        auto task = std::make_unique<TConvertingTask>(&settings, &shell_.taskList);
+        task->SetCategoryId(categoryId);
+        return task;
+    }
+
+    TShellTasks shell_;
+};
+
+TEST_F(TaskStore, AFreshDataFolderGetsTheDatabaseWithTheDefaultCategory) {
+    TASQLite3DB& db = shell_.module.dbConfig();
+    EXPECT_TRUE(std::filesystem::exists(shell_.folders.Folder() / "Config" / "av.cfg"));
+    EXPECT_EQ(db.QueryValue(u"select Category from Categories where ID=1"), String(u"\u9ed8\u8ba4\u5206\u7c7b"));
+    EXPECT_EQ(db.QueryValue(u"select Path from Categories where ID=1"), DefaultOutputFolder());
+    EXPECT_EQ(db.QueryValue(u"select Parent from Categories where ID=1"), String(u"-1"));
+    EXPECT_EQ(Count(u"from Conversions"), 0);
+}
+
+TEST_F(TaskStore, TheDefaultCategoryIsNeverDeleted) {
+    EXPECT_THROW(TPersistentManager::DeleteCategories({1}), EAssertionFailed);
+    EXPECT_EQ(Count(u"from Categories"), 1);
+}
+
+// Three categories of a subtree go with every task filed under them; a
+// failure in the third delete leaves everything as it was.
+TEST_F(TaskStore, ACategoryTreeIsDeletedInOneTransaction) {
+    for (const bool failInTheThird : {true, false}) {
+        SCOPED_TRACE(failInTheThird ? "failing" : "deleting");
+        TConvertedNode* top = shell_.AddCategory(u"top");
+        TConvertedNode* first = shell_.AddCategory(u"first", top);
+        TConvertedNode* second = shell_.AddCategory(u"second", top);
+        for (const TConvertedNode* category : {top, first, second}) {
+            AddConversionRow(category->ID(), false);
+            AddConversionRow(category->ID(), false);
+        }
+        AddConversionRow(1, false);
+        if (failInTheThird)
+            TPersistentManager::ExecSQL(
+                Format("create trigger FailingDelete before delete on Categories when old.ID=%d "
+                       "begin select raise(abort, 'injected failure'); end",
+                       {second->ID()}));
+        const int categories = Count(u"from Categories");
+        const int conversions = Count(u"from Conversions");
+        if (failInTheThird) {
+            EXPECT_THROW(DeleteCategoryTree(top), Exception);
+            EXPECT_EQ(Count(u"from Categories"), categories);
+            EXPECT_EQ(Count(u"from Conversions"), conversions);
+            TPersistentManager::ExecSQL(u"drop trigger FailingDelete");
+        } else {
+            DeleteCategoryTree(top);
+            EXPECT_EQ(Count(u"from Categories"), categories - 3);
+            EXPECT_EQ(Count(u"from Conversions"), conversions - 6);
+            EXPECT_EQ(Count(Format("from Conversions where CategoryID in (%d, %d, %d)",
+                                   {top->ID(), first->ID(), second->ID()})),
+                      0);
+        }
+        shell_.explorer.RemoveNode(top->OwnNode());
+    }
+}
+
+TEST_F(TaskStore, InsertTaskReadsBackTheRowsID) {
+    auto a = MakeTask(1);
+    auto b = MakeTask(1);
+    TPersistentManager::InsertTask(a.get());
+    TPersistentManager::InsertTask(b.get());
+    EXPECT_GT(a->ID(), 0);
+    EXPECT_EQ(b->ID(), a->ID() + 1);
+    EXPECT_EQ(Count(Format("from Conversions where Converting=1 and ID=%d", {b->ID()})), 1);
+}
+
+// A finished task is filed under its category while that exists, else under 1.
+TEST_F(TaskStore, AFinishedTaskIsFiledUnderItsCategoryOrTheDefaultOne) {
+    TConvertedNode* kept = shell_.AddCategory(u"kept");
+    const struct {
+        int categoryId;
+        int filedUnder;
+    } cases[] = {{kept->ID(), kept->ID()}, {kept->ID() + 100, 1}};
+    for (const auto& c : cases) {
+        auto task = MakeTask(c.categoryId);
+        TPersistentManager::InsertTask(task.get());
+        task->Log()->Add(u"done");
+        TPersistentManager::SaveFinishedTask(task.get());
+        EXPECT_EQ(shell_.module.dbConfig().QueryValue(Format("select CategoryID from Conversions where ID=%d",
+                                                             {task->ID()})),
+                  IntToStr(c.filedUnder));
+        EXPECT_EQ(Count(Format("from Conversions where Converting=0 and ConvertedDate is not null and ID=%d",
+                               {task->ID()})),
+                  1);
+    }
+}
+
+TEST_F(TaskStore, UnfinishedRowsComeBackFailedWithTheirLog) {
+    auto task = MakeTask(1);
+    TPersistentManager::InsertTask(task.get());
+    task->Log()->Add(u"first line");
+    task->Log()->Add(u"second line");
+    TPersistentManager::SaveTaskLog(task.get());
+    shell_.Show(shell_.root);
+    ASSERT_EQ(shell_.root->Tasks().size(), 1u);
+    TAVTask* restored = shell_.root->Tasks()[0].get();
+    EXPECT_EQ(restored->ID(), task->ID());
+    EXPECT_EQ(restored->Status(), stError);
+    EXPECT_EQ(restored->Log()->Text(), task->Log()->Text());
+    EXPECT_EQ(restored->Category(), shell_.root);
+    EXPECT_EQ(restored->Settings()->SourceFiles()->Strings(0), String(u"/clips/a.avi"));
+
+    TPersistentManager::ClearTaskLog(restored);
+    EXPECT_EQ(Count(Format("from Conversions where Log is null and ID=%d", {task->ID()})), 1);
+}
+
+TEST_F(TaskStore, FinishedRowsAreListedNewestFirst) {
+    TConvertedNode* category = shell_.AddCategory(u"dated");
+    for (const char16_t* date : {u"2025-03-07 09:05:02", u"2026-01-01 00:00:00", u"2024-12-31 23:59:59"})
+        AddConversionRow(category->ID(), false, date);
+    AddConversionRow(category->ID(), true);
+    shell_.Show(category);
+    ASSERT_EQ(category->Tasks().size(), 3u);
+    std::vector<int> years;
+    for (const auto& task : category->Tasks()) {
+        int year, month, day;
+        DecodeDate(task->Date(), year, month, day);
+        years.push_back(year);
+        EXPECT_EQ(task->Status(), stFinished);
+        EXPECT_TRUE(task->IsConverted());
+    }
+    EXPECT_EQ(years, (std::vector<int>{2026, 2025, 2024}));
+}
+
+TEST(TaskDatabase, AnUnusableFileRaisesOnceAndEveryLaterStatementRaises) {
+    TShellFolders folders;
+    std::mt19937 random(7);
+    std::string bytes(4096, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    WriteWholeFile(folders.Folder() / "Config" / "av.cfg", bytes);
+    InitConfiguration();
+    {
+        TdmGlobal module(nullptr);
+        EXPECT_THROW(module.DataModuleCreate(), Exception);
+        EXPECT_THROW(TPersistentManager::ExecSQL(u"select * from Categories"), Exception);
+        TConvertingNode root;
+        EXPECT_THROW(TPersistentManager::LoadConvertingTasks(&root), Exception);
+    }
+    DoneConfiguration();
+    EXPECT_EQ(ReadWholeFile(folders.Folder() / "Config" / "av.cfg"), bytes);
+}
+
+// Profiles.ini: the custom profiles only.
+class ProfilesFile : public TaskStore {
+protected:
+    std::vector<TAVProfile*> CustomProfiles() const {
+        std::vector<TAVProfile*> found;
+        TAVProfileList& list = *shell_.module.profileList();
+        for (int i = 0; i < list.Count(); ++i)
+            if (dynamic_cast<TAVCustomAudioProfile*>(list.Items(i))) found.push_back(list.Items(i));
+        return found;
+    }
+};
+
+TEST_F(ProfilesFile, ACountOfZeroLeavesNoCustomProfile) {
+    ASSERT_FALSE(CustomProfiles().empty());
+    WriteWholeFile(shell_.folders.Folder() / "Config" / "Profiles.ini", "[Profile]\nProfileCount=0\n");
+    shell_.module.LoadProfiles();
+    EXPECT_TRUE(CustomProfiles().empty());
+    EXPECT_GT(shell_.module.profileList()->Count(), 0);
+}
+
+TEST_F(ProfilesFile, EveryCustomProfileRoundTripsAndAShorterListLeavesTheHigherKeys) {
+    const std::vector<TAVProfile*> builtin = CustomProfiles();
+    ASSERT_GE(builtin.size(), 5u);
+    std::vector<String> descriptions;
+    for (TAVProfile* profile : builtin) descriptions.push_back(profile->Description());
+    shell_.module.SaveProfiles();
+    shell_.module.LoadProfiles();
+    std::vector<String> reloaded;
+    for (TAVProfile* profile : CustomProfiles()) reloaded.push_back(profile->Description());
+    EXPECT_EQ(reloaded, descriptions);
+
+    // Five written, then three.
+    std::vector<TAVProfile*> custom = CustomProfiles();
+    for (size_t i = 5; i < custom.size(); ++i) delete custom[i];
+    shell_.module.SaveProfiles();
+    custom = CustomProfiles();
+    delete custom[4];
+    delete custom[3];
+    shell_.module.SaveProfiles();
+    const TMemIniFile ini(ProfilesFileName());
+    EXPECT_EQ(ini.ReadInteger(u"Profile", u"ProfileCount", -1), 3);
+    EXPECT_EQ(ini.ReadString(u"Profile", u"Description2", String()), descriptions[2]);
+    EXPECT_EQ(ini.ReadString(u"Profile", u"Description3", String()), descriptions[3]);
+    EXPECT_EQ(ini.ReadString(u"Profile", u"Description4", String()), descriptions[4]);
+    shell_.module.LoadProfiles();
+    EXPECT_EQ(CustomProfiles().size(), 3u);
+}
+
+} // namespace
