@@ -10,6 +10,7 @@
 #include "platform/rtl/TypeInfo.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Cursors.h"
+#include "platform/ui/stdctrls/ButtonLayout.h"
 #include "treeview/ViewTreeEvents.h"
 
 class TCanvas;
@@ -57,9 +58,8 @@ enum class TVTHeaderStyle { hsThickButtons, hsFlatButtons, hsPlates, hsXPStyle }
 using enum TVTHeaderStyle;
 RTL_ENUM(TVTHeaderStyle, hsThickButtons, hsFlatButtons, hsPlates, hsXPStyle);
 
-enum class TVTHeaderColumnLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
-using enum TVTHeaderColumnLayout;
-RTL_ENUM(TVTHeaderColumnLayout, blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom);
+// A column places its image as a button places its glyph.
+using TVTHeaderColumnLayout = TButtonLayout;
 
 enum class TViewTreeColumnStyle { vsText, vsOwnerDraw };
 using enum TViewTreeColumnStyle;

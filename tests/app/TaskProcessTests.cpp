@@ -17,6 +17,7 @@
 #include "TaskFixture.h"
 #include "app/Tasks.h"
 #include "engine/TestMedia.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/SyncObjs.h"
 
 extern char** environ;

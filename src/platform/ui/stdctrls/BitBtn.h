@@ -8,15 +8,12 @@
 #include <memory>
 
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/stdctrls/ButtonLayout.h"
 #include "platform/ui/stdctrls/StdButtons.h"
 
 enum class TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
 using enum TBitBtnKind;
 RTL_ENUM(TBitBtnKind, bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll);
-
-enum class TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
-using enum TButtonLayout;
-RTL_ENUM(TButtonLayout, blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom);
 
 // Which of the glyph's images a state shows.
 enum class TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
