@@ -19,7 +19,7 @@ struct TConversionRun {
     std::vector<TStreamMap> streamMaps;
     std::vector<std::unique_ptr<TOutputFile>> outputFiles;
     std::vector<std::unique_ptr<TOutputStream>> outputStreams;
-    std::vector<std::unique_ptr<TFilterGraph>> filterGraphs;
+    std::vector<std::unique_ptr<TTranscodeFilterGraph>> filterGraphs;
 };
 
 // The opening phase, in order: every input, the stream maps, the converter's
