@@ -66,7 +66,7 @@ struct TTick {
     int position, max;
 };
 
-// Fixture A played silently into a recording renderer on the test clock, a seek bar following it.
+// A file played silently into a recording renderer on the test clock, a seek bar following it.
 class SeekBarTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -78,9 +78,12 @@ protected:
         bar_.SetOnTimer([this](TObject*, int64_t current, int64_t stop) {
             ticks_.push_back({current, stop, bar_.Position(), bar_.Max()});
         });
-        ASSERT_TRUE(player_.OpenSourceFile(PreviewMediaPath(TPreviewMedia::AviWithSound)));
+    }
+    void Open(const String& url) {
+        ASSERT_TRUE(player_.OpenSourceFile(url));
         host_.SetActive(true);
     }
+    void OpenA() { Open(PreviewMediaPath(TPreviewMedia::AviWithSound)); }
     void TearDown() override {
         host_.SetActive(false);
         bar_.SetFilterGraph(nullptr);
@@ -112,6 +115,7 @@ protected:
 };
 
 TEST_F(SeekBarTest, EachTickShowsDurationAndPositionInIntervals) {
+    OpenA();
     ASSERT_TRUE(host_.Play());
     EXPECT_TRUE(bar_.TimerRunning());
     Elapse(2000);
@@ -125,6 +129,7 @@ TEST_F(SeekBarTest, EachTickShowsDurationAndPositionInIntervals) {
 }
 
 TEST_F(SeekBarTest, AHeldThumbStopsTheUpdatesAndItsReleaseSeeks) {
+    OpenA();
     ASSERT_TRUE(host_.Play());
     Elapse(1000);
     ASSERT_FALSE(ticks_.empty());
@@ -144,6 +149,7 @@ TEST_F(SeekBarTest, AHeldThumbStopsTheUpdatesAndItsReleaseSeeks) {
 }
 
 TEST_F(SeekBarTest, PauseAndStopEndTheTimerAndAZeroIntervalRunsNone) {
+    OpenA();
     ASSERT_TRUE(host_.Play());
     EXPECT_TRUE(bar_.TimerRunning());
     host_.Pause();
@@ -157,6 +163,20 @@ TEST_F(SeekBarTest, PauseAndStopEndTheTimerAndAZeroIntervalRunsNone) {
     Elapse(2000);
     EXPECT_TRUE(ticks_.empty());
     EXPECT_EQ(bar_.Position(), 0);
+}
+
+TEST_F(SeekBarTest, AnEndlessInputGivesAClampedMaxAndSensiblePositions) {
+    player_.SetInputFormat(u"lavfi");
+    Open(u"testsrc=size=16x16:rate=1");
+    ASSERT_TRUE(host_.Play());
+    Elapse(2000);
+    ASSERT_FALSE(ticks_.empty());
+    for (const TTick& tick : ticks_) {
+        EXPECT_EQ(tick.stopMs, kMaxReferenceTime / kUnitsPerMs);
+        EXPECT_EQ(tick.max, std::numeric_limits<int>::max());
+        EXPECT_EQ(tick.position, tick.currentMs / 1000);
+    }
+    EXPECT_GE(ticks_.back().position, 1);
 }
 
 } // namespace
