@@ -23,7 +23,8 @@
 #            <output>-subtitle.png and <output>-standard.png) the others;
 #   profiles: the profile editor at a custom video profile;
 #   panes: a splitter moved, a context menu open, then (in <output>-drag.png)
-#          an item dragged out of its window onto another.
+#          an item dragged out of its window onto another;
+#   preview: the wizard preview's video window paused 2.5 s into a clip, with its seek bar.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=$(realpath -m "${1:-$root/build/screenshot.png}")
