@@ -72,8 +72,6 @@ public:
     bool FullScreenTopMost() const noexcept { return fullScreenTopMost_; }
     void SetFullScreenTopMost(bool value) { fullScreenTopMost_ = value; }
     HWND VideoHandle() { return Handle(); }
-    // The renderer while the window is in an active graph.
-    TVideoRenderer* Renderer() const noexcept { return renderer_.get(); }
 
     // IGraphFilterProvider
     TIntfPtr<IBaseFilter> GetFilter() override;
