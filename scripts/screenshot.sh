@@ -23,10 +23,11 @@
 #            <output>-subtitle.png and <output>-standard.png) the others;
 #   profiles: the profile editor at a custom video profile;
 #   panes: a splitter moved, a context menu open, then (in <output>-drag.png)
-#          an item dragged out of its window onto another.
+#          an item dragged out of its window onto another;
 #   trees: the shell's task list, explorer and details trees in one form
 #          after clicks and a wheel notch, then (in <output>-script.png) after
-#          header drags, a resize and a category picker popup worked by keys.
+#          header drags, a resize and a category picker popup worked by keys;
+#   preview: the wizard preview's video window paused 2.5 s into a clip, with its seek bar.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=$(realpath -m "${1:-$root/build/screenshot.png}")

@@ -19,7 +19,7 @@ struct TConversionRun {
     std::vector<TStreamMap> streamMaps;
     std::vector<std::unique_ptr<TOutputFile>> outputFiles;
     std::vector<std::unique_ptr<TOutputStream>> outputStreams;
-    std::vector<std::unique_ptr<TFilterGraph>> filterGraphs;
+    std::vector<std::unique_ptr<TTranscodeFilterGraph>> filterGraphs;
     // The slots of the converter's semaphore, the most conversions that run
     // at once with this one (0: no limit); see CodecThreads.h.
     int slots = 0;

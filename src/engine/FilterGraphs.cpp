@@ -95,7 +95,7 @@ AVRational SourceFrameRate(const TInputStream& ist) {
     return rate;
 }
 
-int ConfigureSource(const TFilterGraph& graph, TInputFilter& input, const AVFilterInOut& pad) {
+int ConfigureSource(const TTranscodeFilterGraph& graph, TInputFilter& input, const AVFilterInOut& pad) {
     const TInputStream& ist = *input.stream;
     input.name = PadName(*pad.filter_ctx, pad.pad_idx, true);
     const std::string name = Printf("graph %d input from stream %d:%d", graph.index, ist.fileIndex, ist.stream->index);
@@ -165,7 +165,7 @@ std::string PixelFormats(const AVCodecContext& encoder, const AVCodec* codec) {
     return name(chosen);
 }
 
-int ConfigureVideoSink(TFilterGraph& graph, TOutputFilter& output, const AVFilterInOut& pad) {
+int ConfigureVideoSink(TTranscodeFilterGraph& graph, TOutputFilter& output, const AVFilterInOut& pad) {
     const TOutputStream& ost = *output.stream;
     const AVCodecContext& encoder = *ost.encoderContext;
     const std::string stream = Printf("%d:%d", ost.fileIndex, ost.index);
@@ -183,7 +183,7 @@ int ConfigureVideoSink(TFilterGraph& graph, TOutputFilter& output, const AVFilte
     return result < 0 ? result : chain.Link(output.filter);
 }
 
-int ConfigureAudioSink(TFilterGraph& graph, TOutputFilter& output, const AVFilterInOut& pad) {
+int ConfigureAudioSink(TTranscodeFilterGraph& graph, TOutputFilter& output, const AVFilterInOut& pad) {
     const TOutputStream& ost = *output.stream;
     AVCodecContext& encoder = *ost.encoderContext;
     const AVCodec* codec = ost.encoder;
@@ -215,13 +215,13 @@ int ConfigureAudioSink(TFilterGraph& graph, TOutputFilter& output, const AVFilte
     return result < 0 ? result : chain.Link(output.filter);
 }
 
-int ConfigureSink(TFilterGraph& graph, TOutputFilter& output, const AVFilterInOut& pad) {
+int ConfigureSink(TTranscodeFilterGraph& graph, TOutputFilter& output, const AVFilterInOut& pad) {
     return output.type == AVMEDIA_TYPE_VIDEO ? ConfigureVideoSink(graph, output, pad)
                                              : ConfigureAudioSink(graph, output, pad);
 }
 
 // Chooses the input stream of an unconnected input of a complex graph.
-void BindComplexInput(TConversionRun& run, TFilterGraph& graph, const AVFilterInOut& pad) {
+void BindComplexInput(TConversionRun& run, TTranscodeFilterGraph& graph, const AVFilterInOut& pad) {
     const AVMediaType type = PadType(pad, true);
     if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO)
         throw Exception("Only video and audio filters supported currently.");
@@ -259,7 +259,7 @@ void BindComplexInput(TConversionRun& run, TFilterGraph& graph, const AVFilterIn
 }
 
 // The outputs of a complex graph's first build wait for their streams.
-void KeepOutputs(TFilterGraph& graph, TInOutPtr list) {
+void KeepOutputs(TTranscodeFilterGraph& graph, TInOutPtr list) {
     while (list) {
         TInOutPtr pad(std::exchange(list, TInOutPtr(list->next)).release());
         pad->next = nullptr;
@@ -272,7 +272,7 @@ void KeepOutputs(TFilterGraph& graph, TInOutPtr list) {
     }
 }
 
-int Build(TConversionRun& run, TFilterGraph& graph) {
+int Build(TConversionRun& run, TTranscodeFilterGraph& graph) {
     const bool simple = IsBlank(graph.description);
     const bool initialising = !graph.graph;
     avlib::avfilter_graph_free(&graph.graph);
@@ -315,10 +315,10 @@ int Build(TConversionRun& run, TFilterGraph& graph) {
 
 TOutputFilter::~TOutputFilter() { avlib::avfilter_inout_free(&pad); }
 
-TFilterGraph::~TFilterGraph() { avlib::avfilter_graph_free(&graph); }
+TTranscodeFilterGraph::~TTranscodeFilterGraph() { avlib::avfilter_graph_free(&graph); }
 
 void AddComplexGraph(TConversionRun& run, const std::string& description) {
-    auto graph = std::make_unique<TFilterGraph>();
+    auto graph = std::make_unique<TTranscodeFilterGraph>();
     graph->index = static_cast<int>(run.filterGraphs.size());
     graph->description = description;
     run.filterGraphs.push_back(std::move(graph));
@@ -340,7 +340,7 @@ void BindComplexOutput(TOutputFilter& output, TOutputStream& stream) {
 }
 
 void CreateSimpleGraph(TConversionRun& run, TInputStream& source, TOutputStream& stream) {
-    auto graph = std::make_unique<TFilterGraph>();
+    auto graph = std::make_unique<TTranscodeFilterGraph>();
     graph->index = static_cast<int>(run.filterGraphs.size());
     auto input = std::make_unique<TInputFilter>();
     input->stream = &source;
@@ -352,18 +352,18 @@ void CreateSimpleGraph(TConversionRun& run, TInputStream& source, TOutputStream&
     graph->inputs.push_back(std::move(input));
     graph->outputs.push_back(std::move(output));
     run.filterGraphs.push_back(std::move(graph));
-    TFilterGraph& added = *run.filterGraphs.back();
+    TTranscodeFilterGraph& added = *run.filterGraphs.back();
     source.filters.push_back(added.inputs[0].get());
     stream.filter = added.outputs[0].get();
     if (ConfigureFilterGraph(run, added) < 0) throw Exception("Error opening filters");
 }
 
-int ConfigureFilterGraph(TConversionRun& run, TFilterGraph& graph) {
+int ConfigureFilterGraph(TConversionRun& run, TTranscodeFilterGraph& graph) {
     for (const auto& output : graph.outputs) output->alignedWidth = output->alignedHeight = 0;
     return Build(run, graph);
 }
 
-int FinishFilterGraph(TConversionRun& run, TFilterGraph& graph) {
+int FinishFilterGraph(TConversionRun& run, TTranscodeFilterGraph& graph) {
     if (const int result = avlib::avfilter_graph_config(graph.graph, nullptr); result < 0) return result;
     bool align = false;
     for (const auto& output : graph.outputs) {

@@ -16,12 +16,12 @@
 struct TConversionRun;
 struct TInputStream;
 struct TOutputStream;
-struct TFilterGraph;
+struct TTranscodeFilterGraph;
 
 struct TInputFilter {
     AVFilterContext* filter = nullptr;
     TInputStream* stream = nullptr;
-    TFilterGraph* graph = nullptr;
+    TTranscodeFilterGraph* graph = nullptr;
     // The filter type whose pad it feeds, ":pad" when that filter has several inputs.
     std::string name;
 };
@@ -34,7 +34,7 @@ struct TOutputFilter {
 
     AVFilterContext* filter = nullptr;
     TOutputStream* stream = nullptr;
-    TFilterGraph* graph = nullptr;
+    TTranscodeFilterGraph* graph = nullptr;
     AVMediaType type = AVMEDIA_TYPE_UNKNOWN;
     // An output pad of a complex graph waiting for its stream.
     AVFilterInOut* pad = nullptr;
@@ -46,11 +46,11 @@ struct TOutputFilter {
     int alignedHeight = 0;
 };
 
-struct TFilterGraph {
-    TFilterGraph() = default;
-    ~TFilterGraph();
-    TFilterGraph(const TFilterGraph&) = delete;
-    TFilterGraph& operator=(const TFilterGraph&) = delete;
+struct TTranscodeFilterGraph {
+    TTranscodeFilterGraph() = default;
+    ~TTranscodeFilterGraph();
+    TTranscodeFilterGraph(const TTranscodeFilterGraph&) = delete;
+    TTranscodeFilterGraph& operator=(const TTranscodeFilterGraph&) = delete;
 
     int index = 0;
     // Empty for a simple graph.
@@ -76,7 +76,7 @@ void CreateSimpleGraph(TConversionRun& run, TInputStream& source, TOutputStream&
 // Builds Graph anew with the current formats of its inputs and outputs
 // (a complex graph's first build keeps its outputs unbound): 0 or a
 // negative FFmpeg result.
-int ConfigureFilterGraph(TConversionRun& run, TFilterGraph& graph);
+int ConfigureFilterGraph(TConversionRun& run, TTranscodeFilterGraph& graph);
 // Ends the configuration of a graph whose sinks are all in place: 0 or a
 // negative FFmpeg result.
-int FinishFilterGraph(TConversionRun& run, TFilterGraph& graph);
+int FinishFilterGraph(TConversionRun& run, TTranscodeFilterGraph& graph);

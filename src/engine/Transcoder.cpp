@@ -157,7 +157,7 @@ int TTranscoder::Step() {
     return ReapFilters();
 }
 
-int TTranscoder::TranscodeFromFilter(TFilterGraph& graph, TInputStream*& chosen) {
+int TTranscoder::TranscodeFromFilter(TTranscodeFilterGraph& graph, TInputStream*& chosen) {
     chosen = nullptr;
     int result = avlib::avfilter_graph_request_oldest(graph.graph);
     if (result >= 0) return ReapFilters();
@@ -493,7 +493,7 @@ void TTranscoder::SendToFilters(TInputStream& ist, AVFrame* frame) {
 
 void TTranscoder::RebuildGraphs(TInputStream& ist) {
     for (TInputFilter* input : ist.filters) {
-        TFilterGraph& graph = *input->graph;
+        TTranscodeFilterGraph& graph = *input->graph;
         if (ConfigureFilterGraph(run_, graph) < 0) throw Exception("Error reinitializing filters");
         for (const auto& output : graph.outputs) {
             AVCodecContext& encoder = *output->stream->encoderContext;

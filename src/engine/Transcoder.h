@@ -84,7 +84,7 @@ private:
     bool NeedOutput();
     TOutputStream* ChooseOutput();
     int Step();
-    int TranscodeFromFilter(TFilterGraph& graph, TInputStream*& chosen);
+    int TranscodeFromFilter(TTranscodeFilterGraph& graph, TInputStream*& chosen);
     int ReadPacket(TInputFile& file, AVPacket* packet);
     int ProcessInput(int fileIndex);
     void CorrectTimestamps(TInputFile& file, TInputStream& ist, AVPacket& packet);

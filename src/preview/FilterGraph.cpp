@@ -1,0 +1,290 @@
+#include "preview/FilterGraph.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "platform/media/GraphManager.h"
+#include "platform/media/MediaFactory.h"
+#include "platform/rtl/ClassInfo.h"
+#include "platform/rtl/AppServices.h"
+#include "platform/ui/UtilityWindow.h"
+
+namespace {
+
+// The service the graph's host answers with itself while rendering.
+constexpr TGUID kFilterGraphHostService = TGUID::Parse("{C7CAA944-C191-4AB1-ABA7-D8B40EF4D5B2}");
+
+String GraphModeName(TGraphMode mode) {
+    switch (mode) {
+    case gmNormal: return u"gmNormal";
+    case gmCapture: return u"gmCapture";
+    case gmDVD: return u"gmDVD";
+    }
+    return {};
+}
+
+template <class Handler, class... Args>
+void CallHandler(const Handler& handler, Args&&... args) {
+    if (handler) handler(std::forward<Args>(args)...);
+}
+
+} // namespace
+
+RTL_PUBLISHED(TFilterGraph, c) {
+    using T = TFilterGraph;
+    c.Property("Active", &T::Active, &T::SetActive).Default(false);
+    c.Property("AutoCreate", &T::AutoCreate, &T::SetAutoCreate).Default(false);
+    c.Property("Mode", &T::Mode, &T::SetMode).Default(gmNormal);
+    c.Property("GraphEdit", &T::GraphEdit, &T::SetGraphEdit).Default(false);
+    c.Property("LinearVolume", &T::LinearVolume, &T::SetLinearVolume).Default(true);
+    c.Property("LogFile", &T::LogFile, &T::SetLogFile);
+    c.Property("OnActivate", &T::OnActivate, &T::OnActivate);
+    c.Property("OnGraphComplete", &T::OnGraphComplete, &T::OnGraphComplete);
+    c.Property("OnGraphPaused", &T::OnGraphPaused, &T::OnGraphPaused);
+}
+
+TFilterGraph::TFilterGraph(TComponent* owner) : TImplements(owner) {
+    window_ = AllocateHWnd([this](UINT message, WPARAM, LPARAM) { return HandleMessage(message); });
+}
+
+TFilterGraph::~TFilterGraph() {
+    Deactivate();
+    DeallocateHWnd(window_);
+}
+
+void TFilterGraph::SetActive(bool value) {
+    if (value) Activate();
+    else Deactivate();
+}
+
+void TFilterGraph::Activate() {
+    if (graph_) return;
+    if (Failed(CreateMediaObject(CLSID_FilterGraph, graph_)))
+        throw EDirectShowException(u"Can not create the filter graph.", E_FAIL);
+    TIntfPtr<IMediaEventEx> events;
+    if (Supports(graph_, events)) events->SetNotifyWindow(window_, WM_GRAPHNOTIFY, reinterpret_cast<LONG_PTR>(this));
+    TIntfPtr<IObjectWithSite> site;
+    if (Supports(graph_, site)) site->SetSite(static_cast<IAMGraphBuilderCallback*>(this));
+    ApplyLogFile(logFile_);
+    for (IGraphFilterProvider* provider : std::vector(providers_)) AddProviderFilter(provider);
+    ApplyAudioToGraph();
+    CallHandler(OnActivate, this);
+    NotifyListeners(ceActive, 1);
+}
+
+void TFilterGraph::Deactivate() {
+    if (!graph_) return;
+    NotifyListeners(ceActive, 0);
+    for (IGraphFilterProvider* provider : std::vector(providers_)) RemoveProviderFilter(provider);
+    TIntfPtr<IMediaEventEx> events;
+    if (Supports(graph_, events)) events->SetNotifyWindow(nullptr, 0, 0);
+    TIntfPtr<IObjectWithSite> site;
+    if (Supports(graph_, site)) site->SetSite(nullptr);
+    graph_->SetLogFile({});
+    graph_.Reset();
+}
+
+void TFilterGraph::AddProviderFilter(IGraphFilterProvider* provider) {
+    provider->NotifyFilter(foAdding, 0);
+    const String name = provider->GetName();
+    const TIntfPtr<IBaseFilter> filter = provider->GetFilter();
+    if (filter) graph_->AddFilter(filter.get(), name);
+    provider->NotifyFilter(foAdded, 0);
+}
+
+void TFilterGraph::RemoveProviderFilter(IGraphFilterProvider* provider) {
+    provider->NotifyFilter(foRemoving, 0);
+    const TIntfPtr<IBaseFilter> filter = provider->GetFilter();
+    if (filter) graph_->RemoveFilter(filter.get());
+    provider->NotifyFilter(foRemoved, 0);
+}
+
+void TFilterGraph::SetMode(TGraphMode value) {
+    if (value != gmNormal)
+        throw EDSKitException(u"The graph mode " + GraphModeName(value) + u" is not available.", E_NOTIMPL);
+    mode_ = value;
+}
+
+void TFilterGraph::SetLinearVolume(bool value) {
+    if (linearVolume_ == value) return;
+    linearVolume_ = value;
+    ApplyAudioToGraph();
+}
+
+void TFilterGraph::SetVolume(int value) {
+    volume_ = std::clamp(value, 0, 10000);
+    ApplyAudioToGraph();
+}
+
+void TFilterGraph::SetBalance(int value) {
+    balance_ = std::clamp(value, -10000, 10000);
+    ApplyAudioToGraph();
+}
+
+void TFilterGraph::ApplyAudio(IBaseFilter* filter) const {
+    TIntfPtr<IBasicAudio> audio;
+    if (!Supports(filter, audio)) return;
+    audio->put_Volume(linearVolume_ ? LinearVolumeToAttenuation(volume_) : volume_ - 10000);
+    audio->put_Balance(linearVolume_ ? LinearBalanceToAttenuation(balance_) : balance_);
+}
+
+void TFilterGraph::ApplyAudioToGraph() const {
+    if (!graph_) return;
+    const TFilterList filters(graph_.get());
+    for (int i = 0; i < filters.Count(); ++i) ApplyAudio(filters.Items(i));
+}
+
+void TFilterGraph::SetLogFile(const String& value) {
+    if (!graph_) {
+        logFile_ = value;
+        return;
+    }
+    graph_->SetLogFile({});
+    if (!value.IsEmpty() && !std::ofstream(value.ToUtf8(), std::ios::out | std::ios::trunc)) return;
+    ApplyLogFile(value);
+    logFile_ = value;
+}
+
+void TFilterGraph::ApplyLogFile(const String& name) {
+    if (!name.IsEmpty()) graph_->SetLogFile(name);
+}
+
+bool TFilterGraph::Play() {
+    TIntfPtr<IMediaControl> control;
+    if (!Supports(graph_, control)) return false;
+    NotifyListeners(cePlay, 0);
+    CheckDirectShowResult(control->Run());
+    return true;
+}
+
+bool TFilterGraph::Pause() {
+    TIntfPtr<IMediaControl> control;
+    if (!Supports(graph_, control)) return false;
+    NotifyListeners(cePause, 0);
+    return CheckDirectShowResult(control->Pause()) == S_OK;
+}
+
+bool TFilterGraph::Stop() {
+    TIntfPtr<IMediaControl> control;
+    if (!Supports(graph_, control)) return false;
+    NotifyListeners(ceStop, 0);
+    return CheckDirectShowResult(control->Stop()) == S_OK;
+}
+
+TFilterGraphState TFilterGraph::GraphState() {
+    TIntfPtr<IMediaControl> control;
+    FILTER_STATE state;
+    if (!Supports(graph_, control) || Failed(control->GetState(0, &state))) return gsUninitialized;
+    switch (state) {
+    case State_Stopped: return gsStopped;
+    case State_Paused: return gsPaused;
+    case State_Running: return gsPlaying;
+    }
+    return gsUninitialized;
+}
+
+void TFilterGraph::ClearGraph() {
+    if (!graph_) return;
+    Stop();
+    TFilterList filters(graph_.get());
+    for (int i = 0; i < filters.Count(); ++i) {
+        const TPinList pins(filters.Items(i));
+        for (int p = 0; p < pins.Count(); ++p) CheckDirectShowResult(pins.Items(p)->Disconnect());
+    }
+    for (IGraphFilterProvider* provider : providers_) {
+        const TIntfPtr<IBaseFilter> owned = provider->GetFilter();
+        if (owned) filters.Remove(owned.get());
+    }
+    for (int i = 0; i < filters.Count(); ++i) CheckDirectShowResult(graph_->RemoveFilter(filters.Items(i)));
+}
+
+void TFilterGraph::InsertFilterProvider(IGraphFilterProvider* provider) {
+    if (std::ranges::find(providers_, provider) != providers_.end()) return;
+    providers_.push_back(provider);
+    if (graph_) {
+        AddProviderFilter(provider);
+        ApplyAudioToGraph();
+    }
+}
+
+void TFilterGraph::RemoveFilterProvider(IGraphFilterProvider* provider) {
+    const auto found = std::ranges::find(providers_, provider);
+    if (found == providers_.end()) return;
+    providers_.erase(found);
+    if (graph_) RemoveProviderFilter(provider);
+}
+
+void TFilterGraph::InsertEventListener(IGraphEventListener* listener) {
+    if (std::ranges::find(listeners_, listener) == listeners_.end()) listeners_.push_back(listener);
+}
+
+void TFilterGraph::RemoveEventListener(IGraphEventListener* listener) { std::erase(listeners_, listener); }
+
+void TFilterGraph::NotifyListeners(TControlEvent event, int parameter) {
+    for (IGraphEventListener* listener : std::vector(listeners_)) listener->ControlEvent(event, parameter);
+}
+
+bool TFilterGraph::GetInterface(const TGUID& iid, void** obj) {
+    if (TImplements::GetInterface(iid, obj)) return true;
+    return graph_ && graph_->QueryInterface(iid, obj) == S_OK;
+}
+
+HRESULT TFilterGraph::CreatedFilter(IBaseFilter* filter) {
+    ApplyAudio(filter);
+    if (!OnCreatedFilter) return S_OK;
+    TGUID classId{};
+    filter->GetClassID(&classId);
+    return OnCreatedFilter(this, filter, classId) ? S_OK : E_FAIL;
+}
+
+HRESULT TFilterGraph::UnableToRender(IPin* pin) {
+    return OnUnableToRender && OnUnableToRender(this, pin) ? S_OK : S_FALSE;
+}
+
+HRESULT TFilterGraph::QueryService(const TGUID& service, const TGUID& iid, void** obj) {
+    if (!obj) return E_POINTER;
+    *obj = nullptr;
+    if (service != kFilterGraphHostService) return E_NOINTERFACE;
+    return QueryInterface(iid, obj);
+}
+
+void TFilterGraph::Loaded() {
+    TComponent::Loaded();
+    if (autoCreate_ && !ComponentState().Contains(csDesigning)) SetActive(true);
+}
+
+std::optional<LRESULT> TFilterGraph::HandleMessage(UINT message) {
+    if (message != WM_GRAPHNOTIFY) return std::nullopt;
+    DispatchEvents();
+    return 0;
+}
+
+void TFilterGraph::DispatchEvents() {
+    TIntfPtr<IMediaEventEx> events;
+    long code;
+    LONG_PTR param1, param2;
+    while (Supports(graph_, events) && events->GetEvent(&code, &param1, &param2, 0) == S_OK) {
+        try {
+            DispatchEvent(code, param1, param2);
+        } catch (const std::exception& error) {
+            AppServices().HandleException(error);
+        }
+        if (events) events->FreeEventParams(code, param1, param2);
+    }
+}
+
+void TFilterGraph::DispatchEvent(long code, LONG_PTR param1, LONG_PTR param2) {
+    for (IGraphEventListener* listener : std::vector(listeners_)) listener->GraphEvent(code, param1, param2);
+    CallHandler(OnDSEvent, this, code, param1, param2);
+    switch (code) {
+    case EC_COMPLETE: CallHandler(OnGraphComplete, this); break;
+    case EC_ERRORABORT: CallHandler(OnGraphErrorAbort, this, static_cast<HRESULT>(param1)); break;
+    case EC_PAUSED: CallHandler(OnGraphPaused, this); break;
+    case EC_VIDEO_SIZE_CHANGED:
+        CallHandler(OnGraphVideoSizeChanged, this, static_cast<int>(param1 & 0xFFFF),
+                    static_cast<int>((param1 >> 16) & 0xFFFF));
+        break;
+    default: break;
+    }
+}

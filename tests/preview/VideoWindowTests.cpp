@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <thread>
+
+#include "../platform/ui/MessagePump.h"
+#include "PreviewMedia.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Screen.h"
+#include "platform/win/paint/Composite.h"
+#include "platform/win/paint/Paint.h"
+#include "platform/win/window/Windows.h"
+#include "preview/AVPlayer.h"
+#include "preview/VideoWindow.h"
+
+namespace {
+
+TEST(VMROptions, StreamsOutsideOneToSixteenBecomeOne) {
+    struct TCase {
+        unsigned given, kept;
+    };
+    for (const TCase c : {TCase{0, 1}, TCase{17, 1}, TCase{1, 1}, TCase{16, 16}, TCase{5, 5}}) {
+        TVMROptions options;
+        options.SetStreams(c.given);
+        EXPECT_EQ(options.Streams(), c.kept) << c.given;
+    }
+}
+
+bool IsBlack(uint32_t pixel) { return (pixel & 0xFFFFFF) == 0; }
+// Red of the first second of the numbered pictures, give or take the coding.
+bool IsRed(uint32_t pixel) {
+    const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    return r > 180 && g < 80 && b < 80;
+}
+
+// A form with a 320 x 240 video window at its client origin; the window,
+// a graph host and a player built in the preview frame's order.
+class VideoWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { setenv("PULSE_SERVER", "unix:/nonexistent/ostrel-preview-tests", 1); }
+    void SetUp() override {
+        form_ = Application().CreateForm<TForm>();
+        form_->SetBoundsRect({20, 20, 420, 340});
+        host_ = new TFilterGraph(form_);
+        window_ = new TVideoWindow(form_);
+        window_->SetParent(form_);
+        window_->SetBounds(0, 0, 320, 240);
+        window_->SetFilterGraph(host_);
+        player_ = new TAVPlayer(form_);
+        player_->SetFilterGraph(host_);
+        form_->Show();
+        Pump();
+    }
+    void TearDown() override {
+        host_->SetActive(false);
+        FreeApplication();
+        FreeScreen();
+        PumpMessages();
+    }
+    void Pump() {
+        PumpMessages();
+        UpdateWindow(window_->Handle());
+        PumpMessages();
+    }
+    // Fixture A scaled to 320 x 180, paused on its first picture.
+    void ShowFirstPicture() {
+        player_->SetDisableAudio(true);
+        player_->SetVideoFilters(u"scale=320:180");
+        ASSERT_TRUE(player_->OpenSourceFile(PreviewMediaPath(TPreviewMedia::AviWithSound)));
+        host_->SetActive(true);
+        host_->Pause();
+        ASSERT_TRUE(WaitUntil([&] { return Shows(160, 120, IsRed); })) << std::hex << At(160, 120);
+    }
+    uint32_t At(int x, int y) {
+        Pump();
+        const TPoint p = window_->ClientToScreen({x, y});
+        return ComposeDesktop(RECT{p.X, p.Y, p.X + 1, p.Y + 1}).Pixel(p.X, p.Y) & 0xFFFFFF;
+    }
+    template <class Test>
+    bool Shows(int x, int y, Test test) {
+        return test(At(x, y));
+    }
+    template <class Pred>
+    static bool WaitUntil(Pred done) {
+        for (int i = 0; i < 500; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    TForm* form_ = nullptr;
+    TFilterGraph* host_ = nullptr;
+    TVideoWindow* window_ = nullptr;
+    TAVPlayer* player_ = nullptr;
+};
+
+TEST_F(VideoWindowTest, ANewWindowIsSmallBlackAndItsVideoHandleIsItsOwn) {
+    TVideoWindow fresh(nullptr);
+    EXPECT_EQ(fresh.Width(), 160);
+    EXPECT_EQ(fresh.Height(), 120);
+    EXPECT_EQ(fresh.Color(), clBlack);
+    EXPECT_TRUE(fresh.TabStop());
+    EXPECT_EQ(window_->VideoHandle(), window_->Handle());
+}
+
+TEST_F(VideoWindowTest, WithoutAGraphTheWindowShowsItsColour) {
+    window_->SetColor(clRed);
+    EXPECT_TRUE(Shows(160, 120, IsRed));
+    EXPECT_TRUE(Shows(2, 2, IsRed));
+}
+
+TEST_F(VideoWindowTest, ThePictureIsLetterBoxedAndFollowsSizeAspectAndVisibility) {
+    ShowFirstPicture();
+    EXPECT_TRUE(Shows(160, 10, IsBlack)) << "the bar above";
+    EXPECT_TRUE(Shows(160, 235, IsBlack)) << "the bar below";
+
+    window_->SetBounds(0, 0, 160, 240);
+    EXPECT_TRUE(WaitUntil([&] { return Shows(80, 120, IsRed); }));
+    EXPECT_TRUE(Shows(80, 40, IsBlack)) << "a half as wide picture leaves bars of 75 rows";
+
+    window_->VMROptions()->SetKeepAspectRatio(false);
+    EXPECT_TRUE(WaitUntil([&] { return Shows(80, 10, IsRed); })) << "stretched over the window";
+
+    window_->SetVisible(false);
+    EXPECT_FALSE(Shows(80, 120, IsRed));
+}
+
+// Blue, the colour of second 2 of the numbered pictures, within 6 per channel.
+bool IsSecondTwoBlue(uint32_t pixel) {
+    const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    return r <= 6 && g <= 6 && b >= 249;
+}
+bool IsWhite(uint32_t pixel) {
+    return ((pixel >> 16) & 0xFF) > 230 && ((pixel >> 8) & 0xFF) > 230 && (pixel & 0xFF) > 230;
+}
+
+class VideoWindowPictureTest : public VideoWindowTest, public ::testing::WithParamInterface<TAVShowMode> {};
+
+TEST_P(VideoWindowPictureTest, PausedAfterASeekThePictureIsUprightBetweenBarsOf30Rows) {
+    player_->SetShowMode(GetParam());
+    player_->SetDisableAudio(true);
+    player_->SetVideoFilters(u"scale=320:180");
+    ASSERT_TRUE(player_->OpenSourceFile(PreviewMediaPath(TPreviewMedia::AviWithSound)));
+    host_->SetActive(true);
+    host_->Pause();
+    TIntfPtr<IMediaSeeking> seeking;
+    ASSERT_TRUE(Supports(host_, seeking));
+    REFERENCE_TIME position = 25 * kUnitsPerSecond / 10;
+    ASSERT_EQ(seeking->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning),
+              S_OK);
+    ASSERT_TRUE(WaitUntil([&] { return Shows(160, 120, IsSecondTwoBlue); })) << std::hex << At(160, 120);
+    for (const int y : {0, 29, 210, 239}) EXPECT_TRUE(Shows(160, y, IsBlack)) << "bar row " << y;
+    for (const int y : {31, 208}) EXPECT_FALSE(Shows(160, y, IsBlack)) << "picture row " << y;
+    // Bit 2 of the index of the pictures about 2.5 s in (61 to 63) shows white at the top.
+    EXPECT_TRUE(Shows(40, 34, IsWhite)) << std::hex << At(40, 34);
+    EXPECT_TRUE(Shows(40, 205, IsSecondTwoBlue)) << std::hex << At(40, 205);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShowModes, VideoWindowPictureTest, ::testing::Values(TAVShowMode::smYv12, TAVShowMode::smRgb32));
+
+TEST_F(VideoWindowTest, TheRenderlessModeHasNoAllocator) {
+    window_->SetMode(vmVMR);
+    window_->VMROptions()->SetMode(vmrRenderless);
+    try {
+        host_->SetActive(true);
+        FAIL() << "no exception";
+    } catch (const EDSKitException& e) {
+        EXPECT_EQ(e.Message(), u"Allocator class not set.");
+    }
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+// The preview's components on a form on a real X server (Qt's xcb platform,
+// no window manager): a 320 x 240 video window plays fixture A scaled to
+// 320 x 180 and, paused after a seek to 2.5 s, the X screen shows the upright
+// picture of second 2 between black bars of 30 rows, the seek bar's thumb in
+// the middle.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include "PreviewMedia.h"
+#include "XcbDesktopEnvironment.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Screen.h"
+#include "platform/win/backend/qttest/OffscreenDesktop.h"
+#include "preview/AVPlayer.h"
+#include "preview/SeekBar.h"
+#include "preview/VideoWindow.h"
+
+namespace {
+
+[[maybe_unused]] testing::Environment* const xcbPreviewEnvironment =
+    testing::AddGlobalTestEnvironment(new TXcbDesktopEnvironment("preview_xvfb_tests"));
+
+// Settles both event loops until Done holds, for at most five seconds.
+bool SettleUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        SettleDesktop();
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+QImage GrabScreen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+
+class PreviewX11Test : public testing::TestWithParam<TAVShowMode> {
+protected:
+    static void SetUpTestSuite() { setenv("PULSE_SERVER", "unix:/nonexistent/ostrel-preview-tests", 1); }
+    void SetUp() override {
+        form_ = Application().CreateForm<TForm>();
+        form_->SetBoundsRect({40, 60, 400, 400});
+        host_ = new TFilterGraph(form_);
+        window_ = new TVideoWindow(form_);
+        window_->SetParent(form_);
+        window_->SetBounds(0, 0, 320, 240);
+        window_->SetMode(vmVMR);
+        window_->SetFilterGraph(host_);
+        player_ = new TAVPlayer(form_);
+        player_->SetFilterGraph(host_);
+        bar_ = new TDSTrackBar(form_);
+        bar_->SetParent(form_);
+        bar_->SetBounds(0, 250, 320, 30);
+        bar_->SetFilterGraph(host_);
+        form_->Show();
+        SettleDesktop();
+    }
+    void TearDown() override {
+        host_->SetActive(false);
+        FreeApplication();
+        FreeScreen();
+        SettleDesktop();
+    }
+    QRgb At(const QImage& screen, int x, int y) {
+        const TPoint p = window_->ClientToScreen({x, y});
+        return screen.pixel(p.X, p.Y);
+    }
+
+    TForm* form_ = nullptr;
+    TFilterGraph* host_ = nullptr;
+    TVideoWindow* window_ = nullptr;
+    TAVPlayer* player_ = nullptr;
+    TDSTrackBar* bar_ = nullptr;
+};
+
+bool Near(QRgb actual, QRgb expected, int tolerance) {
+    for (const int shift : {0, 8, 16})
+        if (std::abs(int(actual >> shift & 0xFF) - int(expected >> shift & 0xFF)) > tolerance) return false;
+    return true;
+}
+
+TEST_P(PreviewX11Test, PausedAfterASeekTheScreenShowsTheUprightPictureBetweenBars) {
+    player_->SetShowMode(GetParam());
+    player_->SetDisableAudio(true);
+    player_->SetVideoFilters(u"scale=320:180");
+    ASSERT_TRUE(player_->OpenSourceFile(PreviewMediaPath(TPreviewMedia::AviWithSound)));
+    host_->SetActive(true);
+    host_->Pause();
+    TIntfPtr<IMediaSeeking> seeking;
+    ASSERT_TRUE(Supports(host_, seeking));
+    REFERENCE_TIME position = 25 * kUnitsPerSecond / 10;
+    seeking->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+    // The bar as a tick at 2.5 s of 5 leaves it, with a 100 ms interval.
+    bar_->SetMax(50);
+    bar_->SetPosition(25);
+
+    const QRgb blue = qRgb(0, 0, 255), black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
+    QImage screen;
+    ASSERT_TRUE(SettleUntil([&] {
+        screen = GrabScreen();
+        return Near(At(screen, 160, 120), blue, 6);
+    })) << std::hex << At(screen, 160, 120);
+    if (GetParam() == TAVShowMode::smRgb32) screen.save(PREVIEW_XVFB_SCREEN_PNG, "PNG");
+
+    struct TProbe {
+        int x, y;
+        QRgb rgb;
+        int tolerance;
+    };
+    const TProbe probes[] = {
+        {160, 0, black, 1},   {160, 29, black, 1}, // the bar above, 30 rows
+        {160, 210, black, 1}, {160, 239, black, 1}, // the bar below
+        {160, 100, blue, 6},  {300, 200, blue, 6},  // second 2
+        {40, 34, white, 25},                        // bit 2 of the index at the top: upright
+        {40, 205, blue, 6},
+    };
+    for (const TProbe& probe : probes)
+        EXPECT_TRUE(Near(At(screen, probe.x, probe.y), probe.rgb, probe.tolerance))
+            << "at " << probe.x << "," << probe.y << ": " << std::hex << At(screen, probe.x, probe.y);
+    for (const int y : {31, 208}) EXPECT_FALSE(Near(At(screen, 160, y), black, 1)) << "picture row " << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShowModes, PreviewX11Test, testing::Values(TAVShowMode::smYv12, TAVShowMode::smRgb32));
+
+} // namespace
