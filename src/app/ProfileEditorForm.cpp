@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/DataModule.h"
 #include "app/MessageBoxes.h"
 #include "app/ProfileFrame.h"
 #include "engine/AVProfileList.h"
@@ -164,4 +165,9 @@ TAVProfile* EditProfiles(TAVProfileList& profiles, const std::function<void()>& 
     form->OpenAt(profile);
     form->ShowModal();
     return form->CurrentProfile();
+}
+
+void EditProfileDialog(TAVProfile*& profile) {
+    TdmGlobal& module = *dmGlobal();
+    profile = EditProfiles(*module.profileList(), [&module] { module.SaveProfiles(); }, profile);
 }

@@ -54,3 +54,6 @@ private:
 // Runs the editor over Profiles opened at Profile; returns the editor's
 // current profile when it is alive in the list, otherwise null.
 TAVProfile* EditProfiles(TAVProfileList& profiles, const std::function<void()>& save, TAVProfile* profile);
+// The editor over the data module's profile list, saving to "Profiles.ini":
+// Profile becomes the editor's current profile, or null when it has none.
+void EditProfileDialog(TAVProfile*& profile);

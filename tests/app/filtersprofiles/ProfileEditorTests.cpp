@@ -5,7 +5,9 @@
 
 #include "app/RecordingMessageBoxes.h"
 #include "TestMedia.h"
+#include "app/DataModule.h"
 #include "app/ProfileEditorForm.h"
+#include "app/ShellUnits.h"
 #include "app/ProfileFrame.h"
 #include "engine/AVProfileList.h"
 #include "engine/AVProfiles.h"
@@ -197,6 +199,41 @@ TEST_F(ProfileEditor, AFixedDiscProfileShowsWhatItAppliesInDisabledControls) {
         Editor().Close();
     }});
     EXPECT_EQ(dvd->Description(), description) << "nothing writes into a fixed profile";
+}
+
+} // namespace
+
+namespace {
+
+// The editor as the wizards open it: over the data module's profiles,
+// saving them into the data folder.
+TEST(ProfileEditorDialog, EditsTheDataModulesProfilesAndSavesThemInTheDataFolder) {
+    TStartedShellUnits units;
+    TdmGlobal module(nullptr);
+    module.DataModuleCreate();
+    TAVProfileList& profiles = *module.profileList();
+    TAVProfile* profile = nullptr;
+    for (int i = 0; i < profiles.Count() && !profile; ++i)
+        if (dynamic_cast<TAVCustomVideoProfile*>(profiles.Items(i))) profile = profiles.Items(i);
+    ASSERT_NE(profile, nullptr);
+    const int before = profiles.Count();
+    {
+        const TIdleSteps idle({[] {
+                                   auto* editor = dynamic_cast<TFormEditProfile*>(Screen().ActiveForm());
+                                   ASSERT_NE(editor, nullptr);
+                                   editor->actNewMusic->Execute();
+                               },
+                               [] { dynamic_cast<TFormEditProfile*>(Screen().ActiveForm())->actExit->Execute(); }});
+        EditProfileDialog(profile);
+    }
+    ASSERT_EQ(profiles.Count(), before + 1);
+    EXPECT_EQ(profile, profiles.Items(before)) << "the new profile is the current one";
+    EXPECT_NE(dynamic_cast<TAVCustomAudioProfile*>(profile), nullptr);
+    int customs = 0;
+    for (int i = 0; i < profiles.Count(); ++i) customs += dynamic_cast<TAVCustomAudioProfile*>(profiles.Items(i)) != nullptr;
+    TMemIniFile saved(ProfilesFileName());
+    ASSERT_EQ(saved.ReadInteger(kProfileSection, u"ProfileCount", -1), customs);
+    EXPECT_EQ(saved.ReadString(kProfileSection, ProfileKey("Description", customs - 1), u""), u"New Audio Profile");
 }
 
 } // namespace
