@@ -2,7 +2,6 @@
 
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Actions.h"
-#include "platform/ui/stdctrls/Label.h"
 #include "platform/ui/stdctrls/StdButtons.h"
 
 namespace {
@@ -42,11 +41,3 @@ TFilterDialog::TFilterDialog(TComponent* owner, const String& caption, int clien
     btnOk->SetDefault(true);
 }
 
-TLabel* TFilterDialog::AddLabel(TWinControl* parent, const String& caption, int left, int top) {
-    auto* label = new TLabel(this);
-    label->SetParent(parent);
-    label->SetLeft(left);
-    label->SetTop(top);
-    label->SetCaption(caption);
-    return label;
-}

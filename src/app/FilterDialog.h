@@ -9,7 +9,6 @@
 class TAction;
 class TActionList;
 class TButton;
-class TLabel;
 
 class TFilterDialog : public TForm {
 public:
@@ -26,7 +25,6 @@ protected:
     // Brings dependent controls up to date; called with CanConfirm.
     virtual void UpdateControls() {}
 
-    TLabel* AddLabel(TWinControl* parent, const String& caption, int left, int top);
     template <class T>
     T* Place(TWinControl* parent, int left, int top, int width, int height) {
         auto* control = new T(this);

@@ -1,5 +1,7 @@
 #include "app/LogoFilterForm.h"
 
+#include "app/FormLabels.h"
+
 #include "app/VideoFilters.h"
 #include "controls/XcFilenameEdit.h"
 #include "platform/rtl/Files.h"
@@ -7,14 +9,14 @@
 
 TFormLogoFilter::TFormLogoFilter(TComponent* owner) : TFilterDialog(owner, u"LOGO图片水印", 360, 150) {
     BeginLoading();
-    AddLabel(this, u"图片文件", 12, 16);
+    PlaceLabel(this, this, u"图片文件", 12, 16);
     edtLogo = Place<TXcFilenameEdit>(this, 80, 12, 268, 22);
     edtLogo->SetDialogKind(dkOpenPicture);
     edtLogo->SetFilter(u"PNG files (*.png)|*.png");
     edtLogo->SetAddQuotes(false);
-    AddLabel(this, u"X", 12, 52);
+    PlaceLabel(this, this, u"X", 12, 52);
     edtX2 = Place<TSpinEdit>(this, 80, 48, 80, 22);
-    AddLabel(this, u"Y", 184, 52);
+    PlaceLabel(this, this, u"Y", 184, 52);
     edtY2 = Place<TSpinEdit>(this, 204, 48, 80, 22);
     edtX2->SetValue(0);
     edtY2->SetValue(0);

@@ -1,4 +1,5 @@
 #include "app/OptionsForm.h"
+#include "app/FormLabels.h"
 
 #include <algorithm>
 #include <memory>
@@ -66,17 +67,8 @@ TFormOptions::TFormOptions(TComponent* owner) : TForm(owner) {
     tvOptions->SetSelected(tvOptions->Items()->GetFirstNode());
 }
 
-TLabel* TFormOptions::AddLabel(TWinControl* parent, const String& caption, int left, int top) {
-    auto* label = new TLabel(this);
-    label->SetParent(parent);
-    label->SetLeft(left);
-    label->SetTop(top);
-    label->SetCaption(caption);
-    return label;
-}
-
 void TFormOptions::BuildGeneralPage() {
-    AddLabel(pgGeneral, u"输出路径：", 8, 12);
+    PlaceLabel(this, pgGeneral, u"输出路径：", 8, 12);
     edtOutputFolder = PlaceOptionsControl<TXcDirectoryEdit>(this, pgGeneral, 8, 32, kOptionsPageWidth - 16, 22);
     edtOutputFolder->SetDialogKind(dkWin32);
     chkAlert = PlaceOptionsControl<TCheckBox>(this, pgGeneral, 8, 68, kOptionsPageWidth - 16, 20);
@@ -84,17 +76,17 @@ void TFormOptions::BuildGeneralPage() {
 }
 
 void TFormOptions::BuildPerformancePage() {
-    AddLabel(pgPerformance, u"Thread Priority", 8, 12);
+    PlaceLabel(this, pgPerformance, u"Thread Priority", 8, 12);
     tbPriority = PlaceOptionsControl<TXcTrackBar>(this, pgPerformance, 8, 32, kOptionsPageWidth - 16, 32);
     tbPriority->SetMin(0);
     tbPriority->SetMax(5);
     tbPriority->SetPosition(TPerformanceOptions::kDefaultThreadPrority);
     tbPriority->SetToolTips(true);
-    AddLabel(pgPerformance, u"Low", 12, 66);
-    TLabel* high = AddLabel(pgPerformance, u"High", 0, 66);
+    PlaceLabel(this, pgPerformance, u"Low", 12, 66);
+    TLabel* high = PlaceLabel(this, pgPerformance, u"High", 0, 66);
     high->SetLeft(kOptionsPageWidth - 12 - high->Width());
 
-    AddLabel(pgPerformance, u"Thread Count", 8, 100);
+    PlaceLabel(this, pgPerformance, u"Thread Count", 8, 100);
     cbbThreadCnt = PlaceOptionsControl<TComboBox>(this, pgPerformance, 8, 120, 200, 22);
     cbbThreadCnt->SetStyle(csDropDownList);
     cbbThreadCnt->Items()->Add(u"Automatic(use all CPU(s))");

@@ -12,7 +12,6 @@ class TAVConfiguration;
 class TButton;
 class TCheckBox;
 class TComboBox;
-class TLabel;
 class TXcDirectoryEdit;
 class TXcPageList;
 class TXcSettingsTreeView;
@@ -45,7 +44,6 @@ private:
     void BuildGeneralPage();
     void BuildPerformancePage();
     void BuildButtons();
-    TLabel* AddLabel(TWinControl* parent, const String& caption, int left, int top);
 };
 
 // Shows the dialog modally over GlobalConfiguration; true when it was confirmed.

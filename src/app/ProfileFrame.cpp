@@ -1,4 +1,5 @@
 #include "app/ProfileFrame.h"
+#include "app/FormLabels.h"
 
 #include <iterator>
 
@@ -89,17 +90,8 @@ TFrameProfile::TFrameProfile(TComponent* owner) : TFrame(owner) {
     EnableAll(false);
 }
 
-TLabel* TFrameProfile::AddLabel(TWinControl* parent, const String& caption, int left, int top) {
-    auto* label = new TLabel(this);
-    label->SetParent(parent);
-    label->SetLeft(left);
-    label->SetTop(top);
-    label->SetCaption(caption);
-    return label;
-}
-
 TComboBox* TFrameProfile::AddCombo(TWinControl* parent, const String& caption, int left, int top) {
-    AddLabel(parent, caption, left, top);
+    PlaceLabel(this, parent, caption, left, top);
     auto* combo = new TComboBox(this);
     combo->SetStyle(csDropDownList);
     combo->SetBounds(left, top + 16, kProfileComboWidth, 22);
@@ -109,7 +101,7 @@ TComboBox* TFrameProfile::AddCombo(TWinControl* parent, const String& caption, i
 }
 
 TEdit* TFrameProfile::AddEdit(TWinControl* parent, const String& caption, int left, int top, int width) {
-    AddLabel(parent, caption, left, top);
+    PlaceLabel(this, parent, caption, left, top);
     auto* edit = new TEdit(this);
     edit->SetBounds(left, top + 16, width, 22);
     edit->SetParent(parent);

@@ -9,7 +9,6 @@ class TAVProfile;
 class TComboBox;
 class TEdit;
 class TGroupBox;
-class TLabel;
 class TPanel;
 
 class TFrameProfile : public TFrame {
@@ -41,7 +40,6 @@ public:
 private:
     TComboBox* AddCombo(TWinControl* parent, const String& caption, int left, int top);
     TEdit* AddEdit(TWinControl* parent, const String& caption, int left, int top, int width);
-    TLabel* AddLabel(TWinControl* parent, const String& caption, int left, int top);
     void EnableAll(bool enabled);
     void ShowFixedProfile(const TAVProfile& profile);
     void ProfileChanged(TObject* sender);

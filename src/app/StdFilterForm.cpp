@@ -1,5 +1,7 @@
 #include "app/StdFilterForm.h"
 
+#include "app/FormLabels.h"
+
 #include "app/VideoFilters.h"
 #include "platform/ui/comctrls/ColorBox.h"
 #include "platform/ui/comctrls/SpinEdit.h"
@@ -13,26 +15,26 @@ TFormStdFilter::TFormStdFilter(TComponent* owner) : TFilterDialog(owner, u"常�
     chkNegate = AddCheckBox(u"反面", 268, 12);
     chkNegate->SetVisible(false);
     chkRotate = AddCheckBox(u"旋转", 12, 46);
-    AddLabel(this, u"角度", 100, 49);
+    PlaceLabel(this, this, u"角度", 100, 49);
     edtDegree = Place<TSpinEdit>(this, 140, 45, 70, 22);
     edtDegree->SetMinValue(0);
     edtDegree->SetMaxValue(359);
     edtDegree->SetValue(2);
-    AddLabel(this, u"(默认角度2是横屏转竖屏)", 218, 49);
+    PlaceLabel(this, this, u"(默认角度2是横屏转竖屏)", 218, 49);
 
     chkDrawBox = AddCheckBox(u"图画盒", 12, 80);
     pnlBox = Place<TPanel>(this, 12, 104, 376, 100);
     pnlBox->SetCaption(u"");
     pnlBox->SetBevelOuter(bvNone);
     const auto addBoxValue = [this](const String& caption, int left, int top) {
-        AddLabel(pnlBox, caption, left, top + 3);
+        PlaceLabel(this, pnlBox, caption, left, top + 3);
         return Place<TSpinEdit>(pnlBox, left + 40, top, 70, 22);
     };
     edtX = addBoxValue(u"X轴", 8, 4);
     edtY = addBoxValue(u"Y轴", 140, 4);
     edtWidth = addBoxValue(u"宽", 8, 38);
     edtHeight = addBoxValue(u"高", 140, 38);
-    AddLabel(pnlBox, u"颜色", 8, 75);
+    PlaceLabel(this, pnlBox, u"颜色", 8, 75);
     cbColor = Place<TColorBox>(pnlBox, 48, 72, 140, 22);
     cbColor->SetStyle({cbStandardColors, cbPrettyNames});
     cbColor->SetSelected(clRed);

@@ -1,5 +1,7 @@
 #include "app/SubtitleFilterForm.h"
 
+#include "app/FormLabels.h"
+
 #include "app/FontFileEdit.h"
 #include "app/VideoFilters.h"
 #include "controls/XcFilenameEdit.h"
@@ -24,17 +26,17 @@ const char16_t* const kSubtitleCodePages[67] = {
 
 TFormSubtitleFilter::TFormSubtitleFilter(TComponent* owner) : TFilterDialog(owner, u"字幕", 380, 200) {
     BeginLoading();
-    AddLabel(this, u"文件", 12, 16);
+    PlaceLabel(this, this, u"文件", 12, 16);
     edtSubtitle = Place<TXcFilenameEdit>(this, 80, 12, 288, 22);
     edtSubtitle->SetFilter(u"SSA Files(*.ssa)|*.ssa|ASS Files(*.ass)|*.ass|SRT Files(*.srt)|*.srt|"
                            u"Other Subtitle Files(*.txt)|*.txt");
-    AddLabel(this, u"字体文件", 12, 50);
+    PlaceLabel(this, this, u"字体文件", 12, 50);
     edtFont = Place<TXcFilenameEdit>(this, 80, 46, 288, 22);
     SetUpFontFileEdit(*edtFont);
-    AddLabel(this, u"字体颜色", 12, 84);
+    PlaceLabel(this, this, u"字体颜色", 12, 84);
     cbColor = Place<TColorBox>(this, 80, 80, 140, 22);
     cbColor->SetSelected(clYellow);
-    AddLabel(this, u"代码页", 12, 118);
+    PlaceLabel(this, this, u"代码页", 12, 118);
     cbbCodePage = Place<TComboBox>(this, 80, 114, 140, 22);
     cbbCodePage->SetStyle(csDropDown);
     for (const char16_t* name : kSubtitleCodePages) cbbCodePage->Items()->Add(name);

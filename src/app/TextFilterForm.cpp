@@ -1,5 +1,7 @@
 #include "app/TextFilterForm.h"
 
+#include "app/FormLabels.h"
+
 #include "app/FontFileEdit.h"
 #include "app/VideoFilters.h"
 #include "controls/XcFilenameEdit.h"
@@ -12,21 +14,21 @@
 
 TFormTextFilter::TFormTextFilter(TComponent* owner) : TFilterDialog(owner, u"文字水印", 400, 290) {
     BeginLoading();
-    AddLabel(this, u"文本", 12, 12);
+    PlaceLabel(this, this, u"文本", 12, 12);
     mmoText = Place<TMemo>(this, 80, 12, 308, 80);
-    AddLabel(this, u"字体文件", 12, 108);
+    PlaceLabel(this, this, u"字体文件", 12, 108);
     edtFont = Place<TXcFilenameEdit>(this, 80, 104, 308, 22);
     SetUpFontFileEdit(*edtFont);
-    AddLabel(this, u"文字颜色", 12, 142);
+    PlaceLabel(this, this, u"文字颜色", 12, 142);
     cbbColor = Place<TColorBox>(this, 80, 138, 140, 22);
     cbbColor->SetSelected(clYellow);
     cbbBack = Place<TColorBox>(this, 240, 138, 140, 22);
     cbbBack->SetSelected(clBlue);
     cbbBack->SetVisible(false);
-    AddLabel(this, u"X,Y", 12, 176);
+    PlaceLabel(this, this, u"X,Y", 12, 176);
     edtX = AddPositionEdit(80, 172);
     edtY = AddPositionEdit(170, 172);
-    AddLabel(this, u"文字大小", 12, 210);
+    PlaceLabel(this, this, u"文字大小", 12, 210);
     edtSize = Place<TSpinEdit>(this, 80, 206, 80, 22);
     edtSize->SetMinValue(1);
     edtSize->SetMaxValue(72);
