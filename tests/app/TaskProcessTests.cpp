@@ -67,7 +67,7 @@ String FolderFile(const std::filesystem::path& folder, const char* name) { retur
 // A short and a long clip in the data folder.
 void WriteTaskClips(const std::filesystem::path& folder) {
     WriteTestMedia(FolderFile(folder, "clip.nut"), {VideoTrack(64, 48), AudioTrack(1)}, 30);
-    WriteTestMedia(FolderFile(folder, "long.nut"), {VideoTrack(64, 48), AudioTrack(1)}, 300);
+    WriteTestMedia(FolderFile(folder, "long.nut"), {VideoTrack(64, 48), AudioTrack(1)}, 1500);
 }
 
 // The category whose row has ID, as an explorer node.
@@ -95,17 +95,28 @@ TEST(TaskProcessChild, DISABLED_Run) {
     if (role == "crash") {
         const auto shortSettings = shell.Mp4Settings(FolderFile(folder, "clip.nut"), out);
         const auto longSettings = shell.Mp4Settings(FolderFile(folder, "long.nut"), out);
-        bool finished = false;
+        bool finished = false, longFinished = false;
         AddTask(shell.root, shortSettings.get(), &taskSlots)->AddDestroyObserver([&](TNodeObject*) { finished = true; });
         TAVTask* converting = AddTask(shell.root, longSettings.get(), &taskSlots);
+        converting->AddDestroyObserver([&](TNodeObject*) { longFinished = true; });
         const auto started = std::chrono::steady_clock::now();
         // Served slowly: the long conversion, which waits for each report to be
         // served, goes on for longer than the short one and the log's store interval.
         ASSERT_TRUE(PumpUntil([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            return finished && converting->Converter()->Position() >= 1 &&
-                   std::chrono::steady_clock::now() - started > std::chrono::milliseconds(1500);
+            return longFinished || (finished && converting->Converter()->Position() >= 1 &&
+                                    std::chrono::steady_clock::now() - started > std::chrono::milliseconds(1500));
         }));
+        ASSERT_FALSE(longFinished) << "the long clip was converted before the kill";
+        // The lines there are now must be stored once a further store interval has passed.
+        const int linesBefore = converting->Log()->Count();
+        const auto counted = std::chrono::steady_clock::now();
+        ASSERT_TRUE(PumpUntil([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return longFinished || std::chrono::steady_clock::now() - counted > std::chrono::milliseconds(1500);
+        }));
+        ASSERT_FALSE(longFinished) << "the long clip was converted before the kill";
+        WriteWholeFile(folder / "lines", std::to_string(linesBefore));
         WriteWholeFile(folder / "ready", converting->Log()->Text().ToUtf8());
         for (;;) std::this_thread::sleep_for(std::chrono::seconds(1)); // its worker waits at its next report
     }
@@ -151,7 +162,8 @@ TEST(TaskProcesses, AKilledCopyLeavesItsUnfinishedTaskFailedWithItsLog) {
     TAVTask* unfinished = shell.root->Tasks()[0].get();
     EXPECT_EQ(unfinished->Status(), stError);
     EXPECT_EQ(ExtractFileName(unfinished->Settings()->TargetFile()), String(u"long.mp4"));
-    ASSERT_GT(unfinished->Log()->Count(), 0);
+    // Every line logged a store interval before the kill was kept, in order.
+    ASSERT_GE(unfinished->Log()->Count(), std::stoi(ReadWholeFile(folders.Folder() / "lines")));
     ASSERT_LE(unfinished->Log()->Count(), childLog.Count());
     for (int i = 0; i < unfinished->Log()->Count(); ++i) EXPECT_EQ(unfinished->Log()->Strings(i), childLog.Strings(i));
 
