@@ -7,35 +7,14 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "TreeFuzzing.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
-#include "platform/rtl/UnitRegistry.h"
-#include "platform/ui/UiUnits.h"
 #include "treeview/BaseViewTree.h"
-#include "treeview/TreeUnits.h"
 #include "treeview/ViewTreeHeader.h"
 
-namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
-
-void StartOnce() {
-    static const bool started = [] {
-        RegisterUiUnits();
-        RegisterTreeUnits();
-        InitializeUnits();
-        std::atexit(FinalizeUnits);
-        return true;
-    }();
-    Require(started);
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    StartOnce();
+    StartTreeUnitsOnce();
     TBaseViewTree tree(nullptr);
     TVTHeader* header = tree.Header();
     TBytesStream in(TBytes(data, data + size));

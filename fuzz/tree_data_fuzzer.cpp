@@ -9,36 +9,13 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/rtl/UnitRegistry.h"
-#include "platform/ui/UiUnits.h"
+#include "TreeFuzzing.h"
 #include "platform/win/dataxfer/StoredDataObject.h"
 #include "treeview/TreeErrors.h"
 #include "treeview/TreeGlobals.h"
-#include "treeview/TreeUnits.h"
 #include "treeview/ViewStringTree.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
-
-void StartOnce() {
-    static const bool started = [] {
-        RegisterUiUnits();
-        RegisterTreeUnits();
-        InitializeUnits();
-        std::atexit(FinalizeUnits);
-        return true;
-    }();
-    Require(started);
-}
-
-uint32_t CountNodes(TBaseViewTree& tree) {
-    uint32_t count = 0;
-    for (PViewNode node = tree.FirstNodeRaw(); node; node = tree.NextNodeRaw(node)) ++count;
-    return count;
-}
 
 // A data object whose tree data is a stream: the block's bytes without a prefix.
 class TStreamTreeData : public TStoredDataObject {
@@ -59,7 +36,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    StartOnce();
+    StartTreeUnitsOnce();
     TViewStringTree tree(nullptr);
     tree.AddChildNode(tree.AddChildNode(nullptr));
     const CLIPFORMAT format = TreeGlobals().Formats.TreeData;

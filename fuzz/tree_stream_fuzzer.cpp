@@ -7,41 +7,14 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "TreeFuzzing.h"
 #include "platform/rtl/Streams.h"
-#include "platform/rtl/UnitRegistry.h"
-#include "platform/ui/UiUnits.h"
 #include "treeview/TreeErrors.h"
-#include "treeview/TreeUnits.h"
 #include "treeview/ViewStringTree.h"
-
-namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
-
-void StartOnce() {
-    static const bool started = [] {
-        RegisterUiUnits();
-        RegisterTreeUnits();
-        InitializeUnits();
-        std::atexit(FinalizeUnits);
-        return true;
-    }();
-    Require(started);
-}
-
-uint32_t CountNodes(TBaseViewTree& tree) {
-    uint32_t count = 0;
-    for (PViewNode node = tree.FirstNodeRaw(); node; node = tree.NextNodeRaw(node)) ++count;
-    return count;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    StartOnce();
+    StartTreeUnitsOnce();
     TViewStringTree tree(nullptr);
     if (data[0] & 1) {
         auto selection = tree.TreeOptions()->SelectionOptions();
