@@ -1,0 +1,60 @@
+#pragma once
+// The wizards' preview: plays a source in a video window, shows where it is,
+// and marks the start and end of the part to convert on the seek bar's
+// selection (in whole seconds of the bar's timer interval).
+
+#include <cstdint>
+
+#include "platform/ui/Forms.h"
+
+class TAction;
+class TActionList;
+class TAVPlayer;
+class TDSTrackBar;
+class TFilterGraph;
+class TImageList;
+class TLabel;
+class TPanel;
+class TStatusBar;
+class TToolBar;
+class TVideoWindow;
+
+class TFramePreview : public TFrame {
+public:
+    explicit TFramePreview(TComponent* owner);
+
+    // Opens Source (a file name or a stream URL) into a built, stopped graph;
+    // a source the player cannot open is reported and leaves the marks.
+    void OpenPreview(const String& source);
+    // Stops and clears an active graph.
+    void StopPreview();
+
+    TFilterGraph* FilterGraph;
+    TVideoWindow* VideoWindow;
+    TAVPlayer* plyPlayer;
+    TPanel* pnlTime;
+    TDSTrackBar* tbTime;
+    TStatusBar* StatusBar;
+    TToolBar* tbNavi;
+    TPanel* pnlTop;
+    TLabel* lblCaption;
+    TLabel* lblStart;
+    TLabel* lblEnd;
+    TImageList* ilNavi;
+    TActionList* alNavi;
+    TAction* actPlay;
+    TAction* actSetStart;
+    TAction* actSetEnd;
+
+private:
+    void BuildNavigation();
+    TAction* AddAction(int imageIndex, std::function<void()> execute);
+    void UpdateNavigation();
+    // The mark at the bar's position, "Start[0:1:15]" and the like for Caption "Start".
+    String MarkText(const String& caption) const;
+    void ShowPosition(int64_t currentMs, int64_t stopMs);
+};
+
+// Milliseconds as the long time format shows a time of day, except that the
+// hours go on counting past a day.
+String FormatElapsedTime(int64_t ms);

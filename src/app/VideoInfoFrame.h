@@ -1,0 +1,34 @@
+#pragma once
+// The wizards' summary of the chosen output profile: its video parameters
+// beside its audio parameters, each under its own group.
+
+#include "platform/ui/Forms.h"
+
+class TGroupBox;
+class TLabel;
+
+class TFrameVideoInfo : public TFrame {
+public:
+    explicit TFrameVideoInfo(TComponent* owner);
+
+    // Channels of 0 or less read "mono", more "stereo".
+    void ShowAudioInfo(const String& encoder, int sampleRate, double bitRate, int channels);
+    void ShowVideoInfo(const String& encoder, int width, int bitRate, double frameRate, int height);
+    void ClearVideoInfo();
+    void ClearAudioInfo();
+
+    TGroupBox* grpVideo;
+    TLabel* lblVEncoder;
+    TLabel* lblFrameSize;
+    TLabel* lblFrameRate;
+    TLabel* lblVideoBitrate;
+    TGroupBox* grpAudio;
+    TLabel* lblAudioEncoder;
+    TLabel* lblChannels;
+    TLabel* lblSampleRate;
+    TLabel* lblAudioBitrate;
+
+private:
+    // A caption and its value label under it on Group, in row Row.
+    TLabel* AddValue(TGroupBox* group, const String& caption, int row);
+};

@@ -1,0 +1,228 @@
+// The wizards' preview frame on a real clip and the profile summary frame.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "RecordingMessageBoxes.h"
+#include "ShellFolders.h"
+#include "app/PreviewFrame.h"
+#include "app/ProgramMain.h"
+#include "app/VideoInfoFrame.h"
+#include "engine/TestMedia.h"
+#include "platform/rtl/Format.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/comctrls/StatusBar.h"
+#include "platform/ui/stdctrls/Label.h"
+#include "platform/ui/stdctrls/Panel.h"
+#include "platform/win/message/Messages.h"
+#include "preview/FilterGraph.h"
+#include "preview/SeekBar.h"
+
+namespace {
+
+void PumpPreviewMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+TEST(ElapsedTime, ReadsAsTheLongTimeFormatWithHoursPastADay) {
+    SetShellFormatSettings();
+    const struct {
+        int64_t ms;
+        const char16_t* text;
+    } cases[] = {
+        {0, u"0:00:00"},          {3'000, u"0:00:03"},       {10'999, u"0:00:10"},
+        {3'723'000, u"1:02:03"},  {90'000'000, u"25:00:00"}, {360'001'000, u"100:00:01"},
+        {-5'000, u"0:00:00"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatElapsedTime(c.ms), String(c.text)) << c.ms;
+}
+
+TEST(VideoInfoFrame, ShowsAndClearsTheProfilesFigures) {
+    const auto frame = std::make_unique<TFrameVideoInfo>(nullptr);
+    for (TLabel* label : {frame->lblVEncoder, frame->lblFrameSize, frame->lblFrameRate, frame->lblVideoBitrate,
+                          frame->lblAudioEncoder, frame->lblChannels, frame->lblSampleRate, frame->lblAudioBitrate})
+        EXPECT_TRUE(label->Caption().IsEmpty());
+    EXPECT_FALSE(frame->grpAudio->Enabled());
+
+    const struct {
+        int channels;
+        double bitRate;
+        const char16_t* channelText;
+        const char16_t* bitRateText;
+    } audio[] = {{0, 12.2, u"mono", u"12.2"}, {-1, 128, u"mono", u"128"}, {1, 0.5, u"stereo", u"0.5"}};
+    for (const auto& c : audio) {
+        frame->ShowAudioInfo(u"aac", 44100, c.bitRate, c.channels);
+        EXPECT_EQ(frame->lblAudioEncoder->Caption(), String(u"aac"));
+        EXPECT_EQ(frame->lblChannels->Caption(), String(c.channelText)) << c.channels;
+        EXPECT_EQ(frame->lblSampleRate->Caption(), String(u"44100"));
+        EXPECT_EQ(frame->lblAudioBitrate->Caption(), String(c.bitRateText)) << c.bitRate;
+    }
+    const struct {
+        double frameRate;
+        const char16_t* text;
+    } rates[] = {{29.97, u"29.97"}, {25, u"25.00"}, {30000.0 / 1001, u"29.97"}, {23.976, u"23.98"}};
+    for (const auto& c : rates) {
+        frame->ShowVideoInfo(u"libx264", 1280, 2500, c.frameRate, 720);
+        EXPECT_EQ(frame->lblFrameRate->Caption(), String(c.text)) << c.frameRate;
+    }
+    EXPECT_EQ(frame->lblVEncoder->Caption(), String(u"libx264"));
+    EXPECT_EQ(frame->lblFrameSize->Caption(), String(u"1280x720"));
+    EXPECT_EQ(frame->lblVideoBitrate->Caption(), String(u"2500"));
+
+    frame->ClearVideoInfo();
+    EXPECT_TRUE(frame->lblVEncoder->Caption().IsEmpty());
+    EXPECT_TRUE(frame->lblFrameRate->Caption().IsEmpty());
+    EXPECT_EQ(frame->lblAudioEncoder->Caption(), String(u"aac")) << "the audio group stays";
+    frame->ClearAudioInfo();
+    EXPECT_TRUE(frame->lblAudioBitrate->Caption().IsEmpty());
+}
+
+class PreviewFrame : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { setenv("PULSE_SERVER", "unix:/nonexistent/ostrel-preview-frame-tests", 1); }
+    void SetUp() override {
+        SetShellFormatSettings();
+        form_ = Application().CreateForm<TForm>();
+        form_->SetBoundsRect({20, 20, 420, 380});
+        frame_ = new TFramePreview(form_);
+        frame_->SetParent(form_);
+        form_->Show();
+        PumpPreviewMessages();
+    }
+    void TearDown() override {
+        FreeApplication();
+        FreeScreen();
+        PumpPreviewMessages();
+    }
+    // Eighty seconds at one picture a second: long enough for marks in whole seconds.
+    String Clip() {
+        const String path = String((folders_.Folder() / "预览 clip.avi").string());
+        WriteTestMedia(path, {VideoTrack(64, 48, "mpeg4", 1)}, 80);
+        return path;
+    }
+    void UpdateActions() { frame_->actPlay->Update(); }
+    // The graph changes state on its own threads: waits for it, up to three seconds.
+    bool Reaches(TFilterGraphState state) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (frame_->FilterGraph->GraphState() != state) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            PumpPreviewMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+    void PauseOpened() {
+        frame_->FilterGraph->Pause();
+        ASSERT_TRUE(Reaches(gsPaused));
+    }
+
+    TShellFolders folders_;
+    TRecordingMessageBoxes boxes_;
+    TMessageBoxServiceScope boxesInstalled_{boxes_};
+    TForm* form_ = nullptr;
+    TFramePreview* frame_ = nullptr;
+};
+
+TEST_F(PreviewFrame, WithoutASourcePlayMarksAndSeekBarAreDisabled) {
+    UpdateActions();
+    EXPECT_FALSE(frame_->actPlay->Enabled());
+    EXPECT_FALSE(frame_->actSetStart->Enabled());
+    EXPECT_FALSE(frame_->actSetEnd->Enabled());
+    EXPECT_FALSE(frame_->pnlTime->Enabled());
+    EXPECT_FALSE(frame_->actSetStart->Execute());
+    EXPECT_EQ(frame_->lblStart->Caption(), String(u"Start[0:0:0]"));
+}
+
+TEST_F(PreviewFrame, PlayAndPauseFollowTheGraphsStates) {
+    frame_->OpenPreview(Clip());
+    ASSERT_TRUE(boxes_.Boxes.empty());
+    ASSERT_TRUE(frame_->FilterGraph->Active());
+    // Image, hint, marks enabled, seek bar enabled; per state.
+    const auto expectState = [&](TFilterGraphState state, int image, const char16_t* hint, bool marks) {
+        ASSERT_TRUE(Reaches(state)) << int(state);
+        UpdateActions();
+        EXPECT_TRUE(frame_->actPlay->Enabled());
+        EXPECT_EQ(frame_->actPlay->ImageIndex(), image) << int(state);
+        EXPECT_EQ(frame_->actPlay->Hint(), String(hint)) << int(state);
+        EXPECT_EQ(frame_->actSetStart->Enabled(), marks) << int(state);
+        EXPECT_EQ(frame_->actSetEnd->Enabled(), marks) << int(state);
+        EXPECT_EQ(frame_->pnlTime->Enabled(), marks) << int(state);
+    };
+    expectState(gsStopped, 0, u"Pause", false);
+    ASSERT_TRUE(frame_->actPlay->Execute());
+    expectState(gsPlaying, 1, u"Pause", true);
+    ASSERT_TRUE(frame_->actPlay->Execute());
+    expectState(gsPaused, 0, u"Play", true);
+    ASSERT_TRUE(frame_->actPlay->Execute());
+    expectState(gsPlaying, 1, u"Pause", true);
+
+    frame_->StopPreview();
+    EXPECT_FALSE(frame_->FilterGraph->Active());
+    EXPECT_EQ(frame_->FilterGraph->GraphState(), gsUninitialized);
+    UpdateActions();
+    EXPECT_FALSE(frame_->actPlay->Enabled());
+}
+
+TEST_F(PreviewFrame, MarksTakeTheBarsPositionInWholeSecondsHalvesToEven) {
+    frame_->OpenPreview(Clip());
+    PauseOpened();
+    ASSERT_EQ(frame_->tbTime->SelStart(), 0);
+    const struct {
+        uint32_t interval;
+        int position;
+        const char16_t* text;
+    } cases[] = {
+        {1000, 75, u"0:1:15"}, {1000, 0, u"0:0:0"}, {500, 5, u"0:0:2"}, {500, 7, u"0:0:4"}, {100, 17, u"0:0:2"},
+    };
+    for (const auto& c : cases) {
+        frame_->tbTime->SetTimerInterval(c.interval);
+        frame_->tbTime->SetMax(100);
+        frame_->tbTime->SetPosition(c.position);
+        ASSERT_TRUE(frame_->actSetStart->Execute());
+        EXPECT_EQ(frame_->tbTime->SelStart(), c.position);
+        EXPECT_EQ(frame_->lblStart->Caption(), u"Start[" + String(c.text) + u"]") << c.interval << " " << c.position;
+    }
+    frame_->tbTime->SetTimerInterval(1000);
+    frame_->tbTime->SetPosition(80);
+    ASSERT_TRUE(frame_->actSetEnd->Execute());
+    EXPECT_EQ(frame_->tbTime->SelEnd(), 80);
+    EXPECT_EQ(frame_->lblEnd->Caption(), String(u"End[0:1:20]"));
+
+    // A reopened source starts without marks; the labels keep their last texts.
+    frame_->OpenPreview(Clip());
+    EXPECT_EQ(frame_->tbTime->SelStart(), 0);
+    EXPECT_EQ(frame_->tbTime->SelEnd(), 0);
+}
+
+TEST_F(PreviewFrame, ASourceThatCannotBeOpenedIsReportedAndLeavesTheMarks) {
+    frame_->OpenPreview(Clip());
+    PauseOpened();
+    frame_->tbTime->SetMax(100);
+    frame_->tbTime->SetPosition(10);
+    ASSERT_TRUE(frame_->actSetStart->Execute());
+
+    const String text = String((folders_.Folder() / "notes.txt").string());
+    WriteWholeFile(folders_.Folder() / "notes.txt", "not a clip");
+    frame_->OpenPreview(text);
+    ASSERT_EQ(boxes_.Boxes.size(), 1u);
+    EXPECT_EQ(boxes_.Boxes[0].Text, Format(u"can not open the file %s!", {text}));
+    EXPECT_FALSE(frame_->FilterGraph->Active());
+    EXPECT_EQ(frame_->tbTime->SelStart(), 10);
+    EXPECT_EQ(frame_->lblStart->Caption(), String(u"Start[0:0:10]"));
+}
+
+TEST_F(PreviewFrame, TheStatusShowsPositionAndDurationFromTheBarsTimer) {
+    frame_->OpenPreview(Clip());
+    frame_->tbTime->OnTimer()(frame_->tbTime, 3'000, 10'000);
+    EXPECT_EQ(frame_->StatusBar->Panels()->Items(0)->Text(), String(u"Position: 0:00:03 Duration: 0:00:10"));
+    frame_->OpenPreview(Clip());
+    EXPECT_TRUE(frame_->StatusBar->Panels()->Items(0)->Text().IsEmpty()) << "a new source clears it";
+}
+
+} // namespace
