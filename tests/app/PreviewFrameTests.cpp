@@ -8,6 +8,7 @@
 
 #include "RecordingMessageBoxes.h"
 #include "ShellFolders.h"
+#include "app/PlayerForm.h"
 #include "app/PreviewFrame.h"
 #include "app/ProgramMain.h"
 #include "app/VideoInfoFrame.h"
@@ -223,6 +224,22 @@ TEST_F(PreviewFrame, TheStatusShowsPositionAndDurationFromTheBarsTimer) {
     EXPECT_EQ(frame_->StatusBar->Panels()->Items(0)->Text(), String(u"Position: 0:00:03 Duration: 0:00:10"));
     frame_->OpenPreview(Clip());
     EXPECT_TRUE(frame_->StatusBar->Panels()->Items(0)->Text().IsEmpty()) << "a new source clears it";
+}
+
+TEST_F(PreviewFrame, ThePlayersWindowPlaysItsFileWithoutTheMarks) {
+    const String clip = Clip();
+    auto* player = Application().CreateForm<TFormPlayer>();
+    player->Show();
+    ASSERT_TRUE(player->Play(clip));
+    EXPECT_EQ(player->Caption(), String(u"Ostrel 播放器 - 预览 clip.avi"));
+    EXPECT_FALSE(player->FramePreview->actSetStart->Visible());
+    EXPECT_FALSE(player->FramePreview->actSetEnd->Visible());
+    EXPECT_FALSE(player->FramePreview->lblStart->Visible());
+    EXPECT_TRUE(player->FramePreview->actPlay->Visible());
+
+    EXPECT_FALSE(player->Play(clip + u".missing"));
+    ASSERT_EQ(boxes_.Boxes.size(), 1u);
+    EXPECT_FALSE(player->FramePreview->FilterGraph->Active());
 }
 
 } // namespace

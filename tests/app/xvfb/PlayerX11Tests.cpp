@@ -1,0 +1,103 @@
+// "OstrelPlayer" on a real X server (Qt's xcb platform, no window manager):
+// the program the task menu names for a converted clip starts, its window
+// shows the clip's pictures, and SIGTERM ends it with code 0.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include "ShellFolders.h"
+#include "XcbDesktopEnvironment.h"
+#include "app/PlayerLaunch.h"
+#include "engine/TestMedia.h"
+#include "platform/rtl/Spawn.h"
+
+extern char** environ;
+
+namespace {
+
+[[maybe_unused]] testing::Environment* const xcbPlayerEnvironment =
+    testing::AddGlobalTestEnvironment(new TXcbDesktopEnvironment("app_xvfb_tests"));
+
+// Pixels of the clip's first three seconds: red, green or blue well above the rest.
+int ClipPixels(const QImage& screen) {
+    int count = 0;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x) {
+            const QRgb rgb = screen.pixel(x, y);
+            const int channels[] = {qRed(rgb), qGreen(rgb), qBlue(rgb)};
+            for (int i = 0; i < 3; ++i)
+                if (channels[i] > 150 && channels[(i + 1) % 3] < 90 && channels[(i + 2) % 3] < 90) ++count;
+        }
+    return count;
+}
+
+// The player started as the program the task menu names, with the leak check
+// off (the media and font libraries keep allocations until the process ends).
+pid_t StartPlayer(const std::vector<String>& arguments) {
+    std::vector<std::string> words = {std::string(PLAYER_PROGRAM_FOLDER) + "/OstrelPlayer"};
+    for (const String& argument : arguments) words.push_back(argument.ToUtf8());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    setenv("PULSE_SERVER", "unix:/nonexistent/ostrel-player-tests", 1);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+TEST(PlayerProgram, ShowsTheConvertedClipAndEndsOnSigterm) {
+    const TShellFolders folders;
+    const String clip = String((folders.Folder() / "已转换 clip.avi").string());
+    TTestTrack video = VideoTrack(320, 240, "mpeg4", 25);
+    video.pictures = TTestPictures::Numbered;
+    WriteTestMedia(clip, {video}, 250);
+
+    std::vector<std::pair<String, std::vector<String>>> started;
+    {
+        const TSpawnHookScope recorded([&](const String& program, const std::vector<String>& arguments, const String&) {
+            started.emplace_back(program, arguments);
+            return true;
+        });
+        OpenInPlayer(clip);
+    }
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].first, String(u"OstrelPlayer"));
+    EXPECT_EQ(started[0].second, std::vector<String>{clip});
+
+    const pid_t player = StartPlayer(started[0].second);
+    ASSERT_GT(player, 0);
+    QImage screen;
+    int pixels = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (pixels < 20'000 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        pixels = ClipPixels(screen);
+    }
+    screen.save(PLAYER_XVFB_SCREEN_PNG, "PNG");
+    EXPECT_GE(pixels, 20'000) << "the clip's pictures on the screen";
+
+    ASSERT_EQ(kill(player, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(player, &status, 0), player);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+} // namespace
