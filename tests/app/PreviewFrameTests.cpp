@@ -13,6 +13,7 @@
 #include "app/ProgramMain.h"
 #include "app/VideoInfoFrame.h"
 #include "engine/TestMedia.h"
+#include "platform/ui/MessagePump.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Application.h"
@@ -20,16 +21,10 @@
 #include "platform/ui/comctrls/StatusBar.h"
 #include "platform/ui/stdctrls/Label.h"
 #include "platform/ui/stdctrls/Panel.h"
-#include "platform/win/message/Messages.h"
 #include "preview/FilterGraph.h"
 #include "preview/SeekBar.h"
 
 namespace {
-
-void PumpPreviewMessages() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-}
 
 TEST(ElapsedTime, ReadsAsTheLongTimeFormatWithHoursPastADay) {
     SetShellFormatSettings();
@@ -94,12 +89,12 @@ protected:
         frame_ = new TFramePreview(form_);
         frame_->SetParent(form_);
         form_->Show();
-        PumpPreviewMessages();
+        PumpMessages();
     }
     void TearDown() override {
         FreeApplication();
         FreeScreen();
-        PumpPreviewMessages();
+        PumpMessages();
     }
     // Eighty seconds at one picture a second: long enough for marks in whole seconds.
     String Clip() {
@@ -113,7 +108,7 @@ protected:
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
         while (frame_->FilterGraph->GraphState() != state) {
             if (std::chrono::steady_clock::now() > end) return false;
-            PumpPreviewMessages();
+            PumpMessages();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return true;
