@@ -7,6 +7,7 @@
 #include "app/PersistentManager.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Format.h"
+#include "platform/ui/Menus.h"
 
 namespace {
 
@@ -82,6 +83,30 @@ TEST_F(FrameExplorer, PicturesComeFromTheNodeObjects) {
         EXPECT_EQ(index, 0);
         tree.OnGetImageIndex(&tree, frame.DefaultCategory()->OwnNode(), kind, kNoColumn, ghosted, index);
         EXPECT_EQ(index, 1);
+    }
+}
+
+TEST_F(FrameExplorer, TheContextPopupIsTheFocusedCategorysMenuUnlessSuppressed) {
+    const struct {
+        const char* name;
+        TFrameExplorerOptions options;
+        bool categoryMenu;
+    } cases[] = {{"main window", {}, true}, {"picker", {eoNoPopupMenu}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFrameExplorer frame(nullptr);
+        frame.SetOptions(c.options);
+        frame.BuildExplorerTree();
+        TViewStringTree& tree = *frame.vstExplorer;
+        bool handled = false;
+        tree.SetFocusedNode(frame.DefaultCategory()->OwnNode());
+        tree.OnContextPopup(&tree, TPoint{}, handled);
+        EXPECT_EQ(tree.PopupMenu(), c.categoryMenu ? shell_.module.pmConverted() : nullptr);
+        if (c.categoryMenu)
+            EXPECT_EQ(shell_.module.pmConverted()->Tag(), reinterpret_cast<intptr_t>(frame.DefaultCategory()));
+        tree.SetFocusedNode(frame.Root()->OwnNode());
+        tree.OnContextPopup(&tree, TPoint{}, handled);
+        EXPECT_EQ(tree.PopupMenu(), nullptr);
     }
 }
 
