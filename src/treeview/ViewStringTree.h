@@ -123,6 +123,9 @@ private:
     PViewNode ExportFirst(TExportSource source);
     PViewNode ExportNext(TExportSource source, PViewNode node);
     bool ExportNodeAllowed(TVTExportType exportType, PViewNode node);
+    // The delimited text of ExportToText (EightBit) and ExportToUnicode into Buffer.
+    template <class Buffer>
+    void WriteDelimitedText(Buffer& buffer, TExportSource source, const String& separator, bool eightBit);
     void WMSetFont(TMessage& message);
     // Text(), into a string whose room may be reused.
     void FetchText(PViewNode node, TColumnIndex column, String& text);

@@ -194,8 +194,12 @@ std::string TCustomViewStringTree::ExportToHtml(TExportSource source, const Stri
     return buffer.AsString();
 }
 
-std::string TCustomViewStringTree::ExportToText(TExportSource source, const String& separator) {
-    TBufferedAnsiString buffer;
+// The 8-bit export writes only the nodes ExportNodeAllowed lets through,
+// reports each with OnAfterNodeExport and doubles quotes inside quoted cells;
+// the UTF-16 export writes every node of the source and does none of these.
+template <class Buffer>
+void TCustomViewStringTree::WriteDelimitedText(Buffer& buffer, TExportSource source, const String& separator,
+                                               bool eightBit) {
     uint32_t maxLevel = 0;
     for (PViewNode node = ExportFirst(source); node; node = ExportNext(source, node))
         maxLevel = std::max(maxLevel, NodeLevel(node));
@@ -211,7 +215,7 @@ std::string TCustomViewStringTree::ExportToText(TExportSource source, const Stri
         buffer.AddNewLine();
     }
     for (PViewNode node = ExportFirst(source); node; node = ExportNext(source, node)) {
-        if (!ExportNodeAllowed(etText, node)) continue;
+        if (eightBit && !ExportNodeAllowed(etText, node)) continue;
         const uint32_t level = NodeLevel(node);
         if (!columns) {
             buffer.Add(Repeated(separator, level));
@@ -222,49 +226,24 @@ std::string TCustomViewStringTree::ExportToText(TExportSource source, const Stri
         for (size_t i = 0; i < visible.size(); ++i) {
             const bool main = visible[i] == MainColumn();
             if (main) buffer.Add(Repeated(separator, level));
-            buffer.Add(QuotedCell(Text(node, visible[i]), separator, true));
+            buffer.Add(QuotedCell(Text(node, visible[i]), separator, eightBit));
             if (main) buffer.Add(Repeated(separator, maxLevel - level));
             if (i + 1 < visible.size()) buffer.Add(separator);
         }
-        if (OnAfterNodeExport) OnAfterNodeExport(this, etText, node);
+        if (eightBit && OnAfterNodeExport) OnAfterNodeExport(this, etText, node);
         buffer.AddNewLine();
     }
+}
+
+std::string TCustomViewStringTree::ExportToText(TExportSource source, const String& separator) {
+    TBufferedAnsiString buffer;
+    WriteDelimitedText(buffer, source, separator, true);
     return buffer.AsString();
 }
 
 String TCustomViewStringTree::ExportToUnicode(TExportSource source, const String& separator) {
     TWideBufferedString buffer;
-    uint32_t maxLevel = 0;
-    for (PViewNode node = ExportFirst(source); node; node = ExportNext(source, node))
-        maxLevel = std::max(maxLevel, NodeLevel(node));
-    const bool columns = HasHeaderColumns();
-    const TColumnsArray visible = columns ? Header()->Columns()->VisibleColumns() : TColumnsArray{};
-    if (columns) {
-        for (size_t i = 0; i < visible.size(); ++i) {
-            buffer.Add(Header()->Columns()->Items(visible[i])->Text());
-            if (i + 1 == visible.size()) break;
-            if (visible[i] == MainColumn()) buffer.Add(Repeated(separator, maxLevel));
-            buffer.Add(separator);
-        }
-        buffer.AddNewLine();
-    }
-    for (PViewNode node = ExportFirst(source); node; node = ExportNext(source, node)) {
-        const uint32_t level = NodeLevel(node);
-        if (!columns) {
-            buffer.Add(Repeated(separator, level));
-            buffer.Add(Text(node, kNoColumn));
-            buffer.AddNewLine();
-            continue;
-        }
-        for (size_t i = 0; i < visible.size(); ++i) {
-            const bool main = visible[i] == MainColumn();
-            if (main) buffer.Add(Repeated(separator, level));
-            buffer.Add(QuotedCell(Text(node, visible[i]), separator, false));
-            if (main) buffer.Add(Repeated(separator, maxLevel - level));
-            if (i + 1 < visible.size()) buffer.Add(separator);
-        }
-        buffer.AddNewLine();
-    }
+    WriteDelimitedText(buffer, source, separator, false);
     return String(buffer.AsString());
 }
 

@@ -34,7 +34,8 @@ void TBaseViewTree::CMHintShow(TMessage& message) {
     message.Result = 1;
     if (PointInRect(lastHintRect_, cursor)) return;
     const bool overHeader = header_ && header_->Visible() && cursor.Y < 0;
-    PViewNode node = overHeader || cursor.Y >= ClientHeight() ? nullptr : NodeAt(cursor.X, cursor.Y);
+    int nodeTop = 0;
+    PViewNode node = overHeader || cursor.Y >= ClientHeight() ? nullptr : NodeAt(cursor.X, cursor.Y, true, nodeTop);
     TColumnIndex column = kNoColumn;
     int left = 0, right = ClientWidth();
     if (HasHeaderColumns()) column = header_->Columns()->ColumnAndBoundsFromPoint(cursor, left, right);
@@ -71,7 +72,7 @@ void TBaseViewTree::CMHintShow(TMessage& message) {
         }
         const bool insideExtent = cursor.X >= left && cursor.X < right;
         if (hintMode_ == hmTooltip) {
-            const TRect textRect = DisplayRect(node, column, true, true, true);
+            const TRect textRect = RowDisplayRect(node, nodeTop, column, true, true, true);
             const bool cutOff = textRect.Right > std::min(right - 1, ClientWidth()) ||
                                 textRect.Left < std::max(left, 0) || textRect.Bottom > ClientHeight() ||
                                 textRect.Top < 0;
@@ -80,7 +81,7 @@ void TBaseViewTree::CMHintShow(TMessage& message) {
             if (!dynamic_cast<TCustomViewDrawTree*>(this)) data.HintRect = textRect;
             info.HintPos = ClientToScreen(textRect.TopLeft());
         } else {
-            const TRect cell = DisplayRect(node, column, false);
+            const TRect cell = RowDisplayRect(node, nodeTop, column, false);
             area = TRect{left, cell.Top, right, cell.Bottom};
             info.HintPos.Y = ClientToScreen(TPoint{0, cell.Bottom}).Y + 2;
         }

@@ -68,3 +68,48 @@ TEST(TreeHints, ATooltipShowsOnlyACutOffTextAndNeverDuringAGesture) {
         EXPECT_EQ(pause, 0);
     }
 }
+
+// The hint's area comes from the row the pointer is over, found through the
+// position cache in a long tree and from the subtree heights in a short one,
+// far down a scrolled view.
+TEST(TreeHints, TheHintAreaIsTheCellOfTheRowUnderThePointerInAScrolledTree) {
+    struct Case {
+        const char* name;
+        int rowCount;
+        TVTHintMode mode;
+    };
+    const Case cases[] = {
+        {"tooltip, rows found through the position cache", int(TBaseViewTree::kCacheThreshold) * 2, hmTooltip},
+        {"hint below the cell, rows found through the position cache", int(TBaseViewTree::kCacheThreshold) * 2,
+         hmHint},
+        {"tooltip, rows found without a position cache", 300, hmTooltip},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestoreKnownDesktop();
+        TInputTree t(c.rowCount);
+        t.tree->Header()->Columns()->AddColumn(u"名称", 60);
+        t.tree->ValidatePositionCacheNow();
+        const int rowHeight = int(t.tree->DefaultNodeHeight());
+        t.tree->ScrollToOffsetY(-(c.rowCount / 2) * rowHeight - rowHeight / 3); // the top row cut through
+        EXPECT_EQ(t.tree->TreeStates().Contains(tsUseCache), c.rowCount > int(TBaseViewTree::kCacheThreshold));
+        const TPoint cursor{40, 4 * rowHeight};
+        PViewNode node = t.tree->NodeAt(cursor.X, cursor.Y);
+        ASSERT_NE(node, nullptr);
+        t.texts[node] = u"a text cut off";
+        t.tree->ReinitializeNode(node, false);
+        t.tree->SetShowHint(true);
+        t.tree->SetHintMode(c.mode);
+        THintInfo info;
+        info.CursorPos = cursor;
+        ASSERT_EQ(t.tree->Perform(CM_HINTSHOW, 0, LPARAM(&info)), 0);
+        if (c.mode == hmTooltip) {
+            EXPECT_EQ(info.CursorRect, t.tree->DisplayRect(node, 0, true, true, true));
+        } else {
+            const TRect cell = t.tree->DisplayRect(node, 0, false);
+            EXPECT_EQ(info.CursorRect, (TRect{0, cell.Top, 60, cell.Bottom}));
+        }
+        EXPECT_LE(info.CursorRect.Top, cursor.Y);
+        EXPECT_GT(info.CursorRect.Bottom, cursor.Y);
+    }
+}

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "TreePaintFixture.h"
 #include "TreeRecount.h"
@@ -69,6 +72,45 @@ TVTNodeAttachMode AttachModeFor(TDropMode mode) {
     default: return amAddChildLast;
     }
 }
+
+// A drag whose pointer rests after the input queued so far: the drag loop then
+// takes timers, and a timer of its own moves the test clock on by Step each time
+// it comes, so the tree's timers come due in their order. Once Done answers
+// true the mouse button goes up where the pointer is and the clock stops.
+class TRestingDrag {
+public:
+    TRestingDrag(TManualClock& clock, uint32_t step, std::function<bool()> done)
+        : clock_(clock), step_(step), done_(std::move(done)) {
+        current_ = this;
+        id_ = SetTimer(nullptr, 0, step, &Tick);
+        clock_.Advance(step); // due as soon as the loop runs out of input
+    }
+    ~TRestingDrag() {
+        if (id_) KillTimer(nullptr, id_);
+        current_ = nullptr;
+    }
+    TRestingDrag(const TRestingDrag&) = delete;
+    TRestingDrag& operator=(const TRestingDrag&) = delete;
+
+private:
+    static void Tick(HWND, UINT, UINT_PTR, DWORD) {
+        TRestingDrag& rest = *current_;
+        if (!rest.done_()) {
+            rest.clock_.Advance(rest.step_);
+            return;
+        }
+        KillTimer(nullptr, std::exchange(rest.id_, 0));
+        POINT at{};
+        GetCursorPos(&at);
+        DesktopMouseButton(TDesktopButton::Left, false, at);
+    }
+
+    static inline TRestingDrag* current_ = nullptr;
+    TManualClock& clock_;
+    uint32_t step_;
+    std::function<bool()> done_;
+    UINT_PTR id_ = 0;
+};
 
 constexpr int kRowHeight = 18;
 constexpr int kLabelX = 30;   // inside the text of a top-level row
@@ -209,16 +251,33 @@ TEST_F(TreeDragDropTest, ARefusingTargetGetsNoDropAndTheSourceKeepsItsNodes) {
 TEST_F(TreeDragDropTest, HoveringOverACollapsedNodeExpandsItAfterTheDelay) {
     PViewNode b1 = b.Row(1);
     b.texts[b.tree->AddChildNode(b1)] = u"c";
-    int overs = 0;
+    constexpr uint32_t kDelay = 300, kStep = 20;
+    b.tree->SetAutoExpandDelay(kDelay);
+    uint64_t hoverStart = 0, expandedAt = 0;
     b.tree->OnDragOver = [&](TBaseViewTree*, TObject*, TShiftState, TDragState, TPoint, TDropMode, int&,
                              bool& accept) {
         accept = true;
-        // The pointer rests over b1: timer 1 comes due (the drag loop takes the input first, so
-        // its message is handed over here).
-        if (++overs == 2) SendMessageW(b.tree->Handle(), WM_TIMER, kExpandTimer, 0);
+        if (!hoverStart) hoverStart = clock.Now();
     };
-    Drag(a, 1, b, kLabelX, RowY(1));
-    EXPECT_TRUE(b.tree->Expanded(b1));
+    b.tree->OnExpanded = [&](TBaseViewTree*, PViewNode node) {
+        if (node == b1 && !expandedAt) expandedAt = clock.Now();
+    };
+    {
+        // Rests until the node opens (or long after it should have).
+        TRestingDrag rest(clock, kStep,
+                          [&] { return hoverStart && (expandedAt || clock.Now() > hoverStart + 3 * kDelay); });
+        const POINT start = a.At(kLabelX, RowY(1));
+        DesktopMouseMove(start);
+        DesktopMouseButton(TDesktopButton::Left, true, start);
+        DesktopMouseMove(POINT{start.x + 20, start.y});
+        DesktopMouseMove(b.At(kLabelX, RowY(1)));
+        RunUntilIdle();
+    }
+    b.tree->OnExpanded = {};
+    ASSERT_NE(expandedAt, 0u) << "never expanded";
+    EXPECT_GE(expandedAt - hoverStart, kDelay) << "expanded before the delay";
+    EXPECT_LE(expandedAt - hoverStart, kDelay + kStep);
+    EXPECT_EQ(drops.size(), 1u) << "the button went up after the expansion";
 }
 
 TEST_F(TreeDragDropTest, TheViewScrollsNearTheEdges) {
@@ -307,6 +366,72 @@ TEST_F(TreeDragDropTest, ThePictureOfTheDraggedRowsFollowsThePointerOverTheTrees
             EXPECT_EQ(shown.Height(), 60);
         }
         EXPECT_EQ(a.tree->OleDragImage(), nullptr) << "ended with the drag";
+    }
+}
+
+// Over the empty part of the other tree the picture lies on white: each dragged
+// row tints it with the selection colour, the rows between leave it white (the
+// tree's own colour is transparent in the picture).
+TEST_F(TreeDragDropTest, ThePictureShowsTheDraggedRowsOnly) {
+    const struct {
+        const char* name;
+        int pressed;
+        std::vector<int> selected;
+    } cases[] = {
+        {"one row", 2, {2}},
+        {"two rows apart", 1, {1, 3}},
+    };
+    auto selection = a.tree->TreeOptions()->SelectionOptions();
+    selection.Include(toMultiSelect);
+    a.tree->TreeOptions()->SetSelectionOptions(selection);
+    a.tree->SetDragImageKind(diComplete);
+    a.tree->SetDragWidth(120);
+    a.tree->SetDragHeight(3 * kRowHeight);
+    // Dropped without effect: every drag starts from the same rows.
+    b.tree->OnDragDrop = [](TBaseViewTree*, TObject*, IDataObject*, const TFormatArray&, TShiftState, TPoint, int&,
+                            TDropMode) {};
+    const auto isGrey = [](COLORREF c) { return GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        a.tree->DeselectAll();
+        for (int row : c.selected) a.tree->SelectNode(a.Row(row));
+        // Per row of the picture: pixels tinted and pixels other than white, read from the screen.
+        int tinted[3] = {}, marked[3] = {};
+        TRect sampled{};
+        RECT bClient{};
+        GetClientRect(b.tree->Handle(), &bClient);
+        const POINT bTopLeft = b.At(0, 0), bBottomRight = b.At(bClient.right, bClient.bottom);
+        b.tree->OnDragOver = [&](TBaseViewTree*, TObject*, TShiftState, TDragState, TPoint, TDropMode, int&,
+                                 bool& accept) {
+            accept = true;
+            TVTDragImage* image = a.tree->OleDragImage();
+            if (!image || !image->IsShown()) return;
+            const TRect r = image->ImageRect();
+            if (r.Left < bTopLeft.x || r.Top < bTopLeft.y || r.Right > bBottomRight.x || r.Bottom > bBottomRight.y)
+                return;
+            sampled = r;
+            const HDC screen = GetDC(nullptr);
+            for (int row = 0; row < 3; ++row) {
+                tinted[row] = marked[row] = 0;
+                for (int y = r.Top + row * kRowHeight; y < r.Top + (row + 1) * kRowHeight; ++y)
+                    for (int x = r.Left; x < r.Right; ++x) {
+                        const COLORREF pixel = GetPixel(screen, x, y);
+                        tinted[row] += !isGrey(pixel);
+                        marked[row] += pixel != RGB(255, 255, 255);
+                    }
+            }
+            ReleaseDC(nullptr, screen);
+        };
+        Drag(a, c.pressed, b, 100, 110);
+        ASSERT_EQ(sampled.Height(), 3 * kRowHeight) << "the picture was never over the empty part of the tree";
+        for (int row = 1; row <= 3; ++row) {
+            SCOPED_TRACE(row);
+            if (std::find(c.selected.begin(), c.selected.end(), row) != c.selected.end()) {
+                EXPECT_GT(tinted[row - 1], 0);
+            } else {
+                EXPECT_EQ(marked[row - 1], 0);
+            }
+        }
     }
 }
 
