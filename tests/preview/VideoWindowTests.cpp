@@ -129,6 +129,17 @@ TEST_F(VideoWindowTest, ThePictureIsLetterBoxedAndFollowsSizeAspectAndVisibility
     EXPECT_FALSE(Shows(80, 120, IsRed));
 }
 
+TEST_F(VideoWindowTest, OnPaintDrawsOverThePicture) {
+    window_->OnPaint = [this](TObject*) {
+        window_->Canvas()->Brush()->SetColor(clLime);
+        window_->Canvas()->FillRect(TRect{10, 110, 30, 130});
+    };
+    ShowFirstPicture();
+    const auto isLime = [](uint32_t pixel) { return pixel == 0x00FF00; };
+    EXPECT_TRUE(Shows(20, 120, isLime)) << std::hex << At(20, 120);
+    EXPECT_TRUE(Shows(40, 120, IsRed)) << "the picture beside the mark";
+}
+
 // Blue, the colour of second 2 of the numbered pictures, within 6 per channel.
 bool IsSecondTwoBlue(uint32_t pixel) {
     const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
