@@ -12,6 +12,8 @@ enum class TPreviewMedia {
     MatroskaWithSound,
     // 2 s of 8 kHz mono sound.
     WavOnly,
+    // 1 s of 8 kHz stereo sound, each sample another value (MakePcm).
+    StereoWav,
     // 1 s of 320 x 240 pictures.
     VideoOnly,
     // 0.2 s of 854 x 480 pictures.
@@ -30,6 +32,9 @@ enum class TPreviewMedia {
 
 // What the subtitle track of TPreviewMedia::Subtitled shows, and where.
 const std::vector<TTestSubtitle>& PreviewSubtitles();
+
+// The interleaved samples of TPreviewMedia::StereoWav.
+std::vector<uint8_t> StereoWavPcm();
 
 // The file's name; made on first use.
 String PreviewMediaPath(TPreviewMedia media);
