@@ -28,6 +28,7 @@ void WriteMedia(TPreviewMedia media, const String& path) {
     }
     case TPreviewMedia::WavOnly: WriteBytes(path, MakeWav(MakePcm(16000), 8000)); break;
     case TPreviewMedia::StereoWav: WriteBytes(path, MakeWav(StereoWavPcm(), 8000, 2)); break;
+    case TPreviewMedia::Mp2Sound: WriteTestMedia(path, {AudioTrack(2, "mp2", 44100)}, 10); break;
     case TPreviewMedia::VideoOnly: WriteTestMedia(path, {VideoTrack(320, 240, "mpeg4", 25)}, 10); break;
     case TPreviewMedia::Wide854: WriteTestMedia(path, {VideoTrack(854, 480, "mpeg4", 25)}, 2); break;
     case TPreviewMedia::SixtySeconds: WriteTestMedia(path, {VideoTrack(16, 16, "mpeg4", 1)}, 600); break;
@@ -56,6 +57,7 @@ const char* FileNameOf(TPreviewMedia media) {
     case TPreviewMedia::MatroskaWithSound: return "a.mkv";
     case TPreviewMedia::WavOnly: return "b.wav";
     case TPreviewMedia::StereoWav: return "stereo.wav";
+    case TPreviewMedia::Mp2Sound: return "mp2.nut";
     case TPreviewMedia::VideoOnly: return "c.mkv";
     case TPreviewMedia::Wide854: return "f.mkv";
     case TPreviewMedia::SixtySeconds: return "h.avi";

@@ -14,6 +14,8 @@ enum class TPreviewMedia {
     WavOnly,
     // 1 s of 8 kHz stereo sound, each sample another value (MakePcm).
     StereoWav,
+    // 1 s of 44.1 kHz stereo MP2 in NUT, a frame of 1152 samples per packet.
+    Mp2Sound,
     // 1 s of 320 x 240 pictures.
     VideoOnly,
     // 0.2 s of 854 x 480 pictures.
