@@ -1,9 +1,9 @@
-// Seeking the preview's source: the graph side asks, the decode thread reads
+// Seeking the preview's source: the graph side asks; the decode thread reads
 // the subtitles of the seconds before the new start (one showing there may
 // begin before the key frame), moves the input to the key frame at or before
-// the new start, resets the decoders
-// and empties the queues between two steps, and the pins flush what they
-// hold downstream and stream again from the new start.
+// the new start, resets the decoders and empties the queues between two
+// steps; the pins flush what they hold downstream and stream again from the
+// new start.
 
 #include <algorithm>
 #include <limits>
