@@ -31,9 +31,9 @@
 #include <vector>
 
 #include "TestMedia.h"
+#include "TimedVideoRenderer.h"
 #include "engine/AVPointers.h"
 #include "platform/media/GraphManager.h"
-#include "platform/media/VideoRenderer.h"
 #include "platform/win/message/Messages.h"
 #include "platform/win/window/Windows.h"
 #include "preview/PushPinBitmap.h"
@@ -72,37 +72,6 @@ std::string Clip() {
     return path.string();
 }
 
-// Notes when it draws each picture and how late.
-class TTimedRenderer : public TVideoRenderer {
-public:
-    struct TDrawn {
-        REFERENCE_TIME start, lateness;
-        Clock::time_point at;
-    };
-    std::vector<TDrawn> Drawn() {
-        std::lock_guard lock(drawnMutex_);
-        return drawn_;
-    }
-
-protected:
-    void DoRenderSample(IMediaSample* sample) override {
-        REFERENCE_TIME start = 0, stop = 0;
-        sample->GetTime(&start, &stop);
-        REFERENCE_TIME lateness = 0;
-        {
-            std::lock_guard lock(mutex_);
-            if (runState_ == State_Running) lateness = ReferenceTimeNow() - (base_ + start);
-        }
-        TVideoRenderer::DoRenderSample(sample);
-        std::lock_guard lock(drawnMutex_);
-        drawn_.push_back({start, lateness, Clock::now()});
-    }
-
-private:
-    std::mutex drawnMutex_;
-    std::vector<TDrawn> drawn_;
-};
-
 void Pump() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
@@ -112,7 +81,7 @@ void Pump() {
 struct TPlayer {
     TIntfPtr<TFFPushSource> source;
     TIntfPtr<TGraphManager> graph;
-    TIntfPtr<TTimedRenderer> video;
+    TIntfPtr<TTimedVideoRenderer> video;
 
     TPlayer(HWND window, const std::string& clip, int threads) {
         source = MakeIntf<TFFPushSource>();
@@ -122,7 +91,7 @@ struct TPlayer {
         source->SetThreadCount(threads);
         if (source->Load(String::FromUtf8(clip), nullptr) != S_OK) throw Exception("Load failed");
         graph = MakeIntf<TGraphManager>();
-        video = MakeIntf<TTimedRenderer>();
+        video = MakeIntf<TTimedVideoRenderer>();
         video->SetWindow(window);
         video->SetDestination(RECT{0, 0, 960, 540});
         graph->AddFilter(video.get(), u"Video Renderer");

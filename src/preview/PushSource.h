@@ -176,6 +176,7 @@ private:
     // Subtitles are kept as packets: a seek may land after the packet of the
     // subtitle showing at its target, which is then decoded again.
     void DecodeSubtitlePacket(AVPacket* packet);
+    void KeepSubtitlePacket(const AVPacket* packet, double time);
     void QueueSubtitle(AVPacket* packet, double time);
     void RequeueSubtitleAt(double time);
     // Gives the decoders' delayed pictures and sound to the pass that ends,
@@ -188,6 +189,10 @@ private:
     double FrameDuration();
     // Seeking (PushSourceSeeking.cpp).
     void SeekInput();
+    // To the key frame at or before PassTime (100 ns units of the pass).
+    void SeekInputTo(REFERENCE_TIME passTime);
+    // Keeps the subtitle packets of the look-back before PassTime; leaves the input anywhere.
+    void ReadSubtitlesBefore(REFERENCE_TIME passTime);
     void PerformSeek();
 
     // Configuration.

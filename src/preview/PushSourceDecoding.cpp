@@ -215,13 +215,16 @@ bool TFFPushSource::FilterSound(AVFrame* frame) {
 
 void TFFPushSource::DecodeSubtitlePacket(AVPacket* packet) {
     const double time = packet->pts == AV_NOPTS_VALUE ? 0 : PassTime(packet->pts, subtitleStream_->time_base);
+    KeepSubtitlePacket(packet, time);
+    QueueSubtitle(packet, time);
+}
+
+void TFFPushSource::KeepSubtitlePacket(const AVPacket* packet, double time) {
     const bool known = std::any_of(subtitlePackets_.begin(), subtitlePackets_.end(),
                                    [&](const TKeptSubtitle& kept) { return kept.time == time; });
-    if (!known) {
-        TPacketPtr copy = NewPacket();
-        if (copy && avlib::av_packet_ref(copy.get(), packet) >= 0) subtitlePackets_.push_back({std::move(copy), time});
-    }
-    QueueSubtitle(packet, time);
+    if (known) return;
+    TPacketPtr copy = NewPacket();
+    if (copy && avlib::av_packet_ref(copy.get(), packet) >= 0) subtitlePackets_.push_back({std::move(copy), time});
 }
 
 void TFFPushSource::QueueSubtitle(AVPacket* packet, double time) {

@@ -1,8 +1,11 @@
-// Seeking the preview's source: the graph side asks, the decode thread moves
-// the input to the key frame at or before the new start, resets the decoders
-// and empties the queues between two steps, and the pins flush what they
-// hold downstream and stream again from the new start.
+// Seeking the preview's source: the graph side asks; the decode thread reads
+// the subtitles of the seconds before the new start (one showing there may
+// begin before the key frame), moves the input to the key frame at or before
+// the new start, resets the decoders and empties the queues between two
+// steps; the pins flush what they hold downstream and stream again from the
+// new start.
 
+#include <algorithm>
 #include <limits>
 
 #include "preview/PushPinBitmap.h"
@@ -12,6 +15,10 @@
 namespace {
 // The longest the graph side sleeps between two looks at the seek it asked for.
 constexpr auto kSeekPoll = std::chrono::milliseconds(10);
+// How long before a seek's target a subtitle still showing there may have begun.
+constexpr REFERENCE_TIME kSubtitleLookBack = 10 * kUnitsPerSecond;
+// How far the streams of an input may run ahead of each other, in seconds.
+constexpr double kInterleaveSlack = 1;
 } // namespace
 
 void TFFPushSource::SeekInput() {
@@ -23,9 +30,17 @@ void TFFPushSource::SeekInput() {
     }
     if (passLength <= 0) return;
     loopIndex_ = static_cast<int>(start / passLength);
-    const int64_t target = start % passLength;
+    const REFERENCE_TIME target = start % passLength;
+    ReadSubtitlesBefore(target);
+    SeekInputTo(target);
+    // No picture or sound of before the seek may come out with the new times.
+    for (AVCodecContext* codec : {videoCodec_.get(), audioCodec_.get(), subtitleCodec_.get()})
+        if (codec) avlib::avcodec_flush_buffers(codec);
+}
+
+void TFFPushSource::SeekInputTo(REFERENCE_TIME passTime) {
     const int64_t base = (formatContext_->start_time == AV_NOPTS_VALUE ? 0 : formatContext_->start_time) + startTime_;
-    int64_t at = base + target / 10;
+    int64_t at = base + passTime / 10;
     // The key frame at or before the target, so the pictures from there on reach it. The
     // target goes to the video stream's units rounded down: rounded to the nearest, it
     // could name the picture after the one showing at the target.
@@ -36,9 +51,20 @@ void TFFPushSource::SeekInput() {
                                      static_cast<AVRounding>(AV_ROUND_DOWN | AV_ROUND_PASS_MINMAX));
     }
     avlib::avformat_seek_file(formatContext_, stream, std::numeric_limits<int64_t>::min(), at, at, 0);
-    // No picture or sound of before the seek may come out with the new times.
-    for (AVCodecContext* codec : {videoCodec_.get(), audioCodec_.get(), subtitleCodec_.get()})
-        if (codec) avlib::avcodec_flush_buffers(codec);
+}
+
+void TFFPushSource::ReadSubtitlesBefore(REFERENCE_TIME passTime) {
+    if (!subtitleStream_ || !subtitleCodec_) return;
+    SeekInputTo(std::max<REFERENCE_TIME>(0, passTime - kSubtitleLookBack));
+    const double until = double(passTime) / kUnitsPerSecond;
+    TPacketPtr packet = NewPacket();
+    while (avlib::av_read_frame(formatContext_, packet.get()) >= 0) {
+        const AVStream* stream = formatContext_->streams[packet->stream_index];
+        const double time = packet->pts == AV_NOPTS_VALUE ? 0 : PassTime(packet->pts, stream->time_base);
+        if (packet->stream_index == subtitleStream_->index && time <= until) KeepSubtitlePacket(packet.get(), time);
+        avlib::av_packet_unref(packet.get());
+        if (time > until + kInterleaveSlack) break;
+    }
 }
 
 void TFFPushSource::PerformSeek() {

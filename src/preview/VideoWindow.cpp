@@ -117,7 +117,7 @@ void TVideoWindow::CreateRenderer() {
 
 void TVideoWindow::AttachRenderer() {
     if (!renderer_) return;
-    renderer_->SetWindow(Handle());
+    renderer_->SetWindow(Handle(), true);
     renderer_->SetDestination(PictureArea());
     renderer_->SetKeepAspect(vmrOptions_->KeepAspectRatio());
     renderer_->SetVisible(Visible());
@@ -137,6 +137,7 @@ RECT TVideoWindow::PictureArea() {
 }
 
 void TVideoWindow::Paint() {
+    if (renderer_) renderer_->Draw(Canvas()->Handle());
     if (OnPaint) OnPaint(this);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // TVideoWindow: a control that owns the graph's video renderer and shows the
 // picture inside itself. It registers with its graph host as the provider of
-// the renderer and as a listener; the renderer draws into the control's own
-// window (its colour around the letter-boxed picture), so the video handle is
-// the control's handle. Both modes use the one renderer; the renderless mode
+// the renderer and as a listener. Its painting is the renderer's letter-boxed
+// picture over the control's colour, then OnPaint; the renderer only asks the
+// control to repaint when a picture arrives, so the video handle is the
+// control's handle. Both modes use the one renderer; the renderless mode
 // needs an allocator class nobody supplies and always fails.
 
 #include "platform/media/VideoRenderer.h"

@@ -47,17 +47,32 @@ TEST_F(PreviewPlaybackTest, SubtitlesShowBetweenTheirTimesOnly) {
 }
 
 TEST_F(PreviewPlaybackTest, ASeekIntoASubtitleShowsItOnTheFirstPicture) {
-    Build(PreviewMediaPath(TPreviewMedia::Subtitled));
-    graph_->Pause();
-    ASSERT_TRUE(WaitUntilCued());
-    // Read ahead by now, the subtitle's packet lies before the key frame the seek lands on.
-    const TTestSubtitle& subtitle = PreviewSubtitles().front();
-    ASSERT_TRUE(WaitUntil([&] { return source_->ActiveVideoPin()->SampleCount() >= 29; }));
-    const size_t pictures = video_->Records().size();
-    ASSERT_EQ(Seek(0.7), S_OK);
-    ASSERT_TRUE(WaitUntilCued());
-    ASSERT_TRUE(WaitUntil([&] { return video_->Records().size() > pictures; }));
-    EXPECT_TRUE(Burned(TAVShowMode::smYv12, video_->Records()[pictures].bytes, subtitle));
+    struct TCase {
+        const char* what;
+        double target;
+        size_t subtitle;
+        int bufferSize;
+        int readAhead;
+    };
+    const TCase cases[] = {
+        // Read ahead by the time of the seek, the packet lies before the key frame the seek lands on.
+        {"packet read before the seek", 0.7, 0, 30, 29},
+        // The seek lands on the key frame of 1.44 s: the packet of 1.2 s was never read.
+        {"packet never read", 1.5, 1, 2, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Build(PreviewMediaPath(TPreviewMedia::Subtitled), TAVShowMode::smYv12,
+              [&](TFFPushSource& s) { s.SetBufferSize(c.bufferSize); });
+        graph_->Pause();
+        ASSERT_TRUE(WaitUntilCued());
+        ASSERT_TRUE(WaitUntil([&] { return source_->ActiveVideoPin()->SampleCount() >= c.readAhead; }));
+        const size_t pictures = video_->Records().size();
+        ASSERT_EQ(Seek(c.target), S_OK);
+        ASSERT_TRUE(WaitUntilCued());
+        ASSERT_TRUE(WaitUntil([&] { return video_->Records().size() > pictures; }));
+        EXPECT_TRUE(Burned(TAVShowMode::smYv12, video_->Records()[pictures].bytes, PreviewSubtitles()[c.subtitle]));
+    }
 }
 
 } // namespace

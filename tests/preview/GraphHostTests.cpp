@@ -2,6 +2,10 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <mutex>
+#include <set>
+
 #include "../platform/ui/FakeAppServices.h"
 #include "../platform/ui/MessagePump.h"
 #include "GraphHostFixtures.h"
@@ -23,10 +27,10 @@ protected:
         providers_.push_back(provider);
         return provider;
     }
-    // A provider of a preview source of Media that renders its sound pin once added.
+    // A provider of a preview source of Media, buffering as the player's, that renders its sound pin once added.
     TIntfPtr<TFFPushSource> AddSoundSource(TPreviewMedia media) {
         HRESULT hr = E_FAIL;
-        auto source = LoadPreview(PreviewMediaPath(media), hr);
+        auto source = LoadPreview(PreviewMediaPath(media), hr, [](TFFPushSource& s) { s.SetBufferSize(30); });
         EXPECT_EQ(hr, S_OK);
         auto provider = AddProvider("Source", TIntfPtr<IBaseFilter>(source.get()));
         provider->OnAdded = [this, source] { EXPECT_EQ(host_.Graph()->Render(source->AudioPin()), S_OK); };
@@ -222,3 +226,64 @@ TEST_F(GraphHostTest, VolumeAndBalanceReachTheAudioRendererAlsoWhenItJoinsLater)
 }
 
 } // namespace
+
+// What the silent device was given, as left and right samples.
+struct TTappedStereo {
+    std::vector<int16_t> left, right;
+};
+
+TEST_F(GraphHostTest, VolumeAndBalanceScaleWhatTheSilentDevicePlays) {
+    const std::vector<uint8_t> pcm = StereoWavPcm();
+    std::set<int16_t> sourceLeft, sourceRight;
+    for (size_t i = 0; i + 1 < pcm.size(); i += 2)
+        (i / 2 % 2 ? sourceRight : sourceLeft).insert(int16_t(pcm[i] | pcm[i + 1] << 8));
+    enum TChannel { kSilenced, kUntouched };
+    struct TCase {
+        int volume, balance;
+        TChannel left, right;
+    };
+    const TCase cases[] = {
+        {10000, 0, kUntouched, kUntouched},
+        {0, 0, kSilenced, kSilenced},
+        {10000, -10000, kUntouched, kSilenced},
+        {10000, 10000, kSilenced, kUntouched},
+    };
+    std::mutex tappedMutex;
+    TTappedStereo tapped;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "volume " << c.volume << ", balance " << c.balance);
+        tapped = {};
+        host_.SetVolume(c.volume);
+        host_.SetBalance(c.balance);
+        auto source = AddSoundSource(TPreviewMedia::StereoWav);
+        host_.SetActive(true);
+        auto audio = RenderedAudio(*source);
+        ASSERT_TRUE(audio);
+        audio->SetTap([&](std::span<const BYTE> bytes) {
+            std::lock_guard lock(tappedMutex);
+            for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
+                tapped.left.push_back(int16_t(bytes[i] | bytes[i + 1] << 8));
+                tapped.right.push_back(int16_t(bytes[i + 2] | bytes[i + 3] << 8));
+            }
+        });
+        ASSERT_TRUE(host_.Play());
+        // A quarter of the second played; asking for the state lets the graph finish starting.
+        EXPECT_TRUE(WaitUntil([&] { return host_.GraphState() == gsPlaying && audio->BytesConsumed() >= 8000; }));
+        host_.Stop();
+        // The device thread ends with the renderer.
+        host_.SetActive(false);
+        host_.RemoveFilterProvider(providers_.back().get());
+        audio.Reset();
+        const auto check = [](const std::vector<int16_t>& samples, const std::set<int16_t>& source,
+                              TChannel expected) {
+            const auto heard = std::count_if(samples.begin(), samples.end(), [](int16_t s) { return s != 0; });
+            if (expected == kSilenced) return heard == 0;
+            // Silence before the sound, then nothing but the file's own samples.
+            return heard >= 1000 && std::all_of(samples.begin(), samples.end(), [&](int16_t s) {
+                       return s == 0 || source.contains(s);
+                   });
+        };
+        EXPECT_TRUE(check(tapped.left, sourceLeft, c.left)) << "left";
+        EXPECT_TRUE(check(tapped.right, sourceRight, c.right)) << "right";
+    }
+}

@@ -27,6 +27,8 @@ void WriteMedia(TPreviewMedia media, const String& path) {
         break;
     }
     case TPreviewMedia::WavOnly: WriteBytes(path, MakeWav(MakePcm(16000), 8000)); break;
+    case TPreviewMedia::StereoWav: WriteBytes(path, MakeWav(StereoWavPcm(), 8000, 2)); break;
+    case TPreviewMedia::Mp2Sound: WriteTestMedia(path, {AudioTrack(2, "mp2", 44100)}, 10); break;
     case TPreviewMedia::VideoOnly: WriteTestMedia(path, {VideoTrack(320, 240, "mpeg4", 25)}, 10); break;
     case TPreviewMedia::Wide854: WriteTestMedia(path, {VideoTrack(854, 480, "mpeg4", 25)}, 2); break;
     case TPreviewMedia::SixtySeconds: WriteTestMedia(path, {VideoTrack(16, 16, "mpeg4", 1)}, 600); break;
@@ -54,6 +56,8 @@ const char* FileNameOf(TPreviewMedia media) {
     case TPreviewMedia::AviWithSound: return "a.avi";
     case TPreviewMedia::MatroskaWithSound: return "a.mkv";
     case TPreviewMedia::WavOnly: return "b.wav";
+    case TPreviewMedia::StereoWav: return "stereo.wav";
+    case TPreviewMedia::Mp2Sound: return "mp2.nut";
     case TPreviewMedia::VideoOnly: return "c.mkv";
     case TPreviewMedia::Wide854: return "f.mkv";
     case TPreviewMedia::SixtySeconds: return "h.avi";
@@ -71,6 +75,8 @@ const std::vector<TTestSubtitle>& PreviewSubtitles() {
     static const std::vector<TTestSubtitle> subtitles = {{500, 1000, 40, 180, 120, 24}, {1200, 1800, 100, 20, 80, 16}};
     return subtitles;
 }
+
+std::vector<uint8_t> StereoWavPcm() { return MakePcm(2 * 8000); }
 
 String PreviewMediaPath(TPreviewMedia media) {
     static std::mutex mutex;

@@ -12,6 +12,10 @@ enum class TPreviewMedia {
     MatroskaWithSound,
     // 2 s of 8 kHz mono sound.
     WavOnly,
+    // 1 s of 8 kHz stereo sound, each sample another value (MakePcm).
+    StereoWav,
+    // 1 s of 44.1 kHz stereo MP2 in NUT, a frame of 1152 samples per packet.
+    Mp2Sound,
     // 1 s of 320 x 240 pictures.
     VideoOnly,
     // 0.2 s of 854 x 480 pictures.
@@ -30,6 +34,9 @@ enum class TPreviewMedia {
 
 // What the subtitle track of TPreviewMedia::Subtitled shows, and where.
 const std::vector<TTestSubtitle>& PreviewSubtitles();
+
+// The interleaved samples of TPreviewMedia::StereoWav.
+std::vector<uint8_t> StereoWavPcm();
 
 // The file's name; made on first use.
 String PreviewMediaPath(TPreviewMedia media);

@@ -2,9 +2,13 @@
 // every picture and all the sound once, in order and on time.
 
 #include "PreviewPlayback.h"
+#include "engine/AVPointers.h"
 
 #include <algorithm>
+#include <cstring>
 #include <future>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -36,6 +40,44 @@ TEST_F(PreviewPlaybackTest, EveryPictureAndAllTheSoundArriveOnceInOrder) {
         EXPECT_NEAR(sound.front().start, 0, 1);
         EXPECT_NEAR(double(bytes), 5.0 * kPreviewByteRate, 0x4000);
     }
+}
+
+// Gives Packet its data twice: a packet of two frames of the codec, each decoded alone.
+void DoublePacket(AVPacket* packet) {
+    TPacketPtr doubled = NewPacket();
+    ASSERT_GE(avlib::av_new_packet(doubled.get(), 2 * packet->size), 0);
+    std::memcpy(doubled->data, packet->data, size_t(packet->size));
+    std::memcpy(doubled->data + packet->size, packet->data, size_t(packet->size));
+    doubled->pts = packet->pts;
+    doubled->dts = packet->dts;
+    doubled->stream_index = packet->stream_index;
+    doubled->flags = packet->flags;
+    avlib::av_packet_unref(packet);
+    avlib::av_packet_move_ref(packet, doubled.get());
+}
+
+TEST_F(PreviewPlaybackTest, TheSecondFrameOfASoundPacketFollowsTheFirst) {
+    // Each even packet of the file is given two frames, each odd one goes to no stream: the
+    // sound of packet 2j spans frames 2j and 2j + 1. Noted as each even packet is read, the
+    // sound clock stands where the two frames of the packet before left it.
+    std::mutex clocksMutex;
+    std::vector<double> clocks;
+    Build(PreviewMediaPath(TPreviewMedia::Mp2Sound), TAVShowMode::smYv12, [&](TFFPushSource& s) {
+        s.SetOnReadFrame([&, source = &s, read = 0](TObject*, AVPacket* packet) mutable {
+            if (read++ % 2) {
+                packet->stream_index = -1;
+                return;
+            }
+            std::lock_guard lock(clocksMutex);
+            clocks.push_back(source->AudioClock());
+            DoublePacket(packet);
+        });
+    });
+    ASSERT_TRUE(PlayToCompletion());
+    std::lock_guard lock(clocksMutex);
+    ASSERT_GT(clocks.size(), 15u);
+    constexpr double kFrameSeconds = 1152.0 / 44100;
+    for (size_t j = 0; j < clocks.size(); ++j) EXPECT_NEAR(clocks[j], double(2 * j) * kFrameSeconds, 1e-6) << j;
 }
 
 TEST_F(PreviewPlaybackTest, StreamsStartingLateStartAtZeroTogether) {

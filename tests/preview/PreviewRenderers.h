@@ -14,51 +14,16 @@
 
 #include "PreviewMedia.h"
 #include "PreviewSource.h"
+#include "TimedVideoRenderer.h"
 #include "platform/media/AudioRenderer.h"
 #include "platform/media/GraphManager.h"
-#include "platform/media/VideoRenderer.h"
 #include "platform/rtl/Clock.h"
 #include "platform/win/message/Messages.h"
 #include "platform/win/window/Windows.h"
 #include "preview/PushPinBitmap.h"
 #include "preview/PushPinWav.h"
 
-
-using PreviewSteadyClock = std::chrono::steady_clock;
-
-// A video renderer that notes, for each picture it draws, how late it is.
-class TTimedVideoRenderer : public TVideoRenderer {
-public:
-    struct TDrawn {
-        REFERENCE_TIME start;
-        REFERENCE_TIME lateness;
-        PreviewSteadyClock::time_point at;
-    };
-    std::vector<TDrawn> Drawn() {
-        std::lock_guard lock(drawnMutex_);
-        return drawn_;
-    }
-
-protected:
-    void DoRenderSample(IMediaSample* sample) override {
-        REFERENCE_TIME start = 0, stop = 0;
-        sample->GetTime(&start, &stop);
-        REFERENCE_TIME lateness = 0;
-        {
-            std::lock_guard lock(mutex_);
-            if (runState_ == State_Running) lateness = ReferenceTimeNow() - (base_ + start);
-        }
-        {
-            std::lock_guard lock(drawnMutex_);
-            drawn_.push_back({start, lateness, PreviewSteadyClock::now()});
-        }
-        TVideoRenderer::DoRenderSample(sample);
-    }
-
-private:
-    std::mutex drawnMutex_;
-    std::vector<TDrawn> drawn_;
-};
+using PreviewSteadyClock = TTimedVideoRenderer::TSteadyClock;
 
 class PreviewRenderersTest : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "../platform/ui/MessagePump.h"
+#include "PausedPicture.h"
 #include "PreviewMedia.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
@@ -129,35 +130,23 @@ TEST_F(VideoWindowTest, ThePictureIsLetterBoxedAndFollowsSizeAspectAndVisibility
     EXPECT_FALSE(Shows(80, 120, IsRed));
 }
 
-// Blue, the colour of second 2 of the numbered pictures, within 6 per channel.
-bool IsSecondTwoBlue(uint32_t pixel) {
-    const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
-    return r <= 6 && g <= 6 && b >= 249;
-}
-bool IsWhite(uint32_t pixel) {
-    return ((pixel >> 16) & 0xFF) > 230 && ((pixel >> 8) & 0xFF) > 230 && (pixel & 0xFF) > 230;
+TEST_F(VideoWindowTest, OnPaintDrawsOverThePicture) {
+    window_->OnPaint = [this](TObject*) {
+        window_->Canvas()->Brush()->SetColor(clLime);
+        window_->Canvas()->FillRect(TRect{10, 110, 30, 130});
+    };
+    ShowFirstPicture();
+    const auto isLime = [](uint32_t pixel) { return pixel == 0x00FF00; };
+    EXPECT_TRUE(Shows(20, 120, isLime)) << std::hex << At(20, 120);
+    EXPECT_TRUE(Shows(40, 120, IsRed)) << "the picture beside the mark";
 }
 
 class VideoWindowPictureTest : public VideoWindowTest, public ::testing::WithParamInterface<TAVShowMode> {};
 
 TEST_P(VideoWindowPictureTest, PausedAfterASeekThePictureIsUprightBetweenBarsOf30Rows) {
-    player_->SetShowMode(GetParam());
-    player_->SetDisableAudio(true);
-    player_->SetVideoFilters(u"scale=320:180");
-    ASSERT_TRUE(player_->OpenSourceFile(PreviewMediaPath(TPreviewMedia::AviWithSound)));
-    host_->SetActive(true);
-    host_->Pause();
-    TIntfPtr<IMediaSeeking> seeking;
-    ASSERT_TRUE(Supports(host_, seeking));
-    REFERENCE_TIME position = 25 * kUnitsPerSecond / 10;
-    ASSERT_EQ(seeking->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning),
-              S_OK);
-    ASSERT_TRUE(WaitUntil([&] { return Shows(160, 120, IsSecondTwoBlue); })) << std::hex << At(160, 120);
-    for (const int y : {0, 29, 210, 239}) EXPECT_TRUE(Shows(160, y, IsBlack)) << "bar row " << y;
-    for (const int y : {31, 208}) EXPECT_FALSE(Shows(160, y, IsBlack)) << "picture row " << y;
-    // Bit 2 of the index of the pictures about 2.5 s in (61 to 63) shows white at the top.
-    EXPECT_TRUE(Shows(40, 34, IsWhite)) << std::hex << At(40, 34);
-    EXPECT_TRUE(Shows(40, 205, IsSecondTwoBlue)) << std::hex << At(40, 205);
+    PauseAfterSeekIntoSecondTwo(*player_, *host_, GetParam());
+    ASSERT_TRUE(WaitUntil([&] { return Shows(160, 120, ShowsSecondTwo); })) << std::hex << At(160, 120);
+    ExpectPausedPicture([&](int x, int y) { return At(x, y); });
 }
 
 INSTANTIATE_TEST_SUITE_P(ShowModes, VideoWindowPictureTest, ::testing::Values(TAVShowMode::smYv12, TAVShowMode::smRgb32));

@@ -258,8 +258,9 @@ void TVideoRenderer::DoRenderSample(IMediaSample* sample) {
     if (window && !invalidatePending_.exchange(true)) PostMessageW(window, VideoRepaintMessage(), 0, 0);
 }
 
-void TVideoRenderer::SetWindow(HWND window) {
+void TVideoRenderer::SetWindow(HWND window, bool windowDraws) {
     Unhook();
+    windowDraws_ = windowDraws;
     window_ = window;
     if (!window) return;
     HookedVideoWindows()[window] = this;
@@ -299,7 +300,7 @@ void TVideoRenderer::SetKeepAspect(bool keep) {
     if (const HWND window = window_) InvalidateRect(window, nullptr, FALSE);
 }
 
-void TVideoRenderer::Paint(HDC dc) {
+void TVideoRenderer::Draw(HDC dc) {
     std::shared_ptr<const TSourcePicture> source;
     std::shared_ptr<const TFrame> frame;
     RECT destination;
@@ -355,9 +356,9 @@ LRESULT TVideoRenderer::HookProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         return 0;
     }
     const LRESULT result = CallWindowProcW(renderer->originalProc_, hwnd, message, wParam, lParam);
-    if (message == WM_PAINT) {
+    if (message == WM_PAINT && !renderer->windowDraws_) {
         const HDC dc = GetDC(hwnd);
-        renderer->Paint(dc);
+        renderer->Draw(dc);
         ReleaseDC(hwnd, dc);
     }
     return result;

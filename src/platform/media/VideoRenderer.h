@@ -8,7 +8,8 @@
 // conversion, swaps both in under a short lock and posts the window a private
 // message; the window's thread then invalidates and paints it: black bars,
 // then a BitBlt of the DIB section. The renderer hooks the window's procedure
-// for that message and for painting, so any window will do. No streaming
+// for that message and, unless the window draws the picture within its own
+// painting, paints after the window's painting, so any window will do. No streaming
 // thread touches the window, and the GUI thread never waits for a streaming
 // thread.
 
@@ -28,12 +29,15 @@ public:
     HRESULT CheckMediaType(const AM_MEDIA_TYPE& type) override;
     HRESULT SetMediaType(const AM_MEDIA_TYPE& type) override;
 
-    // The owner's settings, on the window's thread.
-    void SetWindow(HWND window);
+    // The owner's settings, on the window's thread. A window whose painting
+    // calls Draw itself is not painted over.
+    void SetWindow(HWND window, bool windowDraws = false);
     void SetDestination(const RECT& destination);
     void SetVisible(bool visible);
     void SetKeepAspect(bool keep);
     HWND Window() const noexcept { return window_; }
+    // Black bars and the picture inside the destination, on the window's thread.
+    void Draw(HDC dc);
 
     // Where a picture of Width x Height goes inside Destination.
     static RECT PictureRect(const RECT& destination, int width, int height, bool keepAspect);
@@ -54,7 +58,6 @@ private:
         std::shared_ptr<const TFrame> converted;
     };
     static LRESULT HookProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    void Paint(HDC dc);
     void Unhook();
 
     // Swapped in and taken under frameMutex_; not changed while shown. The
@@ -70,6 +73,7 @@ private:
     std::atomic<bool> invalidatePending_{false};
     std::atomic<HWND> window_{nullptr};
     WNDPROC originalProc_ = nullptr;
+    bool windowDraws_ = false;
     std::unique_ptr<TScaler> streamScaler_;
     std::unique_ptr<TScaler> paintScaler_;
 };

@@ -16,7 +16,7 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include "PreviewMedia.h"
+#include "PausedPicture.h"
 #include "XcbDesktopEnvironment.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
@@ -83,51 +83,19 @@ protected:
     TDSTrackBar* bar_ = nullptr;
 };
 
-bool Near(QRgb actual, QRgb expected, int tolerance) {
-    for (const int shift : {0, 8, 16})
-        if (std::abs(int(actual >> shift & 0xFF) - int(expected >> shift & 0xFF)) > tolerance) return false;
-    return true;
-}
-
 TEST_P(PreviewX11Test, PausedAfterASeekTheScreenShowsTheUprightPictureBetweenBars) {
-    player_->SetShowMode(GetParam());
-    player_->SetDisableAudio(true);
-    player_->SetVideoFilters(u"scale=320:180");
-    ASSERT_TRUE(player_->OpenSourceFile(PreviewMediaPath(TPreviewMedia::AviWithSound)));
-    host_->SetActive(true);
-    host_->Pause();
-    TIntfPtr<IMediaSeeking> seeking;
-    ASSERT_TRUE(Supports(host_, seeking));
-    REFERENCE_TIME position = 25 * kUnitsPerSecond / 10;
-    seeking->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+    PauseAfterSeekIntoSecondTwo(*player_, *host_, GetParam());
     // The bar as a tick at 2.5 s of 5 leaves it, with a 100 ms interval.
     bar_->SetMax(50);
     bar_->SetPosition(25);
 
-    const QRgb blue = qRgb(0, 0, 255), black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
     QImage screen;
     ASSERT_TRUE(SettleUntil([&] {
         screen = GrabScreen();
-        return Near(At(screen, 160, 120), blue, 6);
+        return ShowsSecondTwo(At(screen, 160, 120));
     })) << std::hex << At(screen, 160, 120);
     if (GetParam() == TAVShowMode::smRgb32) screen.save(PREVIEW_XVFB_SCREEN_PNG, "PNG");
-
-    struct TProbe {
-        int x, y;
-        QRgb rgb;
-        int tolerance;
-    };
-    const TProbe probes[] = {
-        {160, 0, black, 1},   {160, 29, black, 1}, // the bar above, 30 rows
-        {160, 210, black, 1}, {160, 239, black, 1}, // the bar below
-        {160, 100, blue, 6},  {300, 200, blue, 6},  // second 2
-        {40, 34, white, 25},                        // bit 2 of the index at the top: upright
-        {40, 205, blue, 6},
-    };
-    for (const TProbe& probe : probes)
-        EXPECT_TRUE(Near(At(screen, probe.x, probe.y), probe.rgb, probe.tolerance))
-            << "at " << probe.x << "," << probe.y << ": " << std::hex << At(screen, probe.x, probe.y);
-    for (const int y : {31, 208}) EXPECT_FALSE(Near(At(screen, 160, y), black, 1)) << "picture row " << y;
+    ExpectPausedPicture([&](int x, int y) { return uint32_t(At(screen, x, y)); });
 }
 
 INSTANTIATE_TEST_SUITE_P(ShowModes, PreviewX11Test, testing::Values(TAVShowMode::smYv12, TAVShowMode::smRgb32));
