@@ -44,8 +44,7 @@ constexpr TColor4 Hex(uint32_t rgb, double alpha = 1) {
 // One palette for every picture: a blue for documents and lists, green for
 // going on and adding, amber for pausing and editing, red for stopping and
 // deleting, slate for devices, yellow for folders.
-// Marks are a hair off white: the finish alert keys its picture on white.
-const TColor4 kShellWhite = Hex(0xFDFDFD);
+const TColor4 kShellWhite = Hex(0xFFFFFF);
 const TColor4 kShellBlue = Hex(0x2D7FF9);
 const TColor4 kShellBlueDark = Hex(0x1A5CC4);
 const TColor4 kShellGreen = Hex(0x21A65B);
@@ -182,11 +181,9 @@ TShape Turned(TShape shape, double degrees, double cx, double cy) {
     };
 }
 
-// Shape moved by (Dx, Dy) and scaled by Factor about its new (Cx, Cy).
-TShape Moved(TShape shape, double dx, double dy, double factor = 1, double cx = 8, double cy = 8) {
-    return [=, shape = std::move(shape)](double x, double y) {
-        return shape(cx - dx + (x - cx) / factor, cy - dy + (y - cy) / factor);
-    };
+// Shape moved by (Dx, Dy).
+TShape Moved(TShape shape, double dx, double dy) {
+    return [=, shape = std::move(shape)](double x, double y) { return shape(x - dx, y - dy); };
 }
 
 // A star of Points spikes.
@@ -280,7 +277,7 @@ void VideoPage(TCell& cell, double dx = 0, double dy = 0) {
     cell.Fill(at(Polygon({{2.5, 1}, {10, 1}, {13.5, 4.5}, {13.5, 15}, {2.5, 15}})), kShellPaperEdge);
     cell.Fill(at(Polygon({{3.5, 2}, {9.6, 2}, {12.5, 4.9}, {12.5, 14}, {3.5, 14}})), kShellPaper);
     cell.Fill(at(Polygon({{9.5, 1.5}, {9.5, 5}, {13, 5}})), kShellPaperEdge);
-    cell.Fill(at(Polygon({{5.2, 5.6}, {5.2, 10.6}, {9.6, 8.1}})), kShellBlue);
+    cell.Fill(at(Polygon({{4.8, 4.6}, {4.8, 9.4}, {9, 7}})), kShellBlue);
 }
 
 void TaskList(TCell& cell) {
@@ -371,25 +368,26 @@ struct TStripSpec {
 };
 
 std::vector<TStripSpec> Strips() {
-    using namespace std;
     const TPainter play = RoundSign(kShellGreen, PlayMark());
     const TPainter pause = RoundSign(kShellAmber, PauseMark());
     const TPainter stop = RoundSign(kShellRed, StopMark());
-    const TPainter newTask = [](TCell& c) { VideoPage(c), PlusBadge(c); };
 
-    vector<TPainter> explorer(kExplorerImageCount);
+    std::vector<TPainter> explorer(kExplorerImageCount);
     explorer[eiCurrentRun] = TaskList;
     explorer[eiCategory] = Folder;
     explorer[eiOpenFolder] = OpenFolder;
-    explorer[eiNewCategory] = [](TCell& c) { Folder(c), PlusBadge(c); };
+    explorer[eiNewCategory] = [](TCell& c) { Folder(c); PlusBadge(c); };
     explorer[eiDelete] = TrashCan;
     explorer[eiProperties] = Pencil;
     explorer[eiOpenSource] = [](TCell& c) { VideoPage(c); };
     explorer[eiOpenConverted] = Player;
-    explorer[eiExploreFile] = [](TCell& c) { Folder(c), Magnifier(c); };
+    explorer[eiExploreFile] = [](TCell& c) { Folder(c); Magnifier(c); };
 
-    vector<TPainter> toolbar(kToolbarImageCount);
-    toolbar[tiNewConversion] = newTask;
+    std::vector<TPainter> toolbar(kToolbarImageCount);
+    toolbar[tiNewConversion] = [](TCell& c) {
+        VideoPage(c);
+        PlusBadge(c);
+    };
     toolbar[tiStart] = play;
     toolbar[tiPause] = pause;
     toolbar[tiStop] = stop;
@@ -398,20 +396,24 @@ std::vector<TStripSpec> Strips() {
     toolbar[tiAddEffect] = MagicWand;
     toolbar[tiEditEffect] = Pencil;
     toolbar[tiDelete] = TrashCan;
-    toolbar[tiAddAudio] = [](TCell& c) { MusicNote(c), PlusBadge(c); };
-    toolbar[tiAddVideo] = [](TCell& c) { FilmStrip(c), PlusBadge(c); };
-    toolbar[tiNewBatch] = [](TCell& c) { VideoPage(c, -1.5, -1), VideoPage(c, 1, 0.5), PlusBadge(c); };
+    toolbar[tiAddAudio] = [](TCell& c) { MusicNote(c); PlusBadge(c); };
+    toolbar[tiAddVideo] = [](TCell& c) { FilmStrip(c); PlusBadge(c); };
+    toolbar[tiNewBatch] = [](TCell& c) {
+        VideoPage(c, -1.5, -1);
+        VideoPage(c, 1, 0.5);
+        PlusBadge(c);
+    };
     toolbar[tiPlayer] = Player;
     toolbar[tiSaveAndExit] = Disk;
 
-    vector<TPainter> list(kListImageCount);
+    std::vector<TPainter> list(kListImageCount);
     list[liRunning] = play;
     list[liPaused] = pause;
     list[liError] = RoundSign(kShellRed, CrossMark());
     list[liFinished] = RoundSign(kShellBlue, CheckMark());
     list[liWaiting] = RoundSign(kShellGrey, ClockMark());
 
-    vector<TPainter> pictures(kPictureImageCount);
+    std::vector<TPainter> pictures(kPictureImageCount);
     pictures[piTaskFinished] = [](TCell& c) {
         VideoPage(c);
         Badge(c, kShellGreen, Stroke({{9.4, 11.6}, {11, 13.1}, {13.7, 10}}, 1.3));
@@ -434,14 +436,18 @@ TArtImage DrawStrip(const TStripSpec& spec) {
 
 constexpr int kBannerTextHeight = 30;
 
-// The coverage (0..1) of Text drawn in white in a picture of Width x Height
-// at (X, Y) with the interface font's CJK face, bold.
+// The bold face of the CJK font the program is installed with.
+HFONT NewBannerFont(int emHeight) {
+    return CreateFontW(-emHeight, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, ANTIALIASED_QUALITY, 0, u"WenQuanYi Micro Hei");
+}
+
+// The coverage (0..1) of Text drawn in a picture of Width x Height at (X, Y)
+// in the banner's font.
 std::vector<double> TextCoverage(const std::u16string& text, int width, int height, int x, int y, int emHeight) {
     const HBITMAP bitmap = NewDibSection(width, -height, 32);
     const HDC dc = CreateCompatibleDC(nullptr);
     const HGDIOBJ oldBitmap = SelectObject(dc, ToGdiObject(bitmap));
-    const HFONT font = CreateFontW(-emHeight, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, ANTIALIASED_QUALITY, 0,
-                                   u"WenQuanYi Micro Hei");
+    const HFONT font = NewBannerFont(emHeight);
     const HGDIOBJ oldFont = SelectObject(dc, ToGdiObject(font));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(255, 255, 255));
@@ -462,8 +468,7 @@ std::vector<double> TextCoverage(const std::u16string& text, int width, int heig
 // The width of Text in the banner's font.
 int TextWidth(const std::u16string& text, int emHeight) {
     const HDC dc = CreateCompatibleDC(nullptr);
-    const HFONT font = CreateFontW(-emHeight, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, ANTIALIASED_QUALITY, 0,
-                                   u"WenQuanYi Micro Hei");
+    const HFONT font = NewBannerFont(emHeight);
     const HGDIOBJ old = SelectObject(dc, ToGdiObject(font));
     SIZE size{};
     GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
@@ -537,9 +542,7 @@ TArtImage DrawContactSheet(const std::vector<TArtImage>& strips, const TArtImage
                 }
             top += strip.Height() * kZoom + kGap;
         }
-        // At its own size too.
-        for (int y = 0; y < strip.Height(); ++y)
-            for (int x = 0; x < strip.Width(); ++x) sheet.Blend(kGap + x, top + y, strip.At(x, y), 1);
+        // At its own size on white too.
         for (int y = 0; y < strip.Height(); ++y)
             for (int x = 0; x < strip.Width(); ++x) {
                 const TColor4& p = strip.At(x, y);
