@@ -1,6 +1,6 @@
 // Draws the shell's pictures (resources/app/BITMAP) as 32-bit bitmaps with
 // alpha, and a contact sheet of all of them for looking at:
-//   ostrel-shell-images <folder> [contact-sheet.bmp]
+//   ostrel-shell-images <folder> [contact-sheet.png]
 // The strips hold their images side by side in the order of
 // src/app/ShellArtwork.h; SHELL_BANNER is the toolbar's 468 x 60 banner with
 // the product's name, opaque.
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include <QGuiApplication>
+#include <QImage>
 
 #include "app/ShellArtwork.h"
 #include "platform/win/backend/qt/QtFontEngine.h"
@@ -112,6 +113,14 @@ bool SaveBmp(const TArtImage& picture, const std::filesystem::path& path, int bi
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     return !file.empty() && bool(out);
+}
+
+// Writes the picture as a PNG file, for an image viewer.
+bool SavePng(const TArtImage& picture, const char* path) {
+    QImage image(picture.Width(), picture.Height(), QImage::Format_ARGB32);
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x) image.setPixel(x, y, picture.Pixel(x, y));
+    return image.save(QString::fromLocal8Bit(path), "PNG");
 }
 
 // --- Shapes ------------------------------------------------------------------------
@@ -560,7 +569,7 @@ std::string AsciiName(const char16_t* name) { return std::string(name, name + st
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: ostrel-shell-images <folder> [contact-sheet.bmp]\n");
+        std::fprintf(stderr, "usage: ostrel-shell-images <folder> [contact-sheet.png]\n");
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -576,7 +585,7 @@ int main(int argc, char** argv) {
     }
     const TArtImage banner = DrawBanner();
     ok = SaveBmp(banner, folder / AsciiName(kShellBannerResource), 24) && ok;
-    if (argc == 3) ok = SaveBmp(DrawContactSheet(strips, banner), argv[2], 24) && ok;
+    if (argc == 3) ok = SavePng(DrawContactSheet(strips, banner), argv[2]) && ok;
     if (!ok) std::fprintf(stderr, "ostrel-shell-images: could not write into %s\n", argv[1]);
     return ok ? 0 : 1;
 }
