@@ -3,6 +3,7 @@
 #include "app/AppConfiguration.h"
 #include "app/ExplorerActions.h"
 #include "app/MenuItems.h"
+#include "app/ShellArtwork.h"
 #include "app/TaskDatabase.h"
 #include "engine/AVProfileList.h"
 #include "engine/BuiltinProfiles.h"
@@ -83,6 +84,7 @@ TdmGlobal::TdmGlobal(TComponent* owner)
     appStoreage_->SetRoot(u"Ostrel");
     appStoreage_->StorageOptions()->SetBooleanStringTrueValues(u"TRUE, YES, Y");
     appStoreage_->StorageOptions()->SetBooleanStringFalseValues(u"FALSE, NO, N");
+    LoadShellImages(*this);
     currentDataModule = this;
 }
 

@@ -6,6 +6,8 @@
 #include "controls/XcDesktopAlertForm.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/graphics/ImageList.h"
 #include "platform/ui/graphics/Picture.h"
 #include "platform/ui/stdctrls/StdButtons.h"
@@ -18,6 +20,17 @@ constexpr int kAlertButtonWidth = 60;
 constexpr int kAlertButtonHeight = 23;
 constexpr int kFolderButtonTag = 1;
 constexpr int kCloseButtonTag = 2;
+
+// Picture 0 of Pictures as the alert's picture, laid on the alert's window
+// colour: the alert draws it keyed on its bottom-left pixel, and the soft
+// edges blend into a ground close to the alert's own instead of a white rim.
+void SetAlertPicture(TAVDesktopAlert& alert, TImageList& pictures) {
+    TBitmap* bitmap = alert.Image()->Bitmap();
+    bitmap->SetSize(pictures.Width(), pictures.Height());
+    bitmap->Canvas()->Brush()->SetColor(alert.Colors()->WindowFrom());
+    bitmap->Canvas()->FillRect({0, 0, pictures.Width(), pictures.Height()});
+    pictures.Draw(bitmap->Canvas(), 0, 0, 0);
+}
 
 } // namespace
 
@@ -73,8 +86,8 @@ TAVDesktopAlert* ShowFinishAlert(const String& targetFile) {
     alert->SetHeaderText(u"\u4efb\u52a1\u5b8c\u6210");
     alert->SetOutputFile(targetFile);
     alert->SetMessageText(Format("%s \u70b9\u6211\u6253\u5f00\u76ee\u5f55.", {targetFile}));
-    if (TdmGlobal* module = dmGlobal(); module && module->ilImages())
-        module->ilImages()->GetBitmap(0, alert->Image()->Bitmap());
+    if (TdmGlobal* module = dmGlobal(); module && module->ilImages() && module->ilImages()->Count() > 0)
+        SetAlertPicture(*alert, *module->ilImages());
     alert->SetOptions({daoCanClick, daoCanMove, daoCanMoveAnywhere, daoCanClose});
     alert->Location()->SetAlwaysResetPosition(false);
     alert->Location()->SetPosition(dapBottomRight);

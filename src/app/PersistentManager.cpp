@@ -167,7 +167,6 @@ void TPersistentManager::InsertTask(TAVTask* task) {
     table.Open();
     table.Append();
     table.FieldByName(u"Converting").SetAsBoolean(true);
-    RTL_ASSERT(task->Converter(), "The task has no converter");
     table.FieldByName(u"ConvertSettings").SetAsString(SettingsToXml(task));
     table.Post();
     task->SetID(table.FieldByName(u"ID").AsInteger());

@@ -1,5 +1,4 @@
-// The texts a task gives the task list: computed from the converter at paint
-// time in the current-run list, from the stored settings in a finished list.
+#include "app/TaskCells.h"
 
 #include <cmath>
 
@@ -8,7 +7,6 @@
 #include "engine/AVConverter.h"
 #include "engine/AVUtils.h"
 #include "platform/rtl/Conversions.h"
-#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 
@@ -27,23 +25,45 @@ String FirstColumnText(const TConversionSettings& settings) {
 
 } // namespace
 
-String TConvertingTask::GetCellText(int column) {
-    TConversionSettings& settings = *Settings();
-    TAVConverter& converter = *Converter();
-    const bool finished = IsConverted();
+TConversionFigures ConversionFigures(const TAVConverter& converter) {
+    return {converter.InputSize(),        converter.OutputSize(), converter.Duration(),       converter.ProgressPercent(),
+            converter.Bitrate(),          converter.RemainingSeconds(), converter.ElapsedSeconds()};
+}
+
+String CurrentTaskCellText(const TConversionSettings& settings, const TConversionFigures& figures, int column) {
     switch (column) {
         case 0: return FirstColumnText(settings);
-        case 1:
-            if (!finished && settings.SourceFileSize() == 0) settings.SetSourceFileSize(converter.InputSize());
-            return KilobytesText(settings.SourceFileSize());
+        case 1: return KilobytesText(settings.SourceFileSize() ? settings.SourceFileSize() : figures.inputSize);
         case 2: return ExtractFileName(settings.TargetFile());
-        case 3: return KilobytesText(finished ? FileSizeOf(settings.TargetFile()) : converter.OutputSize());
+        case 3: return KilobytesText(figures.outputSize);
         case 4: return settings.Profile();
-        case 5: return DurationText(finished ? settings.Duration() : converter.Duration());
-        case 6: return finished ? DateTimeToStr(Date()) : Format("%d%%", {converter.ProgressPercent()});
-        case 7: return finished ? String() : FormatFloat(u"###,###.0#", converter.Bitrate());
-        case 8: return finished ? String() : FormatHMS(converter.RemainingSeconds());
-        case 9: return finished ? String() : FormatHMS(converter.ElapsedSeconds());
+        case 5: return DurationText(figures.duration);
+        case 6: return Format("%d%%", {figures.progressPercent});
+        case 7: return FormatFloat(u"###,###.0#", figures.bitrate);
+        case 8: return FormatHMS(figures.remainingSeconds);
+        case 9: return FormatHMS(figures.elapsedSeconds);
         default: return String();
     }
+}
+
+String FinishedTaskCellText(const TConversionSettings& settings, TDateTime date, int column) {
+    switch (column) {
+        case 0: return FirstColumnText(settings);
+        case 1: return KilobytesText(settings.SourceFileSize());
+        case 2: return ExtractFileName(settings.TargetFile());
+        case 3: return KilobytesText(FileSizeOf(settings.TargetFile()));
+        case 4: return settings.Profile();
+        case 5: return DurationText(settings.Duration());
+        case 6: return DateTimeToStr(date);
+        default: return String();
+    }
+}
+
+String TConvertingTask::GetCellText(int column) {
+    TConversionSettings& settings = *Settings();
+    if (IsConverted()) return FinishedTaskCellText(settings, Date(), column);
+    const TConversionFigures figures = ConversionFigures(*Converter());
+    // The input's size is kept once the converter knows it.
+    if (column == 1 && settings.SourceFileSize() == 0) settings.SetSourceFileSize(figures.inputSize);
+    return CurrentTaskCellText(settings, figures, column);
 }

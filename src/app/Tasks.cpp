@@ -56,18 +56,11 @@ void DeleteFileQuietly(const String& fileName) {
 } // namespace
 
 TAVTask::TAVTask(TConversionSettings* settings, TBaseViewTree* taskListTree)
-    : settings_(std::make_unique<TConversionSettings>()), converter_(std::make_unique<TAVConverter>(nullptr)) {
+    : settings_(std::make_unique<TConversionSettings>()) {
     settings_->Assign(settings);
     if (settings_->SourceType() == stDvd && settings_->SourceFiles()->Count() > 0)
         dvdStream_ = StreamFromURL(settings_->SourceFiles()->Strings(0));
     SetTaskListTree(taskListTree);
-    converter_->OnProgress = [this](TObject*) { TaskProgress(); };
-    converter_->OnComplete = [this](TObject*) { TaskCompleted(); };
-    converter_->OnLog = [this](TObject*, int, const String& line) { TaskLogLine(line); };
-    converter_->OnError = [this](TObject*, const String& message, const String& lastErrorLine, bool&) {
-        TaskFailed(message, lastErrorLine);
-    };
-    converter_->OnStopped = [this](TObject*) { TaskStopped(); };
 }
 
 TAVTask::~TAVTask() {
@@ -80,8 +73,21 @@ TAVTask::~TAVTask() {
         }
 }
 
+TAVConverter* TAVTask::Converter() {
+    if (converter_) return converter_.get();
+    converter_ = std::make_unique<TAVConverter>(nullptr);
+    converter_->OnProgress = [this](TObject*) { TaskProgress(); };
+    converter_->OnComplete = [this](TObject*) { TaskCompleted(); };
+    converter_->OnLog = [this](TObject*, int, const String& line) { TaskLogLine(line); };
+    converter_->OnError = [this](TObject*, const String& message, const String& lastErrorLine, bool&) {
+        TaskFailed(message, lastErrorLine);
+    };
+    converter_->OnStopped = [this](TObject*) { TaskStopped(); };
+    return converter_.get();
+}
+
 TAVTaskStatus TAVTask::Status() const {
-    switch (converter_->State()) {
+    switch (converter_ ? converter_->State() : cvIdle) {
         case cvWaitingForSlot: return stWaiting;
         case cvRunning: return stRunning;
         default: return status_;
@@ -150,22 +156,23 @@ void TAVTask::Start(TSemaphore* slotSemaphore) {
             Refuse(error.Message());
             return;
         }
-    converter_->InputFiles()->Clear();
-    converter_->InputFiles()->Add(settings_->SourceFiles()->Strings(0));
+    TAVConverter& converter = *Converter();
+    converter.InputFiles()->Clear();
+    converter.InputFiles()->Add(settings_->SourceFiles()->Strings(0));
     const String output = ChooseOutput();
-    converter_->OutputFiles()->Clear();
-    converter_->OutputFiles()->Add(output);
+    converter.OutputFiles()->Clear();
+    converter.OutputFiles()->Add(output);
     const String refusal = OutputRefusal(output);
     if (!refusal.IsEmpty()) {
         lock_.Release();
         Refuse(refusal);
         return;
     }
-    converter_->SetConvertOptions(settings_->ConvertOptions());
+    converter.SetConvertOptions(settings_->ConvertOptions());
     busy_ = true;
     ++runNumber_;
     try {
-        converter_->StartConversion(slotSemaphore);
+        converter.StartConversion(slotSemaphore);
     } catch (...) {
         EndRun();
         throw;
@@ -174,18 +181,18 @@ void TAVTask::Start(TSemaphore* slotSemaphore) {
 
 void TAVTask::Pause() {
     status_ = stPaused;
-    converter_->PauseConversion();
+    if (converter_) converter_->PauseConversion();
     StoreLog();
 }
 
 void TAVTask::Resume() {
     status_ = stRunning;
-    converter_->ResumeConversion();
+    if (converter_) converter_->ResumeConversion();
 }
 
 void TAVTask::Stop() {
     status_ = stError;
-    converter_->StopConversion();
+    if (converter_) converter_->StopConversion();
     StoreLog();
 }
 

@@ -36,7 +36,9 @@ public:
     // Stores a log not stored yet; the converter stops and waits for its worker.
     ~TAVTask() override;
 
-    TAVConverter* Converter() const noexcept { return converter_.get(); }
+    // Made when first needed: a task that never runs (a finished one in a
+    // category's list) goes without.
+    TAVConverter* Converter();
     TConversionSettings* Settings() const noexcept { return settings_.get(); }
     TDateTime Date() const noexcept { return date_; }
     void SetDate(TDateTime value) noexcept { date_ = value; }

@@ -4,10 +4,14 @@
 
 #include "RecordingMessageBoxes.h"
 #include "ShellFolders.h"
+#include "app/DataModule.h"
 #include "app/FinishAlert.h"
 #include "controls/DesktopAlertFixture.h"
 #include "controls/XcDesktopAlertForm.h"
 #include "controls/XcLabel.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/stdctrls/Image.h"
 #include "platform/ui/stdctrls/StdButtons.h"
 #include "platform/win/shell/RecordingDesktopServices.h"
 
@@ -77,6 +81,27 @@ TEST_F(FinishAlert, TheMessageAndFolderShowTheFileAndAGoneFileIsReported) {
     EXPECT_EQ(boxes_.Boxes[0].Text, file_ + u" does not exists.");
     EXPECT_EQ(desktop_.Requests.size(), 2u);
     EXPECT_TRUE(form->AlertFormVisible());
+    alert->CloseAlert();
+    PumpMessages();
+}
+
+// The alert shows the data module's picture at its top left on the alert's ground.
+TEST_F(FinishAlert, ShowsTheDataModulesPicture) {
+    const TdmGlobal module(nullptr);
+    TAVDesktopAlert* alert = ShowFinishAlert(file_);
+    PumpMessages();
+    TXcFormDesktopAlert* form = alert->AlertForm();
+    TBitmap shot;
+    shot.SetSize(form->Width(), form->Height());
+    form->PaintTo(shot.Canvas()->Handle(), 0, 0);
+    const TPoint at{form->Image()->Left(), form->Image()->Top()};
+    auto near = [](TColor pixel, int r, int g, int b) {
+        return std::abs(GetRValue(pixel) - r) < 12 && std::abs(GetGValue(pixel) - g) < 12 &&
+               std::abs(GetBValue(pixel) - b) < 12;
+    };
+    EXPECT_TRUE(near(shot.Canvas()->Pixel(at.X + 23, at.Y + 17), 0x21, 0xA6, 0x5B));
+    // A corner the picture leaves free shows the ground beside it.
+    EXPECT_EQ(shot.Canvas()->Pixel(at.X, at.Y + 31), shot.Canvas()->Pixel(at.X - 1, at.Y + 31));
     alert->CloseAlert();
     PumpMessages();
 }

@@ -6,6 +6,7 @@
 
 #include "TaskFixture.h"
 #include "app/ProgramMain.h"
+#include "app/TaskCells.h"
 #include "app/Tasks.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
@@ -64,6 +65,33 @@ TEST_F(TaskCells, EachColumnShowsItsText) {
         task.SetIsConverted(c.finished);
         task.SetDate(EncodeDateTime(2025, 3, 7, 9, 5, 2, 0));
         EXPECT_EQ(task.GetCellText(c.column), c.text);
+    }
+}
+
+// What the converter reports of a run, in the list's formats.
+TEST_F(TaskCells, TheFiguresOfARunShowInTheirFormats) {
+    struct TCase {
+        const char* name;
+        TConversionFigures figures;
+        int column;
+        String text;
+    };
+    const TCase cases[] = {
+        {"bit rate with thousands", {.bitrate = 1234.567}, 7, u"1,234.57"},
+        {"bit rate below one", {.bitrate = 0.5}, 7, u".5"},
+        {"bit rate of millions", {.bitrate = 1234567.8}, 7, u"1,234,567.8"},
+        {"input size from the converter", {.inputSize = 2048}, 1, u"2KB"},
+        {"output so far", {.outputSize = 10 * 1024 + 1023}, 3, u"10KB"},
+        {"duration to the nearest second", {.duration = 59.5}, 5, u"0:1:0"},
+        {"progress", {.progressPercent = 42}, 6, u"42%"},
+        {"remaining", {.remainingSeconds = 3661}, 8, u"1:1:1"},
+        {"elapsed", {.elapsedSeconds = 59}, 9, u"0:0:59"},
+    };
+    TConversionSettings settings;
+    settings.SourceFiles()->Add(u"/clips/a.avi");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CurrentTaskCellText(settings, c.figures, c.column), c.text);
     }
 }
 

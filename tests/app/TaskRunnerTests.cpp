@@ -7,8 +7,10 @@
 #include <thread>
 
 #include "TaskFixture.h"
+#include "app/FinishAlert.h"
 #include "app/PersistentManager.h"
 #include "app/Tasks.h"
+#include "controls/XcDesktopAlertForm.h"
 #include "engine/AVConverter.h"
 #include "engine/AVProfileList.h"
 #include "engine/AVUtils.h"
@@ -18,6 +20,10 @@
 #include "platform/rtl/PowerOff.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SyncObjs.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/MessagePump.h"
+#include "platform/ui/Screen.h"
 
 namespace {
 
@@ -146,6 +152,62 @@ TEST_F(TaskRunner, AFinishedTaskIsStoredAndGoesToTheListOfItsCategory) {
         shell_.explorer.RemoveNode(other->OwnNode());
         std::filesystem::remove(target.ToUtf8());
     }
+}
+
+// The finish alerts on the screen.
+std::vector<TAVDesktopAlert*> ShownFinishAlerts() {
+    std::vector<TAVDesktopAlert*> alerts;
+    for (int i = 0; i < Screen().FormCount(); ++i)
+        if (auto* form = dynamic_cast<TXcFormDesktopAlert*>(Screen().Forms(i)); form && form->Visible())
+            if (auto* alert = dynamic_cast<TAVDesktopAlert*>(form->Owner())) alerts.push_back(alert);
+    return alerts;
+}
+
+// A finished task is announced by the finish alert, unless the settings turn it off.
+TEST_F(TaskRunner, TheFinishAlertShowsWhenTheSettingsAskForIt) {
+    for (const bool showAlert : {false, true}) {
+        SCOPED_TRACE(showAlert);
+        GlobalConfiguration()->SetShowAlert(showAlert);
+        shell_.Show(shell_.root);
+        const auto settings = Settings(clip_);
+        const String target = AddTask(shell_.root, settings.get(), &slots_)->Settings()->TargetFile();
+        ASSERT_TRUE(PumpUntil([&] { return shell_.root->Tasks().empty(); }));
+        PumpMessages();
+        const std::vector<TAVDesktopAlert*> alerts = ShownFinishAlerts();
+        ASSERT_EQ(alerts.size(), showAlert ? 1u : 0u);
+        for (TAVDesktopAlert* alert : alerts) {
+            EXPECT_EQ(alert->OutputFile(), target);
+            alert->CloseAlert();
+        }
+        PumpMessages();
+        std::filesystem::remove(target.ToUtf8());
+    }
+}
+
+// While a task runs, its progress reports repaint the shown task list.
+TEST_F(TaskRunner, ProgressRepaintsTheShownList) {
+    TForm* form = Application().CreateForm<TForm>();
+    form->SetBoundsRect({0, 0, 600, 300});
+    shell_.taskList.SetParent(form);
+    shell_.taskList.SetBoundsRect({0, 0, 600, 300});
+    form->Show();
+    shell_.Show(shell_.root);
+    TAVTask* task = AddLongTask(u"painted");
+    bool gone = false;
+    task->AddDestroyObserver([&](TNodeObject*) { gone = true; });
+    int paintsWhileBusy = 0;
+    shell_.taskList.OnBeforePaint = [&](TBaseViewTree*, TCanvas*) { paintsWhileBusy += !gone && task->Busy(); };
+    ASSERT_TRUE(Converting(task));
+    PumpMessages();
+    paintsWhileBusy = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+        PumpMessages();
+        return gone;
+    }));
+    EXPECT_GT(paintsWhileBusy, 2);
+    shell_.taskList.OnBeforePaint = nullptr;
+    shell_.taskList.SetParent(nullptr);
+    delete form;
 }
 
 // Two run, the third waits; a pause lends a slot, a resume waits for one.

@@ -1,0 +1,28 @@
+#pragma once
+// The texts a task gives the task list's cells: a task of the current run
+// shows what its converter reports, a finished one its stored settings.
+
+#include <cstdint>
+
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/String.h"
+
+class TAVConverter;
+class TConversionSettings;
+
+// What a converter reports of its run.
+struct TConversionFigures {
+    int64_t inputSize = 0;  // bytes
+    int64_t outputSize = 0; // bytes
+    double duration = 0;    // seconds
+    int progressPercent = 0;
+    double bitrate = 0; // kbit/s
+    int64_t remainingSeconds = 0;
+    int64_t elapsedSeconds = 0;
+};
+
+TConversionFigures ConversionFigures(const TAVConverter& converter);
+// The text of Column (0-9) of a task of the current run.
+String CurrentTaskCellText(const TConversionSettings& settings, const TConversionFigures& figures, int column);
+// The text of Column (0-9) of a task finished at Date.
+String FinishedTaskCellText(const TConversionSettings& settings, TDateTime date, int column);
