@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 #include "MainWindowFixture.h"
@@ -16,28 +13,13 @@ namespace {
 
 constexpr DWORD kEveryDropEffect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
 
-// "file://" and the path, every byte outside the unreserved ones escaped.
-std::string FileUri(const String& path) {
-    std::string uri = "file://";
-    for (const unsigned char c : path.ToUtf8()) {
-        if (std::isalnum(c) || std::strchr("/-._~", c)) {
-            uri += char(c);
-        } else {
-            char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-            uri += escaped;
-        }
-    }
-    return uri;
-}
-
 class MainWindowDropTest : public MainWindowTest {
 protected:
     // Drags the URIs over the middle of the task list and drops them there;
     // the effects the desktop hears for the move and the drop.
     std::pair<DWORD, DWORD> DragAndDrop(const std::vector<String>& files) {
         std::string uriList;
-        for (const String& file : files) uriList += FileUri(file) + "\r\n";
+        for (const String& file : files) uriList += FileUriOf(file) + "\r\n";
         const TPoint p = TaskList().ClientToScreen({TaskList().Width() / 2, TaskList().Height() / 2});
         bridge_.Enter({uriList, std::nullopt});
         const DWORD over = bridge_.Move({p.X, p.Y}, 0, kEveryDropEffect);
