@@ -20,7 +20,7 @@ void ClickDeleteButton(TControl* control) {
     DesktopClick({p.X, p.Y});
 }
 
-bool Exists(const String& file) { return std::filesystem::exists(file.ToUtf8()); }
+bool FileOnDisk(const String& file) { return std::filesystem::exists(file.ToUtf8()); }
 
 // With a running and a failed task selected: "是" stops the running one and
 // deletes the failed one with the files the boxes choose; "否" changes nothing.
@@ -78,8 +78,8 @@ TEST_F(MainWindowRunTest, TheDeleteKeyAsksThenStopsTheRunningTaskAndDeletesTheFa
                                             [failed](const auto& task) { return task.get() == failed; });
         EXPECT_EQ(failedKept, !c.yes);
         EXPECT_EQ(running->Status(), c.yes ? stError : stRunning);
-        EXPECT_EQ(Exists(source), !(c.yes && c.deleteSource));
-        EXPECT_EQ(Exists(target), !(c.yes && c.deleteTarget));
+        EXPECT_EQ(FileOnDisk(source), !(c.yes && c.deleteSource));
+        EXPECT_EQ(FileOnDisk(target), !(c.yes && c.deleteTarget));
         EXPECT_EQ(Column(Format("select count(*) from Conversions where ID=%d", {failedId})), String(c.yes ? u"0" : u"1"));
         StopAll();
         while (!Root()->Tasks().empty()) Root()->Tasks().back()->DeleteTask(false, false);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr DWORD kEveryDropEffect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+constexpr DWORD kEveryDesktopDropEffect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
 
 class MainWindowDropTest : public MainWindowTest {
 protected:
@@ -22,8 +22,8 @@ protected:
         for (const String& file : files) uriList += FileUriOf(file) + "\r\n";
         const TPoint p = TaskList().ClientToScreen({TaskList().Width() / 2, TaskList().Height() / 2});
         bridge_.Enter({uriList, std::nullopt});
-        const DWORD over = bridge_.Move({p.X, p.Y}, 0, kEveryDropEffect);
-        const DWORD dropped = bridge_.Drop({p.X, p.Y}, 0, kEveryDropEffect);
+        const DWORD over = bridge_.Move({p.X, p.Y}, 0, kEveryDesktopDropEffect);
+        const DWORD dropped = bridge_.Drop({p.X, p.Y}, 0, kEveryDesktopDropEffect);
         Application().ProcessMessages();
         return {over, dropped};
     }

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kProgressColumn = 6;
+constexpr int kTaskListProgressColumn = 6;
 
 class MainWindowLiveTest : public MainWindowRunTest {
 protected:
@@ -26,7 +26,7 @@ protected:
         TaskList().OnGetText = [this, text = TaskList().OnGetText](TBaseViewTree* sender, PViewNode node,
                                                                    TColumnIndex column, TVSTTextType type, String& out) {
             text(sender, node, column, type, out);
-            if (painting_ && column == kProgressColumn && !out.IsEmpty()) paintedProgress_.insert(out);
+            if (painting_ && column == kTaskListProgressColumn && !out.IsEmpty()) paintedProgress_.insert(out);
         };
     }
     // Serves posted calls and window messages until Done holds.
