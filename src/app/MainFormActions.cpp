@@ -138,22 +138,25 @@ void TFormMain::CreateToolbarRow() {
     if (TdmGlobal* module = dmGlobal()) tlbMain->SetImages(module->ilToolbar());
     tlbMain->SetParent(pnlToolbarRow);
     actPlayer->SetImageIndex(kToolbarPlayerPicture);
-    struct TMainToolSpec {
+    // A separator has no action.
+    struct TMainToolButton {
         const char16_t* caption;
         TAction* action;
         int picture;
     };
-    for (const TMainToolSpec& spec : {TMainToolSpec{u"添加单一任务", actNewConversion, kToolbarNewConversionPicture},
-                                  TMainToolSpec{u"添加批量任务", actNewBatch, kToolbarNewBatchPicture},
-                                  TMainToolSpec{u"开始", actStartTask, kToolbarStartPicture},
-                                  TMainToolSpec{u"暂停", actPauseTask, kToolbarPausePicture},
-                                  TMainToolSpec{u"停止", actStopTask, kToolbarStopPicture}, TMainToolSpec{u"", nullptr, -1},
-                                  TMainToolSpec{u"主页", actHome, kToolbarHomePicture}}) {
+    const TMainToolButton buttons[] = {{u"添加单一任务", actNewConversion, kToolbarNewConversionPicture},
+                                       {u"添加批量任务", actNewBatch, kToolbarNewBatchPicture},
+                                       {u"开始", actStartTask, kToolbarStartPicture},
+                                       {u"暂停", actPauseTask, kToolbarPausePicture},
+                                       {u"停止", actStopTask, kToolbarStopPicture},
+                                       {u"", nullptr, -1},
+                                       {u"主页", actHome, kToolbarHomePicture}};
+    for (const TMainToolButton& tool : buttons) {
         auto* button = new TToolButton(this);
-        if (spec.action) {
-            button->SetAction(spec.action);
-            button->SetCaption(spec.caption);
-            button->SetImageIndex(spec.picture);
+        if (tool.action) {
+            button->SetAction(tool.action);
+            button->SetCaption(tool.caption);
+            button->SetImageIndex(tool.picture);
         } else {
             button->SetStyle(tbsSeparator);
         }
