@@ -3,7 +3,8 @@
 // clips (running, two of them paused), some failed on a missing file and the
 // rest waiting for a slot; a failed task selected with its log on the "Logs"
 // page. The screen is saved as <output>, then with the delete confirmation up
-// as <output>-delete.png. Run by scripts/screenshot.sh under Xvfb.
+// as <output>-delete.png; the exit code tells whether the window showed on the
+// screen while the conversions ran. Run by scripts/screenshot.sh under Xvfb.
 //   shell-demo <output.png>   (scripts/screenshot.sh out.png shell)
 
 #include <filesystem>
@@ -30,6 +31,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Timer.h"
 #include "treeview/ViewStringTree.h"
@@ -65,6 +67,20 @@ std::unique_ptr<TConversionSettings> DemoSettings(const String& source, const St
             settings->SetConvertOptions(scratch.ConvertOptions());
         }
     return settings;
+}
+
+// The explorer's empty area below its nodes shows on the screen in the
+// window colour while the conversions report their progress.
+bool ExplorerShows(TFormMain* form) {
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    TControl* explorer = form->FrameExplorer;
+    const TPoint p = explorer->ClientToScreen({explorer->Width() / 2, explorer->Height() - 20});
+    const QRgb shown = screen.pixel(p.X, p.Y);
+    const COLORREF window = ColorToRGB(clWindow);
+    const bool ok = qRed(shown) == GetRValue(window) && qGreen(shown) == GetGValue(window) &&
+                    qBlue(shown) == GetBValue(window);
+    std::printf("%s: the explorer shows while tasks convert\n", ok ? "ok" : "FAILED");
+    return ok;
 }
 
 } // namespace
@@ -121,7 +137,9 @@ int main(int argc, char** argv) {
                 converting[4]->Pause();
                 break;
             case 1: break;
-            case 2: exitCode = SaveScreen(outputPath) ? 0 : 1; break;
+            case 2:
+                exitCode = SaveScreen(outputPath) && ExplorerShows(form) ? 0 : 1;
+                break;
             case 3: {
                 bool source = false, converted = false;
                 ConfirmDeleteTasks(source, converted);
