@@ -27,12 +27,12 @@ namespace {
 
 constexpr int kMainClientWidth = 925;
 constexpr int kMainClientHeight = 530;
-constexpr int kExplorerWidth = 209;
-constexpr int kTaskListHeight = 353;
+constexpr int kMainExplorerWidth = 209;
+constexpr int kMainTaskListHeight = 353;
 // At least two conversions at once, even on one processor.
-constexpr int kMinimumSlots = 2;
+constexpr int kMinimumConversionSlots = 2;
 
-TSplitter* PlaceSplitter(TComponent* owner, TWinControl* parent, TAlign align) {
+TSplitter* PlaceMainSplitter(TComponent* owner, TWinControl* parent, TAlign align) {
     auto* splitter = new TSplitter(owner);
     splitter->SetAlign(align);
     splitter->SetParent(parent);
@@ -71,11 +71,11 @@ TFormMain::~TFormMain() {
 
 void TFormMain::CreatePanes() {
     FrameExplorer = new TFrameExplorer(this);
-    FrameExplorer->SetWidth(kExplorerWidth);
+    FrameExplorer->SetWidth(kMainExplorerWidth);
     FrameExplorer->SetAlign(alLeft);
     FrameExplorer->SetParent(this);
-    splExplorer = PlaceSplitter(this, this, alLeft);
-    splExplorer->SetLeft(kExplorerWidth + 1);
+    splExplorer = PlaceMainSplitter(this, this, alLeft);
+    splExplorer->SetLeft(kMainExplorerWidth + 1);
 
     pnlTasks = new TPanel(this);
     pnlTasks->SetCaption(u"");
@@ -83,11 +83,11 @@ void TFormMain::CreatePanes() {
     pnlTasks->SetAlign(alClient);
     pnlTasks->SetParent(this);
     FrameList = new TFrameList(this);
-    FrameList->SetHeight(kTaskListHeight);
+    FrameList->SetHeight(kMainTaskListHeight);
     FrameList->SetAlign(alTop);
     FrameList->SetParent(pnlTasks);
-    splList = PlaceSplitter(this, pnlTasks, alTop);
-    splList->SetTop(kTaskListHeight + 1);
+    splList = PlaceMainSplitter(this, pnlTasks, alTop);
+    splList->SetTop(kMainTaskListHeight + 1);
     FrameInfo = new TFrameInfo(this);
     FrameInfo->SetAlign(alClient);
     FrameInfo->SetParent(pnlTasks);
@@ -110,7 +110,7 @@ void TFormMain::ConnectFrames() {
 }
 
 void TFormMain::FormCreate() {
-    const int slots = std::max(kMinimumSlots, AppProcessorCount());
+    const int slots = std::max(kMinimumConversionSlots, AppProcessorCount());
     slotSemaphore_ = std::make_unique<TSemaphore>(slots, slots, u"ThreadSem");
     try {
         FrameExplorer->BuildExplorerTree();

@@ -26,17 +26,17 @@
 
 namespace {
 
-constexpr int kToolbarHeight = 71;
-constexpr int kToolButtonWidth = 115;
-constexpr int kToolButtonHeight = 68;
+constexpr int kMainToolbarHeight = 71;
+constexpr int kMainToolButtonWidth = 115;
+constexpr int kMainToolButtonHeight = 68;
 // Pictures of ilToolbar.
-constexpr int kNewConversionPicture = 0;
-constexpr int kStartPicture = 1;
-constexpr int kPausePicture = 2;
-constexpr int kStopPicture = 3;
-constexpr int kHomePicture = 5;
-constexpr int kNewBatchPicture = 11;
-constexpr int kPlayerPicture = 12;
+constexpr int kToolbarNewConversionPicture = 0;
+constexpr int kToolbarStartPicture = 1;
+constexpr int kToolbarPausePicture = 2;
+constexpr int kToolbarStopPicture = 3;
+constexpr int kToolbarHomePicture = 5;
+constexpr int kToolbarNewBatchPicture = 11;
+constexpr int kToolbarPlayerPicture = 12;
 
 TAction* MakeMainAction(TActionList* list, const String& caption, std::function<void()> execute,
                         std::function<bool()> enabled = nullptr) {
@@ -48,7 +48,7 @@ TAction* MakeMainAction(TActionList* list, const String& caption, std::function<
     return action;
 }
 
-TMenuItem* AddSubMenu(TMainMenu* menu, const String& caption) {
+TMenuItem* AddMainSubMenu(TMainMenu* menu, const String& caption) {
     auto* item = new TMenuItem(menu->Owner());
     item->SetCaption(caption);
     menu->Items()->Add(item);
@@ -97,7 +97,7 @@ void TFormMain::CreateActions() {
 
 void TFormMain::CreateMenus() {
     mmMain = new TMainMenu(this);
-    AddMenuItems(AddSubMenu(mmMain, u"文件"), {{u"添加单一任务", actNewConversion},
+    AddMenuItems(AddMainSubMenu(mmMain, u"文件"), {{u"添加单一任务", actNewConversion},
                                                 {u"添加批量转换", actNewBatch},
                                                 {u"-"},
                                                 {u"开始", actStartTask},
@@ -105,13 +105,13 @@ void TFormMain::CreateMenus() {
                                                 {u"停止", actStopTask},
                                                 {u"-"},
                                                 {u"退出", actExit}});
-    TMenuItem* tools = AddSubMenu(mmMain, u"Tools");
+    TMenuItem* tools = AddMainSubMenu(mmMain, u"Tools");
     AddMenuItems(tools, {{u"Audio Video Player", actPlayer}});
     tools->SetVisible(false);
-    TMenuItem* settings = AddSubMenu(mmMain, u"设置");
+    TMenuItem* settings = AddMainSubMenu(mmMain, u"设置");
     mniShutdown = AddMenuItems(settings, {{u"完成后关机", actShutdown}});
     AddMenuItems(settings, {{u"-"}, {u"详细设置", actOptions}});
-    TMenuItem* help = AddSubMenu(mmMain, u"帮助");
+    TMenuItem* help = AddMainSubMenu(mmMain, u"帮助");
     AddMenuItems(help, {{u"Ostrel主页获取帮助", actHome}});
     AddMenuItems(help, {{u"Bug Report", actBugreport}})->SetVisible(false);
     AddMenuItems(help, {{u"Live Update", actLiveUpdate}, {u"-"}, {u"-"}, {u"关于", actAbout}});
@@ -122,7 +122,7 @@ void TFormMain::CreateToolbarRow() {
     pnlToolbarRow = new TPanel(this);
     pnlToolbarRow->SetCaption(u"");
     pnlToolbarRow->SetBevelOuter(bvNone);
-    pnlToolbarRow->SetHeight(kToolbarHeight);
+    pnlToolbarRow->SetHeight(kMainToolbarHeight);
     pnlToolbarRow->SetAlign(alTop);
     pnlToolbarRow->SetParent(this);
     imgBanner = CreateMainBanner(this, pnlToolbarRow);
@@ -131,29 +131,32 @@ void TFormMain::CreateToolbarRow() {
 
     tlbMain = new TToolBar(this);
     tlbMain->SetAlign(alClient);
-    tlbMain->SetButtonWidth(kToolButtonWidth);
-    tlbMain->SetButtonHeight(kToolButtonHeight);
+    tlbMain->SetButtonWidth(kMainToolButtonWidth);
+    tlbMain->SetButtonHeight(kMainToolButtonHeight);
     tlbMain->SetShowCaptions(true);
     tlbMain->SetFlat(true);
     if (TdmGlobal* module = dmGlobal()) tlbMain->SetImages(module->ilToolbar());
     tlbMain->SetParent(pnlToolbarRow);
-    actPlayer->SetImageIndex(kPlayerPicture);
-    struct TToolSpec {
+    actPlayer->SetImageIndex(kToolbarPlayerPicture);
+    // A separator has no action.
+    struct TMainToolButton {
         const char16_t* caption;
         TAction* action;
         int picture;
     };
-    for (const TToolSpec& spec : {TToolSpec{u"添加单一任务", actNewConversion, kNewConversionPicture},
-                                  TToolSpec{u"添加批量任务", actNewBatch, kNewBatchPicture},
-                                  TToolSpec{u"开始", actStartTask, kStartPicture},
-                                  TToolSpec{u"暂停", actPauseTask, kPausePicture},
-                                  TToolSpec{u"停止", actStopTask, kStopPicture}, TToolSpec{u"", nullptr, -1},
-                                  TToolSpec{u"主页", actHome, kHomePicture}}) {
+    const TMainToolButton buttons[] = {{u"添加单一任务", actNewConversion, kToolbarNewConversionPicture},
+                                       {u"添加批量任务", actNewBatch, kToolbarNewBatchPicture},
+                                       {u"开始", actStartTask, kToolbarStartPicture},
+                                       {u"暂停", actPauseTask, kToolbarPausePicture},
+                                       {u"停止", actStopTask, kToolbarStopPicture},
+                                       {u"", nullptr, -1},
+                                       {u"主页", actHome, kToolbarHomePicture}};
+    for (const TMainToolButton& tool : buttons) {
         auto* button = new TToolButton(this);
-        if (spec.action) {
-            button->SetAction(spec.action);
-            button->SetCaption(spec.caption);
-            button->SetImageIndex(spec.picture);
+        if (tool.action) {
+            button->SetAction(tool.action);
+            button->SetCaption(tool.caption);
+            button->SetImageIndex(tool.picture);
         } else {
             button->SetStyle(tbsSeparator);
         }

@@ -4,7 +4,11 @@
 // doubles that record what they were started with and answer the settings
 // the test gives them.
 
+#include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <deque>
+#include <string>
 #include <functional>
 #include <memory>
 
@@ -31,6 +35,21 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Actions.h"
 #include "treeview/ViewStringTree.h"
+
+// "file://" and the path, every byte outside the unreserved ones escaped.
+inline std::string FileUriOf(const String& path) {
+    std::string uri = "file://";
+    for (const unsigned char c : path.ToUtf8()) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            uri += char(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    return uri;
+}
 
 // Wizards that answer queued settings (none: cancelled) and record their files.
 class TWizardDoubles {

@@ -1,0 +1,103 @@
+// The main window's start: the data module made over its database and the
+// main window made, shown and painted; on a fresh data folder (database and
+// profile list created) and on a store of 20,000 finished and 10 unfinished
+// tasks; beside a bare form of the design size shown and painted the same
+// way. Prints the times, the resident memory after a start and, last, the
+// fresh start's ratio to the bare form (goals: under 400 ms fresh, under
+// 1.5 s with the large store, under 80 MB resident).
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "BenchFolder.h"
+#include "BenchTiming.h"
+#include "app/AppConfiguration.h"
+#include "app/DataModule.h"
+#include "app/MainForm.h"
+#include "app/PersistentManager.h"
+#include "app/ProgramMain.h"
+#include "platform/rtl/DataFolder.h"
+#include "platform/rtl/UnitRegistry.h"
+#include "platform/ui/Forms.h"
+#include "platform/win/desktop/Desktop.h"
+#include "support/utils/SupportUnits.h"
+
+namespace {
+
+constexpr int kMainWindowRounds = 9;
+constexpr int kFinishedRows = 20'000;
+constexpr int kUnfinishedRows = 10;
+
+// The data module and the main window, shown and painted, then freed.
+void StartMainWindow() {
+    TdmGlobal module(nullptr);
+    module.DataModuleCreate();
+    auto* form = new TFormMain(nullptr);
+    form->Show();
+    RunUntilIdle();
+    delete form;
+}
+
+void StoreLargeTaskStore() {
+    TdmGlobal module(nullptr);
+    module.DataModuleCreate();
+    module.dbConfig().StartTransaction();
+    for (int i = 0; i < kFinishedRows; ++i)
+        TPersistentManager::ExecSQL(u"insert into Conversions(CategoryID, Converting, ConvertSettings, ConvertedDate) "
+                                    u"values(1, 0, '<data/>', '2025-03-07 09:05:02')");
+    for (int i = 0; i < kUnfinishedRows; ++i)
+        TPersistentManager::ExecSQL(
+            u"insert into Conversions(CategoryID, Converting, ConvertSettings) values(1, 1, '<data/>')");
+    module.dbConfig().CommitTransaction();
+}
+
+double ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+} // namespace
+
+int main() {
+    const std::filesystem::path folder = NewBenchFolder("ostrel-main-window");
+    if (folder.empty()) return 1;
+    setenv("OSTREL_HOME", folder.c_str(), 1);
+    setenv("HOME", folder.c_str(), 1);
+    EnterDataFolder();
+    TUnitRegistry units;
+    RegisterSupportUnits(units);
+    RegisterShellUnits(units);
+    units.Initialize();
+    GlobalConfiguration()->SetShowAlert(false);
+
+    const double fresh = TTiming(kMainWindowRounds)
+                             .Prepare([] { std::filesystem::remove(TaskDatabaseFileName().ToUtf8()); })
+                             .MedianSeconds(StartMainWindow);
+    const double resident = ResidentMegabytes();
+    StoreLargeTaskStore();
+    const double large = TTiming(kMainWindowRounds).MedianSeconds(StartMainWindow);
+    const double bare = TTiming(kMainWindowRounds).MedianSeconds([] {
+        auto* form = new TForm(nullptr);
+        form->SetClientWidth(925);
+        form->SetClientHeight(530);
+        form->Show();
+        RunUntilIdle();
+        delete form;
+    });
+
+    std::printf("main window on a fresh data folder: %.1f ms (goal: under 400 ms)\n", fresh * 1e3);
+    std::printf("resident memory after a start: %.1f MB (goal: under 80 MB)\n", resident);
+    std::printf("main window over %d finished and %d unfinished tasks: %.1f ms (goal: under 1.5 s)\n", kFinishedRows,
+                kUnfinishedRows, large * 1e3);
+    std::printf("bare form of the design size: %.2f ms\n", bare * 1e3);
+    std::printf("ratio fresh main window / bare form: %.1f\n", fresh / bare);
+    units.Finalize();
+    std::filesystem::remove_all(folder);
+    return 0;
+}
