@@ -69,18 +69,18 @@ TdmGlobal::TdmGlobal(TComponent* owner)
     qryConfig_.SetRecordLimit(0);
     AddBuiltinProfiles(*profileList_);
     pmConverted_->SetImages(ilExplorer_);
-    AddMenuItems(pmConverted_->Items(), {{u"打开文件夹", actions_->actOpenFolder},
+    AddMenuItems(pmConverted_->Items(), {{u"打开文件夹", actions_->actOpenFolder, eiOpenFolder},
                                          {u"-"},
-                                         {u"新建分类", actions_->actNewCategory},
-                                         {u"删除", actions_->actDelCategory},
+                                         {u"新建分类", actions_->actNewCategory, eiNewCategory},
+                                         {u"删除", actions_->actDelCategory, eiDelete},
                                          {u"-"},
-                                         {u"属性", actions_->actCategoryProp}});
+                                         {u"属性", actions_->actCategoryProp, eiProperties}});
     pmTask_->SetImages(ilExplorer_);
-    AddMenuItems(pmTask_->Items(), {{u"删除(&R)", actions_->actDelTask},
+    AddMenuItems(pmTask_->Items(), {{u"删除(&R)", actions_->actDelTask, eiDelete},
                                     {u"-"},
-                                    {u"打开原始文件", actions_->actOpenSource},
-                                    {u"打开已经转换完的文件", actions_->actOpenConverted},
-                                    {u"打开文件目录", actions_->actExploreFile}});
+                                    {u"打开原始文件", actions_->actOpenSource, eiOpenSource},
+                                    {u"打开已经转换完的文件", actions_->actOpenConverted, eiOpenConverted},
+                                    {u"打开文件目录", actions_->actExploreFile, eiExploreFile}});
     appStoreage_->SetRoot(u"Ostrel");
     appStoreage_->StorageOptions()->SetBooleanStringTrueValues(u"TRUE, YES, Y");
     appStoreage_->StorageOptions()->SetBooleanStringFalseValues(u"FALSE, NO, N");

@@ -4,6 +4,7 @@
 
 #include "app/AppConfiguration.h"
 #include "app/AppProcessorCount.h"
+#include "app/CategoryDialog.h"
 #include "app/DataModule.h"
 #include "app/ExplorerActions.h"
 #include "app/FrameExplorer.h"
@@ -64,6 +65,7 @@ TFormMain::~TFormMain() {
         hooks.SelectedCategory = nullptr;
         hooks.SelectedTasks = nullptr;
         hooks.DeleteSelectedTasks = nullptr;
+        hooks.ExecuteCategoryDialog = nullptr;
     }
     // The tasks go with the explorer, before the slots their conversions hold.
     DestroyComponents();
@@ -106,6 +108,7 @@ void TFormMain::ConnectFrames() {
         hooks.SelectedCategory = [explorer] { return dynamic_cast<TConvertedNode*>(FocusedObject(explorer)); };
         hooks.SelectedTasks = [this] { return FrameList->SelectedTasks(); };
         hooks.DeleteSelectedTasks = [this] { FrameList->DeleteSelected(); };
+        hooks.ExecuteCategoryDialog = ExecuteCategoryDialog;
     }
 }
 

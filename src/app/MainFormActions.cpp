@@ -8,6 +8,7 @@
 #include "app/FrameList.h"
 #include "app/MainBanner.h"
 #include "app/MainForm.h"
+#include "app/ShellArtwork.h"
 #include "app/MenuItems.h"
 #include "app/OptionsForm.h"
 #include "app/ShellLinks.h"
@@ -29,14 +30,6 @@ namespace {
 constexpr int kMainToolbarHeight = 71;
 constexpr int kMainToolButtonWidth = 115;
 constexpr int kMainToolButtonHeight = 68;
-// Pictures of ilToolbar.
-constexpr int kToolbarNewConversionPicture = 0;
-constexpr int kToolbarStartPicture = 1;
-constexpr int kToolbarPausePicture = 2;
-constexpr int kToolbarStopPicture = 3;
-constexpr int kToolbarHomePicture = 5;
-constexpr int kToolbarNewBatchPicture = 11;
-constexpr int kToolbarPlayerPicture = 12;
 
 TAction* MakeMainAction(TActionList* list, const String& caption, std::function<void()> execute,
                         std::function<bool()> enabled = nullptr) {
@@ -137,20 +130,20 @@ void TFormMain::CreateToolbarRow() {
     tlbMain->SetFlat(true);
     if (TdmGlobal* module = dmGlobal()) tlbMain->SetImages(module->ilToolbar());
     tlbMain->SetParent(pnlToolbarRow);
-    actPlayer->SetImageIndex(kToolbarPlayerPicture);
+    actPlayer->SetImageIndex(tiPlayer);
     // A separator has no action.
     struct TMainToolButton {
         const char16_t* caption;
         TAction* action;
         int picture;
     };
-    const TMainToolButton buttons[] = {{u"添加单一任务", actNewConversion, kToolbarNewConversionPicture},
-                                       {u"添加批量任务", actNewBatch, kToolbarNewBatchPicture},
-                                       {u"开始", actStartTask, kToolbarStartPicture},
-                                       {u"暂停", actPauseTask, kToolbarPausePicture},
-                                       {u"停止", actStopTask, kToolbarStopPicture},
+    const TMainToolButton buttons[] = {{u"添加单一任务", actNewConversion, tiNewConversion},
+                                       {u"添加批量任务", actNewBatch, tiNewBatch},
+                                       {u"开始", actStartTask, tiStart},
+                                       {u"暂停", actPauseTask, tiPause},
+                                       {u"停止", actStopTask, tiStop},
                                        {u"", nullptr, -1},
-                                       {u"主页", actHome, kToolbarHomePicture}};
+                                       {u"主页", actHome, tiHome}};
     for (const TMainToolButton& tool : buttons) {
         auto* button = new TToolButton(this);
         if (tool.action) {

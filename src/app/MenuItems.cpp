@@ -9,6 +9,7 @@ TMenuItem* AddMenuItems(TMenuItem* parent, std::initializer_list<TMenuEntry> ent
         // The action first: its caption gives way to the entry's.
         if (entry.action) item->SetAction(entry.action);
         item->SetCaption(entry.caption);
+        if (entry.imageIndex >= 0) item->SetImageIndex(entry.imageIndex);
         parent->Add(item);
     }
     return item;

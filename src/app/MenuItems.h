@@ -13,6 +13,8 @@ struct TMenuEntry {
     // "-" makes a separator.
     const char16_t* caption;
     TBasicAction* action = nullptr;
+    // The picture in the menu's image list; -1: the action's.
+    int imageIndex = -1;
 };
 
 // Appends an item per entry to Parent; answers the last one.

@@ -6,6 +6,7 @@
 #include "app/Tasks.h"
 #include "engine/AVConverter.h"
 #include "engine/AVUtils.h"
+#include "engine/ConversionProgress.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
@@ -40,7 +41,8 @@ String CurrentTaskCellText(const TConversionSettings& settings, const TConversio
         case 5: return DurationText(figures.duration);
         case 6: return Format("%d%%", {figures.progressPercent});
         case 7: return FormatFloat(u"###,###.0#", figures.bitrate);
-        case 8: return FormatHMS(figures.remainingSeconds);
+        // Blank while unknown rather than the converter's placeholder.
+        case 8: return figures.remainingSeconds == kUnknownRemainingSeconds ? String() : FormatHMS(figures.remainingSeconds);
         case 9: return FormatHMS(figures.elapsedSeconds);
         default: return String();
     }

@@ -17,6 +17,7 @@
 #include "RecordingMessageBoxes.h"
 #include "ShellUnits.h"
 #include "TaskFixture.h"
+#include "app/AppProcessorCount.h"
 #include "app/AppConfiguration.h"
 #include "app/DataModule.h"
 #include "app/FrameExplorer.h"
@@ -92,6 +93,7 @@ protected:
         form_.reset();
         while (CheckSynchronize()) {
         }
+        SetAppProcessorCount(0);
     }
 
     // The main window, shown.

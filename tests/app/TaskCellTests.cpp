@@ -50,7 +50,7 @@ TEST_F(TaskCells, EachColumnShowsItsText) {
         {"progress", [](TConversionSettings&) {}, false, 6, u"0%"},
         {"date", [](TConversionSettings&) {}, true, 6, u"2025/3/7 9:05:02"},
         {"bitrate", [](TConversionSettings&) {}, false, 7, u".0"},
-        {"remaining before any progress", [](TConversionSettings&) {}, false, 8, u"100:40:39"},
+        {"remaining before any progress: blank, not the placeholder", [](TConversionSettings&) {}, false, 8, u""},
         {"elapsed", [](TConversionSettings&) {}, false, 9, u"0:0:0"},
         {"no column 7 when finished", [](TConversionSettings&) {}, true, 7, String()},
         {"no column 10", [](TConversionSettings&) {}, false, 10, String()},
