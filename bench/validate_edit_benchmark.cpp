@@ -4,7 +4,10 @@
 //     edit holding 1,000 digits, with the repaint, beside the same in a
 //     plain edit (target: at most 2);
 //   Value written and read back in dfFloat with TrimDecimals, beside
-//     FloatToStrF of the same values (target: at most 3).
+//     FloatToStrF of the same values (target: at most 3) and beside the
+//     same texts written into a plain edit: a write formats the value
+//     twice (the raw text, then the text shown from it), reads it back
+//     once and goes through the edit window.
 
 #include <cstdio>
 
@@ -98,6 +101,7 @@ int main() {
         std::printf("Value written and read back 100,000 times (dfFloat)    %8.2f ms   (%g, %zu)\n", 1e3 * ours,
                     sum, length);
         std::printf("ratio Value / FloatToStrF: %.3f (target <= 3)\n", ours / reference);
+        std::printf("ratio Value / plain edit writes: %.3f\n", ours / textWrites);
     }
     SettleDesktop();
     FreeApplication();

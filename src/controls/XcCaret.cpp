@@ -1,6 +1,7 @@
 #include "controls/XcCaret.h"
 
 #include "platform/rtl/ClassInfo.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/WinControl.h"
 #include "platform/ui/graphics/Bitmap.h"
@@ -53,6 +54,18 @@ void TXcCaret::SetBitmap(TBitmap* value) {
     height_ = 0;
     gray_ = false;
     Changed();
+}
+
+// The bitmap is read as it stands: the sizes and the grey flag are properties of their own.
+void TXcCaret::DefineProperties(TFiler* filer) {
+    TPersistent::DefineProperties(filer);
+    filer->DefineBinaryProperty(
+        u"CaretBitmap",
+        [this](TStream& stream) {
+            bitmap_->LoadFromStream(stream);
+            Changed();
+        },
+        [this](TStream& stream) { bitmap_->SaveToStream(stream); }, !bitmap_->Empty());
 }
 
 void TXcCaret::SetWidth(int value) {

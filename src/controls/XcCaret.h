@@ -2,6 +2,7 @@
 // The caret an extended edit shows while it has the focus: the edit's own
 // (all settings at their defaults), a Width x Height block, solid or grey, or
 // a bitmap. Each change fires OnChange once, or once at the end of an update.
+// A form keeps the bitmap, when there is one, as the binary "CaretBitmap".
 
 #include <memory>
 
@@ -45,6 +46,9 @@ public:
     bool Created() const noexcept { return created_; }
 
     TNotifyEvent OnChange;
+
+protected:
+    void DefineProperties(TFiler* filer) override;
 
 private:
     bool Applies() const;

@@ -102,14 +102,7 @@ void TXcDataConnector::CommitChanges() {
 
 void TXcDataConnector::RevertChanges() {
     if (!source_ || !active_) return;
-    active_ = false;
-    try {
-        DispatchNotification(XC_DS_RECORDCHANGED);
-    } catch (...) {
-        active_ = true;
-        throw;
-    }
-    active_ = true;
+    WhileInactive([&] { DispatchNotification(XC_DS_RECORDCHANGED); });
     modified_ = false;
 }
 

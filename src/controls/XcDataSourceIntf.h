@@ -6,6 +6,7 @@
 // Only sources that also offer IXcDataSourceConnectorRegistration are taken.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/Interfaces.h"
@@ -103,6 +104,19 @@ public:
     // data set is inactive).
     void RevertChanges();
     void BeginSourceEdit();
+    // Runs Work with the connector switched off: text changes meanwhile are no
+    // edits of the record. The active flag comes back as it was, also on failure.
+    template <class Work>
+    void WhileInactive(Work&& work) {
+        const bool wasActive = std::exchange(active_, false);
+        try {
+            work();
+        } catch (...) {
+            active_ = wasActive;
+            throw;
+        }
+        active_ = wasActive;
+    }
 
     virtual void DispatchNotification(int message);
 

@@ -75,7 +75,8 @@ std::unique_ptr<TXcFieldDataConnector> TXcCustomValidateEdit::NewDataConnector()
 
 void TXcCustomValidateEdit::Loaded() {
     TXcCustomEdit::Loaded();
-    WriteEditText(editText_);
+    // The streamed raw text coming into the window is no edit of the record.
+    DataConnector()->WhileInactive([&] { WriteEditText(editText_); });
 }
 
 void TXcCustomValidateEdit::Assign(TPersistent* source) {

@@ -107,12 +107,15 @@ bool TXcCustomValidateEdit::AcceptsKey(char16_t& key, const String& before, int 
     return false;
 }
 
+// Each character is judged as if typed after those before it in Text.
 String TXcCustomValidateEdit::FilterText(const String& text) {
-    String kept;
+    String kept, before;
     kept.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char16_t c = text[i];
-        if (AcceptsKey(c, text.substr(0, i), int(i) + 1)) kept += c;
+    before.reserve(text.size());
+    for (const char16_t typed : text) {
+        char16_t c = typed;
+        if (AcceptsKey(c, before, int(before.size()) + 1)) kept += c;
+        before += typed;
     }
     return kept;
 }

@@ -2,6 +2,7 @@
 // text shown for the value.
 
 #include <cmath>
+#include <string_view>
 
 #include "controls/XcSCLUtils.h"
 #include "controls/XcValidateEdit.h"
@@ -157,11 +158,17 @@ void TXcCustomValidateEdit::SetAsFloat(double value) {
 
 // --- The central write -------------------------------------------------------------------------
 
+// Suffix, prefix, then the currency string at either end; one copy at the end.
 String TXcCustomValidateEdit::StripDecoration(const String& text) const {
+    std::u16string_view s = text;
+    const auto strip = [&s](std::u16string_view prefix, std::u16string_view suffix) {
+        if (s.ends_with(suffix)) s.remove_suffix(suffix.size());
+        if (s.starts_with(prefix)) s.remove_prefix(prefix.size());
+    };
+    strip(displayPrefix_, displaySuffix_);
     const String& currency = FormatSettings().CurrencyString;
-    String s = DropPrefix(displayPrefix_, DropSuffix(displaySuffix_, text));
-    if (currency.empty()) return s;
-    return DropPrefix(currency, DropSuffix(currency, s));
+    strip(currency, currency);
+    return String(s);
 }
 
 void TXcCustomValidateEdit::WriteEditText(const String& value) {

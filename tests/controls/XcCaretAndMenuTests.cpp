@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "controls/XcEditFixture.h"
 #include "controls/XcFixedEditPopUp.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Properties.h"
+#include "platform/rtl/Streams.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/controls/ControlConstants.h"
@@ -100,6 +103,39 @@ TEST_F(XcCaretAndMenuTest, ABitmapCaretTakesTheBitmapsSize) {
     Application().ProcessMessages();
     EXPECT_TRUE(edit->Caret()->Created());
     EXPECT_EQ(CaretWidth(edit), 3);
+}
+
+TEST_F(XcCaretAndMenuTest, AFormKeepsTheCaretBitmapAsBinaryDataAndReadsItBack) {
+    TXcValidateEdit* edit = NewEdit();
+    const auto written = [&] {
+        TBytesStream stream;
+        WriteComponent(stream, edit);
+        return stream.Bytes();
+    };
+    const auto holdsName = [](const TBytes& bytes) {
+        return std::string(bytes.begin(), bytes.end()).find("Caret.CaretBitmap") != std::string::npos;
+    };
+    EXPECT_FALSE(holdsName(written())) << "the edit's own caret has no bitmap to keep";
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetSize(3, 14);
+    bitmap.Canvas()->SetPixel(1, 5, clRed);
+    edit->Caret()->SetBitmap(&bitmap);
+    const TBytes bytes = written();
+    ASSERT_TRUE(holdsName(bytes));
+
+    auto* copy = new TXcValidateEdit(form);
+    int changes = 0;
+    copy->Caret()->OnChange = [&](TObject*) { ++changes; };
+    TBytesStream stream(bytes);
+    ReadComponent(stream, copy);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(copy->Caret()->IsBitmapCaret());
+    TBitmap* read = copy->Caret()->Bitmap();
+    EXPECT_EQ(read->Width(), 3);
+    EXPECT_EQ(read->Height(), 14);
+    EXPECT_EQ(read->Canvas()->Pixel(1, 5), clRed);
+    EXPECT_EQ(read->Canvas()->Pixel(0, 5), bitmap.Canvas()->Pixel(0, 5));
 }
 
 TEST_F(XcCaretAndMenuTest, AssigningACaretNotifiesOnceAndACaretNeedsAnEdit) {

@@ -253,3 +253,39 @@ TEST_F(XcCustomEditTest, AValidateEditShowsANullFieldAsNullValueAndStoresItsValu
     connector->DispatchNotification(XC_DS_UPDATEDATA);
     EXPECT_EQ(source->count, String(u"30"));
 }
+
+namespace {
+
+// A validate edit bound by a plain field connector, which leaves the text to
+// the edit when the record changes.
+class TXcRecordBlindEdit : public TXcValidateEdit {
+public:
+    using TXcValidateEdit::TXcValidateEdit;
+
+protected:
+    std::unique_ptr<TXcFieldDataConnector> NewDataConnector() override {
+        return std::make_unique<TXcFieldDataConnector>();
+    }
+};
+
+} // namespace
+
+TEST_F(XcCustomEditTest, TheRawTextShownAfterLoadingIsNoEditOfTheRecord) {
+    TIntfPtr<TXcEditTestSource> source = MakeIntf<TXcEditTestSource>();
+    auto* edit = new TXcRecordBlindEdit(form);
+    edit->BeginLoading();
+    edit->SetParent(form);
+    edit->SetEditText(u"0");
+    edit->SetZeroEmpty(true); // in a form's order: shown only once loaded
+    TXcFieldDataConnector* connector = edit->DataConnector();
+    connector->SetDataField(u"Title");
+    connector->SetDataSource(source);
+    edit->EndLoading();
+    EXPECT_EQ(edit->Text(), String()) << "the raw text is shown as the settings read want it";
+    EXPECT_EQ(source->edits, 0);
+    EXPECT_FALSE(connector->Modified());
+    EXPECT_TRUE(connector->Active()) << "switched on again after loading";
+    edit->SetFocus();
+    Type(u"5");
+    EXPECT_EQ(source->edits, 1) << "typing still edits the record";
+}

@@ -12,6 +12,7 @@
 //   vaFalse, vaTrue, vaNil
 //   vaSet         element names (each as a name, below), an empty name last
 //   vaCollection  items, each a vaList of properties, up to its vaNull
+//   vaBinary      a byte count (as that of a text) and the bytes
 // A text is its UTF-8 byte count as a base-128 number (seven bits a byte,
 // low bits first, the high bit set while more bytes follow) and the bytes. A
 // name (of a property, class or component) is a text without a tag: only the
@@ -39,6 +40,8 @@
 //       TBase::DefineProperties(filer);
 //       filer->DefineProperty("Lines", [this](TReader& r) { ReadLines(r); },
 //                             [this](TWriter& w) { WriteLines(w); }, !lines_.empty());
+//       filer->DefineBinaryProperty("Image", [this](TStream& s) { image_.LoadFromStream(s); },
+//                                   [this](TStream& s) { image_.SaveToStream(s); }, !image_.Empty());
 //   }
 //
 // Reading raises EReadError for damaged input ("Invalid stream format",
@@ -64,7 +67,7 @@ class Variant;
 
 enum class TValueType : uint8_t {
     vaNull, vaList, vaInt8, vaInt16, vaInt32, vaInt64, vaDouble, vaString, vaIdent, vaFalse, vaTrue, vaSet, vaNil,
-    vaCollection
+    vaCollection, vaBinary
 };
 using enum TValueType;
 
@@ -76,6 +79,7 @@ void ForgetPendingReferences(const TPersistent* instance) noexcept;
 
 using TReaderProc = std::function<void(TReader& reader)>;
 using TWriterProc = std::function<void(TWriter& writer)>;
+using TStreamProc = std::function<void(TStream& stream)>;
 
 class TFiler : public TObject {
 public:
@@ -92,6 +96,11 @@ public:
     // (ignoring case), lets ReadData read its value.
     virtual void DefineProperty(const String& name, const TReaderProc& readData, const TWriterProc& writeData,
                                 bool hasData) = 0;
+    // The same for bytes of the object's own making, stored as one vaBinary
+    // value: WriteData writes them into a stream of their own, ReadData reads
+    // them from a stream that holds nothing else.
+    virtual void DefineBinaryProperty(const String& name, const TStreamProc& readData, const TStreamProc& writeData,
+                                      bool hasData) = 0;
 
 protected:
     // How deep collections, components and nested objects may go.
@@ -110,6 +119,8 @@ public:
 
     void DefineProperty(const String& name, const TReaderProc& readData, const TWriterProc& writeData,
                         bool hasData) override;
+    void DefineBinaryProperty(const String& name, const TStreamProc& readData, const TStreamProc& writeData,
+                              bool hasData) override;
 
     // Written before the names of properties (nested objects: "Font.").
     const String& PropPath() const noexcept { return propPath_; }
@@ -139,6 +150,8 @@ public:
     void WriteRootComponent(TComponent* root);
 
 private:
+    // The base-128 byte count of a text or a binary value.
+    void WriteCount(uint64_t count);
     void WriteProperty(TPersistent* instance, const TPropInfo& prop);
     void WriteObjectProperty(TPersistent* instance, const TPropInfo& prop);
     void WriteReference(const TPropInfo& prop, TComponent* component);
@@ -155,6 +168,8 @@ public:
 
     void DefineProperty(const String& name, const TReaderProc& readData, const TWriterProc& writeData,
                         bool hasData) override;
+    void DefineBinaryProperty(const String& name, const TStreamProc& readData, const TStreamProc& writeData,
+                              bool hasData) override;
 
     // The name of the property being read (the last part of a path).
     const String& PropName() const noexcept { return propName_; }

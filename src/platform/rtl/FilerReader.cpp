@@ -8,6 +8,7 @@
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/Stream.h"
+#include "platform/rtl/Streams.h"
 
 namespace {
 // The readers of this thread, innermost first through outer_.
@@ -34,6 +35,16 @@ void TReader::DefineProperty(const String& name, const TReaderProc& readData, co
     if (matched_ || !readData || !SameText(name, propName_)) return;
     matched_ = true;
     readData(*this);
+}
+
+void TReader::DefineBinaryProperty(const String& name, const TStreamProc& readData, const TStreamProc&, bool) {
+    if (matched_ || !readData || !SameText(name, propName_)) return;
+    matched_ = true;
+    CheckValue(vaBinary);
+    TMemoryStream data;
+    data.SetSize(ReadCount());
+    ReadBytes(data.Memory(), static_cast<size_t>(data.Size()));
+    readData(data);
 }
 
 void TReader::ReadBytes(void* buffer, size_t count) { stream_.ReadBuffer(buffer, static_cast<int64_t>(count)); }
@@ -66,7 +77,7 @@ void TReader::Nest(int levels) {
 TValueType TReader::ReadTag() {
     uint8_t tag;
     ReadBytes(&tag, 1);
-    if (tag > static_cast<uint8_t>(vaCollection)) throw EReadError("Invalid stream format");
+    if (tag > static_cast<uint8_t>(vaBinary)) throw EReadError("Invalid stream format");
     return static_cast<TValueType>(tag);
 }
 

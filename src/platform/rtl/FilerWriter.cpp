@@ -6,6 +6,7 @@
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/Stream.h"
+#include "platform/rtl/Streams.h"
 
 namespace {
 // How a reference names the component: by its name when it is the root or
@@ -23,6 +24,17 @@ void TWriter::DefineProperty(const String& name, const TReaderProc&, const TWrit
     writeData(*this);
 }
 
+void TWriter::DefineBinaryProperty(const String& name, const TStreamProc&, const TStreamProc& writeData,
+                                   bool hasData) {
+    if (!hasData || !writeData) return;
+    TMemoryStream data;
+    writeData(data);
+    WritePropName(name);
+    WriteValue(vaBinary);
+    WriteCount(static_cast<uint64_t>(data.Size()));
+    WriteBytes(data.Memory(), static_cast<size_t>(data.Size()));
+}
+
 void TWriter::WriteBytes(const void* data, size_t count) { stream_.WriteBuffer(data, static_cast<int64_t>(count)); }
 
 void TWriter::WriteValue(TValueType value) {
@@ -30,16 +42,19 @@ void TWriter::WriteValue(TValueType value) {
     WriteBytes(&tag, 1);
 }
 
+void TWriter::WriteCount(uint64_t count) {
+    uint8_t bytes[10];
+    size_t size = 0;
+    do {
+        bytes[size++] = static_cast<uint8_t>((count & 0x7F) | (count > 0x7F ? 0x80 : 0));
+        count >>= 7;
+    } while (count);
+    WriteBytes(bytes, size);
+}
+
 void TWriter::WriteStr(const String& name) {
     const std::string utf8 = name.ToUtf8();
-    uint8_t count[10];
-    size_t size = 0;
-    uint64_t rest = utf8.size();
-    do {
-        count[size++] = static_cast<uint8_t>((rest & 0x7F) | (rest > 0x7F ? 0x80 : 0));
-        rest >>= 7;
-    } while (rest);
-    WriteBytes(count, size);
+    WriteCount(utf8.size());
     WriteBytes(utf8.data(), utf8.size());
 }
 

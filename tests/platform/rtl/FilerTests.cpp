@@ -25,8 +25,8 @@ public:
     static constexpr TGUID IID = TGUID::Parse("{6D0E2A55-3F1B-4C7E-9A21-8B3C5D7E9F10}");
 };
 
-// A nested object with a defined property of its own, which records the
-// writer's property path while it writes.
+// A nested object with defined properties of its own (a list and bytes),
+// which records the writer's property path while it writes.
 class TFrame : public TPersistent {
     RTL_CLASS(TFrame, TPersistent);
 
@@ -34,6 +34,7 @@ public:
     int Width() const { return width_; }
     void SetWidth(int value) { width_ = value; }
     std::vector<int> marks;
+    TBytes picture;
     String pathWhileWriting;
 
 protected:
@@ -54,6 +55,14 @@ protected:
                 writer.WriteListEnd();
             },
             !marks.empty());
+        filer->DefineBinaryProperty(
+            u"Picture",
+            [this](TStream& stream) {
+                picture.resize(static_cast<size_t>(stream.Size()));
+                stream.ReadBuffer(picture.data(), stream.Size());
+            },
+            [this](TStream& stream) { stream.WriteBuffer(picture.data(), static_cast<int64_t>(picture.size())); },
+            !picture.empty());
     }
 
 private:
@@ -202,6 +211,7 @@ TEST_F(FilerTest, EveryKindOfPropertyComesBackEqual) {
     source.SetExtra(Variant(String(u"variant")));
     source.Frame()->SetWidth(640);
     source.Frame()->marks = {1, -300, 70000};
+    for (int i = 0; i < 300; ++i) source.Frame()->picture.push_back(static_cast<uint8_t>(i)); // a count of two bytes
     static_cast<TEntry*>(source.Entries()->Add())->SetCaption(u"one");
     auto* second = static_cast<TEntry*>(source.Entries()->Add());
     second->SetCaption(u"two");
@@ -224,6 +234,7 @@ TEST_F(FilerTest, EveryKindOfPropertyComesBackEqual) {
     EXPECT_EQ(copy->Extra().AsString(), u"variant");
     EXPECT_EQ(copy->Frame()->Width(), 640);
     EXPECT_EQ(copy->Frame()->marks, (std::vector<int>{1, -300, 70000}));
+    EXPECT_EQ(copy->Frame()->picture, source.Frame()->picture);
     ASSERT_EQ(copy->Entries()->Count(), 2);
     EXPECT_EQ(static_cast<TEntry*>(copy->Entries()->Items(1))->Caption(), u"two");
     EXPECT_EQ(copy->Lines()->Text(), u"first\n\n");
@@ -247,9 +258,12 @@ TEST_F(FilerTest, DefaultsAreNotWrittenAndNestedNamesCarryThePath) {
 
     sample.Frame()->SetWidth(1);
     sample.Frame()->marks = {2};
+    EXPECT_FALSE(Contains(Written(&sample), "Picture")) << "no bytes, nothing written";
+    sample.Frame()->picture = {0};
     bytes = Written(&sample);
     EXPECT_TRUE(Contains(bytes, "Frame.Width"));
     EXPECT_TRUE(Contains(bytes, "Frame.Marks"));
+    EXPECT_TRUE(Contains(bytes, "Frame.Picture"));
     EXPECT_EQ(sample.Frame()->pathWhileWriting, u"Frame.");
 }
 
@@ -359,6 +373,10 @@ std::vector<TDamage> Damages() {
              w.WritePropName(u"Letter");
              w.WriteString(u"ab");
          }), "Invalid property value"},
+        {"text for bytes", RootStream(u"TSample", [](TWriter& w) {
+             w.WritePropName(u"Frame.Picture");
+             w.WriteString(u"00FF");
+         }), "Invalid property value"},
         {"collection for a nested object", RootStream(u"TSample", [](TWriter& w) {
              w.WritePropName(u"Frame");
              w.WriteValue(vaCollection);
@@ -412,6 +430,7 @@ TEST_F(FilerTest, EveryTruncationRaisesAReadError) {
     source.SetTitle(u"text");
     source.SetShades({shMedium});
     source.Frame()->marks = {5};
+    source.Frame()->picture = {1, 2, 3};
     static_cast<TEntry*>(source.Entries()->Add())->SetCaption(u"entry");
     (new TSample(&source))->SetName(u"Child");
     const TBytes bytes = Written(&source);

@@ -3,6 +3,7 @@
 #include <bitset>
 #include <random>
 #include <string>
+#include <tuple>
 
 #include "platform/win/region/Region.h"
 
@@ -284,6 +285,16 @@ TEST_F(RegionModelTest, OperationsMatchAPixelMask) {
         ExpectMatches(a & b, maskA & maskB, "intersection " + what);
         ExpectMatches(a - b, maskA & ~maskB, "difference " + what);
         ExpectMatches(a ^ b, maskA ^ maskB, "exclusive or " + what);
+        using TInPlace = void (*)(TRegion&, const TRegion&);
+        using TInPlaceCase = std::tuple<const char*, TInPlace, Mask>;
+        for (const auto& [name, combine, expected] :
+             {TInPlaceCase{"union", [](TRegion& r, const TRegion& o) { r |= o; }, maskA | maskB},
+              TInPlaceCase{"intersection", [](TRegion& r, const TRegion& o) { r &= o; }, maskA & maskB},
+              TInPlaceCase{"difference", [](TRegion& r, const TRegion& o) { r -= o; }, maskA & ~maskB}}) {
+            TRegion inPlace = a;
+            combine(inPlace, b);
+            ExpectMatches(inPlace, expected, std::string(name) + " in place " + what);
+        }
         if (HasFatalFailure()) return;
 
         const RECT probe = RandomRect();

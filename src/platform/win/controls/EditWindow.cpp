@@ -224,9 +224,10 @@ LRESULT TEditWindow::GetLine(int line, LPWSTR buffer) const {
 }
 
 String TEditWindow::Normalized(String text) const {
-    if (Style() & ES_UPPERCASE) text = AnsiUpperCase(text);
-    if (Style() & ES_LOWERCASE) text = AnsiLowerCase(text);
-    return IsMultiLine() ? WithLineBreaks(text) : text;
+    const DWORD style = Style();
+    if (style & ES_UPPERCASE) text = AnsiUpperCase(text);
+    if (style & ES_LOWERCASE) text = AnsiLowerCase(text);
+    return (style & ES_MULTILINE) ? WithLineBreaks(text) : text;
 }
 
 void TEditWindow::SetText(const String& text) {

@@ -237,7 +237,35 @@ void TRegion::Assign(std::span<const RECT> rects) {
     }
 }
 
+bool TRegion::CombineSimple(const TRegion& a, const TRegion& b, TOp op) {
+    if (!a.list_.empty() || !b.list_.empty()) return false;
+    const RECT ra = a.box_, rb = b.box_; // either region may be this one
+    const RECT overlap{std::max(ra.left, rb.left), std::max(ra.top, rb.top), std::min(ra.right, rb.right),
+                       std::min(ra.bottom, rb.bottom)};
+    const bool overlaps = overlap.left < overlap.right && overlap.top < overlap.bottom;
+    const auto covers = [](const RECT& outer, const RECT& inner) {
+        return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
+               inner.bottom <= outer.bottom;
+    };
+    switch (op) {
+    case TOp::And: box_ = overlaps ? overlap : RECT{}; return true;
+    case TOp::Or:
+        if (b.IsEmpty() || covers(ra, rb)) box_ = ra;
+        else if (a.IsEmpty() || covers(rb, ra)) box_ = rb;
+        else return false;
+        return true;
+    case TOp::Diff:
+        if (!overlaps) box_ = ra;
+        else if (covers(rb, ra)) box_ = RECT{};
+        else return false;
+        return true;
+    case TOp::Xor: return false;
+    }
+    return false;
+}
+
 void TRegion::Combine(const TRegion& a, const TRegion& b, TOp op) {
+    if (CombineSimple(a, b, op)) return;
     TSink result;
     CombineRects(a.Rects(), b.Rects(), op, result);
     Assign(result.Rects());

@@ -69,6 +69,10 @@ private:
     static TRegion Combined(const TRegion& a, const TRegion& b, TOp op);
     // Sets this region to A op B; either may be this region.
     void Combine(const TRegion& a, const TRegion& b, TOp op);
+    // The same without the band sweep where A and B are at most one rectangle
+    // each and so is the result (invalidating a window: a rectangle clipped,
+    // added to an update region that holds it already); false elsewhere.
+    bool CombineSimple(const TRegion& a, const TRegion& b, TOp op);
     // Takes over banded rectangles, inline when there is at most one.
     void Assign(std::span<const RECT> rects);
 
