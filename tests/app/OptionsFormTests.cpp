@@ -39,6 +39,10 @@ protected:
         desktop.Monitors = {TMonitorLayout{{0, 0, 1600, 900}, {0, 0, 1600, 860}, true, u"first"}};
         SetDesktopMetrics(desktop);
     }
+    // The units save the settings as they finish, which sets the stored
+    // priority on every thread of this process; a lower one could not be
+    // undone without privilege, and later tests expect the default.
+    void TearDown() override { Settings().PerformanceOptions()->SetThreadPrority(TPerformanceOptions::kDefaultThreadPrority); }
 
     static TAVConfiguration& Settings() { return *GlobalConfiguration(); }
     // The dialog while it is up.
