@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
-#include <thread>
 #include <limits>
+#include <thread>
 
 #include "NewConversionFixture.h"
 #include "app/AppProcessorCount.h"
@@ -30,6 +29,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Threads.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/IdleSteps.h"
 #include "platform/ui/comctrls/PageControl.h"
@@ -65,6 +65,36 @@ private:
     bool* freed_;
 };
 
+// Runs Steps one at a time inside the modal loops that follow, each once the
+// loop waits. Unlike TIdleSteps nothing is expected after the last step: the
+// wizard serves its preview's calls while it goes.
+class TWizardSteps {
+public:
+    explicit TWizardSteps(std::vector<std::function<void()>> steps)
+        : steps_(std::make_shared<std::vector<std::function<void()>>>(std::move(steps))) {
+        QueueStep(steps_, 0);
+    }
+    ~TWizardSteps() { steps_->clear(); }
+    TWizardSteps(const TWizardSteps&) = delete;
+    TWizardSteps& operator=(const TWizardSteps&) = delete;
+
+private:
+    using TSteps = std::shared_ptr<std::vector<std::function<void()>>>;
+    // Queued from another thread: on the main thread the call would run at once.
+    static void QueueStep(const TSteps& steps, size_t index) {
+        std::thread([steps, index] {
+            TThread::Queue(nullptr, [steps, index] {
+                if (index >= steps->size()) return;
+                const std::function<void()> step = (*steps)[index];
+                QueueStep(steps, index + 1);
+                step();
+            });
+        }).join();
+    }
+
+    TSteps steps_;
+};
+
 // The wizard the modal loop shows now.
 TFormNewConversion& ShownWizard() {
     auto* wizard = dynamic_cast<TFormNewConversion*>(Screen().ActiveForm());
@@ -72,13 +102,11 @@ TFormNewConversion& ShownWizard() {
     return *wizard;
 }
 
-// Lets the wizard's 300 ms timer come due before the loop goes on.
-void WaitForTheFinishCheck() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
-
+// Clicks the button as its keyboard shortcut does; the message posted after
+// it lets the modal loop look at the result.
 void ClickWizardButton(TXcWizardNavigateButton* button) {
-    TControl* control = button->Control();
-    const TPoint p = control->ClientToScreen({control->Width() / 2, control->Height() / 2});
-    DesktopClick({p.X, p.Y});
+    button->Control()->Click();
+    PostMessageW(ShownWizard().Handle(), WM_NULL, 0, 0);
 }
 
 bool FinishEnabled(TFormNewConversion& wizard) {
@@ -121,13 +149,12 @@ TEST_F(NewConversionTest, AnOutputNamingItsSourceIsRefusedAtFinishAndTheWizardSt
     const String folder = String(units_.Folders().Folder().string());
     GlobalConfiguration()->SetOutputFolder(folder);
     const String source = Clip("x.mkv");
-    TIdleSteps steps({
+    const TWizardSteps steps({
         [&] {
             ChooseProfile(ShownWizard(), kMp4Category, kMkvProfile);
             ASSERT_EQ(ShownWizard().edtSavePath->FileName(), source);
-            WaitForTheFinishCheck();
+            ClickWizardButton(ShownWizard().wizNewConversion->ButtonFinish());
         },
-        [&] { ClickWizardButton(ShownWizard().wizNewConversion->ButtonFinish()); },
         [&] {
             ASSERT_EQ(boxes_.Boxes.size(), 1u);
             EXPECT_EQ(boxes_.Boxes[0].Text, Format("输出文件不能与源文件相同：%s", {source}));
@@ -338,7 +365,7 @@ TEST_F(NewConversionTest, AFileTheProbeRefusesThroughTheDialogIsNotTakenAndTheSo
 TEST_F(NewConversionTest, ADroppedFileOpensTheWizardWithItInThePreviewAndCancelGivesNothing) {
     const String clip = Clip("dropped clip.avi");
     bool checked = false;
-    const TIdleSteps steps({[&] {
+    const TWizardSteps steps({[&] {
         TFormNewConversion* wizard = &ShownWizard();
         EXPECT_EQ(wizard->edtSource->FileName(), clip);
         EXPECT_TRUE(wizard->FramePreview->FilterGraph->Active());
