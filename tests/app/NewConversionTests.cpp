@@ -5,9 +5,9 @@
 
 #include <fstream>
 #include <limits>
-#include <thread>
 
 #include "NewConversionFixture.h"
+#include "WizardSteps.h"
 #include "app/AppProcessorCount.h"
 #include "app/DvdCombo.h"
 #include "app/ConversionFinish.h"
@@ -29,7 +29,6 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
-#include "platform/rtl/Threads.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/IdleSteps.h"
 #include "platform/ui/comctrls/PageControl.h"
@@ -63,36 +62,6 @@ private:
     String text_;
     bool ok_;
     bool* freed_;
-};
-
-// Runs Steps one at a time inside the modal loops that follow, each once the
-// loop waits. Unlike TIdleSteps nothing is expected after the last step: the
-// wizard serves its preview's calls while it goes.
-class TWizardSteps {
-public:
-    explicit TWizardSteps(std::vector<std::function<void()>> steps)
-        : steps_(std::make_shared<std::vector<std::function<void()>>>(std::move(steps))) {
-        QueueStep(steps_, 0);
-    }
-    ~TWizardSteps() { steps_->clear(); }
-    TWizardSteps(const TWizardSteps&) = delete;
-    TWizardSteps& operator=(const TWizardSteps&) = delete;
-
-private:
-    using TSteps = std::shared_ptr<std::vector<std::function<void()>>>;
-    // Queued from another thread: on the main thread the call would run at once.
-    static void QueueStep(const TSteps& steps, size_t index) {
-        std::thread([steps, index] {
-            TThread::Queue(nullptr, [steps, index] {
-                if (index >= steps->size()) return;
-                const std::function<void()> step = (*steps)[index];
-                QueueStep(steps, index + 1);
-                step();
-            });
-        }).join();
-    }
-
-    TSteps steps_;
 };
 
 // The wizard the modal loop shows now.
