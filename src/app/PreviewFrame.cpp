@@ -205,8 +205,10 @@ void TFramePreview::BuildNavigation() {
 
 void TFramePreview::FitMarks() {
     constexpr int kMarkPadding = 4;
-    for (const auto& [gap, label] : {std::pair{startGap_, lblStart}, std::pair{endGap_, lblEnd}})
+    for (const auto& [gap, label] : {std::pair{startGap_, lblStart}, std::pair{endGap_, lblEnd}}) {
+        gap->SetVisible(label->Visible());
         gap->SetWidth(label->Width() + 2 * kMarkPadding);
+    }
     tbNavi->Realign();
     for (const auto& [gap, label] : {std::pair{startGap_, lblStart}, std::pair{endGap_, lblEnd}})
         label->SetBounds(gap->Left() + kMarkPadding, (tbNavi->ClientHeight() - label->Height()) / 2, label->Width(),

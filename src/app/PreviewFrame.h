@@ -29,7 +29,7 @@ public:
     void OpenPreview(const String& source);
     // Stops and clears an active graph.
     void StopPreview();
-    // Makes room on the bar for the marks' texts after they changed.
+    // Makes room on the bar for the marks' texts after they changed or were hidden.
     void FitMarks();
 
     TFilterGraph* FilterGraph;
