@@ -49,6 +49,7 @@ TFormPlayer::TFormPlayer(TComponent* owner) : TForm(owner) {
     for (TAction* mark : {FramePreview->actSetStart, FramePreview->actSetEnd}) mark->SetVisible(false);
     FramePreview->lblStart->SetVisible(false);
     FramePreview->lblEnd->SetVisible(false);
+    FramePreview->FitMarks();
 }
 
 bool TFormPlayer::Play(const String& fileName) {

@@ -21,6 +21,7 @@
 #include "platform/ui/comctrls/StatusBar.h"
 #include "platform/ui/stdctrls/Label.h"
 #include "platform/ui/stdctrls/Panel.h"
+#include "platform/ui/stdctrls/StdButtons.h"
 #include "preview/FilterGraph.h"
 #include "preview/SeekBar.h"
 
