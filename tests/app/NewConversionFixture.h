@@ -18,6 +18,7 @@
 #include "engine/AVProfile.h"
 #include "engine/TestMedia.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/Threads.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/stdctrls/ComboBox.h"
 #include "platform/win/system/SystemMetrics.h"
