@@ -2,11 +2,14 @@
 
 #include "app/AppConfiguration.h"
 #include "app/ExplorerActions.h"
+#include "app/MenuItems.h"
 #include "app/TaskDatabase.h"
 #include "engine/AVProfileList.h"
 #include "engine/BuiltinProfiles.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/graphics/ImageList.h"
 #include "support/storage/XcAppRegistryStorage.h"
 
@@ -37,7 +40,9 @@ TdmGlobal::TdmGlobal(TComponent* owner)
       ilToolbar_(new TImageList(this, 48, 48)),
       ilImages_(new TImageList(this, 32, 32)),
       ilList_(new TImageList(this, 16, 16)),
-      actions_(std::make_unique<TExplorerActions>(this)) {
+      actions_(std::make_unique<TExplorerActions>(this)),
+      pmConverted_(new TPopupMenu(this)),
+      pmTask_(new TPopupMenu(this)) {
     RTL_ASSERT(!currentDataModule, "A data module is alive already");
     mapSqlite_.Mappings() = TaskDatabaseMappings();
     mapSqlite_.SetEncoding(emUnicode);
@@ -62,6 +67,19 @@ TdmGlobal::TdmGlobal(TComponent* owner)
     qryConfig_.SetAutoCommit(false);
     qryConfig_.SetRecordLimit(0);
     AddBuiltinProfiles(*profileList_);
+    pmConverted_->SetImages(ilExplorer_);
+    AddMenuItems(pmConverted_->Items(), {{u"打开文件夹", actions_->actOpenFolder},
+                                         {u"-"},
+                                         {u"新建分类", actions_->actNewCategory},
+                                         {u"删除", actions_->actDelCategory},
+                                         {u"-"},
+                                         {u"属性", actions_->actCategoryProp}});
+    pmTask_->SetImages(ilExplorer_);
+    AddMenuItems(pmTask_->Items(), {{u"删除(&R)", actions_->actDelTask},
+                                    {u"-"},
+                                    {u"打开原始文件", actions_->actOpenSource},
+                                    {u"打开已经转换完的文件", actions_->actOpenConverted},
+                                    {u"打开文件目录", actions_->actExploreFile}});
     appStoreage_->SetRoot(u"Ostrel");
     appStoreage_->StorageOptions()->SetBooleanStringTrueValues(u"TRUE, YES, Y");
     appStoreage_->StorageOptions()->SetBooleanStringFalseValues(u"FALSE, NO, N");

@@ -2,8 +2,8 @@
 // The data module: what the shell shares and that is not visual. The task
 // database "av.cfg" with its one query and one table, the profile list with
 // the built-in profiles, the registry storage of the wizards and the image
-// lists (explorer 16, toolbar 48, pictures 32, task list 16) and the actions
-// on categories and tasks. One module
+// lists (explorer 16, toolbar 48, pictures 32, task list 16), the actions
+// on categories and tasks and their popup menus. One module
 // is alive at a time; dmGlobal answers it.
 
 #include <memory>
@@ -13,6 +13,7 @@
 
 class TAVProfileList;
 class TImageList;
+class TPopupMenu;
 class TExplorerActions;
 class TXcAppRegistryStorage;
 
@@ -47,6 +48,10 @@ public:
 
     // The actions on categories and tasks.
     TExplorerActions& Actions() noexcept { return *actions_; }
+    // The category menu: its Tag is set to the category it is shown for.
+    TPopupMenu* pmConverted() const noexcept { return pmConverted_; }
+    // The task list's menu.
+    TPopupMenu* pmTask() const noexcept { return pmTask_; }
 
 private:
     TSpSqliteMapper mapSqlite_;
@@ -60,6 +65,8 @@ private:
     TImageList* ilImages_;
     TImageList* ilList_;
     std::unique_ptr<TExplorerActions> actions_;
+    TPopupMenu* pmConverted_;
+    TPopupMenu* pmTask_;
 };
 
 // The module alive now; null when there is none.

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "app/DataModule.h"
 #include "app/PersistentManager.h"
 #include "app/Tasks.h"
 #include "app/TreeUtils.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/ui/Menus.h"
 #include "treeview/ViewStringTree.h"
 
 RTL_PUBLISHED_NONE(TNodeObject);
@@ -92,6 +94,13 @@ void TConvertingNode::ShowTasks(TBaseViewTree* tree) {
         loaded_ = true;
     }
     AddTaskRows(*this, tree);
+}
+
+TPopupMenu* TConvertedNode::GetPopupMenu() {
+    TdmGlobal* module = dmGlobal();
+    if (!module) return nullptr;
+    module->pmConverted()->SetTag(reinterpret_cast<intptr_t>(this));
+    return module->pmConverted();
 }
 
 String TConvertedNode::GetCellText(int) { return category_; }

@@ -103,6 +103,8 @@ public:
     void SetCategory(const String& value) { category_ = value; }
     bool IsDefaultCategory() const noexcept { return id_ == 1; }
 
+    // The data module's category menu, its Tag set to this category.
+    TPopupMenu* GetPopupMenu() override;
     String GetCellText(int column) override;
     int GetImageIndex() override { return 1; }
     // The finished columns; the tasks are loaded afresh every time.

@@ -14,9 +14,10 @@ void ConfigureNodeObjectTree(TViewStringTree& tree, bool ownsObjects) {
     tree.OnGetText = [](TBaseViewTree* sender, PViewNode node, TColumnIndex column, TVSTTextType, String& text) {
         text = NodeCellText(sender, node, column);
     };
-    tree.OnGetImageIndex = [](TBaseViewTree* sender, PViewNode node, TVTImageKind kind, TColumnIndex column, bool&,
+    // Every image kind: the shell's trees have only state images.
+    tree.OnGetImageIndex = [](TBaseViewTree* sender, PViewNode node, TVTImageKind, TColumnIndex column, bool&,
                               int& imageIndex) {
-        if ((kind == ikNormal || kind == ikSelected) && column <= 0) imageIndex = NodeImageIndex(sender, node);
+        if (column <= 0) imageIndex = NodeImageIndex(sender, node);
     };
     if (ownsObjects) tree.OnFreeNode = FreeNodeObject;
     else tree.OnFreeNode = ForgetNodeObject;

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "FolderDialogSteps.h"
 #include "SettingsFiles.h"
 #include "ShellUnits.h"
 #include "ThreadNice.h"
@@ -155,19 +156,8 @@ TEST_F(OptionsFormTest, TheFolderChosenInTheDialogBecomesTheOutputFolder) {
     const String chosen = MakeFolder("新的 文件夹");
     Settings().SetOutputFolder(current);
     std::vector<String> openedAt;
-    // The dialog waits with the options form as its owner: the owner's idle
-    // message runs its steps.
     const auto runDialogSteps = [](std::vector<std::function<void(HWND)>> steps) {
-        TFormOptions& form = Dialog();
-        auto next = std::make_shared<size_t>(0);
-        const TWindowProc previous = form.WindowProc();
-        form.SetWindowProc([previous, steps, next](TMessage& m) {
-            if (m.Msg == WM_ENTERIDLE && *next < steps.size()) steps[(*next)++](HWND(m.LParam));
-            previous(m);
-        });
-        form.edtOutputFolder->EditButton()->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
-        form.edtOutputFolder->EditButton()->Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
-        form.SetWindowProc(previous);
+        RunFolderDialogSteps(Dialog(), *Dialog().edtOutputFolder, std::move(steps));
     };
     EXPECT_TRUE(Run({[&] {
                          Dialog().edtOutputFolder->OnAfterDialog = [&](TObject*, String& dir, bool& action) {

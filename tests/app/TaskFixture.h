@@ -84,8 +84,9 @@ inline TConvertedNode* TShellTasks::AddCategory(const String& name, TConvertedNo
     return category;
 }
 
-inline std::unique_ptr<TConversionSettings> TShellTasks::Mp4Settings(const String& source, const String& targetFolder,
-                                                                     int categoryId) {
+// Settings converting Source into the folder with a built-in MP4 profile of Profiles.
+inline std::unique_ptr<TConversionSettings> Mp4TestSettings(TAVProfileList& profiles, const String& source,
+                                                            const String& targetFolder, int categoryId = 1) {
     static const char16_t* const kMp4Profile = u"MP4 视频 兼容旧设备 (MPEG-4 + AAC, 原始尺寸)";
     auto settings = std::make_unique<TConversionSettings>();
     settings->SourceFiles()->Add(source);
@@ -93,7 +94,6 @@ inline std::unique_ptr<TConversionSettings> TShellTasks::Mp4Settings(const Strin
     settings->SetTargetFile(u".mp4");
     settings->SetProfile(kMp4Profile);
     settings->SetCategoryId(categoryId);
-    TAVProfileList& profiles = *module.profileList();
     for (int i = 0; i < profiles.Count(); ++i)
         if (profiles.Items(i)->Description() == kMp4Profile) {
             TAVConverter scratch(nullptr);
@@ -101,4 +101,9 @@ inline std::unique_ptr<TConversionSettings> TShellTasks::Mp4Settings(const Strin
             settings->SetConvertOptions(scratch.ConvertOptions());
         }
     return settings;
+}
+
+inline std::unique_ptr<TConversionSettings> TShellTasks::Mp4Settings(const String& source, const String& targetFolder,
+                                                                     int categoryId) {
+    return Mp4TestSettings(*module.profileList(), source, targetFolder, categoryId);
 }

@@ -14,21 +14,6 @@ RTL_PUBLISHED(TDriveComboBox, c) {
 
 namespace {
 
-// A field of the mount table with its octal escapes (\040 for a space) decoded.
-std::string Unescape(std::string_view field) {
-    std::string text;
-    for (size_t i = 0; i < field.size(); ++i) {
-        const auto octal = [&](size_t at) { return field[at] >= '0' && field[at] <= '7'; };
-        if (field[i] == '\\' && i + 3 < field.size() && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
-            text += char((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
-            i += 3;
-        } else {
-            text += field[i];
-        }
-    }
-    return text;
-}
-
 bool IsNetworkFileSystem(std::string_view type) {
     static constexpr std::string_view kTypes[] = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "9p"};
     return std::find(std::begin(kTypes), std::end(kTypes), type) != std::end(kTypes);
@@ -43,6 +28,20 @@ TDriveType DriveTypeOf(std::string_view path, std::string_view type) {
 
 } // namespace
 
+std::string UnescapeMountField(std::string_view field) {
+    std::string text;
+    for (size_t i = 0; i < field.size(); ++i) {
+        const auto octal = [&](size_t at) { return field[at] >= '0' && field[at] <= '7'; };
+        if (field[i] == '\\' && i + 3 < field.size() && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
+            text += char((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            text += field[i];
+        }
+    }
+    return text;
+}
+
 std::vector<TMountedVolume> MountedVolumes(std::string_view mountTable) {
     std::vector<TMountedVolume> volumes{{u"/", TDriveType::dtFixed}};
     std::istringstream lines{std::string(mountTable)};
@@ -51,7 +50,7 @@ std::vector<TMountedVolume> MountedVolumes(std::string_view mountTable) {
         std::istringstream fields(line);
         std::string source, path, type;
         if (!(fields >> source >> path >> type)) continue;
-        path = Unescape(path);
+        path = UnescapeMountField(path);
         const bool volume = (source.starts_with("/dev/") && type != "squashfs") || IsNetworkFileSystem(type);
         const String name = String::FromUtf8(path);
         if (!volume || std::any_of(volumes.begin(), volumes.end(), [&](const auto& v) { return v.path == name; }))

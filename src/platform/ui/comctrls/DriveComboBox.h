@@ -25,6 +25,9 @@ struct TMountedVolume {
     TDriveType type;
 };
 
+// A field of a mount table with its octal escapes (\040 for a space) decoded.
+std::string UnescapeMountField(std::string_view field);
+
 // The volumes of a mount table (the text of /proc/self/mounts): the root
 // first, then the volumes of block devices and network file systems in the
 // table's order; kernel and memory file systems are left out.

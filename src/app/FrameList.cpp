@@ -1,0 +1,92 @@
+#include "app/FrameList.h"
+
+#include "app/DataModule.h"
+#include "app/DeleteForm.h"
+#include "app/Tasks.h"
+#include "app/TreeUtils.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/graphics/ImageList.h"
+#include "platform/win/Constants.h"
+#include "treeview/ViewStringTree.h"
+#include "treeview/ViewTreeHeader.h"
+
+bool TaskStoppable(const TAVTask& task) {
+    const TAVTaskStatus status = task.Status();
+    return status == stRunning || status == stPaused || status == stWaiting;
+}
+
+bool TaskConverts(const TAVTask& task) { return TaskStoppable(task) || task.Busy(); }
+
+bool IsConverting(const TNodeObject& root) {
+    for (const auto& task : root.Tasks())
+        if (TaskConverts(*task)) return true;
+    return false;
+}
+
+TFrameList::TFrameList(TComponent* owner) : TFrame(owner), vstTaskList(new TViewStringTree(this)) {
+    SetBounds(0, 0, 700, 353);
+    vstTaskList->SetParent(this);
+    vstTaskList->SetAlign(alClient);
+    ConfigureNodeObjectTree(*vstTaskList, false);
+    TVTHeader* header = vstTaskList->Header();
+    header->SetStyle(hsXPStyle);
+    header->SetOptions(header->Options() + TVTHeaderOptions{hoColumnResize, hoDrag, hoVisible});
+    vstTaskList->TreeOptions()->SetSelectionOptions(TVTSelectionOptions{toFullRowSelect, toMultiSelect});
+    // Files dropped on the list reach the main window's drop target, not the tree's own.
+    TVTMiscOptions misc = vstTaskList->TreeOptions()->MiscOptions();
+    misc.Exclude(toAcceptOLEDrop);
+    vstTaskList->TreeOptions()->SetMiscOptions(misc);
+    if (TdmGlobal* module = dmGlobal()) {
+        vstTaskList->SetPopupMenu(module->pmTask());
+        vstTaskList->SetStateImages(module->ilList());
+    }
+    vstTaskList->OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) {
+        if (key == VK_DELETE && HasSelection()) DeleteSelected();
+    };
+}
+
+bool TFrameList::HasSelection() const { return vstTaskList->SelectedCount() > 0; }
+
+TAVTask* TFrameList::SelectedTask() const {
+    return dynamic_cast<TAVTask*>(NodeObject(vstTaskList, vstTaskList->FocusedNode()));
+}
+
+std::vector<TAVTask*> TFrameList::SelectedTasks() const {
+    std::vector<TAVTask*> tasks;
+    for (PViewNode node = vstTaskList->FirstSelectedNode(); node; node = vstTaskList->NextSelectedNode(node))
+        if (auto* task = dynamic_cast<TAVTask*>(NodeObject(vstTaskList, node))) tasks.push_back(task);
+    return tasks;
+}
+
+bool TFrameList::CanOpenTarget() const {
+    const std::vector<TAVTask*> tasks = SelectedTasks();
+    return tasks.size() == 1 && tasks[0]->TargetExists();
+}
+
+bool TFrameList::CanOpenSource() const {
+    const std::vector<TAVTask*> tasks = SelectedTasks();
+    return tasks.size() == 1 && tasks[0]->SourceExists();
+}
+
+bool TFrameList::AnySelectedActive() const {
+    for (TAVTask* task : SelectedTasks())
+        if (TaskStoppable(*task)) return true;
+    return false;
+}
+
+void TFrameList::ShowNode(TNodeObject* object) { object->ShowTasks(vstTaskList); }
+
+void TFrameList::StopSelected() {
+    for (TAVTask* task : SelectedTasks())
+        if (TaskStoppable(*task)) task->Stop();
+}
+
+void TFrameList::DeleteSelected() {
+    bool deleteSource = false, deleteConverted = true;
+    if (!ConfirmDeleteTasks(deleteSource, deleteConverted)) return;
+    const std::vector<TAVTask*> tasks = SelectedTasks();
+    for (auto task = tasks.rbegin(); task != tasks.rend(); ++task) {
+        if (TaskConverts(**task)) (*task)->Stop();
+        else (*task)->DeleteTask(deleteSource, deleteConverted);
+    }
+}

@@ -1,0 +1,153 @@
+#include "app/MainForm.h"
+
+#include <algorithm>
+
+#include "app/AppConfiguration.h"
+#include "app/AppProcessorCount.h"
+#include "app/DataModule.h"
+#include "app/ExplorerActions.h"
+#include "app/FrameExplorer.h"
+#include "app/FrameInfo.h"
+#include "app/FrameList.h"
+#include "app/MessageBoxes.h"
+#include "app/NodeObjects.h"
+#include "app/Tasks.h"
+#include "app/TreeUtils.h"
+#include "app/WizardEntries.h"
+#include "engine/ConversionSettings.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/SyncObjs.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/stdctrls/Panel.h"
+#include "platform/ui/stdctrls/Splitter.h"
+#include "treeview/ViewStringTree.h"
+
+namespace {
+
+constexpr int kMainClientWidth = 925;
+constexpr int kMainClientHeight = 530;
+constexpr int kExplorerWidth = 209;
+constexpr int kTaskListHeight = 353;
+// At least two conversions at once, even on one processor.
+constexpr int kMinimumSlots = 2;
+
+TSplitter* PlaceSplitter(TComponent* owner, TWinControl* parent, TAlign align) {
+    auto* splitter = new TSplitter(owner);
+    splitter->SetAlign(align);
+    splitter->SetParent(parent);
+    return splitter;
+}
+
+} // namespace
+
+TFormMain::TFormMain(TComponent* owner) : TForm(owner) {
+    BeginLoading();
+    SetCaption(u"Ostrel 视频转换器");
+    SetClientWidth(kMainClientWidth);
+    SetClientHeight(kMainClientHeight);
+    SetWindowState(wsMaximized);
+    CreateActions();
+    CreateMenus();
+    CreateToolbarRow();
+    CreatePanes();
+    CreateDropTarget(FrameList->vstTaskList);
+    ConnectFrames();
+    OnCloseQuery = [this](TObject*, bool& canClose) { FormCloseQuery(canClose); };
+    EndLoading();
+    FormCreate();
+}
+
+TFormMain::~TFormMain() {
+    if (TdmGlobal* module = dmGlobal()) {
+        TExplorerActionHooks& hooks = module->Actions().Hooks;
+        hooks.SelectedCategory = nullptr;
+        hooks.SelectedTasks = nullptr;
+        hooks.DeleteSelectedTasks = nullptr;
+    }
+    // The tasks go with the explorer, before the slots their conversions hold.
+    DestroyComponents();
+}
+
+void TFormMain::CreatePanes() {
+    FrameExplorer = new TFrameExplorer(this);
+    FrameExplorer->SetWidth(kExplorerWidth);
+    FrameExplorer->SetAlign(alLeft);
+    FrameExplorer->SetParent(this);
+    splExplorer = PlaceSplitter(this, this, alLeft);
+    splExplorer->SetLeft(kExplorerWidth + 1);
+
+    pnlTasks = new TPanel(this);
+    pnlTasks->SetCaption(u"");
+    pnlTasks->SetBevelOuter(bvNone);
+    pnlTasks->SetAlign(alClient);
+    pnlTasks->SetParent(this);
+    FrameList = new TFrameList(this);
+    FrameList->SetHeight(kTaskListHeight);
+    FrameList->SetAlign(alTop);
+    FrameList->SetParent(pnlTasks);
+    splList = PlaceSplitter(this, pnlTasks, alTop);
+    splList->SetTop(kTaskListHeight + 1);
+    FrameInfo = new TFrameInfo(this);
+    FrameInfo->SetAlign(alClient);
+    FrameInfo->SetParent(pnlTasks);
+}
+
+void TFormMain::ConnectFrames() {
+    TViewStringTree* explorer = FrameExplorer->vstExplorer;
+    explorer->OnChange = [this](TBaseViewTree* sender, PViewNode node) {
+        if (TNodeObject* object = NodeObject(sender, node)) FrameList->ShowNode(object);
+    };
+    FrameList->vstTaskList->OnChange = [this](TBaseViewTree* sender, PViewNode node) {
+        FrameInfo->ShowTask(NodeObject(sender, node));
+    };
+    if (TdmGlobal* module = dmGlobal()) {
+        TExplorerActionHooks& hooks = module->Actions().Hooks;
+        hooks.SelectedCategory = [explorer] { return dynamic_cast<TConvertedNode*>(FocusedObject(explorer)); };
+        hooks.SelectedTasks = [this] { return FrameList->SelectedTasks(); };
+        hooks.DeleteSelectedTasks = [this] { FrameList->DeleteSelected(); };
+    }
+}
+
+void TFormMain::FormCreate() {
+    const int slots = std::max(kMinimumSlots, AppProcessorCount());
+    slotSemaphore_ = std::make_unique<TSemaphore>(slots, slots, u"ThreadSem");
+    try {
+        FrameExplorer->BuildExplorerTree();
+    } catch (const std::exception& error) {
+        Application().HandleException(error);
+        return;
+    }
+    TViewStringTree* explorer = FrameExplorer->vstExplorer;
+    if (TConvertingNode* root = FrameExplorer->Root()) {
+        explorer->SetNodeSelected(root->OwnNode(), true);
+        explorer->SetFocusedNode(root->OwnNode());
+    }
+    if (TAVConfiguration* settings = GlobalConfiguration()) mniShutdown->SetChecked(settings->ShutdownWhenDone());
+}
+
+void TFormMain::FormCloseQuery(bool& canClose) {
+    if (!IsConverting()) return;
+    canClose = false;
+    ShowError(u"正在转换....还不能退出");
+}
+
+bool TFormMain::IsConverting() const {
+    const TConvertingNode* root = FrameExplorer->Root();
+    return root && ::IsConverting(*root);
+}
+
+void TFormMain::NewConversion(const String& file) {
+    const std::unique_ptr<TConversionSettings> settings = ShowNewConversion(file);
+    if (settings && FrameExplorer->Root()) AddTask(FrameExplorer->Root(), settings.get(), SlotSemaphore());
+}
+
+void TFormMain::NewBatch() {
+    const std::unique_ptr<TConversionSettings> settings = ExecuteNewBatch();
+    if (!settings || !FrameExplorer->Root()) return;
+    TStrings* files = settings->SourceFiles();
+    for (int remaining = files->Count(); remaining > 0; --remaining) {
+        AddTask(FrameExplorer->Root(), settings.get(), SlotSemaphore());
+        files->Delete(0);
+    }
+}

@@ -1,0 +1,162 @@
+// The main window's actions with their enable rules, its menus, its toolbar
+// row.
+
+#include "app/AboutForm.h"
+#include "app/AppConfiguration.h"
+#include "app/DataModule.h"
+#include "app/DesktopHelpers.h"
+#include "app/FrameList.h"
+#include "app/MainBanner.h"
+#include "app/MainForm.h"
+#include "app/MenuItems.h"
+#include "app/OptionsForm.h"
+#include "app/ShellLinks.h"
+#include "app/Tasks.h"
+#include "platform/rtl/Spawn.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/ShortCuts.h"
+#include "platform/ui/comctrls/ToolBar.h"
+#include "platform/ui/comctrls/ToolButton.h"
+#include "platform/ui/graphics/ImageList.h"
+#include "platform/ui/stdctrls/Image.h"
+#include "platform/ui/stdctrls/Panel.h"
+#include "treeview/ViewStringTree.h"
+
+namespace {
+
+constexpr int kToolbarHeight = 71;
+constexpr int kToolButtonWidth = 115;
+constexpr int kToolButtonHeight = 68;
+// Pictures of ilToolbar.
+constexpr int kNewConversionPicture = 0;
+constexpr int kStartPicture = 1;
+constexpr int kPausePicture = 2;
+constexpr int kStopPicture = 3;
+constexpr int kHomePicture = 5;
+constexpr int kNewBatchPicture = 11;
+constexpr int kPlayerPicture = 12;
+
+TAction* MakeMainAction(TActionList* list, const String& caption, std::function<void()> execute,
+                        std::function<bool()> enabled = nullptr) {
+    auto* action = new TAction(list->Owner());
+    action->SetCaption(caption);
+    action->SetActionList(list);
+    action->OnExecute = [execute = std::move(execute)](TObject*) { execute(); };
+    if (enabled) action->OnUpdate = [action, enabled = std::move(enabled)](TObject*) { action->SetEnabled(enabled()); };
+    return action;
+}
+
+TMenuItem* AddSubMenu(TMainMenu* menu, const String& caption) {
+    auto* item = new TMenuItem(menu->Owner());
+    item->SetCaption(caption);
+    menu->Items()->Add(item);
+    return item;
+}
+
+} // namespace
+
+void TFormMain::CreateActions() {
+    alMain = new TActionList(this);
+    actNewConversion = MakeMainAction(alMain, u"New Conversion", [this] { NewConversion(); });
+    actNewConversion->SetShortCut(ShortCut('N', TShiftState{ssCtrl}));
+    actNewBatch = MakeMainAction(alMain, u"New Batch Conversion", [this] { NewBatch(); });
+    actStartTask = MakeMainAction(
+        alMain, u"Start Task",
+        [this] {
+            TAVTask* task = FrameList->SelectedTask();
+            if (task->Status() == stPaused) task->Resume();
+            else task->Start(SlotSemaphore());
+        },
+        [this] {
+            const TAVTask* task = FrameList->SelectedTask();
+            return task && (task->Status() == stPaused || (task->Status() == stError && !task->Busy()));
+        });
+    actPauseTask = MakeMainAction(
+        alMain, u"Pause Task", [this] { FrameList->SelectedTask()->Pause(); },
+        [this] { return FrameList->SelectedTask() && FrameList->SelectedTask()->Status() == stRunning; });
+    actStopTask = MakeMainAction(
+        alMain, u"Stop Task", [this] { FrameList->StopSelected(); }, [this] { return FrameList->AnySelectedActive(); });
+    actExit = MakeMainAction(alMain, u"Exit", [this] { Close(); });
+    actShutdown = MakeMainAction(alMain, u"Shutdown PC When Done", [this] {
+        TAVConfiguration* settings = GlobalConfiguration();
+        if (!settings) return;
+        settings->SetShutdownWhenDone(!settings->ShutdownWhenDone());
+        mniShutdown->SetChecked(settings->ShutdownWhenDone());
+    });
+    actOptions = MakeMainAction(alMain, u"Options", [] { ShowOptionsDialog(); });
+    actAbout = MakeMainAction(alMain, u"关于", [] { ShowAboutBox(); });
+    actHome = MakeMainAction(alMain, u"Ostrel主页", [] { ShellOpen(kHomePageAddress); });
+    actPlayer = MakeMainAction(alMain, u"Audio Video Player", [] { Spawn(u"OstrelPlayer", {}); });
+    // There is no updater: the action stays hidden and does nothing.
+    actLiveUpdate = MakeMainAction(alMain, u"Live Update", [] {});
+    actLiveUpdate->SetVisible(false);
+    actBugreport = MakeMainAction(alMain, String(), [] { ShellOpen(kSupportMailLink); });
+}
+
+void TFormMain::CreateMenus() {
+    mmMain = new TMainMenu(this);
+    AddMenuItems(AddSubMenu(mmMain, u"文件"), {{u"添加单一任务", actNewConversion},
+                                                {u"添加批量转换", actNewBatch},
+                                                {u"-"},
+                                                {u"开始", actStartTask},
+                                                {u"暂停", actPauseTask},
+                                                {u"停止", actStopTask},
+                                                {u"-"},
+                                                {u"退出", actExit}});
+    TMenuItem* tools = AddSubMenu(mmMain, u"Tools");
+    AddMenuItems(tools, {{u"Audio Video Player", actPlayer}});
+    tools->SetVisible(false);
+    TMenuItem* settings = AddSubMenu(mmMain, u"设置");
+    mniShutdown = AddMenuItems(settings, {{u"完成后关机", actShutdown}});
+    AddMenuItems(settings, {{u"-"}, {u"详细设置", actOptions}});
+    TMenuItem* help = AddSubMenu(mmMain, u"帮助");
+    AddMenuItems(help, {{u"Ostrel主页获取帮助", actHome}});
+    AddMenuItems(help, {{u"Bug Report", actBugreport}})->SetVisible(false);
+    AddMenuItems(help, {{u"Live Update", actLiveUpdate}, {u"-"}, {u"-"}, {u"关于", actAbout}});
+    SetMenu(mmMain);
+}
+
+void TFormMain::CreateToolbarRow() {
+    pnlToolbarRow = new TPanel(this);
+    pnlToolbarRow->SetCaption(u"");
+    pnlToolbarRow->SetBevelOuter(bvNone);
+    pnlToolbarRow->SetHeight(kToolbarHeight);
+    pnlToolbarRow->SetAlign(alTop);
+    pnlToolbarRow->SetParent(this);
+    imgBanner = CreateMainBanner(this, pnlToolbarRow);
+    imgBanner->SetAlign(alRight);
+    imgBanner->OnClick = [this](TObject*) { actHome->Execute(); };
+
+    tlbMain = new TToolBar(this);
+    tlbMain->SetAlign(alClient);
+    tlbMain->SetButtonWidth(kToolButtonWidth);
+    tlbMain->SetButtonHeight(kToolButtonHeight);
+    tlbMain->SetShowCaptions(true);
+    tlbMain->SetFlat(true);
+    if (TdmGlobal* module = dmGlobal()) tlbMain->SetImages(module->ilToolbar());
+    tlbMain->SetParent(pnlToolbarRow);
+    actPlayer->SetImageIndex(kPlayerPicture);
+    struct TToolSpec {
+        const char16_t* caption;
+        TAction* action;
+        int picture;
+    };
+    for (const TToolSpec& spec : {TToolSpec{u"添加单一任务", actNewConversion, kNewConversionPicture},
+                                  TToolSpec{u"添加批量任务", actNewBatch, kNewBatchPicture},
+                                  TToolSpec{u"开始", actStartTask, kStartPicture},
+                                  TToolSpec{u"暂停", actPauseTask, kPausePicture},
+                                  TToolSpec{u"停止", actStopTask, kStopPicture}, TToolSpec{u"", nullptr, -1},
+                                  TToolSpec{u"主页", actHome, kHomePicture}}) {
+        auto* button = new TToolButton(this);
+        if (spec.action) {
+            button->SetAction(spec.action);
+            button->SetCaption(spec.caption);
+            button->SetImageIndex(spec.picture);
+        } else {
+            button->SetStyle(tbsSeparator);
+        }
+        button->SetParent(tlbMain);
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Menus built from tables: each entry is an item showing an action under its
+// own caption, or a separator.
+
+#include <initializer_list>
+
+#include "platform/rtl/String.h"
+
+class TBasicAction;
+class TMenuItem;
+
+struct TMenuEntry {
+    // "-" makes a separator.
+    const char16_t* caption;
+    TBasicAction* action = nullptr;
+};
+
+// Appends an item per entry to Parent; answers the last one.
+TMenuItem* AddMenuItems(TMenuItem* parent, std::initializer_list<TMenuEntry> entries);

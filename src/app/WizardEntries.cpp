@@ -1,0 +1,28 @@
+#include "app/WizardEntries.h"
+
+#include <utility>
+
+#include "engine/ConversionSettings.h"
+
+namespace {
+
+TWizardEntries& InstalledWizardEntries() {
+    static TWizardEntries entries;
+    return entries;
+}
+
+} // namespace
+
+TWizardEntries SetWizardEntries(TWizardEntries entries) {
+    return std::exchange(InstalledWizardEntries(), std::move(entries));
+}
+
+std::unique_ptr<TConversionSettings> ShowNewConversion(const String& file) {
+    const auto& entry = InstalledWizardEntries().NewConversion;
+    return entry ? entry(file) : nullptr;
+}
+
+std::unique_ptr<TConversionSettings> ExecuteNewBatch() {
+    const auto& entry = InstalledWizardEntries().NewBatch;
+    return entry ? entry() : nullptr;
+}

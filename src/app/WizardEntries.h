@@ -1,0 +1,25 @@
+#pragma once
+// The entries of the wizards that make new tasks. The wizards install
+// themselves here; until one is installed an entry answers nothing, and
+// tests install doubles that answer settings.
+
+#include <functional>
+#include <memory>
+
+#include "platform/rtl/String.h"
+
+class TConversionSettings;
+
+struct TWizardEntries {
+    // The new-conversion wizard, started with File (empty: none).
+    std::function<std::unique_ptr<TConversionSettings>(const String& file)> NewConversion;
+    // The batch wizard: settings listing every source file of the batch.
+    std::function<std::unique_ptr<TConversionSettings>()> NewBatch;
+};
+
+// Installs Entries; answers those installed before.
+TWizardEntries SetWizardEntries(TWizardEntries entries);
+
+// The settings the user confirmed; null when cancelled or when no wizard is installed.
+std::unique_ptr<TConversionSettings> ShowNewConversion(const String& file);
+std::unique_ptr<TConversionSettings> ExecuteNewBatch();

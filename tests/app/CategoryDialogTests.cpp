@@ -1,0 +1,151 @@
+// The category dialog, worked by keys and clicks.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "FolderDialogSteps.h"
+#include "ShellUnits.h"
+#include "app/CategoryDialog.h"
+#include "controls/XcDirectoryEdit.h"
+#include "platform/rtl/DataFolder.h"
+#include "platform/win/controls/ControlConstants.h"
+#include "platform/ui/IdleSteps.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/stdctrls/Edits.h"
+#include "platform/ui/stdctrls/StdButtons.h"
+#include "platform/win/desktop/Desktop.h"
+#include "platform/win/system/SystemMetrics.h"
+
+namespace {
+
+void ClickCategoryControl(TControl* control) {
+    const TPoint p = control->ClientToScreen({control->Width() / 2, control->Height() / 2});
+    DesktopClick({p.X, p.Y});
+}
+
+void TypeCategoryText(const String& text) {
+    for (char16_t c : text) {
+        DesktopKey(VK_PACKET, true, String(1, c));
+        DesktopKey(VK_PACKET, false);
+    }
+}
+
+// Focuses Edit, removes its text with keys and types Text. The keys are
+// handled after the step: the next edit's typing goes in a step of its own.
+void RetypeCategoryEdit(TWinControl* edit, const String& text) {
+    edit->SetFocus();
+    DesktopPress(VK_END);
+    DesktopPressWith(VK_SHIFT, VK_HOME);
+    DesktopPress(VK_DELETE);
+    TypeCategoryText(text);
+}
+
+class CategoryDialogTest : public testing::Test {
+protected:
+    CategoryDialogTest() {
+        TDesktopMetrics desktop;
+        desktop.Monitors = {TMonitorLayout{{0, 0, 1600, 900}, {0, 0, 1600, 860}, true, u"first"}};
+        SetDesktopMetrics(desktop);
+    }
+
+    // The dialog while it is up.
+    static TFormCategory& Dialog() {
+        auto* form = dynamic_cast<TFormCategory*>(Screen().ActiveForm());
+        EXPECT_NE(form, nullptr) << "the category dialog is not up";
+        return *form;
+    }
+    static bool Run(TCategoryDialogMode mode, String& name, String& path, std::vector<std::function<void()>> steps) {
+        const TIdleSteps idle(std::move(steps));
+        return ExecuteCategoryDialog(mode, name, path);
+    }
+
+    TDesktopMetricsScope desktopScope_;
+    TStartedShellUnits units_;
+};
+
+// Each row types into one field and expects OK's state once the dialog is idle again.
+TEST_F(CategoryDialogTest, OkIsEnabledOnlyWhileNeitherFieldIsBlank) {
+    const struct {
+        const char* name;
+        TCategoryDialogMode mode;
+        const char16_t* nameText;
+        const char16_t* pathText;
+        bool enabled;
+    } cases[] = {
+        {"new, both empty", TCategoryDialogMode::cdmNew, nullptr, nullptr, false},
+        {"new, a name of blanks", TCategoryDialogMode::cdmNew, u"   ", u"/tmp/电影", false},
+        {"new, a path of blanks", TCategoryDialogMode::cdmNew, u"电影", u"   ", false},
+        {"new, both given", TCategoryDialogMode::cdmNew, u" 电影 ", u"/tmp/电影 ", true},
+        {"properties, as preloaded", TCategoryDialogMode::cdmProperties, nullptr, nullptr, true},
+        {"properties, the name removed", TCategoryDialogMode::cdmProperties, u"", nullptr, false},
+        {"properties, the path removed", TCategoryDialogMode::cdmProperties, nullptr, u"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        String name = u"影片", path = u"/tmp/影片";
+        bool enabled = !c.enabled;
+        EXPECT_FALSE(Run(c.mode, name, path,
+                         {[&] {
+                              if (c.nameText) RetypeCategoryEdit(Dialog().edtName, c.nameText);
+                          },
+                          [&] {
+                              if (c.pathText) RetypeCategoryEdit(Dialog().edtPath, c.pathText);
+                          },
+                          [&] {
+                              enabled = Dialog().btnOk->Enabled();
+                              ClickCategoryControl(Dialog().btnCancel);
+                          }}));
+        EXPECT_EQ(enabled, c.enabled);
+        EXPECT_EQ(name, String(u"影片"));
+        EXPECT_EQ(path, String(u"/tmp/影片"));
+    }
+}
+
+TEST_F(CategoryDialogTest, OkReturnsTheTrimmedTextsUnderTheModesCaption) {
+    const struct {
+        const char* name;
+        TCategoryDialogMode mode;
+        const char16_t* caption;
+        const char16_t* shownName;
+        const char16_t* shownPath;
+    } cases[] = {
+        {"new", TCategoryDialogMode::cdmNew, u"New Category", u"", u""},
+        {"properties", TCategoryDialogMode::cdmProperties, u"Category Properties", u"影片", u"/tmp/影片"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        String name = u"影片", path = u"/tmp/影片";
+        EXPECT_TRUE(Run(c.mode, name, path,
+                        {[&] {
+                             EXPECT_EQ(Dialog().Caption(), String(c.caption));
+                             EXPECT_EQ(Dialog().edtName->Text(), String(c.shownName));
+                             EXPECT_EQ(Dialog().edtPath->Text(), String(c.shownPath));
+                             EXPECT_EQ(Screen().ActiveControl(), Dialog().edtName);
+                             RetypeCategoryEdit(Dialog().edtName, u" ");
+                             DesktopImeCommit(u"新 分类");
+                             TypeCategoryText(u"  ");
+                         },
+                         [] { RetypeCategoryEdit(Dialog().edtPath, u"  /tmp/新 分类 "); },
+                         [] { ClickCategoryControl(Dialog().btnOk); }}));
+        EXPECT_EQ(name, String(u"新 分类"));
+        EXPECT_EQ(path, String(u"/tmp/新 分类"));
+    }
+}
+
+// The folder button of an empty path opens the folder dialog at the default output folder.
+TEST_F(CategoryDialogTest, TheFolderDialogStartsAtTheDefaultOutputFolder) {
+    std::filesystem::create_directories(DefaultOutputFolder().ToUtf8());
+    std::vector<String> openedAt;
+    String name, path;
+    EXPECT_FALSE(Run(TCategoryDialogMode::cdmNew, name, path,
+                     {[&] {
+                          Dialog().edtPath->OnAfterDialog = [&](TObject*, String& dir, bool&) { openedAt.push_back(dir); };
+                          RunFolderDialogSteps(Dialog(), *Dialog().edtPath,
+                                               {[](HWND d) { SendMessageW(GetDlgItem(d, IDCANCEL), BM_CLICK, 0, 0); }});
+                      },
+                      [] { ClickCategoryControl(Dialog().btnCancel); }}));
+    EXPECT_EQ(openedAt, std::vector<String>{DefaultOutputFolder()});
+}
+
+} // namespace

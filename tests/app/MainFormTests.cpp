@@ -1,0 +1,212 @@
+// The main window: its start on a data folder, its details pane, its actions
+// and their enable rules, the wizards it starts and its close.
+
+#include <gtest/gtest.h>
+
+#include "MainWindowFixture.h"
+#include "app/AppProcessorCount.h"
+#include "app/ExplorerActions.h"
+#include "platform/rtl/Conversions.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/comctrls/PageControl.h"
+#include "platform/ui/stdctrls/Image.h"
+#include "platform/ui/stdctrls/ListBox.h"
+#include "platform/ui/stdctrls/Panel.h"
+#include "platform/win/desktop/Desktop.h"
+#include "treeview/ViewTreeColumns.h"
+#include "treeview/ViewTreeHeader.h"
+
+namespace {
+
+TEST_F(MainWindowTest, StartsMaximisedWithTheCurrentRunShown) {
+    for (const bool shutdown : {false, true}) {
+        SCOPED_TRACE(shutdown);
+        GlobalConfiguration()->SetShutdownWhenDone(shutdown);
+        TFormMain& form = Start();
+        EXPECT_EQ(form.WindowState(), wsMaximized);
+        EXPECT_EQ(form.Caption(), String(u"Ostrel 视频转换器"));
+        EXPECT_EQ(form.mniShutdown->Checked(), shutdown);
+
+        const PViewNode root = Explorer().RootNode()->firstChild;
+        ASSERT_NE(root, nullptr);
+        ASSERT_NE(root->nextSibling, nullptr);
+        EXPECT_EQ(NodeObject(&Explorer(), root), Root());
+        EXPECT_EQ(NodeCellText(&Explorer(), root, 0), String(u"任务列表"));
+        EXPECT_EQ(NodeImageIndex(&Explorer(), root), 0);
+        EXPECT_EQ(NodeCellText(&Explorer(), root->nextSibling, 0), String(u"默认分类"));
+        EXPECT_EQ(NodeImageIndex(&Explorer(), root->nextSibling), 1);
+        EXPECT_EQ(Explorer().FocusedNode(), root);
+        EXPECT_TRUE(Explorer().Selected(root));
+
+        EXPECT_EQ(Root()->TaskListTree(), &TaskList());
+        EXPECT_EQ(TaskList().Header()->Columns()->Count(), 10);
+        EXPECT_EQ(form.FrameInfo->pcInfo->ActivePage(), form.FrameInfo->tsLogs);
+        EXPECT_FALSE(form.FrameInfo->tsTaskInfo->TabVisible());
+        EXPECT_EQ(form.FrameExplorer->Width(), 209);
+        EXPECT_EQ(form.FrameList->Height(), 353);
+        EXPECT_EQ(form.imgBanner->Width(), 468);
+        EXPECT_EQ(form.imgBanner->Left() + form.imgBanner->Width(), form.pnlToolbarRow->ClientWidth());
+        form_.reset();
+    }
+}
+
+// A row of an earlier run comes back failed with its log, which "Clear Log"
+// empties with the stored one; a shown task that goes takes its log with it.
+TEST_F(MainWindowTest, TheDetailsShowTheLogOfTheSelectedTaskUntilItGoes) {
+    StoreRestoredRow(u"第一行\n第二行");
+    StoreRestoredRow(u"其他");
+    TFormMain& form = Start();
+    ASSERT_EQ(Root()->Tasks().size(), 2u);
+    ASSERT_EQ(TaskList().RootNodeCount(), 2u);
+    TAVTask* first = Root()->Tasks()[0].get();
+    EXPECT_EQ(first->Status(), stError);
+    EXPECT_EQ(NodeImageIndex(&TaskList(), first->OwnNode()), int(stError));
+
+    TListBox& log = *form.FrameInfo->lstLog;
+    TAction* clear = form.FrameInfo->actClearLog;
+    SelectOnly(first);
+    EXPECT_EQ(form.FrameInfo->ShownObject(), first);
+    ASSERT_EQ(log.Items()->Count(), 2);
+    EXPECT_EQ(log.Items()->Strings(1), String(u"第二行"));
+    EXPECT_TRUE(EnabledAfterUpdate(clear));
+    clear->Execute();
+    EXPECT_EQ(log.Items()->Count(), 0);
+    EXPECT_EQ(first->Log()->Count(), 0);
+    EXPECT_EQ(Column(Format("select Log is null from Conversions where ID=%d", {first->ID()})), String(u"1"));
+    EXPECT_FALSE(EnabledAfterUpdate(clear));
+
+    TAVTask* second = Root()->Tasks()[1].get();
+    SelectOnly(second);
+    ASSERT_EQ(log.Items()->Count(), 1);
+    second->DeleteTask(false, false);
+    EXPECT_EQ(form.FrameInfo->ShownObject(), nullptr);
+    EXPECT_EQ(log.Items()->Count(), 0);
+    EXPECT_FALSE(EnabledAfterUpdate(clear));
+    clear->Execute();
+}
+
+TEST_F(MainWindowTest, TheShutdownItemTogglesTheSettingAndItsCheckMark) {
+    TFormMain& form = Start();
+    for (const bool expected : {true, false}) {
+        form.actShutdown->Execute();
+        EXPECT_EQ(GlobalConfiguration()->ShutdownWhenDone(), expected);
+        EXPECT_EQ(form.mniShutdown->Checked(), expected);
+    }
+}
+
+TEST_F(MainWindowRunTest, TheWizardsMakeTasksOfTheCurrentRun) {
+    TFormMain& form = Start();
+    TaskList().SetFocus();
+    DesktopPressWith(VK_CONTROL, 'N');
+    Application().ProcessMessages();
+    EXPECT_EQ(wizards_.conversionFiles, std::vector<String>{String()});
+
+    const std::vector<String> files = {Folder("a.nut"), Folder("b.nut"), Folder("c.nut")};
+    auto batch = Settings(files[0]);
+    for (size_t i = 1; i < files.size(); ++i) batch->SourceFiles()->Add(files[i]);
+    for (const String& file : files) std::filesystem::copy_file(clip_.ToUtf8(), file.ToUtf8());
+    wizards_.answers.push_back(std::move(batch));
+    form.actNewBatch->Execute();
+    EXPECT_EQ(wizards_.batches, 1);
+    ASSERT_EQ(Root()->Tasks().size(), files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        const TStrings& sources = *Root()->Tasks()[i]->Settings()->SourceFiles();
+        ASSERT_EQ(sources.Count(), int(files.size() - i));
+        for (int k = 0; k < sources.Count(); ++k) EXPECT_EQ(sources.Strings(k), files[i + k]);
+    }
+    EXPECT_EQ(TaskList().RootNodeCount(), files.size());
+    EXPECT_TRUE(PumpUntil([&] { return Root()->Tasks().empty(); }));
+}
+
+// Start, Pause and Stop by the status of the focused and selected rows;
+// the data module's task actions see the selected rows.
+TEST_F(MainWindowRunTest, TheTaskActionsFollowTheTaskStates) {
+    SetAppProcessorCount(4);
+    StoreRestoredRow(u"x");
+    StoreFinishedRow();
+    TFormMain& form = Start();
+    TAVTask* failed = Root()->Tasks()[0].get();
+    TAVTask* running = AddLongTask(u"running");
+    TAVTask* paused = AddLongTask(u"paused");
+    TAVTask* stopping = AddLongTask(u"stopping");
+    for (TAVTask* task : {running, paused, stopping}) ASSERT_TRUE(Converting(task));
+    paused->Pause();
+    stopping->Stop();
+    TAVTask* waiting = AddLongTask(u"waiting", &noSlots_);
+    const struct {
+        const char* name;
+        TAVTask* task;
+        bool start, pause, stop;
+    } cases[] = {{"failed", failed, true, false, false},  {"running", running, false, true, true},
+                 {"paused", paused, true, false, true},   {"stopping", stopping, false, false, false},
+                 {"waiting", waiting, false, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectOnly(c.task);
+        EXPECT_EQ(EnabledAfterUpdate(form.actStartTask), c.start);
+        EXPECT_EQ(EnabledAfterUpdate(form.actPauseTask), c.pause);
+        EXPECT_EQ(EnabledAfterUpdate(form.actStopTask), c.stop);
+    }
+    EXPECT_TRUE(form.IsConverting());
+
+    TExplorerActions& actions = module_.Actions();
+    SelectOnly(failed);
+    EXPECT_FALSE(EnabledAfterUpdate(actions.actOpenSource));
+    SelectOnly(running);
+    EXPECT_TRUE(EnabledAfterUpdate(actions.actOpenSource));
+    TaskList().SetNodeSelected(failed->OwnNode(), true);
+    EXPECT_FALSE(EnabledAfterUpdate(actions.actOpenSource));
+    EXPECT_TRUE(EnabledAfterUpdate(actions.actDelTask));
+
+    form.actStopTask->Execute();
+    EXPECT_EQ(running->Status(), stError);
+    EXPECT_EQ(paused->Status(), stPaused);
+
+    ShowInExplorer(form.FrameExplorer->DefaultCategory());
+    ASSERT_EQ(TaskList().RootNodeCount(), 1u);
+    auto* finished = dynamic_cast<TAVTask*>(NodeObject(&TaskList(), TaskList().FirstNode()));
+    ASSERT_NE(finished, nullptr);
+    SelectOnly(finished);
+    for (TAction* action : {form.actStartTask, form.actPauseTask, form.actStopTask})
+        EXPECT_FALSE(EnabledAfterUpdate(action));
+    StopAll();
+}
+
+// Closing is refused while a task of the current run converts, whichever
+// list is shown; with failed and finished tasks only the window closes and
+// its tasks go with it.
+TEST_F(MainWindowRunTest, TheWindowClosesOnlyWhenNoTaskConverts) {
+    StoreRestoredRow(u"x");
+    StoreFinishedRow();
+    TFormMain& form = Start();
+    TAVTask* paused = AddLongTask(u"paused");
+    ASSERT_TRUE(Converting(paused));
+    paused->Pause();
+    ShowInExplorer(form.FrameExplorer->DefaultCategory());
+    ASSERT_EQ(TaskList().RootNodeCount(), 1u);
+    const std::function<void()> closes[] = {[&] { form.Close(); }, [&] { form.actExit->Execute(); },
+                                            [&] { DesktopCloseRequest(form.Handle()); }};
+    for (const auto& close : closes) {
+        boxes_.Boxes.clear();
+        close();
+        Application().ProcessMessages();
+        EXPECT_TRUE(form.Visible());
+        ASSERT_EQ(boxes_.Boxes.size(), 1u);
+        EXPECT_EQ(boxes_.Boxes[0].Text, String(u"正在转换....还不能退出"));
+    }
+
+    paused->Stop();
+    ASSERT_TRUE(Ended(paused));
+    std::vector<bool> freed(Root()->Tasks().size(), false);
+    for (size_t i = 0; i < freed.size(); ++i)
+        Root()->Tasks()[i]->AddDestroyObserver([&freed, i](TNodeObject*) { freed[i] = true; });
+    boxes_.Boxes.clear();
+    form.actExit->Execute();
+    Application().ProcessMessages();
+    EXPECT_FALSE(form.Visible());
+    EXPECT_TRUE(boxes_.Boxes.empty());
+    form_.reset();
+    EXPECT_EQ(freed, std::vector<bool>(freed.size(), true));
+}
+
+} // namespace
