@@ -27,7 +27,9 @@
 #   trees: the shell's task list, explorer and details trees in one form
 #          after clicks and a wheel notch, then (in <output>-script.png) after
 #          header drags, a resize and a category picker popup worked by keys;
-#   preview: the wizard preview's video window paused 2.5 s into a clip, with its seek bar.
+#   preview: the wizard preview's video window paused 2.5 s into a clip, with its seek bar;
+#   category: the category dialog with a Chinese name and folder, then (in
+#             <output>-picker.png) the category picker open over Chinese categories.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=$(realpath -m "${1:-$root/build/screenshot.png}")

@@ -1,0 +1,75 @@
+// The category dialog on the real desktop with a Chinese name and folder,
+// then in <output>-picker.png the category picker open on a form over a data
+// folder with Chinese categories. Run by scripts/screenshot.sh under Xvfb.
+
+#include "DemoDesktop.h"
+#include "ShellDemoSetup.h"
+#include "app/CategoryDialog.h"
+#include "app/DataModule.h"
+#include "app/PersistentManager.h"
+#include "app/ViewTreeEdit.h"
+#include "controls/XcDirectoryEdit.h"
+#include "platform/rtl/Format.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/stdctrls/Edits.h"
+#include "platform/win/desktop/Desktop.h"
+
+namespace {
+
+void StoreDemoCategory(const String& name, int parent) {
+    TPersistentManager::ExecSQL(Format(
+        "insert into Categories(Category, Path, Parent) values('%s', '/home/user/视频/%s', %d)", {name, name, parent}));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    QString outputPath;
+    if (!InstallDemoDesktop(argc, argv, outputPath)) return 2;
+    StartShellDemoUnits();
+    TdmGlobal module(nullptr);
+    module.DataModuleCreate();
+    StoreDemoCategory(u"电影", 1);
+    StoreDemoCategory(u"音乐视频", -1);
+
+    auto* dialog = new TFormCategory(&Application());
+    dialog->SetCaption(u"Category Properties");
+    dialog->edtName->SetText(u"动作电影");
+    dialog->edtPath->SetText(u"/home/user/视频/动作电影");
+    dialog->SetLeft(60);
+    dialog->SetTop(40);
+    dialog->Show();
+
+    auto* host = new TForm(&Application());
+    host->SetCaption(u"分类");
+    host->SetBounds(60, 40, 320, 220);
+    auto* picker = new TViewTreeEdit(host);
+    picker->SetBounds(16, 16, 200, picker->Height());
+    picker->SetParent(host);
+
+    int exitCode = 1;
+    int tick = 0;
+    TTimer grab(nullptr);
+    grab.SetInterval(800);
+    grab.SetOnTimer([&](TObject*) {
+        if (tick++ == 0) {
+            exitCode = SaveScreen(outputPath) ? 0 : 1;
+            dialog->Hide();
+            host->Show();
+            picker->SetFocus();
+            picker->DoButtonClick();
+            return;
+        }
+        grab.SetEnabled(false);
+        QString pickerPath = outputPath;
+        pickerPath.replace(QStringLiteral(".png"), QStringLiteral("-picker.png"));
+        if (!SaveScreen(pickerPath)) exitCode = 1;
+        Application().Terminate();
+    });
+    Application().Run();
+    FinalizeUnits();
+    UninstallQtDesktop();
+    return exitCode;
+}
