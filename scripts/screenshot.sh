@@ -29,7 +29,10 @@
 #          header drags, a resize and a category picker popup worked by keys;
 #   preview: the wizard preview's video window paused 2.5 s into a clip, with its seek bar;
 #   category: the category dialog with a Chinese name and folder, then (in
-#             <output>-picker.png) the category picker open over Chinese categories.
+#             <output>-picker.png) the category picker open over Chinese categories;
+#   shell: the real main window with twenty tasks (converting, paused, failed,
+#          waiting) of Chinese names and a task's log, then (in <output>-delete.png)
+#          the delete confirmation.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=$(realpath -m "${1:-$root/build/screenshot.png}")

@@ -14,6 +14,8 @@ public:
     // after Wake, or once the clock reaches Due (when HasDue). Called on the
     // thread without any lock of the window system held.
     virtual void Wait(bool hasDue, DWORD due) = 0;
+    // Runs the loop's events that are there, without waiting for more.
+    virtual void Poll() = 0;
     // From any thread, with the queue's mutex held; a Wake before Wait makes
     // the next Wait return at once.
     virtual void Wake() noexcept = 0;

@@ -125,7 +125,18 @@ void WaitForActivity(TQueue& queue, const TMessageFilter& filter, uint64_t seria
             std::lock_guard lock(queue.mutex);
             queue.dispatcherPending = false;
         }
-        if (CheckSynchronize(0)) return;
+        if (CheckSynchronize(0)) {
+            // Threads that keep the dispatcher busy must not starve the host's
+            // loop: what was drawn is handed over and its events run, without waiting.
+            PresentPending();
+            std::shared_ptr<IWaitHost> host;
+            {
+                std::lock_guard lock(queue.mutex);
+                host = queue.waitHost;
+            }
+            if (host) host->Poll();
+            return;
+        }
     }
     PresentPending();
     DWORD timerDue = 0;

@@ -21,4 +21,6 @@ void TQtWaitHost::Wait(bool hasDue, DWORD due) {
     if (timed) due_.stop();
 }
 
+void TQtWaitHost::Poll() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
 void TQtWaitHost::Wake() noexcept { dispatcher_->wakeUp(); }

@@ -14,6 +14,7 @@ class TQtWaitHost : public IWaitHost {
 public:
     TQtWaitHost(); // on the thread of the QGuiApplication
     void Wait(bool hasDue, DWORD due) override;
+    void Poll() override;
     void Wake() noexcept override;
 
 private:

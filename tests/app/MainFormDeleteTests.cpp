@@ -1,0 +1,89 @@
+// Deleting selected tasks from the main window's task list with the Delete key.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "MainWindowFixture.h"
+#include "app/DeleteForm.h"
+#include "platform/rtl/Files.h"
+#include "platform/ui/IdleSteps.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/stdctrls/Label.h"
+#include "platform/ui/stdctrls/StdButtons.h"
+#include "platform/win/desktop/Desktop.h"
+
+namespace {
+
+void ClickDeleteButton(TControl* control) {
+    const TPoint p = control->ClientToScreen({control->Width() / 2, control->Height() / 2});
+    DesktopClick({p.X, p.Y});
+}
+
+bool Exists(const String& file) { return std::filesystem::exists(file.ToUtf8()); }
+
+// With a running and a failed task selected: "是" stops the running one and
+// deletes the failed one with the files the boxes choose; "否" changes nothing.
+TEST_F(MainWindowRunTest, TheDeleteKeyAsksThenStopsTheRunningTaskAndDeletesTheFailedOne) {
+    Start();
+    const struct {
+        const char* name;
+        bool yes, deleteSource, deleteTarget;
+    } cases[] = {{"both files", true, true, true},
+                 {"the source", true, true, false},
+                 {"the converted file", true, false, true},
+                 {"no file", true, false, false},
+                 {"no", false, true, true}};
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const String source = Folder(("failed " + std::to_string(++round) + ".nut").c_str());
+        std::filesystem::copy_file(clip_.ToUtf8(), source.ToUtf8());
+        const auto settings = Settings(source);
+        TAVTask* failed = AddTask(Root(), settings.get(), &noSlots_);
+        failed->Stop();
+        ASSERT_TRUE(Ended(failed));
+        const int failedId = failed->ID();
+        const String target = failed->Settings()->TargetFile();
+        WriteWholeFile(target.ToUtf8(), "converted");
+        TAVTask* running = AddLongTask(u"running " + IntToStr(round));
+        ASSERT_TRUE(Converting(running));
+
+        SelectOnly(running);
+        TaskList().SetNodeSelected(failed->OwnNode(), true);
+        TaskList().SetFocus();
+        bool asked = false;
+        {
+            const TIdleSteps steps({[&] {
+                auto* dialog = dynamic_cast<TFormDelete*>(Screen().ActiveForm());
+                ASSERT_NE(dialog, nullptr) << "the confirmation is not up";
+                asked = true;
+                EXPECT_EQ(dialog->Caption(), String(u"确认删除？"));
+                EXPECT_EQ(dialog->lblQuestion->Caption(), String(u"删除所选？"));
+                EXPECT_EQ(dialog->chkSource->Caption(), String(u"删除源文件"));
+                EXPECT_FALSE(dialog->chkSource->Checked());
+                EXPECT_EQ(dialog->chkTarget->Caption(), String(u"删除已转换文件"));
+                EXPECT_TRUE(dialog->chkTarget->Checked());
+                EXPECT_EQ(dialog->btnYes->Caption(), String(u"是"));
+                EXPECT_EQ(dialog->btnNo->Caption(), String(u"否"));
+                dialog->chkSource->SetChecked(c.deleteSource);
+                dialog->chkTarget->SetChecked(c.deleteTarget);
+                ClickDeleteButton(c.yes ? dialog->btnYes : dialog->btnNo);
+            }});
+            SendMessageW(TaskList().Handle(), WM_KEYDOWN, VK_DELETE, 0);
+        }
+        EXPECT_TRUE(asked);
+
+        const bool failedKept = std::any_of(Root()->Tasks().begin(), Root()->Tasks().end(),
+                                            [failed](const auto& task) { return task.get() == failed; });
+        EXPECT_EQ(failedKept, !c.yes);
+        EXPECT_EQ(running->Status(), c.yes ? stError : stRunning);
+        EXPECT_EQ(Exists(source), !(c.yes && c.deleteSource));
+        EXPECT_EQ(Exists(target), !(c.yes && c.deleteTarget));
+        EXPECT_EQ(Column(Format("select count(*) from Conversions where ID=%d", {failedId})), String(c.yes ? u"0" : u"1"));
+        StopAll();
+        while (!Root()->Tasks().empty()) Root()->Tasks().back()->DeleteTask(false, false);
+    }
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+// Conversions run through the main window: the wizard's settings become
+// tasks, the list repaints their progress, the toolbar drives the focused
+// row and a finished task moves to its category's list.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "MainWindowFixture.h"
+#include "platform/ui/comctrls/ToolBar.h"
+#include "platform/ui/comctrls/ToolButton.h"
+#include "platform/win/desktop/Desktop.h"
+#include "treeview/ViewTreeColumns.h"
+#include "treeview/ViewTreeHeader.h"
+
+namespace {
+
+constexpr int kProgressColumn = 6;
+
+class MainWindowLiveTest : public MainWindowRunTest {
+protected:
+    // Records the progress texts the task list paints.
+    void WatchPaintedProgress() {
+        TaskList().OnBeforePaint = [this](TBaseViewTree*, TCanvas*) { painting_ = true; };
+        TaskList().OnAfterPaint = [this](TBaseViewTree*, TCanvas*) { painting_ = false; };
+        TaskList().OnGetText = [this, text = TaskList().OnGetText](TBaseViewTree* sender, PViewNode node,
+                                                                   TColumnIndex column, TVSTTextType type, String& out) {
+            text(sender, node, column, type, out);
+            if (painting_ && column == kProgressColumn && !out.IsEmpty()) paintedProgress_.insert(out);
+        };
+    }
+    // Serves posted calls and window messages until Done holds.
+    static bool RunWindowUntil(const std::function<bool()>& done) {
+        return PumpUntil([&] {
+            Application().ProcessMessages();
+            return done();
+        });
+    }
+    // Clicks the toolbar button of Action once the actions are up to date.
+    void ClickToolButton(TAction* action) {
+        form_->UpdateActions();
+        for (int i = 0; i < form_->tlbMain->ButtonCount(); ++i) {
+            TToolButton* button = form_->tlbMain->Buttons(i);
+            if (button->Action() != action) continue;
+            ASSERT_TRUE(button->Enabled());
+            const TPoint p = button->ClientToScreen({button->Width() / 2, button->Height() / 2});
+            DesktopClick({p.X, p.Y});
+            Application().ProcessMessages();
+            return;
+        }
+        FAIL() << "no button of the action";
+    }
+
+    bool painting_ = false;
+    std::set<String> paintedProgress_;
+};
+
+TEST_F(MainWindowLiveTest, TwoConversionsRunThroughTheWindow) {
+    TFormMain& form = Start();
+    WatchPaintedProgress();
+    for (const String& source : {longClip_, clip_}) {
+        wizards_.answers.push_back(Settings(source));
+        form.actNewConversion->Execute();
+    }
+    ASSERT_EQ(Root()->Tasks().size(), 2u);
+    TAVTask* longTask = Root()->Tasks()[0].get();
+    TAVTask* shortTask = Root()->Tasks()[1].get();
+    bool shortFreed = false;
+    shortTask->AddDestroyObserver([&](TNodeObject*) { shortFreed = true; });
+    ASSERT_TRUE(RunWindowUntil([&] { return shortFreed; }));
+    EXPECT_GE(paintedProgress_.size(), 3u) << "the progress column repaints while the tasks run";
+    ASSERT_EQ(TaskList().RootNodeCount(), 1u);
+    EXPECT_EQ(NodeObject(&TaskList(), TaskList().FirstNode()), longTask);
+
+    SelectOnly(longTask);
+    ASSERT_EQ(longTask->Status(), stRunning);
+    ClickToolButton(form.actPauseTask);
+    EXPECT_EQ(longTask->Status(), stPaused);
+    ClickToolButton(form.actStartTask);
+    EXPECT_EQ(longTask->Status(), stRunning);
+    ClickToolButton(form.actStopTask);
+    EXPECT_EQ(longTask->Status(), stError);
+    ASSERT_TRUE(Ended(longTask));
+
+    ShowInExplorer(form.FrameExplorer->DefaultCategory());
+    EXPECT_EQ(TaskList().Header()->Columns()->Count(), 7);
+    ASSERT_EQ(TaskList().RootNodeCount(), 1u);
+    auto* finished = dynamic_cast<TAVTask*>(NodeObject(&TaskList(), TaskList().FirstNode()));
+    ASSERT_NE(finished, nullptr);
+    EXPECT_EQ(finished->Settings()->SourceFiles()->Strings(0), clip_);
+    EXPECT_EQ(finished->Status(), stFinished);
+}
+
+} // namespace

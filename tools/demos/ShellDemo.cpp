@@ -1,0 +1,149 @@
+// The real main window on a data folder of its own: categories with Chinese
+// names and twenty tasks of Chinese file names, some converting generated
+// clips (running, two of them paused), some failed on a missing file and the
+// rest waiting for a slot; a failed task selected with its log on the "Logs"
+// page. The screen is saved as <output>, then with the delete confirmation up
+// as <output>-delete.png. Run by scripts/screenshot.sh under Xvfb.
+//   shell-demo <output.png>   (scripts/screenshot.sh out.png shell)
+
+#include <filesystem>
+
+#include "DemoDesktop.h"
+#include "ShellDemoSetup.h"
+#include "TestMedia.h"
+#include "app/AppConfiguration.h"
+#include "app/AppProcessorCount.h"
+#include "app/DataModule.h"
+#include "app/DeleteForm.h"
+#include "app/FrameExplorer.h"
+#include "app/FrameList.h"
+#include "app/MainForm.h"
+#include "app/NodeObjects.h"
+#include "app/PersistentManager.h"
+#include "app/Tasks.h"
+#include "engine/AVConverter.h"
+#include "engine/AVProfileList.h"
+#include "engine/AVProfiles.h"
+#include "engine/ConversionSettings.h"
+#include "platform/rtl/Conversions.h"
+#include "platform/rtl/DataFolder.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/SyncObjs.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Timer.h"
+#include "treeview/ViewStringTree.h"
+
+namespace {
+
+constexpr int kShellDemoTasks = 20;
+constexpr int kShellDemoConverting = 5;
+constexpr int kShellDemoFailed = 4;
+const char16_t* const kShellDemoProfile = u"MP4 视频 兼容旧设备 (MPEG-4 + AAC, 原始尺寸)";
+
+String DemoPath(const String& name) { return IncludeTrailingPathDelimiter(DataFolder()) + name; }
+
+void StoreDemoCategories() {
+    TPersistentManager::ExecSQL(u"insert into Categories(Category, Path, Parent) values('电影', '/tmp/电影', 1)");
+    TPersistentManager::ExecSQL(u"insert into Categories(Category, Path, Parent) "
+                                u"values('动作片', '/tmp/动作片', (select max(ID) from Categories))");
+    TPersistentManager::ExecSQL(u"insert into Categories(Category, Path, Parent) values('音乐视频', '/tmp/音乐', -1)");
+    TPersistentManager::ExecSQL(u"insert into Categories(Category, Path, Parent) values('家庭录像', '/tmp/录像', -1)");
+}
+
+std::unique_ptr<TConversionSettings> DemoSettings(const String& source, const String& target) {
+    auto settings = std::make_unique<TConversionSettings>();
+    settings->SourceFiles()->Add(source);
+    settings->SetTargetFile(target);
+    settings->SetProfile(kShellDemoProfile);
+    settings->SetCategoryId(1);
+    TAVProfileList& profiles = *dmGlobal()->profileList();
+    for (int i = 0; i < profiles.Count(); ++i)
+        if (profiles.Items(i)->Description() == kShellDemoProfile) {
+            TAVConverter scratch(nullptr);
+            profiles.Items(i)->ApplyToConverter(scratch);
+            settings->SetConvertOptions(scratch.ConvertOptions());
+        }
+    return settings;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    QString outputPath;
+    if (!InstallDemoDesktop(argc, argv, outputPath)) return 2;
+    StartShellDemoUnits();
+    GlobalConfiguration()->SetShowAlert(false);
+    SetAppProcessorCount(kShellDemoConverting);
+    const String clip = DemoPath(u"假期 海边.nut");
+    WriteTestMedia(clip, {VideoTrack(160, 120), AudioTrack(2, "pcm_s16le", 22050)}, 3000);
+    std::filesystem::create_directories(DemoPath(u"转换结果").ToUtf8());
+
+    auto* module = new TdmGlobal(&Application());
+    module->DataModuleCreate();
+    StoreDemoCategories();
+    auto* form = new TFormMain(&Application());
+    form->Show();
+
+    TSemaphore noSlots(0, 1, String());
+    TConvertingNode* root = form->FrameExplorer->Root();
+    std::vector<TAVTask*> converting;
+    TAVTask* failed = nullptr;
+    for (int i = 0; i < kShellDemoTasks; ++i) {
+        const String number = IntToStr(i + 1);
+        String source = DemoPath(u"家庭录像 第" + number + u"集.nut");
+        if (i < kShellDemoConverting) {
+            std::filesystem::copy_file(clip.ToUtf8(), source.ToUtf8());
+        } else if (i < kShellDemoConverting + kShellDemoFailed) {
+            source = DemoPath(u"丢失的视频 " + number + u".avi");
+        } else {
+            std::filesystem::copy_file(clip.ToUtf8(), source.ToUtf8());
+        }
+        const auto settings = DemoSettings(source, DemoPath(u"转换结果/第" + number + u"集.mp4"));
+        const bool waits = i >= kShellDemoConverting + kShellDemoFailed;
+        TAVTask* task = AddTask(root, settings.get(), waits ? &noSlots : form->SlotSemaphore());
+        if (i < kShellDemoConverting) converting.push_back(task);
+        else if (!failed) failed = task;
+    }
+    TViewStringTree* list = form->FrameList->vstTaskList;
+    list->SetNodeSelected(failed->OwnNode(), true);
+    list->SetFocusedNode(failed->OwnNode());
+
+    int exitCode = 1;
+    int tick = 0;
+    TTimer timer(nullptr);
+    timer.SetInterval(1500);
+    timer.SetOnTimer([&](TObject*) {
+        switch (tick++) {
+            case 0:
+                converting[3]->Pause();
+                converting[4]->Pause();
+                break;
+            case 1: break;
+            case 2: exitCode = SaveScreen(outputPath) ? 0 : 1; break;
+            case 3: {
+                bool source = false, converted = false;
+                ConfirmDeleteTasks(source, converted);
+                break;
+            }
+            case 4: {
+                QString deletePath = outputPath;
+                deletePath.replace(QStringLiteral(".png"), QStringLiteral("-delete.png"));
+                if (!SaveScreen(deletePath)) exitCode = 1;
+                if (TCustomForm* dialog = Screen().ActiveForm(); dynamic_cast<TFormDelete*>(dialog))
+                    dialog->SetModalResult(mrCancel);
+                break;
+            }
+            default:
+                timer.SetEnabled(false);
+                for (const auto& task : root->Tasks()) task->Stop();
+                Application().Terminate();
+        }
+    });
+    Application().Run();
+    Application().DestroyComponents();
+    FinalizeUnits();
+    UninstallQtDesktop();
+    return exitCode;
+}
