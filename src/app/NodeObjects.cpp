@@ -46,6 +46,8 @@ void AddTaskRows(TNodeObject& object, TBaseViewTree* tree) {
 
 } // namespace
 
+TNodeObject::TNodeObject() = default;
+
 TNodeObject::~TNodeObject() {
     for (const auto& [id, observer] : std::vector(destroyObservers_)) observer(this);
     ClearTasks();

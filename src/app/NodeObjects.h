@@ -23,7 +23,8 @@ class TNodeObject : public TPersistent {
 public:
     using TDestroyObserver = std::function<void(TNodeObject* object)>;
 
-    TNodeObject() = default;
+    // Out of line: the tasks' type is complete only there.
+    TNodeObject();
     // Tells its observers first, then frees its tasks, last first.
     ~TNodeObject() override;
 

@@ -1,7 +1,6 @@
 #include "app/Tasks.h"
 
 #include <filesystem>
-#include <sys/stat.h>
 #include <thread>
 
 #include "app/AppConfiguration.h"
@@ -9,6 +8,7 @@
 #include "app/FinishAlert.h"
 #include "app/MessageBoxes.h"
 #include "app/PersistentManager.h"
+#include "app/SameFile.h"
 #include "app/TreeUtils.h"
 #include "engine/AVConverter.h"
 #include "engine/DvdStream.h"
@@ -29,24 +29,6 @@ RTL_PUBLISHED_NONE(TConvertingTask);
 namespace {
 
 constexpr auto kLogStoreInterval = std::chrono::seconds(1);
-
-// The real folder of the file plus its name, so that links, "." and ".." and
-// relative names compare equal.
-std::filesystem::path ResolvedOutputPath(const String& fileName) {
-    const std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(fileName.ToUtf8()));
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::canonical(path.parent_path(), error);
-    return error ? path.lexically_normal() : folder / path.filename();
-}
-
-// Whether two file names name one file: the same resolved path, or the same
-// device and inode when both exist.
-bool SameFile(const String& a, const String& b) {
-    if (ResolvedOutputPath(a) == ResolvedOutputPath(b)) return true;
-    struct stat sa {}, sb {};
-    return ::stat(a.ToUtf8().c_str(), &sa) == 0 && ::stat(b.ToUtf8().c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
 
 void DeleteFileQuietly(const String& fileName) {
     std::error_code ignored;
