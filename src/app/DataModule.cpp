@@ -3,6 +3,7 @@
 #include "app/AppConfiguration.h"
 #include "app/ExplorerActions.h"
 #include "app/MenuItems.h"
+#include "app/ShellPictures.h"
 #include "app/TaskDatabase.h"
 #include "engine/AVProfileList.h"
 #include "engine/BuiltinProfiles.h"
@@ -67,6 +68,10 @@ TdmGlobal::TdmGlobal(TComponent* owner)
     qryConfig_.SetAutoCommit(false);
     qryConfig_.SetRecordLimit(0);
     AddBuiltinProfiles(*profileList_);
+    AddExplorerPictures(*ilExplorer_);
+    AddToolbarPictures(*ilToolbar_);
+    AddAlertPicture(*ilImages_);
+    AddStatusPictures(*ilList_);
     pmConverted_->SetImages(ilExplorer_);
     AddMenuItems(pmConverted_->Items(), {{u"打开文件夹", actions_->actOpenFolder},
                                          {u"-"},
