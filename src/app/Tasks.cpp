@@ -4,11 +4,11 @@
 #include <thread>
 
 #include "app/AppConfiguration.h"
+#include "app/SameFile.h"
 #include "app/DataModule.h"
 #include "app/FinishAlert.h"
 #include "app/MessageBoxes.h"
 #include "app/PersistentManager.h"
-#include "app/SameFile.h"
 #include "app/TreeUtils.h"
 #include "engine/AVConverter.h"
 #include "engine/DvdStream.h"

@@ -2,12 +2,13 @@
 
 #include <utility>
 
+#include "app/NewConversionForm.h"
 #include "engine/ConversionSettings.h"
 
 namespace {
 
 TWizardEntries& InstalledWizardEntries() {
-    static TWizardEntries entries;
+    static TWizardEntries entries{RunNewConversionWizard, nullptr};
     return entries;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The entries of the wizards that make new tasks. The wizards install
-// themselves here; until one is installed an entry answers nothing, and
-// tests install doubles that answer settings.
+// The entries of the wizards that make new tasks: the new-conversion wizard
+// from the start; an entry not installed answers nothing. Tests install
+// doubles that answer settings.
 
 #include <functional>
 #include <memory>

@@ -325,8 +325,10 @@ void TXcCustomComboEdit::Change() {
 void TXcCustomComboEdit::NotifyTextChange() { TXcExCustomMaskEdit::Change(); }
 
 void TXcCustomComboEdit::SetTextValue(const String& value) {
+    // Without a window no WM_SETTEXT notifies: the setter's own notice is the only one.
+    const bool notified = HandleAllocated();
     TXcExCustomMaskEdit::SetTextValue(value);
-    dropSetterTextChanged_ = true;
+    dropSetterTextChanged_ = notified;
 }
 
 

@@ -20,6 +20,7 @@
 #include "platform/ui/comctrls/StatusBar.h"
 #include "platform/ui/stdctrls/Label.h"
 #include "platform/ui/stdctrls/Panel.h"
+#include "platform/ui/stdctrls/StdButtons.h"
 #include "platform/win/message/Messages.h"
 #include "preview/FilterGraph.h"
 #include "preview/SeekBar.h"

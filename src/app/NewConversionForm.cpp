@@ -1,0 +1,283 @@
+#include "app/NewConversionForm.h"
+
+#include <limits>
+
+#include "app/AppConfiguration.h"
+#include "app/ConversionFinish.h"
+#include "app/DataModule.h"
+#include "app/DvdCombo.h"
+#include "app/FilterPage.h"
+#include "app/FormLabels.h"
+#include "app/MessageBoxes.h"
+#include "app/OutputProposal.h"
+#include "app/PreviewFrame.h"
+#include "app/ProfileChoice.h"
+#include "app/SameFile.h"
+#include "app/SourceFileFilter.h"
+#include "app/VideoInfoFrame.h"
+#include "app/ViewTreeEdit.h"
+#include "controls/XcFilenameEdit.h"
+#include "controls/XcWizard.h"
+#include "engine/AVConverter.h"
+#include "engine/AVProfile.h"
+#include "engine/AVProfileList.h"
+#include "engine/ConversionSettings.h"
+#include "engine/DvdInfo.h"
+#include "engine/DvdStream.h"
+#include "engine/StreamProtocol.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/comctrls/PageControl.h"
+#include "platform/ui/stdctrls/StdButtons.h"
+#include "platform/ui/stdctrls/ComboBox.h"
+#include "platform/ui/stdctrls/Label.h"
+#include "preview/SeekBar.h"
+
+namespace {
+
+constexpr int64_t kMicrosecondsPerMark = 1'000'000;
+constexpr int64_t kUnlimitedRecording = std::numeric_limits<int64_t>::max();
+
+const TFilterPageCaptions kNewConversionFilterCaptions{
+    u"添加特效", u"编辑特效", u"删除特效", u"添加标准特效", u"添加LOGO图片水印", u"添加文字水印", u"添加字幕",
+};
+
+// Settings that keep the DVD title's stream registered until the task made
+// from them has taken its own hold on it.
+class TDvdConversionSettings : public TConversionSettings {
+public:
+    explicit TDvdConversionSettings(std::shared_ptr<TStream> stream) : stream_(std::move(stream)) {}
+
+private:
+    std::shared_ptr<TStream> stream_;
+};
+
+} // namespace
+
+TFormNewConversion::TFormNewConversion(TComponent* owner) : TForm(owner) {
+    BeginLoading();
+    SetName(u"frmNewConversion");
+    SetCaption(u"转换设置");
+    SetBorderStyle(bsDialog);
+    SetPosition(poDesktopCenter);
+    SetClientWidth(776);
+    SetClientHeight(548);
+
+    cnvAV = new TAVConverter(this);
+    cnvAV->ConvertOptions()->SetRecordingTime(kUnlimitedRecording);
+    fstorConversion = NewProfileStorage(this, u"Conversion");
+
+    wizNewConversion = new TXcWizard(this);
+    wizNewConversion->SetAlign(alClient);
+    wizNewConversion->SetParent(this);
+    wizNewConversion->ButtonBack()->SetCaption(u"< 返回");
+    wizNewConversion->ButtonNext()->SetCaption(u"添加特效");
+    wizNewConversion->ButtonFinish()->SetCaption(u"开始转!");
+    wizNewConversion->ButtonFinish()->SetModalResult(mrOk);
+    wizNewConversion->ButtonCancel()->SetCaption(u"取消");
+    BuildSettingsPage();
+    BuildFilterPage();
+
+    tmrUpdate = NewFinishTimer(this, pgSettings, [this] { return CanFinish(); });
+    OnClose = [this](TObject*, TCloseAction&) { ProfileChoice->StoreTo(*fstorConversion); };
+    OnCloseQuery = [this](TObject*, bool& canClose) { canClose = !busy_; };
+    SetActiveControl(edtSource);
+    EndLoading();
+
+    ProfileChoice->RestoreFrom(*fstorConversion);
+}
+
+TFormNewConversion::~TFormNewConversion() {
+    // The preview lets go of its source before the source's stream goes.
+    FramePreview->StopPreview();
+}
+
+TXcWizardInteriorPage* TFormNewConversion::AddPage(const String& title) {
+    auto* page = new TXcWizardInteriorPage(this);
+    page->SetParent(wizNewConversion);
+    page->Title()->SetText(title);
+    page->Title()->Font()->SetHeight(-16);
+    page->Title()->Font()->SetStyle({fsBold});
+    page->Subtitle()->SetVisible(false);
+    page->Header()->SetHeight(45);
+    return page;
+}
+
+void TFormNewConversion::BuildSettingsPage() {
+    using enum TXcWizardButtonKind;
+    pgSettings = AddPage(u"向导：先“输入文件”，再选择“输出配置”，最后点“开始”");
+    pgSettings->SetVisibleButtons({bkNext, bkFinish, bkCancel});
+    pgSettings->OnFinishButtonClick = [this](TObject*, bool& stop) { Finish(false, stop); };
+    BuildSourcePages();
+
+    PlaceLabel(this, pgSettings, u"输出配置：", 12, 146);
+    ProfileChoice = new TProfileChoice(this, pgSettings, *dmGlobal()->profileList());
+    ProfileChoice->cbbCategory->SetBounds(12, 164, 112, 22);
+    ProfileChoice->cbbProfile->SetBounds(128, 164, 190, 22);
+    ProfileChoice->btnEditProfile->SetBounds(322, 163, 56, 24);
+    ProfileChoice->OnProfileChange = [this] { ProfileChanged(); };
+
+    PlaceLabel(this, pgSettings, u"保存路径：", 12, 196);
+    edtSavePath = new TXcFilenameEdit(this);
+    edtSavePath->SetDialogKind(dkSave);
+    edtSavePath->SetAutoCompleteFileOptions({acfFileSystem});
+    edtSavePath->SetBounds(12, 214, 366, 22);
+    edtSavePath->SetParent(pgSettings);
+
+    PlaceLabel(this, pgSettings, u"保存到分类：", 12, 246);
+    edtCategory = new TViewTreeEdit(this);
+    edtCategory->SetBounds(12, 264, 366, 22);
+    edtCategory->SetParent(pgSettings);
+    edtCategory->SetTabOrder(1);
+    edtCategory->SetCategoryPath(GlobalConfiguration()->OutputFolder());
+    edtCategory->OnChange = [this](TObject*) { UpdateSavePathFolder(); };
+
+    ProfileChoice->FrameVideoInfoDst->SetBounds(12, 300, 368, 112);
+
+    FramePreview = new TFramePreview(this);
+    FramePreview->SetBounds(392, 8, 372, 424);
+    FramePreview->SetParent(pgSettings);
+    FramePreview->lblStart->SetCaption(u"剪切开始[0:0:0]");
+    FramePreview->lblEnd->SetCaption(u"结尾[0:0:0]");
+    FramePreview->lblCaption->SetCaption(u"预览并设置剪切");
+}
+
+void TFormNewConversion::BuildSourcePages() {
+    pgcSource = new TPageControl(this);
+    pgcSource->SetBounds(12, 8, 368, 128);
+    pgcSource->SetParent(pgSettings);
+    pgcSource->OnChange = [this](TObject*) {
+        UpdatePreview();
+        UpdateSavePath();
+    };
+    tsFile = new TTabSheet(this);
+    tsFile->SetCaption(u"文件");
+    tsFile->SetPageControl(pgcSource);
+    PlaceLabel(this, tsFile, u"输入文件：", 8, 12);
+    edtSource = new TXcFilenameEdit(this);
+    edtSource->SetDirectInput(false);
+    edtSource->SetFilter(kSourceFileFilter);
+    edtSource->SetBounds(8, 32, 344, 22);
+    edtSource->SetParent(tsFile);
+    edtSource->OnAfterDialog = [this](TObject*, String& name, bool& accept) { ProbeChosenFile(name, accept); };
+    edtSource->OnChange = [this](TObject*) {
+        UpdatePreview();
+        UpdateSavePath();
+    };
+    BuildDvdPage();
+    pgcSource->SetActivePage(tsFile);
+}
+
+void TFormNewConversion::BuildFilterPage() {
+    using enum TXcWizardButtonKind;
+    pgFilter = AddPage(u"特效设置（文件图片水印，横批竖屏互转，隐形水印等...）");
+    pgFilter->SetVisibleButtons({bkBack, bkFinish, bkCancel});
+    pgFilter->OnFinishButtonClick = [this](TObject*, bool& stop) { Finish(true, stop); };
+    FilterPage = new TFilterPage(this, pgFilter, kNewConversionFilterCaptions);
+}
+
+bool TFormNewConversion::OnDvdPage() { return pgcSource->ActivePage() == tsDvd; }
+
+bool TFormNewConversion::SourceValid() {
+    if (OnDvdPage()) return SelectedTitle() != nullptr;
+    const String file = edtSource->FileName();
+    return !file.IsEmpty() && FileExists(file);
+}
+
+bool TFormNewConversion::CanFinish() {
+    return SourceValid() && !Trim(edtSavePath->FileName()).IsEmpty() && ProfileChoice->SelectedProfile();
+}
+
+void TFormNewConversion::UpdatePreview() {
+    if (!SourceValid()) {
+        FramePreview->StopPreview();
+        previewStream_.reset();
+        return;
+    }
+    std::shared_ptr<TStream> stream;
+    const String source = SourceText(stream);
+    FramePreview->OpenPreview(source);
+    // The earlier title's stream goes once the preview has let go of it.
+    previewStream_ = std::move(stream);
+}
+
+void TFormNewConversion::UpdateSavePath() {
+    const TAVProfile* profile = ProfileChoice->SelectedProfile();
+    const String extension = profile ? profile->GetExtension() : String();
+    if (OnDvdPage()) {
+        if (TDvdTitle* title = SelectedTitle())
+            edtSavePath->SetFileName(ChangeFileExt(DvdOutputName(VolumeLabel(), title->Index()), extension));
+    } else if (const String file = edtSource->FileName(); !file.IsEmpty() && FileExists(file)) {
+        edtSavePath->SetFileName(ChangeFileExt(file, extension));
+    }
+    UpdateSavePathFolder();
+}
+
+void TFormNewConversion::UpdateSavePathFolder() {
+    edtSavePath->SetFileName(OutputInFolder(edtCategory->CategoryPath(), edtSavePath->FileName()));
+}
+
+void TFormNewConversion::ProfileChanged() {
+    const String output = Trim(edtSavePath->FileName());
+    if (output.IsEmpty()) return;
+    if (const TAVProfile* profile = ProfileChoice->SelectedProfile())
+        edtSavePath->SetFileName(ChangeFileExt(output, profile->GetExtension()));
+}
+
+bool TFormNewConversion::OutputAccepted() {
+    const String output = Trim(edtSavePath->FileName());
+    if (OnDvdPage() || !SameFile(output, edtSource->FileName())) return true;
+    ShowError(Format("输出文件不能与源文件相同：%s", {output}));
+    return false;
+}
+
+void TFormNewConversion::Finish(bool withFilters, bool& stop) {
+    if (!OutputAccepted()) {
+        stop = true;
+        return;
+    }
+    if (withFilters) cnvAV->ConvertOptions()->FilterOptions()->SetVideoFilters(FilterPage->FilterListText());
+    ApplyProfile(*cnvAV, *ProfileChoice->SelectedProfile(), ConversionThreadCount());
+}
+
+std::unique_ptr<TConversionSettings> TFormNewConversion::BuildConversionSettings() {
+    FramePreview->StopPreview();
+    previewStream_.reset();
+    std::shared_ptr<TStream> stream;
+    const String source = SourceText(stream);
+    std::unique_ptr<TConversionSettings> settings = stream ? std::make_unique<TDvdConversionSettings>(stream)
+                                                           : std::make_unique<TConversionSettings>();
+    settings->SourceFiles()->Add(source);
+    if (OnDvdPage()) {
+        TDvdTitle* title = SelectedTitle();
+        settings->SetSourceType(stDvd);
+        settings->SetDvdDriver(cbbDrive->MountPoint());
+        settings->SetDvdTitle(title->Index());
+        settings->SetDvdChapter(cbbChapter->ItemIndex() + 1);
+        settings->SetDvdThrough(cbbThrough->ItemIndex() + 1);
+        settings->SetDvdAngle(cbbAngle->ItemIndex() + 1);
+        settings->SetDvdVolume(VolumeLabel());
+    } else {
+        settings->SetSourceType(stFile);
+    }
+    settings->SetTargetFile(edtSavePath->FileName());
+    settings->SetProfile(ProfileChoice->SelectedProfile()->Description());
+    settings->SetCategoryId(edtCategory->CategoryId());
+
+    TAVConvertOptions* options = cnvAV->ConvertOptions();
+    options->FilterOptions()->SetVideoFilters(FilterPage->FilterListText());
+    const int start = FramePreview->tbTime->SelStart();
+    const int end = FramePreview->tbTime->SelEnd();
+    options->SetStartTime(start * kMicrosecondsPerMark);
+    if (end > start) options->SetRecordingTime((end - start) * kMicrosecondsPerMark);
+    settings->SetConvertOptions(options);
+    return settings;
+}
+
+std::unique_ptr<TConversionSettings> RunNewConversionWizard(const String& file) {
+    const std::unique_ptr<TFormNewConversion> form = std::make_unique<TFormNewConversion>(nullptr);
+    if (!file.IsEmpty()) form->edtSource->SetFileName(file);
+    if (form->ShowModal() != mrOk) return nullptr;
+    return form->BuildConversionSettings();
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The new-conversion wizard: the source (a file, or a title of a DVD-Video
+// disc), the output profile, the output file and its category, the part to
+// convert marked in the preview (page 1), and the effects (page 2).
+// "开始转!" applies the profile; the settings are then built from the form.
+// The category and profile chosen last come back in the next wizard.
+
+#include <memory>
+
+#include "platform/ui/Forms.h"
+
+class TAVConverter;
+class TConversionSettings;
+class TDvdCombo;
+class TDvdInfo;
+class TDvdTitle;
+class TComboBox;
+class TFilterPage;
+class TFramePreview;
+class TLabel;
+class TPageControl;
+class TProfileChoice;
+class TStream;
+class TTabSheet;
+class TTimer;
+class TViewTreeEdit;
+class TXcFilenameEdit;
+class TXcFormStorage;
+class TXcWizard;
+class TXcWizardInteriorPage;
+
+class TFormNewConversion : public TForm {
+public:
+    explicit TFormNewConversion(TComponent* owner);
+    ~TFormNewConversion() override;
+
+    // On the file page the source file exists; on the DVD page a title is chosen.
+    bool SourceValid();
+    // A source, an output file and a profile.
+    bool CanFinish();
+    // The settings of the confirmed wizard; for a DVD title they hold the
+    // title's stream until a task takes it.
+    std::unique_ptr<TConversionSettings> BuildConversionSettings();
+
+    TXcWizard* wizNewConversion;
+    TXcWizardInteriorPage* pgSettings;
+    TXcWizardInteriorPage* pgFilter;
+    TPageControl* pgcSource;
+    TTabSheet* tsFile;
+    TTabSheet* tsDvd;
+    TXcFilenameEdit* edtSource;
+    TDvdCombo* cbbDrive;
+    TComboBox* cbbTitle;
+    TComboBox* cbbAngle;
+    TComboBox* cbbChapter;
+    TComboBox* cbbThrough;
+    TProfileChoice* ProfileChoice;
+    TXcFilenameEdit* edtSavePath;
+    TViewTreeEdit* edtCategory;
+    TFramePreview* FramePreview;
+    TFilterPage* FilterPage;
+    TTimer* tmrUpdate;
+    TAVConverter* cnvAV;
+    TXcFormStorage* fstorConversion;
+
+private:
+    void BuildSettingsPage();
+    void BuildSourcePages();
+    void BuildDvdPage();
+    void BuildFilterPage();
+    TXcWizardInteriorPage* AddPage(const String& title);
+
+    bool OnDvdPage();
+    TDvdTitle* SelectedTitle();
+    // The chosen drive's volume label.
+    String VolumeLabel();
+    // The file name, or a new stream of the chosen title registered as "stream:<id>".
+    String SourceText(std::shared_ptr<TStream>& stream);
+    void UpdatePreview();
+    void UpdateSavePath();
+    void UpdateSavePathFolder();
+    void ProfileChanged();
+    // Refuses (with the reason shown) an output that names the source file.
+    bool OutputAccepted();
+    void Finish(bool withFilters, bool& stop);
+
+    void ProbeChosenFile(String& name, bool& accept);
+    void DvdSelect();
+    void TitleChange();
+
+    std::unique_ptr<TDvdInfo> dvdInfo_;
+    int lastDrive_ = -1;
+    // The title's stream the preview reads, released with the next preview or the form.
+    std::shared_ptr<TStream> previewStream_;
+    bool busy_ = false;
+};
+
+// Runs the wizard for File (empty: none; not probed); the settings on "开始转!", else null.
+std::unique_ptr<TConversionSettings> RunNewConversionWizard(const String& file);

@@ -1,0 +1,63 @@
+#pragma once
+// The wizards' output-profile choice: a combo of profile categories, a combo
+// of the chosen category's profiles, the summary of the chosen profile and
+// "自定义", which edits it in the profile editor. The two indexes live in
+// the wizard's stored values "Category" and "Profile"; indexes the lists no
+// longer have select their first entries, and a category without profiles
+// leaves the profile combo empty.
+
+#include <functional>
+
+#include "platform/ui/Forms.h"
+
+class TAction;
+class TActionList;
+class TAVProfile;
+class TAVProfileList;
+class TButton;
+class TComboBox;
+class TFrameVideoInfo;
+class TXcFormStorage;
+
+class TProfileChoice : public TComponent {
+    RTL_CLASS(TProfileChoice, TComponent);
+
+public:
+    // Its controls are its own, placed on Parent; the caller sets their bounds.
+    TProfileChoice(TComponent* owner, TWinControl* parent, TAVProfileList& profiles);
+
+    // Lists the categories and selects Category, then Profile within it;
+    // out of range: the first category and its first profile.
+    void Restore(int category, int profile);
+    // The same from Storage's stored values, read from its storage first.
+    void RestoreFrom(TXcFormStorage& storage);
+    // Writes the two indexes as Storage's stored values.
+    void StoreTo(TXcFormStorage& storage);
+
+    // Null when the category has no profile.
+    TAVProfile* SelectedProfile();
+
+    TComboBox* cbbCategory;
+    TComboBox* cbbProfile;
+    TActionList* alProfile;
+    TAction* actEditProfile;
+    TButton* btnEditProfile;
+    TFrameVideoInfo* FrameVideoInfoDst;
+
+    // After every change of the selected profile.
+    std::function<void()> OnProfileChange;
+
+private:
+    void CategoryChange();
+    void ProfileChange();
+    void ShowProfileInfo(TAVProfile* profile);
+    void EditProfile();
+    // Lists the profiles of the selected category and selects Index (the first when out of range).
+    void ListProfiles(int index);
+
+    TAVProfileList& profiles_;
+};
+
+// The form storage of a wizard on the data module's registry storage: its
+// placement under Path\ and the values "Category" and "Profile" (0) under Path.
+TXcFormStorage* NewProfileStorage(TCustomForm* form, const String& path);

@@ -1,0 +1,507 @@
+// The new-conversion wizard: the proposed output, the settings it builds,
+// the finishing rule, the stored profile choice and its sources.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <limits>
+#include <thread>
+
+#include "NewConversionFixture.h"
+#include "app/AppProcessorCount.h"
+#include "app/DvdCombo.h"
+#include "app/ConversionFinish.h"
+#include "app/FilterPage.h"
+#include "app/PreviewFrame.h"
+#include "app/VideoFilters.h"
+#include "app/VideoInfoFrame.h"
+#include "app/ViewTreeEdit.h"
+#include "controls/XcFilenameEdit.h"
+#include "controls/XcImageListBox.h"
+#include "controls/XcWizard.h"
+#include "engine/AVConverter.h"
+#include "engine/AVProfileList.h"
+#include "engine/ConversionSettings.h"
+#include "engine/DvdInfo.h"
+#include "engine/StreamProtocol.h"
+#include "engine/TestDvd.h"
+#include "platform/rtl/Conversions.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Threads.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/IdleSteps.h"
+#include "platform/ui/comctrls/PageControl.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/dialogs/FileDialogForm.h"
+#include "platform/win/desktop/Desktop.h"
+#include "platform/win/shell/FileChooser.h"
+#include "platform/ui/stdctrls/Label.h"
+#include "preview/AVPlayer.h"
+#include "preview/FilterGraph.h"
+#include "preview/SeekBar.h"
+#include "supportui/XcFormStorage.h"
+
+namespace {
+
+constexpr int64_t kUnlimited = std::numeric_limits<int64_t>::max();
+
+// An effect whose dialog answers at once; Freed (when given) is set when it goes.
+class TAnsweringFilter : public TAVFilter {
+public:
+    TAnsweringFilter(String text, bool ok, bool* freed = nullptr) : text_(std::move(text)), ok_(ok), freed_(freed) {}
+    ~TAnsweringFilter() override {
+        if (freed_) *freed_ = true;
+    }
+    String GetFilterString() const override { return text_; }
+    String GetCaption() const override { return u"Answering " + text_; }
+    bool ExecuteNew() override { return ok_; }
+    bool ExecuteEdit() override { return ok_; }
+
+private:
+    String text_;
+    bool ok_;
+    bool* freed_;
+};
+
+// Runs Steps one at a time inside the modal loops that follow, each once the
+// loop waits. Unlike TIdleSteps nothing is expected after the last step: the
+// wizard serves its preview's calls while it goes.
+class TWizardSteps {
+public:
+    explicit TWizardSteps(std::vector<std::function<void()>> steps)
+        : steps_(std::make_shared<std::vector<std::function<void()>>>(std::move(steps))) {
+        QueueStep(steps_, 0);
+    }
+    ~TWizardSteps() { steps_->clear(); }
+    TWizardSteps(const TWizardSteps&) = delete;
+    TWizardSteps& operator=(const TWizardSteps&) = delete;
+
+private:
+    using TSteps = std::shared_ptr<std::vector<std::function<void()>>>;
+    // Queued from another thread: on the main thread the call would run at once.
+    static void QueueStep(const TSteps& steps, size_t index) {
+        std::thread([steps, index] {
+            TThread::Queue(nullptr, [steps, index] {
+                if (index >= steps->size()) return;
+                const std::function<void()> step = (*steps)[index];
+                QueueStep(steps, index + 1);
+                step();
+            });
+        }).join();
+    }
+
+    TSteps steps_;
+};
+
+// The wizard the modal loop shows now.
+TFormNewConversion& ShownWizard() {
+    auto* wizard = dynamic_cast<TFormNewConversion*>(Screen().ActiveForm());
+    if (!wizard) throw Exception("the wizard is not up");
+    return *wizard;
+}
+
+// Clicks the button as its keyboard shortcut does; the message posted after
+// it lets the modal loop look at the result.
+void ClickWizardButton(TXcWizardNavigateButton* button) {
+    button->Control()->Click();
+    PostMessageW(ShownWizard().Handle(), WM_NULL, 0, 0);
+}
+
+bool FinishEnabled(TFormNewConversion& wizard) {
+    return wizard.pgSettings->EnabledButtons().Contains(TXcWizardButtonKind::bkFinish);
+}
+
+TEST_F(NewConversionTest, TheOutputFollowsTheSourceTheProfileAndTheCategoryFolder) {
+    const String a = File("a.avi");
+    const String chinese = File("我的 视频 1.mkv");
+    Clip("a.avi");
+    Clip("我的 视频 1.mkv");
+    TFormNewConversion& wizard = Wizard();
+    ChooseProfile(wizard, kMp4Category, kMp4Profile);
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        const char16_t* output;
+    } steps[] = {
+        {"a source with an MP4 profile", [&] { wizard.edtSource->SetFileName(a); }, u"/home/u/Conversion/a.mp4"},
+        {"a profile of .3gp", [&] { ChooseProfile(wizard, kPhoneCategory, k3gpProfile); },
+         u"/home/u/Conversion/a.3gp"},
+        {"a category whose folder is /d/c",
+         [&] {
+             wizard.edtCategory->SetCategoryPath(u"/d/c");
+             wizard.edtCategory->OnChange(wizard.edtCategory);
+         },
+         u"/d/c/a.3gp"},
+        {"a Chinese name with blanks", [&] { wizard.edtSource->SetFileName(chinese); }, u"/d/c/我的 视频 1.3gp"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(wizard.edtSavePath->FileName(), String(step.output));
+    }
+    EXPECT_EQ(wizard.edtSavePath->Text(), String(u"\"/d/c/我的 视频 1.3gp\"")) << "shown quoted, read back whole";
+    EXPECT_EQ(wizard.BuildConversionSettings()->TargetFile(), String(u"/d/c/我的 视频 1.3gp"));
+}
+
+TEST_F(NewConversionTest, AnOutputNamingItsSourceIsRefusedAtFinishAndTheWizardStaysOpen) {
+    const String folder = String(units_.Folders().Folder().string());
+    GlobalConfiguration()->SetOutputFolder(folder);
+    const String source = Clip("x.mkv");
+    const TWizardSteps steps({
+        [&] {
+            ChooseProfile(ShownWizard(), kMp4Category, kMkvProfile);
+            ASSERT_EQ(ShownWizard().edtSavePath->FileName(), source);
+            ClickWizardButton(ShownWizard().wizNewConversion->ButtonFinish());
+        },
+        [&] {
+            ASSERT_EQ(boxes_.Boxes.size(), 1u);
+            EXPECT_EQ(boxes_.Boxes[0].Text, Format("输出文件不能与源文件相同：%s", {source}));
+            ChooseProfile(ShownWizard(), kPhoneCategory, k3gpProfile);
+            ClickWizardButton(ShownWizard().wizNewConversion->ButtonFinish());
+        },
+    });
+    const std::unique_ptr<TConversionSettings> settings = RunNewConversionWizard(source);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->TargetFile(), ChangeFileExt(source, u".3gp"));
+}
+
+TEST_F(NewConversionTest, TheSettingsCarryTheChoicesTheMarksTheEffectsAndTheAppliedProfile) {
+    const String source = Clip("marks.avi");
+    SetAppProcessorCount(6);
+    const struct {
+        const char* what;
+        bool onFilterPage;
+        int start, end;
+        int64_t startTime, recordingTime;
+    } cases[] = {
+        {"marks 10 and 70, finished on the settings page", false, 10, 70, 10'000'000, 60'000'000},
+        {"marks 10 and 70, finished on the effects page", true, 10, 70, 10'000'000, 60'000'000},
+        {"a start mark alone", false, 75, 0, 75'000'000, kUnlimited},
+        {"no mark", true, 0, 0, 0, kUnlimited},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFormNewConversion& wizard = Wizard();
+        wizard.edtSource->SetFileName(source);
+        ChooseProfile(wizard, kMp4Category, kMp4Profile);
+        wizard.edtCategory->SetCategoryId(7);
+        wizard.FilterPage->AddNew(std::make_unique<TAnsweringFilter>(u"vflip", true));
+        wizard.FilterPage->AddNew(std::make_unique<TAnsweringFilter>(u"hflip", false));
+        wizard.FilterPage->AddNew(std::make_unique<TAnsweringFilter>(u"negate", true));
+        wizard.FramePreview->tbTime->SetSelStart(c.start);
+        wizard.FramePreview->tbTime->SetSelEnd(c.end);
+        bool stop = false;
+        (c.onFilterPage ? wizard.pgFilter : wizard.pgSettings)->OnFinishButtonClick(nullptr, stop);
+        ASSERT_FALSE(stop);
+        const std::unique_ptr<TConversionSettings> settings = wizard.BuildConversionSettings();
+
+        ASSERT_EQ(settings->SourceFiles()->Count(), 1);
+        EXPECT_EQ(settings->SourceFiles()->Strings(0), source);
+        EXPECT_EQ(settings->SourceType(), stFile);
+        EXPECT_EQ(settings->TargetFile(), String(u"/home/u/Conversion/marks.mp4"));
+        EXPECT_TRUE(settings->TargetFolder().IsEmpty());
+        EXPECT_EQ(settings->Profile(), kMp4Profile);
+        EXPECT_EQ(settings->CategoryId(), 7);
+        const TAVConvertOptions* options = settings->ConvertOptions();
+        EXPECT_EQ(options->StartTime(), c.startTime);
+        EXPECT_EQ(options->RecordingTime(), c.recordingTime);
+        EXPECT_EQ(options->FilterOptions()->VideoFilters(), String(u"vflip,negate"));
+        TAVConverter applied(nullptr);
+        wizard.ProfileChoice->SelectedProfile()->ApplyToConverter(applied);
+        ASSERT_FALSE(applied.ConvertOptions()->VideoOptions()->VideoCodecName().empty());
+        EXPECT_EQ(options->VideoOptions()->VideoCodecName(), applied.ConvertOptions()->VideoOptions()->VideoCodecName())
+            << "the profile was applied";
+        EXPECT_EQ(options->ThreadCount(), 6) << "the processors, with the thread count automatic";
+        EXPECT_NE(options, wizard.cnvAV->ConvertOptions()) << "a copy";
+    }
+    SetAppProcessorCount(0);
+}
+
+// Each row prepares a wizard that has a clip, an MP4 profile and a proposed
+// output, then takes one of them away; the 300 ms timer shows the result.
+TEST_F(NewConversionTest, FinishIsOfferedOnTheTimerOnlyWithASourceAnOutputAndAProfile) {
+    const String source = Clip("finish.avi");
+    const String gone = Clip("gone.avi");
+    const struct {
+        const char* what;
+        std::function<void(TFormNewConversion&)> change;
+        bool enabled;
+    } cases[] = {
+        {"all given", [](TFormNewConversion&) {}, true},
+        {"a blank output", [](TFormNewConversion& w) { w.edtSavePath->SetText(u"   "); }, false},
+        {"the empty user category", [](TFormNewConversion& w) { ChooseProfile(w, kUserCategory, String()); }, false},
+        {"a source deleted since", [&](TFormNewConversion& w) {
+             w.edtSource->SetFileName(gone);
+             std::filesystem::remove(gone.ToUtf8());
+         }, false},
+        {"the DVD page without a title", [](TFormNewConversion& w) { w.pgcSource->SetActivePage(w.tsDvd); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TManualClock clock;
+        TFormNewConversion& wizard = Wizard();
+        ChooseProfile(wizard, kMp4Category, kMp4Profile);
+        wizard.edtSource->SetFileName(source);
+        c.change(wizard);
+        clock.Advance(299);
+        Application().ProcessMessages();
+        EXPECT_FALSE(FinishEnabled(wizard)) << "not before the timer";
+        clock.Advance(1);
+        Application().ProcessMessages();
+        EXPECT_EQ(FinishEnabled(wizard), c.enabled);
+        EXPECT_EQ(wizard.pgSettings->EnabledButtons().Contains(TXcWizardButtonKind::bkNext), c.enabled);
+        EXPECT_EQ(wizard.CanFinish(), c.enabled);
+        wizard_.reset();
+    }
+}
+
+TEST_F(NewConversionTest, AnEmptyCategoryLeavesTheProfileListEmptyAndNothingToEdit) {
+    TFormNewConversion& wizard = Wizard();
+    ChooseProfile(wizard, kUserCategory, String());
+    EXPECT_EQ(wizard.ProfileChoice->cbbProfile->Items()->Count(), 0);
+    EXPECT_EQ(wizard.ProfileChoice->SelectedProfile(), nullptr);
+    EXPECT_FALSE(wizard.ProfileChoice->actEditProfile->Enabled());
+    EXPECT_TRUE(wizard.ProfileChoice->FrameVideoInfoDst->lblVEncoder->Caption().IsEmpty());
+
+    ChooseProfile(wizard, kMp4Category, kMp4Profile);
+    EXPECT_FALSE(wizard.ProfileChoice->FrameVideoInfoDst->lblVEncoder->Caption().IsEmpty());
+}
+
+// The stored indexes as a previous wizard left them (or an edited hive has
+// them) and what the next wizard selects.
+TEST_F(NewConversionTest, TheStoredCategoryAndProfileComeBackAndIndexesOutOfRangeSelectTheFirst) {
+    const struct {
+        int storedCategory, storedProfile, category, profile;
+    } cases[] = {{3, 2, 3, 2}, {99, 2, 0, 0}, {3, 99, 3, 0}, {-4, -4, 0, 0}, {20, 5, 20, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Format("stored %d, %d", {c.storedCategory, c.storedProfile}));
+        {
+            TFormNewConversion& previous = Wizard();
+            previous.fstorConversion->WriteStoredValue(u"Category", int32_t(c.storedCategory));
+            previous.fstorConversion->WriteStoredValue(u"Profile", int32_t(c.storedProfile));
+            previous.fstorConversion->StoredValues()->SaveValues();
+        }
+        TFormNewConversion& wizard = Wizard();
+        EXPECT_EQ(wizard.ProfileChoice->cbbCategory->ItemIndex(), c.category);
+        EXPECT_EQ(wizard.ProfileChoice->cbbProfile->ItemIndex(), c.profile);
+    }
+}
+
+TEST_F(NewConversionTest, ClosingStoresTheChosenCategoryAndProfileForTheNextWizard) {
+    {
+        TFormNewConversion& first = Wizard();
+        ChooseProfile(first, kPhoneCategory, k3gpProfile);
+        first.Show();
+        first.Close();
+    }
+    TFormNewConversion& next = Wizard();
+    TComboBox* categories = next.ProfileChoice->cbbCategory;
+    ASSERT_GE(categories->ItemIndex(), 0);
+    EXPECT_EQ(categories->Items()->Strings(categories->ItemIndex()), kPhoneCategory);
+    EXPECT_EQ(next.ProfileChoice->SelectedProfile()->Description(), k3gpProfile);
+}
+
+TEST_F(NewConversionTest, TheEffectsListOwnsItsEffectsAndJoinsTheirTextsInOrder) {
+    TFormNewConversion& wizard = Wizard();
+    TFilterPage& page = *wizard.FilterPage;
+    EXPECT_TRUE(page.FilterListText().IsEmpty());
+    bool cancelledFreed = false, deletedFreed = false, keptFreed = false;
+    page.AddNew(std::make_unique<TAnsweringFilter>(u"vflip", true, &deletedFreed));
+    page.AddNew(std::make_unique<TAnsweringFilter>(u"hflip", false, &cancelledFreed));
+    page.AddNew(std::make_unique<TAnsweringFilter>(u"negate", true, &keptFreed));
+    EXPECT_TRUE(cancelledFreed) << "a cancelled dialog frees its effect";
+    ASSERT_EQ(page.FilterCount(), 2);
+    EXPECT_EQ(page.lstFilters->Strings()->Strings(1), String(u"Answering negate"));
+    EXPECT_EQ(page.FilterListText(), String(u"vflip,negate"));
+
+    page.lstFilters->SetItemIndex(-1);
+    for (TAction* action : {page.actEditFilter, page.actDelFilter}) {
+        action->Update();
+        EXPECT_FALSE(action->Enabled());
+    }
+    page.lstFilters->SetItemIndex(0);
+    for (TAction* action : {page.actEditFilter, page.actDelFilter}) {
+        action->Update();
+        EXPECT_TRUE(action->Enabled());
+    }
+    page.actDelFilter->Execute();
+    EXPECT_TRUE(deletedFreed);
+    EXPECT_EQ(page.FilterListText(), String(u"negate"));
+    EXPECT_FALSE(keptFreed);
+    wizard_.reset();
+    EXPECT_TRUE(keptFreed) << "the list's effects go with the wizard";
+}
+
+TEST_F(NewConversionTest, AFileTheProbeRefusesThroughTheDialogIsNotTakenAndTheSourceStays) {
+    const String clip = Clip("kept.avi");
+    const String text = File("notes.avi");
+    std::ofstream(text.ToUtf8()) << "not a video";
+    SetFileDialogMode(TFileDialogMode::fdOwnOnly);
+    TFormNewConversion& wizard = Wizard();
+    wizard.edtSource->SetFileName(clip);
+    wizard.Show();
+    Application().ProcessMessages();
+    const TIdleSteps steps({[&] {
+        auto* dialog = dynamic_cast<TFileDialogForm*>(Screen().ActiveForm());
+        ASSERT_NE(dialog, nullptr) << "our own file dialog is up";
+        dialog->FileNameControl()->SetFocus();
+        for (char16_t c : text) {
+            DesktopKey(VK_PACKET, true, String(1, c));
+            DesktopKey(VK_PACKET, false);
+        }
+        DesktopPress(VK_RETURN);
+    }});
+    wizard.edtSource->EditButton()->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    wizard.edtSource->EditButton()->Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    SetFileDialogMode(TFileDialogMode::fdDesktopThenOwn);
+
+    ASSERT_EQ(boxes_.Boxes.size(), 1u);
+    EXPECT_EQ(boxes_.Boxes[0].Text, String(u"不支持的文件格式"));
+    EXPECT_EQ(wizard.edtSource->FileName(), clip);
+}
+
+TEST_F(NewConversionTest, ADroppedFileOpensTheWizardWithItInThePreviewAndCancelGivesNothing) {
+    const String clip = Clip("dropped clip.avi");
+    bool checked = false;
+    const TWizardSteps steps({[&] {
+        TFormNewConversion* wizard = &ShownWizard();
+        EXPECT_EQ(wizard->edtSource->FileName(), clip);
+        EXPECT_TRUE(wizard->FramePreview->FilterGraph->Active());
+        EXPECT_EQ(wizard->edtSavePath->FileName(), String(u"/home/u/Conversion/dropped clip") +
+                                                       wizard->ProfileChoice->SelectedProfile()->GetExtension());
+        checked = true;
+        ClickWizardButton(wizard->wizNewConversion->ButtonCancel());
+    }});
+    EXPECT_EQ(RunNewConversionWizard(clip), nullptr);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(boxes_.Boxes.empty());
+}
+
+// A fake system with two mounted discs: sr0 labelled MOVIE holding the
+// authored test folder, sr1 with an info file no reader accepts.
+class NewConversionDvdTest : public NewConversionTest {
+protected:
+    NewConversionDvdTest() {
+        namespace fs = std::filesystem;
+        const fs::path root = units_.Folders().Folder();
+        roots_ = {root / "sys", root / "mounts", root / "by-label"};
+        movie_ = root / "media" / "movie";
+        broken_ = root / "media" / "broken";
+        fs::create_directories(roots_.labels);
+        fs::create_directories(movie_.parent_path());
+        fs::copy(TestDvdFolder().ToUtf8(), movie_, fs::copy_options::recursive);
+        fs::create_directories(broken_ / "VIDEO_TS");
+        std::ofstream(broken_ / "VIDEO_TS" / "VIDEO_TS.IFO") << "data";
+        std::ofstream table(roots_.mountTable);
+        for (const auto& [device, mountPoint] : {std::pair{"sr0", movie_}, std::pair{"sr1", broken_}}) {
+            fs::create_directories(roots_.blockDevices / device);
+            table << "/dev/" << device << " " << mountPoint.string() << " udf ro 0 0\n";
+        }
+        fs::create_symlink("../../sr0", roots_.labels / "MOVIE");
+    }
+
+    // A shown wizard on the DVD page with an MP4 profile, Drive selected.
+    TFormNewConversion& DvdWizard(int drive) {
+        TFormNewConversion& wizard = Wizard();
+        wizard.cbbDrive->SetRoots(roots_);
+        ChooseProfile(wizard, kMp4Category, kMp4Profile);
+        wizard.Show();
+        wizard.pgcSource->SetActivePage(wizard.tsDvd);
+        SelectDrive(wizard, drive);
+        return wizard;
+    }
+    static void SelectDrive(TFormNewConversion& wizard, int drive) {
+        wizard.cbbDrive->SetItemIndex(drive);
+        wizard.cbbDrive->OnSelect(wizard.cbbDrive);
+    }
+    static std::vector<String> Items(TComboBox* combo) {
+        std::vector<String> items;
+        for (int i = 0; i < combo->Items()->Count(); ++i) items.push_back(combo->Items()->Strings(i));
+        return items;
+    }
+
+    TDvdRoots roots_;
+    std::filesystem::path movie_, broken_;
+};
+
+TEST_F(NewConversionDvdTest, ADiscListsItsTitlesAndATitleItsAnglesAndChaptersAndPlaysInThePreview) {
+    const TDvdInfo info(String(movie_.string()));
+    std::vector<String> titles;
+    for (int i = 0; i < info.TitleCount(); ++i) {
+        const TDvdTitle* t = info.Titles(i);
+        titles.push_back(Format("%d(%.2d:%.2d:%.2d)", {i + 1, t->Hours(), t->Minutes(), t->Seconds()}));
+    }
+    ASSERT_GE(titles.size(), 2u);
+    TFormNewConversion& wizard = DvdWizard(0);
+    EXPECT_EQ(Items(wizard.cbbTitle), titles);
+    EXPECT_EQ(wizard.cbbTitle->ItemIndex(), 0);
+    EXPECT_EQ(wizard.edtSavePath->FileName(), String(u"/home/u/Conversion/MOVIE_1.mp4"));
+
+    wizard.cbbTitle->SetItemIndex(1);
+    wizard.cbbTitle->OnChange(wizard.cbbTitle);
+    const int chapters = info.Titles(1)->ChapterCount();
+    std::vector<String> numbers;
+    for (int n = 1; n <= chapters; ++n) numbers.push_back(IntToStr(n));
+    EXPECT_EQ(Items(wizard.cbbChapter), numbers);
+    EXPECT_EQ(Items(wizard.cbbThrough), numbers);
+    EXPECT_EQ(wizard.cbbChapter->ItemIndex(), 0);
+    EXPECT_EQ(wizard.cbbThrough->ItemIndex(), chapters - 1);
+    EXPECT_EQ(Items(wizard.cbbAngle).front(), String(u"1"));
+    EXPECT_EQ(wizard.cbbAngle->ItemIndex(), 0);
+    EXPECT_EQ(wizard.edtSavePath->FileName(), String(u"/home/u/Conversion/MOVIE_2.mp4"));
+
+    const String previewed = wizard.FramePreview->plyPlayer->FileName();
+    EXPECT_TRUE(previewed.ToUtf8().starts_with("stream:")) << previewed.ToUtf8();
+    EXPECT_TRUE(wizard.FramePreview->FilterGraph->Active());
+    EXPECT_TRUE(boxes_.Boxes.empty());
+
+    std::unique_ptr<TConversionSettings> settings = wizard.BuildConversionSettings();
+    EXPECT_EQ(StreamFromURL(previewed), nullptr) << "the closed preview let go of its stream";
+    EXPECT_EQ(settings->SourceType(), stDvd);
+    EXPECT_EQ(settings->DvdDriver(), String(movie_.string()));
+    EXPECT_EQ(settings->DvdTitle(), info.Titles(1)->Index());
+    EXPECT_EQ(settings->DvdChapter(), 1);
+    EXPECT_EQ(settings->DvdThrough(), chapters);
+    EXPECT_EQ(settings->DvdAngle(), 1);
+    EXPECT_EQ(settings->DvdVolume(), String(u"MOVIE"));
+    const String source = settings->SourceFiles()->Strings(0);
+    EXPECT_NE(StreamFromURL(source), nullptr) << "the settings keep their stream";
+    wizard_.reset();
+    EXPECT_NE(StreamFromURL(source), nullptr) << "also without the wizard";
+    settings.reset();
+    EXPECT_EQ(StreamFromURL(source), nullptr) << "nothing else keeps it";
+}
+
+TEST_F(NewConversionDvdTest, CancelLeavesNoStreamAndADiscThatCannotBeReadKeepsTheTitles) {
+    TFormNewConversion& wizard = DvdWizard(0);
+    const std::vector<String> titles = Items(wizard.cbbTitle);
+    const String previewed = wizard.FramePreview->plyPlayer->FileName();
+    ASSERT_NE(StreamFromURL(previewed), nullptr);
+
+    SelectDrive(wizard, 1);
+    ASSERT_EQ(boxes_.Boxes.size(), 1u);
+    EXPECT_EQ(boxes_.Boxes[0].Text, String(u"打不开DVD"));
+    EXPECT_EQ(Items(wizard.cbbTitle), titles);
+    EXPECT_TRUE(wizard.tsDvd->Enabled());
+
+    wizard_.reset();
+    EXPECT_EQ(StreamFromURL(previewed), nullptr);
+}
+
+TEST(ConversionThreads, AnAutomaticCountSharesTheProcessorsAndASetCountStays) {
+    const struct {
+        int configured, processors, conversions, threads;
+    } cases[] = {{0, 8, 1, 8}, {0, 8, 3, 2}, {0, 8, 12, 1}, {4, 8, 3, 4}, {4, 8, 1, 4}, {0, 1, 2, 1}};
+    TStartedShellUnits units;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Format("%d configured, %d processors, %d conversions", {c.configured, c.processors, c.conversions}));
+        GlobalConfiguration()->PerformanceOptions()->SetThreadCount(c.configured);
+        SetAppProcessorCount(c.processors);
+        EXPECT_EQ(ConversionThreadCount(c.conversions), c.threads);
+    }
+    SetAppProcessorCount(0);
+}
+
+} // namespace

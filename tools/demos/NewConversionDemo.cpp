@@ -1,0 +1,137 @@
+// The new-conversion wizard on the real desktop over a data folder of its
+// own: the settings page with a numbered clip chosen and the preview paused
+// 2.5 s in, then (in <output>-dvd.png) the DVD page with the titles of an
+// authored disc in a drive of a fake system, then (in <output>-filter.png)
+// the effects page with three effects. Run by scripts/screenshot.sh under
+// Xvfb.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "DemoDesktop.h"
+#include "ShellDemoSetup.h"
+#include "TestDvd.h"
+#include "TestMedia.h"
+#include "app/DataModule.h"
+#include "app/DvdCombo.h"
+#include "app/FilterPage.h"
+#include "app/NewConversionForm.h"
+#include "app/PreviewFrame.h"
+#include "app/ProfileChoice.h"
+#include "app/VideoFilters.h"
+#include "controls/XcFilenameEdit.h"
+#include "controls/XcWizard.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/comctrls/PageControl.h"
+#include "platform/ui/stdctrls/ComboBox.h"
+#include "preview/FilterGraph.h"
+#include "preview/SeekBar.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Five seconds of numbered pictures in a colour per second, with sound.
+String DemoClip(const fs::path& folder) {
+    const fs::path path = folder / "我的视频 2024.avi";
+    TTestTrack video = VideoTrack(320, 180, "mpeg4", 25);
+    video.pictures = TTestPictures::Numbered;
+    WriteTestMedia(String::FromUtf8(path.string()), {video, AudioTrack(2, "pcm_s16le", 44100)}, 125);
+    return String::FromUtf8(path.string());
+}
+
+// A system whose only drive, sr0, holds the authored disc labelled MOVIE.
+TDvdRoots DemoDvdDrive(const fs::path& folder) {
+    const TDvdRoots roots{folder / "sys", folder / "mounts", folder / "by-label"};
+    const fs::path disc = folder / "media" / "movie";
+    fs::create_directories(roots.blockDevices / "sr0");
+    fs::create_directories(roots.labels);
+    fs::create_directories(disc.parent_path());
+    fs::copy(TestDvdFolder().ToUtf8(), disc, fs::copy_options::recursive);
+    std::ofstream(roots.mountTable) << "/dev/sr0 " << disc.string() << " udf ro 0 0\n";
+    fs::create_symlink("../../sr0", roots.labels / "MOVIE");
+    return roots;
+}
+
+// An effect with its values set, taken without its dialog.
+template <class TFilter>
+class TPresetFilter : public TFilter {
+public:
+    bool ExecuteNew() override { return true; }
+};
+
+void SelectItem(TComboBox* combo, const String& text) {
+    combo->SetItemIndex(combo->Items()->IndexOf(text));
+    combo->OnChange(combo);
+}
+
+QString SiblingPath(QString path, const char* suffix) {
+    return path.replace(QStringLiteral(".png"), QString::fromLatin1(suffix) + QStringLiteral(".png"));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("PULSE_SERVER", "unix:/nonexistent/newconversion-demo", 1);
+    QGuiApplication app(argc, argv);
+    QString outputPath;
+    if (!InstallDemoDesktop(argc, argv, outputPath)) return 2;
+    StartShellDemoUnits();
+    TdmGlobal module(nullptr);
+    module.DataModuleCreate();
+    const fs::path folder = fs::path(std::getenv("HOME"));
+
+    auto* wizard = new TFormNewConversion(&Application());
+    SelectItem(wizard->ProfileChoice->cbbCategory, u"常用视频");
+    SelectItem(wizard->ProfileChoice->cbbProfile, u"MP4 视频 (H.264 + AAC, 原始尺寸)");
+    wizard->edtSource->SetFileName(DemoClip(folder));
+    wizard->SetPosition(poDesigned);
+    wizard->SetLeft(20);
+    wizard->SetTop(10);
+    wizard->Show();
+    wizard->FramePreview->FilterGraph->Pause();
+    wizard->FramePreview->tbTime->SetPosition(2);
+
+    int exitCode = 0;
+    int tick = 0;
+    TTimer grab(nullptr);
+    grab.SetInterval(1200);
+    grab.SetOnTimer([&](TObject*) {
+        switch (tick++) {
+        case 0:
+            if (!SaveScreen(outputPath)) exitCode = 1;
+            wizard->pgcSource->SetActivePage(wizard->tsDvd);
+            wizard->cbbDrive->SetRoots(DemoDvdDrive(folder));
+            wizard->cbbDrive->SetItemIndex(0);
+            wizard->cbbDrive->OnSelect(wizard->cbbDrive);
+            wizard->cbbTitle->SetItemIndex(1);
+            wizard->cbbTitle->OnChange(wizard->cbbTitle);
+            break;
+        case 1: {
+            if (!SaveScreen(SiblingPath(outputPath, "-dvd"))) exitCode = 1;
+            auto standard = std::make_unique<TPresetFilter<TVideoStdFilter>>();
+            standard->SetVerticalFilp(true);
+            wizard->FilterPage->AddNew(std::move(standard));
+            auto logo = std::make_unique<TPresetFilter<TLogoFilter>>();
+            logo->SetLogoFile(u"/home/user/图片/台标.png");
+            wizard->FilterPage->AddNew(std::move(logo));
+            auto text = std::make_unique<TPresetFilter<TOverlayTextFilter>>();
+            text->SetText(u"我的假期");
+            wizard->FilterPage->AddNew(std::move(text));
+            wizard->wizNewConversion->SetActivePage(wizard->pgFilter);
+            wizard->FilterPage->lstFilters->SetItemIndex(1);
+            break;
+        }
+        default:
+            grab.SetEnabled(false);
+            if (!SaveScreen(SiblingPath(outputPath, "-filter"))) exitCode = 1;
+            Application().Terminate();
+        }
+    });
+    Application().Run();
+    FinalizeUnits();
+    UninstallQtDesktop();
+    return exitCode;
+}
