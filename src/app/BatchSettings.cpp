@@ -1,8 +1,5 @@
 #include "app/BatchSettings.h"
 
-#include <algorithm>
-
-#include "app/AppProcessorCount.h"
 #include "app/SameFile.h"
 #include "engine/AVProfile.h"
 #include "engine/ConversionSettings.h"
@@ -26,11 +23,6 @@ int AddBatchFiles(TStrings& list, const TStrings& files) {
             ++appended;
         }
     return appended;
-}
-
-int BatchThreadCount(int threadCount, int fileCount) {
-    if (threadCount != 0) return threadCount;
-    return std::max(1, AppProcessorCount() / std::max(1, fileCount));
 }
 
 bool CanFinishBatch(int fileCount, const String& folder, const TAVProfile* profile) {

@@ -1,7 +1,6 @@
 #pragma once
 // What the batch wizard makes of its choices, apart from its form: the file
-// list without repeats, the threads each conversion of the batch gets, when
-// the batch can finish and the one settings object it returns (the main
+// list without repeats, when the batch can finish and the one settings object it returns (the main
 // window makes a task per file, each naming its output after its own file).
 
 #include <memory>
@@ -16,10 +15,6 @@ class TStrings;
 // Appends each of Files to List unless List holds that file already under any
 // name (SameFile); two tasks would write one output at once. How many were appended.
 int AddBatchFiles(TStrings& list, const TStrings& files);
-
-// ThreadCount when set; otherwise the processors (AppProcessorCount) shared
-// among FileCount files, at least 1.
-int BatchThreadCount(int threadCount, int fileCount);
 
 // A file, a folder that is not blank and a profile.
 bool CanFinishBatch(int fileCount, const String& folder, const TAVProfile* profile);

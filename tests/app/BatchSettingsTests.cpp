@@ -1,5 +1,4 @@
-// What the batch wizard makes of its choices: the threads of each
-// conversion, the file list without repeats, when it can finish, and the
+// What the batch wizard makes of its choices: the file list without repeats, when it can finish, and the
 // settings that become one task per file through the main window.
 
 #include <gtest/gtest.h>
@@ -7,7 +6,6 @@
 #include <filesystem>
 
 #include "MainWindowFixture.h"
-#include "app/AppProcessorCount.h"
 #include "app/BatchSettings.h"
 #include "engine/AVProfileList.h"
 #include "engine/ConvertOptions.h"
@@ -18,8 +16,6 @@ namespace {
 
 class BatchSettingsTest : public MainWindowRunTest {
 protected:
-    ~BatchSettingsTest() override { SetAppProcessorCount(0); }
-
     // The MP4 profile the task fixtures convert with.
     TAVProfile* Mp4Profile() const {
         TAVProfileList& profiles = *module_.profileList();
@@ -38,18 +34,6 @@ protected:
         return lines;
     }
 };
-
-TEST_F(BatchSettingsTest, TheProcessorsAreSharedAmongTheFilesUnlessAThreadCountIsSet) {
-    const struct {
-        int processors, threadCount, files, expected;
-    } cases[] = {{8, 0, 3, 2}, {8, 0, 12, 1}, {8, 4, 3, 4}, {8, 4, 12, 4}, {1, 0, 1, 1}, {8, 0, 0, 8}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.processors << " processors, threads " << c.threadCount << ", "
-                                        << c.files << " files");
-        SetAppProcessorCount(c.processors);
-        EXPECT_EQ(BatchThreadCount(c.threadCount, c.files), c.expected);
-    }
-}
 
 // A file listed twice would make two tasks writing one output at once.
 TEST_F(BatchSettingsTest, AFileAlreadyListedUnderAnyNameIsNotAddedAgain) {
