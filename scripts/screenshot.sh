@@ -35,7 +35,9 @@
 #          the delete confirmation;
 #   newconversion: the new-conversion wizard with a clip paused in its preview, then
 #                  (in <output>-dvd.png) its DVD page with a disc's titles and (in
-#                  <output>-filter.png) its effects page with three effects.
+#                  <output>-filter.png) its effects page with three effects;
+#   newbatch: the batch wizard with five files and a profile, then (in
+#             <output>-filter.png) its effects page with two effects.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=$(realpath -m "${1:-$root/build/screenshot.png}")

@@ -113,10 +113,10 @@ void TFormNewBatch::BuildSettingsPage() {
     pgSettings->SetVisibleButtons({bkNext, bkFinish, bkCancel});
     pgSettings->OnFinishButtonClick = [this](TObject*, bool&) { Finish(false); };
 
-    PlaceLabel(this, pgSettings, u"文件", 12, 8);
+    PlaceLabel(this, pgSettings, u"文件", 12, 58);
     lstFiles = new TListBox(this);
     lstFiles->SetMultiSelect(true);
-    lstFiles->SetBounds(12, 26, 460, 150);
+    lstFiles->SetBounds(12, 76, 460, 130);
     lstFiles->SetParent(pgSettings);
     alBatch = new TActionList(this);
     actAdd = NewBatchAction(alBatch, u"添加", [this] {
@@ -124,31 +124,31 @@ void TFormNewBatch::BuildSettingsPage() {
     });
     actDelete = NewBatchAction(alBatch, u"删除", [this] { DeleteSelectedFiles(); });
     actDelete->OnUpdate = [this](TObject*) { actDelete->SetEnabled(lstFiles->SelCount() > 0); };
-    btnAdd = NewActionButton(this, pgSettings, actAdd, 480, 26);
-    btnDelete = NewActionButton(this, pgSettings, actDelete, 480, 56);
+    btnAdd = NewActionButton(this, pgSettings, actAdd, 480, 76);
+    btnDelete = NewActionButton(this, pgSettings, actDelete, 480, 106);
 
-    PlaceLabel(this, pgSettings, u"输出配置:", 12, 186);
+    PlaceLabel(this, pgSettings, u"输出配置:", 12, 214);
     ProfileChoice = new TProfileChoice(this, pgSettings, *dmGlobal()->profileList());
-    ProfileChoice->cbbCategory->SetBounds(12, 204, 112, 22);
-    ProfileChoice->cbbProfile->SetBounds(128, 204, 276, 22);
-    ProfileChoice->btnEditProfile->SetBounds(408, 203, 64, 24);
+    ProfileChoice->cbbCategory->SetBounds(12, 232, 112, 22);
+    ProfileChoice->cbbProfile->SetBounds(128, 232, 276, 22);
+    ProfileChoice->btnEditProfile->SetBounds(408, 231, 64, 24);
 
-    PlaceLabel(this, pgSettings, u"保存路径:", 12, 236);
+    PlaceLabel(this, pgSettings, u"保存路径:", 12, 262);
     edtSavePath = new TXcDirectoryEdit(this);
     edtSavePath->SetDialogKind(dkWin32);
-    edtSavePath->SetBounds(12, 254, 460, 22);
+    edtSavePath->SetBounds(12, 280, 460, 22);
     edtSavePath->SetParent(pgSettings);
 
-    PlaceLabel(this, pgSettings, u"保存到分类:", 12, 286);
+    PlaceLabel(this, pgSettings, u"保存到分类:", 12, 310);
     edtCategory = new TViewTreeEdit(this);
-    edtCategory->SetBounds(12, 304, 460, 22);
+    edtCategory->SetBounds(12, 328, 460, 22);
     edtCategory->SetParent(pgSettings);
     edtCategory->SetTabOrder(1);
     edtCategory->SetCategoryPath(GlobalConfiguration()->OutputFolder());
     edtCategory->OnChange = [this](TObject*) { edtSavePath->SetText(edtCategory->CategoryPath()); };
     edtSavePath->SetText(edtCategory->CategoryPath());
 
-    ProfileChoice->FrameVideoInfoDst->SetBounds(12, 340, 460, 112);
+    ProfileChoice->FrameVideoInfoDst->SetBounds(12, 362, 460, 112);
 }
 
 void TFormNewBatch::BuildFilterPage() {

@@ -20,6 +20,7 @@ class TFilterPage;
 class TListBox;
 class TOpenDialog;
 class TProfileChoice;
+class TStrings;
 class TTimer;
 class TViewTreeEdit;
 class TXcDirectoryEdit;
