@@ -101,3 +101,37 @@ TEST_F(BatchSettingsTest, TheBatchBecomesOneTaskPerFileEachWritingItsOwnOutput) 
 }
 
 } // namespace
+
+namespace {
+
+// Two sources of one base name in different folders name one output: the
+// second task is refused while the first writes, and says why.
+TEST_F(BatchSettingsTest, TwoSourcesOfOneNameDoNotWriteOneOutputAtOnce) {
+    TAVProfile* profile = Mp4Profile();
+    ASSERT_NE(profile, nullptr);
+    std::filesystem::create_directories(Folder("a").ToUtf8());
+    std::filesystem::create_directories(Folder("b").ToUtf8());
+    const String first = Folder("a/x.avi"), second = Folder("b/x.mkv");
+    std::filesystem::copy_file(longClip_.ToUtf8(), first.ToUtf8());
+    std::filesystem::copy_file(clip_.ToUtf8(), second.ToUtf8());
+    TAVConverter converter(nullptr);
+    profile->ApplyToConverter(converter);
+    wizards_.answers.push_back(BuildBatchSettings(*Files({first, second}), output_, *profile, 1,
+                                                  converter.ConvertOptions()));
+
+    TFormMain& form = Start();
+    form.NewBatch();
+    ASSERT_EQ(Root()->Tasks().size(), 2u);
+    TAVTask* writing = Root()->Tasks()[0].get();
+    TAVTask* refused = Root()->Tasks()[1].get();
+    const String output = output_ + u"/x.mp4";
+    EXPECT_TRUE(writing->Busy());
+    EXPECT_EQ(refused->Status(), stError);
+    ASSERT_GT(refused->Log()->Count(), 0);
+    EXPECT_EQ(refused->Log()->Strings(refused->Log()->Count() - 1), u"另一个任务正在输出到同一文件：" + output);
+    ASSERT_EQ(boxes_.Boxes.size(), 1u);
+    EXPECT_EQ(boxes_.Boxes[0].Text, u"另一个任务正在输出到同一文件：" + output);
+    StopAll();
+}
+
+} // namespace
