@@ -37,6 +37,9 @@
 namespace {
 
 constexpr int64_t kMicrosecondsPerMark = 1'000'000;
+constexpr int kWizardHeaderHeight = 45;
+// The settings page's controls start below its header.
+constexpr int kSettingsTop = kWizardHeaderHeight + 8;
 constexpr int64_t kUnlimitedRecording = std::numeric_limits<int64_t>::max();
 
 const TFilterPageCaptions kNewConversionFilterCaptions{
@@ -82,6 +85,8 @@ TFormNewConversion::TFormNewConversion(TComponent* owner) : TForm(owner) {
     tmrUpdate = NewFinishTimer(this, pgSettings, [this] { return CanFinish(); });
     OnClose = [this](TObject*, TCloseAction&) { ProfileChoice->StoreTo(*fstorConversion); };
     OnCloseQuery = [this](TObject*, bool& canClose) { canClose = !busy_; };
+    // The bar places its buttons once it has a window; the marks' texts go between them.
+    OnShow = [this](TObject*) { FramePreview->FitMarks(); };
     SetActiveControl(edtSource);
     EndLoading();
 
@@ -100,7 +105,7 @@ TXcWizardInteriorPage* TFormNewConversion::AddPage(const String& title) {
     page->Title()->Font()->SetHeight(-16);
     page->Title()->Font()->SetStyle({fsBold});
     page->Subtitle()->SetVisible(false);
-    page->Header()->SetHeight(45);
+    page->Header()->SetHeight(kWizardHeaderHeight);
     return page;
 }
 
@@ -111,41 +116,42 @@ void TFormNewConversion::BuildSettingsPage() {
     pgSettings->OnFinishButtonClick = [this](TObject*, bool& stop) { Finish(false, stop); };
     BuildSourcePages();
 
-    PlaceLabel(this, pgSettings, u"输出配置：", 12, 146);
+    PlaceLabel(this, pgSettings, u"输出配置：", 12, kSettingsTop + 136);
     ProfileChoice = new TProfileChoice(this, pgSettings, *dmGlobal()->profileList());
-    ProfileChoice->cbbCategory->SetBounds(12, 164, 112, 22);
-    ProfileChoice->cbbProfile->SetBounds(128, 164, 190, 22);
-    ProfileChoice->btnEditProfile->SetBounds(322, 163, 56, 24);
+    ProfileChoice->cbbCategory->SetBounds(12, kSettingsTop + 154, 112, 22);
+    ProfileChoice->cbbProfile->SetBounds(128, kSettingsTop + 154, 190, 22);
+    ProfileChoice->btnEditProfile->SetBounds(322, kSettingsTop + 153, 58, 24);
     ProfileChoice->OnProfileChange = [this] { ProfileChanged(); };
 
-    PlaceLabel(this, pgSettings, u"保存路径：", 12, 196);
+    PlaceLabel(this, pgSettings, u"保存路径：", 12, kSettingsTop + 184);
     edtSavePath = new TXcFilenameEdit(this);
     edtSavePath->SetDialogKind(dkSave);
     edtSavePath->SetAutoCompleteFileOptions({acfFileSystem});
-    edtSavePath->SetBounds(12, 214, 366, 22);
+    edtSavePath->SetBounds(12, kSettingsTop + 202, 368, 22);
     edtSavePath->SetParent(pgSettings);
 
-    PlaceLabel(this, pgSettings, u"保存到分类：", 12, 246);
+    PlaceLabel(this, pgSettings, u"保存到分类：", 12, kSettingsTop + 232);
     edtCategory = new TViewTreeEdit(this);
-    edtCategory->SetBounds(12, 264, 366, 22);
+    edtCategory->SetBounds(12, kSettingsTop + 250, 368, 22);
     edtCategory->SetParent(pgSettings);
     edtCategory->SetTabOrder(1);
     edtCategory->SetCategoryPath(GlobalConfiguration()->OutputFolder());
     edtCategory->OnChange = [this](TObject*) { UpdateSavePathFolder(); };
 
-    ProfileChoice->FrameVideoInfoDst->SetBounds(12, 300, 368, 112);
+    ProfileChoice->FrameVideoInfoDst->SetBounds(12, kSettingsTop + 284, 368, 112);
 
     FramePreview = new TFramePreview(this);
-    FramePreview->SetBounds(392, 8, 372, 424);
+    FramePreview->SetBounds(392, kSettingsTop, 372, 396);
     FramePreview->SetParent(pgSettings);
     FramePreview->lblStart->SetCaption(u"剪切开始[0:0:0]");
     FramePreview->lblEnd->SetCaption(u"结尾[0:0:0]");
     FramePreview->lblCaption->SetCaption(u"预览并设置剪切");
+
 }
 
 void TFormNewConversion::BuildSourcePages() {
     pgcSource = new TPageControl(this);
-    pgcSource->SetBounds(12, 8, 368, 128);
+    pgcSource->SetBounds(12, kSettingsTop, 368, 128);
     pgcSource->SetParent(pgSettings);
     pgcSource->OnChange = [this](TObject*) {
         UpdatePreview();

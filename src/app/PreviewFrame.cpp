@@ -164,10 +164,12 @@ void TFramePreview::BuildNavigation() {
     actSetStart = AddAction(niStart, [this] {
         tbTime->SetSelStart(tbTime->Position());
         lblStart->SetCaption(MarkText(u"Start"));
+        FitMarks();
     });
     actSetEnd = AddAction(niEnd, [this] {
         tbTime->SetSelEnd(tbTime->Position());
         lblEnd->SetCaption(MarkText(u"End"));
+        FitMarks();
     });
 
     tbNavi = new TToolBar(this);
@@ -181,19 +183,34 @@ void TFramePreview::BuildNavigation() {
     lblStart->SetCaption(u"Start[0:0:0]");
     lblEnd = new TLabel(this);
     lblEnd->SetCaption(u"End[0:0:0]");
-    // Buttons and labels join the bar's right end: added in their order.
+    // Buttons join the bar's right end: added in their order. Each mark's
+    // text sits on a separator as wide as the text.
     auto addButton = [this](TAction* action) {
         auto* button = new TToolButton(this);
         if (action) button->SetAction(action);
         else button->SetStyle(TToolButtonStyle::tbsSeparator);
         button->SetParent(tbNavi);
+        return button;
     };
     addButton(actPlay);
     addButton(nullptr);
     addButton(actSetStart);
-    lblStart->SetParent(tbNavi);
+    startGap_ = addButton(nullptr);
     addButton(actSetEnd);
+    endGap_ = addButton(nullptr);
+    lblStart->SetParent(tbNavi);
     lblEnd->SetParent(tbNavi);
+    FitMarks();
+}
+
+void TFramePreview::FitMarks() {
+    constexpr int kMarkPadding = 4;
+    for (const auto& [gap, label] : {std::pair{startGap_, lblStart}, std::pair{endGap_, lblEnd}})
+        gap->SetWidth(label->Width() + 2 * kMarkPadding);
+    tbNavi->Realign();
+    for (const auto& [gap, label] : {std::pair{startGap_, lblStart}, std::pair{endGap_, lblEnd}})
+        label->SetBounds(gap->Left() + kMarkPadding, (tbNavi->ClientHeight() - label->Height()) / 2, label->Width(),
+                         label->Height());
 }
 
 TAction* TFramePreview::AddAction(int imageIndex, std::function<void()> execute) {

@@ -17,6 +17,7 @@ class TLabel;
 class TPanel;
 class TStatusBar;
 class TToolBar;
+class TToolButton;
 class TVideoWindow;
 
 class TFramePreview : public TFrame {
@@ -28,6 +29,8 @@ public:
     void OpenPreview(const String& source);
     // Stops and clears an active graph.
     void StopPreview();
+    // Makes room on the bar for the marks' texts after they changed.
+    void FitMarks();
 
     TFilterGraph* FilterGraph;
     TVideoWindow* VideoWindow;
@@ -53,6 +56,9 @@ private:
     // The mark at the bar's position, "Start[0:1:15]" and the like for Caption "Start".
     String MarkText(const String& caption) const;
     void ShowPosition(int64_t currentMs, int64_t stopMs);
+
+    TToolButton* startGap_ = nullptr;
+    TToolButton* endGap_ = nullptr;
 };
 
 // Milliseconds as the long time format shows a time of day, except that the

@@ -21,6 +21,7 @@
 #include "app/ProfileChoice.h"
 #include "app/VideoFilters.h"
 #include "controls/XcFilenameEdit.h"
+#include "controls/XcImageListBox.h"
 #include "controls/XcWizard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Timer.h"
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
     wizard->edtSource->SetFileName(DemoClip(folder));
     wizard->SetPosition(poDesigned);
     wizard->SetLeft(20);
-    wizard->SetTop(10);
+    wizard->SetTop(30);
     wizard->Show();
     wizard->FramePreview->FilterGraph->Pause();
     wizard->FramePreview->tbTime->SetPosition(2);
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     TTimer grab(nullptr);
     grab.SetInterval(1200);
     grab.SetOnTimer([&](TObject*) {
+        try {
         switch (tick++) {
         case 0:
             if (!SaveScreen(outputPath)) exitCode = 1;
@@ -109,7 +111,10 @@ int main(int argc, char** argv) {
             wizard->cbbTitle->SetItemIndex(1);
             wizard->cbbTitle->OnChange(wizard->cbbTitle);
             break;
-        case 1: {
+        case 1:
+            // The title's first pictures take a while to reach the preview.
+            break;
+        case 2: {
             if (!SaveScreen(SiblingPath(outputPath, "-dvd"))) exitCode = 1;
             auto standard = std::make_unique<TPresetFilter<TVideoStdFilter>>();
             standard->SetVerticalFilp(true);
@@ -127,6 +132,11 @@ int main(int argc, char** argv) {
         default:
             grab.SetEnabled(false);
             if (!SaveScreen(SiblingPath(outputPath, "-filter"))) exitCode = 1;
+            Application().Terminate();
+        }
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "demo step failed: %s\n", error.what());
+            exitCode = 1;
             Application().Terminate();
         }
     });
