@@ -29,6 +29,9 @@
 namespace {
 
 constexpr int64_t kBatchUnlimitedRecording = std::numeric_limits<int64_t>::max();
+constexpr int kBatchHeaderHeight = 45;
+// The files page's controls start below its header.
+constexpr int kBatchSettingsTop = kBatchHeaderHeight + 8;
 
 const TFilterPageCaptions kNewBatchFilterCaptions{
     u"添加特效", u"编辑特效", u"删除", u"添加标准特效", u"添加LOGO图片特效", u"添加文字水印特效", u"添加字幕",
@@ -103,7 +106,7 @@ TXcWizardInteriorPage* TFormNewBatch::AddPage(const String& title) {
     page->Title()->Font()->SetHeight(-16);
     page->Title()->Font()->SetStyle({fsBold});
     page->Subtitle()->SetVisible(false);
-    page->Header()->SetHeight(45);
+    page->Header()->SetHeight(kBatchHeaderHeight);
     return page;
 }
 
@@ -113,10 +116,10 @@ void TFormNewBatch::BuildSettingsPage() {
     pgSettings->SetVisibleButtons({bkNext, bkFinish, bkCancel});
     pgSettings->OnFinishButtonClick = [this](TObject*, bool&) { Finish(false); };
 
-    PlaceLabel(this, pgSettings, u"文件", 12, 58);
+    PlaceLabel(this, pgSettings, u"文件", 12, kBatchSettingsTop + 5);
     lstFiles = new TListBox(this);
     lstFiles->SetMultiSelect(true);
-    lstFiles->SetBounds(12, 76, 460, 130);
+    lstFiles->SetBounds(12, kBatchSettingsTop + 23, 460, 130);
     lstFiles->SetParent(pgSettings);
     alBatch = new TActionList(this);
     actAdd = NewBatchAction(alBatch, u"添加", [this] {
@@ -124,31 +127,31 @@ void TFormNewBatch::BuildSettingsPage() {
     });
     actDelete = NewBatchAction(alBatch, u"删除", [this] { DeleteSelectedFiles(); });
     actDelete->OnUpdate = [this](TObject*) { actDelete->SetEnabled(lstFiles->SelCount() > 0); };
-    btnAdd = NewActionButton(this, pgSettings, actAdd, 480, 76);
-    btnDelete = NewActionButton(this, pgSettings, actDelete, 480, 106);
+    btnAdd = NewActionButton(this, pgSettings, actAdd, 480, kBatchSettingsTop + 23);
+    btnDelete = NewActionButton(this, pgSettings, actDelete, 480, kBatchSettingsTop + 53);
 
-    PlaceLabel(this, pgSettings, u"输出配置:", 12, 214);
+    PlaceLabel(this, pgSettings, u"输出配置:", 12, kBatchSettingsTop + 161);
     ProfileChoice = new TProfileChoice(this, pgSettings, *dmGlobal()->profileList());
-    ProfileChoice->cbbCategory->SetBounds(12, 232, 112, 22);
-    ProfileChoice->cbbProfile->SetBounds(128, 232, 276, 22);
-    ProfileChoice->btnEditProfile->SetBounds(408, 231, 64, 24);
+    ProfileChoice->cbbCategory->SetBounds(12, kBatchSettingsTop + 179, 112, 22);
+    ProfileChoice->cbbProfile->SetBounds(128, kBatchSettingsTop + 179, 276, 22);
+    ProfileChoice->btnEditProfile->SetBounds(408, kBatchSettingsTop + 178, 64, 24);
 
-    PlaceLabel(this, pgSettings, u"保存路径:", 12, 262);
+    PlaceLabel(this, pgSettings, u"保存路径:", 12, kBatchSettingsTop + 209);
     edtSavePath = new TXcDirectoryEdit(this);
     edtSavePath->SetDialogKind(dkWin32);
-    edtSavePath->SetBounds(12, 280, 460, 22);
+    edtSavePath->SetBounds(12, kBatchSettingsTop + 227, 460, 22);
     edtSavePath->SetParent(pgSettings);
 
-    PlaceLabel(this, pgSettings, u"保存到分类:", 12, 310);
+    PlaceLabel(this, pgSettings, u"保存到分类:", 12, kBatchSettingsTop + 257);
     edtCategory = new TViewTreeEdit(this);
-    edtCategory->SetBounds(12, 328, 460, 22);
+    edtCategory->SetBounds(12, kBatchSettingsTop + 275, 460, 22);
     edtCategory->SetParent(pgSettings);
     edtCategory->SetTabOrder(1);
     edtCategory->SetCategoryPath(GlobalConfiguration()->OutputFolder());
     edtCategory->OnChange = [this](TObject*) { edtSavePath->SetText(edtCategory->CategoryPath()); };
     edtSavePath->SetText(edtCategory->CategoryPath());
 
-    ProfileChoice->FrameVideoInfoDst->SetBounds(12, 362, 460, 112);
+    ProfileChoice->FrameVideoInfoDst->SetBounds(12, kBatchSettingsTop + 309, 460, 112);
 }
 
 void TFormNewBatch::BuildFilterPage() {
