@@ -30,9 +30,14 @@
 #   preview: the wizard preview's video window paused 2.5 s into a clip, with its seek bar;
 #   category: the category dialog with a Chinese name and folder, then (in
 #             <output>-picker.png) the category picker open over Chinese categories;
+#   shell: the real main window with twenty tasks (converting, paused, failed,
+#          waiting) of Chinese names and a task's log, then (in <output>-delete.png)
+#          the delete confirmation;
 #   newconversion: the new-conversion wizard with a clip paused in its preview, then
 #                  (in <output>-dvd.png) its DVD page with a disc's titles and (in
 #                  <output>-filter.png) its effects page with three effects;
+#   newbatch: the batch wizard with five files and a profile, then (in
+#             <output>-filter.png) its effects page with two effects;
 #   shell: the real main window with twenty tasks (converting, paused, failed,
 #          waiting) of Chinese names and a task's log, then (in <output>-delete.png)
 #          the delete confirmation.

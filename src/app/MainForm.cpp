@@ -56,6 +56,8 @@ TFormMain::TFormMain(TComponent* owner) : TForm(owner) {
     ConnectFrames();
     OnCloseQuery = [this](TObject*, bool& canClose) { FormCloseQuery(canClose); };
     EndLoading();
+    // The window was maximised while it was being built, which resizes nothing.
+    FitBanner();
     FormCreate();
 }
 

@@ -72,6 +72,8 @@ private:
     void CreateActions();
     void CreateMenus();
     void CreateToolbarRow();
+    // On a screen too narrow for both the buttons keep their room and the banner gives way.
+    void FitBanner();
     void CreatePanes();
     // Dropped files are taken over TaskList.
     void CreateDropTarget(TWinControl* taskList);

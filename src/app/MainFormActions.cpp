@@ -155,4 +155,15 @@ void TFormMain::CreateToolbarRow() {
         }
         button->SetParent(tlbMain);
     }
+    pnlToolbarRow->OnResize = [this](TObject*) { FitBanner(); };
+}
+
+void TFormMain::FitBanner() {
+    // The buttons' own widths come with the toolbar's layout, which may be later.
+    int buttons = 0;
+    for (int i = 0; i < tlbMain->ButtonCount(); ++i) {
+        TToolButton* button = tlbMain->Buttons(i);
+        buttons += button->Style() == tbsSeparator ? button->Width() : tlbMain->ButtonWidth();
+    }
+    imgBanner->SetVisible(pnlToolbarRow->ClientWidth() >= buttons + imgBanner->Width());
 }

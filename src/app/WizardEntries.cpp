@@ -2,13 +2,14 @@
 
 #include <utility>
 
+#include "app/NewBatchForm.h"
 #include "app/NewConversionForm.h"
 #include "engine/ConversionSettings.h"
 
 namespace {
 
 TWizardEntries& InstalledWizardEntries() {
-    static TWizardEntries entries{RunNewConversionWizard, nullptr};
+    static TWizardEntries entries{RunNewConversionWizard, RunNewBatchWizard};
     return entries;
 }
 

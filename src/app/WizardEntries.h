@@ -1,6 +1,6 @@
 #pragma once
-// The entries of the wizards that make new tasks: the new-conversion wizard
-// from the start; an entry not installed answers nothing. Tests install
+// The entries of the wizards that make new tasks: the new-conversion and
+// batch wizards from the start; an entry not installed answers nothing. Tests install
 // doubles that answer settings.
 
 #include <functional>

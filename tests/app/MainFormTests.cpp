@@ -9,10 +9,12 @@
 #include "platform/rtl/Conversions.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/comctrls/PageControl.h"
+#include "platform/ui/comctrls/ToolBar.h"
 #include "platform/ui/stdctrls/Image.h"
 #include "platform/ui/stdctrls/ListBox.h"
 #include "platform/ui/stdctrls/Panel.h"
 #include "platform/win/desktop/Desktop.h"
+#include "platform/win/system/SystemMetrics.h"
 #include "treeview/ViewTreeColumns.h"
 #include "treeview/ViewTreeHeader.h"
 
@@ -46,6 +48,26 @@ TEST_F(MainWindowTest, StartsMaximisedWithTheCurrentRunShown) {
         EXPECT_EQ(form.FrameList->Height(), 353);
         EXPECT_EQ(form.imgBanner->Width(), 468);
         EXPECT_EQ(form.imgBanner->Left() + form.imgBanner->Width(), form.pnlToolbarRow->ClientWidth());
+        form_.reset();
+    }
+}
+
+// The toolbar's buttons keep their room: on a narrow screen the banner gives way.
+TEST_F(MainWindowTest, TheBannerShowsWhereTheToolbarLeavesItRoom) {
+    const struct {
+        int screenWidth;
+        bool banner;
+    } cases[] = {{1024, false}, {1600, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screenWidth);
+        const TDesktopMetricsScope desktopScope;
+        TDesktopMetrics desktop;
+        desktop.Monitors = {TMonitorLayout{{0, 0, c.screenWidth, 900}, {0, 0, c.screenWidth, 860}, true, u"first"}};
+        SetDesktopMetrics(desktop);
+        TFormMain& form = Start();
+        EXPECT_EQ(form.imgBanner->Visible(), c.banner);
+        const TToolButton* last = form.tlbMain->Buttons(form.tlbMain->ButtonCount() - 1);
+        EXPECT_LE(last->Left() + last->Width(), form.tlbMain->ClientWidth()) << "the last button shows whole";
         form_.reset();
     }
 }

@@ -161,12 +161,13 @@ protected:
     std::unique_ptr<TConversionSettings> Settings(const String& source) {
         return Mp4TestSettings(*module_.profileList(), source, output_);
     }
-    // A task of the current run converting the long clip into Name.mp4, on Slots (the window's when null).
-    TAVTask* AddLongTask(const String& name, TSemaphore* slots = nullptr) {
+    // A task of the current run converting the long clip into Name.mp4, on Semaphore (the window's when null).
+    // (Not named "slots": Qt's headers define that word.)
+    TAVTask* AddLongTask(const String& name, TSemaphore* semaphore = nullptr) {
         const auto settings = Settings(longClip_);
         settings->SetTargetFolder(String());
         settings->SetTargetFile(output_ + u"/" + name + u".mp4");
-        return AddTask(Root(), settings.get(), slots ? slots : form_->SlotSemaphore());
+        return AddTask(Root(), settings.get(), semaphore ? semaphore : form_->SlotSemaphore());
     }
     // Serves posted calls until the task's conversion has begun.
     static bool Converting(TAVTask* task) {

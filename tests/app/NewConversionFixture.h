@@ -45,13 +45,16 @@ protected:
     }
     // Chooses Category and then the profile described as Description, as the combos' user does.
     static void ChooseProfile(TFormNewConversion& wizard, const String& category, const String& description) {
-        TComboBox* categories = wizard.ProfileChoice->cbbCategory;
+        ChooseProfile(*wizard.ProfileChoice, category, description);
+    }
+    static void ChooseProfile(TProfileChoice& choice, const String& category, const String& description) {
+        TComboBox* categories = choice.cbbCategory;
         const int categoryItem = categories->Items()->IndexOf(category);
         ASSERT_GE(categoryItem, 0) << category.ToUtf8();
         categories->SetItemIndex(categoryItem);
         categories->OnChange(categories);
         if (description.IsEmpty()) return;
-        TComboBox* profiles = wizard.ProfileChoice->cbbProfile;
+        TComboBox* profiles = choice.cbbProfile;
         const int profileItem = profiles->Items()->IndexOf(description);
         ASSERT_GE(profileItem, 0) << description.ToUtf8();
         profiles->SetItemIndex(profileItem);

@@ -4,12 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,11 +16,10 @@
 
 #include "ShellFolders.h"
 #include "XcbDesktopEnvironment.h"
+#include "XcbProgram.h"
 #include "app/PlayerLaunch.h"
 #include "engine/TestMedia.h"
 #include "platform/rtl/Spawn.h"
-
-extern char** environ;
 
 namespace {
 
@@ -43,22 +37,6 @@ int ClipPixels(const QImage& screen) {
                 if (channels[i] > 150 && channels[(i + 1) % 3] < 90 && channels[(i + 2) % 3] < 90) ++count;
         }
     return count;
-}
-
-// The player started as the program the task menu names, with the leak check
-// off (the media and font libraries keep allocations until the process ends).
-pid_t StartPlayer(const std::vector<String>& arguments) {
-    std::vector<std::string> words = {std::string(PLAYER_PROGRAM_FOLDER) + "/OstrelPlayer"};
-    for (const String& argument : arguments) words.push_back(argument.ToUtf8());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    setenv("PULSE_SERVER", "unix:/nonexistent/ostrel-player-tests", 1);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    return pid;
 }
 
 TEST(PlayerProgram, ShowsTheConvertedClipAndEndsOnSigterm) {
@@ -80,7 +58,7 @@ TEST(PlayerProgram, ShowsTheConvertedClipAndEndsOnSigterm) {
     EXPECT_EQ(started[0].first, String(u"OstrelPlayer"));
     EXPECT_EQ(started[0].second, std::vector<String>{clip});
 
-    const pid_t player = StartPlayer(started[0].second);
+    const pid_t player = StartXcbProgram(std::string(PLAYER_PROGRAM_FOLDER) + "/OstrelPlayer", started[0].second);
     ASSERT_GT(player, 0);
     QImage screen;
     int pixels = 0;
@@ -93,9 +71,8 @@ TEST(PlayerProgram, ShowsTheConvertedClipAndEndsOnSigterm) {
     screen.save(PLAYER_XVFB_SCREEN_PNG, "PNG");
     EXPECT_GE(pixels, 20'000) << "the clip's pictures on the screen";
 
-    ASSERT_EQ(kill(player, SIGTERM), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(player, &status, 0), player);
+    const int status = EndWithSigterm(player);
+    ASSERT_NE(status, -1);
     ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }

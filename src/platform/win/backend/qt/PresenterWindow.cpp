@@ -225,6 +225,9 @@ void TPresenterWindow::Apply(const TTopLevelState& state) {
         setMinimumSize(limits.minimum);
         setMaximumSize(limits.maximum);
     }
+    // Without a window manager nobody else sizes a maximized window: it takes
+    // the rectangle we chose (the work area) until one says otherwise.
+    if (maximized && !rect_.isEmpty() && !isVisible() && geometry() != rect_) setGeometry(rect_);
     const Qt::WindowStates states = minimized ? Qt::WindowMinimized : maximized ? Qt::WindowMaximized : Qt::WindowNoState;
     if (states != windowStates()) setWindowStates(states);
     const bool visible = state.visible && (minimized || !rect_.isEmpty());

@@ -1,0 +1,137 @@
+// What the batch wizard makes of its choices: the file list without repeats, when it can finish, and the
+// settings that become one task per file through the main window.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "MainWindowFixture.h"
+#include "app/BatchSettings.h"
+#include "engine/AVProfileList.h"
+#include "engine/ConvertOptions.h"
+#include "platform/rtl/StringList.h"
+#include "support/xml/XmlDomPersistent.h"
+
+namespace {
+
+class BatchSettingsTest : public MainWindowRunTest {
+protected:
+    // The MP4 profile the task fixtures convert with.
+    TAVProfile* Mp4Profile() const {
+        TAVProfileList& profiles = *module_.profileList();
+        for (int i = 0; i < profiles.Count(); ++i)
+            if (profiles.Items(i)->GetExtension() == u".mp4") return profiles.Items(i);
+        return nullptr;
+    }
+    static std::unique_ptr<TStringList> Files(std::initializer_list<String> names) {
+        auto files = std::make_unique<TStringList>();
+        for (const String& name : names) files->Add(name);
+        return files;
+    }
+    static std::vector<String> Lines(const TStrings& list) {
+        std::vector<String> lines;
+        for (int i = 0; i < list.Count(); ++i) lines.push_back(list.Strings(i));
+        return lines;
+    }
+};
+
+// A file listed twice would make two tasks writing one output at once.
+TEST_F(BatchSettingsTest, AFileAlreadyListedUnderAnyNameIsNotAddedAgain) {
+    const std::filesystem::path folder = units_.Folders().Folder();
+    std::filesystem::create_directory(folder / "sub");
+    std::filesystem::create_directory_symlink(folder / "sub", folder / "link");
+    const String a = Folder("sub/a.avi"), b = Folder("sub/b.mkv");
+    const auto list = Files({a});
+    const auto added = Files({a, Folder("sub/../sub/a.avi"), Folder("link/a.avi"), u"sub/a.avi", b, b,
+                                     Folder("x.avi")});
+    EXPECT_EQ(AddBatchFiles(*list, *added), 2);
+    EXPECT_EQ(Lines(*list), (std::vector<String>{a, b, Folder("x.avi")}));
+}
+
+TEST_F(BatchSettingsTest, TheBatchFinishesWithAFileAFolderAndAProfile) {
+    TAVProfile* profile = Mp4Profile();
+    ASSERT_NE(profile, nullptr);
+    const struct {
+        const char* name;
+        int files;
+        String folder;
+        const TAVProfile* profile;
+        bool expected;
+    } cases[] = {{"all there", 2, u"/out", profile, true},
+                 {"no file", 0, u"/out", profile, false},
+                 {"blank folder", 2, u"  ", profile, false},
+                 {"no profile", 2, u"/out", nullptr, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CanFinishBatch(c.files, c.folder, c.profile), c.expected);
+    }
+}
+
+// Each task names its output after its own file in the batch's folder, and
+// its stored settings keep that path with no folder.
+TEST_F(BatchSettingsTest, TheBatchBecomesOneTaskPerFileEachWritingItsOwnOutput) {
+    TAVProfile* profile = Mp4Profile();
+    ASSERT_NE(profile, nullptr);
+    const String a = Folder("a.avi"), b = Folder("b.mkv");
+    for (const String& file : {a, b}) std::filesystem::copy_file(clip_.ToUtf8(), file.ToUtf8());
+    TAVConverter converter(nullptr);
+    profile->ApplyToConverter(converter);
+    auto settings = BuildBatchSettings(*Files({a, b}), output_, *profile, 1, converter.ConvertOptions());
+    EXPECT_EQ(settings->SourceType(), TAVSourceType::stFile);
+    EXPECT_EQ(settings->TargetFile(), u".mp4");
+    EXPECT_EQ(settings->Profile(), profile->Description());
+    wizards_.answers.push_back(std::move(settings));
+
+    TFormMain& form = Start();
+    form.NewBatch();
+    ASSERT_EQ(Root()->Tasks().size(), 2u);
+    std::vector<int> ids;
+    for (const auto& task : Root()->Tasks()) ids.push_back(task->ID());
+    ASSERT_TRUE(PumpUntil([&] { return Root()->Tasks().empty(); }));
+    const String expected[] = {output_ + u"/a.mp4", output_ + u"/b.mp4"};
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(expected[i].ToUtf8());
+        TConversionSettings stored;
+        TXmlDomReader::LoadFromString(&stored, Column(Format("select ConvertSettings from Conversions where ID=%d",
+                                                             {ids[i]})));
+        EXPECT_EQ(stored.TargetFile(), expected[i]);
+        EXPECT_EQ(stored.TargetFolder(), String());
+        EXPECT_TRUE(std::filesystem::is_regular_file(expected[i].ToUtf8()));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Two sources of one base name in different folders name one output: the
+// second task is refused while the first writes, and says why.
+TEST_F(BatchSettingsTest, TwoSourcesOfOneNameDoNotWriteOneOutputAtOnce) {
+    TAVProfile* profile = Mp4Profile();
+    ASSERT_NE(profile, nullptr);
+    std::filesystem::create_directories(Folder("a").ToUtf8());
+    std::filesystem::create_directories(Folder("b").ToUtf8());
+    const String first = Folder("a/x.avi"), second = Folder("b/x.mkv");
+    std::filesystem::copy_file(longClip_.ToUtf8(), first.ToUtf8());
+    std::filesystem::copy_file(clip_.ToUtf8(), second.ToUtf8());
+    TAVConverter converter(nullptr);
+    profile->ApplyToConverter(converter);
+    wizards_.answers.push_back(BuildBatchSettings(*Files({first, second}), output_, *profile, 1,
+                                                  converter.ConvertOptions()));
+
+    TFormMain& form = Start();
+    form.NewBatch();
+    ASSERT_EQ(Root()->Tasks().size(), 2u);
+    TAVTask* writing = Root()->Tasks()[0].get();
+    TAVTask* refused = Root()->Tasks()[1].get();
+    const String output = output_ + u"/x.mp4";
+    EXPECT_TRUE(writing->Busy());
+    EXPECT_EQ(refused->Status(), stError);
+    ASSERT_GT(refused->Log()->Count(), 0);
+    EXPECT_EQ(refused->Log()->Strings(refused->Log()->Count() - 1), u"另一个任务正在输出到同一文件：" + output);
+    ASSERT_EQ(boxes_.Boxes.size(), 1u);
+    EXPECT_EQ(boxes_.Boxes[0].Text, u"另一个任务正在输出到同一文件：" + output);
+    StopAll();
+}
+
+} // namespace

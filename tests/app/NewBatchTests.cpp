@@ -1,0 +1,151 @@
+// The batch wizard: the threads of each conversion, the settings it returns,
+// the file list without repeats, the output folder from the category, the
+// finishing rule and its own stored profile choice.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "NewConversionFixture.h"
+#include "app/AppProcessorCount.h"
+#include "app/NewBatchForm.h"
+#include "app/ViewTreeEdit.h"
+#include "controls/XcDirectoryEdit.h"
+#include "controls/XcWizard.h"
+#include "engine/AVConverter.h"
+#include "engine/ConversionSettings.h"
+#include "engine/ConvertOptions.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/StringList.h"
+#include "platform/ui/stdctrls/ListBox.h"
+#include "supportui/XcFormStorage.h"
+
+namespace {
+
+class NewBatchTest : public NewConversionTest {
+protected:
+    ~NewBatchTest() override {
+        batch_.reset();
+        SetAppProcessorCount(0);
+    }
+    TFormNewBatch& Batch() {
+        batch_ = std::make_unique<TFormNewBatch>(nullptr);
+        return *batch_;
+    }
+    static void AddFiles(TFormNewBatch& batch, std::initializer_list<String> files) {
+        TStringList list;
+        for (const String& file : files) list.Add(file);
+        batch.AddFiles(list);
+    }
+    // Files 1.avi, 2.avi, ... Count.avi.
+    static void AddNumberedFiles(TFormNewBatch& batch, int count) {
+        TStringList list;
+        for (int i = 1; i <= count; ++i) list.Add(Format("/v/%d.avi", {i}));
+        batch.AddFiles(list);
+    }
+    // Whether "开始转!" is offered once the 300 ms timer has looked.
+    static bool FinishOffered(TFormNewBatch& batch, TManualClock& clock) {
+        clock.Advance(300);
+        Application().ProcessMessages();
+        return batch.pgSettings->EnabledButtons().Contains(TXcWizardButtonKind::bkFinish);
+    }
+    static int FinishedThreads(TFormNewBatch& batch) {
+        bool stop = false;
+        batch.pgSettings->OnFinishButtonClick(nullptr, stop);
+        return batch.cnvAV->ConvertOptions()->ThreadCount();
+    }
+    static int CategoryIndexOf(TProfileChoice& choice) { return choice.cbbCategory->ItemIndex(); }
+
+    std::unique_ptr<TFormNewBatch> batch_;
+};
+
+TEST_F(NewBatchTest, OneSetOfChoicesForManyFiles) {
+    TManualClock clock;
+    const struct {
+        const char* what;
+        std::function<void(TFormNewBatch&)> check;
+    } cases[] = {
+        {"eight processors, automatic threads and three files give 2 per conversion",
+         [](TFormNewBatch& batch) {
+             SetAppProcessorCount(8);
+             AddNumberedFiles(batch, 3);
+             EXPECT_EQ(FinishedThreads(batch), 2);
+         }},
+        {"twelve files give 1",
+         [](TFormNewBatch& batch) {
+             SetAppProcessorCount(8);
+             AddNumberedFiles(batch, 12);
+             EXPECT_EQ(FinishedThreads(batch), 1);
+         }},
+        {"a set thread count of 4 gives 4",
+         [](TFormNewBatch& batch) {
+             SetAppProcessorCount(8);
+             GlobalConfiguration()->PerformanceOptions()->SetThreadCount(4);
+             AddNumberedFiles(batch, 3);
+             EXPECT_EQ(FinishedThreads(batch), 4);
+             GlobalConfiguration()->PerformanceOptions()->SetThreadCount(0);
+         }},
+        {"the folder /out, an MP4 profile and a.avi and b.mkv",
+         [](TFormNewBatch& batch) {
+             AddFiles(batch, {u"/v/a.avi", u"/w/b.mkv"});
+             batch.edtSavePath->SetText(u"/out");
+             batch.edtCategory->SetCategoryId(3);
+             const auto settings = batch.BuildBatchSettings();
+             ASSERT_EQ(settings->SourceFiles()->Count(), 2);
+             EXPECT_EQ(settings->SourceFiles()->Strings(0), String(u"/v/a.avi"));
+             EXPECT_EQ(settings->SourceFiles()->Strings(1), String(u"/w/b.mkv"));
+             EXPECT_EQ(settings->SourceType(), stFile);
+             EXPECT_EQ(settings->TargetFolder(), String(u"/out"));
+             EXPECT_EQ(settings->TargetFile(), String(u".mp4"));
+             EXPECT_EQ(settings->Profile(), kMp4Profile);
+             EXPECT_EQ(settings->CategoryId(), 3);
+             EXPECT_EQ(settings->ConvertOptions()->RecordingTime(), std::numeric_limits<int64_t>::max());
+         }},
+        {"a file added twice is listed once",
+         [](TFormNewBatch& batch) {
+             AddFiles(batch, {u"/v/a.avi", u"/v/b.avi"});
+             AddFiles(batch, {u"/v/./a.avi", u"/v/c.avi"});
+             EXPECT_EQ(batch.lstFiles->Items()->Count(), 3);
+         }},
+        {"choosing a category replaces the folder's text",
+         [](TFormNewBatch& batch) {
+             EXPECT_EQ(batch.edtSavePath->Text(), String(u"/home/u/Conversion"));
+             batch.edtSavePath->SetText(u"/typed");
+             batch.edtCategory->SetCategoryPath(u"/d/c");
+             batch.edtCategory->OnChange(batch.edtCategory);
+             EXPECT_EQ(batch.edtSavePath->Text(), String(u"/d/c"));
+         }},
+        {"开始转! is offered with a file, a folder and a profile only",
+         [&clock](TFormNewBatch& batch) {
+             EXPECT_FALSE(FinishOffered(batch, clock)) << "no file";
+             AddFiles(batch, {u"/v/a.avi"});
+             EXPECT_TRUE(FinishOffered(batch, clock));
+             batch.edtSavePath->SetText(u"  ");
+             EXPECT_FALSE(FinishOffered(batch, clock)) << "a blank folder";
+             batch.edtSavePath->SetText(u"/out");
+             ChooseProfile(*batch.ProfileChoice, kUserCategory, String());
+             EXPECT_FALSE(FinishOffered(batch, clock)) << "no profile";
+         }},
+        {"the choice stored under Batch leaves the one under Conversion",
+         [this](TFormNewBatch& batch) {
+             ChooseProfile(*batch.ProfileChoice, kPhoneCategory, k3gpProfile);
+             batch.Show();
+             batch.Close();
+             const int phones = CategoryIndexOf(*batch.ProfileChoice);
+             batch_.reset();
+             EXPECT_EQ(CategoryIndexOf(*Wizard().ProfileChoice), 0);
+             EXPECT_EQ(CategoryIndexOf(*Batch().ProfileChoice), phones);
+             EXPECT_EQ(batch_->ProfileChoice->SelectedProfile()->Description(), k3gpProfile);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFormNewBatch& batch = Batch();
+        ChooseProfile(*batch.ProfileChoice, kMp4Category, kMp4Profile);
+        c.check(batch);
+        batch_.reset();
+        wizard_.reset();
+    }
+}
+
+} // namespace

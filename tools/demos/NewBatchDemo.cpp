@@ -1,0 +1,90 @@
+// The batch wizard on the real desktop over a data folder of its own: the
+// files page with five files of Chinese names, a profile and the output
+// folder, then (in <output>-filter.png) the effects page with two effects.
+// Run by scripts/screenshot.sh under Xvfb.
+
+#include <cstdlib>
+
+#include "DemoDesktop.h"
+#include "ShellDemoSetup.h"
+#include "app/DataModule.h"
+#include "app/FilterPage.h"
+#include "app/NewBatchForm.h"
+#include "app/ProfileChoice.h"
+#include "app/VideoFilters.h"
+#include "controls/XcImageListBox.h"
+#include "controls/XcWizard.h"
+#include "platform/rtl/StringList.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/stdctrls/ComboBox.h"
+
+namespace {
+
+// An effect with its values set, taken without its dialog.
+template <class TFilter>
+class TBatchDemoFilter : public TFilter {
+public:
+    bool ExecuteNew() override { return true; }
+};
+
+void SelectBatchDemoItem(TComboBox* combo, const String& text) {
+    combo->SetItemIndex(combo->Items()->IndexOf(text));
+    combo->OnChange(combo);
+}
+
+QString BatchDemoSiblingPath(QString path, const char* suffix) {
+    return path.replace(QStringLiteral(".png"), QString::fromLatin1(suffix) + QStringLiteral(".png"));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    QString outputPath;
+    if (!InstallDemoDesktop(argc, argv, outputPath)) return 2;
+    StartShellDemoUnits();
+    TdmGlobal module(nullptr);
+    module.DataModuleCreate();
+
+    auto* wizard = new TFormNewBatch(&Application());
+    SelectBatchDemoItem(wizard->ProfileChoice->cbbCategory, u"常用视频");
+    SelectBatchDemoItem(wizard->ProfileChoice->cbbProfile, u"MP4 视频 (H.264 + AAC, 原始尺寸)");
+    TStringList files;
+    for (const char16_t* name : {u"/home/user/视频/假期 片段 1.avi", u"/home/user/视频/假期 片段 2.mkv",
+                                 u"/home/user/视频/生日聚会.mov", u"/home/user/视频/毕业典礼 2024.mp4",
+                                 u"/home/user/下载/演示 录像.wmv"})
+        files.Add(name);
+    wizard->AddFiles(files);
+    wizard->lstFiles->SetSelected(2, true);
+    wizard->SetPosition(poDesigned);
+    wizard->SetLeft(20);
+    wizard->SetTop(40);
+    wizard->Show();
+
+    int exitCode = 0;
+    int tick = 0;
+    TTimer grab(nullptr);
+    grab.SetInterval(1000);
+    grab.SetOnTimer([&](TObject*) {
+        if (tick++ == 0) {
+            if (!SaveScreen(outputPath)) exitCode = 1;
+            auto standard = std::make_unique<TBatchDemoFilter<TVideoStdFilter>>();
+            standard->SetVerticalFilp(true);
+            wizard->FilterPage->AddNew(std::move(standard));
+            auto text = std::make_unique<TBatchDemoFilter<TOverlayTextFilter>>();
+            text->SetText(u"我的假期");
+            wizard->FilterPage->AddNew(std::move(text));
+            wizard->wizNewConversion->SetActivePage(wizard->pgFilter);
+            wizard->FilterPage->lstFilters->SetItemIndex(0);
+            return;
+        }
+        grab.SetEnabled(false);
+        if (!SaveScreen(BatchDemoSiblingPath(outputPath, "-filter"))) exitCode = 1;
+        Application().Terminate();
+    });
+    Application().Run();
+    FinalizeUnits();
+    UninstallQtDesktop();
+    return exitCode;
+}
