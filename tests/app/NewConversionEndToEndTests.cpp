@@ -21,6 +21,7 @@
 #include "platform/ui/dialogs/FileDialogForm.h"
 #include "platform/ui/stdctrls/ComboBox.h"
 #include "platform/win/desktop/Desktop.h"
+#include "platform/win/message/Messages.h"
 #include "platform/win/shell/FileChooser.h"
 #include "preview/SeekBar.h"
 
