@@ -370,13 +370,13 @@ void Disk(TCell& cell) {
     cell.Fill(Box(3.5, 8.5, 12.5, 14.5, 0.8), kShellWhite);
 }
 
-struct TStripSpec {
+struct TStripPlan {
     const char16_t* resource;
     int size;
     std::vector<TPainter> images; // in index order
 };
 
-std::vector<TStripSpec> Strips() {
+std::vector<TStripPlan> Strips() {
     const TPainter play = RoundSign(kShellGreen, PlayMark());
     const TPainter pause = RoundSign(kShellAmber, PauseMark());
     const TPainter stop = RoundSign(kShellRed, StopMark());
@@ -432,11 +432,11 @@ std::vector<TStripSpec> Strips() {
             {kListImagesResource, 16, list}, {kPictureImagesResource, 32, pictures}};
 }
 
-TArtImage DrawStrip(const TStripSpec& spec) {
-    TArtImage picture(spec.size * int(spec.images.size()), spec.size);
-    for (size_t i = 0; i < spec.images.size(); ++i) {
-        TCell cell(picture, int(i) * spec.size, 0, spec.size);
-        spec.images[i](cell);
+TArtImage DrawStrip(const TStripPlan& plan) {
+    TArtImage picture(plan.size * int(plan.images.size()), plan.size);
+    for (size_t i = 0; i < plan.images.size(); ++i) {
+        TCell cell(picture, int(i) * plan.size, 0, plan.size);
+        plan.images[i](cell);
     }
     return picture;
 }
@@ -579,9 +579,9 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
     bool ok = true;
     std::vector<TArtImage> strips;
-    for (const TStripSpec& spec : Strips()) {
-        strips.push_back(DrawStrip(spec));
-        ok = SaveBmp(strips.back(), folder / AsciiName(spec.resource), 32) && ok;
+    for (const TStripPlan& plan : Strips()) {
+        strips.push_back(DrawStrip(plan));
+        ok = SaveBmp(strips.back(), folder / AsciiName(plan.resource), 32) && ok;
     }
     const TArtImage banner = DrawBanner();
     ok = SaveBmp(banner, folder / AsciiName(kShellBannerResource), 24) && ok;

@@ -5,6 +5,7 @@
 #include "app/AppConfiguration.h"
 #include "app/BatchSettings.h"
 #include "app/ConversionFinish.h"
+#include "app/ConversionWizard.h"
 #include "app/DataModule.h"
 #include "app/FilterPage.h"
 #include "app/FormLabels.h"
@@ -29,9 +30,8 @@
 namespace {
 
 constexpr int64_t kBatchUnlimitedRecording = std::numeric_limits<int64_t>::max();
-constexpr int kBatchHeaderHeight = 45;
 // The files page's controls start below its header.
-constexpr int kBatchSettingsTop = kBatchHeaderHeight + 8;
+constexpr int kBatchSettingsTop = kWizardHeaderHeight + 8;
 
 const TFilterPageCaptions kNewBatchFilterCaptions{
     u"添加特效", u"编辑特效", u"删除", u"添加标准特效", u"添加LOGO图片特效", u"添加文字水印特效", u"添加字幕",
@@ -78,14 +78,7 @@ TFormNewBatch::TFormNewBatch(TComponent* owner) : TForm(owner) {
     dlgOpen->SetFilter(kBatchFileFilter);
     dlgOpen->SetOptions({ofHideReadOnly, ofAllowMultiSelect, ofFileMustExist, ofEnableSizing});
 
-    wizNewConversion = new TXcWizard(this);
-    wizNewConversion->SetAlign(alClient);
-    wizNewConversion->SetParent(this);
-    wizNewConversion->ButtonBack()->SetCaption(u"< 返回");
-    wizNewConversion->ButtonNext()->SetCaption(u"添加特效");
-    wizNewConversion->ButtonFinish()->SetCaption(u"开始转!");
-    wizNewConversion->ButtonFinish()->SetModalResult(mrOk);
-    wizNewConversion->ButtonCancel()->SetCaption(u"取消");
+    wizNewConversion = NewConversionWizard(this);
     BuildSettingsPage();
     BuildFilterPage();
 
@@ -100,14 +93,7 @@ TFormNewBatch::TFormNewBatch(TComponent* owner) : TForm(owner) {
 TFormNewBatch::~TFormNewBatch() { ProfileChoice->StoreTo(*fstorConversion); }
 
 TXcWizardInteriorPage* TFormNewBatch::AddPage(const String& title) {
-    auto* page = new TXcWizardInteriorPage(this);
-    page->SetParent(wizNewConversion);
-    page->Title()->SetText(title);
-    page->Title()->Font()->SetHeight(-16);
-    page->Title()->Font()->SetStyle({fsBold});
-    page->Subtitle()->SetVisible(false);
-    page->Header()->SetHeight(kBatchHeaderHeight);
-    return page;
+    return AddConversionWizardPage(this, wizNewConversion, title);
 }
 
 void TFormNewBatch::BuildSettingsPage() {

@@ -4,6 +4,7 @@
 
 #include "app/AppConfiguration.h"
 #include "app/ConversionFinish.h"
+#include "app/ConversionWizard.h"
 #include "app/DataModule.h"
 #include "app/DvdCombo.h"
 #include "app/FilterPage.h"
@@ -37,7 +38,6 @@
 namespace {
 
 constexpr int64_t kMicrosecondsPerMark = 1'000'000;
-constexpr int kWizardHeaderHeight = 45;
 // The settings page's controls start below its header.
 constexpr int kSettingsTop = kWizardHeaderHeight + 8;
 constexpr int64_t kUnlimitedRecording = std::numeric_limits<int64_t>::max();
@@ -71,14 +71,7 @@ TFormNewConversion::TFormNewConversion(TComponent* owner) : TForm(owner) {
     cnvAV->ConvertOptions()->SetRecordingTime(kUnlimitedRecording);
     fstorConversion = NewProfileStorage(this, u"Conversion");
 
-    wizNewConversion = new TXcWizard(this);
-    wizNewConversion->SetAlign(alClient);
-    wizNewConversion->SetParent(this);
-    wizNewConversion->ButtonBack()->SetCaption(u"< 返回");
-    wizNewConversion->ButtonNext()->SetCaption(u"添加特效");
-    wizNewConversion->ButtonFinish()->SetCaption(u"开始转!");
-    wizNewConversion->ButtonFinish()->SetModalResult(mrOk);
-    wizNewConversion->ButtonCancel()->SetCaption(u"取消");
+    wizNewConversion = NewConversionWizard(this);
     BuildSettingsPage();
     BuildFilterPage();
 
@@ -99,14 +92,7 @@ TFormNewConversion::~TFormNewConversion() {
 }
 
 TXcWizardInteriorPage* TFormNewConversion::AddPage(const String& title) {
-    auto* page = new TXcWizardInteriorPage(this);
-    page->SetParent(wizNewConversion);
-    page->Title()->SetText(title);
-    page->Title()->Font()->SetHeight(-16);
-    page->Title()->Font()->SetStyle({fsBold});
-    page->Subtitle()->SetVisible(false);
-    page->Header()->SetHeight(kWizardHeaderHeight);
-    return page;
+    return AddConversionWizardPage(this, wizNewConversion, title);
 }
 
 void TFormNewConversion::BuildSettingsPage() {

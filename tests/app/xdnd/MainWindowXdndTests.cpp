@@ -2,10 +2,6 @@
 // onto the task list of the real main window, on a real X server: the drag
 // source of the controls tests runs beside the test for each drag.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -13,54 +9,18 @@
 
 #include "../MainWindowFixture.h"
 #include "XcbDesktopEnvironment.h"
+#include "XdndDragSource.h"
 #include "platform/rtl/Files.h"
 #include "platform/win/backend/qttest/OffscreenDesktop.h"
-
-extern char** environ;
 
 namespace {
 
 [[maybe_unused]] testing::Environment* const xcbEnvironment =
     testing::AddGlobalTestEnvironment(new TXcbDesktopEnvironment("app_xdnd_tests"));
 
-// Runs the drag source with Arguments while both event loops keep going;
-// answers what it printed.
-std::string RunXdndDragSource(const std::vector<std::string>& arguments) {
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) return "no pipe";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    std::vector<std::string> all{XDND_DRAG_SOURCE};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : all) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string printed;
-    if (spawned == 0) {
-        fcntl(out[0], F_SETFL, O_NONBLOCK);
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        char buffer[256];
-        for (;;) {
-            SettleDesktop();
-            const ssize_t got = read(out[0], buffer, sizeof buffer);
-            if (got > 0) printed.append(buffer, size_t(got));
-            if (got == 0) break; // the source has ended
-            if (std::chrono::steady_clock::now() > giveUp) {
-                kill(pid, SIGKILL);
-                printed += "killed\n";
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        waitpid(pid, nullptr, 0);
-    }
-    close(out[0]);
-    SettleDesktop(); // the drop the bridge posted
+// The drag source run with Arguments; what it printed.
+std::string DragFromSource(const std::vector<std::string>& arguments) {
+    std::string printed = RunXdndDragSource(XDND_DRAG_SOURCE, arguments);
     Application().ProcessMessages();
     return printed;
 }
@@ -85,7 +45,7 @@ TEST_F(MainWindowTest, AFileDraggedFromAnotherProgramStartsTheNewConversionWizar
         SCOPED_TRACE(c.name);
         wizards_.conversionFiles.clear();
         const std::string printed =
-            RunXdndDragSource({std::to_string(at.X), std::to_string(at.Y), "copy", "copy,move,link", c.uris});
+            DragFromSource({std::to_string(at.X), std::to_string(at.Y), "copy", "copy,move,link", c.uris});
         SCOPED_TRACE(printed);
         const std::string answer = c.accepted ? "accepted=1 action=link" : "accepted=0 action=none";
         EXPECT_EQ(printed, "status " + answer + "\nstatus " + answer + "\nfinished success=" +

@@ -3,10 +3,6 @@
 // for each drag a drag source of our own (xdnd-drag-source) runs beside the
 // test, and both sides report what they saw.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -18,56 +14,19 @@
 
 #include "../dragdrop/DropTargetFormFixture.h"
 #include "XcbDesktopEnvironment.h"
+#include "XdndDragSource.h"
 #include "controls/dragdrop/DataFormatMap.h"
 #include "platform/win/backend/qt/QtDesktop.h"
 #include "platform/win/backend/qttest/OffscreenDesktop.h"
-
-extern char** environ;
 
 namespace {
 
 [[maybe_unused]] testing::Environment* const xcbEnvironment =
     testing::AddGlobalTestEnvironment(new TXcbDesktopEnvironment("controls_xdnd_tests"));
 
-// Runs the drag source with Arguments while both event loops keep going;
-// answers what it printed.
+// The drag source run with Arguments; what it printed.
 std::string RunDragSource(const std::vector<std::string>& arguments) {
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) return "no pipe";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    std::vector<std::string> all{XDND_DRAG_SOURCE};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : all) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string printed;
-    if (spawned == 0) {
-        fcntl(out[0], F_SETFL, O_NONBLOCK);
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        char buffer[256];
-        for (;;) {
-            SettleDesktop();
-            const ssize_t got = read(out[0], buffer, sizeof buffer);
-            if (got > 0) printed.append(buffer, size_t(got));
-            if (got == 0) break; // the source has ended
-            if (std::chrono::steady_clock::now() > giveUp) {
-                kill(pid, SIGKILL);
-                printed += "killed\n";
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        waitpid(pid, nullptr, 0);
-    }
-    close(out[0]);
-    SettleDesktop(); // the drop the bridge posted
-    return printed;
+    return RunXdndDragSource(XDND_DRAG_SOURCE, arguments);
 }
 
 const std::string kChineseFileUri = "file:///tmp/%E8%A7%86%E9%A2%91%20a.mp4";
