@@ -154,10 +154,3 @@ public:
 // current-run list is shown, starts it and stores it.
 TAVTask* AddTask(TConvertingNode* root, TConversionSettings* settings, TSemaphore* slotSemaphore);
 
-// The hooks of the task runner that the windows supply: the explorer (whose
-// focused category receives a finished task) and the finish alert.
-struct TTaskRunnerHooks {
-    std::function<TNodeObject*()> FocusedExplorerObject;
-    std::function<void(const String& targetFile)> ShowFinishAlert;
-};
-void SetTaskRunnerHooks(TTaskRunnerHooks hooks);

@@ -26,6 +26,11 @@ inline bool InstallDemoDesktop(int argc, char** argv, QString& outputPath) {
 }
 
 // Saves what the screen shows (the whole X screen, not only our windows).
+// OutputPath with Suffix before its ".png": where a demo's further screens go.
+inline QString DemoSiblingPath(QString outputPath, const char* suffix) {
+    return outputPath.replace(QStringLiteral(".png"), QString::fromLatin1(suffix) + QStringLiteral(".png"));
+}
+
 inline bool SaveScreen(const QString& outputPath) {
     const bool saved = QGuiApplication::primaryScreen()->grabWindow(0).save(outputPath, "PNG");
     std::printf("%s %s\n", saved ? "saved" : "could not save", outputPath.toLocal8Bit().constData());

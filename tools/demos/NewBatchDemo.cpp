@@ -19,26 +19,6 @@
 #include "platform/ui/Timer.h"
 #include "platform/ui/stdctrls/ComboBox.h"
 
-namespace {
-
-// An effect with its values set, taken without its dialog.
-template <class TFilter>
-class TBatchDemoFilter : public TFilter {
-public:
-    bool ExecuteNew() override { return true; }
-};
-
-void SelectBatchDemoItem(TComboBox* combo, const String& text) {
-    combo->SetItemIndex(combo->Items()->IndexOf(text));
-    combo->OnChange(combo);
-}
-
-QString BatchDemoSiblingPath(QString path, const char* suffix) {
-    return path.replace(QStringLiteral(".png"), QString::fromLatin1(suffix) + QStringLiteral(".png"));
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QString outputPath;
@@ -48,8 +28,8 @@ int main(int argc, char** argv) {
     module.DataModuleCreate();
 
     auto* wizard = new TFormNewBatch(&Application());
-    SelectBatchDemoItem(wizard->ProfileChoice->cbbCategory, u"常用视频");
-    SelectBatchDemoItem(wizard->ProfileChoice->cbbProfile, u"MP4 视频 (H.264 + AAC, 原始尺寸)");
+    SelectDemoItem(wizard->ProfileChoice->cbbCategory, u"常用视频");
+    SelectDemoItem(wizard->ProfileChoice->cbbProfile, u"MP4 视频 (H.264 + AAC, 原始尺寸)");
     TStringList files;
     for (const char16_t* name : {u"/home/user/视频/假期 片段 1.avi", u"/home/user/视频/假期 片段 2.mkv",
                                  u"/home/user/视频/生日聚会.mov", u"/home/user/视频/毕业典礼 2024.mp4",
@@ -69,10 +49,10 @@ int main(int argc, char** argv) {
     grab.SetOnTimer([&](TObject*) {
         if (tick++ == 0) {
             if (!SaveScreen(outputPath)) exitCode = 1;
-            auto standard = std::make_unique<TBatchDemoFilter<TVideoStdFilter>>();
+            auto standard = std::make_unique<TPresetDemoFilter<TVideoStdFilter>>();
             standard->SetVerticalFilp(true);
             wizard->FilterPage->AddNew(std::move(standard));
-            auto text = std::make_unique<TBatchDemoFilter<TOverlayTextFilter>>();
+            auto text = std::make_unique<TPresetDemoFilter<TOverlayTextFilter>>();
             text->SetText(u"我的假期");
             wizard->FilterPage->AddNew(std::move(text));
             wizard->wizNewConversion->SetActivePage(wizard->pgFilter);
@@ -80,7 +60,7 @@ int main(int argc, char** argv) {
             return;
         }
         grab.SetEnabled(false);
-        if (!SaveScreen(BatchDemoSiblingPath(outputPath, "-filter"))) exitCode = 1;
+        if (!SaveScreen(DemoSiblingPath(outputPath, "-filter"))) exitCode = 1;
         Application().Terminate();
     });
     Application().Run();

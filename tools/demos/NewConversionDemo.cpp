@@ -56,22 +56,6 @@ TDvdRoots DemoDvdDrive(const fs::path& folder) {
     return roots;
 }
 
-// An effect with its values set, taken without its dialog.
-template <class TFilter>
-class TPresetFilter : public TFilter {
-public:
-    bool ExecuteNew() override { return true; }
-};
-
-void SelectItem(TComboBox* combo, const String& text) {
-    combo->SetItemIndex(combo->Items()->IndexOf(text));
-    combo->OnChange(combo);
-}
-
-QString SiblingPath(QString path, const char* suffix) {
-    return path.replace(QStringLiteral(".png"), QString::fromLatin1(suffix) + QStringLiteral(".png"));
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -85,8 +69,8 @@ int main(int argc, char** argv) {
     const fs::path folder = fs::path(std::getenv("HOME"));
 
     auto* wizard = new TFormNewConversion(&Application());
-    SelectItem(wizard->ProfileChoice->cbbCategory, u"常用视频");
-    SelectItem(wizard->ProfileChoice->cbbProfile, u"MP4 视频 (H.264 + AAC, 原始尺寸)");
+    SelectDemoItem(wizard->ProfileChoice->cbbCategory, u"常用视频");
+    SelectDemoItem(wizard->ProfileChoice->cbbProfile, u"MP4 视频 (H.264 + AAC, 原始尺寸)");
     wizard->edtSource->SetFileName(DemoClip(folder));
     wizard->SetPosition(poDesigned);
     wizard->SetLeft(20);
@@ -115,14 +99,14 @@ int main(int argc, char** argv) {
             // The title's first pictures take a while to reach the preview.
             break;
         case 2: {
-            if (!SaveScreen(SiblingPath(outputPath, "-dvd"))) exitCode = 1;
-            auto standard = std::make_unique<TPresetFilter<TVideoStdFilter>>();
+            if (!SaveScreen(DemoSiblingPath(outputPath, "-dvd"))) exitCode = 1;
+            auto standard = std::make_unique<TPresetDemoFilter<TVideoStdFilter>>();
             standard->SetVerticalFilp(true);
             wizard->FilterPage->AddNew(std::move(standard));
-            auto logo = std::make_unique<TPresetFilter<TLogoFilter>>();
+            auto logo = std::make_unique<TPresetDemoFilter<TLogoFilter>>();
             logo->SetLogoFile(u"/home/user/图片/台标.png");
             wizard->FilterPage->AddNew(std::move(logo));
-            auto text = std::make_unique<TPresetFilter<TOverlayTextFilter>>();
+            auto text = std::make_unique<TPresetDemoFilter<TOverlayTextFilter>>();
             text->SetText(u"我的假期");
             wizard->FilterPage->AddNew(std::move(text));
             wizard->wizNewConversion->SetActivePage(wizard->pgFilter);
@@ -131,7 +115,7 @@ int main(int argc, char** argv) {
         }
         default:
             grab.SetEnabled(false);
-            if (!SaveScreen(SiblingPath(outputPath, "-filter"))) exitCode = 1;
+            if (!SaveScreen(DemoSiblingPath(outputPath, "-filter"))) exitCode = 1;
             Application().Terminate();
         }
         } catch (const std::exception& error) {

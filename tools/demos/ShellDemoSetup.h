@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/ProgramMain.h"
+#include "platform/ui/stdctrls/ComboBox.h"
 #include "platform/rtl/DataFolder.h"
 #include "platform/rtl/UnitRegistry.h"
 #include "support/utils/SupportUnits.h"
@@ -33,4 +34,17 @@ inline void StartShellDemoUnits() {
     RegisterShellUnits();
     InitializeUnits();
     SetShellFormatSettings();
+}
+
+// An effect with its values set, taken without its dialog.
+template <class TFilter>
+class TPresetDemoFilter : public TFilter {
+public:
+    bool ExecuteNew() override { return true; }
+};
+
+// Chooses Text in Combo as a click would, its change handler included.
+inline void SelectDemoItem(TComboBox* combo, const String& text) {
+    combo->SetItemIndex(combo->Items()->IndexOf(text));
+    combo->OnChange(combo);
 }
