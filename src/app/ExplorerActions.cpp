@@ -80,9 +80,14 @@ void TExplorerActions::DeleteCategory() {
     DeleteCategoryTree(category);
     TBaseViewTree* explorer = category->OwnerTree();
     const PViewNode node = category->OwnNode();
-    if (node->parent && node->parent != explorer->RootNode()) {
-        explorer->SetNodeSelected(node->parent, true);
-        explorer->SetFocusedNode(node->parent);
+    // The parent, or for a category at the top a neighbour, is shown next: the
+    // task list must not keep rows of the tasks that go with the category.
+    const PViewNode shown = node->parent != explorer->RootNode() ? node->parent
+                            : node->prevSibling                  ? node->prevSibling
+                                                                 : node->nextSibling;
+    if (shown) {
+        explorer->SetNodeSelected(shown, true);
+        explorer->SetFocusedNode(shown);
     }
     explorer->RemoveNode(node);
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "FolderDialogSteps.h"
+#include "InputSteps.h"
 #include "ShellUnits.h"
 #include "app/CategoryDialog.h"
 #include "controls/XcDirectoryEdit.h"
@@ -18,28 +19,6 @@
 #include "platform/win/system/SystemMetrics.h"
 
 namespace {
-
-void ClickCategoryControl(TControl* control) {
-    const TPoint p = control->ClientToScreen({control->Width() / 2, control->Height() / 2});
-    DesktopClick({p.X, p.Y});
-}
-
-void TypeCategoryText(const String& text) {
-    for (char16_t c : text) {
-        DesktopKey(VK_PACKET, true, String(1, c));
-        DesktopKey(VK_PACKET, false);
-    }
-}
-
-// Focuses Edit, removes its text with keys and types Text. The keys are
-// handled after the step: the next edit's typing goes in a step of its own.
-void RetypeCategoryEdit(TWinControl* edit, const String& text) {
-    edit->SetFocus();
-    DesktopPress(VK_END);
-    DesktopPressWith(VK_SHIFT, VK_HOME);
-    DesktopPress(VK_DELETE);
-    TypeCategoryText(text);
-}
 
 class CategoryDialogTest : public testing::Test {
 protected:
@@ -87,14 +66,14 @@ TEST_F(CategoryDialogTest, OkIsEnabledOnlyWhileNeitherFieldIsBlank) {
         bool enabled = !c.enabled;
         EXPECT_FALSE(Run(c.mode, name, path,
                          {[&] {
-                              if (c.nameText) RetypeCategoryEdit(Dialog().edtName, c.nameText);
+                              if (c.nameText) RetypeEdit(Dialog().edtName, c.nameText);
                           },
                           [&] {
-                              if (c.pathText) RetypeCategoryEdit(Dialog().edtPath, c.pathText);
+                              if (c.pathText) RetypeEdit(Dialog().edtPath, c.pathText);
                           },
                           [&] {
                               enabled = Dialog().btnOk->Enabled();
-                              ClickCategoryControl(Dialog().btnCancel);
+                              ClickControl(Dialog().btnCancel);
                           }}));
         EXPECT_EQ(enabled, c.enabled);
         EXPECT_EQ(name, String(u"影片"));
@@ -122,12 +101,12 @@ TEST_F(CategoryDialogTest, OkReturnsTheTrimmedTextsUnderTheModesCaption) {
                              EXPECT_EQ(Dialog().edtName->Text(), String(c.shownName));
                              EXPECT_EQ(Dialog().edtPath->Text(), String(c.shownPath));
                              EXPECT_EQ(Screen().ActiveControl(), Dialog().edtName);
-                             RetypeCategoryEdit(Dialog().edtName, u" ");
+                             RetypeEdit(Dialog().edtName, u" ");
                              DesktopImeCommit(u"新 分类");
-                             TypeCategoryText(u"  ");
+                             TypeText(u"  ");
                          },
-                         [] { RetypeCategoryEdit(Dialog().edtPath, u"  /tmp/新 分类 "); },
-                         [] { ClickCategoryControl(Dialog().btnOk); }}));
+                         [] { RetypeEdit(Dialog().edtPath, u"  /tmp/新 分类 "); },
+                         [] { ClickControl(Dialog().btnOk); }}));
         EXPECT_EQ(name, String(u"新 分类"));
         EXPECT_EQ(path, String(u"/tmp/新 分类"));
     }
@@ -144,7 +123,7 @@ TEST_F(CategoryDialogTest, TheFolderDialogStartsAtTheDefaultOutputFolder) {
                           RunFolderDialogSteps(Dialog(), *Dialog().edtPath,
                                                {[](HWND d) { SendMessageW(GetDlgItem(d, IDCANCEL), BM_CLICK, 0, 0); }});
                       },
-                      [] { ClickCategoryControl(Dialog().btnCancel); }}));
+                      [] { ClickControl(Dialog().btnCancel); }}));
     EXPECT_EQ(openedAt, std::vector<String>{DefaultOutputFolder()});
 }
 

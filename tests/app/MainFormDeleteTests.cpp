@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "InputSteps.h"
 #include "MainWindowFixture.h"
 #include "app/DeleteForm.h"
 #include "platform/rtl/Files.h"
@@ -14,11 +15,6 @@
 #include "platform/win/desktop/Desktop.h"
 
 namespace {
-
-void ClickDeleteButton(TControl* control) {
-    const TPoint p = control->ClientToScreen({control->Width() / 2, control->Height() / 2});
-    DesktopClick({p.X, p.Y});
-}
 
 bool FileOnDisk(const String& file) { return std::filesystem::exists(file.ToUtf8()); }
 
@@ -68,7 +64,7 @@ TEST_F(MainWindowRunTest, TheDeleteKeyAsksThenStopsTheRunningTaskAndDeletesTheFa
                 EXPECT_EQ(dialog->btnNo->Caption(), String(u"否"));
                 dialog->chkSource->SetChecked(c.deleteSource);
                 dialog->chkTarget->SetChecked(c.deleteTarget);
-                ClickDeleteButton(c.yes ? dialog->btnYes : dialog->btnNo);
+                ClickControl(c.yes ? dialog->btnYes : dialog->btnNo);
             }});
             SendMessageW(TaskList().Handle(), WM_KEYDOWN, VK_DELETE, 0);
         }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "FolderDialogSteps.h"
+#include "InputSteps.h"
 #include "SettingsFiles.h"
 #include "ShellUnits.h"
 #include "ThreadNice.h"
@@ -25,12 +26,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A left click in the middle of a control, as the desktop delivers it.
-void ClickControl(TControl* control) {
-    const TPoint p = control->ClientToScreen({control->Width() / 2, control->Height() / 2});
-    DesktopClick({p.X, p.Y});
-}
 
 class OptionsFormTest : public testing::Test {
 protected:
