@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 
+#include "InputSteps.h"
 #include "NewConversionFixture.h"
 #include "WizardSteps.h"
 #include "app/AppProcessorCount.h"
@@ -13,6 +14,8 @@
 #include "app/ConversionFinish.h"
 #include "app/FilterPage.h"
 #include "app/PreviewFrame.h"
+#include "app/ProfileEditorForm.h"
+#include "app/ProfileFrame.h"
 #include "app/VideoFilters.h"
 #include "app/VideoInfoFrame.h"
 #include "app/ViewTreeEdit.h"
@@ -29,13 +32,17 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/IniFiles.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/IdleSteps.h"
 #include "platform/ui/comctrls/PageControl.h"
+#include "platform/ui/comctrls/ToolBar.h"
+#include "platform/ui/comctrls/ToolButton.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/dialogs/FileDialogForm.h"
 #include "platform/win/desktop/Desktop.h"
 #include "platform/win/shell/FileChooser.h"
+#include "platform/ui/stdctrls/Edits.h"
 #include "platform/ui/stdctrls/Label.h"
 #include "preview/AVPlayer.h"
 #include "preview/FilterGraph.h"
@@ -236,6 +243,80 @@ TEST_F(NewConversionTest, AnEmptyCategoryLeavesTheProfileListEmptyAndNothingToEd
 
     ChooseProfile(wizard, kMp4Category, kMp4Profile);
     EXPECT_FALSE(wizard.ProfileChoice->FrameVideoInfoDst->lblVEncoder->Caption().IsEmpty());
+}
+
+// The profile editor while it is up.
+TFormEditProfile& ShownEditor() {
+    auto* editor = dynamic_cast<TFormEditProfile*>(Screen().ActiveForm());
+    if (!editor) throw Exception("the profile editor is not up");
+    return *editor;
+}
+
+// Clicks the editor's toolbar button of Action.
+void ClickEditorButton(TAction* action) {
+    TToolBar* bar = ShownEditor().tbProfiles;
+    for (int i = 0; i < bar->ButtonCount(); ++i)
+        if (bar->Buttons(i)->Action() == action) return ClickControl(bar->Buttons(i));
+    ADD_FAILURE() << "no button of " << action->Caption().ToUtf8();
+}
+
+// "自定义" opens the editor at the wizard's profile. Closed without saving it
+// changes nothing; a new profile saved there is listed and chosen in the
+// wizard, shown in its summary and carried by the settings.
+TEST_F(NewConversionTest, CustomEditsProfilesAndTheWizardTakesTheOneSaved) {
+    const String source = Clip("custom.avi");
+    TFormNewConversion& wizard = Wizard();
+    wizard.edtSource->SetFileName(source);
+    ChooseProfile(wizard, kMp4Category, kMp4Profile);
+    wizard.Show();
+    Application().ProcessMessages();
+    TProfileChoice& choice = *wizard.ProfileChoice;
+    TAVProfileList& profiles = *module_.profileList();
+    const int listed = profiles.Count();
+    TAVProfile* mp4 = choice.SelectedProfile();
+    const auto runEditor = [&](std::vector<std::function<void()>> steps) {
+        const TIdleSteps idle(std::move(steps));
+        ClickControl(choice.btnEditProfile);
+        Application().ProcessMessages();
+    };
+
+    runEditor({[&] {
+        EXPECT_EQ(ShownEditor().FrameProfile->Profile(), mp4) << "opened at the wizard's profile";
+        DesktopCloseRequest(ShownEditor().Handle());
+    }});
+    EXPECT_EQ(profiles.Count(), listed);
+    EXPECT_EQ(choice.SelectedProfile(), mp4);
+    EXPECT_FALSE(FileExists(ProfilesFileName())) << "nothing saved";
+
+    // A new video profile in the same category, one frame size down from
+    // "Original", renamed, then saved.
+    TAVProfile* added = nullptr;
+    runEditor({[&] { ClickEditorButton(ShownEditor().actNewVideo); },
+               [&] {
+                   added = ShownEditor().FrameProfile->Profile();
+                   ShownEditor().FrameProfile->cbbFrameSize->SetFocus();
+                   DesktopPress(VK_DOWN);
+               },
+               [&] { RetypeEdit(ShownEditor().FrameProfile->edtDescript, u"我的 MP4"); },
+               [&] { ClickEditorButton(ShownEditor().actExit); }});
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(profiles.Count(), listed + 1);
+    EXPECT_EQ(choice.cbbCategory->Text(), kMp4Category);
+    EXPECT_EQ(choice.SelectedProfile(), added);
+    EXPECT_EQ(choice.cbbProfile->Text(), String(u"我的 MP4"));
+    EXPECT_EQ(choice.FrameVideoInfoDst->lblFrameSize->Caption(), String(u"720x480"));
+    TMemIniFile saved(ProfilesFileName());
+    const int count = saved.ReadInteger(kProfileSection, u"ProfileCount", 0);
+    ASSERT_GT(count, 0);
+    EXPECT_EQ(saved.ReadString(kProfileSection, ProfileKey("Description", count - 1), u""), String(u"我的 MP4"));
+
+    bool stop = false;
+    wizard.pgSettings->OnFinishButtonClick(nullptr, stop);
+    ASSERT_FALSE(stop);
+    const std::unique_ptr<TConversionSettings> settings = wizard.BuildConversionSettings();
+    EXPECT_EQ(settings->Profile(), String(u"我的 MP4"));
+    EXPECT_EQ(settings->ConvertOptions()->VideoOptions()->FrameWidth(), 720);
+    EXPECT_EQ(settings->ConvertOptions()->VideoOptions()->FrameHeight(), 480);
 }
 
 // The stored indexes as a previous wizard left them (or an edited hive has
