@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "app/DataModule.h"
+#include "app/ShellArtwork.h"
 #include "app/VideoFilterText.h"
 #include "app/VideoFilters.h"
 #include "controls/XcImageListBox.h"
@@ -12,6 +14,16 @@
 #include "platform/ui/comctrls/ToolButton.h"
 
 RTL_PUBLISHED_NONE(TFilterPage);
+
+namespace {
+
+// Room for a 48 x 48 toolbar picture above a caption of four characters.
+constexpr int kEffectToolWidth = 90;
+constexpr int kEffectToolHeight = 68;
+// The bar does not grow with its buttons: its height leaves room for their edges.
+constexpr int kEffectBarHeight = kEffectToolHeight + 4;
+
+} // namespace
 
 TFilterPage::TFilterPage(TComponent* owner, TWinControl* parent, const TFilterPageCaptions& captions)
     : TComponent(owner) {
@@ -28,12 +40,15 @@ TFilterPage::TFilterPage(TComponent* owner, TWinControl* parent, const TFilterPa
     tbFilters = new TToolBar(this);
     tbFilters->SetShowCaptions(true);
     tbFilters->SetFlat(true);
-    tbFilters->SetButtonWidth(90);
-    tbFilters->SetButtonHeight(28);
+    tbFilters->SetHeight(kEffectBarHeight);
+    tbFilters->SetButtonWidth(kEffectToolWidth);
+    tbFilters->SetButtonHeight(kEffectToolHeight);
+    if (TdmGlobal* module = dmGlobal()) tbFilters->SetImages(module->ilToolbar());
     tbFilters->SetParent(parent);
     btnAddFilter = new TToolButton(this);
     btnAddFilter->SetStyle(TToolButtonStyle::tbsDropDown);
     btnAddFilter->SetCaption(captions.add);
+    btnAddFilter->SetImageIndex(tiAddEffect);
     btnAddFilter->SetDropdownMenu(pmFilters);
     btnAddFilter->OnClick = [this](TObject*) {
         const TPoint below = tbFilters->ClientToScreen({btnAddFilter->Left(), btnAddFilter->Top() + btnAddFilter->Height()});
@@ -41,6 +56,8 @@ TFilterPage::TFilterPage(TComponent* owner, TWinControl* parent, const TFilterPa
     };
     // Buttons join the bar's right end: added in their order.
     btnAddFilter->SetParent(tbFilters);
+    actEditFilter->SetImageIndex(tiEditEffect);
+    actDelFilter->SetImageIndex(tiDelete);
     for (TAction* action : {actEditFilter, actDelFilter}) {
         auto* button = new TToolButton(this);
         button->SetAction(action);

@@ -6,6 +6,7 @@
 #include "app/DataModule.h"
 #include "app/MessageBoxes.h"
 #include "app/ProfileFrame.h"
+#include "app/ShellArtwork.h"
 #include "engine/AVProfileList.h"
 #include "engine/AVProfiles.h"
 #include "engine/BuiltinProfiles.h"
@@ -21,6 +22,15 @@ namespace {
 // The pictures' category is not edited here: its profiles are fixed.
 String ImagesCategory() { return String(ProfileCategoryNames[size_t(TProfileCategory::pcImages)]); }
 
+// The toolbar's buttons hold a 48 x 48 picture above their caption; the lists
+// and the frame start below them.
+constexpr int kEditorButtonWidth = 96;
+constexpr int kEditorButtonHeight = 68;
+// The bar does not grow with its buttons: its height leaves room for their edges.
+constexpr int kEditorBarHeight = kEditorButtonHeight + 4;
+constexpr int kEditorBodyTop = kEditorBarHeight + 12;
+constexpr int kEditorBodyHeight = 328;
+
 } // namespace
 
 TFormEditProfile::TFormEditProfile(TComponent* owner, TAVProfileList& profiles, std::function<void()> save)
@@ -30,11 +40,11 @@ TFormEditProfile::TFormEditProfile(TComponent* owner, TAVProfileList& profiles, 
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
     SetClientWidth(780);
-    SetClientHeight(380);
+    SetClientHeight(kEditorBodyTop + kEditorBodyHeight + 8);
     BuildToolBar();
 
     lstCategory = new TListBox(this);
-    lstCategory->SetBounds(8, 44, 130, 328);
+    lstCategory->SetBounds(8, kEditorBodyTop, 130, kEditorBodyHeight);
     lstCategory->SetParent(this);
     for (int i = 0; i < profiles_.Categories()->Count(); ++i)
         if (const String name = profiles_.Categories()->Strings(i); name != ImagesCategory())
@@ -42,12 +52,12 @@ TFormEditProfile::TFormEditProfile(TComponent* owner, TAVProfileList& profiles, 
     lstCategory->OnClick = [this](TObject*) { CategoryClick(); };
 
     lstProfile = new TListBox(this);
-    lstProfile->SetBounds(146, 44, 240, 328);
+    lstProfile->SetBounds(146, kEditorBodyTop, 240, kEditorBodyHeight);
     lstProfile->SetParent(this);
     lstProfile->OnClick = [this](TObject*) { ProfileClick(); };
 
     FrameProfile = new TFrameProfile(this);
-    FrameProfile->SetBounds(394, 44, 380, 330);
+    FrameProfile->SetBounds(394, kEditorBodyTop, 380, kEditorBodyHeight + 2);
     FrameProfile->SetParent(this);
     FrameProfile->OnProfileChanged = [this](TObject*) {
         if (const int item = lstProfile->ItemIndex(); item >= 0)
@@ -87,9 +97,15 @@ void TFormEditProfile::BuildToolBar() {
     tbProfiles = new TToolBar(this);
     tbProfiles->SetShowCaptions(true);
     tbProfiles->SetFlat(true);
-    tbProfiles->SetButtonWidth(96);
-    tbProfiles->SetButtonHeight(28);
+    tbProfiles->SetHeight(kEditorBarHeight);
+    tbProfiles->SetButtonWidth(kEditorButtonWidth);
+    tbProfiles->SetButtonHeight(kEditorButtonHeight);
+    if (TdmGlobal* module = dmGlobal()) tbProfiles->SetImages(module->ilToolbar());
     tbProfiles->SetParent(this);
+    actNewMusic->SetImageIndex(tiAddAudio);
+    actNewVideo->SetImageIndex(tiAddVideo);
+    actDelProfile->SetImageIndex(tiDelete);
+    actExit->SetImageIndex(tiSaveAndExit);
     // Buttons join the bar's right end: added in their order.
     for (TAction* action : {actNewMusic, actNewVideo, actDelProfile, static_cast<TAction*>(nullptr), actExit}) {
         auto* button = new TToolButton(this);
