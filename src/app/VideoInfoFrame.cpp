@@ -1,6 +1,7 @@
 #include "app/VideoInfoFrame.h"
 
 #include "app/FormLabels.h"
+#include "engine/ProfileTables.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/stdctrls/Label.h"
@@ -55,8 +56,12 @@ void TFrameVideoInfo::ShowAudioInfo(const String& encoder, int sampleRate, doubl
 
 void TFrameVideoInfo::ShowVideoInfo(const String& encoder, int width, int bitRate, double frameRate, int height) {
     lblVEncoder->SetCaption(encoder);
-    lblFrameSize->SetCaption(Format(u"%dx%d", {width, height}));
-    lblFrameRate->SetCaption(Format(u"%.2f", {frameRate}));
+    // A profile that keeps the source's size or rate says so, as the profile editor lists it.
+    const bool originalSize = width <= 0 && height <= 0;
+    lblFrameSize->SetCaption(originalSize ? String(FrameSizeTable[size_t(fsOriginal)].name)
+                                          : Format(u"%dx%d", {width, height}));
+    lblFrameRate->SetCaption(frameRate <= 0 ? String(FrameRateNames[size_t(TCustomFrameRate::rOriginal)])
+                                            : Format(u"%.2f", {frameRate}));
     lblVideoBitrate->SetCaption(IntToStr(bitRate));
 }
 

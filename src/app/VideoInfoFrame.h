@@ -13,6 +13,8 @@ public:
 
     // Channels of 0 or less read "mono", more "stereo".
     void ShowAudioInfo(const String& encoder, int sampleRate, double bitRate, int channels);
+    // A size of 0 x 0 and a rate of 0 (the source's own) read as the profile
+    // editor's "Original" entries.
     void ShowVideoInfo(const String& encoder, int width, int bitRate, double frameRate, int height);
     void ClearVideoInfo();
     void ClearAudioInfo();

@@ -63,7 +63,7 @@ TEST(VideoInfoFrame, ShowsAndClearsTheProfilesFigures) {
     const struct {
         double frameRate;
         const char16_t* text;
-    } rates[] = {{29.97, u"29.97"}, {25, u"25.00"}, {30000.0 / 1001, u"29.97"}, {23.976, u"23.98"}};
+    } rates[] = {{29.97, u"29.97"}, {25, u"25.00"}, {30000.0 / 1001, u"29.97"}, {23.976, u"23.98"}, {0, u"Original"}};
     for (const auto& c : rates) {
         frame->ShowVideoInfo(u"libx264", 1280, 2500, c.frameRate, 720);
         EXPECT_EQ(frame->lblFrameRate->Caption(), String(c.text)) << c.frameRate;
@@ -71,6 +71,15 @@ TEST(VideoInfoFrame, ShowsAndClearsTheProfilesFigures) {
     EXPECT_EQ(frame->lblVEncoder->Caption(), String(u"libx264"));
     EXPECT_EQ(frame->lblFrameSize->Caption(), String(u"1280x720"));
     EXPECT_EQ(frame->lblVideoBitrate->Caption(), String(u"2500"));
+    // The source's own size, and a profile that fixes one side only.
+    const struct {
+        int width, height;
+        const char16_t* text;
+    } sizes[] = {{0, 0, u"Original"}, {176, 144, u"176x144"}, {640, 0, u"640x0"}};
+    for (const auto& c : sizes) {
+        frame->ShowVideoInfo(u"mpeg4", c.width, 800, 25, c.height);
+        EXPECT_EQ(frame->lblFrameSize->Caption(), String(c.text)) << c.width << "x" << c.height;
+    }
 
     frame->ClearVideoInfo();
     EXPECT_TRUE(frame->lblVEncoder->Caption().IsEmpty());
