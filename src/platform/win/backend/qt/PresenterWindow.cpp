@@ -155,13 +155,17 @@ TTopLevelKind TopLevelKindOf(const TTopLevelState& state) {
 Qt::WindowFlags WindowFlagsOf(const TTopLevelState& state) {
     Qt::WindowFlags flags;
     switch (TopLevelKindOf(state)) {
-    case TTopLevelKind::Form:
-        flags = (state.exStyle & WS_EX_TOOLWINDOW ? Qt::Tool : Qt::Window) | Qt::CustomizeWindowHint |
-                Qt::WindowTitleHint;
+    case TTopLevelKind::Form: {
+        // A form that can be neither minimised nor maximised is a dialog to the
+        // window manager, which then draws no such buttons (some ignore the hints alone).
+        const bool dialog = !(state.style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+        const Qt::WindowFlags type = state.exStyle & WS_EX_TOOLWINDOW ? Qt::Tool : dialog ? Qt::Dialog : Qt::Window;
+        flags = type | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
         if (state.style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         if (state.style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
         if (state.style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
         break;
+    }
     case TTopLevelKind::Alert:
         flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
         break;
