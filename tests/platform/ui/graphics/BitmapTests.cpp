@@ -1,5 +1,6 @@
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "platform/ui/UiErrors.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/graphics/Icon.h"
+#include "platform/win/backend/qt/QtShapeRasterizer.h"
 #include "platform/win/gdi/Bitmaps.h"
 
 namespace {
@@ -292,6 +294,43 @@ TEST_F(BitmapTest, DeviceBitmapsBecomeDibsForScanLinesAndSurviveDormancy) {
     EXPECT_FALSE(bitmap.HandleAllocated());
     EXPECT_EQ(bitmap.Width(), 2);
     DeleteObject(ToGdiObject(released));
+}
+
+// Closed shapes on a bitmap's canvas: the brush fills the inside, the pen
+// draws the outline, whatever the bitmap's depth.
+TEST_F(BitmapTest, ClosedShapesFillWithTheBrushInsideThePensOutline) {
+    InstallQtShapeRasterizer();
+    const TPoint triangle[] = {{2, 2}, {17, 2}, {2, 17}};
+    const struct {
+        const char* name;
+        std::function<void(TCanvas&)> draw;
+        TPoint inside, outline, outside;
+    } shapes[] = {
+        {"polygon", [&](TCanvas& c) { c.Polygon(triangle); }, {5, 5}, {10, 2}, {15, 15}},
+        {"ellipse", [](TCanvas& c) { c.Ellipse(2, 2, 18, 18); }, {10, 10}, {10, 2}, {2, 2}},
+        {"rounded rectangle", [](TCanvas& c) { c.RoundRect(2, 2, 18, 18, 8, 8); }, {10, 10}, {10, 2}, {2, 2}},
+    };
+    for (TPixelFormat format : {pfDevice, pf8bit, pf24bit, pf32bit}) {
+        for (const auto& shape : shapes) {
+            SCOPED_TRACE(std::string(shape.name) + ", format " + std::to_string(int(format)));
+            TBitmap bitmap;
+            bitmap.SetPixelFormat(format);
+            bitmap.SetSize(20, 20);
+            TCanvas& canvas = *bitmap.Canvas();
+            canvas.Pen()->SetColor(TColor(kRed));
+            canvas.Brush()->SetColor(TColor(kBlue));
+            shape.draw(canvas);
+            EXPECT_EQ(canvas.Pixel(shape.inside.X, shape.inside.Y), TColor(kBlue));
+            EXPECT_EQ(canvas.Pixel(shape.outline.X, shape.outline.Y), TColor(kRed));
+            EXPECT_EQ(canvas.Pixel(shape.outside.X, shape.outside.Y), TColor(kWhite));
+
+            // Without a pen the brush alone fills it.
+            canvas.Brush()->SetColor(TColor(kGreen));
+            canvas.Pen()->SetStyle(psClear);
+            shape.draw(canvas);
+            EXPECT_EQ(canvas.Pixel(shape.inside.X, shape.inside.Y), TColor(kGreen));
+        }
+    }
 }
 
 TEST_F(BitmapTest, AssignCopiesBitmapsAndDrawsOtherGraphics) {
