@@ -1,12 +1,13 @@
-// The profile editor on the real desktop, opened at a custom video profile
-// of the built-in table. Run by scripts/screenshot.sh under Xvfb.
+// The profile editor on the real desktop over the data module's profiles (its
+// toolbar takes the module's pictures), opened at a custom video profile of
+// the built-in table. Run by scripts/screenshot.sh under Xvfb.
 
 #include "DemoDesktop.h"
 #include "ShellDemoSetup.h"
+#include "app/DataModule.h"
 #include "app/ProfileEditorForm.h"
 #include "engine/AVProfileList.h"
 #include "engine/AVProfiles.h"
-#include "engine/BuiltinProfiles.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Timer.h"
 
@@ -15,8 +16,9 @@ int main(int argc, char** argv) {
     QString outputPath;
     if (!InstallDemoDesktop(argc, argv, outputPath)) return 2;
     StartShellDemoUnits();
-    TAVProfileList profiles(nullptr);
-    AddBuiltinProfiles(profiles);
+    TdmGlobal module(nullptr);
+    module.DataModuleCreate();
+    TAVProfileList& profiles = *module.profileList();
     TAVProfile* video = nullptr;
     for (int i = 0; i < profiles.Count() && !video; ++i)
         if (dynamic_cast<TAVCustomVideoProfile*>(profiles.Items(i))) video = profiles.Items(i);
