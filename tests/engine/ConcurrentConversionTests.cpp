@@ -294,8 +294,9 @@ struct TThreadsAtOnce {
 
 // Runs Converters at once, each opening its codecs only once all of them
 // count as running, and none finishing before every one has opened its
-// OpensEach codecs (a progress report waits for the main thread, which is not
-// served until then); the threads their codecs were opened with.
+// OpensEach codecs (a run ends only once the main thread has taken its
+// progress reports, and it is not served until then); the threads their codecs
+// were opened with.
 TThreadsAtOnce ThreadsOfConvertersAtOnce(
     const std::vector<std::unique_ptr<TAVConverter>>& converters, size_t opensEach) {
     TThreadOptionRecorder recorder;
@@ -357,8 +358,8 @@ TEST(ConcurrentConversion, CodecsAndGraphsOfConversionsAtOnceShareTheCoresUnless
 // for a slot: they all count among the running ones from their start, but no
 // more of them than the semaphore has slots. The slots come free one at a time,
 // each once the conversions before it have opened their codecs; those keep
-// running (their first progress report waits for the main thread, which is
-// not served until all slots are out).
+// running (a run ends only once the main thread has taken its progress
+// reports, and it is not served until all slots are out).
 TEST(ConcurrentConversion, ConversionsCountFromTheirStartUpToTheSlotsOfTheirSemaphore) {
     const String source = TestFolder() + "source.nut";
     WriteTestMedia(source, {VideoTrack(160, 120, "mpeg4", 25), AudioTrack(2, "pcm_s16le", 44100)}, 5);
