@@ -231,13 +231,11 @@ TEST(ConcurrentConversion, ThreadsLeftToTheConverterAreSharedOutAmongTheRunningC
         unsigned cores;
         const char* threads;
         int codecThreads;
-        int graphThreads;
-    } cases[] = {{0, 8, "auto", 0, 0}, {1, 8, "auto", 0, 0}, {2, 8, "5", 5, 1},     {4, 8, "3", 3, 1},
-                 {8, 8, "2", 2, 1},     {16, 8, "2", 2, 1},   {2, 32, "17", 17, 1}, {3, 2, "2", 2, 1}};
+    } cases[] = {{0, 8, "auto", 0}, {1, 8, "auto", 0}, {2, 8, "5", 5},    {4, 8, "3", 3},
+                 {8, 8, "2", 2},    {16, 8, "2", 2},   {2, 32, "17", 17}, {3, 2, "2", 2}};
     for (const auto& c : cases) {
         EXPECT_EQ(SharedThreadCount(c.running, c.cores), c.threads) << c.running << " on " << c.cores;
         EXPECT_EQ(SharedThreads(c.running, c.cores), c.codecThreads) << c.running << " on " << c.cores;
-        EXPECT_EQ(SharedFilterGraphThreads(c.running), c.graphThreads) << c.running;
     }
 }
 
@@ -327,9 +325,8 @@ TEST(ConcurrentConversion, CodecsAndGraphsOfConversionsAtOnceShareTheCoresUnless
     const auto alone = H264Converters(source, 1);
     const TThreadsAtOnce aloneThreads = ThreadsOfConvertersAtOnce(alone, 4);
     for (const auto& [codec, threads] : aloneThreads.codecs) EXPECT_EQ(threads, "auto") << codec;
-    // Alone, its graphs are left to FFmpeg: a thread per core and one more.
-    const int cores = static_cast<int>(AvailableCores());
-    EXPECT_EQ(aloneThreads.graphs, std::set<int>{cores > 1 ? cores + 1 : 1});
+    // Alone too, its graphs filter on its own thread: its codecs keep the cores busy.
+    EXPECT_EQ(aloneThreads.graphs, std::set<int>{1});
     EXPECT_EQ(RunningConversions(), 0);
 
     const auto three = H264Converters(source, 3);
