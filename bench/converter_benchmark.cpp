@@ -6,11 +6,13 @@
 // single-threaded encoders (the parallelism comes from the conversions),
 // then with the thread counts left to the converter (shared out among the
 // conversions running): the converter's wall time, the direct loops', their
-// ratio, the throughput over as many one after another, and the process's
-// peak memory. Each time is the median of a few rounds, converter and loops
-// alternated within a round; each ratio the median of the rounds' ratios.
-// The machine's cores and load are printed: figures from a busy machine read
-// as such. The last line is the worst ratio to the direct loops.
+// ratio, the processor time of each side and its ratio, the throughput over
+// as many one after another, and the process's peak memory. Each time is the
+// median of a few rounds, converter and loops alternated within a round; each
+// ratio the median of the rounds' ratios. The machine's cores and load are
+// printed: figures from a busy machine read as such, and there the processor
+// times tell more than the wall times. The last line is the worst ratio of
+// wall times to the direct loops.
 //
 //   converter_benchmark [seconds of clip (default 4)] [rounds (default 3)]
 
@@ -25,6 +27,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "BenchFolder.h"
 #include "engine/AVConverter.h"
@@ -370,10 +374,26 @@ void Convert(const std::string& input, const std::vector<std::string>& outputs, 
     if (failed) throw Exception("a conversion failed");
 }
 
-double Seconds(const std::function<void()>& run) {
+// Wall time and processor time (user and system, all the process's threads)
+// of a run, seconds. Only one side runs at a time, so the process's figure is
+// that side's; on a busy machine it reads steadier than the wall time.
+struct TRunTimes {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+TRunTimes Timed(const std::function<void()>& run) {
+    const double cpu = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), ProcessCpuSeconds() - cpu};
 }
 
 // The process's peak resident memory since the last reset, megabytes.
@@ -405,26 +425,52 @@ struct TMeasure {
     double converter = 0; // seconds
     double direct = 0;
     double ratio = 0;
+    double converterCpu = 0; // seconds
+    double directCpu = 0;
+    double cpuRatio = 0;
     double converterPeak = 0; // megabytes
     double directPeak = 0;
 };
 
 TMeasure MeasureAtOnce(const std::string& clip, const std::vector<std::string>& outputs, bool singleThreaded,
                        int rounds) {
-    std::vector<double> converter, direct, ratios;
+    std::vector<double> converter, direct, ratios, converterCpu, directCpu, cpuRatios;
     TMeasure measure;
+    const auto measured = [](const std::function<void()>& run, double& peak) {
+        ResetPeakMemory();
+        const TRunTimes times = Timed(run);
+        peak = std::max(peak, PeakMegabytes());
+        return times;
+    };
     for (int round = 0; round < rounds; ++round) {
-        ResetPeakMemory();
-        direct.push_back(Seconds([&] { DirectLoops(clip, outputs, singleThreaded); }));
-        measure.directPeak = std::max(measure.directPeak, PeakMegabytes());
-        ResetPeakMemory();
-        converter.push_back(Seconds([&] { Convert(clip, outputs, singleThreaded); }));
-        measure.converterPeak = std::max(measure.converterPeak, PeakMegabytes());
-        ratios.push_back(converter.back() / direct.back());
+        // Each side first in every other round: a change in the machine's load falls on both alike.
+        TRunTimes d, c;
+        const auto runDirect = [&] {
+            d = measured([&] { DirectLoops(clip, outputs, singleThreaded); }, measure.directPeak);
+        };
+        const auto runConverter = [&] {
+            c = measured([&] { Convert(clip, outputs, singleThreaded); }, measure.converterPeak);
+        };
+        if (round % 2 == 0) {
+            runDirect();
+            runConverter();
+        } else {
+            runConverter();
+            runDirect();
+        }
+        direct.push_back(d.wall);
+        converter.push_back(c.wall);
+        ratios.push_back(c.wall / d.wall);
+        directCpu.push_back(d.cpu);
+        converterCpu.push_back(c.cpu);
+        cpuRatios.push_back(c.cpu / d.cpu);
     }
     measure.converter = Median(converter);
     measure.direct = Median(direct);
     measure.ratio = Median(ratios);
+    measure.converterCpu = Median(converterCpu);
+    measure.directCpu = Median(directCpu);
+    measure.cpuRatio = Median(cpuRatios);
     return measure;
 }
 
@@ -451,21 +497,23 @@ int main(int argc, char** argv) {
                     std::thread::hardware_concurrency(), Load().c_str());
         Convert(clip, outputs(1), false); // first use: libraries and caches
 
-        double worstRatio = 0;
+        double worstRatio = 0, worstCpuRatio = 0;
         double singleGain = 0, sharedGain = 0, sharedPeak = 0;
         for (const bool singleThreaded : {true, false}) {
             std::printf("%s:\n", singleThreaded ? "single-threaded encoders" : "thread counts left to the converter");
-            std::printf("  at once  converter   direct loops  ratio   throughput over one after another  "
-                        "peak MB (converter / direct)\n");
+            std::printf("  at once  converter   direct loops  ratio   processor s (converter / direct)  ratio   "
+                        "throughput over one after another  peak MB (converter / direct)\n");
             double one = 0;
             for (const int count : {1, 2, 4}) {
                 const TMeasure m = MeasureAtOnce(clip, outputs(count), singleThreaded, rounds);
                 if (count == 1) one = m.converter;
                 const double throughput = count * one / m.converter;
-                std::printf("  %d        %7.3f s   %7.3f s      %.3f   %.2f x                              "
-                            "%.0f / %.0f\n",
-                            count, m.converter, m.direct, m.ratio, throughput, m.converterPeak, m.directPeak);
+                std::printf("  %d        %7.3f s   %7.3f s      %.3f   %7.3f / %7.3f                  %.3f   "
+                            "%.2f x                              %.0f / %.0f\n",
+                            count, m.converter, m.direct, m.ratio, m.converterCpu, m.directCpu, m.cpuRatio, throughput,
+                            m.converterPeak, m.directPeak);
                 worstRatio = std::max(worstRatio, m.ratio);
+                worstCpuRatio = std::max(worstCpuRatio, m.cpuRatio);
                 if (count != 4) continue;
                 if (singleThreaded) {
                     singleGain = throughput;
@@ -483,6 +531,7 @@ int main(int argc, char** argv) {
                     sharedGain);
         std::printf("peak memory of four at once, shared-out threads: %.0f MB (target <= 700)\n", sharedPeak);
         std::printf("load at the end: %s\n", Load().c_str());
+        std::printf("processor time, converter / direct loops, worst of all counts: %.3f\n", worstCpuRatio);
         std::printf("converter / direct loops, worst of all counts: %.3f (target <= 1.05)\n", worstRatio);
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", e.Message().ToUtf8().c_str());

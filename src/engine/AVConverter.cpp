@@ -80,7 +80,7 @@ public:
         if (seconds > converter_.position_) converter_.position_ = seconds;
     }
     bool StepDone() override {
-        if (converter_.OnProgress) OnMainThread(converter_.destroying_, [this] { converter_.DoProgress(); });
+        if (converter_.OnProgress) converter_.QueueProgress();
         if (converter_.HoldWhilePaused()) return true;
         OnMainThread(converter_.destroying_, [this] { converter_.DoStopped(); });
         return false;
@@ -144,6 +144,7 @@ void TAVConverter::StartConversion(TSemaphore* semaphore) {
     }
     failed_ = false;
     deinterlaceReported_ = false;
+    progressQueued_ = 0;
     busy_ = true;
     CountRunningConversion(true);
     // Waiting from here on, so that a stop before the worker begins its wait is kept.
@@ -220,6 +221,19 @@ void TAVConverter::DoProgress() {
     }
 }
 
+void TAVConverter::QueueProgress() {
+    if (progressQueued_ >= kProgressAhead) CatchUpProgress();
+    ++progressQueued_;
+    TThread::Queue(TThread::CurrentThread(), [this] {
+        --progressQueued_;
+        if (!destroying_) DoProgress();
+    });
+}
+
+void TAVConverter::CatchUpProgress() {
+    if (progressQueued_ > 0) OnMainThread(destroying_, [] {});
+}
+
 void TAVConverter::DoStopped() {
     if (OnStopped) OnStopped(this);
 }
@@ -262,6 +276,7 @@ bool TAVConverter::RunConversion() {
         Fail(CurrentExceptionMessage(), [this] { DoError(); });
         converted = false;
     }
+    CatchUpProgress(); // before the figures are reset
     const bool complete = !FinishRun() && converted;
     CountRunningConversion(false);
     if (!complete) busy_ = false;

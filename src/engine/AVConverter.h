@@ -3,8 +3,12 @@
 // according to its option set, on a worker thread of its own, under a slot of
 // the caller's semaphore.
 //
-// Events: OnProgress, OnStopped, OnVideoBuffer and the OnError of a failed
-// transcode are raised on the main thread while the worker waits; OnLog,
+// Events: OnStopped, OnVideoBuffer and the OnError of a failed transcode are
+// raised on the main thread while the worker waits. OnProgress comes on the
+// main thread after every step of the transcode, but the worker goes on
+// meanwhile, at most a few steps ahead of the handler: a pause or stop asked
+// from it takes hold within those steps. Every OnProgress of a run comes
+// before its OnStopped or OnComplete and before its figures are reset. OnLog,
 // OnVideoStats and the OnError of a failed start or opening phase on the
 // worker thread (the run then ends without OnComplete). OnComplete comes on
 // the main thread as the worker's last act, after the slot was given back and
@@ -155,6 +159,14 @@ private:
     // Resets the run's figures and gives the slot back, then idles; whether
     // a stop was requested.
     bool FinishRun();
+    // On the worker: queues a DoProgress for the main thread. A worker that
+    // waited for the main thread after every packet would stand still for as
+    // long as the main thread takes to be scheduled, which on cores busy with
+    // several conversions is a good part of each run. Past kProgressAhead
+    // calls not yet run, it first waits until the main thread has run them.
+    void QueueProgress();
+    // On the worker: waits until the queued DoProgress calls have run.
+    void CatchUpProgress();
 
     std::unique_ptr<TAVConvertOptions> convertOptions_ = std::make_unique<TAVConvertOptions>();
     std::unique_ptr<TStringList> inputFiles_ = std::make_unique<TStringList>();
@@ -173,6 +185,9 @@ private:
     std::atomic<bool> failed_ = false;
     // "Deinterlacing failed" is shown once per run.
     bool deinterlaceReported_ = false;
+    // DoProgress calls queued and not yet run.
+    static constexpr int kProgressAhead = 16;
+    std::atomic<int> progressQueued_ = 0;
 
     mutable std::mutex errorMutex_;
     String errorMsg_;

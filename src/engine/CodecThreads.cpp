@@ -29,8 +29,6 @@ std::string SharedThreadCount(int running, unsigned cores) {
     return threads ? std::to_string(threads) : "auto";
 }
 
-int SharedFilterGraphThreads(int running) { return running <= 1 ? 0 : 1; }
-
 unsigned AvailableCores() noexcept {
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));

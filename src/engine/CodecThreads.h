@@ -8,12 +8,8 @@
 // slots. A codec whose thread count is left to the converter gets FFmpeg's
 // "auto" while its conversion runs alone, and otherwise about an equal share
 // of the cores, at least two: the machine is used fully without several
-// conversions each starting as many threads as there are cores. A filter
-// graph of a conversion running alone is left to FFmpeg (a thread per core and
-// one more, among which its scalers slice every picture); with others running,
-// it filters on its conversion's own thread: the cores are already kept busy
-// by the conversions' codecs, and a picture sliced among more threads waits
-// for the slowest of them.
+// conversions each starting as many threads as there are cores. Filter graphs
+// filter on their conversion's own thread (FilterGraphs.cpp).
 
 #include <string>
 
@@ -29,8 +25,5 @@ int ConversionsAtOnce(int slots) noexcept;
 int SharedThreads(int running, unsigned cores);
 // Its "threads" codec option.
 std::string SharedThreadCount(int running, unsigned cores);
-// The nb_threads of a filter graph whose conversion runs with Running - 1
-// others: 0 for FFmpeg's own choice.
-int SharedFilterGraphThreads(int running);
 // The cores this process may run on.
 unsigned AvailableCores() noexcept;

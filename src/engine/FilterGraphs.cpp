@@ -6,7 +6,6 @@
 
 #include "engine/AVUtils.h"
 #include "engine/ChannelLayouts.h"
-#include "engine/CodecThreads.h"
 #include "engine/ConversionRun.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -278,7 +277,12 @@ int Build(TConversionRun& run, TTranscodeFilterGraph& graph) {
     avlib::avfilter_graph_free(&graph.graph);
     graph.graph = avlib::avfilter_graph_alloc();
     if (!graph.graph) throw Exception("Can not allocate memory for filter graph");
-    graph.graph->nb_threads = SharedFilterGraphThreads(ConversionsAtOnce(run.slots));
+    // Filters run on the conversion's own thread. A pool of FFmpeg's own (a
+    // thread per core and one more, among which the scaler slices every
+    // picture) costs about a tenth more processor time per conversion and
+    // gains nothing in time: the codecs' threads keep the cores busy already,
+    // and a sliced picture waits for the slowest of its slices.
+    graph.graph->nb_threads = 1;
     if (simple) {
         const std::string options = Printf("flags=0x%X", graph.outputs[0]->stream->scalerFlags);
         if (!(graph.graph->scale_sws_opts = avlib::av_strdup(options.c_str()))) throw EOutOfMemory("Out of memory");

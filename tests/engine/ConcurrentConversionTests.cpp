@@ -231,13 +231,11 @@ TEST(ConcurrentConversion, ThreadsLeftToTheConverterAreSharedOutAmongTheRunningC
         unsigned cores;
         const char* threads;
         int codecThreads;
-        int graphThreads;
-    } cases[] = {{0, 8, "auto", 0, 0}, {1, 8, "auto", 0, 0}, {2, 8, "5", 5, 1},     {4, 8, "3", 3, 1},
-                 {8, 8, "2", 2, 1},     {16, 8, "2", 2, 1},   {2, 32, "17", 17, 1}, {3, 2, "2", 2, 1}};
+    } cases[] = {{0, 8, "auto", 0}, {1, 8, "auto", 0}, {2, 8, "5", 5},    {4, 8, "3", 3},
+                 {8, 8, "2", 2},    {16, 8, "2", 2},   {2, 32, "17", 17}, {3, 2, "2", 2}};
     for (const auto& c : cases) {
         EXPECT_EQ(SharedThreadCount(c.running, c.cores), c.threads) << c.running << " on " << c.cores;
         EXPECT_EQ(SharedThreads(c.running, c.cores), c.codecThreads) << c.running << " on " << c.cores;
-        EXPECT_EQ(SharedFilterGraphThreads(c.running), c.graphThreads) << c.running;
     }
 }
 
@@ -294,8 +292,9 @@ struct TThreadsAtOnce {
 
 // Runs Converters at once, each opening its codecs only once all of them
 // count as running, and none finishing before every one has opened its
-// OpensEach codecs (a progress report waits for the main thread, which is not
-// served until then); the threads their codecs were opened with.
+// OpensEach codecs (a run ends only once the main thread has taken its
+// progress reports, and it is not served until then); the threads their codecs
+// were opened with.
 TThreadsAtOnce ThreadsOfConvertersAtOnce(
     const std::vector<std::unique_ptr<TAVConverter>>& converters, size_t opensEach) {
     TThreadOptionRecorder recorder;
@@ -326,9 +325,8 @@ TEST(ConcurrentConversion, CodecsAndGraphsOfConversionsAtOnceShareTheCoresUnless
     const auto alone = H264Converters(source, 1);
     const TThreadsAtOnce aloneThreads = ThreadsOfConvertersAtOnce(alone, 4);
     for (const auto& [codec, threads] : aloneThreads.codecs) EXPECT_EQ(threads, "auto") << codec;
-    // Alone, its graphs are left to FFmpeg: a thread per core and one more.
-    const int cores = static_cast<int>(AvailableCores());
-    EXPECT_EQ(aloneThreads.graphs, std::set<int>{cores > 1 ? cores + 1 : 1});
+    // Alone too, its graphs filter on its own thread: its codecs keep the cores busy.
+    EXPECT_EQ(aloneThreads.graphs, std::set<int>{1});
     EXPECT_EQ(RunningConversions(), 0);
 
     const auto three = H264Converters(source, 3);
@@ -357,8 +355,8 @@ TEST(ConcurrentConversion, CodecsAndGraphsOfConversionsAtOnceShareTheCoresUnless
 // for a slot: they all count among the running ones from their start, but no
 // more of them than the semaphore has slots. The slots come free one at a time,
 // each once the conversions before it have opened their codecs; those keep
-// running (their first progress report waits for the main thread, which is
-// not served until all slots are out).
+// running (a run ends only once the main thread has taken its progress
+// reports, and it is not served until all slots are out).
 TEST(ConcurrentConversion, ConversionsCountFromTheirStartUpToTheSlotsOfTheirSemaphore) {
     const String source = TestFolder() + "source.nut";
     WriteTestMedia(source, {VideoTrack(160, 120, "mpeg4", 25), AudioTrack(2, "pcm_s16le", 44100)}, 5);

@@ -203,6 +203,29 @@ TEST_F(LongerConversion, ProgressComesOnTheMainThreadWithTheFigures) {
     EXPECT_EQ(converter->Position(), 0);
 }
 
+// A worker that waited for the main thread after every step would stand
+// still whenever the main thread is slow to come; it goes on, a bounded number
+// of steps ahead, and every report still comes, in order, before the completion.
+TEST_F(LongerConversion, WorkerGoesOnWhileTheMainThreadIsBusyAndEveryReportComesLater) {
+    auto converter = MakeConverter(source_, folder_ + "out.mp4");
+    std::vector<double> positions;
+    converter->OnProgress = [&](TObject*) { positions.push_back(converter->Position()); };
+    converter->StartConversion(nullptr);
+    // A worker waiting for the main thread would stay at its first step, at 0.
+    const auto busyUntil = std::chrono::steady_clock::now() + 10s;
+    while (converter->Position() < 0.05 && std::chrono::steady_clock::now() < busyUntil)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_GE(converter->Position(), 0.05);
+    // Not served, it stops a few steps ahead: its reports wait in the queue.
+    std::this_thread::sleep_for(300ms);
+    EXPECT_LT(converter->Position(), 2.0);
+    EXPECT_TRUE(positions.empty());
+    ASSERT_TRUE(PumpUntil([&] { return events_.completions > 0; }));
+    EXPECT_GT(positions.size(), 50u);
+    EXPECT_TRUE(std::ranges::is_sorted(positions));
+    EXPECT_NEAR(positions.back(), 4.0, 0.2);
+}
+
 TEST_F(LongerConversion, StopInTheMiddleLeavesAPlayableShorterFileAndNoCompletion) {
     const String output = folder_ + "out.mp4";
     auto converter = MakeConverter(source_, output);
