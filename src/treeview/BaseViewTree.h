@@ -85,6 +85,10 @@ class TBaseViewTree : public TCustomControl {
 public:
     // Nodes per position-cache entry.
     static constexpr uint32_t kCacheThreshold = 2000;
+    // Rows per entry of the finer position index that the same build fills: a
+    // lookup by position or by node walks fewer rows than this from its entry.
+    static constexpr uint32_t kPositionIndexStride = 16;
+    static_assert(kCacheThreshold % kPositionIndexStride == 0, "every cache entry is an index entry");
 
     explicit TBaseViewTree(TComponent* owner);
     ~TBaseViewTree() override;
@@ -315,6 +319,9 @@ public:
     // Stops the cache worker for this tree and waits until it has left it.
     void InterruptCacheBuild();
     const std::vector<TCacheEntry>& PositionCache() const noexcept { return positionCache_; }
+    // Every kPositionIndexStride-th row of the visible walk with its top, built and
+    // dropped together with the position cache (empty whenever the cache is).
+    const std::vector<TCacheEntry>& PositionIndex() const noexcept { return positionIndex_; }
 
     // ---- sorting ----
     virtual void SortChildren(PViewNode node, TColumnIndex column, TSortDirection direction, bool doInit = true);
@@ -825,6 +832,7 @@ private:
     bool horizontalBarShown_ = false;
     uint32_t runningTimers_ = 0; // bit n: timer n runs
     std::vector<TCacheEntry> positionCache_;
+    std::vector<TCacheEntry> positionIndex_;
     uint32_t cacheStartIndex_ = 0;
 
     // Owned objects.
