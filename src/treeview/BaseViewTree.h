@@ -50,6 +50,7 @@ class TChangeLink;
 struct TVTHintData;
 class TDragObject;
 class TCustomImageList;
+class TCustomViewDrawTree;
 class TPicture;
 class TStream;
 class TVTDragImage;
@@ -433,6 +434,9 @@ public:
                       bool applyCellContentMargin = false);
     // The width of the node's content in the column; the base tree shows none.
     virtual int NodeWidth(PViewNode node, TColumnIndex column);
+    // This tree as a draw tree, whose owner paints and sizes its hints; nil for other trees.
+    // Hints ask it at every pointer question, where a dynamic_cast costs more than the rest.
+    virtual TCustomViewDrawTree* AsDrawTree() noexcept { return nullptr; }
     // The widest row extent among the rows that start in the window.
     virtual int MaxRightExtent();
     // The horizontal scroll position as the scroll bar sees it.
