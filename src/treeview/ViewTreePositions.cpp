@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <vector>
 
 #include "treeview/BaseViewTree.h"
@@ -12,7 +13,8 @@
 
 namespace {
 
-constexpr std::size_t kIndexEntriesPerCacheEntry = TBaseViewTree::kCacheThreshold / TBaseViewTree::kPositionIndexStride;
+constexpr std::ptrdiff_t kIndexEntriesPerCacheEntry =
+    TBaseViewTree::kCacheThreshold / TBaseViewTree::kPositionIndexStride;
 
 // The last entry that does not lie after Key (KeyBefore(key, entry) says it
 // does), nil when Key lies before the first: first among the cache entries,
@@ -23,10 +25,9 @@ const TCacheEntry* LastEntryNotAfter(const std::vector<TCacheEntry>& cache, cons
                                      const Key& key, KeyBefore keyBefore) {
     const auto coarse = std::upper_bound(cache.begin(), cache.end() - 1, key, keyBefore);
     if (coarse == cache.begin()) return nullptr;
-    const auto first = index.begin() + std::ptrdiff_t(coarse - cache.begin() - 1) * kIndexEntriesPerCacheEntry;
-    const auto last = index.end() - first > std::ptrdiff_t(kIndexEntriesPerCacheEntry)
-                          ? first + kIndexEntriesPerCacheEntry
-                          : index.end();
+    const auto first = index.begin() + (coarse - cache.begin() - 1) * kIndexEntriesPerCacheEntry;
+    const auto last =
+        index.end() - first > kIndexEntriesPerCacheEntry ? first + kIndexEntriesPerCacheEntry : index.end();
     return &*std::prev(std::upper_bound(first + 1, last, key, keyBefore));
 }
 
