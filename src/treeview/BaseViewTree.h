@@ -88,7 +88,8 @@ public:
     static constexpr uint32_t kCacheThreshold = 2000;
     // Rows per entry of the finer position index that the same build fills: a
     // lookup by position or by node walks fewer rows than this from its entry.
-    static constexpr uint32_t kPositionIndexStride = 16;
+    // An entry takes 16 bytes, 2 a row beside the 64 of a node record.
+    static constexpr uint32_t kPositionIndexStride = 8;
     static_assert(kCacheThreshold % kPositionIndexStride == 0, "every cache entry is an index entry");
 
     explicit TBaseViewTree(TComponent* owner);

@@ -1,5 +1,5 @@
 // Vertical positions: the position cache (one entry per 2000 rows of the
-// visible walk) with its finer index (one entry per 16 rows), and, without a
+// visible walk) with its finer index (one entry per 8 rows), and, without a
 // valid cache, positions summed from the subtree heights level by level
 // instead of walking every row.
 

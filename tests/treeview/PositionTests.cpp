@@ -103,7 +103,8 @@ TEST(PositionCache, NodeAtAndTopsEqualTheWalkWithAndWithoutTheCache) {
     ExpectTreeConsistent(tree);
 }
 
-TEST(PositionCache, TheIndexHoldsEvery16thRowAndTheCacheEntriesAreAmongIt) {
+TEST(PositionCache, TheIndexHoldsEveryStrideThRowAndTheCacheEntriesAreAmongIt) {
+    constexpr std::size_t stride = TBaseViewTree::kPositionIndexStride;
     TBaseViewTree tree(nullptr);
     tree.SetRootNodeCount(4001);
     int height = 1;
@@ -111,15 +112,16 @@ TEST(PositionCache, TheIndexHoldsEvery16thRowAndTheCacheEntriesAreAmongIt) {
     ASSERT_TRUE(tree.ValidatePositionCacheNow());
     const auto rows = BruteForceTops(tree);
     const auto& index = tree.PositionIndex();
-    ASSERT_EQ(index.size(), (rows.size() + 15) / 16);
+    ASSERT_EQ(index.size(), (rows.size() + stride - 1) / stride);
     for (std::size_t j = 0; j < index.size(); ++j) {
-        EXPECT_EQ(index[j].node, rows[j * 16].first) << j;
-        EXPECT_EQ(index[j].absoluteTop, rows[j * 16].second) << j;
+        EXPECT_EQ(index[j].node, rows[j * stride].first) << j;
+        EXPECT_EQ(index[j].absoluteTop, rows[j * stride].second) << j;
     }
     const auto& cache = tree.PositionCache();
+    const std::size_t perEntry = TBaseViewTree::kCacheThreshold / stride;
     for (std::size_t k = 0; k + 1 < cache.size(); ++k) {
-        EXPECT_EQ(cache[k].node, index[k * 125].node);
-        EXPECT_EQ(cache[k].absoluteTop, index[k * 125].absoluteTop);
+        EXPECT_EQ(cache[k].node, index[k * perEntry].node);
+        EXPECT_EQ(cache[k].absoluteTop, index[k * perEntry].absoluteTop);
     }
 
     tree.InvalidatePositionCache();
@@ -191,7 +193,8 @@ TEST(PositionCache, EveryRowEdgeIsFoundWithAndWithoutTheCache) {
         settle();
         ExpectPositionsMatchTheWalk(tree, "expanded again", 1);
         // Rows right before and after an index entry grow and shrink.
-        for (std::size_t i : {std::size_t(15), std::size_t(16), std::size_t(2000), rows.size() - 1}) {
+        const std::size_t stride = TBaseViewTree::kPositionIndexStride;
+        for (std::size_t i : {stride - 1, stride, std::size_t(TBaseViewTree::kCacheThreshold), rows.size() - 1}) {
             tree.ChangeNodeHeight(rows[i].first, rows[i].first->nodeHeight == 1 ? 60 : 1);
         }
         settle();
