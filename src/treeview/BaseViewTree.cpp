@@ -473,6 +473,7 @@ std::vector<std::pair<const char*, PViewNode>> TBaseViewTree::NodeReferences() c
     // The cache belongs to the worker until its end report entered tsUseCache.
     if (states_.Contains(tsUseCache)) {
         for (const TCacheEntry& entry : positionCache_) refs.emplace_back("position cache", entry.node);
+        for (const TCacheEntry& entry : positionIndex_) refs.emplace_back("position index", entry.node);
     }
     return refs;
 }

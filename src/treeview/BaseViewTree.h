@@ -50,6 +50,7 @@ class TChangeLink;
 struct TVTHintData;
 class TDragObject;
 class TCustomImageList;
+class TCustomViewDrawTree;
 class TPicture;
 class TStream;
 class TVTDragImage;
@@ -85,6 +86,11 @@ class TBaseViewTree : public TCustomControl {
 public:
     // Nodes per position-cache entry.
     static constexpr uint32_t kCacheThreshold = 2000;
+    // Rows per entry of the finer position index that the same build fills: a
+    // lookup by position or by node walks fewer rows than this from its entry.
+    // An entry takes 16 bytes, 2 a row beside the 64 of a node record.
+    static constexpr uint32_t kPositionIndexStride = 8;
+    static_assert(kCacheThreshold % kPositionIndexStride == 0, "every cache entry is an index entry");
 
     explicit TBaseViewTree(TComponent* owner);
     ~TBaseViewTree() override;
@@ -315,6 +321,9 @@ public:
     // Stops the cache worker for this tree and waits until it has left it.
     void InterruptCacheBuild();
     const std::vector<TCacheEntry>& PositionCache() const noexcept { return positionCache_; }
+    // Every kPositionIndexStride-th row of the visible walk with its top, built and
+    // dropped together with the position cache (empty whenever the cache is).
+    const std::vector<TCacheEntry>& PositionIndex() const noexcept { return positionIndex_; }
 
     // ---- sorting ----
     virtual void SortChildren(PViewNode node, TColumnIndex column, TSortDirection direction, bool doInit = true);
@@ -426,6 +435,9 @@ public:
                       bool applyCellContentMargin = false);
     // The width of the node's content in the column; the base tree shows none.
     virtual int NodeWidth(PViewNode node, TColumnIndex column);
+    // This tree as a draw tree, whose owner paints and sizes its hints; nil for other trees.
+    // Hints ask it at every pointer question, where a dynamic_cast costs more than the rest.
+    virtual TCustomViewDrawTree* AsDrawTree() noexcept { return nullptr; }
     // The widest row extent among the rows that start in the window.
     virtual int MaxRightExtent();
     // The horizontal scroll position as the scroll bar sees it.
@@ -825,6 +837,7 @@ private:
     bool horizontalBarShown_ = false;
     uint32_t runningTimers_ = 0; // bit n: timer n runs
     std::vector<TCacheEntry> positionCache_;
+    std::vector<TCacheEntry> positionIndex_;
     uint32_t cacheStartIndex_ = 0;
 
     // Owned objects.

@@ -23,6 +23,7 @@ public:
 
     TPoint CellContentMargin(PViewNode node, TColumnIndex column, int marginType, TCanvas* canvas) override;
     int NodeWidth(PViewNode node, TColumnIndex column) override;
+    TCustomViewDrawTree* AsDrawTree() noexcept override { return this; }
     // The hint rectangle of a node: R as the owner sizes it (a node hint shows only when it is not empty).
     void GetHintSize(PViewNode node, TColumnIndex column, TRect& r);
     void DrawHint(TCanvas* canvas, PViewNode node, TRect r, TColumnIndex column);

@@ -20,9 +20,11 @@ bool TBaseViewTree::HintRefusedNow(PViewNode hitNode) {
     bool showAllowed;
     if (states_.Contains(tsEditing)) {
         showAllowed = hitNode != focusedNode_;
+    } else if (Focused()) {
+        showAllowed = true;
     } else {
         TCustomForm* form = GetParentForm(this);
-        showAllowed = Focused() || (form && form->Active()) || GetActiveWindow() != nullptr;
+        showAllowed = (form && form->Active()) || GetActiveWindow() != nullptr;
     }
     return GetCapture() || !ShowHint() || states_.Contains(tsVCLDragging) || states_.Contains(tsDrawSelecting) ||
            states_.Contains(tsScrolling) || (header_ && !header_->States().IsEmpty()) || !showAllowed;
@@ -35,9 +37,10 @@ void TBaseViewTree::CMHintShow(TMessage& message) {
     if (PointInRect(lastHintRect_, cursor)) return;
     const bool overHeader = header_ && header_->Visible() && cursor.Y < 0;
     int nodeTop = 0;
-    PViewNode node = overHeader || cursor.Y >= ClientHeight() ? nullptr : NodeAt(cursor.X, cursor.Y, true, nodeTop);
+    const TRect client = ClientRect();
+    PViewNode node = overHeader || cursor.Y >= client.Bottom ? nullptr : NodeAt(cursor.X, cursor.Y, true, nodeTop);
     TColumnIndex column = kNoColumn;
-    int left = 0, right = ClientWidth();
+    int left = 0, right = client.Right;
     if (HasHeaderColumns()) column = header_->Columns()->ColumnAndBoundsFromPoint(cursor, left, right);
 
     const auto refuse = [this] {
@@ -73,12 +76,12 @@ void TBaseViewTree::CMHintShow(TMessage& message) {
         const bool insideExtent = cursor.X >= left && cursor.X < right;
         if (hintMode_ == hmTooltip) {
             const TRect textRect = RowDisplayRect(node, nodeTop, column, true, true, true);
-            const bool cutOff = textRect.Right > std::min(right - 1, ClientWidth()) ||
-                                textRect.Left < std::max(left, 0) || textRect.Bottom > ClientHeight() ||
+            const bool cutOff = textRect.Right > std::min(right - 1, client.Right) ||
+                                textRect.Left < std::max(left, 0) || textRect.Bottom > client.Bottom ||
                                 textRect.Top < 0;
             shown = PointInRect(textRect, cursor) && insideExtent && (node->states.Contains(nsMultiline) || cutOff);
             area = textRect;
-            if (!dynamic_cast<TCustomViewDrawTree*>(this)) data.HintRect = textRect;
+            if (!AsDrawTree()) data.HintRect = textRect;
             info.HintPos = ClientToScreen(textRect.TopLeft());
         } else {
             const TRect cell = RowDisplayRect(node, nodeTop, column, false);
@@ -107,7 +110,7 @@ void TBaseViewTree::CMHintShow(TMessage& message) {
 }
 
 bool TBaseViewTree::OwnerHintSizeEmpty(PViewNode node, TColumnIndex column, TRect& r) {
-    auto* drawTree = dynamic_cast<TCustomViewDrawTree*>(this);
+    TCustomViewDrawTree* drawTree = AsDrawTree();
     if (!drawTree) return false;
     r = TRect{};
     drawTree->GetHintSize(node, column, r);

@@ -357,6 +357,33 @@ TEST(CacheWorker, VariableHeightsAreMeasuredOnTheGuiThreadAndTheRangeFollowsTheE
     tree.OnMeasureItem = {};
 }
 
+// While the worker rebuilds the cache and its index, the GUI thread finds rows
+// by the subtree heights, never by the half-built index.
+TEST(CacheWorker, RowsAreFoundWhileTheWorkerRebuildsTheIndex) {
+    TCacheProbeScope probe;
+    TWindowedTree windowed;
+    TBaseViewTree& tree = *windowed.tree;
+    tree.SetRootNodeCount(5000);
+    SettleCacheWorker(tree);
+    ASSERT_TRUE(tree.TreeStates().Contains(tsUseCache));
+    // A taller row near the top moves every row below it; the rebuild is held at its first node.
+    cacheProbeHoldMs = 300;
+    cacheProbeArmed = true;
+    tree.ChangeNodeHeight(tree.RootNode()->firstChild->nextSibling, 40);
+    WaitUntil([] { return cacheProbeHeld.load(); }, "the rebuild never started");
+    ASSERT_FALSE(tree.TreeStates().Contains(tsUseCache));
+    const auto rows = RowTopsByWalk(tree);
+    for (std::size_t i = 0; i < rows.size(); i += 97) {
+        const auto [node, top] = rows[i];
+        EXPECT_EQ(tree.NodeTop(node), top);
+        int nodeTop = -1;
+        EXPECT_EQ(tree.NodeAt(0, int(top + node->nodeHeight - 1), false, nodeTop), node);
+        EXPECT_EQ(nodeTop, int(top));
+    }
+    SettleCacheWorker(tree);
+    ExpectCacheAnswersEqualTheWalk(tree, 7);
+}
+
 // Runs long under ThreadSanitizer, which is what it is for.
 TEST(CacheWorker, GuiChangesWhileBuildsRunAgreeWithAWalkOnceSettled) {
     TWindowedTree windowed;

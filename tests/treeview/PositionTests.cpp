@@ -17,10 +17,11 @@ std::vector<std::pair<PViewNode, uint32_t>> BruteForceTops(TBaseViewTree& tree) 
     return rows;
 }
 
-void ExpectPositionsMatchTheWalk(TBaseViewTree& tree, const char* when) {
+// Every Step-th row: its top, and the node at its first and last pixel row.
+void ExpectPositionsMatchTheWalk(TBaseViewTree& tree, const char* when, std::size_t step = 7) {
     SCOPED_TRACE(when);
     const auto rows = BruteForceTops(tree);
-    for (std::size_t i = 0; i < rows.size(); i += 7) {
+    for (std::size_t i = 0; i < rows.size(); i += step) {
         const auto [node, top] = rows[i];
         EXPECT_EQ(tree.NodeTop(node), top);
         int nodeTop = -1;
@@ -100,6 +101,106 @@ TEST(PositionCache, NodeAtAndTopsEqualTheWalkWithAndWithoutTheCache) {
     EXPECT_EQ(topMinus, top0);
     tree.OnMeasureItem = {};
     ExpectTreeConsistent(tree);
+}
+
+TEST(PositionCache, TheIndexHoldsEveryStrideThRowAndTheCacheEntriesAreAmongIt) {
+    constexpr std::size_t stride = TBaseViewTree::kPositionIndexStride;
+    TBaseViewTree tree(nullptr);
+    tree.SetRootNodeCount(4001);
+    int height = 1;
+    for (PViewNode n = tree.RootNode()->firstChild; n; n = n->nextSibling) tree.ChangeNodeHeight(n, height++ % 23 + 1);
+    ASSERT_TRUE(tree.ValidatePositionCacheNow());
+    const auto rows = BruteForceTops(tree);
+    const auto& index = tree.PositionIndex();
+    ASSERT_EQ(index.size(), (rows.size() + stride - 1) / stride);
+    for (std::size_t j = 0; j < index.size(); ++j) {
+        EXPECT_EQ(index[j].node, rows[j * stride].first) << j;
+        EXPECT_EQ(index[j].absoluteTop, rows[j * stride].second) << j;
+    }
+    const auto& cache = tree.PositionCache();
+    const std::size_t perEntry = TBaseViewTree::kCacheThreshold / stride;
+    for (std::size_t k = 0; k + 1 < cache.size(); ++k) {
+        EXPECT_EQ(cache[k].node, index[k * perEntry].node);
+        EXPECT_EQ(cache[k].absoluteTop, index[k * perEntry].absoluteTop);
+    }
+
+    tree.InvalidatePositionCache();
+    EXPECT_TRUE(tree.PositionIndex().empty());
+    tree.SetRootNodeCount(2000);
+    EXPECT_FALSE(tree.ValidatePositionCacheNow());
+    EXPECT_TRUE(tree.PositionIndex().empty());
+}
+
+// 200 roots of up to 40 children (rows 1 to 40 pixels high, every ninth child
+// with three grandchildren, every eleventh hidden), every root expanded: some
+// 4,800 rows of uneven heights, enough for the cache.
+void BuildUnevenTree(TBaseViewTree& tree) {
+    std::mt19937 random(3);
+    tree.BeginTreeUpdate();
+    tree.SetRootNodeCount(200);
+    int n = 0;
+    for (PViewNode root = tree.RootNode()->firstChild; root; root = root->nextSibling) {
+        tree.ChangeChildCount(root, random() % 41);
+        for (PViewNode child = root->firstChild; child; child = child->nextSibling, ++n) {
+            tree.ChangeNodeHeight(child, 1 + random() % 40);
+            if (n % 9 == 0) {
+                tree.ChangeChildCount(child, 3);
+                tree.ToggleExpanded(child);
+            }
+            if (n % 11 == 0) tree.SetNodeVisibility(child, false);
+        }
+        tree.ToggleExpanded(root);
+    }
+    tree.EndTreeUpdate();
+}
+
+// Every row's edges, through the cache and its index and through the descent
+// without it, with children below or above their parent, before and after
+// collapsing, expanding and height changes (which drop the cache).
+TEST(PositionCache, EveryRowEdgeIsFoundWithAndWithoutTheCache) {
+    const struct {
+        const char* name;
+        bool childrenAbove;
+        bool cached;
+    } cases[] = {
+        {"children below, cache", false, true},
+        {"children below, no cache", false, false},
+        {"children above, cache", true, true},
+        {"children above, no cache", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBaseViewTree tree(nullptr);
+        BuildUnevenTree(tree);
+        ASSERT_GT(tree.VisibleCount(), 2 * TBaseViewTree::kCacheThreshold);
+        auto paint = tree.TreeOptions()->PaintOptions();
+        if (c.childrenAbove) tree.TreeOptions()->SetPaintOptions(paint + TVTPaintOptions{toChildrenAbove});
+        const auto settle = [&] {
+            if (c.cached) ASSERT_TRUE(tree.ValidatePositionCacheNow());
+            else tree.InvalidatePositionCache();
+            ASSERT_EQ(tree.TreeStates().Contains(tsUseCache), c.cached);
+        };
+        settle();
+        ExpectPositionsMatchTheWalk(tree, "built", 1);
+
+        const auto rows = BruteForceTops(tree);
+        PViewNode middleRoot = rows[rows.size() / 2].first;
+        while (middleRoot->parent != tree.RootNode()) middleRoot = middleRoot->parent;
+        tree.ToggleExpanded(middleRoot);
+        settle();
+        ExpectPositionsMatchTheWalk(tree, "a root collapsed", 1);
+        tree.ToggleExpanded(middleRoot);
+        settle();
+        ExpectPositionsMatchTheWalk(tree, "expanded again", 1);
+        // Rows right before and after an index entry grow and shrink.
+        const std::size_t stride = TBaseViewTree::kPositionIndexStride;
+        for (std::size_t i : {stride - 1, stride, std::size_t(TBaseViewTree::kCacheThreshold), rows.size() - 1}) {
+            tree.ChangeNodeHeight(rows[i].first, rows[i].first->nodeHeight == 1 ? 60 : 1);
+        }
+        settle();
+        ExpectPositionsMatchTheWalk(tree, "heights changed", 1);
+        ExpectTreeConsistent(tree);
+    }
 }
 
 } // namespace
