@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "PreviewClip.h"
 #include "TestMedia.h"
 #include "TimedVideoRenderer.h"
 #include "engine/AVPointers.h"
@@ -43,7 +44,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kSeconds = 10, kRate = 30, kSeeks = 20;
+constexpr int kSeconds = kPreviewClipSeconds, kRate = kPreviewClipRate, kSeeks = 20;
 constexpr REFERENCE_TIME kOnTime = 40 * kUnitsPerMs;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -56,20 +57,6 @@ double ProcessCpuSeconds() {
 
 void Check(int result, const char* what) {
     if (result < 0) throw Exception(String(what) + " failed (" + String(std::to_string(result)) + ")");
-}
-
-// The clip, made on the first run and kept.
-std::string Clip() {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "preview_playback_benchmark.mp4";
-    if (!std::filesystem::exists(path)) {
-        TTestTrack video = VideoTrack(1920, 1080, "libx264", kRate);
-        video.keyFrameInterval = 2 * kRate;
-        video.pictures = TTestPictures::Numbered;
-        const std::string partial = path.string() + ".part.mp4";
-        WriteTestMedia(String::FromUtf8(partial), {video, AudioTrack(2, "aac", 44100)}, kSeconds * 10);
-        std::filesystem::rename(partial, path);
-    }
-    return path.string();
 }
 
 void Pump() {
@@ -172,7 +159,7 @@ struct TDirectDecoder {
 int main() {
     setenv("PULSE_SERVER", "unix:/nonexistent/preview-playback-benchmark", 1);
     LoadAVLib();
-    const std::string clip = Clip();
+    const std::string clip = PreviewClip();
     WNDCLASSW wc{};
     wc.lpfnWndProc = DefWindowProcW;
     wc.lpszClassName = u"PreviewPlaybackBenchWindow";

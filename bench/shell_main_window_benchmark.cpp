@@ -1,7 +1,7 @@
 // The main window's start: the data module made over its database and the
 // main window made, shown and painted; on a fresh data folder (database and
-// profile list created) and on a store of 20,000 finished and 10 unfinished
-// tasks; beside a bare form of the design size shown and painted the same
+// profile list created) and on a store of 20,000 finished (2 KB of settings,
+// 5 KB of log) and 10 unfinished tasks; beside a bare form of the design size shown and painted the same
 // way. Prints the times, the resident memory after a start and, last, the
 // fresh start's ratio to the bare form (goals: under 400 ms fresh, under
 // 1.5 s with the large store, under 80 MB resident).
@@ -15,10 +15,10 @@
 
 #include "BenchFolder.h"
 #include "BenchTiming.h"
+#include "TaskStoreRows.h"
 #include "app/AppConfiguration.h"
 #include "app/DataModule.h"
 #include "app/MainForm.h"
-#include "app/PersistentManager.h"
 #include "app/ProgramMain.h"
 #include "platform/rtl/DataFolder.h"
 #include "platform/rtl/UnitRegistry.h"
@@ -29,8 +29,6 @@
 namespace {
 
 constexpr int kMainWindowRounds = 9;
-constexpr int kFinishedRows = 20'000;
-constexpr int kUnfinishedRows = 10;
 
 // The data module and the main window, shown and painted, then freed.
 void StartMainWindow() {
@@ -45,14 +43,7 @@ void StartMainWindow() {
 void StoreLargeTaskStore() {
     TdmGlobal module(nullptr);
     module.DataModuleCreate();
-    module.dbConfig().StartTransaction();
-    for (int i = 0; i < kFinishedRows; ++i)
-        TPersistentManager::ExecSQL(u"insert into Conversions(CategoryID, Converting, ConvertSettings, ConvertedDate) "
-                                    u"values(1, 0, '<data/>', '2025-03-07 09:05:02')");
-    for (int i = 0; i < kUnfinishedRows; ++i)
-        TPersistentManager::ExecSQL(
-            u"insert into Conversions(CategoryID, Converting, ConvertSettings) values(1, 1, '<data/>')");
-    module.dbConfig().CommitTransaction();
+    FillStore(module.dbConfig());
 }
 
 double ResidentMegabytes() {
@@ -93,8 +84,8 @@ int main() {
 
     std::printf("main window on a fresh data folder: %.1f ms (goal: under 400 ms)\n", fresh * 1e3);
     std::printf("resident memory after a start: %.1f MB (goal: under 80 MB)\n", resident);
-    std::printf("main window over %d finished and %d unfinished tasks: %.1f ms (goal: under 1.5 s)\n", kFinishedRows,
-                kUnfinishedRows, large * 1e3);
+    std::printf("main window over %d finished and %d unfinished tasks: %.1f ms (goal: under 1.5 s)\n", kFinishedTasks,
+                kUnfinishedTasks, large * 1e3);
     std::printf("bare form of the design size: %.2f ms\n", bare * 1e3);
     std::printf("ratio fresh main window / bare form: %.1f\n", fresh / bare);
     units.Finalize();

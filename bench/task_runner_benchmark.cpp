@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "BenchConversions.h"
 #include "BenchFolder.h"
 #include "BenchTiming.h"
 #include "app/AppConfiguration.h"
@@ -19,16 +20,10 @@
 #include "app/NodeObjects.h"
 #include "app/Tasks.h"
 #include "app/TreeUtils.h"
-#include "engine/AVConverter.h"
-#include "engine/AVProfileList.h"
-#include "engine/TestMedia.h"
 #include "platform/rtl/Threads.h"
 #include "treeview/ViewStringTree.h"
 
 namespace {
-
-constexpr int kConversions = 4;
-const char16_t* const kBenchProfile = u"MP4 视频 兼容旧设备 (MPEG-4 + AAC, 原始尺寸)";
 
 void ServeUntil(const std::function<bool()>& done) {
     while (!done()) CheckSynchronize(5);
@@ -44,8 +39,7 @@ int main(int argc, char** argv) {
     setenv("OSTREL_HOME", folder.c_str(), 1);
     setenv("HOME", folder.c_str(), 1);
     std::filesystem::current_path(folder);
-    const String clip = String((folder / "clip.nut").string());
-    WriteTestMedia(clip, {VideoTrack(320, 240), AudioTrack(2)}, frames);
+    const String clip = WriteBenchClip(folder, frames);
     InitConfiguration();
     GlobalConfiguration()->SetShowAlert(false);
     {
@@ -60,42 +54,17 @@ int main(int argc, char** argv) {
         root->ShowTasks(&taskList);
 
         TConversionSettings settings;
-        settings.SourceFiles()->Add(clip);
-        settings.SetProfile(kBenchProfile);
-        settings.SetCategoryId(1);
-        TAVProfileList& profiles = *module.profileList();
-        for (int i = 0; i < profiles.Count(); ++i)
-            if (profiles.Items(i)->Description() == kBenchProfile) {
-                TAVConverter scratch(nullptr);
-                profiles.Items(i)->ApplyToConverter(scratch);
-                settings.SetConvertOptions(scratch.ConvertOptions());
-            }
-        TSemaphore taskSlots(kConversions, kConversions, String());
-        const auto output = [&](const char* kind, int i) {
-            return String((folder / (std::string(kind) + std::to_string(i) + ".mp4")).string());
-        };
+        SetBenchSettings(settings, *module.profileList(), clip);
+        TSemaphore taskSlots(kBenchConversions, kBenchConversions, String());
 
         std::vector<double> ratios;
         double bareTotal = 0, taskTotal = 0;
         for (int round = 0; round < rounds; ++round) {
-            const double bare = TTiming(1).NoWarmUp().MedianSeconds([&] {
-                std::vector<std::unique_ptr<TAVConverter>> converters;
-                int done = 0;
-                for (int i = 0; i < kConversions; ++i) {
-                    auto& converter = converters.emplace_back(std::make_unique<TAVConverter>(nullptr));
-                    converter->SetConvertOptions(settings.ConvertOptions());
-                    converter->InputFiles()->Add(clip);
-                    converter->OutputFiles()->Add(output("bare", i));
-                    converter->OnProgress = [](TObject*) {};
-                    converter->OnLog = [](TObject*, int, const String&) {};
-                    converter->OnComplete = [&](TObject*) { ++done; };
-                    converter->StartConversion(&taskSlots);
-                }
-                ServeUntil([&] { return done == kConversions; });
-            });
+            const double bare = TTiming(1).NoWarmUp().MedianSeconds(
+                [&] { RunBareConverters(settings, clip, folder, taskSlots, ServeUntil); });
             const double tasks = TTiming(1).NoWarmUp().MedianSeconds([&] {
-                for (int i = 0; i < kConversions; ++i) {
-                    settings.SetTargetFile(output("task", i));
+                for (int i = 0; i < kBenchConversions; ++i) {
+                    settings.SetTargetFile(BenchOutput(folder, "task", i));
                     AddTask(root, &settings, &taskSlots);
                 }
                 ServeUntil([&] { return root->Tasks().empty(); });
@@ -103,14 +72,11 @@ int main(int argc, char** argv) {
             bareTotal += bare;
             taskTotal += tasks;
             ratios.push_back(bare / tasks);
-            for (int i = 0; i < kConversions; ++i) {
-                std::filesystem::remove(output("bare", i).ToUtf8());
-                std::filesystem::remove(output("task", i).ToUtf8());
-            }
+            RemoveBenchOutputs(folder);
         }
         std::sort(ratios.begin(), ratios.end());
         std::printf("%d conversions of %d frames, %d rounds: bare converters %.2f s, tasks %.2f s (mean per round)\n",
-                    kConversions, frames, rounds, bareTotal / rounds, taskTotal / rounds);
+                    kBenchConversions, frames, rounds, bareTotal / rounds, taskTotal / rounds);
         std::printf("throughput of the tasks / the bare converters: %.3f\n", ratios[ratios.size() / 2]);
         explorer.SetRootNodeCount(0);
     }

@@ -18,19 +18,14 @@
 
 #include "BenchFolder.h"
 #include "BenchTiming.h"
+#include "TaskStoreRows.h"
 #include "app/AppConfiguration.h"
 #include "app/DataModule.h"
 #include "app/NodeObjects.h"
 #include "app/PersistentManager.h"
 #include "app/Tasks.h"
-#include "engine/ConversionSettings.h"
-#include "platform/rtl/Format.h"
-#include "support/xml/XmlDomPersistent.h"
 
 namespace {
-
-constexpr int kFinishedTasks = 20000;
-constexpr int kUnfinishedTasks = 10;
 
 // The peak resident memory of the process so far, in KB.
 long PeakKilobytes() {
@@ -39,38 +34,6 @@ long PeakKilobytes() {
     while (std::getline(status, line))
         if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
     return 0;
-}
-
-// Settings of about 2 KB as the store writes them.
-String SettingsXml() {
-    TConversionSettings settings;
-    settings.SourceFiles()->Add(String(std::string(1400, 'a').c_str()) + u".avi");
-    settings.SetTargetFile(u"/home/user/Conversion/a.mp4");
-    settings.SetProfile(u"MP4");
-    settings.SetCategoryId(1);
-    return TXmlDomWriter::SaveToString(&settings);
-}
-
-void FillStore(TASQLite3DB& db) {
-    const String settings = SettingsXml();
-    const String log = String(std::string(5 * 1024, 'l').c_str());
-    db.StartTransaction();
-    TASQLite3Query& query = dmGlobal()->qryConfig();
-    for (int i = 0; i < kFinishedTasks + kUnfinishedTasks; ++i) {
-        const bool finished = i < kFinishedTasks;
-        query.Close();
-        query.SetSQL(u"insert into Conversions(CategoryID, Converting, ConvertSettings, ConvertedDate, Log) "
-                     u"values(1, ?, ?, ?, ?)");
-        query.Params()[0].SetAsInteger(finished ? 0 : 1);
-        query.Params()[1].SetAsString(settings);
-        query.Params()[2].SetAsDateTime(45000.0 + i / 100.0);
-        query.Params()[3].SetAsString(log);
-        query.Open();
-    }
-    query.Close();
-    db.CommitTransaction();
-    std::printf("store: %d finished rows (%d bytes of settings, %d of log each), %d unfinished\n", kFinishedTasks,
-                int(settings.size()), int(log.size()), kUnfinishedTasks);
 }
 
 } // namespace

@@ -100,6 +100,7 @@ void TdmGlobal::DataModuleCreate() {
     CreateTaskDatabase(TaskDatabaseFileName());
     dbConfig_.SetDefaultDir(ConfigFolder());
     dbConfig_.SetConnected(true);
+    UseWriteAheadLog(dbConfig_);
     tblConfig_.SetTableName(u"Conversions");
     tblConfig_.Open();
     if (FileExists(ProfilesFileName())) LoadProfiles();

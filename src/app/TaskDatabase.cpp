@@ -51,3 +51,11 @@ void CreateTaskDatabase(const String& path) {
     std::filesystem::create_hard_link(temporary, target, alreadyMade);
     std::filesystem::remove(temporary);
 }
+
+void UseWriteAheadLog(TASQLite3DB& db) {
+    try {
+        db.QueryValue(u"pragma journal_mode=wal");
+    } catch (const ESQLiteError&) {
+    }
+    db.RunStatements(u"pragma synchronous=normal");
+}

@@ -4,6 +4,8 @@
 
 #include "platform/rtl/String.h"
 
+class TASQLite3DB;
+
 // "Categories" (the default category 1 with the default output folder, at the
 // top of the explorer) and "Conversions", with the mapper's declared types.
 extern const char16_t* const kTaskDatabaseSchema;
@@ -12,3 +14,13 @@ extern const char16_t* const kTaskDatabaseSchema;
 // file is written under a temporary name beside it and renamed once complete,
 // so a half-written database is never taken for the real one.
 void CreateTaskDatabase(const String& path);
+
+// Sets the connection's commits to write ahead into a log that is
+// synchronised with the disk at checkpoints only. The GUI thread writes the
+// store (a task's row and its log every second while it converts); with the
+// rollback journal each commit waited for several syncs, which on a busy
+// disk held the window still for hundreds of milliseconds. A commit stays
+// atomic; after a power cut the last commits may be missing. When another
+// copy of the program holds the file so the journal cannot change, the
+// connection keeps the one the file has.
+void UseWriteAheadLog(TASQLite3DB& db);

@@ -13,6 +13,7 @@
 #include "engine/AVConverter.h"
 #include "engine/DvdStream.h"
 #include "engine/StreamProtocol.h"
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
@@ -29,6 +30,19 @@ RTL_PUBLISHED_NONE(TConvertingTask);
 namespace {
 
 constexpr auto kLogStoreInterval = std::chrono::seconds(1);
+// Progress comes after every step of every conversion, hundreds of times a
+// second, and the list repaints whole: painting each report held the
+// conversions, which wait for their report to be taken, and the window's
+// input. The list shows progress at most this often; a report that falls
+// inside the interval is shown by the next paint, so its figures trail by at
+// most one step of its conversion.
+constexpr uint64_t kProgressRepaintMs = 40;
+
+// The task list last repainted for progress, and when (GUI thread only).
+struct TProgressRepaint {
+    const TBaseViewTree* tree = nullptr;
+    uint64_t at = 0;
+} lastProgressRepaint;
 
 void DeleteFileQuietly(const String& fileName) {
     std::error_code ignored;
@@ -229,7 +243,14 @@ void TAVTask::RefreshTaskRow() {
 }
 
 void TAVTask::TaskProgress() {
-    RefreshTaskRow();
+    if (category_ && IsShownList(category_)) {
+        const TBaseViewTree* tree = category_->TaskListTree();
+        const uint64_t now = GetTickCount64();
+        if (tree != lastProgressRepaint.tree || now - lastProgressRepaint.at >= kProgressRepaintMs) {
+            lastProgressRepaint = {tree, now};
+            InvalidateTree(category_);
+        }
+    }
     StoreLogWhenDue();
 }
 

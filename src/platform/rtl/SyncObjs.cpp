@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -61,8 +63,9 @@ class TSemaphore::TSlots {
 public:
     virtual ~TSlots() = default;
     virtual bool TryTake() = 0;
-    // Returns at Until at the latest, earlier when a slot may have come free.
-    virtual void Pause(Clock::time_point until) = 0;
+    // Returns at Until at the latest, earlier when a slot may have come free;
+    // whether it is worth looking for one (false: only Until came).
+    virtual bool Pause(Clock::time_point until) = 0;
     virtual void Give() = 0;
     virtual int Waiters() const = 0;
     virtual int Maximum() const = 0;
@@ -83,11 +86,12 @@ public:
         --count_;
         return true;
     }
-    void Pause(Clock::time_point until) override {
+    bool Pause(Clock::time_point until) override {
         std::unique_lock lock(mutex_);
         ++waiters_;
         freed_.wait_until(lock, until, [this] { return count_ > 0; });
         --waiters_;
+        return true; // looking costs nothing
     }
     void Give() override {
         {
@@ -174,22 +178,48 @@ public:
         for (int slot = 0; slot < maximum_; ++slot) {
             TLockFile file(base_ + "." + std::to_string(slot));
             if (file.TryLock(LOCK_EX)) {
-                std::lock_guard lock(mutex_);
-                held_.push_back(std::move(file));
+                {
+                    std::lock_guard lock(mutex_);
+                    held_.push_back(std::move(file));
+                }
+                // Gone from the waiters: when none polls now, one of those left is let look and polls on.
+                std::lock_guard lock(turnMutex_);
+                if (!polling_) LetOneLook(waiters_);
                 return true;
             }
         }
         return false;
     }
-    void Pause(Clock::time_point until) override {
+    // The waiters of this process take turns: one looks at the lock files
+    // every poll interval, the others wait until they are let look, one at a
+    // time: after a turn and when a slot is given back here. (Each waiter
+    // looking every interval cost a batch of 200 waiting tasks half a
+    // million system calls a second.)
+    bool Pause(Clock::time_point until) override {
+        std::unique_lock lock(turnMutex_);
         ++waiters_;
-        std::this_thread::sleep_until(std::min(until, Clock::now() + kPollInterval));
+        bool look = true;
+        if (!polling_) {
+            polling_ = true;
+            turnChanged_.wait_until(lock, std::min(until, Clock::now() + kPollInterval), [this] { return lets_ > 0; });
+            if (lets_ > 0) --lets_;
+            polling_ = false;
+            LetOneLook(waiters_ - 1); // it looks too, and one of the two polls on
+        } else {
+            look = turnChanged_.wait_until(lock, until, [this] { return lets_ > 0; });
+            if (look) --lets_;
+        }
         --waiters_;
+        return look;
     }
     void Give() override {
-        std::lock_guard lock(mutex_);
-        if (held_.empty()) throw ESemaphoreError("Semaphore released more often than acquired");
-        held_.pop_back();
+        {
+            std::lock_guard lock(mutex_);
+            if (held_.empty()) throw ESemaphoreError("Semaphore released more often than acquired");
+            held_.pop_back();
+        }
+        std::lock_guard lock(turnMutex_);
+        LetOneLook(waiters_);
     }
     int Waiters() const override { return waiters_; }
     int Maximum() const override { return maximum_; }
@@ -227,6 +257,17 @@ private:
     std::mutex mutex_;
     std::vector<TLockFile> held_;
     std::atomic<int> waiters_ = 0;
+    // Under turnMutex_: one more of the Waiting waiters (at most all of them) may look.
+    void LetOneLook(int waiting) {
+        if (lets_ >= waiting) return;
+        ++lets_;
+        turnChanged_.notify_one();
+    }
+
+    std::mutex turnMutex_;
+    std::condition_variable turnChanged_;
+    int lets_ = 0;         // waiters let look that have not yet woken
+    bool polling_ = false; // a waiter of this process looks at the files
 };
 
 } // namespace
@@ -247,17 +288,17 @@ TSemaphore::~TSemaphore() = default;
 
 TWaitResult TSemaphore::WaitFor(uint32_t timeoutMs, TEvent* cancel) {
     const auto start = Clock::now();
+    bool look = true;
     for (;;) {
         if (cancel && cancel->WaitFor(0) == wrSignaled) return wrAbandoned;
-        if (slots_->TryTake()) return wrSignaled;
         const auto now = Clock::now();
-        auto until = now + std::chrono::hours(1);
-        if (timeoutMs != INFINITE) {
-            until = start + milliseconds(timeoutMs);
-            if (now >= until) return wrTimeout;
-        }
+        const auto due = start + milliseconds(timeoutMs);
+        const bool timedOut = timeoutMs != INFINITE && now >= due;
+        if ((look || timedOut) && slots_->TryTake()) return wrSignaled;
+        if (timedOut) return wrTimeout;
+        auto until = timeoutMs != INFINITE ? due : now + std::chrono::hours(1);
         if (cancel) until = std::min(until, now + kPollInterval);
-        slots_->Pause(until);
+        look = slots_->Pause(until);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -121,6 +122,44 @@ TEST(SyncObjs, NamedSemaphoreSharesSlotsAndTheFirstMaximum) {
     second.Release();
     EXPECT_THROW(second.Release(), ESemaphoreError) << "releases only what it holds";
     EXPECT_EQ(first.WaitFor(0), wrSignaled);
+}
+
+// Threads of one process wait on a named semaphore whose slots another
+// opener holds, as another process would. They take turns looking at the
+// slots; when two come free at once and two waiters take them and keep them,
+// the one left still sees the third come free in the other opener, whether
+// its wait can be cancelled or not.
+TEST(SyncObjs, NamedSemaphoreWaitersAllGetSlotsAsTheyComeFree) {
+    constexpr int kWaiters = 3;
+    const auto servedWithin = [](const std::atomic<int>& served, int count) {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (served < count && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+        return served == count;
+    };
+    for (const bool cancellable : {false, true}) {
+        SCOPED_TRACE(cancellable ? "waits with a cancel event" : "plain waits");
+        TSemaphore other(kWaiters, kWaiters, "TurnSem");
+        for (int i = 0; i < kWaiters; ++i) ASSERT_EQ(other.WaitFor(0), wrSignaled);
+        TSemaphore own(0, kWaiters, "TurnSem");
+        TEvent cancel, done;
+        std::atomic<int> served = 0;
+        std::vector<std::thread> waiters;
+        for (int i = 0; i < kWaiters; ++i)
+            waiters.emplace_back([&] {
+                if (own.WaitFor(20000, cancellable ? &cancel : nullptr) != wrSignaled) return;
+                ++served;
+                done.WaitFor(20000);
+                own.Release();
+            });
+        std::this_thread::sleep_for(50ms);
+        other.Release();
+        other.Release();
+        EXPECT_TRUE(servedWithin(served, 2));
+        other.Release();
+        EXPECT_TRUE(servedWithin(served, 3)) << "the waiter left behind";
+        done.SetEvent();
+        for (std::thread& waiter : waiters) waiter.join();
+    }
 }
 
 TEST(SyncObjs, NamedSemaphoreSlotsBeyondTheInitialCountStartHeld) {
