@@ -53,9 +53,11 @@ void CreateTaskDatabase(const String& path) {
 }
 
 void UseWriteAheadLog(TASQLite3DB& db) {
+    String mode;
     try {
-        db.QueryValue(u"pragma journal_mode=wal");
+        mode = db.QueryValue(u"pragma journal_mode=wal");
     } catch (const ESQLiteError&) {
     }
-    db.RunStatements(u"pragma synchronous=normal");
+    // Fewer syncs are safe only with the log: a rollback journal keeps its full syncs.
+    if (mode.LowerCase() == u"wal") db.RunStatements(u"pragma synchronous=normal");
 }
