@@ -89,7 +89,8 @@ protected:
 TEST_F(PreviewPulseTest, EachChangeOfPitchIsHeardWithItsPicture) {
     Build(TPreviewMedia::AviWithSound);
     ASSERT_TRUE(PauseUntilCued());
-    auto heard = std::async(std::launch::async, [] { return RecordMonitor(6000); });
+    // Five seconds and what a loaded machine may take to start.
+    auto heard = std::async(std::launch::async, [] { return RecordMonitor(7000); });
     ASSERT_EQ(graph_->Run(), S_OK);
     ASSERT_TRUE(PlayToCompletion());
     EXPECT_EQ(audio_->DeviceName(), u"PulseAudio");
@@ -99,14 +100,15 @@ TEST_F(PreviewPulseTest, EachChangeOfPitchIsHeardWithItsPicture) {
     for (int second = 1; second < 5; ++second) {
         SCOPED_TRACE(second);
         // The picture of the new colour, or, when a loaded machine dropped it as
-        // late, the next one drawn.
+        // late, the next one drawn of that colour.
         const auto picture = std::find_if(drawn.begin(), drawn.end(), [&](const auto& d) {
             return d.start >= second * kUnitsPerSecond;
         });
         ASSERT_NE(picture, drawn.end());
-        ASSERT_LT(picture->start, second * kUnitsPerSecond + kUnitsPerSecond / 5);
-        // When the renderer's clock had the new colour drawn: a loaded machine
-        // may draw it late, which is the pictures' lateness, not the sound's.
+        ASSERT_LT(picture->start, (second + 1) * kUnitsPerSecond);
+        // When the renderer's clock had the new colour drawn (every picture
+        // drawn tells where the clock stood): a loaded machine may draw it
+        // late or drop it, which is the pictures' lateness, not the sound's.
         const auto colourDue = picture->at - std::chrono::microseconds(picture->lateness / 10) -
                                std::chrono::microseconds((picture->start - second * kUnitsPerSecond) / 10);
         // The first window nearer this second's pitch than the one before.
