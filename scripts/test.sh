@@ -11,8 +11,6 @@ fi
 "$root/scripts/build.sh" "$dir" "${opts[@]}"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:${LSAN_OPTIONS:-}"
+export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:${TSAN_OPTIONS:-}"
 cd "$dir"
-# A program that fails runs once more: the PulseAudio timing tests of the
-# preview follow the sound server's latency and fail now and then on a loaded
-# machine. A fault that shows twice still fails the run.
-ctest --output-on-failure --repeat until-pass:2 -j "$(nproc)" "$@"
+ctest --output-on-failure -j "$(nproc)" "$@"

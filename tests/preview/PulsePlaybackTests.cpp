@@ -64,22 +64,33 @@ protected:
         server_.reset();
         setenv("PULSE_SERVER", "unix:/nonexistent/ostrel-preview-tests", 1);
     }
+    // Notes, as it plays, how far behind its time the renderer says the server plays.
     bool PlayToCompletion() {
         const auto deadline = PreviewSteadyClock::now() + std::chrono::seconds(15);
         while (completions_ == 0 && PreviewSteadyClock::now() < deadline) {
             Pump();
+            heardBehind_.push_back({PreviewSteadyClock::now(), audio_->HeardBehind()});
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return completions_ > 0;
     }
+    // What the renderer said last before At.
+    std::chrono::microseconds HeardBehindAt(PreviewSteadyClock::time_point at) const {
+        REFERENCE_TIME behind = 0;
+        for (const auto& [noted, figure] : heardBehind_)
+            if (noted <= at) behind = figure;
+        return std::chrono::microseconds(behind / 10);
+    }
 
     std::unique_ptr<TPrivatePulseServer> server_;
+    std::vector<std::pair<PreviewSteadyClock::time_point, REFERENCE_TIME>> heardBehind_;
 };
 
-TEST_F(PreviewPulseTest, EachChangeOfPitchIsHeardAtOneOffsetFromItsPicture) {
+TEST_F(PreviewPulseTest, EachChangeOfPitchIsHeardWithItsPicture) {
     Build(TPreviewMedia::AviWithSound);
     ASSERT_TRUE(PauseUntilCued());
-    auto heard = std::async(std::launch::async, [] { return RecordMonitor(6000); });
+    // Five seconds and what a loaded machine may take to start.
+    auto heard = std::async(std::launch::async, [] { return RecordMonitor(7000); });
     ASSERT_EQ(graph_->Run(), S_OK);
     ASSERT_TRUE(PlayToCompletion());
     EXPECT_EQ(audio_->DeviceName(), u"PulseAudio");
@@ -89,25 +100,32 @@ TEST_F(PreviewPulseTest, EachChangeOfPitchIsHeardAtOneOffsetFromItsPicture) {
     for (int second = 1; second < 5; ++second) {
         SCOPED_TRACE(second);
         // The picture of the new colour, or, when a loaded machine dropped it as
-        // late, the next one drawn, set back by the time between them.
+        // late, the next one drawn of that colour.
         const auto picture = std::find_if(drawn.begin(), drawn.end(), [&](const auto& d) {
             return d.start >= second * kUnitsPerSecond;
         });
         ASSERT_NE(picture, drawn.end());
-        ASSERT_LT(picture->start, second * kUnitsPerSecond + kUnitsPerSecond / 5);
-        const auto colourDrawn =
-            picture->at - std::chrono::microseconds((picture->start - second * kUnitsPerSecond) / 10);
+        ASSERT_LT(picture->start, (second + 1) * kUnitsPerSecond);
+        // When the renderer's clock had the new colour drawn (every picture
+        // drawn tells where the clock stood): a loaded machine may draw it
+        // late or drop it, which is the pictures' lateness, not the sound's.
+        const auto colourDue = picture->at - std::chrono::microseconds(picture->lateness / 10) -
+                               std::chrono::microseconds((picture->start - second * kUnitsPerSecond) / 10);
         // The first window nearer this second's pitch than the one before.
         const int pitch = TestTonePitch(second), before = TestTonePitch(second - 1);
         const auto change = std::find_if(windows.begin(), windows.end(), [&](const THeardWindow& w) {
             return std::abs(w.hertz - pitch) < std::abs(w.hertz - before);
         });
         ASSERT_NE(change, windows.end());
-        offsets.push_back(std::chrono::duration<double>(change->at - colourDrawn).count());
+        // The server's latency beyond the renderer's lead, as the server
+        // reports it, is the server's: a null sink grants more than asked.
+        const auto behind = HeardBehindAt(change->at);
+        offsets.push_back(std::chrono::duration<double>(change->at - behind - colourDue).count());
+        EXPECT_LT(std::abs(offsets.back()), 0.08)
+            << "heard " << offsets.back() << " s after the picture, the server "
+            << std::chrono::duration<double>(behind).count() << " s behind";
     }
-    // How far behind the pictures the server plays depends on its latency
-    // against the renderer's lead, which varies from run to run; the sound
-    // must keep one offset to the pictures, not drift.
+    // Nor does the sound drift against the pictures.
     ASSERT_EQ(offsets.size(), 4u);
     const auto [fewest, most] = std::minmax_element(offsets.begin(), offsets.end());
     EXPECT_LT(*most - *fewest, 0.04) << "heard " << *fewest << " to " << *most << " s after the pictures";
@@ -127,7 +145,9 @@ TEST_F(PreviewPulseTest, PauseAndResumeLoseNoSound) {
     ASSERT_TRUE(PlayToCompletion());
     // The encoder pads the last block of sound.
     EXPECT_NEAR(double(delivered), double(kFiveSecondsOfSound), 4096);
-    EXPECT_EQ(audio_->BytesConsumed(), delivered);
+    // Every byte was played, or dropped as late when a loaded machine kept
+    // the source from delivering in time: none went missing at the pause.
+    EXPECT_EQ(audio_->BytesConsumed() + audio_->BytesDroppedLate(), delivered);
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <chrono>
 #include <thread>
 
 #include "PreviewMedia.h"
 #include "PreviewSource.h"
+#include "RecordingRenderer.h"
+#include "ThreadCpuTimes.h"
 #include "platform/media/BaseInputPin.h"
 #include "platform/media/GraphManager.h"
 #include "platform/media/MediaFormats.h"
@@ -127,23 +129,23 @@ TEST_F(PreviewReconfigurationTest, StreamChoicesAreCheckedAndTheCurrentOneIsKept
     EXPECT_THROW(source_->SetAudioStream(0), EAssertionFailed);
 }
 
+// The most CPU one thread of the process takes over a second: a thread that
+// spins takes whatever share of a core the machine gives it (hundreds of ms
+// even on a loaded machine), one that waits a few ms under the sanitizers.
+// Counted per thread, the machine's other work does not count.
+std::pair<double, std::string> BusiestThreadOverASecond() {
+    const auto before = ThreadCpuSeconds();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    return BusiestThreadSeconds(before, ThreadCpuSeconds());
+}
+
 TEST_F(PreviewReconfigurationTest, AnIdleStreamingThreadWaitsInsteadOfSpinning) {
-    const auto cpu = [] {
-        timespec now{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-        return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-    };
-    const auto cpuOverASecond = [&] {
-        const double before = cpu();
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        return cpu() - before;
-    };
-    const double running = cpuOverASecond();
-    graph_->Stop();
-    const double stopped = cpuOverASecond();
-    // A thread that spins takes a whole core (1000 ms); the waits cost about
-    // 20 ms here under the sanitizers, and much less in a release build.
-    EXPECT_LT(running - stopped, 100.0);
+    TBCPushPin* pin = source_->VideoPinYV12();
+    // Running, the streaming thread finds nothing queued and waits.
+    ASSERT_TRUE(WaitUntil([&] { return pin->SampleCount() == 0; }));
+    ASSERT_FALSE(source_->EndOfFile());
+    const auto [seconds, name] = BusiestThreadOverASecond();
+    EXPECT_LT(seconds, 0.1) << "thread " << name;
 }
 
 TEST_F(PreviewAudioReconfigurationTest, ANewChainReconnectsThePinWithItsRate) {

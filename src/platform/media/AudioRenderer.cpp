@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/media/MediaFormats.h"
+#include "platform/media/ReferenceClock.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ void TAudioRenderer::DiscardStreamLocked() {
     completed_ = false;
     devicePos_ = 0;
     consumed_ = 0;
+    droppedLate_ = 0;
     written_.clear();
     dropPending_ = deviceHolds_;
     ++streamEpoch_;
@@ -197,6 +199,7 @@ void TAudioRenderer::TakeChunkLocked(std::vector<BYTE>& chunk) {
         const size_t late = size_t(std::min<int64_t>(TimeToBytes(devicePos_ - queueStart_), int64_t(queue_.size())));
         queue_.erase(queue_.begin(), queue_.begin() + late);
         queueStart_ += BytesToTime(int64_t(late));
+        droppedLate_ += int64_t(late);
     }
     size_t offset = 0;
     if (!queue_.empty() && queueStart_ > devicePos_) // early: silence first
@@ -218,6 +221,7 @@ void TAudioRenderer::PlayChunkLocked(std::unique_lock<std::mutex>& lock, std::ve
     deviceHolds_ = true;
     ChangedLocked(); // room in the queue
     const auto tap = tap_;
+    const REFERENCE_TIME end = base_ + devicePos_;
     lock.unlock();
     const bool written = device_->Write(chunk);
     if (!written) {
@@ -225,8 +229,11 @@ void TAudioRenderer::PlayChunkLocked(std::unique_lock<std::mutex>& lock, std::ve
         device_ = std::make_unique<TSilentAudioDevice>();
         LogLine(u"audio renderer lost its device: plays on " + device_->Name());
     }
+    // The end of the chunk is heard once the device's latency has passed.
+    const REFERENCE_TIME behind = ReferenceTimeNow() + device_->Latency() - end;
     if (tap) tap(chunk);
     lock.lock();
+    heardBehind_ = behind;
     if (!written) deviceName_ = device_->Name();
 }
 
@@ -307,9 +314,19 @@ int64_t TAudioRenderer::BytesConsumed() const {
     return consumed_;
 }
 
+int64_t TAudioRenderer::BytesDroppedLate() const {
+    std::lock_guard lock(mutex_);
+    return droppedLate_;
+}
+
 int64_t TAudioRenderer::QueuedBytes() const {
     std::lock_guard lock(mutex_);
     return int64_t(queue_.size());
+}
+
+REFERENCE_TIME TAudioRenderer::HeardBehind() const {
+    std::lock_guard lock(mutex_);
+    return heardBehind_;
 }
 
 String TAudioRenderer::DeviceName() const {

@@ -42,10 +42,17 @@ public:
     void SetTap(std::function<void(std::span<const BYTE>)> tap);
     // Bytes of the stream the device has taken since the last start or flush.
     int64_t BytesConsumed() const;
+    // Bytes of the stream dropped as too late since the last start or flush.
+    int64_t BytesDroppedLate() const;
     // Bytes waiting in the queue.
     int64_t QueuedBytes() const;
     // The device's name once opened, empty before.
     String DeviceName() const;
+    // How much later than its time on the graph's clock the device plays the
+    // last chunk written: the device's latency beyond the lead it was written
+    // with (a server may hold more than it was asked to, or fall behind after
+    // an underrun); 0 before the first chunk.
+    REFERENCE_TIME HeardBehind() const;
 
 protected:
     void DoRenderSample(IMediaSample*) override {}
@@ -76,6 +83,8 @@ private:
     REFERENCE_TIME queueStart_ = 0; // stream time of the first queued byte
     REFERENCE_TIME devicePos_ = 0;  // stream time of the next byte the device takes
     int64_t consumed_ = 0;
+    int64_t droppedLate_ = 0;
+    REFERENCE_TIME heardBehind_ = 0;
     // What the device holds: a recent tail of the stream written (before
     // gain), and whether a stop or flush asks the device to drop it.
     std::deque<BYTE> written_;

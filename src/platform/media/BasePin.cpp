@@ -85,7 +85,7 @@ HRESULT TBCBasePin::AttemptConnection(IPin* receivePin, const AM_MEDIA_TYPE& typ
     }
     hr = CheckMediaType(type);
     if (hr == S_OK) {
-        connected_ = receivePin;
+        SetConnected(receivePin);
         hr = SetMediaType(type);
         if (Succeeded(hr)) {
             hr = receivePin->ReceiveConnection(this, &type);
@@ -98,7 +98,7 @@ HRESULT TBCBasePin::AttemptConnection(IPin* receivePin, const AM_MEDIA_TYPE& typ
     } else if (Succeeded(hr) || IsTypeRefusal(hr)) {
         hr = VFW_E_TYPE_NOT_ACCEPTED;
     }
-    connected_.Reset();
+    SetConnected(nullptr);
     RTL_ASSERT(Succeeded(BreakConnect()), "BaseClass: BreakConnect failed");
     return hr;
 }
@@ -118,11 +118,11 @@ HRESULT TBCBasePin::ReceiveConnection(IPin* connector, const AM_MEDIA_TYPE* type
         BreakConnect();
         return Succeeded(hr) || IsTypeRefusal(hr) ? VFW_E_TYPE_NOT_ACCEPTED : hr;
     }
-    connected_ = connector;
+    SetConnected(connector);
     hr = SetMediaType(*type);
     if (Succeeded(hr)) hr = CompleteConnect(connector);
     if (Failed(hr)) {
-        connected_.Reset();
+        SetConnected(nullptr);
         BreakConnect();
     }
     return hr;
@@ -134,7 +134,7 @@ HRESULT TBCBasePin::Disconnect() {
     if (!connected_) return S_FALSE;
     const HRESULT hr = BreakConnect();
     if (Failed(hr)) return hr;
-    connected_.Reset();
+    SetConnected(nullptr);
     return S_OK;
 }
 

@@ -50,7 +50,8 @@ public:
     int GetMediaTypeVersion() const noexcept { return typeVersion_; }
     // Type enumerators made before are out of sync.
     void IncrementTypeVersion() noexcept { ++typeVersion_; }
-    bool IsConnected() const noexcept { return static_cast<bool>(connected_); }
+    // Any thread may ask (a decode thread asks while the graph connects).
+    bool IsConnected() const noexcept { return isConnected_.load(); }
     IPin* GetConnected() const noexcept { return connected_.get(); }
     const String& Name() const noexcept { return pinName_; }
     const TMediaType& CurrentMediaType() const noexcept { return mt_; }
@@ -68,8 +69,14 @@ protected:
     // An agreed connection type is stored and completed; a failure undoes it.
     HRESULT AttemptConnection(IPin* receivePin, const AM_MEDIA_TYPE& type);
 
+    // Set through SetConnected, which keeps isConnected_ with it.
     TIntfPtr<IPin> connected_;
+    void SetConnected(IPin* pin) {
+        connected_ = pin;
+        isConnected_ = pin != nullptr;
+    }
     TMediaType mt_;
+    std::atomic<bool> isConnected_{false};
     bool canReconnectWhenActive_ = false;
     bool tryMyTypesFirst_ = false;
     // Shared with the streaming thread.

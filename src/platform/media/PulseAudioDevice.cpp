@@ -17,8 +17,13 @@ public:
         return api_.Write(stream_, bytes.data(), bytes.size(), nullptr) >= 0;
     }
     REFERENCE_TIME Discard() override {
-        const pa_usec_t latency = api_.GetLatency(stream_, nullptr);
+        const REFERENCE_TIME unheard = Latency();
         api_.Flush(stream_, nullptr);
+        return unheard;
+    }
+    // The server's buffer and its sink's own latency.
+    REFERENCE_TIME Latency() override {
+        const pa_usec_t latency = api_.GetLatency(stream_, nullptr);
         return latency == pa_usec_t(-1) ? 0 : REFERENCE_TIME(latency) * 10;
     }
     String Name() const override { return u"PulseAudio"; }
