@@ -5,6 +5,13 @@
 // queued there, progress repaints the shown list, and the completion files
 // the task as finished or, when the run failed, marks it failed.
 //
+// A task made from a stored row reads its settings when they are first
+// needed (a row shown, started or asked about), so that listing thousands of
+// finished tasks reads none they do not show. Settings that cannot be read
+// leave the task with empty ones and the reason (SettingsError): the row
+// shows it, its log tells it and the task refuses to start; nothing of the
+// stored row is written over.
+//
 // A task whose run is under way (from Start until its worker has ended) is
 // busy: Start refuses it, deleting stops it, and while busy it holds its lock
 // file (TaskLock.h) once it has an ID. A DVD task keeps the stream its source
@@ -25,6 +32,11 @@ class TConvertingNode;
 class TSemaphore;
 class TStream;
 
+// The settings text of a stored row.
+struct TStoredSettings {
+    String xml;
+};
+
 class TAVTask : public TNodeObject {
     RTL_CLASS(TAVTask, TNodeObject);
 
@@ -33,13 +45,18 @@ public:
 
     // A copy of Settings; Tree is the task list the task is made for.
     TAVTask(TConversionSettings* settings, TBaseViewTree* taskListTree);
+    // The settings are read from Stored when first needed.
+    TAVTask(TStoredSettings stored, TBaseViewTree* taskListTree);
     // Stores a log not stored yet; the converter stops and waits for its worker.
     ~TAVTask() override;
 
     // Made when first needed: a task that never runs (a finished one in a
     // category's list) goes without.
     TAVConverter* Converter();
-    TConversionSettings* Settings() const noexcept { return settings_.get(); }
+    // Empty ones when the stored settings cannot be read.
+    TConversionSettings* Settings() const;
+    // Why the stored settings cannot be read; empty when they can.
+    const String& SettingsError() const;
     TDateTime Date() const noexcept { return date_; }
     void SetDate(TDateTime value) noexcept { date_ = value; }
     int64_t TargetSize() const noexcept { return targetSize_; }
@@ -96,6 +113,8 @@ protected:
     void TaskStopped();
 
 private:
+    // Reads the stored settings (once); a failure leaves empty ones and its reason.
+    void ReadStoredSettings() const;
     // Runs Call on the GUI thread later, unless the task is gone by then.
     void QueueToTask(std::function<void(TAVTask&)> call);
     void AppendLogLine(const String& line);
@@ -116,7 +135,10 @@ private:
     void FileAsFinished();
     void RefreshTaskRow();
 
-    std::unique_ptr<TConversionSettings> settings_;
+    // Null until the stored settings are read.
+    mutable std::unique_ptr<TConversionSettings> settings_;
+    mutable String storedSettings_;
+    mutable String settingsError_;
     std::unique_ptr<TAVConverter> converter_;
     TDateTime date_ = 0;
     int64_t targetSize_ = 0;
