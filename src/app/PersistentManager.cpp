@@ -33,11 +33,8 @@ void RunStatement(const String& text) { PrepareStatement(text, 0).Open(); }
 
 String RowCondition(int id) { return u" where ID=" + IntToStr(id); }
 
-TStoredSettings SettingsOfRow(TASQLite3Query& query) { return {query.FieldByName(u"ConvertSettings").AsString()}; }
-
-String LogOfRow(TASQLite3Query& query) {
-    TField& log = query.FieldByName(u"Log");
-    return log.IsNull() ? String() : log.AsString();
+TStoredTask StoredTaskOfRow(TASQLite3Query& query) {
+    return {query.FieldByName(u"ConvertSettings").Value(), query.FieldByName(u"Log").Value()};
 }
 
 } // namespace
@@ -102,9 +99,8 @@ void TPersistentManager::LoadConvertingTasks(TConvertingNode* root) {
     TASQLite3Query& query = PrepareStatement(u"select * from Conversions where Converting=1", 0);
     query.Open();
     for (query.First(); !query.Eof(); query.Next()) {
-        auto task = std::make_unique<TConvertingTask>(SettingsOfRow(query), root->TaskListTree());
+        auto task = std::make_unique<TConvertingTask>(StoredTaskOfRow(query), root->TaskListTree());
         task->SetID(query.FieldByName(u"ID").AsInteger());
-        task->Log()->SetText(LogOfRow(query));
         task->SetCategoryId(task->Settings()->CategoryId());
         task->SetStatus(stError);
         root->AppendTask(std::move(task));
@@ -142,10 +138,9 @@ void TPersistentManager::LoadConvertedTasks(TConvertedNode* category) {
         0);
     query.Open();
     for (query.First(); !query.Eof(); query.Next()) {
-        auto task = std::make_unique<TConvertingTask>(SettingsOfRow(query), category->TaskListTree());
+        auto task = std::make_unique<TConvertingTask>(StoredTaskOfRow(query), category->TaskListTree());
         task->SetID(query.FieldByName(u"ID").AsInteger());
         task->SetDate(query.FieldByName(u"ConvertedDate").AsDateTime());
-        task->Log()->SetText(LogOfRow(query));
         task->SetCategoryId(category->ID());
         task->SetStatus(stFinished);
         task->SetIsConverted(true);

@@ -13,6 +13,7 @@
 #include "engine/AVConverter.h"
 #include "engine/DvdStream.h"
 #include "engine/StreamProtocol.h"
+#include "platform/data/FieldValue.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
@@ -46,7 +47,8 @@ TAVTask::TAVTask(TConversionSettings* settings, TBaseViewTree* taskListTree)
 }
 
 // A stored DVD task names a stream of the run that stored it: its first start opens a new one.
-TAVTask::TAVTask(TStoredSettings stored, TBaseViewTree* taskListTree) : storedSettings_(std::move(stored.xml)) {
+TAVTask::TAVTask(TStoredTask stored, TBaseViewTree* taskListTree)
+    : storedSettings_(std::move(stored.settings)), storedLog_(std::move(stored.log)) {
     SetTaskListTree(taskListTree);
 }
 
@@ -73,15 +75,23 @@ const String& TAVTask::SettingsError() const {
 void TAVTask::ReadStoredSettings() const {
     auto settings = std::make_unique<TConversionSettings>();
     try {
-        TPersistentManager::SettingsFromXml(storedSettings_, settings.get());
+        TPersistentManager::SettingsFromXml(ValueToString(*storedSettings_), settings.get());
     } catch (const Exception& error) {
         settings = std::make_unique<TConversionSettings>();
         settingsError_ = Format("任务设置已损坏：%s", {error.Message()});
         // Shown with the log, never stored: the row keeps its own log.
-        log_->Add(settingsError_);
+        Log()->Add(settingsError_);
     }
-    storedSettings_ = String();
+    storedSettings_.reset();
     settings_ = std::move(settings);
+}
+
+TStringList* TAVTask::Log() const {
+    if (storedLog_) {
+        log_->SetText(ValueToString(*storedLog_));
+        storedLog_.reset();
+    }
+    return log_.get();
 }
 
 TAVConverter* TAVTask::Converter() {
@@ -224,14 +234,14 @@ bool TAVTask::SourceExists() const {
 const String& TAVTask::GetProfileName() const { return Settings()->Profile(); }
 
 void TAVTask::ResetLog() {
-    log_->Clear();
+    Log()->Clear();
     logUnstored_ = true;
-    if (LogListBox() && IsShownList(this)) LogListBox()->Items()->Assign(log_.get());
+    if (LogListBox() && IsShownList(this)) LogListBox()->Items()->Assign(Log());
 }
 
 void TAVTask::ClearLog() {
-    log_->Clear();
-    if (LogListBox()) LogListBox()->Items()->Assign(log_.get());
+    Log()->Clear();
+    if (LogListBox()) LogListBox()->Items()->Assign(Log());
     TPersistentManager::ClearTaskLog(this);
     logUnstored_ = false;
 }
@@ -259,7 +269,7 @@ void TAVTask::DeleteTask(bool deleteSource, bool deleteConverted) {
 void TAVTask::ShowProperties(TBaseViewTree* detailsTree, TCustomListBox* logListBox) {
     RTL_ASSERT(detailsTree && logListBox, "No details tree or log list box");
     TNodeObject::ShowProperties(detailsTree, logListBox);
-    logListBox->Items()->Assign(log_.get());
+    logListBox->Items()->Assign(Log());
 }
 
 void TAVTask::RefreshTaskRow() {
@@ -280,10 +290,11 @@ void TAVTask::TaskLogLine(const String& line) {
 }
 
 void TAVTask::AppendLogLine(const String& line) {
-    while (log_->Count() >= kMaxLogLines) log_->Delete(0);
-    log_->Add(Trim(line));
+    TStringList& log = *Log();
+    while (log.Count() >= kMaxLogLines) log.Delete(0);
+    log.Add(Trim(line));
     logUnstored_ = true;
-    if (LogListBox() && IsShownList(this)) LogListBox()->Items()->Assign(log_.get());
+    if (LogListBox() && IsShownList(this)) LogListBox()->Items()->Assign(&log);
     StoreLogWhenDue();
 }
 
@@ -342,7 +353,8 @@ void TAVTask::TaskCompleted() {
     EndRun();
     if (converter_->Failed()) {
         status_ = stError;
-        if (!log_->Count() || log_->Strings(log_->Count() - 1) != Trim(converter_->ErrorMessage()))
+        const TStringList& log = *Log();
+        if (!log.Count() || log.Strings(log.Count() - 1) != Trim(converter_->ErrorMessage()))
             AppendLogLine(converter_->ErrorMessage());
         StoreLog();
         RefreshTaskRow();

@@ -5,9 +5,9 @@
 // queued there, progress repaints the shown list, and the completion files
 // the task as finished or, when the run failed, marks it failed.
 //
-// A task made from a stored row reads its settings when they are first
-// needed (a row shown, started or asked about), so that listing thousands of
-// finished tasks reads none they do not show. Settings that cannot be read
+// A task made from a stored row reads its settings and its log when they are
+// first needed (a row shown, started or asked about), so that listing
+// thousands of finished tasks decodes none they do not show. Settings that cannot be read
 // leave the task with empty ones and the reason (SettingsError): the row
 // shows it, its log tells it and the task refuses to start; nothing of the
 // stored row is written over.
@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/NodeObjects.h"
@@ -26,15 +27,17 @@
 #include "engine/ConversionSettings.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/Variant.h"
 
 class TAVConverter;
 class TConvertingNode;
 class TSemaphore;
 class TStream;
 
-// The settings text of a stored row.
-struct TStoredSettings {
-    String xml;
+// The settings and the log of a stored row as its fields hold them.
+struct TStoredTask {
+    Variant settings;
+    Variant log;
 };
 
 class TAVTask : public TNodeObject {
@@ -45,8 +48,8 @@ public:
 
     // A copy of Settings; Tree is the task list the task is made for.
     TAVTask(TConversionSettings* settings, TBaseViewTree* taskListTree);
-    // The settings are read from Stored when first needed.
-    TAVTask(TStoredSettings stored, TBaseViewTree* taskListTree);
+    // The settings and the log are read from Stored when first needed.
+    TAVTask(TStoredTask stored, TBaseViewTree* taskListTree);
     // Stores a log not stored yet; the converter stops and waits for its worker.
     ~TAVTask() override;
 
@@ -72,7 +75,7 @@ public:
     // A finished task shown in a category list.
     bool IsConverted() const noexcept { return isConverted_; }
     void SetIsConverted(bool value) noexcept { isConverted_ = value; }
-    TStringList* Log() const noexcept { return log_.get(); }
+    TStringList* Log() const;
     // The node object whose list holds the task.
     TNodeObject* Category() const noexcept { return category_; }
     void SetCategory(TNodeObject* value) noexcept { category_ = value; }
@@ -137,7 +140,7 @@ private:
 
     // Null until the stored settings are read.
     mutable std::unique_ptr<TConversionSettings> settings_;
-    mutable String storedSettings_;
+    mutable std::optional<Variant> storedSettings_;
     mutable String settingsError_;
     std::unique_ptr<TAVConverter> converter_;
     TDateTime date_ = 0;
@@ -148,6 +151,8 @@ private:
     int categoryId_ = 0;
     bool isConverted_ = false;
     std::unique_ptr<TStringList> log_ = std::make_unique<TStringList>();
+    // Read into Log when first needed.
+    mutable std::optional<Variant> storedLog_;
     TNodeObject* category_ = nullptr;
     // The DVD title the converter reads, alive as long as the converter may read it.
     std::shared_ptr<TStream> dvdStream_;
