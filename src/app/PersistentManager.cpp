@@ -101,7 +101,7 @@ void TPersistentManager::LoadConvertingTasks(TConvertingNode* root) {
     for (query.First(); !query.Eof(); query.Next()) {
         auto task = std::make_unique<TConvertingTask>(StoredTaskOfRow(query), root->TaskListTree());
         task->SetID(query.FieldByName(u"ID").AsInteger());
-        task->SetCategoryId(task->Settings()->CategoryId());
+        task->FileUnderSettingsCategory();
         task->SetStatus(stError);
         root->AppendTask(std::move(task));
     }

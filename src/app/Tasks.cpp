@@ -388,7 +388,7 @@ void TAVTask::FileAsFinished() {
     if (IsShownList(root)) {
         if (OwnNode() && taskList) taskList->RemoveNode(OwnNode());
     } else if (auto* shown = dynamic_cast<TConvertedNode*>(root->OwnerTree() ? FocusedObject(root->OwnerTree()) : nullptr);
-               shown && shown->ID() == categoryId_ && taskList) {
+               shown && shown->ID() == CategoryId() && taskList) {
         isConverted_ = true;
         TAVTask* task = shown->AppendTask(std::move(self));
         AddNodeObject(taskList, task, nullptr);

@@ -70,8 +70,15 @@ public:
     int ID() const noexcept { return id_; }
     void SetID(int value) noexcept { id_ = value; }
     const String& Comment() const noexcept { return comment_; }
-    int CategoryId() const noexcept { return categoryId_; }
-    void SetCategoryId(int value) noexcept { categoryId_ = value; }
+    // The category the task is to be filed under once finished.
+    int CategoryId() const { return categoryFromSettings_ ? Settings()->CategoryId() : categoryId_; }
+    void SetCategoryId(int value) noexcept {
+        categoryId_ = value;
+        categoryFromSettings_ = false;
+    }
+    // A stored unfinished task is filed under the category its settings name,
+    // which are read when it is asked for.
+    void FileUnderSettingsCategory() noexcept { categoryFromSettings_ = true; }
     // A finished task shown in a category list.
     bool IsConverted() const noexcept { return isConverted_; }
     void SetIsConverted(bool value) noexcept { isConverted_ = value; }
@@ -149,6 +156,7 @@ private:
     int id_ = 0;
     String comment_;
     int categoryId_ = 0;
+    bool categoryFromSettings_ = false;
     bool isConverted_ = false;
     std::unique_ptr<TStringList> log_ = std::make_unique<TStringList>();
     // Read into Log when first needed.

@@ -146,6 +146,22 @@ TEST_F(TaskStore, UnfinishedRowsComeBackFailedWithTheirLog) {
     EXPECT_EQ(Count(Format("from Conversions where Log is null and ID=%d", {task->ID()})), 1);
 }
 
+// A task restored from an earlier run is filed under the category its
+// settings name, not under the one it last had in memory.
+TEST_F(TaskStore, ARestoredTaskIsFiledUnderTheCategoryItsSettingsName) {
+    TConvertedNode* named = shell_.AddCategory(u"named");
+    auto task = MakeTask(named->ID());
+    task->SetCategoryId(1);
+    TPersistentManager::InsertTask(task.get());
+    shell_.Show(shell_.root);
+    ASSERT_EQ(shell_.root->Tasks().size(), 1u);
+    TAVTask* restored = shell_.root->Tasks()[0].get();
+    EXPECT_EQ(restored->CategoryId(), named->ID());
+    TPersistentManager::SaveFinishedTask(restored);
+    EXPECT_EQ(shell_.module.dbConfig().QueryValue(Format("select CategoryID from Conversions where ID=%d", {task->ID()})),
+              IntToStr(named->ID()));
+}
+
 TEST_F(TaskStore, FinishedRowsAreListedNewestFirst) {
     TConvertedNode* category = shell_.AddCategory(u"dated");
     for (const char16_t* date : {u"2025-03-07 09:05:02", u"2026-01-01 00:00:00", u"2024-12-31 23:59:59"})
