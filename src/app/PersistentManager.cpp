@@ -33,15 +33,8 @@ void RunStatement(const String& text) { PrepareStatement(text, 0).Open(); }
 
 String RowCondition(int id) { return u" where ID=" + IntToStr(id); }
 
-std::unique_ptr<TConversionSettings> SettingsOfRow(TASQLite3Query& query) {
-    auto settings = std::make_unique<TConversionSettings>();
-    TXmlDomReader::LoadFromString(settings.get(), query.FieldByName(u"ConvertSettings").AsString());
-    return settings;
-}
-
-String LogOfRow(TASQLite3Query& query) {
-    TField& log = query.FieldByName(u"Log");
-    return log.IsNull() ? String() : log.AsString();
+TStoredTask StoredTaskOfRow(TASQLite3Query& query) {
+    return {query.FieldByName(u"ConvertSettings").Value(), query.FieldByName(u"Log").Value()};
 }
 
 } // namespace
@@ -106,17 +99,23 @@ void TPersistentManager::LoadConvertingTasks(TConvertingNode* root) {
     TASQLite3Query& query = PrepareStatement(u"select * from Conversions where Converting=1", 0);
     query.Open();
     for (query.First(); !query.Eof(); query.Next()) {
-        const auto settings = SettingsOfRow(query);
-        auto task = std::make_unique<TConvertingTask>(settings.get(), root->TaskListTree());
+        auto task = std::make_unique<TConvertingTask>(StoredTaskOfRow(query), root->TaskListTree());
         task->SetID(query.FieldByName(u"ID").AsInteger());
-        task->Log()->SetText(LogOfRow(query));
-        task->SetCategoryId(task->Settings()->CategoryId());
+        task->FileUnderSettingsCategory();
         task->SetStatus(stError);
         root->AppendTask(std::move(task));
     }
 }
 
-String TPersistentManager::SettingsToXml(TAVTask* task) { return TXmlDomWriter::SaveToString(task->Settings()); }
+String TPersistentManager::SettingsToXml(TAVTask* task) {
+    // Empty settings in place of damaged ones must never replace the stored text.
+    RTL_ASSERT(task->SettingsError().IsEmpty(), "The task's stored settings are damaged");
+    return TXmlDomWriter::SaveToString(task->Settings());
+}
+
+void TPersistentManager::SettingsFromXml(const String& xml, TConversionSettings* settings) {
+    TXmlDomReader::LoadFromWholeString(settings, xml);
+}
 
 std::vector<std::unique_ptr<TConvertedNode>> TPersistentManager::LoadCategories(int parentID) {
     TASQLite3Query& query = PrepareStatement(u"select * from Categories where Parent=" + IntToStr(parentID), 0);
@@ -139,11 +138,9 @@ void TPersistentManager::LoadConvertedTasks(TConvertedNode* category) {
         0);
     query.Open();
     for (query.First(); !query.Eof(); query.Next()) {
-        const auto settings = SettingsOfRow(query);
-        auto task = std::make_unique<TConvertingTask>(settings.get(), category->TaskListTree());
+        auto task = std::make_unique<TConvertingTask>(StoredTaskOfRow(query), category->TaskListTree());
         task->SetID(query.FieldByName(u"ID").AsInteger());
         task->SetDate(query.FieldByName(u"ConvertedDate").AsDateTime());
-        task->Log()->SetText(LogOfRow(query));
         task->SetCategoryId(category->ID());
         task->SetStatus(stFinished);
         task->SetIsConverted(true);

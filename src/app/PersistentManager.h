@@ -9,6 +9,7 @@
 #include "platform/rtl/String.h"
 
 class TAVTask;
+class TConversionSettings;
 class TConvertedNode;
 class TConvertingNode;
 class TNodeObject;
@@ -34,6 +35,9 @@ public:
     // The unfinished rows, as failed tasks appended to the root's list.
     static void LoadConvertingTasks(TConvertingNode* root);
     static String SettingsToXml(TAVTask* task);
+    // Reads a row's settings text; a text that does not parse or holds a value
+    // that does not convert raises.
+    static void SettingsFromXml(const String& xml, TConversionSettings* settings);
     // The categories whose parent is ParentID, in row order.
     static std::vector<std::unique_ptr<TConvertedNode>> LoadCategories(int parentID);
     // Frees the category's tasks, then loads its finished rows, newest first.

@@ -63,6 +63,7 @@ String FinishedTaskCellText(const TConversionSettings& settings, TDateTime date,
 
 String TConvertingTask::GetCellText(int column) {
     TConversionSettings& settings = *Settings();
+    if (column == 0 && !SettingsError().IsEmpty()) return u"（设置已损坏）";
     if (IsConverted()) return FinishedTaskCellText(settings, Date(), column);
     const TConversionFigures figures = ConversionFigures(*Converter());
     // The input's size is kept once the converter knows it.

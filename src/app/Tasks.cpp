@@ -13,6 +13,7 @@
 #include "engine/AVConverter.h"
 #include "engine/DvdStream.h"
 #include "engine/StreamProtocol.h"
+#include "platform/data/FieldValue.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -59,6 +60,12 @@ TAVTask::TAVTask(TConversionSettings* settings, TBaseViewTree* taskListTree)
     SetTaskListTree(taskListTree);
 }
 
+// A stored DVD task names a stream of the run that stored it: its first start opens a new one.
+TAVTask::TAVTask(TStoredTask stored, TBaseViewTree* taskListTree)
+    : storedSettings_(std::move(stored.settings)), storedLog_(std::move(stored.log)) {
+    SetTaskListTree(taskListTree);
+}
+
 TAVTask::~TAVTask() {
     *self_ = nullptr;
     endWatcher_ = std::jthread();
@@ -67,6 +74,38 @@ TAVTask::~TAVTask() {
             TPersistentManager::SaveTaskLog(this);
         } catch (...) {
         }
+}
+
+TConversionSettings* TAVTask::Settings() const {
+    if (!settings_) ReadStoredSettings();
+    return settings_.get();
+}
+
+const String& TAVTask::SettingsError() const {
+    Settings();
+    return settingsError_;
+}
+
+void TAVTask::ReadStoredSettings() const {
+    auto settings = std::make_unique<TConversionSettings>();
+    try {
+        TPersistentManager::SettingsFromXml(ValueToString(*storedSettings_), settings.get());
+    } catch (const Exception& error) {
+        settings = std::make_unique<TConversionSettings>();
+        settingsError_ = Format("任务设置已损坏：%s", {error.Message()});
+        // Shown with the log, never stored: the row keeps its own log.
+        Log()->Add(settingsError_);
+    }
+    storedSettings_.reset();
+    settings_ = std::move(settings);
+}
+
+TStringList* TAVTask::Log() const {
+    if (storedLog_) {
+        log_->SetText(ValueToString(*storedLog_));
+        storedLog_.reset();
+    }
+    return log_.get();
 }
 
 TAVConverter* TAVTask::Converter() {
@@ -97,18 +136,20 @@ void TAVTask::QueueToTask(std::function<void(TAVTask&)> call) {
 }
 
 String TAVTask::ChooseOutput() {
-    if (Trim(settings_->TargetFolder()).IsEmpty()) return settings_->TargetFile();
-    const String source = settings_->SourceFiles()->Strings(0);
-    const String output = IncludeTrailingPathDelimiter(settings_->TargetFolder()) +
-                          ChangeFileExt(ExtractFileName(source), settings_->TargetFile());
-    settings_->SetTargetFile(output);
-    settings_->SetTargetFolder(String());
+    TConversionSettings& settings = *Settings();
+    if (Trim(settings.TargetFolder()).IsEmpty()) return settings.TargetFile();
+    const String source = settings.SourceFiles()->Strings(0);
+    const String output = IncludeTrailingPathDelimiter(settings.TargetFolder()) +
+                          ChangeFileExt(ExtractFileName(source), settings.TargetFile());
+    settings.SetTargetFile(output);
+    settings.SetTargetFolder(String());
     return output;
 }
 
 String TAVTask::OutputRefusal(const String& output) const {
-    const String source = settings_->SourceFiles()->Count() > 0 ? settings_->SourceFiles()->Strings(0) : String();
-    if (settings_->SourceType() == stFile && !source.IsEmpty() && SameFile(output, source))
+    const TConversionSettings& settings = *Settings();
+    const String source = settings.SourceFiles()->Count() > 0 ? settings.SourceFiles()->Strings(0) : String();
+    if (settings.SourceType() == stFile && !source.IsEmpty() && SameFile(output, source))
         return Format("输出文件不能与源文件相同：%s", {output});
     if (category_)
         for (const auto& other : category_->Tasks())
@@ -127,11 +168,12 @@ void TAVTask::Refuse(const String& reason) {
 
 void TAVTask::OpenDvdStream() {
     dvdStream_.reset();
-    auto stream = std::make_shared<TDvdStream>(settings_->DvdDriver(), settings_->DvdTitle(), settings_->DvdAngle(),
-                                               settings_->DvdChapter(), settings_->DvdThrough());
+    TConversionSettings& settings = *Settings();
+    auto stream = std::make_shared<TDvdStream>(settings.DvdDriver(), settings.DvdTitle(), settings.DvdAngle(),
+                                               settings.DvdChapter(), settings.DvdThrough());
     const String url = StreamURL(RegisterStream(stream));
-    if (settings_->SourceFiles()->Count() == 0) settings_->SourceFiles()->Add(url);
-    else settings_->SourceFiles()->SetStrings(0, url);
+    if (settings.SourceFiles()->Count() == 0) settings.SourceFiles()->Add(url);
+    else settings.SourceFiles()->SetStrings(0, url);
     dvdStream_ = std::move(stream);
 }
 
@@ -139,13 +181,17 @@ bool TAVTask::LockRun() { return id_ == 0 || lock_.Held() || lock_.Acquire(id_);
 
 void TAVTask::Start(TSemaphore* slotSemaphore) {
     if (busy_) return;
+    if (!SettingsError().IsEmpty()) {
+        ShowError(SettingsError());
+        return;
+    }
     if (!LockRun()) {
-        ShowError(Format("该任务正在另一个程序中转换：%s", {settings_->TargetFile()}));
+        ShowError(Format("该任务正在另一个程序中转换：%s", {Settings()->TargetFile()}));
         return;
     }
     status_ = stRunning;
     ResetLog();
-    if (settings_->SourceType() == stDvd && (!dvdStream_ || runNumber_ > 0)) try {
+    if (Settings()->SourceType() == stDvd && (!dvdStream_ || runNumber_ > 0)) try {
             OpenDvdStream();
         } catch (const Exception& error) {
             lock_.Release();
@@ -154,7 +200,7 @@ void TAVTask::Start(TSemaphore* slotSemaphore) {
         }
     TAVConverter& converter = *Converter();
     converter.InputFiles()->Clear();
-    converter.InputFiles()->Add(settings_->SourceFiles()->Strings(0));
+    converter.InputFiles()->Add(Settings()->SourceFiles()->Strings(0));
     const String output = ChooseOutput();
     converter.OutputFiles()->Clear();
     converter.OutputFiles()->Add(output);
@@ -164,7 +210,7 @@ void TAVTask::Start(TSemaphore* slotSemaphore) {
         Refuse(refusal);
         return;
     }
-    converter.SetConvertOptions(settings_->ConvertOptions());
+    converter.SetConvertOptions(Settings()->ConvertOptions());
     busy_ = true;
     ++runNumber_;
     try {
@@ -192,23 +238,24 @@ void TAVTask::Stop() {
     StoreLog();
 }
 
-bool TAVTask::TargetExists() const { return isConverted_ && FileExists(Trim(settings_->TargetFile())); }
+bool TAVTask::TargetExists() const { return isConverted_ && FileExists(Trim(Settings()->TargetFile())); }
 
 bool TAVTask::SourceExists() const {
-    return settings_->SourceFiles()->Count() > 0 && FileExists(settings_->SourceFiles()->Strings(0));
+    const TStrings& sources = *Settings()->SourceFiles();
+    return sources.Count() > 0 && FileExists(sources.Strings(0));
 }
 
-const String& TAVTask::GetProfileName() const { return settings_->Profile(); }
+const String& TAVTask::GetProfileName() const { return Settings()->Profile(); }
 
 void TAVTask::ResetLog() {
-    log_->Clear();
+    Log()->Clear();
     logUnstored_ = true;
-    if (LogListBox() && IsShownList(this)) LogListBox()->Items()->Assign(log_.get());
+    if (LogListBox() && IsShownList(this)) LogListBox()->Items()->Assign(Log());
 }
 
 void TAVTask::ClearLog() {
-    log_->Clear();
-    if (LogListBox()) LogListBox()->Items()->Assign(log_.get());
+    Log()->Clear();
+    if (LogListBox()) LogListBox()->Items()->Assign(Log());
     TPersistentManager::ClearTaskLog(this);
     logUnstored_ = false;
 }
@@ -219,13 +266,14 @@ void TAVTask::DeleteTask(bool deleteSource, bool deleteConverted) {
         return;
     }
     if (id_ != 0 && TTaskLock::HeldElsewhere(id_)) {
-        ShowError(Format("该任务正在另一个程序中转换：%s", {settings_->TargetFile()}));
+        ShowError(Format("该任务正在另一个程序中转换：%s", {Settings()->TargetFile()}));
         return;
     }
     TPersistentManager::DeleteTaskRecord(this);
     logUnstored_ = false;
-    if (deleteSource && SourceExists()) DeleteFileQuietly(settings_->SourceFiles()->Strings(0));
-    if (deleteConverted && FileExists(Trim(settings_->TargetFile()))) DeleteFileQuietly(Trim(settings_->TargetFile()));
+    if (deleteSource && SourceExists()) DeleteFileQuietly(Settings()->SourceFiles()->Strings(0));
+    const String target = Trim(Settings()->TargetFile());
+    if (deleteConverted && FileExists(target)) DeleteFileQuietly(target);
     RTL_ASSERT(category_, "The task is in no list");
     TNodeObject* category = category_;
     const std::unique_ptr<TAVTask> self = category->ExtractTask(this);
@@ -235,7 +283,7 @@ void TAVTask::DeleteTask(bool deleteSource, bool deleteConverted) {
 void TAVTask::ShowProperties(TBaseViewTree* detailsTree, TCustomListBox* logListBox) {
     RTL_ASSERT(detailsTree && logListBox, "No details tree or log list box");
     TNodeObject::ShowProperties(detailsTree, logListBox);
-    logListBox->Items()->Assign(log_.get());
+    logListBox->Items()->Assign(Log());
 }
 
 void TAVTask::RefreshTaskRow() {
@@ -263,10 +311,11 @@ void TAVTask::TaskLogLine(const String& line) {
 }
 
 void TAVTask::AppendLogLine(const String& line) {
-    while (log_->Count() >= kMaxLogLines) log_->Delete(0);
-    log_->Add(Trim(line));
+    TStringList& log = *Log();
+    while (log.Count() >= kMaxLogLines) log.Delete(0);
+    log.Add(Trim(line));
     logUnstored_ = true;
-    if (LogListBox() && IsShownList(this)) LogListBox()->Items()->Assign(log_.get());
+    if (LogListBox() && IsShownList(this)) LogListBox()->Items()->Assign(&log);
     StoreLogWhenDue();
 }
 
@@ -325,7 +374,8 @@ void TAVTask::TaskCompleted() {
     EndRun();
     if (converter_->Failed()) {
         status_ = stError;
-        if (!log_->Count() || log_->Strings(log_->Count() - 1) != Trim(converter_->ErrorMessage()))
+        const TStringList& log = *Log();
+        if (!log.Count() || log.Strings(log.Count() - 1) != Trim(converter_->ErrorMessage()))
             AppendLogLine(converter_->ErrorMessage());
         StoreLog();
         RefreshTaskRow();
@@ -349,7 +399,7 @@ void TAVTask::FileAsFinished() {
     TNodeObject* root = category_;
     RTL_ASSERT(root, "The task is in no list");
     std::unique_ptr<TAVTask> self = root->ExtractTask(this);
-    if (GlobalConfiguration() && GlobalConfiguration()->ShowAlert()) ShowFinishAlert(settings_->TargetFile());
+    if (GlobalConfiguration() && GlobalConfiguration()->ShowAlert()) ShowFinishAlert(Settings()->TargetFile());
     if (GlobalConfiguration() && GlobalConfiguration()->ShutdownWhenDone()) {
         bool running = false;
         for (const auto& task : root->Tasks()) running = running || task->Status() == stRunning;
@@ -359,7 +409,7 @@ void TAVTask::FileAsFinished() {
     if (IsShownList(root)) {
         if (OwnNode() && taskList) taskList->RemoveNode(OwnNode());
     } else if (auto* shown = dynamic_cast<TConvertedNode*>(root->OwnerTree() ? FocusedObject(root->OwnerTree()) : nullptr);
-               shown && shown->ID() == categoryId_ && taskList) {
+               shown && shown->ID() == CategoryId() && taskList) {
         isConverted_ = true;
         TAVTask* task = shown->AppendTask(std::move(self));
         AddNodeObject(taskList, task, nullptr);

@@ -5,6 +5,13 @@
 // queued there, progress repaints the shown list, and the completion files
 // the task as finished or, when the run failed, marks it failed.
 //
+// A task made from a stored row reads its settings and its log when they are
+// first needed (a row shown, started or asked about), so that listing
+// thousands of finished tasks decodes none they do not show. Settings that cannot be read
+// leave the task with empty ones and the reason (SettingsError): the row
+// shows it, its log tells it and the task refuses to start; nothing of the
+// stored row is written over.
+//
 // A task whose run is under way (from Start until its worker has ended) is
 // busy: Start refuses it, deleting stops it, and while busy it holds its lock
 // file (TaskLock.h) once it has an ID. A DVD task keeps the stream its source
@@ -12,6 +19,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/NodeObjects.h"
@@ -19,11 +27,18 @@
 #include "engine/ConversionSettings.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/Variant.h"
 
 class TAVConverter;
 class TConvertingNode;
 class TSemaphore;
 class TStream;
+
+// The settings and the log of a stored row as its fields hold them.
+struct TStoredTask {
+    Variant settings;
+    Variant log;
+};
 
 class TAVTask : public TNodeObject {
     RTL_CLASS(TAVTask, TNodeObject);
@@ -33,13 +48,18 @@ public:
 
     // A copy of Settings; Tree is the task list the task is made for.
     TAVTask(TConversionSettings* settings, TBaseViewTree* taskListTree);
+    // The settings and the log are read from Stored when first needed.
+    TAVTask(TStoredTask stored, TBaseViewTree* taskListTree);
     // Stores a log not stored yet; the converter stops and waits for its worker.
     ~TAVTask() override;
 
     // Made when first needed: a task that never runs (a finished one in a
     // category's list) goes without.
     TAVConverter* Converter();
-    TConversionSettings* Settings() const noexcept { return settings_.get(); }
+    // Empty ones when the stored settings cannot be read.
+    TConversionSettings* Settings() const;
+    // Why the stored settings cannot be read; empty when they can.
+    const String& SettingsError() const;
     TDateTime Date() const noexcept { return date_; }
     void SetDate(TDateTime value) noexcept { date_ = value; }
     int64_t TargetSize() const noexcept { return targetSize_; }
@@ -50,12 +70,19 @@ public:
     int ID() const noexcept { return id_; }
     void SetID(int value) noexcept { id_ = value; }
     const String& Comment() const noexcept { return comment_; }
-    int CategoryId() const noexcept { return categoryId_; }
-    void SetCategoryId(int value) noexcept { categoryId_ = value; }
+    // The category the task is to be filed under once finished.
+    int CategoryId() const { return categoryFromSettings_ ? Settings()->CategoryId() : categoryId_; }
+    void SetCategoryId(int value) noexcept {
+        categoryId_ = value;
+        categoryFromSettings_ = false;
+    }
+    // A stored unfinished task is filed under the category its settings name,
+    // which are read when it is asked for.
+    void FileUnderSettingsCategory() noexcept { categoryFromSettings_ = true; }
     // A finished task shown in a category list.
     bool IsConverted() const noexcept { return isConverted_; }
     void SetIsConverted(bool value) noexcept { isConverted_ = value; }
-    TStringList* Log() const noexcept { return log_.get(); }
+    TStringList* Log() const;
     // The node object whose list holds the task.
     TNodeObject* Category() const noexcept { return category_; }
     void SetCategory(TNodeObject* value) noexcept { category_ = value; }
@@ -96,6 +123,8 @@ protected:
     void TaskStopped();
 
 private:
+    // Reads the stored settings (once); a failure leaves empty ones and its reason.
+    void ReadStoredSettings() const;
     // Runs Call on the GUI thread later, unless the task is gone by then.
     void QueueToTask(std::function<void(TAVTask&)> call);
     void AppendLogLine(const String& line);
@@ -116,7 +145,10 @@ private:
     void FileAsFinished();
     void RefreshTaskRow();
 
-    std::unique_ptr<TConversionSettings> settings_;
+    // Null until the stored settings are read.
+    mutable std::unique_ptr<TConversionSettings> settings_;
+    mutable std::optional<Variant> storedSettings_;
+    mutable String settingsError_;
     std::unique_ptr<TAVConverter> converter_;
     TDateTime date_ = 0;
     int64_t targetSize_ = 0;
@@ -124,8 +156,11 @@ private:
     int id_ = 0;
     String comment_;
     int categoryId_ = 0;
+    bool categoryFromSettings_ = false;
     bool isConverted_ = false;
     std::unique_ptr<TStringList> log_ = std::make_unique<TStringList>();
+    // Read into Log when first needed.
+    mutable std::optional<Variant> storedLog_;
     TNodeObject* category_ = nullptr;
     // The DVD title the converter reads, alive as long as the converter may read it.
     std::shared_ptr<TStream> dvdStream_;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <random>
 
 #include "TaskFixture.h"
@@ -144,6 +146,22 @@ TEST_F(TaskStore, UnfinishedRowsComeBackFailedWithTheirLog) {
     EXPECT_EQ(Count(Format("from Conversions where Log is null and ID=%d", {task->ID()})), 1);
 }
 
+// A task restored from an earlier run is filed under the category its
+// settings name, not under the one it last had in memory.
+TEST_F(TaskStore, ARestoredTaskIsFiledUnderTheCategoryItsSettingsName) {
+    TConvertedNode* named = shell_.AddCategory(u"named");
+    auto task = MakeTask(named->ID());
+    task->SetCategoryId(1);
+    TPersistentManager::InsertTask(task.get());
+    shell_.Show(shell_.root);
+    ASSERT_EQ(shell_.root->Tasks().size(), 1u);
+    TAVTask* restored = shell_.root->Tasks()[0].get();
+    EXPECT_EQ(restored->CategoryId(), named->ID());
+    TPersistentManager::SaveFinishedTask(restored);
+    EXPECT_EQ(shell_.module.dbConfig().QueryValue(Format("select CategoryID from Conversions where ID=%d", {task->ID()})),
+              IntToStr(named->ID()));
+}
+
 TEST_F(TaskStore, FinishedRowsAreListedNewestFirst) {
     TConvertedNode* category = shell_.AddCategory(u"dated");
     for (const char16_t* date : {u"2025-03-07 09:05:02", u"2026-01-01 00:00:00", u"2024-12-31 23:59:59"})
@@ -160,6 +178,83 @@ TEST_F(TaskStore, FinishedRowsAreListedNewestFirst) {
         EXPECT_TRUE(task->IsConverted());
     }
     EXPECT_EQ(years, (std::vector<int>{2026, 2025, 2024}));
+}
+
+// A row whose settings cannot be read is listed, finished or not, with the
+// reason in its first column and its log; starting it is refused, and neither
+// its settings nor its log are ever written over.
+TEST_F(TaskStore, ARowWithDamagedSettingsIsListedRefusedAndKeptAsStored) {
+    const String good = TPersistentManager::SettingsToXml(MakeTask(1).get());
+    const struct {
+        const char* what;
+        String xml;
+    } cases[] = {
+        {"cut text", good.substr(0, good.size() / 2)},
+        {"value that does not convert",
+         u"<data PropFormat=\"node\"><TConversionSettings><CategoryId>x</CategoryId></TConversionSettings></data>"},
+        {"no text", u""},
+    };
+    TConvertedNode* category = shell_.AddCategory(u"damaged");
+    TASQLite3Query& query = shell_.module.qryConfig();
+    // The ID of each row: the readable one first, then one per case.
+    std::map<bool, std::vector<int>> rows;
+    const auto addRow = [&](bool converting, const String& settings) {
+        query.Close();
+        query.SetSQL(u"insert into Conversions(CategoryID, Converting, ConvertSettings, ConvertedDate, Log) "
+                     u"values(?, ?, ?, '2025-03-07 09:05:02', 'kept line')");
+        query.Params()[0].SetAsInteger(category->ID());
+        query.Params()[1].SetAsInteger(converting ? 1 : 0);
+        query.Params()[2].SetAsString(settings);
+        query.Open();
+        query.Close();
+        rows[converting].push_back(static_cast<int>(shell_.module.dbConfig().LastInsertRowId()));
+    };
+    for (const bool converting : {false, true}) {
+        addRow(converting, good);
+        for (const auto& c : cases) addRow(converting, c.xml);
+    }
+    const auto storedRows = [&] {
+        return shell_.module.dbConfig().QueryValue(
+            u"select group_concat(ID || ':' || Converting || ':' || ifnull(ConvertSettings, '') || ':' || "
+            u"ifnull(Log, ''), '|') from Conversions");
+    };
+    const String stored = storedRows();
+
+    shell_.Show(category);
+    shell_.Show(shell_.root);
+    for (TNodeObject* list : {static_cast<TNodeObject*>(category), static_cast<TNodeObject*>(shell_.root)}) {
+        ASSERT_EQ(list->Tasks().size(), std::size(cases) + 1);
+        const auto taskOfRow = [&](int id) -> TAVTask& {
+            const auto& tasks = list->Tasks();
+            return **std::find_if(tasks.begin(), tasks.end(), [id](const auto& task) { return task->ID() == id; });
+        };
+        const std::vector<int>& ids = rows[list == shell_.root];
+        TAVTask& readable = taskOfRow(ids[0]);
+        EXPECT_TRUE(readable.SettingsError().IsEmpty());
+        EXPECT_EQ(readable.Settings()->SourceFiles()->Strings(0), String(u"/clips/a.avi"));
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(cases[i].what);
+            TAVTask& task = taskOfRow(ids[i + 1]);
+            EXPECT_TRUE(task.SettingsError().starts_with(u"\u4efb\u52a1\u8bbe\u7f6e\u5df2\u635f\u574f\uff1a"))
+                << task.SettingsError().ToUtf8();
+            EXPECT_EQ(task.GetCellText(0), String(u"\uff08\u8bbe\u7f6e\u5df2\u635f\u574f\uff09"));
+            EXPECT_EQ(task.Log()->Count(), 2);
+            EXPECT_EQ(task.Log()->Strings(0), String(u"kept line"));
+            EXPECT_EQ(task.Log()->Strings(1), task.SettingsError());
+            EXPECT_THROW(TPersistentManager::SettingsToXml(&task), EAssertionFailed);
+            shell_.boxes.Boxes.clear();
+            task.Start(nullptr);
+            EXPECT_FALSE(task.Busy());
+            EXPECT_EQ(task.Status(), list == category ? stFinished : stError);
+            ASSERT_EQ(shell_.boxes.Boxes.size(), 1u);
+            EXPECT_NE(shell_.boxes.Boxes[0].Text.find(task.SettingsError()), String::npos)
+                << shell_.boxes.Boxes[0].Text.ToUtf8();
+        }
+    }
+    shell_.taskList.SetRootNodeCount(0);
+    category->ClearTasks();
+    shell_.root->ClearTasks();
+    EXPECT_EQ(storedRows(), stored);
 }
 
 TEST(TaskDatabase, AnUnusableFileRaisesOnceAndEveryLaterStatementRaises) {

@@ -326,6 +326,13 @@ TIntfPtr<IXMLDocument> NewReadingDocument() {
     return document;
 }
 
+// What is wrong with Document, which did not parse; Source names what it came from.
+[[noreturn]] void RaiseParseError(IXMLDocument& document, const String& source) {
+    const TXMLParseError& error = document.LoadError();
+    throw EXmlDomPersistent(Format(u"%s is not a well-formed XML document: %s (line %d, column %d).",
+                                   {source, error.Reason, error.Line, error.Column}));
+}
+
 } // namespace
 
 String PropFormatText(TPropFormat format) {
@@ -344,16 +351,18 @@ String TXmlDomWriter::SaveToString(TPersistent* instance, TPropFormat propFormat
 
 void TXmlDomReader::LoadFromFile(TPersistent* instance, const String& fileName) {
     const TIntfPtr<IXMLDocument> document = NewReadingDocument();
-    if (!document->LoadFile(fileName)) {
-        const TXMLParseError& error = document->LoadError();
-        throw EXmlDomPersistent(Format(u"File \"%s\" is not a well-formed XML document: %s (line %d, column %d).",
-                                       {fileName, error.Reason, error.Line, error.Column}));
-    }
+    if (!document->LoadFile(fileName)) RaiseParseError(*document, u"File \"" + fileName + u"\"");
     ReadDocument(instance, *document);
 }
 
 void TXmlDomReader::LoadFromString(TPersistent* instance, const String& xml) {
     const TIntfPtr<IXMLDocument> document = NewReadingDocument();
     document->LoadText(xml);
+    ReadDocument(instance, *document);
+}
+
+void TXmlDomReader::LoadFromWholeString(TPersistent* instance, const String& xml) {
+    const TIntfPtr<IXMLDocument> document = NewReadingDocument();
+    if (!document->LoadText(xml)) RaiseParseError(*document, u"The text");
     ReadDocument(instance, *document);
 }

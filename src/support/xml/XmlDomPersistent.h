@@ -48,4 +48,7 @@ public:
     // EXmlDomPersistent "Invalid line count (%d)." and leaves the list as it was.
     static void LoadFromFile(TPersistent* instance, const String& fileName);
     static void LoadFromString(TPersistent* instance, const String& xml);
+    // As LoadFromString, but a text that does not parse is refused as a file
+    // is: EXmlDomPersistent with the place of the error, nothing read.
+    static void LoadFromWholeString(TPersistent* instance, const String& xml);
 };

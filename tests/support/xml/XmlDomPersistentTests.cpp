@@ -456,6 +456,33 @@ TEST_F(XmlDomPersistentFile, ACutFileIsReportedAndReadsNothing) {
     }
 }
 
+// A cut text read whole is refused as a cut file is, where the plain read
+// takes what was built before the cut.
+TEST(XmlDomPersistent, ACutTextReadWholeIsRefusedAndReadsNothing) {
+    TAVConfiguration config;
+    config.PerformanceOptions()->SetThreadPrority(4);
+    config.SetShowAlert(false);
+    const String whole = TXmlDomWriter::SaveToString(&config);
+    for (const size_t size : {whole.size() / 2, whole.size() - 1, size_t{0}}) {
+        SCOPED_TRACE(size);
+        TAVConfiguration back;
+        try {
+            TXmlDomReader::LoadFromWholeString(&back, whole.substr(0, size));
+            ADD_FAILURE() << "no error";
+        } catch (const EXmlDomPersistent& e) {
+            EXPECT_TRUE(e.Message().starts_with(u"The text is not a well-formed XML document: ")) << e.Message().ToUtf8();
+        }
+        EXPECT_EQ(back.PerformanceOptions()->ThreadPrority(), 2);
+        EXPECT_TRUE(back.ShowAlert());
+    }
+    TAVConfiguration partly;
+    TXmlDomReader::LoadFromString(&partly, whole.substr(0, whole.size() - 1));
+    EXPECT_EQ(partly.PerformanceOptions()->ThreadPrority(), 4);
+    TAVConfiguration back;
+    TXmlDomReader::LoadFromWholeString(&back, whole);
+    EXPECT_FALSE(back.ShowAlert());
+}
+
 TEST_F(XmlDomPersistentFile, FailedSaveRaisesAndKeepsTheOldFile) {
     TAVConfiguration config;
     TXmlDomWriter::SaveToFile(&config, Path(), pfNode, xofIndent);
