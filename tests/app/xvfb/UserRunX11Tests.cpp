@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -244,7 +245,8 @@ protected:
     // The task list's rows below its header.
     std::vector<std::pair<int, int>> TaskRows(const QImage& screen) const {
         // Above the horizontal scroll bar at the bottom.
-        std::vector<std::pair<int, int>> rows = RowBands(screen, layout_->taskList.adjusted(4, 0, -4, -kScrollBarSpace));
+        std::vector<std::pair<int, int>> rows =
+            RowBands(screen, layout_->taskList.adjusted(4, 0, -4, -kScrollBarSpace));
         if (!rows.empty()) rows.erase(rows.begin()); // the header
         return rows;
     }
@@ -252,12 +254,22 @@ protected:
         return {layout_->explorer.left() + 70, Middle(row)};
     }
 
-    // The preview's graph is built but stopped: its play button shows the clip's pictures.
+    // The preview's graph is built but stopped: its play button, green once
+    // the clip is open, shows the clip's pictures.
     void PlayPreview(const TMappedWindow& wizard, const char* step) {
+        const QPoint play = wizard.rect.topLeft() + kPreviewPlayButton;
+        ASSERT_TRUE(Within(30s, [&](const QImage& screen) {
+            int green = 0;
+            for (int y = play.y() - 8; y <= play.y() + 8; ++y)
+                for (int x = play.x() - 8; x <= play.x() + 8; ++x) {
+                    const QRgb rgb = screen.pixel(x, y);
+                    green += std::abs(qRed(rgb) - 0x57) < 24 && std::abs(qGreen(rgb) - 0x8B) < 24 &&
+                             std::abs(qBlue(rgb) - 0x2E) < 24;
+                }
+            return green > 10;
+        })) << "the preview's play button enabled";
+        ClickAt(play);
         const QRect preview = kPreviewArea.translated(wizard.rect.topLeft());
-        ASSERT_TRUE(Within(10s, [&](const QImage& screen) { return InkPixels(screen, preview) > 50000; }))
-            << "the preview's black picture";
-        ClickAt(wizard.rect.topLeft() + kPreviewPlayButton);
         ASSERT_TRUE(Within(30s, [&](const QImage& screen) { return ClipPixels(screen, preview) > 5000; }))
             << "the clip's pictures in the preview";
         Keep(step);
@@ -378,7 +390,8 @@ TEST_F(UserRun, MakesACategoryConvertsTwoClipsIntoItAndFindsThemAfterARestart) {
 
     // (b) A new category under the default one, from its context menu.
     ClickAt(ExplorerRowPoint(rows[1]), 3);
-    ASSERT_TRUE(Within(10s, [&](const QImage&) { return MappedWindows(program_).size() > 1; })) << "the category's menu";
+    ASSERT_TRUE(Within(10s, [&](const QImage&) { return MappedWindows(program_).size() > 1; }))
+        << "the category's menu";
     std::this_thread::sleep_for(300ms); // painted
     Grab();
     Keep("category-menu");
@@ -392,8 +405,9 @@ TEST_F(UserRun, MakesACategoryConvertsTwoClipsIntoItAndFindsThemAfterARestart) {
     Keep("category-dialog");
     PressKeys({"Return"});
     ASSERT_TRUE(AwaitGone(*dialog, 20s)) << "the category dialog closes on Enter";
-    ASSERT_TRUE(Within(10s, [&](const QImage& screen) { return RowBands(screen, layout_->ExplorerTexts()).size() == 3; }))
-        << "clips in the explorer";
+    ASSERT_TRUE(Within(10s, [&](const QImage& screen) {
+        return RowBands(screen, layout_->ExplorerTexts()).size() == 3;
+    })) << "clips in the explorer";
     Keep("category");
 
     // (c) Back to the current run's list; Ctrl+N, the clip typed into the file
@@ -421,14 +435,20 @@ TEST_F(UserRun, MakesACategoryConvertsTwoClipsIntoItAndFindsThemAfterARestart) {
     std::vector<std::pair<int, int>> tasks;
     ASSERT_TRUE(Within(20s, [&](const QImage& screen) { return (tasks = TaskRows(screen)).size() == 1; }))
         << "the task's row";
+    // The conversion may take a while to report its first figures: two grabs
+    // a second apart, again until they differ with the row still there.
     const QRect progress(layout_->taskList.left() + 2 + kProgressCellLeft, tasks[0].first, kProgressCellWidth,
                          tasks[0].second - tasks[0].first + 1);
-    Keep("progress-1");
-    const QImage first = lastGrab_.copy(progress);
-    std::this_thread::sleep_for(1s);
-    Grab();
+    bool progressed = false;
+    const auto giveUp = std::chrono::steady_clock::now() + 30s;
+    while (!progressed && std::chrono::steady_clock::now() < giveUp) {
+        const QImage first = Grab().copy(progress);
+        Keep("progress-1");
+        std::this_thread::sleep_for(1s);
+        progressed = Grab().copy(progress) != first && TaskRows(lastGrab_).size() == 1;
+    }
     Keep("progress-2");
-    EXPECT_NE(first, lastGrab_.copy(progress)) << "the progress a second later";
+    EXPECT_TRUE(progressed) << "the progress a second later";
 
     // (e) The first finish alert opens the output's folder.
     const fs::path firstOutput = clipsFolder_ / "first clip.mp4";

@@ -35,7 +35,8 @@ inline pid_t StartXcbProgram(const std::string& program, const std::vector<Strin
     for (char** variable = environ; *variable; ++variable) {
         const std::string text = *variable;
         const std::string name = text.substr(0, text.find('=') + 1);
-        if (std::none_of(variables.begin(), variables.end(), [&](const std::string& own) { return own.starts_with(name); }))
+        const auto own = [&](const std::string& variable) { return variable.starts_with(name); };
+        if (std::none_of(variables.begin(), variables.end(), own))
             environment.push_back(text);
     }
     std::vector<char*> envp;

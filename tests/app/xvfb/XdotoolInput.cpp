@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 // Last: its macros would reach into the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -16,6 +19,7 @@ namespace {
 // Pause between typed keys: long enough for the program to take each one in
 // turn while it runs under the sanitizers.
 constexpr const char* kKeyDelayMs = "40";
+constexpr const char* kMappedKeyDelayMs = "150";
 
 // A window may go between the listing and the question about it.
 int IgnoreServerErrors(Display*, XErrorEvent*) { return 0; }
@@ -112,4 +116,23 @@ void PressKeys(const std::vector<std::string>& keys) {
     Xdotool(arguments);
 }
 
-void TypeText(const std::string& text) { Xdotool({"type", "--clearmodifiers", "--delay", kKeyDelayMs, text}); }
+void TypeText(const std::string& text) {
+    // A character without a key of the keyboard map is typed through a key
+    // xdotool maps for it: one at a time, with time for the program to take
+    // in each new map before the key comes.
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = start;
+        const bool plain = static_cast<unsigned char>(text[start]) < 0x80;
+        if (plain) {
+            while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+        } else {
+            ++end;
+            while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        }
+        Xdotool({"type", "--clearmodifiers", "--delay", plain ? kKeyDelayMs : kMappedKeyDelayMs,
+                 text.substr(start, end - start)});
+        if (!plain) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        start = end;
+    }
+}
