@@ -5,6 +5,7 @@
 #include "app/PersistentManager.h"
 #include "app/TreeUtils.h"
 #include "platform/ui/graphics/ImageList.h"
+#include "treeview/TreeOptions.h"
 #include "treeview/ViewStringTree.h"
 
 TFrameExplorer::TFrameExplorer(TComponent* owner) : TFrame(owner), vstExplorer(new TViewStringTree(this)) {
@@ -13,6 +14,11 @@ TFrameExplorer::TFrameExplorer(TComponent* owner) : TFrame(owner), vstExplorer(n
     vstExplorer->SetAlign(alClient);
     ConfigureNodeObjectTree(*vstExplorer, true);
     if (TdmGlobal* module = dmGlobal()) vstExplorer->SetStateImages(module->ilExplorer());
+    // A right click first moves to the row under the pointer, so that the menu
+    // acts on the category the user pointed at, not on the one chosen before.
+    TVTSelectionOptions selection = vstExplorer->TreeOptions()->SelectionOptions();
+    selection.Include(toRightClickSelect);
+    vstExplorer->TreeOptions()->SetSelectionOptions(selection);
     vstExplorer->OnContextPopup = [this](TObject*, TPoint, bool&) {
         if (!options_.Contains(eoNoPopupMenu)) AssignPopupMenu(vstExplorer);
     };

@@ -7,7 +7,12 @@
 #include "app/PersistentManager.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Format.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ControlFixture.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/StartedUiUnits.h"
+#include "platform/win/desktop/Desktop.h"
+#include "platform/win/system/SystemMetrics.h"
 
 namespace {
 
@@ -108,6 +113,43 @@ TEST_F(FrameExplorer, TheContextPopupIsTheFocusedCategorysMenuUnlessSuppressed) 
         tree.OnContextPopup(&tree, TPoint{}, handled);
         EXPECT_EQ(tree.PopupMenu(), nullptr);
     }
+}
+
+// The explorer on a shown form, worked by the pointer.
+class FrameExplorerOnAForm : public FormTest {
+protected:
+    TStartedUiUnits units_;
+    TDesktopMetricsScope desktopScope_;
+    TShellTasks shell_;
+    TForm* form_ = ShownForm({100, 100, 400, 500});
+};
+
+TEST_F(FrameExplorerOnAForm, ARightClickMovesToTheCategoryUnderThePointerBeforeItsMenu) {
+    auto* frame = new TFrameExplorer(form_);
+    frame->SetAlign(alClient);
+    frame->SetParent(form_);
+    frame->BuildExplorerTree();
+    TViewStringTree* tree = frame->vstExplorer;
+    tree->SetNodeSelected(frame->Root()->OwnNode(), true);
+    tree->SetFocusedNode(frame->Root()->OwnNode());
+    PumpMessages();
+    TConvertedNode* category = frame->DefaultCategory();
+    const TRect row = tree->DisplayRect(category->OwnNode(), kNoColumn, true);
+    const TPoint p = tree->ClientToScreen({row.Left + 5, (row.Top + row.Bottom) / 2});
+    DesktopMouseButton(TDesktopButton::Right, true, {p.X, p.Y});
+    Application().ProcessMessages();
+    EXPECT_EQ(FocusedObject(tree), category);
+    EXPECT_TRUE(tree->Selected(category->OwnNode()));
+    EXPECT_FALSE(tree->Selected(frame->Root()->OwnNode()));
+    bool handled = false;
+    tree->OnContextPopup(tree, p, handled);
+    EXPECT_EQ(tree->PopupMenu(), shell_.module.pmConverted());
+    EXPECT_EQ(shell_.module.pmConverted()->Tag(), reinterpret_cast<intptr_t>(category));
+    // The menu itself is not shown: its loop would wait for a choice.
+    tree->OnContextPopup = nullptr;
+    tree->SetPopupMenu(nullptr);
+    DesktopMouseButton(TDesktopButton::Right, false, {p.X, p.Y});
+    Application().ProcessMessages();
 }
 
 } // namespace

@@ -9,45 +9,14 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
-#include <string>
 #include <thread>
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QScreen>
-
+#include "ScreenGrab.h"
 #include "ShellFolders.h"
+#include "WindowManager.h"
 #include "XcbProgram.h"
 
 namespace {
-
-// openbox on the test's display for the test's duration, ready once it runs
-// its start-up command.
-class TWindowManager {
-public:
-    TWindowManager() {
-        const std::filesystem::path ready = std::filesystem::temp_directory_path() / "ostrel-converter-wm-ready";
-        std::filesystem::remove(ready);
-        pid_ = StartXcbProgram("/usr/bin/openbox", {u"--sm-disable", u"--startup", String("touch " + ready.string())});
-        for (int i = 0; i < 200 && pid_ > 0 && !std::filesystem::exists(ready); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ready_ = std::filesystem::exists(ready);
-    }
-    ~TWindowManager() {
-        if (pid_ > 0) EndWithSigterm(pid_);
-    }
-    TWindowManager(const TWindowManager&) = delete;
-    TWindowManager& operator=(const TWindowManager&) = delete;
-
-    bool Ready() const { return ready_; }
-
-private:
-    pid_t pid_ = -1;
-    bool ready_ = false;
-};
-
-QImage GrabScreen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
 // The share of Screen's pixels that differ from Before.
 double ChangedShare(const QImage& before, const QImage& screen) {

@@ -9,11 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QScreen>
-
+#include "ScreenGrab.h"
 #include "ShellFolders.h"
 #include "XcbDesktopEnvironment.h"
 #include "XcbProgram.h"
@@ -25,19 +21,6 @@ namespace {
 
 [[maybe_unused]] testing::Environment* const xcbPlayerEnvironment =
     testing::AddGlobalTestEnvironment(new TXcbDesktopEnvironment("app_xvfb_tests"));
-
-// Pixels of the clip's first three seconds: red, green or blue well above the rest.
-int ClipPixels(const QImage& screen) {
-    int count = 0;
-    for (int y = 0; y < screen.height(); ++y)
-        for (int x = 0; x < screen.width(); ++x) {
-            const QRgb rgb = screen.pixel(x, y);
-            const int channels[] = {qRed(rgb), qGreen(rgb), qBlue(rgb)};
-            for (int i = 0; i < 3; ++i)
-                if (channels[i] > 150 && channels[(i + 1) % 3] < 90 && channels[(i + 2) % 3] < 90) ++count;
-        }
-    return count;
-}
 
 TEST(PlayerProgram, ShowsTheConvertedClipAndEndsOnSigterm) {
     const TShellFolders folders;
@@ -65,8 +48,8 @@ TEST(PlayerProgram, ShowsTheConvertedClipAndEndsOnSigterm) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (pixels < 20'000 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        pixels = ClipPixels(screen);
+        screen = GrabScreen();
+        pixels = ClipPixels(screen, screen.rect());
     }
     screen.save(PLAYER_XVFB_SCREEN_PNG, "PNG");
     EXPECT_GE(pixels, 20'000) << "the clip's pictures on the screen";

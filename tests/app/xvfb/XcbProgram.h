@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -18,8 +19,10 @@
 
 extern char** environ;
 
-// The process id; -1 when it could not start.
-inline pid_t StartXcbProgram(const std::string& program, const std::vector<String>& arguments = {}) {
+// The process id; -1 when it could not start. Each "NAME=value" of Variables
+// takes the place of that variable of this process's environment.
+inline pid_t StartXcbProgram(const std::string& program, const std::vector<String>& arguments = {},
+                             const std::vector<std::string>& variables = {}) {
     std::vector<std::string> words = {program};
     for (const String& argument : arguments) words.push_back(argument.ToUtf8());
     std::vector<char*> argv;
@@ -28,8 +31,19 @@ inline pid_t StartXcbProgram(const std::string& program, const std::vector<Strin
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     setenv("PULSE_SERVER", "unix:/nonexistent/ostrel-xcb-program-tests", 1);
+    std::vector<std::string> environment = variables;
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string text = *variable;
+        const std::string name = text.substr(0, text.find('=') + 1);
+        const auto own = [&](const std::string& variable) { return variable.starts_with(name); };
+        if (std::none_of(variables.begin(), variables.end(), own))
+            environment.push_back(text);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
     return pid;
 }
 
