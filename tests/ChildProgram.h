@@ -1,7 +1,8 @@
 #pragma once
 // A program a test starts and watches: its standard output comes through a
-// pipe, so the test can wait for the line "ready", signal it and take its wait
-// status; its standard input is a pipe the test keeps open and never writes.
+// pipe, so the test can wait for the line "ready" (or whatever it waits for),
+// signal it and take its wait status; its standard input is a pipe the test
+// keeps open and may write to.
 // Each wait gives up after a minute, since the program starts under the
 // sanitizers; a program still running at the end is killed.
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,8 +68,23 @@ public:
     // Reads the output up to the line "ready"; false when the program ends or
     // the wait runs out first.
     bool WaitForReady() {
-        while (text_.find("ready\n") == std::string::npos)
+        return WaitUntil([this] { return text_.find("ready\n") != std::string::npos; });
+    }
+    // Reads the output until Done holds; false when the program ends or no
+    // output comes for a wait's length first.
+    bool WaitUntil(const std::function<bool()>& done) {
+        while (!done())
             if (!ReadMore()) return false;
+        return true;
+    }
+    // Writes Text to the program's standard input; false when it did not take it all.
+    bool Write(const std::string& text) const {
+        size_t written = 0;
+        while (written < text.size()) {
+            const ssize_t put = write(input_, text.data() + written, text.size() - written);
+            if (put <= 0) return false;
+            written += size_t(put);
+        }
         return true;
     }
     // The wait status once the program has ended (it closes its output then);
