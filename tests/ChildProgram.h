@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <string>
@@ -70,11 +71,12 @@ public:
     bool WaitForReady() {
         return WaitUntil([this] { return text_.find("ready\n") != std::string::npos; });
     }
-    // Reads the output until Done holds; false when the program ends or no
-    // output comes for a wait's length first.
-    bool WaitUntil(const std::function<bool()>& done) {
+    // Reads the output until Done holds; false when the program ends, no
+    // output comes for a wait's length or Limit has passed first.
+    bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::minutes(5)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done())
-            if (!ReadMore()) return false;
+            if (std::chrono::steady_clock::now() > deadline || !ReadMore()) return false;
         return true;
     }
     // Writes Text to the program's standard input; false when it did not take it all.
@@ -125,7 +127,7 @@ private:
     bool ReadMore() {
         pollfd p{output_, POLLIN, 0};
         if (eof_ || poll(&p, 1, kChildPatienceMs) <= 0) return false;
-        char buffer[256];
+        char buffer[65536];
         const ssize_t got = read(output_, buffer, sizeof buffer);
         if (got <= 0) {
             eof_ = true;

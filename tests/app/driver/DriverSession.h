@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -83,7 +84,7 @@ public:
                 said.push_back(records[i]);
             }
             return false;
-        });
+        }, kPatience);
         EXPECT_TRUE(done) << "the driver did not finish " << line << "\n" << Said();
         for (const TDriverRecord& record : said)
             if (record[0] == "error") ADD_FAILURE() << line << ": " << record.back();
@@ -96,7 +97,8 @@ public:
         return std::nullopt;
     }
 
-    // Waits until a sample (a newer one than any seen when called) satisfies Done.
+    // Waits until a sample (a newer one than any seen when called) satisfies
+    // Done, at most a minute and a half.
     bool WaitForSample(const std::function<bool(const TDriverSample&)>& done) {
         const size_t from = Samples().size();
         return program_.WaitUntil([&] {
@@ -104,7 +106,7 @@ public:
             for (size_t i = from; i < samples.size(); ++i)
                 if (done(samples[i])) return true;
             return false;
-        });
+        }, kPatience);
     }
 
     std::vector<TDriverSample> Samples() const {
@@ -132,17 +134,24 @@ public:
         return found;
     }
     bool WaitFor(const std::string& name) {
-        return program_.WaitUntil([&] { return !All(name).empty(); });
+        return program_.WaitUntil([&] { return !All(name).empty(); }, kPatience);
     }
 
-    // What the driver said but its samples, for a failure's message.
+    // What the driver said, for a failure's message: everything but the
+    // samples, then every tenth sample of the last fifty.
     std::string Said() const {
+        const std::vector<TDriverRecord> records = Records();
+        std::vector<const TDriverRecord*> samples;
         std::string said;
-        for (const TDriverRecord& record : Records()) {
-            if (record[0] == "sample") continue;
+        const auto add = [&said](const TDriverRecord& record) {
             for (const std::string& field : record) said += field + " ";
             said += "\n";
-        }
+        };
+        for (const TDriverRecord& record : records)
+            if (record[0] == "sample") samples.push_back(&record);
+            else add(record);
+        for (size_t i = samples.size() > 50 ? samples.size() - 50 : 0; i < samples.size(); i += 10) add(*samples[i]);
+        if (!samples.empty()) add(*samples.back());
         return said;
     }
 
@@ -153,6 +162,8 @@ public:
     }
 
 private:
+    static constexpr std::chrono::seconds kPatience{90};
+
     static std::vector<std::string> WithHome(const std::filesystem::path& home, std::vector<std::string> variables) {
         std::filesystem::create_directories(home);
         variables.push_back("OSTREL_HOME=" + home.string());

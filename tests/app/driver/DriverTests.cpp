@@ -163,7 +163,7 @@ TEST_F(DriverTest, OneFileGoesFromTheWizardThroughItsRunIntoItsCategoryAndStaysT
 }
 
 TEST_F(DriverTest, PauseGivesTheSlotToAWaitingTaskAndStopKeepsAShorterFileThatAStartRedoes) {
-    const std::string a = Clip("a.avi", 30, true), b = Clip("b.avi", 30, true), c = Clip("c.avi", 30, true);
+    const std::string a = Clip("a.avi", 60, true), b = Clip("b.avi", 60, true), c = Clip("c.avi", 60, true);
     TDriverSession driver(home_, {kOneProcessor});
     ASSERT_TRUE(driver.Ready());
     NewCategory(driver, "测试");
@@ -175,27 +175,33 @@ TEST_F(DriverTest, PauseGivesTheSlotToAWaitingTaskAndStopKeepsAShorterFileThatAS
     })) << driver.Said();
 
     EXPECT_TRUE(Act(driver, "pause", "a.avi"));
-    EXPECT_TRUE(driver.WaitForSample([](const TDriverSample& s) {
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) {
         return Listed(s, "a.avi", "paused") && Listed(s, "c.avi", "running");
-    })) << "the paused task's slot goes to the waiting one";
+    })) << "the paused task's slot goes to the waiting one\n" << driver.Said();
+    const std::string pausedAt = driver.Samples().back().Find("a.avi")->progress;
     Screen(driver, "pause-running");
-    // Resumed, it waits for a slot as long as the other two hold theirs.
-    EXPECT_TRUE(Act(driver, "start", "a.avi"));
-    EXPECT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "waiting"); }));
 
-    const double cAtStop = Percent(driver.Samples().back().Find("c.avi")->progress);
+    // Resumed, it goes on only once it has a slot again: while the other two
+    // convert it stays where it was paused.
+    EXPECT_TRUE(Act(driver, "start", "a.avi"));
+    const size_t resumed = driver.Samples().size();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_TRUE(Act(driver, "stop", "c.avi"));
+    const std::vector<TDriverSample> meanwhile = driver.Samples();
+    for (size_t i = resumed; i < meanwhile.size(); ++i)
+        if (Listed(meanwhile[i], "b.avi", "running") && Listed(meanwhile[i], "c.avi", "running"))
+            EXPECT_EQ(meanwhile[i].Find("a.avi")->progress, pausedAt) << "at " << meanwhile[i].ms;
     EXPECT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "c.avi", "failed"); }));
-    EXPECT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "running"); }))
-        << "the stopped task's slot goes to the resumed one";
+    EXPECT_TRUE(driver.WaitForSample([&](const TDriverSample& s) {
+        return s.Find("a.avi") && Percent(s.Find("a.avi")->progress) > Percent(pausedAt);
+    })) << "the stopped task's slot goes to the resumed one\n" << driver.Said();
     Screen(driver, "pause-failed");
     ASSERT_TRUE(std::filesystem::exists(cOutput));
-    EXPECT_LT(Duration(cOutput), 30.0 - 1) << "stopped at " << cAtStop << "%";
+    EXPECT_LT(Duration(cOutput), 60.0 - 1) << "the stopped run's file is shorter";
 
     EXPECT_TRUE(Act(driver, "start", "c.avi"));
-    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); }))
-        << driver.Said();
-    EXPECT_NEAR(Duration(cOutput), 30.0, 1.0 / kClipRate) << "converted again to the same file";
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); })) << driver.Said();
+    EXPECT_NEAR(Duration(cOutput), 60.0, 1.0 / kClipRate) << "converted again to the same file";
     EXPECT_EQ(driver.Quit(), 0);
 }
 
