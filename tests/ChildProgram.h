@@ -62,6 +62,7 @@ public:
     TChildProgram& operator=(const TChildProgram&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
     // What the program has written so far.
     const std::string& Output() const { return text_; }
     void Signal(int signal) const { kill(pid_, signal); }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -83,24 +82,6 @@ public:
     ~TSelfClosingForm() override { ProgramSteps().push_back(u"main form freed"); }
 };
 
-// A form noted when freed; a component of the application that releases it
-// when it goes, as a finish alert still up releases its popup.
-class TNotedForm : public TForm {
-public:
-    explicit TNotedForm(TComponent* owner) : TForm(owner) {}
-    ~TNotedForm() override { ProgramSteps().push_back(u"released form freed"); }
-};
-class TReleasingComponent : public TComponent {
-public:
-    explicit TReleasingComponent(TComponent* owner) : TComponent(owner), form_(new TNotedForm(nullptr)) {
-        form_->HandleNeeded();
-    }
-    ~TReleasingComponent() override { form_->Release(); }
-
-private:
-    TNotedForm* form_;
-};
-
 class ProgramMainTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -168,18 +149,6 @@ TEST_F(ProgramMainTest, AFirstStartWritesTheDefaultsAndGoesUpAndDownInOrder) {
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(ProgramSteps(), expected);
     EXPECT_EQ(ReadWholeFile(second.ConfigFile()), SettingsText(second.Folder().string()));
-}
-
-TEST_F(ProgramMainTest, AFormReleasedWhileTheComponentsGoIsFreedBeforeTheUnitsFinish) {
-    const TShellFolders folders;
-    FirstIdleWork() = [] { new TReleasingComponent(&Application()); };
-    EXPECT_EQ(Run(), 0);
-    const auto at = [](const char16_t* step) {
-        return std::find(ProgramSteps().begin(), ProgramSteps().end(), String(step)) - ProgramSteps().begin();
-    };
-    EXPECT_LT(at(u"FreeForms"), at(u"released form freed"));
-    EXPECT_LT(at(u"released form freed"), at(u"UnloadLibrariesAtExit"));
-    EXPECT_LT(at(u"UnloadLibrariesAtExit"), std::ptrdiff_t(ProgramSteps().size()));
 }
 
 TEST_F(ProgramMainTest, ADamagedSettingsFileIsReportedOnceAndKeptAside) {

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -64,6 +65,18 @@ public:
         : program_(DRIVER_PROGRAM, {}, WithHome(home, std::move(variables))) {
         std::signal(SIGPIPE, SIG_IGN);
     }
+    // With OSTREL_DRIVER_OUTPUT set to a folder, all the driver said is kept
+    // there as <test>-<pid>.txt.
+    ~TDriverSession() {
+        const char* folder = std::getenv("OSTREL_DRIVER_OUTPUT");
+        if (!folder) return;
+        std::ofstream(std::filesystem::path(folder) /
+                      (std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                       std::to_string(program_.Pid()) + ".txt"))
+            << program_.Output();
+    }
+    TDriverSession(const TDriverSession&) = delete;
+    TDriverSession& operator=(const TDriverSession&) = delete;
 
     TChildProgram& Program() { return program_; }
     bool Ready() { return program_.Started() && program_.WaitForReady(); }
@@ -133,8 +146,9 @@ public:
             if (record[0] == name) found.push_back(record);
         return found;
     }
-    bool WaitFor(const std::string& name) {
-        return program_.WaitUntil([&] { return !All(name).empty(); }, kPatience);
+    // Waits until Count records named Name have been said.
+    bool WaitFor(const std::string& name, size_t count = 1) {
+        return program_.WaitUntil([&] { return All(name).size() >= count; }, kPatience);
     }
 
     // What the driver said, for a failure's message: everything but the

@@ -45,13 +45,28 @@ std::vector<double> ProgressOf(const std::vector<TDriverSample>& samples, const 
     return progress;
 }
 
+// The most tasks seen running in two samples in a row. A task whose run has
+// ended shows running until its completion has been filed on the main thread,
+// which may come a moment after its slot went to the next one.
+int MostRunning(const std::vector<TDriverSample>& samples) {
+    int most = 0;
+    for (size_t i = 1; i < samples.size(); ++i)
+        most = std::max(most, std::min(samples[i - 1].Count("running"), samples[i].Count("running")));
+    return most;
+}
+
 int Rises(const std::vector<double>& values) {
     int rises = 0;
     for (size_t i = 1; i < values.size(); ++i) rises += values[i] > values[i - 1];
     return rises;
 }
 
-double Duration(const std::string& file) { return ReadTestMedia(String(file)).duration; }
+// Seconds of the file's pictures (its sound ends on a whole frame of the audio coder, a little later).
+double Duration(const std::string& file) {
+    const TTestMediaInfo info = ReadTestMedia(String(file));
+    const TTestStreamInfo* video = info.Find(AVMEDIA_TYPE_VIDEO);
+    return video ? video->end - video->start : 0;
+}
 
 std::string FileText(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -159,7 +174,7 @@ TEST_F(DriverTest, OneFileGoesFromTheWizardThroughItsRunIntoItsCategoryAndStaysT
     ASSERT_TRUE(info.Find(AVMEDIA_TYPE_VIDEO) && info.Find(AVMEDIA_TYPE_AUDIO));
     EXPECT_EQ(info.Find(AVMEDIA_TYPE_VIDEO)->codec, "mpeg4");
     EXPECT_EQ(info.Find(AVMEDIA_TYPE_AUDIO)->codec, "aac");
-    EXPECT_NEAR(info.duration, 4.0, 1.0 / kClipRate);
+    EXPECT_NEAR(Duration(output), 4.0, 1.0 / kClipRate);
 }
 
 TEST_F(DriverTest, PauseGivesTheSlotToAWaitingTaskAndStopKeepsAShorterFileThatAStartRedoes) {
@@ -223,16 +238,18 @@ TEST_F(DriverTest, ABatchOfFiveRunsTwoAtATimeEachIntoItsOwnFile) {
     ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); }))
         << driver.Said();
     const std::vector<TDriverSample> samples = driver.Samples();
-    int mostRunning = 0, mostWaiting = 0;
+    int mostWaiting = 0;
     for (const TDriverSample& sample : samples) {
-        mostRunning = std::max(mostRunning, sample.Count("running"));
         mostWaiting = std::max(mostWaiting, sample.Count("waiting"));
         EXPECT_EQ(sample.Count("failed"), 0);
     }
-    EXPECT_EQ(mostRunning, 2);
+    EXPECT_EQ(MostRunning(samples), 2);
     EXPECT_GE(mostWaiting, 3);
     for (const std::string& output : outputs) EXPECT_NEAR(Duration(output), 10.0, 1.0 / kClipRate) << output;
-    EXPECT_EQ(driver.All("alert").size(), 5u);
+    EXPECT_TRUE(driver.WaitFor("alert", 5));
+    std::set<std::string> alerted;
+    for (const TDriverRecord& alert : driver.All("alert")) alerted.insert(alert[1]);
+    EXPECT_EQ(alerted.size(), 5u) << "one alert for each file";
     EXPECT_EQ(driver.Quit(), 0);
 }
 
@@ -302,17 +319,17 @@ TEST_F(DriverTest, TwoCopiesOnOneDataFolderShareTheirSlotsAndAKilledCopysSlotGoe
         if (!ran && Listed(sample, "c.avi", "running")) ran = sample.ms;
     EXPECT_LE(ran - killed, 1000 + 100) << "the killed copy's slot went on within a second (and a sample)";
 
-    // Never more than two ran at once across the copies: a sample of one
-    // against the other's sample before it, where the other stayed the same
-    // between its samples on both sides.
+    // Never more than two ran at once across the copies: two samples in a row
+    // of the first (see MostRunning) against the second's sample between
+    // them, where the second stayed the same from the sample before to the one after.
     const std::vector<TDriverSample> ones = first.Samples(), twos = second.Samples();
-    for (const TDriverSample& one : ones) {
-        if (one.ms >= killed) break;
-        const auto after = std::find_if(twos.begin(), twos.end(), [&](const TDriverSample& s) { return s.ms > one.ms; });
+    for (size_t i = 1; i < ones.size() && ones[i].ms < killed; ++i) {
+        const auto after = std::find_if(twos.begin(), twos.end(), [&](const TDriverSample& s) { return s.ms > ones[i].ms; });
         if (after == twos.begin() || after == twos.end()) continue;
         const TDriverSample& before = *(after - 1);
         if (before.Count("running") != after->Count("running")) continue;
-        EXPECT_LE(one.Count("running") + before.Count("running"), 2) << "at " << one.ms;
+        const int firstRunning = std::min(ones[i - 1].Count("running"), ones[i].Count("running"));
+        EXPECT_LE(firstRunning + before.Count("running"), 2) << "at " << ones[i].ms;
     }
 
     // The killed copy's tasks show failed here, and start once it is gone.
