@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <iterator>
 #include <set>
 #include <string>
@@ -45,14 +46,27 @@ std::vector<double> ProgressOf(const std::vector<TDriverSample>& samples, const 
     return progress;
 }
 
-// The most tasks seen running in two samples in a row. A task whose run has
-// ended shows running until its completion has been filed on the main thread,
-// which may come a moment after its slot went to the next one.
-int MostRunning(const std::vector<TDriverSample>& samples) {
-    int most = 0;
-    for (size_t i = 1; i < samples.size(); ++i)
-        most = std::max(most, std::min(samples[i - 1].Count("running"), samples[i].Count("running")));
-    return most;
+// Each sample's count of tasks that convert: those shown running, but for a
+// run that has ended (its progress back below what it showed before), which
+// shows running until its completion has been filed on the main thread, a
+// moment after its slot went to the next one.
+std::vector<int> Converting(const std::vector<TDriverSample>& samples) {
+    std::map<std::string, double> reached;
+    std::vector<int> counts;
+    for (const TDriverSample& sample : samples) {
+        int count = 0;
+        for (const auto& [name, task] : sample.tasks) {
+            double& most = reached[name];
+            count += task.status == "running" && Percent(task.progress) >= most;
+            most = std::max(most, Percent(task.progress));
+        }
+        counts.push_back(count);
+    }
+    return counts;
+}
+int MostConverting(const std::vector<TDriverSample>& samples) {
+    const std::vector<int> counts = Converting(samples);
+    return counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
 }
 
 int Rises(const std::vector<double>& values) {
@@ -243,7 +257,7 @@ TEST_F(DriverTest, ABatchOfFiveRunsTwoAtATimeEachIntoItsOwnFile) {
         mostWaiting = std::max(mostWaiting, sample.Count("waiting"));
         EXPECT_EQ(sample.Count("failed"), 0);
     }
-    EXPECT_EQ(MostRunning(samples), 2);
+    EXPECT_EQ(MostConverting(samples), 2);
     EXPECT_GE(mostWaiting, 3);
     for (const std::string& output : outputs) EXPECT_NEAR(Duration(output), 10.0, 1.0 / kClipRate) << output;
     EXPECT_TRUE(driver.WaitFor("alert", 5));
@@ -297,7 +311,7 @@ TEST_F(DriverTest, AKilledProgramLeavesItsConversionsFailedWithTheirLogsAndNoSlo
 }
 
 TEST_F(DriverTest, TwoCopiesOnOneDataFolderShareTheirSlotsAndAKilledCopysSlotGoesOn) {
-    const std::string a = Clip("a.avi", 60, true), b = Clip("b.avi", 60, true), c = Clip("c.avi", 10, true);
+    const std::string a = Clip("a.avi", 180, true), b = Clip("b.avi", 180, true), c = Clip("c.avi", 10, true);
     TDriverSession first(home_, {kOneProcessor});
     ASSERT_TRUE(first.Ready());
     NewCategory(first, "测试");
@@ -319,17 +333,17 @@ TEST_F(DriverTest, TwoCopiesOnOneDataFolderShareTheirSlotsAndAKilledCopysSlotGoe
         if (!ran && Listed(sample, "c.avi", "running")) ran = sample.ms;
     EXPECT_LE(ran - killed, 1000 + 100) << "the killed copy's slot went on within a second (and a sample)";
 
-    // Never more than two ran at once across the copies: two samples in a row
-    // of the first (see MostRunning) against the second's sample between
-    // them, where the second stayed the same from the sample before to the one after.
+    // Never more than two converted at once across the copies: each sample of
+    // the first against the second's sample before it, where the second stayed
+    // the same from that sample to the one after.
     const std::vector<TDriverSample> ones = first.Samples(), twos = second.Samples();
-    for (size_t i = 1; i < ones.size() && ones[i].ms < killed; ++i) {
+    const std::vector<int> oneCounts = Converting(ones), twoCounts = Converting(twos);
+    for (size_t i = 0; i < ones.size() && ones[i].ms < killed; ++i) {
         const auto after = std::find_if(twos.begin(), twos.end(), [&](const TDriverSample& s) { return s.ms > ones[i].ms; });
         if (after == twos.begin() || after == twos.end()) continue;
-        const TDriverSample& before = *(after - 1);
-        if (before.Count("running") != after->Count("running")) continue;
-        const int firstRunning = std::min(ones[i - 1].Count("running"), ones[i].Count("running"));
-        EXPECT_LE(firstRunning + before.Count("running"), 2) << "at " << ones[i].ms;
+        const size_t before = size_t(after - twos.begin()) - 1;
+        if (twoCounts[before] != twoCounts[before + 1]) continue;
+        EXPECT_LE(oneCounts[i] + twoCounts[before], 2) << "at " << ones[i].ms;
     }
 
     // The killed copy's tasks show failed here, and start once it is gone.

@@ -166,7 +166,6 @@ std::string PlayedPreview(TFramePreview& preview) {
 
 void Shoot(const std::string& prefix, const char* page) {
     if (prefix.empty()) return;
-    Application().ProcessMessages();
     SaveDriverScreenshot(prefix + "-" + page + ".png");
 }
 
@@ -338,6 +337,12 @@ void DriverSay(const std::vector<std::string>& fields) {
 
 bool SaveDriverScreenshot(const std::string& path) {
     if (QGuiApplication::platformName() != u"xcb") return false;
+    // What was drawn reaches the X server a moment later.
+    const auto drawn = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    while (std::chrono::steady_clock::now() < drawn) {
+        Application().ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen && screen->grabWindow(0).toImage().save(QString::fromStdString(path), "PNG");
 }
@@ -354,7 +359,6 @@ void RunDriverCommand(TFormMain& form, const std::vector<std::string>& fields) {
         form.mniShutdown->Click();
         DriverSay({name, form.mniShutdown->Checked() ? "1" : "0"});
     } else if (name == "screenshot") {
-        Application().ProcessMessages();
         DriverSay({name, SaveDriverScreenshot(fields.at(1)) ? fields.at(1) : std::string()});
     } else if (name == "quit") {
         DriverSay({"closing"});
