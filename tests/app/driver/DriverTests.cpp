@@ -26,6 +26,7 @@ namespace {
 
 const std::string kProfiles = "常用视频";
 const std::string kProfile = "MP4 视频 兼容旧设备 (MPEG-4 + AAC, 原始尺寸)";
+const std::string kH264Profile = "MP4 视频 (H.264 + AAC, 原始尺寸)";
 constexpr int kClipRate = 10;
 // Two slots: the processor count the drivers plan for is one.
 const std::string kOneProcessor = "OSTREL_DRIVER_PROCESSORS=1";
@@ -136,13 +137,14 @@ protected:
 };
 
 TEST_F(DriverTest, OneFileGoesFromTheWizardThroughItsRunIntoItsCategoryAndStaysThere) {
-    const std::string clip = Clip("片段 一.avi", 4);
+    // H.264 at 320 x 240: a conversion long enough for its progress to be seen.
+    const std::string clip = Clip("片段 一.avi", 4, true);
     std::string folder, output;
     {
         TDriverSession driver(home_);
         ASSERT_TRUE(driver.Ready());
         folder = NewCategory(driver, "测试");
-        const auto said = driver.Run({"convert", clip, "测试", kProfiles, kProfile, DriverShot("wizard")});
+        const auto said = driver.Run({"convert", clip, "测试", kProfiles, kH264Profile, DriverShot("wizard")});
         const auto preview = TDriverSession::Find(said, "preview");
         ASSERT_TRUE(preview.has_value()) << driver.Said();
         EXPECT_EQ((*preview)[1], clip);
@@ -186,7 +188,7 @@ TEST_F(DriverTest, OneFileGoesFromTheWizardThroughItsRunIntoItsCategoryAndStaysT
     }
     const TTestMediaInfo info = ReadTestMedia(String(output));
     ASSERT_TRUE(info.Find(AVMEDIA_TYPE_VIDEO) && info.Find(AVMEDIA_TYPE_AUDIO));
-    EXPECT_EQ(info.Find(AVMEDIA_TYPE_VIDEO)->codec, "mpeg4");
+    EXPECT_EQ(info.Find(AVMEDIA_TYPE_VIDEO)->codec, "h264");
     EXPECT_EQ(info.Find(AVMEDIA_TYPE_AUDIO)->codec, "aac");
     EXPECT_NEAR(Duration(output), 4.0, 1.0 / kClipRate);
 }
