@@ -337,11 +337,12 @@ void DriverSay(const std::vector<std::string>& fields) {
 
 bool SaveDriverScreenshot(const std::string& path) {
     if (QGuiApplication::platformName() != u"xcb") return false;
-    // What was drawn reaches the X server a moment later.
+    // What was drawn reaches the X server while the thread waits for its
+    // messages (the sampling timer brings one every tenth of a second).
     const auto drawn = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
     while (std::chrono::steady_clock::now() < drawn) {
+        WaitMessage();
         Application().ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen && screen->grabWindow(0).toImage().save(QString::fromStdString(path), "PNG");
