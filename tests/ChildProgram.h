@@ -1,7 +1,8 @@
 #pragma once
 // A program a test starts and watches: its standard output comes through a
-// pipe, so the test can wait for the line "ready", signal it and take its wait
-// status; its standard input is a pipe the test keeps open and never writes.
+// pipe, so the test can wait for the line "ready" (or whatever it waits for),
+// signal it and take its wait status; its standard input is a pipe the test
+// keeps open and may write to.
 // Each wait gives up after a minute, since the program starts under the
 // sanitizers; a program still running at the end is killed.
 
@@ -12,7 +13,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +62,7 @@ public:
     TChildProgram& operator=(const TChildProgram&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
     // What the program has written so far.
     const std::string& Output() const { return text_; }
     void Signal(int signal) const { kill(pid_, signal); }
@@ -66,8 +70,24 @@ public:
     // Reads the output up to the line "ready"; false when the program ends or
     // the wait runs out first.
     bool WaitForReady() {
-        while (text_.find("ready\n") == std::string::npos)
-            if (!ReadMore()) return false;
+        return WaitUntil([this] { return text_.find("ready\n") != std::string::npos; });
+    }
+    // Reads the output until Done holds; false when the program ends, no
+    // output comes for a wait's length or Limit has passed first.
+    bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::minutes(5)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done())
+            if (std::chrono::steady_clock::now() > deadline || !ReadMore()) return false;
+        return true;
+    }
+    // Writes Text to the program's standard input; false when it did not take it all.
+    bool Write(const std::string& text) const {
+        size_t written = 0;
+        while (written < text.size()) {
+            const ssize_t put = write(input_, text.data() + written, text.size() - written);
+            if (put <= 0) return false;
+            written += size_t(put);
+        }
         return true;
     }
     // The wait status once the program has ended (it closes its output then);
@@ -108,7 +128,7 @@ private:
     bool ReadMore() {
         pollfd p{output_, POLLIN, 0};
         if (eof_ || poll(&p, 1, kChildPatienceMs) <= 0) return false;
-        char buffer[256];
+        char buffer[65536];
         const ssize_t got = read(output_, buffer, sizeof buffer);
         if (got <= 0) {
             eof_ = true;

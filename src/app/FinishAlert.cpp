@@ -6,6 +6,7 @@
 #include "controls/XcDesktopAlertForm.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/graphics/ImageList.h"
@@ -81,7 +82,8 @@ void TAVDesktopAlert::CloseAlert() {
 }
 
 TAVDesktopAlert* ShowFinishAlert(const String& targetFile) {
-    auto* alert = new TAVDesktopAlert(nullptr);
+    // Owned by the application, so one still up when the program ends goes with it.
+    auto* alert = new TAVDesktopAlert(&Application());
     alert->SetAutoFree(true);
     alert->SetHeaderText(u"\u4efb\u52a1\u5b8c\u6210");
     alert->SetOutputFile(targetFile);

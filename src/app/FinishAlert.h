@@ -34,5 +34,6 @@ private:
     String outputFile_;
 };
 
-// Shows a finish alert for the target file; the alert frees itself when it closes.
+// Shows a finish alert for the target file; the alert frees itself when it
+// closes, or goes with the application's components.
 TAVDesktopAlert* ShowFinishAlert(const String& targetFile);

@@ -82,6 +82,9 @@ void TPersistentManager::DeleteTaskRecord(TAVTask* task) {
 
 void TPersistentManager::SaveFinishedTask(TAVTask* task) {
     task->Settings()->SetDuration(task->Converter()->Duration());
+    // The source's size is otherwise kept only once its row's cell has been
+    // drawn: a run never shown would be filed as "0KB".
+    if (task->Settings()->SourceFileSize() == 0) task->Settings()->SetSourceFileSize(task->Converter()->InputSize());
     const String categoryRow =
         Module().dbConfig().QueryValue(u"select ID from Categories where ID=" + IntToStr(task->CategoryId()));
     TASQLite3Query& query = PrepareStatement(

@@ -30,7 +30,8 @@ public:
     static void ExecSQL(const String& text);
     static void DeleteTaskRecord(TAVTask* task);
     // Files the task as finished under its category (1 when that category
-    // is gone), with the settings, the date and the log.
+    // is gone), with the settings (with the converter's duration and, when
+    // not known yet, the source's size), the date and the log.
     static void SaveFinishedTask(TAVTask* task);
     // The unfinished rows, as failed tasks appended to the root's list.
     static void LoadConvertingTasks(TConvertingNode* root);

@@ -9,11 +9,13 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ControlMessages.h"
 #include "platform/ui/UiUnits.h"
 #include "platform/win/backend/qt/DbusDesktopServices.h"
 #include "platform/win/backend/qt/LoginPowerOff.h"
 #include "platform/win/backend/qt/PortalFileChooser.h"
 #include "platform/win/backend/qt/QtDesktopSession.h"
+#include "platform/win/message/Messages.h"
 #include "skins/SkinsUnits.h"
 #include "treeview/TreeUnits.h"
 
@@ -67,6 +69,13 @@ struct TDesktopOfTheRun {
     TPortalFileChooser fileChooser;
     TFileChooserScope fileChooserInstalled{fileChooser};
 };
+
+// Forms released while the components went (the popup of a finish alert
+// still up) are freed by their posted release, which no loop takes any more.
+void FreeReleasedForms() {
+    MSG release;
+    while (PeekMessageW(&release, nullptr, CM_RELEASE, CM_RELEASE, PM_REMOVE)) DispatchMessageW(&release);
+}
 
 } // namespace
 
@@ -131,6 +140,7 @@ int ProgramMain(int argc, char** argv) {
         Application().Run();
         ProgramStep(u"FreeForms");
         Application().DestroyComponents();
+        FreeReleasedForms();
         SetAVErrorHandler(nullptr);
     }
     FinalizeUnits();

@@ -7,7 +7,7 @@
 // title; the data module and the main form made by their creators; a settings
 // file that did not read reported; the message loop. When the loop ends (the
 // main form closed, or SIGTERM, SIGINT or SIGHUP): the forms and the data
-// module freed, then the units finished in reverse order, the FFmpeg
+// module freed (with the forms released meanwhile), then the units finished in reverse order, the FFmpeg
 // libraries unloaded before the settings are saved.
 
 #include <functional>

@@ -9,6 +9,7 @@
 #include "controls/DesktopAlertFixture.h"
 #include "controls/XcDesktopAlertForm.h"
 #include "controls/XcLabel.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/stdctrls/Image.h"
@@ -40,6 +41,29 @@ protected:
     TRecordingDesktopServices desktop_;
     String file_;
 };
+
+// Tells whether the watched component was freed.
+class TFreeWatch : public TComponent {
+public:
+    explicit TFreeWatch(TComponent* watched) : TComponent(nullptr) { watched->FreeNotification(this); }
+    bool freed = false;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override {
+        TComponent::Notification(component, operation);
+        if (operation == TOperation::opRemove) freed = true;
+    }
+};
+
+// At the program's end the application frees its components: an alert still
+// up goes with them, its popup and buttons too.
+TEST_F(FinishAlert, AnAlertStillUpGoesWithTheApplicationsComponents) {
+    TAVDesktopAlert* alert = ShowFinishAlert(file_);
+    PumpMessages();
+    const TFreeWatch watch(alert);
+    Application().DestroyComponents();
+    EXPECT_TRUE(watch.freed);
+}
 
 TEST_F(FinishAlert, NamesTheFileAtTheWorkAreasCornerForFortySeconds) {
     const String given = u" " + file_ + u" ";

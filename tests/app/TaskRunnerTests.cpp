@@ -140,6 +140,8 @@ TEST_F(TaskRunner, AFinishedTaskIsStoredAndGoesToTheListOfItsCategory) {
                 EXPECT_EQ(own->Tasks()[0].get(), task);
                 EXPECT_TRUE(task->IsConverted());
                 EXPECT_EQ(shell_.taskList.RootNodeCount(), 1u);
+                // Its row in the current run was never drawn, yet the source's size was filed.
+                EXPECT_EQ(task->GetCellText(1), IntToStr(int(std::filesystem::file_size(clip_.ToUtf8()) / 1024)) + u"KB");
                 break;
             case TShown::OtherCategory:
                 EXPECT_TRUE(PumpUntil([&] { return freed; }));

@@ -1,0 +1,388 @@
+// The user's flows end to end: the program in driver processes of its own,
+// worked through its windows, on a data folder of the test's own; what the
+// windows showed comes back as the driver's records.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <iterator>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "DriverSession.h"
+#include "FreshTestFolder.h"
+#include "engine/TestMedia.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Format.h"
+
+namespace {
+
+const std::string kProfiles = "常用视频";
+const std::string kProfile = "MP4 视频 兼容旧设备 (MPEG-4 + AAC, 原始尺寸)";
+const std::string kH264Profile = "MP4 视频 (H.264 + AAC, 原始尺寸)";
+constexpr int kClipRate = 10;
+// Two slots: the processor count the drivers plan for is one.
+const std::string kOneProcessor = "OSTREL_DRIVER_PROCESSORS=1";
+
+long long NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The progress column as a number ("12.5%").
+double Percent(const std::string& text) { return text.empty() ? 0 : std::stod(text); }
+
+// Every sample's progress of the task Name, in order, where the task was listed.
+std::vector<double> ProgressOf(const std::vector<TDriverSample>& samples, const std::string& name) {
+    std::vector<double> progress;
+    for (const TDriverSample& sample : samples)
+        if (const TDriverSample::TTask* task = sample.Find(name)) progress.push_back(Percent(task->progress));
+    return progress;
+}
+
+// Each sample's count of tasks that convert: those shown running, but for a
+// run that has ended (its progress back below what it showed before), which
+// shows running until its completion has been filed on the main thread, a
+// moment after its slot went to the next one.
+std::vector<int> Converting(const std::vector<TDriverSample>& samples) {
+    std::map<std::string, double> reached;
+    std::vector<int> counts;
+    for (const TDriverSample& sample : samples) {
+        int count = 0;
+        for (const auto& [name, task] : sample.tasks) {
+            double& most = reached[name];
+            count += task.status == "running" && Percent(task.progress) >= most;
+            most = std::max(most, Percent(task.progress));
+        }
+        counts.push_back(count);
+    }
+    return counts;
+}
+int MostConverting(const std::vector<TDriverSample>& samples) {
+    const std::vector<int> counts = Converting(samples);
+    return counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
+}
+
+int Rises(const std::vector<double>& values) {
+    int rises = 0;
+    for (size_t i = 1; i < values.size(); ++i) rises += values[i] > values[i - 1];
+    return rises;
+}
+
+// Seconds of the file's pictures (its sound ends on a whole frame of the audio coder, a little later).
+double Duration(const std::string& file) {
+    const TTestMediaInfo info = ReadTestMedia(String(file));
+    const TTestStreamInfo* video = info.Find(AVMEDIA_TYPE_VIDEO);
+    return video ? video->end - video->start : 0;
+}
+
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+class DriverTest : public testing::Test {
+protected:
+    // A clip of Seconds at ten pictures a second; Long ones have a larger picture, so they convert for a while.
+    std::string Clip(const std::string& name, int seconds, bool large = false) const {
+        const std::filesystem::path path = clips_ / name;
+        WriteTestMedia(String(path.string()), {VideoTrack(large ? 320 : 64, large ? 240 : 48), AudioTrack(1)},
+                       seconds * kClipRate);
+        return path.string();
+    }
+    // The category Name with its folder, made through "新建分类"; its folder.
+    std::string NewCategory(TDriverSession& driver, const std::string& name) const {
+        const std::string folder = (folder_ / "out" / name).string();
+        const auto said = driver.Run({"category", name, folder});
+        const auto made = TDriverSession::Find(said, "category");
+        EXPECT_TRUE(made && (*made)[1] == name && (*made)[3] == folder);
+        return folder;
+    }
+    // Converts Clip into Category through the wizard; the task's output file.
+    static std::string Convert(TDriverSession& driver, const std::string& clip, const std::string& category,
+                               const std::string& shots = "-") {
+        const auto said = driver.Run({"convert", clip, category, kProfiles, kProfile, shots});
+        const auto task = TDriverSession::Find(said, "task");
+        EXPECT_TRUE(task.has_value()) << "no task for " << clip;
+        return task ? (*task)[1] : std::string();
+    }
+    static bool Listed(const TDriverSample& sample, const std::string& name, const std::string& status) {
+        const TDriverSample::TTask* task = sample.Find(name);
+        return task && task->status == status;
+    }
+    // Runs Action ("pause", "start", "stop") on the row of File; whether the action was enabled.
+    static bool Act(TDriverSession& driver, const std::string& action, const std::string& file) {
+        const auto said = TDriverSession::Find(driver.Run({action, file}), "action");
+        return said && (*said)[3] == "enabled";
+    }
+    static std::string Screen(TDriverSession& driver, const std::string& shot) {
+        const std::string path = DriverShot(shot);
+        if (path != "-") driver.Run({"screenshot", path + ".png"});
+        return path;
+    }
+
+    std::filesystem::path folder_ = FreshTestFolder("driver");
+    std::filesystem::path home_ = folder_ / "home";
+    std::filesystem::path clips_ = [this] {
+        std::filesystem::create_directories(folder_ / "clips");
+        return folder_ / "clips";
+    }();
+};
+
+TEST_F(DriverTest, OneFileGoesFromTheWizardThroughItsRunIntoItsCategoryAndStaysThere) {
+    // H.264 at 320 x 240: a conversion long enough for its progress to be seen.
+    const std::string clip = Clip("片段 一.avi", 4, true);
+    std::string folder, output;
+    {
+        TDriverSession driver(home_);
+        ASSERT_TRUE(driver.Ready());
+        folder = NewCategory(driver, "测试");
+        const auto said = driver.Run({"convert", clip, "测试", kProfiles, kH264Profile, DriverShot("wizard")});
+        const auto preview = TDriverSession::Find(said, "preview");
+        ASSERT_TRUE(preview.has_value()) << driver.Said();
+        EXPECT_EQ((*preview)[1], clip);
+        EXPECT_NE((*preview)[2].find("Duration: 0:00:04"), std::string::npos) << (*preview)[2];
+        ASSERT_TRUE(TDriverSession::Find(said, "task"));
+        output = (*TDriverSession::Find(said, "task"))[1];
+        EXPECT_EQ(output, folder + "/片段 一.mp4");
+
+        // The row leaves the current run once finished.
+        ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); }));
+        const std::vector<TDriverSample> samples = driver.Samples();
+        EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](const TDriverSample& s) {
+            return Listed(s, "片段 一.avi", "waiting") || Listed(s, "片段 一.avi", "running");
+        }));
+        EXPECT_GE(Rises(ProgressOf(samples, "片段 一.avi")), 2) << driver.Said();
+        ASSERT_TRUE(driver.WaitFor("alert"));
+        EXPECT_NE(driver.All("alert")[0][1].find("片段 一.mp4"), std::string::npos);
+        Screen(driver, "one-file-finished");
+
+        const auto listed = driver.Run({"show", "测试"});
+        ASSERT_EQ(listed.size(), 2u);
+        EXPECT_EQ(listed[0][2], "1");
+        const TDriverRecord& row = listed[1];
+        EXPECT_EQ(row[1], "片段 一.avi");
+        EXPECT_EQ(row[3], "片段 一.mp4");
+        EXPECT_EQ(row[4], std::to_string(std::filesystem::file_size(output) / 1024) + "KB");
+        EXPECT_EQ(row[2], std::to_string(std::filesystem::file_size(clip) / 1024) + "KB");
+        EXPECT_EQ(row[7].substr(0, row[7].find(' ')), FormatDateTime(u"yyyy/m/d", Now()).ToUtf8());
+        const int status = driver.Quit();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_FALSE(driver.All("exited").empty());
+    }
+    {
+        TDriverSession again(home_);
+        ASSERT_TRUE(again.Ready());
+        const auto listed = again.Run({"show", "测试"});
+        ASSERT_EQ(listed.size(), 2u);
+        EXPECT_EQ(listed[1][1], "片段 一.avi");
+        EXPECT_EQ(listed[1][3], "片段 一.mp4");
+        EXPECT_EQ(again.Quit(), 0);
+    }
+    const TTestMediaInfo info = ReadTestMedia(String(output));
+    ASSERT_TRUE(info.Find(AVMEDIA_TYPE_VIDEO) && info.Find(AVMEDIA_TYPE_AUDIO));
+    EXPECT_EQ(info.Find(AVMEDIA_TYPE_VIDEO)->codec, "h264");
+    EXPECT_EQ(info.Find(AVMEDIA_TYPE_AUDIO)->codec, "aac");
+    EXPECT_NEAR(Duration(output), 4.0, 1.0 / kClipRate);
+}
+
+TEST_F(DriverTest, PauseGivesTheSlotToAWaitingTaskAndStopKeepsAShorterFileThatAStartRedoes) {
+    const std::string a = Clip("a.avi", 60, true), b = Clip("b.avi", 60, true), c = Clip("c.avi", 60, true);
+    TDriverSession driver(home_, {kOneProcessor});
+    ASSERT_TRUE(driver.Ready());
+    NewCategory(driver, "测试");
+    Convert(driver, a, "测试");
+    Convert(driver, b, "测试");
+    const std::string cOutput = Convert(driver, c, "测试");
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) {
+        return Listed(s, "a.avi", "running") && Listed(s, "b.avi", "running") && Listed(s, "c.avi", "waiting");
+    })) << driver.Said();
+
+    EXPECT_TRUE(Act(driver, "pause", "a.avi"));
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) {
+        return Listed(s, "a.avi", "paused") && Listed(s, "c.avi", "running");
+    })) << "the paused task's slot goes to the waiting one\n" << driver.Said();
+    const std::string pausedAt = driver.Samples().back().Find("a.avi")->progress;
+    Screen(driver, "pause-running");
+
+    // Resumed, it goes on only once it has a slot again: while the other two
+    // convert it stays where it was paused.
+    EXPECT_TRUE(Act(driver, "start", "a.avi"));
+    const size_t resumed = driver.Samples().size();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(Act(driver, "stop", "c.avi"));
+    const std::vector<TDriverSample> meanwhile = driver.Samples();
+    for (size_t i = resumed; i < meanwhile.size(); ++i)
+        if (Listed(meanwhile[i], "b.avi", "running") && Listed(meanwhile[i], "c.avi", "running"))
+            EXPECT_EQ(meanwhile[i].Find("a.avi")->progress, pausedAt) << "at " << meanwhile[i].ms;
+    EXPECT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "c.avi", "failed"); }));
+    EXPECT_TRUE(driver.WaitForSample([&](const TDriverSample& s) {
+        return s.Find("a.avi") && Percent(s.Find("a.avi")->progress) > Percent(pausedAt);
+    })) << "the stopped task's slot goes to the resumed one\n" << driver.Said();
+    Screen(driver, "pause-failed");
+    ASSERT_TRUE(std::filesystem::exists(cOutput));
+    EXPECT_LT(Duration(cOutput), 60.0 - 1) << "the stopped run's file is shorter";
+
+    EXPECT_TRUE(Act(driver, "start", "c.avi"));
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); })) << driver.Said();
+    EXPECT_NEAR(Duration(cOutput), 60.0, 1.0 / kClipRate) << "converted again to the same file";
+    EXPECT_EQ(driver.Quit(), 0);
+}
+
+TEST_F(DriverTest, ABatchOfFiveRunsTwoAtATimeEachIntoItsOwnFile) {
+    std::vector<std::string> clips;
+    for (const char* name : {"一.avi", "二.avi", "三.avi", "四.avi", "五.avi"}) clips.push_back(Clip(name, 10, true));
+    TDriverSession driver(home_, {kOneProcessor});
+    ASSERT_TRUE(driver.Ready());
+    NewCategory(driver, "测试");
+    TDriverRecord command = {"batch", "测试", kProfiles, kProfile, DriverShot("batch")};
+    command.insert(command.end(), clips.begin(), clips.end());
+    const auto said = driver.Run(command);
+    EXPECT_EQ(TDriverSession::Find(said, "files").value_or(TDriverRecord{"", ""})[1], "5");
+    std::set<std::string> outputs;
+    for (const TDriverRecord& record : said)
+        if (record[0] == "task") outputs.insert(record[1]);
+    EXPECT_EQ(outputs.size(), 5u);
+
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); }))
+        << driver.Said();
+    const std::vector<TDriverSample> samples = driver.Samples();
+    int mostWaiting = 0;
+    for (const TDriverSample& sample : samples) {
+        mostWaiting = std::max(mostWaiting, sample.Count("waiting"));
+        EXPECT_EQ(sample.Count("failed"), 0);
+    }
+    EXPECT_EQ(MostConverting(samples), 2);
+    EXPECT_GE(mostWaiting, 3);
+    for (const std::string& output : outputs) EXPECT_NEAR(Duration(output), 10.0, 1.0 / kClipRate) << output;
+    EXPECT_TRUE(driver.WaitFor("alert", 5));
+    std::set<std::string> alerted;
+    for (const TDriverRecord& alert : driver.All("alert")) alerted.insert(alert[1]);
+    EXPECT_EQ(alerted.size(), 5u) << "one alert for each file";
+    EXPECT_EQ(driver.Quit(), 0);
+}
+
+TEST_F(DriverTest, AKilledProgramLeavesItsConversionsFailedWithTheirLogsAndNoSlotHeld) {
+    const std::string a = Clip("a.avi", 60, true), b = Clip("b.avi", 60, true), fresh = Clip("c.avi", 2);
+    TDriverRecord aLog, bLog;
+    {
+        TDriverSession driver(home_, {kOneProcessor});
+        ASSERT_TRUE(driver.Ready());
+        NewCategory(driver, "测试");
+        Convert(driver, a, "测试");
+        Convert(driver, b, "测试");
+        ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) {
+            return Listed(s, "a.avi", "running") && Listed(s, "b.avi", "running") &&
+                   Percent(s.Find("a.avi")->progress) > 0 && Percent(s.Find("b.avi")->progress) > 0;
+        }));
+        aLog = TDriverSession::Find(driver.Run({"log", "a.avi"}), "log").value();
+        bLog = TDriverSession::Find(driver.Run({"log", "b.avi"}), "log").value();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "b.avi", "running"); }))
+            << "still converting at the kill";
+        driver.Program().Signal(SIGKILL);
+        EXPECT_TRUE(WIFSIGNALED(driver.Program().WaitForEnd()));
+    }
+    TDriverSession driver(home_, {kOneProcessor});
+    ASSERT_TRUE(driver.Ready());
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) {
+        return Listed(s, "a.avi", "failed") && Listed(s, "b.avi", "failed");
+    }));
+    Screen(driver, "killed-failed");
+    for (const TDriverRecord* before : {&aLog, &bLog}) {
+        const TDriverRecord after = TDriverSession::Find(driver.Run({"log", (*before)[1]}), "log").value();
+        ASSERT_GE(after.size(), before->size()) << (*before)[1] << ": the lines logged a second before the kill";
+        EXPECT_TRUE(std::equal(before->begin() + 2, before->end(), after.begin() + 2)) << (*before)[1];
+    }
+    // Both slots are free: a new task and a restarted one run at once.
+    Convert(driver, fresh, "测试");
+    EXPECT_TRUE(Act(driver, "start", "a.avi"));
+    EXPECT_TRUE(driver.WaitForSample([](const TDriverSample& s) {
+        return Listed(s, "c.avi", "running") && Listed(s, "a.avi", "running");
+    })) << driver.Said();
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return !s.Find("a.avi"); }));
+    EXPECT_NEAR(Duration((folder_ / "out" / "测试" / "a.mp4").string()), 60.0, 1.0 / kClipRate);
+    EXPECT_EQ(driver.Quit(), 0);
+}
+
+TEST_F(DriverTest, TwoCopiesOnOneDataFolderShareTheirSlotsAndAKilledCopysSlotGoesOn) {
+    const std::string a = Clip("a.avi", 180, true), b = Clip("b.avi", 180, true), c = Clip("c.avi", 10, true);
+    TDriverSession first(home_, {kOneProcessor});
+    ASSERT_TRUE(first.Ready());
+    NewCategory(first, "测试");
+    Convert(first, a, "测试");
+    Convert(first, b, "测试");
+    ASSERT_TRUE(first.WaitForSample([](const TDriverSample& s) { return s.Count("running") == 2; }));
+
+    TDriverSession second(home_, {kOneProcessor});
+    ASSERT_TRUE(second.Ready());
+    Convert(second, c, "测试");
+    ASSERT_TRUE(second.WaitForSample([](const TDriverSample& s) { return Listed(s, "c.avi", "waiting"); }));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const long long killed = NowMs();
+    first.Program().Signal(SIGKILL);
+    first.Program().WaitForEnd();
+    ASSERT_TRUE(second.WaitForSample([](const TDriverSample& s) { return Listed(s, "c.avi", "running"); }));
+    long long ran = 0;
+    for (const TDriverSample& sample : second.Samples())
+        if (!ran && Listed(sample, "c.avi", "running")) ran = sample.ms;
+    EXPECT_LE(ran - killed, 1000 + 100) << "the killed copy's slot went on within a second (and a sample)";
+
+    // Never more than two converted at once across the copies: each sample of
+    // the first against the second's sample before it, where the second stayed
+    // the same from that sample to the one after.
+    const std::vector<TDriverSample> ones = first.Samples(), twos = second.Samples();
+    const std::vector<int> oneCounts = Converting(ones), twoCounts = Converting(twos);
+    for (size_t i = 0; i < ones.size() && ones[i].ms < killed; ++i) {
+        const auto after = std::find_if(twos.begin(), twos.end(), [&](const TDriverSample& s) { return s.ms > ones[i].ms; });
+        if (after == twos.begin() || after == twos.end()) continue;
+        const size_t before = size_t(after - twos.begin()) - 1;
+        if (twoCounts[before] != twoCounts[before + 1]) continue;
+        EXPECT_LE(oneCounts[i] + twoCounts[before], 2) << "at " << ones[i].ms;
+    }
+
+    // The killed copy's tasks show failed here, and start once it is gone.
+    const auto listed = second.Run({"show", "root"});
+    std::set<std::string> rows;
+    for (const TDriverRecord& record : listed)
+        if (record[0] == "row") rows.insert(record[1]);
+    EXPECT_TRUE(rows.contains("a.avi") && rows.contains("b.avi"));
+    ASSERT_TRUE(second.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "failed"); }));
+    EXPECT_TRUE(Act(second, "start", "a.avi"));
+    EXPECT_TRUE(second.WaitForSample([](const TDriverSample& s) {
+        return Listed(s, "a.avi", "running") || Listed(s, "a.avi", "waiting");
+    }));
+    EXPECT_TRUE(Act(second, "stop", "a.avi"));
+    ASSERT_TRUE(second.WaitForSample([](const TDriverSample& s) { return !s.Find("c.avi"); }));
+    EXPECT_EQ(second.Quit(), 0);
+}
+
+TEST_F(DriverTest, ShutdownWhenDoneAsksOnceWhenTheLastRunningTaskEndsBesideAPausedOne) {
+    const std::string a = Clip("a.avi", 60, true), b = Clip("b.avi", 6, true);
+    TDriverSession driver(home_, {kOneProcessor});
+    ASSERT_TRUE(driver.Ready());
+    NewCategory(driver, "测试");
+    EXPECT_EQ(TDriverSession::Find(driver.Run({"shutdown-when-done"}), "shutdown-when-done").value()[1], "1");
+    Convert(driver, a, "测试");
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "running"); }));
+    EXPECT_TRUE(Act(driver, "pause", "a.avi"));
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "paused"); }));
+    Convert(driver, b, "测试");
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return !s.Find("b.avi"); }));
+    ASSERT_TRUE(driver.WaitFor("poweroff"));
+    EXPECT_TRUE(Act(driver, "stop", "a.avi"));
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "failed"); }));
+    EXPECT_EQ(driver.Quit(), 0);
+    EXPECT_EQ(driver.All("poweroff").size(), 1u);
+    EXPECT_NE(FileText(home_ / "Config" / "Config.Xml").find("<ShutdownWhenDone>1</ShutdownWhenDone>"),
+              std::string::npos);
+}
+
+} // namespace

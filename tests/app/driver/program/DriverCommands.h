@@ -1,0 +1,43 @@
+#pragma once
+// What the driver does in the running program, each as a user does it in its
+// windows: commands read from standard input, one a line, fields separated by
+// tabs; what they see goes to standard output, one record a line, fields
+// separated by tabs:
+//   category NAME FOLDER           "新建分类" under the default category
+//                                  -> category NAME ID FOLDER
+//   convert CLIP CATEGORY PROFILES PROFILE SHOTS
+//                                  Ctrl+N, the clip chosen in the file dialog,
+//                                  the profile and the category chosen, "开始转!"
+//                                  -> preview TEXT, task TARGET
+//   batch CATEGORY PROFILES PROFILE SHOTS CLIP...
+//                                  "添加批量任务", every clip chosen at once
+//                                  -> task TARGET for each
+//   pause|start|stop FILE          the action on the row of FILE (its source's name)
+//                                  -> action NAME FILE enabled|disabled
+//   log FILE                       the log the details show for the row of FILE
+//                                  -> log FILE LINE...
+//   show CATEGORY                  the category's list (root: the current run)
+//                                  -> list CATEGORY N, then row COLUMNS... each
+//   shutdown-when-done             the menu item "完成后关机" -> shutdown-when-done 0|1
+//   screenshot PATH                the screen as a PNG (X servers only) -> screenshot PATH
+//   quit                           closes the main window -> closing
+// Every command ends with "done COMMAND". Every tenth of a second the
+// current run is sampled:
+//   sample MS FILE=STATUS:PROGRESS... (MS: the monotonic clock's milliseconds)
+// and every finish alert that appears is named once: alert MESSAGE.
+// A wizard's pages are shot as SHOTS-settings.png and SHOTS-filters.png when
+// an X server shows them ("-": not at all).
+
+#include <string>
+#include <vector>
+
+class TFormMain;
+
+// Runs Fields (the command's name first) on Form.
+void RunDriverCommand(TFormMain& form, const std::vector<std::string>& fields);
+
+// One line of the output, written at once.
+void DriverSay(const std::vector<std::string>& fields);
+
+// The screen as a PNG at Path when the program runs on an X server; false otherwise.
+bool SaveDriverScreenshot(const std::string& path);

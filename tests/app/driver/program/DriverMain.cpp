@@ -1,0 +1,162 @@
+// The driver: the program itself (ProgramMain with the shell's data module and
+// main window on $OSTREL_HOME), worked through its windows by the commands a
+// test writes to its standard input (DriverCommands.h). It says "ready" once
+// the main window is up and "exited CODE" after ProgramMain has returned.
+// OSTREL_DRIVER_PROCESSORS, when set, replaces the processor count.
+// The power-off executor records: a request is said as "poweroff FLAGS REASON".
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DriverCommands.h"
+#include "app/AppProcessorCount.h"
+#include "app/MainForm.h"
+#include "app/NodeObjects.h"
+#include "app/ProgramMain.h"
+#include "app/ShellForms.h"
+#include "app/Tasks.h"
+#include "app/FrameExplorer.h"
+#include "controls/XcDesktopAlertForm.h"
+#include "controls/XcLabel.h"
+#include "platform/rtl/PowerOff.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Timer.h"
+#include "support/utils/SupportUnits.h"
+
+namespace {
+
+constexpr uint32_t kSampleIntervalMs = 100;
+
+class TRecordingPowerOff : public IPowerOffExecutor {
+public:
+    bool PowerOff(uint32_t flags, uint32_t reason) override {
+        DriverSay({"poweroff", std::to_string(flags), std::to_string(reason)});
+        return true;
+    }
+};
+
+const char* StatusName(TAVTaskStatus status) {
+    switch (status) {
+    case stRunning: return "running";
+    case stPaused: return "paused";
+    case stError: return "failed";
+    case stFinished: return "finished";
+    case stWaiting: return "waiting";
+    }
+    return "?";
+}
+
+long long MonotonicMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Samples the program and runs the commands that came in, once a tick.
+class TDriver {
+public:
+    explicit TDriver(TFormMain& form) : form_(form), timer_(new TTimer(&form)) {
+        fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+        timer_->SetInterval(kSampleIntervalMs);
+        timer_->SetOnTimer([this](TObject*) { Tick(); });
+        timer_->SetEnabled(true);
+    }
+
+private:
+    void Tick() {
+        Sample();
+        NameNewAlerts();
+        ReadCommands();
+        if (running_) return; // a command's modal loop ticks too
+        running_ = true;
+        while (!commands_.empty()) {
+            const std::vector<std::string> command = commands_.front();
+            commands_.erase(commands_.begin());
+            try {
+                RunDriverCommand(form_, command);
+            } catch (const std::exception& error) {
+                DriverSay({"error", command[0], error.what()});
+            }
+            DriverSay({"done", command[0]});
+            if (command[0] == "quit") {
+                timer_->SetEnabled(false);
+                break;
+            }
+        }
+        running_ = false;
+    }
+
+    void Sample() {
+        std::vector<std::string> line = {"sample", std::to_string(MonotonicMs())};
+        for (const auto& task : form_.FrameExplorer->Root()->Tasks())
+            line.push_back(task->GetCellText(0).ToUtf8() + "=" + StatusName(task->Status()) + ":" +
+                           task->GetCellText(6).ToUtf8());
+        DriverSay(line);
+    }
+
+    void NameNewAlerts() {
+        std::set<TCustomForm*> up;
+        for (int i = 0; i < Screen().FormCount(); ++i) {
+            auto* alert = dynamic_cast<TXcFormDesktopAlert*>(Screen().Forms(i));
+            if (!alert || !alert->Visible()) continue;
+            up.insert(alert);
+            if (!alerts_.contains(alert)) DriverSay({"alert", alert->MessageLabel()->Caption().ToUtf8()});
+        }
+        alerts_ = std::move(up);
+    }
+
+    void ReadCommands() {
+        char buffer[4096];
+        ssize_t got;
+        while ((got = read(STDIN_FILENO, buffer, sizeof buffer)) > 0) input_.append(buffer, size_t(got));
+        size_t end;
+        while ((end = input_.find('\n')) != std::string::npos) {
+            std::vector<std::string> fields;
+            size_t at = 0;
+            const std::string line = input_.substr(0, end);
+            input_.erase(0, end + 1);
+            for (size_t tab; (tab = line.find('\t', at)) != std::string::npos; at = tab + 1)
+                fields.push_back(line.substr(at, tab - at));
+            fields.push_back(line.substr(at));
+            if (!fields[0].empty()) commands_.push_back(std::move(fields));
+        }
+    }
+
+    TFormMain& form_;
+    TTimer* timer_;
+    std::string input_;
+    std::vector<std::vector<std::string>> commands_;
+    std::set<TCustomForm*> alerts_;
+    bool running_ = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (const char* processors = std::getenv("OSTREL_DRIVER_PROCESSORS")) SetAppProcessorCount(std::atoi(processors));
+    static TRecordingPowerOff powerOff;
+    static std::unique_ptr<TDriver> driver;
+    RegisterSupportUnits();
+    const TShellFormCreators shell = ShellFormCreators();
+    SetShellFormCreators({shell.CreateDataModule, [shell] {
+                              shell.CreateMainForm();
+                              // After the program's own executor: this one stays for the run.
+                              SetPowerOffExecutor(&powerOff);
+                              auto* form = dynamic_cast<TFormMain*>(Application().MainForm());
+                              if (!form) return;
+                              driver = std::make_unique<TDriver>(*form);
+                              DriverSay({"ready"});
+                          }});
+    SetProgramStepObserver([](const String& step) {
+        if (step == u"FreeForms") driver.reset();
+    });
+    const int code = ProgramMain(argc, argv);
+    DriverSay({"exited", std::to_string(code)});
+    return code;
+}
