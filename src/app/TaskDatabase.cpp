@@ -59,5 +59,5 @@ void UseWriteAheadLog(TASQLite3DB& db) {
     } catch (const ESQLiteError&) {
     }
     // Fewer syncs are safe only with the log: a rollback journal keeps its full syncs.
-    if (mode.LowerCase() == u"wal") db.RunStatements(u"pragma synchronous=normal");
+    if (LowerCase(mode) == u"wal") db.RunStatements(u"pragma synchronous=normal");
 }
