@@ -19,10 +19,10 @@
 #include <memory>
 #include <vector>
 
-#include "BenchFolder.h"
 #include "BenchTiming.h"
 #include "TestMedia.h"
 #include "WizardSteps.h"
+#include "ShellBenchHome.h"
 #include "app/AppConfiguration.h"
 #include "app/DataModule.h"
 #include "app/FrameExplorer.h"
@@ -33,16 +33,13 @@
 #include "app/ProgramMain.h"
 #include "controls/XcDirectoryEdit.h"
 #include "controls/XcWizard.h"
-#include "platform/rtl/DataFolder.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SyncObjs.h"
-#include "platform/rtl/UnitRegistry.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "controls/XcWizardButtons.h"
 #include "platform/win/desktop/Desktop.h"
-#include "support/utils/SupportUnits.h"
 #include "treeview/ViewStringTree.h"
 
 namespace {
@@ -131,20 +128,13 @@ private:
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const std::filesystem::path folder = NewBenchFolder("batch-wizard");
-    if (folder.empty()) return 1;
-    setenv("OSTREL_HOME", folder.c_str(), 1);
-    setenv("HOME", folder.c_str(), 1);
-    EnterDataFolder();
-    TUnitRegistry units;
-    RegisterSupportUnits(units);
-    RegisterShellUnits(units);
-    units.Initialize();
+    const TShellBenchHome home("batch-wizard");
+    if (!home.Ready()) return 1;
     GlobalConfiguration()->SetShowAlert(false);
     {
         TdmGlobal module(nullptr);
         module.DataModuleCreate();
-        TBatchRun run(folder);
+        TBatchRun run(home.Folder());
         std::vector<double> rows, idle, cancels;
         for (int round = 0; round < rounds; ++round) {
             cancels.push_back(run.Cancel());
@@ -162,8 +152,5 @@ int main(int argc, char** argv) {
         std::printf("the same wizard cancelled: %.1f ms\n", median(cancels) * 1e3);
         std::printf("ratio 开始转! / cancel: %.1f\n", median(rows) / median(cancels));
     }
-    units.Finalize();
-    std::filesystem::current_path("/");
-    std::filesystem::remove_all(folder);
     return 0;
 }

@@ -17,9 +17,9 @@
 #include <memory>
 
 #include "BenchConversions.h"
-#include "BenchFolder.h"
 #include "BenchTiming.h"
 #include "GuiLatency.h"
+#include "ShellBenchHome.h"
 #include "app/AppConfiguration.h"
 #include "app/DataModule.h"
 #include "app/FrameExplorer.h"
@@ -28,11 +28,8 @@
 #include "app/NodeObjects.h"
 #include "app/ProgramMain.h"
 #include "app/Tasks.h"
-#include "platform/rtl/DataFolder.h"
-#include "platform/rtl/UnitRegistry.h"
 #include "platform/ui/Application.h"
 #include "platform/win/desktop/Desktop.h"
-#include "support/utils/SupportUnits.h"
 #include "treeview/ViewStringTree.h"
 
 namespace {
@@ -100,16 +97,10 @@ int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::atoi(argv[1]) : 300;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const std::filesystem::path folder = NewBenchFolder("main-window-progress");
-    if (folder.empty()) return 1;
-    setenv("OSTREL_HOME", folder.c_str(), 1);
-    setenv("HOME", folder.c_str(), 1);
-    EnterDataFolder();
+    const TShellBenchHome home("main-window-progress");
+    if (!home.Ready()) return 1;
+    const std::filesystem::path& folder = home.Folder();
     const String clip = WriteBenchClip(folder, frames);
-    TUnitRegistry units;
-    RegisterSupportUnits(units);
-    RegisterShellUnits(units);
-    units.Initialize();
     GlobalConfiguration()->SetShowAlert(false);
     {
         TdmGlobal module(nullptr);
@@ -161,8 +152,5 @@ int main(int argc, char** argv) {
                     busyRepaint * 1e3, emptyRepaint * 1e3);
         std::printf("throughput of the tasks / the bare converters: %.3f\n", times.ratio);
     }
-    units.Finalize();
-    std::filesystem::current_path("/");
-    std::filesystem::remove_all(folder);
     return 0;
 }

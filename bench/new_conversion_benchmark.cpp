@@ -27,15 +27,14 @@
 #include "BenchTiming.h"
 #include "GuiLatency.h"
 #include "PreviewClip.h"
+#include "ShellBenchHome.h"
 #include "app/DataModule.h"
 #include "app/NewConversionForm.h"
 #include "app/PreviewFrame.h"
 #include "app/ProgramMain.h"
 #include "controls/XcFilenameEdit.h"
 #include "engine/AVProfileList.h"
-#include "platform/rtl/DataFolder.h"
 #include "platform/rtl/Exceptions.h"
-#include "platform/rtl/UnitRegistry.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
@@ -44,7 +43,6 @@
 #include "platform/win/paint/Composite.h"
 #include "platform/win/window/Windows.h"
 #include "preview/VideoWindow.h"
-#include "support/utils/SupportUnits.h"
 
 namespace {
 
@@ -142,14 +140,8 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("PULSE_SERVER", "unix:/nonexistent/new-conversion-benchmark", 1);
-    std::string folder = (std::filesystem::temp_directory_path() / "ostrel-bench-XXXXXX").string();
-    if (!mkdtemp(folder.data())) return 1;
-    setenv("OSTREL_HOME", folder.c_str(), 1);
-    EnterDataFolder();
-    TUnitRegistry units;
-    RegisterSupportUnits(units);
-    RegisterShellUnits(units);
-    units.Initialize();
+    const TShellBenchHome home("ostrel-bench");
+    if (!home.Ready()) return 1;
     int profiles = 0;
     {
         TdmGlobal module(nullptr);
@@ -182,7 +174,5 @@ int main(int argc, char** argv) {
                     Percentile(preview.playingWaits, 1) * 1e3, Percentile(preview.stoppedWaits, 0.99) * 1e3);
         std::printf("ratio wizard / bare form: %.2f\n", wizard / bare);
     }
-    units.Finalize();
-    std::filesystem::remove_all(folder);
     return 0;
 }

@@ -13,18 +13,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "BenchFolder.h"
 #include "BenchTiming.h"
 #include "TaskStoreRows.h"
+#include "ShellBenchHome.h"
 #include "app/AppConfiguration.h"
 #include "app/DataModule.h"
 #include "app/MainForm.h"
 #include "app/ProgramMain.h"
-#include "platform/rtl/DataFolder.h"
-#include "platform/rtl/UnitRegistry.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/desktop/Desktop.h"
-#include "support/utils/SupportUnits.h"
 
 namespace {
 
@@ -56,15 +53,8 @@ double ResidentMegabytes() {
 } // namespace
 
 int main() {
-    const std::filesystem::path folder = NewBenchFolder("ostrel-main-window");
-    if (folder.empty()) return 1;
-    setenv("OSTREL_HOME", folder.c_str(), 1);
-    setenv("HOME", folder.c_str(), 1);
-    EnterDataFolder();
-    TUnitRegistry units;
-    RegisterSupportUnits(units);
-    RegisterShellUnits(units);
-    units.Initialize();
+    const TShellBenchHome home("ostrel-main-window");
+    if (!home.Ready()) return 1;
     GlobalConfiguration()->SetShowAlert(false);
 
     const double fresh = TTiming(kMainWindowRounds)
@@ -88,7 +78,5 @@ int main() {
                 kUnfinishedTasks, large * 1e3);
     std::printf("bare form of the design size: %.2f ms\n", bare * 1e3);
     std::printf("ratio fresh main window / bare form: %.1f\n", fresh / bare);
-    units.Finalize();
-    std::filesystem::remove_all(folder);
     return 0;
 }
