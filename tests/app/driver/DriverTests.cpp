@@ -270,7 +270,8 @@ TEST_F(DriverTest, ABatchOfFiveRunsTwoAtATimeEachIntoItsOwnFile) {
 }
 
 TEST_F(DriverTest, AKilledProgramLeavesItsConversionsFailedWithTheirLogsAndNoSlotHeld) {
-    const std::string a = Clip("a.avi", 60, true), b = Clip("b.avi", 60, true), fresh = Clip("c.avi", 2);
+    // Long enough that both still convert a second after their logs were taken.
+    const std::string a = Clip("a.avi", 240, true), b = Clip("b.avi", 240, true), fresh = Clip("c.avi", 2);
     TDriverRecord aLog, bLog;
     {
         TDriverSession driver(home_, {kOneProcessor});
@@ -285,8 +286,9 @@ TEST_F(DriverTest, AKilledProgramLeavesItsConversionsFailedWithTheirLogsAndNoSlo
         aLog = TDriverSession::Find(driver.Run({"log", "a.avi"}), "log").value();
         bLog = TDriverSession::Find(driver.Run({"log", "b.avi"}), "log").value();
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "b.avi", "running"); }))
-            << "still converting at the kill";
+        ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) {
+            return Listed(s, "a.avi", "running") && Listed(s, "b.avi", "running");
+        })) << "both still converting at the kill";
         driver.Program().Signal(SIGKILL);
         EXPECT_TRUE(WIFSIGNALED(driver.Program().WaitForEnd()));
     }
@@ -308,7 +310,7 @@ TEST_F(DriverTest, AKilledProgramLeavesItsConversionsFailedWithTheirLogsAndNoSlo
         return Listed(s, "c.avi", "running") && Listed(s, "a.avi", "running");
     })) << driver.Said();
     ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return !s.Find("a.avi"); }));
-    EXPECT_NEAR(Duration((folder_ / "out" / "测试" / "a.mp4").string()), 60.0, 1.0 / kClipRate);
+    EXPECT_NEAR(Duration((folder_ / "out" / "测试" / "a.mp4").string()), 240.0, 1.0 / kClipRate);
     EXPECT_EQ(driver.Quit(), 0);
 }
 
