@@ -270,8 +270,9 @@ TEST_F(DriverTest, ABatchOfFiveRunsTwoAtATimeEachIntoItsOwnFile) {
 }
 
 TEST_F(DriverTest, AKilledProgramLeavesItsConversionsFailedWithTheirLogsAndNoSlotHeld) {
-    // Long enough that both still convert a second after their logs were taken.
-    const std::string a = Clip("a.avi", 240, true), b = Clip("b.avi", 240, true), fresh = Clip("c.avi", 2);
+    // Long enough that both still convert a second after their logs were taken,
+    // and that the new task still converts when the restarted one begins.
+    const std::string a = Clip("a.avi", 240, true), b = Clip("b.avi", 240, true), fresh = Clip("c.avi", 120, true);
     TDriverRecord aLog, bLog;
     {
         TDriverSession driver(home_, {kOneProcessor});
