@@ -194,7 +194,10 @@ TEST_F(DriverTest, OneFileGoesFromTheWizardThroughItsRunIntoItsCategoryAndStaysT
 }
 
 TEST_F(DriverTest, PauseGivesTheSlotToAWaitingTaskAndStopKeepsAShorterFileThatAStartRedoes) {
-    const std::string a = Clip("a.avi", 60, true), b = Clip("b.avi", 60, true), c = Clip("c.avi", 60, true);
+    // Long enough that the first two still convert once the third is added.
+    constexpr int kSeconds = 240;
+    const std::string a = Clip("a.avi", kSeconds, true), b = Clip("b.avi", kSeconds, true),
+                      c = Clip("c.avi", kSeconds, true);
     TDriverSession driver(home_, {kOneProcessor});
     ASSERT_TRUE(driver.Ready());
     NewCategory(driver, "测试");
@@ -228,11 +231,11 @@ TEST_F(DriverTest, PauseGivesTheSlotToAWaitingTaskAndStopKeepsAShorterFileThatAS
     })) << "the stopped task's slot goes to the resumed one\n" << driver.Said();
     Screen(driver, "pause-failed");
     ASSERT_TRUE(std::filesystem::exists(cOutput));
-    EXPECT_LT(Duration(cOutput), 60.0 - 1) << "the stopped run's file is shorter";
+    EXPECT_LT(Duration(cOutput), kSeconds - 1.0) << "the stopped run's file is shorter";
 
     EXPECT_TRUE(Act(driver, "start", "c.avi"));
     ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); })) << driver.Said();
-    EXPECT_NEAR(Duration(cOutput), 60.0, 1.0 / kClipRate) << "converted again to the same file";
+    EXPECT_NEAR(Duration(cOutput), kSeconds, 1.0 / kClipRate) << "converted again to the same file";
     EXPECT_EQ(driver.Quit(), 0);
 }
 
