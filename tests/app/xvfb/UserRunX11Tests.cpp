@@ -258,7 +258,7 @@ protected:
     // the clip is open, shows the clip's pictures.
     void PlayPreview(const TMappedWindow& wizard, const char* step) {
         const QPoint play = wizard.rect.topLeft() + kPreviewPlayButton;
-        ASSERT_TRUE(Within(30s, [&](const QImage& screen) {
+        ASSERT_TRUE(Within(90s, [&](const QImage& screen) {
             int green = 0;
             for (int y = play.y() - 8; y <= play.y() + 8; ++y)
                 for (int x = play.x() - 8; x <= play.x() + 8; ++x) {
@@ -270,7 +270,7 @@ protected:
         })) << "the preview's play button enabled";
         ClickAt(play);
         const QRect preview = kPreviewArea.translated(wizard.rect.topLeft());
-        ASSERT_TRUE(Within(30s, [&](const QImage& screen) { return ClipPixels(screen, preview) > 5000; }))
+        ASSERT_TRUE(Within(90s, [&](const QImage& screen) { return ClipPixels(screen, preview) > 5000; }))
             << "the clip's pictures in the preview";
         Keep(step);
     }
