@@ -79,6 +79,11 @@ TEST_F(PreviewRenderersTest, OnAManualClockEveryPictureIsDrawnAtItsStart) {
         Pump();
         clock.Advance(10);
     }
+    // The renderers' threads see the clock pass the end in their own time.
+    for (int wait = 0; wait < 5000 && completions_ == 0; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Pump();
+    }
     EXPECT_EQ(completions_, 1);
     const auto drawn = video_->Drawn();
     ASSERT_EQ(drawn.size(), 125u);

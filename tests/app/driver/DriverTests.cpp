@@ -92,9 +92,11 @@ class DriverTest : public testing::Test {
 protected:
     // A clip of Seconds at ten pictures a second; Long ones have a larger picture, so they convert for a while.
     std::string Clip(const std::string& name, int seconds, bool large = false) const {
+        return Clip(name, seconds, large ? 320 : 64, large ? 240 : 48);
+    }
+    std::string Clip(const std::string& name, int seconds, int width, int height) const {
         const std::filesystem::path path = clips_ / name;
-        WriteTestMedia(String(path.string()), {VideoTrack(large ? 320 : 64, large ? 240 : 48), AudioTrack(1)},
-                       seconds * kClipRate);
+        WriteTestMedia(String(path.string()), {VideoTrack(width, height), AudioTrack(1)}, seconds * kClipRate);
         return path.string();
     }
     // The category Name with its folder, made through "新建分类"; its folder.
@@ -137,8 +139,8 @@ protected:
 };
 
 TEST_F(DriverTest, OneFileGoesFromTheWizardThroughItsRunIntoItsCategoryAndStaysThere) {
-    // H.264 at 320 x 240: a conversion long enough for its progress to be seen.
-    const std::string clip = Clip("片段 一.avi", 4, true);
+    // Pictures of 1280 x 720 to H.264: a conversion long enough for its progress to be seen.
+    const std::string clip = Clip("片段 一.avi", 4, 1280, 720);
     std::string folder, output;
     {
         TDriverSession driver(home_);
