@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "TestMedia.h"
+#include "PreviewClip.h"
 #include "platform/media/GraphManager.h"
 #include "platform/media/VideoRenderer.h"
 #include "platform/ui/Application.h"
@@ -40,26 +40,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kSeconds = 10, kRate = 30;
+constexpr int kSeconds = kPreviewClipSeconds;
 constexpr UINT kProbeMessage = WM_APP + 7, kEndMessage = WM_APP + 8;
 
 double ProcessCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
-
-std::string Clip() {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "preview_playback_benchmark.mp4";
-    if (!std::filesystem::exists(path)) {
-        TTestTrack video = VideoTrack(1920, 1080, "libx264", kRate);
-        video.keyFrameInterval = 2 * kRate;
-        video.pictures = TTestPictures::Numbered;
-        const std::string partial = path.string() + ".part.mp4";
-        WriteTestMedia(String::FromUtf8(partial), {video, AudioTrack(2, "aac", 44100)}, kSeconds * 10);
-        std::filesystem::rename(partial, path);
-    }
-    return path.string();
 }
 
 struct TRunFigures {
@@ -171,7 +158,7 @@ TRunFigures Components(const std::string& clip, bool play) {
 
 int main() {
     setenv("PULSE_SERVER", "unix:/nonexistent/preview-components-benchmark", 1);
-    const std::string clip = Clip();
+    const std::string clip = PreviewClip();
     const TRunFigures runtime = RuntimeOnly(clip);
     const TRunFigures components = Components(clip, true);
     const TRunFigures idle = Components(clip, false);
