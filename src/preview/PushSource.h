@@ -26,6 +26,7 @@
 #include "engine/FrameBufferPool.h"
 #include "platform/rtl/StringList.h"
 #include "preview/AVConfig.h"
+#include "preview/FFSample.h"
 #include "preview/SourceSeeking.h"
 
 class TBCPushPin;
@@ -251,6 +252,7 @@ private:
     std::atomic<bool> decoding_{false};
     std::atomic<int> loopIndex_{0};
     TFramePtr frame_, filtered_;
+    const std::shared_ptr<TSampleBlocks> pictureBlocks_ = std::make_shared<TSampleBlocks>();
     struct TKeptSubtitle {
         TPacketPtr packet;
         // Seconds inside the pass.

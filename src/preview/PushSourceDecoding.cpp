@@ -162,9 +162,7 @@ void TFFPushSource::QueuePicture(AVFrame* picture, int64_t pts) {
     const auto format = static_cast<AVPixelFormat>(picture->format);
     const int size = avlib::av_image_get_buffer_size(format, picture->width, picture->height, 1);
     if (size <= 0) return;
-    void* block = avlib::av_malloc(size);
-    if (!block) throw EOutOfMemory("Out of memory");
-    auto sample = std::make_unique<TFFSample>(block, offset + time, offset + videoClock_, size);
+    auto sample = std::make_unique<TFFSample>(pictureBlocks_->Take(size), offset + time, offset + videoClock_, size);
     uint8_t* planes[4] = {};
     int lineSizes[4] = {};
     avlib::av_image_fill_arrays(planes, lineSizes, sample->Data(), format, picture->width, picture->height, 1);
