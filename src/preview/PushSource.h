@@ -83,7 +83,8 @@ public:
     void SetEndTime(int64_t time) override { endTime_ = time; }
     void SetOptions(const TStrings& options) override { options_.Assign(options); }
     void SetFrameRate(double rate) override { frameRate_ = rate; }
-    void SetVideoRendered(bool value) override { videoRendered_ = value; }
+    // The decode thread, waiting for a pin to want data, starts at once.
+    void SetVideoRendered(bool value) override;
 
     // What the pins and the decode thread read.
     int OutputWidth();
