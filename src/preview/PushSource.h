@@ -100,6 +100,9 @@ public:
     void SetEndOfFile(bool value) noexcept { endOfFile_ = value; }
     // The pass being decoded, from 0.
     int LoopIndex() const noexcept { return loopIndex_.load(); }
+    // Between a seek's request and the pins' stop: the pins take nothing from
+    // the queues, which the decode thread empties and fills from the new start.
+    bool Seeking() const noexcept { return seeking_.load(); }
     // Whether the decode thread is still running (it ends on termination or an error).
     bool Decoding() const noexcept { return decoding_.load(); }
     // A pin took a sample: there may be room for more.
@@ -249,6 +252,7 @@ private:
     bool woken_ = false;
     std::atomic<bool> terminated_{false};
     std::atomic<bool> seekRequest_{false};
+    std::atomic<bool> seeking_{false};
     std::atomic<bool> endOfFile_{false};
     std::atomic<bool> decoding_{false};
     std::atomic<int> loopIndex_{0};
