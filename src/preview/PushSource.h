@@ -11,7 +11,7 @@
 // filter graphs also take the engine's codec lock. The hand-shake flags
 // between the graph side and the decode thread are atomics; the decode
 // thread waits on a condition, woken at once by a seek request, a sample
-// taken by a pin or termination.
+// taken by a pin, the video being rendered or termination.
 
 #include <atomic>
 #include <chrono>
