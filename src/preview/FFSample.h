@@ -3,18 +3,49 @@
 // sound with its stream times, and a decoded subtitle with its time.
 
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "engine/AVLib.h"
 
-struct TAVFree {
-    void operator()(void* block) const { avlib::av_free(block); }
+class TSampleBlocks;
+
+// Frees a sample's block, or gives it back to the blocks it came from.
+struct TSampleBlockFree {
+    std::shared_ptr<TSampleBlocks> blocks;
+    int size = 0;
+    void operator()(uint8_t* block) const;
+};
+using TSampleBlock = std::unique_ptr<uint8_t, TSampleBlockFree>;
+
+// Blocks of one size for the pictures the decode thread queues, kept when a
+// sample is freed for the pictures that follow: a fresh block of a 1080p
+// picture is 3 MB of new pages, which the kernel clears at their first touch
+// (reclaiming cache first on a machine short of free memory), and a seek
+// freed the whole queue at once. A block keeps its blocks alive; one of a
+// size no longer taken is freed when it comes back.
+class TSampleBlocks : public std::enable_shared_from_this<TSampleBlocks> {
+public:
+    ~TSampleBlocks();
+    // A block of Size bytes, kept or new.
+    TSampleBlock Take(int size);
+    // Blocks waiting to be taken again.
+    int KeptCount() const;
+
+private:
+    friend struct TSampleBlockFree;
+    void Return(uint8_t* block, int size);
+
+    mutable std::mutex mutex_;
+    int size_ = 0;
+    std::vector<uint8_t*> kept_;
 };
 
 class TFFSample {
 public:
-    // Takes over Data, a block from av_malloc of Size bytes; times in seconds.
-    TFFSample(void* data, double start, double stop, int size)
-        : data_(static_cast<uint8_t*>(data)), start_(start), stop_(stop), size_(size) {}
+    // Takes over Data, a block of Size bytes; times in seconds.
+    TFFSample(TSampleBlock data, double start, double stop, int size)
+        : data_(std::move(data)), start_(start), stop_(stop), size_(size) {}
 
     uint8_t* Data() const noexcept { return data_.get(); }
     double Start() const noexcept { return start_; }
@@ -22,7 +53,7 @@ public:
     int Size() const noexcept { return size_; }
 
 private:
-    std::unique_ptr<uint8_t, TAVFree> data_;
+    TSampleBlock data_;
     double start_;
     double stop_;
     int size_;

@@ -111,6 +111,7 @@ HRESULT TBCPushPinBitmap::FillBuffer(IMediaSample* sample) {
         outputStride_ = rowSize;
     }
     RTL_ASSERT(CurrentMediaType()->formattype == FORMAT_VideoInfo, "The connection is not VIDEOINFO");
+    if (pushSource_->Seeking()) return kFillNothingReady;
     if (samples_.empty()) return pushSource_->EndOfFile() ? kFillEnded : kFillNothingReady;
     const std::unique_ptr<TFFSample> picture = TakeSample();
 

@@ -75,6 +75,7 @@ HRESULT TBCPushPinWav::FillBuffer(IMediaSample* sample) {
     if (!sample) return E_POINTER;
     TLock seeking(pushSource_->SeekingLock());
     TLock pin(pinLock_);
+    if (pushSource_->Seeking()) return kFillNothingReady;
     std::unique_ptr<TFFSample> silence;
     if (samples_.empty() && ring_.DataSize(true) == 0) {
         if (pushSource_->EndOfFile()) return kFillEnded;

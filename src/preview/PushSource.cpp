@@ -77,6 +77,11 @@ bool TFFPushSource::HasVideo() { return !videoStreams_.empty(); }
 bool TFFPushSource::HasAudio() { return !audioStreams_.empty() && !AudioUnavailable(); }
 bool TFFPushSource::HasSubtitle() { return !subtitleStreams_.empty(); }
 
+void TFFPushSource::SetVideoRendered(bool value) {
+    videoRendered_ = value;
+    if (value) Wake();
+}
+
 void TFFPushSource::SetLoopCount(int count) {
     if (count < 1) throw Exception("Loop count must be larger than 0");
     loopCount_ = count;

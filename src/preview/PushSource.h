@@ -11,7 +11,7 @@
 // filter graphs also take the engine's codec lock. The hand-shake flags
 // between the graph side and the decode thread are atomics; the decode
 // thread waits on a condition, woken at once by a seek request, a sample
-// taken by a pin or termination.
+// taken by a pin, the video being rendered or termination.
 
 #include <atomic>
 #include <chrono>
@@ -26,6 +26,7 @@
 #include "engine/FrameBufferPool.h"
 #include "platform/rtl/StringList.h"
 #include "preview/AVConfig.h"
+#include "preview/FFSample.h"
 #include "preview/SourceSeeking.h"
 
 class TBCPushPin;
@@ -82,7 +83,8 @@ public:
     void SetEndTime(int64_t time) override { endTime_ = time; }
     void SetOptions(const TStrings& options) override { options_.Assign(options); }
     void SetFrameRate(double rate) override { frameRate_ = rate; }
-    void SetVideoRendered(bool value) override { videoRendered_ = value; }
+    // The decode thread, waiting for a pin to want data, starts at once.
+    void SetVideoRendered(bool value) override;
 
     // What the pins and the decode thread read.
     int OutputWidth();
@@ -98,6 +100,9 @@ public:
     void SetEndOfFile(bool value) noexcept { endOfFile_ = value; }
     // The pass being decoded, from 0.
     int LoopIndex() const noexcept { return loopIndex_.load(); }
+    // Between a seek's request and the pins' stop: the pins take nothing from
+    // the queues, which the decode thread empties and fills from the new start.
+    bool Seeking() const noexcept { return seeking_.load(); }
     // Whether the decode thread is still running (it ends on termination or an error).
     bool Decoding() const noexcept { return decoding_.load(); }
     // A pin took a sample: there may be room for more.
@@ -247,10 +252,12 @@ private:
     bool woken_ = false;
     std::atomic<bool> terminated_{false};
     std::atomic<bool> seekRequest_{false};
+    std::atomic<bool> seeking_{false};
     std::atomic<bool> endOfFile_{false};
     std::atomic<bool> decoding_{false};
     std::atomic<int> loopIndex_{0};
     TFramePtr frame_, filtered_;
+    const std::shared_ptr<TSampleBlocks> pictureBlocks_ = std::make_shared<TSampleBlocks>();
     struct TKeptSubtitle {
         TPacketPtr packet;
         // Seconds inside the pass.

@@ -18,6 +18,10 @@ namespace {
 // How long the decode thread waits for room on the pins, and for a seek at the end of the input.
 constexpr auto kRoomPoll = std::chrono::milliseconds(10);
 constexpr auto kEndOfFilePoll = std::chrono::milliseconds(50);
+// How long before a seek's target the sound is decoded again: the decoder's
+// first blocks after a reset may not sound right, and the renderer drops what
+// comes before the target anyway.
+constexpr double kSoundBeforeTarget = 0.2;
 
 // Shows the decode thread's error on the main thread, holding nothing of the filter, so the
 // filter may go while the message is up.
@@ -162,9 +166,7 @@ void TFFPushSource::QueuePicture(AVFrame* picture, int64_t pts) {
     const auto format = static_cast<AVPixelFormat>(picture->format);
     const int size = avlib::av_image_get_buffer_size(format, picture->width, picture->height, 1);
     if (size <= 0) return;
-    void* block = avlib::av_malloc(size);
-    if (!block) throw EOutOfMemory("Out of memory");
-    auto sample = std::make_unique<TFFSample>(block, offset + time, offset + videoClock_, size);
+    auto sample = std::make_unique<TFFSample>(pictureBlocks_->Take(size), offset + time, offset + videoClock_, size);
     uint8_t* planes[4] = {};
     int lineSizes[4] = {};
     avlib::av_image_fill_arrays(planes, lineSizes, sample->Data(), format, picture->width, picture->height, 1);
@@ -180,6 +182,11 @@ void TFFPushSource::QueuePicture(AVFrame* picture, int64_t pts) {
 }
 
 void TFFPushSource::DecodeAudioPacket(const AVPacket* packet) {
+    // Like the pictures, the sound from the key frame to a seek's target is left out, but undecoded.
+    if (packet->pts != AV_NOPTS_VALUE &&
+        LoopOffsetSeconds() + PassTime(packet->pts + packet->duration, audioStream_->time_base) <
+            seekTarget_ - kSoundBeforeTarget)
+        return;
     if (avlib::avcodec_send_packet(audioCodec_.get(), packet) < 0) return;
     // The first chunk takes the packet's time; the following ones continue from the clock.
     if (packet->pts != AV_NOPTS_VALUE) SetAudioClock(PassTime(packet->pts, audioStream_->time_base));

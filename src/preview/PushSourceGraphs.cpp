@@ -51,14 +51,26 @@ bool ParseChain(AVFilterGraph* graph, const std::string& chain, AVFilterContext*
     return parsed >= 0;
 }
 
+// An empty graph whose filters run on the decode thread. FFmpeg's own pool (a
+// thread per core and one more) starts its threads one after the other, each
+// waiting for the last to run: 20 to 30 ms of every opening, stream change and
+// show-mode change on a busy machine, for filters that mostly have nothing to
+// slice (the pictures and sound usually pass through unconverted); the
+// decoder's threads keep the cores busy already.
+TFilterGraphPtr NewGraph() {
+    TFilterGraphPtr graph(avlib::avfilter_graph_alloc());
+    if (!graph) throw EOutOfMemory("Out of memory");
+    graph->nb_threads = 1;
+    return graph;
+}
+
 } // namespace
 
 void TFFPushSource::BuildVideoGraph() {
     TCodecLocked codecLock;
     videoGraph_.reset();
     videoSource_ = videoSink_ = nullptr;
-    TFilterGraphPtr graph(avlib::avfilter_graph_alloc());
-    if (!graph) throw EOutOfMemory("Out of memory");
+    TFilterGraphPtr graph = NewGraph();
     graph->scale_sws_opts = avlib::av_strdup(("flags=" + std::to_string(swsFlags_)).c_str());
     const AVCodecContext& codec = *videoCodec_;
     const AVRational timeBase = videoStream_->time_base;
@@ -100,8 +112,7 @@ void TFFPushSource::BuildAudioGraph() {
     TCodecLocked codecLock;
     audioGraph_.reset();
     audioSource_ = audioSink_ = nullptr;
-    TFilterGraphPtr graph(avlib::avfilter_graph_alloc());
-    if (!graph) throw EOutOfMemory("Out of memory");
+    TFilterGraphPtr graph = NewGraph();
     AVCodecContext& codec = *audioCodec_;
     if (codec.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
         const int channels = codec.ch_layout.nb_channels;

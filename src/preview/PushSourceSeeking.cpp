@@ -87,20 +87,21 @@ void TFFPushSource::PerformSeek() {
 
 HRESULT TFFPushSource::ChangeStart() {
     if (!decodeThread_.joinable()) return S_OK;
-    // The pins stop first, so nothing decoded after the seek is delivered before the flush.
     std::vector<TBCPushPin*> streaming;
     for (TBCPushPin* pin : {static_cast<TBCPushPin*>(activeVideoPin_), static_cast<TBCPushPin*>(audioPin_)})
         if (pin && pin->ThreadExists()) streaming.push_back(pin);
-    for (TBCPushPin* pin : streaming) {
-        pin->DeliverBeginFlush();
-        pin->StopThread();
-    }
+    // The decode thread seeks while the pins stop: until they have, they take
+    // nothing, so nothing decoded after the seek is delivered before the flush.
+    seeking_ = true;
     seekRequest_ = true;
     Wake();
+    for (TBCPushPin* pin : streaming) pin->DeliverBeginFlush();
+    for (TBCPushPin* pin : streaming) pin->StopThread();
     {
         std::unique_lock lock(wakeMutex_);
         while (seekRequest_ && decoding_) wakeChanged_.wait_for(lock, kSeekPoll);
     }
+    seeking_ = false;
     for (TBCPushPin* pin : streaming) {
         pin->DeliverEndFlush();
         pin->RunThread();

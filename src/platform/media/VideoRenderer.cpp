@@ -27,6 +27,12 @@ UINT VideoRepaintMessage() {
 
 int CeilHalf(int value) { return (value + 1) / 2; }
 
+// Whether a picture converted into a frame of Width x Height loses no detail,
+// so the frame serves as the picture kept for redrawing.
+bool FrameKeepsThePicture(int width, int height, int pictureWidth, int pictureHeight) {
+    return width >= pictureWidth && height >= pictureHeight;
+}
+
 } // namespace
 
 // A top-down 32-bit DIB section the scaler writes into and the paint blits
@@ -142,8 +148,7 @@ public:
             if (scaling) ScaleRows(copy.data(), layout, top, bottom - top, target);
         }
     }
-
-private:
+    // The context for Picture's geometry into Target; false when there is none.
     bool Prepare(const TPictureView& picture, const TFrame& target) {
         const AVPixelFormat format = picture.yv12 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_BGR0;
         context_ = avlib::sws_getCachedContext(context_, picture.width, picture.height, format, target.Width(),
@@ -151,6 +156,8 @@ private:
                                                nullptr);
         return context_ != nullptr;
     }
+
+private:
     // Converts Rows picture rows from Top on; bands go top to bottom.
     void ScaleRows(const BYTE* base, const TPictureLayout& layout, int top, int rows, TFrame& target) {
         const uint8_t* planes[4] = {};
@@ -199,6 +206,47 @@ HRESULT TVideoRenderer::SetMediaType(const AM_MEDIA_TYPE& type) {
     return S_OK;
 }
 
+HRESULT TVideoRenderer::Pause() {
+    bool stopped;
+    {
+        std::lock_guard lock(mutex_);
+        stopped = runState_ == State_Stopped;
+    }
+    if (stopped) PrepareFirstPicture();
+    return TBCBaseRenderer::Pause();
+}
+
+void TVideoRenderer::PrepareFirstPicture() {
+    TPictureView picture{};
+    RECT destination;
+    bool keepAspect;
+    {
+        std::lock_guard lock(frameMutex_);
+        // A renderer that has shown pictures has its spares.
+        if (kept_ || spareFrame_ || formatWidth_ <= 0 || formatHeight_ <= 0) return;
+        picture = {formatYv12_, formatWidth_, formatHeight_, nullptr};
+        destination = destination_;
+        keepAspect = keepAspect_;
+    }
+    const RECT target = PictureRect(destination, picture.width, picture.height, keepAspect);
+    const int width = int(target.right - target.left), height = int(target.bottom - target.top);
+    if (width <= 0 || height <= 0) return;
+    auto frame = std::make_shared<TFrame>(width, height);
+    if (!frame->Bits()) return;
+    auto source = std::make_shared<TSourcePicture>();
+    if (!FrameKeepsThePicture(width, height, picture.width, picture.height))
+        source->bytes.resize(TPictureLayout(picture).size);
+    {
+        // A streaming thread still converting a picture from before a stop keeps the scaler.
+        std::unique_lock scaling(streamScalerMutex_, std::try_to_lock);
+        if (!scaling) return;
+        streamScaler_->Prepare(picture, *frame);
+    }
+    std::lock_guard lock(frameMutex_);
+    spareFrame_ = std::move(frame);
+    spareKept_ = std::move(source);
+}
+
 RECT TVideoRenderer::PictureRect(const RECT& destination, int width, int height, bool keepAspect) {
     const int destW = destination.right - destination.left, destH = destination.bottom - destination.top;
     if (!keepAspect || width <= 0 || height <= 0) return destination;
@@ -239,16 +287,18 @@ void TVideoRenderer::DoRenderSample(IMediaSample* sample) {
     const int height = std::max(0, int(target.bottom - target.top));
     const bool shown = width > 0 && height > 0;
     if (shown && (!frame || !frame->Fits(width, height))) frame = std::make_shared<TFrame>(width, height);
+    std::unique_lock scaling(streamScalerMutex_);
     if (!shown || !frame->Bits()) {
         source->bytes.assign(data, data + size);
         frame.reset();
-    } else if (width >= source->width && height >= source->height) {
+    } else if (FrameKeepsThePicture(width, height, source->width, source->height)) {
         streamScaler_->Scale(picture, *frame);
         source->bytes.clear();
         source->converted = frame;
     } else {
         streamScaler_->CopyAndScale(picture, source->bytes, *frame);
     }
+    scaling.unlock();
     {
         std::lock_guard lock(frameMutex_);
         spareKept_ = std::exchange(kept_, std::move(source));

@@ -28,6 +28,10 @@ public:
 
     HRESULT CheckMediaType(const AM_MEDIA_TYPE& type) override;
     HRESULT SetMediaType(const AM_MEDIA_TYPE& type) override;
+    // Leaving stop, before any sample can come, also makes the frame, the
+    // scaler and the kept copy the first picture needs, while the source
+    // decodes it.
+    HRESULT Pause() override;
 
     // The owner's settings, on the window's thread. A window whose painting
     // calls Draw itself is not painted over.
@@ -57,6 +61,7 @@ private:
         std::vector<BYTE> bytes;
         std::shared_ptr<const TFrame> converted;
     };
+    void PrepareFirstPicture();
     static LRESULT HookProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void Unhook();
 
@@ -74,6 +79,8 @@ private:
     std::atomic<HWND> window_{nullptr};
     WNDPROC originalProc_ = nullptr;
     bool windowDraws_ = false;
+    // The streaming thread holds it while it converts; a pause from stop only tries it.
+    std::mutex streamScalerMutex_;
     std::unique_ptr<TScaler> streamScaler_;
     std::unique_ptr<TScaler> paintScaler_;
 };
