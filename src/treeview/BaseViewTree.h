@@ -284,6 +284,9 @@ public:
                                   bool includeHidden = false) const;
     PViewNode NextVisibleNode(PViewNode node, bool considerChildrenAbove = true, bool includeHidden = false);
     PViewNode NextVisibleNodeRaw(PViewNode node, bool considerChildrenAbove = true, bool includeHidden = false) const;
+    // NextVisibleNodeRaw of a node the visible walk meets (it is displayed, or fully
+    // visible when hidden ones count): the next row without asking where Node stands.
+    PViewNode RowAfter(PViewNode node, bool considerChildrenAbove = true, bool includeHidden = false) const;
     PViewNode PreviousVisibleNode(PViewNode node, bool considerChildrenAbove = true, bool includeHidden = false);
     PViewNode PreviousVisibleNodeRaw(PViewNode node, bool considerChildrenAbove = true,
                                      bool includeHidden = false) const;

@@ -55,7 +55,7 @@ bool TBaseViewTree::BuildPositionCache() {
     drop();
     uint32_t top = 0, counter = 0;
     PViewNode last = nullptr;
-    for (PViewNode node = FirstVisibleNodeRaw(); node; node = NextVisibleNodeRaw(node)) {
+    for (PViewNode node = FirstVisibleNodeRaw(); node; node = RowAfter(node)) {
         TCacheWorker::RunBuildProbe();
         if (StopValidationRequested()) return drop();
         if (counter % kPositionIndexStride == 0) {
@@ -94,7 +94,7 @@ uint32_t TBaseViewTree::NodeTop(PViewNode node) {
     PViewNode entry;
     uint32_t cachedTop;
     if (states_.Contains(tsUseCache) && !positionCache_.empty() && PositionCacheLookupByNode(node, entry, cachedTop)) {
-        for (; entry && entry != node; entry = NextVisibleNodeRaw(entry)) cachedTop += NodeHeight(entry);
+        for (; entry && entry != node; entry = RowAfter(entry)) cachedTop += NodeHeight(entry);
         return cachedTop;
     }
     // Above a node lie, level by level, its preceding visible siblings' subtrees and its parent's
@@ -117,7 +117,7 @@ PViewNode TBaseViewTree::NodeAt(int /*x*/, int y, bool relative, int& nodeTop) {
     uint32_t top = 0;
     PViewNode node = nullptr;
     if (states_.Contains(tsUseCache) && !positionCache_.empty() && PositionCacheLookup(target, node, top)) {
-        for (; node; node = NextVisibleNodeRaw(node)) {
+        for (; node; node = RowAfter(node)) {
             const uint32_t height = NodeHeight(node);
             if (target < top + height) break;
             top += height;
