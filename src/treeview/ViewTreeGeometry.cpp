@@ -50,14 +50,15 @@ TRect TBaseViewTree::RowDisplayRect(PViewNode node, std::optional<int> clientTop
     if (!node->states.Contains(nsInitialized)) InitializeNode(node);
     if (!Displayed(node)) return TRect{};
     const int top = clientTop ? *clientTop : int(NodeTop(node)) + offsetY_;
-    const int width = std::max(ClientWidth(), rangeX_);
-    const int bottom = top + int(NodeHeight(node));
     const bool inColumn = HasHeaderColumns() && header_->Columns()->IsValidColumn(column);
     // A column's cell as the view shows it; without one the rectangle spans the whole row.
-    TRect r{-EffectiveOffsetX(), top, width - EffectiveOffsetX(), bottom};
+    TRect r{0, top, 0, top + int(NodeHeight(node))};
     if (inColumn) {
         header_->Columns()->ColumnBounds(column, r.Left, r.Right);
         --r.Right;
+    } else {
+        r.Left = -EffectiveOffsetX();
+        r.Right = std::max(ClientWidth(), rangeX_) - EffectiveOffsetX();
     }
     if (!textOnly) return r;
 
