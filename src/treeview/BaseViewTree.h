@@ -26,7 +26,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "platform/rtl/Alignment.h"
@@ -685,10 +684,10 @@ private:
     void ImageListChanged(TObject* sender);
     // Where the node's text starts in its row: margin, indent, check, state and normal images.
     int ContentOffset(PViewNode node, TColumnIndex column);
-    // DisplayRect of a row whose top in the client is known already (as NodeAt answers
-    // it), which spares the walk to the row; without ClientTop the same as DisplayRect.
-    TRect RowDisplayRect(PViewNode node, std::optional<int> clientTop, TColumnIndex column, bool textOnly,
-                         bool unclipped = false, bool applyCellContentMargin = false);
+    // DisplayRect of a displayed row whose top in the client is known already (NodeAt
+    // answers both), which spares the walk to the row.
+    TRect RowDisplayRect(PViewNode node, int top, TColumnIndex column, bool textOnly, bool unclipped = false,
+                         bool applyCellContentMargin = false);
     bool PositionCacheLookupByNode(PViewNode node, PViewNode& entryNode, uint32_t& top) const;
     // Keeps the view sensible after a node opened or closed by HeightDelta pixels.
     void KeepViewAfterToggle(PViewNode node, bool expanded, int heightDelta);
