@@ -107,7 +107,7 @@ void TBaseViewTree::CMHintShow(TMessage& message) {
     *hintData_ = data;
     info.HintData = hintData_.get();
     lastHintRect_ = area;
-    ChangeTreeState({tsHint}, {});
+    if (!states_.Contains(tsHint)) ChangeTreeState({tsHint}, {});
     message.Result = 0;
 }
 
