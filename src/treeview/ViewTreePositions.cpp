@@ -72,8 +72,18 @@ bool TBaseViewTree::BuildPositionCache() {
 }
 
 bool TBaseViewTree::PositionCacheLookup(uint32_t position, PViewNode& node, uint32_t& top) const {
-    const TCacheEntry* entry = LastEntryNotAfter(positionCache_, positionIndex_, position,
-                                                 [](uint32_t p, const TCacheEntry& e) { return p < e.absoluteTop; });
+    // Rows of one height space the index entries evenly: the entry in proportion to the
+    // position holds it, or the one before (the last stretch may be shorter). Else search.
+    const size_t count = positionIndex_.size();
+    const uint32_t bottom = positionCache_.back().absoluteTop;
+    size_t guess = position >= bottom ? count - 1 : size_t(uint64_t(position) * count / bottom);
+    if (guess > 0 && position < positionIndex_[guess].absoluteTop) --guess;
+    const bool guessHolds = position >= positionIndex_[guess].absoluteTop &&
+                            (guess + 1 == count || position < positionIndex_[guess + 1].absoluteTop);
+    const TCacheEntry* entry =
+        guessHolds ? &positionIndex_[guess]
+                   : LastEntryNotAfter(positionCache_, positionIndex_, position,
+                                       [](uint32_t p, const TCacheEntry& e) { return p < e.absoluteTop; });
     if (!entry) return false;
     node = entry->node;
     top = entry->absoluteTop;
