@@ -243,7 +243,11 @@ public:
     void ChangeChildCount(PViewNode node, uint32_t newCount);
     void ChangeNodeHeight(PViewNode node, uint32_t height);
     // The row height; measured first (once) for variable heights.
-    uint32_t NodeHeight(PViewNode node);
+    uint32_t NodeHeight(PViewNode node) {
+        if (!node) return 0;
+        if (HasOption(toVariableNodeHeight) && node != root_) InitializeAndMeasure(node);
+        return node->nodeHeight;
+    }
     void SetNodeVisibility(PViewNode node, bool visible);
     bool NodeVisible(PViewNode node) const noexcept { return node && node->states.Contains(nsVisible); }
     void SetNodeHidden(PViewNode node, bool hidden);
@@ -251,12 +255,16 @@ public:
     void SetNodeDisabled(PViewNode node, bool disabled);
     void SetNodeHasChildren(PViewNode node, bool value);
     bool FullyVisible(PViewNode node) const;
-    bool EffectivelyHidden(PViewNode node) const noexcept;
+    bool EffectivelyHidden(PViewNode node) const noexcept {
+        return node && node->states.Contains(nsHidden) && !HasOption(toShowHiddenNodes);
+    }
     // Whether a visible walk meets the node among its siblings.
     bool ShowsInWalk(PViewNode node, bool includeHidden) const noexcept {
         return node->states.Contains(nsVisible) && (includeHidden || !EffectivelyHidden(node));
     }
-    bool EffectivelyVisible(PViewNode node) const noexcept;
+    bool EffectivelyVisible(PViewNode node) const noexcept {
+        return node && node->states.Contains(nsVisible) && !EffectivelyHidden(node);
+    }
     uint32_t NodeLevel(PViewNode node) const noexcept;
     bool IsDescendantOf(PViewNode node, PViewNode potentialParent) const noexcept;
     // The tree's window timers; stopping one that does not run does nothing.
@@ -433,6 +441,8 @@ public:
     virtual void ExpandAll(PViewNode node = nullptr);
     virtual void CollapseAll(PViewNode node = nullptr);
     void MeasureNodeHeight(TCanvas* canvas, PViewNode node);
+    // Initialises the node and measures its height where either is still to do.
+    void InitializeAndMeasure(PViewNode node);
     TRect DisplayRect(PViewNode node, TColumnIndex column, bool textOnly, bool unclipped = false,
                       bool applyCellContentMargin = false);
     // The width of the node's content in the column; the base tree shows none.
