@@ -3,12 +3,14 @@
 // rows (scrolled to its middle), each beside a baseline measured in the same run:
 //   CM_HINTSHOW for a cut-off cell (hmTooltip), the pointer alternating
 //     between two rows so that each question is answered afresh, against one
-//     DrawTextW(DT_CALCRECT) of the same text in the tree's font
+//     DrawTextW(DT_CALCRECT) of the same text in the tree's font; once with the
+//     tree's OnGetText, once more with one that makes each text as it is asked
 //   a key typed into the tree's single-line editor, whose width follows the
 //     text, against the same key typed into a plain edit of the same font
 // Keys alternate between a letter and Backspace, so the text keeps its length.
 
 #include <cstdio>
+#include <utility>
 
 #include "BenchTiming.h"
 #include "platform/ui/ControlMessages.h"
@@ -35,8 +37,9 @@ inline void TypeAlternately(bool& letter) {
     PumpMessages();
 }
 
-// Prints the figures and, last, their ratios. Tree: shown, scrolled anywhere, texts from OnGetText.
-inline void Figures(TViewStringTree* tree, int rowCount) {
+// Prints the figures and, last, their ratios. Tree: shown, scrolled anywhere, texts from OnGetText;
+// MadeTexts answers the same texts, made as they are asked.
+inline void Figures(TViewStringTree* tree, int rowCount, const TVSTGetTextEvent& madeTexts) {
     const int rowHeight = int(tree->DefaultNodeHeight());
     tree->ScrollToOffsetY(-(rowCount / 2) * rowHeight);
     TViewTreeColumn* column = tree->Header()->Columns()->AddColumn(u"名称", 80); // the texts are cut off
@@ -58,12 +61,18 @@ inline void Figures(TViewStringTree* tree, int rowCount) {
     }
     int shown = 0, asked = 0;
     String text;
-    const double hint = TTiming(31).Repeat(200).MedianSeconds([&] {
-        THintInfo info;
-        info.CursorPos = cursors[asked++ % 2];
-        shown += tree->Perform(CM_HINTSHOW, 0, LPARAM(&info)) == 0;
-        text = info.HintStr;
-    });
+    const auto hintSeconds = [&] {
+        return TTiming(31).Repeat(200).MedianSeconds([&] {
+            THintInfo info;
+            info.CursorPos = cursors[asked++ % 2];
+            shown += tree->Perform(CM_HINTSHOW, 0, LPARAM(&info)) == 0;
+            text = info.HintStr;
+        });
+    };
+    const double hint = hintSeconds();
+    const TVSTGetTextEvent heldTexts = std::exchange(tree->OnGetText, madeTexts);
+    const double hintMadeTexts = hintSeconds();
+    tree->OnGetText = heldTexts;
     const HDC dc = CreateCompatibleDC(nullptr);
     const HGDIOBJ oldFont = SelectObject(dc, ToGdiObject(tree->Font()->Handle()));
     const double measure = TTiming(31).Repeat(200).MedianSeconds([&] {
@@ -104,6 +113,8 @@ inline void Figures(TViewStringTree* tree, int rowCount) {
 
     std::printf("CM_HINTSHOW for a cut-off cell, %d of %d shown %8.3f us (DrawTextW DT_CALCRECT of \"%s\" %.3f us)\n",
                 shown, asked, 1e6 * hint, text.ToUtf8().c_str(), 1e6 * measure);
+    std::printf("  the same with texts made as they are asked %8.3f us (CM_HINTSHOW / DrawTextW %.2f)\n",
+                1e6 * hintMadeTexts, hintMadeTexts / measure);
     std::printf("key typed into the editor%s           %8.3f ms (plain edit %.3f ms; texts after the last key \"%s\", "
                 "\"%s\")\n",
                 editing ? "" : " (NOT EDITING)", 1e3 * editorKey, 1e3 * plainKey, editorText.ToUtf8().c_str(),

@@ -96,7 +96,12 @@ int main() {
     for (int change = 0; change < kChanges; ++change) {
         tree->InvalidatePositionCache();
         tree->ValidatePositionCache();
-        ServeReportsUntil([&] { return tree->TreeStates().Contains(tsValidating); });
+        // Until the worker has begun. The thread and the worker share one core: the
+        // worker may finish the build before this thread looks, both reports served.
+        ServeReportsUntil([&] {
+            const TViewTreeStates states = tree->TreeStates();
+            return states.Contains(tsValidating) || states.Contains(tsUseCache);
+        });
         // Let the build get somewhere into the walk.
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
         const auto start = std::chrono::steady_clock::now();

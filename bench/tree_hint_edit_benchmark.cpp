@@ -3,8 +3,12 @@
 // the figures of TreeHintAndEditFigures.h, each beside its baseline; the last
 // line holds the ratios. A program of its own so that it runs in seconds where
 // the whole string tree benchmark takes many minutes (sanitizer builds).
+// OnGetText hands out texts it holds, as the shell's trees hand out the captions
+// their nodes' objects hold; the hint is timed once more with an OnGetText that
+// formats and converts each text as it is asked.
 
 #include <cstdio>
+#include <vector>
 
 #include <QGuiApplication>
 
@@ -33,10 +37,16 @@ int main() {
     auto* tree = new TViewStringTree(form);
     tree->SetParent(form);
     tree->SetBounds(0, 0, 800, 600);
-    tree->OnGetText = [](TBaseViewTree*, PViewNode node, TColumnIndex, TVSTTextType, String& text) {
+    // A row's text follows from its place among its siblings.
+    const auto format = [](unsigned index) {
         char buffer[48];
-        std::snprintf(buffer, sizeof buffer, "视频文件 %u.mp4", node->index);
-        text = String::FromUtf8(buffer);
+        std::snprintf(buffer, sizeof buffer, "视频文件 %u.mp4", index);
+        return String::FromUtf8(buffer);
+    };
+    std::vector<String> texts;
+    for (int i = 0; i < kHintChildren; ++i) texts.push_back(format(unsigned(i)));
+    tree->OnGetText = [&texts](TBaseViewTree*, PViewNode node, TColumnIndex, TVSTTextType, String& text) {
+        text = texts[node->index];
     };
     tree->BeginTreeUpdate();
     for (int r = 0; r < kHintRoots; ++r) {
@@ -47,7 +57,10 @@ int main() {
     tree->EndTreeUpdate();
     tree_hint_and_edit::PumpMessages();
 
-    tree_hint_and_edit::Figures(tree, kHintRoots * kHintChildren + kHintRoots);
+    tree_hint_and_edit::Figures(tree, kHintRoots * kHintChildren + kHintRoots,
+                                [&format](TBaseViewTree*, PViewNode node, TColumnIndex, TVSTTextType, String& text) {
+                                    text = format(node->index);
+                                });
     delete form;
     tree_hint_and_edit::PumpMessages();
     SetFontEngine(nullptr);

@@ -26,7 +26,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "platform/rtl/Alignment.h"
@@ -244,7 +243,11 @@ public:
     void ChangeChildCount(PViewNode node, uint32_t newCount);
     void ChangeNodeHeight(PViewNode node, uint32_t height);
     // The row height; measured first (once) for variable heights.
-    uint32_t NodeHeight(PViewNode node);
+    uint32_t NodeHeight(PViewNode node) {
+        if (!node) return 0;
+        if (HasOption(toVariableNodeHeight) && node != root_) InitializeAndMeasure(node);
+        return node->nodeHeight;
+    }
     void SetNodeVisibility(PViewNode node, bool visible);
     bool NodeVisible(PViewNode node) const noexcept { return node && node->states.Contains(nsVisible); }
     void SetNodeHidden(PViewNode node, bool hidden);
@@ -252,12 +255,16 @@ public:
     void SetNodeDisabled(PViewNode node, bool disabled);
     void SetNodeHasChildren(PViewNode node, bool value);
     bool FullyVisible(PViewNode node) const;
-    bool EffectivelyHidden(PViewNode node) const noexcept;
+    bool EffectivelyHidden(PViewNode node) const noexcept {
+        return node && node->states.Contains(nsHidden) && !HasOption(toShowHiddenNodes);
+    }
     // Whether a visible walk meets the node among its siblings.
     bool ShowsInWalk(PViewNode node, bool includeHidden) const noexcept {
         return node->states.Contains(nsVisible) && (includeHidden || !EffectivelyHidden(node));
     }
-    bool EffectivelyVisible(PViewNode node) const noexcept;
+    bool EffectivelyVisible(PViewNode node) const noexcept {
+        return node && node->states.Contains(nsVisible) && !EffectivelyHidden(node);
+    }
     uint32_t NodeLevel(PViewNode node) const noexcept;
     bool IsDescendantOf(PViewNode node, PViewNode potentialParent) const noexcept;
     // The tree's window timers; stopping one that does not run does nothing.
@@ -284,6 +291,9 @@ public:
                                   bool includeHidden = false) const;
     PViewNode NextVisibleNode(PViewNode node, bool considerChildrenAbove = true, bool includeHidden = false);
     PViewNode NextVisibleNodeRaw(PViewNode node, bool considerChildrenAbove = true, bool includeHidden = false) const;
+    // NextVisibleNodeRaw of a node the visible walk meets (it is displayed, or fully
+    // visible when hidden ones count): the next row without asking where Node stands.
+    PViewNode RowAfter(PViewNode node, bool considerChildrenAbove = true, bool includeHidden = false) const;
     PViewNode PreviousVisibleNode(PViewNode node, bool considerChildrenAbove = true, bool includeHidden = false);
     PViewNode PreviousVisibleNodeRaw(PViewNode node, bool considerChildrenAbove = true,
                                      bool includeHidden = false) const;
@@ -431,6 +441,8 @@ public:
     virtual void ExpandAll(PViewNode node = nullptr);
     virtual void CollapseAll(PViewNode node = nullptr);
     void MeasureNodeHeight(TCanvas* canvas, PViewNode node);
+    // Initialises the node and measures its height where either is still to do.
+    void InitializeAndMeasure(PViewNode node);
     TRect DisplayRect(PViewNode node, TColumnIndex column, bool textOnly, bool unclipped = false,
                       bool applyCellContentMargin = false);
     // The width of the node's content in the column; the base tree shows none.
@@ -682,10 +694,10 @@ private:
     void ImageListChanged(TObject* sender);
     // Where the node's text starts in its row: margin, indent, check, state and normal images.
     int ContentOffset(PViewNode node, TColumnIndex column);
-    // DisplayRect of a row whose top in the client is known already (as NodeAt answers
-    // it), which spares the walk to the row; without ClientTop the same as DisplayRect.
-    TRect RowDisplayRect(PViewNode node, std::optional<int> clientTop, TColumnIndex column, bool textOnly,
-                         bool unclipped = false, bool applyCellContentMargin = false);
+    // DisplayRect of a displayed row whose top in the client is known already (NodeAt
+    // answers both), which spares the walk to the row.
+    TRect RowDisplayRect(PViewNode node, int top, TColumnIndex column, bool textOnly, bool unclipped = false,
+                         bool applyCellContentMargin = false);
     bool PositionCacheLookupByNode(PViewNode node, PViewNode& entryNode, uint32_t& top) const;
     // Keeps the view sensible after a node opened or closed by HeightDelta pixels.
     void KeepViewAfterToggle(PViewNode node, bool expanded, int heightDelta);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"

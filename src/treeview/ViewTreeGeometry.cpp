@@ -2,7 +2,6 @@
 // window's scroll bars.
 
 #include <algorithm>
-#include <optional>
 
 #include "platform/ui/graphics/ImageList.h"
 #include "platform/win/User.h"
@@ -40,24 +39,25 @@ int TBaseViewTree::ContentOffset(PViewNode node, TColumnIndex column) {
 
 TRect TBaseViewTree::DisplayRect(PViewNode node, TColumnIndex column, bool textOnly, bool unclipped,
                                  bool applyCellContentMargin) {
-    return RowDisplayRect(node, std::nullopt, column, textOnly, unclipped, applyCellContentMargin);
-}
-
-TRect TBaseViewTree::RowDisplayRect(PViewNode node, std::optional<int> clientTop, TColumnIndex column, bool textOnly,
-                                    bool unclipped, bool applyCellContentMargin) {
     RTL_ASSERT(node, "Node must not be nil.");
     RTL_ASSERT(node != root_, "Node must not be the hidden root node.");
     if (!node->states.Contains(nsInitialized)) InitializeNode(node);
     if (!Displayed(node)) return TRect{};
-    const int top = clientTop ? *clientTop : int(NodeTop(node)) + offsetY_;
-    const int width = std::max(ClientWidth(), rangeX_);
-    const int bottom = top + int(NodeHeight(node));
+    return RowDisplayRect(node, int(NodeTop(node)) + offsetY_, column, textOnly, unclipped, applyCellContentMargin);
+}
+
+TRect TBaseViewTree::RowDisplayRect(PViewNode node, int top, TColumnIndex column, bool textOnly, bool unclipped,
+                                    bool applyCellContentMargin) {
+    if (!node->states.Contains(nsInitialized)) InitializeNode(node);
     const bool inColumn = HasHeaderColumns() && header_->Columns()->IsValidColumn(column);
     // A column's cell as the view shows it; without one the rectangle spans the whole row.
-    TRect r{-EffectiveOffsetX(), top, width - EffectiveOffsetX(), bottom};
+    TRect r{0, top, 0, top + int(NodeHeight(node))};
     if (inColumn) {
         header_->Columns()->ColumnBounds(column, r.Left, r.Right);
         --r.Right;
+    } else {
+        r.Left = -EffectiveOffsetX();
+        r.Right = std::max(ClientWidth(), rangeX_) - EffectiveOffsetX();
     }
     if (!textOnly) return r;
 

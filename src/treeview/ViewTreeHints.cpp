@@ -5,6 +5,8 @@
 // its cell, or, in hmTooltip mode, the node's cut-off text over itself. The
 // tree's own hint window (ViewTreeHintWindow.h) shows it from the hint data.
 
+#include <utility>
+
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Hints.h"
@@ -98,14 +100,14 @@ void TBaseViewTree::CMHintShow(TMessage& message) {
     }
 
     if (!shown) return refuse();
-    info.HintStr = text;
+    info.HintStr = std::move(text);
     info.CursorRect = area;
     info.HintWindowClass = TViewTreeHintWindow::StaticClass();
     if (!hintData_) hintData_ = std::make_unique<TVTHintData>();
     *hintData_ = data;
     info.HintData = hintData_.get();
     lastHintRect_ = area;
-    ChangeTreeState({tsHint}, {});
+    if (!states_.Contains(tsHint)) ChangeTreeState({tsHint}, {});
     message.Result = 0;
 }
 

@@ -5,14 +5,6 @@
 
 #include "treeview/BaseViewTree.h"
 
-bool TBaseViewTree::EffectivelyHidden(PViewNode node) const noexcept {
-    return node && node->states.Contains(nsHidden) && !HasOption(toShowHiddenNodes);
-}
-
-bool TBaseViewTree::EffectivelyVisible(PViewNode node) const noexcept {
-    return node && node->states.Contains(nsVisible) && !EffectivelyHidden(node);
-}
-
 bool TBaseViewTree::FullyVisible(PViewNode node) const {
     RTL_ASSERT(node, "Invalid parameter.");
     if (!node->states.Contains(nsVisible)) return false;
@@ -110,13 +102,9 @@ void TBaseViewTree::ChangeNodeHeight(PViewNode node, uint32_t height) {
     }
 }
 
-uint32_t TBaseViewTree::NodeHeight(PViewNode node) {
-    if (!node) return 0;
-    if (HasOption(toVariableNodeHeight) && node != root_) {
-        if (!node->states.Contains(nsInitialized)) InitializeNode(node);
-        if (!node->states.Contains(nsHeightMeasured)) MeasureNodeHeight(Canvas(), node);
-    }
-    return node->nodeHeight;
+void TBaseViewTree::InitializeAndMeasure(PViewNode node) {
+    if (!node->states.Contains(nsInitialized)) InitializeNode(node);
+    if (!node->states.Contains(nsHeightMeasured)) MeasureNodeHeight(Canvas(), node);
 }
 
 void TBaseViewTree::MeasureNodeHeight(TCanvas* canvas, PViewNode node) {

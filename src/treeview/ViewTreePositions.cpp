@@ -55,7 +55,7 @@ bool TBaseViewTree::BuildPositionCache() {
     drop();
     uint32_t top = 0, counter = 0;
     PViewNode last = nullptr;
-    for (PViewNode node = FirstVisibleNodeRaw(); node; node = NextVisibleNodeRaw(node)) {
+    for (PViewNode node = FirstVisibleNodeRaw(); node; node = RowAfter(node)) {
         TCacheWorker::RunBuildProbe();
         if (StopValidationRequested()) return drop();
         if (counter % kPositionIndexStride == 0) {
@@ -72,8 +72,18 @@ bool TBaseViewTree::BuildPositionCache() {
 }
 
 bool TBaseViewTree::PositionCacheLookup(uint32_t position, PViewNode& node, uint32_t& top) const {
-    const TCacheEntry* entry = LastEntryNotAfter(positionCache_, positionIndex_, position,
-                                                 [](uint32_t p, const TCacheEntry& e) { return p < e.absoluteTop; });
+    // Rows of one height space the index entries evenly: the entry in proportion to the
+    // position holds it, or the one before (the last stretch may be shorter). Else search.
+    const size_t count = positionIndex_.size();
+    const uint32_t bottom = positionCache_.back().absoluteTop;
+    size_t guess = position >= bottom ? count - 1 : size_t(uint64_t(position) * count / bottom);
+    if (guess > 0 && position < positionIndex_[guess].absoluteTop) --guess;
+    const bool guessHolds = position >= positionIndex_[guess].absoluteTop &&
+                            (guess + 1 == count || position < positionIndex_[guess + 1].absoluteTop);
+    const TCacheEntry* entry =
+        guessHolds ? &positionIndex_[guess]
+                   : LastEntryNotAfter(positionCache_, positionIndex_, position,
+                                       [](uint32_t p, const TCacheEntry& e) { return p < e.absoluteTop; });
     if (!entry) return false;
     node = entry->node;
     top = entry->absoluteTop;
@@ -94,7 +104,7 @@ uint32_t TBaseViewTree::NodeTop(PViewNode node) {
     PViewNode entry;
     uint32_t cachedTop;
     if (states_.Contains(tsUseCache) && !positionCache_.empty() && PositionCacheLookupByNode(node, entry, cachedTop)) {
-        for (; entry && entry != node; entry = NextVisibleNodeRaw(entry)) cachedTop += NodeHeight(entry);
+        for (; entry && entry != node; entry = RowAfter(entry)) cachedTop += NodeHeight(entry);
         return cachedTop;
     }
     // Above a node lie, level by level, its preceding visible siblings' subtrees and its parent's
@@ -117,7 +127,7 @@ PViewNode TBaseViewTree::NodeAt(int /*x*/, int y, bool relative, int& nodeTop) {
     uint32_t top = 0;
     PViewNode node = nullptr;
     if (states_.Contains(tsUseCache) && !positionCache_.empty() && PositionCacheLookup(target, node, top)) {
-        for (; node; node = NextVisibleNodeRaw(node)) {
+        for (; node; node = RowAfter(node)) {
             const uint32_t height = NodeHeight(node);
             if (target < top + height) break;
             top += height;

@@ -138,12 +138,16 @@ PViewNode TBaseViewTree::VisibleParent(PViewNode node, bool includeHidden) const
 PViewNode TBaseViewTree::NextVisibleNodeRaw(PViewNode node, bool considerChildrenAbove, bool includeHidden) const {
     RTL_ASSERT(node != root_, kRootNodeAssertion);
     if (!node) return nullptr;
-    auto shows = [&](PViewNode n) { return ShowsInWalk(n, includeHidden); };
     if (!Displayed(node) && !(includeHidden && FullyVisible(node))) {
         PViewNode parent = VisibleParent(node, includeHidden);
         if (parent == root_) return FirstVisibleNodeRaw(nullptr, considerChildrenAbove, includeHidden);
         node = parent;
     }
+    return RowAfter(node, considerChildrenAbove, includeHidden);
+}
+
+PViewNode TBaseViewTree::RowAfter(PViewNode node, bool considerChildrenAbove, bool includeHidden) const {
+    auto shows = [&](PViewNode n) { return ShowsInWalk(n, includeHidden); };
     if (considerChildrenAbove && HasOption(toChildrenAbove)) {
         for (PViewNode sibling = node->nextSibling; sibling; sibling = sibling->nextSibling) {
             if (!shows(sibling)) continue;

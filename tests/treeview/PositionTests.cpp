@@ -154,24 +154,40 @@ void BuildUnevenTree(TBaseViewTree& tree) {
     tree.EndTreeUpdate();
 }
 
+// 150 expanded roots of 32 children, every row of the default height: 4,950
+// rows, the last stretch of the position index shorter than the others.
+void BuildEvenTree(TBaseViewTree& tree) {
+    tree.BeginTreeUpdate();
+    tree.SetRootNodeCount(150);
+    for (PViewNode root = tree.RootNode()->firstChild; root; root = root->nextSibling) {
+        tree.ChangeChildCount(root, 32);
+        tree.ToggleExpanded(root);
+    }
+    tree.EndTreeUpdate();
+}
+
 // Every row's edges, through the cache and its index and through the descent
-// without it, with children below or above their parent, before and after
-// collapsing, expanding and height changes (which drop the cache).
+// without it, in rows of uneven heights and of one height (until some change),
+// with children below or above their parent, before and after collapsing,
+// expanding and height changes (which drop the cache).
 TEST(PositionCache, EveryRowEdgeIsFoundWithAndWithoutTheCache) {
     const struct {
         const char* name;
+        void (*build)(TBaseViewTree&);
         bool childrenAbove;
         bool cached;
     } cases[] = {
-        {"children below, cache", false, true},
-        {"children below, no cache", false, false},
-        {"children above, cache", true, true},
-        {"children above, no cache", true, false},
+        {"uneven, children below, cache", BuildUnevenTree, false, true},
+        {"uneven, children below, no cache", BuildUnevenTree, false, false},
+        {"uneven, children above, cache", BuildUnevenTree, true, true},
+        {"uneven, children above, no cache", BuildUnevenTree, true, false},
+        {"even, children below, cache", BuildEvenTree, false, true},
+        {"even, children above, cache", BuildEvenTree, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TBaseViewTree tree(nullptr);
-        BuildUnevenTree(tree);
+        c.build(tree);
         ASSERT_GT(tree.VisibleCount(), 2 * TBaseViewTree::kCacheThreshold);
         auto paint = tree.TreeOptions()->PaintOptions();
         if (c.childrenAbove) tree.TreeOptions()->SetPaintOptions(paint + TVTPaintOptions{toChildrenAbove});

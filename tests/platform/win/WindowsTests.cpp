@@ -329,6 +329,8 @@ TEST_F(Windows, PointsMapBetweenNestedWindowsAndTheScreen) {
     EXPECT_EQ(SHORT(HIWORD(offsets)), 25);
     ASSERT_TRUE(GetWindowRect(GetDesktopWindow(), &r));
     EXPECT_EQ(r, (RECT{0, 0, 1920, 1080}));
+    ASSERT_TRUE(GetClientRect(GetDesktopWindow(), &r));
+    EXPECT_EQ(r, (RECT{0, 0, 1920, 1080}));
 }
 
 TEST_F(Windows, SetWindowPosAppliesWhatWindowPosChangingSaysAndReportsMoveAndSize) {

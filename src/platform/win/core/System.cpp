@@ -43,9 +43,12 @@ TWindowSystem* StartWindowSystem() {
 
 } // namespace
 
-TWindowSystem& WindowSystem() {
+std::atomic<TWindowSystem*> window_system_detail::started{nullptr};
+
+TWindowSystem& StartingWindowSystem() {
     if (startingSystem) return *startingSystem;
     static TWindowSystem* const system = StartWindowSystem();
+    window_system_detail::started.store(system, std::memory_order_release);
     return *system;
 }
 

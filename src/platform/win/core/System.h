@@ -38,7 +38,16 @@ public:
     std::function<void(std::exception_ptr)> sendExceptionHook; // under mutex
 };
 
-TWindowSystem& WindowSystem();
+// The window system, started on first use. Once started it is reached without
+// a call: window calls ask for it several times each.
+TWindowSystem& StartingWindowSystem();
+namespace window_system_detail {
+extern std::atomic<TWindowSystem*> started;
+} // namespace window_system_detail
+inline TWindowSystem& WindowSystem() {
+    TWindowSystem* system = window_system_detail::started.load(std::memory_order_acquire);
+    return system ? *system : StartingWindowSystem();
+}
 
 // The live window the calling thread owns, or null.
 inline TWindow* LocalWindow(HWND hwnd) noexcept;

@@ -118,8 +118,9 @@ bool EnabledDeep(const TWindow* w) noexcept {
 }
 
 POINT ClientOrigin(const TWindow* w) noexcept {
+    const TWindowSystem& system = WindowSystem();
     POINT origin{0, 0};
-    for (; w && !IsRoot(w); w = w->parent) {
+    for (; w && !IsRoot(system, w); w = w->parent) {
         origin.x += w->rect.left + w->client.left;
         origin.y += w->rect.top + w->client.top;
     }

@@ -15,7 +15,11 @@ TWindow* WindowOrError(HWND hwnd) noexcept;
 
 inline bool IsDesktop(const TWindow* w) noexcept { return w == &WindowSystem().desktop; }
 inline bool IsMessageRoot(const TWindow* w) noexcept { return w == &WindowSystem().messageRoot; }
-inline bool IsRoot(const TWindow* w) noexcept { return IsDesktop(w) || IsMessageRoot(w); }
+// With the system at hand, for walks that ask at every step.
+inline bool IsRoot(const TWindowSystem& system, const TWindow* w) noexcept {
+    return w == &system.desktop || w == &system.messageRoot;
+}
+inline bool IsRoot(const TWindow* w) noexcept { return IsRoot(WindowSystem(), w); }
 inline bool IsTopLevel(const TWindow* w) noexcept { return w->parent && IsRoot(w->parent); }
 
 // The children of Parent; for the desktop and the message-only root, the

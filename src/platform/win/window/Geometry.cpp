@@ -22,8 +22,9 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
     TWindow* w = hwnd ? Measurable(hwnd) : WindowOrError(hwnd);
     if (!w || !rect) return FALSE;
-    const RECT r = ScreenClientRect(w);
-    *rect = RECT{0, 0, r.right - r.left, r.bottom - r.top};
+    // The size alone: no walk to the window's place on the screen.
+    const RECT size = IsRoot(w) ? DesktopRect() : w->client;
+    *rect = RECT{0, 0, size.right - size.left, size.bottom - size.top};
     return TRUE;
 }
 
