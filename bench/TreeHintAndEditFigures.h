@@ -29,6 +29,13 @@ namespace tree_hint_and_edit {
 // Everything queued handled, the desktop's input included.
 inline void PumpMessages() { RunUntilIdle(); }
 
+// An editor starts with its whole text selected: End puts the caret after it,
+// so that the keys that follow keep the text.
+inline void CaretToEnd() {
+    DesktopPress(VK_END);
+    PumpMessages();
+}
+
 // A letter, then Backspace, in turns: each call types one key into the focused window.
 inline void TypeAlternately(bool& letter) {
     letter = !letter;
@@ -90,6 +97,7 @@ inline void Figures(TViewStringTree* tree, int rowCount, const TVSTGetTextEvent&
     PViewNode edited = rows[0];
     tree->BeginNodeEdit(edited, kNoColumn);
     PumpMessages();
+    CaretToEnd();
     bool letter = false;
     const double editorKey = TTiming(31).Repeat(20).MedianSeconds([&] { TypeAlternately(letter); });
     const bool editing = tree->EditRunning();
@@ -105,6 +113,7 @@ inline void Figures(TViewStringTree* tree, int rowCount, const TVSTGetTextEvent&
     plain->SetText(tree->Text(edited, kNoColumn));
     plain->SetFocus();
     PumpMessages();
+    CaretToEnd();
     letter = false;
     const double plainKey = TTiming(31).Repeat(20).MedianSeconds([&] { TypeAlternately(letter); });
     const String plainText = plain->Text();
