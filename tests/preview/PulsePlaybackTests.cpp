@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <future>
+#include <string>
 
 #include "PreviewRenderers.h"
 #include "platform/media/PrivatePulseServer.h"
@@ -123,6 +125,22 @@ protected:
         }
     }
 
+    // The monitor heard the tone as long as the renderer played it, none of
+    // it lost or doubled: within a few blocks at each end of the sound and at
+    // each side of a pause.
+    void ExpectToneHeardAsPlayed(const std::vector<THeardWindow>& windows) {
+        const double played = double(audio_->BytesConsumed()) / (kMonitorRate * 4);
+        const double heard = ToneHeardSeconds(windows);
+        EXPECT_NEAR(heard, played, 0.025);
+        RecordProperty("tone_heard_beyond_played_ms", int(std::lround((heard - played) * 1000)));
+    }
+    void ExpectInStep(const std::vector<double>& offsets) {
+        for (double offset : offsets) EXPECT_LT(std::abs(offset), 0.08) << "heard " << offset << " s after the picture";
+        const auto [fewest, most] = std::minmax_element(offsets.begin(), offsets.end());
+        RecordProperty("heard_after_picture_ms", std::to_string(std::lround(*fewest * 1000)) + " to " +
+                                                     std::to_string(std::lround(*most * 1000)));
+    }
+
     std::unique_ptr<TPrivatePulseServer> server_;
 };
 
@@ -134,14 +152,16 @@ TEST_F(PreviewPulseTest, EachChangeOfPitchIsHeardWithItsPicture) {
     ASSERT_EQ(graph_->Run(), S_OK);
     ASSERT_TRUE(PlayToCompletion());
     EXPECT_EQ(audio_->DeviceName(), u"PulseAudio");
+    const std::vector<THeardWindow> windows = heard.get();
+    ExpectToneHeardAsPlayed(windows);
     std::vector<double> offsets;
-    HeardAfterPictures(heard.get(), 1, 4, offsets);
-    for (double offset : offsets) EXPECT_LT(std::abs(offset), 0.08) << "heard " << offset << " s after the picture";
-    // Nor does the sound drift against the pictures.
+    HeardAfterPictures(windows, 1, 4, offsets);
     ASSERT_EQ(offsets.size(), 4u);
+    ExpectInStep(offsets);
+    // Nor does the sound drift against the pictures: the renderer lets its
+    // device play up to 20 ms either side of its time, and the windows are 20 ms.
     const auto [fewest, most] = std::minmax_element(offsets.begin(), offsets.end());
-    EXPECT_LT(*most - *fewest, 0.04) << "heard " << *fewest << " to " << *most << " s after the pictures";
-    RecordProperty("heard_after_picture_ms", int(offsets.front() * 1000));
+    EXPECT_LT(*most - *fewest, 0.06) << "heard " << *fewest << " to " << *most << " s after the pictures";
 }
 
 // The monitor hears what the renderer played, once, and the sound after the
@@ -166,12 +186,11 @@ TEST_F(PreviewPulseTest, PauseAndResumeLoseNoSound) {
     // the source from delivering in time or the server from playing.
     EXPECT_EQ(audio_->BytesConsumed() + audio_->BytesDroppedLate(), delivered);
     const std::vector<THeardWindow> windows = heard.get();
-    // Within a few blocks at each end of the sound and at each side of the pause.
-    const double played = double(audio_->BytesConsumed()) / (kMonitorRate * 4);
-    EXPECT_NEAR(ToneHeardSeconds(windows), played, 0.025);
+    ExpectToneHeardAsPlayed(windows);
     std::vector<double> offsets;
     HeardAfterPictures(windows, 2, 4, offsets);
-    for (double offset : offsets) EXPECT_LT(std::abs(offset), 0.08) << "heard " << offset << " s after the picture";
+    ASSERT_EQ(offsets.size(), 3u);
+    ExpectInStep(offsets);
 }
 
 } // namespace
