@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <future>
+#include <string>
 
 #include "PreviewRenderers.h"
 #include "platform/media/PrivatePulseServer.h"
@@ -17,13 +19,21 @@ constexpr int kMonitorRate = 44100;
 constexpr int64_t kFiveSecondsOfSound = 5 * 44100 * 4;
 constexpr int kWindowMs = 20;
 
+// The tone's peak (a tenth of full scale), and blocks of 42 frames (0.95 ms,
+// about a quarter of the lowest pitch's period, so a block of tone always
+// holds a sample of more than half its peak).
+constexpr int kTonePeak = 3276;
+constexpr int kToneBlockFrames = 42;
+
 struct THeardWindow {
     PreviewSteadyClock::time_point at;
     int hertz;
+    int toneBlocks; // blocks of tone among the window's
 };
 
 // Records the null sink's monitor for Ms in windows of 20 ms, each stamped
-// with when it was heard and given the pitch its zero crossings tell.
+// with when it was heard and given the pitch its zero crossings tell and the
+// blocks of tone it holds.
 std::vector<THeardWindow> RecordMonitor(int ms) {
     const TPulseSimple* api = PulseSimple();
     const pa_sample_spec spec{PA_SAMPLE_S16LE, kMonitorRate, 2};
@@ -37,16 +47,30 @@ std::vector<THeardWindow> RecordMonitor(int ms) {
     std::vector<int16_t> samples(windowBytes / 2);
     for (int elapsed = 0; elapsed < ms; elapsed += kWindowMs) {
         if (api->Read(recorder, samples.data(), windowBytes, nullptr) < 0) break;
-        int crossings = 0;
-        for (size_t i = 2; i < samples.size(); i += 2) crossings += (samples[i] < 0) != (samples[i - 2] < 0);
+        int crossings = 0, toneBlocks = 0, blockPeak = 0;
+        for (size_t i = 0; i < samples.size(); i += 2) {
+            if (i >= 2) crossings += (samples[i] < 0) != (samples[i - 2] < 0);
+            blockPeak = std::max(blockPeak, std::abs(int(samples[i])));
+            if ((i / 2 + 1) % kToneBlockFrames == 0) {
+                toneBlocks += blockPeak > kTonePeak / 2;
+                blockPeak = 0;
+            }
+        }
         // The window ended as the record stream's latency ago: it began one window earlier.
         const pa_usec_t latency = api->GetLatency(recorder, nullptr);
         heard.push_back({PreviewSteadyClock::now() - std::chrono::microseconds(latency) -
                              std::chrono::milliseconds(kWindowMs),
-                         crossings * 1000 / (2 * kWindowMs)});
+                         crossings * 1000 / (2 * kWindowMs), toneBlocks});
     }
     api->Free(recorder);
     return heard;
+}
+
+// Seconds of tone the windows heard.
+double ToneHeardSeconds(const std::vector<THeardWindow>& windows) {
+    int64_t blocks = 0;
+    for (const THeardWindow& w : windows) blocks += w.toneBlocks;
+    return double(blocks * kToneBlockFrames) / kMonitorRate;
 }
 
 class PreviewPulseTest : public PreviewRenderersTest {
@@ -64,26 +88,60 @@ protected:
         server_.reset();
         setenv("PULSE_SERVER", "unix:/nonexistent/ostrel-preview-tests", 1);
     }
-    // Notes, as it plays, how far behind its time the renderer says the server plays.
     bool PlayToCompletion() {
         const auto deadline = PreviewSteadyClock::now() + std::chrono::seconds(15);
         while (completions_ == 0 && PreviewSteadyClock::now() < deadline) {
             Pump();
-            heardBehind_.push_back({PreviewSteadyClock::now(), audio_->HeardBehind()});
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return completions_ > 0;
     }
-    // What the renderer said last before At.
-    std::chrono::microseconds HeardBehindAt(PreviewSteadyClock::time_point at) const {
-        REFERENCE_TIME behind = 0;
-        for (const auto& [noted, figure] : heardBehind_)
-            if (noted <= at) behind = figure;
-        return std::chrono::microseconds(behind / 10);
+    // How long after the picture of each second's new colour was due, from
+    // the first second to the last, the monitor heard the new pitch.
+    void HeardAfterPictures(const std::vector<THeardWindow>& windows, int first, int last,
+                            std::vector<double>& offsets) {
+        const auto drawn = video_->Drawn();
+        for (int second = first; second <= last; ++second) {
+            SCOPED_TRACE(second);
+            // The picture of the new colour, or, when a loaded machine dropped it as
+            // late, the next one drawn of that colour.
+            const auto picture = std::find_if(drawn.begin(), drawn.end(), [&](const auto& d) {
+                return d.start >= second * kUnitsPerSecond;
+            });
+            ASSERT_NE(picture, drawn.end());
+            ASSERT_LT(picture->start, (second + 1) * kUnitsPerSecond);
+            // When the renderer's clock had the new colour drawn (every picture
+            // drawn tells where the clock stood): a loaded machine may draw it
+            // late or drop it, which is the pictures' lateness, not the sound's.
+            const auto colourDue = picture->at - std::chrono::microseconds(picture->lateness / 10) -
+                                   std::chrono::microseconds((picture->start - second * kUnitsPerSecond) / 10);
+            // The first window nearer this second's pitch than the one before.
+            const int pitch = TestTonePitch(second), before = TestTonePitch(second - 1);
+            const auto change = std::find_if(windows.begin(), windows.end(), [&](const THeardWindow& w) {
+                return std::abs(w.hertz - pitch) < std::abs(w.hertz - before);
+            });
+            ASSERT_NE(change, windows.end());
+            offsets.push_back(std::chrono::duration<double>(change->at - colourDue).count());
+        }
+    }
+
+    // The monitor heard the tone as long as the renderer played it, none of
+    // it lost or doubled: within a few blocks at each end of the sound and at
+    // each side of a pause.
+    void ExpectToneHeardAsPlayed(const std::vector<THeardWindow>& windows) {
+        const double played = double(audio_->BytesConsumed()) / (kMonitorRate * 4);
+        const double heard = ToneHeardSeconds(windows);
+        EXPECT_NEAR(heard, played, 0.025);
+        RecordProperty("tone_heard_beyond_played_ms", int(std::lround((heard - played) * 1000)));
+    }
+    void ExpectInStep(const std::vector<double>& offsets) {
+        for (double offset : offsets) EXPECT_LT(std::abs(offset), 0.08) << "heard " << offset << " s after the picture";
+        const auto [fewest, most] = std::minmax_element(offsets.begin(), offsets.end());
+        RecordProperty("heard_after_picture_ms", std::to_string(std::lround(*fewest * 1000)) + " to " +
+                                                     std::to_string(std::lround(*most * 1000)));
     }
 
     std::unique_ptr<TPrivatePulseServer> server_;
-    std::vector<std::pair<PreviewSteadyClock::time_point, REFERENCE_TIME>> heardBehind_;
 };
 
 TEST_F(PreviewPulseTest, EachChangeOfPitchIsHeardWithItsPicture) {
@@ -95,50 +153,29 @@ TEST_F(PreviewPulseTest, EachChangeOfPitchIsHeardWithItsPicture) {
     ASSERT_TRUE(PlayToCompletion());
     EXPECT_EQ(audio_->DeviceName(), u"PulseAudio");
     const std::vector<THeardWindow> windows = heard.get();
-    const auto drawn = video_->Drawn();
+    ExpectToneHeardAsPlayed(windows);
     std::vector<double> offsets;
-    for (int second = 1; second < 5; ++second) {
-        SCOPED_TRACE(second);
-        // The picture of the new colour, or, when a loaded machine dropped it as
-        // late, the next one drawn of that colour.
-        const auto picture = std::find_if(drawn.begin(), drawn.end(), [&](const auto& d) {
-            return d.start >= second * kUnitsPerSecond;
-        });
-        ASSERT_NE(picture, drawn.end());
-        ASSERT_LT(picture->start, (second + 1) * kUnitsPerSecond);
-        // When the renderer's clock had the new colour drawn (every picture
-        // drawn tells where the clock stood): a loaded machine may draw it
-        // late or drop it, which is the pictures' lateness, not the sound's.
-        const auto colourDue = picture->at - std::chrono::microseconds(picture->lateness / 10) -
-                               std::chrono::microseconds((picture->start - second * kUnitsPerSecond) / 10);
-        // The first window nearer this second's pitch than the one before.
-        const int pitch = TestTonePitch(second), before = TestTonePitch(second - 1);
-        const auto change = std::find_if(windows.begin(), windows.end(), [&](const THeardWindow& w) {
-            return std::abs(w.hertz - pitch) < std::abs(w.hertz - before);
-        });
-        ASSERT_NE(change, windows.end());
-        // The server's latency beyond the renderer's lead, as the server
-        // reports it, is the server's: a null sink grants more than asked.
-        const auto behind = HeardBehindAt(change->at);
-        offsets.push_back(std::chrono::duration<double>(change->at - behind - colourDue).count());
-        EXPECT_LT(std::abs(offsets.back()), 0.08)
-            << "heard " << offsets.back() << " s after the picture, the server "
-            << std::chrono::duration<double>(behind).count() << " s behind";
-    }
-    // Nor does the sound drift against the pictures.
+    HeardAfterPictures(windows, 1, 4, offsets);
     ASSERT_EQ(offsets.size(), 4u);
+    ExpectInStep(offsets);
+    // Nor does the sound drift against the pictures: the renderer lets its
+    // device play up to 20 ms either side of its time, and the windows are 20 ms.
     const auto [fewest, most] = std::minmax_element(offsets.begin(), offsets.end());
-    EXPECT_LT(*most - *fewest, 0.04) << "heard " << *fewest << " to " << *most << " s after the pictures";
-    RecordProperty("heard_after_picture_ms", int(offsets.front() * 1000));
+    EXPECT_LT(*most - *fewest, 0.06) << "heard " << *fewest << " to " << *most << " s after the pictures";
 }
 
+// The monitor hears what the renderer played, once, and the sound after the
+// resume is as much in step with the pictures as without a pause.
 TEST_F(PreviewPulseTest, PauseAndResumeLoseNoSound) {
     Build(TPreviewMedia::AviWithSound);
     std::atomic<int64_t> delivered{0};
     source_->SetOnAudioBuffer([&](TObject*, void*, int bytes) { delivered += bytes; });
     ASSERT_TRUE(PauseUntilCued());
+    // Five seconds, the pause and what a loaded machine may take to start.
+    auto heard = std::async(std::launch::async, [] { return RecordMonitor(8000); });
     ASSERT_EQ(graph_->Run(), S_OK);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // Before the second second's change of pitch.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     graph_->Pause();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     graph_->Run();
@@ -146,8 +183,14 @@ TEST_F(PreviewPulseTest, PauseAndResumeLoseNoSound) {
     // The encoder pads the last block of sound.
     EXPECT_NEAR(double(delivered), double(kFiveSecondsOfSound), 4096);
     // Every byte was played, or dropped as late when a loaded machine kept
-    // the source from delivering in time: none went missing at the pause.
+    // the source from delivering in time or the server from playing.
     EXPECT_EQ(audio_->BytesConsumed() + audio_->BytesDroppedLate(), delivered);
+    const std::vector<THeardWindow> windows = heard.get();
+    ExpectToneHeardAsPlayed(windows);
+    std::vector<double> offsets;
+    HeardAfterPictures(windows, 2, 4, offsets);
+    ASSERT_EQ(offsets.size(), 3u);
+    ExpectInStep(offsets);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // graph's clock, writing each Lead() ahead of its stream time.
 
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "platform/media/MediaTypes.h"
@@ -20,8 +21,10 @@ public:
     // Drops what the device still holds; returns how much of what was
     // written had not been heard.
     virtual REFERENCE_TIME Discard() = 0;
-    // How long until the last byte written is heard, as the device reports it.
-    virtual REFERENCE_TIME Latency() = 0;
+    // How long until the last byte written is heard, as the device reports
+    // it; none from a device that cannot tell (its chunks are heard as the
+    // renderer paces them).
+    virtual std::optional<REFERENCE_TIME> Latency() = 0;
     // For the graph's log.
     virtual String Name() const = 0;
 };
@@ -31,7 +34,7 @@ public:
     REFERENCE_TIME Lead() const override { return 0; }
     bool Write(std::span<const BYTE>) override { return true; }
     REFERENCE_TIME Discard() override { return 0; }
-    REFERENCE_TIME Latency() override { return 0; }
+    std::optional<REFERENCE_TIME> Latency() override { return std::nullopt; }
     String Name() const override { return u"the silent device"; }
 };
 

@@ -12,6 +12,18 @@ namespace {
 constexpr REFERENCE_TIME kAudioQueueLength = 500 * kUnitsPerMs;
 constexpr REFERENCE_TIME kAudioChunk = 10 * kUnitsPerMs;
 constexpr REFERENCE_TIME kAudioLateLimit = 40 * kUnitsPerMs;
+// A device heard further than this from its time is followed: lip sync
+// drifting less goes unnoticed, and a sink's own timing (a null sink plays
+// 50 ms blocks) does not set the renderer skipping to and fro.
+constexpr REFERENCE_TIME kAudioHeardLimit = 20 * kUnitsPerMs;
+// How many chunks in a row it must be off: the server's report after an
+// underrun or a new start is some 30 ms off for up to 150 ms.
+constexpr size_t kAudioFollowedChunks = 8;
+// How long a new device plays before the latency it reports holds: a new
+// PulseAudio stream reports its sink's own latency only some 150 ms after its
+// first write (a null sink's 50 ms blocks), so a start sooner than that would
+// begin up to a block behind.
+constexpr REFERENCE_TIME kAudioDeviceSettling = 250 * kUnitsPerMs;
 // More than any device keeps unplayed.
 constexpr REFERENCE_TIME kAudioWrittenTail = 500 * kUnitsPerMs;
 constexpr long kSilentAttenuation = -10000;
@@ -106,6 +118,11 @@ HRESULT TAudioRenderer::Receive(IMediaSample* sample) {
     return S_OK;
 }
 
+bool TAudioRenderer::IsReady() const {
+    std::lock_guard lock(mutex_);
+    return (ready_ || ended_) && ReferenceTimeNow() >= settledAt_;
+}
+
 HRESULT TAudioRenderer::EndOfStream() {
     std::unique_lock lock(mutex_);
     if (flushing_ || runState_ == State_Stopped) return S_OK;
@@ -123,6 +140,7 @@ void TAudioRenderer::DiscardStreamLocked() {
     droppedLate_ = 0;
     written_.clear();
     dropPending_ = deviceHolds_;
+    behind_.clear();
     ++streamEpoch_;
 }
 
@@ -157,8 +175,53 @@ bool TAudioRenderer::OpenDeviceLocked(std::unique_lock<std::mutex>& lock) {
     lock.lock();
     device_ = std::move(device);
     deviceFormat_ = format;
-    deviceName_ = device_->Name();
+    NoteDeviceLocked();
     deviceHolds_ = dropPending_ = false;
+    return true;
+}
+
+void TAudioRenderer::NoteDeviceLocked() {
+    deviceName_ = device_->Name();
+    pausedLatency_ = 0;
+    // A device that writes nothing ahead is heard as it is paced.
+    settledAt_ = device_->Lead() > 0 ? kMaxReferenceTime : 0;
+    settledNotified_ = false;
+}
+
+std::optional<REFERENCE_TIME> TAudioRenderer::WriteToDevice(std::span<const BYTE> chunk, bool& lost) {
+    lost = !device_->Write(chunk);
+    if (lost) {
+        // The server is gone: play on silently, with the graph none the wiser.
+        device_ = std::make_unique<TSilentAudioDevice>();
+        LogLine(u"audio renderer lost its device: plays on " + device_->Name());
+    }
+    return device_->Latency();
+}
+
+bool TAudioRenderer::KeepDevicePlayingLocked(std::unique_lock<std::mutex>& lock, std::vector<BYTE>& chunk) {
+    if (runState_ != State_Paused || flushing_) return false;
+    const uint64_t seen = generation_;
+    chunk.assign(size_t(TimeToBytes(kAudioChunk)), 0);
+    lock.unlock();
+    bool lost = false;
+    std::optional<REFERENCE_TIME> latency = device_->Latency();
+    const bool due = latency && *latency < device_->Lead();
+    if (due) latency = WriteToDevice(chunk, lost);
+    lock.lock();
+    if (lost) NoteDeviceLocked();
+    if (!latency) return false;
+    pausedLatency_ = *latency;
+    const REFERENCE_TIME now = ReferenceTimeNow();
+    if (settledAt_ == kMaxReferenceTime) {
+        settledAt_ = now + kAudioDeviceSettling;
+    } else if (now >= settledAt_ && !settledNotified_) {
+        // A pending start looks again.
+        settledNotified_ = true;
+        NotifyEvent(EC_RENDERER_READY, 0, 0);
+    }
+    // A chunk's time on, or at once when the state changed.
+    if (!due)
+        WaitForClock(changed_, lock, uint64_t((now + kAudioChunk) / kUnitsPerMs), [&] { return generation_ != seen; });
     return true;
 }
 
@@ -171,6 +234,9 @@ bool TAudioRenderer::SettleDeviceLocked(std::unique_lock<std::mutex>& lock) {
     const REFERENCE_TIME unheard = device_->Discard();
     lock.lock();
     if (pausing && epoch == streamEpoch_) RequeueUnheardLocked(unheard);
+    behind_.clear();
+    // The rest was heard, and silence may follow it in the pause.
+    written_.clear();
     return true;
 }
 
@@ -191,16 +257,36 @@ bool TAudioRenderer::CompleteLocked(std::unique_lock<std::mutex>& lock) {
     return true;
 }
 
+void TAudioRenderer::DropQueueBeforeLocked(REFERENCE_TIME time) {
+    if (queue_.empty() || queueStart_ >= time) return;
+    const size_t late = size_t(std::min<int64_t>(TimeToBytes(time - queueStart_), int64_t(queue_.size())));
+    queue_.erase(queue_.begin(), queue_.begin() + late);
+    queueStart_ += BytesToTime(int64_t(late));
+    droppedLate_ += int64_t(late);
+}
+
+void TAudioRenderer::FollowDeviceLocked(REFERENCE_TIME behind) {
+    // The nearest of the last chunks' figures, when all lie beyond the limit
+    // on one side: a server's report can be a sink's block off for a while
+    // after an underrun or a new start, and a real change lasts.
+    behind_.push_back(behind);
+    if (behind_.size() > kAudioFollowedChunks) behind_.pop_front();
+    const auto [least, most] = std::minmax_element(behind_.begin(), behind_.end());
+    const REFERENCE_TIME steady = *least > kAudioHeardLimit ? *least : *most < -kAudioHeardLimit ? *most : 0;
+    if (behind_.size() < kAudioFollowedChunks || steady == 0) return;
+    behind_.clear();
+    // What is written next is heard that much later than devicePos_: it is
+    // the stream from there on (what comes before it is too late to be heard
+    // in time), or silence until the queue's time comes.
+    devicePos_ += steady;
+    DropQueueBeforeLocked(devicePos_);
+}
+
 void TAudioRenderer::TakeChunkLocked(std::vector<BYTE>& chunk) {
     const size_t size = size_t(TimeToBytes(kAudioChunk));
     chunk.assign(size, 0);
     // Late bytes are dropped rather than played.
-    if (!queue_.empty() && queueStart_ < devicePos_ - kAudioLateLimit) {
-        const size_t late = size_t(std::min<int64_t>(TimeToBytes(devicePos_ - queueStart_), int64_t(queue_.size())));
-        queue_.erase(queue_.begin(), queue_.begin() + late);
-        queueStart_ += BytesToTime(int64_t(late));
-        droppedLate_ += int64_t(late);
-    }
+    if (!queue_.empty() && queueStart_ < devicePos_ - kAudioLateLimit) DropQueueBeforeLocked(devicePos_);
     size_t offset = 0;
     if (!queue_.empty() && queueStart_ > devicePos_) // early: silence first
         offset = std::min(size, size_t(TimeToBytes(queueStart_ - devicePos_)));
@@ -221,20 +307,19 @@ void TAudioRenderer::PlayChunkLocked(std::unique_lock<std::mutex>& lock, std::ve
     deviceHolds_ = true;
     ChangedLocked(); // room in the queue
     const auto tap = tap_;
+    const uint64_t epoch = streamEpoch_;
     const REFERENCE_TIME end = base_ + devicePos_;
     lock.unlock();
-    const bool written = device_->Write(chunk);
-    if (!written) {
-        // The server is gone: play on silently, with the graph none the wiser.
-        device_ = std::make_unique<TSilentAudioDevice>();
-        LogLine(u"audio renderer lost its device: plays on " + device_->Name());
-    }
+    bool lost = false;
     // The end of the chunk is heard once the device's latency has passed.
-    const REFERENCE_TIME behind = ReferenceTimeNow() + device_->Latency() - end;
+    const std::optional<REFERENCE_TIME> latency = WriteToDevice(chunk, lost);
+    const REFERENCE_TIME now = ReferenceTimeNow();
     if (tap) tap(chunk);
     lock.lock();
-    heardBehind_ = behind;
-    if (!written) deviceName_ = device_->Name();
+    if (lost) NoteDeviceLocked();
+    // Unless a pause, flush or stop moved the stream meanwhile.
+    if (latency && epoch == streamEpoch_ && runState_ == State_Running && base_ + devicePos_ == end)
+        FollowDeviceLocked(now + *latency - end);
 }
 
 void TAudioRenderer::DeviceLoop() {
@@ -248,6 +333,7 @@ void TAudioRenderer::DeviceLoop() {
             continue;
         }
         if (SettleDeviceLocked(lock)) continue;
+        if (KeepDevicePlayingLocked(lock, chunk)) continue;
         if (runState_ != State_Running || flushing_ || completed_) {
             changed_.wait(lock, [&] { return generation_ != seen; });
             continue;
@@ -324,9 +410,9 @@ int64_t TAudioRenderer::QueuedBytes() const {
     return int64_t(queue_.size());
 }
 
-REFERENCE_TIME TAudioRenderer::HeardBehind() const {
+REFERENCE_TIME TAudioRenderer::StartLead() {
     std::lock_guard lock(mutex_);
-    return heardBehind_;
+    return pausedLatency_;
 }
 
 String TAudioRenderer::DeviceName() const {

@@ -264,10 +264,18 @@ HRESULT TGraphManager::Run() {
     return S_FALSE;
 }
 
+REFERENCE_TIME TGraphManager::StartLead() const {
+    REFERENCE_TIME longest = 0;
+    for (const auto& filter : filters_) {
+        TIntfPtr<IStartLead> lead;
+        if (Supports(filter.get(), lead)) longest = std::max(longest, lead->StartLead());
+    }
+    return longest;
+}
+
 void TGraphManager::StartRunning(REFERENCE_TIME base) {
     runPending_ = false;
-    // Stream time goes on from where it stood.
-    base_ = base - (frozenPosition_ - segmentStart_);
+    base_ = base + StartLead() - (frozenPosition_ - segmentStart_);
     for (IBaseFilter* filter : ControlOrder()) filter->Run(base_);
     state_ = State_Running;
     Log(u"state running");
@@ -316,7 +324,9 @@ HRESULT TGraphManager::GetState(DWORD, FILTER_STATE* state) {
 }
 
 REFERENCE_TIME TGraphManager::StreamPosition() const {
-    return std::clamp(SaturatingAdd(segmentStart_, ReferenceTimeNow() - base_), REFERENCE_TIME(0), stop_);
+    // Where it stood until a start's lead has passed.
+    const REFERENCE_TIME position = std::max(frozenPosition_, SaturatingAdd(segmentStart_, ReferenceTimeNow() - base_));
+    return std::clamp(position, REFERENCE_TIME(0), stop_);
 }
 
 HRESULT TGraphManager::GetCurrentPosition(REFERENCE_TIME* position) {

@@ -72,7 +72,10 @@ private:
     void LogConnection(IPin* pin);
     bool AllRenderersReady();
     int ConnectedRendererCount() const;
+    // Runs the filters with stream time going on from where it stood, once
+    // the longest lead a filter asks for has passed after Base.
     void StartRunning(REFERENCE_TIME base);
+    REFERENCE_TIME StartLead() const;
     // On the control thread: the pause or start waiting for the renderers.
     void CompletePendingChange();
     // The seeking interfaces of filters with no connected input.

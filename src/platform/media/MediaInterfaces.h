@@ -194,6 +194,15 @@ public:
     virtual HRESULT get_Balance(long* balance) = 0;
 };
 
+// A renderer whose device plays what it is given some time later: the graph
+// starts stream time that much after it runs its filters, so the first
+// sample can be heard at its time.
+class IStartLead : public virtual IInterface {
+public:
+    static constexpr TGUID IID = TGUID::Parse("{7A3C5E10-2D4B-4F61-8A9C-0B1E2D3F4A16}");
+    virtual REFERENCE_TIME StartLead() = 0;
+};
+
 // The graph's host. It sets itself as the graph's site; Render then asks it
 // about what it builds, and the graph answers service queries through it.
 class IObjectWithSite : public virtual IInterface {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/media/AudioDevice.h"
 #include "platform/media/PulseSimple.h"
 #include "platform/rtl/Conversions.h"
@@ -6,6 +8,10 @@ namespace {
 
 // About 100 ms kept in the server.
 constexpr REFERENCE_TIME kPulseBuffer = 100 * kUnitsPerMs;
+// Playing starts (and starts again after an underrun) once this much is
+// there: at once, so that the latency the server reports is the one the
+// stream plays with from its first chunk on (the renderer writes 10 ms at a time).
+constexpr REFERENCE_TIME kPulseStart = 10 * kUnitsPerMs;
 
 class TPulseAudioDevice : public TAudioDevice {
 public:
@@ -16,15 +22,18 @@ public:
     bool Write(std::span<const BYTE> bytes) override {
         return api_.Write(stream_, bytes.data(), bytes.size(), nullptr) >= 0;
     }
+    // What the sink has taken already is heard all the same (a sink that
+    // cannot rewind, as a null sink, keeps up to a block of it).
     REFERENCE_TIME Discard() override {
-        const REFERENCE_TIME unheard = Latency();
+        const REFERENCE_TIME held = Latency().value_or(0);
         api_.Flush(stream_, nullptr);
-        return unheard;
+        return std::max<REFERENCE_TIME>(0, held - Latency().value_or(0));
     }
     // The server's buffer and its sink's own latency.
-    REFERENCE_TIME Latency() override {
+    std::optional<REFERENCE_TIME> Latency() override {
         const pa_usec_t latency = api_.GetLatency(stream_, nullptr);
-        return latency == pa_usec_t(-1) ? 0 : REFERENCE_TIME(latency) * 10;
+        if (latency == pa_usec_t(-1)) return std::nullopt;
+        return REFERENCE_TIME(latency) * 10;
     }
     String Name() const override { return u"PulseAudio"; }
 
@@ -42,12 +51,14 @@ std::unique_ptr<TAudioDevice> OpenPulseAudioDevice(const WAVEFORMATEX& format, S
         return nullptr;
     }
     const pa_sample_spec spec{PA_SAMPLE_S16LE, format.nSamplesPerSec, uint8_t(format.nChannels)};
-    const uint32_t leadBytes = uint32_t(kPulseBuffer * format.nSamplesPerSec / kUnitsPerSecond) * format.nBlockAlign;
+    const auto bytes = [&](REFERENCE_TIME time) {
+        return uint32_t(time * format.nSamplesPerSec / kUnitsPerSecond) * format.nBlockAlign;
+    };
     // Twice the lead asked for: the simple API adjusts the latency, so the
     // server takes its sink's own latency out of it (a null sink grants 150 ms)
-    // and a write can wait for the sink's next block. Playing starts
-    // (and starts again after an underrun) once the lead is there.
-    const pa_buffer_attr attributes{uint32_t(-1), 2 * leadBytes, leadBytes, uint32_t(-1), uint32_t(-1)};
+    // and a write can wait for the sink's next block.
+    const pa_buffer_attr attributes{uint32_t(-1), 2 * bytes(kPulseBuffer), bytes(kPulseStart), uint32_t(-1),
+                                    uint32_t(-1)};
     int error = 0;
     pa_simple* stream = api->New(nullptr, "Ostrel", PA_STREAM_PLAYBACK, nullptr, "Preview", &spec, nullptr,
                                  &attributes, &error);
