@@ -24,7 +24,13 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     auto* skips = new TSkipCheck(OSTREL_EXPECTED_SKIPS);
     testing::UnitTest::GetInstance()->listeners().Append(skips); // owned by the listener list
-    std::string tmpl = (std::filesystem::temp_directory_path() / "ostrel-test-XXXXXX").string();
+    // A death test's child may end without coming back here: its folder goes
+    // inside the one of the program that started it, which removes both.
+    const char* parentHome = std::getenv("OSTREL_HOME");
+    const bool deathTestChild = !GTEST_FLAG_GET(internal_run_death_test).empty();
+    const std::filesystem::path base =
+        deathTestChild && parentHome ? std::filesystem::path(parentHome) : std::filesystem::temp_directory_path();
+    std::string tmpl = (base / "ostrel-test-XXXXXX").string();
     const char* home = mkdtemp(tmpl.data());
     if (home) setenv("OSTREL_HOME", home, 1);
     RegisterSupportUnits();
