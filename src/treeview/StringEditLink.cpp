@@ -131,10 +131,9 @@ void TVTEdit::FitWidthToText() {
     else
         link_->PlaceEditor(TRect{bounds.Left, bounds.Top, bounds.Left + width, bounds.Bottom});
     SendMessageW(Handle(), WM_SETREDRAW, 1, 0);
-    if (BoundsRect() == bounds) return;
-    Invalidate();
-    // What the wider editor covered shows again.
-    if (Width() < bounds.Width()) tree->InvalidateRow(link_->node_);
+    // Moving the window repaints what a narrower editor uncovers of the tree,
+    // and no more of its row: the rest of the row is as it was.
+    if (BoundsRect() != bounds) Invalidate();
 }
 
 // --- TStringEditLink -----------------------------------------------------------------
