@@ -345,6 +345,16 @@ TEST(InPlaceEditing, WhatANarrowerEditorUncoversShowsTheTreeAgainAndTheCaretStay
     }
 }
 
+TEST(InPlaceEditing, TextTypedAtTheEndShowsFromItsStartInTheWidenedEditor) {
+    TEditTree t;
+    TVTEdit* editor = t.Edit(1);
+    TEditTree::Key(VK_END);
+    TEditTree::Type("abcd");
+    RECT format{};
+    SendMessageW(editor->Handle(), EM_GETRECT, 0, LPARAM(&format));
+    EXPECT_EQ(short(LOWORD(SendMessageW(editor->Handle(), EM_POSFROMCHAR, 0, 0))), format.left);
+}
+
 TEST(InPlaceEditing, AKeyThatKeepsTheEditorsWidthKeepsItsPlaceAndFormattingRectangle) {
     struct Case {
         const char* name;

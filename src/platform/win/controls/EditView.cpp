@@ -157,7 +157,11 @@ void TEditWindow::ScrollCaretIntoView() {
     }
     int x = xOffset_;
     const int room = Width(formatRect_);
-    if (WrapsWords() || (layout_[line].width < room && !IsMultiLine())) {
+    // Nothing scrolls sideways while the text fits: a single line, or every
+    // line of a memo with what the input method is composing.
+    const bool fits = IsMultiLine() ? layout_.MaxWidth() + TextWidth(measureDc_, preedit_) < room
+                                    : layout_[line].width < room;
+    if (WrapsWords() || fits) {
         x = 0;
     } else {
         LineOffsets(line, x_);
