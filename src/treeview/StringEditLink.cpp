@@ -132,15 +132,12 @@ void TVTEdit::FitWidthToText() {
                                               : TRect{bounds.Left, bounds.Top, bounds.Left + width, bounds.Bottom});
     if (fitted == bounds) return; // typing that keeps the width
     // The caret stays hidden while the edit and its formatting rectangle move,
-    // instead of being drawn where the edit puts it in between.
+    // instead of being drawn where the edit puts it in between. Moving the
+    // window repaints it whole, and what a narrower editor uncovers of the
+    // tree, no more of its row: the rest of the row is as it was.
     HideCaret(Handle());
-    SendMessageW(Handle(), WM_SETREDRAW, 0, 0);
     link_->PlaceEditor(fitted);
-    SendMessageW(Handle(), WM_SETREDRAW, 1, 0);
     ShowCaret(Handle());
-    // Moving the window repaints what a narrower editor uncovers of the tree,
-    // and no more of its row: the rest of the row is as it was.
-    Invalidate();
 }
 
 // --- TStringEditLink -----------------------------------------------------------------
