@@ -21,7 +21,8 @@ UI_MESSAGE_MAP(TVTEdit, t) {
     t.On<&TVTEdit::CMRelease>(CM_RELEASE);
 }
 
-TVTEdit::TVTEdit(TStringEditLink* link) : TCustomEdit(nullptr), link_(link), linkRef_(link) {
+TVTEdit::TVTEdit(TStringEditLink* link)
+    : TCustomEdit(nullptr), link_(link), linkRef_(link), measureDc_(CreateCompatibleDC(nullptr)) {
     SetVisible(false);
     SetBorderStyle(kSingleBorder);
     SetAutoSize(false);
@@ -29,6 +30,7 @@ TVTEdit::TVTEdit(TStringEditLink* link) : TCustomEdit(nullptr), link_(link), lin
 }
 
 TVTEdit::~TVTEdit() {
+    DeleteDC(measureDc_);
     if (link_ && !link_->stopping_) {
         TCustomViewStringTree* tree = link_->tree_;
         if (tree && tree->TreeOptions()->StringOptions().Contains(toAutoAcceptEditChange) && Modified())
@@ -114,27 +116,28 @@ void TVTEdit::Change() {
         FitWidthToText();
 }
 
-void TVTEdit::FitWidthToText() {
-    TCustomViewStringTree* tree = link_->tree_;
-    const String text = Text();
-    HDC dc = GetDC(Handle());
-    HGDIOBJ old = SelectObject(dc, ToGdiObject(Font()->Handle()));
+int TVTEdit::TextWidth(const String& text) const {
+    const HGDIOBJ old = SelectObject(measureDc_, ToGdiObject(Font()->Handle()));
     SIZE extent{};
-    GetTextExtentPoint32W(dc, text.c_str(), int(text.Length()), &extent);
-    SelectObject(dc, old);
-    ReleaseDC(Handle(), dc);
-    const int width = extent.cx + 2 * tree->TextMargin();
+    GetTextExtentPoint32W(measureDc_, text.c_str(), int(text.Length()), &extent);
+    SelectObject(measureDc_, old);
+    return extent.cx;
+}
+
+void TVTEdit::FitWidthToText() {
+    const int width = TextWidth(Text()) + 2 * link_->tree_->TextMargin();
     const TRect bounds = BoundsRect();
-    SendMessageW(Handle(), WM_SETREDRAW, 0, 0);
-    if (link_->alignment_ == TAlignment::taRightJustify)
-        link_->PlaceEditor(TRect{bounds.Right - width, bounds.Top, bounds.Right, bounds.Bottom});
-    else
-        link_->PlaceEditor(TRect{bounds.Left, bounds.Top, bounds.Left + width, bounds.Bottom});
-    SendMessageW(Handle(), WM_SETREDRAW, 1, 0);
-    if (BoundsRect() == bounds) return;
-    Invalidate();
-    // What the wider editor covered shows again.
-    if (Width() < bounds.Width()) tree->InvalidateRow(link_->node_);
+    const TRect fitted = link_->Placement(link_->alignment_ == TAlignment::taRightJustify
+                                              ? TRect{bounds.Right - width, bounds.Top, bounds.Right, bounds.Bottom}
+                                              : TRect{bounds.Left, bounds.Top, bounds.Left + width, bounds.Bottom});
+    if (fitted == bounds) return; // typing that keeps the width
+    // The caret stays hidden while the edit and its formatting rectangle move,
+    // instead of being drawn where the edit puts it in between. Moving the
+    // window repaints it whole, and what a narrower editor uncovers of the
+    // tree, no more of its row: the rest of the row is as it was.
+    HideCaret(Handle());
+    link_->PlaceEditor(fitted);
+    ShowCaret(Handle());
 }
 
 // --- TStringEditLink -----------------------------------------------------------------
@@ -202,15 +205,20 @@ void TStringEditLink::ForwardMessage(TMessage& message) {
     if (edit_) edit_->WindowProc()(message);
 }
 
-void TStringEditLink::PlaceEditor(TRect r) {
-    if (stopping_ || !edit_) return;
+TRect TStringEditLink::Placement(TRect r) const {
     r.Left = std::max(r.Left, 0);
     if (r.Width() < kMinimumEditorWidth) {
         if (alignment_ == TAlignment::taRightJustify) r.Left = r.Right - kMinimumEditorWidth;
         else r.Right = r.Left + kMinimumEditorWidth;
     }
     r.Right = std::min(r.Right, tree_->ClientWidth());
-    if (placed_ && r == edit_->BoundsRect()) return; // typing that keeps the width
+    return r;
+}
+
+void TStringEditLink::PlaceEditor(TRect r) {
+    if (stopping_ || !edit_) return;
+    r = Placement(r);
+    if (placed_ && r == edit_->BoundsRect()) return;
     placed_ = true;
     edit_->SetBoundsRect(r);
     // The text keeps its place of the cell: the margins taken out, and a

@@ -40,6 +40,8 @@ private:
     void WMKillFocus(TMessage& message);
     void CMRelease(TMessage& message);
     bool EditsMultilineNode() const;
+    // Text's width in the edit's font.
+    int TextWidth(const String& text) const;
     // The width of the text plus the text margins, anchored by the alignment.
     void FitWidthToText();
     // The link lets go of the edit: the edit ended.
@@ -47,6 +49,7 @@ private:
 
     TStringEditLink* link_;
     TIntfPtr<IVTEditLink> linkRef_;
+    HDC measureDc_; // measures the text as it is typed, without the window's context each time
 };
 
 class TStringEditLink : public TImplements<TInterfacedObject, IVTEditLink> {
@@ -69,6 +72,10 @@ private:
     friend class TVTEdit;
     // Narrowest editor, in pixels.
     static constexpr int kMinimumEditorWidth = 30;
+
+    // R as the editor takes it: at least the narrowest width (kept to the
+    // right for right-aligned text), inside the tree's client width.
+    TRect Placement(TRect r) const;
 
     TVTEdit* edit_;
     TCustomViewStringTree* tree_ = nullptr;

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/ui/Canvas.h"
 #include "platform/ui/graphics/Bitmap.h"
@@ -155,9 +154,10 @@ void TBaseViewTree::PaintRow(TVTPaintInfo& paintInfo, TRect window, TPoint targe
     PViewNode node = paintInfo.Node;
     const HDC dc = canvas->Handle();
     const int width = window.Width();
-    // The row bitmap is top down: the row's pixels come first.
-    std::memset(DcBitmapBits(dc).Bits, 0,
-                size_t(state.row.Width()) * size_t(height) * sizeof(uint32_t));
+    // The row bitmap is top down: the row's pixels start its first Height lines,
+    // and only Width of them are painted (the bitmap is kept as wide as the widest row).
+    const TDcBitmapBits pixels = DcBitmapBits(dc);
+    for (int y = 0; y < height; ++y) std::fill_n(pixels.Bits + size_t(y) * size_t(pixels.Width), width, 0u);
     canvas->SetFont(Font());
     paintInfo.BrushOrigin = TPoint{(-window.Left) & 7, (-rowTop) & 7};
     SetBrushOrgEx(dc, paintInfo.BrushOrigin.X, paintInfo.BrushOrigin.Y, nullptr);

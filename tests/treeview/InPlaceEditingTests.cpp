@@ -294,6 +294,99 @@ TEST(InPlaceEditing, ASingleLineEditorFollowsTheTypedTextUnlessItSpansTheColumn)
     }
 }
 
+namespace {
+
+// The colour the desktop shows at a client point of Window.
+COLORREF ShownColor(HWND window, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(window, &p);
+    const HDC screen = GetDC(nullptr);
+    const COLORREF color = GetPixel(screen, p.x, p.y);
+    ReleaseDC(nullptr, screen);
+    return color;
+}
+
+// Whether the caret is drawn in Window: hiding it changes the pixel it covers.
+bool CaretDrawn(HWND window) {
+    POINT caret{};
+    GetCaretPos(&caret);
+    const COLORREF shown = ShownColor(window, caret.x, caret.y + 1);
+    HideCaret(window);
+    const bool drawn = ShownColor(window, caret.x, caret.y + 1) != shown;
+    ShowCaret(window);
+    return drawn;
+}
+
+} // namespace
+
+TEST(InPlaceEditing, WhatANarrowerEditorUncoversShowsTheTreeAgainAndTheCaretStaysDrawn) {
+    for (TAlignment alignment : {TAlignment::taLeftJustify, TAlignment::taRightJustify}) {
+        const bool right = alignment == TAlignment::taRightJustify;
+        SCOPED_TRACE(right ? "right-aligned" : "left-aligned");
+        TEditTree t;
+        t.tree->Header()->Columns()->AddColumn(u"名称", 180)->SetAlignment(alignment);
+        t.tree->BeginNodeEdit(t.rows[1], 0);
+        RunUntilIdle();
+        TVTEdit* editor = t.Editor();
+        TEditTree::Key(VK_END);
+        TEditTree::Type("abcd");
+        const TRect wide = editor->BoundsRect();
+        EXPECT_TRUE(CaretDrawn(editor->Handle()));
+        DesktopPress(VK_BACK, u"\b");
+        RunUntilIdle();
+        const TRect narrow = editor->BoundsRect();
+        // The strip the editor gave up, beyond the row's own shorter text.
+        const int left = right ? wide.Left : narrow.Right, stripRight = right ? narrow.Left : wide.Right;
+        ASSERT_EQ(stripRight - left, 8);
+        for (int y = wide.Top; y < wide.Bottom; ++y)
+            for (int x = left; x < stripRight; ++x)
+                ASSERT_EQ(ShownColor(t.tree->Handle(), x, y), ColorToRGB(t.tree->Color())) << x << ", " << y;
+        EXPECT_TRUE(CaretDrawn(editor->Handle()));
+    }
+}
+
+TEST(InPlaceEditing, TextTypedAtTheEndShowsFromItsStartInTheWidenedEditor) {
+    TEditTree t;
+    TVTEdit* editor = t.Edit(1);
+    TEditTree::Key(VK_END);
+    TEditTree::Type("abcd");
+    RECT format{};
+    SendMessageW(editor->Handle(), EM_GETRECT, 0, LPARAM(&format));
+    EXPECT_EQ(short(LOWORD(SendMessageW(editor->Handle(), EM_POSFROMCHAR, 0, 0))), format.left);
+}
+
+TEST(InPlaceEditing, AKeyThatKeepsTheEditorsWidthKeepsItsPlaceAndFormattingRectangle) {
+    struct Case {
+        const char* name;
+        const char* text;
+        bool atClientEdge; // else at the narrowest width
+    };
+    const Case cases[] = {
+        {"at the narrowest width", "a", false},
+        {"at the client's edge", "a long long long long text", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TEditTree t;
+        t.texts[t.rows[1]] = String::FromUtf8(c.text);
+        TVTEdit* editor = t.Edit(1);
+        TEditTree::Key(VK_END);
+        const TRect before = editor->BoundsRect();
+        if (c.atClientEdge) EXPECT_EQ(before.Right, t.tree->ClientWidth());
+        else EXPECT_EQ(before.Width(), 30);
+        RECT formatBefore{};
+        SendMessageW(editor->Handle(), EM_GETRECT, 0, LPARAM(&formatBefore));
+        TEditTree::Type("b");
+        EXPECT_EQ(editor->Text(), String::FromUtf8(c.text) + u"b");
+        EXPECT_EQ(editor->BoundsRect(), before);
+        RECT format{};
+        SendMessageW(editor->Handle(), EM_GETRECT, 0, LPARAM(&format));
+        EXPECT_EQ((TRect{format.left, format.top, format.right, format.bottom}),
+                  (TRect{formatBefore.left, formatBefore.top, formatBefore.right, formatBefore.bottom}));
+        EXPECT_TRUE(CaretDrawn(editor->Handle()));
+    }
+}
+
 TEST(InPlaceEditing, ANilEditLinkRaisesAndANewTextFailureLeavesTheEditUsable) {
     {
         TEditTree t;

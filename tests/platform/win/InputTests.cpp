@@ -523,6 +523,34 @@ TEST_F(Input, TheCaretIsCountedBlinksOnTheClockAndStaysOutOfPainting) {
     EXPECT_FALSE(ShowCaret(w));
 }
 
+TEST_F(Input, PaintingAParentTakesAChildsCaretOffOnlyWhenItDoesNotClipItsChildren) {
+    for (const bool clips : {false, true}) {
+        SCOPED_TRACE(clips ? "WS_CLIPCHILDREN" : "no WS_CLIPCHILDREN");
+        const HWND parent = Create(kPopup | (clips ? WS_CLIPCHILDREN : 0), {0, 0, 50, 50});
+        const HWND child = Create(kChild, {10, 10, 40, 40}, parent);
+        RunUntilIdle();
+        TSurface& surface = *WindowSurface(parent);
+        const uint32_t background = surface.Pixel(15, 15);
+        ASSERT_TRUE(CreateCaret(child, nullptr, 2, 10));
+        SetCaretPos(5, 5);
+        ShowCaret(child);
+        ASSERT_EQ(surface.Pixel(15, 15), background ^ 0x00FFFFFFu);
+        std::vector<uint32_t> duringPaint;
+        Answer(parent, WM_PAINT, [&](WPARAM, LPARAM) {
+            PAINTSTRUCT ps;
+            BeginPaint(parent, &ps);
+            duringPaint.push_back(surface.Pixel(15, 15));
+            EndPaint(parent, &ps);
+            return std::optional<LRESULT>(0);
+        });
+        RedrawWindow(parent, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_NOCHILDREN);
+        EXPECT_EQ(duringPaint, std::vector<uint32_t>{clips ? background ^ 0x00FFFFFFu : background});
+        EXPECT_EQ(surface.Pixel(15, 15), background ^ 0x00FFFFFFu);
+        DestroyCaret();
+        DestroyWindow(parent);
+    }
+}
+
 TEST_F(Input, MouseMessagesCarryTheButtonsAndModifiersDown) {
     const HWND w = Create(kPopup, {0, 0, 100, 100});
     ClearRecord();

@@ -103,6 +103,36 @@ TEST_F(Paint, ParentsPaintBeforeChildrenAndClipChildrenKeepsThemOut) {
     EXPECT_EQ(painted[0].clip, TRegion(RECT{0, 0, 100, 100}));
 }
 
+TEST_F(Paint, AMovedChildIsPaintedWholeAndItsParentOnlyWhereItWasUncovered) {
+    struct Case {
+        const char* name;
+        RECT to;
+        bool parentPainted;
+        RECT parentUpdate;
+    };
+    const Case cases[] = {
+        {"grown over its old place", {10, 10, 80, 40}, false, {}},
+        {"narrowed", {10, 10, 50, 40}, true, {50, 10, 60, 40}},
+        {"narrowed from the left", {20, 10, 60, 40}, true, {10, 10, 20, 40}},
+        {"moved aside by a little", {15, 10, 65, 40}, true, {10, 10, 15, 40}},
+        {"moved away", {100, 10, 150, 40}, true, {10, 10, 60, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND parent = Settled(kPopup | WS_CLIPCHILDREN, {0, 0, 200, 100});
+        const HWND child = Settled(kChild, {10, 10, 60, 40}, parent);
+        Settle();
+        SetWindowPos(child, nullptr, c.to.left, c.to.top, c.to.right - c.to.left, c.to.bottom - c.to.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT update{};
+        EXPECT_EQ(bool(GetUpdateRect(parent, &update, FALSE)), c.parentPainted);
+        if (c.parentPainted) EXPECT_EQ(update, c.parentUpdate);
+        ASSERT_TRUE(GetUpdateRect(child, &update, FALSE));
+        EXPECT_EQ(update, (RECT{0, 0, c.to.right - c.to.left, c.to.bottom - c.to.top}));
+        DestroyWindow(parent);
+    }
+}
+
 TEST_F(Paint, SiblingsAboveAreClippedOutOfAWindowWithClipSiblings) {
     const HWND top = Settled(kPopup, {0, 0, 100, 100});
     const HWND below = Settled(kChild | WS_CLIPSIBLINGS, {0, 0, 50, 50}, top);

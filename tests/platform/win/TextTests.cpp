@@ -159,6 +159,36 @@ TEST_F(TextTest, BackgroundClippingAndAdvancesOfExtTextOut) {
     EXPECT_EQ(canvas.Row(8).substr(0, 30), ".######..............######...");
 }
 
+TEST_F(TextTest, ARunReachingTheCanvasOrTheClipOnlyInPartIsDrawnThereAndOneOutsideNotAtAll) {
+    struct Case {
+        const char* name;
+        int x, y;
+        const char16_t* text;
+        bool opaque;
+        RECT clip; // empty: none
+        RECT ink;
+    };
+    const Case cases[] = {
+        {"its last glyph inside", -8, 0, u"ab", false, {}, {1, 1, 7, 15}},
+        {"the top of its glyphs at the bottom edge", 0, 18, u"a", false, {}, {1, 19, 7, 20}},
+        {"only its background's edge inside", -7, 0, u"a", true, {}, {0, 0, 1, 16}},
+        {"wholly left of the canvas", -8, 0, u"a", true, {}, {}},
+        {"partly inside the clip", 20, 0, u"a", false, {0, 0, 24, 20}, {21, 1, 24, 15}},
+        {"wholly outside the clip", 20, 0, u"a", false, {0, 0, 20, 20}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTextCanvas canvas(48, 20);
+        if (c.opaque) {
+            SetBkMode(canvas.dc, OPAQUE);
+            SetBkColor(canvas.dc, RGB(255, 0, 0));
+        }
+        if (c.clip.right > c.clip.left) IntersectClipRect(canvas.dc, c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
+        ASSERT_TRUE(TextOutW(canvas.dc, c.x, c.y, c.text, int(std::char_traits<char16_t>::length(c.text))));
+        EXPECT_EQ(canvas.InkBox(), c.ink);
+    }
+}
+
 TEST_F(TextTest, UnderlineAndStrikeOutSpanTheRun) {
     LOGFONTW lf = LogFont(kTestFaceName);
     lf.lfUnderline = 1;

@@ -65,8 +65,8 @@ void TEditWindow::SetFormatRect(const RECT& rect, bool redraw) {
 void TEditWindow::Relayout() {
     const TEditWrap wrap = !IsMultiLine() ? TEditWrap::None : WrapsWords() ? TEditWrap::Words : TEditWrap::Lines;
     layout_.Reset(text_, wrap, Width(formatRect_), [this](auto t, auto& x) { Measure(t, x); });
-    ScrollTo(topLine_, xOffset_);
-    ScrollCaretIntoView();
+    const bool clamped = ScrollTo(topLine_, xOffset_);
+    if (ScrollCaretIntoView() || clamped) return;
     UpdateScrollBars();
     PlaceCaret();
 }
@@ -146,7 +146,7 @@ void TEditWindow::InvalidateRange(int start, int end) {
     if (start != end) InvalidateLines(layout_.LineOf(start), layout_.LineOf(end));
 }
 
-void TEditWindow::ScrollCaretIntoView() {
+bool TEditWindow::ScrollCaretIntoView() {
     const int line = layout_.LineOf(caret_);
     int top = topLine_;
     if (IsMultiLine()) {
@@ -157,7 +157,11 @@ void TEditWindow::ScrollCaretIntoView() {
     }
     int x = xOffset_;
     const int room = Width(formatRect_);
-    if (WrapsWords() || (layout_[line].width < room && !IsMultiLine())) {
+    // Nothing scrolls sideways while the text fits: a single line, or every
+    // line of a memo with what the input method is composing.
+    const bool fits = IsMultiLine() ? layout_.MaxWidth() + TextWidth(measureDc_, preedit_) < room
+                                    : layout_[line].width < room;
+    if (WrapsWords() || fits) {
         x = 0;
     } else {
         LineOffsets(line, x_);
@@ -168,18 +172,19 @@ void TEditWindow::ScrollCaretIntoView() {
         else if (caretX >= x + room)
             x = caretX - room + room / 3;
     }
-    ScrollTo(top, x);
+    return ScrollTo(top, x);
 }
 
-void TEditWindow::ScrollTo(int topLine, int xOffset) {
+bool TEditWindow::ScrollTo(int topLine, int xOffset) {
     topLine = IsMultiLine() ? std::clamp(topLine, 0, std::max(layout_.Count() - VisibleLines(), 0)) : 0;
     xOffset = std::max(xOffset, 0);
-    if (topLine == topLine_ && xOffset == xOffset_) return;
+    if (topLine == topLine_ && xOffset == xOffset_) return false;
     topLine_ = topLine;
     xOffset_ = xOffset;
     InvalidateRect(hwnd_, &formatRect_, FALSE);
     UpdateScrollBars();
     PlaceCaret();
+    return true;
 }
 
 void TEditWindow::UpdateScrollBars() {

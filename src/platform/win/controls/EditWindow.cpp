@@ -285,9 +285,10 @@ bool TEditWindow::ReplaceSelection(String text, TAction action, bool undoable) {
 }
 
 void TEditWindow::Changed(bool maxText) {
-    ScrollCaretIntoView();
-    UpdateScrollBars();
-    PlaceCaret();
+    if (!ScrollCaretIntoView()) {
+        UpdateScrollBars();
+        PlaceCaret();
+    }
     NotifyParent(hwnd_, EN_UPDATE);
     NotifyParent(hwnd_, EN_CHANGE);
     if (maxText) NotifyParent(hwnd_, EN_MAXTEXT);
@@ -336,8 +337,7 @@ void TEditWindow::Select(int anchor, int caret) {
     caret_ = caret;
     InvalidateRange(SelStart(), SelEnd());
     undo_.action = TAction::Other;
-    ScrollCaretIntoView();
-    PlaceCaret();
+    if (!ScrollCaretIntoView()) PlaceCaret();
 }
 
 void TEditWindow::SetReadOnly(bool readOnly) {

@@ -99,8 +99,9 @@ private:
     int CharInLine(int line, int x);
     void InvalidateLines(int first, int last);
     void InvalidateRange(int start, int end);
-    void ScrollCaretIntoView();
-    void ScrollTo(int topLine, int xOffset);
+    // Both answer whether the view moved, having then placed the scroll bars and the caret.
+    bool ScrollCaretIntoView();
+    bool ScrollTo(int topLine, int xOffset);
     void UpdateScrollBars();
     void OnScroll(int bar, WORD request);
     void PlaceCaret();

@@ -117,6 +117,12 @@ bool LiftCaret(TWindow* w) {
     return true;
 }
 
+bool LiftCaretForPainting(TWindow* w) {
+    const TWindow* owner = LocalWindow(CurrentQueue().caret.owner);
+    if (owner && owner != w && (w->style & WS_CLIPCHILDREN)) return false;
+    return LiftCaret(w);
+}
+
 void RestoreCaret() {
     TQueue& queue = CurrentQueue();
     if (queue.caret.owner && !queue.caret.blinkOn && queue.caret.hideCount == 0) Flip(queue);

@@ -83,7 +83,7 @@ void EraseNow(TWindow* w) {
     if (!w->erasePending || w->update.IsEmpty()) return;
     w->erasePending = false;
     const HDC dc = MakeTarget(w, w->update & VisibleRegion(w));
-    const bool lifted = LiftCaret(w);
+    const bool lifted = LiftCaretForPainting(w);
     Deliver(w, WM_ERASEBKGND, WPARAM(dc), 0);
     if (lifted) RestoreCaret();
     Targets().Remove(dc);
@@ -108,7 +108,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     w->internalPaint = false;
     w->painted = true;
     NotePaintState(w);
-    w->caretLifted = LiftCaret(w);
+    w->caretLifted = LiftCaretForPainting(w);
     const HDC dc = MakeTarget(w, area & VisibleRegion(w));
     *paint = PAINTSTRUCT{};
     paint->hdc = dc;

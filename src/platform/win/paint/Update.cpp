@@ -276,7 +276,10 @@ void RepaintUncovered(TWindow* parent, const RECT& rect) {
 void RepaintMoved(TWindow* w, const RECT& oldRect) {
     const bool sized = w->Width() != oldRect.right - oldRect.left || w->Height() != oldRect.bottom - oldRect.top;
     if (!IsTopLevel(w)) {
-        RepaintUncovered(w->parent, oldRect);
+        // The parent shows again only what the window no longer covers: where
+        // it is now, the window is painted whole.
+        const TRegion uncovered = TRegion(oldRect) - Footprint(w);
+        if (!uncovered.IsEmpty()) Invalidate(w->parent, uncovered, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
         Invalidate(w, WholeWindow(w), RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
         return;
     }

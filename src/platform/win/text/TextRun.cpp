@@ -164,6 +164,23 @@ bool PaintRun(TDc& dc, const TFontObject& font, POINT reference, UINT align, con
     if (underline) box.bottom = std::max<LONG>(box.bottom, underlineTop + m.lineThickness);
     const int boxWidth = box.right - box.left, boxHeight = box.bottom - box.top;
     if (boxWidth <= 0 || boxHeight <= 0) return true;
+
+    const POINT origin = dc.ToDevice(reference);
+    RECT limit{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
+    if (clip) {
+        const RECT c = dc.ToDevice(*clip);
+        limit = RECT{std::min(c.left, c.right), std::min(c.top, c.bottom), std::max(c.left, c.right),
+                     std::max(c.top, c.bottom)};
+    }
+    const TTurn turn = TurnOf(font);
+    // A run that falls wholly outside what the context draws on (text of a
+    // row painted only in part, say) is not rendered at all. The box holds
+    // the cell, so it holds an opaque background too.
+    if (turn.None()) {
+        const RECT reach{box.left + origin.x, box.top + origin.y, box.right + origin.x, box.bottom + origin.y};
+        const RECT drawn = Intersect(Intersect(reach, limit), dc.DrawClip().Bounds());
+        if (drawn.left >= drawn.right || drawn.top >= drawn.bottom) return true;
+    }
     runMask.assign(size_t(boxWidth) * size_t(boxHeight), 0);
     for (size_t i = 0; i < text.size();) {
         size_t units;
@@ -182,14 +199,6 @@ bool PaintRun(TDc& dc, const TFontObject& font, POINT reference, UINT align, con
         FillSpan(runMask, box, u0 + span.from, u0 + span.to, underlineTop, underlineTop + m.lineThickness);
     if (font.logFont.lfStrikeOut) FillSpan(runMask, box, u0, u0 + width, strikeTop, strikeTop + m.lineThickness);
 
-    const POINT origin = dc.ToDevice(reference);
-    RECT limit{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
-    if (clip) {
-        const RECT c = dc.ToDevice(*clip);
-        limit = RECT{std::min(c.left, c.right), std::min(c.top, c.bottom), std::max(c.left, c.right),
-                     std::max(c.top, c.bottom)};
-    }
-    const TTurn turn = TurnOf(font);
     const TMask glyphs = Turn(TMask{box, runMask.data()}, turn, turnedMask);
     TMask background;
     if (opaqueCell && width > 0) {

@@ -177,6 +177,21 @@ TEST_F(EditTest, TheFormattingRectangleLeavesRoomForAChildWindow) {
     DeleteObject(ToGdiObject(blue));
 }
 
+TEST_F(EditTest, AnEditWidenedUntilItsTextFitsShowsTheTextFromItsStart) {
+    for (const DWORD style : {DWORD(ES_AUTOHSCROLL), DWORD(ES_MULTILINE | ES_AUTOHSCROLL)}) {
+        SCOPED_TRACE(style & ES_MULTILINE ? "memo" : "single line");
+        const HWND edit = MakeEdit(style, {80, 24});
+        Type(u"abcdefghijkl"); // 96 pixels: scrolled to keep the caret in view
+        RECT format{};
+        SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        EXPECT_LT(short(LOWORD(SendMessageW(edit, EM_POSFROMCHAR, 0, 0))), format.left);
+        SetWindowPos(edit, nullptr, 0, 0, 200, 24, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        EXPECT_EQ(short(LOWORD(SendMessageW(edit, EM_POSFROMCHAR, 0, 0))), format.left);
+        DestroyWindow(edit);
+    }
+}
+
 TEST_F(EditTest, TheMouseSelects) {
     const HWND edit = MakeEdit(0, {200, 24}, u"hello world");
     auto press = [&](int x, bool down) {
