@@ -131,7 +131,9 @@ TEST_F(PreviewReconfigurationTest, StreamChoicesAreCheckedAndTheCurrentOneIsKept
 
 // The most CPU one thread of the process takes over a second: a thread that
 // spins takes whatever share of a core the machine gives it (hundreds of ms
-// even on a loaded machine), one that waits a few ms under the sanitizers.
+// even on a loaded machine), one that waits takes a few ms under the
+// sanitizers, up to a tenth of a second where waking a thread is dear (a
+// streaming thread asks again every 2 ms).
 // Counted per thread, the machine's other work does not count.
 std::pair<double, std::string> BusiestThreadOverASecond() {
     const auto before = ThreadCpuSeconds();
@@ -145,7 +147,7 @@ TEST_F(PreviewReconfigurationTest, AnIdleStreamingThreadWaitsInsteadOfSpinning) 
     ASSERT_TRUE(WaitUntil([&] { return pin->SampleCount() == 0; }));
     ASSERT_FALSE(source_->EndOfFile());
     const auto [seconds, name] = BusiestThreadOverASecond();
-    EXPECT_LT(seconds, 0.1) << "thread " << name;
+    EXPECT_LT(seconds, 0.2) << "thread " << name;
 }
 
 TEST_F(PreviewAudioReconfigurationTest, ANewChainReconnectsThePinWithItsRate) {

@@ -2,8 +2,11 @@
 // openbox on the test's display for the object's lifetime, ready once it runs
 // its start-up command: the window manager a desktop user has.
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include "XcbProgram.h"
@@ -11,7 +14,9 @@
 class TWindowManager {
 public:
     TWindowManager() {
-        const std::filesystem::path ready = std::filesystem::temp_directory_path() / "ostrel-converter-wm-ready";
+        // One name a process: test programs running side by side each start their own.
+        const std::filesystem::path ready =
+            std::filesystem::temp_directory_path() / ("ostrel-converter-wm-ready-" + std::to_string(getpid()));
         std::filesystem::remove(ready);
         pid_ = StartXcbProgram("/usr/bin/openbox", {u"--sm-disable", u"--startup", String("touch " + ready.string())});
         for (int i = 0; i < 200 && pid_ > 0 && !std::filesystem::exists(ready); ++i)
