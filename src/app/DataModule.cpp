@@ -5,6 +5,7 @@
 
 #include "app/AppConfiguration.h"
 #include "app/ExplorerActions.h"
+#include "app/KeptWrites.h"
 #include "app/MenuItems.h"
 #include "app/MessageBoxes.h"
 #include "app/ShellArtwork.h"
@@ -41,6 +42,7 @@ String ProfilesFileName() { return ConfigFolder() + u"Profiles.ini"; }
 
 TdmGlobal::TdmGlobal(TComponent* owner)
     : TDataModule(owner),
+      keptWrites_(std::make_unique<TKeptWrites>(dbConfig_, ExpandFileName(TaskDatabaseFileName()))),
       profileList_(new TAVProfileList(this)),
       appStoreage_(new TXcAppRegistryStorage(this)),
       ilExplorer_(new TImageList(this, 16, 16)),
@@ -95,6 +97,7 @@ TdmGlobal::TdmGlobal(TComponent* owner)
 }
 
 TdmGlobal::~TdmGlobal() {
+    if (dbConfig_.Connected()) keptWrites_->Finish();
     qryConfig_.Close();
     tblConfig_.Close();
     dbConfig_.SetConnected(false);

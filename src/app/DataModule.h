@@ -16,6 +16,7 @@ class TAVProfileList;
 class TImageList;
 class TPopupMenu;
 class TExplorerActions;
+class TKeptWrites;
 class TXcAppRegistryStorage;
 
 class TdmGlobal : public TDataModule {
@@ -46,6 +47,8 @@ public:
     TASQLite3DB& dbConfig() noexcept { return dbConfig_; }
     TASQLite3Query& qryConfig() noexcept { return qryConfig_; }
     TASQLite3Table& tblConfig() noexcept { return tblConfig_; }
+    // The writes another program's lock refused, written when it allows.
+    TKeptWrites& KeptWrites() noexcept { return *keptWrites_; }
     TAVProfileList* profileList() const noexcept { return profileList_; }
     TXcAppRegistryStorage* appStoreage() const noexcept { return appStoreage_; }
     TImageList* ilExplorer() const noexcept { return ilExplorer_; }
@@ -69,6 +72,7 @@ private:
     TASQLite3DB dbConfig_;
     TASQLite3Query qryConfig_;
     TASQLite3Table tblConfig_;
+    std::unique_ptr<TKeptWrites> keptWrites_;
     TAVProfileList* profileList_;
     TXcAppRegistryStorage* appStoreage_;
     TImageList* ilExplorer_;

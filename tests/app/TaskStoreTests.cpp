@@ -6,8 +6,10 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <thread>
 
 #include "TaskFixture.h"
+#include "app/KeptWrites.h"
 #include "app/PersistentManager.h"
 #include "app/TaskDatabase.h"
 #include "app/Tasks.h"
@@ -19,6 +21,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/ui/Application.h"
+#include "support/utils/ChildProcess.h"
 
 namespace {
 
@@ -107,6 +111,70 @@ TEST_F(TaskStore, InsertTaskReadsBackTheRowsID) {
     EXPECT_GT(a->ID(), 0);
     EXPECT_EQ(b->ID(), a->ID() + 1);
     EXPECT_EQ(Count(Format("from Conversions where Converting=1 and ID=%d", {b->ID()})), 1);
+}
+
+// Another process holds the database locked while a task finishes: the
+// finish waits for the lock and is filed once it is released.
+TEST_F(TaskStore, AFinishWaitsForTheLockOfAnotherProcess) {
+    auto task = MakeTask(1);
+    TPersistentManager::InsertTask(task.get());
+    const String database = ExpandFileName(TaskDatabaseFileName());
+    TChildProcess holder([&](TChildProcess& self) {
+        TASQLite3DB db;
+        db.SetDatabase(database);
+        db.SetConnected(true);
+        db.StartTransaction(u"EXCLUSIVE");
+        self.Report("locked");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        db.CommitTransaction();
+        self.Report("released");
+    });
+    ASSERT_EQ(holder.ReadLine(), "locked");
+    TPersistentManager::SaveFinishedTask(task.get());
+    EXPECT_EQ(holder.ReadLine(), "released");
+    EXPECT_EQ(Count(Format("from Conversions where Converting=0 and ID=%d", {task->ID()})), 1);
+    EXPECT_EQ(holder.Finish(), 0);
+}
+
+// Another process holds the database locked past the busy timeout while
+// tasks log and finish: their records are kept in order, the user is told
+// once, and they are written once the lock goes.
+TEST_F(TaskStore, FinishesALongLockRefusesAreKeptAndWrittenOnceItGoes) {
+    shell_.module.dbConfig().SetBusyTimeout(200);
+    auto first = MakeTask(1);
+    auto second = MakeTask(1);
+    TPersistentManager::InsertTask(first.get());
+    TPersistentManager::InsertTask(second.get());
+    const String database = ExpandFileName(TaskDatabaseFileName());
+    TChildProcess holder([&](TChildProcess& self) {
+        TASQLite3DB db;
+        db.SetDatabase(database);
+        db.SetConnected(true);
+        db.StartTransaction(u"EXCLUSIVE");
+        self.Report("locked");
+        self.WaitUntilLetGo();
+        db.CommitTransaction();
+    });
+    ASSERT_EQ(holder.ReadLine(), "locked");
+    first->Log()->Add(u"a line");
+    TPersistentManager::SaveTaskLog(first.get());
+    second->Log()->Add(u"logged only");
+    TPersistentManager::SaveTaskLog(second.get());
+    TPersistentManager::SaveFinishedTask(first.get());
+    TPersistentManager::SaveFinishedTask(second.get());
+    ASSERT_EQ(shell_.boxes.Boxes.size(), 1u);
+    EXPECT_TRUE(shell_.boxes.Boxes[0].Text.starts_with(u"任务数据库被另一个程序锁定：" + database + u"\ndatabase is locked"))
+        << shell_.boxes.Boxes[0].Text.ToUtf8();
+    EXPECT_EQ(Count(u"from Conversions where Converting=1"), 2);
+    EXPECT_EQ(holder.Finish(), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!shell_.module.KeptWrites().Empty() && std::chrono::steady_clock::now() < deadline) {
+        Application().ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(Count(u"from Conversions where Converting=0"), 2);
+    EXPECT_EQ(Count(u"from Conversions where Log like 'logged only%'"), 1);
+    EXPECT_EQ(shell_.boxes.Boxes.size(), 1u);
 }
 
 // A finished task is filed under its category while that exists, else under 1.
