@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as "Profiles.ini" (loaded as the file would be) into
 // the engine's profile list. The list saved, loaded into a fresh list and
-// saved again must give the same lines, and no more profiles may come out
-// than the file counts.
+// saved again must give the same lines, and a file read whole gives as many
+// profiles as it counts; one that does not leaves the list as it was.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "engine/AVProfile.h"
 #include "engine/AVProfileList.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
@@ -45,8 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TMemIniFile ini{String()};
     ini.SetStrings(lines);
     TAVProfileList list(nullptr);
-    list.LoadCustomProfiles(ini);
-    Require(list.Count() <= std::max(0, ini.ReadInteger(kProfileSection, u"ProfileCount", 0)));
+    try {
+        list.LoadCustomProfiles(ini);
+    } catch (const EIniFileException&) {
+        Require(list.Count() == 0);
+        return 0;
+    }
+    Require(list.Count() == ini.ReadInteger(kProfileSection, u"ProfileCount", 0));
 
     const String saved = Saved(list);
     TAVProfileList again(nullptr);

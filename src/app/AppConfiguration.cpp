@@ -1,5 +1,6 @@
 #include "app/AppConfiguration.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "app/ProcessPriority.h"
@@ -66,6 +67,8 @@ void TAVConfiguration::Reset() {
 
 void TAVConfiguration::LoadConfiguration() {
     if (!FileExists(ConfigFileName())) SaveConfiguration();
+    // What the file does not hold reads as its default.
+    Reset();
     try {
         ReadFile();
         loadError_.reset();
@@ -90,13 +93,16 @@ void TAVConfiguration::ReadFile() {
     }
     TXmlDomReader::LoadFromFile(this, fileName);
     performanceOptions_->ReplaceOutOfRange();
+    // The persistence reads a missing text as empty; no folder is named so.
+    if (Trim(outputFolder_).IsEmpty()) outputFolder_ = DefaultOutputFolder();
 }
 
 void TAVConfiguration::SaveConfiguration() {
     const String fileName = ConfigFileName();
     ForceDirectories(ExtractFileDir(fileName));
     if (fileDamaged_) {
-        std::rename(fileName.ToUtf8().c_str(), (fileName + u".damaged").ToUtf8().c_str());
+        if (!KeepDamagedCopy(fileName))
+            throw EFCreateError(u"Cannot keep a copy of \"" + fileName + u"\". " + SysErrorMessage(errno));
         fileDamaged_ = false;
     }
     ApplyPriority(performanceOptions_->ThreadPrority());
@@ -115,7 +121,12 @@ void InitConfiguration() {
 }
 
 void DoneConfiguration() {
-    if (!GlobalConfigurationObject()) return;
-    GlobalConfigurationObject()->SaveConfiguration();
-    GlobalConfigurationObject().reset();
+    const std::unique_ptr<TAVConfiguration> settings = std::move(GlobalConfigurationObject());
+    if (!settings) return;
+    try {
+        settings->SaveConfiguration();
+    } catch (const Exception& error) {
+        const String text = u"设置无法保存：" + ExpandFileName(ConfigFileName()) + u"\n" + error.Message() + u"\n";
+        std::fputs(text.ToUtf8().c_str(), stderr);
+    }
 }

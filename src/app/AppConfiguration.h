@@ -52,10 +52,12 @@ public:
     bool FirstRun() const noexcept { return firstRun_; }
     void SetFirstRun(bool value) { firstRun_ = value; }
 
-    // Writes the defaults first when the file is missing. A file that does not
-    // read leaves the defaults in use and its error in LoadError; the next
-    // save moves that file aside to "<ConfigFileName>.damaged" first. Loading
-    // never applies the priority.
+    // Writes the defaults first when the file is missing. Values the file
+    // lacks or holds out of range (an empty output folder among them) read as
+    // their defaults. A file that does not read leaves the defaults in use and
+    // its error in LoadError; the next save first keeps that file as
+    // "<ConfigFileName>.damaged" (numbered after earlier copies, KeepDamagedCopy).
+    // Loading never applies the priority.
     void LoadConfiguration();
     // Creates the folder, applies the priority to every thread and writes the file.
     void SaveConfiguration();
@@ -84,5 +86,7 @@ String ConfigFileName();
 TAVConfiguration* GlobalConfiguration();
 // Creates GlobalConfiguration with the defaults and loads it.
 void InitConfiguration();
-// Saves GlobalConfiguration and frees it.
+// Saves GlobalConfiguration and frees it. A save that fails is reported on
+// the standard error, naming the file and the cause: the program's windows are
+// gone by then.
 void DoneConfiguration();

@@ -1,13 +1,20 @@
 #include "app/DataModule.h"
 
+#include <optional>
+#include <utility>
+
 #include "app/AppConfiguration.h"
 #include "app/ExplorerActions.h"
+#include "app/KeptWrites.h"
 #include "app/MenuItems.h"
+#include "app/MessageBoxes.h"
 #include "app/ShellArtwork.h"
 #include "app/TaskDatabase.h"
 #include "engine/AVProfileList.h"
 #include "engine/BuiltinProfiles.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Menus.h"
@@ -35,6 +42,7 @@ String ProfilesFileName() { return ConfigFolder() + u"Profiles.ini"; }
 
 TdmGlobal::TdmGlobal(TComponent* owner)
     : TDataModule(owner),
+      keptWrites_(std::make_unique<TKeptWrites>(dbConfig_, ExpandFileName(TaskDatabaseFileName()))),
       profileList_(new TAVProfileList(this)),
       appStoreage_(new TXcAppRegistryStorage(this)),
       ilExplorer_(new TImageList(this, 16, 16)),
@@ -89,6 +97,7 @@ TdmGlobal::TdmGlobal(TComponent* owner)
 }
 
 TdmGlobal::~TdmGlobal() {
+    if (dbConfig_.Connected()) keptWrites_->Finish();
     qryConfig_.Close();
     tblConfig_.Close();
     dbConfig_.SetConnected(false);
@@ -97,13 +106,37 @@ TdmGlobal::~TdmGlobal() {
 }
 
 void TdmGlobal::DataModuleCreate() {
-    CreateTaskDatabase(TaskDatabaseFileName());
-    dbConfig_.SetDefaultDir(ConfigFolder());
-    dbConfig_.SetConnected(true);
-    UseWriteAheadLog(dbConfig_);
-    tblConfig_.SetTableName(u"Conversions");
-    tblConfig_.Open();
-    if (FileExists(ProfilesFileName())) LoadProfiles();
+    const String database = ExpandFileName(TaskDatabaseFileName());
+    try {
+        dbConfig_.SetDefaultDir(ConfigFolder());
+        if (const std::optional<TDamagedTaskDatabase> damaged = OpenTaskDatabase(dbConfig_, TaskDatabaseFileName()))
+            loadErrors_.push_back(Format(u"任务数据库已损坏：%s\n%s\n它已保留为 %s，并已新建任务数据库。",
+                                         {database, damaged->reason, ExpandFileName(damaged->copyName)}));
+        tblConfig_.SetTableName(u"Conversions");
+        tblConfig_.Open();
+    } catch (const std::exception& error) {
+        const auto* own = dynamic_cast<const Exception*>(&error);
+        loadErrors_.push_back(
+            Format(u"任务数据库无法打开：%s\n%s", {database, own ? own->Message() : String(error.what())}));
+    }
+    if (FileExists(ProfilesFileName())) LoadProfilesOrKeepBuiltins();
+}
+
+void TdmGlobal::LoadProfilesOrKeepBuiltins() {
+    try {
+        LoadProfiles();
+    } catch (const Exception& error) {
+        // A file that reads but not whole is moved aside; one that cannot be read at all stays.
+        String copyName;
+        if (dynamic_cast<const EIniFileException*>(&error)) MoveDamagedFile(ProfilesFileName(), &copyName);
+        const String kept = copyName.IsEmpty() ? String() : Format(u"它已保留为 %s，", {ExpandFileName(copyName)});
+        loadErrors_.push_back(Format(u"输出配置文件无法读取：%s\n%s\n%s已改用内置的输出配置。",
+                                     {ExpandFileName(ProfilesFileName()), error.Message(), kept}));
+    }
+}
+
+void TdmGlobal::ShowLoadErrors() {
+    for (const String& text : std::exchange(loadErrors_, {})) ShowError(text);
 }
 
 void TdmGlobal::LoadProfiles() {

@@ -7,6 +7,7 @@
 // is alive at a time; dmGlobal answers it.
 
 #include <memory>
+#include <vector>
 
 #include "platform/ui/DataModule.h"
 #include "support/sqlite/SQLiteDataset.h"
@@ -15,6 +16,7 @@ class TAVProfileList;
 class TImageList;
 class TPopupMenu;
 class TExplorerActions;
+class TKeptWrites;
 class TXcAppRegistryStorage;
 
 class TdmGlobal : public TDataModule {
@@ -24,12 +26,20 @@ public:
     explicit TdmGlobal(TComponent* owner);
     ~TdmGlobal() override;
 
-    // Creates "Config/av.cfg" from the schema when the file does not exist,
-    // connects (the file must exist), opens the table on "Conversions" and
-    // loads "Config/Profiles.ini" when it exists. A database that cannot be
-    // used raises; the module stays without it, and every statement raises.
+    // Opens "Config/av.cfg" (OpenTaskDatabase: made from the schema when
+    // missing or empty, a damaged one put aside for a fresh one), opens the
+    // table on "Conversions" and loads "Config/Profiles.ini" when it exists;
+    // a profiles file that does not read whole is moved aside
+    // (MoveDamagedFile) and the built-in profiles serve. Each of these that
+    // happened, and a database that cannot be used (the module then stays
+    // without it, and every statement raises), is kept for ShowLoadErrors,
+    // naming the file and the cause.
     void DataModuleCreate();
-    // Replaces the custom profiles by those of "Config/Profiles.ini".
+    // Shows, once each, what DataModuleCreate kept: after the main window is made.
+    void ShowLoadErrors();
+    const std::vector<String>& LoadErrors() const noexcept { return loadErrors_; }
+    // Replaces the custom profiles by those of "Config/Profiles.ini"; a file
+    // that does not read whole raises and replaces nothing.
     void LoadProfiles();
     // Writes the custom profiles to "Config/Profiles.ini".
     void SaveProfiles();
@@ -37,6 +47,8 @@ public:
     TASQLite3DB& dbConfig() noexcept { return dbConfig_; }
     TASQLite3Query& qryConfig() noexcept { return qryConfig_; }
     TASQLite3Table& tblConfig() noexcept { return tblConfig_; }
+    // The writes another program's lock refused, written when it allows.
+    TKeptWrites& KeptWrites() noexcept { return *keptWrites_; }
     TAVProfileList* profileList() const noexcept { return profileList_; }
     TXcAppRegistryStorage* appStoreage() const noexcept { return appStoreage_; }
     TImageList* ilExplorer() const noexcept { return ilExplorer_; }
@@ -54,10 +66,13 @@ public:
     TPopupMenu* pmTask() const noexcept { return pmTask_; }
 
 private:
+    void LoadProfilesOrKeepBuiltins();
+
     TSpSqliteMapper mapSqlite_;
     TASQLite3DB dbConfig_;
     TASQLite3Query qryConfig_;
     TASQLite3Table tblConfig_;
+    std::unique_ptr<TKeptWrites> keptWrites_;
     TAVProfileList* profileList_;
     TXcAppRegistryStorage* appStoreage_;
     TImageList* ilExplorer_;
@@ -67,6 +82,7 @@ private:
     std::unique_ptr<TExplorerActions> actions_;
     TPopupMenu* pmConverted_;
     TPopupMenu* pmTask_;
+    std::vector<String> loadErrors_;
 };
 
 // The module alive now; null when there is none.

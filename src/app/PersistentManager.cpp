@@ -1,6 +1,7 @@
 #include "app/PersistentManager.h"
 
 #include "app/DataModule.h"
+#include "app/KeptWrites.h"
 #include "app/NodeObjects.h"
 #include "app/Tasks.h"
 #include "app/TreeUtils.h"
@@ -44,9 +45,11 @@ void TPersistentManager::ClearTaskLog(TAVTask* task) {
 }
 
 void TPersistentManager::SaveTaskLog(TAVTask* task) {
-    TASQLite3Query& query = PrepareStatement(u"update conversions set Log=?" + RowCondition(task->ID()), 1);
-    query.Params()[0].SetAsString(task->Log()->Text());
-    query.Open();
+    Module().KeptWrites().Run([id = task->ID(), log = task->Log()->Text()] {
+        TASQLite3Query& query = PrepareStatement(u"update conversions set Log=?" + RowCondition(id), 1);
+        query.Params()[0].SetAsString(log);
+        query.Open();
+    });
 }
 
 void TPersistentManager::DeleteCategory(TConvertedNode* category) { DeleteCategories({category->ID()}); }
@@ -85,17 +88,19 @@ void TPersistentManager::SaveFinishedTask(TAVTask* task) {
     // The source's size is otherwise kept only once its row's cell has been
     // drawn: a run never shown would be filed as "0KB".
     if (task->Settings()->SourceFileSize() == 0) task->Settings()->SetSourceFileSize(task->Converter()->InputSize());
-    const String categoryRow =
-        Module().dbConfig().QueryValue(u"select ID from Categories where ID=" + IntToStr(task->CategoryId()));
-    TASQLite3Query& query = PrepareStatement(
-        u"update conversions set Converting=0, ConvertSettings=?, ConvertedDate=?, CategoryId=?, Log=?" +
-            RowCondition(task->ID()),
-        4);
-    query.Params()[0].SetAsString(SettingsToXml(task));
-    query.Params()[1].SetAsDateTime(Now());
-    query.Params()[2].SetAsInteger(categoryRow.IsEmpty() ? 1 : task->CategoryId());
-    query.Params()[3].SetAsString(task->Log()->Text());
-    query.Open();
+    Module().KeptWrites().Run([id = task->ID(), settings = SettingsToXml(task), date = Now(),
+                               categoryId = task->CategoryId(), log = task->Log()->Text()] {
+        TASQLite3Query& query = PrepareStatement(
+            u"update conversions set Converting=0, ConvertSettings=?, ConvertedDate=?, CategoryId=coalesce("
+            u"(select ID from Categories where ID=?), 1), Log=?" +
+                RowCondition(id),
+            4);
+        query.Params()[0].SetAsString(settings);
+        query.Params()[1].SetAsDateTime(date);
+        query.Params()[2].SetAsInteger(categoryId);
+        query.Params()[3].SetAsString(log);
+        query.Open();
+    });
 }
 
 void TPersistentManager::LoadConvertingTasks(TConvertingNode* root) {

@@ -20,7 +20,7 @@ public:
 
     // The row's log becomes NULL.
     static void ClearTaskLog(TAVTask* task);
-    // The row's log becomes the task's log lines.
+    // The row's log becomes the task's log lines; kept as a finish is (below).
     static void SaveTaskLog(TAVTask* task);
     // The category, its tasks' rows and nothing else; the default category 1 is refused (assertion).
     static void DeleteCategory(TConvertedNode* category);
@@ -31,7 +31,9 @@ public:
     static void DeleteTaskRecord(TAVTask* task);
     // Files the task as finished under its category (1 when that category
     // is gone), with the settings (with the converter's duration and, when
-    // not known yet, the source's size), the date and the log.
+    // not known yet, the source's size), the date and the log. When another
+    // program keeps the database locked the record is kept and written once
+    // it allows (TKeptWrites).
     static void SaveFinishedTask(TAVTask* task);
     // The unfinished rows, as failed tasks appended to the root's list.
     static void LoadConvertingTasks(TConvertingNode* root);

@@ -1,6 +1,7 @@
 #include "app/ProgramMain.h"
 
 #include "app/AppConfiguration.h"
+#include "app/DataModule.h"
 #include "app/MessageBoxes.h"
 #include "controls/XcControlsUnits.h"
 #include "engine/AVLib.h"
@@ -136,6 +137,7 @@ int ProgramMain(int argc, char** argv) {
         CreateWith(u"CreateDataModule", FormCreators().CreateDataModule);
         CreateWith(u"CreateMainForm", FormCreators().CreateMainForm);
         ReportSettingsLoadError();
+        if (TdmGlobal* module = dmGlobal()) module->ShowLoadErrors();
         ProgramStep(u"Application.Run");
         Application().Run();
         ProgramStep(u"FreeForms");

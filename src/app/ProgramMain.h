@@ -5,7 +5,8 @@
 // desktop, the desktop services, the power-off executor and the file chooser
 // installed; the process's formats set; the application's task-bar flag and
 // title; the data module and the main form made by their creators; a settings
-// file that did not read reported; the message loop. When the loop ends (the
+// file that did not read reported, then what the data module met in its files;
+// the message loop. When the loop ends (the
 // main form closed, or SIGTERM, SIGINT or SIGHUP): the forms and the data
 // module freed (with the forms released meanwhile), then the units finished in reverse order, the FFmpeg
 // libraries unloaded before the settings are saved.

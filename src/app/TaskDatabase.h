@@ -2,6 +2,8 @@
 // The task database "av.cfg" of the data folder: its schema and its creation
 // when the folder has none.
 
+#include <optional>
+
 #include "platform/rtl/String.h"
 
 class TASQLite3DB;
@@ -10,10 +12,24 @@ class TASQLite3DB;
 // top of the explorer) and "Conversions", with the mapper's declared types.
 extern const char16_t* const kTaskDatabaseSchema;
 
-// Creates the database at Path from the schema unless a file is there. The
-// file is written under a temporary name beside it and renamed once complete,
-// so a half-written database is never taken for the real one.
+// Creates the database at Path from the schema unless a file is there (an
+// empty file holds nothing and is replaced). The file is written under a
+// temporary name beside it and renamed once complete, so a half-written
+// database is never taken for the real one.
 void CreateTaskDatabase(const String& path);
+
+// A damaged task database that OpenTaskDatabase put aside: the copy's name and
+// SQLite's reason.
+struct TDamagedTaskDatabase {
+    String copyName;
+    String reason;
+};
+
+// Connects Db, whose file is Path, creating it first when missing. A file that
+// is no task database (damaged, not a database, or without its tables) is
+// moved aside (MoveDamagedFile, its journal or write-ahead log with it) and a
+// fresh one made from the schema; that is answered. Other failures raise.
+std::optional<TDamagedTaskDatabase> OpenTaskDatabase(TASQLite3DB& db, const String& path);
 
 // Sets the connection's commits to write ahead into a log that is
 // synchronised with the disk at checkpoints only. The GUI thread writes the

@@ -5,6 +5,8 @@
 #include "engine/AVProfiles.h"
 #include "platform/rtl/ClassInfo.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/IniFiles.h"
 
 RTL_PUBLISHED(TAVProfileList, c) {
@@ -60,17 +62,24 @@ void TAVProfileList::ClearCustomProfiles() {
 }
 
 void TAVProfileList::LoadCustomProfiles(const TCustomIniFile& ini) {
-    ClearCustomProfiles();
-    const int count = ini.ReadInteger(kProfileSection, "ProfileCount", 0);
-    for (int i = 0; i < count && HasProfileKeys(ini, i); ++i) {
-        TAVProfile* profile = nullptr;
+    // "ProfileCount" is written last: a file without it was cut short, or is no profile list.
+    const int count = ini.ReadInteger(kProfileSection, "ProfileCount", -1);
+    if (count < 0)
+        throw EIniFileException(u"File \"" + ini.FileName() + u"\" holds no profile list: its [" +
+                                String(kProfileSection) + u"] section has no valid \"ProfileCount\".");
+    std::vector<std::unique_ptr<TAVProfile>> read;
+    for (int i = 0; i < count; ++i) {
+        if (!HasProfileKeys(ini, i))
+            throw EIniFileException(Format(u"File \"%s\" is cut short: it lists %d profiles but holds %d.",
+                                           {ini.FileName(), count, i}));
         if (ini.ReadBool(kProfileSection, ProfileKey("IsVideo", i), false))
-            profile = new TAVCustomVideoProfile(this);
+            read.push_back(std::make_unique<TAVCustomVideoProfile>(this));
         else
-            profile = new TAVCustomAudioProfile(this);
-        profile->ReadFromIni(ini, i);
-        profile->SetProfileList(this);
+            read.push_back(std::make_unique<TAVCustomAudioProfile>(this));
+        read.back()->ReadFromIni(ini, i);
     }
+    ClearCustomProfiles();
+    for (std::unique_ptr<TAVProfile>& profile : read) profile.release()->SetProfileList(this);
 }
 
 void TAVProfileList::SaveCustomProfiles(TCustomIniFile& ini) const {

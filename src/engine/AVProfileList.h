@@ -35,7 +35,9 @@ public:
     // Replaces the profiles of the custom kinds by those of the INI file's
     // section kProfileSection: "ProfileCount" profiles, each created by its
     // "IsVideo" key as a video or an audio profile owned by this list and
-    // appended. Reading stops early at an index that has none of the keys.
+    // appended. The file is read whole first: one without a valid count, or
+    // with an index below it that has none of the keys, raises
+    // EIniFileException naming the file and replaces nothing.
     void LoadCustomProfiles(const TCustomIniFile& ini);
     // Writes every profile of the custom kinds, in list order, with the next
     // index from 0, then "ProfileCount". Keys of higher indexes stay.

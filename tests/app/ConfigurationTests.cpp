@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "FileSystemFaults.h"
 #include "SettingsFiles.h"
 #include "ShellFolders.h"
 #include "ThreadNice.h"
@@ -86,8 +87,46 @@ TEST(Configuration, ValuesOutsideTheirRangesLoadAsTheDefaultsUntilTheNextSave) {
     }
 }
 
+// Whatever the object held before, a value the file lacks reads as its
+// default; so does an empty output folder, which names no folder.
+TEST(Configuration, ValuesTheFileLacksLoadAsTheDefaults) {
+    const struct {
+        const char* what;
+        std::string line, replacement;
+    } cases[] = {
+        {"no output folder", "<OutputFolder>", ""},
+        {"an empty output folder", "<OutputFolder>", "    <OutputFolder></OutputFolder>"},
+        {"no thread count", "<ThreadCount>", ""},
+        {"no priority", "<ThreadPrority>", ""},
+        {"no alert", "<ShowAlert>", ""},
+        {"no first run", "<FirstRun>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TShellFolders folders;
+        std::string text = SettingsText(folders.Folder().string(), 0, 2, "1");
+        const size_t begin = text.find(c.line);
+        ASSERT_NE(begin, std::string::npos);
+        const size_t lineBegin = text.rfind("\r\n", begin) + 2;
+        text.replace(lineBegin, text.find("\r\n", begin) - lineBegin, c.replacement);
+        WriteWholeFile(folders.ConfigFile(), text);
+        TAVConfiguration settings;
+        settings.PerformanceOptions()->SetThreadCount(5);
+        settings.PerformanceOptions()->SetThreadPrority(4);
+        settings.SetOutputFolder(u"/elsewhere");
+        settings.SetShowAlert(false);
+        settings.SetFirstRun(false);
+        settings.LoadConfiguration();
+        EXPECT_FALSE(settings.LoadError());
+        EXPECT_TRUE(settings.ShutdownWhenDone()) << "the rest of the file is read";
+        settings.SetShutdownWhenDone(false);
+        ExpectDefaults(settings, folders);
+    }
+}
+
 // A file that does not read: the defaults serve, the error names the file, and
-// the next save keeps the bytes aside (replacing an older copy) before it writes.
+// the next save keeps the bytes aside (numbered after older copies, which
+// stay) before it writes.
 TEST(Configuration, ADamagedFileIsKeptAsideByTheNextSave) {
     const struct {
         const char* name;
@@ -110,11 +149,35 @@ TEST(Configuration, ADamagedFileIsKeptAsideByTheNextSave) {
             ExpectDefaults(*settings, folders);
             EXPECT_EQ(ReadWholeFile(folders.ConfigFile()), c.bytes) << "nothing is written before a save";
         }
-        EXPECT_EQ(ReadWholeFile(folders.Folder() / "Config" / "Config.Xml.damaged"), c.bytes);
+        EXPECT_EQ(ReadWholeFile(folders.Folder() / "Config" / "Config.Xml.damaged"), "an older copy");
+        EXPECT_EQ(ReadWholeFile(folders.Folder() / "Config" / "Config.Xml.damaged.1"), c.bytes);
         EXPECT_EQ(ReadWholeFile(folders.ConfigFile()), SettingsText(folders.Folder().string()));
-        const TLoadedConfiguration reloaded;
-        EXPECT_FALSE(reloaded->LoadError());
+        {
+            const TLoadedConfiguration reloaded;
+            EXPECT_FALSE(reloaded->LoadError());
+        }
+        WriteWholeFile(folders.ConfigFile(), c.bytes + " again");
+        { const TLoadedConfiguration damagedAgain; }
+        EXPECT_EQ(ReadWholeFile(folders.Folder() / "Config" / "Config.Xml.damaged.1"), c.bytes);
+        EXPECT_EQ(ReadWholeFile(folders.Folder() / "Config" / "Config.Xml.damaged.2"), c.bytes + " again");
     }
+}
+
+// The settings cannot be written when the program ends: that is said, naming
+// the file and the cause, and the program goes on to its end.
+TEST(ConfigurationEnd, AFailedSaveIsReportedAndTheEndGoesOn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const TShellFolders folders;
+            InitConfiguration();
+            ObeyFilePermissions();
+            std::filesystem::permissions(folders.ConfigFile().parent_path(),
+                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+            DoneConfiguration();
+            std::exit(GlobalConfiguration() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "设置无法保存：.*/Config/Config\\.Xml\n.*Permission denied");
 }
 
 // Nice values are per process and only go down without privilege: each case

@@ -11,6 +11,7 @@
 #include "SettingsFiles.h"
 #include "ShellFolders.h"
 #include "ThreadNice.h"
+#include "app/DataModule.h"
 #include "app/ProgramMain.h"
 #include "engine/AVUtils.h"
 #include "platform/rtl/Threads.h"
@@ -166,6 +167,31 @@ TEST_F(ProgramMainTest, ADamagedSettingsFileIsReportedOnceAndKeptAside) {
     EXPECT_GT(box.Text.size(), expectedStart.size()) << "the error's message follows";
     EXPECT_EQ(ReadWholeFile(folders.Folder() / "Config" / "Config.Xml.damaged"), damaged);
     EXPECT_EQ(ReadWholeFile(folders.ConfigFile()), SettingsText(folders.Folder().string()));
+}
+
+// Stored files that do not read are reported once the main form is made,
+// never before it, each naming its file.
+TEST_F(ProgramMainTest, StoredFilesThatDoNotReadAreReportedOnceTheMainFormIsMade) {
+    const TShellFolders folders;
+    const std::filesystem::path database = folders.Folder() / "Config" / "av.cfg";
+    const std::filesystem::path profiles = folders.Folder() / "Config" / "Profiles.ini";
+    WriteWholeFile(database, std::string(1024, 'x'));
+    WriteWholeFile(profiles, "");
+    size_t boxesBeforeTheMainForm = SIZE_MAX;
+    SetProgramStepObserver([&](const String& step) {
+        ProgramSteps().push_back(step);
+        if (step == u"CreateMainForm") boxesBeforeTheMainForm = ProgramBoxes().Boxes.size();
+    });
+    SetShellFormCreators({[] { Application().CreateForm<TdmGlobal>()->DataModuleCreate(); },
+                          [] { Application().CreateForm<TSelfClosingForm>(); }});
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(boxesBeforeTheMainForm, 0u);
+    ASSERT_EQ(ProgramBoxes().Boxes.size(), 2u);
+    EXPECT_TRUE(ProgramBoxes().Boxes[0].Text.starts_with(u"任务数据库已损坏：" + String(database.string())))
+        << ProgramBoxes().Boxes[0].Text.ToUtf8();
+    EXPECT_TRUE(ProgramBoxes().Boxes[1].Text.starts_with(u"输出配置文件无法读取：" + String(profiles.string())))
+        << ProgramBoxes().Boxes[1].Text.ToUtf8();
+    for (const auto& box : ProgramBoxes().Boxes) EXPECT_EQ(box.Flags, 16u);
 }
 
 // The engine reports its errors from its workers; the box shows on the GUI

@@ -6,16 +6,23 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <thread>
 
 #include "TaskFixture.h"
+#include "app/KeptWrites.h"
 #include "app/PersistentManager.h"
+#include "app/TaskDatabase.h"
 #include "app/Tasks.h"
 #include "engine/AVProfileList.h"
 #include "engine/AVProfiles.h"
+#include "engine/BuiltinProfiles.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/DataFolder.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/ui/Application.h"
+#include "support/utils/ChildProcess.h"
 
 namespace {
 
@@ -104,6 +111,70 @@ TEST_F(TaskStore, InsertTaskReadsBackTheRowsID) {
     EXPECT_GT(a->ID(), 0);
     EXPECT_EQ(b->ID(), a->ID() + 1);
     EXPECT_EQ(Count(Format("from Conversions where Converting=1 and ID=%d", {b->ID()})), 1);
+}
+
+// Another process holds the database locked while a task finishes: the
+// finish waits for the lock and is filed once it is released.
+TEST_F(TaskStore, AFinishWaitsForTheLockOfAnotherProcess) {
+    auto task = MakeTask(1);
+    TPersistentManager::InsertTask(task.get());
+    const String database = ExpandFileName(TaskDatabaseFileName());
+    TChildProcess holder([&](TChildProcess& self) {
+        TASQLite3DB db;
+        db.SetDatabase(database);
+        db.SetConnected(true);
+        db.StartTransaction(u"EXCLUSIVE");
+        self.Report("locked");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        db.CommitTransaction();
+        self.Report("released");
+    });
+    ASSERT_EQ(holder.ReadLine(), "locked");
+    TPersistentManager::SaveFinishedTask(task.get());
+    EXPECT_EQ(holder.ReadLine(), "released");
+    EXPECT_EQ(Count(Format("from Conversions where Converting=0 and ID=%d", {task->ID()})), 1);
+    EXPECT_EQ(holder.Finish(), 0);
+}
+
+// Another process holds the database locked past the busy timeout while
+// tasks log and finish: their records are kept in order, the user is told
+// once, and they are written once the lock goes.
+TEST_F(TaskStore, FinishesALongLockRefusesAreKeptAndWrittenOnceItGoes) {
+    shell_.module.dbConfig().SetBusyTimeout(200);
+    auto first = MakeTask(1);
+    auto second = MakeTask(1);
+    TPersistentManager::InsertTask(first.get());
+    TPersistentManager::InsertTask(second.get());
+    const String database = ExpandFileName(TaskDatabaseFileName());
+    TChildProcess holder([&](TChildProcess& self) {
+        TASQLite3DB db;
+        db.SetDatabase(database);
+        db.SetConnected(true);
+        db.StartTransaction(u"EXCLUSIVE");
+        self.Report("locked");
+        self.WaitUntilLetGo();
+        db.CommitTransaction();
+    });
+    ASSERT_EQ(holder.ReadLine(), "locked");
+    first->Log()->Add(u"a line");
+    TPersistentManager::SaveTaskLog(first.get());
+    second->Log()->Add(u"logged only");
+    TPersistentManager::SaveTaskLog(second.get());
+    TPersistentManager::SaveFinishedTask(first.get());
+    TPersistentManager::SaveFinishedTask(second.get());
+    ASSERT_EQ(shell_.boxes.Boxes.size(), 1u);
+    EXPECT_TRUE(shell_.boxes.Boxes[0].Text.starts_with(u"任务数据库被另一个程序锁定：" + database + u"\ndatabase is locked"))
+        << shell_.boxes.Boxes[0].Text.ToUtf8();
+    EXPECT_EQ(Count(u"from Conversions where Converting=1"), 2);
+    EXPECT_EQ(holder.Finish(), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!shell_.module.KeptWrites().Empty() && std::chrono::steady_clock::now() < deadline) {
+        Application().ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(Count(u"from Conversions where Converting=0"), 2);
+    EXPECT_EQ(Count(u"from Conversions where Log like 'logged only%'"), 1);
+    EXPECT_EQ(shell_.boxes.Boxes.size(), 1u);
 }
 
 // A finished task is filed under its category while that exists, else under 1.
@@ -257,22 +328,150 @@ TEST_F(TaskStore, ARowWithDamagedSettingsIsListedRefusedAndKeptAsStored) {
     EXPECT_EQ(storedRows(), stored);
 }
 
-TEST(TaskDatabase, AnUnusableFileRaisesOnceAndEveryLaterStatementRaises) {
+std::filesystem::path TaskDatabasePath(const TShellFolders& folders) { return folders.Folder() / "Config" / "av.cfg"; }
+
+// A file in the database's place that cannot be used is reported with its
+// name and cause, left as it is, and every statement raises.
+TEST(TaskDatabase, AnUnusableFileIsReportedAndEveryStatementRaises) {
     TShellFolders folders;
-    std::mt19937 random(7);
-    std::string bytes(4096, '\0');
-    for (char& c : bytes) c = static_cast<char>(random());
-    WriteWholeFile(folders.Folder() / "Config" / "av.cfg", bytes);
+    std::filesystem::create_directories(TaskDatabasePath(folders));
     InitConfiguration();
     {
         TdmGlobal module(nullptr);
-        EXPECT_THROW(module.DataModuleCreate(), Exception);
+        module.DataModuleCreate();
+        ASSERT_EQ(module.LoadErrors().size(), 1u);
+        const String& text = module.LoadErrors()[0];
+        EXPECT_TRUE(text.starts_with(u"任务数据库无法打开：" + String(TaskDatabasePath(folders).string()) + u"\n"))
+            << text.ToUtf8();
+        EXPECT_NE(text.find(u"is not a file"), String::npos) << text.ToUtf8();
         EXPECT_THROW(TPersistentManager::ExecSQL(u"select * from Categories"), Exception);
         TConvertingNode root;
         EXPECT_THROW(TPersistentManager::LoadConvertingTasks(&root), Exception);
     }
     DoneConfiguration();
-    EXPECT_EQ(ReadWholeFile(folders.Folder() / "Config" / "av.cfg"), bytes);
+    EXPECT_TRUE(std::filesystem::is_directory(TaskDatabasePath(folders)));
+}
+
+// The bytes of a task database with a row in each table.
+std::string TaskDatabaseBytes(const TShellFolders& folders) {
+    const std::filesystem::path path = folders.Folder() / "made.cfg";
+    CreateTaskDatabase(String(path.string()));
+    TASQLite3DB db;
+    db.SetDatabase(String(path.string()));
+    db.SetConnected(true);
+    db.RunStatements(u"insert into Conversions(CategoryID, Converting, Log) values(1, 0, 'a line')");
+    db.SetConnected(false);
+    std::string bytes = ReadWholeFile(path);
+    std::filesystem::remove(path);
+    return bytes;
+}
+
+// A file that is no task database is kept beside (after any earlier copy, which
+// stays), a fresh database with the default category serves, and the user is
+// told which file, why, and where it is kept.
+TEST(TaskDatabase, AFileThatIsNoTaskDatabaseIsKeptAsideForAFreshOne) {
+    const struct {
+        const char* what;
+        std::string (*bytes)(const TShellFolders& folders);
+        const char16_t* cause;
+    } cases[] = {
+        {"not a database",
+         [](const TShellFolders&) {
+             std::mt19937 random(7);
+             std::string bytes(4096, '\0');
+             for (char& c : bytes) c = static_cast<char>(random());
+             return bytes;
+         },
+         u"file is not a database"},
+        {"damaged",
+         [](const TShellFolders& folders) {
+             std::string bytes = TaskDatabaseBytes(folders);
+             // The pages after the schema's.
+             for (size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5 ^ i);
+             return bytes;
+         },
+         nullptr},
+        {"without its tables",
+         [](const TShellFolders& folders) {
+             const std::filesystem::path path = folders.Folder() / "other.db";
+             TASQLite3DB db;
+             db.SetDatabase(String(path.string()));
+             db.SetConnected(true);
+             db.RunStatements(u"create table Notes(Text varchar); insert into Notes values('mine');");
+             db.SetConnected(false);
+             return ReadWholeFile(path);
+         },
+         u"no such table: Categories"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TShellFolders folders;
+        const std::filesystem::path path = TaskDatabasePath(folders);
+        const std::string bytes = c.bytes(folders);
+        WriteWholeFile(path, bytes);
+        WriteWholeFile(path.string() + ".damaged", "an earlier copy");
+        InitConfiguration();
+        {
+            TdmGlobal module(nullptr);
+            module.DataModuleCreate();
+            ASSERT_EQ(module.LoadErrors().size(), 1u);
+            const String& text = module.LoadErrors()[0];
+            EXPECT_TRUE(text.starts_with(u"任务数据库已损坏：" + String(path.string()) + u"\n")) << text.ToUtf8();
+            if (c.cause) EXPECT_NE(text.find(c.cause), String::npos) << text.ToUtf8();
+            EXPECT_NE(text.find(String(path.string()) + u".damaged.1"), String::npos) << text.ToUtf8();
+            EXPECT_EQ(module.dbConfig().QueryValue(u"select Category from Categories where ID=1"),
+                      String(u"\u9ed8\u8ba4\u5206\u7c7b"));
+            EXPECT_EQ(module.dbConfig().QueryValue(u"select count(*) from Conversions"), String(u"0"));
+        }
+        DoneConfiguration();
+        EXPECT_EQ(ReadWholeFile(path.string() + ".damaged"), "an earlier copy");
+        EXPECT_EQ(ReadWholeFile(path.string() + ".damaged.1"), bytes);
+    }
+}
+
+TEST(TaskDatabase, AnEmptyFileIsMadeFromTheSchema) {
+    TShellFolders folders;
+    WriteWholeFile(TaskDatabasePath(folders), "");
+    InitConfiguration();
+    {
+        TdmGlobal module(nullptr);
+        module.DataModuleCreate();
+        EXPECT_TRUE(module.LoadErrors().empty());
+        EXPECT_EQ(module.dbConfig().QueryValue(u"select Category from Categories where ID=1"),
+                  String(u"\u9ed8\u8ba4\u5206\u7c7b"));
+    }
+    DoneConfiguration();
+    EXPECT_FALSE(std::filesystem::exists(TaskDatabasePath(folders).string() + ".damaged"));
+}
+
+// A profiles file that does not read whole is moved aside (after any earlier
+// copy, which stays) and the built-in profiles serve; the user is told which
+// file, why, and where it is kept.
+TEST(ProfilesFileOfTheModule, AFileThatDoesNotReadWholeIsMovedAsideAndTheBuiltinProfilesServe) {
+    TShellFolders folders;
+    const std::filesystem::path path = folders.Folder() / "Config" / "Profiles.ini";
+    const std::string cut = "[Profile]\nDescription0=mine\nExtension0=.mkv\nIsVideo0=1\nFrameWi";
+    WriteWholeFile(path, cut);
+    WriteWholeFile(path.string() + ".damaged", "an earlier copy");
+    TAVProfileList builtin(nullptr);
+    AddBuiltinProfiles(builtin);
+    InitConfiguration();
+    {
+        TdmGlobal module(nullptr);
+        module.DataModuleCreate();
+        ASSERT_EQ(module.LoadErrors().size(), 1u);
+        const String& text = module.LoadErrors()[0];
+        EXPECT_TRUE(text.starts_with(u"输出配置文件无法读取：" + String(path.string()) + u"\n")) << text.ToUtf8();
+        EXPECT_NE(text.find(u"ProfileCount"), String::npos) << text.ToUtf8();
+        EXPECT_NE(text.find(String(path.string()) + u".damaged.1"), String::npos) << text.ToUtf8();
+        TAVProfileList& list = *module.profileList();
+        ASSERT_EQ(list.Count(), builtin.Count());
+        for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.Items(i)->Description(), builtin.Items(i)->Description());
+    }
+    DoneConfiguration();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(ReadWholeFile(path.string() + ".damaged"), "an earlier copy");
+    EXPECT_EQ(ReadWholeFile(path.string() + ".damaged.1"), cut);
 }
 
 // Profiles.ini: the custom profiles only.

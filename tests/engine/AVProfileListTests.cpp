@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -189,11 +190,10 @@ TEST_F(ProfilesIni, SavingFewerProfilesLeavesTheHigherIndexesInTheFile) {
     EXPECT_EQ(loaded.Count(), 3);
 }
 
-TEST_F(ProfilesIni, KindFollowsIsVideoAndAnInflatedCountStopsAtTheFirstMissingProfile) {
+TEST_F(ProfilesIni, KindFollowsIsVideo) {
     TMemIniFile ini("");
     TStringList lines;
-    lines.SetText("[Profile]\nProfileCount=2000000000\nIsVideo0=1\nFrameWidth0=640\n"
-                  "Description1=audio only\nDescription3=after a gap\n");
+    lines.SetText("[Profile]\nProfileCount=2\nIsVideo0=1\nFrameWidth0=640\nDescription1=audio only\n");
     ini.SetStrings(lines);
     list_.LoadCustomProfiles(ini);
     ASSERT_EQ(list_.Count(), 2);
@@ -202,6 +202,39 @@ TEST_F(ProfilesIni, KindFollowsIsVideoAndAnInflatedCountStopsAtTheFirstMissingPr
     EXPECT_EQ(video->FrameWidth(), 640);
     EXPECT_EQ(dynamic_cast<TAVCustomVideoProfile*>(list_.Items(1)), nullptr);
     EXPECT_EQ(list_.Items(1)->Description(), "audio only");
+}
+
+// "ProfileCount" is the file's last key: a file without it, or with fewer
+// profiles than it counts, was cut short or is no profile list.
+TEST_F(ProfilesIni, AFileThatDoesNotReadWholeReplacesNothing) {
+    const struct {
+        const char* what;
+        const char* text;
+    } cases[] = {
+        {"empty", ""},
+        {"cut before the count", "[Profile]\nDescription0=kept?\nIsVideo0=1\nFrameWidth0=64"},
+        {"another file", "[Other]\nProfileCount=1\nDescription0=x\n"},
+        {"a count that is no number", "[Profile]\nDescription0=x\nProfileCount=many\n"},
+        {"a negative count", "[Profile]\nDescription0=x\nProfileCount=-3\n"},
+        {"an inflated count", "[Profile]\nProfileCount=2000000000\nIsVideo0=1\nDescription1=audio only\n"},
+        {"a profile missing below the count", "[Profile]\nDescription0=a\nDescription2=c\nProfileCount=3\n"},
+    };
+    AddBuiltinProfiles(list_);
+    Add<TAVCustomAudioProfile>("mine");
+    const Names before = Descriptions();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const String file = TestFolder() + "Profiles.ini";
+        std::ofstream(file.ToUtf8(), std::ios::binary) << c.text;
+        const TMemIniFile ini(file);
+        try {
+            list_.LoadCustomProfiles(ini);
+            ADD_FAILURE() << "read";
+        } catch (const EIniFileException& error) {
+            EXPECT_NE(error.Message().find(file), String::npos) << error.Message().ToUtf8();
+        }
+        EXPECT_EQ(Descriptions(), before);
+    }
 }
 
 } // namespace

@@ -31,6 +31,23 @@ TDateTime LocalDateTime(time_t utc) {
 // Index of the last '/', or npos.
 String::size_type LastDelim(const String& path) { return path.rfind(PathDelim); }
 
+// Gives the file the first free name of "<FileName>.damaged", ".damaged.1", ...
+// through Give, which fails with EEXIST when a name is taken.
+template <class Give>
+bool GiveDamagedName(const String& fileName, String* copyName, Give give) {
+    if (copyName) copyName->clear();
+    for (int n = 0; n < 1000; ++n) {
+        const String copy = fileName + u".damaged" + (n ? u"." + IntToStr(n) : String());
+        if (give(copy)) {
+            if (copyName) *copyName = copy;
+            return true;
+        }
+        if (errno == ENOENT) return true;
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
 } // namespace
 
 bool FileExists(const String& fileName) {
@@ -71,16 +88,16 @@ bool RenameFile(const String& oldName, const String& newName) {
     return rename(from.c_str(), to.c_str()) == 0;
 }
 
-bool KeepDamagedCopy(const String& fileName) {
-    const std::string from = Sys(fileName);
-    for (int n = 0; n < 1000; ++n) {
-        const String copy = fileName + u".damaged" + (n ? u"." + IntToStr(n) : String());
-        if (link(from.c_str(), Sys(copy).c_str()) == 0 || errno == ENOENT) return true;
+bool KeepDamagedCopy(const String& fileName, String* copyName) {
+    return GiveDamagedName(fileName, copyName, [&](const String& copy) {
+        if (link(Sys(fileName).c_str(), Sys(copy).c_str()) == 0) return true;
         // No hard links on this file system, or none to a file of another owner.
-        if (errno == EPERM || errno == EOPNOTSUPP) return RenameFile(fileName, copy) || errno == ENOENT;
-        if (errno != EEXIST) return false;
-    }
-    return false;
+        return (errno == EPERM || errno == EOPNOTSUPP) && RenameFile(fileName, copy);
+    });
+}
+
+bool MoveDamagedFile(const String& fileName, String* copyName) {
+    return GiveDamagedName(fileName, copyName, [&](const String& copy) { return RenameFile(fileName, copy); });
 }
 
 int64_t FileSize(const String& fileName) {

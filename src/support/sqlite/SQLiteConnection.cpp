@@ -80,8 +80,10 @@ void TASQLite3DB::Connect() {
     const String path = DatabasePath();
     if (mustExist_ && !IsMemory(path)) {
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(std::filesystem::path(path.ToUtf8()), ec))
-            throw ESQLiteError("Database " + path + " does not exist");
+        const std::filesystem::file_status status = std::filesystem::status(std::filesystem::path(path.ToUtf8()), ec);
+        if (status.type() != std::filesystem::file_type::regular)
+            throw ESQLiteError("Database " + path +
+                               (std::filesystem::exists(status) ? " is not a file" : " does not exist"));
     }
     if (!driver_ && !LoadDriver()) throw ESQLiteError("Could not load SQLite library(" + DriverDLL() + ")");
     connected_ = true;

@@ -99,6 +99,10 @@ TEST_F(ConnectionTest, ConnectFailuresLeaveTheConnectionClosed) {
     const ESQLiteError missing = CatchSQLiteError([&] { db.SetConnected(true); });
     EXPECT_EQ(missing.Message(), "Database " + String(DbPath().string()) + " does not exist");
     EXPECT_EQ(missing.ErrorCode(), -1);
+    std::filesystem::create_directories(DbPath());
+    EXPECT_EQ(CatchSQLiteError([&] { db.SetConnected(true); }).Message(),
+              "Database " + String(DbPath().string()) + " is not a file");
+    std::filesystem::remove(DbPath());
 
     db.SetMustExist(false);
     db.SetDriverDLL(u"libno-such-sqlite.so");
