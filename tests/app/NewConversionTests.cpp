@@ -149,13 +149,15 @@ TEST_F(NewConversionTest, TheSettingsCarryTheChoicesTheMarksTheEffectsAndTheAppl
     const struct {
         const char* what;
         bool onFilterPage;
+        uint32_t barInterval;
         int start, end;
         int64_t startTime, recordingTime;
     } cases[] = {
-        {"marks 10 and 70, finished on the settings page", false, 10, 70, 10'000'000, 60'000'000},
-        {"marks 10 and 70, finished on the effects page", true, 10, 70, 10'000'000, 60'000'000},
-        {"a start mark alone", false, 75, 0, 75'000'000, kUnlimited},
-        {"no mark", true, 0, 0, 0, kUnlimited},
+        {"marks 10 and 70, finished on the settings page", false, 1000, 10, 70, 10'000'000, 60'000'000},
+        {"marks 10 and 70, finished on the effects page", true, 1000, 10, 70, 10'000'000, 60'000'000},
+        {"a start mark alone", false, 1000, 75, 0, 75'000'000, kUnlimited},
+        {"no mark", true, 1000, 0, 0, 0, kUnlimited},
+        {"marks 10 and 70 of a bar in half seconds", false, 500, 10, 70, 5'000'000, 30'000'000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -166,6 +168,7 @@ TEST_F(NewConversionTest, TheSettingsCarryTheChoicesTheMarksTheEffectsAndTheAppl
         wizard.FilterPage->AddNew(std::make_unique<TAnsweringFilter>(u"vflip", true));
         wizard.FilterPage->AddNew(std::make_unique<TAnsweringFilter>(u"hflip", false));
         wizard.FilterPage->AddNew(std::make_unique<TAnsweringFilter>(u"negate", true));
+        wizard.FramePreview->tbTime->SetTimerInterval(c.barInterval);
         wizard.FramePreview->tbTime->SetSelStart(c.start);
         wizard.FramePreview->tbTime->SetSelEnd(c.end);
         bool stop = false;
