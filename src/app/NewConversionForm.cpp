@@ -269,7 +269,7 @@ std::unique_ptr<TConversionSettings> TFormNewConversion::BuildConversionSettings
 
 std::unique_ptr<TConversionSettings> RunNewConversionWizard(const String& file) {
     const std::unique_ptr<TFormNewConversion> form = std::make_unique<TFormNewConversion>(nullptr);
-    if (!file.IsEmpty()) form->edtSource->SetFileName(file);
+    if (!file.IsEmpty()) form->OpenSource(file);
     if (form->ShowModal() != mrOk) return nullptr;
     return form->BuildConversionSettings();
 }
