@@ -5,6 +5,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "app/DvdSource.h"
 #include "platform/rtl/Format.h"
 
 RTL_PUBLISHED_NONE(TDvdCombo);
@@ -12,27 +13,6 @@ RTL_PUBLISHED_NONE(TDvdCombo);
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string DvdAsciiLower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
-// The entry of Folder named Name in any case; empty when there is none.
-fs::path DvdEntryIgnoringCase(const fs::path& folder, std::string_view name) {
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (DvdAsciiLower(it->path().filename().string()) == name) return it->path();
-    return {};
-}
-
-bool HoldsDvdVideo(const fs::path& mountPoint) {
-    const fs::path folder = DvdEntryIgnoringCase(mountPoint, "video_ts");
-    if (folder.empty()) return false;
-    const fs::path info = DvdEntryIgnoringCase(folder, "video_ts.ifo");
-    std::error_code error;
-    return !info.empty() && fs::is_regular_file(info, error);
-}
 
 // The optical drives first, each kind by number: sr0, sr1, ..., sr10, then loop0.
 bool DvdDeviceNameLess(const std::string& a, const std::string& b) {
@@ -135,17 +115,44 @@ void TDvdCombo::SetRoots(const TDvdRoots& value) {
     if (HandleAllocated()) RecreateWnd();
 }
 
-String TDvdCombo::MountPoint() {
+const TDvdDrive* TDvdCombo::Chosen() {
     const int index = ItemIndex();
-    return index >= 0 && size_t(index) < mountPoints_.size() ? mountPoints_[size_t(index)] : String();
+    return index >= 0 && size_t(index) < items_.size() ? &items_[size_t(index)] : nullptr;
+}
+
+String TDvdCombo::MountPoint() {
+    const TDvdDrive* drive = Chosen();
+    return drive ? drive->mountPoint : String();
+}
+
+String TDvdCombo::VolumeLabel() {
+    const TDvdDrive* drive = Chosen();
+    return drive ? drive->label : String();
+}
+
+void TDvdCombo::ChooseImage(const TDvdDrive& image) {
+    HandleNeeded();
+    const auto same = [&](const TDvdDrive& item) {
+        std::error_code error;
+        return item.mountPoint == image.mountPoint ||
+               fs::equivalent(item.mountPoint.ToUtf8(), image.mountPoint.ToUtf8(), error);
+    };
+    if (std::none_of(items_.begin(), items_.end(), same)) {
+        images_.push_back(image);
+        AddItem(image);
+    }
+    SetItemIndex(int(std::find_if(items_.begin(), items_.end(), same) - items_.begin()));
 }
 
 // The device name and the label take the list's case.
-void TDvdCombo::BuildList() {
-    mountPoints_.clear();
+void TDvdCombo::AddItem(const TDvdDrive& drive) {
     const auto cased = [this](const String& text) { return TextCase() == tcUpperCase ? UpperCase(text) : LowerCase(text); };
-    for (const TDvdDrive& drive : DvdDrives(roots_)) {
-        Items()->AddObject(Format(u"%s: [%s]", {cased(drive.device), cased(drive.label)}), DrivePicture(TDriveType::dtOptical));
-        mountPoints_.push_back(drive.mountPoint);
-    }
+    Items()->AddObject(Format(u"%s: [%s]", {cased(drive.device), cased(drive.label)}), DrivePicture(TDriveType::dtOptical));
+    items_.push_back(drive);
+}
+
+void TDvdCombo::BuildList() {
+    items_.clear();
+    for (const TDvdDrive& drive : DvdDrives(roots_)) AddItem(drive);
+    for (const TDvdDrive& image : images_) AddItem(image);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The DVD drive list: the optical drives (and loop-mounted disc images) that
-// are mounted and hold a DVD-Video disc, each shown as "device: [label]".
-// What the shell opens as the drive is the mount point of the chosen item.
+// are mounted and hold a DVD-Video disc, each shown as "device: [label]",
+// then the images and folders chosen as discs in the list's life. What the
+// shell opens as the drive is the mount point of the chosen item.
 
 #include <filesystem>
 #include <vector>
@@ -33,17 +34,25 @@ class TDvdCombo : public TDriveComboBox {
 public:
     explicit TDvdCombo(TComponent* owner);
 
-    const TDvdRoots& Roots() const noexcept { return roots_; }
     // Looks there from now on, building the list again when it is shown.
     void SetRoots(const TDvdRoots& value);
     // The mount point of the chosen drive; empty when none is chosen.
     String MountPoint();
+    // The label of the chosen drive as the system names it; empty when none is chosen.
+    String VolumeLabel();
+    // Chooses the item of the image or folder of a disc (a drive mounted there
+    // among them), adding it after the others when there is none.
+    void ChooseImage(const TDvdDrive& image);
 
 protected:
     void BuildList() override;
 
 private:
+    const TDvdDrive* Chosen();
+    void AddItem(const TDvdDrive& drive);
+
     TDvdRoots roots_;
-    // The mount point of each item.
-    std::vector<String> mountPoints_;
+    std::vector<TDvdDrive> images_;
+    // The drive of each item.
+    std::vector<TDvdDrive> items_;
 };

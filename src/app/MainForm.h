@@ -85,6 +85,6 @@ private:
     std::unique_ptr<TSemaphore> slotSemaphore_;
 };
 
-// The file a drop of Files converts: the one existing file among them; empty
-// when there is none or more than one.
+// The file a drop of Files converts: the one existing file or DVD-Video
+// folder among them; empty when there is none or more than one.
 String DroppedFileToConvert(const TUnicodeStrings& files);

@@ -1,6 +1,8 @@
-// The main window's drop target: one existing file dropped on the task list
-// becomes a new conversion. (Compiled on its own: see CMakeLists.txt.)
+// The main window's drop target: one existing file, or one folder of a
+// DVD-Video disc, dropped on the task list becomes a new conversion.
+// (Compiled on its own: see CMakeLists.txt.)
 
+#include "app/DvdSource.h"
 #include "app/MainForm.h"
 #include "controls/dragdrop/DropTarget.h"
 #include "platform/rtl/Files.h"
@@ -10,7 +12,7 @@ String DroppedFileToConvert(const TUnicodeStrings& files) {
     int existing = 0;
     for (int i = 0; i < files.Count(); ++i) {
         const String name = files[i];
-        if (name.IsEmpty() || !FileExists(name)) continue;
+        if (name.IsEmpty() || !(FileExists(name) || (DirectoryExists(name) && DvdVideoAt(name)))) continue;
         found = name;
         ++existing;
     }

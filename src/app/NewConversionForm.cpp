@@ -37,7 +37,6 @@
 
 namespace {
 
-constexpr int64_t kMicrosecondsPerMark = 1'000'000;
 // The settings page's controls start below its header.
 constexpr int kSettingsTop = kWizardHeaderHeight + 8;
 constexpr int64_t kUnlimitedRecording = std::numeric_limits<int64_t>::max();
@@ -259,17 +258,18 @@ std::unique_ptr<TConversionSettings> TFormNewConversion::BuildConversionSettings
 
     TAVConvertOptions* options = cnvAV->ConvertOptions();
     options->FilterOptions()->SetVideoFilters(FilterPage->FilterListText());
-    const int start = FramePreview->tbTime->SelStart();
-    const int end = FramePreview->tbTime->SelEnd();
-    options->SetStartTime(start * kMicrosecondsPerMark);
-    if (end > start) options->SetRecordingTime((end - start) * kMicrosecondsPerMark);
+    const int64_t start = FramePreview->tbTime->SelStart();
+    const int64_t end = FramePreview->tbTime->SelEnd();
+    const int64_t microsecondsPerMark = int64_t(FramePreview->tbTime->TimerInterval()) * 1000;
+    options->SetStartTime(start * microsecondsPerMark);
+    if (end > start) options->SetRecordingTime((end - start) * microsecondsPerMark);
     settings->SetConvertOptions(options);
     return settings;
 }
 
 std::unique_ptr<TConversionSettings> RunNewConversionWizard(const String& file) {
     const std::unique_ptr<TFormNewConversion> form = std::make_unique<TFormNewConversion>(nullptr);
-    if (!file.IsEmpty()) form->edtSource->SetFileName(file);
+    if (!file.IsEmpty()) form->OpenSource(file);
     if (form->ShowModal() != mrOk) return nullptr;
     return form->BuildConversionSettings();
 }

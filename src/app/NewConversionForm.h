@@ -13,6 +13,7 @@ class TAVConverter;
 class TConversionSettings;
 class TDvdCombo;
 class TDvdInfo;
+struct TDvdDrive;
 class TDvdTitle;
 class TComboBox;
 class TFilterPage;
@@ -38,6 +39,8 @@ public:
     bool SourceValid();
     // A source, an output file and a profile.
     bool CanFinish();
+    // A DVD-Video image or folder (DvdVideoAt) opens on the DVD page, any other file on the file page.
+    void OpenSource(const String& file);
     // The settings of the confirmed wizard; for a DVD title they hold the
     // title's stream until a task takes it.
     std::unique_ptr<TConversionSettings> BuildConversionSettings();
@@ -84,7 +87,9 @@ private:
     bool OutputAccepted();
     void Finish(bool withFilters, bool& stop);
 
+    // A disc image or folder chosen as a file is not taken: it opens on the DVD page.
     void ProbeChosenFile(String& name, bool& accept);
+    void OpenDvdVideo(const TDvdDrive& disc);
     void DvdSelect();
     void TitleChange();
 
@@ -95,5 +100,6 @@ private:
     bool busy_ = false;
 };
 
-// Runs the wizard for File (empty: none; not probed); the settings on "开始转!", else null.
+// Runs the wizard for File (empty: none; not probed; a disc image or folder on the DVD page); the
+// settings on "开始转!", else null.
 std::unique_ptr<TConversionSettings> RunNewConversionWizard(const String& file);

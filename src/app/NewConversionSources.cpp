@@ -1,9 +1,11 @@
 // The wizard's sources: the file chosen through the dialog, probed before it
-// is taken, and the titles of the disc in the chosen DVD drive.
+// is taken, and the titles of the disc in the chosen DVD drive. A disc image
+// or folder chosen as a file becomes a drive of the DVD page.
 
 #include "app/NewConversionForm.h"
 
 #include "app/DvdCombo.h"
+#include "app/DvdSource.h"
 #include "app/FormLabels.h"
 #include "app/MessageBoxes.h"
 #include "app/PreviewFrame.h"
@@ -91,12 +93,7 @@ TDvdTitle* TFormNewConversion::SelectedTitle() {
     return item >= 0 ? static_cast<TDvdTitle*>(cbbTitle->Items()->Objects(item)) : nullptr;
 }
 
-String TFormNewConversion::VolumeLabel() {
-    const String mountPoint = cbbDrive->MountPoint();
-    for (const TDvdDrive& drive : DvdDrives(cbbDrive->Roots()))
-        if (drive.mountPoint == mountPoint) return drive.label;
-    return String();
-}
+String TFormNewConversion::VolumeLabel() { return cbbDrive->VolumeLabel(); }
 
 String TFormNewConversion::SourceText(std::shared_ptr<TStream>& stream) {
     if (!OnDvdPage()) return edtSource->FileName();
@@ -106,7 +103,23 @@ String TFormNewConversion::SourceText(std::shared_ptr<TStream>& stream) {
     return StreamURL(RegisterStream(stream));
 }
 
+void TFormNewConversion::OpenSource(const String& file) {
+    if (const std::optional<TDvdDrive> disc = DvdVideoAt(file)) OpenDvdVideo(*disc);
+    else edtSource->SetFileName(file);
+}
+
+void TFormNewConversion::OpenDvdVideo(const TDvdDrive& disc) {
+    cbbDrive->ChooseImage(disc);
+    pgcSource->SetActivePage(tsDvd);
+    DvdSelect();
+}
+
 void TFormNewConversion::ProbeChosenFile(String& name, bool& accept) {
+    if (const std::optional<TDvdDrive> disc = DvdVideoAt(name)) {
+        accept = false;
+        OpenDvdVideo(*disc);
+        return;
+    }
     try {
         if (ProbesAsMedia(name)) return;
     } catch (const Exception&) {

@@ -162,12 +162,12 @@ void TFramePreview::BuildNavigation() {
         else FilterGraph->Pause();
     });
     actSetStart = AddAction(niStart, [this] {
-        tbTime->SetSelStart(tbTime->Position());
+        tbTime->SetSelStart(GraphPositionOnBar());
         lblStart->SetCaption(MarkText(u"Start"));
         FitMarks();
     });
     actSetEnd = AddAction(niEnd, [this] {
-        tbTime->SetSelEnd(tbTime->Position());
+        tbTime->SetSelEnd(GraphPositionOnBar());
         lblEnd->SetCaption(MarkText(u"End"));
         FitMarks();
     });
@@ -235,6 +235,11 @@ void TFramePreview::UpdateNavigation() {
     actSetStart->SetEnabled(active && showing);
     actSetEnd->SetEnabled(active && showing);
     pnlTime->SetEnabled(showing);
+}
+
+int TFramePreview::GraphPositionOnBar() {
+    tbTime->ShowGraphPosition();
+    return tbTime->Position();
 }
 
 String TFramePreview::MarkText(const String& caption) const {

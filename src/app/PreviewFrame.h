@@ -1,7 +1,7 @@
 #pragma once
 // The wizards' preview: plays a source in a video window, shows where it is,
 // and marks the start and end of the part to convert on the seek bar's
-// selection (in whole seconds of the bar's timer interval).
+// selection: the graph's position in units of the bar's timer interval.
 
 #include <cstdint>
 
@@ -53,6 +53,9 @@ private:
     void BuildNavigation();
     TAction* AddAction(int imageIndex, std::function<void()> execute);
     void UpdateNavigation();
+    // Where the graph stands, in the bar's units, after the bar was moved there:
+    // marks never take a bar whose range or position the graph has not set.
+    int GraphPositionOnBar();
     // The mark at the bar's position, "Start[0:1:15]" and the like for Caption "Start".
     String MarkText(const String& caption) const;
     void ShowPosition(int64_t currentMs, int64_t stopMs);

@@ -4,6 +4,7 @@
 #include "app/NodeObjects.h"
 #include "app/TreeUtils.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/ControlMessages.h"
 #include "treeview/ViewStringTree.h"
 
 RTL_PUBLISHED_NONE(TPopViewTree);
@@ -32,14 +33,29 @@ TPopViewTree::TPopViewTree(TComponent* owner) : TXcPopupWindow(owner) {
     explorer_->SetParent(this);
     explorer_->SetAlign(alClient);
     TViewStringTree* tree = explorer_->vstExplorer;
-    tree->OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) {
-        if (key == VK_RETURN) Accept();
-        if (key == VK_ESCAPE) CloseDropDown(false);
-    };
     // Moving to a category chooses it; the focus set before showing does not.
     tree->OnChange = [this](TBaseViewTree*, PViewNode node) {
         if (node && Visible()) Accept();
     };
+    // A click on the focused category (which moves nowhere) chooses it too.
+    tree->OnMouseUp = [this, tree](TObject*, TMouseButton button, TShiftState, int x, int y) {
+        if (button != mbLeft || !Visible()) return;
+        TTreeHitInfo hit;
+        tree->HitTest(x, y, hit);
+        const THitPositions onRow{hpOnItemLabel, hpOnNormalIcon, hpOnStateIcon, hpOnItemRight};
+        if (hit.hitNode && hit.hitNode == tree->FocusedNode() && !(hit.hitPositions * onRow).IsEmpty()) Accept();
+    };
+}
+
+void TPopViewTree::WndProc(TMessage& message) {
+    // Enter and Escape in the tree end the drop-down before its form takes them as dialog keys.
+    if (message.Msg == CM_CHILDKEY && Visible() && (message.WParam == VK_RETURN || message.WParam == VK_ESCAPE)) {
+        if (message.WParam == VK_RETURN) Accept();
+        else CloseDropDown(false);
+        message.Result = 1;
+        return;
+    }
+    TXcPopupWindow::WndProc(message);
 }
 
 TViewTreeEdit* TPopViewTree::Picker() const { return dynamic_cast<TViewTreeEdit*>(Editor()); }

@@ -28,6 +28,9 @@ public:
     TConvertedNode* FocusedCategory() const;
     TFrameExplorer* Explorer() const noexcept { return explorer_; }
 
+protected:
+    void WndProc(TMessage& message) override;
+
 private:
     TViewTreeEdit* Picker() const;
     // Closes accepting, then, when a category is focused, raises the picker's

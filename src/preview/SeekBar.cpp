@@ -88,11 +88,13 @@ void TDSTrackBar::ControlEvent(TControlEvent event, int parameter) {
         if (Enabled()) SetTimerEnabled(true);
         break;
     case cePause:
-    case ceStop: SetTimerEnabled(false); break;
+    case ceStop:
+        SetTimerEnabled(false);
+        ShowGraphPosition();
+        break;
     case ceActive:
         seeking_.Reset();
-        if (parameter == 1 && graph_)
-            Supports(graph_, seeking_);
+        if (parameter == 1 && graph_ && Supports(graph_, seeking_)) ShowGraphPosition();
         break;
     }
 }
@@ -108,16 +110,26 @@ REFERENCE_TIME TDSTrackBar::TimeAt(REFERENCE_TIME stop, int position, int max) {
     return static_cast<REFERENCE_TIME>(time);
 }
 
-void TDSTrackBar::Tick() {
-    if (!seeking_ || thumbPressed_) return;
-    REFERENCE_TIME duration = 0, current = 0;
+bool TDSTrackBar::ShowGraphPosition(REFERENCE_TIME& current, REFERENCE_TIME& duration) {
+    if (!seeking_ || thumbPressed_) return false;
     seeking_->GetDuration(&duration);
     seeking_->GetCurrentPosition(&current);
     const int max = BarUnits(duration, interval_);
     SetMin(0);
     SetMax(max);
     SetPosition(std::min(BarUnits(current, interval_), max));
-    if (onTimer_) onTimer_(this, RefTimeToMilliseconds(current), RefTimeToMilliseconds(duration));
+    return true;
+}
+
+void TDSTrackBar::ShowGraphPosition() {
+    REFERENCE_TIME current = 0, duration = 0;
+    ShowGraphPosition(current, duration);
+}
+
+void TDSTrackBar::Tick() {
+    REFERENCE_TIME current = 0, duration = 0;
+    if (ShowGraphPosition(current, duration) && onTimer_)
+        onTimer_(this, RefTimeToMilliseconds(current), RefTimeToMilliseconds(duration));
 }
 
 void TDSTrackBar::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
@@ -126,8 +138,11 @@ void TDSTrackBar::MouseDown(TMouseButton button, TShiftState shift, int x, int y
 }
 
 void TDSTrackBar::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-    if (button == mbLeft) SeekToThumb();
     thumbPressed_ = false;
+    if (button == mbLeft) {
+        SeekToThumb();
+        ShowGraphPosition();
+    }
     TTrackBar::MouseUp(button, shift, x, y);
 }
 

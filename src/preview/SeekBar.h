@@ -3,7 +3,9 @@
 // graph and seeks when the user lets go of the thumb. A window timer on a
 // utility window polls while the graph plays; each tick shows duration and
 // position in units of the timer's interval, clamped to the bar's integer
-// range so that endless inputs still give a usable bar.
+// range so that endless inputs still give a usable bar. The bar shows them
+// the same way, without the timer's event, once the graph is active, paused,
+// stopped or sought.
 
 #include <cstdint>
 #include <functional>
@@ -30,6 +32,8 @@ public:
     const TSeekBarTimerEvent& OnTimer() const noexcept { return onTimer_; }
     void SetOnTimer(TSeekBarTimerEvent value);
     bool TimerRunning() const noexcept { return timerRunning_; }
+    // Shows the graph's duration and position now (not while the thumb is held).
+    void ShowGraphPosition();
 
     // IGraphEventListener
     void GraphEvent(long, LONG_PTR, LONG_PTR) override {}
@@ -48,6 +52,8 @@ protected:
 private:
     void SetTimerEnabled(bool value);
     void UpdateTimer();
+    // False without a graph to follow or while the thumb is held.
+    bool ShowGraphPosition(REFERENCE_TIME& current, REFERENCE_TIME& duration);
     void Tick();
     void SeekToThumb();
 

@@ -31,26 +31,36 @@ protected:
     TDesktopDropBridge bridge_;
 };
 
-TEST_F(MainWindowDropTest, OneExistingFileIsLinkedAndStartsTheNewConversionWizard) {
+TEST_F(MainWindowDropTest, OneExistingFileOrDvdFolderIsLinkedAndStartsTheNewConversionWizard) {
     const String video = Folder("视频 a.mp4");
     const String other = Folder("b.mkv");
     for (const String& file : {video, other}) WriteWholeFile(file.ToUtf8(), "media");
+    // A disc's folder is looked at only: its info file need not read.
+    const String disc = Folder("影片 disc");
+    const String plainFolder = Folder("plain");
+    std::filesystem::create_directories((disc + u"/VIDEO_TS").ToUtf8());
+    std::filesystem::create_directories(plainFolder.ToUtf8());
+    WriteWholeFile((disc + u"/VIDEO_TS/VIDEO_TS.IFO").ToUtf8(), "info");
     Start();
     const struct {
         const char* name;
         std::vector<String> files;
-        DWORD effect;
-    } cases[] = {{"one file", {video}, DROPEFFECT_LINK},
-                 {"two files", {video, other}, DROPEFFECT_NONE},
-                 {"a missing file", {Folder("gone.mp4")}, DROPEFFECT_NONE},
-                 {"a missing file beside an existing one", {Folder("gone.mp4"), video}, DROPEFFECT_LINK}};
+        String converted;
+    } cases[] = {{"one file", {video}, video},
+                 {"two files", {video, other}, String()},
+                 {"a missing file", {Folder("gone.mp4")}, String()},
+                 {"a missing file beside an existing one", {Folder("gone.mp4"), video}, video},
+                 {"a DVD-Video folder", {disc}, disc},
+                 {"a folder of anything else", {plainFolder}, String()},
+                 {"a DVD-Video folder beside a file", {disc, video}, String()}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         wizards_.conversionFiles.clear();
         const auto [over, dropped] = DragAndDrop(c.files);
-        EXPECT_EQ(over, c.effect);
-        EXPECT_EQ(dropped, c.effect);
-        const std::vector<String> expected = c.effect == DROPEFFECT_LINK ? std::vector<String>{video} : std::vector<String>{};
+        const DWORD effect = c.converted.IsEmpty() ? DROPEFFECT_NONE : DROPEFFECT_LINK;
+        EXPECT_EQ(over, effect);
+        EXPECT_EQ(dropped, effect);
+        const std::vector<String> expected = c.converted.IsEmpty() ? std::vector<String>{} : std::vector<String>{c.converted};
         EXPECT_EQ(wizards_.conversionFiles, expected);
     }
     EXPECT_TRUE(Root()->Tasks().empty());

@@ -85,6 +85,22 @@ void ClickWizardButton(TXcWizardNavigateButton* button) {
     PostMessageW(ShownWizard().Handle(), WM_NULL, 0, 0);
 }
 
+// Types Path into the file dialog of the source's button, as a user does.
+void ChooseSourceThroughDialog(TFormNewConversion& wizard, const String& path) {
+    const TIdleSteps steps({[&] {
+        auto* dialog = dynamic_cast<TFileDialogForm*>(Screen().ActiveForm());
+        ASSERT_NE(dialog, nullptr) << "our own file dialog is up";
+        dialog->FileNameControl()->SetFocus();
+        for (char16_t c : path) {
+            DesktopKey(VK_PACKET, true, String(1, c));
+            DesktopKey(VK_PACKET, false);
+        }
+        DesktopPress(VK_RETURN);
+    }});
+    wizard.edtSource->EditButton()->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    wizard.edtSource->EditButton()->Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+}
+
 bool FinishEnabled(TFormNewConversion& wizard) {
     return wizard.pgSettings->EnabledButtons().Contains(TXcWizardButtonKind::bkFinish);
 }
@@ -149,13 +165,15 @@ TEST_F(NewConversionTest, TheSettingsCarryTheChoicesTheMarksTheEffectsAndTheAppl
     const struct {
         const char* what;
         bool onFilterPage;
+        uint32_t barInterval;
         int start, end;
         int64_t startTime, recordingTime;
     } cases[] = {
-        {"marks 10 and 70, finished on the settings page", false, 10, 70, 10'000'000, 60'000'000},
-        {"marks 10 and 70, finished on the effects page", true, 10, 70, 10'000'000, 60'000'000},
-        {"a start mark alone", false, 75, 0, 75'000'000, kUnlimited},
-        {"no mark", true, 0, 0, 0, kUnlimited},
+        {"marks 10 and 70, finished on the settings page", false, 1000, 10, 70, 10'000'000, 60'000'000},
+        {"marks 10 and 70, finished on the effects page", true, 1000, 10, 70, 10'000'000, 60'000'000},
+        {"a start mark alone", false, 1000, 75, 0, 75'000'000, kUnlimited},
+        {"no mark", true, 1000, 0, 0, 0, kUnlimited},
+        {"marks 10 and 70 of a bar in half seconds", false, 500, 10, 70, 5'000'000, 30'000'000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -166,6 +184,7 @@ TEST_F(NewConversionTest, TheSettingsCarryTheChoicesTheMarksTheEffectsAndTheAppl
         wizard.FilterPage->AddNew(std::make_unique<TAnsweringFilter>(u"vflip", true));
         wizard.FilterPage->AddNew(std::make_unique<TAnsweringFilter>(u"hflip", false));
         wizard.FilterPage->AddNew(std::make_unique<TAnsweringFilter>(u"negate", true));
+        wizard.FramePreview->tbTime->SetTimerInterval(c.barInterval);
         wizard.FramePreview->tbTime->SetSelStart(c.start);
         wizard.FramePreview->tbTime->SetSelEnd(c.end);
         bool stop = false;
@@ -393,18 +412,7 @@ TEST_F(NewConversionTest, AFileTheProbeRefusesThroughTheDialogIsNotTakenAndTheSo
     wizard.edtSource->SetFileName(clip);
     wizard.Show();
     Application().ProcessMessages();
-    const TIdleSteps steps({[&] {
-        auto* dialog = dynamic_cast<TFileDialogForm*>(Screen().ActiveForm());
-        ASSERT_NE(dialog, nullptr) << "our own file dialog is up";
-        dialog->FileNameControl()->SetFocus();
-        for (char16_t c : text) {
-            DesktopKey(VK_PACKET, true, String(1, c));
-            DesktopKey(VK_PACKET, false);
-        }
-        DesktopPress(VK_RETURN);
-    }});
-    wizard.edtSource->EditButton()->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
-    wizard.edtSource->EditButton()->Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    ChooseSourceThroughDialog(wizard, text);
     SetFileDialogMode(TFileDialogMode::fdDesktopThenOwn);
 
     ASSERT_EQ(boxes_.Boxes.size(), 1u);
@@ -538,6 +546,67 @@ TEST_F(NewConversionDvdTest, CancelLeavesNoStreamAndADiscThatCannotBeReadKeepsTh
 
     wizard_.reset();
     EXPECT_EQ(StreamFromURL(previewed), nullptr);
+}
+
+// The image of the test disc and a copy of its folder, chosen as files or
+// dropped: each becomes a drive of the DVD page, after the system's drives;
+// the folder of a mounted disc chooses its drive.
+TEST_F(NewConversionDvdTest, ADiscImageOrFolderTakenAsAFileOpensOnTheDvdPage) {
+    namespace fs = std::filesystem;
+    const fs::path image = movie_.parent_path() / "film 1.iso";
+    fs::copy_file(TestDvdImage().ToUtf8(), image);
+    const fs::path trip = movie_.parent_path() / "旅行 Trip";
+    fs::copy(movie_, trip, fs::copy_options::recursive);
+    const TDvdInfo info(String(movie_.string()));
+    ASSERT_GE(info.TitleCount(), 1);
+    const String clip = Clip("kept.avi");
+    const struct {
+        const char* what;
+        fs::path chosen;
+        bool throughDialog;
+        int item;
+        const char16_t* itemText;
+        fs::path drive;
+        const char16_t* label;
+    } cases[] = {
+        {"an image through the file dialog", image, true, 2, u"film 1.iso: [testdvd]", image, u"TESTDVD"},
+        {"the info file of a folder through the file dialog", trip / "VIDEO_TS" / "VIDEO_TS.IFO", true, 2,
+         u"旅行 trip: [旅行 trip]", trip, u"旅行 Trip"},
+        {"an image dropped", image, false, 2, u"film 1.iso: [testdvd]", image, u"TESTDVD"},
+        {"a VIDEO_TS folder dropped", trip / "VIDEO_TS", false, 2, u"旅行 trip: [旅行 trip]", trip, u"旅行 Trip"},
+        {"a disc's folder dropped", trip, false, 2, u"旅行 trip: [旅行 trip]", trip, u"旅行 Trip"},
+        {"the folder of a mounted disc dropped", movie_, false, 0, u"sr0: [movie]", movie_, u"MOVIE"},
+    };
+    SetFileDialogMode(TFileDialogMode::fdOwnOnly);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFormNewConversion& wizard = Wizard();
+        wizard.cbbDrive->SetRoots(roots_);
+        ChooseProfile(wizard, kMp4Category, kMp4Profile);
+        wizard.edtSource->SetFileName(clip);
+        wizard.Show();
+        Application().ProcessMessages();
+        if (c.throughDialog) ChooseSourceThroughDialog(wizard, String(c.chosen.string()));
+        else wizard.OpenSource(String(c.chosen.string()));
+
+        EXPECT_TRUE(boxes_.Boxes.empty());
+        EXPECT_EQ(wizard.edtSource->FileName(), clip) << "the file page keeps its file";
+        EXPECT_EQ(wizard.pgcSource->ActivePage(), wizard.tsDvd);
+        ASSERT_EQ(wizard.cbbDrive->Items()->Count(), c.item == 2 ? 3 : 2) << "the two drives, then the disc";
+        EXPECT_EQ(wizard.cbbDrive->ItemIndex(), c.item);
+        EXPECT_EQ(wizard.cbbDrive->Items()->Strings(c.item), String(c.itemText));
+        EXPECT_EQ(Items(wizard.cbbTitle).size(), size_t(info.TitleCount()));
+        EXPECT_EQ(wizard.edtSavePath->FileName(), u"/home/u/Conversion/" + String(c.label) + u"_1.mp4");
+        EXPECT_TRUE(wizard.FramePreview->FilterGraph->Active());
+
+        const std::unique_ptr<TConversionSettings> settings = wizard.BuildConversionSettings();
+        EXPECT_EQ(settings->SourceType(), stDvd);
+        EXPECT_EQ(settings->DvdDriver(), String(c.drive.string()));
+        EXPECT_EQ(settings->DvdTitle(), info.Titles(0)->Index());
+        EXPECT_EQ(settings->DvdVolume(), String(c.label));
+        EXPECT_NE(StreamFromURL(settings->SourceFiles()->Strings(0)), nullptr);
+    }
+    SetFileDialogMode(TFileDialogMode::fdDesktopThenOwn);
 }
 
 TEST(ConversionThreads, AnAutomaticCountSharesTheProcessorsAndASetCountStays) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "RecordingMessageBoxes.h"
@@ -12,7 +13,9 @@
 #include "app/PreviewFrame.h"
 #include "app/ProgramMain.h"
 #include "app/VideoInfoFrame.h"
+#include "engine/AVUtils.h"
 #include "engine/TestMedia.h"
+#include "platform/media/GraphUtil.h"
 #include "platform/ui/MessagePump.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/ActnList.h"
@@ -23,6 +26,8 @@
 #include "platform/ui/stdctrls/Panel.h"
 #include "platform/ui/stdctrls/StdButtons.h"
 #include "preview/FilterGraph.h"
+#include "platform/win/controls/CommonControlConstants.h"
+#include "platform/win/desktop/Desktop.h"
 #include "preview/SeekBar.h"
 
 namespace {
@@ -109,7 +114,7 @@ protected:
     // Eighty seconds at one picture a second: long enough for marks in whole seconds.
     String Clip() {
         const String path = String((folders_.Folder() / "预览 clip.avi").string());
-        WriteTestMedia(path, {VideoTrack(64, 48, "mpeg4", 1)}, 80);
+        WriteTestMedia(path, {VideoTrack(64, 48, "mpeg4", 1)}, 800);
         return path;
     }
     void UpdateActions() { frame_->actPlay->Update(); }
@@ -126,6 +131,36 @@ protected:
     void PauseOpened() {
         frame_->FilterGraph->Pause();
         ASSERT_TRUE(Reaches(gsPaused));
+    }
+    TIntfPtr<IMediaSeeking> Seeking() {
+        TIntfPtr<IMediaSeeking> seeking;
+        EXPECT_TRUE(Supports(frame_->FilterGraph, seeking));
+        return seeking;
+    }
+    void SeekGraph(int64_t ms) {
+        REFERENCE_TIME position = ms * kUnitsPerMs;
+        Seeking()->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+    }
+    int64_t GraphMs() {
+        REFERENCE_TIME position = -1;
+        Seeking()->GetCurrentPosition(&position);
+        return RefTimeToMilliseconds(position);
+    }
+    // Drags the seek bar's thumb with the pointer to Fraction of its channel.
+    void DragThumbTo(double fraction) {
+        TDSTrackBar* bar = frame_->tbTime;
+        RECT thumb{}, channel{};
+        SendMessageW(bar->Handle(), TBM_GETTHUMBRECT, 0, LPARAM(&thumb));
+        SendMessageW(bar->Handle(), TBM_GETCHANNELRECT, 0, LPARAM(&channel));
+        const TPoint grab = bar->ClientToScreen({(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2});
+        const TPoint target = bar->ClientToScreen(
+            {channel.left + int(fraction * (channel.right - channel.left)), (thumb.top + thumb.bottom) / 2});
+        DesktopMouseButton(TDesktopButton::Left, true, {grab.X, grab.Y});
+        PumpMessages();
+        DesktopMouseMove({target.X, target.Y});
+        PumpMessages();
+        DesktopMouseButton(TDesktopButton::Left, false, {target.X, target.Y});
+        PumpMessages();
     }
 
     TShellFolders folders_;
@@ -175,7 +210,7 @@ TEST_F(PreviewFrame, PlayAndPauseFollowTheGraphsStates) {
     EXPECT_FALSE(frame_->actPlay->Enabled());
 }
 
-TEST_F(PreviewFrame, MarksTakeTheBarsPositionInWholeSecondsHalvesToEven) {
+TEST_F(PreviewFrame, MarksTakeTheGraphsPositionInWholeSecondsHalvesToEven) {
     frame_->OpenPreview(Clip());
     PauseOpened();
     ASSERT_EQ(frame_->tbTime->SelStart(), 0);
@@ -188,17 +223,16 @@ TEST_F(PreviewFrame, MarksTakeTheBarsPositionInWholeSecondsHalvesToEven) {
     };
     for (const auto& c : cases) {
         frame_->tbTime->SetTimerInterval(c.interval);
-        frame_->tbTime->SetMax(100);
-        frame_->tbTime->SetPosition(c.position);
+        SeekGraph(int64_t(c.position) * c.interval);
         ASSERT_TRUE(frame_->actSetStart->Execute());
         EXPECT_EQ(frame_->tbTime->SelStart(), c.position);
         EXPECT_EQ(frame_->lblStart->Caption(), u"Start[" + String(c.text) + u"]") << c.interval << " " << c.position;
     }
     frame_->tbTime->SetTimerInterval(1000);
-    frame_->tbTime->SetPosition(80);
+    SeekGraph(79'000);
     ASSERT_TRUE(frame_->actSetEnd->Execute());
-    EXPECT_EQ(frame_->tbTime->SelEnd(), 80);
-    EXPECT_EQ(frame_->lblEnd->Caption(), String(u"End[0:1:20]"));
+    EXPECT_EQ(frame_->tbTime->SelEnd(), 79);
+    EXPECT_EQ(frame_->lblEnd->Caption(), String(u"End[0:1:19]"));
 
     // A reopened source starts without marks; the labels keep their last texts.
     frame_->OpenPreview(Clip());
@@ -206,11 +240,41 @@ TEST_F(PreviewFrame, MarksTakeTheBarsPositionInWholeSecondsHalvesToEven) {
     EXPECT_EQ(frame_->tbTime->SelEnd(), 0);
 }
 
+// Paused before the bar's timer first ticked, the thumb dragged to the places
+// of 9 s and 24 s of the 80 s clip: the marks read where the graph went.
+TEST_F(PreviewFrame, MarksSetBeforeTheFirstTickReadWhereTheThumbSentTheGraph) {
+    frame_->OpenPreview(Clip());
+    ASSERT_TRUE(frame_->actPlay->Execute());
+    ASSERT_TRUE(frame_->actPlay->Execute());
+    ASSERT_TRUE(Reaches(gsPaused));
+    UpdateActions();
+    ASSERT_TRUE(frame_->pnlTime->Enabled());
+    EXPECT_NEAR(frame_->tbTime->Max(), 80, 1) << "the bar spans the clip before any tick";
+    TDSTrackBar* bar = frame_->tbTime;
+    const struct {
+        double seconds;
+        TAction* action;
+        TLabel* label;
+        const char16_t* caption;
+        std::function<int()> selection;
+    } marks[] = {
+        {9, frame_->actSetStart, frame_->lblStart, u"Start", [bar] { return bar->SelStart(); }},
+        {24, frame_->actSetEnd, frame_->lblEnd, u"End", [bar] { return bar->SelEnd(); }},
+    };
+    for (const auto& m : marks) {
+        DragThumbTo(m.seconds / 80);
+        const int64_t graphSeconds = GraphMs() / 1000;
+        EXPECT_NEAR(double(graphSeconds), m.seconds, 1) << String(m.caption).ToUtf8();
+        ASSERT_TRUE(m.action->Execute());
+        EXPECT_EQ(m.selection(), graphSeconds) << String(m.caption).ToUtf8();
+        EXPECT_EQ(m.label->Caption(), String(m.caption) + u"[" + FormatHMS(graphSeconds) + u"]");
+    }
+}
+
 TEST_F(PreviewFrame, ASourceThatCannotBeOpenedIsReportedAndLeavesTheMarks) {
     frame_->OpenPreview(Clip());
     PauseOpened();
-    frame_->tbTime->SetMax(100);
-    frame_->tbTime->SetPosition(10);
+    SeekGraph(10'000);
     ASSERT_TRUE(frame_->actSetStart->Execute());
 
     const String text = String((folders_.Folder() / "notes.txt").string());

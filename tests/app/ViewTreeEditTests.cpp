@@ -12,6 +12,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/ui/ControlFixture.h"
 #include "platform/ui/StartedUiUnits.h"
+#include "platform/ui/stdctrls/StdButtons.h"
 #include "platform/win/system/SystemMetrics.h"
 
 namespace {
@@ -88,11 +89,23 @@ TEST_F(ViewTreeEditTest, OnlyAnAcceptedCategoryChangesThePicker) {
          films, u"电影", u"/out"},
         {"an empty picker, a click on a category", false, 0, u"", 1,
          [music](TViewTreeEdit* picker) { ClickCategory(picker, music); }, music, u"音乐", u"/tmp/音乐"},
+        {"a chosen category, a click on it", false, films, u"电影", films,
+         [films](TViewTreeEdit* picker) { ClickCategory(picker, films); }, films, u"电影", u"/tmp/电影"},
         {"no default category, Enter", true, 0, u"", 0, [](TViewTreeEdit*) { Press(VK_RETURN, u"\r"); }, 0, u"",
          u"/out"},
         {"no default category, Escape", true, 0, u"", 0, [](TViewTreeEdit*) { Press(VK_ESCAPE, u"\x1b"); }, 0, u"",
          u"/out"},
     };
+    // The form's dialog keys, which the drop-down's keys must not reach.
+    std::vector<String> formButtons;
+    for (const auto& [name, isDefault] : {std::pair{u"default", true}, std::pair{u"cancel", false}}) {
+        auto* button = new TButton(form_);
+        button->SetBounds(isDefault ? 300 : 380, 400, 70, 24);
+        if (isDefault) button->SetDefault(true);
+        else button->SetCancel(true);
+        button->OnClick = [&formButtons, name](TObject*) { formButtons.push_back(name); };
+        button->SetParent(form_);
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.withoutDefault) TPersistentManager::ExecSQL(u"delete from Categories where ID=1");
@@ -100,6 +113,7 @@ TEST_F(ViewTreeEditTest, OnlyAnAcceptedCategoryChangesThePicker) {
         picker->SetCategoryId(c.id);
         picker->SetText(c.text);
         picker->SetCategoryPath(u"/out");
+        formButtons.clear();
         std::vector<TObject*> changes;
         picker->OnChange = [&](TObject* sender) { changes.push_back(sender); };
         picker->SetFocus();
@@ -118,6 +132,7 @@ TEST_F(ViewTreeEditTest, OnlyAnAcceptedCategoryChangesThePicker) {
         EXPECT_EQ(picker->CategoryPath(), String(c.expectedPath));
         const bool chosen = c.expectedId != c.id || String(c.expectedPath) != u"/out";
         EXPECT_EQ(changes, chosen ? std::vector<TObject*>{picker->Popup()} : std::vector<TObject*>{});
+        EXPECT_EQ(formButtons, std::vector<String>{});
         delete picker;
     }
 }

@@ -148,6 +148,24 @@ TEST_F(SeekBarTest, AHeldThumbStopsTheUpdatesAndItsReleaseSeeks) {
     }
 }
 
+// Before the timer's first tick the bar already spans the file, and a thumb
+// released while paused leaves the bar where the graph went: the bar's units
+// are the graph's from the start.
+TEST_F(SeekBarTest, BeforeAnyTickTheBarSpansTheGraphAndFollowsItsSeeks) {
+    OpenA();
+    EXPECT_EQ(bar_.Max(), 5) << "the graph's duration once it is active";
+    host_.Pause();
+    Elapse(100);
+    for (const int position : {3, 1, 4}) {
+        bar_.Press();
+        bar_.SetPosition(position);
+        bar_.Release();
+        EXPECT_NEAR(double(Current()), double(position * kUnitsPerSecond), double(kUnitsPerSecond / 10)) << position;
+        EXPECT_EQ(bar_.Position(), TDSTrackBar::BarUnits(Current(), 1000)) << position;
+    }
+    EXPECT_TRUE(ticks_.empty()) << "no tick without play";
+}
+
 TEST_F(SeekBarTest, PauseAndStopEndTheTimerAndAZeroIntervalRunsNone) {
     OpenA();
     ASSERT_TRUE(host_.Play());
