@@ -336,6 +336,36 @@ TEST_F(Input, KeyMessagesCarryTheirFlagsAndTheKeyStateAsOfTheMessage) {
     EXPECT_EQ((ups[0].lParam >> 16) & 0xFF, LPARAM(MapVirtualKeyW(VK_DOWN, MAPVK_VK_TO_VSC)));
 }
 
+// A key or button released after its window went away (Alt+F4 closes the
+// window under Alt) reaches no window, yet the key state lets it go.
+TEST_F(Input, AKeyReleasedAfterItsWindowWentAwayIsUpInTheKeyState) {
+    struct TCase {
+        const char* name;
+        int vk;
+        std::function<void(POINT, bool)> press;
+    };
+    for (const TCase& c : {TCase{"Alt", VK_MENU, [](POINT, bool down) { DesktopKey(VK_MENU, down); }},
+                           TCase{"Shift", VK_SHIFT, [](POINT, bool down) { DesktopKey(VK_LSHIFT, down); }},
+                           TCase{"a letter", 'F', [](POINT, bool down) { DesktopKey('F', down, down ? u"f" : u""); }},
+                           TCase{"the left button", VK_LBUTTON, [](POINT pt, bool down) {
+                                     DesktopMouseButton(TDesktopButton::Left, down, pt);
+                                 }}}) {
+        SCOPED_TRACE(c.name);
+        const HWND w = Create(kPopup, {100, 100, 200, 200});
+        SetActiveWindow(w);
+        SetFocus(w);
+        const POINT pt = ScreenPoint(w, 10, 10);
+        c.press(pt, true);
+        RunUntilIdle();
+        EXPECT_LT(GetKeyState(c.vk), 0) << "down while its window has it";
+        DestroyWindow(w);
+        c.press(pt, false);
+        RunUntilIdle();
+        EXPECT_GE(GetKeyState(c.vk), 0);
+        EXPECT_GE(GetAsyncKeyState(c.vk), 0);
+    }
+}
+
 TEST_F(Input, AltKeysAreSystemKeysAndTranslateToSystemCharacters) {
     const HWND w = Create(kPopup, {0, 0, 100, 100});
     SetFocus(w);

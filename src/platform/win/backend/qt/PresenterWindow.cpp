@@ -82,6 +82,22 @@ DWORD KeyStateOf(const QDropEvent& event) {
     return keys;
 }
 
+// A modifier the desktop no longer holds as of an event (Held: the state the
+// event carries, but for its own key) is released here too: its release may
+// have gone to the window manager or to a window closed meanwhile (Alt+F4),
+// and a key left down would make the next clicks and keys Alt ones.
+void ReleaseModifiersNotHeld(Qt::KeyboardModifiers held, int ownKey = 0) {
+    static constexpr struct {
+        Qt::KeyboardModifier modifier;
+        int key;
+        UINT vk;
+    } kModifiers[] = {{Qt::ShiftModifier, Qt::Key_Shift, VK_SHIFT},
+                      {Qt::ControlModifier, Qt::Key_Control, VK_CONTROL},
+                      {Qt::AltModifier, Qt::Key_Alt, VK_MENU}};
+    for (const auto& m : kModifiers)
+        if (!(held & m.modifier) && m.key != ownKey && GetAsyncKeyState(int(m.vk)) < 0) DesktopKey(m.vk, false);
+}
+
 // The pixels of a surface with alpha, one row run each (the rectangles of the
 // region are then already in the order QRegion::setRects asks for).
 QRegion OpaquePixels(const TSurface& surface) {
@@ -269,12 +285,14 @@ bool TPresenterWindow::event(QEvent* event) {
         return true;
     case QEvent::MouseMove:
         presenter_.PointerOver(this);
+        ReleaseModifiersNotHeld(static_cast<QMouseEvent*>(event)->modifiers());
         DesktopMouseMove(PointOf(static_cast<QMouseEvent*>(event)->globalPosition()));
         return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         presenter_.PointerOver(this);
+        ReleaseModifiersNotHeld(mouse->modifiers());
         TDesktopButton button;
         if (ButtonOf(mouse->button(), button))
             DesktopMouseButton(button, event->type() == QEvent::MouseButtonPress, PointOf(mouse->globalPosition()));
@@ -283,6 +301,7 @@ bool TPresenterWindow::event(QEvent* event) {
     case QEvent::MouseButtonDblClick: return true; // the window system makes its own
     case QEvent::Wheel: {
         const auto* wheel = static_cast<QWheelEvent*>(event);
+        ReleaseModifiersNotHeld(wheel->modifiers());
         const POINT pt = PointOf(wheel->globalPosition());
         // Qt's units are ours; to the right is negative in Qt, positive in ours.
         if (wheel->angleDelta().y()) DesktopMouseWheel(wheel->angleDelta().y(), false, pt);
@@ -291,8 +310,10 @@ bool TPresenterWindow::event(QEvent* event) {
     }
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        ReleaseModifiersNotHeld(keyEvent->modifiers(), keyEvent->key());
         const QString platform = QGuiApplication::platformName();
-        if (const auto key = DesktopKeyOf(*static_cast<QKeyEvent*>(event), platform == "xcb" || platform == "wayland"))
+        if (const auto key = DesktopKeyOf(*keyEvent, platform == "xcb" || platform == "wayland"))
             DesktopKey(*key);
         return true;
     }
