@@ -266,6 +266,24 @@ TEST_F(Input, ATrackedWindowHearsOnceWhenThePointerLeavesItsClientArea) {
     EXPECT_FALSE(TrackMouseEvent(nullptr));
 }
 
+// A dialog whose control tracked the pointer's leave closes under the
+// pointer: the next click elsewhere arrives whole, though the control is gone.
+TEST_F(Input, AClickAfterTheTrackedWindowWasDestroyedArrives) {
+    const HWND other = Create(kPopup, {200, 0, 300, 100});
+    const HWND dialog = Create(kPopup, {0, 0, 100, 100});
+    const HWND tracked = Create(kChild, {10, 10, 90, 90}, dialog);
+    DesktopMouseMove(POINT{50, 50});
+    RunUntilIdle();
+    TRACKMOUSEEVENT request{sizeof(TRACKMOUSEEVENT), TME_LEAVE, tracked, 0};
+    ASSERT_TRUE(TrackMouseEvent(&request));
+    DestroyWindow(dialog);
+    ClearRecord();
+    DesktopMouseButton(TDesktopButton::Left, true, POINT{250, 50});
+    DesktopMouseButton(TDesktopButton::Left, false, POINT{250, 50});
+    RunUntilIdle();
+    EXPECT_EQ(MessagesOf(other, {WM_LBUTTONDOWN, WM_LBUTTONUP}), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+}
+
 TEST_F(Input, TheWheelGoesToTheWindowUnderThePointerElseToTheFocus) {
     const HWND a = Create(kPopup, {0, 0, 100, 100});
     const HWND b = Create(kPopup, {200, 0, 300, 100});

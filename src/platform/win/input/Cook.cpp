@@ -48,7 +48,9 @@ void CookWheel(TQueue& queue, TRawInput& raw) {
 }
 
 // The window tracked for leaving hears first when the pointer is no longer over its client area.
+// One destroyed meanwhile (a closed dialog's) hears nothing, nor loses the input its leave would lead.
 void CookLeave(TQueue& queue, TRawInput& raw) {
+    if (queue.leaveTracked && !LocalWindow(queue.leaveTracked)) queue.leaveTracked = nullptr;
     if (!queue.leaveTracked) return;
     if (raw.kind != TRawKind::MouseLeave) {
         const THit under = HitTestPoint(raw.pt, false);
