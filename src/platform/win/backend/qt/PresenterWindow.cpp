@@ -26,6 +26,7 @@
 #include "platform/win/dataxfer/DesktopDrop.h"
 #include "platform/win/desktop/Desktop.h"
 #include "platform/win/input/Input.h"
+#include "platform/win/toplevel/Monitors.h"
 
 namespace {
 
@@ -241,7 +242,8 @@ void TPresenterWindow::Apply(const TTopLevelState& state) {
         // The new rectangle may lie outside the old limits: they widen first.
         setMinimumSize(minimumSize().boundedTo(limits.minimum));
         setMaximumSize(maximumSize().expandedTo(limits.maximum));
-        if (!rect_.isEmpty() && geometry() != rect_) setGeometry(rect_);
+        const QRect placed = FrameOnWorkArea(rect_);
+        if (!placed.isEmpty() && geometry() != placed) setGeometry(placed);
         setMinimumSize(limits.minimum);
         setMaximumSize(limits.maximum);
     }
@@ -252,6 +254,23 @@ void TPresenterWindow::Apply(const TTopLevelState& state) {
     if (states != windowStates()) setWindowStates(states);
     const bool visible = state.visible && (minimized || !rect_.isEmpty());
     if (visible != isVisible()) setVisible(visible);
+}
+
+// The window manager's frame around a form (known once it was shown) starts
+// on the work area: a rectangle whose caption would lie above it or whose
+// frame left of it moves down or right, and the move is reported back as the
+// window manager's own would be.
+QRect TPresenterWindow::FrameOnWorkArea(const QRect& r) const {
+    const QMargins frame = kind_ == TTopLevelKind::Form ? frameMargins() : QMargins();
+    if (frame.isNull() || r.isEmpty()) return r;
+    const RECT asRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    MONITORINFO monitor{sizeof monitor, {}, {}, 0};
+    if (!GetMonitorInfoW(MonitorFromRect(&asRect, MONITOR_DEFAULTTONEAREST), &monitor)) return r;
+    const RECT& work = monitor.rcWork;
+    QRect placed = r;
+    if (r.top() - frame.top() < work.top) placed.moveTop(work.top + frame.top());
+    if (r.left() - frame.left() < work.left) placed.moveLeft(work.left + frame.left());
+    return placed;
 }
 
 bool TPresenterWindow::event(QEvent* event) {
