@@ -10,6 +10,7 @@
 #include "app/FilterPage.h"
 #include "app/FormLabels.h"
 #include "app/ProfileChoice.h"
+#include "app/SourceFileFilter.h"
 #include "app/VideoInfoFrame.h"
 #include "app/ViewTreeEdit.h"
 #include "controls/XcDirectoryEdit.h"
@@ -36,11 +37,6 @@ constexpr int kBatchSettingsTop = kWizardHeaderHeight + 8;
 const TFilterPageCaptions kNewBatchFilterCaptions{
     u"添加特效", u"编辑特效", u"删除", u"添加标准特效", u"添加LOGO图片特效", u"添加文字水印特效", u"添加字幕",
 };
-
-constexpr const char16_t* kBatchFileFilter =
-    u"Video Files(*.flv;*.wmv;*.mp4;*.avi;*.mkv;*.mpg;*.mpeg;*.mov)|*.flv;*.wmv;*.mp4;*.avi;*.mkv;*.mpg;*.mpeg;*.mov|"
-    u"Picture Files(*.bmp;*.jpg;*.gif;*.tiff;*.png)|*.bmp;*.jpg;*.gif;*.tiff;*.png|Audio Files (*.wav;*.mp3)|*.wav;"
-    u"*.mp3|All Files(*.*)|*.*";
 
 TAction* NewBatchAction(TActionList* list, const String& caption, std::function<void()> execute) {
     auto* action = new TAction(list->Owner());
@@ -75,7 +71,7 @@ TFormNewBatch::TFormNewBatch(TComponent* owner) : TForm(owner) {
 
     dlgOpen = new TOpenDialog(this);
     dlgOpen->SetTitle(u"Select Video/Audio Files...");
-    dlgOpen->SetFilter(kBatchFileFilter);
+    dlgOpen->SetFilter(SourceFileFilter());
     dlgOpen->SetOptions({ofHideReadOnly, ofAllowMultiSelect, ofFileMustExist, ofEnableSizing});
 
     wizNewConversion = NewConversionWizard(this);

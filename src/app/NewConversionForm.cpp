@@ -148,7 +148,7 @@ void TFormNewConversion::BuildSourcePages() {
     PlaceLabel(this, tsFile, u"输入文件：", 8, 12);
     edtSource = new TXcFilenameEdit(this);
     edtSource->SetDirectInput(false);
-    edtSource->SetFilter(kSourceFileFilter);
+    edtSource->SetFilter(SourceFileFilter());
     edtSource->SetBounds(8, 32, 344, 22);
     edtSource->SetParent(tsFile);
     edtSource->OnAfterDialog = [this](TObject*, String& name, bool& accept) { ProbeChosenFile(name, accept); };

@@ -29,7 +29,7 @@ String PlayerFileName(int argc, char** argv) {
     if (argc > 1) return ExpandFileName(String::FromUtf8(argv[1]));
     TOpenDialog dialog(nullptr);
     dialog.SetTitle(u"打开");
-    dialog.SetFilter(kSourceFileFilter);
+    dialog.SetFilter(SourceFileFilter());
     TOpenOptions options = dialog.Options();
     dialog.SetOptions(options.Include(ofFileMustExist));
     return dialog.Execute() ? dialog.FileName() : String();

@@ -727,7 +727,11 @@ void TControl::WMMouseMove(TMessage& m) {
     MouseMove(KeysToShiftState(mouse.Keys()), mouse.XPos(), mouse.YPos());
 }
 
-void TControl::WMMouseWheel(TMessage& m) { m.Result = Perform(CM_MOUSEWHEEL, m.WParam, m.LParam); }
+// A wheel that neither the control nor a parent takes goes to the window's own procedure (a list scrolls).
+void TControl::WMMouseWheel(TMessage& m) {
+    m.Result = Perform(CM_MOUSEWHEEL, m.WParam, m.LParam);
+    if (m.Result == 0) InheritedMessage(m);
+}
 
 void TControl::CMMouseWheel(TMessage& m) {
     const TCMMouseWheel wheel(m);

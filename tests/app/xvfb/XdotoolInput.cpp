@@ -105,6 +105,25 @@ std::vector<TMappedWindow> MappedWindows(pid_t pid) {
     return windows;
 }
 
+QMargins FrameExtents(const std::string& id) {
+    Display* display = Server();
+    if (!display) return {};
+    const Atom extentsAtom = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    QMargins extents;
+    if (XGetWindowProperty(display, Window(std::stoul(id)), extentsAtom, 0, 4, False, XA_CARDINAL, &type, &format,
+                           &items, &after, &data) == Success &&
+        data && format == 32 && items == 4) {
+        const auto* sides = reinterpret_cast<const unsigned long*>(data);
+        extents = QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
+    }
+    if (data) XFree(data);
+    return extents;
+}
+
 void ClickAt(QPoint point, int button) {
     Xdotool({"mousemove", "--sync", std::to_string(point.x()), std::to_string(point.y()), "click",
              std::to_string(button)});

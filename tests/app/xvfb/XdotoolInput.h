@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 
@@ -23,6 +24,10 @@ struct TMappedWindow {
 // The viewable top-level windows of the program Pid (by their _NET_WM_PID),
 // bottom first.
 std::vector<TMappedWindow> MappedWindows(pid_t pid);
+
+// What the window manager's frame adds around the top-level window Id on each
+// side (its _NET_FRAME_EXTENTS: left, right, top, bottom); zeros without one.
+QMargins FrameExtents(const std::string& id);
 
 // Moves the pointer to Point, then presses and releases Button there (1 left, 3 right).
 void ClickAt(QPoint point, int button = 1);

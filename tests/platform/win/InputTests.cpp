@@ -266,6 +266,24 @@ TEST_F(Input, ATrackedWindowHearsOnceWhenThePointerLeavesItsClientArea) {
     EXPECT_FALSE(TrackMouseEvent(nullptr));
 }
 
+// A dialog whose control tracked the pointer's leave closes under the
+// pointer: the next click elsewhere arrives whole, though the control is gone.
+TEST_F(Input, AClickAfterTheTrackedWindowWasDestroyedArrives) {
+    const HWND other = Create(kPopup, {200, 0, 300, 100});
+    const HWND dialog = Create(kPopup, {0, 0, 100, 100});
+    const HWND tracked = Create(kChild, {10, 10, 90, 90}, dialog);
+    DesktopMouseMove(POINT{50, 50});
+    RunUntilIdle();
+    TRACKMOUSEEVENT request{sizeof(TRACKMOUSEEVENT), TME_LEAVE, tracked, 0};
+    ASSERT_TRUE(TrackMouseEvent(&request));
+    DestroyWindow(dialog);
+    ClearRecord();
+    DesktopMouseButton(TDesktopButton::Left, true, POINT{250, 50});
+    DesktopMouseButton(TDesktopButton::Left, false, POINT{250, 50});
+    RunUntilIdle();
+    EXPECT_EQ(MessagesOf(other, {WM_LBUTTONDOWN, WM_LBUTTONUP}), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+}
+
 TEST_F(Input, TheWheelGoesToTheWindowUnderThePointerElseToTheFocus) {
     const HWND a = Create(kPopup, {0, 0, 100, 100});
     const HWND b = Create(kPopup, {200, 0, 300, 100});
@@ -334,6 +352,36 @@ TEST_F(Input, KeyMessagesCarryTheirFlagsAndTheKeyStateAsOfTheMessage) {
     ASSERT_FALSE(ups.empty());
     EXPECT_EQ(DWORD(ups[0].lParam) >> 30, 3u); // previous state and transition
     EXPECT_EQ((ups[0].lParam >> 16) & 0xFF, LPARAM(MapVirtualKeyW(VK_DOWN, MAPVK_VK_TO_VSC)));
+}
+
+// A key or button released after its window went away (Alt+F4 closes the
+// window under Alt) reaches no window, yet the key state lets it go.
+TEST_F(Input, AKeyReleasedAfterItsWindowWentAwayIsUpInTheKeyState) {
+    struct TCase {
+        const char* name;
+        int vk;
+        std::function<void(POINT, bool)> press;
+    };
+    for (const TCase& c : {TCase{"Alt", VK_MENU, [](POINT, bool down) { DesktopKey(VK_MENU, down); }},
+                           TCase{"Shift", VK_SHIFT, [](POINT, bool down) { DesktopKey(VK_LSHIFT, down); }},
+                           TCase{"a letter", 'F', [](POINT, bool down) { DesktopKey('F', down, down ? u"f" : u""); }},
+                           TCase{"the left button", VK_LBUTTON, [](POINT pt, bool down) {
+                                     DesktopMouseButton(TDesktopButton::Left, down, pt);
+                                 }}}) {
+        SCOPED_TRACE(c.name);
+        const HWND w = Create(kPopup, {100, 100, 200, 200});
+        SetActiveWindow(w);
+        SetFocus(w);
+        const POINT pt = ScreenPoint(w, 10, 10);
+        c.press(pt, true);
+        RunUntilIdle();
+        EXPECT_LT(GetKeyState(c.vk), 0) << "down while its window has it";
+        DestroyWindow(w);
+        c.press(pt, false);
+        RunUntilIdle();
+        EXPECT_GE(GetKeyState(c.vk), 0);
+        EXPECT_GE(GetAsyncKeyState(c.vk), 0);
+    }
 }
 
 TEST_F(Input, AltKeysAreSystemKeysAndTranslateToSystemCharacters) {

@@ -367,6 +367,11 @@ int TCustomListView::SelCount() const {
     return n;
 }
 
+void TCustomListView::SelectAll() {
+    if (!multiSelect_) return;
+    for (int i = 0; i < items_->Count(); ++i) items_->Item(i)->SetSelected(true);
+}
+
 TListItem* TCustomListView::TopItem() const {
     if (!HandleAllocated() || items_->Count() == 0) return nullptr;
     return items_->Item(int(SendMessageW(const_cast<TCustomListView*>(this)->Handle(), LVM_GETTOPINDEX, 0, 0)));

@@ -168,6 +168,8 @@ public:
     TListItem* ItemFocused() const;
     void SetItemFocused(TListItem* value);
     int SelCount() const;
+    // Selects every item; a single-selection list stays as it is.
+    void SelectAll();
     bool MultiSelect() const noexcept { return multiSelect_; }
     void SetMultiSelect(bool value) { SetAndRecreate(multiSelect_, value); }
     bool RowSelect() const noexcept { return rowSelect_; }

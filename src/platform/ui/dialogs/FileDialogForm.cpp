@@ -218,8 +218,11 @@ void TFileDialogForm::Build() {
     list_->Columns()->Items(1)->SetAlignment(taRightJustify);
     list_->OnSelectItem = [this](TObject*, TListItem*, bool) { SelectionChanged(); };
     list_->OnDblClick = [this](TObject*) { AcceptClicked(); };
-    list_->OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) {
-        if (key == VK_BACK) {
+    list_->OnKeyDown = [this](TObject*, uint16_t& key, TShiftState shift) {
+        if (key == 'A' && shift == TShiftState{ssCtrl}) {
+            list_->SelectAll();
+            key = 0;
+        } else if (key == VK_BACK) {
             GoUp();
             key = 0;
         } else if (key == VK_RETURN) {

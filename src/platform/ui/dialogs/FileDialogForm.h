@@ -8,7 +8,8 @@
 // MIME type, a place that of its kind of folder.
 //
 // Double click or Enter opens a folder or accepts a file, Backspace in the
-// list goes up, a typed folder path navigates and a typed file path accepts.
+// list goes up, Ctrl+A in a multiple-selection list selects every entry, a
+// typed folder path navigates and a typed file path accepts.
 // The process's current folder is never changed.
 
 #include <map>

@@ -48,7 +48,9 @@ void CookWheel(TQueue& queue, TRawInput& raw) {
 }
 
 // The window tracked for leaving hears first when the pointer is no longer over its client area.
+// One destroyed meanwhile (a closed dialog's) hears nothing, nor loses the input its leave would lead.
 void CookLeave(TQueue& queue, TRawInput& raw) {
+    if (queue.leaveTracked && !LocalWindow(queue.leaveTracked)) queue.leaveTracked = nullptr;
     if (!queue.leaveTracked) return;
     if (raw.kind != TRawKind::MouseLeave) {
         const THit under = HitTestPoint(raw.pt, false);
@@ -174,29 +176,37 @@ void SetModifier(TQueue& queue, int generic, int left, int right, UINT vk, bool 
     SetKey(queue, generic, (queue.keys[left] | queue.keys[right]) & 0x80);
 }
 
+// What a key or button changes in the thread's key state: when a message of
+// it is taken, and as well when it goes nowhere (its window went away), so
+// that no key stays down that the desktop released.
+void ChangeKeyState(TQueue& queue, const TRawInput& raw) {
+    if (raw.kind == TRawKind::MouseButton) {
+        SetKey(queue, kButtonKeys[raw.button], raw.down);
+        queue.altAlone = false;
+        return;
+    }
+    if (raw.kind != TRawKind::Key) return;
+    const UINT vk = raw.vk;
+    if (vk == VK_SHIFT || vk == VK_LSHIFT || vk == VK_RSHIFT)
+        SetModifier(queue, VK_SHIFT, VK_LSHIFT, VK_RSHIFT, vk, raw.down);
+    else if (vk == VK_CONTROL || vk == VK_LCONTROL || vk == VK_RCONTROL)
+        SetModifier(queue, VK_CONTROL, VK_LCONTROL, VK_RCONTROL, vk, raw.down);
+    else if (IsAltKey(vk))
+        SetModifier(queue, VK_MENU, VK_LMENU, VK_RMENU, vk, raw.down);
+    else
+        SetKey(queue, int(vk & 0xFF), raw.down);
+    // Alt pressed and released with nothing between asks for the menu.
+    if (raw.down) queue.altAlone = IsAltKey(vk) && (queue.altAlone || !raw.repeat);
+}
+
 // What taking a message changes for the thread.
 void Took(TQueue& queue, const TRawInput& raw, const MSG& msg) {
+    ChangeKeyState(queue, raw);
     switch (raw.kind) {
-    case TRawKind::Key: {
-        const UINT vk = raw.vk;
-        if (vk == VK_SHIFT || vk == VK_LSHIFT || vk == VK_RSHIFT)
-            SetModifier(queue, VK_SHIFT, VK_LSHIFT, VK_RSHIFT, vk, raw.down);
-        else if (vk == VK_CONTROL || vk == VK_LCONTROL || vk == VK_RCONTROL)
-            SetModifier(queue, VK_CONTROL, VK_LCONTROL, VK_RCONTROL, vk, raw.down);
-        else if (IsAltKey(vk))
-            SetModifier(queue, VK_MENU, VK_LMENU, VK_RMENU, vk, raw.down);
-        else
-            SetKey(queue, int(vk & 0xFF), raw.down);
-        // Alt pressed and released with nothing between asks for the menu.
-        if (raw.down) queue.altAlone = IsAltKey(vk) && (queue.altAlone || !raw.repeat);
+    case TRawKind::Key:
         queue.lastKey = msg;
         queue.lastKeyText = raw.down ? raw.text : String();
         queue.lastKeyValid = raw.down;
-        break;
-    }
-    case TRawKind::MouseButton:
-        SetKey(queue, kButtonKeys[raw.button], raw.down);
-        queue.altAlone = false;
         break;
     case TRawKind::ImePreedit:
     case TRawKind::ImeCommit:
@@ -245,17 +255,15 @@ bool TakeInput(TQueue& queue, const TMessageFilter& filter, bool remove, MSG& ms
             }
             queue.input[i] = raw;
         }
-        if (raw.stage >= raw.count) {
-            std::lock_guard lock(queue.mutex);
-            if (const size_t j = Locate(queue, raw.id); j < queue.input.Size()) queue.input.EraseAt(j);
+        if (raw.stage >= raw.count || !LocalWindow(raw.msgs[raw.stage].hwnd)) {
+            {
+                std::lock_guard lock(queue.mutex);
+                if (const size_t j = Locate(queue, raw.id); j < queue.input.Size()) queue.input.EraseAt(j);
+            }
+            if (raw.stage == 0) ChangeKeyState(queue, raw);
             continue;
         }
         const MSG& candidate = raw.msgs[raw.stage];
-        if (!LocalWindow(candidate.hwnd)) {
-            std::lock_guard lock(queue.mutex);
-            if (const size_t j = Locate(queue, raw.id); j < queue.input.Size()) queue.input.EraseAt(j);
-            continue;
-        }
         if (!filter.Matches(candidate)) {
             ++i;
             continue;

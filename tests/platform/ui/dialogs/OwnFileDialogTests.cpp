@@ -124,6 +124,33 @@ TEST_F(OwnFileDialog, CtrlClickedFilesFillFilesInListOrder) {
     EXPECT_EQ(dialog->FileName(), In(u"a.mp4"));
 }
 
+// A folder longer than the list: the wheel over it scrolls three rows a notch,
+// and Ctrl+A in the list selects every entry where several may be chosen.
+TEST_F(OwnFileDialog, TheWheelScrollsTheListAndCtrlASelectsEveryEntry) {
+    for (int i = 10; i < 50; ++i)
+        std::ofstream(std::filesystem::path(folder.ToUtf8()) / ("clip-" + std::to_string(i) + ".mp4")) << "data";
+    for (const bool multiSelect : {true, false}) {
+        SCOPED_TRACE(multiSelect ? "multiple selection" : "single selection");
+        TOpenDialog* dialog = Dialog(multiSelect ? TOpenOptions{ofAllowMultiSelect} : TOpenOptions{});
+        TIdleSteps steps({
+            [] { DesktopMouseWheel(-2 * WHEEL_DELTA, false, ItemPoint(1)); },
+            [] {
+                TListView* list = Shown()->FileList();
+                ASSERT_NE(list->TopItem(), nullptr);
+                EXPECT_EQ(list->TopItem()->Index(), 6);
+                DesktopClick(ItemPoint(8));
+                DesktopPressWith(VK_CONTROL, 'A');
+            },
+            [multiSelect] {
+                TListView* list = Shown()->FileList();
+                EXPECT_EQ(list->SelCount(), multiSelect ? list->Items()->Count() : 1);
+                DesktopPress(VK_ESCAPE);
+            },
+        });
+        EXPECT_FALSE(dialog->Execute());
+    }
+}
+
 TEST_F(OwnFileDialog, AMissingFileOrFolderIsRefusedWhenItMustExist) {
     const struct {
         TOpenOption option;

@@ -26,6 +26,7 @@
 #include "platform/win/dataxfer/DesktopDrop.h"
 #include "platform/win/desktop/Desktop.h"
 #include "platform/win/input/Input.h"
+#include "platform/win/toplevel/Monitors.h"
 
 namespace {
 
@@ -80,6 +81,22 @@ DWORD KeyStateOf(const QDropEvent& event) {
     if (modifiers & Qt::ControlModifier) keys |= MK_CONTROL;
     if (modifiers & Qt::AltModifier) keys |= MK_ALT;
     return keys;
+}
+
+// A modifier the desktop no longer holds as of an event (Held: the state the
+// event carries, but for its own key) is released here too: its release may
+// have gone to the window manager or to a window closed meanwhile (Alt+F4),
+// and a key left down would make the next clicks and keys Alt ones.
+void ReleaseModifiersNotHeld(Qt::KeyboardModifiers held, int ownKey = 0) {
+    static constexpr struct {
+        Qt::KeyboardModifier modifier;
+        int key;
+        UINT vk;
+    } kModifiers[] = {{Qt::ShiftModifier, Qt::Key_Shift, VK_SHIFT},
+                      {Qt::ControlModifier, Qt::Key_Control, VK_CONTROL},
+                      {Qt::AltModifier, Qt::Key_Alt, VK_MENU}};
+    for (const auto& m : kModifiers)
+        if (!(held & m.modifier) && m.key != ownKey && GetAsyncKeyState(int(m.vk)) < 0) DesktopKey(m.vk, false);
 }
 
 // The pixels of a surface with alpha, one row run each (the rectangles of the
@@ -225,7 +242,8 @@ void TPresenterWindow::Apply(const TTopLevelState& state) {
         // The new rectangle may lie outside the old limits: they widen first.
         setMinimumSize(minimumSize().boundedTo(limits.minimum));
         setMaximumSize(maximumSize().expandedTo(limits.maximum));
-        if (!rect_.isEmpty() && geometry() != rect_) setGeometry(rect_);
+        const QRect placed = FrameOnWorkArea(rect_);
+        if (!placed.isEmpty() && geometry() != placed) setGeometry(placed);
         setMinimumSize(limits.minimum);
         setMaximumSize(limits.maximum);
     }
@@ -236,6 +254,23 @@ void TPresenterWindow::Apply(const TTopLevelState& state) {
     if (states != windowStates()) setWindowStates(states);
     const bool visible = state.visible && (minimized || !rect_.isEmpty());
     if (visible != isVisible()) setVisible(visible);
+}
+
+// The window manager's frame around a form (known once it was shown) starts
+// on the work area: a rectangle whose caption would lie above it or whose
+// frame left of it moves down or right, and the move is reported back as the
+// window manager's own would be.
+QRect TPresenterWindow::FrameOnWorkArea(const QRect& r) const {
+    const QMargins frame = kind_ == TTopLevelKind::Form ? frameMargins() : QMargins();
+    if (frame.isNull() || r.isEmpty()) return r;
+    const RECT asRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    MONITORINFO monitor{sizeof monitor, {}, {}, 0};
+    if (!GetMonitorInfoW(MonitorFromRect(&asRect, MONITOR_DEFAULTTONEAREST), &monitor)) return r;
+    const RECT& work = monitor.rcWork;
+    QRect placed = r;
+    if (r.top() - frame.top() < work.top) placed.moveTop(work.top + frame.top());
+    if (r.left() - frame.left() < work.left) placed.moveLeft(work.left + frame.left());
+    return placed;
 }
 
 bool TPresenterWindow::event(QEvent* event) {
@@ -269,12 +304,14 @@ bool TPresenterWindow::event(QEvent* event) {
         return true;
     case QEvent::MouseMove:
         presenter_.PointerOver(this);
+        ReleaseModifiersNotHeld(static_cast<QMouseEvent*>(event)->modifiers());
         DesktopMouseMove(PointOf(static_cast<QMouseEvent*>(event)->globalPosition()));
         return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         presenter_.PointerOver(this);
+        ReleaseModifiersNotHeld(mouse->modifiers());
         TDesktopButton button;
         if (ButtonOf(mouse->button(), button))
             DesktopMouseButton(button, event->type() == QEvent::MouseButtonPress, PointOf(mouse->globalPosition()));
@@ -283,6 +320,7 @@ bool TPresenterWindow::event(QEvent* event) {
     case QEvent::MouseButtonDblClick: return true; // the window system makes its own
     case QEvent::Wheel: {
         const auto* wheel = static_cast<QWheelEvent*>(event);
+        ReleaseModifiersNotHeld(wheel->modifiers());
         const POINT pt = PointOf(wheel->globalPosition());
         // Qt's units are ours; to the right is negative in Qt, positive in ours.
         if (wheel->angleDelta().y()) DesktopMouseWheel(wheel->angleDelta().y(), false, pt);
@@ -291,8 +329,10 @@ bool TPresenterWindow::event(QEvent* event) {
     }
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        ReleaseModifiersNotHeld(keyEvent->modifiers(), keyEvent->key());
         const QString platform = QGuiApplication::platformName();
-        if (const auto key = DesktopKeyOf(*static_cast<QKeyEvent*>(event), platform == "xcb" || platform == "wayland"))
+        if (const auto key = DesktopKeyOf(*keyEvent, platform == "xcb" || platform == "wayland"))
             DesktopKey(*key);
         return true;
     }

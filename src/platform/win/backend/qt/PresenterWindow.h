@@ -43,6 +43,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    QRect FrameOnWorkArea(const QRect& r) const;
     void GeometryChanged();
     void StateChanged();
     void Expose();

@@ -1,5 +1,7 @@
 // Qt's input on a presenter window becomes the window system's messages.
 
+#include <functional>
+
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
@@ -139,6 +141,40 @@ TEST_F(InputTest, AltGrIsNotAltSoWhatItTypesArrivesAsPlainCharacters) {
     ASSERT_EQ(chars.size(), 1u);
     EXPECT_EQ(chars[0].wParam, WPARAM(0x20AC));
     EXPECT_FALSE(GetKeyState(VK_MENU) & 0x8000);
+}
+
+// A modifier whose release went elsewhere (Alt+F4 hands the press of F4 and
+// maybe Alt's release to the window manager, and closes the window that had
+// the keyboard) is let go when an event says the desktop no longer holds it;
+// one an event says is held stays down.
+TEST_F(InputTest, AModifierTheNextEventSaysIsUpIsReleased) {
+    struct TCase {
+        const char* name;
+        std::function<void()> send;
+        UINT expected; // the message the event becomes, with Alt released
+    };
+    SetFocus(child_);
+    const QPoint at = QtPoint(child_, 11, 13);
+    for (const TCase& c : {TCase{"a click", [&] { QTest::mouseClick(FormWindow(), Qt::LeftButton, Qt::NoModifier, at); },
+                                 WM_LBUTTONDOWN},
+                           TCase{"an arrow key", [&] { QTest::keyClick(FormWindow(), Qt::Key_Down); }, WM_KEYDOWN}}) {
+        SCOPED_TRACE(c.name);
+        DesktopKey(VK_MENU, true);
+        SettleDesktop();
+        ClearRecord();
+        c.send();
+        SettleDesktop();
+        EXPECT_GE(GetAsyncKeyState(VK_MENU), 0);
+        EXPECT_GE(GetKeyState(VK_MENU), 0);
+        const auto taken = Recorded({c.expected, WM_SYSKEYDOWN});
+        ASSERT_FALSE(taken.empty());
+        EXPECT_EQ(taken.back().message, c.expected);
+    }
+    DesktopKey(VK_CONTROL, true);
+    QTest::mouseClick(FormWindow(), Qt::LeftButton, Qt::ControlModifier, at);
+    SettleDesktop();
+    EXPECT_LT(GetKeyState(VK_CONTROL), 0) << "held as the click says";
+    DesktopKey(VK_CONTROL, false);
 }
 
 class InputMethodTest : public InputTest {
