@@ -212,6 +212,31 @@ TEST_F(TaskRunner, ProgressRepaintsTheShownList) {
     delete form;
 }
 
+// Tasks waiting for a slot hold no descriptor each (a batch of a thousand ran
+// out of them), and no lock file is left of tasks that ended.
+TEST_F(TaskRunner, WaitingTasksHoldNoDescriptorEachAndLeaveNoLockFiles) {
+    constexpr int kTasks = 100;
+    const auto openDescriptors = [] {
+        const std::filesystem::directory_iterator entries("/proc/self/fd");
+        return std::distance(begin(entries), end(entries));
+    };
+    TSemaphore none(0, 1, String());
+    const auto before = openDescriptors();
+    std::vector<TAVTask*> tasks;
+    for (int i = 0; i < kTasks; ++i) {
+        const auto settings = Settings(clip_);
+        settings->SetTargetFolder(String());
+        settings->SetTargetFile(output_ + u"/waiting " + IntToStr(i) + u".mp4");
+        tasks.push_back(AddTask(shell_.root, settings.get(), &none));
+        ASSERT_EQ(tasks.back()->Status(), stWaiting);
+    }
+    EXPECT_LT(openDescriptors() - before, 10);
+    for (TAVTask* task : tasks) task->Stop();
+    for (TAVTask* task : tasks) ASSERT_TRUE(WaitEnded(task));
+    const std::filesystem::directory_iterator locks(shell_.folders.Folder() / "Locks");
+    EXPECT_LE(std::distance(begin(locks), end(locks)), 1);
+}
+
 // Two run, the third waits; a pause lends a slot, a resume waits for one.
 TEST_F(TaskRunner, TasksShareTheSlots) {
     shell_.Show(shell_.root);
