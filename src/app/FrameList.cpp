@@ -11,6 +11,7 @@
 #include "treeview/ViewTreeHeader.h"
 
 bool TaskStoppable(const TAVTask& task) {
+    if (!task.Busy()) return false;
     const TAVTaskStatus status = task.Status();
     return status == stRunning || status == stPaused || status == stWaiting;
 }

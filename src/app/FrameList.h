@@ -39,7 +39,7 @@ public:
     TViewStringTree* vstTaskList;
 };
 
-// Running, paused or waiting.
+// Running, paused or waiting here.
 bool TaskStoppable(const TAVTask& task);
 // Stoppable, or a stopped run whose worker has not ended.
 bool TaskConverts(const TAVTask& task);

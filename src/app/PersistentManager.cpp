@@ -98,6 +98,12 @@ void TPersistentManager::SaveFinishedTask(TAVTask* task) {
     query.Open();
 }
 
+TStoredTaskRow TPersistentManager::StoredTaskRow(int id) {
+    const String converting = Module().dbConfig().QueryValue(u"select Converting from Conversions" + RowCondition(id));
+    if (converting.IsEmpty()) return TStoredTaskRow::Missing;
+    return converting == u"0" ? TStoredTaskRow::Finished : TStoredTaskRow::Unfinished;
+}
+
 void TPersistentManager::LoadConvertingTasks(TConvertingNode* root) {
     TASQLite3Query& query = PrepareStatement(u"select * from Conversions where Converting=1", 0);
     query.Open();

@@ -14,6 +14,9 @@ class TConvertedNode;
 class TConvertingNode;
 class TNodeObject;
 
+// What the store holds of a task's row.
+enum class TStoredTaskRow { Unfinished, Finished, Missing };
+
 class TPersistentManager {
 public:
     TPersistentManager() = delete;
@@ -33,7 +36,9 @@ public:
     // is gone), with the settings (with the converter's duration and, when
     // not known yet, the source's size), the date and the log.
     static void SaveFinishedTask(TAVTask* task);
-    // The unfinished rows, as failed tasks appended to the root's list.
+    static TStoredTaskRow StoredTaskRow(int id);
+    // The unfinished rows, as failed tasks appended to the root's list (those
+    // another copy runs show as running: TAVTask::Status).
     static void LoadConvertingTasks(TConvertingNode* root);
     static String SettingsToXml(TAVTask* task);
     // Reads a row's settings text; a text that does not parse or holds a value

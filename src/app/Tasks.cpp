@@ -125,8 +125,12 @@ TAVTaskStatus TAVTask::Status() const {
     switch (converter_ ? converter_->State() : cvIdle) {
         case cvWaitingForSlot: return stWaiting;
         case cvRunning: return stRunning;
-        default: return status_;
+        default: return RunsElsewhere() ? stRunning : status_;
     }
+}
+
+bool TAVTask::RunsElsewhere() const {
+    return !busy_ && id_ != 0 && !isConverted_ && status_ == stError && TTaskLock::HeldElsewhere(id_);
 }
 
 void TAVTask::QueueToTask(std::function<void(TAVTask&)> call) {
@@ -189,6 +193,7 @@ void TAVTask::Start(TSemaphore* slotSemaphore) {
         ShowError(Format("该任务正在另一个程序中转换：%s", {Settings()->TargetFile()}));
         return;
     }
+    if (LeaveIfEndedElsewhere()) return;
     status_ = stRunning;
     ResetLog();
     if (Settings()->SourceType() == stDvd && (!dvdStream_ || runNumber_ > 0)) try {
@@ -269,15 +274,34 @@ void TAVTask::DeleteTask(bool deleteSource, bool deleteConverted) {
         ShowError(Format("该任务正在另一个程序中转换：%s", {Settings()->TargetFile()}));
         return;
     }
+    if (LeaveIfEndedElsewhere()) return;
     TPersistentManager::DeleteTaskRecord(this);
     logUnstored_ = false;
     if (deleteSource && SourceExists()) DeleteFileQuietly(Settings()->SourceFiles()->Strings(0));
     const String target = Trim(Settings()->TargetFile());
     if (deleteConverted && FileExists(target)) DeleteFileQuietly(target);
+    LeaveList();
+}
+
+void TAVTask::LeaveList() {
     RTL_ASSERT(category_, "The task is in no list");
     TNodeObject* category = category_;
     const std::unique_ptr<TAVTask> self = category->ExtractTask(this);
     if (OwnNode() && OwnerTree()) OwnerTree()->RemoveNode(OwnNode());
+}
+
+bool TAVTask::LeaveIfEndedElsewhere() {
+    if (id_ == 0 || isConverted_) return false;
+    const TStoredTaskRow row = TPersistentManager::StoredTaskRow(id_);
+    if (row == TStoredTaskRow::Unfinished) return false;
+    lock_.Release();
+    // The row is another copy's now: nothing of this task is stored.
+    logUnstored_ = false;
+    ShowInformation(Format(row == TStoredTaskRow::Finished ? "该任务已由另一个程序转换完成：%s"
+                                                            : "该任务已被另一个程序删除：%s",
+                           {Settings()->TargetFile()}));
+    LeaveList();
+    return true;
 }
 
 void TAVTask::ShowProperties(TBaseViewTree* detailsTree, TCustomListBox* logListBox) {

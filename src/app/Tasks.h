@@ -14,8 +14,11 @@
 //
 // A task whose run is under way (from Start until its worker has ended) is
 // busy: Start refuses it, deleting stops it, and while busy it holds its lock
-// file (TaskLock.h) once it has an ID. A DVD task keeps the stream its source
-// names; a restart reads the title through a new one.
+// (TaskLock.h) once it has an ID. A stored task that another copy of the
+// program runs shows as running and is neither started nor deleted here; one
+// that another copy has filed as finished or deleted leaves the list when it
+// is started or deleted here. A DVD task keeps the stream its source names; a
+// restart reads the title through a new one.
 
 #include <chrono>
 #include <memory>
@@ -63,7 +66,8 @@ public:
     TDateTime Date() const noexcept { return date_; }
     void SetDate(TDateTime value) noexcept { date_ = value; }
     int64_t TargetSize() const noexcept { return targetSize_; }
-    // Waiting and running follow the converter; otherwise the stored status.
+    // Waiting and running follow the converter; a task another copy runs is
+    // running; otherwise the stored status.
     TAVTaskStatus Status() const;
     TAVTaskStatus StoredStatus() const noexcept { return status_; }
     void SetStatus(TAVTaskStatus value) noexcept { status_ = value; }
@@ -89,6 +93,8 @@ public:
 
     // From Start until the worker of the run has ended.
     bool Busy() const noexcept { return busy_; }
+    // A stored unfinished task that another copy of the program runs.
+    bool RunsElsewhere() const;
 
     // Starts the conversion anew (refused while busy, while another copy of
     // the program converts the task, or for an output that is the source or
@@ -143,6 +149,11 @@ private:
     void EndRun();
     // The completion of a run that did not fail.
     void FileAsFinished();
+    // A task of the current run whose row another copy has since filed as
+    // finished or deleted leaves the list, with a box that tells it; true then.
+    bool LeaveIfEndedElsewhere();
+    // Takes the task out of its list and its row out of the shown list; the task goes.
+    void LeaveList();
     void RefreshTaskRow();
 
     // Null until the stored settings are read.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MainWindowFixture.h"
+#include "OtherCopyLock.h"
 #include "app/AppProcessorCount.h"
 #include "app/ExplorerActions.h"
 #include "platform/rtl/Conversions.h"
@@ -145,9 +146,14 @@ TEST_F(MainWindowRunTest, TheWizardsMakeTasksOfTheCurrentRun) {
 TEST_F(MainWindowRunTest, TheTaskActionsFollowTheTaskStates) {
     SetAppProcessorCount(4);
     StoreRestoredRow(u"x");
+    StoreRestoredRow(u"y");
     StoreFinishedRow();
     TFormMain& form = Start();
     TAVTask* failed = Root()->Tasks()[0].get();
+    TAVTask* elsewhere = Root()->Tasks()[1].get();
+    const TOtherCopyLock otherCopy(elsewhere->ID());
+    EXPECT_EQ(elsewhere->Status(), stRunning);
+    EXPECT_EQ(NodeImageIndex(&TaskList(), elsewhere->OwnNode()), int(stRunning));
     TAVTask* running = AddLongTask(u"running");
     TAVTask* paused = AddLongTask(u"paused");
     TAVTask* stopping = AddLongTask(u"stopping");
@@ -161,7 +167,7 @@ TEST_F(MainWindowRunTest, TheTaskActionsFollowTheTaskStates) {
         bool start, pause, stop;
     } cases[] = {{"failed", failed, true, false, false},  {"running", running, false, true, true},
                  {"paused", paused, true, false, true},   {"stopping", stopping, false, false, false},
-                 {"waiting", waiting, false, false, true}};
+                 {"waiting", waiting, false, false, true}, {"run by another copy", elsewhere, false, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SelectOnly(c.task);
@@ -195,12 +201,14 @@ TEST_F(MainWindowRunTest, TheTaskActionsFollowTheTaskStates) {
 }
 
 // Closing is refused while a task of the current run converts, whichever
-// list is shown; with failed and finished tasks only the window closes and
-// its tasks go with it.
+// list is shown; with failed and finished tasks and one another copy runs
+// only the window closes and its tasks go with it.
 TEST_F(MainWindowRunTest, TheWindowClosesOnlyWhenNoTaskConverts) {
     StoreRestoredRow(u"x");
+    StoreRestoredRow(u"y");
     StoreFinishedRow();
     TFormMain& form = Start();
+    const TOtherCopyLock otherCopy(Root()->Tasks()[1]->ID());
     TAVTask* paused = AddLongTask(u"paused");
     ASSERT_TRUE(Converting(paused));
     paused->Pause();

@@ -331,8 +331,15 @@ TEST_F(DriverTest, TwoCopiesOnOneDataFolderShareTheirSlotsAndAKilledCopysSlotGoe
 
     TDriverSession second(home_, {kOneProcessor});
     ASSERT_TRUE(second.Ready());
+    // The first copy's tasks show as running here, and cannot be started here.
+    ASSERT_TRUE(second.WaitForSample([](const TDriverSample& s) {
+        return Listed(s, "a.avi", "elsewhere") && Listed(s, "b.avi", "elsewhere");
+    })) << second.Said();
+    EXPECT_FALSE(Act(second, "start", "a.avi"));
+    EXPECT_FALSE(Act(second, "stop", "a.avi"));
     Convert(second, c, "测试");
     ASSERT_TRUE(second.WaitForSample([](const TDriverSample& s) { return Listed(s, "c.avi", "waiting"); }));
+    Screen(second, "two-copies-elsewhere");
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const long long killed = NowMs();
     first.Program().Signal(SIGKILL);
@@ -370,6 +377,39 @@ TEST_F(DriverTest, TwoCopiesOnOneDataFolderShareTheirSlotsAndAKilledCopysSlotGoe
     EXPECT_TRUE(Act(second, "stop", "a.avi"));
     ASSERT_TRUE(second.WaitForSample([](const TDriverSample& s) { return !s.Find("c.avi"); }));
     EXPECT_EQ(second.Quit(), 0);
+}
+
+// A second copy lists the first one's task while it runs; once the first has
+// finished it, a start in the second takes the row out of its list and leaves
+// the finished file as it is.
+TEST_F(DriverTest, ATaskTheFirstCopyFinishedIsNotConvertedAgainByTheSecond) {
+    const std::string a = Clip("a.avi", 30, true);
+    TDriverSession first(home_, {kOneProcessor});
+    ASSERT_TRUE(first.Ready());
+    NewCategory(first, "测试");
+    const std::string output = Convert(first, a, "测试");
+    ASSERT_TRUE(first.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "running"); }));
+
+    TDriverSession second(home_, {kOneProcessor});
+    ASSERT_TRUE(second.Ready());
+    ASSERT_TRUE(second.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "elsewhere"); }));
+    ASSERT_TRUE(first.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); })) << first.Said();
+    const auto written = std::filesystem::last_write_time(output);
+    ASSERT_TRUE(second.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "failed"); }));
+
+    const auto said = second.Run({"start", "a.avi"});
+    const auto box = TDriverSession::Find(said, "box");
+    ASSERT_TRUE(box.has_value()) << second.Said();
+    EXPECT_EQ((*box)[2], "该任务已由另一个程序转换完成：" + output);
+    EXPECT_TRUE(second.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); }));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(std::filesystem::last_write_time(output), written);
+    EXPECT_NEAR(Duration(output), 30.0, 1.0 / kClipRate);
+    const auto listed = second.Run({"show", "测试"});
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[1][1], "a.avi");
+    EXPECT_EQ(second.Quit(), 0);
+    EXPECT_EQ(first.Quit(), 0);
 }
 
 TEST_F(DriverTest, ShutdownWhenDoneAsksOnceWhenTheLastRunningTaskEndsBesideAPausedOne) {

@@ -23,8 +23,10 @@
 //   quit                           closes the main window -> closing
 // Every command ends with "done COMMAND". Every tenth of a second the
 // current run is sampled:
-//   sample MS FILE=STATUS:PROGRESS... (MS: the monotonic clock's milliseconds)
-// and every finish alert that appears is named once: alert MESSAGE.
+//   sample MS FILE=STATUS:PROGRESS... (MS: the monotonic clock's milliseconds;
+//   STATUS "elsewhere" for a task another copy runs, which shows as running)
+// and every finish alert that appears is named once: alert MESSAGE. Every
+// message box is said as it opens, box CAPTION TEXT, and answered with Enter.
 // A wizard's pages are shot as SHOTS-settings.png and SHOTS-filters.png when
 // an X server shows them ("-": not at all).
 
