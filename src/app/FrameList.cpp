@@ -32,7 +32,10 @@ TFrameList::TFrameList(TComponent* owner) : TFrame(owner), vstTaskList(new TView
     TVTHeader* header = vstTaskList->Header();
     header->SetStyle(hsXPStyle);
     header->SetOptions(header->Options() + TVTHeaderOptions{hoColumnResize, hoDrag, hoVisible});
-    vstTaskList->TreeOptions()->SetSelectionOptions(TVTSelectionOptions{toFullRowSelect, toMultiSelect});
+    // A right click on a row outside the selection selects that row first, so
+    // that the menu acts on the task the user pointed at.
+    vstTaskList->TreeOptions()->SetSelectionOptions(
+        TVTSelectionOptions{toFullRowSelect, toMultiSelect, toRightClickSelect});
     // Files dropped on the list reach the main window's drop target, not the tree's own.
     TVTMiscOptions misc = vstTaskList->TreeOptions()->MiscOptions();
     misc.Exclude(toAcceptOLEDrop);

@@ -141,6 +141,54 @@ TEST_F(MainWindowRunTest, TheWizardsMakeTasksOfTheCurrentRun) {
     EXPECT_TRUE(PumpUntil([&] { return Root()->Tasks().empty(); }));
 }
 
+// A right click on a row outside the selection selects that row alone before
+// the task menu opens, so that the menu's items are brought up to date for
+// it; one on a selected row keeps the selection.
+TEST_F(MainWindowTest, ARightClickSelectsTheRowUnderThePointerBeforeTheTaskMenu) {
+    for (int i = 0; i < 3; ++i) StoreRestoredRow(u"x");
+    Start();
+    ASSERT_EQ(TaskList().RootNodeCount(), 3u);
+    TAVTask* first = Root()->Tasks()[0].get();
+    TAVTask* second = Root()->Tasks()[1].get();
+    TAVTask* third = Root()->Tasks()[2].get();
+    TPopupMenu* menu = module_.pmTask();
+    TMenuItem* deleteItem = menu->Items()->Items(0);
+    ASSERT_EQ(deleteItem->Action(), module_.Actions().actDelTask);
+    int popups = 0;
+    menu->OnPopup = [&](TObject*) { ++popups; };
+    // The menu opens as the button comes up and closes with Escape.
+    const auto rightClick = [&](TAVTask* task) {
+        const TRect row = TaskList().DisplayRect(task->OwnNode(), kNoColumn, true);
+        const TPoint p = TaskList().ClientToScreen({row.Left + 5, (row.Top + row.Bottom) / 2});
+        DesktopMouseButton(TDesktopButton::Right, true, {p.X, p.Y});
+        DesktopMouseButton(TDesktopButton::Right, false, {p.X, p.Y});
+        DesktopPress(VK_ESCAPE);
+        Application().ProcessMessages();
+    };
+    const struct {
+        const char* name;
+        std::vector<TAVTask*> selectedBefore;
+        TAVTask* clicked;
+        std::vector<TAVTask*> selectedAfter;
+    } cases[] = {{"nothing selected", {}, second, {second}},
+                 {"inside a selection of two", {first, third}, third, {first, third}},
+                 {"another row selected", {third}, first, {first}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TaskList().EmptySelection();
+        for (TAVTask* task : c.selectedBefore) TaskList().SetNodeSelected(task->OwnNode(), true);
+        TaskList().SetFocusedNode(c.selectedBefore.empty() ? nullptr : c.selectedBefore[0]->OwnNode());
+        module_.Actions().actDelTask->SetEnabled(false);
+        const int popupsBefore = popups;
+        rightClick(c.clicked);
+        EXPECT_EQ(popups, popupsBefore + 1);
+        EXPECT_EQ(form_->FrameList->SelectedTasks(), c.selectedAfter);
+        EXPECT_EQ(form_->FrameList->SelectedTask(), c.clicked);
+        EXPECT_TRUE(deleteItem->Enabled());
+    }
+    menu->OnPopup = nullptr;
+}
+
 // Start, Pause and Stop by the status of the focused and selected rows;
 // the data module's task actions see the selected rows.
 TEST_F(MainWindowRunTest, TheTaskActionsFollowTheTaskStates) {

@@ -412,6 +412,34 @@ TEST_F(DriverTest, ATaskTheFirstCopyFinishedIsNotConvertedAgainByTheSecond) {
     EXPECT_EQ(first.Quit(), 0);
 }
 
+// A right click on a row selects it before the task menu opens, so that the
+// menu acts on it.
+TEST_F(DriverTest, ARightClickOnARowOpensTheTaskMenuForThatRow) {
+    const std::string a = Clip("a.avi", 240, true), b = Clip("b.avi", 240, true);
+    TDriverSession driver(home_, {kOneProcessor});
+    ASSERT_TRUE(driver.Ready());
+    NewCategory(driver, "测试");
+    Convert(driver, a, "测试");
+    Convert(driver, b, "测试");
+    for (const char* file : {"a.avi", "b.avi"}) EXPECT_TRUE(Act(driver, "stop", file));
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) {
+        return Listed(s, "a.avi", "failed") && Listed(s, "b.avi", "failed");
+    }));
+    EXPECT_TRUE(Act(driver, "start", "a.avi"));
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "running"); }));
+    EXPECT_TRUE(Act(driver, "pause", "a.avi"));
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "paused"); }));
+    const auto said = driver.Run({"popup", "b.avi", DriverShot("popup") == "-" ? "-" : DriverShot("popup") + ".png"});
+    const auto popup = TDriverSession::Find(said, "popup");
+    ASSERT_TRUE(popup.has_value()) << driver.Said();
+    EXPECT_EQ(*popup, (TDriverRecord{"popup", "删除(&R)=enabled", "打开原始文件=enabled",
+                                     "打开已经转换完的文件=disabled", "打开文件目录=disabled"}));
+    EXPECT_EQ(TDriverSession::Find(said, "selected").value_or(TDriverRecord{}), (TDriverRecord{"selected", "b.avi"}));
+    EXPECT_TRUE(Act(driver, "stop", "a.avi"));
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "failed"); }));
+    EXPECT_EQ(driver.Quit(), 0);
+}
+
 TEST_F(DriverTest, ShutdownWhenDoneAsksOnceWhenTheLastRunningTaskEndsBesideAPausedOne) {
     const std::string a = Clip("a.avi", 60, true), b = Clip("b.avi", 6, true);
     TDriverSession driver(home_, {kOneProcessor});

@@ -14,6 +14,11 @@
 //                                  -> task TARGET for each
 //   pause|start|stop FILE          the action on the row of FILE (its source's name)
 //                                  -> action NAME FILE enabled|disabled
+//   popup FILE SHOT                a right click on the row of FILE with the pointer;
+//                                  with the task menu open its items are said and
+//                                  the screen shot as SHOT (X servers only, "-": not
+//                                  at all), then Escape closes it
+//                                  -> popup CAPTION=enabled|disabled..., selected FILE...
 //   log FILE                       the log the details show for the row of FILE
 //                                  -> log FILE LINE...
 //   show CATEGORY                  the category's list (root: the current run)
