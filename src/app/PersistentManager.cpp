@@ -81,20 +81,25 @@ void TPersistentManager::DeleteTaskRecord(TAVTask* task) {
 }
 
 void TPersistentManager::SaveFinishedTask(TAVTask* task) {
-    task->Settings()->SetDuration(task->Converter()->Duration());
-    // The source's size is otherwise kept only once its row's cell has been
-    // drawn: a run never shown would be filed as "0KB".
-    if (task->Settings()->SourceFileSize() == 0) task->Settings()->SetSourceFileSize(task->Converter()->InputSize());
+    task->KeepRunFigures();
     const String categoryRow =
         Module().dbConfig().QueryValue(u"select ID from Categories where ID=" + IntToStr(task->CategoryId()));
+    const int categoryId = categoryRow.IsEmpty() ? 1 : task->CategoryId();
     TASQLite3Query& query = PrepareStatement(
         u"update conversions set Converting=0, ConvertSettings=?, ConvertedDate=?, CategoryId=?, Log=?" +
             RowCondition(task->ID()),
         4);
     query.Params()[0].SetAsString(SettingsToXml(task));
     query.Params()[1].SetAsDateTime(Now());
-    query.Params()[2].SetAsInteger(categoryRow.IsEmpty() ? 1 : task->CategoryId());
+    query.Params()[2].SetAsInteger(categoryId);
     query.Params()[3].SetAsString(task->Log()->Text());
+    query.Open();
+    task->SetCategoryId(categoryId);
+}
+
+void TPersistentManager::SaveTaskSettings(TAVTask* task) {
+    TASQLite3Query& query = PrepareStatement(u"update conversions set ConvertSettings=?" + RowCondition(task->ID()), 1);
+    query.Params()[0].SetAsString(SettingsToXml(task));
     query.Open();
 }
 

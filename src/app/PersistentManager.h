@@ -33,9 +33,12 @@ public:
     static void ExecSQL(const String& text);
     static void DeleteTaskRecord(TAVTask* task);
     // Files the task as finished under its category (1 when that category
-    // is gone), with the settings (with the converter's duration and, when
-    // not known yet, the source's size), the date and the log.
+    // is gone, or none was chosen), with the settings (with the converter's
+    // duration and, when not known yet, the source's size), the date and the
+    // log; the task's category becomes the one it is filed under.
     static void SaveFinishedTask(TAVTask* task);
+    // The row's settings become the task's.
+    static void SaveTaskSettings(TAVTask* task);
     static TStoredTaskRow StoredTaskRow(int id);
     // The unfinished rows, as failed tasks appended to the root's list (those
     // another copy runs show as running: TAVTask::Status).

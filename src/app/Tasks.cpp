@@ -230,17 +230,20 @@ void TAVTask::Pause() {
     status_ = stPaused;
     if (converter_) converter_->PauseConversion();
     StoreLog();
+    RefreshTaskRow();
 }
 
 void TAVTask::Resume() {
     status_ = stRunning;
     if (converter_) converter_->ResumeConversion();
+    RefreshTaskRow();
 }
 
 void TAVTask::Stop() {
     status_ = stError;
     if (converter_) converter_->StopConversion();
     StoreLog();
+    RefreshTaskRow();
 }
 
 bool TAVTask::TargetExists() const { return isConverted_ && FileExists(Trim(Settings()->TargetFile())); }
@@ -323,7 +326,28 @@ void TAVTask::TaskProgress() {
             InvalidateTree(category_);
         }
     }
+    StoreRunFiguresOnce();
     StoreLogWhenDue();
+}
+
+void TAVTask::KeepRunFigures() {
+    TConversionSettings& settings = *Settings();
+    settings.SetDuration(Converter()->Duration());
+    // The source's size is otherwise kept only once its row's cell has been
+    // drawn: a run never shown would be stored as "0KB".
+    if (settings.SourceFileSize() == 0) settings.SetSourceFileSize(Converter()->InputSize());
+}
+
+void TAVTask::StoreRunFiguresOnce() {
+    if (id_ == 0 || figuresStoredRun_ == runNumber_ || Converter()->Duration() <= 0 || Converter()->InputSize() <= 0)
+        return;
+    figuresStoredRun_ = runNumber_;
+    KeepRunFigures();
+    try {
+        TPersistentManager::SaveTaskSettings(this);
+    } catch (const std::exception& error) {
+        Application().HandleException(error);
+    }
 }
 
 void TAVTask::StoreLogWhenDue() {
@@ -429,14 +453,13 @@ void TAVTask::FileAsFinished() {
         for (const auto& task : root->Tasks()) running = running || task->Status() == stRunning;
         if (!running) ShutdownComputer(0);
     }
-    TBaseViewTree* taskList = root->TaskListTree();
     if (IsShownList(root)) {
-        if (OwnNode() && taskList) taskList->RemoveNode(OwnNode());
+        if (OwnNode() && root->TaskListTree()) root->TaskListTree()->RemoveNode(OwnNode());
     } else if (auto* shown = dynamic_cast<TConvertedNode*>(root->OwnerTree() ? FocusedObject(root->OwnerTree()) : nullptr);
-               shown && shown->ID() == CategoryId() && taskList) {
+               shown && shown->ID() == CategoryId() && shown->TaskListTree()) {
         isConverted_ = true;
         TAVTask* task = shown->AppendTask(std::move(self));
-        AddNodeObject(taskList, task, nullptr);
+        AddNodeObject(shown->TaskListTree(), task, nullptr);
         return;
     }
     // No list holds the task: it goes now, which its converter's completion allows.

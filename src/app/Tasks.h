@@ -93,6 +93,8 @@ public:
 
     // From Start until the worker of the run has ended.
     bool Busy() const noexcept { return busy_; }
+    // A run was started in this process (figures of a run come from the converter).
+    bool HasRun() const noexcept { return runNumber_ > 0; }
     // A stored unfinished task that another copy of the program runs.
     bool RunsElsewhere() const;
 
@@ -117,6 +119,8 @@ public:
 
     // Takes the lock of a stored task whose run is under way; false when another copy holds it.
     bool LockRun();
+    // Keeps the converter's duration and (when not known yet) the source's size in the settings.
+    void KeepRunFigures();
     // Stores the log lines not stored yet (a task without ID has no row yet).
     void StoreLog();
 
@@ -149,6 +153,9 @@ private:
     void EndRun();
     // The completion of a run that did not fail.
     void FileAsFinished();
+    // Stores the figures of the run once its converter knows them, so that the
+    // row shows them after a restart.
+    void StoreRunFiguresOnce();
     // A task of the current run whose row another copy has since filed as
     // finished or deleted leaves the list, with a box that tells it; true then.
     bool LeaveIfEndedElsewhere();
@@ -178,6 +185,7 @@ private:
 
     bool busy_ = false;
     int runNumber_ = 0;
+    int figuresStoredRun_ = 0;
     TTaskLock lock_;
     bool logUnstored_ = false;
     std::chrono::steady_clock::time_point logStored_;

@@ -187,6 +187,7 @@ TEST(TaskProcesses, AKilledCopyLeavesItsUnfinishedTaskFailedWithItsLog) {
     TAVTask* unfinished = shell.root->Tasks()[0].get();
     EXPECT_EQ(unfinished->Status(), stError);
     EXPECT_EQ(ExtractFileName(unfinished->Settings()->TargetFile()), String(u"long.mp4"));
+    EXPECT_NE(unfinished->GetCellText(5), String(u"0:0:0")) << "the duration its run stored";
     // Every line logged a store interval before the kill was kept, in order.
     ASSERT_GE(unfinished->Log()->Count(), std::stoi(ReadWholeFile(folders.Folder() / "lines")));
     ASSERT_LE(unfinished->Log()->Count(), childLog.Count());
