@@ -321,7 +321,9 @@ TEST_F(DriverTest, AKilledProgramLeavesItsConversionsFailedWithTheirLogsAndNoSlo
 }
 
 TEST_F(DriverTest, TwoCopiesOnOneDataFolderShareTheirSlotsAndAKilledCopysSlotGoesOn) {
-    const std::string a = Clip("a.avi", 180, true), b = Clip("b.avi", 180, true), c = Clip("c.avi", 10, true);
+    // Long enough that the first copy has finished neither when it is killed,
+    // however long the second takes to start and to make its task.
+    const std::string a = Clip("a.avi", 600, true), b = Clip("b.avi", 600, true), c = Clip("c.avi", 10, true);
     TDriverSession first(home_, {kOneProcessor});
     ASSERT_TRUE(first.Ready());
     NewCategory(first, "测试");
@@ -341,6 +343,7 @@ TEST_F(DriverTest, TwoCopiesOnOneDataFolderShareTheirSlotsAndAKilledCopysSlotGoe
     ASSERT_TRUE(second.WaitForSample([](const TDriverSample& s) { return Listed(s, "c.avi", "waiting"); }));
     Screen(second, "two-copies-elsewhere");
     std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(Listed(first.Samples().back(), "a.avi", "running")) << "the first copy finished before the kill";
     const long long killed = NowMs();
     first.Program().Signal(SIGKILL);
     first.Program().WaitForEnd();
