@@ -5,10 +5,17 @@
 #include "app/Tasks.h"
 #include "app/TreeUtils.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/graphics/ImageList.h"
 #include "platform/win/Constants.h"
 #include "treeview/ViewStringTree.h"
 #include "treeview/ViewTreeHeader.h"
+
+namespace {
+
+constexpr uint32_t kElsewhereLookMs = 1000;
+
+} // namespace
 
 bool TaskStoppable(const TAVTask& task) {
     if (!task.Busy()) return false;
@@ -24,7 +31,8 @@ bool IsConverting(const TNodeObject& root) {
     return false;
 }
 
-TFrameList::TFrameList(TComponent* owner) : TFrame(owner), vstTaskList(new TViewStringTree(this)) {
+TFrameList::TFrameList(TComponent* owner)
+    : TFrame(owner), vstTaskList(new TViewStringTree(this)), elsewhereTimer_(new TTimer(this)) {
     SetBounds(0, 0, 700, 353);
     vstTaskList->SetParent(this);
     vstTaskList->SetAlign(alClient);
@@ -47,6 +55,19 @@ TFrameList::TFrameList(TComponent* owner) : TFrame(owner), vstTaskList(new TView
     vstTaskList->OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) {
         if (key == VK_DELETE && HasSelection()) DeleteSelected();
     };
+    elsewhereTimer_->SetInterval(kElsewhereLookMs);
+    elsewhereTimer_->SetOnTimer([this](TObject*) { RepaintRowsRunElsewhere(); });
+    elsewhereTimer_->SetEnabled(true);
+}
+
+void TFrameList::RepaintRowsRunElsewhere() {
+    int rows = 0;
+    for (PViewNode node = vstTaskList->RootNode()->firstChild; node; node = node->nextSibling)
+        if (const auto* task = dynamic_cast<TAVTask*>(NodeObject(vstTaskList, node)); task && task->RunsElsewhere())
+            ++rows;
+    // While another copy runs a task, its output grows.
+    if (rows > 0 || rows != rowsRunElsewhere_) vstTaskList->Invalidate();
+    rowsRunElsewhere_ = rows;
 }
 
 bool TFrameList::HasSelection() const { return vstTaskList->SelectedCount() > 0; }

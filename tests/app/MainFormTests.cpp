@@ -7,6 +7,7 @@
 #include "OtherCopyLock.h"
 #include "app/AppProcessorCount.h"
 #include "app/ExplorerActions.h"
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/comctrls/PageControl.h"
@@ -187,6 +188,40 @@ TEST_F(MainWindowTest, ARightClickSelectsTheRowUnderThePointerBeforeTheTaskMenu)
         EXPECT_TRUE(deleteItem->Enabled());
     }
     menu->OnPopup = nullptr;
+}
+
+// Another copy starting and ending a task tells this one nothing: the list
+// looks once a second and repaints while a row's task runs there and when
+// that changed.
+TEST_F(MainWindowTest, TheListRepaintsRowsWhoseTaskAnotherCopyStartsOrEnds) {
+    TManualClock clock;
+    StoreRestoredRow(u"x");
+    Start();
+    TAVTask* task = Root()->Tasks()[0].get();
+    int paints = 0;
+    TaskList().OnBeforePaint = [&](TBaseViewTree*, TCanvas*) { ++paints; };
+    std::unique_ptr<TOtherCopyLock> otherCopy;
+    const struct {
+        const char* name;
+        std::function<void()> otherCopyDoes;
+        bool repainted;
+        TAVTaskStatus shown;
+    } steps[] = {{"nothing", [] {}, false, stError},
+                 {"starts it", [&] { otherCopy = std::make_unique<TOtherCopyLock>(task->ID()); }, true, stRunning},
+                 {"runs it on", [] {}, true, stRunning},
+                 {"ends it", [&] { otherCopy.reset(); }, true, stError},
+                 {"nothing more", [] {}, false, stError}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        TaskList().Update();
+        paints = 0;
+        step.otherCopyDoes();
+        clock.Advance(1000);
+        Application().ProcessMessages();
+        EXPECT_EQ(paints > 0, step.repainted);
+        EXPECT_EQ(NodeImageIndex(&TaskList(), task->OwnNode()), int(step.shown));
+    }
+    TaskList().OnBeforePaint = nullptr;
 }
 
 // Start, Pause and Stop by the status of the focused and selected rows;
