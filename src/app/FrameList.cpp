@@ -5,12 +5,20 @@
 #include "app/Tasks.h"
 #include "app/TreeUtils.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/graphics/ImageList.h"
 #include "platform/win/Constants.h"
 #include "treeview/ViewStringTree.h"
 #include "treeview/ViewTreeHeader.h"
 
+namespace {
+
+constexpr uint32_t kElsewhereLookMs = 1000;
+
+} // namespace
+
 bool TaskStoppable(const TAVTask& task) {
+    if (!task.Busy()) return false;
     const TAVTaskStatus status = task.Status();
     return status == stRunning || status == stPaused || status == stWaiting;
 }
@@ -23,7 +31,8 @@ bool IsConverting(const TNodeObject& root) {
     return false;
 }
 
-TFrameList::TFrameList(TComponent* owner) : TFrame(owner), vstTaskList(new TViewStringTree(this)) {
+TFrameList::TFrameList(TComponent* owner)
+    : TFrame(owner), vstTaskList(new TViewStringTree(this)), elsewhereTimer_(new TTimer(this)) {
     SetBounds(0, 0, 700, 353);
     vstTaskList->SetParent(this);
     vstTaskList->SetAlign(alClient);
@@ -31,7 +40,10 @@ TFrameList::TFrameList(TComponent* owner) : TFrame(owner), vstTaskList(new TView
     TVTHeader* header = vstTaskList->Header();
     header->SetStyle(hsXPStyle);
     header->SetOptions(header->Options() + TVTHeaderOptions{hoColumnResize, hoDrag, hoVisible});
-    vstTaskList->TreeOptions()->SetSelectionOptions(TVTSelectionOptions{toFullRowSelect, toMultiSelect});
+    // A right click on a row outside the selection selects that row first, so
+    // that the menu acts on the task the user pointed at.
+    vstTaskList->TreeOptions()->SetSelectionOptions(
+        TVTSelectionOptions{toFullRowSelect, toMultiSelect, toRightClickSelect});
     // Files dropped on the list reach the main window's drop target, not the tree's own.
     TVTMiscOptions misc = vstTaskList->TreeOptions()->MiscOptions();
     misc.Exclude(toAcceptOLEDrop);
@@ -43,6 +55,19 @@ TFrameList::TFrameList(TComponent* owner) : TFrame(owner), vstTaskList(new TView
     vstTaskList->OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) {
         if (key == VK_DELETE && HasSelection()) DeleteSelected();
     };
+    elsewhereTimer_->SetInterval(kElsewhereLookMs);
+    elsewhereTimer_->SetOnTimer([this](TObject*) { RepaintRowsRunElsewhere(); });
+    elsewhereTimer_->SetEnabled(true);
+}
+
+void TFrameList::RepaintRowsRunElsewhere() {
+    int rows = 0;
+    for (PViewNode node = vstTaskList->RootNode()->firstChild; node; node = node->nextSibling)
+        if (const auto* task = dynamic_cast<TAVTask*>(NodeObject(vstTaskList, node)); task && task->RunsElsewhere())
+            ++rows;
+    // While another copy runs a task, its output grows.
+    if (rows > 0 || rows != rowsRunElsewhere_) vstTaskList->Invalidate();
+    rowsRunElsewhere_ = rows;
 }
 
 bool TFrameList::HasSelection() const { return vstTaskList->SelectedCount() > 0; }

@@ -2,7 +2,10 @@
 // The task list: the rows of the node object the explorer shows (the current
 // run's tasks or a category's finished ones). The rows point to tasks their
 // node object owns; the list frees none. Delete asks and deletes the selected
-// tasks, stopping those that still convert.
+// tasks, stopping those that still convert. Another copy of the program starts
+// and ends tasks without a word to this one: once a second the list looks
+// whether a row's task runs there, and repaints while one does and when that
+// changed.
 
 #include <vector>
 
@@ -10,6 +13,7 @@
 
 class TAVTask;
 class TNodeObject;
+class TTimer;
 class TViewStringTree;
 
 class TFrameList : public TFrame {
@@ -37,9 +41,15 @@ public:
     void DeleteSelected();
 
     TViewStringTree* vstTaskList;
+
+private:
+    void RepaintRowsRunElsewhere();
+
+    TTimer* elsewhereTimer_;
+    int rowsRunElsewhere_ = 0;
 };
 
-// Running, paused or waiting.
+// Running, paused or waiting here.
 bool TaskStoppable(const TAVTask& task);
 // Stoppable, or a stopped run whose worker has not ended.
 bool TaskConverts(const TAVTask& task);

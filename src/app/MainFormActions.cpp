@@ -68,7 +68,10 @@ void TFormMain::CreateActions() {
         });
     actPauseTask = MakeMainAction(
         alMain, u"Pause Task", [this] { FrameList->SelectedTask()->Pause(); },
-        [this] { return FrameList->SelectedTask() && FrameList->SelectedTask()->Status() == stRunning; });
+        [this] {
+            const TAVTask* task = FrameList->SelectedTask();
+            return task && task->Busy() && task->Status() == stRunning;
+        });
     actStopTask = MakeMainAction(
         alMain, u"Stop Task", [this] { FrameList->StopSelected(); }, [this] { return FrameList->AnySelectedActive(); });
     actExit = MakeMainAction(alMain, u"Exit", [this] { Close(); });

@@ -84,23 +84,38 @@ void TPersistentManager::DeleteTaskRecord(TAVTask* task) {
 }
 
 void TPersistentManager::SaveFinishedTask(TAVTask* task) {
-    task->Settings()->SetDuration(task->Converter()->Duration());
-    // The source's size is otherwise kept only once its row's cell has been
-    // drawn: a run never shown would be filed as "0KB".
-    if (task->Settings()->SourceFileSize() == 0) task->Settings()->SetSourceFileSize(task->Converter()->InputSize());
-    Module().KeptWrites().Run([id = task->ID(), settings = SettingsToXml(task), date = Now(),
-                               categoryId = task->CategoryId(), log = task->Log()->Text()] {
-        TASQLite3Query& query = PrepareStatement(
-            u"update conversions set Converting=0, ConvertSettings=?, ConvertedDate=?, CategoryId=coalesce("
-            u"(select ID from Categories where ID=?), 1), Log=?" +
-                RowCondition(id),
-            4);
+    task->KeepRunFigures();
+    // Reads go on beside another program's write lock (write-ahead log); only the update may have to wait.
+    const String categoryRow =
+        Module().dbConfig().QueryValue(u"select ID from Categories where ID=" + IntToStr(task->CategoryId()));
+    const int categoryId = categoryRow.IsEmpty() ? 1 : task->CategoryId();
+    Module().KeptWrites().Run(
+        [id = task->ID(), settings = SettingsToXml(task), date = Now(), categoryId, log = task->Log()->Text()] {
+            TASQLite3Query& query = PrepareStatement(
+                u"update conversions set Converting=0, ConvertSettings=?, ConvertedDate=?, CategoryId=?, Log=?" +
+                    RowCondition(id),
+                4);
+            query.Params()[0].SetAsString(settings);
+            query.Params()[1].SetAsDateTime(date);
+            query.Params()[2].SetAsInteger(categoryId);
+            query.Params()[3].SetAsString(log);
+            query.Open();
+        });
+    task->SetCategoryId(categoryId);
+}
+
+void TPersistentManager::SaveTaskSettings(TAVTask* task) {
+    Module().KeptWrites().Run([id = task->ID(), settings = SettingsToXml(task)] {
+        TASQLite3Query& query = PrepareStatement(u"update conversions set ConvertSettings=?" + RowCondition(id), 1);
         query.Params()[0].SetAsString(settings);
-        query.Params()[1].SetAsDateTime(date);
-        query.Params()[2].SetAsInteger(categoryId);
-        query.Params()[3].SetAsString(log);
         query.Open();
     });
+}
+
+TStoredTaskRow TPersistentManager::StoredTaskRow(int id) {
+    const String converting = Module().dbConfig().QueryValue(u"select Converting from Conversions" + RowCondition(id));
+    if (converting.IsEmpty()) return TStoredTaskRow::Missing;
+    return converting == u"0" ? TStoredTaskRow::Finished : TStoredTaskRow::Unfinished;
 }
 
 void TPersistentManager::LoadConvertingTasks(TConvertingNode* root) {

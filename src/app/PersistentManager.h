@@ -14,6 +14,9 @@ class TConvertedNode;
 class TConvertingNode;
 class TNodeObject;
 
+// What the store holds of a task's row.
+enum class TStoredTaskRow { Unfinished, Finished, Missing };
+
 class TPersistentManager {
 public:
     TPersistentManager() = delete;
@@ -30,12 +33,17 @@ public:
     static void ExecSQL(const String& text);
     static void DeleteTaskRecord(TAVTask* task);
     // Files the task as finished under its category (1 when that category
-    // is gone), with the settings (with the converter's duration and, when
-    // not known yet, the source's size), the date and the log. When another
+    // is gone, or none was chosen), with the settings (with the converter's
+    // duration and, when not known yet, the source's size), the date and the
+    // log; the task's category becomes the one it is filed under. When another
     // program keeps the database locked the record is kept and written once
     // it allows (TKeptWrites).
     static void SaveFinishedTask(TAVTask* task);
-    // The unfinished rows, as failed tasks appended to the root's list.
+    // The row's settings become the task's; kept as a finish is.
+    static void SaveTaskSettings(TAVTask* task);
+    static TStoredTaskRow StoredTaskRow(int id);
+    // The unfinished rows, as failed tasks appended to the root's list (those
+    // another copy runs show as running: TAVTask::Status).
     static void LoadConvertingTasks(TConvertingNode* root);
     static String SettingsToXml(TAVTask* task);
     // Reads a row's settings text; a text that does not parse or holds a value

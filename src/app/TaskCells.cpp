@@ -31,6 +31,16 @@ TConversionFigures ConversionFigures(const TAVConverter& converter) {
             converter.Bitrate(),          converter.RemainingSeconds(), converter.ElapsedSeconds()};
 }
 
+TConversionFigures StoredConversionFigures(const TConversionSettings& settings) {
+    TConversionFigures figures;
+    figures.inputSize = settings.SourceFileSize();
+    figures.duration = settings.Duration();
+    // A run that never knew its duration never opened its output.
+    if (settings.Duration() > 0) figures.outputSize = FileSizeOf(settings.TargetFile());
+    figures.remainingSeconds = kUnknownRemainingSeconds;
+    return figures;
+}
+
 String CurrentTaskCellText(const TConversionSettings& settings, const TConversionFigures& figures, int column) {
     switch (column) {
         case 0: return FirstColumnText(settings);
@@ -65,7 +75,7 @@ String TConvertingTask::GetCellText(int column) {
     TConversionSettings& settings = *Settings();
     if (column == 0 && !SettingsError().IsEmpty()) return u"（设置已损坏）";
     if (IsConverted()) return FinishedTaskCellText(settings, Date(), column);
-    const TConversionFigures figures = ConversionFigures(*Converter());
+    const TConversionFigures figures = HasRun() ? ConversionFigures(*Converter()) : StoredConversionFigures(settings);
     // The input's size is kept once the converter knows it.
     if (column == 1 && settings.SourceFileSize() == 0) settings.SetSourceFileSize(figures.inputSize);
     return CurrentTaskCellText(settings, figures, column);

@@ -1,6 +1,7 @@
 #pragma once
 // The texts a task gives the task list's cells: a task of the current run
-// shows what its converter reports, a finished one its stored settings.
+// shows what its converter reports (its stored figures until it runs here), a
+// finished one its stored settings.
 
 #include <cstdint>
 
@@ -22,6 +23,9 @@ struct TConversionFigures {
 };
 
 TConversionFigures ConversionFigures(const TAVConverter& converter);
+// What is stored of the runs of a task not run since the program started: the
+// source's size, the duration and the size of the target as it is now.
+TConversionFigures StoredConversionFigures(const TConversionSettings& settings);
 // The text of Column (0-9) of a task of the current run.
 String CurrentTaskCellText(const TConversionSettings& settings, const TConversionFigures& figures, int column);
 // The text of Column (0-9) of a task finished at Date.

@@ -1,8 +1,13 @@
 #pragma once
-// The lock a task holds while its converter is not idle: "Locks/task-<ID>"
-// under the data folder, locked with flock, so that the kernel releases it
-// when the process dies. Two copies of the program on one data folder learn
-// from it which tasks the other one converts.
+// The lock a task holds while its run is under way: a write lock on the byte
+// at offset ID of "Locks/tasks" under the data folder. It is an open file
+// description lock, which the kernel drops when the process ends, so a killed
+// copy's tasks come free. The locks of one process share one descriptor of
+// the file, open while the process holds any: a batch of thousands of waiting
+// tasks needs one, and no file is left per task. Two copies of the program on
+// one data folder learn from it which tasks the other one runs.
+
+#include <string>
 
 #include "platform/rtl/String.h"
 
@@ -13,14 +18,17 @@ public:
     TTaskLock(const TTaskLock&) = delete;
     TTaskLock& operator=(const TTaskLock&) = delete;
 
-    // Takes the lock of task ID; false when another holder has it.
+    // Takes the lock of task ID; false when another copy holds it. Raises when
+    // the lock file cannot be opened.
     bool Acquire(int id);
     void Release() noexcept;
-    bool Held() const noexcept { return fd_ >= 0; }
+    bool Held() const noexcept { return !file_.empty(); }
 
-    // Whether a holder other than this process's task locks hold the lock of task ID.
+    // Whether another copy of the program holds the lock of task ID.
     static bool HeldElsewhere(int id);
 
 private:
-    int fd_ = -1;
+    // The lock file of the lock held; empty when none is.
+    std::string file_;
+    int id_ = 0;
 };

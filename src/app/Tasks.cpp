@@ -125,8 +125,12 @@ TAVTaskStatus TAVTask::Status() const {
     switch (converter_ ? converter_->State() : cvIdle) {
         case cvWaitingForSlot: return stWaiting;
         case cvRunning: return stRunning;
-        default: return status_;
+        default: return RunsElsewhere() ? stRunning : status_;
     }
+}
+
+bool TAVTask::RunsElsewhere() const {
+    return !busy_ && id_ != 0 && !isConverted_ && status_ == stError && TTaskLock::HeldElsewhere(id_);
 }
 
 void TAVTask::QueueToTask(std::function<void(TAVTask&)> call) {
@@ -189,6 +193,7 @@ void TAVTask::Start(TSemaphore* slotSemaphore) {
         ShowError(Format("该任务正在另一个程序中转换：%s", {Settings()->TargetFile()}));
         return;
     }
+    if (LeaveIfEndedElsewhere()) return;
     status_ = stRunning;
     ResetLog();
     if (Settings()->SourceType() == stDvd && (!dvdStream_ || runNumber_ > 0)) try {
@@ -225,17 +230,20 @@ void TAVTask::Pause() {
     status_ = stPaused;
     if (converter_) converter_->PauseConversion();
     StoreLog();
+    RefreshTaskRow();
 }
 
 void TAVTask::Resume() {
     status_ = stRunning;
     if (converter_) converter_->ResumeConversion();
+    RefreshTaskRow();
 }
 
 void TAVTask::Stop() {
     status_ = stError;
     if (converter_) converter_->StopConversion();
     StoreLog();
+    RefreshTaskRow();
 }
 
 bool TAVTask::TargetExists() const { return isConverted_ && FileExists(Trim(Settings()->TargetFile())); }
@@ -269,15 +277,34 @@ void TAVTask::DeleteTask(bool deleteSource, bool deleteConverted) {
         ShowError(Format("该任务正在另一个程序中转换：%s", {Settings()->TargetFile()}));
         return;
     }
+    if (LeaveIfEndedElsewhere()) return;
     TPersistentManager::DeleteTaskRecord(this);
     logUnstored_ = false;
     if (deleteSource && SourceExists()) DeleteFileQuietly(Settings()->SourceFiles()->Strings(0));
     const String target = Trim(Settings()->TargetFile());
     if (deleteConverted && FileExists(target)) DeleteFileQuietly(target);
+    LeaveList();
+}
+
+void TAVTask::LeaveList() {
     RTL_ASSERT(category_, "The task is in no list");
     TNodeObject* category = category_;
     const std::unique_ptr<TAVTask> self = category->ExtractTask(this);
     if (OwnNode() && OwnerTree()) OwnerTree()->RemoveNode(OwnNode());
+}
+
+bool TAVTask::LeaveIfEndedElsewhere() {
+    if (id_ == 0 || isConverted_) return false;
+    const TStoredTaskRow row = TPersistentManager::StoredTaskRow(id_);
+    if (row == TStoredTaskRow::Unfinished) return false;
+    lock_.Release();
+    // The row is another copy's now: nothing of this task is stored.
+    logUnstored_ = false;
+    ShowInformation(Format(row == TStoredTaskRow::Finished ? "该任务已由另一个程序转换完成：%s"
+                                                            : "该任务已被另一个程序删除：%s",
+                           {Settings()->TargetFile()}));
+    LeaveList();
+    return true;
 }
 
 void TAVTask::ShowProperties(TBaseViewTree* detailsTree, TCustomListBox* logListBox) {
@@ -299,7 +326,28 @@ void TAVTask::TaskProgress() {
             InvalidateTree(category_);
         }
     }
+    StoreRunFiguresOnce();
     StoreLogWhenDue();
+}
+
+void TAVTask::KeepRunFigures() {
+    TConversionSettings& settings = *Settings();
+    settings.SetDuration(Converter()->Duration());
+    // The source's size is otherwise kept only once its row's cell has been
+    // drawn: a run never shown would be stored as "0KB".
+    if (settings.SourceFileSize() == 0) settings.SetSourceFileSize(Converter()->InputSize());
+}
+
+void TAVTask::StoreRunFiguresOnce() {
+    if (id_ == 0 || figuresStoredRun_ == runNumber_ || Converter()->Duration() <= 0 || Converter()->InputSize() <= 0)
+        return;
+    figuresStoredRun_ = runNumber_;
+    KeepRunFigures();
+    try {
+        TPersistentManager::SaveTaskSettings(this);
+    } catch (const std::exception& error) {
+        Application().HandleException(error);
+    }
 }
 
 void TAVTask::StoreLogWhenDue() {
@@ -405,14 +453,13 @@ void TAVTask::FileAsFinished() {
         for (const auto& task : root->Tasks()) running = running || task->Status() == stRunning;
         if (!running) ShutdownComputer(0);
     }
-    TBaseViewTree* taskList = root->TaskListTree();
     if (IsShownList(root)) {
-        if (OwnNode() && taskList) taskList->RemoveNode(OwnNode());
+        if (OwnNode() && root->TaskListTree()) root->TaskListTree()->RemoveNode(OwnNode());
     } else if (auto* shown = dynamic_cast<TConvertedNode*>(root->OwnerTree() ? FocusedObject(root->OwnerTree()) : nullptr);
-               shown && shown->ID() == CategoryId() && taskList) {
+               shown && shown->ID() == CategoryId() && shown->TaskListTree()) {
         isConverted_ = true;
         TAVTask* task = shown->AppendTask(std::move(self));
-        AddNodeObject(taskList, task, nullptr);
+        AddNodeObject(shown->TaskListTree(), task, nullptr);
         return;
     }
     // No list holds the task: it goes now, which its converter's completion allows.

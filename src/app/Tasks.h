@@ -14,8 +14,11 @@
 //
 // A task whose run is under way (from Start until its worker has ended) is
 // busy: Start refuses it, deleting stops it, and while busy it holds its lock
-// file (TaskLock.h) once it has an ID. A DVD task keeps the stream its source
-// names; a restart reads the title through a new one.
+// (TaskLock.h) once it has an ID. A stored task that another copy of the
+// program runs shows as running and is neither started nor deleted here; one
+// that another copy has filed as finished or deleted leaves the list when it
+// is started or deleted here. A DVD task keeps the stream its source names; a
+// restart reads the title through a new one.
 
 #include <chrono>
 #include <memory>
@@ -63,7 +66,8 @@ public:
     TDateTime Date() const noexcept { return date_; }
     void SetDate(TDateTime value) noexcept { date_ = value; }
     int64_t TargetSize() const noexcept { return targetSize_; }
-    // Waiting and running follow the converter; otherwise the stored status.
+    // Waiting and running follow the converter; a task another copy runs is
+    // running; otherwise the stored status.
     TAVTaskStatus Status() const;
     TAVTaskStatus StoredStatus() const noexcept { return status_; }
     void SetStatus(TAVTaskStatus value) noexcept { status_ = value; }
@@ -89,6 +93,10 @@ public:
 
     // From Start until the worker of the run has ended.
     bool Busy() const noexcept { return busy_; }
+    // A run was started in this process (figures of a run come from the converter).
+    bool HasRun() const noexcept { return runNumber_ > 0; }
+    // A stored unfinished task that another copy of the program runs.
+    bool RunsElsewhere() const;
 
     // Starts the conversion anew (refused while busy, while another copy of
     // the program converts the task, or for an output that is the source or
@@ -111,6 +119,8 @@ public:
 
     // Takes the lock of a stored task whose run is under way; false when another copy holds it.
     bool LockRun();
+    // Keeps the converter's duration and (when not known yet) the source's size in the settings.
+    void KeepRunFigures();
     // Stores the log lines not stored yet (a task without ID has no row yet).
     void StoreLog();
 
@@ -143,6 +153,14 @@ private:
     void EndRun();
     // The completion of a run that did not fail.
     void FileAsFinished();
+    // Stores the figures of the run once its converter knows them, so that the
+    // row shows them after a restart.
+    void StoreRunFiguresOnce();
+    // A task of the current run whose row another copy has since filed as
+    // finished or deleted leaves the list, with a box that tells it; true then.
+    bool LeaveIfEndedElsewhere();
+    // Takes the task out of its list and its row out of the shown list; the task goes.
+    void LeaveList();
     void RefreshTaskRow();
 
     // Null until the stored settings are read.
@@ -167,6 +185,7 @@ private:
 
     bool busy_ = false;
     int runNumber_ = 0;
+    int figuresStoredRun_ = 0;
     TTaskLock lock_;
     bool logUnstored_ = false;
     std::chrono::steady_clock::time_point logStored_;

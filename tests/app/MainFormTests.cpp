@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "MainWindowFixture.h"
+#include "OtherCopyLock.h"
 #include "app/AppProcessorCount.h"
 #include "app/ExplorerActions.h"
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/comctrls/PageControl.h"
@@ -140,14 +142,101 @@ TEST_F(MainWindowRunTest, TheWizardsMakeTasksOfTheCurrentRun) {
     EXPECT_TRUE(PumpUntil([&] { return Root()->Tasks().empty(); }));
 }
 
+// A right click on a row outside the selection selects that row alone before
+// the task menu opens, so that the menu's items are brought up to date for
+// it; one on a selected row keeps the selection.
+TEST_F(MainWindowTest, ARightClickSelectsTheRowUnderThePointerBeforeTheTaskMenu) {
+    for (int i = 0; i < 3; ++i) StoreRestoredRow(u"x");
+    Start();
+    ASSERT_EQ(TaskList().RootNodeCount(), 3u);
+    TAVTask* first = Root()->Tasks()[0].get();
+    TAVTask* second = Root()->Tasks()[1].get();
+    TAVTask* third = Root()->Tasks()[2].get();
+    TPopupMenu* menu = module_.pmTask();
+    TMenuItem* deleteItem = menu->Items()->Items(0);
+    ASSERT_EQ(deleteItem->Action(), module_.Actions().actDelTask);
+    int popups = 0;
+    menu->OnPopup = [&](TObject*) { ++popups; };
+    // The menu opens as the button comes up and closes with Escape.
+    const auto rightClick = [&](TAVTask* task) {
+        const TRect row = TaskList().DisplayRect(task->OwnNode(), kNoColumn, true);
+        const TPoint p = TaskList().ClientToScreen({row.Left + 5, (row.Top + row.Bottom) / 2});
+        DesktopMouseButton(TDesktopButton::Right, true, {p.X, p.Y});
+        DesktopMouseButton(TDesktopButton::Right, false, {p.X, p.Y});
+        DesktopPress(VK_ESCAPE);
+        Application().ProcessMessages();
+    };
+    const struct {
+        const char* name;
+        std::vector<TAVTask*> selectedBefore;
+        TAVTask* clicked;
+        std::vector<TAVTask*> selectedAfter;
+    } cases[] = {{"nothing selected", {}, second, {second}},
+                 {"inside a selection of two", {first, third}, third, {first, third}},
+                 {"another row selected", {third}, first, {first}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TaskList().EmptySelection();
+        for (TAVTask* task : c.selectedBefore) TaskList().SetNodeSelected(task->OwnNode(), true);
+        TaskList().SetFocusedNode(c.selectedBefore.empty() ? nullptr : c.selectedBefore[0]->OwnNode());
+        module_.Actions().actDelTask->SetEnabled(false);
+        const int popupsBefore = popups;
+        rightClick(c.clicked);
+        EXPECT_EQ(popups, popupsBefore + 1);
+        EXPECT_EQ(form_->FrameList->SelectedTasks(), c.selectedAfter);
+        EXPECT_EQ(form_->FrameList->SelectedTask(), c.clicked);
+        EXPECT_TRUE(deleteItem->Enabled());
+    }
+    menu->OnPopup = nullptr;
+}
+
+// Another copy starting and ending a task tells this one nothing: the list
+// looks once a second and repaints while a row's task runs there and when
+// that changed.
+TEST_F(MainWindowTest, TheListRepaintsRowsWhoseTaskAnotherCopyStartsOrEnds) {
+    TManualClock clock;
+    StoreRestoredRow(u"x");
+    Start();
+    TAVTask* task = Root()->Tasks()[0].get();
+    int paints = 0;
+    TaskList().OnBeforePaint = [&](TBaseViewTree*, TCanvas*) { ++paints; };
+    std::unique_ptr<TOtherCopyLock> otherCopy;
+    const struct {
+        const char* name;
+        std::function<void()> otherCopyDoes;
+        bool repainted;
+        TAVTaskStatus shown;
+    } steps[] = {{"nothing", [] {}, false, stError},
+                 {"starts it", [&] { otherCopy = std::make_unique<TOtherCopyLock>(task->ID()); }, true, stRunning},
+                 {"runs it on", [] {}, true, stRunning},
+                 {"ends it", [&] { otherCopy.reset(); }, true, stError},
+                 {"nothing more", [] {}, false, stError}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        TaskList().Update();
+        paints = 0;
+        step.otherCopyDoes();
+        clock.Advance(1000);
+        Application().ProcessMessages();
+        EXPECT_EQ(paints > 0, step.repainted);
+        EXPECT_EQ(NodeImageIndex(&TaskList(), task->OwnNode()), int(step.shown));
+    }
+    TaskList().OnBeforePaint = nullptr;
+}
+
 // Start, Pause and Stop by the status of the focused and selected rows;
 // the data module's task actions see the selected rows.
 TEST_F(MainWindowRunTest, TheTaskActionsFollowTheTaskStates) {
     SetAppProcessorCount(4);
     StoreRestoredRow(u"x");
+    StoreRestoredRow(u"y");
     StoreFinishedRow();
     TFormMain& form = Start();
     TAVTask* failed = Root()->Tasks()[0].get();
+    TAVTask* elsewhere = Root()->Tasks()[1].get();
+    const TOtherCopyLock otherCopy(elsewhere->ID());
+    EXPECT_EQ(elsewhere->Status(), stRunning);
+    EXPECT_EQ(NodeImageIndex(&TaskList(), elsewhere->OwnNode()), int(stRunning));
     TAVTask* running = AddLongTask(u"running");
     TAVTask* paused = AddLongTask(u"paused");
     TAVTask* stopping = AddLongTask(u"stopping");
@@ -161,7 +250,7 @@ TEST_F(MainWindowRunTest, TheTaskActionsFollowTheTaskStates) {
         bool start, pause, stop;
     } cases[] = {{"failed", failed, true, false, false},  {"running", running, false, true, true},
                  {"paused", paused, true, false, true},   {"stopping", stopping, false, false, false},
-                 {"waiting", waiting, false, false, true}};
+                 {"waiting", waiting, false, false, true}, {"run by another copy", elsewhere, false, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SelectOnly(c.task);
@@ -195,12 +284,14 @@ TEST_F(MainWindowRunTest, TheTaskActionsFollowTheTaskStates) {
 }
 
 // Closing is refused while a task of the current run converts, whichever
-// list is shown; with failed and finished tasks only the window closes and
-// its tasks go with it.
+// list is shown; with failed and finished tasks and one another copy runs
+// only the window closes and its tasks go with it.
 TEST_F(MainWindowRunTest, TheWindowClosesOnlyWhenNoTaskConverts) {
     StoreRestoredRow(u"x");
+    StoreRestoredRow(u"y");
     StoreFinishedRow();
     TFormMain& form = Start();
+    const TOtherCopyLock otherCopy(Root()->Tasks()[1]->ID());
     TAVTask* paused = AddLongTask(u"paused");
     ASSERT_TRUE(Converting(paused));
     paused->Pause();

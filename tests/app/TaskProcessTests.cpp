@@ -18,6 +18,7 @@
 #include "app/Tasks.h"
 #include "engine/TestMedia.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/SyncObjs.h"
 
 extern char** environ;
@@ -81,10 +82,22 @@ TConvertedNode* AddStoredCategory(TShellTasks& shell, int id) {
     return nullptr;
 }
 
+// Waits until the file Name is in Folder; false after two minutes.
+bool WaitForFile(const std::filesystem::path& folder, const char* name) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!std::filesystem::exists(folder / name))
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        else std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return true;
+}
+
 // "crash": converts the short clip to the end and the long one partly, then
 // writes "ready" with its log of the long task and waits to be killed.
-// "refuse": the other process's running task is failed here, and neither starts nor goes.
+// "refuse": the other process's running task shows running here, and neither starts nor goes.
 // "start": the task the other process stopped starts here.
+// "finished": the other process's running task shows running; once that
+// process has written "finished" it shows failed, and starting it here takes
+// it out of the list, as the other process finished it.
 TEST(TaskProcessChild, DISABLED_Run) {
     const std::string role = std::getenv(kTaskChildRole) ? std::getenv(kTaskChildRole) : "";
     const std::filesystem::path folder = std::getenv(kTaskChildFolder) ? std::getenv(kTaskChildFolder) : "";
@@ -123,8 +136,20 @@ TEST(TaskProcessChild, DISABLED_Run) {
     shell.Show(shell.root);
     ASSERT_EQ(shell.root->Tasks().size(), 1u);
     TAVTask* task = shell.root->Tasks()[0].get();
-    EXPECT_EQ(task->Status(), stError);
-    if (role == "refuse") {
+    const bool otherRuns = role == "refuse" || role == "finished";
+    EXPECT_EQ(task->RunsElsewhere(), otherRuns);
+    EXPECT_EQ(task->Status(), otherRuns ? stRunning : stError);
+    if (role == "finished") {
+        const String target = task->Settings()->TargetFile();
+        WriteWholeFile(folder / "loaded", "");
+        ASSERT_TRUE(WaitForFile(folder, "finished"));
+        EXPECT_FALSE(task->RunsElsewhere());
+        EXPECT_EQ(task->Status(), stError);
+        task->Start(&taskSlots);
+        EXPECT_TRUE(shell.root->Tasks().empty());
+        ASSERT_EQ(shell.boxes.Boxes.size(), 1u);
+        EXPECT_EQ(shell.boxes.Boxes[0].Text, u"该任务已由另一个程序转换完成：" + target);
+    } else if (role == "refuse") {
         task->Start(&taskSlots);
         EXPECT_FALSE(task->Busy());
         task->DeleteTask(false, false);
@@ -162,6 +187,7 @@ TEST(TaskProcesses, AKilledCopyLeavesItsUnfinishedTaskFailedWithItsLog) {
     TAVTask* unfinished = shell.root->Tasks()[0].get();
     EXPECT_EQ(unfinished->Status(), stError);
     EXPECT_EQ(ExtractFileName(unfinished->Settings()->TargetFile()), String(u"long.mp4"));
+    EXPECT_NE(unfinished->GetCellText(5), String(u"0:0:0")) << "the duration its run stored";
     // Every line logged a store interval before the kill was kept, in order.
     ASSERT_GE(unfinished->Log()->Count(), std::stoi(ReadWholeFile(folders.Folder() / "lines")));
     ASSERT_LE(unfinished->Log()->Count(), childLog.Count());
@@ -192,6 +218,35 @@ TEST(TaskProcesses, ATaskAnotherCopyConvertsIsNeitherStartedNorDeletedHere) {
     task->Stop();
     ASSERT_TRUE(PumpUntil([&] { return !task->Busy(); }));
     EXPECT_EQ(WaitTaskChild(StartTaskChild("start", folders.Folder(), semaphore)), 0);
+}
+
+// A task one copy runs and finishes is not converted again by another copy
+// that listed it while it ran.
+TEST(TaskProcesses, ATaskAnotherCopyFinishedIsNotConvertedAgainHere) {
+    TShellFolders folders;
+    WriteTaskClips(folders.Folder());
+    const std::string semaphore = SemaphoreNameOfTest();
+    TSemaphore taskSlots{2, 2, String(semaphore)};
+    TShellTasks shell(&folders.Folder());
+    const auto settings = shell.Mp4Settings(FolderFile(folders.Folder(), "long.nut"), FolderFile(folders.Folder(), "out"));
+    TAVTask* task = AddTask(shell.root, settings.get(), &taskSlots);
+    const int id = task->ID();
+    const String target = task->Settings()->TargetFile();
+    bool finished = false;
+    task->AddDestroyObserver([&](TNodeObject*) { finished = true; });
+    ASSERT_TRUE(PumpUntil([&] { return task->Converter()->Position() > 0.2; }));
+    const pid_t child = StartTaskChild("finished", folders.Folder(), semaphore);
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(WaitForFile(folders.Folder(), "loaded"));
+    ASSERT_TRUE(PumpUntil([&] { return finished; }));
+    const auto converted = std::filesystem::last_write_time(target.ToUtf8());
+    const auto size = std::filesystem::file_size(target.ToUtf8());
+    WriteWholeFile(folders.Folder() / "finished", "");
+    EXPECT_EQ(WaitTaskChild(child), 0);
+    EXPECT_EQ(std::filesystem::last_write_time(target.ToUtf8()), converted);
+    EXPECT_EQ(std::filesystem::file_size(target.ToUtf8()), size);
+    EXPECT_EQ(shell.module.dbConfig().QueryValue(Format("select Converting from Conversions where ID=%d", {id})),
+              String(u"0"));
 }
 
 } // namespace

@@ -24,6 +24,8 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MessagePump.h"
 #include "platform/ui/Screen.h"
+#include "platform/win/paint/Paint.h"
+#include "treeview/ViewStringTree.h"
 
 namespace {
 
@@ -156,6 +158,43 @@ TEST_F(TaskRunner, AFinishedTaskIsStoredAndGoesToTheListOfItsCategory) {
     }
 }
 
+// A task filed under the default category, because none was chosen or the
+// chosen one is gone, joins that category's list when it is the one shown.
+TEST_F(TaskRunner, ATaskFiledUnderTheDefaultCategoryJoinsItsShownList) {
+    TConvertedNode* defaultCategory = nullptr;
+    for (auto& category : TPersistentManager::LoadCategories(-1))
+        if (category->ID() == 1) {
+            defaultCategory = category.release();
+            AddNodeObject(&shell_.explorer, defaultCategory, nullptr);
+        }
+    ASSERT_NE(defaultCategory, nullptr);
+    TConvertedNode* gone = shell_.AddCategory(u"gone");
+    const int goneId = gone->ID();
+    TPersistentManager::DeleteCategory(gone);
+    shell_.explorer.RemoveNode(gone->OwnNode());
+    const struct {
+        const char* name;
+        int chosen;
+    } cases[] = {{"none chosen", 0}, {"the chosen one deleted", goneId}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell_.Show(shell_.root);
+        shell_.Show(defaultCategory);
+        const auto settings = Settings(clip_, c.chosen);
+        TAVTask* task = AddTask(shell_.root, settings.get(), &slots_);
+        bool freed = false;
+        const int observer = task->AddDestroyObserver([&](TNodeObject*) { freed = true; });
+        ASSERT_TRUE(PumpUntil([&] { return freed || task->Category() != shell_.root; }));
+        ASSERT_FALSE(freed) << "no list took the finished task";
+        task->RemoveDestroyObserver(observer);
+        EXPECT_EQ(task->Category(), defaultCategory);
+        EXPECT_EQ(task->CategoryId(), 1);
+        EXPECT_EQ(shell_.taskList.RootNodeCount(), defaultCategory->Tasks().size());
+        EXPECT_EQ(NodeObject(&shell_.taskList, task->OwnNode()), task);
+        std::filesystem::remove(std::filesystem::path(output_.ToUtf8()) / "clip.mp4");
+    }
+}
+
 // The finish alerts on the screen.
 std::vector<TAVDesktopAlert*> ShownFinishAlerts() {
     std::vector<TAVDesktopAlert*> alerts;
@@ -210,6 +249,87 @@ TEST_F(TaskRunner, ProgressRepaintsTheShownList) {
     shell_.taskList.OnBeforePaint = nullptr;
     shell_.taskList.SetParent(nullptr);
     delete form;
+}
+
+// Pause, resume and stop change the row's picture: each repaints the shown
+// list at once, not at the next progress report, which a paused run never sends.
+TEST_F(TaskRunner, PauseResumeAndStopRepaintTheShownListAtOnce) {
+    TForm* form = Application().CreateForm<TForm>();
+    form->SetBoundsRect({0, 0, 600, 300});
+    shell_.taskList.SetParent(form);
+    shell_.taskList.SetBoundsRect({0, 0, 600, 300});
+    form->Show();
+    shell_.Show(shell_.root);
+    TAVTask* task = AddLongTask(u"painted");
+    ASSERT_TRUE(Converting(task));
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        TAVTaskStatus shown;
+    } steps[] = {{"pause", [&] { task->Pause(); }, stPaused},
+                 {"resume", [&] { task->Resume(); }, stRunning},
+                 {"stop", [&] { task->Stop(); }, stError}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        shell_.taskList.Update();
+        ASSERT_FALSE(GetUpdateRect(shell_.taskList.Handle(), nullptr, FALSE));
+        step.act();
+        EXPECT_TRUE(GetUpdateRect(shell_.taskList.Handle(), nullptr, FALSE));
+        EXPECT_EQ(NodeImageIndex(&shell_.taskList, task->OwnNode()), int(step.shown));
+    }
+    ASSERT_TRUE(WaitEnded(task));
+    shell_.taskList.SetParent(nullptr);
+    delete form;
+}
+
+// After a restart a failed row shows what it showed when its run ended: the
+// source's size, the duration and the size of what the run wrote.
+TEST_F(TaskRunner, AFailedRowShowsItsSizesAndDurationAfterARestart) {
+    shell_.Show(shell_.root);
+    TAVTask* task = AddLongTask(u"stopped");
+    ASSERT_TRUE(PumpUntil([&] { return task->Converter()->InputSize() > 0; }));
+    const double sized = task->Converter()->Position();
+    ASSERT_TRUE(PumpUntil([&] { return task->Converter()->Position() > sized + 0.5; }));
+    task->Stop();
+    ASSERT_TRUE(WaitEnded(task));
+    const String duration = task->GetCellText(5);
+    const auto written = std::filesystem::file_size(task->Settings()->TargetFile().ToUtf8());
+    ASSERT_GT(written, 0u);
+
+    TConvertingNode restarted;
+    TPersistentManager::LoadConvertingTasks(&restarted);
+    ASSERT_EQ(restarted.Tasks().size(), 1u);
+    TAVTask& restored = *restarted.Tasks()[0];
+    EXPECT_EQ(restored.Status(), stError);
+    EXPECT_EQ(restored.GetCellText(1), IntToStr(int(std::filesystem::file_size(longClip_.ToUtf8()) / 1024)) + u"KB");
+    EXPECT_EQ(restored.GetCellText(3), IntToStr(int(written / 1024)) + u"KB");
+    EXPECT_NE(duration, String(u"0:0:0"));
+    EXPECT_EQ(restored.GetCellText(5), duration);
+}
+
+// Tasks waiting for a slot hold no descriptor each (a batch of a thousand ran
+// out of them), and no lock file is left of tasks that ended.
+TEST_F(TaskRunner, WaitingTasksHoldNoDescriptorEachAndLeaveNoLockFiles) {
+    constexpr int kTasks = 100;
+    const auto openDescriptors = [] {
+        const std::filesystem::directory_iterator entries("/proc/self/fd");
+        return std::distance(begin(entries), end(entries));
+    };
+    TSemaphore none(0, 1, String());
+    const auto before = openDescriptors();
+    std::vector<TAVTask*> tasks;
+    for (int i = 0; i < kTasks; ++i) {
+        const auto settings = Settings(clip_);
+        settings->SetTargetFolder(String());
+        settings->SetTargetFile(output_ + u"/waiting " + IntToStr(i) + u".mp4");
+        tasks.push_back(AddTask(shell_.root, settings.get(), &none));
+        ASSERT_EQ(tasks.back()->Status(), stWaiting);
+    }
+    EXPECT_LT(openDescriptors() - before, 10);
+    for (TAVTask* task : tasks) task->Stop();
+    for (TAVTask* task : tasks) ASSERT_TRUE(WaitEnded(task));
+    const std::filesystem::directory_iterator locks(shell_.folders.Folder() / "Locks");
+    EXPECT_LE(std::distance(begin(locks), end(locks)), 1);
 }
 
 // Two run, the third waits; a pause lends a slot, a resume waits for one.

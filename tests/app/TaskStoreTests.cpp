@@ -21,6 +21,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/SyncObjs.h"
 #include "platform/ui/Application.h"
 #include "support/utils/ChildProcess.h"
 
@@ -215,6 +216,51 @@ TEST_F(TaskStore, UnfinishedRowsComeBackFailedWithTheirLog) {
 
     TPersistentManager::ClearTaskLog(restored);
     EXPECT_EQ(Count(Format("from Conversions where Log is null and ID=%d", {task->ID()})), 1);
+}
+
+// A task of the current run whose row another copy has since filed as
+// finished or deleted leaves the list when it is started or deleted here, with
+// a box that tells it; its files and its row stay as the other copy left them.
+TEST_F(TaskStore, ARowAnotherCopyEndedLeavesTheListAndStaysAsThatCopyLeftIt) {
+    const String source = String((shell_.folders.Folder() / "a.avi").string());
+    const String target = String((shell_.folders.Folder() / "a.mp4").string());
+    WriteWholeFile(source.ToUtf8(), "source");
+    WriteWholeFile(target.ToUtf8(), "converted by the other copy");
+    TSemaphore slots{2, 2, String()};
+    shell_.Show(shell_.root);
+    const struct {
+        const char* name;
+        const char* otherCopy; // the statement of the other copy, on the row
+        bool start;            // else deleted, with both files
+        String box;
+        int rowsLeft;
+    } cases[] = {
+        {"finished there, started here", "update Conversions set Converting=0", true, u"该任务已由另一个程序转换完成：", 1},
+        {"finished there, deleted here", "update Conversions set Converting=0", false, u"该任务已由另一个程序转换完成：", 1},
+        {"deleted there, started here", "delete from Conversions", true, u"该任务已被另一个程序删除：", 0},
+        {"deleted there, deleted here", "delete from Conversions", false, u"该任务已被另一个程序删除：", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto made = MakeTask(1, source);
+        made->Settings()->SetTargetFile(target);
+        TPersistentManager::InsertTask(made.get());
+        const int id = made->ID();
+        TAVTask* task = shell_.root->AppendTask(std::move(made));
+        AddNodeObject(&shell_.taskList, task, nullptr);
+        task->SetStatus(stError);
+        TPersistentManager::ExecSQL(Format("%s where ID=%d", {String(c.otherCopy), id}));
+        shell_.boxes.Boxes.clear();
+        if (c.start) task->Start(&slots);
+        else task->DeleteTask(true, true);
+        EXPECT_TRUE(shell_.root->Tasks().empty());
+        EXPECT_EQ(shell_.taskList.RootNodeCount(), 0u);
+        ASSERT_EQ(shell_.boxes.Boxes.size(), 1u);
+        EXPECT_EQ(shell_.boxes.Boxes[0].Text, c.box + target);
+        EXPECT_EQ(Count(Format("from Conversions where ID=%d", {id})), c.rowsLeft);
+        EXPECT_EQ(ReadWholeFile(source.ToUtf8()), "source");
+        EXPECT_EQ(ReadWholeFile(target.ToUtf8()), "converted by the other copy");
+    }
 }
 
 // A task restored from an earlier run is filed under the category its

@@ -321,7 +321,9 @@ TEST_F(DriverTest, AKilledProgramLeavesItsConversionsFailedWithTheirLogsAndNoSlo
 }
 
 TEST_F(DriverTest, TwoCopiesOnOneDataFolderShareTheirSlotsAndAKilledCopysSlotGoesOn) {
-    const std::string a = Clip("a.avi", 180, true), b = Clip("b.avi", 180, true), c = Clip("c.avi", 10, true);
+    // Long enough that the first copy has finished neither when it is killed,
+    // however long the second takes to start and to make its task.
+    const std::string a = Clip("a.avi", 600, true), b = Clip("b.avi", 600, true), c = Clip("c.avi", 10, true);
     TDriverSession first(home_, {kOneProcessor});
     ASSERT_TRUE(first.Ready());
     NewCategory(first, "测试");
@@ -331,9 +333,17 @@ TEST_F(DriverTest, TwoCopiesOnOneDataFolderShareTheirSlotsAndAKilledCopysSlotGoe
 
     TDriverSession second(home_, {kOneProcessor});
     ASSERT_TRUE(second.Ready());
+    // The first copy's tasks show as running here, and cannot be started here.
+    ASSERT_TRUE(second.WaitForSample([](const TDriverSample& s) {
+        return Listed(s, "a.avi", "elsewhere") && Listed(s, "b.avi", "elsewhere");
+    })) << second.Said();
+    EXPECT_FALSE(Act(second, "start", "a.avi"));
+    EXPECT_FALSE(Act(second, "stop", "a.avi"));
     Convert(second, c, "测试");
     ASSERT_TRUE(second.WaitForSample([](const TDriverSample& s) { return Listed(s, "c.avi", "waiting"); }));
+    Screen(second, "two-copies-elsewhere");
     std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(Listed(first.Samples().back(), "a.avi", "running")) << "the first copy finished before the kill";
     const long long killed = NowMs();
     first.Program().Signal(SIGKILL);
     first.Program().WaitForEnd();
@@ -370,6 +380,67 @@ TEST_F(DriverTest, TwoCopiesOnOneDataFolderShareTheirSlotsAndAKilledCopysSlotGoe
     EXPECT_TRUE(Act(second, "stop", "a.avi"));
     ASSERT_TRUE(second.WaitForSample([](const TDriverSample& s) { return !s.Find("c.avi"); }));
     EXPECT_EQ(second.Quit(), 0);
+}
+
+// A second copy lists the first one's task while it runs; once the first has
+// finished it, a start in the second takes the row out of its list and leaves
+// the finished file as it is.
+TEST_F(DriverTest, ATaskTheFirstCopyFinishedIsNotConvertedAgainByTheSecond) {
+    const std::string a = Clip("a.avi", 30, true);
+    TDriverSession first(home_, {kOneProcessor});
+    ASSERT_TRUE(first.Ready());
+    NewCategory(first, "测试");
+    const std::string output = Convert(first, a, "测试");
+    ASSERT_TRUE(first.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "running"); }));
+
+    TDriverSession second(home_, {kOneProcessor});
+    ASSERT_TRUE(second.Ready());
+    ASSERT_TRUE(second.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "elsewhere"); }));
+    ASSERT_TRUE(first.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); })) << first.Said();
+    const auto written = std::filesystem::last_write_time(output);
+    ASSERT_TRUE(second.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "failed"); }));
+
+    const auto said = second.Run({"start", "a.avi"});
+    const auto box = TDriverSession::Find(said, "box");
+    ASSERT_TRUE(box.has_value()) << second.Said();
+    EXPECT_EQ((*box)[2], "该任务已由另一个程序转换完成：" + output);
+    EXPECT_TRUE(second.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); }));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(std::filesystem::last_write_time(output), written);
+    EXPECT_NEAR(Duration(output), 30.0, 1.0 / kClipRate);
+    const auto listed = second.Run({"show", "测试"});
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[1][1], "a.avi");
+    EXPECT_EQ(second.Quit(), 0);
+    EXPECT_EQ(first.Quit(), 0);
+}
+
+// A right click on a row selects it before the task menu opens, so that the
+// menu acts on it.
+TEST_F(DriverTest, ARightClickOnARowOpensTheTaskMenuForThatRow) {
+    const std::string a = Clip("a.avi", 240, true), b = Clip("b.avi", 240, true);
+    TDriverSession driver(home_, {kOneProcessor});
+    ASSERT_TRUE(driver.Ready());
+    NewCategory(driver, "测试");
+    Convert(driver, a, "测试");
+    Convert(driver, b, "测试");
+    for (const char* file : {"a.avi", "b.avi"}) EXPECT_TRUE(Act(driver, "stop", file));
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) {
+        return Listed(s, "a.avi", "failed") && Listed(s, "b.avi", "failed");
+    }));
+    EXPECT_TRUE(Act(driver, "start", "a.avi"));
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "running"); }));
+    EXPECT_TRUE(Act(driver, "pause", "a.avi"));
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "paused"); }));
+    const auto said = driver.Run({"popup", "b.avi", DriverShot("popup") == "-" ? "-" : DriverShot("popup") + ".png"});
+    const auto popup = TDriverSession::Find(said, "popup");
+    ASSERT_TRUE(popup.has_value()) << driver.Said();
+    EXPECT_EQ(*popup, (TDriverRecord{"popup", "删除(&R)=enabled", "打开原始文件=enabled",
+                                     "打开已经转换完的文件=disabled", "打开文件目录=disabled"}));
+    EXPECT_EQ(TDriverSession::Find(said, "selected").value_or(TDriverRecord{}), (TDriverRecord{"selected", "b.avi"}));
+    EXPECT_TRUE(Act(driver, "stop", "a.avi"));
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "failed"); }));
+    EXPECT_EQ(driver.Quit(), 0);
 }
 
 TEST_F(DriverTest, ShutdownWhenDoneAsksOnceWhenTheLastRunningTaskEndsBesideAPausedOne) {

@@ -301,6 +301,44 @@ void TaskAction(TFormMain& form, const std::vector<std::string>& fields) {
     DriverSay({"action", fields[0], fields[1], enabled ? "enabled" : "disabled"});
 }
 
+// The current run's rows that are selected, by their first column.
+std::vector<std::string> SelectedRows(TFormMain& form) {
+    std::vector<std::string> rows;
+    for (TAVTask* task : form.FrameList->SelectedTasks()) rows.push_back(Utf8(task->GetCellText(0)));
+    return rows;
+}
+
+void Popup(TFormMain& form, const std::vector<std::string>& fields) {
+    const String file = Field(fields, 1);
+    const std::string shot = Shots(fields, 2);
+    ShowRoot(form);
+    TViewStringTree* list = form.FrameList->vstTaskList;
+    PViewNode row = list->RootNode()->firstChild;
+    while (row && NodeCellText(list, row, 0) != file) row = row->nextSibling;
+    if (!row) throw Exception(u"no row " + file);
+    const TRect shown = list->DisplayRect(row, kNoColumn, true);
+    const TPoint p = list->ClientToScreen({shown.Left + 5, (shown.Top + shown.Bottom) / 2});
+    RunInModalLoops(
+        [&] {
+            DesktopMouseButton(TDesktopButton::Right, true, {p.X, p.Y});
+            DesktopMouseButton(TDesktopButton::Right, false, {p.X, p.Y});
+            Application().ProcessMessages();
+        },
+        {[&] {
+            std::vector<std::string> said = {"popup"};
+            TMenuItem* items = dmGlobal()->pmTask()->Items();
+            for (int i = 0; i < items->Count(); ++i)
+                if (items->Items(i)->Caption() != u"-")
+                    said.push_back(Utf8(items->Items(i)->Caption()) + (items->Items(i)->Enabled() ? "=enabled" : "=disabled"));
+            DriverSay(said);
+            if (!shot.empty()) SaveDriverScreenshot(shot);
+            DesktopPress(VK_ESCAPE);
+        }});
+    std::vector<std::string> selected = {"selected"};
+    for (const std::string& name : SelectedRows(form)) selected.push_back(name);
+    DriverSay(selected);
+}
+
 // The log the details pane shows for the row of File.
 void Log(TFormMain& form, const std::vector<std::string>& fields) {
     SelectRow(form, Field(fields, 1));
@@ -354,6 +392,7 @@ void RunDriverCommand(TFormMain& form, const std::vector<std::string>& fields) {
     else if (name == "convert") Convert(form, fields);
     else if (name == "batch") Batch(form, fields);
     else if (name == "pause" || name == "start" || name == "stop") TaskAction(form, fields);
+    else if (name == "popup") Popup(form, fields);
     else if (name == "show") Show(form, fields);
     else if (name == "log") Log(form, fields);
     else if (name == "shutdown-when-done") {

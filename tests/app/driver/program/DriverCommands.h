@@ -14,6 +14,11 @@
 //                                  -> task TARGET for each
 //   pause|start|stop FILE          the action on the row of FILE (its source's name)
 //                                  -> action NAME FILE enabled|disabled
+//   popup FILE SHOT                a right click on the row of FILE with the pointer;
+//                                  with the task menu open its items are said and
+//                                  the screen shot as SHOT (X servers only, "-": not
+//                                  at all), then Escape closes it
+//                                  -> popup CAPTION=enabled|disabled..., selected FILE...
 //   log FILE                       the log the details show for the row of FILE
 //                                  -> log FILE LINE...
 //   show CATEGORY                  the category's list (root: the current run)
@@ -23,8 +28,10 @@
 //   quit                           closes the main window -> closing
 // Every command ends with "done COMMAND". Every tenth of a second the
 // current run is sampled:
-//   sample MS FILE=STATUS:PROGRESS... (MS: the monotonic clock's milliseconds)
-// and every finish alert that appears is named once: alert MESSAGE.
+//   sample MS FILE=STATUS:PROGRESS... (MS: the monotonic clock's milliseconds;
+//   STATUS "elsewhere" for a task another copy runs, which shows as running)
+// and every finish alert that appears is named once: alert MESSAGE. Every
+// message box is said as it opens, box CAPTION TEXT, and answered with Enter.
 // A wizard's pages are shot as SHOTS-settings.png and SHOTS-filters.png when
 // an X server shows them ("-": not at all).
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DriverCommands.h"
@@ -25,9 +26,13 @@
 #include "controls/XcDesktopAlertForm.h"
 #include "controls/XcLabel.h"
 #include "platform/rtl/PowerOff.h"
+#include "platform/rtl/Threads.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/MessageBoxService.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Timer.h"
+#include "platform/win/Constants.h"
+#include "platform/win/desktop/Desktop.h"
 #include "support/utils/SupportUnits.h"
 
 namespace {
@@ -40,6 +45,22 @@ public:
         DriverSay({"poweroff", std::to_string(flags), std::to_string(reason)});
         return true;
     }
+};
+
+// Says each message box as it opens and answers it as a user does: with
+// Enter, once it is up.
+class TAnsweredBoxes final : public IMessageBoxService {
+public:
+    explicit TAnsweredBoxes(IMessageBoxService* shown) : shown_(shown) {}
+    int Show(const String& text, const String& caption, uint32_t flags) override {
+        DriverSay({"box", caption.ToUtf8(), text.ToUtf8()});
+        // Queued from another thread: the box's loop runs it once it waits.
+        std::thread([] { TThread::Queue(nullptr, [] { DesktopPress(VK_RETURN); }); }).join();
+        return shown_->Show(text, caption, flags);
+    }
+
+private:
+    IMessageBoxService* shown_;
 };
 
 const char* StatusName(TAVTaskStatus status) {
@@ -95,7 +116,8 @@ private:
     void Sample() {
         std::vector<std::string> line = {"sample", std::to_string(MonotonicMs())};
         for (const auto& task : form_.FrameExplorer->Root()->Tasks())
-            line.push_back(task->GetCellText(0).ToUtf8() + "=" + StatusName(task->Status()) + ":" +
+            line.push_back(task->GetCellText(0).ToUtf8() + "=" +
+                           (task->RunsElsewhere() ? "elsewhere" : StatusName(task->Status())) + ":" +
                            task->GetCellText(6).ToUtf8());
         DriverSay(line);
     }
@@ -142,12 +164,15 @@ int main(int argc, char** argv) {
     if (const char* processors = std::getenv("OSTREL_DRIVER_PROCESSORS")) SetAppProcessorCount(std::atoi(processors));
     static TRecordingPowerOff powerOff;
     static std::unique_ptr<TDriver> driver;
+    static std::unique_ptr<TAnsweredBoxes> boxes;
     RegisterSupportUnits();
     const TShellFormCreators shell = ShellFormCreators();
     SetShellFormCreators({shell.CreateDataModule, [shell] {
                               shell.CreateMainForm();
                               // After the program's own executor: this one stays for the run.
                               SetPowerOffExecutor(&powerOff);
+                              boxes = std::make_unique<TAnsweredBoxes>(MessageBoxService());
+                              SetMessageBoxService(boxes.get());
                               auto* form = dynamic_cast<TFormMain*>(Application().MainForm());
                               if (!form) return;
                               driver = std::make_unique<TDriver>(*form);
