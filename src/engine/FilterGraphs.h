@@ -61,6 +61,10 @@ struct TTranscodeFilterGraph {
     std::vector<std::unique_ptr<TOutputFilter>> outputs;
 };
 
+// The sample aspect that gives a Width x Height picture of Stream its display
+// aspect ratio; square samples when the stream sets none.
+AVRational OutputSampleAspect(const TOutputStream& stream, int width, int height);
+
 // Appends a complex graph; nothing is parsed yet.
 void AddComplexGraph(TConversionRun& run, const std::string& description);
 // Parses every complex graph not yet parsed, binds its inputs to input
