@@ -97,6 +97,14 @@ int TFFPushSource::OutputHeight() {
     return videoSink_ && videoGraph_ ? avlib::av_buffersink_get_h(videoSink_) : videoCodec_->height;
 }
 
+AVRational TFFPushSource::OutputSampleAspect() {
+    if (!videoStream_ || !videoCodec_) return {1, 1};
+    const AVRational aspect = videoSink_ && videoGraph_
+                                  ? avlib::av_buffersink_get_sample_aspect_ratio(videoSink_)
+                                  : avlib::av_guess_sample_aspect_ratio(formatContext_, videoStream_, nullptr);
+    return aspect.num > 0 && aspect.den > 0 ? aspect : AVRational{1, 1};
+}
+
 AVPixelFormat TFFPushSource::OutputPixelFormat() const noexcept {
     return showMode_ == TAVShowMode::smRgb32 ? AV_PIX_FMT_BGRA : AV_PIX_FMT_YUV420P;
 }

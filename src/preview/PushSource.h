@@ -89,6 +89,8 @@ public:
     // What the pins and the decode thread read.
     int OutputWidth();
     int OutputHeight();
+    // Of the pictures' samples, width over height; 1:1 when the source states none.
+    AVRational OutputSampleAspect();
     AVPixelFormat OutputPixelFormat() const noexcept;
     // 0/1 without video.
     AVRational OutputFrameRate();
