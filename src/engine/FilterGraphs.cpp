@@ -369,7 +369,8 @@ void BindComplexOutput(TOutputFilter& output, TOutputStream& stream) {
     if (stream.streamCopy) throw Exception("Stream copy requested for output stream");
     output.stream = &stream;
     stream.filter = &output;
-    if (ConfigureSink(*output.graph, output, *output.pad) < 0) throw Exception("Error configuring filter.");
+    if (const int configured = ConfigureSink(*output.graph, output, *output.pad); configured < 0)
+        throw Exception("Error configuring filter: " + AVErrorText(configured));
     avlib::avfilter_inout_free(&output.pad);
 }
 
@@ -389,7 +390,8 @@ void CreateSimpleGraph(TConversionRun& run, TInputStream& source, TOutputStream&
     TTranscodeFilterGraph& added = *run.filterGraphs.back();
     source.filters.push_back(added.inputs[0].get());
     stream.filter = added.outputs[0].get();
-    if (ConfigureFilterGraph(run, added) < 0) throw Exception("Error opening filters");
+    if (const int configured = ConfigureFilterGraph(run, added); configured < 0)
+        throw Exception("Error opening filters: " + AVErrorText(configured));
 }
 
 int ConfigureFilterGraph(TConversionRun& run, TTranscodeFilterGraph& graph) {

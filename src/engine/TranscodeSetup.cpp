@@ -65,7 +65,8 @@ void TTranscoder::Initialise() {
         if (!file->context->nb_streams && !(file->context->oformat->flags & AVFMT_NOSTREAMS))
             throw Exception("Output file does not contain any stream");
     for (const auto& graph : run_.filterGraphs)
-        if (FinishFilterGraph(run_, *graph) < 0) throw Exception("Error configuring filters.");
+        if (const int configured = FinishFilterGraph(run_, *graph); configured < 0)
+            throw Exception("Error configuring filters: " + AVErrorText(configured));
 
     for (size_t i = 0; i < run_.outputStreams.size(); ++i) {
         TOutputStream& ost = *run_.outputStreams[i];
@@ -97,8 +98,9 @@ void TTranscoder::Initialise() {
     for (const auto& file : run_.outputFiles) {
         TAVDict options = file->muxerOptions.Copy();
         const TCodecLocked locked;
-        if (avlib::avformat_write_header(file->context, options.Address()) < 0)
-            throw Exception("Could not write header for output file  (incorrect codec parameters ?)");
+        if (const int written = avlib::avformat_write_header(file->context, options.Address()); written < 0)
+            throw Exception("Could not write header for output file  (incorrect codec parameters ?): " +
+                            AVErrorText(written));
         file->headerWritten = true;
     }
 }

@@ -477,7 +477,7 @@ TEST(AVProfiles, WebmProfileFailsClearly) {
     while (!completed && std::chrono::steady_clock::now() < deadline) CheckSynchronize(10);
     ASSERT_TRUE(completed);
     EXPECT_TRUE(converter.Failed());
-    EXPECT_EQ(message, "Could not write header for output file  (incorrect codec parameters ?)");
+    EXPECT_EQ(message, "Could not write header for output file  (incorrect codec parameters ?): Invalid argument");
     EXPECT_NE(Pos("WebM", log), 0) << log.ToUtf8();
 }
 
