@@ -49,6 +49,7 @@ HRESULT TFFPushSource::Load(const String& fileName, const AM_MEDIA_TYPE* type) {
         loadType_->lSampleSize = 0;
     }
     stream_ = StreamFromURL(fileName);
+    openError_.clear();
     if (!OpenInput(fileName)) return E_FAIL;
     frame_ = NewFrame();
     filtered_ = NewFrame();

@@ -86,6 +86,9 @@ public:
     // The decode thread, waiting for a pin to want data, starts at once.
     void SetVideoRendered(bool value) override;
 
+    // Why the last Load failed, the file named: empty after one that loaded.
+    const String& OpenError() const noexcept { return openError_; }
+
     // What the pins and the decode thread read.
     int OutputWidth();
     int OutputHeight();
@@ -222,6 +225,7 @@ private:
 
     // The input.
     String fileName_;
+    String openError_;
     // A "stream:" input's stream, kept alive while the source lives.
     std::shared_ptr<TStream> stream_;
     AVFormatContext* formatContext_ = nullptr;
