@@ -172,7 +172,7 @@ constexpr int kAspectTerms = 255;
 // both directions, centres it on black and gives the frame the stream's
 // sample aspect: a frame of fixed size never stretches its picture.
 int AppendFit(TSinkChain& chain, const TOutputStream& ost, int width, int height, const std::string& stream) {
-    const AVRational aspect = OutputSampleAspect(ost, width, height);
+    const AVRational aspect = EncodedSampleAspect(ost, width, height);
     const std::string sample = Printf("(%d/%d)", aspect.num, aspect.den);
     int result = chain.Append(
         "scale", "scaler for output stream " + stream,
@@ -342,7 +342,7 @@ int Build(TConversionRun& run, TTranscodeFilterGraph& graph) {
 
 } // namespace
 
-AVRational OutputSampleAspect(const TOutputStream& ost, int width, int height) {
+AVRational EncodedSampleAspect(const TOutputStream& ost, int width, int height) {
     if (ost.aspectRatio == 0) return {1, 1};
     return avlib::av_d2q(static_cast<double>(ost.aspectRatio) * height / width, kAspectTerms);
 }

@@ -63,7 +63,7 @@ struct TTranscodeFilterGraph {
 
 // The sample aspect that gives a Width x Height picture of Stream its display
 // aspect ratio; square samples when the stream sets none.
-AVRational OutputSampleAspect(const TOutputStream& stream, int width, int height);
+AVRational EncodedSampleAspect(const TOutputStream& stream, int width, int height);
 
 // Appends a complex graph; nothing is parsed yet.
 void AddComplexGraph(TConversionRun& run, const std::string& description);

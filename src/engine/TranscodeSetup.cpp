@@ -175,7 +175,7 @@ void TTranscoder::SetUpEncoding(TOutputStream& ost, TInputStream* ist, int index
         encoder.width = avlib::av_buffersink_get_w(sink);
         encoder.height = avlib::av_buffersink_get_h(sink);
         if (ost.aspectRatio != 0)
-            encoder.sample_aspect_ratio = OutputSampleAspect(ost, encoder.width, encoder.height);
+            encoder.sample_aspect_ratio = EncodedSampleAspect(ost, encoder.width, encoder.height);
         else
             encoder.sample_aspect_ratio = avlib::av_buffersink_get_sample_aspect_ratio(sink);
         ost.stream->sample_aspect_ratio = encoder.sample_aspect_ratio;
