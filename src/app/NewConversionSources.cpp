@@ -122,9 +122,10 @@ void TFormNewConversion::ProbeChosenFile(String& name, bool& accept) {
     }
     try {
         if (ProbesAsMedia(name)) return;
-    } catch (const Exception&) {
+        ShowError(u"不支持的文件格式");
+    } catch (const Exception& error) {
+        ShowError(u"不支持的文件格式：" + error.Message());
     }
-    ShowError(u"不支持的文件格式");
     accept = false;
 }
 

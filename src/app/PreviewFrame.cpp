@@ -257,7 +257,7 @@ void TFramePreview::OpenPreview(const String& source) {
     FilterGraph->ClearGraph();
     StatusBar->Panels()->Items(0)->SetText(u"");
     if (!plyPlayer->OpenSourceFile(source)) {
-        ShowError(Format(u"can not open the file %s!", {source}));
+        ShowError(Format(u"can not open the file %s! %s", {source, plyPlayer->OpenError()}));
         return;
     }
     tbTime->SetSelEnd(0);

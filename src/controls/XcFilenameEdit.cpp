@@ -99,12 +99,24 @@ String TXcFilenameEdit::QuotedForDisplay(const String& value) const {
     return value;
 }
 
-String TXcFilenameEdit::FileName() { return FileNameOfEditText(SourceText(), addQuotes_); }
+String TXcFilenameEdit::FileName() {
+    const String text = SourceText();
+    // The edit shows one line and quotes only a name with a blank: a name
+    // written whole (a quote or a line break in it) reads back whole until edited.
+    if (!shownText_.empty() && text == shownText_) return FileNameOfEditText(shownName_, false);
+    return FileNameOfEditText(text, addQuotes_);
+}
+
+void TXcFilenameEdit::ShowFileName(const String& name) {
+    ShowPath(QuotedForDisplay(name));
+    shownName_ = name;
+    shownText_ = SourceText();
+}
 
 void TXcFilenameEdit::SetFileName(const String& value) {
     if (!value.empty() && !IsValidFileName(FileNameOfEditText(value, addQuotes_)))
         throw EComboEditError(Format(u"Invalid file name - %s", {value}));
-    ShowPath(QuotedForDisplay(value));
+    ShowFileName(value);
     ClearFileList();
 }
 
@@ -143,6 +155,6 @@ void TXcFilenameEdit::OpenDropDown(bool) {
     if (CanFocus()) SetFocus();
     if (OnAfterDialog) OnAfterDialog(this, name, action);
     if (!action) return;
-    ShowPath(QuotedForDisplay(name));
+    ShowFileName(name);
     dialog_->SetInitialDir(ExtractFileDir(dialog_->FileName()));
 }

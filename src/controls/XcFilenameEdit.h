@@ -3,7 +3,9 @@
 // pictures) and FileName reads and writes the path. With AddQuotes a path
 // with a blank is shown in double quotes; reading gives it back bare: the
 // quoted token when the text starts with a double quote, else the whole
-// trimmed text. An existing folder reads with a trailing "/".
+// trimmed text. A name written or chosen reads back as it was, quotes and line
+// breaks in it too, until the text is edited. An existing folder reads with a
+// trailing "/".
 
 #include <memory>
 
@@ -68,10 +70,13 @@ protected:
 
 private:
     std::unique_ptr<TOpenDialog> NewDialog(TFileDialogKind kind);
+    void ShowFileName(const String& name);
 
     TFileDialogKind dialogKind_ = dkOpen;
     bool addQuotes_ = true;
     std::unique_ptr<TOpenDialog> dialog_;
+    // The last name shown and the text that showed it.
+    String shownName_, shownText_;
 };
 
 // The file name a file edit's text stands for (see TXcFilenameEdit).

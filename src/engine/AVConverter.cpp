@@ -210,7 +210,9 @@ void TAVConverter::DoError() {
     }
     bool handled = false;
     if (OnError) OnError(this, message, log, handled);
-    if (!handled) ShowAVError(Fmt("%s:%s", message, log));
+    if (handled) return;
+    // The message names the cause where the engine knows it; the log's last error line may add FFmpeg's.
+    ShowAVError(log.empty() || Pos(log, message) > 0 ? message : message + ": " + log);
 }
 
 void TAVConverter::DoProgress() {

@@ -81,7 +81,8 @@ public:
     TAVNotifyEvent OnStopped;
     TAVOnVideoBufferEvent OnVideoBuffer;
     // Without a handler, or when it leaves Handled false, the engine's error
-    // box shows "message:last error log line".
+    // box shows "message: last error log line", the message alone when the
+    // log has no error line or the message holds it already.
     TAVErrorEvent OnError;
     TAVVideoStatsEvent OnVideoStats;
 

@@ -56,7 +56,8 @@ void TAVProbe::Open() {
     thumbnail_.SetSize(0, 0);
     const AVInputFormat* format = nullptr;
     if (!Trim(inputFormat_).empty()) format = avlib::av_find_input_format(inputFormat_.ToUtf8().c_str());
-    if (OpenInput(&context_, fileName_, format, nullptr) < 0) throw Exception("Error Opening File!");
+    if (const int opened = OpenInput(&context_, fileName_, format, nullptr); opened < 0)
+        throw Exception(Fmt("Error Opening File! %s: %s", fileName_, AVErrorText(opened)));
     if (avlib::avformat_find_stream_info(context_, nullptr) < 0) throw Exception("Can not find stream information");
 
     hasVideo_ = hasAudio_ = false;

@@ -135,6 +135,10 @@ constexpr TDiscStandard kDvd{"mpeg2video", "ac3", "dvd", 720, 576, 480, 6000000,
                                {"packetsize", "2048"}, {"muxrate", "10080000"}}},
                              48000};
 
+// The display aspect of disc and DV pictures: any source fits it without
+// being stretched, and every player shows it.
+constexpr float kTelevisionAspect = 4.0f / 3.0f;
+
 void ApplyDisc(const TDiscStandard& standard, TAVTarget target, TAVConvertOptions& options) {
     const TFrameRateValue rate = TargetRate(target);
     TVideoOptions& video = *options.VideoOptions();
@@ -145,6 +149,7 @@ void ApplyDisc(const TDiscStandard& standard, TAVTarget target, TAVConvertOption
     options.SetOutputFormat(standard.format);
     video.SetFrameWidth(standard.width);
     video.SetFrameHeight(target == TAVTarget::pal ? standard.palHeight : standard.ntscHeight);
+    video.SetFrameAspectRatio(kTelevisionAspect);
     options.CodecOptions()->Add(target == TAVTarget::pal ? "g=15" : "g=18");
     video.SetBitrate(standard.videoBitrate);
     audio.SetBitrate(standard.audioBitrate);
@@ -159,6 +164,7 @@ void ApplyDv(TAVTarget target, TAVConvertOptions& options) {
     options.SetOutputFormat("dv");
     video.SetFrameWidth(720);
     video.SetFrameHeight(target == TAVTarget::pal ? 576 : 480);
+    video.SetFrameAspectRatio(kTelevisionAspect);
     video.SetPixelFormat(target == TAVTarget::pal ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUV411P);
     options.AudioOptions()->SetAudioSampleRate(48000);
     options.AudioOptions()->SetAudioChannels(2);
@@ -243,7 +249,7 @@ bool TAVCustomVideoProfile::ApplyToConverter(TAVConverter& converter) const {
     if (frameWidth_ > 0) video.SetFrameWidth(frameWidth_);
     if (frameHeight_ > 0) video.SetFrameHeight(frameHeight_);
     video.SetBitrate(BitsPerSecond(videoBitrate_));
-    if (frameAspectRatio_ == TAVAspectRatio::AR4_3) video.SetFrameAspectRatio(4.0f / 3.0f);
+    if (frameAspectRatio_ == TAVAspectRatio::AR4_3) video.SetFrameAspectRatio(kTelevisionAspect);
     video.SetPass(pass_);
     if (frameRate_ != TCustomFrameRate::rOriginal) {
         const auto ordinal = static_cast<size_t>(frameRate_);

@@ -48,6 +48,12 @@ int MatchStreamSpecifier(AVFormatContext* context, AVStream* stream, const Strin
     return avlib::avformat_match_stream_specifier(context, stream, specifier.ToUtf8().c_str());
 }
 
+String AVErrorText(int error) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    avlib::av_strerror(error, text, sizeof text);
+    return String(text);
+}
+
 void ShowAVError(const String& text) {
     TThread::Synchronize(nullptr, [&text] {
         std::function<void(const String&)> handler;

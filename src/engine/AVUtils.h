@@ -29,6 +29,10 @@ int64_t AVIOPosition(AVIOContext* context);
 // > 0 the stream matches, 0 it does not, < 0 the specifier is invalid.
 int MatchStreamSpecifier(AVFormatContext* context, AVStream* stream, const String& specifier);
 
+// FFmpeg's text for a negative result, the system's reason for a system error
+// ("Permission denied").
+String AVErrorText(int error);
+
 // Reports an engine error to the user (caption "Error"). The application
 // installs the message box; until then the text goes to standard error. The
 // report always runs on the main thread: another thread waits for it there.

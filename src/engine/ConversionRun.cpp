@@ -1,5 +1,6 @@
 #include "engine/ConversionRun.h"
 
+#include "engine/AVUtils.h"
 #include "engine/ConvertOptions.h"
 #include "engine/FilterGraphs.h"
 #include "platform/rtl/Conversions.h"
@@ -18,6 +19,7 @@ void OpenConversion(TConversionRun& run, TAVConvertOptions& options, const TStri
     const TStrings& complexFilters = *options.FilterOptions()->ComplexFilters();
     for (int i = 0; i < complexFilters.Count(); ++i) AddComplexGraph(run, complexFilters.Strings(i).ToUtf8());
     run.options.Apply(*options.CodecOptions());
-    if (ConfigureComplexGraphs(run) < 0) throw Exception("Error configuring filters.");
+    if (const int configured = ConfigureComplexGraphs(run); configured < 0)
+        throw Exception("Error configuring filters: " + AVErrorText(configured));
     for (int i = 0; i < outputFiles.Count(); ++i) OpenOutputFile(run, options, outputFiles.Strings(i), remembered);
 }

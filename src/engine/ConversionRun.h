@@ -29,7 +29,7 @@ struct TConversionRun {
 // own codec options ("ab" and "b" from the bit rates, "threads" unless the
 // thread count is 1; they stay in CodecOptions), one complex filter graph per
 // ComplexFilters line, the CodecOptions lines, the complex graphs' inputs
-// ("Error configuring filters." when they do not build), then every output.
+// ("Error configuring filters: " and the reason when they do not build), then every output.
 // DurationFound receives the duration of each input that has one.
 void OpenConversion(TConversionRun& run, TAVConvertOptions& options, const TStrings& inputFiles,
                     const TStrings& outputFiles, TOutputParameters& remembered,

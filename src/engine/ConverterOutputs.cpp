@@ -333,12 +333,14 @@ void OpenOutputFile(TConversionRun& run, const TAVConvertOptions& options, const
     SetMetadata(context, *options.MetaData());
     file.muxerOptions = run.options.FormatOptions().Copy();
 
-    if (NeedsNumber(file) && !avlib::av_filename_number_test(context->url)) throw Exception("unexpected error");
+    if (NeedsNumber(file) && !avlib::av_filename_number_test(context->url))
+        throw Exception(Fmt("Could not write to file %s: a sequence of pictures needs a picture number in the name",
+                            fileName));
     if (!(context->oformat->flags & AVFMT_NOFILE)) {
         const String folder = ExtractFileDir(fileName);
         if (!folder.empty()) ForceDirectories(folder);
-        if (avlib::avio_open(&context->pb, context->url, AVIO_FLAG_WRITE) < 0)
-            throw Exception(Fmt("Could not write to file %s", fileName));
+        if (const int opened = avlib::avio_open(&context->pb, context->url, AVIO_FLAG_WRITE); opened < 0)
+            throw Exception(Fmt("Could not write to file %s: %s", fileName, AVErrorText(opened)));
     }
     if (const float preload = options.MuxerOptions()->MuxPreload(); preload != 0)
         file.muxerOptions.Set("preload", std::to_string(std::llround(static_cast<double>(preload) * 1000000)));

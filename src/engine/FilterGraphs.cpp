@@ -164,6 +164,29 @@ std::string PixelFormats(const AVCodecContext& encoder, const AVCodec* codec) {
     return name(chosen);
 }
 
+// The largest term of a sample aspect made from a display aspect.
+constexpr int kAspectTerms = 255;
+
+// Scales the picture to fit a Width x Height frame at its display aspect
+// ("dar" is the scaler's: the pixels' ratio times the sample aspect), even in
+// both directions, centres it on black and gives the frame the stream's
+// sample aspect: a frame of fixed size never stretches its picture.
+int AppendFit(TSinkChain& chain, const TOutputStream& ost, int width, int height, const std::string& stream) {
+    const AVRational aspect = EncodedSampleAspect(ost, width, height);
+    const std::string sample = Printf("(%d/%d)", aspect.num, aspect.den);
+    int result = chain.Append(
+        "scale", "scaler for output stream " + stream,
+        Printf("w=min(%d,max(2,2*round(%d*dar/%s/2))):h=min(%d,max(2,2*round(%d*%s/dar/2))):flags=0x%X", width,
+               height, sample.c_str(), height, width, sample.c_str(), ost.scalerFlags));
+    if (result >= 0)
+        result = chain.Append("pad", "border for output stream " + stream,
+                              Printf("w=%d:h=%d:x=(ow-iw)/2:y=(oh-ih)/2:color=black", width, height));
+    if (result >= 0)
+        result = chain.Append("setsar", "sample aspect for output stream " + stream,
+                              Printf("sar=%d/%d:max=%d", aspect.num, aspect.den, kAspectTerms));
+    return result;
+}
+
 int ConfigureVideoSink(TTranscodeFilterGraph& graph, TOutputFilter& output, const AVFilterInOut& pad) {
     const TOutputStream& ost = *output.stream;
     const AVCodecContext& encoder = *ost.encoderContext;
@@ -174,7 +197,9 @@ int ConfigureVideoSink(TTranscodeFilterGraph& graph, TOutputFilter& output, cons
     if (output.alignedWidth && result >= 0)
         result = chain.Append("crop", "crop for output stream " + stream,
                               Printf("%d:%d:0:0", output.alignedWidth, output.alignedHeight));
-    if ((encoder.width || encoder.height) && result >= 0)
+    if (encoder.width && encoder.height && result >= 0)
+        result = AppendFit(chain, ost, encoder.width, encoder.height, stream);
+    else if ((encoder.width || encoder.height) && result >= 0)
         result = chain.Append("scale", "scaler for output stream " + stream,
                               Printf("%d:%d:flags=0x%X", encoder.width, encoder.height, ost.scalerFlags));
     if (const std::string formats = PixelFormats(encoder, ost.encoder); !formats.empty() && result >= 0)
@@ -317,6 +342,11 @@ int Build(TConversionRun& run, TTranscodeFilterGraph& graph) {
 
 } // namespace
 
+AVRational EncodedSampleAspect(const TOutputStream& ost, int width, int height) {
+    if (ost.aspectRatio == 0) return {1, 1};
+    return avlib::av_d2q(static_cast<double>(ost.aspectRatio) * height / width, kAspectTerms);
+}
+
 TOutputFilter::~TOutputFilter() { avlib::avfilter_inout_free(&pad); }
 
 TTranscodeFilterGraph::~TTranscodeFilterGraph() { avlib::avfilter_graph_free(&graph); }
@@ -339,7 +369,8 @@ void BindComplexOutput(TOutputFilter& output, TOutputStream& stream) {
     if (stream.streamCopy) throw Exception("Stream copy requested for output stream");
     output.stream = &stream;
     stream.filter = &output;
-    if (ConfigureSink(*output.graph, output, *output.pad) < 0) throw Exception("Error configuring filter.");
+    if (const int configured = ConfigureSink(*output.graph, output, *output.pad); configured < 0)
+        throw Exception("Error configuring filter: " + AVErrorText(configured));
     avlib::avfilter_inout_free(&output.pad);
 }
 
@@ -359,7 +390,8 @@ void CreateSimpleGraph(TConversionRun& run, TInputStream& source, TOutputStream&
     TTranscodeFilterGraph& added = *run.filterGraphs.back();
     source.filters.push_back(added.inputs[0].get());
     stream.filter = added.outputs[0].get();
-    if (ConfigureFilterGraph(run, added) < 0) throw Exception("Error opening filters");
+    if (const int configured = ConfigureFilterGraph(run, added); configured < 0)
+        throw Exception("Error opening filters: " + AVErrorText(configured));
 }
 
 int ConfigureFilterGraph(TConversionRun& run, TTranscodeFilterGraph& graph) {

@@ -61,6 +61,10 @@ struct TTranscodeFilterGraph {
     std::vector<std::unique_ptr<TOutputFilter>> outputs;
 };
 
+// The sample aspect that gives a Width x Height picture of Stream its display
+// aspect ratio; square samples when the stream sets none.
+AVRational EncodedSampleAspect(const TOutputStream& stream, int width, int height);
+
 // Appends a complex graph; nothing is parsed yet.
 void AddComplexGraph(TConversionRun& run, const std::string& description);
 // Parses every complex graph not yet parsed, binds its inputs to input
@@ -68,10 +72,10 @@ void AddComplexGraph(TConversionRun& run, const std::string& description);
 // negative FFmpeg result is returned. Raises the binding messages.
 int ConfigureComplexGraphs(TConversionRun& run);
 // Gives a kept output of a complex graph to Stream and adds its sink. Raises
-// "Stream copy requested for output stream" and "Error configuring filter.".
+// "Stream copy requested for output stream" and "Error configuring filter: " with the reason.
 void BindComplexOutput(TOutputFilter& output, TOutputStream& stream);
 // Appends and configures the simple graph from Source to Stream; raises
-// "Error opening filters" when it does not configure.
+// "Error opening filters: " and the reason when it does not configure.
 void CreateSimpleGraph(TConversionRun& run, TInputStream& source, TOutputStream& stream);
 // Builds Graph anew with the current formats of its inputs and outputs
 // (a complex graph's first build keeps its outputs unbound): 0 or a

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/AVLib.h"
+#include "engine/AVUtils.h"
 #include "platform/rtl/Format.h"
 
 namespace {
@@ -41,7 +42,5 @@ TInputFault OpenFault(int error, const String& url) {
 }
 
 void LogInputError(int error, const String& url) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    avlib::av_strerror(error, text, sizeof text);
-    avlib::av_log(nullptr, AV_LOG_ERROR, "%s: %s\n", url.ToUtf8().c_str(), text);
+    avlib::av_log(nullptr, AV_LOG_ERROR, "%s: %s\n", url.ToUtf8().c_str(), AVErrorText(error).ToUtf8().c_str());
 }

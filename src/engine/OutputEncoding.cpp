@@ -17,6 +17,11 @@ namespace {
 constexpr int64_t kMaxDuplicates = 108000 * 30;
 constexpr size_t kSubtitleBufferSize = 1024 * 1024;
 
+// A packet of File that did not reach it, and the reason (a full disk, say).
+Exception WriteFailure(const AVFormatContext& file, int error) {
+    return Exception(Fmt("Could not write to file %s: %s", String(file.url), AVErrorText(error)));
+}
+
 } // namespace
 
 bool TTranscoder::RecordingTimeReached(const TOutputStream& ost) const {
@@ -32,7 +37,8 @@ void TTranscoder::EncodeAudio(TOutputStream& ost, AVFrame& frame) {
     }
     if (frame.pts == AV_NOPTS_VALUE || options_.AudioOptions()->AudioSyncMethod() < 0) frame.pts = ost.syncOpts;
     ost.syncOpts = frame.pts + frame.nb_samples;
-    if (avlib::avcodec_send_frame(ost.encoderContext, &frame) < 0) throw Exception("Audio encoding failed");
+    if (const int sent = avlib::avcodec_send_frame(ost.encoderContext, &frame); sent < 0)
+        throw Exception("Audio encoding failed: " + AVErrorText(sent));
     DrainEncoder(ost, "Audio encoding failed");
 }
 
@@ -70,7 +76,8 @@ void TTranscoder::EncodeVideo(TOutputStream& ost, AVFrame& frame) {
         }
         frame.quality = encoder.global_quality;
         if (video.MeThreshold() == 0) frame.pict_type = AV_PICTURE_TYPE_NONE;
-        if (avlib::avcodec_send_frame(&encoder, &frame) < 0) throw Exception("Video encoding failed");
+        if (const int sent = avlib::avcodec_send_frame(&encoder, &frame); sent < 0)
+            throw Exception("Video encoding failed: " + AVErrorText(sent));
         if (const int size = DrainEncoder(ost, "Video encoding failed")) lastSize = size;
         ++ost.syncOpts;
         ++ost.frameNumber;
@@ -86,7 +93,7 @@ int TTranscoder::DrainEncoder(TOutputStream& ost, const char* failure) {
     for (;;) {
         const int result = avlib::avcodec_receive_packet(&encoder, &packet);
         if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) break;
-        if (result < 0) throw Exception(failure);
+        if (result < 0) throw Exception(String(failure) + ": " + AVErrorText(result));
         if (ost.statsFile && encoder.stats_out) std::fputs(encoder.stats_out, ost.statsFile.get());
         if (video && packet.pts == AV_NOPTS_VALUE && !(encoder.codec->capabilities & AV_CODEC_CAP_DELAY))
             packet.pts = ost.syncOpts;
@@ -195,20 +202,21 @@ void TTranscoder::WritePacket(TOutputStream& ost, AVPacket& packet) {
     if (packet.dts != AV_NOPTS_VALUE) ost.lastMuxedDts = packet.dts;
 
     if (AVBSFContext* filters = ost.bitstreamFilters) {
-        if (avlib::av_bsf_send_packet(filters, &packet) < 0) {
+        if (const int sent = avlib::av_bsf_send_packet(filters, &packet); sent < 0) {
             avlib::av_packet_unref(&packet);
-            throw Exception("Error applying bitstream filters");
+            throw Exception("Error applying bitstream filters: " + AVErrorText(sent));
         }
         const TPacketPtr out = NewPacket();
         while (avlib::av_bsf_receive_packet(filters, out.get()) >= 0) {
             out->stream_index = ost.index;
-            if (avlib::av_interleaved_write_frame(context, out.get()) < 0)
-                throw Exception("av_interleaved_write_frame() ");
+            if (const int written = avlib::av_interleaved_write_frame(context, out.get()); written < 0)
+                throw WriteFailure(*context, written);
         }
         return;
     }
     packet.stream_index = ost.index;
-    if (avlib::av_interleaved_write_frame(context, &packet) < 0) throw Exception("av_interleaved_write_frame() ");
+    if (const int written = avlib::av_interleaved_write_frame(context, &packet); written < 0)
+        throw WriteFailure(*context, written);
 }
 
 void TTranscoder::FlushEncoders() {
@@ -219,7 +227,8 @@ void TTranscoder::FlushEncoders() {
         const AVMediaType type = encoder.codec_type;
         if (type == AVMEDIA_TYPE_AUDIO && encoder.frame_size <= 1) continue;
         if (type != AVMEDIA_TYPE_AUDIO && type != AVMEDIA_TYPE_VIDEO) continue;
-        if (avlib::avcodec_send_frame(&encoder, nullptr) < 0) throw Exception("encoding failed");
+        if (const int sent = avlib::avcodec_send_frame(&encoder, nullptr); sent < 0)
+            throw Exception("encoding failed: " + AVErrorText(sent));
         const int size = DrainEncoder(ost, "encoding failed");
         if (type == AVMEDIA_TYPE_VIDEO && size) RaiseVideoStats(ost, size);
     }

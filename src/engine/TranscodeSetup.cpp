@@ -65,7 +65,8 @@ void TTranscoder::Initialise() {
         if (!file->context->nb_streams && !(file->context->oformat->flags & AVFMT_NOSTREAMS))
             throw Exception("Output file does not contain any stream");
     for (const auto& graph : run_.filterGraphs)
-        if (FinishFilterGraph(run_, *graph) < 0) throw Exception("Error configuring filters.");
+        if (const int configured = FinishFilterGraph(run_, *graph); configured < 0)
+            throw Exception("Error configuring filters: " + AVErrorText(configured));
 
     for (size_t i = 0; i < run_.outputStreams.size(); ++i) {
         TOutputStream& ost = *run_.outputStreams[i];
@@ -97,8 +98,9 @@ void TTranscoder::Initialise() {
     for (const auto& file : run_.outputFiles) {
         TAVDict options = file->muxerOptions.Copy();
         const TCodecLocked locked;
-        if (avlib::avformat_write_header(file->context, options.Address()) < 0)
-            throw Exception("Could not write header for output file  (incorrect codec parameters ?)");
+        if (const int written = avlib::avformat_write_header(file->context, options.Address()); written < 0)
+            throw Exception("Could not write header for output file  (incorrect codec parameters ?): " +
+                            AVErrorText(written));
         file->headerWritten = true;
     }
 }
@@ -173,8 +175,7 @@ void TTranscoder::SetUpEncoding(TOutputStream& ost, TInputStream* ist, int index
         encoder.width = avlib::av_buffersink_get_w(sink);
         encoder.height = avlib::av_buffersink_get_h(sink);
         if (ost.aspectRatio != 0)
-            encoder.sample_aspect_ratio =
-                avlib::av_d2q(static_cast<double>(ost.aspectRatio) * encoder.height / encoder.width, 255);
+            encoder.sample_aspect_ratio = EncodedSampleAspect(ost, encoder.width, encoder.height);
         else
             encoder.sample_aspect_ratio = avlib::av_buffersink_get_sample_aspect_ratio(sink);
         ost.stream->sample_aspect_ratio = encoder.sample_aspect_ratio;

@@ -22,12 +22,6 @@ constexpr int64_t kTimestampErrorLimit = 108000; // seconds, other containers
 // An input that ends this much before its streams' stated durations is damaged (microseconds).
 constexpr int64_t kEarlyEndTolerance = 500000;
 
-String ErrorText(int error) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    avlib::av_strerror(error, text, sizeof text);
-    return String(text);
-}
-
 // Microseconds a frame of a video stream lasts by its codec or stream rate; 0 unknown.
 int64_t FrameDuration(const TInputStream& ist) {
     AVRational rate = ist.decoderContext->framerate;
@@ -72,7 +66,7 @@ void TTranscoder::Run() {
         const int result = Step();
         if (result == AVERROR_EOF || result == AVERROR(EAGAIN)) continue;
         if (result < 0) {
-            host_.Faulted(Fmt("Error while transcoding: %s", ErrorText(result)));
+            host_.Faulted(Fmt("Error while transcoding: %s", AVErrorText(result)));
             break;
         }
         if (!host_.StepDone()) break;
@@ -214,7 +208,7 @@ int TTranscoder::ProcessInput(int fileIndex) {
             CorrectTimestamps(file, ist, *packet);
             if (const int result = OutputPacket(ist, packet); result < 0)
                 avlib::av_log(nullptr, AV_LOG_ERROR, "Error while decoding stream #%d:%d: %s\n", ist.fileIndex,
-                              packet->stream_index, ErrorText(result).ToUtf8().c_str());
+                              packet->stream_index, AVErrorText(result).ToUtf8().c_str());
         }
     }
     avlib::av_packet_unref(packet);
@@ -487,14 +481,15 @@ void TTranscoder::SendToFilters(TInputStream& ist, AVFrame* frame) {
         const int result = frame ? avlib::av_buffersrc_add_frame_flags(
                                        input->filter, frame, AV_BUFFERSRC_FLAG_KEEP_REF | AV_BUFFERSRC_FLAG_PUSH)
                                  : avlib::av_buffersrc_add_frame(input->filter, nullptr);
-        if (result < 0 && frame) throw Exception("Failed to inject frame into filter network");
+        if (result < 0 && frame) throw Exception("Failed to inject frame into filter network: " + AVErrorText(result));
     }
 }
 
 void TTranscoder::RebuildGraphs(TInputStream& ist) {
     for (TInputFilter* input : ist.filters) {
         TTranscodeFilterGraph& graph = *input->graph;
-        if (ConfigureFilterGraph(run_, graph) < 0) throw Exception("Error reinitializing filters");
+        if (const int configured = ConfigureFilterGraph(run_, graph); configured < 0)
+            throw Exception("Error reinitializing filters: " + AVErrorText(configured));
         for (const auto& output : graph.outputs) {
             AVCodecContext& encoder = *output->stream->encoderContext;
             if (output->type == AVMEDIA_TYPE_AUDIO && avlib::avcodec_is_open(&encoder) &&
@@ -575,8 +570,8 @@ void TTranscoder::FlushDecoders() {
 
 void TTranscoder::WriteTrailers() {
     for (const auto& file : run_.outputFiles)
-        if (file->headerWritten && avlib::av_write_trailer(file->context) < 0)
-            throw Exception(Fmt("Could not write the end of %s", String(file->context->url)));
+        if (const int written = file->headerWritten ? avlib::av_write_trailer(file->context) : 0; written < 0)
+            throw Exception(Fmt("Could not write the end of %s: %s", String(file->context->url), AVErrorText(written)));
 }
 
 void TTranscoder::CloseCodecs() noexcept {

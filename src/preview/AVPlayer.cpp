@@ -35,11 +35,16 @@ bool TAVPlayer::OpenSourceFile(const String& name) {
     source_ = MakeIntf<TFFPushSource>();
     Configure(*source_);
     try {
-        if (source_->Load(name, nullptr) != S_OK) return false;
-    } catch (const std::exception&) {
+        if (source_->Load(name, nullptr) != S_OK) {
+            openError_ = source_->OpenError();
+            return false;
+        }
+    } catch (const std::exception& error) {
+        openError_ = String::FromUtf8(error.what());
         source_.Reset();
         return false;
     }
+    openError_.clear();
     fileName_ = name;
     return true;
 }

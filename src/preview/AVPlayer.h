@@ -24,6 +24,8 @@ public:
     bool OpenSourceFile(const String& name);
     // The last file opened with success.
     const String& FileName() const noexcept { return fileName_; }
+    // Why the last opening failed, the file named; empty after one that succeeded.
+    const String& OpenError() const noexcept { return openError_; }
 
     TFilterGraph* FilterGraph() const noexcept { return graph_; }
     void SetFilterGraph(TFilterGraph* value);
@@ -78,6 +80,7 @@ private:
     TFilterGraph* graph_ = nullptr;
     TIntfPtr<TFFPushSource> source_;
     String fileName_;
+    String openError_;
     String videoFilters_, audioFilters_;
     int loopCount_ = 1;
     bool disableAudio_ = false;

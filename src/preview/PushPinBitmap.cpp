@@ -26,8 +26,10 @@ HRESULT TBCPushPinBitmap::GetMediaType(int position, TMediaType& type) {
     if (!pushSource_->VideoInUse() || position > 0) return VFW_S_NO_MORE_ITEMS;
     const AVRational rate = pushSource_->OutputFrameRate();
     const REFERENCE_TIME frameTime = rate.num == 0 ? 0 : int64_t(rate.den) * kUnitsPerSecond / rate.num;
+    const AVRational aspect = pushSource_->OutputSampleAspect();
     type = VideoInfoType(mode_ == TAVShowMode::smRgb32 ? MEDIASUBTYPE_RGB32 : MEDIASUBTYPE_YV12,
-                         pushSource_->OutputWidth(), pushSource_->OutputHeight(), frameTime);
+                         pushSource_->OutputWidth(), pushSource_->OutputHeight(), frameTime,
+                         {aspect.num, aspect.den});
     return S_OK;
 }
 

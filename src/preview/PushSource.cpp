@@ -49,6 +49,7 @@ HRESULT TFFPushSource::Load(const String& fileName, const AM_MEDIA_TYPE* type) {
         loadType_->lSampleSize = 0;
     }
     stream_ = StreamFromURL(fileName);
+    openError_.clear();
     if (!OpenInput(fileName)) return E_FAIL;
     frame_ = NewFrame();
     filtered_ = NewFrame();
@@ -95,6 +96,14 @@ int TFFPushSource::OutputWidth() {
 int TFFPushSource::OutputHeight() {
     if (!videoStream_ || !videoCodec_) return 0;
     return videoSink_ && videoGraph_ ? avlib::av_buffersink_get_h(videoSink_) : videoCodec_->height;
+}
+
+AVRational TFFPushSource::OutputSampleAspect() {
+    if (!videoStream_ || !videoCodec_) return {1, 1};
+    const AVRational aspect = videoSink_ && videoGraph_
+                                  ? avlib::av_buffersink_get_sample_aspect_ratio(videoSink_)
+                                  : avlib::av_guess_sample_aspect_ratio(formatContext_, videoStream_, nullptr);
+    return aspect.num > 0 && aspect.den > 0 ? aspect : AVRational{1, 1};
 }
 
 AVPixelFormat TFFPushSource::OutputPixelFormat() const noexcept {

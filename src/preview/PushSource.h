@@ -86,9 +86,14 @@ public:
     // The decode thread, waiting for a pin to want data, starts at once.
     void SetVideoRendered(bool value) override;
 
+    // Why the last Load failed, the file named: empty after one that loaded.
+    const String& OpenError() const noexcept { return openError_; }
+
     // What the pins and the decode thread read.
     int OutputWidth();
     int OutputHeight();
+    // Of the pictures' samples, width over height; 1:1 when the source states none.
+    AVRational OutputSampleAspect();
     AVPixelFormat OutputPixelFormat() const noexcept;
     // 0/1 without video.
     AVRational OutputFrameRate();
@@ -220,6 +225,7 @@ private:
 
     // The input.
     String fileName_;
+    String openError_;
     // A "stream:" input's stream, kept alive while the source lives.
     std::shared_ptr<TStream> stream_;
     AVFormatContext* formatContext_ = nullptr;

@@ -74,7 +74,8 @@ void TFFPushSource::BuildVideoGraph() {
     graph->scale_sws_opts = avlib::av_strdup(("flags=" + std::to_string(swsFlags_)).c_str());
     const AVCodecContext& codec = *videoCodec_;
     const AVRational timeBase = videoStream_->time_base;
-    const AVRational aspect = codec.sample_aspect_ratio;
+    // As each picture states it (FilterPicture): the container's before the codec's.
+    const AVRational aspect = avlib::av_guess_sample_aspect_ratio(formatContext_, videoStream_, nullptr);
     const std::string args = "video_size=" + std::to_string(codec.width) + "x" + std::to_string(codec.height) +
                              ":pix_fmt=" + std::to_string(codec.pix_fmt) + ":time_base=" +
                              std::to_string(timeBase.num) + "/" + std::to_string(timeBase.den) +

@@ -2,7 +2,9 @@
 // the length of one pass.
 
 #include "engine/AVOptions.h"
+#include "engine/AVUtils.h"
 #include "engine/CodecLock.h"
+#include "engine/InputFaults.h"
 #include "engine/StreamProtocol.h"
 #include "platform/rtl/Format.h"
 #include "preview/PushPinWav.h"
@@ -33,7 +35,10 @@ bool TFFPushSource::OpenInput(const String& fileName) {
     formatOptions_ = std::move(routed.FormatOptions());
     codecOptions_ = routed.CodecOptions().Copy();
 
-    if (::OpenInput(&formatContext_, fileName, forced, formatOptions_.Address()) != 0) return false;
+    if (const int opened = ::OpenInput(&formatContext_, fileName, forced, formatOptions_.Address()); opened != 0) {
+        openError_ = InputFaultMessage(OpenFault(opened, fileName), fileName) + ": " + AVErrorText(opened);
+        return false;
+    }
     RaiseLeftOption(formatOptions_.Get());
 
     std::vector<TAVDict> streamOptions;
@@ -55,11 +60,17 @@ bool TFFPushSource::OpenInput(const String& fileName) {
         streamOptions[i].Release();
         avlib::av_dict_free(&streamOptionList[i]);
     }
-    if (found < 0) return false;
+    if (found < 0) {
+        openError_ = InputFaultMessage(TInputFault::CutShort, fileName) + ": " + AVErrorText(found);
+        return false;
+    }
     if (formatContext_->pb) formatContext_->pb->eof_reached = 0;
 
     ChooseStreams();
-    if (currentVideo_ < 0 && currentAudio_ < 0) return false;
+    if (currentVideo_ < 0 && currentAudio_ < 0) {
+        openError_ = InputFaultMessage(TInputFault::Unsupported, fileName);
+        return false;
+    }
     if (currentVideo_ < 0) {
         currentSubtitle_ = -1;
     } else if (!OpenVideoDecoder()) {

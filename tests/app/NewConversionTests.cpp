@@ -416,7 +416,8 @@ TEST_F(NewConversionTest, AFileTheProbeRefusesThroughTheDialogIsNotTakenAndTheSo
     SetFileDialogMode(TFileDialogMode::fdDesktopThenOwn);
 
     ASSERT_EQ(boxes_.Boxes.size(), 1u);
-    EXPECT_EQ(boxes_.Boxes[0].Text, String(u"不支持的文件格式"));
+    EXPECT_EQ(boxes_.Boxes[0].Text,
+              u"不支持的文件格式：Error Opening File! " + text + u": Invalid data found when processing input");
     EXPECT_EQ(wizard.edtSource->FileName(), clip);
 }
 

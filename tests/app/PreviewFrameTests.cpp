@@ -281,7 +281,9 @@ TEST_F(PreviewFrame, ASourceThatCannotBeOpenedIsReportedAndLeavesTheMarks) {
     WriteWholeFile(folders_.Folder() / "notes.txt", "not a clip");
     frame_->OpenPreview(text);
     ASSERT_EQ(boxes_.Boxes.size(), 1u);
-    EXPECT_EQ(boxes_.Boxes[0].Text, Format(u"can not open the file %s!", {text}));
+    EXPECT_EQ(boxes_.Boxes[0].Text, Format(u"can not open the file %s! Input file %s is not a media file: "
+                                           u"Invalid data found when processing input",
+                                           {text, text}));
     EXPECT_FALSE(frame_->FilterGraph->Active());
     EXPECT_EQ(frame_->tbTime->SelStart(), 10);
     EXPECT_EQ(frame_->lblStart->Caption(), String(u"Start[0:0:10]"));

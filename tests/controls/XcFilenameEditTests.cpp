@@ -56,6 +56,21 @@ TEST_F(XcFilenameEditTest, WritingAPathWithABlankShowsItQuotedOnlyWithAddQuotesA
     }
 }
 
+// A name may hold anything but NUL: written, it reads back whole, whether the
+// file exists (a source) or not yet (an output named after it).
+TEST_F(XcFilenameEditTest, NamesWithQuotesAndLineBreaksReadBackAsWritten) {
+    const String quoted = MakeFile(u"say \"hi\".mp4"), broken = MakeFile(u"two\nlines.mp4");
+    const String names[] = {quoted, broken, u"/tmp/out/say \"hi\".mp4", u"/tmp/out/two\nlines.mp4",
+                            u"/tmp/out/\"quoted\".mp4"};
+    TXcFilenameEdit* edit = NewFileEdit();
+    for (const bool addQuotes : {true, false})
+        for (const String& name : names) {
+            edit->SetAddQuotes(addQuotes);
+            edit->SetFileName(name);
+            EXPECT_EQ(edit->FileName(), name) << name.ToUtf8() << (addQuotes ? " quoted" : "");
+        }
+}
+
 TEST_F(XcFilenameEditTest, ANameHoldingNulIsRefusedAndTheTextStays) {
     TXcFilenameEdit* edit = NewFileEdit();
     edit->SetFileName(u"/tmp/kept.mp4");

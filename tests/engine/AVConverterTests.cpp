@@ -249,7 +249,7 @@ TEST_P(ConverterTest, UnwritableOutputIsReportedAndTheSlotComesBack) {
     ASSERT_TRUE(PumpUntil([&] { return raised_.ErrorCount() > 0 && converter->State() == cvIdle; }));
     EXPECT_EQ(FreeSlots(*semaphore), 1);
     converter.reset();
-    EXPECT_EQ(raised_.errors, std::vector<String>{"Could not write to file " + output});
+    EXPECT_EQ(raised_.errors, std::vector<String>{"Could not write to file " + output + ": Not a directory"});
     EXPECT_NE(raised_.errorThreads[0], std::this_thread::get_id());
     EXPECT_EQ(raised_.completions, 0);
     EXPECT_EQ(FreeSlots(*semaphore), 1);
@@ -371,6 +371,33 @@ TEST_F(ConverterFixture, UnhandledFailureShowsTheErrorBoxOnTheMainThread) {
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_TRUE(boxes_[0].starts_with("Input file " + missing + " does not exist or cannot be read:")) << boxes_[0];
     EXPECT_EQ(boxThreads_[0], std::this_thread::get_id());
+}
+
+// Failures FFmpeg logs nothing about: the box names the file and the system's
+// reason, and does not end in a separator with nothing after it.
+TEST_F(ConverterFixture, UnhandledFailuresNameTheirCause) {
+    WriteTestMedia(folder_ + "file.nut", {VideoTrack(64, 48)});
+    const struct {
+        const char* what;
+        String output;
+        String box;
+    } cases[] = {
+        {"a file where a folder should be", folder_ + "file.nut/out.nut",
+         "Could not write to file " + folder_ + "file.nut/out.nut: Not a directory"},
+        {"a picture sequence without a number", folder_ + "still.png",
+         "Could not write to file " + folder_ + "still.png: a sequence of pictures needs a picture number in the name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes_.clear();
+        auto converter = std::make_unique<TAVConverter>(nullptr);
+        converter->InputFiles()->Add(source_);
+        converter->OutputFiles()->Add(c.output);
+        converter->StartConversion(nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return !boxes_.empty() && converter->State() == cvIdle; }));
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0], c.box);
+    }
 }
 
 TEST_F(ConverterFixture, ErrorLinesOfFFmpegReachOnLogAndTheErrorEvent) {

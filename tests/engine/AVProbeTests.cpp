@@ -140,7 +140,7 @@ TEST_F(AVProbeTest, SourceThatDoesNotOpenLeavesTheProbeInactive) {
         probe_.SetActive(true);
         FAIL() << "no exception";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "Error Opening File!");
+        EXPECT_EQ(e.Message(), "Error Opening File! " + folder_ + "missing.avi: No such file or directory");
     }
     EXPECT_FALSE(probe_.Active());
 }

@@ -145,6 +145,7 @@ void Vcd(TAVConvertOptions& o) {
     o.AudioOptions()->SetAudioCodecName("mp2");
     o.SetOutputFormat("vcd");
     o.VideoOptions()->SetFrameWidth(352);
+    o.VideoOptions()->SetFrameAspectRatio(4.0f / 3.0f);
     o.VideoOptions()->SetBitrate(1150000);
     o.AudioOptions()->SetBitrate(224000);
     o.AudioOptions()->SetAudioSampleRate(44100);
@@ -158,6 +159,7 @@ void Svcd(TAVConvertOptions& o) {
     o.AudioOptions()->SetAudioCodecName("mp2");
     o.SetOutputFormat("svcd");
     o.VideoOptions()->SetFrameWidth(480);
+    o.VideoOptions()->SetFrameAspectRatio(4.0f / 3.0f);
     o.VideoOptions()->SetBitrate(2040000);
     o.AudioOptions()->SetBitrate(224000);
     o.AudioOptions()->SetAudioSampleRate(44100);
@@ -169,6 +171,7 @@ void Dvd(TAVConvertOptions& o) {
     o.AudioOptions()->SetAudioCodecName("ac3");
     o.SetOutputFormat("dvd");
     o.VideoOptions()->SetFrameWidth(720);
+    o.VideoOptions()->SetFrameAspectRatio(4.0f / 3.0f);
     o.VideoOptions()->SetBitrate(6000000);
     o.AudioOptions()->SetBitrate(448000);
     o.AudioOptions()->SetAudioSampleRate(48000);
@@ -178,6 +181,7 @@ void Dv(TAVConvertOptions& o, int height, AVPixelFormat format) {
     o.SetOutputFormat("dv");
     o.VideoOptions()->SetFrameWidth(720);
     o.VideoOptions()->SetFrameHeight(height);
+    o.VideoOptions()->SetFrameAspectRatio(4.0f / 3.0f);
     o.VideoOptions()->SetPixelFormat(format);
     o.AudioOptions()->SetAudioSampleRate(48000);
     o.AudioOptions()->SetAudioChannels(2);
@@ -473,7 +477,7 @@ TEST(AVProfiles, WebmProfileFailsClearly) {
     while (!completed && std::chrono::steady_clock::now() < deadline) CheckSynchronize(10);
     ASSERT_TRUE(completed);
     EXPECT_TRUE(converter.Failed());
-    EXPECT_EQ(message, "Could not write header for output file  (incorrect codec parameters ?)");
+    EXPECT_EQ(message, "Could not write header for output file  (incorrect codec parameters ?): Invalid argument");
     EXPECT_NE(Pos("WebM", log), 0) << log.ToUtf8();
 }
 

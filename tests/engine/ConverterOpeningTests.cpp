@@ -130,7 +130,8 @@ TEST_F(ConverterOpening, NoPreloadWhenItIsZero) {
 TEST_F(ConverterOpening, ImageSequenceNamesNeedANumber) {
     const String source = folder_ + "in.nut";
     WriteTestMedia(source, {VideoTrack(64, 48)});
-    EXPECT_EQ(OpenFailure({source}, {folder_ + "still.jpg"}), "unexpected error");
+    EXPECT_EQ(OpenFailure({source}, {folder_ + "still.jpg"}),
+              "Could not write to file " + folder_ + "still.jpg: a sequence of pictures needs a picture number in the name");
 
     TConversionRun numbered;
     TStringList inputs, outputs;
@@ -312,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "Stream copy requested for output stream"},
         TOutputFailure{"complex graph that does not parse",
                        [](TAVConvertOptions& o) { o.FilterOptions()->ComplexFilters()->Add("[0:v]nosuchfilter"); },
-                       "Error configuring filters."}));
+                       "Error configuring filters: Invalid argument"}));
 
 TEST_F(ConverterOpening, NegativeFrameSizeIsReportedAndTheOpeningGoesOn) {
     const String source = folder_ + "in.nut";

@@ -4,6 +4,8 @@
 // profile promises: what devices and discs play, 4:2:0 at even sizes unless
 // the format asks for another sampling. One case per profile: a profile
 // added to the built-in table is covered without further work.
+// A profile of fixed picture size fits every source into it at the source's
+// display aspect, on black.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@
 #include "engine/AVProfiles.h"
 #include "engine/BuiltinProfiles.h"
 #include "platform/rtl/DataFolder.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Threads.h"
 
@@ -357,5 +360,75 @@ INSTANTIATE_TEST_SUITE_P(ProfileConversion, EveryBuiltinProfile, testing::Range(
                              static const std::vector<std::string> names = CaseNames();
                              return names[static_cast<size_t>(info.param)];
                          });
+
+// A source of one shape into a profile of fixed size: the frame the output
+// has, its sample aspect, and where the source's picture lies in it (the
+// rest is black).
+struct TFitCase {
+    const char* name;
+    int width;
+    int height;
+    AVRational sampleAspect;
+    const char* profile; // the start of a built-in profile's description
+    int frameWidth;
+    int frameHeight;
+    AVRational frameAspect;
+    TPictureArea picture;
+};
+
+const TFitCase kFitCases[] = {
+    {"portrait", 720, 1280, {1, 1}, "安卓手机 高清", 1280, 720, {1, 1}, {437, 0, 406, 720}},
+    {"dvd-wide", 720, 576, {64, 45}, "安卓手机 高清", 1280, 720, {1, 1}, {0, 0, 1280, 720}},
+    {"ntsc-4-3", 720, 480, {8, 9}, "安卓手机 高清", 1280, 720, {1, 1}, {160, 0, 960, 720}},
+    {"wide-4-3", 480, 360, {4, 3}, "iPad 4:3 全屏", 1024, 768, {1, 1}, {0, 96, 1024, 576}},
+    {"landscape", 1280, 720, {1, 1}, "DVD PAL", 720, 576, {16, 15}, {0, 72, 720, 432}},
+    {"portrait-dvd", 720, 1280, {1, 1}, "DVD NTSC", 720, 480, {8, 9}, {208, 0, 304, 480}},
+};
+
+const TAVProfile& BuiltinStartingWith(const char* description) {
+    for (int i = 0; i < Builtins().Count(); ++i)
+        if (Builtins().Items(i)->Description().ToUtf8().starts_with(description)) return *Builtins().Items(i);
+    throw Exception("no built-in profile " + String(description));
+}
+
+bool SameAspect(AVRational a, AVRational b) {
+    const auto square = [](AVRational r) { return r.num == 0 || r.num == r.den; };
+    return square(a) ? square(b) : !square(b) && av_cmp_q(a, b) == 0;
+}
+
+TEST(FixedSizeProfile, FitsEverySourceAtItsDisplayAspectOnBlack) {
+    constexpr int kMargin = 6; // the scaler blurs the picture's edge into the black
+    constexpr int kBlack = 16;
+    const int grey = TestPictureLuma(0);
+    for (const TFitCase& fit : kFitCases) {
+        SCOPED_TRACE(fit.name);
+        const TAVProfile& profile = BuiltinStartingWith(fit.profile);
+        TTestTrack video = VideoTrack(fit.width, fit.height);
+        video.sampleAspect = fit.sampleAspect;
+        const String source = TestFolder() + fit.name + ".mkv";
+        WriteTestMedia(source, {video}, 1);
+        const String output = ChangeFileExt(TestFolder() + fit.name + "-out", profile.GetExtension());
+        ASSERT_EQ(Convert(profile, source, output), "");
+        const TTestStreamInfo* info = ReadTestMedia(output).Find(AVMEDIA_TYPE_VIDEO);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->width, fit.frameWidth);
+        EXPECT_EQ(info->height, fit.frameHeight);
+        EXPECT_TRUE(SameAspect(info->aspect, fit.frameAspect)) << info->aspect.num << ":" << info->aspect.den;
+        const TPictureArea& p = fit.picture;
+        EXPECT_NEAR(TestPictureLuma(output, 0, p.x + kMargin, p.y + kMargin, p.width - 2 * kMargin,
+                                    p.height - 2 * kMargin),
+                    grey, 4);
+        const int right = p.x + p.width, bottom = p.y + p.height;
+        const TPictureArea bars[] = {{0, 0, p.x - kMargin, fit.frameHeight},
+                                     {right + kMargin, 0, fit.frameWidth - right - kMargin, fit.frameHeight},
+                                     {0, 0, fit.frameWidth, p.y - kMargin},
+                                     {0, bottom + kMargin, fit.frameWidth, fit.frameHeight - bottom - kMargin}};
+        for (const TPictureArea& bar : bars)
+            if (bar.width > 0 && bar.height > 0) {
+                EXPECT_NEAR(TestPictureLuma(output, 0, bar.x, bar.y, bar.width, bar.height), kBlack, 4)
+                    << "bar at " << bar.x << "," << bar.y << " " << bar.width << "x" << bar.height;
+            }
+    }
+}
 
 } // namespace

@@ -216,6 +216,7 @@ void OpenTrack(TEncodedTrack& out, AVFormatContext* context, int frames) {
                           : codec->pix_fmts                    ? codec->pix_fmts[0]
                                                                : AV_PIX_FMT_YUV420P;
         encoder.framerate = {track.frameRate, track.frameRateBase};
+        encoder.sample_aspect_ratio = track.sampleAspect;
         if (track.keyFrameInterval) encoder.gop_size = track.keyFrameInterval;
         if (track.pictureTimes.empty()) {
             encoder.time_base = {track.frameRateBase, track.frameRate};
@@ -247,6 +248,7 @@ void OpenTrack(TEncodedTrack& out, AVFormatContext* context, int frames) {
     out.stream = avlib::avformat_new_stream(context, nullptr);
     if (!out.stream) throw Exception("test media: no stream");
     out.stream->time_base = encoder.time_base;
+    out.stream->sample_aspect_ratio = encoder.sample_aspect_ratio;
     Check(avlib::avcodec_parameters_from_context(out.stream->codecpar, &encoder), "copying parameters");
 }
 

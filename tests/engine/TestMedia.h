@@ -64,6 +64,8 @@ struct TTestTrack {
     int frameRateBase = 1;
     // None: the encoder's first.
     AVPixelFormat pixelFormat = AV_PIX_FMT_NONE;
+    // Of a picture's samples; 0/1: not stated.
+    AVRational sampleAspect{0, 1};
     // Pictures between key frames; 0: the encoder's default.
     int keyFrameInterval = 0;
     // Seconds of nothing before the first picture or sample.

@@ -23,11 +23,12 @@ inline bool NearRgb(uint32_t actual, uint32_t expected, int tolerance) {
     return true;
 }
 
-// Opens the clip into Player, activates Host, pauses and seeks to 2.5 s.
+// Opens the clip into Player made 320 x 180 square samples (shown 16:9),
+// activates Host, pauses and seeks to 2.5 s.
 inline void PauseAfterSeekIntoSecondTwo(TAVPlayer& player, TFilterGraph& host, TAVShowMode mode) {
     player.SetShowMode(mode);
     player.SetDisableAudio(true);
-    player.SetVideoFilters(u"scale=320:180");
+    player.SetVideoFilters(u"scale=320:180,setsar=1");
     ASSERT_TRUE(player.OpenSourceFile(PreviewMediaPath(TPreviewMedia::AviWithSound)));
     host.SetActive(true);
     host.Pause();

@@ -61,6 +61,24 @@ TEST(PreviewPins, FrameTimesFollowTheStreamsRate) {
     }
 }
 
+TEST(PreviewPins, VideoTypesStateTheSamplesAspect) {
+    struct {
+        TPreviewMedia media;
+        double sampleAspect;
+    } const cases[] = {{TPreviewMedia::VideoOnly, 1}, {TPreviewMedia::WideDvd, 64.0 / 45}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(PreviewMediaPath(c.media).ToUtf8());
+        HRESULT hr = E_FAIL;
+        auto source = LoadPreview(PreviewMediaPath(c.media), hr);
+        ASSERT_EQ(hr, S_OK);
+        TMediaType type;
+        ASSERT_EQ(source->VideoPinYV12()->GetMediaType(0, type), S_OK);
+        const VIDEOINFO* info = VideoInfoOf(type.get());
+        ASSERT_NE(info, nullptr);
+        EXPECT_DOUBLE_EQ(SampleAspectOf(info->bmiHeader), c.sampleAspect);
+    }
+}
+
 TEST(PreviewPins, VideoTypesAreCheckedAgainstTheOutput) {
     HRESULT hr = E_FAIL;
     auto source = LoadPreview(PreviewMediaPath(TPreviewMedia::VideoOnly), hr);

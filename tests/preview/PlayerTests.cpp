@@ -109,6 +109,10 @@ TEST_F(PlayerTest, ASecondOpenReleasesThePreviousSource) {
 TEST_F(PlayerTest, OpeningFailsForAMissingFileAndRaisesForABadLoopCount) {
     EXPECT_FALSE(player_.OpenSourceFile(u"/nonexistent/preview-player.avi"));
     EXPECT_TRUE(player_.FileName().IsEmpty());
+    EXPECT_EQ(player_.OpenError(), u"Input file /nonexistent/preview-player.avi does not exist or cannot be read: "
+                                   u"No such file or directory");
+    ASSERT_TRUE(player_.OpenSourceFile(PreviewMediaPath(TPreviewMedia::VideoOnly)));
+    EXPECT_TRUE(player_.OpenError().IsEmpty());
     player_.SetLoopCount(0);
     EXPECT_THROW(player_.OpenSourceFile(PreviewMediaPath(TPreviewMedia::VideoOnly)), Exception);
 }

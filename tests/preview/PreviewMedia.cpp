@@ -42,6 +42,12 @@ void WriteMedia(TPreviewMedia media, const String& path) {
         WriteTestMedia(path, {ntsc}, 2);
         break;
     }
+    case TPreviewMedia::WideDvd: {
+        TTestTrack dvd = VideoTrack(720, 576, "mpeg4", 25);
+        dvd.sampleAspect = {64, 45};
+        WriteTestMedia(path, {dvd}, 2);
+        break;
+    }
     case TPreviewMedia::LateStart: {
         TTestTrack video = VideoTrack(160, 120, "mpeg4", 25), audio = AudioTrack(2, "pcm_s16le", 44100);
         video.start = audio.start = 1;
@@ -65,6 +71,7 @@ const char* FileNameOf(TPreviewMedia media) {
     case TPreviewMedia::Subtitled: return "d.mkv";
     case TPreviewMedia::Ntsc720: return "e.avi";
     case TPreviewMedia::LateStart: return "g.nut";
+    case TPreviewMedia::WideDvd: return "wide-dvd.mkv";
     }
     return "";
 }

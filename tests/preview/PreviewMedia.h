@@ -30,6 +30,8 @@ enum class TPreviewMedia {
     Ntsc720,
     // NUT: pictures (1/25 s units) and sound (1/44100 s units) both starting at 1 s, 1 s of each.
     LateStart,
+    // 0.2 s of 720 x 576 pictures at 25 fps shown 16:9 (samples of 64:45).
+    WideDvd,
 };
 
 // What the subtitle track of TPreviewMedia::Subtitled shows, and where.

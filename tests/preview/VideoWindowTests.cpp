@@ -66,10 +66,11 @@ protected:
         UpdateWindow(window_->Handle());
         PumpMessages();
     }
-    // Fixture A scaled to 320 x 180, paused on its first picture.
+    // Fixture A scaled to 320 x 180 square samples (the scaler alone keeps
+    // its 4:3 display aspect), paused on its first picture.
     void ShowFirstPicture() {
         player_->SetDisableAudio(true);
-        player_->SetVideoFilters(u"scale=320:180");
+        player_->SetVideoFilters(u"scale=320:180,setsar=1");
         ASSERT_TRUE(player_->OpenSourceFile(PreviewMediaPath(TPreviewMedia::AviWithSound)));
         host_->SetActive(true);
         host_->Pause();

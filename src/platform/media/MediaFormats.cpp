@@ -1,6 +1,7 @@
 #include "platform/media/MediaFormats.h"
 
-TMediaType VideoInfoType(const TGUID& subtype, int width, int height, REFERENCE_TIME frameTime) {
+TMediaType VideoInfoType(const TGUID& subtype, int width, int height, REFERENCE_TIME frameTime,
+                         TSampleAspect aspect) {
     const bool yv12 = subtype == MEDIASUBTYPE_YV12;
     TMediaType type;
     auto* info = reinterpret_cast<VIDEOINFO*>(type.AllocFormat(sizeof(VIDEOINFO)));
@@ -14,6 +15,10 @@ TMediaType VideoInfoType(const TGUID& subtype, int width, int height, REFERENCE_
     header.biBitCount = yv12 ? 12 : 32;
     header.biCompression = yv12 ? kFourCC_YV12 : BI_RGB;
     header.biSizeImage = GetBitmapSize(header);
+    if (aspect.width > 0 && aspect.height > 0 && aspect.width != aspect.height) {
+        header.biXPelsPerMeter = aspect.height;
+        header.biYPelsPerMeter = aspect.width;
+    }
     info->rcSource = info->rcTarget = RECT{0, 0, width, height};
     type->majortype = MEDIATYPE_Video;
     type->subtype = GetBitmapSubtype(&header);
@@ -22,6 +27,11 @@ TMediaType VideoInfoType(const TGUID& subtype, int width, int height, REFERENCE_
     type->bTemporalCompression = false;
     type->lSampleSize = header.biSizeImage;
     return type;
+}
+
+double SampleAspectOf(const BITMAPINFOHEADER& header) noexcept {
+    if (header.biXPelsPerMeter <= 0 || header.biYPelsPerMeter <= 0) return 1;
+    return double(header.biYPelsPerMeter) / header.biXPelsPerMeter;
 }
 
 TMediaType PcmAudioType(int channels, int samplesPerSecond) {

@@ -4,9 +4,20 @@
 
 #include "platform/media/MediaTypeRecords.h"
 
+// The shape of a picture's samples, width to height: 64:45 for a 720 x 576
+// picture shown 16:9. A bitmap header states it as its resolution, samples
+// per metre across (Height) and down (Width); 0 there means square.
+struct TSampleAspect {
+    int width = 1;
+    int height = 1;
+};
+
 // A VIDEOINFO type of Width x Height for MEDIASUBTYPE_YV12 or MEDIASUBTYPE_RGB32,
-// with AvgTimePerFrame.
-TMediaType VideoInfoType(const TGUID& subtype, int width, int height, REFERENCE_TIME frameTime);
+// with AvgTimePerFrame and the samples' aspect.
+TMediaType VideoInfoType(const TGUID& subtype, int width, int height, REFERENCE_TIME frameTime,
+                         TSampleAspect aspect = {});
+// A sample's width over its height as Header states it; 1 when it states none.
+double SampleAspectOf(const BITMAPINFOHEADER& header) noexcept;
 // A 16-bit PCM WAVEFORMATEX type.
 TMediaType PcmAudioType(int channels, int samplesPerSecond);
 

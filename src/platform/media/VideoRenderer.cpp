@@ -1,6 +1,7 @@
 #include "platform/media/VideoRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -200,6 +201,7 @@ HRESULT TVideoRenderer::SetMediaType(const AM_MEDIA_TYPE& type) {
         changed = formatWidth_ != 0 && (formatWidth_ != header.biWidth || formatHeight_ != height);
         formatWidth_ = header.biWidth;
         formatHeight_ = height;
+        formatSampleAspect_ = SampleAspectOf(header);
         formatYv12_ = type.subtype == MEDIASUBTYPE_YV12;
     }
     if (changed) NotifyEvent(EC_VIDEO_SIZE_CHANGED, MAKELPARAM(header.biWidth, height), 0);
@@ -218,6 +220,7 @@ HRESULT TVideoRenderer::Pause() {
 
 void TVideoRenderer::PrepareFirstPicture() {
     TPictureView picture{};
+    double sampleAspect;
     RECT destination;
     bool keepAspect;
     {
@@ -225,10 +228,11 @@ void TVideoRenderer::PrepareFirstPicture() {
         // A renderer that has shown pictures has its spares.
         if (kept_ || spareFrame_ || formatWidth_ <= 0 || formatHeight_ <= 0) return;
         picture = {formatYv12_, formatWidth_, formatHeight_, nullptr};
+        sampleAspect = formatSampleAspect_;
         destination = destination_;
         keepAspect = keepAspect_;
     }
-    const RECT target = PictureRect(destination, picture.width, picture.height, keepAspect);
+    const RECT target = PictureRect(destination, picture.width, picture.height, sampleAspect, keepAspect);
     const int width = int(target.right - target.left), height = int(target.bottom - target.top);
     if (width <= 0 || height <= 0) return;
     auto frame = std::make_shared<TFrame>(width, height);
@@ -247,14 +251,16 @@ void TVideoRenderer::PrepareFirstPicture() {
     spareKept_ = std::move(source);
 }
 
-RECT TVideoRenderer::PictureRect(const RECT& destination, int width, int height, bool keepAspect) {
+RECT TVideoRenderer::PictureRect(const RECT& destination, int width, int height, double sampleAspect,
+                                 bool keepAspect) {
     const int destW = destination.right - destination.left, destH = destination.bottom - destination.top;
-    if (!keepAspect || width <= 0 || height <= 0) return destination;
-    // The largest rectangle of the picture's aspect that fits, centred.
-    int w = destW, h = int((int64_t(destW) * height + width / 2) / width);
+    if (!keepAspect || width <= 0 || height <= 0 || !(sampleAspect > 0)) return destination;
+    // The largest rectangle of the picture's display aspect that fits, centred.
+    const double shownWidth = width * sampleAspect;
+    int w = destW, h = int(std::lround(destW * height / shownWidth));
     if (h > destH) {
         h = destH;
-        w = int((int64_t(destH) * width + height / 2) / height);
+        w = int(std::lround(destH * shownWidth / height));
     }
     const int left = destination.left + (destW - w) / 2, top = destination.top + (destH - h) / 2;
     return RECT{left, top, left + w, top + h};
@@ -276,13 +282,14 @@ void TVideoRenderer::DoRenderSample(IMediaSample* sample) {
         source->yv12 = formatYv12_;
         source->width = formatWidth_;
         source->height = formatHeight_;
+        source->sampleAspect = formatSampleAspect_;
         destination = destination_;
         keepAspect = keepAspect_;
     }
     const TPictureView picture{source->yv12, source->width, source->height, data};
     const size_t size = TPictureLayout(picture).size;
     if (!data || size_t(sample->GetActualDataLength()) < size) return;
-    const RECT target = PictureRect(destination, source->width, source->height, keepAspect);
+    const RECT target = PictureRect(destination, source->width, source->height, source->sampleAspect, keepAspect);
     const int width = std::max(0, int(target.right - target.left));
     const int height = std::max(0, int(target.bottom - target.top));
     const bool shown = width > 0 && height > 0;
@@ -364,7 +371,8 @@ void TVideoRenderer::Draw(HDC dc) {
         source = kept_;
     }
     const RECT target =
-        source ? PictureRect(destination, source->width, source->height, keepAspect) : destination;
+        source ? PictureRect(destination, source->width, source->height, source->sampleAspect, keepAspect)
+               : destination;
     const int w = target.right - target.left, h = target.bottom - target.top;
     // A resize or aspect change redraws from the kept picture.
     if (source && frame && !frame->Fits(w, h) && w > 0 && h > 0) {

@@ -1,7 +1,7 @@
 #pragma once
 // The video renderer: takes VIDEOINFO YV12 (preferred) or RGB32 pictures of
 // any size, both as top-down rows, and shows them in a window of the platform
-// layer. The streaming thread converts and scales each picture straight into
+// layer at their display aspect (the type's sample aspect honoured). The streaming thread converts and scales each picture straight into
 // a top-down 32-bit DIB section at the destination size (letter-boxed, or
 // stretched when the aspect is not kept), keeps that frame as the picture to
 // redraw from or, when it is smaller, a copy made a band of rows ahead of the
@@ -43,8 +43,9 @@ public:
     // Black bars and the picture inside the destination, on the window's thread.
     void Draw(HDC dc);
 
-    // Where a picture of Width x Height goes inside Destination.
-    static RECT PictureRect(const RECT& destination, int width, int height, bool keepAspect);
+    // Where a picture of Width x Height samples of SampleAspect (width over
+    // height) goes inside Destination.
+    static RECT PictureRect(const RECT& destination, int width, int height, double sampleAspect, bool keepAspect);
 
 protected:
     void DoRenderSample(IMediaSample* sample) override;
@@ -58,6 +59,7 @@ private:
     struct TSourcePicture {
         bool yv12 = true;
         int width = 0, height = 0;
+        double sampleAspect = 1;
         std::vector<BYTE> bytes;
         std::shared_ptr<const TFrame> converted;
     };
@@ -74,6 +76,7 @@ private:
     bool keepAspect_ = true;
     bool visible_ = true;
     int formatWidth_ = 0, formatHeight_ = 0;
+    double formatSampleAspect_ = 1;
     bool formatYv12_ = true;
     std::atomic<bool> invalidatePending_{false};
     std::atomic<HWND> window_{nullptr};

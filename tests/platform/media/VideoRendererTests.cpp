@@ -137,6 +137,20 @@ TEST_P(VideoRendererTest, APictureIsLetterBoxedUprightWithBlackBars) {
     ExpectColumn(2, {{40, kWhitePixel}, {200, kBluePixel}});
 }
 
+// The same 320 x 180 samples, each half as wide as high: shown 160 x 180, so
+// 213 x 240 in the middle of the window, black on both sides.
+TEST_P(VideoRendererTest, APictureIsShownAtTheSampleAspectOfItsType) {
+    const TMediaType narrow =
+        VideoInfoType(GetParam() ? MEDIASUBTYPE_YV12 : MEDIASUBTYPE_RGB32, 320, 180, 400000, {1, 2});
+    ASSERT_EQ(renderer_->InputPin()->ReceiveConnection(out_, &narrow.get()), S_OK);
+    ShowPicture();
+    ExpectColumn(160, {{1, kWhitePixel}, {100, kWhitePixel}, {140, kBluePixel}, {238, kBluePixel}});
+    ExpectColumn(50, {{40, kBlackPixel}, {200, kBlackPixel}});
+    ExpectColumn(58, {{40, kWhitePixel}, {200, kBluePixel}});
+    ExpectColumn(262, {{40, kWhitePixel}, {200, kBluePixel}});
+    ExpectColumn(270, {{40, kBlackPixel}, {200, kBlackPixel}});
+}
+
 TEST_P(VideoRendererTest, ResizingLetterBoxesAgainFromTheKeptPicture) {
     ShowPicture();
     SetWindowPos(window_, nullptr, 0, 0, 160, 240, SWP_NOMOVE | SWP_NOZORDER);
@@ -226,16 +240,22 @@ TEST(VideoRendererGeometryTest, PictureRectangles) {
     struct {
         RECT destination;
         int width, height;
+        double sampleAspect;
         bool keep;
         RECT expected;
     } const cases[] = {
-        {{0, 0, 320, 240}, 320, 180, true, {0, 30, 320, 210}},
-        {{0, 0, 160, 240}, 320, 180, true, {0, 75, 160, 165}},
-        {{0, 0, 400, 100}, 320, 180, true, {111, 0, 289, 100}},
-        {{10, 10, 330, 250}, 320, 180, false, {10, 10, 330, 250}},
+        {{0, 0, 320, 240}, 320, 180, 1, true, {0, 30, 320, 210}},
+        {{0, 0, 160, 240}, 320, 180, 1, true, {0, 75, 160, 165}},
+        {{0, 0, 400, 100}, 320, 180, 1, true, {111, 0, 289, 100}},
+        {{10, 10, 330, 250}, 320, 180, 1, false, {10, 10, 330, 250}},
+        // A DVD picture shown 16:9, one shown 4:3, and a portrait one.
+        {{0, 0, 640, 480}, 720, 576, 64.0 / 45, true, {0, 60, 640, 420}},
+        {{0, 0, 640, 360}, 720, 576, 16.0 / 15, true, {80, 0, 560, 360}},
+        {{0, 0, 640, 360}, 720, 1280, 1, true, {218, 0, 421, 360}},
+        {{10, 10, 330, 250}, 720, 576, 64.0 / 45, false, {10, 10, 330, 250}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TVideoRenderer::PictureRect(c.destination, c.width, c.height, c.keep), c.expected);
+        EXPECT_EQ(TVideoRenderer::PictureRect(c.destination, c.width, c.height, c.sampleAspect, c.keep), c.expected);
 }
 
 } // namespace

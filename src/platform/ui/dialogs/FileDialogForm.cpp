@@ -344,17 +344,19 @@ void TFileDialogForm::SelectionChanged() {
         if (entry && !entry->folder) files.push_back(entry->name);
     }
     if (files.empty()) return;
-    if (files.size() == 1) {
-        nameControl_->SetText(files.front());
-        return;
-    }
     String text;
-    for (const String& name : files) text += (text.IsEmpty() ? u"\"" : u" \"") + name + u"\"";
+    if (files.size() == 1)
+        text = files.front();
+    else
+        for (const String& name : files) text += (text.IsEmpty() ? u"\"" : u" \"") + name + u"\"";
     nameControl_->SetText(text);
+    selectedText_ = nameControl_->Text();
+    selectedNames_ = std::move(files);
 }
 
 std::vector<String> TFileDialogForm::TypedNames() const {
     const String text = nameControl_->Text();
+    if (!selectedNames_.empty() && text == selectedText_) return selectedNames_;
     std::vector<String> names;
     if (settings_.multiSelect && text.find(u'"') != String::npos) {
         size_t at = 0;

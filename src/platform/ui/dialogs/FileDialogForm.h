@@ -106,6 +106,11 @@ private:
     TButton* okButton_ = nullptr;
     TButton* cancelButton_ = nullptr;
     bool filling_ = false; // the list is being filled: no selection events
+    // The files selected in the list and the name field's text that shows
+    // them: taken whole while the text is not edited, whatever the names hold
+    // (a double quote, a line break the one-line field cannot show).
+    std::vector<String> selectedNames_;
+    String selectedText_;
 };
 
 // Where a file dialog starts: Initial when it is an existing folder, else the

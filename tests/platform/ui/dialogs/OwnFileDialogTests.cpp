@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <fstream>
+
 #include "FileDialogFixture.h"
 
 #include "platform/ui/graphics/ImageList.h"
@@ -148,6 +151,40 @@ TEST_F(OwnFileDialog, TheWheelScrollsTheListAndCtrlASelectsEveryEntry) {
             },
         });
         EXPECT_FALSE(dialog->Execute());
+
+// Clicked in the list, a name is taken whole whatever it holds: a double
+// quote (the separator of several names) or a line break (which the one-line
+// name field cannot show).
+TEST_F(OwnFileDialog, ClickedFilesWithQuotesOrLineBreaksAreTakenWhole) {
+    const String quoted = u"say \"hi\".mp4", broken = u"two\nlines.mp4";
+    for (const String& name : {quoted, broken}) std::ofstream((folder + u"/" + name).ToUtf8()) << "data";
+    const auto point = [](const String& name) {
+        const std::vector<String> listed = Listed();
+        const auto found = std::find(listed.begin(), listed.end(), name);
+        EXPECT_NE(found, listed.end()) << name;
+        return ItemPoint(int(found - listed.begin()));
+    };
+    for (const bool multiple : {false, true}) {
+        SCOPED_TRACE(multiple ? "several" : "one");
+        TOpenDialog* dialog = Dialog(multiple ? TOpenOptions{ofAllowMultiSelect} : TOpenOptions{});
+        TIdleSteps steps({
+            [&] {
+                DesktopClick(point(multiple ? quoted : broken));
+                if (!multiple) return;
+                DesktopKey(VK_CONTROL, true);
+                DesktopClick(point(broken));
+                DesktopKey(VK_CONTROL, false);
+            },
+            [&] { DesktopPress(VK_RETURN); },
+        });
+        ASSERT_TRUE(dialog->Execute());
+        if (multiple) {
+            ASSERT_EQ(dialog->Files()->Count(), 2);
+            EXPECT_EQ(dialog->Files()->Strings(0), In(quoted));
+            EXPECT_EQ(dialog->Files()->Strings(1), In(broken));
+        } else {
+            EXPECT_EQ(dialog->FileName(), In(broken));
+        }
     }
 }
 
