@@ -151,6 +151,8 @@ TEST_F(OwnFileDialog, TheWheelScrollsTheListAndCtrlASelectsEveryEntry) {
             },
         });
         EXPECT_FALSE(dialog->Execute());
+    }
+}
 
 // Clicked in the list, a name is taken whole whatever it holds: a double
 // quote (the separator of several names) or a line break (which the one-line
