@@ -298,6 +298,8 @@ bool TAVConverter::Convert() {
                        [this](double duration) { duration_ = duration; });
     }
     Transcode(run);
+    // A stopped run keeps what it finished; a failed one leaves nothing.
+    if (!failed_) CommitOutputFiles(run);
     return true;
 }
 

@@ -172,7 +172,12 @@ void TTranscoder::StreamCopy(TOutputStream& ost, TInputStream& ist, const AVPack
 }
 
 void TTranscoder::WritePacket(TOutputStream& ost, AVPacket& packet) {
-    AVFormatContext* context = run_.outputFiles[ost.fileIndex]->context;
+    TOutputFile& file = *run_.outputFiles[ost.fileIndex];
+    AVFormatContext* context = file.context;
+    const auto write = [&](AVPacket* out) {
+        ++file.packets;
+        if (avlib::av_interleaved_write_frame(context, out) < 0) throw Exception("av_interleaved_write_frame() ");
+    };
     const AVMediaType type = ost.stream->codecpar->codec_type;
     const bool video = type == AVMEDIA_TYPE_VIDEO, audio = type == AVMEDIA_TYPE_AUDIO;
     if ((video && options_.VideoOptions()->VideoSyncMethod() == vsDropTimestamps) ||
@@ -202,13 +207,12 @@ void TTranscoder::WritePacket(TOutputStream& ost, AVPacket& packet) {
         const TPacketPtr out = NewPacket();
         while (avlib::av_bsf_receive_packet(filters, out.get()) >= 0) {
             out->stream_index = ost.index;
-            if (avlib::av_interleaved_write_frame(context, out.get()) < 0)
-                throw Exception("av_interleaved_write_frame() ");
+            write(out.get());
         }
         return;
     }
     packet.stream_index = ost.index;
-    if (avlib::av_interleaved_write_frame(context, &packet) < 0) throw Exception("av_interleaved_write_frame() ");
+    write(&packet);
 }
 
 void TTranscoder::FlushEncoders() {
