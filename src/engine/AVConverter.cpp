@@ -298,8 +298,6 @@ bool TAVConverter::Convert() {
                        [this](double duration) { duration_ = duration; });
     }
     Transcode(run);
-    // A stopped run keeps what it finished; a failed one leaves nothing.
-    if (!failed_) CommitOutputFiles(run);
     return true;
 }
 
@@ -308,6 +306,8 @@ void TAVConverter::Transcode(TConversionRun& run) {
     TTranscoder transcoder(run, *convertOptions_, host);
     try {
         transcoder.Run();
+        // A stopped run keeps what it finished; a failed one leaves nothing.
+        if (!failed_) CommitOutputFiles(run);
     } catch (...) {
         transcoder.StopReaders();
         Fail(CurrentExceptionMessage(), [this] { OnMainThread(destroying_, [this] { DoError(); }); });

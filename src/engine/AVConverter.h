@@ -147,7 +147,8 @@ private:
     // Waits for the slot, opens, transcodes and frees what it opened; false
     // when the slot wait was abandoned.
     bool Convert();
-    // The transcode of an opened run (initialisation, loop, flush and clean-up).
+    // The transcode of an opened run (initialisation, loop, flush and clean-up),
+    // then the commit of its outputs unless it failed.
     void Transcode(TConversionRun& run);
     // Records a failure of the run and logs it; Report raises OnError.
     void Fail(const String& message, const std::function<void()>& report);

@@ -1,6 +1,7 @@
 #include "engine/ConverterOutputs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -314,7 +315,8 @@ void CommitOutputFiles(TConversionRun& run) {
         if (!(file->context->oformat->flags & AVFMT_NOFILE)) avlib::avio_closep(&file->context->pb);
         if (file->writtenName != file->name) {
             std::error_code error;
-            std::filesystem::rename(Sys(file->writtenName), Sys(file->name), error);
+            if (file->replaces) std::filesystem::rename(Sys(file->writtenName), Sys(file->name), error);
+            else if (!RenameFile(file->writtenName, file->name)) error = std::error_code(errno, std::generic_category());
             if (error)
                 throw Exception(Fmt("Could not rename %s to %s: %s", file->writtenName, file->name,
                                     String(error.message())));
@@ -389,7 +391,10 @@ void OpenOutputFile(TConversionRun& run, const TAVConvertOptions& options, const
         !folder.empty() && (!(context->oformat->flags & AVFMT_NOFILE) || FramePatternOf(fileName)))
         ForceDirectories(folder);
     if (!(context->oformat->flags & AVFMT_NOFILE)) {
-        if (IsRegularFileName(fileName)) WriteUnder(context, file.writtenName = PartialOutputName(fileName));
+        if (IsRegularFileName(fileName)) {
+            file.replaces = FileExists(fileName);
+            WriteUnder(context, file.writtenName = PartialOutputName(fileName));
+        }
         if (avlib::avio_open(&context->pb, context->url, AVIO_FLAG_WRITE) < 0)
             throw Exception(Fmt("Could not write to file %s", fileName));
     }

@@ -96,6 +96,9 @@ struct TOutputFile {
     // The destructor removes what was created and not committed.
     bool created = false;
     bool committed = false;
+    // Whether a file of the output's name existed when the run opened it:
+    // only then does the commit replace one (a file that came meanwhile stays).
+    bool replaces = false;
     // Packets given to the muxer: an image sequence's pictures.
     int64_t packets = 0;
     // The format options when the file was opened, with "preload".
@@ -116,7 +119,8 @@ const AVOutputFormat* ResolveOutputFormat(const String& name);
 void BuildStreamMaps(TConversionRun& run, const TStrings& lines);
 
 // Gives each created output of the run its own name, closing it first;
-// raises "Could not rename %s to %s: %s" when the file system refuses.
+// raises "Could not rename %s to %s: %s" when the file system refuses or a
+// file of that name came while the run wrote.
 void CommitOutputFiles(TConversionRun& run);
 
 // Opens output FileName: gives the unbound outputs of the complex filter graphs

@@ -763,6 +763,22 @@ TEST_F(LongerConversion, AnImageSequenceGoesIntoAFolderMadeForIt) {
     EXPECT_TRUE(FileExists(FrameFileName(pattern, 100)));
 }
 
+// A file that comes under the output's name while the run writes is not the
+// run's to replace: the run fails and leaves it as it came.
+TEST_F(LongerConversion, AFileThatComesUnderTheOutputsNameMeanwhileStays) {
+    const String output = folder_ + "out.mp4";
+    auto converter = MakeConverter(source_, output);
+    converter->OnProgress = [&](TObject*) {
+        if (converter->Position() > 1.0 && !FileExists(output)) std::ofstream(output.ToUtf8()) << "came meanwhile";
+    };
+    Complete(*converter);
+    EXPECT_TRUE(converter->Failed());
+    EXPECT_TRUE(converter->ErrorMessage().starts_with(u"Could not rename")) << converter->ErrorMessage();
+    const std::vector<uint8_t> bytes = ReadFileBytes(output);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "came meanwhile");
+    EXPECT_EQ(ExistingOutputFiles(output), std::vector<String>{output});
+}
+
 // Noise in the middle of a file is reported and skipped: the demuxer finds
 // its way again and the run converts what it can.
 TEST_F(Conversion, DamagedMiddleIsLoggedAndSkipped) {
