@@ -11,6 +11,7 @@
 #include "app/FormLabels.h"
 #include "app/MessageBoxes.h"
 #include "app/OutputProposal.h"
+#include "app/PersistentManager.h"
 #include "app/PreviewFrame.h"
 #include "app/ProfileChoice.h"
 #include "app/SameFile.h"
@@ -54,6 +55,8 @@ public:
 private:
     std::shared_ptr<TStream> stream_;
 };
+
+bool StoredTaskNames(const String& output) { return TPersistentManager::NamesTarget(output, 0); }
 
 } // namespace
 
@@ -194,32 +197,49 @@ void TFormNewConversion::UpdatePreview() {
 }
 
 void TFormNewConversion::UpdateSavePath() {
-    const TAVProfile* profile = ProfileChoice->SelectedProfile();
-    const String extension = profile ? profile->GetExtension() : String();
+    String name;
     if (OnDvdPage()) {
-        if (TDvdTitle* title = SelectedTitle())
-            edtSavePath->SetFileName(ChangeFileExt(DvdOutputName(VolumeLabel(), title->Index()), extension));
+        if (TDvdTitle* title = SelectedTitle()) name = DvdOutputName(VolumeLabel(), title->Index());
     } else if (const String file = edtSource->FileName(); !file.IsEmpty() && FileExists(file)) {
-        edtSavePath->SetFileName(ChangeFileExt(file, extension));
+        name = ChangeFileExt(file, String());
     }
-    UpdateSavePathFolder();
+    if (name.IsEmpty()) UpdateSavePathFolder();
+    else ProposeOutput(OutputInFolder(edtCategory->CategoryPath(), name));
 }
 
 void TFormNewConversion::UpdateSavePathFolder() {
-    edtSavePath->SetFileName(OutputInFolder(edtCategory->CategoryPath(), edtSavePath->FileName()));
+    const String output = Trim(edtSavePath->FileName());
+    if (ExtractFileName(output).IsEmpty()) edtSavePath->SetFileName(OutputInFolder(edtCategory->CategoryPath(), output));
+    else ProposeOutput(OutputInFolder(edtCategory->CategoryPath(), SavePathBase()));
 }
 
 void TFormNewConversion::ProfileChanged() {
+    if (!ExtractFileName(Trim(edtSavePath->FileName())).IsEmpty() && ProfileChoice->SelectedProfile())
+        ProposeOutput(SavePathBase());
+}
+
+String TFormNewConversion::SavePathBase() {
     const String output = Trim(edtSavePath->FileName());
-    if (output.IsEmpty()) return;
-    if (const TAVProfile* profile = ProfileChoice->SelectedProfile())
-        edtSavePath->SetFileName(ChangeFileExt(output, profile->GetExtension()));
+    return output == proposedOutput_ ? outputBase_ : OutputBase(output, outputSuffix_);
+}
+
+void TFormNewConversion::ProposeOutput(const String& base) {
+    const TAVProfile* profile = ProfileChoice->SelectedProfile();
+    outputBase_ = base;
+    outputSuffix_ = profile ? profile->GetExtension() : String();
+    proposedOutput_ = FreeOutputName(base, outputSuffix_, StoredTaskNames);
+    edtSavePath->SetFileName(proposedOutput_);
 }
 
 bool TFormNewConversion::OutputAccepted() {
     const String output = Trim(edtSavePath->FileName());
-    if (OnDvdPage() || !SameFile(output, edtSource->FileName())) return true;
-    ShowError(Format("输出文件不能与源文件相同：%s", {output}));
+    String refusal;
+    if (!OnDvdPage() && SameFile(output, edtSource->FileName()))
+        refusal = Format("输出文件不能与源文件相同：%s", {output});
+    else
+        refusal = TakenOutputReason(output, StoredTaskNames);
+    if (refusal.IsEmpty()) return true;
+    ShowError(refusal);
     return false;
 }
 

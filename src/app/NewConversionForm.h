@@ -80,10 +80,17 @@ private:
     // The file name, or a new stream of the chosen title registered as "stream:<id>".
     String SourceText(std::shared_ptr<TStream>& stream);
     void UpdatePreview();
+    // The source's name (or the title's) in the category's folder, proposed free.
     void UpdateSavePath();
+    // The save path in the category's folder, proposed free.
     void UpdateSavePathFolder();
+    // The save path with the profile's suffix in place of the previous one, proposed free.
     void ProfileChanged();
-    // Refuses (with the reason shown) an output that names the source file.
+    // The save path without its suffix: the base of the last proposal while the path is that proposal.
+    String SavePathBase();
+    // Shows the first free name of Base with the selected profile's suffix (OutputProposal.h).
+    void ProposeOutput(const String& base);
+    // Refuses (with the reason shown) an output that names the source file or is taken.
     bool OutputAccepted();
     void Finish(bool withFilters, bool& stop);
 
@@ -98,6 +105,10 @@ private:
     // The title's stream the preview reads, released with the next preview or the form.
     std::shared_ptr<TStream> previewStream_;
     bool busy_ = false;
+    // The last proposal: its base, its suffix and the name shown.
+    String outputBase_;
+    String outputSuffix_;
+    String proposedOutput_;
 };
 
 // Runs the wizard for File (empty: none; not probed; a disc image or folder on the DVD page); the

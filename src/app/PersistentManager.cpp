@@ -34,6 +34,24 @@ void RunStatement(const String& text) { PrepareStatement(text, 0).Open(); }
 
 String RowCondition(int id) { return u" where ID=" + IntToStr(id); }
 
+// The target element of a row's stored settings (a memo, kept as a blob), as
+// SQL over the row. An index on it answers NamesTarget without reading the rows' texts.
+const String kSettingsText = u"cast(ConvertSettings as text)";
+const String kTargetElementOfRow = u"substr(" + kSettingsText + u", instr(" + kSettingsText + u", '<TargetFile>'), instr(" +
+                                   kSettingsText + u", '</TargetFile>') + 13 - instr(" + kSettingsText +
+                                   u", '<TargetFile>'))";
+
+// The element of Target as a row's stored settings hold it.
+String StoredTargetElement(const String& target) {
+    static constexpr std::u16string_view kOpen = u"<TargetFile>", kClose = u"</TargetFile>";
+    TConversionSettings settings;
+    settings.SetTargetFile(target);
+    const String xml = TXmlDomWriter::SaveToString(&settings);
+    const size_t from = xml.find(kOpen), to = xml.find(kClose);
+    RTL_ASSERT(from != String::npos && to != String::npos, "The stored settings hold no target");
+    return xml.substr(from, to + kClose.size() - from);
+}
+
 TStoredTask StoredTaskOfRow(TASQLite3Query& query) {
     return {query.FieldByName(u"ConvertSettings").Value(), query.FieldByName(u"Log").Value()};
 }
@@ -81,6 +99,23 @@ void TPersistentManager::ExecSQL(const String& text) {
 
 void TPersistentManager::DeleteTaskRecord(TAVTask* task) {
     RunStatement(u"delete from conversions" + RowCondition(task->ID()));
+}
+
+bool TPersistentManager::NamesTarget(const String& target, int exceptID) {
+    if (Trim(target).IsEmpty()) return false;
+    try {
+        RunStatement(u"create index if not exists ConversionTargets on Conversions(" + kTargetElementOfRow + u")");
+    } catch (const Exception&) {
+        // A database that takes no index (read-only, locked) is answered by reading every row.
+    }
+    TASQLite3Query& query =
+        PrepareStatement(u"select ID from Conversions where " + kTargetElementOfRow + u"=? and ID<>? limit 1", 2);
+    query.Params()[0].SetAsString(StoredTargetElement(target));
+    query.Params()[1].SetAsInteger(exceptID);
+    query.Open();
+    const bool named = !query.Eof();
+    query.Close();
+    return named;
 }
 
 void TPersistentManager::SaveFinishedTask(TAVTask* task) {

@@ -8,10 +8,12 @@
 #include "app/DataModule.h"
 #include "app/FinishAlert.h"
 #include "app/MessageBoxes.h"
+#include "app/OutputProposal.h"
 #include "app/PersistentManager.h"
 #include "app/TreeUtils.h"
 #include "engine/AVConverter.h"
 #include "engine/DvdStream.h"
+#include "engine/OutputNames.h"
 #include "engine/StreamProtocol.h"
 #include "platform/data/FieldValue.h"
 #include "platform/rtl/Clock.h"
@@ -139,12 +141,17 @@ void TAVTask::QueueToTask(std::function<void(TAVTask&)> call) {
     });
 }
 
+bool TAVTask::OtherTaskNames(const String& output) const {
+    return dmGlobal() && TPersistentManager::NamesTarget(output, id_);
+}
+
 String TAVTask::ChooseOutput() {
     TConversionSettings& settings = *Settings();
     if (Trim(settings.TargetFolder()).IsEmpty()) return settings.TargetFile();
     const String source = settings.SourceFiles()->Strings(0);
-    const String output = IncludeTrailingPathDelimiter(settings.TargetFolder()) +
-                          ChangeFileExt(ExtractFileName(source), settings.TargetFile());
+    const String output = FreeOutputName(
+        IncludeTrailingPathDelimiter(settings.TargetFolder()) + ChangeFileExt(ExtractFileName(source), String()),
+        settings.TargetFile(), [this](const String& name) { return OtherTaskNames(name); });
     settings.SetTargetFile(output);
     settings.SetTargetFolder(String());
     return output;
@@ -159,7 +166,8 @@ String TAVTask::OutputRefusal(const String& output) const {
         for (const auto& other : category_->Tasks())
             if (other.get() != this && other->Busy() && SameFile(output, other->Settings()->TargetFile()))
                 return Format("另一个任务正在输出到同一文件：%s", {output});
-    return String();
+    // A stored task's output is its own: its earlier run wrote it.
+    return TakenOutputReason(output, [this](const String& name) { return OtherTaskNames(name); }, id_ != 0);
 }
 
 void TAVTask::Refuse(const String& reason) {
@@ -278,11 +286,18 @@ void TAVTask::DeleteTask(bool deleteSource, bool deleteConverted) {
         return;
     }
     if (LeaveIfEndedElsewhere()) return;
+    // What another task's record names stays: that task's file.
+    const String target = Trim(Settings()->TargetFolder()).IsEmpty() ? Trim(Settings()->TargetFile()) : String();
+    const bool ownsTarget = !target.IsEmpty() && !OtherTaskNames(target);
     TPersistentManager::DeleteTaskRecord(this);
     logUnstored_ = false;
     if (deleteSource && SourceExists()) DeleteFileQuietly(Settings()->SourceFiles()->Strings(0));
-    const String target = Trim(Settings()->TargetFile());
-    if (deleteConverted && FileExists(target)) DeleteFileQuietly(target);
+    if (ownsTarget) {
+        // The partial file of a run the program did not live to end.
+        DeleteFileQuietly(PartialOutputName(target));
+        if (deleteConverted)
+            for (const String& file : ExistingOutputFiles(target)) DeleteFileQuietly(file);
+    }
     LeaveList();
 }
 

@@ -141,9 +141,13 @@ private:
     // Lines that came since the last store go once a second has passed since it
     // (checked as lines and progress reports arrive).
     void StoreLogWhenDue();
-    // The output path of the run; fills the settings' target as the first start chose it.
+    // The output path of the run; fills the settings' target as the first
+    // start chose it: for a batch's file the first free name in its folder.
     String ChooseOutput();
-    // Why the output may not be written now; empty when it may.
+    // Whether a stored row other than the task's own names Output.
+    bool OtherTaskNames(const String& output) const;
+    // Why the output may not be written now; empty when it may. A task not
+    // stored yet may write only an output that is not taken (OutputProposal.h).
     String OutputRefusal(const String& output) const;
     void Refuse(const String& reason);
     // A new stream over the settings' DVD title, named first among the sources.

@@ -308,6 +308,8 @@ void TAVConverter::Transcode(TConversionRun& run) {
     TTranscoder transcoder(run, *convertOptions_, host);
     try {
         transcoder.Run();
+        // A stopped run keeps what it finished; a failed one leaves nothing.
+        if (!failed_) CommitOutputFiles(run);
     } catch (...) {
         transcoder.StopReaders();
         Fail(CurrentExceptionMessage(), [this] { OnMainThread(destroying_, [this] { DoError(); }); });

@@ -1,7 +1,9 @@
 #pragma once
 // The transcoder component: converts its input files into its output files
 // according to its option set, on a worker thread of its own, under a slot of
-// the caller's semaphore.
+// the caller's semaphore. An output file is written under its partial name
+// and takes its own name when the run ends without failure (a stopped run
+// keeps what it finished); a failed run leaves nothing it wrote (OutputNames.h).
 //
 // Events: OnStopped, OnVideoBuffer and the OnError of a failed transcode are
 // raised on the main thread while the worker waits. OnProgress comes on the
@@ -146,7 +148,8 @@ private:
     // Waits for the slot, opens, transcodes and frees what it opened; false
     // when the slot wait was abandoned.
     bool Convert();
-    // The transcode of an opened run (initialisation, loop, flush and clean-up).
+    // The transcode of an opened run (initialisation, loop, flush and clean-up),
+    // then the commit of its outputs unless it failed.
     void Transcode(TConversionRun& run);
     // Records a failure of the run and logs it; Report raises OnError.
     void Fail(const String& message, const std::function<void()>& report);

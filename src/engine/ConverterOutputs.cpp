@@ -1,9 +1,11 @@
 #include "engine/ConverterOutputs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 
 #include "engine/AVUtils.h"
@@ -11,6 +13,7 @@
 #include "engine/ConversionRun.h"
 #include "engine/ConvertOptions.h"
 #include "engine/FilterGraphs.h"
+#include "engine/OutputNames.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 
@@ -246,6 +249,37 @@ bool NeedsNumber(const TOutputFile& file) {
     return !update || std::string_view(update) == "0" || std::string_view(update) == "false";
 }
 
+std::string Sys(const String& name) { return name.ToUtf8(); }
+
+// A file name (no URL) that names no existing file other than a regular one.
+bool IsRegularFileName(const String& name) {
+    const size_t colon = name.find(u':');
+    if (colon != String::npos && name.find(u'/') > colon) return false;
+    std::error_code error;
+    const auto status = std::filesystem::status(Sys(name), error);
+    return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
+}
+
+void WriteUnder(AVFormatContext* context, const String& name) {
+    char* url = avlib::av_strdup(name.ToUtf8().c_str());
+    if (!url) throw EOutOfMemory("Out of memory");
+    avlib::av_freep(&context->url);
+    context->url = url;
+}
+
+// What a run wrote and did not commit: the partial file, or each picture of an image sequence.
+void RemoveWritten(const TOutputFile& file) {
+    std::error_code ignored;
+    if (file.writtenName != file.name) std::filesystem::remove(Sys(file.writtenName), ignored);
+    if (!(file.context->oformat->flags & AVFMT_NOFILE)) return;
+    const std::optional<TFramePattern> pattern = FramePatternOf(file.name);
+    if (!pattern) return;
+    const char* start = file.muxerOptions.Find("start_number");
+    const int64_t first = start ? std::strtoll(start, nullptr, 10) : 1;
+    for (int64_t number = first; number < first + file.packets; ++number)
+        std::filesystem::remove(Sys(FrameFileName(*pattern, number)), ignored);
+}
+
 void SetMetadata(AVFormatContext* context, const TStrings& lines) {
     for (int i = 0; i < lines.Count(); ++i) {
         const String line = lines.Strings(i);
@@ -271,7 +305,24 @@ TOutputStream::~TOutputStream() {
 TOutputFile::~TOutputFile() {
     if (!context) return;
     if (!(context->oformat->flags & AVFMT_NOFILE)) avlib::avio_closep(&context->pb);
+    if (created && !committed) RemoveWritten(*this);
     avlib::avformat_free_context(context);
+}
+
+void CommitOutputFiles(TConversionRun& run) {
+    for (const auto& file : run.outputFiles) {
+        if (!file->created) continue;
+        if (!(file->context->oformat->flags & AVFMT_NOFILE)) avlib::avio_closep(&file->context->pb);
+        if (file->writtenName != file->name) {
+            std::error_code error;
+            if (file->replaces) std::filesystem::rename(Sys(file->writtenName), Sys(file->name), error);
+            else if (!RenameFile(file->writtenName, file->name)) error = std::error_code(errno, std::generic_category());
+            if (error)
+                throw Exception(Fmt("Could not rename %s to %s: %s", file->writtenName, file->name,
+                                    String(error.message())));
+        }
+        file->committed = true;
+    }
 }
 
 const AVOutputFormat* ResolveOutputFormat(const String& name) {
@@ -336,12 +387,20 @@ void OpenOutputFile(TConversionRun& run, const TAVConvertOptions& options, const
     if (NeedsNumber(file) && !avlib::av_filename_number_test(context->url))
         throw Exception(Fmt("Could not write to file %s: a sequence of pictures needs a picture number in the name",
                             fileName));
+    file.name = file.writtenName = fileName;
+    // An image sequence's muxer opens its pictures itself, in the folder made here.
+    if (const String folder = ExtractFileDir(fileName);
+        !folder.empty() && (!(context->oformat->flags & AVFMT_NOFILE) || FramePatternOf(fileName)))
+        ForceDirectories(folder);
     if (!(context->oformat->flags & AVFMT_NOFILE)) {
-        const String folder = ExtractFileDir(fileName);
-        if (!folder.empty()) ForceDirectories(folder);
+        if (IsRegularFileName(fileName)) {
+            file.replaces = FileExists(fileName);
+            WriteUnder(context, file.writtenName = PartialOutputName(fileName));
+        }
         if (const int opened = avlib::avio_open(&context->pb, context->url, AVIO_FLAG_WRITE); opened < 0)
             throw Exception(Fmt("Could not write to file %s: %s", fileName, AVErrorText(opened)));
     }
+    file.created = true;
     if (const float preload = options.MuxerOptions()->MuxPreload(); preload != 0)
         file.muxerOptions.Set("preload", std::to_string(std::llround(static_cast<double>(preload) * 1000000)));
     context->max_delay = kMaxMuxingDelay;

@@ -88,6 +88,19 @@ struct TOutputFile {
     TOutputFile& operator=(const TOutputFile&) = delete;
 
     AVFormatContext* context = nullptr;
+    // The output's name, and the name it is written under until the run
+    // commits it (see OutputNames.h; the same for an image sequence).
+    String name;
+    String writtenName;
+    // Whether the run created what it writes, and whether that was committed.
+    // The destructor removes what was created and not committed.
+    bool created = false;
+    bool committed = false;
+    // Whether a file of the output's name existed when the run opened it:
+    // only then does the commit replace one (a file that came meanwhile stays).
+    bool replaces = false;
+    // Packets given to the muxer: an image sequence's pictures.
+    int64_t packets = 0;
     // The format options when the file was opened, with "preload".
     TAVDict muxerOptions;
     // Position of the file's first stream among the run's output streams.
@@ -105,12 +118,19 @@ const AVOutputFormat* ResolveOutputFormat(const String& name);
 // "Invalid input file index:%d".
 void BuildStreamMaps(TConversionRun& run, const TStrings& lines);
 
+// Gives each created output of the run its own name, closing it first;
+// raises "Could not rename %s to %s: %s" when the file system refuses or a
+// file of that name came while the run wrote.
+void CommitOutputFiles(TConversionRun& run);
+
 // Opens output FileName: gives the unbound outputs of the complex filter graphs
 // streams of their own, chooses its other streams from the stream maps (or
 // picks the largest video, the audio with most channels and the first
 // subtitle, of the types no complex filter graph output took),
 // sets up their encoders or stream copy, creates the output's folder and opens
-// the file for writing. Raises the messages of the output opening, among them
-// "Could not write to file %s". Resets Run's option state.
+// the file for writing under its partial name (an image sequence, a URL or an
+// existing file that is not a regular one under its own). Raises the messages
+// of the output opening, among them "Could not write to file %s". Resets Run's
+// option state.
 void OpenOutputFile(TConversionRun& run, const TAVConvertOptions& options, const String& fileName,
                     TOutputParameters& remembered);

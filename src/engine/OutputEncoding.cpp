@@ -18,8 +18,8 @@ constexpr int64_t kMaxDuplicates = 108000 * 30;
 constexpr size_t kSubtitleBufferSize = 1024 * 1024;
 
 // A packet of File that did not reach it, and the reason (a full disk, say).
-Exception WriteFailure(const AVFormatContext& file, int error) {
-    return Exception(Fmt("Could not write to file %s: %s", String(file.url), AVErrorText(error)));
+Exception WriteFailure(const TOutputFile& file, int error) {
+    return Exception(Fmt("Could not write to file %s: %s", file.name, AVErrorText(error)));
 }
 
 } // namespace
@@ -179,7 +179,13 @@ void TTranscoder::StreamCopy(TOutputStream& ost, TInputStream& ist, const AVPack
 }
 
 void TTranscoder::WritePacket(TOutputStream& ost, AVPacket& packet) {
-    AVFormatContext* context = run_.outputFiles[ost.fileIndex]->context;
+    TOutputFile& file = *run_.outputFiles[ost.fileIndex];
+    AVFormatContext* context = file.context;
+    const auto write = [&](AVPacket* out) {
+        ++file.packets;
+        if (const int written = avlib::av_interleaved_write_frame(context, out); written < 0)
+            throw WriteFailure(file, written);
+    };
     const AVMediaType type = ost.stream->codecpar->codec_type;
     const bool video = type == AVMEDIA_TYPE_VIDEO, audio = type == AVMEDIA_TYPE_AUDIO;
     if ((video && options_.VideoOptions()->VideoSyncMethod() == vsDropTimestamps) ||
@@ -209,14 +215,12 @@ void TTranscoder::WritePacket(TOutputStream& ost, AVPacket& packet) {
         const TPacketPtr out = NewPacket();
         while (avlib::av_bsf_receive_packet(filters, out.get()) >= 0) {
             out->stream_index = ost.index;
-            if (const int written = avlib::av_interleaved_write_frame(context, out.get()); written < 0)
-                throw WriteFailure(*context, written);
+            write(out.get());
         }
         return;
     }
     packet.stream_index = ost.index;
-    if (const int written = avlib::av_interleaved_write_frame(context, &packet); written < 0)
-        throw WriteFailure(*context, written);
+    write(&packet);
 }
 
 void TTranscoder::FlushEncoders() {

@@ -571,7 +571,7 @@ void TTranscoder::FlushDecoders() {
 void TTranscoder::WriteTrailers() {
     for (const auto& file : run_.outputFiles)
         if (const int written = file->headerWritten ? avlib::av_write_trailer(file->context) : 0; written < 0)
-            throw Exception(Fmt("Could not write the end of %s: %s", String(file->context->url), AVErrorText(written)));
+            throw Exception(Fmt("Could not write the end of %s: %s", file->name, AVErrorText(written)));
 }
 
 void TTranscoder::CloseCodecs() noexcept {

@@ -104,9 +104,9 @@ TEST_F(BatchSettingsTest, TheBatchBecomesOneTaskPerFileEachWritingItsOwnOutput) 
 
 namespace {
 
-// Two sources of one base name in different folders name one output: the
-// second task is refused while the first writes, and says why.
-TEST_F(BatchSettingsTest, TwoSourcesOfOneNameDoNotWriteOneOutputAtOnce) {
+// Two sources of one base name in different folders: the second task writes
+// the first free name beside the first's.
+TEST_F(BatchSettingsTest, TwoSourcesOfOneNameWriteAFileEach) {
     TAVProfile* profile = Mp4Profile();
     ASSERT_NE(profile, nullptr);
     std::filesystem::create_directories(Folder("a").ToUtf8());
@@ -122,15 +122,12 @@ TEST_F(BatchSettingsTest, TwoSourcesOfOneNameDoNotWriteOneOutputAtOnce) {
     TFormMain& form = Start();
     form.NewBatch();
     ASSERT_EQ(Root()->Tasks().size(), 2u);
-    TAVTask* writing = Root()->Tasks()[0].get();
-    TAVTask* refused = Root()->Tasks()[1].get();
-    const String output = output_ + u"/x.mp4";
-    EXPECT_TRUE(writing->Busy());
-    EXPECT_EQ(refused->Status(), stError);
-    ASSERT_GT(refused->Log()->Count(), 0);
-    EXPECT_EQ(refused->Log()->Strings(refused->Log()->Count() - 1), u"另一个任务正在输出到同一文件：" + output);
-    ASSERT_EQ(boxes_.Boxes.size(), 1u);
-    EXPECT_EQ(boxes_.Boxes[0].Text, u"另一个任务正在输出到同一文件：" + output);
+    for (const auto& [task, output] : {std::pair{Root()->Tasks()[0].get(), output_ + u"/x.mp4"},
+                                       std::pair{Root()->Tasks()[1].get(), output_ + u"/x_1.mp4"}}) {
+        EXPECT_TRUE(task->Busy());
+        EXPECT_EQ(task->Settings()->TargetFile(), output);
+    }
+    EXPECT_TRUE(boxes_.Boxes.empty());
     StopAll();
 }
 

@@ -83,3 +83,4 @@ inline const String kMkvProfile = u"MKV 视频 (H.264 + AAC, 原始尺寸)";
 inline const String kPhoneCategory = u"普通手机";
 inline const String k3gpProfile = u"3GP 手机 (H.263 + AAC, 176x144)";
 inline const String kUserCategory = u"用户自定义";
+inline const String kImageCategory = u"图片与动画";

@@ -13,9 +13,11 @@
 #include "app/DvdCombo.h"
 #include "app/ConversionFinish.h"
 #include "app/FilterPage.h"
+#include "app/PersistentManager.h"
 #include "app/PreviewFrame.h"
 #include "app/ProfileEditorForm.h"
 #include "app/ProfileFrame.h"
+#include "app/Tasks.h"
 #include "app/VideoFilters.h"
 #include "app/VideoInfoFrame.h"
 #include "app/ViewTreeEdit.h"
@@ -144,7 +146,7 @@ TEST_F(NewConversionTest, AnOutputNamingItsSourceIsRefusedAtFinishAndTheWizardSt
     const TWizardSteps steps({
         [&] {
             ChooseProfile(ShownWizard(), kMp4Category, kMkvProfile);
-            ASSERT_EQ(ShownWizard().edtSavePath->FileName(), source);
+            ShownWizard().edtSavePath->SetFileName(source);
             ClickWizardButton(ShownWizard().wizNewConversion->ButtonFinish());
         },
         [&] {
@@ -157,6 +159,74 @@ TEST_F(NewConversionTest, AnOutputNamingItsSourceIsRefusedAtFinishAndTheWizardSt
     const std::unique_ptr<TConversionSettings> settings = RunNewConversionWizard(source);
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->TargetFile(), ChangeFileExt(source, u".3gp"));
+}
+
+// A name that is taken (a file of it, its partial file, a picture of its
+// sequence, another task's target) gives way to the first free "<name>_<n>";
+// each change of profile or category proposes again, the previous profile's
+// whole suffix replaced, a typed name kept but for its suffix.
+TEST_F(NewConversionTest, TheProposedOutputIsTheFirstFreeNameWithTheProfilesWholeSuffix) {
+    const String folder = File("out"), elsewhere = File("elsewhere");
+    ForceDirectories(folder);
+    ForceDirectories(elsewhere);
+    GlobalConfiguration()->SetOutputFolder(folder);
+    for (const char* taken : {"/clip.mp4", "/.clip_1.mp4.part", "/clip-00001.jpg"})
+        std::ofstream((folder + taken).ToUtf8()) << "taken";
+    TConversionSettings stored;
+    stored.SourceFiles()->Add(u"/clips/other.avi");
+    stored.SetTargetFile(folder + u"/clip_2.mp4");
+    TConvertingTask storedTask(&stored, nullptr);
+    TPersistentManager::InsertTask(&storedTask);
+
+    const String jpeg = u"JPEG 图片序列 (原始尺寸, 每帧一张)", png = u"PNG 图片序列 (原始尺寸, 每帧一张)";
+    TFormNewConversion& wizard = Wizard();
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        String output;
+    } steps[] = {
+        {"the source with an MP4 profile",
+         [&] {
+             ChooseProfile(wizard, kMp4Category, kMp4Profile);
+             wizard.edtSource->SetFileName(Clip("clip.avi"));
+         },
+         folder + u"/clip_3.mp4"},
+        {"a JPEG sequence", [&] { ChooseProfile(wizard, kImageCategory, jpeg); }, folder + u"/clip_1-%05d.jpg"},
+        {"a PNG sequence", [&] { ChooseProfile(wizard, kImageCategory, png); }, folder + u"/clip-%05d.png"},
+        {"a video profile", [&] { ChooseProfile(wizard, kMp4Category, kMp4Profile); }, folder + u"/clip_3.mp4"},
+        {"a category elsewhere",
+         [&] {
+             wizard.edtCategory->SetCategoryPath(elsewhere);
+             wizard.edtCategory->OnChange(wizard.edtCategory);
+         },
+         elsewhere + u"/clip.mp4"},
+        {"a typed name, then a sequence",
+         [&] {
+             wizard.edtSavePath->SetFileName(elsewhere + u"/mine.mp4");
+             ChooseProfile(wizard, kImageCategory, png);
+         },
+         elsewhere + u"/mine-%05d.png"},
+        {"then a video profile again", [&] { ChooseProfile(wizard, kMp4Category, kMkvProfile); },
+         elsewhere + u"/mine.mkv"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(wizard.edtSavePath->FileName(), step.output);
+    }
+
+    // A taken name typed is refused at the finish.
+    for (const String& taken : {folder + u"/clip.mp4", folder + u"/clip_2.mp4"}) {
+        boxes_.Boxes.clear();
+        wizard.edtSavePath->SetFileName(taken);
+        bool stop = false;
+        wizard.pgSettings->OnFinishButtonClick(nullptr, stop);
+        EXPECT_TRUE(stop);
+        ASSERT_EQ(boxes_.Boxes.size(), 1u);
+        EXPECT_EQ(boxes_.Boxes[0].Text, Format(taken.ends_with(u"_2.mp4") ? "输出文件属于另一个任务：%s"
+                                                                          : "输出文件已存在：%s",
+                                               {taken}));
+    }
 }
 
 TEST_F(NewConversionTest, TheSettingsCarryTheChoicesTheMarksTheEffectsAndTheAppliedProfile) {

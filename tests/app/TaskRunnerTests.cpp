@@ -120,7 +120,11 @@ TEST_F(TaskRunner, AFinishedTaskIsStoredAndGoesToTheListOfItsCategory) {
             return freed || task->Category() != shell_.root;
         }));
         EXPECT_TRUE(seen.count(stRunning));
-        const String target = String((std::filesystem::path(output_.ToUtf8()) / "clip.mp4").string());
+        // Each round's output is a file of its own: clip.mp4, clip_1.mp4, ...
+        const int round = static_cast<int>(shown);
+        const String target = String((std::filesystem::path(output_.ToUtf8()) /
+                                      (round ? Format("clip_%d.mp4", {round}) : String(u"clip.mp4")).ToUtf8())
+                                         .string());
         EXPECT_TRUE(std::filesystem::exists(target.ToUtf8()));
         EXPECT_EQ(Column(Format("select Converting from Conversions where ID=%d", {id})), String(u"0"));
         EXPECT_EQ(Column(Format("select CategoryID from Conversions where ID=%d", {id})), IntToStr(own->ID()));
@@ -456,8 +460,8 @@ TEST_F(TaskRunner, AnOutputThatWouldDestroyAFileIsRefused) {
         const char* name;
         String targetFolder;
         String targetFile;
-    } cases[] = {{"same folder", String(folder.string()), u".mp4"},
-                 {"through a link", String((folder / "link").string()), u".mp4"},
+    } cases[] = {{"same name", String(), String((folder / "film.mp4").string())},
+                 {"through a link", String(), String((folder / "link" / "film.mp4").string())},
                  {"relative name", String(), u"film.mp4"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -514,7 +518,7 @@ TEST_F(TaskRunner, ShutdownWhenDoneWaitsForTheRunningTasksOnly) {
     for (const bool anotherRunning : {true, false}) {
         SCOPED_TRACE(anotherRunning ? "another running" : "another paused");
         powerOff.calls.clear();
-        TAVTask* other = AddLongTask(u"other");
+        TAVTask* other = AddLongTask(anotherRunning ? u"other running" : u"other paused");
         ASSERT_TRUE(Converting(other));
         if (!anotherRunning) other->Pause();
         const auto settings = Settings(clip_);
@@ -526,7 +530,6 @@ TEST_F(TaskRunner, ShutdownWhenDoneWaitsForTheRunningTasksOnly) {
         else EXPECT_EQ(powerOff.calls, (std::vector<std::pair<uint32_t, uint32_t>>{{1u, 0x40000u}}));
         other->Stop();
         ASSERT_TRUE(WaitEnded(other));
-        std::filesystem::remove(std::filesystem::path(output_.ToUtf8()) / "clip.mp4");
     }
 }
 

@@ -16,6 +16,7 @@
 #include "engine/AVProfileList.h"
 #include "engine/AVProfiles.h"
 #include "engine/BuiltinProfiles.h"
+#include "engine/OutputNames.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/DataFolder.h"
 #include "platform/rtl/Exceptions.h"
@@ -372,6 +373,55 @@ TEST_F(TaskStore, ARowWithDamagedSettingsIsListedRefusedAndKeptAsStored) {
     category->ClearTasks();
     shell_.root->ClearTasks();
     EXPECT_EQ(storedRows(), stored);
+}
+
+// A row names the target its settings hold, whatever characters the name has.
+TEST_F(TaskStore, ARowNamesTheTargetItsSettingsHold) {
+    const String targets[] = {u"/out/a.mp4", u"/out/a&b <\"1\"> 'c'.mp4", u"/out/视频 一\n二.mp4"};
+    std::vector<int> ids;
+    for (const String& target : targets) {
+        auto task = MakeTask(1, u"/片段/视频.avi");
+        task->Settings()->SetTargetFile(target);
+        TPersistentManager::InsertTask(task.get());
+        ids.push_back(task->ID());
+    }
+    for (size_t i = 0; i < std::size(targets); ++i) {
+        SCOPED_TRACE(targets[i].ToUtf8());
+        EXPECT_TRUE(TPersistentManager::NamesTarget(targets[i], 0));
+        EXPECT_FALSE(TPersistentManager::NamesTarget(targets[i], ids[i])) << "its own row only";
+        EXPECT_FALSE(TPersistentManager::NamesTarget(targets[i] + u".mp4", 0));
+        EXPECT_FALSE(TPersistentManager::NamesTarget(ChangeFileExt(targets[i], String()), 0));
+    }
+    EXPECT_FALSE(TPersistentManager::NamesTarget(String(), 0));
+    // Looked up by an index, not by reading every row's settings.
+    EXPECT_EQ(Count(u"from sqlite_master where type='index' and name='ConversionTargets'"), 1);
+}
+
+// "删除已转换文件" removes a file only when no other task's row names it; the
+// partial file of a run the program did not live to end goes with its task.
+TEST_F(TaskStore, DeletingATaskRemovesOnlyTheFilesNoOtherTaskNames) {
+    const String folder = String((shell_.folders.Folder() / "out").string()) + u"/";
+    ForceDirectories(folder);
+    const String shared = folder + u"shared.mp4", own = folder + u"own.mp4";
+    for (const String& file : {shared, own, PartialOutputName(own)})
+        std::ofstream(file.ToUtf8()) << "converted";
+    const auto add = [&](const String& target) {
+        auto task = MakeTask(1);
+        task->Settings()->SetTargetFile(target);
+        TPersistentManager::InsertTask(task.get());
+        return shell_.root->AppendTask(std::move(task));
+    };
+    TAVTask* first = add(shared);
+    TAVTask* second = add(shared);
+    TAVTask* failed = add(own);
+    first->DeleteTask(false, true);
+    EXPECT_TRUE(FileExists(shared)) << "the second task's row names it";
+    failed->DeleteTask(false, false);
+    EXPECT_TRUE(FileExists(own)) << "kept as asked";
+    EXPECT_FALSE(FileExists(PartialOutputName(own)));
+    second->DeleteTask(false, true);
+    EXPECT_FALSE(FileExists(shared));
+    EXPECT_EQ(Count(u"from Conversions"), 0);
 }
 
 std::filesystem::path TaskDatabasePath(const TShellFolders& folders) { return folders.Folder() / "Config" / "av.cfg"; }

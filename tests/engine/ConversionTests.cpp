@@ -14,6 +14,7 @@
 #include "TestMedia.h"
 #include "engine/AVConverter.h"
 #include "engine/AVUtils.h"
+#include "engine/OutputNames.h"
 #include "engine/VideoSync.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Threads.h"
@@ -689,7 +690,8 @@ TEST_F(Conversion, CorruptInputsFailWithTheKindOfDamageNamed) {
         converter->StartConversion(nullptr);
         if (c.opens) {
             ASSERT_TRUE(PumpUntil([&] { return events_.completions > 0; }));
-            EXPECT_GT(ReadTestMedia(output).Find(AVMEDIA_TYPE_VIDEO)->packets, 0); // what there was
+            EXPECT_GT(converter->OutputSize(), 0); // what there was, written and removed
+            EXPECT_TRUE(ExistingOutputFiles(output).empty());
         } else {
             ASSERT_TRUE(PumpUntil([&] { return !events_.errors.empty() && converter->State() == cvIdle; }));
             EXPECT_EQ(events_.errors[0], converter->ErrorMessage());
@@ -700,6 +702,81 @@ TEST_F(Conversion, CorruptInputsFailWithTheKindOfDamageNamed) {
         ASSERT_GE(events_.logs.size(), 2u);
         EXPECT_EQ(events_.logs.back(), "Conversion failed: " + converter->ErrorMessage());
     }
+}
+
+// A run that fails part-way removes what it wrote; a file of the output's
+// name stays as it was, since the run writes under a name of its own until it ends.
+TEST_F(Conversion, AFailedRunLeavesNothingAndAnEarlierFileAsItWas) {
+    WriteTestMedia(folder_ + "whole.mkv", {VideoTrack(96, 64, "mpeg4", 25), AudioTrack(1)}, 40);
+    const String input = Truncated(folder_ + "whole.mkv", 0.5, folder_ + "half.mkv");
+    const struct {
+        const char* output;
+        const char* earlier; // null: none
+    } cases[] = {{"out.mp4", nullptr}, {"out.mp4", "an earlier file"}, {"out-%05d.png", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.output) + (c.earlier ? " over an earlier file" : ""));
+        events_.Clear();
+        const String output = folder_ + c.output;
+        if (c.earlier) std::ofstream(output.ToUtf8(), std::ios::binary) << c.earlier;
+        bool writing = false;
+        auto converter = MakeConverter(input, output);
+        converter->OnProgress = [&](TObject*) {
+            if (converter->Position() > 0.5) writing = true;
+            if (!writing || FramePatternOf(output)) return;
+            EXPECT_TRUE(FileExists(PartialOutputName(output)));
+            if (c.earlier) EXPECT_EQ(ReadFileBytes(output).size(), std::strlen(c.earlier));
+        };
+        Complete(*converter);
+        ASSERT_TRUE(converter->Failed());
+        EXPECT_TRUE(writing);
+        if (c.earlier) {
+            const std::vector<uint8_t> bytes = ReadFileBytes(output);
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.earlier);
+            EXPECT_EQ(ExistingOutputFiles(output), std::vector<String>{output});
+            DeleteFile(output);
+        } else {
+            EXPECT_TRUE(ExistingOutputFiles(output).empty());
+        }
+    }
+}
+
+// A run that does not fail gives the file its name and leaves no partial one.
+TEST_F(LongerConversion, TheFinishedFileReplacesAnEarlierOneOfItsName) {
+    const String output = folder_ + "out.mp4";
+    std::ofstream(output.ToUtf8(), std::ios::binary) << "an earlier file";
+    auto converter = MakeConverter(source_, output);
+    Complete(*converter);
+    EXPECT_FALSE(converter->Failed());
+    EXPECT_EQ(ReadTestMedia(output).Find(AVMEDIA_TYPE_VIDEO)->packets, 100);
+    EXPECT_EQ(ExistingOutputFiles(output), std::vector<String>{output});
+}
+
+// An image sequence is one file per picture, in a folder made for it.
+TEST_F(LongerConversion, AnImageSequenceGoesIntoAFolderMadeForIt) {
+    const String output = folder_ + "new/clip-%05d.png";
+    auto converter = MakeConverter(source_, output);
+    Complete(*converter);
+    EXPECT_FALSE(converter->Failed()) << converter->ErrorMessage();
+    const TFramePattern pattern = FramePatternOf(output).value();
+    EXPECT_EQ(ExistingOutputFiles(output).size(), 100u);
+    EXPECT_TRUE(FileExists(FrameFileName(pattern, 1)));
+    EXPECT_TRUE(FileExists(FrameFileName(pattern, 100)));
+}
+
+// A file that comes under the output's name while the run writes is not the
+// run's to replace: the run fails and leaves it as it came.
+TEST_F(LongerConversion, AFileThatComesUnderTheOutputsNameMeanwhileStays) {
+    const String output = folder_ + "out.mp4";
+    auto converter = MakeConverter(source_, output);
+    converter->OnProgress = [&](TObject*) {
+        if (converter->Position() > 1.0 && !FileExists(output)) std::ofstream(output.ToUtf8()) << "came meanwhile";
+    };
+    Complete(*converter);
+    EXPECT_TRUE(converter->Failed());
+    EXPECT_TRUE(converter->ErrorMessage().starts_with(u"Could not rename")) << converter->ErrorMessage();
+    const std::vector<uint8_t> bytes = ReadFileBytes(output);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "came meanwhile");
+    EXPECT_EQ(ExistingOutputFiles(output), std::vector<String>{output});
 }
 
 // Noise in the middle of a file is reported and skipped: the demuxer finds

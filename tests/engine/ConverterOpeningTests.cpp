@@ -5,6 +5,7 @@
 #include "TestMedia.h"
 #include "engine/AVUtils.h"
 #include "engine/ConvertOptions.h"
+#include "engine/OutputNames.h"
 #include "engine/StreamProtocol.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
@@ -111,7 +112,9 @@ TEST_F(ConverterOpening, OutputFoldersAreCreatedAndPreloadIsInMicroseconds) {
     options_.MetaData()->SetText("title=Probe\ncomment=a=b");
     const String output = folder_ + "deep/er/out.mpg";
     Open({source}, {output});
-    EXPECT_TRUE(FileExists(output));
+    // Written under its partial name until the run ends.
+    EXPECT_TRUE(FileExists(PartialOutputName(output)));
+    EXPECT_FALSE(FileExists(output));
     const TOutputFile& file = *run_.outputFiles[0];
     ASSERT_NE(file.muxerOptions.Find("preload"), nullptr);
     EXPECT_STREQ(file.muxerOptions.Find("preload"), "500000");

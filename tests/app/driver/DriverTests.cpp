@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -271,6 +273,111 @@ TEST_F(DriverTest, ABatchOfFiveRunsTwoAtATimeEachIntoItsOwnFile) {
     std::set<std::string> alerted;
     for (const TDriverRecord& alert : driver.All("alert")) alerted.insert(alert[1]);
     EXPECT_EQ(alerted.size(), 5u) << "one alert for each file";
+    EXPECT_EQ(driver.Quit(), 0);
+}
+
+// Sources of one name in one batch: each task writes a file of its own (the
+// first free "<name>_<n>"), whole, with its own source's length.
+TEST_F(DriverTest, SourcesOfOneNameInABatchEachGetAFileOfTheirOwn) {
+    const struct {
+        std::string profiles, profile;
+        std::vector<std::pair<std::string, int>> clips; // name, seconds
+        std::vector<std::string> outputs;
+    } batches[] = {
+        {"常用音频",
+         "MP3 音频 标准音质 (MP3, 128 kbps, 44100 Hz)",
+         {{"audio.flac", 2}, {"audio.mp3", 3}, {"audio.opus", 4}, {"audio.wav", 5}},
+         {"audio.mp3", "audio_1.mp3", "audio_2.mp3", "audio_3.mp3"}},
+        {kProfiles, kProfile, {{"a/x.avi", 3}, {"b/x.mkv", 6}}, {"x.mp4", "x_1.mp4"}},
+    };
+    const std::map<std::string, TTestTrack> audioTracks = {{".flac", AudioTrack(1, "flac")},
+                                                           {".mp3", AudioTrack(1, "libmp3lame", 44100)},
+                                                           {".opus", AudioTrack(1, "libopus", 48000)},
+                                                           {".wav", AudioTrack(1)}};
+    TDriverSession driver(home_, {kOneProcessor});
+    ASSERT_TRUE(driver.Ready());
+    const std::string folder = NewCategory(driver, "测试");
+    for (const auto& batch : batches) {
+        SCOPED_TRACE(batch.outputs[0]);
+        TDriverRecord command = {"batch", "测试", batch.profiles, batch.profile, "-"};
+        std::multiset<int> lengths;
+        for (const auto& [name, seconds] : batch.clips) {
+            const std::filesystem::path path = clips_ / name;
+            std::filesystem::create_directories(path.parent_path());
+            const std::string extension = path.extension().string();
+            if (audioTracks.contains(extension))
+                WriteTestMedia(String(path.string()), {audioTracks.at(extension)}, seconds * kClipRate);
+            else
+                Clip(name, seconds);
+            command.push_back(path.string());
+            lengths.insert(seconds);
+        }
+        std::set<std::string> outputs;
+        for (const TDriverRecord& record : driver.Run(command))
+            if (record[0] == "task") outputs.insert(record[1]);
+        std::set<std::string> expected;
+        for (const std::string& output : batch.outputs) expected.insert(folder + "/" + output);
+        EXPECT_EQ(outputs, expected) << driver.Said();
+        ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); })) << driver.Said();
+        std::multiset<int> written;
+        for (const std::string& output : outputs) {
+            const TTestMediaInfo info = ReadTestMedia(String(output));
+            const TTestStreamInfo* audio = info.Find(AVMEDIA_TYPE_AUDIO);
+            ASSERT_NE(audio, nullptr) << output;
+            written.insert(static_cast<int>(std::lround(audio->decoded)));
+        }
+        EXPECT_EQ(written, lengths) << "each source in a file of its own, whole";
+    }
+    for (const TDriverSample& sample : driver.Samples()) EXPECT_EQ(sample.Count("failed"), 0);
+    EXPECT_EQ(driver.Quit(), 0);
+}
+
+// A second conversion of one source goes to a new file; the first stays byte for byte.
+TEST_F(DriverTest, ConvertingASourceAgainLeavesTheFirstFileAsItWas) {
+    const std::string clip = Clip("clip.avi", 3);
+    TDriverSession driver(home_, {kOneProcessor});
+    ASSERT_TRUE(driver.Ready());
+    const std::string folder = NewCategory(driver, "测试");
+    const std::string first = Convert(driver, clip, "测试");
+    EXPECT_EQ(first, folder + "/clip.mp4");
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); })) << driver.Said();
+    const std::string firstBytes = FileText(first);
+    ASSERT_FALSE(firstBytes.empty());
+
+    Clip("clip.avi", 5);
+    const std::string second = Convert(driver, clip, "测试", DriverShot("convert-again"));
+    EXPECT_EQ(second, folder + "/clip_1.mp4");
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); })) << driver.Said();
+    EXPECT_TRUE(FileText(first) == firstBytes) << "the first file changed";
+    EXPECT_NEAR(Duration(first), 3.0, 1.0 / kClipRate);
+    EXPECT_NEAR(Duration(second), 5.0, 1.0 / kClipRate);
+    EXPECT_EQ(driver.Quit(), 0);
+}
+
+// The PNG sequence chosen after the preselected JPEG one, then a video
+// profile in the next wizard (which starts from the PNG one): each profile's
+// whole suffix replaces the previous one's.
+TEST_F(DriverTest, AnImageSequenceAndAVideoAfterItEachGetTheirProfilesSuffix) {
+    const std::string clip = Clip("clip.avi", 2);
+    TDriverSession driver(home_, {kOneProcessor});
+    ASSERT_TRUE(driver.Ready());
+    const std::string folder = NewCategory(driver, "测试");
+    const auto pictures = driver.Run({"convert", clip, "测试", "图片与动画", "PNG 图片序列 (原始尺寸, 每帧一张)",
+                                      DriverShot("sequence")});
+    ASSERT_TRUE(TDriverSession::Find(pictures, "task"));
+    EXPECT_EQ((*TDriverSession::Find(pictures, "task"))[1], folder + "/clip-%05d.png");
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); })) << driver.Said();
+    for (int picture : {1, 2 * kClipRate}) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/clip-%05d.png", picture);
+        EXPECT_TRUE(std::filesystem::exists(folder + name)) << name;
+    }
+
+    const std::string video = Convert(driver, clip, "测试", DriverShot("after-sequence"));
+    EXPECT_EQ(video, folder + "/clip.mp4");
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); })) << driver.Said();
+    EXPECT_NEAR(Duration(video), 2.0, 1.0 / kClipRate);
+    for (const TDriverSample& sample : driver.Samples()) EXPECT_EQ(sample.Count("failed"), 0);
     EXPECT_EQ(driver.Quit(), 0);
 }
 

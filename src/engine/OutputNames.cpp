@@ -1,0 +1,76 @@
+#include "engine/OutputNames.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/rtl/Conversions.h"
+#include "platform/rtl/Files.h"
+
+namespace {
+
+bool IsDigits(std::u16string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The files of the sequence in the pattern's folder, found by their names.
+void AddFrameFiles(const TFramePattern& pattern, std::vector<String>& files) {
+    const String folder = ExtractFilePath(pattern.head);
+    const String head = ExtractFileName(pattern.head);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path((folder.IsEmpty() ? String(u".") : folder).ToUtf8()), error)) {
+        const String name(entry.path().filename().string());
+        if (name.size() <= head.size() + pattern.tail.size() || !name.starts_with(head) || !name.ends_with(pattern.tail))
+            continue;
+        const std::u16string_view number =
+            std::u16string_view(name).substr(head.size(), name.size() - head.size() - pattern.tail.size());
+        if (IsDigits(number) && number.size() >= size_t(std::max(pattern.width, 1)))
+            files.push_back(folder + name);
+    }
+}
+
+} // namespace
+
+String PartialOutputName(const String& output) {
+    return ExtractFilePath(output) + u"." + ExtractFileName(output) + u".part";
+}
+
+std::optional<TFramePattern> FramePatternOf(const String& output) {
+    const String name = ExtractFileName(output);
+    std::optional<TFramePattern> found;
+    String literal;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] != u'%') {
+            literal += name[i];
+            continue;
+        }
+        if (i + 1 < name.size() && name[i + 1] == u'%') {
+            literal += u'%';
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < name.size() && name[end] >= u'0' && name[end] <= u'9') ++end;
+        if (end >= name.size() || name[end] != u'd' || found) return std::nullopt;
+        const int width = end > i + 1 ? StrToInt(name.substr(i + 1, end - i - 1)) : 0;
+        found = TFramePattern{ExtractFilePath(output) + literal, String(), width};
+        literal.clear();
+        i = end;
+    }
+    if (found) found->tail = literal;
+    return found;
+}
+
+String FrameFileName(const TFramePattern& pattern, int64_t number) {
+    const String digits = IntToStr(number);
+    const size_t zeros = digits.size() < size_t(pattern.width) ? pattern.width - digits.size() : 0;
+    return pattern.head + String(zeros, u'0') + digits + pattern.tail;
+}
+
+std::vector<String> ExistingOutputFiles(const String& output) {
+    std::vector<String> files;
+    for (const String& name : {output, PartialOutputName(output)})
+        if (FileExists(name)) files.push_back(name);
+    if (const std::optional<TFramePattern> pattern = FramePatternOf(output)) AddFrameFiles(*pattern, files);
+    return files;
+}

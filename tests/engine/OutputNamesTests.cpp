@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "TestMedia.h"
+#include "engine/OutputNames.h"
+
+namespace {
+
+TEST(OutputNames, AFramePatternSplitsTheFileNameAroundItsNumber) {
+    const struct {
+        const char* name;
+        bool pattern;
+        const char* head;
+        const char* tail;
+        int width;
+        const char* frame7;
+    } cases[] = {
+        {"/o/clip-%05d.png", true, "/o/clip-", ".png", 5, "/o/clip-00007.png"},
+        {"/o/%d.jpg", true, "/o/", ".jpg", 0, "/o/7.jpg"},
+        {"/o/100%%-%3d.bmp", true, "/o/100%-", ".bmp", 3, "/o/100%-007.bmp"},
+        {"/o/clip.mp4", false, "", "", 0, ""},
+        {"/o/100%%.mp4", false, "", "", 0, ""},
+        {"/o/%05d-%05d.png", false, "", "", 0, ""},
+        {"/%05d/clip.png", false, "", "", 0, ""},
+        {"/o/clip-%5x.png", false, "", "", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<TFramePattern> pattern = FramePatternOf(c.name);
+        ASSERT_EQ(pattern.has_value(), c.pattern);
+        if (!pattern) continue;
+        EXPECT_EQ(pattern->head, String(c.head));
+        EXPECT_EQ(pattern->tail, String(c.tail));
+        EXPECT_EQ(pattern->width, c.width);
+        EXPECT_EQ(FrameFileName(*pattern, 7), String(c.frame7));
+    }
+}
+
+TEST(OutputNames, TheExistingFilesOfANameAreItselfItsPartialFileAndItsPictures) {
+    const String folder = TestFolder();
+    for (const char* name : {"clip.mp4", ".clip.mkv.part", "seq-00001.png", "seq-123456.png", "seq-0001.png",
+                             "seq-00002.png.part", "seq-x0003.png", "other-00001.png"})
+        std::ofstream((folder + name).ToUtf8()) << name;
+    const auto existing = [&](const char* name) {
+        std::vector<String> files = ExistingOutputFiles(folder + name);
+        std::sort(files.begin(), files.end());
+        for (String& file : files) file = file.substr(folder.size());
+        return files;
+    };
+    EXPECT_EQ(existing("clip.mp4"), std::vector<String>{u"clip.mp4"});
+    EXPECT_EQ(existing("clip.mkv"), std::vector<String>{u".clip.mkv.part"});
+    EXPECT_EQ(existing("clip.avi"), std::vector<String>{});
+    EXPECT_EQ(existing("seq-%05d.png"), (std::vector<String>{u"seq-00001.png", u"seq-123456.png"}));
+    EXPECT_EQ(existing("seq-%05d.jpg"), std::vector<String>{});
+    EXPECT_EQ(PartialOutputName(u"/o/clip.mp4"), u"/o/.clip.mp4.part");
+}
+
+} // namespace
