@@ -409,7 +409,8 @@ TEST(FixedSizeProfile, FitsEverySourceAtItsDisplayAspectOnBlack) {
         WriteTestMedia(source, {video}, 1);
         const String output = ChangeFileExt(TestFolder() + fit.name + "-out", profile.GetExtension());
         ASSERT_EQ(Convert(profile, source, output), "");
-        const TTestStreamInfo* info = ReadTestMedia(output).Find(AVMEDIA_TYPE_VIDEO);
+        const TTestMediaInfo media = ReadTestMedia(output);
+        const TTestStreamInfo* info = media.Find(AVMEDIA_TYPE_VIDEO);
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(info->width, fit.frameWidth);
         EXPECT_EQ(info->height, fit.frameHeight);
