@@ -83,7 +83,10 @@ TEST_F(PreviewPlaybackTest, ASeekWhileRunningGoesOnFromThePictureAtTheNewStart) 
     const size_t pictures = video_->Records().size();
     ASSERT_EQ(Seek(2.5), S_OK);
     ASSERT_TRUE(PlayToCompletion());
-    const std::vector<int> indexes = DeliveredIndexes(TAVShowMode::smYv12, RecordsFrom(*video_, pictures));
+    // A picture rendered while the seek was being asked for may come before the seek's first.
+    auto shown = RecordsFrom(*video_, pictures);
+    shown.erase(shown.begin(), std::find_if(shown.begin(), shown.end(), [](const auto& r) { return r.discontinuity; }));
+    const std::vector<int> indexes = DeliveredIndexes(TAVShowMode::smYv12, shown);
     ASSERT_EQ(indexes.size(), 125u - 62);
     for (size_t i = 0; i < indexes.size(); ++i) EXPECT_EQ(indexes[i], int(62 + i));
 }
