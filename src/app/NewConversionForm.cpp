@@ -244,7 +244,8 @@ bool TFormNewConversion::OutputAccepted() {
 }
 
 void TFormNewConversion::Finish(bool withFilters, bool& stop) {
-    if (!OutputAccepted()) {
+    // The update timer may not have disabled the button yet after a source was refused.
+    if (!CanFinish() || !OutputAccepted()) {
         stop = true;
         return;
     }

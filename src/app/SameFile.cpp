@@ -16,6 +16,7 @@ std::filesystem::path ResolvedOutputPath(const String& fileName) {
 } // namespace
 
 bool SameFile(const String& a, const String& b) {
+    if (a.IsEmpty() || b.IsEmpty()) return false;
     if (ResolvedOutputPath(a) == ResolvedOutputPath(b)) return true;
     struct stat sa {}, sb {};
     return ::stat(a.ToUtf8().c_str(), &sa) == 0 && ::stat(b.ToUtf8().c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&

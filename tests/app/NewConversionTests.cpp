@@ -491,6 +491,23 @@ TEST_F(NewConversionTest, AFileTheProbeRefusesThroughTheDialogIsNotTakenAndTheSo
     EXPECT_EQ(wizard.edtSource->FileName(), clip);
 }
 
+// The finish button clicked (as the driver and a keyboard shortcut do) before
+// the update timer has disabled it, with no source and no output, as a refused
+// first source leaves the wizard: it stays, without a box.
+TEST_F(NewConversionTest, FinishWithoutASourceOrOutputTakesNothing) {
+    const TWizardSteps steps({
+        [&] {
+            ShownWizard().edtSavePath->SetFileName(String());
+            ClickWizardButton(ShownWizard().wizNewConversion->ButtonFinish());
+        },
+        [&] {
+            EXPECT_TRUE(boxes_.Boxes.empty()) << boxes_.Boxes[0].Text.ToUtf8();
+            ClickWizardButton(ShownWizard().wizNewConversion->ButtonCancel());
+        },
+    });
+    EXPECT_EQ(RunNewConversionWizard(String()), nullptr);
+}
+
 TEST_F(NewConversionTest, ADroppedFileOpensTheWizardWithItInThePreviewAndCancelGivesNothing) {
     const String clip = Clip("dropped clip.avi");
     bool checked = false;
