@@ -499,10 +499,13 @@ TEST_F(DriverTest, ATaskTheFirstCopyFinishedIsNotConvertedAgainByTheSecond) {
     NewCategory(first, "测试");
     const std::string output = Convert(first, a, "测试");
     ASSERT_TRUE(first.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "running"); }));
+    // Paused, the run cannot end before the second copy has looked, however fast it converts.
+    EXPECT_TRUE(Act(first, "pause", "a.avi"));
 
     TDriverSession second(home_, {kOneProcessor});
     ASSERT_TRUE(second.Ready());
     ASSERT_TRUE(second.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "elsewhere"); }));
+    EXPECT_TRUE(Act(first, "start", "a.avi"));
     ASSERT_TRUE(first.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); })) << first.Said();
     const auto written = std::filesystem::last_write_time(output);
     ASSERT_TRUE(second.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "failed"); }));
