@@ -152,7 +152,8 @@ void TFormMain::NewBatch() {
     if (!settings || !FrameExplorer->Root()) return;
     TStrings* files = settings->SourceFiles();
     for (int remaining = files->Count(); remaining > 0; --remaining) {
-        AddTask(FrameExplorer->Root(), settings.get(), SlotSemaphore());
+        // The store refused it: the rest of the batch would wait as long for the same answer.
+        if (!AddTask(FrameExplorer->Root(), settings.get(), SlotSemaphore())) return;
         files->Delete(0);
     }
 }

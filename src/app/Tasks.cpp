@@ -483,11 +483,19 @@ void TAVTask::FileAsFinished() {
 TAVTask* AddTask(TConvertingNode* root, TConversionSettings* settings, TSemaphore* slotSemaphore) {
     auto made = std::make_unique<TConvertingTask>(settings, root->TaskListTree());
     made->SetCategoryId(settings->CategoryId());
+    // Stored before it starts: a run the store does not know of would finish unrecorded.
+    try {
+        TPersistentManager::InsertTask(made.get());
+    } catch (const Exception& error) {
+        ShowError(Format("任务数据库无法写入：%s\n%s\n任务未开始。",
+                         {ExpandFileName(TaskDatabaseFileName()), error.Message()}));
+        return nullptr;
+    }
     TAVTask* task = root->AppendTask(std::move(made));
     if (IsShownList(root) && root->TaskListTree()) AddNodeObject(root->TaskListTree(), task, nullptr);
     task->Start(slotSemaphore);
-    TPersistentManager::InsertTask(task);
-    if (task->Busy()) task->LockRun();
+    // Starting turned the target folder and extension into the output's path.
+    TPersistentManager::SaveTaskSettings(task);
     task->StoreLog();
     return task;
 }

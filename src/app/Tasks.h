@@ -208,7 +208,8 @@ public:
     String GetCellText(int column) override;
 };
 
-// Makes a task of Settings in the root's list, shows its row when the
-// current-run list is shown, starts it and stores it.
+// Stores a task of Settings, puts it in the root's list, shows its row when
+// the current-run list is shown, and starts it. A task the store refuses is
+// neither listed nor started: the user is told why, and null answered.
 TAVTask* AddTask(TConvertingNode* root, TConversionSettings* settings, TSemaphore* slotSemaphore);
 

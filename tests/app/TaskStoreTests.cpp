@@ -179,6 +179,47 @@ TEST_F(TaskStore, FinishesALongLockRefusesAreKeptAndWrittenOnceItGoes) {
     EXPECT_EQ(shell_.boxes.Boxes.size(), 1u);
 }
 
+// A task the store refuses (another process holds the database past the busy
+// timeout) is neither listed nor started, and the user is told which file and
+// why; once the lock goes, the next one is stored and started.
+TEST_F(TaskStore, ATaskTheStoreRefusesIsNeitherListedNorStarted) {
+    shell_.module.dbConfig().SetBusyTimeout(200);
+    const String folder = String((shell_.folders.Folder() / "out").string());
+    const auto settings = shell_.Mp4Settings(u"/clips/a.avi", folder);
+    TSemaphore noSlots{0, 1, String()};
+    const String database = ExpandFileName(TaskDatabaseFileName());
+    TChildProcess holder([&](TChildProcess& self) {
+        TASQLite3DB db;
+        db.SetDatabase(database);
+        db.SetConnected(true);
+        db.StartTransaction(u"EXCLUSIVE");
+        self.Report("locked");
+        self.WaitUntilLetGo();
+        db.CommitTransaction();
+    });
+    ASSERT_EQ(holder.ReadLine(), "locked");
+    EXPECT_EQ(AddTask(shell_.root, settings.get(), &noSlots), nullptr);
+    EXPECT_TRUE(shell_.root->Tasks().empty());
+    ASSERT_EQ(shell_.boxes.Boxes.size(), 1u);
+    const String& text = shell_.boxes.Boxes[0].Text;
+    EXPECT_TRUE(text.starts_with(u"任务数据库无法写入：" + database + u"\ndatabase is locked")) << text.ToUtf8();
+    EXPECT_TRUE(text.ends_with(u"\n任务未开始。")) << text.ToUtf8();
+    EXPECT_EQ(holder.Finish(), 0);
+
+    TAVTask* task = AddTask(shell_.root, settings.get(), &noSlots);
+    ASSERT_NE(task, nullptr);
+    EXPECT_TRUE(task->Busy());
+    EXPECT_EQ(Count(Format("from Conversions where Converting=1 and ID=%d", {task->ID()})), 1);
+    TConversionSettings stored;
+    TPersistentManager::SettingsFromXml(
+        shell_.module.dbConfig().QueryValue(Format("select ConvertSettings from Conversions where ID=%d", {task->ID()})),
+        &stored);
+    EXPECT_EQ(stored.TargetFile(), task->Settings()->TargetFile()) << "the row holds the path the start chose";
+    EXPECT_EQ(stored.TargetFile(), folder + u"/a.mp4");
+    task->Stop();
+    shell_.root->ClearTasks();
+}
+
 // A finished task is filed under its category while that exists, else under 1.
 TEST_F(TaskStore, AFinishedTaskIsFiledUnderItsCategoryOrTheDefaultOne) {
     TConvertedNode* kept = shell_.AddCategory(u"kept");
