@@ -84,6 +84,29 @@ protected:
         return PumpUntil([task] { return !task->Busy(); });
     }
 
+    // The current run's list shown on a form of its own, so that it paints;
+    // taken off the form before the form goes.
+    class TListOnForm {
+    public:
+        explicit TListOnForm(TShellTasks& shell) : shell_(shell), form_(Application().CreateForm<TForm>()) {
+            form_->SetBoundsRect({0, 0, 600, 300});
+            shell_.taskList.SetParent(form_);
+            shell_.taskList.SetBoundsRect({0, 0, 600, 300});
+            form_->Show();
+            shell_.Show(shell_.root);
+        }
+        ~TListOnForm() {
+            shell_.taskList.SetParent(nullptr);
+            delete form_;
+        }
+        TListOnForm(const TListOnForm&) = delete;
+        TListOnForm& operator=(const TListOnForm&) = delete;
+
+    private:
+        TShellTasks& shell_;
+        TForm* form_;
+    };
+
     String Column(const String& sql) { return shell_.module.dbConfig().QueryValue(sql); }
 
     size_t ConverterBoxCount() {
@@ -231,12 +254,7 @@ TEST_F(TaskRunner, TheFinishAlertShowsWhenTheSettingsAskForIt) {
 
 // While a task runs, its progress reports repaint the shown task list.
 TEST_F(TaskRunner, ProgressRepaintsTheShownList) {
-    TForm* form = Application().CreateForm<TForm>();
-    form->SetBoundsRect({0, 0, 600, 300});
-    shell_.taskList.SetParent(form);
-    shell_.taskList.SetBoundsRect({0, 0, 600, 300});
-    form->Show();
-    shell_.Show(shell_.root);
+    const TListOnForm onForm(shell_);
     TAVTask* task = AddLongTask(u"painted");
     bool gone = false;
     task->AddDestroyObserver([&](TNodeObject*) { gone = true; });
@@ -251,19 +269,12 @@ TEST_F(TaskRunner, ProgressRepaintsTheShownList) {
     }));
     EXPECT_GT(paintsWhileBusy, 2);
     shell_.taskList.OnBeforePaint = nullptr;
-    shell_.taskList.SetParent(nullptr);
-    delete form;
 }
 
 // Pause, resume and stop change the row's picture: each repaints the shown
 // list at once, not at the next progress report, which a paused run never sends.
 TEST_F(TaskRunner, PauseResumeAndStopRepaintTheShownListAtOnce) {
-    TForm* form = Application().CreateForm<TForm>();
-    form->SetBoundsRect({0, 0, 600, 300});
-    shell_.taskList.SetParent(form);
-    shell_.taskList.SetBoundsRect({0, 0, 600, 300});
-    form->Show();
-    shell_.Show(shell_.root);
+    const TListOnForm onForm(shell_);
     TAVTask* task = AddLongTask(u"painted");
     ASSERT_TRUE(Converting(task));
     const struct {
@@ -282,8 +293,6 @@ TEST_F(TaskRunner, PauseResumeAndStopRepaintTheShownListAtOnce) {
         EXPECT_EQ(NodeImageIndex(&shell_.taskList, task->OwnNode()), int(step.shown));
     }
     ASSERT_TRUE(WaitEnded(task));
-    shell_.taskList.SetParent(nullptr);
-    delete form;
 }
 
 // After a restart a failed row shows what it showed when its run ended: the

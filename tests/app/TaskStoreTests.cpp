@@ -28,6 +28,21 @@
 
 namespace {
 
+// The body of a second process that holds the task database under an
+// exclusive lock: it reports "locked", runs Hold, lets the lock go and reports "released".
+std::function<void(TChildProcess&)> LockingTheTaskDatabase(std::function<void(TChildProcess&)> hold) {
+    return [database = ExpandFileName(TaskDatabaseFileName()), hold](TChildProcess& self) {
+        TASQLite3DB db;
+        db.SetDatabase(database);
+        db.SetConnected(true);
+        db.StartTransaction(u"EXCLUSIVE");
+        self.Report("locked");
+        hold(self);
+        db.CommitTransaction();
+        self.Report("released");
+    };
+}
+
 class TaskStore : public testing::Test {
 protected:
     int Count(const String& sql) { return StrToInt(shell_.module.dbConfig().QueryValue(u"select count(*) " + sql)); }
@@ -120,17 +135,8 @@ TEST_F(TaskStore, InsertTaskReadsBackTheRowsID) {
 TEST_F(TaskStore, AFinishWaitsForTheLockOfAnotherProcess) {
     auto task = MakeTask(1);
     TPersistentManager::InsertTask(task.get());
-    const String database = ExpandFileName(TaskDatabaseFileName());
-    TChildProcess holder([&](TChildProcess& self) {
-        TASQLite3DB db;
-        db.SetDatabase(database);
-        db.SetConnected(true);
-        db.StartTransaction(u"EXCLUSIVE");
-        self.Report("locked");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        db.CommitTransaction();
-        self.Report("released");
-    });
+    TChildProcess holder(LockingTheTaskDatabase(
+        [](TChildProcess&) { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); }));
     ASSERT_EQ(holder.ReadLine(), "locked");
     TPersistentManager::SaveFinishedTask(task.get());
     EXPECT_EQ(holder.ReadLine(), "released");
@@ -148,15 +154,7 @@ TEST_F(TaskStore, FinishesALongLockRefusesAreKeptAndWrittenOnceItGoes) {
     TPersistentManager::InsertTask(first.get());
     TPersistentManager::InsertTask(second.get());
     const String database = ExpandFileName(TaskDatabaseFileName());
-    TChildProcess holder([&](TChildProcess& self) {
-        TASQLite3DB db;
-        db.SetDatabase(database);
-        db.SetConnected(true);
-        db.StartTransaction(u"EXCLUSIVE");
-        self.Report("locked");
-        self.WaitUntilLetGo();
-        db.CommitTransaction();
-    });
+    TChildProcess holder(LockingTheTaskDatabase([](TChildProcess& self) { self.WaitUntilLetGo(); }));
     ASSERT_EQ(holder.ReadLine(), "locked");
     first->Log()->Add(u"a line");
     TPersistentManager::SaveTaskLog(first.get());
@@ -188,15 +186,7 @@ TEST_F(TaskStore, ATaskTheStoreRefusesIsNeitherListedNorStarted) {
     const auto settings = shell_.Mp4Settings(u"/clips/a.avi", folder);
     TSemaphore noSlots{0, 1, String()};
     const String database = ExpandFileName(TaskDatabaseFileName());
-    TChildProcess holder([&](TChildProcess& self) {
-        TASQLite3DB db;
-        db.SetDatabase(database);
-        db.SetConnected(true);
-        db.StartTransaction(u"EXCLUSIVE");
-        self.Report("locked");
-        self.WaitUntilLetGo();
-        db.CommitTransaction();
-    });
+    TChildProcess holder(LockingTheTaskDatabase([](TChildProcess& self) { self.WaitUntilLetGo(); }));
     ASSERT_EQ(holder.ReadLine(), "locked");
     EXPECT_EQ(AddTask(shell_.root, settings.get(), &noSlots), nullptr);
     EXPECT_TRUE(shell_.root->Tasks().empty());

@@ -220,7 +220,11 @@ void TFileDialogForm::Build() {
     list_->OnDblClick = [this](TObject*) { AcceptClicked(); };
     list_->OnKeyDown = [this](TObject*, uint16_t& key, TShiftState shift) {
         if (key == 'A' && shift == TShiftState{ssCtrl}) {
+            // One look at the selection, not one for each entry selected.
+            filling_ = true;
             list_->SelectAll();
+            filling_ = false;
+            SelectionChanged();
             key = 0;
         } else if (key == VK_BACK) {
             GoUp();

@@ -105,7 +105,7 @@ private:
     TComboBox* filterCombo_ = nullptr;
     TButton* okButton_ = nullptr;
     TButton* cancelButton_ = nullptr;
-    bool filling_ = false; // the list is being filled: no selection events
+    bool filling_ = false; // the list is being filled or wholly selected: no selection events
     // The files selected in the list and the name field's text that shows
     // them: taken whole while the text is not edited, whatever the names hold
     // (a double quote, a line break the one-line field cannot show).
