@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <QDBusMessage>
@@ -214,10 +215,17 @@ protected:
         } while (std::chrono::steady_clock::now() < deadline);
         return false;
     }
+    // The window of the client size once the window manager has framed and
+    // placed it: one seen mapped before that still lies where the program
+    // asked, and its frame moves it afterwards.
     std::optional<TMappedWindow> AwaitWindow(QSize client, std::chrono::seconds patience) {
-        std::optional<TMappedWindow> found;
-        Within(patience, [&](const QImage&) { return (found = WindowSized(program_, client)).has_value(); });
-        return found;
+        std::optional<TMappedWindow> found, before;
+        const bool placed = Within(patience, [&](const QImage&) {
+            before = std::exchange(found, WindowSized(program_, client));
+            return found && before && found->id == before->id && found->rect == before->rect &&
+                   !FrameExtents(found->id).isNull();
+        });
+        return placed ? found : std::nullopt;
     }
     bool AwaitGone(const TMappedWindow& window, std::chrono::seconds patience) {
         return Within(patience, [&](const QImage&) {
