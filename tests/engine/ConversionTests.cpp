@@ -720,9 +720,11 @@ TEST_F(Conversion, AFailedRunLeavesNothingAndAnEarlierFileAsItWas) {
         if (c.earlier) std::ofstream(output.ToUtf8(), std::ios::binary) << c.earlier;
         bool writing = false;
         auto converter = MakeConverter(input, output);
-        converter->OnProgress = [&](TObject*) {
-            if (converter->Position() > 0.5) writing = true;
-            if (!writing || FramePatternOf(output)) return;
+        // Raised while the worker waits, so the run is surely still writing
+        // (a progress report may come after the run already failed).
+        converter->OnVideoBuffer = [&](TObject*, TAVBitmap*, double, bool&) {
+            writing = true;
+            if (FramePatternOf(output)) return;
             EXPECT_TRUE(FileExists(PartialOutputName(output)));
             if (c.earlier) EXPECT_EQ(ReadFileBytes(output).size(), std::strlen(c.earlier));
         };
