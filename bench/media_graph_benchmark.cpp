@@ -24,6 +24,7 @@
 #include "platform/win/paint/Paint.h"
 #include "platform/rtl/Clock.h"
 #include "platform/win/window/Windows.h"
+#include "preview/FFPictureScaler.h"
 
 namespace {
 
@@ -92,7 +93,8 @@ double ThreadCpuSeconds() {
 } // namespace
 
 int main() {
-    LoadAVLib();
+    // The renderer scales with the preview's FFmpeg scalers, as in the program.
+    InstallFFPictureScalers();
     const TMediaType yv12 = VideoInfoType(MEDIASUBTYPE_YV12, kWidth, kHeight, 400000);
     std::vector<BYTE> frame(yv12->lSampleSize);
     for (size_t i = 0; i < frame.size(); ++i) frame[i] = BYTE(i * 7);

@@ -4,11 +4,13 @@
 #include "engine/StreamProtocol.h"
 #include "platform/media/AudioRenderer.h"
 #include "platform/rtl/Format.h"
+#include "preview/FFPictureScaler.h"
 #include "preview/PushPinBitmap.h"
 #include "preview/PushPinWav.h"
 
 TFFPushSource::TFFPushSource() : TImplements(u"FFMPEG Push Source", nullptr, CLSID_FFPushSource) {
-    LoadAVLib();
+    // The renderers showing its pictures scale them with FFmpeg too; this also loads the libraries.
+    InstallFFPictureScalers();
     // The pins add themselves to the filter, which owns them.
     videoPinYV12_ = new TBCPushPinBitmap(this, TAVShowMode::smYv12);
     videoPinRGB32_ = new TBCPushPinBitmap(this, TAVShowMode::smRgb32);

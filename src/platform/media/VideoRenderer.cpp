@@ -6,8 +6,8 @@
 #include <map>
 #include <utility>
 
-#include "engine/AVLib.h"
 #include "platform/media/MediaFormats.h"
+#include "platform/media/PictureScaler.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/message/Messages.h"
 #include "platform/win/paint/Paint.h"
@@ -77,7 +77,7 @@ struct TPictureView {
     const BYTE* bytes;
 };
 
-// Where the planes of a picture lie in its bytes, in libswscale's order: Y, U,
+// Where the planes of a picture lie in its bytes, in the scaler's order: Y, U,
 // V for YV12 (stored Y, V, U; each chroma plane half the stride and half the
 // rows, rounded up), one plane for RGB32.
 struct TPictureLayout {
@@ -117,12 +117,9 @@ constexpr int kVideoBandRows = 64;
 
 } // namespace
 
-// One libswscale context kept between pictures of the same geometry.
+// The installed scalers' conversion for one thread, made when first needed.
 class TVideoRenderer::TScaler {
 public:
-    ~TScaler() {
-        if (context_) avlib::sws_freeContext(context_);
-    }
     void Scale(const TPictureView& picture, TFrame& target) {
         if (Prepare(picture, target)) ScaleRows(picture.bytes, TPictureLayout(picture), 0, picture.height, target);
     }
@@ -149,38 +146,30 @@ public:
             if (scaling) ScaleRows(copy.data(), layout, top, bottom - top, target);
         }
     }
-    // The context for Picture's geometry into Target; false when there is none.
+    // Gets ready for Picture's geometry into Target; false without scalers or when they cannot.
     bool Prepare(const TPictureView& picture, const TFrame& target) {
-        const AVPixelFormat format = picture.yv12 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_BGR0;
-        context_ = avlib::sws_getCachedContext(context_, picture.width, picture.height, format, target.Width(),
-                                               target.Height(), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
-                                               nullptr);
-        return context_ != nullptr;
+        if (!scaler_)
+            if (IPictureScalers* scalers = PictureScalers()) scaler_ = scalers->NewScaler();
+        return scaler_ && scaler_->Prepare(picture.yv12 ? TPictureFormat::YV12 : TPictureFormat::RGB32,
+                                           picture.width, picture.height, target.Width(), target.Height());
     }
 
 private:
     // Converts Rows picture rows from Top on; bands go top to bottom.
     void ScaleRows(const BYTE* base, const TPictureLayout& layout, int top, int rows, TFrame& target) {
-        const uint8_t* planes[4] = {};
-        int strides[4] = {};
-        for (int plane = 0; plane < layout.planes; ++plane) {
-            planes[plane] = layout.Row(base, plane, top);
-            strides[plane] = layout.strides[plane];
-        }
-        uint8_t* out[4] = {static_cast<uint8_t*>(target.Bits())};
-        const int outStrides[4] = {target.Width() * 4};
-        avlib::sws_scale(context_, planes, strides, top, rows, out, outStrides);
+        const uint8_t* planes[3] = {};
+        for (int plane = 0; plane < layout.planes; ++plane) planes[plane] = layout.Row(base, plane, top);
+        scaler_->ScaleRows(planes, layout.strides, top, rows, static_cast<uint8_t*>(target.Bits()),
+                           target.Width() * 4);
     }
 
-    SwsContext* context_ = nullptr;
+    std::unique_ptr<IPictureScaler> scaler_;
 };
 
 TVideoRenderer::TVideoRenderer()
     : TBCBaseRenderer(u"Video Renderer", CLSID_VideoRenderer),
       streamScaler_(std::make_unique<TScaler>()),
-      paintScaler_(std::make_unique<TScaler>()) {
-    LoadAVLib();
-}
+      paintScaler_(std::make_unique<TScaler>()) {}
 
 TVideoRenderer::~TVideoRenderer() { Unhook(); }
 

@@ -2,9 +2,10 @@
 // The video renderer: takes VIDEOINFO YV12 (preferred) or RGB32 pictures of
 // any size, both as top-down rows, and shows them in a window of the platform
 // layer at their display aspect (the type's sample aspect honoured). The
-// streaming thread converts and scales each picture straight into a top-down
-// 32-bit DIB section at the destination size (letter-boxed, or
-// stretched when the aspect is not kept), keeps that frame as the picture to
+// streaming thread converts and scales each picture with the installed
+// scalers (PictureScaler.h) straight into a top-down 32-bit DIB section at
+// the destination size (letter-boxed, or stretched when the aspect is not
+// kept), keeps that frame as the picture to
 // redraw from or, when it is smaller, a copy made a band of rows ahead of the
 // conversion, swaps both in under a short lock and posts the window a private
 // message; the window's thread then invalidates and paints it: black bars,

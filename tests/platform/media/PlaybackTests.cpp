@@ -17,6 +17,7 @@
 #include "platform/win/paint/Composite.h"
 #include "platform/win/paint/Paint.h"
 #include "platform/win/window/Windows.h"
+#include "preview/FFPictureScaler.h"
 
 using namespace media_test;
 
@@ -53,6 +54,7 @@ protected:
         window_ = CreateWindowExW(0, u"MediaTestPlaybackWindow", u"", WS_POPUP | WS_VISIBLE, kPlaybackLeft,
                                   kPlaybackTop, 320, 240, nullptr, nullptr, nullptr, nullptr);
         graph_ = MakeIntf<TGraphManager>();
+        InstallFFPictureScalers();
         video_ = MakeIntf<TVideoRenderer>();
         video_->SetWindow(window_);
         video_->SetDestination(RECT{0, 0, 320, 240});

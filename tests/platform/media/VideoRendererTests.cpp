@@ -7,12 +7,14 @@
 
 #include "TestPins.h"
 #include "engine/AVLib.h"
+#include "platform/media/PictureScaler.h"
 #include "platform/media/VideoRenderer.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/message/Messages.h"
 #include "platform/win/paint/Composite.h"
 #include "platform/win/paint/Paint.h"
 #include "platform/win/window/Windows.h"
+#include "preview/FFPictureScaler.h"
 
 using namespace media_test;
 
@@ -60,6 +62,7 @@ protected:
         window_ = CreateWindowExW(0, u"MediaTestVideoWindow", u"", WS_POPUP | WS_VISIBLE, kVideoLeft, kVideoTop, 320,
                                   240, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(window_, nullptr);
+        InstallFFPictureScalers();
         renderer_ = MakeIntf<TVideoRenderer>();
         renderer_->SetWindow(window_);
         renderer_->SetDestination(RECT{0, 0, 320, 240});
@@ -179,6 +182,17 @@ TEST_P(VideoRendererTest, TheConnectedPinMayChangeTheTypeWhilePaused) {
     // Another pin is refused as long as this one is connected.
     auto* other = host_->Add<TFakeOutputPin>(u"Other");
     EXPECT_EQ(renderer_->InputPin()->ReceiveConnection(other, &wider.get()), VFW_E_ALREADY_CONNECTED);
+}
+
+// A renderer that finds no scalers installed takes its pictures all the same
+// and shows black where they go.
+TEST_P(VideoRendererTest, WithoutScalersThePictureIsBlack) {
+    const TPictureScalersScope none(nullptr);
+    ShowPicture();
+    ExpectColumn(160, {{31, kBlackPixel}, {110, kBlackPixel}, {130, kBlackPixel}, {208, kBlackPixel}});
+    renderer_->SetDestination(RECT{0, 0, 160, 240});
+    Pump();
+    ExpectColumn(80, {{78, kBlackPixel}, {161, kBlackPixel}});
 }
 
 // Scattered bytes filling a picture of the type: no two rows or planes alike.

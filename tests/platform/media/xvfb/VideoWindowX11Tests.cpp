@@ -26,6 +26,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/paint/Paint.h"
 #include "platform/win/window/Windows.h"
+#include "preview/FFPictureScaler.h"
 #include "XcbDesktopEnvironment.h"
 
 using namespace media_test;
@@ -79,6 +80,7 @@ protected:
                                   nullptr);
         ASSERT_NE(window_, nullptr);
         graph_ = MakeIntf<TGraphManager>();
+        InstallFFPictureScalers();
         video_ = MakeIntf<TVideoRenderer>();
         video_->SetWindow(window_);
         video_->SetDestination(RECT{0, 0, kVideoWindowWidth, kVideoWindowHeight});
