@@ -266,6 +266,8 @@ public:
         return node && node->states.Contains(nsVisible) && !EffectivelyHidden(node);
     }
     uint32_t NodeLevel(PViewNode node) const noexcept;
+    // Level of Node2 minus level of Node1.
+    int LevelDifference(PViewNode node1, PViewNode node2) const;
     bool IsDescendantOf(PViewNode node, PViewNode potentialParent) const noexcept;
     // The tree's window timers; stopping one that does not run does nothing.
     void StartTreeTimer(UINT_PTR id, UINT milliseconds);
