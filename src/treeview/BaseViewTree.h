@@ -476,6 +476,12 @@ public:
     virtual void SyncScrollBars(bool doRepaint);
     void InvalidateFromRow(PViewNode node);
     virtual void InvalidateRow(PViewNode node);
+    // The column's strip over the whole client height.
+    void InvalidateColumnStrip(TColumnIndex column);
+    // Paints the node's row now.
+    void RedrawRow(PViewNode node);
+    // What the window's border, sizing frame and client edge take from each side: negative or 0.
+    TSize BorderDimensions();
 
     // ---- events ----
     TVTGetNodeDataSizeEvent OnGetNodeDataSize;
@@ -669,6 +675,8 @@ private:
     // The node is a row of the view: it and every ancestor below the root are
     // effectively visible and every ancestor is expanded.
     bool Displayed(PViewNode node) const noexcept;
+    // A displayed node's row across the client width, in client coordinates.
+    RECT RowRect(PViewNode node);
     void UpdateAllChildrenHidden(PViewNode node);
     void RecomputeAllChildrenHiddenEverywhere();
     void RecountHiddenNodes();
