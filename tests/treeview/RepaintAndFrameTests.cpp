@@ -72,7 +72,9 @@ TEST(TreeRepaint, NoColumnStripIsMarkedInsideAnUpdate) {
 TEST(TreeRepaint, RedrawRowPaintsTheRowBeforeItReturns) {
     TShownTree t;
     std::vector<PViewNode> painted;
-    t.tree->OnBeforeItemPaint = [&](TBaseViewTree*, TCanvas*, PViewNode node, TRect, bool&) { painted.push_back(node); };
+    t.tree->OnBeforeItemPaint = [&](TBaseViewTree*, TCanvas*, PViewNode node, TRect, bool&) {
+        painted.push_back(node);
+    };
     t.tree->RedrawRow(t.rows[1]);
     EXPECT_EQ(painted, std::vector<PViewNode>{t.rows[1]});
     EXPECT_EQ(t.tree->LastUpdateRect(), (TRect{0, 18, 200, 36}));
