@@ -266,6 +266,8 @@ public:
         return node && node->states.Contains(nsVisible) && !EffectivelyHidden(node);
     }
     uint32_t NodeLevel(PViewNode node) const noexcept;
+    // Level of Node2 minus level of Node1.
+    int LevelDifference(PViewNode node1, PViewNode node2) const;
     bool IsDescendantOf(PViewNode node, PViewNode potentialParent) const noexcept;
     // The tree's window timers; stopping one that does not run does nothing.
     void StartTreeTimer(UINT_PTR id, UINT milliseconds);
@@ -474,6 +476,12 @@ public:
     virtual void SyncScrollBars(bool doRepaint);
     void InvalidateFromRow(PViewNode node);
     virtual void InvalidateRow(PViewNode node);
+    // The column's strip over the whole client height.
+    void InvalidateColumnStrip(TColumnIndex column);
+    // Paints the node's row now.
+    void RedrawRow(PViewNode node);
+    // What the window's border, sizing frame and client edge take from each side: negative or 0.
+    TSize BorderDimensions();
 
     // ---- events ----
     TVTGetNodeDataSizeEvent OnGetNodeDataSize;
@@ -667,6 +675,8 @@ private:
     // The node is a row of the view: it and every ancestor below the root are
     // effectively visible and every ancestor is expanded.
     bool Displayed(PViewNode node) const noexcept;
+    // A displayed node's row across the client width, in client coordinates.
+    RECT RowRect(PViewNode node);
     void UpdateAllChildrenHidden(PViewNode node);
     void RecomputeAllChildrenHiddenEverywhere();
     void RecountHiddenNodes();

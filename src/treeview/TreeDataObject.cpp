@@ -38,31 +38,8 @@ HGLOBAL CopyGlobal(HGLOBAL source) {
 
 } // namespace
 
-HRESULT TEnumFormatEtc::Next(ULONG count, FORMATETC* formats, ULONG* fetched) {
-    ULONG copied = 0;
-    for (; copied < count && index_ < formats_.size(); ++copied) formats[copied] = formats_[index_++];
-    if (fetched) *fetched = copied;
-    return copied > 0 ? S_OK : S_FALSE;
-}
-
-HRESULT TEnumFormatEtc::Skip(ULONG count) {
-    if (formats_.size() - index_ < count) return S_FALSE;
-    index_ += count;
-    return S_OK;
-}
-
-HRESULT TEnumFormatEtc::Reset() {
-    index_ = 0;
-    return S_OK;
-}
-
-HRESULT TEnumFormatEtc::Clone(TIntfPtr<IEnumFORMATETC>& clone) {
-    try {
-        clone = MakeIntf<TEnumFormatEtc>(formats_, index_);
-        return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+TIntfPtr<IEnumFORMATETC> MakeTreeFormatEnumerator(TFormatEtcArray formats) {
+    return MakeIntf<TEnumFormatEtc>(std::make_shared<const TFormatEtcArray>(std::move(formats)), 0);
 }
 
 TVTDataObject::TVTDataObject(TBaseViewTree* owner, bool forClipboard) : owner_(owner), forClipboard_(forClipboard) {
@@ -190,7 +167,7 @@ HRESULT TVTDataObject::ShareMedium(const STGMEDIUM& source, STGMEDIUM& target, b
 
 HRESULT TVTDataObject::EnumFormatEtc(DWORD direction, TIntfPtr<IEnumFORMATETC>& formats) {
     if (direction != DATADIR_GET) return OLE_S_USEREG;
-    formats = MakeIntf<TEnumFormatEtc>(formats_);
+    formats = MakeTreeFormatEnumerator(formats_);
     return S_OK;
 }
 

@@ -8,26 +8,16 @@
 #include <vector>
 
 #include "platform/win/dataxfer/DataTransfer.h"
+#include "platform/win/dataxfer/ListEnumerator.h"
 #include "treeview/TreeClipboardFormats.h"
 
 class TBaseViewTree;
 
-// An enumerator over its own copy of a format list.
-class TEnumFormatEtc : public TImplements<TInterfacedObject, IEnumFORMATETC> {
-public:
-    explicit TEnumFormatEtc(TFormatEtcArray formats, size_t index = 0)
-        : formats_(std::move(formats)), index_(index) {}
-    // Up to Count formats from the current one; S_OK when at least one came.
-    HRESULT Next(ULONG count, FORMATETC* formats, ULONG* fetched) override;
-    // S_FALSE, and no move, unless Count formats remain.
-    HRESULT Skip(ULONG count) override;
-    HRESULT Reset() override;
-    HRESULT Clone(TIntfPtr<IEnumFORMATETC>& clone) override;
-
-private:
-    TFormatEtcArray formats_;
-    size_t index_;
-};
+// The enumerator of a data object's formats: Next answers S_OK when at least one
+// format came, Skip moves only when Count formats remain.
+using TEnumFormatEtc = TListEnumerator<IEnumFORMATETC, FORMATETC, &CopyOf<FORMATETC>, TEnumRules::AnyNextWholeSkip>;
+// A TEnumFormatEtc over its own copy of the list.
+TIntfPtr<IEnumFORMATETC> MakeTreeFormatEnumerator(TFormatEtcArray formats);
 
 class TVTDataObject : public TImplements<TInterfacedObject, IDataObject> {
 public:

@@ -109,6 +109,13 @@ bool AddToGroup(TSet<E>& group, const String& name) {
     group.Include(E(value));
     return true;
 }
+
+// "toX" for a known old identifier "voX" or "soX" of Old; empty for any other name.
+template <class Old>
+String NewOptionName(const String& identifier) {
+    if (GetEnumValue(TypeInfo<Old>(), identifier) < 0) return {};
+    return String(u"to") + identifier.substr(2);
+}
 } // namespace
 
 void ApplyLegacyOptions(TCustomViewTreeOptions& options, const std::vector<String>& identifiers) {
@@ -118,8 +125,8 @@ void ApplyLegacyOptions(TCustomViewTreeOptions& options, const std::vector<Strin
     TVTPaintOptions paint;
     TVTSelectionOptions selection;
     for (const String& identifier : identifiers) {
-        if (GetEnumValue(TypeInfo<TOldVTOption>(), identifier) < 0) continue;
-        const String name = String(u"to") + identifier.substr(2);
+        const String name = NewOptionName<TOldVTOption>(identifier);
+        if (name.IsEmpty()) continue;
         AddToGroup(animation, name) || AddToGroup(autoOptions, name) || AddToGroup(misc, name) ||
             AddToGroup(paint, name) || AddToGroup(selection, name);
     }
@@ -128,4 +135,13 @@ void ApplyLegacyOptions(TCustomViewTreeOptions& options, const std::vector<Strin
     options.SetMiscOptions(misc);
     options.SetPaintOptions(paint);
     options.SetSelectionOptions(selection);
+}
+
+void ApplyLegacyStringOptions(TCustomStringTreeOptions& options, const std::vector<String>& identifiers) {
+    TVTStringOptions stringOptions;
+    for (const String& identifier : identifiers) {
+        const String name = NewOptionName<TOldVTStringOption>(identifier);
+        if (!name.IsEmpty()) AddToGroup(stringOptions, name);
+    }
+    options.SetStringOptions(stringOptions);
 }

@@ -170,3 +170,12 @@ RTL_ENUM(TOldVTOption, voAcceptOLEDrop, voAnimatedToggle, voAutoDropExpand, voAu
 // emptied, then each known "voX" adds "toX" to its group; unknown names are
 // ignored.
 void ApplyLegacyOptions(TCustomViewTreeOptions& options, const std::vector<String>& identifiers);
+
+// The identifiers of the old string option set, read from old form streams.
+enum class TOldVTStringOption { soSaveCaptions, soShowStaticText };
+using enum TOldVTStringOption;
+RTL_ENUM(TOldVTStringOption, soSaveCaptions, soShowStaticText);
+
+// Applies an old string option set given by its identifiers: the string options
+// are emptied, then each known "soX" adds "toX"; unknown names are ignored.
+void ApplyLegacyStringOptions(TCustomStringTreeOptions& options, const std::vector<String>& identifiers);

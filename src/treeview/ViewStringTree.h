@@ -104,6 +104,11 @@ public:
     TVTColumnExportEvent OnAfterColumnExport;
     TVTNodeExportEvent OnBeforeNodeExport;
     TVTNodeExportEvent OnAfterNodeExport;
+    // Kept for owners that assign them; no export raises them.
+    TVTTreeExportEvent OnBeforeTreeExport;
+    TVTTreeExportEvent OnAfterTreeExport;
+    TVTNodeExportEvent OnNodeExport;
+    TVTColumnExportEvent OnColumnExport;
 
 protected:
     std::unique_ptr<TCustomViewTreeOptions> CreateOptions() override;

@@ -46,6 +46,17 @@ TRect TBaseViewTree::WindowHeaderRect() {
     return TRect{left, top - height, left + ClientWidth() + bar, top};
 }
 
+TSize TBaseViewTree::BorderDimensions() {
+    const LONG style = GetWindowLongW(Handle(), GWL_STYLE);
+    TSize size;
+    if (style & WS_BORDER) size = {size.cx - 1, size.cy - 1};
+    if (style & WS_THICKFRAME)
+        size = {size.cx - GetSystemMetrics(SM_CXDLGFRAME), size.cy - GetSystemMetrics(SM_CYDLGFRAME)};
+    if (GetWindowLongW(Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE)
+        size = {size.cx - GetSystemMetrics(SM_CXEDGE), size.cy - GetSystemMetrics(SM_CYEDGE)};
+    return size;
+}
+
 void TBaseViewTree::WMNCPaint(TMessage& message) {
     // The window system's frame and scroll bars and the framework's bevels; the tree draws
     // the header and the border.

@@ -297,7 +297,25 @@ void TBaseViewTree::InvalidateFromRow(PViewNode node) {
 
 void TBaseViewTree::InvalidateRow(PViewNode node) {
     if (updateCount_ > 0 || !HandleAllocated() || !node || node == root_ || !Displayed(node)) return;
-    const int top = int(NodeTop(node)) + offsetY_;
-    RECT r{0, top, ClientWidth(), top + node->nodeHeight};
+    const RECT r = RowRect(node);
     InvalidateRect(Handle(), &r, FALSE);
+}
+
+void TBaseViewTree::InvalidateColumnStrip(TColumnIndex column) {
+    if (updateCount_ > 0 || !HandleAllocated() || !header_ || !header_->Columns()->IsValidColumn(column)) return;
+    int left = 0, right = 0;
+    header_->Columns()->ColumnBounds(column, left, right);
+    const RECT r{left, 0, right, ClientHeight()};
+    InvalidateRect(Handle(), &r, FALSE);
+}
+
+void TBaseViewTree::RedrawRow(PViewNode node) {
+    if (!HandleAllocated() || !node || node == root_ || !Displayed(node)) return;
+    const RECT r = RowRect(node);
+    RedrawWindow(Handle(), &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+RECT TBaseViewTree::RowRect(PViewNode node) {
+    const int top = int(NodeTop(node)) + offsetY_;
+    return RECT{0, top, ClientWidth(), top + node->nodeHeight};
 }

@@ -29,6 +29,11 @@ uint32_t TBaseViewTree::NodeLevel(PViewNode node) const noexcept {
     return level;
 }
 
+int TBaseViewTree::LevelDifference(PViewNode node1, PViewNode node2) const {
+    RTL_ASSERT(node1 && node2, "Both nodes must be Assigned.");
+    return int(NodeLevel(node2)) - int(NodeLevel(node1));
+}
+
 bool TBaseViewTree::IsDescendantOf(PViewNode node, PViewNode potentialParent) const noexcept {
     if (!node || !potentialParent || node == potentialParent) return false;
     for (PViewNode run = node->parent; run; run = run->parent) {

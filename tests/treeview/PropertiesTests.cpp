@@ -104,6 +104,26 @@ TEST(TreeOptionsTests, LegacyOptionsTable) {
     }
 }
 
+TEST(TreeOptionsTests, LegacyStringOptionsTable) {
+    // Every case starts from the defaults, toSaveCaptions and toAutoAcceptEditChange.
+    const struct {
+        const char* name;
+        std::vector<String> identifiers;
+        TVTStringOptions expected;
+    } cases[] = {
+        {"one", {u"soSaveCaptions"}, {toSaveCaptions}},
+        {"both", {u"soShowStaticText", u"soSaveCaptions"}, {toSaveCaptions, toShowStaticText}},
+        {"none empties the set", {}, {}},
+        // Only the old set's names count: neither the new names nor an old-looking third one.
+        {"unknown names", {u"toShowStaticText", u"soAutoAcceptEditChange", u"voShowRoot"}, {}},
+    };
+    for (const auto& c : cases) {
+        TViewStringTree tree(nullptr);
+        ApplyLegacyStringOptions(*tree.TreeOptions(), c.identifiers);
+        EXPECT_EQ(tree.TreeOptions()->StringOptions(), c.expected) << c.name;
+    }
+}
+
 TEST(TreeOptionsTests, AssignToCopiesFiveSetsAndStringOptionsButNotTheExportMode) {
     TViewStringTree source(nullptr), target(nullptr);
     TStringTreeOptions* from = source.TreeOptions();

@@ -1,9 +1,13 @@
 // The string tree's exports on one fixture, whole and in their details: the
-// HTML, RTF, 8-bit and UTF-16 texts, the clipboard blocks and their edge cases.
+// HTML, RTF, 8-bit and UTF-16 texts, the clipboard blocks, the export events
+// and their edge cases.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <set>
+#include <stdexcept>
 #include <string>
 
 #include "platform/ui/Font.h"
@@ -135,6 +139,116 @@ TEST(StringTreeExport, MarkupCharactersAreEscaped) {
     f.tree.Font()->SetName(u"A{B}\\C");
     const std::string rtf = f.tree.ExportToRtf(xsAll);
     EXPECT_NE(rtf.find(" A\\{B\\}\\\\C;}"), std::string::npos) << rtf.substr(0, 120);
+}
+
+namespace {
+
+// Every export event of a tree as a word, in order: "header<" and "header>" around the
+// header row, "0<" and "0>" around column 0's header cell, "top<" and "top>" around a
+// node's row. The node named Refused is refused before its row; the events no export
+// raises would write "tree<", "tree>", "node?" and "column?".
+struct TExportEventLog {
+    std::map<PViewNode, std::string> names;
+    std::string words;
+    std::set<TVTExportType> types;
+    PViewNode refused = nullptr;
+
+    explicit TExportEventLog(TExportFixture& f)
+        : names{{f.top, "top"}, {f.mid, "mid"}, {f.deep, "deep"}, {f.second, "second"}} {
+        TViewStringTree& tree = f.tree;
+        tree.OnBeforeHeaderExport = [this](TBaseViewTree*, TVTExportType type) { Add(type, "header<"); };
+        tree.OnAfterHeaderExport = [this](TBaseViewTree*, TVTExportType type) { Add(type, "header>"); };
+        tree.OnBeforeColumnExport = [this](TBaseViewTree*, TVTExportType type, int column) {
+            Add(type, std::to_string(column) + "<");
+        };
+        tree.OnAfterColumnExport = [this](TBaseViewTree*, TVTExportType type, int column) {
+            Add(type, std::to_string(column) + ">");
+        };
+        tree.OnBeforeNodeExport = [this](TBaseViewTree*, TVTExportType type, PViewNode node) {
+            Add(type, names[node] + "<");
+            return node != refused;
+        };
+        tree.OnAfterNodeExport = [this](TBaseViewTree*, TVTExportType type, PViewNode node) {
+            Add(type, names[node] + ">");
+            return false; // ignored
+        };
+        tree.OnBeforeTreeExport = [this](TBaseViewTree*, TVTExportType type) { Add(type, "tree<"); };
+        tree.OnAfterTreeExport = [this](TBaseViewTree*, TVTExportType type) { Add(type, "tree>"); };
+        tree.OnNodeExport = [this](TBaseViewTree*, TVTExportType type, PViewNode) { Add(type, "node?"); return false; };
+        tree.OnColumnExport = [this](TBaseViewTree*, TVTExportType type, int) { Add(type, "column?"); };
+    }
+    void Add(TVTExportType type, const std::string& word) {
+        types.insert(type);
+        words += words.empty() ? word : " " + word;
+    }
+};
+
+// Each export as bytes, with the export type its events carry (none for UTF-16 text).
+struct TExportKind {
+    const char* name;
+    std::function<std::string(TViewStringTree&)> run;
+    std::set<TVTExportType> types;
+    bool hasHeaderEvents;
+};
+
+const TExportKind kExportKinds[] = {
+    {"HTML", [](TViewStringTree& tree) { return tree.ExportToHtml(xsAll); }, {etHTML}, true},
+    {"RTF", [](TViewStringTree& tree) { return tree.ExportToRtf(xsAll); }, {etRTF}, true},
+    {"8-bit text", [](TViewStringTree& tree) { return tree.ExportToText(xsAll, u";"); }, {etText}, false},
+    {"UTF-16 text", [](TViewStringTree& tree) { return Utf8(tree.ExportToUnicode(xsAll, u";")); }, {}, false},
+};
+
+} // namespace
+
+TEST(StringTreeExportEvents, EachExportRaisesItsEventsInOrderWithItsColumnsAndNodes) {
+    const std::string headerEvents = "header< 0< 0> 1< 1> header> ";
+    const std::string nodeEvents = "top< top> mid< mid> deep< deep> second< second>";
+    for (const TExportKind& kind : kExportKinds) {
+        SCOPED_TRACE(kind.name);
+        TExportFixture f;
+        TExportEventLog log(f);
+        kind.run(f.tree);
+        if (kind.types.empty()) {
+            EXPECT_EQ(log.words, "");
+            continue;
+        }
+        EXPECT_EQ(log.words, (kind.hasHeaderEvents ? headerEvents : std::string()) + nodeEvents);
+        EXPECT_EQ(log.types, kind.types);
+    }
+}
+
+TEST(StringTreeExportEvents, ARefusedNodeIsLeftOutAsIfItWereNotThere) {
+    for (const TExportKind& kind : kExportKinds) {
+        if (kind.types.empty()) continue; // the UTF-16 export asks nobody
+        SCOPED_TRACE(kind.name);
+        TExportFixture without;
+        without.tree.RemoveNode(without.second);
+        TExportFixture f;
+        TExportEventLog log(f);
+        log.refused = f.second;
+        EXPECT_EQ(kind.run(f.tree), kind.run(without.tree));
+        EXPECT_TRUE(log.words.ends_with("deep> second<")) << log.words;
+    }
+}
+
+TEST(StringTreeExportEvents, OnlyNodesOfTheExportModeAreAskedFor) {
+    TExportFixture f;
+    f.tree.TreeOptions()->SetExportMode(emChecked);
+    TExportEventLog log(f);
+    f.tree.ExportToText(xsAll, u";");
+    EXPECT_EQ(log.words, "mid< mid>");
+}
+
+TEST(StringTreeExportEvents, AHandlersExceptionReachesTheCallerButRenderingAnswersFail) {
+    TExportFixture f;
+    f.tree.OnBeforeNodeExport = [](TBaseViewTree*, TVTExportType, PViewNode) -> bool {
+        throw std::runtime_error("refused");
+    };
+    EXPECT_THROW(f.tree.ExportToText(xsAll, u";"), std::runtime_error);
+    f.tree.SelectNode(f.top);
+    const FORMATETC text{CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    EXPECT_EQ(f.tree.RenderData(text, medium, false), E_FAIL);
 }
 
 class StringTreeClipboardText : public testing::Test {

@@ -28,12 +28,12 @@ std::string TextOfGlobal(HGLOBAL block) {
 
 TEST(EnumFormatEtc, SkipNextAndCloneOverThreeFormats) {
     const TFormatEtcArray three{Hglobal(1), Hglobal(2), Hglobal(3)};
-    auto skipping = MakeIntf<TEnumFormatEtc>(three);
+    auto skipping = MakeTreeFormatEnumerator(three);
     EXPECT_EQ(skipping->Skip(4), S_FALSE);
     EXPECT_EQ(skipping->Skip(3), S_OK);
     EXPECT_EQ(skipping->Skip(1), S_FALSE);
 
-    auto formats = MakeIntf<TEnumFormatEtc>(three);
+    auto formats = MakeTreeFormatEnumerator(three);
     FORMATETC got[10];
     ULONG fetched = 99;
     EXPECT_EQ(formats->Next(10, got, &fetched), S_OK);
@@ -48,6 +48,9 @@ TEST(EnumFormatEtc, SkipNextAndCloneOverThreeFormats) {
     ASSERT_EQ(formats->Clone(clone), S_OK);
     EXPECT_EQ(clone->Next(1, got, nullptr), S_OK);
     EXPECT_EQ(got[0].cfFormat, 2);
+    // More than one without a place for the count: still handed out.
+    EXPECT_EQ(clone->Next(5, got, nullptr), S_OK);
+    EXPECT_EQ(got[0].cfFormat, 3);
 }
 
 class TreeDataObjectTest : public testing::Test {

@@ -148,6 +148,31 @@ TEST(TreeWalks, CompareWalkOrderAndLevels) {
     EXPECT_THROW(tree.NextNode(tree.RootNode()), EAssertionFailed);
 }
 
+TEST(TreeWalks, LevelDifferenceCountsFromTheFirstNodeToTheSecond) {
+    TNamedTree t;
+    TBaseViewTree& tree = t.tree;
+    const struct {
+        const char* name;
+        PViewNode node1, node2;
+        int difference;
+    } cases[] = {
+        {"down two levels", t.A, t.A1a, 2},
+        {"up two levels", t.A1a, t.A, -2},
+        {"cousins", t.A1, t.B1, 0},
+        {"the node itself", t.A1a, t.A1a, 0},
+        {"the root stands with the top level", tree.RootNode(), t.A1, 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tree.LevelDifference(c.node1, c.node2), c.difference) << c.name;
+    for (auto [node1, node2] : {std::pair{PViewNode{}, t.A}, std::pair{t.A, PViewNode{}}}) {
+        try {
+            tree.LevelDifference(node1, node2);
+            ADD_FAILURE() << "nothing raised";
+        } catch (const EAssertionFailed& e) {
+            EXPECT_TRUE(e.Message().Std().starts_with(u"Both nodes must be Assigned.")) << e.Message();
+        }
+    }
+}
+
 // Children of one parent with keys; the comparison orders by key only, so equal keys show stability.
 struct TKeyedChildren {
     TBaseViewTree tree{nullptr};

@@ -20,7 +20,17 @@ T CopyOf(const T& item) {
     return item;
 }
 
-template <class IEnum, class TItem, auto HandOut = &CopyOf<TItem>>
+// How Next and Skip answer when fewer items remain than they are asked for.
+enum class TEnumRules {
+    // The system's: Next hands out what remains and answers S_FALSE, and it needs the
+    // fetched count unless it asks for one item; Skip goes to the end and answers S_FALSE.
+    Standard,
+    // Next answers S_OK when it handed out at least one item, the fetched count optional;
+    // Skip answers S_FALSE and stays.
+    AnyNextWholeSkip,
+};
+
+template <class IEnum, class TItem, auto HandOut = &CopyOf<TItem>, TEnumRules Rules = TEnumRules::Standard>
 class TListEnumerator : public TImplements<TInterfacedObject, IEnum> {
 public:
     using TElement = std::remove_cvref_t<decltype(HandOut(std::declval<const TItem&>()))>;
@@ -30,16 +40,22 @@ public:
 
     HRESULT Next(ULONG count, TElement* out, ULONG* fetched) override {
         if (fetched) *fetched = 0;
-        if ((!fetched && count != 1) || (!out && count)) return E_INVALIDARG;
+        if (!out && count) return E_INVALIDARG;
+        if constexpr (Rules == TEnumRules::Standard)
+            if (!fetched && count != 1) return E_INVALIDARG;
         const size_t n = std::min<size_t>(count, items_->size() - position_);
         for (size_t i = 0; i < n; ++i) out[i] = HandOut((*items_)[position_ + i]);
         position_ += n;
         if (fetched) *fetched = ULONG(n);
+        if constexpr (Rules == TEnumRules::AnyNextWholeSkip) return n > 0 ? S_OK : S_FALSE;
         return n == count ? S_OK : S_FALSE;
     }
 
     HRESULT Skip(ULONG count) override {
-        const size_t n = std::min<size_t>(count, items_->size() - position_);
+        const size_t remaining = items_->size() - position_;
+        if constexpr (Rules == TEnumRules::AnyNextWholeSkip)
+            if (remaining < count) return S_FALSE;
+        const size_t n = std::min<size_t>(count, remaining);
         position_ += n;
         return n == count ? S_OK : S_FALSE;
     }
@@ -50,8 +66,12 @@ public:
     }
 
     HRESULT Clone(TIntfPtr<IEnum>& clone) override {
-        clone = MakeIntf<TListEnumerator>(items_, position_);
-        return S_OK;
+        try {
+            clone = MakeIntf<TListEnumerator>(items_, position_);
+            return S_OK;
+        } catch (...) {
+            return E_FAIL;
+        }
     }
 
 private:
@@ -59,8 +79,8 @@ private:
     size_t position_;
 };
 
-template <class IEnum, class TItem, auto HandOut = &CopyOf<TItem>>
+template <class IEnum, class TItem, auto HandOut = &CopyOf<TItem>, TEnumRules Rules = TEnumRules::Standard>
 TIntfPtr<IEnum> MakeListEnumerator(std::vector<TItem> items) {
-    return MakeIntf<TListEnumerator<IEnum, TItem, HandOut>>(
+    return MakeIntf<TListEnumerator<IEnum, TItem, HandOut, Rules>>(
         std::make_shared<const std::vector<TItem>>(std::move(items)), 0);
 }
