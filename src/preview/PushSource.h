@@ -140,7 +140,9 @@ protected:
     // The graph side: the decode thread seeks to the new start, the pins
     // flush what they hold and stream again from there.
     HRESULT ChangeStart() override;
+    // The stop position and the rate do not change what is decoded.
     HRESULT ChangeStop() override { return S_OK; }
+    HRESULT ChangeRate() override { return S_OK; }
     // Whether audio is left out: DisableAudio, or nothing here can play it.
     bool AudioUnavailable() const;
 

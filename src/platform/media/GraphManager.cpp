@@ -4,6 +4,7 @@
 
 #include "platform/media/AudioRenderer.h"
 #include "platform/media/GraphUtil.h"
+#include "platform/media/MediaTimeFormat.h"
 #include "platform/media/MediaTypeRecords.h"
 #include "platform/media/ReferenceClock.h"
 #include "platform/rtl/Conversions.h"
@@ -360,6 +361,75 @@ std::vector<TIntfPtr<IMediaSeeking>> TGraphManager::SeekingSources() const {
         if (!HasPinOf(f.get(), PINDIR_INPUT, true) && Supports(f, seeking)) result.push_back(seeking);
     }
     return result;
+}
+
+HRESULT TGraphManager::GetCapabilities(DWORD* capabilities) {
+    if (!capabilities) return E_POINTER;
+    const auto sources = SeekingSources();
+    DWORD common = sources.empty() ? 0 : ~DWORD(0);
+    for (const auto& seeking : sources) {
+        DWORD offered = 0;
+        seeking->GetCapabilities(&offered);
+        common &= offered;
+    }
+    *capabilities = common | AM_SEEKING_CanGetCurrentPos;
+    return S_OK;
+}
+
+HRESULT TGraphManager::CheckCapabilities(DWORD* capabilities) {
+    DWORD offered = 0;
+    GetCapabilities(&offered);
+    return CheckOfferedCapabilities(offered, capabilities);
+}
+
+HRESULT TGraphManager::IsFormatSupported(const TGUID* format) { return IsMediaTimeFormat(format); }
+
+HRESULT TGraphManager::QueryPreferredFormat(TGUID* format) { return GetMediaTimeFormat(format); }
+
+HRESULT TGraphManager::GetTimeFormat(TGUID* format) { return GetMediaTimeFormat(format); }
+
+HRESULT TGraphManager::IsUsingTimeFormat(const TGUID* format) { return IsMediaTimeFormat(format); }
+
+HRESULT TGraphManager::SetTimeFormat(const TGUID* format) { return SetMediaTimeFormat(format); }
+
+HRESULT TGraphManager::ConvertTimeFormat(REFERENCE_TIME* target, const TGUID* targetFormat, REFERENCE_TIME source,
+                                         const TGUID* sourceFormat) {
+    return ConvertMediaTime(target, targetFormat, source, sourceFormat);
+}
+
+HRESULT TGraphManager::GetPositions(REFERENCE_TIME* current, REFERENCE_TIME* stop) {
+    if (!current || !stop) return E_POINTER;
+    GetCurrentPosition(current);
+    return GetStopPosition(stop);
+}
+
+HRESULT TGraphManager::GetAvailable(REFERENCE_TIME* earliest, REFERENCE_TIME* latest) {
+    if (earliest) *earliest = 0;
+    return latest ? GetDuration(latest) : S_OK;
+}
+
+HRESULT TGraphManager::SetRate(double rate) {
+    HRESULT result = E_NOTIMPL;
+    for (const auto& seeking : SeekingSources()) {
+        result = seeking->SetRate(rate);
+        if (Failed(result)) return result;
+    }
+    return result;
+}
+
+HRESULT TGraphManager::GetRate(double* rate) {
+    if (!rate) return E_POINTER;
+    for (const auto& seeking : SeekingSources())
+        if (seeking->GetRate(rate) == S_OK) return S_OK;
+    *rate = 1.0;
+    return S_OK;
+}
+
+HRESULT TGraphManager::GetPreroll(REFERENCE_TIME* preroll) {
+    if (!preroll) return E_POINTER;
+    for (const auto& seeking : SeekingSources())
+        if (seeking->GetPreroll(preroll) == S_OK) return S_OK;
+    return E_NOTIMPL;
 }
 
 HRESULT TGraphManager::GetDuration(REFERENCE_TIME* duration) {

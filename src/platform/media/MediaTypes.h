@@ -57,6 +57,22 @@ inline constexpr DWORD AM_SEEKING_RelativePositioning = 2;
 inline constexpr DWORD AM_SEEKING_IncrementalPositioning = 3;
 inline constexpr DWORD AM_SEEKING_PositioningBitsMask = 3;
 
+// Capabilities of IMediaSeeking.
+inline constexpr DWORD AM_SEEKING_CanSeekAbsolute = 0x001;
+inline constexpr DWORD AM_SEEKING_CanSeekForwards = 0x002;
+inline constexpr DWORD AM_SEEKING_CanSeekBackwards = 0x004;
+inline constexpr DWORD AM_SEEKING_CanGetCurrentPos = 0x008;
+inline constexpr DWORD AM_SEEKING_CanGetStopPos = 0x010;
+inline constexpr DWORD AM_SEEKING_CanGetDuration = 0x020;
+inline constexpr DWORD AM_SEEKING_CanPlayBackwards = 0x040;
+inline constexpr DWORD AM_SEEKING_CanDoSegments = 0x080;
+inline constexpr DWORD AM_SEEKING_Source = 0x100;
+
+// Time formats of IMediaSeeking: no format, 100-nanosecond units, video frames.
+inline constexpr TGUID TIME_FORMAT_NONE = GUID_NULL;
+inline constexpr TGUID TIME_FORMAT_MEDIA_TIME = TGUID::Parse("{4F5A1C20-6B3E-4D8A-9C71-2E05B8D3A641}");
+inline constexpr TGUID TIME_FORMAT_FRAME = TGUID::Parse("{4F5A1C20-6B3E-4D8A-9C71-2E05B8D3A642}");
+
 // Major types, format types and subtypes.
 inline constexpr TGUID MEDIATYPE_Video = TGUID::Parse("{4F5A1C20-6B3E-4D8A-9C71-2E05B8D3A601}");
 inline constexpr TGUID MEDIATYPE_Audio = TGUID::Parse("{4F5A1C20-6B3E-4D8A-9C71-2E05B8D3A602}");

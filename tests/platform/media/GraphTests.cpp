@@ -252,6 +252,42 @@ TEST_F(GraphTest, SeekingWhileRunningRestartsAtTheTarget) {
     EXPECT_EQ(position, target + 40 * kUnitsPerMs);
 }
 
+// The graph offers what every seeking source offers, and the current
+// position, which it keeps itself; the rate goes to the sources.
+TEST_F(GraphTest, TheGraphSeeksWithWhatEverySourceOffers) {
+    TSyntheticFormat widerFormat;
+    widerFormat.seekingCapabilities = 0x37;
+    auto wider = MakeIntf<TSyntheticSource>(widerFormat);
+    ASSERT_EQ(graph_->AddFilter(wider.get(), u"Wider"), S_OK);
+    DWORD capabilities = 0;
+    ASSERT_EQ(graph_->GetCapabilities(&capabilities), S_OK);
+    EXPECT_EQ(capabilities,
+              AM_SEEKING_CanSeekAbsolute | AM_SEEKING_CanGetStopPos | AM_SEEKING_CanGetDuration | AM_SEEKING_CanGetCurrentPos);
+    DWORD asked = AM_SEEKING_CanSeekAbsolute | AM_SEEKING_CanGetCurrentPos;
+    EXPECT_EQ(graph_->CheckCapabilities(&asked), S_OK);
+    asked = AM_SEEKING_CanSeekBackwards;
+    EXPECT_EQ(graph_->CheckCapabilities(&asked), S_FALSE) << "only one source seeks backwards";
+    EXPECT_EQ(graph_->SetRate(0.5), S_OK);
+    double rate = 0;
+    EXPECT_EQ(graph_->GetRate(&rate), S_OK);
+    EXPECT_EQ(rate, 0.5);
+    EXPECT_EQ(wider->GetRate(&rate), S_OK);
+    EXPECT_EQ(rate, 0.5);
+    REFERENCE_TIME current = 2 * kFrameTime;
+    ASSERT_EQ(graph_->SetPositions(&current, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+    REFERENCE_TIME stop = -1, earliest = -1, latest = -1;
+    current = -1;
+    EXPECT_EQ(graph_->GetPositions(&current, &stop), S_OK);
+    EXPECT_EQ(current, 2 * kFrameTime);
+    EXPECT_EQ(stop, 5 * kFrameTime);
+    EXPECT_EQ(graph_->GetAvailable(&earliest, &latest), S_OK);
+    EXPECT_EQ(earliest, 0);
+    EXPECT_EQ(latest, 5 * kFrameTime);
+    REFERENCE_TIME preroll = 0;
+    EXPECT_EQ(graph_->GetPreroll(&preroll), E_NOTIMPL);
+    ASSERT_EQ(graph_->RemoveFilter(wider.get()), S_OK);
+}
+
 TEST_F(GraphTest, RunAfterStopWaitsForTheRendererWithoutBlocking) {
     ASSERT_EQ(graph_->Render(SourcePin()), S_OK);
     // The renderer cannot take a sample before the source streams, so the
