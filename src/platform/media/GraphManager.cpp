@@ -84,6 +84,7 @@ String EventNameOf(long code) {
     case EC_ERRORABORT: return u"error abort";
     case EC_VIDEO_SIZE_CHANGED: return u"video size changed";
     case EC_PAUSED: return u"paused";
+    case EC_SNDDEV_OUT_ERROR: return u"sound device output error";
     default: return IntToStr(int(code));
     }
 }
@@ -140,6 +141,7 @@ HRESULT TGraphManager::RemoveFilter(IBaseFilter* filter) {
         pins.Items(i)->Disconnect();
     }
     Log(u"remove filter \"" + FilterNameOf(filter) + u"\"");
+    ForgetQueuedRenderer(filter);
     TIntfPtr<IBaseFilter> keep = *found;
     filters_.erase(found);
     keep->SetSyncSource(nullptr);
@@ -481,7 +483,7 @@ HRESULT TGraphManager::Notify(long code, LONG_PTR param1, LONG_PTR param2) {
             if (complete_ || ++completed_ < expectedCompletions_) return S_OK;
             complete_ = true;
         }
-        QueueEvent(EC_COMPLETE, S_OK, 0);
+        QueueEvent(EC_COMPLETE, param1, param2);
         return S_OK;
     }
     if (code == EC_RENDERER_READY) {
@@ -517,6 +519,12 @@ void TGraphManager::QueueEvent(long code, LONG_PTR param1, LONG_PTR param2) {
         instance = notifyInstance_;
     }
     PostMessageW(window, message, 0, instance);
+}
+
+void TGraphManager::ForgetQueuedRenderer(IBaseFilter* filter) {
+    std::lock_guard lock(eventsMutex_);
+    for (TQueuedEvent& event : events_)
+        if (event.code == EC_COMPLETE && event.param2 == reinterpret_cast<LONG_PTR>(filter)) event.param2 = 0;
 }
 
 HRESULT TGraphManager::SetNotifyWindow(HWND window, UINT message, LONG_PTR instance) {

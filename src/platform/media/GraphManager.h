@@ -101,6 +101,8 @@ private:
     std::vector<TIntfPtr<IMediaSeeking>> SeekingSources() const;
     REFERENCE_TIME StreamPosition() const;
     void QueueEvent(long code, LONG_PTR param1, LONG_PTR param2);
+    // A queued completion names no renderer that has left the graph.
+    void ForgetQueuedRenderer(IBaseFilter* filter);
     void Log(const String& line);
 
     TIntfPtr<IReferenceClock> clock_;

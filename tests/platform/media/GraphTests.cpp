@@ -144,9 +144,14 @@ TEST_F(GraphTest, FramesArePresentedAtTheirTimeAndCompletionIsReportedOnce) {
     long code = 0;
     LONG_PTR p1 = 0, p2 = 0;
     int completions = 0;
+    LONG_PTR completedWith = -1, completedBy = 0;
     auto takeEvents = [&] {
         while (graph_->GetEvent(&code, &p1, &p2, 0) == S_OK)
-            if (code == EC_COMPLETE) ++completions;
+            if (code == EC_COMPLETE) {
+                ++completions;
+                completedWith = p1;
+                completedBy = p2;
+            }
         return completions > 0;
     };
     REFERENCE_TIME lastPosition = 0;
@@ -172,6 +177,8 @@ TEST_F(GraphTest, FramesArePresentedAtTheirTimeAndCompletionIsReportedOnce) {
         EXPECT_LT(presented[i].at, due + 7 * kUnitsPerMs + kUnitsPerMs) << "frame " << i;
     }
     EXPECT_EQ(completions, 1);
+    EXPECT_EQ(completedWith, S_OK);
+    EXPECT_EQ(completedBy, reinterpret_cast<LONG_PTR>(static_cast<IBaseFilter*>(renderer_.get())));
     EXPECT_EQ(graph_->GetEvent(&code, &p1, &p2, 0), E_ABORT);
     // Completed, the position stays where the stream ended.
     REFERENCE_TIME ended = 0, later = 0;
@@ -180,6 +187,18 @@ TEST_F(GraphTest, FramesArePresentedAtTheirTimeAndCompletionIsReportedOnce) {
     clock_.Advance(50);
     graph_->GetCurrentPosition(&later);
     EXPECT_EQ(later, ended);
+}
+
+TEST_F(GraphTest, AQueuedCompletionNamesNoRendererThatHasLeftTheGraph) {
+    IBaseFilter* renderer = renderer_.get();
+    graph_->Notify(EC_COMPLETE, S_OK, reinterpret_cast<LONG_PTR>(renderer));
+    ASSERT_EQ(graph_->RemoveFilter(renderer), S_OK);
+    long code = 0;
+    LONG_PTR p1 = -1, p2 = -1;
+    ASSERT_EQ(graph_->GetEvent(&code, &p1, &p2, 0), S_OK);
+    EXPECT_EQ(code, EC_COMPLETE);
+    EXPECT_EQ(p1, S_OK);
+    EXPECT_EQ(p2, 0);
 }
 
 TEST_F(GraphTest, PositionFreezesWhilePaused) {
