@@ -7,7 +7,7 @@
 #include "preview/PushPinBitmap.h"
 #include "preview/PushPinWav.h"
 
-TFFPushSource::TFFPushSource() : TImplements(u"FFMPEG Push Source", nullptr, CLSID_FFPushSource) {
+TFFPushSource::TFFPushSource(const String& name) : TImplements(name, nullptr, CLSID_FFPushSource) {
     LoadAVLib();
     // The pins add themselves to the filter, which owns them.
     videoPinYV12_ = new TBCPushPinBitmap(this, TAVShowMode::smYv12);

@@ -43,7 +43,7 @@ using TFilterGraphPtr = std::unique_ptr<AVFilterGraph, TFilterGraphFree>;
 
 class TFFPushSource : public TImplements<TBCSourceSeeking, IAVConfig, IFileSourceFilter> {
 public:
-    TFFPushSource();
+    explicit TFFPushSource(const String& name);
     // Stops the decode thread first.
     ~TFFPushSource() override;
 
