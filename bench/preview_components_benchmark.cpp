@@ -99,7 +99,7 @@ TRunFigures RuntimeOnly(const std::string& clip) {
     const HWND window = CreateWindowExW(0, u"PreviewComponentsBenchWindow", u"", WS_POPUP | WS_VISIBLE, 0, 0, 960,
                                         540, nullptr, nullptr, nullptr, nullptr);
     // As the player configures it.
-    auto source = MakeIntf<TFFPushSource>();
+    auto source = MakeIntf<TFFPushSource>(u"Preview source");
     source->SetLoopCount(1);
     source->SetThreadCount(1);
     source->SetBufferSize(30);

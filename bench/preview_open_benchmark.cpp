@@ -140,7 +140,7 @@ void OpenDirectly(TDirectOpen& open, const std::string& path) {
 }
 
 TIntfPtr<TFFPushSource> NewSource() {
-    auto source = MakeIntf<TFFPushSource>();
+    auto source = MakeIntf<TFFPushSource>(u"Preview source");
     source->SetLoopCount(1);
     source->SetShowMode(TAVShowMode::smYv12);
     source->SetThreadCount(0);

@@ -71,7 +71,7 @@ struct TPlayer {
     TIntfPtr<TTimedVideoRenderer> video;
 
     TPlayer(HWND window, const std::string& clip, int threads) {
-        source = MakeIntf<TFFPushSource>();
+        source = MakeIntf<TFFPushSource>(u"Preview source");
         source->SetLoopCount(1);
         source->SetShowMode(TAVShowMode::smYv12);
         source->SetBufferSize(30);

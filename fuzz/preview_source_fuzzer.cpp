@@ -48,7 +48,7 @@ private:
 };
 
 void Play(const String& url) {
-    auto source = MakeIntf<TFFPushSource>();
+    auto source = MakeIntf<TFFPushSource>(u"Preview source");
     source->SetLoopCount(1);
     source->SetBufferSize(8);
     HRESULT loaded = E_FAIL;

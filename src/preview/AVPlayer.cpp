@@ -7,6 +7,9 @@
 
 namespace {
 
+// The name each new source is made under.
+constexpr char16_t kSourceFilterName[] = u"FFMPEG Source Filter";
+
 // Whether two filter chains differ other than in outer spacing and case.
 bool FilterChainChanged(const String& oldChain, const String& newChain) {
     return !SameText(Trim(oldChain), Trim(newChain));
@@ -32,7 +35,7 @@ TAVPlayer::TAVPlayer(TComponent* owner) : TImplements(owner), options_(std::make
 TAVPlayer::~TAVPlayer() { SetFilterGraph(nullptr); }
 
 bool TAVPlayer::OpenSourceFile(const String& name) {
-    source_ = MakeIntf<TFFPushSource>();
+    source_ = MakeIntf<TFFPushSource>(kSourceFilterName);
     Configure(*source_);
     try {
         if (source_->Load(name, nullptr) != S_OK) {

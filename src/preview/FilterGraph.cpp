@@ -24,11 +24,6 @@ String GraphModeName(TGraphMode mode) {
     return {};
 }
 
-template <class Handler, class... Args>
-void CallHandler(const Handler& handler, Args&&... args) {
-    if (handler) handler(std::forward<Args>(args)...);
-}
-
 } // namespace
 
 RTL_PUBLISHED(TFilterGraph, c) {
@@ -40,8 +35,35 @@ RTL_PUBLISHED(TFilterGraph, c) {
     c.Property("LinearVolume", &T::LinearVolume, &T::SetLinearVolume).Default(true);
     c.Property("LogFile", &T::LogFile, &T::SetLogFile);
     c.Property("OnActivate", &T::OnActivate, &T::OnActivate);
+    c.Property("OnDSEvent", &T::OnDSEvent, &T::OnDSEvent);
     c.Property("OnGraphComplete", &T::OnGraphComplete, &T::OnGraphComplete);
+    c.Property("OnGraphUserAbort", &T::OnGraphUserAbort, &T::OnGraphUserAbort);
+    c.Property("OnGraphErrorAbort", &T::OnGraphErrorAbort, &T::OnGraphErrorAbort);
+    c.Property("OnGraphStreamErrorStopped", &T::OnGraphStreamErrorStopped, &T::OnGraphStreamErrorStopped);
+    c.Property("OnGraphStreamErrorStillPlaying", &T::OnGraphStreamErrorStillPlaying,
+               &T::OnGraphStreamErrorStillPlaying);
+    c.Property("OnGraphErrorStillPlaying", &T::OnGraphErrorStillPlaying, &T::OnGraphErrorStillPlaying);
+    c.Property("OnGraphPaletteChanged", &T::OnGraphPaletteChanged, &T::OnGraphPaletteChanged);
+    c.Property("OnGraphVideoSizeChanged", &T::OnGraphVideoSizeChanged, &T::OnGraphVideoSizeChanged);
+    c.Property("OnGraphQualityChange", &T::OnGraphQualityChange, &T::OnGraphQualityChange);
+    c.Property("OnGraphClockChanged", &T::OnGraphClockChanged, &T::OnGraphClockChanged);
     c.Property("OnGraphPaused", &T::OnGraphPaused, &T::OnGraphPaused);
+    c.Property("OnGraphOpeningFile", &T::OnGraphOpeningFile, &T::OnGraphOpeningFile);
+    c.Property("OnGraphBufferingData", &T::OnGraphBufferingData, &T::OnGraphBufferingData);
+    c.Property("OnGraphFullscreenLost", &T::OnGraphFullscreenLost, &T::OnGraphFullscreenLost);
+    c.Property("OnGraphOleEvent", &T::OnGraphOleEvent, &T::OnGraphOleEvent);
+    c.Property("OnGraphStreamControlStopped", &T::OnGraphStreamControlStopped, &T::OnGraphStreamControlStopped);
+    c.Property("OnGraphStreamControlStarted", &T::OnGraphStreamControlStarted, &T::OnGraphStreamControlStarted);
+    c.Property("OnGraphEndOfSegment", &T::OnGraphEndOfSegment, &T::OnGraphEndOfSegment);
+    c.Property("OnGraphDeviceLost", &T::OnGraphDeviceLost, &T::OnGraphDeviceLost);
+    c.Property("OnGraphStepComplete", &T::OnGraphStepComplete, &T::OnGraphStepComplete);
+    c.Property("OnGraphTimeCodeAvailable", &T::OnGraphTimeCodeAvailable, &T::OnGraphTimeCodeAvailable);
+    c.Property("OnGraphEXTDeviceModeChange", &T::OnGraphEXTDeviceModeChange, &T::OnGraphEXTDeviceModeChange);
+    c.Property("OnGraphChanged", &T::OnGraphChanged, &T::OnGraphChanged);
+    c.Property("OnGraphClockUnset", &T::OnGraphClockUnset, &T::OnGraphClockUnset);
+    c.Property("OnGraphVMRRenderDevice", &T::OnGraphVMRRenderDevice, &T::OnGraphVMRRenderDevice);
+    c.Property("OnGraphSNDDevInError", &T::OnGraphSNDDevInError, &T::OnGraphSNDDevInError);
+    c.Property("OnGraphSNDDevOutError", &T::OnGraphSNDDevOutError, &T::OnGraphSNDDevOutError);
 }
 
 TFilterGraph::TFilterGraph(TComponent* owner) : TImplements(owner) {
@@ -69,7 +91,7 @@ void TFilterGraph::Activate() {
     ApplyLogFile(logFile_);
     for (IGraphFilterProvider* provider : std::vector(providers_)) AddProviderFilter(provider);
     ApplyAudioToGraph();
-    CallHandler(OnActivate, this);
+    if (OnActivate) OnActivate(this);
     NotifyListeners(ceActive, 1);
 }
 
@@ -271,20 +293,5 @@ void TFilterGraph::DispatchEvents() {
             AppServices().HandleException(error);
         }
         if (events) events->FreeEventParams(code, param1, param2);
-    }
-}
-
-void TFilterGraph::DispatchEvent(long code, LONG_PTR param1, LONG_PTR param2) {
-    for (IGraphEventListener* listener : std::vector(listeners_)) listener->GraphEvent(code, param1, param2);
-    CallHandler(OnDSEvent, this, code, param1, param2);
-    switch (code) {
-    case EC_COMPLETE: CallHandler(OnGraphComplete, this); break;
-    case EC_ERRORABORT: CallHandler(OnGraphErrorAbort, this, static_cast<HRESULT>(param1)); break;
-    case EC_PAUSED: CallHandler(OnGraphPaused, this); break;
-    case EC_VIDEO_SIZE_CHANGED:
-        CallHandler(OnGraphVideoSizeChanged, this, static_cast<int>(param1 & 0xFFFF),
-                    static_cast<int>((param1 >> 16) & 0xFFFF));
-        break;
-    default: break;
     }
 }

@@ -13,6 +13,7 @@
 #include "platform/rtl/Component.h"
 #include "platform/win/Constants.h"
 #include "platform/ui/Events.h"
+#include "preview/FilterGraphEvents.h"
 #include "preview/GraphComponentInterfaces.h"
 
 enum class TGraphMode { gmNormal, gmCapture, gmDVD };
@@ -25,9 +26,6 @@ enum TFilterGraphState : int { gsUninitialized = 0, gsStopped = 1, gsPaused = 2,
 // The message the graph posts to the host's utility window.
 inline constexpr UINT WM_GRAPHNOTIFY = WM_APP + 1;
 
-using TOnDSEvent = std::function<void(TObject* sender, long code, LONG_PTR param1, LONG_PTR param2)>;
-using TOnGraphErrorAbort = std::function<void(TObject* sender, HRESULT result)>;
-using TOnGraphVideoSizeChanged = std::function<void(TObject* sender, int width, int height)>;
 using TOnCreatedFilter = std::function<bool(TObject* sender, IBaseFilter* filter, const TGUID& classId)>;
 using TOnUnableToRender = std::function<bool(TObject* sender, IPin* pin)>;
 
@@ -88,11 +86,36 @@ public:
     HRESULT QueryService(const TGUID& service, const TGUID& iid, void** obj) override;
 
     TNotifyEvent OnActivate;
+    // Each event of the graph: first to the listeners, then to OnDSEvent,
+    // then to the handler of its code.
     TOnDSEvent OnDSEvent;
-    TNotifyEvent OnGraphComplete;
-    TOnGraphErrorAbort OnGraphErrorAbort;
-    TNotifyEvent OnGraphPaused;
+    TOnGraphComplete OnGraphComplete;
+    TNotifyEvent OnGraphUserAbort;
+    TOnDSResult OnGraphErrorAbort;
+    TOnGraphStreamError OnGraphStreamErrorStopped;
+    TOnGraphStreamError OnGraphStreamErrorStillPlaying;
+    TOnDSResult OnGraphErrorStillPlaying;
+    TNotifyEvent OnGraphPaletteChanged;
     TOnGraphVideoSizeChanged OnGraphVideoSizeChanged;
+    TNotifyEvent OnGraphQualityChange;
+    TNotifyEvent OnGraphClockChanged;
+    TOnDSResult OnGraphPaused;
+    TOnGraphOpeningFile OnGraphOpeningFile;
+    TOnGraphBufferingData OnGraphBufferingData;
+    TOnGraphFullscreenLost OnGraphFullscreenLost;
+    TOnGraphOleEvent OnGraphOleEvent;
+    TOnGraphStreamControl OnGraphStreamControlStopped;
+    TOnGraphStreamControl OnGraphStreamControlStarted;
+    TOnGraphEndOfSegment OnGraphEndOfSegment;
+    TOnGraphDeviceLost OnGraphDeviceLost;
+    TNotifyEvent OnGraphStepComplete;
+    TOnGraphTimeCodeAvailable OnGraphTimeCodeAvailable;
+    TOnGraphEXTDeviceModeChange OnGraphEXTDeviceModeChange;
+    TNotifyEvent OnGraphChanged;
+    TNotifyEvent OnGraphClockUnset;
+    TOnGraphVMRRenderDevice OnGraphVMRRenderDevice;
+    TOnGraphSNDDevError OnGraphSNDDevInError;
+    TOnGraphSNDDevError OnGraphSNDDevOutError;
     TOnCreatedFilter OnCreatedFilter;
     TOnUnableToRender OnUnableToRender;
 

@@ -43,7 +43,7 @@ using TFilterGraphPtr = std::unique_ptr<AVFilterGraph, TFilterGraphFree>;
 
 class TFFPushSource : public TImplements<TBCSourceSeeking, IAVConfig, IFileSourceFilter> {
 public:
-    TFFPushSource();
+    explicit TFFPushSource(const String& name);
     // Stops the decode thread first.
     ~TFFPushSource() override;
 
@@ -140,7 +140,9 @@ protected:
     // The graph side: the decode thread seeks to the new start, the pins
     // flush what they hold and stream again from there.
     HRESULT ChangeStart() override;
+    // The stop position and the rate do not change what is decoded.
     HRESULT ChangeStop() override { return S_OK; }
+    HRESULT ChangeRate() override { return S_OK; }
     // Whether audio is left out: DisableAudio, or nothing here can play it.
     bool AudioUnavailable() const;
 

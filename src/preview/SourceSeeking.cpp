@@ -1,6 +1,32 @@
 #include "preview/SourceSeeking.h"
 
+#include "platform/media/MediaTimeFormat.h"
 #include "preview/SaturatingTime.h"
+
+HRESULT TBCSourceSeeking::GetCapabilities(DWORD* capabilities) {
+    if (!capabilities) return E_POINTER;
+    *capabilities = capabilities_;
+    return S_OK;
+}
+
+HRESULT TBCSourceSeeking::CheckCapabilities(DWORD* capabilities) {
+    return CheckOfferedCapabilities(capabilities_, capabilities);
+}
+
+HRESULT TBCSourceSeeking::IsFormatSupported(const TGUID* format) { return IsMediaTimeFormat(format); }
+
+HRESULT TBCSourceSeeking::QueryPreferredFormat(TGUID* format) { return GetMediaTimeFormat(format); }
+
+HRESULT TBCSourceSeeking::GetTimeFormat(TGUID* format) { return GetMediaTimeFormat(format); }
+
+HRESULT TBCSourceSeeking::IsUsingTimeFormat(const TGUID* format) { return IsMediaTimeFormat(format); }
+
+HRESULT TBCSourceSeeking::SetTimeFormat(const TGUID* format) { return SetMediaTimeFormat(format); }
+
+HRESULT TBCSourceSeeking::ConvertTimeFormat(REFERENCE_TIME* target, const TGUID* targetFormat,
+                                            REFERENCE_TIME source, const TGUID* sourceFormat) {
+    return ConvertMediaTime(target, targetFormat, source, sourceFormat);
+}
 
 HRESULT TBCSourceSeeking::GetDuration(REFERENCE_TIME* duration) {
     if (!duration) return E_POINTER;
@@ -53,3 +79,37 @@ HRESULT TBCSourceSeeking::SetPositions(REFERENCE_TIME* current, DWORD currentFla
     if (startGiven) result = ChangeStart();
     return result;
 }
+
+HRESULT TBCSourceSeeking::GetPositions(REFERENCE_TIME* current, REFERENCE_TIME* stop) {
+    if (!current || !stop) return E_POINTER;
+    TLock lock(seekingLock_);
+    *current = startPosition_;
+    *stop = stopPosition_;
+    return S_OK;
+}
+
+HRESULT TBCSourceSeeking::GetAvailable(REFERENCE_TIME* earliest, REFERENCE_TIME* latest) {
+    if (earliest) *earliest = 0;
+    if (latest) {
+        TLock lock(seekingLock_);
+        *latest = duration_;
+    }
+    return S_OK;
+}
+
+HRESULT TBCSourceSeeking::SetRate(double rate) {
+    {
+        TLock lock(seekingLock_);
+        rate_ = rate;
+    }
+    return ChangeRate();
+}
+
+HRESULT TBCSourceSeeking::GetRate(double* rate) {
+    if (!rate) return E_POINTER;
+    TLock lock(seekingLock_);
+    *rate = rate_;
+    return S_OK;
+}
+
+HRESULT TBCSourceSeeking::GetPreroll(REFERENCE_TIME*) { return E_NOTIMPL; }

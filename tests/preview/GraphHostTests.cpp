@@ -46,10 +46,10 @@ protected:
         return TIntfPtr<TAudioRenderer>(static_cast<TAudioRenderer*>(filter.get()));
     }
     // Raises Code on the graph as a filter would.
-    void Raise(long code, LONG_PTR param1 = 0) {
+    void Raise(long code, LONG_PTR param1 = 0, LONG_PTR param2 = 0) {
         TIntfPtr<IMediaEventSink> sink;
         ASSERT_TRUE(Supports(&host_, sink));
-        sink->Notify(code, param1, 0);
+        sink->Notify(code, param1, param2);
     }
 
     TGraphHostLog log_;
@@ -150,7 +150,7 @@ TEST_F(GraphHostTest, EventsReachListenersThenTheHandlersOnTheGuiThread) {
     host_.InsertEventListener(&listener);
     host_.OnDSEvent = [&](TObject*, long code, LONG_PTR, LONG_PTR) { log_.push_back("ds " + std::to_string(code)); };
     host_.OnGraphErrorAbort = [&](TObject*, HRESULT hr) { log_.push_back("abort " + std::to_string(hr)); };
-    host_.OnGraphPaused = [&](TObject*) { log_.push_back("paused"); };
+    host_.OnGraphPaused = [&](TObject*, HRESULT hr) { log_.push_back("paused " + std::to_string(hr)); };
     host_.OnGraphVideoSizeChanged = [&](TObject*, int width, int height) {
         log_.push_back("size " + std::to_string(width) + "x" + std::to_string(height));
     };
@@ -161,15 +161,115 @@ TEST_F(GraphHostTest, EventsReachListenersThenTheHandlersOnTheGuiThread) {
     Raise(EC_ERRORABORT, E_FAIL);
     EXPECT_TRUE(log_.empty()) << "events wait for the host's window";
     PumpMessages();
-    EXPECT_EQ(log_, (TGraphHostLog{"graph 14", "ds 14", "paused", "graph 10", "ds 10", "size 320x180", "graph 3",
+    EXPECT_EQ(log_, (TGraphHostLog{"graph 14", "ds 14", "paused 0", "graph 10", "ds 10", "size 320x180", "graph 3",
                                    "ds 3", "abort " + std::to_string(E_FAIL)}));
     host_.RemoveEventListener(&listener);
+}
+
+// The handler a code names gets the event's parameters decoded; no other handler hears of it.
+TEST_F(GraphHostTest, EachGraphEventReachesItsOwnHandlerWithItsParameters) {
+    auto renderer = MakeIntf<TRecordingRenderer>();
+    IBaseFilter* filter = renderer.get();
+    IPin* pin = renderer->GetPin(0);
+    const String first = u"first", second = u"second";
+    const REFERENCE_TIME segmentTime = 12'345;
+    auto address = [](const void* p) { return std::to_string(reinterpret_cast<uintptr_t>(p)); };
+    auto said = [&](std::string line) { log_.push_back(std::move(line)); };
+    auto result = [&](const char* name) {
+        return [=](TObject*, HRESULT hr) { said(name + (" " + std::to_string(hr))); };
+    };
+    auto notify = [&](const char* name) { return [=](TObject*) { said(name); }; };
+    auto streamError = [&](const char* name) {
+        return [=](TObject*, HRESULT hr, DWORD value) { said(name + (" " + std::to_string(hr) + " " + std::to_string(value))); };
+    };
+    auto streamControl = [&](const char* name) {
+        return [=](TObject*, IPin* p, DWORD cookie) { said(name + (" " + address(p) + " " + std::to_string(cookie))); };
+    };
+    auto soundError = [&](const char* name) {
+        return [=](TObject*, TSndDevError when, DWORD error) {
+            said(name + (" " + std::to_string(when) + " " + std::to_string(error)));
+        };
+    };
+    host_.OnGraphComplete = [&](TObject*, HRESULT hr, IBaseFilter* r) { said("complete " + std::to_string(hr) + " " + address(r)); };
+    host_.OnGraphUserAbort = notify("user abort");
+    host_.OnGraphErrorAbort = result("error abort");
+    host_.OnGraphStreamErrorStopped = streamError("stream error stopped");
+    host_.OnGraphStreamErrorStillPlaying = streamError("stream error still playing");
+    host_.OnGraphErrorStillPlaying = result("error still playing");
+    host_.OnGraphPaletteChanged = notify("palette");
+    host_.OnGraphVideoSizeChanged = [&](TObject*, int w, int h) { said("size " + std::to_string(w) + "x" + std::to_string(h)); };
+    host_.OnGraphQualityChange = notify("quality");
+    host_.OnGraphClockChanged = notify("clock changed");
+    host_.OnGraphPaused = result("paused");
+    host_.OnGraphOpeningFile = [&](TObject*, bool opening) { said(opening ? "opening" : "opened"); };
+    host_.OnGraphBufferingData = [&](TObject*, bool buffering) { said(buffering ? "buffering" : "buffered"); };
+    host_.OnGraphFullscreenLost = [&](TObject*, IBaseFilter* r) { said("fullscreen lost " + address(r)); };
+    host_.OnGraphOleEvent = [&](TObject*, const String& a, const String& b) { said("ole " + a.ToUtf8() + " " + b.ToUtf8()); };
+    host_.OnGraphStreamControlStopped = streamControl("control stopped");
+    host_.OnGraphStreamControlStarted = streamControl("control started");
+    host_.OnGraphEndOfSegment = [&](TObject*, REFERENCE_TIME t, DWORD n) { said("segment " + std::to_string(t) + " " + std::to_string(n)); };
+    host_.OnGraphDeviceLost = [&](TObject*, IInterface* d, bool removed) { said("device " + address(d) + (removed ? " removed" : " back")); };
+    host_.OnGraphStepComplete = notify("step");
+    host_.OnGraphTimeCodeAvailable = [&](TObject*, IBaseFilter* f, DWORD id) { said("time code " + address(f) + " " + std::to_string(id)); };
+    host_.OnGraphEXTDeviceModeChange = [&](TObject*, DWORD mode, DWORD id) { said("mode " + std::to_string(mode) + " " + std::to_string(id)); };
+    host_.OnGraphChanged = notify("graph changed");
+    host_.OnGraphClockUnset = notify("clock unset");
+    host_.OnGraphVMRRenderDevice = [&](TObject*, int device) { said("render device " + std::to_string(device)); };
+    host_.OnGraphSNDDevInError = soundError("sound in");
+    host_.OnGraphSNDDevOutError = soundError("sound out");
+    host_.SetActive(true);
+    ASSERT_EQ(host_.Graph()->AddFilter(filter, u"Renderer"), S_OK);
+    const auto p = [](const void* q) { return reinterpret_cast<LONG_PTR>(q); };
+    const struct {
+        long code;
+        LONG_PTR param1, param2;
+        std::string heard;
+    } cases[] = {
+        {EC_COMPLETE, E_FAIL, p(filter), "complete " + std::to_string(E_FAIL) + " " + address(filter)},
+        {EC_USERABORT, 0, 0, "user abort"},
+        {EC_ERRORABORT, E_OUTOFMEMORY, 0, "error abort " + std::to_string(E_OUTOFMEMORY)},
+        {EC_STREAM_ERROR_STOPPED, E_FAIL, 7, "stream error stopped " + std::to_string(E_FAIL) + " 7"},
+        {EC_STREAM_ERROR_STILLPLAYING, E_FAIL, 8, "stream error still playing " + std::to_string(E_FAIL) + " 8"},
+        {EC_ERROR_STILLPLAYING, E_ABORT, 0, "error still playing " + std::to_string(E_ABORT)},
+        {EC_PALETTE_CHANGED, 0, 0, "palette"},
+        {EC_VIDEO_SIZE_CHANGED, 640 | 480 << 16, 0, "size 640x480"},
+        {EC_QUALITY_CHANGE, 0, 0, "quality"},
+        {EC_CLOCK_CHANGED, 0, 0, "clock changed"},
+        {EC_PAUSED, S_FALSE, 0, "paused 1"},
+        {EC_OPENING_FILE, 1, 0, "opening"},
+        {EC_OPENING_FILE, 0, 0, "opened"},
+        {EC_BUFFERING_DATA, 1, 0, "buffering"},
+        {EC_BUFFERING_DATA, 0, 0, "buffered"},
+        {EC_FULLSCREEN_LOST, 0, p(filter), "fullscreen lost " + address(filter)},
+        {EC_OLE_EVENT, p(&first), p(&second), "ole first second"},
+        {EC_STREAM_CONTROL_STOPPED, p(pin), 3, "control stopped " + address(pin) + " 3"},
+        {EC_STREAM_CONTROL_STARTED, p(pin), 4, "control started " + address(pin) + " 4"},
+        {EC_END_OF_SEGMENT, p(&segmentTime), 2, "segment 12345 2"},
+        {EC_DEVICE_LOST, p(filter), 0, "device " + address(filter) + " removed"},
+        {EC_DEVICE_LOST, p(filter), 1, "device " + address(filter) + " back"},
+        {EC_STEP_COMPLETE, 0, 0, "step"},
+        {EC_TIMECODE_AVAILABLE, p(filter), 5, "time code " + address(filter) + " 5"},
+        {EC_EXTDEVICE_MODE_CHANGE, 2, 6, "mode 2 6"},
+        {EC_GRAPH_CHANGED, 0, 0, "graph changed"},
+        {EC_CLOCK_UNSET, 0, 0, "clock unset"},
+        {EC_VMR_RENDERDEVICE_SET, 2, 0, "render device 2"},
+        {EC_SNDDEV_IN_ERROR, SNDDEV_ERROR_Open, 11, "sound in 1 11"},
+        {EC_SNDDEV_OUT_ERROR, SNDDEV_ERROR_Write, 12, "sound out 9 12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heard);
+        log_.clear();
+        Raise(c.code, c.param1, c.param2);
+        PumpMessages();
+        EXPECT_EQ(log_, TGraphHostLog{c.heard});
+    }
+    host_.Graph()->RemoveFilter(filter);
 }
 
 TEST_F(GraphHostTest, AnExceptionOfAHandlerGoesToTheApplicationAndTheNextEventStillGoesOut) {
     TFakeAppServices services;
     int sizes = 0;
-    host_.OnGraphPaused = [](TObject*) { throw Exception("handler failed"); };
+    host_.OnGraphPaused = [](TObject*, HRESULT) { throw Exception("handler failed"); };
     host_.OnGraphVideoSizeChanged = [&](TObject*, int, int) { ++sizes; };
     host_.SetActive(true);
     Raise(EC_PAUSED);

@@ -95,7 +95,7 @@ TEST_F(PreviewOpeningTest, SoundIsLeftOutWhenDisabledOrNothingCanPlayIt) {
 }
 
 TEST_F(PreviewOpeningTest, LoopCountBelowOneIsRefused) {
-    auto source = MakeIntf<TFFPushSource>();
+    auto source = MakeIntf<TFFPushSource>(u"Preview source");
     for (const int count : {0, -1}) {
         try {
             source->SetLoopCount(count);
@@ -145,7 +145,7 @@ TEST_F(PreviewOpeningTest, ALoadedSourceGivesItsFileAndTheTypeItKept) {
     const String path = PreviewMediaPath(TPreviewMedia::VideoOnly);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto source = MakeIntf<TFFPushSource>();
+        auto source = MakeIntf<TFFPushSource>(u"Preview source");
         source->SetLoopCount(1);
         source->SetShowMode(TAVShowMode::smYv12);
         ASSERT_EQ(source->Load(path, c.type), S_OK);

@@ -147,6 +147,7 @@ TEST_F(PlayerTest, TheSourcesInterfacesAreReachedThroughThePlayer) {
     EXPECT_TRUE(Supports(&player_, seeking));
     TIntfPtr<IGraphFilterProvider> provider;
     EXPECT_TRUE(Supports(&player_, provider));
+    EXPECT_EQ(Source()->ObjectName(), u"FFMPEG Source Filter");
 }
 
 } // namespace

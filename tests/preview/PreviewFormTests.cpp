@@ -116,13 +116,22 @@ TEST_F(PreviewFormTest, OpeningAnotherFileWhilePlayingNeitherHangsNorLeaks) {
     EXPECT_EQ(TBCBaseObject::ObjectCount(), objects);
 }
 
+// With the result and the renderer that ended last: the video window's.
 TEST_F(PreviewFormTest, TheEndReachesOnGraphCompleteOnTheGuiThread) {
     const std::thread::id gui = std::this_thread::get_id();
     std::vector<std::thread::id> completions;
-    host_->OnGraphComplete = [&](TObject*) { completions.push_back(std::this_thread::get_id()); };
+    HRESULT result = E_FAIL;
+    IBaseFilter* renderer = nullptr;
+    host_->OnGraphComplete = [&](TObject*, HRESULT hr, IBaseFilter* ended) {
+        completions.push_back(std::this_thread::get_id());
+        result = hr;
+        renderer = ended;
+    };
     ASSERT_TRUE(OpenPreview(TPreviewMedia::VideoOnly));
     for (int waited = 0; waited < 5000 && completions.empty(); waited += 100) Run(100);
     EXPECT_EQ(completions, std::vector<std::thread::id>{gui});
+    EXPECT_EQ(result, S_OK);
+    EXPECT_EQ(renderer, window_->GetFilter().get());
 }
 
 } // namespace

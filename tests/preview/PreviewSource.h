@@ -10,7 +10,7 @@
 // YV12) and loads Url; the load's result in Result.
 inline TIntfPtr<TFFPushSource> LoadPreview(const String& url, HRESULT& result,
                                             const std::function<void(TFFPushSource&)>& configure = {}) {
-    auto source = MakeIntf<TFFPushSource>();
+    auto source = MakeIntf<TFFPushSource>(u"Preview source");
     source->SetLoopCount(1);
     source->SetShowMode(TAVShowMode::smYv12);
     if (configure) configure(*source);

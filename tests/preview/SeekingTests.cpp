@@ -56,6 +56,87 @@ TEST_F(PreviewPlaybackTest, MediaSeekingKeepsThePositionsItIsGiven) {
     }
 }
 
+TEST_F(PreviewPlaybackTest, TheSeekingTableAnswersInMediaTimeAndKeepsTheRate) {
+    Build(PreviewMediaPath(TPreviewMedia::AviWithSound), TAVShowMode::smYv12, [](TFFPushSource& s) { s.SetLoopCount(2); });
+    IMediaSeeking* seeking = source_.get();
+    DWORD capabilities = 0;
+    EXPECT_EQ(seeking->GetCapabilities(&capabilities), S_OK);
+    EXPECT_EQ(capabilities, 0x37u) << "seeks absolute, forwards and backwards; gives stop and duration";
+    const struct {
+        const char* name;
+        DWORD asked;
+        HRESULT result;
+    } capabilityCases[] = {
+        {"every offered bit", 0x37, S_OK},
+        {"nothing", 0, S_OK},
+        {"the current position", AM_SEEKING_CanGetCurrentPos, S_FALSE},
+        {"one offered and one not", AM_SEEKING_CanSeekAbsolute | AM_SEEKING_CanPlayBackwards, S_FALSE},
+    };
+    for (const auto& c : capabilityCases) {
+        SCOPED_TRACE(c.name);
+        DWORD asked = c.asked;
+        EXPECT_EQ(seeking->CheckCapabilities(&asked), c.result);
+        EXPECT_EQ(asked, c.asked) << "the request is left as it was";
+    }
+    const struct {
+        const char* name;
+        TGUID format;
+        HRESULT supported, set;
+    } formatCases[] = {
+        {"media time", TIME_FORMAT_MEDIA_TIME, S_OK, S_OK},
+        {"frames", TIME_FORMAT_FRAME, S_FALSE, E_INVALIDARG},
+        {"no format", TIME_FORMAT_NONE, S_FALSE, E_INVALIDARG},
+    };
+    for (const auto& c : formatCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(seeking->IsFormatSupported(&c.format), c.supported);
+        EXPECT_EQ(seeking->IsUsingTimeFormat(&c.format), c.supported);
+        EXPECT_EQ(seeking->SetTimeFormat(&c.format), c.set);
+    }
+    TGUID format = GUID_NULL;
+    EXPECT_EQ(seeking->GetTimeFormat(&format), S_OK);
+    EXPECT_EQ(format, TIME_FORMAT_MEDIA_TIME);
+    format = GUID_NULL;
+    EXPECT_EQ(seeking->QueryPreferredFormat(&format), S_OK);
+    EXPECT_EQ(format, TIME_FORMAT_MEDIA_TIME);
+    const struct {
+        const char* name;
+        const TGUID *target, *source;
+        HRESULT result;
+        REFERENCE_TIME converted;
+    } conversionCases[] = {
+        {"the format in use both ways", nullptr, nullptr, S_OK, 123},
+        {"media time to media time", &TIME_FORMAT_MEDIA_TIME, &TIME_FORMAT_MEDIA_TIME, S_OK, 123},
+        {"media time to the format in use", nullptr, &TIME_FORMAT_MEDIA_TIME, S_OK, 123},
+        {"to frames", &TIME_FORMAT_FRAME, &TIME_FORMAT_MEDIA_TIME, E_INVALIDARG, -1},
+        {"from frames", nullptr, &TIME_FORMAT_FRAME, E_INVALIDARG, -1},
+    };
+    for (const auto& c : conversionCases) {
+        SCOPED_TRACE(c.name);
+        REFERENCE_TIME converted = -1;
+        EXPECT_EQ(seeking->ConvertTimeFormat(&converted, c.target, 123, c.source), c.result);
+        EXPECT_EQ(converted, c.converted);
+    }
+    REFERENCE_TIME earliest = -1, latest = -1;
+    EXPECT_EQ(seeking->GetAvailable(&earliest, &latest), S_OK);
+    EXPECT_EQ(earliest, 0);
+    EXPECT_EQ(latest, 2 * 5 * kUnitsPerSecond);
+    REFERENCE_TIME start = 30'000'000, stop = 70'000'000;
+    ASSERT_EQ(seeking->SetPositions(&start, AM_SEEKING_AbsolutePositioning, &stop, AM_SEEKING_AbsolutePositioning), S_OK);
+    start = stop = -1;
+    EXPECT_EQ(seeking->GetPositions(&start, &stop), S_OK);
+    EXPECT_EQ(start, 30'000'000);
+    EXPECT_EQ(stop, 70'000'000);
+    double rate = 0;
+    EXPECT_EQ(seeking->GetRate(&rate), S_OK);
+    EXPECT_EQ(rate, 1.0);
+    EXPECT_EQ(seeking->SetRate(2.0), S_OK);
+    EXPECT_EQ(seeking->GetRate(&rate), S_OK);
+    EXPECT_EQ(rate, 2.0);
+    REFERENCE_TIME preroll = 0;
+    EXPECT_EQ(seeking->GetPreroll(&preroll), E_NOTIMPL);
+}
+
 TEST_F(PreviewPlaybackTest, APausedSeekShowsThePictureAtTheNewStart) {
     Build(PreviewMediaPath(TPreviewMedia::AviWithSound));
     graph_->Pause();

@@ -194,6 +194,8 @@ std::optional<REFERENCE_TIME> TAudioRenderer::WriteToDevice(std::span<const BYTE
         // The server is gone: play on silently, with the graph none the wiser.
         device_ = std::make_unique<TSilentAudioDevice>();
         LogLine(u"audio renderer lost its device: plays on " + device_->Name());
+        // The device gives no error code of its own.
+        NotifyEvent(EC_SNDDEV_OUT_ERROR, SNDDEV_ERROR_Write, 0);
     }
     return device_->Latency();
 }

@@ -4,6 +4,7 @@
 
 #include "platform/media/AudioRenderer.h"
 #include "platform/media/GraphUtil.h"
+#include "platform/media/MediaTimeFormat.h"
 #include "platform/media/MediaTypeRecords.h"
 #include "platform/media/ReferenceClock.h"
 #include "platform/rtl/Conversions.h"
@@ -83,6 +84,7 @@ String EventNameOf(long code) {
     case EC_ERRORABORT: return u"error abort";
     case EC_VIDEO_SIZE_CHANGED: return u"video size changed";
     case EC_PAUSED: return u"paused";
+    case EC_SNDDEV_OUT_ERROR: return u"sound device output error";
     default: return IntToStr(int(code));
     }
 }
@@ -139,6 +141,7 @@ HRESULT TGraphManager::RemoveFilter(IBaseFilter* filter) {
         pins.Items(i)->Disconnect();
     }
     Log(u"remove filter \"" + FilterNameOf(filter) + u"\"");
+    ForgetQueuedRenderer(filter);
     TIntfPtr<IBaseFilter> keep = *found;
     filters_.erase(found);
     keep->SetSyncSource(nullptr);
@@ -362,6 +365,75 @@ std::vector<TIntfPtr<IMediaSeeking>> TGraphManager::SeekingSources() const {
     return result;
 }
 
+HRESULT TGraphManager::GetCapabilities(DWORD* capabilities) {
+    if (!capabilities) return E_POINTER;
+    const auto sources = SeekingSources();
+    DWORD common = sources.empty() ? 0 : ~DWORD(0);
+    for (const auto& seeking : sources) {
+        DWORD offered = 0;
+        seeking->GetCapabilities(&offered);
+        common &= offered;
+    }
+    *capabilities = common | AM_SEEKING_CanGetCurrentPos;
+    return S_OK;
+}
+
+HRESULT TGraphManager::CheckCapabilities(DWORD* capabilities) {
+    DWORD offered = 0;
+    GetCapabilities(&offered);
+    return CheckOfferedCapabilities(offered, capabilities);
+}
+
+HRESULT TGraphManager::IsFormatSupported(const TGUID* format) { return IsMediaTimeFormat(format); }
+
+HRESULT TGraphManager::QueryPreferredFormat(TGUID* format) { return GetMediaTimeFormat(format); }
+
+HRESULT TGraphManager::GetTimeFormat(TGUID* format) { return GetMediaTimeFormat(format); }
+
+HRESULT TGraphManager::IsUsingTimeFormat(const TGUID* format) { return IsMediaTimeFormat(format); }
+
+HRESULT TGraphManager::SetTimeFormat(const TGUID* format) { return SetMediaTimeFormat(format); }
+
+HRESULT TGraphManager::ConvertTimeFormat(REFERENCE_TIME* target, const TGUID* targetFormat, REFERENCE_TIME source,
+                                         const TGUID* sourceFormat) {
+    return ConvertMediaTime(target, targetFormat, source, sourceFormat);
+}
+
+HRESULT TGraphManager::GetPositions(REFERENCE_TIME* current, REFERENCE_TIME* stop) {
+    if (!current || !stop) return E_POINTER;
+    GetCurrentPosition(current);
+    return GetStopPosition(stop);
+}
+
+HRESULT TGraphManager::GetAvailable(REFERENCE_TIME* earliest, REFERENCE_TIME* latest) {
+    if (earliest) *earliest = 0;
+    return latest ? GetDuration(latest) : S_OK;
+}
+
+HRESULT TGraphManager::SetRate(double rate) {
+    HRESULT result = E_NOTIMPL;
+    for (const auto& seeking : SeekingSources()) {
+        result = seeking->SetRate(rate);
+        if (Failed(result)) return result;
+    }
+    return result;
+}
+
+HRESULT TGraphManager::GetRate(double* rate) {
+    if (!rate) return E_POINTER;
+    for (const auto& seeking : SeekingSources())
+        if (seeking->GetRate(rate) == S_OK) return S_OK;
+    *rate = 1.0;
+    return S_OK;
+}
+
+HRESULT TGraphManager::GetPreroll(REFERENCE_TIME* preroll) {
+    if (!preroll) return E_POINTER;
+    for (const auto& seeking : SeekingSources())
+        if (seeking->GetPreroll(preroll) == S_OK) return S_OK;
+    return E_NOTIMPL;
+}
+
 HRESULT TGraphManager::GetDuration(REFERENCE_TIME* duration) {
     if (!duration) return E_POINTER;
     for (const auto& seeking : SeekingSources())
@@ -411,7 +483,7 @@ HRESULT TGraphManager::Notify(long code, LONG_PTR param1, LONG_PTR param2) {
             if (complete_ || ++completed_ < expectedCompletions_) return S_OK;
             complete_ = true;
         }
-        QueueEvent(EC_COMPLETE, S_OK, 0);
+        QueueEvent(EC_COMPLETE, param1, param2);
         return S_OK;
     }
     if (code == EC_RENDERER_READY) {
@@ -447,6 +519,12 @@ void TGraphManager::QueueEvent(long code, LONG_PTR param1, LONG_PTR param2) {
         instance = notifyInstance_;
     }
     PostMessageW(window, message, 0, instance);
+}
+
+void TGraphManager::ForgetQueuedRenderer(IBaseFilter* filter) {
+    std::lock_guard lock(eventsMutex_);
+    for (TQueuedEvent& event : events_)
+        if (event.code == EC_COMPLETE && event.param2 == reinterpret_cast<LONG_PTR>(filter)) event.param2 = 0;
 }
 
 HRESULT TGraphManager::SetNotifyWindow(HWND window, UINT message, LONG_PTR instance) {

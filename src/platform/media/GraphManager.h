@@ -48,11 +48,30 @@ public:
     HRESULT SetNotifyWindow(HWND window, UINT message, LONG_PTR instance) override;
     HRESULT GetEvent(long* code, LONG_PTR* param1, LONG_PTR* param2, DWORD timeoutMs) override;
     HRESULT FreeEventParams(long code, LONG_PTR param1, LONG_PTR param2) override;
-    // IMediaSeeking
+    // IMediaSeeking, in media time only, through the filters without a
+    // connected input that seek. The graph keeps the current position itself
+    // and offers it besides what every such filter offers.
+    HRESULT GetCapabilities(DWORD* capabilities) override;
+    HRESULT CheckCapabilities(DWORD* capabilities) override;
+    HRESULT IsFormatSupported(const TGUID* format) override;
+    HRESULT QueryPreferredFormat(TGUID* format) override;
+    HRESULT GetTimeFormat(TGUID* format) override;
+    HRESULT IsUsingTimeFormat(const TGUID* format) override;
+    HRESULT SetTimeFormat(const TGUID* format) override;
     HRESULT GetDuration(REFERENCE_TIME* duration) override;
-    HRESULT GetCurrentPosition(REFERENCE_TIME* position) override;
     HRESULT GetStopPosition(REFERENCE_TIME* stop) override;
+    HRESULT GetCurrentPosition(REFERENCE_TIME* position) override;
+    HRESULT ConvertTimeFormat(REFERENCE_TIME* target, const TGUID* targetFormat, REFERENCE_TIME source,
+                              const TGUID* sourceFormat) override;
     HRESULT SetPositions(REFERENCE_TIME* current, DWORD currentFlags, REFERENCE_TIME* stop, DWORD stopFlags) override;
+    HRESULT GetPositions(REFERENCE_TIME* current, REFERENCE_TIME* stop) override;
+    // From 0 to the duration.
+    HRESULT GetAvailable(REFERENCE_TIME* earliest, REFERENCE_TIME* latest) override;
+    // The filters play at the rate; the first failure is the result.
+    HRESULT SetRate(double rate) override;
+    // The first answer of a filter.
+    HRESULT GetRate(double* rate) override;
+    HRESULT GetPreroll(REFERENCE_TIME* preroll) override;
     // IMediaEventSink: any thread.
     HRESULT Notify(long code, LONG_PTR param1, LONG_PTR param2) override;
     // IObjectWithSite: the host, asked for the graph-building callbacks.
@@ -82,6 +101,8 @@ private:
     std::vector<TIntfPtr<IMediaSeeking>> SeekingSources() const;
     REFERENCE_TIME StreamPosition() const;
     void QueueEvent(long code, LONG_PTR param1, LONG_PTR param2);
+    // A queued completion names no renderer that has left the graph.
+    void ForgetQueuedRenderer(IBaseFilter* filter);
     void Log(const String& line);
 
     TIntfPtr<IReferenceClock> clock_;

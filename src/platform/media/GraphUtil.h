@@ -1,8 +1,10 @@
 #pragma once
 // Small services of the graph's callers: the result check that turns a failed
 // call into an exception, error texts, time units, the volume and balance
-// mappings, and lists of a graph's filters and a filter's pins.
+// mappings, the split of a DVD time code, and lists of a graph's filters and
+// a filter's pins.
 
+#include <array>
 #include <vector>
 
 #include "platform/media/MediaInterfaces.h"
@@ -43,6 +45,15 @@ long LinearVolumeToAttenuation(long volume) noexcept;
 // A linear -10000..10000 balance on the same logarithmic scale, keeping its
 // sign: a negative balance still favours the left channel.
 long LinearBalanceToAttenuation(long balance) noexcept;
+
+// A DVD time code's four-bit fields from the top (bits 28-31 first) into
+// bytes 0 to 6, and its bits 2-3 into byte 7.
+constexpr std::array<BYTE, 8> SplitDvdTimeCode(uint32_t code) noexcept {
+    std::array<BYTE, 8> fields{};
+    for (int i = 0; i < 7; ++i) fields[i] = BYTE((code >> (28 - 4 * i)) & 0xF);
+    fields[7] = BYTE((code >> 2) & 0x3);
+    return fields;
+}
 
 // The filters of a graph, in the graph's order.
 class TFilterList {

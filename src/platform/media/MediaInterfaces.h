@@ -173,14 +173,33 @@ public:
     virtual HRESULT FreeEventParams(long code, LONG_PTR param1, LONG_PTR param2) = 0;
 };
 
+// Positions of a stream and of the graph. Capabilities are AM_SEEKING_Can*
+// bits; times are in the time format in use (every seeker here knows media
+// time only); a null format stands for the one in use.
 class IMediaSeeking : public virtual IInterface {
 public:
     static constexpr TGUID IID = TGUID::Parse("{7A3C5E10-2D4B-4F61-8A9C-0B1E2D3F4A0F}");
+    virtual HRESULT GetCapabilities(DWORD* capabilities) = 0;
+    // S_OK when every asked bit is offered.
+    virtual HRESULT CheckCapabilities(DWORD* capabilities) = 0;
+    virtual HRESULT IsFormatSupported(const TGUID* format) = 0;
+    virtual HRESULT QueryPreferredFormat(TGUID* format) = 0;
+    virtual HRESULT GetTimeFormat(TGUID* format) = 0;
+    virtual HRESULT IsUsingTimeFormat(const TGUID* format) = 0;
+    virtual HRESULT SetTimeFormat(const TGUID* format) = 0;
     virtual HRESULT GetDuration(REFERENCE_TIME* duration) = 0;
-    virtual HRESULT GetCurrentPosition(REFERENCE_TIME* position) = 0;
     virtual HRESULT GetStopPosition(REFERENCE_TIME* stop) = 0;
+    virtual HRESULT GetCurrentPosition(REFERENCE_TIME* position) = 0;
+    virtual HRESULT ConvertTimeFormat(REFERENCE_TIME* target, const TGUID* targetFormat, REFERENCE_TIME source,
+                                      const TGUID* sourceFormat) = 0;
     virtual HRESULT SetPositions(REFERENCE_TIME* current, DWORD currentFlags, REFERENCE_TIME* stop,
                                  DWORD stopFlags) = 0;
+    virtual HRESULT GetPositions(REFERENCE_TIME* current, REFERENCE_TIME* stop) = 0;
+    // Either may be null.
+    virtual HRESULT GetAvailable(REFERENCE_TIME* earliest, REFERENCE_TIME* latest) = 0;
+    virtual HRESULT SetRate(double rate) = 0;
+    virtual HRESULT GetRate(double* rate) = 0;
+    virtual HRESULT GetPreroll(REFERENCE_TIME* preroll) = 0;
 };
 
 class IBasicAudio : public virtual IInterface {

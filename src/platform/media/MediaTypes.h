@@ -35,17 +35,74 @@ inline constexpr HRESULT VFW_E_WRONG_STATE = static_cast<HRESULT>(0x80040F04);
 inline constexpr HRESULT VFW_E_SAMPLE_TIME_NOT_SET = static_cast<HRESULT>(0x80040F05);
 inline constexpr HRESULT VFW_E_MEDIA_TIME_NOT_SET = static_cast<HRESULT>(0x80040F06);
 
-// Event codes.
+// Event codes and their parameters. A filter or pin in a parameter is valid
+// while its filter stays in the graph, other pointers until FreeEventParams.
+// The result of the last renderer to end, and that renderer (0 once it has left the graph).
 inline constexpr long EC_COMPLETE = 0x01;
+inline constexpr long EC_USERABORT = 0x02;
+// The result that stopped the graph.
 inline constexpr long EC_ERRORABORT = 0x03;
+// The failed operation's result, a value of the filter.
+inline constexpr long EC_STREAM_ERROR_STOPPED = 0x06;
+inline constexpr long EC_STREAM_ERROR_STILLPLAYING = 0x07;
+// The result of an operation that failed while the graph plays on.
+inline constexpr long EC_ERROR_STILLPLAYING = 0x08;
+inline constexpr long EC_PALETTE_CHANGED = 0x09;
+// Width in the low, height in the high word of the first parameter.
 inline constexpr long EC_VIDEO_SIZE_CHANGED = 0x0A;
+inline constexpr long EC_QUALITY_CHANGE = 0x0B;
+inline constexpr long EC_CLOCK_CHANGED = 0x0D;
+// The result of the pause.
 inline constexpr long EC_PAUSED = 0x0E;
+// 1 when it begins, 0 when it ends.
+inline constexpr long EC_OPENING_FILE = 0x10;
+inline constexpr long EC_BUFFERING_DATA = 0x11;
+// The renderer (IBaseFilter*) in the second parameter.
+inline constexpr long EC_FULLSCREEN_LOST = 0x12;
+// Two String pointers.
+inline constexpr long EC_OLE_EVENT = 0x18;
+// The pin (IPin*) and the cookie of its stream control.
+inline constexpr long EC_STREAM_CONTROL_STOPPED = 0x1A;
+inline constexpr long EC_STREAM_CONTROL_STARTED = 0x1B;
+// A pointer to the segment's stream time, and the segment's number.
+inline constexpr long EC_END_OF_SEGMENT = 0x1C;
+// The device (IInterface*), 0 when it was removed and 1 when it is back.
+inline constexpr long EC_DEVICE_LOST = 0x1F;
+inline constexpr long EC_STEP_COMPLETE = 0x24;
+// The source filter (IBaseFilter*) and the device's identifier.
+inline constexpr long EC_TIMECODE_AVAILABLE = 0x30;
+// The new mode and the device's identifier.
+inline constexpr long EC_EXTDEVICE_MODE_CHANGE = 0x31;
+inline constexpr long EC_GRAPH_CHANGED = 0x50;
+inline constexpr long EC_CLOCK_UNSET = 0x51;
+// The render device's kind.
+inline constexpr long EC_VMR_RENDERDEVICE_SET = 0x53;
+// What the sound device was doing (TSndDevError) and the device's error code.
+inline constexpr long EC_SNDDEV_IN_ERROR = 0x200;
+inline constexpr long EC_SNDDEV_OUT_ERROR = 0x201;
 // Ours: a renderer first holds a sample, or has ended, after a start or flush
 // (the graph keeps it to itself).
 inline constexpr long EC_RENDERER_READY = 0x8001;
 // Ours: Param1 points to a String for the graph's log, read during the call
 // (the graph keeps it to itself).
 inline constexpr long EC_LOG_LINE = 0x8002;
+
+enum TSndDevError : int32_t {
+    SNDDEV_ERROR_Open = 1,
+    SNDDEV_ERROR_Close,
+    SNDDEV_ERROR_GetCaps,
+    SNDDEV_ERROR_PrepareHeader,
+    SNDDEV_ERROR_UnprepareHeader,
+    SNDDEV_ERROR_Reset,
+    SNDDEV_ERROR_Restart,
+    SNDDEV_ERROR_GetPosition,
+    SNDDEV_ERROR_Write,
+    SNDDEV_ERROR_Pause,
+    SNDDEV_ERROR_Stop,
+    SNDDEV_ERROR_Start,
+    SNDDEV_ERROR_AddBuffer,
+    SNDDEV_ERROR_Query,
+};
 
 enum FILTER_STATE : int32_t { State_Stopped = 0, State_Paused = 1, State_Running = 2 };
 enum PIN_DIRECTION : int32_t { PINDIR_INPUT = 0, PINDIR_OUTPUT = 1 };
@@ -56,6 +113,22 @@ inline constexpr DWORD AM_SEEKING_AbsolutePositioning = 1;
 inline constexpr DWORD AM_SEEKING_RelativePositioning = 2;
 inline constexpr DWORD AM_SEEKING_IncrementalPositioning = 3;
 inline constexpr DWORD AM_SEEKING_PositioningBitsMask = 3;
+
+// Capabilities of IMediaSeeking.
+inline constexpr DWORD AM_SEEKING_CanSeekAbsolute = 0x001;
+inline constexpr DWORD AM_SEEKING_CanSeekForwards = 0x002;
+inline constexpr DWORD AM_SEEKING_CanSeekBackwards = 0x004;
+inline constexpr DWORD AM_SEEKING_CanGetCurrentPos = 0x008;
+inline constexpr DWORD AM_SEEKING_CanGetStopPos = 0x010;
+inline constexpr DWORD AM_SEEKING_CanGetDuration = 0x020;
+inline constexpr DWORD AM_SEEKING_CanPlayBackwards = 0x040;
+inline constexpr DWORD AM_SEEKING_CanDoSegments = 0x080;
+inline constexpr DWORD AM_SEEKING_Source = 0x100;
+
+// Time formats of IMediaSeeking: no format, 100-nanosecond units, video frames.
+inline constexpr TGUID TIME_FORMAT_NONE = GUID_NULL;
+inline constexpr TGUID TIME_FORMAT_MEDIA_TIME = TGUID::Parse("{4F5A1C20-6B3E-4D8A-9C71-2E05B8D3A641}");
+inline constexpr TGUID TIME_FORMAT_FRAME = TGUID::Parse("{4F5A1C20-6B3E-4D8A-9C71-2E05B8D3A642}");
 
 // Major types, format types and subtypes.
 inline constexpr TGUID MEDIATYPE_Video = TGUID::Parse("{4F5A1C20-6B3E-4D8A-9C71-2E05B8D3A601}");

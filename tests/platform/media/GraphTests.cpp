@@ -144,9 +144,14 @@ TEST_F(GraphTest, FramesArePresentedAtTheirTimeAndCompletionIsReportedOnce) {
     long code = 0;
     LONG_PTR p1 = 0, p2 = 0;
     int completions = 0;
+    LONG_PTR completedWith = -1, completedBy = 0;
     auto takeEvents = [&] {
         while (graph_->GetEvent(&code, &p1, &p2, 0) == S_OK)
-            if (code == EC_COMPLETE) ++completions;
+            if (code == EC_COMPLETE) {
+                ++completions;
+                completedWith = p1;
+                completedBy = p2;
+            }
         return completions > 0;
     };
     REFERENCE_TIME lastPosition = 0;
@@ -172,6 +177,8 @@ TEST_F(GraphTest, FramesArePresentedAtTheirTimeAndCompletionIsReportedOnce) {
         EXPECT_LT(presented[i].at, due + 7 * kUnitsPerMs + kUnitsPerMs) << "frame " << i;
     }
     EXPECT_EQ(completions, 1);
+    EXPECT_EQ(completedWith, S_OK);
+    EXPECT_EQ(completedBy, reinterpret_cast<LONG_PTR>(static_cast<IBaseFilter*>(renderer_.get())));
     EXPECT_EQ(graph_->GetEvent(&code, &p1, &p2, 0), E_ABORT);
     // Completed, the position stays where the stream ended.
     REFERENCE_TIME ended = 0, later = 0;
@@ -180,6 +187,18 @@ TEST_F(GraphTest, FramesArePresentedAtTheirTimeAndCompletionIsReportedOnce) {
     clock_.Advance(50);
     graph_->GetCurrentPosition(&later);
     EXPECT_EQ(later, ended);
+}
+
+TEST_F(GraphTest, AQueuedCompletionNamesNoRendererThatHasLeftTheGraph) {
+    IBaseFilter* renderer = renderer_.get();
+    graph_->Notify(EC_COMPLETE, S_OK, reinterpret_cast<LONG_PTR>(renderer));
+    ASSERT_EQ(graph_->RemoveFilter(renderer), S_OK);
+    long code = 0;
+    LONG_PTR p1 = -1, p2 = -1;
+    ASSERT_EQ(graph_->GetEvent(&code, &p1, &p2, 0), S_OK);
+    EXPECT_EQ(code, EC_COMPLETE);
+    EXPECT_EQ(p1, S_OK);
+    EXPECT_EQ(p2, 0);
 }
 
 TEST_F(GraphTest, PositionFreezesWhilePaused) {
@@ -250,6 +269,42 @@ TEST_F(GraphTest, SeekingWhileRunningRestartsAtTheTarget) {
     for (size_t i = before; i < presented.size(); ++i) EXPECT_GE(presented[i].frame, 3) << i;
     graph_->GetCurrentPosition(&position);
     EXPECT_EQ(position, target + 40 * kUnitsPerMs);
+}
+
+// The graph offers what every seeking source offers, and the current
+// position, which it keeps itself; the rate goes to the sources.
+TEST_F(GraphTest, TheGraphSeeksWithWhatEverySourceOffers) {
+    TSyntheticFormat widerFormat;
+    widerFormat.seekingCapabilities = 0x37;
+    auto wider = MakeIntf<TSyntheticSource>(widerFormat);
+    ASSERT_EQ(graph_->AddFilter(wider.get(), u"Wider"), S_OK);
+    DWORD capabilities = 0;
+    ASSERT_EQ(graph_->GetCapabilities(&capabilities), S_OK);
+    EXPECT_EQ(capabilities,
+              AM_SEEKING_CanSeekAbsolute | AM_SEEKING_CanGetStopPos | AM_SEEKING_CanGetDuration | AM_SEEKING_CanGetCurrentPos);
+    DWORD asked = AM_SEEKING_CanSeekAbsolute | AM_SEEKING_CanGetCurrentPos;
+    EXPECT_EQ(graph_->CheckCapabilities(&asked), S_OK);
+    asked = AM_SEEKING_CanSeekBackwards;
+    EXPECT_EQ(graph_->CheckCapabilities(&asked), S_FALSE) << "only one source seeks backwards";
+    EXPECT_EQ(graph_->SetRate(0.5), S_OK);
+    double rate = 0;
+    EXPECT_EQ(graph_->GetRate(&rate), S_OK);
+    EXPECT_EQ(rate, 0.5);
+    EXPECT_EQ(wider->GetRate(&rate), S_OK);
+    EXPECT_EQ(rate, 0.5);
+    REFERENCE_TIME current = 2 * kFrameTime;
+    ASSERT_EQ(graph_->SetPositions(&current, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+    REFERENCE_TIME stop = -1, earliest = -1, latest = -1;
+    current = -1;
+    EXPECT_EQ(graph_->GetPositions(&current, &stop), S_OK);
+    EXPECT_EQ(current, 2 * kFrameTime);
+    EXPECT_EQ(stop, 5 * kFrameTime);
+    EXPECT_EQ(graph_->GetAvailable(&earliest, &latest), S_OK);
+    EXPECT_EQ(earliest, 0);
+    EXPECT_EQ(latest, 5 * kFrameTime);
+    REFERENCE_TIME preroll = 0;
+    EXPECT_EQ(graph_->GetPreroll(&preroll), E_NOTIMPL);
+    ASSERT_EQ(graph_->RemoveFilter(wider.get()), S_OK);
 }
 
 TEST_F(GraphTest, RunAfterStopWaitsForTheRendererWithoutBlocking) {

@@ -140,6 +140,20 @@ TEST(GraphUtilTest, VolumeAndBalanceMappings) {
     EXPECT_EQ(LinearBalanceToAttenuation(10000), 10000);
 }
 
+TEST(GraphUtilTest, ADvdTimeCodeSplitsIntoItsFieldsFromTheTop) {
+    const struct {
+        uint32_t code;
+        std::array<BYTE, 8> fields;
+    } cases[] = {
+        {0x0123459C, {0, 1, 2, 3, 4, 5, 9, 3}},
+        {0x12345678, {1, 2, 3, 4, 5, 6, 7, 2}},
+        {0xFFFFFFFF, {15, 15, 15, 15, 15, 15, 15, 3}},
+        {0x00000003, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {0x00000000, {0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SplitDvdTimeCode(c.code), c.fields) << std::hex << c.code;
+}
+
 TEST(GraphUtilTest, FormatRecordsKeepTheirSizes) {
     const TMediaType video = VideoInfoType(MEDIASUBTYPE_YV12, 640, 480, 400000);
     EXPECT_EQ(video->cbFormat, 1128u);

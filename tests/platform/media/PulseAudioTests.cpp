@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "PrivatePulseServer.h"
 #include "SyntheticSource.h"
@@ -77,14 +79,21 @@ protected:
     }
     // How long after a run stream time starts: what the server holds ahead.
     Clock::duration StartLead() { return std::chrono::microseconds(audio_->StartLead() / 10); }
-    // Polls the graph's events until EC_COMPLETE; the time it came.
+    struct TEvent {
+        long code;
+        LONG_PTR param1, param2;
+        bool operator==(const TEvent&) const = default;
+    };
+    // Polls the graph's events, kept in Events, until EC_COMPLETE; the time it came.
     Clock::time_point WaitForCompletion() {
         const auto deadline = Clock::now() + std::chrono::seconds(10);
         long code;
         LONG_PTR p1, p2;
         while (Clock::now() < deadline) {
-            while (graph_->GetEvent(&code, &p1, &p2, 0) == S_OK)
+            while (graph_->GetEvent(&code, &p1, &p2, 0) == S_OK) {
+                events_.push_back({code, p1, p2});
                 if (code == EC_COMPLETE) return Clock::now();
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         ADD_FAILURE() << "no completion";
@@ -108,6 +117,7 @@ protected:
     TIntfPtr<TGraphManager> graph_;
     TIntfPtr<TSyntheticSource> source_;
     TIntfPtr<TAudioRenderer> audio_;
+    std::vector<TEvent> events_;
 };
 
 // The loudest sample recorded from the null sink's monitor over Ms.
@@ -161,6 +171,8 @@ TEST_F(PulseAudioTest, AServerKilledWhilePlayingLeavesTheSilentDevice) {
     const std::string log = Log();
     EXPECT_NE(log.find("audio renderer plays on PulseAudio"), std::string::npos) << log;
     EXPECT_NE(log.find("audio renderer lost its device: plays on the silent device"), std::string::npos) << log;
+    // The loss is an event of the graph before the end.
+    EXPECT_EQ(std::count(events_.begin(), events_.end(), TEvent{EC_SNDDEV_OUT_ERROR, SNDDEV_ERROR_Write, 0}), 1);
 }
 
 } // namespace

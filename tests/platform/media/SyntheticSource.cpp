@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/media/MediaFormats.h"
+#include "platform/media/MediaTimeFormat.h"
 
 namespace media_test {
 
@@ -114,6 +115,55 @@ TSyntheticSource::TSyntheticSource(const TSyntheticFormat& format)
     video_ = new TSyntheticVideo(this);
     if (format.audio) audio_ = new TSyntheticAudio(this);
 }
+
+HRESULT TSyntheticSource::GetCapabilities(DWORD* capabilities) {
+    if (!capabilities) return E_POINTER;
+    *capabilities = format_.seekingCapabilities;
+    return S_OK;
+}
+
+HRESULT TSyntheticSource::CheckCapabilities(DWORD* capabilities) {
+    return CheckOfferedCapabilities(format_.seekingCapabilities, capabilities);
+}
+
+HRESULT TSyntheticSource::IsFormatSupported(const TGUID* format) { return IsMediaTimeFormat(format); }
+
+HRESULT TSyntheticSource::QueryPreferredFormat(TGUID* format) { return GetMediaTimeFormat(format); }
+
+HRESULT TSyntheticSource::GetTimeFormat(TGUID* format) { return GetMediaTimeFormat(format); }
+
+HRESULT TSyntheticSource::IsUsingTimeFormat(const TGUID* format) { return IsMediaTimeFormat(format); }
+
+HRESULT TSyntheticSource::SetTimeFormat(const TGUID* format) { return SetMediaTimeFormat(format); }
+
+HRESULT TSyntheticSource::ConvertTimeFormat(REFERENCE_TIME* target, const TGUID* targetFormat,
+                                            REFERENCE_TIME source, const TGUID* sourceFormat) {
+    return ConvertMediaTime(target, targetFormat, source, sourceFormat);
+}
+
+HRESULT TSyntheticSource::GetPositions(REFERENCE_TIME* current, REFERENCE_TIME* stop) {
+    if (!current || !stop) return E_POINTER;
+    *current = start_;
+    return GetStopPosition(stop);
+}
+
+HRESULT TSyntheticSource::GetAvailable(REFERENCE_TIME* earliest, REFERENCE_TIME* latest) {
+    if (earliest) *earliest = 0;
+    return latest ? GetDuration(latest) : S_OK;
+}
+
+HRESULT TSyntheticSource::SetRate(double rate) {
+    rate_ = rate;
+    return S_OK;
+}
+
+HRESULT TSyntheticSource::GetRate(double* rate) {
+    if (!rate) return E_POINTER;
+    *rate = rate_;
+    return S_OK;
+}
+
+HRESULT TSyntheticSource::GetPreroll(REFERENCE_TIME*) { return E_NOTIMPL; }
 
 HRESULT TSyntheticSource::GetDuration(REFERENCE_TIME* duration) {
     if (!duration) return E_POINTER;
