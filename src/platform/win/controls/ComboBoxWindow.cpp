@@ -349,6 +349,10 @@ LRESULT TComboBoxWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETTEXT: return GetText(wParam, reinterpret_cast<char16_t*>(lParam));
     case WM_GETTEXTLENGTH: return TextLength();
     case WM_GETDLGCODE: return DialogCode(0);
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+    case WM_CLEAR: return edit_ ? SendMessageW(edit_, message, wParam, lParam) : 0;
     case WM_SETFOCUS:
         if (edit_)
             SetFocus(edit_);
