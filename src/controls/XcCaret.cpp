@@ -3,6 +3,7 @@
 #include "platform/rtl/ClassInfo.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/UpdateBracket.h"
 #include "platform/ui/WinControl.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/input/Input.h"
@@ -30,18 +31,13 @@ TXcCaret::~TXcCaret() = default;
 void TXcCaret::Assign(TPersistent* source) {
     auto* other = dynamic_cast<TXcCaret*>(source);
     if (!other) return TPersistent::Assign(source);
-    BeginUpdate();
-    try {
+    InUpdateBracket(*this, [&] {
         // The bitmap first: setting it puts the sizes back.
         SetBitmap(other->bitmap_.get());
         SetWidth(other->width_);
         SetHeight(other->height_);
         SetGray(other->gray_);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 void TXcCaret::EndUpdate() {

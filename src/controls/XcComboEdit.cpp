@@ -66,8 +66,8 @@ TXcCustomComboEdit::~TXcCustomComboEdit() {
     if (comInitialized_) CoUninitialize();
 }
 
-std::unique_ptr<TXcDataConnector> TXcCustomComboEdit::NewDataConnector() {
-    return std::make_unique<TXcDataConnector>();
+std::unique_ptr<TXcFieldDataConnector> TXcCustomComboEdit::NewDataConnector() {
+    return std::make_unique<TXcCustomComboEditDataConnector>(this);
 }
 
 void TXcCustomComboEdit::Notification(TComponent* component, TOperation operation) {

@@ -54,6 +54,23 @@ constexpr UINT WM_XCCARETTOPOINT = WM_USER + 0x0B02;
 
 class TXcCustomComboEdit;
 
+// Moves a field's text into the edit on a record change and back on update;
+// an edit without a valid field is emptied and made read-only.
+class TXcCustomComboEditDataConnector : public TXcFieldDataConnector {
+    RTL_CLASS(TXcCustomComboEditDataConnector, TXcFieldDataConnector);
+
+public:
+    explicit TXcCustomComboEditDataConnector(TXcCustomComboEdit* edit) : edit_(edit) {}
+    TXcCustomComboEdit* Edit() const noexcept { return edit_; }
+
+protected:
+    void CurrentRecordChanged() override;
+    void WriteBack() override;
+
+private:
+    TXcCustomComboEdit* edit_;
+};
+
 // The shared standard-glyph list goes (at unit shutdown).
 void FreeComboEditGlyphs();
 
@@ -158,7 +175,7 @@ public:
     bool HasFocus() const noexcept { return hasFocus_; }
     TWinControl* ButtonHost() const noexcept { return buttonHost_; }
     TXcEditButton* EditButton() const noexcept { return button_; }
-    TXcDataConnector* DataConnector() const noexcept { return dataConnector_.get(); }
+    TXcFieldDataConnector* DataConnector() const noexcept { return dataConnector_.get(); }
 
     virtual void OpenDropDown(bool disableEdit);
     // Hides the popup, then takes its value when Accept (or resets the text).
@@ -209,7 +226,7 @@ protected:
     void HandleBoundsChanged() override;
     void HandleFontChanged() override;
 
-    virtual std::unique_ptr<TXcDataConnector> NewDataConnector();
+    virtual std::unique_ptr<TXcFieldDataConnector> NewDataConnector();
     virtual void UpdateEditLayout();
     virtual void UpdateButtonBounds() {}
     virtual void GetInternalMargins(int& left, int& right);
@@ -274,7 +291,7 @@ private:
     bool hasFocus_ = false;
     TWinControl* buttonHost_ = nullptr;
     TXcEditButton* button_ = nullptr;
-    std::unique_ptr<TXcDataConnector> dataConnector_;
+    std::unique_ptr<TXcFieldDataConnector> dataConnector_;
     // The setter's own CM_TEXTCHANGED is dropped: WM_SETTEXT notified already.
     bool dropSetterTextChanged_ = false;
     TCustomImageList* customImages_ = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/ui/CustomControl.h"
 #include "platform/win/controls/ControlConstants.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/message/Messages.h"
 #include "platform/win/paint/Paint.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/ResourceStrings.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/stdctrls/ComboBox.h"
 #include "platform/win/controls/ControlConstants.h"
 #include "platform/win/menus/Menus.h"
 #include "platform/win/message/Messages.h"
@@ -52,6 +53,13 @@ unsigned ClipboardRightsOf(TWinControl* control) {
 }
 
 HWND CommandWindowOf(TWinControl* control) { return control->HandleAllocated() ? control->Handle() : nullptr; }
+
+// Where the edit state is asked and Undo goes: a combo box's inner edit window, else the control's own.
+HWND EditWindowOf(TWinControl* control) {
+    if (!control->HandleAllocated()) return nullptr;
+    if (auto* combo = dynamic_cast<TCustomComboBox*>(control)) return combo->EditHandle();
+    return control->Handle();
+}
 
 int SelectionLength(HWND window) {
     if (!window) return 0;
@@ -128,7 +136,7 @@ private:
             Enable(xemSelectAll, actions->CanSelectAll());
             return;
         }
-        const HWND window = CommandWindowOf(control_);
+        const HWND window = EditWindowOf(control_);
         const bool readOnly = window && (GetWindowLongW(window, GWL_STYLE) & ES_READONLY) != 0;
         const int selected = SelectionLength(window);
         const int textLength = window ? GetWindowTextLengthW(window) : 0;
@@ -157,7 +165,9 @@ private:
         const HWND window = CommandWindowOf(control_);
         if (!window) return;
         switch (item) {
-        case xemUndo: SendMessageW(window, WM_UNDO, 0, 0); break;
+        case xemUndo:
+            if (const HWND edit = EditWindowOf(control_)) SendMessageW(edit, WM_UNDO, 0, 0);
+            break;
         case xemCut: SendMessageW(window, WM_CUT, 0, 0); break;
         case xemCopy: SendMessageW(window, WM_COPY, 0, 0); break;
         case xemPaste: SendMessageW(window, WM_PASTE, 0, 0); break;

@@ -2,7 +2,8 @@
 // The standard edit menu every extended edit without a PopupMenu of its own
 // shows: one per process, eight items (Undo, -, Cut, Copy, Paste, Delete, -,
 // Select All), enabled for the edit it serves by its clipboard rights and
-// state. The captions are the system edit menu's, unless the built-in
+// state (a combo box's by its inner edit window, which also takes Undo;
+// the other commands go to the combo itself). The captions are the system edit menu's, unless the built-in
 // English ones are kept.
 
 #include "platform/rtl/Interfaces.h"

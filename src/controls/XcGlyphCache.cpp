@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "controls/XcPersistent.h"
 
 #include "platform/rtl/ClassInfo.h"
+#include "platform/rtl/UpdateBracket.h"
 
 RTL_PUBLISHED_NONE(TXcPersistent);
 RTL_PUBLISHED_NONE(TXcPersistentProperty);
@@ -48,13 +49,4 @@ void TXcPersistentProperty::SetUpdateState(bool updating) {
         NotifyChanged();
 }
 
-void TXcPersistentProperty::Updating(const std::function<void()>& edit) {
-    BeginUpdate();
-    try {
-        edit();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
-}
+void TXcPersistentProperty::Updating(const std::function<void()>& edit) { InUpdateBracket(*this, edit); }

@@ -69,7 +69,8 @@ bool ContainsAnyChar(const String& text, const String& chars) {
 }
 
 String IntToBaseDigits(int width, int base, int64_t value) {
-    if (base < 2 || base > 36) throw EArgumentOutOfRangeException(Format(u"Number base %d is out of range", {base}));
+    RTL_ASSERT(base <= 36, "Base > 36 not supported");
+    RTL_ASSERT(base > 1, "Base must be greater than 1");
     static constexpr char16_t kBaseDigits[] = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     uint64_t rest = static_cast<uint64_t>(value);
     std::u16string digits;

@@ -44,7 +44,7 @@ bool ContainsAnyChar(const String& text, const String& chars);
 
 // The digits of Value read as an unsigned 64-bit number in Base (2 to 36;
 // 0-9 then A-Z), most significant first, left-padded with "0" to Width.
-// Raises EArgumentOutOfRangeException for another base.
+// Another base fails an assertion.
 String IntToBaseDigits(int width, int base, int64_t value);
 // Sums digit x Base^k from the last character back, upper-cased; a character
 // below "A" is worth its code - 48, any other its code - 55. Nothing is validated.

@@ -154,8 +154,11 @@ void TColorManager::SetGamma(float mainGamma, float displayGamma) {
     displayGamma_ = displayGamma > 0 ? displayGamma : 2.2f;
     const double g = 1.0 / (double(mainGamma_) * double(displayGamma_));
     const int targetHigh = targetBPS_ >= 8 ? 255 : (1 << targetBPS_) - 1;
-    // A source under 8 bits indexes the table by target values; the table has 256 entries.
-    const int sourceHigh = sourceBPS_ >= 8 ? 255 : std::min(targetHigh, 255);
+    // A source under 8 bits indexes the table by target values, up to 65535 for a 16-bit target.
+    const int sourceHigh = sourceBPS_ >= 8 ? 255 : (1 << targetBPS_) - 1;
+    // Never fewer than the 256 entries that 8-bit samples look up; entries past
+    // SourceHigh keep the values an earlier call gave them.
+    gammaTable_.resize(std::max<size_t>(256, size_t(sourceHigh) + 1));
     for (int i = 0; i <= sourceHigh; ++i)
         gammaTable_[size_t(i)] = uint8_t(std::nearbyint(std::pow(double(i) / sourceHigh, g) * targetHigh));
 }

@@ -79,7 +79,8 @@ public:
     void SetGamma(float mainGamma, float displayGamma);
     float MainGamma() const noexcept { return mainGamma_; }
     float DisplayGamma() const noexcept { return displayGamma_; }
-    const std::array<uint8_t, 256>& GammaTable() const noexcept { return gammaTable_; }
+    // At least 256 entries; 2^target bits for a source under 8 bits and a wider target.
+    std::span<const uint8_t> GammaTable() const noexcept { return gammaTable_; }
 
     [[noreturn]] static void Error(const String& message);
 
@@ -122,7 +123,7 @@ private:
     uint8_t sourceBPS_ = 8, targetBPS_ = 8;
     uint8_t sourceSPP_ = 3, targetSPP_ = 3;
     float mainGamma_ = 1.0f, displayGamma_ = 2.2f;
-    std::array<uint8_t, 256> gammaTable_{};
+    std::vector<uint8_t> gammaTable_;
     std::array<float, 3> yCbCrCoefficients_{0.299f, 0.587f, 0.114f};
     std::vector<int32_t> crToRedTable_, cbToBlueTable_, crToGreenTable_, cbToGreenTable_;
     TColorScheme sourceScheme_ = csRGB, targetScheme_ = csBGR;

@@ -1,6 +1,7 @@
 // The binary records of the columns inside the header stream.
 
 #include "treeview/BaseViewTree.h"
+#include "platform/rtl/UpdateBracket.h"
 #include "treeview/HeaderStreamIO.h"
 #include "treeview/ViewTreeHeader.h"
 
@@ -58,8 +59,7 @@ void TViewTreeColumns::LoadFromStream(TStream& stream, int version) {
     if (count > 0) {
         // Every record holds at least its fixed fields and a position entry.
         RequireBytes(stream, count, kColumnRecordMinimum + 4);
-        BeginUpdate();
-        try {
+        InUpdateBracket(*this, [&] {
             for (int i = 0; i < count; ++i) AddColumn()->LoadFromStream(stream, version);
             std::vector<TColumnIndex> positions(std::size_t(count), 0);
             std::vector<bool> seen(std::size_t(count), false);
@@ -71,11 +71,7 @@ void TViewTreeColumns::LoadFromStream(TStream& stream, int version) {
             positionToIndex_ = std::move(positions);
             needPositionsFix_ = false;
             RecomputeLeftEdges(true);
-        } catch (...) {
-            EndUpdate();
-            throw;
-        }
-        EndUpdate();
+        });
     }
     if (version > 4) defaultWidth_ = ReadInt(stream);
 }

@@ -10,6 +10,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/stdctrls/ComboBox.h"
 #include "platform/win/controls/ControlConstants.h"
 #include "platform/win/input/Input.h"
 #include "platform/win/paint/Surface.h"
@@ -242,4 +243,37 @@ TEST_F(XcCaretAndMenuTest, AnEditsOwnMenuComesBeforeTheStandardOne) {
     edit->SetPopupMenu(nullptr);
     edit->SetUseStandardMenu(false);
     EXPECT_EQ(edit->ContextMenu(), nullptr);
+}
+
+TEST_F(XcCaretAndMenuTest, AComboBoxIsServedThroughItsInnerEdit) {
+    struct Case {
+        TComboBoxStyle style;
+        // Undo, -, Cut, Copy, Paste, Delete, -, Select All
+        std::vector<bool> enabled;
+        const char16_t* textAfterUndo;
+    } const cases[] = {
+        {csDropDown, std::vector<bool>(8, true), u"abc"},
+        // No inner edit: no selection, no text to select, nothing to undo.
+        {csDropDownList, {false, true, false, false, true, false, true, false}, u"axc"},
+    };
+    for (const Case& c : cases) {
+        auto* combo = new TComboBox(form);
+        combo->SetStyle(c.style);
+        combo->SetParent(form);
+        combo->Items()->Add(u"axc");
+        combo->SetItemIndex(0);
+        if (c.style == csDropDown) {
+            combo->SetText(u"abc");
+            combo->SetSelStart(1);
+            combo->SetSelLength(1);
+            combo->SetSelText(u"x"); // something to undo
+            combo->SetSelStart(1);
+            combo->SetSelLength(1);
+        }
+        TPopupMenu* menu = XcStandardEditMenu(combo);
+        EXPECT_EQ(EnabledItems(menu), c.enabled) << int(c.style);
+        menu->Items()->Items(xemUndo)->Click();
+        EXPECT_EQ(combo->Text(), String(c.textAfterUndo)) << int(c.style);
+        delete combo;
+    }
 }

@@ -235,6 +235,34 @@ TEST_F(XcCustomEditTest, AFieldConnectorFillsTheEditRevertsOnEscapeAndWritesBack
     EXPECT_EQ(source->title, String(u"xy"));
 }
 
+TEST_F(XcCustomEditTest, AComboEditOwnsAConnectorThatKnowsItAndFillsItFromTheField) {
+    TIntfPtr<TXcEditTestSource> source = MakeIntf<TXcEditTestSource>();
+    auto* edit = NewEdit<TXcTestComboEdit>();
+    auto* connector = dynamic_cast<TXcCustomComboEditDataConnector*>(edit->DataConnector());
+    ASSERT_NE(connector, nullptr);
+    EXPECT_EQ(connector->Edit(), edit);
+    connector->SetDataField(u"Locked");
+    connector->SetDataSource(source);
+    EXPECT_EQ(edit->Text(), String(u"fixed"));
+    EXPECT_TRUE(edit->ReadOnly()) << "the field cannot be modified";
+    connector->SetDataField(u"Missing");
+    EXPECT_EQ(edit->Text(), String());
+    EXPECT_TRUE(edit->ReadOnly()) << "without a field the combo edit stays read-only";
+    connector->SetDataField(u"Title");
+    EXPECT_EQ(edit->Text(), String(u"片名"));
+    EXPECT_FALSE(edit->ReadOnly());
+    edit->SetFocus();
+    edit->SelectAll();
+    Type(u"ab");
+    EXPECT_EQ(source->edits, 2);
+    Press(VK_ESCAPE, u"\x1b");
+    EXPECT_EQ(edit->Text(), String(u"片名"));
+    edit->SelectAll();
+    Type(u"xy");
+    Leave();
+    EXPECT_EQ(source->title, String(u"xy"));
+}
+
 TEST_F(XcCustomEditTest, AValidateEditShowsANullFieldAsNullValueAndStoresItsValue) {
     TIntfPtr<TXcEditTestSource> source = MakeIntf<TXcEditTestSource>();
     TXcValidateEdit* edit = NewEdit();

@@ -96,7 +96,24 @@ TEST(XcBaseDigitsTest, WholeSixtyFourBitValuesReadAsUnsigned) {
         EXPECT_EQ(BaseDigitsToInt64(c.digits, c.base), c.value) << String(c.digits);
     }
     EXPECT_EQ(BaseDigitsToInt64(u"ff", 16), 255);
-    EXPECT_THROW(IntToBaseDigits(0, 1, 5), EArgumentOutOfRangeException);
+}
+
+TEST(XcBaseDigitsTest, ABaseOutsideTwoToThirtySixFailsItsAssertion) {
+    const std::pair<int, const char16_t*> cases[] = {
+        {37, u"Base > 36 not supported"},
+        {1000, u"Base > 36 not supported"},
+        {1, u"Base must be greater than 1"},
+        {0, u"Base must be greater than 1"},
+        {-16, u"Base must be greater than 1"},
+    };
+    for (const auto& [base, text] : cases) {
+        try {
+            IntToBaseDigits(0, base, 5);
+            ADD_FAILURE() << "base " << base << " converted";
+        } catch (const EAssertionFailed& e) {
+            EXPECT_TRUE(e.Message().starts_with(String(text) + u" (")) << e.Message();
+        }
+    }
 }
 
 TEST(XcFourDigitYearTest, YearsAroundThePivot) {

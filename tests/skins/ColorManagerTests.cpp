@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/win/gdi/Gdi.h"
@@ -314,7 +315,7 @@ TEST(ColorManager, PixelFormatsOfDepthAndSamples) {
 std::vector<uint8_t> ReferenceGammaTable(float mainGamma, float displayGamma, int sourceBits, int targetBits) {
     const long double g = 1.0L / ((long double)mainGamma * (long double)displayGamma);
     const int targetHigh = targetBits >= 8 ? 255 : (1 << targetBits) - 1;
-    const int sourceHigh = sourceBits >= 8 ? 255 : targetHigh;
+    const int sourceHigh = sourceBits >= 8 ? 255 : (1 << targetBits) - 1;
     std::vector<uint8_t> table;
     for (int i = 0; i <= sourceHigh; ++i)
         table.push_back(uint8_t(std::nearbyintl(std::pow((long double)i / sourceHigh, g) * targetHigh)));
@@ -333,11 +334,13 @@ TEST(ColorManager, GammaTables) {
 
     TColorManager square;
     square.SetGamma(kSquareGamma, 1);
-    const std::array<uint8_t, 256>& t = square.GammaTable();
+    const std::span<const uint8_t> t = square.GammaTable();
     EXPECT_EQ((std::vector<int>{t[0], t[16], t[50], t[100], t[128], t[200], t[255]}),
               (std::vector<int>{0, 1, 10, 39, 64, 157, 255}));
 
-    const std::pair<int, int> depths[] = {{8, 8}, {16, 8}, {16, 16}, {4, 4}, {2, 4}, {1, 1}, {8, 4}, {8, 1}, {4, 8}};
+    // A source under 8 bits with a wider target: the table runs over the target's whole range.
+    const std::pair<int, int> depths[] = {{8, 8}, {16, 8}, {16, 16}, {4, 4}, {2, 4}, {1, 1}, {8, 4},
+                                          {8, 1}, {4, 8}, {4, 16}, {1, 16}, {7, 9}, {2, 12}};
     const std::pair<float, float> gammas[] = {{1, 2.2f}, {0.45455f, 2.2f}, {1, 1}, {2.5f, 1}, {0.3f, 0.7f}};
     for (const auto& [sourceBits, targetBits] : depths)
         for (const auto& [mainGamma, displayGamma] : gammas) {
@@ -346,6 +349,8 @@ TEST(ColorManager, GammaTables) {
             manager.SetTargetBitsPerSample(uint8_t(targetBits));
             manager.SetGamma(mainGamma, displayGamma);
             const std::vector<uint8_t> expected = ReferenceGammaTable(mainGamma, displayGamma, sourceBits, targetBits);
+            ASSERT_GE(manager.GammaTable().size(), std::max<size_t>(expected.size(), 256))
+                << sourceBits << " -> " << targetBits;
             const std::vector<uint8_t> table(manager.GammaTable().begin(),
                                              manager.GammaTable().begin() + ptrdiff_t(expected.size()));
             EXPECT_EQ(table, expected) << sourceBits << " -> " << targetBits << " at " << mainGamma << " x "

@@ -6,6 +6,7 @@
 #include "controls/dragdrop/DataFormatMap.h"
 #include "controls/dragdrop/PidlFormats.h"
 #include "platform/rtl/ClassInfo.h"
+#include "platform/rtl/UpdateBracket.h"
 #include "platform/win/dataxfer/DropFiles.h"
 
 RTL_PUBLISHED_NONE(TFileClipboardFormat);
@@ -29,16 +30,11 @@ std::vector<String> NamesOf(const TUnicodeStrings& strings) {
 }
 
 void SetNames(TUnicodeStrings& strings, const std::vector<String>& names) {
-    strings.BeginUpdate();
-    try {
+    InUpdateBracket(strings, [&] {
         strings.Clear();
         strings.SetCapacity(static_cast<int>(names.size()));
         for (const String& name : names) strings.Add(name);
-    } catch (...) {
-        strings.EndUpdate();
-        throw;
-    }
-    strings.EndUpdate();
+    });
 }
 
 } // namespace

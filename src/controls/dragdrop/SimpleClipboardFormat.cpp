@@ -13,19 +13,6 @@ namespace {
 
 constexpr uint64_t kStreamPieceSize = 0x100000;
 
-// Reads exactly Size bytes of Stream from its start into Buffer.
-bool ReadWholeStream(IStream& stream, uint8_t* buffer, uint64_t size) {
-    if (stream.Seek(0, STREAM_SEEK_SET, nullptr) != S_OK) return false;
-    uint64_t done = 0;
-    while (done < size) {
-        const auto piece = static_cast<ULONG>(std::min(size - done, kStreamPieceSize));
-        ULONG read = 0;
-        if (Failed(stream.Read(buffer + done, piece, &read)) || read == 0) return false;
-        done += read;
-    }
-    return true;
-}
-
 // A zeroed movable block holding the encoding of Format; null when it fails.
 HGLOBAL EncodeToGlobal(TCustomSimpleClipboardFormat& format, size_t size) {
     HGLOBAL block = GlobalAlloc(GHND, size);
@@ -77,8 +64,33 @@ bool TCustomSimpleClipboardFormat::ReadMediumBlock(const STGMEDIUM& medium, uint
     }
     if (medium.tymed != TYMED_ISTREAM || !medium.pstm) return false;
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
-    if (!buffer || !ReadWholeStream(*medium.pstm, buffer.get(), size)) return false;
+    if (!buffer || !CopyMediumBytes(medium, size, buffer.get())) return false;
     return DecodeBlock(buffer.get(), static_cast<size_t>(size));
+}
+
+bool TCustomSimpleClipboardFormat::CopyMediumBytes(const STGMEDIUM& medium, uint64_t size, uint8_t* buffer) {
+    switch (medium.tymed) {
+    case TYMED_HGLOBAL: {
+        if (GlobalSize(medium.hGlobal) < size) return false;
+        const auto* data = static_cast<const uint8_t*>(GlobalLock(medium.hGlobal));
+        if (!data) return false;
+        std::memcpy(buffer, data, static_cast<size_t>(size));
+        GlobalUnlock(medium.hGlobal);
+        return true;
+    }
+    case TYMED_ISTREAM: {
+        if (!medium.pstm || medium.pstm->Seek(0, STREAM_SEEK_SET, nullptr) != S_OK) return false;
+        uint64_t done = 0;
+        while (done < size) {
+            const auto piece = static_cast<ULONG>(std::min(size - done, kStreamPieceSize));
+            ULONG read = 0;
+            if (Failed(medium.pstm->Read(buffer + done, piece, &read)) || read == 0) return false;
+            done += read;
+        }
+        return true;
+    }
+    default: return false;
+    }
 }
 
 bool TCustomSimpleClipboardFormat::WriteToMedium(const FORMATETC& format, STGMEDIUM& medium) {

@@ -26,6 +26,10 @@ public:
     // Reads Size bytes of the medium whole and decodes them; false when they
     // cannot all be read.
     bool ReadMediumBlock(const STGMEDIUM& medium, uint64_t size);
+    // Copies the first Size bytes of a global block or of a stream (read from
+    // its start) into Buffer; false for another medium, a block smaller than
+    // Size, or a stream that fails or ends before Size bytes.
+    static bool CopyMediumBytes(const STGMEDIUM& medium, uint64_t size, uint8_t* buffer);
     // The block may come from another program: stay inside Size bytes.
     virtual bool DecodeBlock(const uint8_t* data, size_t size) = 0;
     // Fills a zeroed buffer of exactly Size bytes.

@@ -10,6 +10,7 @@
 
 #include "platform/rtl/Persistent.h"
 #include "platform/rtl/String.h"
+#include "platform/rtl/UpdateBracket.h"
 #include "platform/ui/Events.h"
 
 class TUnicodeStrings : public TPersistent {
@@ -65,14 +66,7 @@ protected:
     // Runs Edit inside an update bracket that also closes when Edit raises.
     template <class Edit>
     void Updating(Edit&& edit) {
-        BeginUpdate();
-        try {
-            edit();
-        } catch (...) {
-            EndUpdate();
-            throw;
-        }
-        EndUpdate();
+        InUpdateBracket(*this, std::forward<Edit>(edit));
     }
 
 private:

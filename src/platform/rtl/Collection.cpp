@@ -5,6 +5,7 @@
 #include "platform/rtl/ClassInfo.h"
 #include "platform/rtl/Lists.h"
 #include "platform/rtl/Properties.h"
+#include "platform/rtl/UpdateBracket.h"
 
 RTL_PUBLISHED_NONE(TCollectionItem);
 RTL_PUBLISHED_NONE(TCollection);
@@ -97,14 +98,9 @@ void TCollection::Delete(int index) {
 
 void TCollection::Clear() {
     if (items_.empty()) return;
-    BeginUpdate();
-    try {
+    InUpdateBracket(*this, [&] {
         while (!items_.empty()) delete items_.back();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 TCollectionItem* TCollection::FindItemID(int id) const {
@@ -117,15 +113,10 @@ void TCollection::Assign(TPersistent* source) {
     auto* other = dynamic_cast<TCollection*>(source);
     if (!other) return TPersistent::Assign(source);
     if (other == this) return;
-    BeginUpdate();
-    try {
+    InUpdateBracket(*this, [&] {
         Clear();
         for (TCollectionItem* item : other->items_) Add()->Assign(item);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 void TCollection::EndUpdate() {

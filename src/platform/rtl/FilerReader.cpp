@@ -9,6 +9,7 @@
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/Stream.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/UpdateBracket.h"
 
 namespace {
 // The readers of this thread, innermost first through outer_.
@@ -267,8 +268,7 @@ Variant TReader::ReadVariant() {
 
 void TReader::ReadCollection(TCollection* collection) {
     CheckValue(vaCollection);
-    collection->BeginUpdate();
-    try {
+    InUpdateBracket(*collection, [&] {
         collection->Clear();
         while (!EndOfList()) {
             ReadListBegin();
@@ -277,11 +277,7 @@ void TReader::ReadCollection(TCollection* collection) {
             ReadListEnd();
         }
         ReadListEnd();
-    } catch (...) {
-        collection->EndUpdate();
-        throw;
-    }
-    collection->EndUpdate();
+    });
 }
 
 TComponent* TReader::ReadComponent(TComponent* owner) {

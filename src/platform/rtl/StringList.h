@@ -9,6 +9,7 @@
 
 #include "platform/rtl/String.h"
 #include "platform/rtl/Persistent.h"
+#include "platform/rtl/UpdateBracket.h"
 
 class TStream;
 
@@ -88,14 +89,7 @@ public:
     // Runs Edit inside an update bracket that also closes when Edit raises.
     template <class Edit>
     void Updating(Edit&& edit) {
-        BeginUpdate();
-        try {
-            edit();
-        } catch (...) {
-            EndUpdate();
-            throw;
-        }
-        EndUpdate();
+        InUpdateBracket(*this, std::forward<Edit>(edit));
     }
 
     // Reading skips a UTF-8 byte-order mark and decodes UTF-16 marked by its

@@ -6,6 +6,7 @@
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/UpdateBracket.h"
 #include "support/storage/XcAppStorage.h"
 #include "support/utils/ScRTTI.h"
 
@@ -84,18 +85,13 @@ int TXcCustomAppStorage::ReadCollectionItems(const String& path, TCollection& co
                                              const String& itemName) {
     if (options_->DefaultIfValueNotExists() && !HasList(path, itemName)) return collection.Count();
     int count = 0;
-    collection.BeginUpdate();
-    try {
+    InUpdateBracket(collection, [&] {
         if (clearFirst) collection.Clear();
         ReadObject(path, &collection, {}, false, true);
         count = ReadItems(
             path, [&](const String& itemPath, int) { ReadObject(itemPath, collection.Add(), {}, clearFirst, true); },
             itemName);
-    } catch (...) {
-        collection.EndUpdate();
-        throw;
-    }
-    collection.EndUpdate();
+    });
     return count;
 }
 

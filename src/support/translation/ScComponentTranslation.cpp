@@ -88,8 +88,7 @@ void TTranslatorInstance::SetTextProp(TObject* object, const TPropInfo* prop, co
 
 void TTranslatorInstance::TranslateStringList(TStrings* list, const String& domain) {
     const String inDomain = DomainOrCurrent(domain);
-    list->BeginUpdate();
-    try {
+    list->Updating([&] {
         const String className = list->ClassName();
         if (list->ClassType() == TStringList::StaticClass() || className == u"TMemoStrings" ||
             className == u"TComboBoxStrings" || className == u"TListBoxStrings") {
@@ -102,11 +101,7 @@ void TTranslatorInstance::TranslateStringList(TStrings* list, const String& doma
             for (int i = 0; i < list->Count(); ++i)
                 if (!list->Strings(i).empty()) list->SetStrings(i, TranslateInDomain(inDomain, list->Strings(i)));
         }
-    } catch (...) {
-        list->EndUpdate();
-        throw;
-    }
-    list->EndUpdate();
+    });
 }
 
 void TTranslatorInstance::TranslateComponent(TComponent* component, const String& domain) {

@@ -156,3 +156,31 @@ TEST(SimpleClipboardFormatTest, CopyingAllOfAStreamAtItsEndCopiesItWhole) {
     EXPECT_EQ(written, read);
     ReleaseStgMedium(&medium);
 }
+
+TEST(SimpleClipboardFormatTest, CopiesTheFirstBytesOfAGlobalBlockOrAStream) {
+    const std::string bytes("\x01\x02\x03\x04", 4);
+    STGMEDIUM storage{};
+    storage.tymed = TYMED_ISTORAGE;
+    struct Case {
+        const char* what;
+        STGMEDIUM medium;
+        bool readToEndFirst;
+        uint64_t size;
+        bool copied;
+    } cases[] = {
+        {"a whole global block", GlobalMedium(bytes), false, 4, true},
+        {"the start of a global block", GlobalMedium(bytes), false, 3, true},
+        {"more than a global block holds", GlobalMedium(bytes), false, 5, false},
+        {"a whole stream", StreamMedium(bytes, false, 4), false, 4, true},
+        {"a stream read to its end before", StreamMedium(bytes, false, 4), true, 4, true},
+        {"more than a stream holds", StreamMedium(bytes, false, 4), false, 6, false},
+        {"a storage", storage, false, 4, false},
+    };
+    for (Case& c : cases) {
+        if (c.readToEndFirst) ReadAll(*c.medium.pstm);
+        uint8_t buffer[8] = {};
+        EXPECT_EQ(TCustomSimpleClipboardFormat::CopyMediumBytes(c.medium, c.size, buffer), c.copied) << c.what;
+        if (c.copied) EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), c.size), bytes.substr(0, c.size)) << c.what;
+        if (c.medium.tymed != TYMED_ISTORAGE) ReleaseStgMedium(&c.medium);
+    }
+}

@@ -71,6 +71,8 @@ public:
     void SelectAll();
     void Clear();
     TCanvas* Canvas() const noexcept { return canvas_.get(); }
+    // The inner edit window of an editable combo (made with the combo's window); null for the others.
+    HWND EditHandle();
 
     TNotifyEvent OnChange;
     TNotifyEvent OnSelect;
@@ -94,7 +96,6 @@ private:
     friend class TComboBoxStrings;
     bool OwnerDraw() const noexcept { return style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable; }
     bool Editable() const noexcept { return style_ == csDropDown; }
-    HWND EditHandle();
     // Sets the edit's selection: Start and the length in UTF-16 units.
     void SetEditSel(int start, int length);
     std::pair<int, int> EditSel();

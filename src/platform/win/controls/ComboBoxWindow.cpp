@@ -83,13 +83,8 @@ void TComboBoxWindow::Destroy() {
 // The field's height from the font, or from the parent for an owner-drawn
 // combo, which also tells the height of the list's items.
 void TComboBoxWindow::MeasureHeights() {
-    HDC dc = GetDC(hwnd_);
-    HGDIOBJ old = SelectObject(dc, font_ ? HGDIOBJ(font_) : GetStockObject(DEFAULT_GUI_FONT));
-    TEXTMETRICW tm{};
-    GetTextMetricsW(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd_, dc);
-    fieldHeight_ = tm.tmHeight + 2;
+    const int textHeight = FontHeight(hwnd_, font_ ? font_ : reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+    fieldHeight_ = textHeight + 2;
     if (!OwnerDraw()) return;
     const HWND target = NotifyTarget(hwnd_);
     MEASUREITEMSTRUCT measure{ODT_COMBOBOX, UINT(GetWindowLongPtrW(hwnd_, GWLP_ID)), UINT(-1), 0, UINT(fieldHeight_), 0};
@@ -97,7 +92,7 @@ void TComboBoxWindow::MeasureHeights() {
     fieldHeight_ = int(measure.itemHeight);
     if (style_ & CBS_OWNERDRAWFIXED) {
         measure.itemID = 0;
-        measure.itemHeight = UINT(tm.tmHeight);
+        measure.itemHeight = UINT(textHeight);
         SendMessageW(target, WM_MEASUREITEM, measure.CtlID, reinterpret_cast<LPARAM>(&measure));
         List(LB_SETITEMHEIGHT, 0, LPARAM(measure.itemHeight));
     }
@@ -349,6 +344,10 @@ LRESULT TComboBoxWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETTEXT: return GetText(wParam, reinterpret_cast<char16_t*>(lParam));
     case WM_GETTEXTLENGTH: return TextLength();
     case WM_GETDLGCODE: return DialogCode(0);
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+    case WM_CLEAR: return edit_ ? SendMessageW(edit_, message, wParam, lParam) : 0;
     case WM_SETFOCUS:
         if (edit_)
             SetFocus(edit_);

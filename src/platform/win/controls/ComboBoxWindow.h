@@ -2,7 +2,8 @@
 // The "COMBOBOX" control: a selection field with a drop button, and a
 // drop-down list that is a "LISTBOX" popup holding the items (the combo
 // keeps none of its own). CBS_DROPDOWN puts an "EDIT" child in the field;
-// CBS_DROPDOWNLIST draws the current item there itself.
+// CBS_DROPDOWNLIST draws the current item there itself. Cut, copy, paste and
+// clear sent to the combo work on its edit.
 //
 // While the list is down the combo keeps the focus and holds the capture:
 // it moves the list's selection with the pointer and the keys, and closes the

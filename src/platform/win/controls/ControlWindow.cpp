@@ -10,6 +10,16 @@ std::unordered_map<HWND, HWND> targets;
 
 } // namespace
 
+int FontHeight(HWND control, HFONT font) {
+    const HDC dc = GetDC(control);
+    const HGDIOBJ old = font ? SelectObject(dc, ToGdiObject(font)) : nullptr;
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    if (old) SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return metrics.tmHeight;
+}
+
 HWND NotifyTarget(HWND control) {
     if (GetWindowLongPtrW(control, GWL_STYLE) & WS_CHILD) return GetParent(control);
     {

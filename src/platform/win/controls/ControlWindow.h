@@ -62,6 +62,10 @@ LRESULT PaintControl(HWND hwnd, WPARAM wParam, TPaint&& paint) {
     return 0;
 }
 
+// The height of Font's text (its tmHeight) in Control's device context; a
+// null Font measures the context's own font.
+int FontHeight(HWND control, HFONT font);
+
 // Where a control's notifications, owner-draw and colour requests go: its
 // parent, for a popup its owner, or the window SetNotifyTarget named.
 HWND NotifyTarget(HWND control);

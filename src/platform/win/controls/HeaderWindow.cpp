@@ -162,12 +162,7 @@ RECT THeaderWindow::ItemRect(int index) const {
 }
 
 int THeaderWindow::Height() const {
-    const HDC dc = GetDC(hwnd_);
-    SelectObject(dc, font_ ? ToGdiObject(font_) : GetStockObject(DEFAULT_GUI_FONT));
-    TEXTMETRICW tm{};
-    GetTextMetricsW(dc, &tm);
-    ReleaseDC(hwnd_, dc);
-    return tm.tmHeight + 6;
+    return FontHeight(hwnd_, font_ ? font_ : reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))) + 6;
 }
 
 LRESULT THeaderWindow::Layout(HDLAYOUT* layout) const {

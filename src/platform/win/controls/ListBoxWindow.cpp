@@ -32,7 +32,7 @@ LRESULT TListBoxWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SETFONT:
         font_ = reinterpret_cast<HFONT>(wParam);
-        if (!OwnerDraw()) itemHeight_ = FontHeight();
+        if (!OwnerDraw()) itemHeight_ = std::max(FontHeight(hwnd_, font_), 1);
         KeepIntegralHeight();
         UpdateScrollBar();
         if (LOWORD(lParam)) InvalidateRect(hwnd_, nullptr, TRUE);
@@ -156,7 +156,7 @@ DWORD TListBoxWindow::Style() const { return DWORD(GetWindowLongPtrW(hwnd_, GWL_
 void TListBoxWindow::Create() {
     // Hiding the bar takes WS_VSCROLL away; the list keeps it for when there is something to scroll.
     scrollBar_ = Style() & WS_VSCROLL;
-    itemHeight_ = FontHeight();
+    itemHeight_ = std::max(FontHeight(hwnd_, font_), 1);
     if (Style() & LBS_OWNERDRAWFIXED) itemHeight_ = MeasureItem(0, 0);
     KeepIntegralHeight();
     UpdateScrollBar();
@@ -246,16 +246,6 @@ int TListBoxWindow::MeasureItem(int index, ULONG_PTR data) {
     if (const HWND target = NotifyTarget(hwnd_))
         SendMessageW(target, WM_MEASUREITEM, WPARAM(measure.CtlID), reinterpret_cast<LPARAM>(&measure));
     return std::clamp(int(measure.itemHeight), 1, kMaxItemHeight);
-}
-
-int TListBoxWindow::FontHeight() const {
-    const HDC dc = GetDC(hwnd_);
-    const HGDIOBJ old = font_ ? SelectObject(dc, ToGdiObject(font_)) : nullptr;
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    if (old) SelectObject(dc, old);
-    ReleaseDC(hwnd_, dc);
-    return std::max(int(metrics.tmHeight), 1);
 }
 
 LRESULT TListBoxWindow::SetItemHeight(int index, int height) {

@@ -48,7 +48,6 @@ private:
     LRESULT GetTextLength(int index) const;
     LRESULT FindItem(int start, LPARAM lParam, bool exact) const;
     int MeasureItem(int index, ULONG_PTR data);
-    int FontHeight() const;
     LRESULT SetItemHeight(int index, int height);
     LRESULT GetItemHeight(int index) const;
 

@@ -12,19 +12,11 @@
 
 // --- Geometry and scrolling ------------------------------------------------------------
 
-int TListViewWindow::FontHeight() const {
-    const HDC dc = GetDC(hwnd_);
-    SelectObject(dc, font_ ? ToGdiObject(font_) : GetStockObject(DEFAULT_GUI_FONT));
-    TEXTMETRICW tm{};
-    GetTextMetricsW(dc, &tm);
-    ReleaseDC(hwnd_, dc);
-    return tm.tmHeight;
-}
-
 void TListViewWindow::UpdateRowHeight() {
     int imageWidth = 0, imageHeight = 0;
     if (!smallImages_ || !ImageList_GetIconSize(smallImages_, &imageWidth, &imageHeight)) imageHeight = 0;
-    rowHeight_ = std::max(FontHeight() + 2, imageHeight + 1);
+    const HFONT font = font_ ? font_ : reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    rowHeight_ = std::max(FontHeight(hwnd_, font) + 2, imageHeight + 1);
 }
 
 RECT TListViewWindow::ClientRect() const {

@@ -92,7 +92,6 @@ private:
     void UpdateLayout();
     void UpdateScrollBars();
     void Scroll(int bar, WORD code);
-    int FontHeight() const;
     void UpdateRowHeight();
 
     // --- Keyboard and mouse (ListViewInput.cpp) ---

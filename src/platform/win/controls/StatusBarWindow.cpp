@@ -174,14 +174,8 @@ bool TStatusBarWindow::PartRect(int index, RECT& rect) const {
 }
 
 int TStatusBarWindow::Height() const {
-    HDC dc = GetDC(hwnd_);
-    HGDIOBJ old = font_ ? SelectObject(dc, ToGdiObject(font_)) : nullptr;
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    if (old) SelectObject(dc, old);
-    ReleaseDC(hwnd_, dc);
     // The text, a bevel line and a spare line above and below it.
-    return kBorderY + std::max(minHeight_, int(metrics.tmHeight) + 4);
+    return kBorderY + std::max(minHeight_, FontHeight(hwnd_, font_) + 4);
 }
 
 void TStatusBarWindow::AlignToParent() {

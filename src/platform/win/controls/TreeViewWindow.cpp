@@ -553,20 +553,10 @@ void TTreeViewWindow::Scroll(WORD code) {
         SetTop(*to);
 }
 
-int TTreeViewWindow::FontHeight() const {
-    const HDC dc = GetDC(hwnd_);
-    const HGDIOBJ old = font_ ? SelectObject(dc, ToGdiObject(font_)) : nullptr;
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    if (old) SelectObject(dc, old);
-    ReleaseDC(hwnd_, dc);
-    return metrics.tmHeight;
-}
-
 void TTreeViewWindow::UpdateItemHeight() {
     int imageHeight = 0, imageWidth = 0;
     if (images_) ImageList_GetIconSize(images_, &imageWidth, &imageHeight);
-    itemHeight_ = std::max(FontHeight() + 3, imageHeight);
+    itemHeight_ = std::max(FontHeight(hwnd_, font_) + 3, imageHeight);
     SetTop(top_);
     UpdateScrollBar();
 }

@@ -100,7 +100,6 @@ private:
     void EnsureVisible(TItem* item);
     void UpdateScrollBar();
     void Scroll(WORD code);
-    int FontHeight() const;
     void UpdateItemHeight();
     // Left edge of the item's button column and of its image.
     int IndentOf(const TItem& item) const;

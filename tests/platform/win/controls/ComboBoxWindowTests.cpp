@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "EditFixture.h"
 #include "../WindowFixture.h"
 #include "platform/win/controls/Controls.h"
 #include "platform/win/gdi/Gdi.h"
@@ -287,6 +288,34 @@ TEST_F(ComboBoxWindowTest, EditableComboKeepsItsTextInTheEdit) {
     EXPECT_EQ(Notifications(), (std::vector<WORD>{CBN_EDITUPDATE, CBN_EDITCHANGE}));
     Press(VK_DOWN);
     EXPECT_EQ(Text(), u"Apple") << "Down works the list from the edit";
+}
+
+TEST_F(ComboBoxWindowTest, ClipboardCommandsToTheComboWorkOnItsEdit) {
+    TEditTestClipboard clipboard;
+    TTextClipboardScope clipboardScope(clipboard);
+    MakeCombo(CBS_DROPDOWN, {});
+    SetWindowTextW(combo_, u"Apple");
+    const auto select = [&](int start, int end) { SendMessageW(combo_, CB_SETEDITSEL, 0, MAKELPARAM(start, end)); };
+    select(1, 3);
+    SendMessageW(combo_, WM_CUT, 0, 0);
+    EXPECT_EQ(Text(), u"Ale");
+    EXPECT_EQ(clipboard.text, std::optional<String>(u"pp"));
+    select(3, 3);
+    SendMessageW(combo_, WM_PASTE, 0, 0);
+    EXPECT_EQ(Text(), u"Alepp");
+    select(0, 1);
+    SendMessageW(combo_, WM_COPY, 0, 0);
+    EXPECT_EQ(clipboard.text, std::optional<String>(u"A"));
+    SendMessageW(combo_, WM_CLEAR, 0, 0);
+    EXPECT_EQ(Text(), u"lepp");
+
+    DestroyWindow(combo_);
+    MakeCombo(CBS_DROPDOWNLIST, {u"Apple"});
+    SendMessageW(combo_, CB_SETCURSEL, 0, 0);
+    SendMessageW(combo_, WM_CUT, 0, 0);
+    SendMessageW(combo_, WM_CLEAR, 0, 0);
+    EXPECT_EQ(Text(), u"Apple") << "a drop-down list has no edit to change";
+    EXPECT_EQ(clipboard.text, std::optional<String>(u"A"));
 }
 
 TEST_F(ComboBoxWindowTest, CommittedInputMethodTextReachesTheEdit) {
