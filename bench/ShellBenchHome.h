@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "BenchFolder.h"
-#include "app/ProgramMain.h"
+#include "app/program/ProgramMain.h"
 #include "platform/rtl/DataFolder.h"
 #include "platform/rtl/UnitRegistry.h"
 #include "support/utils/SupportUnits.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/DataModule.h"
+#include "app/program/DataModule.h"
 #include "engine/ConversionSettings.h"
 #include "support/xml/XmlDomPersistent.h"
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "BenchTiming.h"
-#include "app/ProfileEditorForm.h"
+#include "app/profiles/ProfileEditorForm.h"
 #include "controls/XcControlsUnits.h"
 #include "engine/AVProfileList.h"
 #include "engine/AVProfiles.h"

@@ -34,8 +34,8 @@
 #include "TaskStoreRows.h"
 #include "XScreenWatch.h"
 #include "XvfbDisplay.h"
-#include "app/AppConfiguration.h"
-#include "app/DataModule.h"
+#include "app/program/AppConfiguration.h"
+#include "app/program/DataModule.h"
 #include "platform/rtl/Exceptions.h"
 
 extern char** environ;

@@ -13,8 +13,8 @@
 
 #include "BenchFolder.h"
 #include "BenchTiming.h"
-#include "app/AppConfiguration.h"
-#include "app/ProgramMain.h"
+#include "app/program/AppConfiguration.h"
+#include "app/program/ProgramMain.h"
 #include "controls/XcControlsUnits.h"
 #include "platform/rtl/UnitRegistry.h"
 #include "platform/ui/Application.h"

@@ -19,11 +19,11 @@
 #include "BenchFolder.h"
 #include "BenchTiming.h"
 #include "TaskStoreRows.h"
-#include "app/AppConfiguration.h"
-#include "app/DataModule.h"
-#include "app/NodeObjects.h"
-#include "app/PersistentManager.h"
-#include "app/Tasks.h"
+#include "app/program/AppConfiguration.h"
+#include "app/program/DataModule.h"
+#include "app/tasks/NodeObjects.h"
+#include "app/tasks/TaskStore.h"
+#include "app/tasks/Tasks.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "BenchFolder.h"
-#include "app/VideoFilterText.h"
-#include "app/VideoFilters.h"
+#include "app/effects/VideoFilterText.h"
+#include "app/effects/VideoFilters.h"
 #include "engine/AVConverter.h"
 #include "platform/rtl/Threads.h"
 

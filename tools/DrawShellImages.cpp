@@ -2,7 +2,7 @@
 // alpha, and a contact sheet of all of them for looking at:
 //   ostrel-shell-images <folder> [contact-sheet.png]
 // The strips hold their images side by side in the order of
-// src/app/ShellArtwork.h; SHELL_BANNER is the toolbar's 468 x 60 banner with
+// src/app/program/ShellArtwork.h; SHELL_BANNER is the toolbar's 468 x 60 banner with
 // the product's name, opaque.
 //
 // Every picture is drawn from shapes laid out on a grid of 16 units, so that
@@ -24,7 +24,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
-#include "app/ShellArtwork.h"
+#include "app/program/ShellArtwork.h"
 #include "platform/win/backend/qt/QtFontEngine.h"
 #include "platform/win/gdi/Bitmaps.h"
 #include "platform/win/gdi/Gdi.h"

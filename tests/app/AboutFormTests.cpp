@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ShellUnits.h"
-#include "app/AboutForm.h"
-#include "app/ShellLinks.h"
+#include "app/mainwindow/AboutForm.h"
+#include "app/mainwindow/ShellLinks.h"
 #include "platform/ui/stdctrls/Label.h"
 #include "platform/win/shell/RecordingDesktopServices.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "MainWindowFixture.h"
-#include "app/BatchSettings.h"
+#include "app/wizards/BatchSettings.h"
 #include "engine/AVProfileList.h"
 #include "engine/ConvertOptions.h"
 #include "platform/rtl/StringList.h"

@@ -7,7 +7,7 @@
 #include "FolderDialogSteps.h"
 #include "InputSteps.h"
 #include "ShellUnits.h"
-#include "app/CategoryDialog.h"
+#include "app/mainwindow/CategoryDialog.h"
 #include "controls/XcDirectoryEdit.h"
 #include "platform/rtl/DataFolder.h"
 #include "platform/win/controls/ControlConstants.h"

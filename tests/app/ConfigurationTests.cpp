@@ -11,7 +11,7 @@
 #include "SettingsFiles.h"
 #include "ShellFolders.h"
 #include "ThreadNice.h"
-#include "app/AppConfiguration.h"
+#include "app/program/AppConfiguration.h"
 #include "platform/rtl/Files.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "ShellFolders.h"
-#include "app/DvdCombo.h"
+#include "app/wizards/DvdCombo.h"
 #include "platform/ui/Forms.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "ShellFolders.h"
-#include "app/DvdSource.h"
+#include "app/wizards/DvdSource.h"
 #include "engine/TestDvd.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TaskFixture.h"
-#include "app/ExplorerActions.h"
-#include "app/Tasks.h"
+#include "app/mainwindow/ExplorerActions.h"
+#include "app/tasks/Tasks.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Spawn.h"
 #include "platform/ui/Actions.h"

@@ -4,8 +4,8 @@
 
 #include "RecordingMessageBoxes.h"
 #include "ShellFolders.h"
-#include "app/DataModule.h"
-#include "app/FinishAlert.h"
+#include "app/program/DataModule.h"
+#include "app/tasks/FinishAlert.h"
 #include "controls/DesktopAlertFixture.h"
 #include "controls/XcDesktopAlertForm.h"
 #include "controls/XcLabel.h"

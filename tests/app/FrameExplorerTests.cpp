@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TaskFixture.h"
-#include "app/FrameExplorer.h"
-#include "app/PersistentManager.h"
+#include "app/mainwindow/CategoryExplorerPane.h"
+#include "app/tasks/TaskStore.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/Application.h"

@@ -10,7 +10,7 @@
 
 #include "InputSteps.h"
 #include "MainWindowFixture.h"
-#include "app/CategoryDialog.h"
+#include "app/mainwindow/CategoryDialog.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/IdleSteps.h"

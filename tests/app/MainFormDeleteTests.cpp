@@ -6,7 +6,7 @@
 
 #include "InputSteps.h"
 #include "MainWindowFixture.h"
-#include "app/DeleteForm.h"
+#include "app/mainwindow/DeleteForm.h"
 #include "platform/rtl/Files.h"
 #include "platform/ui/IdleSteps.h"
 #include "platform/ui/Screen.h"

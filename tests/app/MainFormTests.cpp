@@ -5,8 +5,8 @@
 
 #include "MainWindowFixture.h"
 #include "OtherCopyLock.h"
-#include "app/AppProcessorCount.h"
-#include "app/ExplorerActions.h"
+#include "app/mainwindow/ExplorerActions.h"
+#include "app/program/AppProcessorCount.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/ui/Menus.h"

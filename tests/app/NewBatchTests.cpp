@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "NewConversionFixture.h"
-#include "app/AppProcessorCount.h"
-#include "app/NewBatchForm.h"
-#include "app/ViewTreeEdit.h"
+#include "app/program/AppProcessorCount.h"
+#include "app/wizards/CategoryPicker.h"
+#include "app/wizards/NewBatchForm.h"
 #include "controls/XcDirectoryEdit.h"
 #include "controls/XcWizard.h"
 #include "engine/AVConverter.h"

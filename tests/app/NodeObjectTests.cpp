@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TaskFixture.h"
-#include "app/PersistentManager.h"
-#include "app/Tasks.h"
+#include "app/tasks/TaskStore.h"
+#include "app/tasks/Tasks.h"
 #include "platform/rtl/Conversions.h"
 #include "treeview/ViewTreeColumns.h"
 #include "treeview/ViewTreeHeader.h"

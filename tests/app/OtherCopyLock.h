@@ -1,6 +1,6 @@
 #pragma once
 // What another copy of the program on the test's data folder does while it
-// runs a task: it holds the task's lock (app/TaskLock.h), here through a
+// runs a task: it holds the task's lock (app/tasks/TaskLock.h), here through a
 // descriptor of the lock file of the test's own.
 
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/PlayerLaunch.h"
+#include "app/player/PlayerLaunch.h"
 #include "platform/rtl/Spawn.h"
 #include "platform/win/shell/RecordingDesktopServices.h"
 

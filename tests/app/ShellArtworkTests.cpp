@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/DataModule.h"
-#include "app/ShellArtwork.h"
+#include "app/program/DataModule.h"
+#include "app/program/ShellArtwork.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/graphics/ImageList.h"

@@ -7,9 +7,9 @@
 
 #include "RecordingMessageBoxes.h"
 #include "ShellFolders.h"
-#include "app/AppProcessorCount.h"
-#include "app/DesktopHelpers.h"
-#include "app/MessageBoxes.h"
+#include "app/program/AppProcessorCount.h"
+#include "app/shared/DesktopHelpers.h"
+#include "app/shared/MessageBoxes.h"
 #include "platform/rtl/Threads.h"
 #include "platform/win/shell/RecordingDesktopServices.h"
 #include "support/utils/ScSysInfo.h"

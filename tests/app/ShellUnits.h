@@ -3,7 +3,7 @@
 // own data folder (GlobalConfiguration loaded there) and finished at its end.
 
 #include "ShellFolders.h"
-#include "app/ProgramMain.h"
+#include "app/program/ProgramMain.h"
 #include "platform/rtl/UnitRegistry.h"
 #include "support/utils/SupportUnits.h"
 

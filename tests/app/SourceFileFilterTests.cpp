@@ -1,4 +1,4 @@
-#include "app/SourceFileFilter.h"
+#include "app/wizards/SourceFileFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "TaskFixture.h"
-#include "app/ProgramMain.h"
-#include "app/TaskCells.h"
-#include "app/Tasks.h"
+#include "app/program/ProgramMain.h"
+#include "app/tasks/TaskCells.h"
+#include "app/tasks/Tasks.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "TaskFixture.h"
-#include "app/Tasks.h"
+#include "app/tasks/Tasks.h"
 #include "engine/DvdStream.h"
 #include "engine/StreamProtocol.h"
 #include "engine/TestDvd.h"

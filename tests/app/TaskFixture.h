@@ -10,13 +10,13 @@
 
 #include "RecordingMessageBoxes.h"
 #include "ShellFolders.h"
-#include "app/AppConfiguration.h"
-#include "app/DataModule.h"
-#include "app/NodeObjects.h"
+#include "app/program/AppConfiguration.h"
+#include "app/program/DataModule.h"
+#include "app/tasks/NodeObjects.h"
 #include "engine/AVConverter.h"
 #include "engine/AVProfileList.h"
 #include "engine/ConversionSettings.h"
-#include "app/TreeUtils.h"
+#include "app/tasks/NodeObjectTrees.h"
 #include "platform/rtl/Threads.h"
 #include "treeview/ViewStringTree.h"
 
@@ -73,7 +73,7 @@ public:
     TConvertingNode* root = nullptr;
 };
 
-#include "app/PersistentManager.h"
+#include "app/tasks/TaskStore.h"
 
 inline TConvertedNode* TShellTasks::AddCategory(const String& name, TConvertedNode* parent) {
     auto* category = new TConvertedNode;

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "TaskFixture.h"
-#include "app/Tasks.h"
+#include "app/tasks/Tasks.h"
 #include "engine/TestMedia.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"

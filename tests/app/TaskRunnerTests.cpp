@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "TaskFixture.h"
-#include "app/FinishAlert.h"
-#include "app/PersistentManager.h"
-#include "app/Tasks.h"
+#include "app/tasks/FinishAlert.h"
+#include "app/tasks/TaskStore.h"
+#include "app/tasks/Tasks.h"
 #include "controls/XcDesktopAlertForm.h"
 #include "engine/AVConverter.h"
 #include "engine/AVProfileList.h"

@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "TaskFixture.h"
-#include "app/KeptWrites.h"
-#include "app/PersistentManager.h"
-#include "app/TaskDatabase.h"
-#include "app/Tasks.h"
+#include "app/tasks/KeptWrites.h"
+#include "app/tasks/TaskDatabase.h"
+#include "app/tasks/TaskStore.h"
+#include "app/tasks/Tasks.h"
 #include "engine/AVProfileList.h"
 #include "engine/AVProfiles.h"
 #include "engine/BuiltinProfiles.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <functional>
 
-#include "app/AppVersionInfo.h"
+#include "app/program/AppVersionInfo.h"
 #include "platform/rtl/VersionBlockWriter.h"
 #include "platform/rtl/VersionInfo.h"
 

@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "TaskFixture.h"
-#include "app/FrameExplorer.h"
-#include "app/PersistentManager.h"
-#include "app/ViewTreeEdit.h"
+#include "app/mainwindow/CategoryExplorerPane.h"
+#include "app/tasks/TaskStore.h"
+#include "app/wizards/CategoryPicker.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/ControlFixture.h"

@@ -4,7 +4,7 @@
 
 #include "DemoRun.h"
 #include "ShellDemoSetup.h"
-#include "app/AboutForm.h"
+#include "app/mainwindow/AboutForm.h"
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);

@@ -9,11 +9,11 @@
 
 #include "DemoDesktop.h"
 #include "ShellDemoSetup.h"
-#include "app/LogoFilterForm.h"
-#include "app/StdFilterForm.h"
-#include "app/SubtitleFilterForm.h"
-#include "app/TextFilterForm.h"
-#include "app/VideoFilters.h"
+#include "app/effects/LogoFilterForm.h"
+#include "app/effects/StdFilterForm.h"
+#include "app/effects/SubtitleFilterForm.h"
+#include "app/effects/TextFilterForm.h"
+#include "app/effects/VideoFilters.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Timer.h"
 

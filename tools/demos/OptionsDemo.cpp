@@ -4,8 +4,8 @@
 
 #include "DemoDesktop.h"
 #include "ShellDemoSetup.h"
-#include "app/AppConfiguration.h"
-#include "app/OptionsForm.h"
+#include "app/mainwindow/OptionsForm.h"
+#include "app/program/AppConfiguration.h"
 #include "controls/XcPageListTreeView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Timer.h"

@@ -4,8 +4,8 @@
 
 #include "DemoDesktop.h"
 #include "ShellDemoSetup.h"
-#include "app/DataModule.h"
-#include "app/ProfileEditorForm.h"
+#include "app/profiles/ProfileEditorForm.h"
+#include "app/program/DataModule.h"
 #include "engine/AVProfileList.h"
 #include "engine/AVProfiles.h"
 #include "platform/ui/Application.h"

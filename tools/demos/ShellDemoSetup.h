@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/ProgramMain.h"
+#include "app/program/ProgramMain.h"
 #include "platform/ui/stdctrls/ComboBox.h"
 #include "platform/rtl/DataFolder.h"
 #include "platform/rtl/UnitRegistry.h"

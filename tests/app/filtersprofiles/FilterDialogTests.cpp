@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "FilterTestFiles.h"
-#include "app/LogoFilterForm.h"
-#include "app/StdFilterForm.h"
-#include "app/SubtitleFilterForm.h"
-#include "app/TextFilterForm.h"
-#include "app/VideoFilters.h"
+#include "app/effects/LogoFilterForm.h"
+#include "app/effects/StdFilterForm.h"
+#include "app/effects/SubtitleFilterForm.h"
+#include "app/effects/TextFilterForm.h"
+#include "app/effects/VideoFilters.h"
 #include "controls/XcFilenameEdit.h"
 #include "controls/XcValidateEdit.h"
 #include "platform/ui/stdctrls/Edits.h"

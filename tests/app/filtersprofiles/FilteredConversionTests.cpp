@@ -7,8 +7,8 @@
 
 #include "FilterTestFiles.h"
 #include "TestMedia.h"
-#include "app/VideoFilterText.h"
-#include "app/VideoFilters.h"
+#include "app/effects/VideoFilterText.h"
+#include "app/effects/VideoFilters.h"
 #include "engine/AVConverter.h"
 #include "engine/AVUtils.h"
 #include "platform/rtl/Files.h"

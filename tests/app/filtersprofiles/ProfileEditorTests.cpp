@@ -5,10 +5,10 @@
 
 #include "app/RecordingMessageBoxes.h"
 #include "TestMedia.h"
-#include "app/DataModule.h"
-#include "app/ProfileEditorForm.h"
+#include "app/program/DataModule.h"
+#include "app/profiles/ProfileEditorForm.h"
 #include "app/ShellUnits.h"
-#include "app/ProfileFrame.h"
+#include "app/profiles/ProfileParameters.h"
 #include "engine/AVProfileList.h"
 #include "engine/AVProfiles.h"
 #include "engine/BuiltinProfiles.h"

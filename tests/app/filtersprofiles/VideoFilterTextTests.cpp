@@ -4,9 +4,9 @@
 
 #include "FilterGraphCheck.h"
 #include "FilterTestFiles.h"
-#include "app/FontFileFamily.h"
-#include "app/VideoFilterText.h"
-#include "app/VideoFilters.h"
+#include "app/effects/FontFileFamily.h"
+#include "app/effects/VideoFilterText.h"
+#include "app/effects/VideoFilters.h"
 #include "platform/rtl/Files.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <string>
 
-#include "app/AppConfiguration.h"
-#include "app/AppVersionInfo.h"
-#include "app/OptionsForm.h"
-#include "app/ProgramMain.h"
+#include "app/mainwindow/OptionsForm.h"
+#include "app/program/AppConfiguration.h"
+#include "app/program/AppVersionInfo.h"
+#include "app/program/ProgramMain.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "support/utils/SupportUnits.h"

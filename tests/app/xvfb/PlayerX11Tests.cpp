@@ -13,7 +13,7 @@
 #include "ShellFolders.h"
 #include "XcbDesktopEnvironment.h"
 #include "XcbProgram.h"
-#include "app/PlayerLaunch.h"
+#include "app/player/PlayerLaunch.h"
 #include "engine/TestMedia.h"
 #include "platform/rtl/Spawn.h"
 

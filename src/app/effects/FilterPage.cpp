@@ -1,0 +1,123 @@
+#include "app/effects/FilterPage.h"
+
+#include <vector>
+
+#include "app/effects/VideoFilterText.h"
+#include "app/effects/VideoFilters.h"
+#include "app/program/DataModule.h"
+#include "app/program/ShellArtwork.h"
+#include "controls/XcImageListBox.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/comctrls/ToolBar.h"
+#include "platform/ui/comctrls/ToolButton.h"
+
+RTL_PUBLISHED_NONE(TFilterPage);
+
+namespace {
+
+// Room for a 48 x 48 toolbar picture above a caption of four characters.
+constexpr int kEffectToolWidth = 90;
+constexpr int kEffectToolHeight = 68;
+// The bar does not grow with its buttons: its height leaves room for their edges.
+constexpr int kEffectBarHeight = kEffectToolHeight + 4;
+
+} // namespace
+
+TFilterPage::TFilterPage(TComponent* owner, TWinControl* parent, const TFilterPageCaptions& captions)
+    : TComponent(owner) {
+    pmFilters = new TPopupMenu(this);
+    miStandard = AddMenuItem(captions.addStandard, [] { return std::make_unique<TVideoStdFilter>(); });
+    miLogo = AddMenuItem(captions.addLogo, [] { return std::make_unique<TLogoFilter>(); });
+    miText = AddMenuItem(captions.addText, [] { return std::make_unique<TOverlayTextFilter>(); });
+    miSubtitle = AddMenuItem(captions.addSubtitle, [] { return std::make_unique<TSubtitleFilter>(); });
+
+    alFilters = new TActionList(this);
+    actEditFilter = AddAction(captions.edit, [this] { EditSelected(); });
+    actDelFilter = AddAction(captions.remove, [this] { DeleteSelected(); });
+
+    tbFilters = new TToolBar(this);
+    tbFilters->SetShowCaptions(true);
+    tbFilters->SetFlat(true);
+    tbFilters->SetHeight(kEffectBarHeight);
+    tbFilters->SetButtonWidth(kEffectToolWidth);
+    tbFilters->SetButtonHeight(kEffectToolHeight);
+    if (TdmGlobal* module = dmGlobal()) tbFilters->SetImages(module->ilToolbar());
+    tbFilters->SetParent(parent);
+    btnAddFilter = new TToolButton(this);
+    btnAddFilter->SetStyle(TToolButtonStyle::tbsDropDown);
+    btnAddFilter->SetCaption(captions.add);
+    btnAddFilter->SetImageIndex(tiAddEffect);
+    btnAddFilter->SetDropdownMenu(pmFilters);
+    btnAddFilter->OnClick = [this](TObject*) {
+        const TPoint below = tbFilters->ClientToScreen({btnAddFilter->Left(), btnAddFilter->Top() + btnAddFilter->Height()});
+        pmFilters->Popup(below.X, below.Y);
+    };
+    // Buttons join the bar's right end: added in their order.
+    btnAddFilter->SetParent(tbFilters);
+    actEditFilter->SetImageIndex(tiEditEffect);
+    actDelFilter->SetImageIndex(tiDelete);
+    for (TAction* action : {actEditFilter, actDelFilter}) {
+        auto* button = new TToolButton(this);
+        button->SetAction(action);
+        button->SetParent(tbFilters);
+    }
+
+    lstFilters = new TXcImageListBox(this);
+    lstFilters->SetAlign(alClient);
+    lstFilters->SetItemHeight(17);
+    lstFilters->SetParent(parent);
+    lstFilters->OnDblClick = [this](TObject*) { EditSelected(); };
+}
+
+TFilterPage::~TFilterPage() = default;
+
+TMenuItem* TFilterPage::AddMenuItem(const String& caption, std::function<std::unique_ptr<TAVFilter>()> create) {
+    auto* item = new TMenuItem(this);
+    item->SetCaption(caption);
+    item->OnClick = [this, create = std::move(create)](TObject*) { AddNew(create()); };
+    pmFilters->Items()->Add(item);
+    return item;
+}
+
+TAction* TFilterPage::AddAction(const String& caption, std::function<void()> execute) {
+    auto* action = new TAction(this);
+    action->SetActionList(alFilters);
+    action->SetCaption(caption);
+    action->OnExecute = [execute = std::move(execute)](TObject*) { execute(); };
+    action->OnUpdate = [this, action](TObject*) { action->SetEnabled(SelectedFilter() != nullptr); };
+    return action;
+}
+
+void TFilterPage::AddNew(std::unique_ptr<TAVFilter> filter) {
+    if (!filter->ExecuteNew()) return;
+    lstFilters->Items()->AddObject(filter->GetCaption(), filter.get());
+    filters_.push_back(std::move(filter));
+}
+
+void TFilterPage::EditSelected() {
+    if (TAVFilter* filter = SelectedFilter()) filter->ExecuteEdit();
+}
+
+void TFilterPage::DeleteSelected() {
+    const int item = lstFilters->ItemIndex();
+    if (item < 0) return;
+    lstFilters->Items()->Delete(item);
+    filters_.erase(filters_.begin() + item);
+}
+
+int TFilterPage::FilterCount() const { return static_cast<int>(filters_.size()); }
+
+TAVFilter* TFilterPage::Filters(int index) const { return filters_.at(size_t(index)).get(); }
+
+TAVFilter* TFilterPage::SelectedFilter() const {
+    const int item = lstFilters->ItemIndex();
+    return item >= 0 ? Filters(item) : nullptr;
+}
+
+String TFilterPage::FilterListText() const {
+    std::vector<String> texts;
+    for (int i = 0; i < FilterCount(); ++i) texts.push_back(Filters(i)->GetFilterString());
+    return JoinVideoFilters(texts);
+}

@@ -1,0 +1,159 @@
+#include "app/mainwindow/MainForm.h"
+
+#include <algorithm>
+
+#include "app/mainwindow/CategoryDialog.h"
+#include "app/mainwindow/CategoryExplorerPane.h"
+#include "app/mainwindow/ExplorerActions.h"
+#include "app/mainwindow/TaskDetailsPane.h"
+#include "app/mainwindow/TaskListPane.h"
+#include "app/program/AppConfiguration.h"
+#include "app/program/AppProcessorCount.h"
+#include "app/program/DataModule.h"
+#include "app/shared/MessageBoxes.h"
+#include "app/tasks/NodeObjectTrees.h"
+#include "app/tasks/NodeObjects.h"
+#include "app/tasks/Tasks.h"
+#include "app/wizards/WizardEntries.h"
+#include "engine/ConversionSettings.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/SyncObjs.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/stdctrls/Panel.h"
+#include "platform/ui/stdctrls/Splitter.h"
+#include "treeview/ViewStringTree.h"
+
+namespace {
+
+constexpr int kMainClientWidth = 925;
+constexpr int kMainClientHeight = 530;
+constexpr int kMainExplorerWidth = 209;
+constexpr int kMainTaskListHeight = 353;
+// At least two conversions at once, even on one processor.
+constexpr int kMinimumConversionSlots = 2;
+
+TSplitter* PlaceMainSplitter(TComponent* owner, TWinControl* parent, TAlign align) {
+    auto* splitter = new TSplitter(owner);
+    splitter->SetAlign(align);
+    splitter->SetParent(parent);
+    return splitter;
+}
+
+} // namespace
+
+TFormMain::TFormMain(TComponent* owner) : TForm(owner) {
+    BeginLoading();
+    SetCaption(u"Ostrel 视频转换器");
+    SetClientWidth(kMainClientWidth);
+    SetClientHeight(kMainClientHeight);
+    SetWindowState(wsMaximized);
+    CreateActions();
+    CreateMenus();
+    CreateToolbarRow();
+    CreatePanes();
+    CreateDropTarget(FrameList->vstTaskList);
+    ConnectFrames();
+    OnCloseQuery = [this](TObject*, bool& canClose) { FormCloseQuery(canClose); };
+    EndLoading();
+    // The window was maximised while it was being built, which resizes nothing.
+    FitBanner();
+    FormCreate();
+}
+
+TFormMain::~TFormMain() {
+    if (TdmGlobal* module = dmGlobal()) {
+        TExplorerActionHooks& hooks = module->Actions().Hooks;
+        hooks.SelectedCategory = nullptr;
+        hooks.SelectedTasks = nullptr;
+        hooks.DeleteSelectedTasks = nullptr;
+        hooks.ExecuteCategoryDialog = nullptr;
+    }
+    // The tasks go with the explorer, before the slots their conversions hold.
+    DestroyComponents();
+}
+
+void TFormMain::CreatePanes() {
+    FrameExplorer = new TFrameExplorer(this);
+    FrameExplorer->SetWidth(kMainExplorerWidth);
+    FrameExplorer->SetAlign(alLeft);
+    FrameExplorer->SetParent(this);
+    splExplorer = PlaceMainSplitter(this, this, alLeft);
+    splExplorer->SetLeft(kMainExplorerWidth + 1);
+
+    pnlTasks = new TPanel(this);
+    pnlTasks->SetCaption(u"");
+    pnlTasks->SetBevelOuter(bvNone);
+    pnlTasks->SetAlign(alClient);
+    pnlTasks->SetParent(this);
+    FrameList = new TFrameList(this);
+    FrameList->SetHeight(kMainTaskListHeight);
+    FrameList->SetAlign(alTop);
+    FrameList->SetParent(pnlTasks);
+    splList = PlaceMainSplitter(this, pnlTasks, alTop);
+    splList->SetTop(kMainTaskListHeight + 1);
+    FrameInfo = new TFrameInfo(this);
+    FrameInfo->SetAlign(alClient);
+    FrameInfo->SetParent(pnlTasks);
+}
+
+void TFormMain::ConnectFrames() {
+    TViewStringTree* explorer = FrameExplorer->vstExplorer;
+    explorer->OnChange = [this](TBaseViewTree* sender, PViewNode node) {
+        if (TNodeObject* object = NodeObject(sender, node)) FrameList->ShowNode(object);
+    };
+    FrameList->vstTaskList->OnChange = [this](TBaseViewTree* sender, PViewNode node) {
+        FrameInfo->ShowTask(NodeObject(sender, node));
+    };
+    if (TdmGlobal* module = dmGlobal()) {
+        TExplorerActionHooks& hooks = module->Actions().Hooks;
+        hooks.SelectedCategory = [explorer] { return dynamic_cast<TConvertedNode*>(FocusedObject(explorer)); };
+        hooks.SelectedTasks = [this] { return FrameList->SelectedTasks(); };
+        hooks.DeleteSelectedTasks = [this] { FrameList->DeleteSelected(); };
+        hooks.ExecuteCategoryDialog = ExecuteCategoryDialog;
+    }
+}
+
+void TFormMain::FormCreate() {
+    const int slots = std::max(kMinimumConversionSlots, AppProcessorCount());
+    slotSemaphore_ = std::make_unique<TSemaphore>(slots, slots, u"ThreadSem");
+    try {
+        FrameExplorer->BuildExplorerTree();
+    } catch (const std::exception& error) {
+        Application().HandleException(error);
+        return;
+    }
+    TViewStringTree* explorer = FrameExplorer->vstExplorer;
+    if (TConvertingNode* root = FrameExplorer->Root()) {
+        explorer->SetNodeSelected(root->OwnNode(), true);
+        explorer->SetFocusedNode(root->OwnNode());
+    }
+    if (TAVConfiguration* settings = GlobalConfiguration()) mniShutdown->SetChecked(settings->ShutdownWhenDone());
+}
+
+void TFormMain::FormCloseQuery(bool& canClose) {
+    if (!IsConverting()) return;
+    canClose = false;
+    ShowError(u"正在转换....还不能退出");
+}
+
+bool TFormMain::IsConverting() const {
+    const TConvertingNode* root = FrameExplorer->Root();
+    return root && ::IsConverting(*root);
+}
+
+void TFormMain::NewConversion(const String& file) {
+    const std::unique_ptr<TConversionSettings> settings = ShowNewConversion(file);
+    if (settings && FrameExplorer->Root()) AddTask(FrameExplorer->Root(), settings.get(), SlotSemaphore());
+}
+
+void TFormMain::NewBatch() {
+    const std::unique_ptr<TConversionSettings> settings = ExecuteNewBatch();
+    if (!settings || !FrameExplorer->Root()) return;
+    TStrings* files = settings->SourceFiles();
+    for (int remaining = files->Count(); remaining > 0; --remaining) {
+        // The store refused it: the rest of the batch would wait as long for the same answer.
+        if (!AddTask(FrameExplorer->Root(), settings.get(), SlotSemaphore())) return;
+        files->Delete(0);
+    }
+}

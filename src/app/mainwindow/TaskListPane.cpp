@@ -1,0 +1,117 @@
+#include "app/mainwindow/TaskListPane.h"
+
+#include "app/mainwindow/DeleteForm.h"
+#include "app/program/DataModule.h"
+#include "app/tasks/NodeObjectTrees.h"
+#include "app/tasks/Tasks.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/graphics/ImageList.h"
+#include "platform/win/Constants.h"
+#include "treeview/ViewStringTree.h"
+#include "treeview/ViewTreeHeader.h"
+
+namespace {
+
+constexpr uint32_t kElsewhereLookMs = 1000;
+
+} // namespace
+
+bool TaskStoppable(const TAVTask& task) {
+    if (!task.Busy()) return false;
+    const TAVTaskStatus status = task.Status();
+    return status == stRunning || status == stPaused || status == stWaiting;
+}
+
+bool TaskConverts(const TAVTask& task) { return TaskStoppable(task) || task.Busy(); }
+
+bool IsConverting(const TNodeObject& root) {
+    for (const auto& task : root.Tasks())
+        if (TaskConverts(*task)) return true;
+    return false;
+}
+
+TFrameList::TFrameList(TComponent* owner)
+    : TFrame(owner), vstTaskList(new TViewStringTree(this)), elsewhereTimer_(new TTimer(this)) {
+    SetBounds(0, 0, 700, 353);
+    vstTaskList->SetParent(this);
+    vstTaskList->SetAlign(alClient);
+    ConfigureNodeObjectTree(*vstTaskList, false);
+    TVTHeader* header = vstTaskList->Header();
+    header->SetStyle(hsXPStyle);
+    header->SetOptions(header->Options() + TVTHeaderOptions{hoColumnResize, hoDrag, hoVisible});
+    // A right click on a row outside the selection selects that row first, so
+    // that the menu acts on the task the user pointed at.
+    vstTaskList->TreeOptions()->SetSelectionOptions(
+        TVTSelectionOptions{toFullRowSelect, toMultiSelect, toRightClickSelect});
+    // Files dropped on the list reach the main window's drop target, not the tree's own.
+    TVTMiscOptions misc = vstTaskList->TreeOptions()->MiscOptions();
+    misc.Exclude(toAcceptOLEDrop);
+    vstTaskList->TreeOptions()->SetMiscOptions(misc);
+    if (TdmGlobal* module = dmGlobal()) {
+        vstTaskList->SetPopupMenu(module->pmTask());
+        vstTaskList->SetStateImages(module->ilList());
+    }
+    vstTaskList->OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) {
+        if (key == VK_DELETE && HasSelection()) DeleteSelected();
+    };
+    elsewhereTimer_->SetInterval(kElsewhereLookMs);
+    elsewhereTimer_->SetOnTimer([this](TObject*) { RepaintRowsRunElsewhere(); });
+    elsewhereTimer_->SetEnabled(true);
+}
+
+void TFrameList::RepaintRowsRunElsewhere() {
+    int rows = 0;
+    for (PViewNode node = vstTaskList->RootNode()->firstChild; node; node = node->nextSibling)
+        if (const auto* task = dynamic_cast<TAVTask*>(NodeObject(vstTaskList, node)); task && task->RunsElsewhere())
+            ++rows;
+    // While another copy runs a task, its output grows.
+    if (rows > 0 || rows != rowsRunElsewhere_) vstTaskList->Invalidate();
+    rowsRunElsewhere_ = rows;
+}
+
+bool TFrameList::HasSelection() const { return vstTaskList->SelectedCount() > 0; }
+
+TAVTask* TFrameList::SelectedTask() const {
+    return dynamic_cast<TAVTask*>(NodeObject(vstTaskList, vstTaskList->FocusedNode()));
+}
+
+std::vector<TAVTask*> TFrameList::SelectedTasks() const {
+    std::vector<TAVTask*> tasks;
+    for (PViewNode node = vstTaskList->FirstSelectedNode(); node; node = vstTaskList->NextSelectedNode(node))
+        if (auto* task = dynamic_cast<TAVTask*>(NodeObject(vstTaskList, node))) tasks.push_back(task);
+    return tasks;
+}
+
+bool TFrameList::CanOpenTarget() const {
+    const std::vector<TAVTask*> tasks = SelectedTasks();
+    return tasks.size() == 1 && tasks[0]->TargetExists();
+}
+
+bool TFrameList::CanOpenSource() const {
+    const std::vector<TAVTask*> tasks = SelectedTasks();
+    return tasks.size() == 1 && tasks[0]->SourceExists();
+}
+
+bool TFrameList::AnySelectedActive() const {
+    for (TAVTask* task : SelectedTasks())
+        if (TaskStoppable(*task)) return true;
+    return false;
+}
+
+void TFrameList::ShowNode(TNodeObject* object) { object->ShowTasks(vstTaskList); }
+
+void TFrameList::StopSelected() {
+    for (TAVTask* task : SelectedTasks())
+        if (TaskStoppable(*task)) task->Stop();
+}
+
+void TFrameList::DeleteSelected() {
+    bool deleteSource = false, deleteConverted = true;
+    if (!ConfirmDeleteTasks(deleteSource, deleteConverted)) return;
+    const std::vector<TAVTask*> tasks = SelectedTasks();
+    for (auto task = tasks.rbegin(); task != tasks.rend(); ++task) {
+        if (TaskConverts(**task)) (*task)->Stop();
+        else (*task)->DeleteTask(deleteSource, deleteConverted);
+    }
+}

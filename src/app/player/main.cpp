@@ -1,5 +1,0 @@
-// "OstrelPlayer": plays the file given as its argument.
-
-#include "app/PlayerForm.h"
-
-int main(int argc, char** argv) { return PlayerMain(argc, argv); }

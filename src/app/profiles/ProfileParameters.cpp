@@ -1,0 +1,191 @@
+#include "app/profiles/ProfileParameters.h"
+#include "app/shared/FormLabels.h"
+
+#include <iterator>
+
+#include "engine/AVConverter.h"
+#include "engine/AVProfiles.h"
+#include "platform/rtl/Conversions.h"
+#include "platform/ui/stdctrls/ComboBox.h"
+#include "platform/ui/stdctrls/Edits.h"
+#include "platform/ui/stdctrls/Label.h"
+#include "platform/ui/stdctrls/Panel.h"
+#include "platform/ui/stdctrls/StdButtons.h"
+
+namespace {
+
+constexpr const char16_t* kProfileSampleRates[] = {u"8000",  u"16000", u"22050", u"32000",
+                                                   u"41000", u"44100", u"48000"};
+constexpr const char16_t* kProfileAudioBitrates[] = {u"12.2", u"32",  u"64",  u"80",  u"96", u"112",
+                                                     u"128",  u"160", u"192", u"224", u"448"};
+constexpr const char16_t* kProfileVideoBitrates[] = {u"128",  u"192",  u"256",  u"384",  u"512",  u"640",
+                                                     u"768",  u"900",  u"1000", u"1200", u"1500", u"1800",
+                                                     u"2000", u"2500", u"3000", u"4000", u"5000", u"6000",
+                                                     u"8000", u"12000", u"15000", u"35000"};
+constexpr int kProfileComboWidth = 150;
+
+template <class Names>
+void AddProfileNames(TComboBox& combo, const Names& names) {
+    for (const auto& name : names) combo.Items()->Add(String(name));
+}
+
+template <class E>
+int Ordinal(E value) {
+    return static_cast<int>(value);
+}
+
+// The custom frame rate of Rate; -1 when none is.
+int FrameRateIndexOf(const TRational& rate) {
+    for (size_t i = 1; i < FrameRates.size(); ++i)
+        if (int64_t(FrameRates[i].num) * rate.den() == int64_t(rate.num()) * FrameRates[i].den && rate.den() != 0)
+            return int(i);
+    return -1;
+}
+
+} // namespace
+
+int ComboItemOf(const TComboBox& combo, const String& text) {
+    for (int i = 0; i < combo.Items()->Count(); ++i)
+        if (combo.Items()->Strings(i) == text) return i;
+    return -1;
+}
+
+TFrameProfile::TFrameProfile(TComponent* owner) : TFrame(owner) {
+    SetBounds(0, 0, 380, 330);
+    pnlTop = new TPanel(this);
+    pnlTop->SetBounds(0, 0, 380, 100);
+    pnlTop->SetBevelOuter(bvNone);
+    pnlTop->SetCaption(u"");
+    pnlTop->SetParent(this);
+    edtExtension = AddEdit(pnlTop, u"文件后缀", 8, 8, 80);
+    cbbFormat = AddCombo(pnlTop, u"文件格式", 196, 8);
+    AddProfileNames(*cbbFormat, FormatNames);
+    edtDescript = AddEdit(pnlTop, u"格式描述", 8, 56, 340);
+
+    grpAudio = new TGroupBox(this);
+    grpAudio->SetCaption(u"音频设置");
+    grpAudio->SetBounds(0, 104, 380, 108);
+    grpAudio->SetParent(this);
+    cbbSampleRate = AddCombo(grpAudio, u"采样率", 8, 20);
+    for (const char16_t* rate : kProfileSampleRates) cbbSampleRate->Items()->Add(rate);
+    cbbAudioEncoder = AddCombo(grpAudio, u"音频编码器", 196, 20);
+    AddProfileNames(*cbbAudioEncoder, AudioEncoderNames);
+    cbbChannels = AddCombo(grpAudio, u"声道", 8, 62);
+    AddProfileNames(*cbbChannels, ChannelNames);
+    cbbAudioBitrate = AddCombo(grpAudio, u"音频码率(kbps)", 196, 62);
+    for (const char16_t* rate : kProfileAudioBitrates) cbbAudioBitrate->Items()->Add(rate);
+
+    grpVideo = new TGroupBox(this);
+    grpVideo->SetCaption(u"视频设置");
+    grpVideo->SetBounds(0, 218, 380, 108);
+    grpVideo->SetParent(this);
+    cbbFrameSize = AddCombo(grpVideo, u"屏幕尺寸", 8, 20);
+    for (const TFrameSizeRow& row : FrameSizeTable) cbbFrameSize->Items()->Add(String(row.name));
+    cbbVideoEncoder = AddCombo(grpVideo, u"视频编码器", 196, 20);
+    AddProfileNames(*cbbVideoEncoder, VideoEncoderNames);
+    cbbFrameRate = AddCombo(grpVideo, u"帧率", 8, 62);
+    AddProfileNames(*cbbFrameRate, FrameRateNames);
+    cbbVideoBitrate = AddCombo(grpVideo, u"视频码率(kbps)", 196, 62);
+    for (const char16_t* rate : kProfileVideoBitrates) cbbVideoBitrate->Items()->Add(rate);
+    EnableAll(false);
+}
+
+TComboBox* TFrameProfile::AddCombo(TWinControl* parent, const String& caption, int left, int top) {
+    PlaceLabel(this, parent, caption, left, top);
+    auto* combo = new TComboBox(this);
+    combo->SetStyle(csDropDownList);
+    combo->SetBounds(left, top + 16, kProfileComboWidth, 22);
+    combo->SetParent(parent);
+    combo->OnChange = [this](TObject* sender) { ProfileChanged(sender); };
+    return combo;
+}
+
+TEdit* TFrameProfile::AddEdit(TWinControl* parent, const String& caption, int left, int top, int width) {
+    PlaceLabel(this, parent, caption, left, top);
+    auto* edit = new TEdit(this);
+    edit->SetBounds(left, top + 16, width, 22);
+    edit->SetParent(parent);
+    edit->OnChange = [this](TObject* sender) { ProfileChanged(sender); };
+    return edit;
+}
+
+void TFrameProfile::EnableAll(bool enabled) {
+    for (TWinControl* control : std::initializer_list<TWinControl*>{
+             edtExtension, cbbFormat, edtDescript, cbbSampleRate, cbbAudioEncoder, cbbChannels, cbbAudioBitrate,
+             cbbFrameSize, cbbVideoEncoder, cbbFrameRate, cbbVideoBitrate})
+        control->SetEnabled(enabled);
+}
+
+void TFrameProfile::SetProfile(TAVProfile* profile) {
+    profile_ = profile;
+    loading_ = true;
+    EnableAll(profile != nullptr);
+    for (TComboBox* combo : {cbbFormat, cbbSampleRate, cbbAudioEncoder, cbbChannels, cbbAudioBitrate, cbbFrameSize,
+                             cbbVideoEncoder, cbbFrameRate, cbbVideoBitrate})
+        combo->SetItemIndex(-1);
+    edtDescript->SetText(profile ? profile->Description() : String());
+    edtExtension->SetText(profile ? profile->GetExtension() : String());
+    if (auto* video = dynamic_cast<TAVCustomVideoProfile*>(profile)) {
+        cbbFrameSize->SetItemIndex(Ordinal(video->FrameSize()));
+        cbbVideoEncoder->SetItemIndex(Ordinal(video->VideoEncoder()));
+        cbbFrameRate->SetItemIndex(Ordinal(video->FrameRate()));
+        cbbVideoBitrate->SetItemIndex(ComboItemOf(*cbbVideoBitrate, IntToStr(video->VideoBitrate())));
+    } else {
+        for (TComboBox* combo : {cbbFrameSize, cbbVideoEncoder, cbbFrameRate, cbbVideoBitrate})
+            combo->SetEnabled(false);
+    }
+    if (auto* audio = dynamic_cast<TAVCustomAudioProfile*>(profile)) {
+        cbbAudioEncoder->SetItemIndex(Ordinal(audio->AudioEncoder()));
+        cbbChannels->SetItemIndex(Ordinal(audio->AudioChannels()));
+        cbbAudioBitrate->SetItemIndex(ComboItemOf(*cbbAudioBitrate, FloatToStr(audio->AudioBitrate())));
+        cbbSampleRate->SetItemIndex(ComboItemOf(*cbbSampleRate, IntToStr(audio->SampleRate())));
+        cbbFormat->SetItemIndex(Ordinal(audio->Format()));
+    } else if (profile) {
+        ShowFixedProfile(*profile);
+    }
+    loading_ = false;
+}
+
+void TFrameProfile::ShowFixedProfile(const TAVProfile& profile) {
+    TAVConverter scratch(nullptr);
+    profile.ApplyToConverter(scratch);
+    const TAVConvertOptions& options = *scratch.ConvertOptions();
+    const TVideoOptions& video = *options.VideoOptions();
+    const TAudioOptions& audio = *options.AudioOptions();
+    cbbFrameSize->SetItemIndex(Ordinal(FrameSizeOf(video.FrameWidth(), video.FrameHeight())));
+    cbbVideoEncoder->SetItemIndex(CustomVideoEncoderOf(video.VideoCodecName()));
+    cbbFrameRate->SetItemIndex(FrameRateIndexOf(*video.FrameRate()));
+    cbbVideoBitrate->SetItemIndex(ComboItemOf(*cbbVideoBitrate, IntToStr(video.Bitrate() / 1000)));
+    cbbAudioEncoder->SetItemIndex(CustomAudioEncoderOf(audio.AudioCodecName().ToUtf8()));
+    cbbChannels->SetItemIndex(audio.AudioChannels() == 1 ? 0 : audio.AudioChannels() == 2 ? 1 : -1);
+    cbbAudioBitrate->SetItemIndex(ComboItemOf(*cbbAudioBitrate, FloatToStr(audio.Bitrate() / 1000.0)));
+    cbbSampleRate->SetItemIndex(ComboItemOf(*cbbSampleRate, IntToStr(audio.AudioSampleRate())));
+    cbbFormat->SetItemIndex(CustomFormatOf(options.OutputFormat()));
+    EnableAll(false);
+}
+
+void TFrameProfile::ProfileChanged(TObject*) {
+    auto* audio = dynamic_cast<TAVCustomAudioProfile*>(profile_);
+    if (loading_ || !audio) return;
+    if (cbbSampleRate->ItemIndex() >= 0) audio->SetSampleRate(StrToInt(cbbSampleRate->Text()));
+    if (cbbAudioEncoder->ItemIndex() >= 0)
+        audio->SetAudioEncoder(static_cast<TCustomAudioEncoder>(cbbAudioEncoder->ItemIndex()));
+    if (cbbChannels->ItemIndex() >= 0)
+        audio->SetAudioChannels(static_cast<TCustomAudioChannels>(cbbChannels->ItemIndex()));
+    if (cbbAudioBitrate->ItemIndex() >= 0) audio->SetAudioBitrate(StrToFloat(cbbAudioBitrate->Text()));
+    if (cbbFormat->ItemIndex() >= 0) audio->SetFormat(static_cast<TCustomAVFormat>(cbbFormat->ItemIndex()));
+    audio->SetExtension(Trim(edtExtension->Text()));
+    audio->SetDescription(Trim(edtDescript->Text()));
+    if (auto* video = dynamic_cast<TAVCustomVideoProfile*>(audio)) {
+        if (const int size = cbbFrameSize->ItemIndex(); size >= 0) {
+            video->SetFrameWidth(FrameSizeTable[size_t(size)].width);
+            video->SetFrameHeight(FrameSizeTable[size_t(size)].height);
+        }
+        if (cbbVideoEncoder->ItemIndex() >= 0)
+            video->SetVideoEncoder(static_cast<TCustomVideoEncoder>(cbbVideoEncoder->ItemIndex()));
+        if (cbbFrameRate->ItemIndex() >= 0)
+            video->SetFrameRate(static_cast<TCustomFrameRate>(cbbFrameRate->ItemIndex()));
+        if (cbbVideoBitrate->ItemIndex() >= 0) video->SetVideoBitrate(StrToInt(cbbVideoBitrate->Text()));
+    }
+    if (OnProfileChanged) OnProfileChanged(this);
+}

@@ -1,0 +1,132 @@
+#include "app/program/AppConfiguration.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "app/program/ProcessPriority.h"
+#include "platform/rtl/ClassInfo.h"
+#include "platform/rtl/DataFolder.h"
+#include "platform/rtl/Files.h"
+#include "support/xml/XmlDom.h"
+#include "support/xml/XmlDomPersistent.h"
+#include "support/xml/XmlTextStream.h"
+
+// Every value is written, defaults too (no declared defaults): the file shows
+// the whole of the settings.
+RTL_PUBLISHED(TPerformanceOptions, c) {
+    c.Property("ThreadCount", &TPerformanceOptions::ThreadCount, &TPerformanceOptions::SetThreadCount);
+    c.Property("ThreadPrority", &TPerformanceOptions::ThreadPrority, &TPerformanceOptions::SetThreadPrority);
+}
+
+RTL_PUBLISHED(TAVConfiguration, c) {
+    using T = TAVConfiguration;
+    c.Property("PerformanceOptions", &T::PerformanceOptions, &T::SetPerformanceOptions);
+    c.Property("ShutdownWhenDone", &T::ShutdownWhenDone, &T::SetShutdownWhenDone);
+    c.Property("OutputFolder", &T::OutputFolder, &T::SetOutputFolder);
+    c.Property("ShowAlert", &T::ShowAlert, &T::SetShowAlert);
+    c.Property("FirstRun", &T::FirstRun, &T::SetFirstRun);
+}
+
+namespace {
+
+const String kConfigRootElement = u"data";
+
+std::unique_ptr<TAVConfiguration>& GlobalConfigurationObject() {
+    static std::unique_ptr<TAVConfiguration> configuration;
+    return configuration;
+}
+
+} // namespace
+
+void TPerformanceOptions::Assign(TPersistent* source) {
+    if (auto* options = dynamic_cast<TPerformanceOptions*>(source)) {
+        threadCount_ = options->threadCount_;
+        threadPrority_ = options->threadPrority_;
+        return;
+    }
+    TPersistent::Assign(source);
+}
+
+void TPerformanceOptions::ReplaceOutOfRange() {
+    if (threadCount_ < 0 || threadCount_ > kMaxThreadCount) threadCount_ = 0;
+    if (!IsPriorityIndex(threadPrority_)) threadPrority_ = kDefaultThreadPrority;
+}
+
+TAVConfiguration::TAVConfiguration() : performanceOptions_(std::make_unique<TPerformanceOptions>()) { Reset(); }
+
+TAVConfiguration::~TAVConfiguration() = default;
+
+void TAVConfiguration::Reset() {
+    performanceOptions_->SetThreadCount(0);
+    performanceOptions_->SetThreadPrority(TPerformanceOptions::kDefaultThreadPrority);
+    shutdownWhenDone_ = false;
+    outputFolder_ = DefaultOutputFolder();
+    showAlert_ = true;
+    firstRun_ = true;
+}
+
+void TAVConfiguration::LoadConfiguration() {
+    if (!FileExists(ConfigFileName())) SaveConfiguration();
+    // What the file does not hold reads as its default.
+    Reset();
+    try {
+        ReadFile();
+        loadError_.reset();
+        fileDamaged_ = false;
+    } catch (const Exception& error) {
+        Reset();
+        loadError_ = error.Message();
+        fileDamaged_ = true;
+    }
+}
+
+// The persistence reads nothing from a document of another root; that is a
+// damaged file too.
+void TAVConfiguration::ReadFile() {
+    const String fileName = ConfigFileName();
+    const TIntfPtr<IXMLDocument> document = NewXMLDocument();
+    if (document->LoadFile(fileName)) {
+        const TIntfPtr<IXMLElement> root = document->DocumentElement();
+        if (!root || root->NodeName() != kConfigRootElement)
+            throw EXmlDomPersistent(u"File \"" + fileName + u"\" holds no settings (its root element is not \"" +
+                                    kConfigRootElement + u"\").");
+    }
+    TXmlDomReader::LoadFromFile(this, fileName);
+    performanceOptions_->ReplaceOutOfRange();
+    // The persistence reads a missing text as empty; no folder is named so.
+    if (Trim(outputFolder_).IsEmpty()) outputFolder_ = DefaultOutputFolder();
+}
+
+void TAVConfiguration::SaveConfiguration() {
+    const String fileName = ConfigFileName();
+    ForceDirectories(ExtractFileDir(fileName));
+    if (fileDamaged_) {
+        if (!KeepDamagedCopy(fileName))
+            throw EFCreateError(u"Cannot keep a copy of \"" + fileName + u"\". " + SysErrorMessage(errno));
+        fileDamaged_ = false;
+    }
+    ApplyPriority(performanceOptions_->ThreadPrority());
+    TXmlDomWriter::SaveToFile(this, fileName, pfNode, xofIndent);
+}
+
+String ConfigFolder() { return u"Config/"; }
+
+String ConfigFileName() { return ConfigFolder() + u"Config.Xml"; }
+
+TAVConfiguration* GlobalConfiguration() { return GlobalConfigurationObject().get(); }
+
+void InitConfiguration() {
+    GlobalConfigurationObject() = std::make_unique<TAVConfiguration>();
+    GlobalConfigurationObject()->LoadConfiguration();
+}
+
+void DoneConfiguration() {
+    const std::unique_ptr<TAVConfiguration> settings = std::move(GlobalConfigurationObject());
+    if (!settings) return;
+    try {
+        settings->SaveConfiguration();
+    } catch (const Exception& error) {
+        const String text = u"设置无法保存：" + ExpandFileName(ConfigFileName()) + u"\n" + error.Message() + u"\n";
+        std::fputs(text.ToUtf8().c_str(), stderr);
+    }
+}

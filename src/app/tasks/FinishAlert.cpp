@@ -1,0 +1,102 @@
+#include "app/tasks/FinishAlert.h"
+
+#include "app/program/DataModule.h"
+#include "app/shared/DesktopHelpers.h"
+#include "app/shared/MessageBoxes.h"
+#include "controls/XcDesktopAlertForm.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/graphics/ImageList.h"
+#include "platform/ui/graphics/Picture.h"
+#include "platform/ui/stdctrls/StdButtons.h"
+
+RTL_PUBLISHED_NONE(TAVDesktopAlert);
+
+namespace {
+
+constexpr int kAlertButtonWidth = 60;
+constexpr int kAlertButtonHeight = 23;
+constexpr int kFolderButtonTag = 1;
+constexpr int kCloseButtonTag = 2;
+
+// Picture 0 of Pictures as the alert's picture, laid on the alert's window
+// colour: the alert draws it keyed on its bottom-left pixel, and the soft
+// edges blend into a ground close to the alert's own instead of a white rim.
+void SetAlertPicture(TAVDesktopAlert& alert, TImageList& pictures) {
+    TBitmap* bitmap = alert.Image()->Bitmap();
+    bitmap->SetSize(pictures.Width(), pictures.Height());
+    bitmap->Canvas()->Brush()->SetColor(alert.Colors()->WindowFrom());
+    bitmap->Canvas()->FillRect({0, 0, pictures.Width(), pictures.Height()});
+    pictures.Draw(bitmap->Canvas(), 0, 0, 0);
+}
+
+} // namespace
+
+TAVDesktopAlert::TAVDesktopAlert(TComponent* owner) : TXcDesktopAlert(owner) {
+    OnMessageClick = [this](TObject*) { OpenOutputFolder(); };
+}
+
+void TAVDesktopAlert::SetOutputFile(const String& value) { outputFile_ = Trim(value); }
+
+bool TAVDesktopAlert::Execute() {
+    const bool shown = TXcDesktopAlert::Execute();
+    TButton* folder = AddButton(u"Folder", 105, kFolderButtonTag);
+    folder->OnClick = [this](TObject* sender) { AlertButtonClick(sender); };
+    TButton* close = AddButton(u"Close", 195, kCloseButtonTag);
+    close->OnClick = [this](TObject*) { CloseAlert(); };
+    return shown;
+}
+
+TButton* TAVDesktopAlert::AddButton(const String& caption, int left, int tag) {
+    TXcFormDesktopAlert* form = AlertForm();
+    auto* button = new TButton(form);
+    button->SetParent(form);
+    button->SetCaption(caption);
+    button->SetTag(tag);
+    button->SetBounds(left, form->ClientHeight() - kButtonBottomMargin - kAlertButtonHeight, kAlertButtonWidth,
+                      kAlertButtonHeight);
+    return button;
+}
+
+void TAVDesktopAlert::OpenOutputFolder() {
+    if (FileExists(outputFile_)) ExploreSelectFile(outputFile_, true);
+    else ShowError(Format("%s does not exists.", {outputFile_}));
+}
+
+void TAVDesktopAlert::AlertButtonClick(TObject* sender) {
+    TXcCustomDesktopAlertStyleHandler* style = StyleOptions();
+    const uint32_t endInterval = style->EndInterval();
+    style->SetEndInterval(0);
+    if (static_cast<TComponent*>(sender)->Tag() == kFolderButtonTag) OpenOutputFolder();
+    style->SetEndInterval(endInterval);
+    if (!AlertForm()->MouseInside()) style->StartHideAnimation();
+}
+
+void TAVDesktopAlert::CloseAlert() {
+    TXcFormDesktopAlert* form = AlertForm();
+    TCloseAction action = TCloseAction::caFree;
+    if (form->OnClose) form->OnClose(form, action);
+}
+
+TAVDesktopAlert* ShowFinishAlert(const String& targetFile) {
+    // Owned by the application, so one still up when the program ends goes with it.
+    auto* alert = new TAVDesktopAlert(&Application());
+    alert->SetAutoFree(true);
+    alert->SetHeaderText(u"\u4efb\u52a1\u5b8c\u6210");
+    alert->SetOutputFile(targetFile);
+    alert->SetMessageText(Format("%s \u70b9\u6211\u6253\u5f00\u76ee\u5f55.", {targetFile}));
+    if (TdmGlobal* module = dmGlobal(); module && module->ilImages() && module->ilImages()->Count() > 0)
+        SetAlertPicture(*alert, *module->ilImages());
+    alert->SetOptions({daoCanClick, daoCanMove, daoCanMoveAnywhere, daoCanClose});
+    alert->Location()->SetAlwaysResetPosition(false);
+    alert->Location()->SetPosition(dapBottomRight);
+    alert->Location()->SetWidth(270);
+    alert->Location()->SetHeight(150);
+    alert->SetAlertStyle(asFade);
+    alert->StyleOptions()->SetDisplayDuration(40000);
+    alert->Execute();
+    return alert;
+}

@@ -1,0 +1,235 @@
+#include "app/tasks/TaskStore.h"
+
+#include "app/program/DataModule.h"
+#include "app/tasks/KeptWrites.h"
+#include "app/tasks/NodeObjectTrees.h"
+#include "app/tasks/NodeObjects.h"
+#include "app/tasks/Tasks.h"
+#include "engine/AVConverter.h"
+#include "engine/ConversionSettings.h"
+#include "platform/data/FieldValue.h"
+#include "platform/rtl/Conversions.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "support/xml/XmlDomPersistent.h"
+
+namespace {
+
+TdmGlobal& Module() {
+    TdmGlobal* module = dmGlobal();
+    RTL_ASSERT(module, "No data module");
+    return *module;
+}
+
+// Closes the query and puts Text into it; the text must have ParamCount "?" marks.
+TASQLite3Query& PrepareStatement(const String& text, int paramCount) {
+    TASQLite3Query& query = Module().qryConfig();
+    query.Close();
+    query.SetSQL(text);
+    RTL_ASSERT(query.Params().Count() == paramCount, "Wrong parameter count");
+    return query;
+}
+
+void RunStatement(const String& text) { PrepareStatement(text, 0).Open(); }
+
+String RowCondition(int id) { return u" where ID=" + IntToStr(id); }
+
+// The target element of a row's stored settings (a memo, kept as a blob), as
+// SQL over the row. An index on it answers NamesTarget without reading the rows' texts.
+const String kSettingsText = u"cast(ConvertSettings as text)";
+const String kTargetElementOfRow = u"substr(" + kSettingsText + u", instr(" + kSettingsText + u", '<TargetFile>'), instr(" +
+                                   kSettingsText + u", '</TargetFile>') + 13 - instr(" + kSettingsText +
+                                   u", '<TargetFile>'))";
+
+// The element of Target as a row's stored settings hold it.
+String StoredTargetElement(const String& target) {
+    static constexpr std::u16string_view kOpen = u"<TargetFile>", kClose = u"</TargetFile>";
+    TConversionSettings settings;
+    settings.SetTargetFile(target);
+    const String xml = TXmlDomWriter::SaveToString(&settings);
+    const size_t from = xml.find(kOpen), to = xml.find(kClose);
+    RTL_ASSERT(from != String::npos && to != String::npos, "The stored settings hold no target");
+    return xml.substr(from, to + kClose.size() - from);
+}
+
+TStoredTask StoredTaskOfRow(TASQLite3Query& query) {
+    return {query.FieldByName(u"ConvertSettings").Value(), query.FieldByName(u"Log").Value()};
+}
+
+} // namespace
+
+void TPersistentManager::ClearTaskLog(TAVTask* task) {
+    RunStatement(u"update conversions set Log=NULL" + RowCondition(task->ID()));
+}
+
+void TPersistentManager::SaveTaskLog(TAVTask* task) {
+    Module().KeptWrites().Run([id = task->ID(), log = task->Log()->Text()] {
+        TASQLite3Query& query = PrepareStatement(u"update conversions set Log=?" + RowCondition(id), 1);
+        query.Params()[0].SetAsString(log);
+        query.Open();
+    });
+}
+
+void TPersistentManager::DeleteCategory(TConvertedNode* category) { DeleteCategories({category->ID()}); }
+
+void TPersistentManager::DeleteCategories(const std::vector<int>& ids) {
+    for (const int id : ids) RTL_ASSERT(id != 1, "The default category cannot be deleted");
+    TASQLite3DB& db = Module().dbConfig();
+    db.StartTransaction();
+    try {
+        for (const int id : ids) {
+            RunStatement(u"delete from categories" + RowCondition(id));
+            RunStatement(u"delete from conversions where CategoryID=" + IntToStr(id));
+        }
+        Module().qryConfig().Close();
+        db.CommitTransaction();
+    } catch (...) {
+        Module().qryConfig().Close();
+        db.RollbackTransaction();
+        throw;
+    }
+}
+
+void TPersistentManager::ExecSQL(const String& text) {
+    TASQLite3Query& query = Module().qryConfig();
+    query.Close();
+    query.SetSQL(text);
+    query.Open();
+}
+
+void TPersistentManager::DeleteTaskRecord(TAVTask* task) {
+    RunStatement(u"delete from conversions" + RowCondition(task->ID()));
+}
+
+bool TPersistentManager::NamesTarget(const String& target, int exceptID) {
+    if (Trim(target).IsEmpty()) return false;
+    try {
+        RunStatement(u"create index if not exists ConversionTargets on Conversions(" + kTargetElementOfRow + u")");
+    } catch (const Exception&) {
+        // A database that takes no index (read-only, locked) is answered by reading every row.
+    }
+    TASQLite3Query& query =
+        PrepareStatement(u"select ID from Conversions where " + kTargetElementOfRow + u"=? and ID<>? limit 1", 2);
+    query.Params()[0].SetAsString(StoredTargetElement(target));
+    query.Params()[1].SetAsInteger(exceptID);
+    query.Open();
+    const bool named = !query.Eof();
+    query.Close();
+    return named;
+}
+
+void TPersistentManager::SaveFinishedTask(TAVTask* task) {
+    task->KeepRunFigures();
+    // Reads go on beside another program's write lock (write-ahead log); only the update may have to wait.
+    const String categoryRow =
+        Module().dbConfig().QueryValue(u"select ID from Categories where ID=" + IntToStr(task->CategoryId()));
+    const int categoryId = categoryRow.IsEmpty() ? 1 : task->CategoryId();
+    Module().KeptWrites().Run(
+        [id = task->ID(), settings = SettingsToXml(task), date = Now(), categoryId, log = task->Log()->Text()] {
+            TASQLite3Query& query = PrepareStatement(
+                u"update conversions set Converting=0, ConvertSettings=?, ConvertedDate=?, CategoryId=?, Log=?" +
+                    RowCondition(id),
+                4);
+            query.Params()[0].SetAsString(settings);
+            query.Params()[1].SetAsDateTime(date);
+            query.Params()[2].SetAsInteger(categoryId);
+            query.Params()[3].SetAsString(log);
+            query.Open();
+        });
+    task->SetCategoryId(categoryId);
+}
+
+void TPersistentManager::SaveTaskSettings(TAVTask* task) {
+    Module().KeptWrites().Run([id = task->ID(), settings = SettingsToXml(task)] {
+        TASQLite3Query& query = PrepareStatement(u"update conversions set ConvertSettings=?" + RowCondition(id), 1);
+        query.Params()[0].SetAsString(settings);
+        query.Open();
+    });
+}
+
+TStoredTaskRow TPersistentManager::StoredTaskRow(int id) {
+    const String converting = Module().dbConfig().QueryValue(u"select Converting from Conversions" + RowCondition(id));
+    if (converting.IsEmpty()) return TStoredTaskRow::Missing;
+    return converting == u"0" ? TStoredTaskRow::Finished : TStoredTaskRow::Unfinished;
+}
+
+void TPersistentManager::LoadConvertingTasks(TConvertingNode* root) {
+    TASQLite3Query& query = PrepareStatement(u"select * from Conversions where Converting=1", 0);
+    query.Open();
+    for (query.First(); !query.Eof(); query.Next()) {
+        auto task = std::make_unique<TConvertingTask>(StoredTaskOfRow(query), root->TaskListTree());
+        task->SetID(query.FieldByName(u"ID").AsInteger());
+        task->FileUnderSettingsCategory();
+        task->SetStatus(stError);
+        root->AppendTask(std::move(task));
+    }
+}
+
+String TPersistentManager::SettingsToXml(TAVTask* task) {
+    // Empty settings in place of damaged ones must never replace the stored text.
+    RTL_ASSERT(task->SettingsError().IsEmpty(), "The task's stored settings are damaged");
+    return TXmlDomWriter::SaveToString(task->Settings());
+}
+
+void TPersistentManager::SettingsFromXml(const String& xml, TConversionSettings* settings) {
+    TXmlDomReader::LoadFromWholeString(settings, xml);
+}
+
+std::vector<std::unique_ptr<TConvertedNode>> TPersistentManager::LoadCategories(int parentID) {
+    TASQLite3Query& query = PrepareStatement(u"select * from Categories where Parent=" + IntToStr(parentID), 0);
+    query.Open();
+    std::vector<std::unique_ptr<TConvertedNode>> categories;
+    for (query.First(); !query.Eof(); query.Next()) {
+        auto& category = categories.emplace_back(std::make_unique<TConvertedNode>());
+        category->SetID(query.FieldByName(u"ID").AsInteger());
+        category->SetCategory(query.FieldByName(u"Category").AsString());
+        category->SetPath(query.FieldByName(u"Path").AsString());
+    }
+    return categories;
+}
+
+void TPersistentManager::LoadConvertedTasks(TConvertedNode* category) {
+    category->ClearTasks();
+    TASQLite3Query& query = PrepareStatement(
+        Format("select * from Conversions where Converting=0 and CategoryId=%d order by ConvertedDate desc",
+               {category->ID()}),
+        0);
+    query.Open();
+    for (query.First(); !query.Eof(); query.Next()) {
+        auto task = std::make_unique<TConvertingTask>(StoredTaskOfRow(query), category->TaskListTree());
+        task->SetID(query.FieldByName(u"ID").AsInteger());
+        task->SetDate(query.FieldByName(u"ConvertedDate").AsDateTime());
+        task->SetCategoryId(category->ID());
+        task->SetStatus(stFinished);
+        task->SetIsConverted(true);
+        category->AppendTask(std::move(task));
+    }
+}
+
+void TPersistentManager::InsertCategory(TConvertedNode* category) {
+    const auto* parent = dynamic_cast<TConvertedNode*>(ParentObject(category));
+    TASQLite3Query& query = PrepareStatement(u"insert into categories(Category, Path, Parent) values(?, ?, ?)", 3);
+    query.Params()[0].SetAsString(category->Category());
+    query.Params()[1].SetAsString(category->Path());
+    query.Params()[2].SetAsInteger(parent ? parent->ID() : -1);
+    query.Open();
+    category->SetID(static_cast<int>(Module().dbConfig().LastInsertRowId()));
+}
+
+void TPersistentManager::InsertTask(TAVTask* task) {
+    TASQLite3Table& table = Module().tblConfig();
+    table.Close();
+    table.Open();
+    table.Append();
+    table.FieldByName(u"Converting").SetAsBoolean(true);
+    table.FieldByName(u"ConvertSettings").SetAsString(SettingsToXml(task));
+    table.Post();
+    task->SetID(table.FieldByName(u"ID").AsInteger());
+}
+
+void TPersistentManager::UpdateCategory(TConvertedNode* category) {
+    TASQLite3Query& query = PrepareStatement(u"update categories set category=?, path=?" + RowCondition(category->ID()), 2);
+    query.Params()[0].SetAsString(category->Category());
+    query.Params()[1].SetAsString(category->Path());
+    query.Open();
+}

@@ -1,0 +1,501 @@
+#include "app/tasks/Tasks.h"
+
+#include <filesystem>
+#include <thread>
+
+#include "app/program/AppConfiguration.h"
+#include "app/shared/SameFile.h"
+#include "app/program/DataModule.h"
+#include "app/tasks/FinishAlert.h"
+#include "app/shared/MessageBoxes.h"
+#include "app/wizards/OutputProposal.h"
+#include "app/tasks/TaskStore.h"
+#include "app/tasks/NodeObjectTrees.h"
+#include "engine/AVConverter.h"
+#include "engine/DvdStream.h"
+#include "engine/OutputNames.h"
+#include "engine/StreamProtocol.h"
+#include "platform/data/FieldValue.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SyncObjs.h"
+#include "platform/rtl/Threads.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/stdctrls/ListBox.h"
+#include "support/process/ScProcess.h"
+#include "treeview/BaseViewTree.h"
+
+RTL_PUBLISHED_NONE(TAVTask);
+RTL_PUBLISHED_NONE(TConvertingTask);
+
+namespace {
+
+constexpr auto kLogStoreInterval = std::chrono::seconds(1);
+// Progress comes after every step of every conversion, hundreds of times a
+// second, and the list repaints whole: painting each report held the
+// conversions, which wait for their report to be taken, and the window's
+// input. The list shows progress at most this often; a report that falls
+// inside the interval is shown by the next paint, so its figures trail by at
+// most one step of its conversion.
+constexpr uint64_t kProgressRepaintMs = 40;
+
+// The task list last repainted for progress, and when (GUI thread only).
+struct TProgressRepaint {
+    const TBaseViewTree* tree = nullptr;
+    uint64_t at = 0;
+} lastProgressRepaint;
+
+void DeleteFileQuietly(const String& fileName) {
+    std::error_code ignored;
+    std::filesystem::remove(std::filesystem::path(fileName.ToUtf8()), ignored);
+}
+
+} // namespace
+
+TAVTask::TAVTask(TConversionSettings* settings, TBaseViewTree* taskListTree)
+    : settings_(std::make_unique<TConversionSettings>()) {
+    settings_->Assign(settings);
+    if (settings_->SourceType() == stDvd && settings_->SourceFiles()->Count() > 0)
+        dvdStream_ = StreamFromURL(settings_->SourceFiles()->Strings(0));
+    SetTaskListTree(taskListTree);
+}
+
+// A stored DVD task names a stream of the run that stored it: its first start opens a new one.
+TAVTask::TAVTask(TStoredTask stored, TBaseViewTree* taskListTree)
+    : storedSettings_(std::move(stored.settings)), storedLog_(std::move(stored.log)) {
+    SetTaskListTree(taskListTree);
+}
+
+TAVTask::~TAVTask() {
+    *self_ = nullptr;
+    endWatcher_ = std::jthread();
+    converter_.reset();
+    if (logUnstored_ && id_ != 0 && dmGlobal()) try {
+            TPersistentManager::SaveTaskLog(this);
+        } catch (...) {
+        }
+}
+
+TConversionSettings* TAVTask::Settings() const {
+    if (!settings_) ReadStoredSettings();
+    return settings_.get();
+}
+
+const String& TAVTask::SettingsError() const {
+    Settings();
+    return settingsError_;
+}
+
+void TAVTask::ReadStoredSettings() const {
+    auto settings = std::make_unique<TConversionSettings>();
+    try {
+        TPersistentManager::SettingsFromXml(ValueToString(*storedSettings_), settings.get());
+    } catch (const Exception& error) {
+        settings = std::make_unique<TConversionSettings>();
+        settingsError_ = Format("任务设置已损坏：%s", {error.Message()});
+        // Shown with the log, never stored: the row keeps its own log.
+        Log()->Add(settingsError_);
+    }
+    storedSettings_.reset();
+    settings_ = std::move(settings);
+}
+
+TStringList* TAVTask::Log() const {
+    if (storedLog_) {
+        log_->SetText(ValueToString(*storedLog_));
+        storedLog_.reset();
+    }
+    return log_.get();
+}
+
+TAVConverter* TAVTask::Converter() {
+    if (converter_) return converter_.get();
+    converter_ = std::make_unique<TAVConverter>(nullptr);
+    converter_->OnProgress = [this](TObject*) { TaskProgress(); };
+    converter_->OnComplete = [this](TObject*) { TaskCompleted(); };
+    converter_->OnLog = [this](TObject*, int, const String& line) { TaskLogLine(line); };
+    converter_->OnError = [this](TObject*, const String& message, const String& lastErrorLine, bool&) {
+        TaskFailed(message, lastErrorLine);
+    };
+    converter_->OnStopped = [this](TObject*) { TaskStopped(); };
+    return converter_.get();
+}
+
+TAVTaskStatus TAVTask::Status() const {
+    switch (converter_ ? converter_->State() : cvIdle) {
+        case cvWaitingForSlot: return stWaiting;
+        case cvRunning: return stRunning;
+        default: return RunsElsewhere() ? stRunning : status_;
+    }
+}
+
+bool TAVTask::RunsElsewhere() const {
+    return !busy_ && id_ != 0 && !isConverted_ && status_ == stError && TTaskLock::HeldElsewhere(id_);
+}
+
+void TAVTask::QueueToTask(std::function<void(TAVTask&)> call) {
+    TThread::Queue(nullptr, [self = self_, call = std::move(call)] {
+        if (*self) call(**self);
+    });
+}
+
+bool TAVTask::OtherTaskNames(const String& output) const {
+    return dmGlobal() && TPersistentManager::NamesTarget(output, id_);
+}
+
+String TAVTask::ChooseOutput() {
+    TConversionSettings& settings = *Settings();
+    if (Trim(settings.TargetFolder()).IsEmpty()) return settings.TargetFile();
+    const String source = settings.SourceFiles()->Strings(0);
+    const String output = FreeOutputName(
+        IncludeTrailingPathDelimiter(settings.TargetFolder()) + ChangeFileExt(ExtractFileName(source), String()),
+        settings.TargetFile(), [this](const String& name) { return OtherTaskNames(name); });
+    settings.SetTargetFile(output);
+    settings.SetTargetFolder(String());
+    return output;
+}
+
+String TAVTask::OutputRefusal(const String& output) const {
+    const TConversionSettings& settings = *Settings();
+    const String source = settings.SourceFiles()->Count() > 0 ? settings.SourceFiles()->Strings(0) : String();
+    if (settings.SourceType() == stFile && !source.IsEmpty() && SameFile(output, source))
+        return Format("输出文件不能与源文件相同：%s", {output});
+    if (category_)
+        for (const auto& other : category_->Tasks())
+            if (other.get() != this && other->Busy() && SameFile(output, other->Settings()->TargetFile()))
+                return Format("另一个任务正在输出到同一文件：%s", {output});
+    // A stored task's output is its own: its earlier run wrote it.
+    return TakenOutputReason(output, [this](const String& name) { return OtherTaskNames(name); }, id_ != 0);
+}
+
+void TAVTask::Refuse(const String& reason) {
+    status_ = stError;
+    AppendLogLine(reason);
+    StoreLog();
+    RefreshTaskRow();
+    ShowError(reason);
+}
+
+void TAVTask::OpenDvdStream() {
+    dvdStream_.reset();
+    TConversionSettings& settings = *Settings();
+    auto stream = std::make_shared<TDvdStream>(settings.DvdDriver(), settings.DvdTitle(), settings.DvdAngle(),
+                                               settings.DvdChapter(), settings.DvdThrough());
+    const String url = StreamURL(RegisterStream(stream));
+    if (settings.SourceFiles()->Count() == 0) settings.SourceFiles()->Add(url);
+    else settings.SourceFiles()->SetStrings(0, url);
+    dvdStream_ = std::move(stream);
+}
+
+bool TAVTask::LockRun() { return id_ == 0 || lock_.Held() || lock_.Acquire(id_); }
+
+void TAVTask::Start(TSemaphore* slotSemaphore) {
+    if (busy_) return;
+    if (!SettingsError().IsEmpty()) {
+        ShowError(SettingsError());
+        return;
+    }
+    if (!LockRun()) {
+        ShowError(Format("该任务正在另一个程序中转换：%s", {Settings()->TargetFile()}));
+        return;
+    }
+    if (LeaveIfEndedElsewhere()) return;
+    status_ = stRunning;
+    ResetLog();
+    if (Settings()->SourceType() == stDvd && (!dvdStream_ || runNumber_ > 0)) try {
+            OpenDvdStream();
+        } catch (const Exception& error) {
+            lock_.Release();
+            Refuse(error.Message());
+            return;
+        }
+    TAVConverter& converter = *Converter();
+    converter.InputFiles()->Clear();
+    converter.InputFiles()->Add(Settings()->SourceFiles()->Strings(0));
+    const String output = ChooseOutput();
+    converter.OutputFiles()->Clear();
+    converter.OutputFiles()->Add(output);
+    const String refusal = OutputRefusal(output);
+    if (!refusal.IsEmpty()) {
+        lock_.Release();
+        Refuse(refusal);
+        return;
+    }
+    converter.SetConvertOptions(Settings()->ConvertOptions());
+    busy_ = true;
+    ++runNumber_;
+    try {
+        converter.StartConversion(slotSemaphore);
+    } catch (...) {
+        EndRun();
+        throw;
+    }
+}
+
+void TAVTask::Pause() {
+    status_ = stPaused;
+    if (converter_) converter_->PauseConversion();
+    StoreLog();
+    RefreshTaskRow();
+}
+
+void TAVTask::Resume() {
+    status_ = stRunning;
+    if (converter_) converter_->ResumeConversion();
+    RefreshTaskRow();
+}
+
+void TAVTask::Stop() {
+    status_ = stError;
+    if (converter_) converter_->StopConversion();
+    StoreLog();
+    RefreshTaskRow();
+}
+
+bool TAVTask::TargetExists() const { return isConverted_ && FileExists(Trim(Settings()->TargetFile())); }
+
+bool TAVTask::SourceExists() const {
+    const TStrings& sources = *Settings()->SourceFiles();
+    return sources.Count() > 0 && FileExists(sources.Strings(0));
+}
+
+const String& TAVTask::GetProfileName() const { return Settings()->Profile(); }
+
+void TAVTask::ResetLog() {
+    Log()->Clear();
+    logUnstored_ = true;
+    if (LogListBox() && IsShownList(this)) LogListBox()->Items()->Assign(Log());
+}
+
+void TAVTask::ClearLog() {
+    Log()->Clear();
+    if (LogListBox()) LogListBox()->Items()->Assign(Log());
+    TPersistentManager::ClearTaskLog(this);
+    logUnstored_ = false;
+}
+
+void TAVTask::DeleteTask(bool deleteSource, bool deleteConverted) {
+    if (busy_) {
+        Stop();
+        return;
+    }
+    if (id_ != 0 && TTaskLock::HeldElsewhere(id_)) {
+        ShowError(Format("该任务正在另一个程序中转换：%s", {Settings()->TargetFile()}));
+        return;
+    }
+    if (LeaveIfEndedElsewhere()) return;
+    // What another task's record names stays: that task's file.
+    const String target = Trim(Settings()->TargetFolder()).IsEmpty() ? Trim(Settings()->TargetFile()) : String();
+    const bool ownsTarget = !target.IsEmpty() && !OtherTaskNames(target);
+    TPersistentManager::DeleteTaskRecord(this);
+    logUnstored_ = false;
+    if (deleteSource && SourceExists()) DeleteFileQuietly(Settings()->SourceFiles()->Strings(0));
+    if (ownsTarget) {
+        // The partial file of a run the program did not live to end.
+        DeleteFileQuietly(PartialOutputName(target));
+        if (deleteConverted)
+            for (const String& file : ExistingOutputFiles(target)) DeleteFileQuietly(file);
+    }
+    LeaveList();
+}
+
+void TAVTask::LeaveList() {
+    RTL_ASSERT(category_, "The task is in no list");
+    TNodeObject* category = category_;
+    const std::unique_ptr<TAVTask> self = category->ExtractTask(this);
+    if (OwnNode() && OwnerTree()) OwnerTree()->RemoveNode(OwnNode());
+}
+
+bool TAVTask::LeaveIfEndedElsewhere() {
+    if (id_ == 0 || isConverted_) return false;
+    const TStoredTaskRow row = TPersistentManager::StoredTaskRow(id_);
+    if (row == TStoredTaskRow::Unfinished) return false;
+    lock_.Release();
+    // The row is another copy's now: nothing of this task is stored.
+    logUnstored_ = false;
+    ShowInformation(Format(row == TStoredTaskRow::Finished ? "该任务已由另一个程序转换完成：%s"
+                                                            : "该任务已被另一个程序删除：%s",
+                           {Settings()->TargetFile()}));
+    LeaveList();
+    return true;
+}
+
+void TAVTask::ShowProperties(TBaseViewTree* detailsTree, TCustomListBox* logListBox) {
+    RTL_ASSERT(detailsTree && logListBox, "No details tree or log list box");
+    TNodeObject::ShowProperties(detailsTree, logListBox);
+    logListBox->Items()->Assign(Log());
+}
+
+void TAVTask::RefreshTaskRow() {
+    if (category_ && IsShownList(category_)) InvalidateTree(category_);
+}
+
+void TAVTask::TaskProgress() {
+    if (category_ && IsShownList(category_)) {
+        const TBaseViewTree* tree = category_->TaskListTree();
+        const uint64_t now = GetTickCount64();
+        if (tree != lastProgressRepaint.tree || now - lastProgressRepaint.at >= kProgressRepaintMs) {
+            lastProgressRepaint = {tree, now};
+            InvalidateTree(category_);
+        }
+    }
+    StoreRunFiguresOnce();
+    StoreLogWhenDue();
+}
+
+void TAVTask::KeepRunFigures() {
+    TConversionSettings& settings = *Settings();
+    settings.SetDuration(Converter()->Duration());
+    // The source's size is otherwise kept only once its row's cell has been
+    // drawn: a run never shown would be stored as "0KB".
+    if (settings.SourceFileSize() == 0) settings.SetSourceFileSize(Converter()->InputSize());
+}
+
+void TAVTask::StoreRunFiguresOnce() {
+    if (id_ == 0 || figuresStoredRun_ == runNumber_ || Converter()->Duration() <= 0 || Converter()->InputSize() <= 0)
+        return;
+    figuresStoredRun_ = runNumber_;
+    KeepRunFigures();
+    try {
+        TPersistentManager::SaveTaskSettings(this);
+    } catch (const std::exception& error) {
+        Application().HandleException(error);
+    }
+}
+
+void TAVTask::StoreLogWhenDue() {
+    if (std::chrono::steady_clock::now() - logStored_ >= kLogStoreInterval) StoreLog();
+}
+
+void TAVTask::TaskLogLine(const String& line) {
+    QueueToTask([line](TAVTask& task) { task.AppendLogLine(line); });
+}
+
+void TAVTask::AppendLogLine(const String& line) {
+    TStringList& log = *Log();
+    while (log.Count() >= kMaxLogLines) log.Delete(0);
+    log.Add(Trim(line));
+    logUnstored_ = true;
+    if (LogListBox() && IsShownList(this)) LogListBox()->Items()->Assign(&log);
+    StoreLogWhenDue();
+}
+
+void TAVTask::StoreLog() {
+    if (id_ == 0 || !logUnstored_) return;
+    logStored_ = std::chrono::steady_clock::now();
+    logUnstored_ = false;
+    try {
+        TPersistentManager::SaveTaskLog(this);
+    } catch (const std::exception& error) {
+        Application().HandleException(error);
+    }
+}
+
+void TAVTask::TaskFailed(const String& message, const String&) {
+    const int run = runNumber_;
+    QueueToTask([message, run](TAVTask& task) {
+        if (task.runNumber_ != run) return;
+        task.status_ = stError;
+        task.AppendLogLine(message);
+        task.StoreLog();
+        task.EndRunWhenIdle(run);
+    });
+}
+
+void TAVTask::TaskStopped() {
+    const int run = runNumber_;
+    status_ = stError;
+    QueueToTask([run](TAVTask& task) {
+        task.StoreLog();
+        task.EndRunWhenIdle(run);
+    });
+}
+
+void TAVTask::EndRunWhenIdle(int runNumber) {
+    if (runNumber != runNumber_ || !busy_) return;
+    if (converter_->State() == cvIdle) return EndRun();
+    // The worker's last steps raise no event: a watcher tells the GUI thread when they are done.
+    endWatcher_ = std::jthread([this, runNumber, self = self_](std::stop_token stop) {
+        while (!stop.stop_requested() && converter_->State() != cvIdle)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (stop.stop_requested()) return;
+        TThread::Queue(nullptr, [self, runNumber] {
+            if (*self && (*self)->runNumber_ == runNumber && (*self)->busy_) (*self)->EndRun();
+        });
+    });
+}
+
+void TAVTask::EndRun() {
+    busy_ = false;
+    lock_.Release();
+    RefreshTaskRow();
+}
+
+void TAVTask::TaskCompleted() {
+    EndRun();
+    if (converter_->Failed()) {
+        status_ = stError;
+        const TStringList& log = *Log();
+        if (!log.Count() || log.Strings(log.Count() - 1) != Trim(converter_->ErrorMessage()))
+            AppendLogLine(converter_->ErrorMessage());
+        StoreLog();
+        RefreshTaskRow();
+        return;
+    }
+    FileAsFinished();
+}
+
+void TAVTask::FileAsFinished() {
+    status_ = stFinished;
+    RefreshTaskRow();
+    try {
+        TPersistentManager::SaveFinishedTask(this);
+    } catch (const std::exception& error) {
+        status_ = stError;
+        RefreshTaskRow();
+        Application().HandleException(error);
+        return;
+    }
+    logUnstored_ = false;
+    TNodeObject* root = category_;
+    RTL_ASSERT(root, "The task is in no list");
+    std::unique_ptr<TAVTask> self = root->ExtractTask(this);
+    if (GlobalConfiguration() && GlobalConfiguration()->ShowAlert()) ShowFinishAlert(Settings()->TargetFile());
+    if (GlobalConfiguration() && GlobalConfiguration()->ShutdownWhenDone()) {
+        bool running = false;
+        for (const auto& task : root->Tasks()) running = running || task->Status() == stRunning;
+        if (!running) ShutdownComputer(0);
+    }
+    if (IsShownList(root)) {
+        if (OwnNode() && root->TaskListTree()) root->TaskListTree()->RemoveNode(OwnNode());
+    } else if (auto* shown = dynamic_cast<TConvertedNode*>(root->OwnerTree() ? FocusedObject(root->OwnerTree()) : nullptr);
+               shown && shown->ID() == CategoryId() && shown->TaskListTree()) {
+        isConverted_ = true;
+        TAVTask* task = shown->AppendTask(std::move(self));
+        AddNodeObject(shown->TaskListTree(), task, nullptr);
+        return;
+    }
+    // No list holds the task: it goes now, which its converter's completion allows.
+}
+
+TAVTask* AddTask(TConvertingNode* root, TConversionSettings* settings, TSemaphore* slotSemaphore) {
+    auto made = std::make_unique<TConvertingTask>(settings, root->TaskListTree());
+    made->SetCategoryId(settings->CategoryId());
+    // Stored before it starts: a run the store does not know of would finish unrecorded.
+    try {
+        TPersistentManager::InsertTask(made.get());
+    } catch (const Exception& error) {
+        ShowError(Format("任务数据库无法写入：%s\n%s\n任务未开始。",
+                         {ExpandFileName(TaskDatabaseFileName()), error.Message()}));
+        return nullptr;
+    }
+    TAVTask* task = root->AppendTask(std::move(made));
+    if (IsShownList(root) && root->TaskListTree()) AddNodeObject(root->TaskListTree(), task, nullptr);
+    task->Start(slotSemaphore);
+    // Starting turned the target folder and extension into the output's path.
+    TPersistentManager::SaveTaskSettings(task);
+    task->StoreLog();
+    return task;
+}

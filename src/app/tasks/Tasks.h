@@ -1,0 +1,215 @@
+#pragma once
+// Tasks: each owns one conversion (its copy of the settings, its converter and
+// its log) and runs it under the shared slot semaphore. The converter's
+// events reach the task on the GUI thread only: log lines and failures are
+// queued there, progress repaints the shown list, and the completion files
+// the task as finished or, when the run failed, marks it failed.
+//
+// A task made from a stored row reads its settings and its log when they are
+// first needed (a row shown, started or asked about), so that listing
+// thousands of finished tasks decodes none they do not show. Settings that cannot be read
+// leave the task with empty ones and the reason (SettingsError): the row
+// shows it, its log tells it and the task refuses to start; nothing of the
+// stored row is written over.
+//
+// A task whose run is under way (from Start until its worker has ended) is
+// busy: Start refuses it, deleting stops it, and while busy it holds its lock
+// (TaskLock.h) once it has an ID. A stored task that another copy of the
+// program runs shows as running and is neither started nor deleted here; one
+// that another copy has filed as finished or deleted leaves the list when it
+// is started or deleted here. A DVD task keeps the stream its source names; a
+// restart reads the title through a new one.
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "app/tasks/NodeObjects.h"
+#include "app/tasks/TaskLock.h"
+#include "engine/ConversionSettings.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/Variant.h"
+
+class TAVConverter;
+class TConvertingNode;
+class TSemaphore;
+class TStream;
+
+// The settings and the log of a stored row as its fields hold them.
+struct TStoredTask {
+    Variant settings;
+    Variant log;
+};
+
+class TAVTask : public TNodeObject {
+    RTL_CLASS(TAVTask, TNodeObject);
+
+public:
+    static constexpr int kMaxLogLines = 51;
+
+    // A copy of Settings; Tree is the task list the task is made for.
+    TAVTask(TConversionSettings* settings, TBaseViewTree* taskListTree);
+    // The settings and the log are read from Stored when first needed.
+    TAVTask(TStoredTask stored, TBaseViewTree* taskListTree);
+    // Stores a log not stored yet; the converter stops and waits for its worker.
+    ~TAVTask() override;
+
+    // Made when first needed: a task that never runs (a finished one in a
+    // category's list) goes without.
+    TAVConverter* Converter();
+    // Empty ones when the stored settings cannot be read.
+    TConversionSettings* Settings() const;
+    // Why the stored settings cannot be read; empty when they can.
+    const String& SettingsError() const;
+    TDateTime Date() const noexcept { return date_; }
+    void SetDate(TDateTime value) noexcept { date_ = value; }
+    int64_t TargetSize() const noexcept { return targetSize_; }
+    // Waiting and running follow the converter; a task another copy runs is
+    // running; otherwise the stored status.
+    TAVTaskStatus Status() const;
+    TAVTaskStatus StoredStatus() const noexcept { return status_; }
+    void SetStatus(TAVTaskStatus value) noexcept { status_ = value; }
+    int ID() const noexcept { return id_; }
+    void SetID(int value) noexcept { id_ = value; }
+    const String& Comment() const noexcept { return comment_; }
+    // The category the task is to be filed under once finished.
+    int CategoryId() const { return categoryFromSettings_ ? Settings()->CategoryId() : categoryId_; }
+    void SetCategoryId(int value) noexcept {
+        categoryId_ = value;
+        categoryFromSettings_ = false;
+    }
+    // A stored unfinished task is filed under the category its settings name,
+    // which are read when it is asked for.
+    void FileUnderSettingsCategory() noexcept { categoryFromSettings_ = true; }
+    // A finished task shown in a category list.
+    bool IsConverted() const noexcept { return isConverted_; }
+    void SetIsConverted(bool value) noexcept { isConverted_ = value; }
+    TStringList* Log() const;
+    // The node object whose list holds the task.
+    TNodeObject* Category() const noexcept { return category_; }
+    void SetCategory(TNodeObject* value) noexcept { category_ = value; }
+
+    // From Start until the worker of the run has ended.
+    bool Busy() const noexcept { return busy_; }
+    // A run was started in this process (figures of a run come from the converter).
+    bool HasRun() const noexcept { return runNumber_ > 0; }
+    // A stored unfinished task that another copy of the program runs.
+    bool RunsElsewhere() const;
+
+    // Starts the conversion anew (refused while busy, while another copy of
+    // the program converts the task, or for an output that is the source or
+    // that another busy task writes).
+    virtual void Start(TSemaphore* slotSemaphore);
+    virtual void Pause();
+    virtual void Resume();
+    virtual void Stop();
+
+    bool TargetExists() const;
+    bool SourceExists() const;
+    const String& GetProfileName() const;
+    // Empties the log (and the log list box when the task's row is selected).
+    void ResetLog();
+    // Empties the log, the log list box and the row's stored log.
+    void ClearLog();
+    void DeleteTask(bool deleteSource, bool deleteConverted) override;
+    int GetImageIndex() override { return static_cast<int>(Status()); }
+    void ShowProperties(TBaseViewTree* detailsTree, TCustomListBox* logListBox) override;
+
+    // Takes the lock of a stored task whose run is under way; false when another copy holds it.
+    bool LockRun();
+    // Keeps the converter's duration and (when not known yet) the source's size in the settings.
+    void KeepRunFigures();
+    // Stores the log lines not stored yet (a task without ID has no row yet).
+    void StoreLog();
+
+protected:
+    // Handlers of the converter's events.
+    void TaskProgress();
+    void TaskLogLine(const String& line);
+    void TaskCompleted();
+    void TaskFailed(const String& message, const String& lastErrorLine);
+    void TaskStopped();
+
+private:
+    // Reads the stored settings (once); a failure leaves empty ones and its reason.
+    void ReadStoredSettings() const;
+    // Runs Call on the GUI thread later, unless the task is gone by then.
+    void QueueToTask(std::function<void(TAVTask&)> call);
+    void AppendLogLine(const String& line);
+    // Lines that came since the last store go once a second has passed since it
+    // (checked as lines and progress reports arrive).
+    void StoreLogWhenDue();
+    // The output path of the run; fills the settings' target as the first
+    // start chose it: for a batch's file the first free name in its folder.
+    String ChooseOutput();
+    // Whether a stored row other than the task's own names Output.
+    bool OtherTaskNames(const String& output) const;
+    // Why the output may not be written now; empty when it may. A task not
+    // stored yet may write only an output that is not taken (wizards/OutputProposal.h).
+    String OutputRefusal(const String& output) const;
+    void Refuse(const String& reason);
+    // A new stream over the settings' DVD title, named first among the sources.
+    void OpenDvdStream();
+    // Ends run RunNumber once its worker is idle: the lock goes and the row is repainted.
+    void EndRunWhenIdle(int runNumber);
+    void EndRun();
+    // The completion of a run that did not fail.
+    void FileAsFinished();
+    // Stores the figures of the run once its converter knows them, so that the
+    // row shows them after a restart.
+    void StoreRunFiguresOnce();
+    // A task of the current run whose row another copy has since filed as
+    // finished or deleted leaves the list, with a box that tells it; true then.
+    bool LeaveIfEndedElsewhere();
+    // Takes the task out of its list and its row out of the shown list; the task goes.
+    void LeaveList();
+    void RefreshTaskRow();
+
+    // Null until the stored settings are read.
+    mutable std::unique_ptr<TConversionSettings> settings_;
+    mutable std::optional<Variant> storedSettings_;
+    mutable String settingsError_;
+    std::unique_ptr<TAVConverter> converter_;
+    TDateTime date_ = 0;
+    int64_t targetSize_ = 0;
+    TAVTaskStatus status_ = stWaiting;
+    int id_ = 0;
+    String comment_;
+    int categoryId_ = 0;
+    bool categoryFromSettings_ = false;
+    bool isConverted_ = false;
+    std::unique_ptr<TStringList> log_ = std::make_unique<TStringList>();
+    // Read into Log when first needed.
+    mutable std::optional<Variant> storedLog_;
+    TNodeObject* category_ = nullptr;
+    // The DVD title the converter reads, alive as long as the converter may read it.
+    std::shared_ptr<TStream> dvdStream_;
+
+    bool busy_ = false;
+    int runNumber_ = 0;
+    int figuresStoredRun_ = 0;
+    TTaskLock lock_;
+    bool logUnstored_ = false;
+    std::chrono::steady_clock::time_point logStored_;
+    // Waits for the converter to become idle after a stopped or failed run.
+    std::jthread endWatcher_;
+    // Cleared by the destructor; queued calls check it.
+    std::shared_ptr<TAVTask*> self_ = std::make_shared<TAVTask*>(this);
+};
+
+class TConvertingTask : public TAVTask {
+    RTL_CLASS(TConvertingTask, TAVTask);
+
+public:
+    using TAVTask::TAVTask;
+
+    String GetCellText(int column) override;
+};
+
+// Stores a task of Settings, puts it in the root's list, shows its row when
+// the current-run list is shown, and starts it. A task the store refuses is
+// neither listed nor started: the user is told why, and null answered.
+TAVTask* AddTask(TConvertingNode* root, TConversionSettings* settings, TSemaphore* slotSemaphore);
+

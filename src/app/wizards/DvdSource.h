@@ -1,0 +1,18 @@
+#pragma once
+// DVD-Video sources a user names by a path rather than by a drive: a disc
+// image, a folder holding VIDEO_TS, a VIDEO_TS folder, or the VIDEO_TS.IFO
+// file inside one. They convert through the disc reader, as a drive does.
+
+#include <filesystem>
+#include <optional>
+
+#include "app/wizards/DvdCombo.h"
+
+// Whether Folder holds VIDEO_TS/VIDEO_TS.IFO (the names in any case).
+bool HoldsDvdVideo(const std::filesystem::path& folder);
+
+// The disc Path names, or nothing when it names none: the device is the name
+// of the image or of the disc's folder, the mount point the path the disc
+// reader opens, the label an image's volume name (else the device without
+// its extension). An image is asked of the disc reader; a folder only looked at.
+std::optional<TDvdDrive> DvdVideoAt(const String& path);
