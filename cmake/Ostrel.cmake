@@ -8,20 +8,79 @@ set(OSTREL_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per batch of a unity build"
 # Standard headers most sources include, precompiled in every target.
 set(OSTREL_PRECOMPILED_STD <algorithm> <atomic> <functional> <map> <memory> <mutex> <optional>
                            <string> <string_view> <vector>)
+# And GoogleTest's, precompiled besides them in the test programs.
+set(OSTREL_PRECOMPILED_GTEST <gmock/gmock.h> <gtest/gtest.h>)
 
-# ostrel_compile_fast(<target> [PRECOMPILE <headers...>])
+# With GCC the targets that precompile the same headers share one precompiled
+# header (ostrel_precompile); GCC takes it only when both compile
+# position-independent, as Qt's code asks anyway.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(OSTREL_SHARE_PRECOMPILED ON)
+  add_compile_options(-fPIC)
+else()
+  set(OSTREL_SHARE_PRECOMPILED OFF)
+endif()
+
+# ostrel_precompile(<target> <headers...> [FOR <libraries...>])
+# Precompiles the headers for Target. With GCC (OSTREL_SHARE_PRECOMPILED) the
+# targets that precompile the same headers share one precompiled header. GCC
+# takes it only where each macro defined when making it is defined alike, so
+# a target of its own makes it, with nothing defined but what the given
+# libraries ask for (the headers' own, which every sharing target links).
+function(ostrel_precompile target)
+  cmake_parse_arguments(ARG "" "" "FOR" ${ARGN})
+  set(headers ${ARG_UNPARSED_ARGUMENTS})
+  if(NOT OSTREL_SHARE_PRECOMPILED)
+    target_precompile_headers(${target} PRIVATE ${headers})
+    return()
+  endif()
+  string(MD5 key "${headers}")
+  set(owner ostrel_precompiled_${key})
+  if(NOT TARGET ${owner})
+    set(source ${PROJECT_BINARY_DIR}/${owner}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// Makes the precompiled header the targets with the same headers share.\n")
+    add_library(${owner} OBJECT ${source})
+    target_link_libraries(${owner} PRIVATE ${ARG_FOR})
+    target_precompile_headers(${owner} PRIVATE ${headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+endfunction()
+
+# ostrel_compile_fast(<target> [PRECOMPILE <headers...>] [FOR <libraries...>])
 # Compiles Target the way that keeps a cold build short: its sources in batches
 # of OSTREL_UNITY_BATCH_SIZE files (headers and inline code are compiled once
 # per batch, not once per file), and the standard headers above together with
-# the given heavy ones precompiled once for the target. A source whose
+# the given heavy ones precompiled: shared (ostrel_precompile) when FOR names
+# the libraries the heavy ones come with, or there are none. A source whose
 # file-local names clash with another's keeps out of the batches with the
 # source property SKIP_UNITY_BUILD_INCLUSION.
 function(ostrel_compile_fast target)
-  cmake_parse_arguments(ARG "" "" "PRECOMPILE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "PRECOMPILE;FOR" ${ARGN})
   if(OSTREL_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OSTREL_UNITY_BATCH_SIZE})
   endif()
-  target_precompile_headers(${target} PRIVATE ${OSTREL_PRECOMPILED_STD} ${ARG_PRECOMPILE})
+  if(ARG_PRECOMPILE AND NOT ARG_FOR)
+    target_precompile_headers(${target} PRIVATE ${OSTREL_PRECOMPILED_STD} ${ARG_PRECOMPILE})
+  else()
+    ostrel_precompile(${target} ${OSTREL_PRECOMPILED_STD} ${ARG_PRECOMPILE} FOR ${ARG_FOR})
+  endif()
+endfunction()
+
+# ostrel_precompile_programs()
+# The programs defined in the current folder (tools, demonstrations,
+# benchmarks, fuzz replays) share the libraries' precompiled standard
+# headers, when precompiled headers are shared.
+function(ostrel_precompile_programs)
+  if(NOT OSTREL_SHARE_PRECOMPILED)
+    return()
+  endif()
+  get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      ostrel_precompile(${target} ${OSTREL_PRECOMPILED_STD})
+    endif()
+  endforeach()
 endfunction()
 
 # ostrel_add_library(<target> DEPENDS <targets...> [EXCLUDE <subfolders...>]
@@ -82,7 +141,7 @@ function(ostrel_add_tests target)
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} ostrel_test_main GTest::gtest GTest::gmock)
   target_compile_definitions(${target} PRIVATE OSTREL_PRODUCT_NAME="${OSTREL_PRODUCT_NAME}"
                                                OSTREL_COMPANY_NAME="${OSTREL_COMPANY_NAME}")
-  ostrel_compile_fast(${target} PRECOMPILE <gmock/gmock.h> <gtest/gtest.h>)
+  ostrel_compile_fast(${target} PRECOMPILE ${OSTREL_PRECOMPILED_GTEST} FOR GTest::gtest GTest::gmock)
   # A test's class derives from its file-local fixture, which GCC flags once the
   # file is compiled in a batch rather than on its own.
   target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
