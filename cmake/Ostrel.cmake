@@ -123,7 +123,8 @@ function(ostrel_forbid_includes target prefix)
   add_dependencies(${target} ${target}_${name}_forbidden)
 endfunction()
 
-# ostrel_add_tests(<target> DEPENDS <targets...> [EXCLUDE <subfolders...>] [SHARDS <n>] [XVFB])
+# ostrel_add_tests(<target> DEPENDS <targets...> [EXCLUDE <subfolders...>] [SHARDS <n>]
+#                  [COST <seconds>] [XVFB])
 # Builds every *.cpp below the current test folder, except the excluded
 # subfolders (programs of their own), into one GoogleTest program with its
 # version information (GoogleTest's headers precompiled, ostrel_compile_fast)
@@ -131,7 +132,7 @@ endfunction()
 # Tests run with their own data folder and Qt's offscreen platform; with XVFB
 # on a real X server instead (see ostrel_register_xvfb_tests).
 function(ostrel_add_tests target)
-  cmake_parse_arguments(ARG "XVFB" "SHARDS" "DEPENDS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "XVFB" "SHARDS;COST" "DEPENDS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(folder ${ARG_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
@@ -146,51 +147,60 @@ function(ostrel_add_tests target)
   # file is compiled in a batch rather than on its own.
   target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   ostrel_add_version_info(${target})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
   if(ARG_XVFB)
-    ostrel_register_xvfb_tests(${target})
+    ostrel_register_xvfb_tests(${target} ${ARG_COST})
   else()
-    ostrel_register_tests(${target} ${ARG_SHARDS})
+    ostrel_register_tests(${target} ${ARG_SHARDS} ${ARG_COST})
   endif()
 endfunction()
 
-# ostrel_register_tests(<target> [<shards>])
+# ostrel_register_tests(<target> <shards> <cost>)
 # A test program runs whole in one process: its tests in order, split into
 # <shards> parts (GoogleTest's sharding) that run side by side when the
-# program is long. A second entry, labelled "shuffled", runs the whole program
-# in one process in a random order; GoogleTest prints the seed ("Randomizing
-# tests' orders with a seed of N"), which --gtest_random_seed=N replays.
-function(ostrel_register_tests target)
-  set(shards 1)
-  if(ARGC GREATER 1)
-    set(shards ${ARGV1})
-  endif()
+# program is long. A second entry, labelled "shuffled", runs the program once
+# more in a random order, in the same shards; GoogleTest prints the seed
+# ("Randomizing tests' orders with a seed of N"), which --gtest_random_seed=N
+# replays. <cost> is about the seconds a whole run takes: CTest starts the
+# costly entries first, also on a fresh build that has no timings of its own.
+function(ostrel_register_tests target shards cost)
   set(environment "QT_QPA_PLATFORM=offscreen;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  math(EXPR part_cost "${cost} / ${shards}")
   if(shards EQUAL 1)
     add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1200)
+    add_test(NAME ${target}.shuffled COMMAND ${target} --gtest_shuffle)
+    set_tests_properties(${target} ${target}.shuffled PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1200
+                         COST ${cost})
+    set_tests_properties(${target}.shuffled PROPERTIES LABELS shuffled)
   else()
     math(EXPR last "${shards} - 1")
     foreach(index RANGE ${last})
       add_test(NAME ${target}.${index} COMMAND ${target})
-      set_tests_properties(${target}.${index} PROPERTIES TIMEOUT 1200 ENVIRONMENT
-                           "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+      add_test(NAME ${target}.shuffled.${index} COMMAND ${target} --gtest_shuffle)
+      set_tests_properties(${target}.${index} ${target}.shuffled.${index} PROPERTIES TIMEOUT 1200 COST ${part_cost}
+                           ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+      set_tests_properties(${target}.shuffled.${index} PROPERTIES LABELS shuffled)
     endforeach()
   endif()
-  add_test(NAME ${target}.shuffled COMMAND ${target} --gtest_shuffle)
-  set_tests_properties(${target}.shuffled PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1200 LABELS shuffled)
 endfunction()
 
-# ostrel_register_xvfb_tests(<target>)
+# ostrel_register_xvfb_tests(<target> <cost>)
 # A test program that talks to other programs through the X server (Qt's xcb
 # platform) runs whole, in order and shuffled, each time on a fresh Xvfb
-# server of its own; both entries are labelled "xvfb".
-function(ostrel_register_xvfb_tests target)
+# server of its own; both entries are labelled "xvfb" (<cost> as above).
+function(ostrel_register_xvfb_tests target cost)
   set(environment "QT_QPA_PLATFORM=xcb;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   set(server xvfb-run -a -s "-screen 0 1024x640x24")
   add_test(NAME ${target} COMMAND ${server} $<TARGET_FILE:${target}>)
-  set_tests_properties(${target} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600 LABELS xvfb)
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600 LABELS xvfb COST ${cost})
   add_test(NAME ${target}.shuffled COMMAND ${server} $<TARGET_FILE:${target}> --gtest_shuffle)
-  set_tests_properties(${target}.shuffled PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600 LABELS "xvfb;shuffled")
+  set_tests_properties(${target}.shuffled PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600 LABELS "xvfb;shuffled"
+                       COST ${cost})
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake)
