@@ -8,20 +8,79 @@ set(OSTREL_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per batch of a unity build"
 # Standard headers most sources include, precompiled in every target.
 set(OSTREL_PRECOMPILED_STD <algorithm> <atomic> <functional> <map> <memory> <mutex> <optional>
                            <string> <string_view> <vector>)
+# And GoogleTest's, precompiled besides them in the test programs.
+set(OSTREL_PRECOMPILED_GTEST <gmock/gmock.h> <gtest/gtest.h>)
 
-# ostrel_compile_fast(<target> [PRECOMPILE <headers...>])
+# With GCC the targets that precompile the same headers share one precompiled
+# header (ostrel_precompile); GCC takes it only when both compile
+# position-independent, as Qt's code asks anyway.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(OSTREL_SHARE_PRECOMPILED ON)
+  add_compile_options(-fPIC)
+else()
+  set(OSTREL_SHARE_PRECOMPILED OFF)
+endif()
+
+# ostrel_precompile(<target> <headers...> [FOR <libraries...>])
+# Precompiles the headers for Target. With GCC (OSTREL_SHARE_PRECOMPILED) the
+# targets that precompile the same headers share one precompiled header. GCC
+# takes it only where each macro defined when making it is defined alike, so
+# a target of its own makes it, with nothing defined but what the given
+# libraries ask for (the headers' own, which every sharing target links).
+function(ostrel_precompile target)
+  cmake_parse_arguments(ARG "" "" "FOR" ${ARGN})
+  set(headers ${ARG_UNPARSED_ARGUMENTS})
+  if(NOT OSTREL_SHARE_PRECOMPILED)
+    target_precompile_headers(${target} PRIVATE ${headers})
+    return()
+  endif()
+  string(MD5 key "${headers}")
+  set(owner ostrel_precompiled_${key})
+  if(NOT TARGET ${owner})
+    set(source ${PROJECT_BINARY_DIR}/${owner}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// Makes the precompiled header the targets with the same headers share.\n")
+    add_library(${owner} OBJECT ${source})
+    target_link_libraries(${owner} PRIVATE ${ARG_FOR})
+    target_precompile_headers(${owner} PRIVATE ${headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+endfunction()
+
+# ostrel_compile_fast(<target> [PRECOMPILE <headers...>] [FOR <libraries...>])
 # Compiles Target the way that keeps a cold build short: its sources in batches
 # of OSTREL_UNITY_BATCH_SIZE files (headers and inline code are compiled once
 # per batch, not once per file), and the standard headers above together with
-# the given heavy ones precompiled once for the target. A source whose
+# the given heavy ones precompiled: shared (ostrel_precompile) when FOR names
+# the libraries the heavy ones come with, or there are none. A source whose
 # file-local names clash with another's keeps out of the batches with the
 # source property SKIP_UNITY_BUILD_INCLUSION.
 function(ostrel_compile_fast target)
-  cmake_parse_arguments(ARG "" "" "PRECOMPILE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "PRECOMPILE;FOR" ${ARGN})
   if(OSTREL_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OSTREL_UNITY_BATCH_SIZE})
   endif()
-  target_precompile_headers(${target} PRIVATE ${OSTREL_PRECOMPILED_STD} ${ARG_PRECOMPILE})
+  if(ARG_PRECOMPILE AND NOT ARG_FOR)
+    target_precompile_headers(${target} PRIVATE ${OSTREL_PRECOMPILED_STD} ${ARG_PRECOMPILE})
+  else()
+    ostrel_precompile(${target} ${OSTREL_PRECOMPILED_STD} ${ARG_PRECOMPILE} FOR ${ARG_FOR})
+  endif()
+endfunction()
+
+# ostrel_precompile_programs()
+# The programs defined in the current folder (tools, demonstrations,
+# benchmarks, fuzz replays) share the libraries' precompiled standard
+# headers, when precompiled headers are shared.
+function(ostrel_precompile_programs)
+  if(NOT OSTREL_SHARE_PRECOMPILED)
+    return()
+  endif()
+  get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      ostrel_precompile(${target} ${OSTREL_PRECOMPILED_STD})
+    endif()
+  endforeach()
 endfunction()
 
 # ostrel_add_library(<target> DEPENDS <targets...> [EXCLUDE <subfolders...>]
@@ -64,7 +123,8 @@ function(ostrel_forbid_includes target prefix)
   add_dependencies(${target} ${target}_${name}_forbidden)
 endfunction()
 
-# ostrel_add_tests(<target> DEPENDS <targets...> [EXCLUDE <subfolders...>] [SHARDS <n>] [XVFB])
+# ostrel_add_tests(<target> DEPENDS <targets...> [EXCLUDE <subfolders...>] [SHARDS <n>]
+#                  [COST <seconds>] [XVFB])
 # Builds every *.cpp below the current test folder, except the excluded
 # subfolders (programs of their own), into one GoogleTest program with its
 # version information (GoogleTest's headers precompiled, ostrel_compile_fast)
@@ -72,7 +132,7 @@ endfunction()
 # Tests run with their own data folder and Qt's offscreen platform; with XVFB
 # on a real X server instead (see ostrel_register_xvfb_tests).
 function(ostrel_add_tests target)
-  cmake_parse_arguments(ARG "XVFB" "SHARDS" "DEPENDS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "XVFB" "SHARDS;COST" "DEPENDS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(folder ${ARG_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
@@ -82,56 +142,65 @@ function(ostrel_add_tests target)
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} ostrel_test_main GTest::gtest GTest::gmock)
   target_compile_definitions(${target} PRIVATE OSTREL_PRODUCT_NAME="${OSTREL_PRODUCT_NAME}"
                                                OSTREL_COMPANY_NAME="${OSTREL_COMPANY_NAME}")
-  ostrel_compile_fast(${target} PRECOMPILE <gmock/gmock.h> <gtest/gtest.h>)
+  ostrel_compile_fast(${target} PRECOMPILE ${OSTREL_PRECOMPILED_GTEST} FOR GTest::gtest GTest::gmock)
   # A test's class derives from its file-local fixture, which GCC flags once the
   # file is compiled in a batch rather than on its own.
   target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   ostrel_add_version_info(${target})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
   if(ARG_XVFB)
-    ostrel_register_xvfb_tests(${target})
+    ostrel_register_xvfb_tests(${target} ${ARG_COST})
   else()
-    ostrel_register_tests(${target} ${ARG_SHARDS})
+    ostrel_register_tests(${target} ${ARG_SHARDS} ${ARG_COST})
   endif()
 endfunction()
 
-# ostrel_register_tests(<target> [<shards>])
+# ostrel_register_tests(<target> <shards> <cost>)
 # A test program runs whole in one process: its tests in order, split into
 # <shards> parts (GoogleTest's sharding) that run side by side when the
-# program is long. A second entry, labelled "shuffled", runs the whole program
-# in one process in a random order; GoogleTest prints the seed ("Randomizing
-# tests' orders with a seed of N"), which --gtest_random_seed=N replays.
-function(ostrel_register_tests target)
-  set(shards 1)
-  if(ARGC GREATER 1)
-    set(shards ${ARGV1})
-  endif()
+# program is long. A second entry, labelled "shuffled", runs the program once
+# more in a random order, in the same shards; GoogleTest prints the seed
+# ("Randomizing tests' orders with a seed of N"), which --gtest_random_seed=N
+# replays. <cost> is about the seconds a whole run takes: CTest starts the
+# costly entries first, also on a fresh build that has no timings of its own.
+function(ostrel_register_tests target shards cost)
   set(environment "QT_QPA_PLATFORM=offscreen;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  math(EXPR part_cost "${cost} / ${shards}")
   if(shards EQUAL 1)
     add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1200)
+    add_test(NAME ${target}.shuffled COMMAND ${target} --gtest_shuffle)
+    set_tests_properties(${target} ${target}.shuffled PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1200
+                         COST ${cost})
+    set_tests_properties(${target}.shuffled PROPERTIES LABELS shuffled)
   else()
     math(EXPR last "${shards} - 1")
     foreach(index RANGE ${last})
       add_test(NAME ${target}.${index} COMMAND ${target})
-      set_tests_properties(${target}.${index} PROPERTIES TIMEOUT 1200 ENVIRONMENT
-                           "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+      add_test(NAME ${target}.shuffled.${index} COMMAND ${target} --gtest_shuffle)
+      set_tests_properties(${target}.${index} ${target}.shuffled.${index} PROPERTIES TIMEOUT 1200 COST ${part_cost}
+                           ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+      set_tests_properties(${target}.shuffled.${index} PROPERTIES LABELS shuffled)
     endforeach()
   endif()
-  add_test(NAME ${target}.shuffled COMMAND ${target} --gtest_shuffle)
-  set_tests_properties(${target}.shuffled PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1200 LABELS shuffled)
 endfunction()
 
-# ostrel_register_xvfb_tests(<target>)
+# ostrel_register_xvfb_tests(<target> <cost>)
 # A test program that talks to other programs through the X server (Qt's xcb
 # platform) runs whole, in order and shuffled, each time on a fresh Xvfb
-# server of its own; both entries are labelled "xvfb".
-function(ostrel_register_xvfb_tests target)
+# server of its own; both entries are labelled "xvfb" (<cost> as above).
+function(ostrel_register_xvfb_tests target cost)
   set(environment "QT_QPA_PLATFORM=xcb;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   set(server xvfb-run -a -s "-screen 0 1024x640x24")
   add_test(NAME ${target} COMMAND ${server} $<TARGET_FILE:${target}>)
-  set_tests_properties(${target} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600 LABELS xvfb)
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600 LABELS xvfb COST ${cost})
   add_test(NAME ${target}.shuffled COMMAND ${server} $<TARGET_FILE:${target}> --gtest_shuffle)
-  set_tests_properties(${target}.shuffled PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600 LABELS "xvfb;shuffled")
+  set_tests_properties(${target}.shuffled PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600 LABELS "xvfb;shuffled"
+                       COST ${cost})
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake)

@@ -62,8 +62,12 @@ ${entries}};
   if(type STREQUAL "EXECUTABLE")
     target_sources(${target} PRIVATE "${source}")
   else()
-    # Only programs take the table in: a library that linked it would carry a second copy.
-    target_sources(${target} INTERFACE "$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${source}>")
+    # Compiled once, and only programs take the table in: a library that
+    # linked it would carry a second copy.
+    set(table ${prefix}_table)
+    add_library(${table} OBJECT "${source}")
+    target_include_directories(${table} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+    target_sources(${target} INTERFACE "$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:$<TARGET_OBJECTS:${table}>>")
   endif()
 endfunction()
 

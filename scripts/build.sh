@@ -13,5 +13,8 @@ targets=()
 # Paths relative to the checkout, so worktrees share one compiler cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+# The cache looks files up by the compiler's own dependency list: a file it
+# has not seen costs no extra preprocessor run.
+export CCACHE_DEPEND="${CCACHE_DEPEND:-1}"
 cmake -S "$root" -B "$dir" -G Ninja "${options[@]}" >/dev/null
 cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
