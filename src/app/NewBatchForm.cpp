@@ -38,14 +38,6 @@ const TFilterPageCaptions kNewBatchFilterCaptions{
     u"添加特效", u"编辑特效", u"删除", u"添加标准特效", u"添加LOGO图片特效", u"添加文字水印特效", u"添加字幕",
 };
 
-TAction* NewBatchAction(TActionList* list, const String& caption, std::function<void()> execute) {
-    auto* action = new TAction(list->Owner());
-    action->SetActionList(list);
-    action->SetCaption(caption);
-    action->OnExecute = [execute = std::move(execute)](TObject*) { execute(); };
-    return action;
-}
-
 TButton* NewActionButton(TComponent* owner, TWinControl* parent, TAction* action, int left, int top) {
     auto* button = new TButton(owner);
     button->SetAction(action);
@@ -104,10 +96,10 @@ void TFormNewBatch::BuildSettingsPage() {
     lstFiles->SetBounds(12, kBatchSettingsTop + 23, 460, 130);
     lstFiles->SetParent(pgSettings);
     alBatch = new TActionList(this);
-    actAdd = NewBatchAction(alBatch, u"添加", [this] {
+    actAdd = NewListAction(alBatch, u"添加", [this] {
         if (dlgOpen->Execute()) AddFiles(*dlgOpen->Files());
     });
-    actDelete = NewBatchAction(alBatch, u"删除", [this] { DeleteSelectedFiles(); });
+    actDelete = NewListAction(alBatch, u"删除", [this] { DeleteSelectedFiles(); });
     actDelete->OnUpdate = [this](TObject*) { actDelete->SetEnabled(lstFiles->SelCount() > 0); };
     btnAdd = NewActionButton(this, pgSettings, actAdd, 480, kBatchSettingsTop + 23);
     btnDelete = NewActionButton(this, pgSettings, actDelete, 480, kBatchSettingsTop + 53);
