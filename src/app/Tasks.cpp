@@ -27,8 +27,26 @@
 #include "support/process/ScProcess.h"
 #include "treeview/BaseViewTree.h"
 
-RTL_PUBLISHED_NONE(TAVTask);
-RTL_PUBLISHED_NONE(TConvertingTask);
+RTL_PUBLISHED(TAVTask, c) {
+    using T = TAVTask;
+    c.Property("Converter", &T::Converter);
+    c.Property("Settings", &T::Settings);
+    c.Property("Date", &T::Date, &T::SetDate).AsDateTime();
+    c.Property("TargetSize", &T::TargetSize);
+    c.Property("Status", &T::Status, &T::SetStatus);
+    c.Property("ID", &T::ID, &T::SetID);
+    c.Property("Comment", &T::Comment);
+    c.Property("CategoryId", &T::CategoryId, &T::SetCategoryId);
+    c.Property("IsConverted", &T::IsConverted, &T::SetIsConverted);
+    c.Property("Log", &T::Log);
+    c.Property("Category", &T::Category, &T::SetCategory);
+}
+
+RTL_PUBLISHED(TConvertingTask, c) {
+    c.Property("UsedTime", &TConvertingTask::UsedTime);
+    c.Property("LeftTime", &TConvertingTask::LeftTime);
+    c.Property("Percent", &TConvertingTask::Percent);
+}
 
 namespace {
 
