@@ -50,6 +50,7 @@ RTL_PUBLISHED(TConvertingTask, c) {
 
 namespace {
 
+constexpr TTreeColumn kDetailsColumns[] = {{u"Category", 100}, {u"Property", 150}, {u"Value", 150}};
 constexpr auto kLogStoreInterval = std::chrono::seconds(1);
 // Progress comes after every step of every conversion, hundreds of times a
 // second, and the list repaints whole: painting each report held the
@@ -343,6 +344,7 @@ bool TAVTask::LeaveIfEndedElsewhere() {
 void TAVTask::ShowProperties(TBaseViewTree* detailsTree, TCustomListBox* logListBox) {
     RTL_ASSERT(detailsTree && logListBox, "No details tree or log list box");
     TNodeObject::ShowProperties(detailsTree, logListBox);
+    ReplaceColumns(detailsTree, kDetailsColumns);
     logListBox->Items()->Assign(Log());
 }
 
