@@ -88,7 +88,7 @@ void TFormNewBatch::BuildSettingsPage() {
     using enum TXcWizardButtonKind;
     pgSettings = AddPage(u"选择源文件");
     pgSettings->SetVisibleButtons({bkNext, bkFinish, bkCancel});
-    pgSettings->OnFinishButtonClick = [this](TObject*, bool&) { Finish(false); };
+    pgSettings->OnFinishButtonClick = [this](TObject*, bool&) { Finish(); };
 
     PlaceLabel(this, pgSettings, u"文件", 12, kBatchSettingsTop + 5);
     lstFiles = new TListBox(this);
@@ -132,7 +132,7 @@ void TFormNewBatch::BuildFilterPage() {
     using enum TXcWizardButtonKind;
     pgFilter = AddPage(u"特效设置");
     pgFilter->SetVisibleButtons({bkBack, bkFinish, bkCancel});
-    pgFilter->OnFinishButtonClick = [this](TObject*, bool&) { Finish(true); };
+    pgFilter->OnFinishButtonClick = [this](TObject*, bool&) { Finish(); };
     FilterPage = new TFilterPage(this, pgFilter, kNewBatchFilterCaptions);
 }
 
@@ -147,8 +147,7 @@ bool TFormNewBatch::CanFinishBatch() {
     return ::CanFinishBatch(lstFiles->Items()->Count(), edtSavePath->Text(), ProfileChoice->SelectedProfile());
 }
 
-void TFormNewBatch::Finish(bool withFilters) {
-    if (withFilters) cnvAV->ConvertOptions()->FilterOptions()->SetVideoFilters(FilterPage->FilterListText());
+void TFormNewBatch::Finish() {
     ApplyProfile(*cnvAV, *ProfileChoice->SelectedProfile(), ConversionThreadCount(lstFiles->Items()->Count()));
 }
 
