@@ -437,10 +437,8 @@ void TAVTask::EndRunWhenIdle(int runNumber) {
     if (runNumber != runNumber_ || !busy_) return;
     if (converter_->State() == cvIdle) return EndRun();
     // The worker's last steps raise no event: a watcher tells the GUI thread when they are done.
-    endWatcher_ = std::jthread([this, runNumber, self = self_](std::stop_token stop) {
-        while (!stop.stop_requested() && converter_->State() != cvIdle)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (stop.stop_requested()) return;
+    endWatcher_ = std::jthread([converter = converter_.get(), runNumber, self = self_](std::stop_token stop) {
+        if (!converter->WaitForIdle(stop)) return;
         TThread::Queue(nullptr, [self, runNumber] {
             if (*self && (*self)->runNumber_ == runNumber && (*self)->busy_) (*self)->EndRun();
         });
