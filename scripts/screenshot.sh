@@ -31,16 +31,16 @@
 #   category: the category dialog with a Chinese name and folder, then (in
 #             <output>-picker.png) the category picker open over Chinese categories;
 #   shell: the real main window with twenty tasks (converting, paused, failed,
-#          waiting) of Chinese names and a task's log, then (in <output>-delete.png)
-#          the delete confirmation;
+#          waiting) of Chinese names and a task's log, then (in <output>-details.png)
+#          the task's details tree and (in <output>-delete.png) the delete confirmation;
 #   newconversion: the new-conversion wizard with a clip paused in its preview, then
 #                  (in <output>-dvd.png) its DVD page with a disc's titles and (in
 #                  <output>-filter.png) its effects page with three effects;
 #   newbatch: the batch wizard with five files and a profile, then (in
 #             <output>-filter.png) its effects page with two effects;
 #   shell: the real main window with twenty tasks (converting, paused, failed,
-#          waiting) of Chinese names and a task's log, then (in <output>-delete.png)
-#          the delete confirmation.
+#          waiting) of Chinese names and a task's log, then (in <output>-details.png)
+#          the task's details tree and (in <output>-delete.png) the delete confirmation.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=$(realpath -m "${1:-$root/build/screenshot.png}")

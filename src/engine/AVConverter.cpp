@@ -155,7 +155,7 @@ void TAVConverter::StartConversion(TSemaphore* semaphore) {
     } catch (...) {
         worker_.reset();
         CountRunningConversion(false);
-        state_ = cvIdle;
+        BecomeIdle();
         busy_ = false;
         throw;
     }
@@ -380,5 +380,20 @@ bool TAVConverter::FinishRun() {
     lastReport_ = 0;
     position_ = 0;
     ReleaseSlot();
-    return state_.exchange(cvIdle) == cvStopRequested;
+    return BecomeIdle() == cvStopRequested;
+}
+
+int TAVConverter::BecomeIdle() {
+    int before;
+    {
+        std::lock_guard lock(idleMutex_);
+        before = state_.exchange(cvIdle);
+    }
+    becameIdle_.notify_all();
+    return before;
+}
+
+bool TAVConverter::WaitForIdle(std::stop_token stop) const {
+    std::unique_lock lock(idleMutex_);
+    return becameIdle_.wait(lock, stop, [this] { return state_ == cvIdle; });
 }

@@ -21,10 +21,12 @@
 // has begun no handler is called any more, and when it returns none is running.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 
 #include "engine/AVBitmap.h"
 #include "engine/AVLogger.h"
@@ -90,6 +92,9 @@ public:
 
     // A TAVConverterState.
     int State() const noexcept { return state_; }
+    // Blocks until the state is idle, or until Stop is requested; whether the
+    // state is idle. The worker wakes it as it sets the state idle.
+    bool WaitForIdle(std::stop_token stop) const;
     // Container duration of the last opened input that has one, seconds; kept after the run.
     double Duration() const noexcept { return duration_; }
     // Largest output time reached, seconds.
@@ -163,6 +168,8 @@ private:
     // Resets the run's figures and gives the slot back, then idles; whether
     // a stop was requested.
     bool FinishRun();
+    // Sets the state idle and wakes WaitForIdle; the state before.
+    int BecomeIdle();
     // On the worker: queues a DoProgress for the main thread. A worker that
     // waited for the main thread after every packet would stand still for as
     // long as the main thread takes to be scheduled, which on cores busy with
@@ -178,6 +185,9 @@ private:
     std::atomic<TAVLogLevel> logLevel_ = llInfo;
 
     std::atomic<int> state_ = cvIdle;
+    // Held while the state becomes idle, so that a waiter cannot miss it.
+    mutable std::mutex idleMutex_;
+    mutable std::condition_variable_any becameIdle_;
     std::atomic<double> duration_ = 0;
     std::atomic<double> position_ = 0;
     // FFmpeg microsecond clock: start of the transcode and time of the last report.

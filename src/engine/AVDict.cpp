@@ -7,6 +7,8 @@ void TAVDict::Set(const std::string& key, const std::string& value, int flags) {
         throw EOutOfMemory("Out of memory");
 }
 
+void TAVDict::Remove(const std::string& key) noexcept { avlib::av_dict_set(&dict_, key.c_str(), nullptr, 0); }
+
 const char* TAVDict::Find(const std::string& key) const {
     const AVDictionaryEntry* entry = avlib::av_dict_get(dict_, key.c_str(), nullptr, AV_DICT_MATCH_CASE);
     return entry ? entry->value : nullptr;

@@ -29,6 +29,7 @@ public:
 
     // Raises EOutOfMemory when FFmpeg cannot store the entry.
     void Set(const std::string& key, const std::string& value, int flags = 0);
+    void Remove(const std::string& key) noexcept;
     // Null when there is no such key (exact case).
     const char* Find(const std::string& key) const;
     int Count() const;

@@ -30,9 +30,23 @@ void TAVOptionState::Apply(const TStrings& lines) {
     }
 }
 
+void TAVOptionState::SetBitrates(int64_t audio, int64_t video) noexcept {
+    audioBitrate_ = audio;
+    videoBitrate_ = video;
+}
+
+int64_t TAVOptionState::Bitrate(AVMediaType type) const noexcept {
+    switch (type) {
+    case AVMEDIA_TYPE_AUDIO: return audioBitrate_;
+    case AVMEDIA_TYPE_VIDEO: return videoBitrate_;
+    default: return 0;
+    }
+}
+
 void TAVOptionState::Reset() noexcept {
     formatOptions_.Clear();
     codecOptions_.Clear();
+    SetBitrates(0, 0);
 }
 
 TAVDict StreamCodecOptions(const TAVDict& codecOptions, AVMediaType type, const AVCodec* codec, bool encoder) {

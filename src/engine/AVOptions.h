@@ -21,11 +21,18 @@ public:
     // "name=value" lines; the value is everything after the first '='. Lines
     // without '=' are ignored.
     void Apply(const TStrings& lines);
+    // The bit rates of the audio and video options, bit/s (0: none). Like the
+    // codec options they are meant for the encoders of the next output.
+    void SetBitrates(int64_t audio, int64_t video) noexcept;
+    // The bit rate for an encoder of Type; 0 when none is set.
+    int64_t Bitrate(AVMediaType type) const noexcept;
     void Reset() noexcept;
 
 private:
     TAVDict formatOptions_;
     TAVDict codecOptions_;
+    int64_t audioBitrate_ = 0;
+    int64_t videoBitrate_ = 0;
 };
 
 // The codec options meant for one stream: every entry that is an option of

@@ -12,8 +12,7 @@ void OpenConversion(TConversionRun& run, TAVConvertOptions& options, const TStri
         if (const auto duration = OpenInputFile(run, options, inputFiles, i, remembered)) durationFound(*duration);
     BuildStreamMaps(run, *options.StreamMaps());
 
-    if (const int bitrate = options.AudioOptions()->Bitrate()) options.SetCodecOption("ab", IntToStr(bitrate));
-    if (const int bitrate = options.VideoOptions()->Bitrate()) options.SetCodecOption("b", IntToStr(bitrate));
+    run.options.SetBitrates(options.AudioOptions()->Bitrate(), options.VideoOptions()->Bitrate());
     if (options.ThreadCount() != 1) options.SetCodecOption("threads", IntToStr(options.ThreadCount()));
 
     const TStrings& complexFilters = *options.FilterOptions()->ComplexFilters();

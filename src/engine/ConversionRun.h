@@ -25,9 +25,10 @@ struct TConversionRun {
     int slots = 0;
 };
 
-// The opening phase, in order: every input, the stream maps, the converter's
-// own codec options ("ab" and "b" from the bit rates, "threads" unless the
-// thread count is 1; they stay in CodecOptions), one complex filter graph per
+// The opening phase, in order: every input, the stream maps, the bit rates of
+// the audio and video options for the first output's encoders (each in place
+// of a "b" its codec options give), the converter's own codec option
+// "threads" unless the thread count is 1 (it stays in CodecOptions), one complex filter graph per
 // ComplexFilters line, the CodecOptions lines, the complex graphs' inputs
 // ("Error configuring filters: " and the reason when they do not build), then every output.
 // DurationFound receives the duration of each input that has one.

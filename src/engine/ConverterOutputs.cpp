@@ -90,7 +90,11 @@ TOutputStream& NewOutputStream(TConversionRun& run, const TAVConvertOptions& opt
 
     const TStreamSetup setup = SetupOf(options, type);
     ChooseEncoder(ost, context, type, setup.encoderName);
-    if (ost.encoder) ost.encoderOptions = StreamCodecOptions(run.options.CodecOptions(), type, ost.encoder, true);
+    if (ost.encoder) {
+        ost.encoderOptions = StreamCodecOptions(run.options.CodecOptions(), type, ost.encoder, true);
+        ost.bitrate = run.options.Bitrate(type);
+        if (ost.bitrate != 0) ost.encoderOptions.Remove("b");
+    }
     ost.encoderContext = avlib::avcodec_alloc_context3(ost.encoder);
     if (!ost.encoderContext) throw EOutOfMemory("Out of memory");
     ost.encoderContext->codec_type = type;

@@ -49,6 +49,8 @@ struct TOutputStream {
     // Holds the encoder parameters until the encoder is opened.
     AVCodecContext* encoderContext = nullptr;
     TAVDict encoderOptions;
+    // Bit/s the encoder is opened with in place of a "b" of its options; 0: none.
+    int64_t bitrate = 0;
     // Parsed, not yet initialised.
     AVBSFContext* bitstreamFilters = nullptr;
     // Video.

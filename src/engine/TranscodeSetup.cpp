@@ -225,7 +225,9 @@ void TTranscoder::OpenEncoder(TOutputStream& ost) {
         encoder.subtitle_header_size = size;
     }
     if (!ost.encoderOptions.Find("threads")) ost.encoderOptions.Set("threads", SharedCodecThreads(run_));
-    if (OpenCodec(encoder, *ost.encoder, ost.encoderOptions) < 0)
+    // A bit rate out of the option's range fails the opening like one among the options.
+    if ((ost.bitrate != 0 && avlib::av_opt_set_int(&encoder, "b", ost.bitrate, 0) < 0) ||
+        OpenCodec(encoder, *ost.encoder, ost.encoderOptions) < 0)
         throw Exception("Error while opening codec for output stream - maybe incorrect parameters such as bit_rate, "
                         "rate, width or height");
     if (encoder.codec_type == AVMEDIA_TYPE_AUDIO && !(ost.encoder->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE))

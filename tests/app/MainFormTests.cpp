@@ -109,6 +109,31 @@ TEST_F(MainWindowTest, TheDetailsShowTheLogOfTheSelectedTaskUntilItGoes) {
     clear->Execute();
 }
 
+// A selected task gives the details tree its three columns in place of
+// whatever it had, and no rows; its header shows them.
+TEST_F(MainWindowTest, TheDetailsOfASelectedTaskHaveTheirThreeColumns) {
+    StoreRestoredRow(u"一");
+    StoreRestoredRow(u"二");
+    TFormMain& form = Start();
+    ASSERT_EQ(Root()->Tasks().size(), 2u);
+    TViewStringTree& details = *form.FrameInfo->vstTaskInfo;
+    EXPECT_TRUE(details.Header()->Options().Contains(hoVisible));
+    details.Header()->Columns()->AddColumn(u"earlier", 40);
+    const auto columns = [&] {
+        std::vector<std::pair<String, int>> shown;
+        TViewTreeColumns& header = *details.Header()->Columns();
+        for (int i = 0; i < header.Count(); ++i) shown.emplace_back(header.Items(i)->Text(), header.Items(i)->Width());
+        return shown;
+    };
+    const std::vector<std::pair<String, int>> expected{{u"Category", 100}, {u"Property", 150}, {u"Value", 150}};
+    for (const int task : {0, 1, 0}) {
+        SCOPED_TRACE(task);
+        SelectOnly(Root()->Tasks()[task].get());
+        EXPECT_EQ(columns(), expected);
+        EXPECT_EQ(details.RootNodeCount(), 0u);
+    }
+}
+
 TEST_F(MainWindowTest, TheShutdownItemTogglesTheSettingAndItsCheckMark) {
     TFormMain& form = Start();
     for (const bool expected : {true, false}) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "NewConversionFixture.h"
+#include "app/effects/FilterPage.h"
 #include "app/program/AppProcessorCount.h"
 #include "app/wizards/CategoryPicker.h"
 #include "app/wizards/NewBatchForm.h"
@@ -100,6 +101,21 @@ TEST_F(NewBatchTest, OneSetOfChoicesForManyFiles) {
              EXPECT_EQ(settings->Profile(), kMp4Profile);
              EXPECT_EQ(settings->CategoryId(), 3);
              EXPECT_EQ(settings->ConvertOptions()->RecordingTime(), std::numeric_limits<int64_t>::max());
+         }},
+        {"the effects are taken once, when the settings are built, from either page",
+         [](TFormNewBatch& batch) {
+             AddFiles(batch, {u"/v/a.avi"});
+             batch.edtSavePath->SetText(u"/out");
+             int asked = 0;
+             batch.FilterPage->AddNew(std::make_unique<TAnsweringFilter>(u"negate", true, nullptr, &asked));
+             for (TXcWizardInteriorPage* page : {batch.pgSettings, batch.pgFilter}) {
+                 asked = 0;
+                 bool stop = false;
+                 page->OnFinishButtonClick(nullptr, stop);
+                 const auto settings = batch.BuildBatchSettings();
+                 EXPECT_EQ(settings->ConvertOptions()->FilterOptions()->VideoFilters(), String(u"negate"));
+                 EXPECT_EQ(asked, 1);
+             }
          }},
         {"a file added twice is listed once",
          [](TFormNewBatch& batch) {

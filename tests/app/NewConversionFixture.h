@@ -11,6 +11,7 @@
 
 #include "RecordingMessageBoxes.h"
 #include "ShellUnits.h"
+#include "app/effects/VideoFilters.h"
 #include "app/profiles/ProfileChoice.h"
 #include "app/program/AppConfiguration.h"
 #include "app/program/DataModule.h"
@@ -22,6 +23,30 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/stdctrls/ComboBox.h"
 #include "platform/win/system/SystemMetrics.h"
+
+// An effect whose dialog answers at once; Freed (when given) is set when it
+// goes, Asked (when given) counts the times its filter text is read.
+class TAnsweringFilter : public TAVFilter {
+public:
+    TAnsweringFilter(String text, bool ok, bool* freed = nullptr, int* asked = nullptr)
+        : text_(std::move(text)), ok_(ok), freed_(freed), asked_(asked) {}
+    ~TAnsweringFilter() override {
+        if (freed_) *freed_ = true;
+    }
+    String GetFilterString() const override {
+        if (asked_) ++*asked_;
+        return text_;
+    }
+    String GetCaption() const override { return u"Answering " + text_; }
+    bool ExecuteNew() override { return ok_; }
+    bool ExecuteEdit() override { return ok_; }
+
+private:
+    String text_;
+    bool ok_;
+    bool* freed_;
+    int* asked_;
+};
 
 class NewConversionTest : public testing::Test {
 protected:

@@ -9,18 +9,18 @@
 #include "InputSteps.h"
 #include "NewConversionFixture.h"
 #include "WizardSteps.h"
-#include "app/program/AppProcessorCount.h"
-#include "app/wizards/DvdCombo.h"
-#include "app/wizards/WizardFinishRule.h"
 #include "app/effects/FilterPage.h"
-#include "app/tasks/TaskStore.h"
-#include "app/wizards/SourcePreview.h"
+#include "app/effects/VideoFilters.h"
 #include "app/profiles/ProfileEditorForm.h"
 #include "app/profiles/ProfileParameters.h"
-#include "app/tasks/Tasks.h"
-#include "app/effects/VideoFilters.h"
 #include "app/profiles/ProfileSummary.h"
+#include "app/program/AppProcessorCount.h"
+#include "app/tasks/TaskStore.h"
+#include "app/tasks/Tasks.h"
 #include "app/wizards/CategoryPicker.h"
+#include "app/wizards/DvdCombo.h"
+#include "app/wizards/SourcePreview.h"
+#include "app/wizards/WizardFinishRule.h"
 #include "controls/XcFilenameEdit.h"
 #include "controls/XcImageListBox.h"
 #include "controls/XcWizard.h"
@@ -54,24 +54,6 @@
 namespace {
 
 constexpr int64_t kUnlimited = std::numeric_limits<int64_t>::max();
-
-// An effect whose dialog answers at once; Freed (when given) is set when it goes.
-class TAnsweringFilter : public TAVFilter {
-public:
-    TAnsweringFilter(String text, bool ok, bool* freed = nullptr) : text_(std::move(text)), ok_(ok), freed_(freed) {}
-    ~TAnsweringFilter() override {
-        if (freed_) *freed_ = true;
-    }
-    String GetFilterString() const override { return text_; }
-    String GetCaption() const override { return u"Answering " + text_; }
-    bool ExecuteNew() override { return ok_; }
-    bool ExecuteEdit() override { return ok_; }
-
-private:
-    String text_;
-    bool ok_;
-    bool* freed_;
-};
 
 // The wizard the modal loop shows now.
 TFormNewConversion& ShownWizard() {
@@ -251,7 +233,8 @@ TEST_F(NewConversionTest, TheSettingsCarryTheChoicesTheMarksTheEffectsAndTheAppl
         wizard.edtSource->SetFileName(source);
         ChooseProfile(wizard, kMp4Category, kMp4Profile);
         wizard.edtCategory->SetCategoryId(7);
-        wizard.FilterPage->AddNew(std::make_unique<TAnsweringFilter>(u"vflip", true));
+        int asked = 0;
+        wizard.FilterPage->AddNew(std::make_unique<TAnsweringFilter>(u"vflip", true, nullptr, &asked));
         wizard.FilterPage->AddNew(std::make_unique<TAnsweringFilter>(u"hflip", false));
         wizard.FilterPage->AddNew(std::make_unique<TAnsweringFilter>(u"negate", true));
         wizard.FramePreview->tbTime->SetTimerInterval(c.barInterval);
@@ -273,6 +256,7 @@ TEST_F(NewConversionTest, TheSettingsCarryTheChoicesTheMarksTheEffectsAndTheAppl
         EXPECT_EQ(options->StartTime(), c.startTime);
         EXPECT_EQ(options->RecordingTime(), c.recordingTime);
         EXPECT_EQ(options->FilterOptions()->VideoFilters(), String(u"vflip,negate"));
+        EXPECT_EQ(asked, 1) << "the effects are taken once";
         TAVConverter applied(nullptr);
         wizard.ProfileChoice->SelectedProfile()->ApplyToConverter(applied);
         ASSERT_FALSE(applied.ConvertOptions()->VideoOptions()->VideoCodecName().empty());

@@ -5,7 +5,9 @@
 #include "TaskFixture.h"
 #include "app/tasks/TaskStore.h"
 #include "app/tasks/Tasks.h"
+#include "engine/AVConverter.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/rtl/Properties.h"
 #include "treeview/ViewTreeColumns.h"
 #include "treeview/ViewTreeHeader.h"
 
@@ -121,6 +123,56 @@ TEST_F(NodeObjects, AnObjectTellsItsObserversWhenItIsFreed) {
     category->RemoveDestroyObserver(removed);
     shell.explorer.RemoveNode(category->OwnNode());
     EXPECT_EQ(told, std::vector<TNodeObject*>{category});
+}
+
+// What type information reads of a task: its published properties in
+// declaration order, the task class's own after those of its base, the
+// figures no operation sets read-only.
+TEST_F(NodeObjects, ATaskPublishesItsProperties) {
+    TShellTasks shell;
+    StoreUnfinishedRow(1);
+    shell.Show(shell.root);
+    TAVTask* task = shell.root->Tasks()[0].get();
+    std::vector<String> names;
+    for (const TPropInfo* prop : GetPropList(task)) names.push_back(prop->Name());
+    EXPECT_EQ(names, (std::vector<String>{"Converter", "Settings", "Date", "TargetSize", "Status", "ID", "Comment",
+                                          "CategoryId", "IsConverted", "Log", "Category", "UsedTime", "LeftTime",
+                                          "Percent"}));
+
+    EXPECT_EQ(GetObjectProp(task, "Category"), shell.root);
+    EXPECT_EQ(GetObjectProp(task, "Log"), task->Log());
+    EXPECT_EQ(GetObjectProp(task, "Settings"), task->Settings());
+    EXPECT_EQ(GetObjectProp(task, "Converter"), task->Converter());
+    EXPECT_EQ(GetOrdProp(task, "ID"), task->ID());
+    EXPECT_EQ(GetEnumProp(task, "Status"), String("stError"));
+    EXPECT_EQ(GetInt64Prop(task, "TargetSize"), 0);
+    for (const char* figure : {"UsedTime", "LeftTime"}) {
+        EXPECT_EQ(GetInt64Prop(task, figure), 0) << figure;
+        EXPECT_THROW(SetInt64Prop(task, figure, 1), EPropertyError) << figure;
+    }
+    EXPECT_EQ(GetFloatProp(task, "Percent"), 0.0);
+
+    SetEnumProp(task, "Status", "stPaused");
+    EXPECT_EQ(task->StoredStatus(), stPaused);
+    SetOrdProp(task, "CategoryId", 5);
+    EXPECT_EQ(task->CategoryId(), 5);
+    SetOrdProp(task, "IsConverted", 1);
+    EXPECT_TRUE(task->IsConverted());
+    SetFloatProp(task, "Date", 45000.5);
+    EXPECT_EQ(task->Date(), 45000.5);
+    EXPECT_EQ(GetPropInfo(task, "Date")->PropType()->Name, String("TDateTime"));
+}
+
+// A node object answers interfaces; its references neither count nor free it.
+TEST_F(NodeObjects, ANodeObjectIsAnInterfacedPersistent) {
+    TShellTasks shell;
+    EXPECT_EQ(TNodeObject::StaticClass()->ClassParent(), TInterfacedPersistent::StaticClass());
+    {
+        TIntfPtr<IInterface> reference;
+        ASSERT_TRUE(Supports(static_cast<TObject*>(shell.root), reference));
+        EXPECT_EQ(shell.root->_AddRef(), -1);
+    }
+    EXPECT_EQ(NodeCellText(&shell.explorer, shell.root->OwnNode(), 0), String(u"任务列表"));
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <mutex>
@@ -224,6 +227,46 @@ TEST_P(ConverterTest, StoppingAConverterThatWaitsForASlotEndsTheRunWithoutASlot)
         EXPECT_EQ(raised.ErrorCount(), 0u);
         EXPECT_EQ(FreeSlots(*semaphore), 1);
     }
+}
+
+// A wait for the idle state sleeps until the worker sets it or the wait's own
+// stop is asked: its thread does not wake meanwhile, as a poll would every
+// few milliseconds (counted by the thread's voluntary context switches).
+TEST_F(ConverterFixture, WaitingForIdleSleepsUntilTheRunHasEndedOrTheWaitIsStopped) {
+    TSemaphore noSlot(0, 1);
+    auto converter = MakeConverter(source_, folder_ + "out.nut");
+    struct TWaiter {
+        std::atomic<bool> done = false;
+        bool idle = false;
+        long wakes = 0;
+    } stopped, ended;
+    const auto wait = [&converter](TWaiter& waiter, std::stop_token stop) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_THREAD, &before);
+        waiter.idle = converter->WaitForIdle(stop);
+        getrusage(RUSAGE_THREAD, &after);
+        waiter.wakes = after.ru_nvcsw - before.ru_nvcsw;
+        waiter.done = true;
+    };
+    converter->StartConversion(&noSlot);
+    std::jthread stoppedWait([&](std::stop_token stop) { wait(stopped, stop); });
+    std::jthread endedWait([&](std::stop_token stop) { wait(ended, stop); });
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(stopped.done);
+    EXPECT_FALSE(ended.done);
+
+    stoppedWait.request_stop();
+    ASSERT_TRUE(WaitUntil([&] { return stopped.done.load(); }));
+    EXPECT_FALSE(stopped.idle);
+    EXPECT_FALSE(ended.done);
+    converter->StopConversion();
+    ASSERT_TRUE(PumpUntil([&] { return ended.done.load(); }));
+    EXPECT_TRUE(ended.idle);
+    EXPECT_EQ(converter->State(), cvIdle);
+    EXPECT_LE(stopped.wakes, 5);
+    EXPECT_LE(ended.wakes, 5);
+
+    std::jthread atOnce([&](std::stop_token stop) { EXPECT_TRUE(converter->WaitForIdle(stop)); });
 }
 
 TEST_P(ConverterTest, DestroyingAConverterThatWaitsForASlotReturnsAtOnce) {

@@ -331,11 +331,13 @@ TEST_F(ConverterOpening, NegativeFrameSizeIsReportedAndTheOpeningGoesOn) {
 }
 
 // Inputs are opened before the option lines are applied, and the option state
-// is reset after each output: the lines reach the first output's encoders only.
+// is reset after each output: the lines and the bit rates reach the first
+// output's encoders only. The bit rates go as numbers, in place of a "b" of
+// the lines, and are not written into the lines.
 TEST_F(ConverterOpening, CodecOptionsReachTheFirstOutputsEncodersOnly) {
     const String source = folder_ + "in.nut";
     WriteTestMedia(source, {VideoTrack(64, 48), AudioTrack(1)});
-    options_.CodecOptions()->SetText("g=7\nnosuch=1");
+    options_.CodecOptions()->SetText("g=7\nnosuch=1\nb=5\nab=6");
     options_.VideoOptions()->SetBitrate(1150000);
     options_.AudioOptions()->SetBitrate(224000);
     options_.SetThreadCount(2);
@@ -343,18 +345,34 @@ TEST_F(ConverterOpening, CodecOptionsReachTheFirstOutputsEncodersOnly) {
 
     EXPECT_EQ(run_.inputStreams[0]->decoderOptions.Count(), 0);
     ASSERT_EQ(run_.outputStreams.size(), 4u);
-    const TAVDict& video = run_.outputStreams[0]->encoderOptions;
-    EXPECT_STREQ(video.Find("g"), "7");
-    EXPECT_STREQ(video.Find("b"), "1150000");
-    EXPECT_STREQ(video.Find("threads"), "2");
-    const TAVDict& audio = run_.outputStreams[1]->encoderOptions;
-    EXPECT_STREQ(audio.Find("b"), "224000");
-    EXPECT_EQ(audio.Find("g"), nullptr);
-    EXPECT_EQ(run_.outputStreams[2]->encoderOptions.Count(), 0);
-    EXPECT_EQ(run_.outputStreams[3]->encoderOptions.Count(), 0);
-    // The converter's own options stay in the option set.
-    EXPECT_EQ(options_.CodecOptions()->Values("ab"), "224000");
-    EXPECT_EQ(options_.CodecOptions()->Values("threads"), "2");
+    const TOutputStream& video = *run_.outputStreams[0];
+    EXPECT_STREQ(video.encoderOptions.Find("g"), "7");
+    EXPECT_EQ(video.encoderOptions.Find("b"), nullptr);
+    EXPECT_EQ(video.bitrate, 1150000);
+    EXPECT_STREQ(video.encoderOptions.Find("threads"), "2");
+    const TOutputStream& audio = *run_.outputStreams[1];
+    EXPECT_EQ(audio.encoderOptions.Find("b"), nullptr);
+    EXPECT_EQ(audio.bitrate, 224000);
+    EXPECT_EQ(audio.encoderOptions.Find("g"), nullptr);
+    for (const size_t second : {2u, 3u}) {
+        EXPECT_EQ(run_.outputStreams[second]->encoderOptions.Count(), 0);
+        EXPECT_EQ(run_.outputStreams[second]->bitrate, 0);
+    }
+    // Only the thread count is the converter's own line.
+    EXPECT_EQ(options_.CodecOptions()->CommaText(), String("g=7,nosuch=1,b=5,ab=6,threads=2"));
+}
+
+// Without bit rates of their own the encoders take the lines' "b" and "ab".
+TEST_F(ConverterOpening, TheLinesBitRatesHoldWhenTheOptionsHaveNone) {
+    const String source = folder_ + "in.nut";
+    WriteTestMedia(source, {VideoTrack(64, 48), AudioTrack(1)});
+    options_.CodecOptions()->SetText("b=500000\nab=64000");
+    Open({source}, {folder_ + "out.nut"});
+
+    ASSERT_EQ(run_.outputStreams.size(), 2u);
+    EXPECT_STREQ(run_.outputStreams[0]->encoderOptions.Find("b"), "500000");
+    EXPECT_STREQ(run_.outputStreams[1]->encoderOptions.Find("b"), "64000");
+    for (const auto& stream : run_.outputStreams) EXPECT_EQ(stream->bitrate, 0);
 }
 
 } // namespace

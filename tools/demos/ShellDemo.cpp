@@ -2,9 +2,11 @@
 // names and twenty tasks of Chinese file names, some converting generated
 // clips (running, two of them paused), some failed on a missing file and the
 // rest waiting for a slot; a failed task selected with its log on the "Logs"
-// page. The screen is saved as <output>, then with the delete confirmation up
-// as <output>-delete.png; the exit code tells whether the window showed on the
-// screen while the conversions ran. Run by scripts/screenshot.sh under Xvfb.
+// page. The screen is saved as <output>, then with the details tree's page
+// (which has no tab of its own) brought up as <output>-details.png, then with
+// the delete confirmation up as <output>-delete.png; the exit code tells
+// whether the window showed on the screen while the conversions ran. Run by
+// scripts/screenshot.sh under Xvfb.
 //   shell-demo <output.png>   (scripts/screenshot.sh out.png shell)
 
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "app/mainwindow/CategoryExplorerPane.h"
 #include "app/mainwindow/DeleteForm.h"
 #include "app/mainwindow/MainForm.h"
+#include "app/mainwindow/TaskDetailsPane.h"
 #include "app/mainwindow/TaskListPane.h"
 #include "app/program/AppConfiguration.h"
 #include "app/program/AppProcessorCount.h"
@@ -32,6 +35,7 @@
 #include "platform/rtl/SyncObjs.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/comctrls/PageControl.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Timer.h"
 #include "treeview/ViewStringTree.h"
@@ -140,12 +144,20 @@ int main(int argc, char** argv) {
             case 2:
                 exitCode = SaveScreen(outputPath) && ExplorerShows(form) ? 0 : 1;
                 break;
-            case 3: {
+            case 3: form->FrameInfo->pcInfo->SetActivePage(form->FrameInfo->tsTaskInfo); break;
+            case 4: {
+                QString detailsPath = outputPath;
+                detailsPath.replace(QStringLiteral(".png"), QStringLiteral("-details.png"));
+                if (!SaveScreen(detailsPath)) exitCode = 1;
+                form->FrameInfo->pcInfo->SetActivePage(form->FrameInfo->tsLogs);
+                break;
+            }
+            case 5: {
                 bool source = false, converted = false;
                 ConfirmDeleteTasks(source, converted);
                 break;
             }
-            case 4: {
+            case 6: {
                 QString deletePath = outputPath;
                 deletePath.replace(QStringLiteral(".png"), QStringLiteral("-delete.png"));
                 if (!SaveScreen(deletePath)) exitCode = 1;

@@ -34,8 +34,9 @@ TFilterPage::TFilterPage(TComponent* owner, TWinControl* parent, const TFilterPa
     miSubtitle = AddMenuItem(captions.addSubtitle, [] { return std::make_unique<TSubtitleFilter>(); });
 
     alFilters = new TActionList(this);
-    actEditFilter = AddAction(captions.edit, [this] { EditSelected(); });
-    actDelFilter = AddAction(captions.remove, [this] { DeleteSelected(); });
+    const auto selected = [this] { return SelectedFilter() != nullptr; };
+    actEditFilter = NewListAction(alFilters, captions.edit, [this] { EditSelected(); }, selected);
+    actDelFilter = NewListAction(alFilters, captions.remove, [this] { DeleteSelected(); }, selected);
 
     tbFilters = new TToolBar(this);
     tbFilters->SetShowCaptions(true);
@@ -79,15 +80,6 @@ TMenuItem* TFilterPage::AddMenuItem(const String& caption, std::function<std::un
     item->OnClick = [this, create = std::move(create)](TObject*) { AddNew(create()); };
     pmFilters->Items()->Add(item);
     return item;
-}
-
-TAction* TFilterPage::AddAction(const String& caption, std::function<void()> execute) {
-    auto* action = new TAction(this);
-    action->SetActionList(alFilters);
-    action->SetCaption(caption);
-    action->OnExecute = [execute = std::move(execute)](TObject*) { execute(); };
-    action->OnUpdate = [this, action](TObject*) { action->SetEnabled(SelectedFilter() != nullptr); };
-    return action;
 }
 
 void TFilterPage::AddNew(std::unique_ptr<TAVFilter> filter) {

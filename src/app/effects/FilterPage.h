@@ -56,7 +56,6 @@ public:
 
 private:
     TMenuItem* AddMenuItem(const String& caption, std::function<std::unique_ptr<TAVFilter>()> create);
-    TAction* AddAction(const String& caption, std::function<void()> execute);
     TAVFilter* SelectedFilter() const;
 
     // The list's effects in its order.

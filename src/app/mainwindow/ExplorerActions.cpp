@@ -12,39 +12,25 @@
 #include "platform/ui/Actions.h"
 #include "treeview/BaseViewTree.h"
 
-namespace {
-
-TAction* MakeExplorerAction(TActionList* list, const char16_t* caption, std::function<void()> execute,
-                            std::function<bool()> enabled = nullptr) {
-    auto* action = new TAction(list->Owner());
-    action->SetCaption(caption);
-    action->SetActionList(list);
-    action->OnExecute = [execute = std::move(execute)](TObject*) { execute(); };
-    if (enabled) action->OnUpdate = [action, enabled = std::move(enabled)](TObject*) { action->SetEnabled(enabled()); };
-    return action;
-}
-
-} // namespace
-
 TExplorerActions::TExplorerActions(TComponent* owner) : actlstExplorer(new TActionList(owner)) {
-    actDelTask = MakeExplorerAction(
+    actDelTask = NewListAction(
         actlstExplorer, u"Delete Task(s)", [this] { Hooks.DeleteSelectedTasks(); },
         [this] { return !SelectedTasks().empty(); });
-    actOpenFolder = MakeExplorerAction(actlstExplorer, u"Open Folder", [this] {
+    actOpenFolder = NewListAction(actlstExplorer, u"Open Folder", [this] {
         if (TConvertedNode* category = SelectedCategory()) ExploreFolder(category->Path(), true);
     });
-    actNewCategory = MakeExplorerAction(actlstExplorer, u"New Category", [this] { NewCategory(); });
-    actDelCategory = MakeExplorerAction(
+    actNewCategory = NewListAction(actlstExplorer, u"New Category", [this] { NewCategory(); });
+    actDelCategory = NewListAction(
         actlstExplorer, u"Delete", [this] { DeleteCategory(); },
         [this] { return SelectedCategory() && !SelectedCategory()->IsDefaultCategory(); });
-    actCategoryProp = MakeExplorerAction(actlstExplorer, u"Properties", [this] { EditCategory(); });
-    actOpenSource = MakeExplorerAction(
+    actCategoryProp = NewListAction(actlstExplorer, u"Properties", [this] { EditCategory(); });
+    actOpenSource = NewListAction(
         actlstExplorer, u"Open Source File", [this] { ShellOpen(SingleTask()->Settings()->SourceFiles()->Strings(0)); },
         [this] { return SingleTask() && SingleTask()->SourceExists(); });
-    actOpenConverted = MakeExplorerAction(
+    actOpenConverted = NewListAction(
         actlstExplorer, u"Open Converted File", [this] { OpenInPlayer(Trim(SingleTask()->Settings()->TargetFile())); },
         [this] { return SingleTask() && SingleTask()->TargetExists(); });
-    actExploreFile = MakeExplorerAction(
+    actExploreFile = NewListAction(
         actlstExplorer, u"Explore The File",
         [this] { ExploreSelectFile(Trim(SingleTask()->Settings()->TargetFile()), true); },
         [this] { return SingleTask() && SingleTask()->TargetExists(); });

@@ -31,16 +31,6 @@ constexpr int kMainToolbarHeight = 71;
 constexpr int kMainToolButtonWidth = 115;
 constexpr int kMainToolButtonHeight = 68;
 
-TAction* MakeMainAction(TActionList* list, const String& caption, std::function<void()> execute,
-                        std::function<bool()> enabled = nullptr) {
-    auto* action = new TAction(list->Owner());
-    action->SetCaption(caption);
-    action->SetActionList(list);
-    action->OnExecute = [execute = std::move(execute)](TObject*) { execute(); };
-    if (enabled) action->OnUpdate = [action, enabled = std::move(enabled)](TObject*) { action->SetEnabled(enabled()); };
-    return action;
-}
-
 TMenuItem* AddMainSubMenu(TMainMenu* menu, const String& caption) {
     auto* item = new TMenuItem(menu->Owner());
     item->SetCaption(caption);
@@ -52,10 +42,10 @@ TMenuItem* AddMainSubMenu(TMainMenu* menu, const String& caption) {
 
 void TFormMain::CreateActions() {
     alMain = new TActionList(this);
-    actNewConversion = MakeMainAction(alMain, u"New Conversion", [this] { NewConversion(); });
+    actNewConversion = NewListAction(alMain, u"New Conversion", [this] { NewConversion(); });
     actNewConversion->SetShortCut(ShortCut('N', TShiftState{ssCtrl}));
-    actNewBatch = MakeMainAction(alMain, u"New Batch Conversion", [this] { NewBatch(); });
-    actStartTask = MakeMainAction(
+    actNewBatch = NewListAction(alMain, u"New Batch Conversion", [this] { NewBatch(); });
+    actStartTask = NewListAction(
         alMain, u"Start Task",
         [this] {
             TAVTask* task = FrameList->SelectedTask();
@@ -66,29 +56,29 @@ void TFormMain::CreateActions() {
             const TAVTask* task = FrameList->SelectedTask();
             return task && (task->Status() == stPaused || (task->Status() == stError && !task->Busy()));
         });
-    actPauseTask = MakeMainAction(
+    actPauseTask = NewListAction(
         alMain, u"Pause Task", [this] { FrameList->SelectedTask()->Pause(); },
         [this] {
             const TAVTask* task = FrameList->SelectedTask();
             return task && task->Busy() && task->Status() == stRunning;
         });
-    actStopTask = MakeMainAction(
+    actStopTask = NewListAction(
         alMain, u"Stop Task", [this] { FrameList->StopSelected(); }, [this] { return FrameList->AnySelectedActive(); });
-    actExit = MakeMainAction(alMain, u"Exit", [this] { Close(); });
-    actShutdown = MakeMainAction(alMain, u"Shutdown PC When Done", [this] {
+    actExit = NewListAction(alMain, u"Exit", [this] { Close(); });
+    actShutdown = NewListAction(alMain, u"Shutdown PC When Done", [this] {
         TAVConfiguration* settings = GlobalConfiguration();
         if (!settings) return;
         settings->SetShutdownWhenDone(!settings->ShutdownWhenDone());
         mniShutdown->SetChecked(settings->ShutdownWhenDone());
     });
-    actOptions = MakeMainAction(alMain, u"Options", [] { ShowOptionsDialog(); });
-    actAbout = MakeMainAction(alMain, u"关于", [] { ShowAboutBox(); });
-    actHome = MakeMainAction(alMain, u"Ostrel主页", [] { ShellOpen(kHomePageAddress); });
-    actPlayer = MakeMainAction(alMain, u"Audio Video Player", [] { Spawn(u"OstrelPlayer", {}); });
+    actOptions = NewListAction(alMain, u"Options", [] { ShowOptionsDialog(); });
+    actAbout = NewListAction(alMain, u"关于", [] { ShowAboutBox(); });
+    actHome = NewListAction(alMain, u"Ostrel主页", [] { ShellOpen(kHomePageAddress); });
+    actPlayer = NewListAction(alMain, u"Audio Video Player", [] { Spawn(u"OstrelPlayer", {}); });
     // There is no updater: the action stays hidden and does nothing.
-    actLiveUpdate = MakeMainAction(alMain, u"Live Update", [] {});
+    actLiveUpdate = NewListAction(alMain, u"Live Update", [] {});
     actLiveUpdate->SetVisible(false);
-    actBugreport = MakeMainAction(alMain, String(), [] { ShellOpen(kSupportMailLink); });
+    actBugreport = NewListAction(alMain, String(), [] { ShellOpen(kSupportMailLink); });
 }
 
 void TFormMain::CreateMenus() {

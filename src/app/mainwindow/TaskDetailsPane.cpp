@@ -9,6 +9,7 @@
 #include "platform/ui/comctrls/PageControl.h"
 #include "platform/ui/stdctrls/ListBox.h"
 #include "treeview/ViewStringTree.h"
+#include "treeview/ViewTreeHeader.h"
 
 TFrameInfo::TFrameInfo(TComponent* owner)
     : TFrame(owner),
@@ -32,6 +33,8 @@ TFrameInfo::TFrameInfo(TComponent* owner)
     vstTaskInfo->SetParent(tsTaskInfo);
     vstTaskInfo->SetAlign(alClient);
     ConfigureNodeObjectTree(*vstTaskInfo, true);
+    // The columns a shown task gives the tree show in its header.
+    vstTaskInfo->Header()->SetOptions(vstTaskInfo->Header()->Options() + TVTHeaderOptions{hoVisible});
 
     lstLog->SetParent(tsLogs);
     lstLog->SetAlign(alClient);

@@ -67,29 +67,21 @@ TFormEditProfile::TFormEditProfile(TComponent* owner, TAVProfileList& profiles, 
     EndLoading();
 }
 
-TAction* TFormEditProfile::AddAction(const String& caption, std::function<void()> execute) {
-    auto* action = new TAction(this);
-    action->SetActionList(alProfiles);
-    action->SetCaption(caption);
-    action->OnExecute = [execute = std::move(execute)](TObject*) { execute(); };
-    return action;
-}
-
 void TFormEditProfile::BuildToolBar() {
     alProfiles = new TActionList(this);
-    actNewMusic = AddAction(u"添加音频输出", [this] {
+    actNewMusic = NewListAction(alProfiles, u"添加音频输出", [this] {
         auto* profile = new TAVCustomAudioProfile(&profiles_);
         profile->SetDescription(u"New Audio Profile");
         AddProfile(profile);
     });
-    actNewVideo = AddAction(u"添加视频输出", [this] {
+    actNewVideo = NewListAction(alProfiles, u"添加视频输出", [this] {
         auto* profile = new TAVCustomVideoProfile(&profiles_);
         profile->SetDescription(u"New Video Profile");
         AddProfile(profile);
     });
-    actDelProfile = AddAction(u"删除", [this] { DeleteProfile(); });
-    actDelProfile->OnUpdate = [this](TObject*) { actDelProfile->SetEnabled(lstProfile->Items()->Count() > 0); };
-    actExit = AddAction(u"保存并退出", [this] {
+    actDelProfile = NewListAction(
+        alProfiles, u"删除", [this] { DeleteProfile(); }, [this] { return lstProfile->Items()->Count() > 0; });
+    actExit = NewListAction(alProfiles, u"保存并退出", [this] {
         save_();
         SetModalResult(mrOk);
     });

@@ -38,7 +38,6 @@ public:
 
 private:
     void BuildToolBar();
-    TAction* AddAction(const String& caption, std::function<void()> execute);
     void CategoryClick();
     void ProfileClick();
     void ShowItem(int item);

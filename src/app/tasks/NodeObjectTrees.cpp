@@ -8,6 +8,8 @@
 #include "app/tasks/TaskStore.h"
 #include "platform/rtl/Exceptions.h"
 #include "treeview/ViewStringTree.h"
+#include "treeview/ViewTreeColumns.h"
+#include "treeview/ViewTreeHeader.h"
 
 void ConfigureNodeObjectTree(TViewStringTree& tree, bool ownsObjects) {
     tree.SetNodeDataSize(sizeof(TNodeObject*));
@@ -21,6 +23,12 @@ void ConfigureNodeObjectTree(TViewStringTree& tree, bool ownsObjects) {
     };
     if (ownsObjects) tree.OnFreeNode = FreeNodeObject;
     else tree.OnFreeNode = ForgetNodeObject;
+}
+
+void ReplaceColumns(TBaseViewTree* tree, std::span<const TTreeColumn> columns) {
+    TViewTreeColumns* header = tree->Header()->Columns();
+    header->ClearColumns();
+    for (const TTreeColumn& column : columns) header->AddColumn(column.caption, column.width);
 }
 
 PViewNode AddNodeObject(TBaseViewTree* tree, TNodeObject* object, PViewNode parent) {

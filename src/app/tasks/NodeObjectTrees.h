@@ -2,6 +2,8 @@
 // The small utilities every tree of the shell uses. Each node keeps exactly
 // one node-object pointer as its user data (node data of pointer size).
 
+#include <span>
+
 #include "platform/rtl/String.h"
 #include "treeview/ViewNode.h"
 
@@ -9,6 +11,11 @@ class TBaseViewTree;
 class TViewStringTree;
 class TNodeObject;
 class TConvertedNode;
+
+struct TTreeColumn {
+    const char16_t* caption;
+    int width;
+};
 
 // Sets the node data size and the text and image handlers; a tree that owns
 // its objects (the explorer, the details) frees a node's object with the node.
@@ -25,6 +32,9 @@ TNodeObject* FocusedObject(TBaseViewTree* tree);
 TNodeObject* ParentObject(TNodeObject* object);
 // Whether the object's own node is selected in its owner tree (its list is the one shown).
 bool IsShownList(const TNodeObject* object);
+
+// The tree's header columns become Columns.
+void ReplaceColumns(TBaseViewTree* tree, std::span<const TTreeColumn> columns);
 
 // Handlers of the trees.
 void FreeNodeObject(TBaseViewTree* tree, PViewNode node);

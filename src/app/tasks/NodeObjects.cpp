@@ -16,28 +16,20 @@ RTL_PUBLISHED_NONE(TConvertedNode);
 
 namespace {
 
-struct TTaskColumn {
-    const char16_t* caption;
-    int width;
-};
-
-constexpr TTaskColumn kCurrentRunColumns[] = {
+constexpr TTreeColumn kCurrentRunColumns[] = {
     {u"\u6587\u4ef6", 150},        {u"\u5927\u5c0f", 100},         {u"\u76ee\u6807", 150},
     {u"\u76ee\u6807\u5927\u5c0f", 100}, {u"\u76ee\u6807\u8f93\u51fa\u914d\u7f6e", 100}, {u"\u65f6\u957f", 60},
     {u"\u8fdb\u5ea6", 70},         {u"\u6bd4\u7279\u7387(kbs)", 70}, {u"\u5269\u4f59\u65f6\u95f4", 70},
     {u"\u5df2\u7528\u65f6\u95f4", 70}};
-constexpr TTaskColumn kFinishedColumns[] = {
+constexpr TTreeColumn kFinishedColumns[] = {
     {u"\u6587\u4ef6", 150},        {u"\u5927\u5c0f", 100},         {u"\u76ee\u6807", 150},
     {u"\u76ee\u6807\u5927\u5c0f", 100}, {u"\u76ee\u6807\u8f93\u51fa\u914d\u7f6e", 100}, {u"\u65f6\u957f", 60},
     {u"\u65e5\u671f", 120}};
 
 // Empties Tree (the task objects stay) and gives it Columns.
-template <size_t N>
-void PrepareTaskList(TBaseViewTree* tree, const TTaskColumn (&columns)[N]) {
+void PrepareTaskList(TBaseViewTree* tree, std::span<const TTreeColumn> columns) {
     tree->SetRootNodeCount(0);
-    TViewTreeColumns* header = tree->Header()->Columns();
-    header->ClearColumns();
-    for (const TTaskColumn& column : columns) header->AddColumn(column.caption, column.width);
+    ReplaceColumns(tree, columns);
 }
 
 void AddTaskRows(TNodeObject& object, TBaseViewTree* tree) {

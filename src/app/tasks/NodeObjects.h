@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/rtl/ClassInfo.h"
-#include "platform/rtl/Persistent.h"
+#include "platform/rtl/InterfacedPersistent.h"
 #include "treeview/ViewNode.h"
 
 class TAVTask;
@@ -17,8 +17,8 @@ class TBaseViewTree;
 class TCustomListBox;
 class TPopupMenu;
 
-class TNodeObject : public TPersistent {
-    RTL_CLASS(TNodeObject, TPersistent);
+class TNodeObject : public TInterfacedPersistent {
+    RTL_CLASS(TNodeObject, TInterfacedPersistent);
 
 public:
     using TDestroyObserver = std::function<void(TNodeObject* object)>;

@@ -27,11 +27,30 @@
 #include "support/process/ScProcess.h"
 #include "treeview/BaseViewTree.h"
 
-RTL_PUBLISHED_NONE(TAVTask);
-RTL_PUBLISHED_NONE(TConvertingTask);
+RTL_PUBLISHED(TAVTask, c) {
+    using T = TAVTask;
+    c.Property("Converter", &T::Converter);
+    c.Property("Settings", &T::Settings);
+    c.Property("Date", &T::Date, &T::SetDate).AsDateTime();
+    c.Property("TargetSize", &T::TargetSize);
+    c.Property("Status", &T::Status, &T::SetStatus);
+    c.Property("ID", &T::ID, &T::SetID);
+    c.Property("Comment", &T::Comment);
+    c.Property("CategoryId", &T::CategoryId, &T::SetCategoryId);
+    c.Property("IsConverted", &T::IsConverted, &T::SetIsConverted);
+    c.Property("Log", &T::Log);
+    c.Property("Category", &T::Category, &T::SetCategory);
+}
+
+RTL_PUBLISHED(TConvertingTask, c) {
+    c.Property("UsedTime", &TConvertingTask::UsedTime);
+    c.Property("LeftTime", &TConvertingTask::LeftTime);
+    c.Property("Percent", &TConvertingTask::Percent);
+}
 
 namespace {
 
+constexpr TTreeColumn kDetailsColumns[] = {{u"Category", 100}, {u"Property", 150}, {u"Value", 150}};
 constexpr auto kLogStoreInterval = std::chrono::seconds(1);
 // Progress comes after every step of every conversion, hundreds of times a
 // second, and the list repaints whole: painting each report held the
@@ -325,6 +344,7 @@ bool TAVTask::LeaveIfEndedElsewhere() {
 void TAVTask::ShowProperties(TBaseViewTree* detailsTree, TCustomListBox* logListBox) {
     RTL_ASSERT(detailsTree && logListBox, "No details tree or log list box");
     TNodeObject::ShowProperties(detailsTree, logListBox);
+    ReplaceColumns(detailsTree, kDetailsColumns);
     logListBox->Items()->Assign(Log());
 }
 
@@ -417,10 +437,8 @@ void TAVTask::EndRunWhenIdle(int runNumber) {
     if (runNumber != runNumber_ || !busy_) return;
     if (converter_->State() == cvIdle) return EndRun();
     // The worker's last steps raise no event: a watcher tells the GUI thread when they are done.
-    endWatcher_ = std::jthread([this, runNumber, self = self_](std::stop_token stop) {
-        while (!stop.stop_requested() && converter_->State() != cvIdle)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (stop.stop_requested()) return;
+    endWatcher_ = std::jthread([converter = converter_.get(), runNumber, self = self_](std::stop_token stop) {
+        if (!converter->WaitForIdle(stop)) return;
         TThread::Queue(nullptr, [self, runNumber] {
             if (*self && (*self)->runNumber_ == runNumber && (*self)->busy_) (*self)->EndRun();
         });

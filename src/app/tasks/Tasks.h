@@ -205,7 +205,17 @@ class TConvertingTask : public TAVTask {
 public:
     using TAVTask::TAVTask;
 
+    // Published and never set: the task list reads these figures from the converter.
+    int64_t UsedTime() const noexcept { return usedTime_; }
+    int64_t LeftTime() const noexcept { return leftTime_; }
+    double Percent() const noexcept { return percent_; }
+
     String GetCellText(int column) override;
+
+private:
+    int64_t usedTime_ = 0;
+    int64_t leftTime_ = 0;
+    double percent_ = 0;
 };
 
 // Stores a task of Settings, puts it in the root's list, shows its row when

@@ -38,14 +38,6 @@ const TFilterPageCaptions kNewBatchFilterCaptions{
     u"添加特效", u"编辑特效", u"删除", u"添加标准特效", u"添加LOGO图片特效", u"添加文字水印特效", u"添加字幕",
 };
 
-TAction* NewBatchAction(TActionList* list, const String& caption, std::function<void()> execute) {
-    auto* action = new TAction(list->Owner());
-    action->SetActionList(list);
-    action->SetCaption(caption);
-    action->OnExecute = [execute = std::move(execute)](TObject*) { execute(); };
-    return action;
-}
-
 TButton* NewActionButton(TComponent* owner, TWinControl* parent, TAction* action, int left, int top) {
     auto* button = new TButton(owner);
     button->SetAction(action);
@@ -96,7 +88,7 @@ void TFormNewBatch::BuildSettingsPage() {
     using enum TXcWizardButtonKind;
     pgSettings = AddPage(u"选择源文件");
     pgSettings->SetVisibleButtons({bkNext, bkFinish, bkCancel});
-    pgSettings->OnFinishButtonClick = [this](TObject*, bool&) { Finish(false); };
+    pgSettings->OnFinishButtonClick = [this](TObject*, bool&) { Finish(); };
 
     PlaceLabel(this, pgSettings, u"文件", 12, kBatchSettingsTop + 5);
     lstFiles = new TListBox(this);
@@ -104,10 +96,10 @@ void TFormNewBatch::BuildSettingsPage() {
     lstFiles->SetBounds(12, kBatchSettingsTop + 23, 460, 130);
     lstFiles->SetParent(pgSettings);
     alBatch = new TActionList(this);
-    actAdd = NewBatchAction(alBatch, u"添加", [this] {
+    actAdd = NewListAction(alBatch, u"添加", [this] {
         if (dlgOpen->Execute()) AddFiles(*dlgOpen->Files());
     });
-    actDelete = NewBatchAction(alBatch, u"删除", [this] { DeleteSelectedFiles(); });
+    actDelete = NewListAction(alBatch, u"删除", [this] { DeleteSelectedFiles(); });
     actDelete->OnUpdate = [this](TObject*) { actDelete->SetEnabled(lstFiles->SelCount() > 0); };
     btnAdd = NewActionButton(this, pgSettings, actAdd, 480, kBatchSettingsTop + 23);
     btnDelete = NewActionButton(this, pgSettings, actDelete, 480, kBatchSettingsTop + 53);
@@ -140,7 +132,7 @@ void TFormNewBatch::BuildFilterPage() {
     using enum TXcWizardButtonKind;
     pgFilter = AddPage(u"特效设置");
     pgFilter->SetVisibleButtons({bkBack, bkFinish, bkCancel});
-    pgFilter->OnFinishButtonClick = [this](TObject*, bool&) { Finish(true); };
+    pgFilter->OnFinishButtonClick = [this](TObject*, bool&) { Finish(); };
     FilterPage = new TFilterPage(this, pgFilter, kNewBatchFilterCaptions);
 }
 
@@ -155,8 +147,7 @@ bool TFormNewBatch::CanFinishBatch() {
     return ::CanFinishBatch(lstFiles->Items()->Count(), edtSavePath->Text(), ProfileChoice->SelectedProfile());
 }
 
-void TFormNewBatch::Finish(bool withFilters) {
-    if (withFilters) cnvAV->ConvertOptions()->FilterOptions()->SetVideoFilters(FilterPage->FilterListText());
+void TFormNewBatch::Finish() {
     ApplyProfile(*cnvAV, *ProfileChoice->SelectedProfile(), ConversionThreadCount(lstFiles->Items()->Count()));
 }
 

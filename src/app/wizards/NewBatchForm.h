@@ -63,7 +63,8 @@ private:
     void BuildFilterPage();
     TXcWizardInteriorPage* AddPage(const String& title);
     void DeleteSelectedFiles();
-    void Finish(bool withFilters);
+    // The effects are taken once, when the settings are built.
+    void Finish();
 };
 
 // Runs the batch wizard; the settings on "开始转!", else null.

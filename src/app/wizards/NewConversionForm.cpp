@@ -101,7 +101,7 @@ void TFormNewConversion::BuildSettingsPage() {
     using enum TXcWizardButtonKind;
     pgSettings = AddPage(u"向导：先“输入文件”，再选择“输出配置”，最后点“开始”");
     pgSettings->SetVisibleButtons({bkNext, bkFinish, bkCancel});
-    pgSettings->OnFinishButtonClick = [this](TObject*, bool& stop) { Finish(false, stop); };
+    pgSettings->OnFinishButtonClick = [this](TObject*, bool& stop) { Finish(stop); };
     BuildSourcePages();
 
     PlaceLabel(this, pgSettings, u"输出配置：", 12, kSettingsTop + 136);
@@ -167,7 +167,7 @@ void TFormNewConversion::BuildFilterPage() {
     using enum TXcWizardButtonKind;
     pgFilter = AddPage(u"特效设置（文件图片水印，横批竖屏互转，隐形水印等...）");
     pgFilter->SetVisibleButtons({bkBack, bkFinish, bkCancel});
-    pgFilter->OnFinishButtonClick = [this](TObject*, bool& stop) { Finish(true, stop); };
+    pgFilter->OnFinishButtonClick = [this](TObject*, bool& stop) { Finish(stop); };
     FilterPage = new TFilterPage(this, pgFilter, kNewConversionFilterCaptions);
 }
 
@@ -243,13 +243,12 @@ bool TFormNewConversion::OutputAccepted() {
     return false;
 }
 
-void TFormNewConversion::Finish(bool withFilters, bool& stop) {
+void TFormNewConversion::Finish(bool& stop) {
     // The update timer may not have disabled the button yet after a source was refused.
     if (!CanFinish() || !OutputAccepted()) {
         stop = true;
         return;
     }
-    if (withFilters) cnvAV->ConvertOptions()->FilterOptions()->SetVideoFilters(FilterPage->FilterListText());
     ApplyProfile(*cnvAV, *ProfileChoice->SelectedProfile(), ConversionThreadCount());
 }
 

@@ -92,7 +92,8 @@ private:
     void ProposeOutput(const String& base);
     // Refuses (with the reason shown) an output that names the source file or is taken.
     bool OutputAccepted();
-    void Finish(bool withFilters, bool& stop);
+    // The effects are taken once, when the settings are built.
+    void Finish(bool& stop);
 
     // A disc image or folder chosen as a file is not taken: it opens on the DVD page.
     void ProbeChosenFile(String& name, bool& accept);

@@ -216,10 +216,8 @@ void TFramePreview::FitMarks() {
 }
 
 TAction* TFramePreview::AddAction(int imageIndex, std::function<void()> execute) {
-    auto* action = new TAction(this);
-    action->SetActionList(alNavi);
+    TAction* action = NewListAction(alNavi, String(), std::move(execute));
     action->SetImageIndex(imageIndex);
-    action->OnExecute = [execute = std::move(execute)](TObject*) { execute(); };
     action->OnUpdate = [this](TObject*) { UpdateNavigation(); };
     return action;
 }

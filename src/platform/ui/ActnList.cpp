@@ -75,3 +75,13 @@ bool VisitFormActionLists(TCustomForm* form, const std::function<bool(TCustomAct
     }
     return false;
 }
+
+TAction* NewListAction(TCustomActionList* list, const String& caption, std::function<void()> execute,
+                       std::function<bool()> enabled) {
+    auto* action = new TAction(list->Owner());
+    action->SetCaption(caption);
+    action->SetActionList(list);
+    action->OnExecute = [execute = std::move(execute)](TObject*) { execute(); };
+    if (enabled) action->OnUpdate = [action, enabled = std::move(enabled)](TObject*) { action->SetEnabled(enabled()); };
+    return action;
+}

@@ -61,6 +61,11 @@ public:
     explicit TActionList(TComponent* owner) : TCustomActionList(owner) {}
 };
 
+// A new action of List, owned by the list's owner, with Caption, that runs
+// Execute. With Enabled, each update enables it exactly while Enabled answers true.
+TAction* NewListAction(TCustomActionList* list, const String& caption, std::function<void()> execute,
+                       std::function<bool()> enabled = nullptr);
+
 // Calls Visit with each action list owned by Form or by a showing frame
 // inside it, until Visit answers true; answers that. Only the program's
 // lists are looked at, not every component the form owns.

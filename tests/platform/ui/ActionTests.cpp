@@ -152,6 +152,29 @@ TEST_F(ActionTest, TheListLetsGoOfItsActionsAndTheActionsOfTheList) {
     EXPECT_EQ(a->Index(), -1);
 }
 
+// An action made of a list, a caption and handlers: owned by the list's
+// owner, enabled while its condition holds, or always without one.
+TEST_F(ActionTest, AListActionRunsItsHandlerWhileItsConditionHolds) {
+    for (const bool conditioned : {false, true}) {
+        SCOPED_TRACE(conditioned);
+        int runs = 0;
+        bool allow = false;
+        TAction* action = NewListAction(
+            list, u"开始", [&] { ++runs; }, conditioned ? std::function<bool()>([&] { return allow; }) : nullptr);
+        EXPECT_EQ(action->Owner(), &owner);
+        EXPECT_EQ(action->ActionList(), list);
+        EXPECT_EQ(action->Caption(), String(u"开始"));
+        EXPECT_EQ(action->Execute(), !conditioned);
+        EXPECT_EQ(runs, conditioned ? 0 : 1);
+        allow = true;
+        EXPECT_TRUE(action->Execute());
+        EXPECT_EQ(runs, conditioned ? 1 : 2);
+        allow = false;
+        action->Update();
+        EXPECT_EQ(action->Enabled(), !conditioned);
+    }
+}
+
 // --- Links ----------------------------------------------------------------------------------------
 
 TEST_F(ActionTest, ClientsFollowTheActionWhileTheyAgreeWithIt) {
