@@ -75,16 +75,18 @@ TEST_F(PreviewPlaybackTest, AnErrorOfTheDecodeThreadIsReportedOnceOnTheMainThrea
     EXPECT_EQ(report, u"broken packet");
     EXPECT_TRUE(onMainThread);
 
+    // Neither the seek nor the close waits for the thread that ended: such a
+    // wait would give up only after seconds (the pins' wait for an
+    // outstanding sample), far above what a loaded machine adds.
     graph_->Pause();
     auto before = std::chrono::steady_clock::now();
     EXPECT_EQ(Seek(1.0), S_OK);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(100));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
     graph_->Stop();
     graph_->RemoveFilter(source_.get());
     before = std::chrono::steady_clock::now();
     source_.Reset();
-    // Closing the decoders joins their threads: slower than a seek under the sanitizers.
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
     SetAVErrorHandler(nullptr);
 }
 
