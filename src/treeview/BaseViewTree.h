@@ -993,7 +993,7 @@ public:
     virtual bool UpdateBandRect(int x, int y);
     // Automatic scrolling near the edges (during a rubber band or a drag) and while panning.
     virtual bool AutoScrollAllowed();
-    TScrollDirections ScrollDirectionsAt(int x, int y);
+    TAutoScrollBits ScrollDirectionsAt(int x, int y);
     virtual void AutoScrollAt(int x, int y);
     // Panning with the middle button; Position in client coordinates.
     virtual void BeginWheelPan(TPoint position);
@@ -1051,7 +1051,7 @@ private:
     TShiftState drawSelShift_;
     TRect newSelRect_{};
     TRect lastSelRect_{};
-    TScrollDirections scrollDirections_ = 0;
+    TAutoScrollBits scrollDirections_ = 0;
     HWND panningWindow_ = nullptr;
     HBITMAP panningPicture_ = nullptr;
     HCURSOR panningCursor_ = nullptr;

@@ -18,8 +18,8 @@ bool TBaseViewTree::AutoScrollAllowed() {
             states_.Contains(tsVCLDragging) || Panning());
 }
 
-TScrollDirections TBaseViewTree::ScrollDirectionsAt(int x, int y) {
-    TScrollDirections directions = 0;
+TAutoScrollBits TBaseViewTree::ScrollDirectionsAt(int x, int y) {
+    TAutoScrollBits directions = 0;
     if (Panning()) {
         if (x < lastClickPos_.X - kPanningDeadZone) directions |= kScrollLeft;
         if (x > lastClickPos_.X + kPanningDeadZone) directions |= kScrollRight;

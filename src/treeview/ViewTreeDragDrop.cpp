@@ -112,7 +112,7 @@ HRESULT TBaseViewTree::HandleDragOver(TBaseViewTree* source, DWORD keyState, TDr
     try {
         const TPoint p = ScreenToClient(screenPoint);
         // Near the edges the view moves by one increment per call.
-        const TScrollDirections directions = ScrollDirectionsAt(p.X, p.Y);
+        const TAutoScrollBits directions = ScrollDirectionsAt(p.X, p.Y);
         bool scrolled = false;
         if (directions & (kScrollUp | kScrollDown)) {
             const int step = std::min(scrollBarOptions_->VerticalIncrement(), ClientHeight());

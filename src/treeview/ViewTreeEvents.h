@@ -16,6 +16,7 @@
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Events.h"
 #include "platform/win/dataxfer/DataTransfer.h"
+#include "treeview/TreeClipboardFormats.h"
 #include "treeview/ViewNode.h"
 
 class TBaseViewTree;
@@ -127,7 +128,6 @@ using enum TDropMode;
 RTL_ENUM(TDropMode, dmNowhere, dmAbove, dmOnNode, dmBelow);
 
 using TFormatArray = std::vector<WORD>;
-using TFormatEtcArray = std::vector<FORMATETC>;
 
 // Painting.
 using TVTPaintEvent = std::function<void(TBaseViewTree* sender, TCanvas* targetCanvas)>;

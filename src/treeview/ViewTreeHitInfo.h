@@ -28,7 +28,7 @@ struct TTreeHitInfo {
 };
 
 // Directions of the automatic scrolling, as bits.
-using TScrollDirections = uint8_t;
-inline constexpr TScrollDirections kScrollLeft = 1, kScrollUp = 2, kScrollRight = 4, kScrollDown = 8;
+using TAutoScrollBits = uint8_t;
+inline constexpr TAutoScrollBits kScrollLeft = 1, kScrollUp = 2, kScrollRight = 4, kScrollDown = 8;
 // Around the panning origin the pointer may rest this far without scrolling.
 inline constexpr int kPanningDeadZone = 8;

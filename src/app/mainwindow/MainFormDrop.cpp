@@ -1,6 +1,5 @@
 // The main window's drop target: one existing file, or one folder of a
 // DVD-Video disc, dropped on the task list becomes a new conversion.
-// (Compiled on its own: see CMakeLists.txt.)
 
 #include "app/mainwindow/MainForm.h"
 #include "app/wizards/DvdSource.h"

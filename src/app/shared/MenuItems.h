@@ -1,5 +1,5 @@
 #pragma once
-// Menus built from tables: each entry is an item showing an action under its
+// Menus built from tables: each row is an item showing an action under its
 // own caption, or a separator.
 
 #include <initializer_list>
@@ -9,7 +9,7 @@
 class TBasicAction;
 class TMenuItem;
 
-struct TMenuEntry {
+struct TMenuTableRow {
     // "-" makes a separator.
     const char16_t* caption;
     TBasicAction* action = nullptr;
@@ -17,5 +17,5 @@ struct TMenuEntry {
     int imageIndex = -1;
 };
 
-// Appends an item per entry to Parent; answers the last one.
-TMenuItem* AddMenuItems(TMenuItem* parent, std::initializer_list<TMenuEntry> entries);
+// Appends an item per row to Parent; answers the last one.
+TMenuItem* AddMenuItems(TMenuItem* parent, std::initializer_list<TMenuTableRow> rows);

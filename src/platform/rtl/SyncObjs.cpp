@@ -18,7 +18,9 @@
 #include "platform/rtl/DataFolder.h"
 #include "platform/rtl/Files.h"
 
+namespace {
 using Clock = std::chrono::steady_clock;
+} // namespace
 using std::chrono::milliseconds;
 
 void TEvent::SetEvent() {

@@ -21,8 +21,6 @@ bool IsAllowedCodePoint(uint32_t v) {
     return v < 0x10000 ? IsXmlChar(static_cast<char16_t>(v)) && !(v >= 0xD800 && v <= 0xDFFF) : v <= 0x10FFFF;
 }
 
-}  // namespace
-
 class TXMLParser {
 public:
     TXMLParser(TXMLDocument& doc, TXMLTextStream& in) : doc_(doc), in_(in) {}
@@ -406,6 +404,8 @@ void TXMLParser::ReadDocType(TXMLNode& parent) {
     }
     Fail(xeExpectingGreaterThan);
 }
+
+}  // namespace
 
 bool TXMLDocument::LoadStream(TStream& stream) {
     DropChildren();

@@ -119,8 +119,6 @@ std::vector<HWND> WindowsToDisable() {
     return windows;
 }
 
-} // namespace
-
 // Receives the request's Response signal.
 class TPortalResponse : public QObject {
     Q_OBJECT
@@ -138,6 +136,8 @@ public Q_SLOTS:
         WakeLoop();
     }
 };
+
+} // namespace
 
 QString PortalPattern(const String& mask) {
     if (mask == u"*.*") return "*";

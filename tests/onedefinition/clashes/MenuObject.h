@@ -1,0 +1,10 @@
+#pragma once
+#include <bitset>
+
+struct TMenuEntry {
+    unsigned id;
+};
+namespace menus {
+enum class TFlags { fChecked };
+} // namespace menus
+using TDirections = std::bitset<4>;

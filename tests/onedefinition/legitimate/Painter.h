@@ -1,0 +1,28 @@
+#pragma once
+// Declarations and specialisations of names Shapes.h defines, and
+// definitions hidden from the reader.
+
+#include "Shapes.h"
+
+class TShape;
+namespace layout {
+struct TPoint { double x, y; };
+} // namespace layout
+namespace {
+struct TCache { long count; };
+} // namespace
+
+template <class T>
+struct TBox<T*> { T* value; };
+using TCount = unsigned  long;
+template <>
+struct std::hash<TShape> { size_t operator()(const TShape&) const { return 0; } };
+
+struct TLiterals {
+    long million = 1'000'000;
+    char open = '{';
+    const char* close = "}{;";
+};
+// struct TShape { int comment; };
+/* struct TLabel { int comment; }; */
+#define OPEN_BRACE {
