@@ -1,9 +1,10 @@
 # cmake -DROOT=<source dir> -DDIRS=<folders under ROOT> -P OneDefinitionPerName.cmake
 # Fails listing every type name (class, struct, union, enum or alias at
-# namespace scope) that two files define differently, with the file and line
+# namespace scope) that two files define, with the file and line
 # of each definition: two meanings of one name in one program break the
 # one-definition rule unseen, or keep two headers from meeting in one
-# translation unit. Aliases that read the same are one meaning. Names count
+# translation unit; an alias of the same type in a second file is a second
+# definition all the same, one to keep in step. Names count
 # with their namespace; anonymous namespaces, namespaces named *detail*, class
 # and function bodies are skipped, as are forward declarations and template
 # specialisations.
@@ -19,21 +20,19 @@ set(clashes "")
 # Files whose braces do not pair up as read: the check would miss their names.
 set(unreadable "")
 
-# Records that File defines Name in the namespace path Scope; Meaning is the
-# aliased type of an alias, the file itself for other definitions.
-macro(define_name scope name file meaning)
+# Records that File defines Name in the namespace path Scope; a second file
+# that defines it clashes.
+macro(define_name scope name file)
   if(NOT "${scope}" STREQUAL "")
     set(qualified "${scope}::${name}")
   else()
     set(qualified "${name}")
   endif()
   string(REPLACE "::" "." key "${qualified}")
-  if(NOT DEFINED "meanings.${key}")
+  if(NOT DEFINED "files.${key}")
     list(APPEND names "${qualified}")
-    set("meanings.${key}" "${meaning}")
     set("files.${key}" "${file}")
-  elseif(NOT "${meaning}" IN_LIST "meanings.${key}")
-    list(APPEND "meanings.${key}" "${meaning}")
+  elseif(NOT "${file}" IN_LIST "files.${key}")
     list(APPEND "files.${key}" "${file}")
     list(APPEND clashes "${qualified}")
   endif()
@@ -104,7 +103,7 @@ foreach(dir IN LISTS DIRS)
       list(JOIN namespaces "::" path)
       if(statement MATCHES "@$")
         if(head MATCHES "${alias_head}")
-          define_name("${path}" "${CMAKE_MATCH_2}" "${source}" "= ${CMAKE_MATCH_3}")
+          define_name("${path}" "${CMAKE_MATCH_2}" "${source}")
         endif()
       elseif(head MATCHES "${namespace_head}")
         set(namespace "${CMAKE_MATCH_2}")
@@ -117,7 +116,7 @@ foreach(dir IN LISTS DIRS)
         list(APPEND scopes "extern")
       else()
         if(head MATCHES "${type_head}")
-          define_name("${path}" "${CMAKE_MATCH_5}" "${source}" "${source}")
+          define_name("${path}" "${CMAKE_MATCH_5}" "${source}")
         endif()
         set(depth 1)
       endif()
@@ -148,7 +147,7 @@ if(clashes)
     list(JOIN places ", " where)
     string(APPEND report "\n  ${name}: ${where}")
   endforeach()
-  message(FATAL_ERROR "Type names defined differently in more than one place (one name, one meaning: rename "
+  message(FATAL_ERROR "Type names defined in more than one place (one name, one meaning: rename "
                       "one, or keep a library's own helper in an anonymous or *_detail namespace):${report}")
 endif()
 list(LENGTH names count)

@@ -2,10 +2,13 @@
 // System error codes: what the registry calls answer and what the window
 // system keeps for GetLastError. They are plain non-negative integers, typed
 // LONG as the registry answers them; a DWORD takes each of them unchanged.
+// The two integer types are defined here for the run-time library and the
+// window system alike.
 
 #include <cstdint>
 
 using LONG = int32_t;
+using DWORD = uint32_t;
 
 inline constexpr LONG ERROR_SUCCESS = 0;
 inline constexpr LONG ERROR_INVALID_FUNCTION = 1;

@@ -25,7 +25,6 @@
 #include "platform/rtl/ErrorCodes.h"
 
 using HKEY = uint32_t;
-using DWORD = uint32_t;
 using REGSAM = uint32_t;
 
 inline constexpr HKEY HKEY_CLASSES_ROOT = 0x80000000;

@@ -45,10 +45,8 @@
 #include "platform/rtl/Interfaces.h"
 #include "platform/rtl/Set.h"
 #include "platform/rtl/String.h"
+#include "platform/rtl/TObject.h"
 #include "platform/rtl/Variant.h"
-
-class TClassInfo;
-using TClass = const TClassInfo*;
 
 enum class TTypeKind {
     tkUnknown, tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet, tkClass, tkMethod, tkWChar,

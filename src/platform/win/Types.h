@@ -4,14 +4,14 @@
 
 #include <cstdint>
 
+#include "platform/rtl/ErrorCodes.h" // LONG and DWORD
+
 // Scalars. WCHAR is UTF-16 (as String), never the 32-bit wchar_t of Linux.
 using BYTE = uint8_t;
 using WORD = uint16_t;
 using SHORT = int16_t;
-using DWORD = uint32_t;
 using UINT = uint32_t;
 using INT = int32_t;
-using LONG = int32_t;
 using ULONG = uint32_t;
 using BOOL = int32_t;
 using ATOM = WORD;

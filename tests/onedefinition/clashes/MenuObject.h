@@ -8,3 +8,4 @@ namespace menus {
 enum class TFlags { fChecked };
 } // namespace menus
 using TDirections = std::bitset<4>;
+using TSize = unsigned long;

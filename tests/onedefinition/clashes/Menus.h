@@ -6,3 +6,5 @@ namespace menus {
 using TFlags = unsigned;
 } // namespace menus
 using TDirections = unsigned char;
+// The same type under one name twice is still a second definition.
+using TSize = unsigned long;

@@ -14,7 +14,6 @@ struct TCache { long count; };
 
 template <class T>
 struct TBox<T*> { T* value; };
-using TCount = unsigned  long;
 template <>
 struct std::hash<TShape> { size_t operator()(const TShape&) const { return 0; } };
 

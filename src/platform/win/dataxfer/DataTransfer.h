@@ -125,7 +125,6 @@ struct HGLOBAL__;
 using HGLOBAL = HGLOBAL__*;
 using HDROP = HGLOBAL;
 using SIZE_T = size_t;
-using ULONG = uint32_t;
 
 struct POINTL {
     LONG x, y;
