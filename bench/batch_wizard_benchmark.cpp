@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "BenchTiming.h"
+#include "ShellBenchHome.h"
 #include "TestMedia.h"
 #include "WizardSteps.h"
-#include "ShellBenchHome.h"
 #include "app/mainwindow/CategoryExplorerPane.h"
 #include "app/mainwindow/MainForm.h"
 #include "app/mainwindow/TaskListPane.h"
@@ -33,12 +33,12 @@
 #include "app/wizards/NewBatchForm.h"
 #include "controls/XcDirectoryEdit.h"
 #include "controls/XcWizard.h"
+#include "controls/XcWizardButtons.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
-#include "controls/XcWizardButtons.h"
 #include "platform/win/desktop/Desktop.h"
 #include "treeview/ViewStringTree.h"
 

@@ -14,8 +14,8 @@
 #include <fstream>
 
 #include "BenchTiming.h"
-#include "TaskStoreRows.h"
 #include "ShellBenchHome.h"
+#include "TaskStoreRows.h"
 #include "app/mainwindow/MainForm.h"
 #include "app/program/AppConfiguration.h"
 #include "app/program/DataModule.h"

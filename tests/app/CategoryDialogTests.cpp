@@ -10,11 +10,11 @@
 #include "app/mainwindow/CategoryDialog.h"
 #include "controls/XcDirectoryEdit.h"
 #include "platform/rtl/DataFolder.h"
-#include "platform/win/controls/ControlConstants.h"
 #include "platform/ui/IdleSteps.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/stdctrls/Edits.h"
 #include "platform/ui/stdctrls/StdButtons.h"
+#include "platform/win/controls/ControlConstants.h"
 #include "platform/win/desktop/Desktop.h"
 #include "platform/win/system/SystemMetrics.h"
 

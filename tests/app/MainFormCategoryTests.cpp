@@ -11,6 +11,7 @@
 #include "InputSteps.h"
 #include "MainWindowFixture.h"
 #include "app/mainwindow/CategoryDialog.h"
+#include "controls/XcDirectoryEdit.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/IdleSteps.h"
@@ -22,7 +23,6 @@
 #include "platform/win/menus/Menus.h"
 #include "platform/win/shell/RecordingDesktopServices.h"
 #include "platform/win/system/SystemMetrics.h"
-#include "controls/XcDirectoryEdit.h"
 #include "treeview/ViewTreeColumns.h"
 #include "treeview/ViewTreeHeader.h"
 

@@ -19,9 +19,9 @@
 #include "platform/ui/stdctrls/StdButtons.h"
 #include "platform/win/controls/ControlConstants.h"
 #include "platform/win/controls/folderdialog/BrowseForFolder.h"
-#include "platform/win/window/Windows.h"
 #include "platform/win/desktop/Desktop.h"
 #include "platform/win/system/SystemMetrics.h"
+#include "platform/win/window/Windows.h"
 
 namespace {
 

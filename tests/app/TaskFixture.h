@@ -12,11 +12,11 @@
 #include "ShellFolders.h"
 #include "app/program/AppConfiguration.h"
 #include "app/program/DataModule.h"
+#include "app/tasks/NodeObjectTrees.h"
 #include "app/tasks/NodeObjects.h"
 #include "engine/AVConverter.h"
 #include "engine/AVProfileList.h"
 #include "engine/ConversionSettings.h"
-#include "app/tasks/NodeObjectTrees.h"
 #include "platform/rtl/Threads.h"
 #include "treeview/ViewStringTree.h"
 

@@ -11,6 +11,15 @@
 
 namespace {
 
+// The video type the YV12 pin offers for Media, opened as the preview opens it.
+void ReadYV12Type(TPreviewMedia media, TMediaType& type) {
+    HRESULT hr = E_FAIL;
+    auto source = LoadPreview(PreviewMediaPath(media), hr);
+    ASSERT_EQ(hr, S_OK);
+    ASSERT_EQ(source->VideoPinYV12()->GetMediaType(0, type), S_OK);
+    ASSERT_NE(VideoInfoOf(type.get()), nullptr);
+}
+
 TEST(PreviewPins, VideoTypesFollowTheOutput) {
     struct {
         TAVShowMode mode;
@@ -50,13 +59,9 @@ TEST(PreviewPins, FrameTimesFollowTheStreamsRate) {
     } const cases[] = {{TPreviewMedia::VideoOnly, 400000}, {TPreviewMedia::Ntsc720, 333666}};
     for (const auto& c : cases) {
         SCOPED_TRACE(PreviewMediaPath(c.media).ToUtf8());
-        HRESULT hr = E_FAIL;
-        auto source = LoadPreview(PreviewMediaPath(c.media), hr);
-        ASSERT_EQ(hr, S_OK);
         TMediaType type;
-        ASSERT_EQ(source->VideoPinYV12()->GetMediaType(0, type), S_OK);
+        ASSERT_NO_FATAL_FAILURE(ReadYV12Type(c.media, type));
         const VIDEOINFO* info = VideoInfoOf(type.get());
-        ASSERT_NE(info, nullptr);
         EXPECT_EQ(info->AvgTimePerFrame, c.frameTime);
     }
 }
@@ -68,13 +73,9 @@ TEST(PreviewPins, VideoTypesStateTheSamplesAspect) {
     } const cases[] = {{TPreviewMedia::VideoOnly, 1}, {TPreviewMedia::WideDvd, 64.0 / 45}};
     for (const auto& c : cases) {
         SCOPED_TRACE(PreviewMediaPath(c.media).ToUtf8());
-        HRESULT hr = E_FAIL;
-        auto source = LoadPreview(PreviewMediaPath(c.media), hr);
-        ASSERT_EQ(hr, S_OK);
         TMediaType type;
-        ASSERT_EQ(source->VideoPinYV12()->GetMediaType(0, type), S_OK);
+        ASSERT_NO_FATAL_FAILURE(ReadYV12Type(c.media, type));
         const VIDEOINFO* info = VideoInfoOf(type.get());
-        ASSERT_NE(info, nullptr);
         EXPECT_DOUBLE_EQ(SampleAspectOf(info->bmiHeader), c.sampleAspect);
     }
 }

@@ -35,9 +35,9 @@
 #include "platform/rtl/SyncObjs.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Colors.h"
-#include "platform/ui/comctrls/PageControl.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Timer.h"
+#include "platform/ui/comctrls/PageControl.h"
 #include "treeview/ViewStringTree.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/program/ProgramMain.h"
-#include "platform/ui/stdctrls/ComboBox.h"
 #include "platform/rtl/DataFolder.h"
 #include "platform/rtl/UnitRegistry.h"
+#include "platform/ui/stdctrls/ComboBox.h"
 #include "support/utils/SupportUnits.h"
 
 inline std::string& ShellDemoFolder() {

@@ -8,8 +8,8 @@
 #include "app/tasks/TaskStore.h"
 #include "app/tasks/Tasks.h"
 #include "platform/rtl/Files.h"
-#include "platform/ui/ActnList.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/ActnList.h"
 #include "treeview/BaseViewTree.h"
 
 TExplorerActions::TExplorerActions(TComponent* owner) : actlstExplorer(new TActionList(owner)) {

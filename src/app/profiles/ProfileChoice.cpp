@@ -5,10 +5,10 @@
 #include "app/program/DataModule.h"
 #include "engine/AVProfileList.h"
 #include "engine/AVProfiles.h"
-#include "platform/ui/ActnList.h"
 #include "platform/ui/Actions.h"
-#include "platform/ui/stdctrls/StdButtons.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/stdctrls/ComboBox.h"
+#include "platform/ui/stdctrls/StdButtons.h"
 #include "support/storage/XcAppRegistryStorage.h"
 #include "supportui/XcFormStorage.h"
 

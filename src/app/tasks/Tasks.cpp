@@ -4,13 +4,13 @@
 #include <thread>
 
 #include "app/program/AppConfiguration.h"
-#include "app/shared/SameFile.h"
 #include "app/program/DataModule.h"
-#include "app/tasks/FinishAlert.h"
 #include "app/shared/MessageBoxes.h"
-#include "app/wizards/OutputProposal.h"
-#include "app/tasks/TaskStore.h"
+#include "app/shared/SameFile.h"
+#include "app/tasks/FinishAlert.h"
 #include "app/tasks/NodeObjectTrees.h"
+#include "app/tasks/TaskStore.h"
+#include "app/wizards/OutputProposal.h"
 #include "engine/AVConverter.h"
 #include "engine/DvdStream.h"
 #include "engine/OutputNames.h"

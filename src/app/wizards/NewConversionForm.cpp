@@ -31,9 +31,9 @@
 #include "platform/rtl/Format.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/comctrls/PageControl.h"
-#include "platform/ui/stdctrls/StdButtons.h"
 #include "platform/ui/stdctrls/ComboBox.h"
 #include "platform/ui/stdctrls/Label.h"
+#include "platform/ui/stdctrls/StdButtons.h"
 #include "preview/SeekBar.h"
 
 namespace {

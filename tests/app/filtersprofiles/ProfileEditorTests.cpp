@@ -3,12 +3,12 @@
 #include <functional>
 #include <vector>
 
-#include "app/RecordingMessageBoxes.h"
 #include "TestMedia.h"
-#include "app/program/DataModule.h"
-#include "app/profiles/ProfileEditorForm.h"
+#include "app/RecordingMessageBoxes.h"
 #include "app/ShellUnits.h"
+#include "app/profiles/ProfileEditorForm.h"
 #include "app/profiles/ProfileParameters.h"
+#include "app/program/DataModule.h"
 #include "engine/AVProfileList.h"
 #include "engine/AVProfiles.h"
 #include "engine/BuiltinProfiles.h"

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "DriverCommands.h"
-#include "app/program/AppProcessorCount.h"
+#include "app/mainwindow/CategoryExplorerPane.h"
 #include "app/mainwindow/MainForm.h"
-#include "app/tasks/NodeObjects.h"
+#include "app/program/AppProcessorCount.h"
 #include "app/program/ProgramMain.h"
 #include "app/program/ShellForms.h"
+#include "app/tasks/NodeObjects.h"
 #include "app/tasks/Tasks.h"
-#include "app/mainwindow/CategoryExplorerPane.h"
 #include "controls/XcDesktopAlertForm.h"
 #include "controls/XcLabel.h"
 #include "platform/rtl/PowerOff.h"
