@@ -4,6 +4,9 @@
 
 option(OSTREL_UNITY_BUILD "Compile the sources of each library and test program in batches" ON)
 set(OSTREL_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per batch of a unity build")
+# Test files are small and instantiate much the same inline code, which a
+# debug build generates once per batch: larger batches take a quarter less.
+set(OSTREL_TEST_UNITY_BATCH_SIZE 24 CACHE STRING "Sources per batch of a test program's unity build")
 
 # Standard headers most sources include, precompiled in every target.
 set(OSTREL_PRECOMPILED_STD <algorithm> <atomic> <functional> <map> <memory> <mutex> <optional>
@@ -46,18 +49,21 @@ function(ostrel_precompile target)
   target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
 
-# ostrel_compile_fast(<target> [PRECOMPILE <headers...>] [FOR <libraries...>])
+# ostrel_compile_fast(<target> [BATCH <size>] [PRECOMPILE <headers...>] [FOR <libraries...>])
 # Compiles Target the way that keeps a cold build short: its sources in batches
-# of OSTREL_UNITY_BATCH_SIZE files (headers and inline code are compiled once
+# of BATCH (default OSTREL_UNITY_BATCH_SIZE) files (headers and inline code are compiled once
 # per batch, not once per file), and the standard headers above together with
 # the given heavy ones precompiled: shared (ostrel_precompile) when FOR names
 # the libraries the heavy ones come with, or there are none. A source whose
 # file-local names clash with another's keeps out of the batches with the
 # source property SKIP_UNITY_BUILD_INCLUSION.
 function(ostrel_compile_fast target)
-  cmake_parse_arguments(ARG "" "" "PRECOMPILE;FOR" ${ARGN})
+  cmake_parse_arguments(ARG "" "BATCH" "PRECOMPILE;FOR" ${ARGN})
+  if(NOT ARG_BATCH)
+    set(ARG_BATCH ${OSTREL_UNITY_BATCH_SIZE})
+  endif()
   if(OSTREL_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OSTREL_UNITY_BATCH_SIZE})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARG_BATCH})
   endif()
   if(ARG_PRECOMPILE AND NOT ARG_FOR)
     target_precompile_headers(${target} PRIVATE ${OSTREL_PRECOMPILED_STD} ${ARG_PRECOMPILE})
@@ -79,6 +85,25 @@ function(ostrel_precompile_programs)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
       ostrel_precompile(${target} ${OSTREL_PRECOMPILED_STD})
+    endif()
+  endforeach()
+endfunction()
+
+# ostrel_extra_programs([EXCEPT <targets...>])
+# The programs defined in the current folder, except the given ones, are built
+# by default only with OSTREL_BUILD_EXTRAS; otherwise when a target needs them
+# or when named (cmake --build <dir> --target <name>). A program a test starts
+# without depending on it goes in EXCEPT.
+function(ostrel_extra_programs)
+  cmake_parse_arguments(ARG "" "" "EXCEPT" ${ARGN})
+  if(OSTREL_BUILD_EXTRAS)
+    return()
+  endif()
+  get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE" AND NOT target IN_LIST ARG_EXCEPT)
+      set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
     endif()
   endforeach()
 endfunction()
@@ -142,7 +167,8 @@ function(ostrel_add_tests target)
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} ostrel_test_main GTest::gtest GTest::gmock)
   target_compile_definitions(${target} PRIVATE OSTREL_PRODUCT_NAME="${OSTREL_PRODUCT_NAME}"
                                                OSTREL_COMPANY_NAME="${OSTREL_COMPANY_NAME}")
-  ostrel_compile_fast(${target} PRECOMPILE ${OSTREL_PRECOMPILED_GTEST} FOR GTest::gtest GTest::gmock)
+  ostrel_compile_fast(${target} BATCH ${OSTREL_TEST_UNITY_BATCH_SIZE} PRECOMPILE ${OSTREL_PRECOMPILED_GTEST}
+                      FOR GTest::gtest GTest::gmock)
   # A test's class derives from its file-local fixture, which GCC flags once the
   # file is compiled in a batch rather than on its own.
   target_compile_options(${target} PRIVATE -Wno-subobject-linkage)

@@ -17,18 +17,9 @@
 #include "engine/AVConverter.h"
 #include "engine/AVProfileList.h"
 #include "engine/ConversionSettings.h"
+#include "engine/ConverterWaits.h"
 #include "platform/rtl/Threads.h"
 #include "treeview/ViewStringTree.h"
-
-// Runs posted calls until Done holds; false when it does not within 60 s.
-inline bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        CheckSynchronize(10);
-    }
-    return true;
-}
 
 class TShellTasks {
 public:

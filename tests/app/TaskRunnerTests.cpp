@@ -38,13 +38,6 @@ public:
     std::vector<std::pair<uint32_t, uint32_t>> calls;
 };
 
-int FreeSlots(TSemaphore& semaphore) {
-    int free = 0;
-    while (semaphore.WaitFor(0) == wrSignaled) ++free;
-    for (int i = 0; i < free; ++i) semaphore.Release();
-    return free;
-}
-
 class TaskRunner : public testing::Test {
 protected:
     TaskRunner() {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "ConverterWaits.h"
 #include "TestMedia.h"
 #include "engine/AVUtils.h"
 #include "engine/StreamProtocol.h"
@@ -22,16 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Runs posted calls until Done holds; false when it does not within 30 s.
-bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        CheckSynchronize(10);
-    }
-    return true;
-}
-
 // Waits, without running posted calls, until Done holds; false after 30 s.
 bool WaitUntil(const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + 30s;
@@ -40,14 +31,6 @@ bool WaitUntil(const std::function<bool()>& done) {
         std::this_thread::yield();
     }
     return true;
-}
-
-// Counts the free slots by taking them, and gives them back.
-int FreeSlots(TSemaphore& semaphore) {
-    int free = 0;
-    while (semaphore.WaitFor(0) == wrSignaled) ++free;
-    for (int i = 0; i < free; ++i) semaphore.Release();
-    return free;
 }
 
 // An in-memory file whose first read waits until the test lets it go on.

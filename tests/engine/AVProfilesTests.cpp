@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int32_t None = NoDefault;
-
 TEST(AVProfiles, PublishedDeclarations) {
     struct TDecl {
         const char* name;

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "ConverterWaits.h"
 #include "ResourceLimit.h"
 #include "TestMedia.h"
 #include "engine/AVConverter.h"
@@ -22,16 +23,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// Runs posted calls until Done holds; false when it does not within 120 s.
-bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + 120s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        CheckSynchronize(10);
-    }
-    return true;
-}
 
 // What a converter raised.
 struct TEvents {
@@ -152,14 +143,6 @@ INSTANTIATE_TEST_SUITE_P(Conversion, Targets,
 } // namespace
 
 namespace {
-
-// Counts the free slots by taking them, and gives them back.
-int FreeSlots(TSemaphore& semaphore) {
-    int free = 0;
-    while (semaphore.WaitFor(0) == wrSignaled) ++free;
-    for (int i = 0; i < free; ++i) semaphore.Release();
-    return free;
-}
 
 // Four seconds at 25 pictures a second with sound.
 class LongerConversion : public Conversion {

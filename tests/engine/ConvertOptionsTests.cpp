@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int32_t None = NoDefault;
-
 TEST(ConvertOptions, PublishedDeclarations) {
     ExpectDeclarations(TRational::StaticClass(), {{"num", tkInteger, 25}, {"den", tkInteger, 1}});
     ExpectDeclarations(TAudioOptions::StaticClass(),

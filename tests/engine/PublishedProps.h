@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/rtl/ClassInfo.h"
 #include "platform/rtl/Properties.h"
 
 // The object holding the last name of Path, and that name.
@@ -19,6 +20,9 @@ String PropText(TObject* root, const String& path);
 void FillDistinct(TObject* root, std::initializer_list<std::pair<const char*, int>> fixed);
 // Paths of every published property of a simple kind and of every string list.
 std::vector<String> LeafPaths(TObject* root);
+
+// The default of a property declared without one.
+inline constexpr int32_t None = NoDefault;
 
 struct PropDecl {
     const char* name;

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr TColor kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000, kGrey = 0x404040;
+constexpr TColor kPixelRed = 0x0000FF, kPixelGreen = 0x00FF00, kPixelBlue = 0xFF0000, kPixelGrey = 0x404040;
 
 // A pf32bit bitmap of rows of letters: r red, g green, b blue, f fuchsia, w white.
 void Paint(TBitmap& bitmap, std::initializer_list<std::string> rows) {
@@ -27,7 +27,7 @@ void Paint(TBitmap& bitmap, std::initializer_list<std::string> rows) {
     int y = 0;
     for (const std::string& row : rows) {
         for (int x = 0; x < int(row.size()); ++x) {
-            const TColor color = row[x] == 'r' ? kRed : row[x] == 'g' ? kGreen : row[x] == 'b' ? kBlue
+            const TColor color = row[x] == 'r' ? kPixelRed : row[x] == 'g' ? kPixelGreen : row[x] == 'b' ? kPixelBlue
                                  : row[x] == 'f' ? clFuchsia : clWhite;
             bitmap.Canvas()->SetPixel(x, y, color);
         }
@@ -41,7 +41,7 @@ std::string Drawn(TCustomImageList& list, bool enabled = true) {
     TBitmap canvas;
     canvas.SetPixelFormat(pf32bit);
     canvas.SetSize(list.Width() * list.Count(), list.Height());
-    canvas.Canvas()->Brush()->SetColor(kGrey);
+    canvas.Canvas()->Brush()->SetColor(kPixelGrey);
     canvas.Canvas()->FillRect(TRect{0, 0, canvas.Width(), canvas.Height()});
     for (int i = 0; i < list.Count(); ++i) list.Draw(canvas.Canvas(), i * list.Width(), 0, i, enabled);
     std::string out;
@@ -49,8 +49,8 @@ std::string Drawn(TCustomImageList& list, bool enabled = true) {
         if (y) out += '/';
         for (int x = 0; x < canvas.Width(); ++x) {
             const TColor c = canvas.Canvas()->Pixel(x, y);
-            out += c == kRed ? 'r' : c == kGreen ? 'g' : c == kBlue ? 'b' : c == clFuchsia ? 'f' : c == clWhite ? 'w'
-                 : c == kGrey ? '.' : '?';
+            out += c == kPixelRed ? 'r' : c == kPixelGreen ? 'g' : c == kPixelBlue ? 'b' : c == clFuchsia ? 'f' : c == clWhite ? 'w'
+                 : c == kPixelGrey ? '.' : '?';
         }
     }
     return out;
@@ -121,7 +121,7 @@ TEST_F(CustomImageListTest, AddMaskedKeysOnTheColourGivenOrTheBottomLeftPixel) {
         const char* drawn;
     } cases[] = {
         {clDefault, "rg/.."}, // bottom-left is blue
-        {kRed, ".g/bb"},
+        {kPixelRed, ".g/bb"},
         {clNone, "rg/bb"},
     };
     for (const auto& c : cases) {
@@ -143,9 +143,9 @@ TEST_F(CustomImageListTest, DisabledImagesDrawTheirShapeEmbossedInHighlightAndSh
     target.SetPixelFormat(pf32bit);
     target.SetSize(8, 8);
     TCanvas* canvas = target.Canvas();
-    canvas->Brush()->SetColor(kGrey);
+    canvas->Brush()->SetColor(kPixelGrey);
     canvas->FillRect(TRect{0, 0, 8, 8});
-    canvas->Brush()->SetColor(kGreen);
+    canvas->Brush()->SetColor(kPixelGreen);
     list.Draw(canvas, 2, 2, 0, false);
 
     const TColor shadow = TColor(GetSysColor(COLOR_BTNSHADOW)), light = TColor(GetSysColor(COLOR_BTNHIGHLIGHT));
@@ -153,8 +153,8 @@ TEST_F(CustomImageListTest, DisabledImagesDrawTheirShapeEmbossedInHighlightAndSh
     // The shape covers (3, 3)-(4, 4); its highlight copy lies one down and right.
     for (auto [x, y] : {std::pair{3, 3}, {4, 3}, {3, 4}, {4, 4}}) EXPECT_EQ(canvas->Pixel(x, y), shadow) << x << "," << y;
     for (auto [x, y] : {std::pair{5, 4}, {5, 5}, {4, 5}}) EXPECT_EQ(canvas->Pixel(x, y), light) << x << "," << y;
-    for (auto [x, y] : {std::pair{2, 2}, {5, 3}, {3, 5}, {6, 6}}) EXPECT_EQ(canvas->Pixel(x, y), kGrey) << x << "," << y;
-    EXPECT_EQ(canvas->Brush()->Color(), kGreen); // the canvas keeps its brush
+    for (auto [x, y] : {std::pair{2, 2}, {5, 3}, {3, 5}, {6, 6}}) EXPECT_EQ(canvas->Pixel(x, y), kPixelGrey) << x << "," << y;
+    EXPECT_EQ(canvas->Brush()->Color(), kPixelGreen); // the canvas keeps its brush
     EXPECT_EQ(canvas->CopyMode(), cmSrcCopy);
 }
 
@@ -222,7 +222,7 @@ protected:
 
 TEST_F(CustomImageListTest, ImagesAndPropertiesSurviveAComponentStreamAndSubclassesReplaceTheData) {
     TImageList list(nullptr, 2, 1);
-    list.SetBkColor(kBlue);
+    list.SetBkColor(kPixelBlue);
     TBitmap strip;
     Paint(strip, {"rfgf"});
     list.AddMasked(&strip, clFuchsia);
@@ -233,7 +233,7 @@ TEST_F(CustomImageListTest, ImagesAndPropertiesSurviveAComponentStreamAndSubclas
     TImageList read(nullptr);
     ReadComponent(stream, &read);
     EXPECT_EQ(read.Width(), 2);
-    EXPECT_EQ(read.BkColor(), kBlue);
+    EXPECT_EQ(read.BkColor(), kPixelBlue);
     read.SetBkColor(clNone);
     EXPECT_EQ(Drawn(read), "r.g.");
 
@@ -292,7 +292,7 @@ public:
 
 protected:
     void Paint() override {
-        Canvas()->Brush()->SetColor(kGrey);
+        Canvas()->Brush()->SetColor(kPixelGrey);
         Canvas()->FillRect(ClientRect());
         if (Images()) Images()->Draw(Canvas(), 0, 0, 0);
     }
@@ -314,19 +314,19 @@ TEST_F(ImageListHolderTest, AControlsImagesAreClearedWhenTheListIsFreedAndNeverD
     TBitmap image;
     image.SetPixelFormat(pf32bit);
     image.SetSize(16, 16);
-    image.Canvas()->Brush()->SetColor(kRed);
+    image.Canvas()->Brush()->SetColor(kPixelRed);
     image.Canvas()->FillRect(TRect{0, 0, 16, 16});
     list->Add(&image, nullptr);
     control->SetImages(list);
     PumpMessages();
-    EXPECT_EQ(form->Canvas()->Pixel(5, 5), kRed);
+    EXPECT_EQ(form->Canvas()->Pixel(5, 5), kPixelRed);
 
     const int before = control->invalidated;
     delete list;
     EXPECT_EQ(control->Images(), nullptr);
     EXPECT_EQ(control->invalidated, before + 1);
     PumpMessages();
-    EXPECT_EQ(form->Canvas()->Pixel(5, 5), kGrey);
+    EXPECT_EQ(form->Canvas()->Pixel(5, 5), kPixelGrey);
 
     // A list of the same owner goes with the form, before or after the control.
     auto* sibling = new TImageList(form);

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr int kBar = 17;
-
 // Records what the frame model hands to the painter, and paints the frame
 // part of the surface so tests see where the context reached.
 class TRecordingPainter : public IFramePainter {

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int kBar = 17;
-
 // Records the bars' looks as the frame painter gets them.
 class TLookPainter : public IFramePainter {
 public:

@@ -28,6 +28,8 @@ inline void PrintTo(const TRegion& region, std::ostream* os) {
 // The styles of the visible test windows.
 constexpr DWORD kPopup = WS_POPUP | WS_VISIBLE;
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+// The width of a vertical scroll bar and the height of a horizontal one.
+constexpr int kBar = 17;
 
 struct TRecord {
     HWND hwnd;
