@@ -13,7 +13,4 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:${LSAN_OPTIONS:-}"
 export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:${TSAN_OPTIONS:-}"
 cd "$dir"
-# A program that fails runs once more, so a fault must show twice to fail the
-# run: a few tests still follow the machine's load (conversion speed seen by
-# the driver, threads noticing a manual clock) on a loaded 2-core machine.
-ctest --output-on-failure --repeat until-pass:2 -j "$(nproc)" "$@"
+ctest --output-on-failure -j "$(nproc)" "$@"

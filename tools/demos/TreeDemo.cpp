@@ -81,7 +81,10 @@ bool ProbeHeader(const QImage& screen, TViewStringTree* tree) {
 struct TColumnDragScript {
     TViewStringTree* tree;
     QString dragPath;
+    // Ten seconds of the script's ticks.
+    static constexpr int kLooksAtTheDrag = 33;
     int step = 0;
+    int looks = 0;
     bool ok = true;
     LPARAM ScreenPoint(int x, int y) const {
         const TPoint p = tree->ClientToScreen(TPoint{x, y});
@@ -101,13 +104,18 @@ struct TColumnDragScript {
             return false;
         case 2: {
             const TRect picture = tree->Header()->DragImage()->ImageRect();
-            ok = Check(SaveScreen(dragPath), "the screen during the drag is saved") && ok;
             const QImage during = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
             const QRgb shown = during.pixel(picture.Left + picture.Width() / 2, picture.Top + 4);
+            const bool above = ScreenOverlayWindow() && IsWindowVisible(ScreenOverlayWindow()) && qRed(shown) < 250;
+            // The X server shows the picture when it gets to it: a loaded machine is looked at again.
+            if (!above && ++looks < kLooksAtTheDrag) {
+                --step;
+                return false;
+            }
+            ok = Check(SaveScreen(dragPath), "the screen during the drag is saved") && ok;
             ok = Check(picture.Left == tree->ClientToScreen(TPoint{130, 0}).X, "the column picture follows the pointer") &&
                  ok;
-            ok = Check(ScreenOverlayWindow() && IsWindowVisible(ScreenOverlayWindow()) && qRed(shown) < 250,
-                       "the translucent picture lies above the form") && ok;
+            ok = Check(above, "the translucent picture lies above the form") && ok;
             tree->Perform(WM_LBUTTONUP, 0, ClientPoint(170, headerY + 40));
             ok = Check(!IsWindowVisible(ScreenOverlayWindow()), "after the drop the overlay is hidden") && ok;
             return true;

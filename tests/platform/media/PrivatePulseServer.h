@@ -20,7 +20,10 @@ inline constexpr const char* kNullSink = "ostrel_null";
 // null sink renders up to 2 s of silence ahead, and once a stream asks for a
 // short latency it can no longer take back more than that latency, so the
 // stream's first bytes would be heard only after the rest of the silence
-// (1.7-1.9 s). Without rewinds the sink renders 50 ms at a time.
+// (1.7-1.9 s). Without rewinds the sink renders 50 ms at a time. Like a
+// desktop's sound server it runs its sink at real-time priority where the
+// system allows, so a loaded machine does not starve it: its sink would play
+// late while its clients' latency figures still ran on time.
 class TPrivatePulseServer {
 public:
     TPrivatePulseServer() {
@@ -36,8 +39,8 @@ public:
             setenv("XDG_RUNTIME_DIR", folder, 1);
             setenv("XDG_CONFIG_HOME", folder, 1);
             execlp("pulseaudio", "pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no",
-                   "--disable-shm=yes", "--log-target=stderr", "--log-level=error", "-L", sink.c_str(), "-L",
-                   protocol.c_str(), static_cast<char*>(nullptr));
+                   "--realtime=yes", "--high-priority=yes", "--disable-shm=yes", "--log-target=stderr",
+                   "--log-level=error", "-L", sink.c_str(), "-L", protocol.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
