@@ -4,10 +4,11 @@
 //     edit holding 1,000 digits, with the repaint, beside the same in a
 //     plain edit (target: at most 2);
 //   Value written and read back in dfFloat with TrimDecimals, beside
-//     FloatToStrF of the same values (target: at most 3) and beside the
-//     same texts written into a plain edit: a write formats the value
-//     twice (the raw text, then the text shown from it), reads it back
-//     once and goes through the edit window.
+//     FloatToStrF of the same values (target: at most 3), beside the
+//     same texts written into a plain edit, and beside the same texts
+//     written into a plain edit and read back from it (target: at most
+//     2.5): a write formats the value twice (the raw text, then the text
+//     shown from it), reads it back once and goes through the edit window.
 
 #include <cstdio>
 
@@ -96,12 +97,20 @@ int main() {
         const double textWrites = TTiming(5).MedianSeconds([&] {
             for (int i = 0; i < kBenchValues; ++i) plain->SetText(FloatToStrF(BenchValue(i), ffNumber, 15, 2));
         });
+        const double textWritesAndReads = TTiming(5).MedianSeconds([&] {
+            for (int i = 0; i < kBenchValues; ++i) {
+                plain->SetText(FloatToStrF(BenchValue(i), ffNumber, 15, 2));
+                length += plain->Text().size();
+            }
+        });
         std::printf("FloatToStrF of 100,000 values                          %8.2f ms\n", 1e3 * reference);
         std::printf("the same texts written into a plain edit (for scale)   %8.2f ms\n", 1e3 * textWrites);
+        std::printf("the same texts written into a plain edit and read back %8.2f ms\n", 1e3 * textWritesAndReads);
         std::printf("Value written and read back 100,000 times (dfFloat)    %8.2f ms   (%g, %zu)\n", 1e3 * ours,
                     sum, length);
         std::printf("ratio Value / FloatToStrF: %.3f (target <= 3)\n", ours / reference);
         std::printf("ratio Value / plain edit writes: %.3f\n", ours / textWrites);
+        std::printf("ratio Value / plain edit writes and reads: %.3f (target <= 2.5)\n", ours / textWritesAndReads);
     }
     SettleDesktop();
     FreeApplication();

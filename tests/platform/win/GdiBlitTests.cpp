@@ -1,6 +1,7 @@
 #include "GdiFixture.h"
 
 #include <functional>
+#include <string>
 
 #include "platform/win/system/SystemColors.h"
 
@@ -109,6 +110,30 @@ TEST_F(BlitTest, MaskBltCopiesTheSourceWhereTheMaskIsZeroAndKeepsTheDestinationW
     EXPECT_FALSE(drawn);
 #endif
     EXPECT_EQ(dest.At(0, 0), Bgr(kGreen));
+    DeleteObject(ToGdiObject(mask));
+}
+
+TEST_F(BlitTest, MaskBltSelectsEachPixelOfWholeMaskBytesInOrderFromAnyMaskColumn) {
+    // Rows wider than a mask byte go a byte at a time: mixed, empty and full
+    // bytes, reached from mask columns on and off a byte's start.
+    const std::string bits = "10110010" "00000000" "11111111" "01100101" "10011100";
+    const HBITMAP mask = MonoBitmap({bits.c_str()});
+    const struct {
+        int maskX, destX, width;
+    } cases[] = {{0, 0, 40}, {3, 0, 37}, {8, 2, 30}, {5, 1, 27}, {16, 4, 17}};
+    for (const auto& c : cases) {
+        TCanvas source(40, 1), dest(44, 1);
+        for (int x = 0; x < 40; ++x) source.At(x, 0) = 0x010203u * uint32_t(x + 1);
+        for (int x = 0; x < 44; ++x) dest.At(x, 0) = 0x00F0E0D0u - uint32_t(x);
+        ASSERT_TRUE(MaskBlt(dest.dc, c.destX, 0, c.width, 1, source.dc, 0, 0, mask, c.maskX, 0,
+                            MAKEROP4(0x00AA0029, SRCCOPY)));
+        for (int x = 0; x < 44; ++x) {
+            const int i = x - c.destX;
+            const bool copied = i >= 0 && i < c.width && bits[size_t(c.maskX + i)] == '0';
+            EXPECT_EQ(dest.At(x, 0), copied ? source.At(i, 0) : 0x00F0E0D0u - uint32_t(x))
+                << "mask from " << c.maskX << ", pixel " << x;
+        }
+    }
     DeleteObject(ToGdiObject(mask));
 }
 

@@ -11,6 +11,8 @@ namespace {
 thread_local std::vector<uint32_t> sourceRow, patternRow, destRow, combineRow, snapshot;
 thread_local std::vector<int> columnMap;
 
+typedef uint32_t TPixels4 __attribute__((vector_size(16)));
+
 uint32_t* Buffer(std::vector<uint32_t>& buffer, size_t n) {
     if (buffer.size() < n) buffer.resize(n);
     return buffer.data();
@@ -42,7 +44,6 @@ void Fill32(uint32_t* row, int n, uint32_t pixel) {
         return;
     }
     // Sixteen pixels a round of four 16-byte stores.
-    typedef uint32_t TPixels4 __attribute__((vector_size(16)));
     const TPixels4 four = {pixel, pixel, pixel, pixel};
     int i = 0;
     for (; i + 16 <= n; i += 16) {
@@ -52,6 +53,19 @@ void Fill32(uint32_t* row, int n, uint32_t pixel) {
         std::memcpy(row + i + 12, &four, 16);
     }
     for (; i < n; ++i) row[i] = pixel;
+}
+
+// Out keeps its pixels where the bits of Byte (the first pixel's the highest) are set and takes In's elsewhere.
+void SelectEight(uint32_t* out, const uint32_t* in, unsigned byte) noexcept {
+    constexpr TPixels4 kBits[2] = {{128, 64, 32, 16}, {8, 4, 2, 1}};
+    for (int half = 0; half < 2; ++half) {
+        const TPixels4 keep = TPixels4(((TPixels4{} + byte) & kBits[half]) != 0);
+        TPixels4 kept, taken;
+        std::memcpy(&kept, out + 4 * half, 16);
+        std::memcpy(&taken, in + 4 * half, 16);
+        kept = (kept & keep) | (taken & ~keep);
+        std::memcpy(out + 4 * half, &kept, 16);
+    }
 }
 
 } // namespace
@@ -243,6 +257,7 @@ BOOL Run(TBlit& blit) {
     // Source raster columns of the destination columns, -1 outside the source;
     // unstretched and unmirrored copies count them instead.
     const bool direct = !stretched && !blit.flipX;
+    const bool maskedCopy = blit.mask && direct && source.bpp == 32 && raster.bpp == 32 && !sourceMono && !destMono;
     const int directBase = blit.from.left + sourceOffset.x;
     int* columns = nullptr;
     if (blit.source && !direct) {
@@ -302,7 +317,7 @@ BOOL Run(TBlit& blit) {
                 std::memmove(raster.Row32(y) + left, source.Row32(sy) + directBase + d0, size_t(n) * 4);
                 continue;
             }
-            if (blit.mask && direct && source.bpp == 32 && raster.bpp == 32 && !sourceMono && !destMono) {
+            if (maskedCopy) {
                 const int my = blit.maskAt.y + dy;
                 if (my < 0 || my >= maskRaster.height) continue;
                 const uint8_t* bits = maskRaster.Row(my);
@@ -325,10 +340,7 @@ BOOL Run(TBlit& blit) {
                         std::memcpy(out + i, in + i, 32);
                         continue;
                     }
-                    for (int j = 0; j < 8; ++j) {
-                        const uint32_t keep = 0u - (byte >> (7 - j) & 1);
-                        out[i + j] = (out[i + j] & keep) | (in[i + j] & ~keep);
-                    }
+                    SelectEight(out + i, in + i, byte);
                 }
                 for (; i < end; ++i) select(i);
                 continue;

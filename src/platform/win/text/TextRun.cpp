@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/win/gdi/Blit.h"
@@ -10,6 +11,7 @@
 namespace {
 
 thread_local std::vector<int> pens;
+thread_local std::vector<TGlyphMask> glyphs;
 thread_local std::vector<uint8_t> runMask, turnedMask, cellMask, turnedCell;
 thread_local std::vector<uint32_t> pixelRow;
 
@@ -82,6 +84,64 @@ TMask Turn(const TMask& mask, const TTurn& turn, std::vector<uint8_t>& out) {
     return TMask{box, out.data()};
 }
 
+typedef uint8_t TPixelBytes4 __attribute__((vector_size(16)));  // four pixels, B G R A each
+typedef uint16_t TPixelLanes4 __attribute__((vector_size(32))); // the same a channel to a lane
+typedef uint32_t TWords4 __attribute__((vector_size(16)));
+
+// Four pixels take Color by their coverage: D (255 - c) + T c over 255 in each
+// colour channel, rounded, without a division. An uncovered pixel stays as it
+// was; a covered one gets alpha 0, as Color has.
+void BlendFour(uint32_t* pixels, uint32_t coverage, const TPixelLanes4& color) noexcept {
+    constexpr TPixelBytes4 kAlpha = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+    TPixelBytes4 covered = TPixelBytes4(TWords4{coverage, 0, 0, 0});
+    // Each coverage byte to the four bytes of its pixel: interleaved with itself twice.
+    for (int twice = 0; twice < 2; ++twice)
+        covered = __builtin_shufflevector(covered, covered, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    covered |= TPixelBytes4(covered != 0) & kAlpha;
+    TPixelBytes4 bytes;
+    std::memcpy(&bytes, pixels, 16);
+    const TPixelLanes4 c = __builtin_convertvector(covered, TPixelLanes4);
+    const TPixelLanes4 d = __builtin_convertvector(bytes, TPixelLanes4);
+    TPixelLanes4 mix = d * (255 - c) + color * c + 128;
+    mix = (mix + (mix >> 8)) >> 8;
+    bytes = __builtin_convertvector(mix, TPixelBytes4);
+    std::memcpy(pixels, &bytes, 16);
+}
+
+// Blends Color into N pixels of Row by Coverage; on a monochrome target a
+// pixel is either covered (from 128) or not.
+void CompositeRow(const uint8_t* coverage, uint32_t* row, int n, uint32_t color, bool mono) noexcept {
+    if (mono) {
+        for (int i = 0; i < n; ++i)
+            if (coverage[i] >= 128) row[i] = color;
+        return;
+    }
+    TPixelLanes4 lanes;
+    for (int k = 0; k < 16; ++k) lanes[k] = k % 4 == 3 ? 0 : color >> (8 * (k % 4)) & 0xFF;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        uint32_t four;
+        std::memcpy(&four, coverage + i, 4);
+        // Text leaves most of its box uncovered.
+        if (four == 0) continue;
+        if (four == 0xFFFFFFFF) {
+            std::fill_n(row + i, 4, color);
+            continue;
+        }
+        BlendFour(row + i, four, lanes);
+    }
+    if (i < n) {
+        uint32_t pixels[4] = {};
+        uint8_t covered[4] = {};
+        std::copy(row + i, row + n, pixels);
+        std::copy(coverage + i, coverage + n, covered);
+        uint32_t four;
+        std::memcpy(&four, covered, 4);
+        BlendFour(pixels, four, lanes);
+        std::copy(pixels, pixels + (n - i), row + i);
+    }
+}
+
 // Blends Color into the target by the mask placed at Origin (device), within Limit (device).
 void Composite(TDrawTarget& target, const TMask& mask, POINT origin, const RECT& limit, uint32_t color, bool mono) {
     const RECT placed{mask.box.left + origin.x, mask.box.top + origin.y, mask.box.right + origin.x,
@@ -93,27 +153,16 @@ void Composite(TDrawTarget& target, const TMask& mask, POINT origin, const RECT&
     ForEachClipped(target, area, [&](const RECT& r) {
         const int n = r.right - r.left;
         if (pixelRow.size() < size_t(n)) pixelRow.resize(size_t(n));
-        uint32_t* row = pixelRow.data();
         for (int y = r.top; y < r.bottom; ++y) {
             const uint8_t* coverage = mask.coverage + size_t(y - target.offset.y - placed.top) * width +
                                       size_t(r.left - target.offset.x - placed.left);
-            ReadRow(raster, r.left, y, n, row);
-            for (int i = 0; i < n; ++i) {
-                const uint32_t c = coverage[i];
-                if (c == 0) continue;
-                if (c == 255 || mono) {
-                    if (c >= 128) row[i] = color;
-                    continue;
-                }
-                const uint32_t d = row[i];
-                uint32_t out = 0;
-                for (int shift = 0; shift < 24; shift += 8) {
-                    // d (255 - c) + t c over 255, rounded, without a division.
-                    const uint32_t mix = (d >> shift & 0xFF) * (255 - c) + (color >> shift & 0xFF) * c + 128;
-                    out |= ((mix + (mix >> 8)) >> 8) << shift;
-                }
-                row[i] = out;
+            if (raster.bpp == 32) {
+                CompositeRow(coverage, raster.Row32(y) + r.left, n, color, mono);
+                continue;
             }
+            uint32_t* row = pixelRow.data();
+            ReadRow(raster, r.left, y, n, row);
+            CompositeRow(coverage, row, n, color, mono);
             WriteRow(raster, r.left, y, n, row);
         }
     });
@@ -128,11 +177,13 @@ bool PaintRun(TDc& dc, const TFontObject& font, POINT reference, UINT align, con
     const std::u16string_view text = run.text;
 
     pens.assign(text.size() + 1, 0);
+    glyphs.resize(text.size());
     int width = 0;
     for (size_t i = 0; i < text.size();) {
         size_t units;
         const char32_t ch = CodePointAt(text, i, units);
         pens[i] = width;
+        glyphs[i] = ch >= 0x20 ? face.Glyph(ch) : TGlyphMask{};
         if (run.dx) {
             for (size_t k = 0; k < units; ++k) width += run.dx[i + k];
         } else {
@@ -152,13 +203,11 @@ bool PaintRun(TDc& dc, const TFontObject& font, POINT reference, UINT align, con
     RECT box = cell;
     for (size_t i = 0; i < text.size();) {
         size_t units;
-        const char32_t ch = CodePointAt(text, i, units);
-        if (ch >= 0x20) {
-            const TGlyphMask g = face.Glyph(ch);
-            if (g.width > 0 && g.height > 0)
-                box = Union(box, RECT{u0 + pens[i] + g.left, baseline + g.top, u0 + pens[i] + g.left + g.width,
-                                      baseline + g.top + g.height});
-        }
+        CodePointAt(text, i, units);
+        const TGlyphMask& g = glyphs[i];
+        if (g.width > 0 && g.height > 0)
+            box = Union(box, RECT{u0 + pens[i] + g.left, baseline + g.top, u0 + pens[i] + g.left + g.width,
+                                  baseline + g.top + g.height});
         i += units;
     }
     if (underline) box.bottom = std::max<LONG>(box.bottom, underlineTop + m.lineThickness);
@@ -182,13 +231,14 @@ bool PaintRun(TDc& dc, const TFontObject& font, POINT reference, UINT align, con
         if (drawn.left >= drawn.right || drawn.top >= drawn.bottom) return true;
     }
     runMask.assign(size_t(boxWidth) * size_t(boxHeight), 0);
+    uint8_t* const merged = runMask.data();
     for (size_t i = 0; i < text.size();) {
         size_t units;
-        const char32_t ch = CodePointAt(text, i, units);
-        const TGlyphMask g = ch >= 0x20 ? face.Glyph(ch) : TGlyphMask{};
+        CodePointAt(text, i, units);
+        const TGlyphMask g = glyphs[i]; // a copy: the stores below could alias its fields
         const int left = u0 + pens[i] + g.left - box.left, top = baseline + g.top - box.top;
         for (int y = 0; y < g.height; ++y) {
-            uint8_t* out = runMask.data() + size_t(top + y) * boxWidth + left;
+            uint8_t* out = merged + size_t(top + y) * boxWidth + left;
             const uint8_t* in = g.coverage + size_t(y) * g.width;
             for (int x = 0; x < g.width; ++x) out[x] = std::max(out[x], in[x]);
         }

@@ -172,17 +172,20 @@ private:
             painter.setPen(Qt::white);
             painter.drawText(QPoint(-glyph.left, -glyph.top), text);
         }
-        glyph.coverage.resize(size_t(glyph.width) * size_t(glyph.height));
-        bool ink = false;
+        // The coverage is kept cut to the ink, so that drawing merges no empty margin.
+        QRect ink;
         for (int y = 0; y < glyph.height; ++y) {
             const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = 0; x < glyph.width; ++x) {
-                const uint8_t alpha = uint8_t(qAlpha(row[x]));
-                glyph.coverage[size_t(y) * glyph.width + x] = alpha;
-                ink |= alpha != 0;
-            }
+            for (int x = 0; x < glyph.width; ++x)
+                if (qAlpha(row[x]) != 0) ink |= QRect(x, y, 1, 1);
         }
-        if (!ink) return TCachedGlyph{};
+        if (ink.isEmpty()) return TCachedGlyph{};
+        glyph.left += ink.left(), glyph.top += ink.top(), glyph.width = ink.width(), glyph.height = ink.height();
+        glyph.coverage.resize(size_t(glyph.width) * size_t(glyph.height));
+        for (int y = 0; y < glyph.height; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(ink.top() + y)) + ink.left();
+            for (int x = 0; x < glyph.width; ++x) glyph.coverage[size_t(y) * glyph.width + x] = uint8_t(qAlpha(row[x]));
+        }
         return glyph;
     }
 

@@ -1,4 +1,5 @@
-// Real faces through Qt: structure only (ink, widths, fallback), never exact pixels.
+// Real faces through Qt: structure only (ink, widths, fallback), never exact
+// pixels; and how their grey coverage meets the colours.
 #include <QFontDatabase>
 
 #include "platform/win/TextFixture.h"
@@ -150,6 +151,44 @@ TEST_F(QtFontTest, NonAntialiasedQualityDrawsWithoutGreys) {
     EXPECT_GT(greys(smooth), 0);
     EXPECT_EQ(greys(sharp), 0);
     EXPECT_GT(InkIn(sharp, 0, 100), 20);
+}
+
+TEST_F(QtFontTest, GreyInkBlendsEachChannelByItsCoverageAndLeavesUncoveredPixelsAlone) {
+    // Black on white shows each pixel's coverage as 255 less a channel. The
+    // same run in a colour over a coloured ground, at offsets and clip edges
+    // that cut rows of every length, must give each channel
+    // ground (255 - c) + colour c over 255, rounded, with alpha 0; an
+    // uncovered pixel keeps its alpha.
+    constexpr uint32_t kGround = 0xFF2080C0;
+    constexpr COLORREF kColour = RGB(0xF0, 0x31, 0x07);
+    const struct {
+        int x;
+        RECT clip;
+    } cases[] = {{0, {0, 0, 120, 30}}, {1, {0, 0, 119, 30}}, {2, {3, 0, 66, 30}}, {3, {1, 4, 101, 17}}};
+    for (const auto& c : cases) {
+        TTextCanvas probe(120, 30, GuiFont()), coloured(120, 30, GuiFont());
+        coloured.Fill(kGround);
+        SetTextColor(coloured.dc, kColour);
+        for (TTextCanvas* canvas : {&probe, &coloured})
+            ExtTextOutW(canvas->dc, c.x, 5, ETO_CLIPPED, &c.clip, u"转换 Wave &q", 10, nullptr);
+        int greys = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 120; ++x) {
+                const uint32_t coverage = 255 - (probe.At(x, y) & 0xFF);
+                greys += coverage > 0 && coverage < 255;
+                uint32_t expected = kGround;
+                if (coverage > 0) {
+                    const uint32_t colour = (kColour & 0xFF) << 16 | (kColour & 0xFF00) | (kColour >> 16 & 0xFF);
+                    expected = 0;
+                    for (int shift = 0; shift < 24; shift += 8) {
+                        const uint32_t sum = (kGround >> shift & 0xFF) * (255 - coverage) + (colour >> shift & 0xFF) * coverage;
+                        expected |= (2 * sum + 255) / 510 << shift;
+                    }
+                }
+                ASSERT_EQ(coloured.At(x, y), expected) << "text at " << c.x << ", pixel " << x << ", " << y;
+            }
+        EXPECT_GT(greys, 20) << "text at " << c.x;
+    }
 }
 
 TEST_F(QtFontTest, TheBuiltInFacesStayWithTheEngineInstalled) {
