@@ -24,6 +24,7 @@
 #include "app/program/DataModule.h"
 #include "app/tasks/NodeObjectTrees.h"
 #include "app/tasks/NodeObjects.h"
+#include "app/tasks/TaskStore.h"
 #include "app/tasks/Tasks.h"
 #include "platform/rtl/Threads.h"
 #include "treeview/ViewStringTree.h"
@@ -115,6 +116,8 @@ int main(int argc, char** argv) {
             taskTotal += tasks;
             ratios.push_back(bare / tasks);
             RemoveBenchOutputs(folder);
+            // The next round writes the same files: no finished row may name them, or its tasks are refused.
+            TPersistentManager::ExecSQL(u"delete from Conversions");
         }
         std::sort(ratios.begin(), ratios.end());
         std::printf("%d conversions of %d frames, %d rounds: bare converters %.2f s, tasks %.2f s (mean per round)\n",
