@@ -20,6 +20,7 @@
 #include "BenchConversions.h"
 #include "BenchFolder.h"
 #include "BenchTiming.h"
+#include "app/program/AllocatorArenas.h"
 #include "app/program/AppConfiguration.h"
 #include "app/program/DataModule.h"
 #include "app/tasks/NodeObjectTrees.h"
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::atoi(argv[1]) : 300;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
     const int batchFiles = argc > 3 ? std::atoi(argv[3]) : 300;
+    // As the program does first.
+    BoundAllocatorArenas();
     const std::filesystem::path folder = NewBenchFolder("task-runner");
     if (folder.empty()) return 1;
     setenv("OSTREL_HOME", folder.c_str(), 1);
