@@ -122,8 +122,9 @@ void TAVTask::ReadStoredSettings() const {
 
 TStringList* TAVTask::Log() const {
     if (storedLogUnread_) {
-        storedLogUnread_ = false;
+        // A read that raises is tried again at the next call.
         if (id_ != 0 && dmGlobal()) log_->SetText(TPersistentManager::StoredLog(id_));
+        storedLogUnread_ = false;
     }
     return log_.get();
 }
