@@ -2,12 +2,18 @@
 // idle of its loop with a small main form, beside the same form brought up
 // without the shell's steps (the framework's and controls' units, the Qt
 // desktop, the form, the loop); then loading and saving "Config.Xml" beside a
-// plain XML round trip of the same object. Prints the figures and, last, the
-// start-up's ratio against the plain form.
+// plain XML round trip of the same object; the heap the DOM of a settings
+// file of small elements holds per element once parsed (the aim: at most
+// 200 bytes). Prints the figures and, last, the start-up's ratio against the
+// plain form.
+
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include <QGuiApplication>
 
@@ -24,6 +30,7 @@
 #include "platform/win/message/Messages.h"
 #include "skins/SkinsUnits.h"
 #include "support/utils/SupportUnits.h"
+#include "support/xml/XmlDom.h"
 #include "support/xml/XmlDomPersistent.h"
 #include "support/xml/XmlTextStream.h"
 #include "treeview/TreeUnits.h"
@@ -35,6 +42,8 @@ using TBenchClock = std::chrono::steady_clock;
 constexpr int kStartupRounds = 15;
 constexpr int kFileRounds = 9;
 constexpr int kFileCalls = 200;
+// A tenth of the 3,000,000 of a 48 MB file: the figure is per element.
+constexpr int kDomElements = 300000;
 
 TBenchClock::time_point runStarted;
 double secondsToFirstIdle = 0;
@@ -79,6 +88,31 @@ double PlainStartup(TUnitRegistry& units, int argc, char** argv) {
     units.Finalize();
     DropLeftMessages();
     return secondsToFirstIdle;
+}
+
+size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The heap the parsed DOM of a settings file of Elements one-line elements
+// ("<A>1</A>", 16 bytes a line as indented) holds, per element.
+double DomBytesPerElement(const std::filesystem::path& folder, int elements) {
+    const std::filesystem::path file = folder / "elements.xml";
+    {
+        std::ofstream out(file);
+        out << "<data PropFormat=\"node\">\n  <TAVConfiguration>\n";
+        for (int i = 0; i < elements; ++i) out << "    <A>1</A>\n";
+        out << "  </TAVConfiguration>\n</data>\n";
+    }
+    const size_t before = HeapInUse();
+    TIntfPtr<IXMLDocument> document = NewXMLDocument();
+    document->SetKeepWhitespace(true);
+    if (!document->LoadFile(String(file.string()))) return -1;
+    const double perElement = static_cast<double>(HeapInUse() - before) / elements;
+    document.Reset();
+    std::filesystem::remove(file);
+    return perElement;
 }
 
 double Median(std::vector<double> values) {
@@ -131,6 +165,8 @@ int main(int argc, char** argv) {
                 plainLoad * 1e6, load / plainLoad);
     std::printf("SaveConfiguration              %8.1f us (plain XML write %7.1f us, ratio %.2f)\n", save * 1e6,
                 plainSave * 1e6, save / plainSave);
+    std::printf("DOM of %d small elements     %8.0f bytes an element (aim <= 200)\n", kDomElements,
+                DomBytesPerElement(folder, kDomElements));
     std::printf("start-up ratio against the plain form: %.3f\n", shellSeconds / plainSeconds);
     std::filesystem::current_path("/");
     std::filesystem::remove_all(folder);

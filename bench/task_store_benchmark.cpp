@@ -1,19 +1,23 @@
 // The task store at its size limit: 20,000 finished tasks (2 KB of settings
 // and 5 KB of log each) in one category and 10 unfinished ones. Loading the
 // current run (the unfinished rows as tasks) against the 50 ms it may take;
-// opening the category (all 20,000 as tasks, with the peak memory it adds)
-// against the plain select of the same rows through the same query, which
-// makes no tasks. The last line is the ratio of the category's opening to
+// opening the category (all 20,000 as tasks) against the plain select of the
+// same rows through the same query, which makes no tasks. Each reports the
+// peak memory it adds to what the process held before it (its free heap
+// given back first). The last line is the ratio of the category's opening to
 // the plain select.
 //
 //   task_store_benchmark [rounds (default 5)]
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "BenchFolder.h"
@@ -27,13 +31,22 @@
 
 namespace {
 
-// The peak resident memory of the process so far, in KB.
-long PeakKilobytes() {
+// A figure of /proc/self/status in KB ("VmHWM:" the peak resident memory since the last reset, "VmRSS:" the current).
+long StatusKilobytes(const char* field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
     return 0;
+}
+
+// The peak resident memory Work adds to what the process holds before it, in KB.
+long PeakAddedKilobytes(const std::function<void()>& work) {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = StatusKilobytes("VmRSS:");
+    work();
+    return StatusKilobytes("VmHWM:") - before;
 }
 
 } // namespace
@@ -62,22 +75,24 @@ int main(int argc, char** argv) {
                     currentRun < 0.050 ? "within" : "OVER");
 
         TASQLite3Query& query = module.qryConfig();
-        const long peakBefore = PeakKilobytes();
-        const double plain = TTiming(rounds).MedianSeconds([&] {
-            query.Close();
-            query.SetSQL(u"select * from Conversions where Converting=0 and CategoryId=1 order by ConvertedDate desc");
-            query.Open();
-            query.Close();
+        double plain = 0;
+        const long peakPlain = PeakAddedKilobytes([&] {
+            plain = TTiming(rounds).MedianSeconds([&] {
+                query.Close();
+                query.SetSQL(u"select * from Conversions where Converting=0 and CategoryId=1 order by ConvertedDate desc");
+                query.Open();
+                query.Close();
+            });
         });
-        const long peakPlain = PeakKilobytes();
         TConvertedNode category;
         category.SetID(1);
-        const double opening = TTiming(rounds).MedianSeconds([&] { TPersistentManager::LoadConvertedTasks(&category); });
-        const long peakOpening = PeakKilobytes();
-        std::printf("plain select of the category's rows: %.1f ms, peak memory +%ld KB\n", plain * 1e3,
-                    peakPlain - peakBefore);
-        std::printf("opening the category (%zu tasks): %.1f ms, peak memory +%ld KB more\n", category.Tasks().size(),
-                    opening * 1e3, peakOpening - peakPlain);
+        double opening = 0;
+        const long peakOpening = PeakAddedKilobytes([&] {
+            opening = TTiming(rounds).MedianSeconds([&] { TPersistentManager::LoadConvertedTasks(&category); });
+        });
+        std::printf("plain select of the category's rows: %.1f ms, peak memory +%ld KB\n", plain * 1e3, peakPlain);
+        std::printf("opening the category (%zu tasks): %.1f ms, peak memory +%ld KB (goal <= 120 MB)\n",
+                    category.Tasks().size(), opening * 1e3, peakOpening);
         category.ClearTasks();
         std::printf("ratio opening / plain select: %.2f\n", opening / plain);
         result = currentRun < 0.050 ? 0 : 1;

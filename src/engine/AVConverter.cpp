@@ -1,5 +1,7 @@
 #include "engine/AVConverter.h"
 
+#include <malloc.h>
+
 #include <exception>
 #include <utility>
 
@@ -282,6 +284,9 @@ bool TAVConverter::RunConversion() {
     const bool complete = !FinishRun() && converted;
     CountRunningConversion(false);
     if (!complete) busy_ = false;
+    // The C library keeps what the conversions' threads freed in an arena of
+    // each thread: the last conversion to end gives it back to the system.
+    if (RunningConversions() == 0) malloc_trim(0);
     return complete;
 }
 

@@ -329,6 +329,22 @@ TEST_F(TaskStore, FinishedRowsAreListedNewestFirst) {
     EXPECT_EQ(years, (std::vector<int>{2026, 2025, 2024}));
 }
 
+// Opening a category keeps none of its rows in the shared query (their texts
+// would stay held until the next statement); a task reads its log from its row
+// when first asked for.
+TEST_F(TaskStore, OpeningACategoryLeavesNoRowsHeldAndATaskReadsItsLogWhenAsked) {
+    TConvertedNode* category = shell_.AddCategory(u"held");
+    AddConversionRow(category->ID(), false);
+    AddConversionRow(category->ID(), false);
+    shell_.Show(category);
+    EXPECT_EQ(shell_.module.qryConfig().RecordCount(), 0);
+    ASSERT_EQ(category->Tasks().size(), 2u);
+    for (const auto& task : category->Tasks()) {
+        EXPECT_EQ(task->Log()->Count(), 1);
+        EXPECT_EQ(task->Log()->Strings(0), String(u"line"));
+    }
+}
+
 // A row whose settings cannot be read is listed, finished or not, with the
 // reason in its first column and its log; starting it is refused, and neither
 // its settings nor its log are ever written over.

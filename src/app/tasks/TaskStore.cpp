@@ -52,9 +52,8 @@ String StoredTargetElement(const String& target) {
     return xml.substr(from, to + kClose.size() - from);
 }
 
-TStoredTask StoredTaskOfRow(TASQLite3Query& query) {
-    return {query.FieldByName(u"ConvertSettings").Value(), query.FieldByName(u"Log").Value()};
-}
+// A row's settings field as a task keeps it until it reads it.
+TStoredTask StoredTaskOfField(const Variant& settings) { return {ValueToString(settings).ToUtf8()}; }
 
 } // namespace
 
@@ -68,6 +67,10 @@ void TPersistentManager::SaveTaskLog(TAVTask* task) {
         query.Params()[0].SetAsString(log);
         query.Open();
     });
+}
+
+String TPersistentManager::StoredLog(int id) {
+    return Module().dbConfig().QueryValue(u"select Log from Conversions" + RowCondition(id));
 }
 
 void TPersistentManager::DeleteCategory(TConvertedNode* category) { DeleteCategories({category->ID()}); }
@@ -154,15 +157,14 @@ TStoredTaskRow TPersistentManager::StoredTaskRow(int id) {
 }
 
 void TPersistentManager::LoadConvertingTasks(TConvertingNode* root) {
-    TASQLite3Query& query = PrepareStatement(u"select * from Conversions where Converting=1", 0);
-    query.Open();
-    for (query.First(); !query.Eof(); query.Next()) {
-        auto task = std::make_unique<TConvertingTask>(StoredTaskOfRow(query), root->TaskListTree());
-        task->SetID(query.FieldByName(u"ID").AsInteger());
-        task->FileUnderSettingsCategory();
-        task->SetStatus(stError);
-        root->AppendTask(std::move(task));
-    }
+    PrepareStatement(u"select ID, ConvertSettings from Conversions where Converting=1", 0)
+        .ReadRows([root](std::vector<Variant>& row) {
+            auto task = std::make_unique<TConvertingTask>(StoredTaskOfField(row[1]), root->TaskListTree());
+            task->SetID(static_cast<int>(ValueToInt64(row[0])));
+            task->FileUnderSettingsCategory();
+            task->SetStatus(stError);
+            root->AppendTask(std::move(task));
+        });
 }
 
 String TPersistentManager::SettingsToXml(TAVTask* task) {
@@ -190,20 +192,19 @@ std::vector<std::unique_ptr<TConvertedNode>> TPersistentManager::LoadCategories(
 
 void TPersistentManager::LoadConvertedTasks(TConvertedNode* category) {
     category->ClearTasks();
-    TASQLite3Query& query = PrepareStatement(
-        Format("select * from Conversions where Converting=0 and CategoryId=%d order by ConvertedDate desc",
-               {category->ID()}),
-        0);
-    query.Open();
-    for (query.First(); !query.Eof(); query.Next()) {
-        auto task = std::make_unique<TConvertingTask>(StoredTaskOfRow(query), category->TaskListTree());
-        task->SetID(query.FieldByName(u"ID").AsInteger());
-        task->SetDate(query.FieldByName(u"ConvertedDate").AsDateTime());
-        task->SetCategoryId(category->ID());
-        task->SetStatus(stFinished);
-        task->SetIsConverted(true);
-        category->AppendTask(std::move(task));
-    }
+    PrepareStatement(Format("select ID, ConvertedDate, ConvertSettings from Conversions where Converting=0 and "
+                            "CategoryId=%d order by ConvertedDate desc",
+                            {category->ID()}),
+                     0)
+        .ReadRows([category](std::vector<Variant>& row) {
+            auto task = std::make_unique<TConvertingTask>(StoredTaskOfField(row[2]), category->TaskListTree());
+            task->SetID(static_cast<int>(ValueToInt64(row[0])));
+            task->SetDate(ValueToDateTime(row[1]));
+            task->SetCategoryId(category->ID());
+            task->SetStatus(stFinished);
+            task->SetIsConverted(true);
+            category->AppendTask(std::move(task));
+        });
 }
 
 void TPersistentManager::InsertCategory(TConvertedNode* category) {

@@ -25,6 +25,8 @@ public:
     static void ClearTaskLog(TAVTask* task);
     // The row's log becomes the task's log lines; kept as a finish is (below).
     static void SaveTaskLog(TAVTask* task);
+    // The row's log; empty when it has none or the row is gone.
+    static String StoredLog(int id);
     // The category, its tasks' rows and nothing else; the default category 1 is refused (assertion).
     static void DeleteCategory(TConvertedNode* category);
     // Each category and every task row filed under it, in one transaction:
@@ -54,7 +56,8 @@ public:
     static void SettingsFromXml(const String& xml, TConversionSettings* settings);
     // The categories whose parent is ParentID, in row order.
     static std::vector<std::unique_ptr<TConvertedNode>> LoadCategories(int parentID);
-    // Frees the category's tasks, then loads its finished rows, newest first.
+    // Frees the category's tasks, then loads its finished rows, newest first,
+    // one at a time: the rows' texts are never all held at once.
     static void LoadConvertedTasks(TConvertedNode* category);
     // Stores a category under the object of its own node's parent and sets its ID.
     static void InsertCategory(TConvertedNode* category);

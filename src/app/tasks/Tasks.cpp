@@ -15,7 +15,6 @@
 #include "engine/DvdStream.h"
 #include "engine/OutputNames.h"
 #include "engine/StreamProtocol.h"
-#include "platform/data/FieldValue.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -83,7 +82,7 @@ TAVTask::TAVTask(TConversionSettings* settings, TBaseViewTree* taskListTree)
 
 // A stored DVD task names a stream of the run that stored it: its first start opens a new one.
 TAVTask::TAVTask(TStoredTask stored, TBaseViewTree* taskListTree)
-    : storedSettings_(std::move(stored.settings)), storedLog_(std::move(stored.log)) {
+    : storedSettings_(std::move(stored.settings)), storedLogUnread_(true) {
     SetTaskListTree(taskListTree);
 }
 
@@ -110,7 +109,7 @@ const String& TAVTask::SettingsError() const {
 void TAVTask::ReadStoredSettings() const {
     auto settings = std::make_unique<TConversionSettings>();
     try {
-        TPersistentManager::SettingsFromXml(ValueToString(*storedSettings_), settings.get());
+        TPersistentManager::SettingsFromXml(String::FromUtf8(*storedSettings_), settings.get());
     } catch (const Exception& error) {
         settings = std::make_unique<TConversionSettings>();
         settingsError_ = Format("任务设置已损坏：%s", {error.Message()});
@@ -122,9 +121,10 @@ void TAVTask::ReadStoredSettings() const {
 }
 
 TStringList* TAVTask::Log() const {
-    if (storedLog_) {
-        log_->SetText(ValueToString(*storedLog_));
-        storedLog_.reset();
+    if (storedLogUnread_) {
+        // A read that raises is tried again at the next call.
+        if (id_ != 0 && dmGlobal()) log_->SetText(TPersistentManager::StoredLog(id_));
+        storedLogUnread_ = false;
     }
     return log_.get();
 }

@@ -5,9 +5,10 @@
 // queued there, progress repaints the shown list, and the completion files
 // the task as finished or, when the run failed, marks it failed.
 //
-// A task made from a stored row reads its settings and its log when they are
-// first needed (a row shown, started or asked about), so that listing
-// thousands of finished tasks decodes none they do not show. Settings that cannot be read
+// A task made from a stored row keeps its settings as the row's text (UTF-8)
+// and reads them when first needed (a row shown, started or asked about); its
+// log is read from the row when first asked for. Listing thousands of finished
+// tasks so decodes none they do not show and holds none of their logs. Settings that cannot be read
 // leave the task with empty ones and the reason (SettingsError): the row
 // shows it, its log tells it and the task refuses to start; nothing of the
 // stored row is written over.
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "app/tasks/NodeObjects.h"
@@ -30,17 +32,15 @@
 #include "engine/ConversionSettings.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
-#include "platform/rtl/Variant.h"
 
 class TAVConverter;
 class TConvertingNode;
 class TSemaphore;
 class TStream;
 
-// The settings and the log of a stored row as its fields hold them.
+// The settings of a stored row as its field holds them, in UTF-8.
 struct TStoredTask {
-    Variant settings;
-    Variant log;
+    std::string settings;
 };
 
 class TAVTask : public TNodeObject {
@@ -51,7 +51,7 @@ public:
 
     // A copy of Settings; Tree is the task list the task is made for.
     TAVTask(TConversionSettings* settings, TBaseViewTree* taskListTree);
-    // The settings and the log are read from Stored when first needed.
+    // The settings are read from Stored, the log from the row of the task's ID, when first needed.
     TAVTask(TStoredTask stored, TBaseViewTree* taskListTree);
     // Stores a log not stored yet; the converter stops and waits for its worker.
     ~TAVTask() override;
@@ -169,7 +169,7 @@ private:
 
     // Null until the stored settings are read.
     mutable std::unique_ptr<TConversionSettings> settings_;
-    mutable std::optional<Variant> storedSettings_;
+    mutable std::optional<std::string> storedSettings_;
     mutable String settingsError_;
     std::unique_ptr<TAVConverter> converter_;
     TDateTime date_ = 0;
@@ -181,8 +181,8 @@ private:
     bool categoryFromSettings_ = false;
     bool isConverted_ = false;
     std::unique_ptr<TStringList> log_ = std::make_unique<TStringList>();
-    // Read into Log when first needed.
-    mutable std::optional<Variant> storedLog_;
+    // The stored row's log is read into Log when first needed.
+    mutable bool storedLogUnread_ = false;
     TNodeObject* category_ = nullptr;
     // The DVD title the converter reads, alive as long as the converter may read it.
     std::shared_ptr<TStream> dvdStream_;

@@ -92,12 +92,21 @@ TSQLiteStatement TSQLite3CustomDataset::PrepareStatement() {
 }
 
 void TSQLite3CustomDataset::InternalOpen() {
+    FetchRows([this](std::int64_t rowId, std::vector<Variant>& values) { AddRow(rowId, std::move(values)); });
+}
+
+void TSQLite3CustomDataset::ReadRows(const std::function<void(std::vector<Variant>& values)>& take) {
+    Close();
+    FetchRows([&take](std::int64_t, std::vector<Variant>& values) { take(values); });
+}
+
+void TSQLite3CustomDataset::FetchRows(const TRowTaker& take) {
     TASQLite3DB& db = Database();
     TSQLiteStatement statement = PrepareStatement();
     sqlite3_stmt* stmt = statement.Handle();
     BindParams(stmt);
     if (!sqlCursor_) {
-        FetchRows(db, stmt);
+        StepRows(db, stmt, take);
         return statement.Close();
     }
     IAppServices& services = AppServices();
@@ -108,7 +117,7 @@ void TSQLite3CustomDataset::InternalOpen() {
         if (services.ScreenCursor() == crSQLWait) services.SetScreenCursor(crDefault);
     };
     try {
-        FetchRows(db, stmt);
+        StepRows(db, stmt, take);
     } catch (...) {
         restore();
         throw;
@@ -117,7 +126,7 @@ void TSQLite3CustomDataset::InternalOpen() {
     statement.Close();
 }
 
-void TSQLite3CustomDataset::FetchRows(TASQLite3DB& db, sqlite3_stmt* stmt) {
+void TSQLite3CustomDataset::StepRows(TASQLite3DB& db, sqlite3_stmt* stmt, const TRowTaker& take) {
     const int columns = db.Driver().sqlite3_column_count(stmt);
     std::vector<TFieldType> types;
     for (int j = 0, field = 0; j < columns; ++j)
@@ -133,7 +142,7 @@ void TSQLite3CustomDataset::FetchRows(TASQLite3DB& db, sqlite3_stmt* stmt) {
             if (j == rowidColumn_) rowId = db.Driver().sqlite3_column_int64(stmt, j);
             else values.push_back(ReadColumn(stmt, j, types[j]));
         }
-        AddRow(rowId, std::move(values));
+        take(rowId, values);
     }
     if (rc != SQLITE_DONE) throw db.LastError(rc);
 }

@@ -3,6 +3,7 @@
 // at open. The query runs its SQL text with parameters; the table selects
 // from a table and writes posted and deleted rows back by rowid.
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -42,6 +43,10 @@ public:
 
     // A stream over a blob or memo field of the current row (SQLiteBlobStream.h).
     std::unique_ptr<TSQLiteBlobStream> CreateBlobStream(TField& field, TBlobStreamMode mode);
+    // Runs the statement and hands each result row's values, in field order,
+    // to Take, keeping none: the data set is left closed. For more rows than
+    // memory should hold at once.
+    void ReadRows(const std::function<void(std::vector<Variant>& values)>& take);
 
 protected:
     TSQLite3CustomDataset(bool autoCommit, int recordLimit) : autoCommit_(autoCommit), recordLimit_(recordLimit) {}
@@ -57,7 +62,10 @@ protected:
 
 private:
     friend class TSQLiteBlobStream;
-    void FetchRows(TASQLite3DB& db, sqlite3_stmt* stmt);
+    using TRowTaker = std::function<void(std::int64_t rowId, std::vector<Variant>& values)>;
+    // Runs the statement (under the SQL-wait cursor when SQLCursor) and hands each row to Take.
+    void FetchRows(const TRowTaker& take);
+    void StepRows(TASQLite3DB& db, sqlite3_stmt* stmt, const TRowTaker& take);
     void BindParams(sqlite3_stmt* stmt) const;
     Variant ReadColumn(sqlite3_stmt* stmt, int column, TFieldType type) const;
 

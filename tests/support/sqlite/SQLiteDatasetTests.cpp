@@ -187,6 +187,32 @@ TEST_F(DatasetTest, ErrorAfterSomeRowsFailsTheOpen) {
     EXPECT_EQ(query_.RecordCount(), 0);
 }
 
+// Rows read one at a time come in order with the values an open holds, the
+// parameters bound; the data set is closed first and keeps none of them. An
+// error after some rows raises after they were handed on.
+TEST_F(DatasetTest, RowsReadOneAtATimeAreTheOpensAndNoneIsKept) {
+    query_.SetSQL(u"select name, n * 2 from t where n > ? order by n desc");
+    query_.Params()[0].SetAsInteger(1);
+    query_.Open();
+    std::vector<std::vector<Variant>> opened;
+    for (query_.First(); !query_.Eof(); query_.Next()) opened.push_back({query_.Fields(0).Value(), query_.Fields(1).Value()});
+    std::vector<std::vector<Variant>> read;
+    query_.ReadRows([&](std::vector<Variant>& values) { read.push_back(values); });
+    EXPECT_EQ(read, opened);
+    EXPECT_EQ(read.size(), 2u);
+    EXPECT_FALSE(query_.Active());
+    EXPECT_EQ(query_.RecordCount(), 0);
+
+    db_->RunStatements(u"insert into t(name, n) values('min', -9223372036854775808)");
+    query_.SetSQL(u"select name, abs(n) from t order by id");
+    std::vector<String> names;
+    const ESQLiteError e = CatchSQLiteError(
+        [&] { query_.ReadRows([&](std::vector<Variant>& values) { names.push_back(ValueToString(values[0])); }); });
+    EXPECT_EQ(e.Message(), u"integer overflow");
+    EXPECT_EQ(names, (std::vector<String>{u"a", u"b", u"c"}));
+    EXPECT_FALSE(query_.Active());
+}
+
 TEST_F(DatasetTest, QueryWaitsForALockOnlyUpToBusyTimeout) {
     auto holder = Connect();
     holder->StartTransaction(u"exclusive");

@@ -1,0 +1,9 @@
+#include "app/program/AllocatorArenas.h"
+
+#include <malloc.h>
+
+#include <algorithm>
+
+#include "engine/CodecThreads.h"
+
+void BoundAllocatorArenas() { mallopt(M_ARENA_MAX, std::max(2, static_cast<int>(AvailableCores()))); }
