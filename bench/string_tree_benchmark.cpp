@@ -3,8 +3,10 @@
 //   building 100 roots x 10,000 children through AddChildNode with a pointer
 //     (roots expanded, one update bracket) against allocating and linking as
 //     many plain records of the node's size, and against filling the platform
-//     tree view with the same nodes
-//   memory per node: heap growth (mallinfo2) per node, less the user data
+//     tree view with the same nodes; the first build of the process and the
+//     rebuilds after a clear, each with its page faults
+//   memory per node: heap growth (mallinfo2) and the tree's node memory per
+//     node, less the user data
 //   SortChildren of 1,000,000 siblings by a 64-bit key in the user data against
 //     std::stable_sort of the same keys
 //   collapsing and expanding a node of 100,000 children (added after the million)
@@ -37,7 +39,9 @@
 
 #include <malloc.h>
 #include <sched.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -140,6 +144,12 @@ void FillPlatformTree(TTreeView* tree) {
 }
 
 size_t HeapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
+
+long MinorPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 // ---- painting ----
 
@@ -491,8 +501,16 @@ int main() {
     tree->SetNodeDataSize(sizeof(void*));
     Pump();
 
-    // Building.
-    const double build = TTiming(5).Prepare([&] { tree->ClearTree(); }).MedianSeconds([&] { FillTree(*tree, payloads.data()); });
+    // Building: the first time in the process, then again after each clear.
+    long firstBuildFaults = 0, rebuildFaults = 0;
+    const auto timedBuild = [&](long& faults) {
+        const long before = MinorPageFaults();
+        FillTree(*tree, payloads.data());
+        faults = std::max(faults, MinorPageFaults() - before);
+    };
+    const double firstBuild = TTiming(1).NoWarmUp().MedianSeconds([&] { timedBuild(firstBuildFaults); });
+    const double build =
+        TTiming(5).Prepare([&] { tree->ClearTree(); }).MedianSeconds([&] { timedBuild(rebuildFaults); });
     std::unique_ptr<TPlainTree> plain;
     const double plainBuild =
         TTiming(5).Prepare([&] { plain = std::make_unique<TPlainTree>(); }).MedianSeconds([&] { plain->Fill(payloads.data()); });
@@ -513,7 +531,7 @@ int main() {
         TBaseViewTree counted(nullptr);
         counted.SetNodeDataSize(sizeof(void*));
         FillTree(counted, payloads.data());
-        bytesPerNode = double(HeapInUse() - before) / (kNodes + kRoots) - sizeof(void*);
+        bytesPerNode = double(HeapInUse() - before + counted.NodeMemoryBytes()) / (kNodes + kRoots) - sizeof(void*);
     }
 
     // Sorting a million siblings by the key their payload holds.
@@ -569,6 +587,8 @@ int main() {
 
     std::printf("build %d nodes (%d x %d)                 %8.1f ms (plain records %.1f ms, platform tree view %.1f ms)\n",
                 kNodes, kRoots, kChildren, 1e3 * build, 1e3 * plainBuild, 1e3 * platformFill);
+    std::printf("page faults of a build: first in the process %ld (%.1f ms), after a clear %ld\n", firstBuildFaults,
+                1e3 * firstBuild, rebuildFaults);
     std::printf("memory per node, user data excluded         %8.1f bytes (goal below 100)\n", bytesPerNode);
     std::printf("SortChildren of %d siblings              %8.1f ms (std::stable_sort of the keys %.1f ms)\n", kNodes,
                 1e3 * sortTree, 1e3 * sortKeys);
@@ -578,10 +598,11 @@ int main() {
                 1e3 * forEach, 1e3 * plainWalk);
     std::printf("SelectEveryNode, %u selected             %8.1f ms (plain record walk %.1f ms)\n", selected,
                 1e3 * selectAll, 1e3 * plainWalk);
-    std::printf("ratios: build / platform fill %.3f (goal <= 0.5), build / plain records %.2f, sort / stable_sort %.2f, "
-                "collapse / frame %.3f, expand / frame %.3f, ForEachNode / walk %.2f, SelectEveryNode / walk %.2f\n",
-                build / platformFill, build / plainBuild, sortTree / sortKeys, collapse / kFrameSeconds,
-                expand / kFrameSeconds, forEach / plainWalk, selectAll / plainWalk);
+    std::printf("ratios: build / platform fill %.3f (goal <= 0.5), build / plain records %.2f (goal <= 3; the first "
+                "build %.2f), sort / stable_sort %.2f, collapse / frame %.3f, expand / frame %.3f, ForEachNode / walk "
+                "%.2f, SelectEveryNode / walk %.2f\n",
+                build / platformFill, build / plainBuild, firstBuild / plainBuild, sortTree / sortKeys,
+                collapse / kFrameSeconds, expand / kFrameSeconds, forEach / plainWalk, selectAll / plainWalk);
     delete form;
     PaintingFigures();
     return visited == 0;

@@ -209,6 +209,8 @@ public:
     PViewNode RootNode() const noexcept { return root_; }
     int UpdateCount() const noexcept { return updateCount_; }
     uint32_t InternalDataSize() const noexcept { return internalDataSize_; }
+    // The bytes the node records take, kept after a clear for the next nodes.
+    std::size_t NodeMemoryBytes() const noexcept { return pool_.SlabBytes(); }
 
     // ---- node model ----
     // Inline, as owners' comparisons read it for every pair a sort compares.

@@ -1,7 +1,12 @@
 #include "treeview/NodePool.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "platform/rtl/Exceptions.h"
 
@@ -15,10 +20,29 @@
 #endif
 
 namespace {
-// Slabs of about 256 KiB: few allocations for a million nodes, little waste for a small tree's first one.
-constexpr std::size_t kNodeSlabBytes = 256 * 1024;
-// A small tree does not pay for a whole slab: the first slabs grow from this many blocks.
+// A small tree does not pay for a large slab: the first slabs grow from this many blocks.
 constexpr std::size_t kFirstSlabBlocks = 16;
+// Past this size a slab is whole huge pages: one faults in for 2 MiB of nodes, not one for 4 KiB.
+// Without transparent huge pages the system gives small ones.
+constexpr std::size_t kLargestSmallSlabBytes = 256 * 1024;
+constexpr std::size_t kHugePageBytes = 2 * 1024 * 1024;
+// Address space only (about 13 million nodes of 80 bytes): a page takes memory once a slab is cut from it.
+constexpr std::size_t kReservationBytes = std::size_t(1) << 30;
+
+std::size_t RoundUp(std::size_t value, std::size_t step) { return (value + step - 1) / step * step; }
+
+// Inaccessible address space of Bytes (a multiple of kHugePageBytes) from a huge page's boundary.
+std::byte* ReserveAddressSpace(std::size_t bytes) {
+    const std::size_t reach = bytes + kHugePageBytes;
+    void* mapping = mmap(nullptr, reach, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapping == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(mapping);
+    const std::uintptr_t begin = RoundUp(start, kHugePageBytes);
+    const std::uintptr_t end = begin + bytes;
+    if (begin > start) munmap(mapping, begin - start);
+    if (start + reach > end) munmap(reinterpret_cast<void*>(end), start + reach - end);
+    return reinterpret_cast<std::byte*>(begin);
+}
 } // namespace
 
 TNodePool::~TNodePool() { ReleaseSlabs(); }
@@ -29,17 +53,42 @@ void TNodePool::SetBlockSize(std::size_t size) {
     if (size == blockSize_) return;
     ReleaseSlabs();
     blockSize_ = size;
-    blocksPerSlab_ = kFirstSlabBlocks;
 }
 
-void TNodePool::AddSlab() {
-    const std::size_t blocks = blocksPerSlab_;
-    auto slab = std::make_unique_for_overwrite<std::byte[]>(blocks * blockSize_);
-    slabCursor_ = slab.get();
-    slabEnd_ = slabCursor_ + blocks * blockSize_;
-    NODE_POOL_POISON(slabCursor_, blocks * blockSize_);
-    slabs_.push_back({std::move(slab), blocks * blockSize_});
-    blocksPerSlab_ = std::min(blocks * 2, std::max<std::size_t>(kNodeSlabBytes / blockSize_, kFirstSlabBlocks));
+// Whole pages after the last slab, or whole huge pages from the next boundary.
+TNodePool::TSlab TNodePool::CutSlab(std::size_t bytes) {
+    static const std::size_t pageBytes = std::size_t(sysconf(_SC_PAGESIZE));
+    const bool huge = bytes > kLargestSmallSlabBytes;
+    bytes = RoundUp(bytes, huge ? kHugePageBytes : pageBytes);
+    const auto fits = [&](const TReservation& r) {
+        return (huge ? RoundUp(r.used, kHugePageBytes) : r.used) + bytes <= r.bytes;
+    };
+    if (reservations_.empty() || !fits(reservations_.back())) {
+        reservations_.reserve(reservations_.size() + 1);
+        const std::size_t reserved = std::max(kReservationBytes, bytes);
+        reservations_.push_back({ReserveAddressSpace(reserved), reserved, 0});
+    }
+    TReservation& reservation = reservations_.back();
+    if (huge) reservation.used = RoundUp(reservation.used, kHugePageBytes);
+    std::byte* data = reservation.data + reservation.used;
+    if (mprotect(data, bytes, PROT_READ | PROT_WRITE) != 0) throw std::bad_alloc();
+    if (huge) madvise(data, bytes, MADV_HUGEPAGE);
+    reservation.used += bytes;
+    return {data, bytes};
+}
+
+void TNodePool::NextSlab() {
+    if (slabsCut_ == slabs_.size()) {
+        slabs_.reserve(slabs_.size() + 1);
+        const TSlab slab = CutSlab(blocksPerSlab_ * blockSize_);
+        if (slab.bytes <= kLargestSmallSlabBytes) blocksPerSlab_ *= 2;
+        NODE_POOL_POISON(slab.data, slab.bytes);
+        slabs_.push_back(slab);
+        slabBytes_ += slab.bytes;
+    }
+    const TSlab& slab = slabs_[slabsCut_++];
+    slabCursor_ = slab.data;
+    slabEnd_ = slab.data + slab.bytes / blockSize_ * blockSize_;
 }
 
 void* TNodePool::Allocate() {
@@ -50,7 +99,7 @@ void* TNodePool::Allocate() {
         block = freeList_;
         freeList_ = freeList_->next;
     } else {
-        if (slabCursor_ == slabEnd_) AddSlab();
+        if (slabCursor_ == slabEnd_) NextSlab();
         block = slabCursor_;
         slabCursor_ += blockSize_;
         NODE_POOL_UNPOISON(block, blockSize_);
@@ -66,13 +115,23 @@ void TNodePool::Free(void* block) noexcept {
     freed->next = freeList_;
     freeList_ = freed;
     NODE_POOL_POISON(block, blockSize_);
-    if (--inUse_ == 0) ReleaseSlabs();
+    if (--inUse_ == 0) RestartSlabs();
+}
+
+// Every block is free (and poisoned): the next ones are cut from the first slab again, in address order.
+void TNodePool::RestartSlabs() noexcept {
+    slabsCut_ = 0;
+    slabCursor_ = slabEnd_ = nullptr;
+    freeList_ = nullptr;
 }
 
 void TNodePool::ReleaseSlabs() noexcept {
-    for (auto& slab : slabs_) NODE_POOL_UNPOISON(slab.data.get(), slab.bytes);
+    for (const TSlab& slab : slabs_) NODE_POOL_UNPOISON(slab.data, slab.bytes);
+    for (const TReservation& reservation : reservations_) munmap(reservation.data, reservation.bytes);
     slabs_.clear();
-    slabCursor_ = slabEnd_ = nullptr;
-    freeList_ = nullptr;
+    reservations_.clear();
+    slabsCut_ = 0;
+    slabBytes_ = 0;
+    RestartSlabs();
     blocksPerSlab_ = kFirstSlabBlocks;
 }

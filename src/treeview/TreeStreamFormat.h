@@ -57,9 +57,11 @@ struct TChunkHeader {
 inline TChunkHeader ReadChunkHeader(TStream& stream, int64_t limit, int64_t streamSize, TTreeError missing) {
     const int64_t start = stream.Position();
     if (limit - start < kChunkHeaderSize) RaiseTreeError(missing);
+    int32_t words[2]; // type, size
+    stream.ReadBuffer(words, sizeof words);
     TChunkHeader header;
-    header.type = ReadInt32(stream);
-    header.size = ReadInt32(stream);
+    header.type = words[0];
+    header.size = words[1];
     if (header.size < 0) RaiseTreeError(TTreeError::DataAfterNodeEnd);
     header.end = start + kChunkHeaderSize + header.size;
     if (header.end > streamSize) RaiseTreeError(TTreeError::StreamTooShort);

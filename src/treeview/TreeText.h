@@ -3,6 +3,8 @@
 // a text to a width with an ellipsis or by wrapping it into lines, measuring
 // it, and the growable buffers the exporters write into.
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -27,29 +29,42 @@ String WrapTextToWidth(HDC dc, const String& text, const TRect& bounds, bool rig
 // top-left corner (DrawTextW with DT_CALCRECT added).
 void MeasureTextRect(HDC dc, const String& text, TRect& r, UINT format);
 
+// Asks for huge pages in the whole ones of [Data, Data + Bytes), before they are first written.
+void AdviseHugePages(void* data, std::size_t bytes) noexcept;
+
 // Text written piece by piece into one block that grows geometrically, so a
-// long export stays linear; AddNewLine writes CR LF. The 8-bit buffer holds
-// the system code page.
+// long export stays linear. A large block asks for huge pages before it is
+// written: it faults in once for 2 MiB, not once for 4 KiB. AddNewLine writes
+// CR LF. The 8-bit buffer holds the system code page.
 template <class Text>
 class TBufferedText {
 public:
-    void AddNewLine() {
-        text_.push_back('\r');
-        text_.push_back('\n');
-    }
+    void AddNewLine() { Append(Text{'\r', '\n'}); }
     const Text& AsString() const noexcept { return text_; }
+    // The text, leaving the buffer empty.
+    Text Take() noexcept { return std::move(text_); }
 
 protected:
+    void Append(std::basic_string_view<typename Text::value_type> text) {
+        if (text_.capacity() - text_.size() < text.size()) {
+            Text larger;
+            larger.reserve(std::max(text_.size() + text.size(), 2 * text_.capacity()));
+            AdviseHugePages(larger.data(), (larger.capacity() + 1) * sizeof(typename Text::value_type));
+            larger += text_;
+            text_.swap(larger);
+        }
+        text_ += text;
+    }
     Text text_;
 };
 
 class TBufferedAnsiString : public TBufferedText<std::string> {
 public:
-    void Add(std::string_view text) { text_ += text; }
+    void Add(std::string_view text) { Append(text); }
     void Add(const String& text);
 };
 
 class TWideBufferedString : public TBufferedText<std::u16string> {
 public:
-    void Add(const String& text) { text_ += text.Std(); }
+    void Add(const String& text) { Append(text.Std()); }
 };

@@ -191,7 +191,7 @@ std::string TCustomViewStringTree::ExportToHtml(TExportSource source, const Stri
         line(" </tr>");
     }
     add("</table>");
-    return buffer.AsString();
+    return buffer.Take();
 }
 
 // The 8-bit export writes only the nodes ExportNodeAllowed lets through,
@@ -238,13 +238,13 @@ void TCustomViewStringTree::WriteDelimitedText(Buffer& buffer, TExportSource sou
 std::string TCustomViewStringTree::ExportToText(TExportSource source, const String& separator) {
     TBufferedAnsiString buffer;
     WriteDelimitedText(buffer, source, separator, true);
-    return buffer.AsString();
+    return buffer.Take();
 }
 
 String TCustomViewStringTree::ExportToUnicode(TExportSource source, const String& separator) {
     TWideBufferedString buffer;
     WriteDelimitedText(buffer, source, separator, false);
-    return String(buffer.AsString());
+    return String(buffer.Take());
 }
 
 HGLOBAL TCustomViewStringTree::RenderTextFormat(CLIPFORMAT format, TExportSource source) {

@@ -20,56 +20,61 @@ int Twips(int pixels) { return int(std::nearbyint(pixels * 1440.0 / kRtfPixelsPe
 
 class TRtfWriter {
 public:
-    std::string body = "\\uc1\\trowd\\trgaph70";
+    TRtfWriter() { Add("\\uc1\\trowd\\trgaph70"); }
+
+    void Add(std::string_view text) { body_.Add(text); }
 
     void Alignment(TAlignment alignment, TBiDiMode biDiMode) {
         if (biDiMode != bdLeftToRight && alignment != taCenter)
             alignment = alignment == taLeftJustify ? taRightJustify : taLeftJustify;
-        if (alignment == taRightJustify) body += "\\qr";
-        else if (alignment == taCenter) body += "\\qc";
+        if (alignment == taRightJustify) Add("\\qr");
+        else if (alignment == taCenter) Add("\\qc");
     }
 
     void TextRun(const String& text, const TFont& font) {
         if (text.IsEmpty()) return;
         const TFontStyles style = font.Style();
-        if (style.Contains(fsUnderline)) body += "\\ul";
-        if (style.Contains(fsItalic)) body += "\\i";
-        if (style.Contains(fsBold)) body += "\\b";
+        if (style.Contains(fsUnderline)) Add("\\ul");
+        if (style.Contains(fsItalic)) Add("\\i");
+        if (style.Contains(fsBold)) Add("\\b");
         Select(fonts_, font.Name().ToUtf8(), currentFont_, "\\f", 0);
         Select(colors_, ColorToRGB(font.Color()), currentColor_, "\\cf", 1);
         if (font.Size() != currentSize_) {
             currentSize_ = font.Size();
-            body += "\\fs" + std::to_string(2 * currentSize_);
+            Add("\\fs" + std::to_string(2 * currentSize_));
         }
-        body += ' ';
+        Add(" ");
         for (char16_t unit : text.Std()) {
             if (unit == u'\n') {
-                body += "{\\par}";
+                Add("{\\par}");
             } else if (unit != u'\r') {
                 char control[16];
                 const int length = std::snprintf(control, sizeof control, "\\u%d\\'3f", int(int16_t(unit)));
-                body.append(control, size_t(length));
+                Add(std::string_view(control, size_t(length)));
             }
         }
-        if (style.Contains(fsUnderline)) body += "\\ul0";
-        if (style.Contains(fsItalic)) body += "\\i0";
-        if (style.Contains(fsBold)) body += "\\b0";
+        if (style.Contains(fsUnderline)) Add("\\ul0");
+        if (style.Contains(fsItalic)) Add("\\i0");
+        if (style.Contains(fsBold)) Add("\\b0");
     }
 
-    std::string Document() const {
-        std::string document = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1043{\\fonttbl";
+    // The font and colour tables, then the body. Leaves the body empty.
+    std::string TakeDocument() {
+        std::string head = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1043{\\fonttbl";
         for (size_t i = 0; i < fonts_.size(); ++i)
-            document += "{\\f" + std::to_string(i) + " " + EscapeRtfFontName(fonts_[i]) + ";}";
-        document += "}{\\colortbl;";
+            head += "{\\f" + std::to_string(i) + " " + EscapeRtfFontName(fonts_[i]) + ";}";
+        head += "}{\\colortbl;";
         for (COLORREF rgb : colors_) {
-            document += "\\red" + std::to_string(rgb & 0xFF) + "\\green" + std::to_string((rgb >> 8) & 0xFF) +
-                        "\\blue" + std::to_string((rgb >> 16) & 0xFF) + ";";
+            head += "\\red" + std::to_string(rgb & 0xFF) + "\\green" + std::to_string((rgb >> 8) & 0xFF) +
+                    "\\blue" + std::to_string((rgb >> 16) & 0xFF) + ";";
         }
-        document.reserve(document.size() + body.size() + 2);
-        document += '}';
-        document += body;
-        document += '}';
-        return document;
+        head += '}';
+        Add("}");
+        const std::string text = body_.Take();
+        TBufferedAnsiString document;
+        document.Add(std::string_view(head));
+        document.Add(std::string_view(text));
+        return document.Take();
     }
 
 private:
@@ -81,9 +86,10 @@ private:
         if (found == list.end()) list.push_back(value);
         else if (index == current) return;
         current = index;
-        body += word + std::to_string(index + offset);
+        Add(word + std::to_string(index + offset));
     }
 
+    TBufferedAnsiString body_;
     std::vector<std::string> fonts_;
     std::vector<COLORREF> colors_;
     int currentFont_ = -1;
@@ -101,22 +107,22 @@ std::string TCustomViewStringTree::ExportToRtf(TExportSource source) {
         int right = 0;
         for (TColumnIndex index : visible) {
             right += Header()->Columns()->Items(index)->Width();
-            rtf.body += "\\cellx" + std::to_string(Twips(right));
+            rtf.Add("\\cellx" + std::to_string(Twips(right)));
         }
         if (OnBeforeHeaderExport) OnBeforeHeaderExport(this, etRTF);
-        rtf.body += "\\pard\\intbl";
+        rtf.Add("\\pard\\intbl");
         for (TColumnIndex index : visible) {
             if (OnBeforeColumnExport) OnBeforeColumnExport(this, etRTF, index);
             const TViewTreeColumn* column = Header()->Columns()->Items(index);
             rtf.Alignment(column->CaptionAlignment(), column->BiDiMode());
             rtf.TextRun(column->Text(), *Header()->Font());
-            rtf.body += "\\cell";
+            rtf.Add("\\cell");
             if (OnAfterColumnExport) OnAfterColumnExport(this, etRTF, index);
         }
-        rtf.body += "\\row";
+        rtf.Add("\\row");
         if (OnAfterHeaderExport) OnAfterHeaderExport(this, etRTF);
     } else {
-        rtf.body += "\\cellx" + std::to_string(Twips(ClientWidth()));
+        rtf.Add("\\cellx" + std::to_string(Twips(ClientWidth())));
     }
 
     TCanvas* canvas = Canvas();
@@ -125,21 +131,21 @@ std::string TCustomViewStringTree::ExportToRtf(TExportSource source) {
         const uint32_t level = NodeLevel(node);
         for (TColumnIndex index : visible) {
             const String text = Text(node, index);
-            rtf.body += "\\pard\\intbl";
+            rtf.Add("\\pard\\intbl");
             const TViewTreeColumn* column = columns ? Header()->Columns()->Items(index) : nullptr;
             rtf.Alignment(column ? column->Alignment() : Alignment(), column ? column->BiDiMode() : BiDiMode());
             canvas->Font()->Assign(Font());
             if (OnPaintText) OnPaintText(this, canvas, node, index, ttNormal);
             if (IsMainPaintColumn(index) && level >= 1) {
-                for (uint32_t i = 0; i < level; ++i) rtf.body += "\\tab";
-                rtf.body += ' ';
+                for (uint32_t i = 0; i < level; ++i) rtf.Add("\\tab");
+                rtf.Add(" ");
             }
             rtf.TextRun(text, *canvas->Font());
-            rtf.body += "\\cell";
+            rtf.Add("\\cell");
         }
-        rtf.body += "\\row";
+        rtf.Add("\\row");
         if (OnAfterNodeExport) OnAfterNodeExport(this, etRTF, node);
     }
-    rtf.body += "\\pard\\par";
-    return rtf.Document();
+    rtf.Add("\\pard\\par");
+    return rtf.TakeDocument();
 }

@@ -29,9 +29,11 @@ void TBaseViewTree::ValidatePositionCache() {
 // end report did not reach the tree (its window's procedure kept it), so the wait
 // for a report looks again after a while.
 void TBaseViewTree::InterruptCacheBuild() {
-    ChangeTreeState({tsStopValidation}, {tsUseCache});
+    // Nodes change one by one: most calls find the tree stopped already and the worker elsewhere.
+    if (!states_.Contains(tsStopValidation) || states_.Contains(tsUseCache))
+        ChangeTreeState({tsStopValidation}, {tsUseCache});
     TCacheWorker* worker = TCacheWorker::Instance();
-    if (!worker) return;
+    if (!worker || !worker->MayHoldTree(this)) return;
     // Dequeued first, so the worker cannot take the tree anew while it is waited for.
     worker->DequeueTree(this);
     // Inside one of its reports the worker waits for this thread and touches nothing.

@@ -66,12 +66,14 @@ void TCacheWorker::QueueTree(TBaseViewTree* tree) {
     auto it = std::find_if(waiters_.begin(), waiters_.end(), [tree](const TWaiter& w) { return w.tree == tree; });
     if (it == waiters_.end()) waiters_.push_back({tree, window});
     else it->window = window;
+    waiterCount_.store(waiters_.size(), std::memory_order_release);
 }
 
 void TCacheWorker::DequeueTree(TBaseViewTree* tree) {
     RTL_ASSERT(tree, "Tree must not be nil.");
     std::lock_guard lock(mutex_);
     std::erase_if(waiters_, [tree](const TWaiter& w) { return w.tree == tree; });
+    waiterCount_.store(waiters_.size(), std::memory_order_release);
 }
 
 bool TCacheWorker::IsQueued(const TBaseViewTree* tree) const {
@@ -119,6 +121,7 @@ TCacheWorker::TWaiter TCacheWorker::TakeNextTree() {
     }
     currentWindow_.store(next.window, std::memory_order_release);
     current_.store(next.tree, std::memory_order_release);
+    waiterCount_.store(waiters_.size(), std::memory_order_release);
     return next;
 }
 

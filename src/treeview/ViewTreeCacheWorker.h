@@ -53,6 +53,11 @@ public:
     void DequeueTree(TBaseViewTree* tree);
     void Wake() { wakeUp_.SetEvent(); }
     bool IsQueued(const TBaseViewTree* tree) const;
+    // False when the tree is neither queued nor being validated, without taking
+    // the lock: a tree changed node by node asks this at every change.
+    bool MayHoldTree(const TBaseViewTree* tree) const noexcept {
+        return waiterCount_.load(std::memory_order_acquire) != 0 || CurrentTree() == tree;
+    }
     // The tree being validated, nil between trees. Compare identity only.
     TBaseViewTree* CurrentTree() const noexcept { return current_.load(std::memory_order_acquire); }
     // The window the current tree's reports go to (nil: none are sent).
@@ -90,6 +95,8 @@ private:
     mutable std::mutex mutex_; // the waiter list and leaving a tree
     std::condition_variable left_;
     std::vector<TWaiter> waiters_;
+    // The size of waiters_, stored after current_ when a tree is taken.
+    std::atomic<std::size_t> waiterCount_ = 0;
     std::atomic<TBaseViewTree*> current_ = nullptr;
     std::atomic<HWND> currentWindow_ = nullptr;
 };

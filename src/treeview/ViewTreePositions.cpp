@@ -38,7 +38,8 @@ void TBaseViewTree::InvalidatePositionCache() {
     positionCache_.clear();
     positionIndex_.clear();
     cacheStartIndex_ = 0;
-    ChangeTreeState({tsValidationNeeded}, {tsUseCache});
+    if (!states_.Contains(tsValidationNeeded) || states_.Contains(tsUseCache))
+        ChangeTreeState({tsValidationNeeded}, {tsUseCache});
 }
 
 // On the worker the build reads only links, node state words and stored

@@ -5,6 +5,7 @@
 // half way, so the nodes read so far stay usable.
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/rtl/Streams.h"
@@ -235,23 +236,26 @@ bool TBaseViewTree::ReadTreeChunk(TStream& stream, int version, PViewNode node, 
 void TBaseViewTree::ReadBaseChunk(TStream& stream, int version, PViewNode node, int64_t chunkEnd) {
     const int64_t bodySize = version < kVersion ? kVersion1BaseChunkBodySize : kBaseChunkBodySize;
     if (chunkEnd - stream.Position() < bodySize) RaiseTreeError(TTreeError::DataAfterNodeEnd);
+    // Read at once: child count, height, states (a byte before version 2), align, check state, check type and,
+    // from version 2, four reserved bytes.
+    uint8_t body[kBaseChunkBodySize];
+    stream.ReadBuffer(body, bodySize);
     uint32_t childCount, height;
-    stream.ReadBuffer(&childCount, 4);
-    stream.ReadBuffer(&height, 4);
+    std::memcpy(&childCount, body, 4);
+    std::memcpy(&height, body + 4, 4);
     uint16_t states;
+    const uint8_t* bytes;
     if (version < kVersion) {
-        uint8_t stateByte;
-        stream.ReadBuffer(&stateByte, 1);
+        const uint8_t stateByte = body[8];
         states = uint16_t(stateByte & 0x7F);
         TNodeStates added = TNodeStates::FromWord(states);
         added.Include((stateByte & 0x80) ? nsSelected : nsVisible);
         states = added.Word();
+        bytes = body + 9;
     } else {
-        stream.ReadBuffer(&states, 2);
+        std::memcpy(&states, body + 8, 2);
+        bytes = body + 10;
     }
-    uint8_t bytes[3];
-    stream.ReadBuffer(bytes, 3);
-    if (version >= kVersion) stream.Seek(4, soCurrent); // reserved
     if (bytes[1] > uint8_t(csMixedPressed) || bytes[2] > uint8_t(ctButton))
         RaiseTreeError(TTreeError::DataAfterNodeEnd);
     node->states = TNodeStates::FromWord(PersistentStates(states));

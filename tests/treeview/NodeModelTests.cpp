@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
+#include <vector>
 
 #include "TreeRecount.h"
 #include "treeview/TreeErrors.h"
@@ -163,6 +166,45 @@ TEST_F(NodeModelTest, ChangeNotificationsAreImmediateOrOncePerBracket) {
     tree.RemoveNode(a);
     tree.EndTreeUpdate();
     EXPECT_EQ(reasons, std::vector<TChangeReason>{crAccumulated});
+}
+
+// Emptied, a tree keeps its node memory: the same nodes again take no more of
+// it, in the same places, and come zero-filled.
+TEST_F(NodeModelTest, AnEmptiedTreeBuildsAgainInTheMemoryItKept) {
+    constexpr int kNodes = 20000; // past the first, small slabs
+    const auto build = [&](bool withValues) {
+        std::vector<PViewNode> nodes;
+        tree.BeginTreeUpdate();
+        for (int i = 0; i < kNodes; ++i) nodes.push_back(tree.AddChildNode(nullptr, withValues ? uintptr_t(i + 1) : 0));
+        tree.EndTreeUpdate();
+        std::sort(nodes.begin(), nodes.end());
+        return nodes;
+    };
+    const std::vector<PViewNode> first = build(true);
+    const std::size_t memory = tree.NodeMemoryBytes();
+    EXPECT_GE(memory, kNodes * sizeof(TViewNode));
+    const struct {
+        const char* name;
+        std::function<void()> empty;
+    } ways[] = {
+        {"ClearTree", [&] { tree.ClearTree(); }},
+        {"RemoveNode of each",
+         [&] {
+             tree.BeginTreeUpdate();
+             while (PViewNode node = tree.FirstNodeRaw()) tree.RemoveNode(node);
+             tree.EndTreeUpdate();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.empty();
+        EXPECT_EQ(tree.NodeMemoryBytes(), memory);
+        const std::vector<PViewNode> again = build(false);
+        EXPECT_EQ(again, first);
+        EXPECT_EQ(tree.NodeMemoryBytes(), memory);
+        EXPECT_EQ(*static_cast<uintptr_t*>(tree.NodeData(again.back())), 0u);
+        ExpectTreeConsistent(tree);
+    }
 }
 
 // A seeded random sequence of structural steps; after each the tree equals its recount.
