@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
                 kFinishedTasks, kUnfinishedTasks, largeMedian.painted * 1e3, largeMedian.resident);
     std::printf("empty Qt window: painted after %.1f ms, %.1f MB resident once idle\n", emptyMedian.painted * 1e3,
                 emptyMedian.resident);
-    std::printf("ratio fresh converter / empty window (time to painted): %.1f\n",
+    std::printf("ratio fresh converter / empty window (time to painted): %.2f\n",
                 freshMedian.painted / emptyMedian.painted);
     std::filesystem::remove_all(folder);
     return 0;

@@ -9,6 +9,7 @@
 #include "platform/media/MediaFormats.h"
 #include "platform/media/PictureScaler.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/PixelsInPlace.h"
 #include "platform/win/message/Messages.h"
 #include "platform/win/paint/Paint.h"
 #include "platform/win/window/Windows.h"
@@ -33,6 +34,20 @@ int CeilHalf(int value) { return (value + 1) / 2; }
 bool FrameKeepsThePicture(int width, int height, int pictureWidth, int pictureHeight) {
     return width >= pictureWidth && height >= pictureHeight;
 }
+
+// Whether a picture shown at Width x Height is converted by the paint straight
+// into the window: at its own size the conversion costs about what copying a
+// converted frame into the window would, and that copy is saved.
+bool PaintConverts(int width, int height, int pictureWidth, int pictureHeight) {
+    return width == pictureWidth && height == pictureHeight;
+}
+
+// Where a conversion writes: top-down 32-bit rows.
+struct TPixelTarget {
+    int width, height;
+    uint8_t* first;
+    ptrdiff_t stride;
+};
 
 } // namespace
 
@@ -60,6 +75,9 @@ public:
     int Width() const noexcept { return width_; }
     int Height() const noexcept { return height_; }
     void* Bits() const noexcept { return bits_; }
+    TPixelTarget Pixels() const noexcept {
+        return {width_, height_, static_cast<uint8_t*>(bits_), ptrdiff_t(width_) * 4};
+    }
     HBITMAP Bitmap() const noexcept { return bitmap_; }
 
 private:
@@ -120,22 +138,24 @@ constexpr int kVideoBandRows = 64;
 // The installed scalers' conversion for one thread, made when first needed.
 class TVideoRenderer::TScaler {
 public:
-    void Scale(const TPictureView& picture, TFrame& target) {
-        if (Prepare(picture, target)) ScaleRows(picture.bytes, TPictureLayout(picture), 0, picture.height, target);
+    void Scale(const TPictureView& picture, const TPixelTarget& target) {
+        if (Prepare(picture, target.width, target.height))
+            ScaleRows(picture.bytes, TPictureLayout(picture), 0, picture.height, target);
     }
-    void Scale(const TSourcePicture& kept, TFrame& target) {
+    void Scale(const TSourcePicture& kept, const TPixelTarget& target) { Scale(View(kept), target); }
+    // The kept picture's bytes: the frame it was converted into, or its copy.
+    static TPictureView View(const TSourcePicture& kept) {
         const TFrame* converted = kept.converted.get();
-        Scale(converted ? TPictureView{false, converted->Width(), converted->Height(),
-                                       static_cast<const BYTE*>(converted->Bits())}
-                        : TPictureView{kept.yv12, kept.width, kept.height, kept.bytes.data()},
-              target);
+        return converted ? TPictureView{false, converted->Width(), converted->Height(),
+                                        static_cast<const BYTE*>(converted->Bits())}
+                         : TPictureView{kept.yv12, kept.width, kept.height, kept.bytes.data()};
     }
     // Copies Picture's bytes into Copy and converts them into Target, a band
     // of rows at a time, so the picture comes from memory only once.
-    void CopyAndScale(const TPictureView& picture, std::vector<BYTE>& copy, TFrame& target) {
+    void CopyAndScale(const TPictureView& picture, std::vector<BYTE>& copy, const TPixelTarget& target) {
         const TPictureLayout layout(picture);
         copy.resize(layout.size);
-        const bool scaling = Prepare(picture, target);
+        const bool scaling = Prepare(picture, target.width, target.height);
         for (int top = 0; top < picture.height; top += kVideoBandRows) {
             const int bottom = std::min(picture.height, top + kVideoBandRows);
             for (int plane = 0; plane < layout.planes; ++plane) {
@@ -146,21 +166,20 @@ public:
             if (scaling) ScaleRows(copy.data(), layout, top, bottom - top, target);
         }
     }
-    // Gets ready for Picture's geometry into Target; false without scalers or when they cannot.
-    bool Prepare(const TPictureView& picture, const TFrame& target) {
+    // Gets ready for Picture's geometry into a Width x Height target; false without scalers or when they cannot.
+    bool Prepare(const TPictureView& picture, int width, int height) {
         if (!scaler_)
             if (IPictureScalers* scalers = PictureScalers()) scaler_ = scalers->NewScaler();
         return scaler_ && scaler_->Prepare(picture.yv12 ? TPictureFormat::YV12 : TPictureFormat::RGB32,
-                                           picture.width, picture.height, target.Width(), target.Height());
+                                           picture.width, picture.height, width, height);
     }
 
 private:
     // Converts Rows picture rows from Top on; bands go top to bottom.
-    void ScaleRows(const BYTE* base, const TPictureLayout& layout, int top, int rows, TFrame& target) {
+    void ScaleRows(const BYTE* base, const TPictureLayout& layout, int top, int rows, const TPixelTarget& target) {
         const uint8_t* planes[3] = {};
         for (int plane = 0; plane < layout.planes; ++plane) planes[plane] = layout.Row(base, plane, top);
-        scaler_->ScaleRows(planes, layout.strides, top, rows, static_cast<uint8_t*>(target.Bits()),
-                           target.Width() * 4);
+        scaler_->ScaleRows(planes, layout.strides, top, rows, target.first, int(target.stride));
     }
 
     std::unique_ptr<IPictureScaler> scaler_;
@@ -215,7 +234,7 @@ void TVideoRenderer::PrepareFirstPicture() {
     {
         std::lock_guard lock(frameMutex_);
         // A renderer that has shown pictures has its spares.
-        if (kept_ || spareFrame_ || formatWidth_ <= 0 || formatHeight_ <= 0) return;
+        if (kept_ || spareKept_ || spareFrame_ || formatWidth_ <= 0 || formatHeight_ <= 0) return;
         picture = {formatYv12_, formatWidth_, formatHeight_, nullptr};
         sampleAspect = formatSampleAspect_;
         destination = destination_;
@@ -224,16 +243,19 @@ void TVideoRenderer::PrepareFirstPicture() {
     const RECT target = PictureRect(destination, picture.width, picture.height, sampleAspect, keepAspect);
     const int width = int(target.right - target.left), height = int(target.bottom - target.top);
     if (width <= 0 || height <= 0) return;
-    auto frame = std::make_shared<TFrame>(width, height);
-    if (!frame->Bits()) return;
     auto source = std::make_shared<TSourcePicture>();
-    if (!FrameKeepsThePicture(width, height, picture.width, picture.height))
+    std::shared_ptr<TFrame> frame;
+    if (PaintConverts(width, height, picture.width, picture.height)) {
         source->bytes.resize(TPictureLayout(picture).size);
-    {
+    } else {
+        frame = std::make_shared<TFrame>(width, height);
+        if (!frame->Bits()) return;
+        if (!FrameKeepsThePicture(width, height, picture.width, picture.height))
+            source->bytes.resize(TPictureLayout(picture).size);
         // A streaming thread still converting a picture from before a stop keeps the scaler.
         std::unique_lock scaling(streamScalerMutex_, std::try_to_lock);
         if (!scaling) return;
-        streamScaler_->Prepare(picture, *frame);
+        streamScaler_->Prepare(picture, width, height);
     }
     std::lock_guard lock(frameMutex_);
     spareFrame_ = std::move(frame);
@@ -281,18 +303,18 @@ void TVideoRenderer::DoRenderSample(IMediaSample* sample) {
     const RECT target = PictureRect(destination, source->width, source->height, source->sampleAspect, keepAspect);
     const int width = std::max(0, int(target.right - target.left));
     const int height = std::max(0, int(target.bottom - target.top));
-    const bool shown = width > 0 && height > 0;
-    if (shown && (!frame || !frame->Fits(width, height))) frame = std::make_shared<TFrame>(width, height);
+    const bool converted = width > 0 && height > 0 && !PaintConverts(width, height, source->width, source->height);
+    if (converted && (!frame || !frame->Fits(width, height))) frame = std::make_shared<TFrame>(width, height);
     std::unique_lock scaling(streamScalerMutex_);
-    if (!shown || !frame->Bits()) {
+    if (!converted || !frame->Bits()) {
         source->bytes.assign(data, data + size);
         frame.reset();
     } else if (FrameKeepsThePicture(width, height, source->width, source->height)) {
-        streamScaler_->Scale(picture, *frame);
+        streamScaler_->Scale(picture, frame->Pixels());
         source->bytes.clear();
         source->converted = frame;
     } else {
-        streamScaler_->CopyAndScale(picture, source->bytes, *frame);
+        streamScaler_->CopyAndScale(picture, source->bytes, frame->Pixels());
     }
     scaling.unlock();
     {
@@ -363,11 +385,19 @@ void TVideoRenderer::Draw(HDC dc) {
         source ? PictureRect(destination, source->width, source->height, source->sampleAspect, keepAspect)
                : destination;
     const int w = target.right - target.left, h = target.bottom - target.top;
-    // A resize or aspect change redraws from the kept picture.
-    if (source && frame && !frame->Fits(w, h) && w > 0 && h > 0) {
+    // A picture at its own size goes straight into the DC where nothing covers it.
+    const bool atOwnSize = source && !frame && !source->bytes.empty() && w > 0 && h > 0 &&
+                           PaintConverts(w, h, source->width, source->height);
+    const bool inPlace = atOwnSize && paintScaler_->Prepare(TScaler::View(*source), w, h) &&
+                         DrawPixelsInPlace(dc, target, [&](uint8_t* first, ptrdiff_t stride) {
+                             paintScaler_->Scale(*source, TPixelTarget{w, h, first, stride});
+                         });
+    // A resize or aspect change, or a picture at its own size partly covered, redraws from the kept picture.
+    const bool kept = source && (source->converted || !source->bytes.empty());
+    if (!inPlace && kept && (!frame || !frame->Fits(w, h)) && w > 0 && h > 0) {
         auto scaled = std::make_shared<TFrame>(w, h);
         if (scaled->Bits()) {
-            paintScaler_->Scale(*source, *scaled);
+            paintScaler_->Scale(*source, scaled->Pixels());
             std::lock_guard lock(frameMutex_);
             if (kept_ == source) frame_ = scaled;
         } else {
@@ -382,6 +412,7 @@ void TVideoRenderer::Draw(HDC dc) {
                          {target.right, target.top, destination.right, target.bottom}};
     for (const RECT& bar : bars)
         if (bar.right > bar.left && bar.bottom > bar.top) FillRect(dc, &bar, black);
+    if (inPlace) return;
     if (!frame) {
         FillRect(dc, &target, black);
         return;

@@ -9,7 +9,10 @@
 // redraw from or, when it is smaller, a copy made a band of rows ahead of the
 // conversion, swaps both in under a short lock and posts the window a private
 // message; the window's thread then invalidates and paints it: black bars,
-// then a BitBlt of the DIB section. The renderer hooks the window's procedure
+// then a BitBlt of the DIB section. A picture shown at its own size is only
+// copied: the paint converts it straight into the window (costing about what
+// the BitBlt of a converted frame would, which it saves), or into a frame
+// where something covers part of it. The renderer hooks the window's procedure
 // for that message and, unless the window draws the picture within its own
 // painting, paints after the window's painting, so any window will do. No streaming
 // thread touches the window, and the GUI thread never waits for a streaming

@@ -247,6 +247,39 @@ TEST_P(VideoRendererTest, APictureShownSmallerIsConvertedAndKeptWhole) {
         << "redrawn from the kept copy";
 }
 
+// A picture shown at its own size is converted by the paint straight into the
+// window, with no frame of its own to copy from; where a child covers a corner
+// of it, through a frame, the rest shown all the same.
+TEST_P(VideoRendererTest, APictureAtItsOwnSizeIsConvertedIntoTheWindow) {
+    constexpr SIZE picture{97, 203};
+    constexpr int kCover = 20;
+    const TMediaType type =
+        VideoInfoType(GetParam() ? MEDIASUBTYPE_YV12 : MEDIASUBTYPE_RGB32, picture.cx, picture.cy, 400000);
+    ASSERT_EQ(renderer_->InputPin()->ReceiveConnection(out_, &type.get()), S_OK);
+    renderer_->SetKeepAspect(false);
+    renderer_->SetDestination(RECT{0, 0, picture.cx, picture.cy});
+    SetWindowLongPtrW(window_, GWL_STYLE, GetWindowLongPtrW(window_, GWL_STYLE) | WS_CLIPCHILDREN);
+    const std::vector<BYTE> bytes = ScatteredBytes(GetParam(), picture.cx, picture.cy);
+    std::vector<uint32_t> expected = ConvertedAtOnce(bytes, GetParam(), picture, picture.cx, picture.cy);
+    expected.erase(expected.begin(), expected.begin() + kCover * picture.cx);
+    for (const bool covered : {false, true}) {
+        SCOPED_TRACE(covered ? "a corner covered" : "uncovered");
+        const HWND cover = covered ? CreateWindowExW(0, u"MediaTestVideoWindow", u"", WS_CHILD | WS_VISIBLE, 0, 0,
+                                                     kCover, kCover, window_, nullptr, nullptr, nullptr)
+                                   : nullptr;
+        const size_t bitmaps = GdiLiveObjects(OBJ_BITMAP);
+        ShowPicture(bytes);
+        if (!covered) EXPECT_EQ(GdiLiveObjects(OBJ_BITMAP), bitmaps) << "a frame was made";
+        std::vector<uint32_t> shown = PicturePixels(picture.cx, picture.cy);
+        shown.erase(shown.begin(), shown.begin() + kCover * picture.cx);
+        EXPECT_TRUE(shown == expected);
+        renderer_->Stop();
+        host_->Stop();
+        streaming_.join();
+        if (cover) DestroyWindow(cover);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, VideoRendererTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "YV12" : "RGB32"; });
 

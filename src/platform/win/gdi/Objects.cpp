@@ -7,6 +7,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/Raster.h"
 #include "platform/win/paint/Paint.h"
+#include "platform/win/pixels/FreshPages.h"
 #include "platform/win/system/SystemColors.h"
 #include "platform/win/text/FontObject.h"
 
@@ -96,8 +97,11 @@ std::unique_ptr<TBitmapObject> NewBitmap(int width, int height, int bpp, bool di
     const int64_t stride = RowBytes(width, bpp, dib ? 4 : bpp == 1 ? 2 : 4);
     if (stride == 0 || stride > kMaxBytes / height) return nullptr;
     auto bitmap = std::make_unique<TBitmapObject>();
-    bitmap->storage.reset(new (std::nothrow) uint8_t[size_t(stride * height)]());
+    const size_t size = size_t(stride * height);
+    bitmap->storage.reset(new (std::nothrow) uint8_t[size]);
     if (!bitmap->storage) return nullptr;
+    FaultInPagesAtOnce(bitmap->storage.get(), size);
+    std::memset(bitmap->storage.get(), 0, size);
     bitmap->width = width;
     bitmap->height = height;
     bitmap->bpp = bpp;

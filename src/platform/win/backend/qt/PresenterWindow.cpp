@@ -26,6 +26,7 @@
 #include "platform/win/dataxfer/DesktopDrop.h"
 #include "platform/win/desktop/Desktop.h"
 #include "platform/win/input/Input.h"
+#include "platform/win/pixels/FreshPages.h"
 #include "platform/win/toplevel/Monitors.h"
 
 namespace {
@@ -423,6 +424,8 @@ void TPresenterWindow::Copy(const TSurface& surface, const QRegion& region) {
                         (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32 ||
                          image->format() == QImage::Format_ARGB32_Premultiplied);
     if (direct) {
+        // A new store is filled whole at once.
+        if (region == QRegion(image->rect())) FaultInPagesAtOnce(image->bits(), size_t(image->sizeInBytes()));
         const bool opaque = !perPixelAlpha_ || image->format() == QImage::Format_RGB32;
         const bool premultiply = image->format() == QImage::Format_ARGB32_Premultiplied;
         for (const QRect& r : region) {
