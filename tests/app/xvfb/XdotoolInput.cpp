@@ -19,7 +19,6 @@ namespace {
 // Pause between typed keys: long enough for the program to take each one in
 // turn while it runs under the sanitizers.
 constexpr const char* kKeyDelayMs = "40";
-constexpr const char* kMappedKeyDelayMs = "150";
 
 // A window may go between the listing and the question about it.
 int IgnoreServerErrors(Display*, XErrorEvent*) { return 0; }
@@ -70,6 +69,62 @@ void CollectWindows(Display* display, Window parent, pid_t pid, std::vector<TMap
     if (children) XFree(children);
 }
 
+
+// The keysym of a Unicode character: Latin-1 ones are their own.
+KeySym CharacterKeysym(char32_t ch) { return ch < 0x100 ? KeySym(ch) : KeySym(0x01000000 | ch); }
+
+std::u32string Utf8ToUtf32(const std::string& text) {
+    std::u32string out;
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t ch = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (int k = 1; k < length && i + k < text.size(); ++k) ch = ch << 6 | (text[i + k] & 0x3F);
+        out += ch;
+        i += length;
+    }
+    return out;
+}
+
+// Gives every character of Text that no key of the keyboard map types a
+// spare key of its own, and keeps those keys to the end of the server. Left
+// to itself xdotool maps a key for one character, types it and takes the key
+// back at once: a program that reads the new map only after that, as a
+// loaded one does, sees a key of nothing, and the character is lost.
+void MapCharactersOntoSpareKeys(const std::string& text) {
+    Display* display = Server();
+    if (!display) return;
+    int first = 0, last = 0;
+    XDisplayKeycodes(display, &first, &last);
+    int perKey = 0;
+    KeySym* map = XGetKeyboardMapping(display, KeyCode(first), last - first + 1, &perKey);
+    if (!map) return;
+    const auto keyOf = [&](int keycode) { return map + size_t(keycode - first) * size_t(perKey); };
+    const auto mapped = [&](KeySym keysym) {
+        for (int keycode = first; keycode <= last; ++keycode)
+            for (int k = 0; k < perKey; ++k)
+                if (keyOf(keycode)[k] == keysym) return true;
+        return false;
+    };
+    const auto spare = [&](int keycode) {
+        for (int k = 0; k < perKey; ++k)
+            if (keyOf(keycode)[k] != NoSymbol) return false;
+        return true;
+    };
+    int keycode = last;
+    for (const char32_t ch : Utf8ToUtf32(text)) {
+        const KeySym keysym = CharacterKeysym(ch);
+        if (ch < 0x80 || mapped(keysym)) continue;
+        while (keycode >= first && !spare(keycode)) --keycode;
+        if (keycode < first) break; // no spare key left: xdotool maps one of its own
+        KeySym both[] = {keysym, keysym};
+        XChangeKeyboardMapping(display, keycode, 2, both, 1);
+        for (int k = 0; k < perKey; ++k) keyOf(keycode)[k] = k < 2 ? keysym : NoSymbol;
+        --keycode;
+    }
+    XFree(map);
+    XSync(display, False);
+}
 } // namespace
 
 std::string Xdotool(const std::vector<std::string>& arguments) {
@@ -136,22 +191,6 @@ void PressKeys(const std::vector<std::string>& keys) {
 }
 
 void TypeText(const std::string& text) {
-    // A character without a key of the keyboard map is typed through a key
-    // xdotool maps for it: one at a time, with time for the program to take
-    // in each new map before the key comes.
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = start;
-        const bool plain = static_cast<unsigned char>(text[start]) < 0x80;
-        if (plain) {
-            while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
-        } else {
-            ++end;
-            while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-        }
-        Xdotool({"type", "--clearmodifiers", "--delay", plain ? kKeyDelayMs : kMappedKeyDelayMs,
-                 text.substr(start, end - start)});
-        if (!plain) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        start = end;
-    }
+    MapCharactersOntoSpareKeys(text);
+    Xdotool({"type", "--clearmodifiers", "--delay", kKeyDelayMs, text});
 }
