@@ -9,6 +9,7 @@
 #include <new>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/HugePages.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -25,7 +26,6 @@ constexpr std::size_t kFirstSlabBlocks = 16;
 // Past this size a slab is whole huge pages: one faults in for 2 MiB of nodes, not one for 4 KiB.
 // Without transparent huge pages the system gives small ones.
 constexpr std::size_t kLargestSmallSlabBytes = 256 * 1024;
-constexpr std::size_t kHugePageBytes = 2 * 1024 * 1024;
 // Address space only (about 13 million nodes of 80 bytes): a page takes memory once a slab is cut from it.
 constexpr std::size_t kReservationBytes = std::size_t(1) << 30;
 
@@ -72,7 +72,7 @@ TNodePool::TSlab TNodePool::CutSlab(std::size_t bytes) {
     if (huge) reservation.used = RoundUp(reservation.used, kHugePageBytes);
     std::byte* data = reservation.data + reservation.used;
     if (mprotect(data, bytes, PROT_READ | PROT_WRITE) != 0) throw std::bad_alloc();
-    if (huge) madvise(data, bytes, MADV_HUGEPAGE);
+    if (huge) AdviseHugePages(data, bytes);
     reservation.used += bytes;
     return {data, bytes};
 }

@@ -1,9 +1,6 @@
 #include "treeview/TreeText.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
-#include <cstdint>
 #include <vector>
 
 namespace {
@@ -93,14 +90,6 @@ String WrapTextToWidth(HDC dc, const String& text, const TRect& bounds, bool rig
     String result;
     for (size_t i = 0; i < lines.size(); ++i) result += i ? u"\n" + lines[i] : lines[i];
     return result;
-}
-
-void AdviseHugePages(void* data, std::size_t bytes) noexcept {
-    constexpr std::uintptr_t kHugePageBytes = 2 * 1024 * 1024;
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t begin = (start + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
-    const std::uintptr_t end = (start + bytes) & ~(kHugePageBytes - 1);
-    if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 void TBufferedAnsiString::Add(const String& text) { Append(EncodeCodePage(text, CP_ACP)); }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/rtl/Geometry.h"
+#include "platform/rtl/HugePages.h"
 #include "platform/rtl/String.h"
 #include "platform/win/text/Text.h"
 
@@ -28,9 +29,6 @@ String WrapTextToWidth(HDC dc, const String& text, const TRect& bounds, bool rig
 // R's right and bottom become what Text needs drawn with Format from R's
 // top-left corner (DrawTextW with DT_CALCRECT added).
 void MeasureTextRect(HDC dc, const String& text, TRect& r, UINT format);
-
-// Asks for huge pages in the whole ones of [Data, Data + Bytes), before they are first written.
-void AdviseHugePages(void* data, std::size_t bytes) noexcept;
 
 // Text written piece by piece into one block that grows geometrically, so a
 // long export stays linear. A large block asks for huge pages before it is

@@ -5,9 +5,10 @@
 
 #include <cstdint>
 
+#include "platform/rtl/HugePages.h"
+
 namespace {
 
-constexpr uintptr_t kHugePage = uintptr_t(1) << 21;
 // Below this the calls cost more than the faults they save.
 constexpr size_t kSmallestAsked = size_t(256) << 10;
 
@@ -15,9 +16,8 @@ constexpr size_t kSmallestAsked = size_t(256) << 10;
 
 void FaultInPagesAtOnce(void* memory, size_t bytes) {
     if (!memory || bytes < kSmallestAsked) return;
+    AdviseHugePages(memory, bytes);
     const uintptr_t first = reinterpret_cast<uintptr_t>(memory), end = first + bytes;
-    const uintptr_t hugeFirst = (first + kHugePage - 1) & ~(kHugePage - 1), hugeEnd = end & ~(kHugePage - 1);
-    if (hugeEnd > hugeFirst) madvise(reinterpret_cast<void*>(hugeFirst), hugeEnd - hugeFirst, MADV_HUGEPAGE);
     const uintptr_t pageFirst = first & ~uintptr_t(getpagesize() - 1);
     madvise(reinterpret_cast<void*>(pageFirst), end - pageFirst, MADV_POPULATE_WRITE);
 }
