@@ -8,6 +8,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/rtl/String.h"
+
 // Last: its macros would reach into the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -73,19 +75,6 @@ void CollectWindows(Display* display, Window parent, pid_t pid, std::vector<TMap
 // The keysym of a Unicode character: Latin-1 ones are their own.
 KeySym CharacterKeysym(char32_t ch) { return ch < 0x100 ? KeySym(ch) : KeySym(0x01000000 | ch); }
 
-std::u32string Utf8ToUtf32(const std::string& text) {
-    std::u32string out;
-    for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t ch = length == 1 ? lead : lead & (0x3F >> (length - 1));
-        for (int k = 1; k < length && i + k < text.size(); ++k) ch = ch << 6 | (text[i + k] & 0x3F);
-        out += ch;
-        i += length;
-    }
-    return out;
-}
-
 // Gives every character of Text that no key of the keyboard map types a
 // spare key of its own, and keeps those keys to the end of the server. Left
 // to itself xdotool maps a key for one character, types it and takes the key
@@ -112,7 +101,7 @@ void MapCharactersOntoSpareKeys(const std::string& text) {
         return true;
     };
     int keycode = last;
-    for (const char32_t ch : Utf8ToUtf32(text)) {
+    for (const char32_t ch : String::FromUtf8(text).ToUtf32()) {
         const KeySym keysym = CharacterKeysym(ch);
         if (ch < 0x80 || mapped(keysym)) continue;
         while (keycode >= first && !spare(keycode)) --keycode;
