@@ -13,7 +13,4 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:${LSAN_OPTIONS:-}"
 export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:${TSAN_OPTIONS:-}"
 cd "$dir"
-# The tests wait on X servers, sound servers and their own timers about a
-# quarter of the time: half as many programs again as processors keep them busy.
-cores=$(nproc)
-ctest --output-on-failure -j "$(( cores + (cores + 1) / 2 ))" "$@"
+ctest --output-on-failure -j "$(nproc)" "$@"
