@@ -30,6 +30,7 @@ struct TDriverSample {
     struct TTask {
         std::string status;
         std::string progress;
+        bool operator==(const TTask&) const = default;
     };
     std::map<std::string, TTask> tasks;
 
@@ -111,15 +112,25 @@ public:
     }
 
     // Waits until a sample (a newer one than any seen when called) satisfies
-    // Done, at most a minute and a half.
+    // Done; gives up once the samples have stayed the same for a minute and a
+    // half, so that a run the machine's load slows down is waited for as long
+    // as it moves.
     bool WaitForSample(const std::function<bool(const TDriverSample&)>& done) {
-        const size_t from = Samples().size();
-        return program_.WaitUntil([&] {
+        size_t next = Samples().size();
+        std::map<std::string, TDriverSample::TTask> last;
+        auto stalled = std::chrono::steady_clock::now() + kPatience;
+        bool met = false;
+        program_.WaitUntil([&] {
             const std::vector<TDriverSample> samples = Samples();
-            for (size_t i = from; i < samples.size(); ++i)
-                if (done(samples[i])) return true;
-            return false;
-        }, kPatience);
+            for (; next < samples.size(); ++next) {
+                if (done(samples[next])) return met = true;
+                if (samples[next].tasks == last) continue;
+                last = samples[next].tasks;
+                stalled = std::chrono::steady_clock::now() + kPatience;
+            }
+            return std::chrono::steady_clock::now() > stalled;
+        }, kLongestRun);
+        return met;
     }
 
     std::vector<TDriverSample> Samples() const {
@@ -169,14 +180,19 @@ public:
         return said;
     }
 
-    // Closes the main window; the program's wait status once it has ended.
+    // Closes the main window; the program's wait status once it has ended, -1
+    // when it stayed up (the box that refused the close is said as a failure).
     int Quit() {
-        Run({"quit"});
+        if (const auto box = Find(Run({"quit"}), "box")) {
+            ADD_FAILURE() << "the program did not close: " << (*box)[2];
+            return -1;
+        }
         return program_.WaitForEnd();
     }
 
 private:
     static constexpr std::chrono::seconds kPatience{90};
+    static constexpr std::chrono::minutes kLongestRun{15};
 
     static std::vector<std::string> WithHome(const std::filesystem::path& home, std::vector<std::string> variables) {
         std::filesystem::create_directories(home);

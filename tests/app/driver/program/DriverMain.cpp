@@ -74,6 +74,15 @@ const char* StatusName(TAVTaskStatus status) {
     return "?";
 }
 
+// A stopped task shows as failed at once and its run winds down after; until
+// it has, the task is said as "stopping", so that what waits for "failed" finds
+// the task idle (a start would be refused, a quit would be asked to wait).
+const char* SampledStatus(const TAVTask& task) {
+    if (task.RunsElsewhere()) return "elsewhere";
+    const TAVTaskStatus status = task.Status();
+    return status == stError && task.Busy() ? "stopping" : StatusName(status);
+}
+
 long long MonotonicMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -116,8 +125,7 @@ private:
     void Sample() {
         std::vector<std::string> line = {"sample", std::to_string(MonotonicMs())};
         for (const auto& task : form_.FrameExplorer->Root()->Tasks())
-            line.push_back(task->GetCellText(0).ToUtf8() + "=" +
-                           (task->RunsElsewhere() ? "elsewhere" : StatusName(task->Status())) + ":" +
+            line.push_back(task->GetCellText(0).ToUtf8() + "=" + SampledStatus(*task) + ":" +
                            task->GetCellText(6).ToUtf8());
         DriverSay(line);
     }
