@@ -24,51 +24,57 @@ else()
   set(OSTREL_SHARE_PRECOMPILED OFF)
 endif()
 
-# ostrel_precompile(<target> <headers...> [FOR <libraries...>])
+# ostrel_precompile(<target> <headers...> [FOR <libraries...>] [OPTIONS <options...>])
 # Precompiles the headers for Target. With GCC (OSTREL_SHARE_PRECOMPILED) the
 # targets that precompile the same headers share one precompiled header. GCC
 # takes it only where each macro defined when making it is defined alike, so
 # a target of its own makes it, with nothing defined but what the given
 # libraries ask for (the headers' own, which every sharing target links).
+# OPTIONS are the compile options Target adds to everyone's: the header is
+# made with them too, since GCC refuses one made with other sanitizers.
 function(ostrel_precompile target)
-  cmake_parse_arguments(ARG "" "" "FOR" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "FOR;OPTIONS" ${ARGN})
   set(headers ${ARG_UNPARSED_ARGUMENTS})
   if(NOT OSTREL_SHARE_PRECOMPILED)
     target_precompile_headers(${target} PRIVATE ${headers})
     return()
   endif()
-  string(MD5 key "${headers}")
+  string(MD5 key "${headers}${ARG_OPTIONS}")
   set(owner ostrel_precompiled_${key})
   if(NOT TARGET ${owner})
     set(source ${PROJECT_BINARY_DIR}/${owner}.cpp)
     file(CONFIGURE OUTPUT ${source} CONTENT "// Makes the precompiled header the targets with the same headers share.\n")
     add_library(${owner} OBJECT ${source})
     target_link_libraries(${owner} PRIVATE ${ARG_FOR})
+    target_compile_options(${owner} PRIVATE ${ARG_OPTIONS})
     target_precompile_headers(${owner} PRIVATE ${headers})
   endif()
   target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
 
-# ostrel_compile_fast(<target> [BATCH <size>] [PRECOMPILE <headers...>] [FOR <libraries...>])
+# ostrel_compile_fast(<target> [BATCH <size>] [PRECOMPILE <headers...>] [FOR <libraries...>]
+#                     [OPTIONS <options...>])
 # Compiles Target the way that keeps a cold build short: its sources in batches
 # of BATCH (default OSTREL_UNITY_BATCH_SIZE) files (headers and inline code are compiled once
 # per batch, not once per file), and the standard headers above together with
 # the given heavy ones precompiled: shared (ostrel_precompile) when FOR names
-# the libraries the heavy ones come with, or there are none. A source whose
-# file-local names clash with another's keeps out of the batches with the
-# source property SKIP_UNITY_BUILD_INCLUSION.
+# the libraries the heavy ones come with, or there are none. OPTIONS are added
+# to Target's compile options. A source whose file-local names clash with
+# another's keeps out of the batches with the source property
+# SKIP_UNITY_BUILD_INCLUSION.
 function(ostrel_compile_fast target)
-  cmake_parse_arguments(ARG "" "BATCH" "PRECOMPILE;FOR" ${ARGN})
+  cmake_parse_arguments(ARG "" "BATCH" "PRECOMPILE;FOR;OPTIONS" ${ARGN})
   if(NOT ARG_BATCH)
     set(ARG_BATCH ${OSTREL_UNITY_BATCH_SIZE})
   endif()
   if(OSTREL_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARG_BATCH})
   endif()
+  target_compile_options(${target} PRIVATE ${ARG_OPTIONS})
   if(ARG_PRECOMPILE AND NOT ARG_FOR)
     target_precompile_headers(${target} PRIVATE ${OSTREL_PRECOMPILED_STD} ${ARG_PRECOMPILE})
   else()
-    ostrel_precompile(${target} ${OSTREL_PRECOMPILED_STD} ${ARG_PRECOMPILE} FOR ${ARG_FOR})
+    ostrel_precompile(${target} ${OSTREL_PRECOMPILED_STD} ${ARG_PRECOMPILE} FOR ${ARG_FOR} OPTIONS ${ARG_OPTIONS})
   endif()
 endfunction()
 
@@ -168,7 +174,7 @@ function(ostrel_add_tests target)
   target_compile_definitions(${target} PRIVATE OSTREL_PRODUCT_NAME="${OSTREL_PRODUCT_NAME}"
                                                OSTREL_COMPANY_NAME="${OSTREL_COMPANY_NAME}")
   ostrel_compile_fast(${target} BATCH ${OSTREL_TEST_UNITY_BATCH_SIZE} PRECOMPILE ${OSTREL_PRECOMPILED_GTEST}
-                      FOR GTest::gtest GTest::gmock)
+                      FOR GTest::gtest GTest::gmock OPTIONS ${OSTREL_TEST_COMPILE_OPTIONS})
   # A test's class derives from its file-local fixture, which GCC flags once the
   # file is compiled in a batch rather than on its own.
   target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
