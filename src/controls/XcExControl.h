@@ -82,7 +82,7 @@ protected:
     // True when the point (client coordinates) hits the control.
     virtual bool HandleHitTest(int x, int y);
     virtual void HandleBoundsChanged() {}
-    virtual void HandleGetDlgCode(TDialogCodeFlags& codes) {}
+    virtual void HandleGetDlgCode(TDialogCodeFlags& /*codes*/) {}
     virtual void HandleSetFocus(HWND losing);
     virtual void HandleKillFocus(HWND receiving);
     // True when erased.

@@ -76,7 +76,7 @@ protected:
     virtual void AfterPaintPage(TCanvas* canvas, const TRect& rect);
 
     void HandleShowingChanged() override;
-    bool HandleEraseBackground(TCanvas* canvas, LPARAM param) override { return true; }
+    bool HandleEraseBackground(TCanvas* /*canvas*/, LPARAM /*param*/) override { return true; }
 
 private:
     friend class TXcCustomPageList;

@@ -99,7 +99,7 @@ protected:
     void AlignControls(TControl* control, TRect& rect) override;
     void Notification(TComponent* component, TOperation operation) override;
     void HandleGetDlgCode(TDialogCodeFlags& codes) override;
-    bool HandleEraseBackground(TCanvas* canvas, LPARAM param) override { return true; }
+    bool HandleEraseBackground(TCanvas* /*canvas*/, LPARAM /*param*/) override { return true; }
 
 private:
     friend class TXcWizardCustomPage;

@@ -88,7 +88,7 @@ public:
 
 protected:
     // Paints what lies above the page's picture, moving Rect's top below it.
-    virtual void PaintHeaderArea(TCanvas* canvas, TRect& rect) {}
+    virtual void PaintHeaderArea(TCanvas* /*canvas*/, TRect& /*rect*/) {}
     // The events fire only for an enabled page.
     virtual void DoEnterPage(TXcWizardCustomPage* fromPage);
     virtual void DoPageShown();

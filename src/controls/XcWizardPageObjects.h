@@ -26,7 +26,7 @@ public:
     bool Visible() const noexcept { return visible_; }
     void SetVisible(bool value);
     // Paints into Rect and moves its edges past what was painted.
-    virtual void PaintInto(TCanvas* canvas, TRect& rect) {}
+    virtual void PaintInto(TCanvas* /*canvas*/, TRect& /*rect*/) {}
 
 protected:
     virtual void NoteVisibleChange() { Changed(); }

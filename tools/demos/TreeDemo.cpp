@@ -151,7 +151,7 @@ bool ProbeScreen(TViewStringTree* tree, PViewNode selected, PViewNode firstCateg
     const TRect caption = tree->DisplayRect(firstCategory, kNoColumn, true);
     int ink = 0;
     for (int y = caption.Top; y < caption.Bottom; ++y)
-        for (int x = caption.Left; x < caption.Right; ++x) ink += probe.At(x, y) != ColorToRGB(tree->Color());
+        for (int x = caption.Left; x < caption.Right; ++x) ink += probe.At(x, y) != TColor(ColorToRGB(tree->Color()));
     ok = Check(ink > 30, "the Chinese caption leaves ink") && ok;
     return ok;
 }
