@@ -74,3 +74,16 @@ std::vector<String> ExistingOutputFiles(const String& output) {
     if (const std::optional<TFramePattern> pattern = FramePatternOf(output)) AddFrameFiles(*pattern, files);
     return files;
 }
+
+int64_t OutputFilesSize(const String& output) {
+    std::vector<String> files;
+    if (const std::optional<TFramePattern> pattern = FramePatternOf(output)) AddFrameFiles(*pattern, files);
+    else files.push_back(output);
+    int64_t bytes = 0;
+    for (const String& file : files) {
+        std::error_code error;
+        const uintmax_t size = std::filesystem::file_size(std::filesystem::path(file.ToUtf8()), error);
+        if (!error) bytes += int64_t(size);
+    }
+    return bytes;
+}

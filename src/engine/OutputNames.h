@@ -28,3 +28,6 @@ String FrameFileName(const TFramePattern& pattern, int64_t number);
 // The existing files Output names: itself, its partial name and, for a frame
 // pattern, every file of the sequence (any number).
 std::vector<String> ExistingOutputFiles(const String& output);
+// The bytes the output holds: its file's size or, for a frame pattern, the
+// sizes of the sequence's files together (0 for none).
+int64_t OutputFilesSize(const String& output);

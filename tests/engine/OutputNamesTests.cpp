@@ -55,6 +55,12 @@ TEST(OutputNames, TheExistingFilesOfANameAreItselfItsPartialFileAndItsPictures) 
     EXPECT_EQ(existing("seq-%05d.png"), (std::vector<String>{u"seq-00001.png", u"seq-123456.png"}));
     EXPECT_EQ(existing("seq-%05d.jpg"), std::vector<String>{});
     EXPECT_EQ(PartialOutputName(u"/o/clip.mp4"), u"/o/.clip.mp4.part");
+
+    // What a finished row shows as the output's size: the sequence's pictures together, no partial file.
+    EXPECT_EQ(OutputFilesSize(folder + "seq-%05d.png"), int64_t(sizeof "seq-00001.png" + sizeof "seq-123456.png" - 2));
+    EXPECT_EQ(OutputFilesSize(folder + "clip.mp4"), int64_t(sizeof "clip.mp4" - 1));
+    EXPECT_EQ(OutputFilesSize(folder + "clip.mkv"), 0);
+    EXPECT_EQ(OutputFilesSize(folder + "seq-%05d.jpg"), 0);
 }
 
 } // namespace

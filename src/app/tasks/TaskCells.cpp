@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "app/shared/DesktopHelpers.h"
 #include "app/tasks/Tasks.h"
 #include "engine/AVConverter.h"
 #include "engine/AVUtils.h"
 #include "engine/ConversionProgress.h"
+#include "engine/OutputNames.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
@@ -36,7 +36,7 @@ TConversionFigures StoredConversionFigures(const TConversionSettings& settings) 
     figures.inputSize = settings.SourceFileSize();
     figures.duration = settings.Duration();
     // A run that never knew its duration never opened its output.
-    if (settings.Duration() > 0) figures.outputSize = FileSizeOf(settings.TargetFile());
+    if (settings.Duration() > 0) figures.outputSize = OutputFilesSize(settings.TargetFile());
     figures.remainingSeconds = kUnknownRemainingSeconds;
     return figures;
 }
@@ -63,7 +63,7 @@ String FinishedTaskCellText(const TConversionSettings& settings, TDateTime date,
         case 0: return FirstColumnText(settings);
         case 1: return KilobytesText(settings.SourceFileSize());
         case 2: return ExtractFileName(settings.TargetFile());
-        case 3: return KilobytesText(FileSizeOf(settings.TargetFile()));
+        case 3: return KilobytesText(OutputFilesSize(settings.TargetFile()));
         case 4: return settings.Profile();
         case 5: return DurationText(settings.Duration());
         case 6: return DateTimeToStr(date);
