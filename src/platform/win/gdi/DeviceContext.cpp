@@ -1,5 +1,6 @@
 #include "platform/win/gdi/DeviceContext.h"
 
+#include <cassert>
 #include <mutex>
 
 #include "platform/win/gdi/Gdi.h"
@@ -421,7 +422,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
 // --- Targets ---------------------------------------------------------------------
 
 bool BeginDraw(TDc& dc, const RECT& bounds, TDrawTarget& target) {
-    target = TDrawTarget{};
+    assert(!target.dc && target.touched.left >= target.touched.right);
     target.dc = &dc;
     switch (dc.kind) {
     case TDcKind::Memory: {

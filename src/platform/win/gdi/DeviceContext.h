@@ -118,7 +118,7 @@ struct TDrawTarget {
     RECT touched{}; // device coordinates
     bool screen = false;
 };
-// Bounds: device coordinates the operation may touch.
+// Fills Target, a fresh one. Bounds: device coordinates the operation may touch.
 bool BeginDraw(TDc& dc, const RECT& bounds, TDrawTarget& target);
 // Calls Paint with each part of Area (device) inside the clip, in raster coordinates.
 template <class F>

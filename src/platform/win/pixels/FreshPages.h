@@ -6,8 +6,10 @@
 
 #include <cstddef>
 
-// Asks the system to back Bytes at Memory (fresh from the allocator) with huge
-// pages where it gives them on request, and to fault every page in with one
-// call. The contents do not change; small blocks, and systems that offer
-// neither, are left as they are.
+// Asks the system to back the pages of Bytes at Memory that are not resident
+// yet with huge pages where it gives them on request, and to fault each run of
+// them in with one call. Pages the allocator hands out again are resident
+// already and stay as they are: asking for them would walk every page again
+// (about 0.3 ms for a screen-sized bitmap) and save no fault. The contents do
+// not change; small blocks, and systems that offer neither, are left as they are.
 void FaultInPagesAtOnce(void* memory, size_t bytes);
