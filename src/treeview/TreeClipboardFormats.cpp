@@ -7,9 +7,12 @@
 
 namespace {
 
+// The tree unit's finalization frees the list; the slot itself outlives the
+// statics, since a process may finalize the units from an exit handler after
+// statics made later than that handler's registration were destroyed.
 std::unique_ptr<TClipboardFormatList>& FormatRegistrySlot() {
-    static std::unique_ptr<TClipboardFormatList> registry;
-    return registry;
+    static auto* const registry = new std::unique_ptr<TClipboardFormatList>;
+    return *registry;
 }
 
 TClipboardFormatList& FormatRegistry() {
