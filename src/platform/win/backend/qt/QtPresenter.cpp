@@ -94,7 +94,12 @@ void TQtPresenter::TopLevelDestroyed(HWND window) {
 }
 
 void TQtPresenter::EndDesktopEvent() {
-    if (--eventDepth_ == 0) retired_.clear();
+    if (--eventDepth_ > 0 || retired_.empty()) return;
+    // Qt still uses the window after handing it the event (a move signals the
+    // new place after the move event): it goes once control is back in the loop.
+    QMetaObject::invokeMethod(&context_, [this] {
+        if (eventDepth_ == 0) retired_.clear();
+    }, Qt::QueuedConnection);
 }
 
 bool TQtPresenter::StartSystemMove(HWND window) {

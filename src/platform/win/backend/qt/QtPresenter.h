@@ -49,7 +49,7 @@ private:
     void ApplyCursor();
 
     std::map<HWND, std::unique_ptr<TPresenterWindow>> windows_;
-    std::vector<std::unique_ptr<TPresenterWindow>> retired_; // destroyed inside their own event
+    std::vector<std::unique_ptr<TPresenterWindow>> retired_; // destroyed inside their own event, freed after it
     int eventDepth_ = 0;
     QPointer<QWindow> grab_;
     QPointer<QWindow> pointerWindow_;
