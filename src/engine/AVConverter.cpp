@@ -157,8 +157,8 @@ void TAVConverter::StartConversion(TSemaphore* semaphore) {
     } catch (...) {
         worker_.reset();
         CountRunningConversion(false);
-        BecomeIdle();
         busy_ = false;
+        BecomeIdle();
         throw;
     }
 }
@@ -281,9 +281,8 @@ bool TAVConverter::RunConversion() {
         converted = false;
     }
     CatchUpProgress(); // before the figures are reset
-    const bool complete = !FinishRun() && converted;
+    const bool complete = FinishRun(converted);
     CountRunningConversion(false);
-    if (!complete) busy_ = false;
     // The C library keeps what the conversions' threads freed in an arena of
     // each thread: the last conversion to end gives it back to the system.
     if (RunningConversions() == 0) malloc_trim(0);
@@ -380,22 +379,32 @@ void TAVConverter::ReleaseSlot() {
     if (semaphore_) semaphore_->Release();
 }
 
-bool TAVConverter::FinishRun() {
+bool TAVConverter::FinishRun(bool converted) {
     transcodeStart_ = 0;
     lastReport_ = 0;
     position_ = 0;
     ReleaseSlot();
-    return BecomeIdle() == cvStopRequested;
-}
-
-int TAVConverter::BecomeIdle() {
-    int before;
+    bool complete;
     {
         std::lock_guard lock(idleMutex_);
-        before = state_.exchange(cvIdle);
+        // A run that ends here may start again as soon as the state is seen
+        // idle: it is free before that. A stop that comes meanwhile ends it too.
+        int before = state_;
+        do {
+            complete = converted && before != cvStopRequested;
+            if (!complete) busy_ = false;
+        } while (!state_.compare_exchange_weak(before, cvIdle));
     }
     becameIdle_.notify_all();
-    return before;
+    return complete;
+}
+
+void TAVConverter::BecomeIdle() {
+    {
+        std::lock_guard lock(idleMutex_);
+        state_ = cvIdle;
+    }
+    becameIdle_.notify_all();
 }
 
 bool TAVConverter::WaitForIdle(std::stop_token stop) const {

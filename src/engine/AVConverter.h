@@ -166,10 +166,11 @@ private:
     bool AcquireSlot();
     void ReleaseSlot();
     // Resets the run's figures and gives the slot back, then idles; whether
-    // a stop was requested.
-    bool FinishRun();
-    // Sets the state idle and wakes WaitForIdle; the state before.
-    int BecomeIdle();
+    // the run completed (Converted and no stop requested). One that did not
+    // is no longer busy by the time the state is idle.
+    bool FinishRun(bool converted);
+    // Sets the state idle and wakes WaitForIdle.
+    void BecomeIdle();
     // On the worker: queues a DoProgress for the main thread. A worker that
     // waited for the main thread after every packet would stand still for as
     // long as the main thread takes to be scheduled, which on cores busy with
