@@ -22,7 +22,7 @@ public:
               while (!state->stop) {
                   const TClock::time_point posted = TClock::now();
                   TThread::Queue(nullptr, [state, posted] {
-                      if (state->recording)
+                      if (state->recording && posted >= state->since)
                           state->waits.push_back(std::chrono::duration<double>(TClock::now() - posted).count());
                   });
                   std::this_thread::sleep_for(period);
@@ -37,9 +37,11 @@ public:
     TGuiLatencyProbe(const TGuiLatencyProbe&) = delete;
     TGuiLatencyProbe& operator=(const TGuiLatencyProbe&) = delete;
 
-    // On the main thread: forgets the waits so far and records from now on.
+    // On the main thread: forgets the waits so far and records those of calls
+    // posted from now on (not those that queued while the caller held the thread).
     void Record() {
         state_->waits.clear();
+        state_->since = TClock::now();
         state_->recording = true;
     }
     // On the main thread: stops recording; the waits recorded, in seconds.
@@ -53,6 +55,7 @@ private:
         std::atomic<bool> stop{false};
         // Both read and written on the main thread only.
         bool recording = false;
+        TClock::time_point since;
         std::vector<double> waits;
     };
     std::shared_ptr<TState> state_;
