@@ -176,8 +176,13 @@ void DrawGlyph32(const TRect& dstRect, const TRect& srcRect, TBitmap* dst, bool 
     if (!Rows32(dst, d) || !Rows32(src, s) || !ClipRects(dstRect, srcRect, d, s, span)) return;
     const int t = std::clamp(transparency, 0, 100);
     const bool tinted = tint != kNoTint;
-    const uint32_t tintPixel = ColorToPixel(tint);
-    const int tintC[3] = {int(tintPixel & 0xFF), int(tintPixel >> 8 & 0xFF), int(tintPixel >> 16 & 0xFF)};
+    // Tinted channels by grey level: min(255, round(g * tint channel / 255)).
+    uint8_t tinting[3][256];
+    if (tinted) {
+        const uint32_t tintPixel = ColorToPixel(tint);
+        for (int c = 0; c < 3; ++c)
+            for (int g = 0; g < 256; ++g) tinting[c][g] = RoundByte(g * double(tintPixel >> (8 * c) & 0xFF) / 255.0);
+    }
     // The colour a source pixel is drawn in: its own, or its grey level through the tint.
     auto colour = [&](const uint8_t* sp, int out[3]) {
         if (!tinted) {
@@ -185,7 +190,7 @@ void DrawGlyph32(const TRect& dstRect, const TRect& srcRect, TBitmap* dst, bool 
             return;
         }
         const int g = (sp[0] + sp[1] + sp[2]) / 3;
-        for (int c = 0; c < 3; ++c) out[c] = std::min<int>(255, int(Round(g * tintC[c] / 255.0)));
+        for (int c = 0; c < 3; ++c) out[c] = tinting[c][g];
     };
     const TCacheRows fill(cache);
 

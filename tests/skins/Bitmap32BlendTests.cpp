@@ -135,6 +135,10 @@ TEST(Bitmap32Blend, DrawGlyphWeighsByAlphaTransparencyAndTint) {
         {"red tint", 0x00000000, 0xFF306090, 0, 0x0000FF, 0xFF5F0000},
         // grey 96 through 128: round(48.19) = 48.
         {"grey tint", 0x00000000, 0xFF306090, 0, 0x808080, 0xFF2F2F2F},
+        // grey 96 through 130: round(48.94) = 49, then 49 * 255 >> 8 = 48.
+        {"rounded tint", 0x00000000, 0xFF306090, 0, 0x828282, 0xFF303030},
+        // The tint with transparency: k = 50 * 255 div 100 = 127; alpha stays.
+        {"tint, half transparent", 0x10000000, 0xFF306090, 50, 0x0000FF, 0x102F0000},
         {"key, no cache", 0x12345678, kKeyPixel, 0, kNoTint, 0x12345678},
     };
     for (const TCase& c : cases) {
@@ -189,7 +193,9 @@ TEST(Bitmap32Blend, ReflectionFadesRowByRowBelowTheImage) {
             EXPECT_EQ(Pixel(*dst, 0, 21), 0x334B4B33u); // 255 * 76 >> 8 = 75, 175 * 76 >> 8 = 51
         }
         // k = 50 * 255 div 300 * 255 div 255 = 42: 255 * 42 >> 8 = 41, 185 * 42 >> 8 = 30.
-        if (c.transparency == 50) EXPECT_EQ(Pixel(*dst, 0, 20), 0x3329291Eu);
+        if (c.transparency == 50) {
+            EXPECT_EQ(Pixel(*dst, 0, 20), 0x3329291Eu);
+        }
     }
 
     // Key pixels are left out of the reflection, whatever the cache.

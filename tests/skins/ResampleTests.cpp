@@ -69,9 +69,14 @@ TEST(Resample, RingingFiltersStayInsideTheByteRange) {
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 24; ++x) {
                 const uint32_t p = Pixel(dst, x, y);
-                if (x < 9) EXPECT_LT(p & 0xFF, 0x80u) << int(filter) << " at " << x << "," << y;
-                if (x > 13) EXPECT_GE(p & 0xFF, 0x80u) << int(filter) << " at " << x << "," << y;
-                if (x < 3) EXPECT_EQ(p, 0u) << int(filter) << " at " << x << "," << y;
+                const int level = int(p & 0xFF);
+                if (x < 3) {
+                    EXPECT_EQ(p, 0u) << int(filter) << " at " << x << "," << y;
+                } else if (x < 9) {
+                    EXPECT_LT(level, 0x80) << int(filter) << " at " << x << "," << y;
+                } else if (x > 13) {
+                    EXPECT_GE(level, 0x80) << int(filter) << " at " << x << "," << y;
+                }
             }
     }
 }
