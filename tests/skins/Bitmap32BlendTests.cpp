@@ -21,7 +21,7 @@ using Px = std::vector<uint32_t>;
 
 TCacheInfo ReadyCache(TBitmap* bitmap, int x = 0, int y = 0) { return {bitmap, x, y, kKeyColor, true}; }
 
-TEST(Bitmap32Blend, CreatedBitmapsHaveTheSizeAndFormatAsked) {
+TEST(Bitmap32Blend, CreatedBitmapsAndTheEmptyCacheInfo) {
     auto bitmap = CreateBmp32(3, 2);
     EXPECT_EQ(bitmap->Width(), 3);
     EXPECT_EQ(bitmap->Height(), 2);
@@ -37,6 +37,13 @@ TEST(Bitmap32Blend, CreatedBitmapsHaveTheSizeAndFormatAsked) {
     EXPECT_EQ(like->PixelFormat(), pf8bit);
     EXPECT_TRUE(CreateBmpLike(nullptr)->Empty());
     EXPECT_TRUE(CreateBmp32(-1, 5)->Empty());
+
+    constexpr TCacheInfo empty = EmptyCacheInfo();
+    EXPECT_EQ(empty.Bmp, nullptr);
+    EXPECT_EQ(empty.X, -99);
+    EXPECT_EQ(empty.Y, -99);
+    EXPECT_EQ(empty.FillColor, kKeyColor);
+    EXPECT_FALSE(empty.Ready);
 }
 
 TEST(Bitmap32Blend, MixColorsRoundsEachChannelAndKeepsTheTopByteOfTheFirst) {
