@@ -1,0 +1,87 @@
+#pragma once
+// Scan-line access and clipping shared by the skin library's pixel routines.
+// Internal to the skins library.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/rtl/Geometry.h"
+#include "platform/ui/Colors.h"
+#include "skins/CacheInfo.h"
+
+class TBitmap;
+
+namespace skins {
+
+// The rows of a bitmap as seen through its scan lines: row y starts at
+// Row0 + y * Stride (the stride is negative for bottom-up bitmaps).
+struct TRows {
+    uint8_t* Row0 = nullptr;
+    std::ptrdiff_t Stride = 0;
+    int Width = 0;
+    int Height = 0;
+
+    uint8_t* Row(int y) const noexcept { return Row0 + std::ptrdiff_t(y) * Stride; }
+    uint8_t* Pixel32(int x, int y) const noexcept { return Row(y) + std::ptrdiff_t(x) * 4; }
+};
+
+// The rows of a non-empty pf32bit bitmap; false (and nothing touched) for a
+// null, empty or differently formatted one.
+bool Rows32(TBitmap* bitmap, TRows& rows);
+// The rows of a non-empty bitmap of any DIB format it already has.
+bool RowsOf(TBitmap* bitmap, TRows& rows);
+
+// A copy of Width x Height pixels between two bitmaps, clipped to both.
+struct TSpan {
+    int DstX = 0, DstY = 0, SrcX = 0, SrcY = 0, Width = 0, Height = 0;
+};
+
+// Clips a Width x Height copy from (srcX, srcY) to (dstX, dstY): a negative
+// origin on either side moves the other one and shrinks the size, and the size
+// is then limited by both bitmaps. False when nothing is left.
+// Computed in 64 bits, so any int rectangle (even one whose width overflows an
+// int) is clipped safely.
+bool ClipSpan(long long dstX, long long dstY, long long srcX, long long srcY, long long width, long long height,
+              int dstWidth, int dstHeight, int srcWidth, int srcHeight, TSpan& span) noexcept;
+// The width and height of a rectangle in 64 bits.
+inline long long RectWidth(const TRect& r) noexcept { return (long long)r.Right - r.Left; }
+inline long long RectHeight(const TRect& r) noexcept { return (long long)r.Bottom - r.Top; }
+
+// 0x00BBGGRR colour to the 0x00RRGGBB order of a pixel; the top byte stays.
+constexpr uint32_t ColorToPixel(TColor color) noexcept {
+    const uint32_t c = uint32_t(color);
+    return (c & 0xFF00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu);
+}
+
+inline uint32_t LoadPixel(const uint8_t* p) noexcept {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+inline void StorePixel(uint8_t* p, uint32_t v) noexcept {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
+}
+
+constexpr int ClampByte(int v) noexcept { return v < 0 ? 0 : v > 255 ? 255 : v; }
+
+// The cache bitmap's pixels for filling key pixels: empty unless the cache is
+// ready and holds a 32-bit bitmap.
+struct TCacheRows {
+    TRows Rows;
+    int X = 0, Y = 0;
+    bool Valid = false;
+
+    explicit TCacheRows(const TCacheInfo& cache);
+    // The cache pixel under destination pixel (x, y), or null when it lies
+    // outside the cache bitmap.
+    const uint8_t* At(int x, int y) const noexcept {
+        if (!Valid) return nullptr;
+        const long long cx = (long long)x + X, cy = (long long)y + Y;
+        if (cx < 0 || cy < 0 || cx >= Rows.Width || cy >= Rows.Height) return nullptr;
+        return Rows.Pixel32(int(cx), int(cy));
+    }
+};
+
+} // namespace skins
