@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/ui/graphics/Bitmap.h"
@@ -13,6 +14,8 @@ namespace skintest {
 // A Width x Height pf32bit bitmap; Pixels lists the rows top down, or holds
 // one value for every pixel.
 inline std::unique_ptr<TBitmap> Bitmap32(int width, int height, const std::vector<uint32_t>& pixels) {
+    if (pixels.size() != 1 && pixels.size() != size_t(width) * size_t(height))
+        throw std::invalid_argument("the pixel table does not fit the bitmap");
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->SetPixelFormat(pf32bit);
     bitmap->SetSize(width, height);

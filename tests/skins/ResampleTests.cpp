@@ -168,8 +168,8 @@ TEST(Resample, SizesThatDoNothingCopyOrFail) {
 }
 
 TEST(Resample, ExtremeShrinksStayInsideTheSource) {
-    Px ramp;
-    for (int x = 0; x < 64; ++x) ramp.push_back(0xFF000000u | uint32_t(x * 4));
+    Px ramp; // two rows
+    for (int i = 0; i < 128; ++i) ramp.push_back(0xFF000000u | uint32_t(i % 64 * 4));
     for (uint8_t filter = kBox; filter <= kMitchell; ++filter) {
         auto src = Bitmap32(64, 2, ramp);
         TBitmap dst;
