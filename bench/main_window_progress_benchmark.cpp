@@ -27,6 +27,7 @@
 #include "app/program/DataModule.h"
 #include "app/program/ProgramMain.h"
 #include "app/tasks/NodeObjects.h"
+#include "app/tasks/TaskStore.h"
 #include "app/tasks/Tasks.h"
 #include "platform/ui/Application.h"
 #include "platform/win/desktop/Desktop.h"
@@ -130,6 +131,8 @@ int main(int argc, char** argv) {
              },
              [&] { recorded(bareWaits, [&] { run.RunBare(); }); }},
             {[&] {
+                 // The round writes the files of the last one: no finished row may name them, or its tasks are refused.
+                 TPersistentManager::ExecSQL(u"delete from Conversions");
                  run.Open();
                  RemoveBenchOutputs(folder);
              },
