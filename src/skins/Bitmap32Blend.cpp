@@ -145,11 +145,14 @@ void ColorizeByMask(TBitmap* dst, TBitmap* mask, TColor color) {
     }
 }
 
-void AlphaBlendBitmap32(const TRect& dstRect, const TRect& srcRect, TBitmap* dst, bool fillFromCache,
-                        const TCacheInfo& cache, TBitmap* src) {
-    TRows d, s;
-    TSpan span;
-    if (!Rows32(dst, d) || !Rows32(src, s) || !ClipRects(dstRect, srcRect, d, s, span)) return;
+namespace {
+
+// Hands Blend each destination pixel of the span with its source pixel. With
+// the cache ready a key source pixel is not blended: with FillFromCache it
+// takes the cache's pixel under it, opaque, else it is left.
+template <typename TBlend>
+void BlendSpan(const TRows& d, const TRows& s, const TSpan& span, bool fillFromCache, const TCacheInfo& cache,
+               const TBlend& blend) {
     const TCacheRows fill(cache);
     for (int y = 0; y < span.Height; ++y) {
         const int dy = span.DstY + y;
@@ -161,12 +164,24 @@ void AlphaBlendBitmap32(const TRect& dstRect, const TRect& srcRect, TBitmap* dst
                     if (const uint8_t* cp = fill.At(span.DstX + x, dy)) FillOpaque(dp, cp);
                 continue;
             }
-            const int sa = sp[3];
-            if (sa == 0) continue;
-            for (int c = 0; c < 3; ++c) dp[c] = Toward(dp[c], sp[c], sa);
-            dp[3] = uint8_t(dp[3] + sa * (255 - dp[3]) / 255);
+            blend(dp, sp);
         }
     }
+}
+
+} // namespace
+
+void AlphaBlendBitmap32(const TRect& dstRect, const TRect& srcRect, TBitmap* dst, bool fillFromCache,
+                        const TCacheInfo& cache, TBitmap* src) {
+    TRows d, s;
+    TSpan span;
+    if (!Rows32(dst, d) || !Rows32(src, s) || !ClipRects(dstRect, srcRect, d, s, span)) return;
+    BlendSpan(d, s, span, fillFromCache, cache, [](uint8_t* dp, const uint8_t* sp) {
+        const int sa = sp[3];
+        if (sa == 0) return;
+        for (int c = 0; c < 3; ++c) dp[c] = Toward(dp[c], sp[c], sa);
+        dp[3] = uint8_t(dp[3] + sa * (255 - dp[3]) / 255);
+    });
 }
 
 void DrawGlyph32(const TRect& dstRect, const TRect& srcRect, TBitmap* dst, bool reflected, int transparency,
@@ -192,26 +207,14 @@ void DrawGlyph32(const TRect& dstRect, const TRect& srcRect, TBitmap* dst, bool 
         const int g = (sp[0] + sp[1] + sp[2]) / 3;
         for (int c = 0; c < 3; ++c) out[c] = tinting[c][g];
     };
-    const TCacheRows fill(cache);
-
-    for (int y = 0; y < span.Height; ++y) {
-        const int dy = span.DstY + y;
-        uint8_t* dp = d.Pixel32(span.DstX, dy);
-        const uint8_t* sp = s.Pixel32(span.SrcX, span.SrcY + y);
-        for (int x = 0; x < span.Width; ++x, dp += 4, sp += 4) {
-            if (cache.Ready && LoadPixel(sp) == kKeyPixel) {
-                if (fillFromCache)
-                    if (const uint8_t* cp = fill.At(span.DstX + x, dy)) FillOpaque(dp, cp);
-                continue;
-            }
-            const int sa = sp[3];
-            const int k = t == 0 ? sa : (100 - t) * sa / 100;
-            int c3[3];
-            colour(sp, c3);
-            for (int c = 0; c < 3; ++c) dp[c] = Toward(dp[c], c3[c], k);
-            if (t == 0) dp[3] = std::max(dp[3], sp[3]);
-        }
-    }
+    BlendSpan(d, s, span, fillFromCache, cache, [&](uint8_t* dp, const uint8_t* sp) {
+        const int sa = sp[3];
+        const int k = t == 0 ? sa : (100 - t) * sa / 100;
+        int c3[3];
+        colour(sp, c3);
+        for (int c = 0; c < 3; ++c) dp[c] = Toward(dp[c], c3[c], k);
+        if (t == 0) dp[3] = std::max(dp[3], sp[3]);
+    });
     if (!reflected) return;
 
     // The reflection: rows mirrored about the image's last row, fading out.
