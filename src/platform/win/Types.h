@@ -27,6 +27,8 @@ using LRESULT = intptr_t;
 using WCHAR = char16_t;
 using LPWSTR = WCHAR*;
 using LPCWSTR = const WCHAR*;
+using LPSTR = char*;
+using LPCSTR = const char*;
 using LPVOID = void*;
 using HANDLE = void*;
 

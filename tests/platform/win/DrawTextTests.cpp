@@ -206,3 +206,85 @@ TEST_F(DrawTextTest, OpaqueBackgroundFillsEachLineCell) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DrawTextTest, UtfEightBytesDrawAndMeasureAsTheirCharacters) {
+    const std::u16string wide = u"转换 a&b\n第二行";
+    const std::string bytes = String(wide).ToUtf8();
+    for (const UINT format : {UINT(DT_LEFT), UINT(DT_CENTER | DT_WORDBREAK), UINT(DT_CALCRECT | DT_NOPREFIX)}) {
+        SCOPED_TRACE(format);
+        TTextCanvas w(120, 40), a(120, 40);
+        RECT rw{0, 0, 120, 40}, ra = rw;
+        const int hw = DrawTextW(w.dc, wide.c_str(), -1, &rw, format);
+        EXPECT_EQ(DrawTextA(a.dc, bytes.c_str(), -1, &ra, format), hw);
+        EXPECT_EQ(ra, rw);
+        for (int y = 0; y < 40; ++y) ASSERT_EQ(a.Row(y), w.Row(y)) << "row " << y;
+    }
+    // A count of bytes takes only those: the first character alone.
+    TTextCanvas canvas(60, 20);
+    RECT one{0, 0, 60, 20}, whole = one;
+    DrawTextA(canvas.dc, bytes.c_str(), 3, &one, DT_CALCRECT | DT_SINGLELINE);
+    DrawTextW(canvas.dc, u"转", -1, &whole, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_EQ(one, whole);
+    EXPECT_EQ(DrawTextA(canvas.dc, static_cast<LPCSTR>(nullptr), -1, &one, 0), 0);
+}
+
+TEST_F(DrawTextTest, UtfEightModifyStringWritesWholeCharactersWithinTheRoomGiven) {
+    TTextCanvas canvas(200, 20);
+    char buffer[40];
+    std::fill(std::begin(buffer), std::end(buffer), '#');
+    const std::string path = String(u"/home/视频/剪辑 一.mp4").ToUtf8();
+    std::copy(path.begin(), path.end(), buffer);
+    buffer[path.size()] = 0;
+    RECT r{0, 0, 110, 20};
+    DrawTextA(canvas.dc, buffer, -1, &r, DT_PATH_ELLIPSIS | DT_MODIFYSTRING | DT_SINGLELINE | DT_CALCRECT);
+    EXPECT_EQ(String::FromUtf8(buffer).Std(), u".../剪辑 一.mp4");
+
+    // Count 9 "ab/cdefgh" at 10 pixels: ".../cdefgh", ten bytes and the null.
+    std::fill(std::begin(buffer), std::end(buffer), '#');
+    std::copy_n("ab/cdefgh", 9, buffer);
+    r = RECT{0, 0, 10, 20};
+    DrawTextA(canvas.dc, buffer, 9, &r, DT_PATH_ELLIPSIS | DT_MODIFYSTRING | DT_SINGLELINE);
+    EXPECT_EQ(std::string(buffer), ".../cdefgh");
+    EXPECT_EQ(buffer[11], '#');
+
+    // Text that fits stays as it was, bytes past the count too.
+    std::fill(std::begin(buffer), std::end(buffer), '#');
+    std::copy_n("abc", 3, buffer);
+    r = RECT{0, 0, 140, 20};
+    DrawTextA(canvas.dc, buffer, 3, &r, DT_END_ELLIPSIS | DT_MODIFYSTRING | DT_SINGLELINE);
+    EXPECT_EQ(std::string(buffer, 4), "abc#");
+}
+
+// Text on an 8-bit grey palette takes, pixel for pixel, the grey the same
+// text composites to on a 32-bit canvas (the palette holds every grey).
+TEST_F(DrawTextTest, TextOnAnEightBitGreyPaletteWritesTheNearestGrey) {
+    std::vector<RGBQUAD> greys(256);
+    for (int i = 0; i < 256; ++i) greys[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+    TCanvas grey(64, 24, 8, greys);
+    TTextCanvas reference(64, 24);
+    const LOGFONTW lf = LogFont(kTestFaceName);
+    const HFONT font = CreateFontIndirectW(&lf);
+    const HGDIOBJ old = SelectObject(grey.dc, ToGdiObject(font));
+    SetBkMode(grey.dc, TRANSPARENT);
+    SetTextColor(grey.dc, RGB(0, 0, 0));
+    std::fill_n(grey.bits, size_t(grey.stride) * 24, uint8_t(255));
+    for (TCanvas* c : {static_cast<TCanvas*>(&grey), static_cast<TCanvas*>(&reference)}) {
+        RECT r{2, 2, 64, 24};
+        DrawTextW(c->dc, u"灰度 Ag", -1, &r, DT_SINGLELINE);
+    }
+    int inked = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const COLORREF want = reference.Pixel(x, y);
+            ASSERT_EQ(GetRValue(want), GetGValue(want));
+            ASSERT_EQ(grey.bits[size_t(y) * grey.stride + x], GetRValue(want)) << x << "," << y;
+            inked += GetRValue(want) != 255;
+        }
+    EXPECT_GT(inked, 20);
+    SelectObject(grey.dc, old);
+    DeleteObject(ToGdiObject(font));
+}
+
+} // namespace

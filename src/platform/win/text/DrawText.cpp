@@ -1,7 +1,9 @@
 // DrawTextW: lays the text out and draws or measures its lines.
 #include <algorithm>
+#include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/win/text/Text.h"
@@ -83,4 +85,23 @@ int DrawTextW(HDC handle, LPWSTR text, int count, RECT* rect, UINT format) {
         y += lineHeight;
     }
     return y - rect->top;
+}
+
+int DrawTextA(HDC dc, LPSTR text, int count, RECT* rect, UINT format) {
+    if (!text) return 0;
+    const std::string_view bytes = count < 0 ? std::string_view(text) : std::string_view(text, size_t(count));
+    const std::u16string original = String::FromUtf8(bytes).Std();
+    std::u16string buffer = original;
+    buffer.append(4, u'\0'); // the room DrawTextW may write a shortened line into
+    const int answer = DrawTextW(dc, buffer.data(), int(original.size()), rect, format);
+    const size_t withNull = original.size() + 1;
+    if ((format & DT_MODIFYSTRING) &&
+        std::u16string_view(buffer.data(), withNull) != std::u16string_view(original.c_str(), withNull)) {
+        const std::string utf8 = String(std::u16string_view(buffer.data())).ToUtf8();
+        size_t n = std::min(utf8.size(), bytes.size() + 3);
+        while (n > 0 && n < utf8.size() && (uint8_t(utf8[n]) & 0xC0) == 0x80) --n; // whole characters only
+        std::copy_n(utf8.data(), n, text);
+        text[n] = '\0';
+    }
+    return answer;
 }

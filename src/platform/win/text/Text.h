@@ -59,3 +59,10 @@ int DrawTextW(HDC dc, LPWSTR text, int count, RECT* rect, UINT format);
 inline int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format) {
     return DrawTextW(dc, const_cast<LPWSTR>(text), count, rect, format & ~DT_MODIFYSTRING);
 }
+// DrawTextW of bytes in the process code page (UTF-8): Count bytes, or up to
+// the null when negative. DT_MODIFYSTRING writes a shortened line back as
+// UTF-8, at most Count + 4 bytes with the null, never part of a character.
+int DrawTextA(HDC dc, LPSTR text, int count, RECT* rect, UINT format);
+inline int DrawTextA(HDC dc, LPCSTR text, int count, RECT* rect, UINT format) {
+    return DrawTextA(dc, const_cast<LPSTR>(text), count, rect, format & ~DT_MODIFYSTRING);
+}
