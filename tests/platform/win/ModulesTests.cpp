@@ -2,6 +2,7 @@
 
 #include "platform/rtl/String.h"
 #include "platform/rtl/SystemModules.h"
+#include "platform/win/gdi/Gdi.h"
 #include "platform/win/system/Modules.h"
 
 namespace {
@@ -9,7 +10,7 @@ namespace {
 bool LooksLoaded(HMODULE module) { return reinterpret_cast<uintptr_t>(module) > 32; }
 
 TEST(ModulesTest, AbsentSystemModulesDoNotLoad) {
-    for (const char16_t* name : {u"msimg32.dll", u"UXTHEME", u"DWMAPI.DLL", u"no-such-library.dll"}) {
+    for (const char16_t* name : {u"UXTHEME", u"DWMAPI.DLL", u"no-such-library.dll"}) {
         EXPECT_EQ(LoadLibraryW(name), nullptr) << String(name);
         EXPECT_EQ(GetModuleHandleW(name), nullptr) << String(name);
     }
@@ -31,6 +32,16 @@ TEST(ModulesTest, Kernel32SaysThisIsNotAWow64Process) {
     EXPECT_EQ(FreeLibrary(kernel32), TRUE);
     EXPECT_EQ(GetProcAddress(kernel32, "IsWow64Process"), reinterpret_cast<FARPROC>(&IsWow64Process))
         << "system modules stay loaded";
+}
+
+TEST(ModulesTest, Msimg32AnswersItsThreeDrawingEntries) {
+    const HMODULE msimg32 = LoadLibraryW(u"MSIMG32.DLL");
+    ASSERT_TRUE(LooksLoaded(msimg32));
+    EXPECT_EQ(GetProcAddress(msimg32, "AlphaBlend"), reinterpret_cast<FARPROC>(&AlphaBlend));
+    EXPECT_EQ(GetProcAddress(msimg32, "TransparentBlt"), reinterpret_cast<FARPROC>(&TransparentBlt));
+    EXPECT_EQ(GetProcAddress(msimg32, "GradientFill"), reinterpret_cast<FARPROC>(&GradientFill));
+    EXPECT_EQ(GetProcAddress(msimg32, "vSetDdrawflag"), nullptr);
+    EXPECT_EQ(FreeLibrary(msimg32), TRUE);
 }
 
 TEST(ModulesTest, SystemStringsTheProgramReadsAreEmpty) {

@@ -147,6 +147,26 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 // destination where it is 1.
 BOOL MaskBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, HBITMAP mask, int mx, int my,
              DWORD rop);
+// The source stretched nearest-neighbour over the destination and laid over
+// it: each channel becomes s x c / 255 + d x (255 - a) / 255, with c the
+// constant alpha and a = c, or with AC_SRC_ALPHA (the source's colours
+// premultiplied by its alpha, which then needs a 32-bit source) a = its alpha
+// x c / 255; alpha too, where the target keeps it. FALSE for a negative extent
+// or a source area outside the source's pixels.
+BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sourceWidth,
+                int sourceHeight, BLENDFUNCTION blend);
+// The source stretched nearest-neighbour over the destination, except its
+// pixels of colour Transparent. FALSE as for AlphaBlend.
+BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sourceWidth,
+                    int sourceHeight, UINT transparent);
+// Rectangles shaded from the colour of their upper-left corner at the left
+// (GRADIENT_FILL_RECT_H) or top (GRADIENT_FILL_RECT_V) edge towards that of
+// the other corner; triangles (GRADIENT_FILL_TRIANGLE) shaded between their
+// corners' colours at each pixel centre inside. Alpha is written where the
+// target keeps it. FALSE for an index past the corners or another mode;
+// empty rectangles and flat triangles paint nothing.
+BOOL GradientFill(HDC dc, const TRIVERTEX* vertices, ULONG vertexCount, const void* mesh, ULONG meshCount,
+                  ULONG mode);
 BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update, RECT* updateRect);
 
 // --- Regions and clipping ----------------------------------------------------

@@ -90,6 +90,19 @@ struct LOGBRUSH {
     ULONG_PTR lbHatch;
 };
 
+// How a source is laid over its destination (UpdateLayeredWindow): a constant
+// opacity and, with AC_SRC_ALPHA, the source's own alpha, its colours
+// premultiplied by it.
+struct BLENDFUNCTION {
+    BYTE BlendOp;             // AC_SRC_OVER
+    BYTE BlendFlags;          // 0
+    BYTE SourceConstantAlpha; // 0 transparent .. 255 as the source is
+    BYTE AlphaFormat;         // 0 or AC_SRC_ALPHA
+};
+static_assert(sizeof(BLENDFUNCTION) == 4);
+constexpr BYTE AC_SRC_OVER = 0x00;
+constexpr BYTE AC_SRC_ALPHA = 0x01;
+
 // Object kinds (GetObjectType).
 constexpr DWORD OBJ_PEN = 1;
 constexpr DWORD OBJ_BRUSH = 2;
@@ -237,3 +250,20 @@ constexpr UINT DFCS_HOT = 0x1000;
 // System bitmaps (LoadBitmapW with no instance).
 constexpr WORD OBM_COMBO = 32738;
 constexpr WORD OBM_CHECKBOXES = 32759;
+
+// GradientFill: corners with 16-bit channels, of which the high byte counts,
+// and the rectangles or triangles made of them (indexes into the corners).
+using COLOR16 = uint16_t;
+struct TRIVERTEX {
+    LONG x, y;
+    COLOR16 Red, Green, Blue, Alpha;
+};
+struct GRADIENT_RECT {
+    ULONG UpperLeft, LowerRight;
+};
+struct GRADIENT_TRIANGLE {
+    ULONG Vertex1, Vertex2, Vertex3;
+};
+constexpr ULONG GRADIENT_FILL_RECT_H = 0x00;
+constexpr ULONG GRADIENT_FILL_RECT_V = 0x01;
+constexpr ULONG GRADIENT_FILL_TRIANGLE = 0x02;

@@ -9,6 +9,7 @@
 
 #include "platform/rtl/DynamicLibrary.h"
 #include "platform/rtl/SystemModules.h"
+#include "platform/win/gdi/Gdi.h"
 #include "platform/win/input/KeyTable.h"
 #include "platform/win/system/MessageBeep.h"
 #include "platform/win/system/SystemColors.h"
@@ -33,7 +34,10 @@ namespace {
                           {"ToUnicode", SystemEntryAddress(&ToUnicode)}},
                          {{900, u""}, {905, u""}});
     RegisterSystemModule(u"comctl32", {}, {{4163, u""}});
-    for (const char16_t* name : {u"msimg32", u"uxtheme", u"dwmapi"}) RegisterAbsentSystemModule(name);
+    RegisterSystemModule(u"msimg32", {{"AlphaBlend", SystemEntryAddress(&AlphaBlend)},
+                                      {"GradientFill", SystemEntryAddress(&GradientFill)},
+                                      {"TransparentBlt", SystemEntryAddress(&TransparentBlt)}});
+    for (const char16_t* name : {u"uxtheme", u"dwmapi"}) RegisterAbsentSystemModule(name);
     return true;
 }();
 
