@@ -15,11 +15,11 @@ TRIVERTEX Corner(LONG x, LONG y, uint32_t argb) {
 TEST_F(GradientTest, RectanglesShadeFromTheFirstCornerAcrossOrDownWithAlpha) {
     TCanvas canvas(4, 4);
     canvas.Fill(0x01010101);
-    // Red opaque at the left to blue clear at the right: column i is i / 4 of the way.
+    // Red opaque in the first column to blue clear in the last: column i is i / 3 of the way.
     TRIVERTEX corners[] = {Corner(4, 2, 0x000000FF), Corner(0, 0, 0xFFFF0000)};
     const GRADIENT_RECT across{1, 0};
     ASSERT_TRUE(GradientFill(canvas.dc, corners, 2, &across, 1, GRADIENT_FILL_RECT_H));
-    const uint32_t row[4] = {0xFFFF0000, 0xBFBF0040, 0x80800080, 0x404000BF};
+    const uint32_t row[4] = {0xFFFF0000, 0xAAAA0055, 0x555500AA, 0x000000FF};
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x) EXPECT_EQ(canvas.At(x, y), row[x]) << x << "," << y;
     EXPECT_EQ(canvas.At(0, 2), 0x01010101u);
@@ -29,7 +29,7 @@ TEST_F(GradientTest, RectanglesShadeFromTheFirstCornerAcrossOrDownWithAlpha) {
     const GRADIENT_RECT rect{1, 0};
     ASSERT_TRUE(GradientFill(canvas.dc, down, 2, &rect, 1, GRADIENT_FILL_RECT_V));
     EXPECT_EQ(canvas.At(0, 2), 0xFF000000u);
-    EXPECT_EQ(canvas.At(0, 3), 0xFF008000u);
+    EXPECT_EQ(canvas.At(0, 3), 0xFF00FF00u);
     EXPECT_EQ(canvas.At(1, 3), 0x01010101u);
 
     // A 24-bit target takes the colours.
@@ -39,24 +39,26 @@ TEST_F(GradientTest, RectanglesShadeFromTheFirstCornerAcrossOrDownWithAlpha) {
     EXPECT_EQ(rgb.Pixel(3, 0), RGB(0x10, 0x20, 0x30));
 }
 
-TEST_F(GradientTest, TrianglesShadeEachPixelCentreInsideByItsDistanceToTheCorners) {
-    TCanvas canvas(5, 5);
+TEST_F(GradientTest, TrianglesTakeTheCornerColoursAtTheCornersAndTheirMeanAtTheCentroid) {
+    TCanvas canvas(7, 7);
     canvas.Fill(0);
-    TRIVERTEX corners[] = {Corner(0, 0, 0xFFFF0000), Corner(4, 0, 0xFF00FF00), Corner(0, 4, 0xFF0000FF)};
+    TRIVERTEX corners[] = {Corner(0, 0, 0xFFFF0000), Corner(6, 0, 0xFF00FF00), Corner(0, 6, 0xFF0000FF)};
     const GRADIENT_TRIANGLE triangle{0, 1, 2};
     ASSERT_TRUE(GradientFill(canvas.dc, corners, 3, &triangle, 1, GRADIENT_FILL_TRIANGLE));
-    // Centre (0.5, 0.5): weights 0.75, 0.125, 0.125.
-    EXPECT_EQ(canvas.At(0, 0), 0xFFBF2020u);
-    // Centre (3.5, 0.5) lies on the long edge: weights 0, 0.875, 0.125.
-    EXPECT_EQ(canvas.At(3, 0), 0xFF00DF20u);
+    EXPECT_EQ(canvas.At(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(canvas.At(6, 0), 0xFF00FF00u);
+    EXPECT_EQ(canvas.At(0, 6), 0xFF0000FFu);
+    EXPECT_EQ(canvas.At(2, 2), 0xFF555555u);
+    // (3, 0): halfway along the top edge.
+    EXPECT_EQ(canvas.At(3, 0), 0xFF808000u);
     int painted = 0;
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 5; ++x) {
-            const bool inside = x + y <= 3;
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 7; ++x) {
+            const bool inside = x + y <= 6;
             EXPECT_EQ(canvas.At(x, y) != 0, inside) << x << "," << y;
             painted += inside;
         }
-    EXPECT_EQ(painted, 10);
+    EXPECT_EQ(painted, 28);
 }
 
 TEST_F(GradientTest, HonoursOriginsAndClipAndRefusesBadMeshes) {

@@ -159,10 +159,11 @@ BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC source, int s
 // pixels of colour Transparent. FALSE as for AlphaBlend.
 BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sourceWidth,
                     int sourceHeight, UINT transparent);
-// Rectangles shaded from the colour of their upper-left corner at the left
-// (GRADIENT_FILL_RECT_H) or top (GRADIENT_FILL_RECT_V) edge towards that of
-// the other corner; triangles (GRADIENT_FILL_TRIANGLE) shaded between their
-// corners' colours at each pixel centre inside. Alpha is written where the
+// Rectangles shaded from the colour of one corner in their first column
+// (GRADIENT_FILL_RECT_H) or row (GRADIENT_FILL_RECT_V) to that of the other
+// in their last; triangles (GRADIENT_FILL_TRIANGLE) shaded between their
+// corners' colours at each pixel inside or on an edge, each corner's pixel
+// taking that corner's colour. Alpha is written where the
 // target keeps it. FALSE for an index past the corners or another mode;
 // empty rectangles and flat triangles paint nothing.
 BOOL GradientFill(HDC dc, const TRIVERTEX* vertices, ULONG vertexCount, const void* mesh, ULONG meshCount,

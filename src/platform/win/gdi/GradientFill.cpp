@@ -55,9 +55,10 @@ void FillRect(TDc& dc, const TRIVERTEX& a, const TRIVERTEX& b, bool across) {
     // The colour runs from the vertex on the left (top) to the one on the right (bottom).
     const bool swap = across ? pa.x > pb.x : pa.y > pb.y;
     const TShade first = TShade::Of(swap ? b : a), last = TShade::Of(swap ? a : b);
-    const double extent = across ? area.right - area.left : area.bottom - area.top;
+    // The first and last column (row) take the corners' colours.
+    const double steps = std::max(1, int(across ? area.right - area.left : area.bottom - area.top) - 1);
     PaintShaded(dc, area, [&](int x, int y, uint32_t& pixel) {
-        const double t = across ? (x - area.left) / extent : (y - area.top) / extent;
+        const double t = across ? (x - area.left) / steps : (y - area.top) / steps;
         pixel = Mix(first, last, t).Pixel();
     });
 }
@@ -68,16 +69,15 @@ void FillTriangle(TDc& dc, const TRIVERTEX& a, const TRIVERTEX& b, const TRIVERT
     if (area2 == 0) return;
     const TShade shade[3] = {TShade::Of(a), TShade::Of(b), TShade::Of(c)};
     const RECT box{std::min({p[0].x, p[1].x, p[2].x}), std::min({p[0].y, p[1].y, p[2].y}),
-                   std::max({p[0].x, p[1].x, p[2].x}), std::max({p[0].y, p[1].y, p[2].y})};
+                   std::max({p[0].x, p[1].x, p[2].x}) + 1, std::max({p[0].y, p[1].y, p[2].y}) + 1};
     // Edge function of the edge from P[I] to P[J] at (X, Y), scaled so that
     // the three sum to one inside.
     auto weight = [&](int i, int j, double x, double y) {
         return ((p[j].x - p[i].x) * (y - p[i].y) - (p[j].y - p[i].y) * (x - p[i].x)) / area2;
     };
     PaintShaded(dc, box, [&](int x, int y, uint32_t& pixel) {
-        // Pixels whose centre lies inside or on an edge.
-        const double cx = x + 0.5, cy = y + 0.5;
-        const double w0 = weight(1, 2, cx, cy), w1 = weight(2, 0, cx, cy), w2 = weight(0, 1, cx, cy);
+        // Pixels inside or on an edge, so that each corner's pixel has its colour.
+        const double w0 = weight(1, 2, x, y), w1 = weight(2, 0, x, y), w2 = weight(0, 1, x, y);
         if (w0 < 0 || w1 < 0 || w2 < 0) return;
         TShade mixed;
         for (int k = 0; k < 4; ++k) mixed.c[k] = w0 * shade[0].c[k] + w1 * shade[1].c[k] + w2 * shade[2].c[k];
