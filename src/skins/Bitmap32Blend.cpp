@@ -230,7 +230,9 @@ private:
 // over Sw source pixels: the source pixel under the destination pixel's centre,
 // the nearest-neighbour mapping StretchBlt draws with in COLORONCOLOR mode.
 // W and Sw are at most INT_MAX, so the product fits.
-inline long long NearestIndex(long long i, long long w, long long sw) noexcept { return (2 * i + 1) * sw / (2 * w); }
+inline long long StretchSourceIndex(long long i, long long w, long long sw) noexcept {
+    return (2 * i + 1) * sw / (2 * w);
+}
 
 } // namespace
 
@@ -279,13 +281,13 @@ void DrawGlyph32Scaled(const TRect& dstRect, const TRect& srcRect, TBitmap* dst,
     // Source columns of the visible destination columns, -1 where they fall outside the source.
     std::vector<int> columns(size_t(x1 - x0));
     for (long long x = x0; x < x1; ++x) {
-        const long long sx = srcRect.Left + NearestIndex(x - dstRect.Left, w, sw);
+        const long long sx = srcRect.Left + StretchSourceIndex(x - dstRect.Left, w, sw);
         columns[size_t(x - x0)] = sx >= 0 && sx < s.Width ? int(sx) : -1;
     }
     const TGlyphBlend blend(transparency, tint);
     const TCacheRows fill(cache);
     for (long long y = y0; y < y1; ++y) {
-        const long long sy = srcRect.Top + NearestIndex(y - dstRect.Top, h, sh);
+        const long long sy = srcRect.Top + StretchSourceIndex(y - dstRect.Top, h, sh);
         if (sy < 0 || sy >= s.Height) continue;
         const uint8_t* row = s.Row(int(sy));
         uint8_t* dp = d.Pixel32(int(x0), int(y));

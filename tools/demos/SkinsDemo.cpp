@@ -123,7 +123,8 @@ private:
         for (int set = 0; set < sets; ++set) {
             const int left = kMargin + set * (kSetWidth + 10);
             Canvas()->Brush()->SetColor(clBtnFace);
-            for (int kind = 0; kind < 5; ++kind) Canvas()->TextOut(left + kKindColumns[kind], kSampleTop - 20, kKindNames[kind]);
+            for (int kind = 0; kind < 5; ++kind)
+                Canvas()->TextOut(left + kKindColumns[kind], kSampleTop - 20, kKindNames[kind]);
             Checker(TRect{left, kSampleTop, left + kSetWidth, kSampleTop + kSampleRows * kSampleRowHeight});
         }
         for (size_t i = 0; i < samples_.size(); ++i) {
@@ -138,7 +139,8 @@ private:
             png->Reflected = false;
             Canvas()->StretchDraw(TRect{left + kKindColumns[2], top, left + kKindColumns[2] + 2 * w, top + 2 * h}, png);
             Canvas()->StretchDraw(TRect{left + kKindColumns[3], top, left + kKindColumns[3] + w / 2, top + h / 2}, png);
-            if (icons_[i]) DrawIconEx(Canvas()->Handle(), left + kKindColumns[4], top, icons_[i], 0, 0, 0, nullptr, DI_NORMAL);
+            if (icons_[i])
+                DrawIconEx(Canvas()->Handle(), left + kKindColumns[4], top, icons_[i], 0, 0, 0, nullptr, DI_NORMAL);
         }
     }
 
