@@ -7,6 +7,13 @@
 //   ResampleBitmap (triangle, 960x540 up to 1920x1080) against a direct
 //     two-pass triangle interpolation with the weights worked out per pixel.
 // The last line lists the ratios, ours over the plain loop.
+// Then the drawing routines against a memcpy of the 1920x1080 bitmap's bytes:
+//   DrawGlyph32, AlphaBlendBitmap32 and DrawMaskedImage (the mask half below
+//     the image) of an image with varied alpha, CopyRectKeyed;
+//   DrawGlyph32Scaled of a 960x540 image stretched to 1920x1080;
+//   a 32-bit PNG picture's own drawing on a bitmap canvas, unscaled and
+//     reflected (its work bitmap copied from and back to the canvas).
+// The last line lists those ratios, ours over the memcpy.
 
 #include <cstdio>
 #include <cstring>
@@ -14,9 +21,11 @@
 #include <vector>
 
 #include "BenchTiming.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/ColorShift.h"
+#include "skins/PNGGraphic.h"
 #include "skins/Resample.h"
 
 namespace {
@@ -129,6 +138,48 @@ int main() {
         std::printf("%-20s %10.1f us   plain loop %10.1f us\n", f.name, 1e6 * f.times.first, 1e6 * f.times.second);
     std::printf("ratios to the plain loop:");
     for (const TFigure& f : figures) std::printf("  %s %.2f", f.name, f.times.ratio);
+    std::printf("\n");
+
+    // Against copying the bitmap's bytes.
+    const TTimedRun copy{freshPlain, [&] { std::memcpy(plainDst.data(), plainSrc.data(), plainDst.size()); }};
+    auto masked = Patterned(kWidth, 2 * kHeight); // the image over its mask
+    const TRect maskArea{0, 0, kWidth, 2 * kHeight};
+    TPNGGraphic picture;
+    picture.Assign(source.get());
+    const auto freshCanvas = [&] {
+        freshTarget();
+        target->Canvas()->Handle();
+    };
+    const TFigure copyFigures[] = {
+        {"DrawGlyph32", PairedMedians(kRounds, {freshTarget, [&] {
+             DrawGlyph32(whole, whole, target.get(), false, 0, kNoTint, false, EmptyCacheInfo(), source.get());
+         }}, copy)},
+        {"AlphaBlendBitmap32", PairedMedians(kRounds, {freshTarget, [&] {
+             AlphaBlendBitmap32(whole, whole, target.get(), false, EmptyCacheInfo(), source.get());
+         }}, copy)},
+        {"DrawMaskedImage", PairedMedians(kRounds, {freshTarget, [&] {
+             DrawMaskedImage(whole, whole, target.get(), maskArea, false, EmptyCacheInfo(), masked.get());
+         }}, copy)},
+        {"CopyRectKeyed", PairedMedians(kRounds, {freshTarget, [&] {
+             CopyRectKeyed(target.get(), source.get(), 0, false, EmptyCacheInfo(), kKeyPixel, whole, 0);
+         }}, copy)},
+        {"DrawGlyph32Scaled", PairedMedians(kRounds, {freshTarget, [&] {
+             DrawGlyph32Scaled(whole, TRect{0, 0, kWidth / 2, kHeight / 2}, target.get(), 0, kNoTint, false,
+                               EmptyCacheInfo(), small.get());
+         }}, copy)},
+        {"PNG Draw", PairedMedians(kRounds, {freshCanvas, [&] {
+             picture.Reflected = false;
+             target->Canvas()->Draw(0, 0, &picture);
+         }}, copy)},
+        {"PNG Draw reflected", PairedMedians(kRounds, {freshCanvas, [&] {
+             picture.Reflected = true;
+             target->Canvas()->Draw(0, 0, &picture);
+         }}, copy)},
+    };
+    for (const TFigure& f : copyFigures)
+        std::printf("%-20s %10.1f us   memcpy %10.1f us\n", f.name, 1e6 * f.times.first, 1e6 * f.times.second);
+    std::printf("ratios to memcpy:");
+    for (const TFigure& f : copyFigures) std::printf("  %s %.2f", f.name, f.times.ratio);
     std::printf("\n");
     return 0;
 }

@@ -11,7 +11,8 @@
 #   mainwindow: a form laid out like the main window;
 #   folderdialog: the folder-browse dialog;
 #   filedialog: our own file dialog on a folder with Chinese names;
-#   skins: icons of the desktop's themes decoded by our PNG decoder over a checker;
+#   skins: icons of the desktop's themes decoded by our PNG decoder, drawn with their
+#          alpha over a checker, and six of them reflected, stretched and made into icons;
 #   labels: the extended labels and graphic buttons;
 #   alerts: two desktop alerts stacked at the bottom right of the work area;
 #   wizard: the new-conversion wizard's settings page, then (in <output>-filter.png)

@@ -1,6 +1,8 @@
 #include "skins/Bitmap32Blend.h"
 
 #include <algorithm>
+#include <climits>
+#include <vector>
 
 #include "platform/rtl/Conversions.h"
 #include "platform/ui/graphics/Bitmap.h"
@@ -184,37 +186,64 @@ void AlphaBlendBitmap32(const TRect& dstRect, const TRect& srcRect, TBitmap* dst
     });
 }
 
+namespace {
+
+// DrawGlyph32's blend of one pixel, at a transparency and with an optional tint.
+class TGlyphBlend {
+public:
+    TGlyphBlend(int transparency, TColor tint) : t_(std::clamp(transparency, 0, 100)), tinted_(tint != kNoTint) {
+        // Tinted channels by grey level: min(255, round(g * tint channel / 255)).
+        if (!tinted_) return;
+        const uint32_t tintPixel = ColorToPixel(tint);
+        for (int c = 0; c < 3; ++c)
+            for (int g = 0; g < 256; ++g) tinting_[c][g] = RoundByte(g * double(tintPixel >> (8 * c) & 0xFF) / 255.0);
+    }
+
+    int Transparency() const noexcept { return t_; }
+
+    // The colour a source pixel is drawn in: its own, or its grey level through the tint.
+    void Colour(const uint8_t* sp, int out[3]) const noexcept {
+        if (!tinted_) {
+            out[0] = sp[0], out[1] = sp[1], out[2] = sp[2];
+            return;
+        }
+        const int g = (sp[0] + sp[1] + sp[2]) / 3;
+        for (int c = 0; c < 3; ++c) out[c] = tinting_[c][g];
+    }
+
+    void operator()(uint8_t* dp, const uint8_t* sp) const noexcept {
+        const int sa = sp[3];
+        const int k = t_ == 0 ? sa : (100 - t_) * sa / 100;
+        int c3[3];
+        Colour(sp, c3);
+        for (int c = 0; c < 3; ++c) dp[c] = Toward(dp[c], c3[c], k);
+        if (t_ == 0) dp[3] = std::max(dp[3], sp[3]);
+    }
+
+private:
+    int t_;
+    bool tinted_;
+    uint8_t tinting_[3][256];
+};
+
+// The source index of destination index I when W destination pixels stretch
+// over Sw source pixels: the source pixel under the destination pixel's centre,
+// the nearest-neighbour mapping StretchBlt draws with in COLORONCOLOR mode.
+// W and Sw are at most INT_MAX, so the product fits.
+inline long long StretchSourceIndex(long long i, long long w, long long sw) noexcept {
+    return (2 * i + 1) * sw / (2 * w);
+}
+
+} // namespace
+
 void DrawGlyph32(const TRect& dstRect, const TRect& srcRect, TBitmap* dst, bool reflected, int transparency,
                  TColor tint, bool fillFromCache, const TCacheInfo& cache, TBitmap* src) {
     TRows d, s;
     TSpan span;
     if (!Rows32(dst, d) || !Rows32(src, s) || !ClipRects(dstRect, srcRect, d, s, span)) return;
-    const int t = std::clamp(transparency, 0, 100);
-    const bool tinted = tint != kNoTint;
-    // Tinted channels by grey level: min(255, round(g * tint channel / 255)).
-    uint8_t tinting[3][256];
-    if (tinted) {
-        const uint32_t tintPixel = ColorToPixel(tint);
-        for (int c = 0; c < 3; ++c)
-            for (int g = 0; g < 256; ++g) tinting[c][g] = RoundByte(g * double(tintPixel >> (8 * c) & 0xFF) / 255.0);
-    }
-    // The colour a source pixel is drawn in: its own, or its grey level through the tint.
-    auto colour = [&](const uint8_t* sp, int out[3]) {
-        if (!tinted) {
-            out[0] = sp[0], out[1] = sp[1], out[2] = sp[2];
-            return;
-        }
-        const int g = (sp[0] + sp[1] + sp[2]) / 3;
-        for (int c = 0; c < 3; ++c) out[c] = tinting[c][g];
-    };
-    BlendSpan(d, s, span, fillFromCache, cache, [&](uint8_t* dp, const uint8_t* sp) {
-        const int sa = sp[3];
-        const int k = t == 0 ? sa : (100 - t) * sa / 100;
-        int c3[3];
-        colour(sp, c3);
-        for (int c = 0; c < 3; ++c) dp[c] = Toward(dp[c], c3[c], k);
-        if (t == 0) dp[3] = std::max(dp[3], sp[3]);
-    });
+    const TGlyphBlend blend(transparency, tint);
+    const int t = blend.Transparency();
+    BlendSpan(d, s, span, fillFromCache, cache, blend);
     if (!reflected) return;
 
     // The reflection: rows mirrored about the image's last row, fading out.
@@ -232,9 +261,61 @@ void DrawGlyph32(const TRect& dstRect, const TRect& srcRect, TBitmap* dst, bool 
             const int sa = sp[3];
             const int k = t == 0 ? o * (sa / 3) / 255 : (100 - t) * sa / 300 * o / 255;
             int c3[3];
-            colour(sp, c3);
+            blend.Colour(sp, c3);
             for (int c = 0; c < 3; ++c) dp[c] = Toward(dp[c], c3[c], k);
         }
+    }
+}
+
+void DrawGlyph32Scaled(const TRect& dstRect, const TRect& srcRect, TBitmap* dst, int transparency, TColor tint,
+                       bool fillFromCache, const TCacheInfo& cache, TBitmap* src) {
+    TRows d, s;
+    if (!Rows32(dst, d) || !Rows32(src, s)) return;
+    const long long w = RectWidth(dstRect), h = RectHeight(dstRect);
+    const long long sw = RectWidth(srcRect), sh = RectHeight(srcRect);
+    if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0 || std::max({w, h, sw, sh}) > INT_MAX) return;
+    // The part of the destination rectangle inside the destination bitmap.
+    const long long x0 = std::max<long long>(dstRect.Left, 0), x1 = std::min<long long>(dstRect.Right, d.Width);
+    const long long y0 = std::max<long long>(dstRect.Top, 0), y1 = std::min<long long>(dstRect.Bottom, d.Height);
+    if (x0 >= x1 || y0 >= y1) return;
+    // Source columns of the visible destination columns, -1 where they fall outside the source.
+    std::vector<int> columns(size_t(x1 - x0));
+    for (long long x = x0; x < x1; ++x) {
+        const long long sx = srcRect.Left + StretchSourceIndex(x - dstRect.Left, w, sw);
+        columns[size_t(x - x0)] = sx >= 0 && sx < s.Width ? int(sx) : -1;
+    }
+    const TGlyphBlend blend(transparency, tint);
+    const TCacheRows fill(cache);
+    for (long long y = y0; y < y1; ++y) {
+        const long long sy = srcRect.Top + StretchSourceIndex(y - dstRect.Top, h, sh);
+        if (sy < 0 || sy >= s.Height) continue;
+        const uint8_t* row = s.Row(int(sy));
+        uint8_t* dp = d.Pixel32(int(x0), int(y));
+        for (size_t i = 0; i < columns.size(); ++i, dp += 4) {
+            if (columns[i] < 0) continue;
+            const uint8_t* sp = row + std::ptrdiff_t(columns[i]) * 4;
+            if (cache.Ready && LoadPixel(sp) == kKeyPixel) {
+                if (fillFromCache)
+                    if (const uint8_t* cp = fill.At(int(x0) + int(i), int(y))) FillOpaque(dp, cp);
+                continue;
+            }
+            blend(dp, sp);
+        }
+    }
+}
+
+void CopyBitmapChannel(TBitmap* bitmap32, TBitmap* bitmap8, int byteIndex, TChannelCopy direction) {
+    TRows wide, narrow;
+    if (byteIndex < 0 || byteIndex > 3 || !Rows32(bitmap32, wide) || !bitmap8 || bitmap8->PixelFormat() != pf8bit ||
+        !RowsOf(bitmap8, narrow) || !SameSize(wide, narrow))
+        return;
+    for (int y = 0; y < wide.Height; ++y) {
+        uint8_t* p = wide.Row(y) + byteIndex;
+        uint8_t* b = narrow.Row(y);
+        if (direction == ccToByteBitmap)
+            for (int x = 0; x < wide.Width; ++x, p += 4) b[x] = *p;
+        else
+            for (int x = 0; x < wide.Width; ++x, p += 4) *p = b[x];
     }
 }
 

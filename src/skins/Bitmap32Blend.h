@@ -73,6 +73,15 @@ void AlphaBlendBitmap32(const TRect& dstRect, const TRect& srcRect, TBitmap* dst
 // (or filled from the cache with alpha 255); otherwise every pixel is blended.
 void DrawGlyph32(const TRect& dstRect, const TRect& srcRect, TBitmap* dst, bool reflected, int transparency,
                  TColor tint, bool fillFromCache, const TCacheInfo& cache, TBitmap* src);
+// DrawGlyph32 of the source rectangle stretched to the destination rectangle
+// (no reflection): every destination pixel takes the source pixel under its
+// centre, colour and alpha together, as StretchBlt maps them in COLORONCOLOR
+// mode, and is blended as DrawGlyph32 blends. Destination pixels whose source
+// pixel lies outside the source bitmap are left; an empty or inverted
+// rectangle on either side, or one wider or taller than INT_MAX (more than
+// StretchBlt can be asked for), draws nothing.
+void DrawGlyph32Scaled(const TRect& dstRect, const TRect& srcRect, TBitmap* dst, int transparency, TColor tint,
+                       bool fillFromCache, const TCacheInfo& cache, TBitmap* src);
 // Draws a skin image whose per-channel mask lies half the height of MaskArea
 // (the image's area, mask rows included) below each source row:
 // D' = S + (D - S) * M / 256 (mask 255 keeps the destination, 0 shows the source).
@@ -91,3 +100,11 @@ void CopyRectSkippingColor(TBitmap* dst, TBitmap* src, int x, TColor key, const 
 // Bitmaps of equal size: R = B + (A - B) * Alpha / 256 per channel; with a mask
 // bitmap (of the same size) the mask's channel replaces Alpha.
 void MixBitmaps(TBitmap* result, TBitmap* a, TBitmap* b, int alpha, TBitmap* mask = nullptr);
+
+// Which way CopyBitmapChannel copies.
+enum class TChannelCopy { ccToByteBitmap, ccFromByteBitmap };
+using enum TChannelCopy;
+// Copies byte ByteIndex (0 blue .. 3 alpha) of every pixel of a 32-bit bitmap
+// into the pixels of an 8-bit bitmap of the same size, or back from them.
+// Other formats, sizes or indexes do nothing.
+void CopyBitmapChannel(TBitmap* bitmap32, TBitmap* bitmap8, int byteIndex, TChannelCopy direction);

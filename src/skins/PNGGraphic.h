@@ -80,7 +80,14 @@ public:
     TColorManager& ColorManager() noexcept { return colorManager_; }
     const TImageProperties& ImageProperties() const noexcept { return imageProperties_; }
 
-    // Whether drawing mirrors the image.
+    // Images that are not 32-bit draw as bitmaps do. A 32-bit image is blended
+    // by its alpha over what the canvas already shows under Rect: in its own
+    // size as it is, with a fading reflection below Rect when Reflected is
+    // set; in another size stretched to Rect (nearest neighbour), without
+    // reflection. An empty or inverted Rect draws nothing.
+    void Draw(TCanvas* canvas, const TRect& rect) override;
+
+    // Whether drawing in the image's own size adds a fading reflection below it.
     bool Reflected = false;
 
 private:

@@ -159,6 +159,33 @@ std::vector<uint8_t> WritePng(const TPngSpec& spec) {
     return out;
 }
 
+std::vector<uint8_t> WritePngSamples(int width, int height, int colorType, const std::vector<uint8_t>& samples,
+                                     const std::vector<uint8_t>& palette) {
+    const size_t rowBytes = size_t(width) * size_t(ChannelsOf(colorType));
+    if (samples.size() != rowBytes * size_t(height) || palette.size() % 3 != 0)
+        throw std::invalid_argument("the samples do not fit the image");
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, ThrowError, SilentWarning);
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < height; ++y) rows.push_back(const_cast<png_bytep>(samples.data() + rowBytes * size_t(y)));
+    std::vector<png_color> entries;
+    for (size_t i = 0; i < palette.size(); i += 3) entries.push_back(png_color{palette[i], palette[i + 1], palette[i + 2]});
+    try {
+        png_set_write_fn(png, &out, AppendBytes, NoFlush);
+        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, colorType, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        if (!entries.empty()) png_set_PLTE(png, info, entries.data(), int(entries.size()));
+        png_set_rows(png, info, rows.data());
+        png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    } catch (...) {
+        png_destroy_write_struct(&png, &info);
+        throw;
+    }
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
 std::optional<TPngRaw> ReadPngRaw(const std::vector<uint8_t>& file, std::string* error) {
     TPngRaw raw;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ThrowError, SilentWarning);

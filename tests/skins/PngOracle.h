@@ -36,6 +36,11 @@ struct TPngSpec {
 };
 
 std::vector<uint8_t> WritePng(const TPngSpec& spec);
+// A PNG of chosen 8-bit samples: Samples holds the rows top down, packed as
+// the colour type packs them (indexed: one index a pixel; RGB; RGBA); Palette
+// the R, G, B triples of an indexed image.
+std::vector<uint8_t> WritePngSamples(int width, int height, int colorType, const std::vector<uint8_t>& samples,
+                                     const std::vector<uint8_t>& palette = {});
 
 // A file as libpng reads it: header, chunks of interest and de-interlaced raw rows.
 struct TPngRaw {
