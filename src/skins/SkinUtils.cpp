@@ -105,8 +105,8 @@ HFONT CreateCaptionFont() {
 }
 
 void ParseSections(const TStrings& source, TStringList& sections) {
+    sections.Clear(); // as the list held its objects until now
     sections.SetOwnsObjects(true);
-    sections.Clear();
     TStringList* current = nullptr;
     for (int i = 0; i < source.Count(); ++i) {
         const String line = source[i];

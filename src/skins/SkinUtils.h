@@ -145,7 +145,8 @@ TObject* GetObjPropByName(TObject* object, const String& name);
 // only elements 0 to 31 are looked at.
 bool SetPropHasElement(TObject* object, const String& property, const String& element);
 // Adds the element to the set property (unless it is in it) or takes it out,
-// by its name; nothing when the property is missing or no set. Always false.
+// by its name; nothing when the property is missing or no set. An unknown
+// name raises EPropertyConvertError as SetSetProp does. Always false.
 bool ChangeSetPropElement(TObject* object, const String& property, const String& element, bool add);
 // The ordinal value of an integer, character or enumeration property; -1
 // when missing or of another kind. Setting does nothing then.
