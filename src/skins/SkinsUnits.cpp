@@ -2,7 +2,49 @@
 
 #include "platform/ui/graphics/PictureFormats.h"
 #include "skins/PNGGraphic.h"
+#include "skins/SkinConstants.h"
+#include "skins/SkinGraphicsValues.h"
+#include "skins/SkinUtils.h"
 #include "skins/SkinsBrand.h"
+#include "skins/WindowSkinningServices.h"
+
+namespace {
+
+std::function<void(const String&, bool)>& Observer() {
+    static std::function<void(const String&, bool)> observer;
+    return observer;
+}
+
+// A unit whose work runs once however many registries start it.
+struct TCountedSkinUnit {
+    const char16_t* name;
+    void (*initialize)();
+    void (*finalize)();
+    int starts = 0;
+
+    void Start() {
+        if (starts++ > 0) return;
+        if (Observer()) Observer()(name, true);
+        initialize();
+    }
+    void Finish() {
+        if (starts == 0 || --starts > 0) return;
+        if (Observer()) Observer()(name, false);
+        finalize();
+    }
+};
+
+void StartSkinMessages() { SkinMessage = kSkinMessageNumber; }
+void FinishSkinMessages() { SkinMessage = 0; }
+
+TCountedSkinUnit skinUnits[] = {
+    {u"SkinConstants", InitializeSkinConstants, FinalizeSkinConstants},
+    {u"SkinUtils", InitializeSkinUtils, FinalizeSkinUtils},
+    {u"SkinMessages", StartSkinMessages, FinishSkinMessages},
+    {u"SkinGraphics", InitializeSkinGraphicsValues, FinalizeSkinGraphicsValues},
+};
+
+} // namespace
 
 void RegisterSkinsUnits(TUnitRegistry& units) {
     units.Register(
@@ -12,4 +54,15 @@ void RegisterSkinsUnits(TUnitRegistry& units) {
                                TPNGGraphic::StaticClass());
         },
         [] { UnregisterGraphicClass(TPNGGraphic::StaticClass()); }, {"GraphicClasses"});
+    // Each unit after the one before it.
+    const TCountedSkinUnit* previous = nullptr;
+    for (TCountedSkinUnit& unit : skinUnits) {
+        std::vector<String> dependsOn;
+        if (previous) dependsOn.push_back(previous->name);
+        units.Register(
+            unit.name, [&unit] { unit.Start(); }, [&unit] { unit.Finish(); }, std::move(dependsOn));
+        previous = &unit;
+    }
 }
+
+void SetSkinsUnitsObserver(std::function<void(const String&, bool)> observer) { Observer() = std::move(observer); }

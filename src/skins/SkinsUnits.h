@@ -1,8 +1,25 @@
 #pragma once
-// The skin library's units: the PNG decoder registers itself for ".png"
+// The skin library's units. The PNG decoder registers itself for ".png"
 // picture files at start-up (after the framework's graphic classes) and
-// removes itself at shut-down.
+// removes itself at shut-down. Four units then set the library's shared
+// values, in this order:
+//   "SkinConstants"  the empty cache info, the key colour, the scroll arrow
+//                    size and the library texts (SkinConstants.h, SkinTexts.h)
+//   "SkinUtils"      the optional kernel32 functions and the WOW64 flag (SkinUtils.h)
+//   "SkinMessages"   the skin message number (WindowSkinningServices.h)
+//   "SkinGraphics"   the layered-window functions and the check-box glyph
+//                    size (SkinGraphicsValues.h)
+// and are finished the other way round, freeing what they loaded and putting
+// the values back as they were before start-up. Each unit
+// counts its starts: registered with several registries, its work runs at the
+// first start and its finish at the matching last one.
+
+#include <functional>
 
 #include "platform/rtl/UnitRegistry.h"
 
 void RegisterSkinsUnits(TUnitRegistry& units = Units());
+
+// Hears each skin unit's start and finish work as it runs, with the unit's
+// name (tests); empty: nobody.
+void SetSkinsUnitsObserver(std::function<void(const String& unit, bool starting)> observer);

@@ -338,6 +338,13 @@ struct NONCLIENTMETRICSW {
     int iPaddedBorderWidth;
 };
 
+// SPI_GETANIMATION / SPI_SETANIMATION: cbSize is 8; iMinAnimate non-zero
+// when windows animate as they are minimized and restored.
+struct ANIMATIONINFO {
+    UINT cbSize;
+    int iMinAnimate;
+};
+
 // Menus. MENUITEMINFOW.iImage and MENUINFO.hImageList are the platform's own
 // (MIIM_IMAGE, MIM_IMAGELIST): menu items draw images of an image list.
 

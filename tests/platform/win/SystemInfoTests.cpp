@@ -87,6 +87,43 @@ TEST(SystemMetricsTest, ParametersTheProgramAsksFor) {
     EXPECT_EQ(unknown, 7u);
 }
 
+// The minimize animation is the process's own setting: on at first, kept as
+// set, and refused (nothing read or changed) for a record of the wrong size.
+TEST(SystemMetricsTest, MinimizeAnimationKeepsWhatWasSetAndChecksTheRecordSize) {
+    ANIMATIONINFO info{sizeof info, 0};
+    ASSERT_EQ(SystemParametersInfoW(SPI_GETANIMATION, sizeof info, &info, 0), TRUE);
+    EXPECT_NE(info.iMinAnimate, 0) << "on before anything set it";
+
+    struct Case {
+        UINT action;
+        UINT cbSize;
+        int minAnimate;
+        BOOL answer;
+        bool onAfter;
+    };
+    const Case cases[] = {
+        {SPI_SETANIMATION, sizeof(ANIMATIONINFO), 0, TRUE, false},
+        {SPI_SETANIMATION, sizeof(ANIMATIONINFO) + 4, -1, FALSE, false}, // refused: still off
+        {SPI_SETANIMATION, 0, -1, FALSE, false},
+        {SPI_SETANIMATION, sizeof(ANIMATIONINFO), -1, TRUE, true},
+        {SPI_SETANIMATION, sizeof(ANIMATIONINFO), 0, TRUE, false},
+        {SPI_SETANIMATION, sizeof(ANIMATIONINFO), 5, TRUE, true}, // any non-zero is on
+    };
+    for (const Case& c : cases) {
+        ANIMATIONINFO set{c.cbSize, c.minAnimate};
+        EXPECT_EQ(SystemParametersInfoW(c.action, sizeof set, &set, SPIF_SENDCHANGE), c.answer) << c.cbSize;
+        ANIMATIONINFO got{sizeof got, 1234};
+        ASSERT_EQ(SystemParametersInfoW(SPI_GETANIMATION, sizeof got, &got, 0), TRUE);
+        EXPECT_EQ(got.iMinAnimate != 0, c.onAfter) << c.cbSize << " " << c.minAnimate;
+    }
+
+    ANIMATIONINFO wrong{sizeof(ANIMATIONINFO) - 1, 77};
+    EXPECT_EQ(SystemParametersInfoW(SPI_GETANIMATION, sizeof wrong, &wrong, 0), FALSE);
+    EXPECT_EQ(wrong.iMinAnimate, 77) << "a refused record is left as it was";
+    EXPECT_EQ(SystemParametersInfoW(SPI_GETANIMATION, sizeof(ANIMATIONINFO), nullptr, 0), FALSE);
+    EXPECT_EQ(SystemParametersInfoW(SPI_SETANIMATION, sizeof(ANIMATIONINFO), nullptr, 0), FALSE);
+}
+
 TEST_F(DesktopMetricsTest, ScreenAndWorkAreaComeFromTheDesktop) {
     TDesktopMetrics desktop;
     desktop.Screen = {0, 0, 1280, 1024};

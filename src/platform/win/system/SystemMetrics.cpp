@@ -90,6 +90,8 @@ constexpr UINT kDefaultDoubleClickTime = 500;
 constexpr int kDefaultDragDistance = 4;
 // Lines a wheel notch scrolls until set otherwise (SPI_SETWHEELSCROLLLINES; −1 is a page).
 std::atomic<UINT> wheelScrollLines{3};
+// The minimize animation setting of this process; the desktop is not told.
+std::atomic<bool> minimizeAnimation{true};
 constexpr UINT kWheelScrollChars = 3;
 
 TDesktopMetrics Normalized(TDesktopMetrics metrics) {
@@ -193,6 +195,18 @@ BOOL SystemParametersInfoW(UINT action, UINT uiParam, void* param, UINT) {
     case SPI_GETMENUSHOWDELAY: *static_cast<UINT*>(param) = kMenuShowDelay; return TRUE;
     case SPI_GETWORKAREA: *static_cast<RECT*>(param) = DesktopMetrics().WorkArea; return TRUE;
     case SPI_GETICONTITLELOGFONT: *static_cast<LOGFONTW*>(param) = InterfaceLogFont(-12, FW_NORMAL); return TRUE;
+    case SPI_GETANIMATION: {
+        auto* animation = static_cast<ANIMATIONINFO*>(param);
+        if (animation->cbSize != sizeof(ANIMATIONINFO)) return FALSE;
+        animation->iMinAnimate = minimizeAnimation ? 1 : 0;
+        return TRUE;
+    }
+    case SPI_SETANIMATION: {
+        const auto* animation = static_cast<const ANIMATIONINFO*>(param);
+        if (animation->cbSize != sizeof(ANIMATIONINFO)) return FALSE;
+        minimizeAnimation = animation->iMinAnimate != 0;
+        return TRUE;
+    }
     case SPI_GETNONCLIENTMETRICS: {
         auto* metrics = static_cast<NONCLIENTMETRICSW*>(param);
         const UINT size = metrics->cbSize;

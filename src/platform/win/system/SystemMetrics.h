@@ -57,6 +57,8 @@ int GetSystemMetrics(int index);
 UINT GetDoubleClickTime();
 // SPI_GETWHEELSCROLLLINES, SPI_GETWHEELSCROLLCHARS (UINT), SPI_GETDRAGFULLWINDOWS
 // (BOOL), SPI_GETWORKAREA (RECT, the primary monitor's), SPI_GETNONCLIENTMETRICS (its sizes and
-// the interface font at 9 points, bold for captions) and SPI_GETICONTITLELOGFONT (LOGFONTW). FALSE
-// for other actions, a null Param or a wrong cbSize.
+// the interface font at 9 points, bold for captions), SPI_GETICONTITLELOGFONT (LOGFONTW), and
+// SPI_GETANIMATION / SPI_SETANIMATION (ANIMATIONINFO: this process's minimize animation, on
+// until set; setting changes nothing else and tells no window). FALSE for other actions, a null
+// Param or a wrong cbSize.
 BOOL SystemParametersInfoW(UINT action, UINT uiParam, void* param, UINT winIni);
