@@ -78,8 +78,9 @@ bool RectsOverlap(const TRect& a, const TRect& b);
 int RectWidth(const TRect& r, bool clamp);
 int RectHeight(const TRect& r, bool clamp);
 
-// A set of 8-bit characters that separate words. A wide character is tested
-// by the low byte of its code, and codes above 0xF8F5 never separate.
+// A set of 8-bit characters that separate words. A wide character separates
+// when its code is one of them; characters above 0xFF (a Chinese name's)
+// never separate.
 class TWordDelimiters {
 public:
     TWordDelimiters() = default;
@@ -87,7 +88,7 @@ public:
         for (const char c : chars) bits_.set(static_cast<uint8_t>(c));
     }
     bool Contains(char c) const noexcept { return bits_.test(static_cast<uint8_t>(c)); }
-    bool Contains(char16_t c) const noexcept { return c <= 0xF8F5 && bits_.test(c & 0xFF); }
+    bool Contains(char16_t c) const noexcept { return c <= 0xFF && bits_.test(c); }
 
 private:
     std::bitset<256> bits_;

@@ -122,8 +122,9 @@ TEST(SkinWords, PositionsCountsAndExtractsOfWordsInWideAndNarrowText) {
     }
 }
 
-// Wide characters are delimiters by their low byte, except above 0xF8F5.
-TEST(SkinWords, WideCharactersSeparateByTheirLowByteBelowTheLimitOnly) {
+// Wide characters are delimiters by their own code: one whose low byte is a
+// delimiter but which is not one itself (a Chinese character) never is.
+TEST(SkinWords, WideCharactersSeparateOnlyAsTheDelimitersThemselves) {
     const TWordDelimiters semicolon(";");
     struct Case {
         char16_t middle;
@@ -131,10 +132,9 @@ TEST(SkinWords, WideCharactersSeparateByTheirLowByteBelowTheLimitOnly) {
     };
     const Case cases[] = {
         {u';', 2},
-        {char16_t(0x013B), 2}, // low byte ';'
-        {char16_t(0xF83B), 2},
-        {char16_t(0xF8F5), 1}, // low byte 0xF5, not in the set
-        {char16_t(0xF93B), 1}, // above the limit: never a delimiter
+        {char16_t(0x013B), 1}, // low byte ';'
+        {u'主', 1},            // U+4E3B, low byte ';'
+        {char16_t(0xF83B), 1},
         {char16_t(0xFF3B), 1},
         {char16_t(0xFFFF), 1},
         {u'x', 1},
@@ -145,8 +145,8 @@ TEST(SkinWords, WideCharactersSeparateByTheirLowByteBelowTheLimitOnly) {
         EXPECT_EQ(NthWordPos(2, text, semicolon), c.words == 2 ? 4 : 0) << int(c.middle);
     }
     const TWordDelimiters highByte("\xF5");
-    EXPECT_EQ(CountWordsW(String(u"ab") + char16_t(0xF8F5) + u"cd", highByte), 2);
-    EXPECT_EQ(CountWordsW(String(u"ab") + char16_t(0xF9F5) + u"cd", highByte), 1);
+    EXPECT_EQ(CountWordsW(String(u"ab") + char16_t(0xF5) + u"cd", highByte), 2);
+    EXPECT_EQ(CountWordsW(String(u"ab") + char16_t(0xF8F5) + u"cd", highByte), 1);
     EXPECT_EQ(CountWordsA("ab\xF5" "cd", highByte), 2);
 }
 
