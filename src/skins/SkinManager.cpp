@@ -2,6 +2,7 @@
 
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/ui/graphics/Bitmap.h"
 #include "skins/Bitmap32Blend.h"
@@ -490,19 +491,21 @@ void TsSkinManager::CheckShadows() {
 
 // --- Freeing -----------------------------------------------------------------------
 
-void TsSkinManager::FreeAllMasks() {
-    for (auto it = ma.rbegin(); it != ma.rend(); ++it) {
-        delete it->Bmp;
-        it->Bmp = nullptr;
+// Records are copied freely; a bitmap two of them point to is freed once.
+template <class Records, class Member>
+void FreeOwned(Records& records, Member member) {
+    std::unordered_set<const void*> freed;
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        auto*& owned = (*it).*member;
+        if (owned && freed.insert(owned).second) delete owned;
+        owned = nullptr;
     }
-    ma.clear();
+    records.clear();
+}
+
+void TsSkinManager::FreeAllMasks() {
+    FreeOwned(ma, &TsMaskData::Bmp);
     MasterBitmap.reset();
 }
 
-void TsSkinManager::FreeAllPatterns() {
-    for (auto it = pa.rbegin(); it != pa.rend(); ++it) {
-        delete it->Img;
-        it->Img = nullptr;
-    }
-    pa.clear();
-}
+void TsSkinManager::FreeAllPatterns() { FreeOwned(pa, &TsPatternData::Img); }

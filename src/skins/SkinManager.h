@@ -94,9 +94,10 @@ public:
     // ExtendedBorders there are none and FormShadowSize is empty.
     void CheckShadows();
 
-    // Frees the images' own bitmaps (last first), empties ma and frees MasterBitmap.
+    // Frees the images' own bitmaps (last first; one that several records
+    // share once), empties ma and frees MasterBitmap.
     void FreeAllMasks();
-    // Frees the pattern images (last first) and empties pa.
+    // Frees the pattern images (last first, each once) and empties pa.
     void FreeAllPatterns();
 
 private:

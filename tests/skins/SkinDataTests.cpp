@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
 #include "skins/SkinManager.h"
 
@@ -403,6 +404,25 @@ TEST(SkinConstantIndexes, ShadowsOnlyWithActiveExtendedBorders) {
         m.InitConstantIndexes();
         EXPECT_EQ(m.FormShadowSize == (TRect{0, 0, 0, 0}), c.emptied) << c.active << c.extendedBorders;
     }
+}
+
+// The records are plain values: a copied record points to the same bitmap,
+// which the manager frees once.
+TEST(SkinManagerCore, FreesEachImageOnceAlsoWhenRecordsShareIt) {
+    auto manager = std::make_unique<TsSkinManager>(nullptr);
+    TsMaskData mask = Mask(u"BUTTON", u"BORDERSMASK");
+    mask.Bmp = new TBitmap;
+    manager->ma = {mask, Mask(u"BUTTON", u"GLYPHMASK"), mask};
+    manager->ma.push_back(Mask(u"EDIT", u"BORDERSMASK"));
+    manager->ma.back().Bmp = new TBitmap;
+    TsPatternData pattern = Pattern(u"BUTTON", u"PHOTO");
+    pattern.Img = new TBitmap;
+    manager->pa = {pattern, pattern};
+    manager->MasterBitmap = std::make_unique<TBitmap>();
+    manager->FreeAllMasks();
+    EXPECT_TRUE(manager->ma.empty());
+    EXPECT_EQ(manager->MasterBitmap, nullptr);
+    manager.reset(); // the patterns go with the manager
 }
 
 TEST(SkinManagerCore, TheDefaultManagerIsForgottenWithIt) {
