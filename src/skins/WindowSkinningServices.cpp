@@ -146,7 +146,7 @@ TColor GetControlBGColor(TControl* control) {
 
 String GetWndClassName(HWND window) {
     char16_t buffer[129] = {};
-    const int length = window ? GetClassNameW(window, reinterpret_cast<LPWSTR>(buffer), 129) : 0;
+    const int length = window ? GetClassNameW(window, buffer, 129) : 0;
     return String(buffer, size_t(length > 0 ? length : 0));
 }
 
