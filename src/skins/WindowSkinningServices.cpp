@@ -1,9 +1,20 @@
 #include "skins/WindowSkinningServices.h"
 
+#include <utility>
+
+#include "platform/ui/ControlMessages.h"
 #include "platform/ui/MessageBoxService.h"
+#include "platform/ui/WinControl.h"
+#include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/Constants.h"
+#include "platform/win/message/Messages.h"
+#include "platform/win/window/Windows.h"
+#include "skins/Bitmap32Blend.h"
+#include "skins/SkinManager.h"
 
 uint32_t SkinMessage = 0;
+bool SkinChangeAnimating = false;
+bool KeepStdDialogsUnskinned = true;
 
 namespace {
 
@@ -44,7 +55,169 @@ UINT ButtonsOf(TMsgDlgButtons buttons) {
     return (buttons & mbHelp) ? flags | MB_HELP : flags;
 }
 
+bool BeingDestroyed(const TComponent* component) {
+    return component && component->ComponentState().Contains(csDestroying);
+}
+
+TBroadcastFilter& BroadcastFilter() {
+    static TBroadcastFilter filter;
+    return filter;
+}
+
+// What runs until the window-skinning layer registers itself: no glow windows,
+// menu wrappers or wrapped dialogs exist, no form is faded or snapshotted.
+class TInertWindowSkinning final : public IWindowSkinningServices {
+public:
+    void ClearGlowEffects(bool) override {}
+    void ClearMenuWndList() override {}
+    void PlaySkinChangeAnimation(TForm*, int, uint8_t, TacAnimType) override {}
+    void PlayFormHideAnimation(TsSkinProvider*) override { SkinChangeAnimating = false; }
+    std::unique_ptr<TBitmap> MakeFormSnapshot(TsSkinProvider*, bool) override { return nullptr; }
+    void SetLayeredBitmap(HWND, TBitmap*, uint8_t) override {}
+    void HideWindowLayered(HWND, bool) override {}
+    void RefreshIconicBitmaps(HWND) override {}
+    bool SendIconicThumbnail(HWND, TsSkinProvider*, int, int) override { return false; }
+    bool SendIconicLivePreview(HWND, TsSkinProvider*) override { return false; }
+    // Nothing to skin, and the window system keeps no chain of hooks after
+    // this one: the call ends here with the answer of an empty chain.
+    LRESULT DialogHookProc(int, WPARAM, LPARAM) override { return 0; }
+    int DialogWrapperCount() override { return 0; }
+    HWND DialogWrapperWindow(int) override { return nullptr; }
+};
+
+TInertWindowSkinning inertServices;
+IWindowSkinningServices* registeredServices = nullptr;
+
 } // namespace
+
+// --- Sending -------------------------------------------------------------------------
+
+LRESULT SendSkinCommandToWnd(HWND window, uint16_t command, LPARAM lParam) {
+    return SendMessageW(window, SkinMessage, SkinCommandWParam(command), lParam);
+}
+
+LRESULT SendSkinCommand(TControl* control, uint16_t command, LPARAM lParam) {
+    if (!control) return 0;
+    if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
+        if (BeingDestroyed(windowed) || !windowed->HandleAllocated()) return 0;
+        return SendMessageW(windowed->Handle(), SkinMessage, SkinCommandWParam(command), lParam);
+    }
+    return control->Perform(SkinMessage, SkinCommandWParam(command), lParam);
+}
+
+bool IsSkinnedWnd(HWND window, uint16_t command) { return SendSkinCommandToWnd(window, command, 0) == 1; }
+
+TBroadcastFilter SetBroadcastFilter(TBroadcastFilter filter) {
+    return std::exchange(BroadcastFilter(), std::move(filter));
+}
+
+void BroadcastToChildren(TWinControl* control, TMessage& message) {
+    if (!control) return;
+    // A child's answer may free or add children: the count is read again each time.
+    for (int i = 0; i < control->ControlCount(); ++i) {
+        TControl* child = control->Controls(i);
+        if (BeingDestroyed(child)) return;
+        if (const TBroadcastFilter& skip = BroadcastFilter(); skip && skip(child)) continue;
+        auto* windowed = dynamic_cast<TWinControl*>(child);
+        if (!windowed || !windowed->HandleAllocated())
+            message.Result = child->Perform(message.Msg, message.WParam, message.LParam);
+        else if (IsSkinnedWnd(windowed->Handle()))
+            message.Result = SendMessageW(windowed->Handle(), message.Msg, message.WParam, message.LParam);
+        else
+            BroadcastToChildren(windowed, message);
+    }
+}
+
+TColor GetControlBGColor(TControl* control) {
+    if (!control || BeingDestroyed(control)) return kKeyColor;
+    // A window the library does not handle knows no skin command (its default
+    // procedure would answer 0, black), so it is not asked.
+    auto* windowed = dynamic_cast<TWinControl*>(control);
+    if (windowed && windowed->HandleAllocated()) {
+        const HWND window = windowed->Handle();
+        if (!IsSkinnedWnd(window)) return kKeyColor;
+        return TColor(ColorToRGB(TColor(SendSkinCommandToWnd(window, SkinCmdGetBgColor))));
+    }
+    // Dispatched directly, the answer starts as "none" and stays so unless the control answers.
+    TMessage m{SkinMessage, SkinCommandWParam(SkinCmdGetBgColor), 0, LRESULT(kKeyColor)};
+    if (control->WindowProc()) control->WindowProc()(m);
+    return TColor(ColorToRGB(TColor(m.Result)));
+}
+
+String GetWndClassName(HWND window) {
+    char16_t buffer[129] = {};
+    const int length = window ? GetClassNameW(window, buffer, 129) : 0;
+    return String(buffer, size_t(length > 0 ? length : 0));
+}
+
+// --- Per-control skin state ----------------------------------------------------------
+
+RTL_PUBLISHED_NONE(TsCommonData);
+RTL_PUBLISHED_NONE(TacMenuSupport);
+
+TsCommonData::TsCommonData(TControl* ownerControl) : FOwnerControl(ownerControl), FOwnerObject(ownerControl) {}
+
+TsCommonData::~TsCommonData() = default;
+
+TsSkinManager* TsCommonData::SkinManager() const { return skinManager_ ? skinManager_ : DefaultManager; }
+
+bool TsCommonData::Skinned(bool checkSkinActive) const {
+    if (FSkinSection.empty()) return false;
+    const TsSkinManager* manager = SkinManager();
+    if (!manager || !manager->IsValidSkinIndex(SkinIndex)) return false;
+    if (BeingDestroyed(FOwnerControl) || BeingDestroyed(dynamic_cast<TComponent*>(FOwnerObject))) return false;
+    return !checkSkinActive || manager->SkinData->Active;
+}
+
+int ParentFontSkinIndex(TControl* control, int skinIndex, TsSkinManager* manager, bool hot) {
+    if (!control || !manager) return skinIndex;
+    for (TWinControl* parent = control->Parent(); parent; parent = parent->Parent()) {
+        const auto* data = reinterpret_cast<const TsCommonData*>(SendSkinCommand(parent, SkinCmdGetCommonData));
+        if (!data || !manager->IsValidSkinIndex(data->SkinIndex)) continue;
+        const TsGeneralData& section = manager->gd[size_t(data->SkinIndex)];
+        if (section.Props[hot && section.States > 1 ? 1 : 0].Transparency > 50) continue;
+        if (section.GiveOwnFont) return data->SkinIndex;
+    }
+    return skinIndex;
+}
+
+// --- What the window-skinning layer registers ---------------------------------------
+
+IWindowSkinningServices* SetWindowSkinningServices(IWindowSkinningServices* services) {
+    return std::exchange(registeredServices, services);
+}
+
+IWindowSkinningServices& WindowSkinningServices() {
+    return registeredServices ? *registeredServices : static_cast<IWindowSkinningServices&>(inertServices);
+}
+
+void ClearGlowEffects(bool restoreForms) { WindowSkinningServices().ClearGlowEffects(restoreForms); }
+void ClearMenuWndList() { WindowSkinningServices().ClearMenuWndList(); }
+void PlaySkinChangeAnimation(TForm* form, int timeMs, uint8_t alpha, TacAnimType mode) {
+    WindowSkinningServices().PlaySkinChangeAnimation(form, timeMs, alpha, mode);
+}
+void PlayFormHideAnimation(TsSkinProvider* provider) { WindowSkinningServices().PlayFormHideAnimation(provider); }
+std::unique_ptr<TBitmap> MakeFormSnapshot(TsSkinProvider* provider, bool freeCache) {
+    return WindowSkinningServices().MakeFormSnapshot(provider, freeCache);
+}
+void SetLayeredBitmap(HWND window, TBitmap* bmp, uint8_t alpha) {
+    WindowSkinningServices().SetLayeredBitmap(window, bmp, alpha);
+}
+void HideWindowLayered(HWND window, bool hide) { WindowSkinningServices().HideWindowLayered(window, hide); }
+void RefreshIconicBitmaps(HWND window) { WindowSkinningServices().RefreshIconicBitmaps(window); }
+bool SendIconicThumbnail(HWND window, TsSkinProvider* provider, int width, int height) {
+    return WindowSkinningServices().SendIconicThumbnail(window, provider, width, height);
+}
+bool SendIconicLivePreview(HWND window, TsSkinProvider* provider) {
+    return WindowSkinningServices().SendIconicLivePreview(window, provider);
+}
+LRESULT DialogHookProc(int code, WPARAM wParam, LPARAM lParam) {
+    return WindowSkinningServices().DialogHookProc(code, wParam, lParam);
+}
+
+HRESULT SetDwmWindowAttribute(HWND, DWORD, const void*, DWORD) { return E_NOTIMPL; }
+
+// --- The library message box -------------------------------------------------------
 
 int ShowMessageBox(const String& text, TMsgDlgType type, TMsgDlgButtons buttons, int /*helpContext*/) {
     return ShowMessageBox(text, CaptionOf(type), IconOf(type) | ButtonsOf(buttons) | MB_TASKMODAL);

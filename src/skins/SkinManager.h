@@ -1,0 +1,121 @@
+#pragma once
+// TsSkinManager: the component that owns a loaded skin. This is its core: the
+// skin's arrays and records, the lookups that turn section and key names into
+// indexes, the colour queries painters ask, and the precomputed indexes
+// (ConstData) refreshed after every load. Loading a skin and the component's
+// published behaviour build on it.
+//
+// Lookups compare names exactly (case-sensitive, whole string) and answer the
+// first match in array order, -1 when there is none. A section inherits the
+// images of the section its ParentClass names; a chain of parents that comes
+// back to a section already asked answers -1.
+
+#include <memory>
+
+#include "platform/rtl/Component.h"
+#include "skins/SkinData.h"
+
+class TsSkinManager : public TComponent {
+    RTL_CLASS(TsSkinManager, TComponent);
+
+public:
+    explicit TsSkinManager(TComponent* owner);
+    ~TsSkinManager() override;
+
+    // --- The loaded skin ---------------------------------------------------------
+    std::unique_ptr<TsSkinData> SkinData;
+    TConstantSkinData ConstData;
+    TsGeneralDataArray gd;
+    TsMaskArray ma;
+    TsPatternArray pa;
+    // The image most skin images are areas of; null without a skin.
+    std::unique_ptr<TBitmap> MasterBitmap;
+
+    // Whether the manager skins its windows; the shadow templates are made only then.
+    bool Active = true;
+    // The stored wish for layered shadow borders around forms.
+    bool ExtendedBorders = false;
+    // The margins the form shadows add on each side; empty without shadows.
+    TRect FormShadowSize;
+
+    // --- Lookups -------------------------------------------------------------------
+    // The first section named Name; -1 for an empty name or none.
+    int GetSkinIndex(const String& name) const;
+    // The first image of section Name under Key; else the same asked of the
+    // section's parent, and so on up. -1 for a negative index or empty name.
+    int GetMaskIndex(int skinIndex, const String& name, const String& key) const;
+    // The first image of section Name under Key, without asking parents.
+    int GetMaskIndex(const String& name, const String& key) const;
+    // As the first GetMaskIndex, over texture images only.
+    int GetTextureIndex(int skinIndex, const String& name, const String& key) const;
+    // As the first GetMaskIndex, over the patterns.
+    int GetPatternIndex(int skinIndex, const String& name, const String& key) const;
+    bool IsValidImgIndex(int index) const noexcept { return index >= 0 && size_t(index) < ma.size(); }
+    bool IsValidSkinIndex(int index) const noexcept {
+        return SkinData && index >= 0 && size_t(index) < gd.size();
+    }
+
+    // The margins of the nine-part painting of image Index: the fixed margin
+    // when above 0, else BorderWidth when above 0, else the frame's width or
+    // height (MaskWidthLeft counts an image of ImageCount 0 as one). 0 for an
+    // invalid index.
+    int MaskWidthLeft(int index) const;
+    int MaskWidthTop(int index) const;
+    int MaskWidthRight(int index) const;
+    int MaskWidthBottom(int index) const;
+    // The frame of one state image: 0 for an ImageCount of 0, else the width
+    // of R divided among the images (toward zero).
+    static int MaskFrameWidth(const TsMaskData& mask);
+    // 0 for a MaskType of -1, else the height of R divided among the rows.
+    static int MaskFrameHeight(const TsMaskData& mask);
+
+    // --- Colours ------------------------------------------------------------------------
+    // The global section's colour; the button face without one.
+    TColor GetGlobalColor() const;
+    // The global section's font colour; 0xFF00FF without one.
+    TColor GetGlobalFontColor() const;
+    // The global section's hot colour; the window colour without one.
+    TColor GetActiveEditColor() const;
+    // The edit section's font colour; clWindowText (the constant) without one.
+    TColor GetActiveEditFontColor() const;
+    // The selection's colour, else the menu item's hot colour, else the
+    // system highlight colour.
+    TColor GetHighLightColor(bool focused) const;
+    // The selection's font colour as stored, else the menu item's hot font
+    // colour, else clHighlightText (the constant).
+    TColor GetHighLightFontColor(bool focused) const;
+
+    // --- Precomputed indexes ---------------------------------------------------------
+    // Fills ConstData from the arrays, then InitMaskIndexes and CheckShadows.
+    void InitConstantIndexes();
+    // Fills every section's border, corner and texture indexes.
+    void InitMaskIndexes();
+    // Makes the form shadow templates and FormShadowSize; without Active or
+    // ExtendedBorders there are none and FormShadowSize is empty.
+    void CheckShadows();
+
+    // Frees the images' own bitmaps (last first; one that several records
+    // share once), empties ma and frees MasterBitmap.
+    void FreeAllMasks();
+    // Frees the pattern images (last first, each once) and empties pa.
+    void FreeAllPatterns();
+
+private:
+    class TNameIndex;
+    class TIndexScope;
+
+    bool IndexServes(int skinIndex, const String& name) const;
+    int FindMask(const String& name, const String& key, bool texturesOnly) const;
+    int FindPattern(const String& name, const String& key) const;
+    template <class Find>
+    int WithParents(int skinIndex, const String& name, const String& key, Find find) const;
+
+    // While InitConstantIndexes runs, the names of gd and ma are hashed once
+    // and the lookups answer from that index; it answers what the scans
+    // answer and goes when the call ends.
+    std::unique_ptr<TNameIndex> index_;
+};
+
+// The manager whose skin controls without one of their own show; null until
+// a manager takes the role.
+extern TsSkinManager* DefaultManager;

@@ -1,0 +1,457 @@
+// What the skin engine uses of window skinning: skin commands sent to
+// controls and windows, the broadcast to children, background colours and
+// parent fonts asked of small trees of fake skinned controls, the per-control
+// skin state, the inert services before the window skinning registers its
+// own, and the library message box.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/ControlMessages.h"
+#include "platform/ui/CustomControl.h"
+#include "platform/ui/MessageBoxService.h"
+#include "platform/ui/graphics/Bitmap.h"
+#include "platform/win/window/Windows.h"
+#include "skins/SkinManager.h"
+#include "skins/WindowSkinningServices.h"
+
+namespace {
+
+constexpr UINT kProbe = WM_USER + 77;
+
+// Which controls a message reached, in order.
+using TReached = std::vector<std::string>;
+
+// A control that answers the skin commands it is given answers for, notes
+// every skin command it gets and notes in Reached when the probe reaches it.
+template <class Base>
+class TSkinAware : public Base {
+public:
+    TSkinAware(TComponent* owner, std::string name, TReached* reached = nullptr)
+        : Base(owner), name_(std::move(name)), reached_(reached) {
+        this->SetWindowProc([this](TMessage& m) {
+            if (m.Msg == kProbe && reached_) reached_->push_back(name_);
+            if (m.Msg == SkinMessage) {
+                received.push_back({HIWORD(m.WParam), m.LParam});
+                if (const auto it = answers.find(HIWORD(m.WParam)); it != answers.end()) {
+                    m.Result = it->second;
+                    return;
+                }
+            }
+            this->WndProc(m);
+        });
+    }
+    ~TSkinAware() override { this->SetWindowProc({}); }
+
+    std::map<uint16_t, LRESULT> answers;
+    std::vector<std::pair<uint16_t, LPARAM>> received;
+
+private:
+    std::string name_;
+    TReached* reached_;
+};
+using TSkinPanel = TSkinAware<TCustomControl>;
+using TSkinGraphic = TSkinAware<TGraphicControl>;
+
+template <class C>
+C* Child(TWinControl* parent, const std::string& name, TReached* reached = nullptr, bool skinned = false) {
+    auto* child = new C(parent, name, reached);
+    if (skinned) child->answers[SkinCmdIsSkinned] = 1;
+    child->SetParent(parent);
+    return child;
+}
+
+class SkinCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SkinMessage = kSkinMessageNumber;
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = &DefWindowProcW;
+        wc.lpszClassName = kHostClass;
+        RegisterClassW(&wc); // already there after the first test
+        host_ = CreateWindowExW(0, kHostClass, nullptr, WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(host_, nullptr);
+    }
+    void TearDown() override {
+        roots_.clear();
+        DestroyWindow(host_);
+        SkinMessage = saved_;
+    }
+
+    // A windowed control with a window of its own, in a plain top-level window.
+    TSkinPanel* Root(TReached* reached = nullptr) {
+        roots_.push_back(std::make_unique<TSkinPanel>(nullptr, "root", reached));
+        TSkinPanel* root = roots_.back().get();
+        root->SetParentWindow(host_);
+        root->HandleNeeded();
+        return root;
+    }
+
+private:
+    static constexpr const char16_t* kHostClass = u"SkinCommandsHost";
+    uint32_t saved_ = SkinMessage;
+    HWND host_ = nullptr;
+    std::vector<std::unique_ptr<TSkinPanel>> roots_;
+};
+
+TEST_F(SkinCommands, SendSkinCommandGoesByWindowOrDirectly) {
+    TSkinPanel* root = Root();
+    auto* graphic = Child<TSkinGraphic>(root, "graphic");
+    auto* windowed = Child<TSkinPanel>(root, "windowed");
+    auto* hidden = new TSkinPanel(root, "hidden");
+    hidden->SetVisible(false);
+    hidden->SetParent(root);
+    auto* dying = Child<TSkinPanel>(root, "dying");
+    ASSERT_TRUE(windowed->HandleAllocated());
+    ASSERT_FALSE(hidden->HandleAllocated());
+    ASSERT_TRUE(dying->HandleAllocated());
+    dying->Destroying();
+    graphic->answers[SkinCmdRefresh] = 42;
+    for (TSkinPanel* c : {windowed, hidden, dying}) c->answers[SkinCmdRefresh] = 42;
+
+    EXPECT_EQ(SendSkinCommand(nullptr, SkinCmdRefresh, 5), 0);
+    struct TCase {
+        const char* name;
+        TControl* control;
+        std::vector<std::pair<uint16_t, LPARAM>>* received;
+        LRESULT expected;
+    };
+    const std::vector<TCase> cases{
+        {"window-less: dispatched", graphic, &graphic->received, 42},
+        {"windowed: through its window", windowed, &windowed->received, 42},
+        {"windowed without a window: not asked", hidden, &hidden->received, 0},
+        {"windowed being destroyed: not asked", dying, &dying->received, 0},
+    };
+    for (const TCase& c : cases) {
+        c.received->clear();
+        EXPECT_EQ(SendSkinCommand(c.control, SkinCmdRefresh, 5), c.expected) << c.name;
+        const std::vector<std::pair<uint16_t, LPARAM>> expected =
+            c.expected ? std::vector<std::pair<uint16_t, LPARAM>>{{SkinCmdRefresh, 5}}
+                       : std::vector<std::pair<uint16_t, LPARAM>>{};
+        EXPECT_EQ(*c.received, expected) << c.name;
+    }
+    // By window handle, with the command in the high word.
+    windowed->received.clear();
+    EXPECT_EQ(SendSkinCommandToWnd(windowed->Handle(), SkinCmdRefresh, 9), 42);
+    EXPECT_EQ(windowed->received, (std::vector<std::pair<uint16_t, LPARAM>>{{SkinCmdRefresh, 9}}));
+}
+
+TEST_F(SkinCommands, SkinnedWindowsAnswerOne) {
+    TSkinPanel* root = Root();
+    auto* skinned = Child<TSkinPanel>(root, "skinned", nullptr, true);
+    auto* two = Child<TSkinPanel>(root, "answers 2");
+    two->answers[SkinCmdIsSkinned] = 2;
+    auto* plain = Child<TSkinPanel>(root, "plain");
+    auto* provider = Child<TSkinPanel>(root, "provider");
+    provider->answers[SkinCmdGetSkinProvider] = 1;
+    EXPECT_TRUE(IsSkinnedWnd(skinned->Handle()));
+    EXPECT_FALSE(IsSkinnedWnd(two->Handle()));
+    EXPECT_FALSE(IsSkinnedWnd(plain->Handle()));
+    EXPECT_FALSE(IsSkinnedWnd(provider->Handle()));
+    EXPECT_TRUE(IsSkinnedWnd(provider->Handle(), SkinCmdGetSkinProvider));
+}
+
+// The tree: root holds the graphic controls G1 and G3 (window-less children
+// come first), then the windowed W1 (skinned), W2 (not skinned; holds the
+// graphic G2 and the skinned W3) and W4 (without a window).
+TEST_F(SkinCommands, BroadcastReachesEveryChildOnce) {
+    struct TCase {
+        const char* name;
+        std::vector<std::string> skipped;
+        std::string dying;
+        TReached expected;
+    };
+    const std::vector<TCase> cases{
+        {"all", {}, "", {"G1", "G3", "W1", "G2", "W3", "W4"}},
+        {"filter passes over W1 and all of W2", {"W1", "W2"}, "", {"G1", "G3", "W4"}},
+        {"filter passes over a grandchild", {"W3"}, "", {"G1", "G3", "W1", "G2", "W4"}},
+        {"stops at a child being destroyed", {}, "G3", {"G1"}},
+        {"stops inside W2 only", {}, "G2", {"G1", "G3", "W1", "W4"}},
+    };
+    for (const TCase& c : cases) {
+        TReached reached;
+        TSkinPanel* root = Root(&reached);
+        std::map<std::string, TControl*> byName;
+        byName["G1"] = Child<TSkinGraphic>(root, "G1", &reached);
+        byName["W1"] = Child<TSkinPanel>(root, "W1", &reached, true);
+        auto* w2 = Child<TSkinPanel>(root, "W2", &reached);
+        byName["W2"] = w2;
+        byName["G2"] = Child<TSkinGraphic>(w2, "G2", &reached);
+        byName["W3"] = Child<TSkinPanel>(w2, "W3", &reached, true);
+        auto* w4 = new TSkinPanel(root, "W4", &reached);
+        w4->SetVisible(false);
+        w4->SetParent(root);
+        byName["W4"] = w4;
+        byName["G3"] = Child<TSkinGraphic>(root, "G3", &reached);
+        ASSERT_TRUE(w2->HandleAllocated() && !w4->HandleAllocated()) << c.name;
+        if (!c.dying.empty()) byName[c.dying]->Destroying();
+        std::vector<TControl*> skipped;
+        for (const std::string& name : c.skipped) skipped.push_back(byName[name]);
+        const TBroadcastFilter previous = SetBroadcastFilter(
+            skipped.empty() ? TBroadcastFilter()
+                            : [skipped](TControl* child) {
+                                  return std::find(skipped.begin(), skipped.end(), child) != skipped.end();
+                              });
+        TMessage probe{kProbe, 1, 2, 0};
+        BroadcastToChildren(root, probe);
+        SetBroadcastFilter(previous);
+        EXPECT_EQ(reached, c.expected) << c.name;
+    }
+    TMessage probe{kProbe, 0, 0, 0};
+    BroadcastToChildren(nullptr, probe);
+}
+
+TEST_F(SkinCommands, BackgroundColourOfAControl) {
+    TSkinPanel* root = Root();
+    struct TCase {
+        const char* name;
+        TControl* control;
+        TColor expected;
+    };
+    auto* answering = Child<TSkinGraphic>(root, "answering");
+    answering->answers[SkinCmdGetBgColor] = 0x123456;
+    auto* black = Child<TSkinGraphic>(root, "black");
+    black->answers[SkinCmdGetBgColor] = 0;
+    auto* system = Child<TSkinGraphic>(root, "system colour");
+    system->answers[SkinCmdGetBgColor] = clBtnFace;
+    auto* silent = Child<TSkinGraphic>(root, "silent");
+    auto* skinned = Child<TSkinPanel>(root, "skinned window", nullptr, true);
+    skinned->answers[SkinCmdGetBgColor] = 0x00AB00;
+    auto* plainWindow = Child<TSkinPanel>(root, "plain window");
+    auto* noWindow = new TSkinPanel(root, "no window");
+    noWindow->SetVisible(false);
+    noWindow->SetParent(root);
+    const std::vector<TCase> cases{
+        {"no control", nullptr, 0xFF00FF},
+        {"answered", answering, 0x123456},
+        {"answered black", black, 0},
+        {"a system colour answered", system, TColor(ColorToRGB(clBtnFace))},
+        {"not answered", silent, 0xFF00FF},
+        {"a skinned window answers", skinned, 0x00AB00},
+        {"a window the skinning does not handle", plainWindow, 0xFF00FF},
+        {"a windowed control without a window", noWindow, 0xFF00FF},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(GetControlBGColor(c.control), c.expected) << c.name;
+}
+
+TEST_F(SkinCommands, ParentFontSectionPassesOverSeeThroughParents) {
+    TsSkinManager manager(nullptr);
+    struct TLevel {
+        bool answers;          // the parent has skin state
+        int transparency;      // normal state
+        int hotTransparency;   // hot state
+        bool givesFont;
+        int states = 3;
+    };
+    struct TCase {
+        const char* name;
+        std::vector<TLevel> parents; // nearest first
+        bool hot;
+        int expected;                // the section index (the parent's place), or 99 for the control's own
+    };
+    const std::vector<TCase> cases{
+        {"nearest parent gives its font", {{true, 0, 0, true}, {true, 0, 0, true}}, false, 0},
+        {"a see-through parent is passed over", {{true, 80, 0, true}, {true, 0, 0, true}}, false, 1},
+        {"transparency 50 is not see-through", {{true, 50, 0, true}, {true, 0, 0, true}}, false, 0},
+        {"a parent without skin state is passed over", {{false, 0, 0, true}, {true, 0, 0, true}}, false, 1},
+        {"a parent keeping its font is passed over", {{true, 0, 0, false}, {true, 0, 0, true}}, false, 1},
+        {"none gives a font", {{true, 0, 0, false}, {true, 90, 0, true}}, false, 99},
+        {"hot state's transparency", {{true, 0, 80, true}, {true, 0, 0, true}}, true, 1},
+        {"normal state ignores the hot transparency", {{true, 0, 80, true}, {true, 0, 0, true}}, false, 0},
+        {"one-state section: its normal state", {{true, 0, 80, true, 1}, {true, 0, 0, true}}, true, 0},
+    };
+    for (const TCase& c : cases) {
+        TSkinPanel* root = Root();
+        manager.gd.clear();
+        std::vector<std::unique_ptr<TsCommonData>> states;
+        TWinControl* parent = root;
+        // Built from the farthest parent down.
+        for (size_t level = c.parents.size(); level-- > 0;) {
+            const TLevel& l = c.parents[level];
+            auto* panel = Child<TSkinPanel>(parent, "parent");
+            if (l.answers) {
+                TsGeneralData section;
+                section.ClassName = u"S";
+                section.States = l.states;
+                section.Props[0].Transparency = l.transparency;
+                section.Props[1].Transparency = l.hotTransparency;
+                section.GiveOwnFont = l.givesFont;
+                manager.gd.resize(std::max(manager.gd.size(), level + 1));
+                manager.gd[level] = section;
+                states.push_back(std::make_unique<TsCommonData>(panel));
+                states.back()->SkinIndex = int(level);
+                panel->answers[SkinCmdGetCommonData] = LRESULT(states.back().get());
+            }
+            parent = panel;
+        }
+        auto* control = Child<TSkinGraphic>(parent, "control");
+        EXPECT_EQ(ParentFontSkinIndex(control, 99, &manager, c.hot), c.expected) << c.name;
+        EXPECT_EQ(ParentFontSkinIndex(control, 99, nullptr, c.hot), 99) << c.name << ": no manager";
+    }
+}
+
+TEST_F(SkinCommands, WindowClassNames) {
+    TSkinPanel* root = Root();
+    EXPECT_EQ(GetWndClassName(root->Handle()), root->ClassName());
+    EXPECT_EQ(GetWndClassName(nullptr), String());
+    // Names are read up to 128 characters.
+    const String longName = String(std::u16string(150, u'K'));
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &DefWindowProcW;
+    wc.lpszClassName = reinterpret_cast<LPCWSTR>(longName.c_str());
+    ASSERT_NE(RegisterClassW(&wc), 0);
+    HWND window = CreateWindowExW(0, wc.lpszClassName, nullptr, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                  nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(GetWndClassName(window), longName.substr(0, 128));
+    DestroyWindow(window);
+    UnregisterClassW(wc.lpszClassName, nullptr);
+}
+
+// --- Per-control skin state ---------------------------------------------------------------
+
+TEST(SkinCommonData, SkinnedNeedsSectionManagerIndexAndALivingOwner) {
+    TsSkinManager own(nullptr), fallback(nullptr);
+    own.gd.resize(2);
+    fallback.gd.resize(1);
+    struct TCase {
+        const char* name;
+        String section;
+        TsSkinManager* manager;
+        TsSkinManager* defaultManager;
+        int index;
+        bool ownerDying, skinActive;
+        bool skinned, skinnedAndActive;
+    };
+    const std::vector<TCase> cases{
+        {"all there", u"BUTTON", &own, nullptr, 1, false, true, true, true},
+        {"skin not active", u"BUTTON", &own, nullptr, 1, false, false, true, false},
+        {"no section", u"", &own, nullptr, 1, false, true, false, false},
+        {"no manager", u"BUTTON", nullptr, nullptr, 0, false, true, false, false},
+        {"the default manager serves", u"BUTTON", nullptr, &fallback, 0, false, true, true, true},
+        {"index past the default manager's sections", u"BUTTON", nullptr, &fallback, 1, false, true, false, false},
+        {"own manager before the default", u"BUTTON", &own, &fallback, 1, false, true, true, true},
+        {"negative index", u"BUTTON", &own, nullptr, -1, false, true, false, false},
+        {"owner being destroyed", u"BUTTON", &own, nullptr, 1, true, true, false, false},
+    };
+    TsSkinManager* const savedDefault = DefaultManager;
+    for (const TCase& c : cases) {
+        TGraphicControl owner(nullptr);
+        if (c.ownerDying) owner.Destroying();
+        TsCommonData data(&owner);
+        data.FSkinSection = c.section;
+        data.SkinIndex = c.index;
+        data.SetSkinManager(c.manager);
+        DefaultManager = c.defaultManager;
+        own.SkinData->Active = fallback.SkinData->Active = c.skinActive;
+        EXPECT_EQ(data.Skinned(), c.skinned) << c.name;
+        EXPECT_EQ(data.Skinned(true), c.skinnedAndActive) << c.name;
+    }
+    DefaultManager = savedDefault;
+}
+
+// --- Services the window skinning registers ------------------------------------------------
+
+class TRecordingServices final : public IWindowSkinningServices {
+public:
+    void ClearGlowEffects(bool restore) override { calls.push_back(restore ? "glow+restore" : "glow"); }
+    void ClearMenuWndList() override { calls.push_back("menus"); }
+    void PlaySkinChangeAnimation(TForm*, int time, uint8_t alpha, TacAnimType mode) override {
+        calls.push_back("fade " + std::to_string(time) + " " + std::to_string(alpha) + (mode == atAero ? " aero" : ""));
+    }
+    void PlayFormHideAnimation(TsSkinProvider*) override { calls.push_back("hide"); }
+    std::unique_ptr<TBitmap> MakeFormSnapshot(TsSkinProvider*, bool) override { return std::make_unique<TBitmap>(); }
+    void SetLayeredBitmap(HWND, TBitmap*, uint8_t) override {}
+    void HideWindowLayered(HWND, bool) override {}
+    void RefreshIconicBitmaps(HWND) override {}
+    bool SendIconicThumbnail(HWND, TsSkinProvider*, int, int) override { return true; }
+    bool SendIconicLivePreview(HWND, TsSkinProvider*) override { return true; }
+    LRESULT DialogHookProc(int code, WPARAM, LPARAM) override { return code + 1; }
+    int DialogWrapperCount() override { return 1; }
+    HWND DialogWrapperWindow(int) override { return GetDesktopWindow(); }
+    std::vector<std::string> calls;
+};
+
+TEST(WindowSkinningServices, InertUntilRegisteredThenForwarded) {
+    ASSERT_EQ(SetWindowSkinningServices(nullptr), nullptr);
+    SkinChangeAnimating = true;
+    PlayFormHideAnimation(nullptr);
+    EXPECT_FALSE(SkinChangeAnimating) << "the hide animation ends at once";
+    ClearGlowEffects(true);
+    ClearMenuWndList();
+    PlaySkinChangeAnimation(nullptr, 120, 255, atFading);
+    EXPECT_EQ(MakeFormSnapshot(nullptr), nullptr);
+    EXPECT_FALSE(SendIconicThumbnail(nullptr, nullptr, 10, 10));
+    EXPECT_FALSE(SendIconicLivePreview(nullptr, nullptr));
+    EXPECT_EQ(DialogHookProc(3, 0, 0), 0);
+    EXPECT_EQ(WindowSkinningServices().DialogWrapperCount(), 0);
+    EXPECT_TRUE(KeepStdDialogsUnskinned);
+    EXPECT_LT(SetDwmWindowAttribute(nullptr, 10, nullptr, 0), 0);
+    EXPECT_FALSE(IsDwmCompositionEnabled());
+
+    TRecordingServices recording;
+    EXPECT_EQ(SetWindowSkinningServices(&recording), nullptr);
+    SkinChangeAnimating = true;
+    ClearGlowEffects(true);
+    ClearMenuWndList();
+    PlaySkinChangeAnimation(nullptr, 120, 200, atAero);
+    PlayFormHideAnimation(nullptr);
+    EXPECT_NE(MakeFormSnapshot(nullptr), nullptr);
+    EXPECT_EQ(DialogHookProc(3, 0, 0), 4);
+    EXPECT_EQ(recording.calls, (std::vector<std::string>{"glow+restore", "menus", "fade 120 200 aero", "hide"}));
+    EXPECT_TRUE(SkinChangeAnimating) << "the registered animation decides when it ends";
+    EXPECT_EQ(SetWindowSkinningServices(nullptr), &recording);
+    SkinChangeAnimating = false;
+}
+
+// --- The library message box ------------------------------------------------------------------
+
+class TRecordingBoxes final : public IMessageBoxService {
+public:
+    int Show(const String& text, const String& caption, uint32_t flags) override {
+        shown.push_back({text, caption, flags});
+        return IDOK;
+    }
+    struct TBox {
+        String text, caption;
+        uint32_t flags;
+    };
+    std::vector<TBox> shown;
+};
+
+TEST(LibraryMessageBox, TheKindPicksCaptionAndIconTheButtonsTheLayout) {
+    struct TCase {
+        TMsgDlgType type;
+        TMsgDlgButtons buttons;
+        const char16_t* caption;
+        uint32_t flags;
+    };
+    const std::vector<TCase> cases{
+        {mtWarning, mbOK, u"Warning", MB_ICONWARNING | MB_OK},
+        {mtError, mbOK, u"Error", MB_ICONERROR | MB_OK},
+        {mtInformation, mbOK, u"Information", MB_ICONINFORMATION | MB_OK},
+        {mtConfirmation, mbYes | mbNo, u"Confirm", MB_ICONQUESTION | MB_YESNO},
+        {mtConfirmation, mbYes | mbNo | mbCancel, u"Confirm", MB_ICONQUESTION | MB_YESNOCANCEL},
+        {mtWarning, mbOK | mbCancel, u"Warning", MB_ICONWARNING | MB_OKCANCEL},
+        {mtError, mbAbort | mbRetry | mbIgnore, u"Error", MB_ICONERROR | MB_ABORTRETRYIGNORE},
+        {mtError, mbRetry | mbCancel, u"Error", MB_ICONERROR | MB_RETRYCANCEL},
+        {mtInformation, mbOK | mbHelp, u"Information", MB_ICONINFORMATION | MB_OK | MB_HELP},
+        {mtWarning, mbYes | mbOK, u"Warning", MB_ICONWARNING | MB_OK},
+    };
+    for (const TCase& c : cases) {
+        TRecordingBoxes boxes;
+        TMessageBoxServiceScope scope(boxes);
+        EXPECT_EQ(ShowMessageBox(u"text", c.type, c.buttons), IDOK);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, String(u"text"));
+        EXPECT_EQ(boxes.shown[0].caption, String(c.caption)) << int(c.type);
+        EXPECT_EQ(boxes.shown[0].flags, c.flags | MB_TASKMODAL) << int(c.type) << " " << c.buttons;
+    }
+}
+
+} // namespace
