@@ -1,6 +1,7 @@
 #include "skins/SkinsUnits.h"
 
 #include "platform/ui/graphics/PictureFormats.h"
+#include "skins/EffectsUnits.h"
 #include "skins/PNGGraphic.h"
 #include "skins/SkinConstants.h"
 #include "skins/SkinGraphicsValues.h"
@@ -42,6 +43,9 @@ TCountedSkinUnit skinUnits[] = {
     {u"SkinUtils", InitializeSkinUtils, FinalizeSkinUtils},
     {u"SkinMessages", StartSkinMessages, FinishSkinMessages},
     {u"SkinGraphics", InitializeSkinGraphicsValues, FinalizeSkinGraphicsValues},
+    {u"bseffects", StartEffects, FinishEffects},
+    {u"bsComctlText", StartComctlText, FinishComctlText},
+    {u"bsSystemEntries", StartSystemEntries, FinishSystemEntries},
 };
 
 } // namespace

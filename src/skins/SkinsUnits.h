@@ -9,6 +9,11 @@
 //   "SkinMessages"   the skin message number (WindowSkinningServices.h)
 //   "SkinGraphics"   the layered-window functions and the check-box glyph
 //                    size (SkinGraphicsValues.h)
+// then the older effects library's three (EffectsUnits.h):
+//   "bseffects"      the processor test choosing the effects bitmap's pixel
+//                    loops, and msimg32's TransparentBlt and AlphaBlend
+//   "bsComctlText"   Comctl32's text 4163
+//   "bsSystemEntries" the user32 and dwmapi entries of its window code
 // and are finished the other way round, freeing what they loaded and putting
 // the values back as they were before start-up. Each unit
 // counts its starts: registered with several registries, its work runs at the
