@@ -44,17 +44,19 @@ inline __m128i SumsToBytes(__m128i sums) noexcept {
     return _mm_packus_epi16(words, words);
 }
 
-void ResamplePixel4(const uint8_t* line, const std::ptrdiff_t* offsets, const int* weights, int count,
-                    uint8_t* out) noexcept {
-    __m128i sum = _mm_setzero_si128();
-    for (int i = 0; i < count; ++i) {
-        int32_t bytes;
-        std::memcpy(&bytes, line + offsets[i], 4);
-        const __m128i channels = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(bytes));
-        sum = _mm_add_epi32(sum, _mm_mullo_epi32(channels, _mm_set1_epi32(weights[i])));
+void ResampleAcross4(const uint8_t* line, const int* starts, const std::ptrdiff_t* offsets, const int* weights, int n,
+                     uint8_t* out) noexcept {
+    for (int x = 0; x < n; ++x, out += 4) {
+        __m128i sum = _mm_setzero_si128();
+        for (int t = starts[x]; t < starts[x + 1]; ++t) {
+            int32_t bytes;
+            std::memcpy(&bytes, line + offsets[t], 4);
+            const __m128i channels = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(bytes));
+            sum = _mm_add_epi32(sum, _mm_mullo_epi32(channels, _mm_set1_epi32(weights[t])));
+        }
+        const int32_t result = _mm_cvtsi128_si32(SumsToBytes(sum));
+        std::memcpy(out, &result, 4);
     }
-    const int32_t result = _mm_cvtsi128_si32(SumsToBytes(sum));
-    std::memcpy(out, &result, 4);
 }
 
 int ResampleRow(const uint8_t* base, const std::ptrdiff_t* offsets, const int* weights, int count, uint8_t* out,
@@ -80,7 +82,7 @@ int ResampleRow(const uint8_t* base, const std::ptrdiff_t* offsets, const int* w
     return x;
 }
 
-constexpr TResampleKernels kResample = {ResamplePixel4, ResampleRow};
+constexpr TResampleKernels kResample = {ResampleAcross4, ResampleRow};
 } // namespace kernels_avx2
 
 #pragma GCC pop_options

@@ -43,8 +43,10 @@ struct TBlendKernels {
 // The resampling sums: a byte channel times 16.16 weights, summed in 32 bits,
 // shifted right by 16 and clamped to 0..255.
 struct TResampleKernels {
-    // One 4-byte pixel from Count taps at Line + Offsets[i] with Weights[i].
-    void (*Pixel4)(const uint8_t* line, const std::ptrdiff_t* offsets, const int* weights, int count, uint8_t* out);
+    // A row of N 4-byte pixels: pixel i from taps Starts[i] to Starts[i + 1] - 1,
+    // tap t the bytes at Line + Offsets[t] with Weights[t].
+    void (*Across4)(const uint8_t* line, const int* starts, const std::ptrdiff_t* offsets, const int* weights, int n,
+                    uint8_t* out);
     // Bytes 0..N-1 of an output row from Count input rows at Base + Offsets[i];
     // returns how many it did from the start (the rest is the caller's).
     int (*Row)(const uint8_t* base, const std::ptrdiff_t* offsets, const int* weights, int count, uint8_t* out,
