@@ -391,32 +391,35 @@ void DrawGlyph32Scaled(const TRect& dstRect, const TRect& srcRect, TBitmap* dst,
     const TGlyphBlend blend(transparency, tint);
     const TCacheRows fill(cache);
     const TBlendKernels* kernels = KernelsFor(d, s);
-    // The source pixels of a stretch of the row side by side, for the vector loop.
-    constexpr int kStretch = 64;
-    uint8_t pixels[kStretch * 4];
+    // The source pixels of the visible columns side by side, gathered once for
+    // the destination rows that repeat a source row.
+    std::vector<uint32_t> gathered(size_t(c1 - c0));
+    long long gatheredRow = -1;
+    const auto* pixels = reinterpret_cast<const uint8_t*>(gathered.data());
     const bool lastFirst = LastRowFirst(kernels, d, fill);
-    for (long long i = 0; i < y1 - y0; ++i) {
-        const long long y = y0 + RowAt(int(i), int(y1 - y0), lastFirst);
+    for (long long step = 0; step < y1 - y0; ++step) {
+        const long long y = y0 + RowAt(int(step), int(y1 - y0), lastFirst);
         const long long sy = srcRect.Top + StretchSourceIndex(y - dstRect.Top, h, sh);
         if (sy < 0 || sy >= s.Height) continue;
-        const uint8_t* row = s.Row(int(sy));
-        for (int start = c0; start < c1; start += kStretch) {
-            const int n = std::min(kStretch, c1 - start);
-            for (int i = 0; i < n; ++i) std::memcpy(pixels + 4 * i, row + std::ptrdiff_t(columns[size_t(start + i)]) * 4, 4);
-            uint8_t* const dp = d.Pixel32(int(x0) + start, int(y));
-            RunRow(
-                kernels, n,
-                [&](int i, int count) { return blend.Run(*kernels, dp + 4 * i, pixels + 4 * i, count, cache.Ready); },
-                [&](int i) {
-                    const uint8_t* sp = pixels + 4 * i;
-                    if (cache.Ready && LoadPixel(sp) == kKeyPixel) {
-                        if (fillFromCache)
-                            if (const uint8_t* cp = fill.At(int(x0) + start + i, int(y))) FillOpaque(dp + 4 * i, cp);
-                        return;
-                    }
-                    blend(dp + 4 * i, sp);
-                });
+        if (sy != gatheredRow) {
+            const uint8_t* row = s.Row(int(sy));
+            for (int c = c0; c < c1; ++c)
+                std::memcpy(&gathered[size_t(c - c0)], row + std::ptrdiff_t(columns[size_t(c)]) * 4, 4);
+            gatheredRow = sy;
         }
+        uint8_t* const dp = d.Pixel32(int(x0) + c0, int(y));
+        RunRow(
+            kernels, c1 - c0,
+            [&](int i, int count) { return blend.Run(*kernels, dp + 4 * i, pixels + 4 * i, count, cache.Ready); },
+            [&](int i) {
+                const uint8_t* sp = pixels + 4 * i;
+                if (cache.Ready && LoadPixel(sp) == kKeyPixel) {
+                    if (fillFromCache)
+                        if (const uint8_t* cp = fill.At(int(x0) + c0 + i, int(y))) FillOpaque(dp + 4 * i, cp);
+                    return;
+                }
+                blend(dp + 4 * i, sp);
+            });
     }
 }
 
