@@ -19,13 +19,14 @@ using V = __m128i;
 constexpr int kGroup = 4;
 #define L(name) _mm_##name
 #define SI(name) _mm_##name##_si128
+#define KERNEL
 #include "skins/BlendKernelLoops.inc"
 #undef L
 #undef SI
+#undef KERNEL
 } // namespace kernels_sse2
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+// Built for AVX2 function by function and run only where the processor has it.
 
 namespace kernels_avx2 {
 using V = __m256i;
@@ -33,18 +34,19 @@ constexpr int kGroup = 8;
 #define L(name) _mm256_##name
 #define SI(name) _mm256_##name##_si256
 #define BLEND_KERNELS_BLENDV
+#define KERNEL __attribute__((target("avx2")))
 #include "skins/BlendKernelLoops.inc"
 #undef L
 #undef SI
 #undef BLEND_KERNELS_BLENDV
 
 // Sum >> 16 of 32-bit sums, clamped to 0..255 through the saturating packs.
-inline __m128i SumsToBytes(__m128i sums) noexcept {
+KERNEL inline __m128i SumsToBytes(__m128i sums) noexcept {
     const __m128i words = _mm_packs_epi32(_mm_srai_epi32(sums, 16), _mm_setzero_si128());
     return _mm_packus_epi16(words, words);
 }
 
-void ResampleAcross4(const uint8_t* line, const int* starts, const std::ptrdiff_t* offsets, const int* weights, int n,
+KERNEL void ResampleAcross4(const uint8_t* line, const int* starts, const std::ptrdiff_t* offsets, const int* weights, int n,
                      uint8_t* out) noexcept {
     for (int x = 0; x < n; ++x, out += 4) {
         __m128i sum = _mm_setzero_si128();
@@ -59,7 +61,7 @@ void ResampleAcross4(const uint8_t* line, const int* starts, const std::ptrdiff_
     }
 }
 
-int ResampleRow(const uint8_t* base, const std::ptrdiff_t* offsets, const int* weights, int count, uint8_t* out,
+KERNEL int ResampleRow(const uint8_t* base, const std::ptrdiff_t* offsets, const int* weights, int count, uint8_t* out,
                 int n) noexcept {
     int x = 0;
     for (; x + 16 <= n; x += 16) {
@@ -83,9 +85,8 @@ int ResampleRow(const uint8_t* base, const std::ptrdiff_t* offsets, const int* w
 }
 
 constexpr TResampleKernels kResample = {ResampleAcross4, ResampleRow};
+#undef KERNEL
 } // namespace kernels_avx2
-
-#pragma GCC pop_options
 
 #endif
 
