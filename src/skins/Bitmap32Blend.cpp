@@ -392,8 +392,10 @@ void DrawGlyph32Scaled(const TRect& dstRect, const TRect& srcRect, TBitmap* dst,
     const TCacheRows fill(cache);
     const TBlendKernels* kernels = KernelsFor(d, s);
     // The source pixels of the visible columns side by side, gathered once for
-    // the destination rows that repeat a source row.
-    std::vector<uint32_t> gathered(size_t(c1 - c0));
+    // the destination rows that repeat a source row; not when the source is the
+    // destination, where each pixel reads the source as drawn so far.
+    const bool apart = d.Row0 != s.Row0;
+    std::vector<uint32_t> gathered(apart ? size_t(c1 - c0) : 0);
     long long gatheredRow = -1;
     const auto* pixels = reinterpret_cast<const uint8_t*>(gathered.data());
     const bool lastFirst = LastRowFirst(kernels, d, fill);
@@ -401,8 +403,8 @@ void DrawGlyph32Scaled(const TRect& dstRect, const TRect& srcRect, TBitmap* dst,
         const long long y = y0 + RowAt(int(step), int(y1 - y0), lastFirst);
         const long long sy = srcRect.Top + StretchSourceIndex(y - dstRect.Top, h, sh);
         if (sy < 0 || sy >= s.Height) continue;
-        if (sy != gatheredRow) {
-            const uint8_t* row = s.Row(int(sy));
+        const uint8_t* row = s.Row(int(sy));
+        if (apart && sy != gatheredRow) {
             for (int c = c0; c < c1; ++c)
                 std::memcpy(&gathered[size_t(c - c0)], row + std::ptrdiff_t(columns[size_t(c)]) * 4, 4);
             gatheredRow = sy;
@@ -412,7 +414,7 @@ void DrawGlyph32Scaled(const TRect& dstRect, const TRect& srcRect, TBitmap* dst,
             kernels, c1 - c0,
             [&](int i, int count) { return blend.Run(*kernels, dp + 4 * i, pixels + 4 * i, count, cache.Ready); },
             [&](int i) {
-                const uint8_t* sp = pixels + 4 * i;
+                const uint8_t* sp = apart ? pixels + 4 * i : row + std::ptrdiff_t(columns[size_t(c0 + i)]) * 4;
                 if (cache.Ready && LoadPixel(sp) == kKeyPixel) {
                     if (fillFromCache)
                         if (const uint8_t* cp = fill.At(int(x0) + c0 + i, int(y))) FillOpaque(dp + 4 * i, cp);

@@ -93,13 +93,13 @@ struct TCase {
     std::function<void(TScene&)> draw;
 };
 
-// The first pixel where two drawings differ, or empty.
-std::string FirstDifference(const std::vector<uint32_t>& scalar, const std::vector<uint32_t>& vector) {
-    if (scalar.size() != vector.size()) return "different sizes";
-    for (size_t i = 0; i < scalar.size(); ++i)
-        if (scalar[i] != vector[i]) {
+// The first pixel where two drawings differ with its two values, or empty.
+std::string FirstDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size()) return "different sizes";
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) {
             std::ostringstream out;
-            out << "pixel " << i << ": " << std::hex << scalar[i] << " per pixel, " << vector[i] << " vector";
+            out << "pixel " << i << ": " << std::hex << a[i] << " and " << b[i];
             return out.str();
         }
     return {};
@@ -195,7 +195,41 @@ TEST(PixelPaths, BlendsAndCopiesMatchThePerPixelCode) {
             for (const TCase& c : cases) {
                 const unsigned seed = unsigned(width) * 7919u;
                 EXPECT_EQ(FirstDifference(Drawn(c, width, seed, TPixelPath::Scalar), Drawn(c, width, seed, path.path)), "")
-                    << path.name << ", " << c.name << ", " << width << " pixels wide";
+                    << path.name << " against per pixel, " << c.name << ", " << width << " pixels wide";
+            }
+    }
+}
+
+// On its own bitmap a drawing reads pixels it has drawn itself, in the order
+// of the per-pixel code: a stretch to the same size must give what the
+// unstretched drawing gives, on every path.
+TEST(PixelPaths, DrawingOntoItsOwnBitmapReadsThePixelsDrawnBefore) {
+    struct TShift {
+        TRect dst, src;
+    } const shifts[] = {
+        {{1, 0, 40, 5}, {0, 0, 39, 5}}, {{0, 1, 39, 6}, {0, 0, 39, 5}}, {{0, 0, 39, 5}, {1, 1, 40, 6}},
+    };
+    const TPixelPath paths[] = {TPixelPath::Scalar, TPixelPath::Sse2, TPixelPath::Avx2};
+    for (const TPixelPath path : paths) {
+        const TPathScope scope(path);
+        if (!scope.Available()) continue;
+        for (const TShift& shift : shifts)
+            for (const TColor tint : {kNoTint, TColor(0x3080F0)}) {
+                std::vector<uint32_t> drawn[2];
+                for (int stretched = 0; stretched < 2; ++stretched) {
+                    std::mt19937 rng(17);
+                    auto bitmap = RandomBitmap32(41, 7, rng);
+                    if (stretched)
+                        DrawGlyph32Scaled(shift.dst, shift.src, bitmap.get(), 30, tint, false, EmptyCacheInfo(),
+                                          bitmap.get());
+                    else
+                        DrawGlyph32(shift.dst, shift.src, bitmap.get(), false, 30, tint, false, EmptyCacheInfo(),
+                                    bitmap.get());
+                    drawn[stretched] = Pixels(*bitmap);
+                }
+                EXPECT_EQ(FirstDifference(drawn[0], drawn[1]), "")
+                    << "unstretched against stretched, path " << int(path) << ", to " << shift.dst.Left << "," << shift.dst.Top << " from "
+                    << shift.src.Left << "," << shift.src.Top << (tint == kNoTint ? "" : ", tinted");
             }
     }
 }
