@@ -14,13 +14,22 @@
 //   a 32-bit PNG picture's own drawing on a bitmap canvas, unscaled and
 //     reflected (its work bitmap copied from and back to the canvas).
 // The last line lists those ratios, ours over the memcpy.
+// Then ResampleBitmap (Mitchell) beside libswscale's bicubic scaling of the
+// same BGRA frame, called through the engine's binding of the FFmpeg libraries
+// (the scaler's context made once, as a renderer keeps it), in megapixels made
+// per second:
+//   1920x1080 down to 1280x720, and 1000 icons of 48x48 down to 20x20;
+// with ResampleBitmap's allocations per call, which do not grow with the rows.
+// The last line lists those ratios, ours over libswscale's time.
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "BenchTiming.h"
+#include "engine/AVLib.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "skins/Bitmap32Blend.h"
@@ -180,6 +189,53 @@ int main() {
         std::printf("%-20s %10.1f us   memcpy %10.1f us\n", f.name, 1e6 * f.times.first, 1e6 * f.times.second);
     std::printf("ratios to memcpy:");
     for (const TFigure& f : copyFigures) std::printf("  %s %.2f", f.name, f.times.ratio);
+    std::printf("\n");
+
+    // Against libswscale's bicubic scaling.
+    try {
+        LoadAVLib();
+    } catch (const Exception&) {
+        std::printf("the FFmpeg libraries did not load: no figures beside libswscale\n");
+        return 0;
+    }
+    struct TScaling {
+        const char* name;
+        int width, height, newWidth, newHeight, calls;
+    };
+    const TScaling scalings[] = {{"1920x1080->1280x720", kWidth, kHeight, 1280, 720, 1},
+                                 {"1000 x 48x48->20x20", 48, 48, 20, 20, 1000}};
+    TPairedTimes scaled[std::size(scalings)];
+    for (size_t i = 0; i < std::size(scalings); ++i) {
+        const TScaling& s = scalings[i];
+        auto from = Patterned(s.width, s.height);
+        std::vector<uint8_t> frame(size_t(s.width) * s.height * 4), scaledFrame(size_t(s.newWidth) * s.newHeight * 4);
+        fill(frame);
+        SwsContext* context = avlib::sws_getContext(s.width, s.height, AV_PIX_FMT_BGRA, s.newWidth, s.newHeight,
+                                                    AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        if (!context) {
+            std::printf("libswscale cannot scale %s\n", s.name);
+            return 1;
+        }
+        const uint8_t* const in[4] = {frame.data()};
+        const int inStrides[4] = {s.width * 4};
+        uint8_t* const out[4] = {scaledFrame.data()};
+        const int outStrides[4] = {s.newWidth * 4};
+        TBitmap to;
+        const auto ours = [&] {
+            for (int call = 0; call < s.calls; ++call) ResampleBitmap(from.get(), &to, s.newWidth, 6, s.newHeight);
+        };
+        scaled[i] = PairedMedians(kRounds, {{}, ours}, {{}, [&] {
+            for (int call = 0; call < s.calls; ++call) avlib::sws_scale(context, in, inStrides, 0, s.height, out, outStrides);
+        }});
+        avlib::sws_freeContext(context);
+        const double megapixels = double(s.newWidth) * s.newHeight * s.calls / 1e6;
+        const long allocations = AllocationsPerCall([&] { ResampleBitmap(from.get(), &to, s.newWidth, 6, s.newHeight); });
+        std::printf("ResampleBitmap %-20s %10.1f us %8.1f MP/s   libswscale %10.1f us %8.1f MP/s   %ld allocations per call\n",
+                    s.name, 1e6 * scaled[i].first, megapixels / scaled[i].first, 1e6 * scaled[i].second,
+                    megapixels / scaled[i].second, allocations);
+    }
+    std::printf("ratios to libswscale bicubic:");
+    for (size_t i = 0; i < std::size(scalings); ++i) std::printf("  %s %.2f", scalings[i].name, scaled[i].ratio);
     std::printf("\n");
     return 0;
 }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 #include "platform/rtl/Conversions.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "skins/BlendKernels.h"
 #include "skins/ColorShift.h"
 #include "skins/Pixels32.h"
 
@@ -43,6 +45,39 @@ bool ClipAt(int x, int y, const TRect& srcRect, const TRows& dst, const TRows& s
     return ClipSpan(x, y, srcRect.Left, srcRect.Top, RectWidth(srcRect), RectHeight(srcRect), dst.Width, dst.Height,
                     src.Width, src.Height, span);
 }
+
+// A row of N pixels: whole groups through Run(i, count) from pixel I on, which
+// does what it can and stops before a group that needs the per-pixel code; that
+// group and the last pixels of the row through Pixel(i). Without vector loops
+// every pixel goes through Pixel.
+template <class TRun, class TPixel>
+inline void RunRow(const TBlendKernels* kernels, int n, const TRun& run, const TPixel& pixel) {
+    if (!kernels) {
+        for (int i = 0; i < n; ++i) pixel(i);
+        return;
+    }
+    for (int i = 0; i < n;) {
+        i += run(i, n - i);
+        for (const int end = std::min(n, i + kernels->Group); i < end; ++i) pixel(i);
+    }
+}
+
+// The vector loops for drawing S on D; none when both are the same pixels,
+// where each pixel must see those drawn before it as the per-pixel code does.
+inline const TBlendKernels* KernelsFor(const TRows& d, const TRows& s) noexcept {
+    return d.Row0 == s.Row0 ? nullptr : BlendKernels();
+}
+
+// Whether to walk the rows of D from the last to the first: with the vector
+// loops on a bottom-up bitmap that is the order they lie in memory, which
+// reads and writes faster. Not where key pixels may take their cache pixels
+// from D itself, whose rows then must be drawn in the per-pixel code's order.
+inline bool LastRowFirst(const TBlendKernels* kernels, const TRows& d, const TCacheRows& fill) noexcept {
+    return kernels && d.Stride < 0 && !(fill.Valid && fill.Rows.Row0 == d.Row0);
+}
+
+// The row of a walk of N rows at step I.
+inline int RowAt(int i, int n, bool lastFirst) noexcept { return lastFirst ? n - 1 - i : i; }
 
 // A cache pixel with alpha 255.
 inline void FillOpaque(uint8_t* d, const uint8_t* c) noexcept {
@@ -151,23 +186,30 @@ namespace {
 
 // Hands Blend each destination pixel of the span with its source pixel. With
 // the cache ready a key source pixel is not blended: with FillFromCache it
-// takes the cache's pixel under it, opaque, else it is left.
-template <typename TBlend>
+// takes the cache's pixel under it, opaque, else it is left. Run(kernels, d, s,
+// n, stopAtKey) is the vector loop of the same blend.
+template <typename TBlend, typename TRun>
 void BlendSpan(const TRows& d, const TRows& s, const TSpan& span, bool fillFromCache, const TCacheInfo& cache,
-               const TBlend& blend) {
+               const TBlend& blend, const TRun& run) {
     const TCacheRows fill(cache);
-    for (int y = 0; y < span.Height; ++y) {
+    const TBlendKernels* kernels = KernelsFor(d, s);
+    const bool lastFirst = LastRowFirst(kernels, d, fill);
+    for (int i = 0; i < span.Height; ++i) {
+        const int y = RowAt(i, span.Height, lastFirst);
         const int dy = span.DstY + y;
-        uint8_t* dp = d.Pixel32(span.DstX, dy);
-        const uint8_t* sp = s.Pixel32(span.SrcX, span.SrcY + y);
-        for (int x = 0; x < span.Width; ++x, dp += 4, sp += 4) {
-            if (cache.Ready && LoadPixel(sp) == kKeyPixel) {
-                if (fillFromCache)
-                    if (const uint8_t* cp = fill.At(span.DstX + x, dy)) FillOpaque(dp, cp);
-                continue;
-            }
-            blend(dp, sp);
-        }
+        uint8_t* const dp = d.Pixel32(span.DstX, dy);
+        const uint8_t* const sp = s.Pixel32(span.SrcX, span.SrcY + y);
+        RunRow(
+            kernels, span.Width,
+            [&](int x, int n) { return run(*kernels, dp + 4 * x, sp + 4 * x, n, cache.Ready); },
+            [&](int x) {
+                if (cache.Ready && LoadPixel(sp + 4 * x) == kKeyPixel) {
+                    if (fillFromCache)
+                        if (const uint8_t* cp = fill.At(span.DstX + x, dy)) FillOpaque(dp + 4 * x, cp);
+                    return;
+                }
+                blend(dp + 4 * x, sp + 4 * x);
+            });
     }
 }
 
@@ -183,6 +225,8 @@ void AlphaBlendBitmap32(const TRect& dstRect, const TRect& srcRect, TBitmap* dst
         if (sa == 0) return;
         for (int c = 0; c < 3; ++c) dp[c] = Toward(dp[c], sp[c], sa);
         dp[3] = uint8_t(dp[3] + sa * (255 - dp[3]) / 255);
+    }, [](const TBlendKernels& k, uint8_t* dp, const uint8_t* sp, int n, bool stopAtKey) {
+        return k.AlphaBlend(dp, sp, n, stopAtKey);
     });
 }
 
@@ -192,6 +236,10 @@ namespace {
 class TGlyphBlend {
 public:
     TGlyphBlend(int transparency, TColor tint) : t_(std::clamp(transparency, 0, 100)), tinted_(tint != kNoTint) {
+        // (100 - t) * A / 100 as (A * Factor) >> 16, exact for every alpha.
+        weights_.WholeAlpha = t_ == 0;
+        weights_.Factor = ((100 - t_) * 65536 + 99) / 100;
+        weights_.KeepMaxAlpha = t_ == 0;
         // Tinted channels by grey level: min(255, round(g * tint channel / 255)).
         if (!tinted_) return;
         const uint32_t tintPixel = ColorToPixel(tint);
@@ -200,6 +248,45 @@ public:
     }
 
     int Transparency() const noexcept { return t_; }
+
+    // The weights of a reflection row at fade O (1..255): o * (A / 3) / 255, or
+    // (100 - t) * A / 300 * o / 255, the divisions by 3 and 300 as factors
+    // exact for every alpha.
+    TGlyphWeights ReflectionWeights(int o) const noexcept {
+        TGlyphWeights w;
+        w.WholeAlpha = false;
+        w.Factor = t_ == 0 ? 21846 : ((100 - t_) * 65536 + 299) / 300;
+        w.Fade = o;
+        return w;
+    }
+
+    // The vector loop of the blend (or of a reflection row with its weights)
+    // over N pixels; see TBlendKernels.
+    int Run(const TBlendKernels& k, uint8_t* dp, const uint8_t* sp, int n, bool stopAtKey) const noexcept {
+        return Run(k, dp, sp, n, weights_, stopAtKey);
+    }
+    int Run(const TBlendKernels& k, uint8_t* dp, const uint8_t* sp, int n, const TGlyphWeights& weights,
+            bool stopAtKey) const noexcept {
+        if (!tinted_) return k.Glyph(dp, sp, sp, n, weights, stopAtKey);
+        // The tinted colours with the source's alpha, a stretch at a time.
+        constexpr int kStretch = 64;
+        uint8_t colours[kStretch * 4];
+        int done = 0;
+        while (done < n) {
+            const int m = std::min(kStretch, n - done);
+            for (int i = 0; i < m; ++i) {
+                const uint8_t* p = sp + 4 * (done + i);
+                int c3[3];
+                Colour(p, c3);
+                uint8_t* c = colours + 4 * i;
+                c[0] = uint8_t(c3[0]), c[1] = uint8_t(c3[1]), c[2] = uint8_t(c3[2]), c[3] = p[3];
+            }
+            const int did = k.Glyph(dp + 4 * done, colours, sp + 4 * done, m, weights, stopAtKey);
+            done += did;
+            if (did < m) break;
+        }
+        return done;
+    }
 
     // The colour a source pixel is drawn in: its own, or its grey level through the tint.
     void Colour(const uint8_t* sp, int out[3]) const noexcept {
@@ -223,6 +310,7 @@ public:
 private:
     int t_;
     bool tinted_;
+    TGlyphWeights weights_;
     uint8_t tinting_[3][256];
 };
 
@@ -243,7 +331,10 @@ void DrawGlyph32(const TRect& dstRect, const TRect& srcRect, TBitmap* dst, bool 
     if (!Rows32(dst, d) || !Rows32(src, s) || !ClipRects(dstRect, srcRect, d, s, span)) return;
     const TGlyphBlend blend(transparency, tint);
     const int t = blend.Transparency();
-    BlendSpan(d, s, span, fillFromCache, cache, blend);
+    BlendSpan(d, s, span, fillFromCache, cache, blend,
+              [&blend](const TBlendKernels& k, uint8_t* dp, const uint8_t* sp, int n, bool stopAtKey) {
+                  return blend.Run(k, dp, sp, n, stopAtKey);
+              });
     if (!reflected) return;
 
     // The reflection: rows mirrored about the image's last row, fading out.
@@ -252,18 +343,25 @@ void DrawGlyph32(const TRect& dstRect, const TRect& srcRect, TBitmap* dst, bool 
     const int dstBottom = span.DstY + span.Height, srcBottom = span.SrcY + span.Height;
     const int rows = std::min(half - 1, d.Height - dstBottom - 1);
     const int fade = 255 / half;
-    int o = 255;
+    const TBlendKernels* kernels = KernelsFor(d, s);
+    int o = 255; // stays above 0: it loses 255 / half at most half - 2 times
     for (int j = 1; j <= rows; ++j, o -= fade) {
-        uint8_t* dp = d.Pixel32(span.DstX, dstBottom + j - 1);
-        const uint8_t* sp = s.Pixel32(span.SrcX, srcBottom - j - 1);
-        for (int x = 0; x < span.Width; ++x, dp += 4, sp += 4) {
-            if (LoadPixel(sp) == kKeyPixel) continue;
-            const int sa = sp[3];
-            const int k = t == 0 ? o * (sa / 3) / 255 : (100 - t) * sa / 300 * o / 255;
-            int c3[3];
-            blend.Colour(sp, c3);
-            for (int c = 0; c < 3; ++c) dp[c] = Toward(dp[c], c3[c], k);
-        }
+        uint8_t* const dp = d.Pixel32(span.DstX, dstBottom + j - 1);
+        const uint8_t* const sp = s.Pixel32(span.SrcX, srcBottom - j - 1);
+        const TGlyphWeights weights = blend.ReflectionWeights(o);
+        RunRow(
+            kernels, span.Width,
+            [&](int x, int n) { return blend.Run(*kernels, dp + 4 * x, sp + 4 * x, n, weights, true); },
+            [&](int x) {
+                const uint8_t* p = sp + 4 * x;
+                if (LoadPixel(p) == kKeyPixel) return;
+                const int sa = p[3];
+                const int k = t == 0 ? o * (sa / 3) / 255 : (100 - t) * sa / 300 * o / 255;
+                int c3[3];
+                blend.Colour(p, c3);
+                uint8_t* q = dp + 4 * x;
+                for (int c = 0; c < 3; ++c) q[c] = Toward(q[c], c3[c], k);
+            });
     }
 }
 
@@ -284,23 +382,46 @@ void DrawGlyph32Scaled(const TRect& dstRect, const TRect& srcRect, TBitmap* dst,
         const long long sx = srcRect.Left + StretchSourceIndex(x - dstRect.Left, w, sw);
         columns[size_t(x - x0)] = sx >= 0 && sx < s.Width ? int(sx) : -1;
     }
+    // The source columns only grow along the row, so those inside the source
+    // are one stretch of them.
+    const auto inside = [](int column) { return column >= 0; };
+    const auto first = std::find_if(columns.begin(), columns.end(), inside);
+    const auto last = std::find_if_not(first, columns.end(), inside);
+    const int c0 = int(first - columns.begin()), c1 = int(last - columns.begin());
     const TGlyphBlend blend(transparency, tint);
     const TCacheRows fill(cache);
-    for (long long y = y0; y < y1; ++y) {
+    const TBlendKernels* kernels = KernelsFor(d, s);
+    // The source pixels of the visible columns side by side, gathered once for
+    // the destination rows that repeat a source row; not when the source is the
+    // destination, where each pixel reads the source as drawn so far.
+    const bool apart = d.Row0 != s.Row0;
+    std::vector<uint32_t> gathered(apart ? size_t(c1 - c0) : 0);
+    long long gatheredRow = -1;
+    const auto* pixels = reinterpret_cast<const uint8_t*>(gathered.data());
+    const bool lastFirst = LastRowFirst(kernels, d, fill);
+    for (long long step = 0; step < y1 - y0; ++step) {
+        const long long y = y0 + RowAt(int(step), int(y1 - y0), lastFirst);
         const long long sy = srcRect.Top + StretchSourceIndex(y - dstRect.Top, h, sh);
         if (sy < 0 || sy >= s.Height) continue;
         const uint8_t* row = s.Row(int(sy));
-        uint8_t* dp = d.Pixel32(int(x0), int(y));
-        for (size_t i = 0; i < columns.size(); ++i, dp += 4) {
-            if (columns[i] < 0) continue;
-            const uint8_t* sp = row + std::ptrdiff_t(columns[i]) * 4;
-            if (cache.Ready && LoadPixel(sp) == kKeyPixel) {
-                if (fillFromCache)
-                    if (const uint8_t* cp = fill.At(int(x0) + int(i), int(y))) FillOpaque(dp, cp);
-                continue;
-            }
-            blend(dp, sp);
+        if (apart && sy != gatheredRow) {
+            for (int c = c0; c < c1; ++c)
+                std::memcpy(&gathered[size_t(c - c0)], row + std::ptrdiff_t(columns[size_t(c)]) * 4, 4);
+            gatheredRow = sy;
         }
+        uint8_t* const dp = d.Pixel32(int(x0) + c0, int(y));
+        RunRow(
+            kernels, c1 - c0,
+            [&](int i, int count) { return blend.Run(*kernels, dp + 4 * i, pixels + 4 * i, count, cache.Ready); },
+            [&](int i) {
+                const uint8_t* sp = apart ? pixels + 4 * i : row + std::ptrdiff_t(columns[size_t(c0 + i)]) * 4;
+                if (cache.Ready && LoadPixel(sp) == kKeyPixel) {
+                    if (fillFromCache)
+                        if (const uint8_t* cp = fill.At(int(x0) + c0 + i, int(y))) FillOpaque(dp + 4 * i, cp);
+                    return;
+                }
+                blend(dp + 4 * i, sp);
+            });
     }
 }
 
@@ -327,24 +448,36 @@ void DrawMaskedImage(const TRect& dstRect, const TRect& srcRect, TBitmap* dst, c
     const long long maskOffset = RectHeight(maskArea) / 2;
     const TCacheRows fill(cache);
     const uint32_t fillPixel = ColorToPixel(cache.FillColor);
-    for (int y = 0; y < span.Height; ++y) {
+    const TBlendKernels* kernels = KernelsFor(d, s);
+    // Key pixels are blended like others only with a ready cache not filled from.
+    const bool keysApart = fillFromCache || !cache.Ready;
+    const bool lastFirst = LastRowFirst(kernels, d, fill);
+    for (int i = 0; i < span.Height; ++i) {
+        const int y = RowAt(i, span.Height, lastFirst);
         const int sy = span.SrcY + y, dy = span.DstY + y;
         const long long my = sy + maskOffset;
         if (my < 0 || my >= s.Height) continue; // no mask row for this one
-        uint8_t* dp = d.Pixel32(span.DstX, dy);
-        const uint8_t* sp = s.Pixel32(span.SrcX, sy);
-        const uint8_t* mp = s.Pixel32(span.SrcX, int(my));
-        for (int x = 0; x < span.Width; ++x, dp += 4, sp += 4, mp += 4) {
-            if (fillFromCache && LoadPixel(sp) == kKeyPixel) {
-                if (!cache.Ready) StorePixel(dp, fillPixel);
-                else if (const uint8_t* cp = fill.At(span.DstX + x, dy)) FillOpaque(dp, cp);
-                else dp[3] = 255;
-                continue;
-            }
-            if (!cache.Ready && LoadPixel(sp) == kKeyPixel) continue;
-            for (int c = 0; c < 3; ++c) dp[c] = Toward(sp[c], dp[c], mp[c]);
-            if (cache.Ready) dp[3] = 255;
-        }
+        uint8_t* const dp = d.Pixel32(span.DstX, dy);
+        const uint8_t* const sp = s.Pixel32(span.SrcX, sy);
+        const uint8_t* const mp = s.Pixel32(span.SrcX, int(my));
+        RunRow(
+            kernels, span.Width,
+            [&](int x, int n) {
+                return kernels->Masked(dp + 4 * x, sp + 4 * x, mp + 4 * x, n, cache.Ready, keysApart);
+            },
+            [&](int x) {
+                uint8_t* const dq = dp + 4 * x;
+                const uint8_t* const sq = sp + 4 * x;
+                if (fillFromCache && LoadPixel(sq) == kKeyPixel) {
+                    if (!cache.Ready) StorePixel(dq, fillPixel);
+                    else if (const uint8_t* cp = fill.At(span.DstX + x, dy)) FillOpaque(dq, cp);
+                    else dq[3] = 255;
+                    return;
+                }
+                if (!cache.Ready && LoadPixel(sq) == kKeyPixel) return;
+                for (int c = 0; c < 3; ++c) dq[c] = Toward(sq[c], dq[c], mp[4 * x + c]);
+                if (cache.Ready) dq[3] = 255;
+            });
     }
 }
 
@@ -390,20 +523,26 @@ void CopyRectKeyed(TBitmap* dst, TBitmap* src, int x, bool fillFromCache, const 
     const TCacheRows fill(cache);
     const uint32_t fillPixel = ColorToPixel(cache.FillColor);
     const uint32_t opaque = cache.Bmp == dst ? 0xFF000000u : 0;
-    for (int row = 0; row < span.Height; ++row) {
+    const TBlendKernels* kernels = KernelsFor(d, s);
+    const bool lastFirst = LastRowFirst(kernels, d, fill);
+    for (int i = 0; i < span.Height; ++i) {
+        const int row = RowAt(i, span.Height, lastFirst);
         const int dy = span.DstY + row;
-        uint8_t* dp = d.Pixel32(span.DstX, dy);
-        const uint8_t* sp = s.Pixel32(span.SrcX, span.SrcY + row);
-        for (int col = 0; col < span.Width; ++col, dp += 4, sp += 4) {
-            const uint32_t pixel = LoadPixel(sp);
-            if (pixel != key) {
-                StorePixel(dp, pixel | opaque);
-            } else if (!cache.Ready) {
-                StorePixel(dp, fillPixel);
-            } else if (fillFromCache) {
-                if (const uint8_t* cp = fill.At(span.DstX + col, dy)) StorePixel(dp, LoadPixel(cp));
-            }
-        }
+        uint8_t* const dp = d.Pixel32(span.DstX, dy);
+        const uint8_t* const sp = s.Pixel32(span.SrcX, span.SrcY + row);
+        RunRow(
+            kernels, span.Width,
+            [&](int col, int n) { return kernels->CopyKeyed(dp + 4 * col, sp + 4 * col, n, key, opaque); },
+            [&](int col) {
+                const uint32_t pixel = LoadPixel(sp + 4 * col);
+                if (pixel != key) {
+                    StorePixel(dp + 4 * col, pixel | opaque);
+                } else if (!cache.Ready) {
+                    StorePixel(dp + 4 * col, fillPixel);
+                } else if (fillFromCache) {
+                    if (const uint8_t* cp = fill.At(span.DstX + col, dy)) StorePixel(dp + 4 * col, LoadPixel(cp));
+                }
+            });
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "skins/BlendKernels.h"
 #include "skins/Pixels32.h"
 
 using namespace skins;
@@ -52,21 +53,32 @@ double Mitchell(double x, bool) {
 constexpr TFilter kFilters[] = {{Box, 0.51},     {Triangle, 1.0},    {Hermite, 1.0}, {Bell, 1.5},
                                 {BSpline, 2.0},  {SincProduct, 3.0}, {Mitchell, 2.0}};
 
-struct TContribution {
-    std::ptrdiff_t Offset; // bytes from the start of the line
-    int Weight;            // 16.16 fixed point
+// For each of N output pixels, the input pixels that make it up and their
+// weights (16.16 fixed point): those of pixel i are Starts[i] to Starts[i + 1] - 1,
+// one list for the whole line so that no row or pixel allocates.
+struct TContributors {
+    std::vector<int> Starts;
+    std::vector<std::ptrdiff_t> Offsets; // bytes from the start of the line
+    std::vector<int> Weights;
 };
-using TContributors = std::vector<std::vector<TContribution>>;
 
-// For each of N output pixels, the input pixels (of M, Step bytes apart) that
-// make it up and their weights.
+// The contributions of the input pixels (of M, Step bytes apart) to N output pixels.
+//
+// A sum of contributions fits 32 bits: each weight is the filter's value (at
+// most 1 in size) times Scale * 65536, over at most 2 * Support / Scale + 2
+// pixels, so their sizes add up to at most (2 * 3 + 2) * 65536; rounding at
+// most doubles that (a weight under 0.5 rounds to 0), and 255 times 2^20 is
+// below 2^31. The vector loops sum in 32 bits for that.
 TContributors BuildContributors(int n, int m, std::ptrdiff_t step, const TFilter& filter) {
     const double scale = n < m ? double(n) / m : 1.0;
     const double width = filter.Support / scale;
-    TContributors list(static_cast<size_t>(n), std::vector<TContribution>{});
+    TContributors list;
+    list.Starts.reserve(size_t(n) + 1);
+    const size_t most = size_t(n) * size_t(2 * width + 2);
+    list.Offsets.reserve(most);
+    list.Weights.reserve(most);
     for (int i = 0; i < n; ++i) {
-        auto& contributions = list[size_t(i)];
-        contributions.reserve(size_t(2 * width + 1));
+        list.Starts.push_back(int(list.Weights.size()));
         const double centre = double(m) * i / n;
         const int first = int(std::floor(centre - width)), last = int(std::ceil(centre + width));
         for (int j = first; j <= last; ++j) {
@@ -78,43 +90,54 @@ TContributors BuildContributors(int n, int m, std::ptrdiff_t step, const TFilter
             // reflection is held at the edge pixels.
             int k = j < 0 ? -j : j >= m ? 2 * m - 1 - j : j;
             k = std::clamp(k, 0, m - 1);
-            contributions.push_back({std::ptrdiff_t(k) * step, int(Round(w * scale * 65536))});
+            list.Offsets.push_back(std::ptrdiff_t(k) * step);
+            list.Weights.push_back(int(Round(w * scale * 65536)));
         }
     }
+    list.Starts.push_back(int(list.Weights.size()));
     return list;
 }
 
 inline uint8_t Channel(int64_t sum) noexcept { return uint8_t(std::clamp<int64_t>(sum >> 16, 0, 255)); }
 
-// One output pixel of Channels bytes from its contributions.
-template <int Channels>
-inline void ApplyPixel(const std::vector<TContribution>& contributions, const uint8_t* line, uint8_t* out) noexcept {
-    int64_t sum[Channels] = {};
-    for (const TContribution& c : contributions) {
-        const uint8_t* p = line + c.Offset;
-        for (int k = 0; k < Channels; ++k) sum[k] += int64_t(c.Weight) * p[k];
-    }
-    for (int k = 0; k < Channels; ++k) out[k] = Channel(sum[k]);
+// One output byte from the contributions First to Last - 1.
+inline uint8_t ApplyByte(const TContributors& list, int first, int last, const uint8_t* line) noexcept {
+    int64_t sum = 0;
+    for (int t = first; t < last; ++t) sum += int64_t(list.Weights[size_t(t)]) * line[list.Offsets[size_t(t)]];
+    return Channel(sum);
 }
 
-template <int Channels> void ResampleAcross(const TRows& source, const TRows& work, const TFilter& filter) {
+template <int Channels>
+void ResampleAcross(const TRows& source, const TRows& work, const TFilter& filter, const TResampleKernels* kernels) {
     const TContributors across = BuildContributors(work.Width, source.Width, Channels, filter);
     for (int y = 0; y < source.Height; ++y) {
         const uint8_t* in = source.Row(y);
         uint8_t* out = work.Row(y);
-        for (int x = 0; x < work.Width; ++x, out += Channels) ApplyPixel<Channels>(across[size_t(x)], in, out);
+        if (Channels == 4 && kernels) {
+            kernels->Across4(in, across.Starts.data(), across.Offsets.data(), across.Weights.data(), work.Width, out);
+            continue;
+        }
+        for (int x = 0; x < work.Width; ++x, out += Channels) {
+            const int first = across.Starts[size_t(x)], last = across.Starts[size_t(x) + 1];
+            for (int k = 0; k < Channels; ++k) out[k] = ApplyByte(across, first, last, in + k);
+        }
     }
 }
 
-// The vertical pass walks the output row by row: the same sums as column by
-// column, in the order the rows lie in memory.
-template <int Channels> void ResampleDown(const TRows& work, const TRows& dest, const TFilter& filter) {
+// The vertical pass makes each output row from its input rows, byte by byte:
+// every byte of a row has the same contributions.
+void ResampleDown(const TRows& work, const TRows& dest, int channels, const TFilter& filter,
+                  const TResampleKernels* kernels) {
     const TContributors down = BuildContributors(dest.Height, work.Height, work.Stride, filter);
+    const int bytes = dest.Width * channels;
     for (int y = 0; y < dest.Height; ++y) {
         uint8_t* out = dest.Row(y);
-        const uint8_t* in = work.Row0;
-        for (int x = 0; x < dest.Width; ++x, out += Channels, in += Channels)
-            ApplyPixel<Channels>(down[size_t(y)], in, out);
+        const int first = down.Starts[size_t(y)], last = down.Starts[size_t(y) + 1];
+        int x = 0;
+        if (kernels)
+            x = kernels->Row(work.Row0, down.Offsets.data() + first, down.Weights.data() + first, last - first, out,
+                             bytes);
+        for (; x < bytes; ++x) out[x] = ApplyByte(down, first, last, work.Row0 + x);
     }
 }
 
@@ -142,12 +165,12 @@ void ResampleBitmap(TBitmap* source, TBitmap* dest, int newWidth, uint8_t filter
     work.SetSize(newWidth, source->Height());
     TRows src, across, out;
     if (!RowsOf(source, src) || !RowsOf(&work, across)) return;
-    if (format == pf32bit) ResampleAcross<4>(src, across, kernel);
-    else ResampleAcross<3>(src, across, kernel);
+    const TResampleKernels* kernels = ResampleKernels();
+    if (format == pf32bit) ResampleAcross<4>(src, across, kernel, kernels);
+    else ResampleAcross<3>(src, across, kernel, kernels);
     // Dest is sized only now: it may be the source itself.
     dest->SetPixelFormat(format);
     dest->SetSize(newWidth, newHeight);
     if (!RowsOf(dest, out)) return;
-    if (format == pf32bit) ResampleDown<4>(across, out, kernel);
-    else ResampleDown<3>(across, out, kernel);
+    ResampleDown(across, out, format == pf32bit ? 4 : 3, kernel, kernels);
 }
