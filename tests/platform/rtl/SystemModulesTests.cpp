@@ -28,6 +28,22 @@ TEST(SystemModulesTest, LaterRegistrationsAddAndReplace) {
     EXPECT_EQ(SystemModuleEntry(u"replacing", "Answer"), SystemEntryAddress(&OtherAnswer));
 }
 
+bool answerShown = false;
+bool AnswerShown() { return answerShown; }
+
+TEST(SystemModulesTest, AnEntryWithAPresenceQuestionIsThereOnlyWhileItAnswersTrue) {
+    RegisterSystemModule(u"asking", {{"Answer", SystemEntryAddress(&Answer), &AnswerShown},
+                                     {"Other", SystemEntryAddress(&OtherAnswer)}});
+    for (const bool shown : {false, true, false}) {
+        answerShown = shown;
+        EXPECT_EQ(SystemModuleEntry(u"asking", "Answer"), shown ? SystemEntryAddress(&Answer) : nullptr) << shown;
+        EXPECT_EQ(SystemModuleEntry(u"asking", "Other"), SystemEntryAddress(&OtherAnswer)) << "asked of no other";
+    }
+    // A later registration without the question answers always.
+    RegisterSystemModule(u"asking", {{"Answer", SystemEntryAddress(&Answer)}});
+    EXPECT_EQ(SystemModuleEntry(u"asking", "Answer"), SystemEntryAddress(&Answer));
+}
+
 TEST(SystemModulesTest, AModuleIsEitherPresentOrAbsent) {
     RegisterAbsentSystemModule(u"Gone.DLL");
     EXPECT_TRUE(IsAbsentSystemModule(u"gone"));
