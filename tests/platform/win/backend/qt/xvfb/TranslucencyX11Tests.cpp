@@ -1,0 +1,80 @@
+// Whether the X desktop shows translucent windows: only while a compositing
+// manager owns the screen's _NET_WM_CM_S0 selection (Xvfb's one screen), which
+// a client of our own claims here; openbox, a window manager that composes
+// nothing, leaves the answer false. The entry of UpdateLayeredWindow follows.
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <string_view>
+
+#include "XcbDesktopEnvironment.h"
+#include "app/xvfb/WindowManager.h"
+#include "platform/win/User.h"
+
+namespace {
+
+[[maybe_unused]] testing::Environment* const xcbEnvironment =
+    testing::AddGlobalTestEnvironment(new TXcbDesktopEnvironment("win_qt_xvfb_tests"));
+
+// A client of its own that owns the compositing manager's selection while it lives.
+class TSelectionOwner {
+public:
+    TSelectionOwner() : connection_(xcb_connect(nullptr, &screenNumber_)) {
+        if (xcb_connection_has_error(connection_)) return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        window_ = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        constexpr std::string_view name = "_NET_WM_CM_S0";
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, uint16_t(name.size()), name.data()), nullptr);
+        if (!atom) return;
+        xcb_set_selection_owner(connection_, window_, atom->atom, XCB_CURRENT_TIME);
+        xcb_get_selection_owner_reply_t* owner =
+            xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, atom->atom), nullptr);
+        owned_ = owner && owner->owner == window_;
+        std::free(owner);
+        std::free(atom);
+    }
+    ~TSelectionOwner() { xcb_disconnect(connection_); }
+    TSelectionOwner(const TSelectionOwner&) = delete;
+    TSelectionOwner& operator=(const TSelectionOwner&) = delete;
+
+    bool Owned() const { return owned_; }
+
+private:
+    int screenNumber_ = 0;
+    xcb_connection_t* connection_;
+    xcb_window_t window_ = 0;
+    bool owned_ = false;
+};
+
+bool EntryAnswered() {
+    return GetProcAddress(GetModuleHandleW(u"user32"), "UpdateLayeredWindow") != nullptr;
+}
+
+TEST(TranslucencyOnX, ShownOnlyWhileACompositingManagerOwnsTheScreensSelection) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    EXPECT_FALSE(Presenter()->ShowsTranslucentTopLevels()) << "Xvfb alone";
+    EXPECT_FALSE(EntryAnswered());
+    {
+        const TSelectionOwner manager;
+        ASSERT_TRUE(manager.Owned());
+        EXPECT_TRUE(Presenter()->ShowsTranslucentTopLevels());
+        EXPECT_TRUE(EntryAnswered());
+    }
+    EXPECT_FALSE(Presenter()->ShowsTranslucentTopLevels()) << "its owner gone";
+    EXPECT_FALSE(EntryAnswered());
+}
+
+TEST(TranslucencyOnX, NotShownUnderAWindowManagerThatComposesNothing) {
+    const TWindowManager openbox;
+    ASSERT_TRUE(openbox.Ready());
+    EXPECT_FALSE(Presenter()->ShowsTranslucentTopLevels());
+    EXPECT_FALSE(EntryAnswered());
+}
+
+} // namespace
