@@ -326,6 +326,21 @@ TEST_F(LayeredUpdate, ItMovesAndSizesTheWindowAndWithoutASourceKeepsThePixels) {
     EXPECT_EQ(WindowRectOf(w), (RECT{60, 70, 65, 71}));
 }
 
+TEST_F(LayeredUpdate, ClicksPassThroughItsTransparentPixelsToTheWindowBelow) {
+    const HWND below = Create(kPopup, RECT{0, 0, 10, 10});
+    const HWND w = Layered(RECT{0, 0, 10, 10});
+    const BLENDFUNCTION own{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, nullptr, &kSize, canvas.dc, &kFrom, kKey, &own, ULW_ALPHA | ULW_COLORKEY));
+    // Opaque, half, transparent, keyed, faint.
+    const HWND hit[] = {w, w, below, below, w};
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(WindowFromPoint(POINT{x, 0}), hit[x]) << x;
+    ClearRecord();
+    Click(below, 2, 0);
+    RunUntilIdle();
+    EXPECT_EQ(MessagesOf(below, {WM_LBUTTONDOWN}), std::vector<UINT>{WM_LBUTTONDOWN});
+    EXPECT_TRUE(MessagesOf(w, {WM_LBUTTONDOWN}).empty());
+}
+
 TEST_F(LayeredUpdate, WhatTheWindowPaintsDoesNotShowUntilItStopsBeingLayered) {
     const HWND w = Layered();
     int paints = 0;
