@@ -32,23 +32,36 @@ public:
         xcb_intern_atom_reply_t* atom =
             xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, uint16_t(name.size()), name.data()), nullptr);
         if (!atom) return;
-        xcb_set_selection_owner(connection_, window_, atom->atom, XCB_CURRENT_TIME);
-        xcb_get_selection_owner_reply_t* owner =
-            xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, atom->atom), nullptr);
-        owned_ = owner && owner->owner == window_;
-        std::free(owner);
+        selection_ = atom->atom;
         std::free(atom);
+        owned_ = SetOwner(window_) == window_;
     }
-    ~TSelectionOwner() { xcb_disconnect(connection_); }
+    // Gives the selection up before it goes: the server would notice a closed
+    // connection only some time later.
+    ~TSelectionOwner() {
+        if (owned_) SetOwner(XCB_WINDOW_NONE);
+        xcb_disconnect(connection_);
+    }
     TSelectionOwner(const TSelectionOwner&) = delete;
     TSelectionOwner& operator=(const TSelectionOwner&) = delete;
 
     bool Owned() const { return owned_; }
 
 private:
+    // The owner as the server has it once it has done the change.
+    xcb_window_t SetOwner(xcb_window_t window) {
+        xcb_set_selection_owner(connection_, window, selection_, XCB_CURRENT_TIME);
+        xcb_get_selection_owner_reply_t* owner =
+            xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection_), nullptr);
+        const xcb_window_t now = owner ? owner->owner : XCB_WINDOW_NONE;
+        std::free(owner);
+        return now;
+    }
+
     int screenNumber_ = 0;
     xcb_connection_t* connection_;
     xcb_window_t window_ = 0;
+    xcb_atom_t selection_ = XCB_ATOM_NONE;
     bool owned_ = false;
 };
 
