@@ -413,6 +413,19 @@ TEST_F(LayeredUpdate, InvalidCallsAreRefusedAndChangeNothing) {
         DestroyWindow(w);
     }
 
+    // Past the screen, or so far that the end does not fit an int.
+    const HDC screen = GetDC(nullptr);
+    const POINT farAway{INT32_MAX - 2, 0};
+    for (const POINT* from : {&farAway, &kFrom}) {
+        const SIZE huge{1 << 20, 1 << 20};
+        const HWND w = Layered();
+        EXPECT_FALSE(UpdateLayeredWindow(w, nullptr, nullptr, &huge, from == &kFrom ? screen : canvas.dc, from, 0,
+                                         &own, ULW_ALPHA));
+        EXPECT_EQ(WindowRectOf(w), (RECT{0, 0, 10, 10}));
+        DestroyWindow(w);
+    }
+    ReleaseDC(nullptr, screen);
+
     // A child, and a window whose attributes were set since it became layered.
     const HWND parent = Create(kPopup, RECT{0, 0, 50, 50});
     const HWND child = Create(kChild, RECT{0, 0, 10, 10}, parent, WS_EX_LAYERED);

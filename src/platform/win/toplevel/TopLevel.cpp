@@ -1,6 +1,7 @@
 #include "platform/win/toplevel/TopLevel.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/win/core/Tree.h"
 #include "platform/win/gdi/DeviceContext.h"
@@ -47,7 +48,14 @@ bool ReadSource(HDC source, POINT from, SIZE size, std::vector<uint32_t>& pixels
     TDc* dc = DcOf(source);
     if (!dc) return false;
     from = dc->ToDevice(from);
+    if (int64_t(from.x) + size.cx > INT32_MAX || int64_t(from.y) + size.cy > INT32_MAX) return false;
     const RECT area{from.x, from.y, from.x + size.cx, from.y + size.cy};
+    // The screen is composed for the area read: only what it shows.
+    if (dc->kind == TDcKind::Screen) {
+        const RECT screen = dc->visible.Bounds();
+        if (area.left < screen.left || area.top < screen.top || area.right > screen.right || area.bottom > screen.bottom)
+            return false;
+    }
     TRaster raster;
     POINT offset{};
     if (!BeginRead(*dc, area, raster, offset)) return false;

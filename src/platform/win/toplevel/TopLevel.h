@@ -34,7 +34,10 @@ BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* fl
 // by it); ULW_EX_NORESIZE fails when Size is not the window's size. Without
 // Source the pixels stay and Size must not change them; flags other than
 // ULW_EX_NORESIZE then say anew how they show, none keeps it (a move).
-// Invalid arguments fail with ERROR_INVALID_PARAMETER. Screen is not used.
+// Clicks on its transparent pixels go to the window below. Invalid arguments
+// fail with ERROR_INVALID_PARAMETER. Screen is not used. The desktop shows the
+// alpha as translucency only where the presenter says it does
+// (ShowsTranslucentTopLevels); "user32" answers the entry only there.
 BOOL UpdateLayeredWindow(HWND hwnd, HDC screen, const POINT* destination, const SIZE* size, HDC source,
                          const POINT* sourcePoint, COLORREF key, const BLENDFUNCTION* blend, DWORD flags);
 // For the window words: a window that stops being layered shows what it paints again.
