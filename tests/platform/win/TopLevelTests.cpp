@@ -241,13 +241,13 @@ protected:
         0x10FF0008, // red above its alpha: not a premultiplied colour
     };
     static constexpr COLORREF kKey = RGB(0x12, 0x34, 0x56);
-    static constexpr POINT kFrom{1, 1};
-    static constexpr SIZE kSize{5, 1};
+    POINT sourcePoint{1, 1}; // not constant: the call takes them so
+    SIZE sourceSize{5, 1};
 
     void SetUp() override {
         TopLevel::SetUp();
         canvas.Fill(0xFFFFFFFF);
-        for (int x = 0; x < 5; ++x) canvas.At(kFrom.x + x, kFrom.y) = kSource[x];
+        for (int x = 0; x < 5; ++x) canvas.At(sourcePoint.x + x, sourcePoint.y) = kSource[x];
     }
     void TearDown() override {
         SetHeadlessTranslucency(false);
@@ -288,7 +288,8 @@ TEST_F(LayeredUpdate, ThePixelsShowWithStraightAlphaAsTheFlagsAndTheBlendSay) {
     for (const auto& c : cases) {
         const HWND w = Layered();
         EXPECT_FALSE(Presented(w).perPixelAlpha) << c.name;
-        ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, nullptr, &kSize, canvas.dc, &kFrom, kKey, &c.blend, c.flags))
+        BLENDFUNCTION blend = c.blend;
+        ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, nullptr, &sourceSize, canvas.dc, &sourcePoint, kKey, &blend, c.flags))
             << c.name;
         EXPECT_EQ(Shown(w), c.shown) << c.name;
         EXPECT_TRUE(Presented(w).perPixelAlpha) << c.name;
@@ -300,9 +301,9 @@ TEST_F(LayeredUpdate, ThePixelsShowWithStraightAlphaAsTheFlagsAndTheBlendSay) {
 
 TEST_F(LayeredUpdate, ItMovesAndSizesTheWindowAndWithoutASourceKeepsThePixels) {
     const HWND w = Layered(RECT{0, 0, 10, 10});
-    const BLENDFUNCTION own{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    const POINT at{40, 30};
-    ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, &at, &kSize, canvas.dc, &kFrom, 0, &own, ULW_ALPHA));
+    BLENDFUNCTION own{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    POINT at{40, 30};
+    ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, &at, &sourceSize, canvas.dc, &sourcePoint, 0, &own, ULW_ALPHA));
     EXPECT_EQ(WindowRectOf(w), (RECT{40, 30, 45, 31}));
     EXPECT_EQ(Presented(w).rect, (RECT{40, 30, 45, 31}));
 
@@ -311,16 +312,16 @@ TEST_F(LayeredUpdate, ItMovesAndSizesTheWindowAndWithoutASourceKeepsThePixels) {
     EXPECT_EQ(WindowRectOf(w), (RECT{40, 30, 45, 31}));
     EXPECT_EQ(Shown(w), std::vector<uint32_t>(5, 0xFFFFFFFF));
 
-    ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, &at, &kSize, canvas.dc, &kFrom, 0, &own, ULW_ALPHA));
+    ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, &at, &sourceSize, canvas.dc, &sourcePoint, 0, &own, ULW_ALPHA));
     // A move alone keeps how they show; a new blend without a source shows them anew (a fade).
-    const POINT there{60, 70};
+    POINT there{60, 70};
     ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, &there, nullptr, nullptr, nullptr, 0, nullptr, 0));
     EXPECT_EQ(WindowRectOf(w), (RECT{60, 70, 65, 71}));
     EXPECT_EQ(Shown(w), (std::vector<uint32_t>{0xFF336699, 0x80804020, 0, 0xFF123456, 0x10FF0080}));
-    const BLENDFUNCTION half{AC_SRC_OVER, 0, 128, AC_SRC_ALPHA};
-    ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, nullptr, &kSize, nullptr, nullptr, 0, &half, ULW_ALPHA));
+    BLENDFUNCTION half{AC_SRC_OVER, 0, 128, AC_SRC_ALPHA};
+    ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, nullptr, &sourceSize, nullptr, nullptr, 0, &half, ULW_ALPHA));
     EXPECT_EQ(Shown(w), (std::vector<uint32_t>{0x80336699, 0x40804020, 0, 0x80123456, 0x08FF0080}));
-    const SIZE larger{6, 1};
+    SIZE larger{6, 1};
     EXPECT_FALSE(UpdateLayeredWindow(w, nullptr, nullptr, &larger, nullptr, nullptr, 0, &half, ULW_ALPHA))
         << "new pixels come only with a source";
     EXPECT_EQ(WindowRectOf(w), (RECT{60, 70, 65, 71}));
@@ -329,8 +330,9 @@ TEST_F(LayeredUpdate, ItMovesAndSizesTheWindowAndWithoutASourceKeepsThePixels) {
 TEST_F(LayeredUpdate, ClicksPassThroughItsTransparentPixelsToTheWindowBelow) {
     const HWND below = Create(kPopup, RECT{0, 0, 10, 10});
     const HWND w = Layered(RECT{0, 0, 10, 10});
-    const BLENDFUNCTION own{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, nullptr, &kSize, canvas.dc, &kFrom, kKey, &own, ULW_ALPHA | ULW_COLORKEY));
+    BLENDFUNCTION own{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, nullptr, &sourceSize, canvas.dc, &sourcePoint, kKey, &own,
+                                    ULW_ALPHA | ULW_COLORKEY));
     // Opaque, half, transparent, keyed, faint.
     const HWND hit[] = {w, w, below, below, w};
     for (int x = 0; x < 5; ++x) EXPECT_EQ(WindowFromPoint(POINT{x, 0}), hit[x]) << x;
@@ -356,7 +358,7 @@ TEST_F(LayeredUpdate, WhatTheWindowPaintsDoesNotShowUntilItStopsBeingLayered) {
     });
     RunUntilIdle();
     paints = 0;
-    ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, nullptr, &kSize, canvas.dc, &kFrom, 0, nullptr, ULW_OPAQUE));
+    ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, nullptr, &sourceSize, canvas.dc, &sourcePoint, 0, nullptr, ULW_OPAQUE));
     InvalidateRect(w, nullptr, TRUE);
     UpdateWindow(w);
     ShowWindow(w, SW_HIDE);
@@ -375,26 +377,26 @@ TEST_F(LayeredUpdate, WhatTheWindowPaintsDoesNotShowUntilItStopsBeingLayered) {
 }
 
 TEST_F(LayeredUpdate, InvalidCallsAreRefusedAndChangeNothing) {
-    const BLENDFUNCTION own{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    const SIZE empty{0, 1}, wider{7, 1};
-    const POINT atEnd{3, 1};
+    BLENDFUNCTION own{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    SIZE empty{0, 1}, wider{7, 1};
+    POINT atEnd{3, 1};
     const struct {
         const char* name;
         DWORD exStyle;
-        const SIZE* size;
-        const POINT* from;
-        const BLENDFUNCTION* blend;
+        SIZE* size;
+        POINT* from;
+        BLENDFUNCTION* blend;
         DWORD flags;
     } cases[] = {
-        {"not layered", WS_EX_TOOLWINDOW, &kSize, &kFrom, &own, ULW_ALPHA},
-        {"an unknown flag", WS_EX_LAYERED, &kSize, &kFrom, &own, ULW_ALPHA | 0x10},
-        {"opaque with alpha", WS_EX_LAYERED, &kSize, &kFrom, &own, ULW_ALPHA | ULW_OPAQUE},
-        {"opaque with a key", WS_EX_LAYERED, &kSize, &kFrom, &own, ULW_COLORKEY | ULW_OPAQUE},
-        {"alpha without a blend", WS_EX_LAYERED, &kSize, &kFrom, nullptr, ULW_ALPHA},
-        {"an empty size", WS_EX_LAYERED, &empty, &kFrom, &own, ULW_ALPHA},
-        {"a source past the bitmap's right", WS_EX_LAYERED, &kSize, &atEnd, &own, ULW_ALPHA},
-        {"a source wider than the bitmap", WS_EX_LAYERED, &wider, &kFrom, &own, ULW_ALPHA},
-        {"another size with ULW_EX_NORESIZE", WS_EX_LAYERED, &kSize, &kFrom, &own, ULW_ALPHA | ULW_EX_NORESIZE},
+        {"not layered", WS_EX_TOOLWINDOW, &sourceSize, &sourcePoint, &own, ULW_ALPHA},
+        {"an unknown flag", WS_EX_LAYERED, &sourceSize, &sourcePoint, &own, ULW_ALPHA | 0x10},
+        {"opaque with alpha", WS_EX_LAYERED, &sourceSize, &sourcePoint, &own, ULW_ALPHA | ULW_OPAQUE},
+        {"opaque with a key", WS_EX_LAYERED, &sourceSize, &sourcePoint, &own, ULW_COLORKEY | ULW_OPAQUE},
+        {"alpha without a blend", WS_EX_LAYERED, &sourceSize, &sourcePoint, nullptr, ULW_ALPHA},
+        {"an empty size", WS_EX_LAYERED, &empty, &sourcePoint, &own, ULW_ALPHA},
+        {"a source past the bitmap's right", WS_EX_LAYERED, &sourceSize, &atEnd, &own, ULW_ALPHA},
+        {"a source wider than the bitmap", WS_EX_LAYERED, &wider, &sourcePoint, &own, ULW_ALPHA},
+        {"another size with ULW_EX_NORESIZE", WS_EX_LAYERED, &sourceSize, &sourcePoint, &own, ULW_ALPHA | ULW_EX_NORESIZE},
     };
     for (const auto& c : cases) {
         const HWND w = Create(kPopup, RECT{0, 0, 10, 10}, nullptr, c.exStyle);
@@ -405,21 +407,21 @@ TEST_F(LayeredUpdate, InvalidCallsAreRefusedAndChangeNothing) {
         EXPECT_FALSE(Presented(w).perPixelAlpha) << c.name;
         DestroyWindow(w);
     }
-    for (const BLENDFUNCTION bad : {BLENDFUNCTION{1, 0, 255, AC_SRC_ALPHA}, BLENDFUNCTION{AC_SRC_OVER, 1, 255, 0},
+    for (BLENDFUNCTION bad : {BLENDFUNCTION{1, 0, 255, AC_SRC_ALPHA}, BLENDFUNCTION{AC_SRC_OVER, 1, 255, 0},
                                     BLENDFUNCTION{AC_SRC_OVER, 0, 255, 2}}) {
         const HWND w = Layered();
-        EXPECT_FALSE(UpdateLayeredWindow(w, nullptr, nullptr, &kSize, canvas.dc, &kFrom, 0, &bad, ULW_ALPHA))
+        EXPECT_FALSE(UpdateLayeredWindow(w, nullptr, nullptr, &sourceSize, canvas.dc, &sourcePoint, 0, &bad, ULW_ALPHA))
             << int(bad.BlendOp) << " " << int(bad.BlendFlags) << " " << int(bad.AlphaFormat);
         DestroyWindow(w);
     }
 
     // Past the screen, or so far that the end does not fit an int.
     const HDC screen = GetDC(nullptr);
-    const POINT farAway{INT32_MAX - 2, 0};
-    for (const POINT* from : {&farAway, &kFrom}) {
-        const SIZE huge{1 << 20, 1 << 20};
+    POINT farAway{INT32_MAX - 2, 0};
+    for (POINT* from : {&farAway, &sourcePoint}) {
+        SIZE huge{1 << 20, 1 << 20};
         const HWND w = Layered();
-        EXPECT_FALSE(UpdateLayeredWindow(w, nullptr, nullptr, &huge, from == &kFrom ? screen : canvas.dc, from, 0,
+        EXPECT_FALSE(UpdateLayeredWindow(w, nullptr, nullptr, &huge, from == &sourcePoint ? screen : canvas.dc, from, 0,
                                          &own, ULW_ALPHA));
         EXPECT_EQ(WindowRectOf(w), (RECT{0, 0, 10, 10}));
         DestroyWindow(w);
@@ -429,16 +431,16 @@ TEST_F(LayeredUpdate, InvalidCallsAreRefusedAndChangeNothing) {
     // A child, and a window whose attributes were set since it became layered.
     const HWND parent = Create(kPopup, RECT{0, 0, 50, 50});
     const HWND child = Create(kChild, RECT{0, 0, 10, 10}, parent, WS_EX_LAYERED);
-    EXPECT_FALSE(UpdateLayeredWindow(child, nullptr, nullptr, &kSize, canvas.dc, &kFrom, 0, &own, ULW_ALPHA));
+    EXPECT_FALSE(UpdateLayeredWindow(child, nullptr, nullptr, &sourceSize, canvas.dc, &sourcePoint, 0, &own, ULW_ALPHA));
     const HWND faded = Layered();
     ASSERT_TRUE(SetLayeredWindowAttributes(faded, 0, 128, LWA_ALPHA));
-    EXPECT_FALSE(UpdateLayeredWindow(faded, nullptr, nullptr, &kSize, canvas.dc, &kFrom, 0, &own, ULW_ALPHA));
+    EXPECT_FALSE(UpdateLayeredWindow(faded, nullptr, nullptr, &sourceSize, canvas.dc, &sourcePoint, 0, &own, ULW_ALPHA));
     SetWindowLongPtrW(faded, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
     SetWindowLongPtrW(faded, GWL_EXSTYLE, WS_EX_TOOLWINDOW | WS_EX_LAYERED);
-    EXPECT_TRUE(UpdateLayeredWindow(faded, nullptr, nullptr, &kSize, canvas.dc, &kFrom, 0, &own, ULW_ALPHA))
+    EXPECT_TRUE(UpdateLayeredWindow(faded, nullptr, nullptr, &sourceSize, canvas.dc, &sourcePoint, 0, &own, ULW_ALPHA))
         << "layered anew";
     DestroyWindow(faded);
-    EXPECT_FALSE(UpdateLayeredWindow(faded, nullptr, nullptr, &kSize, canvas.dc, &kFrom, 0, &own, ULW_ALPHA));
+    EXPECT_FALSE(UpdateLayeredWindow(faded, nullptr, nullptr, &sourceSize, canvas.dc, &sourcePoint, 0, &own, ULW_ALPHA));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_WINDOW_HANDLE));
 }
 

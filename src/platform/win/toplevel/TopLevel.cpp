@@ -138,8 +138,8 @@ void SetWindowPerPixelAlpha(HWND top, bool perPixel) {
     PresentTopLevelState(top);
 }
 
-BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* destination, const SIZE* size, HDC source,
-                         const POINT* sourcePoint, COLORREF key, const BLENDFUNCTION* blend, DWORD flags) {
+BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* destination, SIZE* size, HDC source, POINT* sourcePoint,
+                         COLORREF key, BLENDFUNCTION* blend, DWORD flags) {
     TWindow* w = WindowOrError(hwnd);
     if (!w) return FALSE;
     if (!IsTopLevel(w) || !(w->exStyle & WS_EX_LAYERED) || w->layeredSet) return Refuse();

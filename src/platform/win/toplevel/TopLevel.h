@@ -37,9 +37,11 @@ BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* fl
 // Clicks on its transparent pixels go to the window below. Invalid arguments
 // fail with ERROR_INVALID_PARAMETER. Screen is not used. The desktop shows the
 // alpha as translucency only where the presenter says it does
-// (ShowsTranslucentTopLevels); "user32" answers the entry only there.
-BOOL UpdateLayeredWindow(HWND hwnd, HDC screen, const POINT* destination, const SIZE* size, HDC source,
-                         const POINT* sourcePoint, COLORREF key, const BLENDFUNCTION* blend, DWORD flags);
+// (ShowsTranslucentTopLevels); "user32" answers the entry only there. The
+// pointers are only read; they keep the documented type, which callers that
+// look the entry up by name cast to.
+BOOL UpdateLayeredWindow(HWND hwnd, HDC screen, POINT* destination, SIZE* size, HDC source, POINT* sourcePoint,
+                         COLORREF key, BLENDFUNCTION* blend, DWORD flags);
 // For the window words: a window that stops being layered shows what it paints again.
 void DropLayeredImage(HWND top);
 

@@ -203,9 +203,9 @@ TEST_F(WindowKindsTest, PixelsGivenToALayeredPopupReachItsQWindowWithTheirAlpha)
     canvas.At(0, 0) = 0xFF0000FF;
     canvas.At(1, 0) = 0x80000080;
     canvas.At(3, 1) = 0x40400000;
-    const POINT at{300, 310};
-    const SIZE size{4, 2};
-    const BLENDFUNCTION own{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    POINT at{300, 310};
+    SIZE size{4, 2};
+    BLENDFUNCTION own{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     ASSERT_TRUE(UpdateLayeredWindow(popup, nullptr, &at, &size, canvas.dc, nullptr, 0, &own, ULW_ALPHA));
     SettleDesktop();
     EXPECT_EQ(QtWindow(popup)->geometry(), QRect(300, 310, 4, 2));
