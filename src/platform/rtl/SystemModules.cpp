@@ -50,6 +50,17 @@ public:
         return absent_.contains(key);
     }
 
+    TSystemEntry Registered(const String& name, std::string_view entry) {
+        const String key = SystemModuleName(name);
+        std::lock_guard lock(mutex_);
+        const auto module = modules_.find(key);
+        if (module == modules_.end()) return TSystemEntry{nullptr, nullptr};
+        const auto at = module->second.entries.find(entry);
+        if (at == module->second.entries.end()) return TSystemEntry{nullptr, nullptr};
+        // Map keys stay where they are while the table lives, which is for good.
+        return TSystemEntry{at->first.c_str(), at->second.address, at->second.present};
+    }
+
     void* Entry(const String& name, std::string_view entry) {
         const String key = SystemModuleName(name);
         TEntry found;
@@ -102,6 +113,9 @@ void RegisterAbsentSystemModule(const String& name) { Modules().RegisterAbsent(n
 bool IsSystemModule(const String& name) { return Modules().Present(name); }
 bool IsAbsentSystemModule(const String& name) { return Modules().Absent(name); }
 void* SystemModuleEntry(const String& module, std::string_view entry) { return Modules().Entry(module, entry); }
+TSystemEntry RegisteredSystemEntry(const String& module, std::string_view entry) {
+    return Modules().Registered(module, entry);
+}
 bool SystemModuleString(const String& module, int identifier, std::u16string_view& text) {
     return Modules().Text(module, identifier, text);
 }

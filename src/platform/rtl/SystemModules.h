@@ -50,5 +50,8 @@ bool IsAbsentSystemModule(const String& name);
 // Null when the module is not registered, lacks the entry or the entry is not
 // present now.
 void* SystemModuleEntry(const String& module, std::string_view entry);
+// The entry as registered, its question included, without asking it (for
+// putting it back after replacing it); Name and Address null when there is none.
+TSystemEntry RegisteredSystemEntry(const String& module, std::string_view entry);
 // False when the module is not registered or lacks the string.
 bool SystemModuleString(const String& module, int identifier, std::u16string_view& text);

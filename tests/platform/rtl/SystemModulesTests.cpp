@@ -39,9 +39,22 @@ TEST(SystemModulesTest, AnEntryWithAPresenceQuestionIsThereOnlyWhileItAnswersTru
         EXPECT_EQ(SystemModuleEntry(u"asking", "Answer"), shown ? SystemEntryAddress(&Answer) : nullptr) << shown;
         EXPECT_EQ(SystemModuleEntry(u"asking", "Other"), SystemEntryAddress(&OtherAnswer)) << "asked of no other";
     }
-    // A later registration without the question answers always.
+    // The entry as registered, read without asking, puts the question back
+    // after a later registration without it answered always.
+    const TSystemEntry registered = RegisteredSystemEntry(u"Asking.dll", "Answer");
+    EXPECT_EQ(std::string_view(registered.Name), "Answer");
+    EXPECT_EQ(registered.Address, SystemEntryAddress(&Answer));
+    EXPECT_EQ(registered.Present, &AnswerShown);
     RegisterSystemModule(u"asking", {{"Answer", SystemEntryAddress(&Answer)}});
     EXPECT_EQ(SystemModuleEntry(u"asking", "Answer"), SystemEntryAddress(&Answer));
+    RegisterSystemModule(u"asking", {registered});
+    EXPECT_EQ(SystemModuleEntry(u"asking", "Answer"), nullptr);
+    for (const auto& [module, entry] : {std::pair{u"asking", "Missing"}, std::pair{u"unregistered", "Answer"}}) {
+        const TSystemEntry none = RegisteredSystemEntry(module, entry);
+        EXPECT_EQ(none.Name, nullptr);
+        EXPECT_EQ(none.Address, nullptr);
+        EXPECT_EQ(none.Present, nullptr);
+    }
 }
 
 TEST(SystemModulesTest, AModuleIsEitherPresentOrAbsent) {
