@@ -9,8 +9,13 @@
 
 namespace {
 
+struct TEntry {
+    void* address = nullptr;
+    bool (*present)() = nullptr; // null: always
+};
+
 struct TModule {
-    std::map<std::string, void*, std::less<>> entries;
+    std::map<std::string, TEntry, std::less<>> entries;
     std::map<int, std::u16string_view> strings;
 };
 
@@ -22,7 +27,7 @@ public:
         std::lock_guard lock(mutex_);
         if (absent_.contains(key)) throw EInvalidOperation("System module " + key + " is registered as absent");
         TModule& module = modules_[key];
-        for (const TSystemEntry& entry : entries) module.entries[entry.Name] = entry.Address;
+        for (const TSystemEntry& entry : entries) module.entries[entry.Name] = TEntry{entry.Address, entry.Present};
         for (const TSystemString& string : strings) module.strings[string.Identifier] = string.Text;
     }
 
@@ -45,13 +50,29 @@ public:
         return absent_.contains(key);
     }
 
-    void* Entry(const String& name, std::string_view entry) {
+    TSystemEntry Registered(const String& name, std::string_view entry) {
         const String key = SystemModuleName(name);
         std::lock_guard lock(mutex_);
         const auto module = modules_.find(key);
-        if (module == modules_.end()) return nullptr;
-        const auto found = module->second.entries.find(entry);
-        return found == module->second.entries.end() ? nullptr : found->second;
+        if (module == modules_.end()) return TSystemEntry{nullptr, nullptr};
+        const auto at = module->second.entries.find(entry);
+        if (at == module->second.entries.end()) return TSystemEntry{nullptr, nullptr};
+        // Map keys stay where they are while the table lives, which is for good.
+        return TSystemEntry{at->first.c_str(), at->second.address, at->second.present};
+    }
+
+    void* Entry(const String& name, std::string_view entry) {
+        const String key = SystemModuleName(name);
+        TEntry found;
+        {
+            std::lock_guard lock(mutex_);
+            const auto module = modules_.find(key);
+            if (module == modules_.end()) return nullptr;
+            const auto at = module->second.entries.find(entry);
+            if (at == module->second.entries.end()) return nullptr;
+            found = at->second;
+        }
+        return !found.present || found.present() ? found.address : nullptr;
     }
 
     bool Text(const String& name, int identifier, std::u16string_view& text) {
@@ -92,6 +113,9 @@ void RegisterAbsentSystemModule(const String& name) { Modules().RegisterAbsent(n
 bool IsSystemModule(const String& name) { return Modules().Present(name); }
 bool IsAbsentSystemModule(const String& name) { return Modules().Absent(name); }
 void* SystemModuleEntry(const String& module, std::string_view entry) { return Modules().Entry(module, entry); }
+TSystemEntry RegisteredSystemEntry(const String& module, std::string_view entry) {
+    return Modules().Registered(module, entry);
+}
 bool SystemModuleString(const String& module, int identifier, std::u16string_view& text) {
     return Modules().Text(module, identifier, text);
 }

@@ -14,9 +14,13 @@
 
 #include "platform/rtl/String.h"
 
+// An entry with a Present function is there only while it answers true: it
+// is asked at every lookup (from the looking-up thread, outside the table's
+// lock), for entry points that work only where the desktop allows them.
 struct TSystemEntry {
     const char* Name;
     void* Address;
+    bool (*Present)() = nullptr;
 };
 
 // The address of a function as an entry of the table.
@@ -43,7 +47,11 @@ void RegisterAbsentSystemModule(const String& name);
 
 bool IsSystemModule(const String& name);
 bool IsAbsentSystemModule(const String& name);
-// Null when the module is not registered or lacks the entry.
+// Null when the module is not registered, lacks the entry or the entry is not
+// present now.
 void* SystemModuleEntry(const String& module, std::string_view entry);
+// The entry as registered, its question included, without asking it (for
+// putting it back after replacing it); Name and Address null when there is none.
+TSystemEntry RegisteredSystemEntry(const String& module, std::string_view entry);
 // False when the module is not registered or lacks the string.
 bool SystemModuleString(const String& module, int identifier, std::u16string_view& text);

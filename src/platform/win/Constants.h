@@ -520,6 +520,12 @@ constexpr DWORD MONITORINFOF_PRIMARY = 1;
 constexpr DWORD LWA_COLORKEY = 0x0001;
 constexpr DWORD LWA_ALPHA = 0x0002;
 
+// UpdateLayeredWindow.
+constexpr DWORD ULW_COLORKEY = 0x0001;
+constexpr DWORD ULW_ALPHA = 0x0002;
+constexpr DWORD ULW_OPAQUE = 0x0004;
+constexpr DWORD ULW_EX_NORESIZE = 0x0008;
+
 // WM_SETICON / WM_GETICON.
 constexpr WPARAM ICON_SMALL = 0;
 constexpr WPARAM ICON_BIG = 1;

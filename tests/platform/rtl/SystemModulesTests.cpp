@@ -28,6 +28,35 @@ TEST(SystemModulesTest, LaterRegistrationsAddAndReplace) {
     EXPECT_EQ(SystemModuleEntry(u"replacing", "Answer"), SystemEntryAddress(&OtherAnswer));
 }
 
+bool answerShown = false;
+bool AnswerShown() { return answerShown; }
+
+TEST(SystemModulesTest, AnEntryWithAPresenceQuestionIsThereOnlyWhileItAnswersTrue) {
+    RegisterSystemModule(u"asking", {{"Answer", SystemEntryAddress(&Answer), &AnswerShown},
+                                     {"Other", SystemEntryAddress(&OtherAnswer)}});
+    for (const bool shown : {false, true, false}) {
+        answerShown = shown;
+        EXPECT_EQ(SystemModuleEntry(u"asking", "Answer"), shown ? SystemEntryAddress(&Answer) : nullptr) << shown;
+        EXPECT_EQ(SystemModuleEntry(u"asking", "Other"), SystemEntryAddress(&OtherAnswer)) << "asked of no other";
+    }
+    // The entry as registered, read without asking, puts the question back
+    // after a later registration without it answered always.
+    const TSystemEntry registered = RegisteredSystemEntry(u"Asking.dll", "Answer");
+    EXPECT_EQ(std::string_view(registered.Name), "Answer");
+    EXPECT_EQ(registered.Address, SystemEntryAddress(&Answer));
+    EXPECT_EQ(registered.Present, &AnswerShown);
+    RegisterSystemModule(u"asking", {{"Answer", SystemEntryAddress(&Answer)}});
+    EXPECT_EQ(SystemModuleEntry(u"asking", "Answer"), SystemEntryAddress(&Answer));
+    RegisterSystemModule(u"asking", {registered});
+    EXPECT_EQ(SystemModuleEntry(u"asking", "Answer"), nullptr);
+    for (const auto& [module, entry] : {std::pair{u"asking", "Missing"}, std::pair{u"unregistered", "Answer"}}) {
+        const TSystemEntry none = RegisteredSystemEntry(module, entry);
+        EXPECT_EQ(none.Name, nullptr);
+        EXPECT_EQ(none.Address, nullptr);
+        EXPECT_EQ(none.Present, nullptr);
+    }
+}
+
 TEST(SystemModulesTest, AModuleIsEitherPresentOrAbsent) {
     RegisterAbsentSystemModule(u"Gone.DLL");
     EXPECT_TRUE(IsAbsentSystemModule(u"gone"));

@@ -1,4 +1,6 @@
+#include "GdiFixture.h"
 #include "WindowFixture.h"
+#include "platform/win/paint/Composite.h"
 
 namespace {
 
@@ -225,6 +227,235 @@ TEST_F(TopLevel, LayeredWindowsCarryTheirOpacityAndLetClicksThroughWhenTranspare
     EXPECT_FALSE(GetLayeredWindowAttributes(alert, &key, &alpha, &flags));
     SetWindowPerPixelAlpha(alert, true);
     EXPECT_TRUE(Presented(alert).perPixelAlpha);
+}
+
+// Layered windows given their pixels, premultiplied as the blend says, from a
+// 7 x 3 canvas whose middle row holds five pixels from (1, 1) on.
+class LayeredUpdate : public TopLevel {
+protected:
+    static constexpr uint32_t kSource[5] = {
+        0xFF336699, // opaque
+        0x80402010, // half: 0x804020 premultiplied
+        0x00000000, // transparent
+        0xFF123456, // the key's colour
+        0x10FF0008, // red above its alpha: not a premultiplied colour
+    };
+    static constexpr COLORREF kKey = RGB(0x12, 0x34, 0x56);
+    POINT sourcePoint{1, 1}; // not constant: the call takes them so
+    SIZE sourceSize{5, 1};
+
+    void SetUp() override {
+        TopLevel::SetUp();
+        canvas.Fill(0xFFFFFFFF);
+        for (int x = 0; x < 5; ++x) canvas.At(sourcePoint.x + x, sourcePoint.y) = kSource[x];
+    }
+    void TearDown() override {
+        SetHeadlessTranslucency(false);
+        TopLevel::TearDown();
+    }
+    HWND Layered(RECT r = {0, 0, 10, 10}) { return Create(kPopup, r, nullptr, WS_EX_LAYERED | WS_EX_TOOLWINDOW); }
+    static std::vector<uint32_t> Shown(HWND hwnd) {
+        const TSurface* surface = WindowSurface(hwnd);
+        return surface ? surface->pixels : std::vector<uint32_t>();
+    }
+
+    TCanvas canvas{7, 3};
+};
+
+TEST_F(LayeredUpdate, ThePixelsShowWithStraightAlphaAsTheFlagsAndTheBlendSay) {
+    const struct {
+        const char* name;
+        DWORD flags;
+        BLENDFUNCTION blend;
+        std::vector<uint32_t> shown;
+    } cases[] = {
+        // Own alpha: colours back from premultiplied (0x40 * 255 / 0x80 = 0x80).
+        {"own alpha", ULW_ALPHA, {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA},
+         {0xFF336699, 0x80804020, 0, 0xFF123456, 0x10FF0080}},
+        // And half the opacity: 0xFF -> 0x80, 0x80 -> 0x40, 0x10 -> 0x08.
+        {"own alpha, constant 128", ULW_ALPHA, {AC_SRC_OVER, 0, 128, AC_SRC_ALPHA},
+         {0x80336699, 0x40804020, 0, 0x80123456, 0x08FF0080}},
+        {"own alpha, constant 0", ULW_ALPHA, {AC_SRC_OVER, 0, 0, AC_SRC_ALPHA}, {0, 0, 0, 0, 0}},
+        // Without its own alpha the source's alpha bytes count for nothing.
+        {"constant 200", ULW_ALPHA, {AC_SRC_OVER, 0, 200, 0},
+         {0xC8336699, 0xC8402010, 0xC8000000, 0xC8123456, 0xC8FF0008}},
+        {"key", ULW_COLORKEY, {}, {0xFF336699, 0xFF402010, 0xFF000000, 0, 0xFFFF0008}},
+        {"key and own alpha", ULW_COLORKEY | ULW_ALPHA, {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA},
+         {0xFF336699, 0x80804020, 0, 0, 0x10FF0080}},
+        {"opaque", ULW_OPAQUE, {}, {0xFF336699, 0xFF402010, 0xFF000000, 0xFF123456, 0xFFFF0008}},
+        {"no flags: opaque", 0, {}, {0xFF336699, 0xFF402010, 0xFF000000, 0xFF123456, 0xFFFF0008}},
+    };
+    for (const auto& c : cases) {
+        const HWND w = Layered();
+        EXPECT_FALSE(Presented(w).perPixelAlpha) << c.name;
+        BLENDFUNCTION blend = c.blend;
+        ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, nullptr, &sourceSize, canvas.dc, &sourcePoint, kKey, &blend, c.flags))
+            << c.name;
+        EXPECT_EQ(Shown(w), c.shown) << c.name;
+        EXPECT_TRUE(Presented(w).perPixelAlpha) << c.name;
+        // Over nothing (transparent black) the desktop shows them as they are.
+        EXPECT_EQ(ComposeDesktop(RECT{0, 0, 5, 1}).pixels, c.shown) << c.name << ": the composed desktop";
+        DestroyWindow(w);
+    }
+}
+
+TEST_F(LayeredUpdate, ItMovesAndSizesTheWindowAndWithoutASourceKeepsThePixels) {
+    const HWND w = Layered(RECT{0, 0, 10, 10});
+    BLENDFUNCTION own{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    POINT at{40, 30};
+    ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, &at, &sourceSize, canvas.dc, &sourcePoint, 0, &own, ULW_ALPHA));
+    EXPECT_EQ(WindowRectOf(w), (RECT{40, 30, 45, 31}));
+    EXPECT_EQ(Presented(w).rect, (RECT{40, 30, 45, 31}));
+
+    // No size: the window's; no source point: the origin.
+    ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, nullptr, nullptr, canvas.dc, nullptr, 0, nullptr, ULW_OPAQUE));
+    EXPECT_EQ(WindowRectOf(w), (RECT{40, 30, 45, 31}));
+    EXPECT_EQ(Shown(w), std::vector<uint32_t>(5, 0xFFFFFFFF));
+
+    ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, &at, &sourceSize, canvas.dc, &sourcePoint, 0, &own, ULW_ALPHA));
+    // A move alone keeps how they show; a new blend without a source shows them anew (a fade).
+    POINT there{60, 70};
+    ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, &there, nullptr, nullptr, nullptr, 0, nullptr, 0));
+    EXPECT_EQ(WindowRectOf(w), (RECT{60, 70, 65, 71}));
+    EXPECT_EQ(Shown(w), (std::vector<uint32_t>{0xFF336699, 0x80804020, 0, 0xFF123456, 0x10FF0080}));
+    BLENDFUNCTION half{AC_SRC_OVER, 0, 128, AC_SRC_ALPHA};
+    ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, nullptr, &sourceSize, nullptr, nullptr, 0, &half, ULW_ALPHA));
+    EXPECT_EQ(Shown(w), (std::vector<uint32_t>{0x80336699, 0x40804020, 0, 0x80123456, 0x08FF0080}));
+    SIZE larger{6, 1};
+    EXPECT_FALSE(UpdateLayeredWindow(w, nullptr, nullptr, &larger, nullptr, nullptr, 0, &half, ULW_ALPHA))
+        << "new pixels come only with a source";
+    EXPECT_EQ(WindowRectOf(w), (RECT{60, 70, 65, 71}));
+}
+
+TEST_F(LayeredUpdate, ClicksPassThroughItsTransparentPixelsToTheWindowBelow) {
+    const HWND below = Create(kPopup, RECT{0, 0, 10, 10});
+    const HWND w = Layered(RECT{0, 0, 10, 10});
+    BLENDFUNCTION own{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, nullptr, &sourceSize, canvas.dc, &sourcePoint, kKey, &own,
+                                    ULW_ALPHA | ULW_COLORKEY));
+    // Opaque, half, transparent, keyed, faint.
+    const HWND hit[] = {w, w, below, below, w};
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(WindowFromPoint(POINT{x, 0}), hit[x]) << x;
+    ClearRecord();
+    Click(below, 2, 0);
+    RunUntilIdle();
+    EXPECT_EQ(MessagesOf(below, {WM_LBUTTONDOWN}), std::vector<UINT>{WM_LBUTTONDOWN});
+    EXPECT_TRUE(MessagesOf(w, {WM_LBUTTONDOWN}).empty());
+}
+
+TEST_F(LayeredUpdate, WhatTheWindowPaintsDoesNotShowUntilItStopsBeingLayered) {
+    const HWND w = Layered();
+    int paints = 0;
+    Answer(w, WM_PAINT, [&](WPARAM, LPARAM) -> std::optional<LRESULT> {
+        ++paints;
+        PAINTSTRUCT ps;
+        const HDC dc = BeginPaint(w, &ps);
+        const HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+        FillRect(dc, &ps.rcPaint, green);
+        DeleteObject(ToGdiObject(green));
+        EndPaint(w, &ps);
+        return 0;
+    });
+    RunUntilIdle();
+    paints = 0;
+    ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, nullptr, &sourceSize, canvas.dc, &sourcePoint, 0, nullptr, ULW_OPAQUE));
+    InvalidateRect(w, nullptr, TRUE);
+    UpdateWindow(w);
+    ShowWindow(w, SW_HIDE);
+    ShowWindow(w, SW_SHOWNA);
+    RunUntilIdle();
+    EXPECT_EQ(paints, 0);
+    EXPECT_EQ(Shown(w)[0], 0xFF336699u);
+
+    SetWindowLongPtrW(w, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
+    RunUntilIdle();
+    EXPECT_EQ(paints, 1);
+    EXPECT_FALSE(Presented(w).perPixelAlpha);
+    EXPECT_EQ(Shown(w)[0] & 0xFFFFFF, 0x00FF00u);
+    SetWindowLongPtrW(w, GWL_EXSTYLE, WS_EX_TOOLWINDOW | WS_EX_LAYERED);
+    EXPECT_FALSE(Presented(w).perPixelAlpha) << "layered anew, it has no pixels given";
+}
+
+TEST_F(LayeredUpdate, InvalidCallsAreRefusedAndChangeNothing) {
+    BLENDFUNCTION own{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    SIZE empty{0, 1}, wider{7, 1};
+    POINT atEnd{3, 1};
+    const struct {
+        const char* name;
+        DWORD exStyle;
+        SIZE* size;
+        POINT* from;
+        BLENDFUNCTION* blend;
+        DWORD flags;
+    } cases[] = {
+        {"not layered", WS_EX_TOOLWINDOW, &sourceSize, &sourcePoint, &own, ULW_ALPHA},
+        {"an unknown flag", WS_EX_LAYERED, &sourceSize, &sourcePoint, &own, ULW_ALPHA | 0x10},
+        {"opaque with alpha", WS_EX_LAYERED, &sourceSize, &sourcePoint, &own, ULW_ALPHA | ULW_OPAQUE},
+        {"opaque with a key", WS_EX_LAYERED, &sourceSize, &sourcePoint, &own, ULW_COLORKEY | ULW_OPAQUE},
+        {"alpha without a blend", WS_EX_LAYERED, &sourceSize, &sourcePoint, nullptr, ULW_ALPHA},
+        {"an empty size", WS_EX_LAYERED, &empty, &sourcePoint, &own, ULW_ALPHA},
+        {"a source past the bitmap's right", WS_EX_LAYERED, &sourceSize, &atEnd, &own, ULW_ALPHA},
+        {"a source wider than the bitmap", WS_EX_LAYERED, &wider, &sourcePoint, &own, ULW_ALPHA},
+        {"another size with ULW_EX_NORESIZE", WS_EX_LAYERED, &sourceSize, &sourcePoint, &own, ULW_ALPHA | ULW_EX_NORESIZE},
+    };
+    for (const auto& c : cases) {
+        const HWND w = Create(kPopup, RECT{0, 0, 10, 10}, nullptr, c.exStyle);
+        SetLastError(0);
+        EXPECT_FALSE(UpdateLayeredWindow(w, nullptr, nullptr, c.size, canvas.dc, c.from, 0, c.blend, c.flags)) << c.name;
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER)) << c.name;
+        EXPECT_EQ(WindowRectOf(w), (RECT{0, 0, 10, 10})) << c.name;
+        EXPECT_FALSE(Presented(w).perPixelAlpha) << c.name;
+        DestroyWindow(w);
+    }
+    for (BLENDFUNCTION bad : {BLENDFUNCTION{1, 0, 255, AC_SRC_ALPHA}, BLENDFUNCTION{AC_SRC_OVER, 1, 255, 0},
+                                    BLENDFUNCTION{AC_SRC_OVER, 0, 255, 2}}) {
+        const HWND w = Layered();
+        EXPECT_FALSE(UpdateLayeredWindow(w, nullptr, nullptr, &sourceSize, canvas.dc, &sourcePoint, 0, &bad, ULW_ALPHA))
+            << int(bad.BlendOp) << " " << int(bad.BlendFlags) << " " << int(bad.AlphaFormat);
+        DestroyWindow(w);
+    }
+
+    // Past the screen, or so far that the end does not fit an int.
+    const HDC screen = GetDC(nullptr);
+    POINT farAway{INT32_MAX - 2, 0};
+    for (POINT* from : {&farAway, &sourcePoint}) {
+        SIZE huge{1 << 20, 1 << 20};
+        const HWND w = Layered();
+        EXPECT_FALSE(UpdateLayeredWindow(w, nullptr, nullptr, &huge, from == &sourcePoint ? screen : canvas.dc, from, 0,
+                                         &own, ULW_ALPHA));
+        EXPECT_EQ(WindowRectOf(w), (RECT{0, 0, 10, 10}));
+        DestroyWindow(w);
+    }
+    ReleaseDC(nullptr, screen);
+
+    // A child, and a window whose attributes were set since it became layered.
+    const HWND parent = Create(kPopup, RECT{0, 0, 50, 50});
+    const HWND child = Create(kChild, RECT{0, 0, 10, 10}, parent, WS_EX_LAYERED);
+    EXPECT_FALSE(UpdateLayeredWindow(child, nullptr, nullptr, &sourceSize, canvas.dc, &sourcePoint, 0, &own, ULW_ALPHA));
+    const HWND faded = Layered();
+    ASSERT_TRUE(SetLayeredWindowAttributes(faded, 0, 128, LWA_ALPHA));
+    EXPECT_FALSE(UpdateLayeredWindow(faded, nullptr, nullptr, &sourceSize, canvas.dc, &sourcePoint, 0, &own, ULW_ALPHA));
+    SetWindowLongPtrW(faded, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
+    SetWindowLongPtrW(faded, GWL_EXSTYLE, WS_EX_TOOLWINDOW | WS_EX_LAYERED);
+    EXPECT_TRUE(UpdateLayeredWindow(faded, nullptr, nullptr, &sourceSize, canvas.dc, &sourcePoint, 0, &own, ULW_ALPHA))
+        << "layered anew";
+    DestroyWindow(faded);
+    EXPECT_FALSE(UpdateLayeredWindow(faded, nullptr, nullptr, &sourceSize, canvas.dc, &sourcePoint, 0, &own, ULW_ALPHA));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_WINDOW_HANDLE));
+}
+
+TEST_F(LayeredUpdate, TheUser32EntryIsThereWhileThePresenterShowsTranslucency) {
+    for (const char16_t* name : {u"user32", u"USER32.DLL"})
+        for (const bool translucent : {true, false, true}) {
+            SetHeadlessTranslucency(translucent);
+            EXPECT_EQ(Presenter()->ShowsTranslucentTopLevels(), translucent);
+            const HMODULE user32 = translucent ? LoadLibraryW(name) : GetModuleHandleW(name);
+            ASSERT_NE(user32, nullptr);
+            EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(user32, "UpdateLayeredWindow")),
+                      translucent ? reinterpret_cast<void*>(&UpdateLayeredWindow) : nullptr)
+                << String(name) << " " << translucent;
+            EXPECT_NE(GetProcAddress(user32, "SetLayeredWindowAttributes"), nullptr);
+        }
 }
 
 // An undecorated popup dragged by its top eight pixels, as the alert is.

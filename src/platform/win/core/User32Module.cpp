@@ -8,6 +8,10 @@ namespace {
 
 #define ENTRY(name) TSystemEntry{#name, SystemEntryAddress(&name)}
 
+// Answered only while the desktop shows per-pixel alpha as translucency: a
+// program that finds the entry may rely on layered windows looking as it meant.
+bool TranslucencyShows() { return Presenter()->ShowsTranslucentTopLevels(); }
+
 [[maybe_unused]] const bool registered = [] {
     RegisterSystemModule(
         u"user32",
@@ -39,7 +43,9 @@ namespace {
          ENTRY(ToAscii), ENTRY(ToUnicode), ENTRY(MapVirtualKeyW), ENTRY(SetScrollInfo), ENTRY(GetScrollInfo),
          ENTRY(SetScrollPos), ENTRY(GetScrollPos), ENTRY(SetScrollRange), ENTRY(GetScrollRange),
          ENTRY(ShowScrollBar), ENTRY(EnableScrollBar), ENTRY(SetWindowRgn), ENTRY(GetWindowRgn),
-         ENTRY(SetLayeredWindowAttributes), ENTRY(GetLayeredWindowAttributes), ENTRY(MonitorFromPoint),
+         ENTRY(SetLayeredWindowAttributes), ENTRY(GetLayeredWindowAttributes),
+         TSystemEntry{"UpdateLayeredWindow", SystemEntryAddress(&UpdateLayeredWindow), &TranslucencyShows},
+         ENTRY(MonitorFromPoint),
          ENTRY(MonitorFromRect), ENTRY(MonitorFromWindow), ENTRY(GetMonitorInfoW), ENTRY(EnumDisplayMonitors),
          ENTRY(CreateMenu), ENTRY(CreatePopupMenu), ENTRY(DestroyMenu), ENTRY(IsMenu), ENTRY(AppendMenuW),
          ENTRY(InsertMenuW), ENTRY(InsertMenuItemW), ENTRY(SetMenuItemInfoW), ENTRY(GetMenuItemInfoW),

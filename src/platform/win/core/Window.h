@@ -52,6 +52,17 @@ struct TScrollBarData {
     TScrollBarPart pressed = TScrollBarPart::None;
 };
 
+// The pixels UpdateLayeredWindow gave a layered top-level window, as given,
+// and how they are shown.
+struct TLayeredImage {
+    int width = 0, height = 0;
+    std::vector<uint32_t> source; // rows top to bottom, 0xAARRGGBB
+    DWORD flags = 0;              // ULW_COLORKEY, ULW_ALPHA
+    COLORREF key = 0;
+    BYTE constantAlpha = 255;
+    bool sourceAlpha = false;     // AC_SRC_ALPHA: colours premultiplied by the source alpha
+};
+
 struct TWindow {
     HWND handle = nullptr;
     TQueue* queue = nullptr; // the owning thread's; outlives its windows
@@ -105,6 +116,8 @@ struct TWindow {
     DWORD layeredFlags = 0;     // LWA_ bits of the last call
     bool layeredSet = false;    // SetLayeredWindowAttributes ran
     bool perPixelAlpha = false;
+    // Set by UpdateLayeredWindow: the window shows these pixels, not what it paints.
+    std::unique_ptr<TLayeredImage> layeredImage;
     HICON smallIcon = nullptr, bigIcon = nullptr;
     bool hiddenWithOwner = false; // hidden while its owner is minimized
     // The tracking sizes of its last WM_GETMINMAXINFO answer, and how many it gave.

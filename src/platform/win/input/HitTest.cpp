@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/win/pixels/Surface.h"
 #include "platform/win/window/Windows.h"
 
 namespace {
@@ -10,11 +11,16 @@ std::optional<THit> HitWindow(TWindow* w, POINT pt, bool skipDisabled);
 
 bool Contains(const RECT& r, POINT pt) { return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom; }
 
-// Inside its rectangle and shape, and not a click-through layered window.
+// Inside its rectangle and shape, not on a transparent pixel of the ones
+// UpdateLayeredWindow gave it, and not a click-through layered window.
 bool Hittable(const TWindow* w, POINT pt) {
     const RECT r = ScreenRect(w);
     if (!(w->style & WS_VISIBLE) || !Contains(r, pt)) return false;
     if (w->shape && !w->shape->Contains(pt.x - r.left, pt.y - r.top)) return false;
+    if (w->layeredImage && w->surface) {
+        const int x = pt.x - r.left, y = pt.y - r.top;
+        if (x < w->surface->width && y < w->surface->height && !(w->surface->Pixel(x, y) >> 24)) return false;
+    }
     return !IsTopLevel(w) || (w->exStyle & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) != (WS_EX_LAYERED | WS_EX_TRANSPARENT);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/win/paint/Surface.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/win/core/Hooks.h"
@@ -14,7 +15,11 @@ void TMemoryPresenter::TopLevelChanged(HWND window, const TTopLevelState& state)
 
 void TMemoryPresenter::TopLevelDestroyed(HWND window) { states.erase(window); }
 
+bool TMemoryPresenter::ShowsTranslucentTopLevels() { return HeadlessTranslucency(); }
+
 namespace {
+
+std::atomic<bool> headlessTranslucency{false};
 
 std::mutex presenterMutex;
 std::shared_ptr<IPresenter>& CurrentPresenter() {
@@ -23,6 +28,9 @@ std::shared_ptr<IPresenter>& CurrentPresenter() {
 }
 
 } // namespace
+
+void SetHeadlessTranslucency(bool translucent) noexcept { headlessTranslucency = translucent; }
+bool HeadlessTranslucency() noexcept { return headlessTranslucency; }
 
 void SetPresenter(std::shared_ptr<IPresenter> presenter) {
     std::lock_guard lock(presenterMutex);

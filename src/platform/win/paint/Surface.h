@@ -53,6 +53,10 @@ public:
     virtual void CaptureChanged(HWND) {}
     virtual void CursorChanged() {}
     virtual void TextInputChanged() {}
+    // Whether a top-level window's per-pixel alpha reaches the desktop as
+    // translucency (something composes windows); where not, its pixels with
+    // alpha 0 are cut away and the others are shown opaque. Asked from any thread.
+    virtual bool ShowsTranslucentTopLevels() { return false; }
 };
 
 // Keeps what was presented, for tests and headless runs.
@@ -65,9 +69,15 @@ public:
     void Present(HWND window, const TSurface& surface, std::span<const RECT> dirty) override;
     void TopLevelChanged(HWND window, const TTopLevelState& state) override;
     void TopLevelDestroyed(HWND window) override;
+    bool ShowsTranslucentTopLevels() override;
     std::vector<TFrame> frames;
     std::map<HWND, TTopLevelState> states; // of live top-level windows
 };
+
+// What presenters without a desktop (the in-memory one, Qt's offscreen
+// platform) answer ShowsTranslucentTopLevels with; tests set it. False until set.
+void SetHeadlessTranslucency(bool translucent) noexcept;
+bool HeadlessTranslucency() noexcept;
 
 // Process-wide; the in-memory presenter until another is set.
 void SetPresenter(std::shared_ptr<IPresenter> presenter);

@@ -94,7 +94,7 @@ void NotePaintState(TWindow* w) noexcept {
 bool PaintSuppressed(const TWindow* w) noexcept {
     const HWND locked = lockedWindow.load(std::memory_order_relaxed);
     for (; w && !IsRoot(w); w = w->parent)
-        if (w->redrawOff || w->handle == locked) return true;
+        if (w->redrawOff || w->handle == locked || w->layeredImage) return true;
     return false;
 }
 

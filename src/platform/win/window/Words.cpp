@@ -4,6 +4,7 @@
 #include "platform/win/core/Tree.h"
 #include "platform/win/message/Messages.h"
 #include "platform/win/paint/Surface.h"
+#include "platform/win/toplevel/TopLevel.h"
 #include "platform/win/window/Classes.h"
 #include "platform/win/window/Windows.h"
 
@@ -27,6 +28,7 @@ LONG_PTR ChangeStyle(TWindow* w, int index, DWORD value) {
     if (index == GWL_EXSTYLE && (old & ~field & WS_EX_LAYERED)) {
         w->alpha = 255;
         w->layeredSet = false;
+        DropLayeredImage(hwnd);
     }
     PresentTopLevelState(hwnd);
     Deliver(w, WM_STYLECHANGED, WPARAM(index), LPARAM(&change));

@@ -7,7 +7,13 @@
 #include <QPixmap>
 #include <QThread>
 
+#include <cstdlib>
 #include <optional>
+#include <string>
+
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
 
 #include "platform/win/backend/qt/IconImages.h"
 #include "platform/win/desktop/Desktop.h"
@@ -48,6 +54,36 @@ std::optional<QCursor> ImageCursorOf(HCURSOR cursor) {
     return QCursor(QPixmap::fromImage(image), hot.x, hot.y);
 }
 
+// Whether a compositing manager runs on the X screen Qt connected to: one owns
+// the screen's _NET_WM_CM_S<n> selection while it runs (a window manager that
+// only frames windows, such as openbox, does not).
+bool X11CompositingManagerRuns() {
+#if QT_CONFIG(xcb)
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return false;
+    // Qt connects to the screen $DISPLAY names.
+    char* host = nullptr;
+    int display = 0, screen = 0;
+    if (!xcb_parse_display(nullptr, &host, &display, &screen)) screen = 0;
+    std::free(host);
+    const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
+    // Only if the atom exists: a selection never named was never owned.
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, uint16_t(name.size()), name.data()), nullptr);
+    const xcb_atom_t selection = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(atom);
+    if (selection == XCB_ATOM_NONE) return false;
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+    const bool owned = owner && owner->owner != XCB_WINDOW_NONE;
+    std::free(owner);
+    return owned;
+#else
+    return false;
+#endif
+}
+
 } // namespace
 
 TQtPresenter::TQtPresenter() {
@@ -58,6 +94,14 @@ TQtPresenter::TQtPresenter() {
 TQtPresenter::~TQtPresenter() = default;
 
 bool TQtPresenter::OnGuiThread() const { return QThread::currentThread() == context_.thread(); }
+
+bool TQtPresenter::ShowsTranslucentTopLevels() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == u"xcb") return X11CompositingManagerRuns();
+    if (platform.startsWith(u"wayland")) return true; // the compositor composes every window
+    if (platform == u"offscreen" || platform == u"minimal") return HeadlessTranslucency();
+    return false;
+}
 
 TPresenterWindow* TQtPresenter::WindowOf(HWND top) const {
     const auto found = windows_.find(top);

@@ -29,6 +29,9 @@ public:
     void CaptureChanged(HWND capture) override;
     void CursorChanged() override;
     void TextInputChanged() override;
+    // On X when a compositing manager runs, on Wayland always; on the
+    // offscreen platform what tests set (HeadlessTranslucency).
+    bool ShowsTranslucentTopLevels() override;
 
     // The QWindow of a top-level window; null before it was first shown.
     TPresenterWindow* WindowOf(HWND top) const;

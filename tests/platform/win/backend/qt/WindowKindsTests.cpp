@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "PresenterFixture.h"
+#include "platform/win/GdiFixture.h"
 #include "platform/win/backend/qt/IconImages.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/Icons.h"
@@ -191,6 +192,37 @@ TEST_F(WindowKindsTest, RegionFadeAndClickThroughSetByTheWindowSystemReachThePop
     SettleDesktop();
     EXPECT_TRUE(QtWindow(popup)->flags() & Qt::WindowTransparentForInput);
     EXPECT_EQ(clickOnPopup(QPoint(16, 16)), std::pair(below, LPARAM(MAKELPARAM(66, 66))));
+}
+
+// Pixels handed to a layered popup with their own alpha: the QWindow takes an
+// alpha channel, its place and size, and a mask of the pixels not transparent.
+TEST_F(WindowKindsTest, PixelsGivenToALayeredPopupReachItsQWindowWithTheirAlpha) {
+    const HWND popup = Show(WS_POPUP, RECT{200, 200, 232, 232}, WS_EX_LAYERED | WS_EX_TOOLWINDOW, nullptr, 0, SW_SHOWNA);
+    TCanvas canvas(4, 2);
+    canvas.Fill(0);
+    canvas.At(0, 0) = 0xFF0000FF;
+    canvas.At(1, 0) = 0x80000080;
+    canvas.At(3, 1) = 0x40400000;
+    POINT at{300, 310};
+    SIZE size{4, 2};
+    BLENDFUNCTION own{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ASSERT_TRUE(UpdateLayeredWindow(popup, nullptr, &at, &size, canvas.dc, nullptr, 0, &own, ULW_ALPHA));
+    SettleDesktop();
+    EXPECT_EQ(QtWindow(popup)->geometry(), QRect(300, 310, 4, 2));
+    EXPECT_GE(QtWindow(popup)->requestedFormat().alphaBufferSize(), 8);
+    EXPECT_EQ(QtWindow(popup)->mask(), QRegion(0, 0, 2, 1) + QRegion(3, 1, 1, 1));
+}
+
+// Nothing composes windows on the offscreen platform: whether it shows
+// translucency is what tests say, and the entry of UpdateLayeredWindow follows.
+TEST_F(WindowKindsTest, TheOffscreenDesktopShowsTranslucencyAsTestsSay) {
+    const auto entry = [] { return GetProcAddress(GetModuleHandleW(u"user32"), "UpdateLayeredWindow"); };
+    EXPECT_FALSE(Presenter().ShowsTranslucentTopLevels());
+    for (const bool translucent : {true, false}) {
+        SetHeadlessTranslucency(translucent);
+        EXPECT_EQ(Presenter().ShowsTranslucentTopLevels(), translucent);
+        EXPECT_EQ(reinterpret_cast<void*>(entry()), translucent ? reinterpret_cast<void*>(&UpdateLayeredWindow) : nullptr);
+    }
 }
 
 TEST_F(WindowKindsTest, TheOffscreenDesktopRefusesToMoveWindowsItself) {
