@@ -12,9 +12,11 @@
 #include "platform/rtl/UnitRegistry.h"
 #include "platform/ui/UiUnits.h"
 #include "platform/win/Constants.h"
+#include "platform/win/paint/Surface.h"
 #include "platform/win/system/Modules.h"
 #include "platform/win/system/SystemMetrics.h"
 #include "platform/win/toplevel/TopLevel.h"
+#include "skins/EffectsUnits.h"
 #include "skins/SkinConstants.h"
 #include "skins/SkinGraphicsValues.h"
 #include "skins/SkinTexts.h"
@@ -164,7 +166,6 @@ BOOL FakeWow64Fails(HANDLE, BOOL* wow64) {
     *wow64 = TRUE;
     return FALSE;
 }
-BOOL FakeUpdateLayeredWindow(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD) { return TRUE; }
 
 TEST(SkinsUnits, AnInjectedDebuggerEntryIsKeptAndAnsweredUntilShutDown) {
     struct Case {
@@ -194,39 +195,43 @@ TEST(SkinsUnits, AnInjectedDebuggerEntryIsKeptAndAnsweredUntilShutDown) {
     IsWow64ProcessEntry = nullptr;
 }
 
-// What "kernel32" and "user32" answer decides the entries at start-up; the
-// table's own answers are put back afterwards.
-TEST(SkinsUnits, EntriesAndFlagsFollowWhatTheModulesAnswer) {
-    void* const ownWow64 = SystemModuleEntry(u"kernel32", "IsWow64Process");
-    void* const ownUpdate = SystemModuleEntry(u"user32", "UpdateLayeredWindow");
+// What "kernel32" answers and whether the desktop shows translucent windows
+// (which decides whether "user32" answers UpdateLayeredWindow) decide the
+// entries at start-up; the table's own kernel32 entry is put back afterwards.
+TEST(SkinsUnits, EntriesAndFlagsFollowWhatTheModulesAndTheDesktopAnswer) {
+    const TSystemEntry ownWow64 = RegisteredSystemEntry(u"kernel32", "IsWow64Process");
+    const bool translucent = HeadlessTranslucency();
+    void* const update = RegisteredSystemEntry(u"user32", "UpdateLayeredWindow").Address;
+    ASSERT_NE(update, nullptr);
     struct Case {
         void* wow64Entry;
-        void* updateEntry;
+        bool translucentDesktop;
         bool wow64WithoutComposition;
-        bool layered;
     };
     const Case cases[] = {
-        {SystemEntryAddress(&FakeWow64), SystemEntryAddress(&FakeUpdateLayeredWindow), true, true},
-        {ownWow64, nullptr, false, false},
-        {nullptr, SystemEntryAddress(&FakeUpdateLayeredWindow), false, true},
+        {SystemEntryAddress(&FakeWow64), true, true},
+        {ownWow64.Address, false, false},
+        {nullptr, true, false},
+        {SystemEntryAddress(&FakeWow64), false, true},
     };
     for (const Case& c : cases) {
         RegisterSystemModule(u"kernel32", {{"IsWow64Process", c.wow64Entry}});
-        RegisterSystemModule(u"user32", {{"UpdateLayeredWindow", c.updateEntry}});
+        SetHeadlessTranslucency(c.translucentDesktop);
         TUnitRegistry units;
         RegisterBareSkinsUnits(units);
         units.Initialize();
         EXPECT_EQ(reinterpret_cast<void*>(IsWow64ProcessEntry), c.wow64Entry);
         EXPECT_EQ(Wow64WithoutComposition, c.wow64WithoutComposition) << "composition is never on here";
-        EXPECT_EQ(reinterpret_cast<void*>(UpdateLayeredWindowEntry), c.updateEntry);
-        EXPECT_EQ(LayeredWindowsSupported, c.layered);
+        EXPECT_EQ(reinterpret_cast<void*>(UpdateLayeredWindowEntry), c.translucentDesktop ? update : nullptr);
+        EXPECT_EQ(LayeredWindowsSupported, c.translucentDesktop);
         EXPECT_NE(SetLayeredWindowAttributesEntry, nullptr);
+        EXPECT_EQ(EffectsSystemEntries().UpdateLayeredWindow != nullptr, c.translucentDesktop);
         units.Finalize();
         EXPECT_FALSE(LayeredWindowsSupported);
         EXPECT_FALSE(Wow64WithoutComposition);
     }
-    RegisterSystemModule(u"kernel32", {{"IsWow64Process", ownWow64}});
-    RegisterSystemModule(u"user32", {{"UpdateLayeredWindow", ownUpdate}});
+    RegisterSystemModule(u"kernel32", {ownWow64});
+    SetHeadlessTranslucency(translucent);
 }
 
 } // namespace
