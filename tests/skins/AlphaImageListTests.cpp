@@ -288,6 +288,21 @@ TEST(AlphaImageList, DroppedItemsLeaveTheIconsOfTheRelease) {
     }
 }
 
+TEST(AlphaImageList, DesignModeKeepsTheItems) {
+    // Whatever DoubleData says, a list being designed keeps its items and
+    // draws from them (the magenta key, where the icon has black).
+    TTestAlphaList list;
+    list.SetDesigning(true);
+    list.DoubleData = false;
+    list.SetSize(16, 16);
+    AddItem(list, Png24File(16, 16, PictureOnMagenta));
+    list.GenerateStdList();
+    EXPECT_EQ(list.Items()->Count(), 1);
+    EXPECT_EQ(BitmapOf(list, 0, 16, 16), PixelTable(16, 16, [](int x, int y) {
+                  return PictureOnMagenta(x, y) == 0xFFFF00FF ? kMagentaKey : PictureOnMagenta(x, y);
+              }));
+}
+
 TEST(AlphaImageList, IconsWithoutAlphaAreKeyedByTheirCornerBeforeVistaOnShallowScreens) {
     const auto picture = [](int x, int y) { return (x + y) % 3 == 0 ? 0x00102030u : 0x00A0B0C0u + uint32_t(x); };
     const auto keyed = [&](int x, int y) {
