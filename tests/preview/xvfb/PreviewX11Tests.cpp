@@ -18,6 +18,7 @@
 
 #include "PausedPicture.h"
 #include "XcbDesktopEnvironment.h"
+#include "XcbScreen.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Screen.h"
@@ -30,19 +31,6 @@ namespace {
 
 [[maybe_unused]] testing::Environment* const xcbPreviewEnvironment =
     testing::AddGlobalTestEnvironment(new TXcbDesktopEnvironment("preview_xvfb_tests"));
-
-// Settles both event loops until Done holds, for at most five seconds.
-bool SettleUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    for (;;) {
-        SettleDesktop();
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-QImage GrabScreen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
 class PreviewX11Test : public testing::TestWithParam<TAVShowMode> {
 protected:

@@ -28,6 +28,7 @@
 #include "platform/win/window/Windows.h"
 #include "preview/FFPictureScaler.h"
 #include "XcbDesktopEnvironment.h"
+#include "XcbScreen.h"
 
 using namespace media_test;
 
@@ -38,19 +39,6 @@ namespace {
 
 constexpr int kVideoWindowLeft = 40, kVideoWindowTop = 60;
 constexpr int kVideoWindowWidth = 320, kVideoWindowHeight = 240;
-
-// Settles both event loops until Done holds, for at most five seconds.
-bool SettleUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    for (;;) {
-        SettleDesktop();
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
-
-QImage GrabScreen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
 // The index a 64 x 32 picture shows when letter-boxed 320 x 160 into the
 // window from row Top: eight blocks 40 pixels wide across its upper half.

@@ -21,6 +21,7 @@
 #include <QScreen>
 
 #include "XcbDesktopEnvironment.h"
+#include "XcbScreen.h"
 #include "app/xvfb/WindowManager.h"
 #include "platform/win/GdiFixture.h"
 #include "platform/win/User.h"
@@ -101,19 +102,6 @@ TEST(TranslucencyOnX, NotShownUnderAWindowManagerThatComposesNothing) {
     EXPECT_FALSE(Presenter()->ShowsTranslucentTopLevels());
     EXPECT_FALSE(EntryAnswered());
 }
-
-// Settles both event loops until Done holds, for at most five seconds.
-bool SettleUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    for (;;) {
-        SettleDesktop();
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
-
-QImage GrabScreen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
 // A popup in the window colour (white) at (100, 100), 200 x 100, and above it at (120, 120) a layered
 // one given 40 x 20 pixels: opaque red on the left half, transparent on the right.
