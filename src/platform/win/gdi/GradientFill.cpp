@@ -80,87 +80,100 @@ int64_t FloorDiv(int64_t a, int64_t b) noexcept {
 // when R reaches B, so every pixel is exact without a division. Channels
 // are blue, green, red and alpha, at bits 0, 8, 16 and 24 of a pixel.
 typedef int64_t TLanes64 __attribute__((vector_size(32)));
-typedef int32_t TLanes32 __attribute__((vector_size(16)));
-typedef uint32_t TPixelLanes __attribute__((vector_size(16)));
+// Eight pixels: their bytes, and one channel's remainders.
+typedef uint32_t TPixels8 __attribute__((vector_size(32)));
+typedef uint32_t TUnalignedPixels8 __attribute__((vector_size(32), aligned(4)));
+typedef int32_t TRemainders8 __attribute__((vector_size(32)));
+typedef uint8_t TBytes8 __attribute__((vector_size(32)));
+
+// Eight pixels as they are shaded: their bytes, and each channel's
+// remainders, with the steps per eight pixels.
+struct TOctets {
+    TPixels8 pixels;
+    TRemainders8 r[4];
+    TPixels8 dq;          // the bytes' step
+    TRemainders8 dr[4];   // the remainders' steps
+    TPixels8 unit[4];     // one in each channel's byte
+    int32_t b;
+};
+
+// N pixels (at least 8) from the eight of Octets, stepped eight at a time:
+// the bytes by DQ (byte by byte; as a value stays within 0..255 no byte
+// carries into the next), the remainders by DR, a remainder reaching B
+// taking it off and adding one to its channel's byte. Compiled as well for
+// processors with wider vectors, the choice made when the program starts.
+#if defined(__x86_64__) || defined(__i386__)
+#define GRADIENT_SHADE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define GRADIENT_SHADE_CLONES
+#endif
+GRADIENT_SHADE_CLONES void ShadeOctets(const TOctets& octets, int n, uint32_t* out) noexcept {
+    TPixels8 pixels = octets.pixels;
+    TRemainders8 r0 = octets.r[0], r1 = octets.r[1], r2 = octets.r[2], r3 = octets.r[3];
+    const TRemainders8 lanesB = TRemainders8{} + octets.b, lastR = lanesB - 1;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        *reinterpret_cast<TUnalignedPixels8*>(out + i) = pixels;
+        r0 += octets.dr[0];
+        r1 += octets.dr[1];
+        r2 += octets.dr[2];
+        r3 += octets.dr[3];
+        const TRemainders8 c0 = r0 > lastR, c1 = r1 > lastR, c2 = r2 > lastR, c3 = r3 > lastR;
+        r0 -= c0 & lanesB;
+        r1 -= c1 & lanesB;
+        r2 -= c2 & lanesB;
+        r3 -= c3 & lanesB;
+        const TPixels8 carries = (TPixels8(c0) & octets.unit[0]) | (TPixels8(c1) & octets.unit[1]) |
+                                 (TPixels8(c2) & octets.unit[2]) | (TPixels8(c3) & octets.unit[3]);
+        pixels = TPixels8(TBytes8(pixels) + TBytes8(octets.dq) + TBytes8(carries));
+    }
+    for (int lane = 0; i < n; ++i, ++lane) out[i] = pixels[lane];
+}
+#undef GRADIENT_SHADE_CLONES
 
 struct TRowShader {
     int64_t b = 1;
     int64_t dq[4]{}, dr[4]{}; // per pixel
-    // B below 2^30: four pixels at a time, a channel of each in a 32-bit
-    // lane (remainders stay below 2B), only the Count channels Varying that
-    // change along a row stepped, by DQ4 and DR4 per four pixels.
+    // B below 2^30: remainders in 32-bit lanes (below 2B), eight pixels
+    // at a time (ShadeOctets).
     bool narrow = false;
-    int count = 0;
-    int varying[4]{};
-    TLanes32 dq4[4]{}, dr4[4]{};
+    TOctets octets{};
 
     void Prepare(const int64_t (&step)[4], int64_t divisor) {
         b = divisor;
         narrow = divisor < (int64_t(1) << 30);
-        count = 0;
+        octets.b = int32_t(narrow ? divisor : 1);
+        uint32_t packed = 0;
         for (int ch = 0; ch < 4; ++ch) {
             dq[ch] = FloorDiv(step[ch], b);
             dr[ch] = step[ch] - dq[ch] * b;
-            if (step[ch] == 0) continue;
-            const int64_t four = 4 * dr[ch]; // below 4B
-            dq4[count] = TLanes32{} + int32_t(4 * dq[ch] + four / b);
-            dr4[count] = TLanes32{} + int32_t(four % b);
-            varying[count++] = ch;
+            const int64_t eight = 8 * dr[ch]; // below 8B
+            packed |= uint32_t(uint8_t(8 * dq[ch] + eight / b)) << (8 * ch);
+            octets.dr[ch] = TRemainders8{} + int32_t(eight % b);
+            octets.unit[ch] = TPixels8{} + (1u << (8 * ch));
         }
+        octets.dq = TPixels8{} + packed;
     }
 
     // N pixels from numerators M (one per channel) at the first.
-    void Shade(const int64_t (&m)[4], int n, uint32_t* out) const noexcept {
+    void Shade(const int64_t (&m)[4], int n, uint32_t* out) noexcept {
         int64_t q[4], r[4];
         for (int ch = 0; ch < 4; ++ch) {
             q[ch] = FloorDiv(m[ch], b);
             r[ch] = m[ch] - q[ch] * b;
         }
-        if (!narrow) return ShadeWide(q, r, n, out);
-        uint32_t fixed = 0;
-        for (int ch = 0; ch < 4; ++ch) fixed |= uint32_t(q[ch]) << (8 * ch);
-        TLanes32 lq[4]{}, lr[4]{};
-        for (int c = 0; c < count; ++c) {
-            const int ch = varying[c];
-            fixed &= ~(0xFFu << (8 * ch));
-            int64_t sq = q[ch], sr = r[ch];
-            for (int lane = 0; lane < 4; ++lane) {
-                lq[c][lane] = int32_t(sq);
-                lr[c][lane] = int32_t(sr);
-                sq += dq[ch];
-                sr += dr[ch];
-                if (sr >= b) sr -= b, ++sq;
+        if (!narrow || n < 8) return ShadeWide(q, r, n, out);
+        // The first eight pixels.
+        octets.pixels = TPixels8{};
+        for (int lane = 0; lane < 8; ++lane)
+            for (int ch = 0; ch < 4; ++ch) {
+                octets.pixels[lane] |= uint32_t(q[ch]) << (8 * ch);
+                octets.r[ch][lane] = int32_t(r[ch]);
+                q[ch] += dq[ch];
+                r[ch] += dr[ch];
+                if (r[ch] >= b) r[ch] -= b, ++q[ch];
             }
-        }
-        switch (count) {
-        case 0: std::fill_n(out, n, fixed); break;
-        case 1: ShadeQuads<1>(lq, lr, fixed, n, out); break;
-        case 2: ShadeQuads<2>(lq, lr, fixed, n, out); break;
-        case 3: ShadeQuads<3>(lq, lr, fixed, n, out); break;
-        default: ShadeQuads<4>(lq, lr, fixed, n, out); break;
-        }
-    }
-
-    template <int Count>
-    void ShadeQuads(TLanes32 (&lq)[4], TLanes32 (&lr)[4], uint32_t fixed, int n, uint32_t* out) const noexcept {
-        TLanes32 q[Count], r[Count], stepQ[Count], stepR[Count];
-        int shift[Count];
-        for (int c = 0; c < Count; ++c)
-            q[c] = lq[c], r[c] = lr[c], stepQ[c] = dq4[c], stepR[c] = dr4[c], shift[c] = 8 * varying[c];
-        const TLanes32 lanesB = TLanes32{} + int32_t(b);
-        for (int i = 0; i < n; i += 4) {
-            TPixelLanes pixels = TPixelLanes{} + fixed;
-            for (int c = 0; c < Count; ++c) {
-                pixels |= TPixelLanes(q[c]) << shift[c];
-                r[c] += stepR[c];
-                q[c] += stepQ[c];
-                const TLanes32 carry = r[c] >= lanesB; // -1 where the remainder reached B
-                r[c] -= carry & lanesB;
-                q[c] -= carry;
-            }
-            if (n - i >= 4) std::memcpy(out + i, &pixels, 16);
-            else std::memcpy(out + i, &pixels, size_t(n - i) * 4);
-        }
+        ShadeOctets(octets, n, out);
     }
 
     // Any B: one pixel at a time, the four channels in 64-bit lanes.
