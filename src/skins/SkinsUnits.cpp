@@ -2,6 +2,7 @@
 
 #include "platform/ui/graphics/PictureFormats.h"
 #include "skins/EffectsUnits.h"
+#include "skins/Gradients.h"
 #include "skins/PNGGraphic.h"
 #include "skins/SkinConstants.h"
 #include "skins/SkinGraphicsValues.h"
@@ -43,6 +44,7 @@ TCountedSkinUnit skinUnits[] = {
     {u"SkinUtils", InitializeSkinUtils, FinalizeSkinUtils},
     {u"SkinMessages", StartSkinMessages, FinishSkinMessages},
     {u"SkinGraphics", InitializeSkinGraphicsValues, FinalizeSkinGraphicsValues},
+    {u"Gradients", InitializeGradients, FinalizeGradients},
     {u"bseffects", StartEffects, FinishEffects},
     {u"bsComctlText", StartComctlText, FinishComctlText},
     {u"bsSystemEntries", StartSystemEntries, FinishSystemEntries},

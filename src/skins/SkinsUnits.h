@@ -1,7 +1,7 @@
 #pragma once
 // The skin library's units. The PNG decoder registers itself for ".png"
 // picture files at start-up (after the framework's graphic classes) and
-// removes itself at shut-down. Four units then set the library's shared
+// removes itself at shut-down. Five units then set the library's shared
 // values, in this order:
 //   "SkinConstants"  the empty cache info, the key colour, the scroll arrow
 //                    size and the library texts (SkinConstants.h, SkinTexts.h)
@@ -9,6 +9,7 @@
 //   "SkinMessages"   the skin message number (WindowSkinningServices.h)
 //   "SkinGraphics"   the layered-window functions and the check-box glyph
 //                    size (SkinGraphicsValues.h)
+//   "Gradients"      msimg32's GradientFill for the triangle gradients (Gradients.h)
 // then the older effects library's three (EffectsUnits.h):
 //   "bseffects"      the processor test choosing the effects bitmap's pixel
 //                    loops, and msimg32's TransparentBlt and AlphaBlend

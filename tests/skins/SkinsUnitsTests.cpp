@@ -123,8 +123,8 @@ TEST(SkinsUnits, EachUnitRunsOnceHoweverManyRegistriesStartIt) {
     std::vector<String> events;
     SetSkinsUnitsObserver([&](const String& unit, bool starting) { events.push_back((starting ? u"+" : u"-") + unit); });
     const std::vector<String> started{u"+SkinConstants", u"+SkinUtils",  u"+SkinMessages",   u"+SkinGraphics",
-                                      u"+bseffects",     u"+bsComctlText", u"+bsSystemEntries"};
-    const std::vector<String> finished{u"-bsSystemEntries", u"-bsComctlText", u"-bseffects",    u"-SkinGraphics",
+                                      u"+Gradients",     u"+bseffects",     u"+bsComctlText", u"+bsSystemEntries"};
+    const std::vector<String> finished{u"-bsSystemEntries", u"-bsComctlText", u"-bseffects",    u"-Gradients",    u"-SkinGraphics",
                                        u"-SkinMessages",    u"-SkinUtils",    u"-SkinConstants"};
 
     for (const char* steps : {"ABba", "ABab", "AAaa", "Aa"}) {

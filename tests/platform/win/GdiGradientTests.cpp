@@ -88,4 +88,76 @@ TEST_F(GradientTest, HonoursOriginsAndClipAndRefusesBadMeshes) {
         for (int x = 0; x < 2; ++x) EXPECT_EQ(plain.At(x, y), 0x12345678u);
 }
 
+// Every pixel of a triangle against the weights worked out directly: the
+// edge functions E0, E1, E2 of the pixel (device coordinates) over twice the
+// area A, each channel (E0 c0 + E1 c1 + E2 c2) / A rounded half up, and the
+// pixel left alone outside. Corner (3, 5) 168, (7, 4) 215, (5, 0) 136 gives
+// pixel (4, 4) weights 2/3, 1/6, 1/6: 170.5, which rounds to 171. A
+// triangle wider than 2^14 pixels each way takes sums past 32 bits.
+TEST_F(GradientTest, TrianglePixelsAreTheExactMixRoundedHalfUp) {
+    struct Case {
+        const char* name;
+        TRIVERTEX corners[3];
+        POINT origin;
+        RECT clip;
+        int bpp;
+    };
+    const RECT all{-100, -100, 100, 100};
+    const Case cases[] = {
+        {"a half rounds up", {Corner(3, 5, 0xFFA80000), Corner(7, 4, 0xFFD70000), Corner(5, 0, 0xFF880000)}, {0, 0}, all, 32},
+        {"mixed channels and alpha", {Corner(-2, 1, 0x10FF8000), Corner(13, 3, 0xF000FF40), Corner(4, 14, 0x8040A0FF)}, {0, 0}, all, 32},
+        {"shifted origin and clipped", {Corner(-2, 1, 0x10FF8000), Corner(13, 3, 0xF000FF40), Corner(4, 14, 0x8040A0FF)}, {3, -2}, {1, 2, 9, 11}, 32},
+        {"24-bit target", {Corner(-2, 1, 0xFFFF8000), Corner(13, 3, 0xFF00FF40), Corner(4, 14, 0xFF40A0FF)}, {0, 0}, all, 24},
+        {"large", {Corner(-30000, -7, 0xFFFF0000), Corner(40000, 3, 0xFF00FF00), Corner(5, 50000, 0xFF0000FF)}, {0, 0}, all, 32},
+    };
+    const uint32_t before = 0x01020304;
+    for (const Case& c : cases) {
+        TCanvas canvas(16, 16, c.bpp);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) SetPixel(canvas.dc, x, y, RGB(before >> 16 & 0xFF, before >> 8 & 0xFF, before & 0xFF));
+        if (c.bpp == 32) canvas.Fill(before);
+        SetViewportOrgEx(canvas.dc, c.origin.x, c.origin.y, nullptr);
+        IntersectClipRect(canvas.dc, c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
+        const GRADIENT_TRIANGLE triangle{0, 1, 2};
+        ASSERT_TRUE(GradientFill(canvas.dc, c.corners, 3, &triangle, 1, GRADIENT_FILL_TRIANGLE)) << c.name;
+        SetViewportOrgEx(canvas.dc, 0, 0, nullptr);
+        SelectClipRgn(canvas.dc, nullptr);
+
+        const TRIVERTEX* v = c.corners;
+        long long area = (long long)(v[1].x - v[0].x) * (v[2].y - v[0].y) - (long long)(v[2].x - v[0].x) * (v[1].y - v[0].y);
+        int painted = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const long long lx = x - c.origin.x, ly = y - c.origin.y; // logical = device here
+                auto edge = [&](int i, int j) {
+                    return (long long)(v[j].x - v[i].x) * (ly - v[i].y) - (long long)(v[j].y - v[i].y) * (lx - v[i].x);
+                };
+                long long w[3] = {edge(1, 2), edge(2, 0), edge(0, 1)}, a = area;
+                if (a < 0) {
+                    a = -a;
+                    for (long long& e : w) e = -e;
+                }
+                const bool clipped = lx >= c.clip.left && lx < c.clip.right && ly >= c.clip.top && ly < c.clip.bottom;
+                uint32_t expected = before;
+                if (clipped && w[0] >= 0 && w[1] >= 0 && w[2] >= 0) {
+                    expected = 0;
+                    const COLOR16 TRIVERTEX::*channel[4] = {&TRIVERTEX::Blue, &TRIVERTEX::Green, &TRIVERTEX::Red,
+                                                           &TRIVERTEX::Alpha};
+                    for (int ch = 0; ch < 4; ++ch) {
+                        long long sum = 0;
+                        for (int k = 0; k < 3; ++k) sum += w[k] * (v[k].*channel[ch] >> 8);
+                        expected |= uint32_t((2 * sum + a) / (2 * a)) << (8 * ch);
+                    }
+                    ++painted;
+                }
+                if (c.bpp == 32)
+                    EXPECT_EQ(canvas.At(x, y), expected) << c.name << " at " << x << "," << y;
+                else
+                    EXPECT_EQ(canvas.Pixel(x, y), RGB(expected >> 16 & 0xFF, expected >> 8 & 0xFF, expected & 0xFF))
+                        << c.name << " at " << x << "," << y;
+            }
+        EXPECT_GT(painted, 0) << c.name;
+    }
+}
+
 } // namespace

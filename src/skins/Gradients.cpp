@@ -1,0 +1,243 @@
+#include "skins/Gradients.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/Conversions.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/graphics/Bitmap.h"
+#include "platform/win/system/Modules.h"
+#include "skins/Pixels32.h"
+#include "skins/SkinUtils.h"
+
+TGradientFillProc GradientFillEntry = nullptr;
+
+// The gradient unit's own pieces, named apart from the other sources
+// compiled in the same batch.
+namespace skins::gradient {
+
+HMODULE gradientModule = nullptr;
+
+enum TGradientKind { gkVertical = 0, gkHorizontal = 1, gkTriangle = 2 };
+
+// round(num / den) for den > 0, ties to even.
+long long RoundDiv(long long num, long long den) noexcept {
+    long long q = num / den, r = num % den;
+    if (r < 0) {
+        r += den;
+        --q;
+    }
+    if (2 * r > den || (2 * r == den && (q & 1))) ++q;
+    return q;
+}
+
+struct TRgb {
+    int r, g, b;
+    static TRgb Of(uint32_t color) noexcept { return {int(color & 0xFF), int(color >> 8 & 0xFF), int(color >> 16 & 0xFF)}; }
+};
+
+// Row (column) J of a step of N: each channel A + (B - A) * J / N, rounded; opaque.
+uint32_t StepPixel(const TRgb& a, const TRgb& b, long long j, long long n) noexcept {
+    auto channel = [&](int ca, int cb) { return uint32_t(RoundDiv(ca * (n - j) + cb * j, n)); };
+    return 0xFF000000u | channel(a.r, b.r) << 16 | channel(a.g, b.g) << 8 | channel(a.b, b.b);
+}
+
+TColor PixelToColor(uint32_t pixel) noexcept {
+    return TColor((pixel >> 16 & 0xFF) | (pixel & 0xFF00) | (pixel & 0xFF) << 16);
+}
+
+// The colours along one axis of the painted area: position Lo + i takes
+// Pixels[i] where Painted[i] is set.
+struct TAxis {
+    std::vector<uint32_t> Pixels;
+    std::vector<uint8_t> Painted;
+};
+
+// Lays the steps out over positions Lo..Hi - 1: the first starts at Start,
+// each covers round(Span * Percent / 100) positions after the one before
+// (no further than Hi), the last runs to Hi. Positions outside Lo..Hi - 1
+// are not kept.
+void LayOutSteps(const TsGradArray& steps, int lo, int hi, long long start, long long span, TAxis& axis) {
+    axis.Pixels.assign(size_t(hi - lo), 0);
+    axis.Painted.assign(size_t(hi - lo), 0);
+    long long pos = start;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const TsGradPie& step = steps[i];
+        long long end = i + 1 == steps.size() ? hi : std::min<long long>(hi, pos + RoundDiv(span * step.Percent, 100));
+        end = std::max(end, pos);
+        const long long n = end - pos;
+        if (n > 0) {
+            const TRgb a = TRgb::Of(step.Color1), b = TRgb::Of(step.Color2);
+            for (long long p = std::max<long long>(pos, lo); p < end; ++p) {
+                axis.Pixels[size_t(p - lo)] = StepPixel(a, b, p - pos, n);
+                axis.Painted[size_t(p - lo)] = 1;
+            }
+        }
+        pos = end;
+    }
+}
+
+// Rect clipped to the bitmap; false when nothing is left.
+bool ClipToBitmap(TBitmap* bitmap, const TRect& rect, TRect& clipped) {
+    if (!bitmap || bitmap->Empty() || rect.Left >= rect.Right || rect.Top >= rect.Bottom) return false;
+    clipped = TRect{std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, bitmap->Width()),
+                    std::min(rect.Bottom, bitmap->Height())};
+    return clipped.Left < clipped.Right && clipped.Top < clipped.Bottom;
+}
+
+// The vertical (Across false) or horizontal layout of the steps over R.
+void LayOut(const TsGradArray& steps, const TRect& r, bool across, int offset, TAxis& axis) {
+    if (across)
+        LayOutSteps(steps, r.Left, r.Right, r.Left, (long long)r.Right - r.Left, axis);
+    else
+        LayOutSteps(steps, r.Top, r.Bottom, (long long)r.Top + offset, (long long)r.Bottom - r.Top + offset, axis);
+}
+
+// Runs of equal painted colours along the axis, each filled as one rectangle
+// through the canvas.
+void FillThroughCanvas(TBitmap* bitmap, const TRect& r, bool across, const TAxis& axis) {
+    TCanvas* canvas = bitmap->Canvas();
+    const int lo = across ? r.Left : r.Top;
+    const size_t count = axis.Pixels.size();
+    for (size_t i = 0; i < count;) {
+        if (!axis.Painted[i]) {
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < count && axis.Painted[j] && axis.Pixels[j] == axis.Pixels[i]) ++j;
+        canvas->Brush()->SetColor(PixelToColor(axis.Pixels[i]));
+        const int from = lo + int(i), to = lo + int(j);
+        canvas->FillRect(across ? TRect{from, r.Top, to, r.Bottom} : TRect{r.Left, from, r.Right, to});
+        i = j;
+    }
+}
+
+void PaintLinear(TBitmap* bitmap, const TRect& r, const TsGradArray& steps, bool across, int offset) {
+    TAxis axis;
+    LayOut(steps, r, across, offset, axis);
+    TRows rows;
+    if (!Rows32(bitmap, rows)) {
+        FillThroughCanvas(bitmap, r, across, axis);
+        return;
+    }
+    const size_t width = size_t(r.Right - r.Left);
+    if (across) {
+        auto* top = reinterpret_cast<uint32_t*>(rows.Pixel32(r.Left, r.Top));
+        for (size_t x = 0; x < width; ++x)
+            if (axis.Painted[x]) top[x] = axis.Pixels[x];
+        for (int y = r.Top + 1; y < r.Bottom; ++y) std::memcpy(rows.Pixel32(r.Left, y), top, width * 4);
+        return;
+    }
+    for (int y = r.Top; y < r.Bottom; ++y) {
+        const size_t i = size_t(y - r.Top);
+        if (axis.Painted[i]) std::fill_n(reinterpret_cast<uint32_t*>(rows.Pixel32(r.Left, y)), width, axis.Pixels[i]);
+    }
+}
+
+TRIVERTEX Vertex(int x, int y, uint32_t color) {
+    const TRgb c = TRgb::Of(color);
+    return TRIVERTEX{x, y, COLOR16(c.r << 8), COLOR16(c.g << 8), COLOR16(c.b << 8), 0xFF00};
+}
+
+void PaintTriangles(TBitmap* bitmap, const TRect& r, const TsGradArray& steps) {
+    if (!GradientFillEntry) return;
+    uint32_t colors[5];
+    for (size_t k = 0; k < 5; ++k) colors[k] = k < steps.size() ? steps[k].Color1 : colors[k - 1];
+    // The corners are the rectangle's corner pixels, the centre their midpoint.
+    const int right = r.Right - 1, bottom = r.Bottom - 1;
+    const int cx = r.Left + (right - r.Left) / 2, cy = r.Top + (bottom - r.Top) / 2;
+    const TRIVERTEX vertices[5] = {Vertex(r.Left, r.Top, colors[0]), Vertex(cx, cy, colors[1]),
+                                   Vertex(right, r.Top, colors[2]), Vertex(right, bottom, colors[3]),
+                                   Vertex(r.Left, bottom, colors[4])};
+    const GRADIENT_TRIANGLE mesh[4] = {{0, 1, 2}, {1, 2, 3}, {0, 1, 4}, {4, 1, 3}};
+    GradientFillEntry(bitmap->Canvas()->Handle(), vertices, 5, mesh, 4, GRADIENT_FILL_TRIANGLE);
+}
+
+} // namespace skins::gradient
+
+void ParseGradientData(const String& text, TsGradArray& steps) {
+    steps.clear();
+    if (text.empty()) return;
+    const std::string words = text.ToUtf8();
+    const TWordDelimiters semicolon(";");
+    const int count = CountWordsA(words, semicolon) / 5;
+    TsGradArray parsed;
+    parsed.reserve(size_t(count));
+    auto number = [&](int n) { return StrToInt(String::FromUtf8(ExtractNthWordA(n, words, semicolon))); };
+    for (int k = 0; k < count; ++k) {
+        TsGradPie step;
+        step.Color1 = uint32_t(std::max(0, number(5 * k + 1)));
+        step.Color2 = uint32_t(std::max(0, number(5 * k + 2)));
+        step.Percent = TPercent(std::clamp(number(5 * k + 3), 0, 100));
+        step.Mode1 = number(5 * k + 4);
+        parsed.push_back(step);
+    }
+    steps = std::move(parsed);
+}
+
+void PaintGradient(TBitmap* bitmap, const TRect& rect, const TsGradArray& steps, int offset) {
+    using namespace skins::gradient;
+    TRect r;
+    if (steps.empty() || !ClipToBitmap(bitmap, rect, r)) return;
+    switch (steps[0].Mode1) {
+    case gkVertical: PaintLinear(bitmap, r, steps, false, offset); break;
+    case gkHorizontal: PaintLinear(bitmap, r, steps, true, offset); break;
+    case gkTriangle: PaintTriangles(bitmap, r, steps); break;
+    default: break;
+    }
+}
+
+void PaintGradientOverBackground(TBitmap* bitmap, const TRect& rect, const TsGradArray& steps, int factor,
+                                 const TRect& backgroundRect, TBitmap* background) {
+    using namespace skins::gradient;
+    TRect r;
+    if (steps.empty() || !ClipToBitmap(bitmap, rect, r)) return;
+    const int kind = steps[0].Mode1;
+    if (kind != gkVertical && kind != gkHorizontal) return;
+    const bool across = kind == gkHorizontal;
+    skins::TRows rows, tiles;
+    TRect area;
+    if (!skins::Rows32(bitmap, rows) || !skins::Rows32(background, tiles) ||
+        !ClipToBitmap(background, backgroundRect, area)) {
+        PaintLinear(bitmap, r, steps, across, 0);
+        return;
+    }
+    TAxis axis;
+    LayOut(steps, r, across, 0, axis);
+    const int f = std::clamp(factor, 0, 255);
+    const int tileWidth = area.Right - area.Left, tileHeight = area.Bottom - area.Top;
+    auto mix = [f](uint32_t g, uint32_t b, int shift) {
+        const int gc = int(g >> shift & 0xFF), bc = int(b >> shift & 0xFF);
+        return uint32_t(gc + ((bc - gc) * f >> 8)) << shift;
+    };
+    for (int y = r.Top; y < r.Bottom; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(rows.Pixel32(0, y));
+        const auto* tileRow = reinterpret_cast<const uint32_t*>(tiles.Pixel32(0, area.Top + y % tileHeight));
+        int tx = r.Left % tileWidth;
+        for (int x = r.Left; x < r.Right; ++x) {
+            const size_t i = size_t(across ? x - r.Left : y - r.Top);
+            if (axis.Painted[i]) {
+                const uint32_t g = axis.Pixels[i], b = tileRow[area.Left + tx];
+                row[x] = 0xFF000000u | mix(g, b, 16) | mix(g, b, 8) | mix(g, b, 0);
+            }
+            if (++tx == tileWidth) tx = 0;
+        }
+    }
+}
+
+void InitializeGradients() {
+    using namespace skins::gradient;
+    GradientFillEntry = nullptr;
+    if ((gradientModule = LoadLibraryW(u"msimg32.dll")))
+        GradientFillEntry = reinterpret_cast<TGradientFillProc>(GetProcAddress(gradientModule, "GradientFill"));
+}
+
+void FinalizeGradients() {
+    using namespace skins::gradient;
+    GradientFillEntry = nullptr;
+    if (gradientModule) FreeLibrary(gradientModule);
+    gradientModule = nullptr;
+}
