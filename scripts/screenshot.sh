@@ -13,6 +13,7 @@
 #   filedialog: our own file dialog on a folder with Chinese names;
 #   skins: icons of the desktop's themes decoded by our PNG decoder, drawn with their
 #          alpha over a checker, and six of them reflected, stretched and made into icons;
+#   skinpaint: section gradients and the effects library's bitmaps drawn opaque, keyed and blended;
 #   labels: the extended labels and graphic buttons;
 #   alerts: two desktop alerts stacked at the bottom right of the work area;
 #   wizard: the new-conversion wizard's settings page, then (in <output>-filter.png)
