@@ -6,6 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/ui/Brush.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Control.h"
@@ -70,16 +74,17 @@ HPALETTE GreyPalette() {
 // Past this the mask of a glow is not made: its bitmap could not be.
 constexpr long long kMaxMaskSide = 1 << 15;
 
+// The text is drawn black on white into a 32-bit work bitmap and one colour
+// byte of it copied into the mask: the same greys that drawing into the
+// 8-bit mask itself gives (text there is composited in colour, then the
+// nearest grey written), without a palette search for every pixel.
 std::unique_ptr<TBitmap> MakeGlowMask(TBitmap* bitmap, const String& text, int width, int height, int offset,
                                       const TRect& rect, int directions, int glowSize, UINT format) {
-    auto mask = std::make_unique<TBitmap>();
-    mask->SetPixelFormat(pf8bit);
-    mask->SetSize(width, height);
-    mask->SetPalette(GreyPalette());
+    const std::unique_ptr<TBitmap> work = CreateBmp32(width, height);
     TRows rows;
-    if (!skins::RowsOf(mask.get(), rows)) return nullptr;
-    for (int y = 0; y < rows.Height; ++y) std::memset(rows.Row(y), 255, size_t(rows.Width));
-    TCanvas* canvas = mask->Canvas();
+    if (!skins::Rows32(work.get(), rows)) return nullptr;
+    for (int y = 0; y < rows.Height; ++y) std::memset(rows.Row(y), 255, size_t(rows.Width) * 4);
+    TCanvas* canvas = work->Canvas();
     canvas->SetFont(bitmap->Canvas()->Font());
     canvas->Brush()->SetStyle(bsClear);
     const TRect inMask{offset, offset, offset + rect.Width(), offset + rect.Height()};
@@ -89,6 +94,12 @@ std::unique_ptr<TBitmap> MakeGlowMask(TBitmap* bitmap, const String& text, int w
     for (const auto& s : shifts)
         if (directions & s.flag) DrawInColor(canvas, text, clBlack, inMask, format, s.dx, s.dy);
     DrawInColor(canvas, text, clBlack, inMask, format);
+
+    auto mask = std::make_unique<TBitmap>();
+    mask->SetPixelFormat(pf8bit);
+    mask->SetSize(width, height);
+    mask->SetPalette(GreyPalette());
+    CopyBitmapChannel(work.get(), mask.get(), 1, ccToByteBitmap);
     BlurBitmap8(mask.get(), glowSize);
     return mask;
 }
@@ -123,24 +134,122 @@ std::vector<double> BlurKernel(int radius) {
 // are truncated after this much is added.
 constexpr double kSumGuard = 1e-7;
 
-// Convolves N bytes Step apart with the kernel, the ends repeated beyond the
-// line; Padded is the line's copy with room for the ends.
-void BlurLine(uint8_t* first, std::ptrdiff_t step, int n, const std::vector<double>& kernel,
-              std::vector<uint8_t>& padded) {
-    const int half = int(kernel.size() / 2);
-    padded.resize(size_t(n) + 2 * size_t(half));
-    for (int i = 0; i < half; ++i) padded[size_t(i)] = first[0];
-    for (int i = 0; i < n; ++i) padded[size_t(half + i)] = first[std::ptrdiff_t(i) * step];
-    for (int i = 0; i < half; ++i) padded[size_t(half + n + i)] = first[std::ptrdiff_t(n - 1) * step];
-    const double* k = kernel.data();
-    const size_t taps = kernel.size();
-    for (int x = 0; x < n; ++x) {
-        const uint8_t* p = padded.data() + x;
-        double s = 0;
-        for (size_t j = 0; j < taps; ++j) s += k[j] * p[j];
-        first[std::ptrdiff_t(x) * step] = uint8_t(skins::ClampByte(int(std::min(s + kSumGuard, 255.0))));
+// The sum of one output byte, truncated and limited to a byte.
+inline uint8_t SumByte(double sum) noexcept {
+    return uint8_t(skins::ClampByte(int(std::min(sum + kSumGuard, 255.0))));
+}
+
+// Both passes add the weighted bytes of each output in the same order (the
+// kernel's from its first weight), one weight at a time across a whole row:
+// the loops run over contiguous values and vectorise, and every output is
+// the sum the definition gives.
+
+// Every row convolved along itself, the ends repeated beyond it.
+void BlurRows(const TRows& rows, const std::vector<double>& kernel) {
+    const int half = int(kernel.size() / 2), n = rows.Width;
+    std::vector<uint8_t> padded(size_t(n) + 2 * size_t(half));
+    std::vector<double> sums(static_cast<size_t>(n));
+    for (int y = 0; y < rows.Height; ++y) {
+        uint8_t* line = rows.Row(y);
+        std::fill_n(padded.begin(), half, line[0]);
+        std::copy_n(line, n, padded.begin() + half);
+        std::fill_n(padded.begin() + half + n, half, line[n - 1]);
+        std::fill(sums.begin(), sums.end(), 0.0);
+        for (size_t j = 0; j < kernel.size(); ++j) {
+            const double w = kernel[j];
+            const uint8_t* p = padded.data() + j;
+            double* s = sums.data();
+            for (int x = 0; x < n; ++x) s[x] += w * p[x];
+        }
+        for (int x = 0; x < n; ++x) line[x] = SumByte(sums[size_t(x)]);
     }
 }
+
+// Every column convolved along itself, the ends repeated beyond it; the
+// columns are read from a copy, so each is replaced only once finished.
+void BlurColumns(const TRows& rows, const std::vector<double>& kernel) {
+    const int half = int(kernel.size() / 2), n = rows.Width;
+    std::vector<uint8_t> source(size_t(n) * size_t(rows.Height));
+    for (int y = 0; y < rows.Height; ++y) std::copy_n(rows.Row(y), n, source.begin() + std::ptrdiff_t(y) * n);
+    std::vector<double> sums(static_cast<size_t>(n));
+    for (int y = 0; y < rows.Height; ++y) {
+        std::fill(sums.begin(), sums.end(), 0.0);
+        for (size_t j = 0; j < kernel.size(); ++j) {
+            const double w = kernel[j];
+            const int from = std::clamp(y + int(j) - half, 0, rows.Height - 1);
+            const uint8_t* p = source.data() + std::ptrdiff_t(from) * n;
+            double* s = sums.data();
+            for (int x = 0; x < n; ++x) s[x] += w * p[x];
+        }
+        uint8_t* line = rows.Row(y);
+        for (int x = 0; x < n; ++x) line[x] = SumByte(sums[size_t(x)]);
+    }
+}
+
+// t div 255 for 0 <= t <= 255 * 255, in 16 bits without a division.
+inline uint16_t Div255(uint16_t t) noexcept { return uint16_t((t + 1 + (t >> 8)) >> 8); }
+
+// One row of the glow: each colour byte c := g + m * (c - g) / 255 (toward
+// zero), alpha a := a + (255 - m) * (255 - a) / 255. Worked on the distance
+// |c - g| so that every product fits 16 bits; a mask byte of 255 gives the
+// pixel back unchanged, so no pixel needs a test.
+void LayGlowPixels(const uint8_t* mask, uint8_t* pixels, int width, const uint8_t glow[4]) {
+    for (int x = 0; x < width; ++x) {
+        const uint16_t m = mask[x];
+        uint8_t* p = pixels + std::ptrdiff_t(x) * 4;
+        for (int c = 0; c < 3; ++c) {
+            const uint8_t v = p[c], k = glow[c];
+            const uint16_t q = Div255(uint16_t(m * uint16_t(v > k ? v - k : k - v)));
+            p[c] = uint8_t(v > k ? k + q : k - q);
+        }
+        p[3] = uint8_t(p[3] + Div255(uint16_t((255 - m) * (255 - p[3]))));
+    }
+}
+
+#if defined(__SSE2__)
+// Div255 in each 16-bit lane.
+inline __m128i Div255x8(__m128i t) noexcept {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_set1_epi16(1)), _mm_srli_epi16(t, 8)), 8);
+}
+
+// LayGlowPixels four pixels at a time: the alpha byte is the distance 255 - a
+// weighed by 255 - m and added to a, the colour bytes their distance to the
+// glow weighed by m and laid off from the glow on the pixel's side.
+void LayGlowRow(const uint8_t* mask, uint8_t* pixels, int width, const uint8_t glow[4]) {
+    const __m128i alphaLanes = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i k = _mm_or_si128(_mm_set1_epi32(int(uint32_t(glow[0]) | uint32_t(glow[1]) << 8 |
+                                                      uint32_t(glow[2]) << 16)),
+                                   alphaLanes);
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        uint32_t four;
+        std::memcpy(&four, mask + x, 4);
+        __m128i m = _mm_cvtsi32_si128(int(four));
+        m = _mm_unpacklo_epi8(m, m);
+        m = _mm_unpacklo_epi16(m, m);                      // each mask byte in its pixel's four lanes
+        m = _mm_xor_si128(m, alphaLanes);                  // 255 - m in the alpha lanes
+        uint8_t* p = pixels + std::ptrdiff_t(x) * 4;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i above = _mm_subs_epu8(v, k);
+        const __m128i distance = _mm_or_si128(above, _mm_subs_epu8(k, v));
+        const __m128i low = Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(distance, zero), _mm_unpacklo_epi8(m, zero)));
+        const __m128i high = Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(distance, zero), _mm_unpackhi_epi8(m, zero)));
+        const __m128i q = _mm_packus_epi16(low, high);
+        const __m128i isAbove = _mm_andnot_si128(_mm_cmpeq_epi8(above, zero), _mm_set1_epi8(-1));
+        const __m128i colour = _mm_or_si128(_mm_and_si128(isAbove, _mm_add_epi8(k, q)),
+                                            _mm_andnot_si128(isAbove, _mm_sub_epi8(k, q)));
+        const __m128i alpha = _mm_add_epi8(v, q);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                         _mm_or_si128(_mm_and_si128(alphaLanes, alpha), _mm_andnot_si128(alphaLanes, colour)));
+    }
+    LayGlowPixels(mask + x, pixels + std::ptrdiff_t(x) * 4, width - x, glow);
+}
+#else
+void LayGlowRow(const uint8_t* mask, uint8_t* pixels, int width, const uint8_t glow[4]) {
+    LayGlowPixels(mask, pixels, width, glow);
+}
+#endif
 
 } // namespace
 
@@ -220,17 +329,10 @@ void PaintTextGlow(TBitmap* bitmap, const String& text, const TRect& rect, std::
         !skins::ClipSpan(left, top, 0, 0, width, height, target.Width, target.Height, mask.Width, mask.Height, span))
         return;
     const uint32_t g = ColorToPixel(TColor(ColorToRGB(glowColor)));
-    const int gc[3] = {int(g & 0xFF), int(g >> 8 & 0xFF), int(g >> 16 & 0xFF)};
-    for (int row = 0; row < span.Height; ++row) {
-        const uint8_t* m = mask.Row(span.SrcY + row) + span.SrcX;
-        uint8_t* d = target.Pixel32(span.DstX, span.DstY + row);
-        for (int col = 0; col < span.Width; ++col, d += 4) {
-            const int mb = m[col];
-            if (mb == 255) continue;
-            for (int c = 0; c < 3; ++c) d[c] = uint8_t(gc[c] + mb * (d[c] - gc[c]) / 255);
-            d[3] = uint8_t(d[3] + (255 - mb) * (255 - d[3]) / 255);
-        }
-    }
+    const uint8_t glow[4] = {uint8_t(g), uint8_t(g >> 8), uint8_t(g >> 16), 0};
+    for (int row = 0; row < span.Height; ++row)
+        LayGlowRow(mask.Row(span.SrcY + row) + span.SrcX, target.Pixel32(span.DstX, span.DstY + row), span.Width,
+                   glow);
 }
 
 void BlurBitmap8(TBitmap* bitmap, int radius) {
@@ -239,9 +341,8 @@ void BlurBitmap8(TBitmap* bitmap, int radius) {
         !skins::RowsOf(bitmap, rows))
         return;
     const std::vector<double> kernel = BlurKernel(radius);
-    std::vector<uint8_t> padded;
-    for (int y = 0; y < rows.Height; ++y) BlurLine(rows.Row(y), 1, rows.Width, kernel, padded);
-    for (int x = 0; x < rows.Width; ++x) BlurLine(rows.Row(0) + x, rows.Stride, rows.Height, kernel, padded);
+    BlurRows(rows, kernel);
+    BlurColumns(rows, kernel);
 }
 
 void DrawSectionText(TCanvas* canvas, const String& text, bool contours, TsSkinManager* manager, bool hot,

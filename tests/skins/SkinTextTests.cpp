@@ -376,6 +376,37 @@ TEST(SkinTextGlow, MaskBytesMoveThePixelsTowardTheGlowColour) {
                                    o, 0xFFFF0000, o, o}));
 }
 
+// Every mask byte over pixels of several colours and alphas, against the
+// arithmetic as stated: c + m * (c - g) / 255 toward zero, a + (255 - m) * (255 - a) / 255.
+TEST(SkinTextGlow, EveryMaskByteOverEveryKindOfPixel) {
+    const Px rows{0x00C86432, 0xFF000000, 0x80FFFFFF, 0x40123456, 0xFF00FF00, 0x7F7F7F7F};
+    // Rect at (-3, -3), glow size 0: the mask lies at (-6, -6), 8 wider and taller than the rectangle.
+    const int width = 258, height = int(rows.size());
+    std::vector<uint8_t> bytes(size_t(width + 6) * size_t(height + 6 + 2), 255);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < 256; ++x) bytes[size_t(y + 6) * size_t(width + 6) + size_t(x + 6)] = uint8_t(x + y);
+    auto mask = GreyBitmap(width + 6, height + 8, bytes);
+    Px start;
+    for (uint32_t p : rows) start.insert(start.end(), size_t(width), p);
+    auto bitmap = Bitmap32(width, height, start);
+    const TColor glow = 0x336699; // pixel order: red 0x99, green 0x66, blue 0x33
+    PaintTextGlow(bitmap.get(), u"A", TRect{-3, -3, width - 5, height - 3}, mask, glow, 0, kGlowAll, kLine);
+    const int g[3] = {0x33, 0x66, 0x99};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int m = bytes[size_t(y + 6) * size_t(width + 6) + size_t(x + 6)];
+            const uint32_t before = rows[size_t(y)];
+            uint32_t expected = 0;
+            for (int c = 0; c < 3; ++c) {
+                const int v = int(before >> (8 * c) & 0xFF);
+                expected |= uint32_t(g[c] + m * (v - g[c]) / 255) << (8 * c);
+            }
+            const int a = int(before >> 24);
+            expected |= uint32_t(a + (255 - m) * (255 - a) / 255) << 24;
+            ASSERT_EQ(Pixel(*bitmap, x, y), expected) << "mask " << m << " over " << std::hex << before;
+        }
+}
+
 TEST(SkinTextGlow, MaskIsMadeOncePerSizeAndHonoursTheDirections) {
     // Glow size 0 leaves the mask unblurred: black where the text was drawn.
     // "A" in a 8 x 16 rectangle: its box is mask columns 5..10, rows 5..18.
