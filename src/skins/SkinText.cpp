@@ -321,7 +321,8 @@ void PaintTextGlow(TBitmap* bitmap, const String& text, const TRect& rect, std::
     const long long width = skins::RectWidth(rect) + 2LL * offset, height = skins::RectHeight(rect) + 2LL * offset;
     if (width <= 0 || height <= 0 || width > kMaxMaskSide || height > kMaxMaskSide) return;
     const long long left = (long long)rect.Left + 1 - offset, top = (long long)rect.Top + 1 - offset;
-    if (!maskCache || maskCache->Width() != width || maskCache->Height() != height)
+    if (!maskCache || maskCache->Width() != width || maskCache->Height() != height ||
+        maskCache->PixelFormat() != pf8bit)
         maskCache = MakeGlowMask(bitmap, text, int(width), int(height), offset, rect, directions, glowSize, format);
     TRows mask;
     skins::TSpan span;

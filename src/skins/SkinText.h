@@ -51,7 +51,7 @@ inline constexpr int kGlowAll = kGlowLeft | kGlowUp | kGlowRight | kGlowDown;
 // reaches GlowSize + 4 pixels beyond it on every side: an 8-bit grey bitmap,
 // white, with the text in black in the bitmap canvas's font, once more
 // shifted one pixel for each direction flag, blurred with radius GlowSize.
-// The mask is made when MaskCache is null or of another size, and reused as
+// The mask is made when MaskCache is null, of another size or not 8-bit, and reused as
 // it is otherwise: a caller keeps it per caption and drops it when the text
 // or font changes. Each mask byte m below 255 over the bitmap moves the pixel
 // under it toward the glow colour g: channel c := g + m * (c - g) / 255,

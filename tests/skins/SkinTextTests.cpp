@@ -448,6 +448,12 @@ TEST(SkinTextGlow, MaskIsMadeOncePerSizeAndHonoursTheDirections) {
         PaintTextGlow(bitmap.get(), u"A", TRect{0, 0, 9, 16}, mask, 0xFFFFFF, 0, c.directions, kLine);
         EXPECT_EQ(mask->Width(), 17) << c.name << ": another size makes a new one";
     }
+    // A cache of the right size in another format is not read as a mask.
+    auto bitmap = skintest::TestFaceBitmap(20, 30, 0xFF000000);
+    std::unique_ptr<TBitmap> wide = Bitmap32(16, 24, {0});
+    PaintTextGlow(bitmap.get(), u"A", TRect{0, 0, 8, 16}, wide, 0xFFFFFF, 0, kGlowAll, kLine);
+    EXPECT_EQ(wide->PixelFormat(), pf8bit);
+    EXPECT_EQ(Pixel(*bitmap, 0, 0), 0xFF000000u);
 }
 
 TEST(SkinTextGlow, GlowBlursTheMaskByTheGlowSize) {
