@@ -37,6 +37,10 @@ bool RowsAndRect(TBitmap* bitmap, const TRect& rect, TRows& rows, TRect& clipped
     return skins::Rows32(bitmap, rows) && ClipToRows(rect, rows, clipped);
 }
 
+// The largest side of the temporary bitmap text is drawn into: far more than
+// any caption needs, and small enough that the bitmap can always be made.
+constexpr long long kMaxTextSide = 1 << 14;
+
 // Round to the nearest integer, ties to even, as the factor routines do.
 uint8_t RoundByte(double value) noexcept { return uint8_t(skins::ClampByte(int(std::nearbyint(value)))); }
 
@@ -176,13 +180,16 @@ void GrayAndFadeBitmap(TBitmap* bitmap, int flags, TControl* control, TPoint poi
 void DrawTextToBitmap32(TBitmap* bitmap, const String& text, TColor color, UINT flags, const TRect& rect,
                         bool ansi) {
     TRows target;
-    if (text.empty() || !skins::Rows32(bitmap, target) || rect.Width() <= 0 || rect.Height() <= 0) return;
+    const long long width = skins::RectWidth(rect), height = skins::RectHeight(rect);
+    if (text.empty() || !skins::Rows32(bitmap, target) || width <= 0 || height <= 0 || width > kMaxTextSide ||
+        height > kMaxTextSide)
+        return;
     skins::TSpan span;
-    if (!skins::ClipSpan(rect.Left, rect.Top, 0, 0, rect.Width(), rect.Height(), target.Width, target.Height,
-                         rect.Width(), rect.Height(), span))
+    if (!skins::ClipSpan(rect.Left, rect.Top, 0, 0, width, height, target.Width, target.Height, int(width),
+                         int(height), span))
         return;
 
-    const std::unique_ptr<TBitmap> temp = CreateBmp32(rect.Width(), rect.Height());
+    const std::unique_ptr<TBitmap> temp = CreateBmp32(int(width), int(height));
     TRows work;
     if (!skins::Rows32(temp.get(), work)) return;
     for (int y = 0; y < work.Height; ++y)
@@ -216,7 +223,7 @@ void DrawTextToBitmap32(TBitmap* bitmap, const String& text, TColor color, UINT 
 
 void DrawSkinnedText(TBitmap* bitmap, const String& text, bool contours, TsSkinManager* manager, bool hot,
                      int sectionIndex, UINT flags, const TRect& rect) {
-    if (text.empty() || !bitmap || rect.Width() <= 0 || rect.Height() <= 0) return;
+    if (text.empty() || !bitmap || skins::RectWidth(rect) <= 0 || skins::RectHeight(rect) <= 0) return;
     if (!manager) manager = DefaultManager;
     if (!manager || !manager->IsValidSkinIndex(sectionIndex)) {
         DrawTextToBitmap32(bitmap, text, bitmap->Canvas()->Font()->Color(), flags, rect);

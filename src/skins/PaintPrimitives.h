@@ -85,7 +85,8 @@ void GrayAndFadeBitmap(TBitmap* bitmap, int flags, TControl* control, TPoint poi
 // colour byte D of the bitmap under it becomes ((D - C) * t + C * 256) >> 8,
 // t being T's byte of the channel and C the colour's, and its alpha 255.
 // White temporary pixels leave the bitmap as it was. With Ansi the text goes
-// through DrawTextA as bytes in the process code page (UTF-8).
+// through DrawTextA as bytes in the process code page (UTF-8). Nothing for an
+// empty text, an empty rectangle or one over 16384 pixels on a side.
 void DrawTextToBitmap32(TBitmap* bitmap, const String& text, TColor color, UINT flags, const TRect& rect,
                         bool ansi = false);
 // Text in the colours of section SectionIndex of Manager (null: the default

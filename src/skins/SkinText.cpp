@@ -71,8 +71,9 @@ HPALETTE GreyPalette() {
     return PaletteOfColorTable(greys);
 }
 
-// Past this the mask of a glow is not made: its bitmap could not be.
-constexpr long long kMaxMaskSide = 1 << 15;
+// Past this the mask of a glow is not made: far more than any caption
+// needs, and small enough that its bitmaps can always be made.
+constexpr long long kMaxMaskSide = 1 << 14;
 
 // The text is drawn black on white into a 32-bit work bitmap and one colour
 // byte of it copied into the mask: the same greys that drawing into the

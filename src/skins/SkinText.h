@@ -56,7 +56,7 @@ inline constexpr int kGlowAll = kGlowLeft | kGlowUp | kGlowRight | kGlowDown;
 // or font changes. Each mask byte m below 255 over the bitmap moves the pixel
 // under it toward the glow colour g: channel c := g + m * (c - g) / 255,
 // alpha a := a + (255 - m) * (255 - a) / 255. Nothing for a bitmap that is not
-// 32-bit; a negative glow size counts as 0.
+// 32-bit or a mask over 16384 pixels on a side; a negative glow size counts as 0.
 void PaintTextGlow(TBitmap* bitmap, const String& text, const TRect& rect, std::unique_ptr<TBitmap>& maskCache,
                    TColor glowColor, int glowSize, int directions, UINT format);
 

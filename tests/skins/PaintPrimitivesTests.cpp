@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -281,6 +282,8 @@ TEST(PaintPrimitives, TextIntoThirtyTwoBitsLeavesTheBitmapForNothingToDraw) {
         {"empty rectangle", u"A", {5, 5, 5, 20}},
         {"inverted rectangle", u"A", {10, 10, 0, 0}},
         {"rectangle outside", u"A", {30, 0, 60, 20}},
+        {"rectangle wider than any caption", u"A", {-100000, 0, 100000, 20}},
+        {"width past the integers", u"A", {INT_MIN, 0, INT_MAX, 20}},
     };
     for (const TCase& c : cases) {
         auto bitmap = skintest::TestFaceBitmap(20, 20, kGround);

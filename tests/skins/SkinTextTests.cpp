@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -472,6 +473,10 @@ TEST(SkinTextGlow, GlowBlursTheMaskByTheGlowSize) {
     std::unique_ptr<TBitmap> none;
     PaintTextGlow(&grey, u"A", TRect{0, 0, 4, 4}, none, 0xFFFFFF, 3, kGlowAll, kLine);
     EXPECT_FALSE(none) << "no glow into a bitmap that is not 32-bit";
+    const Px before = Pixels(*bitmap);
+    PaintTextGlow(bitmap.get(), u"A", TRect{INT_MIN, 0, INT_MAX, 10}, none, 0xFFFFFF, 3, kGlowAll, kLine);
+    EXPECT_FALSE(none) << "no mask wider than the integers";
+    EXPECT_EQ(Pixels(*bitmap), before);
 }
 
 // --- Blur ------------------------------------------------------------------------------------
