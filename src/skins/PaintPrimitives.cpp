@@ -42,7 +42,7 @@ bool RowsAndRect(TBitmap* bitmap, const TRect& rect, TRows& rows, TRect& clipped
 constexpr long long kMaxTextSide = 1 << 14;
 
 // Round to the nearest integer, ties to even, as the factor routines do.
-uint8_t RoundByte(double value) noexcept { return uint8_t(skins::ClampByte(int(std::nearbyint(value)))); }
+uint8_t NearestByte(double value) noexcept { return uint8_t(skins::ClampByte(int(std::nearbyint(value)))); }
 
 } // namespace
 
@@ -76,7 +76,7 @@ void FillRect32(TBitmap* bitmap, const TRect& rect, TColor color, uint8_t alpha)
     TRows rows;
     TRect r;
     if (!RowsAndRect(bitmap, rect, rows, r)) return;
-    const uint32_t value = uint32_t(alpha) << 24 | (SwapRedBlue(uint32_t(color)) & 0x00FFFFFFu);
+    const uint32_t value = uint32_t(alpha) << 24 | (::SwapRedBlue(uint32_t(color)) & 0x00FFFFFFu);
     for (int y = r.Top; y < r.Bottom; ++y)
         FillInt32(reinterpret_cast<uint32_t*>(rows.Pixel32(r.Left, y)), r.Width(), value);
 }
@@ -90,7 +90,7 @@ void TintRect32(TBitmap* bitmap, const TRect& rect, TColor color, uint8_t alpha,
     // Every byte value maps the same way: a table per channel.
     uint8_t table[3][256];
     for (int c = 0; c < 3; ++c)
-        for (int x = 0; x < 256; ++x) table[c][x] = RoundByte(x - percent * double(x - kc[c]) / 100.0);
+        for (int x = 0; x < 256; ++x) table[c][x] = NearestByte(x - percent * double(x - kc[c]) / 100.0);
     for (int y = r.Top; y < r.Bottom; ++y) {
         uint8_t* p = rows.Pixel32(r.Left, y);
         for (int x = r.Left; x < r.Right; ++x, p += 4) {
@@ -133,7 +133,7 @@ void BlendRectToColor(TBitmap* bitmap, const TRect& rect, int percent, TColor co
     const double f = percent / 100.0;
     uint8_t table[3][256];
     for (int c = 0; c < 3; ++c)
-        for (int p = 0; p < 256; ++p) table[c][p] = RoundByte(p * f + kc[c] * (1.0 - f));
+        for (int p = 0; p < 256; ++p) table[c][p] = NearestByte(p * f + kc[c] * (1.0 - f));
     for (int y = r.Top; y < r.Bottom; ++y) {
         uint8_t* p = rows.Pixel32(r.Left, y);
         for (int x = r.Left; x < r.Right; ++x, p += 4)

@@ -188,7 +188,7 @@ void BlurColumns(const TRows& rows, const std::vector<double>& kernel) {
 }
 
 // t div 255 for 0 <= t <= 255 * 255, in 16 bits without a division.
-inline uint16_t Div255(uint16_t t) noexcept { return uint16_t((t + 1 + (t >> 8)) >> 8); }
+inline uint16_t Over255(uint16_t t) noexcept { return uint16_t((t + 1 + (t >> 8)) >> 8); }
 
 // One row of the glow: each colour byte c := g + m * (c - g) / 255 (toward
 // zero), alpha a := a + (255 - m) * (255 - a) / 255. Worked on the distance
@@ -200,16 +200,16 @@ void LayGlowPixels(const uint8_t* mask, uint8_t* pixels, int width, const uint8_
         uint8_t* p = pixels + std::ptrdiff_t(x) * 4;
         for (int c = 0; c < 3; ++c) {
             const uint8_t v = p[c], k = glow[c];
-            const uint16_t q = Div255(uint16_t(m * uint16_t(v > k ? v - k : k - v)));
+            const uint16_t q = Over255(uint16_t(m * uint16_t(v > k ? v - k : k - v)));
             p[c] = uint8_t(v > k ? k + q : k - q);
         }
-        p[3] = uint8_t(p[3] + Div255(uint16_t((255 - m) * (255 - p[3]))));
+        p[3] = uint8_t(p[3] + Over255(uint16_t((255 - m) * (255 - p[3]))));
     }
 }
 
 #if defined(__SSE2__)
-// Div255 in each 16-bit lane.
-inline __m128i Div255x8(__m128i t) noexcept {
+// Over255 in each 16-bit lane.
+inline __m128i Over255x8(__m128i t) noexcept {
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_set1_epi16(1)), _mm_srli_epi16(t, 8)), 8);
 }
 
@@ -234,8 +234,8 @@ void LayGlowRow(const uint8_t* mask, uint8_t* pixels, int width, const uint8_t g
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i above = _mm_subs_epu8(v, k);
         const __m128i distance = _mm_or_si128(above, _mm_subs_epu8(k, v));
-        const __m128i low = Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(distance, zero), _mm_unpacklo_epi8(m, zero)));
-        const __m128i high = Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(distance, zero), _mm_unpackhi_epi8(m, zero)));
+        const __m128i low = Over255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(distance, zero), _mm_unpacklo_epi8(m, zero)));
+        const __m128i high = Over255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(distance, zero), _mm_unpackhi_epi8(m, zero)));
         const __m128i q = _mm_packus_epi16(low, high);
         const __m128i isAbove = _mm_andnot_si128(_mm_cmpeq_epi8(above, zero), _mm_set1_epi8(-1));
         const __m128i colour = _mm_or_si128(_mm_and_si128(isAbove, _mm_add_epi8(k, q)),
@@ -330,7 +330,7 @@ void PaintTextGlow(TBitmap* bitmap, const String& text, const TRect& rect, std::
     if (!maskCache || !skins::RowsOf(maskCache.get(), mask) ||
         !skins::ClipSpan(left, top, 0, 0, width, height, target.Width, target.Height, mask.Width, mask.Height, span))
         return;
-    const uint32_t g = ColorToPixel(TColor(ColorToRGB(glowColor)));
+    const uint32_t g = skins::ColorToPixel(TColor(ColorToRGB(glowColor)));
     const uint8_t glow[4] = {uint8_t(g), uint8_t(g >> 8), uint8_t(g >> 16), 0};
     for (int row = 0; row < span.Height; ++row)
         LayGlowRow(mask.Row(span.SrcY + row) + span.SrcX, target.Pixel32(span.DstX, span.DstY + row), span.Width,
