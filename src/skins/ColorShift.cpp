@@ -3,10 +3,9 @@
 #include <algorithm>
 
 #include "platform/rtl/Conversions.h"
+#include "skins/PaintPrimitives.h"
 
 namespace {
-
-uint32_t SwapRedBlue(uint32_t c) noexcept { return (c & 0xFF00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu); }
 
 // Nearest integer (ties to even) limited to 0..255; clamped first so that no
 // argument, however large, can overflow the rounding.

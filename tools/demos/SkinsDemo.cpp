@@ -4,8 +4,10 @@
 // the decoder) and drawn over a checker board; 32-bit pictures draw with their
 // alpha. Below, six of the 32-bit pictures drawn plain, with their fading
 // reflection, stretched to twice and to half their size, and as the 32-bit
-// icons made of them. Once the form shows, the screen is saved as PNG and the
-// program ends. Run by scripts/screenshot.sh under Xvfb.
+// icons made of them. On the right, captions in the interface face as the
+// skin painters draw them: with a glow, with contour colours, greyed, and
+// cut with an ellipsis. Once the form shows, the screen is saved as PNG and
+// the program ends. Run by scripts/screenshot.sh under Xvfb.
 
 #include <algorithm>
 #include <cstdio>
@@ -20,8 +22,12 @@
 #include "platform/ui/UiUnits.h"
 #include "platform/ui/graphics/Picture.h"
 #include "platform/win/icons/Icons.h"
+#include "skins/Bitmap32Blend.h"
 #include "skins/PNGGraphic.h"
+#include "skins/PaintPrimitives.h"
 #include "skins/PngIcons.h"
+#include "skins/SkinManager.h"
+#include "skins/SkinText.h"
 #include "skins/SkinsUnits.h"
 
 namespace {
@@ -149,6 +155,67 @@ private:
     std::vector<HICON> icons_;          // their icons, owned
 };
 
+// Captions drawn into a 32-bit bitmap by the skin's text routines, then
+// shown in a column right of the pictures: on a dark band with a glow under
+// them, on a mid-tone band with a section's contour colours (normal and hot),
+// greyed, shortened with an ellipsis, and given as UTF-8 bytes.
+class TSkinCaptions : public TCustomControl {
+public:
+    static constexpr int kWidth = 262;
+
+    TSkinCaptions(TComponent* owner, TWinControl* parent) : TCustomControl(owner), manager_(nullptr) {
+        TsGeneralData section;
+        section.ClassName = u"BUTTON";
+        section.Props[0].Color = 0xE0E0E0;
+        section.Props[0].FontColor = TsFontColor{0x402010, 0xFFFFFF, 0xFFFFFF, 0x403020, 0x403020};
+        section.Props[1].FontColor = TsFontColor{0x0000C0, -1, 0x80FFFF, -1, 0x80FFFF};
+        manager_.gd.push_back(section);
+        SetAlign(alRight);
+        SetWidth(kWidth);
+        SetParent(parent);
+    }
+
+protected:
+    void Paint() override {
+        const TRect r = ClientRect();
+        auto bitmap = CreateBmp32(r.Width(), r.Height());
+        bitmap->Canvas()->Font()->SetHeight(-18);
+        const int left = 8, right = r.Width() - kMargin;
+        FillRect32(bitmap.get(), TRect{0, 0, r.Width(), r.Height()}, TColor(ColorToRGB(clBtnFace)), 255);
+        FillRect32(bitmap.get(), TRect{left, kCaptionHeight, right, kCaptionHeight + 96}, 0x503010, 255);
+        FillRect32(bitmap.get(), TRect{left, kCaptionHeight + 104, right, kCaptionHeight + 200}, 0xA0B0B8, 255);
+        FillRect32(bitmap.get(), TRect{left, kCaptionHeight + 208, right, kCaptionHeight + 330}, 0xF4ECE4, 255);
+        const UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+        auto line = [&](int top) { return TRect{left + 10, kCaptionHeight + top, right - 6, kCaptionHeight + top + 40}; };
+
+        // One mask per caption, kept as a painter keeps it between paints.
+        std::unique_ptr<TBitmap> mask, hotMask;
+        PaintTextGlow(bitmap.get(), u"转换完成 (glow 6)", line(4), mask, 0xFFC080, 6, kGlowAll, format);
+        DrawTextToBitmap32(bitmap.get(), u"转换完成 (glow 6)", clWhite, format, line(4));
+        PaintTextGlow(bitmap.get(), u"热点 Hot (glow 3)", line(50), hotMask, 0x40FFFF, 3, kGlowAll, format);
+        DrawTextToBitmap32(bitmap.get(), u"热点 Hot (glow 3)", 0x103050, format, line(50));
+
+        DrawSkinnedText(bitmap.get(), u"轮廓文字 Contours", true, &manager_, false, 0, format, line(108));
+        DrawSkinnedText(bitmap.get(), u"热点轮廓 Hot", true, &manager_, true, 0, format, line(154));
+
+        DrawTextToBitmap32(bitmap.get(), u"灰色文字 Greyed", MixColors(0x402010, 0xE0E0E0, 0.4), format, line(212));
+        String cut;
+        CutTextWithEllipsis(bitmap->Canvas(), u"很长的标题会被省略号截断 A long caption", right - left - 16, cut);
+        DrawTextToBitmap32(bitmap.get(), cut, 0x402010, format, line(250));
+        DrawTextToBitmap32(bitmap.get(), u"DrawTextA: UTF-8 文字", 0x206020, format, line(288), true);
+        Canvas()->Draw(0, 0, bitmap.get());
+    }
+
+private:
+    TsSkinManager manager_;
+};
+
+// The captions' column along the right of the form.
+void AddSkinCaptions(TForm* form) {
+    form->SetBounds(4, form->Top(), form->Width() + TSkinCaptions::kWidth, form->Height());
+    new TSkinCaptions(form, form);
+}
+
 QString outputPath;
 
 } // namespace
@@ -164,6 +231,7 @@ int main(int argc, char** argv) {
     form->BeginLoading();
     form->SetCaption(u"皮肤图像");
     form->SetBounds(20, 10, 2 * kSetWidth + 3 * kMargin + 16, kSampleTop + kSampleRows * kSampleRowHeight + 50);
+    AddSkinCaptions(form);
     auto* board = new TIconBoard(form, form);
     form->EndLoading();
     std::printf("%zu icons decoded, %zu of 32 bits drawn as samples\n", board->Count(), board->SampleCount());
