@@ -12,7 +12,7 @@
 #include "skins/Bitmap32Blend.h"
 #include "skins/SkinData.h"
 #include "skins/SkinManager.h"
-#include "skins/SkinText.h"
+#include "skins/SkinCaptions.h"
 #include "skins/WindowSkinningServices.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // The skin library's painting on the real desktop, for looking at: section
 // gradients (vertical, horizontal, the five-colour triangle, and one over a
-// tiled background) and the older effects library's bitmaps drawn opaque,
+// tiled background) with captions in a real face, glowing and with contour
+// colours, over them, and the older effects library's bitmaps drawn opaque,
 // keyed and blended, at their size and stretched, over a checker board. Once
 // the form shows, the screen is saved as PNG and the program ends. Run by
 // scripts/screenshot.sh under Xvfb.
@@ -19,6 +20,9 @@
 #include "skins/EffectsBitmap.h"
 #include "skins/EffectsPixelLoops.h"
 #include "skins/Gradients.h"
+#include "skins/PaintPrimitives.h"
+#include "skins/SkinCaptions.h"
+#include "skins/SkinManager.h"
 #include "skins/SkinsUnits.h"
 
 namespace {
@@ -112,8 +116,25 @@ private:
                 PaintGradientOverBackground(&panel, all, steps, 96, TRect{0, 0, 6, 4}, &tile);
             else
                 PaintGradient(&panel, all, steps, 0);
+            PaintCaptions(panel);
             Canvas()->Draw(left, kPanelTop, &panel);
         }
+    }
+
+    // A caption with a glow and one with contour colours, in a real face, over the gradient.
+    static void PaintCaptions(TBitmap& panel) {
+        panel.Canvas()->Font()->SetHeight(-17);
+        const UINT format = DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX;
+        const TRect glowLine{0, 20, kPanelWidth, 60}, contourLine{0, 90, kPanelWidth, 130};
+        std::unique_ptr<TBitmap> mask;
+        PaintTextGlow(&panel, u"发光标题 Glow", glowLine, mask, 0xFFFFFF, 5, kGlowAll, format);
+        DrawTextToBitmap32(&panel, u"发光标题 Glow", 0x202020, format, glowLine);
+        TsSkinManager manager(nullptr);
+        TsGeneralData section;
+        section.ClassName = u"CAPTION";
+        section.Props[0].FontColor = TsFontColor{0xFFFFFF, 0x000000, 0x000000, 0x404040, 0x404040};
+        manager.gd.push_back(section);
+        DrawSkinnedText(&panel, u"轮廓标题 Contours", true, &manager, false, 0, format, contourLine);
     }
 
     void PaintEffects() {

@@ -27,7 +27,7 @@
 #include "skins/PaintPrimitives.h"
 #include "skins/PngIcons.h"
 #include "skins/SkinManager.h"
-#include "skins/SkinText.h"
+#include "skins/SkinCaptions.h"
 #include "skins/SkinsUnits.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "skins/SkinText.h"
+#include "skins/SkinCaptions.h"
 
 #include <algorithm>
 #include <climits>

@@ -20,7 +20,7 @@
 #include "platform/win/window/Windows.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/ColorShift.h"
-#include "skins/SkinText.h"
+#include "skins/SkinCaptions.h"
 #include "skins/WindowSkinningServices.h"
 
 namespace {
