@@ -5,6 +5,7 @@
 //   a focus rectangle and a BitBlt to a window                 vs memcpy of the row
 //   MaskBlt 0xCCAA0029 of 16x16 images                         vs a per-pixel select loop
 //   StretchBlt COLORONCOLOR 960x540 -> 1920x1080               vs memcpy of the output
+//   AlphaBlend 1920x1080, premultiplied source of varied alpha  vs memcpy of it
 // Each figure is the median of several rounds; the last lines are the ratios
 // and the allocations per call of the fill and the copy.
 
@@ -117,6 +118,18 @@ int main() {
         StretchBlt(frame.dc, 0, 0, kWidth, kHeight, half.dc, 0, 0, kWidth / 2, kHeight / 2, SRCCOPY);
     });
 
+    // A premultiplied source whose alpha runs through every value along each row.
+    TBitmapCanvas translucent(kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const uint32_t alpha = uint32_t(x + y) & 0xFF, grey = alpha / 2;
+            translucent.bits[size_t(y) * kWidth + x] = alpha << 24 | grey << 16 | grey << 8 | grey;
+        }
+    const BLENDFUNCTION perPixel{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    const double blendTime = MedianMicroseconds(5, [&] {
+        AlphaBlend(other.dc, 0, 0, kWidth, kHeight, translucent.dc, 0, 0, kWidth, kHeight, perPixel);
+    });
+
     Report("FillRect 1920x1080", fillTime, "memset", memsetTime);
     Report("BitBlt SRCCOPY 1920x1080", copyTime, "memcpy", memcpyTime);
     Report("tree row 1920x20", rowTime, "memcpy of the row", rowCopyTime);
@@ -129,7 +142,9 @@ int main() {
     std::printf("ratio BitBlt / memcpy: %.2f (target <= 1.3)\n", copyTime / memcpyTime);
     std::printf("ratio tree row / memcpy of the row: %.2f (target <= 3)\n", rowTime / rowCopyTime);
     std::printf("ratio MaskBlt / select loop: %.2f (target <= 2)\n", maskTime / selectTime);
+    Report("AlphaBlend 1920x1080 per-pixel alpha", blendTime, "memcpy", memcpyTime);
     std::printf("ratio StretchBlt / memcpy of the output: %.2f (target <= 3)\n", stretchTime / memcpyTime);
+    std::printf("ratio AlphaBlend / memcpy: %.2f (target <= 4)\n", blendTime / memcpyTime);
 
     ReleaseDC(window, windowDc);
     DestroyWindow(window);

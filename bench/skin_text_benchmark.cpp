@@ -24,7 +24,7 @@
 #include "skins/Bitmap32Blend.h"
 #include "skins/PaintPrimitives.h"
 #include "skins/SkinManager.h"
-#include "skins/SkinText.h"
+#include "skins/SkinCaptions.h"
 
 namespace {
 

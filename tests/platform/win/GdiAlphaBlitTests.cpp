@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include "GdiFixture.h"
@@ -36,6 +39,39 @@ TEST_F(AlphaBlitTest, BlendsPremultipliedAndConstantAlphaIntoColourAndAlpha) {
         dest.At(0, 0) = c.dest;
         ASSERT_TRUE(AlphaBlend(dest.dc, 0, 0, 1, 1, source.dc, 0, 0, 1, 1, c.blend));
         EXPECT_EQ(dest.At(0, 0), c.want);
+    }
+}
+
+// Every pixel of long rows of random pixels (the blend works several pixels at
+// a time) against the rule worked out pixel by pixel in doubles.
+TEST_F(AlphaBlitTest, LongRowsBlendEveryPixelByTheRule) {
+    std::mt19937 random(11);
+    auto rounded = [](double v) { return uint32_t(std::min(255.0, std::floor(v + 0.5))); };
+    for (const BLENDFUNCTION blend : {Blend(255, AC_SRC_ALPHA), Blend(77, AC_SRC_ALPHA), Blend(200, 0), Blend(0, 0)}) {
+        constexpr int kWidth = 67;
+        TCanvas source(kWidth, 2), dest(kWidth, 2);
+        std::vector<uint32_t> before(size_t(kWidth) * 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const uint32_t alpha = random() & 0xFF;
+                uint32_t pixel = alpha << 24;
+                for (int shift = 0; shift < 24; shift += 8) pixel |= uint32_t(random() % (alpha + 1)) << shift;
+                source.At(x, y) = pixel; // premultiplied: no channel above its alpha
+                dest.At(x, y) = before[size_t(y) * kWidth + x] = uint32_t(random());
+            }
+        ASSERT_TRUE(AlphaBlend(dest.dc, 0, 0, kWidth, 2, source.dc, 0, 0, kWidth, 2, blend));
+        const double c = blend.SourceConstantAlpha;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const uint32_t s = source.At(x, y), d = before[size_t(y) * kWidth + x];
+                const double sa = blend.AlphaFormat ? rounded((s >> 24) * c / 255) : c;
+                uint32_t want = 0;
+                for (int shift = 0; shift < 32; shift += 8)
+                    want |= std::min<uint32_t>(255, rounded((s >> shift & 0xFF) * c / 255) +
+                                                        rounded((d >> shift & 0xFF) * (255 - sa) / 255))
+                            << shift;
+                ASSERT_EQ(dest.At(x, y), want) << x << "," << y << " constant " << c;
+            }
     }
 }
 

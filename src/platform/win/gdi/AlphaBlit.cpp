@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "platform/win/gdi/Blit.h"
 #include "platform/win/gdi/Gdi.h"
 
@@ -65,19 +69,105 @@ BOOL Blend(HDC destHandle, int x, int y, int width, int height, HDC sourceHandle
         for (int row = r.top; row < r.bottom; ++row) {
             const int dy = row - target.offset.y - area.top;
             const int ry = from.top + StretchIndex(dy, height, sourceHeight) + offset.y;
-            if (sourceWidth == width) {
-                ReadRow(source, from.left + offset.x + dx0, ry, n, in);
-            } else {
+            // 32-bit rows are combined where they lie; others through the buffers.
+            const uint32_t* pixels = in;
+            if (sourceWidth != width) {
                 for (int i = 0; i < n; ++i)
                     in[i] = ReadPixel(source, from.left + offset.x + StretchIndex(dx0 + i, width, sourceWidth), ry);
+            } else if (source.bpp == 32) {
+                pixels = source.Row32(ry) + from.left + offset.x + dx0;
+            } else {
+                ReadRow(source, from.left + offset.x + dx0, ry, n, in);
+            }
+            if (raster.bpp == 32) {
+                combine(pixels, raster.Row32(row) + r.left, n);
+                continue;
             }
             ReadRow(raster, r.left, row, n, out);
-            combine(in, out, n);
+            combine(pixels, out, n);
             WriteRow(raster, r.left, row, n, out);
         }
     });
     EndDraw(target);
     return TRUE;
+}
+
+// Each channel S x Constant / 255 + D x (255 - a) / 255, at most 255, with a
+// the source's alpha x Constant / 255 (PerPixel) or Constant; every "/ 255"
+// rounded to the nearest.
+void BlendPixelsPlain(const uint32_t* in, uint32_t* out, int n, uint32_t constant, bool perPixel) {
+    for (int i = 0; i < n; ++i) {
+        const uint32_t s = in[i], d = out[i];
+        // Premultiplied source: its colours already carry its alpha.
+        const uint32_t keep = 255 - (perPixel ? Scale255(s >> 24, constant) : constant);
+        uint32_t pixel = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t value = Scale255(s >> shift & 0xFF, constant) + Scale255(d >> shift & 0xFF, keep);
+            pixel |= std::min<uint32_t>(value, 255) << shift;
+        }
+        out[i] = pixel;
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same in 16-bit lanes, X x Y + 128 staying below 65536: four pixels a
+// round with SSE2, eight with AVX2. Scale255(S, 255) is S, so a constant of
+// 255 skips that product.
+#define OSTREL_BLEND_KERNEL(NAME, ATTRIBUTE, VEC, LOAD, STORE, SET16, ZERO, ADD, SUB, MUL, SRL, UNPACKLO, UNPACKHI, \
+                            PACK, SHUFLO, SHUFHI, LANES)                                                           \
+    template <bool kFull, bool kPerPixel>                                                                            \
+    ATTRIBUTE int NAME(const uint32_t* in, uint32_t* out, int n, uint32_t constant) {                               \
+        const VEC zero = ZERO(), c = SET16(short(constant)), full = SET16(255), half = SET16(128);                   \
+        auto scale = [&](VEC x, VEC y) ATTRIBUTE {                                                                   \
+            const VEC t = ADD(MUL(x, y), half);                                                                      \
+            return SRL(ADD(t, SRL(t, 8)), 8);                                                                        \
+        };                                                                                                           \
+        auto blend = [&](VEC s16, VEC d16) ATTRIBUTE {                                                               \
+            VEC sa = c;                                                                                              \
+            if constexpr (kPerPixel) {                                                                               \
+                sa = SHUFHI(SHUFLO(s16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));                          \
+                if constexpr (!kFull) sa = scale(sa, c);                                                             \
+            }                                                                                                        \
+            const VEC kept = scale(d16, SUB(full, sa));                                                              \
+            if constexpr (kFull) return ADD(s16, kept);                                                              \
+            else return ADD(scale(s16, c), kept);                                                                    \
+        };                                                                                                           \
+        int i = 0;                                                                                                   \
+        for (; i + LANES <= n; i += LANES) {                                                                         \
+            const VEC s = LOAD(reinterpret_cast<const VEC*>(in + i));                                                \
+            const VEC d = LOAD(reinterpret_cast<const VEC*>(out + i));                                               \
+            const VEC lo = blend(UNPACKLO(s, zero), UNPACKLO(d, zero));                                              \
+            const VEC hi = blend(UNPACKHI(s, zero), UNPACKHI(d, zero));                                              \
+            STORE(reinterpret_cast<VEC*>(out + i), PACK(lo, hi));                                                    \
+        }                                                                                                            \
+        return i;                                                                                                    \
+    }
+
+OSTREL_BLEND_KERNEL(BlendSse2, , __m128i, _mm_loadu_si128, _mm_storeu_si128, _mm_set1_epi16, _mm_setzero_si128,
+                    _mm_add_epi16, _mm_sub_epi16, _mm_mullo_epi16, _mm_srli_epi16, _mm_unpacklo_epi8,
+                    _mm_unpackhi_epi8, _mm_packus_epi16, _mm_shufflelo_epi16, _mm_shufflehi_epi16, 4)
+OSTREL_BLEND_KERNEL(BlendAvx2, __attribute__((target("avx2"))), __m256i, _mm256_loadu_si256, _mm256_storeu_si256,
+                    _mm256_set1_epi16, _mm256_setzero_si256, _mm256_add_epi16, _mm256_sub_epi16, _mm256_mullo_epi16,
+                    _mm256_srli_epi16, _mm256_unpacklo_epi8, _mm256_unpackhi_epi8, _mm256_packus_epi16,
+                    _mm256_shufflelo_epi16, _mm256_shufflehi_epi16, 8)
+#undef OSTREL_BLEND_KERNEL
+
+template <bool kFull, bool kPerPixel>
+int BlendVector(const uint32_t* in, uint32_t* out, int n, uint32_t constant) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 ? BlendAvx2<kFull, kPerPixel>(in, out, n, constant) : BlendSse2<kFull, kPerPixel>(in, out, n, constant);
+}
+#endif
+
+void BlendPixels(const uint32_t* in, uint32_t* out, int n, uint32_t constant, bool perPixel) {
+    int done = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    const bool full = constant == 255;
+    done = full ? (perPixel ? BlendVector<true, true>(in, out, n, constant) : BlendVector<true, false>(in, out, n, constant))
+                : (perPixel ? BlendVector<false, true>(in, out, n, constant)
+                            : BlendVector<false, false>(in, out, n, constant));
+#endif
+    BlendPixelsPlain(in + done, out + done, n - done, constant, perPixel);
 }
 
 } // namespace
@@ -88,21 +178,7 @@ BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC source, int s
     const uint32_t constant = blend.SourceConstantAlpha;
     const bool perPixel = blend.AlphaFormat & AC_SRC_ALPHA;
     return Blend(dest, x, y, width, height, source, sx, sy, sourceWidth, sourceHeight, perPixel,
-                 [&](const uint32_t* in, uint32_t* out, int n) {
-                     for (int i = 0; i < n; ++i) {
-                         const uint32_t s = in[i], d = out[i];
-                         // Premultiplied source: its colours already carry its alpha.
-                         const uint32_t sa = perPixel ? Scale255(s >> 24, constant) : constant;
-                         const uint32_t keep = 255 - sa;
-                         uint32_t pixel = 0;
-                         for (int shift = 0; shift < 32; shift += 8) {
-                             const uint32_t sc = s >> shift & 0xFF, dc = d >> shift & 0xFF;
-                             const uint32_t value = Scale255(sc, constant) + Scale255(dc, keep);
-                             pixel |= std::min<uint32_t>(value, 255) << shift;
-                         }
-                         out[i] = pixel;
-                     }
-                 });
+                 [&](const uint32_t* in, uint32_t* out, int n) { BlendPixels(in, out, n, constant, perPixel); });
 }
 
 BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sourceWidth,
