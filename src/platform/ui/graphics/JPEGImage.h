@@ -7,8 +7,10 @@
 //
 // Malformed data raises EInvalidGraphic "JPEG image is not valid (reason)":
 // at loading for a bad header or an unsupported colour space (only greyscale
-// and colour pictures are shown), at decoding for bad or missing image data
-// (a file cut short included). A picture too large for memory raises
+// and colour pictures are shown), at decoding for bad image data, a file cut
+// short, or a progressive file of more than a thousand scans. Image data that
+// stops early at a marker decodes as libjpeg mends it (the rest grey), as
+// other readers show it. A picture too large for memory raises
 // EOutOfResources at decoding; the image keeps its bytes either way.
 
 #include <cstdint>

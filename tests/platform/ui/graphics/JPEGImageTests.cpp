@@ -272,6 +272,36 @@ TEST_F(JPEGImageTest, APictureTooLargeForMemoryRaisesOutOfResourcesAtDecoding) {
     EXPECT_EQ(Saved(image), file);
 }
 
+TEST_F(JPEGImageTest, ProgressivePicturesOfOverAThousandScansAreRefused) {
+    // Each scan walks the whole picture again: a file of many tiny scans would take minutes.
+    struct TCase {
+        int components;
+        size_t scans;
+        bool refused;
+    };
+    const TCase cases[] = {{1, 704, false}, {3, 2090, true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.scans);
+        TJpegOptions options;
+        options.components = c.components;
+        options.scans = FinestScans(c.components);
+        ASSERT_EQ(options.scans.size(), c.scans);
+        const TBytesVector file = WriteJpeg(options);
+        TJPEGImage image;
+        Load(image, file);
+        if (!c.refused) {
+            EXPECT_EQ(CompareWithQImage(image, file), "");
+            continue;
+        }
+        try {
+            image.Bitmap();
+            ADD_FAILURE() << "decoded";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_EQ(e.Message(), String(u"JPEG image is not valid (Too many scans)"));
+        }
+    }
+}
+
 // Four solid quarters: red, green / blue, white.
 uint8_t Quarters(int x, int y, int c, int width, int height) {
     static constexpr uint8_t kColors[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};

@@ -21,7 +21,35 @@ struct TJpegOptions {
     int restartRows = 0; // a restart marker every so many rows of MCUs
     int restartMcus = 0; // or every so many MCUs
     J_COLOR_SPACE stored = JCS_UNKNOWN; // the colour space in the file; unknown: libjpeg's choice
+    std::vector<jpeg_scan_info> scans; // a progressive scan script of its own
 };
+
+// The progressive script of the most scans libjpeg writes: every coefficient
+// of every component alone, each bit of it in a scan of its own.
+inline std::vector<jpeg_scan_info> FinestScans(int components) {
+    constexpr int kTopBit = 10; // the last bit libjpeg lets a first scan leave out
+    std::vector<jpeg_scan_info> scans;
+    jpeg_scan_info dc{};
+    dc.comps_in_scan = components;
+    for (int c = 0; c < components; ++c) dc.component_index[c] = c;
+    for (int al = kTopBit; al >= 0; --al) {
+        dc.Ah = al == kTopBit ? 0 : al + 1;
+        dc.Al = al;
+        scans.push_back(dc);
+    }
+    for (int c = 0; c < components; ++c)
+        for (int k = 1; k < 64; ++k)
+            for (int al = kTopBit; al >= 0; --al) {
+                jpeg_scan_info ac{};
+                ac.comps_in_scan = 1;
+                ac.component_index[0] = c;
+                ac.Ss = ac.Se = k;
+                ac.Ah = al == kTopBit ? 0 : al + 1;
+                ac.Al = al;
+                scans.push_back(ac);
+            }
+    return scans;
+}
 
 // Channel C of the pattern at (X, Y).
 inline uint8_t JpegPatternSample(int x, int y, int c, int width, int height) {
@@ -55,6 +83,10 @@ inline std::vector<uint8_t> WriteJpeg(const TJpegOptions& options,
         info.comp_info[0].v_samp_factor = options.vSampling;
     }
     if (options.progressive) jpeg_simple_progression(&info);
+    if (!options.scans.empty()) {
+        info.scan_info = options.scans.data();
+        info.num_scans = int(options.scans.size());
+    }
     info.arith_code = options.arithmetic ? TRUE : FALSE;
     info.restart_in_rows = options.restartRows;
     info.restart_interval = unsigned(options.restartMcus);
