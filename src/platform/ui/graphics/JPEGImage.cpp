@@ -111,20 +111,26 @@ void OpenStep(TJpegDecoder& decoder, void*) {
         Leave(reinterpret_cast<j_common_ptr>(&info), "Colour space not supported");
 }
 
-struct TRows {
-    uint8_t* top; // row 0
-    ptrdiff_t step; // from one row to the next
-    JDIMENSION width, height;
-};
-
-// Decodes the opened picture into Rows as blue, green, red bytes.
-void DecodeStep(TJpegDecoder& decoder, void* context) {
-    const TRows& rows = *static_cast<const TRows*>(context);
+// Starts decoding in blue, green, red bytes: a progressive picture's scans are
+// all read here, into coefficients held whole (within kMaxDecoderMemory).
+void StartStep(TJpegDecoder& decoder, void*) {
     jpeg_decompress_struct& info = decoder.info;
     info.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&info);
-    if (info.output_width != rows.width || info.output_height != rows.height || info.output_components != 3)
-        Leave(reinterpret_cast<j_common_ptr>(&info), "Picture size changed");
+    if (info.output_width != info.image_width || info.output_height != info.image_height ||
+        info.output_components != 3)
+        Leave(reinterpret_cast<j_common_ptr>(&info), "Unexpected output format");
+}
+
+struct TRows {
+    uint8_t* top; // row 0
+    ptrdiff_t step; // from one row to the next
+};
+
+// Decodes the started picture's rows into Rows.
+void RowsStep(TJpegDecoder& decoder, void* context) {
+    const TRows& rows = *static_cast<const TRows*>(context);
+    jpeg_decompress_struct& info = decoder.info;
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = rows.top + ptrdiff_t(info.output_scanline) * rows.step;
         if (jpeg_read_scanlines(&info, &row, 1) != 1) Leave(reinterpret_cast<j_common_ptr>(&info), "No rows decoded");
@@ -213,13 +219,16 @@ void TJPEGImage::SaveToStream(TStream& stream) { stream.WriteBuffer(data_.data()
 
 TBitmap* TJPEGImage::Bitmap() {
     if (bitmap_ || Empty()) return bitmap_.get();
+    // The decoder's memory is taken before the bitmap's: a picture libjpeg
+    // cannot hold costs no bitmap.
+    TDecoder decoder(data_.data(), data_.size());
+    decoder.Run(StartStep, nullptr);
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->SetPixelFormat(pf24bit);
     bitmap->SetSize(width_, height_);
-    TRows rows{bitmap->ScanLine(0), 0, JDIMENSION(width_), JDIMENSION(height_)};
+    TRows rows{bitmap->ScanLine(0), 0};
     if (height_ > 1) rows.step = bitmap->ScanLine(1) - rows.top;
-    TDecoder decoder(data_.data(), data_.size());
-    decoder.Run(DecodeStep, &rows);
+    decoder.Run(RowsStep, &rows);
     bitmap_ = std::move(bitmap);
     return bitmap_.get();
 }

@@ -259,17 +259,32 @@ TEST_F(JPEGImageTest, DamagedFilesRaiseInvalidGraphicAndLeaveTheImageAsItWas) {
 }
 
 TEST_F(JPEGImageTest, APictureTooLargeForMemoryRaisesOutOfResourcesAtDecoding) {
-    // 65000 x 65000 x 3 bytes passes 2^32: the size is reckoned in 64 bits.
-    const TBytesVector file = Resized(WriteJpeg(TJpegOptions{}), 65000, 65000);
-    TJPEGImage image;
-    Load(image, file);
-    EXPECT_EQ(image.Width(), 65000);
-    EXPECT_EQ(image.Height(), 65000);
-    EXPECT_THROW(image.Bitmap(), EOutOfResources);
-    TBitmap target;
-    target.SetSize(2, 2);
-    EXPECT_THROW(target.Canvas()->StretchDraw(TRect{0, 0, 2, 2}, &image), EOutOfResources);
-    EXPECT_EQ(Saved(image), file);
+    TJpegOptions progressive;
+    progressive.progressive = true;
+    progressive.hSampling = progressive.vSampling = 1;
+    struct TCase {
+        const char* name;
+        TBytesVector file;
+        int side;
+    };
+    const TCase cases[] = {
+        // 65000 x 65000 x 3 bytes passes 2^32: the bitmap's size is reckoned in 64 bits.
+        {"bitmap", Resized(WriteJpeg(TJpegOptions{}), 65000, 65000), 65000},
+        // A bitmap of 1.2 GB would do, but not libjpeg's 2.4 GB of coefficients.
+        {"progressive coefficients", Resized(WriteJpeg(progressive), 20000, 20000), 20000},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TJPEGImage image;
+        Load(image, c.file);
+        EXPECT_EQ(image.Width(), c.side);
+        EXPECT_EQ(image.Height(), c.side);
+        EXPECT_THROW(image.Bitmap(), EOutOfResources);
+        TBitmap target;
+        target.SetSize(2, 2);
+        EXPECT_THROW(target.Canvas()->StretchDraw(TRect{0, 0, 2, 2}, &image), EOutOfResources);
+        EXPECT_EQ(Saved(image), c.file);
+    }
 }
 
 TEST_F(JPEGImageTest, ProgressivePicturesOfOverAThousandScansAreRefused) {
