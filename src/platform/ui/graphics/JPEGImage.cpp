@@ -137,6 +137,14 @@ void RowsStep(TJpegDecoder& decoder, void* context) {
     }
 }
 
+// Frees what libjpeg holds, also after a failed creation or open.
+struct TDestroyDecoder {
+    void operator()(TJpegDecoder* decoder) const {
+        jpeg_destroy_decompress(&decoder->info);
+        delete decoder;
+    }
+};
+
 // One libjpeg decoder over Data, opened at construction; raises what the steps report.
 class TDecoder {
 public:
@@ -146,11 +154,8 @@ public:
         decoder_->error.manager.output_message = OutputMessage;
         decoder_->data = data;
         decoder_->size = size;
-        Run(OpenStep, nullptr);
+        Run(OpenStep, nullptr); // a member, decoder_ is freed when this raises
     }
-    ~TDecoder() { jpeg_destroy_decompress(&decoder_->info); } // also after a failed creation
-    TDecoder(const TDecoder&) = delete;
-    TDecoder& operator=(const TDecoder&) = delete;
 
     const jpeg_decompress_struct& Info() const { return decoder_->info; }
 
@@ -161,7 +166,7 @@ public:
     }
 
 private:
-    std::unique_ptr<TJpegDecoder> decoder_;
+    std::unique_ptr<TJpegDecoder, TDestroyDecoder> decoder_;
 };
 
 } // namespace
