@@ -5,6 +5,7 @@
 // is left, does C++ raise. Between the setjmp and any longjmp run only libjpeg
 // and the plain steps and callbacks of this file, which create no object with
 // a destructor, so the jump skips no clean-up.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE
 #include <cstring>
