@@ -14,8 +14,12 @@ inline constexpr TResStringRec SVBitmaps{0xE107, u"Bitmaps"};
 inline constexpr TResStringRec SVIcons{0xE108, u"Icons"};
 inline constexpr TResStringRec SDefaultFilter{0xE109, u"All"};
 inline constexpr TResStringRec SNotGraphicClass{0xE10A, u"Not a graphic class: %s"};
+inline constexpr TResStringRec SInvalidJpeg{0xE10B, u"JPEG image is not valid (%s)"};
+inline constexpr TResStringRec SChangeJpegSize{0xE10C, u"Cannot change the size of a JPEG image"};
+inline constexpr TResStringRec SVJpegImages{0xE10D, u"JPEG images"};
 
 inline constexpr const TResStringRec* kGraphicStrings[] = {
     &SInvalidBitmap, &SInvalidIcon, &SUnknownExtension, &SScanLine, &SInvalidPixelFormat,
     &SOutOfResources, &SChangeIconSize, &SVBitmaps, &SVIcons, &SDefaultFilter, &SNotGraphicClass,
+    &SInvalidJpeg, &SChangeJpegSize, &SVJpegImages,
 };

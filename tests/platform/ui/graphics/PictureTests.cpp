@@ -90,10 +90,12 @@ TEST_F(PictureTest, UnknownExtensionsRaiseAndLeaveThePictureAsItWas) {
 
 TEST_F(PictureTest, FiltersListEveryRegisteredFormatOfTheClass) {
     EXPECT_EQ(GraphicFilter(TGraphic::StaticClass()),
-              String("All (*.bmp;*.ico)|*.bmp;*.ico|Bitmaps (*.bmp)|*.bmp|Icons (*.ico)|*.ico"));
+              String("All (*.bmp;*.ico;*.jpg;*.jpeg)|*.bmp;*.ico;*.jpg;*.jpeg|Bitmaps (*.bmp)|*.bmp|Icons (*.ico)|*.ico|"
+                     "JPEG images (*.jpg)|*.jpg|JPEG images (*.jpeg)|*.jpeg"));
     RegisterFileFormat(u".TST", u"Test pictures", TTstBitmap::StaticClass());
     EXPECT_EQ(GraphicFilter(TGraphic::StaticClass()),
-              String("All (*.bmp;*.ico;*.tst)|*.bmp;*.ico;*.tst|Bitmaps (*.bmp)|*.bmp|Icons (*.ico)|*.ico|"
+              String("All (*.bmp;*.ico;*.jpg;*.jpeg;*.tst)|*.bmp;*.ico;*.jpg;*.jpeg;*.tst|Bitmaps (*.bmp)|*.bmp|"
+                     "Icons (*.ico)|*.ico|JPEG images (*.jpg)|*.jpg|JPEG images (*.jpeg)|*.jpeg|"
                      "Test pictures (*.tst)|*.tst"));
     EXPECT_EQ(GraphicFilter(TBitmap::StaticClass()),
               String("All (*.bmp;*.tst)|*.bmp;*.tst|Bitmaps (*.bmp)|*.bmp|Test pictures (*.tst)|*.tst"));
