@@ -1,15 +1,19 @@
 #include "skins/ColorShift.h"
 
 #include <algorithm>
+#include <cmath>
 
-#include "platform/rtl/Conversions.h"
 #include "skins/PaintPrimitives.h"
 
 namespace {
 
+// Nearest integer, ties to even (the rounding mode the program keeps), of a
+// value well inside the range of long; inline, as every pixel asks for four.
+inline long RoundHalfEven(double v) { return std::lrint(v); }
+
 // Nearest integer (ties to even) limited to 0..255; clamped first so that no
 // argument, however large, can overflow the rounding.
-uint32_t RoundedByte(double v) { return uint32_t(std::clamp<int64_t>(Round(std::clamp(v, -1.0, 256.0)), 0, 255)); }
+inline uint32_t RoundedByte(double v) { return uint32_t(std::clamp<long>(RoundHalfEven(std::clamp(v, -1.0, 256.0)), 0, 255)); }
 
 } // namespace
 
@@ -26,7 +30,7 @@ uint32_t HueShiftRGB(int delta, uint32_t color) {
     else h = 240 + double(r - g) * 60 / range;
     if (h < 0) h += 360;
 
-    int shifted = int(Round(h + delta) % 360);
+    int shifted = int(RoundHalfEven(h + delta) % 360);
     if (shifted < 0) shifted += 360;
     const int sector = shifted / 60;
     const double f = shifted / 60.0 - sector;
