@@ -93,7 +93,9 @@ TEST(PngIcons, IconsOfPictures) {
         EXPECT_EQ(got.mask, c.expected.mask) << c.name;
         // Half-transparent pixels blend by the drawing's own rounding: only the others are checked.
         for (size_t i = 0; i < got.overGrey.size(); ++i)
-            if (c.expected.overGrey[i]) EXPECT_EQ(got.overGrey[i], c.expected.overGrey[i]) << c.name << " pixel " << i;
+            if (c.expected.overGrey[i]) {
+                EXPECT_EQ(got.overGrey[i], c.expected.overGrey[i]) << c.name << " pixel " << i;
+            }
         EXPECT_TRUE(DestroyIcon(icon));
         // The picture itself is left as it was.
         EXPECT_EQ(c.picture->PixelFormat(), format) << c.name;
