@@ -361,9 +361,12 @@ TEST(SkinArchive, EntriesFollowEachOtherWhereverTheirStreamsEnd) {
             EXPECT_EQ(StreamContents(*files[0].FileStream), first) << archive.name;
         }
     }
-    std::vector<TSkinPacker::TStreamSpan> streams;
-    TSkinPacker().Add("big.bmp", big).Add("next", small).StraddleFirstTrailer().Bytes(&streams);
-    EXPECT_EQ(streams[0].Length, kPackerInputPiece + 2) << "the trailer straddles the piece";
+    for (const size_t size : {size_t(0), size_t(131054), size_t(131055), big.size()}) {
+        std::vector<TSkinPacker::TStreamSpan> streams;
+        TSkinPacker().Add("first", TPackerBytes(size, 1)).Add("next", small).StraddleFirstTrailer().Bytes(&streams);
+        EXPECT_GT(streams[0].Length, kPackerInputPiece) << "the trailer straddles the piece, size " << size;
+        EXPECT_LT(streams[0].Length, kPackerInputPiece + 4) << "the trailer straddles the piece, size " << size;
+    }
 }
 
 TEST(SkinArchive, ASecondOptionsEntryReplacesTheFirstAndNoneLeavesNoOptions) {

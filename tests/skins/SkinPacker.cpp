@@ -85,6 +85,21 @@ TPackerBytes StoredZlibStream(const TPackerBytes& data, size_t compressedSize) {
     return out;
 }
 
+namespace {
+
+// Stored layouts cannot make every length; of three lengths one always fits.
+TPackerBytes StraddlingZlibStream(const TPackerBytes& data) {
+    for (const size_t beyond : {2, 1, 3}) {
+        try {
+            return StoredZlibStream(data, kPackerInputPiece + beyond);
+        } catch (const std::invalid_argument&) {
+        }
+    }
+    throw std::invalid_argument("data too large for a straddling trailer");
+}
+
+} // namespace
+
 TSkinPacker& TSkinPacker::Add(std::string name, TPackerBytes data, int level) {
     entries_.push_back({std::move(name), std::move(data), level, std::nullopt});
     return *this;
@@ -118,7 +133,7 @@ TPackerBytes TSkinPacker::Bytes(std::vector<TStreamSpan>* streams) const {
         AppendInt32(out, int32_t(entry.name.size()));
         out.insert(out.end(), entry.name.begin(), entry.name.end());
         AppendInt32(out, entry.declaredSize.value_or(int32_t(entry.data.size())));
-        const TPackerBytes stream = i == 0 && straddleFirst_ ? StoredZlibStream(entry.data, kPackerInputPiece + 2)
+        const TPackerBytes stream = i == 0 && straddleFirst_ ? StraddlingZlibStream(entry.data)
                                                              : ZlibStream(entry.data, entry.level);
         if (streams) streams->push_back({out.size(), stream.size()});
         out.insert(out.end(), stream.begin(), stream.end());

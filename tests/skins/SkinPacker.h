@@ -42,8 +42,11 @@ public:
     TSkinPacker& DeclareSize(int32_t size);
     // Writes Count as the number of entries instead of the real one.
     TSkinPacker& DeclareCount(int32_t count);
-    // Lays the first entry out so that its zlib trailer begins two bytes before
-    // the end of the first input piece read from the start of its zlib stream.
+    // Lays the first entry out so that its zlib trailer straddles the end of
+    // the first input piece read from the start of its zlib stream (two bytes
+    // on either side when the layout allows, else three and one). Its data must
+    // then be at most 131058 bytes (Bytes throws otherwise); a small entry is
+    // padded with empty blocks.
     TSkinPacker& StraddleFirstTrailer();
 
     // Where an entry's zlib stream lies in the archive.
