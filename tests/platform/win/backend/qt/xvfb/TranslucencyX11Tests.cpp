@@ -66,7 +66,7 @@ private:
         xcb_set_selection_owner(connection_, window, selection_, XCB_CURRENT_TIME);
         xcb_get_selection_owner_reply_t* owner =
             xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection_), nullptr);
-        const xcb_window_t now = owner ? owner->owner : XCB_WINDOW_NONE;
+        const xcb_window_t now = owner ? owner->owner : xcb_window_t(XCB_WINDOW_NONE);
         std::free(owner);
         return now;
     }
