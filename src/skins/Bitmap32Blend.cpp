@@ -117,18 +117,31 @@ void GrayscaleBitmap32(TBitmap* bitmap) {
     ForEachPixel(bitmap, [](uint8_t* p) { p[0] = p[1] = p[2] = uint8_t((p[0] + p[1] + p[2]) / 3); });
 }
 
-void ShiftBitmapHue(TBitmap* bitmap, int delta) {
-    ForEachPixel(bitmap, [delta](uint8_t* p) {
+// Every pixel but greys and key pixels through Change, a pure function of the
+// pixel: a skin's images repeat their colours, so the last answers are kept
+// in a small table of the call (a direct-mapped one, by the colour bytes).
+template <class Change> void ChangeColouredPixels(TBitmap* bitmap, Change change) {
+    constexpr size_t kSlots = 4096;
+    struct TSlot {
+        uint32_t from = 0, to = 0;
+        bool used = false;
+    };
+    std::vector<TSlot> memo(kSlots);
+    ForEachPixel(bitmap, [&](uint8_t* p) {
         if ((p[0] == p[1] && p[1] == p[2]) || LoadPixel(p) == kKeyPixel) return;
-        StorePixel(p, HueShiftRGB(delta, LoadPixel(p)));
+        const uint32_t pixel = LoadPixel(p);
+        TSlot& slot = memo[((pixel & 0xFFFFFF) * 0x9E3779B1u) >> 20];
+        if (!slot.used || slot.from != pixel) slot = TSlot{pixel, change(pixel), true};
+        StorePixel(p, slot.to);
     });
 }
 
+void ShiftBitmapHue(TBitmap* bitmap, int delta) {
+    ChangeColouredPixels(bitmap, [delta](uint32_t pixel) { return HueShiftRGB(delta, pixel); });
+}
+
 void ShiftBitmapSaturation(TBitmap* bitmap, int delta) {
-    ForEachPixel(bitmap, [delta](uint8_t* p) {
-        if ((p[0] == p[1] && p[1] == p[2]) || LoadPixel(p) == kKeyPixel) return;
-        StorePixel(p, SaturateColor(delta, LoadPixel(p)));
-    });
+    ChangeColouredPixels(bitmap, [delta](uint32_t pixel) { return SaturateColor(delta, pixel); });
 }
 
 void BlendBitmapToColor(TBitmap* bitmap, TColor color, double f) {
