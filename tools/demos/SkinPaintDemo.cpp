@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "CheckerBoard.h"
 #include "DemoRun.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CustomControl.h"
@@ -32,7 +33,6 @@ constexpr int kPanelWidth = 230, kPanelHeight = 150;
 constexpr int kPanelTop = 30;
 constexpr int kEffectsTop = kPanelTop + kPanelHeight + 50;
 constexpr int kEffectSize = 64;
-constexpr int kCheckerSize = 8;
 
 struct TGradientSample {
     const char16_t* name;
@@ -84,16 +84,6 @@ protected:
     }
 
 private:
-    void Checker(const TRect& area) {
-        for (int y = area.Top; y < area.Bottom; y += kCheckerSize)
-            for (int x = area.Left; x < area.Right; x += kCheckerSize) {
-                const bool dark = ((x - area.Left) / kCheckerSize + (y - area.Top) / kCheckerSize) % 2;
-                Canvas()->Brush()->SetColor(dark ? TColor(0x00CCCCCC) : clWhite);
-                Canvas()->FillRect(TRect{x, y, std::min(x + kCheckerSize, int(area.Right)),
-                                         std::min(y + kCheckerSize, int(area.Bottom))});
-            }
-    }
-
     void PaintGradients() {
         // The tiled background: a 3 x 2 pattern of dark and light pixels, magnified by tiling.
         TBitmap tile;
@@ -144,12 +134,13 @@ private:
             Canvas()->Brush()->SetColor(clBtnFace);
             Canvas()->TextOut(left, kEffectsTop - 22, names[i]);
             const TRect area{left, kEffectsTop, left + kPanelWidth, kEffectsTop + 2 * kEffectSize + 16};
-            Checker(area);
+            PaintCheckerBoard(Canvas(), area);
             disc_->Transparent = i == 1;
             disc_->AlphaBlended = i >= 2;
             const HDC dc = Canvas()->Handle();
             if (i == 3)
-                disc_->Draw(dc, TRect{left + 8, kEffectsTop + 8, left + 8 + 2 * kEffectSize, kEffectsTop + 8 + 2 * kEffectSize});
+                disc_->Draw(dc, TRect{left + 8, kEffectsTop + 8, left + 8 + 2 * kEffectSize,
+                                      kEffectsTop + 8 + 2 * kEffectSize});
             else
                 disc_->Draw(dc, left + 8, kEffectsTop + 8);
             // The same drawn onto another effects bitmap, then that one drawn opaque.

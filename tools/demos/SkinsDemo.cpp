@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "CheckerBoard.h"
 #include "DemoRun.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/ui/CustomControl.h"
@@ -34,7 +35,6 @@ namespace {
 
 constexpr int kIconColumns = 10, kIconRows = 3;
 constexpr int kCellSize = 64;   // room for a 48-pixel icon and its margin
-constexpr int kCheckerSize = 8; // squares of the board the icons lie on
 constexpr int kCaptionHeight = 28;
 constexpr int kMargin = 10;
 // The drawings of the 32-bit pictures: two sets of three rows, each row a
@@ -101,8 +101,8 @@ protected:
         Canvas()->FillRect(r);
         Canvas()->TextOut(kMargin, 6, String(u"PNG 解码：") + IntToStr(int(pictures_.size())) +
                                           u" 个主题图标（/usr/share/icons），32 位图像按 alpha 绘制");
-        Checker(TRect{kMargin, kCaptionHeight, kMargin + kIconColumns * kCellSize,
-                      kCaptionHeight + kIconRows * kCellSize});
+        PaintCheckerBoard(Canvas(), TRect{kMargin, kCaptionHeight, kMargin + kIconColumns * kCellSize,
+                                          kCaptionHeight + kIconRows * kCellSize});
         for (size_t i = 0; i < pictures_.size() && i < size_t(kIconColumns * kIconRows); ++i) {
             TGraphic* icon = pictures_[i]->Graphic();
             if (auto* png = dynamic_cast<TPNGGraphic*>(icon)) png->Reflected = false;
@@ -114,16 +114,6 @@ protected:
     }
 
 private:
-    void Checker(const TRect& area) {
-        for (int y = area.Top; y < area.Bottom; y += kCheckerSize)
-            for (int x = area.Left; x < area.Right; x += kCheckerSize) {
-                const bool dark = ((x - area.Left) / kCheckerSize + (y - area.Top) / kCheckerSize) % 2;
-                Canvas()->Brush()->SetColor(dark ? TColor(0x00CCCCCC) : clWhite);
-                Canvas()->FillRect(TRect{x, y, std::min(x + kCheckerSize, int(area.Right)),
-                                         std::min(y + kCheckerSize, int(area.Bottom))});
-            }
-    }
-
     void PaintSamples() {
         const int sets = (int(samples_.size()) + kSampleRows - 1) / kSampleRows;
         for (int set = 0; set < sets; ++set) {
@@ -131,7 +121,8 @@ private:
             Canvas()->Brush()->SetColor(clBtnFace);
             for (int kind = 0; kind < 5; ++kind)
                 Canvas()->TextOut(left + kKindColumns[kind], kSampleTop - 20, kKindNames[kind]);
-            Checker(TRect{left, kSampleTop, left + kSetWidth, kSampleTop + kSampleRows * kSampleRowHeight});
+            PaintCheckerBoard(Canvas(),
+                              TRect{left, kSampleTop, left + kSetWidth, kSampleTop + kSampleRows * kSampleRowHeight});
         }
         for (size_t i = 0; i < samples_.size(); ++i) {
             TPNGGraphic* png = samples_[i];
