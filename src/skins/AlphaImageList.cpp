@@ -31,8 +31,6 @@ constexpr uint8_t kResampleFilter = 6;
 constexpr DWORD kVistaMajorVersion = 6;
 constexpr uint32_t kAlphaMask = 0xFF000000;
 constexpr uint32_t kColorMask = 0x00FFFFFF;
-// Magenta, the colour left transparent when alpha is added to an image.
-constexpr uint32_t kMagentaColor = 0x00FF00FF;
 
 uint32_t* PixelRow(TBitmap& bitmap, int y) { return reinterpret_cast<uint32_t*>(bitmap.ScanLine(y)); }
 
@@ -308,7 +306,7 @@ void TsAlphaImageList::AddAlphaToImages() {
                 for (int y = 0; y < colour.Height(); ++y) {
                     uint32_t* row = PixelRow(colour, y);
                     for (int x = 0; x < colour.Width(); ++x)
-                        if ((row[x] & kColorMask) != kMagentaColor) row[x] |= kAlphaMask;
+                        if ((row[x] & kColorMask) != kKeyPixel) row[x] |= kAlphaMask;
                 }
                 ICONINFO alphaInfo{TRUE, 0, 0, info.hbmMask, colour.Handle()};
                 const HICON alphaIcon = CreateIconIndirect(&alphaInfo);

@@ -18,8 +18,6 @@ namespace {
 // d + (s - d) * w / 256 with the division a shift (floor).
 inline uint8_t Toward(int d, int s, int w) noexcept { return uint8_t(d + (((s - d) * w) >> 8)); }
 
-uint8_t RoundByte(double v) { return uint8_t(std::clamp<int64_t>(Round(std::clamp(v, -1.0, 256.0)), 0, 255)); }
-
 bool SameSize(const TRows& a, const TRows& b) noexcept { return a.Width == b.Width && a.Height == b.Height; }
 
 // Calls Op(pixel) for every pixel of a 32-bit bitmap.

@@ -4,18 +4,9 @@
 #include <cmath>
 
 #include "skins/PaintPrimitives.h"
+#include "skins/Pixels32.h"
 
-namespace {
-
-// Nearest integer, ties to even (the rounding mode the program keeps), of a
-// value well inside the range of long; inline, as every pixel asks for four.
-inline long RoundHalfEven(double v) { return std::lrint(v); }
-
-// Nearest integer (ties to even) limited to 0..255; clamped first so that no
-// argument, however large, can overflow the rounding.
-inline uint32_t RoundedByte(double v) { return uint32_t(std::clamp<long>(RoundHalfEven(std::clamp(v, -1.0, 256.0)), 0, 255)); }
-
-} // namespace
+using skins::RoundByte;
 
 uint32_t HueShiftRGB(int delta, uint32_t color) {
     const int r = int(color >> 16 & 0xFF), g = int(color >> 8 & 0xFF), b = int(color & 0xFF);
@@ -30,7 +21,8 @@ uint32_t HueShiftRGB(int delta, uint32_t color) {
     else h = 240 + double(r - g) * 60 / range;
     if (h < 0) h += 360;
 
-    int shifted = int(RoundHalfEven(h + delta) % 360);
+    // Nearest, ties to even (the rounding mode the program keeps).
+    int shifted = int(std::lrint(h + delta) % 360);
     if (shifted < 0) shifted += 360;
     const int sector = shifted / 60;
     const double f = shifted / 60.0 - sector;
@@ -48,13 +40,13 @@ uint32_t HueShiftRGB(int delta, uint32_t color) {
     case 4: nr = t, ng = p, nb = value; break;
     default: nr = value, ng = p, nb = q; break;
     }
-    return (color & 0xFF000000u) | RoundedByte(nr) << 16 | RoundedByte(ng) << 8 | RoundedByte(nb);
+    return (color & 0xFF000000u) | uint32_t(RoundByte(nr)) << 16 | uint32_t(RoundByte(ng)) << 8 | RoundByte(nb);
 }
 
 uint32_t SaturateColor(int delta, uint32_t color) {
     const int c0 = int(color & 0xFF), c1 = int(color >> 8 & 0xFF), c2 = int(color >> 16 & 0xFF);
     const double average = (c0 + c1 + c2) / 3.0;
-    auto move = [&](int x) { return RoundedByte(x - (average - x) * delta / 100.0); };
+    auto move = [&](int x) { return uint32_t(RoundByte(x - (average - x) * delta / 100.0)); };
     return (color & 0xFF000000u) | move(c2) << 16 | move(c1) << 8 | move(c0);
 }
 

@@ -9,13 +9,12 @@
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/graphics/Picture.h"
 #include "platform/win/gdi/Gdi.h"
+#include "skins/Bitmap32Blend.h"
 #include "skins/EffectsPixelLoops.h"
 
 RTL_PUBLISHED_NONE(TbsBitmap);
 
 namespace {
-
-constexpr uint32_t kMagenta = 0x00FF00FF;
 
 TEffectsStartup startup;
 
@@ -150,13 +149,13 @@ void TbsBitmap::Assign(TPersistent* source) {
         canvasBitmap.SetPixelFormat(pf32bit);
         canvasBitmap.SetSize(width_, height_);
         for (int y = 0; y < height_; ++y)
-            EffectsLoops().Fill(reinterpret_cast<uint32_t*>(canvasBitmap.ScanLine(y)), width_, kMagenta);
+            EffectsLoops().Fill(reinterpret_cast<uint32_t*>(canvasBitmap.ScanLine(y)), width_, kKeyPixel);
         canvasBitmap.Canvas()->StretchDraw(TRect{0, 0, width_, height_}, graphic);
         for (int y = 0; y < height_; ++y) {
             const auto* row = reinterpret_cast<const uint32_t*>(canvasBitmap.ScanLine(y));
             uint32_t* out = ScanLine(y);
             for (int x = 0; x < width_; ++x)
-                if ((row[x] & 0xFFFFFF) != kMagenta) out[x] = row[x];
+                if ((row[x] & 0xFFFFFF) != kKeyPixel) out[x] = row[x];
         }
         return;
     }

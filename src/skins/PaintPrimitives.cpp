@@ -41,9 +41,6 @@ bool RowsAndRect(TBitmap* bitmap, const TRect& rect, TRows& rows, TRect& clipped
 // any caption needs, and small enough that the bitmap can always be made.
 constexpr long long kMaxTextSide = 1 << 14;
 
-// Round to the nearest integer, ties to even, as the factor routines do.
-uint8_t NearestByte(double value) noexcept { return uint8_t(skins::ClampByte(int(std::nearbyint(value)))); }
-
 } // namespace
 
 uint32_t SwapBytes32(uint32_t value) noexcept {
@@ -90,7 +87,7 @@ void TintRect32(TBitmap* bitmap, const TRect& rect, TColor color, uint8_t alpha,
     // Every byte value maps the same way: a table per channel.
     uint8_t table[3][256];
     for (int c = 0; c < 3; ++c)
-        for (int x = 0; x < 256; ++x) table[c][x] = NearestByte(x - percent * double(x - kc[c]) / 100.0);
+        for (int x = 0; x < 256; ++x) table[c][x] = skins::RoundByte(x - percent * double(x - kc[c]) / 100.0);
     for (int y = r.Top; y < r.Bottom; ++y) {
         uint8_t* p = rows.Pixel32(r.Left, y);
         for (int x = r.Left; x < r.Right; ++x, p += 4) {
@@ -133,7 +130,7 @@ void BlendRectToColor(TBitmap* bitmap, const TRect& rect, int percent, TColor co
     const double f = percent / 100.0;
     uint8_t table[3][256];
     for (int c = 0; c < 3; ++c)
-        for (int p = 0; p < 256; ++p) table[c][p] = NearestByte(p * f + kc[c] * (1.0 - f));
+        for (int p = 0; p < 256; ++p) table[c][p] = skins::RoundByte(p * f + kc[c] * (1.0 - f));
     for (int y = r.Top; y < r.Bottom; ++y) {
         uint8_t* p = rows.Pixel32(r.Left, y);
         for (int x = r.Left; x < r.Right; ++x, p += 4)

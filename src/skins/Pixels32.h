@@ -3,6 +3,7 @@
 // Internal to the skins library.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -65,6 +66,11 @@ inline void StorePixel(uint8_t* p, uint32_t v) noexcept {
 }
 
 constexpr int ClampByte(int v) noexcept { return v < 0 ? 0 : v > 255 ? 255 : v; }
+
+// The nearest integer to V, ties to even (the rounding mode the program
+// keeps), limited to 0..255; V is clamped first, so that no argument, however
+// large, overflows the rounding.
+inline uint8_t RoundByte(double v) noexcept { return uint8_t(ClampByte(int(std::lrint(std::clamp(v, -1.0, 256.0))))); }
 
 // The cache bitmap's pixels for filling key pixels: empty unless the cache is
 // ready and holds a 32-bit bitmap.

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/RecordingMessageBoxes.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Component.h"
 #include "platform/rtl/DynamicLibrary.h"
@@ -434,30 +435,15 @@ TEST(SkinSystemValues, WindowsXPOrLaterByTheVersionRecord) {
     }
 }
 
-class TSkinBoxRecorder final : public IMessageBoxService {
-public:
-    int Show(const String& text, const String& caption, uint32_t flags) override {
-        boxes.push_back({text, caption, flags});
-        return IDOK;
-    }
-    struct TBox {
-        String text, caption;
-        uint32_t flags;
-    };
-    std::vector<TBox> boxes;
-
-private:
-    TMessageBoxServiceScope scope_{*this};
-};
-
 TEST(SkinSystemValues, ErrorMessagesAreErrorBoxesWithAnOkButton) {
-    TSkinBoxRecorder recorder;
+    TRecordingMessageBoxes recorder;
+    TMessageBoxServiceScope scope(recorder);
     ShowErrorMessage(u"Skin file is damaged");
-    ASSERT_EQ(recorder.boxes.size(), 1u);
-    EXPECT_EQ(recorder.boxes[0].text, u"Skin file is damaged");
-    EXPECT_EQ(recorder.boxes[0].caption, u"Error");
-    EXPECT_EQ(recorder.boxes[0].flags & MB_ICONMASK, MB_ICONERROR);
-    EXPECT_EQ(recorder.boxes[0].flags & MB_TYPEMASK, MB_OK);
+    ASSERT_EQ(recorder.Boxes.size(), 1u);
+    EXPECT_EQ(recorder.Boxes[0].Text, u"Skin file is damaged");
+    EXPECT_EQ(recorder.Boxes[0].Caption, u"Error");
+    EXPECT_EQ(recorder.Boxes[0].Flags & MB_ICONMASK, MB_ICONERROR);
+    EXPECT_EQ(recorder.Boxes[0].Flags & MB_TYPEMASK, MB_OK);
 }
 
 // --- The message pump on the test clock ------------------------------------

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RecordingMessageBoxes.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/CustomControl.h"
 #include "platform/ui/MessageBoxService.h"
@@ -411,19 +412,6 @@ TEST(WindowSkinningServices, InertUntilRegisteredThenForwarded) {
 
 // --- The library message box ------------------------------------------------------------------
 
-class TRecordingBoxes final : public IMessageBoxService {
-public:
-    int Show(const String& text, const String& caption, uint32_t flags) override {
-        shown.push_back({text, caption, flags});
-        return IDOK;
-    }
-    struct TBox {
-        String text, caption;
-        uint32_t flags;
-    };
-    std::vector<TBox> shown;
-};
-
 TEST(LibraryMessageBox, TheKindPicksCaptionAndIconTheButtonsTheLayout) {
     struct TCase {
         TMsgDlgType type;
@@ -444,13 +432,13 @@ TEST(LibraryMessageBox, TheKindPicksCaptionAndIconTheButtonsTheLayout) {
         {mtWarning, mbYes | mbOK, u"Warning", MB_ICONWARNING | MB_OK},
     };
     for (const TCase& c : cases) {
-        TRecordingBoxes boxes;
+        TRecordingMessageBoxes boxes;
         TMessageBoxServiceScope scope(boxes);
         EXPECT_EQ(ShowMessageBox(u"text", c.type, c.buttons), IDOK);
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].text, String(u"text"));
-        EXPECT_EQ(boxes.shown[0].caption, String(c.caption)) << int(c.type);
-        EXPECT_EQ(boxes.shown[0].flags, c.flags | MB_TASKMODAL) << int(c.type) << " " << c.buttons;
+        ASSERT_EQ(boxes.Boxes.size(), 1u);
+        EXPECT_EQ(boxes.Boxes[0].Text, String(u"text"));
+        EXPECT_EQ(boxes.Boxes[0].Caption, String(c.caption)) << int(c.type);
+        EXPECT_EQ(boxes.Boxes[0].Flags, c.flags | MB_TASKMODAL) << int(c.type) << " " << c.buttons;
     }
 }
 
