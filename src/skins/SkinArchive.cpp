@@ -49,7 +49,7 @@ String NotAPackedSkinText() {
     return String(u"The loaded data is not a packed skin file of ") + kSkinsBrand + u".";
 }
 
-String PackedSkinEntryName(std::string_view bytes) {
+String SkinTextOf(std::string_view bytes) {
     String text = String::FromUtf8(bytes);
     if (text.ToUtf8() == bytes) return text;
     return DecodeCodePage(bytes, kLegacyNameCodePage);
@@ -94,7 +94,7 @@ void ReadPackedSkin(std::unique_ptr<TacSkinConvertor>& convertor) {
         if (total > kLargestPackedSkin) RaiseNotAPackedSkin();
 
         std::unique_ptr<TMemoryStream> data = ReadEntryData(*packed, size);
-        const String name = PackedSkinEntryName(nameBytes);
+        const String name = SkinTextOf(nameBytes);
         if (SameText(name, kSkinOptionsFileName)) {
             convertor->options_ = std::move(data);
         } else {

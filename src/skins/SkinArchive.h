@@ -90,5 +90,6 @@ void ReadPackedSkin(std::unique_ptr<TacSkinConvertor>& convertor);
 // Fails as ReadPackedSkin does, or with EFOpenError.
 void LoadPackedSkinFile(const String& fileName, std::unique_ptr<TacSkinConvertor>& convertor, bool dropPackedData);
 
-// The text of an entry name: UTF-8 when the bytes are valid UTF-8, else code page 936.
-String PackedSkinEntryName(std::string_view bytes);
+// The text of skin bytes (entry names, options text): UTF-8 when the bytes are
+// valid UTF-8, else code page 936.
+String SkinTextOf(std::string_view bytes);

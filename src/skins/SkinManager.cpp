@@ -4,8 +4,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/rtl/DynamicLibrary.h"
+#include "platform/rtl/StringList.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "skins/Bitmap32Blend.h"
+#include "skins/SkinLoading.h"
+#include "skins/StoredSkins.h"
 
 RTL_PUBLISHED_NONE(TsSkinManager);
 
@@ -158,7 +162,14 @@ private:
     bool owner_;
 };
 
-TsSkinManager::TsSkinManager(TComponent* owner) : TComponent(owner), SkinData(std::make_unique<TsSkinData>()) {}
+TsSkinManager::TsSkinManager(TComponent* owner)
+    : TComponent(owner),
+      SkinData(std::make_unique<TsSkinData>()),
+      SkinDirectory(DefaultSkinDirectory()),
+      CommonSections(std::make_unique<TStringList>()),
+      InternalSkins(std::make_unique<TsStoredSkins>(this)) {
+    CommonSections->SetCaseSensitive(true);
+}
 
 TsSkinManager::~TsSkinManager() {
     Active = false;
@@ -481,13 +492,7 @@ void TsSkinManager::InitMaskIndexes() {
     }
 }
 
-void TsSkinManager::CheckShadows() {
-    if (!Active || !ExtendedBorders) {
-        FormShadowSize = TRect{0, 0, 0, 0};
-        return;
-    }
-    // The shadow templates come with the image loading.
-}
+String TsSkinManager::GetFullSkinDirectory() const { return FullSkinDirectory(SkinDirectory, ProgramFolder()); }
 
 // --- Freeing -----------------------------------------------------------------------
 

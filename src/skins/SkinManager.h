@@ -13,7 +13,18 @@
 #include <memory>
 
 #include "platform/rtl/Component.h"
+#include "platform/rtl/Set.h"
+#include "platform/ui/Events.h"
 #include "skins/SkinData.h"
+
+class TStringList;
+class TsStoredSkins;
+struct TSkinLoad;
+
+// Which windows the dialog hook brings under the skin.
+enum class TacSkinningRule : uint8_t { srStdForms, srStdDialogs, srThirdParty };
+using enum TacSkinningRule;
+using TacSkinningRules = TSet<TacSkinningRule>;
 
 class TsSkinManager : public TComponent {
     RTL_CLASS(TsSkinManager, TComponent);
@@ -37,6 +48,58 @@ public:
     bool ExtendedBorders = false;
     // The margins the form shadows add on each side; empty without shadows.
     TRect FormShadowSize;
+    // The active and inactive form shadow images; null without shadows.
+    std::unique_ptr<TBitmap> ShdaTemplate, ShdiTemplate;
+
+    // --- Stored settings a load reads ---------------------------------------------------
+    // The folder of the skins; relative to the program folder unless it starts with "/".
+    String SkinDirectory;
+    // The selected skin: a folder under SkinDirectory, a packed file there
+    // (without ".asz") or the name of an internal skin.
+    String SkinName;
+    // Hue rotation in degrees and saturation change in percent of the loaded skin.
+    int HueOffset = 0;
+    int Saturation = 0;
+    // Sections in INI form merged into every loaded skin.
+    std::unique_ptr<TStringList> CommonSections;
+    // Skins stored with the component.
+    std::unique_ptr<TsStoredSkins> InternalSkins;
+    TacSkinningRules SkinningRules{srStdForms, srStdDialogs, srThirdParty};
+    // A stored skin was added, changed or removed.
+    TNotifyEvent OnSkinListChanged;
+    // The current skin came from a packed file or a stored packed skin.
+    bool SkinIsPacked = false;
+
+    // SkinDirectory made absolute, with a trailing "/": ".." at its start
+    // stands for the program folder's parent, "./" (or ".\") for the program
+    // folder, and a name without a folder separator lies in the program folder.
+    String GetFullSkinDirectory() const;
+
+    // --- Loading ----------------------------------------------------------------------
+    // Loads SkinName from its folder, from preview text (PreviewOptions) or from
+    // the internal skins; nothing when not Active. A folder that does not exist
+    // with no internal skins makes the manager inactive; a name not found among
+    // internal skins that exist takes the first of them. The new skin replaces
+    // the loaded one only when the whole load succeeds: on an exception the
+    // previous skin is kept as it was.
+    void ReloadSkin();
+    // Loads the packed file SkinDirectory/SkinName.asz; nothing when not Active.
+    // A missing file is a load error.
+    void ReloadPackedSkin();
+    // Reads GLOBALINFO into SkinData and every section into gd, merges
+    // CommonSections, fills the sections' image indexes and recolours.
+    void LoadAllGeneralData(TSkinLoad& load);
+    // Warns about a skin version this library does not fully support, and, in
+    // a test run ("/actest" among the arguments), about an old one.
+    void CheckVersion();
+    // Frees the images and the master bitmap, then loads the master bitmap and
+    // every image value of the options.
+    void LoadAllMasks(TSkinLoad& load);
+    // Frees the patterns, then loads every JPEG value of the options.
+    void LoadAllPatterns(TSkinLoad& load);
+    // Whether a border image has key-coloured corners (1), is the huge
+    // button's border (2) or neither (0).
+    int DetectCornerType(const TsMaskData& mask) const;
 
     // --- Lookups -------------------------------------------------------------------
     // The first section named Name; -1 for an empty name or none.
