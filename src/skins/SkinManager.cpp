@@ -12,7 +12,19 @@
 #include "skins/SkinNames.h"
 #include "skins/StoredSkins.h"
 
-RTL_PUBLISHED_NONE(TsSkinManager);
+RTL_PUBLISHED(TsSkinManager, c) {
+    c.Property("Active", &TsSkinManager::Active, &TsSkinManager::Active).Default(true);
+    c.Property("CommonSections", &TsSkinManager::CommonSectionsList, &TsSkinManager::SetCommonSectionsList);
+    c.Property("ExtendedBorders", &TsSkinManager::ExtendedBorders, &TsSkinManager::ExtendedBorders).Default(false);
+    c.Property("HueOffset", &TsSkinManager::HueOffset, &TsSkinManager::HueOffset).Default(0);
+    c.Property("InternalSkins", &TsSkinManager::InternalSkinsList, &TsSkinManager::SetInternalSkinsList);
+    c.Property("Saturation", &TsSkinManager::Saturation, &TsSkinManager::Saturation).Default(0);
+    c.Property("SkinDirectory", &TsSkinManager::SkinDirectory, &TsSkinManager::SkinDirectory);
+    c.Property("SkinName", &TsSkinManager::SkinName, &TsSkinManager::SkinName);
+    c.Property("SkinningRules", &TsSkinManager::SkinningRules, &TsSkinManager::SkinningRules)
+        .Default(TacSkinningRules{srStdForms, srStdDialogs, srThirdParty});
+    c.Property("OnSkinListChanged", &TsSkinManager::OnSkinListChanged, &TsSkinManager::OnSkinListChanged);
+}
 
 TsSkinManager* DefaultManager = nullptr;
 
@@ -482,6 +494,10 @@ void TsSkinManager::InitMaskIndexes() {
         if (section.States > 1) section.Props[1].TextureIndex = GetTextureIndex(index, name, kHotPattern);
     }
 }
+
+void TsSkinManager::SetCommonSectionsList(TStringList* value) { CommonSections->Assign(value); }
+
+void TsSkinManager::SetInternalSkinsList(TsStoredSkins* value) { InternalSkins->Assign(value); }
 
 String TsSkinManager::GetFullSkinDirectory() const { return FullSkinDirectory(SkinDirectory, ProgramFolder()); }
 

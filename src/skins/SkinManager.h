@@ -24,6 +24,7 @@ struct TSkinLoad;
 // Which windows the dialog hook brings under the skin.
 enum class TacSkinningRule : uint8_t { srStdForms, srStdDialogs, srThirdParty };
 using enum TacSkinningRule;
+RTL_ENUM(TacSkinningRule, srStdForms, srStdDialogs, srThirdParty);
 using TacSkinningRules = TSet<TacSkinningRule>;
 
 class TsSkinManager : public TComponent {
@@ -64,6 +65,11 @@ public:
     std::unique_ptr<TStringList> CommonSections;
     // Skins stored with the component.
     std::unique_ptr<TsStoredSkins> InternalSkins;
+    // The published forms of the two above: the lists are copied in.
+    TStringList* CommonSectionsList() const noexcept { return CommonSections.get(); }
+    void SetCommonSectionsList(TStringList* value);
+    TsStoredSkins* InternalSkinsList() const noexcept { return InternalSkins.get(); }
+    void SetInternalSkinsList(TsStoredSkins* value);
     TacSkinningRules SkinningRules{srStdForms, srStdDialogs, srThirdParty};
     // A stored skin was added, changed or removed.
     TNotifyEvent OnSkinListChanged;
