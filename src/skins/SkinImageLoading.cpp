@@ -538,7 +538,6 @@ void TsSkinManager::CheckShadows() {
     }
     ShdaTemplate = std::make_unique<TPNGGraphic>();
     ShdiTemplate = std::make_unique<TPNGGraphic>();
-    FormShadowSize = TRect{0, 0, 0, 0};
     if (!IsValidImgIndex(ConstData.ExBorder)) {
         if (ShadowImageActive && ShadowImageInactive) {
             ShdaTemplate->Assign(ShadowImageActive.get());

@@ -436,6 +436,9 @@ TEST_F(SkinImageLoading, CornerTypeTellsKeyPixelsInTheCornersOfTheFirstImage) {
         {"mask row", border, {{5, 35}}, 0},
         {"next to the master's last column", atEdge, {{198, 5}}, 1},
         {"in the master's last column", atEdge, {{199, 5}}, 0},
+        {"left corners stop short of the last column", "^0190 0000 0200 0030 0010 0010 0000 0000 1 0 0 0", {{199, 5}}, 0},
+        {"next to the master's last row", "^0000 0070 0030 0100 0010 0010 0010 0010 1 0 0 0", {{5, 98}}, 1},
+        {"in the master's last row", "^0000 0070 0030 0100 0010 0010 0010 0010 1 0 0 0", {{5, 99}}, 0},
         {"hash border", "#MASK(0,0,90,60)(3,1,0,1)", {{29, 29}}, 1},
         {"glyph is not tested", "@0000 0000 0090 0060 3 1", {{0, 0}}, 0},
         {"the huge button's border", "", {}, 2},
@@ -477,6 +480,7 @@ TEST_F(SkinImageLoading, RectanglesOutsideTheMasterAreSearchedOnlyWhereTheyOverl
         {"wholly outside", "^9000 9000 9999 9999 0010 0010 0010 0010 1 0 0 0", {{199, 99}, {0, 0}}, 0},
         {"beyond the top-left, found bottom-right", "#MASK(-50,-50,40,40)(1,0,0,1)", {{20, 20}}, 1},
         {"beyond the top-left, key outside the corners", "#MASK(-50,-50,40,40)(1,0,0,1)", {{0, 0}}, 0},
+        {"partly before the master's first row and column", "#MASK(-5,-5,85,55)(3,1,0,1)", {{0, 0}}, 1},
         {"huge", "#MASK(-2000000000,-2000000000,2000000000,2000000000)(1,0,0,1)", {}, 0},
         {"inverted", "#MASK(90,60,0,0)(3,1,0,1)", {{0, 0}, {89, 59}}, 0},
         {"negative margins", "^0000 0000 0090 0060 -010 -010 -010 -010 1 0 0 0", {{0, 0}}, 0},
@@ -621,8 +625,8 @@ TEST_F(SkinImageLoading, WithoutAnExBorderTheStartupShadowImagesAreUsed) {
     {
         const TStartupShadows none(Bitmap32(3, 3, 0xFF112233), nullptr);
         manager_.CheckShadows();
-        EXPECT_EQ(manager_.FormShadowSize, (TRect{0, 0, 0, 0}));
         EXPECT_TRUE(manager_.ShdaTemplate->Empty());
+        EXPECT_TRUE(manager_.ShdiTemplate->Empty());
     }
 }
 
