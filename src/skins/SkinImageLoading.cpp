@@ -33,7 +33,7 @@
 #include "skins/SkinLoading.h"
 #include "skins/SkinManager.h"
 
-namespace {
+namespace skins::images {
 
 const String kGlobalInfoSection = u"GLOBALINFO";
 const String kMasterBitmapKey = u"MASTERBITMAP";
@@ -186,11 +186,7 @@ void CopyFrame(TBitmap* source, int64_t x, int64_t y, int width, int height, TBi
         std::memcpy(to.Row(row - y) + (left - x), from.Row(row) + left, size_t(right - left) * 4);
 }
 
-} // namespace
-
 // --- Image values ----------------------------------------------------------------------
-
-namespace {
 
 // Reads the image values of one load into a manager's mask array.
 class TMaskReader {
@@ -405,32 +401,33 @@ std::unique_ptr<TMemIniFile> CommonSectionsIni(const TStringList* common) {
     return ini;
 }
 
-} // namespace
+// --- Loading ---------------------------------------------------------------------------
 
-void TsSkinManager::LoadAllMasks(TSkinLoad& load) {
-    FreeAllMasks();
+// The master bitmap, then every image value of the options and of the common sections.
+void LoadMasks(TsSkinManager& manager, const TSkinLoad& load) {
     const TMemIniFile& options = *load.Options;
     const String masterName = options.ReadString(kGlobalInfoSection, kMasterBitmapKey, u"");
-    SkinData->Version = options.ReadFloat(kGlobalInfoSection, u"VERSION", 0);
+    manager.SkinData->Version = options.ReadFloat(kGlobalInfoSection, u"VERSION", 0);
 
-    MasterBitmap = std::make_unique<TBitmap>();
+    manager.MasterBitmap = std::make_unique<TBitmap>();
+    TBitmap& master = *manager.MasterBitmap;
     if (!masterName.empty()) {
-        const TImageFile file(load, SkinData->SkinPath, masterName, masterName);
-        if (file.Stream()) MasterBitmap->LoadFromStream(*file.Stream());
+        const TImageFile file(load, manager.SkinData->SkinPath, masterName, masterName);
+        if (file.Stream()) master.LoadFromStream(*file.Stream());
     }
-    MakeSkinPixels(*MasterBitmap);
-    MasterBitmap->SetTransparentColor(kKeyColor);
-    MasterBitmap->SetTransparent(true);
-    MasterBitmap->SetHandleType(bmDIB);
+    MakeSkinPixels(master);
+    master.SetTransparentColor(kKeyColor);
+    master.SetTransparent(true);
+    master.SetHandleType(bmDIB);
 
-    TMaskReader reader(*this, load);
+    TMaskReader reader(manager, load);
     ForEachKey(options, [&](const String& section, const String& key) {
         if (section == kGlobalInfoSection && key == kMasterBitmapKey) return;
         const String value = options.ReadString(section, key, u"");
         if (!value.empty()) reader.Value(section, key, value);
     });
 
-    if (const std::unique_ptr<TMemIniFile> common = CommonSectionsIni(CommonSections.get())) {
+    if (const std::unique_ptr<TMemIniFile> common = CommonSectionsIni(manager.CommonSections.get())) {
         ForEachKey(*common, [&](const String& section, const String& key) {
             if (UpperCase(section) == kGlobalInfoSection) return;
             reader.CommonValue(section, key, common->ReadString(section, key, u"-"));
@@ -438,9 +435,7 @@ void TsSkinManager::LoadAllMasks(TSkinLoad& load) {
     }
 }
 
-// --- Patterns ----------------------------------------------------------------------------
-
-namespace {
+// --- Patterns --------------------------------------------------------------------------
 
 bool IsJpegName(const String& upperName) { return Contains(upperName, u".JPG") || Contains(upperName, u".JPEG"); }
 
@@ -454,58 +449,55 @@ std::unique_ptr<TJPEGImage> LoadJpeg(const TSkinLoad& load, const String& skinPa
     return jpeg;
 }
 
-} // namespace
+void AddPattern(TsSkinManager& manager, const String& section, const String& key, std::unique_ptr<TJPEGImage> jpeg) {
+    TsPatternData& pattern = manager.pa.emplace_back();
+    pattern.ClassName = UpperCase(section);
+    pattern.PropertyName = UpperCase(key);
+    pattern.Img = jpeg.release();
+}
 
-void TsSkinManager::LoadAllPatterns(TSkinLoad& load) {
-    FreeAllPatterns();
+// Every JPEG value: large photographs stay compressed patterns, small ones
+// are tiled as textures of their own. Those of the common sections are
+// always patterns.
+void LoadPatterns(TsSkinManager& manager, const TSkinLoad& load) {
     const TMemIniFile& options = *load.Options;
-    const String& skinPath = SkinData->SkinPath;
+    const String& skinPath = manager.SkinData->SkinPath;
     ForEachKey(options, [&](const String& section, const String& key) {
         const String value = options.ReadString(section, key, u"-");
         if (!IsJpegName(UpperCase(value))) return;
         std::unique_ptr<TJPEGImage> jpeg = LoadJpeg(load, skinPath, value);
         if (!jpeg) return;
-        if (int64_t(jpeg->Width()) * jpeg->Height() >= kLargestTexturePixels) {
-            TsPatternData& pattern = pa.emplace_back();
-            pattern.ClassName = UpperCase(section);
-            pattern.PropertyName = UpperCase(key);
-            pattern.Img = jpeg.release();
-            return;
-        }
-        // A small photograph is tiled as a texture of its own.
+        if (int64_t(jpeg->Width()) * jpeg->Height() >= kLargestTexturePixels)
+            return AddPattern(manager, section, key, std::move(jpeg));
         auto bitmap = std::make_unique<TBitmap>();
         bitmap->Assign(jpeg->Bitmap());
         MakeSkinPixels(*bitmap);
-        TsMaskData& mask = ma.emplace_back();
+        TsMaskData& mask = manager.ma.emplace_back();
         mask.ClassName = UpperCase(section);
         mask.PropertyName = UpperCase(key);
         mask.ImgType = itisaTexture;
         mask.ImageCount = 1;
-        mask.Manager = this;
+        mask.Manager = &manager;
         mask.R = TRect{0, 0, bitmap->Width(), bitmap->Height()};
         mask.Bmp = bitmap.release();
     });
 
-    if (const std::unique_ptr<TMemIniFile> common = CommonSectionsIni(CommonSections.get())) {
+    if (const std::unique_ptr<TMemIniFile> common = CommonSectionsIni(manager.CommonSections.get())) {
         ForEachKey(*common, [&](const String& section, const String& key) {
             const String value = common->ReadString(section, key, u"-");
             if (!IsJpegName(UpperCase(value))) return;
-            std::unique_ptr<TJPEGImage> jpeg = LoadJpeg(TSkinLoad{}, skinPath, value);
-            if (!jpeg) return;
-            TsPatternData& pattern = pa.emplace_back();
-            pattern.ClassName = UpperCase(section);
-            pattern.PropertyName = UpperCase(key);
-            pattern.Img = jpeg.release();
+            if (std::unique_ptr<TJPEGImage> jpeg = LoadJpeg(TSkinLoad{}, skinPath, value))
+                AddPattern(manager, section, key, std::move(jpeg));
         });
     }
 }
 
-// --- Corners and shadows -----------------------------------------------------------------
+// --- Corners and shadows ---------------------------------------------------------------
 
-int TsSkinManager::DetectCornerType(const TsMaskData& mask) const {
+int CornerType(const TsMaskData& mask, TBitmap* master) {
     if (mask.ClassName == kHugeButtonSection && mask.PropertyName == kBordersMaskKey) return 2;
     if (RectHeight(mask.R) <= 0) return 0;
-    TBitmap* bitmap = mask.Bmp ? mask.Bmp : MasterBitmap.get();
+    TBitmap* bitmap = mask.Bmp ? mask.Bmp : master;
     if (!bitmap || bitmap->Empty() || bitmap->PixelFormat() != pf32bit) return 0;
     // The corner areas of the first state image; their far edges stop one
     // pixel short of the bitmap's last column and row.
@@ -531,39 +523,63 @@ int TsSkinManager::DetectCornerType(const TsMaskData& mask) const {
     return 0;
 }
 
+// The shadow templates and margins of a skin with extended borders.
+void MakeShadows(TsSkinManager& manager) {
+    manager.ShdaTemplate = std::make_unique<TPNGGraphic>();
+    manager.ShdiTemplate = std::make_unique<TPNGGraphic>();
+    TBitmap& active = *manager.ShdaTemplate;
+    TBitmap& inactive = *manager.ShdiTemplate;
+    const TsSkinData& skin = *manager.SkinData;
+    if (!manager.IsValidImgIndex(manager.ConstData.ExBorder)) {
+        if (ShadowImageActive && ShadowImageInactive) {
+            active.Assign(ShadowImageActive.get());
+            inactive.Assign(ShadowImageInactive.get());
+            constexpr int m = kStartupShadowMargin;
+            manager.FormShadowSize = TRect{m, m, m, m};
+        }
+    } else {
+        const TsMaskData& mask = manager.ma[size_t(manager.ConstData.ExBorder)];
+        const int offset = skin.ExContentOffs;
+        if (skin.ExDrawMode != 0)
+            manager.FormShadowSize = TRect{offset, offset, offset, offset};
+        else
+            manager.FormShadowSize = TRect{mask.WL - offset, mask.WT - offset, mask.WR - offset, mask.WB - offset};
+        // A border in the master bitmap is copied from its place there; no
+        // template is larger than the bitmap it comes from.
+        TBitmap* source = mask.Bmp ? mask.Bmp : manager.MasterBitmap.get();
+        const int frameWidth = TsSkinManager::MaskFrameWidth(mask), frameHeight = TsSkinManager::MaskFrameHeight(mask);
+        const int width = source ? std::clamp(frameWidth, 0, source->Width()) : 0;
+        const int height = source ? std::clamp(frameHeight, 0, source->Height()) : 0;
+        const int64_t x = mask.R.Left, y = mask.R.Top;
+        CopyFrame(source, x, y, width, height, inactive);
+        CopyFrame(source, mask.ImageCount == 1 ? x : x + frameWidth, y, width, height, active);
+    }
+    if (skin.Version < kFirstCleanShadowVersion) {
+        ClearWhiteTransparentPixels(&active);
+        ClearWhiteTransparentPixels(&inactive);
+    }
+}
+
+} // namespace skins::images
+
+void TsSkinManager::LoadAllMasks(TSkinLoad& load) {
+    FreeAllMasks();
+    skins::images::LoadMasks(*this, load);
+}
+
+void TsSkinManager::LoadAllPatterns(TSkinLoad& load) {
+    FreeAllPatterns();
+    skins::images::LoadPatterns(*this, load);
+}
+
+int TsSkinManager::DetectCornerType(const TsMaskData& mask) const {
+    return skins::images::CornerType(mask, MasterBitmap.get());
+}
+
 void TsSkinManager::CheckShadows() {
     if (!Active || !ExtendedBorders) {
         FormShadowSize = TRect{0, 0, 0, 0};
         return;
     }
-    ShdaTemplate = std::make_unique<TPNGGraphic>();
-    ShdiTemplate = std::make_unique<TPNGGraphic>();
-    if (!IsValidImgIndex(ConstData.ExBorder)) {
-        if (ShadowImageActive && ShadowImageInactive) {
-            ShdaTemplate->Assign(ShadowImageActive.get());
-            ShdiTemplate->Assign(ShadowImageInactive.get());
-            FormShadowSize = TRect{kStartupShadowMargin, kStartupShadowMargin, kStartupShadowMargin,
-                                   kStartupShadowMargin};
-        }
-    } else {
-        const TsMaskData& mask = ma[size_t(ConstData.ExBorder)];
-        const int offset = SkinData->ExContentOffs;
-        if (SkinData->ExDrawMode != 0)
-            FormShadowSize = TRect{offset, offset, offset, offset};
-        else
-            FormShadowSize = TRect{mask.WL - offset, mask.WT - offset, mask.WR - offset, mask.WB - offset};
-        // A border in the master bitmap is copied from its place there; no
-        // template is larger than the bitmap it comes from.
-        TBitmap* source = mask.Bmp ? mask.Bmp : MasterBitmap.get();
-        const int frameWidth = MaskFrameWidth(mask), frameHeight = MaskFrameHeight(mask);
-        const int width = source ? std::clamp(frameWidth, 0, source->Width()) : 0;
-        const int height = source ? std::clamp(frameHeight, 0, source->Height()) : 0;
-        const int64_t x = mask.R.Left, y = mask.R.Top;
-        CopyFrame(source, x, y, width, height, *ShdiTemplate);
-        CopyFrame(source, mask.ImageCount == 1 ? x : x + frameWidth, y, width, height, *ShdaTemplate);
-    }
-    if (SkinData->Version < kFirstCleanShadowVersion) {
-        ClearWhiteTransparentPixels(ShdaTemplate.get());
-        ClearWhiteTransparentPixels(ShdiTemplate.get());
-    }
+    skins::images::MakeShadows(*this);
 }

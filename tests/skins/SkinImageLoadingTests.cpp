@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/graphics/Graphic.h"
 #include "platform/ui/graphics/JPEGImage.h"
 #include "platform/ui/graphics/JpegWriter.h"
 #include "skins/Bitmap32Blend.h"
@@ -172,7 +174,8 @@ protected:
 
 TEST_F(SkinImageLoading, A24BitMasterBecomes32BitWithItsKeyPixelsTransparent) {
     const TBytes8 master = BmpFile(4, 2, [](int x, int y) {
-        const uint32_t pixels[2][4] = {{0xFF00FF, 0x123456, 0xFE00FF, 0xFFFFFF}, {0x000000, 0xFF00FF, 0x00FF00, 0xFF00FE}};
+        const uint32_t pixels[2][4] = {{0xFF00FF, 0x123456, 0xFE00FF, 0xFFFFFF},
+                                       {0x000000, 0xFF00FF, 0x00FF00, 0xFF00FE}};
         return pixels[y][x];
     });
     const uint32_t expected[2][4] = {{kKeyPixel, 0xFF123456, 0xFFFE00FF, 0xFFFFFFFF},
@@ -230,7 +233,8 @@ struct TSyntaxCase {
 
 // Own image files are 99 x 66: a ninth across is 11, a sixth down 11, a third 33 and 22.
 const TSyntaxCase kSyntaxCases[] = {
-    {"glyph in the master", "@0010 0020 0030 0040 3 1", false, false, {itisaGlyph, {10, 20, 30, 40}, 3, 1, 0, 0, 0, 0, 0, 0}},
+    {"glyph in the master", "@0010 0020 0030 0040 3 1", false, false,
+     {itisaGlyph, {10, 20, 30, 40}, 3, 1, 0, 0, 0, 0, 0, 0}},
     {"border in the master", "^0000 0000 0090 0060 0005 0006 0007 0008 3 1 4 0", false, false,
      {itisaBorder, {0, 0, 90, 60}, 3, 1, 0, 4, 5, 6, 7, 8}},
     {"border without margins takes its border width", "^0000 0000 0090 0060 0000 0000 0000 0000 3 1 0 2", false,
@@ -241,24 +245,30 @@ const TSyntaxCase kSyntaxCases[] = {
      {itisaBorder, {0, 0, 90, 60}, 3, 1, 2, 0, 0, 3, 0, 0}},
     {"border of image count 0 divides as by 1", "^0000 0000 0090 0060 0000 0000 0000 0000 0 0 0 0", false, false,
      {itisaBorder, {0, 0, 90, 60}, 0, 0, 0, 0, 30, 20, 30, 20}},
-    {"texture with a mask type", "~0000 0000 0040 0040 02 1", false, false, {itisaTexture, {0, 0, 40, 40}, 1, 1, 0, 2, 0, 0, 0, 0}},
+    {"texture with a mask type", "~0000 0000 0040 0040 02 1", false, false,
+     {itisaTexture, {0, 0, 40, 40}, 1, 1, 0, 2, 0, 0, 0, 0}},
     {"texture without a mask type", "~0005 0000 0040 0040 12", false, false,
      {itisaTexture, {5, 0, 40, 40}, 1, 0, 0, 12, 0, 0, 0, 0}},
-    {"hash border", "#MASK(0,0,90,60)(3,1,0,1)", true, false, {itisaBorder, {0, 0, 90, 60}, 3, 1, 0, 1, 10, 10, 10, 10}},
+    {"hash border", "#MASK(0,0,90,60)(3,1,0,1)", true, false,
+     {itisaBorder, {0, 0, 90, 60}, 3, 1, 0, 1, 10, 10, 10, 10}},
     {"hash border with a border width", "#MASK(0,0,90,60)(3,1,4)", true, false,
      {itisaBorder, {0, 0, 90, 60}, 3, 1, 4, 1, 4, 4, 4, 4}},
-    {"hash border without numbers", "#MASK(0,0,90,60)", true, false, {itisaBorder, {0, 0, 90, 60}, 1, 0, 0, 1, 30, 20, 30, 20}},
+    {"hash border without numbers", "#MASK(0,0,90,60)", true, false,
+     {itisaBorder, {0, 0, 90, 60}, 1, 0, 0, 1, 30, 20, 30, 20}},
     {"hash border numbers below their range", "#MASK(0,0,90,60)(-2,-1,-3,0)", true, false,
      {itisaBorder, {0, 0, 90, 60}, 1, 0, 0, 0, 30, 20, 30, 20}},
     {"hash border of three rows", "#MASK(10,0,100,60)(3,2,0,4)", true, false,
      {itisaBorder, {10, 0, 100, 60}, 3, 2, 0, 4, 10, 6, 10, 6}},
     {"PNG file with a count and mask type", "!GLYPHS.PNG!3!1", false, true,
      {itisaBorder, {0, 0, 99, 66}, 3, 1, 0, 1, 11, 11, 11, 11}},
-    {"BMP file with every word", "!STRIP.BMP!2!0!0!1!2!3!4!5", false, true, {itisaBorder, {0, 0, 99, 66}, 2, 0, 0, 5, 1, 2, 3, 4}},
+    {"BMP file with every word", "!STRIP.BMP!2!0!0!1!2!3!4!5", false, true,
+     {itisaBorder, {0, 0, 99, 66}, 2, 0, 0, 5, 1, 2, 3, 4}},
     {"file with eight words keeps draw mode 1", "!STRIP.BMP!2!0!0!1!2!3!4", false, true,
      {itisaBorder, {0, 0, 99, 66}, 2, 0, 0, 1, 1, 2, 3, 4}},
-    {"file image type above the last", "!GLYPHS.PNG!1!0!9", false, true, {itisaPngGlyph, {0, 0, 99, 66}, 1, 0, 0, 1, 33, 22, 33, 22}},
-    {"file image type below 0", "!GLYPHS.PNG!1!0!-1", false, true, {itisaBorder, {0, 0, 99, 66}, 1, 0, 0, 1, 33, 22, 33, 22}},
+    {"file image type above the last", "!GLYPHS.PNG!1!0!9", false, true,
+     {itisaPngGlyph, {0, 0, 99, 66}, 1, 0, 0, 1, 33, 22, 33, 22}},
+    {"file image type below 0", "!GLYPHS.PNG!1!0!-1", false, true,
+     {itisaBorder, {0, 0, 99, 66}, 1, 0, 0, 1, 33, 22, 33, 22}},
     {"file words that are no integers", "!GLYPHS.PNG!x!1.5!2!a!b!c!d!e", false, true,
      {itisaGlyph, {0, 0, 99, 66}, 0, 0, 0, 0, 0, 0, 0, 0}},
     {"file of image count 0 and mask type -1 divides as by 1 and 0", "!GLYPHS.PNG!0!-1", false, true,
@@ -358,6 +368,21 @@ TEST_F(SkinImageLoading, SectionsAndKeysAreReadInOrderAndAReloadReplacesTheImage
     }
 }
 
+TEST_F(SkinImageLoading, ImageFilesThatAreNotValidAbortTheLoad) {
+    Put("master.bmp", MasterWithKeys({}));
+    const TBytes8 png = PngFile(9, 6, 0xFF404040);
+    const TBytes8 jpeg = JpegFile(64, 48);
+    Put("bad.png", TBytes8(png.begin(), png.begin() + 8));
+    Put("bad.bmp", {'B', 'M', 1, 2, 3});
+    Put("notbmp.bmp", png);
+    Put("cut.jpg", TBytes8(jpeg.begin(), jpeg.begin() + jpeg.size() / 2));
+    Put("head.jpg", TBytes8(jpeg.begin(), jpeg.begin() + 4));
+    const char* const kValues[] = {"!BAD.PNG!1!0", "!BAD.BMP!1!0", "!NOTBMP.BMP!1!0", "bad.bmp", "cut.jpg", "head.jpg"};
+    for (const bool packed : {false, true})
+        for (const char* value : kValues)
+            EXPECT_THROW(Load(SkinWith(value), packed), Exception) << value << (packed ? " (packed)" : "");
+}
+
 // --- PNG preparation and old draw modes ----------------------------------------------------
 
 TEST_F(SkinImageLoading, PngImagesKeepWhiteTransparencyClearedUpTo745AndArePremultipliedAfter) {
@@ -371,7 +396,10 @@ TEST_F(SkinImageLoading, PngImagesKeepWhiteTransparencyClearedUpTo745AndArePremu
     struct TCase {
         const char* version;
         uint32_t half;
-    } const kCases[] = {{"7.45", 0x80FF8040}, {"7.3", 0x80FF8040}, {"7.46", premultiplied(0x80FF8040)}, {"8", premultiplied(0x80FF8040)}};
+    } const kCases[] = {{"7.45", 0x80FF8040},
+                        {"7.3", 0x80FF8040},
+                        {"7.46", premultiplied(0x80FF8040)},
+                        {"8", premultiplied(0x80FF8040)}};
     for (const TCase& c : kCases) {
         SCOPED_TRACE(c.version);
         Load(SkinWith("!PIX.PNG!1!0", c.version));
@@ -436,7 +464,8 @@ TEST_F(SkinImageLoading, CornerTypeTellsKeyPixelsInTheCornersOfTheFirstImage) {
         {"mask row", border, {{5, 35}}, 0},
         {"next to the master's last column", atEdge, {{198, 5}}, 1},
         {"in the master's last column", atEdge, {{199, 5}}, 0},
-        {"left corners stop short of the last column", "^0190 0000 0200 0030 0010 0010 0000 0000 1 0 0 0", {{199, 5}}, 0},
+        {"left corners stop short of the last column", "^0190 0000 0200 0030 0010 0010 0000 0000 1 0 0 0",
+         {{199, 5}}, 0},
         {"next to the master's last row", "^0000 0070 0030 0100 0010 0010 0010 0010 1 0 0 0", {{5, 98}}, 1},
         {"in the master's last row", "^0000 0070 0030 0100 0010 0010 0010 0010 1 0 0 0", {{5, 99}}, 0},
         {"hash border", "#MASK(0,0,90,60)(3,1,0,1)", {{29, 29}}, 1},
@@ -562,7 +591,8 @@ TEST_F(SkinImageLoading, FolderAndPackedSkinsLoadTheSameImages) {
     const std::string options =
         "[GLOBALINFO]\nVERSION=7.5\nMASTERBITMAP=MASTER.BMP\nEXBORDER=!GLYPHS.PNG!2!0\n"
         "[Button]\nBordersMask=^0000 0000 0090 0060 0010 0010 0010 0010 3 1 0 0\nGlyph=@0100 0050 0200 0100 2 1\n"
-        "Strip=!STRIP.BMP!3!0!0!1!1!1!1!2\nOld=strip.bmp\nPattern=~0100 0000 0200 0050 02 1\nHash=#H(0,0,60,30)(2,0,0,1)\n"
+        "Strip=!STRIP.BMP!3!0!0!1!1!1!1!2\nOld=strip.bmp\nPattern=~0100 0000 0200 0050 02 1\n"
+        "Hash=#H(0,0,60,30)(2,0,0,1)\n"
         "Photo=photo.jpg\nBig=big.jpg\n";
     Load(options);
     const TsMaskArray folder = manager_.ma;
@@ -648,7 +678,8 @@ TEST_F(SkinImageLoading, AnExBorderGivesTheShadowMarginsAndTemplates) {
     Put("shadow.png", skintest::PngFileOf(8, 3, [] {
             std::vector<uint32_t> pixels;
             for (int y = 0; y < 3; ++y)
-                for (int x = 0; x < 8; ++x) pixels.push_back(x < 4 ? 0xFF000010u + uint32_t(y * 4 + x) : 0xFF100000u + uint32_t(y * 4 + x - 4));
+                for (int x = 0; x < 8; ++x)
+                    pixels.push_back(x < 4 ? 0xFF000010u + uint32_t(y * 4 + x) : 0xFF100000u + uint32_t(y * 4 + x - 4));
             return pixels;
         }()));
     manager_.SkinData->ExContentOffs = 2;
