@@ -3,6 +3,7 @@
 //
 // Image values by their first character:
 //   "!"  a separate BMP or PNG file:  !file!count!masktype!imgtype!wl!wt!wr!wb!drawmode
+//        (a run of "!" separates two words as one does)
 //   "@"  a glyph in the master bitmap, fixed columns:  @LLLL TTTT RRRR BBBB C M
 //   "^"  a border in the master bitmap, fixed columns: ^LLLL TTTT RRRR BBBB wl.. wt.. wr.. wb.. C M D B
 //   "~"  a texture in the master bitmap, fixed columns: ~LLLL TTTT RRRR BBBB DD M
@@ -405,6 +406,7 @@ std::unique_ptr<TMemIniFile> CommonSectionsIni(const TStringList* common) {
 
 // The master bitmap, then every image value of the options and of the common sections.
 void LoadMasks(TsSkinManager& manager, const TSkinLoad& load) {
+    if (!load.Options) return;
     const TMemIniFile& options = *load.Options;
     const String masterName = options.ReadString(kGlobalInfoSection, kMasterBitmapKey, u"");
     manager.SkinData->Version = options.ReadFloat(kGlobalInfoSection, u"VERSION", 0);
@@ -460,6 +462,7 @@ void AddPattern(TsSkinManager& manager, const String& section, const String& key
 // are tiled as textures of their own. Those of the common sections are
 // always patterns.
 void LoadPatterns(TsSkinManager& manager, const TSkinLoad& load) {
+    if (!load.Options) return;
     const TMemIniFile& options = *load.Options;
     const String& skinPath = manager.SkinData->SkinPath;
     ForEachKey(options, [&](const String& section, const String& key) {

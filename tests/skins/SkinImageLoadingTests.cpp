@@ -271,6 +271,8 @@ const TSyntaxCase kSyntaxCases[] = {
      {itisaBorder, {0, 0, 99, 66}, 1, 0, 0, 1, 33, 22, 33, 22}},
     {"file words that are no integers", "!GLYPHS.PNG!x!1.5!2!a!b!c!d!e", false, true,
      {itisaGlyph, {0, 0, 99, 66}, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {"file words separated by runs of separators", "!GLYPHS.PNG!!3!!1", false, true,
+     {itisaBorder, {0, 0, 99, 66}, 3, 1, 0, 1, 11, 11, 11, 11}},
     {"file of image count 0 and mask type -1 divides as by 1 and 0", "!GLYPHS.PNG!0!-1", false, true,
      {itisaBorder, {0, 0, 99, 66}, 0, -1, 0, 1, 33, 22, 33, 22}},
     {"old-style BMP file", "old.bmp", true, true, {itisaBorder, {0, 0, 99, 66}, 3, 1, 0, 0, 11, 11, 11, 11}},
@@ -349,6 +351,17 @@ TEST_F(SkinImageLoading, FixedColumnsThatAreNoIntegersAbortTheLoad) {
         "~0000 0000 0040 00.0 02",
     };
     for (const char* value : kValues) EXPECT_THROW(Load(SkinWith(value)), EConvertError) << value;
+}
+
+TEST_F(SkinImageLoading, ALoadWithoutOptionsLeavesNoImages) {
+    Put("master.bmp", MasterWithKeys({}));
+    Load(SkinWith("@0000 0000 0010 0010 1 0"));
+    TSkinLoad none;
+    manager_.LoadAllMasks(none);
+    manager_.LoadAllPatterns(none);
+    EXPECT_TRUE(manager_.ma.empty());
+    EXPECT_TRUE(manager_.pa.empty());
+    EXPECT_EQ(manager_.MasterBitmap, nullptr);
 }
 
 TEST_F(SkinImageLoading, SectionsAndKeysAreReadInOrderAndAReloadReplacesTheImages) {
