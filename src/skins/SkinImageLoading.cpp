@@ -33,13 +33,11 @@
 #include "skins/PngIcons.h"
 #include "skins/SkinLoading.h"
 #include "skins/SkinManager.h"
+#include "skins/SkinNames.h"
 
 namespace skins::images {
 
-const String kGlobalInfoSection = u"GLOBALINFO";
-const String kMasterBitmapKey = u"MASTERBITMAP";
 const String kHugeButtonSection = u"BUTTON_HUGE";
-const String kBordersMaskKey = u"BORDERSMASK";
 
 // Skins of these versions and older keep white transparent pixels in PNG
 // images; newer ones have them premultiplied by their alpha.
@@ -408,8 +406,8 @@ std::unique_ptr<TMemIniFile> CommonSectionsIni(const TStringList* common) {
 void LoadMasks(TsSkinManager& manager, const TSkinLoad& load) {
     if (!load.Options) return;
     const TMemIniFile& options = *load.Options;
-    const String masterName = options.ReadString(kGlobalInfoSection, kMasterBitmapKey, u"");
-    manager.SkinData->Version = options.ReadFloat(kGlobalInfoSection, u"VERSION", 0);
+    const String masterName = options.ReadString(kGlobalInfo, kMasterBitmap, u"");
+    manager.SkinData->Version = options.ReadFloat(kGlobalInfo, kVersion, 0);
 
     manager.MasterBitmap = std::make_unique<TBitmap>();
     TBitmap& master = *manager.MasterBitmap;
@@ -424,14 +422,14 @@ void LoadMasks(TsSkinManager& manager, const TSkinLoad& load) {
 
     TMaskReader reader(manager, load);
     ForEachKey(options, [&](const String& section, const String& key) {
-        if (section == kGlobalInfoSection && key == kMasterBitmapKey) return;
+        if (section == kGlobalInfo && key == kMasterBitmap) return;
         const String value = options.ReadString(section, key, u"");
         if (!value.empty()) reader.Value(section, key, value);
     });
 
     if (const std::unique_ptr<TMemIniFile> common = CommonSectionsIni(manager.CommonSections.get())) {
         ForEachKey(*common, [&](const String& section, const String& key) {
-            if (UpperCase(section) == kGlobalInfoSection) return;
+            if (UpperCase(section) == kGlobalInfo) return;
             reader.CommonValue(section, key, common->ReadString(section, key, u"-"));
         });
     }
@@ -498,7 +496,7 @@ void LoadPatterns(TsSkinManager& manager, const TSkinLoad& load) {
 // --- Corners and shadows ---------------------------------------------------------------
 
 int CornerType(const TsMaskData& mask, TBitmap* master) {
-    if (mask.ClassName == kHugeButtonSection && mask.PropertyName == kBordersMaskKey) return 2;
+    if (mask.ClassName == kHugeButtonSection && mask.PropertyName == kBordersMask) return 2;
     if (RectHeight(mask.R) <= 0) return 0;
     TBitmap* bitmap = mask.Bmp ? mask.Bmp : master;
     if (!bitmap || bitmap->Empty() || bitmap->PixelFormat() != pf32bit) return 0;
