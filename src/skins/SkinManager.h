@@ -10,6 +10,7 @@
 // images of the section its ParentClass names; a chain of parents that comes
 // back to a section already asked answers -1.
 
+#include <array>
 #include <memory>
 
 #include "platform/rtl/Component.h"
@@ -19,6 +20,10 @@
 
 class TStringList;
 class TsStoredSkins;
+class TacAnimEffects;
+class TacSkinEffects;
+class TacMenuSupport;
+class ThirdPartyList;
 struct TSkinLoad;
 
 // Which windows the dialog hook brings under the skin.
@@ -51,6 +56,26 @@ public:
     TRect FormShadowSize;
     // The active and inactive form shadow images; null without shadows.
     std::unique_ptr<TBitmap> ShdaTemplate, ShdiTemplate;
+
+    // --- Options of the window skinning ----------------------------------------------
+    std::unique_ptr<TacAnimEffects> AnimEffects;
+    std::unique_ptr<TacSkinEffects> Effects;
+    std::unique_ptr<TacMenuSupport> MenuSupport;
+    // Popup menus are skinned.
+    bool SkinnedPopups = true;
+    // The control classes treated as each standard kind, as set, and as lists
+    // (one class name a line; names compared exactly).
+    std::unique_ptr<ThirdPartyList> ThirdParty;
+    std::array<std::unique_ptr<TStringList>, kThirdPartyKindCount> ThirdLists;
+    // The published forms of the option objects: an assigned object's values are copied in.
+    TacAnimEffects* AnimEffectsObject() const noexcept { return AnimEffects.get(); }
+    void SetAnimEffectsObject(TacAnimEffects* value);
+    TacSkinEffects* EffectsObject() const noexcept { return Effects.get(); }
+    void SetEffectsObject(TacSkinEffects* value);
+    TacMenuSupport* MenuSupportObject() const noexcept { return MenuSupport.get(); }
+    void SetMenuSupportObject(TacMenuSupport* value);
+    ThirdPartyList* ThirdPartyObject() const noexcept { return ThirdParty.get(); }
+    void SetThirdPartyObject(ThirdPartyList* value);
 
     // --- Stored settings a load reads ---------------------------------------------------
     // The folder of the skins; relative to the program folder unless it starts with "/".
