@@ -195,14 +195,22 @@ TsSkinManager::TsSkinManager(TComponent* owner)
         list = std::make_unique<TStringList>();
         list->SetCaseSensitive(true);
     }
+    LoadThirdLists();
+    if (!DefaultManager) DefaultManager = this;
 }
 
 TsSkinManager::~TsSkinManager() {
     active_ = false;
     extendedBorders_ = false;
+    ShdaTemplate.reset();
+    ShdiTemplate.reset();
     FreeAllPatterns();
     FreeAllMasks();
-    if (DefaultManager == this) DefaultManager = nullptr;
+    if (DefaultManager == this) {
+        UnInstallHook();
+        DefaultManager = nullptr;
+    }
+    StoreThirdLists();
 }
 
 // --- Lookups ---------------------------------------------------------------------
