@@ -236,7 +236,7 @@ void TsSkinManager::EndUpdate(bool repaint, bool allowAnimation) {
 }
 
 void TsSkinManager::SendSkinLoaded(bool repaint) {
-    if (SkinLoading || Loading(*this)) return;
+    if (Loading(*this)) return;
     ClearGlowEffects();
     if (repaint) LockSkinnedForms(this);
     if (MenuPainter) MenuPainter->FSkinBorderWidth = -1;
