@@ -146,6 +146,22 @@ TEST_F(CbtHooks, OnlyTheCbtHookOfTheCallingThreadIsInstalled) {
     EXPECT_EQ(CallNextHookEx(nullptr, HCBT_CREATEWND, 0, 0), 0);
 }
 
+TEST_F(CbtHooks, User32AnswersTheHookEntriesByName) {
+    const HMODULE user32 = LoadLibraryW(u"User32.dll");
+    ASSERT_TRUE(user32);
+    struct TCase {
+        const char* name;
+        void* entry;
+    };
+    for (const TCase& c : {TCase{"SetWindowsHookExW", reinterpret_cast<void*>(&SetWindowsHookExW)},
+                           TCase{"UnhookWindowsHookEx", reinterpret_cast<void*>(&UnhookWindowsHookEx)},
+                           TCase{"CallNextHookEx", reinterpret_cast<void*>(&CallNextHookEx)}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(user32, c.name)), c.entry);
+    }
+    FreeLibrary(user32);
+}
+
 TEST_F(CbtHooks, CreationIsToldBeforeAnyMessageAndTheHookMayMoveTheWindow) {
     const HWND top = Create(kPopup, {0, 0, 300, 200});
     ASSERT_TRUE(Install('A'));
