@@ -71,16 +71,12 @@ HWND TApplication::Handle() {
 std::optional<LRESULT> TApplication::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!windowHooks_.empty()) {
         TMessage m{message, wParam, lParam, 0};
-        // A hook may remove hooks (itself too) or add some: each installed
-        // when the message came is asked while it is still installed.
+        // A hook may remove hooks (itself too) or add some: those installed
+        // when the message came are asked as long as they stay installed.
         const std::vector<TWindowHook> hooks = windowHooks_;
-        std::vector<TWindowHook> asked;
-        for (const TWindowHook& hook : hooks) {
-            const auto installed = std::count(windowHooks_.begin(), windowHooks_.end(), hook);
-            if (std::count(asked.begin(), asked.end(), hook) >= installed) continue;
-            asked.push_back(hook);
-            if (hook(m)) return m.Result;
-        }
+        for (const TWindowHook& hook : hooks)
+            if (std::find(windowHooks_.begin(), windowHooks_.end(), hook) != windowHooks_.end() && hook(m))
+                return m.Result;
     }
     return DefaultWndProc(message, wParam);
 }

@@ -111,9 +111,9 @@ public:
 
     // --- The application's window ---
     // Hooks see every message reaching Handle() first, in the order they were
-    // installed, until one handles it. A hook may be installed more than once;
-    // UnhookMainWindow removes one installation, also from within a hook (a
-    // removed hook is not called again, not even for the message at hand).
+    // installed, until one handles it. UnhookMainWindow removes the earliest
+    // installation of the hook, also from within a hook (a hook no longer
+    // installed is not asked, not even for the message at hand).
     void HookMainWindow(TWindowHook hook);
     void UnhookMainWindow(TWindowHook hook);
     // Whether one of the program's windows is the active one. When the

@@ -38,6 +38,12 @@ RTL_PUBLISHED(TCustomForm, c) {
     c.Property("OnCloseQuery", &TCustomForm::OnCloseQuery, &TCustomForm::OnCloseQuery);
 }
 
+namespace {
+
+bool IsMultipleDocument(TFormStyle style) { return style == fsMDIForm || style == fsMDIChild; }
+
+} // namespace
+
 RTL_PUBLISHED_NONE(TForm);
 RTL_PUBLISHED_NONE(TFrame);
 
@@ -237,8 +243,7 @@ void TCustomForm::IconChanged() {
 
 void TCustomForm::SetFormStyle(TFormStyle value) {
     if (formStyle_ == value) return;
-    const bool multipleDocument = [](TFormStyle style) { return style == fsMDIForm || style == fsMDIChild; }(formStyle_) ||
-                                  value == fsMDIForm || value == fsMDIChild;
+    const bool multipleDocument = IsMultipleDocument(formStyle_) || IsMultipleDocument(value);
     formStyle_ = value;
     // Becoming or ceasing to be a document frame or window takes a new window.
     if (multipleDocument) {
