@@ -6,6 +6,7 @@
 
 #include "platform/rtl/DynamicLibrary.h"
 #include "platform/rtl/StringList.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/SkinLoading.h"
@@ -196,7 +197,11 @@ TsSkinManager::TsSkinManager(TComponent* owner)
         list->SetCaseSensitive(true);
     }
     LoadThirdLists();
-    if (!DefaultManager) DefaultManager = this;
+    if (!DefaultManager) {
+        DefaultManager = this;
+        Application().HookMainWindow(TWindowHook::Of<&TsSkinManager::MainWindowHook>(this));
+        mainWindowHooked_ = true;
+    }
 }
 
 TsSkinManager::~TsSkinManager() {
@@ -210,6 +215,7 @@ TsSkinManager::~TsSkinManager() {
         UnInstallHook();
         DefaultManager = nullptr;
     }
+    if (mainWindowHooked_) Application().UnhookMainWindow(TWindowHook::Of<&TsSkinManager::MainWindowHook>(this));
     StoreThirdLists();
 }
 

@@ -15,6 +15,7 @@
 
 #include "platform/rtl/Component.h"
 #include "platform/rtl/Set.h"
+#include "platform/ui/ControlMessages.h"
 #include "platform/ui/Events.h"
 #include "skins/SkinData.h"
 
@@ -41,6 +42,12 @@ class TsSkinManager;
 extern TsSkinManager* DefaultManager;
 // Set while a manager tells the windows that its skin is loaded.
 extern bool SkinBroadcasting;
+// Sent to the application's window to redraw the border of a skinned popup
+// menu: given a menu item of it, or its window.
+inline constexpr UINT kMenuItemBorderMessage = 0xBCB3;
+inline constexpr UINT kMenuWindowBorderMessage = 0xBCB4;
+// The system menu of the task-bar button is asked for.
+inline constexpr UINT WM_POPUPSYSTEMMENU = 0x0313;
 // Task-bar previews show forms by pictures the program gives; never set here.
 extern bool IconicPreviewsEnabled;
 
@@ -194,6 +201,17 @@ public:
     // never are here.
     static void SetIconicRepresentation(HWND window, bool flag);
 
+    // The last minimize or restore request of the application's window.
+    enum TShowAction { saIgnore, saRestore, saMinimize };
+    TShowAction ShowState = saIgnore;
+    // The default manager's hook on the application's window (installed while
+    // it lives): minimizing and restoring with the skin's animations, the
+    // skinned system menu of the task-bar button, skin command
+    // SkinCmdAppActivated to every form when the program becomes active, and
+    // redrawing skinned popup-menu borders (kMenuItemBorderMessage,
+    // kMenuWindowBorderMessage). True when it handled Message.
+    bool MainWindowHook(TMessage& message);
+
     // The thread's dialog hook, which skins standard dialogs; only the
     // default manager installs it.
     bool GlobalHookInstalled = false;
@@ -307,8 +325,13 @@ private:
     TacSkinningRules skinningRules_{srStdForms, srStdDialogs, srThirdParty};
     bool skinnedPopups_ = true;
     HWND activeControl_ = nullptr;
+    bool mainWindowHooked_ = false;
     TControl* activeGraphControl_ = nullptr;
 
+    void PlayMainFormHideAnimation();
+    bool MinimizeMainForm();
+    bool RestoreMainForm();
+    bool RedrawMenuBorder(TMessage& message);
     // Sets ActiveGraphControl; false when the control refuses to let go.
     bool ChangeActiveGraphControl(TControl* value);
 

@@ -7,5 +7,3 @@ void CancelSkinChange(TsSkinManager*) {}
 void LockSkinnedForms(TsSkinManager*) {}
 void UnlockSkinnedForms(TsSkinManager*, bool) {}
 void BroadcastToAppForms(TMessage&) {}
-void TsSkinManager::InstallHook() {}
-void TsSkinManager::UnInstallHook() {}

@@ -237,7 +237,12 @@ public:
 
 // --- Menus ----------------------------------------------------------------------------------------
 
-struct TacMenuInfo;
+class TMenuItem;
+
+// What the menu painter keeps of a menu: its prepared background, among more.
+struct TacMenuInfo {
+    TBitmap* Bmp = nullptr;
+};
 
 // The menu painter a manager owns.
 class TsSkinableMenus {
@@ -252,7 +257,7 @@ public:
     // Applies the manager's skinned-popup setting again.
     virtual void UpdateMenus() = 0;
     // The cached info (with its prepared background) of a menu item or menu window.
-    virtual TacMenuInfo* GetMenuInfo(TObject* itemOrWindow) = 0;
+    virtual TacMenuInfo* GetMenuInfo(TMenuItem* item, HWND window) = 0;
     // Region and border of a popup-menu window, drawn into Bmp.
     virtual void DrawWndBorder(HWND window, TBitmap* bmp) = 0;
 };
