@@ -9,6 +9,7 @@
 #include "platform/ui/graphics/Bitmap.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/SkinLoading.h"
+#include "skins/SkinNames.h"
 #include "skins/StoredSkins.h"
 
 RTL_PUBLISHED_NONE(TsSkinManager);
@@ -18,16 +19,6 @@ TsSkinManager* DefaultManager = nullptr;
 namespace {
 
 constexpr TColor kWhite = 0xFFFFFF;
-
-const String kGlobalInfo = u"GLOBALINFO";
-const String kBordersMask = u"BORDERSMASK";
-const String kPattern = u"PATTERN";
-const String kHotPattern = u"HOTPATTERN";
-const String kGlyphMask = u"GLYPHMASK";
-const String kImgTopLeft = u"IMGTOPLEFT";
-const String kImgTopRight = u"IMGTOPRIGHT";
-const String kImgBottomLeft = u"IMGBTMLEFT";
-const String kImgBottomRight = u"IMGBTMRIGHT";
 
 TColor AsColor(COLORREF rgb) { return TColor(rgb); }
 

@@ -165,6 +165,12 @@ public:
 
 private:
     class TNameIndex;
+    class TSkinReplacement;
+
+    // The steps every load shares once its options are found.
+    void LoadOptionsAndImages(TSkinLoad& load);
+    // Adds the sections of CommonSections the skin does not have.
+    void MergeCommonSections();
     class TIndexScope;
 
     bool IndexServes(int skinIndex, const String& name) const;

@@ -1,5 +1,9 @@
 #include "platform/rtl/CommandLine.h"
 
+#include <fstream>
+#include <optional>
+#include <string>
+
 namespace {
 
 bool IsSeparator(char16_t c) { return c == u' ' || c == u'\t'; }
@@ -64,3 +68,31 @@ std::vector<String> SplitCommandLine(const String& line) {
     }
     return result;
 }
+
+namespace {
+
+std::vector<String> ReadProcessArguments() {
+    std::ifstream file("/proc/self/cmdline", std::ios::binary);
+    std::vector<String> arguments;
+    std::string argument;
+    bool first = true;
+    while (std::getline(file, argument, '\0')) {
+        if (!first) arguments.push_back(String::FromUtf8(argument));
+        first = false;
+    }
+    return arguments;
+}
+
+std::optional<std::vector<String>>& Arguments() {
+    static std::optional<std::vector<String>> arguments;
+    return arguments;
+}
+
+} // namespace
+
+const std::vector<String>& ProgramArguments() {
+    if (!Arguments()) Arguments() = ReadProcessArguments();
+    return *Arguments();
+}
+
+void SetProgramArguments(std::vector<String> arguments) { Arguments() = std::move(arguments); }

@@ -13,3 +13,10 @@
 // backslashes and a literal quote; other backslashes stand for themselves;
 // "" inside a quoted part is a literal quote.
 std::vector<String> SplitCommandLine(const String& line);
+
+// The arguments the program was started with, without the program's name:
+// read from the process's command line on first use, unless set before.
+const std::vector<String>& ProgramArguments();
+// Replaces what ProgramArguments answers (a program that parsed its own
+// arguments, or a test).
+void SetProgramArguments(std::vector<String> arguments);
