@@ -19,7 +19,7 @@
 #include "skins/PNGGraphic.h"
 #include "skins/SkinArchive.h"
 
-namespace {
+namespace skinbuildertests {
 
 using namespace skintest;
 
@@ -36,6 +36,8 @@ struct TBuilderCase {
     const char* name;
     TTestSkinSettings settings;
 };
+
+void PrintTo(const TBuilderCase& c, std::ostream* out) { *out << c.name; }
 
 class TestSkinBuilderOptions : public testing::TestWithParam<TBuilderCase> {};
 
@@ -178,4 +180,4 @@ TEST(TestSkinBuilder, ImagesDecodeToTheRecordedSizesAndPixels) {
     EXPECT_TRUE(std::any_of(skin.Jpegs.begin(), skin.Jpegs.end(), [](const auto& j) { return !j.Pattern; }));
 }
 
-} // namespace
+} // namespace skinbuildertests
