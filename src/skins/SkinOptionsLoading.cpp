@@ -310,10 +310,7 @@ private:
 // The skin a load replaces, kept aside until the new one is complete.
 class TsSkinManager::TSkinReplacement {
 public:
-    explicit TSkinReplacement(TsSkinManager& manager) : manager_(manager) {
-        previous_.SkinData = std::make_unique<TsSkinData>();
-        Swap();
-    }
+    explicit TSkinReplacement(TsSkinManager& manager) : manager_(manager) { Swap(); }
     // The load did not finish: what it made goes and the previous skin comes back.
     ~TSkinReplacement() {
         if (committed_) return;
@@ -334,8 +331,9 @@ public:
     }
 
 private:
+    // The manager's SkinData record stays the same object; its values change.
     struct TSkin {
-        std::unique_ptr<TsSkinData> SkinData;
+        TsSkinData SkinData;
         TConstantSkinData ConstData;
         TsGeneralDataArray gd;
         TsMaskArray ma;
@@ -345,7 +343,7 @@ private:
     };
 
     void Swap() {
-        std::swap(previous_.SkinData, manager_.SkinData);
+        std::swap(previous_.SkinData, *manager_.SkinData);
         std::swap(previous_.ConstData, manager_.ConstData);
         std::swap(previous_.gd, manager_.gd);
         std::swap(previous_.ma, manager_.ma);
