@@ -321,7 +321,7 @@ int main(int argc, char** argv) {
     TForm* skinForm = Application().CreateForm<TForm>();
     skinForm->BeginLoading();
     skinForm->SetCaption(u"加载的皮肤");
-    skinForm->SetBounds(4, 10, 2 * TLoadedSkinBoard::kColumnWidth + 3 * kMargin + 16, 590);
+    skinForm->SetBounds(4, 30, 2 * TLoadedSkinBoard::kColumnWidth + 3 * kMargin + 16, 560);
     new TLoadedSkinBoard(skinForm, skinForm);
     skinForm->EndLoading();
 
