@@ -9,10 +9,28 @@
 #include "platform/ui/graphics/Bitmap.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/SkinLoading.h"
+#include "skins/SkinManagerOptions.h"
 #include "skins/SkinNames.h"
 #include "skins/StoredSkins.h"
 
-RTL_PUBLISHED_NONE(TsSkinManager);
+RTL_PUBLISHED(TsSkinManager, c) {
+    c.Property("Active", &TsSkinManager::Active, &TsSkinManager::Active).Default(true);
+    c.Property("AnimEffects", &TsSkinManager::AnimEffectsObject, &TsSkinManager::SetAnimEffectsObject);
+    c.Property("CommonSections", &TsSkinManager::CommonSectionsList, &TsSkinManager::SetCommonSectionsList);
+    c.Property("Effects", &TsSkinManager::EffectsObject, &TsSkinManager::SetEffectsObject);
+    c.Property("ExtendedBorders", &TsSkinManager::ExtendedBorders, &TsSkinManager::ExtendedBorders).Default(false);
+    c.Property("HueOffset", &TsSkinManager::HueOffset, &TsSkinManager::HueOffset).Default(0);
+    c.Property("InternalSkins", &TsSkinManager::InternalSkinsList, &TsSkinManager::SetInternalSkinsList);
+    c.Property("MenuSupport", &TsSkinManager::MenuSupportObject, &TsSkinManager::SetMenuSupportObject);
+    c.Property("Saturation", &TsSkinManager::Saturation, &TsSkinManager::Saturation).Default(0);
+    c.Property("SkinDirectory", &TsSkinManager::SkinDirectory, &TsSkinManager::SkinDirectory);
+    c.Property("SkinName", &TsSkinManager::SkinName, &TsSkinManager::SkinName);
+    c.Property("SkinnedPopups", &TsSkinManager::SkinnedPopups, &TsSkinManager::SkinnedPopups).Default(true);
+    c.Property("SkinningRules", &TsSkinManager::SkinningRules, &TsSkinManager::SkinningRules)
+        .Default(TacSkinningRules{srStdForms, srStdDialogs, srThirdParty});
+    c.Property("ThirdParty", &TsSkinManager::ThirdPartyObject, &TsSkinManager::SetThirdPartyObject);
+    c.Property("OnSkinListChanged", &TsSkinManager::OnSkinListChanged, &TsSkinManager::OnSkinListChanged);
+}
 
 TsSkinManager* DefaultManager = nullptr;
 
@@ -156,10 +174,18 @@ private:
 TsSkinManager::TsSkinManager(TComponent* owner)
     : TComponent(owner),
       SkinData(std::make_unique<TsSkinData>()),
+      AnimEffects(std::make_unique<TacAnimEffects>(this)),
+      Effects(std::make_unique<TacSkinEffects>(this)),
+      MenuSupport(std::make_unique<TacMenuSupport>(this)),
+      ThirdParty(std::make_unique<ThirdPartyList>()),
       SkinDirectory(DefaultSkinDirectory()),
       CommonSections(std::make_unique<TStringList>()),
       InternalSkins(std::make_unique<TsStoredSkins>(this)) {
     CommonSections->SetCaseSensitive(true);
+    for (auto& list : ThirdLists) {
+        list = std::make_unique<TStringList>();
+        list->SetCaseSensitive(true);
+    }
 }
 
 TsSkinManager::~TsSkinManager() {
@@ -482,6 +508,18 @@ void TsSkinManager::InitMaskIndexes() {
         if (section.States > 1) section.Props[1].TextureIndex = GetTextureIndex(index, name, kHotPattern);
     }
 }
+
+void TsSkinManager::SetAnimEffectsObject(TacAnimEffects* value) { AnimEffects->Assign(value); }
+
+void TsSkinManager::SetEffectsObject(TacSkinEffects* value) { Effects->Assign(value); }
+
+void TsSkinManager::SetMenuSupportObject(TacMenuSupport* value) { MenuSupport->Assign(value); }
+
+void TsSkinManager::SetThirdPartyObject(ThirdPartyList* value) { ThirdParty->Assign(value); }
+
+void TsSkinManager::SetCommonSectionsList(TStringList* value) { CommonSections->Assign(value); }
+
+void TsSkinManager::SetInternalSkinsList(TsStoredSkins* value) { InternalSkins->Assign(value); }
 
 String TsSkinManager::GetFullSkinDirectory() const { return FullSkinDirectory(SkinDirectory, ProgramFolder()); }
 

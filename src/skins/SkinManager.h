@@ -10,6 +10,7 @@
 // images of the section its ParentClass names; a chain of parents that comes
 // back to a section already asked answers -1.
 
+#include <array>
 #include <memory>
 
 #include "platform/rtl/Component.h"
@@ -19,11 +20,16 @@
 
 class TStringList;
 class TsStoredSkins;
+class TacAnimEffects;
+class TacSkinEffects;
+class TacMenuSupport;
+class ThirdPartyList;
 struct TSkinLoad;
 
 // Which windows the dialog hook brings under the skin.
 enum class TacSkinningRule : uint8_t { srStdForms, srStdDialogs, srThirdParty };
 using enum TacSkinningRule;
+RTL_ENUM(TacSkinningRule, srStdForms, srStdDialogs, srThirdParty);
 using TacSkinningRules = TSet<TacSkinningRule>;
 
 class TsSkinManager : public TComponent {
@@ -51,6 +57,26 @@ public:
     // The active and inactive form shadow images; null without shadows.
     std::unique_ptr<TBitmap> ShdaTemplate, ShdiTemplate;
 
+    // --- Options of the window skinning ----------------------------------------------
+    std::unique_ptr<TacAnimEffects> AnimEffects;
+    std::unique_ptr<TacSkinEffects> Effects;
+    std::unique_ptr<TacMenuSupport> MenuSupport;
+    // Popup menus are skinned.
+    bool SkinnedPopups = true;
+    // The control classes treated as each standard kind, as set, and as lists
+    // (one class name a line; names compared exactly).
+    std::unique_ptr<ThirdPartyList> ThirdParty;
+    std::array<std::unique_ptr<TStringList>, kThirdPartyKindCount> ThirdLists;
+    // The published forms of the option objects: an assigned object's values are copied in.
+    TacAnimEffects* AnimEffectsObject() const noexcept { return AnimEffects.get(); }
+    void SetAnimEffectsObject(TacAnimEffects* value);
+    TacSkinEffects* EffectsObject() const noexcept { return Effects.get(); }
+    void SetEffectsObject(TacSkinEffects* value);
+    TacMenuSupport* MenuSupportObject() const noexcept { return MenuSupport.get(); }
+    void SetMenuSupportObject(TacMenuSupport* value);
+    ThirdPartyList* ThirdPartyObject() const noexcept { return ThirdParty.get(); }
+    void SetThirdPartyObject(ThirdPartyList* value);
+
     // --- Stored settings a load reads ---------------------------------------------------
     // The folder of the skins; relative to the program folder unless it starts with "/".
     String SkinDirectory;
@@ -64,6 +90,11 @@ public:
     std::unique_ptr<TStringList> CommonSections;
     // Skins stored with the component.
     std::unique_ptr<TsStoredSkins> InternalSkins;
+    // The published forms of the two above: the lists are copied in.
+    TStringList* CommonSectionsList() const noexcept { return CommonSections.get(); }
+    void SetCommonSectionsList(TStringList* value);
+    TsStoredSkins* InternalSkinsList() const noexcept { return InternalSkins.get(); }
+    void SetInternalSkinsList(TsStoredSkins* value);
     TacSkinningRules SkinningRules{srStdForms, srStdDialogs, srThirdParty};
     // A stored skin was added, changed or removed.
     TNotifyEvent OnSkinListChanged;

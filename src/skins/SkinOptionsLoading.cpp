@@ -283,7 +283,8 @@ String NewerVersionText(double version) {
 
 String OldVersionText(const String& skinName) {
     return Format(u"An old version of the skin \"%s\" is used. Please update the skins, or contact the %s "
-                  u"support for an upgrade of the skin.\nThis notice is shown at design time only.",
+                  u"support for an upgrade of the skin.\nThis notice is shown only when the program is "
+                  u"started with /actest.",
                   {skinName, String(kSkinsBrand)});
 }
 
@@ -474,7 +475,7 @@ void TsSkinManager::CheckVersion() {
     const double version = SkinData->Version;
     String text;
     if (version > 8.99) text = NewerVersionText(version);
-    else if (version < 7 && (ComponentState().Contains(csDesigning) || StartedForTesting())) text = OldVersionText(SkinName);
+    else if (version < 7 && StartedForTesting()) text = OldVersionText(SkinName);
     if (text.empty()) return;
     // The box itself is a standard dialog: it shows unskinned.
     const bool dialogsSkinned = SkinningRules.Contains(srStdDialogs);

@@ -106,6 +106,7 @@ inline constexpr uint8_t kBgTypeNone = 0, kBgTypeColor = 1, kBgTypeImage = 2;
 // How a form changes between two images.
 enum class TacAnimType { atFading, atAero };
 using enum TacAnimType;
+RTL_ENUM(TacAnimType, atFading, atAero);
 
 // --- Sending ----------------------------------------------------------------------------
 

@@ -1,8 +1,16 @@
 #include "platform/ui/graphics/Graphic.h"
 
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Streams.h"
 
 RTL_PUBLISHED_NONE(TGraphic);
+
+void TGraphic::DefineProperties(TFiler* filer) {
+    TPersistent::DefineProperties(filer);
+    filer->DefineBinaryProperty(
+        u"Data", [this](TStream& stream) { LoadFromStream(stream); }, [this](TStream& stream) { SaveToStream(stream); },
+        !Empty());
+}
 
 void TGraphic::SetSize(int width, int height) {
     SetWidth(width);

@@ -62,6 +62,9 @@ public:
 
 protected:
     TGraphic() = default;
+    // A graphic published by an object travels in the component stream as its
+    // file bytes, the binary property "Data"; an empty one is not written.
+    void DefineProperties(TFiler* filer) override;
     // Sets Modified and calls OnChange.
     virtual void Changed();
     void Progress(TProgressStage stage, uint8_t percentDone, bool redrawNow, const TRect& rect,

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "GraphicsFixture.h"
+#include "platform/rtl/Component.h"
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/Streams.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiErrors.h"
 #include "platform/ui/graphics/Bitmap.h"
@@ -139,6 +142,62 @@ TEST_F(BitmapTest, BmpFilesRoundTripEveryDepthWithItsColourTable) {
             EXPECT_EQ(entries[4].peRed, 0xAB);
             EXPECT_EQ(entries[4].peBlue, 0xEF);
         }
+    }
+}
+
+// An object publishing a bitmap, as components publish glyphs and pictures.
+class TBitmapHolder : public TPersistent {
+    RTL_CLASS(TBitmapHolder, TPersistent);
+
+public:
+    TBitmap* Picture() const { return picture_.get(); }
+    void SetPicture(TBitmap* value) { picture_->Assign(value); }
+
+private:
+    std::unique_ptr<TBitmap> picture_ = std::make_unique<TBitmap>();
+};
+RTL_PUBLISHED(TBitmapHolder, c) { c.Property("Picture", &TBitmapHolder::Picture, &TBitmapHolder::SetPicture); }
+
+class TBitmapHolderComponent : public TComponent {
+    RTL_CLASS(TBitmapHolderComponent, TComponent);
+
+public:
+    using TComponent::TComponent;
+    TBitmapHolder* Holder() const { return holder_.get(); }
+    void SetHolder(TBitmapHolder*) {}
+
+private:
+    std::unique_ptr<TBitmapHolder> holder_ = std::make_unique<TBitmapHolder>();
+};
+RTL_PUBLISHED(TBitmapHolderComponent, c) {
+    c.Property("Holder", &TBitmapHolderComponent::Holder, &TBitmapHolderComponent::SetHolder);
+}
+
+TEST_F(BitmapTest, PublishedBitmapsTravelThroughTheComponentStream) {
+    TBitmapHolderComponent written(nullptr);
+    TBitmap& picture = *written.Holder()->Picture();
+    picture.SetPixelFormat(pf24bit);
+    picture.SetSize(5, 3);
+    PutPixel(picture, 4, 2, kRed);
+    PutPixel(picture, 0, 0, kBlue);
+    TBitmapHolderComponent blank(nullptr);
+
+    for (TBitmapHolderComponent* source : {&written, &blank}) {
+        TMemoryStream stream;
+        WriteComponent(stream, source);
+        stream.SetPosition(0);
+        TBitmapHolderComponent read(nullptr);
+        read.Holder()->Picture()->SetSize(2, 2);
+        ReadComponent(stream, &read);
+        const TBitmap& loaded = *read.Holder()->Picture();
+        if (source == &blank) {
+            EXPECT_EQ(loaded.Width(), 2) << "an empty bitmap is not written";
+            continue;
+        }
+        ASSERT_EQ(loaded.Width(), 5);
+        ASSERT_EQ(loaded.Height(), 3);
+        for (int y = 0; y < 3; ++y)
+            EXPECT_EQ(std::memcmp(read.Holder()->Picture()->ScanLine(y), picture.ScanLine(y), 15), 0) << "row " << y;
     }
 }
 
