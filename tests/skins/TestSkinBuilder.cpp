@@ -142,6 +142,12 @@ TPackerBytes PngFile(const TPixels& p) {
     return out;
 }
 
+std::string Upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return text;
+}
+
 std::string Digits(int value, int width) {
     char text[16];
     std::snprintf(text, sizeof text, "%0*d", width, value);
@@ -219,7 +225,7 @@ public:
                   int maskType, TacImgType type, int margin = -1, int drawMode = 1) {
         TTestSkinImage image = Begin(key, TRect{0, 0, pixels.width, pixels.height}, imageCount, maskType, type);
         image.File = file;
-        image.Value = file + "!" + std::to_string(imageCount) + "!" + std::to_string(maskType) + "!" +
+        image.Value = "!" + Upper(file) + "!" + std::to_string(imageCount) + "!" + std::to_string(maskType) + "!" +
                       std::to_string(int(type));
         if (margin >= 0) {
             for (int i = 0; i < 4; ++i) image.Value += "!" + std::to_string(margin);
@@ -346,7 +352,7 @@ TTestSkin MakeTestSkin(const TTestSkinSettings& settings) {
     w.Key("VERSION", settings.Version);
     w.Key("AUTHOR", "测试皮肤 Ostrel tests");
     w.Key("DESCRIPTION", "A skin drawn by the tests");
-    w.Key("MASTERBITMAP", skin.MasterName);
+    w.Key("MASTERBITMAP", Upper(skin.MasterName));
     for (const auto& [key, value] :
          std::initializer_list<std::pair<const char*, const char*>>{
              {"BORDERWIDTH", "5"}, {"TITLEHEIGHT", "26"}, {"MAXHEIGHT", "22"}, {"FORMOFFSET", "3"},

@@ -38,6 +38,10 @@
 //   WritePackedSkin(skin, folder);                 // folder/TestSkin.asz
 //   StoreTestSkin(skin, *manager.InternalSkins->Add());
 //
+// Files are named in mixed case; the options name the master bitmap and the
+// files of "!" values in capitals, as skins do (an archive entry is found by
+// its upper-cased name, a folder's file by its name in any letter case).
+//
 // What a test compares against comes back in TTestSkin: the options text, the
 // files, the sections in order and every image value with the fields a load
 // must give it.

@@ -57,7 +57,7 @@ TEST_P(TestSkinBuilderOptions, ReadBackThroughTheCaseSensitiveIniFile) {
     EXPECT_EQ(ini.ReadFloat(u"GLOBALINFO", u"VERSION", 0), std::stod(skin.Settings.Version));
     EXPECT_EQ(ini.ReadInteger(u"GLOBALINFO", u"BIKEEPHUE", -1), skin.Settings.KeepHue);
     EXPECT_EQ(ini.ReadString(u"GLOBALINFO", u"AUTHOR", u""), Text("测试皮肤 Ostrel tests"));
-    EXPECT_EQ(ini.ReadString(u"GLOBALINFO", u"MASTERBITMAP", u""), Text(skin.MasterName));
+    EXPECT_EQ(UpperCase(ini.ReadString(u"GLOBALINFO", u"MASTERBITMAP", u"")), UpperCase(Text(skin.MasterName)));
     EXPECT_TRUE(std::filesystem::exists(folder / skin.MasterName));
     for (const TTestSkinImage& image : skin.Images) {
         EXPECT_EQ(ini.ReadString(Text(image.Section), Text(image.Key), u"?"), Text(image.Value))
