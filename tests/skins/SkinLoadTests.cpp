@@ -17,7 +17,9 @@
 #include "../FreshTestFolder.h"
 #include "TestSkinBuilder.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "app/RecordingMessageBoxes.h"
 #include "platform/rtl/StringList.h"
+#include "platform/ui/MessageBoxService.h"
 #include "skins/SkinLoading.h"
 #include "skins/SkinManager.h"
 #include "skins/StoredSkins.h"
@@ -159,45 +161,34 @@ void ExpectSameSkin(const TLoadedSkin& expected, const TLoadedSkin& got) {
 
 enum class TSource { Folder, Packed, Stored, Preview };
 
-// A manager that has loaded Skin from Source, written below Base.
+// A manager that has loaded Skin from Source, written below Base, through
+// its SkinName setter as a program loads a skin. A load that fails shows a
+// message box, recorded here and reported.
 std::unique_ptr<TsSkinManager> LoadTestSkin(const TTestSkin& skin, TSource source, const std::filesystem::path& base,
                                             TTestSkinPacking packing = TTestSkinPacking::Plain) {
     const char* kinds[] = {"folder", "packed", "stored", "preview"};
     const std::filesystem::path directory = base / kinds[int(source)];
     std::filesystem::create_directories(directory);
     auto manager = std::make_unique<TsSkinManager>(nullptr);
-    manager->SkinDirectory = Text(directory);
-    manager->SkinName = String::FromUtf8(skin.Settings.Name);
+    TStringList preview;
     switch (source) {
-    case TSource::Folder:
-        WriteSkinFolder(skin, directory);
-        manager->ReloadSkin();
-        break;
-    case TSource::Packed:
-        WritePackedSkin(skin, directory, packing);
-        manager->ReloadPackedSkin();
-        break;
-    case TSource::Stored:
-        StoreTestSkin(skin, *manager->InternalSkins->Add());
-        manager->ReloadSkin();
-        break;
-    case TSource::Preview: {
+    case TSource::Folder: WriteSkinFolder(skin, directory); break;
+    case TSource::Packed: WritePackedSkin(skin, directory, packing); break;
+    case TSource::Stored: StoreTestSkin(skin, *manager->InternalSkins()->Add()); break;
+    case TSource::Preview:
         // The options come as preview text; the images from the skin's folder.
         WriteSkinFolder(skin, directory);
         std::filesystem::remove(directory / skin.Settings.Name / "Options.dat");
-        TStringList lines;
-        lines.SetText(String::FromUtf8(skin.Options));
-        PreviewOptions = &lines;
-        try {
-            manager->ReloadSkin();
-        } catch (...) {
-            PreviewOptions = nullptr;
-            throw;
-        }
-        PreviewOptions = nullptr;
+        preview.SetText(String::FromUtf8(skin.Options));
         break;
     }
-    }
+    TRecordingMessageBoxes boxes;
+    TMessageBoxServiceScope scope(boxes);
+    manager->SetSkinDirectory(Text(directory));
+    if (source == TSource::Preview) PreviewOptions = &preview;
+    manager->SetSkinName(String::FromUtf8(skin.Settings.Name));
+    PreviewOptions = nullptr;
+    for (const auto& box : boxes.Boxes) ADD_FAILURE() << kinds[int(source)] << " load: " << Utf8(box.Text);
     return manager;
 }
 

@@ -234,13 +234,11 @@ public:
         for (int i = 0; i < 2; ++i) {
             auto& manager = managers_[i];
             manager = std::make_unique<TsSkinManager>(nullptr);
-            manager->SkinDirectory = String::FromUtf8(folder_.string());
-            manager->SkinName = String::FromUtf8(skin.Settings.Name);
-            manager->ReloadPackedSkin();
-            if (i == 1) {
-                manager->HueOffset = 120;
-                manager->Saturation = -100;
-                manager->ReloadPackedSkin();
+            manager->SetSkinDirectory(String::FromUtf8(folder_.string()));
+            manager->SetSkinName(String::FromUtf8(skin.Settings.Name));
+            if (i == 1) { // each setting reloads the skin
+                manager->SetHueOffset(120);
+                manager->SetSaturation(-100);
             }
             std::printf("%s: %zu sections, %zu images, %zu patterns, master %dx%d\n", i ? "recoloured" : "loaded",
                         manager->gd.size(), manager->ma.size(), manager->pa.size(),
