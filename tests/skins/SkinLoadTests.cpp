@@ -3,12 +3,13 @@
 // images from the folder): the loads must give the same sections, images
 // (with the pixels of the images that have bitmaps of their own), patterns,
 // global values and precomputed indexes, and what they give must be what the
-// builder wrote. The archive layouts that
-// trip readers (the options entry in capitals, a zlib trailer across the
-// reader's input piece) load to the same skin as the plain archive.
+// builder wrote. The archive layouts that trip readers (the options entry in
+// capitals, a zlib trailer across the reader's input piece) load to the same
+// skin as the plain archive.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -16,10 +17,10 @@
 
 #include "../FreshTestFolder.h"
 #include "TestSkinBuilder.h"
-#include "platform/ui/graphics/Bitmap.h"
 #include "app/RecordingMessageBoxes.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/MessageBoxService.h"
+#include "platform/ui/graphics/Bitmap.h"
 #include "skins/SkinLoading.h"
 #include "skins/SkinManager.h"
 #include "skins/StoredSkins.h"
@@ -262,7 +263,7 @@ void PrintTo(const TSkinLoadCase& c, std::ostream* out) { *out << c.name; }
 
 class SkinLoad : public testing::TestWithParam<TSkinLoadCase> {};
 
-TEST_P(SkinLoad, FolderPackedAndStoredSkinsLoadAlike) {
+TEST_P(SkinLoad, EverySourceGivesTheSameSkin) {
     const TTestSkin skin = MakeTestSkin(GetParam().settings);
     const std::filesystem::path base = FreshTestFolder("skinload");
     const auto folder = LoadTestSkin(skin, TSource::Folder, base);
@@ -271,6 +272,7 @@ TEST_P(SkinLoad, FolderPackedAndStoredSkinsLoadAlike) {
     const auto preview = LoadTestSkin(skin, TSource::Preview, base);
 
     EXPECT_FALSE(folder->SkinIsPacked);
+    EXPECT_TRUE(packed->SkinIsPacked);
     EXPECT_TRUE(stored->SkinIsPacked);
     EXPECT_TRUE(folder->SkinData->SkinPath.ends_with(String::FromUtf8("/folder/" + skin.Settings.Name + "/")))
         << Utf8(folder->SkinData->SkinPath);
