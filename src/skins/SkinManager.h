@@ -41,6 +41,8 @@ class TsSkinManager;
 extern TsSkinManager* DefaultManager;
 // Set while a manager tells the windows that its skin is loaded.
 extern bool SkinBroadcasting;
+// Task-bar previews show forms by pictures the program gives; never set here.
+extern bool IconicPreviewsEnabled;
 
 class TsSkinManager : public TComponent {
     RTL_CLASS(TsSkinManager, TComponent);
@@ -186,6 +188,11 @@ public:
     // and answers true; a record without the marker or too short for the
     // folder is ignored (false).
     bool ApplyPreviewSkin(const uint8_t* record, size_t size);
+
+    // Asks the desktop to show Window by its own picture in task-bar previews;
+    // only while previews are enabled (IconicPreviewsEnabled), which they
+    // never are here.
+    static void SetIconicRepresentation(HWND window, bool flag);
 
     // The thread's dialog hook, which skins standard dialogs; only the
     // default manager installs it.

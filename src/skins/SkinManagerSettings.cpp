@@ -1,6 +1,7 @@
 // The skin manager's settings and what changing them does: loading, sending
 // and removing skins, and the lists of skins there are.
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <string_view>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/Threads.h"
 #include "platform/ui/Application.h"
 #include "platform/win/Constants.h"
 #include "platform/win/paint/Paint.h"
@@ -87,6 +89,7 @@ bool TsSkinManager::ExtendedBorders() const noexcept { return extendedBorders_ &
 String TsSkinManager::GetFullSkinDirectory() const { return FullSkinDirectory(skinDirectory_, ProgramFolder()); }
 
 void TsSkinManager::SetSkinName(const String& value) {
+    assert(IsMainThread());
     const String previous = skinName_;
     skinName_ = value;
     if (!active_) {
@@ -258,6 +261,19 @@ bool TsSkinManager::ApplyPreviewSkin(const uint8_t* record, size_t size) {
     PreviewOptions = nullptr;
     EndUpdate(true, false);
     return true;
+}
+
+// --- Task-bar previews ------------------------------------------------------------------------
+
+bool IconicPreviewsEnabled = false;
+
+void TsSkinManager::SetIconicRepresentation(HWND window, bool flag) {
+    if (!IconicPreviewsEnabled) return;
+    constexpr DWORD kHasIconicBitmap = 10, kForceIconicRepresentation = 7;
+    const BOOL value = flag;
+    if (SetDwmWindowAttribute(window, kHasIconicBitmap, &value, sizeof value) == S_OK)
+        SetDwmWindowAttribute(window, kForceIconicRepresentation, &value, sizeof value);
+    RefreshIconicBitmaps(window);
 }
 
 // --- The hot control ------------------------------------------------------------------------
