@@ -13,6 +13,8 @@
 #   filedialog: our own file dialog on a folder with Chinese names;
 #   skins: icons of the desktop's themes decoded by our PNG decoder, drawn with their
 #          alpha over a checker, and six of them reflected, stretched and made into icons;
+#          then (in <output>-loaded.png) the tests' own skin loaded from its packed file:
+#          master bitmap, photograph pattern and textures, as it is and recoloured;
 #   skinpaint: section gradients and the effects library's bitmaps drawn opaque, keyed and blended;
 #   labels: the extended labels and graphic buttons;
 #   alerts: two desktop alerts stacked at the bottom right of the work area;

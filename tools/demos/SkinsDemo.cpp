@@ -6,20 +6,34 @@
 // reflection, stretched to twice and to half their size, and as the 32-bit
 // icons made of them. On the right, captions in the interface face as the
 // skin painters draw them: with a glow, with contour colours, greyed, and
-// cut with an ellipsis. Once the form shows, the screen is saved as PNG and
-// the program ends. Run by scripts/screenshot.sh under Xvfb.
+// cut with an ellipsis. Once the form shows, the screen is saved as PNG.
+//
+// Then a second form shows a skin loaded as a program loads one: the tests'
+// own skin, written by the test-skin builder as a packed ".asz" file and
+// read by a skin manager, beside the same skin loaded again with its hue
+// turned by 120 degrees and its saturation lowered by 100: for each, its
+// master bitmap (twice its size, over a checker board, key-coloured pixels
+// left out), its JPEG photograph pattern, a checker texture cut from the
+// master bitmap and tiled, and the small photograph that became a texture
+// image. That screen is saved as <output>-loaded.png and the program ends.
+// Run by scripts/screenshot.sh under Xvfb.
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
+#include <stdlib.h>
+
+#include "../../tests/skins/TestSkinBuilder.h"
 #include "CheckerBoard.h"
 #include "DemoRun.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/ui/CustomControl.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/UiUnits.h"
 #include "platform/ui/graphics/Picture.h"
 #include "platform/win/icons/Icons.h"
@@ -207,6 +221,81 @@ void AddSkinCaptions(TForm* form) {
     new TSkinCaptions(form, form);
 }
 
+// A loaded skin shown in two columns: as it is, and recoloured.
+class TLoadedSkinBoard : public TCustomControl {
+public:
+    static constexpr int kColumnWidth = 496;
+
+    TLoadedSkinBoard(TComponent* owner, TWinControl* parent) : TCustomControl(owner) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "skins-demo-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) folder_ = pattern;
+        const skintest::TTestSkin skin = skintest::MakeTestSkin();
+        skintest::WritePackedSkin(skin, folder_);
+        for (int i = 0; i < 2; ++i) {
+            auto& manager = managers_[i];
+            manager = std::make_unique<TsSkinManager>(nullptr);
+            manager->SetSkinDirectory(String::FromUtf8(folder_.string()));
+            manager->SetSkinName(String::FromUtf8(skin.Settings.Name));
+            if (i == 1) { // each setting reloads the skin
+                manager->SetHueOffset(120);
+                manager->SetSaturation(-100);
+            }
+            std::printf("%s: %zu sections, %zu images, %zu patterns, master %dx%d\n", i ? "recoloured" : "loaded",
+                        manager->gd.size(), manager->ma.size(), manager->pa.size(),
+                        manager->MasterBitmap ? manager->MasterBitmap->Width() : 0,
+                        manager->MasterBitmap ? manager->MasterBitmap->Height() : 0);
+        }
+        std::filesystem::remove_all(folder_);
+        SetAlign(alClient);
+        SetParent(parent);
+    }
+
+protected:
+    void Paint() override {
+        Canvas()->Brush()->SetColor(clBtnFace);
+        Canvas()->FillRect(ClientRect());
+        for (int i = 0; i < 2; ++i) PaintSkin(*managers_[i], kMargin + i * (kColumnWidth + kMargin), i == 1);
+    }
+
+private:
+    void PaintSkin(TsSkinManager& m, int left, bool recoloured) {
+        Canvas()->Brush()->SetColor(clBtnFace);
+        Canvas()->TextOut(left, 6, recoloured ? String(u"同一皮肤：色相 +120，饱和度 −100，重新加载")
+                                              : String(u"测试皮肤（.asz 打包文件）：主位图 ×2"));
+        const int top = kCaptionHeight;
+        PaintCheckerBoard(Canvas(), TRect{left, top, left + kColumnWidth, top + 264});
+        if (m.MasterBitmap)
+            Canvas()->StretchDraw(TRect{left + 8, top + 4, left + 8 + 2 * m.MasterBitmap->Width(),
+                                        top + 4 + 2 * m.MasterBitmap->Height()},
+                                  m.MasterBitmap.get());
+        const int row = top + 274;
+        Canvas()->Brush()->SetColor(clBtnFace);
+        Canvas()->TextOut(left, row, u"JPEG 图案 (1000×900)");
+        Canvas()->TextOut(left + 228, row, u"纹理（平铺）");
+        Canvas()->TextOut(left + 364, row, u"小 JPEG 纹理");
+        const int pictures = row + 22;
+        const int pattern = m.GetPatternIndex(m.GetSkinIndex(u"FORM"), u"FORM", u"PATTERN");
+        if (pattern >= 0 && m.pa[size_t(pattern)].Img)
+            Canvas()->StretchDraw(TRect{left, pictures, left + 216, pictures + 194}, m.pa[size_t(pattern)].Img);
+        const int texture = m.GetMaskIndex(u"BUTTON", u"PATTERN");
+        if (m.IsValidImgIndex(texture) && m.MasterBitmap) {
+            const TRect r = m.ma[size_t(texture)].R;
+            TBitmap tile;
+            tile.SetPixelFormat(pf32bit);
+            tile.SetSize(r.Width(), r.Height());
+            for (int y = 0; y < r.Height(); ++y)
+                std::memcpy(tile.ScanLine(y), m.MasterBitmap->ScanLine(r.Top + y) + r.Left * 4, size_t(r.Width()) * 4);
+            for (int y = 0; y < 128; y += r.Height())
+                for (int x = 0; x < 128; x += r.Width()) Canvas()->Draw(left + 228 + x, pictures + y, &tile);
+        }
+        const int small = m.GetMaskIndex(u"FORM", u"HOTPATTERN");
+        if (m.IsValidImgIndex(small) && m.ma[size_t(small)].Bmp) Canvas()->Draw(left + 364, pictures, m.ma[size_t(small)].Bmp);
+    }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<TsSkinManager> managers_[2];
+};
+
 QString outputPath;
 
 } // namespace
@@ -227,6 +316,32 @@ int main(int argc, char** argv) {
     form->EndLoading();
     std::printf("%zu icons decoded, %zu of 32 bits drawn as samples\n", board->Count(), board->SampleCount());
 
+    TForm* skinForm = Application().CreateForm<TForm>();
+    skinForm->BeginLoading();
+    skinForm->SetCaption(u"加载的皮肤");
+    skinForm->SetBounds(4, 30, 2 * TLoadedSkinBoard::kColumnWidth + 3 * kMargin + 16, 560);
+    new TLoadedSkinBoard(skinForm, skinForm);
+    skinForm->EndLoading();
 
-    return RunUntilScreenSaved(outputPath);
+    int exitCode = 1;
+    int tick = 0;
+    TTimer grab(nullptr);
+    grab.SetInterval(800);
+    grab.SetOnTimer([&](TObject*) {
+        if (tick++ == 0) {
+            exitCode = SaveScreen(outputPath) ? 0 : 1;
+            form->Hide();
+            skinForm->Show();
+            return;
+        }
+        grab.SetEnabled(false);
+        QString loadedPath = outputPath;
+        loadedPath.replace(QStringLiteral(".png"), QStringLiteral("-loaded.png"));
+        if (!SaveScreen(loadedPath)) exitCode = 1;
+        Application().Terminate();
+    });
+    Application().Run();
+    FinalizeUnits();
+    UninstallQtDesktop();
+    return exitCode;
 }
