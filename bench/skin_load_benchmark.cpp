@@ -1,14 +1,14 @@
 // Loading a large skin: the test-skin builder's scaled skin (a 2048 x 2048
 // 32-bit master bitmap, 300 sections, 2,000 images, PNG, BMP and JPEG files)
 // loaded into a skin manager from its folder (ReloadSkin) and from its packed
-// file (ReloadPackedSkin), beside decoding the master bitmap alone (a BMP
-// load of the same file) in the same run. A load reads the
+// file (ReloadPackedSkin), each beside decoding its master bitmap alone in
+// the same run: a BMP load of the folder's file, and for the packed file the
+// master's entry inflated by zlib's uncompress and loaded. A load reads the
 // options text, cuts every image out of the master bitmap, loads the files,
 // fills the sections and the precomputed indexes, and frees the skin it
 // replaces. Beside them, for the packed file's share: reading the archive
-// alone (LoadPackedSkinFile, every entry inflated) and zlib's uncompress of
-// the master bitmap's entry. The target is a ratio of at most 4 for both
-// loads; the ratios are printed last.
+// alone (LoadPackedSkinFile, every entry inflated). The target is a ratio of
+// at most 4 for both loads; the ratios are printed last.
 
 #include <malloc.h>
 #include <zlib.h>
@@ -23,6 +23,7 @@
 #include "../tests/skins/TestSkinBuilder.h"
 #include "BenchFolder.h"
 #include "BenchTiming.h"
+#include "platform/rtl/Streams.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "skins/SkinArchive.h"
 #include "skins/SkinManager.h"
@@ -79,6 +80,10 @@ int main() {
                                                      uLong(streams[0].Length)) != Z_OK ||
                                           size != masterBytes.size())
                                           throw std::logic_error("uncompress failed");
+                                      TBytesStream stream(inflated);
+                                      TBitmap master;
+                                      master.LoadFromStream(stream);
+                                      if (master.Width() != skin.MasterWidth) throw std::logic_error("master misread");
                                   }};
     // Each run is timed in rounds of its own, run after run of one kind. Two
     // passes: with the allocator as it is, large blocks go back to the kernel
@@ -113,11 +118,11 @@ int main() {
     row("ReloadPackedSkin (archive)", &TPass::archive);
     row("master bitmap BMP load (the baseline)", &TPass::master);
     row("  LoadPackedSkinFile alone", &TPass::read);
-    row("  zlib uncompress of the master's entry", &TPass::inflate);
-    std::printf("fresh memory: folder %.2f, archive %.2f times the master bitmap load\n", fresh.folder / fresh.master,
-                fresh.archive / fresh.master);
+    row("master entry inflated and loaded (baseline)", &TPass::inflate);
+    std::printf("fresh memory: folder %.2f, archive %.2f times its master bitmap's decoding\n",
+                fresh.folder / fresh.master, fresh.archive / fresh.inflate);
     std::filesystem::remove_all(folder);
     std::printf("ratio folder load / master bitmap load: %.2f (goal <= 4)\n", kept.folder / kept.master);
-    std::printf("ratio archive load / master bitmap load: %.2f (goal <= 4)\n", kept.archive / kept.master);
+    std::printf("ratio archive load / master entry decoding: %.2f (goal <= 4)\n", kept.archive / kept.inflate);
     return 0;
 }

@@ -15,9 +15,11 @@ constexpr char kPackedSkinMagic[4] = {'A', 'S', 'z', 'f'};
 // The code page of names that are not UTF-8: skins were made on Chinese systems.
 constexpr int kLegacyNameCodePage = 936;
 // An entry's bytes are stored in a buffer that grows with the data inflated,
-// from this size on, so a size that lies costs no more memory than the data
-// that is really there.
+// so a size that lies costs no more memory than the data that can really be
+// there: at first the size, but no more than the rest of the archive can
+// inflate to (deflate expands at most 1032 times) and no less than 1 MiB.
 constexpr int64_t kFirstEntryPiece = int64_t(1) << 20;
+constexpr int64_t kLargestInflation = 1032;
 
 [[noreturn]] void RaiseNotAPackedSkin() { throw Exception(NotAPackedSkinText()); }
 
@@ -32,9 +34,11 @@ int32_t ReadInt32(TStream& stream) {
 std::unique_ptr<TMemoryStream> ReadEntryData(TStream& packed, int64_t size) {
     auto target = std::make_unique<TMemoryStream>();
     TZDecompressionStream entry(packed);
+    const int64_t packedLeft = std::max<int64_t>(packed.Size() - packed.Position(), 0);
+    const int64_t firstPiece = std::max(kFirstEntryPiece, std::min(size, packedLeft * kLargestInflation));
     int64_t done = 0;
     while (done < size) {
-        const int64_t room = std::min(size, std::max(kFirstEntryPiece, done * 2));
+        const int64_t room = std::min(size, std::max(firstPiece, done * 2));
         target->SetSize(room);
         entry.ReadBuffer(static_cast<uint8_t*>(target->Memory()) + done, room - done);
         done = room;
