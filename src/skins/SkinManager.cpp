@@ -206,6 +206,7 @@ TsSkinManager::TsSkinManager(TComponent* owner)
 
 TsSkinManager::~TsSkinManager() {
     active_ = false;
+    UpdateDialogHookFlag();
     extendedBorders_ = false;
     ShdaTemplate.reset();
     ShdiTemplate.reset();

@@ -124,9 +124,18 @@ TEST(SkinManagerDefaults, ThirdListsFollowTheirTextsWhenLoaded) {
 
 TEST(SkinManagerDefaults, TheFirstManagerIsTheDefaultUntilItGoes) {
     ASSERT_EQ(DefaultManager, nullptr);
+    ASSERT_TRUE(KeepStdDialogsUnskinned);
     {
         TsSkinManager first(nullptr);
         TsSkinManager second(nullptr);
+        first.SetSkinningRules(first.SkinningRules());
+        EXPECT_FALSE(KeepStdDialogsUnskinned) << "an active default manager skins standard dialogs";
+        second.SetSkinningRules(TacSkinningRules{});
+        EXPECT_FALSE(KeepStdDialogsUnskinned) << "only the default manager decides";
+        first.SetSkinningRules(TacSkinningRules{srStdForms});
+        EXPECT_TRUE(KeepStdDialogsUnskinned);
+        first.SetSkinningRules(TacSkinningRules{srStdDialogs});
+        EXPECT_FALSE(KeepStdDialogsUnskinned);
         EXPECT_TRUE(first.IsDefault());
         EXPECT_FALSE(second.IsDefault());
         second.SetIsDefault(false);
@@ -136,6 +145,7 @@ TEST(SkinManagerDefaults, TheFirstManagerIsTheDefaultUntilItGoes) {
         EXPECT_FALSE(first.IsDefault());
     }
     EXPECT_EQ(DefaultManager, nullptr);
+    EXPECT_TRUE(KeepStdDialogsUnskinned) << "no manager: standard dialogs as they are";
     TsSkinManager later(nullptr);
     EXPECT_TRUE(later.IsDefault());
 }
