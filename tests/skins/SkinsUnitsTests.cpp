@@ -123,9 +123,11 @@ TEST(SkinsUnits, EachUnitRunsOnceHoweverManyRegistriesStartIt) {
     std::vector<String> events;
     SetSkinsUnitsObserver([&](const String& unit, bool starting) { events.push_back((starting ? u"+" : u"-") + unit); });
     const std::vector<String> started{u"+SkinConstants", u"+SkinUtils",  u"+SkinMessages",   u"+SkinGraphics",
-                                      u"+Gradients",     u"+bseffects",     u"+bsComctlText", u"+bsSystemEntries"};
-    const std::vector<String> finished{u"-bsSystemEntries", u"-bsComctlText", u"-bseffects",    u"-Gradients",    u"-SkinGraphics",
-                                       u"-SkinMessages",    u"-SkinUtils",    u"-SkinConstants"};
+                                      u"+Gradients",     u"+bseffects",     u"+bsComctlText", u"+bsSystemEntries",
+                                      u"+SkinTransition", u"+SkinManager"};
+    const std::vector<String> finished{u"-SkinManager",  u"-SkinTransition", u"-bsSystemEntries", u"-bsComctlText",
+                                       u"-bseffects",    u"-Gradients",      u"-SkinGraphics",    u"-SkinMessages",
+                                       u"-SkinUtils",    u"-SkinConstants"};
 
     for (const char* steps : {"ABba", "ABab", "AAaa", "Aa"}) {
         TUnitRegistry a;
