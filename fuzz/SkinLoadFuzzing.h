@@ -15,17 +15,22 @@ void Require(bool condition) {
     if (!condition) std::abort();
 }
 
+// Counts the boxes a load shows: its warnings and its error.
 class TSilentMessageBoxes final : public IMessageBoxService {
 public:
-    int Show(const String&, const String&, uint32_t) override { return IDOK; }
+    int Show(const String&, const String&, uint32_t) override {
+        ++Shown;
+        return IDOK;
+    }
+    int Shown = 0;
 };
 
 // A manager whose skin folder does not exist, so that skins come only from
-// what the target hands it.
+// what the target hands it. Selecting the skin "fuzz" loads it; a load that
+// fails shows its error and keeps the (empty) skin the manager had.
 struct TFuzzManager {
     TFuzzManager() : scope(boxes) {
-        manager.SkinDirectory = u"/nonexistent-skin-folder";
-        manager.SkinName = u"fuzz";
+        manager.SetSkinDirectory(u"/nonexistent-skin-folder");
     }
     TSilentMessageBoxes boxes;
     TMessageBoxServiceScope scope;

@@ -174,6 +174,18 @@ void PrepareSkinChange(TsSkinManager* manager) {
     }
 }
 
+void CancelSkinChange(TsSkinManager* manager) {
+    if (!manager) return;
+    for (const TManagedForm& managed : FormsOf(manager, true)) {
+        TsSkinProvider* provider = managed.provider;
+        if (!(provider->FormState & kFormStateSnapshotTaken)) continue;
+        provider->FormState &= ~kFormStateSnapshotTaken;
+        provider->FInAnimation = false;
+        delete std::exchange(provider->CoverBmp, nullptr);
+    }
+    UnlockSkinnedForms(manager, false);
+}
+
 void LockSkinnedForms(TsSkinManager* manager) {
     if (!manager || ApplicationMinimized()) return;
     MarkAnimatedChange(manager);

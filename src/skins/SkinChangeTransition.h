@@ -23,13 +23,13 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/ControlMessages.h"
 #include "platform/win/Types.h"
 
 class TCustomForm;
 class TForm;
 class TIcon;
 class TsSkinManager;
-struct TMessage;
 
 // Forms in the order their providers were made; a provider adds its form when
 // it is made and removes it when it goes.
@@ -51,6 +51,11 @@ void RemoveSkinnedForm(TForm* form);
 // that has a border window gets a fresh snapshot (CoverBmp), the
 // snapshot-taken state bit and is marked animating.
 void PrepareSkinChange(TsSkinManager* manager);
+// A change prepared but not carried out (the manager ended without a skin):
+// the frozen forms of the manager are unfrozen without a fade, the snapshots
+// are freed and their marks cleared, and SkinChangeAnimating is cleared for
+// the default manager, so that the forms are painted again.
+void CancelSkinChange(TsSkinManager* manager);
 // Freezes the forms of the manager that are on screen: nothing while the
 // application is minimized. Each gets the frozen state bit, is marked
 // animating, shows its snapshot in its border window and receives

@@ -427,7 +427,7 @@ void LoadMasks(TsSkinManager& manager, const TSkinLoad& load) {
         if (!value.empty()) reader.Value(section, key, value);
     });
 
-    if (const std::unique_ptr<TMemIniFile> common = CommonSectionsIni(manager.CommonSections.get())) {
+    if (const std::unique_ptr<TMemIniFile> common = CommonSectionsIni(manager.CommonSections())) {
         ForEachKey(*common, [&](const String& section, const String& key) {
             if (UpperCase(section) == kGlobalInfo) return;
             reader.CommonValue(section, key, common->ReadString(section, key, u"-"));
@@ -483,7 +483,7 @@ void LoadPatterns(TsSkinManager& manager, const TSkinLoad& load) {
         mask.Bmp = bitmap.release();
     });
 
-    if (const std::unique_ptr<TMemIniFile> common = CommonSectionsIni(manager.CommonSections.get())) {
+    if (const std::unique_ptr<TMemIniFile> common = CommonSectionsIni(manager.CommonSections())) {
         ForEachKey(*common, [&](const String& section, const String& key) {
             const String value = common->ReadString(section, key, u"-");
             if (!IsJpegName(UpperCase(value))) return;
@@ -578,7 +578,7 @@ int TsSkinManager::DetectCornerType(const TsMaskData& mask) const {
 }
 
 void TsSkinManager::CheckShadows() {
-    if (!Active || !ExtendedBorders) {
+    if (!active_ || !ExtendedBorders()) {
         FormShadowSize = TRect{0, 0, 0, 0};
         return;
     }

@@ -14,25 +14,34 @@
 #include "skins/StoredSkins.h"
 
 RTL_PUBLISHED(TsSkinManager, c) {
-    c.Property("Active", &TsSkinManager::Active, &TsSkinManager::Active).Default(true);
-    c.Property("AnimEffects", &TsSkinManager::AnimEffectsObject, &TsSkinManager::SetAnimEffectsObject);
-    c.Property("CommonSections", &TsSkinManager::CommonSectionsList, &TsSkinManager::SetCommonSectionsList);
-    c.Property("Effects", &TsSkinManager::EffectsObject, &TsSkinManager::SetEffectsObject);
-    c.Property("ExtendedBorders", &TsSkinManager::ExtendedBorders, &TsSkinManager::ExtendedBorders).Default(false);
-    c.Property("HueOffset", &TsSkinManager::HueOffset, &TsSkinManager::HueOffset).Default(0);
-    c.Property("InternalSkins", &TsSkinManager::InternalSkinsList, &TsSkinManager::SetInternalSkinsList);
-    c.Property("MenuSupport", &TsSkinManager::MenuSupportObject, &TsSkinManager::SetMenuSupportObject);
-    c.Property("Saturation", &TsSkinManager::Saturation, &TsSkinManager::Saturation).Default(0);
-    c.Property("SkinDirectory", &TsSkinManager::SkinDirectory, &TsSkinManager::SkinDirectory);
-    c.Property("SkinName", &TsSkinManager::SkinName, &TsSkinManager::SkinName);
-    c.Property("SkinnedPopups", &TsSkinManager::SkinnedPopups, &TsSkinManager::SkinnedPopups).Default(true);
-    c.Property("SkinningRules", &TsSkinManager::SkinningRules, &TsSkinManager::SkinningRules)
+    using M = TsSkinManager;
+    c.Property("Active", &M::Active, &M::SetActive).Default(true);
+    c.Property("AnimEffects", &M::AnimEffectsObject, &M::SetAnimEffectsObject);
+    c.Property("CommonSections", &M::CommonSections, &M::SetCommonSections);
+    c.Property("Effects", &M::EffectsObject, &M::SetEffectsObject);
+    c.Property("ExtendedBorders", &M::StoredExtendedBorders, &M::SetExtendedBorders).Default(false);
+    c.Property("HueOffset", &M::HueOffset, &M::SetHueOffset).Default(0);
+    c.Property("InternalSkins", &M::InternalSkins, &M::SetInternalSkins);
+    c.Property("IsDefault", &M::IsDefault, &M::SetIsDefault).Default(true);
+    c.Property("MenuSupport", &M::MenuSupportObject, &M::SetMenuSupportObject);
+    c.Property("Saturation", &M::Saturation, &M::SetSaturation).Default(0);
+    c.Property("SkinDirectory", &M::SkinDirectory, &M::SetSkinDirectory);
+    c.Property("SkinInfo", &M::SkinInfo, &M::SetSkinInfo).Stored(false);
+    c.Property("SkinName", &M::SkinName, &M::SetSkinName);
+    c.Property("SkinnedPopups", &M::SkinnedPopups, &M::SetSkinnedPopups).Default(true);
+    c.Property("SkinningRules", &M::SkinningRules, &M::SetSkinningRules)
         .Default(TacSkinningRules{srStdForms, srStdDialogs, srThirdParty});
-    c.Property("ThirdParty", &TsSkinManager::ThirdPartyObject, &TsSkinManager::SetThirdPartyObject);
-    c.Property("OnSkinListChanged", &TsSkinManager::OnSkinListChanged, &TsSkinManager::OnSkinListChanged);
+    c.Property("ThirdParty", &M::ThirdPartyObject, &M::SetThirdPartyObject);
+    c.Property("Version", &M::Version, &M::SetVersion).Stored(false);
+    c.Property("OnActivate", &M::OnActivate, &M::OnActivate);
+    c.Property("OnAfterChange", &M::OnAfterChange, &M::OnAfterChange);
+    c.Property("OnBeforeChange", &M::OnBeforeChange, &M::OnBeforeChange);
+    c.Property("OnDeactivate", &M::OnDeactivate, &M::OnDeactivate);
+    c.Property("OnSkinListChanged", &M::OnSkinListChanged, &M::OnSkinListChanged);
 }
 
 TsSkinManager* DefaultManager = nullptr;
+bool SkinBroadcasting = false;
 
 namespace {
 
@@ -178,22 +187,30 @@ TsSkinManager::TsSkinManager(TComponent* owner)
       Effects(std::make_unique<TacSkinEffects>(this)),
       MenuSupport(std::make_unique<TacMenuSupport>(this)),
       ThirdParty(std::make_unique<ThirdPartyList>()),
-      SkinDirectory(DefaultSkinDirectory()),
-      CommonSections(std::make_unique<TStringList>()),
-      InternalSkins(std::make_unique<TsStoredSkins>(this)) {
-    CommonSections->SetCaseSensitive(true);
+      skinDirectory_(DefaultSkinDirectory()),
+      commonSections_(std::make_unique<TStringList>()),
+      internalSkins_(std::make_unique<TsStoredSkins>(this)) {
+    commonSections_->SetCaseSensitive(true);
     for (auto& list : ThirdLists) {
         list = std::make_unique<TStringList>();
         list->SetCaseSensitive(true);
     }
+    LoadThirdLists();
+    if (!DefaultManager) DefaultManager = this;
 }
 
 TsSkinManager::~TsSkinManager() {
-    Active = false;
-    ExtendedBorders = false;
+    active_ = false;
+    extendedBorders_ = false;
+    ShdaTemplate.reset();
+    ShdiTemplate.reset();
     FreeAllPatterns();
     FreeAllMasks();
-    if (DefaultManager == this) DefaultManager = nullptr;
+    if (DefaultManager == this) {
+        UnInstallHook();
+        DefaultManager = nullptr;
+    }
+    StoreThirdLists();
 }
 
 // --- Lookups ---------------------------------------------------------------------
@@ -517,11 +534,6 @@ void TsSkinManager::SetMenuSupportObject(TacMenuSupport* value) { MenuSupport->A
 
 void TsSkinManager::SetThirdPartyObject(ThirdPartyList* value) { ThirdParty->Assign(value); }
 
-void TsSkinManager::SetCommonSectionsList(TStringList* value) { CommonSections->Assign(value); }
-
-void TsSkinManager::SetInternalSkinsList(TsStoredSkins* value) { InternalSkins->Assign(value); }
-
-String TsSkinManager::GetFullSkinDirectory() const { return FullSkinDirectory(SkinDirectory, ProgramFolder()); }
 
 // --- Freeing -----------------------------------------------------------------------
 

@@ -19,11 +19,13 @@
 #include "skins/SkinData.h"
 
 class TStringList;
+class TStrings;
 class TsStoredSkins;
 class TacAnimEffects;
 class TacSkinEffects;
 class TacMenuSupport;
 class ThirdPartyList;
+class TsSkinableMenus;
 struct TSkinLoad;
 
 // Which windows the dialog hook brings under the skin.
@@ -32,12 +34,23 @@ using enum TacSkinningRule;
 RTL_ENUM(TacSkinningRule, srStdForms, srStdDialogs, srThirdParty);
 using TacSkinningRules = TSet<TacSkinningRule>;
 
+class TsSkinManager;
+// The manager whose skin controls without one of their own show; null until
+// a manager takes the role.
+extern TsSkinManager* DefaultManager;
+// Set while a manager tells the windows that its skin is loaded.
+extern bool SkinBroadcasting;
+
 class TsSkinManager : public TComponent {
     RTL_CLASS(TsSkinManager, TComponent);
 
 public:
+    // The first manager becomes the default one.
     explicit TsSkinManager(TComponent* owner);
     ~TsSkinManager() override;
+    // Takes the settings read from a component stream: sends the skin when
+    // Active and named.
+    void Loaded() override;
 
     // --- The loaded skin ---------------------------------------------------------
     std::unique_ptr<TsSkinData> SkinData;
@@ -48,23 +61,20 @@ public:
     // The image most skin images are areas of; null without a skin.
     std::unique_ptr<TBitmap> MasterBitmap;
 
-    // Whether the manager skins its windows; the shadow templates are made only then.
-    bool Active = true;
-    // The stored wish for layered shadow borders around forms.
-    bool ExtendedBorders = false;
     // The margins the form shadows add on each side; empty without shadows.
     TRect FormShadowSize;
     // The active and inactive form shadow images; null without shadows.
     std::unique_ptr<TBitmap> ShdaTemplate, ShdiTemplate;
+    // The current skin came from a packed file or a stored packed skin.
+    bool SkinIsPacked = false;
 
     // --- Options of the window skinning ----------------------------------------------
     std::unique_ptr<TacAnimEffects> AnimEffects;
     std::unique_ptr<TacSkinEffects> Effects;
     std::unique_ptr<TacMenuSupport> MenuSupport;
-    // Popup menus are skinned.
-    bool SkinnedPopups = true;
     // The control classes treated as each standard kind, as set, and as lists
-    // (one class name a line; names compared exactly).
+    // (one class name a line; names compared exactly) made from them by
+    // LoadThirdLists.
     std::unique_ptr<ThirdPartyList> ThirdParty;
     std::array<std::unique_ptr<TStringList>, kThirdPartyKindCount> ThirdLists;
     // The published forms of the option objects: an assigned object's values are copied in.
@@ -76,35 +86,97 @@ public:
     void SetMenuSupportObject(TacMenuSupport* value);
     ThirdPartyList* ThirdPartyObject() const noexcept { return ThirdParty.get(); }
     void SetThirdPartyObject(ThirdPartyList* value);
+    // Each list of ThirdLists takes its ThirdParty text; with Force, or when
+    // that text is empty, the kind's default text first.
+    void LoadThirdLists(bool force = false);
+    // Each ThirdParty text takes its list's lines.
+    void StoreThirdLists();
 
-    // --- Stored settings a load reads ---------------------------------------------------
+    // --- Settings -------------------------------------------------------------------------
+    // Whether the manager skins its windows; setting it loads or removes the skin.
+    bool Active() const noexcept { return active_; }
+    void SetActive(bool value);
+    // Layered shadow borders around forms: wished for, and layered windows are there.
+    bool ExtendedBorders() const noexcept;
+    bool StoredExtendedBorders() const noexcept { return extendedBorders_; }
+    void SetExtendedBorders(bool value);
     // The folder of the skins; relative to the program folder unless it starts with "/".
-    String SkinDirectory;
+    const String& SkinDirectory() const noexcept { return skinDirectory_; }
+    void SetSkinDirectory(const String& value);
     // The selected skin: a folder under SkinDirectory, a packed file there
-    // (without ".asz") or the name of an internal skin.
-    String SkinName;
+    // (a name ending in ".asz" in any case is kept without it) or the name of
+    // an internal skin. Setting it loads the skin; a load that fails keeps the
+    // previous name and skin and shows why.
+    const String& SkinName() const noexcept { return skinName_; }
+    void SetSkinName(const String& value);
     // Hue rotation in degrees and saturation change in percent of the loaded skin.
-    int HueOffset = 0;
-    int Saturation = 0;
-    // Sections in INI form merged into every loaded skin.
-    std::unique_ptr<TStringList> CommonSections;
-    // Skins stored with the component.
-    std::unique_ptr<TsStoredSkins> InternalSkins;
-    // The published forms of the two above: the lists are copied in.
-    TStringList* CommonSectionsList() const noexcept { return CommonSections.get(); }
-    void SetCommonSectionsList(TStringList* value);
-    TsStoredSkins* InternalSkinsList() const noexcept { return InternalSkins.get(); }
-    void SetInternalSkinsList(TsStoredSkins* value);
-    TacSkinningRules SkinningRules{srStdForms, srStdDialogs, srThirdParty};
-    // A stored skin was added, changed or removed.
-    TNotifyEvent OnSkinListChanged;
-    // The current skin came from a packed file or a stored packed skin.
-    bool SkinIsPacked = false;
+    int HueOffset() const noexcept { return hueOffset_; }
+    void SetHueOffset(int value);
+    int Saturation() const noexcept { return saturation_; }
+    void SetSaturation(int value);
+    // Sections in INI form merged into every loaded skin; set, every line that
+    // is not empty or a comment loses its spaces and the skin is loaded again.
+    TStringList* CommonSections() const noexcept { return commonSections_.get(); }
+    void SetCommonSections(TStringList* value);
+    // Skins stored with the component; setting copies them.
+    TsStoredSkins* InternalSkins() const noexcept { return internalSkins_.get(); }
+    void SetInternalSkins(TsStoredSkins* value);
+    TacSkinningRules SkinningRules() const noexcept { return skinningRules_; }
+    void SetSkinningRules(TacSkinningRules value);
+    // Popup menus are skinned.
+    bool SkinnedPopups() const noexcept { return skinnedPopups_; }
+    void SetSkinnedPopups(bool value);
+    // This manager is the default one; setting True makes it so.
+    bool IsDefault() const noexcept { return DefaultManager == this; }
+    void SetIsDefault(bool value);
+    // The loaded skin's version as text with "." ("N/A" without a skin); not settable.
+    String SkinInfo() const;
+    void SetSkinInfo(const String&) {}
+    // The library's version; not settable.
+    String Version() const { return u"8.10"; }
+    void SetVersion(const String&) {}
 
     // SkinDirectory made absolute, with a trailing "/": ".." at its start
     // stands for the program folder's parent, "./" (or ".\") for the program
     // folder, and a name without a folder separator lies in the program folder.
     String GetFullSkinDirectory() const;
+
+    // --- Sending the skin to the windows -------------------------------------------
+    // Skin changes are not sent while set (BeginUpdate, EndUpdate).
+    bool NonAutoUpdate = false;
+    // Set while the skin is being taken from the windows.
+    bool SkinRemoving = false;
+    // When Active: the skin is sent to every window, which repaints with Repaint.
+    void UpdateSkin(bool repaint = true);
+    // Every form refreshes its look; with Lock frozen meanwhile.
+    void RepaintForms(bool lock = true);
+    void BeginUpdate() noexcept { NonAutoUpdate = true; }
+    // Sends the skin (UpdateSkin with Repaint); without AllowAnimation the
+    // skin-change fade is left out of it.
+    void EndUpdate(bool repaint = false, bool allowAnimation = true);
+    // Tells every window that this skin is loaded; with Repaint they repaint.
+    void SendSkinLoaded(bool repaint);
+    // Tells every window that the skin is gone, then frees it.
+    void SendSkinRemoved();
+    // The names of the skins there are, sorted (case ignored): the internal
+    // skins, and in the skin directory the folders holding "Options.dat"
+    // (stUnpacked) and the ".asz" files named without that ending (stPacked).
+    // Answers the first name found, internal skins first; empty for none.
+    enum TacSkinTypes { stUnpacked, stPacked, stAllSkins };
+    String GetSkinNames(TStrings& list, TacSkinTypes kind = stAllSkins) const;
+
+    // The thread's dialog hook, which skins standard dialogs; only the
+    // default manager installs it.
+    bool GlobalHookInstalled = false;
+    void InstallHook();
+    void UnInstallHook();
+    // The painter of skinned menus; null until the window skinning provides one.
+    std::unique_ptr<TsSkinableMenus> MenuPainter;
+
+    // --- Events -------------------------------------------------------------------------
+    TNotifyEvent OnActivate, OnDeactivate, OnBeforeChange, OnAfterChange;
+    // A stored skin was added, changed or removed, or the skin directory changed.
+    TNotifyEvent OnSkinListChanged;
 
     // --- Loading ----------------------------------------------------------------------
     // Loads SkinName from its folder, from preview text (PreviewOptions) or from
@@ -195,6 +267,25 @@ public:
     void FreeAllPatterns();
 
 private:
+    bool active_ = true;
+    bool extendedBorders_ = false;
+    String skinDirectory_;
+    String skinName_;
+    int hueOffset_ = 0;
+    int saturation_ = 0;
+    std::unique_ptr<TStringList> commonSections_;
+    std::unique_ptr<TsStoredSkins> internalSkins_;
+    TacSkinningRules skinningRules_{srStdForms, srStdDialogs, srThirdParty};
+    bool skinnedPopups_ = true;
+
+    // Standard dialogs stay unskinned unless the default manager is Active and
+    // its rules skin them.
+    void UpdateDialogHookFlag();
+    // Loads the skin again after a change of a setting it depends on.
+    void ReloadForSetting();
+    // Redraws the visible dialogs the dialog hook skins.
+    void RedrawDialogWrappers();
+
     class TNameIndex;
     class TSkinReplacement;
 
@@ -216,6 +307,4 @@ private:
     std::unique_ptr<TNameIndex> index_;
 };
 
-// The manager whose skin controls without one of their own show; null until
-// a manager takes the role.
-extern TsSkinManager* DefaultManager;
+

@@ -361,10 +361,10 @@ private:
 };
 
 void TsSkinManager::ReloadSkin() {
-    if (!Active) return;
+    if (!active_) return;
     TLoadingFlag loading;
     TSkinReplacement replacement(*this);
-    const String name = StringReplace(SkinName, u"\\", u"/", rfReplaceAll);
+    const String name = StringReplace(skinName_, u"\\", u"/", rfReplaceAll);
     SkinData->SkinPath = GetFullSkinDirectory() + name + u"/";
     TSkinLoad load;
     if (PreviewOptions) {
@@ -374,18 +374,18 @@ void TsSkinManager::ReloadSkin() {
         load.Options = OptionsOfFile(file);
     } else {
         SkinData->SkinPath.clear();
-        int index = InternalSkins->IndexOf(SkinName);
+        int index = internalSkins_->IndexOf(skinName_);
         if (index < 0) {
-            if (InternalSkins->Count() == 0) {
-                Active = false;
+            if (internalSkins_->Count() == 0) {
+                active_ = false;
                 return;
             }
             index = 0;
-            SkinName = InternalSkins->Items(0)->Name();
+            skinName_ = internalSkins_->Items(0)->Name();
         }
-        TsStoredSkin& stored = *InternalSkins->Items(index);
+        TsStoredSkin& stored = *internalSkins_->Items(index);
         if (stored.PackedData.Size() == 0)
-            LoadFails(Format(u"The internal skin \"%s\" holds no data.", {SkinName}));
+            LoadFails(Format(u"The internal skin \"%s\" holds no data.", {skinName_}));
         // The stored bytes stay the stored skin's; the archive is read from a copy.
         auto packed = std::make_unique<TMemoryStream>();
         packed->LoadFromStream(stored.PackedData);
@@ -395,7 +395,7 @@ void TsSkinManager::ReloadSkin() {
         load.Convertor->SetPackedData(nullptr);
         SkinIsPacked = true;
         if (!load.Convertor->Options())
-            LoadFails(Format(u"The internal skin \"%s\" has no %s.", {SkinName, String(kOptionsFile)}));
+            LoadFails(Format(u"The internal skin \"%s\" has no %s.", {skinName_, String(kOptionsFile)}));
         load.Options = OptionsOf(*load.Convertor->Options());
     }
     LoadOptionsAndImages(load);
@@ -403,10 +403,10 @@ void TsSkinManager::ReloadSkin() {
 }
 
 void TsSkinManager::ReloadPackedSkin() {
-    if (!Active) return;
+    if (!active_) return;
     TLoadingFlag loading;
     TSkinReplacement replacement(*this);
-    const String file = GetFullSkinDirectory() + StringReplace(SkinName, u"\\", u"/", rfReplaceAll) + u".asz";
+    const String file = GetFullSkinDirectory() + StringReplace(skinName_, u"\\", u"/", rfReplaceAll) + u".asz";
     TSkinLoad load;
     LoadPackedSkinFile(file, load.Convertor, true);
     if (!load.Convertor) LoadFails(Format(u"The packed skin file \"%s\" does not exist.", {file}));
@@ -446,14 +446,14 @@ void TsSkinManager::LoadAllGeneralData(TSkinLoad& load) {
     MergeCommonSections();
 
     InitMaskIndexes();
-    ApplyHueOffset(*this, HueOffset);
-    ApplySaturation(*this, Saturation);
+    ApplyHueOffset(*this, hueOffset_);
+    ApplySaturation(*this, saturation_);
 }
 
 void TsSkinManager::MergeCommonSections() {
-    if (CommonSections->Count() == 0) return;
+    if (commonSections_->Count() == 0) return;
     TStringList common;
-    ParseSections(*CommonSections, common);
+    ParseSections(*commonSections_, common);
     const size_t loaded = gd.size();
     for (int i = 0; i < common.Count(); ++i) {
         const String& name = common[i];
@@ -475,16 +475,16 @@ void TsSkinManager::CheckVersion() {
     const double version = SkinData->Version;
     String text;
     if (version > 8.99) text = NewerVersionText(version);
-    else if (version < 7 && StartedForTesting()) text = OldVersionText(SkinName);
+    else if (version < 7 && StartedForTesting()) text = OldVersionText(skinName_);
     if (text.empty()) return;
     // The box itself is a standard dialog: it shows unskinned.
-    const bool dialogsSkinned = SkinningRules.Contains(srStdDialogs);
-    SkinningRules.Exclude(srStdDialogs);
+    const bool dialogsSkinned = skinningRules_.Contains(srStdDialogs);
+    skinningRules_.Exclude(srStdDialogs);
     try {
         ShowMessageBox(text, mtWarning, mbOK);
     } catch (...) {
-        if (dialogsSkinned) SkinningRules.Include(srStdDialogs);
+        if (dialogsSkinned) skinningRules_.Include(srStdDialogs);
         throw;
     }
-    if (dialogsSkinned) SkinningRules.Include(srStdDialogs);
+    if (dialogsSkinned) skinningRules_.Include(srStdDialogs);
 }

@@ -328,6 +328,9 @@ TEST(PaintPrimitives, SkinnedTextDrawsContoursBeforeTheFontColour) {
         {"no manager and no default: the canvas's font colour", 0, true, false, nullptr,
          {g, g, g, g, Opaque(0x00EE00), g}},
     };
+    // The first manager made became the default one; here there is none.
+    TsSkinManager* const savedDefault = DefaultManager;
+    DefaultManager = nullptr;
     for (const TCase& c : cases) {
         auto bitmap = skintest::TestFaceBitmap(24, 24, kGround);
         bitmap->Canvas()->Font()->SetColor(0x00EE00);
@@ -335,7 +338,6 @@ TEST(PaintPrimitives, SkinnedTextDrawsContoursBeforeTheFontColour) {
         EXPECT_EQ(ProbeBox(*bitmap), c.expected) << c.name;
     }
     // A null manager means the default one.
-    TsSkinManager* const savedDefault = DefaultManager;
     DefaultManager = manager.get();
     auto bitmap = skintest::TestFaceBitmap(24, 24, kGround);
     DrawSkinnedText(bitmap.get(), u"A", true, nullptr, false, 1, kLine, TRect{4, 4, 20, 22});

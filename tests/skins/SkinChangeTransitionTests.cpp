@@ -206,6 +206,7 @@ protected:
         SetWindowSkinningServices(previousServices_);
         SkinnedFormList.clear();
         SkinChangeAnimating = false;
+        KeepStdDialogsUnskinned = previousKeepDialogs_;
         DefaultManager = previousDefault_;
         SkinMessage = previousMessage_;
         FormTest::TearDown();
@@ -247,6 +248,8 @@ private:
     IWindowSkinningServices* previousServices_ = nullptr;
     TsSkinManager* previousDefault_ = DefaultManager;
     uint32_t previousMessage_ = SkinMessage;
+    // A manager that ends loading sets whether dialogs stay unskinned.
+    bool previousKeepDialogs_ = KeepStdDialogsUnskinned;
     std::vector<std::unique_ptr<TFakeProvider>> providers_;
 };
 
@@ -358,6 +361,34 @@ TEST_F(SkinChangeTransition, PreparingSnapshotsTheFormsWithABorderWindow) {
     // The border window gets its new shape and picture at full opacity.
     EXPECT_EQ(provider.border->regions, 2);
     EXPECT_EQ(provider.border->updates, std::vector<uint8_t>{255});
+}
+
+// A change that ends without a skin leaves no form frozen, snapshotted or
+// marked animating, and no flag that keeps the window skinning from painting.
+TEST_F(SkinChangeTransition, CancellingAPreparedChangeClearsEveryMark) {
+    TFakeForm* bordered = SkinnedForm("bordered", manager.get(), true);
+    TFakeForm* plain = SkinnedForm("plain", manager.get());
+    struct TCase {
+        const char* name;
+        bool locked;
+    };
+    for (const TCase& c : {TCase{"prepared", false}, TCase{"prepared and locked", true}}) {
+        for (TFakeForm* form : {bordered, plain}) form->received.clear();
+        PrepareSkinChange(manager.get());
+        if (c.locked) LockSkinnedForms(manager.get());
+        ASSERT_TRUE(SkinChangeAnimating) << c.name;
+        ASSERT_NE(ProviderOf(bordered).CoverBmp, nullptr) << c.name;
+        CancelSkinChange(manager.get());
+        EXPECT_FALSE(SkinChangeAnimating) << c.name;
+        for (TFakeForm* form : {bordered, plain}) {
+            EXPECT_EQ(form->provider->FormState, 0u) << c.name << ", " << form->name();
+            EXPECT_FALSE(form->provider->FInAnimation) << c.name << ", " << form->name();
+            EXPECT_EQ(form->provider->CoverBmp, nullptr) << c.name << ", " << form->name();
+            EXPECT_EQ(form->Redraws(), c.locked ? std::vector<WPARAM>({0, 1}) : std::vector<WPARAM>{})
+                << c.name << ", " << form->name();
+        }
+        EXPECT_TRUE(services.fades.empty()) << c.name;
+    }
 }
 
 // When the skin-change flag is raised, and when preparing does nothing.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "LayeredWindowsScope.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
 #include "skins/SkinManager.h"
@@ -397,9 +398,10 @@ TEST(SkinConstantIndexes, ShadowsOnlyWithActiveExtendedBorders) {
     };
     for (const TCase c : {TCase{false, true, true}, TCase{true, false, true}, TCase{false, false, true},
                           TCase{true, true, false}}) {
+        const TLayeredWindowsScope layered;
         TsSkinManager m(nullptr);
-        m.Active = c.active;
-        m.ExtendedBorders = c.extendedBorders;
+        m.SetExtendedBorders(c.extendedBorders);
+        m.SetActive(c.active);
         m.FormShadowSize = {9, 9, 9, 9};
         m.InitConstantIndexes();
         EXPECT_EQ(m.FormShadowSize == (TRect{0, 0, 0, 0}), c.emptied) << c.active << c.extendedBorders;

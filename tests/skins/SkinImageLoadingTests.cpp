@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../FreshTestFolder.h"
+#include "LayeredWindowsScope.h"
 #include "PngPictures.h"
 #include "SkinPacker.h"
 #include "platform/rtl/Exceptions.h"
@@ -161,12 +162,13 @@ protected:
         Load("[GLOBALINFO]\nVERSION=" + version + "\nMASTERBITMAP=master.bmp\nEXBORDER=" + exBorder + "\n");
         manager_.ConstData.ExBorder = manager_.GetMaskIndex(u"GLOBALINFO", u"EXBORDER");
         ASSERT_GE(manager_.ConstData.ExBorder, 0);
-        manager_.ExtendedBorders = true;
+        manager_.SetExtendedBorders(true);
         manager_.CheckShadows();
     }
 
     fs::path folder_;
     std::vector<std::pair<std::string, TBytes8>> files_;
+    const TLayeredWindowsScope layered_;
     TsSkinManager manager_{nullptr};
 };
 
@@ -571,7 +573,7 @@ TEST_F(SkinImageLoading, CommonSectionsAddTheirImagesWithNamesInCapitals) {
     Put("master.bmp", MasterWithKeys({}));
     Put("extra.bmp", PlainBmp(18, 12));
     Put("photo.jpg", JpegFile(40, 30));
-    manager_.CommonSections->SetText(
+    manager_.CommonSections()->SetText(
         u"[Extra]\nBorder=#B(0,0,90,60)(3,1,0,1)\nFile=extra.bmp\nMissing=gone.bmp\nPhoto=photo.jpg\n"
         u"[GlobalInfo]\nSkipped=#B(0,0,90,60)(3,1,0,1)\n");
     Load("[GLOBALINFO]\nMASTERBITMAP=master.bmp\n");
@@ -655,7 +657,7 @@ TEST_F(SkinImageLoading, FolderAndPackedSkinsLoadTheSameImages) {
 TEST_F(SkinImageLoading, WithoutAnExBorderTheStartupShadowImagesAreUsed) {
     Load("[GLOBALINFO]\nVERSION=7.6\n");
     manager_.ConstData.ExBorder = -1;
-    manager_.ExtendedBorders = true;
+    manager_.SetExtendedBorders(true);
     {
         const TStartupShadows shadows(Bitmap32(3, 3, 0xFF112233), Bitmap32(3, 3, 0x80445566));
         manager_.CheckShadows();
@@ -677,11 +679,18 @@ TEST_F(SkinImageLoading, ShadowsAreOffWithoutExtendedBordersOrWhenInactive) {
     Put("master.bmp", MasterWithKeys({}));
     ShowShadows("^0000 0000 0090 0060 0010 0010 0010 0010 1 0 0 0");
     EXPECT_EQ(manager_.FormShadowSize, (TRect{10, 10, 10, 10}));
-    manager_.Active = false;
+    {
+        const TLayeredWindowsScope withoutLayeredWindows(false);
+        manager_.CheckShadows();
+        EXPECT_EQ(manager_.FormShadowSize, (TRect{0, 0, 0, 0}));
+    }
+    manager_.CheckShadows();
+    EXPECT_EQ(manager_.FormShadowSize, (TRect{10, 10, 10, 10}));
+    manager_.SetExtendedBorders(false);
     manager_.CheckShadows();
     EXPECT_EQ(manager_.FormShadowSize, (TRect{0, 0, 0, 0}));
-    manager_.Active = true;
-    manager_.ExtendedBorders = false;
+    manager_.SetExtendedBorders(true);
+    manager_.SetActive(false);
     manager_.CheckShadows();
     EXPECT_EQ(manager_.FormShadowSize, (TRect{0, 0, 0, 0}));
 }

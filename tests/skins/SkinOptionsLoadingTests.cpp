@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "../FreshTestFolder.h"
 #include "SkinPacker.h"
 #include "app/RecordingMessageBoxes.h"
 #include "platform/rtl/CommandLine.h"
@@ -26,16 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A skin folder of the test's own.
 class TSkinFolder {
 public:
-    TSkinFolder() {
-        std::string pattern = (fs::temp_directory_path() / "skin-options-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
-    }
-    ~TSkinFolder() {
-        std::error_code error;
-        fs::remove_all(folder_, error);
-    }
+    TSkinFolder() : folder_(FreshTestFolder("skin-options")) {}
     const fs::path& Path() const { return folder_; }
     String Directory() const { return String::FromUtf8(folder_.string()); }
 
@@ -50,19 +44,22 @@ private:
 
 // A manager over Folder's skins, its message boxes recorded.
 struct TManagerFixture {
-    explicit TManagerFixture(const TSkinFolder& folder) : scope(boxes) { manager.SkinDirectory = folder.Directory(); }
+    explicit TManagerFixture(const TSkinFolder& folder) : scope(boxes) { manager.SetSkinDirectory(folder.Directory()); }
 
-    // Loads Name from the skin folder as the manager would, packed when that file is there.
-    void Load(const String& name, bool packed = false) {
-        manager.SkinName = name;
-        if (packed) manager.ReloadPackedSkin();
-        else manager.ReloadSkin();
-    }
+    void Load(const String& name) { manager.SetSkinName(name); }
 
     const TsGeneralData& Section(const String& name) const {
         const int index = manager.GetSkinIndex(name);
         if (index < 0) throw std::runtime_error("no section " + name.ToUtf8());
         return manager.gd[size_t(index)];
+    }
+
+    // The text of the one box shown since the last call.
+    String OnlyBox() {
+        EXPECT_EQ(boxes.Boxes.size(), 1u);
+        const String text = boxes.Boxes.empty() ? String() : boxes.Boxes.back().Text;
+        boxes.Boxes.clear();
+        return text;
     }
 
     TRecordingMessageBoxes boxes;
@@ -118,7 +115,9 @@ TEST_F(SkinOptionsLoading, ANumberKeyWithTextFailsTheLoadAndKeepsTheSkin) {
     folder.Write("Good/Options.dat", Options("[BUTTON]\r\nCOLOR=255\r\n"));
     folder.Write("Bad/Options.dat", "[GLOBALINFO]\r\nSHADOW1BLUR=soft\r\n[EDIT]\r\nCOLOR=1\r\n");
     fixture.Load(u"Good");
-    EXPECT_THROW(fixture.Load(u"Bad"), EConvertError);
+    fixture.Load(u"Bad");
+    EXPECT_NE(fixture.OnlyBox().find(u"soft"), String::npos);
+    EXPECT_EQ(manager.SkinName(), String(u"Good"));
     EXPECT_EQ(manager.SkinData->SkinPath, folder.Directory() + u"/Good/");
     ASSERT_EQ(manager.gd.size(), 2u);
     EXPECT_EQ(manager.gd[1].ClassName, String(u"BUTTON"));
@@ -226,10 +225,15 @@ TEST_F(SkinOptionsLoading, CommonSectionsAddWhatTheSkinLacks) {
     folder.Write("C/Options.dat", Options("[BUTTON]\r\nCOLOR=$111111\r\nGLOW=4\r\nGLOWMARGIN=5\r\nGSIZE=6\r\n"
                                           "HGSIZE=7\r\nTRANSPARENCY=30\r\nHOTCOLOR=$222222\r\nSTATES=2\r\n"
                                           "GRADIENTDATA=255;65280;100;0;0\r\nGRADIENTPERCENT=40\r\n"));
-    manager.CommonSections->SetText(u"[BUTTON]\nCOLOR=1\n"
-                                    u"[MYBUTTON]\nPARENTCLASS=button\nTRANSPARENCY=10\n"
-                                    u"[ALONE]\nHOTCOLOR=$333333\n");
+    TStringList common;
+    common.SetText(u"[BUTTON]\nCOLOR=1\n"
+                   u"[MYBUTTON]\nPARENTCLASS = button\nTRANSPARENCY=10\n"
+                   u"[ALONE]\nHOTCOLOR=$333333\n; a comment keeps its spaces\n");
+    manager.SetSkinDirectory(folder.Directory());
     fixture.Load(u"C");
+    manager.SetCommonSections(&common);
+    EXPECT_EQ(manager.CommonSections()->Strings(3), String(u"PARENTCLASS=button"));
+    EXPECT_EQ(manager.CommonSections()->Strings(7), String(u"; a comment keeps its spaces"));
     ASSERT_EQ(manager.gd.size(), 4u);
     EXPECT_EQ(fixture.Section(u"BUTTON").Color, 0x111111) << "the skin's own section keeps its values";
 
@@ -266,7 +270,7 @@ TEST_F(SkinOptionsLoading, VersionWarnings) {
     public:
         TWatch(TsSkinManager& manager, std::vector<bool>& seen) : manager_(manager), seen_(seen) {}
         int Show(const String&, const String&, uint32_t flags) override {
-            seen_.push_back(manager_.SkinningRules.Contains(srStdDialogs));
+            seen_.push_back(manager_.SkinningRules().Contains(srStdDialogs));
             EXPECT_EQ(flags & MB_ICONMASK, uint32_t(MB_ICONWARNING));
             return IDOK;
         }
@@ -280,11 +284,12 @@ TEST_F(SkinOptionsLoading, VersionWarnings) {
         fixture.Load(u"New");
     }
     EXPECT_EQ(dialogsSkinnedWhileShown, (std::vector<bool>{false, false}));
-    EXPECT_TRUE(manager.SkinningRules.Contains(srStdDialogs));
+    EXPECT_TRUE(manager.SkinningRules().Contains(srStdDialogs));
 
-    manager.SkinningRules.Exclude(srStdDialogs);
+    manager.SetSkinningRules(TacSkinningRules{srStdForms});
+    fixture.Load(u"Now");
     fixture.Load(u"New");
-    EXPECT_FALSE(manager.SkinningRules.Contains(srStdDialogs)) << "put back only when it was set";
+    EXPECT_FALSE(manager.SkinningRules().Contains(srStdDialogs)) << "put back only when it was set";
     ASSERT_EQ(fixture.boxes.Boxes.size(), 2u);
     EXPECT_NE(fixture.boxes.Boxes[0].Text.find(u"9"), String::npos);
 
@@ -315,11 +320,13 @@ TEST_F(SkinOptionsLoading, PackedStoredAndPreviewSkinsGiveTheSameOptions) {
     const std::string expected = summary();
     EXPECT_EQ(expected, "GLOBALINFO<>16777215;BUTTON<>255;EDIT<BUTTON>255;7.500000");
 
-    fixture.Load(u"Packed", true);
+    fixture.Load(u"Packed.ASZ");
+    EXPECT_EQ(manager.SkinName(), String(u"Packed"));
+    EXPECT_TRUE(manager.SkinIsPacked);
     EXPECT_EQ(summary(), expected);
     EXPECT_EQ(manager.SkinData->SkinPath, folder.Directory() + u"/");
 
-    TsStoredSkin* stored = manager.InternalSkins->Add();
+    TsStoredSkin* stored = manager.InternalSkins()->Add();
     stored->SetName(u"Stored");
     const TPackerBytes bytes = TSkinPacker().Add("Options.dat", text).Bytes();
     stored->PackedData.WriteBuffer(bytes.data(), int64_t(bytes.size()));
@@ -347,55 +354,64 @@ TEST_F(SkinOptionsLoading, OptionsInTheLegacyCodePageAndAnyLetterCase) {
 TEST_F(SkinOptionsLoading, MissingSkins) {
     // Nothing there and nothing stored: the manager goes inactive, silently.
     fixture.Load(u"Nowhere");
-    EXPECT_FALSE(manager.Active);
+    EXPECT_FALSE(manager.Active());
     EXPECT_TRUE(fixture.boxes.Boxes.empty());
-    manager.Active = true;
 
     // A name not among the stored skins takes the first of them.
     for (const char16_t* name : {u"First", u"Second"}) {
-        TsStoredSkin* stored = manager.InternalSkins->Add();
+        TsStoredSkin* stored = manager.InternalSkins()->Add();
         stored->SetName(name);
-        const TPackerBytes bytes = TSkinPacker().Add("Options.dat", Options("[" + String(name).ToUtf8() + "]\r\n")).Bytes();
+        const TPackerBytes bytes =
+            TSkinPacker().Add("Options.dat", Options("[" + String(name).ToUtf8() + "]\r\n")).Bytes();
         stored->PackedData.WriteBuffer(bytes.data(), int64_t(bytes.size()));
     }
-    fixture.Load(u"Nowhere");
-    EXPECT_TRUE(manager.Active);
-    EXPECT_EQ(manager.SkinName, String(u"First"));
+    manager.SetActive(true);
+    EXPECT_TRUE(manager.Active());
+    EXPECT_EQ(manager.SkinName(), String(u"First"));
     EXPECT_GE(manager.GetSkinIndex(u"First"), 0);
 
     // Inactive managers load nothing.
-    manager.Active = false;
+    manager.SetActive(false);
+    EXPECT_TRUE(manager.gd.empty());
     fixture.Load(u"Second");
-    EXPECT_GE(manager.GetSkinIndex(u"First"), 0);
+    EXPECT_EQ(manager.SkinName(), String(u"Second"));
+    EXPECT_TRUE(manager.gd.empty());
 }
 
 TEST_F(SkinOptionsLoading, LoadsWithoutOptionsFailAndKeepTheSkin) {
     folder.Write("Good/Options.dat", Options("[KEPT]\r\n"));
     TSkinPacker().Add("image.bmp", "BM").SaveToFile(folder.Path() / "NoOptions.asz");
-    TsStoredSkin* empty = manager.InternalSkins->Add();
+    TsStoredSkin* empty = manager.InternalSkins()->Add();
     empty->SetName(u"Empty");
-    TsStoredSkin* imagesOnly = manager.InternalSkins->Add();
+    TsStoredSkin* imagesOnly = manager.InternalSkins()->Add();
     imagesOnly->SetName(u"ImagesOnly");
     const TPackerBytes bytes = TSkinPacker().Add("image.bmp", "BM").Bytes();
     imagesOnly->PackedData.WriteBuffer(bytes.data(), int64_t(bytes.size()));
 
-    struct TCase {
+    const struct {
         const char16_t* name;
-        bool packed;
         const char16_t* cause;
-    };
-    for (const TCase& c : {TCase{u"Missing", true, u"does not exist"}, TCase{u"NoOptions", true, u"Options.dat"},
-                           TCase{u"Empty", false, u"no data"}, TCase{u"ImagesOnly", false, u"Options.dat"}}) {
+    } cases[] = {{u"NoOptions", u"Options.dat"}, {u"Empty", u"no data"}, {u"ImagesOnly", u"Options.dat"}};
+    for (const auto& c : cases) {
         fixture.Load(u"Good");
-        try {
-            fixture.Load(c.name, c.packed);
-            ADD_FAILURE() << String(c.name).ToUtf8() << " loaded";
-        } catch (const Exception& e) {
-            EXPECT_NE(e.Message().find(c.cause), String::npos) << e.Message().ToUtf8();
-        }
+        fixture.Load(c.name);
+        EXPECT_NE(fixture.OnlyBox().find(c.cause), String::npos) << String(c.name).ToUtf8();
+        EXPECT_EQ(manager.SkinName(), String(u"Good"));
         EXPECT_GE(manager.GetSkinIndex(u"KEPT"), 0) << String(c.name).ToUtf8();
-        EXPECT_TRUE(manager.Active);
+        EXPECT_TRUE(manager.Active());
     }
+
+    // A packed file gone by the time it is read.
+    TSkinPacker().Add("Options.dat", Options("[GONE]\r\n")).SaveToFile(folder.Path() / "Gone.asz");
+    fixture.Load(u"Gone");
+    fs::remove(folder.Path() / "Gone.asz");
+    try {
+        manager.ReloadPackedSkin();
+        ADD_FAILURE() << "a missing packed file loaded";
+    } catch (const Exception& e) {
+        EXPECT_NE(e.Message().find(u"does not exist"), String::npos) << e.Message().ToUtf8();
+    }
+    EXPECT_GE(manager.GetSkinIndex(u"GONE"), 0);
 }
 
 TEST(SkinFolders, FullSkinDirectory) {
@@ -413,7 +429,7 @@ TEST(SkinFolders, FullSkinDirectory) {
 }
 
 TEST(SkinFolders, FilesAreFoundByExactNameThenInAnyLetterCase) {
-    TSkinFolder folder;
+    const TSkinFolder folder;
     folder.Write("Skin/Master.BMP", "1");
     folder.Write("Skin/sub/Glyph.png", "2");
     folder.Write("Skin/both", "exact");

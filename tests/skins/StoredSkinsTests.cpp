@@ -22,14 +22,15 @@ std::vector<uint8_t> BytesOf(TMemoryStream& stream) {
 TEST(StoredSkins, TravelWithTheManagerThroughTheComponentStream) {
     TsSkinManager written(nullptr);
     written.SetName(u"Skins");
-    written.SkinName = u"蓝色 主题";
-    written.SkinDirectory = u"../Skins";
-    written.HueOffset = 120;
-    written.Saturation = -40;
-    written.ExtendedBorders = true;
-    written.SkinningRules = TacSkinningRules{srStdForms};
-    written.CommonSections->SetText(u"[MYBUTTON]\nPARENTCLASS=BUTTON\n");
-    TsStoredSkin* stored = written.InternalSkins->Add();
+    written.SetActive(false);
+    written.SetSkinName(u"蓝色 主题");
+    written.SetSkinDirectory(u"../Skins");
+    written.SetHueOffset(120);
+    written.SetSaturation(-40);
+    written.SetExtendedBorders(true);
+    written.SetSkinningRules(TacSkinningRules{srStdForms});
+    written.CommonSections()->SetText(u"[MYBUTTON]\nPARENTCLASS=BUTTON\n");
+    TsStoredSkin* stored = written.InternalSkins()->Add();
     stored->SetName(u"蓝色 主题");
     stored->Version = 7.52;
     stored->Author = u"作者";
@@ -39,7 +40,7 @@ TEST(StoredSkins, TravelWithTheManagerThroughTheComponentStream) {
     const TPackerBytes packed =
         TSkinPacker().Add("Options.dat", "[GLOBALINFO]\r\nVERSION=7.52\r\n[BUTTON]\r\nCOLOR=255\r\n").Bytes();
     stored->PackedData.WriteBuffer(packed.data(), int64_t(packed.size()));
-    written.InternalSkins->Add()->SetName(u"Empty");
+    written.InternalSkins()->Add()->SetName(u"Empty");
 
     TMemoryStream stream;
     WriteComponent(stream, &written);
@@ -49,18 +50,19 @@ TEST(StoredSkins, TravelWithTheManagerThroughTheComponentStream) {
     read.OnSkinListChanged = [&](TObject*) { ++listChanges; };
     ReadComponent(stream, &read);
 
-    EXPECT_EQ(read.SkinName, written.SkinName);
-    EXPECT_EQ(read.SkinDirectory, written.SkinDirectory);
-    EXPECT_EQ(read.HueOffset, 120);
-    EXPECT_EQ(read.Saturation, -40);
-    EXPECT_TRUE(read.ExtendedBorders);
-    EXPECT_EQ(read.SkinningRules, TacSkinningRules{srStdForms});
-    EXPECT_EQ(read.CommonSections->Text(), written.CommonSections->Text());
+    EXPECT_EQ(read.SkinName(), written.SkinName());
+    EXPECT_EQ(read.SkinDirectory(), written.SkinDirectory());
+    EXPECT_EQ(read.HueOffset(), 120);
+    EXPECT_EQ(read.Saturation(), -40);
+    EXPECT_TRUE(read.StoredExtendedBorders());
+    EXPECT_FALSE(read.Active());
+    EXPECT_EQ(read.SkinningRules(), TacSkinningRules{srStdForms});
+    EXPECT_EQ(read.CommonSections()->Text(), written.CommonSections()->Text());
     EXPECT_GT(listChanges, 0);
-    ASSERT_EQ(read.InternalSkins->Count(), 2);
-    EXPECT_EQ(read.InternalSkins->IndexOf(u"Empty"), 1);
-    EXPECT_EQ(read.InternalSkins->IndexOf(u"empty"), -1);
-    const TsStoredSkin& copy = *read.InternalSkins->Items(0);
+    ASSERT_EQ(read.InternalSkins()->Count(), 2);
+    EXPECT_EQ(read.InternalSkins()->IndexOf(u"Empty"), 1);
+    EXPECT_EQ(read.InternalSkins()->IndexOf(u"empty"), -1);
+    const TsStoredSkin& copy = *read.InternalSkins()->Items(0);
     EXPECT_EQ(copy.Name(), stored->Name());
     EXPECT_DOUBLE_EQ(copy.Version, 7.52);
     EXPECT_EQ(copy.Author, stored->Author);
@@ -68,13 +70,13 @@ TEST(StoredSkins, TravelWithTheManagerThroughTheComponentStream) {
     EXPECT_EQ(copy.Shadow1Blur, 3);
     EXPECT_EQ(copy.MasterBitmap()->Width(), 3);
     EXPECT_EQ(BytesOf(const_cast<TMemoryStream&>(copy.PackedData)), packed);
-    EXPECT_EQ(read.InternalSkins->Items(1)->PackedData.Size(), 0);
+    EXPECT_EQ(read.InternalSkins()->Items(1)->PackedData.Size(), 0);
 
     // The skin directory does not hold it: the stored skin loads.
-    read.SkinDirectory = u"/nonexistent-skins";
-    read.HueOffset = 0;
-    read.Saturation = 0;
-    read.ReloadSkin();
+    read.SetSkinDirectory(u"/nonexistent-skins");
+    read.SetHueOffset(0);
+    read.SetSaturation(0);
+    read.SetActive(true);
     const int button = read.GetSkinIndex(u"BUTTON");
     ASSERT_GE(button, 0);
     EXPECT_EQ(read.gd[size_t(button)].Color, 255);
@@ -83,14 +85,14 @@ TEST(StoredSkins, TravelWithTheManagerThroughTheComponentStream) {
 
 TEST(StoredSkins, AssignCopiesEverything) {
     TsSkinManager manager(nullptr);
-    TsStoredSkin* source = manager.InternalSkins->Add();
+    TsStoredSkin* source = manager.InternalSkins()->Add();
     source->SetName(u"A");
     source->Shadow1Color = 7;
     source->Shadow1Offset = 2;
     source->Shadow1Transparency = 30;
     source->Description = u"说明";
     source->PackedData.WriteBuffer("ASzf", 4);
-    TsStoredSkin* target = manager.InternalSkins->Add();
+    TsStoredSkin* target = manager.InternalSkins()->Add();
     target->Assign(source);
     EXPECT_EQ(target->Name(), String(u"A"));
     EXPECT_EQ(target->Shadow1Color, 7);
@@ -98,7 +100,7 @@ TEST(StoredSkins, AssignCopiesEverything) {
     EXPECT_EQ(target->Shadow1Transparency, 30);
     EXPECT_EQ(target->Description, source->Description);
     EXPECT_EQ(target->PackedData.Size(), 4);
-    EXPECT_EQ(manager.InternalSkins->IndexOf(u"A"), 0);
+    EXPECT_EQ(manager.InternalSkins()->IndexOf(u"A"), 0);
 }
 
 } // namespace

@@ -1,0 +1,294 @@
+// The skin manager's settings: defaults, the default manager, selecting and
+// reloading skins with the events around it, recolouring, and the lists of
+// skins there are.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../FreshTestFolder.h"
+#include "LayeredWindowsScope.h"
+#include "SkinPacker.h"
+#include "app/RecordingMessageBoxes.h"
+#include "platform/rtl/StringList.h"
+#include "platform/ui/MessageBoxService.h"
+#include "skins/SkinLoading.h"
+#include "skins/SkinManager.h"
+#include "skins/SkinManagerOptions.h"
+#include "skins/StoredSkins.h"
+#include "skins/WindowSkinningServices.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteFile(const fs::path& path, std::string_view bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::string VersionedOptions(std::string_view version, std::string_view sections = "") {
+    return "[GLOBALINFO]\r\nVERSION=" + std::string(version) + "\r\n" + std::string(sections);
+}
+
+class SkinManagerSettings : public ::testing::Test {
+protected:
+    SkinManagerSettings() : folder(FreshTestFolder("skin-manager")), scope(boxes) {
+        manager.SetSkinDirectory(String::FromUtf8(folder.string()));
+        WriteFile(folder / "Blue" / "Options.dat", VersionedOptions("7.52", "[BUTTON]\r\nCOLOR=$0000FF\r\n"));
+        WriteFile(folder / "Green" / "Options.dat", VersionedOptions("7.6", "[BUTTON]\r\nCOLOR=$00FF00\r\n"));
+        TSkinPacker()
+            .Add("Options.dat", VersionedOptions("8", "[BUTTON]\r\nCOLOR=$FF0000\r\n"))
+            .SaveToFile(folder / "Red.asz");
+    }
+
+    TColor ButtonColor() const {
+        const int index = manager.GetSkinIndex(u"BUTTON");
+        return index < 0 ? -1 : manager.gd[size_t(index)].Color;
+    }
+
+    fs::path folder;
+    TRecordingMessageBoxes boxes;
+    TMessageBoxServiceScope scope;
+    TsSkinManager manager{nullptr};
+};
+
+TEST(SkinManagerDefaults, ThePropertiesAndOptionsStartAsStored) {
+    TsSkinManager manager(nullptr);
+    EXPECT_TRUE(manager.Active());
+    EXPECT_FALSE(manager.StoredExtendedBorders());
+    EXPECT_EQ(manager.HueOffset(), 0);
+    EXPECT_EQ(manager.Saturation(), 0);
+    EXPECT_TRUE(manager.SkinnedPopups());
+    EXPECT_EQ(manager.SkinningRules(), (TacSkinningRules{srStdForms, srStdDialogs, srThirdParty}));
+    EXPECT_EQ(manager.SkinDirectory(), DefaultSkinDirectory());
+    EXPECT_EQ(manager.SkinName(), String());
+    EXPECT_EQ(manager.Version(), String(u"8.10"));
+    manager.SetVersion(u"9.0");
+    EXPECT_EQ(manager.Version(), String(u"8.10"));
+    EXPECT_EQ(manager.SkinInfo(), String(u"N/A"));
+
+    const TacAnimEffects& animations = *manager.AnimEffects;
+    EXPECT_TRUE(animations.SkinChanging->Active);
+    EXPECT_EQ(animations.SkinChanging->Time, 100);
+    EXPECT_EQ(animations.SkinChanging->Mode, atFading);
+    EXPECT_EQ(animations.Minimizing->Time, 200);
+    EXPECT_EQ(animations.DialogShow->Time, 0);
+    EXPECT_EQ(animations.FormShow->Mode, atAero);
+    EXPECT_FALSE(animations.BlendOnMoving->Active);
+    EXPECT_EQ(animations.BlendOnMoving->BlendValue, 170);
+    EXPECT_EQ(animations.BlendOnMoving->Time, 1000);
+    EXPECT_EQ(animations.Buttons->Events, (TacBtnEvents{beMouseEnter, beMouseLeave, beMouseDown, beMouseUp}));
+    EXPECT_EQ(animations.FormHide->Manager, &manager);
+    EXPECT_TRUE(manager.Effects->AllowAeroBluring);
+    {
+        const TLayeredWindowsScope layered(true);
+        EXPECT_TRUE(manager.Effects->AllowGlowing());
+        manager.Effects->SetAllowGlowing(false);
+        EXPECT_FALSE(manager.Effects->AllowGlowing());
+        manager.Effects->SetAllowGlowing(true);
+    }
+    const TLayeredWindowsScope withoutLayered(false);
+    EXPECT_FALSE(manager.Effects->AllowGlowing()) << "glowing needs layered windows";
+
+    // The control-class lists take their defaults: "TButton" for buttons, one space elsewhere.
+    EXPECT_EQ(manager.ThirdLists[1]->Text(), String(u"TButton\n"));
+    EXPECT_EQ(manager.ThirdParty->List(1), String(u"TButton"));
+    EXPECT_EQ(manager.ThirdParty->List(20), String(u" "));
+    EXPECT_EQ(manager.ThirdLists[0]->Count(), 1);
+    EXPECT_TRUE(manager.ThirdLists[0]->CaseSensitive());
+}
+
+TEST(SkinManagerDefaults, ThirdListsFollowTheirTextsWhenLoaded) {
+    TsSkinManager manager(nullptr);
+    manager.ThirdParty->SetList(0, u"TMyEdit\nTOtherEdit");
+    manager.ThirdParty->SetList(5, u"");
+    manager.Loaded();
+    EXPECT_EQ(manager.ThirdLists[0]->Count(), 2);
+    EXPECT_EQ(manager.ThirdLists[0]->Strings(1), String(u"TOtherEdit"));
+    EXPECT_EQ(manager.ThirdParty->List(5), String(u" ")) << "an empty text takes its default";
+    EXPECT_EQ(manager.MenuSupport->IcoLineSkin, String(u"ICOLINE"));
+
+    manager.ThirdLists[3]->Add(u"TMyCheck");
+    manager.StoreThirdLists();
+    EXPECT_NE(manager.ThirdParty->List(3).find(u"TMyCheck"), String::npos);
+    manager.LoadThirdLists(true);
+    EXPECT_EQ(manager.ThirdParty->List(3), String(u" ")) << "forced: every text its default";
+}
+
+TEST(SkinManagerDefaults, TheFirstManagerIsTheDefaultUntilItGoes) {
+    ASSERT_EQ(DefaultManager, nullptr);
+    {
+        TsSkinManager first(nullptr);
+        TsSkinManager second(nullptr);
+        EXPECT_TRUE(first.IsDefault());
+        EXPECT_FALSE(second.IsDefault());
+        second.SetIsDefault(false);
+        EXPECT_TRUE(first.IsDefault()) << "False leaves the default as it is";
+        second.SetIsDefault(true);
+        EXPECT_TRUE(second.IsDefault());
+        EXPECT_FALSE(first.IsDefault());
+    }
+    EXPECT_EQ(DefaultManager, nullptr);
+    TsSkinManager later(nullptr);
+    EXPECT_TRUE(later.IsDefault());
+}
+
+TEST_F(SkinManagerSettings, SelectingASkinLoadsItBetweenItsEvents) {
+    std::vector<std::string> events;
+    const auto record = [&](const char* name) {
+        return [&events, name, this](TObject* sender) {
+            EXPECT_EQ(sender, &manager);
+            events.push_back(name);
+        };
+    };
+    manager.OnBeforeChange = record("before");
+    manager.OnActivate = record("activate");
+    manager.OnAfterChange = record("after");
+    manager.OnDeactivate = record("deactivate");
+
+    manager.SetSkinName(u"Blue");
+    EXPECT_EQ(events, (std::vector<std::string>{"before", "activate", "after"}));
+    EXPECT_EQ(ButtonColor(), 0x0000FF);
+    EXPECT_TRUE(manager.SkinData->Active);
+    EXPECT_FALSE(manager.SkinIsPacked);
+    EXPECT_EQ(manager.SkinInfo(), String(u"7.52"));
+    EXPECT_FALSE(SkinLoading);
+
+    // Packed files are named with or without their ending, in any case.
+    manager.SetSkinName(u"Red.ASZ");
+    EXPECT_EQ(manager.SkinName(), String(u"Red"));
+    EXPECT_TRUE(manager.SkinIsPacked);
+    EXPECT_EQ(ButtonColor(), 0xFF0000);
+    EXPECT_EQ(manager.SkinInfo(), String(u"8"));
+
+    // A name of just the ending is a name.
+    WriteFile(folder / ".asz" / "Options.dat", VersionedOptions("7", "[BUTTON]\r\nCOLOR=7\r\n"));
+    manager.SetSkinName(u".asz");
+    EXPECT_EQ(manager.SkinName(), String(u".asz"));
+    EXPECT_EQ(ButtonColor(), 7);
+
+    // A skin that cannot be found: inactive, told once.
+    events.clear();
+    manager.SetSkinName(u"Nowhere");
+    EXPECT_FALSE(manager.Active());
+    EXPECT_TRUE(manager.gd.empty());
+    EXPECT_EQ(events, (std::vector<std::string>{"before", "deactivate", "after"}));
+    EXPECT_TRUE(boxes.Boxes.empty());
+    EXPECT_EQ(manager.SkinInfo(), String(u"N/A"));
+}
+
+TEST_F(SkinManagerSettings, AFailedLoadKeepsTheNameAndSkinAndShowsWhy) {
+    WriteFile(folder / "Broken" / "Options.dat", "[GLOBALINFO]\r\nSHADOW1OFFSET=far\r\n[BUTTON]\r\nCOLOR=1\r\n");
+    manager.SetSkinName(u"Blue");
+    manager.SetSkinName(u"Broken");
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_NE(boxes.Boxes[0].Text.find(u"far"), String::npos);
+    EXPECT_EQ(manager.SkinName(), String(u"Blue"));
+    EXPECT_EQ(ButtonColor(), 0x0000FF);
+    EXPECT_TRUE(manager.Active());
+    EXPECT_TRUE(manager.SkinData->Active);
+}
+
+TEST_F(SkinManagerSettings, ActiveRemovesAndReloadsTheSkin) {
+    manager.SetSkinName(u"Green");
+    int deactivated = 0;
+    manager.OnDeactivate = [&](TObject*) { ++deactivated; };
+    manager.SetActive(false);
+    EXPECT_EQ(deactivated, 1);
+    EXPECT_TRUE(manager.gd.empty());
+    EXPECT_TRUE(manager.ma.empty());
+    EXPECT_FALSE(manager.SkinData->Active);
+    EXPECT_FALSE(manager.SkinRemoving);
+
+    manager.SetSkinName(u"Blue");
+    EXPECT_TRUE(manager.gd.empty()) << "an inactive manager only keeps the name";
+    manager.SetActive(true);
+    EXPECT_EQ(ButtonColor(), 0x0000FF);
+}
+
+TEST_F(SkinManagerSettings, RecolouringReloadsOnlyOnAChange) {
+    manager.SetSkinName(u"Green");
+    // A mark a reload would not keep.
+    manager.gd.back().GlowCount = 12345;
+    manager.SetHueOffset(0);
+    manager.SetSaturation(0);
+    EXPECT_EQ(manager.gd.back().GlowCount, 12345) << "the same values load nothing";
+
+    manager.SetHueOffset(120);
+    EXPECT_EQ(ButtonColor(), 0xFF0000) << "green turned to blue";
+    manager.SetSaturation(-100);
+    EXPECT_EQ(ButtonColor(), 0x555555) << "blue made grey";
+    EXPECT_FALSE(SkinLoading);
+}
+
+TEST_F(SkinManagerSettings, ExtendedBordersNeedLayeredWindows) {
+    manager.SetSkinName(u"Blue");
+    {
+        const TLayeredWindowsScope layered(false);
+        manager.SetExtendedBorders(true);
+        EXPECT_TRUE(manager.StoredExtendedBorders());
+        EXPECT_FALSE(manager.ExtendedBorders());
+    }
+    const TLayeredWindowsScope layered(true);
+    EXPECT_TRUE(manager.ExtendedBorders());
+    manager.SetExtendedBorders(false);
+    EXPECT_FALSE(manager.ExtendedBorders());
+    EXPECT_EQ(ButtonColor(), 0x0000FF);
+}
+
+TEST_F(SkinManagerSettings, TheSkinDirectoryChangesThePathAndTheList) {
+    int listChanges = 0;
+    manager.OnSkinListChanged = [&](TObject*) { ++listChanges; };
+    manager.SetSkinDirectory(manager.SkinDirectory());
+    EXPECT_EQ(listChanges, 0);
+    manager.SetSkinDirectory(u"/srv/skins");
+    EXPECT_EQ(listChanges, 1);
+    EXPECT_EQ(manager.SkinData->SkinPath, String(u"/srv/skins/"));
+}
+
+TEST_F(SkinManagerSettings, EndUpdateCanLeaveTheFadeOut) {
+    manager.BeginUpdate();
+    EXPECT_TRUE(manager.NonAutoUpdate);
+    manager.SetSkinName(u"Blue");
+    EXPECT_FALSE(manager.SkinData->Active) << "not sent while updates are deferred";
+    manager.EndUpdate(true, false);
+    EXPECT_FALSE(manager.NonAutoUpdate);
+    EXPECT_TRUE(manager.SkinData->Active);
+    EXPECT_TRUE(manager.AnimEffects->SkinChanging->Active) << "the fade option comes back";
+}
+
+TEST_F(SkinManagerSettings, SkinNamesOfEachKind) {
+    fs::create_directories(folder / "NoOptions");
+    WriteFile(folder / ".hidden" / "Options.dat", "[GLOBALINFO]\r\n");
+    WriteFile(folder / "Cased" / "OPTIONS.DAT", "[GLOBALINFO]\r\n");
+    TSkinPacker().Add("Options.dat", VersionedOptions("7")).SaveToFile(folder / "a.b.asz");
+    TSkinPacker().Add("Options.dat", VersionedOptions("7")).SaveToFile(folder / "Upper.ASZ");
+    WriteFile(folder / "notes.txt", "x");
+    manager.InternalSkins()->Add()->SetName(u"zInternal");
+
+    TStringList names;
+    const String first = manager.GetSkinNames(names, TsSkinManager::stAllSkins);
+    EXPECT_EQ(first, String(u"zInternal")) << "internal skins come first";
+    EXPECT_EQ(names.Text(), String(u"a.b\nBlue\nCased\nGreen\nRed\nzInternal\n"));
+    manager.GetSkinNames(names, TsSkinManager::stUnpacked);
+    EXPECT_EQ(names.Text(), String(u"Blue\nCased\nGreen\nzInternal\n"));
+    manager.GetSkinNames(names, TsSkinManager::stPacked);
+    EXPECT_EQ(names.Text(), String(u"a.b\nRed\nzInternal\n"));
+
+    // The names listed load.
+    manager.SetSkinName(u"a.b");
+    EXPECT_EQ(manager.SkinName(), String(u"a.b"));
+    EXPECT_TRUE(manager.SkinIsPacked);
+    EXPECT_TRUE(boxes.Boxes.empty());
+
+    TsSkinManager elsewhere(nullptr);
+    elsewhere.SetSkinDirectory(u"/nonexistent-skins");
+    EXPECT_EQ(elsewhere.GetSkinNames(names), String());
+    EXPECT_EQ(names.Count(), 0);
+}
+
+} // namespace
