@@ -75,6 +75,9 @@ public:
     }
 
     const std::string& name() const noexcept { return name_; }
+    int Count(UINT msg) const {
+        return int(std::count_if(received.begin(), received.end(), [msg](const TReceived& r) { return r.msg == msg; }));
+    }
 
     TsSkinProvider* provider = nullptr;
     bool skinnedByLibrary = false;
@@ -463,6 +466,9 @@ TEST_F(SkinChangeTransition, UnlockingFadesWithTheManagersOptions) {
         }
         // The form whose frame is skinned gets its regions made again after an animated unlock only.
         EXPECT_EQ(ProviderOf(painter).rebuilds, c.animate ? 1 : 0) << c.name;
+        // Both are repainted at once after an animated unlock, and only then.
+        EXPECT_EQ(painter->Count(WM_PAINT), c.animate ? 1 : 0) << c.name;
+        EXPECT_EQ(framed->Count(WM_PAINT), c.animate ? 1 : 0) << c.name;
     }
 }
 
