@@ -20,6 +20,7 @@
 
 class TStringList;
 class TStrings;
+class TControl;
 class TsStoredSkins;
 class TacAnimEffects;
 class TacSkinEffects;
@@ -40,6 +41,8 @@ class TsSkinManager;
 extern TsSkinManager* DefaultManager;
 // Set while a manager tells the windows that its skin is loaded.
 extern bool SkinBroadcasting;
+// Task-bar previews show forms by pictures the program gives; never set here.
+extern bool IconicPreviewsEnabled;
 
 class TsSkinManager : public TComponent {
     RTL_CLASS(TsSkinManager, TComponent);
@@ -165,6 +168,32 @@ public:
     enum TacSkinTypes { stUnpacked, stPacked, stAllSkins };
     String GetSkinNames(TStrings& list, TacSkinTypes kind = stAllSkins) const;
 
+    // The window shown hot under the mouse: the window losing the role gets
+    // SkinCmdHotLost, the one taking it SkinCmdHotGained, each with the
+    // manager. A hot graphic control is released first; when it refuses, the
+    // window stays as it was.
+    HWND ActiveControl() const noexcept { return activeControl_; }
+    void SetActiveControl(HWND value);
+    // The graphic control shown hot under the mouse. Clearing it is refused
+    // while the control says the mouse is above it (its SkinCmdGetCommonData
+    // answer); a control replaced gets SkinCmdHotLost with the manager, and a
+    // control set clears ActiveControl.
+    TControl* ActiveGraphControl() const noexcept { return activeGraphControl_; }
+    void SetActiveGraphControl(TControl* value);
+
+    // Shows the skin another program sends for preview: Record holds the
+    // marker 0xA400 (32 bits), the skin's name (128 bytes), its folder (513)
+    // and its options text (up to 30001), each text ending at its first NUL
+    // or where its field or the record ends. Loads the skin from that text
+    // and answers true; a record without the marker or too short for the
+    // folder is ignored (false).
+    bool ApplyPreviewSkin(const uint8_t* record, size_t size);
+
+    // Asks the desktop to show Window by its own picture in task-bar previews;
+    // only while previews are enabled (IconicPreviewsEnabled), which they
+    // never are here.
+    static void SetIconicRepresentation(HWND window, bool flag);
+
     // The thread's dialog hook, which skins standard dialogs; only the
     // default manager installs it.
     bool GlobalHookInstalled = false;
@@ -277,6 +306,11 @@ private:
     std::unique_ptr<TsStoredSkins> internalSkins_;
     TacSkinningRules skinningRules_{srStdForms, srStdDialogs, srThirdParty};
     bool skinnedPopups_ = true;
+    HWND activeControl_ = nullptr;
+    TControl* activeGraphControl_ = nullptr;
+
+    // Sets ActiveGraphControl; false when the control refuses to let go.
+    bool ChangeActiveGraphControl(TControl* value);
 
     // Standard dialogs stay unskinned unless the default manager is Active and
     // its rules skin them.

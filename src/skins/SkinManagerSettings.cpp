@@ -1,6 +1,9 @@
 // The skin manager's settings and what changing them does: loading, sending
 // and removing skins, and the lists of skins there are.
 #include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <string_view>
 #include <filesystem>
 #include <system_error>
 
@@ -10,6 +13,7 @@
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/Threads.h"
 #include "platform/ui/Application.h"
 #include "platform/win/Constants.h"
 #include "platform/win/paint/Paint.h"
@@ -85,6 +89,7 @@ bool TsSkinManager::ExtendedBorders() const noexcept { return extendedBorders_ &
 String TsSkinManager::GetFullSkinDirectory() const { return FullSkinDirectory(skinDirectory_, ProgramFolder()); }
 
 void TsSkinManager::SetSkinName(const String& value) {
+    assert(IsMainThread());
     const String previous = skinName_;
     skinName_ = value;
     if (!active_) {
@@ -213,6 +218,88 @@ String TsSkinManager::SkinInfo() const {
 
 void TsSkinManager::UpdateDialogHookFlag() {
     if (IsDefault()) KeepStdDialogsUnskinned = !(skinningRules_.Contains(srStdDialogs) && active_);
+}
+
+// --- Preview skins -----------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kPreviewMarker = 0xA400;
+constexpr size_t kPreviewNameBytes = 128, kPreviewFolderBytes = 513;
+constexpr size_t kPreviewNameAt = 4, kPreviewFolderAt = kPreviewNameAt + kPreviewNameBytes,
+                 kPreviewOptionsAt = kPreviewFolderAt + kPreviewFolderBytes;
+
+// The text of the field at Offset: up to its first NUL, its end or the record's end.
+String PreviewField(const uint8_t* record, size_t size, size_t offset, size_t length) {
+    if (offset >= size) return {};
+    const auto* begin = reinterpret_cast<const char*>(record + offset);
+    const std::string_view field(begin, std::min(length, size - offset));
+    return SkinTextOf(field.substr(0, field.find('\0')));
+}
+
+} // namespace
+
+bool TsSkinManager::ApplyPreviewSkin(const uint8_t* record, size_t size) {
+    if (!record || size <= kPreviewOptionsAt) return false;
+    uint32_t marker = 0;
+    std::memcpy(&marker, record, sizeof marker);
+    if (marker != kPreviewMarker) return false;
+    const String name = PreviewField(record, size, kPreviewNameAt, kPreviewNameBytes);
+    const String folder = PreviewField(record, size, kPreviewFolderAt, kPreviewFolderBytes);
+    TStringList options;
+    options.SetText(PreviewField(record, size, kPreviewOptionsAt, size));
+    PreviewMode = true;
+    BeginUpdate();
+    PreviewOptions = &options;
+    try {
+        SetSkinDirectory(folder);
+        SetSkinName(name);
+    } catch (...) {
+        PreviewOptions = nullptr;
+        throw;
+    }
+    PreviewOptions = nullptr;
+    EndUpdate(true, false);
+    return true;
+}
+
+// --- Task-bar previews ------------------------------------------------------------------------
+
+bool IconicPreviewsEnabled = false;
+
+void TsSkinManager::SetIconicRepresentation(HWND window, bool flag) {
+    if (!IconicPreviewsEnabled) return;
+    constexpr DWORD kHasIconicBitmap = 10, kForceIconicRepresentation = 7;
+    const BOOL value = flag;
+    if (SetDwmWindowAttribute(window, kHasIconicBitmap, &value, sizeof value) == S_OK)
+        SetDwmWindowAttribute(window, kForceIconicRepresentation, &value, sizeof value);
+    RefreshIconicBitmaps(window);
+}
+
+// --- The hot control ------------------------------------------------------------------------
+
+void TsSkinManager::SetActiveControl(HWND value) {
+    if (value == activeControl_) return;
+    if (activeGraphControl_ && !ChangeActiveGraphControl(nullptr)) return;
+    const HWND previous = activeControl_;
+    activeControl_ = value;
+    if (previous) SendSkinCommandToWnd(previous, SkinCmdHotLost, LPARAM(this));
+    if (value) SendSkinCommandToWnd(value, SkinCmdHotGained, LPARAM(this));
+}
+
+void TsSkinManager::SetActiveGraphControl(TControl* value) { ChangeActiveGraphControl(value); }
+
+bool TsSkinManager::ChangeActiveGraphControl(TControl* value) {
+    if (value == activeGraphControl_) return true;
+    TControl* const previous = activeGraphControl_;
+    if (!value && previous) {
+        const auto* data = reinterpret_cast<const TsCommonData*>(SendSkinCommand(previous, SkinCmdGetCommonData));
+        if (data && data->FMouseAbove) return false;
+    }
+    activeGraphControl_ = value;
+    if (value) activeControl_ = nullptr;
+    if (previous) SendSkinCommand(previous, SkinCmdHotLost, LPARAM(this));
+    return true;
 }
 
 // --- Sending ----------------------------------------------------------------------------------

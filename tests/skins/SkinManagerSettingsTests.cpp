@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "../FreshTestFolder.h"
 #include "LayeredWindowsScope.h"
+#include "SkinAwareControls.h"
 #include "SkinPacker.h"
 #include "app/RecordingMessageBoxes.h"
 #include "platform/rtl/StringList.h"
@@ -289,6 +292,97 @@ TEST_F(SkinManagerSettings, SkinNamesOfEachKind) {
     elsewhere.SetSkinDirectory(u"/nonexistent-skins");
     EXPECT_EQ(elsewhere.GetSkinNames(names), String());
     EXPECT_EQ(names.Count(), 0);
+}
+
+// --- The hot control ------------------------------------------------------------------------
+
+TEST(SkinManagerHotControl, WindowsAndGraphicControlsTakeTurns) {
+    TSkinCommandHost host;
+    TSkinPanel* root = host.Root();
+    auto* first = Child<TSkinPanel>(root, "first");
+    auto* second = Child<TSkinPanel>(root, "second");
+    auto* graphic = Child<TSkinGraphic>(root, "graphic");
+    TsCommonData graphicData(graphic);
+    graphic->answers[SkinCmdGetCommonData] = LRESULT(&graphicData);
+    TsSkinManager manager(nullptr);
+    const LPARAM self = LPARAM(&manager);
+    using TGot = std::vector<std::pair<uint16_t, LPARAM>>;
+
+    manager.SetActiveControl(first->Handle());
+    EXPECT_EQ(first->received, (TGot{{SkinCmdHotGained, self}}));
+    manager.SetActiveControl(first->Handle());
+    EXPECT_EQ(first->received.size(), 1u) << "the same window again changes nothing";
+    manager.SetActiveControl(second->Handle());
+    EXPECT_EQ(first->received.back(), (std::pair<uint16_t, LPARAM>{SkinCmdHotLost, self}));
+    EXPECT_EQ(second->received, (TGot{{SkinCmdHotGained, self}}));
+
+    // A graphic control takes the role from the window.
+    manager.SetActiveGraphControl(graphic);
+    EXPECT_EQ(manager.ActiveGraphControl(), graphic);
+    EXPECT_EQ(manager.ActiveControl(), nullptr);
+
+    // While the mouse is above it, it keeps the role: the window waits.
+    graphicData.FMouseAbove = true;
+    manager.SetActiveControl(first->Handle());
+    EXPECT_EQ(manager.ActiveControl(), nullptr);
+    EXPECT_EQ(manager.ActiveGraphControl(), graphic);
+    manager.SetActiveGraphControl(nullptr);
+    EXPECT_EQ(manager.ActiveGraphControl(), graphic);
+
+    graphicData.FMouseAbove = false;
+    graphic->received.clear();
+    manager.SetActiveControl(first->Handle());
+    EXPECT_EQ(manager.ActiveGraphControl(), nullptr);
+    EXPECT_EQ(manager.ActiveControl(), first->Handle());
+    EXPECT_EQ(graphic->received.back(), (std::pair<uint16_t, LPARAM>{SkinCmdHotLost, self}));
+}
+
+// --- Preview skins -----------------------------------------------------------------------------
+
+// A preview record: the marker, the name, the folder and the options text in
+// their fields, Size bytes long.
+std::vector<uint8_t> PreviewRecord(uint32_t marker, std::string_view name, std::string_view folder,
+                                   std::string_view options, size_t size) {
+    std::vector<uint8_t> record(size, 0);
+    std::memcpy(record.data(), &marker, std::min<size_t>(4, size));
+    const auto put = [&](size_t offset, std::string_view text) {
+        for (size_t i = 0; i < text.size() && offset + i < size; ++i) record[offset + i] = uint8_t(text[i]);
+    };
+    put(4, name);
+    put(4 + 128, folder);
+    put(4 + 128 + 513, options);
+    return record;
+}
+
+TEST_F(SkinManagerSettings, PreviewRecordsLoadTheirOptionsText) {
+    const std::string options = VersionedOptions("7.5", "[BUTTON]\r\nCOLOR=$123456\r\n");
+    const std::string directory = folder.string();
+    for (const size_t size : {size_t(30644), size_t(30646), 4 + 128 + 513 + options.size()}) {
+        manager.SetSkinName(u"Blue");
+        const std::vector<uint8_t> record = PreviewRecord(0xA400, "Preview", directory, options, size);
+        EXPECT_TRUE(manager.ApplyPreviewSkin(record.data(), record.size())) << size;
+        EXPECT_EQ(ButtonColor(), 0x123456) << size;
+        EXPECT_EQ(manager.SkinName(), String(u"Preview"));
+        EXPECT_TRUE(manager.SkinData->Active);
+        EXPECT_FALSE(manager.NonAutoUpdate);
+        EXPECT_EQ(PreviewOptions, nullptr);
+        EXPECT_TRUE(PreviewMode);
+    }
+    PreviewMode = false;
+
+    // Only complete records with the marker count; a text runs to its field's end.
+    manager.SetSkinName(u"Blue");
+    const std::string longName(200, 'N');
+    for (const std::vector<uint8_t>& ignored :
+         {PreviewRecord(0xA401, "Preview", directory, options, 30646),
+          PreviewRecord(0xA400, "Preview", directory, options, 4 + 128 + 513), PreviewRecord(0xA400, "", "", "", 3)}) {
+        EXPECT_FALSE(manager.ApplyPreviewSkin(ignored.data(), ignored.size()));
+        EXPECT_EQ(ButtonColor(), 0x0000FF);
+    }
+    const std::vector<uint8_t> record = PreviewRecord(0xA400, longName, directory, options, 30646);
+    EXPECT_TRUE(manager.ApplyPreviewSkin(record.data(), record.size()));
+    EXPECT_EQ(manager.SkinName().size(), 128u);
+    PreviewMode = false;
 }
 
 } // namespace
