@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr UINT kProbe = WM_USER + 91;
+constexpr UINT kBroadcastProbe = WM_USER + 91;
 
 // Who the probe reached, in order.
 using TJournal = std::vector<std::string>;
@@ -50,7 +50,7 @@ public:
         SetBounds(40, 40, 300, 200);
         SetWindowProc([this](TMessage& m) {
             received.push_back({m.Msg, m.WParam});
-            if (m.Msg == kProbe && journal_) journal_->push_back(name_);
+            if (m.Msg == kBroadcastProbe && journal_) journal_->push_back(name_);
             if (m.Msg == SkinMessage) {
                 if (HIWORD(m.WParam) == SkinCmdGetSkinProvider && provider) {
                     m.Result = LRESULT(provider);
@@ -95,7 +95,7 @@ public:
         : TCustomControl(parent), name_(std::move(name)), journal_(journal) {
         SetBounds(0, 0, 50, 20);
         SetWindowProc([this](TMessage& m) {
-            if (m.Msg == kProbe) journal_->push_back(name_);
+            if (m.Msg == kBroadcastProbe) journal_->push_back(name_);
             if (m.Msg == SkinMessage && HIWORD(m.WParam) == SkinCmdIsSkinned) {
                 m.Result = 1;
                 return;
@@ -551,7 +551,7 @@ TEST_F(SkinChangeTransition, BroadcastToAppFormsSkipsFormsTheLibrarySkins) {
     loading->BeginLoading();
     SkinnedFormList = {skinned};
 
-    TMessage probe{kProbe, 1, 2, 0};
+    TMessage probe{kBroadcastProbe, 1, 2, 0};
     BroadcastToAppForms(probe);
     EXPECT_EQ(journal, (TJournal{"last", "child of last", "first", "skinned"}));
     loading->EndLoading();
@@ -571,7 +571,7 @@ TEST_F(SkinChangeTransition, BroadcastToSkinnedFormsReachesChildrenAndVisibleDia
     PumpMessages();
     journal.clear();
 
-    TMessage probe{kProbe, 1, 2, 0};
+    TMessage probe{kBroadcastProbe, 1, 2, 0};
     BroadcastToSkinnedForms(probe);
     EXPECT_EQ(journal, (TJournal{"one", "child of one", "two", "shown dialog"}));
 }
