@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/rtl/Exceptions.h"
@@ -67,7 +68,35 @@ HWND TApplication::Handle() {
     return handle_;
 }
 
-std::optional<LRESULT> TApplication::WndProc(UINT message, WPARAM wParam, LPARAM) {
+std::optional<LRESULT> TApplication::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!windowHooks_.empty()) {
+        TMessage m{message, wParam, lParam, 0};
+        // A hook may remove hooks (itself too) or add some: those installed
+        // when the message came are asked as long as they stay installed.
+        const std::vector<TWindowHook> hooks = windowHooks_;
+        for (const TWindowHook& hook : hooks)
+            if (std::find(windowHooks_.begin(), windowHooks_.end(), hook) != windowHooks_.end() && hook(m))
+                return m.Result;
+    }
+    return DefaultWndProc(message, wParam);
+}
+
+void TApplication::HookMainWindow(TWindowHook hook) {
+    if (hook.call) windowHooks_.push_back(hook);
+}
+
+void TApplication::UnhookMainWindow(TWindowHook hook) {
+    const auto it = std::find(windowHooks_.begin(), windowHooks_.end(), hook);
+    if (it != windowHooks_.end()) windowHooks_.erase(it);
+}
+
+void TApplication::ActivationChanged(bool active) {
+    if (active_ == active) return;
+    active_ = active;
+    SendMessageW(Handle(), active ? CM_ACTIVATE : CM_DEACTIVATE, 0, 0);
+}
+
+std::optional<LRESULT> TApplication::DefaultWndProc(UINT message, WPARAM wParam) {
     if (message == WM_SYSCOMMAND) {
         switch (wParam & 0xFFF0) {
         case SC_MINIMIZE: Minimize(); return 0;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 #include "platform/rtl/Component.h"
 #include "platform/ui/Colors.h"
@@ -25,6 +26,30 @@ class THintManager;
 struct THintInfo;
 
 using TShowHintEvent = std::function<void(String& hintText, bool& canShow, THintInfo& hintInfo)>;
+
+// A hook on the application's window (HookMainWindow): a function that sees a
+// message before the application does and answers true when it handled it
+// (the message's Result is then the window's answer). A hook is a member
+// function of an object, or a plain function, named when it is made, so that
+// the same hook can be removed again:
+//
+//   Application().HookMainWindow(TWindowHook::Of<&TSkinManager::MainWindowHook>(this));
+//   Application().UnhookMainWindow(TWindowHook::Of<&TSkinManager::MainWindowHook>(this));
+struct TWindowHook {
+    void* object = nullptr;
+    bool (*call)(void* object, TMessage& message) = nullptr;
+
+    template <auto Method, class T>
+    static TWindowHook Of(T* object) {
+        return {object, [](void* self, TMessage& m) -> bool { return (static_cast<T*>(self)->*Method)(m); }};
+    }
+    template <bool (*Function)(TMessage&)>
+    static TWindowHook Of() {
+        return {nullptr, [](void*, TMessage& m) -> bool { return Function(m); }};
+    }
+    bool operator()(TMessage& message) const { return call(object, message); }
+    friend bool operator==(const TWindowHook&, const TWindowHook&) = default;
+};
 
 class TApplication : public TComponent {
     RTL_CLASS(TApplication, TComponent);
@@ -84,6 +109,18 @@ public:
     // The window of the active form, else null.
     HWND ActiveFormHandle() const;
 
+    // --- The application's window ---
+    // Hooks see every message reaching Handle() first, in the order they were
+    // installed, until one handles it. UnhookMainWindow removes the earliest
+    // installation of the hook, also from within a hook (a hook no longer
+    // installed is not asked, not even for the message at hand).
+    void HookMainWindow(TWindowHook hook);
+    void UnhookMainWindow(TWindowHook hook);
+    // Whether one of the program's windows is the active one. When the
+    // program becomes active CM_ACTIVATE is sent to Handle(), when it stops
+    // being active CM_DEACTIVATE.
+    bool Active() const noexcept { return active_; }
+
     // --- Hints ---
     // The hint of what the pointer or the menu selection is over; OnHint hears each change.
     const String& Hint() const noexcept { return hint_; }
@@ -117,6 +154,8 @@ public:
     // The hidden window reads as minimized (IsIconic) while the main form is.
     void MainFormMinimized(bool minimized);
     void FormDestroyed(TCustomForm* form);
+    // A form heard WM_ACTIVATEAPP: the program became active or stopped being.
+    void ActivationChanged(bool active);
     void ControlDestroyed(TControl* control);
     void HintMouseMessage(TControl* control, const TMessage& message);
     // Idle work, then a wait for the next message when OnIdle is done.
@@ -135,6 +174,7 @@ private:
     bool ProcessMessage(MSG& msg);
     void UpdateMouseControl();
     std::optional<LRESULT> WndProc(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> DefaultWndProc(UINT message, WPARAM wParam);
 
     HWND handle_ = nullptr;
     TCustomForm* mainForm_ = nullptr;
@@ -150,6 +190,8 @@ private:
     int hintHidePause_ = 2500;
     int hintShortPause_ = 50;
     bool showHint_ = true;
+    bool active_ = false;
+    std::vector<TWindowHook> windowHooks_;
     std::unique_ptr<THintManager> hints_;
 };
 

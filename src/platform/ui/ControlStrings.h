@@ -13,9 +13,10 @@ inline constexpr TResStringRec SListIndexError{0xE016, u"List index out of bound
 inline constexpr TResStringRec SCannotDragForm{0xE017, u"Cannot drag a form"};
 inline constexpr TResStringRec SMenuReinserted{0xE018, u"Menu inserted twice"};
 inline constexpr TResStringRec SMenuIndexError{0xE019, u"Menu index out of range"};
+inline constexpr TResStringRec SNoMDIForm{0xE01A, u"Cannot create form. No MDI forms are currently active"};
 
 inline constexpr const TResStringRec* kControlStrings[] = {
     &SParentRequired, &SControlParentSetToSelf, &SWindowCreate, &SWindowClass,
     &SCannotFocus,    &SCannotShowModal,        &SListIndexError, &SCannotDragForm,
-    &SMenuReinserted, &SMenuIndexError,
+    &SMenuReinserted, &SMenuIndexError,         &SNoMDIForm,
 };

@@ -1,6 +1,7 @@
 #include "platform/ui/Forms.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/ActnList.h"
@@ -24,6 +25,8 @@ RTL_PUBLISHED(TCustomForm, c) {
     c.Property("ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);
     c.Property("Menu", &TCustomForm::Menu, &TCustomForm::SetMenu);
     c.Property("Icon", &TCustomForm::Icon, &TCustomForm::SetIcon);
+    c.Property("AlphaBlend", &TCustomForm::AlphaBlend, &TCustomForm::SetAlphaBlend).Default(false);
+    c.Property("AlphaBlendValue", &TCustomForm::AlphaBlendValue, &TCustomForm::SetAlphaBlendValue).Default(BYTE(255));
     c.Property("OnCreate", &TCustomForm::OnCreate, &TCustomForm::OnCreate);
     c.Property("OnShow", &TCustomForm::OnShow, &TCustomForm::OnShow);
     c.Property("OnHide", &TCustomForm::OnHide, &TCustomForm::OnHide);
@@ -35,11 +38,18 @@ RTL_PUBLISHED(TCustomForm, c) {
     c.Property("OnCloseQuery", &TCustomForm::OnCloseQuery, &TCustomForm::OnCloseQuery);
 }
 
+namespace {
+
+bool IsMultipleDocument(TFormStyle style) { return style == fsMDIForm || style == fsMDIChild; }
+
+} // namespace
+
 RTL_PUBLISHED_NONE(TForm);
 RTL_PUBLISHED_NONE(TFrame);
 
 UI_MESSAGE_MAP(TCustomForm, t) {
     t.On<&TCustomForm::WMActivate>(WM_ACTIVATE);
+    t.On<&TCustomForm::WMActivateApp>(WM_ACTIVATEAPP);
     t.On<&TCustomForm::WMClose>(WM_CLOSE);
     t.On<&TCustomForm::WMSetFocus>(WM_SETFOCUS);
     t.On<&TCustomForm::WMSysCommand>(WM_SYSCOMMAND);
@@ -90,14 +100,22 @@ void TCustomForm::CreateParams(TCreateParams& params) {
     params.Style |= WS_CLIPCHILDREN;
     params.WndParent = nullptr;
     // Every form but the main one stays above the main form.
-    if (TCustomForm* main = Application().MainForm(); main && main != this && main->HandleAllocated())
-        params.WndParent = main->Handle();
+    TCustomForm* main = Application().MainForm();
+    if (main && main != this && main->HandleAllocated()) params.WndParent = main->Handle();
+    if (formStyle_ == fsMDIChild) {
+        // A document window inside the main form's client window.
+        if (!main || main == this || main->FormStyle() != fsMDIForm) throw EInvalidOperation(LoadResString(SNoMDIForm));
+        main->HandleNeeded(); // with its client window
+        params.WndParent = main->ClientHandle();
+        params.Style |= WS_CHILD | WS_CLIPSIBLINGS;
+        params.ExStyle |= WS_EX_MDICHILD;
+    }
     switch (borderStyle_) {
-    case bsNone: params.Style |= WS_POPUP; break;
+    case bsNone: params.Style |= formStyle_ == fsMDIChild ? 0 : WS_POPUP; break;
     case bsSingle: params.Style |= WS_CAPTION | WS_BORDER; break;
     case bsSizeable: params.Style |= WS_CAPTION | WS_THICKFRAME; break;
     case bsDialog:
-        params.Style |= WS_POPUP | WS_CAPTION;
+        params.Style |= (formStyle_ == fsMDIChild ? 0 : WS_POPUP) | WS_CAPTION;
         params.ExStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
         break;
     case bsToolWindow:
@@ -123,7 +141,21 @@ void TCustomForm::CreateParams(TCreateParams& params) {
 
 void TCustomForm::CreateWnd() {
     TWinControl::CreateWnd();
+    if (formStyle_ == fsMDIForm) {
+        clientHandle_ = CreateWindowExW(WS_EX_CLIENTEDGE, u"MDICLIENT", nullptr,
+                                        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0, handle_,
+                                        nullptr, nullptr, nullptr);
+        if (!clientHandle_) throw EOSError(LoadResString(SWindowCreate), int(GetLastError()));
+        PlaceClientWindow();
+        // Documents whose windows went with an earlier client window come back.
+        if (Application().MainForm() == this)
+            for (int i = 0; i < Screen().FormCount(); ++i)
+                if (TCustomForm* form = Screen().Forms(i);
+                    form != this && form->formStyle_ == fsMDIChild && !form->HandleAllocated())
+                    form->UpdateControlState();
+    }
     if (!icon_->Empty()) IconChanged();
+    if (alphaBlend_) ApplyAlphaBlend();
     if (menu_) {
         menu_->SetWindowHandle(handle_);
         ::SetMenu(handle_, menu_->Handle());
@@ -133,6 +165,14 @@ void TCustomForm::CreateWnd() {
 
 void TCustomForm::DestroyWnd() {
     canvas_->FreeHandle();
+    // The document windows go with the client window: their forms make new ones later.
+    if (clientHandle_) {
+        for (int i = 0; i < Screen().FormCount(); ++i)
+            if (TCustomForm* form = Screen().Forms(i); form != this && form->HandleAllocated() &&
+                                                       GetParent(form->Handle()) == clientHandle_)
+                form->DestroyHandle();
+        ::DestroyWindow(std::exchange(clientHandle_, nullptr));
+    }
     // The window would destroy the menu bar with it.
     if (menu_) {
         ::SetMenu(handle_, nullptr);
@@ -170,6 +210,30 @@ void TCustomForm::SetBorderIcons(TBorderIcons value) {
 
 void TCustomForm::SetIcon(TIcon* value) { icon_->Assign(value); }
 
+void TCustomForm::SetAlphaBlend(bool value) {
+    if (alphaBlend_ == value) return;
+    alphaBlend_ = value;
+    ApplyAlphaBlend(!value);
+}
+
+void TCustomForm::SetAlphaBlendValue(BYTE value) {
+    if (alphaBlendValue_ == value) return;
+    alphaBlendValue_ = value;
+    if (alphaBlend_) ApplyAlphaBlend();
+}
+
+void TCustomForm::ApplyAlphaBlend(bool dropped) {
+    if (!handle_) return;
+    const LONG exStyle = GetWindowLongW(handle_, GWL_EXSTYLE);
+    if (alphaBlend_) {
+        if (!(exStyle & WS_EX_LAYERED)) SetWindowLongW(handle_, GWL_EXSTYLE, exStyle | LONG(WS_EX_LAYERED));
+        SetLayeredWindowAttributes(handle_, 0, alphaBlendValue_, LWA_ALPHA);
+    } else if (dropped && (exStyle & WS_EX_LAYERED)) {
+        SetWindowLongW(handle_, GWL_EXSTYLE, exStyle & ~LONG(WS_EX_LAYERED));
+        RedrawWindow(handle_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
+}
+
 void TCustomForm::IconChanged() {
     if (!handle_) return;
     const HICON icon = icon_->Empty() ? nullptr : icon_->Handle();
@@ -179,7 +243,13 @@ void TCustomForm::IconChanged() {
 
 void TCustomForm::SetFormStyle(TFormStyle value) {
     if (formStyle_ == value) return;
+    const bool multipleDocument = IsMultipleDocument(formStyle_) || IsMultipleDocument(value);
     formStyle_ = value;
+    // Becoming or ceasing to be a document frame or window takes a new window.
+    if (multipleDocument) {
+        if (handle_) RecreateWnd();
+        return;
+    }
     if (handle_)
         SetWindowPos(handle_, value == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -401,8 +471,16 @@ void TCustomForm::CMRelease(TMessage&) { delete this; }
 
 void TCustomForm::WMClose(TMessage&) { Close(); }
 
+void TCustomForm::PlaceClientWindow() {
+    if (!clientHandle_) return;
+    RECT client;
+    GetClientRect(handle_, &client);
+    SetWindowPos(clientHandle_, HWND_BOTTOM, 0, 0, client.right, client.bottom, SWP_NOACTIVATE);
+}
+
 void TCustomForm::WMSize(TMessage& m) {
     InheritedMessage(m);
+    PlaceClientWindow();
     if (this == Application().MainForm()) Application().MainFormMinimized(m.WParam == SIZE_MINIMIZED);
 }
 
@@ -429,6 +507,13 @@ void TCustomForm::WMActivate(TMessage& m) {
     } else {
         Deactivate();
     }
+}
+
+// Every top-level window of the program hears it; the application tells its
+// window once.
+void TCustomForm::WMActivateApp(TMessage& m) {
+    InheritedMessage(m);
+    Application().ActivationChanged(m.WParam != 0);
 }
 
 void TCustomForm::CMActivate(TMessage&) { Activate(); }

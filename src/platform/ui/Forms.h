@@ -24,7 +24,10 @@ using enum TBorderIcon;
 RTL_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp);
 using TBorderIcons = TSet<TBorderIcon>;
 
-// The MDI styles exist for stored values; they behave as fsNormal.
+// fsMDIForm: the form holds a client window of class "MDICLIENT" (ClientHandle)
+// filling its client area; fsMDIChild: the form's window is a child of the
+// main form's client window, which must be an fsMDIForm. Document windows are
+// not arranged, activated or maximized as a group, and menus are not merged.
 enum class TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 using enum TFormStyle;
 RTL_ENUM(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop);
@@ -90,7 +93,16 @@ public:
     void SetPixelsPerInch(int value) { pixelsPerInch_ = value; }
     bool KeyPreview() const noexcept { return keyPreview_; }
     void SetKeyPreview(bool value) { keyPreview_ = value; }
+    // A translucent form: its window is layered (WS_EX_LAYERED) with the
+    // constant opacity AlphaBlendValue (255 opaque), applied at once and
+    // whenever the window is made again.
+    bool AlphaBlend() const noexcept { return alphaBlend_; }
+    void SetAlphaBlend(bool value);
+    BYTE AlphaBlendValue() const noexcept { return alphaBlendValue_; }
+    void SetAlphaBlendValue(BYTE value);
     TFormState FormState() const noexcept { return formState_; }
+    // The client window of an fsMDIForm that has a window; null otherwise.
+    HWND ClientHandle() const noexcept { return clientHandle_; }
     TMonitor* Monitor();
     TCanvas* Canvas() const noexcept { return canvas_.get(); }
     // Whether the form is the one the user works in.
@@ -164,6 +176,7 @@ protected:
     void PlaceWindow();
 
     void WMActivate(TMessage& m);
+    void WMActivateApp(TMessage& m);
     void WMClose(TMessage& m);
     void WMSetFocus(TMessage& m);
     void WMSysCommand(TMessage& m);
@@ -187,10 +200,16 @@ private:
     bool SendFocusMessage(HWND window, UINT message);
 
     void IconChanged();
+    // Puts AlphaBlend and AlphaBlendValue on the window; Dropped: AlphaBlend
+    // was just turned off, and the window stops being layered.
+    void ApplyAlphaBlend(bool dropped = false);
+    // The fsMDIForm's client window fills the form's client area.
+    void PlaceClientWindow();
 
     std::unique_ptr<TControlCanvas> canvas_;
     std::unique_ptr<TIcon> icon_;
     TMainMenu* menu_ = nullptr;
+    HWND clientHandle_ = nullptr;
     TFormBorderStyle borderStyle_ = bsSizeable;
     TBorderIcons borderIcons_{biSystemMenu, biMinimize, biMaximize};
     TFormStyle formStyle_ = fsNormal;
@@ -200,6 +219,8 @@ private:
     bool scaled_ = true;
     int pixelsPerInch_ = 96;
     bool keyPreview_ = false;
+    bool alphaBlend_ = false;
+    BYTE alphaBlendValue_ = 255;
     bool active_ = false;
     bool placed_ = false;
     TModalResult modalResult_ = mrNone;

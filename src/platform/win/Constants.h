@@ -340,6 +340,18 @@ constexpr UINT RDW_ERASENOW = 0x0200;
 constexpr UINT RDW_FRAME = 0x0400;
 constexpr UINT RDW_NOFRAME = 0x0800;
 
+// Hook kinds (SetWindowsHookExW); only WH_CBT is kept by this window system.
+constexpr int WH_MSGFILTER = -1;
+constexpr int WH_KEYBOARD = 2;
+constexpr int WH_GETMESSAGE = 3;
+constexpr int WH_CALLWNDPROC = 4;
+constexpr int WH_CBT = 5;
+constexpr int WH_MOUSE = 7;
+// CBT hook codes told to a WH_CBT procedure.
+constexpr int HCBT_CREATEWND = 3;
+constexpr int HCBT_DESTROYWND = 4;
+constexpr int HCBT_ACTIVATE = 5;
+
 // Queue status bits (GetQueueStatus, MsgWaitForMultipleObjectsEx).
 constexpr UINT QS_KEY = 0x0001;
 constexpr UINT QS_MOUSEMOVE = 0x0002;

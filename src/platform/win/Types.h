@@ -59,6 +59,7 @@ struct HGDIOBJ__;
 struct HMONITOR__;
 struct HIMC__;
 struct HIMAGELIST__;
+struct HHOOK__;
 using HWND = HWND__*;
 using HINSTANCE = HINSTANCE__*;
 using HMODULE = HINSTANCE;
@@ -75,6 +76,7 @@ using HGDIOBJ = HGDIOBJ__*;
 using HMONITOR = HMONITOR__*;
 using HIMC = HIMC__*;
 using HIMAGELIST = HIMAGELIST__*;
+using HHOOK = HHOOK__*;
 
 // The value of a handle made by a table of objects: bits 0-31 hold the slot
 // index, bits 32-62 a generation (1 .. 0x7FFFFFFF) that the table changes
@@ -105,6 +107,7 @@ inline uint32_t HandleGeneration(Handle handle) noexcept {
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
+using HOOKPROC = LRESULT (*)(int code, WPARAM wParam, LPARAM lParam);
 // An entry point as GetProcAddress answers it; callers cast it to its real type
 // (the compiler accepts casts from void (*)() without a warning).
 using FARPROC = void (*)();
@@ -202,6 +205,27 @@ struct CREATESTRUCTW {
     LPCWSTR lpszName;
     LPCWSTR lpszClass;
     DWORD dwExStyle;
+};
+
+// What a CBT hook is told with HCBT_CREATEWND: the creation record (the hook
+// may change it) and the window the new one is placed below.
+struct CBT_CREATEWNDW {
+    CREATESTRUCTW* lpcs;
+    HWND hwndInsertAfter;
+};
+
+// What a CBT hook is told with HCBT_ACTIVATE.
+struct CBTACTIVATESTRUCT {
+    BOOL fMouse;      // activation by a click
+    HWND hWndActive;  // the window active now
+};
+
+// WM_COPYDATA's record: a number and a block of bytes the receiver reads
+// during the send (the block belongs to the sender).
+struct COPYDATASTRUCT {
+    ULONG_PTR dwData;
+    DWORD cbData;
+    LPVOID lpData;
 };
 
 struct MINMAXINFO {

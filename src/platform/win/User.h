@@ -1,7 +1,7 @@
 #pragma once
 // The window system in one include: windows, messages, input, painting, the
 // desktop entry, frames and scroll bars, menus, shapes, layered windows,
-// monitors, system information and modules.
+// monitors, system information, modules and hooks.
 
 #include "platform/win/desktop/Desktop.h"
 #include "platform/win/input/Input.h"
@@ -19,4 +19,5 @@
 #include "platform/win/system/SystemMetrics.h"
 #include "platform/win/toplevel/Monitors.h"
 #include "platform/win/toplevel/TopLevel.h"
+#include "platform/win/window/WindowHooks.h"
 #include "platform/win/window/Windows.h"

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <string>
@@ -166,6 +167,116 @@ TEST_F(ApplicationRunTest, TheApplicationWindowMinimizesTheMainFormAndClosingThe
     }
     EXPECT_TRUE(closed);
     EXPECT_TRUE(Application().Terminated());
+}
+
+// Hooks on the application's window, each logging what it saw under its name
+// and handling the messages it is given.
+struct THookLog {
+    struct THook {
+        char name;
+        THookLog* log;
+        std::vector<UINT> handles;
+        std::function<void()> also; // runs when it is called
+        bool Hook(TMessage& m) {
+            log->seen.emplace_back(name, m.Msg);
+            if (also) also();
+            if (std::find(handles.begin(), handles.end(), m.Msg) == handles.end()) return false;
+            m.Result = 40 + name;
+            return true;
+        }
+        TWindowHook AsHook() { return TWindowHook::Of<&THook::Hook>(this); }
+    };
+    std::vector<std::pair<char, UINT>> seen;
+    std::vector<char> NamesFor(UINT message) const {
+        std::vector<char> result;
+        for (const auto& [name, m] : seen)
+            if (m == message) result.push_back(name);
+        return result;
+    }
+};
+
+constexpr UINT kProbe = WM_APP + 5;
+
+TEST_F(ApplicationRunTest, HooksSeeTheApplicationWindowsMessagesFirstInOrderUntilOneHandlesIt) {
+    THookLog log;
+    THookLog::THook a{'a', &log, {}}, b{'b', &log, {kProbe}}, c{'c', &log, {kProbe}};
+    int minimized = 0;
+    Application().OnMinimize = [&](TObject*) { ++minimized; };
+    const HWND window = Application().Handle();
+    for (THookLog::THook* hook : {&a, &b, &c}) Application().HookMainWindow(hook->AsHook());
+
+    struct TCase {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        std::vector<char> asked;
+        LRESULT answer;
+    };
+    for (const TCase& t : {TCase{"handled by the second", kProbe, 0, {'a', 'b'}, 40 + 'b'},
+                           TCase{"left to the application", WM_USER + 9, 0, {'a', 'b', 'c'}, 0}}) {
+        SCOPED_TRACE(t.name);
+        log.seen.clear();
+        EXPECT_EQ(SendMessageW(window, t.message, t.wParam, 0), t.answer);
+        EXPECT_EQ(log.NamesFor(t.message), t.asked);
+    }
+    // A handled system command never reaches the application.
+    b.handles = {WM_SYSCOMMAND};
+    SendMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_EQ(minimized, 0);
+
+    // Removed while the message is on its way: the later hooks that went are not asked.
+    log.seen.clear();
+    a.also = [&] {
+        Application().UnhookMainWindow(b.AsHook());
+        Application().UnhookMainWindow(a.AsHook()); // itself
+    };
+    EXPECT_EQ(SendMessageW(window, kProbe, 0, 0), 40 + 'c');
+    EXPECT_EQ(log.NamesFor(kProbe), (std::vector<char>{'a', 'c'}));
+    log.seen.clear();
+    SendMessageW(window, kProbe, 0, 0);
+    EXPECT_EQ(log.NamesFor(kProbe), std::vector<char>{'c'});
+    // Removing what is not installed changes nothing; the last one goes and the application answers again.
+    Application().UnhookMainWindow(a.AsHook());
+    Application().UnhookMainWindow(c.AsHook());
+    log.seen.clear();
+    EXPECT_EQ(SendMessageW(window, kProbe, 0, 0), 0);
+    EXPECT_TRUE(log.seen.empty());
+    SendMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_EQ(minimized, 1);
+}
+
+TEST_F(ApplicationRunTest, TheApplicationWindowHearsWhenTheProgramBecomesActiveOrStopsBeing) {
+    THookLog log;
+    THookLog::THook hook{'h', &log, {}};
+    Application().HookMainWindow(hook.AsHook());
+    TForm* first = ShownForm({0, 0, 200, 100});
+    TForm* second = ShownForm({300, 0, 500, 100});
+    PumpMessages();
+    EXPECT_TRUE(Application().Active());
+    struct TCase {
+        const char* name;
+        std::function<void()> act;
+        std::vector<UINT> told; // CM_ACTIVATE / CM_DEACTIVATE, in order
+    };
+    for (const TCase& c : {TCase{"nothing active", [] { SetActiveWindow(nullptr); }, {CM_DEACTIVATE}},
+                           TCase{"a form activated", [&] { SetActiveWindow(first->Handle()); }, {CM_ACTIVATE}},
+                           TCase{"another form of the program", [&] { SetActiveWindow(second->Handle()); }, {}},
+                           TCase{"the desktop activates one", [&] {
+                                     SetActiveWindow(nullptr);
+                                     DesktopActivate(first->Handle());
+                                 }, {CM_DEACTIVATE, CM_ACTIVATE}}}) {
+        SCOPED_TRACE(c.name);
+        log.seen.clear();
+        c.act();
+        PumpMessages();
+        std::vector<UINT> told;
+        for (const auto& [name, m] : log.seen)
+            if (m == CM_ACTIVATE || m == CM_DEACTIVATE) told.push_back(m);
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(Application().Active(), GetActiveWindow() != nullptr);
+    }
+    EXPECT_EQ(CM_ACTIVATE, 0xB000u);
+    Application().UnhookMainWindow(hook.AsHook());
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Properties.h"
 #include "platform/ui/WinGeometry.h"
 #include "platform/win/User.h"
 #include "platform/win/icons/Icons.h"
@@ -155,6 +157,121 @@ TEST_F(FormTest, TheFormsIconIsItsWindowsIconAlsoAfterANewWindow) {
     EXPECT_EQ(SendMessageW(form->Handle(), WM_GETICON, ICON_BIG, 0), icon);
     form->Icon()->SetHandle(nullptr);
     EXPECT_EQ(SendMessageW(form->Handle(), WM_GETICON, ICON_BIG, 0), 0);
+}
+
+TEST_F(FormTest, AlphaBlendLayersTheWindowWithItsOpacityAlsoAfterANewWindow) {
+    TForm* form = Application().CreateForm<TForm>();
+    EXPECT_FALSE(form->AlphaBlend());
+    EXPECT_EQ(form->AlphaBlendValue(), 255);
+    for (const char* name : {"AlphaBlend", "AlphaBlendValue"}) {
+        SCOPED_TRACE(name);
+        const TPropInfo* info = GetPropInfo(form, name);
+        ASSERT_NE(info, nullptr);
+        EXPECT_TRUE(IsDefaultOrdValue(form, info));
+    }
+    // Set before the window exists.
+    form->SetAlphaBlendValue(128);
+    form->SetAlphaBlend(true);
+    EXPECT_FALSE(IsDefaultOrdValue(form, GetPropInfo(form, "AlphaBlendValue")));
+    form->SetBoundsRect({10, 10, 300, 200});
+    form->Show();
+    const auto opacity = [&]() -> int {
+        const HWND window = form->Handle();
+        BYTE alpha = 0;
+        DWORD flags = 0;
+        if (!(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYERED)) return -1;
+        if (!GetLayeredWindowAttributes(window, nullptr, &alpha, &flags) || flags != LWA_ALPHA) return -2;
+        return alpha;
+    };
+    EXPECT_EQ(opacity(), 128);
+    form->SetAlphaBlendValue(200); // on the living window
+    EXPECT_EQ(opacity(), 200);
+    form->SetBorderStyle(bsDialog); // a new window
+    EXPECT_EQ(opacity(), 200);
+    form->SetAlphaBlend(false);
+    EXPECT_EQ(opacity(), -1);
+    form->SetAlphaBlendValue(90); // kept for later, the window stays opaque
+    EXPECT_EQ(opacity(), -1);
+    form->SetAlphaBlend(true);
+    EXPECT_EQ(opacity(), 90);
+
+    // A form that never blends leaves a layered window someone else made alone.
+    TForm* plain = ShownForm({10, 10, 100, 100});
+    SetWindowLongW(plain->Handle(), GWL_EXSTYLE, GetWindowLongW(plain->Handle(), GWL_EXSTYLE) | WS_EX_LAYERED);
+    plain->SetAlphaBlendValue(10);
+    EXPECT_NE(GetWindowLongW(plain->Handle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+    EXPECT_FALSE(GetLayeredWindowAttributes(plain->Handle(), nullptr, nullptr, nullptr));
+}
+
+TEST_F(FormTest, AnMdiFormHoldsAClientWindowWhoseChildrenAreTheDocumentForms) {
+    TForm* frame = Application().CreateForm<TForm>();
+    frame->SetFormStyle(fsMDIForm);
+    frame->SetBoundsRect({0, 0, 400, 300});
+    frame->Show();
+    const HWND client = frame->ClientHandle();
+    ASSERT_NE(client, nullptr);
+    WCHAR name[128]{};
+    EXPECT_EQ(GetClassNameW(client, name, 128), 9);
+    EXPECT_EQ(String(name), String(u"MDICLIENT"));
+    EXPECT_EQ(GetParent(client), frame->Handle());
+    EXPECT_TRUE(IsWindowVisible(client));
+    const auto clientFills = [&] {
+        RECT formClient, r;
+        GetClientRect(frame->Handle(), &formClient);
+        GetWindowRect(client, &r);
+        MapWindowPoints(nullptr, frame->Handle(), reinterpret_cast<POINT*>(&r), 2);
+        return r == formClient;
+    };
+    EXPECT_TRUE(clientFills());
+    frame->SetBounds(0, 0, 500, 350);
+    EXPECT_TRUE(clientFills());
+
+    TForm* document = Application().CreateForm<TForm>();
+    document->SetFormStyle(fsMDIChild);
+    document->SetBoundsRect({10, 20, 210, 170});
+    document->Show();
+    const HWND window = document->Handle();
+    EXPECT_EQ(GetParent(window), client);
+    EXPECT_EQ(GetAncestor(window, GA_ROOT), frame->Handle());
+    EXPECT_NE(GetWindowLongW(window, GWL_STYLE) & WS_CHILD, 0);
+    EXPECT_EQ(GetWindowLongW(window, GWL_STYLE) & WS_POPUP, 0);
+    EXPECT_NE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_MDICHILD, 0);
+    EXPECT_EQ(document->BoundsRect(), (TRect{10, 20, 210, 170})); // in the client window
+    EXPECT_EQ(document->ClientHandle(), nullptr);
+
+    // A new window for the frame: the document follows into its new client window.
+    frame->SetBorderStyle(bsSingle);
+    ASSERT_NE(frame->ClientHandle(), nullptr);
+    EXPECT_FALSE(IsWindow(client));
+    ASSERT_TRUE(document->HandleAllocated()) << "a shown document gets its window back";
+    EXPECT_EQ(GetParent(document->Handle()), frame->ClientHandle());
+    EXPECT_TRUE(IsWindowVisible(document->Handle()));
+
+    // Leaving the style: the client window goes, and so does a document's parent.
+    TForm* plain = Application().CreateForm<TForm>();
+    plain->Show();
+    EXPECT_EQ(plain->ClientHandle(), nullptr);
+    plain->SetFormStyle(fsMDIForm);
+    EXPECT_NE(plain->ClientHandle(), nullptr);
+    plain->SetFormStyle(fsNormal);
+    EXPECT_EQ(plain->ClientHandle(), nullptr);
+    document->SetFormStyle(fsNormal);
+    EXPECT_EQ(GetParent(document->Handle()), nullptr);
+    EXPECT_EQ(GetWindowLongW(document->Handle(), GWL_STYLE) & WS_CHILD, 0);
+}
+
+TEST_F(FormTest, ADocumentFormNeedsAnMdiMainForm) {
+    TForm* main = ShownForm({0, 0, 200, 100});
+    ASSERT_EQ(Application().MainForm(), main);
+    TForm* document = Application().CreateForm<TForm>();
+    document->SetFormStyle(fsMDIChild);
+    try {
+        document->Show();
+        ADD_FAILURE() << "shown without a frame";
+    } catch (const EInvalidOperation& error) {
+        EXPECT_EQ(String(error.Message()), String(u"Cannot create form. No MDI forms are currently active"));
+    }
+    EXPECT_FALSE(document->HandleAllocated());
 }
 
 } // namespace

@@ -303,6 +303,52 @@ TEST_F(PopupMenus, APopupIsPlacedByItsAlignmentAndFlippedInsideTheWorkArea) {
     }
 }
 
+TEST_F(PopupMenus, PopupWindowsAreOfTheMenuClassByNameAndAtom) {
+    const HMENU sub = CreatePopupMenu();
+    AppendMenuW(sub, MF_STRING, 21, u"a.avi");
+    AppendMenuW(menu, MF_POPUP, UINT_PTR(sub), u"最近(&R)");
+    struct TSeen {
+        String name;
+        int length;
+        ULONG_PTR atom;
+    };
+    std::vector<HWND> popups;
+    std::vector<TSeen> seen;
+    const auto look = [&](HWND popup) {
+        popups.push_back(popup);
+        WCHAR name[128]{};
+        const int length = GetClassNameW(popup, name, 128);
+        seen.push_back({String(name), length, GetClassLongPtrW(popup, GCW_ATOM)});
+    };
+    WhileOpen(owner, {[&](HWND popup) {
+                          look(popup);
+                          DesktopPress(VK_UP); // the submenu's item, last
+                      },
+                      [&](HWND) { DesktopPress(VK_RIGHT); },
+                      [&](HWND popup) {
+                          look(popup);
+                          EndMenu();
+                      }});
+    TrackPopupMenu(menu, TPM_RETURNCMD, 400, 300, 0, owner, nullptr);
+    ASSERT_EQ(popups.size(), 2u);
+    EXPECT_NE(popups[0], popups[1]);
+    ASSERT_EQ(seen.size(), 2u);
+    for (const TSeen& s : seen) {
+        EXPECT_EQ(s.name, String(u"#32768"));
+        EXPECT_EQ(s.length, 6);
+        EXPECT_EQ(s.atom, 0x8000u);
+    }
+    // The class answers by its name and by its atom alike, and is there once.
+    WNDCLASSW byName{}, byAtom{};
+    EXPECT_EQ(GetClassInfoW(nullptr, u"#32768", &byName), 0x8000);
+    EXPECT_EQ(GetClassInfoW(nullptr, MAKEINTATOM(0x8000), &byAtom), 0x8000);
+    EXPECT_EQ(byName.lpfnWndProc, byAtom.lpfnWndProc);
+    WNDCLASSW again = byName;
+    SetLastError(0);
+    EXPECT_EQ(RegisterClassW(&again), 0);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_CLASS_ALREADY_EXISTS));
+}
+
 TEST_F(PopupMenus, TrackingTellsTheOwnerAndAChoiceIsReturnedOrPosted) {
     // The capture holder is told first; then the owner hears the menu's life.
     const HWND holder = Create(WS_POPUP | WS_VISIBLE, {800, 600, 900, 700});

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "WindowFixture.h"
@@ -206,6 +207,45 @@ TEST_F(CrossThread, AWorkersSendIsAnsweredWhileTheGuiThreadWaitsInGetMessage) {
     worker.join();
     EXPECT_EQ(answer, 0x23);
     EXPECT_EQ(served, 1);
+}
+
+TEST_F(CrossThread, ACopyDataRecordIsReadByTheReceiverDuringTheSend) {
+    // The receiver copies what the record says while the sender waits.
+    struct TSeen {
+        HWND from = nullptr;
+        ULONG_PTR number = 0;
+        std::string bytes;
+    } seen;
+    Answer(tree, WM_COPYDATA, [&](WPARAM wParam, LPARAM lParam) {
+        const auto* record = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        seen.from = HWND(wParam);
+        seen.number = record->dwData;
+        seen.bytes.assign(static_cast<const char*>(record->lpData), record->cbData);
+        return std::optional<LRESULT>(LRESULT(record->cbData) + 1);
+    });
+    const HWND sender = Create(WS_POPUP, {0, 0, 10, 10});
+    for (const bool fromWorker : {false, true}) {
+        SCOPED_TRACE(fromWorker ? "another thread" : "the same thread");
+        seen = TSeen();
+        std::string payload = fromWorker ? std::string("worker\0tail", 11) : std::string("gui");
+        COPYDATASTRUCT record{fromWorker ? ULONG_PTR{0x4B53} : ULONG_PTR{7}, DWORD(payload.size()), payload.data()};
+        if (fromWorker) {
+            worker = std::thread([&] {
+                answer = SendMessageW(tree, WM_COPYDATA, WPARAM(sender), LPARAM(&record));
+                PostMessageW(tree, WM_USER, 0, 0);
+            });
+            MSG msg;
+            ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
+            EXPECT_EQ(msg.message, WM_USER);
+            worker.join();
+        } else {
+            answer = SendMessageW(tree, WM_COPYDATA, WPARAM(sender), LPARAM(&record));
+        }
+        EXPECT_EQ(answer, LRESULT(payload.size()) + 1);
+        EXPECT_EQ(seen.from, sender);
+        EXPECT_EQ(seen.number, record.dwData);
+        EXPECT_EQ(seen.bytes, payload);
+    }
 }
 
 TEST_F(CrossThread, AWorkersSendIsAnsweredWhileTheGuiThreadWaitsForThatWorker) {

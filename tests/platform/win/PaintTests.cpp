@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "WindowFixture.h"
 
 #include "platform/win/paint/Composite.h"
@@ -83,6 +85,65 @@ TEST_F(Paint, RedrawOffKeepsInvalidationsAndRedrawWindowPaintsEachWindowOnce) {
     EXPECT_EQ(PaintedWindows(), (std::vector<HWND>{parent, b, a}));
     RunUntilIdle();
     EXPECT_EQ(painted.size(), 3u);
+}
+
+TEST_F(Paint, RedrawingEverythingAfterRedrawIsTurnedBackOnGivesFrameEraseAndPaintInOrder) {
+    // A framed window with a framed child, a plain child and a grandchild; the
+    // whole tree is redrawn at once, as after changing its looks.
+    const HWND top = Settled(kPopup | WS_CAPTION | WS_CLIPCHILDREN, {0, 0, 300, 200});
+    const HWND framed = Settled(kChild | WS_BORDER, {10, 10, 110, 110}, top);
+    const HWND plain = Settled(kChild, {150, 10, 250, 110}, top);
+    const HWND inner = Settled(kChild, {5, 5, 25, 25}, plain);
+    for (HWND h : {top, framed, plain, inner}) Watch(h);
+    struct TCase {
+        const char* name;
+        UINT flags;
+        bool frames;
+    };
+    for (const TCase& c : {TCase{"with frames", RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE, true},
+                           TCase{"without frames", RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE, false}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.flags, c.frames ? 0x585u : 0x185u);
+        Settle();
+        // Redraw off: nothing is drawn, however hard it is asked.
+        SendMessageW(top, WM_SETREDRAW, FALSE, 0);
+        RedrawWindow(top, nullptr, nullptr, c.flags);
+        EXPECT_TRUE(Recorded({WM_NCPAINT, WM_ERASEBKGND, WM_PAINT}).empty());
+        SendMessageW(top, WM_SETREDRAW, TRUE, 0);
+        EXPECT_TRUE(Recorded({WM_NCPAINT, WM_ERASEBKGND, WM_PAINT}).empty());
+        RunUntilIdle();
+        Settle();
+
+        SendMessageW(top, WM_SETREDRAW, FALSE, 0);
+        SendMessageW(top, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(top, nullptr, nullptr, c.flags);
+        std::vector<std::pair<HWND, UINT>> got;
+        for (const TRecord& r : Recorded({WM_NCPAINT, WM_ERASEBKGND, WM_PAINT})) got.emplace_back(r.hwnd, r.message);
+        std::vector<std::pair<HWND, UINT>> expected;
+        for (HWND h : {top, framed, plain, inner}) {
+            // Only windows with a frame of their own have one to paint (the
+            // desktop may be drawing the top-level one's).
+            RECT window, client;
+            GetWindowRect(h, &window);
+            GetClientRect(h, &client);
+            const bool hasFrame = window.right - window.left != client.right || window.bottom - window.top != client.bottom;
+            if (c.frames && hasFrame) expected.emplace_back(h, WM_NCPAINT);
+            expected.emplace_back(h, WM_ERASEBKGND);
+            expected.emplace_back(h, WM_PAINT);
+        }
+        // Children come in z-order: the last created is on top.
+        const auto child = [&](HWND h) {
+            return std::find_if(expected.begin(), expected.end(), [h](const auto& e) { return e.first == h; });
+        };
+        std::rotate(child(framed), child(plain), expected.end());
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(c.frames, std::count(got.begin(), got.end(), std::pair{framed, WM_NCPAINT}) == 1);
+        for (const TPainted& p : painted) EXPECT_FALSE(p.fErase) << "erased before WM_PAINT";
+        // Nothing is left for later.
+        ClearRecord();
+        RunUntilIdle();
+        EXPECT_TRUE(Recorded({WM_NCPAINT, WM_ERASEBKGND, WM_PAINT}).empty());
+    }
 }
 
 TEST_F(Paint, ParentsPaintBeforeChildrenAndClipChildrenKeepsThemOut) {

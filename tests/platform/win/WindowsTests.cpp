@@ -124,6 +124,40 @@ TEST_F(Windows, ClassesRegisterOnceByNameInAnyCaseAndStayWhileWindowsUseThem) {
     EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
 }
 
+TEST_F(Windows, ANumberedClassNameTakesItsNumberAsAtom) {
+    struct TCase {
+        const char16_t* name;
+        ATOM atom; // 0: one of the registered atoms
+    };
+    for (const TCase& c : {TCase{u"#123", 123}, TCase{u"#49151", 0xBFFF}, TCase{u"#49152", 0}, TCase{u"#0", 0},
+                           TCase{u"#12a", 0}, TCase{u"#", 0}, TCase{u"#1234567", 0}, TCase{u"123", 0}}) {
+        SCOPED_TRACE(String(c.name).ToUtf8());
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = &DefWindowProcW;
+        wc.lpszClassName = c.name;
+        const ATOM atom = RegisterClassW(&wc);
+        if (c.atom) {
+            EXPECT_EQ(atom, c.atom);
+            WNDCLASSW found{};
+            EXPECT_EQ(GetClassInfoW(nullptr, MAKEINTATOM(c.atom), &found), c.atom);
+            EXPECT_EQ(String(found.lpszClassName), String(c.name));
+        } else {
+            EXPECT_GE(atom, 0xC000);
+        }
+        EXPECT_TRUE(UnregisterClassW(c.name, nullptr));
+    }
+    // Another spelling of a number in use is the same class.
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &DefWindowProcW;
+    wc.lpszClassName = u"#77";
+    ASSERT_EQ(RegisterClassW(&wc), 77);
+    wc.lpszClassName = u"#077";
+    SetLastError(0);
+    EXPECT_EQ(RegisterClassW(&wc), 0);
+    EXPECT_EQ(GetLastError(), ERROR_CLASS_ALREADY_EXISTS);
+    EXPECT_TRUE(UnregisterClassW(u"#77", nullptr));
+}
+
 // Subclassing as the component framework does it: each layer keeps the
 // procedure it replaced and restores it only while it is still the current one.
 class TSubclass {

@@ -1,6 +1,7 @@
 #pragma once
 // The predefined control classes every thread can create windows of:
-// "EDIT", "BUTTON", "STATIC", "LISTBOX", "COMBOBOX" and the common controls,
+// "EDIT", "BUTTON", "STATIC", "LISTBOX", "COMBOBOX", the common controls and
+// the multiple-document client "MDICLIENT",
 // registered when the window system starts (StandardClasses.cpp).
 
 #include "platform/win/Types.h"
@@ -19,3 +20,4 @@ LRESULT ListViewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 LRESULT StatusBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT TreeViewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ToolBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT MdiClientWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -34,3 +34,6 @@ void ForgetPaint(TWindow* w);
 // Painting: inverts the caret's rectangle (client coordinates of Owner) on
 // the window's surface, grey inverting every other pixel.
 void InvertCaret(TWindow* owner, const RECT& rect, bool gray);
+
+// Hooks: the calling thread's CBT chain told Code; 0 when it has none.
+LRESULT CallCbtHooks(int code, WPARAM wParam, LPARAM lParam);

@@ -91,6 +91,9 @@ struct TImeState {
     RECT formRect{};
 };
 
+// One hook procedure of a thread's chain (WindowHooks.cpp).
+struct THookEntry;
+
 class TQueue : public std::enable_shared_from_this<TQueue> {
 public:
     TQueue();
@@ -157,6 +160,11 @@ public:
     TImeState ime;
     int modalDepth = 0;
     int paintPending = 0;   // windows of the thread with something to paint
+
+    // CBT hooks, most recently installed first, and the one running now
+    // (CallNextHookEx goes on from it).
+    std::vector<std::shared_ptr<THookEntry>> hooks;
+    std::shared_ptr<THookEntry> runningHook;
 };
 
 // The calling thread's queue, made on first use.

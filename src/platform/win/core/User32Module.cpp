@@ -53,7 +53,8 @@ bool TranslucencyShows() { return Presenter()->ShowsTranslucentTopLevels(); }
          ENTRY(GetMenuState), ENTRY(GetMenuStringW), ENTRY(EnableMenuItem), ENTRY(CheckMenuItem),
          ENTRY(SetMenuInfo), ENTRY(GetMenuInfo), ENTRY(SetMenu), ENTRY(GetMenu), ENTRY(DrawMenuBar),
          ENTRY(GetMenuItemRect), ENTRY(TrackPopupMenu), ENTRY(TrackPopupMenuEx), ENTRY(EndMenu),
-         ENTRY(GetSystemMenu), ENTRY(LoadMenuW)});
+         ENTRY(GetSystemMenu), ENTRY(LoadMenuW), ENTRY(SetWindowsHookExW), ENTRY(UnhookWindowsHookEx),
+         ENTRY(CallNextHookEx)});
     RegisterSystemModule(u"imm32", {ENTRY(ImmGetContext), ENTRY(ImmReleaseContext), ENTRY(ImmGetCompositionStringW),
                                     ENTRY(ImmSetCompositionWindow), ENTRY(ImmAssociateContext)});
     return true;

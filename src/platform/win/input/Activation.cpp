@@ -64,6 +64,11 @@ void ActivateTopLevel(TWindow* top, UINT state) {
     const HWND old = queue.active;
     const HWND next = top ? top->handle : nullptr;
     if (old == next) return;
+    if (top) {
+        CBTACTIVATESTRUCT told{state == WA_CLICKACTIVE, LocalWindow(old) ? old : nullptr};
+        if (CallCbtHooks(HCBT_ACTIVATE, WPARAM(next), LPARAM(&told)) != 0) return;
+        if (!LocalWindow(next) || queue.active == next) return;
+    }
     ChangeActive(queue, top, state);
     if (queue.active != old) Presenter()->ActiveChanged(queue.active);
 }

@@ -16,7 +16,9 @@
 
 namespace {
 
-constexpr const char16_t* kPopupClass = u"OstrelMenuPopup";
+// The system class of popup-menu windows (its atom is 0x8000), by which
+// others recognise a menu window.
+constexpr const char16_t* kPopupClass = u"#32768";
 constexpr UINT kDefaultShowDelay = 400;
 
 bool Inside(const RECT& r, POINT pt) { return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom; }

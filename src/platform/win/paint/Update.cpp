@@ -39,10 +39,19 @@ bool ChildrenTakePart(const TWindow* w, UINT flags) {
     return (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
 }
 
-// Sends WM_PAINT to W and then to its descendants that need it.
-void PaintTree(TWindow* w, bool children) {
+// Sends WM_PAINT to W and then to its descendants that need it. With
+// EraseFirst each of them gets its pending WM_NCPAINT and WM_ERASEBKGND
+// before its WM_PAINT (RedrawWindow's RDW_UPDATENOW); otherwise BeginPaint
+// sends them (UpdateWindow).
+void PaintTree(TWindow* w, bool children, bool eraseFirst = false) {
     const HWND hwnd = w->handle;
     if (PaintSuppressed(w) || !VisibleDeep(w)) return;
+    if (eraseFirst && NeedsPaint(w)) {
+        PaintFrameNow(w);
+        if (!LocalWindow(hwnd)) return;
+        EraseNow(w);
+        if (!LocalWindow(hwnd)) return;
+    }
     if (NeedsPaint(w)) {
         w->painted = false;
         Deliver(w, WM_PAINT, 0, 0);
@@ -54,7 +63,7 @@ void PaintTree(TWindow* w, bool children) {
     std::vector<HWND> kids;
     for (TWindow* c = w->children.first; c; c = c->below) kids.push_back(c->handle);
     for (HWND h : kids)
-        if (TWindow* c = LocalWindow(h)) PaintTree(c, true);
+        if (TWindow* c = LocalWindow(h)) PaintTree(c, true, eraseFirst);
 }
 
 void EraseTree(TWindow* w, bool children) {
@@ -187,7 +196,7 @@ void RedrawOne(TWindow* w, const TRegion& area, UINT flags) {
         Invalidate(w, area, flags);
     const bool children = ChildrenTakePart(w, flags);
     if (flags & RDW_UPDATENOW)
-        PaintTree(w, children);
+        PaintTree(w, children, true);
     else if (flags & RDW_ERASENOW)
         EraseTree(w, children);
 }

@@ -14,6 +14,19 @@ ATOM nextAtom = kFirstClassAtom;
 
 String NameOf(LPCWSTR name) { return IS_INTRESOURCE(name) ? String() : String(name); }
 
+// A class named "#" and a decimal number below the registered atoms (such as
+// "#32768", the popup-menu class) takes that number as its atom, so the name
+// and MAKEINTATOM(number) reach it alike; 0 for any other name.
+ATOM NumberedAtom(const String& name) {
+    if (name.Length() < 2 || name.Length() > 6 || name[0] != u'#') return 0;
+    unsigned value = 0;
+    for (int i = 1; i < name.Length(); ++i) {
+        if (name[i] < u'0' || name[i] > u'9') return 0;
+        value = value * 10 + unsigned(name[i] - u'0');
+    }
+    return value > 0 && value < kFirstClassAtom ? ATOM(value) : 0;
+}
+
 // Caller holds the system mutex.
 std::vector<std::unique_ptr<TWindowClass>>::iterator Locate(LPCWSTR name, TWindowSystem& system = WindowSystem()) {
     auto& classes = system.classes;
@@ -64,7 +77,12 @@ ATOM AddWindowClass(TWindowSystem& system, const WNDCLASSEXW& wc) {
     }
     auto c = std::make_unique<TWindowClass>();
     c->name = wc.lpszClassName;
-    c->atom = nextAtom++;
+    c->atom = NumberedAtom(c->name);
+    if (c->atom && Locate(MAKEINTATOM(c->atom), system) != system.classes.end()) {
+        SetError(ERROR_CLASS_ALREADY_EXISTS);
+        return 0;
+    }
+    if (!c->atom) c->atom = nextAtom++;
     c->style = wc.style;
     c->proc = wc.lpfnWndProc;
     c->classExtraBytes = wc.cbClsExtra;

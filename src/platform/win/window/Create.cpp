@@ -116,6 +116,22 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     TWindowHold hold(window);
 
     window->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    window->client = RECT{0, 0, window->Width(), window->Height()};
+    CREATESTRUCTW cs{param, instance, menu, parent, height, width, y, x, LONG(style), windowName, className, exStyle};
+    {
+        CBT_CREATEWNDW told{&cs, HWND_TOP};
+        if (CallCbtHooks(HCBT_CREATEWND, WPARAM(hwnd), LPARAM(&told)) != 0) {
+            // Vetoed: the window goes without having heard a message.
+            if (TWindow* vetoed = LocalWindow(hwnd); vetoed && vetoed->Alive()) {
+                vetoed->life = TLife::Destroying;
+                Retire(vetoed);
+            }
+            return nullptr;
+        }
+        if (!LocalWindow(hwnd)) return nullptr;
+        x = cs.x, y = cs.y, width = cs.cx, height = cs.cy;
+        window->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    }
     if (!(style & WS_CHILD) && !IsMessageRoot(parentWindow)) {
         const MINMAXINFO info = MinMaxInfoOf(window);
         // Only windows the user can size keep to the tracking limits.
@@ -132,7 +148,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     window->client = RECT{0, 0, width, height};
     window->normalRect = window->rect;
 
-    CREATESTRUCTW cs{param, instance, menu, parent, height, width, y, x, LONG(style), windowName, className, exStyle};
+    cs.cx = width, cs.cy = height;
     if (!Deliver(window, WM_NCCREATE, 0, LPARAM(&cs))) {
         DestroyWindow(hwnd);
         return nullptr;
@@ -169,6 +185,8 @@ BOOL DestroyWindow(HWND hwnd) {
     }
     if (w->life != TLife::Alive) return TRUE;
     TWindowHold hold(w);
+    if (CallCbtHooks(HCBT_DESTROYWND, WPARAM(hwnd), 0) != 0) return FALSE;
+    if (w->life != TLife::Alive) return TRUE;
     w->life = TLife::Destroying;
 
     NotifyParents(w, WM_DESTROY);
@@ -190,7 +208,8 @@ BOOL DestroyWindow(HWND hwnd) {
     for (HWND h : tree)
         if (TWindow* t = LocalWindow(h)) {
             t->life = TLife::Destroying;
-            Deliver(t, WM_DESTROY, 0, 0);
+            if (t != w) CallCbtHooks(HCBT_DESTROYWND, WPARAM(h), 0);
+            if (LocalWindow(h)) Deliver(t, WM_DESTROY, 0, 0);
         }
 
     tree.assign(1, hwnd);
