@@ -66,6 +66,9 @@ std::vector<TManagedForm> FormsOf(TsSkinManager* manager, bool anyShowState = fa
     return forms;
 }
 
+// The form's opacity: 255 when it does not blend.
+uint8_t FormAlphaBlendValue(TCustomForm* form) { return form->AlphaBlend() ? form->AlphaBlendValue() : 255; }
+
 bool SkinChangeAnimated(TsSkinManager* manager) {
     return manager && manager->AnimEffects && manager->AnimEffects->SkinChanging &&
            manager->AnimEffects->SkinChanging->Active;
@@ -141,7 +144,7 @@ void SendToForm(TCustomForm* form, TMessage& message) {
     else
         message.Result = form->Perform(message.Msg, message.WParam, message.LParam);
     BroadcastToChildren(form, message);
-    if (const HWND client = FormMdiClientWindow(form))
+    if (const HWND client = form->FormStyle() == fsMDIForm ? form->ClientHandle() : nullptr)
         message.Result = SendMessageW(client, message.Msg, message.WParam, message.LParam);
 }
 
@@ -249,10 +252,6 @@ void BroadcastToSkinnedForms(TMessage& message) {
             message.Result = SendMessageW(window, message.Msg, message.WParam, message.LParam);
     }
 }
-
-uint8_t FormAlphaBlendValue(TCustomForm*) { return 255; }
-
-HWND FormMdiClientWindow(TCustomForm*) { return nullptr; }
 
 void InitializeSkinChangeTransition() {
     const String program = ProgramFileName();

@@ -24,9 +24,7 @@
 #include <vector>
 
 #include "platform/ui/ControlMessages.h"
-#include "platform/win/Types.h"
 
-class TCustomForm;
 class TForm;
 class TIcon;
 class TsSkinManager;
@@ -76,13 +74,6 @@ void BroadcastToAppForms(TMessage& message);
 // Sends Message to every listed form not being destroyed, to its children and
 // MDI client window, then to every visible window of the dialog wrappers.
 void BroadcastToSkinnedForms(TMessage& message);
-
-// What the two broadcasts and the fade read of a form; they stand in for the
-// framework's own answers where it has none.
-// The form's window opacity: 255 when it does not blend.
-uint8_t FormAlphaBlendValue(TCustomForm* form);
-// The client window of an MDI parent form; null for other forms.
-HWND FormMdiClientWindow(TCustomForm* form);
 
 // The unit's start-up and shut-down (SkinsUnits.h).
 void InitializeSkinChangeTransition();

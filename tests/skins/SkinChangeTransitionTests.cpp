@@ -335,6 +335,8 @@ TEST_F(SkinChangeTransition, PreparingSnapshotsTheFormsWithABorderWindow) {
     minimized->SetWindowState(wsMinimized);
     PumpMessages();
     ASSERT_EQ(minimized->WindowState(), wsMinimized);
+    bordered->SetAlphaBlend(true);
+    bordered->SetAlphaBlendValue(200);
     TFakeProvider& provider = ProviderOf(bordered);
     provider.CoverBmp = new TBitmap; // the previous change's picture is replaced
 
@@ -355,7 +357,7 @@ TEST_F(SkinChangeTransition, PreparingSnapshotsTheFormsWithABorderWindow) {
     // Locking shows the snapshot in the border window, with the form's opacity.
     LockSkinnedForms(manager.get());
     const HWND border = provider.BorderForm->AForm->Handle();
-    EXPECT_EQ(services.layered, (std::vector<TLayered>{{border, provider.CoverBmp, 255}}));
+    EXPECT_EQ(services.layered, (std::vector<TLayered>{{border, provider.CoverBmp, 200}}));
     EXPECT_EQ(provider.border->regions, 1);
     UnlockSkinnedForms(manager.get(), true);
     EXPECT_EQ(provider.FormState & (kFormStateSnapshotTaken | kFormStateFrozen), 0u);
@@ -440,6 +442,11 @@ TEST_F(SkinChangeTransition, UnlockingFadesWithTheManagersOptions) {
     TFakeForm* painter = SkinnedForm("paints its frame", manager.get());
     TFakeForm* framed = SkinnedForm("system frame", manager.get());
     ProviderOf(framed).FDrawNonClientArea = false;
+    // Both translucent: the fade keeps the opacity of a form whose provider paints the frame.
+    for (TFakeForm* form : {painter, framed}) {
+        form->SetAlphaBlend(true);
+        form->SetAlphaBlendValue(160);
+    }
 
     struct TCase {
         const char* name;
@@ -447,7 +454,7 @@ TEST_F(SkinChangeTransition, UnlockingFadesWithTheManagersOptions) {
         std::vector<TFade> fades;
     };
     const std::vector<TCase> cases{
-        {"animated", true, true, {{painter, 250, 255, atAero}, {framed, 0, 255, atFading}}},
+        {"animated", true, true, {{painter, 250, 160, atAero}, {framed, 0, 255, atFading}}},
         {"animation off in the manager", false, true, {}},
         {"unlocked without animation", true, false, {}},
     };
@@ -530,6 +537,20 @@ TEST_F(SkinChangeTransition, AMaximizedFormTakesANewTitleHeightAndStaysMaximized
 
 // --- Broadcasts ---------------------------------------------------------------------------
 
+// The main form of a test, made by the application; it notes the probe in MainJournal.
+TJournal* mainJournal = nullptr;
+class TFakeMainForm : public TFakeForm {
+public:
+    explicit TFakeMainForm(TComponent* owner) : TFakeForm(owner, "MDI parent", mainJournal) {}
+};
+
+// Notes the probe reaching a subclassed window, then passes every message on.
+WNDPROC clientProcedure = nullptr;
+LRESULT NoteClientProbe(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kBroadcastProbe && mainJournal) mainJournal->push_back("MDI client");
+    return CallWindowProcW(clientProcedure, window, message, wParam, lParam);
+}
+
 // The application's own forms from the last made to the first, then the listed forms.
 TEST_F(SkinChangeTransition, BroadcastToAppFormsSkipsFormsTheLibrarySkins) {
     auto* first = new TFakeForm(&Application(), "first", &journal);
@@ -537,6 +558,13 @@ TEST_F(SkinChangeTransition, BroadcastToAppFormsSkipsFormsTheLibrarySkins) {
     auto* skinned = new TFakeForm(&Application(), "skinned", &journal);
     skinned->skinnedByLibrary = true;
     skinned->HandleNeeded();
+    mainJournal = &journal;
+    auto* parent = Application().CreateForm<TFakeMainForm>();
+    parent->SetFormStyle(fsMDIForm);
+    parent->HandleNeeded();
+    ASSERT_NE(parent->ClientHandle(), nullptr);
+    clientProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(parent->ClientHandle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NoteClientProbe)));
     auto* last = new TFakeForm(&Application(), "last", &journal);
     last->HandleNeeded();
     new TProbedPanel(last, "child of last", &journal);
@@ -553,8 +581,10 @@ TEST_F(SkinChangeTransition, BroadcastToAppFormsSkipsFormsTheLibrarySkins) {
 
     TMessage probe{kBroadcastProbe, 1, 2, 0};
     BroadcastToAppForms(probe);
-    EXPECT_EQ(journal, (TJournal{"last", "child of last", "first", "skinned"}));
+    EXPECT_EQ(journal, (TJournal{"last", "child of last", "MDI parent", "MDI client", "first", "skinned"}));
     loading->EndLoading();
+    SetWindowLongPtrW(parent->ClientHandle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(clientProcedure));
+    mainJournal = nullptr;
 }
 
 TEST_F(SkinChangeTransition, BroadcastToSkinnedFormsReachesChildrenAndVisibleDialogs) {
