@@ -15,7 +15,8 @@
 //     ...load and broadcast the new skin...
 //     UnlockSkinnedForms(manager, animate);
 // and every WM_SETREDRAW 0 sent by the lock is matched by one WM_SETREDRAW 1
-// from the unlock, whatever happened to the form or the application between.
+// from the unlock, whatever happened to the form (short of its destruction)
+// or to the application between.
 //
 // Start-up loads the program's small and large icons for the title bars;
 // shut-down frees them and empties the list.
@@ -29,8 +30,8 @@ class TForm;
 class TIcon;
 class TsSkinManager;
 
-// Forms in the order their providers were made; a provider adds its form when
-// it is made and removes it when it goes.
+// The forms whose providers exist: a provider adds its form when it is made
+// and removes it when it goes. Broadcasts go in the list's order.
 extern std::vector<TForm*> SkinnedFormList;
 // The program's shell icons (16 and 32 pixels); null before start-up or when
 // the shell has none.
