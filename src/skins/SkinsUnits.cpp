@@ -4,7 +4,9 @@
 #include "skins/EffectsUnits.h"
 #include "skins/Gradients.h"
 #include "skins/PNGGraphic.h"
+#include "skins/SkinChangeTransition.h"
 #include "skins/SkinConstants.h"
+#include "skins/SkinManagerUnit.h"
 #include "skins/SkinGraphicsValues.h"
 #include "skins/SkinUtils.h"
 #include "skins/SkinsBrand.h"
@@ -48,6 +50,8 @@ TCountedSkinUnit skinUnits[] = {
     {u"bseffects", StartEffects, FinishEffects},
     {u"bsComctlText", StartComctlText, FinishComctlText},
     {u"bsSystemEntries", StartSystemEntries, FinishSystemEntries},
+    {u"SkinTransition", InitializeSkinChangeTransition, FinalizeSkinChangeTransition},
+    {u"SkinManager", InitializeSkinManagerUnit, FinalizeSkinManagerUnit},
 };
 
 } // namespace

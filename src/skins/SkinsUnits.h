@@ -15,6 +15,10 @@
 //                    loops, and msimg32's TransparentBlt and AlphaBlend
 //   "bsComctlText"   Comctl32's text 4163
 //   "bsSystemEntries" the user32 and dwmapi entries of its window code
+// and last the skin manager's two:
+//   "SkinTransition" the program's icons and the list of skinned forms
+//                    (SkinChangeTransition.h)
+//   "SkinManager"    the built-in form shadow images (SkinManagerUnit.h)
 // and are finished the other way round, freeing what they loaded and putting
 // the values back as they were before start-up. Each unit
 // counts its starts: registered with several registries, its work runs at the

@@ -16,9 +16,13 @@
 #include "platform/win/system/Modules.h"
 #include "platform/win/system/SystemMetrics.h"
 #include "platform/win/toplevel/TopLevel.h"
+#include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/graphics/Icon.h"
 #include "skins/EffectsUnits.h"
+#include "skins/SkinChangeTransition.h"
 #include "skins/SkinConstants.h"
 #include "skins/SkinGraphicsValues.h"
+#include "skins/SkinLoading.h"
 #include "skins/SkinTexts.h"
 #include "skins/SkinUtils.h"
 #include "skins/SkinsUnits.h"
@@ -48,6 +52,10 @@ void ExpectValuesBeforeStartUp() {
     EXPECT_EQ(UpdateLayeredWindowEntry, nullptr);
     EXPECT_EQ(SetLayeredWindowAttributesEntry, nullptr);
     EXPECT_FALSE(LayeredWindowsSupported);
+    EXPECT_EQ(ProgramSmallIcon, nullptr);
+    EXPECT_EQ(ProgramLargeIcon, nullptr);
+    EXPECT_EQ(ShadowImageActive, nullptr);
+    EXPECT_EQ(ShadowImageInactive, nullptr);
 }
 
 TEST(SkinsUnits, StartUpSetsTheSharedValuesAndShutDownClearsThem) {
@@ -80,6 +88,11 @@ TEST(SkinsUnits, StartUpSetsTheSharedValuesAndShutDownClearsThem) {
     const FARPROC update = GetProcAddress(GetModuleHandleW(u"user32"), "UpdateLayeredWindow");
     EXPECT_EQ(reinterpret_cast<void*>(UpdateLayeredWindowEntry), reinterpret_cast<void*>(update));
     EXPECT_EQ(LayeredWindowsSupported, update != nullptr);
+    // The program's icons for the title bars, and the form shadows skins without their own take.
+    EXPECT_NE(ProgramSmallIcon, nullptr);
+    EXPECT_NE(ProgramLargeIcon, nullptr);
+    EXPECT_NE(ShadowImageActive, nullptr);
+    EXPECT_NE(ShadowImageInactive, nullptr);
 
     const TSkinTexts& texts = SkinTexts();
     struct Case {
@@ -123,9 +136,11 @@ TEST(SkinsUnits, EachUnitRunsOnceHoweverManyRegistriesStartIt) {
     std::vector<String> events;
     SetSkinsUnitsObserver([&](const String& unit, bool starting) { events.push_back((starting ? u"+" : u"-") + unit); });
     const std::vector<String> started{u"+SkinConstants", u"+SkinUtils",  u"+SkinMessages",   u"+SkinGraphics",
-                                      u"+Gradients",     u"+bseffects",     u"+bsComctlText", u"+bsSystemEntries"};
-    const std::vector<String> finished{u"-bsSystemEntries", u"-bsComctlText", u"-bseffects",    u"-Gradients",    u"-SkinGraphics",
-                                       u"-SkinMessages",    u"-SkinUtils",    u"-SkinConstants"};
+                                      u"+Gradients",     u"+bseffects",     u"+bsComctlText", u"+bsSystemEntries",
+                                      u"+SkinTransition", u"+SkinManager"};
+    const std::vector<String> finished{u"-SkinManager",  u"-SkinTransition", u"-bsSystemEntries", u"-bsComctlText",
+                                       u"-bseffects",    u"-Gradients",      u"-SkinGraphics",    u"-SkinMessages",
+                                       u"-SkinUtils",    u"-SkinConstants"};
 
     for (const char* steps : {"ABba", "ABab", "AAaa", "Aa"}) {
         TUnitRegistry a;
