@@ -20,7 +20,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "../tests/skins/TestSkinBuilder.h"
+#include "skins/TestSkinBuilder.h"
 #include "BenchFolder.h"
 #include "BenchTiming.h"
 #include "platform/rtl/Streams.h"

@@ -27,7 +27,7 @@
 
 #include <stdlib.h>
 
-#include "../../tests/skins/TestSkinBuilder.h"
+#include "skins/TestSkinBuilder.h"
 #include "CheckerBoard.h"
 #include "DemoRun.h"
 #include "platform/rtl/Conversions.h"
