@@ -212,8 +212,8 @@ public:
     // kMenuWindowBorderMessage). True when it handled Message.
     bool MainWindowHook(TMessage& message);
 
-    // The thread's dialog hook, which skins standard dialogs; only the
-    // default manager installs it.
+    // The thread's dialog hook, which skins standard dialogs: one for the
+    // thread, installed and removed by whichever manager is the default one.
     bool GlobalHookInstalled = false;
     void InstallHook();
     void UnInstallHook();

@@ -55,16 +55,18 @@ HWND MenuWindowAt(const RECT& rect) {
 
 } // namespace
 
+// The thread has one dialog hook, whichever manager is the default one when
+// it is installed or removed.
 void TsSkinManager::InstallHook() {
-    if (!IsDefault() || GlobalHookInstalled) return;
-    dialogHook = SetWindowsHookExW(WH_CBT, &DialogHook, nullptr, GetCurrentThreadId());
+    if (!IsDefault()) return;
+    if (!dialogHook) dialogHook = SetWindowsHookExW(WH_CBT, &DialogHook, nullptr, GetCurrentThreadId());
     GlobalHookInstalled = dialogHook != nullptr;
 }
 
 void TsSkinManager::UnInstallHook() {
-    if (!IsDefault() || !GlobalHookInstalled) return;
+    if (!IsDefault()) return;
     ClearMenuWndList();
-    UnhookWindowsHookEx(dialogHook);
+    if (dialogHook) UnhookWindowsHookEx(dialogHook);
     dialogHook = nullptr;
     GlobalHookInstalled = false;
 }

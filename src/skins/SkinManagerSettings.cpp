@@ -337,7 +337,7 @@ void TsSkinManager::SendSkinLoaded(bool repaint) {
         SkinBroadcasting = previous;
     }
     SkinData->Active = true;
-    if (IsDefault() && !GlobalHookInstalled) InstallHook();
+    InstallHook();
     if (repaint) RepaintForms(false);
 }
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "PngOracle.h"
+#include "SkinningServicesDouble.h"
 #include "platform/rtl/Resources.h"
 #include "platform/ui/ControlFixture.h"
 #include "platform/ui/graphics/Bitmap.h"
@@ -21,7 +23,6 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/input/Input.h"
 #include "platform/win/window/Windows.h"
-#include "PngOracle.h"
 #include "skins/SkinChangeTransition.h"
 #include "skins/SkinLoading.h"
 #include "skins/SkinManager.h"
@@ -162,14 +163,11 @@ struct TLayered {
     bool operator==(const TLayered&) const = default;
 };
 
-class TRecordingServices final : public IWindowSkinningServices {
+class TRecordingServices final : public TSkinningServicesDouble {
 public:
-    void ClearGlowEffects(bool) override {}
-    void ClearMenuWndList() override {}
     void PlaySkinChangeAnimation(TForm* form, int time, uint8_t alpha, TacAnimType mode) override {
         fades.push_back({form, time, alpha, mode});
     }
-    void PlayFormHideAnimation(TsSkinProvider*) override {}
     std::unique_ptr<TBitmap> MakeFormSnapshot(TsSkinProvider* provider, bool) override {
         snapshots.push_back(provider);
         auto snapshot = std::make_unique<TBitmap>();
@@ -179,11 +177,6 @@ public:
     void SetLayeredBitmap(HWND window, TBitmap* bmp, uint8_t alpha) override {
         layered.push_back({window, bmp, alpha});
     }
-    void HideWindowLayered(HWND, bool) override {}
-    void RefreshIconicBitmaps(HWND) override {}
-    bool SendIconicThumbnail(HWND, TsSkinProvider*, int, int) override { return false; }
-    bool SendIconicLivePreview(HWND, TsSkinProvider*) override { return false; }
-    LRESULT DialogHookProc(int, WPARAM, LPARAM) override { return 0; }
     int DialogWrapperCount() override { return int(wrappers.size()); }
     HWND DialogWrapperWindow(int index) override { return wrappers[size_t(index)]; }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "SkinAwareControls.h"
+#include "SkinningServicesDouble.h"
 #include "app/RecordingMessageBoxes.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/CustomControl.h"
@@ -290,7 +291,7 @@ TEST(SkinCommonData, SkinnedNeedsSectionManagerIndexAndALivingOwner) {
 
 // --- Services the window skinning registers ------------------------------------------------
 
-class TRecordingServices final : public IWindowSkinningServices {
+class TRecordingServices final : public TSkinningServicesDouble {
 public:
     void ClearGlowEffects(bool restore) override { calls.push_back(restore ? "glow+restore" : "glow"); }
     void ClearMenuWndList() override { calls.push_back("menus"); }

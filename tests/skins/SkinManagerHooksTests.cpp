@@ -1,0 +1,169 @@
+// The skin manager's hooks: the dialog hook the default manager installs while
+// its skin is sent, and its hook on the application's window.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "SkinAwareControls.h"
+#include "SkinningServicesDouble.h"
+#include "platform/ui/ControlFixture.h"
+#include "platform/ui/Forms.h"
+#include "platform/win/Constants.h"
+#include "platform/win/message/Messages.h"
+#include "platform/win/window/Windows.h"
+#include "skins/SkinManager.h"
+
+namespace {
+
+// Records the codes the dialog hook passes on, and the menu borders drawn.
+class TDialogHookServices final : public TSkinningServicesDouble {
+public:
+    LRESULT DialogHookProc(int code, WPARAM, LPARAM) override {
+        codes.push_back(code);
+        return 0;
+    }
+    std::vector<int> codes;
+};
+
+class TMenuPainterDouble final : public TsSkinableMenus {
+public:
+    using TsSkinableMenus::TsSkinableMenus;
+    void UpdateMenus() override {}
+    TacMenuInfo* GetMenuInfo(TMenuItem*, HWND window) override {
+        asked.push_back(window);
+        return &info;
+    }
+    void DrawWndBorder(HWND window, TBitmap* bmp) override { drawn.push_back({window, bmp}); }
+
+    TacMenuInfo info;
+    std::vector<HWND> asked;
+    std::vector<std::pair<HWND, TBitmap*>> drawn;
+};
+
+HWND PlainWindow(const char16_t* className) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &DefWindowProcW;
+    wc.lpszClassName = className;
+    RegisterClassW(&wc); // already there after the first test
+    return CreateWindowExW(0, className, nullptr, WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+}
+
+class SkinManagerHooks : public FormTest {
+protected:
+    TSkinCommandHost host_;
+    TDialogHookServices services_;
+    TSkinningServicesScope scope_{services_};
+};
+
+TEST_F(SkinManagerHooks, TheDefaultManagerHooksDialogsWhileItsSkinIsSent) {
+    TsSkinManager manager(nullptr);
+    TsSkinManager other(nullptr);
+    ASSERT_TRUE(manager.IsDefault());
+    EXPECT_FALSE(manager.GlobalHookInstalled);
+
+    other.SendSkinLoaded(false);
+    EXPECT_FALSE(other.GlobalHookInstalled) << "only the default manager hooks dialogs";
+    manager.SendSkinLoaded(false);
+    EXPECT_TRUE(manager.GlobalHookInstalled);
+    const HWND window = PlainWindow(u"SkinHookProbe");
+    EXPECT_NE(std::find(services_.codes.begin(), services_.codes.end(), HCBT_CREATEWND), services_.codes.end());
+    DestroyWindow(window);
+
+    manager.SendSkinRemoved();
+    EXPECT_FALSE(manager.GlobalHookInstalled);
+    services_.codes.clear();
+    DestroyWindow(PlainWindow(u"SkinHookProbe"));
+    EXPECT_TRUE(services_.codes.empty());
+
+    // A manager that goes takes its hook with it.
+    manager.SendSkinLoaded(false);
+    ASSERT_TRUE(manager.GlobalHookInstalled);
+    {
+        TsSkinManager passing(nullptr);
+        passing.SetIsDefault(true);
+        passing.SendSkinLoaded(false);
+        EXPECT_TRUE(passing.GlobalHookInstalled);
+        passing.SendSkinRemoved();
+    }
+    manager.SetIsDefault(true);
+    manager.SendSkinRemoved();
+    services_.codes.clear();
+    DestroyWindow(PlainWindow(u"SkinHookProbe"));
+    EXPECT_TRUE(services_.codes.empty());
+}
+
+TEST_F(SkinManagerHooks, SystemCommandsOfTheApplicationWindowSetTheShowState) {
+    TsSkinManager manager(nullptr);
+    const auto send = [&](UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
+        TMessage message{msg, wParam, lParam, 0};
+        return manager.MainWindowHook(message);
+    };
+    EXPECT_FALSE(send(WM_SYSCOMMAND, SC_MINIMIZE));
+    EXPECT_EQ(manager.ShowState, TsSkinManager::saIgnore) << "without a skin nothing is noted";
+
+    manager.SendSkinLoaded(false);
+    const struct {
+        WPARAM command;
+        TsSkinManager::TShowAction state;
+    } cases[] = {{SC_MINIMIZE, TsSkinManager::saMinimize},
+                 {SC_RESTORE, TsSkinManager::saRestore},
+                 {SC_MINIMIZE | 2, TsSkinManager::saMinimize},
+                 {SC_MOVE, TsSkinManager::saIgnore}};
+    for (const auto& c : cases) {
+        EXPECT_FALSE(send(WM_SYSCOMMAND, c.command)) << "no skinned main form: the window does the rest";
+        EXPECT_EQ(manager.ShowState, c.state) << std::hex << c.command;
+    }
+    EXPECT_TRUE(send(WM_THEMECHANGED));
+    EXPECT_FALSE(send(WM_POPUPSYSTEMMENU));
+    EXPECT_FALSE(send(WM_SIZE));
+}
+
+TEST_F(SkinManagerHooks, PopupMenuBordersAreRedrawnForMenuWindowsOnly) {
+    TsSkinManager manager(nullptr);
+    const HWND menuWindow = PlainWindow(u"#32768");
+    const HWND otherWindow = PlainWindow(u"NotAMenu");
+    const auto send = [&](UINT msg, LPARAM lParam) {
+        TMessage message{msg, 0, lParam, 0};
+        const bool handled = manager.MainWindowHook(message);
+        return handled ? message.Result : -1;
+    };
+    EXPECT_EQ(send(kMenuWindowBorderMessage, LPARAM(menuWindow)), -1) << "no menu painter";
+
+    manager.MenuPainter = std::make_unique<TMenuPainterDouble>(&manager);
+    auto& painter = static_cast<TMenuPainterDouble&>(*manager.MenuPainter);
+    EXPECT_EQ(send(kMenuWindowBorderMessage, LPARAM(otherWindow)), -1);
+    EXPECT_EQ(send(kMenuWindowBorderMessage, LPARAM(menuWindow)), 1);
+    EXPECT_EQ(painter.asked, std::vector<HWND>{menuWindow});
+    EXPECT_TRUE(painter.drawn.empty()) << "no background prepared";
+
+    TBitmap background;
+    painter.info.Bmp = &background;
+    EXPECT_EQ(send(kMenuWindowBorderMessage, LPARAM(menuWindow)), 1);
+    ASSERT_EQ(painter.drawn.size(), 1u);
+    EXPECT_EQ(painter.drawn[0], (std::pair<HWND, TBitmap*>{menuWindow, &background}));
+    EXPECT_EQ(send(kMenuItemBorderMessage, 0), -1) << "no menu item";
+
+    manager.SetSkinnedPopups(false);
+    EXPECT_EQ(send(kMenuWindowBorderMessage, LPARAM(menuWindow)), -1);
+    DestroyWindow(menuWindow);
+    DestroyWindow(otherWindow);
+}
+
+TEST_F(SkinManagerHooks, TheProgramBecomingActiveIsToldToEveryForm) {
+    auto form = std::make_unique<TSkinAware<TForm>>(nullptr, "form");
+    form->HandleNeeded();
+    {
+        TsSkinManager manager(nullptr);
+        SendMessageW(Application().Handle(), CM_ACTIVATE, 0, 0);
+        ASSERT_FALSE(form->received.empty());
+        EXPECT_EQ(form->received.back().first, SkinCmdAppActivated);
+    }
+    form->received.clear();
+    SendMessageW(Application().Handle(), CM_ACTIVATE, 0, 0);
+    EXPECT_TRUE(form->received.empty()) << "the manager's hook went with it";
+}
+
+} // namespace
