@@ -36,6 +36,9 @@ using enum TacSkinningRule;
 RTL_ENUM(TacSkinningRule, srStdForms, srStdDialogs, srThirdParty);
 using TacSkinningRules = TSet<TacSkinningRule>;
 
+// The version of the skin library.
+inline constexpr char16_t kSkinLibraryVersion[] = u"8.10";
+
 class TsSkinManager;
 // The manager whose skin controls without one of their own show; null until
 // a manager takes the role.
@@ -143,7 +146,7 @@ public:
     String SkinInfo() const;
     void SetSkinInfo(const String&) {}
     // The library's version; not settable.
-    String Version() const { return u"8.10"; }
+    String Version() const { return kSkinLibraryVersion; }
     void SetVersion(const String&) {}
 
     // SkinDirectory made absolute, with a trailing "/": ".." at its start

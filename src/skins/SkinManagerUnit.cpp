@@ -1,12 +1,17 @@
 #include "skins/SkinManagerUnit.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "platform/rtl/CommandLine.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Resources.h"
 #include "skins/PNGGraphic.h"
 #include "skins/PngIcons.h"
 #include "skins/SkinLoading.h"
+#include "skins/SkinManager.h"
+#include "skins/SkinsBrand.h"
+#include "skins/WindowSkinningServices.h"
 
 std::unique_ptr<TBitmap> LoadShadowImageResource(const String& name) {
     if (!FindResource(name, RT_RCDATA)) return nullptr;
@@ -21,7 +26,21 @@ std::unique_ptr<TBitmap> LoadShadowImageResource(const String& name) {
     return image;
 }
 
+namespace {
+
+// "/acver" among the program's arguments (in any case) asks which skin library this is.
+void AnswerVersionSwitch() {
+    const auto& arguments = ProgramArguments();
+    if (std::none_of(arguments.begin(), arguments.end(),
+                     [](const String& argument) { return LowerCase(argument) == u"/acver"; }))
+        return;
+    ShowMessageBox(String(kSkinsBrand) + u" " + kSkinLibraryVersion, mtInformation, mbOK);
+}
+
+} // namespace
+
 void InitializeSkinManagerUnit() {
+    AnswerVersionSwitch();
     ShadowImageActive = LoadShadowImageResource(u"acSHDA");
     ShadowImageInactive = LoadShadowImageResource(u"acSHDI");
     // The shadows come as a pair: one without the other is none.

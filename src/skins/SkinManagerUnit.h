@@ -4,8 +4,9 @@
 // (active form) and "acSHDI" (inactive form), into ShadowImageActive and
 // ShadowImageInactive (SkinLoading.h) with every pixel of value 0x00FFFFFF
 // made 0. A resource that is missing or does not decode leaves both null:
-// skins without shadow images of their own then get no shadows. Shut-down
-// frees both.
+// skins without shadow images of their own then get no shadows. When the
+// program was started with "/acver" (in any case), start-up first shows the
+// library's name and version in a message box. Shut-down frees both images.
 
 #include <memory>
 

@@ -16,8 +16,11 @@
 
 #include "PngOracle.h"
 #include "SkinningServicesDouble.h"
+#include "app/RecordingMessageBoxes.h"
+#include "platform/rtl/CommandLine.h"
 #include "platform/rtl/Resources.h"
 #include "platform/ui/ControlFixture.h"
+#include "platform/ui/MessageBoxService.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/graphics/Icon.h"
 #include "platform/win/gdi/Gdi.h"
@@ -28,6 +31,7 @@
 #include "skins/SkinManager.h"
 #include "skins/SkinManagerOptions.h"
 #include "skins/SkinManagerUnit.h"
+#include "skins/SkinsBrand.h"
 #include "skins/WindowSkinningServices.h"
 
 namespace {
@@ -643,6 +647,24 @@ TEST(SkinShadowImages, StartUpDecodesBothAndShutDownFreesThem) {
     FinalizeSkinManagerUnit();
     EXPECT_EQ(ShadowImageActive, nullptr);
     EXPECT_EQ(ShadowImageInactive, nullptr);
+}
+
+TEST(SkinManagerUnit, TheVersionSwitchShowsTheLibraryOnce) {
+    const std::vector<String> arguments = ProgramArguments();
+    for (const auto& [given, boxes] : {std::pair{std::vector<String>{u"--x"}, 0u},
+                                      std::pair{std::vector<String>{u"/ACVer", u"/acver"}, 1u}}) {
+        TRecordingMessageBoxes recorder;
+        TMessageBoxServiceScope scope(recorder);
+        SetProgramArguments(given);
+        InitializeSkinManagerUnit();
+        FinalizeSkinManagerUnit();
+        ASSERT_EQ(recorder.Boxes.size(), boxes);
+        if (boxes) {
+            EXPECT_NE(recorder.Boxes[0].Text.find(kSkinsBrand), String::npos);
+            EXPECT_NE(recorder.Boxes[0].Text.find(u"8.10"), String::npos);
+        }
+    }
+    SetProgramArguments(arguments);
 }
 
 TEST(SkinShadowImages, WhiteTransparentPixelsAreCleared) {
