@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
+#include "../FreshTestFolder.h"
+#include "LayeredWindowsScope.h"
 #include "SkinAwareControls.h"
 #include "SkinningServicesDouble.h"
 #include "platform/ui/ControlFixture.h"
@@ -14,9 +18,17 @@
 #include "platform/win/Constants.h"
 #include "platform/win/message/Messages.h"
 #include "platform/win/window/Windows.h"
+#include "skins/SkinChangeTransition.h"
 #include "skins/SkinManager.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+void WriteOptions(const fs::path& file, std::string_view text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
 
 // Records the codes the dialog hook passes on, and the menu borders drawn.
 class TDialogHookServices final : public TSkinningServicesDouble {
@@ -164,6 +176,73 @@ TEST_F(SkinManagerHooks, TheProgramBecomingActiveIsToldToEveryForm) {
     form->received.clear();
     SendMessageW(Application().Handle(), CM_ACTIVATE, 0, 0);
     EXPECT_TRUE(form->received.empty()) << "the manager's hook went with it";
+}
+
+// --- Skin changes as the windows see them ----------------------------------------------------------
+
+// A form of the application that notes the skin commands it gets.
+class TApplicationForm final : public TSkinAware<TForm> {
+public:
+    explicit TApplicationForm(TComponent* owner) : TSkinAware<TForm>(owner, "form") {}
+};
+
+// A provider of a form with a border window, as a skinned form has one.
+class TProviderDouble final : public TsSkinProvider {
+public:
+    void StartMinimizeAnimation() override {}
+    bool StartRestoreAnimation() override { return false; }
+    void RebuildRegion() override {}
+    void ApplyRegion() override {}
+    int MaximizedTitleHeight() override { return 0; }
+    void DropSysMenu(int, int) override {}
+};
+
+class TBorderDouble final : public TacBorderForm {
+public:
+    HRGN MakeRgn() override { return nullptr; }
+    void UpdateExBordersPos(bool, uint8_t) override {}
+};
+
+TEST_F(SkinManagerHooks, SelectingASkinTellsEveryFormInOrder) {
+    const fs::path folder = FreshTestFolder("skin-hooks");
+    WriteOptions(folder / "Blue" / "Options.dat", "[GLOBALINFO]\r\nVERSION=7.5\r\n[BUTTON]\r\nCOLOR=255\r\n");
+    TsSkinManager manager(nullptr);
+    manager.SetSkinDirectory(String::FromUtf8(folder.string()));
+    auto* form = Application().CreateForm<TApplicationForm>();
+    form->SetBounds(10, 10, 200, 100);
+    form->Show();
+    PumpMessages();
+    form->received.clear();
+
+    manager.SetSkinName(u"Blue");
+    // Each broadcast first asks the form whether the library skins it (command 7).
+    std::vector<uint16_t> commands;
+    for (const auto& [command, lParam] : form->received) {
+        if (command == SkinCmdIsSkinned) continue;
+        commands.push_back(command);
+        if (command == SkinCmdSkinLoaded || command == SkinCmdRefresh) EXPECT_EQ(lParam, LPARAM(&manager));
+    }
+    EXPECT_EQ(commands, (std::vector<uint16_t>{SkinCmdSkinLoaded, SkinCmdBeforeRefresh, SkinCmdRefresh}));
+
+    // A change that ends without a skin leaves no form frozen or marked.
+    const TLayeredWindowsScope layered(true);
+    TProviderDouble provider;
+    TBorderDouble border;
+    border.AForm = form;
+    provider.Form = form;
+    provider.BorderForm = &border;
+    form->answers[SkinCmdGetSkinProvider] = LRESULT(&provider);
+    AddSkinnedForm(form);
+    manager.SetExtendedBorders(true);
+    form->received.clear();
+    manager.SetSkinName(u"Nowhere");
+    EXPECT_FALSE(manager.Active());
+    EXPECT_FALSE(SkinChangeAnimating);
+    EXPECT_FALSE(provider.FInAnimation);
+    EXPECT_EQ(provider.FormState & (kFormStateSnapshotTaken | kFormStateFrozen), 0u);
+    ASSERT_FALSE(form->received.empty());
+    EXPECT_EQ(form->received.back().first, SkinCmdSkinRemoved);
+    RemoveSkinnedForm(form);
 }
 
 } // namespace
