@@ -195,18 +195,10 @@ void ReadSectionValues(TsGeneralData& s, const TSectionValues& values, const TCo
     s.GlowSize = uint8_t(unshared(u"GSIZE"));
     integer(u"STATES", 3, &TsGeneralData::States);
 
-    TsGenState& normal = s.Props[0];
-    normal.Color = s.Color;
-    normal.FontColor = s.FontColor;
-    normal.GlowColor = s.GlowColor;
-    normal.GlowSize = s.GlowSize;
-    normal.GradientPercent = s.GradientPercent;
-    normal.GradientData = s.GradientData;
-    normal.GradientArray = s.GradientArray;
-    normal.ImagePercent = s.ImagePercent;
-    normal.Transparency = s.Transparency;
+    s.Props[0] = {s.Color,         s.FontColor,     s.GradientPercent, s.GradientData, s.GradientArray,
+                  s.ImagePercent,  -1,              s.GlowColor,       s.GlowSize,     s.Transparency};
     if (s.States < 2) {
-        s.Props[1] = normal;
+        s.Props[1] = s.Props[0];
         return;
     }
 
@@ -222,16 +214,8 @@ void ReadSectionValues(TsGeneralData& s, const TSectionValues& values, const TCo
              &TsGeneralData::HotGradientPercent);
     integer(u"HOTIMAGEPERCENT", 0, &TsGeneralData::HotImagePercent);
 
-    TsGenState& hot = s.Props[1];
-    hot.Color = s.HotColor;
-    hot.FontColor = s.HotFontColor;
-    hot.GlowColor = s.HotGlowColor;
-    hot.GlowSize = s.HotGlowSize;
-    hot.GradientPercent = s.HotGradientPercent;
-    hot.GradientData = s.HotGradientData;
-    hot.GradientArray = s.HotGradientArray;
-    hot.ImagePercent = s.HotImagePercent;
-    hot.Transparency = s.HotTransparency;
+    s.Props[1] = {s.HotColor,       s.HotFontColor, s.HotGradientPercent, s.HotGradientData, s.HotGradientArray,
+                  s.HotImagePercent, -1,             s.HotGlowColor,       s.HotGlowSize,     s.HotTransparency};
 }
 
 void ReadGlobalValues(const TMemIniFile& options, TsSkinData& data) {

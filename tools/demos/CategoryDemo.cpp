@@ -3,6 +3,7 @@
 // folder with Chinese categories. Run by scripts/screenshot.sh under Xvfb.
 
 #include "DemoDesktop.h"
+#include "DemoRun.h"
 #include "ShellDemoSetup.h"
 #include "app/mainwindow/CategoryDialog.h"
 #include "app/program/DataModule.h"
@@ -11,7 +12,6 @@
 #include "controls/XcDirectoryEdit.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Timer.h"
 #include "platform/ui/stdctrls/Edits.h"
 #include "platform/win/desktop/Desktop.h"
 
@@ -49,27 +49,10 @@ int main(int argc, char** argv) {
     picker->SetBounds(16, 16, 200, picker->Height());
     picker->SetParent(host);
 
-    int exitCode = 1;
-    int tick = 0;
-    TTimer grab(nullptr);
-    grab.SetInterval(800);
-    grab.SetOnTimer([&](TObject*) {
-        if (tick++ == 0) {
-            exitCode = SaveScreen(outputPath) ? 0 : 1;
-            dialog->Hide();
-            host->Show();
-            picker->SetFocus();
-            picker->DoButtonClick();
-            return;
-        }
-        grab.SetEnabled(false);
-        QString pickerPath = outputPath;
-        pickerPath.replace(QStringLiteral(".png"), QStringLiteral("-picker.png"));
-        if (!SaveScreen(pickerPath)) exitCode = 1;
-        Application().Terminate();
+    return RunUntilTwoScreensSaved(outputPath, "-picker", [&] {
+        dialog->Hide();
+        host->Show();
+        picker->SetFocus();
+        picker->DoButtonClick();
     });
-    Application().Run();
-    FinalizeUnits();
-    UninstallQtDesktop();
-    return exitCode;
 }

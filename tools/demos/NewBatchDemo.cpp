@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "DemoDesktop.h"
+#include "DemoRun.h"
 #include "ShellDemoSetup.h"
 #include "app/effects/FilterPage.h"
 #include "app/effects/VideoFilters.h"
@@ -16,7 +17,6 @@
 #include "controls/XcWizard.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Timer.h"
 #include "platform/ui/stdctrls/ComboBox.h"
 
 int main(int argc, char** argv) {
@@ -42,29 +42,14 @@ int main(int argc, char** argv) {
     wizard->SetTop(40);
     wizard->Show();
 
-    int exitCode = 0;
-    int tick = 0;
-    TTimer grab(nullptr);
-    grab.SetInterval(1000);
-    grab.SetOnTimer([&](TObject*) {
-        if (tick++ == 0) {
-            if (!SaveScreen(outputPath)) exitCode = 1;
-            auto standard = std::make_unique<TPresetDemoFilter<TVideoStdFilter>>();
-            standard->SetVerticalFilp(true);
-            wizard->FilterPage->AddNew(std::move(standard));
-            auto text = std::make_unique<TPresetDemoFilter<TOverlayTextFilter>>();
-            text->SetText(u"我的假期");
-            wizard->FilterPage->AddNew(std::move(text));
-            wizard->wizNewConversion->SetActivePage(wizard->pgFilter);
-            wizard->FilterPage->lstFilters->SetItemIndex(0);
-            return;
-        }
-        grab.SetEnabled(false);
-        if (!SaveScreen(DemoSiblingPath(outputPath, "-filter"))) exitCode = 1;
-        Application().Terminate();
-    });
-    Application().Run();
-    FinalizeUnits();
-    UninstallQtDesktop();
-    return exitCode;
+    return RunUntilTwoScreensSaved(outputPath, "-filter", [&] {
+        auto standard = std::make_unique<TPresetDemoFilter<TVideoStdFilter>>();
+        standard->SetVerticalFilp(true);
+        wizard->FilterPage->AddNew(std::move(standard));
+        auto text = std::make_unique<TPresetDemoFilter<TOverlayTextFilter>>();
+        text->SetText(u"我的假期");
+        wizard->FilterPage->AddNew(std::move(text));
+        wizard->wizNewConversion->SetActivePage(wizard->pgFilter);
+        wizard->FilterPage->lstFilters->SetItemIndex(0);
+    }, 1000);
 }

@@ -3,12 +3,12 @@
 // (priority track bar, thread count). Run by scripts/screenshot.sh under Xvfb.
 
 #include "DemoDesktop.h"
+#include "DemoRun.h"
 #include "ShellDemoSetup.h"
 #include "app/mainwindow/OptionsForm.h"
 #include "app/program/AppConfiguration.h"
 #include "controls/XcPageListTreeView.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Timer.h"
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
@@ -24,24 +24,7 @@ int main(int argc, char** argv) {
     form->SetTop(40);
     form->Show();
 
-    int exitCode = 1;
-    int tick = 0;
-    TTimer grab(nullptr);
-    grab.SetInterval(800);
-    grab.SetOnTimer([&](TObject*) {
-        if (tick++ == 0) {
-            exitCode = SaveScreen(outputPath) ? 0 : 1;
-            form->tvOptions->SetSelected(form->tvOptions->Items()->GetFirstNode()->GetNext());
-            return;
-        }
-        grab.SetEnabled(false);
-        QString performancePath = outputPath;
-        performancePath.replace(QStringLiteral(".png"), QStringLiteral("-performance.png"));
-        if (!SaveScreen(performancePath)) exitCode = 1;
-        Application().Terminate();
+    return RunUntilTwoScreensSaved(outputPath, "-performance", [&] {
+        form->tvOptions->SetSelected(form->tvOptions->Items()->GetFirstNode()->GetNext());
     });
-    Application().Run();
-    FinalizeUnits();
-    UninstallQtDesktop();
-    return exitCode;
 }

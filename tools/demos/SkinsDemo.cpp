@@ -33,7 +33,6 @@
 #include "platform/rtl/Conversions.h"
 #include "platform/ui/CustomControl.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/Timer.h"
 #include "platform/ui/UiUnits.h"
 #include "platform/ui/graphics/Picture.h"
 #include "platform/win/icons/Icons.h"
@@ -323,25 +322,8 @@ int main(int argc, char** argv) {
     new TLoadedSkinBoard(skinForm, skinForm);
     skinForm->EndLoading();
 
-    int exitCode = 1;
-    int tick = 0;
-    TTimer grab(nullptr);
-    grab.SetInterval(800);
-    grab.SetOnTimer([&](TObject*) {
-        if (tick++ == 0) {
-            exitCode = SaveScreen(outputPath) ? 0 : 1;
-            form->Hide();
-            skinForm->Show();
-            return;
-        }
-        grab.SetEnabled(false);
-        QString loadedPath = outputPath;
-        loadedPath.replace(QStringLiteral(".png"), QStringLiteral("-loaded.png"));
-        if (!SaveScreen(loadedPath)) exitCode = 1;
-        Application().Terminate();
+    return RunUntilTwoScreensSaved(outputPath, "-loaded", [&] {
+        form->Hide();
+        skinForm->Show();
     });
-    Application().Run();
-    FinalizeUnits();
-    UninstallQtDesktop();
-    return exitCode;
 }
