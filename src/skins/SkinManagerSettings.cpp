@@ -263,6 +263,14 @@ bool TsSkinManager::ApplyPreviewSkin(const uint8_t* record, size_t size) {
     return true;
 }
 
+void ApplyCopyDataSkin(TMessage& message, TsSkinManager* manager) {
+    constexpr WPARAM kPreviewSkin = 7;
+    if (!manager || message.Msg != WM_COPYDATA || message.WParam != kPreviewSkin) return;
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(message.LParam);
+    if (!data || !data->lpData) return;
+    if (manager->ApplyPreviewSkin(static_cast<const uint8_t*>(data->lpData), data->cbData)) message.Result = 1;
+}
+
 // --- Task-bar previews ------------------------------------------------------------------------
 
 bool IconicPreviewsEnabled = false;

@@ -18,6 +18,8 @@
 #include "app/RecordingMessageBoxes.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/MessageBoxService.h"
+#include "platform/win/Constants.h"
+#include "platform/win/Types.h"
 #include "skins/SkinLoading.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinManagerOptions.h"
@@ -392,6 +394,25 @@ TEST_F(SkinManagerSettings, PreviewRecordsLoadTheirOptionsText) {
     const std::vector<uint8_t> record = PreviewRecord(0xA400, longName, directory, options, 30646);
     EXPECT_TRUE(manager.ApplyPreviewSkin(record.data(), record.size()));
     EXPECT_EQ(manager.SkinName().size(), 128u);
+    PreviewMode = false;
+}
+
+TEST_F(SkinManagerSettings, CopyDataMessagesCarryPreviewRecords) {
+    const std::vector<uint8_t> record = PreviewRecord(
+        0xA400, "Sent", folder.string(), VersionedOptions("7.5", "[BUTTON]\r\nCOLOR=$654321\r\n"), 30644);
+    COPYDATASTRUCT data{0, DWORD(record.size()), const_cast<uint8_t*>(record.data())};
+    const struct {
+        UINT msg;
+        WPARAM kind;
+        LRESULT result;
+    } cases[] = {{WM_COPYDATA, 6, -5}, {WM_SETTEXT, 7, -5}, {WM_COPYDATA, 7, 1}};
+    for (const auto& c : cases) {
+        TMessage message{c.msg, c.kind, LPARAM(&data), -5};
+        ApplyCopyDataSkin(message, &manager);
+        EXPECT_EQ(message.Result, c.result) << c.msg << " " << c.kind;
+    }
+    EXPECT_EQ(ButtonColor(), 0x654321);
+    EXPECT_EQ(manager.SkinName(), String(u"Sent"));
     PreviewMode = false;
 }
 
