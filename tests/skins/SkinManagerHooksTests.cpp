@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,11 +16,15 @@
 #include "SkinningServicesDouble.h"
 #include "platform/ui/ControlFixture.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
 #include "platform/win/Constants.h"
+#include "platform/win/system/SystemMetrics.h"
 #include "platform/win/message/Messages.h"
 #include "platform/win/window/Windows.h"
 #include "skins/SkinChangeTransition.h"
 #include "skins/SkinManager.h"
+#include "skins/SkinManagerOptions.h"
 
 namespace {
 
@@ -243,6 +248,125 @@ TEST_F(SkinManagerHooks, SelectingASkinTellsEveryFormInOrder) {
     ASSERT_FALSE(form->received.empty());
     EXPECT_EQ(form->received.back().first, SkinCmdSkinRemoved);
     RemoveSkinnedForm(form);
+}
+
+// --- Minimizing, restoring and hiding the main form --------------------------------------------------
+
+// Records the animations the manager starts.
+class TAnimatedProvider final : public TsSkinProvider {
+public:
+    void StartMinimizeAnimation() override { ++minimizes; }
+    bool StartRestoreAnimation() override {
+        ++restores;
+        return restoreAnimates;
+    }
+    void RebuildRegion() override {}
+    void ApplyRegion() override {}
+    int MaximizedTitleHeight() override { return 0; }
+    void DropSysMenu(int x, int y) override { menus.push_back({x, y}); }
+
+    int minimizes = 0, restores = 0;
+    bool restoreAnimates = true;
+    std::vector<POINT> menus;
+};
+
+// Notes the hide animations and the border windows hidden; a hide animation
+// that never ends leaves the skin-change flag set.
+class THideServices final : public TSkinningServicesDouble {
+public:
+    void PlayFormHideAnimation(TsSkinProvider*) override {
+        ++hides;
+        SkinChangeAnimating = true;
+    }
+    void HideWindowLayered(HWND window, bool hide) override {
+        if (hide) hidden.push_back(window);
+    }
+    int hides = 0;
+    std::vector<HWND> hidden;
+};
+
+// The application's main form shown with a provider, on the system clock.
+class SkinManagerMainForm : public ::testing::Test {
+protected:
+    SkinManagerMainForm() {
+        form_ = Application().CreateForm<TApplicationForm>();
+        form_->SetBounds(20, 20, 200, 120);
+        form_->answers[SkinCmdGetSkinProvider] = LRESULT(&provider_);
+        provider_.Form = form_;
+        form_->Show();
+        PumpMessages();
+        manager_.SendSkinLoaded(false);
+    }
+    ~SkinManagerMainForm() override {
+        SkinChangeAnimating = false;
+        FreeApplication();
+        FreeScreen();
+        PumpMessages();
+        FreeScreen();
+    }
+
+    bool SystemCommand(WPARAM command) {
+        TMessage message{WM_SYSCOMMAND, command, 0, 0};
+        return manager_.MainWindowHook(message);
+    }
+
+    THideServices services_;
+    TSkinningServicesScope scope_{services_};
+    TApplicationForm* form_ = nullptr;
+    TAnimatedProvider provider_;
+    TsSkinManager manager_{nullptr};
+};
+
+int SystemMinimizeAnimation() {
+    ANIMATIONINFO info{sizeof(ANIMATIONINFO), -1};
+    SystemParametersInfoW(SPI_GETANIMATION, sizeof info, &info, 0);
+    return info.iMinAnimate;
+}
+
+TEST_F(SkinManagerMainForm, MinimizingAndRestoringPlayTheSkinsAnimations) {
+    const int systemAnimation = SystemMinimizeAnimation();
+    EXPECT_TRUE(SystemCommand(SC_MINIMIZE));
+    EXPECT_EQ(provider_.minimizes, 1);
+    EXPECT_EQ(manager_.ShowState, TsSkinManager::saMinimize);
+    EXPECT_TRUE(IsIconic(Application().Handle()));
+    EXPECT_EQ(SystemMinimizeAnimation(), systemAnimation) << "the system's animation comes back";
+
+    EXPECT_TRUE(SystemCommand(SC_RESTORE));
+    EXPECT_EQ(provider_.restores, 1);
+    EXPECT_EQ(manager_.ShowState, TsSkinManager::saRestore);
+
+    // Without the skin's animation the border window goes and the window minimizes as usual.
+    TBorderDouble border;
+    border.AForm = form_;
+    provider_.BorderForm = &border;
+    manager_.AnimEffects->Minimizing->Active = false;
+    EXPECT_FALSE(SystemCommand(SC_MINIMIZE));
+    EXPECT_EQ(provider_.minimizes, 1);
+    EXPECT_EQ(services_.hidden, std::vector<HWND>{form_->Handle()});
+
+    // The task-bar button's menu is the skinned system menu.
+    Application().SetMainFormOnTaskBar(true);
+    TMessage menu{WM_POPUPSYSTEMMENU, 0, 0, 0};
+    EXPECT_TRUE(manager_.MainWindowHook(menu));
+    EXPECT_EQ(provider_.menus.size(), 1u);
+}
+
+TEST_F(SkinManagerMainForm, TheHideAnimationOnExitIsWaitedForButNotForEver) {
+    const TLayeredWindowsScope layered(true);
+    manager_.AnimEffects->FormHide->Time = 20;
+    WINDOWPOS position{};
+    position.flags = SWP_HIDEWINDOW;
+    TMessage hidden{WM_WINDOWPOSCHANGED, 0, LPARAM(&position), 0};
+    manager_.MainWindowHook(hidden);
+    EXPECT_EQ(services_.hides, 0) << "only when the program ends";
+
+    Application().Terminate();
+    const auto start = std::chrono::steady_clock::now();
+    manager_.MainWindowHook(hidden);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(services_.hides, 1);
+    EXPECT_GE(waited, std::chrono::milliseconds(1000)) << "the animation is given its time and a second";
+    EXPECT_LT(waited, std::chrono::seconds(10)) << "and no more";
 }
 
 } // namespace
