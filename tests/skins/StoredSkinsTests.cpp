@@ -10,6 +10,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "skins/SkinManager.h"
+#include "skins/SkinManagerOptions.h"
 #include "skins/StoredSkins.h"
 
 namespace {
@@ -30,6 +31,14 @@ TEST(StoredSkins, TravelWithTheManagerThroughTheComponentStream) {
     written.SetExtendedBorders(true);
     written.SetSkinningRules(TacSkinningRules{srStdForms});
     written.CommonSections()->SetText(u"[MYBUTTON]\nPARENTCLASS=BUTTON\n");
+    written.AnimEffects->SkinChanging->Time = 250;
+    written.AnimEffects->SkinChanging->Mode = atAero;
+    written.AnimEffects->BlendOnMoving->Active = true;
+    written.AnimEffects->BlendOnMoving->BlendValue = 90;
+    written.AnimEffects->Buttons->Events = TacBtnEvents{beMouseDown};
+    written.Effects->AllowAeroBluring = false;
+    written.ThirdParty->SetList(4, u"TMyCombo\nTOtherCombo");
+    written.SetSkinnedPopups(false);
     TsStoredSkin* stored = written.InternalSkins()->Add();
     stored->SetName(u"蓝色 主题");
     stored->Version = 7.52;
@@ -58,6 +67,15 @@ TEST(StoredSkins, TravelWithTheManagerThroughTheComponentStream) {
     EXPECT_FALSE(read.Active());
     EXPECT_EQ(read.SkinningRules(), TacSkinningRules{srStdForms});
     EXPECT_EQ(read.CommonSections()->Text(), written.CommonSections()->Text());
+    EXPECT_EQ(read.AnimEffects->SkinChanging->Time, 250);
+    EXPECT_EQ(read.AnimEffects->SkinChanging->Mode, atAero);
+    EXPECT_TRUE(read.AnimEffects->BlendOnMoving->Active);
+    EXPECT_EQ(read.AnimEffects->BlendOnMoving->BlendValue, 90);
+    EXPECT_EQ(read.AnimEffects->Buttons->Events, TacBtnEvents{beMouseDown});
+    EXPECT_EQ(read.AnimEffects->Minimizing->Time, 200) << "defaults stay";
+    EXPECT_FALSE(read.Effects->AllowAeroBluring);
+    EXPECT_EQ(read.ThirdParty->List(4), String(u"TMyCombo\nTOtherCombo"));
+    EXPECT_FALSE(read.SkinnedPopups());
     EXPECT_GT(listChanges, 0);
     ASSERT_EQ(read.InternalSkins()->Count(), 2);
     EXPECT_EQ(read.InternalSkins()->IndexOf(u"Empty"), 1);
