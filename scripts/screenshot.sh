@@ -15,6 +15,10 @@
 #          alpha over a checker, and six of them reflected, stretched and made into icons;
 #          then (in <output>-loaded.png) the tests' own skin loaded from its packed file:
 #          master bitmap, photograph pattern and textures, as it is and recoloured;
+#          then (in <output>-forms.png) a document frame with two document windows
+#          inside it and a form at opacity 160 over it, which the window manager shows
+#          opaque, so (in <output>-composite.png) the desktop as our window system
+#          composes it, the form blended;
 #   skinpaint: section gradients and the effects library's bitmaps drawn opaque, keyed and blended;
 #   labels: the extended labels and graphic buttons;
 #   alerts: two desktop alerts stacked at the bottom right of the work area;
@@ -41,10 +45,7 @@
 #                  (in <output>-dvd.png) its DVD page with a disc's titles and (in
 #                  <output>-filter.png) its effects page with three effects;
 #   newbatch: the batch wizard with five files and a profile, then (in
-#             <output>-filter.png) its effects page with two effects;
-#   shell: the real main window with twenty tasks (converting, paused, failed,
-#          waiting) of Chinese names and a task's log, then (in <output>-details.png)
-#          the task's details tree and (in <output>-delete.png) the delete confirmation.
+#             <output>-filter.png) its effects page with two effects.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=$(realpath -m "${1:-$root/build/screenshot.png}")

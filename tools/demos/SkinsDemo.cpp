@@ -15,8 +15,15 @@
 // master bitmap (twice its size, over a checker board, key-coloured pixels
 // left out), its JPEG photograph pattern, a checker texture cut from the
 // master bitmap and tiled, and the small photograph that became a texture
-// image. That screen is saved as <output>-loaded.png and the program ends.
-// Run by scripts/screenshot.sh under Xvfb.
+// image. That screen is saved as <output>-loaded.png.
+//
+// Last, the forms the skin manager reaches besides plain ones: a document
+// frame (the main form, waiting under the others until then) holding two
+// document windows in its client window, and a form blended at opacity 160
+// over part of it. That screen is saved as <output>-forms.png; as the window
+// manager does not compose translucent windows, the desktop as our window
+// system composes it is also written, as <output>-composite.png, and the
+// program ends. Run by scripts/screenshot.sh under Xvfb.
 
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +34,9 @@
 
 #include <stdlib.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "skins/TestSkinBuilder.h"
 #include "CheckerBoard.h"
 #include "DemoRun.h"
@@ -35,7 +45,9 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/UiUnits.h"
 #include "platform/ui/graphics/Picture.h"
+#include "platform/win/backend/qttest/OffscreenDesktop.h"
 #include "platform/win/icons/Icons.h"
+#include "platform/win/window/Windows.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/PNGGraphic.h"
 #include "skins/PaintPrimitives.h"
@@ -295,6 +307,38 @@ private:
     std::unique_ptr<TsSkinManager> managers_[2];
 };
 
+// A coloured face with a line of text on it, filling its parent.
+class TNote : public TCustomControl {
+public:
+    TNote(TComponent* owner, TWinControl* parent, TColor color, String text)
+        : TCustomControl(owner), color_(color), text_(std::move(text)) {
+        SetAlign(alClient);
+        SetParent(parent);
+    }
+
+protected:
+    void Paint() override {
+        Canvas()->Brush()->SetColor(color_);
+        Canvas()->FillRect(ClientRect());
+        Canvas()->TextOut(kMargin, kMargin, text_);
+    }
+
+private:
+    TColor color_;
+    String text_;
+};
+
+TForm* MakeForm(const char16_t* caption, TFormStyle style, TRect bounds, TColor color, const char16_t* text) {
+    TForm* form = Application().CreateForm<TForm>();
+    form->BeginLoading();
+    form->SetFormStyle(style);
+    form->SetCaption(caption);
+    form->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+    if (text) new TNote(form, form, color, text);
+    form->EndLoading();
+    return form;
+}
+
 QString outputPath;
 
 } // namespace
@@ -306,6 +350,10 @@ int main(int argc, char** argv) {
     RegisterSkinsUnits();
     InitializeUnits();
 
+    // The document frame comes first, as the main form; the other forms stay above it.
+    TForm* frame = MakeForm(u"多文档主窗体 (fsMDIForm)", fsMDIForm, TRect{40, 60, 640, 520}, clBtnFace, nullptr);
+    frame->Show();
+
     TForm* form = Application().CreateForm<TForm>();
     form->BeginLoading();
     form->SetCaption(u"皮肤图像");
@@ -313,6 +361,7 @@ int main(int argc, char** argv) {
     AddSkinCaptions(form);
     auto* board = new TIconBoard(form, form);
     form->EndLoading();
+    form->Show();
     std::printf("%zu icons decoded, %zu of 32 bits drawn as samples\n", board->Count(), board->SampleCount());
 
     TForm* skinForm = Application().CreateForm<TForm>();
@@ -322,8 +371,39 @@ int main(int argc, char** argv) {
     new TLoadedSkinBoard(skinForm, skinForm);
     skinForm->EndLoading();
 
-    return RunUntilTwoScreensSaved(outputPath, "-loaded", [&] {
-        form->Hide();
-        skinForm->Show();
-    });
+    TForm* documents[2] = {
+        MakeForm(u"文档 1 (fsMDIChild)", fsMDIChild, TRect{10, 10, 290, 210}, 0xE0F0E0, u"第一个文档窗口"),
+        MakeForm(u"文档 2 (fsMDIChild)", fsMDIChild, TRect{150, 150, 450, 370}, 0xF0E0E0, u"第二个文档窗口"),
+    };
+    TForm* translucent = MakeForm(u"半透明窗体 (AlphaBlendValue 160)", fsNormal, TRect{420, 160, 900, 500},
+                                  0x40A0FF, u"AlphaBlend：不透明度 160 / 255，可透过看到下面的窗口");
+    translucent->SetAlphaBlendValue(160);
+    translucent->SetAlphaBlend(true);
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const RECT desktop{screen.left(), screen.top(), screen.right() + 1, screen.bottom() + 1};
+    return RunUntilScreensSaved(
+        outputPath,
+        {{"-loaded",
+          [&] {
+              form->Hide();
+              skinForm->Show();
+          }},
+         {"-forms",
+          [&] {
+              skinForm->Hide();
+              for (TForm* document : documents) document->Show();
+              translucent->Show();
+              std::printf("document frame's client window %s; documents inside it: %d, %d; blended at %d\n",
+                          frame->ClientHandle() ? "made" : "missing",
+                          int(GetParent(documents[0]->Handle()) == frame->ClientHandle()),
+                          int(GetParent(documents[1]->Handle()) == frame->ClientHandle()),
+                          int(translucent->AlphaBlendValue()));
+          },
+          [&] {
+              const QString composite = DemoSiblingPath(outputPath, "-composite");
+              const bool written = WriteDesktopPng(desktop, composite);
+              std::printf("%s %s\n", written ? "composed" : "could not compose", composite.toLocal8Bit().constData());
+              return written;
+          }}});
 }
