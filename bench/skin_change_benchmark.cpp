@@ -24,6 +24,7 @@
 #include "platform/win/window/Windows.h"
 #include "skins/SkinChangeTransition.h"
 #include "skins/SkinManager.h"
+#include "skins/SkinProviderDouble.h"
 #include "skins/SkinsUnits.h"
 #include "skins/WindowSkinningServices.h"
 
@@ -61,15 +62,7 @@ public:
 };
 
 // The skinning of a form with nothing drawn around it.
-class TQuietProvider final : public TsSkinProvider {
-public:
-    void StartMinimizeAnimation() override {}
-    bool StartRestoreAnimation() override { return false; }
-    void RebuildRegion() override {}
-    void ApplyRegion() override {}
-    int MaximizedTitleHeight() override { return 0; }
-    void DropSysMenu(int, int) override {}
-};
+using TQuietProvider = TSkinProviderDouble;
 
 // A skinned form of the application: it answers that it is skinned and gives its provider.
 class TSkinnedForm final : public TForm {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "PngOracle.h"
+#include "SkinProviderDouble.h"
 #include "SkinningServicesDouble.h"
 #include "app/RecordingMessageBoxes.h"
 #include "platform/rtl/CommandLine.h"
@@ -116,7 +117,7 @@ private:
     TJournal* journal_;
 };
 
-class TFakeBorder final : public TacBorderForm {
+class TFakeBorder final : public TBorderFormDouble {
 public:
     explicit TFakeBorder(TForm* window) { AForm = window; }
     HRGN MakeRgn() override {
@@ -129,7 +130,7 @@ public:
     std::vector<uint8_t> updates;
 };
 
-class TFakeProvider final : public TsSkinProvider {
+class TFakeProvider final : public TSkinProviderDouble {
 public:
     explicit TFakeProvider(TsSkinManager* manager) : data_(nullptr) {
         data_.SetSkinManager(manager);
@@ -137,12 +138,8 @@ public:
     }
     ~TFakeProvider() override { delete CoverBmp; }
 
-    void StartMinimizeAnimation() override {}
-    bool StartRestoreAnimation() override { return false; }
     void RebuildRegion() override { ++rebuilds; }
-    void ApplyRegion() override {}
     int MaximizedTitleHeight() override { return titleHeight; }
-    void DropSysMenu(int, int) override {}
 
     int rebuilds = 0;
     int titleHeight = 30;

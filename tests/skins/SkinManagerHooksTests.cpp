@@ -13,6 +13,7 @@
 #include "../FreshTestFolder.h"
 #include "LayeredWindowsScope.h"
 #include "SkinAwareControls.h"
+#include "SkinProviderDouble.h"
 #include "SkinningServicesDouble.h"
 #include "platform/ui/ControlFixture.h"
 #include "platform/ui/Forms.h"
@@ -191,22 +192,6 @@ public:
     explicit TApplicationForm(TComponent* owner) : TSkinAware<TForm>(owner, "form") {}
 };
 
-// A provider of a form with a border window, as a skinned form has one.
-class TProviderDouble final : public TsSkinProvider {
-public:
-    void StartMinimizeAnimation() override {}
-    bool StartRestoreAnimation() override { return false; }
-    void RebuildRegion() override {}
-    void ApplyRegion() override {}
-    int MaximizedTitleHeight() override { return 0; }
-    void DropSysMenu(int, int) override {}
-};
-
-class TBorderDouble final : public TacBorderForm {
-public:
-    HRGN MakeRgn() override { return nullptr; }
-    void UpdateExBordersPos(bool, uint8_t) override {}
-};
 
 TEST_F(SkinManagerHooks, SelectingASkinTellsEveryFormInOrder) {
     const fs::path folder = FreshTestFolder("skin-hooks");
@@ -231,8 +216,8 @@ TEST_F(SkinManagerHooks, SelectingASkinTellsEveryFormInOrder) {
 
     // A change that ends without a skin leaves no form frozen or marked.
     const TLayeredWindowsScope layered(true);
-    TProviderDouble provider;
-    TBorderDouble border;
+    TSkinProviderDouble provider;
+    TBorderFormDouble border;
     border.AForm = form;
     provider.Form = form;
     provider.BorderForm = &border;
@@ -253,16 +238,13 @@ TEST_F(SkinManagerHooks, SelectingASkinTellsEveryFormInOrder) {
 // --- Minimizing, restoring and hiding the main form --------------------------------------------------
 
 // Records the animations the manager starts.
-class TAnimatedProvider final : public TsSkinProvider {
+class TAnimatedProvider final : public TSkinProviderDouble {
 public:
     void StartMinimizeAnimation() override { ++minimizes; }
     bool StartRestoreAnimation() override {
         ++restores;
         return restoreAnimates;
     }
-    void RebuildRegion() override {}
-    void ApplyRegion() override {}
-    int MaximizedTitleHeight() override { return 0; }
     void DropSysMenu(int x, int y) override { menus.push_back({x, y}); }
 
     int minimizes = 0, restores = 0;
@@ -336,7 +318,7 @@ TEST_F(SkinManagerMainForm, MinimizingAndRestoringPlayTheSkinsAnimations) {
     EXPECT_EQ(manager_.ShowState, TsSkinManager::saRestore);
 
     // Without the skin's animation the border window goes and the window minimizes as usual.
-    TBorderDouble border;
+    TBorderFormDouble border;
     border.AForm = form_;
     provider_.BorderForm = &border;
     manager_.AnimEffects->Minimizing->Active = false;
