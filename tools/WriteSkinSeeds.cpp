@@ -1,7 +1,6 @@
 // Writes the seeds of the skin fuzz targets from the tests' own skin: its
 // options texts into <folder>/skin-options (as written, 24-bit master and
-// version 7.30 variants) and its packed files into <folder>/skin-load (plain
-// and with the options entry in capitals).
+// version 7.30 variants) and its packed file into <folder>/skin-load.
 
 #include <cstdio>
 #include <filesystem>
@@ -32,7 +31,5 @@ int main(int argc, char** argv) {
         Write(folder / "skin-options" / name, skin->Options.data(), skin->Options.size());
     const TPackerBytes packed = PackTestSkin(plain);
     Write(folder / "skin-load" / "test-skin.asz", packed.data(), packed.size());
-    const TPackerBytes capitals = PackTestSkin(old, TTestSkinPacking::CapitalOptions);
-    Write(folder / "skin-load" / "old-test-skin.asz", capitals.data(), capitals.size());
     return 0;
 }
