@@ -27,6 +27,18 @@ struct TSkinLoad {
 
 // Set from the start of a skin load to its end; painters leave a skin alone meanwhile.
 extern bool SkinLoading;
+
+// Sets SkinLoading while it lives and puts the value it had back.
+class TSkinLoadingScope {
+public:
+    TSkinLoadingScope() : previous_(SkinLoading) { SkinLoading = true; }
+    ~TSkinLoadingScope() { SkinLoading = previous_; }
+    TSkinLoadingScope(const TSkinLoadingScope&) = delete;
+    TSkinLoadingScope& operator=(const TSkinLoadingScope&) = delete;
+
+private:
+    bool previous_;
+};
 // Options text sent by another program to preview a skin; read by the next
 // load instead of the skin's own options. Null when there is none.
 extern TStringList* PreviewOptions;

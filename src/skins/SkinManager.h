@@ -345,7 +345,9 @@ private:
     // Standard dialogs stay unskinned unless the default manager is Active and
     // its rules skin them.
     void UpdateDialogHookFlag();
-    // Loads the skin again after a change of a setting it depends on.
+    // Loads SkinName again from its packed file when there is one, else as ReloadSkin does.
+    void ReloadCurrentSkin();
+    // Loads the skin again after a change of a setting it depends on, and repaints.
     void ReloadForSetting();
     // Redraws the visible dialogs the dialog hook skins.
     void RedrawDialogWrappers();

@@ -38,18 +38,6 @@ String WithoutPackedExtension(const String& name) {
     return name;
 }
 
-// Sets the library's loading flag while a setting reloads and puts it back after.
-class TLoadingScope {
-public:
-    TLoadingScope() : previous_(SkinLoading) { SkinLoading = true; }
-    ~TLoadingScope() { SkinLoading = previous_; }
-    TLoadingScope(const TLoadingScope&) = delete;
-    TLoadingScope& operator=(const TLoadingScope&) = delete;
-
-private:
-    bool previous_;
-};
-
 bool Loading(const TComponent& component) {
     const TComponentState state = component.ComponentState();
     return state.Contains(csLoading) || state.Contains(csReading);
@@ -99,7 +87,7 @@ void TsSkinManager::SetSkinName(const String& value) {
     Fire(OnBeforeChange, this);
     if (ExtendedBorders() && !NonAutoUpdate && AnimEffects->SkinChanging->Active) PrepareSkinChange(this);
     {
-        TLoadingScope loading;
+        TSkinLoadingScope loading;
         SkinData->Active = false;
         skinName_ = WithoutPackedExtension(value);
         const String packedFile = GetFullSkinDirectory() + skinName_ + kPackedExtension;
@@ -137,13 +125,15 @@ void TsSkinManager::SetActive(bool value) {
     Fire(OnDeactivate, this);
 }
 
+void TsSkinManager::ReloadCurrentSkin() {
+    TSkinLoadingScope loading;
+    SkinIsPacked = FileExists(GetFullSkinDirectory() + skinName_ + kPackedExtension);
+    if (SkinIsPacked) ReloadPackedSkin();
+    else ReloadSkin();
+}
+
 void TsSkinManager::ReloadForSetting() {
-    {
-        TLoadingScope loading;
-        SkinIsPacked = FileExists(GetFullSkinDirectory() + skinName_ + kPackedExtension);
-        if (SkinIsPacked) ReloadPackedSkin();
-        else ReloadSkin();
-    }
+    ReloadCurrentSkin();
     if (!NonAutoUpdate) RepaintForms(true);
 }
 
@@ -164,12 +154,7 @@ void TsSkinManager::SetExtendedBorders(bool value) {
     extendedBorders_ = value;
     if (!active_ || !SkinData->Active || SkinLoading) return;
     CheckShadows();
-    {
-        TLoadingScope loading;
-        SkinIsPacked = FileExists(GetFullSkinDirectory() + skinName_ + kPackedExtension);
-        if (SkinIsPacked) ReloadPackedSkin();
-        else ReloadSkin();
-    }
+    ReloadCurrentSkin();
     if (!NonAutoUpdate && !Loading(*this)) RepaintForms(true);
 }
 

@@ -278,18 +278,6 @@ bool StartedForTesting() {
                        [](const String& argument) { return LowerCase(argument) == u"/actest"; });
 }
 
-// Sets the library's loading flag for a load and puts its value back after.
-class TLoadingFlag {
-public:
-    TLoadingFlag() : previous_(SkinLoading) { SkinLoading = true; }
-    ~TLoadingFlag() { SkinLoading = previous_; }
-    TLoadingFlag(const TLoadingFlag&) = delete;
-    TLoadingFlag& operator=(const TLoadingFlag&) = delete;
-
-private:
-    bool previous_;
-};
-
 } // namespace
 
 // The skin a load replaces, kept aside until the new one is complete.
@@ -346,7 +334,7 @@ private:
 
 void TsSkinManager::ReloadSkin() {
     if (!active_) return;
-    TLoadingFlag loading;
+    TSkinLoadingScope loading;
     TSkinReplacement replacement(*this);
     const String name = StringReplace(skinName_, u"\\", u"/", rfReplaceAll);
     SkinData->SkinPath = GetFullSkinDirectory() + name + u"/";
@@ -388,7 +376,7 @@ void TsSkinManager::ReloadSkin() {
 
 void TsSkinManager::ReloadPackedSkin() {
     if (!active_) return;
-    TLoadingFlag loading;
+    TSkinLoadingScope loading;
     TSkinReplacement replacement(*this);
     const String file = GetFullSkinDirectory() + StringReplace(skinName_, u"\\", u"/", rfReplaceAll) + u".asz";
     TSkinLoad load;

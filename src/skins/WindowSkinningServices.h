@@ -307,6 +307,28 @@ public:
     virtual HWND DialogWrapperWindow(int index) = 0;
 };
 
+// What runs until the window-skinning layer registers itself: no glow windows,
+// menu wrappers or wrapped dialogs exist, no form is faded or snapshotted.
+// Stand-ins derive from it to answer only the calls they care about.
+class TInertWindowSkinningServices : public IWindowSkinningServices {
+public:
+    void ClearGlowEffects(bool) override {}
+    void ClearMenuWndList() override {}
+    void PlaySkinChangeAnimation(TForm*, int, uint8_t, TacAnimType) override {}
+    void PlayFormHideAnimation(TsSkinProvider*) override { SkinChangeAnimating = false; }
+    std::unique_ptr<TBitmap> MakeFormSnapshot(TsSkinProvider*, bool) override;
+    void SetLayeredBitmap(HWND, TBitmap*, uint8_t) override {}
+    void HideWindowLayered(HWND, bool) override {}
+    void RefreshIconicBitmaps(HWND) override {}
+    bool SendIconicThumbnail(HWND, TsSkinProvider*, int, int) override { return false; }
+    bool SendIconicLivePreview(HWND, TsSkinProvider*) override { return false; }
+    // Nothing to skin, and the window system keeps no chain of hooks after
+    // this one: the call ends here with the answer of an empty chain.
+    LRESULT DialogHookProc(int, WPARAM, LPARAM) override { return 0; }
+    int DialogWrapperCount() override { return 0; }
+    HWND DialogWrapperWindow(int) override { return nullptr; }
+};
+
 // Registers Services (null: the inert ones) and returns the previous registration.
 IWindowSkinningServices* SetWindowSkinningServices(IWindowSkinningServices* services);
 // The registered services, else the inert ones.
