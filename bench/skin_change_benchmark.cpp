@@ -45,6 +45,14 @@ void Note(const TMessage& m) {
     ++DeliveredKinds[{skin, skin ? unsigned(HIWORD(m.WParam)) : unsigned(m.Msg)}];
 }
 
+// Painting is the skin's own work, measured elsewhere: these windows draw
+// nothing, as the skinned windows leave their background to their paint.
+bool AnsweredWithoutPainting(TMessage& m) {
+    if (m.Msg != WM_ERASEBKGND) return false;
+    m.Result = 1;
+    return true;
+}
+
 // A windowed child the library skins: it answers that it is skinned.
 class TSkinnedChild final : public TCustomControl {
 public:
@@ -55,6 +63,7 @@ public:
                 m.Result = 1;
                 return;
             }
+            if (AnsweredWithoutPainting(m)) return;
             WndProc(m);
         });
     }
@@ -78,6 +87,7 @@ public:
                 m.Result = LRESULT(&provider);
                 return;
             }
+            if (AnsweredWithoutPainting(m)) return;
             WndProc(m);
         });
     }

@@ -39,6 +39,9 @@ RTL_PUBLISHED(TsSkinManager, c) {
     c.Property("OnBeforeChange", &M::OnBeforeChange, &M::OnBeforeChange);
     c.Property("OnDeactivate", &M::OnDeactivate, &M::OnDeactivate);
     c.Property("OnSkinListChanged", &M::OnSkinListChanged, &M::OnSkinListChanged);
+    c.Property("OnSysDlgInit", &M::OnSysDlgInit, &M::OnSysDlgInit);
+    c.Property("OnGetMenuExtraLineData", &M::OnGetMenuExtraLineData, &M::OnGetMenuExtraLineData);
+    c.Property("OnGetPopupItemData", &M::OnGetPopupItemData, &M::OnGetPopupItemData);
 }
 
 TsSkinManager* DefaultManager = nullptr;

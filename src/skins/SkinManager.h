@@ -17,11 +17,15 @@
 #include "platform/rtl/Set.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/stdctrls/StdCtrlTypes.h"
 #include "skins/SkinData.h"
 
 class TStringList;
 class TStrings;
 class TControl;
+class TMenuItem;
+class TFont;
+class TBitmap;
 class TsStoredSkins;
 class TacAnimEffects;
 class TacSkinEffects;
@@ -35,6 +39,23 @@ enum class TacSkinningRule : uint8_t { srStdForms, srStdDialogs, srThirdParty };
 using enum TacSkinningRule;
 RTL_ENUM(TacSkinningRule, srStdForms, srStdDialogs, srThirdParty);
 using TacSkinningRules = TSet<TacSkinningRule>;
+
+// A standard dialog about to be skinned.
+struct TacSysDlgData {
+    HWND WindowHandle = nullptr;
+};
+// Clearing AllowSkinning leaves the dialog unskinned.
+using TacSysDlgInit = std::function<void(const TacSysDlgData& DlgData, bool& AllowSkinning)>;
+// The extra line beside a popup menu whose first item is FirstItem: its skin
+// section, caption, glyph (owned by the menu painter) and whether it shows.
+using TacGetExtraLineData = std::function<void(TMenuItem* FirstItem, String& SkinSection, String& Caption,
+                                               TBitmap*& Glyph, bool& LineVisible)>;
+// What a skinned popup-menu item is drawn and measured with.
+struct TacMenuItemData {
+    TFont* Font = nullptr;
+};
+using TacGetPopupItemData =
+    std::function<void(TMenuItem* Item, TOwnerDrawState State, TacMenuItemData& ItemData)>;
 
 // The version of the skin library.
 inline constexpr char16_t kSkinLibraryVersion[] = u"8.10";
@@ -231,6 +252,11 @@ public:
     TNotifyEvent OnActivate, OnDeactivate, OnBeforeChange, OnAfterChange;
     // A stored skin was added, changed or removed, or the skin directory changed.
     TNotifyEvent OnSkinListChanged;
+    // Asked by the dialog skinning before a standard dialog is skinned.
+    TacSysDlgInit OnSysDlgInit;
+    // Asked by the menu painter for a popup menu's extra line and for each item's font.
+    TacGetExtraLineData OnGetMenuExtraLineData;
+    TacGetPopupItemData OnGetPopupItemData;
 
     // --- Loading ----------------------------------------------------------------------
     // Loads SkinName from its folder, from preview text (PreviewOptions) or from

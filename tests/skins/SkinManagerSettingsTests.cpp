@@ -16,6 +16,7 @@
 #include "SkinAwareControls.h"
 #include "SkinPacker.h"
 #include "app/RecordingMessageBoxes.h"
+#include "platform/rtl/Properties.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/win/Constants.h"
@@ -105,6 +106,13 @@ TEST(SkinManagerDefaults, ThePropertiesAndOptionsStartAsStored) {
     EXPECT_EQ(manager.ThirdParty->List(20), String(u" "));
     EXPECT_EQ(manager.ThirdLists[0]->Count(), 1);
     EXPECT_TRUE(manager.ThirdLists[0]->CaseSensitive());
+
+    for (const char* event : {"OnActivate", "OnAfterChange", "OnBeforeChange", "OnDeactivate", "OnSkinListChanged",
+                              "OnSysDlgInit", "OnGetMenuExtraLineData", "OnGetPopupItemData"}) {
+        const TPropInfo* info = GetPropInfo(&manager, event);
+        ASSERT_NE(info, nullptr) << event;
+        EXPECT_EQ(info->Kind(), tkMethod) << event;
+    }
 }
 
 TEST(SkinManagerDefaults, ThirdListsFollowTheirTextsWhenLoaded) {

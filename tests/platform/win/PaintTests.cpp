@@ -164,6 +164,24 @@ TEST_F(Paint, ParentsPaintBeforeChildrenAndClipChildrenKeepsThemOut) {
     EXPECT_EQ(painted[0].clip, TRegion(RECT{0, 0, 100, 100}));
 }
 
+TEST_F(Paint, ClipChildrenTakesOutEveryVisibleChildByItsShape) {
+    const HWND parent = Settled(kPopup | WS_CLIPCHILDREN, {0, 0, 100, 100});
+    Settled(kChild, {10, 10, 40, 40}, parent);
+    Settled(kChild, {30, 30, 60, 50}, parent); // overlaps the first
+    const HWND shaped = Settled(kChild, {70, 10, 90, 90}, parent);
+    SetWindowRgn(shaped, CreateRectRgn(0, 0, 20, 10), FALSE); // only its top part is there
+    const HWND hidden = Settled(kChild, {0, 80, 100, 100}, parent);
+    ShowWindow(hidden, SW_HIDE);
+    Watch(parent);
+    Settle();
+    InvalidateRect(parent, nullptr, FALSE);
+    RunUntilIdle();
+    ASSERT_EQ(PaintedWindows(), std::vector<HWND>{parent});
+    const TRegion expected = TRegion(RECT{0, 0, 100, 100}) - TRegion(RECT{10, 10, 40, 40}) -
+                             TRegion(RECT{30, 30, 60, 50}) - TRegion(RECT{70, 10, 90, 20});
+    EXPECT_EQ(painted[0].clip, expected);
+}
+
 TEST_F(Paint, AMovedChildIsPaintedWholeAndItsParentOnlyWhereItWasUncovered) {
     struct Case {
         const char* name;
@@ -198,6 +216,7 @@ TEST_F(Paint, SiblingsAboveAreClippedOutOfAWindowWithClipSiblings) {
     const HWND top = Settled(kPopup, {0, 0, 100, 100});
     const HWND below = Settled(kChild | WS_CLIPSIBLINGS, {0, 0, 50, 50}, top);
     Settled(kChild, {20, 20, 80, 80}, top);
+    Settled(kChild, {60, 60, 90, 90}, top); // apart from it: takes nothing
     Watch(below);
     Settle();
     InvalidateRect(below, nullptr, FALSE);
@@ -313,17 +332,32 @@ TEST_F(Paint, ScrollingChildrenMovesThemAlong) {
     EXPECT_EQ(update, (RECT{0, 95, 100, 100}));
 }
 
-TEST_F(Paint, ThePresenterGetsWhatWasPainted) {
+TEST_F(Paint, ThePresenterGetsWhatWasDrawnAndNothingForAPaintThatDrawsNothing) {
     auto presenter = std::make_shared<TMemoryPresenter>();
     SetPresenter(presenter);
     const HWND w = Settled(kPopup, {0, 0, 40, 40});
+    bool draw = true;
+    Answer(w, WM_PAINT, [&](WPARAM, LPARAM) {
+        PAINTSTRUCT ps;
+        BeginPaint(w, &ps);
+        const RECT all{0, 0, 40, 40};
+        if (draw) FillRect(ps.hdc, &all, HBRUSH(GetStockObject(BLACK_BRUSH)));
+        EndPaint(w, &ps);
+        return std::optional<LRESULT>(0);
+    });
     presenter->frames.clear();
     const RECT part{5, 5, 10, 10};
     InvalidateRect(w, &part, FALSE);
     RunUntilIdle();
     ASSERT_EQ(presenter->frames.size(), 1u);
     EXPECT_EQ(presenter->frames[0].window, w);
-    EXPECT_EQ(presenter->frames[0].dirty, std::vector<RECT>{part});
+    EXPECT_EQ(presenter->frames[0].dirty, std::vector<RECT>{part}); // the fill, clipped to the update
+
+    presenter->frames.clear();
+    draw = false;
+    InvalidateRect(w, nullptr, FALSE);
+    RunUntilIdle();
+    EXPECT_TRUE(presenter->frames.empty()); // the screen already shows these pixels
     SetPresenter(nullptr);
 }
 

@@ -125,7 +125,6 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
     const TDeviceTarget* target = DeviceTargetOf(paint->hdc);
     if (!target || target->window != hwnd) return FALSE;
     if (TWindow* w = LocalWindow(hwnd)) {
-        target->surface->dirty |= target->clip;
         if (w->caretLifted) {
             w->caretLifted = false;
             RestoreCaret();

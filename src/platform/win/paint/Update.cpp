@@ -1,4 +1,5 @@
 #include <atomic>
+#include <vector>
 
 #include "platform/win/core/Hooks.h"
 #include "platform/win/message/Messages.h"
@@ -126,6 +127,9 @@ TRegion VisibleWindowRegion(TWindow* w) {
         if (c->style & WS_CLIPSIBLINGS)
             for (TWindow* s = c->above; s; s = s->above)
                 if (s->style & WS_VISIBLE) {
+                    const LONG dx = at.x - origin.x, dy = at.y - origin.y;
+                    const RECT box{s->rect.left + dx, s->rect.top + dy, s->rect.right + dx, s->rect.bottom + dy};
+                    if (!visible.Intersects(box)) continue;
                     TRegion sibling = Footprint(s);
                     sibling.Offset(at.x - origin.x, at.y - origin.y);
                     visible -= sibling;
@@ -138,9 +142,18 @@ TRegion VisibleRegion(TWindow* w) {
     TRegion visible = VisibleWindowRegion(w);
     visible.Offset(-w->client.left, -w->client.top);
     visible &= ClientArea(w);
-    if (w->style & WS_CLIPCHILDREN)
-        for (TWindow* c = w->children.first; c; c = c->below)
-            if (c->style & WS_VISIBLE) visible -= Footprint(c);
+    if (!(w->style & WS_CLIPCHILDREN) || visible.IsEmpty()) return visible;
+    // One subtraction of the children's union: a form of many controls would
+    // otherwise cut its region once per control.
+    std::vector<RECT> covered;
+    for (TWindow* c = w->children.first; c; c = c->below) {
+        if (!(c->style & WS_VISIBLE)) continue;
+        if (c->shape)
+            visible -= Footprint(c);
+        else
+            covered.push_back(c->rect);
+    }
+    if (!covered.empty()) visible -= TRegion::FromRects(covered);
     return visible;
 }
 
