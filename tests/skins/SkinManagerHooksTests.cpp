@@ -17,6 +17,8 @@
 #include "SkinningServicesDouble.h"
 #include "platform/ui/ControlFixture.h"
 #include "platform/ui/Forms.h"
+#include "platform/win/desktop/Desktop.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/win/Constants.h"
@@ -168,6 +170,41 @@ TEST_F(SkinManagerHooks, PopupMenuBordersAreRedrawnForMenuWindowsOnly) {
     EXPECT_EQ(send(kMenuWindowBorderMessage, LPARAM(menuWindow)), -1);
     DestroyWindow(menuWindow);
     DestroyWindow(otherWindow);
+}
+
+TEST_F(SkinManagerHooks, AMenuItemFindsTheWindowOfItsOpenPopupMenu) {
+    TsSkinManager manager(nullptr);
+    manager.MenuPainter = std::make_unique<TMenuPainterDouble>(&manager);
+    auto& painter = static_cast<TMenuPainterDouble&>(*manager.MenuPainter);
+    TForm* form = ShownForm(TRect{100, 100, 400, 300});
+    auto* popup = new TPopupMenu(form);
+    for (const char16_t* caption : {u"转换(&C)", u"删除(&D)"}) {
+        auto* item = new TMenuItem(form);
+        item->SetCaption(caption);
+        item->SetHint(caption); // selecting it shows the hint, while the menu is open
+        popup->Items()->Add(item);
+    }
+    TMenuItem* second = popup->Items()->Items(1);
+    const auto redrawBorderOf = [&](TMenuItem* item) {
+        TMessage message{kMenuItemBorderMessage, 0, LPARAM(item), 0};
+        return manager.MainWindowHook(message) ? message.Result : -1;
+    };
+    EXPECT_EQ(redrawBorderOf(second), -1) << "the menu is not open";
+
+    LRESULT whileOpen = -1;
+    String classOfWindow;
+    Application().OnHint = [&](TObject*) {
+        if (whileOpen != -1) return;
+        whileOpen = redrawBorderOf(second);
+        if (!painter.asked.empty()) classOfWindow = GetWndClassName(painter.asked.back());
+    };
+    DesktopPress(VK_DOWN);
+    DesktopPress(VK_ESCAPE);
+    popup->Popup(150, 150);
+    Application().OnHint = {};
+    EXPECT_EQ(whileOpen, 1);
+    ASSERT_EQ(painter.asked.size(), 1u);
+    EXPECT_EQ(classOfWindow, String(u"#32768"));
 }
 
 TEST_F(SkinManagerHooks, TheProgramBecomingActiveIsToldToEveryForm) {
