@@ -3,11 +3,13 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/GdiTypes.h"
 #include "platform/win/system/Modules.h"
+#include "support/utils/ScSysInfo.h"
 
 TUpdateLayeredWindowProc UpdateLayeredWindowEntry = nullptr;
 TSetLayeredWindowAttributesProc SetLayeredWindowAttributesEntry = nullptr;
 bool LayeredWindowsSupported = false;
 TSize CheckBoxGlyphSize;
+bool IsNTPlatform = false;
 
 namespace {
 
@@ -37,12 +39,14 @@ void InitializeSkinGraphicsValues() {
     }
     LayeredWindowsSupported = UpdateLayeredWindowEntry != nullptr;
     CheckBoxGlyphSize = MeasureCheckBoxGlyph();
+    IsNTPlatform = HostVersionRecord().PlatformId == VER_PLATFORM_WIN32_NT;
 }
 
 void FinalizeSkinGraphicsValues() {
     UpdateLayeredWindowEntry = nullptr;
     SetLayeredWindowAttributesEntry = nullptr;
     LayeredWindowsSupported = false;
+    IsNTPlatform = false;
     if (user32Module) FreeLibrary(user32Module);
     user32Module = nullptr;
 }

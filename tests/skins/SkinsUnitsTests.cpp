@@ -52,6 +52,7 @@ void ExpectValuesBeforeStartUp() {
     EXPECT_EQ(UpdateLayeredWindowEntry, nullptr);
     EXPECT_EQ(SetLayeredWindowAttributesEntry, nullptr);
     EXPECT_FALSE(LayeredWindowsSupported);
+    EXPECT_FALSE(IsNTPlatform);
     EXPECT_EQ(ProgramSmallIcon, nullptr);
     EXPECT_EQ(ProgramLargeIcon, nullptr);
     EXPECT_EQ(ShadowImageActive, nullptr);
@@ -76,6 +77,7 @@ TEST(SkinsUnits, StartUpSetsTheSharedValuesAndShutDownClearsThem) {
     EXPECT_EQ(ScrollArrowSize, GetSystemMetrics(SM_CXHSCROLL));
     EXPECT_NE(ScrollArrowSize, 16) << "the window system's size, not the default";
     EXPECT_EQ(CheckBoxGlyphSize, (TSize{13, 13}));
+    EXPECT_TRUE(IsNTPlatform);
 
     EXPECT_NE(IsDebuggerPresentEntry, nullptr);
     EXPECT_NE(IsWow64ProcessEntry, nullptr);
