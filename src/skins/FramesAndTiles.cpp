@@ -239,7 +239,13 @@ void PaintRoundShadow(TBitmap* bitmap, const TRect& rect, int coreTransparency, 
     int level = 255;
     useLevel(level);
     for (long long i = 0; i <= h; ++i) {
-        RoundRect(dc, ToInt(ox + i), ToInt(oy + i), ToInt(ox + width - i), ToInt(oy + height - i), r, r);
+        // Ring I covers (I, I, Width - I, Height - I) on every side alike; a
+        // shape without a pen leaves out its last column and row, hence the
+        // one pixel more.
+        const RECT ring{ToInt(ox + i), ToInt(oy + i), ToInt(ox + width - i), ToInt(oy + height - i)};
+        // Square rings where no shape can be rounded.
+        if (r == 0 || !RoundRect(dc, ring.left, ring.top, ToInt(ox + width - i + 1), ToInt(oy + height - i + 1), r, r))
+            FillRect(dc, &ring, brush);
         level = core + int(std::lrint(double(255 - core) / double(h + 1) * double(h - i)));
         useLevel(level);
     }
