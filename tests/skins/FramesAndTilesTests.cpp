@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -24,9 +25,7 @@
 #include "platform/ui/graphics/Icon.h"
 #include "platform/ui/graphics/JPEGImage.h"
 #include "platform/ui/graphics/JpegWriter.h"
-#include "platform/win/backend/qt/QtShapeRasterizer.h"
 #include "platform/win/gdi/Gdi.h"
-#include "platform/win/gdi/Shapes.h"
 #include "platform/win/icons/Icons.h"
 #include "skins/FramesAndTiles.h"
 #include "skins/SkinData.h"
@@ -313,18 +312,7 @@ TEST(FramesAndTiles, RoundShadowRingsDeepenInwardAndAreLimitedToHalfTheSmallerSi
     }
 }
 
-// The desktop's shape rasteriser for the rounded rings, as the program has it.
-class TRasterizerScope {
-public:
-    TRasterizerScope() : previous_(ShapeRasterizer()) { InstallQtShapeRasterizer(); }
-    ~TRasterizerScope() { SetShapeRasterizer(previous_); }
-
-private:
-    std::shared_ptr<IShapeRasterizer> previous_;
-};
-
 TEST(FramesAndTiles, RoundShadowCoreAndRoundedCornersAreTheSameFromEverySide) {
-    TRasterizerScope rasterizer;
     // 12 x 10 with a 2-pixel shadow: core 0 % leaves a black core.
     auto bmp = Bitmap32(12, 10, {0xFF808080});
     PaintRoundShadow(bmp.get(), {0, 0, 12, 10}, 0, 4, 2, clBlack);
@@ -340,7 +328,6 @@ TEST(FramesAndTiles, RoundShadowCoreAndRoundedCornersAreTheSameFromEverySide) {
 }
 
 TEST(FramesAndTiles, RoundShadowCutByTheBitmapKeepsTheWholeRectanglesRings) {
-    TRasterizerScope rasterizer;
     // The same shadow painted whole and hanging over every edge of a
     // smaller bitmap gives the same pixels where the two overlap.
     auto whole = Bitmap32(12, 10, {0xFF808080});
@@ -362,6 +349,24 @@ TEST(FramesAndTiles, RoundShadowCutByTheBitmapKeepsTheWholeRectanglesRings) {
     bits24.SetSize(4, 4);
     PaintRoundShadow(&bits24, {0, 0, 4, 4}, 0, 0, 2, clBlack);
     PaintRoundShadow(nullptr, {0, 0, 4, 4}, 0, 0, 2, clBlack);
+}
+
+TEST(FramesAndTiles, RoundShadowOverAVastRectangleWorksOnlyTheRingsTheBitmapShows) {
+    // A 3-pixel shadow over a rectangle reaching two billion pixels right and
+    // down from (-2, -1): the rings seen are 1 (level 191, ring 0 lies
+    // outside), 2 (128, 127.5 rounded to even) and 3 with the core (0).
+    // A pixel's ring is its distance from the nearer of the left and top edges.
+    auto bmp = Bitmap32(6, 4, {0xFF808080});
+    PaintRoundShadow(bmp.get(), {-2, -1, 2000000000, 2000000000}, 0, 0, 3, clBlack);
+    ExpectPixels(*bmp, [](int x, int y) -> std::optional<uint32_t> {
+        const int ring = std::min(x + 2, y + 1);
+        return Shaded(ring == 1 ? 191 : ring == 2 ? 128 : 0);
+    });
+    // As many rings as half the rectangle, and rounded: the call returns at
+    // once, and the bitmap lies in the outermost rings, next to white.
+    auto vast = Bitmap32(6, 4, {0xFF808080});
+    PaintRoundShadow(vast.get(), {-2, -1, 2000000000, 2000000000}, 0, 5, INT_MAX, clBlack);
+    for (uint32_t p : Pixels(*vast)) EXPECT_GE(p & 0xFF, 126u);
 }
 
 // --- Tiled graphics ----------------------------------------------------------
@@ -639,6 +644,38 @@ TEST(FramesAndTiles, PaintTextureOverAVastRectangleTilesOnlyWhatTheBitmapShows) 
         if (y < 1) return std::nullopt;
         return Id((x + 1) % 3, y - 1);
     });
+}
+
+TEST(FramesAndTiles, TilingKeepsTheCanvasClipAndStretchMode) {
+    // A clip cut out of the canvas beforehand stays out of every painting,
+    // and the canvas has its clip and stretch mode back afterwards.
+    TTexture texture(2, 2);
+    auto given = Numbered(3, 3);
+    struct TCase {
+        const char* name;
+        std::function<void(TCanvas*)> paint;
+    };
+    const TCase cases[] = {
+        {"tiled texture", [&](TCanvas* c) { TRect r{0, 0, 6, 6}; PaintTexture(c, r, nullptr, 0, texture.mask); }},
+        {"stretched texture", [&](TCanvas* c) { TRect r{0, 0, 6, 6}; PaintTexture(c, r, nullptr, 1, texture.mask); }},
+        {"tiled bitmap", [&](TCanvas* c) { TileGraphic(c, {0, 0, 6, 6}, given.get()); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bmp = Bitmap32(6, 6, {kPaper});
+        HDC dc = DcOf(*bmp);
+        SetStretchBltMode(dc, HALFTONE);
+        ExcludeClipRect(dc, 2, 2, 4, 4);
+        c.paint(bmp->Canvas());
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x)
+                EXPECT_EQ(Pixel(*bmp, x, y) == kPaper, x >= 2 && x < 4 && y >= 2 && y < 4) << Where(x, y);
+        EXPECT_EQ(GetStretchBltMode(dc), HALFTONE);
+        EXPECT_FALSE(PtVisible(dc, 2, 2));
+        EXPECT_FALSE(PtVisible(dc, 3, 3));
+        EXPECT_TRUE(PtVisible(dc, 4, 4));
+        EXPECT_TRUE(PtVisible(dc, 0, 5));
+    }
 }
 
 // --- Glyph and caption layout ------------------------------------------------
