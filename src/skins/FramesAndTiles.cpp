@@ -85,13 +85,42 @@ TArea AreaOf(const TRect& r) noexcept { return {r.Left, r.Top, r.Right, r.Bottom
 
 bool IsEmpty(const TRect& r) noexcept { return r.Right <= r.Left || r.Bottom <= r.Top; }
 
+// Small tiles are first laid into a block about this many pixels each way,
+// which is then blitted in their place: one blit per block instead of per tile.
+constexpr long long kBlockSide = 256;
+// Fewer tiles than this are blitted one by one.
+constexpr long long kBlockTiles = 64;
+
 // Blits the tiles of a source area, clipped by the DC.
-void TileBlit(HDC dc, const TArea& area, HDC src, const TRect& srcArea, bool partialRows, const TArea& visible) {
-    ForEachTile(area, srcArea.Width(), srcArea.Height(), true, partialRows, visible,
-                [&](long long x, long long y, long long w, long long h) {
-                    // Tiles hanging over the top or left edge are cut by the clip.
-                    BitBlt(dc, ToInt(x), ToInt(y), int(w), int(h), src, srcArea.Left, srcArea.Top, SRCCOPY);
-                });
+void TileBlit(HDC dc, TArea area, HDC src, const TRect& srcArea, bool partialRows, const TArea& visible) {
+    const long long w = srcArea.Width(), h = srcArea.Height();
+    if (w < 1 || h < 1) return;
+    if (!partialRows) area.Bottom = area.Top + (area.Bottom - area.Top) / h * h;
+    const long long across = (std::min(area.Right, visible.Right) - std::max(area.Left, visible.Left) + w - 1) / w + 1;
+    const long long down = (std::min(area.Bottom, visible.Bottom) - std::max(area.Top, visible.Top) + h - 1) / h + 1;
+    std::unique_ptr<TBitmap> block;
+    if (across > 0 && down > 0 && across * down > kBlockTiles && (w < kBlockSide || h < kBlockSide)) {
+        const long long kx = std::min(across, (kBlockSide + w - 1) / w), ky = std::min(down, (kBlockSide + h - 1) / h);
+        block = CreateBmp32(int(kx * w), int(ky * h));
+    }
+    HDC blockDc = block ? block->Canvas()->Handle() : nullptr;
+    if (!blockDc) {
+        ForEachTile(area, w, h, true, true, visible, [&](long long x, long long y, long long cw, long long ch) {
+            // Tiles hanging over the top or left edge are cut by the clip.
+            BitBlt(dc, ToInt(x), ToInt(y), int(cw), int(ch), src, srcArea.Left, srcArea.Top, SRCCOPY);
+        });
+        return;
+    }
+    // The block is whole tiles from its corner, doubled across then down.
+    const int bw = block->Width(), bh = block->Height();
+    BitBlt(blockDc, 0, 0, int(w), int(h), src, srcArea.Left, srcArea.Top, SRCCOPY);
+    for (int done = int(w); done < bw; done *= 2)
+        BitBlt(blockDc, done, 0, std::min(done, bw - done), int(h), blockDc, 0, 0, SRCCOPY);
+    for (int done = int(h); done < bh; done *= 2)
+        BitBlt(blockDc, 0, done, bw, std::min(done, bh - done), blockDc, 0, 0, SRCCOPY);
+    ForEachTile(area, bw, bh, true, true, visible, [&](long long x, long long y, long long cw, long long ch) {
+        BitBlt(dc, ToInt(x), ToInt(y), int(cw), int(ch), blockDc, 0, 0, SRCCOPY);
+    });
 }
 
 void Stretch(HDC dc, long long x, long long y, long long w, long long h, HDC src, const TRect& srcArea) {

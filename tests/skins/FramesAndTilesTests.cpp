@@ -678,6 +678,62 @@ TEST(FramesAndTiles, TilingKeepsTheCanvasClipAndStretchMode) {
     }
 }
 
+TEST(FramesAndTiles, ManySmallTilesAreLaidAsOnTheirOwn) {
+    // Enough 3 x 2 tiles that they are laid in blocks: every pixel still
+    // comes from the tile grid of the rectangle's corner, whole rows only in
+    // mode 10, around a hole cut out of the clip, and never past the rectangle.
+    TTexture texture(3, 2);
+    auto tile = Numbered(3, 2);
+    const TRect r{1, 2, 98, 87};
+    struct TCase {
+        const char* name;
+        std::function<void(TCanvas*)> paint;
+        std::function<bool(int dx, int dy)> painted;
+        int originY; // the grid's first row, relative to the rectangle
+    };
+    const TCase cases[] = {
+        {"mode 0", [&](TCanvas* c) { TRect t = r; PaintTexture(c, t, nullptr, 0, texture.mask); },
+         [](int, int) { return true; }, 0},
+        {"mode 10", [&](TCanvas* c) { TRect t = r; PaintTexture(c, t, nullptr, 10, texture.mask); },
+         [](int, int dy) { return dy < 84; }, 0},
+        {"mode 3", [&](TCanvas* c) { TRect t = r; PaintTexture(c, t, nullptr, 3, texture.mask); },
+         [](int dx, int) { return dx < 3; }, 0},
+        {"mode 6", [&](TCanvas* c) { TRect t = r; PaintTexture(c, t, nullptr, 6, texture.mask); },
+         [](int, int dy) { return dy >= 83; }, 83},
+        {"a bitmap", [&](TCanvas* c) { TileGraphic(c, r, tile.get()); }, [](int, int) { return true; }, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bmp = Bitmap32(100, 90, {kPaper});
+        ExcludeClipRect(DcOf(*bmp), 40, 30, 47, 41);
+        c.paint(bmp->Canvas());
+        ExpectPixels(*bmp, [&](int x, int y) -> std::optional<uint32_t> {
+            if (x < r.Left || x >= r.Right || y < r.Top || y >= r.Bottom) return std::nullopt;
+            if (x >= 40 && x < 47 && y >= 30 && y < 41) return std::nullopt;
+            const int dx = x - r.Left, dy = y - r.Top;
+            if (!c.painted(dx, dy)) return std::nullopt;
+            return Id(dx % 3, (dy - c.originY) % 2);
+        });
+    }
+}
+
+TEST(FramesAndTiles, TilesOfA24BitBitmapAreTheSameOneByOneAndInBlocks) {
+    TBitmap tile;
+    tile.SetPixelFormat(pf24bit);
+    tile.SetSize(3, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+            uint8_t* p = tile.ScanLine(y) + x * 3;
+            p[0] = uint8_t(10 * x), p[1] = uint8_t(20 + y), p[2] = 200;
+        }
+    auto few = Bitmap32(6, 4, {kPaper});
+    TileGraphic(few->Canvas(), {0, 0, 6, 4}, &tile);
+    auto many = Bitmap32(60, 40, {kPaper});
+    TileGraphic(many->Canvas(), {0, 0, 60, 40}, &tile);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) EXPECT_EQ(Pixel(*many, x, y), Pixel(*few, x % 6, y % 4)) << Where(x, y);
+}
+
 // --- Glyph and caption layout ------------------------------------------------
 
 TEST(FramesAndTiles, GlyphCaptionLayoutPlacesBothForEveryLayoutAndAlignment) {
