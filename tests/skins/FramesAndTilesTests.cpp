@@ -70,8 +70,8 @@ void ExpectPixels(TBitmap& bitmap, const std::function<std::optional<uint32_t>(i
         }
 }
 
-// Checks a picture drawn with one letter per pixel: '.' untouched, other
-// letters the colours of Colours.
+// Checks a picture drawn with one letter per pixel: '.' untouched, any
+// other letter the colour Colour gives it.
 void ExpectPicture(TBitmap& bitmap, const std::vector<std::string>& picture,
                    const std::function<uint32_t(char)>& colour, uint32_t compared) {
     ASSERT_EQ(int(picture.size()), bitmap.Height());
