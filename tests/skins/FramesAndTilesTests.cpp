@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,7 +42,11 @@ using Px = std::vector<uint32_t>;
 constexpr uint32_t kPaper = 0xFF102030; // what lies under every painting
 constexpr uint32_t kRgb = 0x00FFFFFF;
 
-std::string Where(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+std::string Where(int x, int y) {
+    char text[32];
+    std::snprintf(text, sizeof text, "(%d, %d)", x, y);
+    return text;
+}
 
 HDC DcOf(TBitmap& bitmap) { return bitmap.Canvas()->Handle(); }
 
