@@ -180,7 +180,8 @@ void ExcludeGraphicControls(HDC dc, TWinControl* parent, int yOffset, int xOffse
         TControl* child = parent->Controls(i);
         if (!child || !child->Visible() || !dynamic_cast<TGraphicControl*>(child)) continue;
         const TRect r = child->BoundsRect();
-        ExcludeClipRect(dc, r.Left + xOffset, r.Top + yOffset, r.Right + xOffset, r.Bottom + yOffset);
+        ExcludeClipRect(dc, ToInt((long long)r.Left + xOffset), ToInt((long long)r.Top + yOffset),
+                        ToInt((long long)r.Right + xOffset), ToInt((long long)r.Bottom + yOffset));
     }
 }
 
