@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <utility>
+#include <memory>
 
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CustomControl.h"
