@@ -60,23 +60,23 @@ bool MaskRows(const TsMaskData& mask, TRows& rows) {
 // The geometry of one state image of a mask: its frame in the mask's bitmap
 // and its four margins, each limited to 0 .. the frame's size.
 struct TMaskFrame {
-    long long Left = 0, Top = 0;
-    int Width = 0, Height = 0;
-    int WL = 0, WT = 0, WR = 0, WB = 0;
+    long long Left = 0, Top = 0, Width = 0, Height = 0;
+    long long WL = 0, WT = 0, WR = 0, WB = 0;
 };
 
 TMaskFrame FrameOf(const TsMaskData& mask, int imageIndex) {
     // Image indexes run 0 .. max(ImageCount, 1) - 1; others are limited to them.
+    // Worked in 64 bits: a skin's rectangle may be as wide as an int allows.
     TMaskFrame f;
     const int images = std::max<int>(mask.ImageCount, 1);
-    f.Width = int(std::max<long long>(RectWidth(mask.R) / images, 0));
-    f.Height = std::max(TsSkinManager::MaskFrameHeight(mask), 0);
+    f.Width = std::max(RectWidth(mask.R) / images, 0LL);
+    f.Height = mask.MaskType < 0 ? 0 : std::max(RectHeight(mask.R) / (mask.MaskType + 1), 0LL);
     f.Left = (long long)mask.R.Left + (long long)std::clamp(imageIndex, 0, images - 1) * f.Width;
     f.Top = mask.R.Top;
-    f.WL = std::clamp<int>(mask.WL, 0, f.Width);
-    f.WR = std::clamp<int>(mask.WR, 0, f.Width);
-    f.WT = std::clamp<int>(mask.WT, 0, f.Height);
-    f.WB = std::clamp<int>(mask.WB, 0, f.Height);
+    f.WL = std::clamp<long long>(mask.WL, 0, f.Width);
+    f.WR = std::clamp<long long>(mask.WR, 0, f.Width);
+    f.WT = std::clamp<long long>(mask.WT, 0, f.Height);
+    f.WB = std::clamp<long long>(mask.WB, 0, f.Height);
     return f;
 }
 
@@ -84,13 +84,13 @@ TMaskFrame FrameOf(const TsMaskData& mask, int imageIndex) {
 // top) of Rows, with (x, y) relative to the area; the area is clipped to the
 // bitmap first, pixels outside it are no key pixels.
 template <class TVisit>
-void ForKeyPixels(const TRows& rows, long long left, long long top, int width, int height, TVisit visit) {
+void ForKeyPixels(const TRows& rows, long long left, long long top, long long width, long long height, TVisit visit) {
     const long long x0 = std::max(left, 0LL), y0 = std::max(top, 0LL);
     const long long x1 = std::min(left + width, (long long)rows.Width);
     const long long y1 = std::min(top + height, (long long)rows.Height);
     for (long long y = y0; y < y1; ++y)
         for (long long x = x0; x < x1; ++x)
-            if (IsKeyPixel(rows.Pixel32(int(x), int(y)))) visit(int(x - left), int(y - top));
+            if (IsKeyPixel(rows.Pixel32(int(x), int(y)))) visit(x - left, y - top);
 }
 
 } // namespace
@@ -149,29 +149,28 @@ void CollectMaskRgnRects(TAOR& rects, int width, const TsMaskData& mask, bool bo
     TRows rows;
     if (!mask.Manager || !MaskRows(mask, rows)) return;
     const TMaskFrame f = FrameOf(mask, 0);
-    const int bandHeight = bottom ? f.WB : f.WT;
+    const long long bandHeight = bottom ? f.WB : f.WT;
     const long long bandTop = bottom ? f.Top + f.Height - f.WB : f.Top;
     // The two parts of a row: where they lie in the mask and where their runs go in the target.
     struct TPart {
-        long long Left;
-        int Width;
-        long long Target;
+        long long Left, Width, Target;
     };
     const TPart parts[2] = {{f.Left, f.WL, 0}, {f.Left + f.Width - f.WR, f.WR, (long long)width - f.WR}};
-    for (int row = 0; row < bandHeight; ++row) {
-        const long long y = bandTop + row;
-        if (y < 0 || y >= rows.Height) continue;
-        const long long targetY = (long long)rowOffset + row;
+    // Only rows and columns inside the bitmap are read: pixels outside it are
+    // no key pixels, so the work is bounded by the bitmap whatever the skin says.
+    const long long firstRow = std::max(bandTop, 0LL), endRow = std::min(bandTop + bandHeight, (long long)rows.Height);
+    for (long long y = firstRow; y < endRow; ++y) {
+        const long long targetY = (long long)rowOffset + (y - bandTop);
         for (const TPart& part : parts) {
-            int runStart = -1;
+            const long long first = std::max(part.Left, 0LL), end = std::min(part.Left + part.Width, (long long)rows.Width);
+            long long runStart = -1;
             // One step past the part ends a run still open.
-            for (int column = 0; column <= part.Width; ++column) {
-                const long long x = part.Left + column;
-                const bool key = column < part.Width && x >= 0 && x < rows.Width && IsKeyPixel(rows.Pixel32(int(x), int(y)));
-                if (key && runStart < 0) runStart = column;
+            for (long long x = first; x <= end; ++x) {
+                const bool key = x < end && IsKeyPixel(rows.Pixel32(int(x), int(y)));
+                if (key && runStart < 0) runStart = x;
                 if (!key && runStart >= 0) {
-                    rects.push_back(TRect{Saturate(part.Target + runStart), Saturate(targetY),
-                                          Saturate(part.Target + column), Saturate(targetY + 1)});
+                    rects.push_back(TRect{Saturate(part.Target + runStart - part.Left), Saturate(targetY),
+                                          Saturate(part.Target + x - part.Left), Saturate(targetY + 1)});
                     runStart = -1;
                 }
             }
@@ -206,11 +205,9 @@ void RefreshCacheCorners(TsCommonData& data, int state, int flags) {
     const TMaskFrame f = FrameOf(mask, state);
     struct TCorner {
         int Flag;
-        long long MaskLeft, MaskTop;
-        int Width, Height;
-        int CacheLeft, CacheTop;
+        long long MaskLeft, MaskTop, Width, Height, CacheLeft, CacheTop;
     };
-    const int right = cache.Width - f.WR, bottom = cache.Height - f.WB;
+    const long long right = cache.Width - f.WR, bottom = cache.Height - f.WB;
     const long long maskRight = f.Left + f.Width - f.WR, maskBottom = f.Top + f.Height - f.WB;
     const TCorner corners[4] = {
         {kCornerTopLeft, f.Left, f.Top, f.WL, f.WT, 0, 0},
@@ -220,8 +217,8 @@ void RefreshCacheCorners(TsCommonData& data, int state, int flags) {
     };
     for (const TCorner& c : corners) {
         if (!(flags & c.Flag)) continue;
-        ForKeyPixels(source, c.MaskLeft, c.MaskTop, c.Width, c.Height, [&](int dx, int dy) {
-            const long long x = (long long)c.CacheLeft + dx, y = (long long)c.CacheTop + dy;
+        ForKeyPixels(source, c.MaskLeft, c.MaskTop, c.Width, c.Height, [&](long long dx, long long dy) {
+            const long long x = c.CacheLeft + dx, y = c.CacheTop + dy;
             if (x < 0 || y < 0 || x >= cache.Width || y >= cache.Height) return;
             uint8_t* p = cache.Pixel32(int(x), int(y));
             if (!under.Ready)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -414,6 +415,8 @@ TEST(MaskRegionRects, KeyPixelRunsOfTheCornersBecomeRowRectangles) {
         {"an image left of and above its bitmap",
          {"KK....", "K.....", "......"}, {-2, -1, 4, 3}, 1, {3, 3, 3, 3}, false, 6, 0,
          {{2, 1, 3, 2}, {3, 1, 4, 2}, {2, 2, 3, 3}}},
+        {"an image wider than an int counts",
+         {"KKK..."}, {-2, 0, INT_MAX, 1}, 1, {3, 1, 3, 1}, false, 10, 0, {{2, 0, 3, 1}}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
