@@ -118,12 +118,11 @@ bool QueryControlBGInfo(TacBackgroundInfo& info, TControl* control, bool draw) {
     info.PleaseDraw = draw ? 1 : 0;
     SendSkinCommand(control, SkinCmdGetBackground, LPARAM(&info));
     if (info.BgType != kBgTypeNone) return true;
-    if (draw && info.DC) {
-        if (!BeingDestroyed(control))
-            PaintIntoRecord(info, [control](WPARAM dc) {
-                control->Perform(WM_ERASEBKGND, dc, 0);
-                control->Perform(WM_PAINT, dc, 0);
-            });
+    if (draw && info.DC && !BeingDestroyed(control)) {
+        PaintIntoRecord(info, [control](WPARAM dc) {
+            control->Perform(WM_ERASEBKGND, dc, 0);
+            control->Perform(WM_PAINT, dc, 0);
+        });
     } else {
         const TColor answer = TColor(SendSkinCommand(control, SkinCmdGetBgColor));
         info.BgType = kBgTypeColor;

@@ -36,8 +36,9 @@ bool QueryWndBGInfo(TacBackgroundInfo& info, HWND window, bool draw);
 // windowed control that has one, else it is dispatched to the control; the
 // painting messages are dispatched to the control. Unanswered without drawing,
 // the colour is the control's answer to SkinCmdGetBgColor, or its own Color
-// when that answer is 0 (both through ColorToRGB). A null control is taken as
-// a window that does not answer.
+// when that answer is 0 (both through ColorToRGB); so is a control being
+// destroyed, which paints nothing. A null control is taken as a window that
+// does not answer.
 bool QueryControlBGInfo(TacBackgroundInfo& info, TControl* control, bool draw);
 
 // An image answer (BgType 2) becomes a ready cache with the image, the offset

@@ -302,6 +302,21 @@ TEST_F(BackgroundQueries, AnUnansweredParentPaintsItselfIntoTheDC) {
     }
 }
 
+TEST_F(BackgroundQueries, AControlBeingDestroyedPaintsNothingAndGivesItsColour) {
+    auto* dying = Make<TAnsweringGraphic>(panel, {0, 0, 10, 10});
+    dying->SetColor(clGreen);
+    dying->Destroying();
+    auto target = Bitmap32(6, 6, {kWhite});
+    TacBackgroundInfo info;
+    info.R = {0, 0, 6, 6};
+    info.DC = target->Canvas()->Handle();
+    EXPECT_FALSE(QueryControlBGInfo(info, dying, true));
+    EXPECT_EQ(info.BgType, kBgTypeColor);
+    EXPECT_EQ(info.Color, clGreen);
+    EXPECT_TRUE(dying->painting.empty());
+    EXPECT_EQ(Pixels(*target), Pixels(*Bitmap32(6, 6, {kWhite})));
+}
+
 TEST(BackgroundAnswers, BecomeCacheRecords) {
     auto image = Bitmap32(2, 2, {0xFF000000});
     struct TCase {
