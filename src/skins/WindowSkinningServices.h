@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/rtl/Geometry.h"
 #include "platform/rtl/Interfaces.h"
@@ -63,6 +64,9 @@ int ShowMessageBox(const String& text, TMsgDlgType type, TMsgDlgButtons buttons,
 // Desktop composition as the skin engine asks for it: never on here, the
 // desktop's compositor (if any) is not ours to steer.
 bool IsDwmCompositionEnabled();
+
+// Rectangles of a window region, as the region builders collect them.
+using TAOR = std::vector<TRect>;
 
 // --- Skin commands -------------------------------------------------------------------
 // The skin engine sends these; their numbers are the library's own.
