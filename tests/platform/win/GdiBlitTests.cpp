@@ -291,6 +291,63 @@ TEST_F(BlitTest, StretchModesShrinkKeepingBlackOrWhiteAndNegativeExtentsMirror) 
               (std::vector<uint32_t>{2, 2, 1, 1}));
 }
 
+// One grey level in all four bytes.
+constexpr uint32_t Grey(uint32_t level) { return level * 0x01010101u; }
+
+struct THalftoneCase {
+    const char* name;
+    int sourceWidth, sourceHeight;
+    std::vector<uint32_t> source; // rows top down
+    int destWidth, destHeight;
+    int x, y, width, height, sx, sy, sw, sh;
+    RECT clip; // empty: none
+    DWORD rop;
+    std::vector<uint32_t> expected; // untouched pixels keep 0x11111111
+};
+
+TEST_F(BlitTest, HalftoneAveragesTheSourcePixelsEachDestinationPixelCovers) {
+    constexpr uint32_t kUntouched = 0x11111111;
+    const uint32_t a = 0x10203040, b = 0x50607080;
+    const RECT none{};
+    const THalftoneCase cases[] = {
+        {"twice as wide copies each pixel twice", 2, 1, {a, b}, 4, 1, 0, 0, 4, 1, 0, 0, 2, 1, none, SRCCOPY,
+         {a, a, b, b}},
+        {"half the size averages 2x2 blocks", 4, 2,
+         {0x00000000, 0x04080C10, Grey(100), Grey(200), 0x08101820, 0x0C182430, Grey(0), Grey(100)}, 2, 1, 0, 0, 2,
+         1, 0, 0, 4, 2, none, SRCCOPY, {0x060C1218, Grey(100)}},
+        {"three columns into two weigh two thirds and one third", 3, 1, {Grey(0), Grey(90), Grey(180)}, 2, 1, 0, 0,
+         2, 1, 0, 0, 3, 1, none, SRCCOPY, {Grey(30), Grey(150)}},
+        {"two rows into three share the middle one", 1, 2, {Grey(0), Grey(180)}, 1, 3, 0, 0, 1, 3, 0, 0, 1, 2, none,
+         SRCCOPY, {Grey(0), Grey(90), Grey(180)}},
+        {"a negative destination width mirrors", 3, 1, {Grey(0), Grey(90), Grey(180)}, 2, 1, 2, 0, -2, 1, 0, 0, 3, 1,
+         none, SRCCOPY, {Grey(150), Grey(30)}},
+        {"a negative source height mirrors", 1, 3, {Grey(0), Grey(90), Grey(180)}, 1, 2, 0, 0, 1, 2, 0, 3, 1, -3,
+         none, SRCCOPY, {Grey(150), Grey(30)}},
+        {"the clip keeps the averages of the whole stretch", 3, 1, {Grey(0), Grey(90), Grey(180)}, 3, 1, 0, 0, 2, 1,
+         0, 0, 3, 1, RECT{1, 0, 3, 1}, SRCCOPY, {kUntouched, Grey(150), kUntouched}},
+        {"a destination partly left of the bitmap", 3, 1, {Grey(0), Grey(90), Grey(180)}, 2, 1, -1, 0, 2, 1, 0, 0, 3,
+         1, none, SRCCOPY, {Grey(150), kUntouched}},
+        {"opaque and clear alpha average to half", 2, 1, {0xFF000000, 0x00000000}, 1, 1, 0, 0, 1, 1, 0, 0, 2, 1, none,
+         SRCCOPY, {0x80000000}},
+        {"the average joins the destination by the operation", 2, 1, {0x00000010, 0x00000030}, 1, 1, 0, 0, 1, 1, 0,
+         0, 2, 1, none, SRCPAINT, {0x11111131}},
+    };
+    for (const THalftoneCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCanvas source(c.sourceWidth, c.sourceHeight), dest(c.destWidth, c.destHeight);
+        for (int y = 0; y < c.sourceHeight; ++y)
+            for (int x = 0; x < c.sourceWidth; ++x) source.At(x, y) = c.source[size_t(y * c.sourceWidth + x)];
+        dest.Fill(kUntouched);
+        EXPECT_EQ(SetStretchBltMode(dest.dc, HALFTONE), BLACKONWHITE);
+        if (c.clip.right > c.clip.left) IntersectClipRect(dest.dc, c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
+        ASSERT_TRUE(StretchBlt(dest.dc, c.x, c.y, c.width, c.height, source.dc, c.sx, c.sy, c.sw, c.sh, c.rop));
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < c.destHeight; ++y)
+            for (int x = 0; x < c.destWidth; ++x) pixels.push_back(dest.At(x, y));
+        EXPECT_EQ(pixels, c.expected);
+    }
+}
+
 TEST_F(BlitTest, EmptyExtentsPaintNothingAndUnknownOperationsFail) {
     TCanvas source(2, 2), dest(2, 2);
     source.Fill(1);

@@ -1,6 +1,8 @@
 #include "platform/win/gdi/Blit.h"
 
+#include <algorithm>
 #include <cassert>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -65,6 +67,137 @@ void SelectEight(uint32_t* out, const uint32_t* in, unsigned byte) noexcept {
         std::memcpy(&taken, in + 4 * half, 16);
         kept = (kept & keep) | (taken & ~keep);
         std::memcpy(out + 4 * half, &kept, 16);
+    }
+}
+
+
+// HALFTONE stretching: every destination pixel is the average of the source
+// pixels its area covers, each weighted by the part of it covered; one pass
+// along the rows, then one down the columns.
+constexpr int kHalftoneShift = 15, kHalftoneOne = 1 << kHalftoneShift;
+
+// The source pixels of the destination indexes First .. First + Count - 1 of
+// one axis: those of index I are Index[Start[I - First] .. Start[I - First + 1])
+// with their Weight (summing to kHalftoneOne); none when every one of them
+// lies outside the raster.
+struct THalftoneTaps {
+    int first = 0, count = 0;
+    std::vector<int> start, index;
+    std::vector<uint16_t> weight;
+    int most = 0; // the largest number of taps of an index
+
+    bool Empty(int i) const noexcept { return start[size_t(i - first)] == start[size_t(i - first) + 1]; }
+    int Begin(int i) const noexcept { return start[size_t(i - first)]; }
+    int End(int i) const noexcept { return start[size_t(i - first) + 1]; }
+};
+
+thread_local THalftoneTaps halftoneColumns, halftoneRows;
+thread_local std::vector<uint16_t> halftoneCache;
+thread_local std::vector<uint32_t> halftoneRead, halftoneSum;
+thread_local std::vector<int> halftoneSlots, halftoneSlotUse;
+
+// W destination indexes over Sw source ones, of which only those from First
+// to Last (exclusive) are drawn; source index S lies at raster index Base + S
+// (Base + Sw - 1 - S when mirrored), inside 0 .. Limit - 1. Taps outside the
+// raster take the nearest pixel inside it.
+void BuildHalftoneTaps(THalftoneTaps& taps, int first, int last, int w, int sw, bool flip, int base, int limit) {
+    first = std::clamp(first, 0, w);
+    last = std::clamp(last, first, w);
+    taps.first = first;
+    taps.count = last - first;
+    taps.start.assign(size_t(taps.count) + 1, 0);
+    taps.index.clear();
+    taps.weight.clear();
+    taps.most = 0;
+    for (int i = first; i < last; ++i) {
+        taps.start[size_t(i - first)] = int(taps.index.size());
+        // In units of 1/W source pixel: the destination pixel spans [Lo, Hi).
+        const int64_t lo = int64_t(i) * sw, hi = lo + sw;
+        const int j0 = int(lo / w), j1 = int((hi - 1) / w);
+        bool inside = false;
+        for (int j = j0; j <= j1; ++j) {
+            const int x = base + (flip ? sw - 1 - j : j);
+            inside = inside || (x >= 0 && x < limit);
+        }
+        if (!inside) continue;
+        const size_t first = taps.index.size();
+        int sum = 0;
+        size_t largest = first;
+        for (int j = j0; j <= j1; ++j) {
+            const int64_t overlap = std::min<int64_t>(hi, int64_t(j + 1) * w) - std::max<int64_t>(lo, int64_t(j) * w);
+            const int weight = int((overlap * kHalftoneOne + sw / 2) / sw);
+            if (weight == 0) continue;
+            taps.index.push_back(std::clamp(base + (flip ? sw - 1 - j : j), 0, limit - 1));
+            taps.weight.push_back(uint16_t(weight));
+            if (weight > taps.weight[largest]) largest = taps.weight.size() - 1;
+            sum += weight;
+        }
+        if (taps.index.size() == first) { // every part too thin to weigh: the one under the centre
+            const int j = StretchIndex(i, w, sw);
+            taps.index.push_back(std::clamp(base + (flip ? sw - 1 - j : j), 0, limit - 1));
+            taps.weight.push_back(uint16_t(kHalftoneOne));
+        } else {
+            taps.weight[largest] = uint16_t(taps.weight[largest] + kHalftoneOne - sum);
+        }
+        taps.most = std::max(taps.most, int(taps.index.size() - first));
+    }
+    taps.start[size_t(taps.count)] = int(taps.index.size());
+}
+
+typedef uint32_t TChannels4 __attribute__((vector_size(16)));
+
+inline TChannels4 Channels(uint32_t p) noexcept {
+    return TChannels4{p & 0xFF, p >> 8 & 0xFF, p >> 16 & 0xFF, p >> 24};
+}
+
+// Columns D0 .. D0 + N of one source row (Pixels indexed by raster column),
+// each channel in 8.8 fixed point.
+void HalftoneAlongRow(const uint32_t* pixels, const THalftoneTaps& taps, int d0, int n, uint16_t* out) noexcept {
+    const int* start = taps.start.data() + (d0 - taps.first);
+    const int* index = taps.index.data();
+    const uint16_t* weight = taps.weight.data();
+    for (int i = 0; i < n; ++i, out += 4) {
+        const int t0 = start[i], t1 = start[i + 1];
+        TChannels4 sum;
+        if (t1 - t0 == 1) {
+            sum = Channels(pixels[index[t0]]) << kHalftoneShift;
+        } else {
+            sum = TChannels4{};
+            for (int t = t0; t < t1; ++t) sum += Channels(pixels[index[t]]) * uint32_t(weight[t]);
+        }
+        sum = (sum + (1u << (kHalftoneShift - 9))) >> (kHalftoneShift - 8);
+        out[0] = uint16_t(sum[0]);
+        out[1] = uint16_t(sum[1]);
+        out[2] = uint16_t(sum[2]);
+        out[3] = uint16_t(sum[3]);
+    }
+}
+
+// Pixels of Rows (8.8 fixed point) averaged down by Weights into Out.
+void HalftoneDownColumns(const uint16_t* const* rows, const uint16_t* weights, int count, int n, uint32_t* out) noexcept {
+    const size_t values = size_t(n) * 4;
+    if (count == 1) {
+        const uint16_t* row = rows[0];
+        for (int i = 0; i < n; ++i, row += 4) {
+            const uint32_t b = (row[0] + 128u) >> 8, g = (row[1] + 128u) >> 8, r = (row[2] + 128u) >> 8,
+                           a = (row[3] + 128u) >> 8;
+            out[i] = b | g << 8 | r << 16 | a << 24;
+        }
+        return;
+    }
+    uint32_t* sum = Buffer(halftoneSum, values);
+    const uint32_t w0 = weights[0];
+    for (size_t k = 0; k < values; ++k) sum[k] = rows[0][k] * w0;
+    for (int t = 1; t < count; ++t) {
+        const uint16_t* row = rows[t];
+        const uint32_t wt = weights[t];
+        for (size_t k = 0; k < values; ++k) sum[k] += row[k] * wt;
+    }
+    constexpr int shift = kHalftoneShift + 8;
+    constexpr uint32_t half = 1u << (shift - 1);
+    for (int i = 0; i < n; ++i, sum += 4) {
+        out[i] = (sum[0] + half) >> shift | ((sum[1] + half) >> shift) << 8 | ((sum[2] + half) >> shift) << 16 |
+                 ((sum[3] + half) >> shift) << 24;
     }
 }
 
@@ -253,6 +386,7 @@ BOOL Run(TBlit& blit) {
     const bool plainCopy = blit.source && blit.rop == TRop::SrcCopy && !sourceMono && !destMono && source.bpp == 32 &&
                            raster.bpp == 32 && !blit.mask;
     const TRaster maskRaster = blit.mask ? RasterOf(*blit.mask) : TRaster{};
+    const bool halftone = stretched && mode == HALFTONE && !blit.mask && !destMono;
 
     // Source raster columns of the destination columns, -1 outside the source;
     // unstretched and unmirrored copies count them instead.
@@ -260,7 +394,7 @@ BOOL Run(TBlit& blit) {
     const bool maskedCopy = blit.mask && direct && source.bpp == 32 && raster.bpp == 32 && !sourceMono && !destMono;
     const int directBase = blit.from.left + sourceOffset.x;
     int* columns = nullptr;
-    if (blit.source && !direct) {
+    if (blit.source && !direct && !halftone) {
         if (columnMap.size() < size_t(w)) columnMap.resize(size_t(w));
         columns = columnMap.data();
         for (int i = 0; i < w; ++i) {
@@ -284,7 +418,88 @@ BOOL Run(TBlit& blit) {
         convert(out, n);
     };
 
+    if (halftone) {
+        // Only the destination indexes that land on the raster.
+        const int x0 = int(std::max<int64_t>(0, int64_t(-target.offset.x) - blit.area.left));
+        const int x1 = int(std::min<int64_t>(w, int64_t(raster.width) - target.offset.x - blit.area.left));
+        const int y0 = int(std::max<int64_t>(0, int64_t(-target.offset.y) - blit.area.top));
+        const int y1 = int(std::min<int64_t>(h, int64_t(raster.height) - target.offset.y - blit.area.top));
+        BuildHalftoneTaps(halftoneColumns, x0, x1, w, sw, blit.flipX, blit.from.left + sourceOffset.x, source.width);
+        BuildHalftoneTaps(halftoneRows, y0, y1, h, sh, blit.flipY, blit.from.top + sourceOffset.y, source.height);
+    }
+    const bool halftoneDirect = blit.rop == TRop::SrcCopy && raster.bpp == 32;
+    // Rows along which the source was averaged stay in slots, each for the
+    // source row in the slot's entry, while the destination rows need them.
+    auto halftoneArea = [&](const RECT& r) {
+        const THalftoneTaps& columnTaps = halftoneColumns;
+        const THalftoneTaps& rowTaps = halftoneRows;
+        const int d0base = r.left - target.offset.x - blit.area.left;
+        int first = 0, last = r.right - r.left;
+        while (first < last && columnTaps.Empty(d0base + first)) ++first;
+        while (last > first && columnTaps.Empty(d0base + last - 1)) --last;
+        const int n = last - first, left = r.left + first, d0 = d0base + first;
+        if (n <= 0) return;
+        int lo = source.width, hi = -1;
+        for (int t = columnTaps.Begin(d0); t < columnTaps.End(d0 + n - 1); ++t) {
+            lo = std::min(lo, columnTaps.index[size_t(t)]);
+            hi = std::max(hi, columnTaps.index[size_t(t)]);
+        }
+        const bool readDirect = source.bpp == 32 && !sourceMono;
+        uint32_t* read = readDirect ? nullptr : Buffer(halftoneRead, size_t(hi - lo + 1));
+        const int slots = rowTaps.most + 1;
+        const size_t values = size_t(n) * 4;
+        if (halftoneCache.size() < values * size_t(slots)) halftoneCache.resize(values * size_t(slots));
+        halftoneSlots.assign(size_t(slots), -1);
+        halftoneSlotUse.assign(size_t(slots), INT_MIN);
+        const uint16_t* rows[64];
+        std::vector<const uint16_t*> manyRows;
+        const uint16_t** rowPointers = rowTaps.most <= 64 ? rows : (manyRows.resize(size_t(rowTaps.most)), manyRows.data());
+        uint32_t* src = Buffer(sourceRow, size_t(n));
+        uint32_t* pat = Buffer(patternRow, size_t(n));
+        uint32_t* dst = Buffer(destRow, size_t(n));
+        for (int y = r.top; y < r.bottom; ++y) {
+            const int dy = y - target.offset.y - blit.area.top;
+            if (rowTaps.Empty(dy)) continue;
+            const int t0 = rowTaps.Begin(dy), t1 = rowTaps.End(dy);
+            for (int t = t0; t < t1; ++t) {
+                const int sy = rowTaps.index[size_t(t)];
+                int slot = 0;
+                while (slot < slots && halftoneSlots[size_t(slot)] != sy) ++slot;
+                if (slot == slots) {
+                    // A slot no tap of this row uses (there are more slots than taps).
+                    slot = 0;
+                    while (halftoneSlotUse[size_t(slot)] == y) ++slot;
+                    const uint32_t* pixels;
+                    if (readDirect) {
+                        pixels = source.Row32(sy);
+                    } else {
+                        ReadRow(source, lo, sy, hi - lo + 1, read);
+                        convert(read, hi - lo + 1);
+                        pixels = read - lo;
+                    }
+                    HalftoneAlongRow(pixels, columnTaps, d0, n, halftoneCache.data() + values * size_t(slot));
+                    halftoneSlots[size_t(slot)] = sy;
+                }
+                halftoneSlotUse[size_t(slot)] = y;
+                rowPointers[t - t0] = halftoneCache.data() + values * size_t(slot);
+            }
+            if (halftoneDirect) {
+                HalftoneDownColumns(rowPointers, rowTaps.weight.data() + t0, t1 - t0, n, raster.Row32(y) + left);
+                continue;
+            }
+            HalftoneDownColumns(rowPointers, rowTaps.weight.data() + t0, t1 - t0, n, src);
+            ReadRow(raster, left, y, n, dst);
+            if (UsesPattern(blit.rop)) FillPatternRow(target, pattern, y, left, n, pat);
+            for (int i = 0; i < n; ++i) dst[i] = ApplyRop(blit.rop, src[i], pat[i], dst[i]);
+            WriteRow(raster, left, y, n, dst);
+        }
+    };
+
     ForEachClipped(target, blit.area, [&](const RECT& r) {
+        if (halftone) {
+            halftoneArea(r);
+            return;
+        }
         int left = r.left, right = r.right;
         const int d0base = r.left - target.offset.x - blit.area.left;
         // Columns whose source lies outside it are left alone.
