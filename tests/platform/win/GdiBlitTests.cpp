@@ -303,6 +303,7 @@ struct THalftoneCase {
     RECT clip; // empty: none
     DWORD rop;
     std::vector<uint32_t> expected; // untouched pixels keep 0x11111111
+    int sourceBpp = 32;              // other depths: the pixels converted by a copy
 };
 
 TEST_F(BlitTest, HalftoneAveragesTheSourcePixelsEachDestinationPixelCovers) {
@@ -331,16 +332,28 @@ TEST_F(BlitTest, HalftoneAveragesTheSourcePixelsEachDestinationPixelCovers) {
          SRCCOPY, {0x80000000}},
         {"the average joins the destination by the operation", 2, 1, {0x00000010, 0x00000030}, 1, 1, 0, 0, 1, 1, 0,
          0, 2, 1, none, SRCPAINT, {0x11111131}},
+        {"five columns and two rows into one pixel", 5, 2,
+         {Grey(0), Grey(50), Grey(100), Grey(150), Grey(200), Grey(10), Grey(60), Grey(110), Grey(160), Grey(210)}, 1,
+         1, 0, 0, 1, 1, 0, 0, 5, 2, none, SRCCOPY, {Grey(105)}},
+        {"five rows into one", 1, 5, {Grey(0), Grey(50), Grey(100), Grey(150), Grey(200)}, 1, 1, 0, 0, 1, 1, 0, 0, 1,
+         5, none, SRCCOPY, {Grey(100)}},
+        {"a 24-bit source averages with alpha 0", 2, 1, {0x00102030, 0x00304050}, 1, 1, 0, 0, 1, 1, 0, 0, 2, 1, none,
+         SRCCOPY, {0x00203040}, 24},
     };
     for (const THalftoneCase& c : cases) {
         SCOPED_TRACE(c.name);
         TCanvas source(c.sourceWidth, c.sourceHeight), dest(c.destWidth, c.destHeight);
         for (int y = 0; y < c.sourceHeight; ++y)
             for (int x = 0; x < c.sourceWidth; ++x) source.At(x, y) = c.source[size_t(y * c.sourceWidth + x)];
+        TCanvas converted(c.sourceWidth, c.sourceHeight, c.sourceBpp);
+        if (c.sourceBpp != 32) {
+            ASSERT_TRUE(BitBlt(converted.dc, 0, 0, c.sourceWidth, c.sourceHeight, source.dc, 0, 0, SRCCOPY));
+        }
+        const HDC from = c.sourceBpp != 32 ? converted.dc : source.dc;
         dest.Fill(kUntouched);
         EXPECT_EQ(SetStretchBltMode(dest.dc, HALFTONE), BLACKONWHITE);
         if (c.clip.right > c.clip.left) IntersectClipRect(dest.dc, c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
-        ASSERT_TRUE(StretchBlt(dest.dc, c.x, c.y, c.width, c.height, source.dc, c.sx, c.sy, c.sw, c.sh, c.rop));
+        ASSERT_TRUE(StretchBlt(dest.dc, c.x, c.y, c.width, c.height, from, c.sx, c.sy, c.sw, c.sh, c.rop));
         std::vector<uint32_t> pixels;
         for (int y = 0; y < c.destHeight; ++y)
             for (int x = 0; x < c.destWidth; ++x) pixels.push_back(dest.At(x, y));
