@@ -359,6 +359,14 @@ TEST_F(BlitTest, HalftoneAveragesTheSourcePixelsEachDestinationPixelCovers) {
             for (int x = 0; x < c.destWidth; ++x) pixels.push_back(dest.At(x, y));
         EXPECT_EQ(pixels, c.expected);
     }
+
+    // Shrinking a row onto its own start reads the pixels from before the blit.
+    TCanvas row(4, 1);
+    for (int x = 0; x < 4; ++x) row.At(x, 0) = Grey(uint32_t(40 * x));
+    SetStretchBltMode(row.dc, HALFTONE);
+    ASSERT_TRUE(StretchBlt(row.dc, 0, 0, 2, 1, row.dc, 0, 0, 4, 1, SRCCOPY));
+    EXPECT_EQ((std::vector<uint32_t>{row.At(0, 0), row.At(1, 0), row.At(2, 0), row.At(3, 0)}),
+              (std::vector<uint32_t>{Grey(20), Grey(100), Grey(80), Grey(120)}));
 }
 
 TEST_F(BlitTest, EmptyExtentsPaintNothingAndUnknownOperationsFail) {
