@@ -1,7 +1,10 @@
 #include "GdiFixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/win/system/SystemColors.h"
 
@@ -358,6 +361,45 @@ TEST_F(BlitTest, HalftoneAveragesTheSourcePixelsEachDestinationPixelCovers) {
         for (int y = 0; y < c.destHeight; ++y)
             for (int x = 0; x < c.destWidth; ++x) pixels.push_back(dest.At(x, y));
         EXPECT_EQ(pixels, c.expected);
+    }
+
+    // Odd sizes against the exact coverage averages (within one level of
+    // rounding), clipped to start at an odd column so that the columns are
+    // weighed in pairs from either parity.
+    TCanvas picture(7, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            picture.At(x, y) = uint32_t((x * 37 + y * 11) % 256) | uint32_t(x * y * 29 % 256) << 8 |
+                               uint32_t(200 - x * 20 - y * 3) << 16 | uint32_t((x * 53 + y * 71) % 256) << 24;
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{11, 3}, {4, 9}, {13, 2}, {3, 4}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        TCanvas dest(width, height);
+        dest.Fill(kUntouched);
+        SetStretchBltMode(dest.dc, HALFTONE);
+        IntersectClipRect(dest.dc, 1, 0, width, height);
+        ASSERT_TRUE(StretchBlt(dest.dc, 0, 0, width, height, picture.dc, 0, 0, 7, 5, SRCCOPY));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                if (x == 0) {
+                    EXPECT_EQ(dest.At(x, y), kUntouched);
+                    continue;
+                }
+                // The destination pixel covers [x * 7 / width, (x + 1) * 7 / width) and the same down.
+                for (int shift = 0; shift < 32; shift += 8) {
+                    double sum = 0;
+                    for (int sy = 0; sy < 5; ++sy)
+                        for (int sx = 0; sx < 7; ++sx) {
+                            const double cx = std::max(0.0, std::min((x + 1) * 7.0 / width, sx + 1.0) -
+                                                                std::max(x * 7.0 / width, double(sx)));
+                            const double cy = std::max(0.0, std::min((y + 1) * 5.0 / height, sy + 1.0) -
+                                                                std::max(y * 5.0 / height, double(sy)));
+                            sum += cx * cy * double(picture.At(sx, sy) >> shift & 0xFF);
+                        }
+                    const double exact = sum / (7.0 / width) / (5.0 / height);
+                    EXPECT_NEAR(double(dest.At(x, y) >> shift & 0xFF), exact, 1.0)
+                        << x << "," << y << " byte " << shift / 8;
+                }
+            }
     }
 
     // Shrinking a row onto its own start reads the pixels from before the blit.

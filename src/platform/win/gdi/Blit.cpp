@@ -98,10 +98,12 @@ struct THalftoneTaps {
 };
 
 // The columns' taps in groups of one Width for every column (from the
-// taps' First on): Index and Weight (four copies of a 16-bit weight, one per
-// channel) of column I at (I - First) * Width + k. With a Width of 1 every
-// weight is whole (and not stored); otherwise a whole weight is split into two
-// halves and the groups are filled up with weight 0.
+// taps' First on): Index of column I at (I - First) * Width + k, and Weight
+// at twice that: four copies of the 16-bit weight (one per channel), then four
+// of the weight of the same tap of the next column, so that two columns are
+// weighed by one load. With a Width of 1 every weight is whole (and not
+// stored); otherwise a whole weight is split into two halves and the groups
+// are filled up with weight 0.
 struct THalftoneColumns {
     int width = 1;
     std::vector<int> index;
@@ -165,21 +167,25 @@ void BuildHalftoneColumns(const THalftoneTaps& taps, THalftoneColumns& columns) 
     columns.width = taps.most <= 1 ? 1 : taps.most;
     const size_t size = size_t(taps.count) * size_t(columns.width);
     columns.index.assign(size, 0);
-    columns.weight.assign(columns.width == 1 ? 0 : size, 0);
+    columns.weight.assign(columns.width == 1 ? 0 : 2 * size, 0);
     for (int i = 0; i < taps.count; ++i) {
         const int t0 = taps.start[size_t(i)], t1 = taps.start[size_t(i) + 1];
         if (t0 == t1) continue;
         int* index = columns.index.data() + size_t(i) * size_t(columns.width);
         for (int k = 0; k < columns.width; ++k) index[k] = taps.index[size_t(std::min(t0 + k, t1 - 1))];
         if (columns.width == 1) continue;
-        uint64_t* weight = columns.weight.data() + size_t(i) * size_t(columns.width);
+        uint64_t* weight = columns.weight.data() + 2 * size_t(i) * size_t(columns.width);
         auto four = [](uint32_t w) { return uint64_t(w) * 0x0001000100010001ull; };
         if (t1 - t0 == 1) {
-            weight[0] = weight[1] = four(kHalftoneOne / 2);
+            weight[0] = weight[2] = four(kHalftoneOne / 2);
         } else {
-            for (int t = t0; t < t1; ++t) weight[t - t0] = four(taps.weight[size_t(t)]);
+            for (int t = t0; t < t1; ++t) weight[2 * (t - t0)] = four(taps.weight[size_t(t)]);
         }
     }
+    // The next column's weights beside each.
+    if (columns.width > 1)
+        for (size_t k = 0; k + 2 * size_t(columns.width) < columns.weight.size(); k += 2)
+            columns.weight[k + 1] = columns.weight[k + 2 * size_t(columns.width)];
 }
 
 // Bytes of one source row as 8.8 values: stored (whole weight) or, for a
@@ -227,19 +233,18 @@ void HalftoneAlongRow(const uint16_t* values, const THalftoneColumns& columns, s
         }
         return;
     }
-    const uint64_t* weight = columns.weight.data() + taps;
+    const uint64_t* weight = columns.weight.data() + 2 * taps;
 #if defined(__SSE2__)
     const __m128i half = _mm_set1_epi16(128);
     for (; i + 2 <= n; i += 2) {
         const int* ia = index + size_t(i) * width;
-        const uint64_t* wa = weight + size_t(i) * width;
+        const uint64_t* wa = weight + 2 * size_t(i) * width;
         __m128i sum = _mm_setzero_si128();
         for (int k = 0; k < width; ++k) {
             const __m128i v = _mm_unpacklo_epi64(
                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(values + size_t(ia[k]) * 4)),
                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(values + size_t(ia[width + k]) * 4)));
-            const __m128i w = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(wa + k)),
-                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(wa + width + k)));
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wa + 2 * k));
             sum = _mm_add_epi16(sum, _mm_mulhi_epu16(v, w));
         }
         sum = _mm_srli_epi16(_mm_add_epi16(sum, half), 8);
@@ -250,7 +255,7 @@ void HalftoneAlongRow(const uint16_t* values, const THalftoneColumns& columns, s
         uint32_t sum[4] = {};
         for (int k = 0; k < width; ++k) {
             const uint16_t* v = values + size_t(index[size_t(i) * width + k]) * 4;
-            const uint64_t w = weight[size_t(i) * width + k] & 0xFFFF;
+            const uint64_t w = weight[2 * (size_t(i) * width + k)] & 0xFFFF;
             for (int c = 0; c < 4; ++c) sum[c] = uint16_t(sum[c] + (v[c] * w >> 16));
         }
         out[i] = (sum[0] + 128) >> 8 | ((sum[1] + 128) >> 8) << 8 | ((sum[2] + 128) >> 8) << 16 |
