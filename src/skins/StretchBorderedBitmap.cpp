@@ -31,7 +31,7 @@ void CopyPart(const TRows& dst, const TRows& src, long long dx, long long dy, lo
                      size_t(span.Width) * 4);
 }
 
-// The first tile start at or after which tiles of Size from Start can reach Visible.
+// The start of the first tile, of tiles of Size laid from Start, that reaches Visible.
 long long FirstTile(long long start, long long size, long long visible) {
     return visible <= start ? start : start + (visible - start) / size * size;
 }
