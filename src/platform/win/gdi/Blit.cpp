@@ -74,12 +74,13 @@ void SelectEight(uint32_t* out, const uint32_t* in, unsigned byte) noexcept {
     }
 }
 
-
 // HALFTONE stretching: every destination pixel is the average of the source
 // pixels its area covers, each weighted by the part of it covered; one pass
 // down the columns into a row of 8.8 fixed-point channel values, then one
 // along that row. A weight is a fraction of 65536; a product of a value and a
-// weight is truncated to 8.8 (at most 1/256 below the exact one per weight).
+// weight is truncated to 8.8 (at most 1/256 below the exact one per weight),
+// so an average of K pixels along each axis reads at most about 2K/256 of a
+// level low before it is rounded.
 constexpr uint32_t kHalftoneOne = 1u << 16;
 
 // The source pixels of the destination indexes First .. First + Count - 1 of
@@ -448,6 +449,7 @@ BOOL Run(TBlit& blit) {
     const bool plainCopy = blit.source && blit.rop == TRop::SrcCopy && !sourceMono && !destMono && source.bpp == 32 &&
                            raster.bpp == 32 && !blit.mask;
     const TRaster maskRaster = blit.mask ? RasterOf(*blit.mask) : TRaster{};
+    // Averages of black and white have no place on a monochrome target: it keeps the nearest pixel.
     const bool halftone = stretched && mode == HALFTONE && !blit.mask && !destMono;
 
     // Source raster columns of the destination columns, -1 outside the source;
