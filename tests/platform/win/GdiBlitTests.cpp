@@ -1,7 +1,10 @@
 #include "GdiFixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/win/system/SystemColors.h"
 
@@ -289,6 +292,123 @@ TEST_F(BlitTest, StretchModesShrinkKeepingBlackOrWhiteAndNegativeExtentsMirror) 
     StretchBlt(wide.dc, 4, 0, -4, 1, source.dc, 0, 0, 2, 1, SRCCOPY);
     EXPECT_EQ((std::vector<uint32_t>{wide.At(0, 0), wide.At(1, 0), wide.At(2, 0), wide.At(3, 0)}),
               (std::vector<uint32_t>{2, 2, 1, 1}));
+}
+
+// One grey level in all four bytes.
+constexpr uint32_t Grey(uint32_t level) { return level * 0x01010101u; }
+
+struct THalftoneCase {
+    const char* name;
+    int sourceWidth, sourceHeight;
+    std::vector<uint32_t> source; // rows top down
+    int destWidth, destHeight;
+    int x, y, width, height, sx, sy, sw, sh;
+    RECT clip; // empty: none
+    DWORD rop;
+    std::vector<uint32_t> expected; // untouched pixels keep 0x11111111
+    int sourceBpp = 32;              // other depths: the pixels converted by a copy
+};
+
+TEST_F(BlitTest, HalftoneAveragesTheSourcePixelsEachDestinationPixelCovers) {
+    constexpr uint32_t kUntouched = 0x11111111;
+    const uint32_t a = 0x10203040, b = 0x50607080;
+    const RECT none{};
+    const THalftoneCase cases[] = {
+        {"twice as wide copies each pixel twice", 2, 1, {a, b}, 4, 1, 0, 0, 4, 1, 0, 0, 2, 1, none, SRCCOPY,
+         {a, a, b, b}},
+        {"half the size averages 2x2 blocks", 4, 2,
+         {0x00000000, 0x04080C10, Grey(100), Grey(200), 0x08101820, 0x0C182430, Grey(0), Grey(100)}, 2, 1, 0, 0, 2,
+         1, 0, 0, 4, 2, none, SRCCOPY, {0x060C1218, Grey(100)}},
+        {"three columns into two weigh two thirds and one third", 3, 1, {Grey(0), Grey(90), Grey(180)}, 2, 1, 0, 0,
+         2, 1, 0, 0, 3, 1, none, SRCCOPY, {Grey(30), Grey(150)}},
+        {"two rows into three share the middle one", 1, 2, {Grey(0), Grey(180)}, 1, 3, 0, 0, 1, 3, 0, 0, 1, 2, none,
+         SRCCOPY, {Grey(0), Grey(90), Grey(180)}},
+        {"a negative destination width mirrors", 3, 1, {Grey(0), Grey(90), Grey(180)}, 2, 1, 2, 0, -2, 1, 0, 0, 3, 1,
+         none, SRCCOPY, {Grey(150), Grey(30)}},
+        {"a negative source height mirrors", 1, 3, {Grey(0), Grey(90), Grey(180)}, 1, 2, 0, 0, 1, 2, 0, 3, 1, -3,
+         none, SRCCOPY, {Grey(150), Grey(30)}},
+        {"the clip keeps the averages of the whole stretch", 3, 1, {Grey(0), Grey(90), Grey(180)}, 3, 1, 0, 0, 2, 1,
+         0, 0, 3, 1, RECT{1, 0, 3, 1}, SRCCOPY, {kUntouched, Grey(150), kUntouched}},
+        {"a destination partly left of the bitmap", 3, 1, {Grey(0), Grey(90), Grey(180)}, 2, 1, -1, 0, 2, 1, 0, 0, 3,
+         1, none, SRCCOPY, {Grey(150), kUntouched}},
+        {"opaque and clear alpha average to half", 2, 1, {0xFF000000, 0x00000000}, 1, 1, 0, 0, 1, 1, 0, 0, 2, 1, none,
+         SRCCOPY, {0x80000000}},
+        {"the average joins the destination by the operation", 2, 1, {0x00000010, 0x00000030}, 1, 1, 0, 0, 1, 1, 0,
+         0, 2, 1, none, SRCPAINT, {0x11111131}},
+        {"five columns and two rows into one pixel", 5, 2,
+         {Grey(0), Grey(50), Grey(100), Grey(150), Grey(200), Grey(10), Grey(60), Grey(110), Grey(160), Grey(210)}, 1,
+         1, 0, 0, 1, 1, 0, 0, 5, 2, none, SRCCOPY, {Grey(105)}},
+        {"five rows into one", 1, 5, {Grey(0), Grey(50), Grey(100), Grey(150), Grey(200)}, 1, 1, 0, 0, 1, 1, 0, 0, 1,
+         5, none, SRCCOPY, {Grey(100)}},
+        {"a 24-bit source averages with alpha 0", 2, 1, {0x00102030, 0x00304050}, 1, 1, 0, 0, 1, 1, 0, 0, 2, 1, none,
+         SRCCOPY, {0x00203040}, 24},
+    };
+    for (const THalftoneCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCanvas source(c.sourceWidth, c.sourceHeight), dest(c.destWidth, c.destHeight);
+        for (int y = 0; y < c.sourceHeight; ++y)
+            for (int x = 0; x < c.sourceWidth; ++x) source.At(x, y) = c.source[size_t(y * c.sourceWidth + x)];
+        TCanvas converted(c.sourceWidth, c.sourceHeight, c.sourceBpp);
+        if (c.sourceBpp != 32) {
+            ASSERT_TRUE(BitBlt(converted.dc, 0, 0, c.sourceWidth, c.sourceHeight, source.dc, 0, 0, SRCCOPY));
+        }
+        const HDC from = c.sourceBpp != 32 ? converted.dc : source.dc;
+        dest.Fill(kUntouched);
+        EXPECT_EQ(SetStretchBltMode(dest.dc, HALFTONE), BLACKONWHITE);
+        if (c.clip.right > c.clip.left) IntersectClipRect(dest.dc, c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
+        ASSERT_TRUE(StretchBlt(dest.dc, c.x, c.y, c.width, c.height, from, c.sx, c.sy, c.sw, c.sh, c.rop));
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < c.destHeight; ++y)
+            for (int x = 0; x < c.destWidth; ++x) pixels.push_back(dest.At(x, y));
+        EXPECT_EQ(pixels, c.expected);
+    }
+
+    // Odd sizes against the exact coverage averages (within one level of
+    // rounding), clipped to start at an odd column so that the columns are
+    // weighed in pairs from either parity.
+    TCanvas picture(7, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            picture.At(x, y) = uint32_t((x * 37 + y * 11) % 256) | uint32_t(x * y * 29 % 256) << 8 |
+                               uint32_t(200 - x * 20 - y * 3) << 16 | uint32_t((x * 53 + y * 71) % 256) << 24;
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{11, 3}, {4, 9}, {13, 2}, {3, 4}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        TCanvas dest(width, height);
+        dest.Fill(kUntouched);
+        SetStretchBltMode(dest.dc, HALFTONE);
+        IntersectClipRect(dest.dc, 1, 0, width, height);
+        ASSERT_TRUE(StretchBlt(dest.dc, 0, 0, width, height, picture.dc, 0, 0, 7, 5, SRCCOPY));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                if (x == 0) {
+                    EXPECT_EQ(dest.At(x, y), kUntouched);
+                    continue;
+                }
+                // The destination pixel covers [x * 7 / width, (x + 1) * 7 / width) and the same down.
+                for (int shift = 0; shift < 32; shift += 8) {
+                    double sum = 0;
+                    for (int sy = 0; sy < 5; ++sy)
+                        for (int sx = 0; sx < 7; ++sx) {
+                            const double cx = std::max(0.0, std::min((x + 1) * 7.0 / width, sx + 1.0) -
+                                                                std::max(x * 7.0 / width, double(sx)));
+                            const double cy = std::max(0.0, std::min((y + 1) * 5.0 / height, sy + 1.0) -
+                                                                std::max(y * 5.0 / height, double(sy)));
+                            sum += cx * cy * double(picture.At(sx, sy) >> shift & 0xFF);
+                        }
+                    const double exact = sum / (7.0 / width) / (5.0 / height);
+                    EXPECT_NEAR(double(dest.At(x, y) >> shift & 0xFF), exact, 1.0)
+                        << x << "," << y << " byte " << shift / 8;
+                }
+            }
+    }
+
+    // Shrinking a row onto its own start reads the pixels from before the blit.
+    TCanvas row(4, 1);
+    for (int x = 0; x < 4; ++x) row.At(x, 0) = Grey(uint32_t(40 * x));
+    SetStretchBltMode(row.dc, HALFTONE);
+    ASSERT_TRUE(StretchBlt(row.dc, 0, 0, 2, 1, row.dc, 0, 0, 4, 1, SRCCOPY));
+    EXPECT_EQ((std::vector<uint32_t>{row.At(0, 0), row.At(1, 0), row.At(2, 0), row.At(3, 0)}),
+              (std::vector<uint32_t>{Grey(20), Grey(100), Grey(80), Grey(120)}));
 }
 
 TEST_F(BlitTest, EmptyExtentsPaintNothingAndUnknownOperationsFail) {

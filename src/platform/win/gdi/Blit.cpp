@@ -1,8 +1,14 @@
 #include "platform/win/gdi/Blit.h"
 
+#include <algorithm>
 #include <cassert>
+#include <climits>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/win/gdi/Gdi.h"
 
@@ -65,6 +71,196 @@ void SelectEight(uint32_t* out, const uint32_t* in, unsigned byte) noexcept {
         std::memcpy(&taken, in + 4 * half, 16);
         kept = (kept & keep) | (taken & ~keep);
         std::memcpy(out + 4 * half, &kept, 16);
+    }
+}
+
+// HALFTONE stretching: every destination pixel is the average of the source
+// pixels its area covers, each weighted by the part of it covered; one pass
+// down the columns into a row of 8.8 fixed-point channel values, then one
+// along that row. A weight is a fraction of 65536; a product of a value and a
+// weight is truncated to 8.8 (at most 1/256 below the exact one per weight),
+// so an average of K pixels along each axis reads at most about 2K/256 of a
+// level low before it is rounded.
+constexpr uint32_t kHalftoneOne = 1u << 16;
+
+// The source pixels of the destination indexes First .. First + Count - 1 of
+// one axis: those of index I are Index[Start[I - First] .. Start[I - First + 1])
+// with their Weight (summing to kHalftoneOne); none when every one of them
+// lies outside the raster.
+struct THalftoneTaps {
+    int first = 0, count = 0;
+    std::vector<int> start, index;
+    std::vector<uint32_t> weight;
+    int most = 0; // the largest number of taps of an index
+
+    bool Empty(int i) const noexcept { return start[size_t(i - first)] == start[size_t(i - first) + 1]; }
+    int Begin(int i) const noexcept { return start[size_t(i - first)]; }
+    int End(int i) const noexcept { return start[size_t(i - first) + 1]; }
+};
+
+// The columns' taps in groups of one Width for every column (from the
+// taps' First on): Index of column I at (I - First) * Width + k, and Weight
+// at twice that: four copies of the 16-bit weight (one per channel), then four
+// of the weight of the same tap of the next column, so that two columns are
+// weighed by one load. With a Width of 1 every weight is whole (and not
+// stored); otherwise a whole weight is split into two halves and the groups
+// are filled up with weight 0.
+struct THalftoneColumns {
+    int width = 1;
+    std::vector<int> index;
+    std::vector<uint64_t> weight;
+};
+
+thread_local THalftoneTaps halftoneColumnTaps, halftoneRows;
+thread_local THalftoneColumns halftoneColumns;
+thread_local std::vector<uint16_t> halftoneValues;
+thread_local std::vector<uint32_t> halftoneRead;
+
+// W destination indexes over Sw source ones, of which only those from First
+// to Last (exclusive) are drawn; source index S lies at raster index Base + S
+// (Base + Sw - 1 - S when mirrored), inside 0 .. Limit - 1. Taps outside the
+// raster take the nearest pixel inside it.
+void BuildHalftoneTaps(THalftoneTaps& taps, int first, int last, int w, int sw, bool flip, int base, int limit) {
+    first = std::clamp(first, 0, w);
+    last = std::clamp(last, first, w);
+    taps.first = first;
+    taps.count = last - first;
+    taps.start.assign(size_t(taps.count) + 1, 0);
+    taps.index.clear();
+    taps.weight.clear();
+    taps.most = 0;
+    for (int i = first; i < last; ++i) {
+        taps.start[size_t(i - first)] = int(taps.index.size());
+        // In units of 1/W source pixel: the destination pixel spans [Lo, Hi).
+        const int64_t lo = int64_t(i) * sw, hi = lo + sw;
+        const int j0 = int(lo / w), j1 = int((hi - 1) / w);
+        bool inside = false;
+        for (int j = j0; j <= j1 && !inside; ++j) {
+            const int x = base + (flip ? sw - 1 - j : j);
+            inside = x >= 0 && x < limit;
+        }
+        if (!inside) continue;
+        const size_t begin = taps.index.size();
+        uint32_t sum = 0;
+        size_t largest = begin;
+        for (int j = j0; j <= j1; ++j) {
+            const int64_t overlap = std::min<int64_t>(hi, int64_t(j + 1) * w) - std::max<int64_t>(lo, int64_t(j) * w);
+            const uint32_t weight = uint32_t((overlap * kHalftoneOne + sw / 2) / sw);
+            if (weight == 0) continue;
+            taps.index.push_back(std::clamp(base + (flip ? sw - 1 - j : j), 0, limit - 1));
+            taps.weight.push_back(weight);
+            if (weight > taps.weight[largest]) largest = taps.weight.size() - 1;
+            sum += weight;
+        }
+        if (taps.index.size() == begin) { // every part too thin to weigh: the one under the centre
+            const int j = StretchIndex(i, w, sw);
+            taps.index.push_back(std::clamp(base + (flip ? sw - 1 - j : j), 0, limit - 1));
+            taps.weight.push_back(kHalftoneOne);
+        } else {
+            taps.weight[largest] += kHalftoneOne - sum;
+        }
+        taps.most = std::max(taps.most, int(taps.index.size() - begin));
+    }
+    taps.start[size_t(taps.count)] = int(taps.index.size());
+}
+
+void BuildHalftoneColumns(const THalftoneTaps& taps, THalftoneColumns& columns) {
+    columns.width = taps.most <= 1 ? 1 : taps.most;
+    const size_t size = size_t(taps.count) * size_t(columns.width);
+    columns.index.assign(size, 0);
+    columns.weight.assign(columns.width == 1 ? 0 : 2 * size, 0);
+    for (int i = 0; i < taps.count; ++i) {
+        const int t0 = taps.start[size_t(i)], t1 = taps.start[size_t(i) + 1];
+        if (t0 == t1) continue;
+        int* index = columns.index.data() + size_t(i) * size_t(columns.width);
+        for (int k = 0; k < columns.width; ++k) index[k] = taps.index[size_t(std::min(t0 + k, t1 - 1))];
+        if (columns.width == 1) continue;
+        uint64_t* weight = columns.weight.data() + 2 * size_t(i) * size_t(columns.width);
+        auto four = [](uint32_t w) { return uint64_t(w) * 0x0001000100010001ull; };
+        if (t1 - t0 == 1) {
+            weight[0] = weight[2] = four(kHalftoneOne / 2);
+        } else {
+            for (int t = t0; t < t1; ++t) weight[2 * (t - t0)] = four(taps.weight[size_t(t)]);
+        }
+    }
+    // The next column's weights beside each.
+    if (columns.width > 1)
+        for (size_t k = 0; k + 2 * size_t(columns.width) < columns.weight.size(); k += 2)
+            columns.weight[k + 1] = columns.weight[k + 2 * size_t(columns.width)];
+}
+
+// Bytes of one source row as 8.8 values: stored (whole weight) or, for a
+// weight below a whole, the products added to (or, First, stored in) Values.
+void HalftoneDownColumns(const uint8_t* row, uint32_t weight, bool first, int bytes, uint16_t* values) noexcept {
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i w = _mm_set1_epi16(short(uint16_t(weight)));
+    for (; k + 16 <= bytes; k += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k));
+        __m128i lo = _mm_unpacklo_epi8(zero, x), hi = _mm_unpackhi_epi8(zero, x);
+        if (weight < kHalftoneOne) {
+            lo = _mm_mulhi_epu16(lo, w);
+            hi = _mm_mulhi_epu16(hi, w);
+        }
+        auto* at = reinterpret_cast<__m128i*>(values + k);
+        if (!first) {
+            lo = _mm_add_epi16(lo, _mm_loadu_si128(at));
+            hi = _mm_add_epi16(hi, _mm_loadu_si128(at + 1));
+        }
+        _mm_storeu_si128(at, lo);
+        _mm_storeu_si128(at + 1, hi);
+    }
+#endif
+    for (; k < bytes; ++k) {
+        const uint32_t value = uint32_t(row[k]) << 8;
+        const uint16_t product = weight < kHalftoneOne ? uint16_t(value * weight >> 16) : uint16_t(value);
+        values[k] = first ? product : uint16_t(values[k] + product);
+    }
+}
+
+// N destination pixels from the 8.8 values of a row (four per source pixel,
+// indexed by raster column) by the columns' taps from Taps on, rounded.
+void HalftoneAlongRow(const uint16_t* values, const THalftoneColumns& columns, size_t taps, int n,
+                      uint32_t* out) noexcept {
+    const int width = columns.width;
+    const int* index = columns.index.data() + taps;
+    int i = 0;
+    if (width == 1) {
+        for (; i < n; ++i) {
+            const uint16_t* v = values + size_t(index[i]) * 4;
+            out[i] = uint32_t(v[0] + 128u) >> 8 | (uint32_t(v[1] + 128u) >> 8) << 8 |
+                     (uint32_t(v[2] + 128u) >> 8) << 16 | (uint32_t(v[3] + 128u) >> 8) << 24;
+        }
+        return;
+    }
+    const uint64_t* weight = columns.weight.data() + 2 * taps;
+#if defined(__SSE2__)
+    const __m128i half = _mm_set1_epi16(128);
+    for (; i + 2 <= n; i += 2) {
+        const int* ia = index + size_t(i) * width;
+        const uint64_t* wa = weight + 2 * size_t(i) * width;
+        __m128i sum = _mm_setzero_si128();
+        for (int k = 0; k < width; ++k) {
+            const __m128i v = _mm_unpacklo_epi64(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(values + size_t(ia[k]) * 4)),
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(values + size_t(ia[width + k]) * 4)));
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wa + 2 * k));
+            sum = _mm_add_epi16(sum, _mm_mulhi_epu16(v, w));
+        }
+        sum = _mm_srli_epi16(_mm_add_epi16(sum, half), 8);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(sum, sum));
+    }
+#endif
+    for (; i < n; ++i) {
+        uint32_t sum[4] = {};
+        for (int k = 0; k < width; ++k) {
+            const uint16_t* v = values + size_t(index[size_t(i) * width + k]) * 4;
+            const uint64_t w = weight[2 * (size_t(i) * width + k)] & 0xFFFF;
+            for (int c = 0; c < 4; ++c) sum[c] = uint16_t(sum[c] + (v[c] * w >> 16));
+        }
+        out[i] = (sum[0] + 128) >> 8 | ((sum[1] + 128) >> 8) << 8 | ((sum[2] + 128) >> 8) << 16 |
+                 ((sum[3] + 128) >> 8) << 24;
     }
 }
 
@@ -253,6 +449,8 @@ BOOL Run(TBlit& blit) {
     const bool plainCopy = blit.source && blit.rop == TRop::SrcCopy && !sourceMono && !destMono && source.bpp == 32 &&
                            raster.bpp == 32 && !blit.mask;
     const TRaster maskRaster = blit.mask ? RasterOf(*blit.mask) : TRaster{};
+    // Averages of black and white have no place on a monochrome target: it keeps the nearest pixel.
+    const bool halftone = stretched && mode == HALFTONE && !blit.mask && !destMono;
 
     // Source raster columns of the destination columns, -1 outside the source;
     // unstretched and unmirrored copies count them instead.
@@ -260,7 +458,7 @@ BOOL Run(TBlit& blit) {
     const bool maskedCopy = blit.mask && direct && source.bpp == 32 && raster.bpp == 32 && !sourceMono && !destMono;
     const int directBase = blit.from.left + sourceOffset.x;
     int* columns = nullptr;
-    if (blit.source && !direct) {
+    if (blit.source && !direct && !halftone) {
         if (columnMap.size() < size_t(w)) columnMap.resize(size_t(w));
         columns = columnMap.data();
         for (int i = 0; i < w; ++i) {
@@ -284,7 +482,91 @@ BOOL Run(TBlit& blit) {
         convert(out, n);
     };
 
+    if (halftone) {
+        // Only the destination indexes that land on the raster.
+        const int x0 = int(std::max<int64_t>(0, int64_t(-target.offset.x) - blit.area.left));
+        const int x1 = int(std::min<int64_t>(w, int64_t(raster.width) - target.offset.x - blit.area.left));
+        const int y0 = int(std::max<int64_t>(0, int64_t(-target.offset.y) - blit.area.top));
+        const int y1 = int(std::min<int64_t>(h, int64_t(raster.height) - target.offset.y - blit.area.top));
+        BuildHalftoneTaps(halftoneColumnTaps, x0, x1, w, sw, blit.flipX, blit.from.left + sourceOffset.x, source.width);
+        BuildHalftoneTaps(halftoneRows, y0, y1, h, sh, blit.flipY, blit.from.top + sourceOffset.y, source.height);
+        BuildHalftoneColumns(halftoneColumnTaps, halftoneColumns);
+    }
+    const bool halftoneDirect = blit.rop == TRop::SrcCopy && raster.bpp == 32;
+    auto halftoneArea = [&](const RECT& r) {
+        const THalftoneTaps& columnTaps = halftoneColumnTaps;
+        const THalftoneTaps& rowTaps = halftoneRows;
+        const THalftoneColumns& columns = halftoneColumns;
+        const int d0base = r.left - target.offset.x - blit.area.left;
+        int first = 0, last = r.right - r.left;
+        while (first < last && columnTaps.Empty(d0base + first)) ++first;
+        while (last > first && columnTaps.Empty(d0base + last - 1)) --last;
+        const int n = last - first, left = r.left + first, d0 = d0base + first;
+        if (n <= 0) return;
+        // The source columns the destination columns read.
+        int lo = source.width, hi = -1;
+        for (int t = columnTaps.Begin(d0); t < columnTaps.End(d0 + n - 1); ++t) {
+            lo = std::min(lo, columnTaps.index[size_t(t)]);
+            hi = std::max(hi, columnTaps.index[size_t(t)]);
+        }
+        const int span = hi - lo + 1;
+        const size_t taps = size_t(d0 - columnTaps.first) * size_t(columns.width);
+        const bool readDirect = source.bpp == 32 && !sourceMono;
+        uint32_t* read = readDirect ? nullptr : Buffer(halftoneRead, size_t(span));
+        if (halftoneValues.size() < size_t(source.width) * 4) halftoneValues.resize(size_t(source.width) * 4);
+        uint16_t* values = halftoneValues.data();
+        uint32_t* src = Buffer(sourceRow, size_t(n));
+        uint32_t* pat = Buffer(patternRow, size_t(n));
+        uint32_t* dst = Buffer(destRow, size_t(n));
+        const uint32_t* previousRow = nullptr;
+        int previousSy = -1;
+        for (int y = r.top; y < r.bottom; ++y) {
+            const int dy = y - target.offset.y - blit.area.top;
+            if (rowTaps.Empty(dy)) continue;
+            const int t0 = rowTaps.Begin(dy), t1 = rowTaps.End(dy);
+            uint32_t* out = halftoneDirect ? raster.Row32(y) + left : src;
+            if (t1 - t0 == 1 && columns.width == 1 && readDirect) {
+                // Whole pixels: the source pixels themselves.
+                const int sy = rowTaps.index[size_t(t0)];
+                if (sy == previousSy && previousRow && halftoneDirect) {
+                    std::memcpy(out, previousRow, size_t(n) * 4);
+                } else {
+                    const uint32_t* in = source.Row32(sy);
+                    const int* index = columns.index.data() + taps;
+                    for (int i = 0; i < n; ++i) out[i] = in[index[i]];
+                }
+                previousRow = out;
+                previousSy = sy;
+            } else {
+                for (int t = t0; t < t1; ++t) {
+                    const int sy = rowTaps.index[size_t(t)];
+                    const uint32_t* pixels;
+                    if (readDirect) {
+                        pixels = source.Row32(sy) + lo;
+                    } else {
+                        ReadRow(source, lo, sy, span, read);
+                        convert(read, span);
+                        pixels = read;
+                    }
+                    HalftoneDownColumns(reinterpret_cast<const uint8_t*>(pixels), rowTaps.weight[size_t(t)], t == t0,
+                                        span * 4, values + size_t(lo) * 4);
+                }
+                HalftoneAlongRow(values, columns, taps, n, out);
+                previousRow = nullptr;
+            }
+            if (halftoneDirect) continue;
+            ReadRow(raster, left, y, n, dst);
+            if (UsesPattern(blit.rop)) FillPatternRow(target, pattern, y, left, n, pat);
+            for (int i = 0; i < n; ++i) dst[i] = ApplyRop(blit.rop, src[i], pat[i], dst[i]);
+            WriteRow(raster, left, y, n, dst);
+        }
+    };
+
     ForEachClipped(target, blit.area, [&](const RECT& r) {
+        if (halftone) {
+            halftoneArea(r);
+            return;
+        }
         int left = r.left, right = r.right;
         const int d0base = r.left - target.offset.x - blit.area.left;
         // Columns whose source lies outside it are left alone.
