@@ -108,6 +108,8 @@ struct TRowBlend {
     TBlendKind Kind = TBlendKind::Copy;
     // Masked32: where key pixels take the cache pixel; null makes them transparent.
     const TCacheRows* Fill = nullptr;
+    // The vector loops, null for the per-pixel code.
+    const TBlendKernels* Kernels = BlendKernels();
 };
 
 // A row of N pixels: whole groups through the vector loop Run(i, count), which
@@ -128,7 +130,7 @@ inline void RunRow(const TBlendKernels* kernels, int n, const TRun& run, const T
 // Blends N source pixels S (mask pixels M, null without a mask row) into the
 // destination row D that starts at (DstX, DstY). D never overlaps S or M.
 void BlendRow(const TRowBlend& blend, uint8_t* d, const uint8_t* s, const uint8_t* m, int n, int dstX, int dstY) {
-    const TBlendKernels* kernels = BlendKernels();
+    const TBlendKernels* const kernels = blend.Kernels;
     switch (blend.Kind) {
     case TBlendKind::Copy:
         std::memcpy(d, s, size_t(n) * 4);
@@ -199,17 +201,98 @@ struct TSource {
     TBox Limits;           // the pixels of Area that may be read: inside Image, their mask rows inside Mask
 };
 
-// The source position of destination offset Pos in a span of Span pixels:
-// tiled from the start, or (stretched) the source pixel under the centre.
-inline ll MapOffset(ll pos, ll span, ll size, bool stretched) noexcept {
-    if (!stretched) return pos % size;
-    return ll((__int128(2 * pos + 1) * size) / (__int128(2) * span));
+// The source offsets of the target offsets Pos, Pos + 1, ... in a span of
+// Span pixels over a source of Size pixels: tiled from the start, or
+// (stretched) the source pixel under each target pixel's centre,
+// (2 * pos + 1) * Size / (2 * Span), worked out step by step.
+class TOffsetMap {
+public:
+    TOffsetMap(ll pos, ll span, ll size, bool stretched) noexcept : size_(size), stretched_(stretched) {
+        if (!stretched) {
+            q_ = pos % size;
+            return;
+        }
+        const __int128 num = __int128(2 * pos + 1) * size, den = __int128(2) * span;
+        q_ = ll(num / den);
+        r_ = ll(num % den);
+        den_ = ll(den);
+        whole_ = 2 * size / den_;
+        part_ = 2 * size % den_;
+    }
+    ll Value() const noexcept { return q_; }
+    void Next() noexcept {
+        if (!stretched_) {
+            if (++q_ == size_) q_ = 0;
+            return;
+        }
+        q_ += whole_;
+        r_ += part_;
+        if (r_ >= den_) {
+            r_ -= den_;
+            ++q_;
+        }
+    }
+
+private:
+    ll size_;
+    bool stretched_;
+    ll q_ = 0, r_ = 0, den_ = 1, whole_ = 0, part_ = 0;
+};
+
+// N target pixels from offset At that take source pixels from column Col on:
+// consecutive ones (Step 1), or the same one repeated (Step 0, a stretched
+// source). A run of one pixel has either step.
+struct TColumnRun {
+    int At, Col, N, Step;
+};
+
+// Work space of PaintArea, kept between calls so that painting allocates nothing once warm.
+struct TAreaScratch {
+    std::vector<TColumnRun> Runs, Spans;
+    std::vector<uint32_t> Image, Mask;
+};
+
+TAreaScratch& AreaScratch() {
+    thread_local TAreaScratch scratch;
+    return scratch;
 }
 
-// N target pixels from offset At that take consecutive source pixels from column Col.
-struct TColumnRun {
-    int At, Col, N;
-};
+uint32_t* Room(std::vector<uint32_t>& v, size_t n) {
+    if (v.size() < n) v.resize(n);
+    return v.data();
+}
+
+// Adds target column I with source column Col to the runs.
+void AddColumn(std::vector<TColumnRun>& runs, int i, int col) {
+    if (!runs.empty()) {
+        TColumnRun& last = runs.back();
+        if (last.At + last.N == i) {
+            if (last.N == 1 && (col == last.Col || col == last.Col + 1)) {
+                last.Step = col - last.Col;
+                ++last.N;
+                return;
+            }
+            if (col == last.Col + last.Step * last.N) {
+                ++last.N;
+                return;
+            }
+        }
+    }
+    runs.push_back({i, col, 1, 1});
+}
+
+// Lays out the source pixels of one row for the target's columns.
+void Gather(uint32_t* out, const uint8_t* row, const std::vector<TColumnRun>& runs) {
+    for (const TColumnRun& run : runs) {
+        if (run.Step) {
+            std::memcpy(out + run.At, row + 4 * ll(run.Col), 4 * size_t(run.N));
+        } else {
+            uint32_t pixel;
+            std::memcpy(&pixel, row + 4 * ll(run.Col), 4);
+            std::fill_n(out + run.At, run.N, pixel);
+        }
+    }
+}
 
 // Paints Src.Area over Box, tiled or stretched, clipped to D; each row blended
 // by Blend. Target pixels whose source pixel lies outside Src.Limits are left.
@@ -218,30 +301,29 @@ void PaintArea(const TRows& d, const TSource& src, const TBox& box, bool stretch
     const ll sw = src.Area.Width(), sh = src.Area.Height();
     if (visible.Empty() || sw <= 0 || sh <= 0) return;
     const int n = int(visible.Width());
+    TAreaScratch& scratch = AreaScratch();
     // The runs of source columns, and the spans of target columns that have a source.
-    std::vector<TColumnRun> runs;
-    std::vector<TColumnRun> spans;
-    for (int i = 0; i < n; ++i) {
-        const ll col = src.Area.Left + MapOffset(visible.Left + i - box.Left, box.Width(), sw, stretched);
+    std::vector<TColumnRun>& runs = scratch.Runs;
+    std::vector<TColumnRun>& spans = scratch.Spans;
+    runs.clear();
+    spans.clear();
+    TOffsetMap across(visible.Left - box.Left, box.Width(), sw, stretched);
+    for (int i = 0; i < n; ++i, across.Next()) {
+        const ll col = src.Area.Left + across.Value();
         if (col < src.Limits.Left || col >= src.Limits.Right) continue;
-        if (!runs.empty() && runs.back().At + runs.back().N == i && runs.back().Col + runs.back().N == col)
-            ++runs.back().N;
-        else
-            runs.push_back({i, int(col), 1});
+        AddColumn(runs, i, int(col));
         if (!spans.empty() && spans.back().At + spans.back().N == i) ++spans.back().N;
-        else spans.push_back({i, 0, 1});
+        else spans.push_back({i, 0, 1, 1});
     }
     if (runs.empty()) return;
     const bool aliased = d.Row0 == src.Image.Row0 || (src.HasMask && d.Row0 == src.Mask.Row0);
-    const bool direct = runs.size() == 1 && !aliased;
-    std::vector<uint32_t> image, mask;
-    if (!direct) {
-        image.resize(size_t(n));
-        if (src.HasMask) mask.resize(size_t(n));
-    }
+    const bool direct = runs.size() == 1 && runs[0].Step == 1 && !aliased;
+    uint32_t* const image = direct ? nullptr : Room(scratch.Image, size_t(n));
+    uint32_t* const mask = direct || !src.HasMask ? nullptr : Room(scratch.Mask, size_t(n));
     ll lastRow = LLONG_MIN;
-    for (ll y = visible.Top; y < visible.Bottom; ++y) {
-        const ll sy = src.Area.Top + MapOffset(y - box.Top, box.Height(), sh, stretched);
+    TOffsetMap down(visible.Top - box.Top, box.Height(), sh, stretched);
+    for (ll y = visible.Top; y < visible.Bottom; ++y, down.Next()) {
+        const ll sy = src.Area.Top + down.Value();
         if (sy < src.Limits.Top || sy >= src.Limits.Bottom) continue;
         uint8_t* const dp = d.Pixel32(int(visible.Left), int(y));
         if (direct) {
@@ -253,18 +335,12 @@ void PaintArea(const TRows& d, const TSource& src, const TBox& box, bool stretch
         }
         if (sy != lastRow) {
             lastRow = sy;
-            const uint8_t* row = src.Image.Row(int(sy));
-            for (const TColumnRun& run : runs)
-                std::memcpy(&image[size_t(run.At)], row + 4 * ll(run.Col), 4 * size_t(run.N));
-            if (src.HasMask) {
-                const uint8_t* maskRow = src.Mask.Row(int(sy + src.MaskOffset));
-                for (const TColumnRun& run : runs)
-                    std::memcpy(&mask[size_t(run.At)], maskRow + 4 * ll(run.Col), 4 * size_t(run.N));
-            }
+            Gather(image, src.Image.Row(int(sy)), runs);
+            if (mask) Gather(mask, src.Mask.Row(int(sy + src.MaskOffset)), runs);
         }
         for (const TColumnRun& span : spans)
-            BlendRow(blend, dp + 4 * span.At, reinterpret_cast<const uint8_t*>(&image[size_t(span.At)]),
-                     src.HasMask ? reinterpret_cast<const uint8_t*>(&mask[size_t(span.At)]) : nullptr, span.N,
+            BlendRow(blend, dp + 4 * span.At, reinterpret_cast<const uint8_t*>(image + span.At),
+                     mask ? reinterpret_cast<const uint8_t*>(mask + span.At) : nullptr, span.N,
                      int(visible.Left) + span.At, int(y));
     }
 }

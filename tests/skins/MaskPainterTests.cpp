@@ -13,12 +13,14 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "Bitmap32Fixture.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "skins/Bitmap32Blend.h"
+#include "skins/BlendKernels.h"
 #include "skins/MaskPainter.h"
 #include "skins/Resample.h"
 #include "skins/SkinManager.h"
@@ -426,6 +428,50 @@ TEST_F(MaskPainter, DrawMaskedImage32ReadsTheMaskHalfTheAreaBelowWithinTheBitmap
                           source.get());
         EXPECT_EQ(Pixels(*target), c.expected) << c.name;
     }
+}
+
+TEST_F(MaskPainter, EveryPixelPathPaintsTheSameBytes) {
+    // Random images with key pixels and masks of every value, painted tiled and
+    // stretched, with and without the alpha kept, on each path the processor has.
+    std::mt19937 random(76);
+    auto master = Bitmap32(3 * 23, 2 * 21, {0});
+    for (int y = 0; y < master->Height(); ++y)
+        for (int x = 0; x < master->Width(); ++x)
+            SetPixel(*master, x, y, random() % 9 == 0 && y < 21 ? kKeyPixel : uint32_t(random()));
+    SetMaster(std::move(master));
+    auto cacheBitmap = Bitmap32(70, 50, {0});
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 70; ++x) SetPixel(*cacheBitmap, x, y, uint32_t(random()));
+    auto under = Bitmap32(70, 50, {0});
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 70; ++x) SetPixel(*under, x, y, uint32_t(random()));
+    const auto paintAll = [&] {
+        std::vector<uint32_t> all;
+        for (int drawMode : {4, 5})
+            for (bool keepAlpha : {false, true})
+                for (bool fill : {false, true}) {
+                    TsMaskData border = Mask(&manager, {0, 0, 3 * 23, 2 * 21}, 3, 1, {5, 4, 6, 7}, drawMode);
+                    border.CornerType = 1;
+                    auto target = Bitmap32(70, 50, {0});
+                    for (int y = 0; y < 50; ++y)
+                        for (int x = 0; x < 70; ++x) SetPixel(*target, x, y, Pixel(*under, x, y));
+                    const TCacheInfo cache = ReadyCache(cacheBitmap.get());
+                    if (keepAlpha) PaintMaskRect32(target.get(), {1, 2, 67, 49}, 1, fill, border, cache, nullptr);
+                    else PaintMaskRect(target.get(), {1, 2, 67, 49}, 1, fill, border, cache);
+                    const auto pixels = Pixels(*target);
+                    all.insert(all.end(), pixels.begin(), pixels.end());
+                }
+        return all;
+    };
+    using skins::detail::TPixelPath;
+    const TPixelPath best = skins::detail::PixelPath();
+    ASSERT_TRUE(skins::detail::SetPixelPath(TPixelPath::Scalar));
+    const auto scalar = paintAll();
+    for (TPixelPath path : {TPixelPath::Sse2, TPixelPath::Avx2}) {
+        if (!skins::detail::SetPixelPath(path)) continue;
+        EXPECT_EQ(paintAll(), scalar) << "path " << int(path);
+    }
+    skins::detail::SetPixelPath(best);
 }
 
 // --- Glyphs ------------------------------------------------------------------------------------
