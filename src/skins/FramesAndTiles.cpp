@@ -85,13 +85,42 @@ TArea AreaOf(const TRect& r) noexcept { return {r.Left, r.Top, r.Right, r.Bottom
 
 bool IsEmpty(const TRect& r) noexcept { return r.Right <= r.Left || r.Bottom <= r.Top; }
 
+// Small tiles are first laid into a block about this many pixels each way,
+// which is then blitted in their place: one blit per block instead of per tile.
+constexpr long long kBlockSide = 256;
+// Fewer tiles than this are blitted one by one.
+constexpr long long kBlockTiles = 64;
+
 // Blits the tiles of a source area, clipped by the DC.
-void TileBlit(HDC dc, const TArea& area, HDC src, const TRect& srcArea, bool partialRows, const TArea& visible) {
-    ForEachTile(area, srcArea.Width(), srcArea.Height(), true, partialRows, visible,
-                [&](long long x, long long y, long long w, long long h) {
-                    // Tiles hanging over the top or left edge are cut by the clip.
-                    BitBlt(dc, ToInt(x), ToInt(y), int(w), int(h), src, srcArea.Left, srcArea.Top, SRCCOPY);
-                });
+void TileBlit(HDC dc, TArea area, HDC src, const TRect& srcArea, bool partialRows, const TArea& visible) {
+    const long long w = srcArea.Width(), h = srcArea.Height();
+    if (w < 1 || h < 1) return;
+    if (!partialRows) area.Bottom = area.Top + (area.Bottom - area.Top) / h * h;
+    const long long across = (std::min(area.Right, visible.Right) - std::max(area.Left, visible.Left) + w - 1) / w + 1;
+    const long long down = (std::min(area.Bottom, visible.Bottom) - std::max(area.Top, visible.Top) + h - 1) / h + 1;
+    std::unique_ptr<TBitmap> block;
+    if (across > 0 && down > 0 && across * down > kBlockTiles && (w < kBlockSide || h < kBlockSide)) {
+        const long long kx = std::min(across, (kBlockSide + w - 1) / w), ky = std::min(down, (kBlockSide + h - 1) / h);
+        block = CreateBmp32(int(kx * w), int(ky * h));
+    }
+    HDC blockDc = block ? block->Canvas()->Handle() : nullptr;
+    if (!blockDc) {
+        ForEachTile(area, w, h, true, true, visible, [&](long long x, long long y, long long cw, long long ch) {
+            // Tiles hanging over the top or left edge are cut by the clip.
+            BitBlt(dc, ToInt(x), ToInt(y), int(cw), int(ch), src, srcArea.Left, srcArea.Top, SRCCOPY);
+        });
+        return;
+    }
+    // The block is whole tiles from its corner, doubled across then down.
+    const int bw = block->Width(), bh = block->Height();
+    BitBlt(blockDc, 0, 0, int(w), int(h), src, srcArea.Left, srcArea.Top, SRCCOPY);
+    for (int done = int(w); done < bw; done *= 2)
+        BitBlt(blockDc, done, 0, std::min(done, bw - done), int(h), blockDc, 0, 0, SRCCOPY);
+    for (int done = int(h); done < bh; done *= 2)
+        BitBlt(blockDc, 0, done, bw, std::min(done, bh - done), blockDc, 0, 0, SRCCOPY);
+    ForEachTile(area, bw, bh, true, true, visible, [&](long long x, long long y, long long cw, long long ch) {
+        BitBlt(dc, ToInt(x), ToInt(y), int(cw), int(ch), blockDc, 0, 0, SRCCOPY);
+    });
 }
 
 void Stretch(HDC dc, long long x, long long y, long long w, long long h, HDC src, const TRect& srcArea) {
@@ -104,16 +133,40 @@ void Stretch(HDC dc, long long x, long long y, long long w, long long h, HDC src
 
 constexpr TRect kNothingLeft{-1, -1, -1, -1};
 
+// Fills with grey Level the pixels of Rows whose centres lie inside the
+// rectangle with corners rounded by Radius (limited to half of each side).
+// Rows mirrored about the rectangle's middle get the same span, so the shape
+// is the same from every side.
+void FillRoundRect(const TRows& rows, const TArea& box, long long radius, int level) {
+    const long long y0 = std::max<long long>(box.Top, 0), y1 = std::min<long long>(box.Bottom, rows.Height);
+    if (box.Right <= box.Left || y0 >= y1) return;
+    const double rad = double(std::min({radius, (box.Right - box.Left) / 2, (box.Bottom - box.Top) / 2}));
+    const uint32_t pixel = 0xFF000000u | uint32_t(level) * 0x010101u;
+    for (long long y = y0; y < y1; ++y) {
+        const double centre = double(y) + 0.5;
+        double dy = 0;
+        if (centre < double(box.Top) + rad) dy = double(box.Top) + rad - centre;
+        else if (centre > double(box.Bottom) - rad) dy = centre - (double(box.Bottom) - rad);
+        const double dx = dy > 0 ? rad - std::sqrt(std::max(0.0, rad * rad - dy * dy)) : 0.0;
+        const long long from = std::max<long long>((long long)std::ceil(double(box.Left) + dx - 0.5), 0);
+        const long long to = std::min<long long>((long long)std::floor(double(box.Right) - dx - 0.5), rows.Width - 1);
+        uint8_t* p = rows.Pixel32(0, int(y));
+        for (long long x = from; x <= to; ++x) StorePixel(p + x * 4, pixel);
+    }
+}
+
 } // namespace
 
 void BitBltBorderStrips(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY,
                         int borderWidth) {
     if (!dst || !src || width < 1 || height < 1 || borderWidth < 1) return;
     const int across = std::min(borderWidth, width), down = std::min(borderWidth, height);
+    const int right = ToInt((long long)x + width - across), srcRight = ToInt((long long)srcX + width - across);
+    const int bottom = ToInt((long long)y + height - down), srcBottom = ToInt((long long)srcY + height - down);
     BitBlt(dst, x, y, across, height, src, srcX, srcY, SRCCOPY);
     BitBlt(dst, x, y, width, down, src, srcX, srcY, SRCCOPY);
-    BitBlt(dst, x + width - across, y, across, height, src, srcX + width - across, srcY, SRCCOPY);
-    BitBlt(dst, x, y + height - down, width, down, src, srcX, srcY + height - down, SRCCOPY);
+    BitBlt(dst, right, y, across, height, src, srcRight, srcY, SRCCOPY);
+    BitBlt(dst, x, bottom, width, down, src, srcX, srcBottom, SRCCOPY);
 }
 
 void BitBltBorderStrips(HDC dst, int x, int y, int stripWidth, HDC src, int srcX, int srcY, int height,
@@ -209,7 +262,8 @@ void PaintRoundShadow(TBitmap* bitmap, const TRect& rect, int coreTransparency, 
     // The part of the rectangle inside the bitmap is worked; the rings keep
     // the whole rectangle's geometry.
     const long long x0 = std::max<long long>(rect.Left, 0), y0 = std::max<long long>(rect.Top, 0);
-    const long long x1 = std::min<long long>(rect.Right, rows.Width), y1 = std::min<long long>(rect.Bottom, rows.Height);
+    const long long x1 = std::min<long long>(rect.Right, rows.Width);
+    const long long y1 = std::min<long long>(rect.Bottom, rows.Height);
     if (x0 >= x1 || y0 >= y1) return;
     const int cw = int(x1 - x0), ch = int(y1 - y0);
     const long long ox = rect.Left - x0, oy = rect.Top - y0;
@@ -226,28 +280,22 @@ void PaintRoundShadow(TBitmap* bitmap, const TRect& rect, int coreTransparency, 
     const int r = int(std::clamp<long long>(cornerRadius, 0, half));
     const int core = std::clamp(coreTransparency, 0, 100) * 255 / 100;
 
-    HDC dc = mask->Canvas()->Handle();
-    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    HBRUSH brush = nullptr;
-    auto useLevel = [&](int level) {
-        HBRUSH next = CreateSolidBrush(RGB(level, level, level));
-        SelectObject(dc, ToGdiObject(next));
-        if (brush) DeleteObject(ToGdiObject(brush));
-        brush = next;
+    // Only rings that show matter: a ring covering the whole work area (its
+    // rounded corners outside it too) hides every ring before it, and once a
+    // ring misses the area so do all inside it. So a vast rectangle costs no
+    // more rings than the work area is wide or high.
+    auto levelAfter = [&](long long i) {
+        return core + int(std::lrint(double(255 - core) / double(h + 1) * double(h - i)));
     };
-    int level = 255;
-    useLevel(level);
-    for (long long i = 0; i <= h; ++i) {
-        RoundRect(dc, ToInt(ox + i), ToInt(oy + i), ToInt(ox + width - i), ToInt(oy + height - i), r, r);
-        level = core + int(std::lrint(double(255 - core) / double(h + 1) * double(h - i)));
-        useLevel(level);
+    const long long firstRing =
+        std::clamp<long long>(std::min({-ox - r, -oy - r, ox + width - r - cw, oy + height - r - ch}), 0, h);
+    const long long lastRing = std::min({h, cw - ox - 1, ch - oy - 1, ox + width - 1, oy + height - 1});
+    int level = firstRing == 0 ? 255 : levelAfter(firstRing - 1);
+    for (long long i = firstRing; i <= lastRing; ++i) {
+        FillRoundRect(m, {ox + i, oy + i, ox + width - i, oy + height - i}, r, level);
+        level = levelAfter(i);
     }
-    const RECT inner{ToInt(ox + h), ToInt(oy + h), ToInt(ox + width - h), ToInt(oy + height - h)};
-    FillRect(dc, &inner, brush);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(ToGdiObject(brush));
+    FillRoundRect(m, {ox + h, oy + h, ox + width - h, oy + height - h}, 0, core);
 
     ColorizeByMask(work.get(), mask.get(), color);
     for (int y = 0; y < ch; ++y) std::memcpy(rows.Pixel32(int(x0), int(y0) + y), w.Row(y), std::size_t(cw) * 4);

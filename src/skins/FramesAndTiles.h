@@ -37,7 +37,8 @@ void ExcludeGraphicControls(HDC dc, TWinControl* parent, int yOffset, int xOffse
 // Width nested one-pixel frames, the left and top edges in TopColor and the
 // right and bottom edges in BottomColor (system colours are resolved). Rect
 // comes back inset by Width, and Width comes back 0 (a negative width draws
-// nothing and insets nothing).
+// nothing and insets nothing; frames past the rectangle's middle are not
+// drawn, only counted in the inset).
 void DrawFrameRects(HDC dc, TRect& rect, TColor topColor, int& width, TColor bottomColor);
 
 // A dotted frame on the rectangle's outer pixel rows and columns: from each
@@ -49,7 +50,9 @@ void DrawDottedFocusRect(TCanvas* canvas, const TRect& rect, TColor color1, TCol
 // A soft rounded shadow of Color over the rectangle of a 32-bit bitmap: the
 // strength rises over ShadowSize rings (limited to half the smaller side)
 // from nothing at the edge to CoreTransparency percent of the background kept
-// inside; CornerRadius rounds the rings (also limited to half a side).
+// inside; CornerRadius rounds the rings (also limited to half a side). Only
+// the part of the rectangle inside the bitmap is worked, with the geometry of
+// the whole rectangle.
 void PaintRoundShadow(TBitmap* bitmap, const TRect& rect, int coreTransparency, int cornerRadius, int shadowSize,
                       TColor color);
 

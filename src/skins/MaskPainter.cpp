@@ -108,6 +108,8 @@ struct TRowBlend {
     TBlendKind Kind = TBlendKind::Copy;
     // Masked32: where key pixels take the cache pixel; null makes them transparent.
     const TCacheRows* Fill = nullptr;
+    // The vector loops, null for the per-pixel code.
+    const TBlendKernels* Kernels = BlendKernels();
 };
 
 // A row of N pixels: whole groups through the vector loop Run(i, count), which
@@ -128,7 +130,7 @@ inline void RunRow(const TBlendKernels* kernels, int n, const TRun& run, const T
 // Blends N source pixels S (mask pixels M, null without a mask row) into the
 // destination row D that starts at (DstX, DstY). D never overlaps S or M.
 void BlendRow(const TRowBlend& blend, uint8_t* d, const uint8_t* s, const uint8_t* m, int n, int dstX, int dstY) {
-    const TBlendKernels* kernels = BlendKernels();
+    const TBlendKernels* const kernels = blend.Kernels;
     switch (blend.Kind) {
     case TBlendKind::Copy:
         std::memcpy(d, s, size_t(n) * 4);
@@ -195,63 +197,151 @@ struct TSource {
     TRows Mask;            // the mask pixel of image pixel (x, y) is Mask's (x, y + MaskOffset)
     bool HasMask = false;
     ll MaskOffset = 0;
-    TBox Area;             // inside Image, its mask rows inside Mask
+    TBox Area;             // the piece that is tiled or stretched
+    TBox Limits;           // the pixels of Area that may be read: inside Image, their mask rows inside Mask
 };
 
-// The source position of destination offset Pos in a span of Span pixels:
-// tiled from the start, or (stretched) the source pixel under the centre.
-inline ll MapOffset(ll pos, ll span, ll size, bool stretched) noexcept {
-    if (!stretched) return pos % size;
-    return ll((__int128(2 * pos + 1) * size) / (__int128(2) * span));
+// The source offsets of the target offsets Pos, Pos + 1, ... in a span of
+// Span pixels over a source of Size pixels: tiled from the start, or
+// (stretched) the source pixel under each target pixel's centre,
+// (2 * pos + 1) * Size / (2 * Span), worked out step by step.
+class TOffsetMap {
+public:
+    TOffsetMap(ll pos, ll span, ll size, bool stretched) noexcept : size_(size), stretched_(stretched) {
+        if (!stretched) {
+            q_ = pos % size;
+            return;
+        }
+        const __int128 num = __int128(2 * pos + 1) * size, den = __int128(2) * span;
+        q_ = ll(num / den);
+        r_ = ll(num % den);
+        den_ = ll(den);
+        whole_ = 2 * size / den_;
+        part_ = 2 * size % den_;
+    }
+    ll Value() const noexcept { return q_; }
+    void Next() noexcept {
+        if (!stretched_) {
+            if (++q_ == size_) q_ = 0;
+            return;
+        }
+        q_ += whole_;
+        r_ += part_;
+        if (r_ >= den_) {
+            r_ -= den_;
+            ++q_;
+        }
+    }
+
+private:
+    ll size_;
+    bool stretched_;
+    ll q_ = 0, r_ = 0, den_ = 1, whole_ = 0, part_ = 0;
+};
+
+// N target pixels from offset At that take source pixels from column Col on:
+// consecutive ones (Step 1), or the same one repeated (Step 0, a stretched
+// source). A run of one pixel has either step.
+struct TColumnRun {
+    int At, Col, N, Step;
+};
+
+// Work space of PaintArea, kept between calls so that painting allocates nothing once warm.
+struct TAreaScratch {
+    std::vector<TColumnRun> Runs, Spans;
+    std::vector<uint32_t> Image, Mask;
+};
+
+TAreaScratch& AreaScratch() {
+    thread_local TAreaScratch scratch;
+    return scratch;
 }
 
-// A run of consecutive source columns: N pixels from column Col to offset At.
-struct TColumnRun {
-    int At, Col, N;
-};
+uint32_t* Room(std::vector<uint32_t>& v, size_t n) {
+    if (v.size() < n) v.resize(n);
+    return v.data();
+}
 
-// Paints Src.Area over Box, tiled or stretched, clipped to D; each row blended by Blend.
+// Adds target column I with source column Col to the runs.
+void AddColumn(std::vector<TColumnRun>& runs, int i, int col) {
+    if (!runs.empty()) {
+        TColumnRun& last = runs.back();
+        if (last.At + last.N == i) {
+            if (last.N == 1 && (col == last.Col || col == last.Col + 1)) {
+                last.Step = col - last.Col;
+                ++last.N;
+                return;
+            }
+            if (col == last.Col + last.Step * last.N) {
+                ++last.N;
+                return;
+            }
+        }
+    }
+    runs.push_back({i, col, 1, 1});
+}
+
+// Lays out the source pixels of one row for the target's columns.
+void Gather(uint32_t* out, const uint8_t* row, const std::vector<TColumnRun>& runs) {
+    for (const TColumnRun& run : runs) {
+        if (run.Step) {
+            std::memcpy(out + run.At, row + 4 * ll(run.Col), 4 * size_t(run.N));
+        } else {
+            uint32_t pixel;
+            std::memcpy(&pixel, row + 4 * ll(run.Col), 4);
+            std::fill_n(out + run.At, run.N, pixel);
+        }
+    }
+}
+
+// Paints Src.Area over Box, tiled or stretched, clipped to D; each row blended
+// by Blend. Target pixels whose source pixel lies outside Src.Limits are left.
 void PaintArea(const TRows& d, const TSource& src, const TBox& box, bool stretched, const TRowBlend& blend) {
     const TBox visible = Intersect(box, BoxOf(d));
     const ll sw = src.Area.Width(), sh = src.Area.Height();
     if (visible.Empty() || sw <= 0 || sh <= 0) return;
     const int n = int(visible.Width());
-    std::vector<TColumnRun> runs;
-    for (int i = 0; i < n; ++i) {
-        const int col = int(src.Area.Left + MapOffset(visible.Left + i - box.Left, box.Width(), sw, stretched));
-        if (!runs.empty() && runs.back().Col + runs.back().N == col) ++runs.back().N;
-        else runs.push_back({i, col, 1});
+    TAreaScratch& scratch = AreaScratch();
+    // The runs of source columns, and the spans of target columns that have a source.
+    std::vector<TColumnRun>& runs = scratch.Runs;
+    std::vector<TColumnRun>& spans = scratch.Spans;
+    runs.clear();
+    spans.clear();
+    TOffsetMap across(visible.Left - box.Left, box.Width(), sw, stretched);
+    for (int i = 0; i < n; ++i, across.Next()) {
+        const ll col = src.Area.Left + across.Value();
+        if (col < src.Limits.Left || col >= src.Limits.Right) continue;
+        AddColumn(runs, i, int(col));
+        if (!spans.empty() && spans.back().At + spans.back().N == i) ++spans.back().N;
+        else spans.push_back({i, 0, 1, 1});
     }
+    if (runs.empty()) return;
     const bool aliased = d.Row0 == src.Image.Row0 || (src.HasMask && d.Row0 == src.Mask.Row0);
-    const bool direct = runs.size() == 1 && !aliased;
-    std::vector<uint32_t> image, mask;
-    if (!direct) {
-        image.resize(size_t(n));
-        if (src.HasMask) mask.resize(size_t(n));
-    }
+    const bool direct = runs.size() == 1 && runs[0].Step == 1 && !aliased;
+    uint32_t* const image = direct ? nullptr : Room(scratch.Image, size_t(n));
+    uint32_t* const mask = direct || !src.HasMask ? nullptr : Room(scratch.Mask, size_t(n));
     ll lastRow = LLONG_MIN;
-    for (ll y = visible.Top; y < visible.Bottom; ++y) {
-        const ll sy = src.Area.Top + MapOffset(y - box.Top, box.Height(), sh, stretched);
-        const uint8_t* sp;
-        const uint8_t* mp = nullptr;
+    TOffsetMap down(visible.Top - box.Top, box.Height(), sh, stretched);
+    for (ll y = visible.Top; y < visible.Bottom; ++y, down.Next()) {
+        const ll sy = src.Area.Top + down.Value();
+        if (sy < src.Limits.Top || sy >= src.Limits.Bottom) continue;
+        uint8_t* const dp = d.Pixel32(int(visible.Left), int(y));
         if (direct) {
-            sp = src.Image.Pixel32(runs[0].Col, int(sy));
-            if (src.HasMask) mp = src.Mask.Pixel32(runs[0].Col, int(sy + src.MaskOffset));
-        } else {
-            if (sy != lastRow) {
-                lastRow = sy;
-                const uint8_t* row = src.Image.Row(int(sy));
-                for (const TColumnRun& run : runs) std::memcpy(&image[size_t(run.At)], row + 4 * ll(run.Col), 4 * size_t(run.N));
-                if (src.HasMask) {
-                    const uint8_t* maskRow = src.Mask.Row(int(sy + src.MaskOffset));
-                    for (const TColumnRun& run : runs)
-                        std::memcpy(&mask[size_t(run.At)], maskRow + 4 * ll(run.Col), 4 * size_t(run.N));
-                }
-            }
-            sp = reinterpret_cast<const uint8_t*>(image.data());
-            if (src.HasMask) mp = reinterpret_cast<const uint8_t*>(mask.data());
+            const TColumnRun& run = runs[0];
+            const uint8_t* sp = src.Image.Pixel32(run.Col, int(sy));
+            const uint8_t* mp = src.HasMask ? src.Mask.Pixel32(run.Col, int(sy + src.MaskOffset)) : nullptr;
+            BlendRow(blend, dp + 4 * run.At, sp, mp, run.N, int(visible.Left) + run.At, int(y));
+            continue;
         }
-        BlendRow(blend, d.Pixel32(int(visible.Left), int(y)), sp, mp, n, int(visible.Left), int(y));
+        if (sy != lastRow) {
+            lastRow = sy;
+            Gather(image, src.Image.Row(int(sy)), runs);
+            if (mask) Gather(mask, src.Mask.Row(int(sy + src.MaskOffset)), runs);
+        }
+        for (const TColumnRun& span : spans)
+            BlendRow(blend, dp + 4 * span.At, reinterpret_cast<const uint8_t*>(image + span.At),
+                     mask ? reinterpret_cast<const uint8_t*>(mask + span.At) : nullptr, span.N,
+                     int(visible.Left) + span.At, int(y));
     }
 }
 
@@ -287,25 +377,28 @@ bool Resampled(const TSource& src, const TBox& box, std::unique_ptr<TBitmap>& im
 // box shrinks the source in one direction only; nearest-neighbour otherwise and
 // for sources one pixel wide or high.
 void StretchPart(const TRows& d, const TSource& src, const TBox& box, bool stretch, TBlendKind kind) {
-    if (box.Empty() || src.Area.Empty() || Intersect(box, BoxOf(d)).Empty()) return;
+    const TBox readable = Intersect(src.Area, src.Limits);
+    if (box.Empty() || readable.Empty() || Intersect(box, BoxOf(d)).Empty()) return;
     if (!src.HasMask) {
         PaintArea(d, src, box, true, {TBlendKind::Copy});
         return;
     }
     const ll sw = src.Area.Width(), sh = src.Area.Height();
-    if (sw == 1 && sh == 1 && stretch) {
+    const bool whole = readable.Left == src.Area.Left && readable.Top == src.Area.Top &&
+                       readable.Right == src.Area.Right && readable.Bottom == src.Area.Bottom;
+    if (sw == 1 && sh == 1 && stretch && whole) {
         // One pixel fills the area: a mask that keeps the background draws nothing.
         if (src.Mask.Pixel32(int(src.Area.Left), int(src.Area.Top + src.MaskOffset))[2] == 255) return;
         PaintArea(d, src, box, true, {kind});
         return;
     }
     const bool shrinksOneWay = (box.Width() < sw) != (box.Height() < sh);
-    if ((stretch || shrinksOneWay) && sw > 1 && sh > 1 && box.Width() * box.Height() <= kMostResampledPixels) {
+    if ((stretch || shrinksOneWay) && whole && sw > 1 && sh > 1 && box.Width() * box.Height() <= kMostResampledPixels) {
         std::unique_ptr<TBitmap> image, mask;
         TSource scaled;
         if (Resampled(src, box, image, mask) && Rows32(image.get(), scaled.Image) && Rows32(mask.get(), scaled.Mask)) {
             scaled.HasMask = true;
-            scaled.Area = BoxOf(scaled.Image);
+            scaled.Area = scaled.Limits = BoxOf(scaled.Image);
             PaintArea(d, scaled, box, false, {kind});
             return;
         }
@@ -324,8 +417,8 @@ void StretchStrip(TBitmap* dst, int x, int y, int width, int height, bool stretc
     source.Mask = source.Image;
     source.HasMask = maskOffset > 0;
     source.MaskOffset = source.HasMask ? maskOffset : 0;
-    source.Area = Intersect(BoxOf(srcRect), SourceLimits(source.Image, source.HasMask, source.MaskOffset));
-    if (source.Area.Empty()) return;
+    source.Area = BoxOf(srcRect);
+    source.Limits = SourceLimits(source.Image, source.HasMask, source.MaskOffset);
     StretchPart(d, source, {x, y, ll(x) + width, ll(y) + height}, stretch, kind);
 }
 
@@ -394,7 +487,7 @@ void PaintNineParts(TBitmap* dst, const TRect& rect, int state, bool fillCorners
     source.Mask = source.Image;
     source.HasMask = HasMaskRow(mask);
     source.MaskOffset = source.HasMask ? layout.FrameHeight : 0;
-    const TBox limits = SourceLimits(source.Image, source.HasMask, source.MaskOffset);
+    const TBox limits = source.Limits = SourceLimits(source.Image, source.HasMask, source.MaskOffset);
     const TBox target = Intersect(BoxOf(rect), BoxOf(d));
     const bool stretched = mask.DrawMode & 1;
     const bool fill = fillCorners && mask.CornerType > 0;
@@ -423,8 +516,8 @@ void PaintNineParts(TBitmap* dst, const TRect& rect, int state, bool fillCorners
             continue;
         }
         part.Dst = Intersect(part.Dst, BoxOf(rect));
-        source.Area = Intersect(part.Src, limits);
-        if (part.Dst.Empty() || source.Area.Empty() || Intersect(part.Dst, target).Empty()) continue;
+        source.Area = part.Src;
+        if (part.Dst.Empty() || Intersect(part.Src, limits).Empty() || Intersect(part.Dst, target).Empty()) continue;
         if (stretched) {
             StretchPart(d, source, part.Dst, false, keepAlpha ? TBlendKind::Strip32 : TBlendKind::MaskedOpaque);
         } else {
@@ -571,7 +664,7 @@ void DrawMaskedImage32(const TRect& dstRect, const TRect& srcRect, TBitmap* dst,
     if (w <= 0 || h <= 0 || !ClipFixed(area, at, SourceLimits(source.Image, true, source.MaskOffset)) ||
         !ClipFixed(at, area, BoxOf(d)))
         return;
-    source.Area = area;
+    source.Area = source.Limits = area;
     const TCacheRows cacheRows(cache);
     PaintArea(d, source, at, false, {TBlendKind::Masked32, fillFromCache ? &cacheRows : nullptr});
 }

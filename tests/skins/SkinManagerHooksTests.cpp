@@ -16,6 +16,7 @@
 #include "SkinProviderDouble.h"
 #include "SkinningServicesDouble.h"
 #include "platform/ui/ControlFixture.h"
+#include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/desktop/Desktop.h"
 #include "platform/ui/Menus.h"
