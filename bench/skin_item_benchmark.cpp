@@ -2,7 +2,9 @@
 // the same area in the same run:
 //   a 120x30 button (vertical two-step gradient background, nine-part border
 //     with a mask row, four corner images with mask rows) by PaintSkinItem,
-//     against a BitBlt SRCCOPY of a 120x30 bitmap (goal 8x);
+//     against a BitBlt SRCCOPY of a 120x30 bitmap (goal 8x); the border's
+//     state images are 48x24 with margins of 6, as the test skin's button
+//     border is;
 //   a 1920x1080 form background (a tiled 64x64 texture and a gradient, half
 //     and half) by PaintSkinBackground, against FillRect32 of the same area
 //     (goal 3x).
@@ -43,18 +45,19 @@ std::unique_ptr<TBitmap> Drawn(int width, int height, Pixel pixel) {
     return bitmap;
 }
 
-// Images of States states side by side, each Frame x Frame with a key-coloured
-// first pixel, above their grey mask rows (0 in the middle, 128 at the edges).
-std::unique_ptr<TBitmap> MaskedImages(int states, int frame) {
-    return Drawn(states * frame, 2 * frame, [=](int x, int y) -> uint32_t {
-        const int fx = x % frame;
-        if (y >= frame) {
-            const int fy = y - frame;
-            const bool edge = fx == 0 || fy == 0 || fx == frame - 1 || fy == frame - 1;
+// Images of States states side by side, each Width x Height with a key-
+// coloured first pixel, above their grey mask rows (0 inside, 128 on the
+// frame's outer pixels).
+std::unique_ptr<TBitmap> MaskedImages(int states, int width, int height) {
+    return Drawn(states * width, 2 * height, [=](int x, int y) -> uint32_t {
+        const int fx = x % width;
+        if (y >= height) {
+            const int fy = y - height;
+            const bool edge = fx == 0 || fy == 0 || fx == width - 1 || fy == height - 1;
             return edge ? 0xFF808080u : 0xFF000000u;
         }
         if (fx == 0 && y == 0) return kKeyPixel;
-        return 0xFF000000u | uint32_t(0x40 * (x / frame + 1)) << 16 | uint32_t(fx * 8) << 8 | uint32_t(y * 8);
+        return 0xFF000000u | uint32_t(0x40 * (x / width + 1)) << 16 | uint32_t(fx * 4) << 8 | uint32_t(y * 8);
     });
 }
 
@@ -96,9 +99,9 @@ int main() {
             p.Color = 0xE0E0E0;
             SetGradient(p, u"15790320;13684944;50;0;0;13684944;15790320;50;0;0", 100);
         }
-        button.BorderIndex = AddImage(manager, MaskedImages(3, 18), 3, 1, 6, 0, itisaBorder);
+        button.BorderIndex = AddImage(manager, MaskedImages(3, 48, 24), 3, 1, 6, 0, itisaBorder);
         for (int* corner : {&button.ImgTL, &button.ImgTR, &button.ImgBL, &button.ImgBR})
-            *corner = AddImage(manager, MaskedImages(3, 4), 3, 1, 0, 0, itisaGlyph);
+            *corner = AddImage(manager, MaskedImages(3, 4, 4), 3, 1, 0, 0, itisaGlyph);
         manager.gd.push_back(button);
 
         TsGeneralData form;
