@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Control.h"
@@ -98,17 +99,17 @@ TBackground Values(TsSkinManager& m, int skinIndex, const String& name, TColor c
     }
     const String& className = name.IsEmpty() ? section.ClassName : name;
     if (v.ImagePercent > 0) {
+        // The section's own "PATTERN" and "HOTPATTERN" textures were looked up
+        // when the skin was loaded (TextureNormal and the hot state's
+        // TextureIndex); painting looks up no names but the photograph's.
         int found = -1;
         if (v.State != 0) {
             if (PlainTexture(m, hotTexture)) found = hotTexture;
-            else if (const int hot = m.GetMaskIndex(skinIndex, className, u"HOTPATTERN"); PlainTexture(m, hot))
-                found = hot;
+            else if (PlainTexture(m, section.Props[1].TextureIndex)) found = section.Props[1].TextureIndex;
         } else if (m.IsValidImgIndex(texture)) {
             found = texture;
         } else if (PlainTexture(m, section.TextureNormal)) {
             found = section.TextureNormal;
-        } else if (const int normal = m.GetMaskIndex(skinIndex, className, u"PATTERN"); PlainTexture(m, normal)) {
-            found = normal;
         }
         v.Texture = found;
         if (found < 0) {
@@ -336,7 +337,12 @@ void PaintSkinItemToDC(int skinIndex, const String& section, const TCacheInfo& c
     if (!dc || !m || !m->IsValidSkinIndex(skinIndex) || rect.Left < 0 || rect.Top < 0) return;
     const long long width = skins::RectWidth(rect), height = skins::RectHeight(rect);
     if (width <= 0 || height <= 0 || width > kMaxTemporarySide || height > kMaxTemporarySide) return;
-    const std::unique_ptr<TBitmap> item = CreateBmp32(int(width), int(height));
+    std::unique_ptr<TBitmap> item;
+    try {
+        item = CreateBmp32(int(width), int(height));
+    } catch (const std::exception&) {
+        return; // no memory for the item: nothing is painted
+    }
     PaintSkinItem(skinIndex, section, Shifted(cache, rect.TopLeft()), -1, -1, m, item.get(), origin,
                   TRect{0, 0, int(width), int(height)}, state, fillCorners);
     const int saved = SaveDC(dc);

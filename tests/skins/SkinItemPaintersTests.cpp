@@ -259,6 +259,41 @@ TEST(SkinBackground, GradientAndTextureShareTheBackgroundByPercent) {
     }
 }
 
+TEST(SkinBackground, TexturesAreTakenGivenFirstThenTheSectionsOwnWithoutMaskRows) {
+    THandSkin hand;
+    const TColor colour = 0x0000FF, a = 0x30A050, b = 0xA05030;
+    const int textureA = hand.AddTexture(a), textureB = hand.AddTexture(b);
+    std::vector<uint32_t> rows(32, PixelOf(0x00FF00));
+    for (int i = 16; i < 32; ++i) rows[size_t(i)] = 0xFF000000u;
+    const int withRows = hand.AddImage(Bitmap32(4, 8, rows), 1, 1, 0, 0, itisaTexture);
+    struct TCase {
+        const char* name;
+        int state, normal, hot, given, givenHot;
+        uint32_t expected;
+    };
+    const std::vector<TCase> cases{
+        {"normal: the section's texture", 0, textureA, textureB, -1, -1, PixelOf(a)},
+        {"normal: a given texture first", 0, textureA, textureB, textureB, -1, PixelOf(b)},
+        {"hot: the section's hot texture", 1, textureA, textureB, -1, -1, PixelOf(b)},
+        {"hot: a given hot texture first", 2, textureA, textureB, -1, textureA, PixelOf(a)},
+        {"hot: a given texture with mask rows is passed over", 1, textureA, textureB, -1, withRows, PixelOf(b)},
+        {"normal: the section's texture with mask rows is passed over", 0, withRows, textureB, -1, -1,
+         PixelOf(colour)},
+        {"hot: no texture at all", 1, textureA, -1, -1, -1, PixelOf(colour)},
+    };
+    for (const TCase& c : cases) {
+        TsGeneralData s = THandSkin::Plain(u"TEXTURED", colour);
+        s.TextureNormal = s.Props[0].TextureIndex = c.normal;
+        s.Props[1].TextureIndex = c.hot;
+        for (TsGenState& p : s.Props) p.ImagePercent = 100;
+        hand.manager->gd.assign(1, s);
+        auto bmp = Ground(4, 4);
+        PaintSkinBackground(0, u"", EmptyCacheInfo(), kNone, c.givenHot, c.given, hand.M(), bmp.get(), {0, 0},
+                            TRect{0, 0, 4, 4}, c.state);
+        EXPECT_EQ(Pixel(*bmp, 1, 2), c.expected) << c.name;
+    }
+}
+
 TEST(SkinBackground, EverySumOfPercentsBelow100BlendsTowardTheColour) {
     THandSkin hand;
     const TColor colour = 0x00C08040, gradient = 0x00103070;
