@@ -518,6 +518,56 @@ TEST(SkinItem, LoadedButtonFillsItsKeyedCornersFromTheCache) {
     EXPECT_NE(faces[1], faces[2]);
 }
 
+TEST(SkinItem, HostileSkinValuesPaintNothingOutsideTheRectangle) {
+    THandSkin hand;
+    const int texture = hand.AddTexture(0x30A050);
+    const int emptyTexture = hand.AddImage(Bitmap32(4, 4, {PixelOf(0x112233)}), 1, 0, 0, 0, itisaTexture);
+    hand.manager->ma[size_t(emptyTexture)].R = TRect{2, 2, 2, 9};
+    const int farTexture = hand.AddImage(Bitmap32(4, 4, {PixelOf(0x112233)}), 1, 0, 0, 10, itisaTexture);
+    hand.manager->ma[size_t(farTexture)].R = TRect{-50, 40, 30, 90};
+    const int rowsTexture = hand.AddImage(Bitmap32(4, 8, {PixelOf(0x445566)}), -3, 1, 0, 10, itisaTexture);
+    const int border = hand.AddImage(Bitmap32(6, 6, {PixelOf(0x20FF20)}), 0, -1, 40, 4);
+    const int corner = hand.AddImage(Bitmap32(4, 4, {PixelOf(0x0000C0)}), -2, 0, 0, 0, itisaGlyph);
+    hand.manager->ma[size_t(corner)].R = TRect{-3, -3, 9, 9};
+    struct TCase {
+        const char* name;
+        int transparency, imagePercent, gradientPercent, states, texture;
+        const char16_t* gradient;
+    };
+    const std::vector<TCase> cases{
+        {"transparency beyond 100", 250, 30, 30, 3, texture, u"255;65280;100;0;0"},
+        {"negative transparency", -30, 30, 30, 3, texture, u"255;65280;100;0;0"},
+        {"percents beyond 100", 40, 500, 300, 3, texture, u"255;65280;100;1;0"},
+        {"negative percents", 0, -10, -20, 3, texture, u"255;65280;100;0;0"},
+        {"an unknown gradient kind", 0, 0, 50, 3, -1, u"255;65280;100;9;0"},
+        {"an empty texture area", 0, 50, 50, 0, emptyTexture, u"255;65280;100;0;0"},
+        {"a texture area outside its bitmap, mode 10", 20, 50, 50, -2, farTexture, u"255;65280;100;0;0"},
+        {"a texture with rows and no images", 20, 50, 0, 3, rowsTexture, u""},
+    };
+    for (const TCase& c : cases)
+        for (const int state : {-1, 0, 1, 5}) {
+            TsGeneralData s = THandSkin::Plain(u"HOSTILE", 0x0000FF, c.transparency);
+            s.States = c.states;
+            s.BorderIndex = border;
+            s.ImgTL = s.ImgTR = s.ImgBL = s.ImgBR = corner;
+            for (TsGenState& p : s.Props) {
+                p.ImagePercent = c.imagePercent;
+                p.GradientPercent = c.gradientPercent;
+                p.GradientData = c.gradient;
+                ParseGradientData(p.GradientData, p.GradientArray);
+            }
+            hand.manager->gd.assign(1, s);
+            auto parent = CacheImage(8, 8);
+            auto bmp = Ground(24, 18);
+            PaintSkinItem(0, u"", TCacheInfo{parent.get(), 40, -7, kNone, true}, c.texture, c.texture, hand.M(),
+                          bmp.get(), {3, 3}, TRect{4, 3, 20, 15}, state);
+            for (int y = 0; y < 18; ++y)
+                for (int x = 0; x < 24; ++x)
+                    if (x < 4 || x >= 20 || y < 3 || y >= 15)
+                        ASSERT_EQ(Pixel(*bmp, x, y), kGround) << c.name << ", state " << state << " at " << x << "," << y;
+        }
+}
+
 TEST(SkinItem, ToDCCopiesTheItemAndKeepsTheContextsState) {
     TItemSkin skin;
     const TRect rect{4, 3, 24, 17};
