@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <utility>
+#include <memory>
 
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CustomControl.h"
@@ -18,9 +18,9 @@
 #include "skins/SkinData.h"
 #include "skins/SkinManager.h"
 
-using namespace skins;
-
-namespace {
+// The unit's own pieces, named apart from the other sources compiled in the
+// same batch.
+namespace skins::frames {
 
 // A rectangle in 64 bits, for strips placed beyond the ends of the int range.
 struct TArea {
@@ -155,10 +155,12 @@ void FillRoundRect(const TRows& rows, const TArea& box, long long radius, int le
     }
 }
 
-} // namespace
+} // namespace skins::frames
 
 void BitBltBorderStrips(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY,
                         int borderWidth) {
+    using namespace skins;
+    using namespace skins::frames;
     if (!dst || !src || width < 1 || height < 1 || borderWidth < 1) return;
     const int across = std::min(borderWidth, width), down = std::min(borderWidth, height);
     const int right = ToInt((long long)x + width - across), srcRight = ToInt((long long)srcX + width - across);
@@ -175,16 +177,21 @@ void BitBltBorderStrips(HDC dst, int x, int y, int stripWidth, HDC src, int srcX
 }
 
 void ExcludeGraphicControls(HDC dc, TWinControl* parent, int yOffset, int xOffset) {
+    using namespace skins;
+    using namespace skins::frames;
     if (!dc || !parent) return;
     for (int i = 0; i < parent->ControlCount(); ++i) {
         TControl* child = parent->Controls(i);
         if (!child || !child->Visible() || !dynamic_cast<TGraphicControl*>(child)) continue;
         const TRect r = child->BoundsRect();
-        ExcludeClipRect(dc, r.Left + xOffset, r.Top + yOffset, r.Right + xOffset, r.Bottom + yOffset);
+        ExcludeClipRect(dc, ToInt((long long)r.Left + xOffset), ToInt((long long)r.Top + yOffset),
+                        ToInt((long long)r.Right + xOffset), ToInt((long long)r.Bottom + yOffset));
     }
 }
 
 void DrawFrameRects(HDC dc, TRect& rect, TColor topColor, int& width, TColor bottomColor) {
+    using namespace skins;
+    using namespace skins::frames;
     if (width <= 0) {
         width = 0;
         return;
@@ -220,6 +227,8 @@ void DrawFrameRects(HDC dc, TRect& rect, TColor topColor, int& width, TColor bot
 }
 
 void DrawDottedFocusRect(TCanvas* canvas, const TRect& rect, TColor color1, TColor color2) {
+    using namespace skins;
+    using namespace skins::frames;
     if (!canvas || IsEmpty(rect)) return;
     HDC dc = canvas->Handle();
     if (!dc) return;
@@ -256,6 +265,8 @@ void DrawDottedFocusRect(TCanvas* canvas, const TRect& rect, TColor color1, TCol
 
 void PaintRoundShadow(TBitmap* bitmap, const TRect& rect, int coreTransparency, int cornerRadius, int shadowSize,
                       TColor color) {
+    using namespace skins;
+    using namespace skins::frames;
     TRows rows;
     if (!Rows32(bitmap, rows) || IsEmpty(rect)) return;
     const long long width = RectWidth(rect), height = RectHeight(rect);
@@ -302,6 +313,8 @@ void PaintRoundShadow(TBitmap* bitmap, const TRect& rect, int coreTransparency, 
 }
 
 void TileGraphic(TCanvas* canvas, const TRect& rect, TGraphic* graphic) {
+    using namespace skins;
+    using namespace skins::frames;
     if (!canvas || !graphic || graphic->Empty() || IsEmpty(rect)) return;
     const int tileW = graphic->Width(), tileH = graphic->Height();
     if (tileW < 1 || tileH < 1) return;
@@ -323,6 +336,8 @@ void TileGraphic(TCanvas* canvas, const TRect& rect, TGraphic* graphic) {
 }
 
 void PaintTexture(TCanvas* canvas, TRect& rect, TBitmap* bitmap, int mode, const TsMaskData& mask) {
+    using namespace skins;
+    using namespace skins::frames;
     if (!canvas) return;
     if (bitmap && !bitmap->Empty()) {
         TileGraphic(canvas, rect, bitmap);
@@ -386,6 +401,8 @@ void PaintTexture(TCanvas* canvas, TRect& rect, TBitmap* bitmap, int mode, const
 
 void CalcGlyphCaptionLayout(const TRect& client, TSize glyph, TSize caption, int flags, TRect& captionRect,
                             TPoint& glyphPos, int gap, int margin, int alignment, int layout) {
+    using namespace skins;
+    using namespace skins::frames;
     if (layout < 0 || layout > 3) layout = 0;
     if (alignment < 0 || alignment > 2) alignment = 0;
     if (flags & 2) {

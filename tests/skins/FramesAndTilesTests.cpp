@@ -739,6 +739,54 @@ TEST(FramesAndTiles, TilesOfA24BitBitmapAreTheSameOneByOneAndInBlocks) {
         for (int x = 0; x < 60; ++x) EXPECT_EQ(Pixel(*many, x, y), Pixel(*few, x % 6, y % 4)) << Where(x, y);
 }
 
+TEST(FramesAndTiles, RectanglesAtTheEndsOfTheIntRangePaintOnlyInsideThemselves) {
+    // Every painter, given rectangles that overflow when measured in int,
+    // start or end at the limits, or are turned inside out, returns at once
+    // and leaves every pixel outside the rectangle as it was.
+    const TRect rects[] = {{INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+                           {INT_MIN, 2, INT_MAX, 5},
+                           {-3, INT_MIN, 4, INT_MAX},
+                           {INT_MAX - 1, INT_MAX - 1, INT_MAX, INT_MAX},
+                           {INT_MIN, INT_MIN, INT_MIN + 1, INT_MIN + 1},
+                           {5, 5, -5, -5},
+                           {2, 1, 7, 6}};
+    TTexture texture(2, 3);
+    auto tile = Numbered(3, 2);
+    struct TPainter {
+        const char* name;
+        std::function<void(TBitmap&, const TRect&)> paint;
+    };
+    const TPainter painters[] = {
+        {"frames",
+         [](TBitmap& b, const TRect& r) {
+             TRect t = r;
+             int w = 3;
+             DrawFrameRects(DcOf(b), t, clRed, w, clBlue);
+         }},
+        {"focus", [](TBitmap& b, const TRect& r) { DrawDottedFocusRect(b.Canvas(), r, clRed, clBlue); }},
+        {"shadow", [](TBitmap& b, const TRect& r) { PaintRoundShadow(&b, r, 30, 4, INT_MAX, clBlack); }},
+        {"tiles", [&](TBitmap& b, const TRect& r) { TileGraphic(b.Canvas(), r, tile.get()); }},
+        {"texture", [&](TBitmap& b, const TRect& r) {
+             for (int mode : {0, 1, 2, 3, 4, 5, 6, 7, 10}) {
+                 TRect t = r;
+                 PaintTexture(b.Canvas(), t, nullptr, mode, texture.mask);
+             }
+         }},
+    };
+    for (const TPainter& p : painters)
+        for (const TRect& r : rects) {
+            SCOPED_TRACE(std::string(p.name) + " over " + Where(r.Left, r.Top) + "-" + Where(r.Right, r.Bottom));
+            auto bmp = Bitmap32(9, 8, {kPaper});
+            p.paint(*bmp, r);
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 9; ++x) {
+                    if (x < r.Left || x >= r.Right || y < r.Top || y >= r.Bottom) {
+                        EXPECT_EQ(Pixel(*bmp, x, y), kPaper) << Where(x, y);
+                    }
+                }
+        }
+}
+
 // --- Glyph and caption layout ------------------------------------------------
 
 TEST(FramesAndTiles, GlyphCaptionLayoutPlacesBothForEveryLayoutAndAlignment) {

@@ -558,6 +558,9 @@ TEST_F(MaskPainter, GlyphBlendThroughTheMaskRow) {
         {"raised mask limited to 255", 1, 2, 0x00646464, 0xFF000000, 0xFFC8C8C8, 0x36636363},
         // colours 150; alpha 0 + (255 * 127 >> 8) = 126.
         {"alpha from nothing", 1, 1, 0x00646464, 0xFFC8C8C8, 0xFF808080, 0x7E969696},
+        {"the alpha follows the mask's red byte", 1, 1, 0x00646464, 0xFFC8C8C8, 0xFF804020, 0x7E96AFBB},
+        // Blue at M 255: (-25500 + 51200) >> 8 = 100; green and red at M 0 show the image.
+        {"a blue mask byte of 255 does not skip", 1, 1, 0xFF646464, 0xFFC8C8C8, 0xFF0000FF, 0xFFC8C864},
         // alpha 64 + (191 * 255 >> 8) = 254.
         {"mask 0 shows the image", 1, 1, 0x40646464, 0xFFC8C8C8, 0xFF000000, 0xFEC8C8C8},
         {"red mask 255 is skipped", 1, 1, 0x40646464, 0xFFC8C8C8, 0xFFFF0000, 0x40646464},
