@@ -226,11 +226,30 @@ void PaintGradientOverBackground(TBitmap* bitmap, const TRect& rect, const TsGra
                                                    [](uint8_t painted) { return painted != 0; }));
     std::vector<uint32_t> weights;
     if (wholeRows) weights.assign(size_t(std::min(width, tileWidth)), uint32_t(256 - f) * 0x01010101u);
+    // A vertical gradient keeps one colour along a row, so the mixed row
+    // repeats with the tiles: one tile's width is mixed and copied along.
+    const bool periodic = wholeRows && !across && tileWidth < width;
+    std::vector<uint32_t> period(periodic ? size_t(tileWidth) : 0);
     for (int y = r.Top; y < r.Bottom; ++y) {
         const size_t rowStep = size_t(y - r.Top);
         if (!across && !axis.Painted[rowStep]) continue;
         auto* row = reinterpret_cast<uint32_t*>(rows.Pixel32(0, y));
         const auto* tileRow = reinterpret_cast<const uint32_t*>(tiles.Pixel32(0, area.Top + y % tileHeight));
+        if (periodic) {
+            uint32_t* p = period.data();
+            const uint32_t* b = tileRow + area.Left;
+            std::fill(period.begin(), period.end(), axis.Pixels[rowStep]);
+            const int done = kernels->Masked(reinterpret_cast<uint8_t*>(p), reinterpret_cast<const uint8_t*>(b),
+                                             reinterpret_cast<const uint8_t*>(weights.data()), tileWidth, true, false);
+            for (int k = done; k < tileWidth; ++k) p[k] = pixel(p[k], b[k]);
+            uint32_t* d = row + r.Left;
+            for (int x = 0, tx = r.Left % tileWidth; x < width; tx = 0) {
+                const int run = std::min(width - x, tileWidth - tx);
+                std::memcpy(d + x, p + tx, size_t(run) * 4);
+                x += run;
+            }
+            continue;
+        }
         if (wholeRows) {
             uint32_t* d = row + r.Left;
             if (across) std::memcpy(d, axis.Pixels.data(), size_t(width) * 4);

@@ -196,6 +196,11 @@ TEST(PixelPaths, BlendsAndCopiesMatchThePerPixelCode) {
              PaintGradientOverBackground(s.Dst.get(), {0, 0, s.Width + 3, 2 * kHeight + 2}, steps, 1,
                                          {0, 1, s.Width, 3}, s.Src.get());
          }},
+        {"gradient over a background wider than the rectangle", [](TScene& s) {
+             const TsGradArray steps{{0x2080F0, 0xF08020, 100, 0, 0}};
+             PaintGradientOverBackground(s.Dst.get(), {2, 0, s.Width / 2 + 2, kHeight}, steps, 200, s.Whole(),
+                                         s.Src.get());
+         }},
         {"keyed copy into the cache bitmap", [](TScene& s) {
              s.Dst = std::move(s.Cache);
              s.Cache = CreateBmp32(1, 1);
