@@ -18,6 +18,7 @@
 #include "TestSkinBuilder.h"
 #include "app/RecordingMessageBoxes.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
@@ -741,6 +742,32 @@ TEST(SkinItem, CommonDataItemRecoloursAndSkipsTheNormalBorderOfDrawModeTwo) {
         auto none = Ground(24, 16);
         PaintCommonDataItem(data, EmptyCacheInfo(), true, none.get(), {0, 0}, TRect{0, 0, 24, 16}, 1);
         EXPECT_EQ(Pixels(*none), Pixels(*Ground(24, 16))) << "invalid section";
+    }
+}
+
+TEST(SkinItem, CommonDataBackgroundTakesTheControlsOwnColourWhenItKeepsIt) {
+    TItemSkin skin(false);
+    TControl control(nullptr);
+    struct TCase {
+        const char* name;
+        bool custom;
+        TColor controlColour;
+        uint32_t centre;
+    };
+    const std::vector<TCase> cases{
+        {"the section's colour", false, 0x00C0FF, PixelOf(TItemSkin::kBackground)},
+        {"the control's colour", true, 0x00C0FF, PixelOf(0x00C0FF)},
+        {"a system colour looked up", true, clBtnFace, PixelOf(TColor(ColorToRGB(clBtnFace)))},
+    };
+    for (const TCase& c : cases) {
+        control.SetColor(c.controlColour);
+        TsCommonData data(&control);
+        data.SetSkinManager(skin.hand.M());
+        data.SkinIndex = skin.section;
+        data.FCustomColor = c.custom;
+        auto bmp = Ground(12, 10);
+        PaintCommonDataBackground(data, EmptyCacheInfo(), 0, bmp.get(), {0, 0}, TRect{0, 0, 12, 10});
+        EXPECT_EQ(Pixel(*bmp, 6, 5), c.centre) << c.name;
     }
 }
 
