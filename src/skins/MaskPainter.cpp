@@ -393,7 +393,8 @@ void StretchPart(const TRows& d, const TSource& src, const TBox& box, bool stret
         return;
     }
     const bool shrinksOneWay = (box.Width() < sw) != (box.Height() < sh);
-    if ((stretch || shrinksOneWay) && whole && sw > 1 && sh > 1 && box.Width() * box.Height() <= kMostResampledPixels) {
+    if ((stretch || shrinksOneWay) && whole && sw > 1 && sh > 1 &&
+        box.Width() <= kMostResampledPixels / box.Height()) {
         std::unique_ptr<TBitmap> image, mask;
         TSource scaled;
         if (Resampled(src, box, image, mask) && Rows32(image.get(), scaled.Image) && Rows32(mask.get(), scaled.Mask)) {
