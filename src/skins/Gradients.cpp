@@ -9,6 +9,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/system/Modules.h"
+#include "skins/BlendKernels.h"
 #include "skins/Pixels32.h"
 #include "skins/SkinUtils.h"
 
@@ -213,17 +214,73 @@ void PaintGradientOverBackground(TBitmap* bitmap, const TRect& rect, const TsGra
         const int gc = int(g >> shift & 0xFF), bc = int(b >> shift & 0xFF);
         return uint32_t(gc + ((bc - gc) * f >> 8)) << shift;
     };
+    auto pixel = [&mix](uint32_t g, uint32_t b) { return 0xFF000000u | mix(g, b, 16) | mix(g, b, 8) | mix(g, b, 0); };
+    // Where every pixel of a row is painted, the row takes the gradient first
+    // and the background tiles are laid over it by the vector loop of the
+    // masked blend: T + (G - T) * (256 - Factor) / 256 gives the same bytes as
+    // G + (T - G) * Factor / 256, both being (G * (256 - Factor) + T * Factor) >> 8.
+    const skins::TBlendKernels* kernels = skins::BlendKernels();
+    const int width = r.Right - r.Left;
+    const bool wholeRows = kernels && f > 0 &&
+                           (!across || std::all_of(axis.Painted.begin(), axis.Painted.end(),
+                                                   [](uint8_t painted) { return painted != 0; }));
+    std::vector<uint32_t> weights;
+    if (wholeRows) weights.assign(size_t(std::min(width, tileWidth)), uint32_t(256 - f) * 0x01010101u);
+    // A vertical gradient keeps one colour along a row, so the mixed row
+    // repeats with the tiles: one tile's width is mixed and copied along.
+    const bool periodic = wholeRows && !across && tileWidth < width;
+    std::vector<uint32_t> period(periodic ? size_t(tileWidth) : 0);
     for (int y = r.Top; y < r.Bottom; ++y) {
+        const size_t rowStep = size_t(y - r.Top);
+        if (!across && !axis.Painted[rowStep]) continue;
         auto* row = reinterpret_cast<uint32_t*>(rows.Pixel32(0, y));
         const auto* tileRow = reinterpret_cast<const uint32_t*>(tiles.Pixel32(0, area.Top + y % tileHeight));
-        int tx = r.Left % tileWidth;
-        for (int x = r.Left; x < r.Right; ++x) {
-            const size_t i = size_t(across ? x - r.Left : y - r.Top);
-            if (axis.Painted[i]) {
-                const uint32_t g = axis.Pixels[i], b = tileRow[area.Left + tx];
-                row[x] = 0xFF000000u | mix(g, b, 16) | mix(g, b, 8) | mix(g, b, 0);
+        if (periodic) {
+            uint32_t* p = period.data();
+            const uint32_t* b = tileRow + area.Left;
+            std::fill(period.begin(), period.end(), axis.Pixels[rowStep]);
+            const int done = kernels->Masked(reinterpret_cast<uint8_t*>(p), reinterpret_cast<const uint8_t*>(b),
+                                             reinterpret_cast<const uint8_t*>(weights.data()), tileWidth, true, false);
+            for (int k = done; k < tileWidth; ++k) p[k] = pixel(p[k], b[k]);
+            uint32_t* d = row + r.Left;
+            for (int x = 0, tx = r.Left % tileWidth; x < width; tx = 0) {
+                const int run = std::min(width - x, tileWidth - tx);
+                std::memcpy(d + x, p + tx, size_t(run) * 4);
+                x += run;
             }
-            if (++tx == tileWidth) tx = 0;
+            continue;
+        }
+        if (wholeRows) {
+            uint32_t* d = row + r.Left;
+            if (across) std::memcpy(d, axis.Pixels.data(), size_t(width) * 4);
+            else std::fill(d, d + width, axis.Pixels[rowStep]);
+            for (int x = 0, tx = r.Left % tileWidth; x < width; tx = 0) {
+                const int run = std::min(width - x, tileWidth - tx);
+                const uint32_t* b = tileRow + area.Left + tx;
+                const int done = kernels->Masked(reinterpret_cast<uint8_t*>(d + x), reinterpret_cast<const uint8_t*>(b),
+                                                 reinterpret_cast<const uint8_t*>(weights.data()), run, true, false);
+                for (int k = done; k < run; ++k) d[x + k] = pixel(d[x + k], b[k]);
+                x += run;
+            }
+            continue;
+        }
+        // The row in runs that each lie within one tile.
+        int tx = r.Left % tileWidth;
+        for (int x = r.Left; x < r.Right;) {
+            const int run = std::min(r.Right - x, tileWidth - tx);
+            const uint32_t* b = tileRow + area.Left + tx;
+            uint32_t* d = row + x;
+            if (across) {
+                const uint32_t* g = axis.Pixels.data() + (x - r.Left);
+                const uint8_t* painted = axis.Painted.data() + (x - r.Left);
+                for (int k = 0; k < run; ++k)
+                    if (painted[k]) d[k] = pixel(g[k], b[k]);
+            } else {
+                const uint32_t g = axis.Pixels[rowStep];
+                for (int k = 0; k < run; ++k) d[k] = pixel(g, b[k]);
+            }
+            x += run;
+            tx = 0;
         }
     }
 }

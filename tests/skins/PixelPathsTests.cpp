@@ -1,6 +1,6 @@
-// The vector loops of the 32-bit blends, copies and resampling against the
-// per-pixel code: every routine drawn on each path the processor has, on
-// random pixels (every alpha, key pixels, a cache to fill from) in rows of 1
+// The vector loops of the 32-bit blends, copies, gradients over backgrounds
+// and resampling against the per-pixel code: every routine drawn on each path
+// the processor has, on random pixels (every alpha, key pixels, a cache to fill from) in rows of 1
 // to 67 pixels, must leave the very same bytes.
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "Bitmap32Fixture.h"
 #include "skins/BlendKernels.h"
 #include "skins/Bitmap32Blend.h"
+#include "skins/Gradients.h"
 #include "skins/Resample.h"
 
 namespace {
@@ -178,6 +179,27 @@ TEST(PixelPaths, BlendsAndCopiesMatchThePerPixelCode) {
          }},
         {"keyed copy, keys filled", [](TScene& s) {
              CopyRectKeyed(s.Dst.get(), s.Src.get(), 0, true, s.ReadyCache(), kKeyPixel, s.Whole(), 2);
+         }},
+        {"gradient over a tiled background", [](TScene& s) {
+             const TsGradArray steps{{0x2080F0, 0xF08020, 60, 0, 0}, {0xF08020, 0x102030, 40, 0, 0}};
+             PaintGradientOverBackground(s.Dst.get(), {1, 1, s.Width + 3, 2 * kHeight}, steps, 77,
+                                         {1, 2, s.Width, kHeight}, s.Src.get());
+         }},
+        {"horizontal gradient over a background, factor 255", [](TScene& s) {
+             const TsGradArray steps{{0x000000, 0xFFFFFF, 100, 1, 0}};
+             PaintGradientOverBackground(s.Dst.get(), {0, 2, s.Width + 2, kHeight + 2}, steps, 255, s.Whole(),
+                                         s.Src.get());
+         }},
+        {"gradient over a background, factor 1, steps leaving rows", [](TScene& s) {
+             const TsGradArray steps{{0x0000FF, 0x00FF00, 30, 0, 0}, {0x00FF00, 0xFF0000, 0, 0, 0},
+                                     {0xFF0000, 0x808080, 70, 0, 0}};
+             PaintGradientOverBackground(s.Dst.get(), {0, 0, s.Width + 3, 2 * kHeight + 2}, steps, 1,
+                                         {0, 1, s.Width, 3}, s.Src.get());
+         }},
+        {"gradient over a background wider than the rectangle", [](TScene& s) {
+             const TsGradArray steps{{0x2080F0, 0xF08020, 100, 0, 0}};
+             PaintGradientOverBackground(s.Dst.get(), {2, 0, s.Width / 2 + 2, kHeight}, steps, 200, s.Whole(),
+                                         s.Src.get());
          }},
         {"keyed copy into the cache bitmap", [](TScene& s) {
              s.Dst = std::move(s.Cache);
