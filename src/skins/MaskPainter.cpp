@@ -532,13 +532,13 @@ void PaintNineParts(TBitmap* dst, const TRect& rect, int state, bool fillCorners
 
 // The strips Rect leaves outside its whole tiles take what lies under them.
 void FillUncovered(TBitmap* dst, const TRect& strip, const TCacheInfo& cache) {
-    if (strip.Width() <= 0 || strip.Height() <= 0) return;
+    if (RectWidth(strip) <= 0 || RectHeight(strip) <= 0) return;
     if (cache.Ready && cache.Bmp && !cache.Bmp->Empty()) {
         TRows d, c;
         TSpan span;
         if (Rows32(dst, d) && Rows32(cache.Bmp, c)) {
-            if (!ClipSpan(strip.Left, strip.Top, ll(strip.Left) + cache.X, ll(strip.Top) + cache.Y, strip.Width(),
-                          strip.Height(), d.Width, d.Height, c.Width, c.Height, span))
+            if (!ClipSpan(strip.Left, strip.Top, ll(strip.Left) + cache.X, ll(strip.Top) + cache.Y, RectWidth(strip),
+                          RectHeight(strip), d.Width, d.Height, c.Width, c.Height, span))
                 return;
             for (int y = 0; y < span.Height; ++y)
                 std::memmove(d.Pixel32(span.DstX, span.DstY + y), c.Pixel32(span.SrcX, span.SrcY + y),

@@ -815,6 +815,12 @@ TEST_F(TiledMask, Mode0TilesWholeAndCutTilesWithKeysFromTheCache) {
     TileMaskImage(target.get(), {0, 0, 5, 3}, ReadyCache(cacheBitmap.get(), 1, 2), 0, Tile());
     ExpectProbes(*target, {{{0, 0}, {0, 0}}, {{1, 0}, {102, 102}}, {{2, 0}, {0, 0}}, {{3, 1}, {1, 1}}, {{4, 0}, {0, 0}},
                            {{4, 1}, {0, 1}}, {{4, 2}, {0, 0}}, {{0, 2}, {0, 0}}, {{5, 0}, kNone}, {{0, 3}, kNone}});
+    // Tiles keep their places from a rectangle that starts left of and above the bitmap.
+    auto shifted = Bitmap32(6, 4, {kBlank});
+    TileMaskImage(shifted.get(), {-3, -5, 5, 2}, ReadyCache(cacheBitmap.get(), 1, 2), 0, Tile());
+    ExpectProbes(*shifted, {{{0, 0}, {1, 1}}, {{1, 0}, {0, 1}}, {{2, 0}, {1, 1}}, {{4, 0}, {1, 1}}, {{1, 1}, {0, 0}},
+                            {{0, 1}, {101, 103}}, {{5, 0}, kNone}, {{0, 2}, kNone}},
+                 "shifted");
 }
 
 TEST_F(TiledMask, Mode10DrawsWholeTilesAndFillsTheRest) {
