@@ -10,11 +10,9 @@
 #include <memory>
 
 #include "Bitmap32Fixture.h"
-#include "TestSkinBuilder.h"
-#include "app/RecordingMessageBoxes.h"
+#include "LoadedTestSkin.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/MessageBoxService.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
 #include "skins/AlphaImageList.h"
@@ -42,16 +40,7 @@ using skintest::Pixels;
 
 constexpr uint32_t kGrey = 0xFF808080;
 
-std::unique_ptr<TsSkinManager> LoadedTestSkin() {
-    static const skintest::TTestSkin skin = skintest::MakeTestSkin();
-    auto manager = std::make_unique<TsSkinManager>(nullptr);
-    skintest::StoreTestSkin(skin, *manager->InternalSkins()->Add());
-    TRecordingMessageBoxes boxes;
-    TMessageBoxServiceScope scope(boxes);
-    manager->SetSkinName(String::FromUtf8(skin.Settings.Name));
-    for (const auto& box : boxes.Boxes) ADD_FAILURE() << "load: " << box.Text.ToUtf8();
-    return manager;
-}
+using skintest::LoadedTestSkin;
 
 bool Changed(TBitmap& bitmap, uint32_t from) {
     for (uint32_t pixel : Pixels(bitmap))
