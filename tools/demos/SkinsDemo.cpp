@@ -30,7 +30,8 @@
 // contours and glow, panels with texture and gradient, a half-transparent
 // panel over a photograph, edit frames and a panel on a round shadow; every
 // control is painted into a 32-bit bitmap of its own, with its parent's image
-// as what lies below it, and copied onto the form's image. Over part of it a
+// as what lies below it, and copied onto the form's image, except two web
+// buttons painted onto the screen's device context over that image. Over part of it a
 // layered window shows a section painted for layered windows, handed over by
 // UpdateLayeredWindow. That screen is saved as <output>-painted.png and, as
 // the window manager shows layered windows opaque, the desktop as our window
@@ -382,10 +383,12 @@ protected:
             PaintEdits(form.get(), 520, 8);
             PaintCaptions(form.get(), 520, 124);
             PaintShadowed(form.get(), 520, 336);
+            Label(form.get(), 840, 8, u"直接画到 DC 上");
         } else {
             Label(form.get(), 10, 8, u"测试皮肤没有加载");
         }
         Canvas()->Draw(0, 0, form.get());
+        if (m_) PaintOnScreen(form.get(), 840, 8);
     }
 
 private:
@@ -403,6 +406,20 @@ private:
         PaintSkinItem(m_->GetSkinIndex(section), section, TCacheInfo{form, x, y, 0xFF00FF, true}, -1, -1, m_,
                       item.get(), TPoint{0, 0}, TRect{0, 0, width, height}, state);
         return item;
+    }
+
+    // Web buttons painted straight onto the control's device context
+    // (PaintSkinItemToDC), the form's image as what lies below them, captions
+    // drawn on the canvas.
+    void PaintOnScreen(TBitmap* form, int x, int y) {
+        const int web = m_->GetSkinIndex(u"WEBBUTTON");
+        Canvas()->Font()->SetHeight(-14);
+        for (int state = 0; state < 2; ++state) {
+            const TRect r{x, y + 24 + state * 44, x + 150, y + 62 + state * 44};
+            PaintSkinItemToDC(web, u"WEBBUTTON", TCacheInfo{form, 0, 0, 0xFF00FF, true}, m_, Canvas()->Handle(), r,
+                              state, true);
+            DrawSectionText(Canvas(), state ? u"网页按钮（热点）" : u"网页按钮", true, m_, state > 0, web, kCentred, r);
+        }
     }
 
     // Buttons normal, hot and pressed; the hot one's caption with the section's glow.
