@@ -220,11 +220,12 @@ TEST(SkinBackground, GradientAndTextureShareTheBackgroundByPercent) {
     const std::vector<TCase> cases{
         // Together: G + (T - G) * (ip * 255 / 100) / 256.
         {"gradient over the texture when the two make 100", 40, 60, texture, BlendRectPixel(g, t, 102)},
-        // Texture first, the gradient blended over it keeping gp * 255 / 100 of
-        // the texture, then toward the colour by the sum.
-        {"texture, then gradient, then the colour", 30, 50, texture,
-         TowardColor(BlendRectPixel(g, t, 127), colour, 80)},
-        {"a stretched texture is not mixed into the gradient", 40, 60, stretched, BlendRectPixel(g, t, 153)},
+        // Texture first, the gradient blended over it keeping (100 - gp) * 255 / 100
+        // of the texture, then toward the colour by the sum.
+        {"texture, then gradient, then the colour", 30, 60, texture,
+         TowardColor(BlendRectPixel(g, t, 102), colour, 90)},
+        // The same shares as painted together: the texture keeps 40 percent.
+        {"a stretched texture is not mixed into the gradient", 40, 60, stretched, BlendRectPixel(g, t, 102)},
         {"gradient alone toward the colour", 0, 70, -1, TowardColor(g, colour, 70)},
         {"texture alone toward the colour", 25, 0, texture, TowardColor(t, colour, 25)},
         {"a texture that is not there leaves no share", 25, 0, 99, PixelOf(colour)},
