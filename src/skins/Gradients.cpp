@@ -39,8 +39,25 @@ struct TRgb {
     static TRgb Of(uint32_t color) noexcept { return {int(color & 0xFF), int(color >> 8 & 0xFF), int(color >> 16 & 0xFF)}; }
 };
 
+// round(num / den) for den > 0, ties to even, in 32 bits: the division that
+// is done three times a row or column.
+uint32_t RoundDiv32(uint32_t num, uint32_t den) noexcept {
+    uint32_t q = num / den;
+    const uint32_t r = num % den;
+    if (2 * r > den || (2 * r == den && (q & 1))) ++q;
+    return q;
+}
+
+// Steps up to this many positions long are worked out in 32 bits.
+constexpr long long kLongest32BitStep = (1 << 23) - 1;
+
 // Row (column) J of a step of N: each channel A + (B - A) * J / N, rounded; opaque.
 uint32_t StepPixel(const TRgb& a, const TRgb& b, long long j, long long n) noexcept {
+    if (n <= kLongest32BitStep) {
+        // A * (N - J) + B * J is below 255 * 2^23.
+        auto channel = [&](int ca, int cb) { return RoundDiv32(uint32_t(ca * (n - j) + cb * j), uint32_t(n)); };
+        return 0xFF000000u | channel(a.r, b.r) << 16 | channel(a.g, b.g) << 8 | channel(a.b, b.b);
+    }
     auto channel = [&](int ca, int cb) { return uint32_t(RoundDiv(ca * (n - j) + cb * j, n)); };
     return 0xFF000000u | channel(a.r, b.r) << 16 | channel(a.g, b.g) << 8 | channel(a.b, b.b);
 }
@@ -55,6 +72,12 @@ struct TAxis {
     std::vector<uint32_t> Pixels;
     std::vector<uint8_t> Painted;
 };
+
+// The axis of a painting, kept between calls so that a warm one allocates nothing.
+TAxis& AxisScratch() {
+    thread_local TAxis axis;
+    return axis;
+}
 
 // Lays the steps out over positions Lo..Hi - 1: the first starts at Start,
 // each covers round(Span * Percent / 100) positions after the one before
@@ -117,7 +140,7 @@ void FillThroughCanvas(TBitmap* bitmap, const TRect& r, bool across, const TAxis
 }
 
 void PaintLinear(TBitmap* bitmap, const TRect& r, const TsGradArray& steps, bool across, int offset) {
-    TAxis axis;
+    TAxis& axis = AxisScratch();
     LayOut(steps, r, across, offset, axis);
     TRows rows;
     if (!Rows32(bitmap, rows)) {
@@ -134,7 +157,7 @@ void PaintLinear(TBitmap* bitmap, const TRect& r, const TsGradArray& steps, bool
     }
     for (int y = r.Top; y < r.Bottom; ++y) {
         const size_t i = size_t(y - r.Top);
-        if (axis.Painted[i]) std::fill_n(reinterpret_cast<uint32_t*>(rows.Pixel32(r.Left, y)), width, axis.Pixels[i]);
+        if (axis.Painted[i]) skins::FillPixels(reinterpret_cast<uint32_t*>(rows.Pixel32(r.Left, y)), width, axis.Pixels[i]);
     }
 }
 
@@ -206,7 +229,7 @@ void PaintGradientOverBackground(TBitmap* bitmap, const TRect& rect, const TsGra
         PaintLinear(bitmap, r, steps, across, 0);
         return;
     }
-    TAxis axis;
+    TAxis& axis = AxisScratch();
     LayOut(steps, r, across, 0, axis);
     const int f = std::clamp(factor, 0, 255);
     const int tileWidth = area.Right - area.Left, tileHeight = area.Bottom - area.Top;
