@@ -486,8 +486,9 @@ void DrawMaskedImage(const TRect& dstRect, const TRect& srcRect, TBitmap* dst, c
                     return;
                 }
                 if (!cache.Ready && LoadPixel(sq) == kKeyPixel) return;
-                for (int c = 0; c < 3; ++c) dq[c] = Toward(sq[c], dq[c], mp[4 * x + c]);
-                if (cache.Ready) dq[3] = 255;
+                const uint32_t before = LoadPixel(dq);
+                const uint32_t alpha = cache.Ready ? 0xFF000000u : before & 0xFF000000u;
+                StorePixel(dq, MaskedColors(before, LoadPixel(sq), LoadPixel(mp + 4 * x)) | alpha);
             });
     }
 }

@@ -48,9 +48,6 @@ TBox BoxOf(const TRect& r) noexcept { return {r.Left, r.Top, r.Right, r.Bottom};
 TBox BoxOf(const TRows& rows) noexcept { return {0, 0, rows.Width, rows.Height}; }
 TRect RectOf(const TBox& b) noexcept { return {int(b.Left), int(b.Top), int(b.Right), int(b.Bottom)}; }
 
-// d + (s - d) * w / 256, the division a shift.
-inline uint8_t Toward(int d, int s, int w) noexcept { return uint8_t(d + (((s - d) * w) >> 8)); }
-
 // --- The mask's geometry ------------------------------------------------------------
 
 int ImageCountOf(const TsMaskData& mask) noexcept { return std::max<int>(mask.ImageCount, 1); }
@@ -139,10 +136,11 @@ void BlendRow(const TRowBlend& blend, uint8_t* d, const uint8_t* s, const uint8_
         RunRow(
             kernels, n, [&](int i, int count) { return kernels->Masked(d + 4 * i, s + 4 * i, m + 4 * i, count, false, true); },
             [&](int i) {
-                const uint8_t* sq = s + 4 * i;
-                if (LoadPixel(sq) == kKeyPixel) return;
+                const uint32_t pixel = LoadPixel(s + 4 * i);
+                if (pixel == kKeyPixel) return;
                 uint8_t* dq = d + 4 * i;
-                for (int c = 0; c < 3; ++c) dq[c] = Toward(sq[c], dq[c], m[4 * i + c]);
+                const uint32_t before = LoadPixel(dq);
+                StorePixel(dq, MaskedColors(before, pixel, LoadPixel(m + 4 * i)) | (before & 0xFF000000u));
             });
         return;
     case TBlendKind::MaskedOpaque:
@@ -150,8 +148,7 @@ void BlendRow(const TRowBlend& blend, uint8_t* d, const uint8_t* s, const uint8_
             kernels, n, [&](int i, int count) { return kernels->Masked(d + 4 * i, s + 4 * i, m + 4 * i, count, true, false); },
             [&](int i) {
                 uint8_t* dq = d + 4 * i;
-                for (int c = 0; c < 3; ++c) dq[c] = Toward(s[4 * i + c], dq[c], m[4 * i + c]);
-                dq[3] = 255;
+                StorePixel(dq, MaskedColors(LoadPixel(dq), LoadPixel(s + 4 * i), LoadPixel(m + 4 * i)) | 0xFF000000u);
             });
         return;
     case TBlendKind::Masked32:
@@ -166,8 +163,9 @@ void BlendRow(const TRowBlend& blend, uint8_t* d, const uint8_t* s, const uint8_
                 StorePixel(dq, pixel | 0xFF000000u);
             } else {
                 const uint8_t* mq = m + 4 * i;
-                for (int c = 0; c < 3; ++c) dq[c] = Toward(sq[c], dq[c], mq[c]);
-                dq[3] = uint8_t(std::max(int(dq[3]), 255 - mq[2]));
+                const uint32_t before = LoadPixel(dq);
+                const uint32_t alpha = uint32_t(std::max(int(before >> 24), 255 - mq[2]));
+                StorePixel(dq, MaskedColors(before, pixel, LoadPixel(mq)) | alpha << 24);
             }
         }
         return;
@@ -614,18 +612,19 @@ void DrawGlyphThroughMask(TBitmap* dst, const TRect& srcRect, TPoint dstPoint, c
     const ll offset = FrameHeight(mask);
     TBox area = BoxOf(srcRect), at{dstPoint.X, dstPoint.Y, ll(dstPoint.X) + area.Width(), ll(dstPoint.Y) + area.Height()};
     if (!ClipFixed(area, at, SourceLimits(s, true, offset)) || !ClipFixed(at, area, BoxOf(d))) return;
-    const int raise = mode == 1 ? 0 : 100;
+    // Mode 1 weighs the destination by the mask; others by the mask raised by
+    // 100 (at most 255). The colours are S + (D - S) * M / 256.
+    const bool raised = mode != 1;
     for (ll y = 0; y < at.Height(); ++y) {
         uint8_t* dp = d.Pixel32(int(at.Left), int(at.Top + y));
         const uint8_t* sp = s.Pixel32(int(area.Left), int(area.Top + y));
         const uint8_t* mp = s.Pixel32(int(area.Left), int(area.Top + y + offset));
         for (ll x = 0; x < at.Width(); ++x, dp += 4, sp += 4, mp += 4) {
-            if ((LoadPixel(sp) & 0xFFFFFFu) == 0xFF00FFu || mp[2] == 255) continue;
-            for (int c = 0; c < 3; ++c) {
-                const int m = std::min(mp[c] + raise, 255);
-                dp[c] = uint8_t(ClampByte(((dp[c] - sp[c]) * m + sp[c] * 256) >> 8));
-            }
-            dp[3] = uint8_t(dp[3] + (((255 - dp[3]) * (255 - mp[2])) >> 8));
+            const uint32_t pixel = LoadPixel(sp), weights = LoadPixel(mp);
+            if ((pixel & 0xFFFFFFu) == 0xFF00FFu || mp[2] == 255) continue;
+            const uint32_t before = LoadPixel(dp), alpha = before >> 24;
+            const uint32_t newAlpha = alpha + (((255 - alpha) * (255 - mp[2])) >> 8);
+            StorePixel(dp, MaskedColors(before, pixel, raised ? RaisedBy100(weights) : weights) | newAlpha << 24);
         }
     }
 }
