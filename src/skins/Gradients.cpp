@@ -39,28 +39,36 @@ struct TRgb {
     static TRgb Of(uint32_t color) noexcept { return {int(color & 0xFF), int(color >> 8 & 0xFF), int(color >> 16 & 0xFF)}; }
 };
 
-// round(num / den) for den > 0, ties to even, in 32 bits: the division that
-// is done three times a row or column.
-uint32_t RoundDiv32(uint32_t num, uint32_t den) noexcept {
-    uint32_t q = num / den;
-    const uint32_t r = num % den;
-    if (2 * r > den || (2 * r == den && (q & 1))) ++q;
-    return q;
-}
-
-// Steps up to this many positions long are worked out in 32 bits.
-constexpr long long kLongest32BitStep = (1 << 23) - 1;
-
-// Row (column) J of a step of N: each channel A + (B - A) * J / N, rounded; opaque.
-uint32_t StepPixel(const TRgb& a, const TRgb& b, long long j, long long n) noexcept {
-    if (n <= kLongest32BitStep) {
-        // A * (N - J) + B * J is below 255 * 2^23.
-        auto channel = [&](int ca, int cb) { return RoundDiv32(uint32_t(ca * (n - j) + cb * j), uint32_t(n)); };
-        return 0xFF000000u | channel(a.r, b.r) << 16 | channel(a.g, b.g) << 8 | channel(a.b, b.b);
+// One channel of a step of N positions, A + (B - A) * J / N rounded (ties to
+// even) for J = J0, J0 + 1, ..., with no division a position: the numerator
+// A * (N - J) + B * J, kept as Q * N + R, grows by B - A each step.
+class TChannelWalk {
+public:
+    TChannelWalk(int a, int b, long long j0, long long n) noexcept : n_(n) {
+        const long long num = a * (n - j0) + b * j0;
+        q_ = num / n;
+        r_ = num % n;
+        const long long delta = b - a;
+        dq_ = delta / n;
+        dr_ = delta % n;
+        if (dr_ < 0) {
+            dr_ += n;
+            --dq_;
+        }
     }
-    auto channel = [&](int ca, int cb) { return uint32_t(RoundDiv(ca * (n - j) + cb * j, n)); };
-    return 0xFF000000u | channel(a.r, b.r) << 16 | channel(a.g, b.g) << 8 | channel(a.b, b.b);
-}
+    uint32_t Value() const noexcept { return uint32_t(q_ + (2 * r_ > n_ || (2 * r_ == n_ && (q_ & 1)))); }
+    void Next() noexcept {
+        q_ += dq_;
+        r_ += dr_;
+        if (r_ >= n_) {
+            r_ -= n_;
+            ++q_;
+        }
+    }
+
+private:
+    long long n_, q_ = 0, r_ = 0, dq_ = 0, dr_ = 0;
+};
 
 TColor PixelToColor(uint32_t pixel) noexcept {
     return TColor((pixel >> 16 & 0xFF) | (pixel & 0xFF00) | (pixel & 0xFF) << 16);
@@ -94,9 +102,14 @@ void LayOutSteps(const TsGradArray& steps, int lo, int hi, long long start, long
         const long long n = end - pos;
         if (n > 0) {
             const TRgb a = TRgb::Of(step.Color1), b = TRgb::Of(step.Color2);
-            for (long long p = std::max<long long>(pos, lo); p < end; ++p) {
-                axis.Pixels[size_t(p - lo)] = StepPixel(a, b, p - pos, n);
+            const long long first = std::max<long long>(pos, lo);
+            TChannelWalk red(a.r, b.r, first - pos, n), green(a.g, b.g, first - pos, n), blue(a.b, b.b, first - pos, n);
+            for (long long p = first; p < end; ++p) {
+                axis.Pixels[size_t(p - lo)] = 0xFF000000u | red.Value() << 16 | green.Value() << 8 | blue.Value();
                 axis.Painted[size_t(p - lo)] = 1;
+                red.Next();
+                green.Next();
+                blue.Next();
             }
         }
         pos = end;
