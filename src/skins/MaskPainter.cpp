@@ -458,10 +458,23 @@ struct TNinePart {
     bool Corner = false;
 };
 
+// The nine parts as the columns and rows of their edges: part (c, w) runs
+// from X[c] to X[c + 1] and from Y[w] to Y[w + 1], in the source and the
+// destination.
 struct TNineLayout {
-    std::array<TNinePart, 9> Parts;
+    ll SrcX[4], SrcY[4], DstX[4], DstY[4];
     int Count = 0;
     ll FrameHeight = 0;
+
+    // Part I in painting order: the left top corner, the left edge, the top
+    // edge, the left bottom corner, the bottom edge, the right bottom corner,
+    // the right top corner, the right edge, the centre.
+    TNinePart Part(int i) const noexcept {
+        static constexpr int kColumn[9] = {0, 0, 1, 0, 1, 2, 2, 2, 1}, kRow[9] = {0, 1, 0, 2, 2, 2, 0, 1, 1};
+        const int c = kColumn[i], w = kRow[i];
+        return {{SrcX[c], SrcY[w], SrcX[c + 1], SrcY[w + 1]}, {DstX[c], DstY[w], DstX[c + 1], DstY[w + 1]},
+                c != 1 && w != 1};
+    }
 };
 
 // Margins that do not fit Size shrink by half the excess each, the odd pixel off the second.
@@ -486,19 +499,13 @@ bool LayOut(const TRect& rect, int state, const TsMaskData& mask, TNineLayout& l
     if (cw < 0 || ch < 0) return false;
     const ll x0 = mask.R.Left + StateImage(mask, state) * fw, y0 = mask.R.Top;
     const ll xr = x0 + wl + cw, yb = y0 + fh - wb; // the right and bottom margins in the source
-    const TNinePart parts[9] = {
-        {{x0, y0, x0 + wl, y0 + wt}, {r.Left, r.Top, r.Left + wl, r.Top + wt}, true},
-        {{x0, y0 + wt, x0 + wl, y0 + wt + ch}, {r.Left, r.Top + wt, r.Left + wl, r.Bottom - wb}, false},
-        {{x0 + wl, y0, xr, y0 + wt}, {r.Left + wl, r.Top, r.Right - wr, r.Top + wt}, false},
-        {{x0, yb, x0 + wl, yb + wb}, {r.Left, r.Bottom - wb, r.Left + wl, r.Bottom}, true},
-        {{x0 + wl, yb, xr, yb + wb}, {r.Left + wl, r.Bottom - wb, r.Right - wr, r.Bottom}, false},
-        {{xr, yb, xr + wr, yb + wb}, {r.Right - wr, r.Bottom - wb, r.Right, r.Bottom}, true},
-        {{xr, y0, xr + wr, y0 + wt}, {r.Right - wr, r.Top, r.Right, r.Top + wt}, true},
-        {{xr, y0 + wt, xr + wr, y0 + wt + ch}, {r.Right - wr, r.Top + wt, r.Right, r.Bottom - wb}, false},
-        {{x0 + wl, y0 + wt, xr, y0 + wt + ch}, {r.Left + wl, r.Top + wt, r.Right - wr, r.Bottom - wb}, false},
-    };
+    const ll srcX[4] = {x0, x0 + wl, xr, xr + wr}, srcY[4] = {y0, y0 + wt, yb, yb + wb};
+    const ll dstX[4] = {r.Left, r.Left + wl, r.Right - wr, r.Right}, dstY[4] = {r.Top, r.Top + wt, r.Bottom - wb, r.Bottom};
+    std::copy(srcX, srcX + 4, layout.SrcX);
+    std::copy(srcY, srcY + 4, layout.SrcY);
+    std::copy(dstX, dstX + 4, layout.DstX);
+    std::copy(dstY, dstY + 4, layout.DstY);
     layout.Count = (mask.DrawMode & 4) ? 9 : 8;
-    std::copy(parts, parts + layout.Count, layout.Parts.begin());
     layout.FrameHeight = fh;
     return true;
 }
@@ -521,7 +528,7 @@ void PaintNineParts(TBitmap* dst, const TRect& rect, int state, bool fillCorners
     const bool fill = fillCorners && mask.CornerType > 0;
     const TCacheRows cacheRows(cache);
     for (int i = 0; i < layout.Count; ++i) {
-        TNinePart part = layout.Parts[size_t(i)];
+        TNinePart part = layout.Part(i);
         if (part.Corner) {
             // Cut to the rectangle first: an oversized margin does not reach past it.
             const TBox inRect = Intersect(part.Dst, BoxOf(rect));
