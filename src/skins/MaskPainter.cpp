@@ -119,7 +119,8 @@ inline void RunRow(const TBlendKernels* kernels, int n, const TRun& run, const T
         return;
     }
     for (int i = 0; i < n;) {
-        i += run(i, n - i);
+        // Fewer pixels than a group are the per-pixel code's alone.
+        if (n - i >= kernels->Group) i += run(i, n - i);
         for (const int end = std::min(n, i + kernels->Group); i < end; ++i) pixel(i);
     }
 }
