@@ -127,7 +127,8 @@ inline void RunRow(const TBlendKernels* kernels, int n, const TRun& run, const T
 
 // Blends N source pixels S (mask pixels M, null without a mask row) into the
 // destination row D that starts at (DstX, DstY). D never overlaps S or M.
-void BlendRow(const TRowBlend& blend, uint8_t* d, const uint8_t* s, const uint8_t* m, int n, int dstX, int dstY) {
+// Built into each row loop: narrow parts call it for every few pixels.
+[[gnu::always_inline]] inline void BlendRow(const TRowBlend& blend, uint8_t* d, const uint8_t* s, const uint8_t* m, int n, int dstX, int dstY) {
     const TBlendKernels* const kernels = blend.Kernels;
     switch (blend.Kind) {
     case TBlendKind::Copy:
