@@ -92,7 +92,8 @@ TAxis& AxisScratch() {
 // (no further than Hi), the last runs to Hi. Positions outside Lo..Hi - 1
 // are not kept.
 void LayOutSteps(const TsGradArray& steps, int lo, int hi, long long start, long long span, TAxis& axis) {
-    axis.Pixels.assign(size_t(hi - lo), 0);
+    // Pixels is read only where Painted is set.
+    axis.Pixels.resize(size_t(hi - lo));
     axis.Painted.assign(size_t(hi - lo), 0);
     long long pos = start;
     for (size_t i = 0; i < steps.size(); ++i) {
