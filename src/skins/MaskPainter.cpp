@@ -110,10 +110,11 @@ struct TRowBlend {
 };
 
 // A row of N pixels: whole groups through the vector loop Run(i, count), which
-// stops before a group that needs the per-pixel code; that group and the last
-// pixels through Pixel(i).
-template <class TRun, class TPixel>
-inline void RunRow(const TBlendKernels* kernels, int n, const TRun& run, const TPixel& pixel) {
+// stops before a group that needs the per-pixel code; then fours of pixels
+// through Quad(i) while it does them (narrow parts and the ends of rows); the
+// rest of that group and the last pixels through Pixel(i).
+template <class TRun, class TQuad, class TPixel>
+inline void RunRow(const TBlendKernels* kernels, int n, const TRun& run, const TQuad& quad, const TPixel& pixel) {
     if (!kernels) {
         for (int i = 0; i < n; ++i) pixel(i);
         return;
@@ -121,6 +122,7 @@ inline void RunRow(const TBlendKernels* kernels, int n, const TRun& run, const T
     for (int i = 0; i < n;) {
         // Fewer pixels than a group are the per-pixel code's alone.
         if (n - i >= kernels->Group) i += run(i, n - i);
+        while (n - i >= 4 && quad(i)) i += 4;
         for (const int end = std::min(n, i + kernels->Group); i < end; ++i) pixel(i);
     }
 }
@@ -137,6 +139,7 @@ inline void RunRow(const TBlendKernels* kernels, int n, const TRun& run, const T
     case TBlendKind::MaskedKeysLeft:
         RunRow(
             kernels, n, [&](int i, int count) { return kernels->Masked(d + 4 * i, s + 4 * i, m + 4 * i, count, false, true); },
+            [&](int i) { return MaskedPixels4(d + 4 * i, s + 4 * i, m + 4 * i, false, true, kKeyPixel); },
             [&](int i) {
                 const uint32_t pixel = LoadPixel(s + 4 * i);
                 if (pixel == kKeyPixel) return;
@@ -148,6 +151,7 @@ inline void RunRow(const TBlendKernels* kernels, int n, const TRun& run, const T
     case TBlendKind::MaskedOpaque:
         RunRow(
             kernels, n, [&](int i, int count) { return kernels->Masked(d + 4 * i, s + 4 * i, m + 4 * i, count, true, false); },
+            [&](int i) { return MaskedPixels4(d + 4 * i, s + 4 * i, m + 4 * i, true, false, kKeyPixel); },
             [&](int i) {
                 uint8_t* dq = d + 4 * i;
                 StorePixel(dq, MaskedColors(LoadPixel(dq), LoadPixel(s + 4 * i), LoadPixel(m + 4 * i)) | 0xFF000000u);

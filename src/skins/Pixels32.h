@@ -104,6 +104,33 @@ inline uint32_t MaskedColors(uint32_t d, uint32_t s, uint32_t weights) noexcept 
 #endif
 }
 
+// MaskedColors for the four pixels at D, S and M at once, D's alpha kept (or
+// 255 when Opaque). False, and nothing written, when StopAtKey and one of the
+// source pixels is Key, or where there are no vector registers for it.
+inline bool MaskedPixels4(uint8_t* d, const uint8_t* s, const uint8_t* m, bool opaque, bool stopAtKey,
+                          uint32_t key) noexcept {
+#if defined(__SSE2__)
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    if (stopAtKey && _mm_movemask_epi8(_mm_cmpeq_epi32(sv, _mm_set1_epi32(int(key)))) != 0) return false;
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    const __m128i mv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m));
+    const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);
+    auto half = [&](__m128i dh, __m128i sh, __m128i mh) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(dh, mh), _mm_mullo_epi16(sh, _mm_sub_epi16(k256, mh))), 8);
+    };
+    const __m128i low = half(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(mv, zero));
+    const __m128i high = half(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(mv, zero));
+    const __m128i alphaBytes = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i alpha = opaque ? alphaBytes : _mm_and_si128(dv, alphaBytes);
+    const __m128i colours = _mm_andnot_si128(alphaBytes, _mm_packus_epi16(low, high));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(colours, alpha));
+    return true;
+#else
+    (void)d, (void)s, (void)m, (void)opaque, (void)stopAtKey, (void)key;
+    return false;
+#endif
+}
+
 // Each byte of V raised by 100, at most 255.
 inline uint32_t RaisedBy100(uint32_t v) noexcept {
 #if defined(__SSE2__)
