@@ -48,16 +48,24 @@ bool ClipAt(int x, int y, const TRect& srcRect, const TRows& dst, const TRows& s
 // does what it can and stops before a group that needs the per-pixel code; that
 // group and the last pixels of the row through Pixel(i). Without vector loops
 // every pixel goes through Pixel.
-template <class TRun, class TPixel>
-inline void RunRow(const TBlendKernels* kernels, int n, const TRun& run, const TPixel& pixel) {
+// With Quad(i), fours of pixels that Run leaves go through it while it does them.
+template <class TRun, class TQuad, class TPixel>
+inline void RunRow(const TBlendKernels* kernels, int n, const TRun& run, const TQuad& quad, const TPixel& pixel) {
     if (!kernels) {
         for (int i = 0; i < n; ++i) pixel(i);
         return;
     }
     for (int i = 0; i < n;) {
-        i += run(i, n - i);
+        // Fewer pixels than a group are the per-pixel code's alone.
+        if (n - i >= kernels->Group) i += run(i, n - i);
+        while (n - i >= 4 && quad(i)) i += 4;
         for (const int end = std::min(n, i + kernels->Group); i < end; ++i) pixel(i);
     }
+}
+
+template <class TRun, class TPixel>
+inline void RunRow(const TBlendKernels* kernels, int n, const TRun& run, const TPixel& pixel) {
+    RunRow(kernels, n, run, [](int) { return false; }, pixel);
 }
 
 // The vector loops for drawing S on D; none when both are the same pixels,
@@ -476,6 +484,7 @@ void DrawMaskedImage(const TRect& dstRect, const TRect& srcRect, TBitmap* dst, c
             [&](int x, int n) {
                 return kernels->Masked(dp + 4 * x, sp + 4 * x, mp + 4 * x, n, cache.Ready, keysApart);
             },
+            [&](int x) { return MaskedPixels4(dp + 4 * x, sp + 4 * x, mp + 4 * x, cache.Ready, keysApart, kKeyPixel); },
             [&](int x) {
                 uint8_t* const dq = dp + 4 * x;
                 const uint8_t* const sq = sp + 4 * x;
@@ -486,8 +495,9 @@ void DrawMaskedImage(const TRect& dstRect, const TRect& srcRect, TBitmap* dst, c
                     return;
                 }
                 if (!cache.Ready && LoadPixel(sq) == kKeyPixel) return;
-                for (int c = 0; c < 3; ++c) dq[c] = Toward(sq[c], dq[c], mp[4 * x + c]);
-                if (cache.Ready) dq[3] = 255;
+                const uint32_t before = LoadPixel(dq);
+                const uint32_t alpha = cache.Ready ? 0xFF000000u : before & 0xFF000000u;
+                StorePixel(dq, MaskedColors(before, LoadPixel(sq), LoadPixel(mp + 4 * x)) | alpha);
             });
     }
 }

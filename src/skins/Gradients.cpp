@@ -39,11 +39,36 @@ struct TRgb {
     static TRgb Of(uint32_t color) noexcept { return {int(color & 0xFF), int(color >> 8 & 0xFF), int(color >> 16 & 0xFF)}; }
 };
 
-// Row (column) J of a step of N: each channel A + (B - A) * J / N, rounded; opaque.
-uint32_t StepPixel(const TRgb& a, const TRgb& b, long long j, long long n) noexcept {
-    auto channel = [&](int ca, int cb) { return uint32_t(RoundDiv(ca * (n - j) + cb * j, n)); };
-    return 0xFF000000u | channel(a.r, b.r) << 16 | channel(a.g, b.g) << 8 | channel(a.b, b.b);
-}
+// One channel of a step of N positions, A + (B - A) * J / N rounded (ties to
+// even) for J = J0, J0 + 1, ..., with no division a position: the numerator
+// A * (N - J) + B * J, kept as Q * N + R, grows by B - A each step.
+class TChannelWalk {
+public:
+    TChannelWalk(int a, int b, long long j0, long long n) noexcept : n_(n) {
+        const long long num = a * (n - j0) + b * j0;
+        q_ = num / n;
+        r_ = num % n;
+        const long long delta = b - a;
+        dq_ = delta / n;
+        dr_ = delta % n;
+        if (dr_ < 0) {
+            dr_ += n;
+            --dq_;
+        }
+    }
+    uint32_t Value() const noexcept { return uint32_t(q_ + (2 * r_ > n_ || (2 * r_ == n_ && (q_ & 1)))); }
+    void Next() noexcept {
+        q_ += dq_;
+        r_ += dr_;
+        if (r_ >= n_) {
+            r_ -= n_;
+            ++q_;
+        }
+    }
+
+private:
+    long long n_, q_ = 0, r_ = 0, dq_ = 0, dr_ = 0;
+};
 
 TColor PixelToColor(uint32_t pixel) noexcept {
     return TColor((pixel >> 16 & 0xFF) | (pixel & 0xFF00) | (pixel & 0xFF) << 16);
@@ -56,12 +81,19 @@ struct TAxis {
     std::vector<uint8_t> Painted;
 };
 
+// The axis of a painting, kept between calls so that a warm one allocates nothing.
+TAxis& AxisScratch() {
+    thread_local TAxis axis;
+    return axis;
+}
+
 // Lays the steps out over positions Lo..Hi - 1: the first starts at Start,
 // each covers round(Span * Percent / 100) positions after the one before
 // (no further than Hi), the last runs to Hi. Positions outside Lo..Hi - 1
 // are not kept.
 void LayOutSteps(const TsGradArray& steps, int lo, int hi, long long start, long long span, TAxis& axis) {
-    axis.Pixels.assign(size_t(hi - lo), 0);
+    // Pixels is read only where Painted is set.
+    axis.Pixels.resize(size_t(hi - lo));
     axis.Painted.assign(size_t(hi - lo), 0);
     long long pos = start;
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -71,9 +103,14 @@ void LayOutSteps(const TsGradArray& steps, int lo, int hi, long long start, long
         const long long n = end - pos;
         if (n > 0) {
             const TRgb a = TRgb::Of(step.Color1), b = TRgb::Of(step.Color2);
-            for (long long p = std::max<long long>(pos, lo); p < end; ++p) {
-                axis.Pixels[size_t(p - lo)] = StepPixel(a, b, p - pos, n);
+            const long long first = std::max<long long>(pos, lo);
+            TChannelWalk red(a.r, b.r, first - pos, n), green(a.g, b.g, first - pos, n), blue(a.b, b.b, first - pos, n);
+            for (long long p = first; p < end; ++p) {
+                axis.Pixels[size_t(p - lo)] = 0xFF000000u | red.Value() << 16 | green.Value() << 8 | blue.Value();
                 axis.Painted[size_t(p - lo)] = 1;
+                red.Next();
+                green.Next();
+                blue.Next();
             }
         }
         pos = end;
@@ -117,7 +154,7 @@ void FillThroughCanvas(TBitmap* bitmap, const TRect& r, bool across, const TAxis
 }
 
 void PaintLinear(TBitmap* bitmap, const TRect& r, const TsGradArray& steps, bool across, int offset) {
-    TAxis axis;
+    TAxis& axis = AxisScratch();
     LayOut(steps, r, across, offset, axis);
     TRows rows;
     if (!Rows32(bitmap, rows)) {
@@ -134,7 +171,7 @@ void PaintLinear(TBitmap* bitmap, const TRect& r, const TsGradArray& steps, bool
     }
     for (int y = r.Top; y < r.Bottom; ++y) {
         const size_t i = size_t(y - r.Top);
-        if (axis.Painted[i]) std::fill_n(reinterpret_cast<uint32_t*>(rows.Pixel32(r.Left, y)), width, axis.Pixels[i]);
+        if (axis.Painted[i]) skins::FillPixels(reinterpret_cast<uint32_t*>(rows.Pixel32(r.Left, y)), width, axis.Pixels[i]);
     }
 }
 
@@ -206,7 +243,7 @@ void PaintGradientOverBackground(TBitmap* bitmap, const TRect& rect, const TsGra
         PaintLinear(bitmap, r, steps, across, 0);
         return;
     }
-    TAxis axis;
+    TAxis& axis = AxisScratch();
     LayOut(steps, r, across, 0, axis);
     const int f = std::clamp(factor, 0, 255);
     const int tileWidth = area.Right - area.Left, tileHeight = area.Bottom - area.Top;

@@ -48,9 +48,6 @@ TBox BoxOf(const TRect& r) noexcept { return {r.Left, r.Top, r.Right, r.Bottom};
 TBox BoxOf(const TRows& rows) noexcept { return {0, 0, rows.Width, rows.Height}; }
 TRect RectOf(const TBox& b) noexcept { return {int(b.Left), int(b.Top), int(b.Right), int(b.Bottom)}; }
 
-// d + (s - d) * w / 256, the division a shift.
-inline uint8_t Toward(int d, int s, int w) noexcept { return uint8_t(d + (((s - d) * w) >> 8)); }
-
 // --- The mask's geometry ------------------------------------------------------------
 
 int ImageCountOf(const TsMaskData& mask) noexcept { return std::max<int>(mask.ImageCount, 1); }
@@ -113,23 +110,27 @@ struct TRowBlend {
 };
 
 // A row of N pixels: whole groups through the vector loop Run(i, count), which
-// stops before a group that needs the per-pixel code; that group and the last
-// pixels through Pixel(i).
-template <class TRun, class TPixel>
-inline void RunRow(const TBlendKernels* kernels, int n, const TRun& run, const TPixel& pixel) {
+// stops before a group that needs the per-pixel code; then fours of pixels
+// through Quad(i) while it does them (narrow parts and the ends of rows); the
+// rest of that group and the last pixels through Pixel(i).
+template <class TRun, class TQuad, class TPixel>
+inline void RunRow(const TBlendKernels* kernels, int n, const TRun& run, const TQuad& quad, const TPixel& pixel) {
     if (!kernels) {
         for (int i = 0; i < n; ++i) pixel(i);
         return;
     }
     for (int i = 0; i < n;) {
-        i += run(i, n - i);
+        // Fewer pixels than a group are the per-pixel code's alone.
+        if (n - i >= kernels->Group) i += run(i, n - i);
+        while (n - i >= 4 && quad(i)) i += 4;
         for (const int end = std::min(n, i + kernels->Group); i < end; ++i) pixel(i);
     }
 }
 
 // Blends N source pixels S (mask pixels M, null without a mask row) into the
 // destination row D that starts at (DstX, DstY). D never overlaps S or M.
-void BlendRow(const TRowBlend& blend, uint8_t* d, const uint8_t* s, const uint8_t* m, int n, int dstX, int dstY) {
+// Built into each row loop: narrow parts call it for every few pixels.
+[[gnu::always_inline]] inline void BlendRow(const TRowBlend& blend, uint8_t* d, const uint8_t* s, const uint8_t* m, int n, int dstX, int dstY) {
     const TBlendKernels* const kernels = blend.Kernels;
     switch (blend.Kind) {
     case TBlendKind::Copy:
@@ -138,20 +139,22 @@ void BlendRow(const TRowBlend& blend, uint8_t* d, const uint8_t* s, const uint8_
     case TBlendKind::MaskedKeysLeft:
         RunRow(
             kernels, n, [&](int i, int count) { return kernels->Masked(d + 4 * i, s + 4 * i, m + 4 * i, count, false, true); },
+            [&](int i) { return MaskedPixels4(d + 4 * i, s + 4 * i, m + 4 * i, false, true, kKeyPixel); },
             [&](int i) {
-                const uint8_t* sq = s + 4 * i;
-                if (LoadPixel(sq) == kKeyPixel) return;
+                const uint32_t pixel = LoadPixel(s + 4 * i);
+                if (pixel == kKeyPixel) return;
                 uint8_t* dq = d + 4 * i;
-                for (int c = 0; c < 3; ++c) dq[c] = Toward(sq[c], dq[c], m[4 * i + c]);
+                const uint32_t before = LoadPixel(dq);
+                StorePixel(dq, MaskedColors(before, pixel, LoadPixel(m + 4 * i)) | (before & 0xFF000000u));
             });
         return;
     case TBlendKind::MaskedOpaque:
         RunRow(
             kernels, n, [&](int i, int count) { return kernels->Masked(d + 4 * i, s + 4 * i, m + 4 * i, count, true, false); },
+            [&](int i) { return MaskedPixels4(d + 4 * i, s + 4 * i, m + 4 * i, true, false, kKeyPixel); },
             [&](int i) {
                 uint8_t* dq = d + 4 * i;
-                for (int c = 0; c < 3; ++c) dq[c] = Toward(s[4 * i + c], dq[c], m[4 * i + c]);
-                dq[3] = 255;
+                StorePixel(dq, MaskedColors(LoadPixel(dq), LoadPixel(s + 4 * i), LoadPixel(m + 4 * i)) | 0xFF000000u);
             });
         return;
     case TBlendKind::Masked32:
@@ -166,8 +169,9 @@ void BlendRow(const TRowBlend& blend, uint8_t* d, const uint8_t* s, const uint8_
                 StorePixel(dq, pixel | 0xFF000000u);
             } else {
                 const uint8_t* mq = m + 4 * i;
-                for (int c = 0; c < 3; ++c) dq[c] = Toward(sq[c], dq[c], mq[c]);
-                dq[3] = uint8_t(std::max(int(dq[3]), 255 - mq[2]));
+                const uint32_t before = LoadPixel(dq);
+                const uint32_t alpha = uint32_t(std::max(int(before >> 24), 255 - mq[2]));
+                StorePixel(dq, MaskedColors(before, pixel, LoadPixel(mq)) | alpha << 24);
             }
         }
         return;
@@ -460,10 +464,23 @@ struct TNinePart {
     bool Corner = false;
 };
 
+// The nine parts as the columns and rows of their edges: part (c, w) runs
+// from X[c] to X[c + 1] and from Y[w] to Y[w + 1], in the source and the
+// destination.
 struct TNineLayout {
-    std::array<TNinePart, 9> Parts;
+    ll SrcX[4], SrcY[4], DstX[4], DstY[4];
     int Count = 0;
     ll FrameHeight = 0;
+
+    // Part I in painting order: the left top corner, the left edge, the top
+    // edge, the left bottom corner, the bottom edge, the right bottom corner,
+    // the right top corner, the right edge, the centre.
+    TNinePart Part(int i) const noexcept {
+        static constexpr int kColumn[9] = {0, 0, 1, 0, 1, 2, 2, 2, 1}, kRow[9] = {0, 1, 0, 2, 2, 2, 0, 1, 1};
+        const int c = kColumn[i], w = kRow[i];
+        return {{SrcX[c], SrcY[w], SrcX[c + 1], SrcY[w + 1]}, {DstX[c], DstY[w], DstX[c + 1], DstY[w + 1]},
+                c != 1 && w != 1};
+    }
 };
 
 // Margins that do not fit Size shrink by half the excess each, the odd pixel off the second.
@@ -488,19 +505,13 @@ bool LayOut(const TRect& rect, int state, const TsMaskData& mask, TNineLayout& l
     if (cw < 0 || ch < 0) return false;
     const ll x0 = mask.R.Left + StateImage(mask, state) * fw, y0 = mask.R.Top;
     const ll xr = x0 + wl + cw, yb = y0 + fh - wb; // the right and bottom margins in the source
-    const TNinePart parts[9] = {
-        {{x0, y0, x0 + wl, y0 + wt}, {r.Left, r.Top, r.Left + wl, r.Top + wt}, true},
-        {{x0, y0 + wt, x0 + wl, y0 + wt + ch}, {r.Left, r.Top + wt, r.Left + wl, r.Bottom - wb}, false},
-        {{x0 + wl, y0, xr, y0 + wt}, {r.Left + wl, r.Top, r.Right - wr, r.Top + wt}, false},
-        {{x0, yb, x0 + wl, yb + wb}, {r.Left, r.Bottom - wb, r.Left + wl, r.Bottom}, true},
-        {{x0 + wl, yb, xr, yb + wb}, {r.Left + wl, r.Bottom - wb, r.Right - wr, r.Bottom}, false},
-        {{xr, yb, xr + wr, yb + wb}, {r.Right - wr, r.Bottom - wb, r.Right, r.Bottom}, true},
-        {{xr, y0, xr + wr, y0 + wt}, {r.Right - wr, r.Top, r.Right, r.Top + wt}, true},
-        {{xr, y0 + wt, xr + wr, y0 + wt + ch}, {r.Right - wr, r.Top + wt, r.Right, r.Bottom - wb}, false},
-        {{x0 + wl, y0 + wt, xr, y0 + wt + ch}, {r.Left + wl, r.Top + wt, r.Right - wr, r.Bottom - wb}, false},
-    };
+    const ll srcX[4] = {x0, x0 + wl, xr, xr + wr}, srcY[4] = {y0, y0 + wt, yb, yb + wb};
+    const ll dstX[4] = {r.Left, r.Left + wl, r.Right - wr, r.Right}, dstY[4] = {r.Top, r.Top + wt, r.Bottom - wb, r.Bottom};
+    std::copy(srcX, srcX + 4, layout.SrcX);
+    std::copy(srcY, srcY + 4, layout.SrcY);
+    std::copy(dstX, dstX + 4, layout.DstX);
+    std::copy(dstY, dstY + 4, layout.DstY);
     layout.Count = (mask.DrawMode & 4) ? 9 : 8;
-    std::copy(parts, parts + layout.Count, layout.Parts.begin());
     layout.FrameHeight = fh;
     return true;
 }
@@ -523,7 +534,7 @@ void PaintNineParts(TBitmap* dst, const TRect& rect, int state, bool fillCorners
     const bool fill = fillCorners && mask.CornerType > 0;
     const TCacheRows cacheRows(cache);
     for (int i = 0; i < layout.Count; ++i) {
-        TNinePart part = layout.Parts[size_t(i)];
+        TNinePart part = layout.Part(i);
         if (part.Corner) {
             // Cut to the rectangle first: an oversized margin does not reach past it.
             const TBox inRect = Intersect(part.Dst, BoxOf(rect));
@@ -614,18 +625,19 @@ void DrawGlyphThroughMask(TBitmap* dst, const TRect& srcRect, TPoint dstPoint, c
     const ll offset = FrameHeight(mask);
     TBox area = BoxOf(srcRect), at{dstPoint.X, dstPoint.Y, ll(dstPoint.X) + area.Width(), ll(dstPoint.Y) + area.Height()};
     if (!ClipFixed(area, at, SourceLimits(s, true, offset)) || !ClipFixed(at, area, BoxOf(d))) return;
-    const int raise = mode == 1 ? 0 : 100;
+    // Mode 1 weighs the destination by the mask; others by the mask raised by
+    // 100 (at most 255). The colours are S + (D - S) * M / 256.
+    const bool raised = mode != 1;
     for (ll y = 0; y < at.Height(); ++y) {
         uint8_t* dp = d.Pixel32(int(at.Left), int(at.Top + y));
         const uint8_t* sp = s.Pixel32(int(area.Left), int(area.Top + y));
         const uint8_t* mp = s.Pixel32(int(area.Left), int(area.Top + y + offset));
         for (ll x = 0; x < at.Width(); ++x, dp += 4, sp += 4, mp += 4) {
-            if ((LoadPixel(sp) & 0xFFFFFFu) == 0xFF00FFu || mp[2] == 255) continue;
-            for (int c = 0; c < 3; ++c) {
-                const int m = std::min(mp[c] + raise, 255);
-                dp[c] = uint8_t(ClampByte(((dp[c] - sp[c]) * m + sp[c] * 256) >> 8));
-            }
-            dp[3] = uint8_t(dp[3] + (((255 - dp[3]) * (255 - mp[2])) >> 8));
+            const uint32_t pixel = LoadPixel(sp), weights = LoadPixel(mp);
+            if ((pixel & 0xFFFFFFu) == 0xFF00FFu || mp[2] == 255) continue;
+            const uint32_t before = LoadPixel(dp), alpha = before >> 24;
+            const uint32_t newAlpha = alpha + (((255 - alpha) * (255 - mp[2])) >> 8);
+            StorePixel(dp, MaskedColors(before, pixel, raised ? RaisedBy100(weights) : weights) | newAlpha << 24);
         }
     }
 }

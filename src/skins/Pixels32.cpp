@@ -10,7 +10,7 @@ bool RowsOf(TBitmap* bitmap, TRows& rows) {
     rows.Height = bitmap->Height();
     uint8_t* first = bitmap->ScanLine(0);
     rows.Stride = rows.Height > 1 ? bitmap->ScanLine(1) - first : 0;
-    rows.Row0 = bitmap->ScanLine(0);
+    rows.Row0 = first;
     return true;
 }
 

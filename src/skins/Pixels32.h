@@ -6,6 +6,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <cwchar>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/rtl/Geometry.h"
 #include "platform/ui/Colors.h"
@@ -63,6 +68,78 @@ inline void StorePixel(uint8_t* p, uint32_t v) noexcept {
     p[1] = uint8_t(v >> 8);
     p[2] = uint8_t(v >> 16);
     p[3] = uint8_t(v >> 24);
+}
+
+// N pixels of one value. The C library's wide-character fill stores 4-byte
+// values with the widest stores the processor has, which the compiler's own
+// loop does not use in a build for the common instruction set.
+inline void FillPixels(uint32_t* p, size_t n, uint32_t pixel) noexcept {
+    if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) {
+        wchar_t value;
+        std::memcpy(&value, &pixel, sizeof value);
+        std::wmemset(reinterpret_cast<wchar_t*>(p), value, n);
+    } else {
+        std::fill_n(p, n, pixel);
+    }
+}
+
+// S + (D - S) * M / 256 in each colour channel, the division rounding down,
+// with M the channel's byte of Weights; the alpha byte of the result is 0.
+// The same as (S * (256 - M) + D * M) >> 8, which never exceeds 16 bits.
+inline uint32_t MaskedColors(uint32_t d, uint32_t s, uint32_t weights) noexcept {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i dv = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(d)), zero);
+    const __m128i sv = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(s)), zero);
+    const __m128i mv = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(weights)), zero);
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(dv, mv), _mm_mullo_epi16(sv, _mm_sub_epi16(_mm_set1_epi16(256), mv)));
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_srli_epi16(sum, 8), zero))) & 0xFFFFFFu;
+#else
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int dc = int(d >> shift & 0xFF), sc = int(s >> shift & 0xFF), mc = int(weights >> shift & 0xFF);
+        out |= uint32_t(sc + (((dc - sc) * mc) >> 8)) << shift;
+    }
+    return out;
+#endif
+}
+
+// MaskedColors for the four pixels at D, S and M at once, D's alpha kept (or
+// 255 when Opaque). False, and nothing written, when StopAtKey and one of the
+// source pixels is Key, or where there are no vector registers for it.
+inline bool MaskedPixels4(uint8_t* d, const uint8_t* s, const uint8_t* m, bool opaque, bool stopAtKey,
+                          uint32_t key) noexcept {
+#if defined(__SSE2__)
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    if (stopAtKey && _mm_movemask_epi8(_mm_cmpeq_epi32(sv, _mm_set1_epi32(int(key)))) != 0) return false;
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    const __m128i mv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m));
+    const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);
+    auto half = [&](__m128i dh, __m128i sh, __m128i mh) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(dh, mh), _mm_mullo_epi16(sh, _mm_sub_epi16(k256, mh))), 8);
+    };
+    const __m128i low = half(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(mv, zero));
+    const __m128i high = half(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(mv, zero));
+    const __m128i alphaBytes = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i alpha = opaque ? alphaBytes : _mm_and_si128(dv, alphaBytes);
+    const __m128i colours = _mm_andnot_si128(alphaBytes, _mm_packus_epi16(low, high));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(colours, alpha));
+    return true;
+#else
+    (void)d, (void)s, (void)m, (void)opaque, (void)stopAtKey, (void)key;
+    return false;
+#endif
+}
+
+// Each byte of V raised by 100, at most 255.
+inline uint32_t RaisedBy100(uint32_t v) noexcept {
+#if defined(__SSE2__)
+    return uint32_t(_mm_cvtsi128_si32(_mm_adds_epu8(_mm_cvtsi32_si128(int(v)), _mm_set1_epi8(100))));
+#else
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) out |= uint32_t(std::min(int(v >> shift & 0xFF) + 100, 255)) << shift;
+    return out;
+#endif
 }
 
 constexpr int ClampByte(int v) noexcept { return v < 0 ? 0 : v > 255 ? 255 : v; }
