@@ -2,7 +2,8 @@
 // for preview: the global values, sections, inheritance and every image value
 // syntax, then the indexes worked out once per skin. A load either completes
 // with a skin whose indexes all hold, or fails with an error shown and keeps
-// the skin it had.
+// the skin it had; every section of a loaded skin then paints in every state
+// (colours, gradients and transparency as the text gives them).
 
 #include <cstddef>
 #include <cstdint>
@@ -24,5 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(fuzz.manager.SkinName() == u"fuzz" || (fuzz.boxes.Shown > 0 && fuzz.manager.gd.empty()));
     Require(!SkinLoading);
     CheckLoadedSkin(fuzz.manager);
+    CheckSkinPaints(fuzz.manager);
     return 0;
 }
