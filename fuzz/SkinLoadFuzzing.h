@@ -39,12 +39,13 @@ public:
     int Shown = 0;
 };
 
-// A manager whose skin folder does not exist, so that skins come only from
-// what the target hands it. Selecting the skin "fuzz" loads it; a load that
-// fails shows its error and keeps the (empty) skin the manager had.
+// A manager whose skin folder does not exist (or is the one given), so that
+// skins come only from what the target hands it. Selecting the skin "fuzz"
+// loads it; a load that fails shows its error and keeps the (empty) skin the
+// manager had.
 struct TFuzzManager {
-    TFuzzManager() : scope(boxes) {
-        manager.SetSkinDirectory(u"/nonexistent-skin-folder");
+    explicit TFuzzManager(const String& skinDirectory = u"/nonexistent-skin-folder") : scope(boxes) {
+        manager.SetSkinDirectory(skinDirectory);
     }
     TSilentMessageBoxes boxes;
     TMessageBoxServiceScope scope;

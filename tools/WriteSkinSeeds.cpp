@@ -1,9 +1,10 @@
 // Writes the seeds of the skin fuzz targets from the tests' own skin: its
 // options texts into <folder>/skin-options (as written, 24-bit master and
 // version 7.30 variants) and its packed file into <folder>/skin-load; and
-// small packed skins with hostile image values that load and then paint
-// (tiles of no width or height, margins and areas beyond the images, state
-// counts of 0 and below) into <folder>/skin-load.
+// small skins with hostile image values that load and then paint (tiles of
+// no width or height, margins and areas beyond the images, state counts of 0
+// and below) as options texts into <folder>/skin-options and packed with
+// their master bitmap into <folder>/skin-load.
 
 #include <cstdint>
 #include <cstdio>
@@ -12,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "../fuzz/SkinFuzzMaster.h"
 #include "platform/rtl/Streams.h"
-#include "platform/ui/graphics/Bitmap.h"
 #include "skins/SkinPacker.h"
 #include "skins/TestSkinBuilder.h"
 
@@ -24,47 +25,25 @@ void Write(const std::filesystem::path& file, const void* bytes, size_t size) {
     std::ofstream(file, std::ios::binary).write(static_cast<const char*>(bytes), std::streamsize(size));
 }
 
-// A 48 x 24 32-bit master bitmap: three 16 x 12 state images (key-coloured
-// top-left corner pixels) above their mask row, whose red byte runs from 0 at
-// the left to 255 at the right of each frame.
+// The small master bitmap as a BMP file.
 TPackerBytes SmallMaster() {
-    constexpr int width = 48, height = 24, frame = 16, rows = 12;
-    TBitmap bitmap;
-    bitmap.SetPixelFormat(pf32bit);
-    bitmap.SetSize(width, height);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(bitmap.ScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int image = x / frame, fx = x % frame;
-            uint32_t pixel;
-            if (y >= rows)
-                pixel = 0xFF000000u | uint32_t(fx * 17) << 16 | uint32_t(fx * 17) << 8 | uint32_t(fx * 17);
-            else if (fx == 0 && y == 0)
-                pixel = 0x00FF00FFu;
-            else
-                pixel = 0xFF000000u | uint32_t(60 + 80 * image) << 16 | uint32_t(y * 20) << 8 | uint32_t(fx * 15);
-            row[x] = pixel;
-        }
-    }
     TBytesStream stream;
-    bitmap.SaveToStream(stream);
+    SmallFuzzMaster()->SaveToStream(stream);
     return stream.Bytes();
 }
 
-// The small master bitmap with an options text; Lines are joined by CRLF.
-TPackerBytes HostileSkin(const std::vector<std::string>& lines) {
-    std::string options = "[GLOBALINFO]\r\nVERSION=7.50\r\nMASTERBITMAP=M.BMP\r\n";
+// An options text naming the small master bitmap; Lines are joined by CRLF.
+std::string HostileOptions(const std::vector<std::string>& lines) {
+    std::string options = "[GLOBALINFO]\r\nVERSION=7.50\r\nMASTERBITMAP=MASTER.BMP\r\n";
     for (const std::string& line : lines) options += line + "\r\n";
-    TSkinPacker packer;
-    packer.Add("M.BMP", SmallMaster()).Add("Options.dat", options);
-    return packer.Bytes();
+    return options;
 }
 
 void WriteHostileSkins(const std::filesystem::path& folder) {
     // Textures and borders whose tiles or frames are less than a pixel: no
     // width (mode 0), no height (mode 10), one row over its mask row, frames
     // narrower than the image count, a border and a glyph of no height.
-    const TPackerBytes tiles = HostileSkin({
+    const std::string tiles = HostileOptions({
         "[BUTTON]", "COLOR=14737632", "IMAGEPERCENT=50", "HOTIMAGEPERCENT=100", "STATES=3",
         "BORDERSMASK=^0000,0000,0048,0024,0004,0004,0004,0004,3,1,1,0",
         "PATTERN=~0016,0000,0016,0012,00,0", "HOTPATTERN=~0000,0004,0016,0004,10,0",
@@ -76,7 +55,7 @@ void WriteHostileSkins(const std::filesystem::path& folder) {
     // Areas beyond the images: margins larger than the frame, areas reaching
     // past the master bitmap or lying wholly outside it, a reversed area, and
     // corner images larger than the items they are painted on.
-    const TPackerBytes areas = HostileSkin({
+    const std::string areas = HostileOptions({
         "[BUTTON]", "STATES=3", "IMAGEPERCENT=40",
         "BORDERSMASK=^0000,0000,0048,0024,0030,0020,0030,0020,3,1,4,1",
         "PATTERN=~0040,0010,0090,0060,00,0", "HOTPATTERN=~0030,0000,0200,0100,10,1",
@@ -87,7 +66,7 @@ void WriteHostileSkins(const std::filesystem::path& folder) {
         "[EDIT]", "BORDERSMASK=^0048,0024,0000,0000,0004,0004,0004,0004,3,1,0,0",
         "IMGTOPRIGHT=@0047,0023,0111,0087,1,1", "IMGBTMLEFT=^0000,0000,0048,0024,0099,0099,0000,0000,1,0,1,0"});
     // State counts of 0 and below, and images counting 0 states.
-    const TPackerBytes states = HostileSkin({
+    const std::string states = HostileOptions({
         "[BUTTON]", "STATES=0", "IMAGEPERCENT=50",
         "BORDERSMASK=^0000,0000,0048,0024,0004,0004,0004,0004,0,1,0,0",
         "PATTERN=~0000,0000,0016,0024,10,1",
@@ -96,9 +75,16 @@ void WriteHostileSkins(const std::filesystem::path& folder) {
         "IMGTOPLEFT=@0000,0000,0048,0012,0,0", "IMGBTMLEFT=@0000,0000,0048,0024,0,1",
         "[EDIT]", "STATES=-7", "BORDERSMASK=^0000,0000,0048,0012,0004,0004,0004,0004,0,0,1,0",
         "GLYPH=@0000,0000,0048,0024,0,1"});
-    for (const auto& [name, bytes] : {std::pair{"zero-tiles.asz", &tiles}, std::pair{"beyond-images.asz", &areas},
-                                      std::pair{"hostile-states.asz", &states}})
-        Write(folder / "skin-load" / name, bytes->data(), bytes->size());
+    // Each as an options text (which the options target loads beside the
+    // same master bitmap) and packed with the master bitmap.
+    const TPackerBytes master = SmallMaster();
+    for (const auto& [name, options] : {std::pair{"zero-tiles", &tiles}, std::pair{"beyond-images", &areas},
+                                        std::pair{"hostile-states", &states}}) {
+        Write(folder / "skin-options" / (std::string(name) + ".ini"), options->data(), options->size());
+        TSkinPacker packer;
+        const TPackerBytes packed = packer.Add("MASTER.BMP", master).Add("Options.dat", *options).Bytes();
+        Write(folder / "skin-load" / (std::string(name) + ".asz"), packed.data(), packed.size());
+    }
 }
 
 } // namespace
