@@ -76,8 +76,9 @@ constexpr int kPaintWidth = 64, kPaintHeight = 32;
 // hostile skin may claim thousands), so that one input stays fast.
 constexpr int kStateLimit = 4;
 
-// The pixels of a 32-bit bitmap outside Rect are all Pixel (compared a row
-// piece at a time, so that the check costs little beside the painters).
+// The pixels of a 32-bit bitmap outside Rect are those of Filled, one row of
+// the fill pixel (compared a row piece at a time, so that the check costs
+// little beside the painters).
 void RequireOutsideKept(TBitmap& bmp, const std::vector<uint32_t>& filled, const TRect& rect) {
     const int width = bmp.Width();
     const int left = std::clamp(rect.Left, 0, width), right = std::clamp(rect.Right, left, width);
@@ -124,9 +125,11 @@ void CheckSkinPaints(TsSkinManager& manager) {
             const TCacheInfo& cache = caches[size_t(round++) % std::size(caches)];
             for (const TRect& rect : {whole, inner, tiny}) {
                 reset();
-                PaintSkinItem(skinIndex, section.ClassName, cache, section.TextureNormal,
-                              section.Props[0].TextureIndex, &manager, bmp.get(), {rect.Left, rect.Top}, rect,
-                              state, state % 2 == 0);
+                // The section's own textures, or the ones found at load given as a control would.
+                const bool given = round % 2 != 0;
+                PaintSkinItem(skinIndex, section.ClassName, cache, given ? section.Props[1].TextureIndex : -1,
+                              given ? section.Props[0].TextureIndex : -1, &manager, bmp.get(),
+                              {rect.Left, rect.Top}, rect, state, state % 2 == 0);
                 RequireOutsideKept(*bmp, filled, rect);
             }
             reset();
