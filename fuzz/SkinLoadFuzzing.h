@@ -17,6 +17,7 @@
 #include "platform/win/Constants.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/CacheInfo.h"
+#include "skins/FramesAndTiles.h"
 #include "skins/MaskPainter.h"
 #include "skins/PaintPrimitives.h"
 #include "skins/SkinBackgroundQueries.h"
@@ -99,9 +100,9 @@ int LastStateOf(int count) { return std::clamp(count, 0, kStateLimit) + 1; }
 
 // Paints every section as a whole item (PaintSkinItem) and for layered
 // windows (PaintSectionToBitmap), and every image as a border (PaintMaskRect,
-// PaintMaskRect32) and as a glyph (PaintMaskGlyph), in every state, and
-// collects the region rectangles of its transparent corners
-// (CollectMaskRgnRects). Items and borders painted into a rectangle inside
+// PaintMaskRect32) and as a glyph (PaintMaskGlyph), in every state, and as a
+// texture (TileMaskImage, PaintTexture), and collects the region rectangles
+// of its transparent corners (CollectMaskRgnRects). Items and borders painted into a rectangle inside
 // the bitmap leave the pixels around it alone.
 void CheckSkinPaints(TsSkinManager& manager) {
     const std::unique_ptr<TBitmap> bmp = CreateBmp32(kPaintWidth, kPaintHeight);
@@ -153,6 +154,23 @@ void CheckSkinPaints(TsSkinManager& manager) {
                 PaintMaskGlyph(bmp.get(), point, state, cache, mask, 1);
                 PaintMaskGlyph(bmp.get(), point, state, cache, mask, 0);
             }
+        }
+        // Tiled as a texture: by the mask painter (modes 0 and 10) and through
+        // a canvas in every mode, each staying inside its rectangle; the part a
+        // texture leaves is inside the rectangle or marked as nothing.
+        for (int mode : {0, 10}) {
+            reset();
+            TileMaskImage(bmp.get(), inner, caches[size_t(round++) % std::size(caches)], mode, mask);
+            RequireOutsideKept(*bmp, filled, inner);
+        }
+        for (int mode : {0, 1, 2, 3, 4, 5, 6, 7, 10}) {
+            reset();
+            TRect left = inner;
+            PaintTexture(bmp->Canvas(), left, nullptr, mode, mask);
+            RequireOutsideKept(*bmp, filled, inner);
+            Require(left == TRect{-1, -1, -1, -1} ||
+                    (left.Left >= inner.Left && left.Left <= left.Right && left.Right <= inner.Right &&
+                     left.Top >= inner.Top && left.Top <= left.Bottom && left.Bottom <= inner.Bottom));
         }
         for (bool bottom : {false, true})
             for (int width : {kPaintWidth, 1}) {
