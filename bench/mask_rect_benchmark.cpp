@@ -4,7 +4,8 @@
 // frame (the border area, 8 pixels wide) between two 32-bit DIB sections:
 //   tiled edges (draw mode 0), and stretched edges (draw mode 1), without the centre.
 // Each figure is the median of paired rounds of 20 calls; the last line gives
-// the ratios, ours over BitBlt of the border area.
+// the ratios, ours over BitBlt of the border area. Before it, for scale, the
+// border of a 120x30 button (tiled) against BitBlt of a 120x30 bitmap.
 
 #include <cstdio>
 #include <memory>
@@ -81,9 +82,21 @@ int main() {
         {"tiled edges", PairedMedians(kRounds, painting(0), borderBlt)},
         {"stretched edges", PairedMedians(kRounds, painting(1), borderBlt)},
     };
+    const TRect button{0, 0, 120, 30};
+    const TPairedTimes small = PairedMedians(
+        kRounds,
+        {{}, [&] {
+             mask.DrawMode = 0;
+             for (int i = 0; i < kCalls; ++i) PaintMaskRect(target.get(), button, 1, true, mask, EmptyCacheInfo());
+         }},
+        {{}, [&] {
+             for (int i = 0; i < kCalls; ++i) BitBlt(to.dc, 0, 0, 120, 30, from.dc, 0, 0, SRCCOPY);
+         }});
     for (const TFigure& f : figures)
         std::printf("PaintMaskRect 1920x1080, %-24s %9.1f us   BitBlt of the border area %8.1f us\n", f.name,
                     Microseconds(f.times.first), Microseconds(f.times.second));
+    std::printf("PaintMaskRect 120x30 button border %9.2f us   BitBlt 120x30 %6.2f us   ratio %.2f\n",
+                Microseconds(small.first), Microseconds(small.second), small.ratio);
     std::printf("ratios to BitBlt of the border area:");
     for (const TFigure& f : figures) std::printf("  %s %.2f", f.name, f.times.ratio);
     std::printf("  (goal <= 4)\n");

@@ -16,8 +16,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "BenchTiming.h"
+#include "skins/HandBuiltSkin.h"
 #include "platform/rtl/UnitRegistry.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/graphics/Bitmap.h"
@@ -61,20 +63,10 @@ std::unique_ptr<TBitmap> MaskedImages(int states, int width, int height) {
     });
 }
 
+// A mask whose corners show the cache where they are key-coloured.
 int AddImage(TsSkinManager& m, std::unique_ptr<TBitmap> bitmap, int imageCount, int maskType, int margin,
              int drawMode, TacImgType type) {
-    TsMaskData mask;
-    mask.R = TRect{0, 0, bitmap->Width(), bitmap->Height()};
-    mask.Bmp = bitmap.release();
-    mask.ImageCount = int16_t(imageCount);
-    mask.MaskType = int16_t(maskType);
-    mask.DrawMode = int16_t(drawMode);
-    mask.WL = mask.WT = mask.WR = mask.WB = int16_t(margin);
-    mask.CornerType = 1;
-    mask.ImgType = type;
-    mask.Manager = &m;
-    m.ma.push_back(mask);
-    return int(m.ma.size()) - 1;
+    return skintest::AddSkinImage(m, std::move(bitmap), imageCount, maskType, margin, drawMode, type, 1);
 }
 
 void SetGradient(TsGenState& state, const char16_t* text, int percent) {

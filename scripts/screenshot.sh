@@ -18,7 +18,11 @@
 #          then (in <output>-forms.png) a document frame with two document windows
 #          inside it and a form at opacity 160 over it, which the window manager shows
 #          opaque, so (in <output>-composite.png) the desktop as our window system
-#          composes it, the form blended;
+#          composes it, the form blended; last (in <output>-painted.png) a form
+#          painted by the skin painters with the tests' skin: buttons normal, hot
+#          and pressed, textured and half-transparent panels, edit frames,
+#          captions with contours and glow, a round shadow, and a layered window
+#          of a section, shown blended in <output>-painted-composite.png;
 #   skinpaint: section gradients and the effects library's bitmaps drawn opaque, keyed and blended;
 #   labels: the extended labels and graphic buttons;
 #   alerts: two desktop alerts stacked at the bottom right of the work area;

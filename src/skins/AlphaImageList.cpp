@@ -396,3 +396,10 @@ void DrawImageListGlyph(TCustomImageList* imageList, TBitmap* bmp, int x, TSize&
     imageList->Draw(work->Canvas(), 0, 0, index, true);
     BitBlt(bmp->Canvas()->Handle(), x, y, glyphWidth, height, workDc, glyph.Left, 0, SRCCOPY);
 }
+
+void DrawImageListGlyph(TCustomImageList* imageList, TBitmap* bmp, int x, int y, int stateCount, int state, int blend,
+                        TColor tint, int index) {
+    TSize size;
+    DrawImageListGlyph(imageList, bmp, x, size, false, stateCount, state, tint == clNone ? kNoTint : tint, blend, index,
+                       y);
+}

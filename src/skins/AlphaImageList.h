@@ -99,3 +99,7 @@ void MakeAlphaFromCorner(TBitmap* bitmap);
 // Nothing for a null or empty Bmp or a list without system list.
 void DrawImageListGlyph(TCustomImageList* imageList, TBitmap* bmp, int x, TSize& size, bool reflected, int numGlyphs,
                         int state, TColor tintColor, int transparency, int index, int y);
+// The same at (X, Y) without reflection: StateCount glyphs, Blend the
+// transparency, Tint clNone for none.
+void DrawImageListGlyph(TCustomImageList* imageList, TBitmap* bmp, int x, int y, int stateCount, int state, int blend,
+                        TColor tint, int index);

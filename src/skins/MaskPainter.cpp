@@ -250,6 +250,9 @@ struct TColumnRun {
 struct TAreaScratch {
     std::vector<TColumnRun> Runs, Spans;
     std::vector<uint32_t> Image, Mask;
+    // What Runs and Spans were laid out for: the top and bottom edges of a
+    // border, and the same border painted again, share them.
+    std::array<ll, 8> Key{};
 };
 
 TAreaScratch& AreaScratch() {
@@ -294,6 +297,41 @@ void Gather(uint32_t* out, const uint8_t* row, const std::vector<TColumnRun>& ru
     }
 }
 
+// Lays out Scratch's runs of source columns and the spans of target columns
+// that have a source, for the visible columns of Box.
+void LayOutColumns(TAreaScratch& scratch, const TSource& src, const TBox& box, const TBox& visible, bool stretched) {
+    const int n = int(visible.Width());
+    const ll sw = src.Area.Width();
+    const std::array<ll, 8> key{visible.Left - box.Left, n,  box.Width(), src.Area.Left, sw, src.Limits.Left,
+                                src.Limits.Right,      stretched};
+    if (key == scratch.Key && !scratch.Runs.empty()) return;
+    scratch.Key = key;
+    std::vector<TColumnRun>& runs = scratch.Runs;
+    std::vector<TColumnRun>& spans = scratch.Spans;
+    runs.clear();
+    spans.clear();
+    if (!stretched && src.Area.Left >= src.Limits.Left && src.Area.Right <= src.Limits.Right) {
+        // Whole tiles across: one run a tile, the first and last cut.
+        ll col = (visible.Left - box.Left) % sw;
+        for (int i = 0; i < n;) {
+            const int count = int(std::min<ll>(sw - col, n - i));
+            runs.push_back({i, int(src.Area.Left + col), count, 1});
+            i += count;
+            col = 0;
+        }
+        spans.push_back({0, 0, n, 1});
+        return;
+    }
+    TOffsetMap across(visible.Left - box.Left, box.Width(), sw, stretched);
+    for (int i = 0; i < n; ++i, across.Next()) {
+        const ll col = src.Area.Left + across.Value();
+        if (col < src.Limits.Left || col >= src.Limits.Right) continue;
+        AddColumn(runs, i, int(col));
+        if (!spans.empty() && spans.back().At + spans.back().N == i) ++spans.back().N;
+        else spans.push_back({i, 0, 1, 1});
+    }
+}
+
 // Paints Src.Area over Box, tiled or stretched, clipped to D; each row blended
 // by Blend. Target pixels whose source pixel lies outside Src.Limits are left.
 void PaintArea(const TRows& d, const TSource& src, const TBox& box, bool stretched, const TRowBlend& blend) {
@@ -305,16 +343,7 @@ void PaintArea(const TRows& d, const TSource& src, const TBox& box, bool stretch
     // The runs of source columns, and the spans of target columns that have a source.
     std::vector<TColumnRun>& runs = scratch.Runs;
     std::vector<TColumnRun>& spans = scratch.Spans;
-    runs.clear();
-    spans.clear();
-    TOffsetMap across(visible.Left - box.Left, box.Width(), sw, stretched);
-    for (int i = 0; i < n; ++i, across.Next()) {
-        const ll col = src.Area.Left + across.Value();
-        if (col < src.Limits.Left || col >= src.Limits.Right) continue;
-        AddColumn(runs, i, int(col));
-        if (!spans.empty() && spans.back().At + spans.back().N == i) ++spans.back().N;
-        else spans.push_back({i, 0, 1, 1});
-    }
+    LayOutColumns(scratch, src, box, visible, stretched);
     if (runs.empty()) return;
     const bool aliased = d.Row0 == src.Image.Row0 || (src.HasMask && d.Row0 == src.Mask.Row0);
     const bool direct = runs.size() == 1 && runs[0].Step == 1 && !aliased;
@@ -532,13 +561,13 @@ void PaintNineParts(TBitmap* dst, const TRect& rect, int state, bool fillCorners
 
 // The strips Rect leaves outside its whole tiles take what lies under them.
 void FillUncovered(TBitmap* dst, const TRect& strip, const TCacheInfo& cache) {
-    if (strip.Width() <= 0 || strip.Height() <= 0) return;
+    if (RectWidth(strip) <= 0 || RectHeight(strip) <= 0) return;
     if (cache.Ready && cache.Bmp && !cache.Bmp->Empty()) {
         TRows d, c;
         TSpan span;
         if (Rows32(dst, d) && Rows32(cache.Bmp, c)) {
-            if (!ClipSpan(strip.Left, strip.Top, ll(strip.Left) + cache.X, ll(strip.Top) + cache.Y, strip.Width(),
-                          strip.Height(), d.Width, d.Height, c.Width, c.Height, span))
+            if (!ClipSpan(strip.Left, strip.Top, ll(strip.Left) + cache.X, ll(strip.Top) + cache.Y, RectWidth(strip),
+                          RectHeight(strip), d.Width, d.Height, c.Width, c.Height, span))
                 return;
             for (int y = 0; y < span.Height; ++y)
                 std::memmove(d.Pixel32(span.DstX, span.DstY + y), c.Pixel32(span.SrcX, span.SrcY + y),

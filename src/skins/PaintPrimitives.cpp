@@ -241,3 +241,8 @@ void DrawSkinnedText(TBitmap* bitmap, const String& text, bool contours, TsSkinM
     }
     DrawTextToBitmap32(bitmap, text, font.Color, flags, rect);
 }
+
+void DrawSkinnedText(TBitmap* bitmap, const String& text, bool contours, bool, TsSkinManager* manager, bool hot,
+                     int sectionIndex, UINT flags, const TRect& rect) {
+    DrawSkinnedText(bitmap, text, contours, manager, hot, sectionIndex, flags, rect);
+}

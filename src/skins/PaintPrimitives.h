@@ -97,3 +97,7 @@ void DrawTextToBitmap32(TBitmap* bitmap, const String& text, TColor color, UINT 
 // the bitmap canvas's font colour. Nothing for an empty text or rectangle.
 void DrawSkinnedText(TBitmap* bitmap, const String& text, bool contours, TsSkinManager* manager, bool hot,
                      int sectionIndex, UINT flags, const TRect& rect);
+// The same for callers that pass whether the text's control is enabled; a
+// disabled caption is drawn alike.
+void DrawSkinnedText(TBitmap* bitmap, const String& text, bool contours, bool enabled, TsSkinManager* manager,
+                     bool hot, int sectionIndex, UINT flags, const TRect& rect);

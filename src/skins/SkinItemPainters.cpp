@@ -194,7 +194,9 @@ void PaintOpaque(const TBackground& v, TBitmap* bmp, const TRect& rect, const TC
             const std::unique_ptr<TBitmap> over = CreateBmp32(rect.Width(), rect.Height());
             const TRect whole{0, 0, rect.Width(), rect.Height()};
             PaintGradientOrFill(v, over.get(), whole);
-            BlendRect(bmp, over.get(), gradient * 255 / 100, rect.TopLeft(), whole);
+            // The gradient takes its percent, the texture below keeps the rest,
+            // as where the two are painted together.
+            BlendRect(bmp, over.get(), (100 - gradient) * 255 / 100, rect.TopLeft(), whole);
         } else {
             PaintGradientOrFill(v, bmp, rect);
         }

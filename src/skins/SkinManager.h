@@ -202,6 +202,9 @@ public:
     // Answers the first name found, internal skins first; empty for none.
     enum TacSkinTypes { stUnpacked, stPacked, stAllSkins };
     String GetSkinNames(TStrings& list, TacSkinTypes kind = stAllSkins) const;
+    void GetSkinNames(TStrings& list, TacSkinTypes kind, String& firstName) const {
+        firstName = GetSkinNames(list, kind);
+    }
 
     // The window shown hot under the mouse: the window losing the role gets
     // SkinCmdHotLost, the one taking it SkinCmdHotGained, each with the

@@ -279,6 +279,46 @@ TEST_F(MaskPainter, ARectanglePartlyOutsideTheTargetPaintsItsVisiblePart) {
     }
 }
 
+TEST_F(MaskPainter, EachPaintingIsTheSameWhateverWasPaintedBefore) {
+    // Paintings whose edges differ in one thing only: where the tiles start,
+    // tiling or stretching, the target width the source is stretched over, or
+    // how much of the source lies in its bitmap. Each must paint the same after
+    // any of the others as on its own.
+    SetMaster(ImageOverMask(6, 12, 6, 0xFF000000u));
+    auto narrow = ImageOverMask(2, 5, 3, 0xFF000000u);
+    const TsMaskData tiled = Mask(&manager, {0, 0, 6, 12}, 1, 1, {2, 2, 2, 2});
+    const TsMaskData stretched = Mask(&manager, {0, 0, 6, 12}, 1, 1, {2, 2, 2, 2}, 1);
+    constexpr int kTarget = 7;
+    TBitmap* const master = manager.MasterBitmap.get();
+    const std::vector<std::pair<const char*, std::function<void(TBitmap*)>>> paintings = {
+        {"tiled from 2 left", [&](TBitmap* t) { PaintMaskRect(t, {-2, 0, kTarget + 10, 9}, 0, false, tiled, EmptyCacheInfo()); }},
+        {"tiled from 3 left", [&](TBitmap* t) { PaintMaskRect(t, {-3, 0, kTarget + 9, 9}, 0, false, tiled, EmptyCacheInfo()); }},
+        {"stretched from 3 left",
+         [&](TBitmap* t) { PaintMaskRect(t, {-3, 0, kTarget + 9, 9}, 0, false, stretched, EmptyCacheInfo()); }},
+        {"a strip over 12", [&](TBitmap* t) { StretchMaskedStrip(t, 0, 0, 12, 3, false, 6, master, {0, 0, 2, 1}); }},
+        {"a strip over 16", [&](TBitmap* t) { StretchMaskedStrip(t, 0, 0, 16, 3, false, 6, master, {0, 0, 2, 1}); }},
+        {"three columns over 7", [&](TBitmap* t) { StretchMaskedStrip(t, 0, 0, 7, 3, false, 6, master, {0, 1, 3, 2}); }},
+        {"three columns, the last past the source",
+         [&](TBitmap* t) { StretchMaskedStrip(t, 0, 0, 7, 3, false, 2, narrow.get(), {0, 1, 3, 2}); }},
+    };
+    const auto paint = [&](const std::function<void(TBitmap*)>& before, const std::function<void(TBitmap*)>& painting) {
+        auto scratch = Bitmap32(kTarget, 9, {kBlank});
+        before(scratch.get());
+        auto target = Bitmap32(kTarget, 9, {kBlank});
+        painting(target.get());
+        return Pixels(*target);
+    };
+    const auto unrelated = [&](TBitmap*) {
+        auto small = Bitmap32(3, 3, {kBlank});
+        PaintMaskRect(small.get(), {0, 0, 3, 3}, 0, false, tiled, EmptyCacheInfo());
+    };
+    for (const auto& [name, painting] : paintings) {
+        const auto alone = paint(unrelated, painting);
+        for (const auto& [beforeName, before] : paintings)
+            EXPECT_EQ(paint(before, painting), alone) << name << " after " << beforeName;
+    }
+}
+
 // --- Corners, mask rows and the cache --------------------------------------------------------
 
 // A 5 x 5 frame with margins of 2 (edges and centre one pixel) in blue 200:
@@ -815,6 +855,12 @@ TEST_F(TiledMask, Mode0TilesWholeAndCutTilesWithKeysFromTheCache) {
     TileMaskImage(target.get(), {0, 0, 5, 3}, ReadyCache(cacheBitmap.get(), 1, 2), 0, Tile());
     ExpectProbes(*target, {{{0, 0}, {0, 0}}, {{1, 0}, {102, 102}}, {{2, 0}, {0, 0}}, {{3, 1}, {1, 1}}, {{4, 0}, {0, 0}},
                            {{4, 1}, {0, 1}}, {{4, 2}, {0, 0}}, {{0, 2}, {0, 0}}, {{5, 0}, kNone}, {{0, 3}, kNone}});
+    // Tiles keep their places from a rectangle that starts left of and above the bitmap.
+    auto shifted = Bitmap32(6, 4, {kBlank});
+    TileMaskImage(shifted.get(), {-3, -5, 5, 2}, ReadyCache(cacheBitmap.get(), 1, 2), 0, Tile());
+    ExpectProbes(*shifted, {{{0, 0}, {1, 1}}, {{1, 0}, {0, 1}}, {{2, 0}, {1, 1}}, {{4, 0}, {1, 1}}, {{1, 1}, {0, 0}},
+                            {{0, 1}, {101, 103}}, {{5, 0}, kNone}, {{0, 2}, kNone}},
+                 "shifted");
 }
 
 TEST_F(TiledMask, Mode10DrawsWholeTilesAndFillsTheRest) {

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "Bitmap32Fixture.h"
+#include "HandBuiltSkin.h"
+#include "LoadedTestSkin.h"
 #include "TestSkinBuilder.h"
 #include "app/RecordingMessageBoxes.h"
 #include "platform/ui/Canvas.h"
@@ -107,17 +109,7 @@ public:
     }
     int AddImage(std::unique_ptr<TBitmap> bitmap, int imageCount, int maskType, int margin, int drawMode,
                  TacImgType type = itisaBorder) {
-        TsMaskData mask;
-        mask.R = TRect{0, 0, bitmap->Width(), bitmap->Height()};
-        mask.Bmp = bitmap.release();
-        mask.ImageCount = int16_t(imageCount);
-        mask.MaskType = int16_t(maskType);
-        mask.DrawMode = int16_t(drawMode);
-        mask.WL = mask.WT = mask.WR = mask.WB = int16_t(margin);
-        mask.ImgType = type;
-        mask.Manager = manager.get();
-        manager->ma.push_back(mask);
-        return int(manager->ma.size()) - 1;
+        return skintest::AddSkinImage(*manager, std::move(bitmap), imageCount, maskType, margin, drawMode, type);
     }
     // A texture of one colour.
     int AddTexture(TColor color, int size = 4, int drawMode = 0) {
@@ -125,17 +117,7 @@ public:
     }
 };
 
-// The builder's skin loaded by a manager from a skin stored with it.
-std::unique_ptr<TsSkinManager> LoadedTestSkin() {
-    static const skintest::TTestSkin skin = skintest::MakeTestSkin();
-    auto manager = std::make_unique<TsSkinManager>(nullptr);
-    skintest::StoreTestSkin(skin, *manager->InternalSkins()->Add());
-    TRecordingMessageBoxes boxes;
-    TMessageBoxServiceScope scope(boxes);
-    manager->SetSkinName(String::FromUtf8(skin.Settings.Name));
-    for (const auto& box : boxes.Boxes) ADD_FAILURE() << "load: " << box.Text.ToUtf8();
-    return manager;
-}
+using skintest::LoadedTestSkin;
 
 std::unique_ptr<TBitmap> Ground(int width, int height) { return Bitmap32(width, height, {kGround}); }
 
@@ -238,11 +220,12 @@ TEST(SkinBackground, GradientAndTextureShareTheBackgroundByPercent) {
     const std::vector<TCase> cases{
         // Together: G + (T - G) * (ip * 255 / 100) / 256.
         {"gradient over the texture when the two make 100", 40, 60, texture, BlendRectPixel(g, t, 102)},
-        // Texture first, the gradient blended over it keeping gp * 255 / 100 of
-        // the texture, then toward the colour by the sum.
-        {"texture, then gradient, then the colour", 30, 50, texture,
-         TowardColor(BlendRectPixel(g, t, 127), colour, 80)},
-        {"a stretched texture is not mixed into the gradient", 40, 60, stretched, BlendRectPixel(g, t, 153)},
+        // Texture first, the gradient blended over it keeping (100 - gp) * 255 / 100
+        // of the texture, then toward the colour by the sum.
+        {"texture, then gradient, then the colour", 30, 60, texture,
+         TowardColor(BlendRectPixel(g, t, 102), colour, 90)},
+        // The same shares as painted together: the texture keeps 40 percent.
+        {"a stretched texture is not mixed into the gradient", 40, 60, stretched, BlendRectPixel(g, t, 102)},
         {"gradient alone toward the colour", 0, 70, -1, TowardColor(g, colour, 70)},
         {"texture alone toward the colour", 25, 0, texture, TowardColor(t, colour, 25)},
         {"a texture that is not there leaves no share", 25, 0, 99, PixelOf(colour)},

@@ -22,7 +22,6 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/Constants.h"
 #include "platform/win/system/SystemMetrics.h"
 #include "platform/win/message/Messages.h"

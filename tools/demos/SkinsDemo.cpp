@@ -22,8 +22,21 @@
 // document windows in its client window, and a form blended at opacity 160
 // over part of it. That screen is saved as <output>-forms.png; as the window
 // manager does not compose translucent windows, the desktop as our window
-// system composes it is also written, as <output>-composite.png, and the
-// program ends. Run by scripts/screenshot.sh under Xvfb.
+// system composes it is also written, as <output>-composite.png.
+//
+// Last, a form painted by the skin painters with the tests' own skin (given
+// corner images for its buttons here): buttons normal, hot and pressed with
+// their masked borders, keyed corners and corner images, captions with
+// contours and glow, panels with texture and gradient, a half-transparent
+// panel over a photograph, edit frames and a panel on a round shadow; every
+// control is painted into a 32-bit bitmap of its own, with its parent's image
+// as what lies below it, and copied onto the form's image, except two web
+// buttons painted onto the screen's device context over that image. Over part of it a
+// layered window shows a section painted for layered windows, handed over by
+// UpdateLayeredWindow. That screen is saved as <output>-painted.png and, as
+// the window manager shows layered windows opaque, the desktop as our window
+// system composes it as <output>-painted-composite.png, and the program ends.
+// Run by scripts/screenshot.sh under Xvfb.
 
 #include <algorithm>
 #include <cstdio>
@@ -47,13 +60,16 @@
 #include "platform/ui/graphics/Picture.h"
 #include "platform/win/backend/qttest/OffscreenDesktop.h"
 #include "platform/win/icons/Icons.h"
+#include "platform/win/toplevel/TopLevel.h"
 #include "platform/win/window/Windows.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/PNGGraphic.h"
 #include "skins/PaintPrimitives.h"
 #include "skins/PngIcons.h"
 #include "skins/SkinManager.h"
+#include "skins/FramesAndTiles.h"
 #include "skins/SkinCaptions.h"
+#include "skins/SkinItemPainters.h"
 #include "skins/SkinsUnits.h"
 
 namespace {
@@ -307,6 +323,254 @@ private:
     std::unique_ptr<TsSkinManager> managers_[2];
 };
 
+// The tests' own skin, written packed into a temporary folder and loaded by a
+// manager. Its buttons are given corner images here, quarters of one of its
+// title-button glyphs (the key-coloured margin outside, so the button shows
+// around them), as the builder's skin has none.
+std::unique_ptr<TsSkinManager> LoadPaintingSkin() {
+    skintest::TTestSkin skin = skintest::MakeTestSkin();
+    const std::string section = "[BUTTON]\r\n";
+    const size_t at = skin.Options.find(section);
+    if (at != std::string::npos)
+        skin.Options.insert(at + section.size(), "IMGTOPLEFT=@0144,0048,0152,0056,1,0\r\n"
+                                                 "IMGTOPRIGHT=@0152,0048,0160,0056,1,0\r\n"
+                                                 "IMGBTMLEFT=@0144,0056,0152,0064,1,0\r\n"
+                                                 "IMGBTMRIGHT=@0152,0056,0160,0064,1,0\r\n");
+    std::string pattern = (std::filesystem::temp_directory_path() / "skins-demo-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return nullptr;
+    const std::filesystem::path folder = pattern;
+    skintest::WritePackedSkin(skin, folder);
+    auto manager = std::make_unique<TsSkinManager>(nullptr);
+    manager->SetSkinDirectory(String::FromUtf8(folder.string()));
+    manager->SetSkinName(String::FromUtf8(skin.Settings.Name));
+    std::filesystem::remove_all(folder);
+    return manager;
+}
+
+// Copies Item onto Target with its top-left corner at (X, Y), alpha and all.
+void CopyBitmap32(TBitmap* target, int x, int y, TBitmap* item) {
+    const int left = std::max(x, 0), right = std::min(x + item->Width(), target->Width());
+    if (left >= right) return;
+    for (int row = std::max(y, 0); row < std::min(y + item->Height(), target->Height()); ++row)
+        std::memcpy(target->ScanLine(row) + size_t(left) * 4, item->ScanLine(row - y) + size_t(left - x) * 4,
+                    size_t(right - left) * 4);
+}
+
+// A form's face painted by the skin painters: each control into a bitmap of
+// its own, the form's image under it as its cache, then copied onto the form.
+class TPaintedSkinBoard : public TCustomControl {
+public:
+    TPaintedSkinBoard(TComponent* owner, TWinControl* parent)
+        : TCustomControl(owner), manager_(LoadPaintingSkin()), m_(manager_.get()) {
+        SetAlign(alClient);
+        SetParent(parent);
+    }
+    TsSkinManager* Manager() const noexcept { return m_; }
+
+protected:
+    void Paint() override {
+        const TRect r = ClientRect();
+        auto form = CreateBmp32(r.Width(), r.Height());
+        form->Canvas()->Font()->SetHeight(-14);
+        FillRect32(form.get(), TRect{0, 0, r.Width(), r.Height()}, TColor(ColorToRGB(clBtnFace)), 255);
+        if (m_) {
+            const int face = m_->GetSkinIndex(u"FORM");
+            PaintSkinBackground(face, u"FORM", EmptyCacheInfo(), 0xFF00FF, -1, -1, m_, form.get(), TPoint{0, 0},
+                                TRect{0, 0, r.Width(), r.Height()}, 0);
+            PaintButtons(form.get(), 10, 8);
+            PaintPanels(form.get(), 10, 150);
+            PaintOverPhotograph(form.get(), 10, 300);
+            PaintEdits(form.get(), 520, 8);
+            PaintCaptions(form.get(), 520, 124);
+            PaintShadowed(form.get(), 520, 336);
+            Label(form.get(), 840, 8, u"直接画到 DC 上");
+        } else {
+            Label(form.get(), 10, 8, u"测试皮肤没有加载");
+        }
+        Canvas()->Draw(0, 0, form.get());
+        if (m_) PaintOnScreen(form.get(), 840, 8);
+    }
+
+private:
+    static constexpr UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+
+    void Label(TBitmap* form, int x, int y, const String& text) {
+        DrawTextToBitmap32(form, text, 0x202020, DT_SINGLELINE | DT_NOPREFIX, TRect{x, y, x + 490, y + 20});
+    }
+
+    // The item of Section, State, at (X, Y) in Width x Height, over the form's image.
+    std::unique_ptr<TBitmap> Item(TBitmap* form, const String& section, int x, int y, int width, int height,
+                                  int state) {
+        auto item = CreateBmp32(width, height);
+        item->Canvas()->Font()->SetHeight(-14);
+        PaintSkinItem(m_->GetSkinIndex(section), section, TCacheInfo{form, x, y, 0xFF00FF, true}, -1, -1, m_,
+                      item.get(), TPoint{0, 0}, TRect{0, 0, width, height}, state);
+        return item;
+    }
+
+    // Web buttons painted straight onto the control's device context
+    // (PaintSkinItemToDC), the form's image as what lies below them, captions
+    // drawn on the canvas.
+    void PaintOnScreen(TBitmap* form, int x, int y) {
+        const int web = m_->GetSkinIndex(u"WEBBUTTON");
+        Canvas()->Font()->SetHeight(-14);
+        for (int state = 0; state < 2; ++state) {
+            const TRect r{x, y + 24 + state * 44, x + 150, y + 62 + state * 44};
+            PaintSkinItemToDC(web, u"WEBBUTTON", TCacheInfo{form, 0, 0, 0xFF00FF, true}, m_, Canvas()->Handle(), r,
+                              state, true);
+            DrawSectionText(Canvas(), state ? u"网页按钮（热点）" : u"网页按钮", true, m_, state > 0, web, kCentred, r);
+        }
+    }
+
+    // Buttons normal, hot and pressed; the hot one's caption with the section's glow.
+    void PaintButtons(TBitmap* form, int x, int y) {
+        Label(form, x, y, u"按钮（BUTTON）：正常、热点、按下；遮罩边框、关键色角与角图像");
+        const int button = m_->GetSkinIndex(u"BUTTON");
+        const char16_t* const captions[3] = {u"正常 Normal", u"热点 Hot", u"按下 Pressed"};
+        for (int state = 0; state < 3; ++state) {
+            const int left = x + state * 164, top = y + 26;
+            auto item = Item(form, u"BUTTON", left, top, 150, 38, state);
+            TRect text{0, 0, 150, 38};
+            if (state == 2) text = TRect{1, 1, 151, 39};
+            if (state == 1 && m_->IsValidSkinIndex(button)) {
+                const TsGenState& hot = m_->gd[size_t(button)].Props[1];
+                PaintTextGlow(item.get(), captions[state], text, glowMask_, hot.GlowColor, hot.GlowSize, kGlowAll,
+                              kCentred);
+            }
+            DrawSkinnedText(item.get(), captions[state], true, m_, state > 0, button, kCentred, text);
+            CopyBitmap32(form, left, top, item.get());
+        }
+        // A larger one, so that the corner images stand apart from the border's keyed corners.
+        auto large = Item(form, u"BUTTON", x, y + 76, 478, 56, 1);
+        DrawSkinnedText(large.get(), u"大按钮：九宫格边框平铺，四角各一幅角图像", true, m_, true, button, kCentred,
+                        TRect{0, 0, 478, 56});
+        CopyBitmap32(form, x, y + 76, large.get());
+    }
+
+    // The button section's background alone, normal and hot: a checker texture
+    // under a gradient, the rest its colour.
+    void PaintPanels(TBitmap* form, int x, int y) {
+        Label(form, x, y, u"面板：纹理 30% + 渐变 60%（正常），纹理 40% + 渐变 70%（热点）");
+        const int button = m_->GetSkinIndex(u"BUTTON");
+        for (int state = 0; state < 2; ++state) {
+            const int left = x + state * 245, top = y + 26;
+            auto panel = CreateBmp32(233, 110);
+            PaintSkinBackground(button, u"BUTTON", EmptyCacheInfo(), 0xFF00FF, -1, -1, m_, panel.get(), TPoint{0, 0},
+                                TRect{0, 0, 233, 110}, state);
+            DrawSkinnedText(panel.get(), state ? u"热点面板" : u"正常面板", true, m_, state > 0, button, kCentred,
+                            TRect{0, 0, 233, 110});
+            CopyBitmap32(form, left, top, panel.get());
+        }
+    }
+
+    // The form's photograph under two panels of the selection's section made
+    // half transparent: the photograph shows through them.
+    void PaintOverPhotograph(TBitmap* form, int x, int y) {
+        Label(form, x, y, u"半透明面板（透明度 50%）在图案父窗口之上");
+        const int face = m_->GetSkinIndex(u"FORM");
+        const int photo = m_->GetPatternIndex(face, u"FORM", u"PATTERN");
+        const TRect area{x, y + 26, x + 478, y + 256};
+        if (photo >= 0 && m_->pa[size_t(photo)].Img) {
+            auto picture = CreateBmp32(area.Width(), area.Height());
+            picture->Canvas()->StretchDraw(TRect{0, 0, area.Width(), area.Height()}, m_->pa[size_t(photo)].Img);
+            CopyBitmap32(form, area.Left, area.Top, picture.get());
+        }
+        const int selection = m_->GetSkinIndex(u"SELECTION");
+        if (!m_->IsValidSkinIndex(selection)) return;
+        TsGeneralData& s = m_->gd[size_t(selection)];
+        const TsGeneralData saved = s;
+        s.Transparency = 50;
+        for (TsGenState& p : s.Props) p.Transparency = 50;
+        for (int i = 0; i < 2; ++i) {
+            const int left = area.Left + 24 + i * 226, top = area.Top + 40 + i * 70;
+            auto panel = Item(form, u"SELECTION", left, top, 200, 100, 0);
+            DrawTextToBitmap32(panel.get(), u"透明度 50%", clWhite, kCentred, TRect{0, 0, 200, 100});
+            CopyBitmap32(form, left, top, panel.get());
+        }
+        s = saved;
+    }
+
+    // Edit frames: normal and hot, with a line of text each.
+    void PaintEdits(TBitmap* form, int x, int y) {
+        Label(form, x, y, u"编辑框（EDIT）：正常与热点");
+        const char16_t* const texts[2] = {u"C:\\视频\\输出.mp4", u"热点编辑框 Hot edit"};
+        for (int state = 0; state < 2; ++state) {
+            const int top = y + 24 + state * 44;
+            auto edit = Item(form, u"EDIT", x, top, 300, 40, state);
+            DrawTextToBitmap32(edit.get(), texts[state], 0, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX,
+                               TRect{12, 0, 288, 40});
+            CopyBitmap32(form, x, top, edit.get());
+        }
+    }
+
+    // Captions in the button section's colours: with its contours and with its glow.
+    void PaintCaptions(TBitmap* form, int x, int y) {
+        Label(form, x, y, u"文字：轮廓色与光晕（按钮节的颜色）");
+        const int button = m_->GetSkinIndex(u"BUTTON");
+        FillRect32(form, TRect{x, y + 26, x + 470, y + 114}, 0x705038, 255);
+        FillRect32(form, TRect{x, y + 114, x + 470, y + 202}, 0xB8C0C8, 255);
+        const auto line = [&](int top) { return TRect{x + 12, y + top, x + 460, y + top + 40}; };
+        std::unique_ptr<TBitmap> glow[2];
+        if (m_->IsValidSkinIndex(button))
+            for (int hot = 0; hot < 2; ++hot) {
+                const TsGenState& p = m_->gd[size_t(button)].Props[size_t(hot)];
+                const String text = hot ? String(u"热点光晕 Hot glow") : String(u"光晕文字 Glow");
+                PaintTextGlow(form, text, line(30 + hot * 42), glow[hot], p.GlowColor, p.GlowSize, kGlowAll,
+                              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+                DrawTextToBitmap32(form, text, clWhite, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, line(30 + hot * 42));
+            }
+        DrawSkinnedText(form, u"轮廓文字 Contours（正常）", true, m_, false, button,
+                        DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, line(118));
+        DrawSkinnedText(form, u"轮廓文字 Contours（热点）", true, m_, true, button,
+                        DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, line(160));
+    }
+
+    // A menu item's panel on a soft round shadow.
+    void PaintShadowed(TBitmap* form, int x, int y) {
+        Label(form, x, y, u"圆角阴影上的面板");
+        const TRect shadow{x, y + 24, x + 470, y + 212};
+        PaintRoundShadow(form, shadow, 40, 14, 16, 0x303030);
+        auto panel = Item(form, u"MENUITEM", x + 16, y + 40, 438, 156, 0);
+        DrawSkinnedText(panel.get(), u"菜单项面板（MENUITEM）", true, m_, false, m_->GetSkinIndex(u"MENUITEM"),
+                        kCentred, TRect{0, 0, 438, 156});
+        CopyBitmap32(form, x + 16, y + 40, panel.get());
+    }
+
+    std::unique_ptr<TsSkinManager> manager_;
+    TsSkinManager* m_;
+    std::unique_ptr<TBitmap> glowMask_;
+};
+
+// A layered top-level window showing the button section painted for layered
+// windows (alpha kept, premultiplied, the border's key-coloured corners
+// transparent) with a caption, given by UpdateLayeredWindow and laid over the
+// desktop at opacity 210 of 255 besides its own alpha.
+HWND ShowLayeredSection(TsSkinManager* manager, POINT at) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"SkinsDemoLayeredSection";
+    RegisterClassW(&wc);
+    const HWND window = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, wc.lpszClassName, u"",
+                                        WS_POPUP, at.x, at.y, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    if (!window || !manager) return window;
+    SIZE size{340, 110};
+    auto bitmap = CreateBmp32(size.cx, size.cy);
+    for (int y = 0; y < size.cy; ++y) std::memset(bitmap->ScanLine(y), 0, size_t(size.cx) * 4);
+    const TRect whole{0, 0, size.cx, size.cy};
+    const int button = manager->GetSkinIndex(u"BUTTON");
+    PaintSectionToBitmap(button, true, 0, manager, bitmap.get(), whole, TPoint{0, 0});
+    bitmap->Canvas()->Font()->SetHeight(-14);
+    DrawSkinnedText(bitmap.get(), u"分层窗口：PaintSectionToBitmap", true, manager, false, button,
+                    DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, whole);
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 210, AC_SRC_ALPHA};
+    const BOOL shown =
+        UpdateLayeredWindow(window, nullptr, &at, &size, bitmap->Canvas()->Handle(), nullptr, 0, &blend, ULW_ALPHA);
+    ShowWindow(window, SW_SHOWNA);
+    std::printf("layered section %dx%d at %ld,%ld: %s\n", int(size.cx), int(size.cy), long(at.x), long(at.y),
+                shown ? "shown" : "UpdateLayeredWindow failed");
+    return window;
+}
+
 // A coloured face with a line of text on it, filling its parent.
 class TNote : public TCustomControl {
 public:
@@ -380,6 +644,23 @@ int main(int argc, char** argv) {
     translucent->SetAlphaBlendValue(160);
     translucent->SetAlphaBlend(true);
 
+    TForm* paintedForm = Application().CreateForm<TForm>();
+    paintedForm->BeginLoading();
+    paintedForm->SetCaption(u"皮肤绘制：测试皮肤的按钮、面板、编辑框、文字与阴影");
+    paintedForm->SetBounds(4, 24, 1016, 592);
+    auto* painted = new TPaintedSkinBoard(paintedForm, paintedForm);
+    paintedForm->EndLoading();
+    if (TsSkinManager* skin = painted->Manager()) {
+        const TsSkinManager& m = *skin;
+        const int button = m.GetSkinIndex(u"BUTTON");
+        std::printf("painting skin: %zu sections; button corner images %s\n", m.gd.size(),
+                    m.IsValidSkinIndex(button) && m.IsValidImgIndex(m.gd[size_t(button)].ImgTL) &&
+                            m.IsValidImgIndex(m.gd[size_t(button)].ImgBR)
+                        ? "loaded"
+                        : "missing");
+    }
+    HWND layered = nullptr;
+
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const RECT desktop{screen.left(), screen.top(), screen.right() + 1, screen.bottom() + 1};
     return RunUntilScreensSaved(
@@ -404,6 +685,20 @@ int main(int argc, char** argv) {
               const QString composite = DemoSiblingPath(outputPath, "-composite");
               const bool written = WriteDesktopPng(desktop, composite);
               std::printf("%s %s\n", written ? "composed" : "could not compose", composite.toLocal8Bit().constData());
+              return written;
+          }},
+         {"-painted",
+          [&] {
+              translucent->Hide();
+              for (TForm* document : documents) document->Hide();
+              paintedForm->Show();
+              layered = ShowLayeredSection(painted->Manager(), POINT{640, 300});
+          },
+          [&] {
+              const QString composite = DemoSiblingPath(outputPath, "-painted-composite");
+              const bool written = WriteDesktopPng(desktop, composite);
+              std::printf("%s %s\n", written ? "composed" : "could not compose", composite.toLocal8Bit().constData());
+              if (layered) DestroyWindow(layered);
               return written;
           }}});
 }
