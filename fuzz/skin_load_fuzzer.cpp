@@ -2,7 +2,8 @@
 // and loads it through the whole sequence: the archive, the options, the
 // master bitmap and every image and pattern, the sections and the indexes
 // worked out once per skin. A load either completes with a skin whose indexes
-// all hold, or fails with an error shown and keeps the skin it had.
+// all hold, or fails with an error shown and keeps the skin it had; every
+// section and image of a loaded skin then paints in every state.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,5 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 !fuzz.manager.MasterBitmap);
     Require(!SkinLoading);
     CheckLoadedSkin(fuzz.manager);
+    CheckSkinPaints(fuzz.manager);
     return 0;
 }

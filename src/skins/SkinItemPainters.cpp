@@ -1,6 +1,7 @@
 #include "skins/SkinItemPainters.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <exception>
 
@@ -252,16 +253,42 @@ bool ClipToBitmap(TBitmap* bmp, TRect& rect) {
     return true;
 }
 
+// Copies the Width x Height pixels at (srcX, srcY) of Src to (dstX, dstY) of
+// Dst; both areas lie inside their 32-bit bitmaps.
+void CopyArea32(TBitmap* dst, int dstX, int dstY, TBitmap* src, int srcX, int srcY, int width, int height) {
+    skins::TRows to, from;
+    if (!skins::Rows32(dst, to) || !skins::Rows32(src, from)) return;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(to.Pixel32(dstX, dstY + y), from.Pixel32(srcX, srcY + y), size_t(width) * 4);
+}
+
 // The corner images of a section at the rectangle's corners, their key pixels
-// taken from the bitmap itself.
+// taken from the bitmap itself. A corner's size is the frame PaintMaskGlyph
+// paints (an image count below 1 counting as 1). A corner image larger than
+// the rectangle is cut at its edges (painted into a copy of the rectangle's
+// pixels, which is then copied back), so that nothing lands outside it.
 void PaintCorners(TsSkinManager& m, const TsGeneralData& section, TBitmap* bmp, const TRect& rect, int state) {
     const TCacheInfo own = MakeCacheInfo(bmp, 0, 0);
+    const long long width = skins::RectWidth(rect), height = skins::RectHeight(rect);
     auto corner = [&](int index, bool right, bool bottom) {
         if (!m.IsValidImgIndex(index)) return;
         const TsMaskData& mask = m.ma[size_t(index)];
-        const TPoint at{right ? rect.Right - TsSkinManager::MaskFrameWidth(mask) : rect.Left,
-                        bottom ? rect.Bottom - TsSkinManager::MaskFrameHeight(mask) : rect.Top};
-        PaintMaskGlyph(bmp, at, state, own, mask, 1);
+        const long long frameWidth = skins::RectWidth(mask.R) / std::max<int>(mask.ImageCount, 1);
+        const long long frameHeight = mask.MaskType < 0 ? 0 : skins::RectHeight(mask.R) / (mask.MaskType + 1LL);
+        if (frameWidth < 1 || frameHeight < 1) return;
+        if (frameWidth <= width && frameHeight <= height) {
+            PaintMaskGlyph(bmp, {int(right ? rect.Right - frameWidth : rect.Left),
+                                 int(bottom ? rect.Bottom - frameHeight : rect.Top)},
+                           state, own, mask, 1);
+            return;
+        }
+        const std::unique_ptr<TBitmap> cut = CreateBmp32(int(width), int(height));
+        if (!cut) return;
+        CopyArea32(cut.get(), 0, 0, bmp, rect.Left, rect.Top, int(width), int(height));
+        const TPoint at{int(right ? std::max(width - frameWidth, -(long long)INT_MAX) : 0),
+                        int(bottom ? std::max(height - frameHeight, -(long long)INT_MAX) : 0)};
+        PaintMaskGlyph(cut.get(), at, state, MakeCacheInfo(cut.get(), 0, 0), mask, 1);
+        CopyArea32(bmp, rect.Left, rect.Top, cut.get(), 0, 0, int(width), int(height));
     };
     corner(section.ImgTL, false, false);
     corner(section.ImgTR, true, false);

@@ -460,6 +460,51 @@ TEST(SkinItem, CornerImagesAndBorderLieAtTheirPlaces) {
     }
 }
 
+TEST(SkinItem, CornerImagesLargerThanTheItemAreCutAtItsEdges) {
+    // The bottom-right corner, painted last, is a 4 x 4 image whose pixels
+    // tell where they lie: on an item smaller than it, its bottom-right part
+    // covers the item and nothing lands outside the item's rectangle.
+    struct TCase {
+        const char* name;
+        int imageCount;
+        TRect rect;
+    };
+    const std::vector<TCase> cases{
+        {"3 x 2 item", 1, {5, 4, 8, 6}},
+        {"an image count of 0 counts as 1", 0, {5, 4, 8, 6}},
+        {"1 x 1 item at the bitmap's corner", 1, {0, 0, 1, 1}},
+        {"as wide as the corner, lower", 1, {10, 2, 14, 5}},
+        {"lower than the corner at the bitmap's far corner", -3, {12, 11, 20, 14}},
+    };
+    const auto corner = CacheImage(4, 4);
+    for (const TCase& c : cases) {
+        TItemSkin skin(false);
+        const int bottomRight = skin.hand.AddImage(CacheImage(4, 4), c.imageCount, 0, 0, 0, itisaGlyph);
+        skin.hand.manager->gd[size_t(skin.section)].ImgBR = bottomRight;
+        auto bmp = Ground(20, 14);
+        PaintSkinItem(skin.section, u"ITEM", EmptyCacheInfo(), -1, -1, skin.hand.M(), bmp.get(), {0, 0}, c.rect, 0);
+        const int dx = 4 - c.rect.Width(), dy = 4 - c.rect.Height();
+        for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const bool inside = x >= c.rect.Left && x < c.rect.Right && y >= c.rect.Top && y < c.rect.Bottom;
+                if (!inside) {
+                    ASSERT_EQ(Pixel(*bmp, x, y), kGround) << c.name << " at " << x << "," << y;
+                } else if (c.rect.Width() <= 4 && c.rect.Height() <= 4) {
+                    ASSERT_EQ(Pixel(*bmp, x, y) & 0xFFFFFF,
+                              Pixel(*corner, x - c.rect.Left + dx, y - c.rect.Top + dy) & 0xFFFFFF)
+                        << c.name << " at " << x << "," << y;
+                }
+            }
+        if (c.rect.Width() > 4) {
+            // Wider than the corner: its bottom rows from the right edge on.
+            const int top = c.rect.Top;
+            EXPECT_EQ(Pixel(*bmp, 19, top) & 0xFFFFFF, Pixel(*corner, 3, dy) & 0xFFFFFF) << c.name;
+            EXPECT_EQ(Pixel(*bmp, 16, 13) & 0xFFFFFF, Pixel(*corner, 0, 3) & 0xFFFFFF) << c.name;
+            EXPECT_EQ(Pixel(*bmp, 15, 13) & 0xFFFFFF, PixelOf(TItemSkin::kCorners[2]) & 0xFFFFFF) << c.name;
+        }
+    }
+}
+
 TEST(SkinItem, RectanglesThatDoNotLieInsideTheBitmapPaintNothing) {
     TItemSkin skin;
     const std::vector<TRect> rects{{-1, 0, 10, 10}, {0, -1, 10, 10}, {0, 0, 21, 14}, {0, 0, 20, 15},
