@@ -44,30 +44,6 @@ bool ClipAt(int x, int y, const TRect& srcRect, const TRows& dst, const TRows& s
                     src.Width, src.Height, span);
 }
 
-// A row of N pixels: whole groups through Run(i, count) from pixel I on, which
-// does what it can and stops before a group that needs the per-pixel code; that
-// group and the last pixels of the row through Pixel(i). Without vector loops
-// every pixel goes through Pixel.
-// With Quad(i), fours of pixels that Run leaves go through it while it does them.
-template <class TRun, class TQuad, class TPixel>
-inline void RunRow(const TBlendKernels* kernels, int n, const TRun& run, const TQuad& quad, const TPixel& pixel) {
-    if (!kernels) {
-        for (int i = 0; i < n; ++i) pixel(i);
-        return;
-    }
-    for (int i = 0; i < n;) {
-        // Fewer pixels than a group are the per-pixel code's alone.
-        if (n - i >= kernels->Group) i += run(i, n - i);
-        while (n - i >= 4 && quad(i)) i += 4;
-        for (const int end = std::min(n, i + kernels->Group); i < end; ++i) pixel(i);
-    }
-}
-
-template <class TRun, class TPixel>
-inline void RunRow(const TBlendKernels* kernels, int n, const TRun& run, const TPixel& pixel) {
-    RunRow(kernels, n, run, [](int) { return false; }, pixel);
-}
-
 // The vector loops for drawing S on D; none when both are the same pixels,
 // where each pixel must see those drawn before it as the per-pixel code does.
 inline const TBlendKernels* KernelsFor(const TRows& d, const TRows& s) noexcept {

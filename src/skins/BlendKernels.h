@@ -9,6 +9,7 @@
 // to, and returns how many pixels it did (a multiple of Group). The caller
 // does the rest, the key pixels and the last pixels of the row, pixel by pixel.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -52,6 +53,30 @@ struct TResampleKernels {
     int (*Row)(const uint8_t* base, const std::ptrdiff_t* offsets, const int* weights, int count, uint8_t* out,
                int n);
 };
+
+// A row of N pixels: whole groups through the vector loop Run(i, count) from
+// pixel I on, which does what it can and stops before a group that needs the
+// per-pixel code; then fours of pixels through Quad(i) while it does them
+// (narrow parts and the ends of rows); the rest of that group and the last
+// pixels through Pixel(i). Without vector loops every pixel goes through Pixel.
+template <class TRun, class TQuad, class TPixel>
+inline void RunRow(const TBlendKernels* kernels, int n, const TRun& run, const TQuad& quad, const TPixel& pixel) {
+    if (!kernels) {
+        for (int i = 0; i < n; ++i) pixel(i);
+        return;
+    }
+    for (int i = 0; i < n;) {
+        // Fewer pixels than a group are the per-pixel code's alone.
+        if (n - i >= kernels->Group) i += run(i, n - i);
+        while (n - i >= 4 && quad(i)) i += 4;
+        for (const int end = std::min(n, i + kernels->Group); i < end; ++i) pixel(i);
+    }
+}
+
+template <class TRun, class TPixel>
+inline void RunRow(const TBlendKernels* kernels, int n, const TRun& run, const TPixel& pixel) {
+    RunRow(kernels, n, run, [](int) { return false; }, pixel);
+}
 
 // The loops in use; null where there are none.
 const TBlendKernels* BlendKernels() noexcept;

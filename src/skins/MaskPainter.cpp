@@ -109,24 +109,6 @@ struct TRowBlend {
     const TBlendKernels* Kernels = BlendKernels();
 };
 
-// A row of N pixels: whole groups through the vector loop Run(i, count), which
-// stops before a group that needs the per-pixel code; then fours of pixels
-// through Quad(i) while it does them (narrow parts and the ends of rows); the
-// rest of that group and the last pixels through Pixel(i).
-template <class TRun, class TQuad, class TPixel>
-inline void RunRow(const TBlendKernels* kernels, int n, const TRun& run, const TQuad& quad, const TPixel& pixel) {
-    if (!kernels) {
-        for (int i = 0; i < n; ++i) pixel(i);
-        return;
-    }
-    for (int i = 0; i < n;) {
-        // Fewer pixels than a group are the per-pixel code's alone.
-        if (n - i >= kernels->Group) i += run(i, n - i);
-        while (n - i >= 4 && quad(i)) i += 4;
-        for (const int end = std::min(n, i + kernels->Group); i < end; ++i) pixel(i);
-    }
-}
-
 // Blends N source pixels S (mask pixels M, null without a mask row) into the
 // destination row D that starts at (DstX, DstY). D never overlaps S or M.
 // Built into each row loop: narrow parts call it for every few pixels.
