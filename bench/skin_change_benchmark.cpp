@@ -83,7 +83,7 @@ public:
                 m.Result = 1;
                 return;
             }
-            if (m.Msg == SkinMessage && HIWORD(m.WParam) == SkinCmdGetSkinProvider) {
+            if (m.Msg == SkinMessage && HIWORD(m.WParam) == SkinCmdGetProvider) {
                 m.Result = LRESULT(&provider);
                 return;
             }

@@ -124,7 +124,7 @@ bool QueryControlBGInfo(TacBackgroundInfo& info, TControl* control, bool draw) {
             control->Perform(WM_PAINT, dc, 0);
         });
     } else {
-        const TColor answer = TColor(SendSkinCommand(control, SkinCmdGetBgColor));
+        const TColor answer = TColor(SendSkinCommand(control, SkinCmdGetColor));
         info.BgType = kBgTypeColor;
         info.Color = TColor(ColorToRGB(answer != 0 ? answer : control->Color()));
     }
@@ -177,7 +177,7 @@ void CollectMaskRgnRects(TAOR& rects, int width, const TsMaskData& mask, bool bo
     }
 }
 
-void RefreshCacheCorners(TsCommonData& data, int state, int flags) {
+void RefreshCacheCorners(TacCommonDataCore& data, int state, int flags) {
     TsSkinManager* manager = data.SkinManager();
     TControl* owner = data.FOwnerControl;
     TRows cache;

@@ -35,7 +35,7 @@ bool QueryWndBGInfo(TacBackgroundInfo& info, HWND window, bool draw);
 // As QueryWndBGInfo for a control: the command goes through the window of a
 // windowed control that has one, else it is dispatched to the control; the
 // painting messages are dispatched to the control. Unanswered without drawing,
-// the colour is the control's answer to SkinCmdGetBgColor, or its own Color
+// the colour is the control's answer to SkinCmdGetColor, or its own Color
 // when that answer is 0 (both through ColorToRGB); so is a control being
 // destroyed, which paints nothing. A null control is taken as a window that
 // does not answer.
@@ -71,4 +71,4 @@ inline constexpr int kAllCorners = kCornerTopLeft | kCornerBottomLeft | kCornerT
 // colour at alpha 255. The state image is State limited to the border's
 // images. Nothing without a manager, a valid border, a cache image or an owner
 // control with a parent; pixels outside either bitmap are left alone.
-void RefreshCacheCorners(TsCommonData& data, int state, int flags);
+void RefreshCacheCorners(TacCommonDataCore& data, int state, int flags);

@@ -371,7 +371,7 @@ void WriteSectionText(TCanvas* canvas, const String& text, bool contours, TsSkin
     DrawSectionText(canvas, text, contours, manager, hot, skinIndex, format, rect);
 }
 
-void DrawControlText(TCanvas* canvas, const String& text, bool enabled, bool hot, TsCommonData& data, UINT format,
+void DrawControlText(TCanvas* canvas, const String& text, bool enabled, bool hot, TacCommonDataCore& data, UINT format,
                      const TRect& rect, std::unique_ptr<TBitmap>* glowMask) {
     if (text.empty() || !canvas) return;
     // The DC is saved with nothing of the canvas selected, and the canvas

@@ -19,7 +19,7 @@
 
 class TBitmap;
 class TCanvas;
-class TsCommonData;
+class TacCommonDataCore;
 class TsSkinManager;
 
 // Result := Text when MaxWidth is above 0, else empty. While it is wider than
@@ -90,5 +90,5 @@ void WriteSectionText(TCanvas* canvas, const String& text, bool contours, TsSkin
 // saturation shifted by the control's offsets. A skinned control with its own
 // font draws in that font's colour. Unskinned controls draw plainly, or
 // embossed when disabled (highlight one pixel down-right, shadow in place).
-void DrawControlText(TCanvas* canvas, const String& text, bool enabled, bool hot, TsCommonData& data, UINT format,
+void DrawControlText(TCanvas* canvas, const String& text, bool enabled, bool hot, TacCommonDataCore& data, UINT format,
                      const TRect& rect, std::unique_ptr<TBitmap>* glowMask = nullptr);

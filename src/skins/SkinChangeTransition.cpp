@@ -45,7 +45,7 @@ TsSkinManager* ManagerOf(const TsSkinProvider* provider) {
 // The provider the form's window answers, when it uses Manager.
 TsSkinProvider* ProviderUsing(TForm* form, TsSkinManager* manager) {
     if (!form || InState(form, csDestroying) || !form->HandleAllocated()) return nullptr;
-    auto* provider = reinterpret_cast<TsSkinProvider*>(SendSkinCommand(form, SkinCmdGetSkinProvider));
+    auto* provider = reinterpret_cast<TsSkinProvider*>(SendSkinCommand(form, SkinCmdGetProvider));
     return provider && ManagerOf(provider) == manager ? provider : nullptr;
 }
 

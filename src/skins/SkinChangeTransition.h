@@ -7,7 +7,7 @@
 //
 // The forms of a manager are the listed forms that are top-level (no parent
 // control, not MDI children), not being destroyed, visible, not minimized and
-// have a window whose answer to SkinCmdGetSkinProvider is a provider using
+// have a window whose answer to SkinCmdGetProvider is a provider using
 // that manager (its common data's manager, else the default one).
 //
 // A skin change runs on the GUI thread as

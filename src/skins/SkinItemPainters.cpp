@@ -329,7 +329,7 @@ void PaintSkinBackground(int skinIndex, const String& section, const TCacheInfo&
     if (v.Repaint >= 0 && !v.Custom) TileMaskImage(bmp, r, Shifted(cache, point), 10, m->ma[size_t(v.Repaint)]);
 }
 
-void PaintCommonDataBackground(TsCommonData& data, const TCacheInfo& cache, int state, TBitmap* bmp, TPoint point,
+void PaintCommonDataBackground(TacCommonDataCore& data, const TCacheInfo& cache, int state, TBitmap* bmp, TPoint point,
                                const TRect& rect) {
     TColor custom = kNoColor;
     if (data.FCustomColor && data.FOwnerControl) custom = TColor(ColorToRGB(data.FOwnerControl->Color()));
@@ -410,7 +410,7 @@ int PaintSkinItemByName(TBitmap* bmp, const String& section, const String& fallb
     return index;
 }
 
-void PaintCommonDataItem(TsCommonData& data, const TCacheInfo& cache, bool fillCorners, TBitmap* bmp, TPoint point,
+void PaintCommonDataItem(TacCommonDataCore& data, const TCacheInfo& cache, bool fillCorners, TBitmap* bmp, TPoint point,
                          const TRect& rect, int state) {
     TsSkinManager* m = ItemTarget(data.SkinManager(), data.SkinIndex, bmp, rect);
     if (!m) return;
@@ -428,7 +428,7 @@ void PaintCommonDataItem(TsCommonData& data, const TCacheInfo& cache, bool fillC
     if (data.FSaturation != 0) ShiftBitmapSaturation(bmp, data.FSaturation);
 }
 
-void PaintCommonDataItem(TsCommonData& data, const TCacheInfo& cache, bool, bool, bool fillCorners, TBitmap* bmp,
+void PaintCommonDataItem(TacCommonDataCore& data, const TCacheInfo& cache, bool, bool, bool fillCorners, TBitmap* bmp,
                          TPoint point, const TRect& rect, int state) {
     PaintCommonDataItem(data, cache, fillCorners, bmp, point, rect, state);
 }

@@ -23,7 +23,7 @@
 #include "skins/CacheInfo.h"
 
 class TBitmap;
-class TsCommonData;
+class TacCommonDataCore;
 class TsSkinManager;
 
 // The background of section SkinIndex for State into Rect (clipped to the
@@ -47,7 +47,7 @@ void PaintSkinBackground(int skinIndex, const String& section, const TCacheInfo&
                          const TRect& rect, int state);
 // PaintSkinBackground for a control: its section, index, textures and
 // manager; with FCustomColor its own colour (through ColorToRGB).
-void PaintCommonDataBackground(TsCommonData& data, const TCacheInfo& cache, int state, TBitmap* bmp, TPoint point,
+void PaintCommonDataBackground(TacCommonDataCore& data, const TCacheInfo& cache, int state, TBitmap* bmp, TPoint point,
                                const TRect& rect);
 // The background of a section with explicit texture indexes (scroll-bar parts).
 void PaintSkinBackgroundByIndex(int skinIndex, int hotTexture, int texture, TsSkinManager* manager, TBitmap* bmp,
@@ -90,10 +90,10 @@ int PaintSkinItemByName(TBitmap* bmp, const String& section, const String& fallb
 // value 2), then the control's hue offset and saturation over the whole
 // bitmap. Without a border for this state the hue and saturation are applied
 // only to a section state of transparency 0.
-void PaintCommonDataItem(TsCommonData& data, const TCacheInfo& cache, bool fillCorners, TBitmap* bmp, TPoint point,
+void PaintCommonDataItem(TacCommonDataCore& data, const TCacheInfo& cache, bool fillCorners, TBitmap* bmp, TPoint point,
                          const TRect& rect, int state);
 // The same with the two pressed-variant flags callers pass; they are not read.
-void PaintCommonDataItem(TsCommonData& data, const TCacheInfo& cache, bool pressed, bool pressedDown,
+void PaintCommonDataItem(TacCommonDataCore& data, const TCacheInfo& cache, bool pressed, bool pressedDown,
                          bool fillCorners, TBitmap* bmp, TPoint point, const TRect& rect, int state);
 
 // A section for layered windows, its alpha channel kept: the background

@@ -207,14 +207,14 @@ public:
     }
 
     // The window shown hot under the mouse: the window losing the role gets
-    // SkinCmdHotLost, the one taking it SkinCmdHotGained, each with the
+    // SkinCmdSetInactive, the one taking it SkinCmdSetActive, each with the
     // manager. A hot graphic control is released first; when it refuses, the
     // window stays as it was.
     HWND ActiveControl() const noexcept { return activeControl_; }
     void SetActiveControl(HWND value);
     // The graphic control shown hot under the mouse. Clearing it is refused
-    // while the control says the mouse is above it (its SkinCmdGetCommonData
-    // answer); a control replaced gets SkinCmdHotLost with the manager, and a
+    // while the control says the mouse is above it (its SkinCmdGetSkinData
+    // answer); a control replaced gets SkinCmdSetInactive with the manager, and a
     // control set clears ActiveControl.
     TControl* ActiveGraphControl() const noexcept { return activeGraphControl_; }
     void SetActiveGraphControl(TControl* value);
@@ -238,7 +238,7 @@ public:
     // The default manager's hook on the application's window (installed while
     // it lives): minimizing and restoring with the skin's animations, the
     // skinned system menu of the task-bar button, skin command
-    // SkinCmdAppActivated to every form when the program becomes active, and
+    // SkinCmdForceRepaint to every form when the program becomes active, and
     // redrawing skinned popup-menu borders (kMenuItemBorderMessage,
     // kMenuWindowBorderMessage). True when it handled Message.
     bool MainWindowHook(TMessage& message);

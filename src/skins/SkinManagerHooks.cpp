@@ -30,7 +30,7 @@ LRESULT DialogHook(int code, WPARAM wParam, LPARAM lParam) { return DialogHookPr
 TsSkinProvider* MainFormProvider() {
     TCustomForm* form = Application().MainForm();
     if (!form || !form->Visible() || !form->HandleAllocated()) return nullptr;
-    return reinterpret_cast<TsSkinProvider*>(SendSkinCommandToWnd(form->Handle(), SkinCmdGetSkinProvider));
+    return reinterpret_cast<TsSkinProvider*>(SendSkinCommandToWnd(form->Handle(), SkinCmdGetProvider));
 }
 
 // Runs Action with the system's minimize and restore animation switched off.
@@ -96,7 +96,7 @@ bool TsSkinManager::MainWindowHook(TMessage& message) {
     }
     case WM_THEMECHANGED: return true;
     case CM_ACTIVATE: {
-        TMessage activated = MakeMessageRec(SkinMessage, SkinCommandWParam(SkinCmdAppActivated), 0, 0);
+        TMessage activated = MakeMessageRec(SkinMessage, MakeWParam(0, SkinCmdForceRepaint), 0, 0);
         for (int i = 0; i < Screen().FormCount(); ++i) {
             TCustomForm* form = Screen().Forms(i);
             if (form->HandleAllocated()) SendMessageW(form->Handle(), activated.Msg, activated.WParam, 0);

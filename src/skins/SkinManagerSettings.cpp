@@ -276,8 +276,8 @@ void TsSkinManager::SetActiveControl(HWND value) {
     if (activeGraphControl_ && !ChangeActiveGraphControl(nullptr)) return;
     const HWND previous = activeControl_;
     activeControl_ = value;
-    if (previous) SendSkinCommandToWnd(previous, SkinCmdHotLost, LPARAM(this));
-    if (value) SendSkinCommandToWnd(value, SkinCmdHotGained, LPARAM(this));
+    if (previous) SendSkinCommandToWnd(previous, SkinCmdSetInactive, LPARAM(this));
+    if (value) SendSkinCommandToWnd(value, SkinCmdSetActive, LPARAM(this));
 }
 
 void TsSkinManager::SetActiveGraphControl(TControl* value) { ChangeActiveGraphControl(value); }
@@ -286,12 +286,12 @@ bool TsSkinManager::ChangeActiveGraphControl(TControl* value) {
     if (value == activeGraphControl_) return true;
     TControl* const previous = activeGraphControl_;
     if (!value && previous) {
-        const auto* data = reinterpret_cast<const TsCommonData*>(SendSkinCommand(previous, SkinCmdGetCommonData));
+        const auto* data = reinterpret_cast<const TacCommonDataCore*>(SendSkinCommand(previous, SkinCmdGetSkinData));
         if (data && data->FMouseAbove) return false;
     }
     activeGraphControl_ = value;
     if (value) activeControl_ = nullptr;
-    if (previous) SendSkinCommand(previous, SkinCmdHotLost, LPARAM(this));
+    if (previous) SendSkinCommand(previous, SkinCmdSetInactive, LPARAM(this));
     return true;
 }
 
@@ -325,7 +325,7 @@ void TsSkinManager::SendSkinLoaded(bool repaint) {
         const bool previous = SkinBroadcasting;
         SkinBroadcasting = true;
         InitConstantIndexes();
-        TMessage message = MakeMessageRec(SkinMessage, SkinCommandWParam(SkinCmdSkinLoaded), LPARAM(this), 0);
+        TMessage message = MakeMessageRec(SkinMessage, MakeWParam(0, SkinCmdSkinLoaded), LPARAM(this), 0);
         BroadcastToAppForms(message);
         SkinBroadcasting = previous;
     }
@@ -339,7 +339,7 @@ void TsSkinManager::SendSkinRemoved() {
     ClearGlowEffects();
     UnInstallHook();
     SkinData->Active = false;
-    TMessage message = MakeMessageRec(SkinMessage, SkinCommandWParam(SkinCmdSkinRemoved), 0, 0);
+    TMessage message = MakeMessageRec(SkinMessage, MakeWParam(0, SkinCmdSkinRemoved), LPARAM(this), 0);
     BroadcastToAppForms(message);
     FreeAllPatterns();
     FreeAllMasks();
@@ -348,9 +348,9 @@ void TsSkinManager::SendSkinRemoved() {
 }
 
 void TsSkinManager::RepaintForms(bool lock) {
-    TMessage before = MakeMessageRec(SkinMessage, SkinCommandWParam(SkinCmdBeforeRefresh), 0, 0);
+    TMessage before = MakeMessageRec(SkinMessage, MakeWParam(0, SkinCmdPrepareRepaint), LPARAM(this), 0);
     BroadcastToAppForms(before);
-    TMessage refresh = MakeMessageRec(SkinMessage, SkinCommandWParam(SkinCmdRefresh), LPARAM(this), 0);
+    TMessage refresh = MakeMessageRec(SkinMessage, MakeWParam(0, SkinCmdRefresh), LPARAM(this), 0);
     if (SkinLoading) {
         BroadcastToAppForms(refresh);
     } else {

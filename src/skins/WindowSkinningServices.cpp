@@ -74,16 +74,16 @@ std::unique_ptr<TBitmap> TInertWindowSkinningServices::MakeFormSnapshot(TsSkinPr
 // --- Sending -------------------------------------------------------------------------
 
 LRESULT SendSkinCommandToWnd(HWND window, uint16_t command, LPARAM lParam) {
-    return SendMessageW(window, SkinMessage, SkinCommandWParam(command), lParam);
+    return SendMessageW(window, SkinMessage, MakeWParam(0, command), lParam);
 }
 
 LRESULT SendSkinCommand(TControl* control, uint16_t command, LPARAM lParam) {
     if (!control) return 0;
     if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
         if (BeingDestroyed(windowed) || !windowed->HandleAllocated()) return 0;
-        return SendMessageW(windowed->Handle(), SkinMessage, SkinCommandWParam(command), lParam);
+        return SendMessageW(windowed->Handle(), SkinMessage, MakeWParam(0, command), lParam);
     }
-    return control->Perform(SkinMessage, SkinCommandWParam(command), lParam);
+    return control->Perform(SkinMessage, MakeWParam(0, command), lParam);
 }
 
 bool IsSkinnedWnd(HWND window, uint16_t command) { return SendSkinCommandToWnd(window, command, 0) == 1; }
@@ -117,10 +117,10 @@ TColor GetControlBGColor(TControl* control) {
     if (windowed && windowed->HandleAllocated()) {
         const HWND window = windowed->Handle();
         if (!IsSkinnedWnd(window)) return kKeyColor;
-        return TColor(ColorToRGB(TColor(SendSkinCommandToWnd(window, SkinCmdGetBgColor))));
+        return TColor(ColorToRGB(TColor(SendSkinCommandToWnd(window, SkinCmdGetColor))));
     }
     // Dispatched directly, the answer starts as "none" and stays so unless the control answers.
-    TMessage m{SkinMessage, SkinCommandWParam(SkinCmdGetBgColor), 0, LRESULT(kKeyColor)};
+    TMessage m{SkinMessage, MakeWParam(0, SkinCmdGetColor), 0, LRESULT(kKeyColor)};
     if (control->WindowProc()) control->WindowProc()(m);
     return TColor(ColorToRGB(TColor(m.Result)));
 }
@@ -133,27 +133,32 @@ String GetWndClassName(HWND window) {
 
 // --- Per-control skin state ----------------------------------------------------------
 
-RTL_PUBLISHED_NONE(TsCommonData);
+RTL_PUBLISHED_NONE(TacCommonDataCore);
 RTL_PUBLISHED_NONE(TacMenuSupport);
 
-TsCommonData::TsCommonData(TControl* ownerControl) : FOwnerControl(ownerControl), FOwnerObject(ownerControl) {}
+TacCommonDataCore::TacCommonDataCore(TObject* owner)
+    : FOwnerControl(dynamic_cast<TControl*>(owner)), FOwnerObject(owner) {}
 
-TsCommonData::~TsCommonData() = default;
+TacCommonDataCore::~TacCommonDataCore() = default;
 
-TsSkinManager* TsCommonData::SkinManager() const { return skinManager_ ? skinManager_ : DefaultManager; }
+TsSkinManager* TacCommonDataCore::SkinManager() const { return FSkinManager ? FSkinManager : DefaultManager; }
 
-bool TsCommonData::Skinned(bool checkSkinActive) const {
-    if (FSkinSection.empty()) return false;
-    const TsSkinManager* manager = SkinManager();
-    if (!manager || !manager->IsValidSkinIndex(SkinIndex)) return false;
-    if (BeingDestroyed(FOwnerControl) || BeingDestroyed(dynamic_cast<TComponent*>(FOwnerObject))) return false;
-    return !checkSkinActive || manager->SkinData->Active;
+bool TacCommonDataCore::Skinned(bool checkSkinActive) const {
+    try {
+        if (FSkinSection.empty()) return false;
+        const TsSkinManager* manager = SkinManager();
+        if (!manager || BeingDestroyed(manager) || !manager->IsValidSkinIndex(SkinIndex)) return false;
+        if (BeingDestroyed(FOwnerControl) || BeingDestroyed(dynamic_cast<TComponent*>(FOwnerObject))) return false;
+        return !checkSkinActive || manager->SkinData->Active;
+    } catch (...) {
+        return false;
+    }
 }
 
 int ParentFontSkinIndex(TControl* control, int skinIndex, TsSkinManager* manager, bool hot) {
     if (!control || !manager) return skinIndex;
     for (TWinControl* parent = control->Parent(); parent; parent = parent->Parent()) {
-        const auto* data = reinterpret_cast<const TsCommonData*>(SendSkinCommand(parent, SkinCmdGetCommonData));
+        const auto* data = reinterpret_cast<const TacCommonDataCore*>(SendSkinCommand(parent, SkinCmdGetSkinData));
         if (!data || !manager->IsValidSkinIndex(data->SkinIndex)) continue;
         const TsGeneralData& section = manager->gd[size_t(data->SkinIndex)];
         if (section.Props[hot && section.States > 1 ? 1 : 0].Transparency > 50) continue;

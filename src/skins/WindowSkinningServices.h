@@ -7,7 +7,7 @@
 // engine: what only it can do is declared here (IWindowSkinningServices and the
 // abstract provider, border window and menu painter) and registered by it at
 // start-up; until then those services are inert (nothing to clear, no fade, no
-// snapshot, no window answers SkinCmdGetSkinProvider).
+// snapshot, no window answers SkinCmdGetProvider).
 //
 // A skin command travels as SkinMessage with the command in the high word of
 // wParam and an argument in the low word:
@@ -69,28 +69,61 @@ bool IsDwmCompositionEnabled();
 using TAOR = std::vector<TRect>;
 
 // --- Skin commands -------------------------------------------------------------------
-// The skin engine sends these; their numbers are the library's own.
-inline constexpr uint16_t SkinCmdSkinLoaded = 1;        // lParam the manager
-inline constexpr uint16_t SkinCmdSkinRemoved = 2;
-inline constexpr uint16_t SkinCmdRefresh = 3;           // lParam the manager
-inline constexpr uint16_t SkinCmdGetSkinProvider = 4;   // a form answers its TsSkinProvider, or 0
-inline constexpr uint16_t SkinCmdIsSkinned = 7;         // a window the library handles answers 1
-inline constexpr uint16_t SkinCmdBeforeRefresh = 16;    // to every form before a refresh
-inline constexpr uint16_t SkinCmdAppActivated = 18;     // to every screen form when the application activates
-inline constexpr uint16_t SkinCmdGetBgColor = 21;       // answers the colour a child should show under it
-inline constexpr uint16_t SkinCmdHotGained = 29;        // lParam the manager
-inline constexpr uint16_t SkinCmdHotLost = 30;          // lParam the manager
-inline constexpr uint16_t SkinCmdGetBackground = 34;    // fills the TacBackgroundInfo at lParam, or leaves it
-inline constexpr uint16_t SkinCmdGetCommonData = 37;    // answers the control's TsCommonData
+// Every command of the skin message. lParam carries what the comment names; a
+// receiver that does not handle a command passes it on, an unwrapped window
+// answers 0. Numbers 12, 24, 39 to 50 and 53 to 59 mean nothing.
+inline constexpr uint16_t SkinCmdSkinLoaded = 1;          // lParam the manager
+inline constexpr uint16_t SkinCmdSkinRemoved = 2;         // lParam the manager
+inline constexpr uint16_t SkinCmdRefresh = 3;             // lParam the manager
+inline constexpr uint16_t SkinCmdGetProvider = 4;         // a form answers its TsSkinProvider, or 0
+inline constexpr uint16_t SkinCmdBeforeChildPaint = 5;
+inline constexpr uint16_t SkinCmdRepaint = 6;
+inline constexpr uint16_t SkinCmdIsSkinned = 7;           // a window the library handles answers 1
+inline constexpr uint16_t SkinCmdSetUpdating = 8;         // argument 1: updating
+inline constexpr uint16_t SkinCmdSetUrgentPainting = 9;   // argument 1: urgent
+inline constexpr uint16_t SkinCmdGetUpdating = 10;
+inline constexpr uint16_t SkinCmdGetHalfVisible = 11;
+inline constexpr uint16_t SkinCmdInvalidateNoSection = 13;
+inline constexpr uint16_t SkinCmdMenuBorder = 14;
+inline constexpr uint16_t SkinCmdSetSection = 15;         // lParam a TacSectionInfo*
+inline constexpr uint16_t SkinCmdPrepareRepaint = 16;     // lParam the manager; to every form before a refresh
+inline constexpr uint16_t SkinCmdSetBGChanged = 17;
+inline constexpr uint16_t SkinCmdForceRepaint = 18;       // to every screen form when the application activates
+inline constexpr uint16_t SkinCmdNeedsMoveRepaint = 19;
+inline constexpr uint16_t SkinCmdParentMoved = 20;        // argument 1: also redraw
+inline constexpr uint16_t SkinCmdGetColor = 21;           // answers the colour a child should show under it
+inline constexpr uint16_t SkinCmdSetHalfVisible = 22;
+inline constexpr uint16_t SkinCmdPaintBorderCache = 23;
+inline constexpr uint16_t SkinCmdAdaptChildren = 25;      // lParam a control, or 0 for the form
+inline constexpr uint16_t SkinCmdGetSkinIndex = 26;       // lParam an int32_t* to write the section index to
+inline constexpr uint16_t SkinCmdGetSkinManager = 27;
+inline constexpr uint16_t SkinCmdInitDialogCtrls = 28;
+inline constexpr uint16_t SkinCmdSetActive = 29;          // lParam the manager
+inline constexpr uint16_t SkinCmdSetInactive = 30;        // lParam the manager
+inline constexpr uint16_t SkinCmdBeginUpdate = 31;
+inline constexpr uint16_t SkinCmdEndUpdate = 32;
+inline constexpr uint16_t SkinCmdDropCache = 33;
+inline constexpr uint16_t SkinCmdGetBackground = 34;      // fills the TacBackgroundInfo at lParam, or leaves it
+inline constexpr uint16_t SkinCmdGetDisabledKind = 35;    // lParam an int32_t* preset to 1
+inline constexpr uint16_t SkinCmdGetCtrlState = 36;       // lParam 1: evaluate again and tell the children
+inline constexpr uint16_t SkinCmdGetSkinData = 37;        // answers the control's TacCommonDataCore (as TacCommonDataCore*)
+inline constexpr uint16_t SkinCmdSetPrintDC = 38;         // lParam the DC, 0 when printing ended
+inline constexpr uint16_t SkinCmdBeforeScroll = 51;       // lParam MakeLParam(scroll code, scroll message)
+inline constexpr uint16_t SkinCmdAfterScroll = 52;
+inline constexpr uint16_t SkinCmdGetApplication = 60;
+inline constexpr uint16_t SkinCmdGetClientOffset = 61;
+inline constexpr uint16_t SkinCmdTitleChanged = 62;       // lParam 1
 
-// The wParam of a skin command.
-constexpr WPARAM SkinCommandWParam(uint16_t command, uint16_t argument = 0) noexcept {
+// The wParam of a skin command: the command in bits 16-31, the argument in bits 0-15.
+constexpr WPARAM MakeWParam(uint16_t argument, uint16_t command) noexcept {
     return WPARAM(uint32_t(command) << 16 | argument);
 }
+constexpr uint16_t SkinCommandOf(WPARAM wParam) noexcept { return uint16_t(wParam >> 16); }
+constexpr uint16_t SkinArgumentOf(WPARAM wParam) noexcept { return uint16_t(wParam); }
 
 // The answer record of a skin command about a section.
 struct TacSectionInfo {
-    int SkinIndex = -1;
+    int32_t SkinIndex = -1;
     String Name;
     bool RepaintNeeded = false;
 };
@@ -101,11 +134,11 @@ struct TacBackgroundInfo {
     TColor Color = 0;         // the colour when there is no image
     int32_t X = 0, Y = 0;     // the child's offset inside Bmp or inside the parent
     TRect R;                  // the rectangle to fill or to draw
-    uint8_t BgType = 0;       // 0 not answered, 1 colour, 2 image
+    uint8_t BgType = 0;       // 0 not answered, 1 colour, 2 image, 3 parent not ready
     uint8_t PleaseDraw = 0;   // the caller wants the background drawn into DC
     HDC DC = nullptr;
 };
-inline constexpr uint8_t kBgTypeNone = 0, kBgTypeColor = 1, kBgTypeImage = 2;
+inline constexpr uint8_t kBgTypeNone = 0, kBgTypeColor = 1, kBgTypeImage = 2, kBgTypeNotReady = 3;
 
 // How a form changes between two images.
 enum class TacAnimType { atFading, atAero };
@@ -133,7 +166,7 @@ TBroadcastFilter SetBroadcastFilter(TBroadcastFilter filter);
 void BroadcastToChildren(TWinControl* control, TMessage& message);
 
 // The colour a child of Control should show as background: Control's answer to
-// SkinCmdGetBgColor through ColorToRGB; 0xFF00FF (none) for no control and for
+// SkinCmdGetColor through ColorToRGB; 0xFF00FF (none) for no control and for
 // a control that does not answer.
 TColor GetControlBGColor(TControl* control);
 
@@ -142,43 +175,62 @@ String GetWndClassName(HWND window);
 
 // --- Per-control skin state -----------------------------------------------------------------
 
-// The skin state of one control. The window-skinning layer owns one per
-// skinned control and gives it its behaviour; the skin engine reads and
-// writes these fields.
-class TsCommonData : public TPersistent {
-    RTL_CLASS(TsCommonData, TPersistent);
+// What the skin engine reads and writes of the skin state of one skinned
+// thing (control, form, frame, wrapped window). The window-skinning layer's
+// TacCommonDataCore derives from it and gives it its behaviour; the engine's
+// painters take this part.
+class TacCommonDataCore : public TPersistent {
+    RTL_CLASS(TacCommonDataCore, TPersistent);
 
 public:
-    explicit TsCommonData(TControl* ownerControl = nullptr);
-    ~TsCommonData() override;
+    // Owner: a control, a form's provider, a frame adapter, an adapter item or
+    // null (a wrapper); FOwnerControl is set when it is a TControl.
+    explicit TacCommonDataCore(TObject* owner = nullptr);
+    ~TacCommonDataCore() override;
 
-    String FSkinSection;
-    int SkinIndex = -1;             // -1 when the section is absent
+    String FSkinSection;            // upper case; "UNKNOWN" when set empty; empty before the first assignment
+    bool FCustomFont = false;       // the owner keeps its own font colours
+    bool FCustomColor = false;      // the owner keeps its own colours
+    int FUpdateCount = 0;
+    int FHUEOffset = 0;             // hue rotation in degrees for every skin colour of the owner
+    int FSaturation = 0;            // saturation change for every skin colour of the owner
+    int GlowID = -1;                // the glow window shown around the owner, -1 when none
+    bool FUpdating = false;         // painting is suspended; the cache will be rebuilt
+    TsSkinManager* FSkinManager = nullptr; // null: the default manager
     int BorderIndex = -1;
+    int SkinIndex = -1;             // -1 when the section is absent
     int Texture = -1;
     int HotTexture = -1;
-    bool FCustomColor = false;      // the control keeps its own colours
-    bool FCustomFont = false;       // the control keeps its own font colours
-    int FHUEOffset = 0;             // hue rotation in degrees for every skin colour of the control
-    int FSaturation = 0;            // saturation change for every skin colour of the control
+    TControl* GraphControl = nullptr;
+    bool UrgentPainting = false;
+    bool BGChanged = true;          // the cached image is out of date
+    bool HalfVisible = true;
     TControl* FOwnerControl = nullptr;
     TObject* FOwnerObject = nullptr;
-    TBitmap* FCacheBmp = nullptr;   // the control's 32-bit cache image, or null
-    bool BGChanged = true;
-    bool FMouseAbove = false;
+    TBitmap* FCacheBmp = nullptr;   // the owner's 32-bit cache image (owned), or null
+    HRGN FRegion = nullptr;
     int COC = 0;                    // control-kind code
+    bool FFocused = false;
+    bool FMouseAbove = false;
+    uint16_t CtrlSkinState = 2;     // kCtrlSkinState* bits
+    uint16_t BGType = 0;
+    HDC PrintDC = nullptr;
+    TRect InvalidRectH, InvalidRectV;
 
-    // The control's own manager, else the default one.
+    // The owner's own manager, else the default one.
     TsSkinManager* SkinManager() const;
-    void SetSkinManager(TsSkinManager* value) { skinManager_ = value; }
     // The section is set, the manager exists, SkinIndex is valid in it and
     // the owner is not being destroyed; with CheckSkinActive the manager's
-    // skin must also be active.
+    // skin must also be active. Any exception while testing gives false.
     bool Skinned(bool checkSkinActive = false) const;
-
-private:
-    TsSkinManager* skinManager_ = nullptr;
 };
+
+// CtrlSkinState bits.
+inline constexpr uint16_t kCtrlSkinStatePlain = 0x0001;        // may be painted without an own cache
+inline constexpr uint16_t kCtrlSkinStateNotEvaluated = 0x0002;
+inline constexpr uint16_t kCtrlSkinStatePrinting = 0x0200;     // PrintDC is set
+inline constexpr uint16_t kCtrlSkinStateMenuWait = 0x0400;     // a provider's painting waits for command 32
+inline constexpr uint16_t kCtrlSkinStateInUpdate = 0x0800;     // inside BeginUpdate/EndUpdate
 
 // Control kinds (COC) that may show their parent's font colours.
 inline constexpr bool MayTakeParentFont(int coc) noexcept { return coc == 32 || coc == 33 || coc == 74; }
@@ -198,7 +250,7 @@ inline constexpr uint32_t kFormStateSnapshotTaken = 0x1000;
 inline constexpr uint32_t kFormStateFrozen = 0x10000;
 inline constexpr uint32_t kFormStateHideAnimated = 0x200;
 
-// The skinning of one form; a form answers it to SkinCmdGetSkinProvider.
+// The skinning of one form; a form answers it to SkinCmdGetProvider.
 class TsSkinProvider {
 public:
     virtual ~TsSkinProvider() = default;
@@ -213,7 +265,7 @@ public:
     bool FDrawNonClientArea = true;
     bool FAllowAnimation = true;
     bool FAllowExtBorders = true;
-    TsCommonData* FCommonData = nullptr;
+    TacCommonDataCore* FCommonData = nullptr;
 
     virtual void StartMinimizeAnimation() = 0;
     // Whether a restore animation started.

@@ -171,7 +171,7 @@ class TBackgroundControl : public TGraphicControl {
 public:
     explicit TBackgroundControl(TColor background) : TGraphicControl(nullptr) {
         SetWindowProc([this, background](TMessage& m) {
-            if (m.Msg == SkinMessage && HIWORD(m.WParam) == SkinCmdGetBgColor) {
+            if (m.Msg == SkinMessage && HIWORD(m.WParam) == SkinCmdGetColor) {
                 m.Result = LRESULT(background);
                 return;
             }

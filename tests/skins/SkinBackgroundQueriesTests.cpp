@@ -42,7 +42,7 @@ constexpr uint32_t kRedRgb = 0xFF0000, kBlueRgb = 0x0000FF;
 constexpr TRect kMark{2, 2, 4, 4};
 
 // A control that answers SkinCmdGetBackground with Answer when it has one,
-// answers SkinCmdGetBgColor with BgColor when set, notes the painting
+// answers SkinCmdGetColor with BgColor when set, notes the painting
 // messages it gets and paints a blue mark at kMark.
 template <class Base>
 class TBackgroundAware : public Base {
@@ -58,7 +58,7 @@ public:
                     return;
                 }
             }
-            if (m.Msg == SkinMessage && HIWORD(m.WParam) == SkinCmdGetBgColor && BgColor) {
+            if (m.Msg == SkinMessage && HIWORD(m.WParam) == SkinCmdGetColor && BgColor) {
                 m.Result = *BgColor;
                 return;
             }
@@ -509,8 +509,8 @@ protected:
             for (int x = 0; x < 40; ++x) reinterpret_cast<uint32_t*>(parentImage->ScanLine(y))[x] = ParentPixel(x, y);
         owner = Make<TAnsweringGraphic>(panel, {5, 6, 13, 12});
         cache = Bitmap32(8, 6, {kCachePixel});
-        data = std::make_unique<TsCommonData>(owner);
-        data->SetSkinManager(manager_.get());
+        data = std::make_unique<TacCommonDataCore>(owner);
+        data->FSkinManager = manager_.get();
         data->BorderIndex = 0;
         data->FCacheBmp = cache.get();
     }
@@ -529,7 +529,7 @@ protected:
     static constexpr uint32_t kCachePixel = 0xFF445566;
     std::unique_ptr<TBitmap> parentImage, cache;
     TAnsweringGraphic* owner = nullptr;
-    std::unique_ptr<TsCommonData> data;
+    std::unique_ptr<TacCommonDataCore> data;
 
 private:
     std::unique_ptr<TsSkinManager> manager_;
@@ -650,20 +650,20 @@ TEST_F(CacheCorners, NothingWithoutWhatTheCornersComeFrom) {
     plain.SetSize(8, 6);
     struct TCase {
         const char* name;
-        std::function<void(TsCommonData&)> spoil;
+        std::function<void(TacCommonDataCore&)> spoil;
     };
     const TCase cases[] = {
-        {"no border", [](TsCommonData& d) { d.BorderIndex = -1; }},
-        {"a border index past the images", [](TsCommonData& d) { d.BorderIndex = 1; }},
-        {"no cache image", [](TsCommonData& d) { d.FCacheBmp = nullptr; }},
-        {"a 24-bit cache image", [&](TsCommonData& d) { d.FCacheBmp = &plain; }},
-        {"no owner", [](TsCommonData& d) { d.FOwnerControl = nullptr; }},
-        {"an owner without a parent", [&](TsCommonData& d) { d.FOwnerControl = orphan; }},
+        {"no border", [](TacCommonDataCore& d) { d.BorderIndex = -1; }},
+        {"a border index past the images", [](TacCommonDataCore& d) { d.BorderIndex = 1; }},
+        {"no cache image", [](TacCommonDataCore& d) { d.FCacheBmp = nullptr; }},
+        {"a 24-bit cache image", [&](TacCommonDataCore& d) { d.FCacheBmp = &plain; }},
+        {"no owner", [](TacCommonDataCore& d) { d.FOwnerControl = nullptr; }},
+        {"an owner without a parent", [&](TacCommonDataCore& d) { d.FOwnerControl = orphan; }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TsCommonData spoilt(owner);
-        spoilt.SetSkinManager(data->SkinManager());
+        TacCommonDataCore spoilt(owner);
+        spoilt.FSkinManager = data->SkinManager();
         spoilt.BorderIndex = 0;
         spoilt.FCacheBmp = cache.get();
         c.spoil(spoilt);

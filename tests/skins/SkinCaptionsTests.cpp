@@ -129,9 +129,9 @@ TEST(SkinText, SectionTextDrawsContoursThenTheFontColourOrTheGreyedColour) {
 // A panel that answers its skin state.
 class TSkinStatePanel : public TCustomControl {
 public:
-    explicit TSkinStatePanel(TsCommonData* data) : TCustomControl(nullptr) {
+    explicit TSkinStatePanel(TacCommonDataCore* data) : TCustomControl(nullptr) {
         SetWindowProc([this, data](TMessage& m) {
-            if (m.Msg == SkinMessage && HIWORD(m.WParam) == SkinCmdGetCommonData) {
+            if (m.Msg == SkinMessage && HIWORD(m.WParam) == SkinCmdGetSkinData) {
                 m.Result = LRESULT(data);
                 return;
             }
@@ -174,7 +174,7 @@ protected:
         RegisterClassW(&wc); // already there after the first test
         host_ = CreateWindowExW(0, kHostClass, nullptr, WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(host_, nullptr);
-        panelData_ = std::make_unique<TsCommonData>();
+        panelData_ = std::make_unique<TacCommonDataCore>();
         panelData_->SkinIndex = kPanel;
         panel_ = std::make_unique<TSkinStatePanel>(panelData_.get());
         panelData_->FOwnerControl = panel_.get();
@@ -190,23 +190,23 @@ protected:
     }
 
     // The skin state of a new control of the panel, skinned with Section.
-    TsCommonData* Data(int section, bool windowed = false, int coc = 0) {
+    TacCommonDataCore* Data(int section, bool windowed = false, int coc = 0) {
         TControl* control = windowed ? static_cast<TControl*>(new TCustomControl(panel_.get()))
                                      : static_cast<TControl*>(new TGraphicControl(panel_.get()));
         control->SetParent(panel_.get());
-        auto data = std::make_unique<TsCommonData>(control);
+        auto data = std::make_unique<TacCommonDataCore>(control);
         data->FSkinSection = manager_->gd[size_t(section)].ClassName;
         data->SkinIndex = section;
         data->COC = coc;
-        data->SetSkinManager(manager_.get());
+        data->FSkinManager = manager_.get();
         data_.push_back(std::move(data));
         return data_.back().get();
     }
 
     std::unique_ptr<TsSkinManager> manager_;
     std::unique_ptr<TSkinStatePanel> panel_;
-    std::unique_ptr<TsCommonData> panelData_;
-    std::vector<std::unique_ptr<TsCommonData>> data_; // of controls the panel owns
+    std::unique_ptr<TacCommonDataCore> panelData_;
+    std::vector<std::unique_ptr<TacCommonDataCore>> data_; // of controls the panel owns
 
 private:
     static constexpr const char16_t* kHostClass = u"ControlTextHost";
@@ -219,27 +219,27 @@ TEST_F(ControlText, CaptionColoursByStateSkinAndFont) {
     const uint32_t highlight = Rgb(clBtnHighlight), shadow = Rgb(clBtnShadow);
     struct TCase {
         const char* name;
-        TsCommonData* data;
+        TacCommonDataCore* data;
         bool enabled, hot;
         TProbes expected;
     };
     auto unskinned = [&] {
-        TsCommonData* data = Data(kButton);
+        TacCommonDataCore* data = Data(kButton);
         data->FSkinSection = u"";
         return data;
     };
     auto withCustomFont = [&](bool custom) {
-        TsCommonData* data = Data(kButton);
+        TacCommonDataCore* data = Data(kButton);
         data->FCustomFont = custom;
         return data;
     };
     auto hueShifted = [&] {
-        TsCommonData* data = Data(kRed);
+        TacCommonDataCore* data = Data(kRed);
         data->FHUEOffset = 120;
         return data;
     };
     auto keepingItsFont = [&] {
-        TsCommonData* data = Data(kSeeThrough);
+        TacCommonDataCore* data = Data(kSeeThrough);
         data->FOwnerControl->SetParentFont(false);
         return data;
     };
@@ -317,7 +317,7 @@ TEST_F(ControlText, CaptionGlowsOnlyWithACacheBitmapAndAGlowSize) {
     };
     for (const TCase& c : cases) {
         auto bitmap = skintest::TestFaceBitmap(32, 32, kCaptionGround);
-        TsCommonData* data = Data(c.section);
+        TacCommonDataCore* data = Data(c.section);
         data->FCacheBmp = c.cache ? bitmap.get() : nullptr;
         std::unique_ptr<TBitmap> mask;
         DrawControlText(bitmap->Canvas(), u"A", true, false, *data, kLine, TRect{8, 8, 24, 26}, &mask);

@@ -3,7 +3,7 @@
 // unfreeze-with-fade around a skin change, the broadcasts to the
 // application's forms, the skinned forms and the wrapped dialogs, the unit's
 // start-up and shut-down, and the built-in shadow images. Fake forms record
-// every message they get, a provider double answers SkinCmdGetSkinProvider
+// every message they get, a provider double answers SkinCmdGetProvider
 // and a services double records fades, snapshots and layered pictures.
 
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ struct TReceived {
     WPARAM wParam;
 };
 
-// A form that records every message it gets, answers SkinCmdGetSkinProvider
+// A form that records every message it gets, answers SkinCmdGetProvider
 // with its provider (when it has one) and SkinCmdIsSkinned with 1 when told to.
 class TFakeForm : public TForm {
 public:
@@ -58,7 +58,7 @@ public:
             received.push_back({m.Msg, m.WParam});
             if (m.Msg == kBroadcastProbe && journal_) journal_->push_back(name_);
             if (m.Msg == SkinMessage) {
-                if (HIWORD(m.WParam) == SkinCmdGetSkinProvider && provider) {
+                if (HIWORD(m.WParam) == SkinCmdGetProvider && provider) {
                     m.Result = LRESULT(provider);
                     return;
                 }
@@ -133,7 +133,7 @@ public:
 class TFakeProvider final : public TSkinProviderDouble {
 public:
     explicit TFakeProvider(TsSkinManager* manager) : data_(nullptr) {
-        data_.SetSkinManager(manager);
+        data_.FSkinManager = manager;
         FCommonData = manager ? &data_ : nullptr;
     }
     ~TFakeProvider() override { delete CoverBmp; }
@@ -146,7 +146,7 @@ public:
     std::unique_ptr<TFakeBorder> border;
 
 private:
-    TsCommonData data_;
+    TacCommonDataCore data_;
 };
 
 struct TFade {

@@ -125,8 +125,8 @@ TEST(SkinEngineServices, PaintersTakeTheWindowSkinningsArgumentOrders) {
     }
     {
         auto bmp = fresh();
-        TsCommonData data;
-        data.SetSkinManager(&m);
+        TacCommonDataCore data;
+        data.FSkinManager = &m;
         data.FSkinSection = u"BUTTON";
         data.SkinIndex = button;
         data.BorderIndex = border;

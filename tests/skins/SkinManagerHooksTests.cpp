@@ -215,7 +215,7 @@ TEST_F(SkinManagerHooks, TheProgramBecomingActiveIsToldToEveryForm) {
         TsSkinManager manager(nullptr);
         SendMessageW(Application().Handle(), CM_ACTIVATE, 0, 0);
         ASSERT_FALSE(form->received.empty());
-        EXPECT_EQ(form->received.back().first, SkinCmdAppActivated);
+        EXPECT_EQ(form->received.back().first, SkinCmdForceRepaint);
     }
     form->received.clear();
     SendMessageW(Application().Handle(), CM_ACTIVATE, 0, 0);
@@ -250,7 +250,7 @@ TEST_F(SkinManagerHooks, SelectingASkinTellsEveryFormInOrder) {
         commands.push_back(command);
         if (command == SkinCmdSkinLoaded || command == SkinCmdRefresh) EXPECT_EQ(lParam, LPARAM(&manager));
     }
-    EXPECT_EQ(commands, (std::vector<uint16_t>{SkinCmdSkinLoaded, SkinCmdBeforeRefresh, SkinCmdRefresh}));
+    EXPECT_EQ(commands, (std::vector<uint16_t>{SkinCmdSkinLoaded, SkinCmdPrepareRepaint, SkinCmdRefresh}));
 
     // A change that ends without a skin leaves no form frozen or marked.
     const TLayeredWindowsScope layered(true);
@@ -259,7 +259,7 @@ TEST_F(SkinManagerHooks, SelectingASkinTellsEveryFormInOrder) {
     border.AForm = form;
     provider.Form = form;
     provider.BorderForm = &border;
-    form->answers[SkinCmdGetSkinProvider] = LRESULT(&provider);
+    form->answers[SkinCmdGetProvider] = LRESULT(&provider);
     AddSkinnedForm(form);
     manager.SetExtendedBorders(true);
     form->received.clear();
@@ -311,7 +311,7 @@ protected:
     SkinManagerMainForm() {
         form_ = Application().CreateForm<TApplicationForm>();
         form_->SetBounds(20, 20, 200, 120);
-        form_->answers[SkinCmdGetSkinProvider] = LRESULT(&provider_);
+        form_->answers[SkinCmdGetProvider] = LRESULT(&provider_);
         provider_.Form = form_;
         form_->Show();
         PumpMessages();

@@ -322,19 +322,19 @@ TEST(SkinManagerHotControl, WindowsAndGraphicControlsTakeTurns) {
     auto* first = Child<TSkinPanel>(root, "first");
     auto* second = Child<TSkinPanel>(root, "second");
     auto* graphic = Child<TSkinGraphic>(root, "graphic");
-    TsCommonData graphicData(graphic);
-    graphic->answers[SkinCmdGetCommonData] = LRESULT(&graphicData);
+    TacCommonDataCore graphicData(graphic);
+    graphic->answers[SkinCmdGetSkinData] = LRESULT(&graphicData);
     TsSkinManager manager(nullptr);
     const LPARAM self = LPARAM(&manager);
     using TGot = std::vector<std::pair<uint16_t, LPARAM>>;
 
     manager.SetActiveControl(first->Handle());
-    EXPECT_EQ(first->received, (TGot{{SkinCmdHotGained, self}}));
+    EXPECT_EQ(first->received, (TGot{{SkinCmdSetActive, self}}));
     manager.SetActiveControl(first->Handle());
     EXPECT_EQ(first->received.size(), 1u) << "the same window again changes nothing";
     manager.SetActiveControl(second->Handle());
-    EXPECT_EQ(first->received.back(), (std::pair<uint16_t, LPARAM>{SkinCmdHotLost, self}));
-    EXPECT_EQ(second->received, (TGot{{SkinCmdHotGained, self}}));
+    EXPECT_EQ(first->received.back(), (std::pair<uint16_t, LPARAM>{SkinCmdSetInactive, self}));
+    EXPECT_EQ(second->received, (TGot{{SkinCmdSetActive, self}}));
 
     // A graphic control takes the role from the window.
     manager.SetActiveGraphControl(graphic);
@@ -354,7 +354,7 @@ TEST(SkinManagerHotControl, WindowsAndGraphicControlsTakeTurns) {
     manager.SetActiveControl(first->Handle());
     EXPECT_EQ(manager.ActiveGraphControl(), nullptr);
     EXPECT_EQ(manager.ActiveControl(), first->Handle());
-    EXPECT_EQ(graphic->received.back(), (std::pair<uint16_t, LPARAM>{SkinCmdHotLost, self}));
+    EXPECT_EQ(graphic->received.back(), (std::pair<uint16_t, LPARAM>{SkinCmdSetInactive, self}));
 }
 
 // --- Preview skins -----------------------------------------------------------------------------

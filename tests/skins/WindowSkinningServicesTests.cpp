@@ -82,12 +82,12 @@ TEST_F(SkinCommands, SkinnedWindowsAnswerOne) {
     two->answers[SkinCmdIsSkinned] = 2;
     auto* plain = Child<TSkinPanel>(root, "plain");
     auto* provider = Child<TSkinPanel>(root, "provider");
-    provider->answers[SkinCmdGetSkinProvider] = 1;
+    provider->answers[SkinCmdGetProvider] = 1;
     EXPECT_TRUE(IsSkinnedWnd(skinned->Handle()));
     EXPECT_FALSE(IsSkinnedWnd(two->Handle()));
     EXPECT_FALSE(IsSkinnedWnd(plain->Handle()));
     EXPECT_FALSE(IsSkinnedWnd(provider->Handle()));
-    EXPECT_TRUE(IsSkinnedWnd(provider->Handle(), SkinCmdGetSkinProvider));
+    EXPECT_TRUE(IsSkinnedWnd(provider->Handle(), SkinCmdGetProvider));
 }
 
 // The tree: root holds the graphic controls G1 and G3 (window-less children
@@ -148,14 +148,14 @@ TEST_F(SkinCommands, BackgroundColourOfAControl) {
         TColor expected;
     };
     auto* answering = Child<TSkinGraphic>(root, "answering");
-    answering->answers[SkinCmdGetBgColor] = 0x123456;
+    answering->answers[SkinCmdGetColor] = 0x123456;
     auto* black = Child<TSkinGraphic>(root, "black");
-    black->answers[SkinCmdGetBgColor] = 0;
+    black->answers[SkinCmdGetColor] = 0;
     auto* system = Child<TSkinGraphic>(root, "system colour");
-    system->answers[SkinCmdGetBgColor] = clBtnFace;
+    system->answers[SkinCmdGetColor] = clBtnFace;
     auto* silent = Child<TSkinGraphic>(root, "silent");
     auto* skinned = Child<TSkinPanel>(root, "skinned window", nullptr, true);
-    skinned->answers[SkinCmdGetBgColor] = 0x00AB00;
+    skinned->answers[SkinCmdGetColor] = 0x00AB00;
     auto* plainWindow = Child<TSkinPanel>(root, "plain window");
     auto* noWindow = new TSkinPanel(root, "no window");
     noWindow->SetVisible(false);
@@ -202,7 +202,7 @@ TEST_F(SkinCommands, ParentFontSectionPassesOverSeeThroughParents) {
     for (const TCase& c : cases) {
         TSkinPanel* root = Root();
         manager.gd.clear();
-        std::vector<std::unique_ptr<TsCommonData>> states;
+        std::vector<std::unique_ptr<TacCommonDataCore>> states;
         TWinControl* parent = root;
         // Built from the farthest parent down.
         for (size_t level = c.parents.size(); level-- > 0;) {
@@ -217,9 +217,9 @@ TEST_F(SkinCommands, ParentFontSectionPassesOverSeeThroughParents) {
                 section.GiveOwnFont = l.givesFont;
                 manager.gd.resize(std::max(manager.gd.size(), level + 1));
                 manager.gd[level] = section;
-                states.push_back(std::make_unique<TsCommonData>(panel));
+                states.push_back(std::make_unique<TacCommonDataCore>(panel));
                 states.back()->SkinIndex = int(level);
-                panel->answers[SkinCmdGetCommonData] = LRESULT(states.back().get());
+                panel->answers[SkinCmdGetSkinData] = LRESULT(states.back().get());
             }
             parent = panel;
         }
@@ -277,10 +277,10 @@ TEST(SkinCommonData, SkinnedNeedsSectionManagerIndexAndALivingOwner) {
     for (const TCase& c : cases) {
         TGraphicControl owner(nullptr);
         if (c.ownerDying) owner.Destroying();
-        TsCommonData data(&owner);
+        TacCommonDataCore data(&owner);
         data.FSkinSection = c.section;
         data.SkinIndex = c.index;
-        data.SetSkinManager(c.manager);
+        data.FSkinManager = c.manager;
         DefaultManager = c.defaultManager;
         own.SkinData->Active = fallback.SkinData->Active = c.skinActive;
         EXPECT_EQ(data.Skinned(), c.skinned) << c.name;
