@@ -27,7 +27,7 @@ struct TMessageBoxRequest {
     MSGBOXCALLBACK callback = nullptr;
 };
 
-std::vector<TMessageBoxButton> ButtonsOf(UINT type) {
+std::vector<TMessageBoxButton> ButtonRowOf(UINT type) {
     const std::span<const TMessageBoxButton> set = MessageBoxButtons(type);
     std::vector<TMessageBoxButton> buttons(set.begin(), set.end());
     if (type & MB_HELP) buttons.push_back(kHelpButton);
@@ -50,7 +50,7 @@ public:
     explicit TMessageBox(TMessageBoxRequest request)
         : owner_(request.owner), text_(std::move(request.text)), caption_(std::move(request.caption)),
           type_(request.type), userIcon_(request.userIcon), contextId_(request.contextId),
-          callback_(request.callback), kinds_(ButtonsOf(type_)),
+          callback_(request.callback), kinds_(ButtonRowOf(type_)),
           // The help button is no answer: Escape and the close box go by the others.
           closeAnswer_(MessageBoxCloseAnswer(MessageBoxButtons(type_))) {}
     ~TMessageBox() {
@@ -312,7 +312,7 @@ int TMessageBox::ButtonIndex(HWND button) const {
     return found == buttons_.end() ? -1 : int(found - buttons_.begin());
 }
 
-int ShowMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, TMessageBoxRequest request) {
+int RunMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, TMessageBoxRequest request) {
     if (MessageBoxButtons(request.type).empty()) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -330,7 +330,7 @@ int ShowMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, TMessageBoxRequest
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     TMessageBoxRequest request;
     request.type = type;
-    return ShowMessageBox(owner, text, caption, std::move(request));
+    return RunMessageBox(owner, text, caption, std::move(request));
 }
 
 int MessageBoxIndirectW(const MSGBOXPARAMSW* params) {
@@ -344,5 +344,5 @@ int MessageBoxIndirectW(const MSGBOXPARAMSW* params) {
         request.userIcon = LoadIconW(params->hInstance, params->lpszIcon);
     request.contextId = params->dwContextHelpId;
     request.callback = params->lpfnMsgBoxCallback;
-    return ShowMessageBox(params->hwndOwner, params->lpszText, params->lpszCaption, std::move(request));
+    return RunMessageBox(params->hwndOwner, params->lpszText, params->lpszCaption, std::move(request));
 }
