@@ -168,7 +168,8 @@ void TsCommonData::SetCustomFont(bool value) {
 }
 
 void TsCommonData::SetSkinSection(const String& value) {
-    if (value == FSkinSection) return;
+    // Empty only before the first assignment: an empty value then still stores "UNKNOWN".
+    if (value == FSkinSection && !FSkinSection.empty()) return;
     FSkinSection = value.empty() ? String(u"UNKNOWN") : AnsiUpperCase(value);
     TsSkinManager* manager = SkinManager();
     if (!manager || manager->gd.empty())
