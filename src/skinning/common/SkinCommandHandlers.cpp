@@ -58,7 +58,7 @@ void HideShownGlow(TsCommonData& data) {
 
 bool HasNoGlow(int coc) { return skinning::IsNoGlowKind(coc) || (coc >= 92 && coc <= 94); }
 
-bool Designing(const TControl* control) { return control && control->ComponentState().Contains(csDesigning); }
+bool HandlerOwnerDesigned(const TControl* control) { return control && control->ComponentState().Contains(csDesigning); }
 
 void RedrawFrame(TWinControl* owner) {
     if (owner && owner->HandleAllocated()) RedrawWindow(owner->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
@@ -386,7 +386,7 @@ void OnVisibleChanged(TMessage& message, TsCommonData& data) {
 }
 
 void OnMouseEnter(TsCommonData& data) {
-    if (!data.FOwnerControl || Designing(data.FOwnerControl) || !data.Skinned()) return;
+    if (!data.FOwnerControl || HandlerOwnerDesigned(data.FOwnerControl) || !data.Skinned()) return;
     if (!skinning::IsContainerKind(data.COC)) data.FMouseAbove = true;
     TWinControl* owner = HandlerWindowedOwner(data);
     if (!owner || !DefaultManager) return;
@@ -397,7 +397,7 @@ void OnMouseEnter(TsCommonData& data) {
 
 void OnMouseLeave(TsCommonData& data) {
     TControl* owner = data.FOwnerControl;
-    if (!owner || Designing(owner) || !data.Skinned()) return;
+    if (!owner || HandlerOwnerDesigned(owner) || !data.Skinned()) return;
     if (!skinning::IsContainerKind(data.COC)) data.FMouseAbove = false;
     if (!HasNoGlow(data.COC)) HideShownGlow(data);
     auto* windowed = dynamic_cast<TWinControl*>(owner);
