@@ -80,6 +80,20 @@ TColor ColourAt(TBitmap& bitmap, int x, int y) {
     return TColor(((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF));
 }
 
+// A parent that answers SkinCmdGetBackground with its image, X and Y as given.
+void AnswerWithImage(TSkinPanel* parent, TBitmap* image) {
+    parent->SetWindowProc([parent, inner = parent->WindowProc(), image](TMessage& m) {
+        if (m.Msg == SkinMessage && HIWORD(m.WParam) == SkinCmdGetBackground && m.LParam) {
+            auto& info = *reinterpret_cast<TacBackgroundInfo*>(m.LParam);
+            info.BgType = kBgTypeImage;
+            info.Bmp = image;
+            m.Result = 1;
+            return;
+        }
+        inner(m);
+    });
+}
+
 // Hosts controls in a window and makes the skin message known.
 class CommonData : public ::testing::Test {
 protected:
@@ -165,6 +179,278 @@ TEST_F(CommonData, EndUpdateAllowsPaintingAtOnceButTellsTheOwnerOnlyAtTheOutermo
     data.EndUpdate();
     EXPECT_EQ(data.FUpdateCount, 0);
     EXPECT_EQ(CountOf(owner->received, SkinCmdEndUpdate), 1);
+}
+
+TEST_F(CommonData, ManagerSetterTellsTheOwnerWhetherItsSectionExists) {
+    TsSkinManager fallback(nullptr); // the default manager when there was none
+    TsSkinManager with(nullptr), without(nullptr), empty(nullptr);
+    with.gd.push_back(Section(u"EDIT"));
+    without.gd.push_back(Section(u"PANEL"));
+    TSkinPanel* root = Root();
+    auto* owner = Child<TSkinGraphic>(root, "owner");
+    TsCommonData data(owner);
+    data.SetSkinSection(u"EDIT");
+    struct TCase {
+        const char* name;
+        TsSkinManager* manager;
+        uint16_t command;
+        int skinIndex;
+    };
+    const std::vector<TCase> cases{
+        {"a skin with the section", &with, SkinCmdRefresh, 0},
+        {"a skin without it", &without, SkinCmdSkinRemoved, -1},
+        {"no sections at all", &empty, SkinCmdSkinRemoved, -1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner->received.clear();
+        data.SetSkinManager(c.manager);
+        EXPECT_EQ(data.SkinIndex, c.skinIndex);
+        ASSERT_EQ(owner->received.size(), 1u);
+        EXPECT_EQ(owner->received[0].first, c.command);
+        EXPECT_EQ(owner->received[0].second, LPARAM(c.manager));
+        owner->received.clear();
+        data.SetSkinManager(c.manager);
+        EXPECT_TRUE(owner->received.empty()) << "the same manager again";
+    }
+}
+
+TEST_F(CommonData, IndexesFollowTheSectionItsMasksAndItsBackgroundKind) {
+    struct TCase {
+        const char* name;
+        int imagePercent, gradientPercent;
+        std::vector<int> modes; // first mode of each gradient step
+        uint16_t bgType;
+    };
+    const std::vector<TCase> cases{
+        {"plain", 0, 0, {}, 0},
+        {"an image", 20, 0, {}, 0x4},
+        {"a vertical gradient (mode 0)", 0, 50, {0, 1}, 2},
+        {"a horizontal gradient (mode 1)", 0, 50, {1}, 1},
+        {"a triangle gradient (mode 2)", 0, 50, {2}, 3},
+        {"an image and a gradient", 20, 50, {1}, 0x5},
+        {"a gradient percent without steps", 0, 50, {}, 0},
+        {"steps without a gradient percent", 0, 0, {0}, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TsSkinManager manager(nullptr);
+        TsGeneralData s = Section(u"PANEL");
+        s.ImagePercent = c.imagePercent;
+        s.GradientPercent = c.gradientPercent;
+        for (int mode : c.modes) s.GradientArray.push_back(TsGradPie{0, 0, 50, mode, 0});
+        s.BorderIndex = 1;
+        manager.gd.push_back(Section(u"OTHER"));
+        manager.gd.push_back(s);
+        manager.ma.push_back(Mask(manager, u"OTHER", u"BORDER", 1, 1, 1, 1));
+        manager.ma.push_back(Mask(manager, u"PANEL", u"BORDER", 1, 1, 1, 1));
+        TsMaskData texture = Mask(manager, u"PANEL", u"PATTERN", 0, 0, 0, 0);
+        texture.ImgType = itisaTexture;
+        manager.ma.push_back(texture);
+        TsCommonData data;
+        data.SetSkinManager(&manager);
+        data.CtrlSkinState = kCtrlSkinStatePlain | kCtrlSkinStatePrinting;
+        data.BGChanged = false;
+        data.SetSkinSection(u"PANEL");
+        EXPECT_EQ(data.SkinIndex, 1);
+        EXPECT_EQ(data.BorderIndex, 1);
+        EXPECT_EQ(data.Texture, 2);
+        EXPECT_EQ(data.HotTexture, -1);
+        EXPECT_EQ(data.BGType, c.bgType);
+        EXPECT_TRUE(data.BGChanged);
+        EXPECT_EQ(data.CtrlSkinState, kCtrlSkinStateNotEvaluated | kCtrlSkinStatePrinting)
+            << "not evaluated again; printing goes on";
+
+        data.SetSkinSection(u"MISSING");
+        EXPECT_EQ(data.SkinIndex, -1);
+        EXPECT_EQ(data.Texture, -1);
+        EXPECT_EQ(data.BorderIndex, 1) << "the border index is kept";
+        EXPECT_EQ(data.BGType, 0);
+        manager.SetActive(false);
+        data.SetSkinSection(u"PANEL");
+        EXPECT_EQ(data.SkinIndex, -1) << "an inactive manager";
+    }
+}
+
+TEST_F(CommonData, PanelsWorkOutTheirPlainStateAndTellTheirChildren) {
+    TsSkinManager manager(nullptr);
+    manager.gd.push_back(Section(u"PANEL"));
+    TsGeneralData gradient = Section(u"GRADIENT");
+    gradient.GradientPercent = 40;
+    manager.gd.push_back(gradient);
+    TSkinPanel* root = Root();
+    auto* panel = new TPanel(root);
+    panel->SetParent(root);
+    auto* child = Child<TSkinPanel>(panel, "child");
+    auto* graphic = Child<TSkinGraphic>(panel, "graphic");
+    TsCommonData data(panel);
+    data.SetSkinManager(&manager);
+    data.SetSkinSection(u"PANEL");
+    EXPECT_EQ(data.CtrlSkinState & (kCtrlSkinStatePlain | kCtrlSkinStateNotEvaluated), kCtrlSkinStatePlain);
+    EXPECT_FALSE(NeedsOwnCache(data));
+    data.FFocused = true;
+    EXPECT_TRUE(NeedsOwnCache(data)) << "an active state paints through the cache";
+    data.FFocused = false;
+
+    child->received.clear();
+    graphic->received.clear();
+    data.SetSkinSection(u"GRADIENT");
+    EXPECT_EQ(data.CtrlSkinState & (kCtrlSkinStatePlain | kCtrlSkinStateNotEvaluated), 0);
+    EXPECT_TRUE(NeedsOwnCache(data));
+    EXPECT_EQ(CountOf(child->received, SkinCmdGetCtrlState), 0) << "indexes alone do not tell the children";
+    UpdatePlainPaint(data, true);
+    for (auto* received : {&child->received, &graphic->received}) {
+        ASSERT_EQ(CountOf(*received, SkinCmdGetCtrlState), 1);
+        EXPECT_EQ(received->back().second, 1) << "lParam 1: evaluate again";
+    }
+
+    // Other owners keep "not evaluated".
+    auto* other = Child<TSkinPanel>(root, "other");
+    TsCommonData plainOther(other);
+    plainOther.SetSkinManager(&manager);
+    plainOther.SetSkinSection(u"PANEL");
+    EXPECT_EQ(plainOther.CtrlSkinState & (kCtrlSkinStatePlain | kCtrlSkinStateNotEvaluated),
+              kCtrlSkinStateNotEvaluated);
+}
+
+TEST_F(CommonData, UpdatingAsksTheParentUnlessTheFlagDecides) {
+    TsSkinManager manager(nullptr);
+    manager.gd.push_back(Section(u"PANEL"));
+    TSkinPanel* root = Root();
+    auto* owner = Child<TSkinGraphic>(root, "owner");
+    struct TCase {
+        const char* name;
+        bool plain, flag;
+        LRESULT parentAnswer;
+        bool expected;
+    };
+    const std::vector<TCase> cases{
+        {"own flag", false, true, 0, true},
+        {"the parent updates", false, false, 1, true},
+        {"neither", false, false, 0, false},
+        {"plain: only the own flag", true, false, 1, false},
+        {"plain with the flag", true, true, 0, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TsCommonData data(owner);
+        data.SetSkinManager(&manager);
+        data.CtrlSkinState = c.plain ? kCtrlSkinStatePlain : 0;
+        data.FUpdating = c.flag;
+        root->answers[SkinCmdGetUpdating] = c.parentAnswer;
+        EXPECT_EQ(data.Updating(), c.expected);
+    }
+    TsSkinManager* saved = DefaultManager;
+    DefaultManager = nullptr;
+    TsCommonData managerless(owner);
+    managerless.FUpdating = true;
+    EXPECT_FALSE(managerless.Updating()) << "without a manager";
+    TsCommonData wrapper(nullptr);
+    wrapper.SetSkinManager(&manager);
+    wrapper.FUpdating = true;
+    EXPECT_TRUE(wrapper.Updating()) << "a wrapped window's own flag";
+    DefaultManager = saved;
+}
+
+TEST_F(CommonData, RepaintIfMovedOnlyForSeeThroughSectionsOverAParentThatNeedsIt) {
+    TsSkinManager manager(nullptr);
+    manager.gd.push_back(Section(u"SOLID", 0, 0));
+    manager.gd.push_back(Section(u"GLASS", 0, 60));
+    TSkinPanel* root = Root();
+    auto* owner = Child<TSkinGraphic>(root, "owner");
+    struct TCase {
+        const char* name;
+        const char16_t* section;
+        bool urgent, enabled;
+        LRESULT parentAnswer;
+        bool expected;
+    };
+    const std::vector<TCase> cases{
+        {"opaque", u"SOLID", false, true, 1, false},
+        {"see-through, the parent needs it", u"GLASS", false, true, 1, true},
+        {"see-through, the parent does not", u"GLASS", false, true, 0, false},
+        {"urgent", u"SOLID", true, true, 0, true},
+        {"unskinned", u"NONE", false, true, 0, true},
+        {"disabled", u"SOLID", false, false, 0, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TsCommonData data(owner);
+        data.SetSkinManager(&manager);
+        data.SetSkinSection(c.section);
+        data.UrgentPainting = c.urgent;
+        owner->SetEnabled(c.enabled);
+        root->answers[SkinCmdNeedsMoveRepaint] = c.parentAnswer;
+        EXPECT_EQ(RepaintIfMoved(&data), c.expected);
+    }
+    EXPECT_TRUE(RepaintIfMoved(nullptr));
+}
+
+TEST_F(CommonData, CacheSizeAndBorderWidth) {
+    TSkinPanel* root = Root();
+    auto* owner = Child<TSkinGraphic>(root, "owner");
+    owner->SetBounds(0, 0, 17, 9);
+    TsCommonData data(owner);
+    PrepareCacheBmp(data);
+    ASSERT_NE(data.FCacheBmp, nullptr);
+    EXPECT_EQ(data.FCacheBmp->Width(), 17);
+    EXPECT_EQ(data.FCacheBmp->Height(), 9);
+    EXPECT_EQ(data.FCacheBmp->PixelFormat(), pf32bit);
+    TBitmap* first = data.FCacheBmp;
+    owner->SetBounds(0, 0, 5, 6);
+    PrepareCacheBmp(data);
+    EXPECT_EQ(data.FCacheBmp, first) << "resized, not made again";
+    EXPECT_EQ(data.FCacheBmp->Width(), 5);
+
+    TsSkinManager manager(nullptr);
+    manager.ma.push_back(Mask(manager, u"S", u"BORDER", 3, 7, 2, 5));
+    manager.ma.push_back(Mask(manager, u"S", u"BORDER", 3, 7, 2, 5, 2));
+    data.SetSkinManager(&manager);
+    struct TCase {
+        int border, expected;
+    };
+    for (const TCase& c : {TCase{0, 7}, TCase{1, 0}, TCase{-1, 0}, TCase{5, 0}}) {
+        data.BorderIndex = c.border;
+        EXPECT_EQ(MaxBorderWidth(data), c.expected) << c.border;
+    }
+}
+
+TEST_F(CommonData, ParentCacheInfoFromWhatTheParentAnswers) {
+    TsSkinManager manager(nullptr);
+    manager.gd.push_back(Section(u"PANEL", 0x0A0B0C));
+    auto parentImage = CreateBmp32(50, 50);
+    TSkinPanel* root = Root();
+    AnswerWithImage(root, parentImage.get());
+    auto* owner = Child<TSkinGraphic>(root, "owner");
+    owner->SetBounds(9, 4, 10, 10);
+    TsCommonData data(owner);
+    data.SetSkinManager(&manager);
+    data.SetSkinSection(u"PANEL");
+    TCacheInfo cache;
+    GetParentCacheInfo(data, cache);
+    EXPECT_TRUE(cache.Ready);
+    EXPECT_EQ(cache.Bmp, parentImage.get());
+    EXPECT_EQ(cache.X, 9);
+    EXPECT_EQ(cache.Y, 4);
+
+    data.SetSkinSection(u"NONE");
+    owner->SetColor(0x445566);
+    GetParentCacheInfo(data, cache);
+    EXPECT_FALSE(cache.Ready);
+    EXPECT_EQ(cache.Bmp, nullptr);
+    EXPECT_EQ(cache.FillColor, 0x445566) << "unskinned: its own colour";
+
+    auto* window = Child<TSkinPanel>(root, "raw window");
+    window->SetBounds(6, 3, 10, 10);
+    GetWndParentCacheInfo(window->Handle(), cache);
+    EXPECT_TRUE(cache.Ready);
+    EXPECT_EQ(cache.Bmp, parentImage.get());
+    EXPECT_EQ(cache.X, 6) << "the window's place in its parent";
+    EXPECT_EQ(cache.Y, 3);
+    HWND top = GetAncestor(root->Handle(), GA_ROOT);
+    GetWndParentCacheInfo(top, cache);
+    EXPECT_EQ(cache.X, EmptyCacheInfo().X) << "no parent window";
+    EXPECT_FALSE(cache.Ready);
 }
 
 // --- Published properties -----------------------------------------------------------------------
@@ -341,20 +627,6 @@ TEST_F(CommonData, DefaultSectionsOfTheControlKinds) {
 }
 
 // --- The background answer ------------------------------------------------------------------------
-
-// A parent that answers SkinCmdGetBackground with its image, X and Y as given.
-void AnswerWithImage(TSkinPanel* parent, TBitmap* image) {
-    parent->SetWindowProc([parent, inner = parent->WindowProc(), image](TMessage& m) {
-        if (m.Msg == SkinMessage && HIWORD(m.WParam) == SkinCmdGetBackground && m.LParam) {
-            auto& info = *reinterpret_cast<TacBackgroundInfo*>(m.LParam);
-            info.BgType = kBgTypeImage;
-            info.Bmp = image;
-            m.Result = 1;
-            return;
-        }
-        inner(m);
-    });
-}
 
 TEST_F(CommonData, BackgroundAnswerByTransparencyGradientAndCache) {
     constexpr TColor kSection = 0x2040A0, kGlobal = 0x0B0C0D, kOwn = 0x123456;
