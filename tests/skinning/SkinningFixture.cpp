@@ -46,6 +46,8 @@ void TSkinningTest::SetUp() {
     RestoreKnownDesktop();
     windowsBefore_ = ThreadWindows();
     std::sort(windowsBefore_.begin(), windowsBefore_.end());
+    savedSkinMessage_ = SkinMessage;
+    SkinMessage = kSkinMessageNumber;
     clock_.emplace(1000);
     boxScope_.emplace(Boxes);
     folder_ = FreshTestFolder("skinning");
@@ -93,6 +95,7 @@ void TSkinningTest::TearDown() {
     for (const auto& box : Boxes.Boxes) ADD_FAILURE() << "a message box was shown: " << box.Text.ToUtf8();
     boxScope_.reset();
     clock_.reset();
+    SkinMessage = savedSkinMessage_;
     // Windows the test left are gone before the next test starts.
     RestoreKnownDesktop();
 }

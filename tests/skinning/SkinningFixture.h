@@ -2,7 +2,8 @@
 // The skinning tests' fixture: a skin manager that is the default manager,
 // with the skinning skin (SkinningTestSkin.h) written into the test's own
 // folder and loaded, on a manual clock (timers and Sleep move only when the
-// test advances Clock()). Tear-down removes the skin and frees the manager,
+// test advances Clock()), with the skin message numbered as after start-up
+// (SkinMessage). Tear-down removes the skin and frees the manager,
 // then checks that nothing of the skinning is left behind: no window still
 // marked as wrapped (the "ACSBSC" property), no default manager, and no
 // window of the thread that the test did not start with (glow windows,
@@ -26,6 +27,7 @@
 #include "platform/rtl/Clock.h"
 #include "platform/ui/MessageBoxService.h"
 #include "skins/SkinManager.h"
+#include "skins/WindowSkinningServices.h"
 
 namespace skinningtest {
 
@@ -63,6 +65,7 @@ private:
     std::vector<HWND> windowsBefore_;
     std::unique_ptr<TsSkinManager> manager_;
     bool variant_ = false;
+    uint32_t savedSkinMessage_ = 0;
 };
 
 } // namespace skinningtest
