@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../skins/Bitmap32Fixture.h"
+#include "../skins/LayeredWindowsScope.h"
 #include "../skins/SkinAwareControls.h"
 #include "PixelProbes.h"
 #include "SkinningFixture.h"
@@ -28,6 +29,7 @@
 #include "skinning/common/CommonData.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/SkinManager.h"
+#include "skins/SkinManagerOptions.h"
 
 namespace commondatatest {
 
@@ -589,6 +591,51 @@ TEST_F(CommonData, ActiveStateByFocusAndMouseExceptForContainers) {
     TsCommonData ownerless;
     ownerless.FFocused = true;
     EXPECT_FALSE(IsActiveState(ownerless));
+}
+
+TEST_F(CommonData, AShownGlowGoesWhenTheMouseLeavesOrPressesOrWhenAskedTo) {
+    TLayeredWindowsScope layered(true);
+    TsSkinManager manager(nullptr);
+    manager.Effects->SetAllowGlowing(true);
+    TsGeneralData glowing = Section(u"EDIT");
+    glowing.GlowCount = 1;
+    manager.gd.push_back(glowing);
+    manager.gd.push_back(Section(u"PANEL"));
+    TSkinPanel* root = Root();
+    auto* owner = Child<TSkinGraphic>(root, "owner");
+    constexpr int kShown = 3; // a glow window's index
+    struct TCase {
+        const char* name;
+        const char16_t* section;
+        bool allowed, mouseAbove, buttonDown, hideIfShown;
+        int glowAfter;
+    };
+    const std::vector<TCase> cases{
+        {"the mouse left", u"EDIT", true, false, false, false, -1},
+        {"the left button is down", u"EDIT", true, true, true, false, -1},
+        {"asked to hide a shown glow", u"EDIT", true, true, false, true, -1},
+        {"still under the mouse: the glow stays", u"EDIT", true, true, false, false, kShown},
+        {"glowing not allowed: nothing changes", u"EDIT", false, false, false, false, kShown},
+        {"a section without a glow: nothing changes", u"PANEL", true, false, false, false, kShown},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager.Effects->SetAllowGlowing(c.allowed);
+        TsCommonData data(owner);
+        data.SetSkinManager(&manager);
+        data.SetSkinSection(c.section);
+        data.GlowID = kShown;
+        data.FMouseAbove = c.mouseAbove;
+        TControlState state = owner->ControlState();
+        if (c.buttonDown)
+            state.Include(csLButtonDown);
+        else
+            state.Exclude(csLButtonDown);
+        owner->SetControlState(state);
+        ShowGlowFor(data, c.hideIfShown);
+        EXPECT_EQ(data.GlowID, c.glowAfter);
+        data.GlowID = -1; // nothing of the stand-in index to remove when freed
+    }
 }
 
 // --- Plain paint ----------------------------------------------------------------------------------
