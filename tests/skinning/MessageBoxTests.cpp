@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <optional>
 #include <vector>
 
+#include "platform/rtl/Threads.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/StartedUiUnits.h"
 #include "platform/ui/UtilityWindow.h"
@@ -199,6 +202,25 @@ TEST_F(SkinningMessageBox, TheSkinEnginesBoxGoesThroughIt) {
     EXPECT_EQ(shown.caption, u"Error");
     EXPECT_EQ(shown.icon, LoadIconW(nullptr, IDI_ERROR));
     EXPECT_EQ(x, -1);
+}
+
+// A worker's box comes up on the main thread, and the worker gets its answer.
+TEST_F(SkinningMessageBox, AWorkersBoxComesUpOnTheMainThread) {
+    TWindowSkinningServices services;
+    IWindowSkinningServices* previous = SetWindowSkinningServices(&services);
+    std::atomic<int> answer{0};
+    DWORD boxThread = 0;
+    step_ = [&](HWND box) {
+        boxThread = GetCurrentThreadId();
+        Click(box, IDCANCEL);
+    };
+    PostMessageW(driver_, kStep, 0, 0);
+    std::thread worker([&] { answer = ShowMessageBox(u"转换仍在进行。", mtConfirmation, mbOK | mbCancel); });
+    for (int i = 0; i < 5000 && answer == 0; ++i) CheckSynchronize(10);
+    worker.join();
+    SetWindowSkinningServices(previous);
+    EXPECT_EQ(answer, IDCANCEL);
+    EXPECT_EQ(boxThread, GetCurrentThreadId());
 }
 
 } // namespace skinningmessageboxtest

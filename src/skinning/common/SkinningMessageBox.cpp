@@ -1,5 +1,6 @@
 #include "skinning/common/SkinningMessageBox.h"
 
+#include "platform/rtl/Threads.h"
 #include "platform/ui/Application.h"
 #include "platform/win/Constants.h"
 #include "platform/win/controls/MessageBox.h"
@@ -36,7 +37,13 @@ int ShowMessageBoxAt(const String& caption, const String& text, TMsgDlgType type
     return MessageBoxW(Application().ActiveFormHandle(), text.c_str(), shown.c_str(), style);
 }
 
+// The skin engine may report from any thread: the box comes up on the main
+// thread, and a worker waits for its answer.
 int TWindowSkinningServices::ShowMessageBoxAt(const String& caption, const String& text, TMsgDlgType type,
                                               TMsgDlgButtons buttons, int helpContext, int x, int y) {
-    return ::ShowMessageBoxAt(caption, text, type, buttons, helpContext, x, y);
+    int answer = 0;
+    TThread::Synchronize(TThread::CurrentThread(), [&] {
+        answer = ::ShowMessageBoxAt(caption, text, type, buttons, helpContext, x, y);
+    });
+    return answer;
 }
