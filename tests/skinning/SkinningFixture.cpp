@@ -49,6 +49,7 @@ void TSkinningTest::SetUp() {
     savedSkinMessage_ = SkinMessage;
     SkinMessage = kSkinMessageNumber;
     clock_.emplace(1000);
+    Boxes.Boxes.clear();
     boxScope_.emplace(Boxes);
     folder_ = FreshTestFolder("skinning");
     skintest::WriteSkinFolder(Skin(false), folder_);

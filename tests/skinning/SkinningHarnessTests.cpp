@@ -2,8 +2,11 @@
 // as written, in both variants, and the pixel probes read a painted border's
 // states apart in a bitmap, a device context and a window.
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <set>
 
 #include "PixelProbes.h"
@@ -151,6 +154,50 @@ TEST_F(SkinningHarness, ProbesTellTheEditStatesApart) {
     EXPECT_FALSE(edges.count(edit.Color));
     DestroyWindow(window);
     UnregisterClassW(wc.lpszClassName, nullptr);
+}
+
+// The tear-down fails a test that leaves something of the skinning behind,
+// and says what.
+TEST_F(SkinningHarness, TearDownReportsWhatATestLeaves) {
+    struct TLeftOver {
+        const char* what;
+        const char* reported;
+        std::function<std::function<void()>()> leave; // answers how to clean up
+    };
+    const TLeftOver cases[] = {
+        {"a window", "is left over",
+         [] {
+             const HWND window = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                                 nullptr);
+             return [window] { DestroyWindow(window); };
+         }},
+        {"a default manager", "a default manager outlives the test",
+         [] {
+             auto other = std::make_shared<TsSkinManager>(nullptr);
+             other->SetIsDefault(true);
+             return [other]() mutable { other.reset(); };
+         }},
+        {"a message box", "a message box was shown",
+         [] {
+             MessageBoxService()->Show(u"left", u"over", 0);
+             return [] {};
+         }},
+    };
+    for (const TLeftOver& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::function<void()> cleanUp = c.leave();
+        ::testing::TestPartResultArray failures;
+        {
+            ::testing::ScopedFakeTestPartResultReporter reporter(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            TearDown();
+        }
+        cleanUp();
+        ASSERT_EQ(failures.size(), 1) << "one report of what was left";
+        EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find(c.reported), std::string::npos)
+            << failures.GetTestPartResult(0).message();
+        SetUp();
+    }
 }
 
 } // namespace skinningharness
