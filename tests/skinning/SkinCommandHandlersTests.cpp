@@ -16,6 +16,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/stdctrls/Edits.h"
+#include "platform/ui/stdctrls/Label.h"
 #include "platform/ui/stdctrls/Panel.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/ControlKinds.h"
@@ -371,6 +374,114 @@ TEST_F(SkinCommandHandlersTest, DropCacheGoesToWindowedChildrenAndEmptiesTheCach
     EXPECT_TRUE(graphic->received.empty());
 }
 
+TEST_F(SkinCommandHandlersTest, SkinRemovedGivesAnEditItsWindowColoursBack) {
+    struct TEditCase {
+        bool customColor, customFont;
+    };
+    for (const TEditCase& c : {TEditCase{false, false}, TEditCase{true, false}, TEditCase{false, true}}) {
+        SCOPED_TRACE(testing::Message() << "custom colour " << c.customColor << ", custom font " << c.customFont);
+        auto edit = std::make_unique<TEdit>(nullptr);
+        edit->SetParent(parent);
+        TsCommonData editData(edit.get());
+        editData.FCustomColor = c.customColor;
+        editData.FCustomFont = c.customFont;
+        editData.SetSkinSection(u"EDIT");
+        edit->SetColor(clRed);
+        edit->Font()->SetColor(clBlue);
+
+        TMessage m = SkinCommand(SkinCmdSkinRemoved, LPARAM(&Manager()));
+        HandleSkinCommand(m, &editData);
+        EXPECT_EQ(edit->Color(), c.customColor ? clRed : clWindow);
+        EXPECT_EQ(edit->Font()->Color(), c.customFont ? clBlue : clWindowText);
+    }
+}
+
+TEST_F(SkinCommandHandlersTest, SkinRemovedGivesTheLabelsOfOtherControlsTheWindowTextColour) {
+    auto* label = new TLabel(owner);
+    label->SetParent(owner);
+    label->Font()->SetColor(clRed);
+    Show("PANEL");
+    TMessage m = SkinCommand(SkinCmdSkinRemoved, LPARAM(&Manager()));
+    HandleSkinCommand(m, data.get());
+    EXPECT_EQ(label->Font()->Color(), clWindowText);
+}
+
+TEST_F(SkinCommandHandlersTest, NeedsMoveRepaintByTable) {
+    struct TMoveCase {
+        const char* name;
+        int transparency, gradient, image;
+        LRESULT parentAnswer; // to SkinCmdNeedsMoveRepaint
+        LRESULT expected;
+    };
+    const TMoveCase cases[] = {
+        {"clear, parent moves", 100, 0, 0, 1, 1},
+        {"clear, parent still", 100, 50, 0, 0, 0}, // the parent decides, whatever the section has
+        {"opaque plain", 0, 0, 0, 1, 0},
+        {"opaque gradient", 0, 50, 0, 0, 1},
+        {"opaque image", 0, 0, 30, 0, 1},
+        {"half, parent moves", 50, 0, 0, 1, 1},
+        {"half, parent still", 50, 0, 0, 0, 0},
+    };
+    for (const TMoveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        parent->answers.clear();
+        parent->answers[SkinCmdIsSkinned] = 1;
+        parent->answers[SkinCmdNeedsMoveRepaint] = c.parentAnswer;
+        Show("PANEL", c.transparency);
+        TsGeneralData& gd = Manager().gd[size_t(data->SkinIndex)];
+        gd.GradientPercent = c.gradient;
+        gd.ImagePercent = c.image;
+        TMessage m = SkinCommand(SkinCmdNeedsMoveRepaint);
+        EXPECT_TRUE(HandleSkinCommand(m, data.get()));
+        EXPECT_EQ(m.Result, c.expected);
+    }
+    // An unknown section leaves the question to the caller.
+    data->SetSkinSection(u"NO SUCH SECTION");
+    TMessage m = SkinCommand(SkinCmdNeedsMoveRepaint);
+    EXPECT_FALSE(HandleSkinCommand(m, data.get()));
+    EXPECT_EQ(m.Result, 0);
+}
+
+TEST_F(SkinCommandHandlersTest, ParentMovedTellsChildrenOnlyWhenItMustRepaint) {
+    auto* windowed = Child<TSkinPanel>(owner, "windowed");
+    windowed->HandleNeeded();
+    auto* graphic = Child<TSkinGraphic>(owner, "graphic");
+    struct TParentMovedCase {
+        const char* name;
+        const char* section; // null: unskinned
+        int transparency;
+        bool repaint;
+    };
+    const TParentMovedCase cases[] = {
+        {"opaque", "PANEL", 0, false},
+        {"half over a moving parent", "PANEL", 50, true},
+        {"unskinned", nullptr, 0, true},
+    };
+    parent->answers[SkinCmdIsSkinned] = 1;
+    parent->answers[SkinCmdNeedsMoveRepaint] = 1;
+    for (const TParentMovedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.section) {
+            MakePlain(c.section);
+            Show(c.section, c.transparency);
+        } else {
+            data->SetSkinSection(u"NO SUCH SECTION");
+        }
+        windowed->received.clear();
+        graphic->received.clear();
+        data->BGChanged = false;
+        TMessage m = SkinCommand(SkinCmdParentMoved, 0, 1);
+        m.Result = 99;
+        EXPECT_FALSE(HandleSkinCommand(m, data.get()));
+        EXPECT_EQ(m.Result, 0);
+        EXPECT_EQ(data->BGChanged, c.repaint);
+        for (const auto* received : {&windowed->received, &graphic->received}) {
+            ASSERT_EQ(received->size(), c.repaint ? 1u : 0u);
+            if (c.repaint) EXPECT_EQ(received->front().first, SkinCmdParentMoved);
+        }
+    }
+}
+
 // --- Ordinary messages ---------------------------------------------------------------------------
 
 TEST_F(SkinCommandHandlersTest, ResizingAGradientMovesOnlyChildrenAnchoredTopLeft) {
@@ -526,6 +637,39 @@ TEST_F(SkinCommandHandlersTest, HidingEmptiesTheCacheAndTellsEveryChild) {
     }
 }
 
+TEST_F(SkinCommandHandlersTest, FocusIsFollowedOnlyForTabStops) {
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 120, 80);
+    form->Show();
+    auto* edit = new TEdit(form.get());
+    edit->SetParent(form.get());
+    auto editData = std::make_unique<TsCommonData>(edit);
+    editData->SetSkinSection(u"EDIT");
+    editData->COC = 2;
+    struct TFocusCase {
+        UINT message;
+        bool tabStop, before, after;
+    };
+    const TFocusCase cases[] = {
+        {WM_SETFOCUS, true, false, true},
+        {WM_KILLFOCUS, true, true, false},
+        {WM_SETFOCUS, false, false, false},
+        {WM_KILLFOCUS, false, true, true},
+    };
+    for (const TFocusCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.message == WM_SETFOCUS ? "set" : "kill") << " tab stop " << c.tabStop);
+        edit->SetTabStop(c.tabStop);
+        editData->FFocused = c.before;
+        editData->BGChanged = false;
+        TMessage m{c.message, 0, 0, 0};
+        EXPECT_FALSE(HandleCommonMessage(m, editData.get()));
+        EXPECT_EQ(editData->FFocused, c.after);
+        EXPECT_EQ(editData->BGChanged, c.tabStop);
+    }
+    editData.reset();
+    form.reset();
+}
+
 TEST_F(SkinCommandHandlersTest, FontOrEnabledChangeDropsFocusAndMouseOver) {
     for (const UINT message : {UINT(WM_FONTCHANGE), CM_ENABLEDCHANGED}) {
         data->FFocused = data->FMouseAbove = true;
@@ -567,7 +711,3 @@ TEST(ControlKindsTest, KindSetsByTable) {
 }
 
 } // namespace skin_command_handlers_test
-
-// Until the control utilities are in the library: asking a form to wrap a
-// control's children does nothing. Weak, so the library's own one wins.
-__attribute__((weak)) void RequestChildAdaptation(TControl*) {}
