@@ -1,0 +1,42 @@
+#pragma once
+// Reading single pixels where the skinning paints: a bitmap, a device context
+// and what a window shows. Every probe answers a TColor (0x00BBGGRR, alpha
+// left out), so an answer compares directly with a skin's colours.
+//
+//   EXPECT_EQ(skinningtest::WindowPixel(edit, 1, 1), SectionColours("EDIT").Border[0]);
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/graphics/Bitmap.h"
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/paint/Composite.h"
+#include "platform/win/paint/Paint.h"
+#include "platform/win/window/Windows.h"
+
+namespace skinningtest {
+
+// A pixel of a bitmap: a 32- or 24-bit one read from its rows, any other through its canvas.
+inline TColor BitmapPixel(TBitmap* bmp, int x, int y) {
+    if (bmp->PixelFormat() == pf32bit || bmp->PixelFormat() == pf24bit) {
+        const uint8_t* px = bmp->ScanLine(y) + size_t(x) * (bmp->PixelFormat() == pf32bit ? 4 : 3);
+        return TColor(px[2] | px[1] << 8 | px[0] << 16);
+    }
+    return TColor(GetPixel(bmp->Canvas()->Handle(), x, y) & 0xFFFFFF);
+}
+
+inline TColor DcPixel(HDC dc, int x, int y) { return TColor(GetPixel(dc, x, y) & 0xFFFFFF); }
+
+// What the desktop shows at a point of the window, in window coordinates
+// (the top-left corner of its frame is 0, 0), after the window's top-level
+// window and its children have painted what they had pending.
+inline TColor WindowPixel(HWND window, int x, int y) {
+    RedrawWindow(GetAncestor(window, GA_ROOT), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    const LONG sx = frame.left + x, sy = frame.top + y;
+    const TDesktopImage image = ComposeDesktop(RECT{sx, sy, sx + 1, sy + 1});
+    const uint32_t argb = image.Pixel(sx, sy);
+    return TColor((argb >> 16 & 0xFF) | (argb & 0xFF00) | (argb & 0xFF) << 16);
+}
+
+} // namespace skinningtest

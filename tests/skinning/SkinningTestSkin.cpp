@@ -1,0 +1,303 @@
+#include "SkinningTestSkin.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+
+#include "platform/rtl/Streams.h"
+#include "platform/ui/graphics/Bitmap.h"
+
+namespace skinningtest {
+
+namespace {
+
+constexpr uint32_t kSkinKey = 0x00FF00FF; // a key pixel as a load leaves it
+constexpr uint32_t kSkinOpaque = 0xFF000000;
+// The added images lie in rows of their own below the tests' skin's master bitmap.
+constexpr int kAddedRows = 32;
+constexpr int kStateWidth = 24, kStateHeight = 16;
+constexpr int kTextureSide = 32;
+constexpr int kGlowSide = 24;
+
+// 0xAARRGGBB of a colour given as TColor (0x00BBGGRR).
+uint32_t Argb(TColor colour) {
+    const uint32_t c = uint32_t(colour);
+    return kSkinOpaque | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+}
+
+// The colours of the sections: strong, never grey, each used once. The
+// variant takes its colours from further along the same sequence.
+class TColourSequence {
+public:
+    explicit TColourSequence(bool variant) : next_(variant ? 64 : 1) {}
+    TColor Next() {
+        static constexpr int kLevels[] = {0x20, 0x58, 0x90, 0xC8, 0xF0};
+        for (;;) {
+            const int i = next_++;
+            const int r = kLevels[i % 5], g = kLevels[i / 5 % 5], b = kLevels[i / 25 % 5];
+            if (r == g && g == b) continue;
+            return TColor(b << 16 | g << 8 | r);
+        }
+    }
+
+private:
+    int next_;
+};
+
+std::vector<TSectionColours> MakeColours(bool variant) {
+    TColourSequence colours(variant);
+    std::vector<TSectionColours> sections;
+    const auto add = [&](const char* name, const char* parent, int transparency, int borderStates) {
+        TSectionColours& s = sections.emplace_back();
+        s.Name = name;
+        s.Parent = parent;
+        s.Color = colours.Next();
+        s.HotColor = colours.Next();
+        s.FontColor = colours.Next();
+        s.HotFontColor = colours.Next();
+        s.Transparency = s.HotTransparency = transparency;
+        for (int i = 0; i < borderStates; ++i) s.Border.push_back(colours.Next());
+        return &s;
+    };
+    add("EDIT", "", 0, 3);
+    add("PANEL", "", 0, 0);
+    add("PANEL_LOW", "PANEL", 0, 1);
+    add("GROUPBOX", "", 0, 1);
+    add("CHECKBOX", "", 0, 0);
+    add("TRANSPARENT", "", 100, 0);
+    add("HALF", "", 50, 0);
+    TSectionColours* gradient = add("GRADIENT", "", 0, 0);
+    gradient->GradientPercent = 100;
+    gradient->Gradient = {colours.Next(), colours.Next()};
+    TSectionColours* textured = add("TEXTURED", "", 0, 0);
+    textured->ImagePercent = 100;
+    textured->Texture = colours.Next();
+    return sections;
+}
+
+const std::vector<TSectionColours>& Colours(bool variant) {
+    static const std::vector<TSectionColours> plain = MakeColours(false), other = MakeColours(true);
+    return variant ? other : plain;
+}
+
+std::string Number(int value, int width) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*d", width, value);
+    return text;
+}
+
+std::string FixedRect(const TRect& r) {
+    return Number(r.Left, 4) + "," + Number(r.Top, 4) + "," + Number(r.Right, 4) + "," + Number(r.Bottom, 4);
+}
+
+// The master bitmap grown by the added rows, and the options text and image
+// records the added sections append to.
+class TSkinningWriter {
+public:
+    explicit TSkinningWriter(skintest::TTestSkin& skin)
+        : skin_(skin), width_(skin.MasterWidth), height_(skin.MasterHeight + kAddedRows),
+          pixels_(skin.MasterPixels) {
+        pixels_.resize(size_t(width_) * size_t(height_), kSkinOpaque | 0xE8E8E8);
+    }
+
+    // Takes the section out of the options, the sections and the images.
+    void Remove(const std::string& section) {
+        const std::string header = "[" + section + "]\r\n";
+        const size_t start = skin_.Options.find(header);
+        if (start == std::string::npos) return;
+        const size_t next = skin_.Options.find("\r\n[", start + header.size());
+        skin_.Options.erase(start, next == std::string::npos ? std::string::npos : next + 2 - start);
+        std::erase(skin_.Sections, section);
+        std::erase_if(skin_.Images, [&](const skintest::TTestSkinImage& image) { return image.Section == section; });
+    }
+
+    void Section(const std::string& name) {
+        if (!skin_.Options.ends_with("\r\n\r\n")) skin_.Options += "\r\n";
+        skin_.Options += "[" + name + "]\r\n";
+        skin_.Sections.push_back(name);
+        section_ = name;
+    }
+    void Key(const std::string& key, const std::string& value) { skin_.Options += key + "=" + value + "\r\n"; }
+    void Key(const std::string& key, int value) { Key(key, std::to_string(value)); }
+
+    // A "^" border of solid state images with key-coloured corner squares above a black mask row.
+    void Border(const std::string& key, const TRect& r, const std::vector<TColor>& states) {
+        const int count = int(states.size());
+        const int w = r.Width() / count, h = r.Height() / 2;
+        for (int i = 0; i < count; ++i) {
+            const int left = r.Left + i * w;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const bool cornerX = x < kKeyCorner || x >= w - kKeyCorner;
+                    const bool cornerY = y < kKeyCorner || y >= h - kKeyCorner;
+                    Set(left + x, r.Top + y, cornerX && cornerY ? kSkinKey : Argb(states[size_t(i)]));
+                    Set(left + x, r.Top + h + y, kSkinOpaque);
+                }
+        }
+        skintest::TTestSkinImage image = Begin(key, r);
+        image.ImageCount = count;
+        image.MaskType = 1;
+        image.WL = image.WT = image.WR = image.WB = kBorderMargin;
+        image.CornerType = 1;
+        const std::string margin = Number(kBorderMargin, 4);
+        image.Value = std::string(1, '^').append(FixedRect(r)) + "," + margin + "," + margin + "," + margin + "," + margin + "," +
+                      std::to_string(count) + ",1,0,0";
+        Finish(image);
+    }
+    // A "~" checker texture of 4-pixel squares in Colour and white.
+    void Texture(const std::string& key, const TRect& r, TColor colour) {
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                Set(x, y, ((x - r.Left) / 4 + (y - r.Top) / 4) % 2 ? Argb(colour) : kSkinOpaque | 0xFFFFFF);
+        skintest::TTestSkinImage image = Begin(key, r);
+        image.ImgType = itisaTexture;
+        image.DrawMode = 1;
+        image.Value = std::string(1, '~').append(FixedRect(r)).append(",01,0");
+        Finish(image);
+    }
+    // A glow image in a 32-bit BMP file of its own: Colour fading out toward the edges.
+    void Glow(const std::string& key, const std::string& file, TColor colour) {
+        TBitmap bitmap;
+        bitmap.SetPixelFormat(pf32bit);
+        bitmap.SetSize(kGlowSide, kGlowSide);
+        const uint32_t argb = Argb(colour);
+        for (int y = 0; y < kGlowSide; ++y) {
+            uint8_t* row = bitmap.ScanLine(y);
+            for (int x = 0; x < kGlowSide; ++x) {
+                const int edge = std::min({x, y, kGlowSide - 1 - x, kGlowSide - 1 - y});
+                uint8_t* px = row + size_t(x) * 4;
+                px[0] = uint8_t(argb), px[1] = uint8_t(argb >> 8), px[2] = uint8_t(argb >> 16);
+                px[3] = uint8_t(std::min(255, 32 + edge * 40));
+            }
+        }
+        TBytesStream stream;
+        bitmap.SaveToStream(stream);
+        skin_.Files.push_back({file, stream.Bytes()});
+        skintest::TTestSkinImage image = Begin(key, TRect{0, 0, kGlowSide, kGlowSide});
+        image.File = file;
+        image.ImgType = itisaGlow;
+        image.WL = image.WR = kGlowSide / 3;
+        image.WT = image.WB = kGlowSide / 3;
+        image.DrawMode = 1;
+        std::string upper = file;
+        std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return char(std::toupper(c)); });
+        image.Value = "!" + upper + "!1!0!" + std::to_string(int(itisaGlow));
+        Finish(image);
+    }
+
+    // The master bitmap's file rewritten with the added rows.
+    void Close() {
+        TBitmap bitmap;
+        bitmap.SetPixelFormat(skin_.Settings.MasterBits == 32 ? pf32bit : pf24bit);
+        bitmap.SetSize(width_, height_);
+        const size_t bytes = skin_.Settings.MasterBits / 8;
+        for (int y = 0; y < height_; ++y) {
+            uint8_t* row = bitmap.ScanLine(y);
+            for (int x = 0; x < width_; ++x) {
+                const uint32_t v = pixels_[size_t(y) * size_t(width_) + size_t(x)];
+                uint8_t* px = row + size_t(x) * bytes;
+                px[0] = uint8_t(v), px[1] = uint8_t(v >> 8), px[2] = uint8_t(v >> 16);
+                if (bytes == 4) px[3] = uint8_t(v >> 24);
+            }
+        }
+        TBytesStream stream;
+        bitmap.SaveToStream(stream);
+        skin_.Files.front().Bytes = stream.Bytes();
+        skin_.MasterHeight = height_;
+        skin_.MasterPixels = pixels_;
+    }
+
+    int Top() const { return height_ - kAddedRows; }
+
+private:
+    void Set(int x, int y, uint32_t value) { pixels_[size_t(y) * size_t(width_) + size_t(x)] = value; }
+    skintest::TTestSkinImage Begin(const std::string& key, const TRect& r) {
+        skintest::TTestSkinImage image;
+        image.Section = section_;
+        image.Key = key;
+        image.R = r;
+        return image;
+    }
+    void Finish(const skintest::TTestSkinImage& image) {
+        Key(image.Key, image.Value);
+        skin_.Images.push_back(image);
+    }
+
+    skintest::TTestSkin& skin_;
+    int width_, height_;
+    std::vector<uint32_t> pixels_;
+    std::string section_;
+};
+
+} // namespace
+
+const std::vector<std::string>& SkinningSections() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> result;
+        for (const TSectionColours& s : Colours(false)) result.push_back(s.Name);
+        return result;
+    }();
+    return names;
+}
+
+const TSectionColours& SectionColours(const std::string& section, bool variant) {
+    for (const TSectionColours& s : Colours(variant))
+        if (s.Name == section) return s;
+    throw std::invalid_argument("the skinning skin has no section " + section);
+}
+
+skintest::TTestSkin MakeSkinningSkin(bool variant) {
+    skintest::TTestSkinSettings settings;
+    settings.Name = variant ? kSkinningVariantName : kSkinningSkinName;
+    skintest::TTestSkin skin = skintest::MakeTestSkin(settings);
+    TSkinningWriter w(skin);
+    const int top = w.Top();
+    int left = 0;
+    const auto next = [&](int width, int height) {
+        const TRect r{left, top, left + width, top + height};
+        left += width;
+        return r;
+    };
+    for (const TSectionColours& s : Colours(variant)) {
+        w.Remove(s.Name);
+        w.Section(s.Name);
+        if (!s.Parent.empty()) w.Key("PARENTCLASS", s.Parent);
+        w.Key("COLOR", s.Color);
+        w.Key("HOTCOLOR", s.HotColor);
+        w.Key("FONTCOLOR", s.FontColor);
+        w.Key("HOTFONTCOLOR", s.HotFontColor);
+        w.Key("TRANSPARENCY", s.Transparency);
+        w.Key("HOTTRANSPARENCY", s.HotTransparency);
+        w.Key("STATES", 3);
+        if (s.GradientPercent > 0) {
+            const std::string data = std::to_string(s.Gradient[0]) + ";" + std::to_string(s.Gradient[1]) + ";100;0;0";
+            w.Key("GRADIENTPERCENT", s.GradientPercent);
+            w.Key("GRADIENTDATA", data);
+            w.Key("HOTGRADIENTPERCENT", s.GradientPercent);
+            w.Key("HOTGRADIENTDATA", data);
+        }
+        if (s.ImagePercent > 0) {
+            w.Key("IMAGEPERCENT", s.ImagePercent);
+            w.Key("HOTIMAGEPERCENT", s.ImagePercent / 2);
+            w.Texture("PATTERN", next(kTextureSide, kTextureSide), s.Texture);
+            w.Texture("HOTPATTERN", next(kTextureSide, kTextureSide), s.Texture);
+        }
+        if (!s.Border.empty())
+            w.Border("BORDERSMASK", next(kStateWidth * int(s.Border.size()), kStateHeight * 2), s.Border);
+        if (s.Name == "EDIT") {
+            w.Key("GLOW", 1);
+            w.Key("GLOWMARGIN", 3);
+            w.Key("GCOL", s.Border[0]);
+            w.Key("GSIZE", 4);
+            w.Key("HGCOL", s.Border[1]);
+            w.Key("HGSIZE", 5);
+            w.Glow("GLOW0", "EditGlow.bmp", s.Border[1]);
+        }
+    }
+    if (left > skin.MasterWidth) throw std::logic_error("the skinning skin's images are wider than its master bitmap");
+    w.Close();
+    return skin;
+}
+
+} // namespace skinningtest

@@ -1,0 +1,67 @@
+#pragma once
+// The skin the window skinning is tested and shown with: the tests' own skin
+// (skintest::MakeTestSkin) with the sections the skinning paints added, or
+// put in place of the plain ones, each told apart by its colours:
+//   EDIT         three states, a "^" border of three state images above a
+//                mask row with 2 x 2 key-coloured corners, a glow (GLOW,
+//                GLOWMARGIN, the glow image GLOW0 in a file of its own).
+//   PANEL        plain colours, no border.
+//   PANEL_LOW    PARENTCLASS PANEL with colours and a one-image border of its own.
+//   GROUPBOX     a one-image border (caption strip and frame) with key corners.
+//   CHECKBOX     colours; the check glyphs are GLOBALINFO's BOX... glyph masks.
+//   TRANSPARENT  fully transparent (100 in both states).
+//   HALF         half transparent (50 in both states).
+//   GRADIENT     a vertical gradient over the whole section (100 percent).
+//   TEXTURED     a texture ("~" PATTERN, HOTPATTERN) at 100 and 50 percent.
+// Every section's colour, hot colour, font colour and hot font colour, and
+// every state image of a border, is a colour of its own, different again in
+// the variant (a second skin for skin changes: same sections, other colours).
+// Each state image is one solid colour (its key corners aside) and its mask
+// row black, so a painted border shows the state's colour exactly.
+//
+//   const skintest::TTestSkin skin = skinningtest::MakeSkinningSkin();
+//   skintest::WriteSkinFolder(skin, folder);      // folder/SkinningSkin/...
+//   skinningtest::SectionColours("EDIT").Border[2] // the pressed border's colour
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Colors.h"
+#include "skins/TestSkinBuilder.h"
+
+namespace skinningtest {
+
+// The names the two skins are written under.
+inline constexpr const char* kSkinningSkinName = "SkinningSkin";
+inline constexpr const char* kSkinningVariantName = "SkinningSkinVariant";
+
+// The sections this builder adds (or replaces), in the order written.
+const std::vector<std::string>& SkinningSections();
+
+// A section's colours as written (TColor, 0x00BBGGRR). Border holds the
+// colour of each state image of the section's BORDERSMASK (as many as it has
+// states; empty without a border of its own); Gradient the top and bottom
+// colours of a gradient section; Texture the checker's colour of a textured one.
+struct TSectionColours {
+    std::string Name, Parent;
+    TColor Color = 0, HotColor = 0, FontColor = 0, HotFontColor = 0;
+    int Transparency = 0, HotTransparency = 0;
+    int GradientPercent = 0, ImagePercent = 0;
+    std::array<TColor, 2> Gradient{};
+    TColor Texture = 0;
+    std::vector<TColor> Border;
+};
+
+// The colours of Section in the skin (or its variant); throws for a section
+// this builder does not write.
+const TSectionColours& SectionColours(const std::string& section, bool variant = false);
+
+// The width of every margin of the added borders, and the side of each square
+// of key-coloured pixels in their corners.
+inline constexpr int kBorderMargin = 4;
+inline constexpr int kKeyCorner = 2;
+
+skintest::TTestSkin MakeSkinningSkin(bool variant = false);
+
+} // namespace skinningtest
