@@ -352,7 +352,7 @@ TEST_F(CommonData, UpdatingAsksTheParentUnlessTheFlagDecides) {
     TsCommonData wrapper(nullptr);
     wrapper.SetSkinManager(&manager);
     wrapper.FUpdating = true;
-    EXPECT_TRUE(wrapper.Updating()) << "a wrapped window's own flag";
+    EXPECT_FALSE(wrapper.Updating()) << "a wrapped window waits for nothing above it, so command 6 repaints it";
     DefaultManager = saved;
 }
 

@@ -218,8 +218,8 @@ bool TsCommonData::Updating() const {
         TWinControl* parent = provider->Form ? provider->Form->Parent() : nullptr;
         return parent && SendSkinCommand(parent, SkinCmdGetUpdating) != 0;
     }
-    // A wrapped window keeps its own flag.
-    return FUpdating;
+    // A wrapped window waits for nothing above it: command 6 repaints it.
+    return false;
 }
 
 void TsCommonData::SetHUEOffset(int value) {
