@@ -11,6 +11,7 @@
 #include "platform/win/window/Windows.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/SkinManager.h"
+#include "skins/SkinUtils.h"
 
 uint32_t SkinMessage = 0;
 bool SkinChangeAnimating = false;
@@ -156,13 +157,25 @@ bool TacCommonDataCore::Skinned(bool checkSkinActive) const {
 }
 
 int ParentFontSkinIndex(TControl* control, int skinIndex, TsSkinManager* manager, bool hot) {
-    if (!control || !manager) return skinIndex;
-    for (TWinControl* parent = control->Parent(); parent; parent = parent->Parent()) {
-        const auto* data = reinterpret_cast<const TacCommonDataCore*>(SendSkinCommand(parent, SkinCmdGetSkinData));
-        if (!data || !manager->IsValidSkinIndex(data->SkinIndex)) continue;
-        const TsGeneralData& section = manager->gd[size_t(data->SkinIndex)];
-        if (section.Props[hot && section.States > 1 ? 1 : 0].Transparency > 50) continue;
-        if (section.GiveOwnFont) return data->SkinIndex;
+    if (!manager) return skinIndex;
+    bool hotState = hot;
+    for (TControl* from = control; from && from->Parent();) {
+        TWinControl* parent = from->Parent();
+        // The parent's published skin data, else its answer to SkinCmdGetSkinIndex.
+        int32_t index = -1;
+        if (auto* data = dynamic_cast<const TacCommonDataCore*>(GetObjPropByName(parent, u"SkinData")))
+            index = data->SkinIndex;
+        else
+            SendSkinCommand(parent, SkinCmdGetSkinIndex, LPARAM(&index));
+        if (!manager->IsValidSkinIndex(index)) return skinIndex;
+        const TsGeneralData& section = manager->gd[size_t(index)];
+        if (section.Props[hotState && section.States > 1 ? 1 : 0].Transparency > 50 && parent->Parent()) {
+            // A see-through parent shows what lies under it: its own parent decides, in the normal state.
+            from = parent;
+            hotState = false;
+            continue;
+        }
+        return section.GiveOwnFont ? index : skinIndex;
     }
     return skinIndex;
 }

@@ -235,10 +235,12 @@ inline constexpr uint16_t kCtrlSkinStateInUpdate = 0x0800;     // inside BeginUp
 // Control kinds (COC) that may show their parent's font colours.
 inline constexpr bool MayTakeParentFont(int coc) noexcept { return coc == 32 || coc == 33 || coc == 74; }
 
-// The skin index whose font colours Control shows: walking up its parents,
-// the first parent section that gives its own font, parents whose
-// transparency in that state (Props[1] when Hot and the section has a hot
-// state, else Props[0]) is above 50 being passed over; SkinIndex when none.
+// The skin index whose font colours Control shows. Its parent's section
+// (from the parent's published "SkinData", else its answer to
+// SkinCmdGetSkinIndex) in the hot state when Hot and the section has one:
+// above 50 % transparent, the parent's own parent decides (normal state);
+// otherwise the parent's section when it gives its own font, else SkinIndex.
+// SkinIndex for no manager, no parent or a parent without a valid section.
 int ParentFontSkinIndex(TControl* control, int skinIndex, TsSkinManager* manager, bool hot);
 
 // --- The form skin provider and its border window -------------------------------------------

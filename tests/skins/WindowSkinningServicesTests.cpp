@@ -192,17 +192,18 @@ TEST_F(SkinCommands, ParentFontSectionPassesOverSeeThroughParents) {
         {"nearest parent gives its font", {{true, 0, 0, true}, {true, 0, 0, true}}, false, 0},
         {"a see-through parent is passed over", {{true, 80, 0, true}, {true, 0, 0, true}}, false, 1},
         {"transparency 50 is not see-through", {{true, 50, 0, true}, {true, 0, 0, true}}, false, 0},
-        {"a parent without skin state is passed over", {{false, 0, 0, true}, {true, 0, 0, true}}, false, 1},
-        {"a parent keeping its font is passed over", {{true, 0, 0, false}, {true, 0, 0, true}}, false, 1},
+        {"a parent without a section ends the search", {{false, 0, 0, true}, {true, 0, 0, true}}, false, 99},
+        {"a parent keeping its font ends the search", {{true, 0, 0, false}, {true, 0, 0, true}}, false, 99},
         {"none gives a font", {{true, 0, 0, false}, {true, 90, 0, true}}, false, 99},
         {"hot state's transparency", {{true, 0, 80, true}, {true, 0, 0, true}}, true, 1},
+        {"past a see-through parent the normal state counts", {{true, 0, 80, true}, {true, 0, 80, true},
+                                                                {true, 0, 0, true}}, true, 1},
         {"normal state ignores the hot transparency", {{true, 0, 80, true}, {true, 0, 0, true}}, false, 0},
         {"one-state section: its normal state", {{true, 0, 80, true, 1}, {true, 0, 0, true}}, true, 0},
     };
     for (const TCase& c : cases) {
         TSkinPanel* root = Root();
         manager.gd.clear();
-        std::vector<std::unique_ptr<TacCommonDataCore>> states;
         TWinControl* parent = root;
         // Built from the farthest parent down.
         for (size_t level = c.parents.size(); level-- > 0;) {
@@ -217,9 +218,15 @@ TEST_F(SkinCommands, ParentFontSectionPassesOverSeeThroughParents) {
                 section.GiveOwnFont = l.givesFont;
                 manager.gd.resize(std::max(manager.gd.size(), level + 1));
                 manager.gd[level] = section;
-                states.push_back(std::make_unique<TacCommonDataCore>(panel));
-                states.back()->SkinIndex = int(level);
-                panel->answers[SkinCmdGetSkinData] = LRESULT(states.back().get());
+                // A parent without published skin data answers the section index it is asked for.
+                panel->SetWindowProc([panel, inner = panel->WindowProc(), index = int32_t(level)](TMessage& m) {
+                    if (m.Msg == SkinMessage && HIWORD(m.WParam) == SkinCmdGetSkinIndex && m.LParam) {
+                        *reinterpret_cast<int32_t*>(m.LParam) = index;
+                        m.Result = 1;
+                        return;
+                    }
+                    inner(m);
+                });
             }
             parent = panel;
         }
