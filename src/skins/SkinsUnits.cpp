@@ -56,7 +56,9 @@ TCountedSkinUnit skinUnits[] = {
 
 } // namespace
 
-void RegisterSkinsUnits(TUnitRegistry& units) {
+void RegisterSkinsUnits(TUnitRegistry& units) { RegisterSkinsUnits(units, TSkinsLayerUnits{}); }
+
+void RegisterSkinsUnits(TUnitRegistry& units, const TSkinsLayerUnits& layer) {
     units.Register(
         "acPNG",
         [] {
@@ -64,11 +66,15 @@ void RegisterSkinsUnits(TUnitRegistry& units) {
                                TPNGGraphic::StaticClass());
         },
         [] { UnregisterGraphicClass(TPNGGraphic::StaticClass()); }, {"GraphicClasses"});
-    // Each unit after the one before it.
+    // Each unit after the one before it, and after the layer's chain placed before it.
     const TCountedSkinUnit* previous = nullptr;
     for (TCountedSkinUnit& unit : skinUnits) {
         std::vector<String> dependsOn;
         if (previous) dependsOn.push_back(previous->name);
+        if (previous && String(previous->name) == u"SkinMessages" && !layer.Early.empty())
+            dependsOn.push_back(layer.Early.back());
+        if (previous && String(previous->name) == u"SkinTransition" && !layer.Late.empty())
+            dependsOn.push_back(layer.Late.back());
         units.Register(
             unit.name, [&unit] { unit.Start(); }, [&unit] { unit.Finish(); }, std::move(dependsOn));
         previous = &unit;

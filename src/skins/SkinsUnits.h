@@ -25,10 +25,21 @@
 // first start and its finish at the matching last one.
 
 #include <functional>
+#include <vector>
 
 #include "platform/rtl/UnitRegistry.h"
 
 void RegisterSkinsUnits(TUnitRegistry& units = Units());
+
+// The units of a layer above that start among the engine's: Early ones right
+// after "SkinMessages" (the skin message is numbered, nothing else set up
+// yet), Late ones right after "SkinTransition" (before the shadow images).
+// Each list is a chain the layer registers itself, in that order and after
+// the engine's units; the engine unit after each chain waits for its last.
+struct TSkinsLayerUnits {
+    std::vector<String> Early, Late;
+};
+void RegisterSkinsUnits(TUnitRegistry& units, const TSkinsLayerUnits& layer);
 
 // Hears each skin unit's start and finish work as it runs, with the unit's
 // name (tests); empty: nobody.

@@ -19,43 +19,6 @@ bool KeepStdDialogsUnskinned = true;
 
 namespace {
 
-String CaptionOf(TMsgDlgType type) {
-    switch (type) {
-    case mtWarning: return u"Warning";
-    case mtError: return u"Error";
-    case mtInformation: return u"Information";
-    case mtConfirmation: return u"Confirm";
-    }
-    return String();
-}
-
-UINT IconOf(TMsgDlgType type) {
-    switch (type) {
-    case mtWarning: return MB_ICONWARNING;
-    case mtError: return MB_ICONERROR;
-    case mtInformation: return MB_ICONINFORMATION;
-    case mtConfirmation: return MB_ICONQUESTION;
-    }
-    return 0;
-}
-
-// The window system's button layouts; a set none of them matches gets OK.
-UINT ButtonsOf(TMsgDlgButtons buttons) {
-    const TMsgDlgButtons choice = buttons & ~TMsgDlgButtons(mbHelp);
-    UINT flags = MB_OK;
-    if (choice == (mbYes | mbNo | mbCancel))
-        flags = MB_YESNOCANCEL;
-    else if (choice == (mbYes | mbNo))
-        flags = MB_YESNO;
-    else if (choice == (mbOK | mbCancel))
-        flags = MB_OKCANCEL;
-    else if (choice == (mbAbort | mbRetry | mbIgnore))
-        flags = MB_ABORTRETRYIGNORE;
-    else if (choice == (mbRetry | mbCancel))
-        flags = MB_RETRYCANCEL;
-    return (buttons & mbHelp) ? flags | MB_HELP : flags;
-}
-
 bool BeingDestroyed(const TComponent* component) {
     return component && component->ComponentState().Contains(csDestroying);
 }
@@ -71,6 +34,12 @@ IWindowSkinningServices* registeredServices = nullptr;
 } // namespace
 
 std::unique_ptr<TBitmap> TInertWindowSkinningServices::MakeFormSnapshot(TsSkinProvider*, bool) { return nullptr; }
+
+int TInertWindowSkinningServices::ShowMessageBoxAt(const String& caption, const String& text, TMsgDlgType type,
+                                                   TMsgDlgButtons buttons, int, int, int) {
+    return ShowMessageBox(text, caption.empty() ? MessageBoxCaption(type) : caption,
+                          MessageBoxStyle(type, buttons) | MB_TASKMODAL);
+}
 
 // --- Sending -------------------------------------------------------------------------
 
@@ -99,31 +68,22 @@ void BroadcastToChildren(TWinControl* control, TMessage& message) {
     for (int i = 0; i < control->ControlCount(); ++i) {
         TControl* child = control->Controls(i);
         if (BeingDestroyed(child)) return;
-        if (const TBroadcastFilter& skip = BroadcastFilter(); skip && skip(child)) continue;
         auto* windowed = dynamic_cast<TWinControl*>(child);
-        if (!windowed || !windowed->HandleAllocated())
-            message.Result = child->Perform(message.Msg, message.WParam, message.LParam);
-        else if (IsSkinnedWnd(windowed->Handle()))
-            message.Result = SendMessageW(windowed->Handle(), message.Msg, message.WParam, message.LParam);
-        else
+        if (!windowed || !windowed->HandleAllocated()) {
+            child->Perform(message.Msg, message.WParam, message.LParam);
+        } else if (uint8_t(SendSkinCommandToWnd(windowed->Handle(), SkinCmdIsSkinned)) != 0) {
+            SendMessageW(windowed->Handle(), message.Msg, message.WParam, message.LParam);
+        } else if (const TBroadcastFilter& skip = BroadcastFilter(); !skip || !skip(child)) {
             BroadcastToChildren(windowed, message);
+        }
     }
 }
 
 TColor GetControlBGColor(TControl* control) {
-    if (!control || BeingDestroyed(control)) return kKeyColor;
-    // A window the library does not handle knows no skin command (its default
-    // procedure would answer 0, black), so it is not asked.
-    auto* windowed = dynamic_cast<TWinControl*>(control);
-    if (windowed && windowed->HandleAllocated()) {
-        const HWND window = windowed->Handle();
-        if (!IsSkinnedWnd(window)) return kKeyColor;
-        return TColor(ColorToRGB(TColor(SendSkinCommandToWnd(window, SkinCmdGetColor))));
-    }
-    // Dispatched directly, the answer starts as "none" and stays so unless the control answers.
-    TMessage m{SkinMessage, MakeWParam(0, SkinCmdGetColor), 0, LRESULT(kKeyColor)};
-    if (control->WindowProc()) control->WindowProc()(m);
-    return TColor(ColorToRGB(TColor(m.Result)));
+    if (!control) return kKeyColor;
+    if (SendSkinCommand(control, SkinCmdIsSkinned) == 1)
+        return TColor(ColorToRGB(TColor(SendSkinCommand(control, SkinCmdGetColor, LPARAM(kKeyColor)))));
+    return TColor(ColorToRGB(control->Color()));
 }
 
 String GetWndClassName(HWND window) {
@@ -218,8 +178,41 @@ HRESULT SetDwmWindowAttribute(HWND, DWORD, const void*, DWORD) { return E_NOTIMP
 
 // --- The library message box -------------------------------------------------------
 
-int ShowMessageBox(const String& text, TMsgDlgType type, TMsgDlgButtons buttons, int /*helpContext*/) {
-    return ShowMessageBox(text, CaptionOf(type), IconOf(type) | ButtonsOf(buttons) | MB_TASKMODAL);
+String MessageBoxCaption(TMsgDlgType type) {
+    switch (type) {
+    case mtWarning: return u"Warning";
+    case mtError: return u"Error";
+    case mtInformation: return u"Information";
+    case mtConfirmation: return u"Confirm";
+    case mtCustom: break;
+    }
+    return String();
+}
+
+UINT MessageBoxStyle(TMsgDlgType type, TMsgDlgButtons buttons) {
+    UINT style = 0;
+    switch (type) {
+    case mtWarning: style = MB_ICONWARNING; break;
+    case mtError: style = MB_ICONERROR; break;
+    case mtInformation: style = MB_ICONINFORMATION; break;
+    case mtConfirmation: style = MB_ICONQUESTION; break;
+    case mtCustom: break;
+    }
+    const auto has = [buttons](TMsgDlgButtons set) { return (buttons & set) != 0; };
+    if (has(mbOK))
+        style |= has(mbCancel) ? MB_OKCANCEL : MB_OK;
+    else if (has(mbAbort | mbIgnore))
+        style |= MB_ABORTRETRYIGNORE;
+    else if (has(mbYes | mbNo))
+        style |= has(mbCancel) ? MB_YESNOCANCEL : MB_YESNO;
+    else if (has(mbRetry))
+        style |= MB_RETRYCANCEL;
+    if (has(mbHelp)) style |= MB_HELP;
+    return style;
+}
+
+int ShowMessageBox(const String& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext) {
+    return WindowSkinningServices().ShowMessageBoxAt(String(), text, type, buttons, helpContext, -1, -1);
 }
 
 bool IsDwmCompositionEnabled() { return false; }

@@ -39,8 +39,9 @@ struct TMessage;
 extern uint32_t SkinMessage;
 inline constexpr uint32_t kSkinMessageNumber = 0xA100;
 
-// The kind of the library message box; it picks the caption and the icon.
-enum TMsgDlgType : int { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3 };
+// The kind of the library message box; it picks the caption and the icon
+// (mtCustom: no icon, and no caption unless one is given).
+enum TMsgDlgType : int { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3, mtCustom = 4 };
 
 // The buttons of the library message box, as a set of bits.
 enum TMsgDlgBtn : uint32_t {
@@ -51,15 +52,27 @@ enum TMsgDlgBtn : uint32_t {
     mbAbort = 1u << 4,
     mbRetry = 1u << 5,
     mbIgnore = 1u << 6,
-    mbHelp = 1u << 7,
+    mbHelp = 1u << 10,
 };
 using TMsgDlgButtons = uint32_t;
 
-// Shows a modal message box of that kind with those buttons through the
-// program's message-box service and answers the button pressed (ID*). The
-// help context is accepted for callers that pass one; the program has no help
-// file to open.
+// Shows a modal message box of that kind with those buttons and answers the
+// button pressed (ID*): the registered window skinning's ShowMessageBoxAt
+// without caption or position. Until the window skinning registers itself the
+// box goes through the program's message-box service, and the help context is
+// not used.
 int ShowMessageBox(const String& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
+
+// The caption of a box of that kind: "Warning", "Error", "Information",
+// "Confirm"; empty for mtCustom.
+String MessageBoxCaption(TMsgDlgType type);
+// The window system's style of a box of that kind with those buttons: the
+// icon of the kind, and the first layout that holds one of the buttons: with
+// OK, MB_OKCANCEL when Cancel is there too, else MB_OK; else with Abort or
+// Ignore MB_ABORTRETRYIGNORE; else with Yes or No, MB_YESNOCANCEL when Cancel
+// is there too, else MB_YESNO; else with Retry MB_RETRYCANCEL; else MB_OK.
+// Help adds MB_HELP.
+UINT MessageBoxStyle(TMsgDlgType type, TMsgDlgButtons buttons);
 
 // Desktop composition as the skin engine asks for it: never on here, the
 // desktop's compositor (if any) is not ours to steer.
@@ -161,13 +174,16 @@ using TBroadcastFilter = std::function<bool(TControl* child)>;
 TBroadcastFilter SetBroadcastFilter(TBroadcastFilter filter);
 // Passes Message to every child of Control in order: dispatched directly to
 // window-less children and to windowed ones without a window, sent to child
-// windows the library handles (SkinCmdIsSkinned), and passed on into the
-// children of the other windowed ones. Stops at a child being destroyed.
+// windows the library handles (the low byte of their answer to
+// SkinCmdIsSkinned is not 0), and passed on into the children of the other
+// windowed ones unless the broadcast filter passes over them. Stops at a
+// child being destroyed. The children's answers are not kept.
 void BroadcastToChildren(TWinControl* control, TMessage& message);
 
-// The colour a child of Control should show as background: Control's answer to
-// SkinCmdGetColor through ColorToRGB; 0xFF00FF (none) for no control and for
-// a control that does not answer.
+// The colour a child of Control should show as background: when Control
+// answers SkinCmdIsSkinned with 1, its answer to SkinCmdGetColor (lParam
+// 0xFF00FF, the answer when it has none) through ColorToRGB; else its own
+// Color through ColorToRGB; 0xFF00FF (none) for no control.
 TColor GetControlBGColor(TControl* control);
 
 // The window's class name (at most 128 characters); empty for no window.
@@ -363,6 +379,11 @@ public:
     // The dialogs the hook has wrapped, by their windows.
     virtual int DialogWrapperCount() = 0;
     virtual HWND DialogWrapperWindow(int index) = 0;
+    // The library message box: Caption (empty: the kind's), the kind's icon,
+    // the buttons' layout, the help context, and the screen position (X, Y)
+    // the skinned box is to take (-1, -1: none); answers the button pressed.
+    virtual int ShowMessageBoxAt(const String& caption, const String& text, TMsgDlgType type,
+                                 TMsgDlgButtons buttons, int helpContext, int x, int y) = 0;
 };
 
 // What runs until the window-skinning layer registers itself: no glow windows,
@@ -385,6 +406,9 @@ public:
     LRESULT DialogHookProc(int, WPARAM, LPARAM) override { return 0; }
     int DialogWrapperCount() override { return 0; }
     HWND DialogWrapperWindow(int) override { return nullptr; }
+    // The program's message-box service (task-modal), without help or position.
+    int ShowMessageBoxAt(const String& caption, const String& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                         int helpContext, int x, int y) override;
 };
 
 // Registers Services (null: the inert ones) and returns the previous registration.

@@ -167,10 +167,15 @@ TEST(PaintPrimitives, FreshlyConvertedBitmapKeepsItsKeyPixelsTransparent) {
 }
 
 // A window-less control that answers the background colour it is given.
+// A skinned control (it answers SkinCmdIsSkinned with 1) showing Background under its children.
 class TBackgroundControl : public TGraphicControl {
 public:
     explicit TBackgroundControl(TColor background) : TGraphicControl(nullptr) {
         SetWindowProc([this, background](TMessage& m) {
+            if (m.Msg == SkinMessage && HIWORD(m.WParam) == SkinCmdIsSkinned) {
+                m.Result = 1;
+                return;
+            }
             if (m.Msg == SkinMessage && HIWORD(m.WParam) == SkinCmdGetColor) {
                 m.Result = LRESULT(background);
                 return;

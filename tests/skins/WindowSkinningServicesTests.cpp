@@ -92,27 +92,34 @@ TEST_F(SkinCommands, SkinnedWindowsAnswerOne) {
 
 // The tree: root holds the graphic controls G1 and G3 (window-less children
 // come first), then the windowed W1 (skinned), W2 (not skinned; holds the
-// graphic G2 and the skinned W3) and W4 (without a window).
+// graphic G2 and the skinned W3) and W4 (without a window). The filter passes
+// over the children of windows that are not skinned; a skinned window gets
+// the message whatever the filter says. A window counts as skinned by the low
+// byte of its answer.
 TEST_F(SkinCommands, BroadcastReachesEveryChildOnce) {
     struct TCase {
         const char* name;
         std::vector<std::string> skipped;
         std::string dying;
         TReached expected;
+        std::map<std::string, LRESULT> skinnedAnswers = {};
     };
     const std::vector<TCase> cases{
         {"all", {}, "", {"G1", "G3", "W1", "G2", "W3", "W4"}},
-        {"filter passes over W1 and all of W2", {"W1", "W2"}, "", {"G1", "G3", "W4"}},
-        {"filter passes over a grandchild", {"W3"}, "", {"G1", "G3", "W1", "G2", "W4"}},
+        {"filter passes over the children of W2", {"W2"}, "", {"G1", "G3", "W1", "W4"}},
+        {"filter holds back no skinned window", {"W1", "W3"}, "", {"G1", "G3", "W1", "G2", "W3", "W4"}},
+        {"filter holds back no window-less child", {"G1", "W4"}, "", {"G1", "G3", "W1", "G2", "W3", "W4"}},
         {"stops at a child being destroyed", {}, "G3", {"G1"}},
         {"stops inside W2 only", {}, "G2", {"G1", "G3", "W1", "W4"}},
+        {"skinned by the low byte", {}, "", {"G1", "G3", "W2", "W4"}, {{"W1", 0x100}, {"W2", 0x102}}},
     };
     for (const TCase& c : cases) {
         TReached reached;
         TSkinPanel* root = Root(&reached);
         std::map<std::string, TControl*> byName;
         byName["G1"] = Child<TSkinGraphic>(root, "G1", &reached);
-        byName["W1"] = Child<TSkinPanel>(root, "W1", &reached, true);
+        auto* w1 = Child<TSkinPanel>(root, "W1", &reached, true);
+        byName["W1"] = w1;
         auto* w2 = Child<TSkinPanel>(root, "W2", &reached);
         byName["W2"] = w2;
         byName["G2"] = Child<TSkinGraphic>(w2, "G2", &reached);
@@ -123,6 +130,8 @@ TEST_F(SkinCommands, BroadcastReachesEveryChildOnce) {
         byName["W4"] = w4;
         byName["G3"] = Child<TSkinGraphic>(root, "G3", &reached);
         ASSERT_TRUE(w2->HandleAllocated() && !w4->HandleAllocated()) << c.name;
+        for (const auto& [name, answer] : c.skinnedAnswers)
+            static_cast<TSkinPanel*>(byName[name])->answers[SkinCmdIsSkinned] = answer;
         if (!c.dying.empty()) byName[c.dying]->Destroying();
         std::vector<TControl*> skipped;
         for (const std::string& name : c.skipped) skipped.push_back(byName[name]);
@@ -140,6 +149,8 @@ TEST_F(SkinCommands, BroadcastReachesEveryChildOnce) {
     BroadcastToChildren(nullptr, probe);
 }
 
+// A control that answers SkinCmdIsSkinned with 1 is asked for the colour
+// (with "none" as lParam); any other shows its own colour.
 TEST_F(SkinCommands, BackgroundColourOfAControl) {
     TSkinPanel* root = Root();
     struct TCase {
@@ -147,30 +158,46 @@ TEST_F(SkinCommands, BackgroundColourOfAControl) {
         TControl* control;
         TColor expected;
     };
-    auto* answering = Child<TSkinGraphic>(root, "answering");
-    answering->answers[SkinCmdGetColor] = 0x123456;
-    auto* black = Child<TSkinGraphic>(root, "black");
-    black->answers[SkinCmdGetColor] = 0;
-    auto* system = Child<TSkinGraphic>(root, "system colour");
-    system->answers[SkinCmdGetColor] = clBtnFace;
-    auto* silent = Child<TSkinGraphic>(root, "silent");
+    const auto skinnedGraphic = [&](const char* name, LRESULT colour) {
+        auto* graphic = Child<TSkinGraphic>(root, name);
+        graphic->answers[SkinCmdIsSkinned] = 1;
+        graphic->answers[SkinCmdGetColor] = colour;
+        return graphic;
+    };
+    auto* answering = skinnedGraphic("answering", 0x123456);
+    auto* black = skinnedGraphic("black", 0);
+    auto* system = skinnedGraphic("system colour", clBtnFace);
+    auto* silent = Child<TSkinGraphic>(root, "not skinned");
+    silent->SetColor(0x00C0DE);
+    silent->answers[SkinCmdGetColor] = 0x123456;
+    auto* two = Child<TSkinGraphic>(root, "answers 2");
+    two->SetColor(clBtnShadow);
+    two->answers[SkinCmdIsSkinned] = 2;
+    two->answers[SkinCmdGetColor] = 0x123456;
     auto* skinned = Child<TSkinPanel>(root, "skinned window", nullptr, true);
     skinned->answers[SkinCmdGetColor] = 0x00AB00;
     auto* plainWindow = Child<TSkinPanel>(root, "plain window");
+    plainWindow->SetColor(clWindow);
     auto* noWindow = new TSkinPanel(root, "no window");
     noWindow->SetVisible(false);
     noWindow->SetParent(root);
+    noWindow->SetColor(0x010203);
+    noWindow->answers[SkinCmdIsSkinned] = 1;
     const std::vector<TCase> cases{
         {"no control", nullptr, 0xFF00FF},
         {"answered", answering, 0x123456},
         {"answered black", black, 0},
         {"a system colour answered", system, TColor(ColorToRGB(clBtnFace))},
-        {"not answered", silent, 0xFF00FF},
+        {"not skinned: its own colour", silent, 0x00C0DE},
+        {"answers 2 to the test: its own colour", two, TColor(ColorToRGB(clBtnShadow))},
         {"a skinned window answers", skinned, 0x00AB00},
-        {"a window the skinning does not handle", plainWindow, 0xFF00FF},
-        {"a windowed control without a window", noWindow, 0xFF00FF},
+        {"a window the skinning does not handle", plainWindow, TColor(ColorToRGB(clWindow))},
+        {"a windowed control without a window is not asked", noWindow, 0x010203},
     };
     for (const TCase& c : cases) EXPECT_EQ(GetControlBGColor(c.control), c.expected) << c.name;
+    EXPECT_EQ(skinned->received, (std::vector<std::pair<uint16_t, LPARAM>>{{SkinCmdIsSkinned, 0}, {SkinCmdGetColor, 0xFF00FF}}));
+    EXPECT_TRUE(noWindow->received.empty());
+    EXPECT_FALSE(noWindow->HandleAllocated());
 }
 
 TEST_F(SkinCommands, ParentFontSectionPassesOverSeeThroughParents) {
@@ -352,6 +379,9 @@ TEST(WindowSkinningServices, InertUntilRegisteredThenForwarded) {
 
 // --- The library message box ------------------------------------------------------------------
 
+// Until the window skinning registers itself the box goes through the
+// program's message-box service. The layout is the first that holds one of
+// the buttons (OK, then Abort or Ignore, then Yes or No, then Retry).
 TEST(LibraryMessageBox, TheKindPicksCaptionAndIconTheButtonsTheLayout) {
     struct TCase {
         TMsgDlgType type;
@@ -365,21 +395,63 @@ TEST(LibraryMessageBox, TheKindPicksCaptionAndIconTheButtonsTheLayout) {
         {mtInformation, mbOK, u"Information", MB_ICONINFORMATION | MB_OK},
         {mtConfirmation, mbYes | mbNo, u"Confirm", MB_ICONQUESTION | MB_YESNO},
         {mtConfirmation, mbYes | mbNo | mbCancel, u"Confirm", MB_ICONQUESTION | MB_YESNOCANCEL},
+        {mtConfirmation, mbNo | mbCancel, u"Confirm", MB_ICONQUESTION | MB_YESNOCANCEL},
+        {mtConfirmation, mbYes, u"Confirm", MB_ICONQUESTION | MB_YESNO},
         {mtWarning, mbOK | mbCancel, u"Warning", MB_ICONWARNING | MB_OKCANCEL},
         {mtError, mbAbort | mbRetry | mbIgnore, u"Error", MB_ICONERROR | MB_ABORTRETRYIGNORE},
+        {mtError, mbIgnore, u"Error", MB_ICONERROR | MB_ABORTRETRYIGNORE},
+        {mtError, mbAbort | mbYes, u"Error", MB_ICONERROR | MB_ABORTRETRYIGNORE},
         {mtError, mbRetry | mbCancel, u"Error", MB_ICONERROR | MB_RETRYCANCEL},
+        {mtError, mbRetry, u"Error", MB_ICONERROR | MB_RETRYCANCEL},
         {mtInformation, mbOK | mbHelp, u"Information", MB_ICONINFORMATION | MB_OK | MB_HELP},
         {mtWarning, mbYes | mbOK, u"Warning", MB_ICONWARNING | MB_OK},
+        {mtWarning, mbCancel, u"Warning", MB_ICONWARNING | MB_OK},
+        {mtWarning, 0, u"Warning", MB_ICONWARNING | MB_OK},
+        {mtCustom, mbOK, u"", MB_OK},
     };
     for (const TCase& c : cases) {
         TRecordingMessageBoxes boxes;
         TMessageBoxServiceScope scope(boxes);
-        EXPECT_EQ(ShowMessageBox(u"text", c.type, c.buttons), IDOK);
+        EXPECT_EQ(ShowMessageBox(u"text", c.type, c.buttons, 7), IDOK);
         ASSERT_EQ(boxes.Boxes.size(), 1u);
         EXPECT_EQ(boxes.Boxes[0].Text, String(u"text"));
         EXPECT_EQ(boxes.Boxes[0].Caption, String(c.caption)) << int(c.type);
         EXPECT_EQ(boxes.Boxes[0].Flags, c.flags | MB_TASKMODAL) << int(c.type) << " " << c.buttons;
     }
+}
+
+// A registered window skinning shows the box: with no caption, no position
+// and the help context the caller gave.
+TEST(LibraryMessageBox, GoesThroughTheRegisteredWindowSkinning) {
+    struct TBoxes : TInertWindowSkinningServices {
+        int ShowMessageBoxAt(const String& caption, const String& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                             int helpContext, int x, int y) override {
+            shown.push_back({caption, text, type, buttons, helpContext, x, y});
+            return IDRETRY;
+        }
+        struct TShown {
+            String caption, text;
+            TMsgDlgType type;
+            TMsgDlgButtons buttons;
+            int helpContext, x, y;
+        };
+        std::vector<TShown> shown;
+    } services;
+    TRecordingMessageBoxes boxes;
+    TMessageBoxServiceScope scope(boxes);
+    IWindowSkinningServices* previous = SetWindowSkinningServices(&services);
+    EXPECT_EQ(ShowMessageBox(u"text", mtError, mbRetry | mbCancel, 12), IDRETRY);
+    SetWindowSkinningServices(previous);
+    EXPECT_TRUE(boxes.Boxes.empty());
+    ASSERT_EQ(services.shown.size(), 1u);
+    const auto& shown = services.shown[0];
+    EXPECT_EQ(shown.caption, String());
+    EXPECT_EQ(shown.text, String(u"text"));
+    EXPECT_EQ(shown.type, mtError);
+    EXPECT_EQ(shown.buttons, TMsgDlgButtons(mbRetry | mbCancel));
+    EXPECT_EQ(shown.helpContext, 12);
+    EXPECT_EQ(shown.x, -1);
+    EXPECT_EQ(shown.y, -1);
 }
 
 } // namespace

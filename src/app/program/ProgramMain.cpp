@@ -17,6 +17,7 @@
 #include "platform/win/backend/qt/PortalFileChooser.h"
 #include "platform/win/backend/qt/QtDesktopSession.h"
 #include "platform/win/message/Messages.h"
+#include "skinning/common/SkinningUnits.h"
 #include "skins/SkinsUnits.h"
 #include "treeview/TreeUnits.h"
 
@@ -88,7 +89,9 @@ void RegisterShellUnits(TUnitRegistry& units) {
     RegisterUiUnits(units);
     RegisterControlsUnits(units);
     RegisterTreeUnits(units);
-    RegisterSkinsUnits(units);
+    // The window skinning's units start between the skin engine's.
+    RegisterSkinsUnits(units, SkinningLayerUnits());
+    RegisterSkinningUnits(units);
     units.Register(
         u"AVConfiguration",
         [] {

@@ -20,4 +20,5 @@
 #include "platform/win/toplevel/Monitors.h"
 #include "platform/win/toplevel/TopLevel.h"
 #include "platform/win/window/WindowHooks.h"
+#include "platform/win/window/WindowProperties.h"
 #include "platform/win/window/Windows.h"

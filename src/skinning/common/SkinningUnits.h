@@ -6,12 +6,18 @@
 //   RegisterSkinningUnits(units);   // after RegisterSkinsUnits(units)
 
 #include <functional>
+#include <vector>
 
+#include "platform/rtl/Geometry.h"
+#include "platform/rtl/Interfaces.h"
 #include "platform/rtl/String.h"
 #include "platform/win/Types.h"
+#include "platform/win/gdi/GdiTypes.h"
 
+class TObject;
 class TUnitRegistry;
 class TsAlphaImageList;
+struct TSkinsLayerUnits;
 
 // Set while the controls of a standard dialog (or a combo box's drop-down
 // list) are being wrapped; every wrapper copies it at creation.
@@ -36,8 +42,29 @@ extern TsAlphaImageList* EditButtonGlyphs;
 extern const char16_t* const EditButtonGlyphNames[5];
 // The locale's short date format shows the year with four digits.
 extern bool FullYearDateFormat;
+// Whether a date format shows the year with four digits ("yyyy" in any case).
+bool IsFullYearDateFormat(const String& format);
 
-// Registers the twelve units in their start-up order.
+// How glow images are blended: over the screen, by their own alpha.
+extern BLENDFUNCTION GlowBlend;
+// The window system's texts 905 and 900 (empty where it has none), and the
+// rectangles the system texts were measured in.
+extern String SystemTexts[2];
+extern std::vector<TRect> SystemTextRects;
+// The desktop window manager's library, loaded on demand by the form
+// skinning; freed at exit when loaded.
+extern HMODULE DwmLibrary;
+// The one object a unit keeps for the layer's lifetime; freed at exit.
+extern TObject* UnitHeldObject;
+
+// Registers the twelve units in their start-up order: the first nine after
+// the skin engine's "SkinMessages", the last three after its
+// "SkinTransition". They start between the engine's own units when the
+// engine's were registered with SkinningLayerUnits():
+//   RegisterSkinsUnits(units, SkinningLayerUnits());
+//   RegisterSkinningUnits(units);
 void RegisterSkinningUnits(TUnitRegistry& units);
+// The names of the units above, as the engine's registration places them.
+TSkinsLayerUnits SkinningLayerUnits();
 // Observer of unit starts (true) and finishes (false), by unit name; for the start-up check.
 void SetSkinningUnitsObserver(std::function<void(const String& unit, bool started)> observer);

@@ -1,11 +1,12 @@
 // Start-up check of the build, run by CTest: reports the product name and
 // version of its own version information (written as the converter's is),
-// starts the program's units and reports their version records and text
-// domains, loads the FFmpeg binding the engine uses and reports each library
+// starts the program's units and reports their version records, text
+// domains and the window skinning's units in the order they started, loads the FFmpeg binding the engine uses and reports each library
 // it loaded with its version, or what failed to load, and the database
 // library the program finds. Ends with 1 when a library did not load.
 
 #include <cstdio>
+#include <vector>
 
 #include "controls/XcControlsUnits.h"
 #include "engine/AVLib.h"
@@ -18,6 +19,7 @@
 #include "platform/win/backend/qt/DbusDesktopServices.h"
 #include "platform/win/backend/qt/LoginPowerOff.h"
 #include "platform/win/backend/qt/PortalFileChooser.h"
+#include "skinning/common/SkinningUnits.h"
 #include "skins/SkinsUnits.h"
 #include "support/translation/ScTranslatorInstance.h"
 #include "support/utils/ScFileVersionInfo.h"
@@ -74,6 +76,21 @@ void ReportUnits() {
     ReportLine("text domains", domains);
 }
 
+// The window skinning's units, as they started.
+std::vector<String>& StartedSkinningUnits() {
+    static std::vector<String> started;
+    return started;
+}
+
+void ReportSkinningUnits() {
+    String names;
+    for (const String& unit : StartedSkinningUnits()) {
+        if (!names.IsEmpty()) names += u' ';
+        names += unit;
+    }
+    ReportLine("skinning units", Format("%d", {int(StartedSkinningUnits().size())}) + u" " + names);
+}
+
 } // namespace
 
 int main() try {
@@ -90,11 +107,16 @@ int main() try {
     RegisterUiUnits();
     RegisterControlsUnits();
     RegisterTreeUnits();
-    RegisterSkinsUnits();
+    RegisterSkinsUnits(Units(), SkinningLayerUnits());
+    RegisterSkinningUnits(Units());
+    SetSkinningUnitsObserver([](const String& unit, bool started) {
+        if (started) StartedSkinningUnits().push_back(unit);
+    });
     InitializeUnits();
     ReportProgram();
     ReportLine("data folder", DataFolder());
     ReportUnits();
+    ReportSkinningUnits();
     const bool ffmpeg = ReportFFmpeg();
     const bool sqlite = ReportSQLite();
     UnloadAVLib();

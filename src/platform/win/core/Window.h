@@ -43,6 +43,14 @@ struct TChildList {
 
 enum class TLife : uint8_t { Alive, Destroying, Destroyed };
 
+// A window property (SetPropW): keyed by an atom or, failing that, a name
+// compared without case.
+struct TWindowProperty {
+    ATOM atom = 0;
+    String name;
+    HANDLE value = nullptr;
+};
+
 // A scroll bar's values (SCROLLINFO) and what the pointer does with it.
 struct TScrollBarData {
     int min = 0, max = 0, pos = 0, trackPos = 0;
@@ -73,6 +81,7 @@ struct TWindow {
     LONG_PTR id = 0, userData = 0;
     String text;
     std::vector<BYTE> extra;
+    std::vector<TWindowProperty> properties; // until after WM_NCDESTROY
 
     // The desktop (or the message-only root) for top-level windows.
     TWindow* parent = nullptr;

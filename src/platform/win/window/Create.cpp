@@ -41,6 +41,7 @@ void ApplyDefaults(bool overlapped, int& x, int& y, int& width, int& height) {
 // Removes the window from the tree and the handle table; the object goes
 // when no procedure of it runs.
 void Retire(TWindow* w) {
+    w->properties.clear(); // after WM_NCDESTROY, where their owners took them off
     ForgetDropTarget(w->handle);
     ForgetWindowMessages(w);
     ForgetPaint(w);
@@ -247,6 +248,7 @@ void ReleaseThreadWindows(TQueue& queue) {
                     (w->above ? w->above->below : list->first) = w->below;
                     (w->below ? w->below->above : list->last) = w->above;
                 }
+                w->properties.clear();
                 ForgetDropTarget(w->handle);
                 ReleaseProcedure(w->proc);
                 TWindowSystem& system = WindowSystem();
