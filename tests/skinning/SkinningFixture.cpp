@@ -1,6 +1,9 @@
 #include "SkinningFixture.h"
 
 #include <algorithm>
+#include <iterator>
+#include <stdexcept>
+#include <string>
 
 #include "FreshTestFolder.h"
 #include "KnownDesktop.h"
