@@ -1,8 +1,8 @@
 #include "SkinningTestSkin.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
-#include <map>
 #include <stdexcept>
 
 #include "platform/rtl/Streams.h"
