@@ -84,8 +84,13 @@ private:
     uint32_t freeHead_ = 0, freeTail_ = 0, freeCount_ = 0;
 };
 
+// Made by the first instance and never freed: instances may run during static
+// destruction. An instance is called only after it was made, so its calls
+// find the pool without asking.
+TPool* pool = nullptr;
+
 TPool& Pool() {
-    static TPool* pool = new TPool; // instances may run during static destruction
+    if (!pool) pool = new TPool;
     return *pool;
 }
 
@@ -98,16 +103,18 @@ void Settle(size_t index) {
 }
 
 LRESULT CallInstance(size_t index, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    TInstance& instance = Pool()[index];
+    TInstance& instance = (*pool)[index];
     if (instance.freed || !instance.method) return DefWindowProcW(hwnd, message, wParam, lParam);
+    // Every message of a subclassed window comes this way: the instance is
+    // settled only when its last call ends after it was freed or uninstalled.
     struct TRunning {
+        TInstance& instance;
         size_t index;
-        explicit TRunning(size_t i) : index(i) { ++Pool()[i].running; }
         ~TRunning() {
-            --Pool()[index].running;
-            Settle(index);
+            if (--instance.running == 0 && (instance.freed || instance.references == 0)) Settle(index);
         }
-    } running(index);
+    } running{instance, index};
+    ++instance.running;
     return instance.method(hwnd, message, wParam, lParam);
 }
 
