@@ -24,6 +24,10 @@
 #          captions with contours and glow, a round shadow, and a layered window
 #          of a section, shown blended in <output>-painted-composite.png;
 #   skinpaint: section gradients and the effects library's bitmaps drawn opaque, keyed and blended;
+#   skinning: the window skinning with the skinning tests' skin: a raw EDIT and a TEdit
+#             taken over by wrappers showing the skin's edit border (the TEdit focused),
+#             and three panels over a gradient box whose backgrounds come from the
+#             background query (bordered, half transparent, transparent);
 #   labels: the extended labels and graphic buttons;
 #   alerts: two desktop alerts stacked at the bottom right of the work area;
 #   wizard: the new-conversion wizard's settings page, then (in <output>-filter.png)

@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "../skins/Bitmap32Fixture.h"
+#include "../skins/LayeredWindowsScope.h"
 #include "../skins/SkinAwareControls.h"
+#include "PixelProbes.h"
+#include "SkinningFixture.h"
 #include "platform/rtl/ClassInfo.h"
 #include "platform/rtl/Properties.h"
 #include "platform/ui/CustomControl.h"
@@ -26,6 +29,7 @@
 #include "skinning/common/CommonData.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/SkinManager.h"
+#include "skins/SkinManagerOptions.h"
 
 namespace commondatatest {
 
@@ -517,6 +521,123 @@ TEST_F(CommonData, CtrlColorMixesTowardTheParentByTransparencyOutOfAHundred) {
     EXPECT_EQ(GetCtrlColor(alone), clBtnFace);
 }
 
+TEST_F(CommonData, EditKindsTakeTheSectionColoursTurnedByHueUnlessTheirOwn) {
+    constexpr TColor kOwn = 0x123456, kOwnFont = 0x010101;
+    struct TCase {
+        const char* name;
+        int coc;
+        bool customColor, customFont;
+        int hue;
+        TColor colour, font;
+    };
+    const std::vector<TCase> cases{
+        {"an edit kind", 2, false, false, 0, 0x0000FF, 0xFF0000},
+        {"turned by 120 degrees", 2, false, false, 120, 0x00FF00, 0x0000FF},
+        {"its own colour", 2, true, false, 0, kOwn, 0xFF0000},
+        {"its own font colour", 2, false, true, 0, 0x0000FF, kOwnFont},
+        {"not an edit kind", 51, false, false, 0, kOwn, kOwnFont},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TsSkinManager manager(nullptr);
+        TsGeneralData edit = Section(u"EDIT", 0x0000FF);
+        edit.FontColor.Color = 0xFF0000;
+        manager.gd.push_back(edit);
+        TSkinPanel* root = Root();
+        auto* owner = Child<TSkinPanel>(root, "owner");
+        owner->SetColor(kOwn);
+        owner->Font()->SetColor(kOwnFont);
+        TsCommonData data(owner);
+        data.COC = c.coc;
+        data.SetSkinManager(&manager);
+        data.SetCustomColor(c.customColor);
+        data.SetCustomFont(c.customFont);
+        data.SetSkinSection(u"EDIT");
+        if (c.hue != 0)
+            data.SetHUEOffset(c.hue); // takes the colours again
+        else
+            UpdateCtrlColors(data, false);
+        EXPECT_EQ(owner->Color(), c.colour);
+        EXPECT_EQ(owner->Font()->Color(), c.font);
+    }
+}
+
+TEST_F(CommonData, ActiveStateByFocusAndMouseExceptForContainers) {
+    TSkinPanel* root = Root();
+    auto* owner = Child<TSkinGraphic>(root, "owner");
+    struct TCase {
+        const char* name;
+        bool focused, mouseAbove, enabled;
+        int coc;
+        bool expected;
+    };
+    const std::vector<TCase> cases{
+        {"idle", false, false, true, 2, false},
+        {"focused", true, false, true, 2, true},
+        {"under the mouse", false, true, true, 2, true},
+        {"a container under the mouse", false, true, true, 51, false},
+        {"a focused container", true, false, true, 51, true},
+        {"disabled", true, true, false, 2, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner->SetEnabled(c.enabled);
+        TsCommonData data(owner);
+        data.FFocused = c.focused;
+        data.FMouseAbove = c.mouseAbove;
+        data.COC = c.coc;
+        EXPECT_EQ(IsActiveState(data), c.expected);
+    }
+    TsCommonData ownerless;
+    ownerless.FFocused = true;
+    EXPECT_FALSE(IsActiveState(ownerless));
+}
+
+TEST_F(CommonData, AShownGlowGoesWhenTheMouseLeavesOrPressesOrWhenAskedTo) {
+    TLayeredWindowsScope layered(true);
+    TsSkinManager manager(nullptr);
+    manager.Effects->SetAllowGlowing(true);
+    TsGeneralData glowing = Section(u"EDIT");
+    glowing.GlowCount = 1;
+    manager.gd.push_back(glowing);
+    manager.gd.push_back(Section(u"PANEL"));
+    TSkinPanel* root = Root();
+    auto* owner = Child<TSkinGraphic>(root, "owner");
+    constexpr int kShown = 3; // a glow window's index
+    struct TCase {
+        const char* name;
+        const char16_t* section;
+        bool allowed, mouseAbove, buttonDown, hideIfShown;
+        int glowAfter;
+    };
+    const std::vector<TCase> cases{
+        {"the mouse left", u"EDIT", true, false, false, false, -1},
+        {"the left button is down", u"EDIT", true, true, true, false, -1},
+        {"asked to hide a shown glow", u"EDIT", true, true, false, true, -1},
+        {"still under the mouse: the glow stays", u"EDIT", true, true, false, false, kShown},
+        {"glowing not allowed: nothing changes", u"EDIT", false, false, false, false, kShown},
+        {"a section without a glow: nothing changes", u"PANEL", true, false, false, false, kShown},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager.Effects->SetAllowGlowing(c.allowed);
+        TsCommonData data(owner);
+        data.SetSkinManager(&manager);
+        data.SetSkinSection(c.section);
+        data.GlowID = kShown;
+        data.FMouseAbove = c.mouseAbove;
+        TControlState state = owner->ControlState();
+        if (c.buttonDown)
+            state.Include(csLButtonDown);
+        else
+            state.Exclude(csLButtonDown);
+        owner->SetControlState(state);
+        ShowGlowFor(data, c.hideIfShown);
+        EXPECT_EQ(data.GlowID, c.glowAfter);
+        data.GlowID = -1; // nothing of the stand-in index to remove when freed
+    }
+}
+
 // --- Plain paint ----------------------------------------------------------------------------------
 
 TEST_F(CommonData, PlainPaintByBorderWidthsTransparencyAndImages) {
@@ -867,6 +988,74 @@ TEST_F(CommonData, CopyCacheToWndDCExcludesOnlyTheFrameOfAGroupBox) {
             }
     }
     DefaultManager = saved;
+    DestroyWindow(parent);
+}
+
+
+// --- On the skinning skin -----------------------------------------------------------------------------
+
+class CommonDataOnTheSkin : public skinningtest::TSkinningTest {};
+
+TEST_F(CommonDataOnTheSkin, SectionsOfTheLoadedSkinGiveTheirColoursAndFollowASkinChange) {
+    TSkinCommandHost host; // gone before the tear-down looks for windows left over
+    TSkinPanel* root = host.Root();
+    root->answers[SkinCmdIsSkinned] = 1;
+    root->answers[SkinCmdGetColor] = 0xFFFFFF;
+    auto* owner = Child<TSkinGraphic>(root, "owner");
+    TsCommonData data(owner);
+    struct TCase {
+        const char* section;
+        int state;
+        int plain; // CalcPlainPaint
+    };
+    const auto expected = [this](const TCase& c) {
+        const skinningtest::TSectionColours& s = Colours(c.section);
+        const int t = c.state > 0 ? s.HotTransparency : s.Transparency;
+        const TColor own = c.state > 0 ? s.HotColor : s.Color;
+        return t == 0 ? own : MixColors(own, 0xFFFFFF, double(100 - t) / 100.0);
+    };
+    const std::vector<TCase> cases{
+        {"PANEL", 0, 1}, {"EDIT", 0, -1}, {"EDIT", 1, -1}, {"HALF", 0, 0}, {"TRANSPARENT", 0, 0}, {"GRADIENT", 0, 0},
+    };
+    for (const bool variant : {false, true}) {
+        if (variant) ActivateVariant();
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.section) + (variant ? " of the variant" : ""));
+            data.SetSkinSection(c.section);
+            data.UpdateIndexes();
+            EXPECT_EQ(data.SkinIndex, Section(c.section));
+            EXPECT_EQ(data.BorderIndex, Gd(c.section).BorderIndex);
+            EXPECT_EQ(GetCtrlColor(data, c.state), expected(c));
+            if (c.plain >= 0) EXPECT_EQ(CalcPlainPaint(data), c.plain);
+        }
+    }
+    EXPECT_NE(data.BGType & 0x3, 0) << "the gradient section's kind";
+}
+
+TEST_F(CommonDataOnTheSkin, GroupBoxFrameOfTheSkinIsLeftOutOfTheCopy) {
+    constexpr uint32_t kUntouched = 0xFF010203, kCache = 0xFF405060;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &GroupBoxProc;
+    wc.lpszClassName = u"CommonDataGroupBox";
+    RegisterClassW(&wc);
+    HWND parent = CreateWindowExW(0, wc.lpszClassName, nullptr, WS_POPUP, 0, 0, 50, 40, nullptr, nullptr, nullptr,
+                                  nullptr);
+    HWND box = CreateWindowExW(0, wc.lpszClassName, nullptr, WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 5, 5, 30, 24, parent,
+                               nullptr, nullptr, nullptr);
+    ASSERT_TRUE(parent && box);
+    TsCommonData data(nullptr, true);
+    data.FCacheBmp->SetSize(50, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 50; ++x) reinterpret_cast<uint32_t*>(data.FCacheBmp->ScanLine(y))[x] = kCache;
+    auto target = skintest::Bitmap32(50, 40, {kUntouched});
+    CopyCacheToWndDC(parent, data, TRect{0, 0, 50, 40}, 0, 0, false, target->Canvas()->Handle(), TRect{0, 0, 50, 40});
+    const int m = skinningtest::kBorderMargin, caption = 6; // the box's answer to SkinCmdGetSkinManager
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 50; ++x) {
+            const bool inBox = x >= 5 && x < 35 && y >= 5 && y < 29;
+            const bool frame = inBox && (y < 5 + caption || x < 5 + m || x >= 35 - m || y >= 29 - m);
+            EXPECT_EQ(skintest::Pixel(*target, x, y) | 0xFF000000u, frame ? kUntouched : kCache) << x << "," << y;
+        }
     DestroyWindow(parent);
 }
 

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <optional>
 #include <vector>
 
+#include "platform/rtl/Threads.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/StartedUiUnits.h"
 #include "platform/ui/UtilityWindow.h"
@@ -199,6 +203,57 @@ TEST_F(SkinningMessageBox, TheSkinEnginesBoxGoesThroughIt) {
     EXPECT_EQ(shown.caption, u"Error");
     EXPECT_EQ(shown.icon, LoadIconW(nullptr, IDI_ERROR));
     EXPECT_EQ(x, -1);
+}
+
+// The 帮助 button asks the application for the box's help context (one
+// that is not 0) and leaves the box up.
+TEST_F(SkinningMessageBox, HelpAsksTheApplicationForTheHelpContext) {
+    for (int context : {42, 0}) {
+        SCOPED_TRACE(context);
+        std::vector<std::pair<uint16_t, intptr_t>> asked;
+        const THelpEvent previous = Application().OnHelp;
+        Application().OnHelp = [&](uint16_t command, intptr_t data, bool& callHelp) {
+            asked.push_back({command, data});
+            callHelp = false;
+            return true;
+        };
+        TShownBox shown;
+        bool upAfterHelp = false;
+        const int answer = WithBox(
+            [&] { return ShowMessageBoxAt(u"", u"text", mtInformation, mbOK | mbHelp, context, -1, -1); },
+            [&](HWND box) {
+                shown = Look(box);
+                Click(box, IDHELP);
+                upAfterHelp = IsWindow(box) && IsWindowVisible(box);
+                Click(box, IDOK);
+            });
+        Application().OnHelp = previous;
+        EXPECT_EQ(answer, IDOK);
+        std::sort(shown.buttons.begin(), shown.buttons.end());
+        EXPECT_EQ(shown.buttons, (std::vector<int>{IDOK, IDHELP}));
+        EXPECT_TRUE(upAfterHelp);
+        EXPECT_EQ(asked, context ? (std::vector<std::pair<uint16_t, intptr_t>>{{HELP_CONTEXT, context}})
+                                 : (std::vector<std::pair<uint16_t, intptr_t>>{}));
+    }
+}
+
+// A worker's box comes up on the main thread, and the worker gets its answer.
+TEST_F(SkinningMessageBox, AWorkersBoxComesUpOnTheMainThread) {
+    TWindowSkinningServices services;
+    IWindowSkinningServices* previous = SetWindowSkinningServices(&services);
+    std::atomic<int> answer{0};
+    DWORD boxThread = 0;
+    step_ = [&](HWND box) {
+        boxThread = GetCurrentThreadId();
+        Click(box, IDCANCEL);
+    };
+    PostMessageW(driver_, kStep, 0, 0);
+    std::thread worker([&] { answer = ShowMessageBox(u"转换仍在进行。", mtConfirmation, mbOK | mbCancel); });
+    for (int i = 0; i < 5000 && answer == 0; ++i) CheckSynchronize(10);
+    worker.join();
+    SetWindowSkinningServices(previous);
+    EXPECT_EQ(answer, IDCANCEL);
+    EXPECT_EQ(boxThread, GetCurrentThreadId());
 }
 
 } // namespace skinningmessageboxtest

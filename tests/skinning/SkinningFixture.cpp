@@ -5,10 +5,7 @@
 #include "FreshTestFolder.h"
 #include "KnownDesktop.h"
 #include "platform/win/window/Windows.h"
-#if __has_include("platform/win/window/WindowProperties.h")
 #include "platform/win/window/WindowProperties.h"
-#define SKINNING_TESTS_HAVE_PROPERTIES 1
-#endif
 
 namespace skinningtest {
 
@@ -35,10 +32,8 @@ std::vector<HWND> ThreadWindows() {
 
 std::vector<HWND> WrappedWindows() {
     std::vector<HWND> wrapped;
-#ifdef SKINNING_TESTS_HAVE_PROPERTIES
     for (const HWND window : ThreadWindows())
         if (GetPropW(window, u"ACSBSC")) wrapped.push_back(window);
-#endif
     return wrapped;
 }
 

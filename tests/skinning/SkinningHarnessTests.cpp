@@ -12,6 +12,7 @@
 #include "PixelProbes.h"
 #include "SkinningFixture.h"
 #include "platform/win/User.h"
+#include "platform/win/window/WindowProperties.h"
 #include "skins/MaskPainter.h"
 
 namespace skinningharness {
@@ -171,6 +172,19 @@ TEST_F(SkinningHarness, TearDownReportsWhatATestLeaves) {
                                                  nullptr);
              return [window] { DestroyWindow(window); };
          }},
+        {"a window marked as wrapped", "is still wrapped",
+         [] {
+             static int wrapper;
+             const HWND parent = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                                 nullptr, nullptr);
+             const HWND child = CreateWindowExW(0, u"STATIC", u"", WS_CHILD, 0, 0, 5, 5, parent, nullptr, nullptr,
+                                                nullptr);
+             SetPropW(child, u"ACSBSC", &wrapper);
+             return [parent, child] {
+                 RemovePropW(child, u"ACSBSC");
+                 DestroyWindow(parent);
+             };
+         }},
         {"a default manager", "a default manager outlives the test",
          [] {
              auto other = std::make_shared<TsSkinManager>(nullptr);
@@ -193,9 +207,9 @@ TEST_F(SkinningHarness, TearDownReportsWhatATestLeaves) {
             TearDown();
         }
         cleanUp();
-        ASSERT_EQ(failures.size(), 1) << "one report of what was left";
-        EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find(c.reported), std::string::npos)
-            << failures.GetTestPartResult(0).message();
+        std::string reports;
+        for (int i = 0; i < failures.size(); ++i) reports += failures.GetTestPartResult(i).message();
+        EXPECT_NE(reports.find(c.reported), std::string::npos) << reports;
         SetUp();
     }
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/UiUnits.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/message/Messages.h"
+#include "platform/win/window/WindowProperties.h"
 #include "platform/win/window/Windows.h"
 #include "skinning/common/SkinningMessageBox.h"
 #include "skinning/common/SkinningUnits.h"
@@ -120,11 +121,22 @@ TEST(SkinningUnits, StartAfterTheSkinMessageWhereverTheEngineLeavesThem) {
     EXPECT_EQ(events.events.size(), 2 * (10 + kEarly.size() + kLate.size()));
 }
 
+// How many properties the windows of the thread carry.
+int ThreadWindowProperties() {
+    int count = 0;
+    for (HWND window : skinningtest::ThreadWindows())
+        EnumPropsExW(
+            window, [](HWND, LPWSTR, HANDLE, ULONG_PTR counted) { return ++*reinterpret_cast<int*>(counted), TRUE; },
+            LPARAM(&count));
+    return count;
+}
+
 class StartedSkinningUnits : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterProgramUnits(units_);
         windowsBefore_ = skinningtest::ThreadWindows();
+        propertiesBefore_ = ThreadWindowProperties();
         units_.Initialize();
     }
     void TearDown() override {
@@ -135,6 +147,7 @@ protected:
     TManualClock clock_{1'000'000};
     TUnitRegistry units_;
     std::vector<HWND> windowsBefore_;
+    int propertiesBefore_ = 0;
 };
 
 // On this system there is no theme library, no flat scroll bar and no text of
@@ -162,8 +175,9 @@ TEST_F(StartedSkinningUnits, SetUpTheValuesTheSystemGivesAndNothingElse) {
     EXPECT_EQ(MessageBoxX, -1);
     EXPECT_EQ(MessageBoxY, -1);
 
-    // Nothing that lives on the window system: no window, and no timer comes due.
+    // Nothing that lives on the window system: no window, no property, and no timer comes due.
     EXPECT_EQ(skinningtest::ThreadWindows(), windowsBefore_);
+    EXPECT_EQ(ThreadWindowProperties(), propertiesBefore_);
     clock_.Advance(3'600'000);
     MSG msg;
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE));

@@ -126,13 +126,18 @@ TEST(SkinText, SectionTextDrawsContoursThenTheFontColourOrTheGreyedColour) {
     EXPECT_EQ(Pixel(*bitmap, 4, 4), kCaptionGround) << "empty text draws nothing";
 }
 
-// A panel that answers its skin state.
+// A panel that answers its skin state and its section index.
 class TSkinStatePanel : public TCustomControl {
 public:
     explicit TSkinStatePanel(TacCommonDataCore* data) : TCustomControl(nullptr) {
         SetWindowProc([this, data](TMessage& m) {
             if (m.Msg == SkinMessage && HIWORD(m.WParam) == SkinCmdGetSkinData) {
                 m.Result = LRESULT(data);
+                return;
+            }
+            if (m.Msg == SkinMessage && HIWORD(m.WParam) == SkinCmdGetSkinIndex && m.LParam) {
+                *reinterpret_cast<int32_t*>(m.LParam) = data->SkinIndex;
+                m.Result = 1;
                 return;
             }
             WndProc(m);

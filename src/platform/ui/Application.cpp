@@ -264,6 +264,13 @@ int TApplication::MessageBox(const String& text, const String& caption, uint32_t
     return ShowMessageBox(text, caption.empty() ? title_ : caption, flags);
 }
 
+bool TApplication::HelpContext(int context) {
+    bool callHelp = true;
+    bool answer = false;
+    if (OnHelp) answer = OnHelp(uint16_t(HELP_CONTEXT), intptr_t(context), callHelp);
+    return callHelp ? false : answer;
+}
+
 // --- Modal nesting, minimizing -------------------------------------------------------------
 
 void TApplication::ModalStarted() {

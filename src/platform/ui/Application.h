@@ -98,6 +98,10 @@ public:
     void SetMainFormOnTaskBar(bool value) { mainFormOnTaskBar_ = value; }
     int HelpContext() const noexcept { return helpContext_; }
     void SetHelpContext(int value) { helpContext_ = value; }
+    // Asks for the help of a context: OnHelp (with HELP_CONTEXT) answers when
+    // it clears CallHelp; otherwise the answer is false, as there is no help
+    // viewer to show it.
+    bool HelpContext(int context);
     String ExeName() const;
 
     void ModalStarted();
@@ -149,6 +153,7 @@ public:
     TExceptionEvent OnException;
     TShowHintEvent OnShowHint;
     TNotifyEvent OnHint;
+    THelpEvent OnHelp;
 
     // Called by the framework.
     // The hidden window reads as minimized (IsIconic) while the main form is.

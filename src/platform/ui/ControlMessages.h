@@ -3,9 +3,9 @@
 // read, the controls' notifications (CM_) and the messages a parent reflects
 // back to the control of a child window (CN_).
 //
-// 0xB000 (application activation), 0xB03A and 0xB04C are kept free for the
-// window-skinning code; 0xB021, 0xB201, 0xB208 and 0xB7D0 belong to controls
-// built on the framework.
+// The window-skinning code relies on the numbers of CM_ACTIVATE (application
+// activation), CM_FLOAT and CM_RESERVED4C; 0xB021, 0xB201, 0xB208 and 0xB7D0
+// belong to controls built on the framework.
 
 #include <cstdint>
 
@@ -66,12 +66,18 @@ constexpr UINT CM_RECREATEWND = CM_BASE + 0x33;
 constexpr UINT CM_INVALIDATE = CM_BASE + 0x34;
 constexpr UINT CM_CONTROLCHANGE = CM_BASE + 0x36;
 constexpr UINT CM_CHANGED = CM_BASE + 0x37;
+// A control leaving its dock to float. The framework has no docking and never
+// sends it; the window-skinning code answers it.
+constexpr UINT CM_FLOAT = CM_BASE + 0x3A;
 constexpr UINT CM_BORDERCHANGED = CM_BASE + 0x3B;
 constexpr UINT CM_BIDIMODECHANGED = CM_BASE + 0x3C;
 constexpr UINT CM_PARENTBIDIMODECHANGED = CM_BASE + 0x3D;
 constexpr UINT CM_HINTSHOWPAUSE = CM_BASE + 0x41;
 constexpr UINT CM_MOUSEWHEEL = CM_BASE + 0x43;
 constexpr UINT CM_ISSHORTCUT = CM_BASE + 0x44;
+// Never sent by the framework: a skinned form answers it itself (0) without
+// passing it on.
+constexpr UINT CM_RESERVED4C = CM_BASE + 0x4C;
 constexpr UINT CM_DENYSUBCLASSING = CM_BASE + 0x4D;
 constexpr UINT CM_MOUSEACTIVATE = CM_BASE + 0x4E;
 

@@ -34,3 +34,6 @@ using TConstrainedResizeEvent =
     std::function<void(TObject* sender, int& minWidth, int& minHeight, int& maxWidth, int& maxHeight)>;
 using TExceptionEvent = std::function<void(TObject* sender, const std::exception& error)>;
 using TIdleEvent = std::function<void(TObject* sender, bool& done)>;
+// Help asked for (Command HELP_CONTEXT with the context in Data); clearing
+// CallHelp says the handler dealt with it and its answer stands.
+using THelpEvent = std::function<bool(uint16_t command, intptr_t data, bool& callHelp)>;

@@ -1049,6 +1049,8 @@ constexpr int IDCLOSE = 8;
 constexpr int IDHELP = 9;
 constexpr int IDTRYAGAIN = 10;
 constexpr int IDCONTINUE = 11;
+// The help command of a help context.
+constexpr UINT HELP_CONTEXT = 0x0001;
 
 // Regions: complexity answers and combine modes.
 constexpr int RGN_ERROR = 0;

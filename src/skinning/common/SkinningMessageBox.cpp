@@ -1,5 +1,6 @@
 #include "skinning/common/SkinningMessageBox.h"
 
+#include "platform/rtl/Threads.h"
 #include "platform/ui/Application.h"
 #include "platform/win/Constants.h"
 #include "platform/win/controls/MessageBox.h"
@@ -26,17 +27,35 @@ public:
     TMessageBoxScope& operator=(const TMessageBoxScope&) = delete;
 };
 
+// The box's 帮助 button: the application is asked for the box's help context.
+void MessageBoxCallback(LPHELPINFO helpInfo) {
+    if (helpInfo && helpInfo->dwContextId != 0) Application().HelpContext(int(helpInfo->dwContextId));
+}
+
 } // namespace
 
 int ShowMessageBoxAt(const String& caption, const String& text, TMsgDlgType type, TMsgDlgButtons buttons,
-                     int /*helpContext*/, int x, int y) {
+                     int helpContext, int x, int y) {
     const String shown = caption.empty() ? MessageBoxCaption(type) : caption;
-    const UINT style = MessageBoxStyle(type, buttons);
     const TMessageBoxScope scope(x, y);
-    return MessageBoxW(Application().ActiveFormHandle(), text.c_str(), shown.c_str(), style);
+    MSGBOXPARAMSW params{};
+    params.cbSize = sizeof(params);
+    params.hwndOwner = Application().ActiveFormHandle();
+    params.lpszText = text.c_str();
+    params.lpszCaption = shown.c_str();
+    params.dwStyle = MessageBoxStyle(type, buttons);
+    params.dwContextHelpId = DWORD_PTR(helpContext);
+    params.lpfnMsgBoxCallback = MessageBoxCallback;
+    return MessageBoxIndirectW(&params);
 }
 
+// The skin engine may report from any thread: the box comes up on the main
+// thread, and a worker waits for its answer.
 int TWindowSkinningServices::ShowMessageBoxAt(const String& caption, const String& text, TMsgDlgType type,
                                               TMsgDlgButtons buttons, int helpContext, int x, int y) {
-    return ::ShowMessageBoxAt(caption, text, type, buttons, helpContext, x, y);
+    int answer = 0;
+    TThread::Synchronize(TThread::CurrentThread(), [&] {
+        answer = ::ShowMessageBoxAt(caption, text, type, buttons, helpContext, x, y);
+    });
+    return answer;
 }

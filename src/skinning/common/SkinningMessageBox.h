@@ -21,9 +21,10 @@ extern int MessageBoxY;
 int ShowMessageBoxAt(const String& caption, const String& text, TMsgDlgType type, TMsgDlgButtons buttons,
                      int helpContext, int x, int y);
 
-// The window skinning's services to the skin engine: the message box above;
-// the rest stays inert until the parts that build them come. Registered by
-// the message-box unit while the units run (SkinningUnits.h).
+// The window skinning's services to the skin engine: the message box above
+// (on the main thread, whichever thread asks); the rest stays inert until the
+// parts that build them come. Registered by the message-box unit while the
+// units run (SkinningUnits.h).
 class TWindowSkinningServices : public TInertWindowSkinningServices {
 public:
     int ShowMessageBoxAt(const String& caption, const String& text, TMsgDlgType type, TMsgDlgButtons buttons,

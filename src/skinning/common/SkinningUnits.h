@@ -1,9 +1,26 @@
 #pragma once
-// The units of the window skinning, started once at program start (after the
-// skin engine's first units) and finished in reverse at exit, and the
-// unit-level state they set up. Nothing here needs a skin manager.
+// The units of the window skinning, started once at program start (between
+// the skin engine's units) and finished in reverse at exit, and the
+// unit-level state they set up. Nothing here needs a skin manager, and
+// nothing is made that lives on the window system (no window, timer, hook or
+// property). In start-up order:
+//   SkinningGlow              GlowBlend; at exit the glow windows are cleared
+//   SkinningWndClassFilter    SkipWndClasses (DialogProviders.h)
+//   SkinningDialogs           at exit the menu-window wrappers, then the
+//                             providers of ProviderList and the list
+//   SkinningWrappers          ScrollBarInfoProc and the flat-scroll-bar entries
+//   SkinningSystemTexts       SystemTexts
+//   SkinningEditButtonGlyphs  EditButtonGlyphs, from the program's images "SF" ... "SC"
+//   SkinningDateFormat        FullYearDateFormat, from the short date format
+//   SkinningObjectHolder      at exit UnitHeldObject
+//   SkinningControlUtilities  ThemeLibrary and SetWindowThemeProc
+//   SkinningMenus             (the menus' caches come with the menu painter)
+//   SkinningFormProviders     at exit DwmLibrary
+//   SkinningMessageBox        registers the window skinning's services with
+//                             the skin engine (SkinningMessageBox.h)
 //
-//   RegisterSkinningUnits(units);   // after RegisterSkinsUnits(units)
+//   RegisterSkinsUnits(units, SkinningLayerUnits());
+//   RegisterSkinningUnits(units);
 
 #include <functional>
 #include <vector>

@@ -279,4 +279,50 @@ TEST_F(ApplicationRunTest, TheApplicationWindowHearsWhenTheProgramBecomesActiveO
     Application().UnhookMainWindow(hook.AsHook());
 }
 
+// Asking for help runs OnHelp; with no help viewer only OnHelp can say yes.
+TEST_F(ApplicationTest, HelpContextAsksOnHelpAndAnswersOnlyWhatItHandled) {
+    struct TCase {
+        const char* name;
+        bool hook;
+        bool answer, clearCallHelp;
+        bool expected;
+    };
+    const TCase cases[] = {
+        {"no hook", false, false, false, false},
+        {"handled by the hook", true, true, true, true},
+        {"the hook leaves it to the viewer", true, true, false, false},
+        {"the hook refuses it", true, false, true, false},
+    };
+    Application().SetHelpContext(12);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<uint16_t, intptr_t>> asked;
+        if (c.hook)
+            Application().OnHelp = [&](uint16_t command, intptr_t data, bool& callHelp) {
+                asked.emplace_back(command, data);
+                EXPECT_TRUE(callHelp) << "set when asked";
+                if (c.clearCallHelp) callHelp = false;
+                return c.answer;
+            };
+        EXPECT_EQ(Application().HelpContext(4711), c.expected);
+        EXPECT_EQ(asked, (c.hook ? std::vector<std::pair<uint16_t, intptr_t>>{{HELP_CONTEXT, 4711}}
+                                 : std::vector<std::pair<uint16_t, intptr_t>>{}));
+        EXPECT_EQ(Application().HelpContext(), 12) << "the stored context is not the one asked for";
+        Application().OnHelp = nullptr;
+    }
+    Application().SetHelpContext(0);
+}
+
+// The window-skinning code answers the framework's notifications by number.
+TEST(ControlMessageNumbers, StayWhereTheWindowSkinningCodeExpectsThem) {
+    const std::pair<UINT, UINT> numbers[] = {
+        {CM_ACTIVATE, 0xB000},        {CM_VISIBLECHANGED, 0xB00B}, {CM_ENABLEDCHANGED, 0xB00C},
+        {CM_MOUSEENTER, 0xB013},      {CM_MOUSELEAVE, 0xB014},     {CM_MENUCHANGED, 0xB015},
+        {CM_SHOWINGCHANGED, 0xB019},  {CM_CONTROLLISTCHANGE, 0xB02C}, {CM_RECREATEWND, 0xB033},
+        {CM_FLOAT, 0xB03A},           {CM_MOUSEWHEEL, 0xB043},     {CM_RESERVED4C, 0xB04C},
+        {CN_BASE, 0xBC00},
+    };
+    for (const auto& [name, number] : numbers) EXPECT_EQ(name, number);
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string>
 
 #include "WindowFixture.h"
 
@@ -144,6 +145,86 @@ TEST_F(Paint, RedrawingEverythingAfterRedrawIsTurnedBackOnGivesFrameEraseAndPain
         RunUntilIdle();
         EXPECT_TRUE(Recorded({WM_NCPAINT, WM_ERASEBKGND, WM_PAINT}).empty());
     }
+}
+
+// Each combination of flags on a framed top-level window without
+// WS_CLIPCHILDREN, holding a framed child with WS_CLIPCHILDREN (its framed
+// grandchild takes part only with RDW_ALLCHILDREN) and a plain child. The
+// painting messages are written as runs per window ("top:NEP" is WM_NCPAINT,
+// WM_ERASEBKGND, WM_PAINT to the top-level window), first those RedrawWindow
+// sends itself, then those that come from the queue afterwards, where
+// WM_PAINT's BeginPaint sends the frame and the erase.
+TEST_F(Paint, RedrawWindowFlagsDecideWhoGetsFrameEraseAndPaintAndWhen) {
+    const HWND top = Settled(kPopup | WS_BORDER, {0, 0, 300, 200});
+    const HWND framed = Settled(kChild | WS_BORDER | WS_CLIPCHILDREN, {10, 10, 110, 110}, top);
+    const HWND inner = Settled(kChild | WS_BORDER, {5, 5, 45, 45}, framed);
+    const HWND plain = Settled(kChild, {150, 10, 250, 110}, top); // above framed
+    for (HWND h : {top, framed, inner, plain}) {
+        Watch(h);
+        RECT window, client;
+        GetWindowRect(h, &window);
+        GetClientRect(h, &client);
+        const bool hasFrame = window.right - window.left != client.right;
+        ASSERT_EQ(hasFrame, h != plain) << "the frames the cases expect";
+    }
+    const auto runs = [&] {
+        std::string out;
+        HWND last = nullptr;
+        for (const TRecord& r : Recorded({WM_NCPAINT, WM_ERASEBKGND, WM_PAINT})) {
+            if (r.hwnd != last) {
+                out += out.empty() ? "" : " ";
+                out += r.hwnd == top ? "top:" : r.hwnd == framed ? "framed:" : r.hwnd == inner ? "inner:" : "plain:";
+                last = r.hwnd;
+            }
+            out += r.message == WM_NCPAINT ? 'N' : r.message == WM_ERASEBKGND ? 'E' : 'P';
+        }
+        ClearRecord();
+        return out;
+    };
+    struct TCase {
+        UINT flags;
+        const char* now;
+        const char* later;
+    };
+    const TCase cases[] = {
+        {RDW_INVALIDATE | RDW_UPDATENOW, "top:P plain:P framed:P", ""},
+        {RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW, "top:EP plain:EP framed:EP", ""},
+        {RDW_INVALIDATE | RDW_FRAME, "", "top:PN plain:P framed:PN"},
+        {RDW_INVALIDATE | RDW_ERASE | RDW_FRAME, "", "top:PNE plain:PE framed:PNE"},
+        {RDW_INVALIDATE | RDW_NOINTERNALPAINT | RDW_NOERASE | RDW_NOCHILDREN | RDW_FRAME, "", "top:PN"},
+        {RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME, "", "top:PN plain:P framed:PN inner:PN"},
+        {RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME, "", "top:PNE plain:PE framed:PNE inner:PNE"},
+        {RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME, "top:NP plain:P framed:NP", ""},
+        {RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME, "top:NP plain:P framed:NP inner:NP", ""},
+        {RDW_INVALIDATE | RDW_INTERNALPAINT | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME,
+         "top:NP plain:P framed:NP inner:NP", ""},
+        {RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW | RDW_FRAME,
+         "top:NEP plain:EP framed:NEP inner:NEP", ""},
+        {RDW_INVALIDATE | RDW_INTERNALPAINT | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW | RDW_FRAME,
+         "top:NEP plain:EP framed:NEP inner:NEP", ""},
+        {RDW_INVALIDATE | RDW_NOINTERNALPAINT | RDW_NOERASE | RDW_ALLCHILDREN, "", "top:P plain:P framed:P inner:P"},
+        // Erasing now paints later.
+        {RDW_INVALIDATE | RDW_ERASE | RDW_ERASENOW | RDW_FRAME, "top:NE plain:E framed:NE", "top:P plain:P framed:P"},
+        // An erase asked for by an earlier call is cancelled by RDW_NOERASE.
+        {RDW_NOERASE | RDW_ALLCHILDREN, "", ""},
+    };
+    const UINT numbers[] = {0x101, 0x105, 0x401, 0x405, 0x471, 0x481, 0x485, 0x501, 0x581, 0x583, 0x785, 0x787, 0xB1};
+    for (size_t i = 0; i < std::size(numbers); ++i) EXPECT_EQ(cases[i].flags, numbers[i]);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << "0x" << c.flags);
+        Settle();
+        RedrawWindow(top, nullptr, nullptr, c.flags);
+        EXPECT_EQ(runs(), c.now) << "during the call";
+        RunUntilIdle();
+        EXPECT_EQ(runs(), c.later) << "from the queue";
+    }
+
+    // The last case on an erase still pending: nothing is erased before the paint.
+    Settle();
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    RedrawWindow(top, nullptr, nullptr, RDW_NOERASE | RDW_ALLCHILDREN);
+    RunUntilIdle();
+    EXPECT_EQ(runs(), "top:P plain:P framed:P inner:P");
 }
 
 TEST_F(Paint, ParentsPaintBeforeChildrenAndClipChildrenKeepsThemOut) {

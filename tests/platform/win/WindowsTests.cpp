@@ -45,6 +45,44 @@ TEST_F(Windows, CreationFailsAndLeavesNoWindowWhenTheProcedureRefuses) {
     }
 }
 
+// Class names are read into fixed buffers (of 96 and 128 units where windows
+// are told apart by class): the name is cut to fit, always terminated, and
+// nothing past the buffer is touched.
+TEST_F(Windows, GetClassNameCutsTheNameToTheBufferAndTerminatesIt) {
+    struct TCase {
+        int nameLength;
+        int maxCount;
+        int copied;
+    };
+    const TCase cases[] = {
+        {10, 96, 10},  {95, 96, 95},   {96, 96, 95},   {97, 96, 95},    {200, 96, 95},   {127, 128, 127},
+        {128, 128, 127}, {200, 128, 127}, {10, 1, 0},  {10, 2, 1},      {10, 0, 0},      {10, -5, 0},
+    };
+    constexpr WCHAR kUntouched = u'~';
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nameLength << " units into " << c.maxCount);
+        String name;
+        for (int i = 0; i < c.nameLength; ++i) name += char16_t(u'A' + i % 26);
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.lpszClassName = name.c_str();
+        ASSERT_NE(RegisterClassExW(&wc), 0);
+        const HWND w = Create(WS_POPUP, {0, 0, 10, 10}, nullptr, 0, name.c_str());
+        ASSERT_TRUE(w);
+        std::vector<WCHAR> buffer(300, kUntouched);
+        EXPECT_EQ(GetClassNameW(w, buffer.data(), c.maxCount), c.copied);
+        EXPECT_EQ(String(buffer.data(), size_t(c.copied)), name.substr(0, size_t(c.copied)));
+        if (c.maxCount > 0) EXPECT_EQ(buffer[size_t(c.copied)], u'\0') << "terminated";
+        const size_t end = size_t(std::max(c.maxCount, 0));
+        EXPECT_TRUE(std::all_of(buffer.begin() + end, buffer.end(), [](WCHAR ch) { return ch == kUntouched; }))
+            << "nothing written past the buffer";
+        EXPECT_EQ(GetClassNameW(w, nullptr, c.maxCount), 0);
+        DestroyWindow(w);
+        ASSERT_TRUE(UnregisterClassW(name.c_str(), nullptr));
+    }
+}
+
 TEST_F(Windows, DestructionGoesOwnedFirstThenDestroyTopDownAndNcDestroyBottomUp) {
     const HWND top = Create(kPopup, {0, 0, 200, 200});
     const HWND a = Create(kChild, {0, 0, 50, 50}, top);

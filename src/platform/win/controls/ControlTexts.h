@@ -14,6 +14,8 @@ inline constexpr TResStringRec SMsgDlgYes{0xE205, u"是(&Y)"};
 inline constexpr TResStringRec SMsgDlgNo{0xE206, u"否(&N)"};
 // The caption of a message box given none.
 inline constexpr TResStringRec SMsgDlgError{0xE207, u"错误"};
+// The button MB_HELP adds.
+inline constexpr TResStringRec SMsgDlgHelp{0xE220, u"帮助"};
 
 inline constexpr TResStringRec SEditUndo{0xE210, u"撤销(&U)"};
 inline constexpr TResStringRec SEditCut{0xE211, u"剪切(&T)"};
@@ -40,5 +42,5 @@ inline constexpr const TResStringRec* kControlTexts[] = {
     &SMsgDlgNo,   &SMsgDlgError,   &SEditUndo,    &SEditCut,     &SEditCopy,     &SEditPaste,
     &SEditDelete, &SEditSelectAll, &SBitBtnHelp,  &SBitBtnClose, &SBitBtnAll,
     &SBrowseFolderCaption, &SBrowseFolderLabel, &SBrowseNewFolder, &SNewFolderCaption,
-    &SNewFolderPrompt, &SNewFolderDefaultName, &SNewFolderFailed,
+    &SNewFolderPrompt, &SNewFolderDefaultName, &SNewFolderFailed, &SMsgDlgHelp,
 };

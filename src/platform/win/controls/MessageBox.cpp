@@ -15,6 +15,24 @@ namespace {
 
 constexpr char16_t kMessageBoxClass[] = u"MessageBoxDialog";
 constexpr int kIconId = 0xFFF0, kTextId = 0xFFF1;
+constexpr TMessageBoxButton kHelpButton{IDHELP, &SMsgDlgHelp};
+
+// What a box is asked to show, from either entry.
+struct TMessageBoxRequest {
+    HWND owner = nullptr; // the top-level window
+    String text, caption;
+    UINT type = 0;
+    HICON userIcon = nullptr; // MB_USERICON's, loaded
+    DWORD_PTR contextId = 0;
+    MSGBOXCALLBACK callback = nullptr;
+};
+
+std::vector<TMessageBoxButton> ButtonsOf(UINT type) {
+    const std::span<const TMessageBoxButton> set = MessageBoxButtons(type);
+    std::vector<TMessageBoxButton> buttons(set.begin(), set.end());
+    if (type & MB_HELP) buttons.push_back(kHelpButton);
+    return buttons;
+}
 
 // The letter after a single '&', upper case for ASCII letters; 0 without one.
 char16_t Mnemonic(const String& caption) {
@@ -29,9 +47,12 @@ char16_t Mnemonic(const String& caption) {
 // One message box from creation to answer.
 class TMessageBox {
 public:
-    TMessageBox(HWND owner, String text, String caption, UINT type)
-        : owner_(owner), text_(std::move(text)), caption_(std::move(caption)), type_(type),
-          kinds_(MessageBoxButtons(type)), closeAnswer_(MessageBoxCloseAnswer(kinds_)) {}
+    explicit TMessageBox(TMessageBoxRequest request)
+        : owner_(request.owner), text_(std::move(request.text)), caption_(std::move(request.caption)),
+          type_(request.type), userIcon_(request.userIcon), contextId_(request.contextId),
+          callback_(request.callback), kinds_(ButtonsOf(type_)),
+          // The help button is no answer: Escape and the close box go by the others.
+          closeAnswer_(MessageBoxCloseAnswer(MessageBoxButtons(type_))) {}
     ~TMessageBox() {
         if (box_ && IsWindow(box_)) DestroyWindow(box_);
     }
@@ -52,12 +73,22 @@ private:
     void MoveFocus(int step);
     void FocusButton(HWND button);
     int ButtonIndex(HWND button) const;
-    void Answer(int id) { answer_ = id; }
+    // A button's id: the answer, or help asked for.
+    void Answer(int id) {
+        if (id == IDHELP)
+            Help();
+        else
+            answer_ = id;
+    }
+    void Help();
 
     HWND owner_;
     String text_, caption_;
     UINT type_;
-    std::span<const TMessageBoxButton> kinds_;
+    HICON userIcon_;
+    DWORD_PTR contextId_;
+    MSGBOXCALLBACK callback_;
+    std::vector<TMessageBoxButton> kinds_;
     int closeAnswer_;
     HWND box_ = nullptr;
     std::vector<HWND> buttons_;
@@ -103,7 +134,7 @@ int TMessageBox::Run() {
     if (type_ & MB_SETFOREGROUND) SetForegroundWindow(box_);
     SetActiveWindow(box_);
     FocusButton(focus_);
-    MessageBeep(type_ & MB_ICONMASK);
+    MessageBeep((type_ & MB_ICONMASK) == MB_USERICON ? MB_OK : type_ & MB_ICONMASK);
     const TModalEnd end = RunModalLoop([this] { return answer_ != 0 || !IsWindow(box_); }, options);
     if (end == TModalEnd::Quit && answer_ == 0) answer_ = closeAnswer_;
     // The windows are enabled again; the box goes and the window active before
@@ -131,10 +162,11 @@ void TMessageBox::Build() {
     const HFONT font = reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     HICON icon = nullptr;
     SIZE iconSize{};
-    if (LPCWSTR name = MessageBoxIconName(type_)) {
+    if (userIcon_)
+        icon = userIcon_;
+    else if (LPCWSTR name = MessageBoxIconName(type_))
         icon = LoadIconW(nullptr, name);
-        iconSize = {GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)};
-    }
+    if (icon) iconSize = {GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)};
     std::vector<String> captions;
     for (const TMessageBoxButton& kind : kinds_) captions.push_back(LoadResString(*kind.caption));
 
@@ -225,6 +257,10 @@ bool TMessageBox::DialogKey(const MSG& msg) {
         case VK_UP: MoveFocus(-1); return true;
         case VK_RIGHT:
         case VK_DOWN: MoveFocus(1); return true;
+        case VK_F1:
+            if (!(type_ & MB_HELP)) return false;
+            Help();
+            return true;
         }
         return false;
     case WM_CHAR:
@@ -258,21 +294,55 @@ void TMessageBox::FocusButton(HWND button) {
     if (GetFocus() != button && GetActiveWindow() == box_) SetFocus(button);
 }
 
+void TMessageBox::Help() {
+    HELPINFO info{};
+    info.cbSize = sizeof info;
+    info.iContextType = HELPINFO_WINDOW;
+    info.hItemHandle = box_;
+    info.dwContextId = contextId_;
+    GetCursorPos(&info.MousePos);
+    if (callback_)
+        callback_(&info);
+    else if (owner_ && IsWindow(owner_))
+        SendMessageW(owner_, WM_HELP, 0, LPARAM(&info));
+}
+
 int TMessageBox::ButtonIndex(HWND button) const {
     const auto found = std::find(buttons_.begin(), buttons_.end(), button);
     return found == buttons_.end() ? -1 : int(found - buttons_.begin());
 }
 
-} // namespace
-
-int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-    if (MessageBoxButtons(type).empty()) {
+int ShowMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, TMessageBoxRequest request) {
+    if (MessageBoxButtons(request.type).empty()) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    const HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
-    if (owner && !top) return 0; // not a window of this thread: the error is set
-    TMessageBox box(top, text ? String(text) : String(), caption ? String(caption) : LoadResString(SMsgDlgError),
-                    type);
+    request.owner = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+    if (owner && !request.owner) return 0; // not a window of this thread: the error is set
+    request.text = text ? String(text) : String();
+    request.caption = caption ? String(caption) : LoadResString(SMsgDlgError);
+    TMessageBox box(std::move(request));
     return box.Run();
+}
+
+} // namespace
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    TMessageBoxRequest request;
+    request.type = type;
+    return ShowMessageBox(owner, text, caption, std::move(request));
+}
+
+int MessageBoxIndirectW(const MSGBOXPARAMSW* params) {
+    if (!params || params->cbSize != sizeof(MSGBOXPARAMSW)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    TMessageBoxRequest request;
+    request.type = params->dwStyle;
+    if ((params->dwStyle & MB_ICONMASK) == MB_USERICON && params->lpszIcon)
+        request.userIcon = LoadIconW(params->hInstance, params->lpszIcon);
+    request.contextId = params->dwContextHelpId;
+    request.callback = params->lpfnMsgBoxCallback;
+    return ShowMessageBox(params->hwndOwner, params->lpszText, params->lpszCaption, std::move(request));
 }

@@ -1,4 +1,5 @@
 #include "../GdiFixture.h"
+#include "../IconFixture.h"
 #include "../WindowFixture.h"
 
 #include <string>
@@ -66,6 +67,16 @@ protected:
     int Show(const char16_t* text, const char16_t* caption, UINT type, std::vector<TStep> steps,
              HWND owner = nullptr) {
         owner = owner ? owner : owner_;
+        return Drive(owner, std::move(steps), [&] { return MessageBoxW(owner, text, caption, type); });
+    }
+    // The same for a box of MessageBoxIndirectW (its owner as given, else owner_).
+    int ShowIndirect(MSGBOXPARAMSW params, std::vector<TStep> steps) {
+        if (!params.hwndOwner) params.hwndOwner = owner_;
+        const HWND owner = GetAncestor(params.hwndOwner, GA_ROOT);
+        return Drive(owner, std::move(steps), [&] { return MessageBoxIndirectW(&params); });
+    }
+    // Runs the box, with Steps on the owner's WM_ENTERIDLE.
+    int Drive(HWND owner, std::vector<TStep> steps, const std::function<int()>& run) {
         size_t next = 0;
         Answer(owner, WM_ENTERIDLE, [&](WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
             EXPECT_EQ(wParam, MSGF_DIALOGBOX);
@@ -78,7 +89,7 @@ protected:
             }
             return 0;
         });
-        const int answer = MessageBoxW(owner, text, caption, type);
+        const int answer = run();
         Answer(owner, WM_ENTERIDLE, nullptr);
         stepsRun_ = next;
         return answer;
@@ -341,6 +352,216 @@ TEST_F(MessageBoxTest, TheTopmostFlagMakesATopmostBox) {
         EXPECT_EQ(GetForegroundWindow(), box);
         DesktopPress(VK_RETURN);
     }});
+}
+
+// --- MessageBoxIndirectW ---------------------------------------------------------
+
+MSGBOXPARAMSW Params(const char16_t* text, const char16_t* caption, DWORD style) {
+    MSGBOXPARAMSW p{};
+    p.cbSize = sizeof p;
+    p.lpszText = text;
+    p.lpszCaption = caption;
+    p.dwStyle = style;
+    return p;
+}
+
+// What the help callback was given, with the box's state at that moment.
+struct THelpCall {
+    HELPINFO info;
+    bool boxUp;
+};
+std::vector<THelpCall>* helpCalls = nullptr;
+void RecordHelp(LPHELPINFO info) {
+    helpCalls->push_back({*info, IsWindow(HWND(info->hItemHandle)) && IsWindowVisible(HWND(info->hItemHandle))});
+}
+
+class MessageBoxIndirectTest : public MessageBoxTest {
+protected:
+    void SetUp() override {
+        MessageBoxTest::SetUp();
+        helpCalls = &calls_;
+    }
+    void TearDown() override {
+        helpCalls = nullptr;
+        MessageBoxTest::TearDown();
+    }
+    std::vector<THelpCall> calls_;
+};
+
+TEST_F(MessageBoxIndirectTest, TheRecordGivesTextCaptionStyleAndOwner) {
+    const HWND child = Create(WS_CHILD | WS_VISIBLE, RECT{10, 10, 100, 30}, owner_);
+    MSGBOXPARAMSW p = Params(u"是否覆盖？", u"Confirm", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    p.hwndOwner = child;
+    p.dwLanguageId = 0x0804;
+    const int answer = ShowIndirect(p, {[&](HWND box) {
+        EXPECT_EQ(TextOf(box), String(u"Confirm"));
+        EXPECT_EQ(reinterpret_cast<HWND>(GetWindowLongPtrW(box, GWLP_HWNDPARENT)), owner_) << "the top-level window";
+        EXPECT_FALSE(IsWindowEnabled(owner_));
+        const std::vector<HWND> statics = ChildrenOf(box, u"STATIC");
+        ASSERT_EQ(statics.size(), 2u);
+        bool textShown = false;
+        for (HWND h : statics) textShown |= TextOf(h) == String(u"是否覆盖？");
+        EXPECT_TRUE(textShown);
+        EXPECT_EQ(ChildrenOf(box, u"BUTTON").size(), 2u) << "no help button unless asked";
+        DesktopPress(VK_RETURN);
+    }});
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_EQ(TakeMessageBeeps(), std::vector<UINT>{MB_ICONQUESTION});
+    EXPECT_TRUE(IsWindowEnabled(owner_));
+
+    // No caption: the window system's.
+    ShowIndirect(Params(u"text", nullptr, MB_OK), {[&](HWND box) {
+        EXPECT_EQ(TextOf(box), LoadResString(SMsgDlgError));
+        DesktopPress(VK_RETURN);
+    }});
+}
+
+TEST_F(MessageBoxIndirectTest, BadRecordsAnswerZero) {
+    SetLastError(0);
+    EXPECT_EQ(MessageBoxIndirectW(nullptr), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    for (UINT size : {0u, 40u, UINT(sizeof(MSGBOXPARAMSW) + 8)}) {
+        SCOPED_TRACE(size);
+        MSGBOXPARAMSW p = Params(u"text", u"caption", MB_OK);
+        p.hwndOwner = owner_;
+        p.cbSize = size;
+        SetLastError(0);
+        EXPECT_EQ(MessageBoxIndirectW(&p), 0);
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    }
+    MSGBOXPARAMSW p = Params(u"text", u"caption", MB_TYPEMASK | MB_HELP);
+    p.hwndOwner = owner_;
+    EXPECT_EQ(MessageBoxIndirectW(&p), 0) << "no such button set, even with help";
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(MessageBoxIndirectTest, TheUsersIconIsLoadedFromItsModule) {
+    TIcoImage image{32, 32};
+    image.pixels.assign(32 * 32, 0xFF2060A0);
+    AddTestResource(u"ICON", u"MSGBOXUSERICON", MakeIco({image}));
+    const HINSTANCE module = reinterpret_cast<HINSTANCE>(uintptr_t{0x400000});
+    struct TCase {
+        const char* name;
+        DWORD style;
+        LPCWSTR icon;
+        HICON shown; // null: no icon at all
+    };
+    const TCase cases[] = {
+        {"a module's icon", MB_OK | MB_USERICON, u"MsgBoxUserIcon", LoadIconW(module, u"MSGBOXUSERICON")},
+        {"a missing icon", MB_OK | MB_USERICON, u"NoSuchIcon", nullptr},
+        {"no icon name", MB_OK | MB_USERICON, nullptr, nullptr},
+        {"a name without the style", MB_OK | MB_ICONWARNING, u"MsgBoxUserIcon", LoadIconW(nullptr, IDI_WARNING)},
+    };
+    ASSERT_NE(cases[0].shown, nullptr);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MSGBOXPARAMSW p = Params(u"text", u"caption", c.style);
+        p.hInstance = module;
+        p.lpszIcon = c.icon;
+        ShowIndirect(p, {[&](HWND box) {
+            HICON shown = nullptr;
+            for (HWND h : ChildrenOf(box, u"STATIC"))
+                if ((GetWindowLongW(h, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+                    shown = reinterpret_cast<HICON>(SendMessageW(h, STM_GETICON, 0, 0));
+            EXPECT_EQ(shown, c.shown);
+            DesktopPress(VK_RETURN);
+        }});
+    }
+    EXPECT_EQ(TakeMessageBeeps(), (std::vector<UINT>{MB_OK, MB_OK, MB_OK, MB_ICONWARNING}));
+}
+
+// The help button asks for help without answering: the callback hears it
+// while the box stays up, or, without one, the owner hears WM_HELP.
+TEST_F(MessageBoxIndirectTest, HelpGoesToTheCallbackOrTheOwnerAndKeepsTheBoxUp) {
+    const auto clickHelp = [](HWND box) {
+        const HWND help = ButtonWithId(box, IDHELP);
+        ASSERT_NE(help, nullptr);
+        RECT r;
+        GetClientRect(help, &r);
+        Click(help, r.right / 2, r.bottom / 2);
+    };
+    const auto key = [](UINT vk, const char16_t* text = u"") { return [=](HWND) { DesktopPress(vk, text); }; };
+    struct TCase {
+        const char* name;
+        DWORD style;
+        bool callback;
+        std::vector<TStep> steps;
+        int answer;
+        size_t helps;
+    };
+    const TCase cases[] = {
+        {"a click on help", MB_OKCANCEL | MB_HELP, true, {clickHelp, key(VK_RETURN)}, IDOK, 1},
+        {"F1", MB_YESNO | MB_HELP, true, {key(VK_F1), key(VK_F1), key(VK_RETURN)}, IDYES, 2},
+        {"Enter on the focused help button", MB_OK | MB_HELP, true, {key(VK_TAB), key(VK_RETURN), key(VK_ESCAPE)},
+         IDOK, 1},
+        {"help as the default button", MB_YESNO | MB_HELP | MB_DEFBUTTON3, true, {key(VK_RETURN), key('N', u"n")}, IDNO, 1},
+        {"Escape goes by the other buttons", MB_YESNO | MB_HELP, true, {key(VK_ESCAPE), key(VK_RETURN)}, IDYES, 0},
+        {"F1 without the style", MB_OK, true, {key(VK_F1), key(VK_RETURN)}, IDOK, 0},
+        {"to the owner without a callback", MB_OK | MB_HELP, false, {clickHelp, key(VK_RETURN)}, IDOK, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls_.clear();
+        std::vector<HELPINFO> ownerHeard;
+        Answer(owner_, WM_HELP, [&](WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+            ownerHeard.push_back(*reinterpret_cast<const HELPINFO*>(lParam));
+            return TRUE;
+        });
+        MSGBOXPARAMSW p = Params(u"text", u"caption", c.style);
+        p.dwContextHelpId = 4711;
+        p.lpfnMsgBoxCallback = c.callback ? &RecordHelp : nullptr;
+        HWND box = nullptr;
+        std::vector<TStep> steps{[&](HWND shown) {
+            box = shown;
+            if (c.style & MB_HELP) {
+                const std::vector<HWND> buttons = ChildrenOf(box, u"BUTTON");
+                HWND last = buttons.front();
+                for (HWND b : buttons) {
+                    RECT rb, rl;
+                    GetWindowRect(b, &rb);
+                    GetWindowRect(last, &rl);
+                    if (rb.left > rl.left) last = b;
+                }
+                EXPECT_EQ(GetDlgCtrlID(last), IDHELP) << "the last button";
+                EXPECT_EQ(TextOf(last), LoadResString(SMsgDlgHelp));
+            } else {
+                EXPECT_EQ(ButtonWithId(box, IDHELP), nullptr);
+            }
+            c.steps[0](shown);
+        }};
+        steps.insert(steps.end(), c.steps.begin() + 1, c.steps.end());
+        EXPECT_EQ(ShowIndirect(p, steps), c.answer);
+        EXPECT_EQ(stepsRun_, steps.size()) << "help leaves the box up";
+        Answer(owner_, WM_HELP, nullptr);
+
+        std::vector<HELPINFO> heard;
+        for (const THelpCall& call : calls_) {
+            EXPECT_TRUE(call.boxUp);
+            heard.push_back(call.info);
+        }
+        EXPECT_EQ((c.callback ? ownerHeard : heard).size(), 0u);
+        if (!c.callback) heard = ownerHeard;
+        ASSERT_EQ(heard.size(), c.helps);
+        for (const HELPINFO& info : heard) {
+            EXPECT_EQ(info.cbSize, sizeof(HELPINFO));
+            EXPECT_EQ(info.iContextType, HELPINFO_WINDOW);
+            EXPECT_EQ(HWND(info.hItemHandle), box);
+            EXPECT_EQ(info.dwContextId, 4711u);
+        }
+    }
+}
+
+// The help button is also MessageBoxW's: the owner hears WM_HELP with no context.
+TEST_F(MessageBoxIndirectTest, MessageBoxWithHelpTellsTheOwner) {
+    std::vector<DWORD_PTR> contexts;
+    Answer(owner_, WM_HELP, [&](WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        contexts.push_back(reinterpret_cast<const HELPINFO*>(lParam)->dwContextId);
+        return TRUE;
+    });
+    EXPECT_EQ(Show(u"text", u"caption", MB_OKCANCEL | MB_HELP,
+                   {[](HWND) { DesktopPress(VK_F1); }, [](HWND) { DesktopPress(VK_ESCAPE); }}),
+              IDCANCEL);
+    EXPECT_EQ(contexts, std::vector<DWORD_PTR>{0});
 }
 
 } // namespace
