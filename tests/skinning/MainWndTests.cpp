@@ -17,6 +17,7 @@
 
 #include "PixelProbes.h"
 #include "SkinningFixture.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/stdctrls/Edits.h"
 #include "platform/win/Constants.h"
@@ -293,6 +294,65 @@ TEST_P(MainWndHooks, AnswersItsOwnCommandsAndPassesTheOthersOn) {
             EXPECT_EQ(answer, 1);
         }
     }
+    DetachWnd(window, true, false, wrapper);
+}
+
+TEST_P(MainWndHooks, AnswersFromItsSkinDataAndNotesWhatTheCommandsCarry) {
+    const THook hook = GetParam();
+    const HWND window = Window(hook);
+    TacMainWnd* wrapper = Wrap(hook);
+    TsCommonData& data = *wrapper->SkinData;
+    ForgetOriginal();
+
+    data.FUpdating = true;
+    EXPECT_EQ(SendSkinCommandToWnd(window, SkinCmdGetUpdating), 1);
+    data.FUpdating = false;
+    EXPECT_EQ(SendSkinCommandToWnd(window, SkinCmdGetUpdating), 0);
+    EXPECT_EQ(SendSkinCommandToWnd(window, SkinCmdGetApplication), LRESULT(&Application()));
+    // The window's own procedure answers no colour, so the section's is given.
+    EXPECT_EQ(TColor(SendSkinCommandToWnd(window, SkinCmdGetColor)), SectionColours("EDIT").Color);
+    EXPECT_EQ(OriginalSkin(hook).size(), 1u) << "only the colour was asked of the window first";
+
+    TacBackgroundInfo info;
+    SendSkinCommandToWnd(window, SkinCmdGetBackground, LPARAM(&info));
+    EXPECT_NE(info.BgType, kBgTypeNone);
+    EXPECT_EQ(OriginalSkin(hook).size(), 1u);
+
+    const HDC printDC = HDC(uintptr_t(0x4321));
+    SendSkinCommandToWnd(window, SkinCmdSetPrintDC, LPARAM(printDC));
+    EXPECT_EQ(data.PrintDC, printDC);
+    EXPECT_TRUE(data.CtrlSkinState & kCtrlSkinStatePrinting);
+    SendSkinCommandToWnd(window, SkinCmdSetPrintDC, 0);
+    EXPECT_EQ(data.PrintDC, nullptr);
+    EXPECT_FALSE(data.CtrlSkinState & kCtrlSkinStatePrinting);
+
+    TacSectionInfo section;
+    section.Name = u"panel";
+    SendSkinCommandToWnd(window, SkinCmdSetSection, LPARAM(&section));
+    EXPECT_EQ(data.SkinSection(), String(u"PANEL"));
+    EXPECT_EQ(OriginalSkin(hook).size(), 4u) << "print DC twice and the section were passed on";
+    DetachWnd(window, true, false, wrapper);
+}
+
+TEST_P(MainWndHooks, OrdinaryMessagesItTreatsItself) {
+    const THook hook = GetParam();
+    const HWND window = Window(hook);
+    TacMainWnd* wrapper = Wrap(hook);
+    ForgetOriginal();
+
+    SendMessageW(window, WM_UPDATEUISTATE, 0, 0);
+    EXPECT_EQ(OriginalCount(hook, WM_UPDATEUISTATE), 0) << "swallowed";
+
+    wrapper->SkinData->BGChanged = false;
+    SendMessageW(window, WM_SIZE, 0, 0);
+    EXPECT_TRUE(wrapper->SkinData->BGChanged);
+    EXPECT_EQ(OriginalCount(hook, WM_SIZE), 1);
+
+    Manager().SetActiveControl(nullptr);
+    SendMessageW(window, WM_MOUSEMOVE, 0, 0);
+    EXPECT_EQ(Manager().ActiveControl(), window);
+    EXPECT_EQ(OriginalCount(hook, WM_MOUSEMOVE), 1);
+    Manager().SetActiveControl(nullptr);
     DetachWnd(window, true, false, wrapper);
 }
 

@@ -58,7 +58,7 @@ void AskTopLevelToAdapt(HWND Wnd) {
 void SetOrdPropIfPresent(TObject* Control, const String& PropName, int64_t Value) {
     if (!Control || !GetPropInfo(Control, PropName)) return;
     try {
-        SetOrdProp(Control, PropName, Value);
+        SetInt64Prop(Control, PropName, Value);
     } catch (const Exception&) {
         // A property of that name but of another kind: not the one meant.
     }
@@ -67,7 +67,7 @@ void SetOrdPropIfPresent(TObject* Control, const String& PropName, int64_t Value
 COLORREF GetColorPropRGB(TObject* Control, const String& PropName) {
     if (!Control || !GetPropInfo(Control, PropName)) return 0;
     try {
-        return ColorToRGB(TColor(GetOrdProp(Control, PropName)));
+        return ColorToRGB(TColor(GetInt64Prop(Control, PropName)));
     } catch (const Exception&) {
         return 0;
     }
