@@ -140,11 +140,12 @@ void TacMainWnd::acWndProc(TMessage& Message) {
     default:
         break;
     }
-    if (!SkinData || !SkinActive(Manager())) {
+    // Everything but the skin message goes on as it came, skinned or not.
+    if (Message.Msg != SkinMessage || SkinMessage == 0 || !SkinData || !SkinActive(Manager())) {
         passOn();
         return;
     }
-    if (Message.Msg == SkinMessage && SkinMessage != 0 && HandleSkinMessage(Message)) return;
+    if (HandleSkinMessage(Message)) return;
     passOn();
 }
 

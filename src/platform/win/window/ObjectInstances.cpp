@@ -152,8 +152,3 @@ void ReleaseProcedure(WNDPROC proc) noexcept {
     --Pool()[index].references;
     Settle(index);
 }
-
-LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!proc) return 0;
-    return proc(hwnd, message, wParam, lParam);
-}

@@ -43,7 +43,10 @@ BOOL IsWindow(HWND hwnd) noexcept;
 HWND GetDesktopWindow() noexcept;
 
 // --- Procedures --------------------------------------------------------------
-LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Every message a subclassing procedure passes on comes this way: inline.
+inline LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return proc ? proc(hwnd, message, wParam, lParam) : 0;
+}
 LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // A procedure bound to a C++ callable: a WNDPROC like any other (it compares,
