@@ -103,9 +103,11 @@ int main() {
                                nullptr, nullptr, nullptr);
     };
     const HWND rawPlain = rawWindow(10), rawWrapped = rawWindow(140), rawThunked = rawWindow(10);
-    const WNDPROC thunk = MakeObjectInstance([](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        return CallWindowProcW(&CountingProc, window, message, wParam, lParam);
-    });
+    const WNDPROC thunk = MakeObjectInstance(
+        +[](void*, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+            return CallWindowProcW(&CountingProc, window, message, wParam, lParam);
+        },
+        nullptr);
     SetWindowLongPtrW(rawThunked, GWLP_WNDPROC, LONG_PTR(thunk));
     TacMainWnd* rawWrapper = new TacMainWnd(rawWrapped, nullptr, &manager, u"EDIT");
 

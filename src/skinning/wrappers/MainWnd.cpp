@@ -86,6 +86,8 @@ TsSkinManager* TacMainWnd::Manager() const {
 }
 
 LRESULT TacMainWnd::CallPrevWndProc(HWND Handle, UINT Msg, WPARAM WParam, LPARAM& LParam) {
+    // A wrapper is hooked one way only: a raw window's procedure or a control's WindowProc.
+    if (OldProc) return CallWindowProcW(OldProc, Handle, Msg, WParam, LParam);
     if (OldWndProc) {
         TMessage message{Msg, WParam, LParam, 0};
         // A copy: the previous procedure may take this wrapper off its control.
@@ -94,7 +96,6 @@ LRESULT TacMainWnd::CallPrevWndProc(HWND Handle, UINT Msg, WPARAM WParam, LPARAM
         LParam = message.LParam;
         return message.Result;
     }
-    if (OldProc) return CallWindowProcW(OldProc, Handle, Msg, WParam, LParam);
     return 0;
 }
 

@@ -86,11 +86,13 @@ public:
     // The manager the wrapper works with: its own, else its skin data's.
     TsSkinManager* Manager() const;
 
+    // What the raw window's thunk calls (the hooking's own record).
+    struct TThunkTarget;
+
 private:
     friend void HookWnd(TacMainWnd* Wrapper, HWND Wnd);
     friend void DetachWnd(HWND Wnd, bool FreeWrapper, bool FullRedraw, TacMainWnd*& Wrapper);
 
-    struct TThunkTarget;
     // What the raw window's thunk calls; shared with the thunk, so that the
     // thunk outlives the wrapper when it cannot be taken out of the window.
     std::shared_ptr<TThunkTarget> thunkTarget_;

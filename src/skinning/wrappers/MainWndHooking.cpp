@@ -10,6 +10,7 @@
 // that message on are freed when the next orphan is made.
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/ui/Forms.h"
@@ -32,6 +33,7 @@ namespace {
 struct TOrphanThunk {
     HWND window;
     WNDPROC instance;
+    std::shared_ptr<TacMainWnd::TThunkTarget> target; // what the instance is called with
 };
 
 std::vector<TOrphanThunk>& OrphanThunks() {
@@ -39,22 +41,40 @@ std::vector<TOrphanThunk>& OrphanThunks() {
     return orphans;
 }
 
+// The instance goes first, then the record it was called with.
 void FreeOrphan(WNDPROC instance) {
+    FreeObjectInstance(instance);
     auto& orphans = OrphanThunks();
     orphans.erase(std::remove_if(orphans.begin(), orphans.end(),
                                  [instance](const TOrphanThunk& o) { return o.instance == instance; }),
                   orphans.end());
-    FreeObjectInstance(instance);
 }
 
 void SweepOrphans() {
     auto& orphans = OrphanThunks();
     for (size_t i = orphans.size(); i-- > 0;) {
         if (IsWindow(orphans[i].window)) continue;
-        const WNDPROC instance = orphans[i].instance;
+        FreeObjectInstance(orphans[i].instance);
         orphans.erase(orphans.begin() + ptrdiff_t(i));
-        FreeObjectInstance(instance);
     }
+}
+
+// The raw window's procedure while wrapped: the wrapper's, or once the wrapper
+// is gone, the procedure the thunk replaced.
+LRESULT ThunkProc(void* context, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* target = static_cast<TacMainWnd::TThunkTarget*>(context);
+    if (TacMainWnd* wrapper = target->wrapper) {
+        TMessage message{msg, wParam, lParam, 0};
+        wrapper->acWndProc(message);
+        return message.Result;
+    }
+    // What forwarding does may free the record: nothing of it is read afterwards.
+    const WNDPROC instance = target->instance;
+    const LRESULT result = target->oldProc ? CallWindowProcW(target->oldProc, hwnd, msg, wParam, lParam)
+                                           : DefWindowProcW(hwnd, msg, wParam, lParam);
+    // The window is gone: nothing calls this thunk any more.
+    if (msg == WM_NCDESTROY) FreeOrphan(instance);
+    return result;
 }
 
 TsSkinProvider* ProviderOf(const TsCommonData* data) {
@@ -94,18 +114,7 @@ void HookWnd(TacMainWnd* Wrapper, HWND Wnd) {
         target->wrapper = Wrapper;
         target->window = Wnd;
         target->oldProc = WNDPROC(GetWindowLongPtrW(Wnd, GWLP_WNDPROC));
-        target->instance = MakeObjectInstance([target](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-            if (TacMainWnd* wrapper = target->wrapper) {
-                TMessage message{msg, wParam, lParam, 0};
-                wrapper->acWndProc(message);
-                return message.Result;
-            }
-            const LRESULT result = target->oldProc ? CallWindowProcW(target->oldProc, hwnd, msg, wParam, lParam)
-                                                   : DefWindowProcW(hwnd, msg, wParam, lParam);
-            // The window is gone: nothing calls this thunk any more.
-            if (msg == WM_NCDESTROY) FreeOrphan(target->instance);
-            return result;
-        });
+        target->instance = MakeObjectInstance(&ThunkProc, target.get());
         Wrapper->OldProc = target->oldProc;
         Wrapper->NewWndProcInstance = target->instance;
         Wrapper->thunkTarget_ = std::move(target);
@@ -145,11 +154,11 @@ void TacMainWnd::ReleaseThunk() {
     thunkTarget_->wrapper = nullptr;
     const WNDPROC instance = NewWndProcInstance;
     const HWND window = thunkTarget_->window;
-    thunkTarget_.reset();
+    std::shared_ptr<TThunkTarget> target = std::move(thunkTarget_);
     NewWndProcInstance = nullptr;
     SweepOrphans();
     if (IsWindow(window))
-        OrphanThunks().push_back({window, instance});
+        OrphanThunks().push_back({window, instance, std::move(target)});
     else
         FreeObjectInstance(instance);
 }

@@ -298,6 +298,32 @@ TEST_F(Windows, AnInstanceFreedWhileItRunsFinishesItsCall) {
     EXPECT_EQ(SendMessageW(w, WM_USER, 0, 0), 0);
 }
 
+TEST_F(Windows, AContextInstanceCallsItsFunctionWithItsContextUntilFreed) {
+    const HWND w = Create(WS_POPUP, {0, 0, 10, 10});
+    struct TCalls {
+        HWND window = nullptr;
+        int count = 0;
+    } calls;
+    const auto proc = [](void* context, HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m != WM_USER) return DefWindowProcW(h, m, wp, lp);
+        auto* c = static_cast<TCalls*>(context);
+        c->window = h;
+        return ++c->count + 40;
+    };
+    const WNDPROC instance = MakeObjectInstance(+proc, &calls);
+    const WNDPROC other = MakeObjectInstance(+proc, &calls);
+    EXPECT_NE(instance, other) << "each instance is a procedure of its own";
+    FreeObjectInstance(other);
+    SetWindowLongPtrW(w, GWLP_WNDPROC, LONG_PTR(instance));
+    EXPECT_EQ(SendMessageW(w, WM_USER, 0, 0), 41);
+    EXPECT_EQ(CallWindowProcW(instance, w, WM_USER, 0, 0), 42);
+    EXPECT_EQ(calls.window, w);
+    FreeObjectInstance(instance);
+    EXPECT_EQ(SendMessageW(w, WM_USER, 0, 0), 0) << "freed while installed, it forwards to the default";
+    EXPECT_EQ(calls.count, 2);
+    EXPECT_TRUE(DestroyWindow(w));
+}
+
 TEST_F(Windows, StyleChangesAreAnnouncedAndMayBeAdjusted) {
     const HWND w = Create(WS_POPUP, {0, 0, 10, 10});
     Answer(w, WM_STYLECHANGING, [](WPARAM which, LPARAM lParam) {

@@ -16,6 +16,8 @@ constexpr size_t kInstances = 4096;
 
 struct TInstance {
     TWndMethod method;
+    TWndContextProc direct = nullptr; // with its context, instead of the method
+    void* context = nullptr;
     int references = 0; // the maker's until freed, plus one per installation
     int running = 0;    // calls in progress
     bool freed = true;  // by its maker (or never made)
@@ -98,15 +100,22 @@ TPool& Pool() {
 void Settle(size_t index) {
     TInstance& instance = Pool()[index];
     if (instance.running > 0) return;
-    if (instance.freed) instance.method = nullptr;
+    if (instance.freed) {
+        instance.method = nullptr;
+        instance.direct = nullptr;
+    }
     if (instance.references == 0) Pool().Give(index);
 }
 
 LRESULT CallInstance(size_t index, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     TInstance& instance = (*pool)[index];
+    // A plain function is copied before it is called: nothing of the instance
+    // is read afterwards, so its call needs no count, and freeing the instance
+    // clears it at once.
+    if (const TWndContextProc direct = instance.direct) return direct(instance.context, hwnd, message, wParam, lParam);
     if (instance.freed || !instance.method) return DefWindowProcW(hwnd, message, wParam, lParam);
-    // Every message of a subclassed window comes this way: the instance is
-    // settled only when its last call ends after it was freed or uninstalled.
+    // The callable stays until its last call ends; the instance is settled
+    // then when it was freed or uninstalled meanwhile.
     struct TRunning {
         TInstance& instance;
         size_t index;
@@ -120,15 +129,25 @@ LRESULT CallInstance(size_t index, HWND hwnd, UINT message, WPARAM wParam, LPARA
 
 } // namespace
 
-WNDPROC MakeObjectInstance(TWndMethod method) {
+namespace {
+
+WNDPROC MakeInstance(TWndMethod method, TWndContextProc direct, void* context) {
     const size_t index = Pool().Take();
     TInstance& instance = Pool()[index];
     instance.method = std::move(method);
+    instance.direct = direct;
+    instance.context = context;
     instance.references = 1;
     instance.running = 0;
     instance.freed = false;
     return trampolines[index];
 }
+
+} // namespace
+
+WNDPROC MakeObjectInstance(TWndMethod method) { return MakeInstance(std::move(method), nullptr, nullptr); }
+
+WNDPROC MakeObjectInstance(TWndContextProc proc, void* context) { return MakeInstance(nullptr, proc, context); }
 
 void FreeObjectInstance(WNDPROC proc) {
     const ptrdiff_t index = Pool().IndexOf(proc);

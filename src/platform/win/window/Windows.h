@@ -56,6 +56,11 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // thread. Raises EOutOfMemory when every instance is in use.
 using TWndMethod = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 WNDPROC MakeObjectInstance(TWndMethod method);
+// The same bound to a plain function and a context it is called with, for a
+// procedure that runs on every message of a window: no callable object stands
+// between the instance and the function. The context must outlive the calls.
+using TWndContextProc = LRESULT (*)(void* context, HWND, UINT, WPARAM, LPARAM);
+WNDPROC MakeObjectInstance(TWndContextProc proc, void* context);
 void FreeObjectInstance(WNDPROC instance);
 
 // --- Window words --------------------------------------------------------------
