@@ -10,8 +10,6 @@
 // The hot state is lighter, the pressed one darker and moved one pixel down
 // and right. Outside the glyph every pixel is fully transparent.
 
-#include <png.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -20,6 +18,8 @@
 #include <filesystem>
 #include <functional>
 #include <vector>
+
+#include "RgbaPngFile.h"
 
 namespace {
 
@@ -183,25 +183,7 @@ std::vector<uint8_t> DrawStrip(const std::function<void(TCell&, TState)>& draw) 
 }
 
 bool SavePng(const std::filesystem::path& path, const std::vector<uint8_t>& rgba) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info;
-    if (ok && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, kWidth, kCell, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_set_compression_level(png, 9);
-        png_write_info(png, info);
-        for (int y = 0; y < kCell; ++y)
-            png_write_row(png, const_cast<png_bytep>(rgba.data() + size_t(y) * kWidth * 4));
-        png_write_end(png, nullptr);
-    } else {
-        ok = false;
-    }
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0 && ok;
+    return SaveRgbaPng(path, rgba, kWidth, kCell);
 }
 
 } // namespace

@@ -8,14 +8,14 @@
 // The form's place (the 30 x 30 middle) is fully transparent. No pixel is
 // white, so the loader's clearing of 0x00FFFFFF pixels changes nothing.
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
+
+#include "RgbaPngFile.h"
 
 namespace {
 
@@ -42,25 +42,7 @@ std::vector<uint8_t> DrawShadow(int strongestAlpha) {
 }
 
 bool SavePng(const std::filesystem::path& path, const std::vector<uint8_t>& rgba) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info;
-    if (ok && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, kSize, kSize, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_set_compression_level(png, 9);
-        png_write_info(png, info);
-        for (int y = 0; y < kSize; ++y)
-            png_write_row(png, const_cast<png_bytep>(rgba.data() + size_t(y) * kSize * 4));
-        png_write_end(png, nullptr);
-    } else {
-        ok = false;
-    }
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0 && ok;
+    return SaveRgbaPng(path, rgba, kSize, kSize);
 }
 
 } // namespace
