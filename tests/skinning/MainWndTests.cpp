@@ -145,8 +145,10 @@ protected:
         original_ = std::make_unique<TRecordingProc>(raw_);
     }
     void TearDown() override {
-        original_.reset();
+        // The window goes first: a recording procedure freed while another
+        // stands over it would end the chain before the edit's own procedure.
         form_.reset();
+        original_.reset();
         TSkinningTest::TearDown();
     }
 
