@@ -37,10 +37,27 @@ constexpr UINT kProbe = WM_USER + 41;
 constexpr TRect kRawBounds{10, 10, 130, 34};
 constexpr TRect kEditBounds{10, 50, 130, 74};
 
+// The messages that reached a window's original handling, in order.
+struct TMessageLog {
+    int Count(UINT msg) const {
+        int n = 0;
+        for (const TMessage& m : messages) n += m.Msg == msg;
+        return n;
+    }
+    std::vector<TMessage> Skin() const {
+        std::vector<TMessage> skin;
+        for (const TMessage& m : messages)
+            if (m.Msg == SkinMessage) skin.push_back(m);
+        return skin;
+    }
+
+    std::vector<TMessage> messages;
+};
+
 // A window procedure put in front of a window's own one that notes every
 // message on its way through; used under a wrapper as "the original" and over
 // a wrapper as a foreign subclass.
-class TRecordingProc {
+class TRecordingProc : public TMessageLog {
 public:
     explicit TRecordingProc(HWND window) : window_(window) {
         previous_ = WNDPROC(GetWindowLongPtrW(window, GWLP_WNDPROC));
@@ -56,19 +73,6 @@ public:
         FreeObjectInstance(instance_);
     }
     WNDPROC Instance() const { return instance_; }
-    int Count(UINT msg) const {
-        int n = 0;
-        for (const TMessage& m : messages) n += m.Msg == msg;
-        return n;
-    }
-    std::vector<TMessage> Skin() const {
-        std::vector<TMessage> skin;
-        for (const TMessage& m : messages)
-            if (m.Msg == SkinMessage) skin.push_back(m);
-        return skin;
-    }
-
-    std::vector<TMessage> messages;
 
 private:
     HWND window_;
@@ -77,7 +81,7 @@ private:
 };
 
 // A TEdit whose own WindowProc notes every message before handling it.
-class TRecordingEdit : public TEdit {
+class TRecordingEdit : public TEdit, public TMessageLog {
 public:
     explicit TRecordingEdit(TComponent* owner) : TEdit(owner) {
         SetWindowProc([this](TMessage& m) {
@@ -86,19 +90,6 @@ public:
         });
     }
     ~TRecordingEdit() override { SetWindowProc({}); }
-    int Count(UINT msg) const {
-        int n = 0;
-        for (const TMessage& m : messages) n += m.Msg == msg;
-        return n;
-    }
-    std::vector<TMessage> Skin() const {
-        std::vector<TMessage> skin;
-        for (const TMessage& m : messages)
-            if (m.Msg == SkinMessage) skin.push_back(m);
-        return skin;
-    }
-
-    std::vector<TMessage> messages;
 };
 
 // A wrapper that paints its window one colour on WM_PAINT with a DC.
