@@ -7,3 +7,5 @@ int ShowGlow(const TRect&, const TRect&, const String&, TsSkinManager*, HWND, ui
 }
 
 void HideGlow(int& index) { index = -1; }
+
+void FreeGlowEffects(bool) {}

@@ -14,3 +14,6 @@ class TsSkinManager;
 int ShowGlow(const TRect& r, const TRect& realRect, const String& section, TsSkinManager* manager, HWND wnd,
              uint8_t alpha, int margin, const String& maskName);
 void HideGlow(int& index);
+// Frees every glow; with FreeWindows each glow window first gets its own
+// procedure back and is freed. What the skin engine's ClearGlowEffects runs.
+void FreeGlowEffects(bool FreeWindows);

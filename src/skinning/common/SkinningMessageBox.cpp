@@ -4,6 +4,7 @@
 #include "platform/ui/Application.h"
 #include "platform/win/Constants.h"
 #include "platform/win/controls/MessageBox.h"
+#include "skinning/common/Glow.h"
 
 int MessageBoxX = -1;
 int MessageBoxY = -1;
@@ -59,3 +60,5 @@ int TWindowSkinningServices::ShowMessageBoxAt(const String& caption, const Strin
     });
     return answer;
 }
+
+void TWindowSkinningServices::ClearGlowEffects(bool restoreForms) { FreeGlowEffects(restoreForms); }

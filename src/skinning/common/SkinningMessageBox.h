@@ -29,4 +29,5 @@ class TWindowSkinningServices : public TInertWindowSkinningServices {
 public:
     int ShowMessageBoxAt(const String& caption, const String& text, TMsgDlgType type, TMsgDlgButtons buttons,
                          int helpContext, int x, int y) override;
+    void ClearGlowEffects(bool restoreForms) override;
 };

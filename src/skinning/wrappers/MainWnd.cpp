@@ -32,6 +32,12 @@ bool SkinActive(const TsSkinManager* manager) { return manager && manager->SkinD
 
 TacMainWnd::TacMainWnd(HWND AHandle, TsCommonData* ASkinData, TsSkinManager* ASkinManager, const String& SkinSection,
                        bool /*Repaint*/) {
+    Prepare(AHandle, ASkinData, ASkinManager, SkinSection);
+    HookWnd(this, AHandle);
+    SaveOwnerStyle();
+}
+
+void TacMainWnd::Prepare(HWND AHandle, TsCommonData* ASkinData, TsSkinManager* ASkinManager, const String& SkinSection) {
     CtrlHandle = AHandle;
     // Visual styles are off for skinned windows; the theme library never
     // loads here, so this only runs where one is registered.
@@ -52,8 +58,10 @@ TacMainWnd::TacMainWnd(HWND AHandle, TsCommonData* ASkinData, TsSkinManager* ASk
     SaveStdParams();
     ParamsChanged = false;
     Caption = WindowText(AHandle);
-    HookWnd(this, AHandle);
-    if (TControl* owner = SkinData->FOwnerControl) {
+}
+
+void TacMainWnd::SaveOwnerStyle() {
+    if (TControl* owner = SkinData ? SkinData->FOwnerControl : nullptr) {
         OldCtrlStyle = owner->ControlStyle();
         owner->SetControlStyle(OldCtrlStyle + TControlStyle{csOpaque});
         ownerStyleSaved_ = true;

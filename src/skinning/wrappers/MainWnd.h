@@ -89,6 +89,24 @@ public:
     // What the raw window's thunk calls (the hooking's own record).
     struct TThunkTarget;
 
+protected:
+    // For descendants that put themselves on the window in their own way:
+    // only the handle is set, the rest is theirs (Prepare, a hook,
+    // SaveOwnerStyle).
+    struct TDeferHook {};
+    TacMainWnd(TDeferHook, HWND AHandle) : CtrlHandle(AHandle) {}
+    // Creation up to the hook: visual style off, manager and skin data, the
+    // data's section, DlgMode, SaveStdParams, Caption.
+    void Prepare(HWND AHandle, TsCommonData* ASkinData, TsSkinManager* ASkinManager, const String& SkinSection);
+    // csOpaque added to the owner control's style, the old style kept in OldCtrlStyle.
+    void SaveOwnerStyle();
+    // Takes the wrapper out of its window: the owner control's style and
+    // WindowProc back, or the raw window's procedure back while the thunk
+    // still leads. True when the window no longer reaches the wrapper.
+    bool Unhook();
+    // Turns a thunk that could not be taken out into a forwarder to OldProc.
+    void ReleaseThunk();
+
 private:
     friend void HookWnd(TacMainWnd* Wrapper, HWND Wnd);
     friend void DetachWnd(HWND Wnd, bool FreeWrapper, bool FullRedraw, TacMainWnd*& Wrapper);
@@ -98,13 +116,6 @@ private:
     std::shared_ptr<TThunkTarget> thunkTarget_;
     // OldCtrlStyle holds the owner control's style from before wrapping.
     bool ownerStyleSaved_ = false;
-
-    // Takes the wrapper out of its window: the owner control's style and
-    // WindowProc back, or the raw window's procedure back while the thunk
-    // still leads. True when the window no longer reaches the wrapper.
-    bool Unhook();
-    // Turns a thunk that could not be taken out into a forwarder to OldProc.
-    void ReleaseThunk();
     // The answer of the base procedure to a skin command; true when done.
     bool HandleSkinMessage(TMessage& Message);
 };

@@ -1,0 +1,47 @@
+#pragma once
+// The wrappers of edit-like windows. TacBaseWnd keeps the skinned border and
+// bars in step after sizing, scrolling and enabling; TacEditWnd paints an
+// edit's, list box's (and, through its descendants, list view's, grid's,
+// tree's and combo box's) border from the skin section's border mask, from a
+// cached image, draws the skinned bars, gives the owner control the section's
+// colours and gives them all back on release.
+//
+//   auto* edit = new TacEditWnd(memo->Handle(), memo->SkinData(), nullptr, u"");  // section "EDIT"
+//   ...
+//   TacMainWnd* w = edit; DetachWnd(memo->Handle(), true, false, w);
+
+#include "platform/ui/Colors.h"
+#include "skinning/wrappers/ScrollWnd.h"
+
+class TacBaseWnd : public TacScrollWnd {
+public:
+    using TacScrollWnd::TacScrollWnd;
+    void acWndProc(TMessage& Message) override;
+
+protected:
+    TacBaseWnd(TDeferHook Tag, HWND AHandle) : TacScrollWnd(Tag, AHandle) {}
+};
+
+class TacEditWnd : public TacBaseWnd {
+public:
+    // An empty SkinSection gives "EDIT"; without ASkinData the wrapper owns its own.
+    TacEditWnd(HWND AHandle, TsCommonData* ASkinData = nullptr, TsSkinManager* ASkinManager = nullptr,
+               const String& SkinSection = String(), bool Repaint = true);
+
+    TRect FClientRect{0, -1, 0, 0};  // client in window coordinates; Top -1 until computed
+    TColor Color = clWindow;         // background given to the owner (or painted with)
+    TColor FocusColor = clWindow;    // the owner's published FocusColor, saved
+    int32_t FrameColor = 0;          // the skin's border colour, for a window without owner
+
+    void SaveStdParams() override;
+    void RestoreStdParams() override;
+    void SetSkinParams() override;
+    void acWndProc(TMessage& Message) override;
+
+    // FClientRect, computed on first use; its Top is the border's width.
+    const TRect& ClientRect();
+};
+
+// Keeps an edit wrapper on the window of SkinData's owner control in step
+// with its skin: made while skinned, freed when not.
+void AttachEditWnd(TsCommonData* SkinData, TacEditWnd*& EditWnd);
