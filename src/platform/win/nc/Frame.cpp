@@ -111,7 +111,7 @@ TScrollBarLook ScrollBarLookOf(const TWindow* w, int bar) {
     TScrollBarLook look;
     look.vertical = bar == SB_VERT;
     look.bar = look.vertical ? l.vertical : l.horizontal;
-    look.enabled = (data.disabled & ESB_DISABLE_BOTH) != ESB_DISABLE_BOTH && !(w->style & WS_DISABLED);
+    look.enabled = ScrollBarEnabled(w, bar);
     look.lineUpEnabled = look.enabled && !(data.disabled & ESB_DISABLE_LTUP);
     look.lineDownEnabled = look.enabled && !(data.disabled & ESB_DISABLE_RTDN);
     look.pressed = data.pressed;
