@@ -415,6 +415,10 @@ TEST_F(ScrollBars, ScrollBarInfoGivesTheBarOnTheScreenItsArrowsAndItsThumb) {
                    {281, 102, 298, 231}, kBar, kBar + 43, kBar + 53},
              TCase{"horizontal", both, WS_EX_CLIENTEDGE, false, frame, OBJID_HSCROLL, 0, 99, 10, 45,
                    {102, 231, 281, 248}, kBar, kBar + 65, kBar + 80},
+             TCase{"vertical on the left", both, WS_EX_CLIENTEDGE | WS_EX_LEFTSCROLLBAR, false, frame, OBJID_VSCROLL,
+                   0, 99, 10, 45, {102, 102, 119, 231}, kBar, kBar + 43, kBar + 53},
+             TCase{"horizontal beside a left bar", both, WS_EX_CLIENTEDGE | WS_EX_LEFTSCROLLBAR, false, frame,
+                   OBJID_HSCROLL, 0, 99, 10, 45, {119, 231, 298, 248}, kBar, kBar + 65, kBar + 80},
              TCase{"minimum not 0, position at the end", both, WS_EX_CLIENTEDGE, false, frame, OBJID_VSCROLL, 100, 199,
                    10, 190, {281, 102, 298, 231}, kBar, kBar + 85, kBar + 95},
              TCase{"page 0 at the end", both, WS_EX_CLIENTEDGE, false, frame, OBJID_VSCROLL, 0, 99, 0, 99,
@@ -545,6 +549,90 @@ TEST_F(ScrollBars, ScrollBarInfoShowsThePartThePointerHoldsDown) {
         EXPECT_EQ(seen.back().first, SB_ENDSCROLL);
         EXPECT_EQ(BarStatesOf(seen.back().second), TBarStates{}); // released
         DestroyWindow(w);
+    }
+}
+
+// --- The vertical bar on the left ----------------------------------------------------------------
+
+int HitAt(HWND w, POINT pt) { return int(SendMessageW(w, WM_NCHITTEST, 0, MAKELPARAM(WORD(pt.x), WORD(pt.y)))); }
+POINT MiddleOf(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+RECT OffsetBy(RECT r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+
+// The popup {100, 100, 300, 250} with both bars and a client edge, on the screen.
+struct TBarSide {
+    const char* name;
+    DWORD exStyle;
+    RECT client, vertical, horizontal, sizeBox;
+};
+const TBarSide kRightBar{"on the right", WS_EX_CLIENTEDGE, {102, 102, 281, 231}, {281, 102, 298, 231},
+                         {102, 231, 281, 248}, {281, 231, 298, 248}};
+const TBarSide kLeftBar{"on the left", WS_EX_CLIENTEDGE | WS_EX_LEFTSCROLLBAR, {119, 102, 298, 231},
+                        {102, 102, 119, 231}, {119, 231, 298, 248}, {102, 231, 119, 248}};
+
+class LeftScrollBars : public ScrollBars {
+protected:
+    // Where everything lies, what a point hits, where the painter draws and
+    // that the vertical bar's second arrow scrolls down.
+    void ExpectLaidOut(HWND w, const TBarSide& side) {
+        SCOPED_TRACE(side.name);
+        RECT client;
+        GetClientRect(w, &client);
+        POINT origin{0, 0};
+        ClientToScreen(w, &origin);
+        EXPECT_EQ(OffsetBy(client, origin.x, origin.y), side.client);
+        EXPECT_EQ(HitAt(w, MiddleOf(side.client)), HTCLIENT);
+        EXPECT_EQ(HitAt(w, MiddleOf(side.vertical)), HTVSCROLL);
+        EXPECT_EQ(HitAt(w, MiddleOf(side.horizontal)), HTHSCROLL);
+        EXPECT_EQ(HitAt(w, MiddleOf(side.sizeBox)), HTGROWBOX);
+        EXPECT_EQ(ScrollBarInfoOf(w, OBJID_VSCROLL).rcScrollBar, side.vertical);
+        EXPECT_EQ(ScrollBarInfoOf(w, OBJID_HSCROLL).rcScrollBar, side.horizontal);
+        RedrawWindow(w, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        const TFrameLook& look = painter->last;
+        EXPECT_EQ(look.vertical.bar, OffsetBy(side.vertical, -100, -100));
+        EXPECT_EQ(look.horizontal.bar, OffsetBy(side.horizontal, -100, -100));
+        EXPECT_EQ(look.sizeBox, OffsetBy(side.sizeBox, -100, -100));
+        EXPECT_EQ(look.vertical.thumb.left, look.vertical.bar.left);
+        scrolls.clear();
+        const POINT arrow{MiddleOf(side.vertical).x, side.vertical.bottom - 3};
+        Press(arrow);
+        Release(arrow);
+        RunUntilIdle();
+        EXPECT_EQ(Codes(), (std::vector<WORD>{SB_LINEDOWN, SB_ENDSCROLL}));
+    }
+};
+
+TEST_F(LeftScrollBars, TheVerticalBarAndTheSizeBoxSitOnTheLeftForHitTestsPaintingAndTracking) {
+    for (const TBarSide& side : {kRightBar, kLeftBar}) {
+        const HWND w = Scrolled(WS_VSCROLL | WS_HSCROLL, {100, 100, 300, 250}, side.exStyle);
+        SetInfo(w, 0, 99, 10, 45);
+        ExpectLaidOut(w, side);
+        DestroyWindow(w);
+    }
+}
+
+TEST_F(LeftScrollBars, ChangingTheSideTakesEffectWhenTheFrameIsRecalculated) {
+    const HWND w = Scrolled(WS_VSCROLL | WS_HSCROLL, {100, 100, 300, 250}, kRightBar.exStyle);
+    SetInfo(w, 0, 99, 10, 45);
+    struct TStep {
+        const TBarSide& from;
+        const TBarSide& to;
+    };
+    for (const TStep& step : {TStep{kRightBar, kLeftBar}, TStep{kLeftBar, kRightBar}}) {
+        SCOPED_TRACE(step.to.name);
+        SetWindowLongW(w, GWL_EXSTYLE, LONG(step.to.exStyle));
+        EXPECT_EQ(HitAt(w, MiddleOf(step.from.vertical)), HTVSCROLL); // not before the frame is recalculated
+        RunUntilIdle();
+        ClearRecord();
+        painter->last = TFrameLook{};
+        SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+        // The client area moves, keeping its size; the frame is painted anew.
+        const auto moves = Recorded({WM_MOVE, WM_SIZE});
+        ASSERT_EQ(moves.size(), 1u);
+        EXPECT_EQ(moves[0].message, UINT(WM_MOVE));
+        EXPECT_EQ(moves[0].lParam, MAKELPARAM(step.to.client.left, step.to.client.top));
+        RunUntilIdle();
+        EXPECT_EQ(painter->last.vertical.bar, OffsetBy(step.to.vertical, -100, -100));
+        ExpectLaidOut(w, step.to);
     }
 }
 
