@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/rtl/Interfaces.h"
+#include "platform/win/Constants.h"
 #include "platform/win/Types.h"
 
 class TBaseViewTree;
@@ -42,11 +43,10 @@ private:
 // The factory, made on the first call; GUI thread only.
 TVTAccessibilityFactory& AccessibilityFactory();
 
-// Accessibility window events and the client object's identifier.
+// Accessibility window events.
 constexpr DWORD EVENT_OBJECT_FOCUS = 0x8005;
 constexpr DWORD EVENT_OBJECT_SELECTION = 0x8006;
 constexpr DWORD EVENT_OBJECT_STATECHANGE = 0x800A;
 constexpr DWORD EVENT_OBJECT_LOCATIONCHANGE = 0x800B;
 constexpr DWORD EVENT_OBJECT_NAMECHANGE = 0x800C;
 constexpr DWORD EVENT_OBJECT_VALUECHANGE = 0x800E;
-constexpr LONG OBJID_CLIENT = -4;

@@ -20,6 +20,7 @@
 #include "platform/ui/graphics/Picture.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/Icons.h"
+#include "platform/win/nc/ScrollBars.h"
 #include "skins/EffectsBitmap.h"
 #include "skins/EffectsPixelLoops.h"
 #include "skins/EffectsUnits.h"
@@ -293,7 +294,7 @@ TEST(EffectsBitmap, StartUpTestsTheProcessorAndFindsTheDrawingAndWindowEntries) 
     EXPECT_NE(entries.MonitorFromWindow, nullptr);
     EXPECT_NE(entries.SetLayeredWindowAttributes, nullptr);
     EXPECT_EQ(entries.GetMonitorInfoA, nullptr);
-    EXPECT_EQ(entries.GetScrollBarInfo, nullptr);
+    EXPECT_EQ(reinterpret_cast<void*>(entries.GetScrollBarInfo), reinterpret_cast<void*>(&GetScrollBarInfo));
     EXPECT_EQ(entries.DwmIsCompositionEnabled, nullptr);
     EXPECT_TRUE(entries.PlatformNT);
     units.Finalize();

@@ -514,6 +514,15 @@ constexpr UINT ESB_DISABLE_BOTH = 0x0003;
 constexpr DWORD SBS_HORZ = 0x0000;
 constexpr DWORD SBS_VERT = 0x0001;
 
+// GetScrollBarInfo: which bar (a window's two, or the window as a scroll-bar
+// control) and the states of the bar and its parts.
+constexpr LONG OBJID_CLIENT = -4;
+constexpr LONG OBJID_VSCROLL = -5;
+constexpr LONG OBJID_HSCROLL = -6;
+constexpr DWORD STATE_SYSTEM_UNAVAILABLE = 0x00000001;
+constexpr DWORD STATE_SYSTEM_PRESSED = 0x00000008;
+constexpr DWORD STATE_SYSTEM_INVISIBLE = 0x00008000;
+
 // WM_PRINT flags (lParam).
 constexpr LPARAM PRF_CHECKVISIBLE = 0x0001;
 constexpr LPARAM PRF_NONCLIENT = 0x0002;

@@ -2,6 +2,7 @@
 // Basic types, handles, records and parameter-packing helpers of the window
 // system. Constants live in Constants.h.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/rtl/ErrorCodes.h" // LONG and DWORD
@@ -304,6 +305,21 @@ struct SCROLLINFO {
     int nPos;
     int nTrackPos;
 };
+
+// GetScrollBarInfo's answer. Positions along the bar count from its start;
+// rgstate holds STATE_SYSTEM_ bits for the bar itself, then its parts from
+// start to end: the first arrow, the track before the thumb, the thumb, the
+// track after it, the second arrow.
+struct SCROLLBARINFO {
+    DWORD cbSize;
+    RECT rcScrollBar; // screen coordinates
+    int dxyLineButton;
+    int xyThumbTop;
+    int xyThumbBottom;
+    int reserved;
+    DWORD rgstate[6];
+};
+static_assert(sizeof(SCROLLBARINFO) == 60 && offsetof(SCROLLBARINFO, rgstate) == 36);
 
 constexpr int CCHDEVICENAME = 32;
 

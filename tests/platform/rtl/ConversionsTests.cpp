@@ -176,6 +176,8 @@ TEST(ConversionsTest, MulDivRoundsHalfAwayFromZero) {
         {3, 1, 4, 1},     {-3, 1, 4, -1},  {1, 1, 3, 0},    {2147483647, 2, 2, 2147483647},
         {2147483647, 3, 2, -1},            {1, 2, 0, -1},   {-2147483647 - 1, 1, -1, -1},
         {96, 120, 96, 120},
+        // A zero divisor answers -1 whatever the product, so a proportion over an empty range gives no length.
+        {0, 7, 0, -1},    {-5, 3, 0, -1},  {2147483647, 2147483647, 0, -1},
     };
     for (const auto& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.result) << c.a << "*" << c.b << "/" << c.c;
 }

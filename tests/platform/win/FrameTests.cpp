@@ -71,6 +71,10 @@ TEST_F(Frames, TheDefaultNonClientAreaTakesBordersEdgesMenuRowsAndScrollBars) {
              TCase{"bars and client edge", kPopup | WS_VSCROLL | WS_HSCROLL, WS_EX_CLIENTEDGE, false,
                    {2, 2, 2 + kBar, 2 + kBar}},
              TCase{"border and client edge", kPopup | WS_BORDER, WS_EX_CLIENTEDGE, false, {3, 3, 3, 3}},
+             TCase{"bars on the left", kPopup | WS_VSCROLL | WS_HSCROLL, WS_EX_CLIENTEDGE | WS_EX_LEFTSCROLLBAR, false,
+                   {2 + kBar, 2, 2, 2 + kBar}},
+             TCase{"the left side without a vertical bar", kPopup | WS_HSCROLL, WS_EX_LEFTSCROLLBAR, false,
+                   {0, 0, 0, kBar}},
              TCase{"menu bar", kPopup | WS_BORDER, 0, true, {1, 1 + menu, 1, 1}},
              TCase{"a form's frame is the window manager's", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL,
                    WS_EX_CLIENTEDGE, true, {2, 2 + menu, 2 + kBar, 2}},
@@ -154,6 +158,54 @@ TEST_F(Frames, TheDefaultHitTestNamesEveryPartOfTheFrame) {
                            TCase{"outside", {99, 150}, HTNOWHERE}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(SendMessageW(w, WM_NCHITTEST, 0, MAKELPARAM(WORD(c.pt.x), WORD(c.pt.y))), c.code);
+    }
+}
+
+// A window that takes its bars' room itself asks for the default calculation
+// with the bar styles taken away and puts them back; the style messages arrive
+// at once and the calculation does not start over.
+TEST_F(Frames, StylesChangedDuringNcCalcSizeAreAnnouncedAtOnceAndCountForTheDefault) {
+    struct TCase {
+        const char* name;
+        DWORD style;
+        bool child;
+    };
+    for (const TCase& c : {TCase{"popup", kPopup, false}, TCase{"child", kChild, true}}) {
+        SCOPED_TRACE(c.name);
+        const HWND parent = c.child ? Create(kPopup, {0, 0, 400, 400}) : nullptr;
+        const DWORD style = c.style | WS_VSCROLL | WS_HSCROLL;
+        const HWND w = Create(style, {100, 100, 300, 250}, parent, WS_EX_CLIENTEDGE);
+        constexpr DWORD bars = WS_VSCROLL | WS_HSCROLL;
+        std::vector<std::pair<DWORD, DWORD>> changes; // old and new style of each WM_STYLECHANGED
+        DWORD styleSeenByDefault = 0;
+        Answer(w, WM_NCCALCSIZE, [&](WPARAM wParam, LPARAM lParam) {
+            const LONG kept = GetWindowLongW(w, GWL_STYLE);
+            SetWindowLongW(w, GWL_STYLE, LONG(DWORD(kept) & ~bars));
+            styleSeenByDefault = DWORD(GetWindowLongW(w, GWL_STYLE));
+            DefWindowProcW(w, WM_NCCALCSIZE, wParam, lParam);
+            SetWindowLongW(w, GWL_STYLE, kept);
+            return std::optional<LRESULT>(0);
+        });
+        Answer(w, WM_STYLECHANGED, [&](WPARAM wParam, LPARAM lParam) {
+            const auto* change = reinterpret_cast<const STYLESTRUCT*>(lParam);
+            if (wParam == WPARAM(GWL_STYLE)) changes.emplace_back(change->styleOld, change->styleNew);
+            return std::optional<LRESULT>(0);
+        });
+        ClearRecord();
+        SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+        std::vector<UINT> sequence;
+        for (const TRecord& r : Recorded({WM_NCCALCSIZE, WM_STYLECHANGING, WM_STYLECHANGED, WM_SIZE}))
+            if (r.hwnd == w) sequence.push_back(r.message);
+        EXPECT_EQ(sequence, (std::vector<UINT>{WM_NCCALCSIZE, WM_STYLECHANGING, WM_STYLECHANGED, WM_STYLECHANGING,
+                                               WM_STYLECHANGED, WM_SIZE}));
+        EXPECT_EQ(changes, (std::vector<std::pair<DWORD, DWORD>>{{style, style & ~bars}, {style & ~bars, style}}));
+        EXPECT_EQ(styleSeenByDefault, style & ~bars);
+        // Only the client edge was taken; the bars keep their style.
+        RECT client;
+        GetClientRect(w, &client);
+        EXPECT_EQ(client, (RECT{0, 0, 196, 146}));
+        EXPECT_EQ(DWORD(GetWindowLongW(w, GWL_STYLE)), style);
+        DestroyWindow(parent ? parent : w);
     }
 }
 

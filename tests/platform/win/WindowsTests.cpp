@@ -570,6 +570,9 @@ TEST_F(Windows, User32AnswersTheEntriesThisLayerImplementsByName) {
     // Looked up by name at every fade step.
     EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(user32, "SetLayeredWindowAttributes")),
               reinterpret_cast<void*>(&SetLayeredWindowAttributes));
+    // Looked up by the window skinning at start-up to tell a disabled bar.
+    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(user32, "GetScrollBarInfo")),
+              reinterpret_cast<void*>(&GetScrollBarInfo));
     FreeLibrary(user32);
 }
 

@@ -117,6 +117,9 @@ struct TWindow {
 
     // Non-client parts and shape.
     TScrollBarData scroll[3];   // SB_HORZ, SB_VERT, SB_CTL
+    // WS_EX_LEFTSCROLLBAR as the frame was last calculated: the side of the
+    // vertical bar and the size box until the next WM_NCCALCSIZE.
+    bool leftScrollBar = false;
     std::optional<TRegion> shape; // SetWindowRgn, window coordinates
 
     // What a top-level window shows on the desktop besides its pixels.

@@ -51,7 +51,12 @@ RECT DefaultClientRect(const TWindow* w, const RECT& window) {
         r.top += MenuBarHeight(w);
         Deflate(r, InnerEdges(w));
         const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
-        if ((w->style & WS_VSCROLL) && r.right - r.left >= cx) r.right -= cx;
+        if ((w->style & WS_VSCROLL) && r.right - r.left >= cx) {
+            if (w->exStyle & WS_EX_LEFTSCROLLBAR)
+                r.left += cx;
+            else
+                r.right -= cx;
+        }
         if ((w->style & WS_HSCROLL) && r.bottom - r.top >= cy) r.bottom -= cy;
     }
     r.right = std::max(r.right, r.left);
@@ -60,6 +65,7 @@ RECT DefaultClientRect(const TWindow* w, const RECT& window) {
 }
 
 void SetClientArea(TWindow* w, const RECT& inParent) {
+    w->leftScrollBar = (w->exStyle & WS_EX_LEFTSCROLLBAR) != 0;
     RECT& c = w->client;
     c = RECT{inParent.left - w->rect.left, inParent.top - w->rect.top, inParent.right - w->rect.left,
              inParent.bottom - w->rect.top};
@@ -79,14 +85,18 @@ TFrameLayout FrameLayoutOf(const TWindow* w) {
     const RECT& c = w->client;
     const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
     const auto inside = [&](RECT r) {
+        r.left = std::max(r.left, LONG{0});
         r.right = std::min(r.right, l.window.right);
         r.bottom = std::min(r.bottom, l.window.bottom);
         return IsEmptyRect(r) ? RECT{} : r;
     };
-    if (w->style & WS_VSCROLL) l.vertical = inside(RECT{c.right, c.top, c.right + cx, c.bottom});
+    // The vertical bar and the size box beside the client area, on its left
+    // with WS_EX_LEFTSCROLLBAR (as the frame was calculated).
+    const LONG barLeft = w->leftScrollBar ? c.left - cx : c.right;
+    if (w->style & WS_VSCROLL) l.vertical = inside(RECT{barLeft, c.top, barLeft + cx, c.bottom});
     if (w->style & WS_HSCROLL) l.horizontal = inside(RECT{c.left, c.bottom, c.right, c.bottom + cy});
     if ((w->style & WS_VSCROLL) && (w->style & WS_HSCROLL))
-        l.sizeBox = inside(RECT{c.right, c.bottom, c.right + cx, c.bottom + cy});
+        l.sizeBox = inside(RECT{barLeft, c.bottom, barLeft + cx, c.bottom + cy});
     return l;
 }
 
@@ -111,7 +121,7 @@ TScrollBarLook ScrollBarLookOf(const TWindow* w, int bar) {
     TScrollBarLook look;
     look.vertical = bar == SB_VERT;
     look.bar = look.vertical ? l.vertical : l.horizontal;
-    look.enabled = (data.disabled & ESB_DISABLE_BOTH) != ESB_DISABLE_BOTH && !(w->style & WS_DISABLED);
+    look.enabled = ScrollBarEnabled(w, bar);
     look.lineUpEnabled = look.enabled && !(data.disabled & ESB_DISABLE_LTUP);
     look.lineDownEnabled = look.enabled && !(data.disabled & ESB_DISABLE_RTDN);
     look.pressed = data.pressed;

@@ -142,3 +142,42 @@ BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) {
     }
     return changed;
 }
+
+BOOL GetScrollBarInfo(HWND hwnd, LONG object, SCROLLBARINFO* info) {
+    const int bar = object == OBJID_HSCROLL ? SB_HORZ
+                    : object == OBJID_VSCROLL ? SB_VERT
+                    : object == OBJID_CLIENT  ? SB_CTL
+                                              : -1;
+    TWindow* w = WindowOrError(hwnd);
+    if (!w) return FALSE;
+    if (bar < 0 || IsRoot(w) || !info || info->cbSize != sizeof(SCROLLBARINFO)) {
+        SetError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const TScrollBarData& d = w->scroll[bar];
+    RECT r = ScrollBarScreenRect(w, bar);
+    const bool shown = VisibleDeep(w) && (bar == SB_CTL || (w->style & StyleBit(bar))) && r.right > r.left &&
+                       r.bottom > r.top;
+    if (!shown && bar != SB_CTL) r = RECT{};
+    const TScrollMetrics m = ScrollBarMetrics(w, bar);
+    const bool enabled = ScrollBarEnabled(w, bar);
+
+    *info = SCROLLBARINFO{sizeof(SCROLLBARINFO), r, m.arrow, 0, 0, 0, {}};
+    if (m.thumb) {
+        info->xyThumbTop = m.arrow + m.thumbOffset;
+        info->xyThumbBottom = info->xyThumbTop + m.thumb;
+    }
+    const DWORD hidden = shown ? 0 : STATE_SYSTEM_INVISIBLE;
+    const auto state = [&](TScrollBarPart part, bool unavailable, int length) {
+        return hidden | (unavailable ? STATE_SYSTEM_UNAVAILABLE : 0) | (length > 0 ? 0 : STATE_SYSTEM_INVISIBLE) |
+               (d.pressed == part ? STATE_SYSTEM_PRESSED : 0);
+    };
+    info->rgstate[0] = hidden | (enabled && CanScroll(d) ? 0 : STATE_SYSTEM_UNAVAILABLE);
+    const int before = m.thumb ? m.thumbOffset : 0, after = m.thumb ? m.track - m.thumbOffset - m.thumb : 0;
+    info->rgstate[1] = state(TScrollBarPart::LineUp, !enabled || (d.disabled & ESB_DISABLE_LTUP), m.arrow);
+    info->rgstate[2] = state(TScrollBarPart::PageUp, false, before);
+    info->rgstate[3] = state(TScrollBarPart::Thumb, false, m.thumb);
+    info->rgstate[4] = state(TScrollBarPart::PageDown, false, after);
+    info->rgstate[5] = state(TScrollBarPart::LineDown, !enabled || (d.disabled & ESB_DISABLE_RTDN), m.arrow);
+    return TRUE;
+}

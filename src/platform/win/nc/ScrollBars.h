@@ -40,3 +40,14 @@ BOOL GetScrollRange(HWND hwnd, int bar, int* min, int* max);
 BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
 // ESB_ bits; FALSE when the arrows were already so.
 BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
+// What the bar shows: OBJID_HSCROLL and OBJID_VSCROLL name the window's bars,
+// OBJID_CLIENT the window as a scroll-bar control (SB_CTL, its client area).
+// cbSize must be sizeof(SCROLLBARINFO). The thumb's top and bottom count from
+// the bar's start (both 0 without a thumb, the dragged thumb while dragging).
+// States: the bar is STATE_SYSTEM_INVISIBLE when it does not show (style bit
+// clear, no room, or the window hidden; its parts then too) and
+// STATE_SYSTEM_UNAVAILABLE when it cannot scroll (disabled, both arrows
+// disabled, or a page covering the range); an arrow is unavailable when
+// disabled, a track piece or the thumb invisible when it has no length; the
+// part the pointer holds down is STATE_SYSTEM_PRESSED.
+BOOL GetScrollBarInfo(HWND hwnd, LONG object, SCROLLBARINFO* info);

@@ -19,6 +19,10 @@ int LastScrollPosition(const TScrollBarData& data) noexcept {
 
 bool CanScroll(const TScrollBarData& data) noexcept { return LastScrollPosition(data) > data.min; }
 
+bool ScrollBarEnabled(const TWindow* w, int bar) noexcept {
+    return !(w->style & WS_DISABLED) && (w->scroll[bar].disabled & ESB_DISABLE_BOTH) != ESB_DISABLE_BOTH;
+}
+
 TScrollMetrics MeasureScrollBar(int length, const TScrollBarData& data, int pos, bool enabled) noexcept {
     TScrollMetrics m;
     m.length = std::max(length, 0);

@@ -16,6 +16,8 @@ struct TScrollMetrics {
 int LastScrollPosition(const TScrollBarData& data) noexcept;
 // Whether the page leaves something to scroll.
 bool CanScroll(const TScrollBarData& data) noexcept;
+// Whether the bar takes the mouse at all: the window enabled and not both arrows disabled.
+bool ScrollBarEnabled(const TWindow* w, int bar) noexcept;
 // Pos: the position the thumb shows (the track position while dragging).
 TScrollMetrics MeasureScrollBar(int length, const TScrollBarData& data, int pos, bool enabled) noexcept;
 // The part under Offset (from the bar's start).

@@ -59,12 +59,7 @@ private:
         const RECT r = ScrollBarScreenRect(w_, bar_);
         return vertical_ ? pt.y - r.top : pt.x - r.left;
     }
-    TScrollMetrics Metrics() {
-        const RECT r = ScrollBarScreenRect(w_, bar_);
-        const bool enabled = !(w_->style & WS_DISABLED) && (Data().disabled & ESB_DISABLE_BOTH) != ESB_DISABLE_BOTH;
-        return MeasureScrollBar(vertical_ ? r.bottom - r.top : r.right - r.left, Data(),
-                                Data().tracking ? Data().trackPos : Data().pos, enabled);
-    }
+    TScrollMetrics Metrics() { return ScrollBarMetrics(w_, bar_); }
     TScrollBarPart PartAt(POINT pt, const TScrollMetrics& m) const {
         return Inside(ScrollBarScreenRect(w_, bar_), pt) ? ScrollBarPartAt(m, Along(pt)) : TScrollBarPart::None;
     }
@@ -158,6 +153,13 @@ RECT ScrollBarScreenRect(TWindow* w, int bar) {
     RECT r = bar == SB_VERT ? l.vertical : l.horizontal;
     const POINT origin = WindowOrigin(w);
     return RECT{r.left + origin.x, r.top + origin.y, r.right + origin.x, r.bottom + origin.y};
+}
+
+TScrollMetrics ScrollBarMetrics(TWindow* w, int bar) {
+    const RECT r = ScrollBarScreenRect(w, bar);
+    const TScrollBarData& data = w->scroll[bar];
+    return MeasureScrollBar(IsVerticalBar(w, bar) ? r.bottom - r.top : r.right - r.left, data,
+                            data.tracking ? data.trackPos : data.pos, ScrollBarEnabled(w, bar));
 }
 
 void RedrawScrollBar(TWindow* w, int bar) {
