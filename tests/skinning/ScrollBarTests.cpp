@@ -19,6 +19,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/stdctrls/Panel.h"
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
 #include "platform/win/nc/ScrollBars.h"
@@ -697,6 +698,40 @@ TEST_F(ScrollBarsPainted, DisabledBarIsDimmedWithoutThumb) {
             }
         }
     wrapper_->SkinData->SetSkinSection(u"EDIT");
+}
+
+// A control whose skin data the wrapper shares: the bar shows no thumb and is
+// dimmed while the control is disabled, though the bar itself is enabled.
+TEST_F(ScrollBarsPainted, DisabledOwnerControlDisablesTheBar) {
+    TForm form(nullptr);
+    form.SetBounds(20, 20, 300, 260);
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(5, 5, 240, 220);
+    form.Show();
+    const HWND handle = panel->Handle();
+    SetWindowLongW(handle, GWL_STYLE, GetWindowLongW(handle, GWL_STYLE) | WS_HSCROLL);
+    const SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL | SIF_DISABLENOSCROLL, 0, 99, 10, 45, 0};
+    SetScrollInfo(handle, SB_HORZ, &si, FALSE);
+    TsCommonData data(panel, true);
+    data.SetSkinSection(u"EDIT");
+    auto* wrapper = new TacScrollWnd(handle, &data, &Manager(), u"EDIT");
+    TacScrollBar& bar = *wrapper->sBarHorz;
+    bar.fScrollVisible = true;
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        panel->SetEnabled(enabled);
+        SCROLLINFO read{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+        GetScrollInfo(handle, SB_HORZ, &read);
+        ASSERT_EQ(read.nMax, 99);
+        auto bmp = Blank();
+        PaintBar(bar, handle, bmp->Canvas()->Handle(), -1, kBarPartNone, BarRect(0, kLength));
+        const TColor thumb = Along(bmp.get(), 0, kThumbStart + kThumbSize / 2, kMiddle);
+        EXPECT_EQ(thumb == Colours("SCROLLSLIDERH").Glyph[0], enabled);
+        EXPECT_EQ(Along(bmp.get(), 0, 50, kEdge) == Colours("SCROLLBAR1H").Border[0], enabled) << "dimmed";
+    }
+    TacMainWnd* freed = wrapper;
+    DetachWnd(handle, true, false, freed);
 }
 
 // What stops painting: the thumb being dragged, a hidden bar, DontRepaint
