@@ -482,6 +482,34 @@ TEST_F(ScrollBars, GripCornerOnlyAtATopLevelWindowsCorner) {
     DestroyWindow(child);
 }
 
+// The background under the bars is the window's own; the client window of a
+// multiple-document form stands at its place in the form's window.
+TEST_F(ScrollBars, BackgroundOffsetOfTheWindowInItsImage) {
+    TacBackgroundInfo info;
+    TCacheInfo cache = ScrollBackground(*wrapper_, window_, info);
+    EXPECT_NE(info.BgType, kBgTypeNone);
+    EXPECT_EQ(cache.X, 0);
+    EXPECT_EQ(cache.Y, 0);
+
+    TForm form(nullptr);
+    form.SetFormStyle(fsMDIForm);
+    form.SetBounds(20, 20, 300, 200);
+    form.Show();
+    const HWND client = form.ClientHandle();
+    ASSERT_NE(client, nullptr);
+    auto* wrapper = new TacScrollWnd(client, nullptr, &Manager(), u"EDIT");
+    SetWindowPos(client, nullptr, 7, 9, 120, 80, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT own{}, outer{};
+    GetWindowRect(client, &own);
+    GetWindowRect(form.Handle(), &outer);
+    ASSERT_GT(own.top, outer.top);
+    cache = ScrollBackground(*wrapper, client, info);
+    EXPECT_EQ(cache.X, own.left - outer.left);
+    EXPECT_EQ(cache.Y, own.top - outer.top);
+    TacMainWnd* freed = wrapper;
+    DetachWnd(client, true, false, freed);
+}
+
 // --- Painting -------------------------------------------------------------------------------------
 
 // Where the pieces of a 200-pixel bar lie, with S = 17 and the skin's
