@@ -10,6 +10,8 @@
 
 #include "ScrollWndFixture.h"
 #include "platform/win/window/WindowProperties.h"
+#include "PixelProbes.h"
+#include "platform/win/gdi/Gdi.h"
 #include "skinning/common/CommonData.h"
 
 namespace scrollwndtest {
@@ -225,6 +227,64 @@ TEST_F(ScrollWndTest, RemovedFromItsWindowTheBarsAreTheWindowsOwnAgain) {
     EXPECT_EQ(SendMessageW(window, WM_NCHITTEST, 0, ScreenLParam(frame.right - 3, frame.top + 30)), HTVSCROLL)
         << "the window's own bar";
     EXPECT_EQ(SendSkinCommandToWnd(window, SkinCmdIsSkinned), 0);
+}
+
+// What PaintScrollBars draws into a bitmap of the window's size, at a point
+// in window coordinates.
+TColor PaintedAt(TacScrollWnd* wrapper, HWND window, int x, int y) {
+    const RECT frame = ScreenRectOf(window);
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, frame.right - frame.left, frame.bottom - frame.top);
+    ReleaseDC(nullptr, screen);
+    const HGDIOBJ old = SelectObject(dc, ToGdiObject(bitmap));
+    PaintScrollBars(wrapper, window, dc, -1);
+    const TColor c = skinningtest::DcPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteObject(ToGdiObject(bitmap));
+    DeleteDC(dc);
+    return c;
+}
+
+TEST_F(ScrollWndTest, TheFrameShowsTheSkinnedBarsOverWhatTheWindowPaintsOfItsOwn) {
+    const HWND window = Make(TKind::Plain, kChildBounds);
+    TacScrollWnd* wrapper = Wrap(window);
+    RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    const RECT frame = ScreenRectOf(window);
+    const int w = frame.right - frame.left, h = frame.bottom - frame.top;
+    const int vThick = GetSystemMetrics(SM_CXVSCROLL), hThick = GetSystemMetrics(SM_CYHSCROLL);
+    const int arrow = GetScrollMetric(*wrapper->sBarVert, 0, false);
+    const struct {
+        const char* name;
+        int x, y;
+    } spots[] = {
+        {"vertical arrow", w - vThick / 2, 3},
+        {"vertical track", w - vThick / 2, h - hThick - arrow - 2},
+        {"horizontal arrow", 3, h - hThick / 2},
+        {"horizontal track", w - vThick - arrow - 2, h - hThick / 2},
+    };
+    for (const auto& spot : spots) {
+        SCOPED_TRACE(spot.name);
+        EXPECT_EQ(skinningtest::WindowPixel(window, spot.x, spot.y), PaintedAt(wrapper, window, spot.x, spot.y));
+    }
+}
+
+TEST_F(ScrollWndTest, TheCornerBetweenTheBarsShowsTheGripOnlyAtTheTopLevelWindowsCorner) {
+    const HWND child = Make(TKind::Plain, kChildBounds);
+    const HWND top = MakeTopLevel(TRect{300, 300, 500, 420});
+    const int vThick = GetSystemMetrics(SM_CXVSCROLL), hThick = GetSystemMetrics(SM_CYHSCROLL);
+    for (const HWND window : {child, top}) {
+        SCOPED_TRACE(window == top ? "top-level" : "child");
+        TacScrollWnd* wrapper = Wrap(window);
+        const RECT frame = ScreenRectOf(window);
+        const int w = frame.right - frame.left, h = frame.bottom - frame.top;
+        // The grip lies in the corner's far end; its first pixel is the background.
+        const TColor far = PaintedAt(wrapper, window, w - 3, h - 3);
+        const TColor near = PaintedAt(wrapper, window, w - vThick, h - hThick);
+        EXPECT_EQ(far == skinningtest::GripColour(), window == top);
+        EXPECT_NE(near, skinningtest::GripColour());
+        if (window == child) EXPECT_EQ(far, near) << "the window's own background all over";
+    }
 }
 
 // --- Chains --------------------------------------------------------------------------
