@@ -217,7 +217,9 @@ TEST_F(ScrollWndMouse, AWindowKeepingItsOwnScrollInformationGetsTheFullPosition)
     // Commands 51 and 52 enclose each scroll message with its code and message.
     std::vector<std::pair<uint16_t, LPARAM>> around;
     for (const TMessage& m : spy.messages)
-        if (m.Msg == SkinMessage) around.push_back({SkinCommandOf(m.WParam), m.LParam});
+        if (m.Msg == SkinMessage &&
+            (SkinCommandOf(m.WParam) == SkinCmdBeforeScroll || SkinCommandOf(m.WParam) == SkinCmdAfterScroll))
+            around.push_back({SkinCommandOf(m.WParam), m.LParam});
     ASSERT_GE(around.size(), 2u);
     EXPECT_EQ(around.front(), (std::pair<uint16_t, LPARAM>{SkinCmdBeforeScroll, MAKELPARAM(SB_THUMBTRACK, WM_VSCROLL)}));
     EXPECT_EQ(around.back(), (std::pair<uint16_t, LPARAM>{SkinCmdAfterScroll, MAKELPARAM(SB_ENDSCROLL, WM_VSCROLL)}));

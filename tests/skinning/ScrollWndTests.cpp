@@ -13,6 +13,7 @@
 #include "PixelProbes.h"
 #include "platform/win/gdi/Gdi.h"
 #include "skinning/common/CommonData.h"
+#include "skinning/common/SkinningUnits.h"
 
 namespace scrollwndtest {
 
@@ -104,7 +105,37 @@ TEST_F(ScrollWndTest, ALeftScrollBarTakesItsRoomOnTheLeft) {
     EXPECT_EQ(client.right, frame.right - thickness);
 }
 
+// The window system's GetScrollBarInfo as the test says: the vertical bar
+// unavailable while DisabledVertical, everything else available.
+class TBarInfoScope {
+public:
+    TBarInfoScope() : saved_(ScrollBarInfoProc) { ScrollBarInfoProc = reinterpret_cast<FARPROC>(&Answer); }
+    ~TBarInfoScope() {
+        ScrollBarInfoProc = saved_;
+        DisabledVertical = false;
+    }
+    static inline bool DisabledVertical = false;
+
+private:
+    // cbSize, rcScrollBar, dxyLineButton, xyThumbTop, xyThumbBottom, reserved, rgstate[6].
+    struct TRecord {
+        DWORD cbSize;
+        RECT rcScrollBar;
+        int dxyLineButton, xyThumbTop, xyThumbBottom, reserved;
+        DWORD rgstate[6];
+    };
+    static_assert(sizeof(TRecord) == 60);
+    static BOOL Answer(HWND, LONG object, TRecord* info) {
+        if (!info || info->cbSize != sizeof(TRecord)) return FALSE;
+        std::fill(std::begin(info->rgstate), std::end(info->rgstate), 0);
+        if (object == -5 && DisabledVertical) info->rgstate[0] = 1; // OBJID_VSCROLL, STATE_SYSTEM_UNAVAILABLE
+        return TRUE;
+    }
+    FARPROC saved_;
+};
+
 TEST_F(ScrollWndTest, HitTestsNameTheBarsTheCornerAndNothingOnADisabledBar) {
+    TBarInfoScope barInfo;
     const HWND child = Make(TKind::Plain, kChildBounds);
     const HWND top = MakeTopLevel(TRect{300, 300, 500, 420});
     Wrap(child);
@@ -130,7 +161,7 @@ TEST_F(ScrollWndTest, HitTestsNameTheBarsTheCornerAndNothingOnADisabledBar) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         const HWND window = c.topLevel ? top : child;
-        EnableScrollBar(window, SB_VERT, c.disableVert ? ESB_DISABLE_BOTH : ESB_ENABLE_BOTH);
+        TBarInfoScope::DisabledVertical = c.disableVert;
         const RECT frame = ScreenRectOf(window);
         const int x = c.dx >= 0 ? frame.left + c.dx : frame.right + c.dx;
         const int y = c.dy >= 0 ? frame.top + c.dy : frame.bottom + c.dy;
