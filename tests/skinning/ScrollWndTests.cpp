@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "ScrollWndFixture.h"
+#include "platform/ui/ControlMessages.h"
 #include "platform/win/window/WindowProperties.h"
 #include "PixelProbes.h"
 #include "platform/win/gdi/Gdi.h"
@@ -220,6 +221,49 @@ TEST_F(ScrollWndTest, AnswersItsSkinCommandsAndPassesTheOthersOn) {
     wrapper->SkinData->BGChanged = false;
     SendSkinCommandToWnd(window, SkinCmdRefresh, LPARAM(&Manager()));
     EXPECT_TRUE(wrapper->SkinData->BGChanged);
+}
+
+TEST_F(ScrollWndTest, WheelFocusAndForeignTimersMakeTheBarsReadTheirStateAgain) {
+    const HWND window = Make(TKind::Plain, kChildBounds);
+    TacScrollWnd* wrapper = Wrap(window);
+    TScrollSpy& spy = Spy(window);
+    constexpr UINT_PTR kOwnTimer = 7;
+
+    struct TCase {
+        const char* name;
+        UINT msg;
+        WPARAM wParam;
+        bool dontRepaint;
+        bool reads;
+    };
+    const TCase cases[] = {
+        {"wheel", WM_MOUSEWHEEL, 0, false, true},
+        {"control wheel", CM_MOUSEWHEEL, 0, false, true},
+        {"wheel while not repainting", WM_MOUSEWHEEL, 0, true, false},
+        {"focus change", CM_FOCUSCHANGED, 0, false, true},
+        {"focus change while not repainting", CM_FOCUSCHANGED, 0, true, true},
+        {"the window's own timer", WM_TIMER, kOwnTimer, false, true},
+        {"the window's own timer while not repainting", WM_TIMER, kOwnTimer, true, false},
+        {"a message that changes nothing", WM_USER + 5, 0, false, false},
+    };
+    int pos = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = wrapper->sBarVert->ScrollInfo.nPos;
+        pos += 7;
+        SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_POS;
+        info.nPos = pos;
+        SetScrollInfo(window, SB_VERT, &info, FALSE);
+        spy.Forget();
+        wrapper->DontRepaint = c.dontRepaint;
+        SendMessageW(window, c.msg, c.wParam, 0);
+        wrapper->DontRepaint = false;
+        EXPECT_EQ(spy.Count(c.msg), 1) << "passed on once";
+        EXPECT_EQ(wrapper->sBarVert->ScrollInfo.nPos, c.reads ? pos : before);
+        RefreshScrollBars(wrapper, false);
+    }
 }
 
 TEST_F(ScrollWndTest, RightAndMiddleClicksOnABarAreSwallowedAndElsewhereReachTheWindow) {
