@@ -409,7 +409,9 @@ TEST_F(ScrollWndTest, TheCornerBetweenTheBarsShowsTheGripOnlyAtTheTopLevelWindow
         const TColor near = PaintedAt(wrapper, window, w - vThick, h - hThick);
         EXPECT_EQ(far == skinningtest::GripColour(), window == top);
         EXPECT_NE(near, skinningtest::GripColour());
-        if (window == child) EXPECT_EQ(far, near) << "the window's own background all over";
+        if (window == child) {
+            EXPECT_EQ(far, near) << "the window's own background all over";
+        }
     }
 }
 
