@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "PixelProbes.h"
+#include "ScrollWndFixture.h"
 #include "SkinningFixture.h"
 #include "platform/rtl/ClassInfo.h"
 #include "platform/ui/Forms.h"
@@ -27,20 +27,6 @@
 #include "skinning/common/CommonData.h"
 #include "skinning/wrappers/EditWnd.h"
 #include "skins/SkinManager.h"
-
-// Until the scrolling wrapper's bar handling is in: the bars re-read, no
-// painting, and a scroll message between the two skin commands.
-__attribute__((weak)) void RefreshScrollBars(TacScrollWnd* Wrapper, bool) {
-    if (Wrapper->sBarHorz) Wrapper->sBarHorz->ReadScrollInfo(Wrapper->CtrlHandle);
-    if (Wrapper->sBarVert) Wrapper->sBarVert->ReadScrollInfo(Wrapper->CtrlHandle);
-}
-__attribute__((weak)) void PaintScrollBars(TacScrollWnd*, HWND, HDC, int) {}
-__attribute__((weak)) void SendScroll(HWND Wnd, UINT ScrollMsg, int Code, int Pos) {
-    const LPARAM command = LPARAM(uint32_t(uint16_t(Code)) | uint32_t(ScrollMsg) << 16);
-    const LRESULT answer = SendSkinCommandToWnd(Wnd, SkinCmdBeforeScroll, command);
-    SendMessageW(Wnd, ScrollMsg, WPARAM(uint32_t(uint16_t(Code)) | uint32_t(std::min(Pos, 65535)) << 16), answer == 1 ? Pos : 0);
-    SendSkinCommandToWnd(Wnd, SkinCmdAfterScroll, command);
-}
 
 namespace editwndtest {
 
@@ -422,27 +408,62 @@ TEST_F(EditWnd, WithTheBarOnTheLeftScrollingFreezesRedrawingAndInvalidatesAfterw
         SetWindowPos(memo_, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
         TacEditWnd* wrapper = Wrap(TKind::Memo);
         UpdateWindow(memo_);
-        spies_[size_t(TKind::Memo)]->messages.clear();
-
-        SendScroll(memo_, WM_VSCROLL, SB_LINEDOWN, 0);
-        std::vector<UINT> seen;
-        for (const TMessage& m : spies_[size_t(TKind::Memo)]->messages)
-            if (m.Msg == WM_SETREDRAW || m.Msg == WM_VSCROLL) seen.push_back(m.Msg == WM_SETREDRAW ? UINT(m.WParam) : m.Msg);
+        TRect bar;
+        GetVertBarRect(*wrapper, memo_, bar);
+        RECT window{};
+        GetWindowRect(memo_, &window);
+        ASSERT_EQ(bar.Left == window.left + 2, left) << "the skinned bar's side";
+        // The second arrow, pressed and released.
+        const int x = bar.Left + bar.Width() / 2, y = bar.Bottom - 3;
+        ASSERT_EQ(SendMessageW(memo_, WM_NCHITTEST, 0, scrollwndtest::ScreenLParam(x, y)), HTVSCROLL);
+        TSpyLog& spy = Spy(TKind::Memo);
+        spy.messages.clear();
+        SendMessageW(memo_, WM_NCLBUTTONDOWN, HTVSCROLL, scrollwndtest::ScreenLParam(x, y));
         RECT update{};
         const bool invalid = GetUpdateRect(memo_, &update, FALSE) != FALSE;
+        SendMessageW(memo_, WM_LBUTTONUP, 0, scrollwndtest::ClientLParam(memo_, x, y));
+
+        // Redraw switched off (0) and on (1) around each scroll message.
+        std::vector<int> seen;
+        for (const TMessage& m : spy.messages) {
+            if (m.Msg == WM_SETREDRAW) seen.push_back(int(m.WParam));
+            if (m.Msg == WM_VSCROLL) seen.push_back(LOWORD(m.WParam) == SB_LINEDOWN ? 'L' : LOWORD(m.WParam) == SB_ENDSCROLL ? 'E' : '?');
+        }
         if (left) {
-            EXPECT_EQ(seen, (std::vector<UINT>{0, WM_VSCROLL, 1})) << "redraw off, the scroll, redraw on";
+            EXPECT_EQ(seen, (std::vector<int>{0, 'L', 1, 0, 'E', 1}));
             EXPECT_TRUE(invalid);
             RECT client{};
             GetClientRect(memo_, &client);
             EXPECT_EQ(update.right - update.left, client.right) << "the whole window";
+            EXPECT_EQ(update.bottom - update.top, client.bottom);
         } else {
-            EXPECT_EQ(seen, (std::vector<UINT>{WM_VSCROLL}));
+            EXPECT_EQ(seen, (std::vector<int>{'L', 'E'}));
         }
         EXPECT_EQ(SendMessageW(memo_, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
         Release(wrapper);
         SendMessageW(memo_, WM_VSCROLL, SB_TOP, 0);
     }
+}
+
+TEST_F(EditWnd, PrintingAWrappedEditGivesWhatTheScreenShows) {
+    SendMessageW(memo_, WM_VSCROLL, SB_PAGEDOWN, 0);
+    TacEditWnd* wrapper = Wrap(TKind::Memo);
+    ASSERT_TRUE(wrapper->sBarVert->fScrollVisible && wrapper->sBarHorz->fScrollVisible) << "both bars, the corner between";
+    const std::vector<TColor> shown = Shown(memo_);
+    RECT r{};
+    GetWindowRect(memo_, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    TMemoryDC print(w, h);
+    SendMessageW(memo_, WM_PRINT, WPARAM(print.Handle()), PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
+    int differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const TColor printed = skinningtest::DcPixel(print.Handle(), x, y);
+            if (printed != shown[size_t(y * w + x)] && differing++ < 5)
+                ADD_FAILURE() << "printed " << std::hex << printed << ", shown " << shown[size_t(y * w + x)] << std::dec
+                              << " at " << x << "," << y;
+        }
+    EXPECT_EQ(differing, 0);
 }
 
 } // namespace editwndtest
