@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "PixelProbes.h"
 #include "ScrollWndFixture.h"
 #include "platform/win/gdi/Gdi.h"
 
@@ -217,10 +218,49 @@ TEST_F(ScrollWndMouse, AWindowKeepingItsOwnScrollInformationGetsTheFullPosition)
     // Commands 51 and 52 enclose each scroll message with its code and message.
     std::vector<std::pair<uint16_t, LPARAM>> around;
     for (const TMessage& m : spy.messages)
-        if (m.Msg == SkinMessage) around.push_back({SkinCommandOf(m.WParam), m.LParam});
+        if (m.Msg == SkinMessage &&
+            (SkinCommandOf(m.WParam) == SkinCmdBeforeScroll || SkinCommandOf(m.WParam) == SkinCmdAfterScroll))
+            around.push_back({SkinCommandOf(m.WParam), m.LParam});
     ASSERT_GE(around.size(), 2u);
     EXPECT_EQ(around.front(), (std::pair<uint16_t, LPARAM>{SkinCmdBeforeScroll, MAKELPARAM(SB_THUMBTRACK, WM_VSCROLL)}));
     EXPECT_EQ(around.back(), (std::pair<uint16_t, LPARAM>{SkinCmdAfterScroll, MAKELPARAM(SB_ENDSCROLL, WM_VSCROLL)}));
+}
+
+TEST_F(ScrollWndMouse, TheDraggedThumbIsShownWhereTheMouseHoldsItAlsoWhenTheFrameRepaints) {
+    TacScrollBar& bar = *wrapper->sBarVert;
+    const TRect rect = Bar(1);
+    int thumbSize = 0, thumbPos = 0;
+    GetThumbGeometry(bar, rect, thumbSize, thumbPos);
+    const int x = (rect.Left + rect.Right) / 2;
+    const TPoint grab{x, thumbPos + thumbSize / 2};
+    const int moved = 40;
+    Press(HTVSCROLL, grab);
+    MoveTo(TPoint{x, grab.Y + moved});
+
+    // The bar as the drag paints it, in a bitmap of the window's size.
+    const RECT frame = ScreenRectOf(window);
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, frame.right - frame.left, frame.bottom - frame.top);
+    ReleaseDC(nullptr, screen);
+    const HGDIOBJ old = SelectObject(dc, ToGdiObject(bitmap));
+    const TRect inWindow{rect.Left - frame.left, rect.Top - frame.top, rect.Right - frame.left, rect.Bottom - frame.top};
+    PaintDraggedBar(bar, window, dc, inWindow, thumbPos + moved - frame.top, thumbSize);
+    std::vector<std::pair<TPoint, TColor>> expected;
+    for (const int y : {thumbPos + 1, thumbPos + moved + 1, thumbPos + moved + thumbSize / 2, thumbPos + moved + thumbSize - 2}) {
+        const TPoint p{x - frame.left, y - frame.top};
+        expected.push_back({p, skinningtest::DcPixel(dc, p.X, p.Y)});
+    }
+    SelectObject(dc, old);
+    DeleteObject(ToGdiObject(bitmap));
+    DeleteDC(dc);
+
+    for (const bool repaintFrame : {false, true}) {
+        SCOPED_TRACE(repaintFrame ? "after the frame was repainted" : "as dragged");
+        if (repaintFrame) RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        for (const auto& [p, colour] : expected) EXPECT_EQ(skinningtest::WindowPixel(window, p.X, p.Y), colour) << p.Y;
+    }
+    Release(TPoint{x, grab.Y + moved});
 }
 
 // A spot of the bar painted over with a colour no painter uses, so that a
@@ -244,6 +284,31 @@ protected:
         const COLORREF c = GetPixel(dc, screen.X - frame.left, screen.Y - frame.top) & 0xFFFFFF;
         ReleaseDC(window, dc);
         return c == kMarker;
+    }
+    // What the window DC shows at a screen point.
+    TColor ShownAt(TPoint screen) {
+        const RECT frame = ScreenRectOf(window);
+        const HDC dc = GetWindowDC(window);
+        const TColor c = TColor(GetPixel(dc, screen.X - frame.left, screen.Y - frame.top) & 0xFFFFFF);
+        ReleaseDC(window, dc);
+        return c;
+    }
+    // What the vertical bar painted with PressedPart shows at a screen point.
+    TColor PaintedAt(int pressedPart, TPoint screen) {
+        const RECT frame = ScreenRectOf(window);
+        const HDC screenDc = GetDC(nullptr);
+        const HDC dc = CreateCompatibleDC(screenDc);
+        const HBITMAP bitmap = CreateCompatibleBitmap(screenDc, frame.right - frame.left, frame.bottom - frame.top);
+        ReleaseDC(nullptr, screenDc);
+        const HGDIOBJ old = SelectObject(dc, ToGdiObject(bitmap));
+        const TRect r = Bar(1);
+        PaintBar(*wrapper->sBarVert, window, dc, -1, pressedPart,
+                 TRect{r.Left - frame.left, r.Top - frame.top, r.Right - frame.left, r.Bottom - frame.top});
+        const TColor c = skinningtest::DcPixel(dc, screen.X - frame.left, screen.Y - frame.top);
+        SelectObject(dc, old);
+        DeleteObject(ToGdiObject(bitmap));
+        DeleteDC(dc);
+        return c;
     }
     void Hover(TPoint p) {
         SetCursorPos(p.X, p.Y);
@@ -285,6 +350,29 @@ TEST_F(ScrollWndHover, RepaintsOnlyWhenThePartUnderThePointerChanges) {
     Mark(spot);
     Elapse(100);
     EXPECT_TRUE(Marked(spot));
+}
+
+TEST_F(ScrollWndHover, AnArrowHeldDownStaysPressedWhileHoveringRepaintsTheBar) {
+    const TRect bar = Bar(1);
+    const int arrow = GetScrollMetric(*wrapper->sBarVert, 0, false);
+    const int x = (bar.Left + bar.Right) / 2;
+    const TPoint downArrow{x, bar.Bottom - arrow / 2};
+    const TPoint track{x, bar.Bottom - arrow - 4};
+    const TPoint arrowEdge{bar.Left + 2, bar.Bottom - 3}; // the button's border
+
+    Hover(downArrow);
+    Elapse(25);
+    Press(HTVSCROLL, downArrow);
+    ASSERT_NE(PaintedAt(kBarPartSecondArrow, arrowEdge), PaintedAt(kBarPartNone, arrowEdge))
+        << "pressed and hot look different";
+    MoveTo(track);
+    Elapse(25);
+    MoveTo(downArrow);
+    Elapse(25); // the hover tick sees the part under the pointer change
+    EXPECT_EQ(ScrollTracking().HotPart, kBarPartSecondArrow);
+    EXPECT_EQ(ShownAt(arrowEdge), PaintedAt(kBarPartSecondArrow, arrowEdge));
+    Release(downArrow);
+    EXPECT_EQ(ShownAt(arrowEdge), PaintedAt(kBarPartNone, arrowEdge));
 }
 
 } // namespace scrollwndtest
