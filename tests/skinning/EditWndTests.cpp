@@ -581,4 +581,68 @@ TEST_F(EditWnd, VisualStylesGoOffExceptForDialogsListViewsAndControlsThatKeepThe
     SetWindowThemeProc = savedProc;
 }
 
+TEST_F(EditWnd, TheBaseWrapperKeepsTheFrameInStepAndPassesTheRestOn) {
+    TacBaseWnd* wrapper = new TacBaseWnd(list_, nullptr, &Manager(), u"EDIT");
+    TSpyLog& spy = Spy(TKind::List);
+    constexpr UINT kReflectedKeyDown = 0x2100;
+    const struct {
+        const char* name;
+        UINT msg;
+        WPARAM wParam;
+        int reaches;        // times the message reaches the window
+        bool framePainted;  // a WM_NCPAINT follows
+        bool cacheStale;    // BGChanged set
+    } cases[] = {
+        {"reflected key-down", kReflectedKeyDown, VK_DOWN, 0, false, false},
+        {"cursor", WM_SETCURSOR, WPARAM(list_), 1, false, false},
+        {"end of a move", WM_EXITSIZEMOVE, 0, 1, false, true},
+        {"enabled", WM_ENABLE, 1, 1, true, false},
+        {"probe", WM_USER + 47, 0, 1, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wrapper->SkinData->BGChanged = false;
+        spy.messages.clear();
+        SendMessageW(list_, c.msg, c.wParam, 0);
+        EXPECT_EQ(spy.Count(c.msg), c.reaches);
+        EXPECT_EQ(spy.Count(WM_NCPAINT), c.framePainted ? 1 : 0);
+        EXPECT_EQ(wrapper->SkinData->BGChanged, c.cacheStale);
+    }
+    TacMainWnd* base = wrapper;
+    DetachWnd(list_, true, false, base);
+}
+
+TEST_F(EditWnd, WhileAnAnimationPlaysOrTheDataUpdatesPaintingIsSkippedNotQueued) {
+    TacEditWnd* wrapper = Wrap(TKind::Edit);
+    UpdateWindow(edit_);
+    TMemoryDC memory(40, 20);
+    TSpyLog& spy = Spy(TKind::Edit);
+    const struct {
+        const char* name;
+        bool animation, updating;
+        LRESULT eraseAnswer;
+    } cases[] = {
+        {"animation", true, false, 1},
+        {"updating", false, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnimationInProgress = c.animation;
+        wrapper->SkinData->FUpdating = c.updating;
+        spy.messages.clear();
+        InvalidateRect(edit_, nullptr, TRUE);
+        SendMessageW(edit_, WM_PAINT, 0, 0);
+        EXPECT_FALSE(GetUpdateRect(edit_, nullptr, FALSE)) << "validated";
+        EXPECT_EQ(SendMessageW(edit_, WM_ERASEBKGND, WPARAM(memory.Handle()), 0), c.eraseAnswer);
+        EXPECT_EQ(spy.Count(WM_PAINT), 0);
+        EXPECT_EQ(spy.Count(WM_ERASEBKGND), 0);
+        AnimationInProgress = false;
+        wrapper->SkinData->FUpdating = false;
+    }
+    spy.messages.clear();
+    InvalidateRect(edit_, nullptr, TRUE);
+    UpdateWindow(edit_);
+    EXPECT_EQ(spy.Count(WM_PAINT), 1) << "the next paint paints";
+}
+
 } // namespace editwndtest
