@@ -1,6 +1,7 @@
 // The scrolling wrapper's painting: both bars and the square between them,
 // with the size grip where the window's corner is the top-level window's.
 
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/WinGeometry.h"
