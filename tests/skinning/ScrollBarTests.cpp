@@ -52,13 +52,7 @@ private:
     T saved_;
 };
 
-// The record GetScrollBarInfo fills, and a stand-in for it that answers as told.
-struct TTestBarInfo {
-    DWORD cbSize;
-    RECT rcScrollBar;
-    int dxyLineButton, xyThumbTop, xyThumbBottom, reserved;
-    DWORD rgstate[6];
-};
+// A stand-in for GetScrollBarInfo that answers as told.
 struct TBarInfoAnswers {
     BOOL Succeeds = TRUE;
     DWORD State = 0;
@@ -68,7 +62,7 @@ struct TBarInfoAnswers {
 };
 TBarInfoAnswers barInfo;
 
-BOOL AnswerBarInfo(HWND window, LONG object, TTestBarInfo* info) {
+BOOL AnswerBarInfo(HWND window, LONG object, SCROLLBARINFO* info) {
     barInfo.Windows.push_back(window);
     barInfo.Objects.push_back(object);
     barInfo.Size = info->cbSize;

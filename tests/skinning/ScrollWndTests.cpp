@@ -11,6 +11,7 @@
 #include "PixelProbes.h"
 #include "ScrollWndFixture.h"
 #include "platform/ui/ControlMessages.h"
+#include "platform/win/Constants.h"
 #include "platform/ui/stdctrls/ComboBox.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/window/WindowProperties.h"
@@ -119,18 +120,10 @@ public:
     static inline bool DisabledVertical = false;
 
 private:
-    // cbSize, rcScrollBar, dxyLineButton, xyThumbTop, xyThumbBottom, reserved, rgstate[6].
-    struct TRecord {
-        DWORD cbSize;
-        RECT rcScrollBar;
-        int dxyLineButton, xyThumbTop, xyThumbBottom, reserved;
-        DWORD rgstate[6];
-    };
-    static_assert(sizeof(TRecord) == 60);
-    static BOOL Answer(HWND, LONG object, TRecord* info) {
-        if (!info || info->cbSize != sizeof(TRecord)) return FALSE;
+    static BOOL Answer(HWND, LONG object, SCROLLBARINFO* info) {
+        if (!info || info->cbSize != sizeof(SCROLLBARINFO)) return FALSE;
         std::fill(std::begin(info->rgstate), std::end(info->rgstate), 0);
-        if (object == -5 && DisabledVertical) info->rgstate[0] = 1; // OBJID_VSCROLL, STATE_SYSTEM_UNAVAILABLE
+        if (object == OBJID_VSCROLL && DisabledVertical) info->rgstate[0] = STATE_SYSTEM_UNAVAILABLE;
         return TRUE;
     }
     FARPROC saved_;

@@ -17,6 +17,7 @@
 #include "platform/ui/UiUnits.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/message/Messages.h"
+#include "platform/win/nc/ScrollBars.h"
 #include "platform/win/window/WindowProperties.h"
 #include "platform/win/window/Windows.h"
 #include "skinning/common/SkinningMessageBox.h"
@@ -151,12 +152,13 @@ protected:
 };
 
 // On this system there is no theme library, no flat scroll bar and no text of
-// the window system's to read; the class filter holds its two names.
+// the window system's to read, but there is GetScrollBarInfo; the class filter holds its two names.
 TEST_F(StartedSkinningUnits, SetUpTheValuesTheSystemGivesAndNothingElse) {
     EXPECT_EQ(ThemeLibrary, nullptr);
     EXPECT_EQ(SetWindowThemeProc, nullptr);
     EXPECT_EQ(FlatSBInitProc, nullptr);
     EXPECT_EQ(FlatSBUninitProc, nullptr);
+    EXPECT_EQ(ScrollBarInfoProc, reinterpret_cast<FARPROC>(&GetScrollBarInfo));
     EXPECT_EQ(SystemTexts[0], u"");
     EXPECT_EQ(SystemTexts[1], u"");
     EXPECT_TRUE(SystemTextRects.empty());

@@ -18,21 +18,8 @@
 
 namespace {
 
-// The window system's record of a bar's state (60 bytes), as GetScrollBarInfo fills it.
-struct TBarInfoRecord {
-    DWORD cbSize = 0;
-    RECT rcScrollBar{};
-    int dxyLineButton = 0;
-    int xyThumbTop = 0;
-    int xyThumbBottom = 0;
-    int reserved = 0;
-    DWORD rgstate[6]{};
-};
-static_assert(sizeof(TBarInfoRecord) == 60);
-using TBarInfoCall = BOOL (*)(HWND, LONG, TBarInfoRecord*);
+using TBarInfoCall = BOOL (*)(HWND, LONG, SCROLLBARINFO*);
 
-constexpr LONG kObjIdHScroll = -6, kObjIdVScroll = -5, kObjIdClient = -4;
-constexpr DWORD kStateUnavailable = 1;
 constexpr long long kLargestRange = 0x7FFFFFFE;
 
 TsSkinManager* BarManager(const TacScrollBar& bar) {
@@ -172,11 +159,11 @@ bool IsBarEnabled(const TacScrollBar& Bar) {
     if (!Bar.sw) return false;
     const HWND wnd = Bar.sw->CtrlHandle;
     if (ScrollBarInfoProc) {
-        TBarInfoRecord info;
+        SCROLLBARINFO info{};
         info.cbSize = sizeof(info);
-        const LONG object = Bar.nBarType == 0 ? kObjIdHScroll : Bar.nBarType == 1 ? kObjIdVScroll : kObjIdClient;
+        const LONG object = Bar.nBarType == 0 ? OBJID_HSCROLL : Bar.nBarType == 1 ? OBJID_VSCROLL : OBJID_CLIENT;
         const BOOL ok = reinterpret_cast<TBarInfoCall>(ScrollBarInfoProc)(wnd, object, &info);
-        return ok && !(info.rgstate[0] & kStateUnavailable);
+        return ok && !(info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE);
     }
     const LONG style = GetWindowLongW(wnd, GWL_STYLE);
     return (style & (Bar.nBarType == 1 ? WS_VSCROLL : WS_HSCROLL)) != 0;
