@@ -203,7 +203,8 @@ public:
         image.Value = std::string(1, '~').append(FixedRect(r)).append(",01,0");
         Finish(image);
     }
-    // A glow image in a 32-bit BMP file of its own: Colour fading out toward the edges.
+    // A glow image in a 32-bit BMP file of its own: Colour fading out toward
+    // the edges, its colours multiplied by their alpha as layered windows take them.
     void Glow(const std::string& key, const std::string& file, TColor colour) {
         TBitmap bitmap;
         bitmap.SetPixelFormat(pf32bit);
@@ -214,8 +215,9 @@ public:
             for (int x = 0; x < kGlowSide; ++x) {
                 const int edge = std::min({x, y, kGlowSide - 1 - x, kGlowSide - 1 - y});
                 uint8_t* px = row + size_t(x) * 4;
-                px[0] = uint8_t(argb), px[1] = uint8_t(argb >> 8), px[2] = uint8_t(argb >> 16);
-                px[3] = uint8_t(std::min(255, 32 + edge * 40));
+                const int alpha = std::min(255, 32 + edge * 40);
+                for (int c = 0; c < 3; ++c) px[c] = uint8_t(((argb >> (8 * c)) & 0xFF) * alpha / 255);
+                px[3] = uint8_t(alpha);
             }
         }
         TBytesStream stream;
