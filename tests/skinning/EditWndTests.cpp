@@ -16,6 +16,7 @@
 
 #include "PixelProbes.h"
 #include "ScrollWndFixture.h"
+#include "RecordingProc.h"
 #include "SkinningFixture.h"
 #include "platform/rtl/ClassInfo.h"
 #include "platform/ui/Forms.h"
@@ -34,45 +35,13 @@
 namespace editwndtest {
 
 using skinningtest::BitmapPixel;
+using skinningtest::TMessageLog;
+using skinningtest::TRecordingProc;
 using skinningtest::SectionColours;
-
-// The messages that reached a window's own handling, in order.
-struct TSpyLog {
-    int Count(UINT msg) const {
-        int n = 0;
-        for (const TMessage& m : messages) n += m.Msg == msg;
-        return n;
-    }
-    std::vector<TMessage> messages;
-};
-
-// A window procedure put in front of a raw window's own one, noting every message.
-class TSpyProc : public TSpyLog {
-public:
-    explicit TSpyProc(HWND window) : window_(window) {
-        previous_ = WNDPROC(GetWindowLongPtrW(window, GWLP_WNDPROC));
-        instance_ = MakeObjectInstance([this](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-            messages.push_back({msg, wParam, lParam, 0});
-            return CallWindowProcW(previous_, hwnd, msg, wParam, lParam);
-        });
-        SetWindowLongPtrW(window, GWLP_WNDPROC, LONG_PTR(instance_));
-    }
-    ~TSpyProc() {
-        if (IsWindow(window_) && WNDPROC(GetWindowLongPtrW(window_, GWLP_WNDPROC)) == instance_)
-            SetWindowLongPtrW(window_, GWLP_WNDPROC, LONG_PTR(previous_));
-        FreeObjectInstance(instance_);
-    }
-    WNDPROC Instance() const { return instance_; }
-
-private:
-    HWND window_;
-    WNDPROC previous_ = nullptr;
-    WNDPROC instance_ = nullptr;
-};
 
 // A framework edit with a published FocusColor, noting every message its own
 // WindowProc sees.
-class TFocusColorEdit : public TEdit, public TSpyLog {
+class TFocusColorEdit : public TEdit, public TMessageLog {
     RTL_CLASS(TFocusColorEdit, TEdit);
 
 public:
@@ -206,7 +175,7 @@ protected:
                     10, 140, 100);
         list_ = Raw(u"LISTBOX", u"", WS_VSCROLL | LBS_NOINTEGRALHEIGHT, 10, 130, 140, 90);
         for (int i = 0; i < 20; ++i) SendMessageW(list_, LB_ADDSTRING, 0, LPARAM(u"项目"));
-        for (const HWND w : {edit_, memo_, list_}) spies_.push_back(std::make_unique<TSpyProc>(w));
+        for (const HWND w : {edit_, memo_, list_}) spies_.push_back(std::make_unique<TRecordingProc>(w));
         // The framework edit, first on the form, took the focus; it starts without.
         SetFocus(edit_);
     }
@@ -233,7 +202,7 @@ protected:
         }
         return nullptr;
     }
-    TSpyLog& Spy(TKind kind) {
+    TMessageLog& Spy(TKind kind) {
         if (kind == TKind::FocusEdit) return *focusEdit_;
         return *spies_[size_t(kind)];
     }
@@ -263,7 +232,7 @@ protected:
     std::unique_ptr<TForm> form_;
     TFocusColorEdit* focusEdit_ = nullptr;
     HWND edit_ = nullptr, memo_ = nullptr, list_ = nullptr;
-    std::vector<std::unique_ptr<TSpyProc>> spies_;
+    std::vector<std::unique_ptr<TRecordingProc>> spies_;
     std::unique_ptr<TsCommonData> data_;
     std::vector<TacEditWnd*> wrappers_;
 };
@@ -453,7 +422,7 @@ TEST_F(EditWnd, WithTheBarOnTheLeftScrollingFreezesRedrawingAndInvalidatesAfterw
         // The second arrow, pressed and released.
         const int x = bar.Left + bar.Width() / 2, y = bar.Bottom - 3;
         ASSERT_EQ(SendMessageW(memo_, WM_NCHITTEST, 0, scrollwndtest::ScreenLParam(x, y)), HTVSCROLL);
-        TSpyLog& spy = Spy(TKind::Memo);
+        TMessageLog& spy = Spy(TKind::Memo);
         spy.messages.clear();
         SendMessageW(memo_, WM_NCLBUTTONDOWN, HTVSCROLL, scrollwndtest::ScreenLParam(x, y));
         RECT update{};
@@ -583,7 +552,7 @@ TEST_F(EditWnd, VisualStylesGoOffExceptForDialogsListViewsAndControlsThatKeepThe
 
 TEST_F(EditWnd, TheBaseWrapperKeepsTheFrameInStepAndPassesTheRestOn) {
     TacBaseWnd* wrapper = new TacBaseWnd(list_, nullptr, &Manager(), u"EDIT");
-    TSpyLog& spy = Spy(TKind::List);
+    TMessageLog& spy = Spy(TKind::List);
     constexpr UINT kReflectedKeyDown = 0x2100;
     const struct {
         const char* name;
@@ -616,7 +585,7 @@ TEST_F(EditWnd, WhileAnAnimationPlaysOrTheDataUpdatesPaintingIsSkippedNotQueued)
     TacEditWnd* wrapper = Wrap(TKind::Edit);
     UpdateWindow(edit_);
     TMemoryDC memory(40, 20);
-    TSpyLog& spy = Spy(TKind::Edit);
+    TMessageLog& spy = Spy(TKind::Edit);
     const struct {
         const char* name;
         bool animation, updating;

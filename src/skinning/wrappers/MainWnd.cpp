@@ -107,27 +107,35 @@ LRESULT TacMainWnd::CallPrevWndProc(HWND Handle, UINT Msg, WPARAM WParam, LPARAM
     return 0;
 }
 
+void TacMainWnd::WMDestroy(TMessage& Message) {
+    if (SkinData) HideGlow(SkinData->GlowID);
+    if (OldProc || OldWndProc) {
+        Message.Result = CallPrevWndProc(CtrlHandle, Message.Msg, Message.WParam, Message.LParam);
+        if (Message.Result == 0) {
+            try {
+                DetachSelf();
+            } catch (...) {
+            }
+        }
+    } else {
+        // Not hooked any more, yet reached: sending the message to the
+        // window again would come back here while its procedure still
+        // leads to this wrapper.
+        Message.Result = DefWindowProcW(CtrlHandle, Message.Msg, Message.WParam, Message.LParam);
+    }
+}
+
+void TacMainWnd::DetachSelf() {
+    TacMainWnd* self = this;
+    DetachWnd(CtrlHandle, false, false, self);
+}
+
 void TacMainWnd::acWndProc(TMessage& Message) {
     const auto passOn = [&] { Message.Result = CallPrevWndProc(CtrlHandle, Message.Msg, Message.WParam, Message.LParam); };
     switch (Message.Msg) {
     case WM_DESTROY:
     case WM_NCDESTROY:
-        if (SkinData) HideGlow(SkinData->GlowID);
-        if (OldProc || OldWndProc) {
-            passOn();
-            if (Message.Result == 0) {
-                try {
-                    TacMainWnd* self = this;
-                    DetachWnd(CtrlHandle, false, false, self);
-                } catch (...) {
-                }
-            }
-        } else {
-            // Not hooked any more, yet reached: sending the message to the
-            // window again would come back here while its procedure still
-            // leads to this wrapper.
-            Message.Result = DefWindowProcW(CtrlHandle, Message.Msg, Message.WParam, Message.LParam);
-        }
+        WMDestroy(Message);
         return;
     case WM_UPDATEUISTATE:
         return;

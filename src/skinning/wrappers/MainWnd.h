@@ -106,6 +106,12 @@ protected:
     bool Unhook();
     // Turns a thunk that could not be taken out into a forwarder to OldProc.
     void ReleaseThunk();
+    // WM_DESTROY and WM_NCDESTROY: the glow goes; passed on while hooked and,
+    // answered 0, the wrapper takes itself off (DetachSelf). A wrapper no
+    // longer hooked answers as DefWindowProcW, never sending the message round.
+    void WMDestroy(TMessage& Message);
+    // Takes the wrapper off its window without freeing it.
+    virtual void DetachSelf();
 
 private:
     friend void HookWnd(TacMainWnd* Wrapper, HWND Wnd);

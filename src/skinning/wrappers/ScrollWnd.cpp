@@ -91,20 +91,7 @@ void TacScrollWnd::acWndProc(TMessage& Message) {
     switch (Message.Msg) {
     case WM_DESTROY:
     case WM_NCDESTROY:
-        if (OldProc || OldWndProc) {
-            PassOn(Message);
-            if (Message.Result == 0) {
-                try {
-                    TacScrollWnd* self = this;
-                    DetachScrollWnd(CtrlHandle, false, false, self);
-                } catch (...) {
-                }
-            }
-        } else {
-            // No longer hooked yet reached: sending the message to the window
-            // again would come straight back here.
-            Message.Result = DefWindowProcW(CtrlHandle, Message.Msg, Message.WParam, Message.LParam);
-        }
+        WMDestroy(Message);
         return;
     case WM_UPDATEUISTATE:
         return;
@@ -377,32 +364,27 @@ void TacScrollWnd::EndTracking() {
     fThumbTracking = false;
 }
 
+void TacScrollWnd::DetachSelf() {
+    TacScrollWnd* self = this;
+    DetachScrollWnd(CtrlHandle, false, false, self);
+}
+
 void DetachScrollWnd(HWND Wnd, bool FreeWrapper, bool FullRedraw, TacScrollWnd*& Wrapper) {
     if (!Wrapper) return;
-    if (!Wrapper->Destroyed && Wrapper->SkinData) {
-        Wrapper->EndTracking();
-        // Only a procedure that still leads to this wrapper is taken out; a
-        // thunk another procedure was put over stays and keeps the wrapper
-        // working until it is freed.
-        const bool unhooked = Wrapper->Unhook();
-        if (GetWndWrapper(Wnd) == Wrapper) RemovePropW(Wnd, kWrapperProperty);
-        Wrapper->RestoreStdParams();
-        if (unhooked) {
-            for (auto* bar : {&Wrapper->sBarHorz, &Wrapper->sBarVert}) {
-                if (*bar) (*bar)->sw = nullptr;
-                bar->reset();
-            }
-        }
-        if (IsWindowVisible(Wnd)) RedrawNonClient(Wnd, FullRedraw);
-        Wrapper->Destroyed = unhooked;
-    }
+    if (!Wrapper->Destroyed) Wrapper->EndTracking();
+    TacScrollWnd* wrapper = Wrapper;
+    TacMainWnd* base = Wrapper;
+    // Only a procedure that still leads to this wrapper is taken out; a thunk
+    // another procedure was put over stays and keeps the wrapper (and its
+    // bars) working until it is freed, then forwards.
+    DetachWnd(Wnd, FreeWrapper, FullRedraw, base);
     if (FreeWrapper) {
-        // A thunk still in the window's chain becomes a forwarder to the
-        // procedure it replaced (the destructor); nothing is put back over a
-        // procedure installed after it.
-        Wrapper->OldProc = nullptr;
-        Wrapper->OldWndProc = nullptr;
-        delete Wrapper;
         Wrapper = nullptr;
+        return;
+    }
+    if (!wrapper->Destroyed) return;
+    for (auto* bar : {&wrapper->sBarHorz, &wrapper->sBarVert}) {
+        if (*bar) (*bar)->sw = nullptr;
+        bar->reset();
     }
 }

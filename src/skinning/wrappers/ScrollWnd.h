@@ -71,6 +71,9 @@ protected:
     // For descendants that call InitScrollWnd themselves.
     TacScrollWnd(TDeferHook Tag, HWND AHandle) : TacMainWnd(Tag, AHandle) {}
 
+    // DetachScrollWnd without freeing.
+    void DetachSelf() override;
+
     // The previous procedure's answer becomes the message's.
     void PassOn(TMessage& Message);
     // The bar of a type (0 horizontal, 1 vertical); null for another type.
