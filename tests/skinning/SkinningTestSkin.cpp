@@ -14,8 +14,10 @@ namespace {
 
 constexpr uint32_t kSkinKey = 0x00FF00FF; // a key pixel as a load leaves it
 constexpr uint32_t kSkinOpaque = 0xFF000000;
-// The added images lie in rows of their own below the tests' skin's master bitmap.
-constexpr int kAddedRows = 32;
+// The added images lie in bands of rows of their own below the tests' skin's
+// master bitmap, each image in the first band with room left for it.
+constexpr int kBandHeight = 40, kBands = 5;
+constexpr int kAddedRows = kBandHeight * kBands;
 constexpr int kStateWidth = 24, kStateHeight = 16;
 constexpr int kTextureSide = 32;
 constexpr int kGlowSide = 24;
@@ -30,12 +32,12 @@ uint32_t Argb(TColor colour) {
 // variant takes its colours from further along the same sequence.
 class TColourSequence {
 public:
-    explicit TColourSequence(bool variant) : next_(variant ? 64 : 1) {}
+    explicit TColourSequence(bool variant) : next_(variant ? 172 : 1) {}
     TColor Next() {
-        static constexpr int kLevels[] = {0x20, 0x58, 0x90, 0xC8, 0xF0};
+        static constexpr int kLevels[] = {0x20, 0x48, 0x70, 0x98, 0xC0, 0xE0, 0xF0};
         for (;;) {
             const int i = next_++;
-            const int r = kLevels[i % 5], g = kLevels[i / 5 % 5], b = kLevels[i / 25 % 5];
+            const int r = kLevels[i % 7], g = kLevels[i / 7 % 7], b = kLevels[i / 49 % 7];
             if (r == g && g == b) continue;
             return TColor(b << 16 | g << 8 | r);
         }
@@ -45,9 +47,15 @@ private:
     int next_;
 };
 
-std::vector<TSectionColours> MakeColours(bool variant) {
+struct TSkinColours {
+    std::vector<TSectionColours> Sections;
+    TColor Grip = 0;
+};
+
+TSkinColours MakeColours(bool variant) {
     TColourSequence colours(variant);
-    std::vector<TSectionColours> sections;
+    TSkinColours skin;
+    std::vector<TSectionColours>& sections = skin.Sections;
     const auto add = [&](const char* name, const char* parent, int transparency, int borderStates) {
         TSectionColours& s = sections.emplace_back();
         s.Name = name;
@@ -73,11 +81,20 @@ std::vector<TSectionColours> MakeColours(bool variant) {
     TSectionColours* textured = add("TEXTURED", "", 0, 0);
     textured->ImagePercent = 100;
     textured->Texture = colours.Next();
-    return sections;
+    // The scroll-bar parts: tracks with borders, arrow buttons and thumbs
+    // with borders and a glyph in each state.
+    for (const char* track : {"SCROLLBAR1H", "SCROLLBAR2H", "SCROLLBAR1V", "SCROLLBAR2V"}) add(track, "", 0, 3);
+    for (const char* glyphed :
+         {"SCROLLBTNLEFT", "SCROLLBTNRIGHT", "SCROLLBTNTOP", "SCROLLBTNBOTTOM", "SCROLLSLIDERH", "SCROLLSLIDERV"}) {
+        TSectionColours* s = add(glyphed, "", 0, 3);
+        for (int i = 0; i < 3; ++i) s->Glyph.push_back(colours.Next());
+    }
+    skin.Grip = colours.Next();
+    return skin;
 }
 
-const std::vector<TSectionColours>& Colours(bool variant) {
-    static const std::vector<TSectionColours> plain = MakeColours(false), other = MakeColours(true);
+const TSkinColours& Colours(bool variant) {
+    static const TSkinColours plain = MakeColours(false), other = MakeColours(true);
     return variant ? other : plain;
 }
 
@@ -144,6 +161,36 @@ public:
         image.Value = std::string(1, '^').append(FixedRect(r)) + "," + margin + "," + margin + "," + margin + "," + margin + "," +
                       std::to_string(count) + ",1,0,0";
         Finish(image);
+    }
+    // "@" glyphs, one solid image a colour, its four corner pixels key-coloured.
+    void Glyphs(const std::string& key, const TRect& r, const std::vector<TColor>& states) {
+        const int count = int(states.size());
+        const int w = r.Width() / count, h = r.Height();
+        for (int i = 0; i < count; ++i)
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const bool corner = (x == 0 || x == w - 1) && (y == 0 || y == h - 1);
+                    Set(r.Left + i * w + x, r.Top + y, corner ? kSkinKey : Argb(states[size_t(i)]));
+                }
+        skintest::TTestSkinImage image = Begin(key, r);
+        image.ImageCount = count;
+        image.ImgType = itisaGlyph;
+        image.Value = std::string(1, '@').append(FixedRect(r)) + "," + std::to_string(count) + ",0";
+        Finish(image);
+    }
+    // A one-image glyph of GLOBALINFO, written into that section.
+    void Global(const std::string& key, const TRect& r, TColor colour) {
+        const std::string saved = section_;
+        section_ = "GLOBALINFO";
+        const size_t before = skin_.Options.size();
+        Glyphs(key, r, {colour});
+        const std::string line = skin_.Options.substr(before);
+        skin_.Options.resize(before);
+        const std::string header = "[GLOBALINFO]\r\n";
+        const size_t at = skin_.Options.find(header);
+        if (at == std::string::npos) throw std::logic_error("the tests' skin has no GLOBALINFO");
+        skin_.Options.insert(at + header.size(), line);
+        section_ = saved;
     }
     // A "~" checker texture of 4-pixel squares in Colour and white.
     void Texture(const std::string& key, const TRect& r, TColor colour) {
@@ -235,31 +282,39 @@ private:
 const std::vector<std::string>& SkinningSections() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> result;
-        for (const TSectionColours& s : Colours(false)) result.push_back(s.Name);
+        for (const TSectionColours& s : Colours(false).Sections) result.push_back(s.Name);
         return result;
     }();
     return names;
 }
 
 const TSectionColours& SectionColours(const std::string& section, bool variant) {
-    for (const TSectionColours& s : Colours(variant))
+    for (const TSectionColours& s : Colours(variant).Sections)
         if (s.Name == section) return s;
     throw std::invalid_argument("the skinning skin has no section " + section);
 }
+
+TColor GripColour(bool variant) { return Colours(variant).Grip; }
 
 skintest::TTestSkin MakeSkinningSkin(bool variant) {
     skintest::TTestSkinSettings settings;
     settings.Name = variant ? kSkinningVariantName : kSkinningSkinName;
     skintest::TTestSkin skin = skintest::MakeTestSkin(settings);
     TSkinningWriter w(skin);
-    const int top = w.Top();
-    int left = 0;
+    int top = w.Top(), left = 0;
     const auto next = [&](int width, int height) {
+        if (left + width > skin.MasterWidth) {
+            top += kBandHeight;
+            left = 0;
+        }
+        if (height > kBandHeight || top + kBandHeight > w.Top() + kAddedRows)
+            throw std::logic_error("the skinning skin's images do not fit its master bitmap");
         const TRect r{left, top, left + width, top + height};
         left += width;
         return r;
     };
-    for (const TSectionColours& s : Colours(variant)) {
+    const TSkinColours& colours = Colours(variant);
+    for (const TSectionColours& s : colours.Sections) {
         w.Remove(s.Name);
         w.Section(s.Name);
         if (!s.Parent.empty()) w.Key("PARENTCLASS", s.Parent);
@@ -283,8 +338,20 @@ skintest::TTestSkin MakeSkinningSkin(bool variant) {
             w.Texture("PATTERN", next(kTextureSide, kTextureSide), s.Texture);
             w.Texture("HOTPATTERN", next(kTextureSide, kTextureSide), s.Texture);
         }
-        if (!s.Border.empty())
-            w.Border("BORDERSMASK", next(kStateWidth * int(s.Border.size()), kStateHeight * 2), s.Border);
+        if (s.Name == "SCROLLBTNLEFT") w.Key("RESERVEDBOOLEAN", "TRUE");
+        if (!s.Border.empty()) {
+            // Arrow buttons are kScrollButtonLength along their bar and a bar's
+            // thickness across it; tracks and thumbs are of the ordinary size.
+            const int states = int(s.Border.size());
+            const bool across = s.Name == "SCROLLBTNLEFT" || s.Name == "SCROLLBTNRIGHT";
+            const bool along = s.Name == "SCROLLBTNTOP" || s.Name == "SCROLLBTNBOTTOM";
+            const bool track = s.Name.starts_with("SCROLLBAR") || s.Name.starts_with("SCROLLSLIDER");
+            const int frameWidth = across ? kScrollButtonLength : along ? kScrollThickness : track ? kScrollPieceSide : kStateWidth;
+            const int frameHeight = across ? kScrollThickness : along ? kScrollButtonLength : track ? kScrollPieceSide : kStateHeight;
+            w.Border("BORDERSMASK", next(frameWidth * states, frameHeight * 2), s.Border);
+        }
+        if (!s.Glyph.empty())
+            w.Glyphs("GLYPHMASK", next(kScrollGlyphSide * int(s.Glyph.size()), kScrollGlyphSide), s.Glyph);
         if (s.Name == "EDIT") {
             w.Key("GLOW", 1);
             w.Key("GLOWMARGIN", 3);
@@ -295,7 +362,7 @@ skintest::TTestSkin MakeSkinningSkin(bool variant) {
             w.Glow("GLOW0", "EditGlow.bmp", s.Border[1]);
         }
     }
-    if (left > skin.MasterWidth) throw std::logic_error("the skinning skin's images are wider than its master bitmap");
+    w.Global("GRIPIMAGE", next(kGripSide, kGripSide), colours.Grip);
     w.Close();
     return skin;
 }

@@ -13,6 +13,12 @@
 //   HALF         half transparent (50 in both states).
 //   GRADIENT     a vertical gradient over the whole section (100 percent).
 //   TEXTURED     a texture ("~" PATTERN, HOTPATTERN) at 100 and 50 percent.
+//   SCROLLBAR1H, SCROLLBAR2H, SCROLLBAR1V, SCROLLBAR2V   the scroll tracks
+//                before and after the thumb: three states, a border each.
+//   SCROLLBTNLEFT, SCROLLBTNRIGHT, SCROLLBTNTOP, SCROLLBTNBOTTOM   the arrow
+//                buttons, SCROLLSLIDERH, SCROLLSLIDERV the thumbs: three
+//                states, a border and a GLYPHMASK of three images each.
+//   GLOBALINFO   gets the size grip, GRIPIMAGE.
 // Every section's colour, hot colour, font colour and hot font colour, and
 // every state image of a border, is a colour of its own, different again in
 // the variant (a second skin for skin changes: same sections, other colours).
@@ -51,16 +57,32 @@ struct TSectionColours {
     std::array<TColor, 2> Gradient{};
     TColor Texture = 0;
     std::vector<TColor> Border;
+    std::vector<TColor> Glyph;  // each state image of the section's GLYPHMASK
 };
 
 // The colours of Section in the skin (or its variant); throws for a section
 // this builder does not write.
 const TSectionColours& SectionColours(const std::string& section, bool variant = false);
+// The colour of GLOBALINFO's size grip (GRIPIMAGE, one image).
+TColor GripColour(bool variant = false);
 
 // The width of every margin of the added borders, and the side of each square
 // of key-coloured pixels in their corners.
 inline constexpr int kBorderMargin = 4;
 inline constexpr int kKeyCorner = 2;
+
+// The scroll-bar sections' images: every border has three states; the arrow
+// buttons' frames are kScrollButtonLength along their bar (SCROLLBTNLEFT and
+// RIGHT wide, SCROLLBTNTOP and BOTTOM high) and kScrollThickness across it;
+// the tracks' and thumbs' frames are kScrollPieceSide square. The glyphs
+// (arrows, thumb marks) are kScrollGlyphSide square, the grip kGripSide; each
+// glyph image is one solid colour but for its four key-coloured corner pixels.
+// SCROLLBTNLEFT has RESERVEDBOOLEAN set: the skin gives the arrow length.
+inline constexpr int kScrollButtonLength = 20;
+inline constexpr int kScrollThickness = 17;
+inline constexpr int kScrollPieceSide = 12;
+inline constexpr int kScrollGlyphSide = 7;
+inline constexpr int kGripSide = 9;
 
 skintest::TTestSkin MakeSkinningSkin(bool variant = false);
 

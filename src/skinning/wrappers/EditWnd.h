@@ -27,6 +27,8 @@ public:
     // An empty SkinSection gives "EDIT"; without ASkinData the wrapper owns its own.
     TacEditWnd(HWND AHandle, TsCommonData* ASkinData = nullptr, TsSkinManager* ASkinManager = nullptr,
                const String& SkinSection = String(), bool Repaint = true);
+    // Still on its window: taken off, the owner's colours given back.
+    ~TacEditWnd() override;
 
     TRect FClientRect{0, -1, 0, 0};  // client in window coordinates; Top -1 until computed
     TColor Color = clWindow;         // background given to the owner (or painted with)
@@ -40,6 +42,18 @@ public:
 
     // FClientRect, computed on first use; its Top is the border's width.
     const TRect& ClientRect();
+
+private:
+    // The window geometry read again, the cached border image rendered and
+    // its corners refreshed.
+    void RenderBorder(bool PlainFrame);
+    // The border strips, ClientRect().Top wide, from the cached image to DC.
+    void CopyBorder(HDC DC);
+    // True when the skin command is answered; false passes it to the base.
+    bool EditSkinCommand(TMessage& Message);
+    void NcPaint();
+    // The border, the bars and the client into the DC of a WM_PRINT.
+    void Print(TMessage& Message);
 };
 
 // Keeps an edit wrapper on the window of SkinData's owner control in step

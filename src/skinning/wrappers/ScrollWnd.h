@@ -70,6 +70,27 @@ protected:
     // For descendants that call InitScrollWnd themselves.
     TacScrollWnd(TDeferHook Tag, HWND AHandle) : TacMainWnd(Tag, AHandle) {}
 
+    // The previous procedure's answer becomes the message's.
+    void PassOn(TMessage& Message);
+    // The bar of a type (0 horizontal, 1 vertical); null for another type.
+    TacScrollBar* BarOfType(int BarType) const;
+    // One bar repainted on the window DC with PressedPart shown pressed.
+    void RepaintBar(int BarType, int PressedPart);
+
+    void WMNCCalcSize(TMessage& Message);
+    void WMNCHitTest(TMessage& Message);
+    void WMNCMouseMove(TMessage& Message);
+    void WMNCLButtonDown(TMessage& Message);
+    void WMTimer(TMessage& Message);
+    void WMMouseMove(TMessage& Message);
+    void WMLButtonUp(TMessage& Message);
+    // The pressed part shown pressed while Point (screen) is over it.
+    void TrackPressedPart(TPoint Point);
+    // The dragged thumb follows Point (screen): painted there, its position sent.
+    void DragThumb(TPoint Point);
+    // Timers stopped and the process-wide tracking cleared when it is this window's.
+    void EndTracking();
+
     friend void DetachScrollWnd(HWND Wnd, bool FreeWrapper, bool FullRedraw, TacScrollWnd*& Wrapper);
 };
 
@@ -82,6 +103,11 @@ void RefreshScrollBars(TacScrollWnd* Wrapper, bool Repaint);
 void PaintScrollBars(TacScrollWnd* Wrapper, HWND Wnd, HDC DC, int ThumbPos);
 // One scroll message to Wnd between skin commands 51 and 52.
 void SendScroll(HWND Wnd, UINT ScrollMsg, int Code, int Pos);
+// The position a thumb dragged to Offset pixels from the start of a track of
+// TrackLength with a thumb of ThumbSize stands for: nMin + Offset scaled from
+// the free track onto the scrollable range, clamped to [nMin, the last
+// position]; nMin when the thumb fills the track.
+int DraggedThumbPosition(const SCROLLINFO& Info, int Offset, int TrackLength, int ThumbSize);
 // Takes the wrapper off Wnd; with FreeWrapper frees it and sets Wrapper to null.
 void DetachScrollWnd(HWND Wnd, bool FreeWrapper, bool FullRedraw, TacScrollWnd*& Wrapper);
 // Keeps a scrolling wrapper on the window of SkinData's owner control in step

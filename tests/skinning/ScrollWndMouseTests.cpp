@@ -1,0 +1,290 @@
+// The scrolling wrapper's bars under the mouse, on the test clock: an arrow
+// held down repeats while the pointer stays on it, the track pages, the thumb
+// is dragged to positions of the whole range in both orientations, a window
+// that keeps its own scroll information gets the full position, and hovering
+// repaints a bar only when the part under the pointer changes.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ScrollWndFixture.h"
+#include "platform/win/gdi/Gdi.h"
+
+namespace scrollwndtest {
+
+constexpr TRect kPlainBounds{10, 10, 210, 230};
+
+class ScrollWndMouse : public ScrollWndTest {
+protected:
+    void SetUp() override {
+        ScrollWndTest::SetUp();
+        window = Make(TKind::Plain, kPlainBounds);
+        wrapper = Wrap(window);
+    }
+
+    // Moves the clock on in small steps, dispatching what comes due.
+    void Elapse(uint64_t ms) {
+        for (uint64_t done = 0; done < ms; done += 5) {
+            Clock().Advance(5);
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        }
+    }
+    TRect Bar(int type) {
+        TRect r;
+        GetBarRect(*wrapper, type, window, r);
+        return r;
+    }
+    // The pointer to a screen point, with the move the captured window gets.
+    void MoveTo(TPoint p) {
+        SetCursorPos(p.X, p.Y);
+        SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, ClientLParam(window, p.X, p.Y));
+    }
+    void Press(int hit, TPoint p) {
+        SetCursorPos(p.X, p.Y);
+        SendMessageW(window, WM_NCLBUTTONDOWN, WPARAM(hit), ScreenLParam(p.X, p.Y));
+    }
+    void Release(TPoint p) { SendMessageW(window, WM_LBUTTONUP, 0, ClientLParam(window, p.X, p.Y)); }
+    std::vector<TScrollSent> Codes(int code) {
+        std::vector<TScrollSent> found;
+        for (const TScrollSent& s : Spy(window).scrolls)
+            if (s.Code == code) found.push_back(s);
+        return found;
+    }
+
+    HWND window = nullptr;
+    TacScrollWnd* wrapper = nullptr;
+};
+
+TEST_F(ScrollWndMouse, AHeldArrowRepeatsWhileThePointerStaysOnIt) {
+    const TRect bar = Bar(1);
+    const int arrow = GetScrollMetric(*wrapper->sBarVert, 0, false);
+    const TPoint onArrow{(bar.Left + bar.Right) / 2, bar.Bottom - arrow / 2};
+    const TPoint offArrow{onArrow.X, (bar.Top + bar.Bottom) / 2};
+    TScrollSpy& spy = Spy(window);
+    spy.Forget();
+    const uint64_t start = Clock().Now();
+
+    Press(HTVSCROLL, onArrow);
+    EXPECT_EQ(GetCapture(), window);
+    Elapse(470);
+    std::vector<uint64_t> times;
+    for (const TScrollSent& s : Codes(SB_LINEDOWN)) {
+        times.push_back(s.At - start);
+        EXPECT_EQ(s.Msg, UINT(WM_VSCROLL));
+    }
+    EXPECT_EQ(times, (std::vector<uint64_t>{0, 355, 410, 465}));
+
+    MoveTo(offArrow);
+    Elapse(200);
+    EXPECT_EQ(Codes(SB_LINEDOWN).size(), 4u) << "nothing while the pointer is off the arrow";
+    MoveTo(onArrow);
+    Elapse(60);
+    EXPECT_GE(Codes(SB_LINEDOWN).size(), 5u) << "again once it is back";
+
+    spy.Forget();
+    Release(onArrow);
+    ASSERT_EQ(spy.scrolls.size(), 1u);
+    EXPECT_EQ(spy.scrolls[0].Code, SB_ENDSCROLL);
+    EXPECT_EQ(spy.scrolls[0].Pos, 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(ScrollTracking().PressedPart, kBarPartNone);
+    Elapse(200);
+    EXPECT_EQ(spy.scrolls.size(), 1u) << "the repeat stopped with the release";
+}
+
+TEST_F(ScrollWndMouse, APressOnTheTrackPages) {
+    struct TCase {
+        int type;
+        int code;
+    };
+    for (const TCase c : {TCase{1, SB_PAGEDOWN}, TCase{0, SB_PAGEDOWN}}) {
+        SCOPED_TRACE(c.type);
+        const TRect bar = Bar(c.type);
+        const int arrow = GetScrollMetric(c.type == 0 ? *wrapper->sBarHorz : *wrapper->sBarVert, 0, false);
+        const TPoint inTrack = c.type == 1 ? TPoint{(bar.Left + bar.Right) / 2, bar.Bottom - arrow - 3}
+                                           : TPoint{bar.Right - arrow - 3, (bar.Top + bar.Bottom) / 2};
+        Spy(window).Forget();
+        Press(c.type == 1 ? HTVSCROLL : HTHSCROLL, inTrack);
+        Release(inTrack);
+        const auto& scrolls = Spy(window).scrolls;
+        ASSERT_EQ(scrolls.size(), 2u);
+        EXPECT_EQ(scrolls[0].Msg, UINT(c.type == 1 ? WM_VSCROLL : WM_HSCROLL));
+        EXPECT_EQ(scrolls[0].Code, c.code);
+        EXPECT_EQ(scrolls[1].Code, SB_ENDSCROLL);
+    }
+}
+
+TEST_F(ScrollWndMouse, ADraggedThumbStandsForPositionsOfTheWholeRange) {
+    struct TCase {
+        const char* name;
+        int type;
+        int min, max;
+        UINT page;
+        int to; // -1 the track's start, 1 its end, 0 its middle
+        int expected;
+    };
+    const TCase cases[] = {
+        {"vertical to the end", 1, 0, 100, 10, 1, 91},
+        {"horizontal to the end", 0, 0, 100, 10, 1, 91},
+        {"vertical from a minimum above 0, to the end", 1, 20, 120, 10, 1, 111},
+        {"horizontal from a minimum above 0, to the end", 0, 20, 120, 10, 1, 111},
+        {"vertical from a minimum above 0, to the start", 1, 20, 120, 10, -1, 20},
+        {"horizontal without a page, to the end", 0, 5, 50, 0, 1, 50},
+        {"vertical without a page, to the end", 1, 5, 50, 0, 1, 50},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int bar = c.type == 0 ? SB_HORZ : SB_VERT;
+        FeedBar(window, bar, c.min, c.max, c.page, c.to < 0 ? (c.min + c.max) / 2 : c.min);
+        RefreshScrollBars(wrapper, false);
+        TacScrollBar& sbar = c.type == 0 ? *wrapper->sBarHorz : *wrapper->sBarVert;
+        const TRect rect = Bar(c.type);
+        int thumbSize = 0, thumbPos = 0;
+        GetThumbGeometry(sbar, rect, thumbSize, thumbPos);
+        ASSERT_GT(thumbSize, 0);
+        const bool horizontal = c.type == 0;
+        const int across = horizontal ? (rect.Top + rect.Bottom) / 2 : (rect.Left + rect.Right) / 2;
+        const TPoint grab = horizontal ? TPoint{thumbPos + thumbSize / 2, across} : TPoint{across, thumbPos + thumbSize / 2};
+        const int far = c.to > 0 ? 1000 : c.to < 0 ? -1000 : 0;
+        const TPoint drop = horizontal ? TPoint{grab.X + far, across} : TPoint{across, grab.Y + far};
+
+        TScrollSpy& spy = Spy(window);
+        spy.Forget();
+        Press(horizontal ? HTHSCROLL : HTVSCROLL, grab);
+        EXPECT_TRUE(wrapper->fThumbTracking);
+        MoveTo(drop);
+        Release(drop);
+        EXPECT_FALSE(wrapper->fThumbTracking);
+        ASSERT_GE(spy.scrolls.size(), 3u);
+        const size_t n = spy.scrolls.size();
+        EXPECT_EQ(spy.scrolls[n - 3].Code, SB_THUMBTRACK);
+        EXPECT_EQ(spy.scrolls[n - 3].Pos, c.expected);
+        EXPECT_EQ(spy.scrolls[n - 2].Code, SB_THUMBPOSITION);
+        EXPECT_EQ(spy.scrolls[n - 2].Pos, c.expected);
+        EXPECT_EQ(spy.scrolls[n - 1].Code, SB_ENDSCROLL);
+        for (const TScrollSent& s : spy.scrolls) EXPECT_EQ(s.Msg, UINT(horizontal ? WM_HSCROLL : WM_VSCROLL));
+        EXPECT_EQ(BarInfo(window, bar).nPos, c.expected) << "the window's position follows the drag";
+    }
+}
+
+TEST_F(ScrollWndMouse, AThumbAsLongAsItsTrackStaysAtTheMinimum) {
+    // A vertical bar with just room for its arrows and a thumb of the least length.
+    const int arrow = GetScrollMetric(*wrapper->sBarVert, 0, false);
+    const int hThick = GetSystemMetrics(SM_CYHSCROLL);
+    SetWindowPos(window, nullptr, 0, 0, 200, 2 * arrow + MinThumbSize() + hThick,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    FeedBar(window, SB_VERT, 7, 500, 10, 7);
+    RefreshScrollBars(wrapper, false);
+    const TRect rect = Bar(1);
+    int thumbSize = 0, thumbPos = 0;
+    GetThumbGeometry(*wrapper->sBarVert, rect, thumbSize, thumbPos);
+    ASSERT_EQ(thumbSize, rect.Height() - 2 * arrow) << "the thumb fills the track";
+
+    const TPoint grab{(rect.Left + rect.Right) / 2, thumbPos + thumbSize / 2};
+    Spy(window).Forget();
+    Press(HTVSCROLL, grab);
+    MoveTo(TPoint{grab.X, grab.Y + 500});
+    Release(TPoint{grab.X, grab.Y + 500});
+    for (const TScrollSent& s : Spy(window).scrolls) EXPECT_EQ(s.Pos, 7) << s.Code;
+    EXPECT_EQ(BarInfo(window, SB_VERT).nPos, 7);
+}
+
+TEST_F(ScrollWndMouse, AWindowKeepingItsOwnScrollInformationGetsTheFullPosition) {
+    FeedBar(window, SB_VERT, 0, 200000, 100, 0);
+    RefreshScrollBars(wrapper, false);
+    TScrollSpy& spy = Spy(window);
+    spy.AnswerBeforeScroll = true;
+    const TRect rect = Bar(1);
+    int thumbSize = 0, thumbPos = 0;
+    GetThumbGeometry(*wrapper->sBarVert, rect, thumbSize, thumbPos);
+    const TPoint grab{(rect.Left + rect.Right) / 2, thumbPos + thumbSize / 2};
+    const TPoint drop{grab.X, grab.Y + 1000};
+
+    spy.Forget();
+    Press(HTVSCROLL, grab);
+    MoveTo(drop);
+    Release(drop);
+    ASSERT_GE(spy.scrolls.size(), 3u);
+    const TScrollSent& track = spy.scrolls[spy.scrolls.size() - 3];
+    EXPECT_EQ(track.Code, SB_THUMBTRACK);
+    EXPECT_EQ(track.LParam, LPARAM(200000 - 100 + 1));
+    EXPECT_EQ(track.Pos, 65535) << "wParam carries what fits";
+    EXPECT_EQ(spy.scrolls[spy.scrolls.size() - 2].LParam, LPARAM(200000 - 100 + 1));
+    EXPECT_EQ(BarInfo(window, SB_VERT).nPos, 0) << "the wrapper leaves the position to the window";
+
+    // Commands 51 and 52 enclose each scroll message with its code and message.
+    std::vector<std::pair<uint16_t, LPARAM>> around;
+    for (const TMessage& m : spy.messages)
+        if (m.Msg == SkinMessage) around.push_back({SkinCommandOf(m.WParam), m.LParam});
+    ASSERT_GE(around.size(), 2u);
+    EXPECT_EQ(around.front(), (std::pair<uint16_t, LPARAM>{SkinCmdBeforeScroll, MAKELPARAM(SB_THUMBTRACK, WM_VSCROLL)}));
+    EXPECT_EQ(around.back(), (std::pair<uint16_t, LPARAM>{SkinCmdAfterScroll, MAKELPARAM(SB_ENDSCROLL, WM_VSCROLL)}));
+}
+
+// A spot of the bar painted over with a colour no painter uses, so that a
+// repaint shows as the colour being gone.
+class ScrollWndHover : public ScrollWndMouse {
+protected:
+    static constexpr COLORREF kMarker = RGB(1, 254, 3);
+    void Mark(TPoint screen) {
+        const RECT frame = ScreenRectOf(window);
+        const HDC dc = GetWindowDC(window);
+        const HBRUSH brush = CreateSolidBrush(kMarker);
+        const RECT spot{screen.X - frame.left, screen.Y - frame.top, screen.X - frame.left + 1,
+                        screen.Y - frame.top + 1};
+        FillRect(dc, &spot, brush);
+        DeleteObject(ToGdiObject(brush));
+        ReleaseDC(window, dc);
+    }
+    bool Marked(TPoint screen) {
+        const RECT frame = ScreenRectOf(window);
+        const HDC dc = GetWindowDC(window);
+        const COLORREF c = GetPixel(dc, screen.X - frame.left, screen.Y - frame.top) & 0xFFFFFF;
+        ReleaseDC(window, dc);
+        return c == kMarker;
+    }
+    void Hover(TPoint p) {
+        SetCursorPos(p.X, p.Y);
+        SendMessageW(window, WM_NCMOUSEMOVE, HTVSCROLL, ScreenLParam(p.X, p.Y));
+    }
+};
+
+TEST_F(ScrollWndHover, RepaintsOnlyWhenThePartUnderThePointerChanges) {
+    const TRect bar = Bar(1);
+    const int arrow = GetScrollMetric(*wrapper->sBarVert, 0, false);
+    const int x = (bar.Left + bar.Right) / 2;
+    const TPoint downArrow{x, bar.Bottom - arrow / 2};
+    const TPoint track{x, bar.Bottom - arrow - 4};
+    const TPoint spot{x, bar.Bottom - arrow - 2}; // in the track, away from the pointer
+
+    Hover(downArrow);
+    EXPECT_EQ(ScrollTracking().HotBarType, 1);
+    Elapse(25);
+    EXPECT_EQ(ScrollTracking().HotPart, kBarPartSecondArrow);
+    Mark(spot);
+    Elapse(100);
+    EXPECT_TRUE(Marked(spot)) << "the same part: nothing painted";
+
+    SetCursorPos(track.X, track.Y);
+    Elapse(25);
+    EXPECT_EQ(ScrollTracking().HotPart, kBarPartTrackAfter);
+    EXPECT_FALSE(Marked(spot)) << "another part: the bar repainted";
+    Mark(spot);
+    Elapse(100);
+    EXPECT_TRUE(Marked(spot));
+
+    // The pointer leaves the bar: one repaint, then the polling stops.
+    const RECT client = ClientOnScreen(window);
+    SetCursorPos(client.left + 5, client.top + 5);
+    Elapse(25);
+    EXPECT_EQ(ScrollTracking().HotBarType, -1);
+    EXPECT_EQ(ScrollTracking().HoverTimer, 0u);
+    EXPECT_FALSE(Marked(spot));
+    Mark(spot);
+    Elapse(100);
+    EXPECT_TRUE(Marked(spot));
+}
+
+} // namespace scrollwndtest
