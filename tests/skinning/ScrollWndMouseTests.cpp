@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "PixelProbes.h"
 #include "ScrollWndFixture.h"
 #include "platform/win/gdi/Gdi.h"
 
@@ -217,10 +218,49 @@ TEST_F(ScrollWndMouse, AWindowKeepingItsOwnScrollInformationGetsTheFullPosition)
     // Commands 51 and 52 enclose each scroll message with its code and message.
     std::vector<std::pair<uint16_t, LPARAM>> around;
     for (const TMessage& m : spy.messages)
-        if (m.Msg == SkinMessage) around.push_back({SkinCommandOf(m.WParam), m.LParam});
+        if (m.Msg == SkinMessage &&
+            (SkinCommandOf(m.WParam) == SkinCmdBeforeScroll || SkinCommandOf(m.WParam) == SkinCmdAfterScroll))
+            around.push_back({SkinCommandOf(m.WParam), m.LParam});
     ASSERT_GE(around.size(), 2u);
     EXPECT_EQ(around.front(), (std::pair<uint16_t, LPARAM>{SkinCmdBeforeScroll, MAKELPARAM(SB_THUMBTRACK, WM_VSCROLL)}));
     EXPECT_EQ(around.back(), (std::pair<uint16_t, LPARAM>{SkinCmdAfterScroll, MAKELPARAM(SB_ENDSCROLL, WM_VSCROLL)}));
+}
+
+TEST_F(ScrollWndMouse, TheDraggedThumbIsShownWhereTheMouseHoldsItAlsoWhenTheFrameRepaints) {
+    TacScrollBar& bar = *wrapper->sBarVert;
+    const TRect rect = Bar(1);
+    int thumbSize = 0, thumbPos = 0;
+    GetThumbGeometry(bar, rect, thumbSize, thumbPos);
+    const int x = (rect.Left + rect.Right) / 2;
+    const TPoint grab{x, thumbPos + thumbSize / 2};
+    const int moved = 40;
+    Press(HTVSCROLL, grab);
+    MoveTo(TPoint{x, grab.Y + moved});
+
+    // The bar as the drag paints it, in a bitmap of the window's size.
+    const RECT frame = ScreenRectOf(window);
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, frame.right - frame.left, frame.bottom - frame.top);
+    ReleaseDC(nullptr, screen);
+    const HGDIOBJ old = SelectObject(dc, ToGdiObject(bitmap));
+    const TRect inWindow{rect.Left - frame.left, rect.Top - frame.top, rect.Right - frame.left, rect.Bottom - frame.top};
+    PaintDraggedBar(bar, window, dc, inWindow, thumbPos + moved - frame.top, thumbSize);
+    std::vector<std::pair<TPoint, TColor>> expected;
+    for (const int y : {thumbPos + 1, thumbPos + moved + 1, thumbPos + moved + thumbSize / 2, thumbPos + moved + thumbSize - 2}) {
+        const TPoint p{x - frame.left, y - frame.top};
+        expected.push_back({p, skinningtest::DcPixel(dc, p.X, p.Y)});
+    }
+    SelectObject(dc, old);
+    DeleteObject(ToGdiObject(bitmap));
+    DeleteDC(dc);
+
+    for (const bool repaintFrame : {false, true}) {
+        SCOPED_TRACE(repaintFrame ? "after the frame was repainted" : "as dragged");
+        if (repaintFrame) RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        for (const auto& [p, colour] : expected) EXPECT_EQ(skinningtest::WindowPixel(window, p.X, p.Y), colour) << p.Y;
+    }
+    Release(TPoint{x, grab.Y + moved});
 }
 
 // A spot of the bar painted over with a colour no painter uses, so that a

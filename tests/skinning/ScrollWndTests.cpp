@@ -9,8 +9,12 @@
 #include <algorithm>
 
 #include "ScrollWndFixture.h"
+#include "platform/ui/ControlMessages.h"
 #include "platform/win/window/WindowProperties.h"
+#include "PixelProbes.h"
+#include "platform/win/gdi/Gdi.h"
 #include "skinning/common/CommonData.h"
+#include "skinning/common/SkinningUnits.h"
 
 namespace scrollwndtest {
 
@@ -102,7 +106,37 @@ TEST_F(ScrollWndTest, ALeftScrollBarTakesItsRoomOnTheLeft) {
     EXPECT_EQ(client.right, frame.right - thickness);
 }
 
+// The window system's GetScrollBarInfo as the test says: the vertical bar
+// unavailable while DisabledVertical, everything else available.
+class TBarInfoScope {
+public:
+    TBarInfoScope() : saved_(ScrollBarInfoProc) { ScrollBarInfoProc = reinterpret_cast<FARPROC>(&Answer); }
+    ~TBarInfoScope() {
+        ScrollBarInfoProc = saved_;
+        DisabledVertical = false;
+    }
+    static inline bool DisabledVertical = false;
+
+private:
+    // cbSize, rcScrollBar, dxyLineButton, xyThumbTop, xyThumbBottom, reserved, rgstate[6].
+    struct TRecord {
+        DWORD cbSize;
+        RECT rcScrollBar;
+        int dxyLineButton, xyThumbTop, xyThumbBottom, reserved;
+        DWORD rgstate[6];
+    };
+    static_assert(sizeof(TRecord) == 60);
+    static BOOL Answer(HWND, LONG object, TRecord* info) {
+        if (!info || info->cbSize != sizeof(TRecord)) return FALSE;
+        std::fill(std::begin(info->rgstate), std::end(info->rgstate), 0);
+        if (object == -5 && DisabledVertical) info->rgstate[0] = 1; // OBJID_VSCROLL, STATE_SYSTEM_UNAVAILABLE
+        return TRUE;
+    }
+    FARPROC saved_;
+};
+
 TEST_F(ScrollWndTest, HitTestsNameTheBarsTheCornerAndNothingOnADisabledBar) {
+    TBarInfoScope barInfo;
     const HWND child = Make(TKind::Plain, kChildBounds);
     const HWND top = MakeTopLevel(TRect{300, 300, 500, 420});
     Wrap(child);
@@ -128,7 +162,7 @@ TEST_F(ScrollWndTest, HitTestsNameTheBarsTheCornerAndNothingOnADisabledBar) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         const HWND window = c.topLevel ? top : child;
-        EnableScrollBar(window, SB_VERT, c.disableVert ? ESB_DISABLE_BOTH : ESB_ENABLE_BOTH);
+        TBarInfoScope::DisabledVertical = c.disableVert;
         const RECT frame = ScreenRectOf(window);
         const int x = c.dx >= 0 ? frame.left + c.dx : frame.right + c.dx;
         const int y = c.dy >= 0 ? frame.top + c.dy : frame.bottom + c.dy;
@@ -189,6 +223,49 @@ TEST_F(ScrollWndTest, AnswersItsSkinCommandsAndPassesTheOthersOn) {
     EXPECT_TRUE(wrapper->SkinData->BGChanged);
 }
 
+TEST_F(ScrollWndTest, WheelFocusAndForeignTimersMakeTheBarsReadTheirStateAgain) {
+    const HWND window = Make(TKind::Plain, kChildBounds);
+    TacScrollWnd* wrapper = Wrap(window);
+    TScrollSpy& spy = Spy(window);
+    constexpr UINT_PTR kOwnTimer = 7;
+
+    struct TCase {
+        const char* name;
+        UINT msg;
+        WPARAM wParam;
+        bool dontRepaint;
+        bool reads;
+    };
+    const TCase cases[] = {
+        {"wheel", WM_MOUSEWHEEL, 0, false, true},
+        {"control wheel", CM_MOUSEWHEEL, 0, false, true},
+        {"wheel while not repainting", WM_MOUSEWHEEL, 0, true, false},
+        {"focus change", CM_FOCUSCHANGED, 0, false, true},
+        {"focus change while not repainting", CM_FOCUSCHANGED, 0, true, true},
+        {"the window's own timer", WM_TIMER, kOwnTimer, false, true},
+        {"the window's own timer while not repainting", WM_TIMER, kOwnTimer, true, false},
+        {"a message that changes nothing", WM_USER + 5, 0, false, false},
+    };
+    int pos = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = wrapper->sBarVert->ScrollInfo.nPos;
+        pos += 7;
+        SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_POS;
+        info.nPos = pos;
+        SetScrollInfo(window, SB_VERT, &info, FALSE);
+        spy.Forget();
+        wrapper->DontRepaint = c.dontRepaint;
+        SendMessageW(window, c.msg, c.wParam, 0);
+        wrapper->DontRepaint = false;
+        EXPECT_EQ(spy.Count(c.msg), 1) << "passed on once";
+        EXPECT_EQ(wrapper->sBarVert->ScrollInfo.nPos, c.reads ? pos : before);
+        RefreshScrollBars(wrapper, false);
+    }
+}
+
 TEST_F(ScrollWndTest, RightAndMiddleClicksOnABarAreSwallowedAndElsewhereReachTheWindow) {
     const HWND window = Make(TKind::Plain, kChildBounds);
     Wrap(window);
@@ -225,6 +302,64 @@ TEST_F(ScrollWndTest, RemovedFromItsWindowTheBarsAreTheWindowsOwnAgain) {
     EXPECT_EQ(SendMessageW(window, WM_NCHITTEST, 0, ScreenLParam(frame.right - 3, frame.top + 30)), HTVSCROLL)
         << "the window's own bar";
     EXPECT_EQ(SendSkinCommandToWnd(window, SkinCmdIsSkinned), 0);
+}
+
+// What PaintScrollBars draws into a bitmap of the window's size, at a point
+// in window coordinates.
+TColor PaintedAt(TacScrollWnd* wrapper, HWND window, int x, int y) {
+    const RECT frame = ScreenRectOf(window);
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, frame.right - frame.left, frame.bottom - frame.top);
+    ReleaseDC(nullptr, screen);
+    const HGDIOBJ old = SelectObject(dc, ToGdiObject(bitmap));
+    PaintScrollBars(wrapper, window, dc, -1);
+    const TColor c = skinningtest::DcPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteObject(ToGdiObject(bitmap));
+    DeleteDC(dc);
+    return c;
+}
+
+TEST_F(ScrollWndTest, TheFrameShowsTheSkinnedBarsOverWhatTheWindowPaintsOfItsOwn) {
+    const HWND window = Make(TKind::Plain, kChildBounds);
+    TacScrollWnd* wrapper = Wrap(window);
+    RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    const RECT frame = ScreenRectOf(window);
+    const int w = frame.right - frame.left, h = frame.bottom - frame.top;
+    const int vThick = GetSystemMetrics(SM_CXVSCROLL), hThick = GetSystemMetrics(SM_CYHSCROLL);
+    const int arrow = GetScrollMetric(*wrapper->sBarVert, 0, false);
+    const struct {
+        const char* name;
+        int x, y;
+    } spots[] = {
+        {"vertical arrow", w - vThick / 2, 3},
+        {"vertical track", w - vThick / 2, h - hThick - arrow - 2},
+        {"horizontal arrow", 3, h - hThick / 2},
+        {"horizontal track", w - vThick - arrow - 2, h - hThick / 2},
+    };
+    for (const auto& spot : spots) {
+        SCOPED_TRACE(spot.name);
+        EXPECT_EQ(skinningtest::WindowPixel(window, spot.x, spot.y), PaintedAt(wrapper, window, spot.x, spot.y));
+    }
+}
+
+TEST_F(ScrollWndTest, TheCornerBetweenTheBarsShowsTheGripOnlyAtTheTopLevelWindowsCorner) {
+    const HWND child = Make(TKind::Plain, kChildBounds);
+    const HWND top = MakeTopLevel(TRect{300, 300, 500, 420});
+    const int vThick = GetSystemMetrics(SM_CXVSCROLL), hThick = GetSystemMetrics(SM_CYHSCROLL);
+    for (const HWND window : {child, top}) {
+        SCOPED_TRACE(window == top ? "top-level" : "child");
+        TacScrollWnd* wrapper = Wrap(window);
+        const RECT frame = ScreenRectOf(window);
+        const int w = frame.right - frame.left, h = frame.bottom - frame.top;
+        // The grip lies in the corner's far end; its first pixel is the background.
+        const TColor far = PaintedAt(wrapper, window, w - 3, h - 3);
+        const TColor near = PaintedAt(wrapper, window, w - vThick, h - hThick);
+        EXPECT_EQ(far == skinningtest::GripColour(), window == top);
+        EXPECT_NE(near, skinningtest::GripColour());
+        if (window == child) EXPECT_EQ(far, near) << "the window's own background all over";
+    }
 }
 
 // --- Chains --------------------------------------------------------------------------

@@ -40,6 +40,7 @@ struct TacScrollTracking {
     int DragThumbSize = 0;
     TRect DragBarRect{};          // screen
     int GrabOffset = 0;           // mouse offset inside the thumb
+    int DragThumbStart = 0;       // where the dragged thumb is shown (screen, along the bar)
 };
 TacScrollTracking& ScrollTracking();
 

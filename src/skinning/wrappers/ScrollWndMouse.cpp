@@ -45,6 +45,17 @@ TRect BarRectInWindow(HWND window, const TRect& screen) {
     return TRect{screen.Left - frame.left, screen.Top - frame.top, screen.Right - frame.left, screen.Bottom - frame.top};
 }
 
+// The bar with its thumb pressed at ThumbStart (screen, along the bar).
+void PaintBarDragged(TacScrollBar& bar, HWND window, const TRect& barRect, int thumbStart, int thumbSize) {
+    if (!IsWindowVisible(window)) return;
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    const HDC dc = GetWindowDC(window);
+    PaintDraggedBar(bar, window, dc, BarRectInWindow(window, barRect),
+                    thumbStart - (bar.nBarType == 0 ? frame.left : frame.top), thumbSize);
+    ReleaseDC(window, dc);
+}
+
 } // namespace
 
 void TacScrollWnd::RepaintBar(int BarType, int PressedPart) {
@@ -105,7 +116,8 @@ void TacScrollWnd::WMNCLButtonDown(TMessage& Message) {
             tracking.GrabOffset = (type == 0 ? point.X : point.Y) - thumbPos;
             tracking.LastTrackPos = bar.ScrollInfo.nPos;
             tracking.ShownPressedPart = kBarPartThumb;
-            RepaintBar(type, kBarPartThumb);
+            tracking.DragThumbStart = thumbPos;
+            PaintBarDragged(bar, CtrlHandle, rect, thumbPos, thumbSize);
         }
     } else {
         Message.Result = CallPrevWndProc(CtrlHandle, WM_NCLBUTTONDOWN, Message.WParam, Message.LParam);
@@ -209,14 +221,8 @@ void TacScrollWnd::DragThumb(TPoint Point) {
     const int thumbStart =
         std::max(trackStart, std::min((horizontal ? Point.X : Point.Y) - tracking.GrabOffset, trackEnd - tracking.DragThumbSize));
 
-    if (IsWindowVisible(CtrlHandle)) {
-        RECT frame{};
-        GetWindowRect(CtrlHandle, &frame);
-        const HDC dc = GetWindowDC(CtrlHandle);
-        PaintDraggedBar(*bar, CtrlHandle, dc, BarRectInWindow(CtrlHandle, barRect),
-                        thumbStart - (horizontal ? frame.left : frame.top), tracking.DragThumbSize);
-        ReleaseDC(CtrlHandle, dc);
-    }
+    tracking.DragThumbStart = thumbStart;
+    PaintBarDragged(*bar, CtrlHandle, barRect, thumbStart, tracking.DragThumbSize);
 
     const int position =
         DraggedThumbPosition(bar->ScrollInfo, thumbStart - trackStart, trackEnd - trackStart, tracking.DragThumbSize);

@@ -98,17 +98,19 @@ void PaintScrollBars(TacScrollWnd* Wrapper, HWND Wnd, HDC DC, int ThumbPos) {
     RECT frame{};
     GetWindowRect(Wnd, &frame);
     const TacScrollTracking& tracking = ScrollTracking();
-    if (Wrapper->sBarHorz->fScrollVisible) {
+    for (int type = 0; type < 2; ++type) {
+        TacScrollBar& bar = type == 0 ? *Wrapper->sBarHorz : *Wrapper->sBarVert;
+        if (!bar.fScrollVisible) continue;
         TRect r;
-        GetHorzBarRect(*Wrapper, Wnd, r);
-        PaintBar(*Wrapper->sBarHorz, Wnd, dc, ThumbPos, tracking.TrackedBarType == 0 ? tracking.ShownPressedPart : -1,
-                 ScreenToWindowRect(frame, r));
-    }
-    if (Wrapper->sBarVert->fScrollVisible) {
-        TRect r;
-        GetVertBarRect(*Wrapper, Wnd, r);
-        PaintBar(*Wrapper->sBarVert, Wnd, dc, ThumbPos, tracking.TrackedBarType == 1 ? tracking.ShownPressedPart : -1,
-                 ScreenToWindowRect(frame, r));
+        GetBarRect(*Wrapper, type, Wnd, r);
+        const TRect inWindow = ScreenToWindowRect(frame, r);
+        if (Wrapper->fThumbTracking && tracking.HotWnd == Wnd && tracking.TrackedBarType == type) {
+            // A frame repainted during a drag keeps the thumb where the mouse holds it.
+            PaintDraggedBar(bar, Wnd, dc, inWindow, tracking.DragThumbStart - (type == 0 ? frame.left : frame.top),
+                            tracking.DragThumbSize);
+            continue;
+        }
+        PaintBar(bar, Wnd, dc, ThumbPos, tracking.TrackedBarType == type ? tracking.ShownPressedPart : -1, inWindow);
     }
     if (Wrapper->sBarHorz->fScrollVisible && Wrapper->sBarVert->fScrollVisible)
         PaintCornerSquare(Wrapper, Wnd, dc, CornerSquare(*Wrapper, frame.right - frame.left, frame.bottom - frame.top));
