@@ -21,10 +21,9 @@ void RegisterPlainClass() {
 }
 
 void FillEdit(HWND edit) {
+    const std::u16string line = u"一行 a rather long line that runs well past the right edge of the edit\r\n";
     std::u16string text;
-    for (int line = 0; line < 40; ++line)
-        text += u"第" + std::u16string(1, char16_t(u'0' + line % 10)) +
-                u"行 a rather long line that runs well past the right edge of the edit\r\n";
+    for (int n = 0; n < 40; ++n) text.append(line);
     SetWindowTextW(edit, text.c_str());
 }
 

@@ -285,6 +285,31 @@ protected:
         ReleaseDC(window, dc);
         return c == kMarker;
     }
+    // What the window DC shows at a screen point.
+    TColor ShownAt(TPoint screen) {
+        const RECT frame = ScreenRectOf(window);
+        const HDC dc = GetWindowDC(window);
+        const TColor c = TColor(GetPixel(dc, screen.X - frame.left, screen.Y - frame.top) & 0xFFFFFF);
+        ReleaseDC(window, dc);
+        return c;
+    }
+    // What the vertical bar painted with PressedPart shows at a screen point.
+    TColor PaintedAt(int pressedPart, TPoint screen) {
+        const RECT frame = ScreenRectOf(window);
+        const HDC screenDc = GetDC(nullptr);
+        const HDC dc = CreateCompatibleDC(screenDc);
+        const HBITMAP bitmap = CreateCompatibleBitmap(screenDc, frame.right - frame.left, frame.bottom - frame.top);
+        ReleaseDC(nullptr, screenDc);
+        const HGDIOBJ old = SelectObject(dc, ToGdiObject(bitmap));
+        const TRect r = Bar(1);
+        PaintBar(*wrapper->sBarVert, window, dc, -1, pressedPart,
+                 TRect{r.Left - frame.left, r.Top - frame.top, r.Right - frame.left, r.Bottom - frame.top});
+        const TColor c = skinningtest::DcPixel(dc, screen.X - frame.left, screen.Y - frame.top);
+        SelectObject(dc, old);
+        DeleteObject(ToGdiObject(bitmap));
+        DeleteDC(dc);
+        return c;
+    }
     void Hover(TPoint p) {
         SetCursorPos(p.X, p.Y);
         SendMessageW(window, WM_NCMOUSEMOVE, HTVSCROLL, ScreenLParam(p.X, p.Y));
@@ -325,6 +350,29 @@ TEST_F(ScrollWndHover, RepaintsOnlyWhenThePartUnderThePointerChanges) {
     Mark(spot);
     Elapse(100);
     EXPECT_TRUE(Marked(spot));
+}
+
+TEST_F(ScrollWndHover, AnArrowHeldDownStaysPressedWhileHoveringRepaintsTheBar) {
+    const TRect bar = Bar(1);
+    const int arrow = GetScrollMetric(*wrapper->sBarVert, 0, false);
+    const int x = (bar.Left + bar.Right) / 2;
+    const TPoint downArrow{x, bar.Bottom - arrow / 2};
+    const TPoint track{x, bar.Bottom - arrow - 4};
+    const TPoint arrowEdge{bar.Left + 2, bar.Bottom - 3}; // the button's border
+
+    Hover(downArrow);
+    Elapse(25);
+    Press(HTVSCROLL, downArrow);
+    ASSERT_NE(PaintedAt(kBarPartSecondArrow, arrowEdge), PaintedAt(kBarPartNone, arrowEdge))
+        << "pressed and hot look different";
+    MoveTo(track);
+    Elapse(25);
+    MoveTo(downArrow);
+    Elapse(25); // the hover tick sees the part under the pointer change
+    EXPECT_EQ(ScrollTracking().HotPart, kBarPartSecondArrow);
+    EXPECT_EQ(ShownAt(arrowEdge), PaintedAt(kBarPartSecondArrow, arrowEdge));
+    Release(downArrow);
+    EXPECT_EQ(ShownAt(arrowEdge), PaintedAt(kBarPartNone, arrowEdge));
 }
 
 } // namespace scrollwndtest

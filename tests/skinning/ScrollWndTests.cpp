@@ -8,11 +8,12 @@
 
 #include <algorithm>
 
+#include "PixelProbes.h"
 #include "ScrollWndFixture.h"
 #include "platform/ui/ControlMessages.h"
-#include "platform/win/window/WindowProperties.h"
-#include "PixelProbes.h"
+#include "platform/ui/stdctrls/ComboBox.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/window/WindowProperties.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/SkinningUnits.h"
 
@@ -304,6 +305,56 @@ TEST_F(ScrollWndTest, RemovedFromItsWindowTheBarsAreTheWindowsOwnAgain) {
     EXPECT_EQ(SendSkinCommandToWnd(window, SkinCmdIsSkinned), 0);
 }
 
+// A combo box whose own WindowProc notes every message and keeps its window
+// when asked to make it again.
+class TNotingCombo : public TComboBox {
+public:
+    explicit TNotingCombo(TComponent* owner) : TComboBox(owner) {
+        SetWindowProc([this](TMessage& m) {
+            seen.push_back(m.Msg);
+            if (m.Msg != CM_RECREATEWND) WndProc(m);
+        });
+    }
+    ~TNotingCombo() override { SetWindowProc({}); }
+    int Count(UINT msg) const { return int(std::count(seen.begin(), seen.end(), msg)); }
+    std::vector<UINT> seen;
+};
+
+TEST_F(ScrollWndTest, OnlyAHiddenUnnamedComboIsKeptFromMakingItsWindowAgain) {
+    auto* combo = new TNotingCombo(form_.get());
+    combo->SetParent(form_.get());
+    combo->SetBounds(10, 150, 120, 24);
+    const HWND window = combo->Handle();
+    TsCommonData data(combo, true);
+    data.SetSkinSection(u"EDIT");
+    TacScrollWnd* wrapper = new TacScrollWnd(window, &data, &Manager(), u"EDIT");
+
+    struct TCase {
+        const char* name;
+        bool visible;
+        const char16_t* controlName;
+        int reaches;
+    };
+    const TCase cases[] = {
+        {"hidden and unnamed", false, u"", 0},
+        {"shown and unnamed", true, u"", 1},
+        {"hidden and named", false, u"ChoiceBox", 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        combo->SetVisible(c.visible);
+        combo->SetName(c.controlName);
+        combo->seen.clear();
+        SendMessageW(window, CM_RECREATEWND, 0, 0);
+        EXPECT_EQ(combo->Count(CM_RECREATEWND), c.reaches);
+    }
+    TacScrollWnd* taken = wrapper;
+    DetachScrollWnd(window, true, false, taken);
+    combo->seen.clear();
+    SendMessageW(window, WM_USER + 9, 0, 0);
+    EXPECT_EQ(combo->Count(WM_USER + 9), 1) << "the combo's own WindowProc is back";
+}
+
 // What PaintScrollBars draws into a bitmap of the window's size, at a point
 // in window coordinates.
 TColor PaintedAt(TacScrollWnd* wrapper, HWND window, int x, int y) {
@@ -358,7 +409,9 @@ TEST_F(ScrollWndTest, TheCornerBetweenTheBarsShowsTheGripOnlyAtTheTopLevelWindow
         const TColor near = PaintedAt(wrapper, window, w - vThick, h - hThick);
         EXPECT_EQ(far == skinningtest::GripColour(), window == top);
         EXPECT_NE(near, skinningtest::GripColour());
-        if (window == child) EXPECT_EQ(far, near) << "the window's own background all over";
+        if (window == child) {
+            EXPECT_EQ(far, near) << "the window's own background all over";
+        }
     }
 }
 

@@ -142,7 +142,10 @@ void TacScrollWnd::WMTimer(TMessage& Message) {
             TacScrollBar* bar = BarOfType(tracking.HotBarType);
             if (bar && HoldsPoint(tracking.HotBarRect, cursor)) {
                 tracking.HotPart = HitTestBar(*bar, CtrlHandle, tracking.HotBarRect, cursor.Y, cursor.X);
-                if (tracking.HotPart != tracking.LastHotPart) RepaintBar(tracking.HotBarType, kBarPartNone);
+                // A part held down stays shown pressed.
+                if (tracking.HotPart != tracking.LastHotPart)
+                    RepaintBar(tracking.HotBarType,
+                               tracking.TrackedBarType == tracking.HotBarType ? tracking.ShownPressedPart : kBarPartNone);
                 tracking.LastHotPart = tracking.HotPart;
             } else {
                 KillTimer(CtrlHandle, kHoverTimer);
