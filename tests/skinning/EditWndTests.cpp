@@ -10,6 +10,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "PixelProbes.h"
@@ -25,6 +27,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/window/WindowProperties.h"
 #include "skinning/common/CommonData.h"
+#include "skinning/common/SkinningUnits.h"
 #include "skinning/wrappers/EditWnd.h"
 #include "skins/SkinManager.h"
 
@@ -91,6 +94,27 @@ RTL_PUBLISHED(TFocusColorEdit, c) {
     c.Property("FocusColor", &TFocusColorEdit::FocusColor, &TFocusColorEdit::SetFocusColor).OfType(TColorTypeInfo());
 }
 
+// A framework edit that publishes UseXPThemes: it keeps its visual style.
+class TThemedEdit : public TEdit {
+    RTL_CLASS(TThemedEdit, TEdit);
+
+public:
+    using TEdit::TEdit;
+    bool UseXPThemes() const { return true; }
+    void SetUseXPThemes(bool) {}
+};
+
+RTL_PUBLISHED(TThemedEdit, c) { c.Property("UseXPThemes", &TThemedEdit::UseXPThemes, &TThemedEdit::SetUseXPThemes); }
+
+// The visual-style calls made while a stand-in theme library is "loaded":
+// the window and whether its styles were switched off (" ", " ").
+std::vector<std::pair<HWND, bool>> themeCalls;
+HRESULT RecordSetWindowTheme(HWND window, LPCWSTR appName, LPCWSTR classList) {
+    themeCalls.emplace_back(window, appName && classList && std::u16string_view(appName) == u" " &&
+                                        std::u16string_view(classList) == u" ");
+    return 0;
+}
+
 enum class TKind { Edit, Memo, List, FocusEdit };
 
 const char* KindName(TKind kind) {
@@ -115,6 +139,27 @@ std::vector<TColor> Shown(HWND window) {
     for (const uint32_t argb : ComposeDesktop(r).pixels)
         colours.push_back(TColor((argb >> 16 & 0xFF) | (argb & 0xFF00) | (argb & 0xFF) << 16));
     return colours;
+}
+
+// The frame's strips, as wide as the client edge, show the cached border
+// image, which has the window's size.
+void ExpectFrameFromCache(HWND window, TacEditWnd* wrapper) {
+    const std::vector<TColor> shown = Shown(window);
+    TBitmap* cache = wrapper->SkinData->FCacheBmp;
+    ASSERT_NE(cache, nullptr);
+    const int w = cache->Width(), h = cache->Height();
+    RECT r{};
+    GetWindowRect(window, &r);
+    ASSERT_EQ(w, r.right - r.left);
+    ASSERT_EQ(h, r.bottom - r.top);
+    const int border = wrapper->ClientRect().Top;
+    ASSERT_EQ(border, 2) << "the client edge";
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (x < border || y < border || x >= w - border || y >= h - border) {
+                ASSERT_EQ(shown[size_t(y * w + x)], BitmapPixel(cache, x, y)) << x << "," << y;
+            }
+        }
 }
 
 // A memory DC over a Width x Height bitmap.
@@ -238,23 +283,15 @@ TEST_P(EditWndKinds, TheFrameIsPaintedFromTheCachedBorderAndNeverByTheWindow) {
     SendMessageW(window, WM_NCPAINT, 1, 0);
     EXPECT_EQ(Spy(kind).Count(WM_NCPAINT), 0) << "visible and skinned";
 
-    const std::vector<TColor> shown = Shown(window);
-    TBitmap* cache = wrapper->SkinData->FCacheBmp;
-    ASSERT_NE(cache, nullptr);
-    const int w = cache->Width(), h = cache->Height();
+    ExpectFrameFromCache(window, wrapper);
+    EXPECT_EQ(skinningtest::WindowPixel(window, 40, 0), TColor(SectionColours("EDIT").Border[0])) << "the normal border";
+
+    // Sized, the border is rendered again at the new size.
     RECT r{};
     GetWindowRect(window, &r);
-    ASSERT_EQ(w, r.right - r.left);
-    ASSERT_EQ(h, r.bottom - r.top);
-    const int border = wrapper->ClientRect().Top;
-    ASSERT_EQ(border, 2) << "the client edge";
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if (x < border || y < border || x >= w - border || y >= h - border) {
-                ASSERT_EQ(shown[size_t(y * w + x)], BitmapPixel(cache, x, y)) << x << "," << y;
-            }
-        }
-    EXPECT_EQ(shown[size_t(w / 2)], TColor(SectionColours("EDIT").Border[0])) << "the normal state's border, top edge";
+    SetWindowPos(window, nullptr, 0, 0, r.right - r.left - 20, r.bottom - r.top - 4,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ExpectFrameFromCache(window, wrapper);
 
     // Hidden, the window paints its frame itself.
     ShowWindow(window, SW_HIDE);
@@ -464,6 +501,148 @@ TEST_F(EditWnd, PrintingAWrappedEditGivesWhatTheScreenShows) {
                               << " at " << x << "," << y;
         }
     EXPECT_EQ(differing, 0);
+}
+
+TEST_F(EditWnd, AWindowWithoutOwnerTakesTheSectionsColourOrTheWindowsInADialog) {
+    for (const bool dialog : {false, true}) {
+        SCOPED_TRACE(dialog ? "wrapped in a dialog" : "wrapped alone");
+        DialogMode = dialog;
+        TacEditWnd* wrapper = Wrap(TKind::Edit);
+        DialogMode = false;
+        EXPECT_EQ(wrapper->DlgMode, dialog);
+        RedrawWindow(edit_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        EXPECT_EQ(wrapper->Color, dialog ? clWindow : SectionColours("EDIT").Color);
+        EXPECT_EQ(wrapper->FrameColor, int32_t(Manager().SkinData->BorderColor));
+        Release(wrapper);
+    }
+}
+
+TEST_F(EditWnd, TheBackgroundAnswerIsTheSectionsOrTheOwnersOwnColour) {
+    TacEditWnd* wrapper = Wrap(TKind::FocusEdit);
+    UpdateWindow(focusEdit_->Handle());
+    for (const bool custom : {false, true}) {
+        SCOPED_TRACE(custom ? "custom colour" : "skin colour");
+        wrapper->SkinData->SetCustomColor(custom);
+        wrapper->Color = kOwnColor;
+        TacBackgroundInfo info;
+        info.R = TRect{0, 0, 10, 10};
+        SendSkinCommandToWnd(focusEdit_->Handle(), SkinCmdGetBackground, LPARAM(&info));
+        EXPECT_EQ(info.BgType, kBgTypeColor);
+        EXPECT_EQ(info.Color, custom ? kOwnColor : SectionColours("EDIT").Color);
+    }
+    wrapper->SkinData->SetCustomColor(false);
+}
+
+TEST_F(EditWnd, ARefreshByItsManagerGivesTheOwnerTheNewSkinsColours) {
+    TacEditWnd* wrapper = Wrap(TKind::FocusEdit);
+    UpdateWindow(focusEdit_->Handle());
+    ASSERT_EQ(focusEdit_->Color(), SectionColours("EDIT").Color);
+    ActivateVariant();
+    SendSkinCommandToWnd(focusEdit_->Handle(), SkinCmdRefresh, LPARAM(&Manager()));
+    EXPECT_EQ(focusEdit_->Color(), Colours("EDIT").Color);
+    EXPECT_EQ(focusEdit_->FocusColor(), Colours("EDIT").Color);
+    EXPECT_EQ(focusEdit_->Font()->Color(), Colours("EDIT").FontColor);
+    EXPECT_EQ(wrapper->Color, Colours("EDIT").Color);
+    Release(wrapper);
+    EXPECT_EQ(focusEdit_->Color(), kOwnColor) << "the colours from before any skin";
+}
+
+TEST_F(EditWnd, VisualStylesGoOffExceptForDialogsListViewsAndControlsThatKeepTheirThemes) {
+    const HMODULE savedLibrary = ThemeLibrary;
+    const TSetWindowThemeProc savedProc = SetWindowThemeProc;
+    ThemeLibrary = HMODULE(uintptr_t(0x1000));
+    SetWindowThemeProc = &RecordSetWindowTheme;
+    auto* themed = new TThemedEdit(form_.get());
+    themed->SetParent(form_.get());
+    themed->SetBounds(10, 60, 100, 24);
+    TsCommonData themedData(themed, true), listViewData(nullptr, true);
+    listViewData.COC = 10;
+    const struct {
+        const char* name;
+        HWND window;
+        TsCommonData* data;
+        const char16_t* section;
+        bool stylesOff;
+    } cases[] = {
+        {"edit", edit_, nullptr, u"EDIT", true},
+        {"dialog section", edit_, nullptr, u"DIALOG", false},
+        {"list view", edit_, &listViewData, u"EDIT", false},
+        {"control that keeps its theme", themed->Handle(), &themedData, u"EDIT", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        themeCalls.clear();
+        TacMainWnd* wrapper = new TacEditWnd(c.window, c.data, &Manager(), c.section);
+        EXPECT_EQ(themeCalls, (c.stylesOff ? std::vector<std::pair<HWND, bool>>{{c.window, true}}
+                                           : std::vector<std::pair<HWND, bool>>{}));
+        DetachWnd(c.window, true, false, wrapper);
+    }
+    ThemeLibrary = savedLibrary;
+    SetWindowThemeProc = savedProc;
+}
+
+TEST_F(EditWnd, TheBaseWrapperKeepsTheFrameInStepAndPassesTheRestOn) {
+    TacBaseWnd* wrapper = new TacBaseWnd(list_, nullptr, &Manager(), u"EDIT");
+    TSpyLog& spy = Spy(TKind::List);
+    constexpr UINT kReflectedKeyDown = 0x2100;
+    const struct {
+        const char* name;
+        UINT msg;
+        WPARAM wParam;
+        int reaches;        // times the message reaches the window
+        bool framePainted;  // a WM_NCPAINT follows
+        bool cacheStale;    // BGChanged set
+    } cases[] = {
+        {"reflected key-down", kReflectedKeyDown, VK_DOWN, 0, false, false},
+        {"cursor", WM_SETCURSOR, WPARAM(list_), 1, false, false},
+        {"end of a move", WM_EXITSIZEMOVE, 0, 1, false, true},
+        {"enabled", WM_ENABLE, 1, 1, true, false},
+        {"probe", WM_USER + 47, 0, 1, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wrapper->SkinData->BGChanged = false;
+        spy.messages.clear();
+        SendMessageW(list_, c.msg, c.wParam, 0);
+        EXPECT_EQ(spy.Count(c.msg), c.reaches);
+        EXPECT_EQ(spy.Count(WM_NCPAINT), c.framePainted ? 1 : 0);
+        EXPECT_EQ(wrapper->SkinData->BGChanged, c.cacheStale);
+    }
+    TacMainWnd* base = wrapper;
+    DetachWnd(list_, true, false, base);
+}
+
+TEST_F(EditWnd, WhileAnAnimationPlaysOrTheDataUpdatesPaintingIsSkippedNotQueued) {
+    TacEditWnd* wrapper = Wrap(TKind::Edit);
+    UpdateWindow(edit_);
+    TMemoryDC memory(40, 20);
+    TSpyLog& spy = Spy(TKind::Edit);
+    const struct {
+        const char* name;
+        bool animation, updating;
+        LRESULT eraseAnswer;
+    } cases[] = {
+        {"animation", true, false, 1},
+        {"updating", false, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnimationInProgress = c.animation;
+        wrapper->SkinData->FUpdating = c.updating;
+        spy.messages.clear();
+        InvalidateRect(edit_, nullptr, TRUE);
+        SendMessageW(edit_, WM_PAINT, 0, 0);
+        EXPECT_FALSE(GetUpdateRect(edit_, nullptr, FALSE)) << "validated";
+        EXPECT_EQ(SendMessageW(edit_, WM_ERASEBKGND, WPARAM(memory.Handle()), 0), c.eraseAnswer);
+        EXPECT_EQ(spy.Count(WM_PAINT), 0);
+        EXPECT_EQ(spy.Count(WM_ERASEBKGND), 0);
+        AnimationInProgress = false;
+        wrapper->SkinData->FUpdating = false;
+    }
+    spy.messages.clear();
+    InvalidateRect(edit_, nullptr, TRUE);
+    UpdateWindow(edit_);
+    EXPECT_EQ(spy.Count(WM_PAINT), 1) << "the next paint paints";
 }
 
 } // namespace editwndtest
