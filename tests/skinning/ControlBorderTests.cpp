@@ -12,6 +12,7 @@
 
 #include "PixelProbes.h"
 #include "SkinningFixture.h"
+#include "platform/ui/CustomControl.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/stdctrls/Panel.h"
@@ -19,6 +20,7 @@
 #include "skinning/common/ControlBorder.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/PaintPrimitives.h"
+#include "skins/WindowSkinningServices.h"
 
 namespace controlbordertest {
 
@@ -161,6 +163,53 @@ TEST_F(ControlBorder, OnTheCachesOwnDeviceContextNothingIsCopied) {
     EXPECT_EQ(BitmapPixel(data.FCacheBmp, 2, 15), Colours("EDIT").Border[0]);
     EXPECT_EQ(BitmapPixel(data.FCacheBmp, 5, 15), Colours("EDIT").Color);
     EXPECT_EQ(BitmapPixel(data.FCacheBmp, 6, 15), kMarker) << "inside the frame the border's centre is not painted";
+}
+
+// A panel that answers the background question with an image.
+class TImageParent : public TCustomControl {
+public:
+    explicit TImageParent(TComponent* owner) : TCustomControl(owner) {
+        SetWindowProc([this](TMessage& m) {
+            if (m.Msg == SkinMessage && SkinCommandOf(m.WParam) == SkinCmdGetBackground && m.LParam && Image) {
+                auto& info = *reinterpret_cast<TacBackgroundInfo*>(m.LParam);
+                info.BgType = kBgTypeImage;
+                info.Bmp = Image;
+                return;
+            }
+            WndProc(m);
+        });
+    }
+    ~TImageParent() override { SetWindowProc({}); }
+
+    TBitmap* Image = nullptr;
+};
+
+TEST_F(ControlBorder, TheBordersSeeThroughCornersShowTheParentsImageUnderTheControl) {
+    // Each pixel of the parent's image tells its place.
+    const auto placed = [](int x, int y) { return TColor((x & 0xFF) | (y & 0xFF) << 8 | 0x40 << 16); };
+    std::unique_ptr<TBitmap> image = CreateBmp32(150, 90);
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 150; ++x) FillRect32(image.get(), TRect{x, y, x + 1, y + 1}, placed(x, y), 255);
+    auto* parent = new TImageParent(form.get());
+    parent->SetParent(form.get());
+    parent->SetBounds(0, 0, 150, 90);
+    parent->Image = image.get();
+    panel->SetParent(parent);
+    panel->SetBounds(20, 12, kWidth, kHeight);
+    TsCommonData data(panel, true);
+    data.SetSkinSection(u"EDIT");
+    TRect inner;
+    ClearTarget();
+    PaintControlBorder(target->Canvas()->Handle(), TRect{0, 0, kWidth, kHeight}, 0, inner, 0, data);
+    ASSERT_NE(data.FCacheBmp, nullptr);
+    // The key-coloured 2 x 2 corners show the parent under the control.
+    const int k = skinningtest::kKeyCorner;
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{k - 1, k - 1}, std::pair{kWidth - 1, 0},
+                               std::pair{0, kHeight - 1}, std::pair{kWidth - k, kHeight - k}})
+        EXPECT_EQ(BitmapPixel(data.FCacheBmp, x, y), placed(20 + x, 12 + y)) << x << "," << y;
+    EXPECT_EQ(BitmapPixel(data.FCacheBmp, k, k), Colours("EDIT").Border[0]);
+    EXPECT_EQ(BitmapPixel(data.FCacheBmp, 30, 1), Colours("EDIT").Border[0]);
+    panel->SetParent(form.get());
 }
 
 } // namespace controlbordertest

@@ -218,6 +218,16 @@ TEST_F(Glow, TheWindowLiesJustAboveTheControlsWindow) {
     EXPECT_EQ(GetWindow(glow, GW_HWNDNEXT), host->Handle());
     EXPECT_EQ(GetWindow(glow, GW_HWNDPREV), above->Handle());
     HideGlow(second);
+
+    // A stay-on-top form's glow stays on top too.
+    host->SetFormStyle(fsStayOnTop);
+    ASSERT_TRUE(GetWindowLongW(host->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    int third = Show();
+    glow = GlowWindow(third);
+    ASSERT_NE(glow, nullptr);
+    EXPECT_TRUE(GetWindowLongW(glow, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(GlowEffects[size_t(third)]->Wnd->FormStyle(), fsStayOnTop);
+    HideGlow(third);
 }
 
 TEST_F(Glow, HidingTwiceOrAnUnknownIndexIsHarmless) {
