@@ -263,6 +263,34 @@ TEST_F(ScrollWndMouse, TheDraggedThumbIsShownWhereTheMouseHoldsItAlsoWhenTheFram
     Release(TPoint{x, grab.Y + moved});
 }
 
+TEST_F(ScrollWndTest, AMultiLineEditFollowsItsSkinnedBarsThumbAndArrows) {
+    const HWND edit = Make(TKind::Edit, TRect{10, 10, 210, 130});
+    TacScrollWnd* wrapper = Wrap(edit);
+    TRect rect;
+    GetBarRect(*wrapper, 1, edit, rect);
+    int thumbSize = 0, thumbPos = 0;
+    GetThumbGeometry(*wrapper->sBarVert, rect, thumbSize, thumbPos);
+    const int x = (rect.Left + rect.Right) / 2;
+    const TPoint grab{x, thumbPos + thumbSize / 2};
+    const TPoint drop{x, rect.Bottom + 100};
+    ASSERT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+
+    SendMessageW(edit, WM_NCLBUTTONDOWN, HTVSCROLL, ScreenLParam(grab.X, grab.Y));
+    SendMessageW(edit, WM_MOUSEMOVE, MK_LBUTTON, ClientLParam(edit, drop.X, drop.Y));
+    SendMessageW(edit, WM_LBUTTONUP, 0, ClientLParam(edit, drop.X, drop.Y));
+    const SCROLLINFO info = BarInfo(edit, SB_VERT);
+    EXPECT_EQ(info.nPos, info.nMax - std::max(int(info.nPage) - 1, 0)) << "the last position";
+    const LRESULT last = SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+    EXPECT_GT(last, 0);
+    EXPECT_EQ(wrapper->sBarVert->ScrollInfo.nPos, info.nPos) << "the bar shows where the edit is";
+
+    // One step back up by the first arrow.
+    const TPoint upArrow{x, rect.Top + GetScrollMetric(*wrapper->sBarVert, 0, false) / 2};
+    SendMessageW(edit, WM_NCLBUTTONDOWN, HTVSCROLL, ScreenLParam(upArrow.X, upArrow.Y));
+    SendMessageW(edit, WM_LBUTTONUP, 0, ClientLParam(edit, upArrow.X, upArrow.Y));
+    EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), last - 1);
+}
+
 // A spot of the bar painted over with a colour no painter uses, so that a
 // repaint shows as the colour being gone.
 class ScrollWndHover : public ScrollWndMouse {
