@@ -645,4 +645,30 @@ TEST_F(EditWnd, WhileAnAnimationPlaysOrTheDataUpdatesPaintingIsSkippedNotQueued)
     EXPECT_EQ(spy.Count(WM_PAINT), 1) << "the next paint paints";
 }
 
+TEST_F(EditWnd, TheBarsReadTheWindowsStateAgainWhenItsContentChanges) {
+    const std::u16string lines = u"新\r\n新\r\n新\r\n新\r\n新\r\n";
+    const struct {
+        const char* name;
+        TKind kind;
+        UINT msg;
+        WPARAM wParam;
+        LPARAM lParam;
+    } cases[] = {
+        {"item added", TKind::List, LB_ADDSTRING, 0, LPARAM(u"新项目")},
+        {"item inserted", TKind::List, LB_INSERTSTRING, 0, LPARAM(u"新项目")},
+        {"text replaced", TKind::Memo, EM_REPLACESEL, 0, LPARAM(lines.c_str())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TacEditWnd* wrapper = Wrap(c.kind);
+        const HWND window = Window(c.kind);
+        const int before = wrapper->sBarVert->ScrollInfo.nMax;
+        SendMessageW(window, c.msg, c.wParam, c.lParam);
+        const SCROLLINFO now = scrollwndtest::BarInfo(window, SB_VERT);
+        ASSERT_GT(now.nMax, before);
+        EXPECT_EQ(wrapper->sBarVert->ScrollInfo.nMax, now.nMax);
+        Release(wrapper);
+    }
+}
+
 } // namespace editwndtest

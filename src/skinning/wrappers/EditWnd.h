@@ -43,7 +43,7 @@ public:
     // FClientRect, computed on first use; its Top is the border's width.
     const TRect& ClientRect();
 
-private:
+protected:
     // The window geometry read again, the cached border image rendered and
     // its corners refreshed.
     void RenderBorder(bool PlainFrame);
