@@ -25,9 +25,14 @@
 #          of a section, shown blended in <output>-painted-composite.png;
 #   skinpaint: section gradients and the effects library's bitmaps drawn opaque, keyed and blended;
 #   skinning: the window skinning with the skinning tests' skin: a raw EDIT and a TEdit
-#             taken over by wrappers showing the skin's edit border (the TEdit focused),
-#             and three panels over a gradient box whose backgrounds come from the
-#             background query (bordered, half transparent, transparent);
+#             taken over by edit wrappers showing the skin's edit border (the TEdit
+#             focused: the hot border), a list box and a multi-line edit with its bar
+#             on the left, both with skinned bars, a multi-line edit in the form's
+#             corner scrolled half way both ways with the skin's size grip, and three
+#             panels over a gradient box whose backgrounds come from the background
+#             query (bordered, half transparent, transparent); then (in
+#             <output>-glow.png) the focused edit's glow as our window system
+#             composes the desktop (Xvfb's has no compositor for layered windows);
 #   labels: the extended labels and graphic buttons;
 #   alerts: two desktop alerts stacked at the bottom right of the work area;
 #   wizard: the new-conversion wizard's settings page, then (in <output>-filter.png)

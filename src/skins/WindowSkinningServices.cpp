@@ -159,10 +159,10 @@ void PlayFormHideAnimation(TsSkinProvider* provider) { WindowSkinningServices().
 std::unique_ptr<TBitmap> MakeFormSnapshot(TsSkinProvider* provider, bool freeCache) {
     return WindowSkinningServices().MakeFormSnapshot(provider, freeCache);
 }
-void SetLayeredBitmap(HWND window, TBitmap* bmp, uint8_t alpha) {
-    WindowSkinningServices().SetLayeredBitmap(window, bmp, alpha);
+void SetLayeredBitmap(HWND window, TBitmap* bmp, uint8_t alpha, std::optional<TPoint> destination) {
+    WindowSkinningServices().SetLayeredBitmap(window, bmp, alpha, destination);
 }
-void HideWindowLayered(HWND window, bool hide) { WindowSkinningServices().HideWindowLayered(window, hide); }
+bool HideWindowLayered(HWND window, bool hide) { return WindowSkinningServices().HideWindowLayered(window, hide); }
 void RefreshIconicBitmaps(HWND window) { WindowSkinningServices().RefreshIconicBitmaps(window); }
 bool SendIconicThumbnail(HWND window, TsSkinProvider* provider, int width, int height) {
     return WindowSkinningServices().SendIconicThumbnail(window, provider, width, height);
@@ -174,7 +174,9 @@ LRESULT DialogHookProc(int code, WPARAM wParam, LPARAM lParam) {
     return WindowSkinningServices().DialogHookProc(code, wParam, lParam);
 }
 
-HRESULT SetDwmWindowAttribute(HWND, DWORD, const void*, DWORD) { return E_NOTIMPL; }
+HRESULT SetDwmWindowAttribute(HWND window, DWORD attribute, const void* value, DWORD size) {
+    return WindowSkinningServices().SetDwmWindowAttribute(window, attribute, value, size);
+}
 
 // --- The library message box -------------------------------------------------------
 
@@ -215,4 +217,4 @@ int ShowMessageBox(const String& text, TMsgDlgType type, TMsgDlgButtons buttons,
     return WindowSkinningServices().ShowMessageBoxAt(String(), text, type, buttons, helpContext, -1, -1);
 }
 
-bool IsDwmCompositionEnabled() { return false; }
+bool IsDwmCompositionEnabled() { return WindowSkinningServices().IsDwmCompositionEnabled(); }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/rtl/Geometry.h"
@@ -74,8 +75,8 @@ String MessageBoxCaption(TMsgDlgType type);
 // Help adds MB_HELP.
 UINT MessageBoxStyle(TMsgDlgType type, TMsgDlgButtons buttons);
 
-// Desktop composition as the skin engine asks for it: never on here, the
-// desktop's compositor (if any) is not ours to steer.
+// Desktop composition as the skin engine asks for it: the registered window
+// skinning's answer (its desktop-window-manager binding), false until then.
 bool IsDwmCompositionEnabled();
 
 // Rectangles of a window region, as the region builders collect them.
@@ -267,6 +268,8 @@ class TacBorderForm;
 inline constexpr uint32_t kFormStateSnapshotTaken = 0x1000;
 inline constexpr uint32_t kFormStateFrozen = 0x10000;
 inline constexpr uint32_t kFormStateHideAnimated = 0x200;
+// Set while an iconic bitmap (task-bar thumbnail or live preview) of the form is made.
+inline constexpr uint32_t kFormStateMakingIconic = 0x800;
 
 // The skinning of one form; a form answers it to SkinCmdGetProvider.
 class TsSkinProvider {
@@ -369,8 +372,15 @@ public:
     virtual void PlayFormHideAnimation(TsSkinProvider* provider) = 0;
     // A 32-bit image of the skinned form (the caller owns it), or null.
     virtual std::unique_ptr<TBitmap> MakeFormSnapshot(TsSkinProvider* provider, bool freeCache) = 0;
-    virtual void SetLayeredBitmap(HWND window, TBitmap* bmp, uint8_t alpha) = 0;
-    virtual void HideWindowLayered(HWND window, bool hide) = 0;
+    // Shows Bmp (32-bit, premultiplied by its alpha; null: a transparent
+    // image of the window's size) in the window made layered, at Destination
+    // in screen coordinates (none: where the window is), faded by Alpha.
+    virtual void SetLayeredBitmap(HWND window, TBitmap* bmp, uint8_t alpha, std::optional<TPoint> destination) = 0;
+    // Hide: makes the window layered at alpha 1 (present, not seen) and
+    // answers true, false when it was layered already or layered windows are
+    // missing; otherwise, and for Hide false, takes its visible and layered
+    // styles away and answers false.
+    virtual bool HideWindowLayered(HWND window, bool hide) = 0;
     virtual void RefreshIconicBitmaps(HWND window) = 0;
     virtual bool SendIconicThumbnail(HWND window, TsSkinProvider* provider, int width, int height) = 0;
     virtual bool SendIconicLivePreview(HWND window, TsSkinProvider* provider) = 0;
@@ -384,6 +394,10 @@ public:
     // the skinned box is to take (-1, -1: none); answers the button pressed.
     virtual int ShowMessageBoxAt(const String& caption, const String& text, TMsgDlgType type,
                                  TMsgDlgButtons buttons, int helpContext, int x, int y) = 0;
+    // Whether the desktop window manager composes the desktop.
+    virtual bool IsDwmCompositionEnabled() = 0;
+    // Sets a window attribute of the desktop window manager; E_NOTIMPL without one.
+    virtual HRESULT SetDwmWindowAttribute(HWND window, DWORD attribute, const void* value, DWORD size) = 0;
 };
 
 // What runs until the window-skinning layer registers itself: no glow windows,
@@ -396,8 +410,8 @@ public:
     void PlaySkinChangeAnimation(TForm*, int, uint8_t, TacAnimType) override {}
     void PlayFormHideAnimation(TsSkinProvider*) override { SkinChangeAnimating = false; }
     std::unique_ptr<TBitmap> MakeFormSnapshot(TsSkinProvider*, bool) override;
-    void SetLayeredBitmap(HWND, TBitmap*, uint8_t) override {}
-    void HideWindowLayered(HWND, bool) override {}
+    void SetLayeredBitmap(HWND, TBitmap*, uint8_t, std::optional<TPoint>) override {}
+    bool HideWindowLayered(HWND, bool) override { return false; }
     void RefreshIconicBitmaps(HWND) override {}
     bool SendIconicThumbnail(HWND, TsSkinProvider*, int, int) override { return false; }
     bool SendIconicLivePreview(HWND, TsSkinProvider*) override { return false; }
@@ -409,6 +423,8 @@ public:
     // The program's message-box service (task-modal), without help or position.
     int ShowMessageBoxAt(const String& caption, const String& text, TMsgDlgType type, TMsgDlgButtons buttons,
                          int helpContext, int x, int y) override;
+    bool IsDwmCompositionEnabled() override { return false; }
+    HRESULT SetDwmWindowAttribute(HWND, DWORD, const void*, DWORD) override { return E_NOTIMPL; }
 };
 
 // Registers Services (null: the inert ones) and returns the previous registration.
@@ -421,13 +437,13 @@ void ClearMenuWndList();
 void PlaySkinChangeAnimation(TForm* form, int timeMs, uint8_t alpha, TacAnimType mode);
 void PlayFormHideAnimation(TsSkinProvider* provider);
 std::unique_ptr<TBitmap> MakeFormSnapshot(TsSkinProvider* provider, bool freeCache = true);
-void SetLayeredBitmap(HWND window, TBitmap* bmp, uint8_t alpha);
-void HideWindowLayered(HWND window, bool hide);
+void SetLayeredBitmap(HWND window, TBitmap* bmp, uint8_t alpha, std::optional<TPoint> destination = std::nullopt);
+bool HideWindowLayered(HWND window, bool hide);
 void RefreshIconicBitmaps(HWND window);
 bool SendIconicThumbnail(HWND window, TsSkinProvider* provider, int width, int height);
 bool SendIconicLivePreview(HWND window, TsSkinProvider* provider);
 LRESULT DialogHookProc(int code, WPARAM wParam, LPARAM lParam);
 
-// The desktop-window-manager attribute call: there is no such manager here,
-// so it fails with E_NOTIMPL.
+// The desktop-window-manager attribute call of the registered window
+// skinning; E_NOTIMPL until it registers (and wherever there is no such manager).
 HRESULT SetDwmWindowAttribute(HWND window, DWORD attribute, const void* value, DWORD size);

@@ -175,7 +175,7 @@ public:
         snapshot->SetSize(4, 4);
         return snapshot;
     }
-    void SetLayeredBitmap(HWND window, TBitmap* bmp, uint8_t alpha) override {
+    void SetLayeredBitmap(HWND window, TBitmap* bmp, uint8_t alpha, std::optional<TPoint>) override {
         layered.push_back({window, bmp, alpha});
     }
     int DialogWrapperCount() override { return int(wrappers.size()); }

@@ -298,8 +298,9 @@ public:
         ++hides;
         SkinChangeAnimating = true;
     }
-    void HideWindowLayered(HWND window, bool hide) override {
+    bool HideWindowLayered(HWND window, bool hide) override {
         if (hide) hidden.push_back(window);
+        return hide;
     }
     int hides = 0;
     std::vector<HWND> hidden;

@@ -334,14 +334,20 @@ public:
     }
     void PlayFormHideAnimation(TsSkinProvider*) override { calls.push_back("hide"); }
     std::unique_ptr<TBitmap> MakeFormSnapshot(TsSkinProvider*, bool) override { return std::make_unique<TBitmap>(); }
-    void SetLayeredBitmap(HWND, TBitmap*, uint8_t) override {}
-    void HideWindowLayered(HWND, bool) override {}
+    void SetLayeredBitmap(HWND, TBitmap*, uint8_t alpha, std::optional<TPoint> at) override {
+        calls.push_back("layered " + std::to_string(alpha) + (at ? " at " + std::to_string(at->X) : ""));
+    }
+    bool HideWindowLayered(HWND, bool hide) override { return hide; }
     void RefreshIconicBitmaps(HWND) override {}
     bool SendIconicThumbnail(HWND, TsSkinProvider*, int, int) override { return true; }
     bool SendIconicLivePreview(HWND, TsSkinProvider*) override { return true; }
     LRESULT DialogHookProc(int code, WPARAM, LPARAM) override { return code + 1; }
     int DialogWrapperCount() override { return 1; }
     HWND DialogWrapperWindow(int) override { return GetDesktopWindow(); }
+    bool IsDwmCompositionEnabled() override { return true; }
+    HRESULT SetDwmWindowAttribute(HWND, DWORD attribute, const void*, DWORD size) override {
+        return HRESULT(attribute * 100 + size);
+    }
     std::vector<std::string> calls;
 };
 
@@ -371,7 +377,13 @@ TEST(WindowSkinningServices, InertUntilRegisteredThenForwarded) {
     PlayFormHideAnimation(nullptr);
     EXPECT_NE(MakeFormSnapshot(nullptr), nullptr);
     EXPECT_EQ(DialogHookProc(3, 0, 0), 4);
-    EXPECT_EQ(recording.calls, (std::vector<std::string>{"glow+restore", "menus", "fade 120 200 aero", "hide"}));
+    EXPECT_TRUE(IsDwmCompositionEnabled());
+    EXPECT_EQ(SetDwmWindowAttribute(nullptr, 7, nullptr, 4), 704);
+    SetLayeredBitmap(nullptr, nullptr, 200);
+    SetLayeredBitmap(nullptr, nullptr, 100, TPoint{12, 3});
+    EXPECT_TRUE(HideWindowLayered(nullptr, true));
+    EXPECT_EQ(recording.calls, (std::vector<std::string>{"glow+restore", "menus", "fade 120 200 aero", "hide",
+                                                         "layered 200", "layered 100 at 12"}));
     EXPECT_TRUE(SkinChangeAnimating) << "the registered animation decides when it ends";
     EXPECT_EQ(SetWindowSkinningServices(nullptr), &recording);
     SkinChangeAnimating = false;

@@ -1,21 +1,32 @@
 // The window skinning on the real desktop, for looking at: the skinning
 // skin (tests/skinning/SkinningTestSkin) written into a temporary folder and
-// loaded by a skin manager, and a form with
-//   - a raw "EDIT" window and a TEdit, each taken over by a subclassing
-//     wrapper (TacMainWnd) that renders the "EDIT" section's border image and
-//     copies it onto the window's frame; the TEdit has the focus, so its
-//     border shows the focused state's colour;
+// loaded by a skin manager, the window skinning's units started as the
+// program starts them, and a form with
+//   - a raw "EDIT" window and a TEdit, each taken over by an edit wrapper
+//     (TacEditWnd) that paints the "EDIT" section's border; the TEdit has
+//     the focus, so its border is the section's hot one;
+//   - a raw "LISTBOX" of thirty items with its skinned vertical bar;
+//   - a multi-line "EDIT" with WS_EX_LEFTSCROLLBAR: its skinned bar on the left;
+//   - a multi-line "EDIT" with both bars filling the form's bottom right
+//     corner, scrolled half way both ways: tracks split at the thumbs, and the
+//     skin's size grip in the corner between the bars;
 //   - a box painted with the "GRADIENT" section that answers its children's
 //     background queries with its image, and three panels on it whose
 //     backgrounds come from that query: "PANEL_LOW" (its key-coloured corners
 //     show the gradient), "HALF" (half the gradient through) and "TRANSPARENT"
 //     (all of it).
-// Once the form shows, the screen is saved as PNG and the program ends. Run
-// by scripts/screenshot.sh under Xvfb.
+// Once the form shows, the screen is saved as PNG. The desktop under Xvfb
+// does not compose windows, so layered windows are missing and no glow is
+// shown there; the glow of the focused TEdit is then shown with the layered
+// entries put in place and written as our window system composes the desktop
+// (<output>-glow.png). Then the wrappers are released and the program ends.
+// Run by scripts/screenshot.sh under Xvfb.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <unistd.h>
@@ -30,9 +41,15 @@
 #include "platform/ui/stdctrls/Edits.h"
 #include "platform/ui/UiUnits.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/rtl/SystemModules.h"
 #include "platform/win/User.h"
+#include "platform/win/controls/ControlConstants.h"
+#include "platform/win/backend/qttest/OffscreenDesktop.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/wrappers/MainWnd.h"
+#include "skinning/common/Glow.h"
+#include "skinning/common/SkinningUnits.h"
+#include "skinning/wrappers/EditWnd.h"
+#include "skins/SkinGraphicsValues.h"
 #include "skins/SkinBackgroundQueries.h"
 #include "skins/SkinItemPainters.h"
 #include "skins/SkinManager.h"
@@ -47,52 +64,6 @@ constexpr int kBoxTop = 150, kBoxHeight = 190;
 constexpr int kPanelWidth = 180, kPanelHeight = 120;
 
 TsSkinManager* manager = nullptr;
-
-// A wrapper that shows what the base wrapper renders: on every frame paint
-// the border image is rendered again (skin command 23) and its strips as
-// wide as the window's frame are copied onto the frame; focus changes pick
-// the border's focused state; everything else goes on to the window as the
-// base wrapper passes it.
-class TFramedWrapper final : public TacMainWnd {
-public:
-    using TacMainWnd::TacMainWnd;
-
-    void acWndProc(TMessage& message) override {
-        if (message.Msg == WM_NCPAINT && SkinData && SkinData->FCacheBmp) {
-            SkinData->BGChanged = true;
-            SendSkinCommandToWnd(CtrlHandle, SkinCmdPaintBorderCache);
-            CopyFrame();
-            message.Result = 0;
-            return;
-        }
-        TacMainWnd::acWndProc(message);
-        if ((message.Msg == WM_SETFOCUS || message.Msg == WM_KILLFOCUS) && SkinData) {
-            SkinData->FFocused = message.Msg == WM_SETFOCUS;
-            RedrawWindow(CtrlHandle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
-        }
-    }
-
-private:
-    void CopyFrame() {
-        RECT window{}, client{};
-        GetWindowRect(CtrlHandle, &window);
-        GetClientRect(CtrlHandle, &client);
-        POINT origin{0, 0};
-        ClientToScreen(CtrlHandle, &origin);
-        const int width = window.right - window.left, height = window.bottom - window.top;
-        const int left = origin.x - window.left, top = origin.y - window.top;
-        const int right = width - left - client.right, bottom = height - top - client.bottom;
-        TBitmap* cache = SkinData->FCacheBmp;
-        if (cache->Width() < width || cache->Height() < height) return;
-        const HDC dc = GetWindowDC(CtrlHandle);
-        const HDC source = cache->Canvas()->Handle();
-        BitBlt(dc, 0, 0, width, top, source, 0, 0, SRCCOPY);
-        BitBlt(dc, 0, height - bottom, width, bottom, source, 0, height - bottom, SRCCOPY);
-        BitBlt(dc, 0, top, left, height - top - bottom, source, 0, top, SRCCOPY);
-        BitBlt(dc, width - right, top, right, height - top - bottom, source, width - right, top, SRCCOPY);
-        ReleaseDC(CtrlHandle, dc);
-    }
-};
 
 // A box painted with the "GRADIENT" section; children asking what lies under
 // them (skin command 34) get its image.
@@ -164,6 +135,42 @@ private:
     String section_, caption_;
 };
 
+// A raw child window of the form with a client edge.
+HWND RawChild(HWND parent, const char16_t* cls, const char16_t* text, DWORD style, DWORD exStyle, const TRect& r) {
+    return CreateWindowExW(WS_EX_CLIENTEDGE | exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, r.Left, r.Top,
+                           r.Width(), r.Height(), parent, nullptr, nullptr, nullptr);
+}
+
+// Lines of text, each long enough to scroll sideways.
+std::u16string NumberedLines(const char16_t* what, int count) {
+    std::u16string text;
+    for (int i = 1; i <= count; ++i) {
+        const std::string number = std::to_string(i);
+        text += what + std::u16string(number.begin(), number.end()) +
+                u" 行：一段足够长的文字，让横向滚动条也有事可做 — a line long enough to scroll\r\n";
+    }
+    return text;
+}
+
+// Scrolls the window's bar of that type line by line to the middle of its range.
+void ScrollHalfWay(HWND window, int bar) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    if (!GetScrollInfo(window, bar, &info)) return;
+    const int middle = info.nMin + (info.nMax - info.nMin - std::max(int(info.nPage), 1) + 1) / 2;
+    for (int step = 0; step < 10000 && GetScrollPos(window, bar) < middle; ++step)
+        SendMessageW(window, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, SB_LINEDOWN, 0);
+}
+
+// Layered windows as a composing desktop offers them: the window system's
+// UpdateLayeredWindow whatever the presenter shows.
+void OfferLayeredWindows() {
+    UpdateLayeredWindowEntry =
+        reinterpret_cast<TUpdateLayeredWindowProc>(RegisteredSystemEntry(u"user32", "UpdateLayeredWindow").Address);
+    LayeredWindowsSupported = UpdateLayeredWindowEntry != nullptr;
+}
+
 QString outputPath;
 
 } // namespace
@@ -172,7 +179,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (!InstallDemoDesktop(argc, argv, outputPath)) return 2;
     RegisterUiUnits();
-    RegisterSkinsUnits();
+    RegisterSkinsUnits(Units(), SkinningLayerUnits());
+    RegisterSkinningUnits(Units());
     InitializeUnits();
 
     const std::filesystem::path folder =
@@ -184,15 +192,16 @@ int main(int argc, char** argv) {
     manager->SetSkinDirectory(String::FromUtf8(folder.string()));
     manager->SetIsDefault(true);
     manager->SetSkinName(String::FromUtf8(skinningtest::kSkinningSkinName));
-    std::printf("skin %s loaded: %s\n", skinningtest::kSkinningSkinName, manager->SkinData->Active ? "yes" : "no");
+    std::printf("skin %s loaded: %s; layered windows %s\n", skinningtest::kSkinningSkinName,
+                manager->SkinData->Active ? "yes" : "no", LayeredWindowsSupported ? "shown" : "missing");
 
     TForm* form = Application().CreateForm<TForm>();
     form->BeginLoading();
-    form->SetCaption(u"窗口皮肤：外包窗口与背景查询");
-    form->SetBounds(10, 10, 3 * kPanelWidth + 4 * kMargin + 16, kBoxTop + kBoxHeight + kMargin + 40);
+    form->SetCaption(u"窗口皮肤：编辑框、列表框、皮肤滚动条与背景查询");
+    form->SetBounds(10, 10, 1000, 600);
     auto* edit = new TEdit(form);
-    edit->SetBounds(kMargin, kMargin + 60, kEditWidth, kEditHeight);
-    edit->SetText(u"外包的 TEdit（有焦点）");
+    edit->SetBounds(kMargin, kMargin + 50, kEditWidth, kEditHeight);
+    edit->SetText(u"外包的 TEdit（有焦点：热边框）");
     edit->SetParent(form);
     auto* box = new TGradientBox(form);
     box->SetBounds(kMargin, kBoxTop, 3 * kPanelWidth + 2 * kMargin, kBoxHeight);
@@ -203,31 +212,76 @@ int main(int argc, char** argv) {
     } panels[] = {{u"PANEL_LOW", u"PANEL_LOW 边框"}, {u"HALF", u"HALF 半透明"}, {u"TRANSPARENT", u"TRANSPARENT 全透明"}};
     for (int i = 0; i < 3; ++i) {
         auto* panel = new TQueriedPanel(box, panels[i].section, panels[i].caption);
-        panel->SetBounds(kMargin / 2 + i * (kPanelWidth + kMargin / 2 * 3), 35, kPanelWidth, kPanelHeight);
+        panel->SetBounds(kMargin / 2 + i * (kPanelWidth + kMargin / 2), 35, kPanelWidth, kPanelHeight);
         panel->SetParent(box);
     }
     form->EndLoading();
     form->Show();
 
-    const HWND raw = CreateWindowExW(WS_EX_CLIENTEDGE, u"EDIT", u"外包的原始 EDIT 窗口", WS_CHILD | WS_VISIBLE, kMargin,
-                                     kMargin, kEditWidth, kEditHeight, form->Handle(), nullptr, nullptr, nullptr);
-    std::vector<TacMainWnd*> wrappers{new TFramedWrapper(raw, nullptr, manager, u"EDIT"),
-                                      new TFramedWrapper(edit->Handle(), nullptr, manager, u"EDIT")};
+    const HWND parent = form->Handle();
+    RECT client{};
+    GetClientRect(parent, &client);
+    const int right = 2 * kMargin + 3 * kPanelWidth + 2 * kMargin;
+    const HWND raw = RawChild(parent, u"EDIT", u"外包的原始 EDIT 窗口", ES_AUTOHSCROLL, 0,
+                              TRect{kMargin, kMargin, kMargin + kEditWidth, kMargin + kEditHeight});
+    const HWND list = RawChild(parent, u"LISTBOX", u"", WS_VSCROLL | LBS_NOINTEGRALHEIGHT, 0,
+                               TRect{2 * kMargin + kEditWidth, kMargin, right - kMargin, kBoxTop - kMargin});
+    for (int i = 1; i <= 30; ++i) {
+        const std::string number = std::to_string(i);
+        const std::u16string item = u"列表项 " + std::u16string(number.begin(), number.end());
+        SendMessageW(list, LB_ADDSTRING, 0, LPARAM(item.c_str()));
+    }
+    const HWND leftBar = RawChild(parent, u"EDIT", NumberedLines(u"左侧滚动条 第 ", 20).c_str(),
+                                  ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, WS_EX_LEFTSCROLLBAR,
+                                  TRect{right, kMargin, int(client.right) - kMargin, kBoxTop - kMargin});
+    const HWND memo = RawChild(parent, u"EDIT", NumberedLines(u"第 ", 60).c_str(),
+                               ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL, 0,
+                               TRect{right, kBoxTop, int(client.right), int(client.bottom)});
+
+    // The TEdit's skin data is its own, shared with its wrapper.
+    TsCommonData editData(edit, true);
+    editData.SetSkinSection(u"EDIT");
+    std::vector<TacMainWnd*> wrappers{new TacEditWnd(raw, nullptr, manager, u"EDIT"),
+                                      new TacEditWnd(edit->Handle(), &editData, manager, u"EDIT"),
+                                      new TacEditWnd(list, nullptr, manager, u"EDIT"),
+                                      new TacEditWnd(leftBar, nullptr, manager, u"EDIT"),
+                                      new TacEditWnd(memo, nullptr, manager, u"EDIT")};
+    ScrollHalfWay(memo, SB_VERT);
+    ScrollHalfWay(memo, SB_HORZ);
+    RefreshScrollBars(static_cast<TacScrollWnd*>(wrappers.back()), true);
+    SendMessageW(list, LB_SETTOPINDEX, 10, 0);
     edit->SetFocus();
     for (TacMainWnd* wrapper : wrappers) {
         // The focus may have come before the wrapper did.
         wrapper->SkinData->FFocused = GetFocus() == wrapper->CtrlHandle;
-        RedrawWindow(wrapper->CtrlHandle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+        wrapper->SkinData->BGChanged = true;
+        RedrawWindow(wrapper->CtrlHandle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
     }
-    std::printf("a raw EDIT and a TEdit wrapped, three panels over a gradient box\n");
+    std::printf("edits, a list box, a left bar and a memo scrolled half way wrapped; three panels over a gradient box\n");
 
-    // The screen saved, the wrappers are taken off before the windows go.
-    int result = 1;
+    // First the screen; then the glow, and what our window system composes;
+    // then the wrappers are taken off before the windows go.
+    int result = 0, step = 0, glow = -1;
     TTimer grab(nullptr);
     grab.SetInterval(800);
     grab.SetOnTimer([&](TObject*) {
+        if (step++ == 0) {
+            if (!SaveScreen(outputPath)) result = 1;
+            OfferLayeredWindows();
+            RECT r{};
+            GetWindowRect(edit->Handle(), &r);
+            glow = ShowGlow(TRect{r.left, r.top, r.right, r.bottom}, TRect{0, 0, r.right - r.left, r.bottom - r.top},
+                            u"EDIT", manager, parent, 255, 3, u"GLOW");
+            std::printf("glow around the focused TEdit %s\n", glow >= 0 ? "shown" : "not shown");
+            if (glow < 0) result = 1;
+            return;
+        }
         grab.SetEnabled(false);
-        result = SaveScreen(outputPath) ? 0 : 1;
+        const QString composite = DemoSiblingPath(outputPath, "-glow");
+        const bool written = WriteDesktopPng(RECT{0, 0, 1024, 640}, composite);
+        std::printf("%s %s\n", written ? "composed" : "could not compose", composite.toLocal8Bit().constData());
+        if (!written) result = 1;
+        HideGlow(glow);
         for (TacMainWnd*& wrapper : wrappers) DetachWnd(wrapper->CtrlHandle, true, false, wrapper);
         Application().Terminate();
     });

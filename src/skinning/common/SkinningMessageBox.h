@@ -22,12 +22,23 @@ int ShowMessageBoxAt(const String& caption, const String& text, TMsgDlgType type
                      int helpContext, int x, int y);
 
 // The window skinning's services to the skin engine: the message box above
-// (on the main thread, whichever thread asks); the rest stays inert until the
-// parts that build them come. Registered by the message-box unit while the
-// units run (SkinningUnits.h).
+// (on the main thread, whichever thread asks), the glow clean-up (Glow.h),
+// the desktop-window-manager binding (DwmBinding.h, defined there) and the
+// layered-window routines (LayeredWindows.h, defined there); the rest stays
+// inert until the parts that build them come. Registered by the message-box
+// unit while the units run (SkinningUnits.h).
 class TWindowSkinningServices : public TInertWindowSkinningServices {
 public:
     int ShowMessageBoxAt(const String& caption, const String& text, TMsgDlgType type, TMsgDlgButtons buttons,
                          int helpContext, int x, int y) override;
     void ClearGlowEffects(bool restoreForms) override;
+
+    bool IsDwmCompositionEnabled() override;
+    HRESULT SetDwmWindowAttribute(HWND window, DWORD attribute, const void* value, DWORD size) override;
+    void RefreshIconicBitmaps(HWND window) override;
+    bool SendIconicThumbnail(HWND window, TsSkinProvider* provider, int width, int height) override;
+    bool SendIconicLivePreview(HWND window, TsSkinProvider* provider) override;
+
+    void SetLayeredBitmap(HWND window, TBitmap* bmp, uint8_t alpha, std::optional<TPoint> destination) override;
+    bool HideWindowLayered(HWND window, bool hide) override;
 };

@@ -9,6 +9,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/UnitRegistry.h"
 #include "platform/win/system/Modules.h"
+#include "skinning/common/DwmBinding.h"
 #include "skinning/common/SkinningMessageBox.h"
 #include "skinning/dialogs/DialogProviders.h"
 #include "skins/AlphaImageList.h"
@@ -174,9 +175,7 @@ void FinishControlUtilities() {
 
 // --- Form providers ----------------------------------------------------------------------------
 
-void FinishFormProviders() {
-    if (DwmLibrary) FreeLibrary(std::exchange(DwmLibrary, nullptr));
-}
+void FinishFormProviders() { FreeDwmLibrary(); }
 
 // --- Message box -------------------------------------------------------------------------------
 
