@@ -65,7 +65,8 @@ struct TContributors {
 // The contributions of the input pixels (of M, Step bytes apart) to N output pixels.
 //
 // A sum of contributions fits 32 bits: each weight is the filter's value (at
-// most 1 in size) times Scale * 65536, over at most 2 * Support / Scale + 2
+// most 1 in size) over the sum of its pixel's values (about 1 / Scale) times
+// 65536, over at most 2 * Support / Scale + 2
 // pixels, so their sizes add up to at most (2 * 3 + 2) * 65536; rounding at
 // most doubles that (a weight under 0.5 rounds to 0), and 255 times 2^20 is
 // below 2^31. The vector loops sum in 32 bits for that.
@@ -81,6 +82,14 @@ TContributors BuildContributors(int n, int m, std::ptrdiff_t step, const TFilter
         list.Starts.push_back(int(list.Weights.size()));
         const double centre = double(m) * i / n;
         const int first = int(std::floor(centre - width)), last = int(std::ceil(centre + width));
+        // The weights of one output pixel add up to one, so that a flat
+        // colour stays that colour whatever the phase of the pixel.
+        double total = 0;
+        for (int j = first; j <= last; ++j) {
+            const double d = std::abs(centre - j) * scale;
+            if (d < filter.Support) total += filter.Weight(d, j > centre);
+        }
+        if (total == 0) total = 1;
         for (int j = first; j <= last; ++j) {
             const double d = std::abs(centre - j) * scale;
             if (!(d < filter.Support)) continue;
@@ -91,7 +100,14 @@ TContributors BuildContributors(int n, int m, std::ptrdiff_t step, const TFilter
             int k = j < 0 ? -j : j >= m ? 2 * m - 1 - j : j;
             k = std::clamp(k, 0, m - 1);
             list.Offsets.push_back(std::ptrdiff_t(k) * step);
-            list.Weights.push_back(int(Round(w * scale * 65536)));
+            list.Weights.push_back(int(Round(w / total * 65536)));
+        }
+        // What rounding took or gave goes to the largest weight: the sum is exactly one.
+        const auto begin = list.Weights.begin() + list.Starts.back(), end = list.Weights.end();
+        if (begin != end) {
+            int sum = 0;
+            for (auto it = begin; it != end; ++it) sum += *it;
+            *std::max_element(begin, end) += 65536 - sum;
         }
     }
     list.Starts.push_back(int(list.Weights.size()));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "Bitmap32Fixture.h"
 #include "platform/rtl/Exceptions.h"
@@ -176,6 +177,29 @@ TEST(Resample, ExtremeShrinksStayInsideTheSource) {
         ResampleBitmap(src.get(), &dst, 1, filter, 1);
         EXPECT_EQ(dst.Width(), 1);
         EXPECT_EQ(dst.Height(), 1);
+    }
+}
+
+// Shrinking by a scale that does not divide the size puts the output
+// centres at every phase between the input pixels: at each of them the
+// weights must add up to one, or a flat colour comes out lighter or darker.
+TEST(Resample, ShrinksKeepAFlatColourAtEveryPhase) {
+    const int sizes[][2] = {{400, 300}, {40, 30}, {17, 5}, {9, 7}};
+    for (uint8_t filter = kBox; filter <= kMitchell; ++filter) {
+        for (const auto& size : sizes) {
+            auto src = Bitmap32(size[0], size[0], {0xFF996633});
+            TBitmap dst;
+            ResampleBitmap(src.get(), &dst, size[1], filter, size[1]);
+            for (int y = 0; y < size[1]; ++y)
+                for (int x = 0; x < size[1]; ++x) {
+                    const uint32_t p = Pixel(dst, x, y);
+                    for (int shift = 0; shift < 32; shift += 8) {
+                        const int got = int(p >> shift & 0xFF), want = int(0xFF996633u >> shift & 0xFF);
+                        ASSERT_LE(std::abs(got - want), 1) << "filter " << int(filter) << " got " << got << " want " << want << " " << size[0] << " to "
+                                                           << size[1] << " at " << x << "," << y;
+                    }
+                }
+        }
     }
 }
 
