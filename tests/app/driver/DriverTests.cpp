@@ -485,7 +485,9 @@ TEST_F(DriverTest, TwoCopiesOnOneDataFolderShareTheirSlotsAndAKilledCopysSlotGoe
         return Listed(s, "a.avi", "running") || Listed(s, "a.avi", "waiting");
     }));
     EXPECT_TRUE(Act(second, "stop", "a.avi"));
-    ASSERT_TRUE(second.WaitForSample([](const TDriverSample& s) { return !s.Find("c.avi"); }));
+    // Quitting waits for no conversion: a.avi's must have ended, not only be asked to.
+    ASSERT_TRUE(second.WaitForSample(
+        [](const TDriverSample& s) { return !s.Find("c.avi") && Listed(s, "a.avi", "failed"); }));
     EXPECT_EQ(second.Quit(), 0);
 }
 
