@@ -18,9 +18,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "BenchFolder.h"
 #include "BenchTiming.h"
-#include "SkinningTestSkin.h"
+#include "SkinningBenchSkin.h"
 #include "platform/rtl/UnitRegistry.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiUnits.h"
@@ -104,17 +103,9 @@ int main() {
     RegisterUiUnits();
     RegisterSkinsUnits();
     InitializeUnits();
-    const std::filesystem::path folder = NewBenchFolder("skinning-scroll");
-    if (folder.empty()) return 1;
-    skintest::WriteSkinFolder(skinningtest::MakeSkinningSkin(), folder);
     TsSkinManager manager(nullptr);
-    manager.SetSkinDirectory(String::FromUtf8(folder.string()));
-    manager.SetIsDefault(true);
-    manager.SetSkinName(String::FromUtf8(skinningtest::kSkinningSkinName));
-    if (!manager.SkinData->Active) {
-        std::fprintf(stderr, "the skinning skin did not load\n");
-        return 1;
-    }
+    const std::filesystem::path folder = LoadSkinningBenchSkin(manager, "skinning-scroll");
+    if (folder.empty()) return 1;
 
     // A borderless window whose vertical bar is 1080 pixels long.
     WNDCLASSW wc{};

@@ -18,9 +18,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "BenchFolder.h"
 #include "BenchTiming.h"
-#include "SkinningTestSkin.h"
+#include "SkinningBenchSkin.h"
 #include "platform/rtl/UnitRegistry.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CustomControl.h"
@@ -77,17 +76,9 @@ int main() {
     RegisterUiUnits();
     RegisterSkinsUnits();
     InitializeUnits();
-    const std::filesystem::path folder = NewBenchFolder("skinning-wrapper");
-    if (folder.empty()) return 1;
-    skintest::WriteSkinFolder(skinningtest::MakeSkinningSkin(), folder);
     TsSkinManager manager(nullptr);
-    manager.SetSkinDirectory(String::FromUtf8(folder.string()));
-    manager.SetIsDefault(true);
-    manager.SetSkinName(String::FromUtf8(skinningtest::kSkinningSkinName));
-    if (!manager.SkinData->Active) {
-        std::fprintf(stderr, "the skinning skin did not load\n");
-        return 1;
-    }
+    const std::filesystem::path folder = LoadSkinningBenchSkin(manager, "skinning-wrapper");
+    if (folder.empty()) return 1;
 
     TForm* form = Application().CreateForm<TForm>();
     form->SetBounds(10, 10, 820, 560);

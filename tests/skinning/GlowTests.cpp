@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "LayeredDesktop.h"
 #include "PixelProbes.h"
 #include "SkinningFixture.h"
 #include "platform/ui/Forms.h"
@@ -28,38 +29,6 @@
 #include "platform/ui/graphics/Bitmap.h"
 
 namespace glowtest {
-
-// Layered windows shown (or not) for a test's length: the presenter's
-// translucency, the "user32" entry the skin engine finds with it, and its flag.
-class TTranslucentDesktop {
-public:
-    explicit TTranslucentDesktop(bool translucent)
-        : translucent_(HeadlessTranslucency()), entry_(UpdateLayeredWindowEntry), supported_(LayeredWindowsSupported),
-          blend_(GlowBlend) {
-        SetHeadlessTranslucency(translucent);
-        GlowBlend = BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA}; // as the skinning's start-up sets it
-        user32_ = LoadLibraryW(u"user32");
-        UpdateLayeredWindowEntry =
-            reinterpret_cast<TUpdateLayeredWindowProc>(GetProcAddress(user32_, "UpdateLayeredWindow"));
-        LayeredWindowsSupported = UpdateLayeredWindowEntry != nullptr;
-    }
-    ~TTranslucentDesktop() {
-        UpdateLayeredWindowEntry = entry_;
-        LayeredWindowsSupported = supported_;
-        GlowBlend = blend_;
-        SetHeadlessTranslucency(translucent_);
-        if (user32_) FreeLibrary(user32_);
-    }
-    TTranslucentDesktop(const TTranslucentDesktop&) = delete;
-    TTranslucentDesktop& operator=(const TTranslucentDesktop&) = delete;
-
-private:
-    bool translucent_;
-    TUpdateLayeredWindowProc entry_;
-    bool supported_;
-    BLENDFUNCTION blend_;
-    HMODULE user32_ = nullptr;
-};
 
 void Pump() {
     MSG msg;
@@ -115,11 +84,11 @@ protected:
 TEST_F(Glow, WithoutLayeredWindowsOrWithoutTheGlowImageNoWindowIsMade) {
     const size_t windows = skinningtest::ThreadWindows().size();
     {
-        TTranslucentDesktop opaque(false);
+        skinningtest::TLayeredDesktop opaque(false);
         EXPECT_FALSE(LayeredWindowsSupported);
         EXPECT_EQ(Show(), -1);
     }
-    TTranslucentDesktop translucent(true);
+    skinningtest::TLayeredDesktop translucent(true);
     ASSERT_TRUE(LayeredWindowsSupported);
     EXPECT_EQ(Show(TRect{0, 0, 100, 30}, u"PANEL"), -1) << "PANEL has no GLOW0";
     EXPECT_EQ(ShowGlow(kControl, TRect{0, 0, 100, 30}, u"EDIT", nullptr, host->Handle(), 255, 3, u"NOGLOW"), -1);
@@ -128,7 +97,7 @@ TEST_F(Glow, WithoutLayeredWindowsOrWithoutTheGlowImageNoWindowIsMade) {
 }
 
 TEST_F(Glow, TheWindowIsTheImageGrownByItsMarginsAndCutWhereTheControlIsHidden) {
-    TTranslucentDesktop translucent(true);
+    skinningtest::TLayeredDesktop translucent(true);
     const int mask = Manager().GetMaskIndex(u"EDIT", u"GLOW0");
     ASSERT_GE(mask, 0);
     ASSERT_EQ(Manager().MaskWidthLeft(mask), 8);
@@ -166,7 +135,7 @@ TEST_F(Glow, TheWindowIsTheImageGrownByItsMarginsAndCutWhereTheControlIsHidden) 
 }
 
 TEST_F(Glow, TheWindowIsAClickThroughToolWindowThatNeverActivates) {
-    TTranslucentDesktop translucent(true);
+    skinningtest::TLayeredDesktop translucent(true);
     host->SetFocus();
     Pump();
     const HWND active = GetActiveWindow();
@@ -201,7 +170,7 @@ TEST_F(Glow, TheWindowIsAClickThroughToolWindowThatNeverActivates) {
 }
 
 TEST_F(Glow, TheWindowLiesJustAboveTheControlsWindow) {
-    TTranslucentDesktop translucent(true);
+    skinningtest::TLayeredDesktop translucent(true);
     // The host on top, then with another form above it.
     int first = Show();
     HWND glow = GlowWindow(first);
@@ -231,7 +200,7 @@ TEST_F(Glow, TheWindowLiesJustAboveTheControlsWindow) {
 }
 
 TEST_F(Glow, HidingTwiceOrAnUnknownIndexIsHarmless) {
-    TTranslucentDesktop translucent(true);
+    skinningtest::TLayeredDesktop translucent(true);
     const size_t windows = skinningtest::ThreadWindows().size();
     int index = Show();
     ASSERT_GE(index, 0);
@@ -276,7 +245,7 @@ struct TWatchedProc {
 };
 
 TEST_F(Glow, ClearingWithWindowsGivesEachFormItsProcedureBackAndFreesIt) {
-    TTranslucentDesktop translucent(true);
+    skinningtest::TLayeredDesktop translucent(true);
     const size_t windows = skinningtest::ThreadWindows().size();
     const int a = Show(), b = Show(TRect{20, 0, 100, 30});
     int hidden = Show();
@@ -297,7 +266,7 @@ TEST_F(Glow, ClearingWithWindowsGivesEachFormItsProcedureBackAndFreesIt) {
 }
 
 TEST_F(Glow, ClearingWithoutWindowsReleasesThemAfterThePendingMessages) {
-    TTranslucentDesktop translucent(true);
+    skinningtest::TLayeredDesktop translucent(true);
     const size_t windows = skinningtest::ThreadWindows().size();
     const int index = Show();
     const HWND glow = GlowWindow(index);
@@ -316,7 +285,7 @@ TEST_F(Glow, ClearingWithoutWindowsReleasesThemAfterThePendingMessages) {
 }
 
 TEST_F(Glow, TheDesktopShowsTheImageByItsAlphaOverTheForm) {
-    TTranslucentDesktop translucent(true);
+    skinningtest::TLayeredDesktop translucent(true);
     constexpr TColor kForm = 0x808080;
     host->SetColor(kForm);
     const TColor glowColour = skinningtest::SectionColours("EDIT").Border[1];

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "LayeredDesktop.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
@@ -34,37 +35,6 @@ namespace layeredwindowstest {
 constexpr COLORREF kBackground = RGB(0x20, 0x60, 0xA0);
 constexpr uint32_t kBackgroundShown = 0xFF2060A0; // as the desktop shows it, 0xAARRGGBB
 constexpr char16_t kClassName[] = u"LayeredWindowsTestWindow";
-
-// The layered entries as start-up finds them on a desktop that shows translucency,
-// or none; put back afterwards.
-class TLayeredDesktop {
-public:
-    explicit TLayeredDesktop(bool layered)
-        : translucent_(HeadlessTranslucency()), update_(UpdateLayeredWindowEntry),
-          attributes_(SetLayeredWindowAttributesEntry), supported_(LayeredWindowsSupported) {
-        SetHeadlessTranslucency(layered);
-        const HMODULE user32 = GetModuleHandleW(u"user32");
-        UpdateLayeredWindowEntry =
-            reinterpret_cast<TUpdateLayeredWindowProc>(GetProcAddress(user32, "UpdateLayeredWindow"));
-        SetLayeredWindowAttributesEntry =
-            reinterpret_cast<TSetLayeredWindowAttributesProc>(GetProcAddress(user32, "SetLayeredWindowAttributes"));
-        LayeredWindowsSupported = UpdateLayeredWindowEntry != nullptr;
-    }
-    ~TLayeredDesktop() {
-        UpdateLayeredWindowEntry = update_;
-        SetLayeredWindowAttributesEntry = attributes_;
-        LayeredWindowsSupported = supported_;
-        SetHeadlessTranslucency(translucent_);
-    }
-    TLayeredDesktop(const TLayeredDesktop&) = delete;
-    TLayeredDesktop& operator=(const TLayeredDesktop&) = delete;
-
-private:
-    bool translucent_;
-    TUpdateLayeredWindowProc update_;
-    TSetLayeredWindowAttributesProc attributes_;
-    bool supported_;
-};
 
 // Straight 0xAARRGGBB of the composed desktop at a screen point.
 uint32_t Shown(int x, int y) { return ComposeDesktop(RECT{x, y, x + 1, y + 1}).Pixel(x, y); }
@@ -138,7 +108,7 @@ private:
 // Without a bitmap the window keeps its place and size and shows nothing:
 // what lies under it shows through.
 TEST_F(LayeredWindows, WithoutABitmapTheWindowShowsTransparentAtItsSize) {
-    const TLayeredDesktop desktop(true);
+    const skinningtest::TLayeredDesktop desktop(true);
     Popup(RECT{0, 0, 60, 40});
     const HWND window = Popup(RECT{10, 5, 50, 35});
     ASSERT_EQ(Shown(20, 10), kBackgroundShown);
@@ -161,7 +131,7 @@ TEST_F(LayeredWindows, WithoutABitmapTheWindowShowsTransparentAtItsSize) {
 // below by that alpha and the constant one; the window takes the bitmap's
 // size and, when given, the destination point.
 TEST_F(LayeredWindows, ABitmapShowsItsPixelsWithTheirAlphaOverTheDesktop) {
-    const TLayeredDesktop desktop(true);
+    const skinningtest::TLayeredDesktop desktop(true);
     // Opaque, half transparent (0x80: premultiplied 0x40, 0x20, 0x10 of
     // 0x80, 0x40, 0x20), transparent.
     const std::unique_ptr<TBitmap> image = Image(3, 1, {0xFF336699, 0x80402010, 0x00000000});
@@ -209,7 +179,7 @@ TEST_F(LayeredWindows, ABitmapShowsItsPixelsWithTheirAlphaOverTheDesktop) {
 // Where layered windows are missing the window is still marked layered, and
 // nothing else happens.
 TEST_F(LayeredWindows, WithoutTheLayeredEntryOnlyTheStyleChanges) {
-    const TLayeredDesktop desktop(false);
+    const skinningtest::TLayeredDesktop desktop(false);
     const std::unique_ptr<TBitmap> image = Image(1, 1, {0x80402010});
     const HWND window = Popup(RECT{10, 10, 30, 30});
     SetLayeredBitmap(window, image.get(), 255, TPoint{60, 60});
@@ -243,7 +213,7 @@ TEST_F(LayeredWindows, HidingMakesAWindowLayeredOnceOrTakesItsStylesAway) {
         {"hide a layered window without layered windows", false, true, true, false, false, false, -1},
     };
     for (const TCase& c : cases) {
-        const TLayeredDesktop desktop(c.layeredDesktop);
+        const skinningtest::TLayeredDesktop desktop(c.layeredDesktop);
         const HWND window = Popup(RECT{10, 10, 30, 30}, WS_EX_TOOLWINDOW | (c.startsLayered ? WS_EX_LAYERED : 0));
         if (c.startsLayered) SetLayeredWindowAttributes(window, 0, 200, LWA_ALPHA);
         const DWORD otherStyles = Style(window) & ~WS_VISIBLE;
