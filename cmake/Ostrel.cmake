@@ -161,9 +161,12 @@ endfunction()
 # version information (GoogleTest's headers precompiled, ostrel_compile_fast)
 # and registers it with CTest (see ostrel_register_tests).
 # Tests run with their own data folder and Qt's offscreen platform; with XVFB
-# on a real X server instead (see ostrel_register_xvfb_tests).
+# on a real X server instead (see ostrel_register_xvfb_tests). SERIAL names a
+# GoogleTest filter of tests that measure real time against a real device:
+# they run apart, in an entry of their own that CTest runs with nothing
+# beside it, so a loaded machine does not make them miss.
 function(ostrel_add_tests target)
-  cmake_parse_arguments(ARG "XVFB" "SHARDS;COST" "DEPENDS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "XVFB" "SHARDS;COST;SERIAL" "DEPENDS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(folder ${ARG_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
@@ -188,11 +191,11 @@ function(ostrel_add_tests target)
   if(ARG_XVFB)
     ostrel_register_xvfb_tests(${target} ${ARG_COST})
   else()
-    ostrel_register_tests(${target} ${ARG_SHARDS} ${ARG_COST})
+    ostrel_register_tests(${target} ${ARG_SHARDS} ${ARG_COST} "${ARG_SERIAL}")
   endif()
 endfunction()
 
-# ostrel_register_tests(<target> <shards> <cost>)
+# ostrel_register_tests(<target> <shards> <cost> <serial>)
 # A test program runs whole in one process: its tests in order, split into
 # <shards> parts (GoogleTest's sharding) that run side by side when the
 # program is long. A second entry, labelled "shuffled", runs the program once
@@ -200,20 +203,29 @@ endfunction()
 # ("Randomizing tests' orders with a seed of N"), which --gtest_random_seed=N
 # replays. <cost> is about the seconds a whole run takes: CTest starts the
 # costly entries first, also on a fresh build that has no timings of its own.
-function(ostrel_register_tests target shards cost)
+# The tests <serial> filters out run in an entry "<target>.serial" alone.
+function(ostrel_register_tests target shards cost serial)
   set(environment "QT_QPA_PLATFORM=offscreen;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   math(EXPR part_cost "${cost} / ${shards}")
+  set(filter)
+  if(serial)
+    set(filter "--gtest_filter=-${serial}")
+    add_test(NAME ${target}.serial COMMAND ${target} "--gtest_filter=${serial}")
+    # The highest cost puts it first, before there is anything to wait for.
+    set_tests_properties(${target}.serial PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600 RUN_SERIAL TRUE
+                         COST 100000 LABELS serial)
+  endif()
   if(shards EQUAL 1)
-    add_test(NAME ${target} COMMAND ${target})
-    add_test(NAME ${target}.shuffled COMMAND ${target} --gtest_shuffle)
+    add_test(NAME ${target} COMMAND ${target} ${filter})
+    add_test(NAME ${target}.shuffled COMMAND ${target} --gtest_shuffle ${filter})
     set_tests_properties(${target} ${target}.shuffled PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1200
                          COST ${cost})
     set_tests_properties(${target}.shuffled PROPERTIES LABELS shuffled)
   else()
     math(EXPR last "${shards} - 1")
     foreach(index RANGE ${last})
-      add_test(NAME ${target}.${index} COMMAND ${target})
-      add_test(NAME ${target}.shuffled.${index} COMMAND ${target} --gtest_shuffle)
+      add_test(NAME ${target}.${index} COMMAND ${target} ${filter})
+      add_test(NAME ${target}.shuffled.${index} COMMAND ${target} --gtest_shuffle ${filter})
       set_tests_properties(${target}.${index} ${target}.shuffled.${index} PROPERTIES TIMEOUT 1200 COST ${part_cost}
                            ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
       set_tests_properties(${target}.shuffled.${index} PROPERTIES LABELS shuffled)

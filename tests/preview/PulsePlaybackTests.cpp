@@ -63,6 +63,14 @@ std::vector<THeardWindow> RecordMonitor(int ms) {
                          crossings * 1000 / (2 * kWindowMs), toneBlocks});
     }
     api->Free(recorder);
+    // The windows follow each other without a gap, so they are stamped from
+    // the stream's start; a reader woken late only ever stamps late, so the
+    // earliest start any window tells is the truest.
+    if (heard.empty()) return heard;
+    auto start = heard.front().at;
+    for (size_t i = 0; i < heard.size(); ++i)
+        start = std::min(start, heard[i].at - std::chrono::milliseconds(kWindowMs) * int(i));
+    for (size_t i = 0; i < heard.size(); ++i) heard[i].at = start + std::chrono::milliseconds(kWindowMs) * int(i);
     return heard;
 }
 
