@@ -16,7 +16,7 @@ constexpr uint32_t kSkinKey = 0x00FF00FF; // a key pixel as a load leaves it
 constexpr uint32_t kSkinOpaque = 0xFF000000;
 // The added images lie in bands of rows of their own below the tests' skin's
 // master bitmap, each image in the first band with room left for it.
-constexpr int kBandHeight = 40, kBands = 5;
+constexpr int kBandHeight = 40, kBands = 8;
 constexpr int kAddedRows = kBandHeight * kBands;
 constexpr int kStateWidth = 24, kStateHeight = 16;
 constexpr int kTextureSide = 32;
@@ -50,6 +50,7 @@ private:
 struct TSkinColours {
     std::vector<TSectionColours> Sections;
     TColor Grip = 0;
+    std::vector<std::pair<std::string, std::vector<TColor>>> CheckGlyphs;
 };
 
 TSkinColours MakeColours(bool variant) {
@@ -73,6 +74,11 @@ TSkinColours MakeColours(bool variant) {
     add("PANEL_LOW", "PANEL", 0, 1);
     add("GROUPBOX", "", 0, 1);
     add("CHECKBOX", "", 0, 0);
+    // Buttons and the small controls' parts: three states each, the divider one.
+    add("BUTTON", "", 0, 3);
+    for (const char* button : {"SPEEDBUTTON_SMALL", "UPDOWNBTN", "TOOLBUTTON"}) add(button, "", 0, 3);
+    add("DIVIDER", "", 0, 1);
+    add("BAR", "", 0, 0);
     add("TRANSPARENT", "", 100, 0);
     add("HALF", "", 50, 0);
     TSectionColours* gradient = add("GRADIENT", "", 0, 0);
@@ -90,6 +96,10 @@ TSkinColours MakeColours(bool variant) {
         for (int i = 0; i < 3; ++i) s->Glyph.push_back(colours.Next());
     }
     skin.Grip = colours.Next();
+    for (const char* key : kCheckGlyphKeys) {
+        std::vector<TColor>& states = skin.CheckGlyphs.emplace_back(key, std::vector<TColor>{}).second;
+        for (int i = 0; i < 3; ++i) states.push_back(colours.Next());
+    }
     return skin;
 }
 
@@ -178,12 +188,12 @@ public:
         image.Value = std::string(1, '@').append(FixedRect(r)) + "," + std::to_string(count) + ",0";
         Finish(image);
     }
-    // A one-image glyph of GLOBALINFO, written into that section.
-    void Global(const std::string& key, const TRect& r, TColor colour) {
+    // A glyph of GLOBALINFO, one image a colour, written into that section.
+    void Global(const std::string& key, const TRect& r, const std::vector<TColor>& states) {
         const std::string saved = section_;
         section_ = "GLOBALINFO";
         const size_t before = skin_.Options.size();
-        Glyphs(key, r, {colour});
+        Glyphs(key, r, states);
         const std::string line = skin_.Options.substr(before);
         skin_.Options.resize(before);
         const std::string header = "[GLOBALINFO]\r\n";
@@ -298,6 +308,12 @@ const TSectionColours& SectionColours(const std::string& section, bool variant) 
 
 TColor GripColour(bool variant) { return Colours(variant).Grip; }
 
+const std::vector<TColor>& CheckGlyphColours(const std::string& key, bool variant) {
+    for (const auto& [name, states] : Colours(variant).CheckGlyphs)
+        if (name == key) return states;
+    throw std::invalid_argument("the skinning skin has no check glyph " + key);
+}
+
 skintest::TTestSkin MakeSkinningSkin(bool variant) {
     skintest::TTestSkinSettings settings;
     settings.Name = variant ? kSkinningVariantName : kSkinningSkinName;
@@ -354,17 +370,20 @@ skintest::TTestSkin MakeSkinningSkin(bool variant) {
         }
         if (!s.Glyph.empty())
             w.Glyphs("GLYPHMASK", next(kScrollGlyphSide * int(s.Glyph.size()), kScrollGlyphSide), s.Glyph);
-        if (s.Name == "EDIT") {
+        if (s.Name == "EDIT" || s.Name == "BUTTON") {
             w.Key("GLOW", 1);
             w.Key("GLOWMARGIN", 3);
             w.Key("GCOL", s.Border[0]);
             w.Key("GSIZE", 4);
             w.Key("HGCOL", s.Border[1]);
             w.Key("HGSIZE", 5);
-            w.Glow("GLOW0", "EditGlow.bmp", s.Border[1]);
+            w.Glow("GLOW0", s.Name == "EDIT" ? "EditGlow.bmp" : "ButtonGlow.bmp", s.Border[1]);
         }
+        if (s.Name == "BUTTON") w.Key("SHOWFOCUS", "TRUE");
     }
-    w.Global("GRIPIMAGE", next(kGripSide, kGripSide), colours.Grip);
+    w.Global("GRIPIMAGE", next(kGripSide, kGripSide), {colours.Grip});
+    for (const auto& [key, states] : colours.CheckGlyphs)
+        w.Global(key, next(kCheckGlyphSide * int(states.size()), kCheckGlyphSide), states);
     w.Close();
     return skin;
 }

@@ -18,7 +18,14 @@
 //   SCROLLBTNLEFT, SCROLLBTNRIGHT, SCROLLBTNTOP, SCROLLBTNBOTTOM   the arrow
 //                buttons, SCROLLSLIDERH, SCROLLSLIDERV the thumbs: three
 //                states, a border and a GLYPHMASK of three images each.
-//   GLOBALINFO   gets the size grip, GRIPIMAGE.
+//   BUTTON       three states, a border of three state images, a glow as
+//                EDIT's (its image ButtonGlow.bmp), SHOWFOCUS.
+//   SPEEDBUTTON_SMALL, UPDOWNBTN, TOOLBUTTON   three states, a border each.
+//   DIVIDER      a one-image border.
+//   BAR          plain colours.
+//   GLOBALINFO   gets the size grip, GRIPIMAGE, and the check glyphs
+//                BOXCHECKED, BOXUNCHECKED, BOXGRAYED, RADIOCHECKED and
+//                RADIOUNCHECKED: three images each (normal, hot, pressed).
 // Every section's colour, hot colour, font colour and hot font colour, and
 // every state image of a border, is a colour of its own, different again in
 // the variant (a second skin for skin changes: same sections, other colours).
@@ -65,6 +72,12 @@ struct TSectionColours {
 const TSectionColours& SectionColours(const std::string& section, bool variant = false);
 // The colour of GLOBALINFO's size grip (GRIPIMAGE, one image).
 TColor GripColour(bool variant = false);
+// The names of GLOBALINFO's check glyphs, and the colour of each of a glyph's
+// three images (kCheckGlyphSide square, four key-coloured corner pixels).
+inline constexpr const char* kCheckGlyphKeys[] = {"BOXCHECKED", "BOXUNCHECKED", "BOXGRAYED", "RADIOCHECKED",
+                                                  "RADIOUNCHECKED"};
+inline constexpr int kCheckGlyphSide = 13;
+const std::vector<TColor>& CheckGlyphColours(const std::string& key, bool variant = false);
 
 // The width of every margin of the added borders, and the side of each square
 // of key-coloured pixels in their corners.

@@ -1,0 +1,13 @@
+#pragma once
+// How a skinned control shows that it is disabled: its whole image keeps
+// 40 % of itself and takes 60 % of what lies under it.
+
+#include "platform/rtl/Geometry.h"
+#include "skins/CacheInfo.h"
+
+class TBitmap;
+
+// Fades Image (the control's, Pos its top-left corner in the parent) into the
+// parent's background: the parent's image at Pos plus its offset when it has
+// one, else its colour. Pixels of the key colour 0xFF00FF are left as they are.
+void FadeDisabledImage(TBitmap* Image, const TCacheInfo& ParentBG, TPoint Pos);
