@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "PictureParent.h"
 #include "PixelProbes.h"
 #include "RecordingProc.h"
 #include "SkinningFixture.h"
@@ -118,9 +119,9 @@ protected:
     }
 
     HWND Raw(const char16_t* text, DWORD style, int x, int y, int w = kBoxWidth, int h = kBoxHeight,
-             DWORD exStyle = 0) {
+             DWORD exStyle = 0, HWND parent = nullptr) {
         const HWND window = CreateWindowExW(exStyle, u"BUTTON", text, WS_CHILD | WS_VISIBLE | style, x, y, w, h,
-                                            form_->Handle(), nullptr, nullptr, nullptr);
+                                            parent ? parent : form_->Handle(), nullptr, nullptr, nullptr);
         EXPECT_NE(window, nullptr);
         return window;
     }
@@ -416,6 +417,119 @@ TEST_F(CheckBoxWnd, FrameworkCheckBoxesAndRadioButtonsShowTheirStateAndSide) {
                   CheckGlyphColours(c.glyph)[0]);
         Release(wrapper);
         delete control;
+    }
+}
+
+TEST_F(CheckBoxWnd, OverAPictureTheFadeAndTheOwnerDrawnBackgroundTakeThePictureUnderTheButton) {
+    skinningtest::TPictureParent parent(form_->Handle(), 400, 260);
+    constexpr int kX = 37, kY = 51;
+    const HWND box = Raw(u"", BS_AUTOCHECKBOX | WS_DISABLED, kX, kY, kBoxWidth, kBoxHeight, 0, parent.Handle());
+    const HWND drawn = Raw(u"", BS_OWNERDRAW, kX, kY + 60, kBoxWidth, kBoxHeight, 0, parent.Handle());
+    TacCheckBoxWnd* wrapper = Wrap(box);
+    Wrap(drawn);
+    UpdateWindow(box);
+    const TColor glyph = CheckGlyphColours("BOXUNCHECKED")[0], plain = SectionColours("CHECKBOX").Color;
+    const struct {
+        const char* name;
+        int x, y;
+        TColor image;
+    } probes[] = {
+        {"the glyph", kGlyphMiddle, kGlyphTop + kGlyphMiddle, glyph},
+        {"the top right corner", kBoxWidth - 2, 1, plain},
+        {"the bottom", kBoxWidth / 2, kBoxHeight - 1, plain},
+    };
+    for (const auto& p : probes) {
+        SCOPED_TRACE(p.name);
+        const TColor expected = Mix(p.image, skinningtest::TPictureParent::At(kX + p.x, kY + p.y), 0.4);
+        EXPECT_TRUE(Near(CachePixel(wrapper, p.x, p.y), expected))
+            << std::hex << CachePixel(wrapper, p.x, p.y) << " for " << expected;
+    }
+
+    TMemoryDC memory(kBoxWidth, kBoxHeight, 0);
+    SendMessageW(drawn, WM_ERASEBKGND, WPARAM(memory.Handle()), 0);
+    for (const TPoint p : {TPoint{0, 0}, TPoint{kBoxWidth - 1, kBoxHeight - 1}, TPoint{90, 7}}) {
+        EXPECT_EQ(skinningtest::DcPixel(memory.Handle(), p.X, p.Y), skinningtest::TPictureParent::At(kX + p.X, kY + 60 + p.Y))
+            << p.X << "," << p.Y;
+    }
+    for (TacCheckBoxWnd*& w : wrappers_) Release(w);
+}
+
+TEST_F(CheckBoxWnd, TheFocusFrameRunsAroundTheCaptionOnlyWhileTheBoxHasTheFocus) {
+    // The frame's dots are black; nothing else of the box is.
+    const auto blackPixels = [](TacCheckBoxWnd* wrapper, TRect& bounds) {
+        int count = 0;
+        bounds = TRect{kBoxWidth, kBoxHeight, -1, -1};
+        for (int y = 0; y < kBoxHeight; ++y)
+            for (int x = 0; x < kBoxWidth; ++x)
+                if (CachePixel(wrapper, x, y) == clBlack) {
+                    ++count;
+                    bounds = TRect{std::min(bounds.Left, x), std::min(bounds.Top, y), std::max(bounds.Right, x + 1),
+                                   std::max(bounds.Bottom, y + 1)};
+                }
+        return count;
+    };
+    for (const bool captioned : {true, false}) {
+        SCOPED_TRACE(captioned ? "with a caption" : "without a caption");
+        const HWND box = Raw(captioned ? u"复选框" : u"", BS_AUTOCHECKBOX | WS_TABSTOP, 10, 10);
+        TacCheckBoxWnd* wrapper = Wrap(box);
+        UpdateWindow(box);
+        TRect bounds;
+        EXPECT_EQ(blackPixels(wrapper, bounds), 0);
+        SetFocus(box);
+        const int dots = blackPixels(wrapper, bounds);
+        if (captioned) {
+            EXPECT_GT(dots, 0);
+            const int ink = InkColumn(wrapper, kCheckGlyphSide, kBoxWidth, false);
+            EXPECT_EQ(bounds.Left, kCheckGlyphSide + 4 - 1) << "one pixel left of the caption's rectangle";
+            EXPECT_LE(bounds.Left, ink);
+            EXPECT_GE(bounds.Top, 0);
+            EXPECT_LE(bounds.Bottom, kBoxHeight);
+        } else {
+            EXPECT_EQ(dots, 0);
+        }
+        SetFocus(elsewhere_);
+        EXPECT_EQ(blackPixels(wrapper, bounds), 0);
+        Release(wrapper);
+        DestroyWindow(box);
+    }
+}
+
+TEST_F(CheckBoxWnd, AFocusedFrameworkBoxShowsTheHotBackgroundAndANewCaptionAtOnce) {
+    auto* framework = new TCheckBox(form_.get());
+    framework->SetParent(form_.get());
+    framework->SetBounds(10, 50, kBoxWidth, kBoxHeight);
+    framework->SetCaption(u"选项");
+    const HWND raw = Raw(u"选项", BS_AUTOCHECKBOX | WS_TABSTOP, 10, 10);
+    const auto& section = SectionColours("CHECKBOX");
+    const struct {
+        const char* name;
+        HWND window;
+        TsCommonData* data;
+        TColor focusedBackground;
+    } cases[] = {
+        {"framework check box", framework->Handle(), DataOf(framework), section.HotColor},
+        {"raw check box", raw, nullptr, section.Color},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TacCheckBoxWnd* wrapper = Wrap(c.window, c.data);
+        UpdateWindow(c.window);
+        EXPECT_EQ(CachePixel(wrapper, kBoxWidth - 2, 1), section.Color);
+        SetFocus(c.window);
+        EXPECT_EQ(CachePixel(wrapper, kBoxWidth - 2, 1), c.focusedBackground);
+        SetFocus(elsewhere_);
+        UpdateWindow(c.window);
+        EXPECT_EQ(CachePixel(wrapper, kBoxWidth - 2, 1), section.Color) << "not hot once the focus has gone";
+
+        ASSERT_GT(InkColumn(wrapper, kCheckGlyphSide, kBoxWidth, false), 0);
+        if (c.data) {
+            framework->SetCaption(u"");
+        } else {
+            SetWindowTextW(raw, u"");
+            SendMessageW(raw, WM_PAINT, 0, 0);
+        }
+        EXPECT_EQ(InkColumn(wrapper, kCheckGlyphSide, kBoxWidth, false), -1) << "the caption is gone";
+        Release(wrapper);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "PictureParent.h"
 #include "PixelProbes.h"
 #include "RecordingProc.h"
 #include "SkinningFixture.h"
@@ -22,6 +23,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/paint/Composite.h"
 #include "skinning/common/CommonData.h"
+#include "skinning/common/SkinningUnits.h"
 #include "skinning/wrappers/CheckBoxWnd.h"
 #include "skins/SkinBackgroundQueries.h"
 #include "skins/SkinManager.h"
@@ -322,6 +324,71 @@ TEST_F(GroupBoxWnd, PrintingRendersTheWholeBoxIntoTheGivenDC) {
     for (int y = 0; y < kBoxHeight; ++y)
         for (int x = 0; x < kBoxWidth; ++x) differing += DcPixel(dc.Handle(), x, y) != shown[size_t(y * kBoxWidth + x)];
     EXPECT_EQ(differing, 0);
+    Release(wrapper);
+}
+
+TEST_F(GroupBoxWnd, InADialogTheBoxPaintsItselfAndTheWrapperOnlyItsFrame) {
+    const HWND window = Raw(u"分组", 10, 10);
+    TRecordingProc own(window);
+    DialogMode = true;
+    TacGroupBoxWnd* wrapper = Wrap(window);
+    DialogMode = false;
+    EXPECT_TRUE(wrapper->DlgMode);
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    EXPECT_EQ(own.Count(WM_PAINT), 1) << "the box's own painting";
+    TMarkedDC dc(kBoxWidth, kBoxHeight);
+    own.messages.clear();
+    SendMessageW(window, WM_ERASEBKGND, WPARAM(dc.Handle()), LPARAM(dc.Handle()));
+    EXPECT_EQ(own.Count(WM_ERASEBKGND), 1);
+    EXPECT_EQ(DcPixel(dc.Handle(), 0, kBoxHeight / 2), kMarker) << "no cache copied into it";
+
+    EXPECT_EQ(SendMessageW(window, WM_NCPAINT, 1, 0), 1);
+    EXPECT_EQ(own.Count(WM_NCPAINT), 0);
+    const TColor frame = SectionColours("GROUPBOX").Border[0];
+    EXPECT_EQ(skinningtest::WindowPixel(window, 0, kBoxHeight / 2), frame) << "the left frame";
+    EXPECT_EQ(skinningtest::WindowPixel(window, kBoxWidth / 2, kBoxHeight - 1), frame) << "the bottom frame";
+    EXPECT_NE(skinningtest::WindowPixel(window, kBoxWidth / 2, kBoxHeight / 2), CachePixel(wrapper, kBoxWidth / 2, kBoxHeight / 2))
+        << "the interior is the box's own";
+    Release(wrapper);
+}
+
+TEST_F(GroupBoxWnd, TheSkinsRemovalTakesTheOpaqueStyleFromTheBoxAndTheReleaseGivesTheOldStyleBack) {
+    TGroupBox* box = Framework(u"分组");
+    const TControlStyle before = box->ControlStyle();
+    ASSERT_FALSE(before.Contains(csOpaque));
+    TacGroupBoxWnd* wrapper = Wrap(box);
+    EXPECT_TRUE(box->ControlStyle().Contains(csOpaque));
+    SendSkinCommandToWnd(box->Handle(), SkinCmdSkinRemoved, LPARAM(&Manager()));
+    EXPECT_FALSE(box->ControlStyle().Contains(csOpaque));
+    Release(wrapper);
+    EXPECT_EQ(box->ControlStyle(), before);
+}
+
+TEST_F(GroupBoxWnd, OverAPictureTheCaptionStripAndTheFramesCornersShowThePictureUnderTheBox) {
+    skinningtest::TPictureParent parent(form_->Handle(), 400, 300);
+    using skinningtest::TPictureParent;
+    constexpr int kX = 23, kY = 41;
+    const HWND window = Raw(u"分组", kX, kY, kBoxWidth, kBoxHeight, 0, parent.Handle());
+    TacGroupBoxWnd* wrapper = Wrap(window);
+    UpdateWindow(window);
+    const TRect caption = wrapper->CaptionRect();
+    const int frameTop = caption.Height() / 2;
+    const struct {
+        const char* name;
+        int x, y;
+    } probes[] = {
+        {"the strip's top left", 1, 1},
+        {"the strip above the frame, far right", kBoxWidth - 3, frameTop - 1},
+        {"behind the caption, left of its text", caption.Left + 1, frameTop + 1},
+        {"the frame's key-coloured top left corner", 0, frameTop},
+        {"the frame's key-coloured bottom right corner", kBoxWidth - 1, kBoxHeight - 1},
+    };
+    for (const auto& p : probes) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(CachePixel(wrapper, p.x, p.y), TPictureParent::At(kX + p.x, kY + p.y));
+    }
+    EXPECT_EQ(CachePixel(wrapper, 2, frameTop + 2), SectionColours("GROUPBOX").Border[0]) << "the frame itself";
     Release(wrapper);
 }
 

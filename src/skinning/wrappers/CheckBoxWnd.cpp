@@ -293,8 +293,13 @@ void TacCheckBoxWnd::acWndProc(TMessage& Message) {
     if (Destroyed) return;
     switch (Message.Msg) {
     case WM_SETFOCUS:
+        repaint();
+        break;
     case WM_KILLFOCUS:
         repaint();
+        // The focus moves on only after this message: a framework control
+        // still counts as focused in that paint and would keep its hot look.
+        InvalidateRect(CtrlHandle, nullptr, FALSE);
         break;
     case WM_NCHITTEST:
         if (DefaultManager && IsWindowEnabled(CtrlHandle) && DefaultManager->ActiveControl() != CtrlHandle)
