@@ -29,6 +29,7 @@
 #include "skinning/common/CommonData.h"
 #include "skinning/wrappers/CheckBoxWnd.h"
 #include "skins/SkinBackgroundQueries.h"
+#include "skins/SkinCaptions.h"
 #include "skins/SkinManager.h"
 
 namespace checkboxwndtest {
@@ -291,6 +292,35 @@ TEST_F(CheckBoxWnd, TheGlyphAndTheCaptionArePlacedByTheTextSideAndTheReadingOrde
     }
 }
 
+TEST_F(CheckBoxWnd, WithRightToLeftReadingTheTextAtTheLeftEndsExactlySixPixelsLeftOfTheGlyph) {
+    const char16_t* text = u"复选框";
+    const HWND plain = Raw(text, BS_AUTOCHECKBOX | BS_LEFTTEXT, 10, 10);
+    const HWND rtl = Raw(text, BS_AUTOCHECKBOX | BS_LEFTTEXT, 10, 50, kBoxWidth, kBoxHeight, WS_EX_RTLREADING);
+    TacCheckBoxWnd* plainWrapper = Wrap(plain);
+    TacCheckBoxWnd* rtlWrapper = Wrap(rtl);
+    UpdateWindow(plain);
+    UpdateWindow(rtl);
+    // The caption's width in the font the box is painted in.
+    TBitmap measure;
+    measure.SetSize(1, 1);
+    SetCanvasSystemFont(measure.Canvas(), 5);
+    TRect r{0, 0, kBoxWidth, 0};
+    DrawTextOnDC(measure.Canvas()->Handle(), text, r, DT_CALCRECT | DT_SINGLELINE);
+    const int tw = r.Width();
+    ASSERT_GT(tw, 0);
+    // Without right-to-left reading the caption lies at 2 .. 2 + tw; with it,
+    // the same pixels end 6 pixels left of the glyph.
+    const int glyphLeft = kBoxWidth - kCheckGlyphSide;
+    const int shift = glyphLeft - 6 - tw - 2;
+    ASSERT_GT(shift, 0);
+    int differing = 0;
+    for (int y = 0; y < kBoxHeight; ++y)
+        for (int x = 0; x < tw + 2; ++x)
+            differing += CachePixel(plainWrapper, x, y) != CachePixel(rtlWrapper, x + shift, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_GE(InkColumn(rtlWrapper, 0, glyphLeft, false), shift) << "nothing of the caption further left";
+}
+
 TEST_F(CheckBoxWnd, WithoutACheckedGlyphTheCheckAreaIs16PixelsSquareAndEmpty) {
     const HWND window = Raw(u"复选框", BS_AUTOCHECKBOX, 10, 10);
     SendMessageW(window, BM_SETCHECK, BST_CHECKED, 0);
@@ -531,6 +561,41 @@ TEST_F(CheckBoxWnd, AFocusedFrameworkBoxShowsTheHotBackgroundAndANewCaptionAtOnc
         EXPECT_EQ(InkColumn(wrapper, kCheckGlyphSide, kBoxWidth, false), -1) << "the caption is gone";
         Release(wrapper);
     }
+}
+
+TEST_F(CheckBoxWnd, TheGlyphsSizeComesFromItsMaskAlsoWithoutMaskRowsOrAnImageCount) {
+    const HWND window = Raw(u"", BS_AUTOCHECKBOX, 10, 10);
+    TacCheckBoxWnd* wrapper = Wrap(window);
+    UpdateWindow(window);
+    const int i = wrapper->GlyphMaskIndex(cbChecked);
+    ASSERT_GE(i, 0);
+    TsMaskData& mask = Manager().ma[size_t(i)];
+    ASSERT_EQ(mask.Bmp, nullptr) << "a glyph of the master bitmap";
+    const TsMaskData saved = mask;
+    const int side = kCheckGlyphSide, strip = 3 * kCheckGlyphSide;
+    const struct {
+        const char* name;
+        int16_t maskType, imageCount;
+        int height, width;
+        int16_t countAfter;  // a count of 0 is set to 1 in the mask data
+    } cases[] = {
+        {"images only", 0, 3, side, side, 3},
+        {"images above their masks", 1, 3, side / 2, side, 3},
+        {"no rows of its own", -1, 3, side, side, 3},
+        {"no image count", 0, 0, side, strip, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mask.MaskType = c.maskType;
+        mask.ImageCount = c.imageCount;
+        EXPECT_EQ(wrapper->SkinGlyphHeight(i), c.height);
+        EXPECT_EQ(wrapper->SkinGlyphWidth(i), c.width);
+        EXPECT_EQ(mask.ImageCount, c.countAfter);
+        const int top = (kBoxHeight - c.height) / 2;
+        EXPECT_EQ(wrapper->CheckRect(), (TRect{0, top, c.width, top + c.height}));
+    }
+    mask = saved;
+    EXPECT_EQ(wrapper->SkinCheckRect(-1), TRect{});
 }
 
 enum class TBoxKind { RawCheckBox, RawRadio, FrameworkCheckBox, FrameworkRadio };
