@@ -188,6 +188,24 @@ TEST_F(SpinWnd, APressDrawsTheButtonUnderThePointerPressedAndTheOtherNormal) {
         }
 }
 
+TEST_F(SpinWnd, ThePointerLeavingDrawsBothButtonsNormalAgain) {
+    for (const TOrientation& o : kOrientations) {
+        SCOPED_TRACE(o.name);
+        const HWND window = UpDown(o);
+        TacMainWnd* wrapper = new TacSpinWnd(window, nullptr, &Manager(), u"UPDOWNBTN");
+        POINT at{o.bounds.Width() - 4, o.bounds.Height() - 4};
+        ClientToScreen(window, &at);
+        DesktopMouseMove(at);
+        RunUntilIdle();
+        ExpectButtons(o, window, 0, 1);
+        DesktopMouseMove(kAway);
+        RunUntilIdle();
+        ExpectButtons(o, window, 0, 0);
+        Release(wrapper);
+        DestroyWindow(window);
+    }
+}
+
 TEST_F(SpinWnd, ASectionTheSkinLacksFallsBackToButton) {
     const HWND window = UpDown(kOrientations[0]);
     auto* wrapper = new TacSpinWnd(window, nullptr, &Manager(), u"NOSUCHSECTION");
