@@ -256,8 +256,11 @@ TEST_F(CommonCtrlDetach, TheSizerAndTheSpinGiveTheirWindowsBackExactly) {
         const HWND window = Child(c.cls, c.style, c.bounds);
         const std::vector<TColor> before = Shown(window);
         const WNDPROC procedure = WNDPROC(GetWindowLongPtrW(window, GWLP_WNDPROC));
-        TacMainWnd* wrapper = c.spin ? static_cast<TacMainWnd*>(new TacSpinWnd(window, nullptr, &Manager(), u"UPDOWNBTN"))
-                                     : new TacSizerWnd(window, nullptr, &Manager(), u"");
+        TacMainWnd* wrapper = nullptr;
+        if (c.spin)
+            wrapper = new TacSpinWnd(window, nullptr, &Manager(), u"UPDOWNBTN");
+        else
+            wrapper = new TacSizerWnd(window, nullptr, &Manager(), u"");
         InvalidateRect(window, nullptr, TRUE);
         EXPECT_NE(Shown(window), before) << "skinned";
         Release(wrapper);

@@ -93,4 +93,5 @@ struct TacToolTextLines {
     String First;  // empty: one line
     String Rest;
 };
-TacToolTextLines SplitToolButtonText(const String& Text, int MaxWidth, const std::function<int(const String&)>& Measure);
+TacToolTextLines SplitToolButtonText(const String& Text, int MaxWidth,
+                                     const std::function<int(const String&)>& Measure);

@@ -21,7 +21,9 @@ namespace {
 constexpr TColor kSpinKeyColour = 0xFF00FF;
 constexpr UINT kSpinRedraw = RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME;
 
-bool PointIn(const TRect& r, POINT p) { return p.x >= r.Left && p.x < r.Right && p.y >= r.Top && p.y < r.Bottom; }
+bool SpinPointIn(const TRect& r, POINT p) {
+    return p.x >= r.Left && p.x < r.Right && p.y >= r.Top && p.y < r.Bottom;
+}
 
 // One button: the section over Rect of the cache, its arrow (Mask) centred on
 // it. Parent already points under the control's top-left corner, and the
@@ -76,7 +78,7 @@ void TacSpinWnd::acWndProc(TMessage& Message) {
         POINT cursor{};
         GetCursorPos(&cursor);
         GetWndGeometry(CtrlHandle, ParentWnd, WndRect, WndPos, WndSize, ParentRect);
-        if (PointIn(WndRect, cursor)) {
+        if (SpinPointIn(WndRect, cursor)) {
             if (DefaultManager->ActiveControl() == CtrlHandle)
                 RedrawWindow(CtrlHandle, nullptr, nullptr, kSpinRedraw);
             else
@@ -102,7 +104,7 @@ void TacSpinWnd::AC_WMPaint(TMessage& Message) {
     POINT cursor{};
     GetCursorPos(&cursor);
     const int pressed = bMousePressed ? 1 : 0;
-    if (!PointIn(WndRect, cursor)) {
+    if (!SpinPointIn(WndRect, cursor)) {
         Btn1State = 0;
         Btn2State = 0;
     } else {
@@ -111,7 +113,7 @@ void TacSpinWnd::AC_WMPaint(TMessage& Message) {
             first.Bottom = WndRect.Bottom - WndSize.cy / 2;
         else
             first.Right = WndRect.Right - WndSize.cx / 2;
-        if (PointIn(first, cursor)) {
+        if (SpinPointIn(first, cursor)) {
             Btn1State = 1 + pressed;
             Btn2State = 0;
         } else {
@@ -162,7 +164,8 @@ void TacSpinWnd::PrepareCache() {
     cache->SetSize(std::max(0, w), std::max(0, h));
 
     const TConstantSkinData& constants = manager->ConstData;
-    PaintSpinButton(*SkinData, manager, parent, r1, Btn1State, vertical ? constants.MaskArrowTop : constants.MaskArrowLeft);
+    PaintSpinButton(*SkinData, manager, parent, r1, Btn1State,
+                    vertical ? constants.MaskArrowTop : constants.MaskArrowLeft);
     PaintSpinButton(*SkinData, manager, parent, r2, Btn2State,
                     vertical ? constants.MaskArrowBottom : constants.MaskArrowRight);
     SkinData->BGChanged = false;

@@ -38,7 +38,7 @@ constexpr UINT kToolTextSecondLine = DT_END_ELLIPSIS;
 const String kToolButtonSection = u"TOOLBUTTON";
 const String kDividerSection = u"DIVIDER";
 
-bool CursorIn(const TRect& r) {
+bool CursorInToolButton(const TRect& r) {
     POINT p{};
     GetCursorPos(&p);
     return p.x >= r.Left && p.x < r.Right && p.y >= r.Top && p.y < r.Bottom;
@@ -64,7 +64,7 @@ void GiveCanvasBarFont(TCanvas* canvas, HWND bar) {
 }
 
 // The position just after word N (the 1-based end of its last character).
-int WordEnd(const String& text, int n, const TWordDelimiters& spaces) {
+int ToolTextWordEnd(const String& text, int n, const TWordDelimiters& spaces) {
     int pos = NthWordPos(n, text, spaces) - 1;
     while (pos < int(text.size()) && !spaces.Contains(text[size_t(pos)])) ++pos;
     return pos;
@@ -72,17 +72,18 @@ int WordEnd(const String& text, int n, const TWordDelimiters& spaces) {
 
 } // namespace
 
-TacToolTextLines SplitToolButtonText(const String& Text, int MaxWidth, const std::function<int(const String&)>& Measure) {
+TacToolTextLines SplitToolButtonText(const String& Text, int MaxWidth,
+                                     const std::function<int(const String&)>& Measure) {
     const TWordDelimiters spaces(" ");
     const int words = CountWordsW(Text, spaces);
     if (words < 2 || Measure(Text) <= MaxWidth) return {};
     int fitting = 0;
     for (int k = 1; k < words; ++k) {
-        if (Measure(Text.substr(0, size_t(WordEnd(Text, k, spaces)))) > MaxWidth) break;
+        if (Measure(Text.substr(0, size_t(ToolTextWordEnd(Text, k, spaces)))) > MaxWidth) break;
         fitting = k;
     }
     if (fitting == 0) return {};
-    return {Text.substr(0, size_t(WordEnd(Text, fitting, spaces))),
+    return {Text.substr(0, size_t(ToolTextWordEnd(Text, fitting, spaces))),
             Text.substr(size_t(NthWordPos(fitting + 1, Text, spaces) - 1))};
 }
 
@@ -215,7 +216,7 @@ void TacToolBarWnd::DrawBtn(int Index, const TRect& R, HDC DC) {
         state = 2;
         d = 1;
     } else if (enabled) {
-        state = CursorIn(TRect{R.Left + WndRect.Left, R.Top + WndRect.Top, R.Right + WndRect.Left,
+        state = CursorInToolButton(TRect{R.Left + WndRect.Left, R.Top + WndRect.Top, R.Right + WndRect.Left,
                                R.Bottom + WndRect.Top})
                     ? 1
                     : 0;
