@@ -4,6 +4,7 @@
 #include "platform/win/controls/ControlConstants.h"
 #include "platform/win/controls/ControlTexts.h"
 #include "platform/win/controls/ControlWindow.h"
+#include "platform/win/controls/ScrollBarControl.h"
 #include "platform/win/controls/StandardControls.h"
 #include "platform/win/core/SystemUnits.h"
 #include "platform/win/menus/Menus.h"
@@ -34,6 +35,7 @@ const TStandardClass kStandardClasses[] = {
     {u"SysTreeView32", &TreeViewWindowProc, CS_DBLCLKS | CS_GLOBALCLASS, IDC_ARROW},
     {u"ToolbarWindow32", &ToolBarWindowProc, CS_DBLCLKS | CS_GLOBALCLASS, IDC_ARROW},
     {u"MDICLIENT", &MdiClientWindowProc, CS_DBLCLKS | CS_GLOBALCLASS, IDC_ARROW},
+    {u"SCROLLBAR", &ScrollBarWindowProc, CS_DBLCLKS | CS_PARENTDC | CS_GLOBALCLASS, IDC_ARROW},
 };
 
 void RegisterStandardClasses() {
