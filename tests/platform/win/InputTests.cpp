@@ -1,4 +1,5 @@
 #include <functional>
+#include <vector>
 
 #include "WindowFixture.h"
 
@@ -282,6 +283,174 @@ TEST_F(Input, AClickAfterTheTrackedWindowWasDestroyedArrives) {
     DesktopMouseButton(TDesktopButton::Left, false, POINT{250, 50});
     RunUntilIdle();
     EXPECT_EQ(MessagesOf(other, {WM_LBUTTONDOWN, WM_LBUTTONUP}), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+}
+
+// TrackMouseEvent(TME_HOVER): one WM_MOUSEHOVER once the pointer rested in
+// the hover box (4 x 4) over the client area for the hover time (400 ms).
+TEST_F(Input, ThePointerRestingOnATrackedWindowGivesOneHoverPerRequest) {
+    const HWND top = Create(kPopup, {0, 0, 300, 100});
+    const HWND tracked = Create(kChild, {10, 10, 110, 90}, top);
+    auto track = [&](DWORD flags, DWORD time = HOVER_DEFAULT) {
+        TRACKMOUSEEVENT request{sizeof(TRACKMOUSEEVENT), flags, tracked, time};
+        ASSERT_TRUE(TrackMouseEvent(&request));
+    };
+    auto rest = [&](uint64_t ms) {
+        Advance(ms);
+        RunUntilIdle();
+    };
+    auto move = [&](POINT pt) {
+        DesktopMouseMove(pt);
+        RunUntilIdle();
+    };
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        int hovers;
+        POINT at; // the client point of the last hover
+    } steps[] = {
+        {"resting not long enough", [&] { move({50, 50}); track(TME_HOVER); rest(399); }, 0, {}},
+        {"resting the hover time", [&] { rest(1); }, 1, {40, 40}},
+        {"resting on after it", [&] { rest(400); }, 1, {40, 40}},
+        {"moving within the box", [&] { track(TME_HOVER); rest(200); move({52, 48}); rest(200); }, 2, {42, 38}},
+        {"moving out of the box starts again", [&] { track(TME_HOVER); rest(300); move({60, 50}); rest(300); }, 2, {42, 38}},
+        {"the rest from the new point", [&] { rest(100); }, 3, {50, 40}},
+        {"a time of its own", [&] { track(TME_HOVER, 100); rest(100); }, 4, {50, 40}},
+        {"resting outside the window", [&] { track(TME_HOVER); move({200, 50}); rest(800); }, 4, {50, 40}},
+        {"coming back and resting", [&] { move({30, 20}); rest(400); }, 5, {20, 10}},
+        {"cancelled", [&] { track(TME_HOVER); track(TME_HOVER | TME_CANCEL); rest(400); }, 5, {20, 10}},
+        {"asked while the pointer is elsewhere", [&] { move({200, 50}); track(TME_HOVER); move({30, 20}); rest(400); }, 5, {20, 10}},
+    };
+    for (const auto& s : steps) {
+        s.act();
+        const auto hovers = Recorded({WM_MOUSEHOVER});
+        ASSERT_EQ(int(hovers.size()), s.hovers) << s.step;
+        if (hovers.empty()) continue;
+        EXPECT_EQ(hovers.back().hwnd, tracked) << s.step;
+        EXPECT_EQ(GET_X_LPARAM(hovers.back().lParam), s.at.x) << s.step;
+        EXPECT_EQ(GET_Y_LPARAM(hovers.back().lParam), s.at.y) << s.step;
+    }
+
+    // The buttons held as the hover comes; the leave is still tracked after it.
+    ClearRecord();
+    DesktopMouseButton(TDesktopButton::Left, true, POINT{30, 20});
+    RunUntilIdle();
+    track(TME_HOVER | TME_LEAVE);
+    rest(400);
+    const auto hovers = Recorded({WM_MOUSEHOVER});
+    ASSERT_EQ(hovers.size(), 1u);
+    EXPECT_EQ(hovers[0].wParam, WPARAM(MK_LBUTTON));
+    DesktopMouseButton(TDesktopButton::Left, false, POINT{30, 20});
+    move({200, 50});
+    EXPECT_EQ(MessagesOf(tracked, {WM_MOUSELEAVE}).size(), 1u);
+    EXPECT_EQ(MessagesOf(tracked, {WM_MOUSEHOVER}).size(), 1u);
+}
+
+// TME_QUERY tells the tracking in force; TME_CANCEL takes away the kinds it names.
+TEST_F(Input, AQueryTellsWhatIsTrackedUntilItHappensOrIsCancelled) {
+    const HWND top = Create(kPopup, {0, 0, 300, 100});
+    const HWND tracked = Create(kChild, {10, 10, 110, 90}, top);
+    DesktopMouseMove(POINT{50, 50});
+    RunUntilIdle();
+    auto call = [&](DWORD flags, DWORD time = HOVER_DEFAULT) {
+        TRACKMOUSEEVENT request{sizeof(TRACKMOUSEEVENT), flags, tracked, time};
+        return TrackMouseEvent(&request);
+    };
+    auto query = [] {
+        TRACKMOUSEEVENT answer{sizeof(TRACKMOUSEEVENT), TME_QUERY, nullptr, 0};
+        EXPECT_TRUE(TrackMouseEvent(&answer));
+        return answer;
+    };
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        DWORD flags;
+        DWORD hoverTime;
+    } steps[] = {
+        {"nothing asked", [] {}, 0, 0},
+        {"hover and leave", [&] { call(TME_HOVER | TME_LEAVE); }, TME_HOVER | TME_LEAVE, 400},
+        {"hover cancelled", [&] { call(TME_HOVER | TME_CANCEL); }, TME_LEAVE, 0},
+        {"hover asked again with a time", [&] { call(TME_HOVER, 250); }, TME_HOVER | TME_LEAVE, 250},
+        {"the hover came", [&] { Advance(250); RunUntilIdle(); }, TME_LEAVE, 0},
+        {"the frame asked for instead", [&] { call(TME_LEAVE | TME_NONCLIENT); }, 0, 0},
+        {"leave asked again", [&] { call(TME_LEAVE); }, TME_LEAVE, 0},
+        {"the leave came", [&] { DesktopMouseMove(POINT{200, 50}); RunUntilIdle(); }, 0, 0},
+    };
+    for (const auto& s : steps) {
+        s.act();
+        const TRACKMOUSEEVENT answer = query();
+        EXPECT_EQ(answer.dwFlags, s.flags) << s.step;
+        EXPECT_EQ(answer.hwndTrack, s.flags ? tracked : nullptr) << s.step;
+        EXPECT_EQ(answer.dwHoverTime, s.hoverTime) << s.step;
+    }
+    EXPECT_EQ(MessagesOf(tracked, {WM_MOUSELEAVE}).size(), 2u) << "once for the frame asked while over the client area";
+    TRACKMOUSEEVENT wrongSize{sizeof(TRACKMOUSEEVENT) + 1, TME_QUERY, nullptr, 0};
+    EXPECT_FALSE(TrackMouseEvent(&wrongSize));
+    EXPECT_FALSE(call(0)) << "neither hover nor leave";
+}
+
+// TME_NONCLIENT tracks the rest of the window: WM_NCMOUSEHOVER with the hit
+// code and the screen point, WM_NCMOUSELEAVE also on going into the client area.
+TEST_F(Input, TheFrameOfAWindowIsTrackedWithTheNonClientMessages) {
+    const HWND top = Create(kPopup, {0, 0, 300, 100});
+    const HWND tracked = Create(kChild, {10, 10, 110, 90}, top);
+    Answer(tracked, WM_NCHITTEST, [](WPARAM, LPARAM lParam) {
+        return std::optional<LRESULT>(GET_X_LPARAM(lParam) < 20 ? HTBORDER : HTCLIENT);
+    });
+    auto track = [&](DWORD flags) {
+        TRACKMOUSEEVENT request{sizeof(TRACKMOUSEEVENT), flags, tracked, HOVER_DEFAULT};
+        ASSERT_TRUE(TrackMouseEvent(&request));
+    };
+    DesktopMouseMove(POINT{15, 50});
+    RunUntilIdle();
+    ClearRecord();
+    track(TME_HOVER | TME_LEAVE | TME_NONCLIENT);
+    Advance(400);
+    RunUntilIdle();
+    const auto hovers = Recorded({WM_NCMOUSEHOVER, WM_MOUSEHOVER});
+    ASSERT_EQ(hovers.size(), 1u);
+    EXPECT_EQ(hovers[0].message, UINT(WM_NCMOUSEHOVER));
+    EXPECT_EQ(hovers[0].wParam, WPARAM(HTBORDER));
+    EXPECT_EQ(GET_X_LPARAM(hovers[0].lParam), 15);
+    EXPECT_EQ(GET_Y_LPARAM(hovers[0].lParam), 50);
+    DesktopMouseMove(POINT{50, 50});
+    RunUntilIdle();
+    EXPECT_EQ(MessagesOf(tracked, {WM_NCMOUSELEAVE, WM_MOUSELEAVE}), std::vector<UINT>{WM_NCMOUSELEAVE});
+    ClearRecord();
+    track(TME_LEAVE | TME_NONCLIENT);
+    RunUntilIdle();
+    EXPECT_EQ(MessagesOf(tracked, {WM_NCMOUSELEAVE, WM_MOUSELEAVE}), std::vector<UINT>{WM_NCMOUSELEAVE})
+        << "asked over the client area: left at once";
+}
+
+// The thread tracks one window: another window's capture or request means the
+// pointer is no longer over the one tracked, which hears it once.
+TEST_F(Input, ATrackedWindowHearsItWasLeftWhenAnotherCapturesOrIsTracked) {
+    const HWND top = Create(kPopup, {0, 0, 300, 100});
+    const HWND tracked = Create(kChild, {10, 10, 110, 90}, top);
+    const HWND other = Create(kChild, {150, 10, 250, 90}, top);
+    auto track = [&](HWND hwnd, DWORD flags) {
+        TRACKMOUSEEVENT request{sizeof(TRACKMOUSEEVENT), flags, hwnd, HOVER_DEFAULT};
+        ASSERT_TRUE(TrackMouseEvent(&request));
+    };
+    auto leaves = [&] { return int(MessagesOf(tracked, {WM_MOUSELEAVE}).size()); };
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        int leaves;
+        int hovers;
+    } steps[] = {
+        {"captured by itself", [&] { DesktopMouseMove(POINT{50, 50}); RunUntilIdle(); track(tracked, TME_HOVER | TME_LEAVE); SetCapture(tracked); ReleaseCapture(); }, 0, 0},
+        {"captured by another window", [&] { SetCapture(other); ReleaseCapture(); Advance(400); }, 1, 0},
+        {"the pointer moving on", [&] { DesktopMouseMove(POINT{200, 50}); }, 1, 0},
+        {"another window tracked before the move is taken", [&] { DesktopMouseMove(POINT{50, 50}); RunUntilIdle(); track(tracked, TME_LEAVE); DesktopMouseMove(POINT{200, 50}); track(other, TME_LEAVE); }, 2, 0},
+    };
+    for (const auto& s : steps) {
+        s.act();
+        RunUntilIdle();
+        EXPECT_EQ(leaves(), s.leaves) << s.step;
+        EXPECT_EQ(int(MessagesOf(tracked, {WM_MOUSEHOVER}).size()), s.hovers) << s.step;
+    }
+    EXPECT_TRUE(MessagesOf(other, {WM_MOUSELEAVE}).empty());
 }
 
 TEST_F(Input, TheWheelGoesToTheWindowUnderThePointerElseToTheFocus) {

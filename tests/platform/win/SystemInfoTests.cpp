@@ -82,6 +82,15 @@ TEST(SystemMetricsTest, ParametersTheProgramAsksFor) {
     BOOL fullDrag = FALSE;
     EXPECT_EQ(SystemParametersInfoW(SPI_GETDRAGFULLWINDOWS, 0, &fullDrag, 0), TRUE);
     EXPECT_EQ(fullDrag, TRUE);
+    const struct {
+        UINT action;
+        UINT value;
+    } hover[] = {{SPI_GETMOUSEHOVERTIME, 400}, {SPI_GETMOUSEHOVERWIDTH, 4}, {SPI_GETMOUSEHOVERHEIGHT, 4}};
+    for (const auto& c : hover) {
+        UINT value = 0;
+        EXPECT_EQ(SystemParametersInfoW(c.action, 0, &value, 0), TRUE) << c.action;
+        EXPECT_EQ(value, c.value) << c.action;
+    }
     UINT unknown = 7;
     EXPECT_EQ(SystemParametersInfoW(SPI_GETSCREENREADER, 0, &unknown, 0), FALSE);
     EXPECT_EQ(unknown, 7u);

@@ -2,7 +2,8 @@
 // and owner-drawn buttons. A button is clicked by a press and release of the
 // left button inside it (the pointer is captured meanwhile; it looks released
 // while the pointer is outside) or by Space; the click changes the check of
-// the automatic kinds and sends BN_CLICKED to the parent.
+// the automatic kinds and sends BN_CLICKED to the parent. Its first mouse
+// move asks for WM_MOUSEHOVER and WM_MOUSELEAVE, for whoever draws it hot.
 #include <algorithm>
 
 #include "platform/win/controls/ButtonPaint.h"
@@ -229,7 +230,10 @@ LRESULT TButtonWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PRINTCLIENT: return PaintControl(hwnd_, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: ButtonDown(); return 0;
-    case WM_MOUSEMOVE: TrackPointer(lParam); return 0;
+    case WM_MOUSEMOVE:
+        TrackHoverAndLeave(hwnd_, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        TrackPointer(lParam);
+        return 0;
     case WM_LBUTTONUP: ButtonUp(lParam); return 0;
     case WM_CAPTURECHANGED:
         if (tracking_ && reinterpret_cast<HWND>(lParam) != hwnd_) {

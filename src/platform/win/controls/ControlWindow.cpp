@@ -37,6 +37,17 @@ void SetNotifyTarget(HWND popup, HWND target) {
         targets.erase(popup);
 }
 
+void TrackHoverAndLeave(HWND control, POINT pt) {
+    RECT client;
+    GetClientRect(control, &client);
+    if (pt.x < client.left || pt.x >= client.right || pt.y < client.top || pt.y >= client.bottom) return;
+    TRACKMOUSEEVENT query{sizeof(TRACKMOUSEEVENT), TME_QUERY, nullptr, 0};
+    TrackMouseEvent(&query);
+    if (query.hwndTrack == control && (query.dwFlags & TME_LEAVE) && !(query.dwFlags & TME_NONCLIENT)) return;
+    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_LEAVE, control, HOVER_DEFAULT};
+    TrackMouseEvent(&track);
+}
+
 void NotifyParent(HWND control, WORD code) {
     const HWND target = NotifyTarget(control);
     if (!target) return;

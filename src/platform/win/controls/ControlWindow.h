@@ -81,6 +81,12 @@ LRESULT SendNotify(HWND control, UINT code, NMHDR& header);
 // Sends WM_COMMAND with Code and the control's id to its notify target.
 void NotifyParent(HWND control, WORD code);
 
+// On a WM_MOUSEMOVE at Pt (client coordinates): when the pointer is inside
+// the control and the thread tracks no leave of it yet, asks for WM_MOUSEHOVER
+// and WM_MOUSELEAVE, so whoever subclasses the control hears when the pointer
+// rests on it and when it goes. A captured pointer outside asks nothing.
+void TrackHoverAndLeave(HWND control, POINT pt);
+
 // The brush the parent answers to WM_CTLCOLOR... (Message) for the control
 // with text and background colours set in DC; without an answer, the
 // window system's default for that message.

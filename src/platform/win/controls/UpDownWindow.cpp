@@ -44,7 +44,12 @@ LRESULT TUpDownWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case UDM_GETBUDDY: return reinterpret_cast<LRESULT>(buddy_);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: Press(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return 0;
-    case WM_MOUSEMOVE: Track(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return 0;
+    case WM_MOUSEMOVE: {
+        const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        TrackHoverAndLeave(hwnd_, pt);
+        Track(pt);
+        return 0;
+    }
     case WM_LBUTTONUP:
         if (GetCapture() == hwnd_) ReleaseCapture();
         return 0;

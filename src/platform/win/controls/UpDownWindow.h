@@ -6,7 +6,8 @@
 // as WM_VSCROLL (WM_HSCROLL with UDS_HORZ) SB_THUMBPOSITION. Releasing the
 // button ends with SB_ENDSCROLL. A buddy window may show the position as its
 // text (UDS_SETBUDDYINT), have the arrows beside it (UDS_ALIGNRIGHT,
-// UDS_ALIGNLEFT) and pass its Up and Down keys on (UDS_ARROWKEYS).
+// UDS_ALIGNLEFT) and pass its Up and Down keys on (UDS_ARROWKEYS). Its first
+// mouse move asks for WM_MOUSEHOVER and WM_MOUSELEAVE.
 
 #include "platform/rtl/String.h"
 #include "platform/win/controls/Controls.h"

@@ -80,6 +80,14 @@ struct TCaretState {
     bool gray = false;
 };
 
+// TrackMouseEvent's request, one window of the thread at a time.
+struct TMouseTracking {
+    HWND hwnd = nullptr;
+    DWORD flags = 0;     // TME_HOVER and TME_LEAVE still wanted, TME_NONCLIENT for the area
+    UINT hoverTime = 0;  // milliseconds the pointer must rest
+    POINT hoverPoint{};  // where it rests (screen): moving farther than half the hover box starts again
+};
+
 struct TImeState {
     bool composing = false;
     HWND target = nullptr;
@@ -138,7 +146,7 @@ public:
     UINT_PTR nextThreadTimerId = 1;
 
     HWND focus = nullptr, active = nullptr, capture = nullptr;
-    HWND leaveTracked = nullptr; // TrackMouseEvent(TME_LEAVE): told when the pointer leaves it
+    TMouseTracking tracking; // TrackMouseEvent: told when the pointer rests in or leaves a window
     BYTE keys[256]{};       // as of the last message taken
     DWORD messageTime = 0;
     POINT messagePos{};

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr UINT_PTR kBlinkTimer = 1;
 std::atomic<UINT> blinkTime{530};
 
 void Flip(TQueue& queue) {
@@ -26,7 +25,7 @@ void Blink(TQueue& queue) {
     if (queue.caret.owner && queue.caret.hideCount == 0) Flip(queue);
 }
 
-void RestartBlink(TQueue& queue) { SetSystemTimer(queue, kBlinkTimer, blinkTime.load(), &Blink); }
+void RestartBlink(TQueue& queue) { SetSystemTimer(queue, kCaretBlinkTimer, blinkTime.load(), &Blink); }
 
 // Takes the caret off the screen (kept hidden by the count).
 void Erase(TQueue& queue) {
@@ -58,7 +57,7 @@ BOOL DestroyCaret() {
     if (!queue.caret.owner) return FALSE;
     Erase(queue);
     queue.caret = TCaretState();
-    KillSystemTimer(queue, kBlinkTimer);
+    KillSystemTimer(queue, kCaretBlinkTimer);
     Presenter()->TextInputChanged();
     return TRUE;
 }

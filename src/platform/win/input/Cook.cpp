@@ -7,6 +7,7 @@
 #include "platform/win/core/Activation.h"
 #include "platform/win/core/HitTest.h"
 #include "platform/win/input/Input.h"
+#include "platform/win/input/MouseTracking.h"
 #include "platform/win/message/Retrieve.h"
 #include "platform/win/system/SystemMetrics.h"
 
@@ -47,17 +48,12 @@ void CookWheel(TQueue& queue, TRawInput& raw) {
          MAKEWPARAM(raw.mouseKeys, WORD(SHORT(raw.delta))), PackPoint(raw.pt));
 }
 
-// The window tracked for leaving hears first when the pointer is no longer over its client area.
+// The window tracked for leaving hears first when the pointer is no longer over its area.
 // One destroyed meanwhile (a closed dialog's) hears nothing, nor loses the input its leave would lead.
 void CookLeave(TQueue& queue, TRawInput& raw) {
-    if (queue.leaveTracked && !LocalWindow(queue.leaveTracked)) queue.leaveTracked = nullptr;
-    if (!queue.leaveTracked) return;
-    if (raw.kind != TRawKind::MouseLeave) {
-        const THit under = HitTestPoint(raw.pt, false);
-        if (under.window && under.window->handle == queue.leaveTracked && under.code == HTCLIENT) return;
-    }
-    Emit(raw, queue.leaveTracked, WM_MOUSELEAVE, 0, 0);
-    queue.leaveTracked = nullptr;
+    HWND left = nullptr;
+    if (const UINT message = TrackPointerMove(queue, raw.kind == TRawKind::MouseLeave ? nullptr : &raw.pt, left))
+        Emit(raw, left, message, 0, 0);
 }
 
 void CookMouse(TQueue& queue, TRawInput& raw) {

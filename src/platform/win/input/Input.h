@@ -36,9 +36,16 @@ BOOL SetCursorPos(int x, int y);
 // With no instance, IDC_x gives the standard cursors; any other name a shared
 // cursor from the resources (icons/Icons.h).
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
-// TME_LEAVE: one WM_MOUSELEAVE once the pointer is no longer over the
-// window's client area (at once if it is not there now); TME_CANCEL with it
-// stops that. One window of the thread is tracked at a time.
+// One window of the thread is tracked at a time, for its client area or, with
+// TME_NONCLIENT, the rest of it. TME_LEAVE: one WM_MOUSELEAVE (WM_NCMOUSELEAVE)
+// once the pointer is no longer over that area, at once if it is not there
+// now, also when another window takes the capture. TME_HOVER: one
+// WM_MOUSEHOVER (key state, client point; WM_NCMOUSEHOVER: hit code, screen
+// point) when the pointer rested within the hover box over the area for
+// dwHoverTime milliseconds (HOVER_DEFAULT: SPI_GETMOUSEHOVERTIME), on the
+// clock; a request for another window or area replaces the tracking, and the
+// window tracked before hears its leave. TME_CANCEL stops the kinds named;
+// TME_QUERY fills the request with the tracking in force (no flags: none).
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();

@@ -110,7 +110,10 @@ bool LookForMessage(TQueue& queue, const TMessageFilter& filter, bool remove, MS
     if (Wants(filter, QS_INPUT) && TakeInput(queue, filter, remove, msg)) return true;
     if (Wants(filter, QS_PAINT) && filter.InRange(WM_PAINT) && FindPaintMessage(queue, filter, msg)) return true;
     if (Wants(filter, QS_TIMER)) {
-        RunSystemTimers(queue);
+        // What the internal timers post (a hover) comes before the timer messages.
+        if (RunSystemTimers(queue) && Wants(filter, QS_POSTMESSAGE | QS_ALLPOSTMESSAGE) &&
+            TakePosted(queue, filter, remove, msg))
+            return true;
         if (filter.InRange(WM_TIMER) && TakeTimer(queue, filter, remove, msg)) return true;
     }
     return false;

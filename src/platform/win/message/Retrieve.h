@@ -33,8 +33,8 @@ void WaitForActivity(TQueue& queue, const TMessageFilter& filter, uint64_t seria
 
 // --- Provided by the timer, input and paint parts -----------------------------
 bool TakeTimer(TQueue& queue, const TMessageFilter& filter, bool remove, MSG& msg);
-// Runs internal timers that are due (caret blinking).
-void RunSystemTimers(TQueue& queue);
+// Runs internal timers that are due (caret blinking, the hover check); whether any ran.
+bool RunSystemTimers(TQueue& queue);
 // The earliest due time of a timer the filter takes, or of an internal timer.
 bool NextTimerDue(TQueue& queue, const TMessageFilter& filter, DWORD& due);
 

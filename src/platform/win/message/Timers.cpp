@@ -86,14 +86,17 @@ bool TakeTimer(TQueue& queue, const TMessageFilter& filter, bool remove, MSG& ms
     return true;
 }
 
-void RunSystemTimers(TQueue& queue) {
+bool RunSystemTimers(TQueue& queue) {
     const DWORD now = TickNow();
+    bool ran = false;
     for (size_t i = 0; i < queue.timers.size(); ++i) {
         TQueueTimer& t = queue.timers[i];
         if (!t.system || !TickReached(now, t.due)) continue;
         t.due = NextDue(t, now);
+        ran = true;
         t.system(queue); // may change the timers
     }
+    return ran;
 }
 
 bool NextTimerDue(TQueue& queue, const TMessageFilter& filter, DWORD& due) {

@@ -3,5 +3,9 @@
 
 #include "platform/win/core/Queue.h"
 
+// Their ids.
+constexpr UINT_PTR kCaretBlinkTimer = 1;
+constexpr UINT_PTR kMouseHoverTimer = 2;
+
 void SetSystemTimer(TQueue& queue, UINT_PTR id, UINT period, void (*run)(TQueue&));
 void KillSystemTimer(TQueue& queue, UINT_PTR id);

@@ -93,6 +93,9 @@ std::atomic<UINT> wheelScrollLines{3};
 // The minimize animation setting of this process; the desktop is not told.
 std::atomic<bool> minimizeAnimation{true};
 constexpr UINT kWheelScrollChars = 3;
+// How long and within which box the pointer rests before WM_MOUSEHOVER.
+constexpr UINT kMouseHoverTime = 400;
+constexpr UINT kMouseHoverBox = 4;
 
 TDesktopMetrics Normalized(TDesktopMetrics metrics) {
     auto& monitors = metrics.Monitors;
@@ -193,6 +196,9 @@ BOOL SystemParametersInfoW(UINT action, UINT uiParam, void* param, UINT) {
     case SPI_GETWHEELSCROLLCHARS: *static_cast<UINT*>(param) = kWheelScrollChars; return TRUE;
     case SPI_GETDRAGFULLWINDOWS: *static_cast<BOOL*>(param) = TRUE; return TRUE;
     case SPI_GETMENUSHOWDELAY: *static_cast<UINT*>(param) = kMenuShowDelay; return TRUE;
+    case SPI_GETMOUSEHOVERTIME: *static_cast<UINT*>(param) = kMouseHoverTime; return TRUE;
+    case SPI_GETMOUSEHOVERWIDTH:
+    case SPI_GETMOUSEHOVERHEIGHT: *static_cast<UINT*>(param) = kMouseHoverBox; return TRUE;
     case SPI_GETWORKAREA: *static_cast<RECT*>(param) = DesktopMetrics().WorkArea; return TRUE;
     case SPI_GETICONTITLELOGFONT: *static_cast<LOGFONTW*>(param) = InterfaceLogFont(-12, FW_NORMAL); return TRUE;
     case SPI_GETANIMATION: {

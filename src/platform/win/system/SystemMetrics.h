@@ -55,7 +55,8 @@ size_t PrimaryMonitorIndex(const std::vector<TMonitorLayout>& monitors) noexcept
 // 0 for an index without a value.
 int GetSystemMetrics(int index);
 UINT GetDoubleClickTime();
-// SPI_GETWHEELSCROLLLINES, SPI_GETWHEELSCROLLCHARS (UINT), SPI_GETDRAGFULLWINDOWS
+// SPI_GETWHEELSCROLLLINES, SPI_GETWHEELSCROLLCHARS, SPI_GETMENUSHOWDELAY, SPI_GETMOUSEHOVERTIME
+// (400 ms), SPI_GETMOUSEHOVERWIDTH and SPI_GETMOUSEHOVERHEIGHT (4 pixels) (UINT), SPI_GETDRAGFULLWINDOWS
 // (BOOL), SPI_GETWORKAREA (RECT, the primary monitor's), SPI_GETNONCLIENTMETRICS (its sizes and
 // the interface font at 9 points, bold for captions), SPI_GETICONTITLELOGFONT (LOGFONTW), and
 // SPI_GETANIMATION / SPI_SETANIMATION (ANIMATIONINFO: this process's minimize animation, on
