@@ -6,7 +6,6 @@
 #include "platform/win/Constants.h"
 #include "platform/win/controls/ButtonPaint.h"
 #include "platform/win/controls/Controls.h"
-#include "platform/win/input/Input.h"
 #include "platform/win/paint/Paint.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/text/Text.h"
@@ -233,12 +232,12 @@ int TButton::ImageIndexOf(TButtonImageState state) const {
     return list && index >= 0 && index < list->Count() ? index : imageIndex_;
 }
 
+// The window asks for its leave on its first move; the image shows the hot
+// state until then.
 void TButton::WMMouseMove(TMessage& m) {
-    if (!hot_ && HasImage()) {
+    if (!hot_) {
         hot_ = true;
-        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, Handle(), 0};
-        TrackMouseEvent(&track);
-        Invalidate();
+        if (HasImage()) Invalidate();
     }
     InheritedMessage(m);
 }
@@ -301,7 +300,10 @@ void TButton::PaintWithImage(HDC dc) {
                                               : bisNormal;
     TCanvas canvas;
     canvas.SetHandle(dc);
-    list->Draw(&canvas, placed.image.Left + shift, placed.image.Top + shift, ImageIndexOf(shown), enabled);
+    // A disabled image of its own is drawn as it is; ImageIndex in its place greyed.
+    const int index = ImageIndexOf(shown);
+    const bool greyed = !enabled && index != disabledImageIndex_;
+    list->Draw(&canvas, placed.image.Left + shift, placed.image.Top + shift, index, !greyed);
     canvas.SetHandle(nullptr);
 
     if (!caption.empty()) {
