@@ -8,6 +8,7 @@
 
 #include "ButtonWndFixture.h"
 #include "LayeredDesktop.h"
+#include "platform/win/desktop/Desktop.h"
 
 namespace buttonwndtest {
 
@@ -344,6 +345,76 @@ TEST_P(ButtonWndKinds, ReleasedTheButtonHasItsProcedureAndItsPixelsBack) {
     EXPECT_EQ(WNDPROC(GetWindowLongPtrW(window, GWLP_WNDPROC)), procedure);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE);
     EXPECT_EQ(Shown(window), before);
+}
+
+TEST_F(ButtonWndTest, ThePointerRestingOnAButtonShowsItsHotImageAndLeavingTheColdOne) {
+    const auto& section = SectionColours("BUTTON");
+    TButton* framework = ImageButton(u"ABCD", TRect{10, 10, 130, 50});
+    const HWND window = framework->Handle();
+    skinningtest::TRecordingProc spy(window);
+    TacButtonWnd* wrapper = Wrap<TacButtonWnd>(window, framework);
+    UpdateWindow(window);
+    const TRect glyph = wrapper->GlyphRect();
+    const auto image = [&] {
+        return skinningtest::WindowPixel(window, (glyph.Left + glyph.Right) / 2, (glyph.Top + glyph.Bottom) / 2);
+    };
+    const auto entries = [&] {
+        int n = 0;
+        for (const TMessage& m : spy.Skin()) n += SkinCommandOf(m.WParam) == SkinCmdSetActive;
+        return n;
+    };
+    const auto moveTo = [&](HWND w, int x, int y) {
+        RECT r{};
+        GetWindowRect(w, &r);
+        DesktopMouseMove(POINT{r.left + x, r.top + y});
+        RunUntilIdle();
+    };
+    moveTo(form_->Handle(), 200, 150);
+    ASSERT_EQ(image(), kImageColours[0]);
+
+    moveTo(window, 60, 20);
+    EXPECT_EQ(Manager().ActiveControl(), window);
+    EXPECT_EQ(entries(), 1) << "the move makes it the hot window";
+    EXPECT_EQ(image(), kImageColours[1]);
+    EXPECT_EQ(TopBorder(window), section.Border[1]);
+    Clock().Advance(399);
+    RunUntilIdle();
+    EXPECT_EQ(spy.Count(WM_MOUSEHOVER), 0);
+    Clock().Advance(1);
+    RunUntilIdle();
+    EXPECT_EQ(spy.Count(WM_MOUSEHOVER), 1);
+    EXPECT_EQ(entries(), 2) << "resting asks for entry again";
+    EXPECT_EQ(image(), kImageColours[1]);
+
+    moveTo(form_->Handle(), 200, 150);
+    EXPECT_EQ(spy.Count(WM_MOUSELEAVE), 1);
+    EXPECT_EQ(Manager().ActiveControl(), nullptr);
+    EXPECT_FALSE(wrapper->SkinData->FMouseAbove);
+    EXPECT_EQ(image(), kImageColours[0]);
+    EXPECT_EQ(TopBorder(window), section.Border[0]);
+    TacMainWnd* base = wrapper;
+    Release(base);
+}
+
+TEST_F(ButtonWndTest, RestingRecoversAnEntryThatCameWhileThePointerWasStillOutside) {
+    const auto& section = SectionColours("BUTTON");
+    TacBtnWnd* wrapper = Make(TKind::Raw);
+    const HWND window = wrapper->CtrlHandle;
+    RECT r{};
+    GetWindowRect(window, &r);
+    // The manager makes the button the hot one before the pointer has reached it.
+    PointerOn(window, false);
+    Manager().SetActiveControl(window);
+    EXPECT_FALSE(wrapper->SkinData->FMouseAbove);
+    // The pointer arrives: the button is the hot one already, so its move changes nothing.
+    DesktopMouseMove(POINT{r.left + 20, r.top + 10});
+    RunUntilIdle();
+    EXPECT_FALSE(wrapper->SkinData->FMouseAbove);
+    EXPECT_EQ(TopBorder(window), section.Border[1]) << "the manager's hot window";
+    Clock().Advance(400);
+    RunUntilIdle();
+    EXPECT_EQ(Spy().Count(WM_MOUSEHOVER), 1);
+    EXPECT_TRUE(wrapper->SkinData->FMouseAbove) << "resting, it is entered";
 }
 
 TEST_F(ButtonWndTest, AnEmptySectionGivesButtonAndTheButtonSaysItIsSkinned) {
