@@ -55,13 +55,13 @@ TEST_F(ButtonWndTest, ATButtonsImageAndCaptionFollowItsAlignmentAndMargins) {
         int imageIndex;
         TRect caption, glyph;
     } cases[] = {
-        {"left", iaLeft, 0, {53, 22, 88, 38}, {5, 22, 21, 38}},
-        {"right", iaRight, 0, {31, 22, 66, 38}, {97, 22, 113, 38}},
-        {"top", iaTop, 0, {43, 33, 78, 49}, {52, 6, 68, 22}},
-        {"bottom", iaBottom, 0, {43, 10, 78, 26}, {52, 36, 68, 52}},
-        {"centre", iaCenter, 0, {43, 22, 78, 38}, {52, 22, 68, 38}},
-        {"left, no image", iaLeft, -1, {43, 22, 78, 38}, {}},
-        {"left, index past the list", iaLeft, 5, {43, 22, 78, 38}, {}},
+        {"left", TImageAlignment::iaLeft, 0, {53, 22, 88, 38}, {5, 22, 21, 38}},
+        {"right", TImageAlignment::iaRight, 0, {31, 22, 66, 38}, {97, 22, 113, 38}},
+        {"top", TImageAlignment::iaTop, 0, {43, 33, 78, 49}, {52, 6, 68, 22}},
+        {"bottom", TImageAlignment::iaBottom, 0, {43, 10, 78, 26}, {52, 36, 68, 52}},
+        {"centre", TImageAlignment::iaCenter, 0, {43, 22, 78, 38}, {52, 22, 68, 38}},
+        {"left, no image", TImageAlignment::iaLeft, -1, {43, 22, 78, 38}, {}},
+        {"left, index past the list", TImageAlignment::iaLeft, 5, {43, 22, 78, 38}, {}},
     };
     for (const TCase& c : cases) {
         for (const bool pressed : {false, true}) {

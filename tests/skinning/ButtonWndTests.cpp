@@ -311,7 +311,8 @@ TEST_F(ButtonWndTest, EachStateShowsItsImageAndOneOutOfRangeShowsImageIndex) {
         UpdateWindow(window);
         EXPECT_EQ(wrapper->GlyphIndex(), c.image);
         const TRect glyph = wrapper->GlyphRect();
-        const TColor expected = c.faded ? Mix(kImageColours[c.image], ParentColour(window), 0.4) : kImageColours[c.image];
+        const TColor expected =
+            c.faded ? Mix(kImageColours[c.image], ParentColour(window), 0.4) : kImageColours[c.image];
         EXPECT_EQ(skinningtest::WindowPixel(window, (glyph.Left + glyph.Right) / 2, (glyph.Top + glyph.Bottom) / 2),
                   expected);
         c.undo(window);

@@ -24,13 +24,13 @@
 namespace {
 
 // The size recorded with a raw button's bitmap, not its pixel size.
-TSize RecordedBitmapSize(HBITMAP bitmap) {
+TSize RecordedButtonBitmapSize(HBITMAP bitmap) {
     (void)bitmap;
     return TSize{0, 0};
 }
 
 // A glyph of one 32-bit image laid over Target at (X, Y) by its own alpha.
-void BlendGlyph32(TBitmap* glyph, TBitmap* target, int x, int y) {
+void BlendButtonGlyph32(TBitmap* glyph, TBitmap* target, int x, int y) {
     const int w = glyph->Width(), h = glyph->Height();
     for (int row = 0; row < h; ++row) {
         const int ty = y + row;
@@ -61,7 +61,7 @@ TSize TacBitBtnWnd::GlyphSize() {
         return TSize{0, 0};
     }
     if (SkinData && SkinData->FOwnerControl) return TSize{0, 0};
-    return RecordedBitmapSize(HBITMAP(SendMessageW(CtrlHandle, BM_GETIMAGE, IMAGE_BITMAP, 0)));
+    return RecordedButtonBitmapSize(HBITMAP(SendMessageW(CtrlHandle, BM_GETIMAGE, IMAGE_BITMAP, 0)));
 }
 
 int TacBitBtnWnd::MaxCaptionWidth() {
@@ -134,7 +134,7 @@ void TacBitBtnWnd::DrawGlyph() {
     const TRect r = GlyphRect();
     TBitmap* cache = SkinData->FCacheBmp;
     if (owner->NumGlyphs() == 1 && glyph->PixelFormat() == pf32bit) {
-        BlendGlyph32(glyph, cache, r.Left, r.Top);
+        BlendButtonGlyph32(glyph, cache, r.Left, r.Top);
         return;
     }
     DrawButtonGlyph(glyph, cache, r, Down() ? 1 : 0, 0, CurrentState(), kButtonGlyphHalfBlend, owner->Enabled(),

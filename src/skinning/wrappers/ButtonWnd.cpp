@@ -28,13 +28,13 @@
 
 namespace {
 
-constexpr UINT kRepaintNow = RDW_INVALIDATE | RDW_UPDATENOW;
-constexpr UINT kRepaintAll = RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME;
+constexpr UINT kButtonRepaintNow = RDW_INVALIDATE | RDW_UPDATENOW;
+constexpr UINT kButtonRepaintAll = RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME;
 // Caption formats: drawn centred with tabs expanded; measured so, without prefixes.
-constexpr UINT kCaptionFormat = DT_CENTER | DT_EXPANDTABS;
-constexpr UINT kMeasureFormat = DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | DT_CENTER;
+constexpr UINT kButtonCaptionFormat = DT_CENTER | DT_EXPANDTABS;
+constexpr UINT kButtonMeasureFormat = DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | DT_CENTER;
 
-bool CursorInside(HWND wnd) {
+bool CursorInsideButton(HWND wnd) {
     POINT cursor{};
     GetCursorPos(&cursor);
     RECT r{};
@@ -43,16 +43,18 @@ bool CursorInside(HWND wnd) {
 }
 
 // A caption wraps at the room it has unless the button breaks its lines itself.
-UINT WrapFlag(DWORD style) { return (style & BS_MULTILINE) ? 0 : DT_WORDBREAK; }
+UINT CaptionWrapFlag(DWORD style) { return (style & BS_MULTILINE) ? 0 : DT_WORDBREAK; }
 
-const TsGeneralData* SectionOf(TsSkinManager* manager, const TsCommonData* data) {
+const TsGeneralData* ButtonSectionOf(TsSkinManager* manager, const TsCommonData* data) {
     if (!manager || !data || !manager->IsValidSkinIndex(data->SkinIndex)) return nullptr;
     return &manager->gd[size_t(data->SkinIndex)];
 }
 
 } // namespace
 
-TRect ShiftedRect(const TRect& r, int dx, int dy) { return TRect{r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy}; }
+TRect ShiftedRect(const TRect& r, int dx, int dy) {
+    return TRect{r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
+}
 
 TacBtnWnd::TacBtnWnd(HWND AHandle, TsCommonData* ASkinData, TsSkinManager* ASkinManager, const String& SkinSection,
                      bool Repaint)
@@ -66,7 +68,7 @@ DWORD TacBtnWnd::CtrlStyle() const { return DWORD(GetWindowLongW(CtrlHandle, GWL
 
 bool TacBtnWnd::Down() const { return (SendMessageW(CtrlHandle, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; }
 
-void TacBtnWnd::Repaint() { RedrawWindow(CtrlHandle, nullptr, nullptr, kRepaintNow); }
+void TacBtnWnd::Repaint() { RedrawWindow(CtrlHandle, nullptr, nullptr, kButtonRepaintNow); }
 
 int TacBtnWnd::CurrentState() {
     if (Down()) {
@@ -100,14 +102,14 @@ bool TacBtnWnd::SkinCommand(TMessage& Message) {
         if (!SkinData->FUpdating) return false;
         SkinData->FUpdating = false;
         SkinData->FUpdating = SkinData->Updating();
-        if (!SkinData->FUpdating) RedrawWindow(CtrlHandle, nullptr, nullptr, kRepaintAll);
+        if (!SkinData->FUpdating) RedrawWindow(CtrlHandle, nullptr, nullptr, kButtonRepaintAll);
         return true;
     case SkinCmdSetActive: {
         TsSkinManager* manager = Manager();
         if (!SkinData->FMouseAbove && manager && manager->ActiveControl() == CtrlHandle) {
             // Told late, after the pointer has gone: nothing changes, and
             // nobody behind hears of it.
-            if (!CursorInside(CtrlHandle)) return true;
+            if (!CursorInsideButton(CtrlHandle)) return true;
             SkinData->FMouseAbove = true;
             SkinData->BGChanged = true;
             SkinData->SetUpdating(false);
@@ -134,7 +136,7 @@ void TacBtnWnd::AfterMouseMove() {
     if (!DefaultManager || DefaultManager->ComponentState().Contains(csDesigning) || !IsWindowEnabled(CtrlHandle))
         return;
     const bool active = DefaultManager->ActiveControl() == CtrlHandle;
-    if (CursorInside(CtrlHandle)) {
+    if (CursorInsideButton(CtrlHandle)) {
         if (!active) DefaultManager->SetActiveControl(CtrlHandle);
     } else if (active) {
         DefaultManager->SetActiveControl(nullptr);
@@ -154,7 +156,7 @@ void TacBtnWnd::acWndProc(TMessage& Message) {
     const bool visible = IsWindowVisible(CtrlHandle) != FALSE;
     switch (Message.Msg) {
     case WM_MOVE:
-        if (const TsGeneralData* section = SectionOf(Manager(), SkinData)) {
+        if (const TsGeneralData* section = ButtonSectionOf(Manager(), SkinData)) {
             if (section->Transparency > 0 || (section->HotTransparency > 0 && IsActiveState(*SkinData))) {
                 SkinData->BGChanged = true;
                 Repaint();
@@ -277,11 +279,11 @@ void TacBtnWnd::DrawCaption() {
     else
         SetCanvasSystemFont(canvas, 5);
     TRect r = CaptionRect();
-    UINT flags = kCaptionFormat | WrapFlag(CtrlStyle());
+    UINT flags = kButtonCaptionFormat | CaptionWrapFlag(CtrlStyle());
     if (GetWindowLongW(CtrlHandle, GWL_EXSTYLE) & WS_EX_RTLREADING) flags |= DT_RTLREADING;
     SetBkMode(canvas->Handle(), TRANSPARENT);
     DoDrawText(r, flags);
-    const TsGeneralData* section = SectionOf(Manager(), SkinData);
+    const TsGeneralData* section = ButtonSectionOf(Manager(), SkinData);
     if (IsWindowEnabled(CtrlHandle) && (SendMessageW(CtrlHandle, BM_GETSTATE, 0, 0) & BST_FOCUS) && !Caption.empty() &&
         section && section->ShowFocus) {
         DrawDottedFocusRect(canvas, TRect{r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1}, clBtnFace, clBlack);
@@ -299,7 +301,7 @@ TSize TacBtnWnd::TextRectSize() {
     // Measured in the canvas's font, the DC left as the canvas knows it.
     const int saved = SaveDC(dc);
     SelectObject(dc, ToGdiObject(canvas->Font()->Handle()));
-    DrawTextW(dc, Caption.c_str(), int(Caption.size()), &r, kMeasureFormat | WrapFlag(CtrlStyle()));
+    DrawTextW(dc, Caption.c_str(), int(Caption.size()), &r, kButtonMeasureFormat | CaptionWrapFlag(CtrlStyle()));
     RestoreDC(dc, saved);
     return TSize{std::max(0, int(r.right - r.left)), std::max(0, int(r.bottom - r.top))};
 }

@@ -67,35 +67,35 @@ TButtonImageLayout LayOutButtonImage(TSize button, TSize image, TSize text, TIma
     if (none) return out;
     const auto imageAt = [&](int x, int y) { out.image = TRect{x, y, x + iw, y + ih}; };
     switch (alignment) {
-    case iaLeft: {
+    case TImageAlignment::iaLeft: {
         const int a = margins.Left + kEdge + iw;
         const int left = a + (w - a - tw) / 2;
         out.text = TRect{left, ct, left + tw, h - ct};
         imageAt(margins.Left + kEdge, (h - ih) / 2);
         break;
     }
-    case iaRight: {
+    case TImageAlignment::iaRight: {
         const int a = margins.Right + kEdge + iw;
         const int left = (w - a - tw) / 2;
         out.text = TRect{left, ct, left + tw, h - ct};
         imageAt(w - margins.Right - kEdge - iw, (h - ih) / 2);
         break;
     }
-    case iaTop: {
+    case TImageAlignment::iaTop: {
         const int b = margins.Top + kEdge + ih;
         const int top = b + (h - b - th) / 2;
         out.text = TRect{cl, top, w - cl, top + th};
         imageAt((w - iw) / 2, margins.Top + kEdge);
         break;
     }
-    case iaBottom: {
+    case TImageAlignment::iaBottom: {
         const int b = margins.Bottom + kEdge + ih;
         const int top = (h - b - th) / 2;
         out.text = TRect{cl, top, w - cl, top + th};
         imageAt((w - iw) / 2, h - margins.Bottom - kEdge - ih);
         break;
     }
-    case iaCenter: break;
+    case TImageAlignment::iaCenter: break;
     }
     return out;
 }
@@ -113,7 +113,8 @@ RTL_PUBLISHED(TButton, c) {
     c.Property("PressedImageIndex", &TButton::PressedImageIndex, &TButton::SetPressedImageIndex).Default(-1);
     c.Property("SelectedImageIndex", &TButton::SelectedImageIndex, &TButton::SetSelectedImageIndex).Default(-1);
     c.Property("DisabledImageIndex", &TButton::DisabledImageIndex, &TButton::SetDisabledImageIndex).Default(-1);
-    c.Property("ImageAlignment", &TButton::ImageAlignment, &TButton::SetImageAlignment).Default(iaLeft);
+    c.Property("ImageAlignment", &TButton::ImageAlignment, &TButton::SetImageAlignment)
+        .Default(TImageAlignment::iaLeft);
 }
 
 UI_MESSAGE_MAP(TButton, t) {

@@ -33,10 +33,11 @@ private:
 };
 
 // Where a push button's image sits: beside the caption at the left or
-// right, above or below it, or centred under it.
+// right, above or below it, or centred under it. Named with the enumeration
+// (TImageAlignment::iaLeft): other image alignments share the short names.
 enum class TImageAlignment { iaLeft, iaRight, iaTop, iaBottom, iaCenter };
-using enum TImageAlignment;
-RTL_ENUM(TImageAlignment, iaLeft, iaRight, iaTop, iaBottom, iaCenter);
+RTL_ENUM(TImageAlignment, TImageAlignment::iaLeft, TImageAlignment::iaRight, TImageAlignment::iaTop,
+         TImageAlignment::iaBottom, TImageAlignment::iaCenter);
 
 // The room kept between a button's edges and its image, besides the 3 pixels
 // every image keeps from the edge it is aligned to.
@@ -48,7 +49,7 @@ struct TImageMargins {
 // A button's image and caption inside a button of Button's size: the image at
 // its alignment's edge (3 pixels plus that edge's margin away, centred across),
 // the caption centred in the room the image leaves. Without an image (Image
-// 0 x 0) or for iaCenter both are centred. Right and bottom of the caption are
+// 0 x 0) or centred both are centred. Right and bottom of the caption are
 // mirrored from its left and top where it is centred on that axis.
 struct TButtonImageLayout {
     TRect image;
@@ -128,7 +129,7 @@ private:
     TImageListReference images_{[this] { Invalidate(); }};
     int imageIndex_ = -1, hotImageIndex_ = -1, pressedImageIndex_ = -1, selectedImageIndex_ = -1,
         disabledImageIndex_ = -1;
-    TImageAlignment imageAlignment_ = iaLeft;
+    TImageAlignment imageAlignment_ = TImageAlignment::iaLeft;
     TImageMargins imageMargins_;
     bool hot_ = false;  // the pointer is over the button (told by its leave tracking)
     bool default_ = false;

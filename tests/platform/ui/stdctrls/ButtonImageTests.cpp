@@ -25,21 +25,23 @@ TEST(ButtonImageLayout, TheImageKeepsToItsEdgeAndTheCaptionIsCentredInTheRest) {
         TSize image;
         TRect imageRect, text;
     } cases[] = {
-        {"left", iaLeft, {16, 16}, {5, 22, 21, 38}, {54, 22, 86, 38}},
-        {"right", iaRight, {16, 16}, {97, 22, 113, 38}, {32, 22, 64, 38}},
-        {"top", iaTop, {16, 16}, {52, 6, 68, 22}, {44, 33, 76, 49}},
-        {"bottom", iaBottom, {16, 16}, {52, 36, 68, 52}, {44, 10, 76, 26}},
-        {"centre", iaCenter, {16, 16}, {52, 22, 68, 38}, {44, 22, 76, 38}},
-        {"no image", iaLeft, {0, 0}, {}, {44, 22, 76, 38}},
+        {"left", TImageAlignment::iaLeft, {16, 16}, {5, 22, 21, 38}, {54, 22, 86, 38}},
+        {"right", TImageAlignment::iaRight, {16, 16}, {97, 22, 113, 38}, {32, 22, 64, 38}},
+        {"top", TImageAlignment::iaTop, {16, 16}, {52, 6, 68, 22}, {44, 33, 76, 49}},
+        {"bottom", TImageAlignment::iaBottom, {16, 16}, {52, 36, 68, 52}, {44, 10, 76, 26}},
+        {"centre", TImageAlignment::iaCenter, {16, 16}, {52, 22, 68, 38}, {44, 22, 76, 38}},
+        {"no image", TImageAlignment::iaLeft, {0, 0}, {}, {44, 22, 76, 38}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const TButtonImageLayout placed = LayOutButtonImage(TSize{120, 60}, c.image, TSize{32, 16}, c.alignment, margins);
+        const TButtonImageLayout placed =
+            LayOutButtonImage(TSize{120, 60}, c.image, TSize{32, 16}, c.alignment, margins);
         EXPECT_EQ(placed.image, c.imageRect);
         EXPECT_EQ(placed.text, c.text);
     }
     // A caption wider than the room: its far edge mirrors its near one.
-    const TButtonImageLayout wide = LayOutButtonImage(TSize{40, 20}, TSize{0, 0}, TSize{60, 30}, iaCenter, {});
+    const TButtonImageLayout wide =
+        LayOutButtonImage(TSize{40, 20}, TSize{0, 0}, TSize{60, 30}, TImageAlignment::iaCenter, {});
     EXPECT_EQ(wide.text, (TRect{-10, -5, 50, 25}));
 }
 
@@ -168,7 +170,7 @@ TEST_F(ButtonImage, TheImagePropertiesArePublishedWithTheirDefaults) {
     for (const int index : {fresh->ImageIndex(), fresh->HotImageIndex(), fresh->PressedImageIndex(),
                             fresh->SelectedImageIndex(), fresh->DisabledImageIndex()})
         EXPECT_EQ(index, -1);
-    EXPECT_EQ(fresh->ImageAlignment(), iaLeft);
+    EXPECT_EQ(fresh->ImageAlignment(), TImageAlignment::iaLeft);
     EXPECT_EQ(fresh->ImageMargins(), TImageMargins{});
     for (const char* name : {"Images", "ImageIndex", "HotImageIndex", "PressedImageIndex", "SelectedImageIndex",
                              "DisabledImageIndex", "ImageAlignment"})
