@@ -208,6 +208,37 @@ TEST_F(BitmapTest, DibBitsConvertBetweenFormatsAndAnswerTheHeaderAlone) {
     EXPECT_EQ(canvas.At(0, 0), 0x00100000u);
 }
 
+// The dimension is a value kept with the bitmap, apart from its pixel size.
+TEST_F(BitmapTest, TheDimensionIsKeptAsSetAndNoneUntilThen) {
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{40, 6, -4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    const HBITMAP bitmaps[] = {CreateBitmap(16, 8, 1, 32, nullptr), CreateBitmap(16, 8, 1, 1, nullptr),
+                               CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0)};
+    for (const HBITMAP bitmap : bitmaps) {
+        ASSERT_NE(bitmap, nullptr);
+        SIZE size{-1, -1};
+        ASSERT_TRUE(GetBitmapDimensionEx(bitmap, &size));
+        EXPECT_EQ(size.cx, 0);
+        EXPECT_EQ(size.cy, 0);
+        EXPECT_TRUE(SetBitmapDimensionEx(bitmap, 30, 20, nullptr));
+        SIZE old{-1, -1};
+        EXPECT_TRUE(SetBitmapDimensionEx(bitmap, 50, 40, &old));
+        EXPECT_EQ(old.cx, 30);
+        EXPECT_EQ(old.cy, 20);
+        ASSERT_TRUE(GetBitmapDimensionEx(bitmap, &size));
+        EXPECT_EQ(size.cx, 50);
+        EXPECT_EQ(size.cy, 40);
+        BITMAP bm{};
+        GetObjectW(ToGdiObject(bitmap), sizeof bm, &bm);
+        EXPECT_EQ(bm.bmWidth, bitmap == bitmaps[2] ? 6 : 16) << "the pixels keep their size";
+        DeleteObject(ToGdiObject(bitmap));
+    }
+    SIZE size{};
+    EXPECT_FALSE(GetBitmapDimensionEx(nullptr, &size));
+    EXPECT_FALSE(SetBitmapDimensionEx(nullptr, 1, 1, nullptr));
+}
+
 TEST_F(BitmapTest, PalettesAnswerTheirEntries) {
     alignas(LOGPALETTE) uint8_t buffer[sizeof(LOGPALETTE) + 2 * sizeof(PALETTEENTRY)]{};
     auto* logPalette = reinterpret_cast<LOGPALETTE*>(buffer);

@@ -371,7 +371,7 @@ TEST_F(Input, AQueryTellsWhatIsTrackedUntilItHappensOrIsCancelled) {
         {"hover cancelled", [&] { call(TME_HOVER | TME_CANCEL); }, TME_LEAVE, 0},
         {"hover asked again with a time", [&] { call(TME_HOVER, 250); }, TME_HOVER | TME_LEAVE, 250},
         {"the hover came", [&] { Advance(250); RunUntilIdle(); }, TME_LEAVE, 0},
-        {"the frame asked for instead", [&] { call(TME_LEAVE | TME_NONCLIENT); }, 0, 0},
+        {"the frame asked for over the client area", [&] { call(TME_LEAVE | TME_NONCLIENT); }, TME_LEAVE, 0},
         {"leave asked again", [&] { call(TME_LEAVE); }, TME_LEAVE, 0},
         {"the leave came", [&] { DesktopMouseMove(POINT{200, 50}); RunUntilIdle(); }, 0, 0},
     };
@@ -382,7 +382,8 @@ TEST_F(Input, AQueryTellsWhatIsTrackedUntilItHappensOrIsCancelled) {
         EXPECT_EQ(answer.hwndTrack, s.flags ? tracked : nullptr) << s.step;
         EXPECT_EQ(answer.dwHoverTime, s.hoverTime) << s.step;
     }
-    EXPECT_EQ(MessagesOf(tracked, {WM_MOUSELEAVE}).size(), 2u) << "once for the frame asked while over the client area";
+    EXPECT_EQ(MessagesOf(tracked, {WM_MOUSELEAVE, WM_NCMOUSELEAVE}), (std::vector<UINT>{WM_NCMOUSELEAVE, WM_MOUSELEAVE}))
+        << "the frame is left at once, the client area when the pointer goes";
     TRACKMOUSEEVENT wrongSize{sizeof(TRACKMOUSEEVENT) + 1, TME_QUERY, nullptr, 0};
     EXPECT_FALSE(TrackMouseEvent(&wrongSize));
     EXPECT_FALSE(call(0)) << "neither hover nor leave";

@@ -52,6 +52,14 @@ RECT DrawCaption(HDC dc, const String& text, const RECT& area, UINT format, bool
     return placed;
 }
 
+// The caption's format: Alignment unless the extended style right-aligns it,
+// with right-to-left reading when the extended style asks for it.
+UINT CaptionFormat(const TButtonLook& look, UINT alignment) {
+    UINT format = look.exStyle & WS_EX_RIGHT ? DT_RIGHT : alignment;
+    if (look.exStyle & WS_EX_RTLREADING) format |= DT_RTLREADING;
+    return format;
+}
+
 SIZE ImageSize(UINT type, HANDLE image) {
     BITMAP info{};
     if (type == IMAGE_BITMAP) {
@@ -90,7 +98,8 @@ void PaintPushButton(HWND hwnd, HDC dc, const TButtonLook& look, RECT r) {
         DrawImage(dc, look, content);
     } else {
         SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-        DrawCaption(dc, WindowText(hwnd), content, DT_CENTER, (look.style & BS_MULTILINE) != 0, look.enabled);
+        DrawCaption(dc, WindowText(hwnd), content, CaptionFormat(look, DT_CENTER), (look.style & BS_MULTILINE) != 0,
+                    look.enabled);
     }
     if (look.focused) {
         const RECT focus = Inset(r, 1);
@@ -115,7 +124,8 @@ void PaintCheckButton(HWND hwnd, HDC dc, const TButtonLook& look, const RECT& cl
     if (textLeft) text.right = box.left - kCaptionGap;
     else text.left = box.right + kCaptionGap;
     const String caption = WindowText(hwnd);
-    const RECT drawn = DrawCaption(dc, caption, text, DT_LEFT, (look.style & BS_MULTILINE) != 0, look.enabled);
+    const RECT drawn =
+        DrawCaption(dc, caption, text, CaptionFormat(look, DT_LEFT), (look.style & BS_MULTILINE) != 0, look.enabled);
     if (look.focused && !caption.empty()) {
         RECT focus{drawn.left - 1, std::max(client.top, drawn.top - 1), drawn.right + 1,
                    std::min(client.bottom, drawn.bottom + 1)};
@@ -136,9 +146,15 @@ void PaintGroupBox(HWND hwnd, HDC dc, const TButtonLook& look, const RECT& clien
     RECT text{client.left + kGroupIndent, client.top, client.right - kGroupIndent, client.top + metrics.tmHeight};
     DrawTextW(dc, caption.c_str(), int(caption.size()), &text, DT_SINGLELINE | DT_CALCRECT);
     text.right = std::min(text.right, client.right - kGroupIndent);
+    if (look.exStyle & WS_EX_RIGHT) {
+        // The same indent from the right edge.
+        const LONG width = text.right - text.left;
+        text.right = client.right - kGroupIndent;
+        text.left = text.right - width;
+    }
     RECT cleared{text.left - kGroupPadding, text.top, text.right + kGroupPadding, text.bottom};
     FillRect(dc, &cleared, brush);
-    DrawCaption(dc, caption, text, DT_LEFT, false, look.enabled);
+    DrawCaption(dc, caption, text, CaptionFormat(look, DT_LEFT), false, look.enabled);
 }
 
 void RequestOwnerDraw(HWND hwnd, HDC dc, const TButtonLook& look, const RECT& client) {

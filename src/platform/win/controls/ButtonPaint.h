@@ -8,6 +8,7 @@
 // What a button shows at one moment.
 struct TButtonLook {
     DWORD style = 0;            // the window's style (BS_ type in the low bits)
+    DWORD exStyle = 0;          // WS_EX_RIGHT right-aligns the caption, WS_EX_RTLREADING reads it right to left
     WPARAM check = BST_UNCHECKED;
     bool pushed = false;
     bool focused = false;

@@ -144,6 +144,7 @@ void TButtonWindow::SetStyle(DWORD type, bool redraw) {
 void TButtonWindow::Paint(HDC dc) {
     TButtonLook look;
     look.style = Style();
+    look.exStyle = DWORD(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE));
     look.check = check_;
     look.pushed = pushed_;
     look.focused = focused_;

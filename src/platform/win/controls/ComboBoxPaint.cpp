@@ -11,11 +11,18 @@ constexpr int kEdge = 2; // the sunken edge round the face
 
 } // namespace
 
+bool TComboBoxWindow::ReadsRightToLeft() const {
+    return (GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) & WS_EX_RTLREADING) != 0;
+}
+
 RECT TComboBoxWindow::ButtonRect() const {
     RECT r{};
     GetClientRect(hwnd_, &r);
     r = Inset(r, kEdge);
-    r.left = std::max<LONG>(r.left, r.right - GetSystemMetrics(SM_CXVSCROLL));
+    if (ReadsRightToLeft())
+        r.right = std::min<LONG>(r.right, r.left + GetSystemMetrics(SM_CXVSCROLL));
+    else
+        r.left = std::max<LONG>(r.left, r.right - GetSystemMetrics(SM_CXVSCROLL));
     return r;
 }
 
@@ -23,7 +30,10 @@ RECT TComboBoxWindow::FieldRect() const {
     RECT r{};
     GetClientRect(hwnd_, &r);
     r = Inset(r, kEdge + 1);
-    r.right = std::max<LONG>(r.left, ButtonRect().left - 1);
+    if (ReadsRightToLeft())
+        r.left = std::min<LONG>(r.right, ButtonRect().right + 1);
+    else
+        r.right = std::max<LONG>(r.left, ButtonRect().left - 1);
     return r;
 }
 
@@ -77,7 +87,8 @@ void TComboBoxWindow::PaintField(HDC dc, const RECT& field) {
         SetBkMode(dc, TRANSPARENT);
         RECT textRect = field;
         textRect.left += 2;
-        DrawTextW(dc, text.c_str(), int(text.size()), &textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        const UINT reading = ReadsRightToLeft() ? DT_RTLREADING : 0;
+        DrawTextW(dc, text.c_str(), int(text.size()), &textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | reading);
         SelectObject(dc, old);
     }
     if (highlight) DrawFocusRect(dc, &field);

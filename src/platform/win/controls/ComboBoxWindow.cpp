@@ -58,7 +58,7 @@ bool TComboBoxWindow::Create(const CREATESTRUCTW& cs) {
         if (style_ & CBS_AUTOHSCROLL) editStyle |= ES_AUTOHSCROLL;
         if (style_ & CBS_UPPERCASE) editStyle |= ES_UPPERCASE;
         if (style_ & CBS_LOWERCASE) editStyle |= ES_LOWERCASE;
-        edit_ = CreateWindowExW(0, u"EDIT", u"", editStyle, 0, 0, 0, 0, hwnd_,
+        edit_ = CreateWindowExW(cs.dwExStyle & WS_EX_RTLREADING, u"EDIT", u"", editStyle, 0, 0, 0, 0, hwnd_,
                                 reinterpret_cast<HMENU>(intptr_t{kEditId}), cs.hInstance, nullptr);
         if (!edit_) return false;
         SetWindowLongPtrW(edit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ComboEditProc));

@@ -3,7 +3,8 @@
 // drop-down list that is a "LISTBOX" popup holding the items (the combo
 // keeps none of its own). CBS_DROPDOWN puts an "EDIT" child in the field;
 // CBS_DROPDOWNLIST draws the current item there itself. Cut, copy, paste and
-// clear sent to the combo work on its edit.
+// clear sent to the combo work on its edit. With WS_EX_RTLREADING the text
+// reads right to left and the button sits at the left of the field.
 //
 // While the list is down the combo keeps the focus and holds the capture:
 // it moves the list's selection with the pointer and the keys, and closes the
@@ -66,6 +67,8 @@ private:
     // --- Face (ComboBoxPaint.cpp) -------------------------------------------------
     // Into Dc when given (a paint a wrapper began), else through BeginPaint.
     void Paint(HDC dc);
+    // WS_EX_RTLREADING: the text reads right to left and the button sits at the left.
+    bool ReadsRightToLeft() const;
     RECT ButtonRect() const;
     RECT FieldRect() const;
     void PaintField(HDC dc, const RECT& field);

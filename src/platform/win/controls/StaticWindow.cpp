@@ -35,7 +35,9 @@ private:
     HBITMAP bitmap_ = nullptr;
 };
 
-UINT TextFormat(DWORD style) {
+// WS_EX_RIGHT right-aligns the text whatever the style's alignment;
+// WS_EX_RTLREADING reads it right to left.
+UINT TextFormat(DWORD style, DWORD exStyle) {
     UINT format = DT_EXPANDTABS;
     switch (style & SS_TYPEMASK) {
     case SS_CENTER: format |= DT_CENTER | DT_WORDBREAK; break;
@@ -46,6 +48,8 @@ UINT TextFormat(DWORD style) {
     }
     if (style & SS_CENTERIMAGE) format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
     if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
+    if (exStyle & WS_EX_RIGHT) format = (format & ~DT_CENTER) | DT_RIGHT;
+    if (exStyle & WS_EX_RTLREADING) format |= DT_RTLREADING;
     return format;
 }
 
@@ -165,7 +169,7 @@ void TStaticWindow::PaintText(HDC dc, const RECT& client) {
     if (!IsWindowEnabled(hwnd_)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     SetBkMode(dc, TRANSPARENT);
     RECT rect = client;
-    DrawTextW(dc, text.c_str(), int(text.size()), &rect, TextFormat(Style()));
+    DrawTextW(dc, text.c_str(), int(text.size()), &rect, TextFormat(Style(), DWORD(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE))));
     if (oldFont) SelectObject(dc, oldFont);
 }
 

@@ -98,6 +98,21 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bpp, const void* b
     return reinterpret_cast<HBITMAP>(AddObject(std::move(bitmap)));
 }
 
+BOOL SetBitmapDimensionEx(HBITMAP handle, int width, int height, SIZE* old) {
+    TBitmapObject* bitmap = FindBitmap(handle);
+    if (!bitmap) return FALSE;
+    if (old) *old = bitmap->dimension;
+    bitmap->dimension = SIZE{width, height};
+    return TRUE;
+}
+
+BOOL GetBitmapDimensionEx(HBITMAP handle, SIZE* size) {
+    const TBitmapObject* bitmap = FindBitmap(handle);
+    if (!bitmap || !size) return FALSE;
+    *size = bitmap->dimension;
+    return TRUE;
+}
+
 HBITMAP CreateCompatibleBitmap(HDC handle, int width, int height) {
     TDc* dc = DcOf(handle);
     if (!dc || width < 0 || height < 0) return nullptr;

@@ -96,6 +96,10 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAP
 int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
 UINT SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colors);
 UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colors);
+// A size recorded with the bitmap (0 x 0 until set), in 0.1 mm; the old one
+// into Old when it is not null. Nothing else reads it. FALSE for no bitmap.
+BOOL SetBitmapDimensionEx(HBITMAP bitmap, int width, int height, SIZE* old);
+BOOL GetBitmapDimensionEx(HBITMAP bitmap, SIZE* size);
 HPALETTE CreatePalette(const LOGPALETTE* palette);
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
 // A named embedded bitmap of kind "BITMAP"; with no instance the system

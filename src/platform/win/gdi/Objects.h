@@ -76,6 +76,7 @@ struct TBitmapObject : TGdiObject {
     std::vector<RGBQUAD> colors; // a DIB section of up to 8 bits
     std::unique_ptr<uint8_t[]> storage;
     HDC selectedIn = nullptr;
+    SIZE dimension{};     // SetBitmapDimensionEx's, in 0.1 mm; nothing reads it
 
     // A monochrome device bitmap: meets colour through text and background colours.
     bool Monochrome() const noexcept { return bpp == 1 && !dib; }
