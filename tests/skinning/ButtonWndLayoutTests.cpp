@@ -4,6 +4,7 @@
 // caption "ABCD" is 32 x 16; the glyphs and images are 16 x 16.
 
 #include "ButtonWndFixture.h"
+#include "platform/win/icons/Icons.h"
 
 namespace buttonwndtest {
 
@@ -86,6 +87,53 @@ TEST_F(ButtonWndTest, ATButtonsImageAndCaptionFollowItsAlignmentAndMargins) {
             delete button;
         }
     }
+}
+
+} // namespace buttonwndtest
+
+namespace buttonwndtest {
+
+TEST_F(ButtonWndTest, ARawBitmapButtonMakesRoomForTheSizeRecordedWithItsBitmapNotItsPixels) {
+    // A plain button beside it, of the same size and caption, gives the caption's place without a glyph.
+    TacBtnWnd* plain = Wrap<TacBtnWnd>(Raw(BS_PUSHBUTTON, u"ABCD", TRect{10, 60, 110, 90}));
+    const HWND window = Raw(BS_PUSHBUTTON, u"ABCD", TRect{10, 10, 110, 40});
+    const HBITMAP bitmap = CreateBitmap(16, 16, 1, 32, nullptr);
+    SendMessageW(window, BM_SETIMAGE, IMAGE_BITMAP, LPARAM(bitmap));
+    TacBitBtnWnd* wrapper = Wrap<TacBitBtnWnd>(window);
+    struct TCase {
+        const char* name;
+        SIZE recorded;
+        bool pressed;
+    } cases[] = {
+        {"nothing recorded: no room", {0, 0}, false},
+        {"20 x 12 recorded", {20, 12}, false},
+        {"20 x 12 recorded, pressed", {20, 12}, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetBitmapDimensionEx(bitmap, c.recorded.cx, c.recorded.cy, nullptr);
+        for (const HWND w : {window, plain->CtrlHandle}) SendMessageW(w, BM_SETSTATE, c.pressed ? 1 : 0, 0);
+        UpdateWindow(window);
+        UpdateWindow(plain->CtrlHandle);
+        EXPECT_EQ(wrapper->GlyphSize(), (TSize{c.recorded.cx, c.recorded.cy}));
+        const TRect bare = plain->CaptionRect();
+        if (c.recorded.cx == 0) {
+            EXPECT_EQ(wrapper->CaptionRect(), bare);
+            EXPECT_EQ(wrapper->GlyphRect(), TRect{});
+            continue;
+        }
+        // Moved right by half the glyph and one; the glyph ends 2 pixels left of it, centred down.
+        const TRect caption = ShiftedRect(bare, 20 / 2 + 1, 0);
+        EXPECT_EQ(wrapper->CaptionRect(), caption);
+        const int top = (30 - 12) / 2 + (c.pressed ? 1 : 0);
+        EXPECT_EQ(wrapper->GlyphRect(), (TRect{caption.Left - 2 - 20, top, caption.Left - 2, top + 12}));
+    }
+    SendMessageW(window, BM_SETSTATE, 0, 0);
+    SendMessageW(plain->CtrlHandle, BM_SETSTATE, 0, 0);
+    TacMainWnd* base = wrapper;
+    Release(base);
+    DestroyWindow(window);
+    DeleteObject(ToGdiObject(bitmap));
 }
 
 } // namespace buttonwndtest

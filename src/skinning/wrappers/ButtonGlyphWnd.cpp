@@ -25,8 +25,9 @@ namespace {
 
 // The size recorded with a raw button's bitmap, not its pixel size.
 TSize RecordedButtonBitmapSize(HBITMAP bitmap) {
-    (void)bitmap;
-    return TSize{0, 0};
+    SIZE size{0, 0};
+    if (bitmap && !GetBitmapDimensionEx(bitmap, &size)) size = SIZE{0, 0};
+    return TSize{size.cx, size.cy};
 }
 
 // A glyph of one 32-bit image laid over Target at (X, Y) by its own alpha.
