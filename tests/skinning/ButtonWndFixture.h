@@ -55,15 +55,7 @@ inline constexpr TColor kImageColours[] = {0x2040C0, 0x30C050, 0xC03070, 0x70A0E
 inline constexpr TColor kGlyphColour = 0x1090D0;
 inline constexpr int kImageSide = 16;
 
-// Per channel round(F * A + (1 - F) * B).
-inline TColor Mix(TColor a, TColor b, double f) {
-    TColor out = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const double v = f * double((a >> shift) & 0xFF) + (1 - f) * double((b >> shift) & 0xFF);
-        out |= TColor(int(v + 0.5)) << shift;
-    }
-    return out;
-}
+using skinningtest::Mix;
 
 // What the desktop shows of the window, row by row.
 inline std::vector<TColor> Shown(HWND window) {

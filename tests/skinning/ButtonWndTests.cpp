@@ -8,6 +8,7 @@
 
 #include "ButtonWndFixture.h"
 #include "LayeredDesktop.h"
+#include "PictureParent.h"
 #include "platform/win/desktop/Desktop.h"
 
 namespace buttonwndtest {
@@ -87,6 +88,29 @@ TEST_F(ButtonWndTest, TheDefaultButtonShowsTheHotStateAndADisabledOneFadesState0
                   Mix(button.Color, parent, 0.4));
         EnableWindow(window, TRUE);
     }
+}
+
+TEST_F(ButtonWndTest, OverAPictureTheCornersAndTheFadeTakeThePictureUnderTheButton) {
+    const auto& button = SectionColours("BUTTON");
+    skinningtest::TPictureParent parent(form_->Handle(), 300, 200);
+    constexpr int kX = 37, kY = 51, kWidth = 90, kHeight = 30;
+    const HWND window = CreateWindowExW(0, u"BUTTON", u"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, kX, kY, kWidth,
+                                        kHeight, parent.Handle(), nullptr, nullptr, nullptr);
+    TacMainWnd* wrapper = Wrap<TacBtnWnd>(window);
+    InvalidateRect(window, nullptr, FALSE);
+    using skinningtest::TPictureParent;
+    // The border's key-coloured corners show what lies under them.
+    EXPECT_EQ(skinningtest::WindowPixel(window, 0, 0), TPictureParent::At(kX, kY));
+    EXPECT_EQ(skinningtest::WindowPixel(window, kWidth - 1, kHeight - 1),
+              TPictureParent::At(kX + kWidth - 1, kY + kHeight - 1));
+    EnableWindow(window, FALSE);
+    for (const TPoint p : {TPoint{kWidth - 6, kHeight / 2}, TPoint{8, 6}}) {
+        EXPECT_TRUE(skinningtest::Near(skinningtest::WindowPixel(window, p.X, p.Y),
+                                       Mix(button.Color, TPictureParent::At(kX + p.X, kY + p.Y), 0.4)))
+            << p.X << "," << p.Y;
+    }
+    Release(wrapper);
+    DestroyWindow(window);
 }
 
 TEST_F(ButtonWndTest, PressingShiftsCaptionAndGlyphByOnePixelAndRemovesTheGlow) {

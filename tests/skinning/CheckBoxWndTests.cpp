@@ -57,21 +57,8 @@ std::vector<TColor> Shown(HWND window) {
     return colours;
 }
 
-// F of A over 1 - F of B, per channel, rounded.
-TColor Mix(TColor a, TColor b, double f) {
-    TColor result = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const double v = f * double(a >> shift & 0xFF) + (1 - f) * double(b >> shift & 0xFF);
-        result |= TColor(std::lround(v)) << shift;
-    }
-    return result;
-}
-
-bool Near(TColor a, TColor b) {
-    for (int shift = 0; shift < 24; shift += 8)
-        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 1) return false;
-    return true;
-}
+using skinningtest::Mix;
+using skinningtest::Near;
 
 // A memory DC over a Width x Height bitmap, filled with Fill.
 class TMemoryDC {

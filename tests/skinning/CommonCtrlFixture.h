@@ -32,22 +32,8 @@ namespace commonctrltest {
 // A colour for every place of the backdrop, none of them a skin colour.
 inline TColor PlacedColour(int x, int y) { return TColor((x & 0xFF) | (y & 0xFF) << 8 | 0x5A << 16); }
 
-// Per channel round(F * A + (1 - F) * B).
-inline TColor Mixed(TColor a, TColor b, double f) {
-    TColor result = 0;
-    for (int shift : {0, 8, 16}) {
-        const int ca = int(a >> shift & 0xFF), cb = int(b >> shift & 0xFF);
-        result |= TColor(int(f * ca + (1 - f) * cb + 0.5)) << shift;
-    }
-    return result;
-}
-
-// Whether two colours differ by at most one in every channel.
-inline bool Near(TColor a, TColor b) {
-    for (int shift : {0, 8, 16})
-        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 1) return false;
-    return true;
-}
+using skinningtest::Mix;
+using skinningtest::Near;
 
 class TBackdrop : public TCustomControl {
 public:

@@ -39,4 +39,23 @@ inline TColor WindowPixel(HWND window, int x, int y) {
     return TColor((argb >> 16 & 0xFF) | (argb & 0xFF00) | (argb & 0xFF) << 16);
 }
 
+// Per channel round(F * A + (1 - F) * B): A seen through B at the weight F.
+inline TColor Mix(TColor a, TColor b, double f) {
+    TColor out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const double v = f * double((a >> shift) & 0xFF) + (1 - f) * double((b >> shift) & 0xFF);
+        out |= TColor(int(v + 0.5)) << shift;
+    }
+    return out;
+}
+
+// Whether two colours differ by at most one in every channel.
+inline bool Near(TColor a, TColor b) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d < -1 || d > 1) return false;
+    }
+    return true;
+}
+
 } // namespace skinningtest

@@ -25,8 +25,8 @@
 
 namespace toolbarwndtest {
 
-using commonctrltest::Mixed;
-using commonctrltest::Near;
+using skinningtest::Mix;
+using skinningtest::Near;
 using commonctrltest::PlacedColour;
 using commonctrltest::Shown;
 using skinningtest::kScrollGlyphSide;
@@ -277,8 +277,8 @@ TEST_F(ToolBarWnd, ADisabledButtonKeepsFortyPercentOfItselfOverTheBar) {
     const TColor barColour = SectionColours("BAR").Color;
     const TColor inside = AtButton(bar, kDisabledButton, kButtonWidth / 2, kButtonHeight / 2);
     const TColor border = AtButton(bar, kDisabledButton, kButtonWidth / 2, 1);
-    EXPECT_TRUE(Near(inside, Mixed(tool.Color, barColour, 0.4))) << std::hex << inside;
-    EXPECT_TRUE(Near(border, Mixed(tool.Border[0], barColour, 0.4))) << std::hex << border;
+    EXPECT_TRUE(Near(inside, Mix(tool.Color, barColour, 0.4))) << std::hex << inside;
+    EXPECT_TRUE(Near(border, Mix(tool.Border[0], barColour, 0.4))) << std::hex << border;
     Release(wrapper);
 }
 

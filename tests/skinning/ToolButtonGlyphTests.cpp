@@ -38,11 +38,7 @@ std::unique_ptr<TBitmap> Picture(TColor colour, TColor hole, bool alpha) {
 }
 
 // Each channel within 1: an opaque pixel blended by its alpha (x * 255 >> 8).
-bool Near(TColor a, TColor b) {
-    for (const int shift : {0, 8, 16})
-        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 1) return false;
-    return true;
-}
+using skinningtest::Near;
 
 class ToolButtonGlyph : public skinningtest::TSkinningTest {
 protected:

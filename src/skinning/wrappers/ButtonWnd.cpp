@@ -264,11 +264,11 @@ void TacBtnWnd::PrepareCache() {
     PrepareCacheBmp(*SkinData);
     TBitmap* cache = SkinData->FCacheBmp;
     if (cache->Width() != WndSize.cx || cache->Height() != WndSize.cy) cache->SetSize(WndSize.cx, WndSize.cy);
-    PaintCommonDataItem(*SkinData, parentBG, true, cache, WndPos, TRect{0, 0, WndSize.cx, WndSize.cy},
+    PaintCommonDataItem(*SkinData, parentBG, true, cache, TPoint{}, TRect{0, 0, WndSize.cx, WndSize.cy},
                         CurrentState());
     DrawCaption();
     DrawGlyph();
-    if (!IsWindowEnabled(CtrlHandle)) FadeDisabledImage(cache, parentBG, WndPos);
+    if (!IsWindowEnabled(CtrlHandle)) FadeDisabledImage(cache, parentBG, TPoint{});
     SkinData->BGChanged = false;
 }
 

@@ -7,7 +7,8 @@
 
 class TBitmap;
 
-// Fades Image (the control's, Pos its top-left corner in the parent) into the
-// parent's background: the parent's image at Pos plus its offset when it has
-// one, else its colour. Pixels of the key colour 0xFF00FF are left as they are.
+// Fades Image into the background under it: the background's image at its
+// offset (which for a parent's background already is the control's place in
+// it) moved by Pos when it has one, else its colour. Pixels of the key colour
+// 0xFF00FF are left as they are.
 void FadeDisabledImage(TBitmap* Image, const TCacheInfo& ParentBG, TPoint Pos);
