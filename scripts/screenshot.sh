@@ -30,7 +30,11 @@
 #             on the left, both with skinned bars, a multi-line edit in the form's
 #             corner scrolled half way both ways with the skin's size grip, and three
 #             panels over a gradient box whose backgrounds come from the background
-#             query (bordered, half transparent, transparent); then (in
+#             query (bordered, half transparent, transparent), under them push
+#             buttons (normal, default, disabled, hot, pressed), a group box of
+#             checked, unchecked and grayed check boxes and radios, two up-downs
+#             and a toolbar with images, a divider, a drop-down, a disabled button
+#             and a two-line text; then (in
 #             <output>-glow.png) the focused edit's glow as our window system
 #             composes the desktop (Xvfb's has no compositor for layered windows);
 #   labels: the extended labels and graphic buttons;

@@ -14,7 +14,14 @@
 //     background queries with its image, and three panels on it whose
 //     backgrounds come from that query: "PANEL_LOW" (its key-coloured corners
 //     show the gradient), "HALF" (half the gradient through) and "TRANSPARENT"
-//     (all of it).
+//     (all of it);
+//   - a row of push buttons (TacBtnWnd): normal, default, disabled, hot
+//     (under the pointer) and pressed;
+//   - a group box (TacGroupBoxWnd) with check boxes and radio buttons
+//     (TacCheckBoxWnd) checked, unchecked and grayed;
+//   - a vertical up-down of odd height and a horizontal one (TacSpinWnd);
+//   - a common toolbar (TacToolBarWnd): images, a divider, a whole-drop-down
+//     arrow, a disabled button and a text in two lines.
 // Once the form shows, the screen is saved as PNG. The desktop under Xvfb
 // does not compose windows, so layered windows are missing and no glow is
 // shown there; the glow of the focused TEdit is then shown with the layered
@@ -43,11 +50,16 @@
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/rtl/SystemModules.h"
 #include "platform/win/User.h"
+#include "platform/win/controls/CommonControlConstants.h"
 #include "platform/win/controls/ControlConstants.h"
+#include "platform/win/imagelist/ImageList.h"
 #include "platform/win/backend/qttest/OffscreenDesktop.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/Glow.h"
 #include "skinning/common/SkinningUnits.h"
+#include "skinning/wrappers/ButtonWnd.h"
+#include "skinning/wrappers/CheckBoxWnd.h"
+#include "skinning/wrappers/CommonCtrlWnd.h"
 #include "skinning/wrappers/EditWnd.h"
 #include "skins/SkinGraphicsValues.h"
 #include "skins/SkinBackgroundQueries.h"
@@ -62,6 +74,9 @@ constexpr int kMargin = 20;
 constexpr int kEditWidth = 280, kEditHeight = 30;
 constexpr int kBoxTop = 150, kBoxHeight = 190;
 constexpr int kPanelWidth = 180, kPanelHeight = 120;
+constexpr int kButtonsTop = kBoxTop + kBoxHeight + 15, kButtonWidth = 105, kButtonHeight = 30;
+constexpr int kGroupTop = kButtonsTop + kButtonHeight + 10, kGroupWidth = 330, kGroupHeight = 110;
+constexpr int kToolBarTop = kGroupTop + kGroupHeight + 10, kToolImageSide = 16;
 
 TsSkinManager* manager = nullptr;
 
@@ -171,6 +186,30 @@ void OfferLayeredWindows() {
     LayeredWindowsSupported = UpdateLayeredWindowEntry != nullptr;
 }
 
+// Three coloured squares for the toolbar's images.
+HIMAGELIST ToolImages() {
+    const HIMAGELIST images = ImageList_Create(kToolImageSide, kToolImageSide, ILC_COLOR24, 0, 3);
+    for (const TColor colour : {TColor(0x2060D0), TColor(0x30A040), TColor(0xC04080)}) {
+        TBitmap square;
+        square.SetPixelFormat(pf24bit);
+        square.SetSize(kToolImageSide, kToolImageSide);
+        square.Canvas()->Brush()->SetColor(colour);
+        square.Canvas()->FillRect(TRect{0, 0, kToolImageSide, kToolImageSide});
+        ImageList_Add(images, square.Handle(), nullptr);  // the list keeps a copy
+    }
+    return images;
+}
+
+TBBUTTON ToolButton(int id, int image, const char16_t* text, BYTE style = BTNS_BUTTON, BYTE state = TBSTATE_ENABLED) {
+    TBBUTTON button{};
+    button.iBitmap = image;
+    button.idCommand = id;
+    button.fsState = state;
+    button.fsStyle = style;
+    button.iString = text ? reinterpret_cast<INT_PTR>(text) : -1;
+    return button;
+}
+
 QString outputPath;
 
 } // namespace
@@ -197,7 +236,7 @@ int main(int argc, char** argv) {
 
     TForm* form = Application().CreateForm<TForm>();
     form->BeginLoading();
-    form->SetCaption(u"窗口皮肤：编辑框、列表框、皮肤滚动条与背景查询");
+    form->SetCaption(u"窗口皮肤：编辑框、列表框、滚动条、按钮、复选框、微调与工具栏");
     form->SetBounds(10, 10, 1000, 600);
     auto* edit = new TEdit(form);
     edit->SetBounds(kMargin, kMargin + 50, kEditWidth, kEditHeight);
@@ -238,6 +277,56 @@ int main(int argc, char** argv) {
                                ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL, 0,
                                TRect{right, kBoxTop, int(client.right), int(client.bottom)});
 
+    // Buttons, boxes, up-downs and a toolbar below the gradient box.
+    const auto control = [&](const char16_t* cls, const char16_t* text, DWORD style, const TRect& r) {
+        return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, r.Left, r.Top, r.Width(), r.Height(),
+                               parent, nullptr, nullptr, nullptr);
+    };
+    const struct {
+        const char16_t* caption;
+        DWORD style;
+    } buttonKinds[] = {{u"普通按钮", BS_PUSHBUTTON}, {u"默认按钮", BS_DEFPUSHBUTTON}, {u"禁用按钮", WS_DISABLED},
+                       {u"热按钮", BS_PUSHBUTTON}, {u"按下按钮", BS_PUSHBUTTON}};
+    std::vector<HWND> buttons;
+    for (int i = 0; i < 5; ++i) {
+        const int left = kMargin + i * (kButtonWidth + 10);
+        buttons.push_back(control(u"BUTTON", buttonKinds[i].caption, buttonKinds[i].style,
+                                  TRect{left, kButtonsTop, left + kButtonWidth, kButtonsTop + kButtonHeight}));
+    }
+    const HWND group = control(u"BUTTON", u"选项", BS_GROUPBOX | WS_CLIPSIBLINGS,
+                               TRect{kMargin, kGroupTop, kMargin + kGroupWidth, kGroupTop + kGroupHeight});
+    const struct {
+        const char16_t* caption;
+        DWORD style;
+        WPARAM check;
+    } boxKinds[] = {{u"已选中", BS_AUTOCHECKBOX, BST_CHECKED},          {u"未选中", BS_AUTOCHECKBOX, BST_UNCHECKED},
+                    {u"不确定", BS_AUTO3STATE, BST_INDETERMINATE},      {u"单选：已选", BS_AUTORADIOBUTTON, BST_CHECKED},
+                    {u"单选：未选", BS_AUTORADIOBUTTON, BST_UNCHECKED}, {u"单选：不确定", BS_RADIOBUTTON, BST_INDETERMINATE}};
+    std::vector<HWND> boxes;
+    for (int i = 0; i < 6; ++i) {
+        const int left = kMargin + 12 + (i / 3) * 160, top = kGroupTop + 24 + (i % 3) * 26;
+        boxes.push_back(control(u"BUTTON", boxKinds[i].caption, boxKinds[i].style, TRect{left, top, left + 150, top + 22}));
+        SendMessageW(boxes.back(), BM_SETCHECK, boxKinds[i].check, 0);
+    }
+    const int spinLeft = kMargin + kGroupWidth + 15;
+    const HWND upDown = control(u"msctls_updown32", u"", 0, TRect{spinLeft, kGroupTop + 10, spinLeft + 20, kGroupTop + 51});
+    const HWND sideways =
+        control(u"msctls_updown32", u"", UDS_HORZ, TRect{spinLeft + 35, kGroupTop + 20, spinLeft + 79, kGroupTop + 40});
+    const HWND toolBar = control(u"ToolbarWindow32", u"", CCS_NODIVIDER | CCS_NORESIZE | CCS_NOPARENTALIGN | TBSTYLE_FLAT,
+                                 TRect{kMargin, kToolBarTop, right - kMargin, kToolBarTop + 46});
+    const HIMAGELIST toolImages = ToolImages();
+    SendMessageW(toolBar, TB_SETBITMAPSIZE, 0, MAKELPARAM(kToolImageSide, kToolImageSide));
+    SendMessageW(toolBar, TB_SETIMAGELIST, 0, LPARAM(toolImages));
+    SendMessageW(toolBar, TB_SETBUTTONSIZE, 0, MAKELPARAM(88, 44));
+    std::vector<TBBUTTON> tools = {ToolButton(1, 0, u"打开"),
+                                   ToolButton(0, 8, nullptr, BTNS_SEP),
+                                   ToolButton(2, 1, u"保存"),
+                                   ToolButton(3, 2, u"导出", BTNS_WHOLEDROPDOWN),
+                                   ToolButton(4, I_IMAGENONE, u"禁用的按钮", BTNS_BUTTON, 0),
+                                   ToolButton(5, I_IMAGENONE, u"两行 的 按钮 文字 很长")};
+    SendMessageW(toolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    SendMessageW(toolBar, TB_ADDBUTTONSW, tools.size(), LPARAM(tools.data()));
+
     // The TEdit's skin data is its own, shared with its wrapper.
     TsCommonData editData(edit, true);
     editData.SetSkinSection(u"EDIT");
@@ -246,6 +335,12 @@ int main(int argc, char** argv) {
                                       new TacEditWnd(list, nullptr, manager, u"EDIT"),
                                       new TacEditWnd(leftBar, nullptr, manager, u"EDIT"),
                                       new TacEditWnd(memo, nullptr, manager, u"EDIT")};
+    for (const HWND button : buttons) wrappers.push_back(new TacBtnWnd(button, nullptr, manager));
+    wrappers.push_back(new TacGroupBoxWnd(group, nullptr, manager));
+    for (const HWND box : boxes) wrappers.push_back(new TacCheckBoxWnd(box, nullptr, manager));
+    wrappers.push_back(new TacSpinWnd(upDown, nullptr, manager, u"SPEEDBUTTON_SMALL"));
+    wrappers.push_back(new TacSpinWnd(sideways, nullptr, manager, u"UPDOWNBTN"));
+    wrappers.push_back(new TacToolBarWnd(toolBar, nullptr, manager, u"BAR"));
     ScrollHalfWay(memo, SB_VERT);
     ScrollHalfWay(memo, SB_HORZ);
     RefreshScrollBars(static_cast<TacScrollWnd*>(wrappers.back()), true);
@@ -257,7 +352,10 @@ int main(int argc, char** argv) {
         wrapper->SkinData->BGChanged = true;
         RedrawWindow(wrapper->CtrlHandle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
     }
+    // The fifth button held down.
+    SendMessageW(buttons[4], BM_SETSTATE, TRUE, 0);
     std::printf("edits, a list box, a left bar and a memo scrolled half way wrapped; three panels over a gradient box\n");
+    std::printf("buttons, a group box, check boxes and radios, two up-downs and a toolbar wrapped\n");
 
     // First the screen; then the glow, and what our window system composes;
     // then the wrappers are taken off before the windows go.
@@ -265,8 +363,18 @@ int main(int argc, char** argv) {
     TTimer grab(nullptr);
     grab.SetInterval(800);
     grab.SetOnTimer([&](TObject*) {
-        if (step++ == 0) {
-            if (!SaveScreen(outputPath)) result = 1;
+        if (step == 0) {
+            // The fourth button under the pointer, once the form has settled
+            // where the desktop's pointer is.
+            ++step;
+            RECT hot{};
+            GetWindowRect(buttons[3], &hot);
+            SetCursorPos((hot.left + hot.right) / 2, (hot.top + hot.bottom) / 2);
+            manager->SetActiveControl(buttons[3]);
+            return;
+        }
+        if (step++ == 1) {
+                    if (!SaveScreen(outputPath)) result = 1;
             OfferLayeredWindows();
             RECT r{};
             GetWindowRect(edit->Handle(), &r);
@@ -282,7 +390,10 @@ int main(int argc, char** argv) {
         std::printf("%s %s\n", written ? "composed" : "could not compose", composite.toLocal8Bit().constData());
         if (!written) result = 1;
         HideGlow(glow);
+        manager->SetActiveControl(nullptr);
         for (TacMainWnd*& wrapper : wrappers) DetachWnd(wrapper->CtrlHandle, true, false, wrapper);
+        SendMessageW(toolBar, TB_SETIMAGELIST, 0, 0);
+        ImageList_Destroy(toolImages);
         Application().Terminate();
     });
     Application().Run();
