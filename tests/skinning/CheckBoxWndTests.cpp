@@ -60,32 +60,7 @@ std::vector<TColor> Shown(HWND window) {
 using skinningtest::Mix;
 using skinningtest::Near;
 
-// A memory DC over a Width x Height bitmap, filled with Fill.
-class TMemoryDC {
-public:
-    TMemoryDC(int width, int height, TColor fill) {
-        const HDC screen = GetDC(nullptr);
-        dc_ = CreateCompatibleDC(screen);
-        bitmap_ = CreateCompatibleBitmap(screen, width, height);
-        ReleaseDC(nullptr, screen);
-        old_ = SelectObject(dc_, ToGdiObject(bitmap_));
-        const HBRUSH brush = CreateSolidBrush(COLORREF(fill));
-        const RECT all{0, 0, width, height};
-        FillRect(dc_, &all, brush);
-        DeleteObject(ToGdiObject(brush));
-    }
-    ~TMemoryDC() {
-        SelectObject(dc_, old_);
-        DeleteObject(ToGdiObject(bitmap_));
-        DeleteDC(dc_);
-    }
-    HDC Handle() const { return dc_; }
-
-private:
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-};
+using skinningtest::TMemoryDC;
 
 // A form with a push button that takes the focus away from the boxes.
 class CheckBoxWnd : public skinningtest::TSkinningTest {

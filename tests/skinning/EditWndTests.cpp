@@ -131,28 +131,7 @@ void ExpectFrameFromCache(HWND window, TacEditWnd* wrapper) {
         }
 }
 
-// A memory DC over a Width x Height bitmap.
-class TMemoryDC {
-public:
-    TMemoryDC(int width, int height) {
-        const HDC screen = GetDC(nullptr);
-        dc_ = CreateCompatibleDC(screen);
-        bitmap_ = CreateCompatibleBitmap(screen, width, height);
-        ReleaseDC(nullptr, screen);
-        old_ = SelectObject(dc_, ToGdiObject(bitmap_));
-    }
-    ~TMemoryDC() {
-        SelectObject(dc_, old_);
-        DeleteObject(ToGdiObject(bitmap_));
-        DeleteDC(dc_);
-    }
-    HDC Handle() const { return dc_; }
-
-private:
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-};
+using skinningtest::TMemoryDC;
 
 // A form showing the four windows; the raw ones under a spy procedure.
 class EditWnd : public skinningtest::TSkinningTest {

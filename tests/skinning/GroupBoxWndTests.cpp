@@ -48,32 +48,6 @@ std::vector<TColor> Shown(HWND window) {
     return colours;
 }
 
-// A memory DC over a Width x Height bitmap filled with kMarker.
-class TMarkedDC {
-public:
-    TMarkedDC(int width, int height) {
-        const HDC screen = GetDC(nullptr);
-        dc_ = CreateCompatibleDC(screen);
-        bitmap_ = CreateCompatibleBitmap(screen, width, height);
-        ReleaseDC(nullptr, screen);
-        old_ = SelectObject(dc_, ToGdiObject(bitmap_));
-        const HBRUSH brush = CreateSolidBrush(COLORREF(kMarker));
-        const RECT all{0, 0, width, height};
-        FillRect(dc_, &all, brush);
-        DeleteObject(ToGdiObject(brush));
-    }
-    ~TMarkedDC() {
-        SelectObject(dc_, old_);
-        DeleteObject(ToGdiObject(bitmap_));
-        DeleteDC(dc_);
-    }
-    HDC Handle() const { return dc_; }
-
-private:
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-};
 
 class GroupBoxWnd : public skinningtest::TSkinningTest {
 protected:
@@ -213,7 +187,7 @@ TEST_F(GroupBoxWnd, AnEraseWithTheDCInBothParametersCopiesTheCacheIntoIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TMarkedDC dc(kBoxWidth, kBoxHeight);
+        skinningtest::TMemoryDC dc(kBoxWidth, kBoxHeight, kMarker);
         if (c.stale) {
             wrapper->SkinData->BGChanged = true;
             wrapper->SkinData->FCacheBmp->SetSize(1, 1);
@@ -243,7 +217,7 @@ TEST_F(GroupBoxWnd, ThePaintLeavesOutTheChildrenAndOfAChildGroupBoxAllButItsInte
     const int innerCaption = CaptionHeight(inner);
     ASSERT_GT(innerCaption, 6);
 
-    TMarkedDC dc(kBoxWidth, kBoxHeight);
+    skinningtest::TMemoryDC dc(kBoxWidth, kBoxHeight, kMarker);
     SendMessageW(window, WM_PAINT, WPARAM(dc.Handle()), 1);
     const struct {
         const char* name;
@@ -318,7 +292,7 @@ TEST_F(GroupBoxWnd, PrintingRendersTheWholeBoxIntoTheGivenDC) {
     const HWND window = Raw(u"分组", 10, 10);
     TacGroupBoxWnd* wrapper = Wrap(window);
     const std::vector<TColor> shown = Shown(window);
-    TMarkedDC dc(kBoxWidth, kBoxHeight);
+    skinningtest::TMemoryDC dc(kBoxWidth, kBoxHeight, kMarker);
     SendMessageW(window, WM_PRINT, WPARAM(dc.Handle()), PRF_CLIENT | PRF_NONCLIENT);
     int differing = 0;
     for (int y = 0; y < kBoxHeight; ++y)
@@ -337,7 +311,7 @@ TEST_F(GroupBoxWnd, InADialogTheBoxPaintsItselfAndTheWrapperOnlyItsFrame) {
     InvalidateRect(window, nullptr, TRUE);
     UpdateWindow(window);
     EXPECT_EQ(own.Count(WM_PAINT), 1) << "the box's own painting";
-    TMarkedDC dc(kBoxWidth, kBoxHeight);
+    skinningtest::TMemoryDC dc(kBoxWidth, kBoxHeight, kMarker);
     own.messages.clear();
     SendMessageW(window, WM_ERASEBKGND, WPARAM(dc.Handle()), LPARAM(dc.Handle()));
     EXPECT_EQ(own.Count(WM_ERASEBKGND), 1);

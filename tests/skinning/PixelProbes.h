@@ -39,6 +39,36 @@ inline TColor WindowPixel(HWND window, int x, int y) {
     return TColor((argb >> 16 & 0xFF) | (argb & 0xFF00) | (argb & 0xFF) << 16);
 }
 
+// A memory DC over a Width x Height bitmap of the screen's kind, filled with
+// Fill (black unless given).
+class TMemoryDC {
+public:
+    TMemoryDC(int width, int height, TColor fill = 0) {
+        const HDC screen = GetDC(nullptr);
+        dc_ = CreateCompatibleDC(screen);
+        bitmap_ = CreateCompatibleBitmap(screen, width, height);
+        ReleaseDC(nullptr, screen);
+        old_ = SelectObject(dc_, ToGdiObject(bitmap_));
+        const HBRUSH brush = CreateSolidBrush(COLORREF(fill));
+        const RECT all{0, 0, width, height};
+        FillRect(dc_, &all, brush);
+        DeleteObject(ToGdiObject(brush));
+    }
+    ~TMemoryDC() {
+        SelectObject(dc_, old_);
+        DeleteObject(ToGdiObject(bitmap_));
+        DeleteDC(dc_);
+    }
+    TMemoryDC(const TMemoryDC&) = delete;
+    TMemoryDC& operator=(const TMemoryDC&) = delete;
+    HDC Handle() const { return dc_; }
+
+private:
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+};
+
 // Per channel round(F * A + (1 - F) * B): A seen through B at the weight F.
 inline TColor Mix(TColor a, TColor b, double f) {
     TColor out = 0;
