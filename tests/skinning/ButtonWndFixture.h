@@ -57,16 +57,7 @@ inline constexpr int kImageSide = 16;
 
 using skinningtest::Mix;
 
-// What the desktop shows of the window, row by row.
-inline std::vector<TColor> Shown(HWND window) {
-    RedrawWindow(GetAncestor(window, GA_ROOT), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    RECT r{};
-    GetWindowRect(window, &r);
-    std::vector<TColor> colours;
-    for (const uint32_t argb : ComposeDesktop(r).pixels)
-        colours.push_back(TColor((argb >> 16 & 0xFF) | (argb & 0xFF00) | (argb & 0xFF) << 16));
-    return colours;
-}
+using skinningtest::Shown;
 
 class ButtonWndTest : public skinningtest::TSkinningTest {
 protected:

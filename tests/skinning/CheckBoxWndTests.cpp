@@ -46,16 +46,7 @@ constexpr int kBoxWidth = 200, kBoxHeight = 24;
 constexpr int kGlyphTop = (kBoxHeight - kCheckGlyphSide) / 2;
 constexpr int kGlyphMiddle = kCheckGlyphSide / 2;
 
-// What the desktop shows of the window, row by row.
-std::vector<TColor> Shown(HWND window) {
-    RedrawWindow(GetAncestor(window, GA_ROOT), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    RECT r{};
-    GetWindowRect(window, &r);
-    std::vector<TColor> colours;
-    for (const uint32_t argb : ComposeDesktop(r).pixels)
-        colours.push_back(TColor((argb >> 16 & 0xFF) | (argb & 0xFF00) | (argb & 0xFF) << 16));
-    return colours;
-}
+using skinningtest::Shown;
 
 using skinningtest::Mix;
 using skinningtest::Near;

@@ -114,16 +114,7 @@ protected:
     TBackdrop* backdrop_ = nullptr;
 };
 
-// What the desktop shows of the window, row by row.
-inline std::vector<TColor> Shown(HWND window) {
-    RedrawWindow(GetAncestor(window, GA_ROOT), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    RECT r{};
-    GetWindowRect(window, &r);
-    std::vector<TColor> colours;
-    for (const uint32_t argb : ComposeDesktop(r).pixels)
-        colours.push_back(TColor((argb >> 16 & 0xFF) | (argb & 0xFF00) | (argb & 0xFF) << 16));
-    return colours;
-}
+using skinningtest::Shown;
 
 // One pixel of Shown(window), Width the window's width.
 inline TColor ShownAt(const std::vector<TColor>& shown, int width, int x, int y) {

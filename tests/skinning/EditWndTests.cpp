@@ -99,16 +99,7 @@ const char* KindName(TKind kind) {
 // The owner's colours before wrapping: none of them a skin colour.
 constexpr TColor kOwnColor = 0x123456, kOwnFontColor = 0x654321, kOwnFocusColor = 0x0F1E2D;
 
-// What the desktop shows of the window, row by row, as TColor.
-std::vector<TColor> Shown(HWND window) {
-    RedrawWindow(GetAncestor(window, GA_ROOT), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    RECT r{};
-    GetWindowRect(window, &r);
-    std::vector<TColor> colours;
-    for (const uint32_t argb : ComposeDesktop(r).pixels)
-        colours.push_back(TColor((argb >> 16 & 0xFF) | (argb & 0xFF00) | (argb & 0xFF) << 16));
-    return colours;
-}
+using skinningtest::Shown;
 
 // The frame's strips, as wide as the client edge, show the cached border
 // image, which has the window's size.

@@ -38,15 +38,7 @@ using skinningtest::TRecordingProc;
 constexpr int kBoxWidth = 220, kBoxHeight = 140;
 constexpr TColor kMarker = 0x00A0B0C0;
 
-std::vector<TColor> Shown(HWND window) {
-    RedrawWindow(GetAncestor(window, GA_ROOT), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    RECT r{};
-    GetWindowRect(window, &r);
-    std::vector<TColor> colours;
-    for (const uint32_t argb : ComposeDesktop(r).pixels)
-        colours.push_back(TColor((argb >> 16 & 0xFF) | (argb & 0xFF00) | (argb & 0xFF) << 16));
-    return colours;
-}
+using skinningtest::Shown;
 
 
 class GroupBoxWnd : public skinningtest::TSkinningTest {

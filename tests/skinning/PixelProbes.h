@@ -5,6 +5,8 @@
 //
 //   EXPECT_EQ(skinningtest::WindowPixel(edit, 1, 1), SectionColours("EDIT").Border[0]);
 
+#include <vector>
+
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/graphics/Bitmap.h"
@@ -37,6 +39,18 @@ inline TColor WindowPixel(HWND window, int x, int y) {
     const TDesktopImage image = ComposeDesktop(RECT{sx, sy, sx + 1, sy + 1});
     const uint32_t argb = image.Pixel(sx, sy);
     return TColor((argb >> 16 & 0xFF) | (argb & 0xFF00) | (argb & 0xFF) << 16);
+}
+
+// What the desktop shows of the window, row by row, after the window's
+// top-level window and its children have painted what they had pending.
+inline std::vector<TColor> Shown(HWND window) {
+    RedrawWindow(GetAncestor(window, GA_ROOT), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT r{};
+    GetWindowRect(window, &r);
+    std::vector<TColor> colours;
+    for (const uint32_t argb : ComposeDesktop(r).pixels)
+        colours.push_back(TColor((argb >> 16 & 0xFF) | (argb & 0xFF00) | (argb & 0xFF) << 16));
+    return colours;
 }
 
 // A memory DC over a Width x Height bitmap of the screen's kind, filled with
