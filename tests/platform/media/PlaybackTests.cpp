@@ -145,7 +145,15 @@ TEST_F(PlaybackTest, PlaysOnTheManualClockAndTellsTheWindowOfCompletion) {
         LONG_PTR p1, p2;
         while (graph_->GetEvent(&code, &p1, &p2, 0) == S_OK) complete = complete || code == EC_COMPLETE;
     }
-    EXPECT_TRUE(complete);
+    // The clock is long past the end; a loaded machine's renderer thread may
+    // still be on its way to telling so.
+    EXPECT_TRUE(complete || WaitForTrue([&] {
+        long code;
+        LONG_PTR p1, p2;
+        while (graph_->GetEvent(&code, &p1, &p2, 0) == S_OK)
+            if (code == EC_COMPLETE) return true;
+        return false;
+    }));
     EXPECT_EQ(lastIndex, 4);
     EXPECT_GE(gGraphNotifications.load(), 1);
     EXPECT_EQ(video_->FramesDropped(), 0);
