@@ -5,6 +5,7 @@
 #include "engine/AVPointers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <future>
 #include <mutex>
@@ -77,7 +78,17 @@ TEST_F(PreviewPlaybackTest, TheSecondFrameOfASoundPacketFollowsTheFirst) {
     std::lock_guard lock(clocksMutex);
     ASSERT_GT(clocks.size(), 15u);
     constexpr double kFrameSeconds = 1152.0 / 44100;
-    for (size_t j = 0; j < clocks.size(); ++j) EXPECT_NEAR(clocks[j], double(2 * j) * kFrameSeconds, 1e-6) << j;
+    // A loaded machine may starve the sound device, which then plays a block
+    // of silence that moves the clock on: beyond the two frames of every
+    // packet before, the clock may only stand whole blocks further (a lost or
+    // doubled frame is not a whole number of them).
+    constexpr double kSilenceSeconds = double(TBCPushPinWav::kSilenceBytes) / kPreviewByteRate;
+    for (size_t j = 0; j < clocks.size(); ++j) {
+        const double beyond = clocks[j] - double(2 * j) * kFrameSeconds;
+        const double blocks = std::round(beyond / kSilenceSeconds);
+        EXPECT_GE(blocks, 0) << j;
+        EXPECT_NEAR(beyond, blocks * kSilenceSeconds, 1e-6) << j;
+    }
 }
 
 TEST_F(PreviewPlaybackTest, StreamsStartingLateStartAtZeroTogether) {
