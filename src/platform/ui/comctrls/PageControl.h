@@ -6,11 +6,13 @@
 // the active page.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/ui/Events.h"
 #include "platform/ui/WinControl.h"
 
+class TCanvas;
 class TCustomImageList;
 class TPageControl;
 
@@ -44,6 +46,9 @@ private:
 };
 
 using TTabChangingEvent = std::function<void(TObject* sender, bool& allowChange)>;
+// Draws the contents of tab TabIndex in Rect on the control's Canvas; Active
+// for the selected tab.
+using TDrawTabEvent = std::function<void(TPageControl* control, int tabIndex, const TRect& rect, bool active)>;
 
 class TPageControl : public TWinControl {
     RTL_CLASS(TPageControl, TWinControl);
@@ -67,8 +72,16 @@ public:
     // Moves to the next sheet with a tab as the user does: OnChanging may refuse.
     void SelectNextPage(bool goForward, bool checkTabVisible = true);
 
+    // Owner-drawn tabs: the window draws each tab's edge, DrawTab its
+    // contents on Canvas (OnDrawTab, or only the control's brush without it).
+    bool OwnerDraw() const noexcept { return ownerDraw_; }
+    void SetOwnerDraw(bool value);
+    // Holds the tab control's DC only while a tab is drawn.
+    TCanvas* Canvas() const noexcept { return canvas_.get(); }
+
     TTabChangingEvent OnChanging;
     TNotifyEvent OnChange;
+    TDrawTabEvent OnDrawTab;
 
 protected:
     void CreateParams(TCreateParams& params) override;
@@ -77,6 +90,7 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
     virtual bool CanChange();
     virtual void Change();
+    virtual void DrawTab(int tabIndex, const TRect& rect, bool active);
 
 private:
     friend class TTabSheet;
@@ -88,8 +102,11 @@ private:
     TTabSheet* PageForTab(int tabIndex) const;
     void CNNotify(TMessage& m);
     void CMDialogKey(TMessage& m);
+    void CNDrawItem(TMessage& m);
 
     std::vector<TTabSheet*> pages_;
     TTabSheet* activePage_ = nullptr;
     TCustomImageList* images_ = nullptr;
+    bool ownerDraw_ = false;
+    std::unique_ptr<TCanvas> canvas_;
 };
