@@ -20,7 +20,10 @@ RTL_PUBLISHED(TPageControl, c) {
     c.Property("OnChange", &TPageControl::OnChange, &TPageControl::OnChange);
     c.Property("OnChanging", &TPageControl::OnChanging, &TPageControl::OnChanging);
     c.Property("OnDrawTab", &TPageControl::OnDrawTab, &TPageControl::OnDrawTab);
+    c.Property("MultiLine", &TPageControl::MultiLine, &TPageControl::SetMultiLine).Default(false);
     c.Property("OwnerDraw", &TPageControl::OwnerDraw, &TPageControl::SetOwnerDraw).Default(false);
+    c.Property("Style", &TPageControl::Style, &TPageControl::SetStyle).Default(tsTabs);
+    c.Property("TabPosition", &TPageControl::TabPosition, &TPageControl::SetTabPosition).Default(tpTop);
 }
 
 // --- TTabSheet ---------------------------------------------------------------------------
@@ -105,6 +108,30 @@ void TPageControl::CreateParams(TCreateParams& params) {
     CreateSubClass(params, u"SysTabControl32");
     params.Style |= TCS_TABS | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     if (ownerDraw_) params.Style |= TCS_OWNERDRAWFIXED;
+    if (multiLine_) params.Style |= TCS_MULTILINE;
+    if (tabPosition_ == tpBottom) params.Style |= TCS_BOTTOM;
+    if (tabPosition_ == tpLeft || tabPosition_ == tpRight) params.Style |= TCS_VERTICAL | TCS_MULTILINE;
+    if (tabPosition_ == tpRight) params.Style |= TCS_RIGHT;
+    if (style_ == tsButtons) params.Style |= TCS_BUTTONS;
+    if (style_ == tsFlatButtons) params.Style |= TCS_BUTTONS | TCS_FLATBUTTONS;
+}
+
+void TPageControl::SetTabPosition(TTabPosition value) {
+    if (tabPosition_ == value) return;
+    tabPosition_ = value;
+    RecreateWnd();
+}
+
+void TPageControl::SetStyle(TTabStyle value) {
+    if (style_ == value) return;
+    style_ = value;
+    RecreateWnd();
+}
+
+void TPageControl::SetMultiLine(bool value) {
+    if (multiLine_ == value) return;
+    multiLine_ = value;
+    RecreateWnd();
 }
 
 void TPageControl::SetOwnerDraw(bool value) {

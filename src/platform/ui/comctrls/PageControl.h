@@ -45,6 +45,14 @@ private:
     int imageIndex_ = -1;
 };
 
+// The edge the tabs stand on, and how they look.
+enum class TTabPosition { tpTop, tpBottom, tpLeft, tpRight };
+using enum TTabPosition;
+RTL_ENUM(TTabPosition, tpTop, tpBottom, tpLeft, tpRight);
+enum class TTabStyle { tsTabs, tsButtons, tsFlatButtons };
+using enum TTabStyle;
+RTL_ENUM(TTabStyle, tsTabs, tsButtons, tsFlatButtons);
+
 using TTabChangingEvent = std::function<void(TObject* sender, bool& allowChange)>;
 // Draws the contents of tab TabIndex in Rect on the control's Canvas; Active
 // for the selected tab.
@@ -71,6 +79,15 @@ public:
     TTabSheet* FindNextPage(TTabSheet* current, bool goForward, bool checkTabVisible) const;
     // Moves to the next sheet with a tab as the user does: OnChanging may refuse.
     void SelectNextPage(bool goForward, bool checkTabVisible = true);
+
+    // Each of these makes a new window (the sheets and the active one stay);
+    // tabs on the left or right are always in rows.
+    TTabPosition TabPosition() const noexcept { return tabPosition_; }
+    void SetTabPosition(TTabPosition value);
+    TTabStyle Style() const noexcept { return style_; }
+    void SetStyle(TTabStyle value);
+    bool MultiLine() const noexcept { return multiLine_; }
+    void SetMultiLine(bool value);
 
     // Owner-drawn tabs: the window draws each tab's edge, DrawTab its
     // contents on Canvas (OnDrawTab, or only the control's brush without it).
@@ -107,6 +124,9 @@ private:
     std::vector<TTabSheet*> pages_;
     TTabSheet* activePage_ = nullptr;
     TCustomImageList* images_ = nullptr;
+    TTabPosition tabPosition_ = tpTop;
+    TTabStyle style_ = tsTabs;
+    bool multiLine_ = false;
     bool ownerDraw_ = false;
     std::unique_ptr<TCanvas> canvas_;
 };

@@ -126,9 +126,11 @@ void TTabControlWindow::LayoutRows(const std::vector<int>& widths) {
     if (selected_ >= 0)
         selectedLine = int(std::upper_bound(starts.begin(), starts.end(), size_t(selected_)) - starts.begin()) - 1;
     rows_ = std::clamp((depth - kRowTop) / std::max(1, rowHeight_), 1, std::max(1, lines));
-    for (int place = lines - rows_; place < lines; ++place) {
+    // Without tabs the control keeps one empty row.
+    const int shown = std::min(rows_, lines);
+    for (int place = lines - shown; place < lines; ++place) {
         const int line = (selectedLine + 1 + place) % lines;
-        const int v = kRowTop + (place - (lines - rows_)) * rowHeight_;
+        const int v = kRowTop + (place - (lines - shown)) * rowHeight_;
         const size_t end = line + 1 < lines ? starts[size_t(line + 1)] : widths.size();
         int u = kFirstTab;
         for (size_t i = starts[size_t(line)]; i < end; ++i) {

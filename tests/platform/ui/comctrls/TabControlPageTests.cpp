@@ -221,5 +221,38 @@ TEST_F(PageControlTest, AnOwnerDrawnPageControlDrawsItsTabsThroughOnDrawTab) {
     EXPECT_FALSE(GetWindowLongPtrW(pages->Handle(), GWL_STYLE) & TCS_OWNERDRAWFIXED);
 }
 
+TEST_F(PageControlTest, TabPositionStyleAndMultiLineMakeAWindowOfThatStyleAndTheSheetFollowsTheDisplayArea) {
+    struct TCase {
+        const char* name;
+        TTabPosition position;
+        TTabStyle style;
+        bool multiLine;
+        DWORD windowStyle;
+    };
+    for (const TCase& c :
+         {TCase{"bottom", tpBottom, tsTabs, false, TCS_BOTTOM}, TCase{"left", tpLeft, tsTabs, false, TCS_VERTICAL},
+          TCase{"right", tpRight, tsButtons, false, TCS_VERTICAL | TCS_RIGHT | TCS_BUTTONS},
+          TCase{"top", tpTop, tsFlatButtons, true, TCS_MULTILINE | TCS_BUTTONS | TCS_FLATBUTTONS}}) {
+        SCOPED_TRACE(c.name);
+        pages->SetMultiLine(c.multiLine);
+        pages->SetStyle(c.style);
+        pages->SetTabPosition(c.position);
+        PumpMessages();
+        EXPECT_EQ(pages->TabPosition(), c.position);
+        const DWORD style = DWORD(GetWindowLongPtrW(pages->Handle(), GWL_STYLE));
+        EXPECT_EQ(style & (TCS_BOTTOM | TCS_VERTICAL | TCS_BUTTONS | TCS_FLATBUTTONS), c.windowStyle & ~TCS_MULTILINE);
+        EXPECT_EQ((style & TCS_MULTILINE) != 0, c.multiLine || c.position == tpLeft || c.position == tpRight);
+        EXPECT_EQ(TabCount(), 2);
+        EXPECT_EQ(CurSel(), 0);
+        const TRect display = DisplayArea();
+        EXPECT_EQ(sheets[1]->BoundsRect(), display) << "the active sheet fills the display area";
+        const int tabSide = c.position == tpTop      ? display.Top
+                            : c.position == tpBottom ? pages->Height() - display.Bottom
+                            : c.position == tpLeft   ? display.Left
+                                                     : pages->Width() - display.Right;
+        EXPECT_GT(tabSide, 10) << "room for the tabs on their edge";
+    }
+}
+
 } // namespace
 

@@ -409,6 +409,19 @@ TEST_F(TabControlTest, MultiLineTabsWrapIntoRowsWithTheSelectedRowNextToTheDispl
     }
 }
 
+TEST_F(TabControlTest, TabsInRowsWithoutAnyTabKeepOneEmptyRow) {
+    for (DWORD style : {DWORD(TCS_MULTILINE), DWORD(TCS_VERTICAL | TCS_RIGHT)}) {
+        Recreate(style);
+        EXPECT_EQ(Rows(), 1) << style;
+        const RECT display = Adjusted(FALSE, RECT{0, 0, 300, 200});
+        EXPECT_EQ(style & TCS_VERTICAL ? 300 - display.right : display.top, 28) << style;
+        EXPECT_EQ(Pixel(150, 100), Face());
+        Insert(0, u"ab");
+        SendMessageW(tabs_, TCM_DELETEITEM, 0, 0);
+        EXPECT_EQ(Rows(), 1) << style;
+    }
+}
+
 TEST_F(TabControlTest, RowsTheControlHasNoRoomForLeaveTheirTabsWithoutARectangle) {
     Recreate(TCS_MULTILINE, 300, 40); // room for one row of 22
     for (int i = 0; i < 8; ++i) Insert(i, u"abcdef");
@@ -495,6 +508,14 @@ TEST_F(TabControlTest, OwnerDrawnTabsAskTheParentToDrawEachTab) {
         EXPECT_LT(item.rcItem.left, item.rcItem.right);
     }
     EXPECT_NE(Pixel(first.left, (first.top + first.bottom) / 2), PixelOf(red) & 0xFFFFFF) << "the edge is the control's";
+}
+
+TEST_F(TabControlTest, AChangedStyleMovesTheTabs) {
+    Insert(0, u"ab");
+    EXPECT_EQ(ItemRect(0).top, 2);
+    SetWindowLongPtrW(tabs_, GWL_STYLE, GetWindowLongPtrW(tabs_, GWL_STYLE) | TCS_BOTTOM);
+    EXPECT_EQ(ItemRect(0).bottom, 198);
+    EXPECT_EQ(Adjusted(FALSE, RECT{0, 0, 300, 200}).bottom, 200 - 28);
 }
 
 } // namespace
