@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/Canvas.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/graphics/ImageList.h"
 #include "platform/win/User.h"
@@ -18,6 +19,11 @@ RTL_PUBLISHED(TPageControl, c) {
     c.Property("Images", &TPageControl::Images, &TPageControl::SetImages);
     c.Property("OnChange", &TPageControl::OnChange, &TPageControl::OnChange);
     c.Property("OnChanging", &TPageControl::OnChanging, &TPageControl::OnChanging);
+    c.Property("OnDrawTab", &TPageControl::OnDrawTab, &TPageControl::OnDrawTab);
+    c.Property("MultiLine", &TPageControl::MultiLine, &TPageControl::SetMultiLine).Default(false);
+    c.Property("OwnerDraw", &TPageControl::OwnerDraw, &TPageControl::SetOwnerDraw).Default(false);
+    c.Property("Style", &TPageControl::Style, &TPageControl::SetStyle).Default(tsTabs);
+    c.Property("TabPosition", &TPageControl::TabPosition, &TPageControl::SetTabPosition).Default(tpTop);
 }
 
 // --- TTabSheet ---------------------------------------------------------------------------
@@ -81,9 +87,10 @@ void TTabSheet::CMTextChanged(TMessage& m) {
 UI_MESSAGE_MAP(TPageControl, t) {
     t.On<&TPageControl::CNNotify>(CN_NOTIFY);
     t.On<&TPageControl::CMDialogKey>(CM_DIALOGKEY);
+    t.On<&TPageControl::CNDrawItem>(CN_DRAWITEM);
 }
 
-TPageControl::TPageControl(TComponent* owner) : TWinControl(owner) {
+TPageControl::TPageControl(TComponent* owner) : TWinControl(owner), canvas_(std::make_unique<TCanvas>()) {
     SetControlStyle({csDoubleClicks, csOpaque});
     SetBounds(0, 0, 289, 193);
     SetTabStop(true);
@@ -100,6 +107,55 @@ void TPageControl::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
     CreateSubClass(params, u"SysTabControl32");
     params.Style |= TCS_TABS | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    if (ownerDraw_) params.Style |= TCS_OWNERDRAWFIXED;
+    if (multiLine_) params.Style |= TCS_MULTILINE;
+    if (tabPosition_ == tpBottom) params.Style |= TCS_BOTTOM;
+    if (tabPosition_ == tpLeft || tabPosition_ == tpRight) params.Style |= TCS_VERTICAL | TCS_MULTILINE;
+    if (tabPosition_ == tpRight) params.Style |= TCS_RIGHT;
+    if (style_ == tsButtons) params.Style |= TCS_BUTTONS;
+    if (style_ == tsFlatButtons) params.Style |= TCS_BUTTONS | TCS_FLATBUTTONS;
+}
+
+void TPageControl::SetTabPosition(TTabPosition value) {
+    if (tabPosition_ == value) return;
+    tabPosition_ = value;
+    RecreateWnd();
+}
+
+void TPageControl::SetStyle(TTabStyle value) {
+    if (style_ == value) return;
+    style_ = value;
+    RecreateWnd();
+}
+
+void TPageControl::SetMultiLine(bool value) {
+    if (multiLine_ == value) return;
+    multiLine_ = value;
+    RecreateWnd();
+}
+
+void TPageControl::SetOwnerDraw(bool value) {
+    if (ownerDraw_ == value) return;
+    ownerDraw_ = value;
+    RecreateWnd();
+}
+
+void TPageControl::DrawTab(int tabIndex, const TRect& rect, bool active) {
+    if (OnDrawTab)
+        OnDrawTab(this, tabIndex, rect, active);
+    else
+        canvas_->FillRect(rect);
+}
+
+void TPageControl::CNDrawItem(TMessage& m) {
+    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(m.LParam);
+    canvas_->SetHandle(item->hDC);
+    canvas_->Font()->Assign(Font());
+    canvas_->Brush()->Assign(Brush());
+    DrawTab(int(item->itemID), TRect{item->rcItem.left, item->rcItem.top, item->rcItem.right, item->rcItem.bottom},
+            (item->itemState & ODS_SELECTED) != 0);
+    canvas_->SetHandle(nullptr);
+    m.Result = TRUE;
 }
 
 void TPageControl::CreateWnd() {

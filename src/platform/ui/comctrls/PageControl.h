@@ -6,11 +6,13 @@
 // the active page.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/ui/Events.h"
 #include "platform/ui/WinControl.h"
 
+class TCanvas;
 class TCustomImageList;
 class TPageControl;
 
@@ -43,7 +45,18 @@ private:
     int imageIndex_ = -1;
 };
 
+// The edge the tabs stand on, and how they look.
+enum class TTabPosition { tpTop, tpBottom, tpLeft, tpRight };
+using enum TTabPosition;
+RTL_ENUM(TTabPosition, tpTop, tpBottom, tpLeft, tpRight);
+enum class TTabStyle { tsTabs, tsButtons, tsFlatButtons };
+using enum TTabStyle;
+RTL_ENUM(TTabStyle, tsTabs, tsButtons, tsFlatButtons);
+
 using TTabChangingEvent = std::function<void(TObject* sender, bool& allowChange)>;
+// Draws the contents of tab TabIndex in Rect on the control's Canvas; Active
+// for the selected tab.
+using TDrawTabEvent = std::function<void(TPageControl* control, int tabIndex, const TRect& rect, bool active)>;
 
 class TPageControl : public TWinControl {
     RTL_CLASS(TPageControl, TWinControl);
@@ -67,8 +80,25 @@ public:
     // Moves to the next sheet with a tab as the user does: OnChanging may refuse.
     void SelectNextPage(bool goForward, bool checkTabVisible = true);
 
+    // Each of these makes a new window (the sheets and the active one stay);
+    // tabs on the left or right are always in rows.
+    TTabPosition TabPosition() const noexcept { return tabPosition_; }
+    void SetTabPosition(TTabPosition value);
+    TTabStyle Style() const noexcept { return style_; }
+    void SetStyle(TTabStyle value);
+    bool MultiLine() const noexcept { return multiLine_; }
+    void SetMultiLine(bool value);
+
+    // Owner-drawn tabs: the window draws each tab's edge, DrawTab its
+    // contents on Canvas (OnDrawTab, or only the control's brush without it).
+    bool OwnerDraw() const noexcept { return ownerDraw_; }
+    void SetOwnerDraw(bool value);
+    // Holds the tab control's DC only while a tab is drawn.
+    TCanvas* Canvas() const noexcept { return canvas_.get(); }
+
     TTabChangingEvent OnChanging;
     TNotifyEvent OnChange;
+    TDrawTabEvent OnDrawTab;
 
 protected:
     void CreateParams(TCreateParams& params) override;
@@ -77,6 +107,7 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
     virtual bool CanChange();
     virtual void Change();
+    virtual void DrawTab(int tabIndex, const TRect& rect, bool active);
 
 private:
     friend class TTabSheet;
@@ -88,8 +119,14 @@ private:
     TTabSheet* PageForTab(int tabIndex) const;
     void CNNotify(TMessage& m);
     void CMDialogKey(TMessage& m);
+    void CNDrawItem(TMessage& m);
 
     std::vector<TTabSheet*> pages_;
     TTabSheet* activePage_ = nullptr;
     TCustomImageList* images_ = nullptr;
+    TTabPosition tabPosition_ = tpTop;
+    TTabStyle style_ = tsTabs;
+    bool multiLine_ = false;
+    bool ownerDraw_ = false;
+    std::unique_ptr<TCanvas> canvas_;
 };

@@ -184,9 +184,25 @@ struct NMUPDOWN {
 
 // --- Tab control ----------------------------------------------------------------------
 
-// Styles: plain tabs on top are the only look drawn.
+// Styles. The tabs stand on the top edge unless TCS_BOTTOM puts them on the
+// bottom or TCS_VERTICAL on the left (TCS_RIGHT: the right); vertical tabs
+// are always in rows. TCS_MULTILINE wraps the tabs into rows instead of
+// scrolling one row; TCS_BUTTONS and TCS_FLATBUTTONS draw buttons without a
+// frame round the display area; TCS_OWNERDRAWFIXED leaves each tab's
+// contents to the parent (WM_DRAWITEM, CtlType ODT_TAB).
 constexpr DWORD TCS_TABS = 0x0000;
+constexpr DWORD TCS_SINGLELINE = 0x0000;
+constexpr DWORD TCS_BOTTOM = 0x0002;
+constexpr DWORD TCS_RIGHT = 0x0002;
+constexpr DWORD TCS_FLATBUTTONS = 0x0008;
+constexpr DWORD TCS_VERTICAL = 0x0080;
+constexpr DWORD TCS_BUTTONS = 0x0100;
+constexpr DWORD TCS_MULTILINE = 0x0200;
+constexpr DWORD TCS_OWNERDRAWFIXED = 0x2000;
 constexpr DWORD TCS_FOCUSNEVER = 0x8000;
+
+// DRAWITEMSTRUCT.CtlType of an owner-drawn tab.
+constexpr UINT ODT_TAB = 101;
 
 constexpr UINT TCM_FIRST = 0x1300;
 constexpr UINT TCM_GETIMAGELIST = TCM_FIRST + 2;

@@ -1,6 +1,7 @@
 // Layout and painting of the tab control: tabs sized to their image and
-// text side by side from the left, the selected one standing two pixels
-// taller and wider and joined to the frame below.
+// text side by side along their edge, the selected one standing two pixels
+// out and wider and joined to the frame beside it. Layout works in a band
+// along the tab edge (U along it, V in from it) mapped onto the side.
 
 #include <algorithm>
 
@@ -20,11 +21,42 @@ constexpr int kImageGap = 3;      // between a tab's image and its text
 constexpr int kFrameInset = 4;    // frame edge and margin around the display area
 constexpr int kSelectedRise = 2;  // how far the selected tab stands out
 
+void GrowTabRect(RECT& r, int dx, int dy) {
+    r.left -= dx;
+    r.top -= dy;
+    r.right += dx;
+    r.bottom += dy;
+}
+
 } // namespace
 
-int TTabControlWindow::RowHeight() {
+DWORD TTabControlWindow::Style() const { return DWORD(GetWindowLongPtrW(hwnd_, GWL_STYLE)); }
+
+TTabControlWindow::TSide TTabControlWindow::Side() const {
+    const DWORD style = Style();
+    if (style & TCS_VERTICAL) return style & TCS_RIGHT ? TSide::Right : TSide::Left;
+    return style & TCS_BOTTOM ? TSide::Bottom : TSide::Top;
+}
+
+bool TTabControlWindow::MultiLine() const { return Style() & (TCS_MULTILINE | TCS_VERTICAL); }
+
+bool TTabControlWindow::Buttons() const { return Style() & (TCS_BUTTONS | TCS_FLATBUTTONS); }
+
+RECT TTabControlWindow::FromBand(int u0, int u1, int v0, int v1) const {
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    switch (Side()) {
+    case TSide::Top: return RECT{u0, v0, u1, v1};
+    case TSide::Bottom: return RECT{u0, client.bottom - v1, u1, client.bottom - v0};
+    case TSide::Left: return RECT{v0, u0, v1, u1};
+    case TSide::Right: return RECT{client.right - v1, u0, client.right - v0, u1};
+    }
+    return RECT{};
+}
+
+int TTabControlWindow::BandDepth() {
     Layout();
-    return kRowTop + rowHeight_;
+    return kRowTop + rows_ * rowHeight_;
 }
 
 RECT TTabControlWindow::ItemRect(int index) {
@@ -53,14 +85,58 @@ void TTabControlWindow::Layout() {
     if (oldFont) SelectObject(dc, oldFont);
     ReleaseDC(hwnd_, dc);
     layoutValid_ = true;
+    rects_.assign(tabs_.size(), RECT{});
+    if (MultiLine()) {
+        LayoutRows(widths);
+        return;
+    }
+    rows_ = 1;
     UpdateScroller(widths);
-
-    rects_.clear();
     int x = kFirstTab;
     for (int i = 0; i < firstVisible_; ++i) x -= widths[size_t(i)];
-    for (int width : widths) {
-        rects_.push_back(RECT{x, kRowTop, x + width, kRowTop + rowHeight_});
-        x += width;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        rects_[i] = FromBand(x, x + widths[i], kRowTop, kRowTop + rowHeight_);
+        x += widths[i];
+    }
+}
+
+void TTabControlWindow::LayoutRows(const std::vector<int>& widths) {
+    firstVisible_ = lastFirstVisible_ = 0;
+    if (scroller_) ShowWindow(scroller_, SW_HIDE);
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    const bool vertical = Style() & TCS_VERTICAL;
+    const int length = (vertical ? client.bottom : client.right) - kFirstTab;
+    const int depth = vertical ? client.right : client.bottom;
+    // Lines of as many tabs as fit, at least one each.
+    std::vector<size_t> starts;
+    int used = 0;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        if (starts.empty() || (used > 0 && used + widths[i] > length)) {
+            starts.push_back(i);
+            used = 0;
+        }
+        used += widths[i];
+    }
+    const int lines = int(starts.size());
+    // The selected tab's line goes next to the display area, the others keep
+    // their turn round it; the rows farthest from the display area give way
+    // first when the control is not deep enough for all.
+    int selectedLine = lines - 1;
+    if (selected_ >= 0)
+        selectedLine = int(std::upper_bound(starts.begin(), starts.end(), size_t(selected_)) - starts.begin()) - 1;
+    rows_ = std::clamp((depth - kRowTop) / std::max(1, rowHeight_), 1, std::max(1, lines));
+    // Without tabs the control keeps one empty row.
+    const int shown = std::min(rows_, lines);
+    for (int place = lines - shown; place < lines; ++place) {
+        const int line = (selectedLine + 1 + place) % lines;
+        const int v = kRowTop + (place - (lines - shown)) * rowHeight_;
+        const size_t end = line + 1 < lines ? starts[size_t(line + 1)] : widths.size();
+        int u = kFirstTab;
+        for (size_t i = starts[size_t(line)]; i < end; ++i) {
+            rects_[i] = FromBand(u, u + widths[i], v, v + rowHeight_);
+            u += widths[i];
+        }
     }
 }
 
@@ -85,7 +161,8 @@ void TTabControlWindow::UpdateScroller(const std::vector<int>& widths) {
         return;
     }
     const int arrow = GetSystemMetrics(SM_CXHSCROLL);
-    const RECT place{client.right - 2 * arrow, kRowTop + rowHeight_ - arrow - 1, client.right, kRowTop + rowHeight_ - 1};
+    const RECT place = FromBand(client.right - 2 * arrow, client.right, kRowTop + rowHeight_ - arrow - 1,
+                                kRowTop + rowHeight_ - 1);
     // The furthest first tab from which the remaining tabs fit left of the scroller.
     int room = place.left - kFirstTab;
     lastFirstVisible_ = int(widths.size());
@@ -128,12 +205,13 @@ void TTabControlWindow::EnsureVisible(int index) {
 }
 
 void TTabControlWindow::AdjustRect(bool larger, RECT& rect) {
-    const int top = RowHeight() + kFrameInset;
+    const int tabSide = BandDepth() + kFrameInset;
+    const TSide side = Side();
     const int sign = larger ? -1 : 1;
-    rect.left += sign * kFrameInset;
-    rect.top += sign * top;
-    rect.right -= sign * kFrameInset;
-    rect.bottom -= sign * kFrameInset;
+    rect.left += sign * (side == TSide::Left ? tabSide : kFrameInset);
+    rect.top += sign * (side == TSide::Top ? tabSide : kFrameInset);
+    rect.right -= sign * (side == TSide::Right ? tabSide : kFrameInset);
+    rect.bottom -= sign * (side == TSide::Bottom ? tabSide : kFrameInset);
 }
 
 void TTabControlWindow::InvalidateTab(int index) {
@@ -150,8 +228,18 @@ void TTabControlWindow::Paint(HDC dc) {
     RECT client;
     GetClientRect(hwnd_, &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-    RECT frame{client.left, RowHeight(), client.right, client.bottom};
-    DrawEdge(dc, &frame, EDGE_RAISED, BF_RECT);
+    // Buttons stand on the face; tabs join a frame round the display area.
+    if (!Buttons()) {
+        RECT frame = client;
+        const int depth = BandDepth();
+        switch (Side()) {
+        case TSide::Top: frame.top = depth; break;
+        case TSide::Bottom: frame.bottom -= depth; break;
+        case TSide::Left: frame.left = depth; break;
+        case TSide::Right: frame.right -= depth; break;
+        }
+        DrawEdge(dc, &frame, EDGE_RAISED, BF_RECT);
+    }
     HGDIOBJ oldFont = font_ ? SelectObject(dc, ToGdiObject(font_)) : nullptr;
     SetBkMode(dc, TRANSPARENT);
     for (int i = 0; size_t(i) < tabs_.size(); ++i)
@@ -163,16 +251,64 @@ void TTabControlWindow::Paint(HDC dc) {
 void TTabControlWindow::PaintTab(HDC dc, int index, bool selected) {
     const TTab& tab = tabs_[size_t(index)];
     RECT r = ItemRect(index);
-    if (selected) {
-        r.left -= kSelectedRise;
-        r.top -= kSelectedRise;
-        r.right += kSelectedRise;
-        // Covers the frame's top edge under the tab so that the two join.
-        RECT join{r.left, r.top, r.right, r.bottom + kSelectedRise};
-        FillRect(dc, &join, GetSysColorBrush(COLOR_BTNFACE));
+    if (r.right <= r.left || r.bottom <= r.top) return; // no room
+    const DWORD style = Style();
+    const TSide side = Side();
+    if (Buttons()) {
+        if (selected)
+            DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
+        else if (!(style & TCS_FLATBUTTONS))
+            DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
+    } else {
+        if (selected) {
+            // Out and wider on the three sides away from the display area.
+            GrowTabRect(r, kSelectedRise, kSelectedRise);
+            RECT join = r;
+            switch (side) {
+            case TSide::Top: r.bottom -= kSelectedRise; break;
+            case TSide::Bottom: r.top += kSelectedRise; break;
+            case TSide::Left: r.right -= kSelectedRise; break;
+            case TSide::Right: r.left += kSelectedRise; break;
+            }
+            // Covers the frame's edge beside the tab so that the two join.
+            FillRect(dc, &join, GetSysColorBrush(COLOR_BTNFACE));
+        }
+        UINT edges = BF_LEFT | BF_TOP | BF_RIGHT;
+        if (side == TSide::Bottom) edges = BF_LEFT | BF_BOTTOM | BF_RIGHT;
+        if (side == TSide::Left) edges = BF_LEFT | BF_TOP | BF_BOTTOM;
+        if (side == TSide::Right) edges = BF_RIGHT | BF_TOP | BF_BOTTOM;
+        DrawEdge(dc, &r, EDGE_RAISED, edges);
     }
-    DrawEdge(dc, &r, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT);
 
+    if (style & TCS_OWNERDRAWFIXED) {
+        RECT inside = r;
+        GrowTabRect(inside, -2, -2);
+        DRAWITEMSTRUCT item{ODT_TAB,
+                            UINT(GetDlgCtrlID(hwnd_)),
+                            UINT(index),
+                            ODA_DRAWENTIRE,
+                            selected ? ODS_SELECTED : 0u,
+                            hwnd_,
+                            dc,
+                            inside,
+                            ULONG_PTR(tab.param)};
+        const int saved = SaveDC(dc);
+        SendMessageW(GetParent(hwnd_), WM_DRAWITEM, WPARAM(item.CtlID), reinterpret_cast<LPARAM>(&item));
+        RestoreDC(dc, saved);
+        return;
+    }
+
+    const bool enabled = IsWindowEnabled(hwnd_);
+    SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    if (side == TSide::Left || side == TSide::Right) {
+        PaintVerticalContent(dc, tab, r);
+        if (selected && focused_) {
+            RECT focus = r;
+            GrowTabRect(focus, -3, -3);
+            DrawFocusRect(dc, &focus);
+        }
+        return;
+    }
     RECT content{r.left + kTabPadding, r.top, r.right - kTabPadding, r.bottom};
     if (images_ && tab.image >= 0) {
         int width = 0, height = 0;
@@ -181,11 +317,42 @@ void TTabControlWindow::PaintTab(HDC dc, int index, bool selected) {
                        ILD_TRANSPARENT);
         content.left += width + kImageGap;
     }
-    const bool enabled = IsWindowEnabled(hwnd_);
-    SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     DrawTextW(dc, tab.text.c_str(), tab.text.Length(), &content, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
     if (selected && focused_) {
         RECT focus{content.left - 2, content.top + 2, content.right + 2, content.bottom - 1};
         DrawFocusRect(dc, &focus);
     }
+}
+
+// Left tabs read from bottom to top, right tabs from top to bottom; the
+// image comes first in reading order, the whole centred on the tab.
+void TTabControlWindow::PaintVerticalContent(HDC dc, const TTab& tab, const RECT& r) {
+    SIZE text{};
+    GetTextExtentPoint32W(dc, tab.text.c_str(), tab.text.Length(), &text);
+    int imageWidth = 0, imageHeight = 0;
+    const bool image = images_ && tab.image >= 0;
+    if (image) ImageList_GetIconSize(images_, &imageWidth, &imageHeight);
+    const int run = text.cx + (image ? imageHeight + (text.cx ? kImageGap : 0) : 0);
+    const bool left = Side() == TSide::Left;
+    const int middle = (r.left + r.right) / 2;
+    const int height = r.bottom - r.top;
+    int at = left ? r.bottom - (height - run) / 2 : r.top + (height - run) / 2;
+    if (image) {
+        ImageList_Draw(images_, tab.image, dc, middle - imageWidth / 2, left ? at - imageHeight : at, ILD_TRANSPARENT);
+        at += (left ? -1 : 1) * (imageHeight + kImageGap);
+    }
+    LOGFONTW lf{};
+    GetObjectW(GetCurrentObject(dc, OBJ_FONT), sizeof(lf), &lf);
+    lf.lfEscapement = lf.lfOrientation = left ? 900 : 2700;
+    HFONT turned = CreateFontIndirectW(&lf);
+    HGDIOBJ previous = SelectObject(dc, ToGdiObject(turned));
+    const UINT align = SetTextAlign(dc, TA_LEFT | TA_TOP);
+    // The reference point is the text's top-left corner before it turns.
+    if (left)
+        TextOutW(dc, middle - text.cy / 2, at, tab.text.c_str(), tab.text.Length());
+    else
+        TextOutW(dc, middle + (text.cy + 1) / 2, at, tab.text.c_str(), tab.text.Length());
+    SetTextAlign(dc, align);
+    SelectObject(dc, previous);
+    DeleteObject(ToGdiObject(turned));
 }

@@ -20,11 +20,12 @@ LRESULT TTabControlWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case TCM_SETITEMW: return lParam && SetItem(int(wParam), *reinterpret_cast<const TCITEMW*>(lParam));
     case TCM_GETCURSEL: return selected_;
     case TCM_SETCURSEL: return SetCurSel(int(wParam));
-    case TCM_GETROWCOUNT: return 1;
+    case TCM_GETROWCOUNT: Layout(); return rows_;
     case TCM_GETITEMRECT: {
         if (int(wParam) < 0 || size_t(wParam) >= tabs_.size() || !lParam) return FALSE;
-        *reinterpret_cast<RECT*>(lParam) = ItemRect(int(wParam));
-        return TRUE;
+        RECT& r = *reinterpret_cast<RECT*>(lParam);
+        r = ItemRect(int(wParam));
+        return r.right > r.left && r.bottom > r.top; // a tab in a row the control has no room for
     }
     case TCM_HITTEST: {
         if (!lParam) return -1;
@@ -60,6 +61,7 @@ LRESULT TTabControlWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_HSCROLL:
         if (HWND(lParam) == scroller_ && scroller_ && LOWORD(wParam) == SB_THUMBPOSITION) Scroll(short(HIWORD(wParam)));
         return 0;
+    case WM_STYLECHANGED:
     case WM_SIZE: layoutValid_ = false; [[fallthrough]];
     case WM_ENABLE: InvalidateRect(hwnd_, nullptr, TRUE); return 0;
     case WM_ERASEBKGND: return TRUE; // painting covers everything
@@ -135,6 +137,7 @@ int TTabControlWindow::SetCurSel(int index) {
     const int previous = selected_;
     if (index != previous) {
         selected_ = index;
+        if (MultiLine()) layoutValid_ = false; // the selected tab's row moves next to the display area
         EnsureVisible(index);
         InvalidateRect(hwnd_, nullptr, TRUE);
     }

@@ -1,4 +1,5 @@
 #include "../ControlFixture.h"
+#include "../DibFixture.h"
 
 #include "platform/ui/comctrls/PageControl.h"
 #include "platform/win/User.h"
@@ -166,4 +167,92 @@ TEST_F(PageControlTest, PagesTabsAndTheActivePageSurviveANewWindow) {
     EXPECT_EQ(sheets[1]->BoundsRect(), DisplayArea());
 }
 
+TEST_F(PageControlTest, AnOwnerDrawnPageControlDrawsItsTabsThroughOnDrawTab) {
+    struct TSeen {
+        int tab;
+        TRect rect;
+        bool active;
+    };
+    std::vector<TSeen> seen;
+    pages->OnDrawTab = [&](TPageControl* control, int tab, const TRect& rect, bool active) {
+        EXPECT_EQ(control, pages);
+        seen.push_back({tab, rect, active});
+        control->Canvas()->Brush()->SetColor(active ? clRed : clBlue);
+        control->Canvas()->FillRect(rect);
+    };
+    TDibDc dib(pages->Width(), pages->Height());
+    auto paint = [&] {
+        seen.clear();
+        SendMessageW(pages->Handle(), WM_PAINT, WPARAM(dib.dc), 0);
+    };
+    paint();
+    EXPECT_TRUE(seen.empty()) << "not owner-drawn yet";
+
+    pages->SetOwnerDraw(true);
+    PumpMessages();
+    EXPECT_TRUE(GetWindowLongPtrW(pages->Handle(), GWL_STYLE) & TCS_OWNERDRAWFIXED);
+    EXPECT_EQ(TabCount(), 2) << "the tabs come back in the new window";
+    paint();
+    ASSERT_EQ(seen.size(), 2u);
+    std::sort(seen.begin(), seen.end(), [](const TSeen& a, const TSeen& b) { return a.tab < b.tab; });
+    for (int tab = 0; tab < 2; ++tab) {
+        SCOPED_TRACE(tab);
+        EXPECT_EQ(seen[size_t(tab)].tab, tab);
+        EXPECT_EQ(seen[size_t(tab)].active, tab == 0) << "the active sheet's tab";
+        RECT item{};
+        SendMessageW(pages->Handle(), TCM_GETITEMRECT, WPARAM(tab), reinterpret_cast<LPARAM>(&item));
+        const TRect& r = seen[size_t(tab)].rect;
+        EXPECT_GT(r.Width(), 0);
+        EXPECT_GE(r.Left, item.left - 2);
+        EXPECT_LE(r.Right, item.right + 2);
+        EXPECT_EQ(dib.At((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), ColorToRGB(tab == 0 ? clRed : clBlue));
+    }
+
+    pages->OnDrawTab = nullptr;
+    dib.Fill(RGB(0, 255, 0));
+    paint();
+    EXPECT_TRUE(seen.empty());
+    RECT item{};
+    SendMessageW(pages->Handle(), TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(dib.At((item.left + item.right) / 2, (item.top + item.bottom) / 2), ColorToRGB(pages->Color()))
+        << "without a handler a tab shows the control's brush";
+
+    pages->SetOwnerDraw(false);
+    EXPECT_FALSE(GetWindowLongPtrW(pages->Handle(), GWL_STYLE) & TCS_OWNERDRAWFIXED);
+}
+
+TEST_F(PageControlTest, TabPositionStyleAndMultiLineMakeAWindowOfThatStyleAndTheSheetFollowsTheDisplayArea) {
+    struct TCase {
+        const char* name;
+        TTabPosition position;
+        TTabStyle style;
+        bool multiLine;
+        DWORD windowStyle;
+    };
+    for (const TCase& c :
+         {TCase{"bottom", tpBottom, tsTabs, false, TCS_BOTTOM}, TCase{"left", tpLeft, tsTabs, false, TCS_VERTICAL},
+          TCase{"right", tpRight, tsButtons, false, TCS_VERTICAL | TCS_RIGHT | TCS_BUTTONS},
+          TCase{"top", tpTop, tsFlatButtons, true, TCS_MULTILINE | TCS_BUTTONS | TCS_FLATBUTTONS}}) {
+        SCOPED_TRACE(c.name);
+        pages->SetMultiLine(c.multiLine);
+        pages->SetStyle(c.style);
+        pages->SetTabPosition(c.position);
+        PumpMessages();
+        EXPECT_EQ(pages->TabPosition(), c.position);
+        const DWORD style = DWORD(GetWindowLongPtrW(pages->Handle(), GWL_STYLE));
+        EXPECT_EQ(style & (TCS_BOTTOM | TCS_VERTICAL | TCS_BUTTONS | TCS_FLATBUTTONS), c.windowStyle & ~TCS_MULTILINE);
+        EXPECT_EQ((style & TCS_MULTILINE) != 0, c.multiLine || c.position == tpLeft || c.position == tpRight);
+        EXPECT_EQ(TabCount(), 2);
+        EXPECT_EQ(CurSel(), 0);
+        const TRect display = DisplayArea();
+        EXPECT_EQ(sheets[1]->BoundsRect(), display) << "the active sheet fills the display area";
+        const int tabSide = c.position == tpTop      ? display.Top
+                            : c.position == tpBottom ? pages->Height() - display.Bottom
+                            : c.position == tpLeft   ? display.Left
+                                                     : pages->Width() - display.Right;
+        EXPECT_GT(tabSide, 10) << "room for the tabs on their edge";
+    }
+}
+
 } // namespace
+

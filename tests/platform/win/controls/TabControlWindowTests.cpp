@@ -5,6 +5,8 @@
 #include "platform/win/controls/CommonControlConstants.h"
 #include "platform/win/paint/Surface.h"
 
+#include <algorithm>
+
 namespace {
 
 // A tab control filling a top-level window, in the built-in test face
@@ -56,6 +58,19 @@ protected:
         EXPECT_TRUE(SendMessageW(tabs_, TCM_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&r)));
         return r;
     }
+    // A new tab control with Style in place of the plain one, sized W by H.
+    void Recreate(DWORD style, int w = 300, int h = 200) {
+        DestroyWindow(tabs_);
+        tabs_ = CreateWindowExW(0, u"SysTabControl32", u"", WS_CHILD | WS_VISIBLE | style, 0, 0, w, h, top_,
+                                HMENU(5), nullptr, nullptr);
+        SendMessageW(tabs_, WM_SETFONT, WPARAM(font_), FALSE);
+    }
+    RECT Adjusted(BOOL larger, RECT r) {
+        SendMessageW(tabs_, TCM_ADJUSTRECT, larger, reinterpret_cast<LPARAM>(&r));
+        return r;
+    }
+    int Rows() { return int(SendMessageW(tabs_, TCM_GETROWCOUNT, 0, 0)); }
+    uint32_t Face() { return PixelOf(GetSysColor(COLOR_BTNFACE)) & 0xFFFFFF; }
     uint32_t Pixel(int x, int y) {
         UpdateWindow(top_);
         return WindowSurface(top_)->Pixel(x, y) & 0xFFFFFF;
@@ -247,4 +262,261 @@ TEST_F(TabControlTest, TabsThatDoNotFitScrollWithAnUpDownAtTheRowsEnd) {
     EXPECT_FALSE(IsWindowVisible(scroller)) << "hidden once everything fits";
 }
 
+// Tabs of 22 pixels (16 for the text, 6 round it) on each of the four edges.
+TEST_F(TabControlTest, TabsStandOnTheEdgeTheirStyleNamesAndTheDisplayAreaLiesBeyondThem) {
+    struct TCase {
+        const char* name;
+        DWORD style;
+        RECT display; // of the 300 by 200 control
+    };
+    const int band = 2 + 22 + 4; // the room outside the row, the row, the frame and its margin
+    for (const TCase& c : {TCase{"top", TCS_TABS, RECT{4, band, 296, 196}},
+                           TCase{"bottom", TCS_BOTTOM, RECT{4, 4, 296, 200 - band}},
+                           TCase{"left", TCS_VERTICAL, RECT{band, 4, 296, 196}},
+                           TCase{"right", TCS_VERTICAL | TCS_RIGHT, RECT{4, 4, 300 - band, 196}}}) {
+        SCOPED_TRACE(c.name);
+        Recreate(c.style);
+        Insert(0, u"ab");
+        Insert(1, u"abcd");
+        const RECT first = ItemRect(0), second = ItemRect(1);
+        const bool vertical = c.style & TCS_VERTICAL;
+        const RECT expectedFirst = !vertical                ? RECT{2, 2, 30, 24}
+                                   : !(c.style & TCS_RIGHT) ? RECT{2, 2, 24, 30}
+                                                            : RECT{276, 2, 298, 30};
+        if (c.style == TCS_BOTTOM)
+            EXPECT_EQ(first, (RECT{2, 176, 30, 198}));
+        else
+            EXPECT_EQ(first, expectedFirst);
+        if (vertical) {
+            EXPECT_EQ(second.top, first.bottom) << "down the edge";
+            EXPECT_EQ((second.bottom - second.top) - (first.bottom - first.top), 16) << "two glyphs longer";
+            EXPECT_EQ(second.left, first.left);
+        } else {
+            EXPECT_EQ(second.left, first.right);
+            EXPECT_EQ(second.top, first.top);
+        }
+        EXPECT_EQ(Rows(), 1);
+        EXPECT_EQ(Adjusted(FALSE, RECT{0, 0, 300, 200}), c.display);
+        EXPECT_EQ(Adjusted(TRUE, c.display), (RECT{0, 0, 300, 200}));
+
+        // The selected tab stands out away from the display area and joins
+        // the frame; the other stands on the frame's edge.
+        const uint32_t face = Face();
+        const POINT mid1{(first.left + first.right) / 2, (first.top + first.bottom) / 2};
+        const POINT mid2{(second.left + second.right) / 2, (second.top + second.bottom) / 2};
+        struct TProbe {
+            POINT pt;
+            bool isFace;
+            const char* what;
+        };
+        std::vector<TProbe> probes;
+        if (c.style == TCS_TABS)
+            probes = {{{mid1.x, first.bottom + 1}, true, "no frame edge beside the selected tab"},
+                      {{mid2.x, second.bottom + 1}, false, "the frame edge beside the other"},
+                      {{mid1.x, first.top - 1}, false, "the selected tab stands out"}};
+        else if (c.style == TCS_BOTTOM)
+            probes = {{{mid1.x, first.top - 2}, true, "no frame edge beside the selected tab"},
+                      {{mid2.x, second.top - 2}, false, "the frame edge beside the other"},
+                      {{mid1.x, first.bottom}, false, "the selected tab stands out"}};
+        else if (!(c.style & TCS_RIGHT))
+            probes = {{{first.right + 1, mid1.y}, true, "no frame edge beside the selected tab"},
+                      {{second.right + 1, mid2.y}, false, "the frame edge beside the other"},
+                      {{first.left - 1, mid1.y}, false, "the selected tab stands out"}};
+        else
+            probes = {{{first.left - 2, mid1.y}, true, "no frame edge beside the selected tab"},
+                      {{second.left - 2, mid2.y}, false, "the frame edge beside the other"},
+                      {{first.right, mid1.y}, false, "the selected tab stands out"}};
+        for (const TProbe& p : probes) EXPECT_EQ(Pixel(p.pt.x, p.pt.y) == face, p.isFace) << p.what;
+        EXPECT_EQ(Pixel(c.display.left, c.display.top), face);
+        EXPECT_EQ(Pixel(c.display.right - 1, c.display.bottom - 1), face);
+
+        TCHITTESTINFO info{mid2, 0};
+        EXPECT_EQ(SendMessageW(tabs_, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)), 1);
+    }
+}
+
+// Vertical captions turn to read along the tab: the ink of "abcd" (four
+// glyphs 8 pixels apart, 16 high) runs down the tab, not across it.
+TEST_F(TabControlTest, VerticalTabsTurnTheirCaptions) {
+    for (DWORD style : {DWORD(TCS_VERTICAL), DWORD(TCS_VERTICAL | TCS_RIGHT)}) {
+        Recreate(style);
+        Insert(0, u"zz");
+        Insert(1, u"abcd");
+        const RECT tab = ItemRect(1);
+        UpdateWindow(top_);
+        auto surface = WindowSurface(top_);
+        const uint32_t face = Face();
+        RECT ink{10000, 10000, -1, -1};
+        for (int y = tab.top + 3; y < tab.bottom - 3; ++y)
+            for (int x = tab.left + 3; x < tab.right - 3; ++x)
+                if ((surface->Pixel(x, y) & 0xFFFFFF) != face) {
+                    ink.left = std::min<LONG>(ink.left, x);
+                    ink.top = std::min<LONG>(ink.top, y);
+                    ink.right = std::max<LONG>(ink.right, x + 1);
+                    ink.bottom = std::max<LONG>(ink.bottom, y + 1);
+                }
+        ASSERT_GE(ink.right, 0) << "the caption is drawn";
+        EXPECT_GT(ink.bottom - ink.top, 24) << style;
+        EXPECT_LE(ink.right - ink.left, 16) << style;
+    }
+}
+
+// Eight tabs of 60 pixels: four fit in a row of 300.
+TEST_F(TabControlTest, MultiLineTabsWrapIntoRowsWithTheSelectedRowNextToTheDisplayArea) {
+    struct TCase {
+        const char* name;
+        DWORD style;
+        int width, height;
+    };
+    for (const TCase& c : {TCase{"top", TCS_MULTILINE, 300, 200}, TCase{"bottom", TCS_MULTILINE | TCS_BOTTOM, 300, 200},
+                           TCase{"left", TCS_VERTICAL, 200, 300},
+                           TCase{"right", TCS_VERTICAL | TCS_RIGHT | TCS_MULTILINE, 200, 300}}) {
+        SCOPED_TRACE(c.name);
+        Recreate(c.style, c.width, c.height);
+        for (int i = 0; i < 8; ++i) Insert(i, u"abcdef");
+        EXPECT_EQ(Rows(), 2);
+        EXPECT_FALSE(GetWindow(tabs_, GW_CHILD) && IsWindowVisible(GetWindow(tabs_, GW_CHILD))) << "no scroller";
+        const bool vertical = c.style & TCS_VERTICAL;
+        // The distance of a tab's outer side from the tab edge of the control.
+        auto depth = [&](int index) {
+            const RECT r = ItemRect(index);
+            switch (c.style & (TCS_VERTICAL | TCS_BOTTOM)) {
+            case 0: return int(r.top);
+            case TCS_BOTTOM: return c.height - int(r.bottom);
+            case TCS_VERTICAL: return int(r.left);
+            default: return c.width - int(r.right);
+            }
+        };
+        auto along = [&](int index) { return int(vertical ? ItemRect(index).top : ItemRect(index).left); };
+        EXPECT_EQ(depth(0), 24) << "the selected tab's row is the nearer one";
+        EXPECT_EQ(depth(4), 2);
+        for (int i : {0, 4}) {
+            EXPECT_EQ(along(i), 2);
+            EXPECT_EQ(along(i + 3), 182);
+        }
+        const RECT display = Adjusted(FALSE, RECT{0, 0, c.width, c.height});
+        const int band = 2 + 2 * 22 + 4;
+        EXPECT_EQ(vertical ? (c.style & TCS_RIGHT ? c.width - display.right : display.left)
+                           : (c.style & TCS_BOTTOM ? c.height - display.bottom : display.top),
+                  band);
+
+        SendMessageW(tabs_, TCM_SETCURSEL, 5, 0);
+        EXPECT_EQ(depth(5), 24) << "selecting a tab brings its row next to the display area";
+        EXPECT_EQ(depth(0), 2);
+        const RECT fifth = ItemRect(5);
+        TCHITTESTINFO info{{(fifth.left + fifth.right) / 2, (fifth.top + fifth.bottom) / 2}, 0};
+        EXPECT_EQ(SendMessageW(tabs_, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)), 5);
+    }
+}
+
+TEST_F(TabControlTest, TabsInRowsWithoutAnyTabKeepOneEmptyRow) {
+    for (DWORD style : {DWORD(TCS_MULTILINE), DWORD(TCS_VERTICAL | TCS_RIGHT)}) {
+        Recreate(style);
+        EXPECT_EQ(Rows(), 1) << style;
+        const RECT display = Adjusted(FALSE, RECT{0, 0, 300, 200});
+        EXPECT_EQ(style & TCS_VERTICAL ? 300 - display.right : display.top, 28) << style;
+        EXPECT_EQ(Pixel(150, 100), Face());
+        Insert(0, u"ab");
+        SendMessageW(tabs_, TCM_DELETEITEM, 0, 0);
+        EXPECT_EQ(Rows(), 1) << style;
+    }
+}
+
+TEST_F(TabControlTest, RowsTheControlHasNoRoomForLeaveTheirTabsWithoutARectangle) {
+    Recreate(TCS_MULTILINE, 300, 40); // room for one row of 22
+    for (int i = 0; i < 8; ++i) Insert(i, u"abcdef");
+    SendMessageW(tabs_, TCM_SETCURSEL, 6, 0);
+    EXPECT_EQ(Rows(), 1);
+    for (int i = 0; i < 8; ++i) {
+        RECT r{1, 2, 3, 4};
+        const BOOL answer = BOOL(SendMessageW(tabs_, TCM_GETITEMRECT, WPARAM(i), reinterpret_cast<LPARAM>(&r)));
+        if (i >= 4) {
+            EXPECT_TRUE(answer) << i << ": the selected tab's row has the room";
+            EXPECT_EQ(r.top, 2);
+        } else {
+            EXPECT_FALSE(answer) << i;
+            EXPECT_EQ(r, (RECT{})) << i;
+        }
+    }
+    TCHITTESTINFO info{{5, 5}, 0};
+    EXPECT_EQ(SendMessageW(tabs_, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)), 4);
+    Pixel(150, 30); // painting skips the tabs without room
+
+    SetWindowPos(tabs_, nullptr, 0, 0, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(Rows(), 2) << "room again once the control is deeper";
+    EXPECT_EQ(ItemRect(0).top, 2);
+}
+
+// Buttons stand on the face without a frame round the display area; flat
+// buttons show an edge only when pressed (selected).
+TEST_F(TabControlTest, ButtonsAndFlatButtonsDrawNoFrameAndFlatOnesOnlyThePressedEdge) {
+    struct TCase {
+        DWORD style;
+        bool otherHasEdge;
+    };
+    for (const TCase& c : {TCase{TCS_BUTTONS, true}, TCase{TCS_FLATBUTTONS, false},
+                           TCase{TCS_FLATBUTTONS | TCS_BUTTONS, false}}) {
+        SCOPED_TRACE(c.style);
+        Recreate(c.style);
+        Insert(0, u"ab");
+        Insert(1, u"cd");
+        const uint32_t face = Face();
+        const RECT first = ItemRect(0), second = ItemRect(1);
+        EXPECT_EQ(Pixel(150, 199), face) << "no frame";
+        EXPECT_EQ(Pixel(1, 150), face);
+        EXPECT_NE(Pixel(first.left, (first.top + first.bottom) / 2), face) << "the pressed button's edge";
+        EXPECT_EQ(Pixel(second.right - 1, (second.top + second.bottom) / 2) != face, c.otherHasEdge);
+        EXPECT_EQ(Pixel(first.left + 2, first.top - 1), face) << "a pressed button does not stand out";
+    }
+}
+
+// The parent draws each tab's contents inside its edge; the control draws
+// the edges only.
+TEST_F(TabControlTest, OwnerDrawnTabsAskTheParentToDrawEachTab) {
+    Recreate(TCS_OWNERDRAWFIXED);
+    Insert(0, u"ab", 11);
+    Insert(1, u"cd", 22);
+    SendMessageW(tabs_, TCM_SETCURSEL, 1, 0);
+    std::vector<DRAWITEMSTRUCT> drawn;
+    const COLORREF red = RGB(255, 0, 0);
+    Answer(top_, WM_DRAWITEM, [&](WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+        const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        EXPECT_EQ(wParam, 5u);
+        drawn.push_back(item);
+        HBRUSH brush = CreateSolidBrush(red);
+        FillRect(item.hDC, &item.rcItem, brush);
+        DeleteObject(ToGdiObject(brush));
+        return TRUE;
+    });
+    InvalidateRect(tabs_, nullptr, TRUE);
+    const RECT first = ItemRect(0);
+    EXPECT_EQ(Pixel((first.left + first.right) / 2, (first.top + first.bottom) / 2), PixelOf(red) & 0xFFFFFF);
+    ASSERT_EQ(drawn.size(), 2u);
+    std::sort(drawn.begin(), drawn.end(), [](const auto& a, const auto& b) { return a.itemID < b.itemID; });
+    for (UINT i = 0; i < 2; ++i) {
+        const DRAWITEMSTRUCT& item = drawn[i];
+        EXPECT_EQ(item.CtlType, ODT_TAB);
+        EXPECT_EQ(item.CtlID, 5u);
+        EXPECT_EQ(item.itemID, i);
+        EXPECT_EQ(item.itemAction, UINT(ODA_DRAWENTIRE));
+        EXPECT_EQ(item.itemState, i == 1 ? UINT(ODS_SELECTED) : 0u);
+        EXPECT_EQ(item.hwndItem, tabs_);
+        EXPECT_EQ(item.itemData, i == 0 ? 11u : 22u);
+        const RECT tab = ItemRect(int(i));
+        EXPECT_GE(item.rcItem.left, tab.left - 2);
+        EXPECT_LE(item.rcItem.right, tab.right + 2);
+        EXPECT_LT(item.rcItem.left, item.rcItem.right);
+    }
+    EXPECT_NE(Pixel(first.left, (first.top + first.bottom) / 2), PixelOf(red) & 0xFFFFFF) << "the edge is the control's";
+}
+
+TEST_F(TabControlTest, AChangedStyleMovesTheTabs) {
+    Insert(0, u"ab");
+    EXPECT_EQ(ItemRect(0).top, 2);
+    SetWindowLongPtrW(tabs_, GWL_STYLE, GetWindowLongPtrW(tabs_, GWL_STYLE) | TCS_BOTTOM);
+    EXPECT_EQ(ItemRect(0).bottom, 198);
+    EXPECT_EQ(Adjusted(FALSE, RECT{0, 0, 300, 200}).bottom, 200 - 28);
+}
+
 } // namespace
+
