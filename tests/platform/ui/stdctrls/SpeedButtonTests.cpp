@@ -28,6 +28,9 @@ void MakeGlyph(TBitmap& glyph, std::initializer_list<TColor> cells) {
     }
 }
 
+// A rectangle one pixel right and down, where a held or Down button draws.
+TRect Pushed(const TRect& r) { return {r.Left + 1, r.Top + 1, r.Right + 1, r.Bottom + 1}; }
+
 // The button painted alone on a white raster, as its parent's WM_PAINT hands it a device context.
 struct TPainted {
     explicit TPainted(TSpeedButton* button) : dib(button->Width(), button->Height()) {
@@ -318,7 +321,7 @@ TEST_F(SpeedButtonTest, GlyphAndCaptionArePlacedByLayoutMarginAndSpacingAndMoveW
         button->SetDown(false);
         EXPECT_EQ(TPainted(button).Ink(clRed), c.red);
         button->SetDown(true);
-        EXPECT_EQ(TPainted(button).Ink(clRed), (TRect{c.red.Left + 1, c.red.Top + 1, c.red.Right + 1, c.red.Bottom + 1}));
+        EXPECT_EQ(TPainted(button).Ink(clRed), Pushed(c.red));
     }
 
     // With a caption: the glyph at the margin, the caption Spacing beyond it
@@ -344,8 +347,8 @@ TEST_F(SpeedButtonTest, GlyphAndCaptionArePlacedByLayoutMarginAndSpacingAndMoveW
         button->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
         ASSERT_EQ(button->State(), bsDown);
         const TPainted held(button);
-        EXPECT_EQ(held.Ink(clRed), (TRect{red.Left + 1, red.Top + 1, red.Right + 1, red.Bottom + 1}));
-        EXPECT_EQ(held.Ink(clBlue), (TRect{text.Left + 1, text.Top + 1, text.Right + 1, text.Bottom + 1}));
+        EXPECT_EQ(held.Ink(clRed), Pushed(red));
+        EXPECT_EQ(held.Ink(clBlue), Pushed(text));
         button->Perform(WM_CANCELMODE);
     }
 }
