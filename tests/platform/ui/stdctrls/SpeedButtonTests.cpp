@@ -287,7 +287,8 @@ TEST_F(SpeedButtonTest, TheGlyphsImageFollowsTheState) {
         const TPainted painted(b);
         EXPECT_NE(painted.Ink(c.shown).Right, -1);
         for (TColor other : {clRed, clBlue, clLime, clYellow}) {
-            if (other != c.shown) EXPECT_EQ(painted.Ink(other).Right, -1) << other;
+            if (other == c.shown) continue;
+            EXPECT_EQ(painted.Ink(other).Right, -1) << other;
         }
         b->Perform(WM_CANCELMODE);
         delete b;
