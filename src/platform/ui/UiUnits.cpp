@@ -35,6 +35,7 @@
 #include "platform/ui/stdctrls/MaskEdit.h"
 #include "platform/ui/stdctrls/MessageDialog.h"
 #include "platform/ui/stdctrls/Panel.h"
+#include "platform/ui/stdctrls/SpeedButton.h"
 #include "platform/ui/stdctrls/Splitter.h"
 #include "platform/win/controls/ControlTexts.h"
 
@@ -113,6 +114,7 @@ const std::initializer_list<TClass> kStandardControlClasses = {
     TBitBtn::StaticClass(), TListBox::StaticClass(), TEdit::StaticClass(),        TMemo::StaticClass(),
     TMaskEdit::StaticClass(), TPanel::StaticClass(), TSplitter::StaticClass(),    TLabel::StaticClass(),
     TImage::StaticClass(),  TComboBox::StaticClass(),
+    TSpeedButton::StaticClass(),
 };
 
 void InitializeStdCtrls() {

@@ -91,6 +91,42 @@ TGlyphLayout CalcButtonLayout(const TRect& client, TSize glyph, TSize text, TBut
              origin.Y + textPos.Y + text.cy}};
 }
 
+void DrawButtonGlyphImage(HDC dc, TBitmap& glyph, int numGlyphs, TPoint pos, TButtonState state) {
+    const int width = glyph.Width() / numGlyphs, height = glyph.Height();
+    const int wanted = int(state);
+    const bool made = state == bsDisabled && numGlyphs < 2;
+    const int index = wanted < numGlyphs ? wanted : 0;
+    HDC source = glyph.Canvas()->Handle();
+    HBITMAP mask = glyph.MaskHandle();
+    if (!made) {
+        MaskBlt(dc, pos.X, pos.Y, width, height, source, index * width, 0, mask, index * width, 0,
+                MAKEROP4(0x00AA0029, SRCCOPY));
+        return;
+    }
+    // The disabled look made from the up image: its shape embossed in the shadow colour.
+    HDC maskDc = CreateCompatibleDC(dc);
+    HGDIOBJ oldMask = SelectObject(maskDc, ToGdiObject(mask));
+    HDC shapeDc = CreateCompatibleDC(dc);
+    HBITMAP shape = CreateBitmap(width, height, 1, 1, nullptr);
+    HGDIOBJ oldShape = SelectObject(shapeDc, ToGdiObject(shape));
+    BitBlt(shapeDc, 0, 0, width, height, maskDc, 0, 0, NOTSRCCOPY);
+    const COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
+    const COLORREF oldBack = SetBkColor(dc, RGB(255, 255, 255));
+    constexpr DWORD kBrushWhereSourceIsSet = 0xE20746;
+    HGDIOBJ oldBrush = SelectObject(dc, ToGdiObject(GetSysColorBrush(COLOR_BTNHIGHLIGHT)));
+    BitBlt(dc, pos.X + 1, pos.Y + 1, width, height, shapeDc, 0, 0, kBrushWhereSourceIsSet);
+    SelectObject(dc, ToGdiObject(GetSysColorBrush(COLOR_BTNSHADOW)));
+    BitBlt(dc, pos.X, pos.Y, width, height, shapeDc, 0, 0, kBrushWhereSourceIsSet);
+    SelectObject(dc, oldBrush);
+    SetTextColor(dc, oldText);
+    SetBkColor(dc, oldBack);
+    SelectObject(shapeDc, oldShape);
+    DeleteObject(ToGdiObject(shape));
+    DeleteDC(shapeDc);
+    SelectObject(maskDc, oldMask);
+    DeleteDC(maskDc);
+}
+
 TBitBtn::TBitBtn(TComponent* owner) : TButton(owner), glyph_(std::make_unique<TBitmap>()) {
     glyph_->OnChange = [this](TObject*) { Invalidate(); };
 }
@@ -167,42 +203,6 @@ void TBitBtn::CNDrawItem(TMessage& m) {
     m.Result = TRUE;
 }
 
-void TBitBtn::DrawGlyph(HDC dc, TPoint pos, TButtonState state) {
-    const int width = glyph_->Width() / numGlyphs_, height = glyph_->Height();
-    const int wanted = int(state);
-    const bool made = state == bsDisabled && numGlyphs_ < 2;
-    const int index = wanted < numGlyphs_ ? wanted : 0;
-    HDC source = glyph_->Canvas()->Handle();
-    HBITMAP mask = glyph_->MaskHandle();
-    if (!made) {
-        MaskBlt(dc, pos.X, pos.Y, width, height, source, index * width, 0, mask, index * width, 0,
-                MAKEROP4(0x00AA0029, SRCCOPY));
-        return;
-    }
-    // The disabled look made from the up image: its shape embossed in the shadow colour.
-    HDC maskDc = CreateCompatibleDC(dc);
-    HGDIOBJ oldMask = SelectObject(maskDc, ToGdiObject(mask));
-    HDC shapeDc = CreateCompatibleDC(dc);
-    HBITMAP shape = CreateBitmap(width, height, 1, 1, nullptr);
-    HGDIOBJ oldShape = SelectObject(shapeDc, ToGdiObject(shape));
-    BitBlt(shapeDc, 0, 0, width, height, maskDc, 0, 0, NOTSRCCOPY);
-    const COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
-    const COLORREF oldBack = SetBkColor(dc, RGB(255, 255, 255));
-    constexpr DWORD kBrushWhereSourceIsSet = 0xE20746;
-    HGDIOBJ oldBrush = SelectObject(dc, ToGdiObject(GetSysColorBrush(COLOR_BTNHIGHLIGHT)));
-    BitBlt(dc, pos.X + 1, pos.Y + 1, width, height, shapeDc, 0, 0, kBrushWhereSourceIsSet);
-    SelectObject(dc, ToGdiObject(GetSysColorBrush(COLOR_BTNSHADOW)));
-    BitBlt(dc, pos.X, pos.Y, width, height, shapeDc, 0, 0, kBrushWhereSourceIsSet);
-    SelectObject(dc, oldBrush);
-    SetTextColor(dc, oldText);
-    SetBkColor(dc, oldBack);
-    SelectObject(shapeDc, oldShape);
-    DeleteObject(ToGdiObject(shape));
-    DeleteDC(shapeDc);
-    SelectObject(maskDc, oldMask);
-    DeleteDC(maskDc);
-}
-
 void TBitBtn::Draw(const DRAWITEMSTRUCT& item) {
     HDC dc = item.hDC;
     const bool down = item.itemState & ODS_SELECTED;
@@ -220,7 +220,8 @@ void TBitBtn::Draw(const DRAWITEMSTRUCT& item) {
     const TSize glyph = glyph_->Empty() ? TSize{0, 0} : TSize{glyph_->Width() / numGlyphs_, glyph_->Height()};
     const TGlyphLayout placed = CalcButtonLayout(content, glyph, text, layout_, margin_, spacing_);
 
-    if (!glyph_->Empty()) DrawGlyph(dc, placed.glyph, disabled ? bsDisabled : down ? bsDown : bsUp);
+    if (!glyph_->Empty())
+        DrawButtonGlyphImage(dc, *glyph_, numGlyphs_, placed.glyph, disabled ? bsDisabled : down ? bsDown : bsUp);
     SetBkMode(dc, TRANSPARENT);
     RECT r{placed.text.Left, placed.text.Top, placed.text.Right, placed.text.Bottom};
     const UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;

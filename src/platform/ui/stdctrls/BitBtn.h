@@ -29,6 +29,10 @@ struct TGlyphLayout {
 // glyph and caption (-1: the free space shared out evenly).
 TGlyphLayout CalcButtonLayout(const TRect& client, TSize glyph, TSize text, TButtonLayout layout, int margin,
                               int spacing);
+// Draws image State of Glyph (NumGlyphs images side by side) at Pos with the
+// bottom-left colour transparent. A missing image is the up one; a missing
+// disabled image is made from the up one, its shape embossed in the shadow colour.
+void DrawButtonGlyphImage(HDC dc, TBitmap& glyph, int numGlyphs, TPoint pos, TButtonState state);
 
 class TBitBtn : public TButton {
     RTL_CLASS(TBitBtn, TButton);
@@ -61,8 +65,6 @@ protected:
 
 private:
     bool IsCustom() const { return kind_ == bkCustom; }
-    // Draws image State of the glyph (made from the up image when missing) at Pos.
-    void DrawGlyph(HDC dc, TPoint pos, TButtonState state);
     void Draw(const DRAWITEMSTRUCT& item);
 
     TBitBtnKind kind_ = bkCustom;
