@@ -4,6 +4,8 @@
 
 #include "WindowFixture.h"
 
+#include "platform/win/window/FindWindow.h"
+
 namespace findwindowtest {
 
 class FindWindowTest : public WindowTest {

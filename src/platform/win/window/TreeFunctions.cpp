@@ -1,6 +1,7 @@
 #include "platform/win/core/Hooks.h"
 #include "platform/win/core/Tree.h"
 #include "platform/win/window/Classes.h"
+#include "platform/win/window/FindWindow.h"
 #include "platform/win/window/Windows.h"
 
 namespace {

@@ -92,16 +92,6 @@ BOOL IsChild(HWND parent, HWND hwnd);
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam);
 BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam);
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam);
-// The first of Parent's children after ChildAfter (null: from the top of the
-// z-order) whose class (a name in any case, or an atom) and text (any case)
-// match; a null class or text matches every window. Parent null or the
-// desktop searches the calling thread's top-level windows, HWND_MESSAGE its
-// message-only windows. Null when none matches, when the class is not
-// registered, or when ChildAfter is not a child of Parent.
-HWND FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR windowName);
-inline HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
-    return FindWindowExW(nullptr, nullptr, className, windowName);
-}
 // The deepest visible, enabled window of the calling thread at a screen point;
 // a window answering HTTRANSPARENT passes the point to the one below.
 HWND WindowFromPoint(POINT pt);
