@@ -6,6 +6,7 @@
 #include "platform/win/gdi/Edges.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/system/SystemColors.h"
+#include "platform/win/system/SystemMetrics.h"
 
 namespace {
 
@@ -56,8 +57,9 @@ public:
         const RECT& bar = look.bar;
         if (Empty(bar)) return;
         const int length = look.vertical ? bar.bottom - bar.top : bar.right - bar.left;
-        const int thickness = look.vertical ? bar.right - bar.left : bar.bottom - bar.top;
-        const int button = std::min(thickness, length / 2);
+        // The arrows are as long as the geometry that hit-tests them makes them,
+        // also on a scroll-bar control thicker than a window's bar.
+        const int button = std::min(GetSystemMetrics(SM_CYVSCROLL), length / 2);
         RECT up, down, track;
         if (look.vertical) {
             up = RECT{bar.left, bar.top, bar.right, bar.top + button};

@@ -181,3 +181,29 @@ BOOL GetScrollBarInfo(HWND hwnd, LONG object, SCROLLBARINFO* info) {
     info->rgstate[5] = state(TScrollBarPart::LineDown, !enabled || (d.disabled & ESB_DISABLE_RTDN), m.arrow);
     return TRUE;
 }
+
+TScrollBarLook ScrollBarControlLook(HWND control) {
+    TScrollBarLook look;
+    TWindow* w = WindowOrError(control);
+    if (!w || IsRoot(w)) return look;
+    const TScrollBarData& data = w->scroll[SB_CTL];
+    look.vertical = IsVerticalBar(w, SB_CTL);
+    look.bar = RECT{0, 0, w->ClientWidth(), w->ClientHeight()};
+    look.enabled = ScrollBarEnabled(w, SB_CTL);
+    look.lineUpEnabled = look.enabled && !(data.disabled & ESB_DISABLE_LTUP);
+    look.lineDownEnabled = look.enabled && !(data.disabled & ESB_DISABLE_RTDN);
+    look.pressed = data.pressed;
+    const TScrollMetrics m = ScrollBarMetrics(w, SB_CTL);
+    if (m.thumb) {
+        const int start = m.arrow + m.thumbOffset;
+        const RECT& r = look.bar;
+        look.thumb = look.vertical ? RECT{r.left, start, r.right, start + m.thumb}
+                                   : RECT{start, r.top, start + m.thumb, r.bottom};
+    }
+    return look;
+}
+
+void TrackScrollBarControl(HWND control, POINT pt) {
+    TWindow* w = WindowOrError(control);
+    if (w && !IsRoot(w)) TrackScrollBar(w, SB_CTL, pt);
+}

@@ -1,5 +1,7 @@
 #include "platform/win/core/Hooks.h"
 #include "platform/win/core/Tree.h"
+#include "platform/win/window/Classes.h"
+#include "platform/win/window/FindWindow.h"
 #include "platform/win/window/Windows.h"
 
 namespace {
@@ -115,6 +117,33 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
     std::vector<HWND> windows;
     CollectTopLevel(windows);
     return Enumerate(windows, proc, lParam);
+}
+
+HWND FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR windowName) {
+    TWindowSystem& system = WindowSystem();
+    TWindow* p = parent == HWND_MESSAGE ? &system.messageRoot : WindowOrDesktop(parent);
+    if (!p) return nullptr;
+    TWindow* after = nullptr;
+    if (childAfter) {
+        after = WindowOrError(childAfter);
+        if (!after || after->parent != p) {
+            if (after) SetError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+    }
+    const TWindowClass* cls = nullptr;
+    if (className) {
+        std::lock_guard lock(system.mutex);
+        cls = FindClass(className);
+    }
+    if (className && !cls) return nullptr;
+    const String text = windowName ? String(windowName) : String();
+    for (TWindow* c = after ? after->below : ChildList(p).first; c; c = c->below) {
+        if (!c->Alive() || (cls && c->cls != cls)) continue;
+        if (windowName && !SameText(c->text, text)) continue;
+        return c->handle;
+    }
+    return nullptr;
 }
 
 HWND ChildWindowFromPointEx(HWND parent, POINT pt, UINT flags) {
