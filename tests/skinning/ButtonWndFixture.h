@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "PixelProbes.h"
+#include "WrapperRelease.h"
 #include "RecordingProc.h"
 #include "SkinningFixture.h"
 #include "platform/ui/Forms.h"
@@ -163,11 +164,7 @@ protected:
         return nullptr;
     }
     void Release(TacMainWnd*& wrapper) {
-        if (!wrapper) return;
-        for (TacMainWnd*& w : wrappers_)
-            if (w == wrapper && &w != &wrapper) w = nullptr;
-        DetachWnd(wrapper->CtrlHandle, true, false, wrapper);
-        wrapper = nullptr;
+        skinningtest::ReleaseWrapper(wrappers_, wrapper);
     }
     // The pointer put on the middle of Window, or outside it.
     static void PointerOn(HWND window, bool inside = true) {

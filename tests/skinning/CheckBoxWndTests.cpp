@@ -17,6 +17,7 @@
 
 #include "PictureParent.h"
 #include "PixelProbes.h"
+#include "WrapperRelease.h"
 #include "RecordingProc.h"
 #include "SkinningFixture.h"
 #include "platform/ui/Forms.h"
@@ -93,12 +94,7 @@ protected:
         return wrapper;
     }
     void Release(TacCheckBoxWnd*& wrapper) {
-        if (!wrapper) return;
-        for (TacCheckBoxWnd*& w : wrappers_)
-            if (w == wrapper && &w != &wrapper) w = nullptr;
-        TacMainWnd* base = wrapper;
-        DetachWnd(base->CtrlHandle, true, false, base);
-        wrapper = nullptr;
+        skinningtest::ReleaseWrapper(wrappers_, wrapper);
     }
     TsCommonData* DataOf(TControl* control) {
         data_.push_back(std::make_unique<TsCommonData>(control, true));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "PixelProbes.h"
+#include "WrapperRelease.h"
 #include "ScrollWndFixture.h"
 #include "RecordingProc.h"
 #include "SkinningFixture.h"
@@ -191,12 +192,7 @@ protected:
         return wrapper;
     }
     void Release(TacEditWnd*& wrapper) {
-        if (!wrapper) return;
-        for (TacEditWnd*& w : wrappers_)
-            if (w == wrapper && &w != &wrapper) w = nullptr;
-        TacMainWnd* base = wrapper;
-        DetachWnd(base->CtrlHandle, true, false, base);
-        wrapper = nullptr;
+        skinningtest::ReleaseWrapper(wrappers_, wrapper);
     }
 
     std::unique_ptr<TForm> form_;

@@ -13,6 +13,7 @@
 
 #include "PictureParent.h"
 #include "PixelProbes.h"
+#include "WrapperRelease.h"
 #include "RecordingProc.h"
 #include "SkinningFixture.h"
 #include "platform/ui/Forms.h"
@@ -81,12 +82,7 @@ protected:
         return Wrap(box->Handle(), data_.back().get());
     }
     void Release(TacGroupBoxWnd*& wrapper) {
-        if (!wrapper) return;
-        for (TacGroupBoxWnd*& w : wrappers_)
-            if (w == wrapper && &w != &wrapper) w = nullptr;
-        TacMainWnd* base = wrapper;
-        DetachWnd(base->CtrlHandle, true, false, base);
-        wrapper = nullptr;
+        skinningtest::ReleaseWrapper(wrappers_, wrapper);
     }
     TColor FormBackground() {
         TacBackgroundInfo info;
