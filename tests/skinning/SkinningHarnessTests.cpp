@@ -77,13 +77,22 @@ TEST(SkinningSkinColours, NoTwoColoursAlike) {
             const skinningtest::TSectionColours& s = SectionColours(name, variant);
             std::vector<TColor> colours{s.Color, s.HotColor, s.FontColor, s.HotFontColor};
             colours.insert(colours.end(), s.Border.begin(), s.Border.end());
+            colours.insert(colours.end(), s.Glyph.begin(), s.Glyph.end());
             if (s.GradientPercent > 0) colours.insert(colours.end(), s.Gradient.begin(), s.Gradient.end());
             if (s.ImagePercent > 0) colours.push_back(s.Texture);
             for (const TColor c : colours) EXPECT_NE(c, 0xFF00FF) << name;
             written += colours.size();
             seen.insert(colours.begin(), colours.end());
         }
+    for (const bool variant : {false, true})
+        for (const char* key : {"SLIDERCHANNEL", "SLIDERMASK", "SLIDERVMASK", "TICKHORZ", "TICKVERT"}) {
+            const skinningtest::TMaskColours& m = skinningtest::MaskColours("TRACKBAR", key, variant);
+            written += m.States.size() + m.Second.size();
+            seen.insert(m.States.begin(), m.States.end());
+            seen.insert(m.Second.begin(), m.Second.end());
+        }
     EXPECT_EQ(seen.size(), written);
+    EXPECT_THROW(skinningtest::MaskColours("TRACKBAR", "NOSUCHKEY"), std::invalid_argument);
     EXPECT_THROW(SectionColours("NOSUCHSECTION"), std::invalid_argument);
 }
 

@@ -16,7 +16,7 @@ constexpr uint32_t kSkinKey = 0x00FF00FF; // a key pixel as a load leaves it
 constexpr uint32_t kSkinOpaque = 0xFF000000;
 // The added images lie in bands of rows of their own below the tests' skin's
 // master bitmap, each image in the first band with room left for it.
-constexpr int kBandHeight = 40, kBands = 8;
+constexpr int kBandHeight = 40, kBands = 10;
 constexpr int kAddedRows = kBandHeight * kBands;
 constexpr int kStateWidth = 24, kStateHeight = 16;
 constexpr int kTextureSide = 32;
@@ -29,26 +29,30 @@ uint32_t Argb(TColor colour) {
 }
 
 // The colours of the sections: strong, never grey, each used once. The
-// variant takes its colours from further along the same sequence.
+// variant's channels take other levels, so no colour of one skin is in the other.
 class TColourSequence {
 public:
-    explicit TColourSequence(bool variant) : next_(variant ? 172 : 1) {}
+    explicit TColourSequence(bool variant) : levels_(variant ? kVariantLevels : kLevels) {}
     TColor Next() {
-        static constexpr int kLevels[] = {0x20, 0x48, 0x70, 0x98, 0xC0, 0xE0, 0xF0};
         for (;;) {
             const int i = next_++;
-            const int r = kLevels[i % 7], g = kLevels[i / 7 % 7], b = kLevels[i / 49 % 7];
+            if (i >= 7 * 7 * 7) throw std::logic_error("the skinning skin has run out of colours");
+            const int r = levels_[i % 7], g = levels_[i / 7 % 7], b = levels_[i / 49 % 7];
             if (r == g && g == b) continue;
             return TColor(b << 16 | g << 8 | r);
         }
     }
 
 private:
-    int next_;
+    static constexpr int kLevels[] = {0x20, 0x48, 0x70, 0x98, 0xC0, 0xE0, 0xF0};
+    static constexpr int kVariantLevels[] = {0x28, 0x50, 0x78, 0xA0, 0xC8, 0xE8, 0xF8};
+    const int* levels_;
+    int next_ = 1;
 };
 
 struct TSkinColours {
     std::vector<TSectionColours> Sections;
+    std::vector<std::pair<std::string, std::vector<TMaskColours>>> Masks;  // by section
     TColor Grip = 0;
     std::vector<std::pair<std::string, std::vector<TColor>>> CheckGlyphs;
 };
@@ -76,7 +80,31 @@ TSkinColours MakeColours(bool variant) {
     add("CHECKBOX", "", 0, 0);
     // Buttons and the small controls' parts: three states each, the divider one.
     add("BUTTON", "", 0, 3);
-    for (const char* button : {"SPEEDBUTTON_SMALL", "UPDOWNBTN", "TOOLBUTTON"}) add(button, "", 0, 3);
+    for (const char* button : {"SPEEDBUTTON", "SPEEDBUTTON_SMALL", "UPDOWNBTN", "TOOLBUTTON"}) add(button, "", 0, 3);
+    // Tab controls: the page area by tab side, and the tabs.
+    for (const char* page : {"PAGECONTROL", "PAGECONTROLBOTTOM", "PAGECONTROLLEFT", "PAGECONTROLRIGHT"})
+        add(page, "", 0, 0);
+    for (const char* tab : {"TABTOP", "TABBOTTOM", "TABLEFT", "TABRIGHT"}) add(tab, "", 0, 3);
+    add("TRACKBAR", "", 0, 0);
+    {
+        std::vector<TMaskColours>& masks = skin.Masks.emplace_back("TRACKBAR", std::vector<TMaskColours>{}).second;
+        const auto mask = [&](const char* key, int width, int height, bool border, bool split, bool leftRight) {
+            TMaskColours& m = masks.emplace_back();
+            m.Key = key;
+            m.Width = width;
+            m.Height = height;
+            m.BorderImage = border;
+            m.SplitLeftRight = leftRight;
+            for (int i = 0; i < 3; ++i) m.States.push_back(colours.Next());
+            if (split)
+                for (int i = 0; i < 3; ++i) m.Second.push_back(colours.Next());
+        };
+        mask("SLIDERCHANNEL", kChannelLength, kChannelThickness, true, false, false);
+        mask("SLIDERMASK", kThumbWidth, kThumbHeight, false, true, false);
+        mask("SLIDERVMASK", kThumbHeight, kThumbWidth, false, true, true);
+        mask("TICKHORZ", kTickWidth, kTickLength, false, false, false);
+        mask("TICKVERT", kTickLength, kTickWidth, false, false, false);
+    }
     add("DIVIDER", "", 0, 1);
     add("BAR", "", 0, 0);
     add("TRANSPARENT", "", 100, 0);
@@ -173,14 +201,19 @@ public:
         Finish(image);
     }
     // "@" glyphs, one solid image a colour, its four corner pixels key-coloured.
-    void Glyphs(const std::string& key, const TRect& r, const std::vector<TColor>& states) {
+    // With Second, each image's second half (bottom, or right when
+    // SplitLeftRight) takes Second's colour of its state.
+    void Glyphs(const std::string& key, const TRect& r, const std::vector<TColor>& states,
+                const std::vector<TColor>& second = {}, bool splitLeftRight = false) {
         const int count = int(states.size());
         const int w = r.Width() / count, h = r.Height();
         for (int i = 0; i < count; ++i)
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
                     const bool corner = (x == 0 || x == w - 1) && (y == 0 || y == h - 1);
-                    Set(r.Left + i * w + x, r.Top + y, corner ? kSkinKey : Argb(states[size_t(i)]));
+                    const bool secondHalf = !second.empty() && (splitLeftRight ? x >= w / 2 : y >= h / 2);
+                    const TColor colour = secondHalf ? second[size_t(i)] : states[size_t(i)];
+                    Set(r.Left + i * w + x, r.Top + y, corner ? kSkinKey : Argb(colour));
                 }
         skintest::TTestSkinImage image = Begin(key, r);
         image.ImageCount = count;
@@ -306,6 +339,14 @@ const TSectionColours& SectionColours(const std::string& section, bool variant) 
     throw std::invalid_argument("the skinning skin has no section " + section);
 }
 
+const TMaskColours& MaskColours(const std::string& section, const std::string& key, bool variant) {
+    for (const auto& [name, masks] : Colours(variant).Masks)
+        if (name == section)
+            for (const TMaskColours& m : masks)
+                if (m.Key == key) return m;
+    throw std::invalid_argument("the skinning skin has no image " + key + " in " + section);
+}
+
 TColor GripColour(bool variant) { return Colours(variant).Grip; }
 
 const std::vector<TColor>& CheckGlyphColours(const std::string& key, bool variant) {
@@ -380,6 +421,16 @@ skintest::TTestSkin MakeSkinningSkin(bool variant) {
             w.Glow("GLOW0", s.Name == "EDIT" ? "EditGlow.bmp" : "ButtonGlow.bmp", s.Border[1]);
         }
         if (s.Name == "BUTTON") w.Key("SHOWFOCUS", "TRUE");
+        for (const auto& [name, masks] : colours.Masks) {
+            if (name != s.Name) continue;
+            for (const TMaskColours& m : masks) {
+                const int states = int(m.States.size());
+                if (m.BorderImage)
+                    w.Border(m.Key, next(m.Width * states, m.Height * 2), m.States);
+                else
+                    w.Glyphs(m.Key, next(m.Width * states, m.Height), m.States, m.Second, m.SplitLeftRight);
+            }
+        }
     }
     w.Global("GRIPIMAGE", next(kGripSide, kGripSide), {colours.Grip});
     for (const auto& [key, states] : colours.CheckGlyphs)

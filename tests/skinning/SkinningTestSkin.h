@@ -20,7 +20,15 @@
 //                states, a border and a GLYPHMASK of three images each.
 //   BUTTON       three states, a border of three state images, a glow as
 //                EDIT's (its image ButtonGlow.bmp), SHOWFOCUS.
-//   SPEEDBUTTON_SMALL, UPDOWNBTN, TOOLBUTTON   three states, a border each.
+//   SPEEDBUTTON, SPEEDBUTTON_SMALL, UPDOWNBTN, TOOLBUTTON   three states, a
+//                border each.
+//   PAGECONTROL, PAGECONTROLBOTTOM, PAGECONTROLLEFT, PAGECONTROLRIGHT   plain
+//                colours (the page area of tab controls by tab side).
+//   TABTOP, TABBOTTOM, TABLEFT, TABRIGHT   three states, a border each.
+//   TRACKBAR     colours and the track bar's images (see TMaskColours):
+//                SLIDERCHANNEL a border, SLIDERMASK and SLIDERVMASK thumb
+//                glyphs whose halves differ (top and bottom, left and right),
+//                TICKHORZ and TICKVERT tick glyphs; three states each.
 //   DIVIDER      a one-image border.
 //   BAR          plain colours.
 //   GLOBALINFO   gets the size grip, GRIPIMAGE, and the check glyphs
@@ -67,9 +75,25 @@ struct TSectionColours {
     std::vector<TColor> Glyph;  // each state image of the section's GLYPHMASK
 };
 
+// An image of a section under a key of its own (TRACKBAR's), one frame
+// Width x Height a state. A border ("^", BorderImage) is solid in each state
+// but for its key-coloured corner squares, above a black mask row; a glyph
+// ("@") is solid but for its four key-coloured corner pixels, and with
+// Second it is split in halves: the first half (top, or left when
+// SplitLeftRight) in States, the second in Second.
+struct TMaskColours {
+    std::string Key;
+    int Width = 0, Height = 0;
+    bool BorderImage = false, SplitLeftRight = false;
+    std::vector<TColor> States, Second;
+};
+
+
 // The colours of Section in the skin (or its variant); throws for a section
 // this builder does not write.
 const TSectionColours& SectionColours(const std::string& section, bool variant = false);
+// The image of Section under Key; throws for one this builder does not write.
+const TMaskColours& MaskColours(const std::string& section, const std::string& key, bool variant = false);
 // The colour of GLOBALINFO's size grip (GRIPIMAGE, one image).
 TColor GripColour(bool variant = false);
 // The names of GLOBALINFO's check glyphs, and the colour of each of a glyph's
@@ -96,6 +120,13 @@ inline constexpr int kScrollThickness = 17;
 inline constexpr int kScrollPieceSide = 12;
 inline constexpr int kScrollGlyphSide = 7;
 inline constexpr int kGripSide = 9;
+
+// TRACKBAR's images, one frame each: the channel is kChannelThickness high,
+// the horizontal thumb kThumbWidth x kThumbHeight (the vertical one turned),
+// the ticks kTickWidth x kTickLength (TICKVERT turned).
+inline constexpr int kChannelLength = 24, kChannelThickness = 10;
+inline constexpr int kThumbWidth = 11, kThumbHeight = 19;
+inline constexpr int kTickWidth = 4, kTickLength = 6;
 
 skintest::TTestSkin MakeSkinningSkin(bool variant = false);
 
