@@ -26,7 +26,9 @@
 // does not compose windows, so layered windows are missing and no glow is
 // shown there; the glow of the focused TEdit is then shown with the layered
 // entries put in place and written as our window system composes the desktop
-// (<output>-glow.png). Then the wrappers are released and the program ends.
+// (<output>-glow.png). Then the wrappers are released, the form is hidden and
+// a second one shows tab controls, a page control, track bars, scroll-bar
+// controls and speed buttons, skinned (<output>-tabs.png; SkinningTabsForm.h).
 // Run by scripts/screenshot.sh under Xvfb.
 
 #include <algorithm>
@@ -39,6 +41,7 @@
 #include <unistd.h>
 
 #include "DemoRun.h"
+#include "SkinningTabsForm.h"
 #include "SkinningTestSkin.h"
 #include "platform/ui/Brush.h"
 #include "platform/ui/Canvas.h"
@@ -360,6 +363,7 @@ int main(int argc, char** argv) {
     // First the screen; then the glow, and what our window system composes;
     // then the wrappers are taken off before the windows go.
     int result = 0, step = 0, glow = -1;
+    std::unique_ptr<TSkinningTabsForm> tabs;
     TTimer grab(nullptr);
     grab.SetInterval(800);
     grab.SetOnTimer([&](TObject*) {
@@ -384,19 +388,28 @@ int main(int argc, char** argv) {
             if (glow < 0) result = 1;
             return;
         }
+        if (step == 3) {
+            const QString composite = DemoSiblingPath(outputPath, "-glow");
+            const bool written = WriteDesktopPng(RECT{0, 0, 1024, 640}, composite);
+            std::printf("%s %s\n", written ? "composed" : "could not compose", composite.toLocal8Bit().constData());
+            if (!written) result = 1;
+            HideGlow(glow);
+            manager->SetActiveControl(nullptr);
+            for (TacMainWnd*& wrapper : wrappers) DetachWnd(wrapper->CtrlHandle, true, false, wrapper);
+            SendMessageW(toolBar, TB_SETIMAGELIST, 0, 0);
+            ImageList_Destroy(toolImages);
+            form->Hide();
+            tabs = std::make_unique<TSkinningTabsForm>(manager);
+            std::printf("tab controls on four sides, a page control, track bars, scroll bars and speed buttons wrapped\n");
+            return;
+        }
         grab.SetEnabled(false);
-        const QString composite = DemoSiblingPath(outputPath, "-glow");
-        const bool written = WriteDesktopPng(RECT{0, 0, 1024, 640}, composite);
-        std::printf("%s %s\n", written ? "composed" : "could not compose", composite.toLocal8Bit().constData());
-        if (!written) result = 1;
-        HideGlow(glow);
-        manager->SetActiveControl(nullptr);
-        for (TacMainWnd*& wrapper : wrappers) DetachWnd(wrapper->CtrlHandle, true, false, wrapper);
-        SendMessageW(toolBar, TB_SETIMAGELIST, 0, 0);
-        ImageList_Destroy(toolImages);
+        if (!SaveScreen(DemoSiblingPath(outputPath, "-tabs"))) result = 1;
+        tabs->Release();
         Application().Terminate();
     });
     Application().Run();
+    tabs.reset();
     skins.reset();
     FinalizeUnits();
     UninstallQtDesktop();
