@@ -426,6 +426,75 @@ TEST_F(TrackWnd, WithoutTheTrackBarSectionOnlyTheControlsSectionIsPainted) {
         ASSERT_EQ(RowColour(wrapper, y, 0, kHorizontal.Width()), panel) << "row " << y;
 }
 
+// A skin without tick images gets plain ticks: 2 x 4 frames, shadow on the
+// left and top, white on the right and bottom, starting at their places.
+TEST_F(TrackWnd, WithoutTickImagesTicksArePlainFrames) {
+    const HWND horizontal = Track(TBS_AUTOTICKS);
+    const HWND vertical = Track(TBS_AUTOTICKS | TBS_VERT, kVertical);
+    TacTrackWnd* horizontalWrapper = Wrap(horizontal);
+    TacTrackWnd* verticalWrapper = Wrap(vertical);
+
+    skintest::TTestSkin skin = skinningtest::MakeSkinningSkin();
+    skin.Settings.Name = "NoTickImages";
+    for (const char* key : {"\nTICKHORZ=", "\nTICKVERT="})
+        for (size_t at; (at = skin.Options.find(key)) != std::string::npos;)
+            skin.Options.erase(at + 1, skin.Options.find('\n', at + 1) - at);
+    skintest::WriteSkinFolder(skin, Folder());
+    Manager().SetSkinName(u"NoTickImages");
+    ASSERT_TRUE(Manager().Active());
+    const int section = Manager().GetSkinIndex(u"TRACKBAR");
+    ASSERT_GE(section, 0);
+    ASSERT_LT(Manager().GetMaskIndex(section, u"TRACKBAR", u"TICKHORZ"), 0);
+    ASSERT_LT(Manager().GetMaskIndex(section, u"TRACKBAR", u"TICKVERT"), 0);
+    Repaint(horizontal);
+    Repaint(vertical);
+
+    const TColor shadow = TColor(GetSysColor(COLOR_BTNSHADOW) & 0xFFFFFF), white = 0xFFFFFF;
+    // The middle tick of each bar (100 along the horizontal one, 90 along the vertical one).
+    const TRect hc = ControlChannel(horizontal), ht = ControlThumb(horizontal);
+    const TPoint h{100, hc.Bottom + (ht.Height() - hc.Height()) / 2 + 2};
+    EXPECT_EQ(Px(horizontalWrapper, h.X, h.Y + 1), shadow);
+    EXPECT_EQ(Px(horizontalWrapper, h.X + 1, h.Y + 1), white);
+    EXPECT_EQ(Px(horizontalWrapper, h.X + 2, h.Y + 1), Background());
+    EXPECT_EQ(Px(horizontalWrapper, h.X, h.Y + 4), Background());
+    const TRect vc = ControlChannel(vertical), vt = ControlThumb(vertical);
+    ASSERT_EQ(SendMessageW(vertical, TBM_GETNUMTICS, 0, 0), 5);
+    const int middle = vc.Left + vt.Height() / 2 + (vc.Width() - vt.Height()) / 2;
+    const TPoint v{vc.Bottom + (vt.Width() - vc.Height()) / 2 + 2, middle};
+    EXPECT_EQ(Px(verticalWrapper, v.X + 1, v.Y), shadow);
+    EXPECT_EQ(Px(verticalWrapper, v.X + 1, v.Y + 1), white);
+    EXPECT_EQ(Px(verticalWrapper, v.X + 1, v.Y + 2), Background());
+    EXPECT_EQ(Px(verticalWrapper, v.X + 4, v.Y), Background());
+}
+
+// A vertical bar's channel lies along it, the image narrowed across it; a
+// bar without a thumb shows none.
+TEST_F(TrackWnd, AVerticalChannelStandsUpAndABarWithoutThumbShowsNone) {
+    const HWND track = Track(TBS_AUTOTICKS | TBS_VERT | TBS_NOTHUMB, kVertical);
+    TacTrackWnd* wrapper = Wrap(track);
+    Repaint(track);
+    const TRect turned = ControlChannel(track);
+    const TRect channel{turned.Top, turned.Left, turned.Bottom, turned.Right};
+    EXPECT_EQ(wrapper->ChannelRect(), channel);
+    const int frame = skinningtest::kChannelLength;
+    const int left = channel.Left + (channel.Width() - frame + 1) / 2;
+    const TColor edge = MaskColours("TRACKBAR", "SLIDERCHANNEL").States[0];
+    // Down the middle of the bar's length: the image's left edge, then nothing
+    // left of the image.
+    for (int y = channel.Top + skinningtest::kBorderMargin; y < channel.Bottom - skinningtest::kBorderMargin; ++y) {
+        ASSERT_EQ(Px(wrapper, left + 1, y), edge) << y;
+        if (left > 0) ASSERT_EQ(Px(wrapper, left - 1, y), Background()) << y;
+    }
+    const auto& thumbImage = MaskColours("TRACKBAR", "SLIDERVMASK");
+    const TRect thumb = ControlThumb(track);
+    for (int y = thumb.Top; y < thumb.Bottom; ++y)
+        for (int x = thumb.Left; x < thumb.Right; ++x) {
+            const TColor shown = Px(wrapper, x, y);
+            ASSERT_NE(shown, thumbImage.States[0]) << x << "," << y;
+            ASSERT_NE(shown, thumbImage.Second[0]) << x << "," << y;
+        }
+}
+
 // Taken off, the control's own procedure and its own pixels are back exactly.
 TEST_F(TrackWnd, DetachedTheControlIsItsOwnAgain) {
     struct TCase {
