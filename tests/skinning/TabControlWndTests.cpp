@@ -219,6 +219,25 @@ TEST_F(TabControlWnd, LeftTabsReadUpwardAndRightTabsDownward) {
     }
 }
 
+// A skin without tab sections: the captions alone, over what the control shows
+// under the tabs (the parent's image in the tab band).
+TEST_F(TabControlWnd, WithoutTabSectionsTheCaptionsStandOnTheControlsBackground) {
+    Manager().ConstData.IndexTabTop = -1;
+    const HWND tabs = Tabs(0, {u"AAA", u"BBBB", u"CC"}, 1);
+    Wrap(tabs);
+    const TShown shown = Repainted(tabs);
+    int ink = 0;
+    for (const int i : {0, 1})
+        for (int y = ItemRect(tabs, i).Top - 2; y < ItemRect(tabs, i).Bottom; ++y)
+            for (int x = ItemRect(tabs, i).Left; x < ItemRect(tabs, i).Right - 2; ++x) {
+                const TColor under = PlacedColour(kTabBounds.Left + x, kTabBounds.Top + y);
+                if (shown(x, y) != under) ++ink;
+            }
+    // Two captions of 3 and 4 glyph boxes (6 x 14 pixels each, at most) and nothing else.
+    EXPECT_GT(ink, 0);
+    EXPECT_LE(ink, 7 * 6 * 14);
+}
+
 TEST_F(TabControlWnd, ACaptionIsReadIntoABufferOf4096Characters) {
     const HWND tabs = Tabs(0, {u"A", std::u16string(5000, u'W')}, 0);
     auto* wrapper = Wrap(tabs);
@@ -251,8 +270,10 @@ TEST_F(TabControlWnd, TheScrollArrowsGetASpinWrapperThatGoesWithTheControls) {
     EXPECT_EQ(spin->SkinData->SkinSection(), u"UPDOWNBTN");
     EXPECT_EQ(static_cast<TacTabControlWnd*>(wrapper)->BtnSW.get(), spin);
     // Painting again keeps the same wrapper on the arrows.
+    spin->Tag = 7;
     Repainted(tabs);
-    EXPECT_EQ(GetWndWrapper(arrows), spin);
+    ASSERT_EQ(GetWndWrapper(arrows), spin);
+    EXPECT_EQ(GetWndWrapper(arrows)->Tag, 7);
     Release(wrapper);
     EXPECT_EQ(GetWndWrapper(arrows), nullptr);
 }
