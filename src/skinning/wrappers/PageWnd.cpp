@@ -30,7 +30,7 @@ void AddPageWnd(TacPageWnd* wrapper) {
     pageWndList->push_back(wrapper);
 }
 
-bool BitmapEmpty(TBitmap* bmp) { return !bmp || bmp->Width() <= 0 || bmp->Height() <= 0; }
+bool PageImageEmpty(TBitmap* bmp) { return !bmp || bmp->Width() <= 0 || bmp->Height() <= 0; }
 
 } // namespace
 
@@ -67,10 +67,6 @@ TacPageControlWnd::TacPageControlWnd(HWND AHandle, TsCommonData* ASkinData, TsSk
     : TacTabControlWnd(AHandle, ASkinData, ASkinManager, SkinSection, Repaint) {
     InitPages();
 }
-
-TRect TacPageControlWnd::ClientRect() { return TacTabControlWnd::ClientRect(); }
-
-TRect TacPageControlWnd::PageRect() { return TacTabControlWnd::PageRect(); }
 
 void TacPageControlWnd::InitPages() {
     if (auto* pages = dynamic_cast<TPageControl*>(SkinData->FOwnerControl)) {
@@ -224,14 +220,14 @@ void TacPageWnd::AC_WMEraseBKGnd(TMessage& Message) {
     info.R = TRect{0, 0, w, h};
     QueryWndBGInfo(info, tabs, false);
     if (info.BgType == kBgTypeImage) {
-        if (BitmapEmpty(info.Bmp)) return;
+        if (PageImageEmpty(info.Bmp)) return;
         BitBlt(dc, 0, 0, w, h, info.Bmp->Canvas()->Handle(), WndPos.X + info.X, WndPos.Y + info.Y, SRCCOPY);
     } else {
         // A page of a raw tab control gets its colour too: nothing else would
         // cover what the window held before.
         FillDCRect(dc, TRect{0, 0, w, h}, info.Color);
         const bool tabsShown = SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0) > 0;
-        if (tabsShown && !BitmapEmpty(info.Bmp)) {
+        if (tabsShown && !PageImageEmpty(info.Bmp)) {
             const HDC image = info.Bmp->Canvas()->Handle();
             const int x = WndPos.X + info.X, y = WndPos.Y + info.Y;
             switch (TabPosition()) {

@@ -217,6 +217,7 @@ void TacTabControlWnd::DrawSkinTab(int Index, int State, TBitmap* Bmp, TPoint Of
         TCanvas* ownCanvas = pageControl->Canvas();
         ownCanvas->SetHandle(dc);
         ownCanvas->Font()->Assign(pageControl->Font());
+        ownCanvas->Brush()->Assign(pageControl->Brush());
         try {
             pageControl->OnDrawTab(pageControl, Index, r, State == 2);
         } catch (...) {

@@ -96,8 +96,6 @@ public:
                       const String& SkinSection = String(), bool Repaint = true);
 
     void acWndProc(TMessage& Message) override;
-    TRect ClientRect() override;
-    TRect PageRect() override;
     // Wraps every page not yet skinned.
     void InitPages();
 };
