@@ -178,6 +178,18 @@ TEST_F(PageWnd, AnOwnerDrawnPageControlDrawsItsTabsOverTheSkinnedBackground) {
     }
 }
 
+TEST_F(PageWnd, ASheetAddedLaterIsWrappedToo) {
+    TPageControl* pages = Pages(tpTop, {u"AAA"});
+    WrapPages(pages);
+    auto* sheet = new TTabSheet(pages);
+    sheet->SetCaption(u"BBBB");
+    sheet->SetPageControl(pages);
+    Repainted(pages->Handle());
+    TacPageWnd* wrapper = PageWrapperOf(sheet->Handle());
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(wrapper->Page, sheet);
+}
+
 TEST_F(PageWnd, ChangingTheSelectionAsksTheFormToAdaptTheChildren) {
     TPageControl* pages = Pages(tpTop, {u"AAA", u"BBBB"});
     WrapPages(pages);

@@ -303,6 +303,19 @@ TEST_F(TabControlWnd, SkinCommandsAnswerTheManagerAndSkinnedAndRepaintAfterUpdat
     EXPECT_EQ(Repainted(tabs)(140, 90), Colours("PAGECONTROL").Color);
 }
 
+TEST_F(TabControlWnd, SelectingATabShowsItAtOnceAsTheSelectedOne) {
+    const HWND tabs = Tabs(0, {u"AAA", u"BBBB", u"CC"}, 0);
+    Wrap(tabs);
+    const TSectionColours& tab = Colours("TABTOP");
+    const TPoint first = OuterBorderPoint(ItemRect(tabs, 0), 0), last = OuterBorderPoint(ItemRect(tabs, 2), 0);
+    const TShown before = Repainted(tabs);
+    ASSERT_EQ(before(first.X, first.Y), tab.Border[2]);
+    EXPECT_EQ(SendMessageW(tabs, TCM_SETCURSEL, 2, 0), 0);
+    const TShown after(tabs);
+    EXPECT_EQ(after(first.X, first.Y), tab.Border[0]);
+    EXPECT_EQ(after(last.X, last.Y), tab.Border[2]);
+}
+
 TEST_F(TabControlWnd, ATurnedTabFontKeepsItsLooksButTheOldBitmapFace) {
     struct TCase {
         const char16_t* face;
