@@ -12,6 +12,7 @@
 #include "skinning/common/DwmBinding.h"
 #include "skinning/common/SkinningMessageBox.h"
 #include "skinning/dialogs/DialogProviders.h"
+#include "skinning/wrappers/TabControlWnd.h"
 #include "skins/AlphaImageList.h"
 #include "skins/SkinsUnits.h"
 #include "skins/WindowSkinningServices.h"
@@ -103,6 +104,7 @@ void StartWrappers() {
 // The providers are the dialog unit's: it frees them with their list.
 void FinishWrappers() {
     ClearMenuWndList();
+    ClearPageWndList();
     ScrollBarInfoProc = nullptr;
     FlatSBInitProc = FlatSBUninitProc = nullptr;
     if (user32Module) FreeLibrary(std::exchange(user32Module, nullptr));
