@@ -12,6 +12,9 @@
 #include "platform/win/User.h"
 #include "platform/win/controls/CommonControlConstants.h"
 #include "platform/win/controls/ScrollBarControl.h"
+#include "skinning/common/CommonData.h"
+#include "skinning/wrappers/TabControlWnd.h"
+#include "skinning/wrappers/TrackWnd.h"
 
 namespace {
 
@@ -56,6 +59,8 @@ void PaintGlyph(TBitmap& glyph, TColor colour) {
 } // namespace
 
 struct TSkinningTabsForm::TWrappers {
+    std::vector<TacMainWnd*> Windowed;
+    std::unique_ptr<TsCommonData> PagesData;
     std::vector<HWND> Tabs;
     TPageControl* Pages = nullptr;
     std::vector<HWND> Tracks;
@@ -65,8 +70,7 @@ struct TSkinningTabsForm::TWrappers {
 };
 
 TSkinningTabsForm::TSkinningTabsForm(TsSkinManager* manager) : wrappers_(std::make_unique<TWrappers>()) {
-    (void)manager;
-    form_ = Application().CreateForm<TForm>();
+        form_ = Application().CreateForm<TForm>();
     form_->BeginLoading();
     form_->SetCaption(u"窗口皮肤：页签、页面、滑块、滚动条与快速按钮");
     form_->SetBounds(10, 10, 1000, 600);
@@ -156,8 +160,20 @@ TSkinningTabsForm::TSkinningTabsForm(TsSkinManager* manager) : wrappers_(std::ma
     info.nPage = 10;
     info.nPos = 45;
     SendMessageW(wrappers_->RawBar, SBM_SETSCROLLINFO, TRUE, LPARAM(&info));
+
+    // The wrappers, each with skin data of its own; the page control's is
+    // the control's, so that its pages are wrapped as sheets.
+    std::vector<TacMainWnd*>& windowed = wrappers_->Windowed;
+    wrappers_->PagesData = std::make_unique<TsCommonData>(pages, true);
+    windowed.push_back(new TacPageControlWnd(pages->Handle(), wrappers_->PagesData.get(), manager));
+    for (const HWND tab : tabs) windowed.push_back(new TacTabControlWnd(tab, nullptr, manager));
+    for (const HWND track : wrappers_->Tracks) windowed.push_back(new TacTrackWnd(track, nullptr, manager));
 }
 
 TSkinningTabsForm::~TSkinningTabsForm() { Release(); }
 
-void TSkinningTabsForm::Release() {}
+void TSkinningTabsForm::Release() {
+    for (TacMainWnd*& wrapper : wrappers_->Windowed) DetachWnd(wrapper->CtrlHandle, true, false, wrapper);
+    wrappers_->Windowed.clear();
+    ClearPageWndList();
+}

@@ -18,13 +18,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/ui/comctrls/TrackBar.h"
 #include "skinning/wrappers/MainWnd.h"
 
-// Which sides of the channel carry the tick marks.
-enum TTickMark { tmBottomRight, tmTopLeft, tmBoth };
-// How the tick marks are laid out: none, evenly spaced automatic ones, or
-// where the application put them (the control answers their places).
-enum TTickStyle { tsNone, tsAuto, tsManual };
+// The tick marks' sides (TTickMark) and layout (TTickStyle: none, evenly
+// spaced automatic ones, or where the application put them, the control
+// answering their places) are the framework's track bar's.
 
 class TacTrackWnd : public TacMainWnd {
 public:
