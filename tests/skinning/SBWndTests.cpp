@@ -19,6 +19,7 @@
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/stdctrls/ScrollBar.h"
 #include "platform/win/controls/ScrollBarControl.h"
+#include "platform/win/desktop/Desktop.h"
 #include "platform/win/nc/ScrollBars.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/wrappers/SBWnd.h"
@@ -324,6 +325,48 @@ TEST_F(SBWnd, AHeldArrowRepeatsThroughTheControlsLoopAndEachPositionIsPainted) {
         EXPECT_EQ(wrapper->FBtn2State, 1) << "released over the arrow it stays hot";
         InvalidateRect(bar, nullptr, FALSE);
         EXPECT_EQ(Run(bar, true, Thumb(true)), std::make_pair(24, 17));
+        parent.OnScroll = nullptr;
+        Unwrap(wrapper);
+        Drop(bar);
+    }
+}
+
+// A thumb dragged with the mouse through the desktop's input: the standard
+// control's loop tracks it, the parent moves the position to each tracked
+// place, and the wrapper draws the thumb there while the drag goes on and
+// after the release, held (pressed) meanwhile and hot once let go over it.
+TEST_F(SBWnd, ADraggedThumbIsDrawnWhereItIsDragged) {
+    for (const TOn on : kBoth) {
+        SCOPED_TRACE(OnName(on));
+        const HWND bar = Make(on, true, TRect{40, 0, 57, 200}, 0, 99, 10, 40);
+        TacSBWnd* wrapper = Wrap(bar);
+        EXPECT_EQ(Run(bar, true, Thumb(true)), std::make_pair(82, 17));
+        TParentSpy parent(backdrop_->Handle());
+        std::vector<std::pair<int, int>> tracked;
+        parent.OnScroll = [&](int code) {
+            if (code != SB_THUMBTRACK && code != SB_THUMBPOSITION) return;
+            if (!control_) {
+                SCROLLINFO now{sizeof now, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+                GetScrollInfo(bar, SB_CTL, &now);
+                SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, now.nTrackPos, 0};
+                SendMessageW(bar, SBM_SETSCROLLINFO, TRUE, LPARAM(&si));
+            }
+            if (code == SB_THUMBTRACK) tracked.push_back(Run(bar, true, Thumb(true, 2)));
+        };
+        // 33 pixels down the track from a grip inside the thumb: position 60.
+        DesktopMouseButton(TDesktopButton::Left, true, Screen(bar, 8, 90));
+        DesktopMouseMove(Screen(bar, 8, 123));
+        DesktopMouseButton(TDesktopButton::Left, false, Screen(bar, 8, 123));
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+
+        EXPECT_EQ(parent.codes, (std::vector<int>{SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL}));
+        EXPECT_EQ(SendMessageW(bar, SBM_GETPOS, 0, 0), 60);
+        EXPECT_EQ(tracked, (std::vector<std::pair<int, int>>{{116, 17}}));
+        EXPECT_EQ(wrapper->FSliderState, 1);
+        EXPECT_EQ(wrapper->ScrollCode, kSBCodeEnded);
+        InvalidateRect(bar, nullptr, FALSE);
+        EXPECT_EQ(Run(bar, true, Thumb(true, 1)), std::make_pair(116, 17));
         parent.OnScroll = nullptr;
         Unwrap(wrapper);
         Drop(bar);
