@@ -333,44 +333,58 @@ TEST_F(SBWnd, AHeldArrowRepeatsThroughTheControlsLoopAndEachPositionIsPainted) {
 
 // A thumb dragged with the mouse through the desktop's input: the standard
 // control's loop tracks it, the parent moves the position to each tracked
-// place, and the wrapper draws the thumb there while the drag goes on and
-// after the release, held (pressed) meanwhile and hot once let go over it.
-TEST_F(SBWnd, ADraggedThumbIsDrawnWhereItIsDragged) {
-    for (const TOn on : kBoth) {
-        SCOPED_TRACE(OnName(on));
-        const HWND bar = Make(on, true, TRect{40, 0, 57, 200}, 0, 99, 10, 40);
-        TacSBWnd* wrapper = Wrap(bar);
-        EXPECT_EQ(Run(bar, true, Thumb(true)), std::make_pair(82, 17));
-        TParentSpy parent(backdrop_->Handle());
-        std::vector<std::pair<int, int>> tracked;
-        parent.OnScroll = [&](int code) {
-            if (code != SB_THUMBTRACK && code != SB_THUMBPOSITION) return;
-            if (!control_) {
-                SCROLLINFO now{sizeof now, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-                GetScrollInfo(bar, SB_CTL, &now);
-                SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, now.nTrackPos, 0};
-                SendMessageW(bar, SBM_SETSCROLLINFO, TRUE, LPARAM(&si));
-            }
-            if (code == SB_THUMBTRACK) tracked.push_back(Run(bar, true, Thumb(true, 2)));
-        };
-        // 33 pixels down the track from a grip inside the thumb: position 60.
-        DesktopMouseButton(TDesktopButton::Left, true, Screen(bar, 8, 90));
-        DesktopMouseMove(Screen(bar, 8, 123));
-        DesktopMouseButton(TDesktopButton::Left, false, Screen(bar, 8, 123));
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+// place, and the wrapper draws the thumb there while the drag goes on (held)
+// and, once let go over it (hot), where the parent finally puts the position.
+TEST_F(SBWnd, ADraggedThumbIsDrawnWhereItIsDraggedAndRestsAtThePosition) {
+    struct TCase {
+        const char* name;
+        int finalPos;  // the parent's answer to SB_THUMBPOSITION; -1 the dragged place
+        int restsAt;
+    };
+    const TCase cases[] = {{"the parent takes the dragged place", -1, 116},
+                           {"the parent puts it back at the end", 40, 82}};
+    for (const TOn on : kBoth)
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(OnName(on)) + ": " + c.name);
+            const HWND bar = Make(on, true, TRect{40, 0, 57, 200}, 0, 99, 10, 40);
+            TacSBWnd* wrapper = Wrap(bar);
+            EXPECT_EQ(Run(bar, true, Thumb(true)), std::make_pair(82, 17));
+            if (control_ && c.finalPos >= 0)
+                control_->OnScroll = [&](TObject*, TScrollCode code, int& pos) {
+                    if (code == scPosition) pos = c.finalPos;
+                };
+            TParentSpy parent(backdrop_->Handle());
+            std::vector<std::pair<int, int>> tracked;
+            parent.OnScroll = [&](int code) {
+                if (code != SB_THUMBTRACK && code != SB_THUMBPOSITION) return;
+                if (!control_) {
+                    SCROLLINFO now{sizeof now, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+                    GetScrollInfo(bar, SB_CTL, &now);
+                    const int pos = code == SB_THUMBPOSITION && c.finalPos >= 0 ? c.finalPos : now.nTrackPos;
+                    SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, pos, 0};
+                    SendMessageW(bar, SBM_SETSCROLLINFO, TRUE, LPARAM(&si));
+                }
+                if (code == SB_THUMBTRACK) tracked.push_back(Run(bar, true, Thumb(true, 2)));
+            };
+            // 33 pixels down the track from a grip inside the thumb: position 60.
+            DesktopMouseButton(TDesktopButton::Left, true, Screen(bar, 8, 90));
+            DesktopMouseMove(Screen(bar, 8, 123));
+            DesktopMouseButton(TDesktopButton::Left, false, Screen(bar, 8, 123));
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
 
-        EXPECT_EQ(parent.codes, (std::vector<int>{SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL}));
-        EXPECT_EQ(SendMessageW(bar, SBM_GETPOS, 0, 0), 60);
-        EXPECT_EQ(tracked, (std::vector<std::pair<int, int>>{{116, 17}}));
-        EXPECT_EQ(wrapper->FSliderState, 1);
-        EXPECT_EQ(wrapper->ScrollCode, kSBCodeEnded);
-        InvalidateRect(bar, nullptr, FALSE);
-        EXPECT_EQ(Run(bar, true, Thumb(true, 1)), std::make_pair(116, 17));
-        parent.OnScroll = nullptr;
-        Unwrap(wrapper);
-        Drop(bar);
-    }
+            EXPECT_EQ(parent.codes, (std::vector<int>{SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL}));
+            EXPECT_EQ(tracked, (std::vector<std::pair<int, int>>{{116, 17}}));
+            EXPECT_EQ(SendMessageW(bar, SBM_GETPOS, 0, 0), c.finalPos >= 0 ? c.finalPos : 60);
+            EXPECT_EQ(wrapper->ScrollCode, kSBCodeEnded);
+            InvalidateRect(bar, nullptr, FALSE);
+            const int state = wrapper->FSliderState;
+            EXPECT_EQ(state, c.finalPos >= 0 ? 0 : 1) << "hot only when let go over the thumb";
+            EXPECT_EQ(Run(bar, true, Thumb(true, state)), std::make_pair(c.restsAt, 17));
+            parent.OnScroll = nullptr;
+            Unwrap(wrapper);
+            Drop(bar);
+        }
 }
 
 // The redraw lock counts "off" requests; an "on" without an "off" leaves

@@ -266,15 +266,15 @@ void TacSBWnd::LMouseDown(int X, int Y) {
 void TacSBWnd::LMouseUp(int X, int Y) {
     if (!CtrlEnabled()) return;
     const TPoint pt{X, Y};
+    const bool pressed = FSliderState == 2;
+    // A released thumb rests where the control's position now is; the pointer is over it there or not.
+    if (pressed) FCurrPos = FSI.nPos;
     const bool inThumb = SBInside(SliderRect(), pt);
-    if (inThumb || FSliderState == 2) {
-        const bool pressed = FSliderState == 2;
+    if (inThumb || pressed) {
         ScrollCode = kSBCodeThumbReleased;
         SetPartState(kSBPartBar1, BarIsHot());
         SetPartState(kSBPartBar2, FBar1State);
         if (pressed) SetPartState(kSBPartSlider, inThumb ? 1 : 0);
-        // The dragged thumb rests where the control's position now is.
-        FCurrPos = FSI.nPos;
     } else if (SBInside(Btn1Rect(), pt) && FBtn1State == 2) {
         SetPartState(kSBPartBtn1, 1);
     } else if (SBInside(Btn2Rect(), pt) && FBtn2State == 2) {
