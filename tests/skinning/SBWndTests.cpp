@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "CommonCtrlFixture.h"
 #include "WrapperRelease.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/stdctrls/ScrollBar.h"
 #include "platform/win/controls/ScrollBarControl.h"
@@ -385,6 +387,38 @@ TEST_F(SBWnd, ADraggedThumbIsDrawnWhereItIsDraggedAndRestsAtThePosition) {
             Unwrap(wrapper);
             Drop(bar);
         }
+}
+
+// The pointer over the control: the part under it hot, the track with it;
+// gone from the control, everything normal again.
+TEST_F(SBWnd, ThePartUnderThePointerIsHotUntilThePointerLeaves) {
+    for (const TOn on : kBoth) {
+        SCOPED_TRACE(OnName(on));
+        const HWND bar = Make(on, true, TRect{40, 0, 57, 200}, 0, 99, 10, 45);
+        TacSBWnd* wrapper = Wrap(bar);
+        const auto pump = [] { Application().ProcessMessages(); };
+        const auto shownStates = [&] {
+            const std::vector<TColor> shown = Shown(bar);
+            const auto state = [&](const char* section, int y) {
+                const std::vector<TColor>& border = SectionColours(section).Border;
+                const auto found = std::find(border.begin(), border.end(), ShownAt(shown, 17, 3, y));
+                return found == border.end() ? -1 : int(found - border.begin());
+            };
+            return std::vector<int>{state("SCROLLBTNTOP", 5), state("SCROLLBAR1V", 40), state("SCROLLSLIDERV", 95),
+                                    state("SCROLLBAR2V", 150), state("SCROLLBTNBOTTOM", 195)};
+        };
+        DesktopMouseMove(Screen(bar, 8, 5));
+        pump();
+        EXPECT_EQ(shownStates(), (std::vector<int>{1, 1, 0, 1, 0})) << "over the top arrow";
+        DesktopMouseMove(Screen(bar, 8, 95));
+        pump();
+        EXPECT_EQ(shownStates(), (std::vector<int>{0, 1, 1, 1, 0})) << "over the thumb";
+        DesktopMouseMove(Screen(backdrop_->Handle(), 200, 150));
+        pump();
+        EXPECT_EQ(shownStates(), (std::vector<int>{0, 0, 0, 0, 0})) << "gone to the backdrop";
+        Unwrap(wrapper);
+        Drop(bar);
+    }
 }
 
 // The redraw lock counts "off" requests; an "on" without an "off" leaves

@@ -290,6 +290,17 @@ void TacSBWnd::LMouseUp(int X, int Y) {
 
 void TacSBWnd::WMNCHitTest(TMessage& Message) {
     if (!CtrlEnabled()) return;
+    if (!Control && !FLeaveTracked) {
+        TRACKMOUSEEVENT track{};
+        track.cbSize = sizeof track;
+        track.dwFlags = TME_LEAVE;
+        track.hwndTrack = CtrlHandle;
+        // Asking hit-tests the pointer again: the flag is up before.
+        FLeaveTracked = true;
+        FLeaveTracked = TrackMouseEvent(&track) != FALSE;
+        CMMouseEnter();
+        if (Destroyed) return;
+    }
     POINT sp{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
     ScreenToClient(CtrlHandle, &sp);
     const TPoint pt{int(sp.x), int(sp.y)};
@@ -509,6 +520,11 @@ void TacSBWnd::acWndProc(TMessage& Message) {
     case CM_ENABLEDCHANGED:
         inherited();
         if (!Destroyed) SkinData->Invalidate();
+        return;
+    case WM_MOUSELEAVE:
+        FLeaveTracked = false;
+        if (!Control) CMMouseLeave();
+        if (!Destroyed) inherited();
         return;
     case CM_MOUSEENTER: CMMouseEnter(); return;
     case CM_MOUSELEAVE: CMMouseLeave(); return;

@@ -20,6 +20,9 @@
 //
 // The redraw lock counts the control's WM_SETREDRAW "off" requests not yet
 // undone; an "on" without an "off" leaves it at 0.
+//
+// A TScrollBar tells of the pointer entering and leaving it (CM_MOUSEENTER,
+// CM_MOUSELEAVE); over a raw window the wrapper asks for WM_MOUSELEAVE itself.
 
 #include <cstdint>
 
@@ -123,6 +126,8 @@ private:
                     int HotBackground, int Arrow, bool OwnImageArrow);
     // A part's state as painted: 0 while the control is disabled.
     int ShownState(int State) const;
+    // A raw window hears of the pointer leaving it only when it asked to.
+    bool FLeaveTracked = false;
 };
 
 // The point of a mouse message's lParam.
