@@ -421,6 +421,52 @@ TEST_F(SBWnd, ThePartUnderThePointerIsHotUntilThePointerLeaves) {
     }
 }
 
+// A raw window's values changed by the messages that reach only the window
+// (no SBM_SETSCROLLINFO) are shown too.
+TEST_F(SBWnd, ValuesSetOnTheWindowAloneAreShown) {
+    struct TCase {
+        const char* name;
+        UINT msg;
+        WPARAM wParam;
+        LPARAM lParam;
+        int start, size;
+    };
+    const TCase cases[] = {
+        {"SBM_SETPOS", SBM_SETPOS, 45, TRUE, 90, 17},
+        {"SBM_SETRANGE to one page", SBM_SETRANGE, 0, 9, 17, 166},
+        {"SBM_SETRANGEREDRAW: the position clamped to the last", SBM_SETRANGEREDRAW, 0, 20, 104, 79},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND bar = Make(TOn::Raw, true, TRect{40, 0, 57, 200}, 0, 99, 10, 40);
+        TacSBWnd* wrapper = Wrap(bar);
+        Shown(bar);
+        SendMessageW(bar, c.msg, c.wParam, c.lParam);
+        EXPECT_EQ(Run(bar, true, Thumb(true)), std::make_pair(c.start, c.size));
+        EXPECT_EQ(wrapper->FLockCount, 0);
+        Unwrap(wrapper);
+        Drop(bar);
+    }
+}
+
+// Printing the control draws what the screen shows.
+TEST_F(SBWnd, PrintingDrawsTheSkinnedControl) {
+    for (const TOn on : kBoth) {
+        SCOPED_TRACE(OnName(on));
+        const HWND bar = Make(on, false, TRect{10, 40, 210, 57}, 0, 99, 10, 45);
+        TacSBWnd* wrapper = Wrap(bar);
+        const std::vector<TColor> shown = Shown(bar);
+        skinningtest::TMemoryDC dc(200, 17);
+        SendMessageW(bar, WM_PRINT, WPARAM(dc.Handle()), PRF_CLIENT);
+        std::vector<TColor> printed;
+        for (int y = 0; y < 17; ++y)
+            for (int x = 0; x < 200; ++x) printed.push_back(skinningtest::DcPixel(dc.Handle(), x, y));
+        EXPECT_EQ(printed, shown);
+        Unwrap(wrapper);
+        Drop(bar);
+    }
+}
+
 // The redraw lock counts "off" requests; an "on" without an "off" leaves
 // nothing locked, so a change afterwards neither hangs nor leaves the control
 // frozen, while requests still standing are kept.
