@@ -467,6 +467,50 @@ TEST_F(SBWnd, PrintingDrawsTheSkinnedControl) {
     }
 }
 
+// The skin's commands: the control says it is skinned and names the
+// application; a repaint asked for while the control was updating is done.
+TEST_F(SBWnd, SkinCommandsAreAnsweredAndARepaintIsDone) {
+    for (const TOn on : kBoth) {
+        SCOPED_TRACE(OnName(on));
+        const HWND bar = Make(on, true, TRect{40, 0, 57, 200}, 0, 99, 10, 0);
+        TacSBWnd* wrapper = Wrap(bar);
+        Shown(bar);
+        EXPECT_EQ(SendSkinCommandToWnd(bar, SkinCmdIsSkinned), 1);
+        EXPECT_EQ(SendSkinCommandToWnd(bar, SkinCmdGetApplication), LRESULT(&Application()));
+        wrapper->SkinData->FUpdating = true;
+        SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, 45, 0};
+        SendMessageW(bar, SBM_SETSCROLLINFO, TRUE, LPARAM(&si));
+        SendSkinCommandToWnd(bar, SkinCmdRepaint);
+        EXPECT_FALSE(wrapper->SkinData->FUpdating);
+        EXPECT_EQ(Run(bar, true, Thumb(true)), std::make_pair(90, 17));
+        Unwrap(wrapper);
+        Drop(bar);
+    }
+}
+
+// Keys go to the standard control, which tells the parent; a TScrollBar
+// moves and the wrapper shows the new place.
+TEST_F(SBWnd, AKeyMovesATScrollBarAndTheNewPlaceIsShown) {
+    struct TCase {
+        WPARAM key;
+        int start;
+    };
+    // A 17-pixel thumb: its centre at 25 for position 0 (17 + 17 div 2), its
+    // start 25 - 8.5 rounded half to even.
+    for (const TCase c : {TCase{VK_END, 166}, TCase{VK_NEXT, 18}, TCase{VK_HOME, 16}}) {
+        SCOPED_TRACE(c.key);
+        const HWND bar = Make(TOn::Framework, true, TRect{40, 0, 57, 200}, 0, 99, 10, 0);
+        TacSBWnd* wrapper = Wrap(bar);
+        control_->SetPosition(c.key == VK_HOME ? 50 : 0);
+        Shown(bar);
+        SendMessageW(bar, WM_KEYDOWN, c.key, 0);
+        EXPECT_EQ(Run(bar, true, Thumb(true)), std::make_pair(c.start, 17));
+        EXPECT_EQ(wrapper->FLockCount, 0);
+        Unwrap(wrapper);
+        Drop(bar);
+    }
+}
+
 // The redraw lock counts "off" requests; an "on" without an "off" leaves
 // nothing locked, so a change afterwards neither hangs nor leaves the control
 // frozen, while requests still standing are kept.
@@ -499,7 +543,7 @@ TEST_F(SBWnd, TheRedrawLockNeverGoesBelowNothing) {
                     SendMessageW(bar, SBM_SETSCROLLINFO, TRUE, LPARAM(&si));
                 SendMessageW(bar, CM_CHANGED, 0, 0);
             } else {
-                SendMessageW(bar, SBM_SETSCROLLINFO, TRUE, LPARAM(&si));
+                EXPECT_EQ(SendMessageW(bar, SBM_SETSCROLLINFO, TRUE, LPARAM(&si)), 45) << "the control's answer";
             }
             EXPECT_EQ(wrapper->FLockCount, c.locked);
             for (int i = 0; i < c.locked; ++i) SendMessageW(bar, WM_SETREDRAW, 1, 0);
