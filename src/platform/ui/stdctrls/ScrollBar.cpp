@@ -27,6 +27,11 @@ UI_MESSAGE_MAP(TScrollBar, t) {
 TScrollBar::TScrollBar(TComponent* owner) : TWinControl(owner) {
     SetBounds(Left(), Top(), 121, GetSystemMetrics(SM_CYHSCROLL));
     SetTabStop(true);
+    // The window's own tracking loop holds the mouse from press to release;
+    // a capture taken after it returns would outlive the release it took.
+    TControlStyle style = ControlStyle();
+    style.Exclude(csCaptureMouse);
+    SetControlStyle(style);
 }
 
 void TScrollBar::CreateParams(TCreateParams& params) {
