@@ -13,6 +13,7 @@
 #include "platform/win/controls/CommonControlConstants.h"
 #include "platform/win/controls/ScrollBarControl.h"
 #include "skinning/common/CommonData.h"
+#include "skinning/wrappers/SBWnd.h"
 #include "skinning/wrappers/TabControlWnd.h"
 #include "skinning/wrappers/TrackWnd.h"
 
@@ -60,7 +61,7 @@ void PaintGlyph(TBitmap& glyph, TColor colour) {
 
 struct TSkinningTabsForm::TWrappers {
     std::vector<TacMainWnd*> Windowed;
-    std::unique_ptr<TsCommonData> PagesData;
+    std::unique_ptr<TsCommonData> PagesData, BarData;
     std::vector<HWND> Tabs;
     TPageControl* Pages = nullptr;
     std::vector<HWND> Tracks;
@@ -168,6 +169,14 @@ TSkinningTabsForm::TSkinningTabsForm(TsSkinManager* manager) : wrappers_(std::ma
     windowed.push_back(new TacPageControlWnd(pages->Handle(), wrappers_->PagesData.get(), manager));
     for (const HWND tab : tabs) windowed.push_back(new TacTabControlWnd(tab, nullptr, manager));
     for (const HWND track : wrappers_->Tracks) windowed.push_back(new TacTrackWnd(track, nullptr, manager));
+    auto* rawBar = new TacSBWnd(wrappers_->RawBar, nullptr, manager);
+    rawBar->InitScrollData();
+    windowed.push_back(rawBar);
+    wrappers_->BarData = std::make_unique<TsCommonData>(bar, true);
+    auto* barWrapper = new TacSBWnd(bar->Handle(), wrappers_->BarData.get(), manager, u"CHECKBOX");
+    barWrapper->Control = bar;
+    barWrapper->InitScrollData();
+    windowed.push_back(barWrapper);
 }
 
 TSkinningTabsForm::~TSkinningTabsForm() { Release(); }
