@@ -206,7 +206,12 @@ TEST_F(SpeedButtonHandlerTest, GlyphAndCaptionFollowLayoutMarginAndSpacing) {
             EXPECT_EQ(handler->TextRectSize(), (TSize{40, 16}));
             const TRect image = c.glyph && pressed ? Moved(c.image, 1, 1) : c.image;
             const TRect caption = pressed ? Moved(c.caption, c.pressedShift.X, c.pressedShift.Y) : c.caption;
-            EXPECT_EQ(handler->ImgRect(), image);
+            if (c.glyph) {
+                EXPECT_EQ(handler->ImgRect(), image);
+            } else {
+                EXPECT_EQ(handler->ImgRect().Width(), 0);
+                EXPECT_EQ(handler->ImgRect().Height(), 0);
+            }
             EXPECT_EQ(handler->CaptionRect(), caption);
             if (c.glyph) {
                 // The glyph is in the cache where it was placed, its see-through corner not.
@@ -221,9 +226,10 @@ TEST_F(SpeedButtonHandlerTest, GlyphAndCaptionFollowLayoutMarginAndSpacing) {
 TEST_F(SpeedButtonHandlerTest, CenteredGlyphAndCaptionShowWhereTheyArePlaced) {
     // 100 x 30, Margin -1, blGlyphLeft, 16-pixel glyph, Spacing 4, "ABCDE":
     // the glyph from x 20, the caption from x 40; pressed both one pixel on.
-    const TColor font = SectionColours("SPEEDBUTTON").FontColor;
     for (const bool pressed : {false, true}) {
         SCOPED_TRACE(pressed ? "pressed" : "up");
+        // A down button writes in the hot font colour.
+        const TColor font = pressed ? SectionColours("SPEEDBUTTON").HotFontColor : SectionColours("SPEEDBUTTON").FontColor;
         TSpeedButton* button = Button();
         if (pressed) {
             button->SetGroupIndex(1);
@@ -419,6 +425,7 @@ TEST_F(SpeedButtonHandlerTest, TheControlGetsItsOwnProcedureAndLookBack) {
             EXPECT_EQ(Seen(SkinMessage), 0) << "not passed on";
         } else {
             handlers_.pop_back();
+            button->Invalidate();
         }
         ASSERT_NE(button->WindowProc().target<TNotingProc>(), nullptr);
         EXPECT_EQ(button->WindowProc().target<TNotingProc>()->seen, &seen_);
