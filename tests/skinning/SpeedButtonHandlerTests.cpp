@@ -75,7 +75,7 @@ protected:
             if (m.Msg == SkinMessage && SkinCommandOf(m.WParam) == SkinCmdGetBackground && m.LParam) {
                 auto& info = *reinterpret_cast<TacBackgroundInfo*>(m.LParam);
                 info.BgType = kBgTypeImage;
-                info.Bmp = &picture_;
+                info.Bmp = answer_;
                 return;
             }
             standard(m);
@@ -156,6 +156,8 @@ protected:
     }
 
     TBitmap picture_;
+    // The image the panel answers with.
+    TBitmap* answer_ = &picture_;
     std::unique_ptr<TForm> form_;
     TPanel* panel_ = nullptr;
     std::vector<TMessage> seen_;
@@ -357,6 +359,29 @@ TEST_F(SpeedButtonHandlerTest, APaintWithoutADcDrawsNothing) {
     EXPECT_EQ(skinningtest::DcPixel(dc.Handle(), 10, 1), SectionColours("SPEEDBUTTON").Border[0]);
     EXPECT_FALSE(handler->SkinData->BGChanged);
     EXPECT_EQ(Seen(WM_PAINT), 0);
+}
+
+TEST_F(SpeedButtonHandlerTest, NothingIsPaintedOverAParentWithoutAnImageYet) {
+    TBitmap empty;
+    struct TCase {
+        const char* name;
+        TBitmap* image;
+    } cases[] = {{"an image of no width", &empty}, {"no image", nullptr}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSpeedButton* button = Button();
+        TacSpeedButtonHandler* handler = Hook(button, false);
+        answer_ = c.image;
+        skinningtest::TMemoryDC dc(100, 30);
+        button->Perform(WM_PAINT, WPARAM(dc.Handle()), 0);
+        EXPECT_TRUE(handler->SkinData->BGChanged) << "the cache is not up to date";
+        EXPECT_NE(skinningtest::DcPixel(dc.Handle(), 10, 1), SectionColours("SPEEDBUTTON").Border[0]);
+        // Once the parent has its image, the button is painted.
+        answer_ = &picture_;
+        button->Perform(WM_PAINT, WPARAM(dc.Handle()), 0);
+        EXPECT_EQ(skinningtest::DcPixel(dc.Handle(), 10, 1), SectionColours("SPEEDBUTTON").Border[0]);
+        delete button;
+    }
 }
 
 TEST_F(SpeedButtonHandlerTest, SkinCommandsAreAnsweredOrPassedOn) {
