@@ -14,6 +14,7 @@
 #include "platform/win/controls/ScrollBarControl.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/wrappers/SBWnd.h"
+#include "skinning/wrappers/SpeedButtonHandler.h"
 #include "skinning/wrappers/TabControlWnd.h"
 #include "skinning/wrappers/TrackWnd.h"
 
@@ -68,6 +69,8 @@ struct TSkinningTabsForm::TWrappers {
     HWND RawBar = nullptr;
     TScrollBar* Bar = nullptr;
     std::vector<TSpeedButton*> SpeedButtons;
+    std::vector<std::unique_ptr<TsCommonData>> SpeedData;
+    std::vector<std::unique_ptr<TacSpeedButtonHandler>> SpeedHandlers;
 };
 
 TSkinningTabsForm::TSkinningTabsForm(TsSkinManager* manager) : wrappers_(std::make_unique<TWrappers>()) {
@@ -177,6 +180,10 @@ TSkinningTabsForm::TSkinningTabsForm(TsSkinManager* manager) : wrappers_(std::ma
     barWrapper->Control = bar;
     barWrapper->InitScrollData();
     windowed.push_back(barWrapper);
+    for (TSpeedButton* button : wrappers_->SpeedButtons) {
+        TsCommonData* data = wrappers_->SpeedData.emplace_back(std::make_unique<TsCommonData>(button, true)).get();
+        wrappers_->SpeedHandlers.push_back(std::make_unique<TacSpeedButtonHandler>(button, data, manager));
+    }
 }
 
 TSkinningTabsForm::~TSkinningTabsForm() { Release(); }
@@ -184,5 +191,6 @@ TSkinningTabsForm::~TSkinningTabsForm() { Release(); }
 void TSkinningTabsForm::Release() {
     for (TacMainWnd*& wrapper : wrappers_->Windowed) DetachWnd(wrapper->CtrlHandle, true, false, wrapper);
     wrappers_->Windowed.clear();
+    wrappers_->SpeedHandlers.clear();
     ClearPageWndList();
 }
