@@ -470,8 +470,8 @@ TEST_F(SpeedButtonHandlerTest, FreeingAGivenBackHandlerLeavesALaterProcedure) {
     TacSpeedButtonHandler* handler = Hook(button);
     button->Perform(SkinMessage, MakeWParam(0, SkinCmdSkinRemoved), LPARAM(&Manager()));
     ASSERT_TRUE(handler->Destroyed);
-    std::vector<TMessage> later;
-    button->SetWindowProc(TNotingProc{&later, button->WindowProc(), 7});
+    // Noting into the fixture's list, which outlives the form and its messages.
+    button->SetWindowProc(TNotingProc{&seen_, button->WindowProc(), 7});
     handlers_.pop_back();
     const TNotingProc* current = button->WindowProc().target<TNotingProc>();
     ASSERT_NE(current, nullptr);
