@@ -244,13 +244,11 @@ void TacBtnWnd::AC_WMPaint(TMessage& Message) {
     if (!AnimationInProgress || SkinData->PrintDC) {
         SkinData->FUpdating = AnimationInProgress ? false : SkinData->Updating();
         if (!SkinData->FUpdating) {
-            const HDC given = HDC(Message.WParam);
-            const HDC dc = given ? given : GetDC(CtrlHandle);
+            const TWrapperDC dc(CtrlHandle, HDC(Message.WParam));
             SkinData->BGChanged = true;
             PrepareCache();
             TBitmap* cache = SkinData->FCacheBmp;
-            BitBlt(dc, 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0, SRCCOPY);
-            if (!given) ReleaseDC(CtrlHandle, dc);
+            BitBlt(dc.Handle(), 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0, SRCCOPY);
         }
     }
     if (painting) EndPaint(CtrlHandle, &ps);

@@ -224,11 +224,10 @@ void TacCheckBoxWnd::AC_WMPaint(TMessage& Message) {
         PaintStyleFlags = CheckStyle(CtrlHandle);
         if (IsWindowVisible(CtrlHandle) || messageDC) {
             GetWndGeometry(CtrlHandle, ParentWnd, WndRect, WndPos, WndSize, ParentRect);
-            const HDC dc = messageDC ? messageDC : GetDC(CtrlHandle);
+            const TWrapperDC dc(CtrlHandle, messageDC);
             PrepareCache();
             TBitmap* cache = SkinData->FCacheBmp;
-            BitBlt(dc, 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0, SRCCOPY);
-            if (!messageDC) ReleaseDC(CtrlHandle, dc);
+            BitBlt(dc.Handle(), 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0, SRCCOPY);
         }
     }
     EndPaint(CtrlHandle, &ps);
@@ -273,13 +272,12 @@ void TacCheckBoxWnd::acWndProc(TMessage& Message) {
             GetWndGeometry(CtrlHandle, ParentWnd, WndRect, WndPos, WndSize, ParentRect);
             TCacheInfo parentBG = EmptyCacheInfo();
             GetWndParentCacheInfo(CtrlHandle, parentBG);
-            const HDC dc = Message.WParam ? HDC(Message.WParam) : GetDC(CtrlHandle);
+            const TWrapperDC dc(CtrlHandle, HDC(Message.WParam));
             if (parentBG.Ready && parentBG.Bmp)
-                BitBlt(dc, 0, 0, WndSize.cx, WndSize.cy, parentBG.Bmp->Canvas()->Handle(), parentBG.X, parentBG.Y,
-                       SRCCOPY);
+                BitBlt(dc.Handle(), 0, 0, WndSize.cx, WndSize.cy, parentBG.Bmp->Canvas()->Handle(), parentBG.X,
+                       parentBG.Y, SRCCOPY);
             else
-                FillDCRect(dc, TRect{0, 0, WndSize.cx, WndSize.cy}, parentBG.FillColor);
-            if (!Message.WParam) ReleaseDC(CtrlHandle, dc);
+                FillDCRect(dc.Handle(), TRect{0, 0, WndSize.cx, WndSize.cy}, parentBG.FillColor);
         }
         Message.Result = 1;
         return;

@@ -151,6 +151,21 @@ bool HasStateImages(const TsCommonData* SkinData);
 // Sends SkinCmdAdaptChildren to the top-level window above Wnd.
 void AskTopLevelToAdapt(HWND Wnd);
 
+// The DC a wrapper paints on: the one its message gave, else the window's
+// own, released when this goes.
+class TWrapperDC {
+public:
+    TWrapperDC(HWND Wnd, HDC Given);
+    ~TWrapperDC();
+    TWrapperDC(const TWrapperDC&) = delete;
+    TWrapperDC& operator=(const TWrapperDC&) = delete;
+    HDC Handle() const noexcept { return dc_; }
+
+private:
+    HWND wnd_;
+    HDC given_, dc_;
+};
+
 // Renders the cached border image of a wrapped window when BGChanged: the
 // parent's background, the section painted over it (the state of focus or
 // hover when the border has state images), dimmed for a disabled owner.

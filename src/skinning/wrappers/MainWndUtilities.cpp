@@ -72,3 +72,9 @@ COLORREF GetColorPropRGB(TObject* Control, const String& PropName) {
         return 0;
     }
 }
+
+TWrapperDC::TWrapperDC(HWND Wnd, HDC Given) : wnd_(Wnd), given_(Given), dc_(Given ? Given : GetDC(Wnd)) {}
+
+TWrapperDC::~TWrapperDC() {
+    if (!given_ && dc_) ReleaseDC(wnd_, dc_);
+}

@@ -125,8 +125,8 @@ void TacSBWnd::DrawSlider(TBitmap* Bmp) {
 void TacSBWnd::WMPaint(TMessage& Message) {
     PAINTSTRUCT ps{};
     BeginPaint(CtrlHandle, &ps);
-    const HDC given = HDC(Message.WParam);
-    const HDC dc = given ? given : GetDC(CtrlHandle);
+    const TWrapperDC wrapperDC(CtrlHandle, HDC(Message.WParam));
+    const HDC dc = wrapperDC.Handle();
     const int saved = dc ? SaveDC(dc) : 0;
     std::unique_ptr<TBitmap> separate;
     TsSkinManager* m = Manager();
@@ -189,10 +189,7 @@ void TacSBWnd::WMPaint(TMessage& Message) {
             }
         }
     }
-    if (dc) {
-        RestoreDC(dc, saved);
-        if (!given) ReleaseDC(CtrlHandle, dc);
-    }
+    if (dc) RestoreDC(dc, saved);
     EndPaint(CtrlHandle, &ps);
     Message.Result = 0;
 }

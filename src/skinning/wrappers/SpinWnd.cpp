@@ -126,8 +126,8 @@ void TacSpinWnd::AC_WMPaint(TMessage& Message) {
     BeginPaint(CtrlHandle, &ps);
     SkinData->FUpdating = SkinData->Updating();
     if (!SkinData->FUpdating) {
-        const HDC given = HDC(Message.WParam);
-        const HDC dc = given ? given : GetDC(CtrlHandle);
+        const TWrapperDC wrapperDC(CtrlHandle, HDC(Message.WParam));
+        const HDC dc = wrapperDC.Handle();
         SkinData->BGChanged = true;
         PrepareCache();
         if (dc && SkinData->FCacheBmp) {
@@ -137,7 +137,6 @@ void TacSpinWnd::AC_WMPaint(TMessage& Message) {
             else
                 BitBlt(dc, 0, 0, WndSize.cx, WndSize.cy, source, 0, 0, SRCCOPY);
         }
-        if (dc && !given) ReleaseDC(CtrlHandle, dc);
     }
     EndPaint(CtrlHandle, &ps);
 }

@@ -168,12 +168,10 @@ void TacToolBarWnd::AC_WMPrint(TMessage& Message) {
     if (!cache) return;
     const std::unique_ptr<TBitmap> image = CreateBmp32(cache->Width(), cache->Height());
     DrawButtons(image.get());
-    const HDC given = HDC(Message.WParam);
-    const HDC dc = given ? given : GetDC(CtrlHandle);
-    if (!dc) return;
-    BitBlt(dc, 0, 0, cache->Width() - 2 * BorderWidth, cache->Height() - 2 * BorderWidth, image->Canvas()->Handle(),
-           BorderWidth, BorderWidth, SRCCOPY);
-    if (!given) ReleaseDC(CtrlHandle, dc);
+    const TWrapperDC dc(CtrlHandle, HDC(Message.WParam));
+    if (!dc.Handle()) return;
+    BitBlt(dc.Handle(), 0, 0, cache->Width() - 2 * BorderWidth, cache->Height() - 2 * BorderWidth,
+           image->Canvas()->Handle(), BorderWidth, BorderWidth, SRCCOPY);
 }
 
 void TacToolBarWnd::DrawButtons(TBitmap* Bmp) {

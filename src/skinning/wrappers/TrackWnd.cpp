@@ -289,11 +289,10 @@ void TacTrackWnd::AC_WMPaint(TMessage& Message) {
         GetWndGeometry(CtrlHandle, ParentWnd, WndRect, WndPos, WndSize, ParentRect);
         if (ParentWnd) SendSkinCommandToWnd(ParentWnd, SkinCmdBeforeChildPaint, 0);
         if (IsWindowVisible(CtrlHandle) || messageDC) {
-            const HDC dc = messageDC ? messageDC : GetDC(CtrlHandle);
+            const TWrapperDC dc(CtrlHandle, messageDC);
             PrepareCache();
             TBitmap* cache = SkinData->FCacheBmp;
-            BitBlt(dc, 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0, SRCCOPY);
-            if (!messageDC) ReleaseDC(CtrlHandle, dc);
+            BitBlt(dc.Handle(), 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0, SRCCOPY);
         }
     }
     EndPaint(CtrlHandle, &ps);
