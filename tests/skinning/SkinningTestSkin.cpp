@@ -85,6 +85,13 @@ TSkinColours MakeColours(bool variant) {
     for (const char* page : {"PAGECONTROL", "PAGECONTROLBOTTOM", "PAGECONTROLLEFT", "PAGECONTROLRIGHT"})
         add(page, "", 0, 0);
     for (const char* tab : {"TABTOP", "TABBOTTOM", "TABLEFT", "TABRIGHT"}) add(tab, "", 0, 3);
+    // Combo boxes (the drop-down arrow is COMBOBOX's glyph) and column headers.
+    {
+        TSectionColours* combo = add("COMBOBOX", "", 0, 3);
+        for (int i = 0; i < 3; ++i) combo->Glyph.push_back(colours.Next());
+    }
+    add("COMBOBTN", "", 0, 3);
+    add("COLHEADER", "", 0, 3);
     add("TRACKBAR", "", 0, 0);
     {
         std::vector<TMaskColours>& masks = skin.Masks.emplace_back("TRACKBAR", std::vector<TMaskColours>{}).second;

@@ -25,6 +25,9 @@
 //   PAGECONTROL, PAGECONTROLBOTTOM, PAGECONTROLLEFT, PAGECONTROLRIGHT   plain
 //                colours (the page area of tab controls by tab side).
 //   TABTOP, TABBOTTOM, TABLEFT, TABRIGHT   three states, a border each.
+//   COMBOBOX     three states, a border and a GLYPHMASK (the drop-down
+//                arrow) of three images.
+//   COMBOBTN, COLHEADER   three states, a border each.
 //   TRACKBAR     colours and the track bar's images (see TMaskColours):
 //                SLIDERCHANNEL a border, SLIDERMASK and SLIDERVMASK thumb
 //                glyphs whose halves differ (top and bottom, left and right),
