@@ -969,6 +969,12 @@ TEST_F(WrappedMenuBars, ItemsThatDoNotFitWrapIntoRowsThatPushTheClientAreaDown) 
         EXPECT_EQ(CountPixels(form_, ToWindow(form_, rest), [](uint32_t p) { return p != Rgb(GetSysColor(COLOR_MENUBAR)); }),
                   0);
     }
+
+    // A bar set on a narrow window takes its rows at once; taking it away gives them back.
+    ASSERT_TRUE(SetMenu(form_, nullptr));
+    EXPECT_EQ(ClientTop(), barTop_);
+    ASSERT_TRUE(SetMenu(form_, bar_));
+    EXPECT_EQ(ClientTop(), barTop_ + 3 * row_);
 }
 
 TEST_F(WrappedMenuBars, APopupOfASecondRowItemOpensBelowItAndArrowsCrossTheRows) {
