@@ -848,6 +848,177 @@ TEST_F(MenuBars, APressOnTheBarOpensItsItemAndAClickChoosesFromThePopup) {
     EXPECT_EQ(MessagesOf(form, {WM_EXITMENULOOP}).size(), 1u);
 }
 
+// Bar items of one width (two ideographs each), each opening a popup with one
+// command (kFirstCommand + its position), in a form whose client area is as
+// wide as its bar.
+class WrappedMenuBars : public Menus {
+protected:
+    static constexpr UINT kFirstCommand = 300;
+    static constexpr const char16_t* kCaptions[] = {u"文件", u"编辑", u"查看", u"工具", u"窗口", u"帮助"};
+
+    void SetUp() override {
+        Menus::SetUp();
+        bar_ = CreateMenu();
+        for (int i = 0; i < 6; ++i) AppendItem();
+        form_ = Form(bar_, RECT{100, 100, 900, 500});
+        Answer(form_, WM_GETMINMAXINFO, [](WPARAM, LPARAM lParam) { // narrower than one item
+            reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{1, 1};
+            return std::optional<LRESULT>(0);
+        });
+        RECT first;
+        ASSERT_TRUE(GetMenuItemRect(form_, bar_, 0, &first));
+        row_ = GetSystemMetrics(SM_CYMENU);
+        item_ = first.right - first.left;
+        barLeft_ = first.left;
+        barTop_ = first.top;
+        for (int i = 1; i < 6; ++i) {
+            RECT r;
+            ASSERT_TRUE(GetMenuItemRect(form_, bar_, UINT(i), &r));
+            ASSERT_EQ(r.right - r.left, item_) << "the captions measure alike";
+        }
+        ASSERT_EQ(ClientTop(), barTop_ + row_);
+    }
+
+    void AppendItem() {
+        const int position = GetMenuItemCount(bar_);
+        const HMENU popup = CreatePopupMenu();
+        AppendMenuW(popup, MF_STRING, kFirstCommand + UINT(position), u"执行");
+        AppendMenuW(bar_, MF_POPUP, UINT_PTR(popup), kCaptions[position % 6]);
+    }
+    // Makes the client area, and with it the bar, Width pixels wide.
+    void SetBarWidth(int width) {
+        RECT window, client;
+        GetWindowRect(form_, &window);
+        GetClientRect(form_, &client);
+        SetWindowPos(form_, nullptr, 0, 0, width + (window.right - window.left) - client.right, window.bottom - window.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RunUntilIdle();
+    }
+    int ClientTop() const {
+        POINT origin{0, 0};
+        ClientToScreen(form_, &origin);
+        return origin.y;
+    }
+    RECT Item(int position) const {
+        RECT r{};
+        EXPECT_TRUE(GetMenuItemRect(form_, bar_, UINT(position), &r));
+        return r;
+    }
+
+    HMENU bar_ = nullptr;
+    HWND form_ = nullptr;
+    int row_ = 0, item_ = 0, barLeft_ = 0, barTop_ = 0;
+};
+
+TEST_F(WrappedMenuBars, ItemsThatDoNotFitWrapIntoRowsThatPushTheClientAreaDown) {
+    struct TCase {
+        const char* name;
+        int halfItems, pixels; // the bar's width: halfItems / 2 items and pixels more
+        int items;             // the bar's items, added or removed before DrawMenuBar
+        int breakAt;           // an item given MFT_MENUBREAK, -1 for none
+        std::vector<int> rows; // each item's row
+    };
+    const TCase cases[] = {
+        {"all fit", 12, 0, 6, -1, {0, 0, 0, 0, 0, 0}},
+        {"a pixel short", 12, -1, 6, -1, {0, 0, 0, 0, 0, 1}},
+        {"narrowed to three a row", 6, 0, 6, -1, {0, 0, 0, 1, 1, 1}},
+        {"narrowed to two and a half", 5, 0, 6, -1, {0, 0, 1, 1, 2, 2}},
+        {"narrower than one item", 1, 0, 6, -1, {0, 1, 2, 3, 4, 5}},
+        {"widened again", 8, 0, 6, -1, {0, 0, 0, 0, 1, 1}},
+        // The width stays: DrawMenuBar alone lays the bar and the frame out again.
+        {"items added", 8, 0, 9, -1, {0, 0, 0, 0, 1, 1, 1, 1, 2}},
+        {"items removed", 8, 0, 2, -1, {0, 0}},
+        {"a break starts a row", 8, 0, 6, 2, {0, 0, 1, 1, 1, 1}},
+        {"a break on the first item", 8, 0, 6, 0, {0, 0, 0, 0, 1, 1}},
+        {"a break and a wrap", 6, 0, 6, 1, {0, 1, 1, 1, 2, 2}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (GetMenuItemCount(bar_) > c.items) DeleteMenu(bar_, UINT(GetMenuItemCount(bar_) - 1), MF_BYPOSITION);
+        while (GetMenuItemCount(bar_) < c.items) AppendItem();
+        for (int i = 0; i < c.items; ++i) {
+            MENUITEMINFOW info{};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_FTYPE;
+            info.fType = MFT_STRING | (i == c.breakAt ? MFT_MENUBREAK : 0);
+            SetMenuItemInfoW(bar_, UINT(i), TRUE, &info);
+        }
+        ASSERT_TRUE(DrawMenuBar(form_));
+        const int width = c.halfItems * item_ / 2 + c.pixels;
+        SetBarWidth(width);
+
+        int column = 0;
+        for (int i = 0; i < c.items; ++i) {
+            SCOPED_TRACE(i);
+            column = i > 0 && c.rows[size_t(i)] == c.rows[size_t(i) - 1] ? column + 1 : 0;
+            const RECT r = Item(i);
+            EXPECT_EQ(r.top, barTop_ + c.rows[size_t(i)] * row_);
+            EXPECT_EQ(r.bottom, r.top + row_);
+            EXPECT_EQ(r.left, barLeft_ + column * item_);
+            EXPECT_EQ(r.right, r.left + item_);
+        }
+        const int rows = c.rows.back() + 1;
+        EXPECT_EQ(ClientTop(), barTop_ + rows * row_) << "the client area gives way to the bar's rows";
+
+        // The last item is hit and painted in its row; the rest of that row is bar.
+        const RECT last = Item(c.items - 1);
+        EXPECT_EQ(SendMessageW(form_, WM_NCHITTEST, 0, MAKELPARAM(WORD(last.left + 1), WORD(Center(last).y))), HTMENU);
+        EXPECT_EQ(SendMessageW(form_, WM_NCHITTEST, 0, MAKELPARAM(WORD(last.left + 1), WORD(last.bottom))), HTCLIENT);
+        if (last.right <= barLeft_ + width) EXPECT_GT(CountPixels(form_, ToWindow(form_, last), Dark), 10);
+        const RECT rest{last.right + 2, last.top, barLeft_ + width, last.bottom};
+        EXPECT_EQ(CountPixels(form_, ToWindow(form_, rest), [](uint32_t p) { return p != Rgb(GetSysColor(COLOR_MENUBAR)); }),
+                  0);
+    }
+
+    // A bar set on a narrow window takes its rows at once; taking it away gives them back.
+    ASSERT_TRUE(SetMenu(form_, nullptr));
+    EXPECT_EQ(ClientTop(), barTop_);
+    ASSERT_TRUE(SetMenu(form_, bar_));
+    EXPECT_EQ(ClientTop(), barTop_ + 3 * row_);
+}
+
+TEST_F(WrappedMenuBars, APopupOfASecondRowItemOpensBelowItAndArrowsCrossTheRows) {
+    SetBarWidth(3 * item_); // items 3 to 5 in the second row
+    std::vector<RECT> opened;
+    const auto shown = [&](HWND popup) {
+        RECT r{};
+        EXPECT_TRUE(popup);
+        GetWindowRect(popup, &r);
+        opened.push_back(r);
+    };
+    WhileOpen(form_, {[&](HWND popup) {
+                          shown(popup);
+                          DesktopPress(VK_LEFT);
+                      },
+                      [&](HWND popup) {
+                          shown(popup);
+                          DesktopPress(VK_LEFT);
+                      },
+                      [&](HWND popup) {
+                          shown(popup);
+                          DesktopPress(VK_RIGHT);
+                      },
+                      [&](HWND popup) {
+                          shown(popup);
+                          RECT run;
+                          ASSERT_TRUE(GetMenuItemRect(form_, GetSubMenu(bar_, 3), 0, &run));
+                          ClickAt(Center(run));
+                      }});
+    ClickAt(Center(Item(4)));
+    RunUntilIdle();
+    ASSERT_EQ(opened.size(), 4u);
+    const int under[] = {4, 3, 2, 3};
+    for (size_t i = 0; i < opened.size(); ++i) {
+        SCOPED_TRACE(i);
+        const RECT item = Item(under[i]);
+        EXPECT_EQ(opened[i].left, item.left);
+        EXPECT_EQ(opened[i].top, item.bottom);
+    }
+    const auto commands = Recorded({WM_COMMAND});
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].wParam, WPARAM(kFirstCommand + 3));
+}
+
 class WindowMenus : public Menus {};
 
 TEST_F(WindowMenus, AltSpaceOpensTheWindowMenuWhoseChoiceIsASystemCommand) {

@@ -1,16 +1,40 @@
 // The menu bar in a window's frame.
 #include "platform/win/menus/MenuBar.h"
 
+#include <algorithm>
+
 #include "platform/win/core/Tree.h"
 #include "platform/win/menus/MenuTracker.h"
 #include "platform/win/menus/Menus.h"
 #include "platform/win/nc/Frame.h"
 #include "platform/win/paint/PaintInternal.h"
+#include "platform/win/system/SystemMetrics.h"
 #include "platform/win/window/Windows.h"
 
 namespace {
 
 const TMenuObject* BarMenuOf(const TWindow* w) { return w->IsChild() ? nullptr : FindMenu(w->menu); }
+
+// The items of a bar Width wide whose first row starts at (Left, Top), in rows
+// of SM_CYMENU: an item that would pass the right edge starts the next row
+// (unless it is the first of its row, which keeps its width), and so does one
+// carrying a break.
+std::vector<RECT> WrapBarItems(const TMenuObject& menu, int left, int top, int width) {
+    const int row = GetSystemMetrics(SM_CYMENU);
+    std::vector<RECT> items = LayoutMenuBar(menu, RECT{left, top, left + width, top + row});
+    int x = left, y = top;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const int itemWidth = items[i].right - items[i].left;
+        const bool breaks = (menu.items[i].type & (MFT_MENUBREAK | MFT_MENUBARBREAK)) != 0;
+        if (x > left && (breaks || x + itemWidth > left + width)) {
+            x = left;
+            y += row;
+        }
+        items[i] = RECT{x, y, x + itemWidth, y + row};
+        x += itemWidth;
+    }
+    return items;
+}
 
 // The bar and its items in window coordinates.
 bool BarLayout(TWindow* w, RECT& bar, std::vector<RECT>& items) {
@@ -18,11 +42,19 @@ bool BarLayout(TWindow* w, RECT& bar, std::vector<RECT>& items) {
     if (!menu) return false;
     bar = FrameLayoutOf(w).menu;
     if (bar.right <= bar.left || bar.bottom <= bar.top) return false;
-    items = LayoutMenuBar(*menu, bar);
+    items = WrapBarItems(*menu, bar.left, bar.top, bar.right - bar.left);
     return true;
 }
 
 } // namespace
+
+int MenuBarHeightFor(const TWindow* w, int width) {
+    if (!w->menu || w->IsChild()) return 0;
+    const int row = GetSystemMetrics(SM_CYMENU);
+    const TMenuObject* menu = FindMenu(w->menu);
+    if (!menu || menu->items.empty()) return row;
+    return std::max<int>(row, WrapBarItems(*menu, 0, 0, width).back().bottom);
+}
 
 std::vector<RECT> MenuBarItemsOnScreen(TWindow* w) {
     RECT bar;
@@ -67,9 +99,12 @@ HMENU GetMenu(HWND hwnd) {
     return w && !w->IsChild() ? w->menu : nullptr;
 }
 
+// The bar is laid out again: its rows may have changed with its items, and
+// the client area with them.
 BOOL DrawMenuBar(HWND hwnd) {
     TWindow* w = LocalWindow(hwnd);
     if (!w || !BarMenuOf(w)) return FALSE;
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     RedrawMenuBar(w);
     return TRUE;
 }

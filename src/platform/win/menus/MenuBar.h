@@ -6,6 +6,9 @@
 
 #include "platform/win/core/Window.h"
 
+// The height of W's menu bar laid out across Width pixels: as many rows of
+// SM_CYMENU as its items need, at least one; 0 for a window without a menu bar.
+int MenuBarHeightFor(const TWindow* w, int width);
 // W's menu bar items in screen coordinates; empty without a menu bar.
 std::vector<RECT> MenuBarItemsOnScreen(TWindow* w);
 // Draws W's menu bar into a context with window coordinates (WM_NCPAINT,

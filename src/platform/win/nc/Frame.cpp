@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/win/core/Tree.h"
+#include "platform/win/menus/MenuBar.h"
 #include "platform/win/nc/ScrollGeometry.h"
 #include "platform/win/system/SystemMetrics.h"
 
@@ -26,11 +27,6 @@ int InnerEdges(const TWindow* w) {
            (w->exStyle & WS_EX_CLIENTEDGE ? GetSystemMetrics(SM_CXEDGE) : 0);
 }
 
-// One row until the menu code measures its items.
-int MenuBarHeight(const TWindow* w) {
-    return w->menu && !w->IsChild() ? GetSystemMetrics(SM_CYMENU) : 0;
-}
-
 void Deflate(RECT& r, int by) {
     r.left += by;
     r.top += by;
@@ -48,7 +44,7 @@ RECT DefaultClientRect(const TWindow* w, const RECT& window) {
     RECT r = window;
     if (!(w->style & WS_MINIMIZE)) {
         Deflate(r, OuterFrame(w));
-        r.top += MenuBarHeight(w);
+        r.top += MenuBarHeightFor(w, r.right - r.left); // the rows its items wrap into
         Deflate(r, InnerEdges(w));
         const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
         if ((w->style & WS_VSCROLL) && r.right - r.left >= cx) {
@@ -78,8 +74,8 @@ TFrameLayout FrameLayoutOf(const TWindow* w) {
     l.window = RECT{0, 0, w->Width(), w->Height()};
     l.client = w->client;
     if (w->style & WS_MINIMIZE) return l;
-    if (const int height = MenuBarHeight(w)) {
-        const int frame = OuterFrame(w);
+    const int frame = OuterFrame(w);
+    if (const int height = MenuBarHeightFor(w, l.window.right - 2 * frame)) {
         l.menu = RECT{frame, frame, l.window.right - frame, frame + height};
     }
     const RECT& c = w->client;
