@@ -28,7 +28,9 @@
 // entries put in place and written as our window system composes the desktop
 // (<output>-glow.png). Then the wrappers are released, the form is hidden and
 // a second one shows tab controls, a page control, track bars, scroll-bar
-// controls and speed buttons, skinned (<output>-tabs.png; SkinningTabsForm.h).
+// controls and speed buttons, skinned (<output>-tabs.png; SkinningTabsForm.h),
+// and then a third one a list view, a tree view and combo boxes, one dropped
+// down (<output>-lists.png; SkinningListsForm.h).
 // Run by scripts/screenshot.sh under Xvfb.
 
 #include <algorithm>
@@ -41,6 +43,7 @@
 #include <unistd.h>
 
 #include "DemoRun.h"
+#include "SkinningListsForm.h"
 #include "SkinningTabsForm.h"
 #include "SkinningTestSkin.h"
 #include "platform/ui/Brush.h"
@@ -364,6 +367,7 @@ int main(int argc, char** argv) {
     // then the wrappers are taken off before the windows go.
     int result = 0, step = 0, glow = -1;
     std::unique_ptr<TSkinningTabsForm> tabs;
+    std::unique_ptr<TSkinningListsForm> lists;
     TTimer grab(nullptr);
     grab.SetInterval(800);
     grab.SetOnTimer([&](TObject*) {
@@ -403,12 +407,25 @@ int main(int argc, char** argv) {
             std::printf("tab controls on four sides, a page control, track bars, scroll bars and speed buttons wrapped\n");
             return;
         }
+        if (step == 4) {
+            if (!SaveScreen(DemoSiblingPath(outputPath, "-tabs"))) result = 1;
+            tabs->Release();
+            tabs->Form()->Hide();
+            lists = std::make_unique<TSkinningListsForm>(manager);
+            std::printf("a report list view, a tree view and combo boxes of the three styles wrapped\n");
+            return;
+        }
+        if (step == 5) {
+            lists->DropDown();
+            return;
+        }
         grab.SetEnabled(false);
-        if (!SaveScreen(DemoSiblingPath(outputPath, "-tabs"))) result = 1;
-        tabs->Release();
+        if (!SaveScreen(DemoSiblingPath(outputPath, "-lists"))) result = 1;
+        lists->Release();
         Application().Terminate();
     });
     Application().Run();
+    lists.reset();
     tabs.reset();
     skins.reset();
     FinalizeUnits();
