@@ -23,6 +23,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/SkinningUnits.h"
+#include "skinning/wrappers/ScrollBar.h"
 #include "skinning/wrappers/ViewTreeWnd.h"
 #include "skins/SkinManager.h"
 #include "treeview/ViewStringTree.h"
@@ -268,6 +269,17 @@ TEST_F(ViewTreeWnd, ThePrintedImageHasTheRowsBelowTheHeader) {
         EXPECT_EQ(DcPixel(printed.Handle(), x, height - edge - 3), rows) << "the rows";
         EXPECT_EQ(DcPixel(printed.Handle(), 40, 0), TColor(SectionColours("EDIT").Border[0])) << "the border";
     }
+}
+
+TEST_F(ViewTreeWnd, ThumbTrackingScrollsTheTreeToWhereTheSkinnedThumbIs) {
+    tree_->SetRootNodeCount(200);
+    TacViewTreeWnd* wrapper = Wrap();
+    ASSERT_NE(wrapper->sBarVert, nullptr);
+    RefreshScrollBars(wrapper, false);
+    wrapper->sBarVert->ScrollInfo.nTrackPos = 120;
+    SendMessageW(tree_->Handle(), WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 120), 0);
+    EXPECT_EQ(GetScrollPos(tree_->Handle(), SB_VERT), 120);
+    EXPECT_EQ(tree_->OffsetY(), -120);
 }
 
 } // namespace viewtreewndtest
