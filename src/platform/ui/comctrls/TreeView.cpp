@@ -5,7 +5,9 @@
 
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/ControlMessages.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/graphics/ImageList.h"
 #include "platform/win/controls/Controls.h"
 
@@ -25,7 +27,11 @@ RTL_PUBLISHED(TCustomTreeView, c) {
 
 RTL_PUBLISHED_NONE(TTreeView);
 
-UI_MESSAGE_MAP(TCustomTreeView, t) { t.On<&TCustomTreeView::CNNotify>(CN_NOTIFY); }
+UI_MESSAGE_MAP(TCustomTreeView, t) {
+    t.On<&TCustomTreeView::CNNotify>(CN_NOTIFY);
+    t.On<&TCustomTreeView::CMColorChanged>(CM_COLORCHANGED);
+    t.On<&TCustomTreeView::CMFontChanged>(CM_FONTCHANGED);
+}
 
 namespace {
 
@@ -355,6 +361,7 @@ void TCustomTreeView::CreateWnd() {
     TWinControl::CreateWnd();
     const HWND w = Handle();
     SendMessageW(w, TVM_SETINDENT, WPARAM(indent_), 0);
+    ApplyColors();
     if (images_) SendMessageW(w, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images_->Handle()));
     if (!nodes_->roots_.empty()) {
         SendMessageW(w, WM_SETREDRAW, FALSE, 0);
@@ -508,6 +515,36 @@ void TCustomTreeView::CNNotify(TMessage& m) {
         break;
     }
     case TVN_GETDISPINFOW: DispInfo(*reinterpret_cast<NMTVDISPINFOW*>(m.LParam)); break;
+    case NM_CUSTOMDRAW: m.Result = CustomDraw(*reinterpret_cast<const NMCUSTOMDRAW*>(m.LParam)); break;
     default: InheritedMessage(m); break;
     }
+}
+
+LRESULT TCustomTreeView::CustomDraw(const NMCUSTOMDRAW& draw) {
+    if (!OnAdvancedCustomDraw) return CDRF_DODEFAULT;
+    const TCustomDrawStage stage = draw.dwDrawStage == CDDS_POSTPAINT ? cdPostPaint : cdPrePaint;
+    if (draw.dwDrawStage != CDDS_PREPAINT && draw.dwDrawStage != CDDS_POSTPAINT) return CDRF_DODEFAULT;
+    bool defaultDraw = true;
+    const HDC outer = std::exchange(customDrawDC_, draw.hdc);
+    OnAdvancedCustomDraw(this, TRect{draw.rc.left, draw.rc.top, draw.rc.right, draw.rc.bottom}, stage, defaultDraw);
+    customDrawDC_ = outer;
+    if (stage == cdPostPaint) return CDRF_DODEFAULT;
+    return defaultDraw ? CDRF_NOTIFYPOSTPAINT : CDRF_SKIPDEFAULT;
+}
+
+void TCustomTreeView::ApplyColors() {
+    if (!HandleAllocated()) return;
+    const TColor color = Color(), text = Font()->Color();
+    SendMessageW(Handle(), TVM_SETBKCOLOR, 0, color == clWindow ? LPARAM(-1) : LPARAM(ColorToRGB(color)));
+    SendMessageW(Handle(), TVM_SETTEXTCOLOR, 0, text == clWindowText ? LPARAM(-1) : LPARAM(ColorToRGB(text)));
+}
+
+void TCustomTreeView::CMColorChanged(TMessage& m) {
+    InheritedMessage(m);
+    ApplyColors();
+}
+
+void TCustomTreeView::CMFontChanged(TMessage& m) {
+    InheritedMessage(m);
+    ApplyColors();
 }

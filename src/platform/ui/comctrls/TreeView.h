@@ -10,6 +10,10 @@
 // override DestroyWnd and CreateWnd and look for csRecreating: the nodes
 // still exist in DestroyWnd, and have their new window items once
 // TCustomTreeView::CreateWnd returns.
+//
+// Color and Font.Color are given to the window (TVM_SETBKCOLOR,
+// TVM_SETTEXTCOLOR; the system's own colours when they are clWindow and
+// clWindowText); OnAdvancedCustomDraw is asked before and after each paint.
 
 #include <memory>
 #include <vector>
@@ -139,6 +143,15 @@ using TTVExpandingEvent = std::function<void(TObject* sender, TTreeNode* node, b
 using TTVCollapsingEvent = std::function<void(TObject* sender, TTreeNode* node, bool& allowCollapse)>;
 using TTVExpandedEvent = std::function<void(TObject* sender, TTreeNode* node)>;
 
+// The stages of a custom-drawn paint: before the tree paints and after it.
+enum class TCustomDrawStage { cdPrePaint, cdPostPaint, cdPreErase, cdPostErase };
+using enum TCustomDrawStage;
+class TCustomTreeView;
+// Asked at each stage of a paint; clearing DefaultDraw at cdPrePaint keeps
+// the tree from painting anything (CustomDrawDC is the DC being painted).
+using TTVAdvancedCustomDrawEvent =
+    std::function<void(TCustomTreeView* sender, const TRect& rect, TCustomDrawStage stage, bool& defaultDraw)>;
+
 class TCustomTreeView : public TWinControl {
     RTL_CLASS(TCustomTreeView, TWinControl);
     UI_MESSAGES(TCustomTreeView, TWinControl);
@@ -182,6 +195,9 @@ public:
     TTVExpandedEvent OnDeletion;
     TTVExpandedEvent OnGetImageIndex;
     TTVExpandedEvent OnGetSelectedIndex;
+    TTVAdvancedCustomDrawEvent OnAdvancedCustomDraw;
+    // The DC of the paint OnAdvancedCustomDraw is called for; null outside it.
+    HDC CustomDrawDC() const noexcept { return customDrawDC_; }
 
 protected:
     // The node class of this tree; TTreeNodes makes every node through it.
@@ -203,6 +219,9 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
     void CNNotify(TMessage& m);
+    // The control's Color and Font.Color are the window's background and text colours.
+    void CMColorChanged(TMessage& m);
+    void CMFontChanged(TMessage& m);
 
 private:
     friend class TTreeNodes;
@@ -218,11 +237,14 @@ private:
     void ExpandItems(const std::vector<std::unique_ptr<TTreeNode>>& nodes);
     static TTreeNode* NodeOf(const TVITEMW& item) { return reinterpret_cast<TTreeNode*>(item.lParam); }
     void DispInfo(NMTVDISPINFOW& info);
+    LRESULT CustomDraw(const NMCUSTOMDRAW& draw);
+    void ApplyColors();
 
     std::unique_ptr<TTreeNodes> nodes_;
     TTreeNode* keptSelected_ = nullptr; // the selection while there is no window
     TCustomImageList* images_ = nullptr;
     bool askingImages_ = false; // inside OnGetImageIndex / OnGetSelectedIndex
+    HDC customDrawDC_ = nullptr;
     int indent_ = 19;
     bool readOnly_ = false;
     bool autoExpand_ = false;

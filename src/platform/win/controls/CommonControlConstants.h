@@ -307,6 +307,34 @@ constexpr UINT TVM_ENSUREVISIBLE = TV_FIRST + 20;
 constexpr UINT TVM_INSERTITEMW = TV_FIRST + 50;
 constexpr UINT TVM_GETITEMW = TV_FIRST + 62;
 constexpr UINT TVM_SETITEMW = TV_FIRST + 63;
+// The colours of the background and of the item texts: lParam a COLORREF, or
+// (COLORREF)-1 for the system's window colours; answers the previous value,
+// -1 while the system's was used. The getters answer the value set, or -1.
+constexpr UINT TVM_SETBKCOLOR = TV_FIRST + 29;
+constexpr UINT TVM_SETTEXTCOLOR = TV_FIRST + 30;
+constexpr UINT TVM_GETBKCOLOR = TV_FIRST + 31;
+constexpr UINT TVM_GETTEXTCOLOR = TV_FIRST + 32;
+
+// Custom drawing of the tree view: NM_CUSTOMDRAW goes to the parent with an
+// NMCUSTOMDRAW before the tree paints (CDDS_PREPAINT: hdc, rc the area); the
+// answer CDRF_SKIPDEFAULT keeps the tree from painting, CDRF_NOTIFYPOSTPAINT
+// asks for a CDDS_POSTPAINT notice once it has painted.
+constexpr UINT NM_CUSTOMDRAW = NM_FIRST - 12;
+constexpr DWORD CDDS_PREPAINT = 0x0001;
+constexpr DWORD CDDS_POSTPAINT = 0x0002;
+constexpr LRESULT CDRF_DODEFAULT = 0x0000;
+constexpr LRESULT CDRF_SKIPDEFAULT = 0x0004;
+constexpr LRESULT CDRF_NOTIFYPOSTPAINT = 0x0010;
+
+struct NMCUSTOMDRAW {
+    NMHDR hdr;
+    DWORD dwDrawStage;
+    HDC hdc;
+    RECT rc;
+    DWORD_PTR dwItemSpec;
+    UINT uItemState;
+    LPARAM lItemlParam;
+};
 
 // Where TVM_INSERTITEMW puts an item (TVINSERTSTRUCTW.hParent / hInsertAfter).
 inline const HTREEITEM TVI_ROOT = reinterpret_cast<HTREEITEM>(-0x10000);

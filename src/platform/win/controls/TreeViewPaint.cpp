@@ -16,9 +16,33 @@ void DottedLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF color) {
 
 } // namespace
 
+COLORREF TTreeViewWindow::BackgroundColor() const {
+    return bkColor_ == COLORREF(-1) ? GetSysColor(COLOR_WINDOW) : bkColor_;
+}
+
+COLORREF TTreeViewWindow::TextColor() const {
+    return textColor_ == COLORREF(-1) ? GetSysColor(COLOR_WINDOWTEXT) : textColor_;
+}
+
+LRESULT TTreeViewWindow::NotifyCustomDraw(HDC dc, const RECT& area, DWORD stage) {
+    NMCUSTOMDRAW draw{};
+    draw.dwDrawStage = stage;
+    draw.hdc = dc;
+    draw.rc = area;
+    return Notify(draw.hdr, NM_CUSTOMDRAW);
+}
+
 void TTreeViewWindow::Paint(HDC dc, const RECT& area) {
+    const LRESULT answer = NotifyCustomDraw(dc, area, CDDS_PREPAINT);
+    if (!IsWindow(hwnd_)) return;
+    if (!(answer & CDRF_SKIPDEFAULT)) PaintItems(dc, area);
+    if ((answer & CDRF_NOTIFYPOSTPAINT) && IsWindow(hwnd_)) NotifyCustomDraw(dc, area, CDDS_POSTPAINT);
+}
+
+void TTreeViewWindow::PaintItems(HDC dc, const RECT& area) {
     if (font_) SelectObject(dc, ToGdiObject(font_));
-    const HBRUSH background = GetSysColorBrush(COLOR_WINDOW);
+    const bool ownBackground = bkColor_ != COLORREF(-1);
+    const HBRUSH background = ownBackground ? CreateSolidBrush(bkColor_) : GetSysColorBrush(COLOR_WINDOW);
     RECT client{};
     GetClientRect(hwnd_, &client);
     const auto& rows = Rows();
@@ -29,6 +53,7 @@ void TTreeViewWindow::Paint(HDC dc, const RECT& area) {
     }
     const RECT rest{0, y, client.right, std::max(client.bottom, y)};
     if (Intersects(rest, area)) FillRect(dc, &rest, background);
+    if (ownBackground) DeleteObject(ToGdiObject(background));
 }
 
 void TTreeViewWindow::DrawRow(HDC dc, TItem& item, const RECT& row, HBRUSH background) {
@@ -48,7 +73,7 @@ void TTreeViewWindow::DrawRow(HDC dc, TItem& item, const RECT& row, HBRUSH backg
     const bool selected = &item == caret_ || &item == dropHilite_;
     const bool showSelection = focused_ || (style & TVS_SHOWSELALWAYS) || &item == dropHilite_;
     const bool hot = &item == hot_;
-    COLORREF text = GetSysColor(!IsWindowEnabled(hwnd_) ? COLOR_GRAYTEXT : hot ? COLOR_HOTLIGHT : COLOR_WINDOWTEXT);
+    COLORREF text = !IsWindowEnabled(hwnd_) ? GetSysColor(COLOR_GRAYTEXT) : hot ? GetSysColor(COLOR_HOTLIGHT) : TextColor();
     if (selected && showSelection) {
         const bool active = focused_ || &item == dropHilite_;
         FillRect(dc, &label, GetSysColorBrush(active ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
@@ -91,14 +116,17 @@ void TTreeViewWindow::DrawButton(HDC dc, const TItem& item, const RECT& row) {
     const RECT box{cx - 4, cy - 4, cx + 5, cy + 5};
     FillRect(dc, &box, GetSysColorBrush(COLOR_GRAYTEXT));
     const RECT inside{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
-    FillRect(dc, &inside, GetSysColorBrush(COLOR_WINDOW));
-    const HBRUSH mark = GetSysColorBrush(COLOR_WINDOWTEXT);
+    const HBRUSH inner = CreateSolidBrush(BackgroundColor());
+    FillRect(dc, &inside, inner);
+    DeleteObject(ToGdiObject(inner));
+    const HBRUSH mark = CreateSolidBrush(TextColor());
     const RECT minus{cx - 2, cy, cx + 3, cy + 1};
     FillRect(dc, &minus, mark);
     if (!(item.state & TVIS_EXPANDED)) {
         const RECT plus{cx, cy - 2, cx + 1, cy + 3};
         FillRect(dc, &plus, mark);
     }
+    DeleteObject(ToGdiObject(mark));
 }
 
 HFONT TTreeViewWindow::HotFont(HDC dc) {

@@ -129,6 +129,15 @@ LRESULT TTreeViewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         default: return FALSE;
         }
     }
+    case TVM_SETBKCOLOR:
+    case TVM_SETTEXTCOLOR: {
+        COLORREF& slot = message == TVM_SETBKCOLOR ? bkColor_ : textColor_;
+        const COLORREF old = std::exchange(slot, COLORREF(lParam));
+        if (old != slot) InvalidateRect(hwnd_, nullptr, TRUE);
+        return LRESULT(old);
+    }
+    case TVM_GETBKCOLOR: return LRESULT(bkColor_);
+    case TVM_GETTEXTCOLOR: return LRESULT(textColor_);
     case TVM_GETITEMW: return lParam && GetItem(*reinterpret_cast<TVITEMW*>(lParam));
     case TVM_SETITEMW: return lParam && SetItem(*reinterpret_cast<const TVITEMW*>(lParam));
     case TVM_HITTEST: {

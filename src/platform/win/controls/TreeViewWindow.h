@@ -20,6 +20,12 @@
 // TVS_TRACKSELECT: the item under the pointer (its image or label, the whole
 // row with TVS_FULLROWSELECT) is hot, its text underlined in the hot-light
 // colour, until the pointer moves off it or leaves the window.
+//
+// TVM_SETBKCOLOR and TVM_SETTEXTCOLOR replace the window colours of the
+// background (rows, the space below them, the inside of the buttons) and of
+// the item texts; (COLORREF)-1 goes back to the system's. Each paint is
+// announced to the parent by NM_CUSTOMDRAW (CDDS_PREPAINT), whose answer may
+// skip the tree's own painting or ask for CDDS_POSTPAINT after it.
 
 #include <memory>
 #include <unordered_set>
@@ -112,6 +118,11 @@ private:
 
     // --- Painting (TreeViewPaint.cpp) ---
     void Paint(HDC dc, const RECT& area);
+    void PaintItems(HDC dc, const RECT& area);
+    // Sends NM_CUSTOMDRAW for the stage; answers the parent's reply.
+    LRESULT NotifyCustomDraw(HDC dc, const RECT& area, DWORD stage);
+    COLORREF BackgroundColor() const;
+    COLORREF TextColor() const;
     void DrawRow(HDC dc, TItem& item, const RECT& row, HBRUSH background);
     void DrawLines(HDC dc, TItem& item, const RECT& row);
     void DrawButton(HDC dc, const TItem& item, const RECT& row);
@@ -138,6 +149,8 @@ private:
     HFONT hotFont_ = nullptr; // the font underlined, made when first drawn
     HIMAGELIST images_ = nullptr;
     HIMAGELIST stateImages_ = nullptr;
+    COLORREF bkColor_ = COLORREF(-1);   // -1: the system's window colour
+    COLORREF textColor_ = COLORREF(-1); // -1: the system's window text colour
     int itemHeight_ = 16;
     int indent_ = 19;
     int top_ = 0;

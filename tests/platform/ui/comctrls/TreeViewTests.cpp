@@ -1,11 +1,16 @@
 #include "../ControlFixture.h"
 
+#include "platform/ui/Font.h"
 #include "platform/ui/comctrls/TreeView.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/graphics/ImageList.h"
 #include "platform/win/controls/Controls.h"
 #include "platform/win/desktop/Desktop.h"
+#include "platform/win/gdi/Gdi.h"
 #include "platform/win/paint/Composite.h"
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -199,6 +204,81 @@ TEST_F(TreeViewFramework, ExpansionEventsMayRefuseAndDeletionIsAnnounced) {
                                            u"expanded 常规", u"deleted Display", u"deleted 常规"}));
     EXPECT_EQ(tree->Items()->Count(), 2);
     EXPECT_EQ(tree->Items()->GetFirstNode(), performance);
+}
+
+TEST_F(TreeViewFramework, ColorAndFontColorAreTheWindowsColoursAndLastIntoANewWindow) {
+    const auto windowColours = [&] {
+        return std::pair{COLORREF(SendMessageW(tree->Handle(), TVM_GETBKCOLOR, 0, 0)),
+                         COLORREF(SendMessageW(tree->Handle(), TVM_GETTEXTCOLOR, 0, 0))};
+    };
+    const COLORREF system = COLORREF(-1);
+    EXPECT_EQ(windowColours(), std::pair(system, system)) << "clWindow and clWindowText follow the system";
+    struct {
+        const char* name;
+        TColor color, font;
+        COLORREF back, text;
+    } const cases[] = {
+        {"own colours", TColor(0x204060), TColor(0x10E0F0), 0x204060, 0x10E0F0},
+        {"system colours by name", clBtnFace, clHighlight, ColorToRGB(clBtnFace), ColorToRGB(clHighlight)},
+        {"back to the window's", clWindow, clWindowText, system, system},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tree->SetColor(c.color);
+        tree->Font()->SetColor(c.font);
+        EXPECT_EQ(windowColours(), std::pair(c.back, c.text));
+        tree->RecreateWnd();
+        tree->HandleNeeded();
+        EXPECT_EQ(windowColours(), std::pair(c.back, c.text)) << "a new window";
+    }
+    tree->SetColor(TColor(0x204060));
+    PumpMessages();
+    const TRect label = general->DisplayRect(false);
+    EXPECT_EQ(ScreenPixel(label.Right - 3, label.Top + 2), COLORREF(0x204060)) << "painted";
+}
+
+TEST_F(TreeViewFramework, AdvancedCustomDrawIsAskedBeforeAndAfterEachPaintAndMaySkipIt) {
+    struct TCall {
+        TCustomDrawStage stage;
+        bool dcGiven;
+    };
+    std::vector<TCall> calls;
+    bool defaultDraw = true;
+    const COLORREF own = RGB(10, 200, 30);
+    tree->OnAdvancedCustomDraw = [&](TCustomTreeView* sender, const TRect& rect, TCustomDrawStage stage, bool& draw) {
+        EXPECT_EQ(sender, tree);
+        calls.push_back({stage, sender->CustomDrawDC() != nullptr});
+        if (stage != cdPrePaint) return;
+        const HBRUSH brush = CreateSolidBrush(own);
+        const RECT r{rect.Left, rect.Top, rect.Right, rect.Bottom};
+        FillRect(sender->CustomDrawDC(), &r, brush);
+        DeleteObject(ToGdiObject(brush));
+        draw = defaultDraw;
+    };
+    struct {
+        const char* name;
+        bool defaultDraw;
+        std::vector<TCustomDrawStage> stages;
+    } const cases[] = {
+        {"drawn by the tree", true, {cdPrePaint, cdPostPaint}},
+        {"left to the event", false, {cdPrePaint}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaultDraw = c.defaultDraw;
+        calls.clear();
+        tree->Invalidate();
+        PumpMessages();
+        std::vector<TCustomDrawStage> stages;
+        for (const TCall& call : calls) {
+            stages.push_back(call.stage);
+            EXPECT_TRUE(call.dcGiven);
+        }
+        EXPECT_EQ(stages, c.stages);
+        const TRect label = general->DisplayRect(false);
+        EXPECT_EQ(ScreenPixel(label.Right - 3, label.Top + 2) == own, !c.defaultDraw);
+    }
+    EXPECT_EQ(tree->CustomDrawDC(), nullptr) << "only inside the event";
 }
 
 } // namespace

@@ -35,6 +35,11 @@ protected:
                 dispInfo(*reinterpret_cast<NMTVDISPINFOW*>(lParam));
                 return 0;
             }
+            if (header->code == NM_CUSTOMDRAW) {
+                const auto& draw = *reinterpret_cast<const NMCUSTOMDRAW*>(lParam);
+                drawStages.push_back(draw.dwDrawStage);
+                return customDraw ? customDraw(draw) : CDRF_DODEFAULT;
+            }
             if (header->code != TVN_GETDISPINFOW) notes.push_back(note);
             return LRESULT(refused.contains(header->code) ? 1 : 0);
         });
@@ -108,4 +113,8 @@ protected:
     std::vector<TTreeViewNote> notes;
     std::set<UINT> refused;
     std::function<void(NMTVDISPINFOW&)> dispInfo;
+    // Custom-draw notices are kept apart from the tree notes: the stages seen,
+    // and the answer given (CDRF_DODEFAULT without an answerer).
+    std::vector<DWORD> drawStages;
+    std::function<LRESULT(const NMCUSTOMDRAW&)> customDraw;
 };

@@ -1,6 +1,7 @@
 #include "TreeViewFixture.h"
 
 #include <functional>
+#include <vector>
 
 #include "platform/win/controls/Controls.h"
 #include "platform/win/gdi/Gdi.h"
@@ -418,6 +419,80 @@ TEST_F(TreeViewWindow, ItemsChangeAndSortByText) {
     std::vector<String> order;
     for (HTREEITEM i = Next(tree, TVGN_CHILD, fruit); i; i = Next(tree, TVGN_NEXT, i)) order.push_back(Text(tree, i));
     EXPECT_EQ(order, (std::vector<String>{u"Apple", u"apple pie", u"Apricot"}));
+}
+
+TEST_F(TreeViewWindow, BackgroundAndTextColoursAreKeptAnsweredAndPainted) {
+    Build(TVS_HASBUTTONS | TVS_LINESATROOT);
+    const COLORREF background = RGB(30, 90, 40), text = RGB(250, 240, 10);
+    const RECT appleLabel = ItemRect(tree, apple, true);
+    const RECT below{0, ItemRect(tree, bean, false).bottom + 2, 150, ItemRect(tree, bean, false).bottom + 6};
+    const auto shows = [&](COLORREF back, COLORREF fore) {
+        RunUntilIdle();
+        EXPECT_TRUE(RectHasColor(tree, below, back)) << "the space below the rows";
+        EXPECT_TRUE(RectHasColor(tree, appleLabel, back)) << "a row";
+        EXPECT_TRUE(RectHasColor(tree, appleLabel, fore)) << "a text";
+        const RECT fruitRow = ItemRect(tree, fruit, false), fruitLabel = ItemRect(tree, fruit, true);
+        EXPECT_TRUE(RectHasColor(tree, {0, fruitRow.top, fruitLabel.left, fruitRow.bottom}, fore)) << "the button's mark";
+    };
+    const COLORREF none = COLORREF(-1);
+    struct {
+        const char* name;
+        UINT set, get;
+        COLORREF value;
+    } const cases[] = {
+        {"background", TVM_SETBKCOLOR, TVM_GETBKCOLOR, background},
+        {"text", TVM_SETTEXTCOLOR, TVM_GETTEXTCOLOR, text},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(COLORREF(SendMessageW(tree, c.get, 0, 0)), none) << "the system's at first";
+        EXPECT_EQ(COLORREF(SendMessageW(tree, c.set, 0, LPARAM(c.value))), none) << "the previous one";
+        EXPECT_EQ(COLORREF(SendMessageW(tree, c.get, 0, 0)), c.value);
+    }
+    shows(background, text);
+    // Taking them back to the system's answers the ones set and paints as before.
+    EXPECT_EQ(COLORREF(SendMessageW(tree, TVM_SETBKCOLOR, 0, LPARAM(none))), background);
+    EXPECT_EQ(COLORREF(SendMessageW(tree, TVM_SETTEXTCOLOR, 0, LPARAM(none))), text);
+    shows(GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT));
+    EXPECT_FALSE(RectHasColor(tree, appleLabel, background));
+}
+
+TEST_F(TreeViewWindow, EachPaintIsAnnouncedToTheParentWhoseAnswerMaySkipItOrAskForItsEnd) {
+    Build();
+    const COLORREF own = RGB(200, 20, 120);
+    struct {
+        const char* name;
+        LRESULT answer;
+        std::vector<DWORD> stages;
+        bool treePaints;
+    } const cases[] = {
+        {"default", CDRF_DODEFAULT, {CDDS_PREPAINT}, true},
+        {"post-paint asked", CDRF_NOTIFYPOSTPAINT, {CDDS_PREPAINT, CDDS_POSTPAINT}, true},
+        {"skipped", CDRF_SKIPDEFAULT, {CDDS_PREPAINT}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RECT announced{};
+        HDC dcSeen = nullptr;
+        customDraw = [&](const NMCUSTOMDRAW& draw) -> LRESULT {
+            if (draw.dwDrawStage != CDDS_PREPAINT) return CDRF_DODEFAULT;
+            announced = draw.rc;
+            dcSeen = draw.hdc;
+            const HBRUSH brush = CreateSolidBrush(own);
+            FillRect(draw.hdc, &draw.rc, brush);
+            DeleteObject(ToGdiObject(brush));
+            return c.answer;
+        };
+        drawStages.clear();
+        InvalidateRect(tree, nullptr, TRUE);
+        RunUntilIdle();
+        EXPECT_EQ(drawStages, c.stages);
+        EXPECT_NE(dcSeen, nullptr);
+        EXPECT_GT(announced.right, announced.left) << "the area painted";
+        EXPECT_EQ(RectHasColor(tree, ItemRect(tree, apple, true), own), !c.treePaints);
+        EXPECT_EQ(RectHasColor(tree, ItemRect(tree, apple, true), GetSysColor(COLOR_WINDOWTEXT)), c.treePaints);
+    }
+    EXPECT_TRUE(notes.empty()) << "no tree notes from painting";
 }
 
 } // namespace
