@@ -472,4 +472,49 @@ TEST_F(ListViewWnd, ColoursTheHeaderAndThePixelsComeBackExactlyOnRelease) {
     EXPECT_EQ(COLORREF(SendMessageW(framework_->Handle(), LVM_GETTEXTCOLOR, 0, 0)), ColorToRGB(clWindowText));
 }
 
+// A skin without "COLHEADER" paints the columns from "BUTTON".
+TEST_F(ListViewWnd, WithoutTheColumnSectionColumnsShowTheButtonSection) {
+    TacListViewWnd* wrapper = WrapRaw();
+    skintest::TTestSkin skin = skinningtest::MakeSkinningSkin();
+    skin.Settings.Name = "NoColumnHeader";
+    const size_t at = skin.Options.find("[COLHEADER]");
+    ASSERT_NE(at, std::string::npos);
+    skin.Options.replace(at, 11, "[COLHEADEX]");
+    skintest::WriteSkinFolder(skin, Folder());
+    Manager().SetSkinName(u"NoColumnHeader");
+    ASSERT_TRUE(Manager().Active());
+    ASSERT_LT(Manager().GetSkinIndex(u"COLHEADER"), 0);
+    const HWND header = HeaderOf(raw_);
+    const TPainted painted = Painted(wrapper, header, 1);
+    EXPECT_EQ(painted.At(2, painted.height / 2), SectionColours("BUTTON").Border[0]);
+    EXPECT_NE(SectionColours("BUTTON").Border[0], SectionColours("COLHEADER").Border[0]);
+}
+
+// The printed image of a list view in report view has the skinned header
+// over its client; outside report view the header is not printed by the wrapper.
+TEST_F(ListViewWnd, PrintingPaintsTheHeaderIntoThePrintedClient) {
+    const auto& colHeader = SectionColours("COLHEADER");
+    struct TCase {
+        const char* what;
+        TViewStyle view;
+        bool skinned;
+    } const cases[] = {{"report view", vsReport, true}, {"list view", vsList, false}};
+    TacListViewWnd* wrapper = WrapFramework();
+    const HWND list = framework_->Handle(), header = HeaderOf(list);
+    RECT window{};
+    GetWindowRect(list, &window);
+    const int w = window.right - window.left, h = window.bottom - window.top;
+    POINT client{0, 0};
+    ClientToScreen(list, &client);
+    const int x = client.x - window.left + 2, y = client.y - window.top + HeaderHeight(header) / 2;
+    for (const TCase& c : cases) {
+        framework_->SetViewStyle(c.view);
+        skinningtest::TMemoryDC memory(w, h, TColor(0x010203));
+        SendMessageW(list, WM_PRINT, WPARAM(memory.Handle()), PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND);
+        EXPECT_EQ(TColor(GetPixel(memory.Handle(), x, y)) == colHeader.Border[0], c.skinned) << c.what;
+    }
+    EXPECT_EQ(wrapper->ViewStyle(), vsList);
+    framework_->SetViewStyle(vsReport);
+}
+
 } // namespace listviewwndtest
