@@ -56,11 +56,9 @@ void TListViewWindow::DrawRow(HDC dc, int index, const RECT& row) {
     const bool images = smallImages_ && ImageList_GetIconSize(smallImages_, &imageWidth, &imageHeight);
     if (!FullRow() && images) select.left += imageWidth; // the label alone, not the picture
     if (showSelection) FillRect(dc, &select, GetSysColorBrush(focused_ ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
-    int x = -scrollX_;
     for (int c = 0, n = ColumnCount(); c < n; ++c) {
-        const int width = ColumnWidth(c);
+        const int width = ColumnWidth(c), x = ColumnLeft(c) - scrollX_;
         RECT cell{x, row.top, x + width, row.bottom};
-        x = cell.right;
         if (cell.right <= row.left || cell.left >= row.right || width == 0) continue;
         if (c == 0 && images) {
             if (item.image >= 0)

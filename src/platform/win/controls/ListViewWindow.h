@@ -12,6 +12,8 @@
 // LVS_EX_FULLROWSELECT highlights and hits the whole row, otherwise the
 // first column only.
 //
+// Cells follow the header's order of columns (dragged with HDS_DRAGDROP).
+//
 // The background, the text's background and the text take the colours set
 // by LVM_SETBKCOLOR, LVM_SETTEXTBKCOLOR and LVM_SETTEXTCOLOR (the window
 // colours until then); selected cells keep the selection colours.
@@ -69,6 +71,9 @@ private:
     LRESULT SetColumn(int index, const LVCOLUMNW* column);
     LRESULT GetColumn(int index, LVCOLUMNW* column) const;
     int ColumnWidth(int index) const;
+    // Where column Index starts, unscrolled: its header item's left, which
+    // follows the header's order.
+    int ColumnLeft(int index) const;
     LRESULT SetColumnWidth(int index, int width);
     int WidestText(int column) const;
     LRESULT HeaderNotify(const NMHEADERW& nm);

@@ -404,4 +404,30 @@ TEST_F(ListViewWindow, SetColoursAnswerBackAndPaintTheirParts) {
     }
 }
 
+// Columns reordered by dragging their header items take their cells along:
+// hits and the caption's rectangles follow the header's order.
+TEST_F(ListViewWindow, CellsFollowColumnsDraggedToANewPlace) {
+    const HWND view = View(0);
+    const HWND header = HeaderOf(view);
+    SetWindowLongW(header, GWL_STYLE, GetWindowLongW(header, GWL_STYLE) | HDS_DRAGDROP);
+    const int y = HeaderHeight(view) / 2;
+    Drag(header, {30, y}, {250, y}); // "名称" (120) after "Size" (80) and "类型" (60)
+    int order[3] = {};
+    ASSERT_TRUE(SendMessageW(header, HDM_GETORDERARRAY, 3, reinterpret_cast<LPARAM>(order)));
+    EXPECT_EQ(std::vector<int>(order, order + 3), (std::vector<int>{1, 2, 0}));
+    const RECT row = ItemRect(view, 0);
+    struct TCase {
+        int x;
+        int subItem;
+    } const cases[] = {{10, 1}, {100, 2}, {150, 0}};
+    for (const TCase& c : cases) {
+        LVHITTESTINFO hit{{c.x, row.top + 2}, 0, 0, 0};
+        EXPECT_EQ(SendMessageW(view, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 0) << c.x;
+        EXPECT_EQ(hit.iSubItem, c.subItem) << c.x;
+    }
+    const RECT label = ItemRect(view, 0, LVIR_LABEL);
+    EXPECT_EQ(label.left, 140);
+    EXPECT_EQ(label.right, 260);
+}
+
 } // namespace
