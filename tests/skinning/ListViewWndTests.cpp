@@ -340,12 +340,12 @@ TEST_F(ListViewWnd, CaptionsAreCutAt128Characters) {
     EXPECT_EQ(ink(200), at128);
 }
 
-// With the columns reordered (drag and drop), the painted order follows the
-// header's order array: the pressed item is painted where it is shown.
+// With the columns reordered (by drag and drop or by message), the painted
+// order follows the header's order array: the pressed item is painted where
+// it is shown.
 TEST_F(ListViewWnd, PaintingFollowsTheHeadersOrder) {
     TacListViewWnd* wrapper = WrapRaw();
     const HWND header = HeaderOf(raw_);
-    SetWindowLongW(header, GWL_STYLE, GetWindowLongW(header, GWL_STYLE) | HDS_DRAGDROP);
     const int order[] = {2, 0, 1};
     ASSERT_TRUE(SendMessageW(header, HDM_SETORDERARRAY, 3, LPARAM(order)));
     EXPECT_EQ(wrapper->GetHeaderColumnRect(0).Left, 0);

@@ -156,9 +156,10 @@ int TacListViewWnd::HeaderCount() const {
     return FhWndHeader ? int(SendMessageW(FhWndHeader, HDM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
+// The order array is asked with or without HDS_DRAGDROP: a header reordered
+// by HDM_SETORDERARRAY lays its items out by it either way.
 int TacListViewWnd::OrderToIndex(int Place) const {
     if (!FhWndHeader) return Place;
-    if (!(GetWindowLongW(FhWndHeader, GWL_STYLE) & HDS_DRAGDROP)) return Place;
     return int(SendMessageW(FhWndHeader, HDM_ORDERTOINDEX, WPARAM(Place), 0));
 }
 

@@ -52,7 +52,7 @@ public:
     // Header hot tracking is always on.
     bool HotTrack() const { return true; }
     // The header rectangle of the column shown at Place (the order array's
-    // item there with HDS_DRAGDROP, else the item Place).
+    // item there).
     TRect GetHeaderColumnRect(int Place) const;
     LRESULT HeaderWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
     // Every column of the header and the room after them; DC 0 is the header's own.
