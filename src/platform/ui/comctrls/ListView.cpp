@@ -5,7 +5,9 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/ControlMessages.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/WinGeometry.h"
 #include "platform/win/User.h"
 #include "platform/win/controls/CommonControlConstants.h"
@@ -37,7 +39,11 @@ RTL_PUBLISHED(TCustomListView, c) {
 
 RTL_PUBLISHED_NONE(TListView);
 
-UI_MESSAGE_MAP(TCustomListView, t) { t.On<&TCustomListView::CNNotify>(CN_NOTIFY); }
+UI_MESSAGE_MAP(TCustomListView, t) {
+    t.On<&TCustomListView::CNNotify>(CN_NOTIFY);
+    t.On<&TCustomListView::CMColorChanged>(CM_COLORCHANGED);
+    t.On<&TCustomListView::CMFontChanged>(CM_FONTCHANGED);
+}
 
 namespace {
 
@@ -275,6 +281,7 @@ void TCustomListView::CreateWnd() {
     const HWND w = Handle();
     restoring_ = true;
     SendMessageW(w, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, rowSelect_ ? LVS_EX_FULLROWSELECT : 0);
+    UpdateColours();
     UpdateImages();
     for (int i = 0; i < columns_->Count(); ++i) {
         TListColumn* c = columns_->Items(i);
@@ -288,6 +295,24 @@ void TCustomListView::CreateWnd() {
     if (keptTop_ > 0 && keptTop_ < items_->Count())
         SendMessageW(w, LVM_ENSUREVISIBLE, WPARAM(std::min(keptTop_ + page - 1, items_->Count() - 1)), FALSE);
     restoring_ = false;
+}
+
+void TCustomListView::UpdateColours() {
+    if (!HandleAllocated()) return;
+    const COLORREF back = ColorToRGB(Color());
+    SendMessageW(Handle(), LVM_SETBKCOLOR, 0, LPARAM(back));
+    SendMessageW(Handle(), LVM_SETTEXTBKCOLOR, 0, LPARAM(back));
+    SendMessageW(Handle(), LVM_SETTEXTCOLOR, 0, LPARAM(ColorToRGB(Font()->Color())));
+}
+
+void TCustomListView::CMColorChanged(TMessage& m) {
+    InheritedMessage(m);
+    UpdateColours();
+}
+
+void TCustomListView::CMFontChanged(TMessage& m) {
+    InheritedMessage(m);
+    UpdateColours();
 }
 
 void TCustomListView::DestroyWnd() {

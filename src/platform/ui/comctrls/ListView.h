@@ -206,6 +206,8 @@ protected:
     virtual void ColumnClicked(TListColumn* column);
 
     void CNNotify(TMessage& m);
+    void CMColorChanged(TMessage& m);
+    void CMFontChanged(TMessage& m);
 
 private:
     template <class T>
@@ -235,6 +237,8 @@ private:
     TListItem* FirstWith(UINT state) const;
     void UpdateColumns();
     void UpdateImages();
+    // Color paints the background and the text's, Font's colour the text.
+    void UpdateColours();
 
     std::unique_ptr<TListColumns> columns_;
     std::unique_ptr<TListItems> items_;

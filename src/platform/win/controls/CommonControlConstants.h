@@ -453,6 +453,7 @@ struct NMTVKEYDOWN {
 constexpr DWORD HDS_HORZ = 0x0000;
 constexpr DWORD HDS_BUTTONS = 0x0002;
 constexpr DWORD HDS_HIDDEN = 0x0008;
+constexpr DWORD HDS_DRAGDROP = 0x0040;
 constexpr DWORD HDS_FULLDRAG = 0x0080;
 
 constexpr UINT HDM_FIRST = 0x1200;
@@ -466,6 +467,9 @@ constexpr UINT HDM_GETIMAGELIST = HDM_FIRST + 9;
 constexpr UINT HDM_INSERTITEMW = HDM_FIRST + 10;
 constexpr UINT HDM_GETITEMW = HDM_FIRST + 11;
 constexpr UINT HDM_SETITEMW = HDM_FIRST + 12;
+constexpr UINT HDM_ORDERTOINDEX = HDM_FIRST + 15;
+constexpr UINT HDM_GETORDERARRAY = HDM_FIRST + 17;
+constexpr UINT HDM_SETORDERARRAY = HDM_FIRST + 18;
 
 constexpr UINT HDI_WIDTH = 0x0001;
 constexpr UINT HDI_TEXT = 0x0002;
@@ -492,6 +496,8 @@ constexpr UINT HHT_ONDIVIDER = 0x0004;
 constexpr UINT HHT_ONDIVOPEN = 0x0008;
 
 constexpr UINT HDN_FIRST = 0u - 300u;
+constexpr UINT HDN_BEGINDRAG = HDN_FIRST - 10;
+constexpr UINT HDN_ENDDRAG = HDN_FIRST - 11;
 constexpr UINT HDN_ITEMCHANGINGW = HDN_FIRST - 20;
 constexpr UINT HDN_ITEMCHANGEDW = HDN_FIRST - 21;
 constexpr UINT HDN_ITEMCLICKW = HDN_FIRST - 22;
@@ -551,6 +557,8 @@ constexpr DWORD LVS_NOSORTHEADER = 0x8000;
 constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
 
 constexpr UINT LVM_FIRST = 0x1000;
+constexpr UINT LVM_GETBKCOLOR = LVM_FIRST + 0;
+constexpr UINT LVM_SETBKCOLOR = LVM_FIRST + 1;
 constexpr UINT LVM_GETIMAGELIST = LVM_FIRST + 2;
 constexpr UINT LVM_SETIMAGELIST = LVM_FIRST + 3;
 constexpr UINT LVM_GETITEMCOUNT = LVM_FIRST + 4;
@@ -561,10 +569,15 @@ constexpr UINT LVM_GETITEMRECT = LVM_FIRST + 14;
 constexpr UINT LVM_HITTEST = LVM_FIRST + 18;
 constexpr UINT LVM_ENSUREVISIBLE = LVM_FIRST + 19;
 constexpr UINT LVM_SCROLL = LVM_FIRST + 20;
+constexpr UINT LVM_ARRANGE = LVM_FIRST + 22;
 constexpr UINT LVM_DELETECOLUMN = LVM_FIRST + 28;
 constexpr UINT LVM_GETCOLUMNWIDTH = LVM_FIRST + 29;
 constexpr UINT LVM_SETCOLUMNWIDTH = LVM_FIRST + 30;
 constexpr UINT LVM_GETHEADER = LVM_FIRST + 31;
+constexpr UINT LVM_GETTEXTCOLOR = LVM_FIRST + 35;
+constexpr UINT LVM_SETTEXTCOLOR = LVM_FIRST + 36;
+constexpr UINT LVM_GETTEXTBKCOLOR = LVM_FIRST + 37;
+constexpr UINT LVM_SETTEXTBKCOLOR = LVM_FIRST + 38;
 constexpr UINT LVM_GETTOPINDEX = LVM_FIRST + 39;
 constexpr UINT LVM_GETCOUNTPERPAGE = LVM_FIRST + 40;
 constexpr UINT LVM_SETITEMSTATE = LVM_FIRST + 43;
@@ -696,6 +709,11 @@ struct NMLVKEYDOWN {
     UINT flags;
 };
 
+// LVM_SETBKCOLOR, LVM_SETTEXTBKCOLOR, LVM_SETTEXTCOLOR take a COLORREF in
+// lParam (CLR_NONE: no background, the text drawn transparently) and answer
+// TRUE; the list view starts with the window colours and the window text
+// colour, which the GET messages answer until set. LVM_ARRANGE lines up icons:
+// in report view there are none, and it answers FALSE.
 // LVM_SORTITEMS: negative, zero or positive for the two items' lParams;
 // LVM_SORTITEMSEX: the same for the two items' indexes before the sort.
 using PFNLVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);

@@ -1,6 +1,7 @@
 #include "platform/win/controls/HeaderWindow.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/win/controls/Controls.h"
 #include "platform/win/controls/StandardControls.h"
@@ -18,6 +19,8 @@ namespace {
 // How far either side of an item's right edge the divider can be taken.
 constexpr int kDividerReach = 4;
 constexpr int kTextMargin = 6;
+// How far sideways a pressed item moves before it is dragged.
+constexpr int kHeaderDragDistance = 5;
 
 
 // Draws Bitmap at the left of Area, centred upright; answers the room it took.
@@ -74,6 +77,27 @@ LRESULT THeaderWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         info->iItem = hit.iItem;
         return hit.iItem;
     }
+    case HDM_ORDERTOINDEX: {
+        const int place = int(wParam);
+        return place >= 0 && place < int(order_.size()) ? order_[size_t(place)] : place;
+    }
+    case HDM_GETORDERARRAY: {
+        auto* out = reinterpret_cast<int*>(lParam);
+        if (!out || wParam != order_.size()) return FALSE;
+        std::copy(order_.begin(), order_.end(), out);
+        return TRUE;
+    }
+    case HDM_SETORDERARRAY: {
+        const auto* in = reinterpret_cast<const int*>(lParam);
+        if (!in || wParam != order_.size()) return FALSE;
+        std::vector<int> order(in, in + order_.size()), sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        for (size_t i = 0; i < sorted.size(); ++i)
+            if (sorted[i] != int(i)) return FALSE; // not every item once
+        order_ = std::move(order);
+        InvalidateRect(hwnd_, nullptr, TRUE);
+        return TRUE;
+    }
     case HDM_LAYOUT: return Layout(reinterpret_cast<HDLAYOUT*>(lParam));
     case HDM_SETIMAGELIST: {
         const HIMAGELIST old = images_;
@@ -103,15 +127,46 @@ LRESULT THeaderWindow::InsertItem(int index, const HDITEMW* item) {
     TItem added;
     Apply(added, *item);
     items_.insert(items_.begin() + index, std::move(added));
+    for (int& i : order_)
+        if (i >= index) ++i;
+    // A new item shows at the place of its index unless it names one.
+    const int place = std::clamp(item->mask & HDI_ORDER ? item->iOrder : index, 0, int(order_.size()));
+    order_.insert(order_.begin() + place, index);
     InvalidateRect(hwnd_, nullptr, TRUE);
     return index;
 }
 
 LRESULT THeaderWindow::DeleteItem(int index) {
     if (!Valid(index)) return FALSE;
+    if (pressed_ >= 0 || tracking_ >= 0) EndTracking();
     items_.erase(items_.begin() + index);
+    order_.erase(std::find(order_.begin(), order_.end(), index));
+    for (int& i : order_)
+        if (i > index) --i;
     InvalidateRect(hwnd_, nullptr, TRUE);
     return TRUE;
+}
+
+int THeaderWindow::OrderOf(int index) const {
+    return int(std::find(order_.begin(), order_.end(), index) - order_.begin());
+}
+
+void THeaderWindow::MoveTo(int index, int place) {
+    place = std::clamp(place, 0, int(order_.size()) - 1);
+    order_.erase(order_.begin() + OrderOf(index));
+    order_.insert(order_.begin() + place, index);
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+// The place whose item's left half or the previous item's right half holds X.
+int THeaderWindow::DropPlace(int x) const {
+    int left = 0;
+    for (int place = 0; place < int(order_.size()); ++place) {
+        const int width = items_[size_t(order_[size_t(place)])].width;
+        if (x < left + width / 2) return place;
+        left += width;
+    }
+    return int(order_.size()) - 1;
 }
 
 LRESULT THeaderWindow::GetItem(int index, HDITEMW* item) const {
@@ -122,7 +177,7 @@ LRESULT THeaderWindow::GetItem(int index, HDITEMW* item) const {
     if (item->mask & HDI_LPARAM) item->lParam = source.param;
     if (item->mask & HDI_BITMAP) item->hbm = source.bitmap;
     if (item->mask & HDI_IMAGE) item->iImage = source.image;
-    if (item->mask & HDI_ORDER) item->iOrder = index;
+    if (item->mask & HDI_ORDER) item->iOrder = OrderOf(index);
     if (item->mask & HDI_TEXT) {
         // Without a buffer the caller learns the length to make room for.
         if (!item->pszText || item->cchTextMax <= 0) {
@@ -141,6 +196,7 @@ LRESULT THeaderWindow::SetItem(int index, const HDITEMW& item, bool notify) {
     HDITEMW copy = item;
     if (notify && Notify(HDN_ITEMCHANGINGW, index, &copy)) return FALSE;
     Apply(items_[size_t(index)], item);
+    if (item.mask & HDI_ORDER) MoveTo(index, item.iOrder);
     InvalidateRect(hwnd_, nullptr, TRUE);
     if (notify) Notify(HDN_ITEMCHANGEDW, index, &copy);
     return TRUE;
@@ -157,7 +213,10 @@ RECT THeaderWindow::ItemRect(int index) const {
     RECT client{};
     GetClientRect(hwnd_, &client);
     int x = 0;
-    for (int i = 0; i < index; ++i) x += items_[size_t(i)].width;
+    for (const int shown : order_) {
+        if (shown == index) break;
+        x += items_[size_t(shown)].width;
+    }
     return RECT{x, 0, x + items_[size_t(index)].width, client.bottom};
 }
 
@@ -183,7 +242,7 @@ HDHITTESTINFO THeaderWindow::HitTest(POINT pt) const {
     GetClientRect(hwnd_, &client);
     if (pt.y < 0 || pt.y >= client.bottom) return hit;
     int x = 0;
-    for (int i = 0; i < int(items_.size()); ++i) {
+    for (const int i : order_) {
         const int right = x + items_[size_t(i)].width;
         const bool hidden = items_[size_t(i)].width == 0;
         if (pt.x >= (hidden ? right : right - kDividerReach) && pt.x < right + kDividerReach) {
@@ -219,9 +278,11 @@ void THeaderWindow::ButtonDown(POINT pt, bool doubleClick) {
         SetCapture(hwnd_);
         return;
     }
-    if (hit.flags == HHT_ONHEADER && (GetWindowLongW(hwnd_, GWL_STYLE) & HDS_BUTTONS)) {
+    if (hit.flags == HHT_ONHEADER && (GetWindowLongW(hwnd_, GWL_STYLE) & (HDS_BUTTONS | HDS_DRAGDROP))) {
         pressed_ = hit.iItem;
         pressedIn_ = true;
+        pressX_ = pt.x;
+        dragging_ = false;
         SetCapture(hwnd_);
         const RECT r = ItemRect(pressed_);
         InvalidateRect(hwnd_, &r, TRUE);
@@ -237,7 +298,15 @@ void THeaderWindow::MouseMove(POINT pt) {
         if (GetWindowLongW(hwnd_, GWL_STYLE) & HDS_FULLDRAG) SetItem(tracking_, item, true);
         return;
     }
-    if (pressed_ >= 0) {
+    if (pressed_ >= 0 && !dragging_ && (GetWindowLongW(hwnd_, GWL_STYLE) & HDS_DRAGDROP) &&
+        std::abs(pt.x - pressX_) > kHeaderDragDistance) {
+        if (!Notify(HDN_BEGINDRAG, pressed_, nullptr)) {
+            dragging_ = true;
+            pressedIn_ = false;
+            InvalidateRect(hwnd_, nullptr, TRUE);
+        }
+    }
+    if (pressed_ >= 0 && !dragging_) {
         const RECT r = ItemRect(pressed_);
         const bool in = pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom;
         if (in != pressedIn_) {
@@ -259,9 +328,21 @@ void THeaderWindow::ButtonUp(POINT pt) {
         if (items_[size_t(index)].width != item.cxy) SetItem(index, item, true);
         return;
     }
+    if (pressed_ >= 0 && dragging_) {
+        const int index = pressed_;
+        pressed_ = -1;
+        dragging_ = false;
+        ReleaseCapture();
+        HDITEMW item{};
+        item.mask = HDI_ORDER;
+        item.iOrder = DropPlace(pt.x);
+        if (!Notify(HDN_ENDDRAG, index, &item)) MoveTo(index, item.iOrder);
+        InvalidateRect(hwnd_, nullptr, TRUE);
+        return;
+    }
     if (pressed_ >= 0) {
         const int index = pressed_;
-        const bool in = pressedIn_;
+        const bool in = pressedIn_ && (GetWindowLongW(hwnd_, GWL_STYLE) & HDS_BUTTONS);
         pressed_ = -1;
         ReleaseCapture();
         const RECT r = ItemRect(index);
@@ -277,6 +358,7 @@ void THeaderWindow::EndTracking() {
         InvalidateRect(hwnd_, &r, TRUE);
     }
     tracking_ = pressed_ = -1;
+    dragging_ = false;
     if (GetCapture() == hwnd_) ReleaseCapture();
 }
 
@@ -296,7 +378,7 @@ void THeaderWindow::Paint(HDC dc) {
     GetClientRect(hwnd_, &client);
     SelectObject(dc, font_ ? ToGdiObject(font_) : GetStockObject(DEFAULT_GUI_FONT));
     int x = 0;
-    for (int i = 0; i < int(items_.size()); ++i) {
+    for (const int i : order_) {
         const RECT r = ItemRect(i);
         if (r.right > r.left) DrawItem(dc, i, r);
         x = r.right;

@@ -9,6 +9,13 @@
 // HDS_FULLDRAG the width follows the pointer, otherwise it changes at
 // release; each change is announced by HDN_ITEMCHANGINGW (refusable) and
 // HDN_ITEMCHANGEDW. A double click on a divider sends HDN_DIVIDERDBLCLICKW.
+//
+// The items show in their order (HDM_GETORDERARRAY, HDM_SETORDERARRAY,
+// HDI_ORDER; HDM_ORDERTOINDEX gives the item at a place, a place out of range
+// answered as it is). With HDS_DRAGDROP an item pressed and moved sideways
+// beyond a few pixels is dragged instead of clicked: HDN_BEGINDRAG (a nonzero
+// answer refuses), and at release HDN_ENDDRAG with the new place in
+// pitem->iOrder (a nonzero answer keeps the old order).
 
 #include <vector>
 
@@ -38,6 +45,12 @@ private:
     LRESULT SetItem(int index, const HDITEMW& item, bool notify);
     void Apply(TItem& target, const HDITEMW& item);
     RECT ItemRect(int index) const;
+    // The place Index shows at.
+    int OrderOf(int index) const;
+    // Moves Index to show at Place.
+    void MoveTo(int index, int place);
+    // The place a dragged item dropped at X goes to.
+    int DropPlace(int x) const;
     int Height() const;
     LRESULT Layout(HDLAYOUT* layout) const;
     HDHITTESTINFO HitTest(POINT pt) const;
@@ -63,4 +76,7 @@ private:
     int trackWidth_ = 0;  // ...and the item's width then
     int pressed_ = -1;    // the item held down as a button
     bool pressedIn_ = false;
+    std::vector<int> order_;  // the item at every place, from the left
+    int pressX_ = 0;          // where the press began
+    bool dragging_ = false;   // the pressed item is being dragged to a new place
 };

@@ -82,6 +82,11 @@ int TListViewWindow::ColumnWidth(int index) const {
     return SendMessageW(header_, HDM_GETITEMW, WPARAM(index), reinterpret_cast<LPARAM>(&item)) ? item.cxy : 0;
 }
 
+int TListViewWindow::ColumnLeft(int index) const {
+    RECT r{};
+    return SendMessageW(header_, HDM_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&r)) ? int(r.left) : 0;
+}
+
 int TListViewWindow::WidestText(int column) const {
     const HDC dc = GetDC(hwnd_);
     SelectObject(dc, font_ ? ToGdiObject(font_) : GetStockObject(DEFAULT_GUI_FONT));
@@ -140,6 +145,7 @@ LRESULT TListViewWindow::HeaderNotify(const NMHEADERW& nm) {
         InvalidateRect(hwnd_, nullptr, TRUE);
         return 0;
     case HDN_DIVIDERDBLCLICKW: SetColumnWidth(nm.iItem, LVSCW_AUTOSIZE); return 0;
+    case HDN_ENDDRAG: InvalidateRect(hwnd_, nullptr, TRUE); return 0;
     default: return 0;
     }
 }

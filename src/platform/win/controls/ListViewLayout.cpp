@@ -55,13 +55,13 @@ LRESULT TListViewWindow::GetItemRect(int index, RECT* rect) const {
     RECT r = RowRect(index);
     int imageWidth = 0, imageHeight = 0;
     if (!smallImages_ || !ImageList_GetIconSize(smallImages_, &imageWidth, &imageHeight)) imageWidth = 0;
-    const int firstRight = r.left + ColumnWidth(0);
+    const int firstLeft = r.left + ColumnLeft(0), firstRight = firstLeft + ColumnWidth(0);
     switch (code) {
     case LVIR_BOUNDS: break;
-    case LVIR_ICON: r.right = r.left + imageWidth; break;
-    case LVIR_LABEL: r.left += imageWidth, r.right = firstRight; break;
+    case LVIR_ICON: r.left = firstLeft, r.right = firstLeft + imageWidth; break;
+    case LVIR_LABEL: r.left = firstLeft + imageWidth, r.right = firstRight; break;
     case LVIR_SELECTBOUNDS:
-        if (!FullRow()) r.right = firstRight;
+        if (!FullRow()) r.left = firstLeft, r.right = firstRight;
         break;
     default: return FALSE;
     }
@@ -83,9 +83,8 @@ LVHITTESTINFO TListViewWindow::HitTest(POINT pt) const {
     }
     const int index = top_ + (pt.y - header) / rowHeight_;
     if (!Valid(index)) return hit;
-    int x = -scrollX_;
     for (int c = 0, n = ColumnCount(); c < n; ++c) {
-        const int right = x + ColumnWidth(c);
+        const int x = ColumnLeft(c) - scrollX_, right = x + ColumnWidth(c);
         if (pt.x >= x && pt.x < right) {
             if (c > 0 && !FullRow()) return hit;
             hit.iItem = index;
@@ -96,9 +95,8 @@ LVHITTESTINFO TListViewWindow::HitTest(POINT pt) const {
             hit.flags = onIcon ? LVHT_ONITEMICON : LVHT_ONITEMLABEL;
             return hit;
         }
-        x = right;
     }
-    if (pt.x >= x) hit.flags = LVHT_TORIGHT;
+    if (pt.x >= TotalWidth() - scrollX_) hit.flags = LVHT_TORIGHT;
     return hit;
 }
 

@@ -32,13 +32,23 @@ void TListViewWindow::Paint(HDC dc, const RECT& area) {
         y = row.bottom;
     }
     const RECT rest{0, y, client.right, std::max(int(client.bottom), y)};
-    if (Intersects(rest, area)) FillRect(dc, &rest, GetSysColorBrush(COLOR_WINDOW));
+    if (Intersects(rest, area)) FillBack(dc, rest);
     RestoreDC(dc, saved);
+}
+
+void TListViewWindow::FillBack(HDC dc, const RECT& area) const {
+    if (bkColour_ == CLR_DEFAULT) {
+        FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
+    } else if (bkColour_ != CLR_NONE) {
+        const HBRUSH brush = CreateSolidBrush(bkColour_);
+        FillRect(dc, &area, brush);
+        DeleteObject(ToGdiObject(brush));
+    }
 }
 
 void TListViewWindow::DrawRow(HDC dc, int index, const RECT& row) {
     const TItem& item = items_[size_t(index)];
-    FillRect(dc, &row, GetSysColorBrush(COLOR_WINDOW));
+    FillBack(dc, row);
     const bool showSelection = (item.state & LVIS_SELECTED) && (focused_ || (Style() & LVS_SHOWSELALWAYS));
     RECT select{LVIR_SELECTBOUNDS, 0, 0, 0};
     GetItemRect(index, &select);
@@ -46,11 +56,9 @@ void TListViewWindow::DrawRow(HDC dc, int index, const RECT& row) {
     const bool images = smallImages_ && ImageList_GetIconSize(smallImages_, &imageWidth, &imageHeight);
     if (!FullRow() && images) select.left += imageWidth; // the label alone, not the picture
     if (showSelection) FillRect(dc, &select, GetSysColorBrush(focused_ ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
-    int x = -scrollX_;
     for (int c = 0, n = ColumnCount(); c < n; ++c) {
-        const int width = ColumnWidth(c);
+        const int width = ColumnWidth(c), x = ColumnLeft(c) - scrollX_;
         RECT cell{x, row.top, x + width, row.bottom};
-        x = cell.right;
         if (cell.right <= row.left || cell.left >= row.right || width == 0) continue;
         if (c == 0 && images) {
             if (item.image >= 0)
@@ -59,7 +67,11 @@ void TListViewWindow::DrawRow(HDC dc, int index, const RECT& row) {
             cell.left += imageWidth;
         }
         const bool highlighted = showSelection && (c == 0 || FullRow());
-        SetTextColor(dc, GetSysColor(highlighted && focused_ ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        SetTextColor(dc, highlighted && focused_ ? GetSysColor(COLOR_HIGHLIGHTTEXT) : TextColour());
+        // Unselected text stands on the text background; selected text on the selection.
+        const bool opaque = !highlighted && textBkColour_ != CLR_NONE;
+        SetBkMode(dc, opaque ? OPAQUE : TRANSPARENT);
+        if (opaque) SetBkColor(dc, TextBackColour());
         HDITEMW format{};
         format.mask = HDI_FORMAT;
         SendMessageW(header_, HDM_GETITEMW, WPARAM(c), reinterpret_cast<LPARAM>(&format));

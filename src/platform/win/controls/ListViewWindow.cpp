@@ -81,6 +81,13 @@ LRESULT TListViewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 
     case LVM_GETVIEW: return LV_VIEW_DETAILS;
+    case LVM_GETBKCOLOR: return BackColour();
+    case LVM_SETBKCOLOR: return SetColour(bkColour_, COLORREF(lParam));
+    case LVM_GETTEXTBKCOLOR: return TextBackColour();
+    case LVM_SETTEXTBKCOLOR: return SetColour(textBkColour_, COLORREF(lParam));
+    case LVM_GETTEXTCOLOR: return TextColour();
+    case LVM_SETTEXTCOLOR: return SetColour(textColour_, COLORREF(lParam));
+    case LVM_ARRANGE: return FALSE;
     case LVM_GETHEADER: return reinterpret_cast<LRESULT>(header_);
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
         const DWORD old = exStyle_;
@@ -156,6 +163,18 @@ LRESULT TListViewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case LVM_SETCOLUMNWIDTH: return SetColumnWidth(int(wParam), GET_X_LPARAM(lParam));
     default: return DefWindowProcW(hwnd_, message, wParam, lParam);
     }
+}
+
+COLORREF TListViewWindow::Resolved(COLORREF colour, int index) {
+    return colour == CLR_DEFAULT ? GetSysColor(index) : colour;
+}
+
+LRESULT TListViewWindow::SetColour(COLORREF& slot, COLORREF colour) {
+    if (slot != colour) {
+        slot = colour;
+        InvalidateRect(hwnd_, nullptr, TRUE);
+    }
+    return TRUE;
 }
 
 void TListViewWindow::Create() {

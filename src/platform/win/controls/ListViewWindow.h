@@ -12,6 +12,12 @@
 // LVS_EX_FULLROWSELECT highlights and hits the whole row, otherwise the
 // first column only.
 //
+// Cells follow the header's order of columns (dragged with HDS_DRAGDROP).
+//
+// The background, the text's background and the text take the colours set
+// by LVM_SETBKCOLOR, LVM_SETTEXTBKCOLOR and LVM_SETTEXTCOLOR (the window
+// colours until then); selected cells keep the selection colours.
+//
 // To the notified window go, as WM_NOTIFY: LVN_ITEMCHANGED, LVN_COLUMNCLICK
 // (a click on a header item; LVS_NOSORTHEADER makes the items flat),
 // LVN_KEYDOWN before each key is handled, NM_CLICK, NM_DBLCLK, NM_RCLICK and
@@ -22,6 +28,7 @@
 #include "platform/rtl/String.h"
 #include "platform/win/controls/CommonControlConstants.h"
 #include "platform/win/controls/ControlWindow.h"
+#include "platform/win/imagelist/ImageList.h"
 
 class TListViewWindow {
 public:
@@ -64,6 +71,9 @@ private:
     LRESULT SetColumn(int index, const LVCOLUMNW* column);
     LRESULT GetColumn(int index, LVCOLUMNW* column) const;
     int ColumnWidth(int index) const;
+    // Where column Index starts, unscrolled: its header item's left, which
+    // follows the header's order.
+    int ColumnLeft(int index) const;
     LRESULT SetColumnWidth(int index, int width);
     int WidestText(int column) const;
     LRESULT HeaderNotify(const NMHEADERW& nm);
@@ -102,10 +112,22 @@ private:
     // --- Painting (ListViewPaint.cpp) ---
     void Paint(HDC dc, const RECT& area);
     void DrawRow(HDC dc, int index, const RECT& row);
+    // The background colour over Area; CLR_NONE leaves it as it is.
+    void FillBack(HDC dc, const RECT& area) const;
     void InvalidateItem(int index);
+
+    // A set colour, or CLR_DEFAULT for the system colour Index.
+    static COLORREF Resolved(COLORREF colour, int index);
+    COLORREF BackColour() const { return Resolved(bkColour_, COLOR_WINDOW); }
+    COLORREF TextBackColour() const { return Resolved(textBkColour_, COLOR_WINDOW); }
+    COLORREF TextColour() const { return Resolved(textColour_, COLOR_WINDOWTEXT); }
+    LRESULT SetColour(COLORREF& slot, COLORREF colour);
 
     HWND hwnd_;
     HWND header_ = nullptr;
+    COLORREF bkColour_ = CLR_DEFAULT;
+    COLORREF textBkColour_ = CLR_DEFAULT;
+    COLORREF textColour_ = CLR_DEFAULT;
     std::vector<TItem> items_;
     HFONT font_ = nullptr;
     HIMAGELIST smallImages_ = nullptr;

@@ -299,4 +299,23 @@ TEST_F(ListViewFramework, SmallImagesFollowTheImageListAndItsGoing) {
     EXPECT_EQ(SendMessageW(view->Handle(), LVM_GETIMAGELIST, LVSIL_SMALL, 0), 0);
 }
 
+// Color and the font's colour reach the window as its background, text
+// background and text colours, system colours as their present values, and
+// a new window takes them too.
+TEST_F(ListViewFramework, ColorAndFontColourReachTheWindow) {
+    TListView* view = View();
+    const auto colours = [view] {
+        const HWND w = view->Handle();
+        return std::vector<COLORREF>{COLORREF(SendMessageW(w, LVM_GETBKCOLOR, 0, 0)),
+                                     COLORREF(SendMessageW(w, LVM_GETTEXTBKCOLOR, 0, 0)),
+                                     COLORREF(SendMessageW(w, LVM_GETTEXTCOLOR, 0, 0))};
+    };
+    EXPECT_EQ(colours(), (std::vector<COLORREF>{ColorToRGB(clWindow), ColorToRGB(clWindow), ColorToRGB(clWindowText)}));
+    view->SetColor(TColor(0x203040));
+    view->Font()->SetColor(TColor(0x0000C0));
+    EXPECT_EQ(colours(), (std::vector<COLORREF>{0x203040, 0x203040, 0x0000C0}));
+    view->SetMultiSelect(true); // a new window
+    EXPECT_EQ(colours(), (std::vector<COLORREF>{0x203040, 0x203040, 0x0000C0}));
+}
+
 } // namespace

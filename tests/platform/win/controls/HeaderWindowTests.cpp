@@ -163,4 +163,80 @@ TEST_F(HeaderWindow, ItemsDrawTheirBitmapBeforeTheTextAndTheSortArrowAfterIt) {
     DeleteObject(ToGdiObject(brush));
 }
 
+// The order array places the items; the rectangles, the hit test and the
+// order queries all follow it, and an array that is not every item once is refused.
+TEST_F(HeaderWindow, TheOrderArrayPlacesTheItems) {
+    const HWND header = Header(HDS_BUTTONS);
+    const auto order = [&] {
+        std::vector<int> got(3, -1);
+        EXPECT_TRUE(SendMessageW(header, HDM_GETORDERARRAY, 3, reinterpret_cast<LPARAM>(got.data())));
+        return got;
+    };
+    EXPECT_EQ(order(), (std::vector<int>{0, 1, 2}));
+    int wrongSize[2] = {};
+    EXPECT_FALSE(SendMessageW(header, HDM_GETORDERARRAY, 2, reinterpret_cast<LPARAM>(wrongSize)));
+    const int twice[] = {2, 2, 0};
+    EXPECT_FALSE(SendMessageW(header, HDM_SETORDERARRAY, 3, reinterpret_cast<LPARAM>(twice)));
+    EXPECT_EQ(order(), (std::vector<int>{0, 1, 2})) << "a refused array changes nothing";
+    const int reordered[] = {2, 0, 1};
+    EXPECT_TRUE(SendMessageW(header, HDM_SETORDERARRAY, 3, reinterpret_cast<LPARAM>(reordered)));
+    EXPECT_EQ(order(), (std::vector<int>{2, 0, 1}));
+    RECT r{};
+    SendMessageW(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(r, (RECT{80, 0, 180, height})) << "item 0 now after item 2";
+    SendMessageW(header, HDM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(r, (RECT{0, 0, 80, height}));
+    HDHITTESTINFO hit{{40, 5}, 0, 0};
+    EXPECT_EQ(SendMessageW(header, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 2);
+    const std::pair<int, int> places[] = {{0, 2}, {1, 0}, {2, 1}, {-2, -2}, {3, 3}};
+    for (const auto& [place, index] : places)
+        EXPECT_EQ(SendMessageW(header, HDM_ORDERTOINDEX, WPARAM(place), 0), index) << "place " << place;
+    HDITEMW item{};
+    item.mask = HDI_ORDER;
+    SendMessageW(header, HDM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(item.iOrder, 1);
+    item.iOrder = 0;
+    SendMessageW(header, HDM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(order(), (std::vector<int>{0, 2, 1})) << "HDI_ORDER moves the item";
+    EXPECT_TRUE(SendMessageW(header, HDM_DELETEITEM, 0, 0));
+    std::vector<int> left(2, -1);
+    EXPECT_TRUE(SendMessageW(header, HDM_GETORDERARRAY, 2, reinterpret_cast<LPARAM>(left.data())));
+    EXPECT_EQ(left, (std::vector<int>{1, 0})) << "the rest keep their order, renumbered";
+}
+
+// With HDS_DRAGDROP an item dragged sideways moves to where it is dropped,
+// announced by HDN_BEGINDRAG and HDN_ENDDRAG and without a click; a drag the
+// parent refuses at its end keeps the order. Without the style it is a click.
+TEST_F(HeaderWindow, DraggingAnItemReordersWithDragDrop) {
+    struct TCase {
+        const char* what;
+        DWORD style;
+        bool refuse;
+        std::vector<int> order;
+        bool clicked;
+    } const cases[] = {
+        {"drag and drop", HDS_BUTTONS | HDS_DRAGDROP, false, {1, 2, 0}, false},
+        {"refused at the end", HDS_BUTTONS | HDS_DRAGDROP, true, {0, 1, 2}, false},
+        {"no drag and drop", HDS_BUTTONS, false, {0, 1, 2}, false},
+    };
+    for (const TCase& c : cases) {
+        const HWND header = Header(c.style);
+        if (c.refuse)
+            Answer(parent, WM_NOTIFY, [this](WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+                const auto& hdr = *reinterpret_cast<const NMHDR*>(lParam);
+                notes.push_back(Describe(hdr, lParam));
+                return hdr.code == HDN_ENDDRAG ? 1 : 0;
+            });
+        Drag(header, {30, 5}, {170, 5});
+        std::vector<int> order(3, -1);
+        SendMessageW(header, HDM_GETORDERARRAY, 3, reinterpret_cast<LPARAM>(order.data()));
+        EXPECT_EQ(order, c.order) << c.what;
+        const bool dragDrop = c.style & HDS_DRAGDROP;
+        EXPECT_EQ(NotesOf(HDN_BEGINDRAG).size(), dragDrop ? 1u : 0u) << c.what;
+        EXPECT_EQ(NotesOf(HDN_ENDDRAG).size(), dragDrop ? 1u : 0u) << c.what;
+        EXPECT_EQ(!NotesOf(HDN_ITEMCLICKW).empty(), c.clicked) << c.what;
+        DestroyWindow(header);
+    }
+}
+
 } // namespace

@@ -10,6 +10,8 @@ namespace {
 class ListViewWindow : public ListViewTest {
 protected:
     static constexpr int kItems = 200;
+    // Where a caption starts: the cell's margin.
+    static constexpr int kCaptionLeft = 6;
 
     // Three columns (120, 80, 60) and 200 items named in Chinese and Latin by
     // turns, each with its number as data and two sub-items.
@@ -356,6 +358,76 @@ TEST_F(ListViewWindow, DeletingItemsAndColumnsKeepsTheRest) {
     EXPECT_TRUE(SendMessageW(view, LVM_DELETEALLITEMS, 0, 0));
     EXPECT_EQ(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0), 0);
     EXPECT_EQ(Focused(view), -1);
+}
+
+// The colours set by message answer back and paint: the background beside
+// the columns and in the cells, the text's background behind the captions
+// (none with CLR_NONE) and the text itself.
+TEST_F(ListViewWindow, SetColoursAnswerBackAndPaintTheirParts) {
+    const COLORREF back = RGB(10, 20, 30), textBack = RGB(40, 160, 60), text = RGB(250, 250, 0);
+    struct TCase {
+        const char* what;
+        COLORREF textBack;
+        bool textBackShown;
+    } const cases[] = {
+        {"text on its own background", textBack, true},
+        {"text without a background", CLR_NONE, false},
+    };
+    for (const TCase& c : cases) {
+        const HWND view = View(0);
+        SetFocus(parent);
+        EXPECT_EQ(COLORREF(SendMessageW(view, LVM_GETBKCOLOR, 0, 0)), GetSysColor(COLOR_WINDOW)) << c.what;
+        EXPECT_EQ(COLORREF(SendMessageW(view, LVM_GETTEXTBKCOLOR, 0, 0)), GetSysColor(COLOR_WINDOW)) << c.what;
+        EXPECT_EQ(COLORREF(SendMessageW(view, LVM_GETTEXTCOLOR, 0, 0)), GetSysColor(COLOR_WINDOWTEXT)) << c.what;
+        EXPECT_TRUE(SendMessageW(view, LVM_SETBKCOLOR, 0, LPARAM(back)));
+        EXPECT_TRUE(SendMessageW(view, LVM_SETTEXTBKCOLOR, 0, LPARAM(c.textBack)));
+        EXPECT_TRUE(SendMessageW(view, LVM_SETTEXTCOLOR, 0, LPARAM(text)));
+        EXPECT_EQ(COLORREF(SendMessageW(view, LVM_GETBKCOLOR, 0, 0)), back) << c.what;
+        EXPECT_EQ(COLORREF(SendMessageW(view, LVM_GETTEXTBKCOLOR, 0, 0)), c.textBack) << c.what;
+        EXPECT_EQ(COLORREF(SendMessageW(view, LVM_GETTEXTCOLOR, 0, 0)), text) << c.what;
+        UpdateWindow(view);
+        RunUntilIdle();
+        const RECT row = ItemRect(view, 0);
+        EXPECT_EQ(ScreenPixel(view, 280, row.top + 2), back) << c.what << ": right of the last column";
+        EXPECT_EQ(ScreenPixel(view, 100, row.top + 1), back) << c.what << ": beside the caption";
+        bool textShown = false, textBackShown = false;
+        for (int y = row.top; y < row.bottom; ++y)
+            for (int x = kCaptionLeft; x < kCaptionLeft + 40; ++x) {
+                const COLORREF shown = ScreenPixel(view, x, y);
+                textShown |= shown == text;
+                textBackShown |= shown == textBack;
+            }
+        EXPECT_TRUE(textShown) << c.what;
+        EXPECT_EQ(textBackShown, c.textBackShown) << c.what;
+        EXPECT_FALSE(SendMessageW(view, LVM_ARRANGE, 0, 0)) << "nothing to arrange in report view";
+        DestroyWindow(view);
+    }
+}
+
+// Columns reordered by dragging their header items take their cells along:
+// hits and the caption's rectangles follow the header's order.
+TEST_F(ListViewWindow, CellsFollowColumnsDraggedToANewPlace) {
+    const HWND view = View(0);
+    const HWND header = HeaderOf(view);
+    SetWindowLongW(header, GWL_STYLE, GetWindowLongW(header, GWL_STYLE) | HDS_DRAGDROP);
+    const int y = HeaderHeight(view) / 2;
+    Drag(header, {30, y}, {250, y}); // "名称" (120) after "Size" (80) and "类型" (60)
+    int order[3] = {};
+    ASSERT_TRUE(SendMessageW(header, HDM_GETORDERARRAY, 3, reinterpret_cast<LPARAM>(order)));
+    EXPECT_EQ(std::vector<int>(order, order + 3), (std::vector<int>{1, 2, 0}));
+    const RECT row = ItemRect(view, 0);
+    struct TCase {
+        int x;
+        int subItem;
+    } const cases[] = {{10, 1}, {100, 2}, {150, 0}};
+    for (const TCase& c : cases) {
+        LVHITTESTINFO hit{{c.x, row.top + 2}, 0, 0, 0};
+        EXPECT_EQ(SendMessageW(view, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 0) << c.x;
+        EXPECT_EQ(hit.iSubItem, c.subItem) << c.x;
+    }
+    const RECT label = ItemRect(view, 0, LVIR_LABEL);
+    EXPECT_EQ(label.left, 140);
+    EXPECT_EQ(label.right, 260);
 }
 
 } // namespace
