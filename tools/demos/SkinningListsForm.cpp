@@ -9,6 +9,8 @@
 #include "platform/win/User.h"
 #include "platform/win/controls/CommonControlConstants.h"
 #include "platform/win/controls/ControlConstants.h"
+#include "skinning/wrappers/ListViewWnd.h"
+#include "skinning/wrappers/TreeViewWnd.h"
 
 namespace {
 
@@ -103,10 +105,10 @@ HWND Combo(HWND parent, DWORD style, const TRect& r) {
 struct TSkinningListsForm::TControls {
     HWND List = nullptr, Tree = nullptr;
     std::vector<HWND> Combos;
+    std::vector<TacMainWnd*> Wrappers;
 };
 
 TSkinningListsForm::TSkinningListsForm(TsSkinManager* manager) : controls_(std::make_unique<TControls>()) {
-    (void)manager;
     form_ = Application().CreateForm<TForm>();
     form_->SetCaption(u"窗口皮肤：列表、树与组合框");
     form_->SetBounds(10, 10, 1000, 600);
@@ -124,10 +126,17 @@ TSkinningListsForm::TSkinningListsForm(TsSkinManager* manager) : controls_(std::
     const HFONT font = form_->Font()->Handle();
     for (const HWND control : {controls_->List, controls_->Tree}) SendMessageW(control, WM_SETFONT, WPARAM(font), TRUE);
     for (const HWND combo : controls_->Combos) SendMessageW(combo, WM_SETFONT, WPARAM(font), TRUE);
+
+    std::vector<TacMainWnd*>& wrappers = controls_->Wrappers;
+    wrappers.push_back(new TacListViewWnd(controls_->List, nullptr, manager, u"EDIT"));
+    wrappers.push_back(new TacTreeViewWnd(controls_->Tree, nullptr, manager, u"EDIT"));
 }
 
 TSkinningListsForm::~TSkinningListsForm() { Release(); }
 
 void TSkinningListsForm::DropDown() { SendMessageW(controls_->Combos.front(), CB_SHOWDROPDOWN, TRUE, 0); }
 
-void TSkinningListsForm::Release() {}
+void TSkinningListsForm::Release() {
+    for (TacMainWnd*& wrapper : controls_->Wrappers) DetachWnd(wrapper->CtrlHandle, true, false, wrapper);
+    controls_->Wrappers.clear();
+}
