@@ -199,6 +199,11 @@ TEST_F(ComboBoxWnd, TheButtonFollowsTheReadingOrderAndASimpleComboHasNone) {
 
 TEST_F(ComboBoxWnd, TheListIsWrappedOnceAtItsFirstColourRequestAndColouredWithOneBrush) {
     const auto& edit = SectionColours("EDIT");
+    // A border colour of the skin's own, told apart from the list's unskinned frame.
+    const TColor kBorderColour = 0x3070B0;
+    ASSERT_NE(Manager().SkinData, nullptr);
+    const TColor savedBorder = Manager().SkinData->BorderColor;
+    Manager().SkinData->BorderColor = kBorderColour;
     for (const TStyleCase& c : kStyles) {
         SCOPED_TRACE(c.name);
         const HWND combo = Raw(c.style, 20);
@@ -232,19 +237,18 @@ TEST_F(ComboBoxWnd, TheListIsWrappedOnceAtItsFirstColourRequestAndColouredWithOn
         EXPECT_TRUE(listWrapper->sBarVert != nullptr);
         RECT r{};
         GetWindowRect(list, &r);
-        SendMessageW(list, WM_NCPAINT, 1, 0);
         const std::vector<TColor> shown = Shown(list);
         const int w = r.right - r.left, h = r.bottom - r.top;
-        TBitmap* cache = listWrapper->SkinData->FCacheBmp;
-        ASSERT_NE(cache, nullptr);
-        EXPECT_EQ(shown[size_t(w / 3)], BitmapPixel(cache, w / 3, 0)) << "the one-pixel frame";
-        EXPECT_EQ(shown[size_t(w / 3)], TColor(Manager().SkinData->BorderColor));
+        for (const int x : {w / 3, w / 2}) {
+            EXPECT_EQ(shown[size_t(x)], kBorderColour) << "the one-pixel frame, top";
+            EXPECT_EQ(shown[size_t((h - 1) * w + x)], kBorderColour) << "bottom";
+        }
+        EXPECT_EQ(shown[size_t(h / 2 * w)], kBorderColour) << "left";
         RECT item{};
         SendMessageW(list, LB_GETITEMRECT, 1, LPARAM(&item));
         POINT inside{item.right - 3, item.bottom - 1};
         ClientToScreen(list, &inside);
         EXPECT_EQ(shown[size_t((inside.y - r.top) * w + inside.x - r.left)], edit.Color) << "the background";
-        (void)h;
         CloseList(combo);
 
         // Released, the brush is gone with the list's wrapper.
@@ -253,6 +257,7 @@ TEST_F(ComboBoxWnd, TheListIsWrappedOnceAtItsFirstColourRequestAndColouredWithOn
         EXPECT_EQ(GetObjectType(HGDIOBJ(brush)), 0u) << "freed with the wrapper";
         DestroyWindow(combo);
     }
+    Manager().SkinData->BorderColor = savedBorder;
 }
 
 TEST_F(ComboBoxWnd, TheListBrushIsMadeAgainOnlyWhenTheColourChanges) {
