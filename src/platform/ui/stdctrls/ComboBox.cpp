@@ -5,6 +5,7 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/UiErrors.h"
 #include "platform/win/controls/Controls.h"
+#include "platform/win/window/FindWindow.h"
 
 RTL_PUBLISHED(TCustomComboBox, c) {
     c.Property("Style", &TCustomComboBox::Style, &TCustomComboBox::SetStyle).Default(csDropDown);
@@ -75,7 +76,7 @@ LRESULT TCustomComboBox::Send(UINT message, WPARAM wParam, LPARAM lParam) {
 void TCustomComboBox::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
     CreateSubClass(params, u"COMBOBOX");
-    static constexpr DWORD kStyles[] = {CBS_DROPDOWN, CBS_DROPDOWNLIST, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED,
+    static constexpr DWORD kStyles[] = {CBS_DROPDOWN, CBS_SIMPLE, CBS_DROPDOWNLIST, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED,
                                         CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE};
     params.Style |= WS_VSCROLL | CBS_AUTOHSCROLL | kStyles[int(style_)];
     if (OwnerDraw()) params.Style |= CBS_HASSTRINGS;
@@ -163,7 +164,7 @@ void TCustomComboBox::Clear() {
 
 // --- The edit's selection ------------------------------------------------------------------------
 
-HWND TCustomComboBox::EditHandle() { return Editable() ? GetWindow(Handle(), GW_CHILD) : nullptr; }
+HWND TCustomComboBox::EditHandle() { return Editable() ? FindWindowExW(Handle(), nullptr, u"EDIT", nullptr) : nullptr; }
 
 std::pair<int, int> TCustomComboBox::EditSel() {
     DWORD start = 0, end = 0;

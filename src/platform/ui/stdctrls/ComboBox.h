@@ -11,9 +11,10 @@
 #include "platform/ui/stdctrls/ItemStrings.h"
 #include "platform/ui/stdctrls/StdCtrlTypes.h"
 
-enum class TComboBoxStyle { csDropDown, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+// csSimple: an edit with the list always shown below it, filling the rest of the control.
+enum class TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 using enum TComboBoxStyle;
-RTL_ENUM(TComboBoxStyle, csDropDown, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable);
+RTL_ENUM(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable);
 
 class TCustomComboBox;
 
@@ -95,7 +96,7 @@ protected:
 private:
     friend class TComboBoxStrings;
     bool OwnerDraw() const noexcept { return style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable; }
-    bool Editable() const noexcept { return style_ == csDropDown; }
+    bool Editable() const noexcept { return style_ == csDropDown || style_ == csSimple; }
     // Sets the edit's selection: Start and the length in UTF-16 units.
     void SetEditSel(int start, int length);
     std::pair<int, int> EditSel();

@@ -13,6 +13,11 @@ bool Inside(const RECT& r, POINT pt) { return pt.x >= r.left && pt.x < r.right &
 
 // Below the combo, or above it when the monitor's work area has no room below.
 RECT TComboBoxWindow::DroppedRect() const {
+    if (Simple()) {
+        RECT shown{};
+        GetWindowRect(list_, &shown);
+        return shown;
+    }
     RECT combo{};
     GetWindowRect(hwnd_, &combo);
     const int width = std::max<int>(combo.right - combo.left, droppedWidth_);
@@ -34,7 +39,7 @@ RECT TComboBoxWindow::DroppedRect() const {
 }
 
 void TComboBoxWindow::DropDown() {
-    if (dropped_ || !IsWindowEnabled(hwnd_)) return;
+    if (dropped_ || Simple() || !IsWindowEnabled(hwnd_)) return;
     NotifyParent(hwnd_, CBN_DROPDOWN);
     if (!IsWindow(list_)) return;
     selectionOnOpen_ = reported_ = Current();
@@ -44,6 +49,7 @@ void TComboBoxWindow::DropDown() {
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);
     if (Current() >= 0) List(LB_SETTOPINDEX, WPARAM(Current()));
     dropped_ = true;
+    List(LBCB_STARTTRACK);
     SetCapture(hwnd_);
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
@@ -53,6 +59,7 @@ void TComboBoxWindow::CloseUp(bool accept) {
     dropped_ = false;
     pressOpened_ = false;
     ShowWindow(list_, SW_HIDE);
+    List(LBCB_ENDTRACK);
     if (GetCapture() == hwnd_) ReleaseCapture();
     if (accept) {
         if (Current() != reported_) SelectByUser(Current());

@@ -15,10 +15,20 @@ bool TComboBoxWindow::ReadsRightToLeft() const {
     return (GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) & WS_EX_RTLREADING) != 0;
 }
 
-RECT TComboBoxWindow::ButtonRect() const {
+RECT TComboBoxWindow::FaceRect() const {
     RECT r{};
     GetClientRect(hwnd_, &r);
-    r = Inset(r, kEdge);
+    if (Simple()) r.bottom = std::min<LONG>(r.bottom, FaceHeight());
+    return r;
+}
+
+// A simple combo has none: an empty rectangle at the field's end.
+RECT TComboBoxWindow::ButtonRect() const {
+    RECT r = Inset(FaceRect(), kEdge);
+    if (Simple()) {
+        r.left = r.right;
+        return r;
+    }
     if (ReadsRightToLeft())
         r.right = std::min<LONG>(r.right, r.left + GetSystemMetrics(SM_CXVSCROLL));
     else
@@ -27,9 +37,8 @@ RECT TComboBoxWindow::ButtonRect() const {
 }
 
 RECT TComboBoxWindow::FieldRect() const {
-    RECT r{};
-    GetClientRect(hwnd_, &r);
-    r = Inset(r, kEdge + 1);
+    RECT r = Inset(FaceRect(), kEdge + 1);
+    if (Simple()) return r;
     if (ReadsRightToLeft())
         r.left = std::min<LONG>(r.right, ButtonRect().right + 1);
     else
@@ -41,16 +50,17 @@ void TComboBoxWindow::Paint(HDC given) {
     PAINTSTRUCT ps{};
     HDC dc = given ? given : BeginPaint(hwnd_, &ps);
     const bool enabled = IsWindowEnabled(hwnd_);
-    RECT r{};
-    GetClientRect(hwnd_, &r);
+    RECT r = FaceRect();
     DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
     const UINT colorMessage = !enabled ? WM_CTLCOLORSTATIC : edit_ ? WM_CTLCOLOREDIT : WM_CTLCOLORLISTBOX;
     FillRect(dc, &r, ControlColorBrush(hwnd_, dc, colorMessage));
-    RECT button = ButtonRect();
-    UINT state = DFCS_SCROLLCOMBOBOX;
-    if (dropped_) state |= DFCS_PUSHED | DFCS_FLAT;
-    if (!enabled) state |= DFCS_INACTIVE;
-    DrawFrameControl(dc, &button, DFC_SCROLL, state);
+    if (!Simple()) {
+        RECT button = ButtonRect();
+        UINT state = DFCS_SCROLLCOMBOBOX;
+        if (dropped_) state |= DFCS_PUSHED | DFCS_FLAT;
+        if (!enabled) state |= DFCS_INACTIVE;
+        DrawFrameControl(dc, &button, DFC_SCROLL, state);
+    }
     if (!edit_) PaintField(dc, FieldRect());
     if (!given) EndPaint(hwnd_, &ps);
 }

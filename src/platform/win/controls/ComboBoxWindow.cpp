@@ -10,6 +10,23 @@
 namespace {
 
 constexpr int kEditId = 1001;
+constexpr int kListId = 1000;
+
+// The list window of every combo box: a list box under its own class name,
+// so that it can be told from the application's list boxes.
+constexpr const char16_t* kComboListClass = u"ComboLBox";
+
+void RegisterComboListClass() {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    if (GetClassInfoExW(nullptr, kComboListClass, &wc)) return;
+    wc.style = CS_DBLCLKS | CS_SAVEBITS | CS_GLOBALCLASS;
+    wc.lpfnWndProc = &ListBoxWindowProc;
+    wc.cbWndExtra = kControlExtraBytes;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = kComboListClass;
+    RegisterClassExW(&wc); // another thread may have been first: that class is the same
+}
 
 
 // The combo's edit: the keys that work the list and the dialog code are the
@@ -44,16 +61,20 @@ LRESULT ComboBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 
 bool TComboBoxWindow::Create(const CREATESTRUCTW& cs) {
     style_ = cs.style;
-    DWORD listStyle = WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT;
+    const bool simple = Simple();
+    DWORD listStyle = WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT;
+    listStyle |= simple ? WS_CHILD | WS_VISIBLE | LBS_NOTIFY : WS_POPUP;
     if (style_ & CBS_SORT) listStyle |= LBS_SORT;
     if (style_ & CBS_OWNERDRAWFIXED) listStyle |= LBS_OWNERDRAWFIXED;
     if (style_ & CBS_OWNERDRAWVARIABLE) listStyle |= LBS_OWNERDRAWVARIABLE;
     if (!OwnerDraw() || (style_ & CBS_HASSTRINGS)) listStyle |= LBS_HASSTRINGS;
-    list_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, u"LISTBOX", u"", listStyle, 0, 0,
-                            cs.cx, 0, hwnd_, nullptr, cs.hInstance, nullptr);
+    RegisterComboListClass();
+    list_ = CreateWindowExW(simple ? 0 : WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kComboListClass, u"",
+                            listStyle, 0, 0, cs.cx, 0, hwnd_,
+                            simple ? reinterpret_cast<HMENU>(intptr_t{kListId}) : nullptr, cs.hInstance, nullptr);
     if (!list_) return false;
     SetNotifyTarget(list_, hwnd_);
-    if ((style_ & 3) == CBS_DROPDOWN) {
+    if ((style_ & 3) == CBS_DROPDOWN || simple) {
         DWORD editStyle = WS_CHILD | WS_VISIBLE;
         if (style_ & CBS_AUTOHSCROLL) editStyle |= ES_AUTOHSCROLL;
         if (style_ & CBS_UPPERCASE) editStyle |= ES_UPPERCASE;
@@ -65,7 +86,7 @@ bool TComboBoxWindow::Create(const CREATESTRUCTW& cs) {
     }
     MeasureHeights();
     droppedHeight_ = cs.cy - FaceHeight();
-    SetWindowPos(hwnd_, nullptr, 0, 0, cs.cx, FaceHeight(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!simple) SetWindowPos(hwnd_, nullptr, 0, 0, cs.cx, FaceHeight(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     Layout();
     return true;
 }
@@ -105,15 +126,22 @@ void TComboBoxWindow::SetFont(HFONT font, bool redraw) {
     MeasureHeights();
     RECT r{};
     GetWindowRect(hwnd_, &r);
-    SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, FaceHeight(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!Simple())
+        SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, FaceHeight(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     Layout();
     if (redraw) InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 void TComboBoxWindow::Layout() {
-    if (!edit_) return;
-    const RECT field = FieldRect();
-    MoveWindow(edit_, field.left, field.top, field.right - field.left, field.bottom - field.top, TRUE);
+    if (edit_) {
+        const RECT field = FieldRect();
+        MoveWindow(edit_, field.left, field.top, field.right - field.left, field.bottom - field.top, TRUE);
+    }
+    if (Simple() && list_) {
+        RECT client{};
+        GetClientRect(hwnd_, &client);
+        MoveWindow(list_, 0, FaceHeight(), client.right, std::max<int>(0, client.bottom - FaceHeight()), TRUE);
+    }
 }
 
 // --- Items and the field ----------------------------------------------------------------
@@ -180,6 +208,27 @@ void TComboBoxWindow::OnEditCommand(WORD code) {
         NotifyParent(hwnd_, CBN_EDITCHANGE);
         break;
     }
+    default: break;
+    }
+}
+
+void TComboBoxWindow::OnListCommand(WORD code) {
+    switch (code) {
+    case LBN_SELCHANGE: {
+        const int index = Current();
+        if (edit_) {
+            SetEditText(index >= 0 ? ItemText(index) : String());
+            if (focused_) SendMessageW(edit_, EM_SETSEL, 0, -1);
+        }
+        reported_ = index;
+        NotifyParent(hwnd_, CBN_SELCHANGE);
+        break;
+    }
+    case LBN_DBLCLK: NotifyParent(hwnd_, CBN_DBLCLK); break;
+    // The edit keeps the focus: the list is worked by the pointer.
+    case LBN_SETFOCUS:
+        if (edit_) SetFocus(edit_);
+        break;
     default: break;
     }
 }
@@ -331,7 +380,7 @@ LRESULT TComboBoxWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_WINDOWPOSCHANGING: {
         // The window is the face; a taller height sets the list's.
         auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
-        if (!(pos->flags & SWP_NOSIZE) && fieldHeight_ > 0) {
+        if (!(pos->flags & SWP_NOSIZE) && fieldHeight_ > 0 && !Simple()) {
             if (pos->cy > FaceHeight()) droppedHeight_ = pos->cy - FaceHeight();
             pos->cy = FaceHeight();
         }
@@ -386,6 +435,7 @@ LRESULT TComboBoxWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_COMMAND:
         if (edit_ && reinterpret_cast<HWND>(lParam) == edit_) OnEditCommand(HIWORD(wParam));
+        if (Simple() && reinterpret_cast<HWND>(lParam) == list_) OnListCommand(HIWORD(wParam));
         return 0;
     case WM_DRAWITEM:
     case WM_MEASUREITEM:

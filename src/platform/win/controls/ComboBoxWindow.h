@@ -1,15 +1,19 @@
 #pragma once
-// The "COMBOBOX" control: a selection field with a drop button, and a
-// drop-down list that is a "LISTBOX" popup holding the items (the combo
-// keeps none of its own). CBS_DROPDOWN puts an "EDIT" child in the field;
-// CBS_DROPDOWNLIST draws the current item there itself. Cut, copy, paste and
-// clear sent to the combo work on its edit. With WS_EX_RTLREADING the text
-// reads right to left and the button sits at the left of the field.
+// The "COMBOBOX" control: a selection field with a drop button, and a list
+// holding the items (the combo keeps none of its own), a list box of the class
+// "ComboLBox". CBS_DROPDOWN puts an "EDIT" child in the field; CBS_DROPDOWNLIST
+// draws the current item there itself; CBS_SIMPLE has an edit and no button,
+// its list a child always shown below the field, filling the rest of the
+// window. Cut, copy, paste and clear sent to the combo work on its edit. With
+// WS_EX_RTLREADING the text reads right to left and the button sits at the
+// left of the field.
 //
-// While the list is down the combo keeps the focus and holds the capture:
-// it moves the list's selection with the pointer and the keys, and closes the
-// list on a choice, Escape (the selection from before comes back), a press
-// outside, or when it loses the focus or the capture.
+// The drop-down list is a popup. While it is down the combo keeps the focus
+// and holds the capture: it moves the list's selection with the pointer and
+// the keys, and closes the list on a choice, Escape (the selection from before
+// comes back), a press outside, or when it loses the focus or the capture.
+// The list is sent LBCB_STARTTRACK when it opens and LBCB_ENDTRACK when it
+// closes.
 
 #include "platform/win/controls/ControlWindow.h"
 #include "platform/win/controls/Controls.h"
@@ -31,6 +35,7 @@ private:
     bool Create(const CREATESTRUCTW& cs);
     void Destroy();
     bool HasEdit() const noexcept { return edit_ != nullptr; }
+    bool Simple() const noexcept { return (style_ & 3) == CBS_SIMPLE; }
     bool OwnerDraw() const noexcept { return style_ & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE); }
     LRESULT List(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
         return SendMessageW(list_, message, wParam, lParam);
@@ -46,6 +51,8 @@ private:
     String EditText() const;
     void SetEditText(const String& text);
     void OnEditCommand(WORD code);
+    // A simple combo's list: the user's choice shown in the edit.
+    void OnListCommand(WORD code);
     LRESULT OnComboMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT SetText(const char16_t* text);
     LRESULT GetText(WPARAM size, char16_t* buffer) const;
@@ -69,6 +76,8 @@ private:
     void Paint(HDC dc);
     // WS_EX_RTLREADING: the text reads right to left and the button sits at the left.
     bool ReadsRightToLeft() const;
+    // The field with its edge: the client, or a simple combo's part above its list.
+    RECT FaceRect() const;
     RECT ButtonRect() const;
     RECT FieldRect() const;
     void PaintField(HDC dc, const RECT& field);

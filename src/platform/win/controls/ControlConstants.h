@@ -192,6 +192,10 @@ constexpr DWORD CBS_HASSTRINGS = 0x0200;
 constexpr DWORD CBS_NOINTEGRALHEIGHT = 0x0400;
 constexpr DWORD CBS_UPPERCASE = 0x2000;
 constexpr DWORD CBS_LOWERCASE = 0x4000;
+// Sent by a combo box to its list window when the drop-down list starts and
+// ends tracking (opens and closes).
+constexpr UINT LBCB_STARTTRACK = 0x01AE;
+constexpr UINT LBCB_ENDTRACK = 0x01AF;
 
 constexpr UINT CB_GETEDITSEL = 0x0140;
 constexpr UINT CB_LIMITTEXT = 0x0141;

@@ -3,6 +3,7 @@
 #include "../ControlFixture.h"
 #include "platform/ui/stdctrls/ComboBox.h"
 #include "platform/win/controls/Controls.h"
+#include "platform/win/window/FindWindow.h"
 
 namespace {
 
@@ -110,6 +111,30 @@ TEST_F(ComboBoxTest, CommittedInputMethodTextReachesTheEditOfADropDownCombo) {
     Application().ProcessMessages();
     EXPECT_EQ(combo->Text(), u"视频");
     EXPECT_EQ(changes_, 1);
+}
+
+TEST_F(ComboBoxTest, ASimpleComboIsAnEditOverItsAlwaysShownList) {
+    TComboBox* combo = MakeCombo(csSimple);
+    combo->SetBounds(10, 10, 150, 100);
+    EXPECT_EQ(combo->Height(), 100) << "the list takes the height below the edit";
+    EXPECT_EQ(GetWindowLongPtrW(combo->Handle(), GWL_STYLE) & 3, LONG_PTR(CBS_SIMPLE));
+    const HWND edit = combo->EditHandle();
+    ASSERT_NE(edit, nullptr);
+    char16_t name[16] = {};
+    GetClassNameW(edit, name, 16);
+    EXPECT_EQ(String(name), u"EDIT");
+    const HWND list = FindWindowExW(combo->Handle(), nullptr, u"ComboLBox", nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(IsWindowVisible(list));
+    EXPECT_FALSE(combo->DroppedDown());
+
+    Press(VK_DOWN);
+    EXPECT_EQ(combo->ItemIndex(), 0);
+    EXPECT_EQ(combo->Text(), u"Apple");
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
+    combo->SetSelText(u"Pear");
+    EXPECT_EQ(combo->Text(), u"Pear") << "the text is the edit's";
+    EXPECT_GE(changes_, 1);
 }
 
 } // namespace

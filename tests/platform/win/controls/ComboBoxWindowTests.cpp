@@ -1,10 +1,14 @@
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "EditFixture.h"
 #include "../WindowFixture.h"
 #include "platform/win/controls/Controls.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/window/FindWindow.h"
 
 namespace {
 
@@ -360,6 +364,128 @@ TEST_F(ComboBoxWindowTest, OwnerDrawnFieldAndRowsAreAskedOfTheParentAsTheCombos)
         EXPECT_FALSE(d.itemState & ODS_COMBOBOXEDIT);
     }
     Answer(parent_, WM_DRAWITEM, {});
+}
+
+// --- The list window --------------------------------------------------------------------------
+
+// The messages a combo's list window is sent about its tracking, in order.
+std::vector<UINT> trackingSeen;
+WNDPROC listProcBefore = nullptr;
+LRESULT TrackingSpy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == LBCB_STARTTRACK || message == LBCB_ENDTRACK) trackingSeen.push_back(message);
+    return CallWindowProcW(listProcBefore, hwnd, message, wParam, lParam);
+}
+
+String ListClassOf(HWND hwnd) {
+    char16_t name[64] = {};
+    GetClassNameW(hwnd, name, 64);
+    return name;
+}
+
+TEST_F(ComboBoxWindowTest, TheListOfEveryStyleIsAComboListBox) {
+    const struct {
+        const char* name;
+        DWORD style;
+    } styles[] = {{"simple", CBS_SIMPLE}, {"drop-down", CBS_DROPDOWN}, {"drop-down list", CBS_DROPDOWNLIST}};
+    for (const auto& c : styles) {
+        SCOPED_TRACE(c.name);
+        MakeCombo(c.style, {u"Apple", u"Banana"});
+        SendMessageW(combo_, CB_SHOWDROPDOWN, TRUE, 0);
+        const HWND list = ListWindow();
+        EXPECT_EQ(ListClassOf(list), u"ComboLBox");
+        EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 2) << "a list box under that name";
+        SendMessageW(combo_, CB_SHOWDROPDOWN, FALSE, 0);
+        DestroyWindow(combo_);
+    }
+    const HWND own = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD, 0, 0, 50, 50, parent_, nullptr, nullptr, nullptr);
+    EXPECT_EQ(ListClassOf(own), u"LISTBOX") << "the application's list boxes keep theirs";
+}
+
+TEST_F(ComboBoxWindowTest, TheListIsToldWhenItStartsAndEndsTracking) {
+    const struct {
+        const char* how;
+        std::function<void()> open, close;
+    } ways[] = {
+        {"F4 and Escape", [] { Press(VK_F4); }, [] { Press(VK_ESCAPE); }},
+        {"Alt+Down and a click on an item", [] { AltPress(VK_DOWN); }, [this] { ClickAt(RowPoint(1)); }},
+        {"the message, both ways", [this] { SendMessageW(combo_, CB_SHOWDROPDOWN, TRUE, 0); },
+         [this] { SendMessageW(combo_, CB_SHOWDROPDOWN, FALSE, 0); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        MakeCombo(CBS_DROPDOWNLIST, {u"Apple", u"Banana"});
+        SendMessageW(combo_, CB_SHOWDROPDOWN, TRUE, 0);
+        const HWND list = ListWindow();
+        SendMessageW(combo_, CB_SHOWDROPDOWN, FALSE, 0);
+        listProcBefore = WNDPROC(SetWindowLongPtrW(list, GWLP_WNDPROC, LONG_PTR(&TrackingSpy)));
+        trackingSeen.clear();
+        way.open();
+        ASSERT_TRUE(Dropped());
+        EXPECT_EQ(trackingSeen, std::vector<UINT>{LBCB_STARTTRACK}) << "sent once the list shows";
+        way.close();
+        EXPECT_FALSE(Dropped());
+        EXPECT_EQ(trackingSeen, (std::vector<UINT>{LBCB_STARTTRACK, LBCB_ENDTRACK}));
+        SendMessageW(combo_, CB_SHOWDROPDOWN, FALSE, 0);
+        EXPECT_EQ(trackingSeen.size(), 2u) << "closing a closed list tells nothing";
+        SetWindowLongPtrW(list, GWLP_WNDPROC, LONG_PTR(listProcBefore));
+        DestroyWindow(combo_);
+    }
+}
+
+// --- The simple combo ---------------------------------------------------------------------------
+
+TEST_F(ComboBoxWindowTest, ASimpleComboShowsItsListBelowTheEditAlways) {
+    MakeCombo(CBS_SIMPLE, {u"Apple", u"Banana", u"Cherry"});
+    RECT window{};
+    GetWindowRect(combo_, &window);
+    EXPECT_EQ(window.bottom - window.top, 200) << "the height asked for is kept";
+    const HWND list = FindWindowExW(combo_, nullptr, u"ComboLBox", nullptr);
+    const HWND edit = FindWindowExW(combo_, nullptr, u"EDIT", nullptr);
+    ASSERT_NE(list, nullptr) << "a child of the combo";
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(IsWindowVisible(list));
+    RECT listRect{}, editRect{};
+    GetWindowRect(list, &listRect);
+    GetWindowRect(edit, &editRect);
+    EXPECT_GE(listRect.top, editRect.bottom) << "below the edit";
+    EXPECT_EQ(listRect.bottom, window.bottom) << "filling the rest of the window";
+    EXPECT_EQ(listRect.left, window.left);
+    EXPECT_EQ(listRect.right, window.right);
+    EXPECT_EQ(GetFocus(), edit);
+
+    // Resized, the list follows.
+    SetWindowPos(combo_, nullptr, 0, 0, 150, 120, SWP_NOMOVE | SWP_NOZORDER);
+    GetWindowRect(combo_, &window);
+    GetWindowRect(list, &listRect);
+    EXPECT_EQ(window.bottom - window.top, 120);
+    EXPECT_EQ(listRect.bottom, window.bottom);
+
+    // Nothing drops down: no button, F4 and the message do nothing.
+    Press(VK_F4);
+    SendMessageW(combo_, CB_SHOWDROPDOWN, TRUE, 0);
+    EXPECT_FALSE(Dropped());
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_TRUE(Notifications().empty());
+    RECT dropped = DroppedRect();
+    EXPECT_EQ(std::vector<LONG>({dropped.left, dropped.top, dropped.right, dropped.bottom}),
+              std::vector<LONG>({listRect.left, listRect.top, listRect.right, listRect.bottom}))
+        << "the list's own place";
+
+    // A click on an item shows it in the edit as the user's choice; the edit keeps the focus.
+    SendMessageW(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&dropped));
+    ClickAt(ScreenPoint(list, dropped.left + 5, (dropped.top + dropped.bottom) / 2));
+    EXPECT_EQ(Current(), 1);
+    EXPECT_EQ(Text(), u"Banana");
+    EXPECT_EQ(GetFocus(), edit);
+    std::vector<WORD> codes = Notifications();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), CBN_SELCHANGE), codes.end());
+    EXPECT_EQ(std::find(codes.begin(), codes.end(), CBN_DROPDOWN), codes.end());
+
+    // Down from the edit steps the list.
+    Press(VK_DOWN);
+    EXPECT_EQ(Current(), 2);
+    EXPECT_EQ(Text(), u"Cherry");
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 2);
 }
 
 } // namespace
