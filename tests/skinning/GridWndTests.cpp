@@ -591,6 +591,77 @@ TEST_F(GridWnd, TheGridNeverErasesWhileSkinned) {
     EXPECT_EQ(grid->Count(WM_ERASEBKGND), 0);
 }
 
+TEST_F(GridWnd, ARefreshTakesTheNewSkinsColoursAndReleaseStillGivesTheGridsOwn) {
+    auto* grid = Make<TTitleStyleGrid>();
+    grid->fixed_ = clBtnFace;
+    grid->indicator_ = clNone;
+    TacGridWnd* wrapper = Wrap(grid, false);
+    Paint(grid);
+    const TColor firstIndicator = Gd("EDIT").Props[0].FontColor.Color;
+    ASSERT_EQ(grid->indicator_, firstIndicator);
+    ActivateVariant();
+    ASSERT_NE(Gd("EDIT").Props[0].FontColor.Color, firstIndicator) << "the variant has another edit font colour";
+    SendSkinCommandToWnd(grid->Handle(), SkinCmdRefresh, LPARAM(&Manager()));
+    EXPECT_EQ(grid->indicator_, Gd("EDIT").Props[0].FontColor.Color);
+    EXPECT_EQ(grid->fixed_, G());
+    Release(wrapper);
+    EXPECT_EQ(grid->fixed_, clBtnFace) << "the value from before any skin";
+    EXPECT_EQ(grid->indicator_, clNone);
+}
+
+TEST_F(GridWnd, AWrapperFreedWhileOnItsWindowGivesThePropertiesBackToo) {
+    auto* grid = Make<TStripedDataGrid>();
+    grid->fixed_ = clBtnFace;
+    grid->params_->dark_ = clNone;
+    TacGridWnd* wrapper = Wrap(grid, true);
+    Paint(grid);
+    ASSERT_EQ(grid->fixed_, G());
+    std::erase(wrappers_, wrapper);
+    delete wrapper;
+    EXPECT_EQ(GetWndWrapper(grid->Handle()), nullptr);
+    EXPECT_EQ(grid->fixed_, clBtnFace);
+    EXPECT_EQ(grid->params_->dark_, clNone);
+    EXPECT_EQ(grid->Color(), 0x336699);
+}
+
+TEST_F(GridWnd, AStripedGridAsksItsFormToSkinTheChildWindowsItMakes) {
+    std::vector<LPARAM> asked;
+    const TWindowProc formProc = form_->WindowProc();
+    form_->SetWindowProc([&](TMessage& m) {
+        if (m.Msg == SkinMessage && SkinCommandOf(m.WParam) == SkinCmdAdaptChildren) asked.push_back(m.LParam);
+        formProc(m);
+    });
+    const struct {
+        const char* name;
+        bool striped, thirdParty, loading;
+        bool asks;
+    } cases[] = {
+        {"striped grid", true, true, false, true},
+        {"foreign controls left alone", true, false, false, false},
+        {"grid loading", true, true, true, false},
+        {"other grids", false, true, false, false},
+    };
+    const TacSkinningRules rules = Manager().SkinningRules();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* grid = Make<TStripedDataGrid>();
+        TacGridWnd* wrapper = Wrap(grid, c.striped);
+        Manager().SetSkinningRules(c.thirdParty ? rules : rules - TacSkinningRules{srThirdParty});
+        if (c.loading) grid->BeginLoading();
+        asked.clear();
+        const HWND editor = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, grid->Handle(),
+                                            nullptr, nullptr, nullptr);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(asked, c.asks ? std::vector<LPARAM>{LPARAM(static_cast<TControl*>(grid))} : std::vector<LPARAM>{});
+        if (c.loading) grid->EndLoading();
+        Manager().SetSkinningRules(rules);
+        DestroyWindow(editor);
+        Release(wrapper);
+        delete grid;
+    }
+    form_->SetWindowProc(formProc);
+}
+
 // The thumb positions the grid saw in WM_VSCROLL, code by code.
 std::vector<std::pair<int, int>> ScrollsSeen(const TMessageLog& log) {
     std::vector<std::pair<int, int>> seen;
