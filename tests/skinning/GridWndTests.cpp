@@ -662,6 +662,47 @@ TEST_F(GridWnd, AStripedGridAsksItsFormToSkinTheChildWindowsItMakes) {
     form_->SetWindowProc(formProc);
 }
 
+TEST_F(GridWnd, APaintMakesTheSkinnedBarsReadTheGridsRangeAgain) {
+    auto* grid = Make<TStripedDataGrid>();
+    const HWND window = grid->Handle();
+    TacGridWnd* wrapper = Wrap(grid, true);
+    UpdateWindow(window);
+    ASSERT_EQ(wrapper->sBarVert->ScrollInfo.nMax, 99);
+    // The grid changes its range quietly, as it does when records arrive.
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_POS;
+    info.nMax = 199;
+    info.nPos = 30;
+    SetScrollInfo(window, SB_VERT, &info, FALSE);
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    EXPECT_EQ(wrapper->sBarVert->ScrollInfo.nMax, 199);
+    EXPECT_EQ(wrapper->sBarVert->ScrollInfo.nPos, 30);
+}
+
+TEST_F(GridWnd, PrintingAGridGivesWhatTheScreenShows) {
+    auto* grid = Make<TLookGrid>();
+    const HWND window = grid->Handle();
+    Wrap(grid, false);
+    Paint(grid);
+    const std::vector<TColor> shown = skinningtest::Shown(window);
+    RECT r{};
+    GetWindowRect(window, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    skinningtest::TMemoryDC print(w, h);
+    SendMessageW(window, WM_PRINT, WPARAM(print.Handle()), PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
+    int differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const TColor printed = skinningtest::DcPixel(print.Handle(), x, y);
+            if (printed != shown[size_t(y * w + x)] && differing++ < 5)
+                ADD_FAILURE() << "printed " << std::hex << printed << ", shown " << shown[size_t(y * w + x)] << std::dec
+                              << " at " << x << "," << y;
+        }
+    EXPECT_EQ(differing, 0);
+}
+
 // The thumb positions the grid saw in WM_VSCROLL, code by code.
 std::vector<std::pair<int, int>> ScrollsSeen(const TMessageLog& log) {
     std::vector<std::pair<int, int>> seen;
