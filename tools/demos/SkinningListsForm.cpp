@@ -9,6 +9,7 @@
 #include "platform/win/User.h"
 #include "platform/win/controls/CommonControlConstants.h"
 #include "platform/win/controls/ControlConstants.h"
+#include "skinning/wrappers/ComboBoxWnd.h"
 #include "skinning/wrappers/ListViewWnd.h"
 #include "skinning/wrappers/TreeViewWnd.h"
 
@@ -130,6 +131,7 @@ TSkinningListsForm::TSkinningListsForm(TsSkinManager* manager) : controls_(std::
     std::vector<TacMainWnd*>& wrappers = controls_->Wrappers;
     wrappers.push_back(new TacListViewWnd(controls_->List, nullptr, manager, u"EDIT"));
     wrappers.push_back(new TacTreeViewWnd(controls_->Tree, nullptr, manager, u"EDIT"));
+    for (const HWND combo : controls_->Combos) wrappers.push_back(new TacComboBoxWnd(combo, nullptr, manager, u"COMBOBOX"));
 }
 
 TSkinningListsForm::~TSkinningListsForm() { Release(); }
