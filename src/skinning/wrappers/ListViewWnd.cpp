@@ -280,9 +280,12 @@ void TacListViewWnd::ColumnSkinPaint(const TRect& ControlRect, int cIndex, HDC D
     const int width = ControlRect.Width(), height = ControlRect.Height();
     if (width <= 0 || height <= 0) return;
     TsSkinManager* manager = Manager();
-    TBitmap bmp;
-    bmp.SetPixelFormat(pf32bit);
-    bmp.SetSize(width, height);
+    if (!columnBmp_) {
+        columnBmp_ = std::make_unique<TBitmap>();
+        columnBmp_->SetPixelFormat(pf32bit);
+    }
+    if (columnBmp_->Width() != width || columnBmp_->Height() != height) columnBmp_->SetSize(width, height);
+    TBitmap& bmp = *columnBmp_;
     const int state = FPressedColumn != -1 ? (cIndex == FPressedColumn ? 2 : 0) : (cIndex == HoverColIndex ? 1 : 0);
     TCustomListView* owner = OwnerListView(SkinData);
     const TColor fill = owner ? owner->Color() : clWindow;

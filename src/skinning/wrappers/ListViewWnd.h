@@ -15,7 +15,10 @@
 // The header is taken over from creation (or from the notice of its
 // creation) until release, its destruction or the notice of a second header.
 
+#include <memory>
+
 #include "platform/ui/comctrls/ListView.h"
+#include "platform/ui/graphics/Bitmap.h"
 #include "skinning/wrappers/EditWnd.h"
 
 // The list's own colours (LVM_GETBKCOLOR, LVM_GETTEXTBKCOLOR,
@@ -69,4 +72,8 @@ private:
     void RepaintHeader() const;
     // The thumb of a skinned bar dragged: the list moved by whole items.
     void ThumbTrack(TMessage& Message, bool Vertical);
+
+    // Each column is painted here before it goes to the header; kept from
+    // column to column, as they are mostly of one size.
+    std::unique_ptr<TBitmap> columnBmp_;
 };
