@@ -23,6 +23,7 @@
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
 #include "platform/win/controls/ControlConstants.h"
+#include "platform/win/desktop/Desktop.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/input/Input.h"
 #include "platform/win/window/FindWindow.h"
@@ -258,6 +259,50 @@ TEST_F(ComboBoxWnd, TheListIsWrappedOnceAtItsFirstColourRequestAndColouredWithOn
         DestroyWindow(combo);
     }
     Manager().SkinData->BorderColor = savedBorder;
+}
+
+// A click on the skinned bar of a dropped list leaves the mouse with the
+// drop-down's tracking, so the list stays open; a simple combo's list lets
+// the capture go.
+TEST_F(ComboBoxWnd, AReleaseOnTheListsBarKeepsTheCaptureOnlyForADroppedList) {
+    const struct {
+        const char* name;
+        DWORD style;
+        bool keepsCapture;
+    } cases[] = {{"drop-down list", CBS_DROPDOWNLIST, true}, {"simple", CBS_SIMPLE, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND combo = Raw(c.style, 20);
+        TacComboBoxWnd* wrapper = Wrap(combo);
+        ShowList(combo);
+        const HWND list = ListOf(combo);
+        ASSERT_NE(wrapper->ListSW, nullptr);
+        ASSERT_NE(wrapper->ListSW->sBarVert, nullptr) << "twenty items scroll";
+        const HWND before = GetCapture();
+        RECT r{};
+        GetWindowRect(list, &r);
+        const POINT downArrow{r.right - 9, r.bottom - 9};
+        ASSERT_EQ(WindowFromPoint(downArrow), list);
+        const int top = int(SendMessageW(list, LB_GETTOPINDEX, 0, 0));
+        DesktopMouseButton(TDesktopButton::Left, true, downArrow);
+        RunUntilIdle();
+        if (!c.keepsCapture) EXPECT_EQ(GetCapture(), list) << "the press captures";
+        DesktopMouseButton(TDesktopButton::Left, false, downArrow);
+        RunUntilIdle();
+        EXPECT_GT(SendMessageW(list, LB_GETTOPINDEX, 0, 0), top) << "the arrow scrolled the list";
+        if (c.keepsCapture) {
+            // The dropped list's tracking holds the mouse throughout.
+            EXPECT_NE(before, nullptr);
+            EXPECT_EQ(GetCapture(), before);
+            EXPECT_NE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), 0) << "still dropped";
+        } else {
+            EXPECT_EQ(GetCapture(), nullptr);
+        }
+        CloseList(combo);
+        ReleaseCapture();
+        Release(wrapper);
+        DestroyWindow(combo);
+    }
 }
 
 TEST_F(ComboBoxWnd, TheListBrushIsMadeAgainOnlyWhenTheColourChanges) {
