@@ -19,6 +19,14 @@
 
 namespace {
 
+// Where the pointer is, in Window's client coordinates.
+POINT CursorInClient(HWND Window) {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    ScreenToClient(Window, &cursor);
+    return cursor;
+}
+
 constexpr int kSBMinThumb = 14;
 
 bool SBInside(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
@@ -452,9 +460,7 @@ void TacSBWnd::acWndProc(TMessage& Message) {
         if (Destroyed) return;
         SetRedraw(true);
         // The loop took the release for itself: the pressed part lets go here.
-        POINT cursor{};
-        GetCursorPos(&cursor);
-        ScreenToClient(CtrlHandle, &cursor);
+        const POINT cursor = CursorInClient(CtrlHandle);
         LMouseUp(cursor.x, cursor.y);
         return;
     }
@@ -472,9 +478,7 @@ void TacSBWnd::acWndProc(TMessage& Message) {
         Message.Result = CallPrevWndProc(CtrlHandle, Message.Msg, Message.WParam, Message.LParam);
         if (Destroyed) return;
         SetRedraw(true);
-        POINT cursor{};
-        GetCursorPos(&cursor);
-        ScreenToClient(CtrlHandle, &cursor);
+        const POINT cursor = CursorInClient(CtrlHandle);
         LMouseDown(cursor.x, cursor.y);
         LMouseUp(cursor.x, cursor.y);
         return;
@@ -503,9 +507,7 @@ void TacSBWnd::acWndProc(TMessage& Message) {
         return;
     }
     case WM_CANCELMODE: {
-        POINT cursor{};
-        GetCursorPos(&cursor);
-        ScreenToClient(CtrlHandle, &cursor);
+        const POINT cursor = CursorInClient(CtrlHandle);
         LMouseUp(cursor.x, cursor.y);
         if (!Destroyed) inherited();
         return;
