@@ -38,20 +38,20 @@ bool InState(const TComponent* component, TComponentStateFlag flag) {
 
 bool ApplicationMinimized() { return IsIconic(Application().Handle()); }
 
-TsSkinManager* ManagerOf(const TsSkinProvider* provider) {
+TsSkinManager* ManagerOf(const TacSkinProviderCore* provider) {
     return provider->FCommonData ? provider->FCommonData->SkinManager() : DefaultManager;
 }
 
 // The provider the form's window answers, when it uses Manager.
-TsSkinProvider* ProviderUsing(TForm* form, TsSkinManager* manager) {
+TacSkinProviderCore* ProviderUsing(TForm* form, TsSkinManager* manager) {
     if (!form || InState(form, csDestroying) || !form->HandleAllocated()) return nullptr;
-    auto* provider = reinterpret_cast<TsSkinProvider*>(SendSkinCommand(form, SkinCmdGetProvider));
+    auto* provider = reinterpret_cast<TacSkinProviderCore*>(SendSkinCommand(form, SkinCmdGetProvider));
     return provider && ManagerOf(provider) == manager ? provider : nullptr;
 }
 
 struct TManagedForm {
     TForm* form;
-    TsSkinProvider* provider;
+    TacSkinProviderCore* provider;
 };
 
 // The forms of Manager (see the header); with AnyShowState also the hidden and
@@ -61,7 +61,7 @@ std::vector<TManagedForm> FormsOf(TsSkinManager* manager, bool anyShowState = fa
     for (TForm* form : SkinnedFormList) {
         if (!form || form->Parent() || form->FormStyle() == fsMDIChild) continue;
         if (!anyShowState && (!form->Visible() || form->WindowState() == wsMinimized)) continue;
-        if (TsSkinProvider* provider = ProviderUsing(form, manager)) forms.push_back({form, provider});
+        if (TacSkinProviderCore* provider = ProviderUsing(form, manager)) forms.push_back({form, provider});
     }
     return forms;
 }
@@ -81,7 +81,7 @@ void MarkAnimatedChange(TsSkinManager* manager) {
         SkinChangeAnimating = true;
 }
 
-HWND BorderWindow(const TsSkinProvider* provider) {
+HWND BorderWindow(const TacSkinProviderCore* provider) {
     if (!provider->BorderForm || !provider->BorderForm->AForm) return nullptr;
     TForm* window = provider->BorderForm->AForm;
     return window->HandleAllocated() ? window->Handle() : nullptr;
@@ -101,7 +101,7 @@ void RemaximizeUnseen(TForm* form) {
 
 // A form after its fade: its new regions, its client area and its border window.
 void RedrawChangedForm(const TManagedForm& managed) {
-    TsSkinProvider* provider = managed.provider;
+    TacSkinProviderCore* provider = managed.provider;
     const HWND window = managed.form->Handle();
     if (!provider->FDrawNonClientArea) {
         RedrawWindow(window, nullptr, nullptr, kRedrawWithFrame);
@@ -116,7 +116,7 @@ void RedrawChangedForm(const TManagedForm& managed) {
 }
 
 void FadeChangedForm(const TManagedForm& managed) {
-    TsSkinProvider* provider = managed.provider;
+    TacSkinProviderCore* provider = managed.provider;
     TsSkinManager* manager = ManagerOf(provider);
     if (SkinChangeAnimated(manager)) {
         const TacSkinChanging& option = *manager->AnimEffects->SkinChanging;
@@ -168,7 +168,7 @@ void PrepareSkinChange(TsSkinManager* manager) {
     if (!manager || ApplicationMinimized() || InState(manager, csLoading) || InState(manager, csReading)) return;
     MarkAnimatedChange(manager);
     for (const TManagedForm& managed : FormsOf(manager)) {
-        TsSkinProvider* provider = managed.provider;
+        TacSkinProviderCore* provider = managed.provider;
         if (!provider->BorderForm || !provider->BorderForm->AForm) continue;
         provider->FormState |= kFormStateSnapshotTaken;
         delete std::exchange(provider->CoverBmp, nullptr);
@@ -180,7 +180,7 @@ void PrepareSkinChange(TsSkinManager* manager) {
 void CancelSkinChange(TsSkinManager* manager) {
     if (!manager) return;
     for (const TManagedForm& managed : FormsOf(manager, true)) {
-        TsSkinProvider* provider = managed.provider;
+        TacSkinProviderCore* provider = managed.provider;
         if (!(provider->FormState & kFormStateSnapshotTaken)) continue;
         provider->FormState &= ~kFormStateSnapshotTaken;
         provider->FInAnimation = false;
@@ -195,7 +195,7 @@ void LockSkinnedForms(TsSkinManager* manager) {
     for (const TManagedForm& managed : FormsOf(manager)) {
         const HWND window = managed.form->Handle();
         if (!IsWindowVisible(window)) continue;
-        TsSkinProvider* provider = managed.provider;
+        TacSkinProviderCore* provider = managed.provider;
         provider->FInAnimation = true;
         provider->FormState |= kFormStateFrozen;
         if (const HWND border = BorderWindow(provider); border && provider->CoverBmp) {
@@ -217,7 +217,7 @@ void UnlockSkinnedForms(TsSkinManager* manager, bool animate) {
     for (const TManagedForm& managed : frozen) SendMessageW(managed.form->Handle(), WM_SETREDRAW, 1, 0);
     const bool showing = !ApplicationMinimized();
     for (const TManagedForm& managed : frozen) {
-        TsSkinProvider* provider = managed.provider;
+        TacSkinProviderCore* provider = managed.provider;
         if (animate && showing && managed.form->WindowState() != wsMinimized) FadeChangedForm(managed);
         provider->FormState &= ~(kFormStateSnapshotTaken | kFormStateFrozen);
         provider->FInAnimation = false;

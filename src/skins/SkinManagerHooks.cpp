@@ -27,10 +27,10 @@ HHOOK dialogHook = nullptr;
 LRESULT DialogHook(int code, WPARAM wParam, LPARAM lParam) { return DialogHookProc(code, wParam, lParam); }
 
 // The skin provider of a visible main form, or null.
-TsSkinProvider* MainFormProvider() {
+TacSkinProviderCore* MainFormProvider() {
     TCustomForm* form = Application().MainForm();
     if (!form || !form->Visible() || !form->HandleAllocated()) return nullptr;
-    return reinterpret_cast<TsSkinProvider*>(SendSkinCommandToWnd(form->Handle(), SkinCmdGetProvider));
+    return reinterpret_cast<TacSkinProviderCore*>(SendSkinCommandToWnd(form->Handle(), SkinCmdGetProvider));
 }
 
 // Runs Action with the system's minimize and restore animation switched off.
@@ -87,7 +87,7 @@ bool TsSkinManager::MainWindowHook(TMessage& message) {
         default: ShowState = saIgnore; return false;
         }
     case WM_POPUPSYSTEMMENU: {
-        TsSkinProvider* provider = Application().MainFormOnTaskBar() ? MainFormProvider() : nullptr;
+        TacSkinProviderCore* provider = Application().MainFormOnTaskBar() ? MainFormProvider() : nullptr;
         if (!provider || !skinned) return false;
         POINT cursor{};
         GetCursorPos(&cursor);
@@ -113,7 +113,7 @@ void TsSkinManager::PlayMainFormHideAnimation() {
     const TacFormHide& hide = *AnimEffects->FormHide;
     if (!LayeredWindowsSupported || !hide.Active || hide.Time == 0) return;
     if (IsIconic(Application().Handle()) || !Application().Terminated()) return;
-    TsSkinProvider* provider = MainFormProvider();
+    TacSkinProviderCore* provider = MainFormProvider();
     if (!provider || !provider->FDrawNonClientArea || !provider->FAllowAnimation) return;
     PlayFormHideAnimation(provider);
     // The animation plays on its own timer; the hide waits for it, but not for ever.
@@ -123,7 +123,7 @@ void TsSkinManager::PlayMainFormHideAnimation() {
 
 bool TsSkinManager::MinimizeMainForm() {
     ShowState = saMinimize;
-    TsSkinProvider* provider = MainFormProvider();
+    TacSkinProviderCore* provider = MainFormProvider();
     if (!provider) return false;
     if (!AnimEffects->Minimizing->Active) {
         if (provider->BorderForm) HideWindowLayered(provider->BorderForm->AForm->Handle(), true);
@@ -137,7 +137,7 @@ bool TsSkinManager::MinimizeMainForm() {
 
 bool TsSkinManager::RestoreMainForm() {
     ShowState = saRestore;
-    TsSkinProvider* provider = MainFormProvider();
+    TacSkinProviderCore* provider = MainFormProvider();
     if (!provider || !IsIconic(Application().Handle())) return false;
     if (AnimEffects->Minimizing->Active && provider->FDrawNonClientArea && provider->StartRestoreAnimation())
         return true;

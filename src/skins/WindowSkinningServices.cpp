@@ -33,7 +33,7 @@ IWindowSkinningServices* registeredServices = nullptr;
 
 } // namespace
 
-std::unique_ptr<TBitmap> TInertWindowSkinningServices::MakeFormSnapshot(TsSkinProvider*, bool) { return nullptr; }
+std::unique_ptr<TBitmap> TInertWindowSkinningServices::MakeFormSnapshot(TacSkinProviderCore*, bool) { return nullptr; }
 
 int TInertWindowSkinningServices::ShowMessageBoxAt(const String& caption, const String& text, TMsgDlgType type,
                                                    TMsgDlgButtons buttons, int, int, int) {
@@ -95,6 +95,7 @@ String GetWndClassName(HWND window) {
 // --- Per-control skin state ----------------------------------------------------------
 
 RTL_PUBLISHED_NONE(TacCommonDataCore);
+RTL_PUBLISHED_NONE(TacSkinProviderCore);
 RTL_PUBLISHED_NONE(TacMenuSupport);
 
 TacCommonDataCore::TacCommonDataCore(TObject* owner)
@@ -155,8 +156,8 @@ void ClearMenuWndList() { WindowSkinningServices().ClearMenuWndList(); }
 void PlaySkinChangeAnimation(TForm* form, int timeMs, uint8_t alpha, TacAnimType mode) {
     WindowSkinningServices().PlaySkinChangeAnimation(form, timeMs, alpha, mode);
 }
-void PlayFormHideAnimation(TsSkinProvider* provider) { WindowSkinningServices().PlayFormHideAnimation(provider); }
-std::unique_ptr<TBitmap> MakeFormSnapshot(TsSkinProvider* provider, bool freeCache) {
+void PlayFormHideAnimation(TacSkinProviderCore* provider) { WindowSkinningServices().PlayFormHideAnimation(provider); }
+std::unique_ptr<TBitmap> MakeFormSnapshot(TacSkinProviderCore* provider, bool freeCache) {
     return WindowSkinningServices().MakeFormSnapshot(provider, freeCache);
 }
 void SetLayeredBitmap(HWND window, TBitmap* bmp, uint8_t alpha, std::optional<TPoint> destination) {
@@ -164,10 +165,10 @@ void SetLayeredBitmap(HWND window, TBitmap* bmp, uint8_t alpha, std::optional<TP
 }
 bool HideWindowLayered(HWND window, bool hide) { return WindowSkinningServices().HideWindowLayered(window, hide); }
 void RefreshIconicBitmaps(HWND window) { WindowSkinningServices().RefreshIconicBitmaps(window); }
-bool SendIconicThumbnail(HWND window, TsSkinProvider* provider, int width, int height) {
+bool SendIconicThumbnail(HWND window, TacSkinProviderCore* provider, int width, int height) {
     return WindowSkinningServices().SendIconicThumbnail(window, provider, width, height);
 }
-bool SendIconicLivePreview(HWND window, TsSkinProvider* provider) {
+bool SendIconicLivePreview(HWND window, TacSkinProviderCore* provider) {
     return WindowSkinningServices().SendIconicLivePreview(window, provider);
 }
 LRESULT DialogHookProc(int code, WPARAM wParam, LPARAM lParam) {

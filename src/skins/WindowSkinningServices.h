@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/rtl/Geometry.h"
+#include "platform/rtl/Component.h"
 #include "platform/rtl/Interfaces.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/rtl/String.h"
@@ -89,7 +90,7 @@ using TAOR = std::vector<TRect>;
 inline constexpr uint16_t SkinCmdSkinLoaded = 1;          // lParam the manager
 inline constexpr uint16_t SkinCmdSkinRemoved = 2;         // lParam the manager
 inline constexpr uint16_t SkinCmdRefresh = 3;             // lParam the manager
-inline constexpr uint16_t SkinCmdGetProvider = 4;         // a form answers its TsSkinProvider, or 0
+inline constexpr uint16_t SkinCmdGetProvider = 4;         // a form answers its provider, or 0
 inline constexpr uint16_t SkinCmdBeforeChildPaint = 5;
 inline constexpr uint16_t SkinCmdRepaint = 6;
 inline constexpr uint16_t SkinCmdIsSkinned = 7;           // a window the library handles answers 1
@@ -271,10 +272,14 @@ inline constexpr uint32_t kFormStateHideAnimated = 0x200;
 // Set while an iconic bitmap (task-bar thumbnail or live preview) of the form is made.
 inline constexpr uint32_t kFormStateMakingIconic = 0x800;
 
-// The skinning of one form; a form answers it to SkinCmdGetProvider.
-class TsSkinProvider {
+// What the skin engine reads and calls of a form's skin provider (the
+// window-skinning layer's TsSkinProvider derives from it); a form answers its
+// provider to SkinCmdGetProvider.
+class TacSkinProviderCore : public TComponent {
+    RTL_CLASS(TacSkinProviderCore, TComponent);
+
 public:
-    virtual ~TsSkinProvider() = default;
+    explicit TacSkinProviderCore(TComponent* owner = nullptr) : TComponent(owner) {}
 
     uint32_t FormState = 0;
     bool FInAnimation = false;
@@ -369,9 +374,9 @@ public:
     // Fades Form from its frozen snapshot to its new image in 12 ms steps.
     virtual void PlaySkinChangeAnimation(TForm* form, int timeMs, uint8_t alpha, TacAnimType mode) = 0;
     // Plays the form's hide animation, then clears SkinChangeAnimating.
-    virtual void PlayFormHideAnimation(TsSkinProvider* provider) = 0;
+    virtual void PlayFormHideAnimation(TacSkinProviderCore* provider) = 0;
     // A 32-bit image of the skinned form (the caller owns it), or null.
-    virtual std::unique_ptr<TBitmap> MakeFormSnapshot(TsSkinProvider* provider, bool freeCache) = 0;
+    virtual std::unique_ptr<TBitmap> MakeFormSnapshot(TacSkinProviderCore* provider, bool freeCache) = 0;
     // Shows Bmp (32-bit, premultiplied by its alpha; null: a transparent
     // image of the window's size) in the window made layered, at Destination
     // in screen coordinates (none: where the window is), faded by Alpha.
@@ -382,8 +387,8 @@ public:
     // styles away and answers false.
     virtual bool HideWindowLayered(HWND window, bool hide) = 0;
     virtual void RefreshIconicBitmaps(HWND window) = 0;
-    virtual bool SendIconicThumbnail(HWND window, TsSkinProvider* provider, int width, int height) = 0;
-    virtual bool SendIconicLivePreview(HWND window, TsSkinProvider* provider) = 0;
+    virtual bool SendIconicThumbnail(HWND window, TacSkinProviderCore* provider, int width, int height) = 0;
+    virtual bool SendIconicLivePreview(HWND window, TacSkinProviderCore* provider) = 0;
     // The thread's dialog hook: skins a standard dialog as it is created, then passes the call on.
     virtual LRESULT DialogHookProc(int code, WPARAM wParam, LPARAM lParam) = 0;
     // The dialogs the hook has wrapped, by their windows.
@@ -408,13 +413,13 @@ public:
     void ClearGlowEffects(bool) override {}
     void ClearMenuWndList() override {}
     void PlaySkinChangeAnimation(TForm*, int, uint8_t, TacAnimType) override {}
-    void PlayFormHideAnimation(TsSkinProvider*) override { SkinChangeAnimating = false; }
-    std::unique_ptr<TBitmap> MakeFormSnapshot(TsSkinProvider*, bool) override;
+    void PlayFormHideAnimation(TacSkinProviderCore*) override { SkinChangeAnimating = false; }
+    std::unique_ptr<TBitmap> MakeFormSnapshot(TacSkinProviderCore*, bool) override;
     void SetLayeredBitmap(HWND, TBitmap*, uint8_t, std::optional<TPoint>) override {}
     bool HideWindowLayered(HWND, bool) override { return false; }
     void RefreshIconicBitmaps(HWND) override {}
-    bool SendIconicThumbnail(HWND, TsSkinProvider*, int, int) override { return false; }
-    bool SendIconicLivePreview(HWND, TsSkinProvider*) override { return false; }
+    bool SendIconicThumbnail(HWND, TacSkinProviderCore*, int, int) override { return false; }
+    bool SendIconicLivePreview(HWND, TacSkinProviderCore*) override { return false; }
     // Nothing to skin, and the window system keeps no chain of hooks after
     // this one: the call ends here with the answer of an empty chain.
     LRESULT DialogHookProc(int, WPARAM, LPARAM) override { return 0; }
@@ -435,13 +440,13 @@ IWindowSkinningServices& WindowSkinningServices();
 void ClearGlowEffects(bool restoreForms = false);
 void ClearMenuWndList();
 void PlaySkinChangeAnimation(TForm* form, int timeMs, uint8_t alpha, TacAnimType mode);
-void PlayFormHideAnimation(TsSkinProvider* provider);
-std::unique_ptr<TBitmap> MakeFormSnapshot(TsSkinProvider* provider, bool freeCache = true);
+void PlayFormHideAnimation(TacSkinProviderCore* provider);
+std::unique_ptr<TBitmap> MakeFormSnapshot(TacSkinProviderCore* provider, bool freeCache = true);
 void SetLayeredBitmap(HWND window, TBitmap* bmp, uint8_t alpha, std::optional<TPoint> destination = std::nullopt);
 bool HideWindowLayered(HWND window, bool hide);
 void RefreshIconicBitmaps(HWND window);
-bool SendIconicThumbnail(HWND window, TsSkinProvider* provider, int width, int height);
-bool SendIconicLivePreview(HWND window, TsSkinProvider* provider);
+bool SendIconicThumbnail(HWND window, TacSkinProviderCore* provider, int width, int height);
+bool SendIconicLivePreview(HWND window, TacSkinProviderCore* provider);
 LRESULT DialogHookProc(int code, WPARAM wParam, LPARAM lParam);
 
 // The desktop-window-manager attribute call of the registered window

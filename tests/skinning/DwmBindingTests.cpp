@@ -56,7 +56,7 @@ public:
                                      "DwmSetIconicThumbnail",      "DwmSetIconicLivePreviewBitmap"};
     BOOL Composing = TRUE;
     HRESULT Answer = S_OK; // of every entry
-    TsSkinProvider* Provider = nullptr;
+    TacSkinProviderCore* Provider = nullptr;
 
     int Loads = 0, Frees = 0;
     std::vector<std::string> LookedUp;
@@ -158,7 +158,7 @@ private:
 };
 
 // A form's provider as the skin engine sees it, with its cached frame image.
-class TFrameProvider final : public TsSkinProvider {
+class TFrameProvider final : public TacSkinProviderCore {
 public:
     TFrameProvider(int width, int height) : frame_(CreateBmp32(width, height)) {
         FillBitmap(frame_.get(), kFrameColour);
@@ -201,7 +201,7 @@ public:
 // picture of 200 x 200) the way form snapshots will.
 class TSnapshottingServices final : public TWindowSkinningServices {
 public:
-    std::unique_ptr<TBitmap> MakeFormSnapshot(TsSkinProvider*, bool freeCache) override {
+    std::unique_ptr<TBitmap> MakeFormSnapshot(TacSkinProviderCore*, bool freeCache) override {
         EXPECT_FALSE(freeCache) << "the form keeps its cache";
         ++snapshots;
         auto snapshot = CreateBmp32(200, 200);
@@ -457,8 +457,8 @@ TEST_F(DwmBinding, WithoutAFrameImageNoPictureIsSent) {
     TFrameProvider empty(0, 0);
     TFrameProvider none(10, 10);
     none.FCommonData->FCacheBmp = nullptr;
-    for (TsSkinProvider* provider : {static_cast<TsSkinProvider*>(&empty), static_cast<TsSkinProvider*>(&none),
-                                     static_cast<TsSkinProvider*>(nullptr)}) {
+    for (TacSkinProviderCore* provider : {static_cast<TacSkinProviderCore*>(&empty), static_cast<TacSkinProviderCore*>(&none),
+                                     static_cast<TacSkinProviderCore*>(nullptr)}) {
         EXPECT_FALSE(SendIconicThumbnail(kWindow, provider, 200, 100));
         EXPECT_FALSE(SendIconicLivePreview(kWindow, provider));
         if (provider) EXPECT_EQ(provider->FormState, 0u);

@@ -16,7 +16,7 @@ constexpr uint32_t kSkinKey = 0x00FF00FF; // a key pixel as a load leaves it
 constexpr uint32_t kSkinOpaque = 0xFF000000;
 // The added images lie in bands of rows of their own below the tests' skin's
 // master bitmap, each image in the first band with room left for it.
-constexpr int kBandHeight = 40, kBands = 10;
+constexpr int kBandHeight = 40, kBands = 14;
 constexpr int kAddedRows = kBandHeight * kBands;
 constexpr int kStateWidth = 24, kStateHeight = 16;
 constexpr int kTextureSide = 32;
@@ -36,16 +36,17 @@ public:
     TColor Next() {
         for (;;) {
             const int i = next_++;
-            if (i >= 7 * 7 * 7) throw std::logic_error("the skinning skin has run out of colours");
-            const int r = levels_[i % 7], g = levels_[i / 7 % 7], b = levels_[i / 49 % 7];
+            if (i >= kCount * kCount * kCount) throw std::logic_error("the skinning skin has run out of colours");
+            const int r = levels_[i % kCount], g = levels_[i / kCount % kCount], b = levels_[i / (kCount * kCount)];
             if (r == g && g == b) continue;
             return TColor(b << 16 | g << 8 | r);
         }
     }
 
 private:
-    static constexpr int kLevels[] = {0x20, 0x48, 0x70, 0x98, 0xC0, 0xE0, 0xF0};
-    static constexpr int kVariantLevels[] = {0x28, 0x50, 0x78, 0xA0, 0xC8, 0xE8, 0xF8};
+    static constexpr int kCount = 8;
+    static constexpr int kLevels[kCount] = {0x20, 0x48, 0x70, 0x98, 0xC0, 0xE0, 0xF0, 0x08};
+    static constexpr int kVariantLevels[kCount] = {0x28, 0x50, 0x78, 0xA0, 0xC8, 0xE8, 0xF8, 0x10};
     const int* levels_;
     int next_ = 1;
 };
@@ -55,6 +56,7 @@ struct TSkinColours {
     std::vector<std::pair<std::string, std::vector<TMaskColours>>> Masks;  // by section
     TColor Grip = 0;
     std::vector<std::pair<std::string, std::vector<TColor>>> CheckGlyphs;
+    std::vector<std::pair<std::string, std::vector<TColor>>> TitleGlyphs;
 };
 
 TSkinColours MakeColours(bool variant) {
@@ -92,9 +94,13 @@ TSkinColours MakeColours(bool variant) {
     }
     add("COMBOBTN", "", 0, 3);
     add("COLHEADER", "", 0, 3);
+    // Images of a section under keys of their own, three states each.
+    const auto masksOf = [&](const char* section) -> std::vector<TMaskColours>& {
+        return skin.Masks.emplace_back(section, std::vector<TMaskColours>{}).second;
+    };
     add("TRACKBAR", "", 0, 0);
     {
-        std::vector<TMaskColours>& masks = skin.Masks.emplace_back("TRACKBAR", std::vector<TMaskColours>{}).second;
+        std::vector<TMaskColours>& masks = masksOf("TRACKBAR");
         const auto mask = [&](const char* key, int width, int height, bool border, bool split, bool leftRight) {
             TMaskColours& m = masks.emplace_back();
             m.Key = key;
@@ -113,6 +119,22 @@ TSkinColours MakeColours(bool variant) {
         mask("TICKVERT", kTickLength, kTickWidth, false, false, false);
     }
     add("DIVIDER", "", 0, 1);
+    // Toolbars, status bars (a border image for each panel) and menus.
+    add("TOOLBAR", "", 0, 0);
+    add("STATUSBAR", "", 0, 0);
+    {
+        TMaskColours& panel = masksOf("STATUSBAR").emplace_back();
+        panel.Key = "STATUSPANELMASK";
+        panel.Width = kStateWidth;
+        panel.Height = kStateHeight;
+        panel.BorderImage = true;
+        for (int i = 0; i < 3; ++i) panel.States.push_back(colours.Next());
+    }
+    add("MAINMENU", "", 0, 3);
+    // Forms: the frame, the title band and the caption text's section.
+    add("FORM", "", 0, 3);
+    add("FORMTITLE", "", 0, 3);
+    add("CAPTION", "", 0, 0);
     add("BAR", "", 0, 0);
     add("TRANSPARENT", "", 100, 0);
     add("HALF", "", 50, 0);
@@ -133,6 +155,10 @@ TSkinColours MakeColours(bool variant) {
     skin.Grip = colours.Next();
     for (const char* key : kCheckGlyphKeys) {
         std::vector<TColor>& states = skin.CheckGlyphs.emplace_back(key, std::vector<TColor>{}).second;
+        for (int i = 0; i < 3; ++i) states.push_back(colours.Next());
+    }
+    for (const char* key : kTitleGlyphKeys) {
+        std::vector<TColor>& states = skin.TitleGlyphs.emplace_back(key, std::vector<TColor>{}).second;
         for (int i = 0; i < 3; ++i) states.push_back(colours.Next());
     }
     return skin;
@@ -228,7 +254,8 @@ public:
         image.Value = std::string(1, '@').append(FixedRect(r)) + "," + std::to_string(count) + ",0";
         Finish(image);
     }
-    // A glyph of GLOBALINFO, one image a colour, written into that section.
+    // A glyph of GLOBALINFO, one image a colour, written into that section
+    // in place of one the tests' skin has under that key.
     void Global(const std::string& key, const TRect& r, const std::vector<TColor>& states) {
         const std::string saved = section_;
         section_ = "GLOBALINFO";
@@ -239,6 +266,12 @@ public:
         const std::string header = "[GLOBALINFO]\r\n";
         const size_t at = skin_.Options.find(header);
         if (at == std::string::npos) throw std::logic_error("the tests' skin has no GLOBALINFO");
+        const size_t end = skin_.Options.find("\r\n[", at);
+        const size_t old = skin_.Options.find("\r\n" + key + "=", at);
+        if (old != std::string::npos && old < end) skin_.Options.erase(old, skin_.Options.find("\r\n", old + 2) - old);
+        std::erase_if(skin_.Images, [&](const skintest::TTestSkinImage& image) {
+            return image.Section == "GLOBALINFO" && image.Key == key && image.R != r;
+        });
         skin_.Options.insert(at + header.size(), line);
         section_ = saved;
     }
@@ -362,6 +395,12 @@ const std::vector<TColor>& CheckGlyphColours(const std::string& key, bool varian
     throw std::invalid_argument("the skinning skin has no check glyph " + key);
 }
 
+const std::vector<TColor>& TitleGlyphColours(const std::string& key, bool variant) {
+    for (const auto& [name, states] : Colours(variant).TitleGlyphs)
+        if (name == key) return states;
+    throw std::invalid_argument("the skinning skin has no title glyph " + key);
+}
+
 skintest::TTestSkin MakeSkinningSkin(bool variant) {
     skintest::TTestSkinSettings settings;
     settings.Name = variant ? kSkinningVariantName : kSkinningSkinName;
@@ -442,6 +481,8 @@ skintest::TTestSkin MakeSkinningSkin(bool variant) {
     w.Global("GRIPIMAGE", next(kGripSide, kGripSide), {colours.Grip});
     for (const auto& [key, states] : colours.CheckGlyphs)
         w.Global(key, next(kCheckGlyphSide * int(states.size()), kCheckGlyphSide), states);
+    for (const auto& [key, states] : colours.TitleGlyphs)
+        w.Global(key, next(kTitleGlyphWidth * int(states.size()), kTitleGlyphHeight), states);
     w.Close();
     return skin;
 }

@@ -33,10 +33,15 @@
 //                glyphs whose halves differ (top and bottom, left and right),
 //                TICKHORZ and TICKVERT tick glyphs; three states each.
 //   DIVIDER      a one-image border.
+//   TOOLBAR      plain colours.
+//   STATUSBAR    colours and STATUSPANELMASK, a border of three states.
+//   MAINMENU, FORM, FORMTITLE   three states, a border each.
+//   CAPTION      plain colours.
 //   BAR          plain colours.
 //   GLOBALINFO   gets the size grip, GRIPIMAGE, and the check glyphs
 //                BOXCHECKED, BOXUNCHECKED, BOXGRAYED, RADIOCHECKED and
-//                RADIOUNCHECKED: three images each (normal, hot, pressed).
+//                RADIOUNCHECKED, and the caption buttons' glyphs
+//                (kTitleGlyphKeys): three images each (normal, hot, pressed).
 // Every section's colour, hot colour, font colour and hot font colour, and
 // every state image of a border, is a colour of its own, different again in
 // the variant (a second skin for skin changes: same sections, other colours).
@@ -105,6 +110,14 @@ inline constexpr const char* kCheckGlyphKeys[] = {"BOXCHECKED", "BOXUNCHECKED", 
                                                   "RADIOUNCHECKED"};
 inline constexpr int kCheckGlyphSide = 13;
 const std::vector<TColor>& CheckGlyphColours(const std::string& key, bool variant = false);
+// GLOBALINFO's caption-button glyphs (replacing the tests' skin's), the
+// title buttons' background TITLEBUTTON among them: three images each
+// (normal, hot, pressed), kTitleGlyphWidth x kTitleGlyphHeight, four
+// key-coloured corner pixels.
+inline constexpr const char* kTitleGlyphKeys[] = {"BICONCLOSE", "BICONMAX", "BICONNORM", "BICONMIN", "BICONHELP",
+                                                  "TITLEBUTTON"};
+inline constexpr int kTitleGlyphWidth = 23, kTitleGlyphHeight = 18;
+const std::vector<TColor>& TitleGlyphColours(const std::string& key, bool variant = false);
 
 // The width of every margin of the added borders, and the side of each square
 // of key-coloured pixels in their corners.

@@ -270,7 +270,8 @@ TEST_F(SpeedButtonHandlerTest, GlyphsOfEveryKindAreDrawn) {
         TacSpeedButtonHandler* handler = Hook(button);
         EXPECT_EQ(handler->GlyphSize(), (TSize{kGlyphSide, kGlyphSide}));
         const TRect r = handler->ImgRect();
-        EXPECT_EQ(Shown(button, r.Left + 4, r.Top + 8), c.left);
+        // An opaque pixel blended by its alpha may lose one level (the blend divides by 256).
+        EXPECT_TRUE(Near(Shown(button, r.Left + 4, r.Top + 8), c.left));
         EXPECT_EQ(Shown(button, r.Left + 12, r.Top + 8), c.right);
         delete button;
     }

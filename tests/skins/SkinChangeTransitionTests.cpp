@@ -85,7 +85,7 @@ public:
         return int(std::count_if(received.begin(), received.end(), [msg](const TReceived& r) { return r.msg == msg; }));
     }
 
-    TsSkinProvider* provider = nullptr;
+    TacSkinProviderCore* provider = nullptr;
     bool skinnedByLibrary = false;
     std::vector<TReceived> received;
 
@@ -169,7 +169,7 @@ public:
     void PlaySkinChangeAnimation(TForm* form, int time, uint8_t alpha, TacAnimType mode) override {
         fades.push_back({form, time, alpha, mode});
     }
-    std::unique_ptr<TBitmap> MakeFormSnapshot(TsSkinProvider* provider, bool) override {
+    std::unique_ptr<TBitmap> MakeFormSnapshot(TacSkinProviderCore* provider, bool) override {
         snapshots.push_back(provider);
         auto snapshot = std::make_unique<TBitmap>();
         snapshot->SetSize(4, 4);
@@ -182,7 +182,7 @@ public:
     HWND DialogWrapperWindow(int index) override { return wrappers[size_t(index)]; }
 
     std::vector<TFade> fades;
-    std::vector<TsSkinProvider*> snapshots;
+    std::vector<TacSkinProviderCore*> snapshots;
     std::vector<TLayered> layered;
     std::vector<HWND> wrappers;
 };
@@ -335,7 +335,7 @@ TEST_F(SkinChangeTransition, PreparingSnapshotsTheFormsWithABorderWindow) {
     provider.CoverBmp = new TBitmap; // the previous change's picture is replaced
 
     PrepareSkinChange(manager.get());
-    EXPECT_EQ(services.snapshots, std::vector<TsSkinProvider*>{&provider});
+    EXPECT_EQ(services.snapshots, std::vector<TacSkinProviderCore*>{&provider});
     EXPECT_NE(provider.FormState & kFormStateSnapshotTaken, 0u);
     ASSERT_NE(provider.CoverBmp, nullptr);
     EXPECT_EQ(provider.CoverBmp->Width(), 4) << "the new snapshot";

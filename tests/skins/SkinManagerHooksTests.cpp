@@ -294,7 +294,7 @@ public:
 // that never ends leaves the skin-change flag set.
 class THideServices final : public TSkinningServicesDouble {
 public:
-    void PlayFormHideAnimation(TsSkinProvider*) override {
+    void PlayFormHideAnimation(TacSkinProviderCore*) override {
         ++hides;
         SkinChangeAnimating = true;
     }

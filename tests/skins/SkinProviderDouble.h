@@ -4,7 +4,7 @@
 
 #include "skins/WindowSkinningServices.h"
 
-class TSkinProviderDouble : public TsSkinProvider {
+class TSkinProviderDouble : public TacSkinProviderCore {
 public:
     void StartMinimizeAnimation() override {}
     bool StartRestoreAnimation() override { return false; }

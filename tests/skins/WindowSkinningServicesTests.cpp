@@ -332,15 +332,15 @@ public:
     void PlaySkinChangeAnimation(TForm*, int time, uint8_t alpha, TacAnimType mode) override {
         calls.push_back("fade " + std::to_string(time) + " " + std::to_string(alpha) + (mode == atAero ? " aero" : ""));
     }
-    void PlayFormHideAnimation(TsSkinProvider*) override { calls.push_back("hide"); }
-    std::unique_ptr<TBitmap> MakeFormSnapshot(TsSkinProvider*, bool) override { return std::make_unique<TBitmap>(); }
+    void PlayFormHideAnimation(TacSkinProviderCore*) override { calls.push_back("hide"); }
+    std::unique_ptr<TBitmap> MakeFormSnapshot(TacSkinProviderCore*, bool) override { return std::make_unique<TBitmap>(); }
     void SetLayeredBitmap(HWND, TBitmap*, uint8_t alpha, std::optional<TPoint> at) override {
         calls.push_back("layered " + std::to_string(alpha) + (at ? " at " + std::to_string(at->X) : ""));
     }
     bool HideWindowLayered(HWND, bool hide) override { return hide; }
     void RefreshIconicBitmaps(HWND) override {}
-    bool SendIconicThumbnail(HWND, TsSkinProvider*, int, int) override { return true; }
-    bool SendIconicLivePreview(HWND, TsSkinProvider*) override { return true; }
+    bool SendIconicThumbnail(HWND, TacSkinProviderCore*, int, int) override { return true; }
+    bool SendIconicLivePreview(HWND, TacSkinProviderCore*) override { return true; }
     LRESULT DialogHookProc(int code, WPARAM, LPARAM) override { return code + 1; }
     int DialogWrapperCount() override { return 1; }
     HWND DialogWrapperWindow(int) override { return GetDesktopWindow(); }

@@ -38,7 +38,7 @@ RTL_PUBLISHED(TsCommonData, c) {
 
 namespace skinning::commondata {
 
-TsSkinProvider* ProviderOf(const TsCommonData& data) { return dynamic_cast<TsSkinProvider*>(data.FOwnerObject); }
+TacSkinProviderCore* ProviderOf(const TsCommonData& data) { return dynamic_cast<TacSkinProviderCore*>(data.FOwnerObject); }
 
 const TsGeneralData* SectionOf(const TsCommonData& data) {
     const TsSkinManager* manager = data.SkinManager();
@@ -77,7 +77,7 @@ LRESULT PerformSkinCommand(TControl* control, uint16_t command, LPARAM lParam = 
 void TellOwner(const TsCommonData& data, uint16_t command) {
     if (data.FOwnerControl) {
         if (!InState(data.FOwnerControl, csDestroying)) PerformSkinCommand(data.FOwnerControl, command);
-    } else if (TsSkinProvider* provider = ProviderOf(data); provider && provider->Form) {
+    } else if (TacSkinProviderCore* provider = ProviderOf(data); provider && provider->Form) {
         SendSkinCommand(provider->Form, command);
     }
 }
@@ -214,7 +214,7 @@ bool TsCommonData::Updating() const {
         if (InState(owner, csDestroying) || FUpdating) return FUpdating;
         return owner->Parent() && SendSkinCommand(owner->Parent(), SkinCmdGetUpdating) != 0;
     }
-    if (TsSkinProvider* provider = ProviderOf(*this)) {
+    if (TacSkinProviderCore* provider = ProviderOf(*this)) {
         TWinControl* parent = provider->Form ? provider->Form->Parent() : nullptr;
         return parent && SendSkinCommand(parent, SkinCmdGetUpdating) != 0;
     }
@@ -273,7 +273,7 @@ void TsCommonData::Invalidate(bool updateNow) {
                          RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME | (updateNow ? RDW_UPDATENOW : 0));
         else
             owner->Repaint();
-    } else if (TsSkinProvider* provider = ProviderOf(*this)) {
+    } else if (TacSkinProviderCore* provider = ProviderOf(*this)) {
         BGChanged = true;
         if (provider->Form && provider->Form->HandleAllocated())
             RedrawWindow(provider->Form->Handle(), nullptr, nullptr,
@@ -391,7 +391,7 @@ int CalcPlainPaint(TsCommonData& data) {
     }
     if (section->Transparency != 0) return 0;
     if (section->ImagePercent != 0 || section->GradientPercent != 0) return 0;
-    if (TsSkinProvider* provider = ProviderOf(data); provider && provider->Form) {
+    if (TacSkinProviderCore* provider = ProviderOf(data); provider && provider->Form) {
         if (auto* form = dynamic_cast<TCustomForm*>(provider->Form); form && form->OnPaint) return 0;
     }
     for (const int corner : {section->ImgTL, section->ImgTR, section->ImgBL, section->ImgBR})
@@ -412,7 +412,7 @@ void UpdatePlainPaint(TsCommonData& data, bool tellChildren) {
         if (tellChildren && windowed)
             for (int i = 0; i < windowed->ControlCount(); ++i)
                 SendSkinCommand(windowed->Controls(i), SkinCmdGetCtrlState, 1);
-    } else if (TsSkinProvider* provider = ProviderOf(data)) {
+    } else if (TacSkinProviderCore* provider = ProviderOf(data)) {
         const auto* form = dynamic_cast<TCustomForm*>(provider->Form);
         setEvaluated(CalcPlainPaint(data), !(form && form->FormStyle() == fsMDIForm));
     }

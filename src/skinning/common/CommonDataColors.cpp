@@ -42,7 +42,7 @@ bool ColourUnder(const TsCommonData& data, HWND window, TColor& colour) {
 // The owner's own colour: the control's, the provider's form's, or the button face.
 TColor OwnColour(const TsCommonData& data) {
     if (data.FOwnerControl) return data.FOwnerControl->Color();
-    if (TsSkinProvider* provider = ProviderOf(data); provider && provider->Form) return provider->Form->Color();
+    if (TacSkinProviderCore* provider = ProviderOf(data); provider && provider->Form) return provider->Form->Color();
     return clBtnFace;
 }
 
@@ -56,7 +56,7 @@ void AskWhatIsUnder(TsCommonData& data, TacBackgroundInfo& info, HWND window) {
     const bool draw = info.PleaseDraw != 0;
     TControl* placed = data.FOwnerControl;
     if (!placed)
-        if (TsSkinProvider* provider = ProviderOf(data)) placed = provider->Form;
+        if (TacSkinProviderCore* provider = ProviderOf(data)) placed = provider->Form;
     if (placed && placed->Parent()) {
         info.X += placed->Left();
         info.Y += placed->Top();

@@ -7,7 +7,7 @@
 #include "skins/SkinData.h"
 
 class TsCommonData;
-class TsSkinProvider;
+class TacSkinProviderCore;
 
 namespace skinning::commondata {
 
@@ -17,7 +17,7 @@ inline bool InState(const TComponent* component, TComponentStateFlag flag) {
 }
 
 // The owner when it is a form's skin provider, else null.
-TsSkinProvider* ProviderOf(const TsCommonData& data);
+TacSkinProviderCore* ProviderOf(const TsCommonData& data);
 
 // The section SkinIndex names in the effective manager, or null when there
 // is no manager or the index is not valid in it.

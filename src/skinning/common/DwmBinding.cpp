@@ -67,7 +67,7 @@ HRESULT DwmAttribute(HWND window, DWORD attribute, const void* value, DWORD size
 // The picture of the form the task bar is shown: the form's cached frame
 // image. (A minimize animation's saved image takes its place once form
 // animations keep one.) Null when there is none or it is empty.
-TBitmap* PreviewSource(TsSkinProvider* provider) {
+TBitmap* PreviewSource(TacSkinProviderCore* provider) {
     TBitmap* source = provider && provider->FCommonData ? provider->FCommonData->FCacheBmp : nullptr;
     return source && source->Width() > 0 && source->Height() > 0 ? source : nullptr;
 }
@@ -75,7 +75,7 @@ TBitmap* PreviewSource(TsSkinProvider* provider) {
 // Sets the provider's bit for an iconic bitmap in the making for its lifetime.
 class TMakingIconic {
 public:
-    explicit TMakingIconic(TsSkinProvider* provider) : provider_(provider) {
+    explicit TMakingIconic(TacSkinProviderCore* provider) : provider_(provider) {
         provider_->FormState |= kFormStateMakingIconic;
     }
     ~TMakingIconic() { provider_->FormState &= ~kFormStateMakingIconic; }
@@ -83,7 +83,7 @@ public:
     TMakingIconic& operator=(const TMakingIconic&) = delete;
 
 private:
-    TsSkinProvider* provider_;
+    TacSkinProviderCore* provider_;
 };
 
 // Source resampled into Target (its size kept); false when the source is too small to resample.
@@ -142,7 +142,7 @@ void TWindowSkinningServices::RefreshIconicBitmaps(HWND window) {
         refresh(window);
 }
 
-bool TWindowSkinningServices::SendIconicThumbnail(HWND window, TsSkinProvider* provider, int width, int height) {
+bool TWindowSkinningServices::SendIconicThumbnail(HWND window, TacSkinProviderCore* provider, int width, int height) {
     if (!DwmVersion() || width <= 0 || height <= 0) return false;
     LoadDwmLibrary();
     const auto send = FindDwmEntry(dwmSlots.SetIconicThumbnail, "DwmSetIconicThumbnail");
@@ -171,7 +171,7 @@ bool TWindowSkinningServices::SendIconicThumbnail(HWND window, TsSkinProvider* p
     return true;
 }
 
-bool TWindowSkinningServices::SendIconicLivePreview(HWND window, TsSkinProvider* provider) {
+bool TWindowSkinningServices::SendIconicLivePreview(HWND window, TacSkinProviderCore* provider) {
     if (!DwmVersion()) return false;
     LoadDwmLibrary();
     const auto send = FindDwmEntry(dwmSlots.SetIconicLivePreviewBitmap, "DwmSetIconicLivePreviewBitmap");

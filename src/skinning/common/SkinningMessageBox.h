@@ -36,8 +36,8 @@ public:
     bool IsDwmCompositionEnabled() override;
     HRESULT SetDwmWindowAttribute(HWND window, DWORD attribute, const void* value, DWORD size) override;
     void RefreshIconicBitmaps(HWND window) override;
-    bool SendIconicThumbnail(HWND window, TsSkinProvider* provider, int width, int height) override;
-    bool SendIconicLivePreview(HWND window, TsSkinProvider* provider) override;
+    bool SendIconicThumbnail(HWND window, TacSkinProviderCore* provider, int width, int height) override;
+    bool SendIconicLivePreview(HWND window, TacSkinProviderCore* provider) override;
 
     void SetLayeredBitmap(HWND window, TBitmap* bmp, uint8_t alpha, std::optional<TPoint> destination) override;
     bool HideWindowLayered(HWND window, bool hide) override;

@@ -42,7 +42,7 @@ void TacMainWnd::Prepare(HWND AHandle, TsCommonData* ASkinData, TsSkinManager* A
     // Visual styles are off for skinned windows; the theme library never
     // loads here, so this only runs where one is registered.
     if (ThemeLibrary && SetWindowThemeProc && !DialogMode && SkinSection != u"DIALOG") {
-        auto* provider = ASkinData ? dynamic_cast<TsSkinProvider*>(ASkinData->FOwnerObject) : nullptr;
+        auto* provider = ASkinData ? dynamic_cast<TacSkinProviderCore*>(ASkinData->FOwnerObject) : nullptr;
         if (!provider || provider->FDrawNonClientArea) SetWindowThemeProc(AHandle, u" ", u" ");
     }
     SkinManager = ASkinManager;
@@ -76,7 +76,7 @@ TacMainWnd::~TacMainWnd() {
         if (GetWndWrapper(CtrlHandle) == this) RemovePropW(CtrlHandle, kWrapperProperty);
         RestoreStdParams();
         if (ThemeLibrary && SetWindowThemeProc && IsWindow(CtrlHandle)) {
-            auto* provider = dynamic_cast<TsSkinProvider*>(SkinData->FOwnerObject);
+            auto* provider = dynamic_cast<TacSkinProviderCore*>(SkinData->FOwnerObject);
             if ((!provider || provider->FDrawNonClientArea) && (SkinData->COC != 10 || !IsDwmCompositionEnabled()))
                 SetWindowThemeProc(CtrlHandle, nullptr, nullptr);
         }

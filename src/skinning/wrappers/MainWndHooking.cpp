@@ -77,8 +77,8 @@ LRESULT ThunkProc(void* context, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     return result;
 }
 
-TsSkinProvider* ProviderOf(const TsCommonData* data) {
-    return data ? dynamic_cast<TsSkinProvider*>(data->FOwnerObject) : nullptr;
+TacSkinProviderCore* ProviderOf(const TsCommonData* data) {
+    return data ? dynamic_cast<TacSkinProviderCore*>(data->FOwnerObject) : nullptr;
 }
 
 // The property is taken away only from the wrapper it names: a wrapper put
@@ -99,7 +99,7 @@ void HookWnd(TacMainWnd* Wrapper, HWND Wnd) {
     Wrapper->CtrlHandle = Wnd;
     SetPropW(Wnd, kWrapperProperty, Wrapper);
     TControl* owner = Wrapper->SkinData ? Wrapper->SkinData->FOwnerControl : nullptr;
-    TsSkinProvider* provider = ProviderOf(Wrapper->SkinData);
+    TacSkinProviderCore* provider = ProviderOf(Wrapper->SkinData);
     const auto route = [Wrapper](TMessage& message) { Wrapper->acWndProc(message); };
     if (provider) {
         if (provider->Form) {
@@ -130,7 +130,7 @@ bool TacMainWnd::Unhook() {
         ownerStyleSaved_ = false;
     }
     if (OldWndProc) {
-        TsSkinProvider* provider = ProviderOf(SkinData);
+        TacSkinProviderCore* provider = ProviderOf(SkinData);
         if (provider && provider->Form)
             provider->Form->SetWindowProc(OldWndProc);
         else if (owner)
