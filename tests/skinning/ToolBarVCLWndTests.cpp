@@ -18,9 +18,11 @@
 #include "WrapperRelease.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/comctrls/ToolBar.h"
+#include "platform/ui/graphics/ImageList.h"
 #include "platform/win/Constants.h"
 #include "platform/win/controls/CommonControlConstants.h"
 #include "platform/win/desktop/Desktop.h"
+#include "platform/win/text/FontEngine.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/wrappers/ToolBarVCLWnd.h"
 #include "skins/SkinManager.h"
@@ -173,6 +175,46 @@ TEST_F(ToolBarVCLWnd, PaintsTheBarFromItsSectionAndEachButtonInTheStateItShows) 
         else
             EXPECT_EQ(edge, expected);
     }
+}
+
+TEST_F(ToolBarVCLWnd, ButtonsShowTheBarsImagesAndCaptionsInTheSectionsFontColours) {
+    constexpr TColor kImageColour = 0x3060C0;
+    TToolBar* bar = Bar();
+    bar->SetButtonWidth(60);
+    bar->SetButtonHeight(40);
+    bar->SetHeight(42);
+    bar->Font()->SetName(kTestFaceName);
+    auto* images = new TImageList(form_.get(), 16, 16);
+    TBitmap image;
+    image.SetSize(16, 16);
+    image.Canvas()->Brush()->SetColor(kImageColour);
+    image.Canvas()->FillRect(TRect{0, 0, 16, 16});
+    images->Add(&image, nullptr);
+    bar->SetImages(images);
+    bar->SetShowCaptions(true);
+    TToolButton* button = Button(bar);
+    button->SetCaption(u"AB");
+    button->SetImageIndex(0);
+    Wrap(bar);
+
+    // The test face: "AB" is 16 pixels wide and 16 high, each glyph a box inset by one pixel.
+    const TRect r = ItemRect(bar, 0);
+    const int dx = (r.Width() - 16) / 2, dy = (r.Height() - 16 - 16 - 3) / 2;
+    const TPoint glyphA{r.Left + dx + 3, r.Top + 16 + dy + 3 + 8};
+    auto count = [&](const std::vector<TColor>& shown, TColor colour) {
+        int n = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x) n += ClientPixel(shown, bar, x, y) == colour;
+        return n;
+    };
+    std::vector<TColor> shown = Shown(bar->Handle());
+    EXPECT_EQ(ClientPixel(shown, bar, glyphA.X, glyphA.Y), SectionColours("TOOLBUTTON").FontColor);
+    EXPECT_EQ(count(shown, kImageColour), 16 * 16);
+
+    MoveOver(bar, 0);
+    shown = Shown(bar->Handle());
+    EXPECT_EQ(ClientPixel(shown, bar, glyphA.X, glyphA.Y), SectionColours("TOOLBUTTON").HotFontColor);
+    EXPECT_EQ(count(shown, kImageColour), 16 * 16);
 }
 
 TEST_F(ToolBarVCLWnd, TracksTheHotButtonOfABarThatIsNotFlat) {
