@@ -242,10 +242,12 @@ void TacToolBarVCLWnd::RepaintButton(int Index) {
     TRect client;
     ClientRectInWindow(CtrlHandle, client);
     OffsetViewportOrgEx(dc, client.Left, client.Top, nullptr);
+    // The canvas may be drawing a paint of the bar: it gets that DC back.
     TCanvas* canvas = ToolBar->Canvas();
+    const HDC outer = canvas->HandleAllocated() ? canvas->Handle() : nullptr;
     canvas->SetHandle(dc);
     const auto cleanUp = [&] {
-        canvas->SetHandle(nullptr);
+        canvas->SetHandle(outer);
         RestoreDC(dc, saved);
         ReleaseDC(CtrlHandle, dc);
     };
