@@ -321,6 +321,30 @@ TEST_F(ToolBarVCLWnd, ADropDownButtonShowsItsArrowPressedUntilTheMenuHasClosed) 
     probe(0);
 }
 
+TEST_F(ToolBarVCLWnd, ADropDownButtonFreedWhileItsMenuIsOpenIsForgotten) {
+    TToolBar* bar = Bar();
+    Button(bar);
+    TToolButton* drop = Button(bar, tbsDropDown);
+    auto* menu = new TProbeMenu(form_.get());
+    drop->SetDropdownMenu(menu);
+    TacToolBarVCLWnd* wrapper = Wrap(bar);
+    const TRect r = ItemRect(bar, 1);
+    bool probed = false;
+    menu->Probe = [&] {
+        probed = true;
+        ASSERT_EQ(wrapper->DroppedButton, drop);
+        delete drop;
+        EXPECT_EQ(wrapper->DroppedButton, nullptr);
+    };
+    const LPARAM onArrow = MAKELPARAM(r.Right - 3, (r.Top + r.Bottom) / 2);
+    SendMessageW(bar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, onArrow);
+    SendMessageW(bar->Handle(), WM_LBUTTONUP, 0, onArrow);
+    ASSERT_TRUE(probed);
+    EXPECT_EQ(wrapper->DroppedButton, nullptr);
+    EXPECT_EQ(bar->ButtonCount(), 1);
+    EXPECT_EQ(ButtonEdge(bar, 0), Border(0));
+}
+
 TEST_F(ToolBarVCLWnd, EdgesArePaintedAndAskedForOnlyWhenTheBarHasThem) {
     struct TCase {
         const char* name;

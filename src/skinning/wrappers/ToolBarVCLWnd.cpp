@@ -445,6 +445,10 @@ void TacToolBarVCLWnd::acWndProc(TMessage& Message) {
             if (!header || !ToolBar) break;
             if (header->code == TBN_DELETINGBUTTON) {
                 if (HotButtonIndex >= ToolBar->ButtonCount()) HotButtonIndex = -1;
+                // A dropped button taken off the bar (freed, as a rule) is forgotten.
+                bool onBar = false;
+                for (int i = 0; i < ToolBar->ButtonCount() && !onBar; ++i) onBar = ToolBar->Buttons(i) == DroppedButton;
+                if (!onBar) DroppedButton = nullptr;
             } else if (header->code == TBN_DROPDOWN) {
                 const auto* info = reinterpret_cast<const NMTOOLBARW*>(Message.LParam);
                 TBBUTTON button{};

@@ -337,7 +337,9 @@ void TToolBar::DropDown(TToolButton* button) {
     menu->SetPopupComponent(button);
     menu->Popup(below.X, below.Y);
     if (!HandleAllocated()) return;
-    if (button->Index() >= 0) UpdateButton(button->Index());
+    // The menu's commands may have freed the button meanwhile.
+    const auto at = std::find(buttons_.begin(), buttons_.end(), button);
+    if (at != buttons_.end()) UpdateButton(int(at - buttons_.begin()));
     SendMessageW(Handle(), TB_DROPDOWNCLOSED, 0, 0);
 }
 

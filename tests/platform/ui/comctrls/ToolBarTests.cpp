@@ -575,6 +575,27 @@ TEST_F(ToolBarFrameworkTest, TheBarHearsWhenADropDownMenuHasClosed) {
     EXPECT_EQ(closed, 1);
 }
 
+// A menu command may free the button whose menu it is: the bar keeps the others.
+TEST_F(ToolBarFrameworkTest, AButtonFreedByItsOwnMenuLeavesTheBarWhole) {
+    int closed = 0;
+    const TWindowProc own = bar->WindowProc();
+    bar->SetWindowProc([&](TMessage& m) {
+        if (m.Msg == TB_DROPDOWNCLOSED) ++closed;
+        own(m);
+    });
+    filters->OnPopup = [this](TObject*) {
+        delete filterButton;
+        filterButton = nullptr;
+    };
+    const POINT arrow = ScreenPoint(filterButton, {filterButton->Width() - 4, filterButton->Height() / 2});
+    ClickAt(arrow);
+    bar->SetWindowProc(own);
+    EXPECT_EQ(closed, 1);
+    ASSERT_EQ(bar->ButtonCount(), 4);
+    EXPECT_EQ(SendMessageW(bar->Handle(), TB_BUTTONCOUNT, 0, 0), 4);
+    EXPECT_EQ(WindowText(3), u"主页");
+}
+
 TEST(ToolBarUnit, TheComCtrlsUnitRegistersBothClassesWithTheirDefaults) {
     TStartedUiUnits units;
     TComponent owner(nullptr);
