@@ -217,6 +217,50 @@ TEST_F(ToolBarVCLWnd, ButtonsShowTheBarsImagesAndCaptionsInTheSectionsFontColour
     EXPECT_EQ(count(shown, kImageColour), 16 * 16);
 }
 
+// Where a caption goes in a 60 x 40 button, measured in the test face ("AB"
+// 16 x 16): right of a 16-pixel image on a List bar, else centred under it.
+TEST_F(ToolBarVCLWnd, ACaptionLiesBesideOrUnderTheImage) {
+    TToolBar* bar = Bar();
+    bar->SetButtonWidth(60);
+    bar->SetButtonHeight(40);
+    bar->SetHeight(42);
+    bar->SetShowCaptions(true);
+    auto* images = new TImageList(form_.get(), 16, 16);
+    TToolButton* button = Button(bar);
+    button->SetCaption(u"AB");
+    TBitmap measure;
+    measure.SetSize(8, 8);
+    measure.Canvas()->Font()->SetName(kTestFaceName);
+    const int arrow = GetSystemMetrics(SM_CXVSCROLL) - 2;
+    struct TCase {
+        const char* name;
+        bool list, images;
+        int imageIndex;
+        TToolButtonStyle style;
+        int state;
+        TRect expected;
+    } cases[] = {
+        {"list with an image", true, true, 0, tbsButton, 0, {22, 2, 58, 38}},
+        {"list, the button without an image", true, true, -1, tbsButton, 0, {1, 2, 58, 38}},
+        {"list without images", true, false, 0, tbsButton, 0, {1, 2, 58, 38}},
+        {"under the image", false, true, 0, tbsButton, 0, {21, 21, 40, 38}},
+        {"without images", false, false, -1, tbsButton, 0, {21, 12, 40, 28}},
+        {"pressed", false, true, 0, tbsButton, 2, {22, 22, 41, 39}},
+        {"hot", false, true, 0, tbsButton, 1, {21, 21, 40, 38}},
+        {"a drop-down button's face", false, false, -1, tbsDropDown, 0,
+         {(60 - arrow - 16) / 2 - 1, 12, 60 - arrow - (60 - arrow - 16) / 2 + 2, 28}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar->SetList(c.list);
+        bar->SetImages(c.images ? images : nullptr);
+        button->SetImageIndex(c.imageIndex);
+        button->SetStyle(c.style);
+        ASSERT_EQ(button->Height(), 40);
+        EXPECT_EQ(ToolButtonTextRect(bar, button, measure.Canvas(), TRect{0, 0, 60, 40}, c.state), c.expected);
+    }
+}
+
 TEST_F(ToolBarVCLWnd, TracksTheHotButtonOfABarThatIsNotFlat) {
     TToolBar* bar = Bar();
     TToolButton* first = Button(bar);
