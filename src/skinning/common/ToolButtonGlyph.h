@@ -10,21 +10,13 @@
 #include "platform/rtl/Geometry.h"
 #include "platform/rtl/Set.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/comctrls/CustomDraw.h"
 
 class TBitmap;
 class TCustomImageList;
 class TToolBar;
 class TToolButton;
 
-// The custom-draw state of a toolbar button (or any other custom-drawn item).
-enum class TCustomDrawStateFlag {
-    cdsSelected, cdsGrayed, cdsDisabled, cdsChecked, cdsFocused, cdsDefault, cdsHot, cdsMarked, cdsIndeterminate,
-    cdsShowKeyboardCues, cdsNearHot, cdsOtherSideHot, cdsDropHilited
-};
-using enum TCustomDrawStateFlag;
-RTL_ENUM(TCustomDrawStateFlag, cdsSelected, cdsGrayed, cdsDisabled, cdsChecked, cdsFocused, cdsDefault, cdsHot,
-         cdsMarked, cdsIndeterminate, cdsShowKeyboardCues, cdsNearHot, cdsOtherSideHot, cdsDropHilited);
-using TCustomDrawState = TSet<TCustomDrawStateFlag>;
 
 // How far a drop-down button's image moves left to leave room for its arrow.
 inline constexpr int DropDownGlyphShift = 8;

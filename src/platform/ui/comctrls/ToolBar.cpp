@@ -1,6 +1,7 @@
 #include "platform/ui/comctrls/ToolBar.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/ui/Colors.h"
 #include "platform/ui/Menus.h"
@@ -37,6 +38,8 @@ BYTE ButtonState(TToolButton* button) {
     if (button->Down()) state |= button->Style() == tbsCheck ? TBSTATE_CHECKED : TBSTATE_PRESSED;
     if (!button->Visible()) state |= TBSTATE_HIDDEN;
     if (button->Wrap()) state |= TBSTATE_WRAP;
+    if (button->Marked()) state |= TBSTATE_MARKED;
+    if (button->Indeterminate()) state |= TBSTATE_INDETERMINATE;
     return state;
 }
 
@@ -68,7 +71,7 @@ TBevelCut BevelOf(TEdgeStyle style) {
 
 } // namespace
 
-TToolBar::TToolBar(TComponent* owner) : TWinControl(owner) {
+TToolBar::TToolBar(TComponent* owner) : TWinControl(owner), canvas_(std::make_unique<TCanvas>()) {
     SetControlStyle(TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csDoubleClicks, csMenuEvents,
                                   csSetCaption});
     SetBounds(Left(), Top(), 150, 29);
@@ -86,7 +89,7 @@ TToolBar::~TToolBar() {
 void TToolBar::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
     CreateSubClass(params, u"ToolbarWindow32");
-    params.Style |= CCS_NOPARENTALIGN | CCS_NOMOVEY | CCS_NORESIZE | CCS_NODIVIDER;
+    params.Style |= CCS_NOPARENTALIGN | CCS_NOMOVEY | CCS_NORESIZE | CCS_NODIVIDER | TBSTYLE_CUSTOMERASE;
     if (flat_) params.Style |= TBSTYLE_FLAT;
     if (list_) params.Style |= TBSTYLE_LIST;
     if (wrapable_) params.Style |= TBSTYLE_WRAPABLE;
@@ -206,6 +209,7 @@ void TToolBar::RebuildButtons() {
         b.idCommand = i;
         b.fsState = ButtonState(button);
         b.fsStyle = ButtonStyle(button);
+        b.dwData = reinterpret_cast<DWORD_PTR>(button);
         b.iString = caption.empty() ? 0 : reinterpret_cast<INT_PTR>(caption.c_str());
         SendMessageW(h, TB_INSERTBUTTONW, WPARAM(i), reinterpret_cast<LPARAM>(&b));
     }
@@ -312,6 +316,10 @@ void TToolBar::CNCommand(TMessage& m) {
 
 void TToolBar::CNNotify(TMessage& m) {
     const auto* header = reinterpret_cast<const NMHDR*>(m.LParam);
+    if (header->code == NM_CUSTOMDRAW) {
+        m.Result = CustomDraw(*reinterpret_cast<const NMCUSTOMDRAW*>(m.LParam));
+        return;
+    }
     if (header->code != TBN_DROPDOWN) return InheritedMessage(m);
     const auto* notify = reinterpret_cast<const NMTOOLBARW*>(m.LParam);
     if (TToolButton* button = ButtonOfCommand(WPARAM(notify->iItem))) DropDown(button);
@@ -328,7 +336,90 @@ void TToolBar::DropDown(TToolButton* button) {
     SendMessageW(Handle(), TB_SETSTATE, WPARAM(index), MAKELPARAM(ButtonState(button) | TBSTATE_PRESSED, 0));
     menu->SetPopupComponent(button);
     menu->Popup(below.X, below.Y);
-    if (HandleAllocated() && button->Index() >= 0) UpdateButton(button->Index());
+    if (!HandleAllocated()) return;
+    // The menu's commands may have freed the button meanwhile.
+    const auto at = std::find(buttons_.begin(), buttons_.end(), button);
+    if (at != buttons_.end()) UpdateButton(int(at - buttons_.begin()));
+    SendMessageW(Handle(), TB_DROPDOWNCLOSED, 0, 0);
+}
+
+// --- Drawing events ----------------------------------------------------------------------------
+
+namespace {
+
+TCustomDrawState DrawStateOf(UINT bits) {
+    TCustomDrawState state;
+    for (int flag = 0; flag <= int(cdsDropHilited); ++flag)
+        if (bits & (1u << flag)) state.Include(TCustomDrawStateFlag(flag));
+    return state;
+}
+
+LRESULT DrawFlagsAnswer(TTBCustomDrawFlags flags) {
+    LRESULT answer = CDRF_DODEFAULT;
+    if (flags.Contains(tbNoEdges)) answer |= TBCDRF_NOEDGES;
+    if (flags.Contains(tbHiliteHotTrack)) answer |= TBCDRF_HILITEHOTTRACK;
+    if (flags.Contains(tbNoOffset)) answer |= TBCDRF_NOOFFSET;
+    if (flags.Contains(tbNoMark)) answer |= TBCDRF_NOMARK;
+    if (flags.Contains(tbNoEtchedEffect)) answer |= TBCDRF_NOETCHEDEFFECT;
+    return answer;
+}
+
+} // namespace
+
+bool TToolBar::CustomDrawStage(const TRect& rect, TCustomDrawStage stage) {
+    bool defaultDraw = true;
+    if (stage == cdPrePaint && OnCustomDraw) OnCustomDraw(this, rect, defaultDraw);
+    if (OnAdvancedCustomDraw) OnAdvancedCustomDraw(this, rect, stage, defaultDraw);
+    return defaultDraw;
+}
+
+bool TToolBar::CustomDrawButton(TToolButton* button, TCustomDrawState state, TCustomDrawStage stage,
+                                TTBCustomDrawFlags& flags) {
+    bool defaultDraw = true;
+    if (stage == cdPrePaint && OnCustomDrawButton) OnCustomDrawButton(this, button, state, defaultDraw);
+    if (OnAdvancedCustomDrawButton) OnAdvancedCustomDrawButton(this, button, state, stage, flags, defaultDraw);
+    return defaultDraw;
+}
+
+LRESULT TToolBar::CustomDraw(const NMCUSTOMDRAW& draw) {
+    const bool buttonEvents = OnCustomDrawButton || OnAdvancedCustomDrawButton;
+    if (!OnCustomDraw && !OnAdvancedCustomDraw && !buttonEvents) return CDRF_DODEFAULT;
+    // The canvas draws on the paint's DC for the events; a canvas an event
+    // already attached elsewhere gets its DC back afterwards.
+    const HDC outer = canvas_->HandleAllocated() ? canvas_->Handle() : nullptr;
+    canvas_->SetHandle(draw.hdc);
+    canvas_->Font()->Assign(Font());
+    canvas_->Brush()->Assign(Brush());
+    LRESULT answer = CDRF_DODEFAULT;
+    if (draw.dwDrawStage == CDDS_ITEMPREPAINT) {
+        TToolButton* button = ButtonOfCommand(WPARAM(draw.dwItemSpec));
+        TTBCustomDrawFlags flags;
+        if (button && buttonEvents)
+            answer = CustomDrawButton(button, DrawStateOf(draw.uItemState), cdPrePaint, flags)
+                         ? DrawFlagsAnswer(flags)
+                         : CDRF_SKIPDEFAULT;
+    } else {
+        const TRect client = ClientRect();
+        switch (draw.dwDrawStage) {
+        case CDDS_PREPAINT:
+            if (!CustomDrawStage(client, cdPrePaint)) {
+                answer = CDRF_SKIPDEFAULT;
+                break;
+            }
+            if (buttonEvents) answer |= CDRF_NOTIFYITEMDRAW;
+            if (OnAdvancedCustomDraw) answer |= CDRF_NOTIFYPOSTPAINT;
+            break;
+        case CDDS_POSTPAINT: CustomDrawStage(client, cdPostPaint); break;
+        case CDDS_PREERASE:
+            if (!OnAdvancedCustomDraw) break;
+            answer = CustomDrawStage(client, cdPreErase) ? CDRF_NOTIFYPOSTERASE : CDRF_SKIPDEFAULT;
+            break;
+        case CDDS_POSTERASE: CustomDrawStage(client, cdPostErase); break;
+        default: break;
+        }
+    }
+    canvas_->SetHandle(outer);
+    return answer;
 }
 
 void TToolBar::CMControlChange(TMessage& m) {

@@ -2,11 +2,18 @@
 // TToolBar over the "ToolbarWindow32" window class: a row (or rows) of
 // TToolButton children. The buttons are the control's children in the order
 // of their positions; every new window gets them again, with their captions,
-// images and states. A button's command id is its position.
+// images and states. A button's command id is its position, its data
+// (TBBUTTON.dwData) the TToolButton. The window's drawing is offered to the
+// drawing events through NM_CUSTOMDRAW; once a button's drop-down menu has
+// closed the bar sends itself TB_DROPDOWNCLOSED.
 
+#include <functional>
+#include <memory>
 #include <vector>
 
+#include "platform/ui/Canvas.h"
 #include "platform/ui/WinControl.h"
+#include "platform/ui/comctrls/CustomDraw.h"
 #include "platform/ui/comctrls/ToolButton.h"
 #include "platform/ui/graphics/ImageListReference.h"
 
@@ -18,6 +25,27 @@ using TEdgeBorders = TSet<TEdgeBorder>;
 enum class TEdgeStyle { esNone, esRaised, esLowered };
 using enum TEdgeStyle;
 RTL_ENUM(TEdgeStyle, esNone, esRaised, esLowered);
+
+// What a button's drawing event may leave out of the button's own look
+// (as a set: tbNoEdges 0x01 ... tbNoEtchedEffect 0x10).
+enum class TTBCustomDrawFlag { tbNoEdges, tbHiliteHotTrack, tbNoOffset, tbNoMark, tbNoEtchedEffect };
+using enum TTBCustomDrawFlag;
+RTL_ENUM(TTBCustomDrawFlag, tbNoEdges, tbHiliteHotTrack, tbNoOffset, tbNoMark, tbNoEtchedEffect);
+using TTBCustomDrawFlags = TSet<TTBCustomDrawFlag>;
+
+struct NMCUSTOMDRAW;
+class TToolBar;
+// The bar's drawing events, asked while the window paints with Canvas on its
+// DC. Clearing DefaultDraw keeps the window from drawing that part itself: at
+// cdPreErase its background, at cdPrePaint everything, for a button the button.
+using TTBCustomDrawEvent = std::function<void(TToolBar* sender, const TRect& rect, bool& defaultDraw)>;
+using TTBCustomDrawBtnEvent =
+    std::function<void(TToolBar* sender, TToolButton* button, TCustomDrawState state, bool& defaultDraw)>;
+using TTBAdvancedCustomDrawEvent =
+    std::function<void(TToolBar* sender, const TRect& rect, TCustomDrawStage stage, bool& defaultDraw)>;
+using TTBAdvancedCustomDrawBtnEvent =
+    std::function<void(TToolBar* sender, TToolButton* button, TCustomDrawState state, TCustomDrawStage stage,
+                       TTBCustomDrawFlags& flags, bool& defaultDraw)>;
 
 class TToolBar : public TWinControl {
     RTL_CLASS(TToolBar, TWinControl);
@@ -63,6 +91,16 @@ public:
     int Indent() const noexcept { return indent_; }
     void SetIndent(int value);
 
+    // Draws on the window's DC while a drawing event runs; without a handle otherwise.
+    TCanvas* Canvas() const noexcept { return canvas_.get(); }
+
+    // Asked at cdPrePaint (OnCustomDraw) or at every stage of the bar's paint,
+    // and before each button is drawn (the button events).
+    TTBCustomDrawEvent OnCustomDraw;
+    TTBCustomDrawBtnEvent OnCustomDrawButton;
+    TTBAdvancedCustomDrawEvent OnAdvancedCustomDraw;
+    TTBAdvancedCustomDrawBtnEvent OnAdvancedCustomDrawButton;
+
 protected:
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
@@ -91,9 +129,15 @@ private:
 
     void CNCommand(TMessage& m);
     void CNNotify(TMessage& m);
+    // The answer to the window's NM_CUSTOMDRAW, from the drawing events.
+    LRESULT CustomDraw(const NMCUSTOMDRAW& draw);
+    bool CustomDrawStage(const TRect& rect, TCustomDrawStage stage);
+    bool CustomDrawButton(TToolButton* button, TCustomDrawState state, TCustomDrawStage stage,
+                          TTBCustomDrawFlags& flags);
     void CMControlChange(TMessage& m);
 
     std::vector<TToolButton*> buttons_;
+    std::unique_ptr<TCanvas> canvas_;
     TImageListReference images_{[this] { UpdateMetrics(); }};
     TImageListReference hotImages_{[this] { UpdateMetrics(); }};
     TImageListReference disabledImages_{[this] { UpdateMetrics(); }};

@@ -10,6 +10,8 @@ RTL_PUBLISHED(TToolButton, c) {
     c.Property("DropdownMenu", &TToolButton::DropdownMenu, &TToolButton::SetDropdownMenu);
     c.Property("Grouped", &TToolButton::Grouped, &TToolButton::SetGrouped).Default(false);
     c.Property("ImageIndex", &TToolButton::ImageIndex, &TToolButton::SetImageIndex).Default(-1);
+    c.Property("Indeterminate", &TToolButton::Indeterminate, &TToolButton::SetIndeterminate).Default(false);
+    c.Property("Marked", &TToolButton::Marked, &TToolButton::SetMarked).Default(false);
     c.Property("Style", &TToolButton::Style, &TToolButton::SetStyle).Default(tbsButton);
     c.Property("Wrap", &TToolButton::Wrap, &TToolButton::SetWrap).Default(false);
 }
@@ -59,6 +61,18 @@ void TToolButton::UncheckGroupOthers() {
             other->down_ = false;
             toolBar_->UpdateButton(i);
         }
+}
+
+void TToolButton::SetMarked(bool value) {
+    if (marked_ == value) return;
+    marked_ = value;
+    UpdateButton();
+}
+
+void TToolButton::SetIndeterminate(bool value) {
+    if (indeterminate_ == value) return;
+    indeterminate_ = value;
+    UpdateButton();
 }
 
 void TToolButton::SetDropdownMenu(TPopupMenu* value) {

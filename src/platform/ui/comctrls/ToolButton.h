@@ -43,6 +43,12 @@ public:
     void SetStyle(TToolButtonStyle value);
     // A separator or a divider: space between buttons.
     bool IsSeparator() const noexcept { return style_ == tbsSeparator || style_ == tbsDivider; }
+    // Shown highlighted, as the application marks it (the window's TBSTATE_MARKED).
+    bool Marked() const noexcept { return marked_; }
+    void SetMarked(bool value);
+    // Neither on nor off: shown greyed while still enabled (TBSTATE_INDETERMINATE).
+    bool Indeterminate() const noexcept { return indeterminate_; }
+    void SetIndeterminate(bool value);
     // The row ends after this button.
     bool Wrap() const noexcept { return wrap_; }
     void SetWrap(bool value);
@@ -84,6 +90,8 @@ private:
     bool allowAllUp_ = false;
     bool down_ = false;
     bool grouped_ = false;
+    bool indeterminate_ = false;
+    bool marked_ = false;
     bool wrap_ = false;
 };
 

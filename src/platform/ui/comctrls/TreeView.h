@@ -20,6 +20,7 @@
 
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/WinControl.h"
+#include "platform/ui/comctrls/CustomDraw.h"
 #include "platform/win/controls/CommonControlConstants.h"
 
 class TCustomImageList;
@@ -143,9 +144,6 @@ using TTVExpandingEvent = std::function<void(TObject* sender, TTreeNode* node, b
 using TTVCollapsingEvent = std::function<void(TObject* sender, TTreeNode* node, bool& allowCollapse)>;
 using TTVExpandedEvent = std::function<void(TObject* sender, TTreeNode* node)>;
 
-// The stages of a custom-drawn paint: before the tree paints and after it.
-enum class TCustomDrawStage { cdPrePaint, cdPostPaint, cdPreErase, cdPostErase };
-using enum TCustomDrawStage;
 class TCustomTreeView;
 // Asked at each stage of a paint; clearing DefaultDraw at cdPrePaint keeps
 // the tree from painting anything (CustomDrawDC is the DC being painted).

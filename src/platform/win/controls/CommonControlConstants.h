@@ -325,6 +325,33 @@ constexpr DWORD CDDS_POSTPAINT = 0x0002;
 constexpr LRESULT CDRF_DODEFAULT = 0x0000;
 constexpr LRESULT CDRF_SKIPDEFAULT = 0x0004;
 constexpr LRESULT CDRF_NOTIFYPOSTPAINT = 0x0010;
+// The toolbar's further stages: CDDS_PREERASE before it fills its background
+// (only with TBSTYLE_CUSTOMERASE; CDRF_SKIPDEFAULT keeps it unfilled,
+// CDRF_NOTIFYPOSTERASE asks for CDDS_POSTERASE after it), and with
+// CDRF_NOTIFYITEMDRAW from the prepaint a CDDS_ITEMPREPAINT per button
+// (dwItemSpec its id, uItemState its CDIS_ bits, rc its rectangle,
+// lItemlParam its data) whose CDRF_SKIPDEFAULT leaves the button to the
+// parent; the TBCDRF_ bits of that answer drop parts of the button's own look.
+constexpr DWORD CDDS_PREERASE = 0x0003;
+constexpr DWORD CDDS_POSTERASE = 0x0004;
+constexpr DWORD CDDS_ITEM = 0x00010000;
+constexpr DWORD CDDS_ITEMPREPAINT = CDDS_ITEM | CDDS_PREPAINT;
+constexpr LRESULT CDRF_NOTIFYITEMDRAW = 0x0020;
+constexpr LRESULT CDRF_NOTIFYPOSTERASE = 0x0040;
+constexpr UINT CDIS_SELECTED = 0x0001;
+constexpr UINT CDIS_GRAYED = 0x0002;
+constexpr UINT CDIS_DISABLED = 0x0004;
+constexpr UINT CDIS_CHECKED = 0x0008;
+constexpr UINT CDIS_FOCUS = 0x0010;
+constexpr UINT CDIS_DEFAULT = 0x0020;
+constexpr UINT CDIS_HOT = 0x0040;
+constexpr UINT CDIS_MARKED = 0x0080;
+constexpr UINT CDIS_INDETERMINATE = 0x0100;
+constexpr LRESULT TBCDRF_NOEDGES = 0x00010000;        // no edge round the button
+constexpr LRESULT TBCDRF_HILITEHOTTRACK = 0x00020000;
+constexpr LRESULT TBCDRF_NOOFFSET = 0x00040000;       // the content does not move while the button is in
+constexpr LRESULT TBCDRF_NOMARK = 0x00080000;
+constexpr LRESULT TBCDRF_NOETCHEDEFFECT = 0x00100000;
 
 struct NMCUSTOMDRAW {
     NMHDR hdr;
@@ -826,6 +853,10 @@ constexpr UINT TB_GETEXTENDEDSTYLE = WM_USER + 85;
 constexpr UINT TBN_FIRST = 0u - 700u;
 constexpr UINT TBN_DROPDOWN = TBN_FIRST - 10;       // NMTOOLBARW: iItem the id, rcButton the button
 constexpr UINT TBN_DELETINGBUTTON = TBN_FIRST - 15; // NMTOOLBARW: iItem the id, tbButton the button
+
+// The framework's toolbar tells itself that a button's drop-down menu has
+// closed (wParam, lParam 0), sent once the menu is gone.
+constexpr UINT TB_DROPDOWNCLOSED = WM_USER + 0x1000;
 
 // TBN_DROPDOWN's answers.
 constexpr LRESULT TBDDRET_DEFAULT = 0;

@@ -1,11 +1,13 @@
 // Painting a toolbar in the classic look: raised buttons that sink while
 // pressed or checked (flat bars: edges only when hot or down), a checked
 // button's lighter face, disabled images from the disabled list or embossed,
-// drop-down arrows drawn as small triangles, and the divider line above.
+// drop-down arrows drawn as small triangles, and the divider line above. The
+// parent is asked at each stage (NM_CUSTOMDRAW) and may draw instead.
 
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/win/controls/ControlWindow.h"
 #include "platform/win/controls/Controls.h"
 #include "platform/win/controls/ToolBarWindow.h"
 #include "platform/win/gdi/Gdi.h"
@@ -59,16 +61,64 @@ bool HoldsImage(HIMAGELIST list, int index) { return list && index >= 0 && index
 
 } // namespace
 
+LRESULT TToolBarWindow::NotifyCustomDraw(HDC dc, const RECT& rect, DWORD stage, const TButton* button) {
+    NMCUSTOMDRAW draw{};
+    draw.dwDrawStage = stage;
+    draw.hdc = dc;
+    draw.rc = rect;
+    if (button) {
+        draw.dwItemSpec = DWORD_PTR(button->id);
+        draw.uItemState = ItemState(*button);
+        draw.lItemlParam = LPARAM(button->data);
+    }
+    return SendNotify(hwnd_, NM_CUSTOMDRAW, draw.hdr);
+}
+
+UINT TToolBarWindow::ItemState(const TButton& button) const {
+    const int index = int(&button - buttons_.data());
+    UINT state = 0;
+    if ((button.state & TBSTATE_PRESSED) || (pressed_ == index && pressedInside_)) state |= CDIS_SELECTED;
+    if (!button.Enabled()) state |= CDIS_DISABLED;
+    if (button.state & TBSTATE_CHECKED) state |= CDIS_CHECKED;
+    if (button.Enabled() && hot_ == index) state |= CDIS_HOT;
+    if (button.state & TBSTATE_MARKED) state |= CDIS_MARKED;
+    if (button.state & TBSTATE_INDETERMINATE) state |= CDIS_INDETERMINATE;
+    return state;
+}
+
 void TToolBarWindow::Paint(HDC dc, const RECT& area) {
     RECT client;
     GetClientRect(hwnd_, &client);
-    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-    HGDIOBJ oldFont = SelectObject(dc, ToGdiObject(font_ ? font_ : HFONT(GetStockObject(DEFAULT_GUI_FONT))));
+    // The parent may take over the background, the whole paint or single
+    // buttons; it may also destroy the bar while it is asked.
+    const bool customErase = Style() & TBSTYLE_CUSTOMERASE;
+    const LRESULT erase = customErase ? NotifyCustomDraw(dc, client, CDDS_PREERASE) : CDRF_DODEFAULT;
+    if (!IsWindow(hwnd_)) return;
+    if (!(erase & CDRF_SKIPDEFAULT)) FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    if ((erase & CDRF_NOTIFYPOSTERASE) && (NotifyCustomDraw(dc, client, CDDS_POSTERASE), !IsWindow(hwnd_))) return;
+    const LRESULT answer = NotifyCustomDraw(dc, client, CDDS_PREPAINT);
+    if (!IsWindow(hwnd_) || (answer & CDRF_SKIPDEFAULT)) return;
+    const int saved = SaveDC(dc);
+    SelectObject(dc, ToGdiObject(font_ ? font_ : HFONT(GetStockObject(DEFAULT_GUI_FONT))));
     SetBkMode(dc, TRANSPARENT);
     for (size_t i = 0; i < buttons_.size(); ++i) {
-        if (!buttons_[i].Hidden() && Overlaps(buttons_[i].rect, area)) PaintButton(dc, int(i));
+        if (buttons_[i].Hidden() || !Overlaps(buttons_[i].rect, area)) continue;
+        LRESULT item = CDRF_DODEFAULT;
+        if ((answer & CDRF_NOTIFYITEMDRAW) && !buttons_[i].Separator()) {
+            const size_t count = buttons_.size();
+            item = NotifyCustomDraw(dc, buttons_[i].rect, CDDS_ITEMPREPAINT, &buttons_[i]);
+            if (!IsWindow(hwnd_)) return;
+            // The parent changed the buttons meanwhile: the rest waits for the next paint.
+            if (buttons_.size() != count) break;
+            if (item & CDRF_SKIPDEFAULT) continue;
+            // What the parent drew may have changed the DC's font and modes.
+            SelectObject(dc, ToGdiObject(font_ ? font_ : HFONT(GetStockObject(DEFAULT_GUI_FONT))));
+            SetBkMode(dc, TRANSPARENT);
+        }
+        PaintButton(dc, int(i), item);
     }
-    SelectObject(dc, oldFont);
+    RestoreDC(dc, saved);
+    if (answer & CDRF_NOTIFYPOSTPAINT) NotifyCustomDraw(dc, client, CDDS_POSTPAINT);
 }
 
 void TToolBarWindow::PaintSeparator(HDC dc, const TButton& button) {
@@ -81,7 +131,7 @@ void TToolBarWindow::PaintSeparator(HDC dc, const TButton& button) {
     FillRect(dc, &light, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
 }
 
-void TToolBarWindow::PaintButton(HDC dc, int index) {
+void TToolBarWindow::PaintButton(HDC dc, int index, LRESULT drawFlags) {
     const TButton& button = buttons_[size_t(index)];
     if (button.Separator()) {
         PaintSeparator(dc, button);
@@ -93,19 +143,21 @@ void TToolBarWindow::PaintButton(HDC dc, int index) {
     const bool down = (button.state & TBSTATE_PRESSED) || (held && !pressedArrow_);
     const bool checked = button.state & TBSTATE_CHECKED;
     const bool flat = Flat();
+    const bool edges = !(drawFlags & TBCDRF_NOEDGES);
 
     RECT body = button.rect;
     const RECT arrow = ArrowRect(button);
     const bool arrowPart = !Empty(arrow) && !(button.style & BTNS_WHOLEDROPDOWN);
     if (arrowPart) {
         body.right = arrow.left;
-        PaintEdge(dc, arrow, flat, (held && pressedArrow_) || (button.state & TBSTATE_PRESSED), hot);
+        if (edges) PaintEdge(dc, arrow, flat, (held && pressedArrow_) || (button.state & TBSTATE_PRESSED), hot);
     }
-    if (checked && !down) PaintCheckedFace(dc, {body.left + 2, body.top + 2, body.right - 2, body.bottom - 2});
-    PaintEdge(dc, body, flat, down || checked || (held && pressedArrow_ && !arrowPart), hot);
+    if (checked && !down && edges)
+        PaintCheckedFace(dc, {body.left + 2, body.top + 2, body.right - 2, body.bottom - 2});
+    if (edges) PaintEdge(dc, body, flat, down || checked || (held && pressedArrow_ && !arrowPart), hot);
 
     // The content moves a pixel right and down while the button is in.
-    const int shift = down || checked ? 1 : 0;
+    const int shift = (down || checked) && !(drawFlags & TBCDRF_NOOFFSET) ? 1 : 0;
     RECT content = Shifted(body, shift);
     if (button.style & BTNS_WHOLEDROPDOWN) {
         const RECT inner = Shifted({arrow.left - 2, arrow.top, arrow.right - 2, arrow.bottom}, shift);

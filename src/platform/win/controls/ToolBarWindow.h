@@ -8,7 +8,9 @@
 // hot image then. With TBSTYLE_TOOLTIPS the bar keeps a tool tip with a tool
 // per button (id the button's id) whose text the parent answers to
 // TTN_GETDISPINFOW. A divider line along the top lies in the non-client area
-// unless CCS_NODIVIDER.
+// unless CCS_NODIVIDER. Each paint asks the parent through NM_CUSTOMDRAW
+// (the erase stages only with TBSTYLE_CUSTOMERASE), which may draw the
+// background, the whole bar or single buttons itself.
 
 #include <vector>
 
@@ -100,7 +102,12 @@ private:
 
     // Painting (ToolBarPaint.cpp).
     void Paint(HDC dc, const RECT& area);
-    void PaintButton(HDC dc, int index);
+    // NM_CUSTOMDRAW of Stage to the parent, for Button when given; its answer.
+    LRESULT NotifyCustomDraw(HDC dc, const RECT& rect, DWORD stage, const TButton* button = nullptr);
+    // The CDIS_ bits of a button as it is shown now.
+    UINT ItemState(const TButton& button) const;
+    // DrawFlags: the TBCDRF_ bits the parent answered for the button.
+    void PaintButton(HDC dc, int index, LRESULT drawFlags = CDRF_DODEFAULT);
     void PaintSeparator(HDC dc, const TButton& button);
     void PaintImage(HDC dc, const TButton& button, bool hot, int x, int y);
     void PaintCaption(HDC dc, const TButton& button, RECT rect);

@@ -482,6 +482,120 @@ TEST_F(ToolBarFrameworkTest, AutoSizeFitsTheRowsOfButtons) {
     EXPECT_EQ(bar->Height(), filterButton->Top() + filterButton->Height() + 2);
 }
 
+// The drawing events hear every stage of a paint with the canvas on its DC,
+// and every button but the separator with the state the window shows.
+TEST_F(ToolBarFrameworkTest, TheDrawingEventsHearEachStageAndEachButton) {
+    homeButton->SetMarked(true);
+    filterButton->SetIndeterminate(true);
+    std::vector<TCustomDrawStage> stages;
+    int plain = 0;
+    std::vector<std::pair<TToolButton*, TCustomDrawState>> buttons;
+    int plainButtons = 0;
+    bool canvasReady = true;
+    bar->OnCustomDraw = [&](TToolBar* sender, const TRect& rect, bool&) {
+        ++plain;
+        EXPECT_EQ(sender, bar);
+        EXPECT_EQ(rect, bar->ClientRect());
+    };
+    bar->OnAdvancedCustomDraw = [&](TToolBar*, const TRect&, TCustomDrawStage stage, bool&) {
+        stages.push_back(stage);
+        canvasReady = canvasReady && bar->Canvas()->HandleAllocated();
+    };
+    bar->OnCustomDrawButton = [&](TToolBar*, TToolButton*, TCustomDrawState, bool&) { ++plainButtons; };
+    bar->OnAdvancedCustomDrawButton = [&](TToolBar*, TToolButton* button, TCustomDrawState state,
+                                          TCustomDrawStage stage, TTBCustomDrawFlags&, bool&) {
+        EXPECT_EQ(stage, cdPrePaint);
+        buttons.push_back({button, state});
+        canvasReady = canvasReady && bar->Canvas()->HandleAllocated();
+    };
+    RedrawWindow(bar->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(stages, (std::vector<TCustomDrawStage>{cdPreErase, cdPostErase, cdPrePaint, cdPostPaint}));
+    EXPECT_EQ(plain, 1);
+    EXPECT_EQ(plainButtons, 4);
+    EXPECT_TRUE(canvasReady);
+    EXPECT_FALSE(bar->Canvas()->HandleAllocated()) << "the canvas lets the DC go";
+    const std::vector<std::pair<TToolButton*, TCustomDrawState>> expected{
+        {addButton, {}},
+        {startButton, {cdsDisabled}},
+        {homeButton, {cdsMarked}},
+        {filterButton, {cdsIndeterminate}},
+    };
+    EXPECT_EQ(buttons, expected);
+}
+
+TEST_F(ToolBarFrameworkTest, ClearingDefaultDrawLeavesThePartToTheEvent) {
+    // A button of the event's own.
+    bar->OnAdvancedCustomDrawButton = [&](TToolBar* sender, TToolButton* button, TCustomDrawState,
+                                          TCustomDrawStage, TTBCustomDrawFlags&, bool& defaultDraw) {
+        if (button != homeButton) return;
+        defaultDraw = false;
+        sender->Canvas()->Brush()->SetColor(clFuchsia);
+        sender->Canvas()->FillRect(homeButton->BoundsRect());
+    };
+    bar->Invalidate();
+    EXPECT_EQ(PixelsOf(homeButton, clFuchsia), homeButton->Width() * homeButton->Height());
+    EXPECT_GT(PixelsOf(addButton, clRed), 48 * 40) << "the others are the bar's";
+
+    // The whole bar the event's.
+    bar->OnAdvancedCustomDraw = [&](TToolBar* sender, const TRect& rect, TCustomDrawStage stage, bool& defaultDraw) {
+        if (stage != cdPrePaint) return;
+        defaultDraw = false;
+        sender->Canvas()->Brush()->SetColor(clTeal);
+        sender->Canvas()->FillRect(rect);
+    };
+    bar->Invalidate();
+    EXPECT_EQ(PixelsOf(addButton, clTeal), addButton->Width() * addButton->Height());
+    EXPECT_EQ(PixelsOf(homeButton, clFuchsia), 0);
+}
+
+TEST_F(ToolBarFrameworkTest, TheWindowsButtonsCarryTheirButtonsAndMarks) {
+    for (int i = 0; i < bar->ButtonCount(); ++i) {
+        TBBUTTON record{};
+        ASSERT_TRUE(SendMessageW(bar->Handle(), TB_GETBUTTON, WPARAM(i), reinterpret_cast<LPARAM>(&record)));
+        EXPECT_EQ(reinterpret_cast<TToolButton*>(record.dwData), bar->Buttons(i));
+    }
+    homeButton->SetMarked(true);
+    homeButton->SetIndeterminate(true);
+    EXPECT_EQ(WindowState(3) & (TBSTATE_MARKED | TBSTATE_INDETERMINATE), TBSTATE_MARKED | TBSTATE_INDETERMINATE);
+    homeButton->SetMarked(false);
+    EXPECT_EQ(WindowState(3) & (TBSTATE_MARKED | TBSTATE_INDETERMINATE), TBSTATE_INDETERMINATE);
+}
+
+TEST_F(ToolBarFrameworkTest, TheBarHearsWhenADropDownMenuHasClosed) {
+    int closed = 0, closedWhileOpen = -1;
+    const TWindowProc own = bar->WindowProc();
+    bar->SetWindowProc([&](TMessage& m) {
+        if (m.Msg == TB_DROPDOWNCLOSED) ++closed;
+        own(m);
+    });
+    filters->OnPopup = [&](TObject*) { closedWhileOpen = closed; };
+    ClickAt(ScreenPoint(filterButton, {filterButton->Width() - 4, filterButton->Height() / 2}));
+    bar->SetWindowProc(own);
+    EXPECT_EQ(closedWhileOpen, 0);
+    EXPECT_EQ(closed, 1);
+}
+
+// A menu command may free the button whose menu it is: the bar keeps the others.
+TEST_F(ToolBarFrameworkTest, AButtonFreedByItsOwnMenuLeavesTheBarWhole) {
+    int closed = 0;
+    const TWindowProc own = bar->WindowProc();
+    bar->SetWindowProc([&](TMessage& m) {
+        if (m.Msg == TB_DROPDOWNCLOSED) ++closed;
+        own(m);
+    });
+    filters->OnPopup = [this](TObject*) {
+        delete filterButton;
+        filterButton = nullptr;
+    };
+    const POINT arrow = ScreenPoint(filterButton, {filterButton->Width() - 4, filterButton->Height() / 2});
+    ClickAt(arrow);
+    bar->SetWindowProc(own);
+    EXPECT_EQ(closed, 1);
+    ASSERT_EQ(bar->ButtonCount(), 4);
+    EXPECT_EQ(SendMessageW(bar->Handle(), TB_BUTTONCOUNT, 0, 0), 4);
+    EXPECT_EQ(WindowText(3), u"主页");
+}
+
 TEST(ToolBarUnit, TheComCtrlsUnitRegistersBothClassesWithTheirDefaults) {
     TStartedUiUnits units;
     TComponent owner(nullptr);
@@ -492,7 +606,7 @@ TEST(ToolBarUnit, TheComCtrlsUnitRegistersBothClassesWithTheirDefaults) {
         EXPECT_TRUE(IsDefaultOrdValue(bar, name)) << name;
     TComponent* button = FindClass("TToolButton")->CreateComponent(&owner);
     ASSERT_TRUE(dynamic_cast<TToolButton*>(button));
-    for (const char* name : {"Style", "ImageIndex", "Down", "Grouped", "AllowAllUp", "Wrap"})
+    for (const char* name : {"Style", "ImageIndex", "Down", "Grouped", "AllowAllUp", "Wrap", "Marked", "Indeterminate"})
         EXPECT_TRUE(IsDefaultOrdValue(button, name)) << name;
 }
 

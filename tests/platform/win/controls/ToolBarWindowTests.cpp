@@ -1,5 +1,6 @@
 #include "../WindowFixture.h"
 
+#include <functional>
 #include <vector>
 
 #include "platform/win/controls/CommonControlConstants.h"
@@ -22,6 +23,7 @@ struct TToolBarNote {
     UINT_PTR idFrom;
     int item;  // NMTOOLBARW.iItem, NMMOUSE.dwItemSpec
     RECT rect; // NMTOOLBARW.rcButton
+    int commandsBefore = -1; // NM_CLICK: the WM_COMMANDs the parent had got by then
 };
 
 // Toolbars on a recording parent that notes their notifications.
@@ -32,6 +34,12 @@ protected:
         parent_ = Create(WS_POPUP | WS_VISIBLE, {100, 100, 800, 400});
         Answer(parent_, WM_NOTIFY, [this](WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (header->code == NM_CUSTOMDRAW) {
+                const auto* draw = reinterpret_cast<const NMCUSTOMDRAW*>(lParam);
+                draws_.push_back({draw->dwDrawStage, int(draw->dwItemSpec), draw->uItemState, draw->rc,
+                                  draw->hdc != nullptr});
+                return customDraw_ ? customDraw_(*draw) : CDRF_DODEFAULT;
+            }
             TToolBarNote note{header->code, header->idFrom, -1, {}};
             if (header->code == TBN_DROPDOWN || header->code == TBN_DELETINGBUTTON) {
                 const auto* info = reinterpret_cast<const NMTOOLBARW*>(lParam);
@@ -39,6 +47,7 @@ protected:
                 note.rect = info->rcButton;
             } else if (header->code == NM_CLICK) {
                 note.item = int(reinterpret_cast<const NMMOUSE*>(lParam)->dwItemSpec);
+                note.commandsBefore = int(Recorded({WM_COMMAND}).size());
             } else if (header->code == TTN_GETDISPINFOW) {
                 auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
                 info->lpszText = const_cast<LPWSTR>(tipText_);
@@ -163,8 +172,24 @@ protected:
         return int(size.cx);
     }
 
+    // Every NM_CUSTOMDRAW the parent got, and its answer to them (CDRF_DODEFAULT without one).
+    struct TDrawNote {
+        DWORD stage;
+        int id;
+        UINT state;
+        RECT rect;
+        bool hasDC;
+    };
+    std::vector<DWORD> DrawStages() const {
+        std::vector<DWORD> stages;
+        for (const TDrawNote& d : draws_) stages.push_back(d.stage);
+        return stages;
+    }
+
     HWND parent_ = nullptr;
     std::vector<TToolBarNote> notes_;
+    std::vector<TDrawNote> draws_;
+    std::function<LRESULT(const NMCUSTOMDRAW&)> customDraw_;
     LRESULT dropDownAnswer_ = TBDDRET_DEFAULT;
     const char16_t* tipText_ = u"";
     std::vector<HIMAGELIST> lists_;
@@ -293,10 +318,8 @@ TEST_F(ToolBarTest, ClickSendsNmClickThenTheCommand) {
     ASSERT_EQ(Notes(NM_CLICK).size(), 1u);
     EXPECT_EQ(Notes(NM_CLICK)[0].item, 102);
     EXPECT_EQ(Notes(NM_CLICK)[0].idFrom, 7u);
-    // NM_CLICK goes first.
-    const std::vector<TRecord> order = Recorded({WM_NOTIFY, WM_COMMAND});
-    ASSERT_FALSE(order.empty());
-    EXPECT_EQ(order.back().message, UINT(WM_COMMAND));
+    // NM_CLICK goes first (the notifications of the paint that follows aside).
+    EXPECT_EQ(Notes(NM_CLICK)[0].commandsBefore, 0);
     EXPECT_EQ(GetCapture(), nullptr);
 
     // Released away from the button pressed: no click.
@@ -585,6 +608,119 @@ TEST_F(ToolBarTest, StateMessagesAnswerUnknownIds) {
     EXPECT_EQ(ItemRect(bar, 2), (RECT{115, 0, 230, 68}));
     const HIMAGELIST list = HIMAGELIST(SendMessageW(bar, TB_GETIMAGELIST, 0, 0));
     EXPECT_EQ(HIMAGELIST(SendMessageW(bar, TB_SETIMAGELIST, 0, 0)), list) << "the previous list";
+}
+
+// Each paint asks the parent: before painting, for each button when the
+// parent wants the items, and after painting when it asks for that; the
+// erase stages only with TBSTYLE_CUSTOMERASE.
+TEST_F(ToolBarTest, PaintingAsksTheParentAtEachStage) {
+    struct TCase {
+        const char* name;
+        DWORD style;
+        LRESULT prePaint;
+        std::vector<DWORD> stages;
+    } cases[] = {
+        {"the default", 0, CDRF_DODEFAULT, {CDDS_PREPAINT}},
+        {"items and the end", 0, CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT,
+         {CDDS_PREPAINT, CDDS_ITEMPREPAINT, CDDS_ITEMPREPAINT, CDDS_POSTPAINT}},
+        {"custom erase", TBSTYLE_CUSTOMERASE, CDRF_NOTIFYITEMDRAW,
+         {CDDS_PREERASE, CDDS_POSTERASE, CDDS_PREPAINT, CDDS_ITEMPREPAINT, CDDS_ITEMPREPAINT}},
+        {"everything skipped", TBSTYLE_CUSTOMERASE, CDRF_SKIPDEFAULT, {CDDS_PREERASE, CDDS_POSTERASE, CDDS_PREPAINT}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND bar = Bar(CCS_NODIVIDER | CCS_NORESIZE | c.style);
+        Add(bar, {Button(1, nullptr, 0), Separator(), Button(2, nullptr, 0)});
+        customDraw_ = [&c](const NMCUSTOMDRAW& draw) -> LRESULT {
+            if (draw.dwDrawStage == CDDS_PREERASE) return CDRF_NOTIFYPOSTERASE;
+            return draw.dwDrawStage == CDDS_PREPAINT ? c.prePaint : CDRF_DODEFAULT;
+        };
+        Show(bar);
+        draws_.clear();
+        RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        EXPECT_EQ(DrawStages(), c.stages);
+        for (const TDrawNote& d : draws_) {
+            EXPECT_TRUE(d.hasDC);
+            if (d.stage != CDDS_ITEMPREPAINT) EXPECT_EQ(d.rect, (RECT{0, 0, 600, 71}));
+        }
+        DestroyWindow(bar);
+    }
+}
+
+TEST_F(ToolBarTest, AButtonsDrawingNoticeCarriesItsIdPlaceAndState) {
+    const HWND bar = Bar(TBSTYLE_FLAT | CCS_NODIVIDER | CCS_NORESIZE);
+    Add(bar, {Button(1, nullptr, 0), Button(2, nullptr, 0, BTNS_CHECK, TBSTATE_ENABLED | TBSTATE_CHECKED),
+              Button(3, nullptr, 0, BTNS_BUTTON, 0), Button(4, nullptr, 0, BTNS_BUTTON, TBSTATE_ENABLED | TBSTATE_PRESSED),
+              Button(5, nullptr, 0, BTNS_BUTTON, TBSTATE_ENABLED | TBSTATE_MARKED | TBSTATE_INDETERMINATE)});
+    customDraw_ = [](const NMCUSTOMDRAW& draw) -> LRESULT {
+        return draw.dwDrawStage == CDDS_PREPAINT ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+    };
+    Show(bar);
+    MoveTo(bar, Centre(ItemRect(bar, 0)));
+    draws_.clear();
+    RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const UINT expected[] = {CDIS_HOT, CDIS_CHECKED, CDIS_DISABLED, CDIS_SELECTED, CDIS_MARKED | CDIS_INDETERMINATE};
+    std::vector<TDrawNote> items;
+    for (const TDrawNote& d : draws_)
+        if (d.stage == CDDS_ITEMPREPAINT) items.push_back(d);
+    ASSERT_EQ(items.size(), std::size(expected));
+    for (size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(items[i].id, int(i) + 1);
+        EXPECT_EQ(items[i].state, expected[i]);
+        EXPECT_EQ(items[i].rect, ItemRect(bar, int(i)));
+    }
+}
+
+// What the parent answers keeps the bar's own drawing out: the background,
+// the whole paint, one button, or a button's edge.
+TEST_F(ToolBarTest, TheParentsAnswerTakesPartsOfTheDrawingOver) {
+    constexpr COLORREF kParentColor = RGB(10, 200, 30);
+    const HBRUSH brush = CreateSolidBrush(kParentColor);
+    const HWND bar = Bar(TBSTYLE_CUSTOMERASE | CCS_NODIVIDER | CCS_NORESIZE);
+    Add(bar, {Button(1, nullptr, 0), Button(2, nullptr, 0)});
+    LRESULT prePaint = CDRF_DODEFAULT, erase = CDRF_DODEFAULT, item = CDRF_DODEFAULT;
+    customDraw_ = [&](const NMCUSTOMDRAW& draw) -> LRESULT {
+        switch (draw.dwDrawStage) {
+        case CDDS_PREERASE:
+            FillRect(draw.hdc, &draw.rc, brush);
+            return erase;
+        case CDDS_PREPAINT: return prePaint;
+        case CDDS_ITEMPREPAINT:
+            if (draw.dwItemSpec != 2) return CDRF_DODEFAULT;
+            FillRect(draw.hdc, &draw.rc, brush);
+            return item;
+        default: return CDRF_DODEFAULT;
+        }
+    };
+    auto repaint = [bar] {
+        RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        RunUntilIdle();
+    };
+    const RECT first = ItemRect(bar, 0), second = ItemRect(bar, 1);
+    const POINT empty{590, 60};
+    const COLORREF face = GetSysColor(COLOR_BTNFACE), light = GetSysColor(COLOR_BTNHIGHLIGHT);
+
+    repaint();
+    EXPECT_EQ(Pixel(bar, empty.x, empty.y), face) << "the bar fills over the parent's background";
+    erase = CDRF_SKIPDEFAULT;
+    repaint();
+    EXPECT_EQ(Pixel(bar, empty.x, empty.y), kParentColor) << "the parent's background stays";
+    EXPECT_EQ(Pixel(bar, first.left + 1, first.top + 1), light) << "the buttons are drawn";
+
+    prePaint = CDRF_SKIPDEFAULT;
+    repaint();
+    EXPECT_EQ(Pixel(bar, first.left + 1, first.top + 1), kParentColor) << "nothing of the bar's own";
+
+    prePaint = CDRF_NOTIFYITEMDRAW;
+    item = CDRF_SKIPDEFAULT;
+    repaint();
+    EXPECT_EQ(Pixel(bar, first.left + 1, first.top + 1), light);
+    EXPECT_EQ(Pixel(bar, second.left + 1, second.top + 1), kParentColor) << "the parent's button";
+    item = TBCDRF_NOEDGES;
+    repaint();
+    EXPECT_EQ(Pixel(bar, second.left + 1, second.top + 1), kParentColor) << "no edge over the parent's face";
+    DeleteObject(ToGdiObject(brush));
 }
 
 } // namespace
