@@ -188,6 +188,19 @@ TEST_F(StatusBarWnd, SimpleModeDrawsOnePanelAcrossTheBarWithTheSimpleText) {
     EXPECT_EQ(Cells(wrapper, area, area.Left, 6), "####..");
 }
 
+// A framework bar without panels shows its simple text in its one part, left-justified.
+TEST_F(StatusBarWnd, ABarWithoutPanelsShowsItsSimpleTextInItsOnePart) {
+    TStatusBar* bar = Bar();
+    bar->SetSimpleText(u"AAAA");
+    TacStatusBarWnd* wrapper = Wrap(bar);
+    ASSERT_EQ(SendMessageW(bar->Handle(), SB_GETPARTS, 0, 0), 1);
+    const RECT part = Part(bar->Handle(), 0);
+    EXPECT_EQ(part.right, bar->Width());
+    EXPECT_EQ(Px(wrapper, part.right - 2, kBarHeight / 2), PanelFrame());
+    const TRect area = TextArea(part);
+    EXPECT_EQ(Cells(wrapper, area, area.Left, 6), "####..");
+}
+
 TEST_F(StatusBarWnd, APanelTextIsPlacedByItsAlignmentInTheSectionsFontColour) {
     const int text = 4 * kAdvance;
     struct TCase {
