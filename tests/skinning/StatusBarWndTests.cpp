@@ -383,6 +383,18 @@ TEST_F(StatusBarWnd, TheBorderStripsComeFromTheImage) {
     Release(second);
 }
 
+// With the skin off the wrapper stays on the bar and leaves its painting to it.
+TEST_F(StatusBarWnd, WithoutASkinTheBarPaintsItself) {
+    TStatusBar* bar = Bar({80, 120}, {u"AA", u"A"});
+    const std::vector<TColor> own = Shown(bar->Handle());
+    TacStatusBarWnd* wrapper = Wrap(bar);
+    ASSERT_NE(Shown(bar->Handle()), own);
+    Manager().SetActive(false);
+    ASSERT_EQ(GetWndWrapper(bar->Handle()), wrapper);
+    RedrawWindow(bar->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    EXPECT_EQ(Shown(bar->Handle()), own);
+}
+
 // Taken off, the bar's procedure and its own pixels are back exactly.
 TEST_F(StatusBarWnd, ReleasedTheBarIsItsOwnAgain) {
     {
