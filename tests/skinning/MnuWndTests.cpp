@@ -16,6 +16,8 @@
 #include "SkinningFixture.h"
 #include "WrapperRelease.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
@@ -221,6 +223,62 @@ TEST_F(MnuWnd, TheBorderStripsAndTheBackgroundComeFromTheSectionsCache) {
     }
     MenuPopupActive = false;
     Release(wrapper);
+}
+
+// A menu painter that answers one prepared background for every window.
+class TMenuPainterStandIn : public TsSkinableMenus {
+public:
+    using TsSkinableMenus::TsSkinableMenus;
+    void UpdateMenus() override {}
+    TacMenuInfo* GetMenuInfo(TMenuItem*, HWND window) override {
+        asked.push_back(window);
+        return &info;
+    }
+    void DrawWndBorder(HWND, TBitmap*) override {}
+
+    TacMenuInfo info;
+    std::vector<HWND> asked;
+};
+
+TEST_F(MnuWnd, TheFrameTakesThePaintersBackgroundOnlyWhenItFitsTheWindow) {
+    constexpr TColor kPainted = 0x00123456;
+    const TColor cacheBorder = SectionColours("MAINMENU").Border.at(0);
+    const struct {
+        const char* name;
+        int width, height;  // of the painter's background; 0: none
+        TColor frame;
+    } cases[] = {
+        {"six narrower than the window", kMenuWidth - 6, kMenuHeight, kPainted},
+        {"as large as the window", kMenuWidth, kMenuHeight, cacheBorder},
+        {"lower than the window", kMenuWidth - 6, kMenuHeight - 1, cacheBorder},
+        {"none", 0, 0, cacheBorder},
+    };
+    std::unique_ptr<TsSkinableMenus> saved = std::move(Manager().MenuPainter);
+    auto* standIn = new TMenuPainterStandIn(&Manager());
+    Manager().MenuPainter.reset(standIn);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBitmap background;
+        background.SetPixelFormat(pf32bit);
+        background.SetSize(c.width, c.height);
+        background.Canvas()->Brush()->SetColor(kPainted);
+        background.Canvas()->FillRect(TRect{0, 0, c.width, c.height});
+        standIn->info.Bmp = c.width ? &background : nullptr;
+        const HWND window = MenuWindow();
+        TacMnuWnd* wrapper = Wrap(window);
+        MenuPopupActive = true;
+        ShowWindow(window, SW_SHOWNA);
+        UpdateWindow(window);
+        standIn->asked.clear();
+        SendMessageW(window, WM_NCPAINT, 1, 0);
+        EXPECT_EQ(standIn->asked, std::vector<HWND>{window});
+        EXPECT_EQ(skinningtest::WindowPixel(window, 1, kMenuHeight / 2), c.frame);
+        EXPECT_EQ(skinningtest::WindowPixel(window, kMenuWidth / 2, kMenuHeight - 2), c.frame);
+        MenuPopupActive = false;
+        Release(wrapper);
+        DestroyWindow(window);
+    }
+    Manager().MenuPainter = std::move(saved);
 }
 
 TEST_F(MnuWnd, AnEraseCopiesTheCacheOnlyWhileASkinnedPopupIsTracked) {

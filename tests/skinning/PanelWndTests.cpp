@@ -14,10 +14,12 @@
 #include <utility>
 #include <vector>
 
+#include "PictureParent.h"
 #include "PixelProbes.h"
 #include "RecordingProc.h"
 #include "SkinningFixture.h"
 #include "WrapperRelease.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Forms.h"
@@ -327,6 +329,43 @@ TEST_F(PanelWnd, ARawPanelCentresItsCaptionInTheSectionGiven) {
     EXPECT_LE(std::abs((left + right + 1) - kPanelWidth), 4) << "centred";
     Release(wrapper);
     DestroyWindow(window);
+}
+
+TEST_F(PanelWnd, ASeeThroughPanelTakesTheParentsPictureAgainWhereverItIsMoved) {
+    skinningtest::TPictureParent parent(form_->Handle(), 400, 300);
+    using skinningtest::TPictureParent;
+    const HWND window = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE, 23, 41, kPanelWidth, kPanelHeight,
+                                        parent.Handle(), nullptr, nullptr, nullptr);
+    TacPanelWnd* wrapper = Wrap(window, u"TRANSPARENT");
+    UpdateWindow(window);
+    const struct {
+        const char* name;
+        int x, y;
+    } places[] = {{"where it was made", 23, 41}, {"moved", 57, 12}};
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.name);
+        if (p.x != 23) {
+            SetWindowPos(window, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            EXPECT_TRUE(wrapper->SkinData->BGChanged);
+            UpdateWindow(window);
+        }
+        for (const TPoint at : {TPoint{0, 0}, TPoint{kPanelWidth - 1, kPanelHeight - 1}, TPoint{70, 30}})
+            EXPECT_EQ(CachePixel(wrapper, at.X, at.Y), TPictureParent::At(p.x + at.X, p.y + at.Y));
+    }
+    Release(wrapper);
+    DestroyWindow(window);
+}
+
+TEST_F(PanelWnd, TheRepaintCommandEndsUpdatingAndRedrawsTheWholePanel) {
+    TPanel* panel = Panel(u"面板", bvLowered, bvNone, kSingleBorder);
+    TacPanelWnd* wrapper = Wrap(panel);
+    UpdateWindow(panel->Handle());
+    wrapper->SkinData->FUpdating = true;
+    EXPECT_EQ(SendSkinCommandToWnd(panel->Handle(), SkinCmdRepaint), 0);
+    EXPECT_FALSE(wrapper->SkinData->FUpdating);
+    EXPECT_TRUE(GetUpdateRect(panel->Handle(), nullptr, FALSE));
+    EXPECT_EQ(DifferingFromCache(panel->Handle(), wrapper), 0);
+    EXPECT_EQ(SendSkinCommandToWnd(panel->Handle(), SkinCmdGetApplication), LRESULT(&Application()));
 }
 
 enum class TPanelKind { Raw, Framework };
