@@ -243,6 +243,32 @@ TEST_F(PanelWnd, ShowingThePanelTellsItsChildrenAndAsksTheFormToAdaptThem) {
     Release(childWrapper);
 }
 
+TEST_F(PanelWnd, ANewChildWindowIsOfferedToTheFormAndUIStateChangesStopAtTheWrapper) {
+    TPanel* panel = Panel(u"");
+    std::vector<UINT> own;
+    const TWindowProc original = panel->WindowProc();
+    panel->SetWindowProc([&, original](TMessage& m) {
+        own.push_back(m.Msg);
+        original(m);
+    });
+    TacPanelWnd* wrapper = Wrap(panel);
+    formSpy_ = std::make_unique<TRecordingProc>(form_->Handle());
+    const HWND child = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE, 5, 5, 40, 20, panel->Handle(), nullptr,
+                                       nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    std::vector<LPARAM> adapted;
+    for (const TMessage& m : formSpy_->Skin())
+        if (SkinCommandOf(m.WParam) == SkinCmdAdaptChildren) adapted.push_back(m.LParam);
+    EXPECT_EQ(adapted, std::vector<LPARAM>{LPARAM(panel)});
+
+    own.clear();
+    EXPECT_EQ(SendMessageW(panel->Handle(), WM_UPDATEUISTATE, 0, 0), 1);
+    EXPECT_TRUE(own.empty());
+    DestroyWindow(child);
+    Release(wrapper);
+    panel->SetWindowProc(original);
+}
+
 TEST_F(PanelWnd, APanelThatTakesNoChildrenIsServedAsByThePlainWrapper) {
     for (const bool accepts : {true, false}) {
         SCOPED_TRACE(accepts ? "takes children" : "takes none");
