@@ -354,6 +354,9 @@ public:
     TsSkinManager* Owner;
     // The section of the icon column; the manager makes it "ICOLINE" when empty.
     String IcoLineSkin;
+    // The opacity of popup-menu windows: 255 shows them opaque and not
+    // layered, any lower value makes them translucent.
+    uint8_t AlphaBlend = 255;
 };
 
 // --- What the window-skinning layer registers --------------------------------------------

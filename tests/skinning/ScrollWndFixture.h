@@ -16,6 +16,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
+#include "platform/win/controls/ControlConstants.h"
 #include "platform/win/nc/ScrollBars.h"
 #include "skinning/wrappers/ScrollWnd.h"
 

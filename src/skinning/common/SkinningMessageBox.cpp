@@ -5,6 +5,7 @@
 #include "platform/win/Constants.h"
 #include "platform/win/controls/MessageBox.h"
 #include "skinning/common/Glow.h"
+#include "skinning/dialogs/MenuWndList.h"
 
 int MessageBoxX = -1;
 int MessageBoxY = -1;
@@ -62,3 +63,5 @@ int TWindowSkinningServices::ShowMessageBoxAt(const String& caption, const Strin
 }
 
 void TWindowSkinningServices::ClearGlowEffects(bool restoreForms) { FreeGlowEffects(restoreForms); }
+
+void TWindowSkinningServices::ClearMenuWndList() { FreeMenuWndList(); }

@@ -23,7 +23,8 @@ int ShowMessageBoxAt(const String& caption, const String& text, TMsgDlgType type
 
 // The window skinning's services to the skin engine: the message box above
 // (on the main thread, whichever thread asks), the glow clean-up (Glow.h),
-// the desktop-window-manager binding (DwmBinding.h, defined there) and the
+// the freeing of the menu windows' wrappers (MenuWndList.h), the
+// desktop-window-manager binding (DwmBinding.h, defined there) and the
 // layered-window routines (LayeredWindows.h, defined there); the rest stays
 // inert until the parts that build them come. Registered by the message-box
 // unit while the units run (SkinningUnits.h).
@@ -32,6 +33,7 @@ public:
     int ShowMessageBoxAt(const String& caption, const String& text, TMsgDlgType type, TMsgDlgButtons buttons,
                          int helpContext, int x, int y) override;
     void ClearGlowEffects(bool restoreForms) override;
+    void ClearMenuWndList() override;
 
     bool IsDwmCompositionEnabled() override;
     HRESULT SetDwmWindowAttribute(HWND window, DWORD attribute, const void* value, DWORD size) override;
