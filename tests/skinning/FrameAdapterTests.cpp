@@ -342,6 +342,92 @@ TEST_F(FrameAdapter, TheFramesColourMixesTheSectionTowardItsParentOutOf256) {
     }
 }
 
+TEST_F(FrameAdapter, QuestionsAboutTheFrameAreAnsweredFromItsSkin) {
+    auto* adapter = Adapt(u"GRADIENT");
+    TsCommonData& data = *adapter->SkinData();
+    int32_t index = -2;
+    Command(SkinCmdGetSkinIndex, LPARAM(&index));
+    EXPECT_EQ(index, Section("GRADIENT"));
+    Command(SkinCmdGetSkinIndex, 0);  // no record, nothing written
+    EXPECT_EQ(Command(SkinCmdGetApplication), LRESULT(&Application()));
+    // A gradient depends on the frame's place; a plain section does not.
+    EXPECT_EQ(Command(SkinCmdNeedsMoveRepaint), 1);
+    data.SetSkinSection(u"GROUPBOX");
+    EXPECT_EQ(Command(SkinCmdNeedsMoveRepaint), 0);
+    // Updating is told only by a frame that paints through its own image.
+    data.FUpdating = true;
+    data.CtrlSkinState |= kCtrlSkinStatePlain;
+    EXPECT_EQ(Command(SkinCmdGetUpdating), 0);
+    data.CtrlSkinState &= uint16_t(~kCtrlSkinStatePlain);
+    EXPECT_EQ(Command(SkinCmdGetUpdating), 1);
+    data.FUpdating = false;
+    EXPECT_EQ(Command(SkinCmdGetUpdating), 0);
+}
+
+TEST_F(FrameAdapter, ABackgroundThatMovesWithTheFrameIsRedrawnOnceAScrollIsOver) {
+    struct TCase {
+        const char16_t* section;
+        std::vector<WPARAM> redraw;  // the WM_SETREDRAW switches the frame gets
+    } cases[] = {{u"GRADIENT", {0, 1}}, {u"GROUPBOX", {}}};
+    auto* adapter = Adapt();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(String(c.section).ToUtf8());
+        adapter->SkinData()->SetSkinSection(c.section);
+        log_.messages.clear();
+        Command(SkinCmdBeforeScroll);
+        Command(SkinCmdAfterScroll);
+        std::vector<WPARAM> redraw;
+        for (const TMessage& m : log_.messages)
+            if (m.Msg == WM_SETREDRAW) redraw.push_back(m.WParam);
+        EXPECT_EQ(redraw, c.redraw);
+    }
+}
+
+TEST_F(FrameAdapter, EnteringTheFrameTellsTheChildrenUnderTheMouseThatItLeftThem) {
+    Adapt();
+    // Three skinned children; the first two think the mouse is above them.
+    std::vector<TPanel*> panels;
+    std::vector<TacMainWnd*> wrappers;
+    std::vector<int> left(3, 0);
+    for (int i = 0; i < 3; ++i) {
+        auto* panel = new TPanel(form_.get());
+        panel->SetParent(frame_);
+        panel->SetBounds(5 + 50 * i, 10, 40, 30);
+        const TWindowProc own = panel->WindowProc();
+        panel->SetWindowProc([own, &left, i](TMessage& m) {
+            left[size_t(i)] += m.Msg == CM_MOUSELEAVE;
+            own(m);
+        });
+        auto* wrapper = new TacMainWnd(panel->Handle(), nullptr, &Manager(), u"PANEL");
+        wrapper->SkinData->FMouseAbove = i < 2;
+        panels.push_back(panel);
+        wrappers.push_back(wrapper);
+    }
+    // The mouse came from the second one.
+    frame_->Perform(CM_MOUSEENTER, 0, LPARAM(panels[1]));
+    EXPECT_EQ(left, (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(Manager().ActiveControl(), FrameWindow());
+    for (size_t i = 0; i < wrappers.size(); ++i) {
+        DetachWnd(panels[i]->Handle(), true, false, wrappers[i]);
+        panels[i]->SetWindowProc(nullptr);
+    }
+}
+
+TEST_F(FrameAdapter, ResizingTellsTheChildrenTheirBackgroundChanged) {
+    Adapt();
+    auto* panel = new TPanel(form_.get());
+    panel->SetParent(frame_);
+    int told = 0;
+    const TWindowProc own = panel->WindowProc();
+    panel->SetWindowProc([own, &told](TMessage& m) {
+        told += m.Msg == SkinMessage && SkinCommandOf(m.WParam) == SkinCmdSetBGChanged;
+        own(m);
+    });
+    frame_->SetBounds(kFrameBounds.Left, kFrameBounds.Top, kFrameWidth + 20, kFrameHeight);
+    EXPECT_GE(told, 1);
+    panel->SetWindowProc(nullptr);
+}
+
 TEST_F(FrameAdapter, NewChildrenAndLoadingAskTheFormToAdaptTheFramesChildren) {
     std::vector<LPARAM> asked;
     const TWindowProc own = form_->WindowProc();
