@@ -124,6 +124,22 @@ TEST_F(FrameAdapter, AnOwnerThatIsNoFrameIsRefusedAndKeepsNothing) {
     }
 }
 
+TEST_F(FrameAdapter, SkinDataGivenToTheAdapterIsCopiedNotTaken) {
+    auto* adapter = Adapt();
+    TsCommonData* own = adapter->SkinData();
+    {
+        TsCommonData given;
+        given.SetSkinSection(u"panel");
+        given.SetCustomColor(true);
+        adapter->SetSkinData(&given);
+    }
+    EXPECT_EQ(adapter->SkinData(), own);
+    EXPECT_EQ(own->SkinSection(), String(u"PANEL"));
+    EXPECT_EQ(own->SkinIndex, Section("PANEL"));
+    EXPECT_TRUE(own->CustomColor());
+    EXPECT_EQ(own->FOwnerControl, frame_);
+}
+
 TEST_F(FrameAdapter, TheFrameAnswersAsSkinnedAlsoWithoutAnActiveSkin) {
     Place();
     EXPECT_EQ(Command(SkinCmdIsSkinned), 0) << "a frame of its own";
