@@ -10,6 +10,7 @@
 
 #include "PixelProbes.h"
 #include "ScrollWndFixture.h"
+#include "platform/win/controls/ControlConstants.h"
 #include "platform/win/gdi/Gdi.h"
 
 namespace scrollwndtest {
