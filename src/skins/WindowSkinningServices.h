@@ -311,6 +311,14 @@ public:
 
     TForm* AForm = nullptr;
     bool ExBorderShowing = false;
+    // The owner's skin data (its manager's skin gives the extended border's
+    // sizes), set by the owner after creation; not owned.
+    TacCommonDataCore* SkinData = nullptr;
+
+    // The window the border form serves; null while it has none.
+    virtual HWND OwnerHandle() { return nullptr; }
+    // The owner's caption height; with CheckSkin the skin's title height counts.
+    virtual int CaptionHeight(bool /*checkSkin*/) { return 0; }
 
     // The region of the border window (the caller owns it).
     virtual HRGN MakeRgn() = 0;

@@ -1094,4 +1094,19 @@ TEST_F(WindowMenus, TheWindowMenuFollowsTheWindowAndRevertingDropsTheCopy) {
     EXPECT_TRUE(GetSystemMenu(form, FALSE));
 }
 
+TEST_F(WindowMenus, AWindowWithoutTheStyleHasNoneButOneThatDropsItKeepsItsCopy) {
+    const HWND plain = CreateWindowExW(0, kClass, u"", WS_POPUP | WS_CAPTION, 10, 10, 200, 100, nullptr, nullptr,
+                                       nullptr, nullptr);
+    EXPECT_EQ(GetSystemMenu(plain, FALSE), nullptr);
+    DestroyWindow(plain);
+
+    const HWND form = Form(nullptr);
+    const HMENU windowMenu = GetSystemMenu(form, FALSE);
+    ASSERT_TRUE(windowMenu);
+    SetWindowLongPtrW(form, GWL_STYLE, GetWindowLongPtrW(form, GWL_STYLE) & ~WS_SYSMENU);
+    EXPECT_EQ(GetSystemMenu(form, FALSE), windowMenu);
+    EXPECT_EQ(GetSystemMenu(form, TRUE), nullptr);
+    EXPECT_EQ(GetSystemMenu(form, FALSE), nullptr) << "reverted without the style";
+}
+
 } // namespace

@@ -75,7 +75,8 @@ BOOL EndMenu();
 
 // The window menu (SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE,
 // SC_CLOSE), one copy per window made on first request; Revert drops the copy
-// and answers null. Its states follow the window when it opens (Alt+Space),
+// and answers null. A window without WS_SYSMENU and without a copy yet has
+// none (null). Its states follow the window when it opens (Alt+Space),
 // before the owner's WM_INITMENUPOPUP may change them.
 HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 

@@ -10,6 +10,8 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
         return nullptr;
     }
     if (IsMenu(w->windowMenu)) return w->windowMenu;
+    // A window made without WS_SYSMENU has none; one that drops the style later keeps its copy.
+    if (!(w->style & WS_SYSMENU)) return nullptr;
     const HMENU menu = CreatePopupMenu();
     AppendMenuW(menu, MF_STRING, SC_RESTORE, u"还原(&R)");
     AppendMenuW(menu, MF_STRING, SC_MOVE, u"移动(&M)");

@@ -1,0 +1,334 @@
+#pragma once
+// TsSkinProvider: the component that skins one whole form. Placed on a form
+// (inside its loading bracket) or made at run time with CreateRT, it takes
+// over the form's window procedure, keeps the form's skin state in a
+// TsCommonData of section "FORM", and owns the caption buttons, the system
+// menu, the title options and the child-control adapter.
+//
+//   form->BeginLoading();
+//   auto* provider = new TsSkinProvider(form);   // hooks the form at once
+//   form->EndLoading();                          // Loaded: prepared when a skin is active
+//
+//   TsSkinProvider::CreateRT(form);               // prepared at the first hit test, frame paint or show
+//
+// A second provider on a form at run time stays inert (RTEmpty) unless the
+// first was made by CreateRT and never initialised, which it then replaces.
+// Destroying the provider gives the form its window procedure back.
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/rtl/Alignment.h"
+#include "platform/rtl/Geometry.h"
+#include "platform/rtl/String.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/ControlMessages.h"
+#include "skins/SkinManager.h"
+#include "skins/WindowSkinningServices.h"
+
+class TBitmap;
+class TTimer;
+class TacThreadedTimer;
+class TacScrollWnd;
+class TsCommonData;
+class TsTitleIcon;
+class TsTitleButton;
+class TsTitleButtons;
+class TacAddedTitle;
+class TsSystemMenu;
+class TacSysSubMenu;
+class TsTitleBar;
+class TsMDIForm;
+class TacCtrlAdapter;
+class TComponent;
+
+// One caption button: a system button, an MDI button, or the one inside every
+// user title button. Rect is in the coordinates of the form's frame image.
+struct TsCaptionButton {
+    int32_t State = 0;           // 0 normal, 1 hot, 2 pressed
+    int32_t ImageIndex = -1;     // the glyph mask in the skin's mask array; negative: no glyph
+    TRect Rect;
+    bool HaveAlignment = false;  // follows the skin's top alignment instead of the vertical centre
+    int32_t GlowID = -1;         // the glow shown while hot, -1 none
+    TTimer* Timer = nullptr;     // the state-fading animation (owned by the provider), or null
+    uint32_t HitCode = 0;        // HTREDUCE, HTZOOM, HTCLOSE, HTHELP, 101-103 MDI, 1000 + i title button i
+};
+
+// The caption-button hit codes the window system does not define.
+inline constexpr uint32_t kHitMDIClose = 101;
+inline constexpr uint32_t kHitMDIRestore = 102;
+inline constexpr uint32_t kHitMDIMinimize = 103;
+inline constexpr uint32_t kHitUserButton = 1000;  // + the title button's index
+
+enum class TsGripMode { gmNone, gmRightBottom };
+using enum TsGripMode;
+RTL_ENUM(TsGripMode, gmNone, gmRightBottom);
+
+enum class TsResizeMode { rmStandard, rmBorder };
+using enum TsResizeMode;
+RTL_ENUM(TsResizeMode, rmStandard, rmBorder);
+
+enum class TacAnimEvent { aeShowing, aeHiding, aeSkinChanging };
+using enum TacAnimEvent;
+RTL_ENUM(TacAnimEvent, aeShowing, aeHiding, aeSkinChanging);
+
+// Raised after a form animation.
+using TacAfterAnimation = std::function<void(TacAnimEvent animType)>;
+// Lets the application change the answer to a hit test (WM_NCHITTEST's message).
+using TacNCHitTest = std::function<void(TMessage& message)>;
+// Lets the application veto or re-section a child control before it is wrapped.
+using TAddItemEvent = std::function<void(TComponent* item, bool& canBeAdded, String& skinSection)>;
+
+// The messages the provider's window procedure answers for the skin editor.
+inline constexpr uint32_t kEditorMessage = 0xA400;
+// The framework's notice that a form's window was made again.
+inline constexpr uint32_t kRecreatedWndMessage = 0xB033;
+// The caption of the skin editor's window.
+inline constexpr char16_t kEditorCaption[] = u"Quorvane Editor";
+// The command-line parameter that starts a form in editor preview.
+inline constexpr char16_t kPreviewParameter[] = u"/acpreview";
+
+class TsSkinProvider : public TacSkinProviderCore {
+    RTL_CLASS(TsSkinProvider, TacSkinProviderCore);
+
+public:
+    // Raises EAbort "TsSkinProvider component may be used with forms only!"
+    // for an owner that is not a TCustomForm.
+    explicit TsSkinProvider(TComponent* owner);
+    // A provider made at run time: hooked at once, prepared only by LoadInit
+    // at the form's first hit test, frame paint or show. InitRT is not used.
+    static TsSkinProvider* CreateRT(TComponent* owner, bool initRT = true);
+    ~TsSkinProvider() override;
+
+    // The last step of construction: prepares the form unless the provider is
+    // inert or made at run time, or no skin is active. The constructor runs it.
+    void AfterConstruction();
+
+    // --- Published ---
+    TacAddedTitle* AddedTitle() const noexcept { return FAddedTitle; }
+    bool AllowAnimation() const noexcept { return FAllowAnimation; }
+    void SetAllowAnimation(bool value) noexcept { FAllowAnimation = value; }
+    bool AllowExtBorders() const noexcept { return FAllowExtBorders; }
+    void SetAllowExtBorders(bool value);
+    bool AllowBlendOnMoving() const noexcept { return FAllowBlendOnMoving; }
+    void SetAllowBlendOnMoving(bool value) noexcept { FAllowBlendOnMoving = value; }
+    TAlignment CaptionAlignment() const noexcept { return FCaptionAlignment; }
+    void SetCaptionAlignment(TAlignment value);
+    bool DrawNonClientArea() const noexcept { return FDrawNonClientArea; }
+    void SetDrawNonClientArea(bool value);
+    bool DrawClientArea() const noexcept { return FDrawClientArea; }
+    void SetDrawClientArea(bool value) noexcept { FDrawClientArea = value; }
+    TsCommonData* SkinData() const noexcept;
+    TsGripMode GripMode() const noexcept { return FGripMode; }
+    void SetGripMode(TsGripMode value) noexcept { FGripMode = value; }
+    bool MakeSkinMenu() const noexcept { return FMakeSkinMenu; }
+    void SetMakeSkinMenu(bool value) noexcept { FMakeSkinMenu = value; }
+    const String& MenuLineSkin() const noexcept { return FMenuLineSkin; }
+    void SetMenuLineSkin(const String& value);
+    TsResizeMode ResizeMode() const noexcept { return FResizeMode; }
+    void SetResizeMode(TsResizeMode value) noexcept { FResizeMode = value; }
+    bool ScreenSnap() const noexcept { return FScreenSnap; }
+    void SetScreenSnap(bool value) noexcept { FScreenSnap = value; }
+    int SnapBuffer() const noexcept { return FSnapBuffer; }
+    void SetSnapBuffer(int value) noexcept { FSnapBuffer = value; }
+    bool ShowAppIcon() const noexcept { return FShowAppIcon; }
+    void SetShowAppIcon(bool value);
+    TacSysSubMenu* SysSubMenu() const noexcept { return FSysSubMenu; }
+    TsTitleBar* TitleBar() const noexcept { return FTitleBar; }
+    void SetTitleBar(TsTitleBar* value);
+    TsTitleButtons* TitleButtons() const noexcept { return FTitleButtons; }
+    void SetTitleButtons(TsTitleButtons* value);
+    TsTitleIcon* TitleIcon() const noexcept { return FTitleIcon; }
+    const String& TitleSkin() const noexcept { return FTitleSkin; }
+    void SetTitleSkin(const String& value);
+    bool UseGlobalColor() const noexcept { return FUseGlobalColor; }
+    void SetUseGlobalColor(bool value);
+    const TacAfterAnimation& OnAfterAnimation() const noexcept { return FOnAfterAnimation; }
+    void SetOnAfterAnimation(TacAfterAnimation value) { FOnAfterAnimation = std::move(value); }
+    const TacNCHitTest& OnExtHitTest() const noexcept { return FOnExtHitTest; }
+    void SetOnExtHitTest(TacNCHitTest value) { FOnExtHitTest = std::move(value); }
+    const TAddItemEvent& OnSkinItem() const noexcept { return FOnSkinItem; }
+    void SetOnSkinItem(TAddItemEvent value) { FOnSkinItem = std::move(value); }
+
+    // --- Lifecycle and services ---
+    void LoadInit();
+    void PrepareForm();
+    // The window procedure the provider installs on its form.
+    void NewWndProc(TMessage& message);
+    // Runs NewWndProc on a message made of the three values (not through the window); the result.
+    LRESULT SendToProvider(uint32_t msg, WPARAM wParam = 0, LPARAM lParam = 0);
+    virtual void CreateAdapter();
+    void RemoveAdapter();
+    void SendToAdapter(TMessage& message);
+    void UpdateBorderForm(bool allow);
+    void UpdateSysMenuStyle(bool active);
+    void StopButtonAnimations();
+    String TitleSkinSection() const;
+    int TitleSkinIndex();
+    void InitCaptionButtons();
+    void PrepareMenuLine();
+    // The menu bar was prepared for skinned drawing (false without a menu or skin).
+    bool UpdateMenu();
+    void InitMenuItems(bool active);
+    void RepaintMenu();
+    void HookMDI(bool active);
+    void UpdateTitleBar();
+    // The frame painter's repaint and the form's scroll-bar wrapper.
+    void RepaintFrame();
+    void UpdateFormScrollBars();
+
+    // Announces Wnd to the skin editor while the preview asks for it (see kEditorCaption).
+    static void SendEditorHandshake(HWND wnd);
+
+    // --- Geometry (FormGeometry.cpp) ---
+    int BorderWidth(bool checkSkin = true);
+    int BorderHeight(bool checkSkin = true);
+    bool HasFrame();
+    int CaptionHeight(bool checkSkin = true);
+    int HeaderHeight();
+    bool MenuLineVisible();
+    int MenuHeight();
+    bool MenuPresent();
+    int LinesCount();
+    int OffsetX();
+    int OffsetY();
+    int CaptionWidth();
+    TRect ShadowSize();
+    TColor FormColor();
+    bool TitleIconVisible();
+    int TitleIconWidth();
+    int TitleIconHeight();
+    int TitleTopMargin();
+    int ExMaxTitleHeight();
+    int ExTitleExcess();
+    int CaptionButtonWidth(const TsCaptionButton& button);
+    int CaptionButtonHeight();
+    int TitleButtonWidth(TsTitleButton* button);
+    int SysButtonCount();
+    int ButtonsStripWidth();
+    int TitleBarStripWidth(int mask);
+    int MDIButtonWidth();
+    int MDIButtonHeight();
+    bool MDIButtonsVisible();
+    bool GripVisible();
+    TPoint GripPosition(int mask);
+    bool CacheSizeChanged();
+    TPoint FormScreenOrigin();
+    bool IsSingleStateMask(int index);
+    bool ExtBordersAllowed();
+    void CalcItems();
+    const TRect& IconRect() const;
+
+    // --- The engine's seam ---
+    void StartMinimizeAnimation() override;
+    bool StartRestoreAnimation() override;
+    void RebuildRegion() override;
+    void ApplyRegion() override;
+    int MaximizedTitleHeight() override;
+    void DropSysMenu(int x, int y) override;
+
+    // --- Fields, in the order the provider declares them ---
+    TAOR ArOR;
+    bool RgnChanged = true;
+    int CurrentHT = 0;
+    TBitmap* TempBmp = nullptr;
+    bool FMakeSkinMenu = false;
+    bool FShowAppIcon = true;
+    bool ControlsChanged = false;
+    bool HaveSysMenu = false;
+    TAlignment FCaptionAlignment = taLeftJustify;
+    TsTitleIcon* FTitleIcon = nullptr;
+    TsTitleButtons* FTitleButtons = nullptr;
+    TsGripMode FGripMode = gmNone;
+    TsResizeMode FResizeMode = rmStandard;
+    bool FirstInitialized = false;
+    bool FScreenSnap = false;
+    int FSnapBuffer = 10;
+    bool FUseGlobalColor = true;
+    String FTitleSkin;
+    String FMenuLineSkin;
+    int UserBtnIndex = -1;
+    TAddItemEvent FOnSkinItem;
+    TacNCHitTest FOnExtHitTest;
+    TacAfterAnimation FOnAfterAnimation;
+    TacAddedTitle* FAddedTitle = nullptr;
+    bool FAllowBlendOnMoving = true;
+    TRect FIconRect;
+    bool FDrawClientArea = true;
+    TacSysSubMenu* FSysSubMenu = nullptr;
+    TsTitleBar* FTitleBar = nullptr;
+    int FHeaderHeight = 0;
+    int LockCount = 0;
+    bool ClearButtons = false;
+    bool MenusInitialized = false;
+    bool RegionChanged = false;
+    bool CaptChanged = false;
+    bool CaptRgnChanged = false;
+    bool FMenuOwnerDraw = false;
+    TBitmap* FGlow1 = nullptr;
+    TBitmap* FGlow2 = nullptr;
+    TRect NormalBounds;
+    TsCaptionButton ButtonMin, ButtonMax, ButtonClose, ButtonHelp, MDIMin, MDIMax, MDIClose;
+    TRect LastClientRect;
+    bool FSysExHeight = false;
+    int FTitleSkinIndex = -1;
+    int VCenter = 0;
+    int FCaptionSkinIndex = -1;
+    TacThreadedTimer* FormTimer = nullptr;
+    bool RTInit = false;
+    bool RTEmpty = false;
+    bool InAero = false;
+    bool InMenu = false;
+    TsSkinManager::TShowAction ShowAction = TsSkinManager::saIgnore;
+    bool fAnimating = false;
+    TacScrollWnd* ListSW = nullptr;
+    TacCtrlAdapter* Adapter = nullptr;
+    bool RgnChanging = false;
+    bool BigButtons = false;
+    bool MenuChanged = true;
+    TWindowProc OldWndProc;
+    TsMDIForm* MDIForm = nullptr;
+    bool FormActive = false;
+    TBitmap* MenuLineBmp = nullptr;
+    int FLinesCount = -1;
+    TsSystemMenu* SystemMenu = nullptr;
+    TForm* CaptForm = nullptr;
+    TWindowProc OldCaptFormProc;
+
+protected:
+    // After streaming: LoadInit when the form's skin is active.
+    void Loaded() override;
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    TsSkinProvider(TComponent* owner, bool runTime);
+    // The close button takes the skin's lone-close glyph (no minimize or maximize shows).
+    bool CloseButtonAlone() const;
+    // Answers the skin commands every provider answers, skinned or not; false
+    // for a message it leaves to the rest of the procedure.
+    bool HandleAlwaysAnswered(TMessage& message);
+    void HandleSkinRemoved(TMessage& message);
+    // The provider's manager loaded a skin: indexes, caption buttons and
+    // system-menu style follow it (Skinned: the form was skinned already).
+    void TakeLoadedSkin(bool skinned);
+    // A run-time provider's first hit test, frame paint or show finishes its initialisation.
+    void FinishRunTimeInit();
+    // The form shows a frame: a border, or it is a child or an MDI child window.
+    bool ShowsFrame() const;
+    // The client area's origin in the window's coordinates.
+    TPoint ClientOffset() const;
+    // Takes the scroll-bar wrapper off the form.
+    void FreeListSW();
+    // The form's answer to skin command 4 through its window procedure, or null.
+    static TsSkinProvider* ProviderOfForm(TForm* form);
+    void ApplyGlobalColor();
+};
+
+// The provider of the MDI main form that has hooked its MDI client, or null.
+extern TsSkinProvider* MDISkinProvider;
+// The provider of the MDI child activated last, or null.
+extern TsSkinProvider* ActiveChildProvider;
+// The form was started for the skin editor's preview ("/acpreview" first on the command line).
+extern bool EditorPreviewMode;
+// The window announced to the skin editor; null until one is.
+extern HWND EditorTargetWnd;
