@@ -30,7 +30,8 @@
 // a second one shows tab controls, a page control, track bars, scroll-bar
 // controls and speed buttons, skinned (<output>-tabs.png; SkinningTabsForm.h),
 // and then a third one a list view, a tree view and combo boxes, one dropped
-// down (<output>-lists.png; SkinningListsForm.h).
+// down (<output>-lists.png; SkinningListsForm.h), and last a fourth one a
+// toolbar, status bars, panels and a frame (<output>-bars.png; SkinningBarsForm.h).
 // Run by scripts/screenshot.sh under Xvfb.
 
 #include <algorithm>
@@ -43,6 +44,7 @@
 #include <unistd.h>
 
 #include "DemoRun.h"
+#include "SkinningBarsForm.h"
 #include "SkinningListsForm.h"
 #include "SkinningTabsForm.h"
 #include "SkinningTestSkin.h"
@@ -368,6 +370,7 @@ int main(int argc, char** argv) {
     int result = 0, step = 0, glow = -1;
     std::unique_ptr<TSkinningTabsForm> tabs;
     std::unique_ptr<TSkinningListsForm> lists;
+    std::unique_ptr<TSkinningBarsForm> bars;
     TTimer grab(nullptr);
     grab.SetInterval(800);
     grab.SetOnTimer([&](TObject*) {
@@ -419,12 +422,21 @@ int main(int argc, char** argv) {
             lists->DropDown();
             return;
         }
+        if (step == 6) {
+            if (!SaveScreen(DemoSiblingPath(outputPath, "-lists"))) result = 1;
+            lists->Release();
+            lists->Form()->Hide();
+            bars = std::make_unique<TSkinningBarsForm>(manager);
+            std::printf("a toolbar, status bars, panels and a frame wrapped\n");
+            return;
+        }
         grab.SetEnabled(false);
-        if (!SaveScreen(DemoSiblingPath(outputPath, "-lists"))) result = 1;
-        lists->Release();
+        if (!SaveScreen(DemoSiblingPath(outputPath, "-bars"))) result = 1;
+        bars->Release();
         Application().Terminate();
     });
     Application().Run();
+    bars.reset();
     lists.reset();
     tabs.reset();
     skins.reset();
