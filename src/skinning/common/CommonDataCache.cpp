@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/WinControl.h"
 #include "platform/ui/graphics/Bitmap.h"

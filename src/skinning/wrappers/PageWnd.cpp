@@ -2,6 +2,7 @@
 // page wrapper: a page shows the tab control's background under it, with a
 // 3-pixel strip of the tab control's image along the tab side.
 
+#include "platform/ui/Canvas.h"
 #include "platform/ui/comctrls/PageControl.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/Constants.h"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/Canvas.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/WinControl.h"
 #include "platform/ui/graphics/Bitmap.h"
