@@ -301,6 +301,24 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
+    TsSkinProvider(TComponent* owner, bool runTime);
+    // The close button takes the skin's lone-close glyph (no minimize or maximize shows).
+    bool CloseButtonAlone() const;
+    // Answers the skin commands every provider answers, skinned or not; false
+    // for a message it leaves to the rest of the procedure.
+    bool HandleAlwaysAnswered(TMessage& message);
+    void HandleSkinRemoved(TMessage& message);
+    // The provider's manager loaded a skin: indexes, caption buttons and
+    // system-menu style follow it (Skinned: the form was skinned already).
+    void TakeLoadedSkin(bool skinned);
+    // A run-time provider's first hit test, frame paint or show finishes its initialisation.
+    void FinishRunTimeInit();
+    // The form shows a frame: a border, or it is a child or an MDI child window.
+    bool ShowsFrame() const;
+    // The client area's origin in the window's coordinates.
+    TPoint ClientOffset() const;
+    // Takes the scroll-bar wrapper off the form.
+    void FreeListSW();
     // The form's answer to skin command 4 through its window procedure, or null.
     static TsSkinProvider* ProviderOfForm(TForm* form);
     void ApplyGlobalColor();
@@ -311,6 +329,6 @@ extern TsSkinProvider* MDISkinProvider;
 // The provider of the MDI child activated last, or null.
 extern TsSkinProvider* ActiveChildProvider;
 // The form was started for the skin editor's preview ("/acpreview" first on the command line).
-extern bool PreviewMode;
+extern bool EditorPreviewMode;
 // The window announced to the skin editor; null until one is.
 extern HWND EditorTargetWnd;

@@ -1,0 +1,457 @@
+// The form skin provider's life: construction and hooking, preparation when a
+// skin is active, the links to other components, the border window and the
+// system-menu style, and destruction.
+
+#include "skinning/forms/FormGeometry.h"
+#include "skinning/forms/SkinProvider.h"
+
+#include "platform/rtl/ClassInfo.h"
+#include "platform/rtl/CommandLine.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/graphics/Bitmap.h"
+#include "platform/win/User.h"
+#include "skinning/common/CommonData.h"
+#include "skinning/common/DwmBinding.h"
+#include "skinning/common/ThreadedTimer.h"
+#include "skinning/forms/SystemMenu.h"
+#include "skinning/forms/TitleOptions.h"
+#include "skinning/wrappers/ScrollWnd.h"
+#include "skins/SkinChangeTransition.h"
+#include "skins/SkinData.h"
+
+RTL_PUBLISHED(TsSkinProvider, c) {
+    using P = TsSkinProvider;
+    c.Property("AddedTitle", &P::AddedTitle);
+    c.Property("AllowAnimation", &P::AllowAnimation, &P::SetAllowAnimation).Default(true);
+    c.Property("AllowExtBorders", &P::AllowExtBorders, &P::SetAllowExtBorders).Default(true);
+    c.Property("AllowBlendOnMoving", &P::AllowBlendOnMoving, &P::SetAllowBlendOnMoving).Default(true);
+    c.Property("CaptionAlignment", &P::CaptionAlignment, &P::SetCaptionAlignment).Default(taLeftJustify);
+    c.Property("DrawNonClientArea", &P::DrawNonClientArea, &P::SetDrawNonClientArea).Default(true);
+    c.Property("DrawClientArea", &P::DrawClientArea, &P::SetDrawClientArea).Default(true);
+    c.Property("SkinData", &P::SkinData);
+    c.Property("GripMode", &P::GripMode, &P::SetGripMode).Default(gmNone);
+    c.Property("MakeSkinMenu", &P::MakeSkinMenu, &P::SetMakeSkinMenu).Default(false);
+    c.Property("MenuLineSkin", &P::MenuLineSkin, &P::SetMenuLineSkin);
+    c.Property("ResizeMode", &P::ResizeMode, &P::SetResizeMode).Default(rmStandard);
+    c.Property("ScreenSnap", &P::ScreenSnap, &P::SetScreenSnap).Default(false);
+    c.Property("SnapBuffer", &P::SnapBuffer, &P::SetSnapBuffer).Default(10);
+    c.Property("ShowAppIcon", &P::ShowAppIcon, &P::SetShowAppIcon).Default(true);
+    c.Property("SysSubMenu", &P::SysSubMenu);
+    c.Property("TitleButtons", &P::TitleButtons, &P::SetTitleButtons);
+    c.Property("TitleIcon", &P::TitleIcon);
+    c.Property("TitleSkin", &P::TitleSkin, &P::SetTitleSkin);
+    c.Property("UseGlobalColor", &P::UseGlobalColor, &P::SetUseGlobalColor).Default(true);
+    c.Property("OnAfterAnimation", &P::OnAfterAnimation, &P::SetOnAfterAnimation);
+    c.Property("OnExtHitTest", &P::OnExtHitTest, &P::SetOnExtHitTest);
+    c.Property("OnSkinItem", &P::OnSkinItem, &P::SetOnSkinItem);
+}
+
+TsSkinProvider* MDISkinProvider = nullptr;
+TsSkinProvider* ActiveChildProvider = nullptr;
+bool EditorPreviewMode = false;
+HWND EditorTargetWnd = nullptr;
+
+namespace {
+
+// The control-kind code of a form's skin data.
+constexpr int kFormKind = 224;
+
+TComponent* FormOwnerOrAbort(TComponent* owner) {
+    if (!dynamic_cast<TCustomForm*>(owner)) throw EAbort(u"TsSkinProvider component may be used with forms only!");
+    return owner;
+}
+
+bool ProviderComponentDying(const TComponent* component) {
+    return !component || component->ComponentState().Contains(csDestroying);
+}
+
+} // namespace
+
+TsSkinProvider::TsSkinProvider(TComponent* owner) : TsSkinProvider(owner, false) {}
+
+TsSkinProvider::TsSkinProvider(TComponent* owner, bool runTime) : TacSkinProviderCore(FormOwnerOrAbort(owner)) {
+    const std::vector<String>& arguments = ProgramArguments();
+    EditorPreviewMode = !arguments.empty() && arguments[0] == kPreviewParameter;
+    Form = dynamic_cast<TForm*>(owner);
+    RTEmpty = false;
+    // A provider already on the form keeps it, unless it was made at run time
+    // and never initialised: then this one takes its place.
+    if (TsSkinProvider* other = ProviderOfForm(Form)) {
+        if (other->RTInit) delete other;
+        else RTEmpty = true;
+    }
+    InAero = IsDwmCompositionEnabled();
+
+    auto* data = new TsCommonData(this);
+    FCommonData = data;
+    data->SetSkinSection(u"FORM");
+    data->COC = kFormKind;
+    if (Form && !Form->ControlState().IsEmpty()) data->SetUpdating(true);
+
+    FAddedTitle = new TacAddedTitle();
+    FAddedTitle->FOwner = this;
+    FTitleIcon = new TsTitleIcon(this);
+    FTitleButtons = new TsTitleButtons(this);
+    FSysSubMenu = new TacSysSubMenu(this);
+
+    if (!RTEmpty && Form) {
+        Form->SetDoubleBuffered(false);
+        TempBmp = new TBitmap();
+        TempBmp->Canvas()->Lock();
+        MenuLineBmp = new TBitmap();
+        MenuLineBmp->SetPixelFormat(pf32bit);
+        ClearButtons = true;
+        ArOR.clear();
+        FLinesCount = -1;
+        OldWndProc = Form->WindowProc();
+        Form->SetWindowProc([this](TMessage& message) { NewWndProc(message); });
+        AddSkinnedForm(Form);
+        FormActive = true;
+    }
+    RTInit = runTime;
+    AfterConstruction();
+}
+
+TsSkinProvider* TsSkinProvider::CreateRT(TComponent* owner, bool) { return new TsSkinProvider(owner, true); }
+
+void TsSkinProvider::AfterConstruction() {
+    if (RTEmpty || RTInit) return;
+    TsSkinManager* manager = SkinData()->SkinManager();
+    if (!manager || !manager->Active()) return;
+    PrepareForm();
+}
+
+TsSkinProvider::~TsSkinProvider() {
+    // Only the provider that hooked the form gives it back: an inert one
+    // leaves the form, its procedure and its place in the list alone.
+    const bool hooked = Form && !RTEmpty && OldWndProc;
+    if (FAddedTitle) {
+        UpdateBorderForm(false);
+        delete FAddedTitle;
+        FAddedTitle = nullptr;
+        StopButtonAnimations();
+        if (hooked) {
+            RemoveSkinnedForm(Form);
+            Form->SetWindowProc(OldWndProc);
+            if (Form->FormStyle() == fsMDIChild && Form->Menu() && MDISkinProvider && MDISkinProvider != this &&
+                !ProviderComponentDying(MDISkinProvider) && !ProviderComponentDying(MDISkinProvider->Form)) {
+                MDISkinProvider->SkinData()->BGChanged = true;
+                MDISkinProvider->FLinesCount = -1;
+                MDISkinProvider->SendToProvider(WM_NCPAINT);
+            }
+        }
+        if (MDISkinProvider == this) {
+            if (MDIForm) HookMDI(false);
+            MDISkinProvider = nullptr;
+        }
+        delete SystemMenu;
+        SystemMenu = nullptr;
+        delete TempBmp;
+        TempBmp = nullptr;
+        delete MenuLineBmp;
+        MenuLineBmp = nullptr;
+    }
+    if (ActiveChildProvider == this) ActiveChildProvider = nullptr;
+    delete FGlow1;
+    delete FGlow2;
+    delete FTitleIcon;
+    delete FTitleButtons;
+    FTitleButtons = nullptr;
+    delete FSysSubMenu;
+    FreeListSW();
+    delete FCommonData;
+    FCommonData = nullptr;
+    delete FormTimer;
+}
+
+TsCommonData* TsSkinProvider::SkinData() const noexcept { return static_cast<TsCommonData*>(FCommonData); }
+
+TsSkinProvider* TsSkinProvider::ProviderOfForm(TForm* form) {
+    if (!form || !SkinMessage) return nullptr;
+    const LRESULT answer = form->Perform(SkinMessage, MakeWParam(0, SkinCmdGetProvider), 0);
+    return dynamic_cast<TsSkinProvider*>(reinterpret_cast<TacSkinProviderCore*>(answer));
+}
+
+void TsSkinProvider::Loaded() {
+    TacSkinProviderCore::Loaded();
+    if (RTEmpty || RTInit || !SkinData()->SkinManager()) return;
+    if (SkinData()->Skinned(true)) LoadInit();
+}
+
+void TsSkinProvider::Notification(TComponent* component, TOperation operation) {
+    TacSkinProviderCore::Notification(component, operation);
+    TsCommonData* data = SkinData();
+    if (!data) return;
+    if (auto* manager = dynamic_cast<TsSkinManager*>(component)) {
+        if (operation == opInsert && !data->SkinManager()) data->SetSkinManager(manager);
+        else if (operation == opRemove && data->FSkinManager == component) data->FSkinManager = nullptr;
+    }
+}
+
+void TsSkinProvider::LoadInit() {
+    if (!Form) return;
+    if (Form->HandleAllocated()) DisableDwmTransitions(Form->Handle(), FDrawNonClientArea);
+    PrepareForm();
+    if (!Adapter) CreateAdapter();
+    if (SystemMenu) SystemMenu->UpdateItems(false);
+    if (TsSkinManager* manager = SkinData()->SkinManager()) {
+        const int titleButton = manager->GetMaskIndex(u"GLOBALINFO", u"TITLEBUTTON");
+        for (int i = 0; i < FTitleButtons->Count(); ++i) {
+            TsTitleButton* button = FTitleButtons->Items(i);
+            button->Data.ImageIndex = button->UseSkinData() ? titleButton : -1;
+        }
+    }
+    if (Form->BorderStyle() == bsSizeToolWin) {
+        SetAllowBlendOnMoving(false);
+        SetUseGlobalColor(true);
+    }
+}
+
+void TsSkinProvider::PrepareForm() {
+    if (RTInit || RTEmpty || !Form) return;
+    TsSkinManager* manager = SkinData()->SkinManager();
+    if (!manager || !Form->HandleAllocated() || !manager->SkinData || !manager->SkinData->Active) return;
+    // The framework's menus draw no items of their own: the menu line is never owner-drawn.
+    FMenuOwnerDraw = false;
+    SkinData()->Loaded();
+    if (!SystemMenu) {
+        SystemMenu = new TsSystemMenu(this);
+        SystemMenu->FForm = Form;
+        SystemMenu->SetWindowHandle(nullptr);
+        SystemMenu->UpdateItems(false);
+    }
+    UpdateSysMenuStyle(true);
+    if (ClearButtons) {
+        ClearButtons = false;
+        if (Form->FormStyle() == fsMDIForm) HookMDI(true);
+    }
+    SkinData()->UpdateIndexes();
+    UpdateTitleBar();
+    FCaptionSkinIndex = manager->GetSkinIndex(u"CAPTION");
+    InitCaptionButtons();
+    RegionChanged = CaptChanged = CaptRgnChanged = true;
+    if (Form->FormStyle() == fsMDIChild && MDISkinProvider && MDISkinProvider != this &&
+        !ProviderComponentDying(MDISkinProvider) && !ProviderComponentDying(MDISkinProvider->Form) &&
+        SkinData()->Skinned()) {
+        MDISkinProvider->SkinData()->BGChanged = true;
+        MDISkinProvider->FLinesCount = -1;
+    }
+    const TControlState state = Form->ControlState();
+    if (!state.Contains(csCreating) && !state.Contains(csReadingState) &&
+        !ComponentState().Contains(csLoading))
+        ApplyGlobalColor();
+    SystemMenu->UpdateGlyphs();
+    if (!Form->ComponentState().Contains(csLoading) && Form->Showing()) UpdateBorderForm(manager->ExtendedBorders());
+}
+
+void TsSkinProvider::ApplyGlobalColor() {
+    TsSkinManager* manager = SkinData()->SkinManager();
+    if (manager && FUseGlobalColor && !SkinData()->CustomColor()) Form->SetColor(manager->GetGlobalColor());
+}
+
+void TsSkinProvider::FreeListSW() {
+    if (!ListSW) return;
+    TacMainWnd* wrapper = ListSW;
+    ListSW = nullptr;
+    DetachWnd(wrapper->CtrlHandle, true, false, wrapper);
+}
+
+void TsSkinProvider::CreateAdapter() {
+    // No adapter wraps the form's child controls yet: each control keeps its
+    // own skinning (its skin data, or a wrapper attached to its window).
+}
+
+void TsSkinProvider::RemoveAdapter() {
+    if (ComponentState().Contains(csDesigning) || !Adapter) return;
+    TMessage message{SkinMessage, MakeWParam(0, SkinCmdSkinRemoved),
+                     reinterpret_cast<LPARAM>(SkinData()->SkinManager()), 0};
+    SendToAdapter(message);
+}
+
+void TsSkinProvider::SendToAdapter(TMessage&) {
+    // Without an adapter there is nobody to tell.
+}
+
+void TsSkinProvider::UpdateBorderForm(bool allow) {
+    const bool wanted = allow && Form && FDrawNonClientArea && ShowsFrame() && !Form->Parent() &&
+                        Form->FormStyle() != fsMDIChild && FAllowExtBorders &&
+                        (Form->WindowState() != wsMaximized || !NoExtBordersWhenMaximized);
+    if (wanted) {
+        // The layered border window is not made here: the form keeps the
+        // frame the window system gives it, skinned inside its own bounds.
+        return;
+    }
+    delete BorderForm;
+    BorderForm = nullptr;
+}
+
+void TsSkinProvider::UpdateSysMenuStyle(bool active) {
+    if (!Form || !Form->HandleAllocated()) return;
+    const HWND wnd = Form->Handle();
+    const LONG style = GetWindowLongW(wnd, GWL_STYLE);
+    if (active) {
+        if ((style & WS_SYSMENU) || HaveSysMenu) {
+            SetWindowLongW(wnd, GWL_STYLE, FDrawNonClientArea ? style & ~LONG(WS_SYSMENU) : style | LONG(WS_SYSMENU));
+            HaveSysMenu = true;
+        } else {
+            HaveSysMenu = false;
+        }
+        return;
+    }
+    if (!HaveSysMenu) return;
+    SetWindowLongW(wnd, GWL_STYLE, style | LONG(WS_SYSMENU));
+    // Setting the small icon again makes the window system draw the caption's icon anew.
+    const LRESULT icon = SendMessageW(wnd, WM_GETICON, ICON_SMALL, 0);
+    SendMessageW(wnd, WM_SETICON, ICON_SMALL, icon);
+    HaveSysMenu = false;
+}
+
+void TsSkinProvider::StopButtonAnimations() {
+    for (TsCaptionButton* button : {&ButtonMin, &ButtonMax, &ButtonClose, &ButtonHelp}) {
+        delete button->Timer;
+        button->Timer = nullptr;
+    }
+    if (FTitleButtons)
+        for (int i = 0; i < FTitleButtons->Count(); ++i) {
+            TsCaptionButton& data = FTitleButtons->Items(i)->Data;
+            delete data.Timer;
+            data.Timer = nullptr;
+        }
+}
+
+String TsSkinProvider::TitleSkinSection() const { return FTitleSkin.IsEmpty() ? String(u"FORMTITLE") : FTitleSkin; }
+
+int TsSkinProvider::TitleSkinIndex() {
+    if (FTitleSkinIndex == -1)
+        if (TsSkinManager* manager = SkinData()->SkinManager()) FTitleSkinIndex = manager->GetSkinIndex(TitleSkinSection());
+    return FTitleSkinIndex;
+}
+
+void TsSkinProvider::InitCaptionButtons() {
+    TsSkinManager* manager = SkinData()->SkinManager();
+    if (!manager) return;
+    UserBtnIndex = manager->GetMaskIndex(u"GLOBALINFO", u"TITLEBUTTON");
+    if (manager->GetSkinIndex(u"GLOBALINFO") < 0) return;
+    const auto mask = [manager](const char16_t* key) { return manager->GetMaskIndex(u"GLOBALINFO", key); };
+    ButtonMin.HitCode = HTREDUCE;
+    ButtonMax.HitCode = HTZOOM;
+    ButtonClose.HitCode = HTCLOSE;
+    ButtonHelp.HitCode = HTHELP;
+    MDIClose.HitCode = kHitMDIClose;
+    MDIMax.HitCode = kHitMDIRestore;
+    MDIMin.HitCode = kHitMDIMinimize;
+    const TFormBorderStyle border = Form ? Form->BorderStyle() : bsSizeable;
+    BigButtons = border == bsSingle || border == bsSizeable;
+    if (BigButtons) {
+        ButtonMin.ImageIndex = mask(u"BICONMIN");
+        ButtonMax.ImageIndex = mask(u"BICONMAX");
+        const int closeAlone = CloseButtonAlone() ? mask(u"BICLOSEALONE") : -1;
+        ButtonClose.ImageIndex = closeAlone >= 0 ? closeAlone : mask(u"BICONCLOSE");
+        ButtonHelp.ImageIndex = mask(u"BICONHELP");
+    } else {
+        ButtonMin.ImageIndex = mask(u"SICONMIN");
+        ButtonMax.ImageIndex = mask(u"SICONMAX");
+        ButtonClose.ImageIndex = mask(u"SICONCLOSE");
+        ButtonHelp.ImageIndex = mask(u"SICONHELP");
+        if (ButtonHelp.ImageIndex < 0) ButtonHelp.ImageIndex = mask(u"BICONHELP");
+    }
+    ButtonMin.HaveAlignment = ButtonMax.HaveAlignment = ButtonClose.HaveAlignment = BigButtons;
+    ButtonHelp.HaveAlignment = false;
+    const bool mdiForm = Form && Form->FormStyle() == fsMDIForm;
+    if (ButtonClose.ImageIndex < 0) {
+        ButtonMin.ImageIndex = mask(u"BICONMIN");
+        ButtonMax.ImageIndex = mask(u"BICONMAX");
+        ButtonClose.ImageIndex = mask(u"BICONCLOSE");
+        ButtonHelp.ImageIndex = mask(u"BICONHELP");
+        ButtonMin.HaveAlignment = ButtonMax.HaveAlignment = ButtonClose.HaveAlignment = true;
+        ButtonHelp.HaveAlignment = true;
+        if (mdiForm && !manager->ComponentState().Contains(csDesigning)) {
+            MDIMin.ImageIndex = mask(u"BICONMIN");
+            MDIMax.ImageIndex = mask(u"BICONMAX");
+            MDIClose.ImageIndex = mask(u"BICONCLOSE");
+        }
+        MDIMin.HaveAlignment = MDIMax.HaveAlignment = MDIClose.HaveAlignment = true;
+        return;
+    }
+    if (mdiForm) {
+        MDIMin.ImageIndex = mask(u"SICONMIN");
+        MDIMax.ImageIndex = mask(u"SICONMAX");
+        MDIClose.ImageIndex = mask(u"SICONCLOSE");
+        MDIMin.HaveAlignment = MDIMax.HaveAlignment = MDIClose.HaveAlignment = false;
+    }
+    if (MDIMin.ImageIndex < 0) {
+        MDIMin.ImageIndex = ButtonMin.ImageIndex;
+        MDIMax.ImageIndex = ButtonMax.ImageIndex;
+        MDIClose.ImageIndex = ButtonClose.ImageIndex;
+        MDIMin.HaveAlignment = MDIMax.HaveAlignment = MDIClose.HaveAlignment = true;
+    }
+}
+
+bool TsSkinProvider::CloseButtonAlone() const {
+    return !SystemMenu || (!SystemMenu->VisibleMax() && !SystemMenu->VisibleMin());
+}
+
+void TsSkinProvider::PrepareMenuLine() {
+    if (MenusInitialized) return;
+    MenusInitialized = UpdateMenu();
+}
+
+bool TsSkinProvider::UpdateMenu() {
+    // The menu bar draws itself: nothing is prepared for a skinned menu line.
+    return false;
+}
+
+void TsSkinProvider::InitMenuItems(bool) {}
+
+void TsSkinProvider::RepaintMenu() {}
+
+void TsSkinProvider::HookMDI(bool) {}
+
+void TsSkinProvider::UpdateTitleBar() {}
+
+void TsSkinProvider::RepaintFrame() {}
+
+void TsSkinProvider::UpdateFormScrollBars() {}
+
+// --- The engine's seam -------------------------------------------------------------------
+
+void TsSkinProvider::StartMinimizeAnimation() {
+    // No minimize animation plays: the window is minimized as it is.
+}
+
+bool TsSkinProvider::StartRestoreAnimation() { return false; }
+
+void TsSkinProvider::RebuildRegion() {
+    // The window keeps the region the window system gives it.
+    RgnChanged = false;
+}
+
+void TsSkinProvider::ApplyRegion() {}
+
+int TsSkinProvider::MaximizedTitleHeight() { return SysCaptionHeight(Form); }
+
+bool TsSkinProvider::ShowsFrame() const {
+    return Form && (Form->BorderStyle() != bsNone || Form->Parent() || Form->FormStyle() == fsMDIChild);
+}
+
+TPoint TsSkinProvider::ClientOffset() const {
+    if (!Form || !Form->HandleAllocated()) return TPoint{0, 0};
+    RECT window{};
+    GetWindowRect(Form->Handle(), &window);
+    POINT client{0, 0};
+    ClientToScreen(Form->Handle(), &client);
+    return TPoint{client.x - window.left, client.y - window.top};
+}
+
+void TsSkinProvider::DropSysMenu(int x, int y) {
+    if (!SystemMenu) PrepareForm();
+    if (!SystemMenu || !Form->HandleAllocated()) return;
+    // The menu shows as the form's own popup menu, its commands enabled by the form's state.
+    SystemMenu->UpdateItems(false);
+    SystemMenu->SetWindowHandle(Form->Handle());
+    SystemMenu->Popup(x, y);
+    if (SystemMenu) SystemMenu->SetWindowHandle(nullptr);
+}
