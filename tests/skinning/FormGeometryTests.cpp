@@ -22,6 +22,7 @@
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/forms/SystemMenu.h"
 #include "skinning/forms/TitleOptions.h"
+#include "skins/LayeredWindowsScope.h"
 #include "skins/SkinProviderDouble.h"
 
 namespace formgeometrytest {
@@ -594,6 +595,98 @@ TEST_F(ProviderGeometry, SingleStateMasks) {
     EXPECT_FALSE(provider.IsSingleStateMask(threeStates));
 }
 
+
+// A frame for every border style but none.
+TEST_F(ProviderGeometry, HasFrameByBorderStyle) {
+    for (const TFormBorderStyle style : {bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin})
+        EXPECT_EQ(MakeProvider(style).HasFrame(), style != bsNone) << int(style);
+}
+
+// The form's colour: its skin section's (hot while the form is active and
+// the section has a hot state) while skinned and not kept custom; else its
+// own colour.
+TEST_F(ProviderGeometry, FormColorFromTheSkinUnlessCustom) {
+    TsSkinProvider& provider = MakeProvider(bsSizeable);
+    provider.SkinData()->UpdateIndexes();
+    ASSERT_TRUE(provider.SkinData()->Skinned());
+    ASSERT_GT(Gd("FORM").States, 1);
+    Form().Show();
+    const bool active = Form().Active();
+    EXPECT_EQ(provider.FormColor(), active ? Colours("FORM").HotColor : Colours("FORM").Color);
+    provider.SkinData()->FCustomColor = true;
+    Form().SetColor(clYellow);
+    EXPECT_EQ(provider.FormColor(), ColorToRGB(clYellow)) << "custom colour";
+    provider.SkinData()->FCustomColor = false;
+    provider.SkinData()->SkinIndex = -1;
+    EXPECT_EQ(provider.FormColor(), ColorToRGB(clYellow)) << "no section";
+}
+
+// Extended borders need the manager's, the provider's consent and, under
+// the library switch, a form that is not maximized.
+TEST_F(ProviderGeometry, ExtendedBordersAllowed) {
+    struct TCase {
+        const char* name;
+        bool managerBorders, providerBorders, switchOn, maximized;
+        bool allowed;
+    };
+    const TCase cases[] = {
+        {"all on", true, true, false, false, true},
+        {"maximized, switch off", true, true, false, true, true},
+        {"maximized, switch on", true, true, true, true, false},
+        {"normal, switch on", true, true, true, false, true},
+        {"provider refuses", true, false, false, false, false},
+        {"manager has none", false, true, false, false, false},
+    };
+    const TLayeredWindowsScope layered(true);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Manager().SetExtendedBorders(c.managerBorders);
+        ASSERT_EQ(Manager().ExtendedBorders(), c.managerBorders);
+        TsSkinProvider& provider = MakeProvider(bsSizeable);
+        provider.FAllowExtBorders = c.providerBorders;
+        NoExtBordersWhenMaximized = c.switchOn;
+        if (c.maximized) Maximize();
+        EXPECT_EQ(provider.ExtBordersAllowed(), c.allowed);
+    }
+    NoExtBordersWhenMaximized = false;
+}
+
+// The size grip shows in the bottom-right corner of sizeable forms that are
+// not maximized, its mask's frame inside the frame and the shadow.
+TEST_F(ProviderGeometry, GripVisibleAndPlaced) {
+    TsSkinProvider& provider = MakeProvider(bsSizeable, 300, 200);
+    EXPECT_FALSE(provider.GripVisible()) << "no grip asked for";
+    provider.SetGripMode(gmRightBottom);
+    EXPECT_TRUE(provider.GripVisible());
+    const int grip = Manager().ConstData.GripRightBottom;
+    ASSERT_TRUE(Manager().IsValidImgIndex(grip));
+    const int frame = GetSystemMetrics(SM_CXFRAME);
+    const int side = TsSkinManager::MaskFrameWidth(Manager().ma[size_t(grip)]);
+    EXPECT_EQ(provider.GripPosition(grip), (TPoint{300 - side - frame - 1, 200 - side - frame - 1}));
+    Maximize();
+    EXPECT_FALSE(provider.GripVisible());
+    EXPECT_FALSE(MakeProvider(bsSingle).GripVisible()) << "not sizeable";
+}
+
+// The frame image must be made again when there is none or its size is not
+// the caption width by the form's height.
+TEST_F(ProviderGeometry, CacheSizeChanged) {
+    TsSkinProvider& provider = MakeProvider(bsSizeable, 300, 200);
+    EXPECT_TRUE(provider.CacheSizeChanged());
+    auto image = std::make_unique<TBitmap>();
+    image->SetSize(300, 200);
+    provider.FCommonData->FCacheBmp = image.get();
+    EXPECT_FALSE(provider.CacheSizeChanged());
+    image->SetSize(300, 201);
+    EXPECT_TRUE(provider.CacheSizeChanged());
+    provider.FCommonData->FCacheBmp = nullptr;
+}
+
+// A top-level form's frame image starts at its window's corner.
+TEST_F(ProviderGeometry, FormScreenOriginOfATopLevelForm) {
+    TsSkinProvider& provider = MakeProvider(bsSizeable);
+    EXPECT_EQ(provider.FormScreenOrigin(), (TPoint{WindowRect().Left, WindowRect().Top}));
+}
 
 // --- The caption layout ----------------------------------------------------------------------
 
