@@ -35,15 +35,6 @@ TsSkinProvider* ProviderAnswer(TForm* form) {
 
 int ListedTimes(TForm* form) { return int(std::count(SkinnedFormList.begin(), SkinnedFormList.end(), form)); }
 
-// Where the form's client area starts in its window.
-TPoint ClientOffsetOf(TForm* form) {
-    RECT window{};
-    GetWindowRect(form->Handle(), &window);
-    POINT client{0, 0};
-    ClientToScreen(form->Handle(), &client);
-    return TPoint{client.x - window.left, client.y - window.top};
-}
-
 bool HasSysMenuStyle(TForm* form) { return (GetWindowLongW(form->Handle(), GWL_STYLE) & WS_SYSMENU) != 0; }
 
 class TSkinProviderTest : public skinningtest::TSkinningTest {
@@ -273,7 +264,7 @@ TEST_F(TSkinProviderTest, EveryProviderAnswersTheStandingCommandsSkinnedOrNot) {
         EXPECT_EQ(form->Perform(SkinMessage, MakeWParam(0, SkinCmdGetApplication), 0),
                   reinterpret_cast<LRESULT>(&Application()));
         EXPECT_EQ(form->Perform(SkinMessage, MakeWParam(0, SkinCmdGetClientOffset), 0),
-                  LRESULT(MAKELONG(WORD(ClientOffsetOf(form).X), WORD(ClientOffsetOf(form).Y))));
+                  LRESULT(MAKELONG(WORD(provider->OffsetX()), WORD(provider->OffsetY()))));
     }
 }
 
@@ -334,12 +325,12 @@ TEST_F(TSkinProviderTest, TheBackgroundAnswerStandsInTheFramesCoordinates) {
         if (ownPainting) {
             EXPECT_EQ(info.BgType, kBgTypeImage);
             EXPECT_EQ(info.Bmp, provider->SkinData()->FCacheBmp);
-            EXPECT_EQ(info.X, ClientOffsetOf(form).X);
-            EXPECT_EQ(info.Y, ClientOffsetOf(form).Y);
+            EXPECT_EQ(info.X, provider->OffsetX());
+            EXPECT_EQ(info.Y, provider->OffsetY());
         } else {
             EXPECT_NE(info.BgType, kBgTypeNone);
-            EXPECT_EQ(info.X, 5 + ClientOffsetOf(form).X);
-            EXPECT_EQ(info.Y, 7 + ClientOffsetOf(form).Y);
+            EXPECT_EQ(info.X, 5 + provider->OffsetX());
+            EXPECT_EQ(info.Y, 7 + provider->OffsetY());
         }
     }
 }

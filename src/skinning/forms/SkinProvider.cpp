@@ -276,7 +276,7 @@ void TsSkinProvider::SendToAdapter(TMessage&) {
 }
 
 void TsSkinProvider::UpdateBorderForm(bool allow) {
-    const bool wanted = allow && Form && FDrawNonClientArea && ShowsFrame() && !Form->Parent() &&
+    const bool wanted = allow && Form && FDrawNonClientArea && HasFrame() && !Form->Parent() &&
                         Form->FormStyle() != fsMDIChild && FAllowExtBorders &&
                         (Form->WindowState() != wsMaximized || !NoExtBordersWhenMaximized);
     if (wanted) {
@@ -431,20 +431,7 @@ void TsSkinProvider::RebuildRegion() {
 
 void TsSkinProvider::ApplyRegion() {}
 
-int TsSkinProvider::MaximizedTitleHeight() { return SysCaptionHeight(Form); }
-
-bool TsSkinProvider::ShowsFrame() const {
-    return Form && (Form->BorderStyle() != bsNone || Form->Parent() || Form->FormStyle() == fsMDIChild);
-}
-
-TPoint TsSkinProvider::ClientOffset() const {
-    if (!Form || !Form->HandleAllocated()) return TPoint{0, 0};
-    RECT window{};
-    GetWindowRect(Form->Handle(), &window);
-    POINT client{0, 0};
-    ClientToScreen(Form->Handle(), &client);
-    return TPoint{client.x - window.left, client.y - window.top};
-}
+int TsSkinProvider::MaximizedTitleHeight() { return CaptionHeight(); }
 
 void TsSkinProvider::DropSysMenu(int x, int y) {
     if (!SystemMenu) PrepareForm();

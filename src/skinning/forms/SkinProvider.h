@@ -313,10 +313,6 @@ private:
     void TakeLoadedSkin(bool skinned);
     // A run-time provider's first hit test, frame paint or show finishes its initialisation.
     void FinishRunTimeInit();
-    // The form shows a frame: a border, or it is a child or an MDI child window.
-    bool ShowsFrame() const;
-    // The client area's origin in the window's coordinates.
-    TPoint ClientOffset() const;
     // Takes the scroll-bar wrapper off the form.
     void FreeListSW();
     // The form's answer to skin command 4 through its window procedure, or null.

@@ -147,7 +147,8 @@ void TsSkinProvider::TakeLoadedSkin(bool skinned) {
     TitleSkinIndex();
     FCaptionSkinIndex = manager->GetSkinIndex(u"CAPTION");
     if (!skinned)
-        FSysExHeight = false;
+        FSysExHeight =
+            BorderForm && Form->WindowState() == wsMaximized && SysCaptionHeight(Form) + 4 < ExMaxTitleHeight();
     UpdateSysMenuStyle(skinned ? FDrawNonClientArea : true);
     InitCaptionButtons();
     if (skinned && manager->MenuPainter) manager->MenuPainter->UpdateMenus();
@@ -183,7 +184,7 @@ bool TsSkinProvider::HandleAlwaysAnswered(TMessage& message) {
     case SkinCmdGetBackground: {
         auto* info = reinterpret_cast<TacBackgroundInfo*>(message.LParam);
         if (!data || !info) return false;
-        const TPoint offset = ClientOffset();
+        const TPoint offset{OffsetX(), OffsetY()};
         if (info->PleaseDraw) {
             info->X += offset.X;
             info->Y += offset.Y;
@@ -211,7 +212,7 @@ bool TsSkinProvider::HandleAlwaysAnswered(TMessage& message) {
         message.Result = reinterpret_cast<LRESULT>(&Application());
         return true;
     case SkinCmdGetClientOffset: {
-        const TPoint offset = ClientOffset();
+        const TPoint offset{OffsetX(), OffsetY()};
         message.Result = MAKELONG(WORD(offset.X), WORD(offset.Y));
         return true;
     }
@@ -239,7 +240,7 @@ void TsSkinProvider::HandleSkinRemoved(TMessage& message) {
         InitMenuItems(false);
         UpdateSysMenuStyle(false);
         if (Form->FormStyle() == fsMDIForm && MDIForm) HookMDI(false);
-        if (Form->HandleAllocated() && ShowsFrame() && !InMenu) SetWindowRgn(Form->Handle(), nullptr, TRUE);
+        if (Form->HandleAllocated() && HasFrame() && !InMenu) SetWindowRgn(Form->Handle(), nullptr, TRUE);
         UpdateMenu();
         if (Form->ClientHandle())
             RedrawWindow(Form->ClientHandle(), nullptr, nullptr, RDW_FRAME | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
