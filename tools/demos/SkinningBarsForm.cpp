@@ -82,6 +82,7 @@ TSkinningBarsForm::TSkinningBarsForm(TsSkinManager* manager) : controls_(std::ma
     }
     auto* toolBar = new TToolBar(form_);
     toolBar->SetAlign(alTop);
+    toolBar->SetHeight(46);
     toolBar->SetButtonWidth(64);
     toolBar->SetButtonHeight(40);
     toolBar->SetImages(images);

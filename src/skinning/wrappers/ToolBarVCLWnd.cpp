@@ -92,6 +92,10 @@ void CopyToolBarCache(TToolBar* Bar, TsCommonData& SkinData, const TRect& Src, H
         if (designing && dynamic_cast<TToolButton*>(child)) continue;
         const TRect b = child->BoundsRect();
         if (b.Left >= Dst.Right || b.Right <= Dst.Left || b.Top >= Dst.Bottom || b.Bottom <= Dst.Top) continue;
+        // Separators and dividers get no face of their own: the bar's background shows there.
+        if (auto* button = dynamic_cast<TToolButton*>(child);
+            button && (button->Style() == tbsSeparator || button->Style() == tbsDivider))
+            continue;
         const bool graphic = dynamic_cast<TWinControl*>(child) == nullptr;
         if (child->ControlStyle().Contains(csOpaque) || graphic || designing)
             ExcludeClipRect(DC, b.Left, b.Top, b.Right, b.Bottom);
