@@ -98,14 +98,9 @@ TacEditWnd::TacEditWnd(HWND AHandle, TsCommonData* ASkinData, TsSkinManager* ASk
 }
 
 TacEditWnd::~TacEditWnd() {
-    // The base destructor reaches only its own RestoreStdParams: the owner's
-    // colours go back here, once the wrapper is off the window, so that no
-    // paint in between gives it the skin's colours again.
-    if (SkinData && !Destroyed) {
-        Unhook();
-        if (GetWndWrapper(CtrlHandle) == this) RemovePropW(CtrlHandle, kWrapperProperty);
-        RestoreStdParams();
-    }
+    // The owner's colours go back here, once the wrapper is off the window, so that no paint in between gives
+    // it the skin's colours again.
+    ReleaseWithOwnRestore();
 }
 
 const TRect& TacEditWnd::ClientRect() {

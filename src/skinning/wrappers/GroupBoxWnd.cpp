@@ -64,12 +64,7 @@ TacGroupBoxWnd::TacGroupBoxWnd(HWND AHandle, TsCommonData* ASkinData, TsSkinMana
 }
 
 TacGroupBoxWnd::~TacGroupBoxWnd() {
-    // The base destructor reaches only its own RestoreStdParams.
-    if (SkinData && !Destroyed) {
-        Unhook();
-        if (GetWndWrapper(CtrlHandle) == this) RemovePropW(CtrlHandle, kWrapperProperty);
-        RestoreStdParams();
-    }
+    ReleaseWithOwnRestore();
 }
 
 void TacGroupBoxWnd::RestoreStdParams() { RepaintReleasedWnd(CtrlHandle); }

@@ -83,12 +83,7 @@ TacListViewWnd::TacListViewWnd(HWND AHandle, TsCommonData* ASkinData, TsSkinMana
 }
 
 TacListViewWnd::~TacListViewWnd() {
-    // The base destructor reaches only its own RestoreStdParams.
-    if (SkinData && !Destroyed) {
-        Unhook();
-        if (GetWndWrapper(CtrlHandle) == this) RemovePropW(CtrlHandle, kWrapperProperty);
-        RestoreStdParams();
-    }
+    ReleaseWithOwnRestore();
     UnhookHeader();
     if (FhHeaderProc) FreeObjectInstance(FhHeaderProc);
     FhHeaderProc = nullptr;

@@ -106,6 +106,10 @@ protected:
     bool Unhook();
     // Turns a thunk that could not be taken out into a forwarder to OldProc.
     void ReleaseThunk();
+    // For the destructor of a descendant with a RestoreStdParams of its own
+    // (the base destructor reaches only the base's): a wrapper still on its
+    // window is taken off it and its own RestoreStdParams runs.
+    void ReleaseWithOwnRestore();
     // WM_DESTROY and WM_NCDESTROY: the glow goes; passed on while hooked and,
     // answered 0, the wrapper takes itself off (DetachSelf). A wrapper no
     // longer hooked answers as DefWindowProcW, never sending the message round.

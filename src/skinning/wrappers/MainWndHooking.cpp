@@ -149,6 +149,13 @@ bool TacMainWnd::Unhook() {
     return true;
 }
 
+void TacMainWnd::ReleaseWithOwnRestore() {
+    if (!SkinData || Destroyed) return;
+    Unhook();
+    if (GetWndWrapper(CtrlHandle) == this) RemovePropW(CtrlHandle, kWrapperProperty);
+    RestoreStdParams();
+}
+
 void TacMainWnd::ReleaseThunk() {
     if (!thunkTarget_) return;
     thunkTarget_->wrapper = nullptr;

@@ -89,12 +89,7 @@ TacPanelWnd::TacPanelWnd(HWND AHandle, TsCommonData* ASkinData, TsSkinManager* A
 }
 
 TacPanelWnd::~TacPanelWnd() {
-    // The base destructor reaches only its own RestoreStdParams.
-    if (SkinData && !Destroyed) {
-        Unhook();
-        if (GetWndWrapper(CtrlHandle) == this) RemovePropW(CtrlHandle, kWrapperProperty);
-        RestoreStdParams();
-    }
+    ReleaseWithOwnRestore();
 }
 
 void TacPanelWnd::RestoreStdParams() { RepaintReleasedWnd(CtrlHandle); }

@@ -78,12 +78,7 @@ TacStatusBarWnd::TacStatusBarWnd(HWND AHandle, TsCommonData* ASkinData, TsSkinMa
 }
 
 TacStatusBarWnd::~TacStatusBarWnd() {
-    // The base destructor reaches only its own RestoreStdParams.
-    if (SkinData && !Destroyed) {
-        Unhook();
-        if (GetWndWrapper(CtrlHandle) == this) RemovePropW(CtrlHandle, kWrapperProperty);
-        RestoreStdParams();
-    }
+    ReleaseWithOwnRestore();
 }
 
 void TacStatusBarWnd::RestoreStdParams() { RepaintReleasedWnd(CtrlHandle); }

@@ -169,12 +169,7 @@ TacToolBarVCLWnd::TacToolBarVCLWnd(HWND AHandle, TsCommonData* ASkinData, TsSkin
 }
 
 TacToolBarVCLWnd::~TacToolBarVCLWnd() {
-    // The base destructor reaches only its own RestoreStdParams.
-    if (SkinData && !Destroyed) {
-        Unhook();
-        if (GetWndWrapper(CtrlHandle) == this) RemovePropW(CtrlHandle, kWrapperProperty);
-        RestoreStdParams();
-    }
+    ReleaseWithOwnRestore();
     // A bar whose window is gone may be gone itself: its events are not touched then.
 }
 

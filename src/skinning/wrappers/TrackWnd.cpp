@@ -72,12 +72,7 @@ TacTrackWnd::TacTrackWnd(HWND AHandle, TsCommonData* ASkinData, TsSkinManager* A
 }
 
 TacTrackWnd::~TacTrackWnd() {
-    // The base destructor reaches only its own RestoreStdParams.
-    if (SkinData && !Destroyed) {
-        Unhook();
-        if (GetWndWrapper(CtrlHandle) == this) RemovePropW(CtrlHandle, kWrapperProperty);
-        RestoreStdParams();
-    }
+    ReleaseWithOwnRestore();
 }
 
 void TacTrackWnd::RestoreStdParams() { RepaintReleasedWnd(CtrlHandle); }

@@ -22,13 +22,8 @@ TacTreeViewWnd::TacTreeViewWnd(HWND AHandle, TsCommonData* ASkinData, TsSkinMana
 }
 
 TacTreeViewWnd::~TacTreeViewWnd() {
-    // The bases' destructors reach only their own RestoreStdParams: the
-    // window's colours go back here, once the wrapper is off the window.
-    if (SkinData && !Destroyed) {
-        Unhook();
-        if (GetWndWrapper(CtrlHandle) == this) RemovePropW(CtrlHandle, kWrapperProperty);
-        RestoreStdParams();
-    }
+    // The window's colours go back here, once the wrapper is off the window.
+    ReleaseWithOwnRestore();
 }
 
 void TacTreeViewWnd::SaveStdParams() {

@@ -81,13 +81,8 @@ TacViewTreeWnd::TacViewTreeWnd(HWND AHandle, TsCommonData* ASkinData, TsSkinMana
 }
 
 TacViewTreeWnd::~TacViewTreeWnd() {
-    // The bases' destructors reach only their own RestoreStdParams: the
-    // tree's handlers and header options go back here.
-    if (SkinData && !Destroyed) {
-        Unhook();
-        if (GetWndWrapper(CtrlHandle) == this) RemovePropW(CtrlHandle, kWrapperProperty);
-        RestoreStdParams();
-    }
+    // The tree's handlers and header options go back here.
+    ReleaseWithOwnRestore();
 }
 
 TBaseViewTree* TacViewTreeWnd::Tree() const {
