@@ -237,3 +237,10 @@ bool TacMainWnd::HandleSkinMessage(TMessage& Message) {
         return false;
     }
 }
+
+void TacMainWnd::PaintOnErase() {
+    InvalidateRect(CtrlHandle, nullptr, TRUE);
+    PAINTSTRUCT ps{};
+    BeginPaint(CtrlHandle, &ps);
+    EndPaint(CtrlHandle, &ps);
+}

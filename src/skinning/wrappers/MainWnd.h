@@ -110,6 +110,10 @@ protected:
     // (the base destructor reaches only the base's): a wrapper still on its
     // window is taken off it and its own RestoreStdParams runs.
     void ReleaseWithOwnRestore();
+    // WM_PAINT of a wrapper that draws everything while the background is
+    // erased: the whole window invalidated with erase, then painted through
+    // BeginPaint (which erases) and EndPaint.
+    void PaintOnErase();
     // WM_DESTROY and WM_NCDESTROY: the glow goes; passed on while hooked and,
     // answered 0, the wrapper takes itself off (DetachSelf). A wrapper no
     // longer hooked answers as DefWindowProcW, never sending the message round.

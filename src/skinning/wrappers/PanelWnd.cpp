@@ -245,15 +245,10 @@ void TacPanelWnd::acWndProc(TMessage& Message) {
         SkinData->BGChanged = true;
         SendMessageW(CtrlHandle, WM_PAINT, 0, 0);
         return;
-    case WM_PAINT: {
-        // The face is painted on the erase BeginPaint asks for.
-        InvalidateRect(CtrlHandle, nullptr, TRUE);
-        PAINTSTRUCT ps{};
-        BeginPaint(CtrlHandle, &ps);
-        EndPaint(CtrlHandle, &ps);
+    case WM_PAINT:
+        PaintOnErase();
         Message.Result = 0;
         return;
-    }
     case WM_ERASEBKGND:
         AC_WMPaint(HDC(Message.WParam));
         Message.Result = 1;

@@ -99,15 +99,10 @@ void TacStatusBarWnd::acWndProc(TMessage& Message) {
         return;
     }
     switch (Message.Msg) {
-    case WM_PAINT: {
-        // Everything is drawn when the background is erased.
-        InvalidateRect(CtrlHandle, nullptr, TRUE);
-        PAINTSTRUCT ps{};
-        BeginPaint(CtrlHandle, &ps);
-        EndPaint(CtrlHandle, &ps);
+    case WM_PAINT:
+        PaintOnErase();
         Message.Result = 0;
         return;
-    }
     case WM_ERASEBKGND:
     case WM_PRINT:
         WMPaint(HDC(Message.WParam));

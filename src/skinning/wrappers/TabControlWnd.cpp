@@ -344,15 +344,10 @@ void TacTabControlWnd::acWndProc(TMessage& Message) {
         return;
     }
     switch (Message.Msg) {
-    case WM_PAINT: {
-        // Everything is drawn while the background is erased.
-        InvalidateRect(CtrlHandle, nullptr, TRUE);
-        PAINTSTRUCT ps{};
-        BeginPaint(CtrlHandle, &ps);
-        EndPaint(CtrlHandle, &ps);
+    case WM_PAINT:
+        PaintOnErase();
         Message.Result = 0;
         return;
-    }
     case WM_ERASEBKGND:
         if (!IsWindowVisible(CtrlHandle)) break;
         if (!AnimationInProgress) AC_WMPaint(Message);
