@@ -14,6 +14,7 @@
 //
 //   DisableDwmTransitions(form->Handle(), true);   // nothing without composition
 
+#include "platform/rtl/Interfaces.h"
 #include "platform/win/Types.h"
 
 // The desktop window manager's blur record.

@@ -19,6 +19,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/input/Input.h"
 #include "platform/win/paint/Paint.h"
+#include "platform/win/text/Text.h"
 #include "platform/win/window/FindWindow.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/SkinningUnits.h"
