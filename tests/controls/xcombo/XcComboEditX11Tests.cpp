@@ -3,6 +3,8 @@
 // click outside it closes it without taking its value, and the root window
 // shows the file edit's folder glyph and the drop-down arrow on the buttons.
 
+#include <chrono>
+
 #include <QGuiApplication>
 
 #include "controls/XcComboEditFixture.h"
@@ -43,7 +45,11 @@ TEST_F(XcComboEditX11Test, ThePopupIsAnOverrideRedirectWindowUnderTheEditAndACli
     EXPECT_EQ(x_.RootRect(popup), (TXRootRect{e.Right - 150, e.Bottom, e.Right, e.Bottom + 100}));
 
     x_.Click(XWindowOf(form->Handle()), 300, 250);
-    Settle();
+    // Qt reads the click on its own thread: on a busy machine it may come after a few rounds.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+        Settle();
+    } while (edit->PopupVisible() && std::chrono::steady_clock::now() < deadline);
     EXPECT_FALSE(edit->PopupVisible());
     EXPECT_EQ(edit->popup->reports, 1);
     EXPECT_EQ(edit->Text(), String()) << "not accepted";
