@@ -40,6 +40,22 @@ std::optional<TMappedWindow> AwaitWideWindow(pid_t pid, const std::function<bool
     return std::nullopt;
 }
 
+// The main window once its place and size have stayed the same for a second
+// (the program and the window manager done with it), within Patience.
+std::optional<TMappedWindow> AwaitSettledWindow(pid_t pid, std::chrono::seconds patience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    std::optional<TMappedWindow> last;
+    int unchanged = 0;
+    do {
+        const std::optional<TMappedWindow> main = WideWindow(pid);
+        unchanged = main && last && main->rect == last->rect ? unchanged + 1 : 0;
+        if (unchanged >= 5) return main;
+        last = main;
+        std::this_thread::sleep_for(200ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::nullopt;
+}
+
 void KeepFrameScreen(const char* step) {
     GrabScreen().save(QString(USERRUN_PNG_FOLDER "/frame-%1.png").arg(step), "PNG");
 }
@@ -54,7 +70,9 @@ TEST(ConverterWindow, RestoredFromMaximisedItsFrameLiesOnTheScreenAndItsTitleBar
     const std::optional<TMappedWindow> maximised = AwaitWideWindow(
         converter, [&](const TMappedWindow& main) { return main.rect.width() == screen.width(); }, 60s);
     ASSERT_TRUE(maximised) << "the maximised main window";
-    std::this_thread::sleep_for(1s); // painted and settled
+    // A double click that comes while the window is still being placed (on a
+    // busy machine) is not taken as one on its title.
+    ASSERT_TRUE(AwaitSettledWindow(converter, 20s)) << "the maximised window settled";
     const QMargins maximisedFrame = FrameExtents(maximised->id);
     ASSERT_GT(maximisedFrame.top(), 0) << "a title bar";
 
