@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "PixelProbes.h"
+#include "WrapperRelease.h"
 #include "RecordingProc.h"
 #include "SkinningFixture.h"
 #include "platform/ui/Application.h"
@@ -417,23 +418,7 @@ TEST_F(MainWndChains, AnUnhookedWrapperReachedByDestroyDoesNotSendItRoundAgain) 
     ASSERT_TRUE(a->Destroyed);
     ASSERT_EQ(a->OldProc, nullptr);
 
-    // A stale route that still leads every message of the window to the
-    // wrapper; depth beyond one means the wrapper sent the message round.
-    int depth = 0, deepest = 0;
-    const WNDPROC route = MakeObjectInstance([&](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        if (depth >= 3) return DefWindowProcW(hwnd, msg, wParam, lParam);
-        ++depth;
-        deepest = std::max(deepest, depth);
-        TMessage m{msg, wParam, lParam, 0};
-        a->acWndProc(m);
-        --depth;
-        return m.Result;
-    });
-    const LONG_PTR saved = SetWindowLongPtrW(raw_, GWLP_WNDPROC, LONG_PTR(route));
-    SendMessageW(raw_, WM_DESTROY, 0, 0);
-    EXPECT_EQ(deepest, 1);
-    SetWindowLongPtrW(raw_, GWLP_WNDPROC, saved);
-    FreeObjectInstance(route);
+    EXPECT_EQ(skinningtest::DeepestReentry(raw_, a, WM_DESTROY), 1);
     DetachWnd(raw_, true, false, a);
 }
 

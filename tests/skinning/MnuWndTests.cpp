@@ -372,23 +372,7 @@ TEST_F(MnuWnd, AnUnhookedWrapperReachedByDestroyDoesNotSendItRoundAgain) {
     ASSERT_TRUE(wrapper->Destroyed);
     ASSERT_EQ(wrapper->OldProc, nullptr);
 
-    // A stale route that still leads every message of the window to the
-    // wrapper; depth beyond one means the wrapper sent the message round.
-    int depth = 0, deepest = 0;
-    const WNDPROC route = MakeObjectInstance([&](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        if (depth >= 3) return DefWindowProcW(hwnd, msg, wParam, lParam);
-        ++depth;
-        deepest = std::max(deepest, depth);
-        TMessage m{msg, wParam, lParam, 0};
-        wrapper->acWndProc(m);
-        --depth;
-        return m.Result;
-    });
-    const LONG_PTR saved = SetWindowLongPtrW(window, GWLP_WNDPROC, LONG_PTR(route));
-    SendMessageW(window, WM_DESTROY, 0, 0);
-    EXPECT_EQ(deepest, 1);
-    SetWindowLongPtrW(window, GWLP_WNDPROC, saved);
-    FreeObjectInstance(route);
+    EXPECT_EQ(skinningtest::DeepestReentry(window, wrapper, WM_DESTROY), 1);
     Release(wrapper);
 }
 
