@@ -46,15 +46,6 @@ bool IsRadioType(DWORD style) {
     return (bit2 || (bit0 && bit3)) && !(bit0 && bit1) && !bit1 && !(bit0 && bit2);
 }
 
-String CheckWindowText(HWND window) {
-    const int length = GetWindowTextLengthW(window);
-    if (length <= 0) return String();
-    std::u16string text(size_t(length) + 1, u'\0');
-    const int read = GetWindowTextW(window, text.data(), length + 1);
-    text.resize(size_t(std::max(read, 0)));
-    return String(std::move(text));
-}
-
 DWORD CheckStyle(HWND window) { return DWORD(GetWindowLongW(window, GWL_STYLE)); }
 DWORD CheckExStyle(HWND window) { return DWORD(GetWindowLongW(window, GWL_EXSTYLE)); }
 
@@ -151,7 +142,7 @@ void TacCheckBoxWnd::DrawSkinGlyph(int i) {
 }
 
 void TacCheckBoxWnd::DrawCheckText() {
-    const String text = CheckWindowText(CtrlHandle);
+    const String text = WrappedWindowText(CtrlHandle);
     Caption = text;
     if (text.empty()) return;
     TBitmap* cache = SkinData->FCacheBmp;

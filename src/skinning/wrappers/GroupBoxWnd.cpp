@@ -37,15 +37,6 @@ constexpr int kMinCaptionHeight = 4;
 constexpr int kCaptionStripExtra = 2;
 constexpr UINT kFrameRedraw = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME;
 
-String GroupWindowText(HWND window) {
-    const int length = GetWindowTextLengthW(window);
-    if (length <= 0) return String();
-    std::u16string text(size_t(length) + 1, u'\0');
-    const int read = GetWindowTextW(window, text.data(), length + 1);
-    text.resize(size_t(std::max(read, 0)));
-    return String(std::move(text));
-}
-
 bool RtlReading(HWND window) { return DWORD(GetWindowLongW(window, GWL_EXSTYLE)) & WS_EX_RTLREADING; }
 
 // The owner control's font, or the system message font without one.
@@ -73,7 +64,7 @@ TRect TacGroupBoxWnd::CaptionRect() {
     PrepareCacheBmp(*SkinData);
     TCanvas* canvas = SkinData->FCacheBmp->Canvas();
     TakeGroupFont(canvas, *SkinData);
-    Caption = GroupWindowText(CtrlHandle);
+    Caption = WrappedWindowText(CtrlHandle);
     TRect measured{0, 0, 0, 0};
     if (!Caption.empty()) DrawTextOnDC(canvas->Handle(), Caption, measured, DT_CALCRECT | DT_CENTER);
     const int tw = measured.Width(), th = measured.Height();

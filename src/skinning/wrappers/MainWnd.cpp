@@ -15,9 +15,7 @@
 #include "skinning/common/SkinningUnits.h"
 #include "skins/SkinManager.h"
 
-namespace {
-
-String WindowText(HWND window) {
+String WrappedWindowText(HWND window) {
     const int length = GetWindowTextLengthW(window);
     if (length <= 0) return String();
     std::u16string text(size_t(length) + 1, u'\0');
@@ -25,6 +23,8 @@ String WindowText(HWND window) {
     text.resize(size_t(read > 0 ? read : 0));
     return String(std::move(text));
 }
+
+namespace {
 
 bool SkinActive(const TsSkinManager* manager) { return manager && manager->SkinData && manager->SkinData->Active; }
 
@@ -57,7 +57,7 @@ void TacMainWnd::Prepare(HWND AHandle, TsCommonData* ASkinData, TsSkinManager* A
     DlgMode = DialogMode;
     SaveStdParams();
     ParamsChanged = false;
-    Caption = WindowText(AHandle);
+    Caption = WrappedWindowText(AHandle);
 }
 
 void TacMainWnd::SaveOwnerStyle() {
@@ -144,7 +144,7 @@ void TacMainWnd::acWndProc(TMessage& Message) {
         break;
     case WM_SETTEXT:
         passOn();
-        Caption = WindowText(CtrlHandle);
+        Caption = WrappedWindowText(CtrlHandle);
         return;
     case WM_MOUSEMOVE:
         if (DefaultManager && !DefaultManager->ComponentState().Contains(csDesigning) && IsWindowEnabled(CtrlHandle) &&

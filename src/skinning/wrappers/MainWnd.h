@@ -134,6 +134,8 @@ private:
     bool HandleSkinMessage(TMessage& Message);
 };
 
+// The text of a window (its whole caption), empty for none.
+String WrappedWindowText(HWND window);
 // The wrapper of a window; null when it is not wrapped.
 TacMainWnd* GetWndWrapper(HWND Wnd);
 // Puts Wrapper on Wnd: the property, then the control's WindowProc, a form

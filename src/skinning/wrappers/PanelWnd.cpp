@@ -33,15 +33,6 @@ namespace {
 // A raw panel's caption font: the system's message font.
 constexpr int kPanelMessageFont = 5;
 
-String PanelWindowText(HWND window) {
-    const int length = GetWindowTextLengthW(window);
-    if (length <= 0) return String();
-    std::u16string text(size_t(length) + 1, u'\0');
-    const int read = GetWindowTextW(window, text.data(), length + 1);
-    text.resize(size_t(std::max(read, 0)));
-    return String(std::move(text));
-}
-
 String SectionOfBevels(const TCustomPanel& panel) {
     const TBevelCut inner = panel.BevelInner();
     switch (panel.BevelOuter()) {
@@ -122,7 +113,7 @@ void TacPanelWnd::PrepareCache() {
     TCacheInfo parentBG = EmptyCacheInfo();
     GetWndParentCacheInfo(CtrlHandle, parentBG);
     PaintCommonDataItem(*SkinData, parentBG, true, cache, TPoint{}, TRect{0, 0, WndSize.cx, WndSize.cy}, 0);
-    Caption = PanelWindowText(CtrlHandle);
+    Caption = WrappedWindowText(CtrlHandle);
     if (!Caption.empty()) {
         TRect r;
         ClientRectInWindow(CtrlHandle, r);
