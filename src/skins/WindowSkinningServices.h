@@ -314,6 +314,9 @@ public:
     // The owner's skin data (its manager's skin gives the extended border's
     // sizes), set by the owner after creation; not owned.
     TacCommonDataCore* SkinData = nullptr;
+    // The skin manager's shadow template for the owner's state, given by the
+    // owner's frame painting; not owned.
+    TBitmap* ShadowTemplate = nullptr;
 
     // The window the border form serves; null while it has none.
     virtual HWND OwnerHandle() { return nullptr; }

@@ -70,6 +70,15 @@ void TSkinningTest::ActivateVariant() {
     variant_ = true;
 }
 
+void TSkinningTest::LoadEditedSkin(const char* name, const std::function<void(skintest::TTestSkin&)>& edit) {
+    skintest::TTestSkin skin = MakeSkinningSkin(false);
+    skin.Settings.Name = name;
+    edit(skin);
+    skintest::WriteSkinFolder(skin, folder_);
+    Load(name);
+    variant_ = false;
+}
+
 int TSkinningTest::Section(const char* name) { return manager_->GetSkinIndex(String::FromUtf8(name)); }
 
 const TsGeneralData& TSkinningTest::Gd(const char* name) {

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,6 +48,10 @@ protected:
     const TsGeneralData& Gd(const char* name);
     // Loads the second skin (the variant: same sections, other colours).
     void ActivateVariant();
+    // Loads the skinning skin changed by Edit (SkinningTestSkin.h's edits),
+    // written under Name into the test's folder; its colours stay the first
+    // skin's.
+    void LoadEditedSkin(const char* name, const std::function<void(skintest::TTestSkin&)>& edit);
     // Whether the variant is the loaded skin.
     bool VariantActive() const { return variant_; }
     // The colours of a section of the loaded skin.

@@ -131,10 +131,23 @@ TSkinColours MakeColours(bool variant) {
         for (int i = 0; i < 3; ++i) panel.States.push_back(colours.Next());
     }
     add("MAINMENU", "", 0, 3);
-    // Forms: the frame, the title band and the caption text's section.
-    add("FORM", "", 0, 3);
+    // Forms: the frame (a gradient, so it is not painted the plain way, and
+    // the strip behind the caption buttons), the title band, the caption
+    // text's section and the menu line.
+    {
+        TSectionColours* form = add("FORM", "", 0, 3);
+        form->GradientPercent = 100;
+        form->Gradient = {colours.Next(), colours.Next()};
+        TMaskColours& strip = masksOf("FORM").emplace_back();
+        strip.Key = "TITLEBAR";
+        strip.Width = kStateWidth;
+        strip.Height = kStateHeight;
+        strip.BorderImage = true;
+        for (int i = 0; i < 3; ++i) strip.States.push_back(colours.Next());
+    }
     add("FORMTITLE", "", 0, 3);
     add("CAPTION", "", 0, 0);
+    add("MENULINE", "", 0, 0);
     add("BAR", "", 0, 0);
     add("TRANSPARENT", "", 100, 0);
     add("HALF", "", 50, 0);
@@ -485,6 +498,27 @@ skintest::TTestSkin MakeSkinningSkin(bool variant) {
         w.Global(key, next(kTitleGlyphWidth * int(states.size()), kTitleGlyphHeight), states);
     w.Close();
     return skin;
+}
+
+void RenameSection(skintest::TTestSkin& skin, const std::string& section) {
+    const std::string header = "[" + section + "]";
+    const size_t at = skin.Options.find(header);
+    if (at == std::string::npos) throw std::invalid_argument("the skin has no section " + section);
+    skin.Options.replace(at, header.size(), "[" + section + "_GONE]");
+}
+
+void RemoveSectionKey(skintest::TTestSkin& skin, const std::string& section, const std::string& key) {
+    const size_t start = skin.Options.find("[" + section + "]\r\n");
+    if (start == std::string::npos) throw std::invalid_argument("the skin has no section " + section);
+    const size_t end = std::min(skin.Options.find("\r\n[", start), skin.Options.size());
+    const size_t at = skin.Options.find("\r\n" + key + "=", start);
+    if (at == std::string::npos || at >= end) throw std::invalid_argument(section + " has no key " + key);
+    skin.Options.erase(at, skin.Options.find("\r\n", at + 2) - at);
+}
+
+void MakeFormPlain(skintest::TTestSkin& skin) {
+    for (const char* key : {"GRADIENTPERCENT", "GRADIENTDATA", "HOTGRADIENTPERCENT", "HOTGRADIENTDATA"})
+        RemoveSectionKey(skin, "FORM", key);
 }
 
 } // namespace skinningtest

@@ -35,8 +35,12 @@
 //   DIVIDER      a one-image border.
 //   TOOLBAR      plain colours.
 //   STATUSBAR    colours and STATUSPANELMASK, a border of three states.
-//   MAINMENU, FORM, FORMTITLE   three states, a border each.
-//   CAPTION      plain colours.
+//   MAINMENU, FORMTITLE   three states, a border each.
+//   FORM         three states, a border, a vertical gradient (100 percent,
+//                so a form's frame is not painted the plain way; MakeFormPlain
+//                takes it out), and TITLEBAR, the strip behind the caption
+//                buttons: a border of three states.
+//   CAPTION, MENULINE   plain colours.
 //   BAR          plain colours.
 //   GLOBALINFO   gets the size grip, GRIPIMAGE, and the check glyphs
 //                BOXCHECKED, BOXUNCHECKED, BOXGRAYED, RADIOCHECKED and
@@ -145,5 +149,14 @@ inline constexpr int kThumbWidth = 11, kThumbHeight = 19;
 inline constexpr int kTickWidth = 4, kTickLength = 6;
 
 skintest::TTestSkin MakeSkinningSkin(bool variant = false);
+
+// Edits of a skin made by MakeSkinningSkin (give it a name of its own in
+// Settings.Name before writing it). RenameSection hides a section (as
+// "<section>_GONE"); RemoveSectionKey drops one key of a section; MakeFormPlain
+// takes FORM's gradient out, so a form's frame is painted the plain way. Each
+// throws for what the skin lacks.
+void RenameSection(skintest::TTestSkin& skin, const std::string& section);
+void RemoveSectionKey(skintest::TTestSkin& skin, const std::string& section, const std::string& key);
+void MakeFormPlain(skintest::TTestSkin& skin);
 
 } // namespace skinningtest

@@ -412,10 +412,6 @@ void TsSkinProvider::HookMDI(bool) {}
 
 void TsSkinProvider::UpdateTitleBar() {}
 
-void TsSkinProvider::RepaintFrame() {}
-
-void TsSkinProvider::UpdateFormScrollBars() {}
-
 // --- The engine's seam -------------------------------------------------------------------
 
 void TsSkinProvider::StartMinimizeAnimation() {

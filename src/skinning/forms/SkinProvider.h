@@ -173,9 +173,43 @@ public:
     void RepaintMenu();
     void HookMDI(bool active);
     void UpdateTitleBar();
-    // The frame painter's repaint and the form's scroll-bar wrapper.
+    // --- The frame image (FrameImage.cpp) ---
+    // Rebuilds the form's frame image (the cache of its skin data) when
+    // BGChanged is set: border, caption band, title icon and text, added
+    // title, menu line, grip, client background and what OnPaint draws.
+    void PaintAll();
+    void PaintTitleIcon();
+    // Keeps (and puts back) the clean caption area under the caption buttons.
+    void SaveButtonStrip(bool allRows);
+    void RestoreButtonStrip();
+
+    // --- Frame and client painting (FramePainting.cpp) ---
+    // Rebuilds a stale image and copies its frame strips into a window DC.
+    void PaintFrameToDC(HDC dc);
+    // The bodies of WM_NCPAINT, WM_ERASEBKGND and WM_PAINT.
+    void HandleNCPaint();
+    void HandleEraseBkgnd(HDC dc);
+    void HandlePaint(TMessage& message);
+    // The client background from the image; with Full the children repaint too.
+    void PaintClient(HDC dc, bool full);
+    // Marks the image stale and repaints the frame at once.
     void RepaintFrame();
+    // The skinned scroll bars of the form (ListSW) follow whether it is skinned.
     void UpdateFormScrollBars();
+    // The window that hides the caption while its text changes (CaptForm).
+    void ShowCaptionCover(bool fullHeight);
+    void FreeCaptionCover();
+    // The cover's OnPaint (draws nothing) and window procedure (drops WM_ERASEBKGND).
+    void CaptFormPaint(TObject* sender);
+    void NewCaptFormProc(TMessage& message);
+
+    // --- The window region (FormRegion.cpp) ---
+    // ArOR: the key-coloured corners of the border and title masks, window coordinates.
+    void BuildRegionRects();
+    // The form's rectangle at (X, Y) less ArOR; the caller owns the region.
+    HRGN RegionFromRects(int x, int y);
+    // Gives the window the region its state asks for.
+    void ApplyWindowRegion(bool redraw);
 
     // Announces Wnd to the skin editor while the preview asks for it (see kEditorCaption).
     static void SendEditorHandshake(HWND wnd);
@@ -319,6 +353,9 @@ private:
     static TsSkinProvider* ProviderOfForm(TForm* form);
     void ApplyGlobalColor();
 };
+
+// Draws the size grip of Provider's form at its GripPosition into DC.
+void PaintFormGrip(HDC dc, TsSkinProvider* provider);
 
 // The provider of the MDI main form that has hooked its MDI client, or null.
 extern TsSkinProvider* MDISkinProvider;
