@@ -10,6 +10,7 @@
 
 #include "PixelProbes.h"
 #include "ScrollWndFixture.h"
+#include "WrapperRelease.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/win/Constants.h"
 #include "platform/ui/stdctrls/ComboBox.h"
@@ -485,24 +486,8 @@ TEST_F(ScrollWndChains, AnUnhookedWrapperReachedByDestroyDoesNotSendItRoundAgain
     DetachScrollWnd(window, false, false, wrapper);
     ASSERT_TRUE(wrapper->Destroyed);
 
-    // A stale route that still leads the window's messages to the wrapper; a
-    // depth beyond one means the wrapper sent the message round.
-    int depth = 0, deepest = 0;
-    const WNDPROC route = MakeObjectInstance([&](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        if (depth >= 3) return DefWindowProcW(hwnd, msg, wParam, lParam);
-        ++depth;
-        deepest = std::max(deepest, depth);
-        TMessage m{msg, wParam, lParam, 0};
-        wrapper->acWndProc(m);
-        --depth;
-        return m.Result;
-    });
-    const LONG_PTR saved = SetWindowLongPtrW(window, GWLP_WNDPROC, LONG_PTR(route));
-    SendMessageW(window, WM_DESTROY, 0, 0);
-    SendMessageW(window, WM_NCDESTROY, 0, 0);
-    EXPECT_EQ(deepest, 1);
-    SetWindowLongPtrW(window, GWLP_WNDPROC, saved);
-    FreeObjectInstance(route);
+    EXPECT_EQ(skinningtest::DeepestReentry(window, wrapper, WM_DESTROY), 1);
+    EXPECT_EQ(skinningtest::DeepestReentry(window, wrapper, WM_NCDESTROY), 1);
     DetachScrollWnd(window, true, false, wrapper);
 }
 
