@@ -505,8 +505,8 @@ std::unique_ptr<TBitmap> QuadrantTemplate() {
 // With a border form the image also holds the skin's wider border and the
 // shadow, drawn from the shadow template of the form's state: around the
 // frame it shows the template, and the frame's transparent corners show it
-// too; in draw mode 1 the template is the whole frame and the title is
-// painted over it.
+// too; in draw mode 1 the template is the whole frame, caption band
+// included, and only the caption's items are painted over it.
 TEST_F(FrameImage, ExtendedBorderComesFromTheShadowTemplate) {
     const TRect shadow{10, 8, 12, 14};
     for (const bool drawMode1 : {false, true}) {
@@ -535,8 +535,14 @@ TEST_F(FrameImage, ExtendedBorderComesFromTheShadowTemplate) {
         EXPECT_EQ(BitmapPixel(image, 0, height - 1), kQuadrants[1][0]);
         EXPECT_EQ(BitmapPixel(image, width - 1, height - 1), kQuadrants[1][1]);
         const int titleMiddle = shadow.Top + provider.CaptionHeight(true) / 2;
-        EXPECT_EQ(BitmapPixel(image, width / 2, titleMiddle), ActiveColour("FORMTITLE")) << "the title over it";
-        if (!drawMode1) {
+        if (drawMode1) {
+            EXPECT_NE(BitmapPixel(image, width / 2, titleMiddle), ActiveColour("FORMTITLE")) << "the template's band";
+            const int strip = Manager().GetMaskIndex(Section("FORM"), u"FORM", u"TITLEBAR");
+            EXPECT_EQ(BitmapPixel(image, width - provider.TitleBarStripWidth(strip) + 1, provider.CaptionHeight(true) / 2),
+                      MaskColours("FORM", "TITLEBAR").States[1])
+                << "the button strip over it";
+        } else {
+            EXPECT_EQ(BitmapPixel(image, width / 2, titleMiddle), ActiveColour("FORMTITLE")) << "the title over it";
             EXPECT_EQ(BitmapPixel(image, shadow.Left + 1, height / 2), Colours("FORM").Border[1]) << "the frame";
             EXPECT_EQ(BitmapPixel(image, shadow.Left, shadow.Top), kQuadrants[0][0]) << "a transparent corner";
             EXPECT_EQ(BitmapPixel(image, width - shadow.Right - 1, height - shadow.Bottom - 1), kQuadrants[1][1]);

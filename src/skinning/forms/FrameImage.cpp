@@ -59,7 +59,6 @@ struct TFrameContext {
     HWND window;
     TRect shadow;
     bool active;
-    bool iconic;     // minimized and not the main form
     bool drawMode1;  // extended borders drawn by the template alone
     int captionHeight;
     int titleBottom;
@@ -391,10 +390,9 @@ void PaintExtendedBorder(TFrameContext& f, TBitmap* shadowTemplate, const TCache
                             border + f.shadow.Bottom};
         StretchBorderedBitmap(f.image, shadowTemplate, ImageRect(f.image), true, mode, TRect{mode, mode, mode, mode},
                               content, margins, templateRect);
-        f.drawMode1 = false;  // the title goes over the template now
+        // The template is the caption band too: only the icon, the strip and the text go over it.
         PaintFormTitle(f, parentCache);
         PaintCaptionText(f);
-        f.drawMode1 = true;
         return;
     }
 
@@ -491,7 +489,6 @@ void TsSkinProvider::PaintAll() {
                         window,
                         shadow,
                         FormActive,
-                        iconic,
                         BorderForm && manager->SkinData->ExDrawMode == 1,
                         captionHeight,
                         iconic ? image->Height() - shadow.Bottom
