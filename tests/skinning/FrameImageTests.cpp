@@ -319,24 +319,25 @@ TEST_F(FrameImage, WithoutCaptionSectionTheTextTakesTheTitlesColours) {
     EXPECT_LT(text.first, left + 6) << "from the room's start";
 }
 
-// The added title follows the caption; a font colour of clNone or
-// clWindowText takes the title section's font colour for the state, another
-// colour is kept while active and mixed half with the title's font colour
-// while inactive.
+// The added title follows the caption (or takes its place when it is
+// hidden); a font colour of clNone or clWindowText takes the title section's
+// font colour for the state, another colour is kept while active and mixed
+// half with the title's font colour while inactive.
 TEST_F(FrameImage, AddedTitleFollowsTheCaptionInItsColour) {
     const skinningtest::TSectionColours& title = Colours("FORMTITLE");
     struct TCase {
         const char* name;
         TColor font;
-        bool active;
+        bool active, caption;
         TColor shown;
     };
     const TCase cases[] = {
-        {"none, active", clNone, true, title.HotFontColor},
-        {"none, inactive", clNone, false, title.FontColor},
-        {"window text, active", clWindowText, true, title.HotFontColor},
-        {"own, active", 0x0000C0, true, 0x0000C0},
-        {"own, inactive", 0x0000C0, false, MixColors(0x0000C0, title.FontColor, 0.5)},
+        {"none, active", clNone, true, true, title.HotFontColor},
+        {"none, inactive", clNone, false, true, title.FontColor},
+        {"window text, active", clWindowText, true, true, title.HotFontColor},
+        {"own, active", 0x0000C0, true, true, 0x0000C0},
+        {"own, inactive", 0x0000C0, false, true, MixColors(0x0000C0, title.FontColor, 0.5)},
+        {"caption hidden", clNone, true, false, title.HotFontColor},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,14 +346,24 @@ TEST_F(FrameImage, AddedTitleFollowsTheCaptionInItsColour) {
         provider.AddedTitle()->Font()->SetColor(c.font);
         provider.AddedTitle()->Font()->SetStyle(TFontStyles{fsBold});
         provider.AddedTitle()->SetText(u"WWWW");
+        provider.AddedTitle()->SetShowMainCaption(c.caption);
         TBitmap* image = Build(provider);
         const TColor plateColour = c.active ? Colours("CAPTION").HotColor : Colours("CAPTION").Color;
         const TSpan plate = SpanOf(image, provider.VCenter, plateColour);
-        ASSERT_FALSE(plate.Empty());
-        const TSpan added = SpanOf(image, provider.VCenter + 1, c.shown, plate.last + 1);
-        ASSERT_FALSE(added.Empty()) << "the added title is drawn";
-        EXPECT_LT(added.first, plate.last + 12) << "just after the caption";
-        EXPECT_TRUE(SpanOf(image, provider.VCenter + 1, c.shown, 0, plate.first).Empty()) << "not before it";
+        const int row = provider.VCenter + 1;
+        if (c.caption) {
+            ASSERT_FALSE(plate.Empty());
+            const TSpan added = SpanOf(image, row, c.shown, plate.last + 1);
+            ASSERT_FALSE(added.Empty()) << "the added title is drawn";
+            EXPECT_LT(added.first, plate.last + 12) << "just after the caption";
+            EXPECT_TRUE(SpanOf(image, row, c.shown, 0, plate.first).Empty()) << "not before it";
+        } else {
+            EXPECT_TRUE(plate.Empty()) << "no caption, no plate";
+            const int left = CaptionRoom(provider, true).first;
+            const TSpan added = SpanOf(image, row, c.shown, left - 4, provider.CaptionWidth() / 2);
+            ASSERT_FALSE(added.Empty());
+            EXPECT_LT(added.first, left + 6) << "from the room's start";
+        }
     }
 }
 

@@ -45,6 +45,8 @@ constexpr TColor kKeyColour = 0xFF00FF;
 // The caption glow widens the text in every direction.
 constexpr int kCaptionGlowDirections = kGlowAll;
 constexpr UINT kCaptionTextFlags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
+// The corners CopyUnderKeyColor fills.
+constexpr int kCornerTopLeft = 13, kCornerTopRight = 14, kCornerBottomLeft = 16, kCornerBottomRight = 17;
 
 // The charset of the caption font. The system's default charset for the
 // user's locale belongs here; DEFAULT_CHARSET lets the font mapper choose.
@@ -330,8 +332,8 @@ void PaintMenuLine(TFrameContext& f, const TCacheInfo& imageCache) {
         DrawIconIntoImage(f.image, TRect{x, f.titleBottom + 1, x + side, f.titleBottom + 1 + side},
                           TitleIconHandle(child, side));
     }
-    // The menu bar's items draw themselves: the framework's menu items carry no
-    // owner-draw handlers the line could call.
+    // The items on the line draw themselves: the framework's menu items carry
+    // no owner-draw handlers for the line to call.
     p.PrepareMenuLine();
 }
 
@@ -361,7 +363,8 @@ int EdgeMode(const TsMaskData& mask) { return (mask.DrawMode & 1) ? kBorderedStr
 // Fills the key-coloured corner of Mask at Corner of the image from the same corner of the template.
 void FillCornerFromTemplate(TFrameContext& f, TBitmap* shadowTemplate, int maskIndex, int cornerType, TRect corner) {
     if (!f.manager.IsValidImgIndex(maskIndex) || corner.Width() <= 0 || corner.Height() <= 0) return;
-    const bool rightSide = cornerType == 14 || cornerType == 17, bottomSide = cornerType == 16 || cornerType == 17;
+    const bool rightSide = cornerType == kCornerTopRight || cornerType == kCornerBottomRight;
+    const bool bottomSide = cornerType == kCornerBottomLeft || cornerType == kCornerBottomRight;
     const int srcX = rightSide ? shadowTemplate->Width() - (f.image->Width() - corner.Left) : corner.Left;
     const int srcY = bottomSide ? shadowTemplate->Height() - (f.image->Height() - corner.Top) : corner.Top;
     CopyUnderKeyColor(f.image, shadowTemplate, corner, cornerType, &f.manager, maskIndex,
@@ -412,16 +415,16 @@ void PaintExtendedBorder(TFrameContext& f, TBitmap* shadowTemplate, const TCache
         const TsMaskData& top = f.manager.ma[size_t(topMask)];
         const int leftWidth = byTitle ? top.WL : std::min<int>(top.WL, 8);
         const int leftHeight = byTitle ? top.WT : std::min<int>(top.WT, 8);
-        FillCornerFromTemplate(f, shadowTemplate, topMask, 13,
+        FillCornerFromTemplate(f, shadowTemplate, topMask, kCornerTopLeft,
                                TRect{inner.Left, inner.Top, inner.Left + leftWidth, inner.Top + leftHeight});
-        FillCornerFromTemplate(f, shadowTemplate, topMask, 14,
+        FillCornerFromTemplate(f, shadowTemplate, topMask, kCornerTopRight,
                                TRect{inner.Right - top.WR, inner.Top, inner.Right, inner.Top + top.WT});
     }
     if (f.manager.IsValidImgIndex(formMask)) {
         const TsMaskData& bottom = f.manager.ma[size_t(formMask)];
-        FillCornerFromTemplate(f, shadowTemplate, formMask, 16,
+        FillCornerFromTemplate(f, shadowTemplate, formMask, kCornerBottomLeft,
                                TRect{inner.Left, inner.Bottom - bottom.WB, inner.Left + bottom.WL, inner.Bottom});
-        FillCornerFromTemplate(f, shadowTemplate, formMask, 17,
+        FillCornerFromTemplate(f, shadowTemplate, formMask, kCornerBottomRight,
                                TRect{inner.Right - bottom.WR, inner.Bottom - bottom.WB, inner.Right, inner.Bottom});
     }
 }
