@@ -549,7 +549,8 @@ TEST_F(FrameImage, ExtendedBorderComesFromTheShadowTemplate) {
         if (drawMode1) {
             EXPECT_NE(BitmapPixel(image, width / 2, titleMiddle), ActiveColour("FORMTITLE")) << "the template's band";
             const int strip = Manager().GetMaskIndex(Section("FORM"), u"FORM", u"TITLEBAR");
-            EXPECT_EQ(BitmapPixel(image, width - provider.TitleBarStripWidth(strip) + 1, provider.CaptionHeight(true) / 2),
+            const int stripLeft = width - provider.TitleBarStripWidth(strip);
+            EXPECT_EQ(BitmapPixel(image, stripLeft + 1, provider.CaptionHeight(true) / 2),
                       MaskColours("FORM", "TITLEBAR").States[1])
                 << "the button strip over it";
         } else {

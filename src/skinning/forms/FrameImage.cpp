@@ -315,9 +315,8 @@ void PaintMenuLine(TFrameContext& f, const TCacheInfo& imageCache) {
     if (!f.manager.IsValidSkinIndex(index)) index = f.manager.GetSkinIndex(u"MENULINE");
     const int lines = p.LinesCount();
     const int bandHeight = lines * menuHeight + 1;
-    if (f.manager.IsValidSkinIndex(index))
-        PaintSection(f, index, imageCache,
-                     TRect{f.shadow.Left, f.titleBottom, f.image->Width() - f.shadow.Right, f.titleBottom + bandHeight});
+    const TRect band{f.shadow.Left, f.titleBottom, f.image->Width() - f.shadow.Right, f.titleBottom + bandHeight};
+    if (f.manager.IsValidSkinIndex(index)) PaintSection(f, index, imageCache, band);
 
     TBitmap* line = p.MenuLineBmp;
     line->SetPixelFormat(pf32bit);
