@@ -158,7 +158,10 @@ void TsSkinProvider::TakeLoadedSkin(bool skinned) {
     if (Form->FormStyle() == fsMDIForm) HookMDI(true);
     if (skinned) return;
     ApplyGlobalColor();
-    if (Form->HandleAllocated()) DisableDwmTransitions(Form->Handle(), FDrawNonClientArea);
+    if (Form->HandleAllocated()) {
+        DisableDwmTransitions(Form->Handle(), FDrawNonClientArea);
+        SetOwnFrame(Form->Handle(), FDrawNonClientArea);
+    }
     CreateAdapter();
 }
 
