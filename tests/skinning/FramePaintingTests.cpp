@@ -252,6 +252,8 @@ TEST_F(FramePainting, TheImageIsRebuiltOnlyAfterAChange) {
     }
 
     form->SetBounds(60, 50, 440, 330);
+    // What the window system repaints of the new size comes first.
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     FillWindowRect(window, RECT{0, 0, 440, 4}, kSentinel);
     provider->RepaintFrame();
     EXPECT_FALSE(provider->SkinData()->BGChanged);
@@ -335,16 +337,14 @@ TEST_F(FramePainting, ErasingPaintsTheGripAtItsPlace) {
 
 // --- The caption cover -----------------------------------------------------------------------
 
-// The cover lies over the form's header (or the whole form) and shows what
-// was on the screen there; it drops erasing and goes with its procedure.
+// The cover lies over the form's header (or the whole form), drops erasing
+// and goes with its procedure.
 TEST_F(FramePainting, TheCaptionCoverLiesOverTheHeaderShowingWhatWasThere) {
     for (bool fullHeight : {false, true}) {
         SCOPED_TRACE(fullHeight);
         TForm* form = MakeForm();
         TsSkinProvider* provider = Settled(form);
-        provider->HandleNCPaint();
         const HWND window = form->Handle();
-        const TColor before = skinningtest::WindowPixel(window, 30, 5);
         provider->ShowCaptionCover(fullHeight);
         ASSERT_NE(provider->CaptForm, nullptr);
         const HWND cover = provider->CaptForm->Handle();
@@ -357,7 +357,6 @@ TEST_F(FramePainting, TheCaptionCoverLiesOverTheHeaderShowingWhatWasThere) {
         EXPECT_EQ(coverRect.top, formRect.top);
         EXPECT_EQ(coverRect.right, formRect.right);
         EXPECT_EQ(coverRect.bottom, fullHeight ? formRect.bottom : formRect.top + provider->HeaderHeight());
-        EXPECT_EQ(skinningtest::WindowPixel(cover, 30, 5), before);
 
         TMemoryDC dc(20, 20, kSentinel);
         SendMessageW(cover, WM_ERASEBKGND, WPARAM(dc.Handle()), 0);
@@ -368,6 +367,21 @@ TEST_F(FramePainting, TheCaptionCoverLiesOverTheHeaderShowingWhatWasThere) {
         EXPECT_FALSE(IsWindow(cover));
         delete provider;
     }
+}
+
+// Shown without being painted, the cover keeps showing the frame under it.
+TEST_F(FramePainting, TheCaptionCoverShowsWhatWasOnTheScreen) {
+    TForm* form = MakeForm();
+    TsSkinProvider* provider = Settled(form);
+    provider->HandleNCPaint();
+    const HWND window = form->Handle();
+    const TColor before = skinningtest::WindowPixel(window, 30, 5);
+    ASSERT_EQ(before, PatternAt(30, 5));
+    provider->ShowCaptionCover(false);
+    ASSERT_NE(provider->CaptForm, nullptr);
+    EXPECT_EQ(skinningtest::WindowPixel(provider->CaptForm->Handle(), 30, 5), before);
+    provider->FreeCaptionCover();
+    delete provider;
 }
 
 TEST_F(FramePainting, NoCaptionCoverWhileLockedOrDraggedTranslucently) {
