@@ -181,16 +181,21 @@ TEST_F(FramePainting, NonClientPaintingPutsTheImagesFrameOnTheWindow) {
         provider->HandleNCPaint();
 
         const std::vector<TColor> shown = skinningtest::Shown(window);
+        // Pixels the window's region leaves out show what lies behind it.
+        const HRGN region = CreateRectRgn(0, 0, 0, 0);
+        const bool shaped = GetWindowRgn(window, region) != ERROR;
         const int width = form->Width();
         int wrong = 0;
         for (int y = 0; y < form->Height(); ++y)
             for (int x = 0; x < width; ++x) {
+                if (shaped && !PtInRegion(region, x, y)) continue;
                 const TColor expected = Inside(client, x, y) ? kSentinel : PatternAt(x, y);
                 if (shown[size_t(y * width + x)] != expected && ++wrong <= 3)
                     ADD_FAILURE() << "at " << x << ", " << y << ": " << std::hex << shown[size_t(y * width + x)]
                                   << " instead of " << expected;
             }
         EXPECT_EQ(wrong, 0);
+        DeleteObject(ToGdiObject(region));
         delete provider;
     }
 }
