@@ -183,7 +183,7 @@ TEST_F(FramePainting, NonClientPaintingPutsTheImagesFrameOnTheWindow) {
         const std::vector<TColor> shown = skinningtest::Shown(window);
         // Pixels the window's region leaves out show what lies behind it.
         const HRGN region = CreateRectRgn(0, 0, 0, 0);
-        const bool shaped = GetWindowRgn(window, region) != ERROR;
+        const bool shaped = GetWindowRgn(window, region) != RGN_ERROR;
         const int width = form->Width();
         int wrong = 0;
         for (int y = 0; y < form->Height(); ++y)
