@@ -304,6 +304,29 @@ TEST_F(FramePainting, TheClientGetsItsPartOfTheImageAroundItsChildren) {
     delete provider;
 }
 
+// Painting copies the client part of the image into what needs painting and
+// validates it; while a show animation runs it only validates.
+TEST_F(FramePainting, PaintingFillsTheClientFromTheImageUnlessAnimating) {
+    for (bool animating : {false, true}) {
+        SCOPED_TRACE(animating);
+        TForm* form = MakeForm();
+        TsSkinProvider* provider = Settled(form);
+        const HWND window = form->Handle();
+        const RECT client = ClientInWindow(window);
+        FillWindowRect(window, client, kSentinel);
+        InvalidateRect(window, nullptr, FALSE);
+        provider->fAnimating = animating;
+        TMessage paint{WM_PAINT, 0, 0, 0};
+        provider->HandlePaint(paint);
+        provider->fAnimating = false;
+        EXPECT_FALSE(GetUpdateRect(window, nullptr, FALSE)) << "validated";
+        const int x = client.left + 50, y = client.top + 40;
+        const TColor expected = animating ? kSentinel : PatternAt(provider->OffsetX() + 50, provider->OffsetY() + 40);
+        EXPECT_EQ(skinningtest::WindowPixel(window, x, y), expected);
+        delete provider;
+    }
+}
+
 TEST_F(FramePainting, APlainSkinFillsTheClientWithTheFormsColour) {
     LoadEditedSkin("PlainForm", [](skintest::TTestSkin& skin) { skinningtest::MakeFormPlain(skin); });
     TForm* form = MakeForm();
