@@ -27,6 +27,7 @@
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/forms/TitleOptions.h"
 #include "skinning/wrappers/ScrollWnd.h"
+#include "skins/SkinProviderDouble.h"
 
 namespace framepaintingtest {
 
@@ -266,6 +267,56 @@ TEST_F(FramePainting, TheImageIsRebuiltOnlyAfterAChange) {
     EXPECT_EQ(image->Width(), provider->CaptionWidth());
     EXPECT_EQ(image->Height(), 330);
     EXPECT_EQ(skinningtest::WindowPixel(window, 300, 1), BitmapPixel(image, 300, 1)) << "repainted at once";
+    delete provider;
+}
+
+// The border window of a provider, counting the repaints it is asked for.
+class TCountingBorder : public TBorderFormDouble {
+public:
+    HWND OwnerHandle() override { return provider->Form->Handle(); }
+    int CaptionHeight(bool checkSkin) override { return provider->CaptionHeight(checkSkin); }
+    void UpdateExBordersPos(bool repaint, uint8_t alpha) override {
+        if (repaint && alpha == 255) ++repaints;
+    }
+
+    TsSkinProvider* provider = nullptr;
+    int repaints = 0;
+};
+
+// With a border window the caption and outer border are its to show: the
+// form's window gets only the menu band from the image, and a change
+// repaints the border window, the caption glows freed.
+TEST_F(FramePainting, WithABorderWindowTheFormShowsOnlyTheMenuBand) {
+    TForm* form = MakeForm();
+    AddMenu(form);
+    TsSkinProvider* provider = Settled(form);
+    TCountingBorder border;
+    border.provider = provider;
+    border.SkinData = provider->FCommonData;
+    provider->BorderForm = &border;
+    const HWND window = form->Handle();
+    FillWindowRect(window, RECT{0, 0, form->Width(), form->Height()}, kSentinel);
+    provider->HandleNCPaint();
+
+    const int frame = FormFrameWidth(window, &border, false);
+    const int bandTop = provider->CaptionHeight(false) + frame;
+    const int lines = provider->LinesCount() * provider->MenuHeight();
+    ASSERT_GT(lines, 0);
+    const int sourceX = FormFrameWidth(window, &border, true) + provider->ShadowSize().Left;
+    const int sourceY = provider->OffsetY() - lines - 1;
+    EXPECT_EQ(skinningtest::WindowPixel(window, frame + 20, bandTop + 3), PatternAt(sourceX + 20, sourceY + 3))
+        << "the menu band";
+    EXPECT_EQ(skinningtest::WindowPixel(window, 30, 2), kSentinel) << "the caption is the border window's";
+
+    provider->FGlow1 = new TBitmap();
+    provider->FGlow2 = new TBitmap();
+    provider->SkinData()->BGChanged = false;
+    provider->RepaintFrame();
+    EXPECT_EQ(border.repaints, 1);
+    EXPECT_TRUE(provider->SkinData()->BGChanged) << "the border window rebuilds the image";
+    EXPECT_EQ(provider->FGlow1, nullptr);
+    EXPECT_EQ(provider->FGlow2, nullptr);
+    provider->BorderForm = nullptr;
     delete provider;
 }
 
