@@ -406,8 +406,8 @@ TEST_F(FramePainting, ErasingPaintsTheGripAtItsPlace) {
         const int y = grip.Y - provider->OffsetY() + skinningtest::kGripSide / 2;
         ASSERT_LT(x, form->ClientWidth());
         ASSERT_LT(y, form->ClientHeight());
-        const TColor expected =
-            mode == gmRightBottom ? skinningtest::GripColour() : PatternAt(x + provider->OffsetX(), y + provider->OffsetY());
+        const TColor under = PatternAt(x + provider->OffsetX(), y + provider->OffsetY());
+        const TColor expected = mode == gmRightBottom ? skinningtest::GripColour() : under;
         EXPECT_EQ(DcPixel(dc.Handle(), x, y), expected);
         EXPECT_EQ(DcPixel(dc.Handle(), 3, 3), PatternAt(provider->OffsetX() + 3, provider->OffsetY() + 3));
         delete provider;

@@ -77,8 +77,9 @@ void TsSkinProvider::PaintFrameToDC(HDC dc) {
     const HWND window = FormWindow(*this);
     if (!data || !window || !dc) return;
     if (data->BGChanged || PlainPainted(*data)) {
-        if (MenuChanged || !data->FCacheBmp || IsSingleStateMask(data->BorderIndex) || CacheSizeChanged() || !HasFrame())
-            ControlsChanged = !FirstInitialized;
+        const bool relaid = MenuChanged || !data->FCacheBmp || IsSingleStateMask(data->BorderIndex) ||
+                            CacheSizeChanged() || !HasFrame();
+        if (relaid) ControlsChanged = !FirstInitialized;
         PaintAll();
         data->BGChanged = false;
         data->SetUpdating(false);

@@ -67,7 +67,8 @@ void TsSkinProvider::SetDrawNonClientArea(bool value) {
     if (ProviderDesigning(*this) || !Form) return;
     if (value) {
         UpdateSysMenuStyle(true);
-        if (Form->HandleAllocated() && !RTInit && !RTEmpty && SkinData()->Skinned(true)) SetOwnFrame(Form->Handle(), true);
+        if (Form->HandleAllocated() && !RTInit && !RTEmpty && SkinData()->Skinned(true))
+            SetOwnFrame(Form->Handle(), true);
         if (Form->HandleAllocated() && Form->Showing() && SkinData()->Skinned()) {
             SkinData()->BGChanged = true;
             PrepareMenuLine();

@@ -20,7 +20,8 @@ namespace skinneddecorationtest {
 class TOffscreenDesktopEnvironment : public testing::Environment {
 public:
     void SetUp() override {
-        desktop_ = std::make_unique<TOffscreenDesktop>(std::vector<TOffscreenScreen>{{"Primary", QRect(0, 0, 1280, 800)}});
+        desktop_ =
+            std::make_unique<TOffscreenDesktop>(std::vector<TOffscreenScreen>{{"Primary", QRect(0, 0, 1280, 800)}});
     }
     void TearDown() override { desktop_.reset(); }
 
