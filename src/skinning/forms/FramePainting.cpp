@@ -37,8 +37,8 @@ namespace {
 
 // The caption cover's Tag, telling it from the application's own forms.
 constexpr int kCaptionCoverTag = -98;
-// How the cover is placed: shown, not activated, and not redrawn, so that it
-// keeps the pixels that were on the screen.
+// How the cover is placed: shown, not activated, and not redrawn by the
+// window system, so that it keeps the pixels that were on the screen.
 constexpr UINT kCaptionCoverPlacement =
     SWP_NOSENDCHANGING | SWP_NOOWNERZORDER | SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOREDRAW;
 // A frameless sizeable window shows this much more than its sizing border.
@@ -354,7 +354,12 @@ void TsSkinProvider::ShowCaptionCover(bool fullHeight) {
     }
     const bool topmost = (DWORD(GetWindowLongW(window, GWL_EXSTYLE)) & WS_EX_TOPMOST) != 0;
     const HWND above = topmost ? HWND_TOPMOST : GetWindow(window, GW_HWNDPREV);
-    SetWindowPos(CaptForm->Handle(), above, x, y, width, height, kCaptionCoverPlacement);
+    // Placed first, then shown with a repaint: a window shown here starts with
+    // what lies beneath its place, and the cover paints nothing over that.
+    const HWND cover = CaptForm->Handle();
+    SetWindowPos(cover, above, x, y, width, height, kCaptionCoverPlacement & ~SWP_SHOWWINDOW);
+    SetWindowPos(cover, nullptr, 0, 0, 0, 0,
+                 (kCaptionCoverPlacement & ~SWP_NOREDRAW) | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
 }
 
 void TsSkinProvider::FreeCaptionCover() {
