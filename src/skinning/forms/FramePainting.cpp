@@ -6,7 +6,6 @@
 
 #include "skinning/forms/SkinProvider.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "platform/ui/Application.h"
