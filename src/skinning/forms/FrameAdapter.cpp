@@ -23,6 +23,7 @@
 #include "skinning/common/CommonData.h"
 #include "skinning/common/ControlBorder.h"
 #include "skinning/common/ControlUtilities.h"
+#include "skinning/common/SavedDC.h"
 #include "skinning/common/SkinCommandHandlers.h"
 #include "skinning/common/SkinningUnits.h"
 #include "skinning/wrappers/ScrollWnd.h"
@@ -73,24 +74,6 @@ void BroadcastSkinCommand(TWinControl* frame, uint16_t command, uint16_t argumen
     TMessage message{SkinMessage, MakeWParam(argument, command), lParam, 0};
     BroadcastToChildren(frame, message);
 }
-
-// Restores the DC's state (and gives back a DC taken here, and ends the
-// painting) also when painting throws.
-class TFrameDCState {
-public:
-    TFrameDCState(HDC dc, HWND ownedBy) : dc_(dc), ownedBy_(ownedBy), saved_(SaveDC(dc)) {}
-    ~TFrameDCState() {
-        RestoreDC(dc_, saved_);
-        if (ownedBy_) ReleaseDC(ownedBy_, dc_);
-    }
-    TFrameDCState(const TFrameDCState&) = delete;
-    TFrameDCState& operator=(const TFrameDCState&) = delete;
-
-private:
-    HDC dc_;
-    HWND ownedBy_;
-    int saved_;
-};
 
 } // namespace
 
@@ -422,7 +405,7 @@ void TsFrameAdapter::AC_WMPaint(HDC dc) {
         ~TEndPaint() { EndPaint(window, paint); }
     } endPaint{window, &paint};
     const HDC target = dc ? dc : GetDC(window);
-    TFrameDCState state(target, dc ? nullptr : window);
+    TSavedDC state(target, dc ? nullptr : window);
     if (NeedsOwnCache(*FCommonData)) {
         FCommonData->FUpdating = FCommonData->Updating();
         if (!FCommonData->FUpdating) PaintFrame(target);
@@ -440,7 +423,7 @@ void TsFrameAdapter::PaintFrame(HDC dc) {
 
 void TsFrameAdapter::PaintCached(HDC dc) {
     TsCommonData& data = *FCommonData;
-    TFrameDCState state(dc, nullptr);
+    TSavedDC state(dc, nullptr);
     data.FUpdating = data.Updating();
     if (data.FUpdating) return;
     const int width = Frame->Width(), height = Frame->Height();
@@ -496,7 +479,7 @@ void TsFrameAdapter::PaintPlain(HDC dc) {
     const int width = Frame->Width(), height = Frame->Height();
     const TRect whole{0, 0, width, height};
     {
-        TFrameDCState state(target, nullptr);
+        TSavedDC state(target, nullptr);
         ExcludeGraphicControls(target, Frame, 0, 0);
         if (border > 0) {
             TRect inner;

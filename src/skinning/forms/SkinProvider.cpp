@@ -12,6 +12,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/win/LinuxAdaptations.h"
 #include "platform/win/User.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/DwmBinding.h"
@@ -133,7 +134,9 @@ TsSkinProvider::~TsSkinProvider() {
         delete FAddedTitle;
         FAddedTitle = nullptr;
         StopButtonAnimations();
+        FreeCaptionCover();
         if (hooked) {
+            if (Form->HandleAllocated() && !ProviderComponentDying(Form)) SetOwnFrame(Form->Handle(), false);
             RemoveSkinnedForm(Form);
             Form->SetWindowProc(OldWndProc);
             if (Form->FormStyle() == fsMDIChild && Form->Menu() && MDISkinProvider && MDISkinProvider != this &&
@@ -244,6 +247,8 @@ void TsSkinProvider::PrepareForm() {
         !ComponentState().Contains(csLoading))
         ApplyGlobalColor();
     SystemMenu->UpdateGlyphs();
+    // The provider draws the frame and caption: the desktop shows none of its own.
+    SetOwnFrame(Form->Handle(), FDrawNonClientArea);
     if (!Form->ComponentState().Contains(csLoading) && Form->Showing()) UpdateBorderForm(manager->ExtendedBorders());
 }
 

@@ -60,6 +60,11 @@ inline constexpr uint32_t kHitMDIRestore = 102;
 inline constexpr uint32_t kHitMDIMinimize = 103;
 inline constexpr uint32_t kHitUserButton = 1000;  // + the title button's index
 
+// FormState bits of the provider's own: the form is dragged translucently;
+// the scroll-bar wrapper is being attached (UpdateFormScrollBars).
+inline constexpr uint32_t kFormStateBlendMoving = 0x80;
+inline constexpr uint32_t kFormStateAttachingScrollBars = 0x20000;
+
 enum class TsGripMode { gmNone, gmRightBottom };
 using enum TsGripMode;
 RTL_ENUM(TsGripMode, gmNone, gmRightBottom);

@@ -2,6 +2,7 @@
 // brings the form's frame, border window and system-menu style in step.
 
 #include "platform/ui/Forms.h"
+#include "platform/win/LinuxAdaptations.h"
 #include "platform/win/User.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/SkinningUnits.h"
@@ -66,6 +67,8 @@ void TsSkinProvider::SetDrawNonClientArea(bool value) {
     if (ProviderDesigning(*this) || !Form) return;
     if (value) {
         UpdateSysMenuStyle(true);
+        if (Form->HandleAllocated() && !RTInit && !RTEmpty && SkinData()->Skinned(true))
+            SetOwnFrame(Form->Handle(), true);
         if (Form->HandleAllocated() && Form->Showing() && SkinData()->Skinned()) {
             SkinData()->BGChanged = true;
             PrepareMenuLine();
@@ -78,6 +81,7 @@ void TsSkinProvider::SetDrawNonClientArea(bool value) {
     UpdateBorderForm(false);
     if (!Form->HandleAllocated()) return;
     const HWND wnd = Form->Handle();
+    SetOwnFrame(wnd, false);
     if (ThemeLibrary && SetWindowThemeProc) SetWindowThemeProc(wnd, nullptr, nullptr);
     FreeListSW();
     if (HaveSysMenu) SetWindowLongW(wnd, GWL_STYLE, GetWindowLongW(wnd, GWL_STYLE) | LONG(WS_SYSMENU));

@@ -9,6 +9,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/stdctrls/Label.h"
+#include "platform/win/LinuxAdaptations.h"
 #include "platform/win/User.h"
 #include "platform/win/window/FindWindow.h"
 #include "skinning/common/CommonData.h"
@@ -157,7 +158,10 @@ void TsSkinProvider::TakeLoadedSkin(bool skinned) {
     if (Form->FormStyle() == fsMDIForm) HookMDI(true);
     if (skinned) return;
     ApplyGlobalColor();
-    if (Form->HandleAllocated()) DisableDwmTransitions(Form->Handle(), FDrawNonClientArea);
+    if (Form->HandleAllocated()) {
+        DisableDwmTransitions(Form->Handle(), FDrawNonClientArea);
+        SetOwnFrame(Form->Handle(), FDrawNonClientArea);
+    }
     CreateAdapter();
 }
 
@@ -240,6 +244,7 @@ void TsSkinProvider::HandleSkinRemoved(TMessage& message) {
         InitMenuItems(false);
         UpdateSysMenuStyle(false);
         if (Form->FormStyle() == fsMDIForm && MDIForm) HookMDI(false);
+        if (Form->HandleAllocated()) SetOwnFrame(Form->Handle(), false);
         if (Form->HandleAllocated() && HasFrame() && !InMenu) SetWindowRgn(Form->Handle(), nullptr, TRUE);
         UpdateMenu();
         if (Form->ClientHandle())
