@@ -39,8 +39,6 @@
 
 namespace {
 
-// FormState bit set while the form is dragged translucently.
-constexpr uint32_t kFormStateBlendMoving = 0x80;
 constexpr TColor kKeyColour = 0xFF00FF;
 // The caption glow widens the text in every direction.
 constexpr int kCaptionGlowDirections = kGlowAll;
