@@ -52,6 +52,7 @@ TSkinningFrameForm::TSkinningFrameForm() {
     auto* label = new TLabel(form_);
     label->SetCaption(u"边框、标题栏、标题图标、附加标题、菜单栏与右下角的尺寸手柄都来自皮肤；四角按皮肤的透明色裁去。");
     label->SetBounds(24, 24, 900, 24);
+    label->SetTransparent(true);
     label->SetParent(form_);
 
     provider_ = new TsSkinProvider(form_);
@@ -74,6 +75,11 @@ TSkinningFrameForm::TSkinningFrameForm() {
             break;
         case WM_PAINT:
             provider_->HandlePaint(message);
+            break;
+        case WM_NCACTIVATE:
+            // The window system would draw its own caption over the skin's.
+            message.Result = TRUE;
+            provider_->RepaintFrame();
             break;
         default:
             providerProc(message);

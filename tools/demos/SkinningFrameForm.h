@@ -6,7 +6,7 @@
 // caption text and an added title after it, the "MENULINE" menu band and the
 // size grip. The provider's window procedure leaves the painting messages to
 // the form, so the form hands WM_NCPAINT, WM_ERASEBKGND and WM_PAINT to the
-// provider's painting.
+// provider's painting, and answers WM_NCACTIVATE by repainting the skin's frame.
 //
 //   TSkinningFrameForm frame;   // shown, its frame drawn by the provider
 //   ... save the screen ...
