@@ -63,23 +63,25 @@ TSkinningFrameForm::TSkinningFrameForm() {
     provider_->SetGripMode(gmRightBottom);
     form_->EndLoading();
 
+    // The provider lives as long as the form; this object may go first.
+    TsSkinProvider* provider = provider_;
     const TWindowProc providerProc = form_->WindowProc();
-    form_->SetWindowProc([this, providerProc](TMessage& message) {
+    form_->SetWindowProc([provider, providerProc](TMessage& message) {
         switch (message.Msg) {
         case WM_NCPAINT:
-            provider_->HandleNCPaint();
+            provider->HandleNCPaint();
             break;
         case WM_ERASEBKGND:
-            provider_->HandleEraseBkgnd(HDC(message.WParam));
+            provider->HandleEraseBkgnd(HDC(message.WParam));
             message.Result = 1;
             break;
         case WM_PAINT:
-            provider_->HandlePaint(message);
+            provider->HandlePaint(message);
             break;
         case WM_NCACTIVATE:
             // The window system would draw its own caption over the skin's.
             message.Result = TRUE;
-            provider_->RepaintFrame();
+            provider->RepaintFrame();
             break;
         default:
             providerProc(message);
