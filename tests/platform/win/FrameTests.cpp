@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include "platform/win/LinuxAdaptations.h"
 #include "platform/win/gdi/ClassicFramePainter.h"
 #include "platform/win/gdi/Gdi.h"
 
@@ -100,6 +101,64 @@ TEST_F(Frames, ABarTooWideForTheWindowTakesNoRoomAndAChildsFrameIsItsOwn) {
     RECT window;
     GetWindowRect(child, &window);
     EXPECT_EQ(window, (RECT{111, 121, 161, 171}));
+}
+
+// A window that owns its frame (and a child with a caption) keeps frame,
+// caption row and menu rows inside its rectangle; switching back gives the
+// window manager's decoration the frame again.
+TEST_F(Frames, AnOwnFrameTakesTheFrameTheCaptionRowAndTheMenuRows) {
+    struct TCase {
+        const char* name;
+        DWORD style, exStyle;
+        bool menu;
+        RECT owned;   // insets with an own frame
+        RECT decorated; // insets after switching back
+    };
+    const int menu = GetSystemMetrics(SM_CYMENU);
+    const int caption = GetSystemMetrics(SM_CYCAPTION), small = GetSystemMetrics(SM_CYSMCAPTION);
+    ASSERT_NE(caption, small);
+    for (const TCase& c : {
+             TCase{"sizeable form with a menu", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, true,
+                   {4, 4 + caption + menu, 4, 4}, {0, menu, 0, 0}},
+             TCase{"tool window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, WS_EX_TOOLWINDOW, false,
+                   {4, 4 + small, 4, 4}, {0, 0, 0, 0}},
+             TCase{"dialog popup", kPopup | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, false,
+                   {3, 3 + caption, 3, 3}, {0, 0, 0, 0}},
+             TCase{"popup without a caption", kPopup | WS_THICKFRAME, 0, false, {4, 4, 4, 4}, {4, 4, 4, 4}},
+         }) {
+        SCOPED_TRACE(c.name);
+        const HWND w = CreateWindowExW(c.exStyle, kClass, u"", c.style, 100, 50, 300, 200, nullptr,
+                                       c.menu ? reinterpret_cast<HMENU>(uintptr_t{7}) : nullptr, nullptr, nullptr);
+        ASSERT_TRUE(w);
+        EXPECT_FALSE(HasOwnFrame(w));
+        ClearRecord();
+        SetOwnFrame(w, true);
+        EXPECT_TRUE(HasOwnFrame(w));
+        EXPECT_EQ(ClientOnScreen(w),
+                  (RECT{100 + c.owned.left, 50 + c.owned.top, 400 - c.owned.right, 250 - c.owned.bottom}));
+        RECT window;
+        GetWindowRect(w, &window);
+        EXPECT_EQ(window, (RECT{100, 50, 400, 250}));
+        if (c.owned != c.decorated) {
+            EXPECT_EQ(MessagesOf(w, {WM_NCCALCSIZE, WM_SIZE}), (std::vector<UINT>{WM_NCCALCSIZE, WM_SIZE}));
+        }
+
+        SetOwnFrame(w, false);
+        EXPECT_FALSE(HasOwnFrame(w));
+        EXPECT_EQ(ClientOnScreen(w), (RECT{100 + c.decorated.left, 50 + c.decorated.top, 400 - c.decorated.right,
+                                           250 - c.decorated.bottom}));
+        DestroyWindow(w);
+    }
+}
+
+TEST_F(Frames, AChildWithACaptionHasTheCaptionRowAndOwnsItsFrameAlways) {
+    const HWND parent = Create(kPopup, {0, 0, 400, 400});
+    const HWND child = Create(kChild | WS_CAPTION | WS_THICKFRAME, {10, 20, 210, 170}, parent);
+    const HWND tool = Create(kChild | WS_CAPTION, {10, 200, 210, 300}, parent, WS_EX_TOOLWINDOW);
+    EXPECT_EQ(ClientOnScreen(child), (RECT{14, 24 + GetSystemMetrics(SM_CYCAPTION), 206, 166}));
+    EXPECT_EQ(ClientOnScreen(tool), (RECT{13, 203 + GetSystemMetrics(SM_CYSMCAPTION), 207, 297}));
+    SetOwnFrame(child, true);
+    EXPECT_FALSE(HasOwnFrame(child));
 }
 
 TEST_F(Frames, FrameChangedRecalculatesTheClientAreaWhichReportsItsNewSize) {

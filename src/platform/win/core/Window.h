@@ -131,6 +131,7 @@ struct TWindow {
     // Set by UpdateLayeredWindow: the window shows these pixels, not what it paints.
     std::unique_ptr<TLayeredImage> layeredImage;
     HICON smallIcon = nullptr, bigIcon = nullptr;
+    bool ownFrame = false;      // SetOwnFrame: we draw frame and caption, not the desktop
     bool hiddenWithOwner = false; // hidden while its owner is minimized
     // The tracking sizes of its last WM_GETMINMAXINFO answer, and how many it gave.
     POINT minTrackSize{}, maxTrackSize{};

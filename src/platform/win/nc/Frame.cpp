@@ -27,6 +27,12 @@ int InnerEdges(const TWindow* w) {
            (w->exStyle & WS_EX_CLIENTEDGE ? GetSystemMetrics(SM_CXEDGE) : 0);
 }
 
+// The caption row of a window drawing its own caption: a small one for tool windows.
+int CaptionHeight(const TWindow* w) {
+    if (IsDecorated(w) || (w->style & WS_CAPTION) != WS_CAPTION) return 0;
+    return GetSystemMetrics(w->exStyle & WS_EX_TOOLWINDOW ? SM_CYSMCAPTION : SM_CYCAPTION);
+}
+
 void Deflate(RECT& r, int by) {
     r.left += by;
     r.top += by;
@@ -37,13 +43,14 @@ void Deflate(RECT& r, int by) {
 } // namespace
 
 bool IsDecorated(const TWindow* w) noexcept {
-    return IsTopLevel(w) && (!(w->style & WS_POPUP) || (w->style & WS_CAPTION) == WS_CAPTION);
+    return IsTopLevel(w) && !w->ownFrame && (!(w->style & WS_POPUP) || (w->style & WS_CAPTION) == WS_CAPTION);
 }
 
 RECT DefaultClientRect(const TWindow* w, const RECT& window) {
     RECT r = window;
     if (!(w->style & WS_MINIMIZE)) {
         Deflate(r, OuterFrame(w));
+        r.top += CaptionHeight(w);
         r.top += MenuBarHeightFor(w, r.right - r.left); // the rows its items wrap into
         Deflate(r, InnerEdges(w));
         const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
@@ -75,8 +82,10 @@ TFrameLayout FrameLayoutOf(const TWindow* w) {
     l.client = w->client;
     if (w->style & WS_MINIMIZE) return l;
     const int frame = OuterFrame(w);
+    const int captionBottom = frame + CaptionHeight(w);
+    if (captionBottom > frame) l.caption = RECT{frame, frame, l.window.right - frame, captionBottom};
     if (const int height = MenuBarHeightFor(w, l.window.right - 2 * frame)) {
-        l.menu = RECT{frame, frame, l.window.right - frame, frame + height};
+        l.menu = RECT{frame, captionBottom, l.window.right - frame, captionBottom + height};
     }
     const RECT& c = w->client;
     const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);

@@ -8,8 +8,9 @@
 #include "platform/win/pixels/FramePainter.h"
 
 // Whether the desktop's window manager draws the caption and frame: top-level
-// windows other than popups without a caption. Those present only what lies
-// inside; their frame, border and caption take no room here.
+// windows other than popups without a caption, unless they own their frame.
+// Those present only what lies inside; their frame, border and caption take
+// no room here.
 bool IsDecorated(const TWindow* w) noexcept;
 
 // Window less the default non-client area, in Window's coordinates.
@@ -18,9 +19,11 @@ RECT DefaultClientRect(const TWindow* w, const RECT& window);
 // rectangle already set) as W's client area.
 void SetClientArea(TWindow* w, const RECT& inParent);
 
-// Window coordinates; empty rectangles for parts the window lacks.
+// Window coordinates; empty rectangles for parts the window lacks. The caption
+// row lies inside the frame above the menu bar, for undecorated windows whose
+// style has WS_CAPTION.
 struct TFrameLayout {
-    RECT window{}, client{}, menu{}, vertical{}, horizontal{}, sizeBox{};
+    RECT window{}, client{}, caption{}, menu{}, vertical{}, horizontal{}, sizeBox{};
 };
 TFrameLayout FrameLayoutOf(const TWindow* w);
 

@@ -66,6 +66,7 @@ TTopLevelState TopLevelStateOf(HWND top) {
     state.rect = ScreenRect(w);
     state.style = w->style;
     state.exStyle = w->exStyle;
+    state.ownFrame = w->ownFrame;
     state.owner = w->owner ? w->owner->handle : nullptr;
     state.title = w->text;
     state.alpha = w->exStyle & WS_EX_LAYERED ? w->alpha : 255;

@@ -19,6 +19,7 @@ struct TTopLevelState {
     bool visible = false;
     RECT rect{}; // screen coordinates: the area we present
     DWORD style = 0, exStyle = 0;
+    bool ownFrame = false; // the rectangle holds our own frame and caption: show it undecorated
     HWND owner = nullptr;
     String title;
     BYTE alpha = 255;    // constant opacity of a layered window

@@ -178,6 +178,10 @@ Qt::WindowFlags WindowFlagsOf(const TTopLevelState& state) {
         // window manager, which then draws no such buttons (some ignore the hints alone).
         const bool dialog = !(state.style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
         const Qt::WindowFlags type = state.exStyle & WS_EX_TOOLWINDOW ? Qt::Tool : dialog ? Qt::Dialog : Qt::Window;
+        if (state.ownFrame) {
+            flags = type | Qt::FramelessWindowHint;
+            break;
+        }
         flags = type | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
         if (state.style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         if (state.style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;

@@ -14,7 +14,7 @@ class TQtPresenter;
 
 // What the desktop makes of a top-level window.
 enum class TTopLevelKind {
-    Form,  // decorated and moved by the window manager
+    Form,  // managed by the window manager, which decorates it unless it draws its own frame
     Alert, // an unowned topmost tool popup: managed, kept above, never focused
     Popup, // any other popup without caption: unmanaged, never focused
 };

@@ -5,6 +5,7 @@
 
 #include "PresenterFixture.h"
 #include "platform/win/GdiFixture.h"
+#include "platform/win/LinuxAdaptations.h"
 #include "platform/win/backend/qt/IconImages.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/Icons.h"
@@ -79,6 +80,34 @@ TEST_F(WindowKindsTest, StyleChangesReachTheShownWindow) {
     EXPECT_EQ(QtWindow(form)->title(), QString::fromUtf8("视频转换"));
     ShowWindow(form, SW_HIDE);
     EXPECT_FALSE(QtWindow(form)->isVisible());
+}
+
+TEST_F(WindowKindsTest, AFormWithItsOwnFrameIsShownUndecoratedAndDecoratedAgainWhenSwitchedBack) {
+    struct TCase {
+        const char* name;
+        DWORD style, exStyle;
+        Qt::WindowType type;
+    };
+    for (const TCase& c : {TCase{"form", WS_OVERLAPPEDWINDOW, 0, Qt::Window},
+                           TCase{"dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, Qt::Dialog},
+                           TCase{"tool window", WS_OVERLAPPEDWINDOW, WS_EX_TOOLWINDOW, Qt::Tool}}) {
+        SCOPED_TRACE(c.name);
+        const HWND form = Show(c.style, RECT{100, 100, 400, 300}, c.exStyle);
+        SetOwnFrame(form, true);
+        const TPresenterWindow* window = QtWindow(form);
+        EXPECT_TRUE(window->flags() & Qt::FramelessWindowHint);
+        EXPECT_FALSE(window->flags() & Qt::WindowTitleHint);
+        EXPECT_EQ(window->type(), c.type);
+        EXPECT_EQ(window->Kind(), TTopLevelKind::Form);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->geometry(), QRect(100, 100, 300, 200));
+
+        SetOwnFrame(form, false);
+        EXPECT_FALSE(window->flags() & Qt::FramelessWindowHint);
+        EXPECT_TRUE(window->flags() & Qt::WindowTitleHint);
+        EXPECT_TRUE(window->isVisible());
+        DestroyWindow(form);
+    }
 }
 
 TEST_F(WindowKindsTest, TheWindowsIconsBecomeItsQtIcon) {
