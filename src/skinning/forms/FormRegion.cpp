@@ -43,7 +43,8 @@ void TsSkinProvider::BuildRegionRects() {
     const int title = TitleSkinIndex();
     if (!manager->IsValidSkinIndex(title)) return;
     const int titleBorder = manager->GetMaskIndex(title, manager->gd[size_t(title)].ClassName, kBordersMask);
-    if (manager->IsValidImgIndex(titleBorder)) CollectMaskRgnRects(ArOR, width, manager->ma[size_t(titleBorder)], false, 0);
+    if (manager->IsValidImgIndex(titleBorder))
+        CollectMaskRgnRects(ArOR, width, manager->ma[size_t(titleBorder)], false, 0);
 }
 
 HRGN TsSkinProvider::RegionFromRects(int x, int y) {
