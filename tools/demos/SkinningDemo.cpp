@@ -30,8 +30,12 @@
 // a second one shows tab controls, a page control, track bars, scroll-bar
 // controls and speed buttons, skinned (<output>-tabs.png; SkinningTabsForm.h),
 // and then a third one a list view, a tree view and combo boxes, one dropped
-// down (<output>-lists.png; SkinningListsForm.h), and last a fourth one a
-// toolbar, status bars, panels and a frame (<output>-bars.png; SkinningBarsForm.h).
+// down (<output>-lists.png; SkinningListsForm.h), then a fourth one a
+// toolbar, status bars, panels and a frame (<output>-bars.png; SkinningBarsForm.h),
+// and last a fifth one with a main menu whose whole frame a form skin
+// provider draws: border, caption band with title icon, caption and added
+// title, menu band, size grip and the corners cut out of the window region
+// (<output>-form.png; SkinningFrameForm.h).
 // Run by scripts/screenshot.sh under Xvfb.
 
 #include <algorithm>
@@ -45,6 +49,7 @@
 
 #include "DemoRun.h"
 #include "SkinningBarsForm.h"
+#include "SkinningFrameForm.h"
 #include "SkinningListsForm.h"
 #include "SkinningTabsForm.h"
 #include "SkinningTestSkin.h"
@@ -371,6 +376,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<TSkinningTabsForm> tabs;
     std::unique_ptr<TSkinningListsForm> lists;
     std::unique_ptr<TSkinningBarsForm> bars;
+    std::unique_ptr<TSkinningFrameForm> frame;
     TTimer grab(nullptr);
     grab.SetInterval(800);
     grab.SetOnTimer([&](TObject*) {
@@ -430,12 +436,20 @@ int main(int argc, char** argv) {
             std::printf("a toolbar, status bars, panels and a frame wrapped\n");
             return;
         }
+        if (step == 7) {
+            if (!SaveScreen(DemoSiblingPath(outputPath, "-bars"))) result = 1;
+            bars->Release();
+            bars->Form()->Hide();
+            frame = std::make_unique<TSkinningFrameForm>();
+            std::printf("a form with a main menu, its frame drawn by a skin provider\n");
+            return;
+        }
         grab.SetEnabled(false);
-        if (!SaveScreen(DemoSiblingPath(outputPath, "-bars"))) result = 1;
-        bars->Release();
+        if (!SaveScreen(DemoSiblingPath(outputPath, "-form"))) result = 1;
         Application().Terminate();
     });
     Application().Run();
+    frame.reset();
     bars.reset();
     lists.reset();
     tabs.reset();

@@ -425,13 +425,6 @@ void TsSkinProvider::StartMinimizeAnimation() {
 
 bool TsSkinProvider::StartRestoreAnimation() { return false; }
 
-void TsSkinProvider::RebuildRegion() {
-    // The window keeps the region the window system gives it.
-    RgnChanged = false;
-}
-
-void TsSkinProvider::ApplyRegion() {}
-
 int TsSkinProvider::MaximizedTitleHeight() { return CaptionHeight(); }
 
 void TsSkinProvider::DropSysMenu(int x, int y) {

@@ -261,6 +261,8 @@ public:
     // --- The engine's seam ---
     void StartMinimizeAnimation() override;
     bool StartRestoreAnimation() override;
+    // (FormRegion.cpp) ArOR rebuilt unless a border form shows the frame, then
+    // the region applied with a repaint; ApplyRegion only applies it.
     void RebuildRegion() override;
     void ApplyRegion() override;
     int MaximizedTitleHeight() override;

@@ -1,0 +1,91 @@
+#include "SkinningFrameForm.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/stdctrls/Label.h"
+#include "platform/win/User.h"
+#include "skinning/forms/SkinProvider.h"
+#include "skinning/forms/TitleOptions.h"
+
+namespace {
+
+// The title icon: a blue square with a white "play" triangle on the key colour.
+void PaintTitleGlyph(TBitmap& glyph) {
+    glyph.SetPixelFormat(pf24bit);
+    glyph.SetSize(16, 16);
+    glyph.Canvas()->Brush()->SetColor(TColor(0xFF00FF));
+    glyph.Canvas()->FillRect(TRect{0, 0, 16, 16});
+    glyph.Canvas()->Brush()->SetColor(TColor(0xD07020));
+    glyph.Canvas()->FillRect(TRect{1, 1, 15, 15});
+    for (int x = 5; x < 12; ++x)
+        for (int y = 4 + (x - 5) / 2; y < 12 - (x - 5) / 2; ++y) glyph.Canvas()->SetPixel(x, y, TColor(0xFFFFFF));
+}
+
+void AddMenu(TMainMenu* menu, const char16_t* caption, std::initializer_list<const char16_t*> items) {
+    auto* top = new TMenuItem(menu);
+    top->SetCaption(caption);
+    for (const char16_t* text : items) {
+        auto* item = new TMenuItem(menu);
+        item->SetCaption(text);
+        top->Add(item);
+    }
+    menu->Items()->Add(top);
+}
+
+} // namespace
+
+TSkinningFrameForm::TSkinningFrameForm() {
+    form_ = Application().CreateForm<TForm>();
+    form_->BeginLoading();
+    form_->SetBorderStyle(bsSizeable);
+    form_->SetCaption(u"皮肤窗体：边框、标题栏与菜单栏");
+    form_->SetBounds(10, 10, 1000, 600);
+    auto* menu = new TMainMenu(form_);
+    AddMenu(menu, u"文件", {u"打开", u"保存", u"退出"});
+    AddMenu(menu, u"编辑", {u"复制", u"粘贴"});
+    AddMenu(menu, u"转换", {u"开始", u"暂停"});
+    AddMenu(menu, u"帮助", {u"关于"});
+    form_->SetMenu(menu);
+    auto* label = new TLabel(form_);
+    label->SetCaption(u"边框、标题栏、标题图标、附加标题、菜单栏与右下角的尺寸手柄都来自皮肤；四角按皮肤的透明色裁去。");
+    label->SetBounds(24, 24, 900, 24);
+    label->SetTransparent(true);
+    label->SetParent(form_);
+
+    provider_ = new TsSkinProvider(form_);
+    TBitmap glyph;
+    PaintTitleGlyph(glyph);
+    provider_->TitleIcon()->SetGlyph(&glyph);
+    provider_->AddedTitle()->SetText(u"— 附加标题");
+    provider_->SetGripMode(gmRightBottom);
+    form_->EndLoading();
+
+    // The provider lives as long as the form; this object may go first.
+    TsSkinProvider* provider = provider_;
+    const TWindowProc providerProc = form_->WindowProc();
+    form_->SetWindowProc([provider, providerProc](TMessage& message) {
+        switch (message.Msg) {
+        case WM_NCPAINT:
+            provider->HandleNCPaint();
+            break;
+        case WM_ERASEBKGND:
+            provider->HandleEraseBkgnd(HDC(message.WParam));
+            message.Result = 1;
+            break;
+        case WM_PAINT:
+            provider->HandlePaint(message);
+            break;
+        case WM_NCACTIVATE:
+            // The window system would draw its own caption over the skin's.
+            message.Result = TRUE;
+            provider->RepaintFrame();
+            break;
+        default:
+            providerProc(message);
+        }
+    });
+    form_->Show();
+}
