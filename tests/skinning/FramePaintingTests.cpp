@@ -220,7 +220,7 @@ TEST_F(FramePainting, AFramelessSizeableWindowGetsFourWideStrips) {
         int x, y;
         bool strip;
     } probes[] = {
-        {"top left corner", 0, 0, true},
+        {"inside the top left corner", skinningtest::kKeyCorner, skinningtest::kKeyCorner, true},
         {"last pixel of the top strip", w / 2, strip - 1, true},
         {"below the top strip", w / 2, strip, false},
         {"last pixel of the left strip", strip - 1, h / 2, true},
@@ -229,7 +229,7 @@ TEST_F(FramePainting, AFramelessSizeableWindowGetsFourWideStrips) {
         {"left of the right strip", w - strip - 1, h / 2, false},
         {"first pixel of the bottom strip", w / 2, h - strip, true},
         {"above the bottom strip", w / 2, h - strip - 1, false},
-        {"bottom right corner", w - 1, h - 1, true},
+        {"inside the bottom right corner", w - 1 - skinningtest::kKeyCorner, h - 1 - skinningtest::kKeyCorner, true},
     };
     for (const auto& p : probes)
         EXPECT_EQ(skinningtest::WindowPixel(window, p.x, p.y), p.strip ? PatternAt(p.x, p.y) : kSentinel) << p.name;
