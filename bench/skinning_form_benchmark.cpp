@@ -1,7 +1,7 @@
 // What a skinned form's frame costs, with the skinning skin loaded by a
 // default manager, on the offscreen desktop, for a sizeable 1920 x 1080 form
 // with a main menu and a skin provider:
-//   copies   a repaint between changes: the bodies of WM_NCPAINT (the frame
+//   copies   between changes, each of the bodies of WM_NCPAINT (the frame
 //            strips onto the window), WM_ERASEBKGND and WM_PAINT (the client
 //            part onto the client area) copying from the frame image, which
 //            is not rebuilt, beside one BitBlt of a 1920 x 1080 bitmap onto
@@ -9,13 +9,15 @@
 //   rebuild  after a resize: the frame image rebuilt, the region rectangles
 //            collected and the window region applied, beside painting the
 //            form's FORM item over the whole form and its FORMTITLE item over
-//            the caption band with the skin engine's painters alone.
-// The form is resized before each rebuild (1920 x 1080 and 1900 x 1060 in
-// turns), untimed. Before timing, the window is checked to show the frame
-// image after the copies and the image to have the form's size after a
-// rebuild. Figures are medians of rounds timed in turns; the last line gives
-// the ratios.
+//            the caption band with the skin engine's painters alone, into a
+//            bitmap sized to the form's new size first (as the image is).
+// The form (and the painters' bitmap) is resized before each rebuild
+// (1920 x 1080 and 1900 x 1060 in turns), untimed. Before timing, the window
+// is checked to show the frame image after the copies and the image to have
+// the form's size after a rebuild. Figures are medians of rounds timed in
+// turns; the last line gives the ratios, the largest of the copies first.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -59,15 +61,24 @@ TMainMenu* MakeMainMenu(TForm* form) {
     return menu;
 }
 
-// The repaint the window procedure makes of the three messages between changes.
-void RepaintThroughTheBodies(TsSkinProvider& provider, HWND window) {
-    provider.HandleNCPaint();
+// The three message bodies, as the window procedure calls them.
+void NonClientPaint(TsSkinProvider& provider, HWND) { provider.HandleNCPaint(); }
+void EraseBackground(TsSkinProvider& provider, HWND window) {
     const HDC dc = GetDC(window);
     provider.HandleEraseBkgnd(dc);
     ReleaseDC(window, dc);
+}
+void Paint(TsSkinProvider& provider, HWND window) {
     InvalidateRect(window, nullptr, FALSE);
     TMessage paint{WM_PAINT, 0, 0, 0};
     provider.HandlePaint(paint);
+}
+
+// The repaint the window procedure makes of the three messages between changes.
+void RepaintThroughTheBodies(TsSkinProvider& provider, HWND window) {
+    NonClientPaint(provider, window);
+    EraseBackground(provider, window);
+    Paint(provider, window);
 }
 
 // The window shows the frame image: a point of the caption band and one of
@@ -124,9 +135,6 @@ int main() {
         return 1;
     }
     auto surface = CreateBmp32(kWidth, kHeight);
-    const TTimedRun copies{{}, [&] {
-                               for (int i = 0; i < kRepaints; ++i) RepaintThroughTheBodies(*provider, window);
-                           }};
     const TTimedRun blit{{}, [&] {
                              for (int i = 0; i < kRepaints; ++i) {
                                  const HDC dc = GetWindowDC(window);
@@ -134,8 +142,21 @@ int main() {
                                  ReleaseDC(window, dc);
                              }
                          }};
-    TPairedTimes repaint = PairedMedians(kRounds, copies, blit);
-    repaint.first /= kRepaints, repaint.second /= kRepaints;
+    struct TBody {
+        const char* message;
+        void (*body)(TsSkinProvider&, HWND);
+        TPairedTimes times;
+    };
+    TBody bodies[] = {{"WM_NCPAINT", NonClientPaint, {}},
+                      {"WM_ERASEBKGND", EraseBackground, {}},
+                      {"WM_PAINT", Paint, {}}};
+    for (TBody& b : bodies) {
+        const TTimedRun copies{{}, [&] {
+                                   for (int i = 0; i < kRepaints; ++i) b.body(*provider, window);
+                               }};
+        b.times = PairedMedians(kRounds, copies, blit);
+        b.times.first /= kRepaints, b.times.second /= kRepaints;
+    }
 
     // A rebuild after each resize.
     bool smaller = false;
@@ -160,15 +181,22 @@ int main() {
     const int titleHeight = provider->BorderHeight() + provider->CaptionHeight();
     auto direct = CreateBmp32(kWidth, kHeight);
     const TTimedRun rebuilds{resize, rebuild};
-    const TTimedRun painters{{}, [&] { PaintItemsDirectly(manager, direct.get(), titleHeight); }};
+    const TTimedRun painters{{}, [&] {
+                                 direct->SetSize(form->Width(), form->Height());
+                                 PaintItemsDirectly(manager, direct.get(), titleHeight);
+                             }};
     const TPairedTimes rebuilt = PairedMedians(kRounds, rebuilds, painters);
 
-    std::printf("copies   three message bodies %9.1f us, one whole-surface BitBlt %9.1f us a repaint\n",
-                repaint.first * 1e6, repaint.second * 1e6);
+    double largest = 0;
+    for (const TBody& b : bodies) {
+        std::printf("copies   %-13s %9.1f us, one whole-surface BitBlt %9.1f us\n", b.message, b.times.first * 1e6,
+                    b.times.second * 1e6);
+        largest = std::max(largest, b.times.ratio);
+    }
     std::printf("rebuild  image and region %9.1f us, FORM and FORMTITLE painters alone %9.1f us a resize\n",
                 rebuilt.first * 1e6, rebuilt.second * 1e6);
     std::fflush(stdout);
-    std::printf("ratios: copies %.2f, rebuild %.2f\n", repaint.ratio, rebuilt.ratio);
+    std::printf("ratios: largest copy %.2f, rebuild %.2f\n", largest, rebuilt.ratio);
 
     form.reset();
     FinalizeUnits();

@@ -21,10 +21,13 @@ constexpr int64_t kMaxImageBytes = int64_t{1} << 31;
 
 [[noreturn]] void OutOfResources() { throw EOutOfResources(LoadResString(SOutOfResources)); }
 
-void FillWhite(HBITMAP bitmap, int width, int height) {
+// Whitens a Width x Height bitmap but for its top left Kept area.
+void FillWhite(HBITMAP bitmap, int width, int height, SIZE kept = {}) {
     const TMemoryDc memory(bitmap);
-    const RECT all{0, 0, width, height};
-    FillRect(memory.dc, &all, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const auto white = reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    const RECT right{kept.cx, 0, width, kept.cy}, below{0, kept.cy, width, height};
+    for (const RECT& r : {right, below})
+        if (r.right > r.left && r.bottom > r.top) FillRect(memory.dc, &r, white);
 }
 
 void Blit(HBITMAP dest, HBITMAP source, int width, int height) {
@@ -166,9 +169,10 @@ void TBitmap::SetSize(int width, int height) {
     if (width == width_ && height == height_) return;
     TImage image = NewImage(width, height, format_, deviceMono_);
     if (image.handle) {
-        FillWhite(image.handle, width, height);
-        if (HandleNeeded()) {
-            const int w = std::min(width, width_), h = std::min(height, height_);
+        const bool keep = HandleNeeded() != nullptr;
+        const int w = keep ? std::min(width, width_) : 0, h = keep ? std::min(height, height_) : 0;
+        FillWhite(image.handle, width, height, SIZE{std::max(w, 0), std::max(h, 0)});
+        if (w > 0 && h > 0) {
             if (bits_) {
                 CopyRows(image, w, h);
             } else {

@@ -98,10 +98,9 @@ std::unique_ptr<TBitmapObject> NewBitmap(int width, int height, int bpp, bool di
     if (stride == 0 || stride > kMaxBytes / height) return nullptr;
     auto bitmap = std::make_unique<TBitmapObject>();
     const size_t size = size_t(stride * height);
-    bitmap->storage.reset(new (std::nothrow) uint8_t[size]);
+    bitmap->storage.reset(static_cast<uint8_t*>(std::calloc(size, 1)));
     if (!bitmap->storage) return nullptr;
     FaultInPagesAtOnce(bitmap->storage.get(), size);
-    std::memset(bitmap->storage.get(), 0, size);
     bitmap->width = width;
     bitmap->height = height;
     bitmap->bpp = bpp;

@@ -7,6 +7,7 @@
 // from a region handle or a paint DC made by the window system.
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -74,7 +75,11 @@ struct TBitmapObject : TGdiObject {
     DWORD compression = BI_RGB;
     DWORD masks[3] = {};
     std::vector<RGBQUAD> colors; // a DIB section of up to 8 bits
-    std::unique_ptr<uint8_t[]> storage;
+    // From calloc: large fresh blocks come zeroed from the system, untouched.
+    struct TFreeStorage {
+        void operator()(uint8_t* bytes) const noexcept { std::free(bytes); }
+    };
+    std::unique_ptr<uint8_t[], TFreeStorage> storage;
     HDC selectedIn = nullptr;
     SIZE dimension{};     // SetBitmapDimensionEx's, in 0.1 mm; nothing reads it
 
