@@ -5,6 +5,8 @@
 #include "platform/win/gdi/Blit.h"
 #include "platform/win/gdi/Edges.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/icons/Icons.h"
+#include "platform/win/text/Text.h"
 #include "platform/win/system/SystemColors.h"
 #include "platform/win/system/SystemMetrics.h"
 
@@ -33,6 +35,67 @@ UINT ArrowState(bool enabled, bool pressed) {
     return pressed ? DFCS_PUSHED : 0;
 }
 
+// A caption font made from the system's non-client metrics.
+HFONT CaptionFont(bool small) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    return CreateFontIndirectW(small ? &metrics.lfSmCaptionFont : &metrics.lfCaptionFont);
+}
+
+// Text centred in R in Font, in Color.
+void DrawCentred(HDC dc, const RECT& r, HFONT font, const char16_t* text, COLORREF color) {
+    const HGDIOBJ old = SelectObject(dc, ToGdiObject(font));
+    SetTextColor(dc, color);
+    RECT box = r;
+    DrawTextW(dc, text, -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+}
+
+// A raised button face with a symbol of the "Marlett" face (or of Font).
+void PaintCaptionButton(HDC dc, RECT r, const char16_t* symbol, bool enabled, HFONT font = nullptr) {
+    if (Empty(r)) return;
+    DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH);
+    const int em = std::max(1, int(r.bottom - r.top) - 4);
+    const HFONT marlett = font ? nullptr : CreateFontW(-em, 0, 0, 0, FW_NORMAL, 0, 0, 0, SYMBOL_CHARSET, 0, 0, 0, 0, u"Marlett");
+    if (!enabled) {
+        DrawCentred(dc, RECT{r.left + 1, r.top + 1, r.right + 1, r.bottom + 1}, font ? font : marlett, symbol,
+                    GetSysColor(COLOR_BTNHIGHLIGHT));
+    }
+    DrawCentred(dc, r, font ? font : marlett, symbol, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_BTNSHADOW));
+    if (marlett) DeleteObject(ToGdiObject(marlett));
+}
+
+// The title bar: caption colour, small icon, title, caption buttons; the
+// row's last line belongs to the frame.
+void PaintCaption(HDC dc, const TCaptionLook& look) {
+    RECT bar = look.bar;
+    bar.bottom -= GetSystemMetrics(SM_CYBORDER);
+    FillSysColor(dc, RECT{look.bar.left, bar.bottom, look.bar.right, look.bar.bottom}, COLOR_BTNFACE);
+    FillSysColor(dc, bar, look.active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+    if (look.iconHandle && !Empty(look.icon))
+        DrawIconEx(dc, look.icon.left, look.icon.top, look.iconHandle, look.icon.right - look.icon.left,
+                   look.icon.bottom - look.icon.top, 0, nullptr, DI_NORMAL);
+    const HFONT font = CaptionFont(look.small);
+    if (!look.title.IsEmpty() && !Empty(look.text)) {
+        const HGDIOBJ old = SelectObject(dc, ToGdiObject(font));
+        const int mode = SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(look.active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+        RECT text = look.text;
+        DrawTextW(dc, look.title.c_str(), look.title.Length(), &text,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        SetBkMode(dc, mode);
+        SelectObject(dc, old);
+    }
+    const int mode = SetBkMode(dc, TRANSPARENT);
+    PaintCaptionButton(dc, look.close, u"r", true);
+    PaintCaptionButton(dc, look.maximize, look.maximized ? u"2" : u"1", look.canMaximize);
+    PaintCaptionButton(dc, look.minimize, u"0", look.canMinimize);
+    PaintCaptionButton(dc, look.help, u"?", true, font);
+    SetBkMode(dc, mode);
+    DeleteObject(ToGdiObject(font));
+}
+
 class TClassicFramePainter : public IFramePainter {
 public:
     void PaintFrame(HDC dc, const TFrameLook& look) override {
@@ -46,6 +109,7 @@ public:
             FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
             r = RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
         }
+        if (!Empty(look.caption.bar)) PaintCaption(dc, look.caption);
         if (look.staticEdge) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
         if (look.clientEdge) DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
         if (look.hasVertical) PaintScrollBar(dc, look.vertical);
