@@ -79,10 +79,7 @@ HWND TApplication::Handle() {
 void TApplication::SetIcon(TIcon* value) { icon_->Assign(value); }
 
 void TApplication::IconChanged() {
-    if (!handle_) return;
-    const HICON icon = icon_->Empty() ? nullptr : icon_->Handle();
-    SendMessageW(handle_, WM_SETICON, ICON_BIG, LPARAM(icon));
-    SendMessageW(handle_, WM_SETICON, ICON_SMALL, LPARAM(icon));
+    if (handle_) SetWindowIcons(handle_, *icon_);
 }
 
 std::optional<LRESULT> TApplication::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
