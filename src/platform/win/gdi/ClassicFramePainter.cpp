@@ -6,9 +6,9 @@
 #include "platform/win/gdi/Edges.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/Icons.h"
-#include "platform/win/text/Text.h"
 #include "platform/win/system/SystemColors.h"
 #include "platform/win/system/SystemMetrics.h"
+#include "platform/win/text/Text.h"
 
 namespace {
 
@@ -43,26 +43,26 @@ HFONT CaptionFont(bool small) {
     return CreateFontIndirectW(small ? &metrics.lfSmCaptionFont : &metrics.lfCaptionFont);
 }
 
-// Text centred in R in Font, in Color.
-void DrawCentred(HDC dc, const RECT& r, HFONT font, const char16_t* text, COLORREF color) {
+// One line of text in R, vertically centred, in Font and Color (over what lies beneath).
+void DrawLine(HDC dc, RECT r, HFONT font, const char16_t* text, COLORREF color, UINT format) {
     const HGDIOBJ old = SelectObject(dc, ToGdiObject(font));
     SetTextColor(dc, color);
-    RECT box = r;
-    DrawTextW(dc, text, -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(dc, text, -1, &r, format | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     SelectObject(dc, old);
 }
 
-// A raised button face with a symbol of the "Marlett" face (or of Font).
+// A raised button face with a symbol of the "Marlett" face (or of Font);
+// a disabled one's symbol is embossed.
 void PaintCaptionButton(HDC dc, RECT r, const char16_t* symbol, bool enabled, HFONT font = nullptr) {
     if (Empty(r)) return;
     DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH);
     const int em = std::max(1, int(r.bottom - r.top) - 4);
     const HFONT marlett = font ? nullptr : CreateFontW(-em, 0, 0, 0, FW_NORMAL, 0, 0, 0, SYMBOL_CHARSET, 0, 0, 0, 0, u"Marlett");
-    if (!enabled) {
-        DrawCentred(dc, RECT{r.left + 1, r.top + 1, r.right + 1, r.bottom + 1}, font ? font : marlett, symbol,
-                    GetSysColor(COLOR_BTNHIGHLIGHT));
-    }
-    DrawCentred(dc, r, font ? font : marlett, symbol, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_BTNSHADOW));
+    const HFONT face = font ? font : marlett;
+    if (!enabled)
+        DrawLine(dc, RECT{r.left + 1, r.top + 1, r.right + 1, r.bottom + 1}, face, symbol,
+                 GetSysColor(COLOR_BTNHIGHLIGHT), DT_CENTER);
+    DrawLine(dc, r, face, symbol, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_BTNSHADOW), DT_CENTER);
     if (marlett) DeleteObject(ToGdiObject(marlett));
 }
 
@@ -77,17 +77,10 @@ void PaintCaption(HDC dc, const TCaptionLook& look) {
         DrawIconEx(dc, look.icon.left, look.icon.top, look.iconHandle, look.icon.right - look.icon.left,
                    look.icon.bottom - look.icon.top, 0, nullptr, DI_NORMAL);
     const HFONT font = CaptionFont(look.small);
-    if (!look.title.IsEmpty() && !Empty(look.text)) {
-        const HGDIOBJ old = SelectObject(dc, ToGdiObject(font));
-        const int mode = SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, GetSysColor(look.active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-        RECT text = look.text;
-        DrawTextW(dc, look.title.c_str(), look.title.Length(), &text,
-                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-        SetBkMode(dc, mode);
-        SelectObject(dc, old);
-    }
     const int mode = SetBkMode(dc, TRANSPARENT);
+    if (!look.title.IsEmpty() && !Empty(look.text))
+        DrawLine(dc, look.text, font, look.title.c_str(),
+                 GetSysColor(look.active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT), DT_LEFT | DT_END_ELLIPSIS);
     PaintCaptionButton(dc, look.close, u"r", true);
     PaintCaptionButton(dc, look.maximize, look.maximized ? u"2" : u"1", look.canMaximize);
     PaintCaptionButton(dc, look.minimize, u"0", look.canMinimize);
