@@ -117,6 +117,7 @@ void DefaultNcLeftButtonDown(TWindow* w, WPARAM hit, LPARAM lParam) {
             SendMessageW(w->handle, WM_SYSCOMMAND, w->style & WS_MAXIMIZE ? SC_RESTORE : SC_MAXIMIZE, lParam);
         break;
     case HTHELP: SendMessageW(w->handle, WM_SYSCOMMAND, SC_CONTEXTHELP, lParam); break;
+    case HTSYSMENU: SendMessageW(w->handle, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lParam); break;
     case HTVSCROLL: SendMessageW(w->handle, WM_SYSCOMMAND, SC_VSCROLL | HTVSCROLL, lParam); break;
     case HTHSCROLL: SendMessageW(w->handle, WM_SYSCOMMAND, SC_HSCROLL | HTHSCROLL, lParam); break;
     case HTCAPTION: SendMessageW(w->handle, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam); break;
