@@ -229,26 +229,62 @@ TEST_F(Frames, TheDefaultHitTestOfAnOwnFrameNamesTheCaptionPartsAndTheSizingEdge
     }
 }
 
+// A caption button chooses its command when the press is released on it; a
+// sizing edge starts sizing at the press.
 TEST_F(Frames, PressesOnTheCaptionButtonsAndTheSizingEdgesBecomeSystemCommands) {
     const HWND w = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, {100, 50, 400, 250}, nullptr, WS_EX_CONTEXTHELP);
     SetOwnFrame(w, true);
+    RunUntilIdle();
     Answer(w, WM_SYSCOMMAND, [](WPARAM, LPARAM) { return std::optional<LRESULT>(0); });
-    for (const auto& [hit, command] : {std::pair{HTCLOSE, SC_CLOSE}, std::pair{HTMAXBUTTON, SC_MAXIMIZE},
-                                       std::pair{HTMINBUTTON, SC_MINIMIZE}, std::pair{HTHELP, SC_CONTEXTHELP},
-                                       std::pair{HTLEFT, SC_SIZE | WMSZ_LEFT},
-                                       std::pair{HTBOTTOMRIGHT, SC_SIZE | WMSZ_BOTTOMRIGHT}}) {
-        SCOPED_TRACE(hit);
+    const TCaptionSpots f = CaptionSpots(300, 4, false);
+    const POINT close{100 + f.closeRight - f.button / 2, 50 + f.row};
+    const POINT maximize{close.x - f.button - 2, close.y}, minimize{maximize.x - f.button, close.y};
+    struct TCase {
+        const char* name;
+        POINT down, up;
+        std::vector<WPARAM> commands;
+    };
+    for (const TCase& c : {
+             TCase{"close", close, close, {SC_CLOSE}},
+             TCase{"maximize", maximize, maximize, {SC_MAXIMIZE}},
+             TCase{"minimize", minimize, minimize, {SC_MINIMIZE}},
+             TCase{"released elsewhere", close, POINT{250, 150}, {}},
+             TCase{"released on another button", close, maximize, {}},
+             TCase{"left edge", POINT{100, 150}, POINT{100, 150}, {SC_SIZE | WMSZ_LEFT}},
+             TCase{"bottom-right corner", POINT{399, 249}, POINT{399, 249}, {SC_SIZE | WMSZ_BOTTOMRIGHT}},
+         }) {
+        SCOPED_TRACE(c.name);
         ClearRecord();
-        SendMessageW(w, WM_NCLBUTTONDOWN, WPARAM(hit), MAKELPARAM(120, 60));
-        const auto commands = Recorded({WM_SYSCOMMAND});
-        ASSERT_EQ(commands.size(), 1u);
-        EXPECT_EQ(commands[0].wParam, WPARAM(command));
+        DesktopMouseMove(c.down);
+        DesktopMouseButton(TDesktopButton::Left, true, c.down);
+        DesktopMouseMove(c.up);
+        DesktopMouseButton(TDesktopButton::Left, false, c.up);
+        RunUntilIdle();
+        std::vector<WPARAM> commands;
+        for (const TRecord& r : Recorded({WM_SYSCOMMAND})) commands.push_back(r.wParam);
+        EXPECT_EQ(commands, c.commands);
+        EXPECT_EQ(GetCapture(), nullptr);
     }
     // A box the style lacks does nothing.
     SetWindowLongW(w, GWL_STYLE, LONG((WS_OVERLAPPEDWINDOW | WS_VISIBLE) & ~WS_MINIMIZEBOX));
     ClearRecord();
-    SendMessageW(w, WM_NCLBUTTONDOWN, WPARAM(HTMINBUTTON), MAKELPARAM(120, 60));
+    SendMessageW(w, WM_NCLBUTTONDOWN, WPARAM(HTMINBUTTON), MAKELPARAM(minimize.x, minimize.y));
     EXPECT_TRUE(Recorded({WM_SYSCOMMAND}).empty());
+
+    const HWND dialog = Create(kPopup | WS_CAPTION | WS_SYSMENU, {500, 50, 800, 250}, nullptr,
+                               WS_EX_DLGMODALFRAME | WS_EX_CONTEXTHELP);
+    SetOwnFrame(dialog, true);
+    Answer(dialog, WM_SYSCOMMAND, [](WPARAM, LPARAM) { return std::optional<LRESULT>(0); });
+    const TCaptionSpots d = CaptionSpots(300, 3, false);
+    const POINT help{500 + d.closeRight - d.button - 2 - d.button / 2, 50 + d.row};
+    ClearRecord();
+    DesktopMouseMove(help);
+    DesktopMouseButton(TDesktopButton::Left, true, help);
+    DesktopMouseButton(TDesktopButton::Left, false, help);
+    RunUntilIdle();
+    const auto commands = Recorded({WM_SYSCOMMAND});
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].wParam, WPARAM(SC_CONTEXTHELP));
 }
 
 TEST_F(Frames, FrameChangedRecalculatesTheClientAreaWhichReportsItsNewSize) {

@@ -51,11 +51,13 @@ void DrawLine(HDC dc, RECT r, HFONT font, const char16_t* text, COLORREF color, 
     SelectObject(dc, old);
 }
 
-// A raised button face with a symbol of the "Marlett" face (or of Font);
-// a disabled one's symbol is embossed.
-void PaintCaptionButton(HDC dc, RECT r, const char16_t* symbol, bool enabled, HFONT font = nullptr) {
+// A raised (or pushed) button face with a symbol of the "Marlett" face (or
+// of Font); a disabled one's symbol is embossed.
+void PaintCaptionButton(HDC dc, RECT r, const char16_t* symbol, bool enabled, bool pressed, HFONT font = nullptr) {
     if (Empty(r)) return;
-    DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH);
+    DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
+    // A pushed symbol moves a pixel down and right, with its face.
+    if (pressed) r = RECT{r.left + 1, r.top + 1, r.right + 1, r.bottom + 1};
     const int em = std::max(1, int(r.bottom - r.top) - 4);
     const HFONT marlett = font ? nullptr : CreateFontW(-em, 0, 0, 0, FW_NORMAL, 0, 0, 0, SYMBOL_CHARSET, 0, 0, 0, 0, u"Marlett");
     const HFONT face = font ? font : marlett;
@@ -81,10 +83,11 @@ void PaintCaption(HDC dc, const TCaptionLook& look) {
     if (!look.title.IsEmpty() && !Empty(look.text))
         DrawLine(dc, look.text, font, look.title.c_str(),
                  GetSysColor(look.active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT), DT_LEFT | DT_END_ELLIPSIS);
-    PaintCaptionButton(dc, look.close, u"r", true);
-    PaintCaptionButton(dc, look.maximize, look.maximized ? u"2" : u"1", look.canMaximize);
-    PaintCaptionButton(dc, look.minimize, u"0", look.canMinimize);
-    PaintCaptionButton(dc, look.help, u"?", true, font);
+    const auto pressed = [&](const RECT& button) { return !Empty(button) && button == look.pressed; };
+    PaintCaptionButton(dc, look.close, u"r", true, pressed(look.close));
+    PaintCaptionButton(dc, look.maximize, look.maximized ? u"2" : u"1", look.canMaximize, pressed(look.maximize));
+    PaintCaptionButton(dc, look.minimize, u"0", look.canMinimize, pressed(look.minimize));
+    PaintCaptionButton(dc, look.help, u"?", true, pressed(look.help), font);
     SetBkMode(dc, mode);
     DeleteObject(ToGdiObject(font));
 }

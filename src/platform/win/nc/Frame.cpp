@@ -161,6 +161,13 @@ TCaptionLook CaptionLookOf(const TWindow* w) {
             if (!look.iconHandle && w->cls) look.iconHandle = w->cls->icon;
         }
     }
+    switch (w->captionPressed) {
+    case HTCLOSE: look.pressed = look.close; break;
+    case HTMAXBUTTON: look.pressed = look.maximize; break;
+    case HTMINBUTTON: look.pressed = look.minimize; break;
+    case HTHELP: look.pressed = look.help; break;
+    default: break;
+    }
     const LONG textLeft = (IsEmptyRect(look.icon) ? bar.left : look.icon.right) + 2;
     look.text = RECT{textLeft, bar.top, std::max(textLeft, LONG(textRight - 2)), bar.top + row};
     return look;

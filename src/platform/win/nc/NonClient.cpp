@@ -108,15 +108,10 @@ void DefaultNcLeftButtonDown(TWindow* w, WPARAM hit, LPARAM lParam) {
         return;
     }
     switch (hit) {
-    case HTCLOSE: SendMessageW(w->handle, WM_SYSCOMMAND, SC_CLOSE, lParam); break;
+    case HTCLOSE:
     case HTMINBUTTON:
-        if (w->style & WS_MINIMIZEBOX) SendMessageW(w->handle, WM_SYSCOMMAND, SC_MINIMIZE, lParam);
-        break;
     case HTMAXBUTTON:
-        if (w->style & WS_MAXIMIZEBOX)
-            SendMessageW(w->handle, WM_SYSCOMMAND, w->style & WS_MAXIMIZE ? SC_RESTORE : SC_MAXIMIZE, lParam);
-        break;
-    case HTHELP: SendMessageW(w->handle, WM_SYSCOMMAND, SC_CONTEXTHELP, lParam); break;
+    case HTHELP: PressCaptionButton(w, int(hit), lParam); break;
     case HTSYSMENU: SendMessageW(w->handle, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lParam); break;
     case HTVSCROLL: SendMessageW(w->handle, WM_SYSCOMMAND, SC_VSCROLL | HTVSCROLL, lParam); break;
     case HTHSCROLL: SendMessageW(w->handle, WM_SYSCOMMAND, SC_HSCROLL | HTHSCROLL, lParam); break;

@@ -15,3 +15,7 @@ void DefaultNcLeftButtonDown(TWindow* w, WPARAM hit, LPARAM lParam);
 void RedrawCaption(TWindow* w);
 // Keeps the caption's active state and redraws it when that changed.
 LRESULT DefaultNcActivate(TWindow* w, WPARAM active);
+// A press on a caption button (HTCLOSE, HTMINBUTTON, HTMAXBUTTON, HTHELP):
+// the button shows pushed while the pointer holds it, and a release on it
+// sends its WM_SYSCOMMAND; nothing for a box the style lacks.
+void PressCaptionButton(TWindow* w, int hit, LPARAM lParam);

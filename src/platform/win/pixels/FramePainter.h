@@ -29,6 +29,7 @@ struct TCaptionLook {
     bool small = false;       // a tool window's row
     bool maximized = false;   // the maximize button shows the restore symbol
     bool canMaximize = false, canMinimize = false;
+    RECT pressed{};           // the button held down, one of the above; empty for none
     HICON iconHandle = nullptr;
     String title;
 };
