@@ -17,8 +17,10 @@ bool Encodes(const String& text, int codePage, std::string_view bytes) { return 
 
 } // namespace
 
+std::string_view UserLocaleLanguage() { return LanguageOf(UserLocale()); }
+
 int LegacyAnsiCodePage() {
-    const std::string_view language = LanguageOf(UserLocale());
+    const std::string_view language = UserLocaleLanguage();
     if (language.starts_with("zh_TW") || language.starts_with("zh_HK") || language.starts_with("zh_MO")) return 950;
     if (language.starts_with("ja")) return 932;
     if (language.starts_with("ko")) return 949;

@@ -8,6 +8,10 @@
 
 #include "platform/rtl/String.h"
 
+// The language and region of the user's locale (LC_ALL, LC_CTYPE, LANG, the
+// first one set): "zh_CN" of "zh_CN.UTF-8"; empty when none is set.
+std::string_view UserLocaleLanguage();
+
 // The ANSI code page of the user's locale (LC_ALL, LC_CTYPE, LANG) as that
 // system gave it: 936 (GBK) for simplified Chinese, 950 for traditional Chinese
 // (Taiwan, Hong Kong, Macao), 932 for Japanese, 949 for Korean; 936, the code

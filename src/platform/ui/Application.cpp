@@ -11,7 +11,9 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/UtilityWindow.h"
 #include "platform/ui/WinControl.h"
+#include "platform/ui/graphics/Icon.h"
 #include "platform/win/User.h"
+#include "platform/win/icons/Icons.h"
 #include "platform/win/shell/TerminationSignals.h"
 
 RTL_PUBLISHED_NONE(TApplication);
@@ -47,9 +49,13 @@ TApplication& Application() {
 
 void FreeApplication() { delete application; }
 
-TApplication::TApplication(TComponent* owner) : TComponent(owner), hints_(std::make_unique<THintManager>(*this)) {
+TApplication::TApplication(TComponent* owner)
+    : TComponent(owner), icon_(std::make_unique<TIcon>()), hints_(std::make_unique<THintManager>(*this)) {
     application = this;
     SetControlObserver(&observer);
+    if (const auto icon = static_cast<HICON>(LoadImageW(nullptr, u"MAINICON", IMAGE_ICON, 0, 0, 0)))
+        icon_->SetHandle(icon);
+    icon_->OnChange = [this](TObject*) { IconChanged(); };
 }
 
 TApplication::~TApplication() {
@@ -63,9 +69,17 @@ TApplication::~TApplication() {
 }
 
 HWND TApplication::Handle() {
-    if (!handle_)
+    if (!handle_) {
         handle_ = AllocateHWnd([this](UINT message, WPARAM wParam, LPARAM lParam) { return WndProc(message, wParam, lParam); });
+        IconChanged();
+    }
     return handle_;
+}
+
+void TApplication::SetIcon(TIcon* value) { icon_->Assign(value); }
+
+void TApplication::IconChanged() {
+    if (handle_) SetWindowIcons(handle_, *icon_);
 }
 
 std::optional<LRESULT> TApplication::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -22,6 +22,7 @@
 
 class TControl;
 class TCustomForm;
+class TIcon;
 class THintManager;
 struct THintInfo;
 
@@ -94,6 +95,11 @@ public:
 
     const String& Title() const noexcept { return title_; }
     void SetTitle(const String& value) { title_ = value; }
+    // The program's icon: the "MAINICON" resource when the program has one.
+    // The application's window carries it (WM_SETICON), so that it answers
+    // WM_GETICON with it.
+    TIcon* Icon() const noexcept { return icon_.get(); }
+    void SetIcon(TIcon* value);
     bool MainFormOnTaskBar() const noexcept { return mainFormOnTaskBar_; }
     void SetMainFormOnTaskBar(bool value) { mainFormOnTaskBar_ = value; }
     int HelpContext() const noexcept { return helpContext_; }
@@ -180,8 +186,10 @@ private:
     void UpdateMouseControl();
     std::optional<LRESULT> WndProc(UINT message, WPARAM wParam, LPARAM lParam);
     std::optional<LRESULT> DefaultWndProc(UINT message, WPARAM wParam);
+    void IconChanged();
 
     HWND handle_ = nullptr;
+    std::unique_ptr<TIcon> icon_;
     TCustomForm* mainForm_ = nullptr;
     TControl* mouseControl_ = nullptr;
     bool terminated_ = false;

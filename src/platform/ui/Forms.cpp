@@ -235,10 +235,7 @@ void TCustomForm::ApplyAlphaBlend(bool dropped) {
 }
 
 void TCustomForm::IconChanged() {
-    if (!handle_) return;
-    const HICON icon = icon_->Empty() ? nullptr : icon_->Handle();
-    SendMessageW(handle_, WM_SETICON, ICON_BIG, LPARAM(icon));
-    SendMessageW(handle_, WM_SETICON, ICON_SMALL, LPARAM(icon));
+    if (handle_) SetWindowIcons(handle_, *icon_);
 }
 
 void TCustomForm::SetFormStyle(TFormStyle value) {

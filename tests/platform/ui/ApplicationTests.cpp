@@ -6,10 +6,13 @@
 
 #include "DialogControls.h"
 #include "IdleSteps.h"
+#include "graphics/GraphicsFixture.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/MessageBoxService.h"
+#include "platform/ui/graphics/Icon.h"
 #include "platform/win/User.h"
 #include "platform/win/desktop/Desktop.h"
+#include "platform/win/icons/Icons.h"
 
 namespace {
 
@@ -314,6 +317,32 @@ TEST_F(ApplicationTest, HelpContextAsksOnHelpAndAnswersOnlyWhatItHandled) {
 }
 
 // The window-skinning code answers the framework's notifications by number.
+using ApplicationIconTest = FormTest;
+
+TEST_F(ApplicationIconTest, TheApplicationWindowCarriesTheProgramsIconAndAnswersItForTheSmallTitleIcon) {
+    const HWND window = Application().Handle();
+    EXPECT_TRUE(Application().Icon()->Empty());
+    EXPECT_EQ(SendMessageW(window, WM_GETICON, ICON_SMALL2, 0), 0);
+
+    const auto image = IconImage(16, 16, std::vector<uint32_t>(256, 0xFF2040C0), std::vector<uint8_t>(256, 0));
+    AddTestResource(u"ICON", u"MAINICON", WriteIcoFile(std::span(&image, 1)));
+    FreeApplication();
+    TApplication& application = Application();
+    ASSERT_FALSE(application.Icon()->Empty());
+    const HWND fresh = application.Handle();
+    for (const WPARAM kind : {ICON_BIG, ICON_SMALL, ICON_SMALL2}) {
+        SCOPED_TRACE(int(kind));
+        EXPECT_EQ(SendMessageW(fresh, WM_GETICON, kind, 0), LRESULT(application.Icon()->Handle()));
+    }
+
+    TIcon other;
+    other.SetHandle(CopyIcon(application.Icon()->Handle()));
+    application.SetIcon(&other);
+    EXPECT_EQ(SendMessageW(fresh, WM_GETICON, ICON_SMALL2, 0), LRESULT(application.Icon()->Handle()));
+    application.SetIcon(nullptr);
+    EXPECT_EQ(SendMessageW(fresh, WM_GETICON, ICON_SMALL2, 0), 0);
+}
+
 TEST(ControlMessageNumbers, StayWhereTheWindowSkinningCodeExpectsThem) {
     const std::pair<UINT, UINT> numbers[] = {
         {CM_ACTIVATE, 0xB000},        {CM_VISIBLECHANGED, 0xB00B}, {CM_ENABLEDCHANGED, 0xB00C},

@@ -3,6 +3,8 @@
 #include "platform/win/LinuxAdaptations.h"
 #include "platform/win/gdi/ClassicFramePainter.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/icons/Icons.h"
+#include "platform/win/paint/Surface.h"
 
 namespace {
 
@@ -159,6 +161,130 @@ TEST_F(Frames, AChildWithACaptionHasTheCaptionRowAndOwnsItsFrameAlways) {
     EXPECT_EQ(ClientOnScreen(tool), (RECT{13, 203 + GetSystemMetrics(SM_CYSMCAPTION), 207, 297}));
     SetOwnFrame(child, true);
     EXPECT_FALSE(HasOwnFrame(child));
+}
+
+// Where the classic caption row puts its parts, window coordinates.
+struct TCaptionSpots {
+    int frame, row; // the frame's width; the caption row's middle
+    int button;     // a caption button's width
+    int closeRight; // the close button's right edge
+};
+TCaptionSpots CaptionSpots(int windowWidth, int frame, bool small) {
+    const int caption = GetSystemMetrics(small ? SM_CYSMCAPTION : SM_CYCAPTION);
+    return {frame, frame + (caption - 1) / 2, GetSystemMetrics(small ? SM_CXSMSIZE : SM_CXSIZE) - 2,
+            windowWidth - frame - 2};
+}
+
+TEST_F(Frames, TheDefaultHitTestOfAnOwnFrameNamesTheCaptionPartsAndTheSizingEdges) {
+    struct TCase {
+        const char* name;
+        DWORD style, exStyle;
+        std::vector<std::pair<POINT, int>> spots; // window coordinates
+    };
+    const TCaptionSpots f = CaptionSpots(300, 4, false);
+    const int closeX = f.closeRight - f.button / 2, maxX = f.closeRight - f.button - 2 - f.button / 2;
+    const TCaptionSpots t = CaptionSpots(300, 4, true);
+    const TCaptionSpots d = CaptionSpots(300, 3, false);
+    for (const TCase& c : {
+             TCase{"sizeable form",
+                   WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                   0,
+                   {{{closeX, f.row}, HTCLOSE},
+                    {{maxX, f.row}, HTMAXBUTTON},
+                    {{maxX - f.button, f.row}, HTMINBUTTON},
+                    {{f.frame + 10, f.row}, HTSYSMENU},
+                    {{150, f.row}, HTCAPTION},
+                    {{150, 150}, HTCLIENT},
+                    {{0, 100}, HTLEFT},
+                    {{299, 100}, HTRIGHT},
+                    {{150, 0}, HTTOP},
+                    {{150, 199}, HTBOTTOM},
+                    {{0, 0}, HTTOPLEFT},
+                    {{2, 20}, HTTOPLEFT},
+                    {{299, 1}, HTTOPRIGHT},
+                    {{0, 199}, HTBOTTOMLEFT},
+                    {{299, 199}, HTBOTTOMRIGHT}}},
+             TCase{"tool window: no icon, only the close button",
+                   WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                   WS_EX_TOOLWINDOW,
+                   {{{t.closeRight - t.button / 2, t.row}, HTCLOSE},
+                    {{t.frame + 10, t.row}, HTCAPTION},
+                    {{t.closeRight - t.button - 4, t.row}, HTCAPTION}}},
+             TCase{"dialog with help: no sizing edges",
+                   WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
+                   WS_EX_DLGMODALFRAME | WS_EX_CONTEXTHELP,
+                   {{{d.closeRight - d.button - 2 - d.button / 2, d.row}, HTHELP},
+                    {{0, 100}, HTBORDER},
+                    {{299, 199}, HTBORDER}}},
+         }) {
+        SCOPED_TRACE(c.name);
+        const HWND w = CreateWindowExW(c.exStyle, kClass, u"", c.style, 100, 50, 300, 200, nullptr, nullptr, nullptr,
+                                       nullptr);
+        SetOwnFrame(w, true);
+        for (const auto& [at, code] : c.spots) {
+            SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
+            EXPECT_EQ(SendMessageW(w, WM_NCHITTEST, 0, MAKELPARAM(100 + at.x, 50 + at.y)), code);
+        }
+        DestroyWindow(w);
+    }
+}
+
+// A caption button chooses its command when the press is released on it; a
+// sizing edge starts sizing at the press.
+TEST_F(Frames, PressesOnTheCaptionButtonsAndTheSizingEdgesBecomeSystemCommands) {
+    const HWND w = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, {100, 50, 400, 250}, nullptr, WS_EX_CONTEXTHELP);
+    SetOwnFrame(w, true);
+    RunUntilIdle();
+    Answer(w, WM_SYSCOMMAND, [](WPARAM, LPARAM) { return std::optional<LRESULT>(0); });
+    const TCaptionSpots f = CaptionSpots(300, 4, false);
+    const POINT close{100 + f.closeRight - f.button / 2, 50 + f.row};
+    const POINT maximize{close.x - f.button - 2, close.y}, minimize{maximize.x - f.button, close.y};
+    struct TCase {
+        const char* name;
+        POINT down, up;
+        std::vector<WPARAM> commands;
+    };
+    for (const TCase& c : {
+             TCase{"close", close, close, {SC_CLOSE}},
+             TCase{"maximize", maximize, maximize, {SC_MAXIMIZE}},
+             TCase{"minimize", minimize, minimize, {SC_MINIMIZE}},
+             TCase{"released elsewhere", close, POINT{250, 150}, {}},
+             TCase{"released on another button", close, maximize, {}},
+             TCase{"left edge", POINT{100, 150}, POINT{100, 150}, {SC_SIZE | WMSZ_LEFT}},
+             TCase{"bottom-right corner", POINT{399, 249}, POINT{399, 249}, {SC_SIZE | WMSZ_BOTTOMRIGHT}},
+         }) {
+        SCOPED_TRACE(c.name);
+        ClearRecord();
+        DesktopMouseMove(c.down);
+        DesktopMouseButton(TDesktopButton::Left, true, c.down);
+        DesktopMouseMove(c.up);
+        DesktopMouseButton(TDesktopButton::Left, false, c.up);
+        RunUntilIdle();
+        std::vector<WPARAM> commands;
+        for (const TRecord& r : Recorded({WM_SYSCOMMAND})) commands.push_back(r.wParam);
+        EXPECT_EQ(commands, c.commands);
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
+    // A box the style lacks does nothing.
+    SetWindowLongW(w, GWL_STYLE, LONG((WS_OVERLAPPEDWINDOW | WS_VISIBLE) & ~WS_MINIMIZEBOX));
+    ClearRecord();
+    SendMessageW(w, WM_NCLBUTTONDOWN, WPARAM(HTMINBUTTON), MAKELPARAM(minimize.x, minimize.y));
+    EXPECT_TRUE(Recorded({WM_SYSCOMMAND}).empty());
+
+    const HWND dialog = Create(kPopup | WS_CAPTION | WS_SYSMENU, {500, 50, 800, 250}, nullptr,
+                               WS_EX_DLGMODALFRAME | WS_EX_CONTEXTHELP);
+    SetOwnFrame(dialog, true);
+    Answer(dialog, WM_SYSCOMMAND, [](WPARAM, LPARAM) { return std::optional<LRESULT>(0); });
+    const TCaptionSpots d = CaptionSpots(300, 3, false);
+    const POINT help{500 + d.closeRight - d.button - 2 - d.button / 2, 50 + d.row};
+    ClearRecord();
+    DesktopMouseMove(help);
+    DesktopMouseButton(TDesktopButton::Left, true, help);
+    DesktopMouseButton(TDesktopButton::Left, false, help);
+    RunUntilIdle();
+    const auto commands = Recorded({WM_SYSCOMMAND});
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].wParam, WPARAM(SC_CONTEXTHELP));
 }
 
 TEST_F(Frames, FrameChangedRecalculatesTheClientAreaWhichReportsItsNewSize) {
@@ -436,6 +562,72 @@ TEST_F(Frames, PrintOwnedWindowsFollowTheirOwnerAtTheirScreenOffset) {
     EXPECT_EQ(painter->calls[1].window, target);
     EXPECT_EQ(painter->calls[1].origin, (POINT{50, 20}));
     EXPECT_EQ(MessagesOf(owned, {WM_PRINT}), std::vector<UINT>{WM_PRINT});
+}
+
+// The classic painter draws the caption rows.
+using ClassicCaptions = WindowTest;
+
+// Colours without alpha: drawing leaves alpha bytes as the drawing call does.
+uint32_t Colour(const TSurface& surface, int x, int y) { return surface.Pixel(x, y) & 0xFFFFFF; }
+uint32_t Colour(int sysColor) { return PixelOf(GetSysColor(sysColor)) & 0xFFFFFF; }
+
+bool AnyPixel(const TSurface& surface, RECT r, int sysColor) {
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (Colour(surface, x, y) == Colour(sysColor)) return true;
+    return false;
+}
+
+TEST_F(ClassicCaptions, TheCaptionRowShowsTheActiveStateTheTitleTheIconAndTheButtons) {
+    struct TCase {
+        const char* name;
+        bool child;
+    };
+    for (const TCase& c : {TCase{"own frame", false}, TCase{"child with a caption", true}}) {
+        SCOPED_TRACE(c.name);
+        const HWND parent = c.child ? Create(kPopup, {0, 0, 500, 400}) : nullptr;
+        const HWND w = Create((c.child ? kChild : WS_OVERLAPPEDWINDOW | WS_VISIBLE) | WS_CAPTION | WS_SYSMENU |
+                                  WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+                              {0, 0, 300, 200}, parent);
+        SetOwnFrame(w, true);
+        RunUntilIdle();
+        TSurface& surface = *WindowSurface(w);
+        const TCaptionSpots spots = CaptionSpots(300, 4, false);
+        const RECT close{spots.closeRight - spots.button, 6, spots.closeRight, spots.row * 2 - 6};
+        const RECT icon{6, spots.row - 8, 22, spots.row + 8};
+        const RECT title{24, 5, 150, spots.row * 2 - 5};
+        const auto caption = [&] { return Colour(surface, 200, spots.row); };
+
+        SendMessageW(w, WM_NCACTIVATE, TRUE, 0);
+        UpdateWindow(w);
+        EXPECT_EQ(caption(), Colour(COLOR_ACTIVECAPTION));
+        EXPECT_TRUE(AnyPixel(surface, close, COLOR_BTNFACE));
+        EXPECT_TRUE(AnyPixel(surface, close, COLOR_BTNTEXT)); // the cross
+        EXPECT_FALSE(AnyPixel(surface, title, COLOR_CAPTIONTEXT));
+
+        SendMessageW(w, WM_NCACTIVATE, FALSE, 0);
+        UpdateWindow(w);
+        EXPECT_EQ(caption(), Colour(COLOR_INACTIVECAPTION));
+
+        SetWindowTextW(w, u"视频转换");
+        UpdateWindow(w);
+        EXPECT_TRUE(AnyPixel(surface, title, COLOR_INACTIVECAPTIONTEXT));
+        EXPECT_EQ(caption(), Colour(COLOR_INACTIVECAPTION));
+
+        const auto small = static_cast<HICON>(LoadImageW(nullptr, IDI_APPLICATION, IMAGE_ICON, 16, 16, LR_SHARED));
+        const auto iconPixels = [&] {
+            std::vector<uint32_t> pixels;
+            for (LONG y = icon.top; y < icon.bottom; ++y)
+                for (LONG x = icon.left; x < icon.right; ++x) pixels.push_back(Colour(surface, x, y));
+            return pixels;
+        };
+        const std::vector<uint32_t> without = iconPixels();
+        EXPECT_EQ(without, std::vector<uint32_t>(without.size(), Colour(COLOR_INACTIVECAPTION)));
+        SendMessageW(w, WM_SETICON, ICON_SMALL, LPARAM(small));
+        RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+        EXPECT_NE(iconPixels(), without);
+        DestroyWindow(parent ? parent : w);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/win/LinuxAdaptations.h"
 #include "platform/win/controls/Controls.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/imagelist/ImageList.h"
@@ -1070,6 +1071,28 @@ TEST_F(WindowMenus, AltSpaceOpensTheWindowMenuWhoseChoiceIsASystemCommand) {
     EXPECT_EQ(commands, std::vector<WPARAM>{SC_CLOSE});
     EXPECT_FALSE(IsWindow(form));
     EXPECT_FALSE(IsMenu(windowMenu)); // went with the window
+}
+
+TEST_F(WindowMenus, APressOnTheCaptionIconOfAnOwnFrameOpensTheWindowMenuBelowTheCaption) {
+    const HWND form = Form(nullptr);
+    SetOwnFrame(form, true);
+    const int frame = GetSystemMetrics(SM_CXFRAME), caption = GetSystemMetrics(SM_CYCAPTION);
+    const POINT icon{100 + frame + 8, 100 + frame + caption / 2};
+    ASSERT_EQ(SendMessageW(form, WM_NCHITTEST, 0, MAKELPARAM(icon.x, icon.y)), HTSYSMENU);
+    RECT opened{};
+    WhileOpen(form, {[&](HWND popup) {
+                         GetWindowRect(popup, &opened);
+                         DesktopPress('C', u"c");
+                     }});
+    DesktopMouseMove(icon);
+    DesktopMouseButton(TDesktopButton::Left, true, icon);
+    RunUntilIdle();
+    EXPECT_EQ(opened.left, 100 + frame);
+    EXPECT_EQ(opened.top, 100 + frame + caption);
+    std::vector<WPARAM> commands;
+    for (const TRecord& r : Recorded({WM_SYSCOMMAND})) commands.push_back(r.wParam);
+    EXPECT_EQ(commands, (std::vector<WPARAM>{SC_MOUSEMENU | HTSYSMENU, SC_CLOSE}));
+    EXPECT_FALSE(IsWindow(form));
 }
 
 TEST_F(WindowMenus, TheWindowMenuFollowsTheWindowAndRevertingDropsTheCopy) {

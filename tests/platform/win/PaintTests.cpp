@@ -484,6 +484,29 @@ TEST_F(Paint, TheDesktopComposesVisibleTopLevelWindowsInZOrder) {
     EXPECT_EQ(image.Pixel(44, 10), 0u);
 }
 
+// A window that paints nothing shows what lay beneath it when it was shown:
+// this thread's windows below it, not those above.
+TEST_F(Paint, AShownTopLevelStartsWithTheWindowsBeneathIt) {
+    const HWND below = Settled(kPopup, {10, 10, 30, 30});
+    TSurface& belowSurface = *WindowSurface(below);
+    std::fill(belowSurface.pixels.begin(), belowSurface.pixels.end(), 0xFF112233u);
+    const HWND shown = Settled(kPopup, {20, 20, 40, 40});
+    const TSurface& surface = *WindowSurface(shown);
+    EXPECT_EQ(surface.Pixel(0, 0), 0xFF112233u);
+    EXPECT_EQ(surface.Pixel(9, 9), 0xFF112233u);
+    EXPECT_EQ(surface.Pixel(10, 10), 0u); // nothing of ours lay there
+
+    ShowWindow(shown, SW_HIDE);
+    const HWND above = Settled(kPopup, {0, 0, 50, 50});
+    TSurface& aboveSurface = *WindowSurface(above);
+    std::fill(aboveSurface.pixels.begin(), aboveSurface.pixels.end(), 0xFF00FF00u);
+    std::fill(belowSurface.pixels.begin(), belowSurface.pixels.end(), 0xFF445566u);
+    SetWindowPos(shown, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    RunUntilIdle();
+    EXPECT_EQ(surface.Pixel(0, 0), 0xFF445566u);
+    EXPECT_EQ(surface.Pixel(15, 15), 0u);
+}
+
 TEST_F(Paint, AResizedTopLevelKeepsItsPixelsAndPaintsOnlyTheNewPart) {
     const HWND w = Settled(kPopup, {0, 0, 40, 40});
     TSurface& surface = *WindowSurface(w);

@@ -1,4 +1,7 @@
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "TextFixture.h"
 #include "platform/win/system/SystemMetrics.h"
@@ -29,6 +32,24 @@ TEST_F(TextTest, FontsAnswerTheLogFontTheyWereMadeFromAndAreSelectedLikeOtherObj
     EXPECT_EQ(GetObjectType(ToGdiObject(font)), OBJ_FONT);
     SelectObject(canvas.dc, old);
     EXPECT_EQ(GetObjectType(ToGdiObject(font)), 0u);
+}
+
+TEST(DefaultCharset, IsGb2312UnderAChineseLocaleOfChinaOnly) {
+    const char* kept = std::getenv("LC_ALL");
+    const std::optional<std::string> old = kept ? std::optional<std::string>(kept) : std::nullopt;
+    const struct {
+        const char* locale;
+        UINT charset;
+    } cases[] = {{"zh_CN.UTF-8", GB2312_CHARSET}, {"zh_CN", GB2312_CHARSET},      {"zh_TW.UTF-8", DEFAULT_CHARSET},
+                 {"zh_SG", DEFAULT_CHARSET},      {"en_US.UTF-8", DEFAULT_CHARSET}, {"C", DEFAULT_CHARSET}};
+    for (const auto& c : cases) {
+        setenv("LC_ALL", c.locale, 1);
+        EXPECT_EQ(GetDefFontCharSet(), c.charset) << c.locale;
+    }
+    if (old)
+        setenv("LC_ALL", old->c_str(), 1);
+    else
+        unsetenv("LC_ALL");
 }
 
 TEST_F(TextTest, StockAndSystemFontsAreTheInterfaceFontAtNinePoints) {

@@ -8,6 +8,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/IconFiles.h"
 #include "platform/win/icons/Icons.h"
+#include "platform/win/message/Messages.h"
 
 RTL_PUBLISHED_NONE(TIcon);
 
@@ -76,4 +77,10 @@ void TIcon::SaveToStream(TStream& stream) {
     if (!handle_) return;
     const std::vector<uint8_t> file = WriteIconFile(handle_);
     stream.WriteBuffer(file.data(), int64_t(file.size()));
+}
+
+void SetWindowIcons(HWND window, const TIcon& icon) {
+    const HICON handle = icon.Empty() ? nullptr : icon.Handle();
+    SendMessageW(window, WM_SETICON, ICON_BIG, LPARAM(handle));
+    SendMessageW(window, WM_SETICON, ICON_SMALL, LPARAM(handle));
 }

@@ -45,3 +45,6 @@ private:
     HICON handle_ = nullptr;
     int width_ = 0, height_ = 0;
 };
+
+// Gives Window the icon (none when it is empty) as its large and small icon (WM_SETICON).
+void SetWindowIcons(HWND window, const TIcon& icon);

@@ -132,6 +132,8 @@ struct TWindow {
     std::unique_ptr<TLayeredImage> layeredImage;
     HICON smallIcon = nullptr, bigIcon = nullptr;
     bool ownFrame = false;      // SetOwnFrame: we draw frame and caption, not the desktop
+    bool captionActive = false; // as the last WM_NCACTIVATE's default said
+    int captionPressed = 0;     // the caption button shown pushed (a hit-test code), HTNOWHERE for none
     bool hiddenWithOwner = false; // hidden while its owner is minimized
     // The tracking sizes of its last WM_GETMINMAXINFO answer, and how many it gave.
     POINT minTrackSize{}, maxTrackSize{};

@@ -9,6 +9,7 @@
 #include "platform/win/menus/MenuBar.h"
 #include "platform/win/menus/Menus.h"
 #include "platform/win/message/Messages.h"
+#include "platform/win/nc/Frame.h"
 #include "platform/win/paint/Paint.h"
 #include "platform/win/system/SystemMetrics.h"
 #include "platform/win/toplevel/Monitors.h"
@@ -658,16 +659,25 @@ int TrackPopup(HMENU menu, UINT flags, POINT pt, HWND owner, const RECT* exclude
     return int(tracker.RunPopup(menu, pt, exclude));
 }
 
+void TrackWindowMenu(TWindow* w) {
+    if (active || !(w->style & WS_SYSMENU)) return;
+    const HWND hwnd = w->handle;
+    const HMENU menu = GetSystemMenu(hwnd, FALSE);
+    UpdateWindowMenu(w, menu);
+    // Below a caption row of ours, else at the window's corner.
+    const RECT r = ScreenRect(w);
+    const RECT caption = FrameLayoutOf(w).caption;
+    const POINT at = caption.bottom > caption.top ? POINT{r.left + caption.left, r.top + caption.bottom}
+                                                  : POINT{r.left, r.top};
+    TTracker tracker(hwnd, 0, nullptr, true);
+    tracker.RunPopup(menu, at, nullptr);
+}
+
 void TrackMenuKey(TWindow* w, char16_t key) {
     if (active || w->IsChild()) return;
     const HWND hwnd = w->handle;
     if (key == u' ') {
-        if (!(w->style & WS_SYSMENU)) return;
-        const HMENU menu = GetSystemMenu(hwnd, FALSE);
-        UpdateWindowMenu(w, menu);
-        const RECT r = ScreenRect(w);
-        TTracker tracker(hwnd, 0, nullptr, true);
-        tracker.RunPopup(menu, POINT{r.left, r.top}, nullptr);
+        TrackWindowMenu(w);
         return;
     }
     if (!HasBarItems(w)) return;

@@ -13,6 +13,9 @@ int TrackPopup(HMENU menu, UINT flags, POINT pt, HWND owner, const RECT* exclude
 // SC_KEYMENU: Key 0 (Alt or F10) selects the first item of the window's menu
 // bar, ' ' opens the window menu, a letter opens the bar item it names.
 void TrackMenuKey(TWindow* w, char16_t key);
+// Opens the window menu (GetSystemMenu) below the window's caption row, or at
+// its corner without one; the choice becomes WM_SYSCOMMAND.
+void TrackWindowMenu(TWindow* w);
 // SC_MOUSEMENU: a press on the menu bar at the screen point opens its item.
 void TrackMenuBarPress(TWindow* w, POINT pt);
 

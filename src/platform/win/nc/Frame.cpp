@@ -6,6 +6,7 @@
 #include "platform/win/menus/MenuBar.h"
 #include "platform/win/nc/ScrollGeometry.h"
 #include "platform/win/system/SystemMetrics.h"
+#include "platform/win/toplevel/Defaults.h"
 
 namespace {
 
@@ -38,6 +39,24 @@ void Deflate(RECT& r, int by) {
     r.top += by;
     r.right -= by;
     r.bottom -= by;
+}
+
+// A sizing edge's code for a point within Frame of the window's sides, HTNOWHERE
+// elsewhere; the corners reach along each side as far as a caption button.
+int SizingEdge(const RECT& window, POINT at, int frame) {
+    const bool left = at.x < window.left + frame, right = at.x >= window.right - frame;
+    const bool top = at.y < window.top + frame, bottom = at.y >= window.bottom - frame;
+    if (!left && !right && !top && !bottom) return HTNOWHERE;
+    const int corner = frame + GetSystemMetrics(SM_CXSIZE);
+    const bool nearLeft = at.x < window.left + corner, nearRight = at.x >= window.right - corner;
+    const bool nearTop = at.y < window.top + corner, nearBottom = at.y >= window.bottom - corner;
+    if ((top || left) && nearTop && nearLeft) return HTTOPLEFT;
+    if ((top || right) && nearTop && nearRight) return HTTOPRIGHT;
+    if ((bottom || left) && nearBottom && nearLeft) return HTBOTTOMLEFT;
+    if ((bottom || right) && nearBottom && nearRight) return HTBOTTOMRIGHT;
+    if (top) return HTTOP;
+    if (bottom) return HTBOTTOM;
+    return left ? HTLEFT : HTRIGHT;
 }
 
 } // namespace
@@ -105,6 +124,55 @@ TFrameLayout FrameLayoutOf(const TWindow* w) {
     return l;
 }
 
+TCaptionLook CaptionLookOf(const TWindow* w) {
+    TCaptionLook look;
+    look.bar = FrameLayoutOf(w).caption;
+    if (IsEmptyRect(look.bar)) return look;
+    const RECT& bar = look.bar;
+    look.small = (w->exStyle & WS_EX_TOOLWINDOW) != 0;
+    look.active = w->captionActive;
+    look.maximized = (w->style & WS_MAXIMIZE) != 0;
+    look.title = w->text;
+    const int row = bar.bottom - bar.top - GetSystemMetrics(SM_CYBORDER); // the last row is the frame's
+    int textRight = bar.right;
+    if (w->style & WS_SYSMENU) {
+        const int width = GetSystemMetrics(look.small ? SM_CXSMSIZE : SM_CXSIZE) - 2;
+        const int height = GetSystemMetrics(look.small ? SM_CYSMSIZE : SM_CYSIZE) - 4;
+        const LONG top = bar.top + (row - height) / 2;
+        const auto button = [&](LONG right) { return RECT{right - width, top, right, top + height}; };
+        look.close = button(bar.right - 2);
+        textRight = look.close.left;
+        const bool boxes = (w->style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) && !look.small;
+        if (boxes) {
+            look.canMaximize = (w->style & WS_MAXIMIZEBOX) != 0;
+            look.canMinimize = (w->style & WS_MINIMIZEBOX) != 0;
+            look.maximize = button(look.close.left - 2);
+            look.minimize = button(look.maximize.left);
+            textRight = look.minimize.left;
+        } else if (w->exStyle & WS_EX_CONTEXTHELP) {
+            look.help = button(look.close.left - 2);
+            textRight = look.help.left;
+        }
+        if (!look.small) {
+            const int icon = GetSystemMetrics(SM_CXSMICON);
+            const LONG iconTop = bar.top + (row - icon) / 2;
+            look.icon = RECT{bar.left + 2, iconTop, bar.left + 2 + icon, iconTop + icon};
+            look.iconHandle = DefaultGetIcon(w, ICON_SMALL2);
+            if (!look.iconHandle && w->cls) look.iconHandle = w->cls->icon;
+        }
+    }
+    switch (w->captionPressed) {
+    case HTCLOSE: look.pressed = look.close; break;
+    case HTMAXBUTTON: look.pressed = look.maximize; break;
+    case HTMINBUTTON: look.pressed = look.minimize; break;
+    case HTHELP: look.pressed = look.help; break;
+    default: break;
+    }
+    const LONG textLeft = (IsEmptyRect(look.icon) ? bar.left : look.icon.right) + 2;
+    look.text = RECT{textLeft, bar.top, std::max(textLeft, LONG(textRight - 2)), bar.top + row};
+    return look;
+}
+
 TRegion FrameArea(const TWindow* w) { return TRegion(RECT{0, 0, w->Width(), w->Height()}) - TRegion(w->client); }
 
 int DefaultHitTest(const TWindow* w, POINT pt) {
@@ -117,6 +185,17 @@ int DefaultHitTest(const TWindow* w, POINT pt) {
     if (Contains(l.horizontal, at)) return HTHSCROLL;
     if (Contains(l.sizeBox, at)) return HTGROWBOX;
     if (Contains(l.menu, at)) return HTMENU;
+    if (Contains(l.caption, at)) {
+        const TCaptionLook caption = CaptionLookOf(w);
+        if (Contains(caption.close, at)) return HTCLOSE;
+        if (Contains(caption.maximize, at)) return HTMAXBUTTON;
+        if (Contains(caption.minimize, at)) return HTMINBUTTON;
+        if (Contains(caption.help, at)) return HTHELP;
+        if (Contains(caption.icon, at)) return HTSYSMENU;
+        return HTCAPTION;
+    }
+    if ((w->style & WS_THICKFRAME) && !(w->style & WS_MAXIMIZE))
+        if (const int edge = SizingEdge(l.window, at, OuterFrame(w)); edge != HTNOWHERE) return edge;
     return HTBORDER;
 }
 
@@ -159,5 +238,6 @@ TFrameLook FrameLookOf(const TWindow* w) {
     if (look.hasVertical) look.vertical = ScrollBarLookOf(w, SB_VERT);
     if (look.hasHorizontal) look.horizontal = ScrollBarLookOf(w, SB_HORZ);
     look.sizeBox = l.sizeBox;
+    look.caption = CaptionLookOf(w);
     return look;
 }

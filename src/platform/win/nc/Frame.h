@@ -27,6 +27,9 @@ struct TFrameLayout {
 };
 TFrameLayout FrameLayoutOf(const TWindow* w);
 
+// The caption row's parts and state; an empty bar without a caption row.
+TCaptionLook CaptionLookOf(const TWindow* w);
+
 // The non-client area, window coordinates.
 TRegion FrameArea(const TWindow* w);
 

@@ -7,6 +7,7 @@
 #include "platform/win/nc/CurrentFramePainter.h"
 #include "platform/win/nc/Frame.h"
 #include "platform/win/paint/Paint.h"
+#include "platform/win/paint/PaintInternal.h"
 
 namespace {
 
@@ -84,8 +85,34 @@ LRESULT DefaultPrint(TWindow* w, HDC dc, LPARAM flags) {
     return 0;
 }
 
+void RedrawCaption(TWindow* w) {
+    const RECT bar = FrameLayoutOf(w).caption;
+    if (bar.right <= bar.left || bar.bottom <= bar.top) return;
+    TRegion area(bar);
+    area.Offset(-w->client.left, -w->client.top);
+    Invalidate(w, area, RDW_INVALIDATE | RDW_FRAME);
+}
+
+LRESULT DefaultNcActivate(TWindow* w, WPARAM active) {
+    if (w->captionActive != (active != FALSE)) {
+        w->captionActive = active != FALSE;
+        RedrawCaption(w);
+    }
+    return TRUE;
+}
+
 void DefaultNcLeftButtonDown(TWindow* w, WPARAM hit, LPARAM lParam) {
+    if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT) {
+        // WMSZ_LEFT ... WMSZ_BOTTOMRIGHT follow the hit-test codes' order.
+        SendMessageW(w->handle, WM_SYSCOMMAND, SC_SIZE | (hit - HTLEFT + WMSZ_LEFT), lParam);
+        return;
+    }
     switch (hit) {
+    case HTCLOSE:
+    case HTMINBUTTON:
+    case HTMAXBUTTON:
+    case HTHELP: PressCaptionButton(w, int(hit), lParam); break;
+    case HTSYSMENU: SendMessageW(w->handle, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lParam); break;
     case HTVSCROLL: SendMessageW(w->handle, WM_SYSCOMMAND, SC_VSCROLL | HTVSCROLL, lParam); break;
     case HTHSCROLL: SendMessageW(w->handle, WM_SYSCOMMAND, SC_HSCROLL | HTHSCROLL, lParam); break;
     case HTCAPTION: SendMessageW(w->handle, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam); break;

@@ -11,3 +11,11 @@ void DefaultNcPaint(TWindow* w, WPARAM wParam);
 LRESULT DefaultPrint(TWindow* w, HDC dc, LPARAM flags);
 // A press on a scroll bar, the caption area or the menu bar becomes WM_SYSCOMMAND.
 void DefaultNcLeftButtonDown(TWindow* w, WPARAM hit, LPARAM lParam);
+// Invalidates the caption row of a window that draws its own caption.
+void RedrawCaption(TWindow* w);
+// Keeps the caption's active state and redraws it when that changed.
+LRESULT DefaultNcActivate(TWindow* w, WPARAM active);
+// A press on a caption button (HTCLOSE, HTMINBUTTON, HTMAXBUTTON, HTHELP):
+// the button shows pushed while the pointer holds it, and a release on it
+// sends its WM_SYSCOMMAND; nothing for a box the style lacks.
+void PressCaptionButton(TWindow* w, int hit, LPARAM lParam);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/win/core/Queue.h"
+#include "platform/win/core/Tree.h"
 #include "platform/win/core/Window.h"
 #include "platform/win/message/Retrieve.h"
 #include "platform/win/paint/Surface.h"
@@ -39,9 +40,8 @@ void Compose(TDesktopImage& image, HWND hwnd, const TSurface& surface) {
         }
 }
 
-} // namespace
-
-TDesktopImage ComposeDesktop(const RECT& area) {
+// The visible windows below Stop (all for null) composed over Area.
+TDesktopImage ComposeUpTo(const RECT& area, const TWindow* stop) {
     TDesktopImage image;
     image.area = area;
     image.area.right = std::max(area.right, area.left);
@@ -49,7 +49,16 @@ TDesktopImage ComposeDesktop(const RECT& area) {
     image.pixels.assign(size_t(image.Width()) * size_t(image.area.bottom - image.area.top), 0);
     TQueue* queue = CurrentQueueIfAny();
     if (!queue) return image;
-    for (TWindow* top = queue->tops.last; top; top = top->above)
+    for (TWindow* top = queue->tops.last; top && top != stop; top = top->above)
         if ((top->style & WS_VISIBLE) && top->surface) Compose(image, top->handle, *top->surface);
     return image;
+}
+
+} // namespace
+
+TDesktopImage ComposeDesktop(const RECT& area) { return ComposeUpTo(area, nullptr); }
+
+TDesktopImage ComposeBeneath(HWND top) {
+    const TWindow* w = LocalWindow(top);
+    return w ? ComposeUpTo(ScreenRect(w), w) : TDesktopImage{};
 }

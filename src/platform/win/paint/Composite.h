@@ -1,6 +1,6 @@
 #pragma once
 // The calling thread's visible top-level windows composed as the desktop shows
-// them, bottom first: each clipped to its shape, faded by its constant opacity
+// them, bottom first (a window shown starts with what lies beneath it): each clipped to its shape, faded by its constant opacity
 // and, with per-pixel alpha, by its pixels' own alpha. Used to read "the
 // screen" and to take screenshots.
 
@@ -18,3 +18,6 @@ struct TDesktopImage {
 };
 
 TDesktopImage ComposeDesktop(const RECT& area);
+// The same of the windows beneath Top (a visible top-level window of the
+// calling thread) over Top's rectangle.
+TDesktopImage ComposeBeneath(HWND top);

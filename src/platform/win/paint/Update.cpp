@@ -5,6 +5,7 @@
 #include "platform/win/message/Messages.h"
 #include "platform/win/message/Retrieve.h"
 #include "platform/win/nc/Frame.h"
+#include "platform/win/paint/Composite.h"
 #include "platform/win/paint/Paint.h"
 #include "platform/win/paint/PaintInternal.h"
 
@@ -286,7 +287,17 @@ BOOL LockWindowUpdate(HWND hwnd) {
 }
 
 void RepaintShown(TWindow* w) {
-    if (IsTopLevel(w)) SurfaceFor(w);
+    if (IsTopLevel(w) && !w->perPixelAlpha) {
+        // What the window does not paint (or paints by reading the screen)
+        // shows what lay beneath it, as on a desktop that composes windows;
+        // a window with per-pixel alpha starts clear.
+        TSurface& surface = SurfaceFor(w);
+        const TDesktopImage beneath = ComposeBeneath(w->handle);
+        if (beneath.Width() == surface.width && beneath.pixels.size() == surface.pixels.size()) {
+            surface.pixels = beneath.pixels;
+            surface.dirty |= TRegion(RECT{0, 0, surface.width, surface.height});
+        }
+    }
     Invalidate(w, WholeWindow(w), RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 

@@ -4,6 +4,7 @@
 // frame model computes what lies where; the painter only draws it
 // (nc/CurrentFramePainter.h says which painter draws).
 
+#include "platform/rtl/String.h"
 #include "platform/win/Types.h"
 
 enum class TScrollBarPart { None, LineUp, LineDown, PageUp, PageDown, Thumb };
@@ -17,6 +18,22 @@ struct TScrollBarLook {
     TScrollBarPart pressed = TScrollBarPart::None;     // while the pointer tracks it
 };
 
+// The caption row of a window that draws its own caption, window coordinates;
+// empty rectangles for the parts it lacks.
+struct TCaptionLook {
+    RECT bar{};  // the whole row; empty: no caption
+    RECT icon{}; // the small icon, the system menu's place
+    RECT text{};
+    RECT close{}, maximize{}, minimize{}, help{};
+    bool active = false;
+    bool small = false;       // a tool window's row
+    bool maximized = false;   // the maximize button shows the restore symbol
+    bool canMaximize = false, canMinimize = false;
+    RECT pressed{};           // the button held down, one of the above; empty for none
+    HICON iconHandle = nullptr;
+    String title;
+};
+
 struct TFrameLook {
     RECT window{};     // the whole window, window coordinates (left and top 0)
     RECT client{};     // the client area, window coordinates
@@ -28,6 +45,7 @@ struct TFrameLook {
     bool hasVertical = false, hasHorizontal = false;
     TScrollBarLook vertical, horizontal;
     RECT sizeBox{}; // where both bars meet; empty without both
+    TCaptionLook caption;
 };
 
 class IFramePainter {

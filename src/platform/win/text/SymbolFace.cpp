@@ -28,6 +28,7 @@ bool InTriangle(double x, double y, double ax, double ay, double bx, double by, 
 
 bool Inside(char32_t ch, double x, double y) {
     switch (ch) {
+    case U'0': return InRect(x, y, 0.24, 0.66, 0.62, 0.78); // a window gone to the task bar
     case U'1': return WindowFrame(x, y, 0.2, 0.2, 0.8, 0.8);
     case U'2': {
         constexpr double l = 0.18, t = 0.4, r = 0.66, b = 0.84;
@@ -45,7 +46,7 @@ bool Inside(char32_t ch, double x, double y) {
     return false;
 }
 
-constexpr std::array<char32_t, 6> kSymbols = {U'1', U'2', U'3', U'4', U'r', U'u'};
+constexpr std::array<char32_t, 7> kSymbols = {U'0', U'1', U'2', U'3', U'4', U'r', U'u'};
 
 class TSymbolFace : public IFontFace {
 public:

@@ -24,6 +24,9 @@ HFONT CreateFontIndirectW(const LOGFONTW* logFont);
 HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
                   DWORD quality, DWORD pitchAndFamily, LPCWSTR face);
+// The character set of the user's locale for fonts that ask for the system's:
+// GB2312_CHARSET under simplified Chinese of China (zh_CN), else DEFAULT_CHARSET.
+UINT GetDefFontCharSet();
 
 // --- Output ------------------------------------------------------------------
 UINT SetTextAlign(HDC dc, UINT align);

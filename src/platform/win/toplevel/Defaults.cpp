@@ -88,7 +88,12 @@ void DefaultSysCommand(TWindow* w, WPARAM command, LPARAM lParam) {
     case SC_VSCROLL: TrackScrollBar(w, SB_VERT, PointOf(lParam)); break;
     case SC_HSCROLL: TrackScrollBar(w, SB_HORZ, PointOf(lParam)); break;
     case SC_KEYMENU: TrackMenuKey(w, char16_t(lParam)); break;
-    case SC_MOUSEMENU: TrackMenuBarPress(w, PointOf(lParam)); break;
+    case SC_MOUSEMENU:
+        if ((command & 0x000F) == HTSYSMENU)
+            TrackWindowMenu(w);
+        else
+            TrackMenuBarPress(w, PointOf(lParam));
+        break;
     default: break; // SC_CONTEXTHELP among them
     }
 }

@@ -94,6 +94,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT:
         w->text = lParam ? String(reinterpret_cast<LPCWSTR>(lParam)) : String();
         PresentTopLevelState(hwnd);
+        RedrawCaption(w);
         return TRUE;
     case WM_GETTEXT: return CopyWindowText(w->text, reinterpret_cast<LPWSTR>(lParam), int(wParam));
     case WM_GETTEXTLENGTH: return w->text.Length();
@@ -111,7 +112,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) SetFocus(hwnd);
         return 0;
-    case WM_NCACTIVATE: return TRUE;
+    case WM_NCACTIVATE: return DefaultNcActivate(w, wParam);
     case WM_MOUSEACTIVATE: return MouseActivateDefault(w, wParam, lParam);
     case WM_SETCURSOR: return SetCursorDefault(w, wParam, lParam);
     case WM_CONTEXTMENU:
