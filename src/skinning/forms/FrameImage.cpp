@@ -21,6 +21,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/Icons.h"
 #include "platform/win/system/SystemMetrics.h"
+#include "platform/win/text/Text.h"
 #include "platform/win/text/TextTypes.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/ControlBorder.h"
@@ -45,10 +46,6 @@ constexpr int kCaptionGlowDirections = kGlowAll;
 constexpr UINT kCaptionTextFlags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
 // The corners CopyUnderKeyColor fills.
 constexpr int kCornerTopLeft = 13, kCornerTopRight = 14, kCornerBottomLeft = 16, kCornerBottomRight = 17;
-
-// The charset of the caption font. The system's default charset for the
-// user's locale belongs here; DEFAULT_CHARSET lets the font mapper choose.
-BYTE CaptionCharset() { return DEFAULT_CHARSET; }
 
 // What one rebuild of the frame image works with.
 struct TFrameContext {
@@ -213,7 +210,7 @@ void PaintCaptionText(TFrameContext& f) {
         addedSize = canvas->TextExtent(added.Text());
     }
     canvas->Font()->SetHandle(CreateCaptionFont());
-    canvas->Font()->SetCharset(CaptionCharset());
+    canvas->Font()->SetCharset(GetDefFontCharSet());
     canvas->Brush()->SetStyle(bsClear);
     const TSize captionSize = showCaption ? canvas->TextExtent(caption) : addedSize;
     const int captionWidth = showCaption ? captionSize.cx : 0;
