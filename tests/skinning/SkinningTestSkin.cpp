@@ -121,15 +121,17 @@ TSkinColours MakeColours(bool variant) {
     add("DIVIDER", "", 0, 1);
     // Toolbars, status bars (a border image for each panel) and menus.
     add("TOOLBAR", "", 0, 0);
+    // A border image of three states under a key of the section.
+    const auto borderImage = [&](const char* section, const char* key) {
+        TMaskColours& m = masksOf(section).emplace_back();
+        m.Key = key;
+        m.Width = kStateWidth;
+        m.Height = kStateHeight;
+        m.BorderImage = true;
+        for (int i = 0; i < 3; ++i) m.States.push_back(colours.Next());
+    };
     add("STATUSBAR", "", 0, 0);
-    {
-        TMaskColours& panel = masksOf("STATUSBAR").emplace_back();
-        panel.Key = "STATUSPANELMASK";
-        panel.Width = kStateWidth;
-        panel.Height = kStateHeight;
-        panel.BorderImage = true;
-        for (int i = 0; i < 3; ++i) panel.States.push_back(colours.Next());
-    }
+    borderImage("STATUSBAR", "STATUSPANELMASK");
     add("MAINMENU", "", 0, 3);
     // Forms: the frame (a gradient, so it is not painted the plain way, and
     // the strip behind the caption buttons), the title band, the caption
@@ -138,12 +140,7 @@ TSkinColours MakeColours(bool variant) {
         TSectionColours* form = add("FORM", "", 0, 3);
         form->GradientPercent = 100;
         form->Gradient = {colours.Next(), colours.Next()};
-        TMaskColours& strip = masksOf("FORM").emplace_back();
-        strip.Key = "TITLEBAR";
-        strip.Width = kStateWidth;
-        strip.Height = kStateHeight;
-        strip.BorderImage = true;
-        for (int i = 0; i < 3; ++i) strip.States.push_back(colours.Next());
+        borderImage("FORM", "TITLEBAR");
     }
     add("FORMTITLE", "", 0, 3);
     add("CAPTION", "", 0, 0);
