@@ -130,7 +130,9 @@ TEST(TaskProcessChild, DISABLED_Run) {
         }));
         ASSERT_FALSE(longFinished) << "the long clip was converted before the kill";
         WriteWholeFile(folder / "lines", std::to_string(linesBefore));
-        WriteWholeFile(folder / "ready", converting->Log()->Text().ToUtf8());
+        // Written whole before it appears: the parent reads it as soon as it exists.
+        WriteWholeFile(folder / "ready.part", converting->Log()->Text().ToUtf8());
+        std::filesystem::rename(folder / "ready.part", folder / "ready");
         for (;;) std::this_thread::sleep_for(std::chrono::seconds(1)); // its worker waits at its next report
     }
     shell.Show(shell.root);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "SkinningFixture.h"
@@ -68,6 +69,23 @@ protected:
 };
 
 // --- Owners ------------------------------------------------------------------------------
+
+// A provider its form owns goes with the form, after the form's own parts:
+// it leaves the form's procedure and list place alone then and nothing is left
+// behind (under the address sanitizer, nothing leaks).
+TEST_F(TSkinProviderTest, AProviderGoesWithTheFormThatOwnsIt) {
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(40, 40, 320, 240);
+    form->Show();
+    const TWindowProc own = form->WindowProc();
+    // A procedure too large for the function's own storage: copies of it live on the heap.
+    form->SetWindowProc([own, padding = std::string(64, '.')](TMessage& message) { own(message); });
+    auto* provider = Streamed(form.get());
+    ASSERT_EQ(ProviderAnswer(form.get()), provider);
+    TForm* gone = form.get();
+    form.reset();
+    EXPECT_EQ(ListedTimes(gone), 0);
+}
 
 TEST_F(TSkinProviderTest, OnlyAFormMayOwnAProvider) {
     TForm* host = MakeForm(false);

@@ -129,15 +129,18 @@ TsSkinProvider::~TsSkinProvider() {
     // Only the provider that hooked the form gives it back: an inert one
     // leaves the form, its procedure and its place in the list alone.
     const bool hooked = Form && !RTEmpty && OldWndProc;
+    // A provider its form owns goes after the form's own parts are gone: the
+    // form, its procedure and its window are not touched then.
+    const bool formWhole = !ProviderComponentDying(Form);
     if (FAddedTitle) {
         UpdateBorderForm(false);
         delete FAddedTitle;
         FAddedTitle = nullptr;
         StopButtonAnimations();
         FreeCaptionCover();
-        if (hooked) {
-            if (Form->HandleAllocated() && !ProviderComponentDying(Form)) SetOwnFrame(Form->Handle(), false);
-            RemoveSkinnedForm(Form);
+        if (hooked) RemoveSkinnedForm(Form);
+        if (hooked && formWhole) {
+            if (Form->HandleAllocated()) SetOwnFrame(Form->Handle(), false);
             Form->SetWindowProc(OldWndProc);
             if (Form->FormStyle() == fsMDIChild && Form->Menu() && MDISkinProvider && MDISkinProvider != this &&
                 !ProviderComponentDying(MDISkinProvider) && !ProviderComponentDying(MDISkinProvider->Form)) {
