@@ -583,4 +583,30 @@ TEST_F(FrameImage, ButtonStripIsKeptAndPutBack) {
     EXPECT_EQ(BitmapPixel(image, x, y), clean);
 }
 
+// The size grip is part of the image of a sizeable form that asks for one,
+// at its place in the bottom right corner; other forms have none there.
+TEST_F(FrameImage, TheGripIsPaintedIntoTheImageOfASizeableFormAskingForIt) {
+    const int gripMask = Manager().ConstData.GripRightBottom;
+    ASSERT_TRUE(Manager().IsValidImgIndex(gripMask));
+    const int middle = skinningtest::kGripSide / 2;
+    const struct {
+        const char* name;
+        TFormBorderStyle style;
+        TsGripMode mode;
+        bool grip;
+    } cases[] = {
+        {"sizeable with a grip", bsSizeable, gmRightBottom, true},
+        {"sizeable without", bsSizeable, gmNone, false},
+        {"fixed size", bsSingle, gmRightBottom, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TsSkinProvider& provider = MakeProvider(c.style, false);
+        provider.SetGripMode(c.mode);
+        TBitmap* image = Build(provider);
+        const TPoint at = provider.GripPosition(gripMask);
+        EXPECT_EQ(BitmapPixel(image, at.X + middle, at.Y + middle) == skinningtest::GripColour(), c.grip);
+    }
+}
+
 } // namespace frameimagetest
