@@ -37,6 +37,11 @@
 #             and a two-line text; then (in
 #             <output>-glow.png) the focused edit's glow as our window system
 #             composes the desktop (Xvfb's has no compositor for layered windows);
+#             then the wrapped tab controls, lists and bars (in <output>-tabs.png,
+#             <output>-lists.png, <output>-bars.png), and last (in
+#             <output>-form.png) a form with a main menu whose whole frame a skin
+#             provider draws: border, caption band, title icon, caption and added
+#             title, menu band, size grip, the skin's cut corners;
 #   labels: the extended labels and graphic buttons;
 #   alerts: two desktop alerts stacked at the bottom right of the work area;
 #   wizard: the new-conversion wizard's settings page, then (in <output>-filter.png)
