@@ -1,5 +1,7 @@
 #include "SkinningFrameForm.h"
 
+#include "ProviderPaintingRoute.h"
+
 #include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Forms.h"
@@ -63,29 +65,6 @@ TSkinningFrameForm::TSkinningFrameForm() {
     provider_->SetGripMode(gmRightBottom);
     form_->EndLoading();
 
-    // The provider lives as long as the form; this object may go first.
-    TsSkinProvider* provider = provider_;
-    const TWindowProc providerProc = form_->WindowProc();
-    form_->SetWindowProc([provider, providerProc](TMessage& message) {
-        switch (message.Msg) {
-        case WM_NCPAINT:
-            provider->HandleNCPaint();
-            break;
-        case WM_ERASEBKGND:
-            provider->HandleEraseBkgnd(HDC(message.WParam));
-            message.Result = 1;
-            break;
-        case WM_PAINT:
-            provider->HandlePaint(message);
-            break;
-        case WM_NCACTIVATE:
-            // The window system would draw its own caption over the skin's.
-            message.Result = TRUE;
-            provider->RepaintFrame();
-            break;
-        default:
-            providerProc(message);
-        }
-    });
+    skinningtest::RoutePaintingToProvider(form_, provider_);
     form_->Show();
 }
