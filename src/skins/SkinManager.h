@@ -70,8 +70,6 @@ extern bool SkinBroadcasting;
 // menu: given a menu item of it, or its window.
 inline constexpr UINT kMenuItemBorderMessage = 0xBCB3;
 inline constexpr UINT kMenuWindowBorderMessage = 0xBCB4;
-// The system menu of the task-bar button is asked for.
-inline constexpr UINT WM_POPUPSYSTEMMENU = 0x0313;
 // A WM_COPYDATA message whose wParam is 7 carries a preview skin record
 // (TsSkinManager::ApplyPreviewSkin) to Manager; when the record is shown the
 // message's result is 1, otherwise it is left as it was.

@@ -356,39 +356,45 @@ TEST_F(TSkinProviderTest, TheBackgroundAnswerStandsInTheFramesCoordinates) {
 // --- Caption buttons ----------------------------------------------------------------------------
 
 TEST_F(TSkinProviderTest, CaptionButtonsTakeTheGlyphsOfTheirSize) {
-    // The skin has only the big glyphs: small buttons fall back to them, aligned as big ones.
-    const int min = Manager().GetMaskIndex(u"GLOBALINFO", u"BICONMIN");
-    const int max = Manager().GetMaskIndex(u"GLOBALINFO", u"BICONMAX");
-    const int close = Manager().GetMaskIndex(u"GLOBALINFO", u"BICONCLOSE");
-    const int help = Manager().GetMaskIndex(u"GLOBALINFO", u"BICONHELP");
-    ASSERT_GE(std::min({min, max, close, help}), 0);
     struct TCase {
         TFormBorderStyle border;
         bool big;
-        bool helpAligned;
     };
-    for (const TCase& c : {TCase{bsSizeable, true, false}, TCase{bsSingle, true, false},
-                           TCase{bsDialog, false, true}, TCase{bsToolWindow, false, true},
-                           TCase{bsSizeToolWin, false, true}, TCase{bsNone, false, true}}) {
-        SCOPED_TRACE(int(c.border));
-        auto* provider = new TsSkinProvider(MakeForm(true, c.border));
-        EXPECT_EQ(provider->BigButtons, c.big);
-        EXPECT_EQ(provider->ButtonMin.ImageIndex, min);
-        EXPECT_EQ(provider->ButtonMax.ImageIndex, max);
-        EXPECT_EQ(provider->ButtonClose.ImageIndex, close);
-        EXPECT_EQ(provider->ButtonHelp.ImageIndex, help);
-        EXPECT_TRUE(provider->ButtonMin.HaveAlignment && provider->ButtonMax.HaveAlignment &&
-                    provider->ButtonClose.HaveAlignment);
-        EXPECT_EQ(provider->ButtonHelp.HaveAlignment, c.helpAligned);
-        EXPECT_EQ(provider->ButtonMin.HitCode, uint32_t(HTREDUCE));
-        EXPECT_EQ(provider->ButtonMax.HitCode, uint32_t(HTZOOM));
-        EXPECT_EQ(provider->ButtonClose.HitCode, uint32_t(HTCLOSE));
-        EXPECT_EQ(provider->UserBtnIndex, Manager().GetMaskIndex(u"GLOBALINFO", u"TITLEBUTTON"));
-        // The MDI buttons of a form that is no MDI parent copy the system
-        // ones, unless those had to fall back to the big glyphs.
-        EXPECT_EQ(provider->MDIMin.ImageIndex, c.big ? min : -1);
-        EXPECT_EQ(provider->MDIClose.ImageIndex, c.big ? close : -1);
-    }
+    const TCase cases[] = {{bsSizeable, true},    {bsSingle, true},     {bsDialog, false},
+                           {bsToolWindow, false}, {bsSizeToolWin, false}, {bsNone, false}};
+    const auto mask = [this](const char16_t* key) { return Manager().GetMaskIndex(u"GLOBALINFO", key); };
+    const auto check = [&](bool smallGlyphs) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(int(c.border));
+            auto* provider = new TsSkinProvider(MakeForm(true, c.border));
+            // Without the small close glyph small buttons fall back to the big ones, aligned as big ones.
+            const bool small = !c.big && smallGlyphs;
+            EXPECT_EQ(provider->BigButtons, c.big);
+            EXPECT_EQ(provider->ButtonMin.ImageIndex, mask(small ? u"SICONMIN" : u"BICONMIN"));
+            EXPECT_EQ(provider->ButtonMax.ImageIndex, mask(small ? u"SICONMAX" : u"BICONMAX"));
+            EXPECT_EQ(provider->ButtonClose.ImageIndex, mask(small ? u"SICONCLOSE" : u"BICONCLOSE"));
+            EXPECT_EQ(provider->ButtonHelp.ImageIndex, mask(small ? u"SICONHELP" : u"BICONHELP"));
+            EXPECT_EQ(provider->ButtonMin.HaveAlignment && provider->ButtonMax.HaveAlignment &&
+                          provider->ButtonClose.HaveAlignment,
+                      !small);
+            EXPECT_EQ(provider->ButtonHelp.HaveAlignment, !c.big && !small);
+            EXPECT_EQ(provider->ButtonMin.HitCode, uint32_t(HTREDUCE));
+            EXPECT_EQ(provider->ButtonMax.HitCode, uint32_t(HTZOOM));
+            EXPECT_EQ(provider->ButtonClose.HitCode, uint32_t(HTCLOSE));
+            EXPECT_EQ(provider->UserBtnIndex, mask(u"TITLEBUTTON"));
+            // The MDI buttons of a form that is no MDI parent copy the system
+            // ones, unless those had to fall back to the big glyphs.
+            EXPECT_EQ(provider->MDIMin.ImageIndex, c.big || small ? provider->ButtonMin.ImageIndex : -1);
+            EXPECT_EQ(provider->MDIClose.ImageIndex, c.big || small ? provider->ButtonClose.ImageIndex : -1);
+        }
+    };
+    ASSERT_GE(mask(u"SICONCLOSE"), 0);
+    check(true);
+    LoadEditedSkin("NoSmallClose", [](skintest::TTestSkin& skin) {
+        skinningtest::RemoveSectionKey(skin, "GLOBALINFO", "SICONCLOSE");
+    });
+    ASSERT_LT(mask(u"SICONCLOSE"), 0);
+    check(false);
 }
 
 TEST_F(TSkinProviderTest, TitleButtonsTakeTheSkinsBackgroundUnlessTheyDrawTheirOwn) {

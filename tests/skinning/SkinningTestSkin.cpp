@@ -16,7 +16,7 @@ constexpr uint32_t kSkinKey = 0x00FF00FF; // a key pixel as a load leaves it
 constexpr uint32_t kSkinOpaque = 0xFF000000;
 // The added images lie in bands of rows of their own below the tests' skin's
 // master bitmap, each image in the first band with room left for it.
-constexpr int kBandHeight = 40, kBands = 14;
+constexpr int kBandHeight = 40, kBands = 16;
 constexpr int kAddedRows = kBandHeight * kBands;
 constexpr int kStateWidth = 24, kStateHeight = 16;
 constexpr int kTextureSide = 32;

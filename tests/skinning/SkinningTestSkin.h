@@ -118,8 +118,9 @@ const std::vector<TColor>& CheckGlyphColours(const std::string& key, bool varian
 // title buttons' background TITLEBUTTON among them: three images each
 // (normal, hot, pressed), kTitleGlyphWidth x kTitleGlyphHeight, four
 // key-coloured corner pixels.
-inline constexpr const char* kTitleGlyphKeys[] = {"BICONCLOSE", "BICONMAX", "BICONNORM", "BICONMIN", "BICONHELP",
-                                                  "TITLEBUTTON"};
+inline constexpr const char* kTitleGlyphKeys[] = {"BICONCLOSE", "BICONMAX",   "BICONNORM", "BICONMIN",
+                                                  "BICONHELP",  "TITLEBUTTON", "BICLOSEALONE", "SICONCLOSE",
+                                                  "SICONMAX",   "SICONNORM",   "SICONMIN",  "SICONHELP"};
 inline constexpr int kTitleGlyphWidth = 23, kTitleGlyphHeight = 18;
 const std::vector<TColor>& TitleGlyphColours(const std::string& key, bool variant = false);
 

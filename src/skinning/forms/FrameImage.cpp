@@ -40,7 +40,7 @@
 
 namespace {
 
-constexpr TColor kKeyColour = 0xFF00FF;
+constexpr TColor kFrameKeyColour = 0xFF00FF;
 // The caption glow widens the text in every direction.
 constexpr int kCaptionGlowDirections = kGlowAll;
 constexpr UINT kCaptionTextFlags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
@@ -127,7 +127,7 @@ void PaintFrameBackground(TFrameContext& f, const TCacheInfo& parentCache) {
     } else if (p.HasFrame() || (p.Form->Parent() && !f.drawMode1)) {
         PaintCommonDataItem(f.data, parentCache, true, f.image, TPoint{0, 0}, inner, state);
     } else {
-        PaintSkinBackground(index, f.data.SkinSection(), parentCache, kKeyColour, f.data.HotTexture, f.data.Texture,
+        PaintSkinBackground(index, f.data.SkinSection(), parentCache, kFrameKeyColour, f.data.HotTexture, f.data.Texture,
                             &f.manager, f.image, TPoint{0, 0}, inner, state);
     }
 }
@@ -169,7 +169,7 @@ void MakeGlyph32(TBitmap* glyph) {
     for (int y = 0; y < glyph->Height(); ++y)
         for (int x = 0; x < glyph->Width(); ++x) {
             uint32_t& pixel = *PixelAt(glyph, x, y);
-            pixel = (pixel & 0xFFFFFF) == kKeyColour ? pixel & 0xFFFFFF : pixel | 0xFF000000u;
+            pixel = (pixel & 0xFFFFFF) == kFrameKeyColour ? pixel & 0xFFFFFF : pixel | 0xFF000000u;
         }
 }
 

@@ -51,6 +51,7 @@ RTL_PUBLISHED(TsSkinProvider, c) {
 }
 
 TsSkinProvider* MDISkinProvider = nullptr;
+bool ChildCreatedMaximized = false;
 TsSkinProvider* ActiveChildProvider = nullptr;
 bool EditorPreviewMode = false;
 HWND EditorTargetWnd = nullptr;
@@ -407,16 +408,23 @@ void TsSkinProvider::PrepareMenuLine() {
     MenusInitialized = UpdateMenu();
 }
 
+std::function<void(const TsMenuOperation&)> OnMenuOperation;
+
+void ReportMenuOperation(const char* name, TsSkinProvider* provider, TPoint at, bool flag) {
+    if (OnMenuOperation) OnMenuOperation(TsMenuOperation{name, provider, at, flag});
+}
+
 bool TsSkinProvider::UpdateMenu() {
     // The menu bar draws itself: nothing is prepared for a skinned menu line.
+    ReportMenuOperation("UpdateMenu", this);
     return false;
 }
 
-void TsSkinProvider::InitMenuItems(bool) {}
+void TsSkinProvider::InitMenuItems(bool active) { ReportMenuOperation("InitMenuItems", this, {}, active); }
 
-void TsSkinProvider::RepaintMenu() {}
+void TsSkinProvider::RepaintMenu() { ReportMenuOperation("RepaintMenu", this); }
 
-void TsSkinProvider::HookMDI(bool) {}
+void TsSkinProvider::HookMDI(bool active) { ReportMenuOperation("HookMDI", this, {}, active); }
 
 void TsSkinProvider::UpdateTitleBar() {}
 
@@ -431,6 +439,7 @@ bool TsSkinProvider::StartRestoreAnimation() { return false; }
 int TsSkinProvider::MaximizedTitleHeight() { return CaptionHeight(); }
 
 void TsSkinProvider::DropSysMenu(int x, int y) {
+    ReportMenuOperation("DropSysMenu", this, TPoint{x, y});
     if (!SystemMenu) PrepareForm();
     if (!SystemMenu || !Form->HandleAllocated()) return;
     // The menu shows as the form's own popup menu, its commands enabled by the form's state.

@@ -160,6 +160,10 @@ public:
     void PrepareForm();
     // The window procedure the provider installs on its form.
     void NewWndProc(TMessage& message);
+    // Hands Message to the form's previous window procedure.
+    void CallOldWndProc(TMessage& message) {
+        if (OldWndProc) OldWndProc(message);
+    }
     // Runs NewWndProc on a message made of the three values (not through the window); the result.
     LRESULT SendToProvider(uint32_t msg, WPARAM wParam = 0, LPARAM lParam = 0);
     virtual void CreateAdapter();
@@ -207,6 +211,52 @@ public:
     // The cover's OnPaint (draws nothing) and window procedure (drops WM_ERASEBKGND).
     void CaptFormPaint(TObject* sender);
     void NewCaptFormProc(TMessage& message);
+
+    // --- Caption buttons and the hit test (CaptionButtons.cpp) ---
+    // Draws every caption button, title button, title-bar item and MDI button into the frame image.
+    void PaintCaptionButtons();
+    // Repaints the button of HitCode in the frame image and on the screen.
+    void RepaintCaptionButton(int hitCode);
+    // Makes the button of HitCode hot and the previous one normal (0: none hot).
+    void SetHotHT(int hitCode, bool repaint = true);
+    void SetPressedHT(int hitCode);
+    // The answer to WM_NCHITTEST for the message's screen point.
+    int HitTest(const TMessage& message);
+    // The body of WM_NCMOUSEMOVE: hot tracking of the caption items.
+    void HandleNCMouseMove(TMessage& message);
+
+    // --- Caption mouse, system commands and dragging (CaptionMouse.cpp, SystemCommands.cpp, BorderDrag.cpp) ---
+    void WMNCHitTest(TMessage& message);
+    void WMNCMouseMove(TMessage& message);
+    void WMNCLButtonDown(TMessage& message);
+    // WM_NCLBUTTONUP and WM_LBUTTONUP.
+    void WMNCLButtonUp(TMessage& message);
+    void WMNCLButtonDblClk(TMessage& message);
+    void WMNCRButtonDown(TMessage& message);
+    void WMNCRButtonUp(TMessage& message);
+    void WMMouseMove(TMessage& message);
+    void WMSysCommand(TMessage& message);
+    void WMWindowPosChanging(TMessage& message);
+    // WM_GETMINMAXINFO: the maximized position and size within the work area.
+    void AdjustMaxInfo(TMessage& message);
+    // The rubber band of ResizeMode rmBorder, in screen coordinates.
+    void StartBorderDrag(int x, int y);
+    void DrawDragFrame(int x, int y);
+    void EndBorderDrag(int x, int y);
+    // The framework's mouse-wheel notice, after the form's own procedure.
+    void ForwardMouseWheel(TMessage& message);
+
+    // --- Painting, sizing and visibility (FormPaintMessages.cpp, FormVisibility.cpp) ---
+    void WMNCPaint(TMessage& message);
+    void WMNCActivate(TMessage& message);
+    void WMEraseBkgnd(TMessage& message);
+    void WMPaint(TMessage& message);
+    void WMSize(TMessage& message);
+    void WMSetText(TMessage& message);
+    void WMPrint(TMessage& message);
+    void WMShowWindow(TMessage& message);
+    void WMWindowPosChanged(TMessage& message);
+    void CMShowingChanged(TMessage& message);
 
     // --- The window region (FormRegion.cpp) ---
     // ArOR: the key-coloured corners of the border and title masks, window coordinates.
@@ -368,6 +418,24 @@ void PaintFormGrip(HDC dc, TsSkinProvider* provider);
 extern TsSkinProvider* MDISkinProvider;
 // The provider of the MDI child activated last, or null.
 extern TsSkinProvider* ActiveChildProvider;
+// A caption button was pressed and not yet released; while set no button becomes hot.
+extern bool CaptionBtnPressed;
+// An MDI child was made while the active child of the MDI main form was
+// maximized; cleared at the next client painting.
+extern bool ChildCreatedMaximized;
+
+// The form's menu operations (system menu, menu items, menu bar, MDI hooking)
+// are not skinned yet: each only reports that it ran, with the provider and
+// the point or flag it was given, to whoever listens.
+struct TsMenuOperation {
+    const char* Name;
+    TsSkinProvider* Provider;
+    TPoint At;
+    bool Flag;
+};
+extern std::function<void(const TsMenuOperation&)> OnMenuOperation;
+void ReportMenuOperation(const char* name, TsSkinProvider* provider, TPoint at = {}, bool flag = false);
+
 // The form was started for the skin editor's preview ("/acpreview" first on the command line).
 extern bool EditorPreviewMode;
 // The window announced to the skin editor; null until one is.
