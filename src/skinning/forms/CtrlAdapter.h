@@ -24,6 +24,7 @@ class TWinControl;
 class TSpeedButton;
 class TsCommonData;
 class TsSkinProvider;
+class TsSkinManager;
 class TacMainWnd;
 class TacSpeedButtonHandler;
 class TacCtrlAdapter;
@@ -106,4 +107,10 @@ public:
     TacAdapterItems Items;         // owned
     TacGraphItems GraphItems;      // owned
     TsSkinProvider* Provider = nullptr;
+
+private:
+    // The manager of the provider's skin data: its lists and rules decide.
+    TsSkinManager* Manager() const;
+    // The provider's OnSkinItem, when assigned, may veto Component or change SkinSection.
+    bool AskSkinItem(TComponent* component, String& skinSection);
 };
