@@ -273,6 +273,8 @@ void TacCtrlAdapter::AddNewItem(TWinControl* control, const String& skinSection)
         item->Adapter = this;
         item->WinCtrl = control;
         Items.push_back(item);
+        // Controls of other owners tell the provider too when they are freed.
+        if (Provider) Provider->FreeNotification(control);
     }
     // An empty section keeps the item's: a rescan never takes away the
     // section a wrapper or the application chose.
@@ -385,6 +387,21 @@ void TacCtrlAdapter::RemoveAllItems() {
         delete item;
     }
     AdapterRemoving = false;
+}
+
+void TacCtrlAdapter::ControlFreed(TComponent* component) {
+    for (TacAdapterItem* item : Items) {
+        if (!item || item->WinCtrl != component) continue;
+        if (item->ScrollWnd) item->ScrollWnd->Destroyed = true;
+        item->WinCtrl = nullptr;
+        OwnItemSkinData(item->SkinData, nullptr);
+    }
+    for (TacGraphItem* item : GraphItems) {
+        if (!item || item->Ctrl != component) continue;
+        if (item->Handler) item->Handler->Destroyed = true;
+        item->Ctrl = nullptr;
+        OwnItemSkinData(item->SkinData, nullptr);
+    }
 }
 
 TsSkinManager* TacCtrlAdapter::Manager() const {

@@ -101,6 +101,11 @@ public:
     // Drops the items whose wrapper or handler is gone.
     void CleanItems();
     void RemoveAllItems();
+    // Component is being freed: the items of that control let go of it. The
+    // framework takes a freed control's window down without passing its last
+    // messages on, so its wrapper never learns of it and must not reach back;
+    // the next CleanItems drops the item.
+    void ControlFreed(TComponent* component);
 
     TObject* CtrlClass = nullptr;  // never set
     String DefaultSection;

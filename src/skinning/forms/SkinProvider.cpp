@@ -202,6 +202,8 @@ void TsSkinProvider::Notification(TComponent* component, TOperation operation) {
     } else if (operation == opInsert && Adapter) {
         if (auto* control = dynamic_cast<TWinControl*>(component); control && Adapter->IsControlSupported(control))
             Adapter->AddNewItem(control);
+    } else if (operation == opRemove && Adapter && component && component->ComponentState().Contains(csDestroying)) {
+        Adapter->ControlFreed(component);
     }
 }
 
