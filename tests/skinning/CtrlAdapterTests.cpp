@@ -351,6 +351,29 @@ TEST_F(CtrlAdapter, CleaningDropsTheItemsWhoseWindowWentAway) {
     EXPECT_EQ(adapter->GetItem(0)->WinCtrl, kept);
 }
 
+// A control of no owner (or of another) tells the provider itself when it is
+// freed: its wrapper never saw the window go and must not reach back to it.
+TEST_F(CtrlAdapter, ControlsOfNoOwnerFreedBeforeTheFormAreDroppedSafely) {
+    UseLists({{kButtonsList, u"TButton"}, {kSpeedButtonList, u"TSpeedButton"}});
+    TForm* form = MakeForm();
+    auto* button = new TButton(nullptr);
+    button->SetBounds(10, 10, 100, 25);
+    button->SetParent(form);
+    button->HandleNeeded();
+    auto* speed = new TSpeedButton(nullptr);
+    speed->SetBounds(10, 50, 30, 30);
+    speed->SetParent(form);
+    TacCtrlAdapter* adapter = Adapt(form);
+    ASSERT_EQ(adapter->Count(), 1);
+    ASSERT_EQ(adapter->GraphItems.size(), 1u);
+
+    delete button;
+    delete speed;
+    adapter->CleanItems();
+    EXPECT_EQ(adapter->Count(), 0);
+    EXPECT_TRUE(adapter->GraphItems.empty());
+}
+
 TEST_F(CtrlAdapter, RemovingAnItemMovesTheLastIntoItsPlaceAndUnwrapsIt) {
     TForm* form = MakeForm();
     TButton* buttons[3];

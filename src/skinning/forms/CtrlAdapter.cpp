@@ -229,6 +229,7 @@ void TacCtrlAdapter::AddNewItem(TSpeedButton* control) {
         item->Adapter = this;
         item->Ctrl = control;
         GraphItems.push_back(item);
+        if (Provider) Provider->FreeNotification(control);
     }
     item->SkinData->SetSkinSection(control->Flat() ? u"SPEEDBUTTON_SMALL" : u"SPEEDBUTTON");
     if (!isNew) {
@@ -331,10 +332,7 @@ void TacCtrlAdapter::AddAllItems(TWinControl* ownerCtrl) {
                      label && label->Tag() != kAdapterKeepsLabelColourTag)
                 AdaptLabel(label);
         }
-        if (WindowedParentOf(component)) {
-            AdapterScanning = false;
-            AddAllItems(static_cast<TWinControl*>(component));
-        }
+        if (WindowedParentOf(component)) ScanInto(static_cast<TWinControl*>(component));
     }
     for (int i = 0; i < ownerCtrl->ControlCount(); ++i) {
         TControl* control = ownerCtrl->Controls(i);
@@ -346,12 +344,16 @@ void TacCtrlAdapter::AddAllItems(TWinControl* ownerCtrl) {
             else if (auto* button = dynamic_cast<TSpeedButton*>(control))
                 AddNewItem(button);
         }
-        if (WindowedParentOf(control)) {
-            AdapterScanning = false;
-            AddAllItems(static_cast<TWinControl*>(control));
-        }
+        if (WindowedParentOf(control)) ScanInto(static_cast<TWinControl*>(control));
     }
     AdapterScanning = false;
+}
+
+void TacCtrlAdapter::ScanInto(TWinControl* container) {
+    AdapterScanning = false;
+    AddAllItems(container);
+    // The rest of this scan stays guarded against re-entry.
+    AdapterScanning = true;
 }
 
 void TacCtrlAdapter::CleanItems() {

@@ -118,4 +118,6 @@ private:
     TsSkinManager* Manager() const;
     // The provider's OnSkinItem, when assigned, may veto Component or change SkinSection.
     bool AskSkinItem(TComponent* component, String& skinSection);
+    // AddAllItems of a container met during a scan.
+    void ScanInto(TWinControl* container);
 };
