@@ -80,7 +80,8 @@ void AdaptLabel(TCustomLabel* label) {
     if (DefaultManager) label->Font()->SetColor(DefaultManager->GetGlobalFontColor());
 }
 
-bool WindowedParentOf(TComponent* component) {
+// A windowed control with its window and a parent: a scan goes into it.
+bool ScannableContainer(TComponent* component) {
     auto* control = dynamic_cast<TWinControl*>(component);
     return control && control->HandleAllocated() && control->Parent();
 }
@@ -229,7 +230,6 @@ void TacCtrlAdapter::AddNewItem(TSpeedButton* control) {
         item->Adapter = this;
         item->Ctrl = control;
         GraphItems.push_back(item);
-        if (Provider) Provider->FreeNotification(control);
     }
     item->SkinData->SetSkinSection(control->Flat() ? u"SPEEDBUTTON_SMALL" : u"SPEEDBUTTON");
     if (!isNew) {
@@ -244,6 +244,8 @@ void TacCtrlAdapter::AddNewItem(TSpeedButton* control) {
     if (!item->Handler) {
         EraseItem(GraphItems, item);
         delete item;
+    } else {
+        WatchFreeing(control);
     }
 }
 
@@ -274,8 +276,6 @@ void TacCtrlAdapter::AddNewItem(TWinControl* control, const String& skinSection)
         item->Adapter = this;
         item->WinCtrl = control;
         Items.push_back(item);
-        // Controls of other owners tell the provider too when they are freed.
-        if (Provider) Provider->FreeNotification(control);
     }
     // An empty section keeps the item's: a rescan never takes away the
     // section a wrapper or the application chose.
@@ -292,6 +292,8 @@ void TacCtrlAdapter::AddNewItem(TWinControl* control, const String& skinSection)
     if (!item->ScrollWnd) {
         EraseItem(Items, item);
         delete item;
+    } else {
+        WatchFreeing(control);
     }
 }
 
@@ -332,7 +334,7 @@ void TacCtrlAdapter::AddAllItems(TWinControl* ownerCtrl) {
                      label && label->Tag() != kAdapterKeepsLabelColourTag)
                 AdaptLabel(label);
         }
-        if (WindowedParentOf(component)) ScanInto(static_cast<TWinControl*>(component));
+        if (ScannableContainer(component)) ScanInto(static_cast<TWinControl*>(component));
     }
     for (int i = 0; i < ownerCtrl->ControlCount(); ++i) {
         TControl* control = ownerCtrl->Controls(i);
@@ -344,7 +346,7 @@ void TacCtrlAdapter::AddAllItems(TWinControl* ownerCtrl) {
             else if (auto* button = dynamic_cast<TSpeedButton*>(control))
                 AddNewItem(button);
         }
-        if (WindowedParentOf(control)) ScanInto(static_cast<TWinControl*>(control));
+        if (ScannableContainer(control)) ScanInto(static_cast<TWinControl*>(control));
     }
     AdapterScanning = false;
 }
@@ -389,6 +391,12 @@ void TacCtrlAdapter::RemoveAllItems() {
         delete item;
     }
     AdapterRemoving = false;
+}
+
+void TacCtrlAdapter::WatchFreeing(TComponent* control) {
+    // The form's own components tell the provider anyway; those of other
+    // owners (or of none) do so only when asked.
+    if (Provider) Provider->FreeNotification(control);
 }
 
 void TacCtrlAdapter::ControlFreed(TComponent* component) {

@@ -120,4 +120,6 @@ private:
     bool AskSkinItem(TComponent* component, String& skinSection);
     // AddAllItems of a container met during a scan.
     void ScanInto(TWinControl* container);
+    // The provider hears of Control being freed (ControlFreed).
+    void WatchFreeing(TComponent* control);
 };
