@@ -256,6 +256,30 @@ TEST_F(CtrlAdapter, ControlsTaggedSkinnedOrWithoutWindowAreLeftAlone) {
     DetachWnd(own->Handle(), true, false, release);
 }
 
+// A scan of one container reaches only what lies in it; a control handed in
+// alone takes the adapter's default section.
+TEST_F(CtrlAdapter, ContainersAndSingleControlsAreAddedOnTheirOwn) {
+    TForm* form = MakeForm();
+    auto* outside = Put<TButton>(form, {10, 10, 110, 35});
+    auto* panel = Put<TPanel>(form, {150, 10, 450, 200});
+    auto* inside = Put<TButton>(panel, {10, 10, 110, 35}, form);
+    auto* single = Put<TButton>(form, {10, 50, 110, 75});
+    TsSkinProvider* provider = Provide(form);
+    provider->Adapter = new TacCtrlAdapter(provider);
+    TacCtrlAdapter* adapter = provider->Adapter;
+
+    adapter->AddAllItems(panel);
+    ASSERT_EQ(adapter->Count(), 1);
+    EXPECT_EQ(adapter->GetItem(0)->WinCtrl, inside);
+    EXPECT_EQ(WrapperOf(outside), nullptr);
+
+    adapter->DefaultSection = u"PANEL";
+    adapter->AddNewItem(single);
+    ASSERT_EQ(adapter->Count(), 2);
+    EXPECT_EQ(adapter->GetItem(1)->WinCtrl, single);
+    EXPECT_EQ(WrapperOf(single)->SkinData->SkinSection(), u"PANEL");
+}
+
 // --- Without third-party skinning nothing happens --------------------------------------
 
 TEST_F(CtrlAdapter, WithoutThirdPartySkinningTheScanChangesNothing) {
