@@ -24,6 +24,7 @@ class TWinControl;
 class TSpeedButton;
 class TsCommonData;
 class TsSkinProvider;
+class TsSkinManager;
 class TacMainWnd;
 class TacSpeedButtonHandler;
 class TacCtrlAdapter;
@@ -100,10 +101,25 @@ public:
     // Drops the items whose wrapper or handler is gone.
     void CleanItems();
     void RemoveAllItems();
+    // Component is being freed: the items of that control let go of it. The
+    // framework takes a freed control's window down without passing its last
+    // messages on, so its wrapper never learns of it and must not reach back;
+    // the next CleanItems drops the item.
+    void ControlFreed(TComponent* component);
 
     TObject* CtrlClass = nullptr;  // never set
     String DefaultSection;
     TacAdapterItems Items;         // owned
     TacGraphItems GraphItems;      // owned
     TsSkinProvider* Provider = nullptr;
+
+private:
+    // The manager of the provider's skin data: its lists and rules decide.
+    TsSkinManager* Manager() const;
+    // The provider's OnSkinItem, when assigned, may veto Component or change SkinSection.
+    bool AskSkinItem(TComponent* component, String& skinSection);
+    // AddAllItems of a container met during a scan.
+    void ScanInto(TWinControl* container);
+    // The provider hears of Control being freed (ControlFreed).
+    void WatchFreeing(TComponent* control);
 };

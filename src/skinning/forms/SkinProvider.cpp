@@ -5,6 +5,8 @@
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/SkinProvider.h"
 
+#include <utility>
+
 #include "platform/rtl/ClassInfo.h"
 #include "platform/rtl/CommandLine.h"
 #include "platform/rtl/Exceptions.h"
@@ -17,6 +19,7 @@
 #include "skinning/common/CommonData.h"
 #include "skinning/common/DwmBinding.h"
 #include "skinning/common/ThreadedTimer.h"
+#include "skinning/forms/CtrlAdapter.h"
 #include "skinning/forms/SystemMenu.h"
 #include "skinning/forms/TitleOptions.h"
 #include "skinning/wrappers/ScrollWnd.h"
@@ -168,6 +171,7 @@ TsSkinProvider::~TsSkinProvider() {
     delete FTitleButtons;
     FTitleButtons = nullptr;
     delete FSysSubMenu;
+    delete std::exchange(Adapter, nullptr);
     FreeListSW();
     delete FCommonData;
     FCommonData = nullptr;
@@ -195,6 +199,11 @@ void TsSkinProvider::Notification(TComponent* component, TOperation operation) {
     if (auto* manager = dynamic_cast<TsSkinManager*>(component)) {
         if (operation == opInsert && !data->SkinManager()) data->SetSkinManager(manager);
         else if (operation == opRemove && data->FSkinManager == component) data->FSkinManager = nullptr;
+    } else if (operation == opInsert && Adapter) {
+        if (auto* control = dynamic_cast<TWinControl*>(component); control && Adapter->IsControlSupported(control))
+            Adapter->AddNewItem(control);
+    } else if (operation == opRemove && Adapter && component && component->ComponentState().Contains(csDestroying)) {
+        Adapter->ControlFreed(component);
     }
 }
 
@@ -269,8 +278,9 @@ void TsSkinProvider::FreeListSW() {
 }
 
 void TsSkinProvider::CreateAdapter() {
-    // No adapter wraps the form's child controls yet: each control keeps its
-    // own skinning (its skin data, or a wrapper attached to its window).
+    if (ComponentState().Contains(csDesigning) || !SkinData()->Skinned()) return;
+    if (!Adapter) Adapter = new TacCtrlAdapter(this);
+    Adapter->AddAllItems(nullptr);
 }
 
 void TsSkinProvider::RemoveAdapter() {
@@ -278,10 +288,13 @@ void TsSkinProvider::RemoveAdapter() {
     TMessage message{SkinMessage, MakeWParam(0, SkinCmdSkinRemoved),
                      reinterpret_cast<LPARAM>(SkinData()->SkinManager()), 0};
     SendToAdapter(message);
+    delete std::exchange(Adapter, nullptr);
 }
 
-void TsSkinProvider::SendToAdapter(TMessage&) {
-    // Without an adapter there is nobody to tell.
+void TsSkinProvider::SendToAdapter(TMessage& message) {
+    if (ComponentState().Contains(csDesigning) || !Adapter) return;
+    TMessage copy = message;
+    Adapter->WndProc(copy);
 }
 
 void TsSkinProvider::UpdateBorderForm(bool allow) {
