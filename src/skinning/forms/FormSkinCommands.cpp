@@ -64,7 +64,7 @@ bool TsSkinProvider::HandleAlwaysAnswered(TMessage& message) {
 void TsSkinProvider::AnswerBackground(TacBackgroundInfo* info) {
     TsCommonData* data = SkinData();
     if (!info) return;
-    if (data->BGChanged && (!data->Updating() || FInAnimation) && NeedsOwnCache(*data)) PaintAll();
+    if (data->BGChanged && (!FormUpdating() || FInAnimation) && NeedsOwnCache(*data)) PaintAll();
     const TPoint offset{OffsetX(), OffsetY()};
     // A drawing answer copies from the asker's place in the client, which
     // lies Offset into the frame image.
@@ -132,6 +132,12 @@ void TsSkinProvider::HandleSkinRemoved(TMessage& message) {
     if (FUseGlobalColor && !data->CustomColor()) Form->SetColor(clBtnFace);
     delete data->FCacheBmp;
     data->FCacheBmp = nullptr;
+}
+
+bool TsSkinProvider::FormUpdating() const {
+    // The form's own flag (commands 6 and 8), or a parent's update for an embedded form.
+    const TsCommonData* data = SkinData();
+    return data->FUpdating || data->Updating();
 }
 
 // --- The unskinned state: the manager loaded a skin -------------------------------------------
@@ -207,7 +213,7 @@ void TsSkinProvider::SkinnedSkinCommand(TMessage& message) {
         }
         break;
     case SkinCmdGetUpdating:
-        message.Result = !AnimationInProgress && NeedsOwnCache(*data) && data->Updating() ? 1 : 0;
+        message.Result = !AnimationInProgress && NeedsOwnCache(*data) && FormUpdating() ? 1 : 0;
         break;
     case SkinCmdNeedsMoveRepaint: {
         const TsGeneralData& section = manager->gd[size_t(data->SkinIndex)];

@@ -405,6 +405,7 @@ private:
     void WrapChildControls(TWinControl* owner = nullptr);
     // The answer to SkinCmdGetBackground.
     void AnswerBackground(TacBackgroundInfo* info);
+    bool FormUpdating() const;
     // The form is destroying or not skinned: everything goes to the old procedure.
     void UnskinnedWndProc(TMessage& message);
     // The provider's manager loaded a skin while the form was unskinned, or skinned.
