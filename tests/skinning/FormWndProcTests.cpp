@@ -25,6 +25,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/stdctrls/Label.h"
+#include "platform/ui/stdctrls/Panel.h"
 #include "platform/win/LinuxAdaptations.h"
 #include "platform/win/User.h"
 #include "skinning/common/CommonData.h"
@@ -199,6 +200,73 @@ TEST_F(FormWndProc, SkinnedCommandsThatChangeTheProvidersState) {
     EXPECT_EQ(Provider().LockCount, 1);
     Command(form, SkinCmdAfterScroll);
     EXPECT_EQ(Provider().LockCount, 0);
+}
+
+// Messages after which the frame image must be built again, or emptied, and
+// those that leave it alone while the skin data waits for an update.
+TEST_F(FormWndProc, MessagesThatMakeTheFrameImageStale) {
+    struct TCase {
+        const char* name;
+        UINT msg;
+        WPARAM wParam;
+        uint16_t ctrlState;  // CtrlSkinState bits set before
+        bool stale, menuChanged, emptied;
+    };
+    const TCase cases[] = {
+        {"setting changed", WM_SETTINGCHANGE, 0, 0, true, false, false},
+        {"enabled changed", CM_ENABLEDCHANGED, 0, 0, true, false, false},
+        {"menu changed", CM_MENUCHANGED, 0, 0, true, true, false},
+        {"menu changed inside an update", CM_MENUCHANGED, 0, kCtrlSkinStateInUpdate, false, false, false},
+        {"hidden", CM_VISIBLECHANGED, 0, 0, false, false, true},
+        {"another message", WM_USER + 7, 0, 0, false, false, false},
+    };
+    MakeForm();
+    TsCommonData& data = *Provider().SkinData();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        data.FCacheBmp = data.FCacheBmp ? data.FCacheBmp : new TBitmap();
+        data.FCacheBmp->SetSize(20, 10);
+        data.BGChanged = false;
+        Provider().MenuChanged = false;
+        const uint16_t savedState = data.CtrlSkinState;
+        data.CtrlSkinState |= c.ctrlState;
+        Spy().seen.clear();
+        Provider().SendToProvider(c.msg, c.wParam, 0);
+        data.CtrlSkinState = savedState;
+        EXPECT_EQ(data.BGChanged, c.stale);
+        EXPECT_EQ(Provider().MenuChanged, c.menuChanged);
+        EXPECT_EQ(data.FCacheBmp->Width() == 0, c.emptied);
+        EXPECT_EQ(Spy().Count(c.msg), 1) << "the form's own procedure sees it too";
+    }
+}
+
+// A control put on the form, or taken off, evaluates its painting again
+// (skin command 36 with 1), it and its children.
+TEST_F(FormWndProc, ControlsPutOnTheFormEvaluateTheirPaintingAgain) {
+    TForm* form = MakeForm();
+    auto* panel = new TPanel(form);
+    panel->SetBounds(10, 10, 100, 60);
+    auto* inner = new TPanel(form);
+    inner->SetParent(panel);
+    int panelAsked = 0, innerAsked = 0;
+    const auto watch = [](TControl* control, int& asked) {
+        const TWindowProc own = control->WindowProc();
+        control->SetWindowProc([own, &asked](TMessage& m) {
+            if (SkinMessage && m.Msg == SkinMessage && SkinCommandOf(m.WParam) == SkinCmdGetCtrlState && m.LParam == 1)
+                ++asked;
+            own(m);
+        });
+    };
+    watch(panel, panelAsked);
+    watch(inner, innerAsked);
+    for (const bool inserted : {true, false}) {
+        SCOPED_TRACE(inserted ? "put on" : "taken off");
+        panelAsked = innerAsked = 0;
+        panel->SetParent(inserted ? form : nullptr);
+        EXPECT_GE(panelAsked, 1);
+        EXPECT_GE(innerAsked, inserted ? 1 : 0);
+    }
+    delete panel;
 }
 
 // --- Swallowed messages and the redraw lock ----------------------------------------------------------

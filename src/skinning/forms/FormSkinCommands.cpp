@@ -225,8 +225,9 @@ void TsSkinProvider::SkinnedSkinCommand(TMessage& message) {
         break;
     case SkinCmdAdaptChildren:
         if (!FormPartLoading(Form) && Adapter) {
-            auto* control = dynamic_cast<TWinControl*>(reinterpret_cast<TControl*>(message.LParam));
-            Adapter->AddAllItems(message.LParam ? control : Form);
+            if (!message.LParam) Adapter->AddAllItems(Form);
+            else if (auto* control = dynamic_cast<TWinControl*>(reinterpret_cast<TControl*>(message.LParam)))
+                Adapter->AddAllItems(control);
         }
         break;
     case SkinCmdSetInactive:

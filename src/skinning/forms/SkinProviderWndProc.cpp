@@ -44,9 +44,11 @@ constexpr UINT kFormProcSwallowedBC4D = 0xBC4D;
 constexpr int kFormProcTabSelChange = -551;
 // WM_PARENTNOTIFY events that change the form's children.
 constexpr WORD kFormProcChildCreated = 1, kFormProcChildDestroyed = 2;
-// FormState bits that keep WM_STYLECHANGED from moving the border form:
-// translucent dragging, minimize and restore animations.
-constexpr uint32_t kFormProcStyleQuietBits = kFormStateBlendMoving | 0x100 | 0x400;
+// FormState bits of the minimize and restore animations.
+constexpr uint32_t kFormProcMinimizeAnimatedBit = 0x100, kFormProcRestoreAnimatingBit = 0x400;
+// FormState bits that keep WM_STYLECHANGED from moving the border form.
+constexpr uint32_t kFormProcStyleQuietBits =
+    kFormStateBlendMoving | kFormProcMinimizeAnimatedBit | kFormProcRestoreAnimatingBit;
 // How often the form looks again whether the hide animation has ended, and
 // how long past the animation's own time it waits at most.
 constexpr uint32_t kFormProcLayeredPollMs = 10;
@@ -69,7 +71,9 @@ bool HasMaximizedActiveChild(TCustomForm* form) {
     return child && child->WindowState() == wsMaximized;
 }
 
-TMessage SkinCommandMessage(uint16_t command, LPARAM lParam) { return {SkinMessage, MakeWParam(0, command), lParam, 0}; }
+TMessage SkinCommandMessage(uint16_t command, LPARAM lParam) {
+    return {SkinMessage, MakeWParam(0, command), lParam, 0};
+}
 
 } // namespace
 
@@ -345,7 +349,7 @@ void TsSkinProvider::WMActivate(TMessage& message) {
     if (!Form->Showing()) return CallOldWndProc(message);
     CallOldWndProc(message);
     if (!ListSW && FDrawNonClientArea) UpdateFormScrollBars();
-    if (Form->FormState().Contains(TFormStateFlag::fsCreating)) return;
+    if (Form->ControlState().Contains(csCreating)) return;
     FLinesCount = -1;
     if (LOWORD(message.WParam) != WA_ACTIVE) return;
     TsSkinManager* manager = SkinData()->SkinManager();
@@ -377,7 +381,9 @@ void TsSkinProvider::WMClose(TMessage& message) {
 void TsSkinProvider::WMActivateApp(TMessage& message) {
     CallOldWndProc(message);
     TsSkinManager* manager = SkinData()->SkinManager();
-    if (!message.WParam || !manager || !manager->AnimEffects->Minimizing->Active || (FormState & 0x100)) return;
+    if (!message.WParam || !manager || !manager->AnimEffects->Minimizing->Active ||
+        (FormState & kFormProcMinimizeAnimatedBit))
+        return;
     if (BorderForm) return BorderForm->UpdateExBordersPos(false, 255);
     if (Form == Application().MainForm() && Form->WindowState() == wsMinimized) {
         Form->SetWindowState(wsNormal);
@@ -426,8 +432,8 @@ void TsSkinProvider::WMSetIcon(TMessage& message) {
 
 void TsSkinProvider::WMParentNotify(TMessage& message) {
     const WORD event = LOWORD(message.WParam);
-    if (FormPartLoading(this) || FormPartLoading(Form) || (event != kFormProcChildCreated && event != kFormProcChildDestroyed))
-        return CallOldWndProc(message);
+    const bool childrenChanged = event == kFormProcChildCreated || event == kFormProcChildDestroyed;
+    if (FormPartLoading(this) || FormPartLoading(Form) || !childrenChanged) return CallOldWndProc(message);
     CallOldWndProc(message);
     if (event == kFormProcChildCreated && Adapter) Adapter->AddAllItems();
     TMessage ctrlState = SkinCommandMessage(SkinCmdGetCtrlState, 1);
@@ -449,7 +455,7 @@ void TsSkinProvider::CMVisibleChanged(TMessage& message) {
 
 void TsSkinProvider::CMMenuChanged(TMessage& message) {
     TsCommonData* data = SkinData();
-    if (!Form->FormState().Contains(TFormStateFlag::fsCreating) && Form->Visible() && !FInAnimation &&
+    if (!Form->ControlState().Contains(csCreating) && Form->Visible() && !FInAnimation &&
         !(data->CtrlSkinState & kCtrlSkinStateInUpdate)) {
         FLinesCount = -1;
         MenuChanged = true;
