@@ -147,7 +147,8 @@ void TsSkinProvider::UnskinnedWndProc(TMessage& message) {
     CallOldWndProc(message);
     switch (message.Msg) {
     case WM_WINDOWPOSCHANGED:
-        if (reinterpret_cast<const WINDOWPOS*>(message.LParam)->flags & SWP_HIDEWINDOW) PlayUnskinnedHideAnimation();
+        if (message.LParam && (reinterpret_cast<const WINDOWPOS*>(message.LParam)->flags & SWP_HIDEWINDOW))
+            PlayUnskinnedHideAnimation();
         break;
     case WM_NCDESTROY:
         if (Form && Form->FormStyle() == fsMDIChild && MDISkinProvider && MDISkinProvider->MDIForm &&
@@ -183,7 +184,7 @@ void TsSkinProvider::PlayUnskinnedHideAnimation() {
         LayeredExitTimer->SetOnTimer([this](TObject*) { LeaveLayeredAfterHide(); });
     }
     LeaveLayeredAfterHide();
-    if (LayeredExitTimer) LayeredExitTimer->SetEnabled(SkipAnimation);
+    LayeredExitTimer->SetEnabled(SkipAnimation);
 }
 
 void TsSkinProvider::LeaveLayeredAfterHide() {
