@@ -446,6 +446,54 @@ TEST_F(FormWndProc, RemovingTheSkinHandsTheFormBackAndLoadingTakesItAgain) {
     EXPECT_EQ(Spy().CommandCount(SkinCmdSetBGChanged), 0);
 }
 
+// The menu operations the form asks for as the skin goes, comes back, is
+// replaced while skinned, or is refreshed.
+TEST_F(FormWndProc, SkinChangesAskForTheMenuOperationsInTurn) {
+    TForm* form = MakeForm();
+    std::vector<std::string> reported;
+    OnMenuOperation = [&](const TsMenuOperation& operation) {
+        if (operation.Provider != &Provider()) return;
+        reported.push_back(std::string(operation.Name) + (operation.Flag ? "(1)" : "(0)"));
+    };
+    const auto contains = [&](const char* name) {
+        return std::find(reported.begin(), reported.end(), name) != reported.end();
+    };
+
+    Manager().SetActive(false);
+    EXPECT_TRUE(contains("InitMenuItems(0)"));
+    EXPECT_TRUE(contains("UpdateMenu(0)"));
+
+    reported.clear();
+    Manager().SetActive(true);
+    EXPECT_TRUE(contains("InitMenuItems(1)")) << "the menus are hooked again";
+    EXPECT_TRUE(contains("UpdateMenu(0)"));
+    EXPECT_FALSE(contains("HookMDI(1)")) << "no MDI client to hook";
+
+    // Refreshed by its manager while skinned: the menu bar is made again and its items hooked.
+    reported.clear();
+    Command(form, SkinCmdRefresh, reinterpret_cast<LPARAM>(&Manager()));
+    EXPECT_EQ(reported, (std::vector<std::string>{"UpdateMenu(0)", "InitMenuItems(1)"}));
+    reported.clear();
+    Command(form, SkinCmdRefresh, 0);
+    EXPECT_TRUE(reported.empty()) << "another manager's refresh";
+}
+
+// The skin's arrival while the form is skinned: the sections are found again
+// and the frame is painted at once through the provider's own handler.
+TEST_F(FormWndProc, TheSkinArrivingWhileSkinnedRepaintsTheFrame) {
+    TForm* form = MakeForm();
+    Provider().FCaptionSkinIndex = -7;
+    Provider().FTitleSkinIndex = -7;
+    Spy().seen.clear();
+    Command(form, SkinCmdSkinLoaded, reinterpret_cast<LPARAM>(&Manager()));
+    EXPECT_EQ(Provider().FCaptionSkinIndex, Section("CAPTION"));
+    EXPECT_EQ(Provider().FTitleSkinIndex, Section("FORMTITLE"));
+    EXPECT_EQ(Provider().SkinData()->SkinIndex, Section("FORM"));
+    EXPECT_EQ(Spy().Count(WM_NCPAINT), 1) << "the frame handler ran";
+    EXPECT_EQ(Spy().CommandCount(SkinCmdSkinLoaded), 0);
+    EXPECT_TRUE(HasOwnFrame(form->Handle()));
+}
+
 // --- Hiding while unskinned -----------------------------------------------------------------
 
 // A form hidden while unskinned (its section missing from the skin) plays
