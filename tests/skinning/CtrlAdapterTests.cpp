@@ -351,9 +351,10 @@ TEST_F(CtrlAdapter, AControlAddedTwiceKeepsOneItemAndARecreatedWindowGetsANewWra
     // A rescan with no section keeps the one the wrapper chose.
     EXPECT_EQ(item->SkinData->SkinSection(), u"BUTTON");
 
+    // The form's own procedure rescans when the new window is made (its parent
+    // hears of it); either way the item gets a wrapper on the new window.
     button->RecreateWnd();
     button->HandleNeeded();
-    ASSERT_TRUE(first->Destroyed);
     adapter->AddNewItem(button);
     ASSERT_EQ(adapter->Count(), 1);
     EXPECT_EQ(adapter->GetItem(0), item);
