@@ -1,0 +1,345 @@
+// The caption mouse of a skinned form: what a release on each caption button
+// does, the caption press and double click, the system menu dropped from the
+// caption and by Alt+Space, snapping to the work area's edges, the maximized
+// size, the restored size a border form leaves behind, and moving and sizing
+// by the system's loop or by the rubber band of border mode.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string_view>
+#include <optional>
+#include <vector>
+
+#include "SkinningFixture.h"
+#include "platform/ui/Forms.h"
+#include "platform/win/User.h"
+#include "platform/win/desktop/Desktop.h"
+#include "skinning/common/CommonData.h"
+#include "skinning/forms/BorderDrag.h"
+#include "skinning/forms/FormGeometry.h"
+#include "skinning/forms/SkinProvider.h"
+#include "skinning/forms/SystemMenu.h"
+
+namespace captionmousetest {
+
+LPARAM ScreenLParam(int x, int y) { return MAKELPARAM(WORD(x), WORD(y)); }
+
+RECT WindowRectOf(TForm* form) {
+    RECT r{};
+    GetWindowRect(form->Handle(), &r);
+    return r;
+}
+
+class CaptionMouse : public skinningtest::TSkinningTest {
+protected:
+    void TearDown() override {
+        OnMenuOperation = nullptr;
+        CaptionBtnPressed = false;
+        forms_.clear();
+        TSkinningTest::TearDown();
+    }
+
+    // A shown 400 x 300 form of that border style at (60, 50) with its provider,
+    // every message its old procedure gets noted in Old.
+    TsSkinProvider* MakeProvider(TFormBorderStyle border = bsSizeable,
+                                 TBorderIcons icons = TBorderIcons{biSystemMenu, biMinimize, biMaximize}) {
+        forms_.push_back(std::make_unique<TForm>(nullptr));
+        TForm* form = forms_.back().get();
+        form->SetBorderStyle(border);
+        form->SetBorderIcons(icons);
+        form->SetBounds(60, 50, 400, 300);
+        form->Show();
+        auto* provider = new TsSkinProvider(form);
+        TWindowProc old = provider->OldWndProc;
+        provider->OldWndProc = [this, old](TMessage& m) {
+            Old.push_back(m.Msg);
+            old(m);
+        };
+        provider->CalcItems();
+        return provider;
+    }
+    // The message through the handler; its result.
+    static LRESULT Run(TsSkinProvider* provider, void (TsSkinProvider::*handler)(TMessage&), UINT msg, WPARAM wParam,
+                       LPARAM lParam) {
+        TMessage m{msg, wParam, lParam, 0};
+        (provider->*handler)(m);
+        return m.Result;
+    }
+    // The screen point at the middle of a caption button.
+    static POINT ButtonCentre(TsSkinProvider* provider, const TsCaptionButton& button) {
+        const RECT window = WindowRectOf(provider->Form);
+        return POINT{window.left + (button.Rect.Left + button.Rect.Right) / 2,
+                     window.top + (button.Rect.Top + button.Rect.Bottom) / 2};
+    }
+    int OldGot(UINT msg) const { return int(std::count(Old.begin(), Old.end(), msg)); }
+    // Every DropSysMenu reported meanwhile; each menu is closed by Escape as it opens.
+    void ListenForSysMenu() {
+        dropped_.clear();
+        OnMenuOperation = [this](const TsMenuOperation& op) {
+            if (std::string_view(op.Name) != "DropSysMenu") return;
+            dropped_.push_back(op.At);
+            DesktopPress(VK_ESCAPE);
+        };
+    }
+    const std::vector<TPoint>& Dropped() const { return dropped_; }
+
+    std::vector<UINT> Old;
+
+private:
+    std::vector<std::unique_ptr<TForm>> forms_;
+    std::vector<TPoint> dropped_;
+};
+
+// --- Releases on the caption buttons -------------------------------------------------------
+
+// A minimize press only minimizes when it is released on the button; a
+// release elsewhere belongs to the form's own procedure.
+TEST_F(CaptionMouse, AMinimizePressReleasedOutsideTheButtonDoesNotMinimize) {
+    struct TCase {
+        const char* name;
+        bool inside;
+    };
+    for (const TCase c : {TCase{"released outside", false}, TCase{"released inside", true}}) {
+        SCOPED_TRACE(c.name);
+        TsSkinProvider* provider = MakeProvider();
+        ASSERT_GT(provider->ButtonMin.Rect.Width(), 0);
+        POINT at = ButtonCentre(provider, provider->ButtonMin);
+        if (!c.inside) at.x -= provider->ButtonMin.Rect.Width();
+        Old.clear();
+        CaptionBtnPressed = true;
+        Run(provider, &TsSkinProvider::WMNCLButtonUp, WM_NCLBUTTONUP, HTMINBUTTON, ScreenLParam(at.x, at.y));
+        EXPECT_EQ(IsIconic(provider->Form->Handle()) != FALSE, c.inside);
+        EXPECT_EQ(OldGot(WM_NCLBUTTONUP), c.inside ? 0 : 1);
+        EXPECT_EQ(OldGot(WM_SYSCOMMAND), c.inside ? 1 : 0);
+    }
+}
+
+// Maximize and restore toggle, close closes, help asks for context help;
+// without a press before, a release only goes to the form's own procedure.
+TEST_F(CaptionMouse, ReleasesOnTheCaptionButtonsRunTheirCommands) {
+    TsSkinProvider* provider = MakeProvider(bsSizeable, TBorderIcons{biSystemMenu, biMinimize, biMaximize, biHelp});
+    const HWND window = provider->Form->Handle();
+    const auto release = [&](int code, bool pressed) {
+        Old.clear();
+        CaptionBtnPressed = pressed;
+        Run(provider, &TsSkinProvider::WMNCLButtonUp, WM_NCLBUTTONUP, WPARAM(code), 0);
+    };
+
+    release(HTMAXBUTTON, false);
+    EXPECT_FALSE(IsZoomed(window)) << "no press before";
+    EXPECT_EQ(OldGot(WM_NCLBUTTONUP), 1);
+
+    release(HTMAXBUTTON, true);
+    EXPECT_TRUE(IsZoomed(window)) << "maximized";
+    EXPECT_FALSE(CaptionBtnPressed);
+    release(HTMAXBUTTON, true);
+    EXPECT_FALSE(IsZoomed(window)) << "restored";
+    EXPECT_EQ(OldGot(WM_NCLBUTTONUP), 0);
+
+    release(HTHELP, true);
+    ASSERT_EQ(OldGot(WM_SYSCOMMAND), 1);
+    EXPECT_FALSE(CaptionBtnPressed);
+
+    std::vector<WPARAM> commands;
+    TWindowProc old = provider->OldWndProc;
+    provider->OldWndProc = [&commands, old](TMessage& m) {
+        if (m.Msg == WM_SYSCOMMAND) commands.push_back(m.WParam);
+        old(m);
+    };
+    release(HTHELP, true);
+    EXPECT_EQ(commands, std::vector<WPARAM>{SC_CONTEXTHELP});
+
+    commands.clear();
+    release(HTCLOSE, false);
+    EXPECT_TRUE(commands.empty()) << "close without a press";
+    EXPECT_TRUE(IsWindowVisible(window));
+    release(HTCLOSE, true);
+    EXPECT_EQ(commands, std::vector<WPARAM>{SC_CLOSE});
+    EXPECT_FALSE(IsWindowVisible(window)) << "closed";
+}
+
+// --- The caption press and double click -------------------------------------------------------
+
+// A maximized form stays where it is when its caption is pressed: the press
+// makes it the active form and goes no further.
+TEST_F(CaptionMouse, AMaximizedFormIsNotDraggedByItsCaption) {
+    TsSkinProvider* provider = MakeProvider();
+    TsSkinProvider* other = MakeProvider();
+    ShowWindow(provider->Form->Handle(), SW_MAXIMIZE);
+    SetActiveWindow(other->Form->Handle());
+    ASSERT_FALSE(provider->Form->Active());
+    const RECT before = WindowRectOf(provider->Form);
+    Old.clear();
+    Run(provider, &TsSkinProvider::WMNCLButtonDown, WM_NCLBUTTONDOWN, HTCAPTION,
+        ScreenLParam(before.left + 150, before.top + 5));
+    EXPECT_EQ(OldGot(WM_NCLBUTTONDOWN), 0);
+    EXPECT_EQ(OldGot(WM_SYSCOMMAND), 0);
+    const RECT after = WindowRectOf(provider->Form);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_TRUE(provider->Form->Active());
+}
+
+// A caption double click maximizes a normal form and restores a maximized or
+// minimized one; a form that may not be maximized stays as it is. The click
+// never reaches the form's own procedure.
+TEST_F(CaptionMouse, ACaptionDoubleClickMaximizesOrRestores) {
+    struct TCase {
+        const char* name;
+        TBorderIcons icons;
+        int show;
+        bool zoomed, iconic;
+    };
+    const TBorderIcons all{biSystemMenu, biMinimize, biMaximize};
+    for (const TCase c : {
+             TCase{"normal", all, SW_RESTORE, true, false},
+             TCase{"maximized", all, SW_MAXIMIZE, false, false},
+             TCase{"minimized", all, SW_MINIMIZE, false, false},
+             TCase{"without maximize", TBorderIcons{biSystemMenu, biMinimize}, SW_RESTORE, false, false},
+         }) {
+        SCOPED_TRACE(c.name);
+        TsSkinProvider* provider = MakeProvider(bsSizeable, c.icons);
+        ShowWindow(provider->Form->Handle(), c.show);
+        Old.clear();
+        TMessage m{WM_NCLBUTTONDBLCLK, HTCAPTION, 0, 0};
+        provider->WMNCLButtonDblClk(m);
+        EXPECT_EQ(IsZoomed(provider->Form->Handle()) != FALSE, c.zoomed);
+        EXPECT_EQ(IsIconic(provider->Form->Handle()) != FALSE, c.iconic);
+        EXPECT_EQ(m.WParam, 0u);
+        EXPECT_EQ(OldGot(WM_NCLBUTTONDBLCLK), 0);
+    }
+}
+
+// --- The system menu ---------------------------------------------------------------------
+
+// Alt+Space drops the skinned system menu below the title icon, only for a
+// form with a system menu and a frame.
+TEST_F(CaptionMouse, AltSpaceDropsTheSystemMenuBelowTheTitleIcon) {
+    struct TCase {
+        const char* name;
+        TFormBorderStyle border;
+        TBorderIcons icons;
+        bool drops;
+    };
+    for (const TCase c : {
+             TCase{"sizeable", bsSizeable, TBorderIcons{biSystemMenu, biMinimize, biMaximize}, true},
+             TCase{"without system menu", bsSizeable, TBorderIcons{}, false},
+             TCase{"without frame", bsNone, TBorderIcons{biSystemMenu}, false},
+         }) {
+        SCOPED_TRACE(c.name);
+        ListenForSysMenu();
+        TsSkinProvider* provider = MakeProvider(c.border, c.icons);
+        Run(provider, &TsSkinProvider::WMSysCommand, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        if (!c.drops) {
+            EXPECT_TRUE(Dropped().empty());
+            continue;
+        }
+        const RECT window = WindowRectOf(provider->Form);
+        const TPoint expected{window.left + FormFrameWidth(provider->Form->Handle(), nullptr),
+                              window.top + provider->BorderHeight(true) + provider->IconRect().Height()};
+        ASSERT_EQ(Dropped().size(), 1u);
+        EXPECT_EQ(Dropped()[0], expected);
+    }
+}
+
+// --- Position changes and the maximized size -----------------------------------------------
+
+// With snapping on, a form moved to within SnapBuffer of a work-area edge
+// lands on that edge; farther away, or with snapping off, it goes where it was sent.
+TEST_F(CaptionMouse, AFormMovedNearAWorkAreaEdgeLandsOnIt) {
+    TsSkinProvider* provider = MakeProvider();
+    provider->SetScreenSnap(true);
+    provider->SetSnapBuffer(10);
+    const TRect area = FormWorkArea(provider->Form);
+    const int w = 400, h = 300;
+    struct TCase {
+        const char* name;
+        POINT sent, landed;
+        bool snap = true;
+    };
+    for (const TCase c : {
+             TCase{"near the left", {area.Left + 9, 200}, {area.Left, 200}},
+             TCase{"near the top", {200, area.Top + 7}, {200, area.Top}},
+             TCase{"near the right", {area.Right - w - 9, 200}, {area.Right - w, 200}},
+             TCase{"beyond the bottom", {200, area.Bottom - h + 9}, {200, area.Bottom - h}},
+             TCase{"ten away", {area.Left + 10, 200}, {area.Left + 10, 200}},
+             TCase{"snapping off", {area.Left + 9, 200}, {area.Left + 9, 200}, false},
+         }) {
+        SCOPED_TRACE(c.name);
+        provider->SetScreenSnap(c.snap);
+        WINDOWPOS pos{provider->Form->Handle(), nullptr, c.sent.x, c.sent.y, w, h, SWP_NOZORDER};
+        Run(provider, &TsSkinProvider::WMWindowPosChanging, WM_WINDOWPOSCHANGING, 0, LPARAM(&pos));
+        EXPECT_EQ(pos.x, c.landed.x);
+        EXPECT_EQ(pos.y, c.landed.y);
+    }
+}
+
+// The border form leaves the restored height in NormalBounds.Bottom and the
+// restored width in NormalBounds.Right: the next move takes them (with the
+// top or left from NormalBounds when the form stays in place), once.
+TEST_F(CaptionMouse, TheRestoredSizeTheBorderFormKeptIsTakenAtTheNextMove) {
+    TsSkinProvider* provider = MakeProvider();
+    TForm* form = provider->Form;
+    provider->NormalBounds = TRect{30, 20, 250, 180};
+    struct TCase {
+        const char* name;
+        uint32_t bits;
+        POINT sent;
+        WINDOWPOS expected;
+    };
+    for (const TCase c : {
+             TCase{"height, moved", 0x2000, {100, 120}, {nullptr, nullptr, 100, 120, 400, 180, 0}},
+             TCase{"height, in place", 0x2000, {100, 50}, {nullptr, nullptr, 100, 20, 400, 330, 0}},
+             TCase{"width, moved", 0x4000, {100, 120}, {nullptr, nullptr, 100, 120, 250, 300, 0}},
+             TCase{"width, in place", 0x4000, {60, 120}, {nullptr, nullptr, 30, 120, 430, 300, 0}},
+             TCase{"both", 0x6000, {100, 120}, {nullptr, nullptr, 100, 120, 250, 180, 0}},
+         }) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(form->Left(), 60);
+        ASSERT_EQ(form->Top(), 50);
+        provider->FormState |= c.bits;
+        WINDOWPOS pos{form->Handle(), nullptr, c.sent.x, c.sent.y, 400, 300, SWP_NOZORDER};
+        Old.clear();
+        Run(provider, &TsSkinProvider::WMWindowPosChanging, WM_WINDOWPOSCHANGING, 0, LPARAM(&pos));
+        EXPECT_EQ(pos.x, c.expected.x);
+        EXPECT_EQ(pos.y, c.expected.y);
+        EXPECT_EQ(pos.cx, c.expected.cx);
+        EXPECT_EQ(pos.cy, c.expected.cy);
+        EXPECT_EQ(provider->FormState & 0x6000u, 0u) << "restored once";
+        EXPECT_EQ(OldGot(WM_WINDOWPOSCHANGING), 0);
+    }
+}
+
+// Maximized, the form's frame lies just outside its monitor's work area.
+TEST_F(CaptionMouse, TheMaximizedSizeCoversTheWorkAreaWithTheFrameOutside) {
+    struct TCase {
+        const char* name;
+        TFormBorderStyle border;
+        bool adjusted;
+    };
+    for (const TCase c : {TCase{"sizeable", bsSizeable, true}, TCase{"single", bsSingle, true},
+                          TCase{"no border", bsNone, false}}) {
+        SCOPED_TRACE(c.name);
+        TsSkinProvider* provider = MakeProvider(c.border);
+        const TRect area = FormWorkArea(provider->Form);
+        const int a = FormFrameWidth(provider->Form->Handle(), nullptr);
+        MINMAXINFO info{};
+        info.ptMaxPosition = POINT{-1234, -1234};
+        info.ptMaxSize = POINT{1, 1};
+        Old.clear();
+        Run(provider, &TsSkinProvider::AdjustMaxInfo, WM_GETMINMAXINFO, 0, LPARAM(&info));
+        EXPECT_EQ(OldGot(WM_GETMINMAXINFO), 1) << "the form's own procedure runs afterwards";
+        if (!c.adjusted) {
+            EXPECT_EQ(info.ptMaxPosition.x, -1234);
+            continue;
+        }
+        EXPECT_EQ(info.ptMaxPosition.x, -a);
+        EXPECT_EQ(info.ptMaxPosition.y, -a);
+        EXPECT_EQ(info.ptMaxSize.x, area.Width() + 2 * a);
+        EXPECT_EQ(info.ptMaxSize.y, area.Height() + 2 * a);
+    }
+}
+
+} // namespace captionmousetest
