@@ -1,10 +1,14 @@
 #include "skinning/forms/TitleOptions.h"
 
+#include <algorithm>
+
 #include "platform/rtl/ClassInfo.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Hints.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/win/User.h"
+#include "skinning/forms/FormGeometry.h"
 
 RTL_PUBLISHED(TsTitleIcon, c) {
     c.Property("Glyph", &TsTitleIcon::Glyph, &TsTitleIcon::SetGlyph);
@@ -38,6 +42,8 @@ namespace {
 bool ProviderLoading(const TsSkinProvider* provider) {
     return !provider || provider->ComponentState().Contains(csLoading);
 }
+
+constexpr int kTitleHintMaxWidth = 800;
 
 } // namespace
 
@@ -93,6 +99,30 @@ void TsTitleButton::DoMouseDown(TMouseButton button, TShiftState shift, int x, i
 
 void TsTitleButton::DoMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     if (FOnMouseUp) FOnMouseUp(this, button, shift, x, y);
+}
+
+void TsTitleButton::ShowTitleButtonHint() {
+    if (HintWnd || FHint.IsEmpty()) return;
+    HintWnd = new THintWindow(nullptr);
+    HintWnd->SetColor(clInfoBk);
+    HintWnd->SetCaption(FHint);
+    const TRect size = HintWnd->CalcHintRect(kTitleHintMaxWidth, FHint, nullptr);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    TRect rect{cursor.x + 8, cursor.y + 16, cursor.x + 8 + size.Width(), cursor.y + 16 + size.Height()};
+    TsSkinProvider* provider = Provider();
+    const TRect area = FormWorkArea(provider ? provider->Form : nullptr);
+    const int dx = std::min(0, area.Right - rect.Right), dy = std::min(0, area.Bottom - rect.Bottom);
+    rect = TRect{rect.Left + dx, rect.Top + dy, rect.Right + dx, rect.Bottom + dy + 4};
+    const HWND window = HintWnd->Handle();
+    SetWindowPos(window, HWND_TOPMOST, rect.Left, rect.Top, rect.Width(), rect.Height(), SWP_NOACTIVATE);
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    HintWnd->Invalidate();
+}
+
+void TsTitleButton::HideTitleButtonHint() {
+    delete HintWnd;
+    HintWnd = nullptr;
 }
 
 void TsTitleButton::AssignTo(TPersistent* dest) {

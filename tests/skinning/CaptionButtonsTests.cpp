@@ -1,0 +1,343 @@
+// The caption buttons of a skinned form: which glyph each takes, how they
+// are painted in their states, hot and pressed tracking, the hints of user
+// title buttons, and the provider's answer to WM_NCHITTEST.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "PixelProbes.h"
+#include "SkinningFixture.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Hints.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/graphics/Bitmap.h"
+#include "platform/win/Constants.h"
+#include "platform/win/User.h"
+#include "platform/win/system/SystemMetrics.h"
+#include "skinning/common/CommonData.h"
+#include "skinning/forms/FormGeometry.h"
+#include "skinning/forms/SkinProvider.h"
+#include "skinning/forms/SystemMenu.h"
+#include "skinning/forms/TitleOptions.h"
+
+namespace captionbuttonstest {
+
+constexpr int kFormLeft = 60, kFormTop = 50, kFormWidth = 400, kFormHeight = 300;
+
+// A system menu whose answers a test may override one by one.
+class TScriptedSysMenu : public TsSystemMenu {
+public:
+    explicit TScriptedSysMenu(TsSkinProvider* provider) : TsSystemMenu(provider) {}
+
+    bool VisibleMax() override { return visibleMax.value_or(TsSystemMenu::VisibleMax()); }
+    bool EnabledMax() override { return enabledMax.value_or(TsSystemMenu::EnabledMax()); }
+    bool EnabledMin() override { return enabledMin.value_or(TsSystemMenu::EnabledMin()); }
+    bool EnabledRestore() override { return enabledRestore.value_or(TsSystemMenu::EnabledRestore()); }
+
+    std::optional<bool> visibleMax, enabledMax, enabledMin, enabledRestore;
+};
+
+TPoint Centre(const TRect& r) { return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+
+class CaptionButtons : public skinningtest::TSkinningTest {
+protected:
+    void TearDown() override {
+        CaptionBtnPressed = false;
+        forms_.clear();
+        TSkinningTest::TearDown();
+    }
+
+    // A shown 400 x 300 form of that border style and border icons at (60, 50).
+    TForm* MakeForm(TFormBorderStyle style = bsSizeable,
+                    TBorderIcons icons = TBorderIcons{biSystemMenu, biMinimize, biMaximize}) {
+        forms_.push_back(std::make_unique<TForm>(nullptr));
+        TForm* form = forms_.back().get();
+        form->SetBorderStyle(style);
+        form->SetBorderIcons(icons);
+        form->SetBounds(kFormLeft, kFormTop, kFormWidth, kFormHeight);
+        form->SetCaption(u"Wa");
+        form->Show();
+        return form;
+    }
+    // A main menu of one item on Form.
+    static void AddMenu(TForm* form) {
+        auto* menu = new TMainMenu(form);
+        auto* item = new TMenuItem(menu);
+        item->SetCaption(u"文件");
+        menu->Items()->Add(item);
+        form->SetMenu(menu);
+    }
+    // The form's provider, its frame image built (the caption laid out).
+    static TsSkinProvider& Provide(TForm* form) {
+        auto* provider = new TsSkinProvider(form);
+        Rebuild(*provider);
+        return *provider;
+    }
+    static void Rebuild(TsSkinProvider& provider) {
+        provider.SkinData()->BGChanged = true;
+        provider.PaintAll();
+    }
+    // The provider's system menu replaced by a scripted one.
+    static TScriptedSysMenu& Script(TsSkinProvider& provider) {
+        delete provider.SystemMenu;
+        auto* menu = new TScriptedSysMenu(&provider);
+        provider.SystemMenu = menu;
+        return *menu;
+    }
+    static TsTitleButton* AddTitleButton(TsSkinProvider& provider) {
+        return static_cast<TsTitleButton*>(provider.TitleButtons()->Add());
+    }
+    // The hit test at a point of the window (window coordinates).
+    static int HitAt(TsSkinProvider& provider, TPoint p) {
+        RECT frame{};
+        GetWindowRect(provider.Form->Handle(), &frame);
+        const TMessage message{WM_NCHITTEST, 0, MAKELPARAM(WORD(frame.left + p.X), WORD(frame.top + p.Y)), 0};
+        return provider.HitTest(message);
+    }
+    // WM_NCMOUSEMOVE at a point of the window through HandleNCMouseMove; the message after it.
+    static TMessage MoveTo(TsSkinProvider& provider, TPoint p) {
+        RECT frame{};
+        GetWindowRect(provider.Form->Handle(), &frame);
+        TMessage message{WM_NCMOUSEMOVE, HTNOWHERE, MAKELPARAM(WORD(frame.left + p.X), WORD(frame.top + p.Y)), 0};
+        provider.HandleNCMouseMove(message);
+        return message;
+    }
+    // The messages the provider hands to the form's previous procedure from now on.
+    static std::shared_ptr<std::vector<UINT>> SpyOnOldProc(TsSkinProvider& provider) {
+        auto seen = std::make_shared<std::vector<UINT>>();
+        provider.OldWndProc = [seen, old = provider.OldWndProc](TMessage& message) {
+            seen->push_back(message.Msg);
+            old(message);
+        };
+        return seen;
+    }
+
+private:
+    std::vector<std::unique_ptr<TForm>> forms_;
+};
+
+// --- The hit test -----------------------------------------------------------------------------
+
+TEST_F(CaptionButtons, HitTestAnswersEachPartOfASizeableForm) {
+    TForm* form = MakeForm(bsSizeable, TBorderIcons{biSystemMenu, biMinimize, biMaximize, biHelp});
+    AddMenu(form);
+    TsSkinProvider& provider = Provide(form);
+    provider.SetGripMode(gmRightBottom);
+    TsTitleButton* enabled = AddTitleButton(provider);
+    TsTitleButton* disabled = AddTitleButton(provider);
+    disabled->SetEnabled(false);
+    Rebuild(provider);
+    ASSERT_GT(provider.IconRect().Width(), 0) << "the title icon shows";
+
+    const HWND window = form->Handle();
+    const int frame = FormFrameWidth(window, nullptr, true);
+    const int captionMiddle = frame + SysCaptionHeight(form) / 2;
+    const int menuMiddle = frame + provider.CaptionHeight() + provider.MenuHeight() / 2 + 1;
+    const int grip = Manager().ConstData.GripRightBottom;
+    ASSERT_TRUE(Manager().IsValidImgIndex(grip));
+    const TPoint gripAt = provider.GripPosition(grip);
+    struct TCase {
+        const char* name;
+        TPoint at;
+        int code;
+    };
+    const TCase cases[] = {
+        {"close", Centre(provider.ButtonClose.Rect), HTCLOSE},
+        {"maximize", Centre(provider.ButtonMax.Rect), HTZOOM},
+        {"minimize", Centre(provider.ButtonMin.Rect), HTREDUCE},
+        {"help", Centre(provider.ButtonHelp.Rect), HTHELP},
+        {"title button", Centre(enabled->Data.Rect), int(kHitUserButton)},
+        {"disabled title button", Centre(disabled->Data.Rect), HTCAPTION},
+        {"icon", Centre(provider.IconRect()), HTSYSMENU},
+        {"caption", TPoint{kFormWidth / 3, captionMiddle}, HTCAPTION},
+        {"menu line", TPoint{kFormWidth / 3, menuMiddle}, HTMENU},
+        {"client", TPoint{kFormWidth / 2, kFormHeight / 2}, HTCLIENT},
+        {"grip", TPoint{gripAt.X + 2, gripAt.Y + 2}, HTBOTTOMRIGHT},
+        {"left of the grip", TPoint{gripAt.X - 1, gripAt.Y + 2}, HTCLIENT},
+        {"left edge", TPoint{0, kFormHeight / 2}, HTLEFT},
+        {"right edge", TPoint{kFormWidth - 1, kFormHeight / 2}, HTRIGHT},
+        {"top edge", TPoint{kFormWidth / 3, 0}, HTTOP},
+        {"bottom edge", TPoint{kFormWidth / 2, kFormHeight - 1}, HTBOTTOM},
+        {"top-left corner", TPoint{0, 0}, HTTOPLEFT},
+        {"top-right corner", TPoint{kFormWidth - 1, 0}, HTTOPRIGHT},
+        {"bottom-left corner", TPoint{0, kFormHeight - 1}, HTBOTTOMLEFT},
+        {"bottom-right corner", TPoint{kFormWidth - 1, kFormHeight - 1}, HTBOTTOMRIGHT},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(HitAt(provider, c.at), c.code) << c.name;
+}
+
+// A hidden title button keeps its place among the caption items: the one
+// after it still answers its own index.
+TEST_F(CaptionButtons, HiddenTitleButtonKeepsTheIndexOfTheNext) {
+    TsSkinProvider& provider = Provide(MakeForm());
+    AddTitleButton(provider)->SetVisible(false);
+    TsTitleButton* shown = AddTitleButton(provider);
+    Rebuild(provider);
+    EXPECT_EQ(HitAt(provider, Centre(shown->Data.Rect)), int(kHitUserButton) + 1);
+}
+
+TEST_F(CaptionButtons, DisabledSystemButtonsAnswerTheCaption) {
+    struct TCase {
+        const char* name;
+        std::optional<bool> visibleMax, enabledMax, enabledMin, enabledRestore;
+        bool minimized;
+        int maximize, minimize;
+    };
+    const TCase cases[] = {
+        {"all enabled", {}, {}, {}, {}, false, HTZOOM, HTREDUCE},
+        {"minimizing disabled", {}, {}, false, {}, false, HTZOOM, HTCAPTION},
+        {"minimizing disabled, minimized", {}, {}, false, {}, true, HTZOOM, HTREDUCE},
+        {"maximize hidden, minimizing disabled", false, {}, false, {}, false, -1, HTCAPTION},
+        {"maximize hidden, minimizing disabled, minimized", false, {}, false, {}, true, -1, HTCAPTION},
+        {"maximizing disabled, restoring allowed", {}, false, {}, true, false, HTZOOM, HTREDUCE},
+        {"maximizing and restoring disabled", {}, false, {}, false, false, HTCAPTION, HTREDUCE},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm* form = MakeForm();
+        TsSkinProvider& provider = Provide(form);
+        TScriptedSysMenu& menu = Script(provider);
+        menu.visibleMax = c.visibleMax;
+        menu.enabledMax = c.enabledMax;
+        menu.enabledMin = c.enabledMin;
+        menu.enabledRestore = c.enabledRestore;
+        if (c.minimized) ShowWindow(form->Handle(), SW_SHOWMINNOACTIVE);
+        ASSERT_EQ(IsIconic(form->Handle()) != 0, c.minimized);
+        Rebuild(provider);
+        ASSERT_GT(provider.ButtonMin.Rect.Width(), 0);
+        EXPECT_EQ(HitAt(provider, Centre(provider.ButtonMin.Rect)), c.minimize);
+        if (c.maximize >= 0) EXPECT_EQ(HitAt(provider, Centre(provider.ButtonMax.Rect)), c.maximize);
+        EXPECT_EQ(HitAt(provider, Centre(provider.ButtonClose.Rect)), HTCLOSE);
+    }
+}
+
+TEST_F(CaptionButtons, WithoutASystemMenuOnlyTitleButtonsAnswer) {
+    TsSkinProvider& provider = Provide(MakeForm(bsSizeable, TBorderIcons{}));
+    ASSERT_FALSE(provider.HaveSysMenu);
+    // Where the close button would be.
+    const TPoint closeAt{kFormWidth - 20, FormFrameWidth(provider.Form->Handle(), nullptr, true) + 5};
+    EXPECT_EQ(HitAt(provider, closeAt), HTCAPTION);
+    TsTitleButton* button = AddTitleButton(provider);
+    Rebuild(provider);
+    EXPECT_EQ(HitAt(provider, Centre(button->Data.Rect)), int(kHitUserButton));
+}
+
+TEST_F(CaptionButtons, MaximizedOrFixedFormsHaveNoSizingEdges) {
+    TForm* fixed = MakeForm(bsSingle);
+    TsSkinProvider& fixedProvider = Provide(fixed);
+    TForm* maximized = MakeForm();
+    TsSkinProvider& maximizedProvider = Provide(maximized);
+    maximized->SetWindowState(wsMaximized);
+    Rebuild(maximizedProvider);
+    for (TsSkinProvider* provider : {&fixedProvider, &maximizedProvider}) {
+        RECT r{};
+        GetWindowRect(provider->Form->Handle(), &r);
+        const int width = r.right - r.left, height = r.bottom - r.top;
+        EXPECT_EQ(HitAt(*provider, TPoint{0, height / 2}), HTCLIENT);
+        EXPECT_EQ(HitAt(*provider, TPoint{width - 1, height / 2}), HTCLIENT);
+        EXPECT_EQ(HitAt(*provider, TPoint{width / 2, height - 1}), HTCLIENT);
+        EXPECT_EQ(HitAt(*provider, TPoint{width / 3, 0}), HTCAPTION);
+    }
+}
+
+// --- Hot and pressed tracking --------------------------------------------------------------
+
+TEST_F(CaptionButtons, MovingFromCloseToTheCaptionMakesCloseNormal) {
+    TsSkinProvider& provider = Provide(MakeForm());
+    const auto oldProc = SpyOnOldProc(provider);
+
+    const TMessage overClose = MoveTo(provider, Centre(provider.ButtonClose.Rect));
+    EXPECT_EQ(overClose.WParam, WPARAM(HTCLOSE));
+    EXPECT_EQ(provider.ButtonClose.State, 1);
+    EXPECT_EQ(provider.CurrentHT, HTCLOSE);
+    EXPECT_TRUE(oldProc->empty()) << "a move over a caption button is the provider's own";
+
+    const TMessage overCaption = MoveTo(provider, TPoint{kFormWidth / 3, 10});
+    EXPECT_EQ(overCaption.WParam, WPARAM(HTCAPTION));
+    EXPECT_EQ(provider.ButtonClose.State, 0);
+    EXPECT_EQ(provider.CurrentHT, 0);
+    EXPECT_EQ(*oldProc, std::vector<UINT>{WM_NCMOUSEMOVE});
+}
+
+TEST_F(CaptionButtons, HotFollowsTheMouseButNotWhileAButtonIsPressed) {
+    TsSkinProvider& provider = Provide(MakeForm());
+    provider.SetHotHT(HTZOOM);
+    provider.SetHotHT(HTREDUCE);
+    EXPECT_EQ(provider.ButtonMax.State, 0);
+    EXPECT_EQ(provider.ButtonMin.State, 1);
+
+    provider.SetPressedHT(HTCLOSE);
+    EXPECT_TRUE(CaptionBtnPressed);
+    EXPECT_EQ(provider.ButtonMin.State, 0) << "the hot button went back";
+    EXPECT_EQ(provider.ButtonClose.State, 2);
+    EXPECT_EQ(provider.CurrentHT, HTCLOSE);
+
+    provider.SetHotHT(HTZOOM);
+    EXPECT_EQ(provider.ButtonClose.State, 0);
+    EXPECT_EQ(provider.ButtonMax.State, 0) << "no button becomes hot while one is pressed";
+    EXPECT_EQ(provider.CurrentHT, HTZOOM);
+
+    CaptionBtnPressed = false;
+    provider.SetDrawNonClientArea(false);
+    provider.SetHotHT(HTREDUCE);
+    EXPECT_EQ(provider.ButtonMin.State, 0) << "a form drawing no frame tracks nothing";
+    EXPECT_EQ(provider.CurrentHT, HTZOOM);
+}
+
+TEST_F(CaptionButtons, PressingMaximizeNeedsMaximizingOrRestoring) {
+    struct TCase {
+        const char* name;
+        bool enabledMax, enabledRestore, maximized;
+        bool pressed;
+    };
+    const TCase cases[] = {
+        {"maximizing allowed", true, false, false, true},
+        {"restoring a maximized form", false, true, true, true},
+        {"restoring allowed but not maximized", false, true, false, false},
+        {"neither", false, false, false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm* form = MakeForm();
+        TsSkinProvider& provider = Provide(form);
+        TScriptedSysMenu& menu = Script(provider);
+        menu.enabledMax = c.enabledMax;
+        menu.enabledRestore = c.enabledRestore;
+        if (c.maximized) form->SetWindowState(wsMaximized);
+        CaptionBtnPressed = false;
+        provider.SetPressedHT(HTZOOM);
+        EXPECT_EQ(provider.CurrentHT, c.pressed ? HTZOOM : 0);
+        EXPECT_EQ(provider.ButtonMax.State, c.pressed ? 2 : 0);
+        EXPECT_EQ(CaptionBtnPressed, c.pressed);
+    }
+}
+
+TEST_F(CaptionButtons, TitleButtonHintShowsWhileHot) {
+    TsSkinProvider& provider = Provide(MakeForm());
+    TsTitleButton* button = AddTitleButton(provider);
+    button->SetHint(u"刷新");
+    TsTitleButton* silent = AddTitleButton(provider);
+    Rebuild(provider);
+
+    MoveTo(provider, Centre(button->Data.Rect));
+    EXPECT_EQ(button->Data.State, 1);
+    ASSERT_NE(button->HintWnd, nullptr);
+    EXPECT_TRUE(IsWindowVisible(button->HintWnd->Handle()));
+
+    MoveTo(provider, Centre(silent->Data.Rect));
+    EXPECT_EQ(button->HintWnd, nullptr) << "leaving the button hides its hint";
+    EXPECT_EQ(silent->HintWnd, nullptr) << "a button without a hint shows none";
+    EXPECT_EQ(silent->Data.State, 1);
+
+    provider.SetHotHT(int(kHitUserButton));
+    ASSERT_NE(button->HintWnd, nullptr);
+    provider.SetPressedHT(int(kHitUserButton));
+    EXPECT_EQ(button->HintWnd, nullptr) << "pressing the button hides its hint";
+    EXPECT_EQ(button->Data.State, 2);
+}
+
+} // namespace captionbuttonstest
