@@ -92,6 +92,41 @@ private:
     std::vector<TPoint> dropped_;
 };
 
+// --- The hit test ---------------------------------------------------------------------------
+
+// The provider alone answers for its caption buttons; for plain parts of the
+// form the form's own procedure answers, except over a showing size grip.
+TEST_F(CaptionMouse, CaptionButtonsAndTheGripAreAnsweredWithoutTheFormsProcedure) {
+    TsSkinProvider* provider = MakeProvider();
+    const RECT window = WindowRectOf(provider->Form);
+    const POINT close = ButtonCentre(provider, provider->ButtonClose);
+    const POINT caption{window.left + 150, close.y};
+    const POINT corner{window.right - 10, window.bottom - 10};
+    const int frame = FormFrameWidth(provider->Form->Handle(), nullptr);
+    const POINT insideCorner{window.right - frame - 2, window.bottom - frame - 2};
+    struct TCase {
+        const char* name;
+        POINT at;
+        TsGripMode grip;
+        std::optional<LRESULT> answer;  // none: the form's procedure answered
+    };
+    for (const TCase c : {
+             TCase{"close button", close, gmNone, HTCLOSE},
+             TCase{"caption", caption, gmNone, std::nullopt},
+             TCase{"corner without grip", insideCorner, gmNone, std::nullopt},
+             TCase{"on the grip", insideCorner, gmRightBottom, HTBOTTOMRIGHT},
+             TCase{"sizing corner", corner, gmNone, std::nullopt},
+         }) {
+        SCOPED_TRACE(c.name);
+        provider->SetGripMode(c.grip);
+        Old.clear();
+        const LRESULT answer =
+            Run(provider, &TsSkinProvider::WMNCHitTest, WM_NCHITTEST, 0, ScreenLParam(c.at.x, c.at.y));
+        EXPECT_EQ(OldGot(WM_NCHITTEST), c.answer ? 0 : 1);
+        if (c.answer) EXPECT_EQ(answer, *c.answer);
+    }
+}
+
 // --- Releases on the caption buttons -------------------------------------------------------
 
 // A minimize press only minimizes when it is released on the button; a
@@ -242,6 +277,48 @@ TEST_F(CaptionMouse, AltSpaceDropsTheSystemMenuBelowTheTitleIcon) {
         ASSERT_EQ(Dropped().size(), 1u);
         EXPECT_EQ(Dropped()[0], expected);
     }
+}
+
+// A right click on the caption or the icon drops the skinned system menu at
+// the pointer; on other parts of the frame it does nothing, and a form
+// without a frame leaves it to its own procedure. A left press on the icon
+// drops the menu below the icon.
+TEST_F(CaptionMouse, ARightClickOnTheCaptionDropsTheSystemMenuAtThePointer) {
+    ListenForSysMenu();
+    TsSkinProvider* provider = MakeProvider();
+    const RECT window = WindowRectOf(provider->Form);
+    const POINT caption{window.left + 150, ButtonCentre(provider, provider->ButtonClose).y};
+    Run(provider, &TsSkinProvider::WMNCRButtonUp, WM_NCRBUTTONUP, HTCAPTION, ScreenLParam(caption.x, caption.y));
+    ASSERT_EQ(Dropped().size(), 1u);
+    EXPECT_EQ(Dropped()[0], (TPoint{caption.x, caption.y}));
+
+    Old.clear();
+    Run(provider, &TsSkinProvider::WMNCRButtonUp, WM_NCRBUTTONUP, HTBOTTOM,
+        ScreenLParam(window.left + 150, window.bottom - 1));
+    EXPECT_EQ(Dropped().size(), 1u) << "bottom border";
+    EXPECT_EQ(OldGot(WM_NCRBUTTONUP), 0);
+    for (const WPARAM code : {WPARAM(HTCAPTION), WPARAM(HTSYSMENU)}) {
+        Run(provider, &TsSkinProvider::WMNCRButtonDown, WM_NCRBUTTONDOWN, code, ScreenLParam(caption.x, caption.y));
+        EXPECT_EQ(OldGot(WM_NCRBUTTONDOWN), 0) << "the press is dropped";
+    }
+
+    provider->CalcItems();
+    ASSERT_GT(provider->IconRect().Width(), 0);
+    {
+        const POINT icon{window.left + provider->IconRect().Left + 2, window.top + provider->IconRect().Top + 2};
+        Run(provider, &TsSkinProvider::WMNCLButtonDown, WM_NCLBUTTONDOWN, HTSYSMENU, ScreenLParam(icon.x, icon.y));
+        ASSERT_EQ(Dropped().size(), 2u);
+        const HWND handle = provider->Form->Handle();
+        EXPECT_EQ(Dropped()[1], (TPoint{window.left + FormFrameWidth(handle, nullptr, false),
+                                         window.top + provider->BorderHeight(true) + provider->IconRect().Height() +
+                                             FormFrameHeight(handle, nullptr, false)}));
+    }
+
+    TsSkinProvider* frameless = MakeProvider(bsNone);
+    Old.clear();
+    Run(frameless, &TsSkinProvider::WMNCRButtonUp, WM_NCRBUTTONUP, HTCAPTION, ScreenLParam(70, 60));
+    EXPECT_EQ(OldGot(WM_NCRBUTTONUP), 1);
+    EXPECT_EQ(Dropped().size(), 2u);
 }
 
 // --- Position changes and the maximized size -----------------------------------------------
