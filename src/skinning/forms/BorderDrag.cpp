@@ -51,6 +51,20 @@ int SizingHitCode(WPARAM command) {
     return edge >= int(WMSZ_LEFT) && edge <= int(WMSZ_BOTTOMRIGHT) ? HTLEFT + edge - int(WMSZ_LEFT) : 0;
 }
 
+// The dragged edges follow the pointer, (Dx, Dy) from the press, as far as the size constraints let them.
+void SizeDragFrame(TForm& form, int dx, int dy) {
+    const int code = DragHitCode;
+    const bool corner = code < HTLEFT || code > HTBOTTOMLEFT;  // no edge named: the bottom-right corner
+    const bool left = code == HTLEFT || code == HTTOPLEFT || code == HTBOTTOMLEFT;
+    const bool top = code == HTTOP || code == HTTOPLEFT || code == HTTOPRIGHT;
+    const bool right = code == HTRIGHT || code == HTTOPRIGHT || corner;
+    const bool bottom = code == HTBOTTOM || code == HTBOTTOMLEFT || corner;
+    if (left) DragLeft = std::min(form.Left() + dx, DragRight - DragMinWidth);
+    if (right) DragRight = std::max(form.Left() + form.Width() + dx, form.Left() + DragMinWidth);
+    if (top) DragTop = std::min(form.Top() + dy, DragBottom - DragMinHeight);
+    if (bottom) DragBottom = std::max(form.Top() + form.Height() + dy, form.Top() + DragMinHeight);
+}
+
 } // namespace
 
 void PrepareBorderDrag(TsSkinProvider& provider, WPARAM command) {
@@ -72,10 +86,10 @@ void TsSkinProvider::StartBorderDrag(int x, int y) {
     DragTop = Form->Top();
     DragLeft = Form->Left();
     SetROP2(DragDC, R2_NOT);
-    if (DragMoving) {
-        DragStartX = x;
-        DragStartY = y;
-    } else {
+    // Sizing measures from the press too, so the edge stays under the pointer from the first move on.
+    DragStartX = x;
+    DragStartY = y;
+    if (!DragMoving) {
         DragMinHeight = Form->Constraints()->MinHeight();
         DragMinWidth = Form->Constraints()->MinWidth();
         DragBottom = DragTop + Form->Height();
@@ -117,35 +131,16 @@ void TsSkinProvider::EndBorderDrag(int, int) {
 
 void FollowBorderDrag(TsSkinProvider& provider, int x, int y) {
     if (!BorderDragAllowed(provider)) return;
-    TForm* form = provider.Form;
+    DragStarting = false;
+    if (!DragActive) return;
+    provider.DrawDragFrame(DragLeft, DragTop);
     if (DragMoving) {
-        DragStarting = false;
-        if (!DragActive) return;
-        provider.DrawDragFrame(DragLeft, DragTop);
         DragLeft += x - DragStartX;
         DragTop += y - DragStartY;
         DragStartX = x;
         DragStartY = y;
-        provider.DrawDragFrame(DragLeft, DragTop);
-        return;
+    } else {
+        SizeDragFrame(*provider.Form, x - DragStartX, y - DragStartY);
     }
-    if (DragStarting) {
-        DragStartX = x;
-        DragStartY = y;
-        DragStarting = false;
-    }
-    if (!DragActive) return;
-    provider.DrawDragFrame(DragLeft, DragTop);
-    const int dx = x - DragStartX, dy = y - DragStartY;
-    const int code = DragHitCode;
-    const bool corner = code < HTLEFT || code > HTBOTTOMLEFT;  // no edge named: the bottom-right corner
-    const bool left = code == HTLEFT || code == HTTOPLEFT || code == HTBOTTOMLEFT;
-    const bool top = code == HTTOP || code == HTTOPLEFT || code == HTTOPRIGHT;
-    const bool right = code == HTRIGHT || code == HTTOPRIGHT || corner;
-    const bool bottom = code == HTBOTTOM || code == HTBOTTOMLEFT || corner;
-    if (left) DragLeft = std::min(form->Left() + dx, DragRight - DragMinWidth);
-    if (right) DragRight = std::max(form->Left() + form->Width() + dx, form->Left() + DragMinWidth);
-    if (top) DragTop = std::min(form->Top() + dy, DragBottom - DragMinHeight);
-    if (bottom) DragBottom = std::max(form->Top() + form->Height() + dy, form->Top() + DragMinHeight);
     provider.DrawDragFrame(DragLeft, DragTop);
 }
