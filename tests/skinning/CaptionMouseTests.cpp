@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <optional>
@@ -14,6 +15,7 @@
 
 #include "SkinningFixture.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/User.h"
 #include "platform/win/desktop/Desktop.h"
 #include "skinning/common/CommonData.h"
@@ -31,6 +33,26 @@ RECT WindowRectOf(TForm* form) {
     GetWindowRect(form->Handle(), &r);
     return r;
 }
+
+// Runs After on every message once the provider's old procedure has had it,
+// as long as it lives.
+class TAfterOld {
+public:
+    TAfterOld(TsSkinProvider* provider, std::function<void(const TMessage&)> after)
+        : provider_(provider), old_(provider->OldWndProc) {
+        provider->OldWndProc = [old = old_, after = std::move(after)](TMessage& m) {
+            old(m);
+            after(m);
+        };
+    }
+    ~TAfterOld() { provider_->OldWndProc = old_; }
+    TAfterOld(const TAfterOld&) = delete;
+    TAfterOld& operator=(const TAfterOld&) = delete;
+
+private:
+    TsSkinProvider* provider_;
+    TWindowProc old_;
+};
 
 class CaptionMouse : public skinningtest::TSkinningTest {
 protected:
@@ -178,11 +200,9 @@ TEST_F(CaptionMouse, ReleasesOnTheCaptionButtonsRunTheirCommands) {
     EXPECT_FALSE(CaptionBtnPressed);
 
     std::vector<WPARAM> commands;
-    TWindowProc old = provider->OldWndProc;
-    provider->OldWndProc = [&commands, old](TMessage& m) {
+    const TAfterOld watch(provider, [&commands](const TMessage& m) {
         if (m.Msg == WM_SYSCOMMAND) commands.push_back(m.WParam);
-        old(m);
-    };
+    });
     release(HTHELP, true);
     EXPECT_EQ(commands, std::vector<WPARAM>{SC_CONTEXTHELP});
 
@@ -417,6 +437,182 @@ TEST_F(CaptionMouse, TheMaximizedSizeCoversTheWorkAreaWithTheFrameOutside) {
         EXPECT_EQ(info.ptMaxSize.x, area.Width() + 2 * a);
         EXPECT_EQ(info.ptMaxSize.y, area.Height() + 2 * a);
     }
+}
+
+// --- Moving and sizing ------------------------------------------------------------------------
+
+class CaptionDrag : public CaptionMouse {
+protected:
+    void SetUp() override {
+        CaptionMouse::SetUp();
+        DesktopMouseMove(kDragAway);
+        RunUntilIdle();
+    }
+    void TearDown() override {
+        // The window that shows what is drawn on the screen stays once made.
+        if (const HWND overlay = ScreenOverlay()) DestroyWindow(overlay);
+        CaptionMouse::TearDown();
+    }
+    static HWND ScreenOverlay() {
+        for (const HWND window : skinningtest::ThreadWindows())
+            if (GetWndClassName(window) == u"OstrelScreenOverlay") return window;
+        return nullptr;
+    }
+    // Presses the left button at From, moves through Via and releases there.
+    static void Drag(POINT from, const std::vector<POINT>& via) {
+        DesktopMouseMove(from);
+        RunUntilIdle();
+        DesktopMouseButton(TDesktopButton::Left, true, from);
+        for (const POINT p : via) DesktopMouseMove(p);
+        DesktopMouseButton(TDesktopButton::Left, false, via.back());
+        RunUntilIdle();
+    }
+    static constexpr POINT kDragAway{900, 700};
+};
+
+// The sizing borders' hit codes, the points that find them on a window, and
+// how a drag by (Dx, Dy) changes each side.
+struct TEdgeCase {
+    const char* name;
+    int hit;
+    double fx, fy;            // where on the window: 0 left/top, 1 right/bottom, 0.5 middle
+    int left, top, right, bottom;  // 1: the side follows the pointer
+};
+constexpr TEdgeCase kEdgeCases[] = {
+    {"left", HTLEFT, 0, 0.5, 1, 0, 0, 0},
+    {"right", HTRIGHT, 1, 0.5, 0, 0, 1, 0},
+    {"top", HTTOP, 0.5, 0, 0, 1, 0, 0},
+    {"bottom", HTBOTTOM, 0.5, 1, 0, 0, 0, 1},
+    {"top-left", HTTOPLEFT, 0, 0, 1, 1, 0, 0},
+    {"top-right", HTTOPRIGHT, 1, 0, 0, 1, 1, 0},
+    {"bottom-left", HTBOTTOMLEFT, 0, 1, 1, 0, 0, 1},
+    {"bottom-right", HTBOTTOMRIGHT, 1, 1, 0, 0, 1, 1},
+};
+
+POINT EdgePoint(const RECT& r, const TEdgeCase& c) {
+    const auto along = [](int from, int to, double f) { return f == 0 ? from + 1 : f == 1 ? to - 2 : (from + to) / 2; };
+    return POINT{along(r.left, r.right, c.fx), along(r.top, r.bottom, c.fy)};
+}
+
+RECT DraggedRect(const RECT& r, const TEdgeCase& c, int dx, int dy) {
+    return RECT{r.left + c.left * dx, r.top + c.top * dy, r.right + c.right * dx, r.bottom + c.bottom * dy};
+}
+
+void ExpectRect(const RECT& actual, const RECT& expected) {
+    EXPECT_EQ(actual.left, expected.left);
+    EXPECT_EQ(actual.top, expected.top);
+    EXPECT_EQ(actual.right, expected.right);
+    EXPECT_EQ(actual.bottom, expected.bottom);
+}
+
+// In the standard mode a border drag runs the window system's size loop:
+// the pressed side follows the pointer, and the frame image is made anew
+// for the new size.
+TEST_F(CaptionDrag, AnEdgeDragInStandardModeSizesThroughTheSizeLoop) {
+    for (const TEdgeCase& c : {kEdgeCases[0], kEdgeCases[7]}) {
+        SCOPED_TRACE(c.name);
+        TsSkinProvider* provider = MakeProvider();
+        const RECT before = WindowRectOf(provider->Form);
+        const POINT from = EdgePoint(before, c);
+        ASSERT_EQ(Run(provider, &TsSkinProvider::WMNCHitTest, WM_NCHITTEST, 0, ScreenLParam(from.x, from.y)), c.hit);
+        Drag(from, {POINT{from.x + 15, from.y + 10}, POINT{from.x + 30, from.y + 20}});
+        EXPECT_FALSE(DragActive);
+        const RECT after = WindowRectOf(provider->Form);
+        ExpectRect(after, DraggedRect(before, c, 30, 20));
+        provider->HandleNCPaint();
+        ASSERT_NE(provider->SkinData()->FCacheBmp, nullptr);
+        EXPECT_EQ(provider->SkinData()->FCacheBmp->Width(), after.right - after.left);
+        EXPECT_EQ(provider->SkinData()->FCacheBmp->Height(), after.bottom - after.top);
+        DesktopMouseMove(kDragAway);
+        RunUntilIdle();
+    }
+}
+
+// In border mode the form stays where it is while the rubber band is
+// dragged, and takes its new place once, at the release.
+TEST_F(CaptionDrag, ACaptionDragInBorderModeMovesTheFormOnceAtTheRelease) {
+    TsSkinProvider* provider = MakeProvider();
+    provider->SetResizeMode(rmBorder);
+    const RECT before = WindowRectOf(provider->Form);
+    const POINT from{before.left + 150, ButtonCentre(provider, provider->ButtonClose).y};
+    RunUntilIdle();
+    std::vector<RECT> positions;
+    const TAfterOld watch(provider, [&positions, provider](const TMessage& m) {
+        if (m.Msg == WM_WINDOWPOSCHANGED) positions.push_back(WindowRectOf(provider->Form));
+    });
+    Drag(from, {POINT{from.x + 20, from.y + 5}, POINT{from.x + 45, from.y + 25}});
+    EXPECT_FALSE(DragActive);
+    EXPECT_EQ(GetCapture(), nullptr);
+    const RECT expected{before.left + 45, before.top + 25, before.right + 45, before.bottom + 25};
+    ASSERT_EQ(positions.size(), 1u);
+    ExpectRect(positions[0], expected);
+    ExpectRect(WindowRectOf(provider->Form), expected);
+}
+
+// In border mode the rubber band is drawn inverted on the screen at the
+// press, erased and drawn anew at each move, and gone after the release.
+TEST_F(CaptionDrag, TheRubberBandIsInvertedOnTheScreenAndErasedAtEachMove) {
+    TsSkinProvider* provider = MakeProvider();
+    provider->SetResizeMode(rmBorder);
+    DesktopActivate(provider->Form->Handle());
+    const RECT r = WindowRectOf(provider->Form);
+    const POINT from{r.left + 150, ButtonCentre(provider, provider->ButtonClose).y};
+    DesktopMouseMove(from);
+    RunUntilIdle();
+    const HDC screen = GetDC(nullptr);
+    const auto pixel = [screen](int x, int y) { return COLORREF(GetPixel(screen, x, y)) & 0xFFFFFF; };
+    const auto inverted = [](COLORREF c) { return ~c & 0xFFFFFF; };
+    // A point on the band's top line where it starts, and one where it goes (beside the form).
+    const POINT first{r.left + 100, r.top}, second{r.right + 20, r.top + 25};
+    const COLORREF firstBefore = pixel(first.x, first.y), secondBefore = pixel(second.x, second.y);
+
+    DesktopMouseButton(TDesktopButton::Left, true, from);
+    RunUntilIdle();
+    EXPECT_TRUE(DragActive);
+    EXPECT_EQ(pixel(first.x, first.y), inverted(firstBefore)) << "drawn around the form";
+    EXPECT_EQ(pixel(second.x, second.y), secondBefore);
+
+    DesktopMouseMove(POINT{from.x + 45, from.y + 25});
+    RunUntilIdle();
+    EXPECT_EQ(pixel(first.x, first.y), firstBefore) << "erased where it was";
+    EXPECT_EQ(pixel(second.x, second.y), inverted(secondBefore)) << "drawn where it went";
+    ExpectRect(WindowRectOf(provider->Form), r);
+
+    DesktopMouseButton(TDesktopButton::Left, false, POINT{from.x + 45, from.y + 25});
+    RunUntilIdle();
+    EXPECT_FALSE(DragActive);
+    EXPECT_EQ(pixel(second.x, second.y), secondBefore) << "erased at the release";
+    const HWND overlay = ScreenOverlay();
+    EXPECT_TRUE(!overlay || !IsWindowVisible(overlay)) << "nothing is left on the screen";
+    ReleaseDC(nullptr, screen);
+}
+
+// In border mode the side under the pointer at the press is the one that
+// follows it, as far as the form's size constraints let it.
+TEST_F(CaptionDrag, ABorderDragInBorderModeSizesThePressedSide) {
+    for (const TEdgeCase& c : kEdgeCases) {
+        SCOPED_TRACE(c.name);
+        TsSkinProvider* provider = MakeProvider();
+        provider->SetResizeMode(rmBorder);
+        const RECT before = WindowRectOf(provider->Form);
+        const POINT from = EdgePoint(before, c);
+        ASSERT_EQ(Run(provider, &TsSkinProvider::WMNCHitTest, WM_NCHITTEST, 0, ScreenLParam(from.x, from.y)), c.hit);
+        int moves = 0;
+        const TAfterOld watch(provider, [&moves](const TMessage& m) { moves += m.Msg == WM_WINDOWPOSCHANGED; });
+        Drag(from, {POINT{from.x - 10, from.y + 6}, POINT{from.x - 30, from.y + 20}});
+        EXPECT_EQ(moves, 1);
+        ExpectRect(WindowRectOf(provider->Form), DraggedRect(before, c, -30, 20));
+        DesktopMouseMove(kDragAway);
+        RunUntilIdle();
+    }
+    // The constraints hold the left side back.
+    TsSkinProvider* provider = MakeProvider();
+    provider->SetResizeMode(rmBorder);
+    provider->Form->Constraints()->SetMinWidth(250);
+    const RECT before = WindowRectOf(provider->Form);
+    const POINT from = EdgePoint(before, kEdgeCases[0]);
+    Drag(from, {POINT{from.x + 100, from.y}, POINT{from.x + 200, from.y}});
+    ExpectRect(WindowRectOf(provider->Form), RECT{before.right - 250, before.top, before.right, before.bottom});
 }
 
 } // namespace captionmousetest
