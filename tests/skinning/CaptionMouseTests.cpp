@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "SkinningFixture.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/User.h"
@@ -339,6 +340,29 @@ TEST_F(CaptionMouse, ARightClickOnTheCaptionDropsTheSystemMenuAtThePointer) {
     Run(frameless, &TsSkinProvider::WMNCRButtonUp, WM_NCRBUTTONUP, HTCAPTION, ScreenLParam(70, 60));
     EXPECT_EQ(OldGot(WM_NCRBUTTONUP), 1);
     EXPECT_EQ(Dropped().size(), 2u);
+}
+
+// An MDI child whose main form is not skinned has nobody to repaint the
+// menu line it closes or drops into: close and the key menu are dropped,
+// other commands reach its own procedure.
+TEST_F(CaptionMouse, AnMDIChildWithoutASkinnedMainFormDropsCloseAndTheKeyMenu) {
+    std::unique_ptr<TForm> frame(Application().CreateForm<TForm>());
+    frame->SetFormStyle(fsMDIForm);
+    frame->SetBounds(0, 0, 600, 450);
+    frame->Show();
+    std::unique_ptr<TForm> child(Application().CreateForm<TForm>());
+    child->SetFormStyle(fsMDIChild);
+    child->SetBounds(20, 20, 300, 200);
+    auto* provider = new TsSkinProvider(child.get());
+    ASSERT_EQ(MDISkinProvider, nullptr);
+    std::vector<WPARAM> reached;
+    const TAfterOld watch(provider, [&reached](const TMessage& m) {
+        if (m.Msg == WM_SYSCOMMAND) reached.push_back(m.WParam);
+    });
+    for (const WPARAM command : {WPARAM(SC_CLOSE), WPARAM(SC_KEYMENU), WPARAM(SC_MINIMIZE)})
+        SendMessageW(child->Handle(), WM_SYSCOMMAND, command, 0);
+    EXPECT_EQ(reached, std::vector<WPARAM>{SC_MINIMIZE});
+    EXPECT_TRUE(IsWindow(child->Handle()));
 }
 
 // --- Position changes and the maximized size -----------------------------------------------

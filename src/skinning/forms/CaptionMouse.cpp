@@ -357,9 +357,8 @@ void TsSkinProvider::WMNCLButtonDblClk(TMessage& message) {
         const bool holdPainting = manager && !manager->SkinnedPopups();
         if (holdPainting) SkinData()->SetUpdating(true);
         Form->Close();
-        // A form that refused to close paints again.
-        if (holdPainting && !Form->ComponentState().Contains(csDestroying) && Form->Visible())
-            SkinData()->SetUpdating(false);
+        // A form that lives on (refused to close, or only hidden) paints again.
+        if (holdPainting && !Form->ComponentState().Contains(csDestroying)) SkinData()->SetUpdating(false);
         return;
     }
     default: CallOldWndProc(message); return;
