@@ -19,6 +19,7 @@
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/User.h"
 #include "platform/win/desktop/Desktop.h"
+#include "platform/win/message/Messages.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/forms/BorderDrag.h"
 #include "skinning/forms/FormGeometry.h"
@@ -571,6 +572,29 @@ TEST_F(CaptionDrag, ACaptionDragInBorderModeMovesTheFormOnceAtTheRelease) {
     ASSERT_EQ(positions.size(), 1u);
     ExpectRect(positions[0], expected);
     ExpectRect(WindowRectOf(provider->Form), expected);
+}
+
+// Through the desktop: a right click on the caption and Alt+Space each drop
+// the skinned system menu once, and no menu of the window system's own opens.
+TEST_F(CaptionDrag, TheRightButtonAndAltSpaceDropTheSkinnedSystemMenu) {
+    ListenForSysMenu();
+    TsSkinProvider* provider = MakeProvider();
+    DesktopActivate(provider->Form->Handle());
+    const RECT r = WindowRectOf(provider->Form);
+    const POINT caption{r.left + 150, ButtonCentre(provider, provider->ButtonClose).y};
+    DesktopMouseMove(caption);
+    DesktopMouseButton(TDesktopButton::Right, true, caption);
+    DesktopMouseButton(TDesktopButton::Right, false, caption);
+    RunUntilIdle();
+    ASSERT_EQ(Dropped().size(), 1u);
+    EXPECT_EQ(Dropped()[0], (TPoint{caption.x, caption.y}));
+
+    DesktopPressWith(VK_MENU, VK_SPACE, u" ");
+    RunUntilIdle();
+    ASSERT_EQ(Dropped().size(), 2u);
+    EXPECT_EQ(Dropped()[1], (TPoint{r.left + FormFrameWidth(provider->Form->Handle(), nullptr),
+                                     r.top + provider->BorderHeight(true) + provider->IconRect().Height()}));
+    EXPECT_EQ(ModalLoopDepth(), 0);
 }
 
 // In border mode the rubber band is drawn inverted on the screen at the
