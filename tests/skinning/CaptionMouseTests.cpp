@@ -548,6 +548,13 @@ TEST_F(CaptionDrag, AnEdgeDragInStandardModeSizesThroughTheSizeLoop) {
         ASSERT_NE(provider->SkinData()->FCacheBmp, nullptr);
         EXPECT_EQ(provider->SkinData()->FCacheBmp->Width(), after.right - after.left);
         EXPECT_EQ(provider->SkinData()->FCacheBmp->Height(), after.bottom - after.top);
+        const HRGN region = CreateRectRgn(0, 0, 0, 0);
+        if (GetWindowRgn(provider->Form->Handle(), region) != RGN_ERROR) {
+            RECT box{};
+            GetRgnBox(region, &box);
+            ExpectRect(box, RECT{0, 0, after.right - after.left, after.bottom - after.top});
+        }
+        DeleteObject(ToGdiObject(region));
         DesktopMouseMove(kDragAway);
         RunUntilIdle();
     }
