@@ -2,7 +2,13 @@
 
 #include "skinning/forms/SkinProvider.h"
 
-void TsSkinProvider::WMNCPaint(TMessage& message) { CallOldWndProc(message); }
+void TsSkinProvider::WMNCPaint(TMessage& message) {
+    if (RTInit) {
+        RTInit = false;
+        LoadInit();
+    }
+    CallOldWndProc(message);
+}
 void TsSkinProvider::WMNCActivate(TMessage& message) { CallOldWndProc(message); }
 void TsSkinProvider::WMEraseBkgnd(TMessage& message) { CallOldWndProc(message); }
 void TsSkinProvider::WMPaint(TMessage& message) { CallOldWndProc(message); }
