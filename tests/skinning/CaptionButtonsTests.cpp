@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +44,23 @@ public:
 };
 
 TPoint Centre(const TRect& r) { return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+
+const std::vector<TColor>& Glyph(const char* key) { return skinningtest::TitleGlyphColours(key); }
+
+// Colours equal but for the rounding of a blend (one step a channel).
+bool Near(TColor a, TColor b) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 1) return false;
+    return true;
+}
+
+// The half blend a faded glyph pixel shows over the caption.
+TColor Faded(TColor glyph, TColor under) {
+    TColor result = 0;
+    for (int shift : {0, 8, 16})
+        result |= TColor(((int(glyph >> shift & 0xFF) + int(under >> shift & 0xFF)) / 2) << shift);
+    return result;
+}
 
 class CaptionButtons : public skinningtest::TSkinningTest {
 protected:
@@ -87,6 +106,25 @@ protected:
         auto* menu = new TScriptedSysMenu(&provider);
         provider.SystemMenu = menu;
         return *menu;
+    }
+    // A pixel of the frame image, and the clean caption under it (the kept strip).
+    static TColor ImagePixel(TsSkinProvider& provider, TPoint p) {
+        return skinningtest::BitmapPixel(provider.SkinData()->FCacheBmp, p.X, p.Y);
+    }
+    static TColor CleanPixel(TsSkinProvider& provider, TPoint p) {
+        const int stripLeft = provider.CaptionWidth() - 1 - provider.TempBmp->Width();
+        return skinningtest::BitmapPixel(provider.TempBmp, p.X - stripLeft, p.Y);
+    }
+    // The frame image on the screen, nothing left pending.
+    // (The first frame painting may give the window its region, which asks for another.)
+    static void ShowFrame(TsSkinProvider& provider) {
+        provider.HandleNCPaint();
+        RedrawWindow(provider.Form->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        provider.HandleNCPaint();
+    }
+    // What the form shows at a point of its window.
+    static TColor ScreenPixel(TsSkinProvider& provider, TPoint p) {
+        return skinningtest::WindowPixel(provider.Form->Handle(), p.X, p.Y);
     }
     static TsTitleButton* AddTitleButton(TsSkinProvider& provider) {
         return static_cast<TsTitleButton*>(provider.TitleButtons()->Add());
@@ -242,6 +280,151 @@ TEST_F(CaptionButtons, MaximizedOrFixedFormsHaveNoSizingEdges) {
         EXPECT_EQ(HitAt(*provider, TPoint{width / 2, height - 1}), HTCLIENT);
         EXPECT_EQ(HitAt(*provider, TPoint{width / 3, 0}), HTCAPTION);
     }
+}
+
+// --- Glyphs and painting ----------------------------------------------------------------------
+
+TEST_F(CaptionButtons, GlyphMasksFollowTheBorderStyle) {
+    const TBorderIcons all{biSystemMenu, biMinimize, biMaximize, biHelp};
+    struct TCase {
+        const char* name;
+        const char* removedKey;  // taken out of GLOBALINFO; null: the skin as it is
+        TFormBorderStyle style;
+        TBorderIcons icons;
+        const char *close, *min, *max, *help;
+        bool big;  // the system buttons follow the skin's alignment (help too when the close glyph fell back)
+        bool helpAligned;
+    };
+    const TCase cases[] = {
+        {"sizeable", nullptr, bsSizeable, all, "BICONCLOSE", "BICONMIN", "BICONMAX", "BICONHELP", true, false},
+        {"close alone", nullptr, bsSingle, TBorderIcons{biSystemMenu}, "BICLOSEALONE", "BICONMIN", "BICONMAX",
+         "BICONHELP", true, false},
+        {"dialog", nullptr, bsDialog, all, "SICONCLOSE", "SICONMIN", "SICONMAX", "SICONHELP", false, false},
+        {"tool window", nullptr, bsToolWindow, all, "SICONCLOSE", "SICONMIN", "SICONMAX", "SICONHELP", false, false},
+        {"frameless", nullptr, bsNone, all, "SICONCLOSE", "SICONMIN", "SICONMAX", "SICONHELP", false, false},
+        {"close alone, no lone glyph", "BICLOSEALONE", bsSingle, TBorderIcons{biSystemMenu}, "BICONCLOSE", "BICONMIN",
+         "BICONMAX", "BICONHELP", true, false},
+        {"small help missing", "SICONHELP", bsSizeToolWin, all, "SICONCLOSE", "SICONMIN", "SICONMAX", "BICONHELP",
+         false, false},
+        {"small close missing", "SICONCLOSE", bsToolWindow, all, "BICONCLOSE", "BICONMIN", "BICONMAX", "BICONHELP",
+         true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.removedKey)
+            LoadEditedSkin(c.removedKey, [&](skintest::TTestSkin& skin) {
+                skinningtest::RemoveSectionKey(skin, "GLOBALINFO", c.removedKey);
+            });
+        auto* provider = new TsSkinProvider(MakeForm(c.style, c.icons));
+        provider->InitCaptionButtons();
+        const auto mask = [this](const char* key) {
+            return Manager().GetMaskIndex(u"GLOBALINFO", String(std::u16string(key, key + std::strlen(key))));
+        };
+        EXPECT_EQ(provider->ButtonClose.ImageIndex, mask(c.close));
+        EXPECT_EQ(provider->ButtonMin.ImageIndex, mask(c.min));
+        EXPECT_EQ(provider->ButtonMax.ImageIndex, mask(c.max));
+        EXPECT_EQ(provider->ButtonHelp.ImageIndex, mask(c.help));
+        EXPECT_EQ(provider->ButtonClose.HaveAlignment, c.big);
+        EXPECT_EQ(provider->ButtonMin.HaveAlignment, c.big);
+        EXPECT_EQ(provider->ButtonHelp.HaveAlignment, c.helpAligned);
+        EXPECT_EQ(provider->ButtonClose.HitCode, uint32_t(HTCLOSE));
+    }
+}
+
+// A form that is no MDI parent gives its MDI buttons the system buttons'
+// glyphs; one of an earlier skin is not kept.
+TEST_F(CaptionButtons, MDIGlyphsFollowTheSkinApplied) {
+    auto* provider = new TsSkinProvider(MakeForm());
+    provider->MDIMin.ImageIndex = provider->MDIMax.ImageIndex = provider->MDIClose.ImageIndex = 100000;
+    provider->InitCaptionButtons();
+    EXPECT_EQ(provider->MDIMin.ImageIndex, provider->ButtonMin.ImageIndex);
+    EXPECT_EQ(provider->MDIMax.ImageIndex, provider->ButtonMax.ImageIndex);
+    EXPECT_EQ(provider->MDIClose.ImageIndex, provider->ButtonClose.ImageIndex);
+    EXPECT_TRUE(provider->MDIMin.HaveAlignment);
+}
+
+TEST_F(CaptionButtons, ButtonsArePaintedInTheirStatesAndFadedWhenDisabledOrInactive) {
+    struct TCase {
+        const char* name;
+        bool active;
+        int state;
+        bool maximizeEnabled;
+        bool closeFaded, maximizeFaded;
+    };
+    const TCase cases[] = {
+        {"normal", true, 0, true, false, false},
+        {"hot", true, 1, true, false, false},
+        {"pressed", true, 2, true, false, false},
+        {"maximizing disabled", true, 0, false, false, true},
+        {"maximizing disabled, hot", true, 1, false, false, false},
+        {"inactive", false, 0, true, true, true},
+        {"inactive, hot", false, 1, true, false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TsSkinProvider& provider = Provide(MakeForm());
+        Script(provider).enabledMax = c.maximizeEnabled;
+        provider.FormActive = c.active;
+        provider.ButtonClose.State = provider.ButtonMax.State = c.state;
+        Rebuild(provider);
+        const TPoint close = Centre(provider.ButtonClose.Rect), maximize = Centre(provider.ButtonMax.Rect);
+        const TColor closeGlyph = Glyph("BICONCLOSE")[size_t(c.state)];
+        const TColor maximizeGlyph = Glyph("BICONMAX")[size_t(c.state)];
+        EXPECT_TRUE(Near(ImagePixel(provider, close),
+                         c.closeFaded ? Faded(closeGlyph, CleanPixel(provider, close)) : closeGlyph));
+        EXPECT_TRUE(Near(ImagePixel(provider, maximize),
+                         c.maximizeFaded ? Faded(maximizeGlyph, CleanPixel(provider, maximize)) : maximizeGlyph));
+    }
+}
+
+// Hot, pressed and normal again each reach the screen at once, without the
+// window being asked to repaint.
+TEST_F(CaptionButtons, StateChangesReachTheScreen) {
+    TsSkinProvider& provider = Provide(MakeForm());
+    provider.FormActive = true;
+    Rebuild(provider);
+    ShowFrame(provider);
+    const TPoint close = Centre(provider.ButtonClose.Rect);
+    ASSERT_EQ(ScreenPixel(provider, close), Glyph("BICONCLOSE")[0]);
+
+    provider.SetHotHT(HTCLOSE);
+    EXPECT_EQ(ScreenPixel(provider, close), Glyph("BICONCLOSE")[1]);
+    EXPECT_EQ(ImagePixel(provider, close), Glyph("BICONCLOSE")[1]);
+    provider.SetPressedHT(HTCLOSE);
+    EXPECT_EQ(ScreenPixel(provider, close), Glyph("BICONCLOSE")[2]);
+    CaptionBtnPressed = false;
+    provider.SetHotHT(0);
+    EXPECT_EQ(ScreenPixel(provider, close), Glyph("BICONCLOSE")[0]);
+    EXPECT_EQ(ImagePixel(provider, close), Glyph("BICONCLOSE")[0]);
+}
+
+TEST_F(CaptionButtons, TitleButtonGlyphIsCentredAndMovesWhilePressed) {
+    TsSkinProvider& provider = Provide(MakeForm());
+    provider.FormActive = true;
+    TsTitleButton* button = AddTitleButton(provider);
+    // An 8 x 8 glyph keyed by its bottom-left pixel, a 2 x 2 mark at (3, 3).
+    constexpr TColor kKey = 0x00FF00FF, kMark = 0x00123456;
+    TBitmap glyph;
+    glyph.SetPixelFormat(pf24bit);
+    glyph.SetSize(8, 8);
+    glyph.Canvas()->Brush()->SetColor(kKey);
+    glyph.Canvas()->FillRect(TRect{0, 0, 8, 8});
+    glyph.Canvas()->Brush()->SetColor(kMark);
+    glyph.Canvas()->FillRect(TRect{3, 3, 5, 5});
+    button->SetGlyph(&glyph);
+    Rebuild(provider);
+    ShowFrame(provider);
+
+    const TRect& r = button->Data.Rect;
+    const TPoint mark{r.Left + (provider.TitleButtonWidth(button) - 8) / 2 + 3,
+                      r.Top + (provider.CaptionButtonHeight() - 8) / 2 + 3};
+    EXPECT_EQ(ImagePixel(provider, mark), kMark);
+    EXPECT_EQ(ImagePixel(provider, TPoint{mark.X - 1, mark.Y}), Glyph("TITLEBUTTON")[0]) << "the key shows the background";
+
+    provider.SetPressedHT(int(kHitUserButton));
+    EXPECT_EQ(ImagePixel(provider, TPoint{mark.X + 2, mark.Y + 2}), kMark);
+    EXPECT_EQ(ImagePixel(provider, mark), Glyph("TITLEBUTTON")[2]);
+    EXPECT_EQ(ScreenPixel(provider, TPoint{mark.X + 2, mark.Y + 2}), kMark);
 }
 
 // --- Hot and pressed tracking --------------------------------------------------------------
