@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "LayeredDesktop.h"
 #include "PixelProbes.h"
 #include "SkinningFixture.h"
 #include "platform/ui/Forms.h"
@@ -25,6 +26,7 @@
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/forms/SystemMenu.h"
 #include "skinning/forms/TitleOptions.h"
+#include "skins/SkinManagerOptions.h"
 
 namespace captionbuttonstest {
 
@@ -378,24 +380,33 @@ TEST_F(CaptionButtons, ButtonsArePaintedInTheirStatesAndFadedWhenDisabledOrInact
 }
 
 // Hot, pressed and normal again each reach the screen at once, without the
-// window being asked to repaint.
+// window being asked to repaint; also where the buttons would fade (the skin
+// lets them glow), which they do not yet: they change at once.
 TEST_F(CaptionButtons, StateChangesReachTheScreen) {
-    TsSkinProvider& provider = Provide(MakeForm());
-    provider.FormActive = true;
-    Rebuild(provider);
-    ShowFrame(provider);
-    const TPoint close = Centre(provider.ButtonClose.Rect);
-    ASSERT_EQ(ScreenPixel(provider, close), Glyph("BICONCLOSE")[0]);
+    for (const bool glowing : {false, true}) {
+        SCOPED_TRACE(glowing ? "glowing" : "not glowing");
+        std::optional<skinningtest::TLayeredDesktop> layered;
+        if (glowing) layered.emplace(true);
+        Manager().Effects->SetAllowGlowing(glowing);
+        ASSERT_EQ(Manager().Effects->AllowGlowing(), glowing);
+        TsSkinProvider& provider = Provide(MakeForm());
+        provider.FormActive = true;
+        Rebuild(provider);
+        ShowFrame(provider);
+        const TPoint close = Centre(provider.ButtonClose.Rect);
+        ASSERT_EQ(ScreenPixel(provider, close), Glyph("BICONCLOSE")[0]);
 
-    provider.SetHotHT(HTCLOSE);
-    EXPECT_EQ(ScreenPixel(provider, close), Glyph("BICONCLOSE")[1]);
-    EXPECT_EQ(ImagePixel(provider, close), Glyph("BICONCLOSE")[1]);
-    provider.SetPressedHT(HTCLOSE);
-    EXPECT_EQ(ScreenPixel(provider, close), Glyph("BICONCLOSE")[2]);
-    CaptionBtnPressed = false;
-    provider.SetHotHT(0);
-    EXPECT_EQ(ScreenPixel(provider, close), Glyph("BICONCLOSE")[0]);
-    EXPECT_EQ(ImagePixel(provider, close), Glyph("BICONCLOSE")[0]);
+        provider.SetHotHT(HTCLOSE);
+        EXPECT_EQ(ScreenPixel(provider, close), Glyph("BICONCLOSE")[1]);
+        EXPECT_EQ(ImagePixel(provider, close), Glyph("BICONCLOSE")[1]);
+        provider.SetPressedHT(HTCLOSE);
+        EXPECT_EQ(ScreenPixel(provider, close), Glyph("BICONCLOSE")[2]);
+        CaptionBtnPressed = false;
+        provider.SetHotHT(0);
+        EXPECT_EQ(ScreenPixel(provider, close), Glyph("BICONCLOSE")[0]);
+        EXPECT_EQ(ImagePixel(provider, close), Glyph("BICONCLOSE")[0]);
+        EXPECT_EQ(provider.ButtonClose.GlowID, -1) << "the skin gives the close button no glow";
+    }
 }
 
 TEST_F(CaptionButtons, TitleButtonGlyphIsCentredAndMovesWhilePressed) {
