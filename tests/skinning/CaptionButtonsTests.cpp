@@ -22,10 +22,12 @@
 #include "platform/win/User.h"
 #include "platform/win/system/SystemMetrics.h"
 #include "skinning/common/CommonData.h"
+#include "skinning/common/Glow.h"
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/forms/SystemMenu.h"
 #include "skinning/forms/TitleOptions.h"
+#include "skins/SkinData.h"
 #include "skins/SkinManagerOptions.h"
 
 namespace captionbuttonstest {
@@ -407,6 +409,48 @@ TEST_F(CaptionButtons, StateChangesReachTheScreen) {
         EXPECT_EQ(ImagePixel(provider, close), Glyph("BICONCLOSE")[0]);
         EXPECT_EQ(provider.ButtonClose.GlowID, -1) << "the skin gives the close button no glow";
     }
+}
+
+// The glows shown now.
+int LiveGlows() {
+    int count = 0;
+    for (const TacGlowEffect* glow : GlowEffects) count += glow != nullptr;
+    return count;
+}
+
+// A hot close button glows around its place on the screen when the skin
+// gives it a glow; repainting it hot again leaves one glow, leaving it none.
+TEST_F(CaptionButtons, HotCloseButtonGlowsWhileHot) {
+    skinningtest::TLayeredDesktop layered(true);
+    LoadEditedSkin("CloseGlow", [](skintest::TTestSkin& skin) {
+        const skintest::TTestSkinImage* glow = skin.Image("EDIT", "GLOW0");
+        ASSERT_NE(glow, nullptr);
+        const std::string header = "[GLOBALINFO]\r\n";
+        skin.Options.insert(skin.Options.find(header) + header.size(),
+                            "BICONCLOSEGLOW0=" + glow->Value + "\r\nBICONCLOSEGLOW=6\r\nBICONCLOSEGLOWMARGIN=2\r\n");
+    });
+    ASSERT_EQ(Manager().SkinData->BICloseGlow, 6);
+    Manager().Effects->SetAllowGlowing(true);
+    TsSkinProvider& provider = Provide(MakeForm());
+    const int before = LiveGlows();
+
+    provider.SetHotHT(HTCLOSE);
+    ASSERT_GE(provider.ButtonClose.GlowID, 0);
+    const TacGlowEffect* glow = GlowEffects[size_t(provider.ButtonClose.GlowID)];
+    ASSERT_TRUE(glow && glow->Wnd);
+    RECT around{};
+    GetWindowRect(glow->Wnd->Handle(), &around);
+    const TPoint close = Centre(provider.ButtonClose.Rect);
+    EXPECT_TRUE(around.left < kFormLeft + close.X && kFormLeft + close.X < around.right &&
+                around.top < kFormTop + close.Y && kFormTop + close.Y < around.bottom);
+    EXPECT_EQ(LiveGlows(), before + 1);
+
+    provider.SetHotHT(HTCLOSE);
+    EXPECT_EQ(LiveGlows(), before + 1) << "no glow is left behind by a second repaint";
+    provider.SetHotHT(HTZOOM);
+    EXPECT_EQ(provider.ButtonClose.GlowID, -1);
+    EXPECT_EQ(provider.ButtonMax.GlowID, -1) << "the skin gives maximize no glow";
+    EXPECT_EQ(LiveGlows(), before);
 }
 
 TEST_F(CaptionButtons, TitleButtonGlyphIsCentredAndMovesWhilePressed) {
