@@ -29,6 +29,9 @@ namespace {
 
 // The last hit code of a user title button that hot tracking and hints serve.
 constexpr int kLastUserButtonCode = 1255;
+// The codes a mouse move over the caption tracks: user title buttons and the title bar's items.
+constexpr int kLastTrackedUserButtonCode = 1100;
+constexpr int kFirstTitleBarItemCode = 2000, kLastTrackedTitleBarItemCode = 2100;
 
 bool CaptionRectHolds(const TRect& rect, TPoint point) {
     return point.X >= rect.Left && point.X < rect.Right && point.Y >= rect.Top && point.Y < rect.Bottom;
@@ -301,10 +304,6 @@ void PaintMDIButtons(TsSkinProvider& provider) {
     }
 }
 
-bool IsSystemButtonCode(int hitCode) {
-    return hitCode == HTREDUCE || hitCode == HTZOOM || hitCode == HTCLOSE || hitCode == HTHELP;
-}
-
 bool IsMDIButtonCode(int hitCode) { return hitCode >= int(kHitMDIClose) && hitCode <= int(kHitMDIMinimize); }
 
 // The button a repaint of HitCode concerns, or null (hidden title buttons,
@@ -551,8 +550,9 @@ void TsSkinProvider::HandleNCMouseMove(TMessage& message) {
     const int code = HitTest(message);
     message.WParam = WPARAM(code);
     const bool captionItem = code == HTREDUCE || code == HTZOOM || code == HTCLOSE || code == HTHELP ||
-                             (code >= int(kHitMDIClose) && code <= int(kHitMDIMinimize)) ||
-                             (code >= int(kHitUserButton) && code <= 1100) || (code >= 2000 && code <= 2100);
+                             IsMDIButtonCode(code) ||
+                             (code >= int(kHitUserButton) && code <= kLastTrackedUserButtonCode) ||
+                             (code >= kFirstTitleBarItemCode && code <= kLastTrackedTitleBarItemCode);
     if (captionItem) {
         SetHotHT(code, true);
         return;
