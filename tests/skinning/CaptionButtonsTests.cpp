@@ -20,6 +20,7 @@
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
+#include "platform/win/input/Input.h"
 #include "platform/win/system/SystemMetrics.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/Glow.h"
@@ -252,7 +253,9 @@ TEST_F(CaptionButtons, DisabledSystemButtonsAnswerTheCaption) {
         Rebuild(provider);
         ASSERT_GT(provider.ButtonMin.Rect.Width(), 0);
         EXPECT_EQ(HitAt(provider, Centre(provider.ButtonMin.Rect)), c.minimize);
-        if (c.maximize >= 0) EXPECT_EQ(HitAt(provider, Centre(provider.ButtonMax.Rect)), c.maximize);
+        if (c.maximize >= 0) {
+            EXPECT_EQ(HitAt(provider, Centre(provider.ButtonMax.Rect)), c.maximize);
+        }
         EXPECT_EQ(HitAt(provider, Centre(provider.ButtonClose.Rect)), HTCLOSE);
     }
 }
@@ -576,6 +579,46 @@ TEST_F(CaptionButtons, TitleButtonHintShowsWhileHot) {
     provider.SetPressedHT(int(kHitUserButton));
     EXPECT_EQ(button->HintWnd, nullptr) << "pressing the button hides its hint";
     EXPECT_EQ(button->Data.State, 2);
+}
+
+// The hint lies below and right of the pointer, 4 pixels taller than its
+// text needs, and is pushed back inside the work area near its edges.
+TEST_F(CaptionButtons, TitleButtonHintStaysInsideTheWorkArea) {
+    TsSkinProvider& provider = Provide(MakeForm());
+    TsTitleButton* button = AddTitleButton(provider);
+    button->SetHint(u"转换完成后关闭窗口");
+    const TRect area = FormWorkArea(provider.Form);
+    THintWindow measure(nullptr);
+    const TRect text = measure.CalcHintRect(800, button->Hint(), nullptr);
+    struct TCase {
+        const char* name;
+        TPoint cursor;
+        TPoint topLeft;
+    };
+    const TCase cases[] = {
+        {"inside", TPoint{area.Left + 100, area.Top + 100}, TPoint{area.Left + 108, area.Top + 116}},
+        {"at the right edge", TPoint{area.Right - 5, area.Top + 100},
+         TPoint{area.Right - text.Width(), area.Top + 116}},
+        {"at the bottom", TPoint{area.Left + 100, area.Bottom - 5},
+         TPoint{area.Left + 108, area.Bottom - text.Height()}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetCursorPos(c.cursor.X, c.cursor.Y);
+        button->ShowTitleButtonHint();
+        ASSERT_NE(button->HintWnd, nullptr);
+        RECT r{};
+        GetWindowRect(button->HintWnd->Handle(), &r);
+        EXPECT_EQ(r.left, c.topLeft.X);
+        EXPECT_EQ(r.top, c.topLeft.Y);
+        EXPECT_EQ(r.right - r.left, text.Width());
+        EXPECT_EQ(r.bottom - r.top, text.Height() + 4);
+        EXPECT_TRUE(IsWindowVisible(button->HintWnd->Handle()));
+        button->ShowTitleButtonHint();
+        EXPECT_EQ(r.left, c.topLeft.X) << "a shown hint stays";
+        button->HideTitleButtonHint();
+        EXPECT_EQ(button->HintWnd, nullptr);
+    }
 }
 
 } // namespace captionbuttonstest
