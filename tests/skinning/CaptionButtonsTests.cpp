@@ -614,8 +614,12 @@ TEST_F(CaptionButtons, TitleButtonHintStaysInsideTheWorkArea) {
         EXPECT_EQ(r.right - r.left, text.Width());
         EXPECT_EQ(r.bottom - r.top, text.Height() + 4);
         EXPECT_TRUE(IsWindowVisible(button->HintWnd->Handle()));
+        const THintWindow* shown = button->HintWnd;
+        SetCursorPos(c.cursor.X - 50, c.cursor.Y - 50);
         button->ShowTitleButtonHint();
-        EXPECT_EQ(r.left, c.topLeft.X) << "a shown hint stays";
+        EXPECT_EQ(button->HintWnd, shown) << "a shown hint stays";
+        GetWindowRect(button->HintWnd->Handle(), &r);
+        EXPECT_EQ(r.left, c.topLeft.X) << "where it was";
         button->HideTitleButtonHint();
         EXPECT_EQ(button->HintWnd, nullptr);
     }
