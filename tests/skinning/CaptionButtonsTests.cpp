@@ -581,6 +581,55 @@ TEST_F(CaptionButtons, TitleButtonHintShowsWhileHot) {
     EXPECT_EQ(button->Data.State, 2);
 }
 
+// The MDI form's active child for a scope.
+class TActiveChild {
+public:
+    explicit TActiveChild(TsSkinProvider& child) { ActiveChildProvider = &child; }
+    ~TActiveChild() { ActiveChildProvider = nullptr; }
+    TActiveChild(const TActiveChild&) = delete;
+    TActiveChild& operator=(const TActiveChild&) = delete;
+};
+
+// The buttons of the MDI form's maximized active child sit at the end of its
+// menu line, in the documented places, and answer their own hit codes.
+TEST_F(CaptionButtons, MaximizedChildButtonsEndTheMenuLine) {
+    TForm* child = MakeForm();
+    TsSkinProvider& childProvider = Provide(child);
+    child->SetWindowState(wsMaximized);
+    TForm* form = MakeForm();
+    form->SetFormStyle(fsMDIForm);
+    AddMenu(form);
+    TsSkinProvider& provider = Provide(form);
+    provider.FormActive = true;
+    // A maximized form stands in for the active child: only its state and system menu count.
+    const TActiveChild active(childProvider);
+    ASSERT_TRUE(provider.MDIButtonsVisible());
+    Rebuild(provider);
+
+    const HWND window = form->Handle();
+    const int width = provider.MDIButtonWidth(), frame = FormFrameWidth(window, nullptr, true);
+    const int top = frame + provider.CaptionHeight() + (provider.MenuHeight() - provider.MDIButtonHeight()) / 2;
+    struct TCase {
+        const TsCaptionButton* button;
+        int left;
+        const char* glyph;
+        int code;
+    };
+    const TCase cases[] = {
+        {&provider.MDIMin, kFormWidth - frame - 3 * (width + 1), "SICONMIN", kHitMDIMinimize},
+        {&provider.MDIMax, kFormWidth - frame - 2 * width - 2, "SICONNORM", kHitMDIRestore},
+        {&provider.MDIClose, kFormWidth - frame - width - 1, "SICONCLOSE", kHitMDIClose},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.glyph);
+        EXPECT_EQ(c.button->Rect.Left, c.left);
+        EXPECT_EQ(c.button->Rect.Top, top);
+        EXPECT_EQ(c.button->Rect.Width(), width);
+        EXPECT_EQ(ImagePixel(provider, Centre(c.button->Rect)), Glyph(c.glyph)[0]);
+        EXPECT_EQ(HitAt(provider, Centre(c.button->Rect)), c.code);
+    }
+}
+
 // The hint lies below and right of the pointer, 4 pixels taller than its
 // text needs, and is pushed back inside the work area near its edges.
 TEST_F(CaptionButtons, TitleButtonHintStaysInsideTheWorkArea) {
