@@ -21,7 +21,9 @@
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
 #include "platform/win/input/Input.h"
+#include "platform/win/desktop/Desktop.h"
 #include "platform/win/system/SystemMetrics.h"
+#include "platform/win/toplevel/TopLevel.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/Glow.h"
 #include "skinning/forms/FormGeometry.h"
@@ -671,6 +673,77 @@ TEST_F(CaptionButtons, TitleButtonHintStaysInsideTheWorkArea) {
         EXPECT_EQ(r.left, c.topLeft.X) << "where it was";
         button->HideTitleButtonHint();
         EXPECT_EQ(button->HintWnd, nullptr);
+    }
+}
+
+// The desktop's tool-tip effects for a scope, off again afterwards.
+class TToolTipEffects {
+public:
+    TToolTipEffects(bool animation, bool fade) {
+        Set(SPI_SETTOOLTIPANIMATION, animation);
+        Set(SPI_SETTOOLTIPFADE, fade);
+    }
+    ~TToolTipEffects() {
+        Set(SPI_SETTOOLTIPANIMATION, false);
+        Set(SPI_SETTOOLTIPFADE, false);
+    }
+    TToolTipEffects(const TToolTipEffects&) = delete;
+    TToolTipEffects& operator=(const TToolTipEffects&) = delete;
+
+private:
+    static void Set(UINT action, bool on) {
+        SystemParametersInfoW(action, 0, on ? reinterpret_cast<void*>(1) : nullptr, 0);
+    }
+};
+
+// The hint window's opacity while it is layered; 255 when it is not.
+int HintOpacity(HWND hint) {
+    if (!(GetWindowLongW(hint, GWL_EXSTYLE) & WS_EX_LAYERED)) return 255;
+    COLORREF key = 0;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    return GetLayeredWindowAttributes(hint, &key, &alpha, &flags) ? alpha : -1;
+}
+
+// A hint shorter than 100 characters fades in over 200 ms when the desktop's
+// tool tips are animated by fading; any other shows at once.
+TEST_F(CaptionButtons, ShortTitleButtonHintsFadeInWhenToolTipsFade) {
+    TsSkinProvider& provider = Provide(MakeForm());
+    TsTitleButton* button = AddTitleButton(provider);
+    struct TCase {
+        const char* name;
+        size_t length;
+        bool animation, fade;
+        bool fades;
+    };
+    const TCase cases[] = {
+        {"short, tool tips fade", 99, true, true, true},
+        {"100 characters", 100, true, true, false},
+        {"long", 150, true, true, false},
+        {"tool tips not animated", 20, false, true, false},
+        {"animated without fading", 20, true, false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TToolTipEffects effects(c.animation, c.fade);
+        button->SetHint(String(std::u16string(c.length, u'字')));
+        button->ShowTitleButtonHint();
+        ASSERT_NE(button->HintWnd, nullptr);
+        const HWND hint = button->HintWnd->Handle();
+        EXPECT_TRUE(IsWindowVisible(hint));
+        EXPECT_EQ(HintOpacity(hint), c.fades ? 0 : 255);
+        Clock().Advance(100);
+        RunUntilIdle();
+        if (c.fades) {
+            EXPECT_NEAR(HintOpacity(hint), 127, 2) << "half way";
+        } else {
+            EXPECT_EQ(HintOpacity(hint), 255);
+        }
+        Clock().Advance(100);
+        RunUntilIdle();
+        EXPECT_EQ(HintOpacity(hint), 255);
+        EXPECT_TRUE(IsWindowVisible(hint));
+        button->HideTitleButtonHint();
     }
 }
 
