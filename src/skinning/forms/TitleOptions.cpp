@@ -7,7 +7,10 @@
 #include "platform/ui/Hints.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/win/Constants.h"
 #include "platform/win/User.h"
+#include "platform/win/system/SystemMetrics.h"
+#include "platform/win/toplevel/TopLevel.h"
 #include "skinning/forms/FormGeometry.h"
 
 RTL_PUBLISHED(TsTitleIcon, c) {
@@ -44,6 +47,16 @@ bool ProviderLoading(const TsSkinProvider* provider) {
 }
 
 constexpr int kTitleHintMaxWidth = 800;
+// Longer hints show at once.
+constexpr size_t kTitleHintFadeLimit = 100;
+constexpr DWORD kTitleHintFadeTime = 200;
+
+// The desktop fades its tool tips in.
+bool TitleHintsFade() {
+    BOOL animation = FALSE, fade = FALSE;
+    return SystemParametersInfoW(SPI_GETTOOLTIPANIMATION, 0, &animation, 0) && animation &&
+           SystemParametersInfoW(SPI_GETTOOLTIPFADE, 0, &fade, 0) && fade;
+}
 
 } // namespace
 
@@ -116,6 +129,7 @@ void TsTitleButton::ShowTitleButtonHint() {
     rect = TRect{rect.Left + dx, rect.Top + dy, rect.Right + dx, rect.Bottom + dy + 4};
     const HWND window = HintWnd->Handle();
     SetWindowPos(window, HWND_TOPMOST, rect.Left, rect.Top, rect.Width(), rect.Height(), SWP_NOACTIVATE);
+    if (FHint.size() < kTitleHintFadeLimit && TitleHintsFade()) AnimateWindow(window, kTitleHintFadeTime, AW_BLEND);
     ShowWindow(window, SW_SHOWNOACTIVATE);
     HintWnd->Invalidate();
 }
