@@ -11,6 +11,7 @@
 #include <memory>
 #include <string_view>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "SkinningFixture.h"
@@ -25,6 +26,7 @@
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/forms/SystemMenu.h"
+#include "skinning/forms/TitleOptions.h"
 
 namespace captionmousetest {
 
@@ -215,6 +217,52 @@ TEST_F(CaptionMouse, ReleasesOnTheCaptionButtonsRunTheirCommands) {
     release(HTCLOSE, true);
     EXPECT_EQ(commands, std::vector<WPARAM>{SC_CLOSE});
     EXPECT_FALSE(IsWindowVisible(window)) << "closed";
+}
+
+// A title button's mouse events run at its press and at the release that
+// follows it, with the message's point; a release without a press runs nothing.
+TEST_F(CaptionMouse, TitleButtonsGetTheirMouseEventsForAPressAndItsRelease) {
+    TsSkinProvider* provider = MakeProvider();
+    auto* button = static_cast<TsTitleButton*>(provider->TitleButtons()->Add());
+    std::vector<std::string> events;
+    const auto note = [&events](const char* name) {
+        return [&events, name](TObject*, TMouseButton mouse, TShiftState, int x, int y) {
+            events.push_back(std::string(name) + (mouse == TMouseButton::mbLeft ? " left " : " other ") +
+                             std::to_string(x) + "," + std::to_string(y));
+        };
+    };
+    button->SetOnMouseDown(note("down"));
+    button->SetOnMouseUp(note("up"));
+    provider->CalcItems();
+    const int code = int(kHitUserButton);
+
+    Run(provider, &TsSkinProvider::WMNCLButtonUp, WM_NCLBUTTONUP, WPARAM(code), ScreenLParam(5, 6));
+    EXPECT_TRUE(events.empty()) << "a release without a press";
+    Run(provider, &TsSkinProvider::WMNCLButtonDown, WM_NCLBUTTONDOWN, WPARAM(code), ScreenLParam(120, 60));
+    EXPECT_TRUE(CaptionBtnPressed);
+    Run(provider, &TsSkinProvider::WMNCLButtonUp, WM_NCLBUTTONUP, WPARAM(code), ScreenLParam(121, 61));
+    EXPECT_FALSE(CaptionBtnPressed);
+    EXPECT_EQ(events, (std::vector<std::string>{"down left 120,60", "up left 121,61"}));
+}
+
+// Hovering over the frame makes an enabled form the manager's hot window;
+// a disabled form takes no notice, and a move inside the client area gives
+// the role up.
+TEST_F(CaptionMouse, HoveringOverTheFrameMakesTheFormTheHotWindow) {
+    TsSkinProvider* provider = MakeProvider();
+    const HWND window = provider->Form->Handle();
+    const RECT r = WindowRectOf(provider->Form);
+    const LPARAM caption = ScreenLParam(r.left + 150, r.top + 8);
+    provider->Form->SetEnabled(false);
+    Old.clear();
+    Run(provider, &TsSkinProvider::WMNCMouseMove, WM_NCMOUSEMOVE, HTCAPTION, caption);
+    EXPECT_EQ(Manager().ActiveControl(), nullptr);
+    EXPECT_EQ(OldGot(WM_NCMOUSEMOVE), 0) << "dropped";
+    provider->Form->SetEnabled(true);
+    Run(provider, &TsSkinProvider::WMNCMouseMove, WM_NCMOUSEMOVE, HTCAPTION, caption);
+    EXPECT_EQ(Manager().ActiveControl(), window);
+    Run(provider, &TsSkinProvider::WMMouseMove, WM_MOUSEMOVE, 0, MAKELPARAM(20, 20));
+    EXPECT_EQ(Manager().ActiveControl(), nullptr);
 }
 
 // --- The caption press and double click -------------------------------------------------------
