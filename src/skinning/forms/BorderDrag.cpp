@@ -112,7 +112,9 @@ void TsSkinProvider::DrawDragFrame(int x, int y) {
 void TsSkinProvider::EndBorderDrag(int, int) {
     ReleaseCapture();
     const bool wasActive = DragActive;
+    const bool noMoveYet = DragStarting;
     DragActive = false;
+    DragStarting = false;
     if (DragDC) {
         DrawDragFrame(DragLeft, DragTop);
         RestoreDC(DragDC, DragSavedDC);
@@ -120,13 +122,10 @@ void TsSkinProvider::EndBorderDrag(int, int) {
         DragDC = nullptr;
         DragDesktopWnd = nullptr;
     }
-    if (!wasActive) {
-        DragStarting = false;
-        return;
-    }
+    if (!wasActive) return;
     if (DragMoving) MoveWindow(Form->Handle(), DragLeft, DragTop, Form->Width(), Form->Height(), TRUE);
-    else if (!DragStarting) MoveWindow(Form->Handle(), DragLeft, DragTop, DragRight - DragLeft, DragBottom - DragTop, TRUE);
-    DragStarting = false;
+    else if (!noMoveYet)
+        MoveWindow(Form->Handle(), DragLeft, DragTop, DragRight - DragLeft, DragBottom - DragTop, TRUE);
 }
 
 void FollowBorderDrag(TsSkinProvider& provider, int x, int y) {

@@ -201,7 +201,8 @@ void TsSkinProvider::WMNCLButtonDown(TMessage& message) {
         return;
     }
     TsSkinManager* manager = SkinData()->SkinManager();
-    const TacBlendOnMoving* blend = manager && manager->AnimEffects ? manager->AnimEffects->BlendOnMoving.get() : nullptr;
+    const TacBlendOnMoving* blend =
+        manager && manager->AnimEffects ? manager->AnimEffects->BlendOnMoving.get() : nullptr;
     if (code == HTCAPTION && Form->FormStyle() != fsMDIChild && blend && blend->Active && blend->BlendValue != 255 &&
         FAllowBlendOnMoving) {
         if (!FormActive) {
@@ -340,8 +341,9 @@ void TsSkinProvider::WMNCLButtonDblClk(TMessage& message) {
     switch (int(message.WParam)) {
     case HTCAPTION: {
         const bool minimized = MouseFormMinimized(*this);
-        const bool toggles = (SystemMenu && HaveSysMenu && (SystemMenu->EnabledMax() || SystemMenu->EnabledRestore())) ||
-                             (!HasFrame() && minimized);
+        const bool maxOrRestore =
+            SystemMenu && HaveSysMenu && (SystemMenu->EnabledMax() || SystemMenu->EnabledRestore());
+        const bool toggles = maxOrRestore || (!HasFrame() && minimized);
         if (toggles) {
             SendSysCommand(*this, MouseFormMaximized(*this) || minimized ? SC_RESTORE : SC_MAXIMIZE);
             if (SystemMenu) SystemMenu->UpdateItems(false);
@@ -384,7 +386,8 @@ void TsSkinProvider::WMNCRButtonUp(TMessage& message) {
 
 void TsSkinProvider::WMMouseMove(TMessage& message) {
     CallOldWndProc(message);
-    if (DefaultManager && !DefaultManager->ComponentState().Contains(csDesigning)) DefaultManager->SetActiveControl(nullptr);
+    if (DefaultManager && !DefaultManager->ComponentState().Contains(csDesigning))
+        DefaultManager->SetActiveControl(nullptr);
     if (FResizeMode != rmBorder || !MouseFormEnabled(*this)) return;
     POINT at{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
     ClientToScreen(Form->Handle(), &at);
