@@ -690,6 +690,24 @@ TEST_F(CaptionDrag, TheRubberBandIsInvertedOnTheScreenAndErasedAtEachMove) {
     ReleaseDC(nullptr, screen);
 }
 
+// A double click during a border-mode drag ends the drag before it acts:
+// the band is gone, the mouse free, and the form maximized.
+TEST_F(CaptionDrag, ADoubleClickEndsABorderModeDrag) {
+    TsSkinProvider* provider = MakeProvider();
+    provider->SetResizeMode(rmBorder);
+    const RECT r = WindowRectOf(provider->Form);
+    const LPARAM caption = ScreenLParam(r.left + 150, ButtonCentre(provider, provider->ButtonClose).y);
+    Run(provider, &TsSkinProvider::WMNCLButtonDown, WM_NCLBUTTONDOWN, HTCAPTION, caption);
+    ASSERT_TRUE(DragActive);
+    EXPECT_EQ(GetCapture(), provider->Form->Handle());
+    Run(provider, &TsSkinProvider::WMNCLButtonDblClk, WM_NCLBUTTONDBLCLK, HTCAPTION, caption);
+    EXPECT_FALSE(DragActive);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_TRUE(IsZoomed(provider->Form->Handle()));
+    const HWND overlay = ScreenOverlay();
+    EXPECT_TRUE(!overlay || !IsWindowVisible(overlay));
+}
+
 // In border mode the side under the pointer at the press is the one that
 // follows it, as far as the form's size constraints let it.
 TEST_F(CaptionDrag, ABorderDragInBorderModeSizesThePressedSide) {
