@@ -74,6 +74,8 @@ protected:
     void TearDown() override {
         CaptionBtnPressed = false;
         forms_.clear();
+        // Hidden glows leave their slots behind: later tests start with none.
+        FreeGlowEffects(true);
         TSkinningTest::TearDown();
     }
 
