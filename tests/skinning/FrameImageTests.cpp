@@ -577,7 +577,8 @@ TEST_F(FrameImage, ButtonStripIsKeptAndPutBack) {
     const int width = provider.TempBmp->Width();
     EXPECT_EQ(width, FormFrameWidth(provider.Form->Handle(), nullptr) + provider.ButtonsStripWidth() + 10);
     const int x = provider.CaptionWidth() - 1 - width + width / 2, y = TitleBottom(provider) / 2;
-    const TColor clean = BitmapPixel(image, x, y);
+    // The caption buttons are painted over the image; the strip holds the caption without them.
+    const TColor clean = BitmapPixel(provider.TempBmp, width / 2, y);
     FillRect32(image, TRect{x - 2, y - 2, x + 3, y + 3}, TColor(0x00010203), 255);
     provider.RestoreButtonStrip();
     EXPECT_EQ(BitmapPixel(image, x, y), clean);

@@ -1,8 +1,7 @@
 #pragma once
 // TPen: colour, width, style and mix mode of lines, and the HPEN made from
 // them. The drawing layer draws solid lines only, so the dashed styles make
-// solid pens; of the modes only pmCopy is drawn (a canvas keeps copying for
-// the others).
+// solid pens; the mode is the DC's mix mode while the canvas draws with the pen.
 
 #include "platform/rtl/TypeInfo.h"
 #include "platform/ui/Colors.h"

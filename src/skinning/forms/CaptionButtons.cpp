@@ -1,17 +1,562 @@
 // Caption buttons of a skinned form: their painting, hot and pressed states, and the hit test.
 
-#include "skinning/forms/SkinProvider.h"
+#include "skinning/forms/CaptionButtons.h"
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/graphics/Bitmap.h"
+#include "platform/win/Constants.h"
+#include "platform/win/Types.h"
+#include "platform/win/User.h"
+#include "platform/win/gdi/Gdi.h"
+#include "skinning/common/CommonData.h"
+#include "skinning/common/Glow.h"
+#include "skinning/forms/FormGeometry.h"
+#include "skinning/forms/SystemMenu.h"
+#include "skinning/forms/TitleOptions.h"
+#include "skinning/wrappers/ScrollBar.h"
+#include "skinning/wrappers/ScrollWnd.h"
+#include "skins/Bitmap32Blend.h"
+#include "skins/CacheInfo.h"
+#include "skins/MaskPainter.h"
+#include "skins/SkinData.h"
+#include "skins/SkinManager.h"
+#include "skins/SkinManagerOptions.h"
 
 bool CaptionBtnPressed = false;
 
-void TsSkinProvider::PaintCaptionButtons() {}
+namespace {
 
-void TsSkinProvider::RepaintCaptionButton(int) {}
+// The last hit code of a user title button that hot tracking and hints serve.
+constexpr int kLastUserButtonCode = 1255;
+// The codes a mouse move over the caption tracks: user title buttons and the title bar's items.
+constexpr int kLastTrackedUserButtonCode = 1100;
+constexpr int kFirstTitleBarItemCode = 2000, kLastTrackedTitleBarItemCode = 2100;
 
-void TsSkinProvider::SetHotHT(int hitCode, bool) { CurrentHT = hitCode; }
+bool CaptionRectHolds(const TRect& rect, TPoint point) {
+    return point.X >= rect.Left && point.X < rect.Right && point.Y >= rect.Top && point.Y < rect.Bottom;
+}
 
-void TsSkinProvider::SetPressedHT(int hitCode) { CurrentHT = hitCode; }
+TsTitleButton* TitleButtonAt(const TsSkinProvider& provider, int index) {
+    if (!provider.FTitleButtons || index < 0 || index >= provider.FTitleButtons->Count()) return nullptr;
+    return provider.FTitleButtons->Items(index);
+}
 
-int TsSkinProvider::HitTest(const TMessage&) { return HTNOWHERE; }
+// The user title button of a hit code 1000 + i, or null.
+TsTitleButton* TitleButtonOfCode(const TsSkinProvider& provider, int hitCode) {
+    return TitleButtonAt(provider, hitCode - int(kHitUserButton));
+}
 
-void TsSkinProvider::HandleNCMouseMove(TMessage& message) { CallOldWndProc(message); }
+// The button record of a hit code: system, MDI or user title button; null for any other code.
+TsCaptionButton* CaptionButtonOfCode(TsSkinProvider& provider, int hitCode) {
+    switch (hitCode) {
+        case HTREDUCE: return &provider.ButtonMin;
+        case HTZOOM: return &provider.ButtonMax;
+        case HTCLOSE: return &provider.ButtonClose;
+        case HTHELP: return &provider.ButtonHelp;
+        case kHitMDIClose: return &provider.MDIClose;
+        case kHitMDIRestore: return &provider.MDIMax;
+        case kHitMDIMinimize: return &provider.MDIMin;
+        default: break;
+    }
+    TsTitleButton* button = TitleButtonOfCode(provider, hitCode);
+    return button ? &button->Data : nullptr;
+}
+
+void HideEveryTitleButtonHint(const TsSkinProvider& provider) {
+    if (!provider.FTitleButtons) return;
+    for (int i = 0; i < provider.FTitleButtons->Count(); ++i) provider.FTitleButtons->Items(i)->HideTitleButtonHint();
+}
+
+// The button of HitCode back in its normal state, its hint gone.
+void MakeButtonNormal(TsSkinProvider& provider, int hitCode) {
+    if (TsCaptionButton* button = CaptionButtonOfCode(provider, hitCode)) button->State = 0;
+    if (TsTitleButton* titleButton = TitleButtonOfCode(provider, hitCode)) titleButton->HideTitleButtonHint();
+}
+
+bool FormMaximized(const TsSkinProvider& provider) {
+    return provider.Form && provider.Form->WindowState() == wsMaximized;
+}
+
+bool FormHasHelpButton(const TsSkinProvider& provider) {
+    return provider.Form && provider.Form->BorderIcons().Contains(biHelp);
+}
+
+// The minimize button takes a place among the caption items: shown, or the form is an icon.
+bool MinimizeCounts(const TsSkinProvider& provider) {
+    return provider.SystemMenu->VisibleMin() || IsIconic(provider.Form->Handle());
+}
+
+// The 1-based place, counted from the right, of the caption item holding P
+// (window coordinates); 0 for none. Hidden items keep their place.
+int ButtonIndexAt(TsSkinProvider& provider, TPoint p) {
+    int position = 0;
+    const auto test = [&](const TsCaptionButton& button, bool counts, bool shown) {
+        if (!counts) return false;
+        ++position;
+        return shown && CaptionRectHolds(button.Rect, p);
+    };
+    TsSystemMenu& menu = *provider.SystemMenu;
+    if (provider.HaveSysMenu) {
+        if (test(provider.ButtonClose, true, true)) return position;
+        if (test(provider.ButtonMax, menu.VisibleMax(), true)) return position;
+        if (test(provider.ButtonMin, MinimizeCounts(provider), menu.VisibleMin())) return position;
+        if (test(provider.ButtonHelp, FormHasHelpButton(provider), true)) return position;
+    }
+    if (provider.FTitleButtons)
+        for (int i = 0; i < provider.FTitleButtons->Count(); ++i) {
+            TsTitleButton* button = provider.FTitleButtons->Items(i);
+            if (test(button->Data, true, button->Visible())) return position;
+        }
+    return 0;
+}
+
+// The hit code of the caption item at Position (ButtonIndexAt); HTCLIENT for
+// none. Disabled system buttons answer HTCAPTION, disabled title buttons HTCLIENT.
+int CaptionItemCode(TsSkinProvider& provider, int position) {
+    if (position <= 0) return HTCLIENT;
+    TsSystemMenu& menu = *provider.SystemMenu;
+    const bool iconic = IsIconic(provider.Form->Handle());
+    const bool help = FormHasHelpButton(provider);
+    const bool minimizeCounts = MinimizeCounts(provider);
+    int systemButtons = 0;
+    if (provider.HaveSysMenu) systemButtons = 1 + int(menu.VisibleMax()) + int(minimizeCounts) + int(help);
+    const int helpCode = help ? HTHELP : HTCLIENT;
+    if (position <= systemButtons) {
+        switch (position) {
+            case 1: return HTCLOSE;
+            case 2:
+                if (menu.VisibleMax()) {
+                    if (menu.EnabledMax()) return HTZOOM;
+                    return !menu.EnabledRestore() || iconic ? HTCAPTION : HTZOOM;
+                }
+                if (minimizeCounts) return menu.EnabledMin() ? HTREDUCE : HTCAPTION;
+                return helpCode;
+            case 3:
+                if (minimizeCounts) return iconic || menu.EnabledMin() ? HTREDUCE : HTCAPTION;
+                return helpCode;
+            default: return HTHELP;
+        }
+    }
+    TsTitleButton* button = TitleButtonAt(provider, position - systemButtons - 1);
+    if (!button || !button->Enabled()) return HTCLIENT;
+    return int(kHitUserButton) + button->Index();
+}
+
+// HTLEFT ... HTBOTTOMRIGHT for a point on the sizing frame, else 0.
+int SizingEdgeCode(TsSkinProvider& provider, TPoint p) {
+    const HWND window = provider.Form->Handle();
+    if (FormMaximized(provider) || !IsSizeableWindow(window) || provider.BorderForm) return 0;
+    const int across = FormFrameWidth(window, provider.BorderForm, true);
+    const int top = FormFrameHeight(window, provider.BorderForm, false);
+    int code = 0;
+    if (p.Y > provider.Form->Height() - across) code = HTBOTTOM;
+    else if (p.Y < top) code = HTTOP;
+    if (p.X < across) return code == HTTOP ? HTTOPLEFT : code == HTBOTTOM ? HTBOTTOMLEFT : HTLEFT;
+    if (p.X > provider.Form->Width() - across) return code == HTTOP ? HTTOPRIGHT : code == HTBOTTOM ? HTBOTTOMRIGHT : HTRIGHT;
+    return code;
+}
+
+// The square between the form's two skinned scroll bars holds the screen point.
+bool InScrollSizeBox(const TsSkinProvider& provider, TPoint screenPoint) {
+    const TacScrollWnd* wrapper = provider.ListSW;
+    if (!wrapper || !wrapper->sBarHorz || !wrapper->sBarVert) return false;
+    if (!wrapper->sBarHorz->fScrollVisible || !wrapper->sBarVert->fScrollVisible) return false;
+    TRect horz, vert;
+    GetHorzBarRect(*wrapper, wrapper->CtrlHandle, horz);
+    GetVertBarRect(*wrapper, wrapper->CtrlHandle, vert);
+    const TRect box = wrapper->fLeftScrollbar ? TRect{vert.Left, horz.Top, horz.Left, horz.Bottom}
+                                              : TRect{horz.Right, horz.Top, vert.Right, horz.Bottom};
+    return CaptionRectHolds(box, screenPoint);
+}
+
+// Below the caption and the menu line: the size grip's corner or the client.
+int ClientAreaCode(TsSkinProvider& provider, TPoint p, TPoint screenPoint) {
+    TsSkinManager* manager = provider.SkinData()->SkinManager();
+    const int grip = manager ? manager->ConstData.GripRightBottom : -1;
+    if (!manager || !manager->IsValidImgIndex(grip)) return HTCLIENT;
+    if (!provider.GripVisible() && !InScrollSizeBox(provider, screenPoint)) return HTCLIENT;
+    TPoint corner = provider.GripPosition(grip);
+    if (provider.BorderForm) {
+        corner.X -= ExBorderDelta(provider.BorderForm) + provider.ShadowSize().Left;
+        corner.Y -= ExTitleDelta(provider.BorderForm) + provider.ShadowSize().Top;
+    }
+    return p.X > corner.X && p.Y > corner.Y ? HTBOTTOMRIGHT : HTCLIENT;
+}
+
+// The menu rows: the menu, or the maximized MDI child's buttons at their end.
+int MenuRowsCode(TsSkinProvider& provider, TPoint p) {
+    if (!provider.MDIButtonsVisible()) return HTMENU;
+    const TRect shadow = provider.ShadowSize();
+    const TPoint inImage{p.X + shadow.Left + ExBorderDelta(provider.BorderForm),
+                         p.Y + shadow.Top + ExTitleDelta(provider.BorderForm)};
+    for (const TsCaptionButton* button : {&provider.MDIClose, &provider.MDIMax, &provider.MDIMin})
+        if (CaptionRectHolds(button->Rect, inImage)) return int(button->HitCode);
+    return HTMENU;
+}
+
+// --- Painting ---------------------------------------------------------------------------------
+
+// Blend modes of PaintMaskGlyph: as drawn, and faded for a disabled button or an inactive form.
+constexpr int kGlyphPlain = 1, kGlyphFaded = 2;
+
+TsSkinManager* PaintingManager(const TsSkinProvider& provider) {
+    TsSkinManager* manager = provider.FCommonData ? provider.SkinData()->SkinManager() : nullptr;
+    return manager && manager->SkinData ? manager : nullptr;
+}
+
+bool SkinAllowsGlowing(const TsSkinManager* manager) {
+    return manager && manager->Effects && manager->Effects->AllowGlowing();
+}
+
+// Draws the mask Index's state image at (X, Y) of the frame image; nothing for an invalid mask.
+void PaintCaptionGlyph(TsSkinProvider& provider, int index, int x, int y, int state, int mode) {
+    TsSkinManager* manager = PaintingManager(provider);
+    TBitmap* image = provider.SkinData()->FCacheBmp;
+    if (!manager || !image || !manager->IsValidImgIndex(index)) return;
+    PaintMaskGlyph(image, TPoint{x, y}, state, EmptyCacheInfo(), manager->ma[size_t(index)], mode);
+}
+
+// A button in the frame image as the whole image shows it: a running
+// animation draws over the normal image.
+void PaintCaptionButtonGlyph(TsSkinProvider& provider, const TsCaptionButton& button, bool enabled) {
+    const bool resting = button.State == 0 || button.Timer;
+    const int mode = resting && (!provider.FormActive || !enabled) ? kGlyphFaded : kGlyphPlain;
+    PaintCaptionGlyph(provider, button.ImageIndex, button.Rect.Left, button.Rect.Top, button.Timer ? 0 : button.State,
+                      mode);
+}
+
+// A title button's own glyph centred in its place; a 32-bit one with its
+// alpha, any other keyed by its bottom-left pixel.
+void PaintTitleButtonGlyph(TsSkinProvider& provider, TsTitleButton& button, int shift) {
+    TBitmap* glyph = button.Glyph();
+    TBitmap* image = provider.SkinData()->FCacheBmp;
+    if (!glyph || glyph->Empty() || !image) return;
+    const int x = button.Data.Rect.Left + (provider.TitleButtonWidth(&button) - glyph->Width()) / 2 + shift;
+    const int y = button.Data.Rect.Top + (provider.CaptionButtonHeight() - glyph->Height()) / 2 + shift;
+    if (glyph->PixelFormat() == pf32bit) {
+        AlphaBlendBitmap32(TRect{x, y, x + glyph->Width(), y + glyph->Height()},
+                           TRect{0, 0, glyph->Width(), glyph->Height()}, image, false, EmptyCacheInfo(), glyph);
+        return;
+    }
+    const TColor key = TColor(GetPixel(glyph->Canvas()->Handle(), 0, glyph->Height() - 1) & 0xFFFFFF);
+    CopyKeyedBitmap(image, glyph, x, key, y);
+}
+
+// The system menu of the maximized MDI child whose buttons the MDI form shows.
+TsSystemMenu* ActiveChildSystemMenu() {
+    return ActiveChildProvider ? ActiveChildProvider->SystemMenu : nullptr;
+}
+
+bool ActiveChildMaximized() {
+    return ActiveChildProvider && ActiveChildProvider->Form &&
+           ActiveChildProvider->Form->WindowState() == wsMaximized;
+}
+
+// A glyph of GLOBALINFO, else the one of the form's own section under the same key.
+int GlobalOrFormMask(const TsSkinProvider& provider, const char16_t* key) {
+    TsSkinManager* manager = PaintingManager(provider);
+    if (!manager) return -1;
+    const int global = manager->GetMaskIndex(u"GLOBALINFO", key);
+    if (manager->IsValidImgIndex(global)) return global;
+    const TsCommonData* data = provider.SkinData();
+    return manager->GetMaskIndex(data->SkinIndex, data->SkinSection(), key);
+}
+
+// The MDI restore button shows the small restore glyph while the active child is maximized.
+int MDIRestoreGlyph(const TsSkinProvider& provider) {
+    if (!ActiveChildMaximized()) return provider.MDIMax.ImageIndex;
+    TsSkinManager* manager = PaintingManager(provider);
+    const int small = manager ? manager->GetMaskIndex(u"GLOBALINFO", u"SICONNORM") : -1;
+    if (manager && manager->IsValidImgIndex(small)) return small;
+    const TsCommonData* data = provider.SkinData();
+    return manager ? manager->GetMaskIndex(data->SkinIndex, data->SkinSection(), u"BICONNORM") : -1;
+}
+
+// The three buttons of the maximized MDI child, centred in the last menu row.
+void PaintMDIButtons(TsSkinProvider& provider) {
+    TsSkinManager* manager = PaintingManager(provider);
+    if (!manager || !provider.MDIButtonsVisible()) return;
+    const HWND window = provider.Form->Handle();
+    const TRect shadow = provider.ShadowSize();
+    const int width = provider.MDIButtonWidth(), height = provider.MDIButtonHeight();
+    const int frame = FormFrameWidth(window, provider.BorderForm, true);
+    const int menuHeight = provider.MenuHeight();
+    const int top = FormFrameHeight(window, provider.BorderForm, true) + provider.CaptionHeight(true) + shadow.Top +
+                    (menuHeight - height) / 2 + (provider.LinesCount() - 1) * menuHeight;
+    const int right = provider.CaptionWidth() - frame - shadow.Right;
+    TsSystemMenu* childMenu = ActiveChildSystemMenu();
+    const auto place = [&](TsCaptionButton& button, int left) { button.Rect = TRect{left, top, left + width, top + height}; };
+    const auto mode = [&](bool enabled) { return provider.FormActive && enabled ? kGlyphPlain : kGlyphFaded; };
+
+    if (manager->IsValidImgIndex(provider.MDIMin.ImageIndex)) {
+        place(provider.MDIMin, right - 3 * (width + 1));
+        PaintCaptionGlyph(provider, provider.MDIMin.ImageIndex, provider.MDIMin.Rect.Left, top, provider.MDIMin.State,
+                          mode(childMenu && childMenu->EnabledMin()));
+    }
+    place(provider.MDIMax, right - 2 * width - 2);
+    PaintCaptionGlyph(provider, MDIRestoreGlyph(provider), provider.MDIMax.Rect.Left, top, provider.MDIMax.State,
+                      mode(childMenu && childMenu->EnabledRestore()));
+    if (manager->IsValidImgIndex(provider.MDIClose.ImageIndex)) {
+        place(provider.MDIClose, right - width - 1);
+        PaintCaptionGlyph(provider, provider.MDIClose.ImageIndex, provider.MDIClose.Rect.Left, top,
+                          provider.MDIClose.State, mode(true));
+    }
+}
+
+bool IsMDIButtonCode(int hitCode) { return hitCode >= int(kHitMDIClose) && hitCode <= int(kHitMDIMinimize); }
+
+// The button a repaint of HitCode concerns, or null (hidden title buttons,
+// MDI buttons while they do not show, unknown codes).
+TsCaptionButton* RepaintedButton(TsSkinProvider& provider, int hitCode) {
+    if (IsMDIButtonCode(hitCode) && !provider.MDIButtonsVisible()) return nullptr;
+    if (TsTitleButton* titleButton = TitleButtonOfCode(provider, hitCode))
+        return titleButton->Visible() ? &titleButton->Data : nullptr;
+    return CaptionButtonOfCode(provider, hitCode);
+}
+
+// The glyph a repaint draws and whether the button is enabled; false when
+// the button is not repainted at all.
+bool RepaintedGlyph(TsSkinProvider& provider, int hitCode, int& glyph, bool& enabled) {
+    TsCaptionButton& button = *CaptionButtonOfCode(provider, hitCode);
+    glyph = button.ImageIndex;
+    enabled = true;
+    TsSkinManager* manager = PaintingManager(provider);
+    const bool minimized = provider.Form->WindowState() == wsMinimized;
+    TsSystemMenu* childMenu = ActiveChildSystemMenu();
+    switch (hitCode) {
+        case HTZOOM:
+            if (FormMaximized(provider)) glyph = manager->ConstData.MaskNormBtn;
+            else if (minimized) {
+                glyph = GlobalOrFormMask(provider, u"BICONMAX");
+                enabled = provider.SystemMenu && provider.SystemMenu->EnabledMax();
+            }
+            break;
+        case HTREDUCE:
+            if (minimized) glyph = GlobalOrFormMask(provider, u"BICONNORM");
+            break;
+        case kHitMDIRestore:
+            glyph = MDIRestoreGlyph(provider);
+            enabled = !childMenu || childMenu->EnabledRestore();
+            break;
+        case kHitMDIMinimize:
+            if (childMenu && !childMenu->EnabledMin()) return false;
+            break;
+        default: break;
+    }
+    return true;
+}
+
+// Copies the button's rectangle of the frame image to the form's window.
+void ShowButtonOnScreen(TsSkinProvider& provider, const TRect& rect) {
+    TBitmap* image = provider.SkinData()->FCacheBmp;
+    const HWND window = provider.Form->Handle();
+    int dx = 0, dy = 0;
+    if (provider.BorderForm) {
+        const TRect shadow = provider.ShadowSize();
+        dx = -(ExBorderDelta(provider.BorderForm) + shadow.Left);
+        dy = -(ExTitleDelta(provider.BorderForm) + shadow.Top);
+        if (FormMaximized(provider) && provider.FSysExHeight) dy -= 4;
+    }
+    const HDC dc = GetWindowDC(window);
+    const int saved = SaveDC(dc);
+    BitBlt(dc, rect.Left + dx, rect.Top + dy, rect.Width(), rect.Height(), image->Canvas()->Handle(), rect.Left,
+           rect.Top, SRCCOPY);
+    RestoreDC(dc, saved);
+    ReleaseDC(window, dc);
+}
+
+// A hot minimize, maximize or close button glows around its place on the
+// screen when the skin gives it a glow; any other button loses its glow.
+void UpdateButtonGlow(TsSkinProvider& provider, TsCaptionButton& button, int hitCode, int glyph) {
+    TsSkinManager* manager = PaintingManager(provider);
+    const TsSkinData& skin = *manager->SkinData;
+    int size = 0, margin = 0;
+    if (button.State == 1) {
+        if (hitCode == HTREDUCE) size = skin.BIMinGlow, margin = skin.BIMinGlowMargin;
+        else if (hitCode == HTZOOM) size = skin.BIMaxGlow, margin = skin.BIMaxGlowMargin;
+        else if (hitCode == HTCLOSE) size = skin.BICloseGlow, margin = skin.BICloseGlowMargin;
+    }
+    // A glow shown before is never left behind.
+    HideGlow(button.GlowID);
+    const bool glows = size > 0 && SkinAllowsGlowing(manager) && !provider.Form->Parent() &&
+                       provider.Form->FormStyle() != fsMDIChild && manager->IsValidImgIndex(glyph);
+    if (!glows) return;
+    const HWND window = provider.BorderForm && provider.BorderForm->AForm ? provider.BorderForm->AForm->Handle()
+                                                                           : provider.Form->Handle();
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    const TRect& r = button.Rect;
+    const TRect onScreen{frame.left + r.Left, frame.top + r.Top, frame.left + r.Right, frame.top + r.Bottom};
+    button.GlowID = ShowGlow(onScreen, TRect{0, 0, r.Width(), r.Height()}, u"GLOBALINFO", manager, window, 255, margin,
+                             manager->ma[size_t(glyph)].PropertyName + u"GLOW");
+}
+
+// Repaints a button in the frame image and on the screen at once, without animation.
+void RepaintButtonDirectly(TsSkinProvider& provider, int hitCode) {
+    TsCaptionButton* button = RepaintedButton(provider, hitCode);
+    TBitmap* image = provider.SkinData()->FCacheBmp;
+    TBitmap* strip = provider.TempBmp;
+    if (!button || button->State == -1 || !image || !strip || strip->Empty() || !PaintingManager(provider)) return;
+    if (button->Rect.Left <= provider.IconRect().Right) return;
+    int glyph = -1;
+    bool enabled = true;
+    TsTitleButton* titleButton = TitleButtonOfCode(provider, hitCode);
+    if (!titleButton && !RepaintedGlyph(provider, hitCode, glyph, enabled)) return;
+
+    // The clean caption under the button, from the strip SaveButtonStrip kept.
+    const TRect& r = button->Rect;
+    const int stripLeft = provider.CaptionWidth() - 1 - strip->Width();
+    BitBlt(image->Canvas()->Handle(), r.Left, r.Top, r.Width(), r.Height(), strip->Canvas()->Handle(),
+           r.Left - stripLeft, r.Top, SRCCOPY);
+    if (titleButton) {
+        const int mode = button->State == 0 && !provider.FormActive ? kGlyphFaded : kGlyphPlain;
+        if (titleButton->UseSkinData()) PaintCaptionGlyph(provider, button->ImageIndex, r.Left, r.Top, button->State, mode);
+        PaintTitleButtonGlyph(provider, *titleButton, button->State == 2 ? 1 : 0);
+    } else {
+        const bool faded = (!enabled || button->State == 0) && (!enabled || !provider.FormActive);
+        PaintCaptionGlyph(provider, glyph, r.Left, r.Top, button->State, faded ? kGlyphFaded : kGlyphPlain);
+    }
+    ShowButtonOnScreen(provider, r);
+    UpdateButtonGlow(provider, *button, hitCode, glyph);
+}
+
+// Buttons fade between their states where the skin lets them glow (or the
+// border form draws the caption) on a top-level form at rest.
+bool ButtonsAnimate(const TsSkinProvider& provider) {
+    const TsSkinManager* manager = PaintingManager(provider);
+    return (SkinAllowsGlowing(manager) || provider.BorderForm) && provider.FormState == 0 && !provider.Form->Parent() &&
+           provider.Form->FormStyle() != fsMDIChild;
+}
+
+} // namespace
+
+void StartButtonAnimation(TsCaptionButton& button, int state, int /*steps*/, TacDialogWnd* dialog,
+                          TsSkinProvider* provider, bool /*up*/) {
+    if (!provider && !dialog) return;
+    // No fading timer exists: the button takes its new state at once.
+    button.State = state;
+    if (provider) RepaintButtonDirectly(*provider, int(button.HitCode));
+}
+
+void TsSkinProvider::PaintCaptionButtons() {
+    if (!HasFrame() || !SkinData()->FCacheBmp || !PaintingManager(*this)) return;
+    RestoreButtonStrip();
+    if (SystemMenu && HaveSysMenu) {
+        PaintCaptionButtonGlyph(*this, ButtonClose, SystemMenu->VisibleClose());
+        if (SystemMenu->VisibleMax()) PaintCaptionButtonGlyph(*this, ButtonMax, SystemMenu->EnabledMax());
+        if (SystemMenu->VisibleMin()) PaintCaptionButtonGlyph(*this, ButtonMin, SystemMenu->EnabledMin());
+        if (FormHasHelpButton(*this)) PaintCaptionButtonGlyph(*this, ButtonHelp, true);
+    }
+    for (int i = 0; FTitleButtons && i < FTitleButtons->Count(); ++i) {
+        TsTitleButton* button = FTitleButtons->Items(i);
+        if (!button->Visible()) continue;
+        PaintCaptionButtonGlyph(*this, button->Data, button->Enabled());
+        button->Data.HitCode = kHitUserButton + uint32_t(i);
+        PaintTitleButtonGlyph(*this, *button, 0);
+    }
+    PaintMDIButtons(*this);
+}
+
+void TsSkinProvider::RepaintCaptionButton(int hitCode) {
+    TsCaptionButton* button = RepaintedButton(*this, hitCode);
+    if (!button) return;
+    if (!IsMDIButtonCode(hitCode) && ButtonsAnimate(*this)) {
+        switch (button->State) {
+            case 1: StartButtonAnimation(*button, 1, 10, nullptr, this, true); break;
+            case 2: StartButtonAnimation(*button, 2, 1, nullptr, this, true); break;
+            default: StartButtonAnimation(*button, 0, 10, nullptr, this, false); break;
+        }
+        return;
+    }
+    RepaintButtonDirectly(*this, hitCode);
+}
+
+void TsSkinProvider::SetHotHT(int hitCode, bool repaint) {
+    if (!FDrawNonClientArea) return;
+    if (hitCode != CurrentHT && CurrentHT > 0) {
+        const int previous = CurrentHT;
+        MakeButtonNormal(*this, previous);
+        if (repaint) RepaintCaptionButton(previous);
+    }
+    CurrentHT = hitCode;
+    if (CaptionBtnPressed || hitCode < 1) return;
+    if (TsCaptionButton* button = CaptionButtonOfCode(*this, hitCode)) button->State = 1;
+    if (hitCode <= kLastUserButtonCode)
+        if (TsTitleButton* titleButton = TitleButtonOfCode(*this, hitCode)) titleButton->ShowTitleButtonHint();
+    if (repaint) RepaintCaptionButton(hitCode);
+}
+
+void TsSkinProvider::SetPressedHT(int hitCode) {
+    if (hitCode != CurrentHT && CurrentHT != 0) {
+        const int previous = CurrentHT;
+        MakeButtonNormal(*this, previous);
+        HideEveryTitleButtonHint(*this);
+        RepaintCaptionButton(previous);
+    }
+    CurrentHT = hitCode;
+    switch (hitCode) {
+        case HTZOOM: {
+            const bool allowed =
+                SystemMenu && (SystemMenu->EnabledMax() || (FormMaximized(*this) && SystemMenu->EnabledRestore()));
+            if (!allowed) {
+                CurrentHT = 0;
+                return;
+            }
+            ButtonMax.State = 2;
+            break;
+        }
+        case kHitMDIRestore:
+            if (SystemMenu && SystemMenu->EnabledMax()) MDIMax.State = 2;
+            break;
+        default:
+            if (TsCaptionButton* button = CaptionButtonOfCode(*this, hitCode)) button->State = 2;
+            if (TsTitleButton* titleButton = TitleButtonOfCode(*this, hitCode)) titleButton->HideTitleButtonHint();
+            break;
+    }
+    CaptionBtnPressed = true;
+    RepaintCaptionButton(hitCode);
+}
+
+int TsSkinProvider::HitTest(const TMessage& message) {
+    if (!Form || !Form->HandleAllocated()) return HTNOWHERE;
+    const TPoint screenPoint{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+    const TPoint origin = FormScreenOrigin();
+    const TPoint p{screenPoint.X - origin.X, screenPoint.Y - origin.Y};
+    const HWND window = Form->Handle();
+
+    // A border form answers for the caption it draws.
+    if (!BorderForm) {
+        if (!SystemMenu) PrepareForm();
+        if (SystemMenu) {
+            const int code = CaptionItemCode(*this, ButtonIndexAt(*this, p));
+            if (code != HTCLIENT) return code;
+        }
+    }
+    if (const int edge = SizingEdgeCode(*this, p)) return edge;
+
+    const int frameTop = FormFrameHeight(window, BorderForm, false);
+    const int captionBottom = SysCaptionHeight(Form) + FormFrameHeight(window, BorderForm, true);
+    if (p.Y >= 0 && p.Y <= captionBottom) {
+        const int menuTop = frameTop + SysCaptionHeight(Form);
+        if (p.Y >= menuTop && p.Y <= frameTop + CaptionHeight(false) + MenuHeight()) return HTMENU;
+        return CaptionRectHolds(FIconRect, p) ? HTSYSMENU : HTCAPTION;
+    }
+    if (p.Y > captionBottom + LinesCount() * MenuHeight()) return ClientAreaCode(*this, p, screenPoint);
+    return MenuRowsCode(*this, p);
+}
+
+void TsSkinProvider::HandleNCMouseMove(TMessage& message) {
+    const int code = HitTest(message);
+    message.WParam = WPARAM(code);
+    const bool captionItem = code == HTREDUCE || code == HTZOOM || code == HTCLOSE || code == HTHELP ||
+                             IsMDIButtonCode(code) ||
+                             (code >= int(kHitUserButton) && code <= kLastTrackedUserButtonCode) ||
+                             (code >= kFirstTitleBarItemCode && code <= kLastTrackedTitleBarItemCode);
+    if (captionItem) {
+        SetHotHT(code, true);
+        return;
+    }
+    SetHotHT(0, true);
+    CallOldWndProc(message);
+}

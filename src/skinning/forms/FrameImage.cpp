@@ -509,7 +509,10 @@ void TsSkinProvider::PaintAll() {
             PaintCaptionText(f);
         }
         // The caption buttons are drawn over the clean strip kept here.
-        if (captionHeight != 0 && FDrawNonClientArea) SaveButtonStrip(true);
+        if (captionHeight != 0 && FDrawNonClientArea) {
+            SaveButtonStrip(true);
+            PaintCaptionButtons();
+        }
         MenuChanged = false;
         data->BGChanged = false;
         if (Form->OnPaint && fullPaint) PaintOnPaintIntoImage(*this, image);

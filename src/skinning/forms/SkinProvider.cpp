@@ -358,6 +358,8 @@ void TsSkinProvider::InitCaptionButtons() {
     UserBtnIndex = manager->GetMaskIndex(u"GLOBALINFO", u"TITLEBUTTON");
     if (manager->GetSkinIndex(u"GLOBALINFO") < 0) return;
     const auto mask = [manager](const char16_t* key) { return manager->GetMaskIndex(u"GLOBALINFO", key); };
+    // The MDI buttons copy the system buttons' glyphs below unless this skin gives them their own.
+    MDIMin.ImageIndex = MDIMax.ImageIndex = MDIClose.ImageIndex = -1;
     ButtonMin.HitCode = HTREDUCE;
     ButtonMax.HitCode = HTZOOM;
     ButtonClose.HitCode = HTCLOSE;

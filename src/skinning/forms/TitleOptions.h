@@ -77,6 +77,11 @@ public:
     TsSkinProvider* Provider() const;
     void DoMouseDown(TMouseButton button, TShiftState shift, int x, int y);
     void DoMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    // The hint window below and right of the pointer, kept inside the form's
+    // work area; a short hint fades in when the desktop's tool tips fade.
+    // Nothing while one shows or without a hint.
+    void ShowTitleButtonHint();
+    void HideTitleButtonHint();
 
     // The button's hint window (owned), null until needed.
     THintWindow* HintWnd = nullptr;

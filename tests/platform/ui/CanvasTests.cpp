@@ -129,6 +129,32 @@ TEST_F(CanvasTest, PrimitivesDrawWithThePenAndTheBrush) {
     EXPECT_EQ(dib_->At(3, 8), kWhite);
 }
 
+// The pen's mode is the mix mode of what it draws: pmNot inverts (white to
+// black, blue to yellow) whatever its colour, and drawn again restores.
+TEST_F(CanvasTest, PenModesMixThePenIntoWhatLiesBeneath) {
+    canvas_->FillRect(TRect{0, 0, 4, 4});
+    canvas_->Pen()->SetMode(pmNot);
+    canvas_->MoveTo(0, 1);
+    canvas_->LineTo(8, 1);
+    EXPECT_EQ(GetROP2(dib_->dc), R2_NOT);
+    EXPECT_EQ(dib_->At(0, 1), RGB(255, 255, 0));
+    EXPECT_EQ(Row(1).substr(0, 9), "????####.");
+    canvas_->MoveTo(0, 1);
+    canvas_->LineTo(8, 1);
+    EXPECT_EQ(Row(1).substr(0, 9), "bbbb.....");
+
+    canvas_->Pen()->SetMode(pmXor); // red xor blue is magenta, xor white cyan
+    canvas_->MoveTo(0, 2);
+    canvas_->LineTo(8, 2);
+    EXPECT_EQ(dib_->At(0, 2), RGB(255, 0, 255));
+    EXPECT_EQ(dib_->At(4, 2), RGB(0, 255, 255));
+
+    canvas_->Pen()->SetMode(pmCopy);
+    canvas_->MoveTo(0, 3);
+    canvas_->LineTo(8, 3);
+    EXPECT_EQ(Row(3).substr(0, 9), "rrrrrrrr.");
+}
+
 TEST_F(CanvasTest, LinesMoveThePenPositionAndPixelsReadAndWriteColours) {
     canvas_->SetPenPos(TPoint{2, 0});
     EXPECT_EQ(canvas_->PenPos(), (TPoint{2, 0}));

@@ -281,6 +281,85 @@ TEST_F(DrawingTest, LinesExcludeTheirEndPointAndRectanglesFrameWithThePen) {
     DeleteObject(ToGdiObject(brush));
 }
 
+// A pen of stored pixel 0x0F0F33 over 0x5533CC with alpha 0x80: each mode's
+// colour, the alpha kept.
+TEST_F(DrawingTest, EveryMixModeCombinesThePenWithWhatLiesBeneath) {
+    constexpr uint32_t P = 0x0F0F33, D = 0x5533CC;
+    const struct {
+        int mode;
+        uint32_t colour;
+    } cases[] = {
+        {R2_BLACK, 0},           {R2_NOTMERGEPEN, ~(P | D)}, {R2_MASKNOTPEN, ~P & D}, {R2_NOTCOPYPEN, ~P},
+        {R2_MASKPENNOT, P & ~D}, {R2_NOT, ~D},               {R2_XORPEN, P ^ D},      {R2_NOTMASKPEN, ~(P & D)},
+        {R2_MASKPEN, P & D},     {R2_NOTXORPEN, ~(P ^ D)},   {R2_NOP, D},             {R2_MERGENOTPEN, ~P | D},
+        {R2_MERGEPENNOT, P | ~D}, {R2_MERGEPEN, P | D},      {R2_WHITE, 0xFFFFFF},
+    };
+    TCanvas canvas(3, 1);
+    const HPEN pen = CreatePen(PS_SOLID, 1, RGB(0x0F, 0x0F, 0x33));
+    const HGDIOBJ oldPen = SelectObject(canvas.dc, ToGdiObject(pen));
+    for (const auto& c : cases) {
+        canvas.Fill(0x80000000 | D);
+        EXPECT_NE(SetROP2(canvas.dc, c.mode), 0);
+        EXPECT_EQ(GetROP2(canvas.dc), c.mode);
+        MoveToEx(canvas.dc, 0, 0, nullptr);
+        LineTo(canvas.dc, 2, 0);
+        EXPECT_EQ(canvas.At(1, 0), 0x80000000 | (c.colour & 0xFFFFFF)) << "mode " << c.mode;
+        EXPECT_EQ(canvas.At(2, 0), 0x80000000 | D) << "mode " << c.mode; // the end point stays
+    }
+    EXPECT_EQ(SetROP2(canvas.dc, R2_COPYPEN), R2_WHITE);
+    EXPECT_EQ(SetROP2(canvas.dc, 0), 0);
+    EXPECT_EQ(SetROP2(canvas.dc, R2_WHITE + 1), 0);
+    EXPECT_EQ(GetROP2(canvas.dc), R2_COPYPEN);
+    SelectObject(canvas.dc, oldPen);
+    DeleteObject(ToGdiObject(pen));
+}
+
+// The mode reaches pens and the brushes of shapes, not fills; inverting twice
+// restores every pixel; a saved state keeps its mode.
+TEST_F(DrawingTest, NotModeInvertsLinesAndShapesAndDrawnTwiceRestoresThem) {
+    TCanvas canvas(7, 7);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 7; ++x) canvas.At(x, y) = uint32_t(0x11000000 + x * 0x10203 + y * 0x30201);
+    std::vector<uint32_t> before;
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 7; ++x) before.push_back(canvas.At(x, y));
+    const auto inverted = [&](int x, int y) { return before[size_t(y * 7 + x)] ^ 0x00FFFFFF; };
+    const int saved = SaveDC(canvas.dc);
+    SetROP2(canvas.dc, R2_NOT);
+    const HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    const HGDIOBJ oldBrush = SelectObject(canvas.dc, ToGdiObject(brush));
+    const POINT band[] = {{0, 0}, {5, 0}, {5, 5}, {0, 5}, {0, 0}};
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(Polyline(canvas.dc, band, 5));
+        ASSERT_TRUE(Rectangle(canvas.dc, 1, 1, 5, 5)); // outline and inside both inverted
+        if (pass == 0) {
+            EXPECT_EQ(canvas.At(0, 0), inverted(0, 0)); // where the band closes: once
+            EXPECT_EQ(canvas.At(5, 5), inverted(5, 5));
+            EXPECT_EQ(canvas.At(1, 1), inverted(1, 1));
+            EXPECT_EQ(canvas.At(2, 2), inverted(2, 2));
+            EXPECT_EQ(canvas.At(6, 6), before[48]);
+        }
+    }
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 7; ++x) EXPECT_EQ(canvas.At(x, y), before[size_t(y * 7 + x)]) << x << "," << y;
+    const RECT fill{0, 0, 1, 1};
+    FillRect(canvas.dc, &fill, brush);
+    EXPECT_EQ(canvas.At(0, 0) & 0xFFFFFF, 0x010203u);
+    RestoreDC(canvas.dc, saved);
+    EXPECT_EQ(GetROP2(canvas.dc), R2_COPYPEN);
+    SelectObject(canvas.dc, oldBrush);
+    DeleteObject(ToGdiObject(brush));
+
+    TCanvas mono(4, 1, 1, {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}});
+    const RECT all{0, 0, 4, 1};
+    FillRect(mono.dc, &all, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetROP2(mono.dc, R2_NOT);
+    MoveToEx(mono.dc, 0, 0, nullptr);
+    LineTo(mono.dc, 2, 0);
+    EXPECT_EQ(mono.Pixel(1, 0), RGB(0, 0, 0));
+    EXPECT_EQ(mono.Pixel(2, 0), RGB(255, 255, 255));
+}
+
 TEST_F(DrawingTest, CurvesAndPolygonsFillWhatTheRasteriserCovers) {
     InstallQtShapeRasterizer();
     TCanvas canvas(12, 12);

@@ -191,6 +191,52 @@ TEST_F(WindowDcTest, AWindowPaintingOverAScreenDrawingOverwritesIt) {
     ReleaseDC(nullptr, screen);
 }
 
+// A rubber band: R2_NOT lines on the desktop window's DC invert what the
+// screen shows, over a form and over no window alike; drawn again they vanish.
+TEST_F(WindowDcTest, NotModeLinesOnTheDesktopDcInvertTheScreenAndDrawnTwiceVanish) {
+    const HWND form = Create(WS_POPUP | WS_VISIBLE, RECT{50, 50, 300, 300});
+    const HDC formDc = GetDC(form);
+    Fill(formDc, RECT{0, 0, 250, 250}, RGB(0, 0, 255));
+    ReleaseDC(form, formDc);
+
+    const HDC screen = GetWindowDC(GetDesktopWindow());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(SetROP2(screen, R2_NOT), R2_COPYPEN);
+    const POINT band[] = {{250, 100}, {350, 100}, {350, 150}, {250, 150}, {250, 100}};
+    ASSERT_TRUE(Polyline(screen, band, 5));
+    const HWND overlay = ScreenOverlayWindow();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(IsWindowVisible(overlay));
+    const TDesktopImage shown = ComposeDesktop(RECT{240, 90, 360, 160});
+    EXPECT_EQ(shown.Pixel(260, 100), 0xFFFFFF00u); // blue inverted
+    EXPECT_EQ(shown.Pixel(320, 150), 0xFFFFFFFFu); // no window: black inverted
+    EXPECT_EQ(shown.Pixel(250, 120), 0xFFFFFF00u);
+    EXPECT_EQ(shown.Pixel(260, 120), 0xFF0000FFu); // inside the band
+    EXPECT_EQ(shown.Pixel(320, 120), 0u);
+
+    ASSERT_TRUE(Polyline(screen, band, 5));
+    EXPECT_FALSE(IsWindowVisible(overlay));
+    const TDesktopImage after = ComposeDesktop(RECT{240, 90, 360, 160});
+    EXPECT_EQ(after.Pixel(260, 100), 0xFF0000FFu);
+    EXPECT_EQ(after.Pixel(320, 150), 0u);
+
+    // Moved: the old band erased and the new one drawn leave only the new one.
+    SetROP2(screen, R2_XORPEN);
+    const HPEN white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+    const HGDIOBJ oldPen = SelectObject(screen, ToGdiObject(white));
+    ASSERT_TRUE(Polyline(screen, band, 5));
+    ASSERT_TRUE(Polyline(screen, band, 5));
+    const POINT moved[] = {{200, 200}, {220, 200}};
+    ASSERT_TRUE(Polyline(screen, moved, 2));
+    EXPECT_EQ(ComposeDesktop(RECT{260, 100, 261, 101}).Pixel(260, 100), 0xFF0000FFu);
+    EXPECT_EQ(ComposeDesktop(RECT{210, 200, 211, 201}).Pixel(210, 200), 0xFFFFFF00u);
+    ASSERT_TRUE(Polyline(screen, moved, 2));
+    EXPECT_FALSE(IsWindowVisible(overlay));
+    SelectObject(screen, oldPen);
+    DeleteObject(ToGdiObject(white));
+    ReleaseDC(GetDesktopWindow(), screen);
+}
+
 TEST_F(WindowDcTest, ClassicFramePainterDrawsEdgeScrollBarsAndSizeBox) {
     TCanvas canvas(80, 80);
     canvas.Fill(1);

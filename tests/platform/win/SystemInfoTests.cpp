@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "platform/win/Constants.h"
 #include "platform/win/system/MessageBeep.h"
@@ -131,6 +132,30 @@ TEST(SystemMetricsTest, MinimizeAnimationKeepsWhatWasSetAndChecksTheRecordSize) 
     EXPECT_EQ(wrong.iMinAnimate, 77) << "a refused record is left as it was";
     EXPECT_EQ(SystemParametersInfoW(SPI_GETANIMATION, sizeof(ANIMATIONINFO), nullptr, 0), FALSE);
     EXPECT_EQ(SystemParametersInfoW(SPI_SETANIMATION, sizeof(ANIMATIONINFO), nullptr, 0), FALSE);
+}
+
+// The tool-tip effects are two separate flags of the process, off at first;
+// setting passes the value itself.
+TEST(SystemMetricsTest, ToolTipAnimationAndFadeAreSeparateFlagsOffUntilSet) {
+    const auto flags = [] {
+        BOOL animation = 7, fade = 7;
+        EXPECT_EQ(SystemParametersInfoW(SPI_GETTOOLTIPANIMATION, 0, &animation, 0), TRUE);
+        EXPECT_EQ(SystemParametersInfoW(SPI_GETTOOLTIPFADE, 0, &fade, 0), TRUE);
+        return std::pair{animation, fade};
+    };
+    EXPECT_EQ(flags(), std::pair(FALSE, FALSE));
+    const auto set = [](UINT action, bool on) {
+        EXPECT_EQ(SystemParametersInfoW(action, 0, on ? reinterpret_cast<void*>(1) : nullptr, 0), TRUE);
+    };
+    set(SPI_SETTOOLTIPANIMATION, true);
+    EXPECT_EQ(flags(), std::pair(TRUE, FALSE));
+    set(SPI_SETTOOLTIPFADE, true);
+    EXPECT_EQ(flags(), std::pair(TRUE, TRUE));
+    set(SPI_SETTOOLTIPANIMATION, false);
+    EXPECT_EQ(flags(), std::pair(FALSE, TRUE));
+    set(SPI_SETTOOLTIPFADE, false);
+    EXPECT_EQ(flags(), std::pair(FALSE, FALSE));
+    EXPECT_EQ(SystemParametersInfoW(SPI_GETTOOLTIPFADE, 0, nullptr, 0), FALSE);
 }
 
 TEST_F(DesktopMetricsTest, ScreenAndWorkAreaComeFromTheDesktop) {

@@ -44,7 +44,7 @@ bool TranslucencyShows() { return Presenter()->ShowsTranslucentTopLevels(); }
          ENTRY(SetScrollPos), ENTRY(GetScrollPos), ENTRY(SetScrollRange), ENTRY(GetScrollRange),
          ENTRY(ShowScrollBar), ENTRY(EnableScrollBar), ENTRY(GetScrollBarInfo), ENTRY(SetWindowRgn),
          ENTRY(GetWindowRgn),
-         ENTRY(SetLayeredWindowAttributes), ENTRY(GetLayeredWindowAttributes),
+         ENTRY(SetLayeredWindowAttributes), ENTRY(GetLayeredWindowAttributes), ENTRY(AnimateWindow),
          TSystemEntry{"UpdateLayeredWindow", SystemEntryAddress(&UpdateLayeredWindow), &TranslucencyShows},
          ENTRY(MonitorFromPoint),
          ENTRY(MonitorFromRect), ENTRY(MonitorFromWindow), ENTRY(GetMonitorInfoW), ENTRY(EnumDisplayMonitors),

@@ -368,6 +368,23 @@ void PaintArea(TDrawTarget& target, const RECT& area, const TPattern& pattern, T
     });
 }
 
+void MixArea(TDrawTarget& target, const RECT& area, const TPattern& pattern, int mode) {
+    if (mode == R2_COPYPEN) return PaintArea(target, area, pattern, TRop::PatCopy);
+    if (mode == R2_NOP) return;
+    const TRaster& raster = target.raster;
+    ForEachClipped(target, area, [&](const RECT& r) {
+        const int n = r.right - r.left;
+        uint32_t* dest = Buffer(destRow, size_t(n));
+        uint32_t* pat = Buffer(patternRow, size_t(n));
+        for (int y = r.top; y < r.bottom; ++y) {
+            ReadRow(raster, r.left, y, n, dest);
+            FillPatternRow(target, pattern, y, r.left, n, pat);
+            for (int i = 0; i < n; ++i) dest[i] = MixPixel(mode, pat[i], dest[i]);
+            WriteRow(raster, r.left, y, n, dest);
+        }
+    });
+}
+
 bool FillDevice(TDc& dc, const RECT& area, const TPattern& pattern, TRop rop) {
     if (area.left >= area.right || area.top >= area.bottom) return true;
     TDrawTarget target;

@@ -27,6 +27,19 @@ inline uint32_t ApplyRop(TRop rop, uint32_t s, uint32_t p, uint32_t d) noexcept 
     return d;
 }
 
+// The colour of a mix mode (R2_x) of pen colour P and destination D; the
+// mode less one is the truth table with bit 3 for P and D set, bit 2 for P
+// alone, bit 1 for D alone and bit 0 for neither. The destination's alpha stays.
+inline uint32_t MixPixel(int mode, uint32_t p, uint32_t d) noexcept {
+    const unsigned table = unsigned(mode - 1);
+    uint32_t out = 0;
+    if (table & 8) out |= p & d;
+    if (table & 4) out |= p & ~d;
+    if (table & 2) out |= ~p & d;
+    if (table & 1) out |= ~p & ~d;
+    return (out & 0x00FFFFFF) | (d & 0xFF000000);
+}
+
 // The source index of destination index I (0-based) when W destination
 // pixels stretch over Sw source pixels: the source pixel under the centre.
 constexpr int StretchIndex(int i, int w, int sw) noexcept {
@@ -40,5 +53,9 @@ TPattern SolidPattern(TDc& dc, COLORREF color);
 
 // Draws a source-less operation over Area (device coordinates), clipped.
 void PaintArea(TDrawTarget& target, const RECT& area, const TPattern& pattern, TRop rop);
+// Draws Pattern over Area (device coordinates), clipped, mixed into what is
+// there by a mix mode (R2_x).
+void MixArea(TDrawTarget& target, const RECT& area, const TPattern& pattern, int mode);
+
 // BeginDraw, PaintArea, EndDraw.
 bool FillDevice(TDc& dc, const RECT& area, const TPattern& pattern, TRop rop);

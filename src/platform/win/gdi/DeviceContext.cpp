@@ -325,7 +325,10 @@ int SetBkMode(HDC dc, int mode) {
     return mode == TRANSPARENT || mode == OPAQUE ? Exchange(dc, &TDcState::bkMode, mode, 0) : 0;
 }
 int GetBkMode(HDC dc) { return Read(dc, &TDcState::bkMode, 0); }
-int SetROP2(HDC dc, int mode) { return mode == R2_COPYPEN ? Exchange(dc, &TDcState::rop2, mode, 0) : 0; }
+int SetROP2(HDC dc, int mode) {
+    return mode >= R2_BLACK && mode <= R2_WHITE ? Exchange(dc, &TDcState::rop2, mode, 0) : 0;
+}
+int GetROP2(HDC dc) { return Read(dc, &TDcState::rop2, 0); }
 int SetStretchBltMode(HDC dc, int mode) {
     return mode >= BLACKONWHITE && mode <= HALFTONE ? Exchange(dc, &TDcState::stretchMode, mode, 0) : 0;
 }

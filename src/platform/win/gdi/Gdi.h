@@ -45,7 +45,12 @@ COLORREF SetBkColor(HDC dc, COLORREF color);
 COLORREF GetBkColor(HDC dc);
 int SetBkMode(HDC dc, int mode);
 int GetBkMode(HDC dc);
+// The mix mode (R2_x) with which pens, and the brushes of Rectangle, Ellipse,
+// RoundRect and Polygon, meet what lies beneath; fills, frames and blits copy.
+// Other modes than R2_COPYPEN change the colour only and keep the alpha; R2_NOT
+// and R2_XORPEN drawn twice restore every pixel, also on the screen DC.
 int SetROP2(HDC dc, int mode);
+int GetROP2(HDC dc);
 int SetStretchBltMode(HDC dc, int mode);
 int GetStretchBltMode(HDC dc);
 BOOL SetBrushOrgEx(HDC dc, int x, int y, POINT* previous);

@@ -147,7 +147,7 @@ constexpr UINT DIB_PAL_COLORS = 1;
 // DC state.
 constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 2;
-// Mix modes (SetROP2); the drawing layer draws R2_COPYPEN only.
+// Mix modes (SetROP2).
 constexpr int R2_BLACK = 1;
 constexpr int R2_NOTMERGEPEN = 2;
 constexpr int R2_MASKNOTPEN = 3;

@@ -29,11 +29,12 @@ bool PenOf(TDc& dc, TPattern& pattern, int& width) {
     return true;
 }
 
-bool PaintRegion(TDc& dc, const TRegion& region, const TPattern& pattern, TRop rop = TRop::PatCopy) {
-    if (region.IsEmpty()) return true;
+// Pens and the brushes of shapes draw through the DC's mix mode.
+bool PaintRegion(TDc& dc, const TRegion& region, const TPattern& pattern) {
+    if (region.IsEmpty() || dc.state.rop2 == R2_NOP) return true;
     TDrawTarget target;
     if (!BeginDraw(dc, region.Bounds(), target)) return false;
-    for (const RECT& r : region.Rects()) PaintArea(target, r, pattern, rop);
+    for (const RECT& r : region.Rects()) MixArea(target, r, pattern, dc.state.rop2);
     EndDraw(target);
     return true;
 }

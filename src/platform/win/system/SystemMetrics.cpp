@@ -92,6 +92,8 @@ constexpr int kDefaultDragDistance = 4;
 std::atomic<UINT> wheelScrollLines{3};
 // The minimize animation setting of this process; the desktop is not told.
 std::atomic<bool> minimizeAnimation{true};
+// Whether tool tips animate and fade, for this process only; off until set.
+std::atomic<bool> toolTipAnimation{false}, toolTipFade{false};
 constexpr UINT kWheelScrollChars = 3;
 // How long and within which box the pointer rests before WM_MOUSEHOVER.
 constexpr UINT kMouseHoverTime = 400;
@@ -190,11 +192,18 @@ BOOL SystemParametersInfoW(UINT action, UINT uiParam, void* param, UINT) {
         wheelScrollLines = uiParam;
         return TRUE;
     }
+    // These take the new value in Param itself.
+    if (action == SPI_SETTOOLTIPANIMATION || action == SPI_SETTOOLTIPFADE) {
+        (action == SPI_SETTOOLTIPANIMATION ? toolTipAnimation : toolTipFade) = param != nullptr;
+        return TRUE;
+    }
     if (!param) return FALSE;
     switch (action) {
     case SPI_GETWHEELSCROLLLINES: *static_cast<UINT*>(param) = wheelScrollLines; return TRUE;
     case SPI_GETWHEELSCROLLCHARS: *static_cast<UINT*>(param) = kWheelScrollChars; return TRUE;
     case SPI_GETDRAGFULLWINDOWS: *static_cast<BOOL*>(param) = TRUE; return TRUE;
+    case SPI_GETTOOLTIPANIMATION: *static_cast<BOOL*>(param) = toolTipAnimation; return TRUE;
+    case SPI_GETTOOLTIPFADE: *static_cast<BOOL*>(param) = toolTipFade; return TRUE;
     case SPI_GETMENUSHOWDELAY: *static_cast<UINT*>(param) = kMenuShowDelay; return TRUE;
     case SPI_GETMOUSEHOVERTIME: *static_cast<UINT*>(param) = kMouseHoverTime; return TRUE;
     case SPI_GETMOUSEHOVERWIDTH:

@@ -60,6 +60,8 @@ UINT GetDoubleClickTime();
 // (BOOL), SPI_GETWORKAREA (RECT, the primary monitor's), SPI_GETNONCLIENTMETRICS (its sizes and
 // the interface font at 9 points, bold for captions), SPI_GETICONTITLELOGFONT (LOGFONTW), and
 // SPI_GETANIMATION / SPI_SETANIMATION (ANIMATIONINFO: this process's minimize animation, on
-// until set; setting changes nothing else and tells no window). FALSE for other actions, a null
-// Param or a wrong cbSize.
+// until set; setting changes nothing else and tells no window), SPI_GETTOOLTIPANIMATION and
+// SPI_GETTOOLTIPFADE (BOOL: this process's tool-tip effects, off until SPI_SETTOOLTIPANIMATION
+// or SPI_SETTOOLTIPFADE sets them with Param itself as the value, null for off; nothing else
+// changes and no window is told). FALSE for other actions, a null Param or a wrong cbSize.
 BOOL SystemParametersInfoW(UINT action, UINT uiParam, void* param, UINT winIni);

@@ -23,6 +23,18 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags
 // What the last call set; FALSE before one or without WS_EX_LAYERED.
 BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags);
 
+// Shows a hidden window, or with AW_HIDE hides a visible one (else FALSE),
+// activating it with AW_ACTIVATE. AW_BLEND fades a top-level window in or out
+// over Time ms: it returns at once, the window shown (opacity 0) or still
+// shown, and the fade runs on a timer of the calling thread, the opacity
+// following the clock; at the end a hidden window is hidden and the window's
+// layered state is as before. A window already fading jumps to its end first;
+// a window not layered through its opacity (given pixels by
+// UpdateLayeredWindow) shows or hides at once. The other effects (slides,
+// rolls from the centre) are not drawn: the window shows or hides at once.
+// FALSE for AW_BLEND on a child window.
+BOOL AnimateWindow(HWND hwnd, DWORD time, DWORD flags);
+
 // Only for layered top-level windows on which SetLayeredWindowAttributes has not
 // run since they became layered. The window shows Size pixels of Source from
 // SourcePoint (logical, null: the origin) on, which must lie inside what Source
