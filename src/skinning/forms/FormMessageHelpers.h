@@ -1,0 +1,40 @@
+#pragma once
+// Small questions the painting, sizing and visibility handlers of a skinned
+// form ask about its form and window.
+
+#include "platform/ui/Forms.h"
+#include "platform/win/Constants.h"
+#include "platform/win/User.h"
+#include "skinning/forms/SkinProvider.h"
+#include "skins/SkinManager.h"
+#include "skins/SkinManagerOptions.h"
+
+namespace skinning::formmessages {
+
+// The form's window, or null while it has none.
+inline HWND FormHandleOf(const TsSkinProvider& provider) {
+    return provider.Form && provider.Form->HandleAllocated() ? provider.Form->Handle() : nullptr;
+}
+
+inline bool FormDying(const TComponent* form) { return !form || form->ComponentState().Contains(csDestroying); }
+
+inline bool IsMDIChild(const TsSkinProvider& provider) { return provider.Form->FormStyle() == fsMDIChild; }
+inline bool IsMDIForm(const TsSkinProvider& provider) { return provider.Form->FormStyle() == fsMDIForm; }
+
+// An MDI main form whose active child is maximized (that child's frame shows in it).
+inline bool HasMaximizedActiveChild(const TsSkinProvider& provider) {
+    const TsSkinProvider* child = ActiveChildProvider;
+    return IsMDIForm(provider) && child && child != &provider && child->Form &&
+           child->Form->WindowState() == wsMaximized;
+}
+
+inline void RedrawFormWindow(HWND window, UINT flags) {
+    if (window) RedrawWindow(window, nullptr, nullptr, flags);
+}
+
+// The form's manager has its form-hide animation switched on.
+inline bool FormHideAnimationActive(const TsSkinManager* manager) {
+    return manager && manager->AnimEffects && manager->AnimEffects->FormHide->Active;
+}
+
+} // namespace skinning::formmessages
