@@ -328,16 +328,17 @@ TEST_F(FormRegion, WindowKeepingItsOwnRegionBeforeTheFirstFramePainting) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto queries = std::make_shared<int>(0);
-        TsSkinProvider& provider = MakeProvider(bsSizeable, [&](TForm& form) {
-            TWindowProc previous = form.WindowProc();
-            form.SetWindowProc([queries, answer = c.answer, previous](TMessage& message) {
-                if (message.Msg == 0xBC4D && message.WParam == 0x41A2 && message.LParam == 0) {
-                    ++*queries;
-                    message.Result = answer;
-                    return;
-                }
-                previous(message);
-            });
+        TsSkinProvider& provider = MakeProvider();
+        // The skinned form's own procedure answers the query with 0: the
+        // answering procedure is put over the provider's.
+        const TWindowProc previous = Form().WindowProc();
+        Form().SetWindowProc([queries, answer = c.answer, previous](TMessage& message) {
+            if (message.Msg == 0xBC4D && message.WParam == 0x41A2 && message.LParam == 0) {
+                ++*queries;
+                message.Result = answer;
+                return;
+            }
+            previous(message);
         });
         provider.FirstInitialized = c.firstInitialized;
         SetWindowRgn(Window(), nullptr, FALSE);

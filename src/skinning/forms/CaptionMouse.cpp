@@ -2,7 +2,13 @@
 
 #include "skinning/forms/SkinProvider.h"
 
-void TsSkinProvider::WMNCHitTest(TMessage& message) { CallOldWndProc(message); }
+void TsSkinProvider::WMNCHitTest(TMessage& message) {
+    if (RTInit) {
+        RTInit = false;
+        LoadInit();
+    }
+    CallOldWndProc(message);
+}
 void TsSkinProvider::WMNCMouseMove(TMessage& message) { CallOldWndProc(message); }
 void TsSkinProvider::WMNCLButtonDown(TMessage& message) { CallOldWndProc(message); }
 void TsSkinProvider::WMNCLButtonUp(TMessage& message) { CallOldWndProc(message); }

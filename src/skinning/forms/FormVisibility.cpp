@@ -168,10 +168,7 @@ void TsSkinProvider::CMShowingChanged(TMessage& message) {
     if (IsMDIForm(*this)) HookMDI(true);
     FormState &= ~kFormStateHideAnimated;
     if (BorderForm) BorderForm->ExBorderShowing = false;
-    if (EditorPreviewMode && window) {
-        TCustomForm* mainForm = Application().MainForm();
-        if (!mainForm || mainForm == Form) SendEditorHandshake(window);
-    }
+    if (EditorPreviewMode && window) SendEditorHandshake(window);
     PrepareMenuLine();
     WrapFormControls(*this);
     fAnimating = FAllowAnimation && !Form->Parent() && FormShowAnimationActive(manager) && window &&

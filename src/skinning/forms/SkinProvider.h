@@ -399,9 +399,44 @@ private:
     // for a message it leaves to the rest of the procedure.
     bool HandleAlwaysAnswered(TMessage& message);
     void HandleSkinRemoved(TMessage& message);
-    // The provider's manager loaded a skin: indexes, caption buttons and
-    // system-menu style follow it (Skinned: the form was skinned already).
-    void TakeLoadedSkin(bool skinned);
+    // --- The window procedure (SkinProviderWndProc.cpp) ---
+    HWND FormHandle() const;
+    // The adapter wraps the children of Owner (null: the form) again, or is made.
+    void WrapChildControls(TWinControl* owner = nullptr);
+    // The answer to SkinCmdGetBackground.
+    void AnswerBackground(TacBackgroundInfo* info);
+    // The form is destroying or not skinned: everything goes to the old procedure.
+    void UnskinnedWndProc(TMessage& message);
+    // The provider's manager loaded a skin while the form was unskinned, or skinned.
+    void TakeSkinWhileUnskinned();
+    void TakeSkinWhileSkinned();
+    // A form hidden unskinned plays the hide animation, then leaves the layered
+    // state once the animation has ended (LeaveLayeredAfterHide, on a timer).
+    void PlayUnskinnedHideAnimation();
+    void LeaveLayeredAfterHide();
+    void SkinnedSkinCommand(TMessage& message);
+    // Skin command 3 from the provider's manager.
+    void RefreshSkin(TMessage& message);
+    // The message table of the skinned state.
+    void SkinnedMessage(TMessage& message);
+    // The menu and MDI messages: reported; WM_INITMENUPOPUP reaches the old
+    // procedure only with skinned popups.
+    void MenuMessage(TMessage& message, const char* name);
+    void WMCreate(TMessage& message);
+    void WMActivate(TMessage& message);
+    void WMClose(TMessage& message);
+    void WMActivateApp(TMessage& message);
+    void WMChildActivate(TMessage& message);
+    void WMCopyData(TMessage& message);
+    void WMStyleChanged(TMessage& message);
+    void WMSetIcon(TMessage& message);
+    void WMParentNotify(TMessage& message);
+    void CMVisibleChanged(TMessage& message);
+    void CMMenuChanged(TMessage& message);
+    void CMControlListChange(TMessage& message);
+    void CMRecreateWnd(TMessage& message);
+    TTimer* LayeredExitTimer = nullptr;  // owned (as a component)
+    uint64_t LayeredExitDue = 0;         // GetTickCount64 after which the layered state goes anyway
     // A run-time provider's first hit test, frame paint or show finishes its initialisation.
     void FinishRunTimeInit();
     // Takes the scroll-bar wrapper off the form.

@@ -1,23 +1,32 @@
 // The window procedure the form skin provider puts on its form, and the
-// form's announcement to the skin editor. The procedure answers the skin
-// commands every skinned form answers, keeps the provider in step when a
-// skin is loaded or removed, finishes a run-time provider's initialisation,
-// talks to the skin editor, and leaves every other message to the form's
-// previous procedure.
+// form's announcement to the skin editor. Every message of the form passes
+// here first: the skin commands every provider answers, then either the
+// unskinned state (everything goes to the form's previous procedure) or the
+// skinned state (the skin commands and the message table below).
 
+#include "platform/rtl/Clock.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/stdctrls/Label.h"
 #include "platform/win/LinuxAdaptations.h"
 #include "platform/win/User.h"
 #include "platform/win/window/FindWindow.h"
 #include "skinning/common/CommonData.h"
+#include "skinning/common/ControlUtilities.h"
 #include "skinning/common/DwmBinding.h"
 #include "skinning/common/SkinCommandHandlers.h"
+#include "skinning/common/SkinningUnits.h"
+#include "skinning/forms/CtrlAdapter.h"
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/SkinProvider.h"
+#include "skinning/forms/SystemMenu.h"
+#include "skinning/wrappers/ScrollWnd.h"
 #include "skins/SkinData.h"
+#include "skins/SkinGraphicsValues.h"
+#include "skins/SkinManagerOptions.h"
 
 namespace {
 
@@ -29,10 +38,27 @@ constexpr WPARAM kEditorAnnounce = 3;
 constexpr WPARAM kEditorClose = 1;
 constexpr WPARAM kEditorPing = 4;
 
+// Two framework notices the skinned form keeps from its previous procedure.
+constexpr UINT kFormProcSwallowedB04C = 0xB04C;
+constexpr UINT kFormProcSwallowedBC4D = 0xBC4D;
+// WM_NOTIFY code of a tab control whose selection changed.
+constexpr int kFormProcTabSelChange = -551;
+// WM_PARENTNOTIFY events that change the form's children.
+constexpr WORD kFormProcChildCreated = 1, kFormProcChildDestroyed = 2;
+// FormState bits that keep WM_STYLECHANGED from moving the border form:
+// translucent dragging, minimize and restore animations.
+constexpr uint32_t kFormProcStyleQuietBits = kFormStateBlendMoving | 0x100 | 0x400;
+// How often the form looks again whether the hide animation has ended, and
+// how long past the animation's own time it waits at most.
+constexpr uint32_t kFormProcLayeredPollMs = 10;
+constexpr uint64_t kFormProcLayeredGraceMs = 1000;
+
 // Set while a skin sent by the editor is applied.
 bool CopyDataBusy = false;
 
 bool ProcDying(const TComponent* component) { return !component || component->ComponentState().Contains(csDestroying); }
+
+bool ProcLoading(const TComponent* component) { return component && component->ComponentState().Contains(csLoading); }
 
 // Sends the editor Wnd until it answers that it took it.
 void AnnounceToEditor(HWND wnd) {
@@ -42,6 +68,27 @@ void AnnounceToEditor(HWND wnd) {
         if (SendMessageW(editor, kEditorMessage, kEditorAnnounce, reinterpret_cast<LPARAM>(wnd)) == 1) return;
     }
 }
+
+// The active document of an MDI main form: the topmost form among its client's child windows.
+TCustomForm* ActiveMDIChildOf(const TCustomForm* form) {
+    if (!form || form->FormStyle() != fsMDIForm || !form->ClientHandle()) return nullptr;
+    for (HWND child = GetWindow(form->ClientHandle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (auto* childForm = dynamic_cast<TCustomForm*>(FindControl(child))) return childForm;
+    return nullptr;
+}
+
+bool HasMaximizedActiveChild(TCustomForm* form) {
+    TCustomForm* child = ActiveMDIChildOf(form);
+    return child && child->WindowState() == wsMaximized;
+}
+
+void RedrawFormWindow(HWND window, UINT flags) {
+    if (window) RedrawWindow(window, nullptr, nullptr, flags);
+}
+
+void SetFormRedraw(HWND window, bool on) { SendMessageW(window, WM_SETREDRAW, on ? 1 : 0, 0); }
+
+TMessage SkinCommandMessage(uint16_t command, LPARAM lParam) { return {SkinMessage, MakeWParam(0, command), lParam, 0}; }
 
 } // namespace
 
@@ -67,103 +114,25 @@ void TsSkinProvider::FinishRunTimeInit() {
     UpdateBorderForm(manager && manager->ExtendedBorders());
 }
 
+HWND TsSkinProvider::FormHandle() const { return Form && Form->HandleAllocated() ? Form->Handle() : nullptr; }
+
+void TsSkinProvider::WrapChildControls(TWinControl* owner) {
+    if (Adapter) Adapter->AddAllItems(owner);
+    else CreateAdapter();
+}
+
+// --- Dispatch ----------------------------------------------------------------------------------
+
 void TsSkinProvider::NewWndProc(TMessage& message) {
     const bool skinMessage = SkinMessage != 0 && message.Msg == SkinMessage;
     if (skinMessage && HandleAlwaysAnswered(message)) return;
-
     TsCommonData* data = SkinData();
-    const bool skinned = Form && !ProcDying(Form) && data && data->Skinned(true);
-    if (skinMessage) {
-        const uint16_t command = SkinCommandOf(message.WParam);
-        if (command == SkinCmdGetProvider) {
-            message.Result = reinterpret_cast<LRESULT>(static_cast<TacSkinProviderCore*>(this));
-            return;
-        }
-        if (command == SkinCmdSkinLoaded) {
-            // Never passed on: a skin loaded by another manager means nothing here.
-            TsSkinManager* manager = data ? data->SkinManager() : nullptr;
-            if (manager && reinterpret_cast<TsSkinManager*>(message.LParam) == manager && Form && !ProcDying(Form))
-                TakeLoadedSkin(skinned);
-            return;
-        }
-    }
-
-    // A provider made at run time finishes its initialisation when the form
-    // is first hit-tested, frame-painted or made visible.
-    if (RTInit && !RTEmpty && !ProcDying(Form) &&
-        (message.Msg == WM_NCHITTEST || message.Msg == WM_NCPAINT ||
-         (message.Msg == CM_VISIBLECHANGED && message.WParam == 1)))
-        FinishRunTimeInit();
-
-    const bool announced = message.Msg == CM_RECREATEWND && EditorTargetWnd && Form && Form->HandleAllocated() &&
-                           Form->Handle() == EditorTargetWnd;
-    if (skinned && message.Msg == kEditorMessage) {
-        if (message.WParam == kEditorClose) Form->Close();
-        else if (message.WParam == kEditorPing) message.Result = 1;
-        else if (message.WParam == kEditorAnnounce && OldWndProc) OldWndProc(message);
-        return;
-    }
-
-    if (OldWndProc) OldWndProc(message);
-    if (!skinned || ProcDying(Form)) return;
-
-    switch (message.Msg) {
-    case WM_NCCREATE:
-    case WM_CREATE:
-        // A stored provider meets the form before its window: it prepares the new window.
-        if (message.Msg == WM_NCCREATE) HaveSysMenu = false;
-        if (Form->FormStyle() != fsMDIChild) PrepareForm();
-        break;
-    case CM_SHOWINGCHANGED:
-        if (EditorPreviewMode && Form->Showing() && Form->HandleAllocated()) {
-            TCustomForm* mainForm = Application().MainForm();
-            if (!mainForm || mainForm == Form) SendEditorHandshake(Form->Handle());
-        }
-        break;
-    case CM_RECREATEWND:
-        // The form announced to the editor has a new window: the editor learns it.
-        if (announced && Form->HandleAllocated()) {
-            EditorTargetWnd = Form->Handle();
-            AnnounceToEditor(EditorTargetWnd);
-        }
-        break;
-    case WM_COPYDATA:
-        if (message.Result == 0 && Form->HandleAllocated() && Form->Handle() == EditorTargetWnd && !CopyDataBusy) {
-            CopyDataBusy = true;
-            if (message.LParam) ApplyCopyDataSkin(message, data->SkinManager());
-            CopyDataBusy = false;
-        }
-        break;
-    default:
-        break;
-    }
+    if (!Form || ProcDying(Form) || !data || !data->Skinned(true)) return UnskinnedWndProc(message);
+    if (skinMessage) return SkinnedSkinCommand(message);
+    SkinnedMessage(message);
 }
 
-void TsSkinProvider::TakeLoadedSkin(bool skinned) {
-    TsCommonData* data = SkinData();
-    TsSkinManager* manager = data->SkinManager();
-    if (!skinned) StopButtonAnimations();
-    data->UpdateIndexes();
-    FTitleSkinIndex = -1;
-    TitleSkinIndex();
-    FCaptionSkinIndex = manager->GetSkinIndex(u"CAPTION");
-    if (!skinned)
-        FSysExHeight =
-            BorderForm && Form->WindowState() == wsMaximized && SysCaptionHeight(Form) + 4 < ExMaxTitleHeight();
-    UpdateSysMenuStyle(skinned ? FDrawNonClientArea : true);
-    InitCaptionButtons();
-    if (skinned && manager->MenuPainter) manager->MenuPainter->UpdateMenus();
-    data->BGChanged = true;
-    FLinesCount = -1;
-    if (Form->FormStyle() == fsMDIForm) HookMDI(true);
-    if (skinned) return;
-    ApplyGlobalColor();
-    if (Form->HandleAllocated()) {
-        DisableDwmTransitions(Form->Handle(), FDrawNonClientArea);
-        SetOwnFrame(Form->Handle(), FDrawNonClientArea);
-    }
-    CreateAdapter();
-}
+// --- Commands answered in every state ----------------------------------------------------------
 
 bool TsSkinProvider::HandleAlwaysAnswered(TMessage& message) {
     TsCommonData* data = SkinData();
@@ -185,44 +154,54 @@ bool TsSkinProvider::HandleAlwaysAnswered(TMessage& message) {
             if (Form) Form->Perform(CM_MENUCHANGED, 0, 0);
         }
         return false;
-    case SkinCmdGetBackground: {
-        auto* info = reinterpret_cast<TacBackgroundInfo*>(message.LParam);
-        if (!data || !info) return false;
-        const TPoint offset{OffsetX(), OffsetY()};
-        if (info->PleaseDraw) {
-            info->X += offset.X;
-            info->Y += offset.Y;
-        }
-        if (Form && Form->OnPaint) {
-            info->Bmp = data->FCacheBmp;
-            info->X = offset.X;
-            info->Y = offset.Y;
-            info->BgType = kBgTypeImage;
-            return true;
-        }
-        const TsSkinManager* manager = data->SkinManager();
-        int state = 0;
-        if (manager && manager->IsValidSkinIndex(data->SkinIndex))
-            state = std::min(FormActive ? 1 : 0, manager->gd[size_t(data->SkinIndex)].States - 1);
-        FillBGInfo(*data, *info, std::max(state, 0), Form && Form->HandleAllocated() ? Form->Handle() : nullptr);
-        info->X += offset.X;
-        info->Y += offset.Y;
+    case SkinCmdGetBackground:
+        if (!data) return false;
+        AnswerBackground(reinterpret_cast<TacBackgroundInfo*>(message.LParam));
         return true;
-    }
     case SkinCmdGetCtrlState:
         message.Result = data ? data->CtrlSkinState : 0;
         return true;
     case SkinCmdGetApplication:
         message.Result = reinterpret_cast<LRESULT>(&Application());
         return true;
-    case SkinCmdGetClientOffset: {
-        const TPoint offset{OffsetX(), OffsetY()};
-        message.Result = MAKELONG(WORD(offset.X), WORD(offset.Y));
+    case SkinCmdGetClientOffset:
+        message.Result = MAKELONG(WORD(OffsetX()), WORD(OffsetY()));
         return true;
-    }
     default:
         return false;
     }
+}
+
+void TsSkinProvider::AnswerBackground(TacBackgroundInfo* info) {
+    TsCommonData* data = SkinData();
+    if (!info) return;
+    if (data->BGChanged && (!data->Updating() || FInAnimation) && NeedsOwnCache(*data)) PaintAll();
+    const TPoint offset{OffsetX(), OffsetY()};
+    // A drawing answer copies from the asker's place in the client, which
+    // lies Offset into the frame image.
+    if (info->PleaseDraw) {
+        info->X += offset.X;
+        info->Y += offset.Y;
+    }
+    if (Form && Form->OnPaint) {
+        // What OnPaint draws is only in the frame image.
+        info->Bmp = data->FCacheBmp;
+        info->X = offset.X;
+        info->Y = offset.Y;
+        info->BgType = kBgTypeImage;
+        return;
+    }
+    const TsSkinManager* manager = data->SkinManager();
+    int state = 0;
+    if (manager && manager->IsValidSkinIndex(data->SkinIndex))
+        state = std::max(0, std::min(FormActive ? 1 : 0, manager->gd[size_t(data->SkinIndex)].States - 1));
+    FillBGInfo(*data, *info, state, FormHandle());
+    if (info->BgType == kBgTypeImage && !info->PleaseDraw && !info->Bmp) {
+        PaintAll();
+        info->Bmp = data->FCacheBmp;
+    }
+    info->X += offset.X;
+    info->Y += offset.Y;
 }
 
 void TsSkinProvider::HandleSkinRemoved(TMessage& message) {
@@ -234,7 +213,7 @@ void TsSkinProvider::HandleSkinRemoved(TMessage& message) {
         return;
     }
     FreeListSW();
-    if (Form && Form->HandleAllocated()) DisableDwmTransitions(Form->Handle(), false);
+    if (const HWND window = FormHandle()) DisableDwmTransitions(window, false);
     HandleSkinCommand(message, data);
     FLinesCount = FTitleSkinIndex = FCaptionSkinIndex = -1;
     if (Form) BroadcastToChildren(Form, message);
@@ -244,11 +223,12 @@ void TsSkinProvider::HandleSkinRemoved(TMessage& message) {
         InitMenuItems(false);
         UpdateSysMenuStyle(false);
         if (Form->FormStyle() == fsMDIForm && MDIForm) HookMDI(false);
-        if (Form->HandleAllocated()) SetOwnFrame(Form->Handle(), false);
-        if (Form->HandleAllocated() && HasFrame() && !InMenu) SetWindowRgn(Form->Handle(), nullptr, TRUE);
+        if (const HWND window = FormHandle()) {
+            SetOwnFrame(window, false);
+            if (HasFrame() && !InMenu) SetWindowRgn(window, nullptr, TRUE);
+        }
         UpdateMenu();
-        if (Form->ClientHandle())
-            RedrawWindow(Form->ClientHandle(), nullptr, nullptr, RDW_FRAME | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
+        RedrawFormWindow(Form->ClientHandle(), RDW_FRAME | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
         UpdateBorderForm(false);
     }
     for (int i = 0; i < Form->ControlCount(); ++i)
@@ -263,4 +243,528 @@ void TsSkinProvider::HandleSkinRemoved(TMessage& message) {
     if (FUseGlobalColor && !data->CustomColor()) Form->SetColor(clBtnFace);
     delete data->FCacheBmp;
     data->FCacheBmp = nullptr;
+}
+
+// --- The unskinned state -----------------------------------------------------------------------
+
+void TsSkinProvider::UnskinnedWndProc(TMessage& message) {
+    if (SkinMessage != 0 && message.Msg == SkinMessage) {
+        switch (SkinCommandOf(message.WParam)) {
+        case SkinCmdSkinLoaded: {
+            // Never passed on: a skin loaded by another manager means nothing here.
+            TsCommonData* data = SkinData();
+            if (data && Form && !ProcDying(Form) &&
+                reinterpret_cast<TsSkinManager*>(message.LParam) == data->SkinManager())
+                TakeSkinWhileUnskinned();
+            return;
+        }
+        case SkinCmdGetProvider:
+            message.Result = reinterpret_cast<LRESULT>(static_cast<TacSkinProviderCore*>(this));
+            return;
+        default:
+            break;
+        }
+    }
+    CallOldWndProc(message);
+    switch (message.Msg) {
+    case WM_WINDOWPOSCHANGED:
+        if (reinterpret_cast<const WINDOWPOS*>(message.LParam)->flags & SWP_HIDEWINDOW) PlayUnskinnedHideAnimation();
+        break;
+    case WM_NCDESTROY:
+        if (Form && Form->FormStyle() == fsMDIChild && MDISkinProvider && MDISkinProvider->MDIForm &&
+            !ProcDying(MDISkinProvider) && !ProcDying(MDISkinProvider->Form) &&
+            MDISkinProvider->SkinData()->Skinned()) {
+            MDISkinProvider->RepaintMenu();
+            if (!ActiveMDIChildOf(MDISkinProvider->Form))
+                RedrawFormWindow(MDISkinProvider->Form->ClientHandle(),
+                                 RDW_FRAME | RDW_UPDATENOW | RDW_ERASE | RDW_INTERNALPAINT | RDW_INVALIDATE);
+        }
+        break;
+    case CM_MOUSEWHEEL: ForwardMouseWheel(message); break;
+    default: break;
+    }
+}
+
+void TsSkinProvider::TakeSkinWhileUnskinned() {
+    TsCommonData* data = SkinData();
+    TsSkinManager* manager = data->SkinManager();
+    StopButtonAnimations();
+    data->UpdateIndexes();
+    FTitleSkinIndex = -1;
+    TitleSkinIndex();
+    if (manager) {
+        FCaptionSkinIndex = manager->GetSkinIndex(u"CAPTION");
+        FSysExHeight =
+            BorderForm && Form->WindowState() == wsMaximized && SysCaptionHeight(Form) + 4 < ExMaxTitleHeight();
+        UpdateSysMenuStyle(true);
+        InitCaptionButtons();
+        if (Form->FormStyle() == fsMDIForm) {
+            TCustomForm* child = ActiveMDIChildOf(Form);
+            if (child && child == Screen().ActiveForm()) FormActive = true;
+        }
+        if (!ProcLoading(manager)) {
+            InitMenuItems(true);
+            if (!MenusInitialized) MenusInitialized = UpdateMenu();
+        }
+        data->BGChanged = true;
+        FLinesCount = -1;
+        if (Form->FormStyle() == fsMDIForm) HookMDI(true);
+        ApplyGlobalColor();
+        if (const HWND window = FormHandle()) {
+            DisableDwmTransitions(window, FDrawNonClientArea);
+            // The provider draws the frame again: the desktop's decoration goes.
+            SetOwnFrame(window, FDrawNonClientArea);
+        }
+    }
+    WrapChildControls();
+}
+
+void TsSkinProvider::PlayUnskinnedHideAnimation() {
+    TsSkinManager* manager = SkinData() ? SkinData()->SkinManager() : nullptr;
+    const HWND window = FormHandle();
+    if (!manager || !window || !LayeredWindowsSupported || !FAllowAnimation || IsIconic(window) || SkipAnimation ||
+        !manager->Active() || !FDrawNonClientArea || !manager->AnimEffects->FormHide->Active)
+        return;
+    delete FormTimer;
+    FormTimer = nullptr;
+    SkipAnimation = true;
+    PlayFormHideAnimation(this);
+    // The animation may still be running on this thread's timers: the window
+    // leaves the layered state once it has ended, without blocking the thread.
+    LayeredExitDue = GetTickCount64() + manager->AnimEffects->FormHide->Time + kFormProcLayeredGraceMs;
+    if (!LayeredExitTimer) {
+        LayeredExitTimer = new TTimer(this);
+        LayeredExitTimer->SetInterval(kFormProcLayeredPollMs);
+        LayeredExitTimer->SetOnTimer([this](TObject*) { LeaveLayeredAfterHide(); });
+    }
+    LeaveLayeredAfterHide();
+    if (LayeredExitTimer) LayeredExitTimer->SetEnabled(SkipAnimation);
+}
+
+void TsSkinProvider::LeaveLayeredAfterHide() {
+    if (AnimationInProgress && GetTickCount64() < LayeredExitDue) return;
+    if (LayeredExitTimer) LayeredExitTimer->SetEnabled(false);
+    if (const HWND window = FormHandle()) HideWindowLayered(window, false);
+    SkipAnimation = false;
+}
+
+// --- The skinned state: skin commands ----------------------------------------------------------
+
+void TsSkinProvider::SkinnedSkinCommand(TMessage& message) {
+    TsCommonData* data = SkinData();
+    TsSkinManager* manager = data->SkinManager();
+    const bool fromManager = reinterpret_cast<TsSkinManager*>(message.LParam) == manager;
+    switch (SkinCommandOf(message.WParam)) {
+    case SkinCmdSkinLoaded:
+        if (fromManager) TakeSkinWhileSkinned();
+        break;
+    case SkinCmdRefresh:
+        if (fromManager) RefreshSkin(message);
+        break;
+    case SkinCmdGetProvider:
+        message.Result = reinterpret_cast<LRESULT>(static_cast<TacSkinProviderCore*>(this));
+        break;
+    case SkinCmdRepaint:
+        if (data->FUpdating) {
+            data->SetUpdating(false);
+            RedrawFormWindow(FormHandle(), RDW_FRAME | RDW_INVALIDATE);
+        }
+        break;
+    case SkinCmdSetUpdating:
+        data->SetUpdating(SkinArgumentOf(message.WParam) == 1);
+        if (data->FUpdating) data->BGChanged = true;
+        break;
+    case SkinCmdSetBGChanged:
+        data->BGChanged = true;
+        break;
+    case SkinCmdSetUrgentPainting:
+        HandleSkinCommand(message, data);
+        if (data->UrgentPainting) {
+            data->BGChanged = true;
+            PaintAll();
+        }
+        break;
+    case SkinCmdGetUpdating:
+        message.Result = !AnimationInProgress && NeedsOwnCache(*data) && data->Updating() ? 1 : 0;
+        break;
+    case SkinCmdNeedsMoveRepaint: {
+        const TsGeneralData& section = manager->gd[size_t(data->SkinIndex)];
+        message.LParam = message.Result = section.GradientPercent + section.ImagePercent > 0 ? 1 : 0;
+        break;
+    }
+    case SkinCmdGetColor:
+        message.Result = LRESULT(GetCtrlColor(*data, 0, FormHandle()));
+        break;
+    case SkinCmdAdaptChildren:
+        if (!ProcLoading(Form) && Adapter) {
+            auto* control = dynamic_cast<TWinControl*>(reinterpret_cast<TControl*>(message.LParam));
+            Adapter->AddAllItems(message.LParam ? control : Form);
+        }
+        break;
+    case SkinCmdSetInactive:
+        SetHotHT(-1);
+        CaptionBtnPressed = false;
+        break;
+    case SkinCmdBeforeScroll:
+        if (RepaintIfMoved(data)) SetFormRedraw(FormHandle(), false);
+        break;
+    case SkinCmdAfterScroll:
+        if (RepaintIfMoved(data)) {
+            SetFormRedraw(FormHandle(), true);
+            RedrawFormWindow(FormHandle(), RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
+            if (MDISkinProvider == this)
+                RedrawFormWindow(Form->ClientHandle(), RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_INVALIDATE);
+        }
+        break;
+    case SkinCmdTitleChanged:
+        if (message.LParam == 1) data->BGChanged = true;
+        RepaintFrame();
+        break;
+    default:
+        // Every other command is neither answered nor passed on.
+        break;
+    }
+}
+
+void TsSkinProvider::TakeSkinWhileSkinned() {
+    TsCommonData* data = SkinData();
+    TsSkinManager* manager = data->SkinManager();
+    data->UpdateIndexes();
+    FTitleSkinIndex = -1;
+    TitleSkinIndex();
+    FCaptionSkinIndex = manager->GetSkinIndex(u"CAPTION");
+    InitCaptionButtons();
+    UpdateSysMenuStyle(FDrawNonClientArea);
+    if (manager->MenuPainter) manager->MenuPainter->UpdateMenus();
+    data->BGChanged = true;
+    FLinesCount = -1;
+    SendToProvider(WM_NCPAINT);
+    if (Form->FormStyle() == fsMDIForm) HookMDI(true);
+}
+
+void TsSkinProvider::RefreshSkin(TMessage& message) {
+    TsCommonData* data = SkinData();
+    TsSkinManager* manager = data->SkinManager();
+    WrapChildControls();
+    if (FDrawNonClientArea && FDrawClientArea) UpdateFormScrollBars();
+    if (Form->Parent() && Form->FormStyle() != fsMDIChild) data->CtrlSkinState &= uint16_t(~kCtrlSkinStatePlain);
+    FLinesCount = -1;
+    if (!ProcLoading(manager)) {
+        UpdateMenu();
+        InitMenuItems(data->Skinned());
+    }
+    if (HasFrame()) RgnChanged = true;
+    UpdateTitleBar();
+    if (!Form->Visible()) return;
+    data->BGChanged = true;
+    UpdateBorderForm(manager->ExtendedBorders());
+    if (!AnimationInProgress) {
+        TCustomForm* child = ActiveMDIChildOf(Form);
+        if (child && child->WindowState() == wsMaximized) {
+            SendToProvider(WM_NCPAINT);
+            child->Invalidate();
+        } else {
+            RedrawFormWindow(FormHandle(),
+                             RDW_FRAME | RDW_UPDATENOW | RDW_NOCHILDREN | RDW_ERASE | RDW_INVALIDATE);
+            if (Form->FormStyle() == fsMDIForm)
+                RedrawFormWindow(Form->ClientHandle(),
+                                 RDW_FRAME | RDW_UPDATENOW | RDW_NOCHILDREN | RDW_ERASE | RDW_INVALIDATE);
+        }
+    }
+    ApplyGlobalColor();
+    data->SetUpdating(false);
+    if (SystemMenu) SystemMenu->UpdateGlyphs();
+    SendToAdapter(message);
+    if (BorderForm) BorderForm->UpdateExBordersPos(true, 255);
+}
+
+// --- The skinned state: the message table ------------------------------------------------------
+
+void TsSkinProvider::SkinnedMessage(TMessage& message) {
+    switch (message.Msg) {
+    case WM_CREATE: return WMCreate(message);
+    case WM_MOVE:
+        StopButtonAnimations();
+        ClearGlowEffects(false);
+        return CallOldWndProc(message);
+    case WM_SIZE: return WMSize(message);
+    case WM_ACTIVATE: return WMActivate(message);
+    case WM_SETREDRAW:
+        LockCount = message.WParam == 1 ? std::max(0, LockCount - 1) : LockCount + 1;
+        return CallOldWndProc(message);
+    case WM_SETTEXT: return WMSetText(message);
+    case WM_PAINT: return WMPaint(message);
+    case WM_CLOSE: return WMClose(message);
+    case WM_ERASEBKGND: return WMEraseBkgnd(message);
+    case WM_SYSCOLORCHANGE:
+        CallOldWndProc(message);
+        UpdateMenu();
+        return;
+    case WM_SHOWWINDOW: return WMShowWindow(message);
+    case WM_SETTINGCHANGE:
+        SkinData()->BGChanged = true;
+        return CallOldWndProc(message);
+    case WM_ACTIVATEAPP: return WMActivateApp(message);
+    case WM_CHILDACTIVATE: return WMChildActivate(message);
+    case WM_GETMINMAXINFO: return AdjustMaxInfo(message);
+    case WM_MEASUREITEM: return MenuMessage(message, "WM_MEASUREITEM");
+    case WM_WINDOWPOSCHANGING: return WMWindowPosChanging(message);
+    case WM_WINDOWPOSCHANGED: return WMWindowPosChanged(message);
+    case WM_COPYDATA: return WMCopyData(message);
+    case WM_NOTIFY:
+        CallOldWndProc(message);
+        if (message.LParam && reinterpret_cast<const NMHDR*>(message.LParam)->code == UINT(kFormProcTabSelChange) &&
+            Adapter)
+            Adapter->AddAllItems();
+        return;
+    case WM_CONTEXTMENU: return MenuMessage(message, "WM_CONTEXTMENU");
+    case WM_STYLECHANGED: return WMStyleChanged(message);
+    case WM_SETICON: return WMSetIcon(message);
+    case WM_NCCREATE:
+        CallOldWndProc(message);
+        HaveSysMenu = false;
+        // A stored provider meets the form before its window: it prepares the new window.
+        if (Form->FormStyle() != fsMDIChild) PrepareForm();
+        return;
+    case WM_NCHITTEST: return WMNCHitTest(message);
+    case WM_NCPAINT: return WMNCPaint(message);
+    case WM_NCACTIVATE: return WMNCActivate(message);
+    case WM_NCMOUSEMOVE: return WMNCMouseMove(message);
+    case WM_NCLBUTTONDOWN: return WMNCLButtonDown(message);
+    case WM_NCLBUTTONUP:
+    case WM_LBUTTONUP: return WMNCLButtonUp(message);
+    case WM_NCLBUTTONDBLCLK: return WMNCLButtonDblClk(message);
+    case WM_NCRBUTTONDOWN: return WMNCRButtonDown(message);
+    case WM_NCRBUTTONUP: return WMNCRButtonUp(message);
+    case WM_SYSCOMMAND: return WMSysCommand(message);
+    case WM_INITMENUPOPUP: return MenuMessage(message, "WM_INITMENUPOPUP");
+    case WM_ENTERIDLE:
+    case kFormProcSwallowedB04C:
+    case kFormProcSwallowedBC4D: message.Result = 0; return;
+    case WM_PRINTCLIENT: return;
+    case WM_MOUSEMOVE: return WMMouseMove(message);
+    case WM_PARENTNOTIFY: return WMParentNotify(message);
+    case WM_ENTERMENULOOP: return MenuMessage(message, "WM_ENTERMENULOOP");
+    case WM_EXITMENULOOP: return MenuMessage(message, "WM_EXITMENULOOP");
+    case WM_SIZING:
+        CallOldWndProc(message);
+        if (BorderForm) BorderForm->UpdateExBordersPos(false, 255);
+        return;
+    case WM_MDIDESTROY: return MenuMessage(message, "WM_MDIDESTROY");
+    case WM_MDIACTIVATE: return MenuMessage(message, "WM_MDIACTIVATE");
+    case WM_EXITSIZEMOVE:
+        CallOldWndProc(message);
+        if (BorderForm)
+            for (int i = 0; i < WindowSkinningServices().DialogWrapperCount(); ++i)
+                SendSkinCommandToWnd(WindowSkinningServices().DialogWrapperWindow(i), SkinCmdForceRepaint);
+        return;
+    case WM_MOUSELEAVE:
+    case CM_MOUSELEAVE:
+        SetHotHT(-1);
+        CaptionBtnPressed = false;
+        return CallOldWndProc(message);
+    case WM_POPUPSYSTEMMENU: {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        return DropSysMenu(cursor.x, cursor.y);
+    }
+    case WM_PRINT: return WMPrint(message);
+    case WM_DWMSENDICONICTHUMBNAIL:
+        if (IconicPreviewsEnabled && HIWORD(message.LParam) && LOWORD(message.LParam))
+            message.Result = SendIconicThumbnail(FormHandle(), this, HIWORD(message.LParam), LOWORD(message.LParam));
+        return;
+    case WM_DWMSENDICONICLIVEPREVIEWBITMAP:
+        if (IconicPreviewsEnabled) message.Result = SendIconicLivePreview(FormHandle(), this);
+        return;
+    case kEditorMessage:
+        if (message.WParam == kEditorClose) Form->Close();
+        else if (message.WParam == kEditorAnnounce) CallOldWndProc(message);
+        else if (message.WParam == kEditorPing) message.Result = 1;
+        return;
+    case CM_VISIBLECHANGED: return CMVisibleChanged(message);
+    case CM_ENABLEDCHANGED:
+        CallOldWndProc(message);
+        if (FDrawNonClientArea) {
+            SkinData()->BGChanged = true;
+            if (const HWND window = FormHandle()) SendMessageW(window, WM_NCPAINT, 0, 0);
+        }
+        return;
+    case CM_MOUSEENTER:
+        CallOldWndProc(message);
+        if (TsSkinManager* manager = SkinData()->SkinManager(); manager && FormHandle())
+            manager->SetActiveControl(FormHandle());
+        return;
+    case CM_MENUCHANGED: return CMMenuChanged(message);
+    case CM_SHOWINGCHANGED: return CMShowingChanged(message);
+    case CM_CONTROLLISTCHANGE: return CMControlListChange(message);
+    case CM_RECREATEWND: return CMRecreateWnd(message);
+    case CM_FLOAT:
+        CallOldWndProc(message);
+        FreeListSW();
+        if (const HWND window = FormHandle())
+            SendSkinCommandToWnd(window, SkinCmdRefresh, reinterpret_cast<LPARAM>(SkinData()->SkinManager()));
+        return;
+    case CM_MOUSEWHEEL:
+        CallOldWndProc(message);
+        return ForwardMouseWheel(message);
+    default: return CallOldWndProc(message);
+    }
+}
+
+void TsSkinProvider::MenuMessage(TMessage& message, const char* name) {
+    ReportMenuOperation(name, this);
+    if (message.Msg == WM_INITMENUPOPUP) {
+        // Unskinned popups keep the framework's own preparation away.
+        TsSkinManager* manager = SkinData()->SkinManager();
+        if (!manager || !manager->SkinnedPopups()) return;
+    }
+    CallOldWndProc(message);
+}
+
+void TsSkinProvider::WMCreate(TMessage& message) {
+    if (Form->FormStyle() == fsMDIChild) {
+        ChildCreatedMaximized = MDISkinProvider && HasMaximizedActiveChild(MDISkinProvider->Form);
+        return CallOldWndProc(message);
+    }
+    CallOldWndProc(message);
+    PrepareForm();
+}
+
+void TsSkinProvider::WMActivate(TMessage& message) {
+    if (!Form->Showing()) return CallOldWndProc(message);
+    CallOldWndProc(message);
+    if (!ListSW && FDrawNonClientArea) UpdateFormScrollBars();
+    if (Form->FormState().Contains(TFormStateFlag::fsCreating)) return;
+    FLinesCount = -1;
+    if (LOWORD(message.WParam) != WA_ACTIVE) return;
+    TsSkinManager* manager = SkinData()->SkinManager();
+    if (manager && !manager->ComponentState().Contains(csDesigning)) InitMenuItems(SkinData()->Skinned());
+    if (SystemMenu) SystemMenu->UpdateItems(false);
+    if (Form->BorderStyle() == bsNone) SendRepaintToChildren(Form);
+}
+
+void TsSkinProvider::WMClose(TMessage& message) {
+    TsSkinManager* manager = SkinData()->SkinManager();
+    const TacFormHide* hide = manager ? manager->AnimEffects->FormHide.get() : nullptr;
+    if (!FAllowAnimation || !hide || !hide->Active || hide->Time == 0 || !FDrawNonClientArea ||
+        (FormState & kFormStateHideAnimated))
+        return CallOldWndProc(message);
+    CallOldWndProc(message);
+    if (ProcDying(Form)) return;
+    // The hide animation plays from what the form showed when it was closed.
+    FormState |= kFormStateHideAnimated;
+    std::unique_ptr<TBitmap> snapshot = MakeFormSnapshot(this, true);
+    FormState &= ~kFormStateHideAnimated;
+    TsCommonData* data = SkinData();
+    if (snapshot) {
+        delete data->FCacheBmp;
+        data->FCacheBmp = snapshot.release();
+    }
+    data->BGChanged = false;
+}
+
+void TsSkinProvider::WMActivateApp(TMessage& message) {
+    CallOldWndProc(message);
+    TsSkinManager* manager = SkinData()->SkinManager();
+    if (!message.WParam || !manager || !manager->AnimEffects->Minimizing->Active || (FormState & 0x100)) return;
+    if (BorderForm) return BorderForm->UpdateExBordersPos(false, 255);
+    if (Form == Application().MainForm() && Form->WindowState() == wsMinimized) {
+        Form->SetWindowState(wsNormal);
+        Form->Invalidate();
+        RedrawFormWindow(FormHandle(), RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
+    }
+}
+
+void TsSkinProvider::WMChildActivate(TMessage& message) {
+    CallOldWndProc(message);
+    UpdateMenu();
+    if (!MDISkinProvider) return;
+    TCustomForm* child = ActiveMDIChildOf(MDISkinProvider->Form);
+    // The maximized child's icon in the main form's menu line is not drawn yet.
+    if (child && child->WindowState() != wsMaximized) UpdateSysMenuStyle(true);
+}
+
+void TsSkinProvider::WMCopyData(TMessage& message) {
+    CallOldWndProc(message);
+    if (message.Result != 0 || !FormHandle() || FormHandle() != EditorTargetWnd || CopyDataBusy) return;
+    CopyDataBusy = true;
+    struct TCopyDataGuard {
+        ~TCopyDataGuard() { CopyDataBusy = false; }
+    } guard;
+    if (message.LParam) ApplyCopyDataSkin(message, SkinData()->SkinManager());
+}
+
+void TsSkinProvider::WMStyleChanged(TMessage& message) {
+    CallOldWndProc(message);
+    if (LONG_PTR(message.WParam) != GWL_EXSTYLE || (FormState & kFormProcStyleQuietBits) || !message.LParam) return;
+    const auto* styles = reinterpret_cast<const STYLESTRUCT*>(message.LParam);
+    if (((styles->styleOld ^ styles->styleNew) & WS_EX_LAYERED) && BorderForm)
+        BorderForm->UpdateExBordersPos(true, 255);
+}
+
+void TsSkinProvider::WMSetIcon(TMessage& message) {
+    if (ProcLoading(this) || message.LParam == 0 || AnimationInProgress || !Form->Showing())
+        return CallOldWndProc(message);
+    // The window system would draw the new icon into the skinned caption.
+    const bool composed = IsDwmCompositionEnabled();
+    if (!composed) SetFormRedraw(FormHandle(), false);
+    CallOldWndProc(message);
+    if (!composed) SetFormRedraw(FormHandle(), true);
+    RepaintFrame();
+}
+
+void TsSkinProvider::WMParentNotify(TMessage& message) {
+    const WORD event = LOWORD(message.WParam);
+    if (ProcLoading(this) || ProcLoading(Form) || (event != kFormProcChildCreated && event != kFormProcChildDestroyed))
+        return CallOldWndProc(message);
+    CallOldWndProc(message);
+    if (event == kFormProcChildCreated && Adapter) Adapter->AddAllItems();
+    TMessage ctrlState = SkinCommandMessage(SkinCmdGetCtrlState, 1);
+    BroadcastToChildren(Form, ctrlState);
+    if (FDrawNonClientArea && ListSW) RefreshScrollBars(ListSW, true);
+}
+
+void TsSkinProvider::CMVisibleChanged(TMessage& message) {
+    if (message.WParam == 1 && RTInit) FinishRunTimeInit();
+    CallOldWndProc(message);
+    if (message.WParam == 0) {
+        if (ProcDying(Form)) return;
+        if (TBitmap* image = SkinData()->FCacheBmp) image->SetSize(0, 0);
+        StopButtonAnimations();
+    } else if (Form->Parent()) {
+        SendRepaintToChildren(Form);
+    }
+}
+
+void TsSkinProvider::CMMenuChanged(TMessage& message) {
+    TsCommonData* data = SkinData();
+    if (!Form->FormState().Contains(TFormStateFlag::fsCreating) && Form->Visible() && !FInAnimation &&
+        !(data->CtrlSkinState & kCtrlSkinStateInUpdate)) {
+        FLinesCount = -1;
+        MenuChanged = true;
+        data->BGChanged = true;
+    }
+    CallOldWndProc(message);
+}
+
+void TsSkinProvider::CMControlListChange(TMessage& message) {
+    CallOldWndProc(message);
+    auto* control = reinterpret_cast<TControl*>(message.WParam);
+    if (!control) return;
+    if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
+        if (Adapter) Adapter->AddNewItem(windowed);
+        TMessage ctrlState = SkinCommandMessage(SkinCmdGetCtrlState, 1);
+        BroadcastToChildren(windowed, ctrlState);
+    }
+    control->Perform(SkinMessage, MakeWParam(0, SkinCmdGetCtrlState), 1);
+}
+
+void TsSkinProvider::CMRecreateWnd(TMessage& message) {
+    const bool announced = EditorTargetWnd && FormHandle() == EditorTargetWnd;
+    CallOldWndProc(message);
+    // The form announced to the editor has a new window: the editor learns it.
+    if (announced && FormHandle()) {
+        EditorTargetWnd = FormHandle();
+        AnnounceToEditor(EditorTargetWnd);
+    }
 }
