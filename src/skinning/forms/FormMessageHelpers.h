@@ -5,6 +5,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
+#include "skinning/common/CommonData.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinManagerOptions.h"
@@ -27,6 +28,10 @@ inline bool HasMaximizedActiveChild(const TsSkinProvider& provider) {
     return IsMDIForm(provider) && child && child != &provider && child->Form &&
            child->Form->WindowState() == wsMaximized;
 }
+
+// The form's painting waits: its own flag (which the handlers set around
+// steps that must not paint), or its parent's answer (TsCommonData::Updating).
+inline bool FormUpdating(const TsCommonData& data) { return data.FUpdating || data.Updating(); }
 
 inline void RedrawFormWindow(HWND window, UINT flags) {
     if (window) RedrawWindow(window, nullptr, nullptr, flags);

@@ -155,7 +155,7 @@ void ResizeFrame(TsSkinProvider& provider, const TMessage& message) {
     } else {
         provider.SendToProvider(WM_NCPAINT);
     }
-    if (data->Updating()) return;
+    if (FormUpdating(*data)) return;
 
     const TRect client = FormClientRect(window);
     const TRect& last = provider.LastClientRect;
@@ -303,7 +303,7 @@ void TsSkinProvider::WMEraseBkgnd(TMessage& message) {
         CallOldWndProc(message);
         return;
     }
-    if ((data->CtrlSkinState & kCtrlSkinStateInUpdate) || data->Updating()) return;
+    if ((data->CtrlSkinState & kCtrlSkinStateInUpdate) || FormUpdating(*data)) return;
     const HDC dc = reinterpret_cast<HDC>(message.WParam);
     const bool ownBackground = NeedsOwnCache(*data);
     const int dx = OffsetX(), dy = OffsetY();
@@ -320,7 +320,7 @@ void TsSkinProvider::WMEraseBkgnd(TMessage& message) {
     }
 
     if (ownBackground && !HasMaximizedActiveChild(*this)) {
-        if (dc && !data->Updating() && data->FCacheBmp && !data->BGChanged) {
+        if (dc && !FormUpdating(*data) && data->FCacheBmp && !data->BGChanged) {
             const int width = Form->ClientWidth(), height = Form->ClientHeight();
             CopyCacheToDC(Form, *data, TRect{dx, dy, dx + width, dy + height}, 0, 0, false, dc,
                           TRect{0, 0, width, height});
@@ -380,7 +380,7 @@ void TsSkinProvider::WMPaint(TMessage& message) {
 void TsSkinProvider::WMSize(TMessage& message) {
     TsCommonData* data = SkinData();
     const HWND window = Form->Handle();
-    if (data->Updating()) {
+    if (FormUpdating(*data)) {
         data->BGChanged = true;
         CallOldWndProc(message);
         return;
