@@ -19,6 +19,12 @@ inline HWND FormHandleOf(const TsSkinProvider& provider) {
 
 inline bool FormDying(const TComponent* form) { return !form || form->ComponentState().Contains(csDestroying); }
 
+// The form's window is being made (the form's own state keeps fsCreating
+// until it is loaded, which a form built in code never is).
+inline bool FormBeingCreated(const TsSkinProvider& provider) {
+    return provider.Form->ControlState().Contains(csCreating);
+}
+
 inline bool IsMDIChild(const TsSkinProvider& provider) { return provider.Form->FormStyle() == fsMDIChild; }
 inline bool IsMDIForm(const TsSkinProvider& provider) { return provider.Form->FormStyle() == fsMDIForm; }
 

@@ -259,7 +259,7 @@ void TsSkinProvider::WMNCActivate(TMessage& message) {
         if (const HWND client = MDISkinProvider->Form->ClientHandle()) SendMessageW(client, WM_NCPAINT, 0, 0);
     }
     if ((DWORD(GetWindowLongW(window, GWL_EXSTYLE)) & WS_EX_LAYERED) && !FormTimer) SendToProvider(WM_NCPAINT);
-    if (Form->FormState().Contains(fsCreating)) {
+    if (FormBeingCreated(*this)) {
         FormState &= ~kFormStateInNCActivate;
         return;
     }
@@ -410,7 +410,7 @@ void TsSkinProvider::WMSize(TMessage& message) {
 
 void TsSkinProvider::WMSetText(TMessage& message) {
     const bool shown = Form->HandleAllocated() && IsWindowVisible(Form->Handle());
-    if (!shown || Form->FormState().Contains(fsCreating) || !FDrawNonClientArea) {
+    if (!shown || FormBeingCreated(*this) || !FDrawNonClientArea) {
         CallOldWndProc(message);
         return;
     }
@@ -443,7 +443,9 @@ void TsSkinProvider::WMSetText(TMessage& message) {
         ShowCaptionCover(false);
         CallOldWndProc(message);
         FreeCaptionCover();
-        if (Form->AlphaBlend()) SendMessageW(window, WM_NCPAINT, 0, 0);
+        // The window system repaints no frame a removed window uncovers: the
+        // frame is painted here (for every form, not only a translucent one).
+        SendMessageW(window, WM_NCPAINT, 0, 0);
     }
     if (BorderForm) BorderForm->UpdateExBordersPos(true, 255);
 }
@@ -451,7 +453,7 @@ void TsSkinProvider::WMSetText(TMessage& message) {
 // --- Printing ---------------------------------------------------------------------------------------------
 
 void TsSkinProvider::WMPrint(TMessage& message) {
-    if (ComponentState().Contains(csLoading) || Form->FormState().Contains(fsCreating) || FormDying(Form) ||
+    if (ComponentState().Contains(csLoading) || FormBeingCreated(*this) || FormDying(Form) ||
         !Form->HandleAllocated())
         return;
     const HWND window = Form->Handle();
