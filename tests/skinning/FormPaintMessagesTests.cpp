@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "LayeredDesktop.h"
 #include "PixelProbes.h"
 #include "SkinningFixture.h"
 #include "platform/ui/Forms.h"
@@ -24,6 +26,7 @@
 #include "skinning/forms/SkinProvider.h"
 #include "skins/SkinData.h"
 #include "skins/SkinManagerOptions.h"
+#include "skins/SkinProviderDouble.h"
 
 namespace formpaintmessagestest {
 
@@ -348,6 +351,110 @@ TEST_F(FormPaintMessages, PrintingGivesThePixelsOnTheScreen) {
         EXPECT_EQ(wrong, 0);
         EXPECT_EQ(provider->SkinData()->PrintDC, nullptr) << "printing has ended";
         DeleteObject(ToGdiObject(region));
+        forms_.pop_back();
+    }
+}
+
+} // namespace formpaintmessagestest
+
+namespace formpaintmessagestest {
+
+// --- Showing, hiding and moving ---------------------------------------------------------------
+
+// A border form that notes how it was asked to follow its form.
+class TFollowingBorder final : public TBorderFormDouble {
+public:
+    void UpdateExBordersPos(bool repaint, uint8_t alpha) override { Updates.push_back({repaint, alpha}); }
+    struct TUpdate {
+        bool Repaint;
+        uint8_t Alpha;
+    };
+    std::vector<TUpdate> Updates;
+};
+
+// A position change places the border form again without repainting it;
+// a change of the z-order alone, one without redrawing, and one of a
+// minimized form leave it where it is.
+TEST_F(FormPaintMessages, TheBorderFormFollowsTheFormsMoves) {
+    struct TCase {
+        const char* name;
+        UINT flags;
+        bool minimized;
+        bool follows;
+    };
+    const TCase cases[] = {
+        {"moved", SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE, false, true},
+        {"sized", SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE, false, true},
+        {"z-order only", SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE, false, false},
+        {"moved without redrawing", SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW, false, false},
+        {"moved while minimized", SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE, true, false},
+    };
+    const skinningtest::TLayeredDesktop layered(true);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TsSkinProvider* provider = MakeSkinnedForm();
+        TForm* form = provider->Form;
+        if (c.minimized) form->SetWindowState(wsMinimized);
+        auto* border = new TFollowingBorder;
+        provider->BorderForm = border;
+        // Nothing else asks the border to follow meanwhile.
+        AnimationInProgress = true;
+        SetWindowPos(form->Handle(), HWND_TOP, 80, 70, 420, 310, c.flags);
+        AnimationInProgress = false;
+        const auto followed = std::count_if(border->Updates.begin(), border->Updates.end(),
+                                            [](const TFollowingBorder::TUpdate& u) { return !u.Repaint; });
+        EXPECT_EQ(followed, c.follows ? 1 : 0);
+        forms_.pop_back();
+    }
+}
+
+// A form that stops showing keeps its border form only for a hide animation
+// that will use it: allowed, switched on and at least one 12 ms step long.
+TEST_F(FormPaintMessages, HidingFreesTheBorderFormUnlessTheHideAnimationUsesIt) {
+    struct TCase {
+        const char* name;
+        bool allowed, active;
+        uint16_t time;
+        bool kept;
+    };
+    const TCase cases[] = {
+        {"animation off", true, false, 200, false},
+        {"animation shorter than a step", true, true, 11, false},
+        {"animation not allowed", false, true, 200, false},
+        {"animation of one step", true, true, 12, true},
+    };
+    TacFormHide& hide = *Manager().AnimEffects->FormHide;
+    const skinningtest::TLayeredDesktop layered(true);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TsSkinProvider* provider = MakeSkinnedForm();
+        provider->SetAllowAnimation(c.allowed);
+        hide.Active = c.active;
+        hide.Time = c.time;
+        provider->BorderForm = new TFollowingBorder;
+        provider->Form->Hide();
+        EXPECT_EQ(provider->BorderForm != nullptr, c.kept);
+        hide.Active = false;
+        forms_.pop_back();
+    }
+}
+
+// When its parent closes, a form keeps its window state as the action to
+// take when the parent opens again.
+TEST_F(FormPaintMessages, AParentClosingKeepsTheWindowStateToRestore) {
+    const struct {
+        TWindowState state;
+        TsSkinManager::TShowAction action;
+    } cases[] = {
+        {wsNormal, TsSkinManager::saRestore},
+        {wsMinimized, TsSkinManager::saMinimize},
+        {wsMaximized, TsSkinManager::saMaximize},
+    };
+    for (const auto& c : cases) {
+        TsSkinProvider* provider = MakeSkinnedForm();
+        provider->Form->SetWindowState(c.state);
+        SendMessageW(provider->Form->Handle(), WM_SHOWWINDOW, 0, SW_PARENTCLOSING);
+        EXPECT_EQ(provider->ShowAction, c.action) << int(c.state);
         forms_.pop_back();
     }
 }
