@@ -72,6 +72,13 @@ void InvalidateCorner(HWND window, const TRect& client, int width, int height, b
     InvalidateRect(window, &corner, erase ? TRUE : FALSE);
 }
 
+void DropGlowImages(TsSkinProvider& provider) {
+    delete provider.FGlow1;
+    provider.FGlow1 = nullptr;
+    delete provider.FGlow2;
+    provider.FGlow2 = nullptr;
+}
+
 TRect FormClientRect(HWND window) {
     RECT r{};
     GetClientRect(window, &r);
@@ -280,15 +287,11 @@ void TsSkinProvider::WMNCActivate(TMessage& message) {
     FormState &= ~kFormStateInNCActivate;
     if (!FormTimer || !FormTimer->Enabled()) {
         SendToProvider(WM_NCPAINT);
-        if (BorderForm) {
-            if (Form->WindowState() != wsMaximized) {
-                BorderForm->UpdateExBordersPos(true, 255);
-            } else if (NoExtBordersWhenMaximized) {
-                UpdateBorderForm(false);
-                ApplyWindowRegion(true);
-            } else {
-                BorderForm->UpdateExBordersPos(true, 255);
-            }
+        if (BorderForm && Form->WindowState() == wsMaximized && NoExtBordersWhenMaximized) {
+            UpdateBorderForm(false);
+            ApplyWindowRegion(true);
+        } else if (BorderForm) {
+            BorderForm->UpdateExBordersPos(true, 255);
         }
     }
     PrepareMenuLine();
@@ -387,10 +390,7 @@ void TsSkinProvider::WMSize(TMessage& message) {
     }
     InvalidateSizeDependentCorners(*this);
 
-    delete FGlow1;
-    FGlow1 = nullptr;
-    delete FGlow2;
-    FGlow2 = nullptr;
+    DropGlowImages(*this);
     FLinesCount = -1;
     FormState &= ~kFormStateBlendMoving;
 
@@ -416,10 +416,7 @@ void TsSkinProvider::WMSetText(TMessage& message) {
     }
     TsCommonData* data = SkinData();
     const HWND window = Form->Handle();
-    delete FGlow1;
-    FGlow1 = nullptr;
-    delete FGlow2;
-    FGlow2 = nullptr;
+    DropGlowImages(*this);
     if (IsMDIChild(*this) && Form->WindowState() == wsMaximized && MDISkinProvider && MDISkinProvider != this) {
         // The maximized child's caption shows in the MDI main form's frame.
         MDISkinProvider->SkinData()->BGChanged = true;
