@@ -6,6 +6,7 @@
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
 #include "skinning/common/CommonData.h"
+#include "skinning/forms/FormWindowUtils.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinManagerOptions.h"
@@ -17,8 +18,6 @@ inline HWND FormHandleOf(const TsSkinProvider& provider) {
     return provider.Form && provider.Form->HandleAllocated() ? provider.Form->Handle() : nullptr;
 }
 
-inline bool FormDying(const TComponent* form) { return !form || form->ComponentState().Contains(csDestroying); }
-
 // The form's window is being made (the form's own state keeps fsCreating
 // until it is loaded, which a form built in code never is).
 inline bool FormBeingCreated(const TsSkinProvider& provider) {
@@ -29,18 +28,9 @@ inline bool IsMDIChild(const TsSkinProvider& provider) { return provider.Form->F
 inline bool IsMDIForm(const TsSkinProvider& provider) { return provider.Form->FormStyle() == fsMDIForm; }
 
 // An MDI main form whose active child is maximized (that child's frame shows in it).
-inline bool HasMaximizedActiveChild(const TsSkinProvider& provider) {
-    const TsSkinProvider* child = ActiveChildProvider;
-    return IsMDIForm(provider) && child && child != &provider && child->Form &&
-           child->Form->WindowState() == wsMaximized;
-}
-
-// The form's painting waits: its own flag (which the handlers set around
-// steps that must not paint), or its parent's answer (TsCommonData::Updating).
-inline bool FormUpdating(const TsCommonData& data) { return data.FUpdating || data.Updating(); }
-
-inline void RedrawFormWindow(HWND window, UINT flags) {
-    if (window) RedrawWindow(window, nullptr, nullptr, flags);
+inline bool ShowsMaximizedMDIChild(const TsSkinProvider& provider) {
+    TCustomForm* child = ActiveMDIChildOf(provider.Form);
+    return child && child->WindowState() == wsMaximized;
 }
 
 // The form's manager has its form-hide animation switched on.

@@ -162,7 +162,8 @@ void ResizeFrame(TsSkinProvider& provider, const TMessage& message) {
     } else {
         provider.SendToProvider(WM_NCPAINT);
     }
-    if (FormUpdating(*data)) return;
+    // The provider's FormUpdating: its own flag, or its parent's update.
+    if (data->FUpdating || data->Updating()) return;
 
     const TRect client = FormClientRect(window);
     const TRect& last = provider.LastClientRect;
@@ -208,7 +209,7 @@ void TsSkinProvider::WMNCPaint(TMessage& message) {
 }
 
 void TsSkinProvider::WMNCActivate(TMessage& message) {
-    if (FormDying(Form) || !FDrawNonClientArea || !Form->HandleAllocated()) {
+    if (FormPartDying(Form) || !FDrawNonClientArea || !Form->HandleAllocated()) {
         CallOldWndProc(message);
         return;
     }
@@ -244,15 +245,15 @@ void TsSkinProvider::WMNCActivate(TMessage& message) {
         const bool composedLock = composed && !BorderForm &&
                                   (!Application().MainFormOnTaskBar() || mainForm == Form || !mainForm ||
                                    mainForm->WindowState() != wsMinimized);
-        if (composedLock || redrawOff) SendMessageW(window, WM_SETREDRAW, 0, 0);
+        if (composedLock || redrawOff) SetFormRedraw(window, false);
         if (coverCaption) ShowCaptionCover(false);
         if (BorderForm && !fAnimating && !composed) ApplyWindowRegion(false);
         CallOldWndProc(message);
         if (composedLock) {
-            SendMessageW(window, WM_SETREDRAW, 1, 0);
+            SetFormRedraw(window, true);
             RedrawFormWindow(window, RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_INVALIDATE);
         }
-        if (redrawOff) SendMessageW(window, WM_SETREDRAW, 1, 0);
+        if (redrawOff) SetFormRedraw(window, true);
         if (coverCaption) FreeCaptionCover();
         if (RTInit) RedrawFormWindow(window, RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
     } else {
@@ -306,7 +307,7 @@ void TsSkinProvider::WMEraseBkgnd(TMessage& message) {
         CallOldWndProc(message);
         return;
     }
-    if ((data->CtrlSkinState & kCtrlSkinStateInUpdate) || FormUpdating(*data)) return;
+    if ((data->CtrlSkinState & kCtrlSkinStateInUpdate) || FormUpdating()) return;
     const HDC dc = reinterpret_cast<HDC>(message.WParam);
     const bool ownBackground = NeedsOwnCache(*data);
     const int dx = OffsetX(), dy = OffsetY();
@@ -322,8 +323,8 @@ void TsSkinProvider::WMEraseBkgnd(TMessage& message) {
         return;
     }
 
-    if (ownBackground && !HasMaximizedActiveChild(*this)) {
-        if (dc && !FormUpdating(*data) && data->FCacheBmp && !data->BGChanged) {
+    if (ownBackground && !ShowsMaximizedMDIChild(*this)) {
+        if (dc && !FormUpdating() && data->FCacheBmp && !data->BGChanged) {
             const int width = Form->ClientWidth(), height = Form->ClientHeight();
             CopyCacheToDC(Form, *data, TRect{dx, dy, dx + width, dy + height}, 0, 0, false, dc,
                           TRect{0, 0, width, height});
@@ -367,7 +368,7 @@ void TsSkinProvider::WMPaint(TMessage& message) {
             }
             message.Result = 0;
         } else {
-            if (data->BGChanged && !FormDying(Form)) InvalidateRect(window, nullptr, TRUE);
+            if (data->BGChanged && !FormPartDying(Form)) InvalidateRect(window, nullptr, TRUE);
             PAINTSTRUCT paint{};
             BeginPaint(window, &paint);
             EndPaint(window, &paint);
@@ -383,7 +384,7 @@ void TsSkinProvider::WMPaint(TMessage& message) {
 void TsSkinProvider::WMSize(TMessage& message) {
     TsCommonData* data = SkinData();
     const HWND window = Form->Handle();
-    if (FormUpdating(*data)) {
+    if (FormUpdating()) {
         data->BGChanged = true;
         CallOldWndProc(message);
         return;
@@ -424,10 +425,10 @@ void TsSkinProvider::WMSetText(TMessage& message) {
         CallOldWndProc(message);
         MDISkinProvider->FreeCaptionCover();
     } else if (IsDwmCompositionEnabled()) {
-        if (!BorderForm) SendMessageW(window, WM_SETREDRAW, 0, 0);
+        if (!BorderForm) SetFormRedraw(window, false);
         CallOldWndProc(message);
         if (!BorderForm) {
-            SendMessageW(window, WM_SETREDRAW, 1, 0);
+            SetFormRedraw(window, true);
             data->BGChanged = true;
             SendToProvider(WM_NCPAINT);
             Form->Repaint();
@@ -450,7 +451,7 @@ void TsSkinProvider::WMSetText(TMessage& message) {
 // --- Printing ---------------------------------------------------------------------------------------------
 
 void TsSkinProvider::WMPrint(TMessage& message) {
-    if (ComponentState().Contains(csLoading) || FormBeingCreated(*this) || FormDying(Form) ||
+    if (ComponentState().Contains(csLoading) || FormBeingCreated(*this) || FormPartDying(Form) ||
         !Form->HandleAllocated())
         return;
     const HWND window = Form->Handle();

@@ -148,7 +148,7 @@ void TsSkinProvider::CMShowingChanged(TMessage& message) {
     if (!FDrawNonClientArea || !FDrawClientArea) {
         CallOldWndProc(message);
         const bool composed = IsDwmCompositionEnabled();
-        if (composed && Form->Showing() && window) SendMessageW(window, WM_SETREDRAW, 1, 0);
+        if (composed && Form->Showing() && window) SetFormRedraw(window, true);
         data->SetUpdating(false);
         if (composed) RedrawFormWindow(window, RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_INVALIDATE);
         return;
