@@ -230,8 +230,9 @@ public:
     // never are here.
     static void SetIconicRepresentation(HWND window, bool flag);
 
-    // The last minimize or restore request of the application's window.
-    enum TShowAction { saIgnore, saRestore, saMinimize };
+    // The last minimize or restore request of the application's window (a
+    // form's provider also keeps a pending maximize of its own).
+    enum TShowAction { saIgnore, saRestore, saMinimize, saMaximize };
     TShowAction ShowState = saIgnore;
     // The default manager's hook on the application's window (installed while
     // it lives): minimizing and restoring with the skin's animations, the

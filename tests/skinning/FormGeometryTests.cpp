@@ -475,7 +475,10 @@ TEST_F(ProviderGeometry, LinesCountIsKeptUntilReset) {
     GiveMenu(9, 8);
     EXPECT_EQ(provider.LinesCount(), 3);
     EXPECT_EQ(provider.FLinesCount, 3);
+    // Sized while the skin data updates: a resize otherwise resets the count.
+    provider.SkinData()->SetUpdating(true);
     Form().SetBounds(50, 50, 1600, 300);
+    provider.SkinData()->SetUpdating(false);
     RECT first{}, last{};
     const HMENU bar = Form().Menu()->Handle();
     ASSERT_TRUE(GetMenuItemRect(Form().Handle(), bar, 0, &first));

@@ -18,7 +18,7 @@ constexpr uint32_t kSkinOpaque = 0xFF000000;
 // master bitmap, each image in the first band with room left for it.
 constexpr int kBandHeight = 40, kBands = 16;
 constexpr int kAddedRows = kBandHeight * kBands;
-constexpr int kStateWidth = 24, kStateHeight = 16;
+constexpr int kStateWidth = kFormStateImageWidth, kStateHeight = kFormStateImageHeight;
 constexpr int kTextureSide = 32;
 constexpr int kGlowSide = 24;
 
@@ -516,6 +516,17 @@ void RemoveSectionKey(skintest::TTestSkin& skin, const std::string& section, con
 void MakeFormPlain(skintest::TTestSkin& skin) {
     for (const char* key : {"GRADIENTPERCENT", "GRADIENTDATA", "HOTGRADIENTPERCENT", "HOTGRADIENTDATA"})
         RemoveSectionKey(skin, "FORM", key);
+}
+
+void GiveFormCornerImages(skintest::TTestSkin& skin) {
+    const size_t start = skin.Options.find("[FORM]\r\n");
+    if (start == std::string::npos) throw std::invalid_argument("the skin has no section FORM");
+    const size_t end = std::min(skin.Options.find("\r\n[", start), skin.Options.size());
+    const size_t at = skin.Options.find("\r\nTITLEBAR=", start);
+    if (at == std::string::npos || at >= end) throw std::invalid_argument("FORM has no key TITLEBAR");
+    const size_t valueAt = at + std::string("\r\nTITLEBAR=").size();
+    const std::string value = skin.Options.substr(valueAt, skin.Options.find("\r\n", valueAt) - valueAt);
+    skin.Options.insert(at, "\r\nIMGTOPRIGHT=" + value + "\r\nIMGBTMRIGHT=" + value);
 }
 
 } // namespace skinningtest

@@ -159,5 +159,10 @@ skintest::TTestSkin MakeSkinningSkin(bool variant = false);
 void RenameSection(skintest::TTestSkin& skin, const std::string& section);
 void RemoveSectionKey(skintest::TTestSkin& skin, const std::string& section, const std::string& key);
 void MakeFormPlain(skintest::TTestSkin& skin);
+// Gives FORM the client-corner images "IMGTOPRIGHT" and "IMGBTMRIGHT": each
+// the image of FORM's TITLEBAR (three states of kFormStateImageWidth x
+// kFormStateImageHeight above their masks).
+void GiveFormCornerImages(skintest::TTestSkin& skin);
+inline constexpr int kFormStateImageWidth = 24, kFormStateImageHeight = 16;
 
 } // namespace skinningtest

@@ -137,6 +137,10 @@ TsSkinProvider::~TsSkinProvider() {
     // form, its procedure and its window are not touched then.
     const bool formWhole = !ProviderComponentDying(Form);
     if (FAddedTitle) {
+        // The scroll-bar wrapper hooked the form after the provider and puts
+        // the provider's procedure back when it goes (repainting the frame
+        // through it): it goes while the provider is whole.
+        if (hooked && formWhole) FreeListSW();
         UpdateBorderForm(false);
         delete FAddedTitle;
         FAddedTitle = nullptr;
@@ -144,8 +148,10 @@ TsSkinProvider::~TsSkinProvider() {
         FreeCaptionCover();
         if (hooked) RemoveSkinnedForm(Form);
         if (hooked && formWhole) {
-            if (Form->HandleAllocated()) SetOwnFrame(Form->Handle(), false);
+            // The procedure goes back before the frame changes: that sizes the
+            // window, and a half-destroyed provider must not handle it.
             Form->SetWindowProc(OldWndProc);
+            if (Form->HandleAllocated()) SetOwnFrame(Form->Handle(), false);
             if (Form->FormStyle() == fsMDIChild && Form->Menu() && MDISkinProvider && MDISkinProvider != this &&
                 !ProviderComponentDying(MDISkinProvider) && !ProviderComponentDying(MDISkinProvider->Form)) {
                 MDISkinProvider->SkinData()->BGChanged = true;
