@@ -31,6 +31,7 @@
 #include "skinning/forms/SystemMenu.h"
 #include "skinning/forms/TitleOptions.h"
 #include "skins/SkinData.h"
+#include "skins/SkinProviderDouble.h"
 #include "skins/SkinManagerOptions.h"
 
 namespace captionbuttonstest {
@@ -273,6 +274,22 @@ TEST_F(CaptionButtons, WithoutASystemMenuOnlyTitleButtonsAnswer) {
     TsTitleButton* button = AddTitleButton(provider);
     Rebuild(provider);
     EXPECT_EQ(HitAt(provider, Centre(button->Data.Rect)), int(kHitUserButton));
+}
+
+// The border form answers for the caption it draws: the provider's hit test
+// gives no caption-button code and no sizing edge then.
+TEST_F(CaptionButtons, WithABorderFormNoButtonOrEdgeAnswers) {
+    TForm* form = MakeForm(bsSizeable, TBorderIcons{biSystemMenu, biMinimize, biMaximize, biHelp});
+    TsSkinProvider& provider = Provide(form);
+    const TsTitleButton* button = AddTitleButton(provider);
+    Rebuild(provider);
+    TBorderFormDouble border;
+    provider.BorderForm = &border;
+    const TRect* buttons[] = {&provider.ButtonClose.Rect, &provider.ButtonMax.Rect, &provider.ButtonMin.Rect,
+                              &provider.ButtonHelp.Rect, &button->Data.Rect};
+    for (const TRect* r : buttons) EXPECT_EQ(HitAt(provider, Centre(*r)), HTCAPTION);
+    EXPECT_EQ(HitAt(provider, TPoint{0, kFormHeight / 2}), HTCLIENT);
+    provider.BorderForm = nullptr;
 }
 
 TEST_F(CaptionButtons, MaximizedOrFixedFormsHaveNoSizingEdges) {
