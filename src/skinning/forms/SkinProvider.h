@@ -399,12 +399,15 @@ private:
     // for a message it leaves to the rest of the procedure.
     bool HandleAlwaysAnswered(TMessage& message);
     void HandleSkinRemoved(TMessage& message);
-    // --- The window procedure (SkinProviderWndProc.cpp) ---
+    // --- The window procedure (SkinProviderWndProc.cpp, FormSkinCommands.cpp) ---
+    // The form's window; null without one.
     HWND FormHandle() const;
     // The adapter wraps the children of Owner (null: the form) again, or is made.
     void WrapChildControls(TWinControl* owner = nullptr);
     // The answer to SkinCmdGetBackground.
     void AnswerBackground(TacBackgroundInfo* info);
+    // The form's own update flag, or an update of a parent of an embedded form.
+    bool FormUpdating() const;
     // The form is destroying or not skinned: everything goes to the old procedure.
     void UnskinnedWndProc(TMessage& message);
     // The provider's manager loaded a skin while the form was unskinned, or skinned.

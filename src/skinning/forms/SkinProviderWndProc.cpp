@@ -2,25 +2,24 @@
 // form's announcement to the skin editor. Every message of the form passes
 // here first: the skin commands every provider answers, then either the
 // unskinned state (everything goes to the form's previous procedure) or the
-// skinned state (the skin commands and the message table below).
+// skinned state: its skin commands (FormSkinCommands.cpp) and the message
+// table below.
 
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/graphics/Bitmap.h"
-#include "platform/ui/stdctrls/Label.h"
 #include "platform/win/LinuxAdaptations.h"
 #include "platform/win/User.h"
 #include "platform/win/window/FindWindow.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/ControlUtilities.h"
 #include "skinning/common/DwmBinding.h"
-#include "skinning/common/SkinCommandHandlers.h"
 #include "skinning/common/SkinningUnits.h"
 #include "skinning/forms/CtrlAdapter.h"
 #include "skinning/forms/FormGeometry.h"
+#include "skinning/forms/FormWindowUtils.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/forms/SystemMenu.h"
 #include "skinning/wrappers/ScrollWnd.h"
@@ -45,9 +44,11 @@ constexpr UINT kFormProcSwallowedBC4D = 0xBC4D;
 constexpr int kFormProcTabSelChange = -551;
 // WM_PARENTNOTIFY events that change the form's children.
 constexpr WORD kFormProcChildCreated = 1, kFormProcChildDestroyed = 2;
-// FormState bits that keep WM_STYLECHANGED from moving the border form:
-// translucent dragging, minimize and restore animations.
-constexpr uint32_t kFormProcStyleQuietBits = kFormStateBlendMoving | 0x100 | 0x400;
+// FormState bits of the minimize and restore animations.
+constexpr uint32_t kFormProcMinimizeAnimatedBit = 0x100, kFormProcRestoreAnimatingBit = 0x400;
+// FormState bits that keep WM_STYLECHANGED from moving the border form.
+constexpr uint32_t kFormProcStyleQuietBits =
+    kFormStateBlendMoving | kFormProcMinimizeAnimatedBit | kFormProcRestoreAnimatingBit;
 // How often the form looks again whether the hide animation has ended, and
 // how long past the animation's own time it waits at most.
 constexpr uint32_t kFormProcLayeredPollMs = 10;
@@ -55,10 +56,6 @@ constexpr uint64_t kFormProcLayeredGraceMs = 1000;
 
 // Set while a skin sent by the editor is applied.
 bool CopyDataBusy = false;
-
-bool ProcDying(const TComponent* component) { return !component || component->ComponentState().Contains(csDestroying); }
-
-bool ProcLoading(const TComponent* component) { return component && component->ComponentState().Contains(csLoading); }
 
 // Sends the editor Wnd until it answers that it took it.
 void AnnounceToEditor(HWND wnd) {
@@ -69,28 +66,23 @@ void AnnounceToEditor(HWND wnd) {
     }
 }
 
-// The active document of an MDI main form: the topmost form among its client's child windows.
+bool HasMaximizedActiveChild(TCustomForm* form) {
+    TCustomForm* child = ActiveMDIChildOf(form);
+    return child && child->WindowState() == wsMaximized;
+}
+
+TMessage SkinCommandMessage(uint16_t command, LPARAM lParam) {
+    return {SkinMessage, MakeWParam(0, command), lParam, 0};
+}
+
+} // namespace
+
 TCustomForm* ActiveMDIChildOf(const TCustomForm* form) {
     if (!form || form->FormStyle() != fsMDIForm || !form->ClientHandle()) return nullptr;
     for (HWND child = GetWindow(form->ClientHandle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         if (auto* childForm = dynamic_cast<TCustomForm*>(FindControl(child))) return childForm;
     return nullptr;
 }
-
-bool HasMaximizedActiveChild(TCustomForm* form) {
-    TCustomForm* child = ActiveMDIChildOf(form);
-    return child && child->WindowState() == wsMaximized;
-}
-
-void RedrawFormWindow(HWND window, UINT flags) {
-    if (window) RedrawWindow(window, nullptr, nullptr, flags);
-}
-
-void SetFormRedraw(HWND window, bool on) { SendMessageW(window, WM_SETREDRAW, on ? 1 : 0, 0); }
-
-TMessage SkinCommandMessage(uint16_t command, LPARAM lParam) { return {SkinMessage, MakeWParam(0, command), lParam, 0}; }
-
-} // namespace
 
 void TsSkinProvider::SendEditorHandshake(HWND wnd) {
     if (!EditorPreviewMode || EditorTargetWnd) return;
@@ -127,122 +119,9 @@ void TsSkinProvider::NewWndProc(TMessage& message) {
     const bool skinMessage = SkinMessage != 0 && message.Msg == SkinMessage;
     if (skinMessage && HandleAlwaysAnswered(message)) return;
     TsCommonData* data = SkinData();
-    if (!Form || ProcDying(Form) || !data || !data->Skinned(true)) return UnskinnedWndProc(message);
+    if (!Form || FormPartDying(Form) || !data || !data->Skinned(true)) return UnskinnedWndProc(message);
     if (skinMessage) return SkinnedSkinCommand(message);
     SkinnedMessage(message);
-}
-
-// --- Commands answered in every state ----------------------------------------------------------
-
-bool TsSkinProvider::HandleAlwaysAnswered(TMessage& message) {
-    TsCommonData* data = SkinData();
-    switch (SkinCommandOf(message.WParam)) {
-    case SkinCmdSkinLoaded:
-        if (Form && !ProcDying(Form) && data && !SystemMenu &&
-            reinterpret_cast<TsSkinManager*>(message.LParam) == data->SkinManager())
-            PrepareForm();
-        return false;
-    case SkinCmdSkinRemoved:
-        HandleSkinRemoved(message);
-        return true;
-    case SkinCmdIsSkinned:
-        message.Result = 1;
-        return true;
-    case SkinCmdEndUpdate:
-        if (data && (data->CtrlSkinState & kCtrlSkinStateMenuWait)) {
-            data->CtrlSkinState &= uint16_t(~kCtrlSkinStateMenuWait);
-            if (Form) Form->Perform(CM_MENUCHANGED, 0, 0);
-        }
-        return false;
-    case SkinCmdGetBackground:
-        if (!data) return false;
-        AnswerBackground(reinterpret_cast<TacBackgroundInfo*>(message.LParam));
-        return true;
-    case SkinCmdGetCtrlState:
-        message.Result = data ? data->CtrlSkinState : 0;
-        return true;
-    case SkinCmdGetApplication:
-        message.Result = reinterpret_cast<LRESULT>(&Application());
-        return true;
-    case SkinCmdGetClientOffset:
-        message.Result = MAKELONG(WORD(OffsetX()), WORD(OffsetY()));
-        return true;
-    default:
-        return false;
-    }
-}
-
-void TsSkinProvider::AnswerBackground(TacBackgroundInfo* info) {
-    TsCommonData* data = SkinData();
-    if (!info) return;
-    if (data->BGChanged && (!data->Updating() || FInAnimation) && NeedsOwnCache(*data)) PaintAll();
-    const TPoint offset{OffsetX(), OffsetY()};
-    // A drawing answer copies from the asker's place in the client, which
-    // lies Offset into the frame image.
-    if (info->PleaseDraw) {
-        info->X += offset.X;
-        info->Y += offset.Y;
-    }
-    if (Form && Form->OnPaint) {
-        // What OnPaint draws is only in the frame image.
-        info->Bmp = data->FCacheBmp;
-        info->X = offset.X;
-        info->Y = offset.Y;
-        info->BgType = kBgTypeImage;
-        return;
-    }
-    const TsSkinManager* manager = data->SkinManager();
-    int state = 0;
-    if (manager && manager->IsValidSkinIndex(data->SkinIndex))
-        state = std::max(0, std::min(FormActive ? 1 : 0, manager->gd[size_t(data->SkinIndex)].States - 1));
-    FillBGInfo(*data, *info, state, FormHandle());
-    if (info->BgType == kBgTypeImage && !info->PleaseDraw && !info->Bmp) {
-        PaintAll();
-        info->Bmp = data->FCacheBmp;
-    }
-    info->X += offset.X;
-    info->Y += offset.Y;
-}
-
-void TsSkinProvider::HandleSkinRemoved(TMessage& message) {
-    TsCommonData* data = SkinData();
-    if (!data) return;
-    TsSkinManager* manager = data->SkinManager();
-    if (reinterpret_cast<TsSkinManager*>(message.LParam) != manager) {
-        if (Form) BroadcastToChildren(Form, message);
-        return;
-    }
-    FreeListSW();
-    if (const HWND window = FormHandle()) DisableDwmTransitions(window, false);
-    HandleSkinCommand(message, data);
-    FLinesCount = FTitleSkinIndex = FCaptionSkinIndex = -1;
-    if (Form) BroadcastToChildren(Form, message);
-    RemoveAdapter();
-    if (!Form || ProcDying(Form) || ProcDying(this)) return;
-    if (manager) {
-        InitMenuItems(false);
-        UpdateSysMenuStyle(false);
-        if (Form->FormStyle() == fsMDIForm && MDIForm) HookMDI(false);
-        if (const HWND window = FormHandle()) {
-            SetOwnFrame(window, false);
-            if (HasFrame() && !InMenu) SetWindowRgn(window, nullptr, TRUE);
-        }
-        UpdateMenu();
-        RedrawFormWindow(Form->ClientHandle(), RDW_FRAME | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
-        UpdateBorderForm(false);
-    }
-    for (int i = 0; i < Form->ControlCount(); ++i)
-        if (auto* label = dynamic_cast<TLabel*>(Form->Controls(i))) {
-            label->Font()->SetColor(clWindowText);
-            if (!label->Transparent()) {
-                TControlStyle style = label->ControlStyle();
-                style.Include(csOpaque);
-                label->SetControlStyle(style);
-            }
-        }
-    if (FUseGlobalColor && !data->CustomColor()) Form->SetColor(clBtnFace);
-    delete data->FCacheBmp;
-    data->FCacheBmp = nullptr;
 }
 
 // --- The unskinned state -----------------------------------------------------------------------
@@ -253,7 +132,7 @@ void TsSkinProvider::UnskinnedWndProc(TMessage& message) {
         case SkinCmdSkinLoaded: {
             // Never passed on: a skin loaded by another manager means nothing here.
             TsCommonData* data = SkinData();
-            if (data && Form && !ProcDying(Form) &&
+            if (data && Form && !FormPartDying(Form) &&
                 reinterpret_cast<TsSkinManager*>(message.LParam) == data->SkinManager())
                 TakeSkinWhileUnskinned();
             return;
@@ -268,11 +147,12 @@ void TsSkinProvider::UnskinnedWndProc(TMessage& message) {
     CallOldWndProc(message);
     switch (message.Msg) {
     case WM_WINDOWPOSCHANGED:
-        if (reinterpret_cast<const WINDOWPOS*>(message.LParam)->flags & SWP_HIDEWINDOW) PlayUnskinnedHideAnimation();
+        if (message.LParam && (reinterpret_cast<const WINDOWPOS*>(message.LParam)->flags & SWP_HIDEWINDOW))
+            PlayUnskinnedHideAnimation();
         break;
     case WM_NCDESTROY:
         if (Form && Form->FormStyle() == fsMDIChild && MDISkinProvider && MDISkinProvider->MDIForm &&
-            !ProcDying(MDISkinProvider) && !ProcDying(MDISkinProvider->Form) &&
+            !FormPartDying(MDISkinProvider) && !FormPartDying(MDISkinProvider->Form) &&
             MDISkinProvider->SkinData()->Skinned()) {
             MDISkinProvider->RepaintMenu();
             if (!ActiveMDIChildOf(MDISkinProvider->Form))
@@ -283,40 +163,6 @@ void TsSkinProvider::UnskinnedWndProc(TMessage& message) {
     case CM_MOUSEWHEEL: ForwardMouseWheel(message); break;
     default: break;
     }
-}
-
-void TsSkinProvider::TakeSkinWhileUnskinned() {
-    TsCommonData* data = SkinData();
-    TsSkinManager* manager = data->SkinManager();
-    StopButtonAnimations();
-    data->UpdateIndexes();
-    FTitleSkinIndex = -1;
-    TitleSkinIndex();
-    if (manager) {
-        FCaptionSkinIndex = manager->GetSkinIndex(u"CAPTION");
-        FSysExHeight =
-            BorderForm && Form->WindowState() == wsMaximized && SysCaptionHeight(Form) + 4 < ExMaxTitleHeight();
-        UpdateSysMenuStyle(true);
-        InitCaptionButtons();
-        if (Form->FormStyle() == fsMDIForm) {
-            TCustomForm* child = ActiveMDIChildOf(Form);
-            if (child && child == Screen().ActiveForm()) FormActive = true;
-        }
-        if (!ProcLoading(manager)) {
-            InitMenuItems(true);
-            if (!MenusInitialized) MenusInitialized = UpdateMenu();
-        }
-        data->BGChanged = true;
-        FLinesCount = -1;
-        if (Form->FormStyle() == fsMDIForm) HookMDI(true);
-        ApplyGlobalColor();
-        if (const HWND window = FormHandle()) {
-            DisableDwmTransitions(window, FDrawNonClientArea);
-            // The provider draws the frame again: the desktop's decoration goes.
-            SetOwnFrame(window, FDrawNonClientArea);
-        }
-    }
-    WrapChildControls();
 }
 
 void TsSkinProvider::PlayUnskinnedHideAnimation() {
@@ -338,7 +184,7 @@ void TsSkinProvider::PlayUnskinnedHideAnimation() {
         LayeredExitTimer->SetOnTimer([this](TObject*) { LeaveLayeredAfterHide(); });
     }
     LeaveLayeredAfterHide();
-    if (LayeredExitTimer) LayeredExitTimer->SetEnabled(SkipAnimation);
+    LayeredExitTimer->SetEnabled(SkipAnimation);
 }
 
 void TsSkinProvider::LeaveLayeredAfterHide() {
@@ -346,136 +192,6 @@ void TsSkinProvider::LeaveLayeredAfterHide() {
     if (LayeredExitTimer) LayeredExitTimer->SetEnabled(false);
     if (const HWND window = FormHandle()) HideWindowLayered(window, false);
     SkipAnimation = false;
-}
-
-// --- The skinned state: skin commands ----------------------------------------------------------
-
-void TsSkinProvider::SkinnedSkinCommand(TMessage& message) {
-    TsCommonData* data = SkinData();
-    TsSkinManager* manager = data->SkinManager();
-    const bool fromManager = reinterpret_cast<TsSkinManager*>(message.LParam) == manager;
-    switch (SkinCommandOf(message.WParam)) {
-    case SkinCmdSkinLoaded:
-        if (fromManager) TakeSkinWhileSkinned();
-        break;
-    case SkinCmdRefresh:
-        if (fromManager) RefreshSkin(message);
-        break;
-    case SkinCmdGetProvider:
-        message.Result = reinterpret_cast<LRESULT>(static_cast<TacSkinProviderCore*>(this));
-        break;
-    case SkinCmdRepaint:
-        if (data->FUpdating) {
-            data->SetUpdating(false);
-            RedrawFormWindow(FormHandle(), RDW_FRAME | RDW_INVALIDATE);
-        }
-        break;
-    case SkinCmdSetUpdating:
-        data->SetUpdating(SkinArgumentOf(message.WParam) == 1);
-        if (data->FUpdating) data->BGChanged = true;
-        break;
-    case SkinCmdSetBGChanged:
-        data->BGChanged = true;
-        break;
-    case SkinCmdSetUrgentPainting:
-        HandleSkinCommand(message, data);
-        if (data->UrgentPainting) {
-            data->BGChanged = true;
-            PaintAll();
-        }
-        break;
-    case SkinCmdGetUpdating:
-        message.Result = !AnimationInProgress && NeedsOwnCache(*data) && data->Updating() ? 1 : 0;
-        break;
-    case SkinCmdNeedsMoveRepaint: {
-        const TsGeneralData& section = manager->gd[size_t(data->SkinIndex)];
-        message.LParam = message.Result = section.GradientPercent + section.ImagePercent > 0 ? 1 : 0;
-        break;
-    }
-    case SkinCmdGetColor:
-        message.Result = LRESULT(GetCtrlColor(*data, 0, FormHandle()));
-        break;
-    case SkinCmdAdaptChildren:
-        if (!ProcLoading(Form) && Adapter) {
-            auto* control = dynamic_cast<TWinControl*>(reinterpret_cast<TControl*>(message.LParam));
-            Adapter->AddAllItems(message.LParam ? control : Form);
-        }
-        break;
-    case SkinCmdSetInactive:
-        SetHotHT(-1);
-        CaptionBtnPressed = false;
-        break;
-    case SkinCmdBeforeScroll:
-        if (RepaintIfMoved(data)) SetFormRedraw(FormHandle(), false);
-        break;
-    case SkinCmdAfterScroll:
-        if (RepaintIfMoved(data)) {
-            SetFormRedraw(FormHandle(), true);
-            RedrawFormWindow(FormHandle(), RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
-            if (MDISkinProvider == this)
-                RedrawFormWindow(Form->ClientHandle(), RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_INVALIDATE);
-        }
-        break;
-    case SkinCmdTitleChanged:
-        if (message.LParam == 1) data->BGChanged = true;
-        RepaintFrame();
-        break;
-    default:
-        // Every other command is neither answered nor passed on.
-        break;
-    }
-}
-
-void TsSkinProvider::TakeSkinWhileSkinned() {
-    TsCommonData* data = SkinData();
-    TsSkinManager* manager = data->SkinManager();
-    data->UpdateIndexes();
-    FTitleSkinIndex = -1;
-    TitleSkinIndex();
-    FCaptionSkinIndex = manager->GetSkinIndex(u"CAPTION");
-    InitCaptionButtons();
-    UpdateSysMenuStyle(FDrawNonClientArea);
-    if (manager->MenuPainter) manager->MenuPainter->UpdateMenus();
-    data->BGChanged = true;
-    FLinesCount = -1;
-    SendToProvider(WM_NCPAINT);
-    if (Form->FormStyle() == fsMDIForm) HookMDI(true);
-}
-
-void TsSkinProvider::RefreshSkin(TMessage& message) {
-    TsCommonData* data = SkinData();
-    TsSkinManager* manager = data->SkinManager();
-    WrapChildControls();
-    if (FDrawNonClientArea && FDrawClientArea) UpdateFormScrollBars();
-    if (Form->Parent() && Form->FormStyle() != fsMDIChild) data->CtrlSkinState &= uint16_t(~kCtrlSkinStatePlain);
-    FLinesCount = -1;
-    if (!ProcLoading(manager)) {
-        UpdateMenu();
-        InitMenuItems(data->Skinned());
-    }
-    if (HasFrame()) RgnChanged = true;
-    UpdateTitleBar();
-    if (!Form->Visible()) return;
-    data->BGChanged = true;
-    UpdateBorderForm(manager->ExtendedBorders());
-    if (!AnimationInProgress) {
-        TCustomForm* child = ActiveMDIChildOf(Form);
-        if (child && child->WindowState() == wsMaximized) {
-            SendToProvider(WM_NCPAINT);
-            child->Invalidate();
-        } else {
-            RedrawFormWindow(FormHandle(),
-                             RDW_FRAME | RDW_UPDATENOW | RDW_NOCHILDREN | RDW_ERASE | RDW_INVALIDATE);
-            if (Form->FormStyle() == fsMDIForm)
-                RedrawFormWindow(Form->ClientHandle(),
-                                 RDW_FRAME | RDW_UPDATENOW | RDW_NOCHILDREN | RDW_ERASE | RDW_INVALIDATE);
-        }
-    }
-    ApplyGlobalColor();
-    data->SetUpdating(false);
-    if (SystemMenu) SystemMenu->UpdateGlyphs();
-    SendToAdapter(message);
-    if (BorderForm) BorderForm->UpdateExBordersPos(true, 255);
 }
 
 // --- The skinned state: the message table ------------------------------------------------------
@@ -634,7 +350,7 @@ void TsSkinProvider::WMActivate(TMessage& message) {
     if (!Form->Showing()) return CallOldWndProc(message);
     CallOldWndProc(message);
     if (!ListSW && FDrawNonClientArea) UpdateFormScrollBars();
-    if (Form->FormState().Contains(TFormStateFlag::fsCreating)) return;
+    if (Form->ControlState().Contains(csCreating)) return;
     FLinesCount = -1;
     if (LOWORD(message.WParam) != WA_ACTIVE) return;
     TsSkinManager* manager = SkinData()->SkinManager();
@@ -650,7 +366,7 @@ void TsSkinProvider::WMClose(TMessage& message) {
         (FormState & kFormStateHideAnimated))
         return CallOldWndProc(message);
     CallOldWndProc(message);
-    if (ProcDying(Form)) return;
+    if (FormPartDying(Form)) return;
     // The hide animation plays from what the form showed when it was closed.
     FormState |= kFormStateHideAnimated;
     std::unique_ptr<TBitmap> snapshot = MakeFormSnapshot(this, true);
@@ -666,7 +382,9 @@ void TsSkinProvider::WMClose(TMessage& message) {
 void TsSkinProvider::WMActivateApp(TMessage& message) {
     CallOldWndProc(message);
     TsSkinManager* manager = SkinData()->SkinManager();
-    if (!message.WParam || !manager || !manager->AnimEffects->Minimizing->Active || (FormState & 0x100)) return;
+    if (!message.WParam || !manager || !manager->AnimEffects->Minimizing->Active ||
+        (FormState & kFormProcMinimizeAnimatedBit))
+        return;
     if (BorderForm) return BorderForm->UpdateExBordersPos(false, 255);
     if (Form == Application().MainForm() && Form->WindowState() == wsMinimized) {
         Form->SetWindowState(wsNormal);
@@ -703,7 +421,7 @@ void TsSkinProvider::WMStyleChanged(TMessage& message) {
 }
 
 void TsSkinProvider::WMSetIcon(TMessage& message) {
-    if (ProcLoading(this) || message.LParam == 0 || AnimationInProgress || !Form->Showing())
+    if (FormPartLoading(this) || message.LParam == 0 || AnimationInProgress || !Form->Showing())
         return CallOldWndProc(message);
     // The window system would draw the new icon into the skinned caption.
     const bool composed = IsDwmCompositionEnabled();
@@ -715,8 +433,8 @@ void TsSkinProvider::WMSetIcon(TMessage& message) {
 
 void TsSkinProvider::WMParentNotify(TMessage& message) {
     const WORD event = LOWORD(message.WParam);
-    if (ProcLoading(this) || ProcLoading(Form) || (event != kFormProcChildCreated && event != kFormProcChildDestroyed))
-        return CallOldWndProc(message);
+    const bool childrenChanged = event == kFormProcChildCreated || event == kFormProcChildDestroyed;
+    if (FormPartLoading(this) || FormPartLoading(Form) || !childrenChanged) return CallOldWndProc(message);
     CallOldWndProc(message);
     if (event == kFormProcChildCreated && Adapter) Adapter->AddAllItems();
     TMessage ctrlState = SkinCommandMessage(SkinCmdGetCtrlState, 1);
@@ -728,7 +446,7 @@ void TsSkinProvider::CMVisibleChanged(TMessage& message) {
     if (message.WParam == 1 && RTInit) FinishRunTimeInit();
     CallOldWndProc(message);
     if (message.WParam == 0) {
-        if (ProcDying(Form)) return;
+        if (FormPartDying(Form)) return;
         if (TBitmap* image = SkinData()->FCacheBmp) image->SetSize(0, 0);
         StopButtonAnimations();
     } else if (Form->Parent()) {
@@ -738,7 +456,7 @@ void TsSkinProvider::CMVisibleChanged(TMessage& message) {
 
 void TsSkinProvider::CMMenuChanged(TMessage& message) {
     TsCommonData* data = SkinData();
-    if (!Form->FormState().Contains(TFormStateFlag::fsCreating) && Form->Visible() && !FInAnimation &&
+    if (!Form->ControlState().Contains(csCreating) && Form->Visible() && !FInAnimation &&
         !(data->CtrlSkinState & kCtrlSkinStateInUpdate)) {
         FLinesCount = -1;
         MenuChanged = true;
