@@ -34,7 +34,8 @@
 // toolbar, status bars, panels and a frame (<output>-bars.png; SkinningBarsForm.h),
 // and last a fifth one with a main menu whose whole frame a form skin
 // provider draws: border, caption band with title icon, caption and added
-// title, menu band, size grip and the corners cut out of the window region
+// title, menu band, size grip and the corners cut out of the window region,
+// holding one control of each kind its control adapter wraps
 // (<output>-form.png; SkinningFrameForm.h).
 // Run by scripts/screenshot.sh under Xvfb.
 
@@ -440,8 +441,8 @@ int main(int argc, char** argv) {
             if (!SaveScreen(DemoSiblingPath(outputPath, "-bars"))) result = 1;
             bars->Release();
             bars->Form()->Hide();
-            frame = std::make_unique<TSkinningFrameForm>();
-            std::printf("a form with a main menu, its frame drawn by a skin provider\n");
+            frame = std::make_unique<TSkinningFrameForm>(manager);
+            std::printf("a form with a main menu, its frame drawn by a skin provider, with a control of each wrapped kind\n");
             return;
         }
         grab.SetEnabled(false);

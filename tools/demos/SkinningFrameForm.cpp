@@ -1,6 +1,7 @@
 #include "SkinningFrameForm.h"
 
 #include "ProviderPaintingRoute.h"
+#include "WrappedControlKinds.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
@@ -39,7 +40,8 @@ void AddMenu(TMainMenu* menu, const char16_t* caption, std::initializer_list<con
 
 } // namespace
 
-TSkinningFrameForm::TSkinningFrameForm() {
+TSkinningFrameForm::TSkinningFrameForm(TsSkinManager* manager) {
+    skinningtest::ListWrappedKinds(*manager);
     form_ = Application().CreateForm<TForm>();
     form_->BeginLoading();
     form_->SetBorderStyle(bsSizeable);
@@ -53,9 +55,10 @@ TSkinningFrameForm::TSkinningFrameForm() {
     form_->SetMenu(menu);
     auto* label = new TLabel(form_);
     label->SetCaption(u"边框、标题栏、标题图标、附加标题、菜单栏与右下角的尺寸手柄都来自皮肤；四角按皮肤的透明色裁去。");
-    label->SetBounds(24, 24, 900, 24);
+    label->SetBounds(24, 12, 900, 24);
     label->SetTransparent(true);
     label->SetParent(form_);
+    skinningtest::MakeWrappedControls(form_, TRect{12, 40, 960, 500}, int(skinningtest::WrappedKinds().size()));
 
     provider_ = new TsSkinProvider(form_);
     TBitmap glyph;

@@ -12,11 +12,12 @@
 //   ... save the screen ...
 
 class TForm;
+class TsSkinManager;
 class TsSkinProvider;
 
 class TSkinningFrameForm {
 public:
-    TSkinningFrameForm();
+    explicit TSkinningFrameForm(TsSkinManager* manager);
     TSkinningFrameForm(const TSkinningFrameForm&) = delete;
     TSkinningFrameForm& operator=(const TSkinningFrameForm&) = delete;
 

@@ -509,6 +509,68 @@ TEST_F(MoveLoop, EscapePutsTheWindowBack) {
     EXPECT_EQ(MessagesOf(w, {WM_EXITSIZEMOVE}).size(), 1u);
 }
 
+// A sizable popup of its own frame between 150 x 120 and 400 x 300, sized by
+// the pointer from its edges.
+class SizeLoop : public TopLevel {
+protected:
+    void SetUp() override {
+        TopLevel::SetUp();
+        w = Create(kPopup | WS_THICKFRAME, {300, 200, 500, 400});
+        Answer(w, WM_GETMINMAXINFO, [](WPARAM, LPARAM lParam) {
+            auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+            info->ptMinTrackSize = {150, 120};
+            info->ptMaxTrackSize = {400, 300};
+            return std::optional<LRESULT>(0);
+        });
+        SetWindowPos(w, nullptr, 300, 200, 200, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+        RunUntilIdle();
+    }
+    HWND w = nullptr;
+};
+
+// A size limit stops the dragged edge; the opposite edge never moves.
+TEST_F(SizeLoop, TheDraggedEdgeStopsAtTheTrackingSizesAndTheOppositeEdgeStays) {
+    const struct {
+        const char* name;
+        POINT grab, by;
+        RECT after;
+    } cases[] = {
+        {"left edge past the least width", {300, 260}, {100, 0}, {350, 200, 500, 320}},
+        {"top-left corner past the largest size", {300, 200}, {-300, -300}, {100, 20, 500, 320}},
+        {"bottom-right corner past the least size", {499, 319}, {-150, -150}, {300, 200, 450, 320}},
+        {"top edge past the largest height", {400, 200}, {0, -300}, {300, 20, 500, 320}},
+        {"right edge within the limits", {499, 260}, {-20, 0}, {300, 200, 480, 320}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetWindowPos(w, nullptr, 300, 200, 200, 120, SWP_NOZORDER | SWP_NOACTIVATE);
+        RunUntilIdle();
+        const POINT to{c.grab.x + c.by.x, c.grab.y + c.by.y};
+        DesktopMouseButton(TDesktopButton::Left, true, c.grab);
+        DesktopMouseMove(to);
+        DesktopMouseButton(TDesktopButton::Left, false, to);
+        RunUntilIdle();
+        EXPECT_EQ(WindowRectOf(w), c.after);
+    }
+}
+
+TEST_F(SizeLoop, TheSizingEdgesShowTheSizingCursors) {
+    const struct {
+        POINT at;
+        LPCWSTR cursor;
+    } cases[] = {
+        {{300, 300}, IDC_SIZEWE},   {{499, 300}, IDC_SIZEWE},   {{400, 200}, IDC_SIZENS},
+        {{400, 399}, IDC_SIZENS},   {{300, 200}, IDC_SIZENWSE}, {{499, 399}, IDC_SIZENWSE},
+        {{499, 200}, IDC_SIZENESW}, {{300, 399}, IDC_SIZENESW},
+    };
+    for (const auto& c : cases) {
+        SetCursor(nullptr);
+        DesktopMouseMove(c.at);
+        RunUntilIdle();
+        EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, c.cursor)) << c.at.x << "," << c.at.y;
+    }
+}
+
 TEST_F(MoveLoop, APresenterThatMovesWindowsItselfTakesTheDrag) {
     class TMovingPresenter : public TMemoryPresenter {
     public:

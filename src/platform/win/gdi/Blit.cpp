@@ -370,7 +370,6 @@ void PaintArea(TDrawTarget& target, const RECT& area, const TPattern& pattern, T
 
 void MixArea(TDrawTarget& target, const RECT& area, const TPattern& pattern, int mode) {
     if (mode == R2_COPYPEN) return PaintArea(target, area, pattern, TRop::PatCopy);
-    if (mode == R2_NOP) return;
     const TRaster& raster = target.raster;
     ForEachClipped(target, area, [&](const RECT& r) {
         const int n = r.right - r.left;

@@ -56,6 +56,5 @@ void PaintArea(TDrawTarget& target, const RECT& area, const TPattern& pattern, T
 // Draws Pattern over Area (device coordinates), clipped, mixed into what is
 // there by a mix mode (R2_x).
 void MixArea(TDrawTarget& target, const RECT& area, const TPattern& pattern, int mode);
-
 // BeginDraw, PaintArea, EndDraw.
 bool FillDevice(TDc& dc, const RECT& area, const TPattern& pattern, TRop rop);

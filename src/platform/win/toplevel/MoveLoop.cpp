@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <optional>
+
 #include "platform/win/core/Tree.h"
 #include "platform/win/message/Messages.h"
 #include "platform/win/paint/Surface.h"
@@ -16,6 +19,7 @@ public:
     void Run() {
         Deliver(w_, WM_ENTERSIZEMOVE, 0, 0);
         if (!LocalWindow(hwnd_)) return;
+        if (edge_ && HasTrackLimits(w_)) limits_ = MinMaxInfoOf(w_);
         TModalLoopOptions options;
         options.capture = hwnd_;
         options.filter = [this](MSG& msg) { return Filter(msg); };
@@ -32,6 +36,23 @@ private:
                      screen.bottom - screen.top, (edge_ ? 0 : SWP_NOSIZE) | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
+    bool DragsLeft() const { return edge_ == WMSZ_LEFT || edge_ == WMSZ_TOPLEFT || edge_ == WMSZ_BOTTOMLEFT; }
+    bool DragsTop() const { return edge_ == WMSZ_TOP || edge_ == WMSZ_TOPLEFT || edge_ == WMSZ_TOPRIGHT; }
+
+    // The dragged edges stop where the tracking sizes cut the rectangle, so
+    // the opposite edges stay where they are (the window would keep to the
+    // sizes anyway, but from its top-left corner).
+    void StopAtTrackLimits(RECT& r) const {
+        if (!limits_) return;
+        const auto limit = [](LONG size, LONG least, LONG most) { return std::max(std::min(size, most), least); };
+        const LONG width = limit(r.right - r.left, limits_->ptMinTrackSize.x, limits_->ptMaxTrackSize.x);
+        const LONG height = limit(r.bottom - r.top, limits_->ptMinTrackSize.y, limits_->ptMaxTrackSize.y);
+        if (DragsLeft()) r.left = r.right - width;
+        else r.right = r.left + width;
+        if (DragsTop()) r.top = r.bottom - height;
+        else r.bottom = r.top + height;
+    }
+
     void Follow(POINT pt) {
         RECT r = startRect_;
         const int dx = pt.x - start_.x, dy = pt.y - start_.y;
@@ -39,11 +60,13 @@ private:
             r = RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
             Deliver(w_, WM_MOVING, 0, LPARAM(&r));
         } else {
-            if (edge_ == WMSZ_LEFT || edge_ == WMSZ_TOPLEFT || edge_ == WMSZ_BOTTOMLEFT) r.left += dx;
+            if (DragsLeft()) r.left += dx;
             if (edge_ == WMSZ_RIGHT || edge_ == WMSZ_TOPRIGHT || edge_ == WMSZ_BOTTOMRIGHT) r.right += dx;
-            if (edge_ == WMSZ_TOP || edge_ == WMSZ_TOPLEFT || edge_ == WMSZ_TOPRIGHT) r.top += dy;
+            if (DragsTop()) r.top += dy;
             if (edge_ == WMSZ_BOTTOM || edge_ == WMSZ_BOTTOMLEFT || edge_ == WMSZ_BOTTOMRIGHT) r.bottom += dy;
+            StopAtTrackLimits(r);
             Deliver(w_, WM_SIZING, edge_, LPARAM(&r));
+            StopAtTrackLimits(r);
         }
         if (LocalWindow(hwnd_)) MoveTo(r);
     }
@@ -74,6 +97,7 @@ private:
     POINT start_;
     RECT startRect_;
     UINT edge_;
+    std::optional<MINMAXINFO> limits_; // asked at the start when sizing a window that keeps to them
     bool ended_ = false;
 };
 

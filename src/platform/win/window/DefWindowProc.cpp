@@ -41,6 +41,13 @@ void SendWindowPosMessages(TWindow* w, const WINDOWPOS* pos) {
     }
 }
 
+// The cursor of a sizing edge or corner (HTLEFT .. HTBOTTOMRIGHT).
+LPCWSTR SizingCursor(int hit) {
+    static const LPCWSTR kSizingCursors[] = {IDC_SIZEWE,   IDC_SIZEWE,   IDC_SIZENS,   IDC_SIZENWSE,
+                                             IDC_SIZENESW, IDC_SIZENS,   IDC_SIZENESW, IDC_SIZENWSE};
+    return kSizingCursors[hit - HTLEFT];
+}
+
 LRESULT SetCursorDefault(TWindow* w, WPARAM wParam, LPARAM lParam) {
     if (const HWND parent = ParentOf(w))
         if (SendMessageW(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
@@ -50,6 +57,10 @@ LRESULT SetCursorDefault(TWindow* w, WPARAM wParam, LPARAM lParam) {
         MessageBeep(0);
     if (hit == HTCLIENT) {
         if (w->cls && w->cls->cursor) SetCursor(w->cls->cursor);
+        return TRUE;
+    }
+    if (hit >= HTSIZEFIRST && hit <= HTSIZELAST) {
+        SetCursor(LoadCursorW(nullptr, SizingCursor(hit)));
         return TRUE;
     }
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
