@@ -443,7 +443,8 @@ int LiveGlows() {
 }
 
 // A hot close button glows around its place on the screen when the skin
-// gives it a glow; repainting it hot again leaves one glow, leaving it none.
+// gives it a glow; repainting it hot again keeps that one glow, leaving it
+// takes the glow away.
 TEST_F(CaptionButtons, HotCloseButtonGlowsWhileHot) {
     skinningtest::TLayeredDesktop layered(true);
     LoadEditedSkin("CloseGlow", [](skintest::TTestSkin& skin) {
@@ -469,8 +470,10 @@ TEST_F(CaptionButtons, HotCloseButtonGlowsWhileHot) {
                 around.top < kFormTop + close.Y && kFormTop + close.Y < around.bottom);
     EXPECT_EQ(LiveGlows(), before + 1);
 
+    const int shown = provider.ButtonClose.GlowID;
     provider.SetHotHT(HTCLOSE);
     EXPECT_EQ(LiveGlows(), before + 1) << "no glow is left behind by a second repaint";
+    EXPECT_EQ(provider.ButtonClose.GlowID, shown) << "the glow stays";
     provider.SetHotHT(HTZOOM);
     EXPECT_EQ(provider.ButtonClose.GlowID, -1);
     EXPECT_EQ(provider.ButtonMax.GlowID, -1) << "the skin gives maximize no glow";
