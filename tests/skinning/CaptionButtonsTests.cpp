@@ -572,12 +572,17 @@ TEST_F(CaptionButtons, PressingMaximizeNeedsMaximizingOrRestoring) {
         TScriptedSysMenu& menu = Script(provider);
         menu.enabledMax = c.enabledMax;
         menu.enabledRestore = c.enabledRestore;
+        provider.FormActive = true;
         if (c.maximized) form->SetWindowState(wsMaximized);
+        Rebuild(provider);
+        const TPoint maximize = Centre(provider.ButtonMax.Rect);
+        const TColor before = ImagePixel(provider, maximize);
         CaptionBtnPressed = false;
         provider.SetPressedHT(HTZOOM);
         EXPECT_EQ(provider.CurrentHT, c.pressed ? HTZOOM : 0);
         EXPECT_EQ(provider.ButtonMax.State, c.pressed ? 2 : 0);
         EXPECT_EQ(CaptionBtnPressed, c.pressed);
+        EXPECT_EQ(ImagePixel(provider, maximize), c.pressed ? Glyph(c.maximized ? "BICONNORM" : "BICONMAX")[2] : before);
     }
 }
 
