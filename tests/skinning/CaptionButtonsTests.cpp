@@ -31,6 +31,7 @@
 #include "skinning/forms/SystemMenu.h"
 #include "skinning/forms/TitleOptions.h"
 #include "skins/SkinData.h"
+#include "skins/SkinProviderDouble.h"
 #include "skins/SkinManagerOptions.h"
 
 namespace captionbuttonstest {
@@ -275,6 +276,22 @@ TEST_F(CaptionButtons, WithoutASystemMenuOnlyTitleButtonsAnswer) {
     EXPECT_EQ(HitAt(provider, Centre(button->Data.Rect)), int(kHitUserButton));
 }
 
+// The border form answers for the caption it draws: the provider's hit test
+// gives no caption-button code and no sizing edge then.
+TEST_F(CaptionButtons, WithABorderFormNoButtonOrEdgeAnswers) {
+    TForm* form = MakeForm(bsSizeable, TBorderIcons{biSystemMenu, biMinimize, biMaximize, biHelp});
+    TsSkinProvider& provider = Provide(form);
+    const TsTitleButton* button = AddTitleButton(provider);
+    Rebuild(provider);
+    TBorderFormDouble border;
+    provider.BorderForm = &border;
+    const TRect* buttons[] = {&provider.ButtonClose.Rect, &provider.ButtonMax.Rect, &provider.ButtonMin.Rect,
+                              &provider.ButtonHelp.Rect, &button->Data.Rect};
+    for (const TRect* r : buttons) EXPECT_EQ(HitAt(provider, Centre(*r)), HTCAPTION);
+    EXPECT_EQ(HitAt(provider, TPoint{0, kFormHeight / 2}), HTCLIENT);
+    provider.BorderForm = nullptr;
+}
+
 TEST_F(CaptionButtons, MaximizedOrFixedFormsHaveNoSizingEdges) {
     TForm* fixed = MakeForm(bsSingle);
     TsSkinProvider& fixedProvider = Provide(fixed);
@@ -426,7 +443,8 @@ int LiveGlows() {
 }
 
 // A hot close button glows around its place on the screen when the skin
-// gives it a glow; repainting it hot again leaves one glow, leaving it none.
+// gives it a glow; repainting it hot again keeps that one glow, leaving it
+// takes the glow away.
 TEST_F(CaptionButtons, HotCloseButtonGlowsWhileHot) {
     skinningtest::TLayeredDesktop layered(true);
     LoadEditedSkin("CloseGlow", [](skintest::TTestSkin& skin) {
@@ -452,8 +470,10 @@ TEST_F(CaptionButtons, HotCloseButtonGlowsWhileHot) {
                 around.top < kFormTop + close.Y && kFormTop + close.Y < around.bottom);
     EXPECT_EQ(LiveGlows(), before + 1);
 
+    const int shown = provider.ButtonClose.GlowID;
     provider.SetHotHT(HTCLOSE);
     EXPECT_EQ(LiveGlows(), before + 1) << "no glow is left behind by a second repaint";
+    EXPECT_EQ(provider.ButtonClose.GlowID, shown) << "the glow stays";
     provider.SetHotHT(HTZOOM);
     EXPECT_EQ(provider.ButtonClose.GlowID, -1);
     EXPECT_EQ(provider.ButtonMax.GlowID, -1) << "the skin gives maximize no glow";
@@ -552,12 +572,17 @@ TEST_F(CaptionButtons, PressingMaximizeNeedsMaximizingOrRestoring) {
         TScriptedSysMenu& menu = Script(provider);
         menu.enabledMax = c.enabledMax;
         menu.enabledRestore = c.enabledRestore;
+        provider.FormActive = true;
         if (c.maximized) form->SetWindowState(wsMaximized);
+        Rebuild(provider);
+        const TPoint maximize = Centre(provider.ButtonMax.Rect);
+        const TColor before = ImagePixel(provider, maximize);
         CaptionBtnPressed = false;
         provider.SetPressedHT(HTZOOM);
         EXPECT_EQ(provider.CurrentHT, c.pressed ? HTZOOM : 0);
         EXPECT_EQ(provider.ButtonMax.State, c.pressed ? 2 : 0);
         EXPECT_EQ(CaptionBtnPressed, c.pressed);
+        EXPECT_EQ(ImagePixel(provider, maximize), c.pressed ? Glyph(c.maximized ? "BICONNORM" : "BICONMAX")[2] : before);
     }
 }
 

@@ -377,11 +377,14 @@ void UpdateButtonGlow(TsSkinProvider& provider, TsCaptionButton& button, int hit
         else if (hitCode == HTZOOM) size = skin.BIMaxGlow, margin = skin.BIMaxGlowMargin;
         else if (hitCode == HTCLOSE) size = skin.BICloseGlow, margin = skin.BICloseGlowMargin;
     }
-    // A glow shown before is never left behind.
-    HideGlow(button.GlowID);
     const bool glows = size > 0 && SkinAllowsGlowing(manager) && !provider.Form->Parent() &&
                        provider.Form->FormStyle() != fsMDIChild && manager->IsValidImgIndex(glyph);
-    if (!glows) return;
+    if (!glows) {
+        HideGlow(button.GlowID);
+        return;
+    }
+    // A button repainted while it glows keeps its glow rather than gaining a second one.
+    if (button.GlowID >= 0 && size_t(button.GlowID) < GlowEffects.size() && GlowEffects[size_t(button.GlowID)]) return;
     const HWND window = provider.BorderForm && provider.BorderForm->AForm ? provider.BorderForm->AForm->Handle()
                                                                            : provider.Form->Handle();
     RECT frame{};
