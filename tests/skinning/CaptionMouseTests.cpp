@@ -562,8 +562,9 @@ constexpr TEdgeCase kEdgeCases[] = {
     {"bottom-right", HTBOTTOMRIGHT, 1, 1, 0, 0, 1, 1},
 };
 
+// Inside the frame, past the skin's cut-off corner pixels (outside the window's region).
 POINT EdgePoint(const RECT& r, const TEdgeCase& c) {
-    const auto along = [](int from, int to, double f) { return f == 0 ? from + 1 : f == 1 ? to - 2 : (from + to) / 2; };
+    const auto along = [](int from, int to, double f) { return f == 0 ? from + 2 : f == 1 ? to - 3 : (from + to) / 2; };
     return POINT{along(r.left, r.right, c.fx), along(r.top, r.bottom, c.fy)};
 }
 

@@ -265,7 +265,8 @@ TEST_F(CtrlAdapter, ContainersAndSingleControlsAreAddedOnTheirOwn) {
     auto* inside = Put<TButton>(panel, {10, 10, 110, 35}, form);
     auto* single = Put<TButton>(form, {10, 50, 110, 75});
     TsSkinProvider* provider = Provide(form);
-    provider->Adapter = new TacCtrlAdapter(provider);
+    // The form's own adapter wrapped everything as the form was skinned: a fresh one starts empty.
+    delete std::exchange(provider->Adapter, new TacCtrlAdapter(provider));
     TacCtrlAdapter* adapter = provider->Adapter;
 
     adapter->AddAllItems(panel);
@@ -426,7 +427,6 @@ TEST_F(CtrlAdapter, OnSkinItemVetoesAndReSections) {
     auto* button = Put<TButton>(form, {10, 10, 110, 35});
     auto* edit = Put<TEdit>(form, {10, 50, 160, 72});
     auto* label = Put<TLabel>(form, {10, 90, 110, 105});
-    label->Font()->SetColor(clRed);
     TsSkinProvider* provider = Provide(form);
     std::vector<TComponent*> asked;
     provider->SetOnSkinItem([&](TComponent* item, bool& canBeAdded, String& section) {
@@ -434,6 +434,9 @@ TEST_F(CtrlAdapter, OnSkinItemVetoesAndReSections) {
         if (item == edit || item == label) canBeAdded = false;
         if (item == button) section = u"panel";
     });
+    // The form was scanned as it was skinned, before the event was set: scanned again with it.
+    provider->RemoveAdapter();
+    label->Font()->SetColor(clRed);
     provider->CreateAdapter();
     TacCtrlAdapter* adapter = provider->Adapter;
 

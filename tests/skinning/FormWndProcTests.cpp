@@ -210,17 +210,18 @@ TEST_F(FormWndProc, MessagesThatMakeTheFrameImageStale) {
         UINT msg;
         WPARAM wParam;
         uint16_t ctrlState;  // CtrlSkinState bits set before
-        bool stale, menuChanged, emptied;
+        bool stale, menuChanged, emptied, rebuilt;
     };
     const TCase cases[] = {
-        {"setting changed", WM_SETTINGCHANGE, 0, 0, true, false, false},
-        {"enabled changed", CM_ENABLEDCHANGED, 0, 0, true, false, false},
-        {"menu changed", CM_MENUCHANGED, 0, 0, true, true, false},
-        {"menu changed inside an update", CM_MENUCHANGED, 0, kCtrlSkinStateInUpdate, false, false, false},
-        {"hidden", CM_VISIBLECHANGED, 0, 0, false, false, true},
-        {"another message", WM_USER + 7, 0, 0, false, false, false},
+        {"setting changed", WM_SETTINGCHANGE, 0, 0, true, false, false, false},
+        // The frame is painted at once: the image is made again for the form.
+        {"enabled changed", CM_ENABLEDCHANGED, 0, 0, false, false, false, true},
+        {"menu changed", CM_MENUCHANGED, 0, 0, true, true, false, false},
+        {"menu changed inside an update", CM_MENUCHANGED, 0, kCtrlSkinStateInUpdate, false, false, false, false},
+        {"hidden", CM_VISIBLECHANGED, 0, 0, false, false, true, false},
+        {"another message", WM_USER + 7, 0, 0, false, false, false, false},
     };
-    MakeForm();
+    TForm* form = MakeForm();
     TsCommonData& data = *Provider().SkinData();
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,6 +237,7 @@ TEST_F(FormWndProc, MessagesThatMakeTheFrameImageStale) {
         EXPECT_EQ(data.BGChanged, c.stale);
         EXPECT_EQ(Provider().MenuChanged, c.menuChanged);
         EXPECT_EQ(data.FCacheBmp->Width() == 0, c.emptied);
+        EXPECT_EQ(data.FCacheBmp->Width() == form->Width(), c.rebuilt);
         EXPECT_EQ(Spy().Count(c.msg), 1) << "the form's own procedure sees it too";
     }
 }
@@ -484,12 +486,19 @@ TEST_F(FormWndProc, TheSkinArrivingWhileSkinnedRepaintsTheFrame) {
     TForm* form = MakeForm();
     Provider().FCaptionSkinIndex = -7;
     Provider().FTitleSkinIndex = -7;
+    TsCommonData& data = *Provider().SkinData();
+    ASSERT_NE(data.FCacheBmp, nullptr);
+    constexpr TColor kMarker = 0x123456;
+    data.FCacheBmp->Canvas()->SetPixel(0, 0, kMarker);
+    data.BGChanged = false;
     Spy().seen.clear();
     Command(form, SkinCmdSkinLoaded, reinterpret_cast<LPARAM>(&Manager()));
     EXPECT_EQ(Provider().FCaptionSkinIndex, Section("CAPTION"));
     EXPECT_EQ(Provider().FTitleSkinIndex, Section("FORMTITLE"));
     EXPECT_EQ(Provider().SkinData()->SkinIndex, Section("FORM"));
-    EXPECT_EQ(Spy().Count(WM_NCPAINT), 1) << "the frame handler ran";
+    EXPECT_NE(data.FCacheBmp->Canvas()->Pixel(0, 0), kMarker) << "the frame image was made again";
+    EXPECT_FALSE(data.BGChanged);
+    EXPECT_EQ(Spy().Count(WM_NCPAINT), 0) << "the provider painted the frame itself";
     EXPECT_EQ(Spy().CommandCount(SkinCmdSkinLoaded), 0);
     EXPECT_TRUE(HasOwnFrame(form->Handle()));
 }
