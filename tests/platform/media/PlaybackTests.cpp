@@ -154,7 +154,8 @@ TEST_F(PlaybackTest, PlaysOnTheManualClockAndTellsTheWindowOfCompletion) {
             if (code == EC_COMPLETE) return true;
         return false;
     }));
-    EXPECT_EQ(lastIndex, 4);
+    // The completion may be told before the window has shown the last frame drawn.
+    EXPECT_TRUE(lastIndex == 4 || WaitForTrue([&] { return ShownIndex() == 4; }));
     EXPECT_GE(gGraphNotifications.load(), 1);
     EXPECT_EQ(video_->FramesDropped(), 0);
 }
