@@ -23,7 +23,6 @@
 #include <memory>
 
 #include "BenchTiming.h"
-#include "ProviderPaintingRoute.h"
 #include "SkinningBenchSkin.h"
 #include "platform/rtl/UnitRegistry.h"
 #include "platform/ui/Canvas.h"
@@ -125,7 +124,6 @@ int main() {
     form->SetBounds(0, 0, kWidth, kHeight);
     form->HandleNeeded();
     auto* provider = new TsSkinProvider(form.get());
-    skinningtest::RoutePaintingToProvider(form.get(), provider);
     form->Show();
     const HWND window = form->Handle();
     SettleDesktop();

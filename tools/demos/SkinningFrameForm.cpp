@@ -1,6 +1,5 @@
 #include "SkinningFrameForm.h"
 
-#include "ProviderPaintingRoute.h"
 #include "WrappedControlKinds.h"
 
 #include "platform/ui/Application.h"
@@ -68,6 +67,5 @@ TSkinningFrameForm::TSkinningFrameForm(TsSkinManager* manager) {
     provider_->SetGripMode(gmRightBottom);
     form_->EndLoading();
 
-    skinningtest::RoutePaintingToProvider(form_, provider_);
     form_->Show();
 }

@@ -29,6 +29,23 @@ RECT RectOf(const TRect& r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
 // Set while PaintGraphicChildren runs: a child's painting does not start it again.
 bool paintingGraphicChildren = false;
 
+// The image graphic children are painted into before they go onto the
+// container. It is kept between paints (a whole form's worth of fresh memory
+// for every paint costs more than the painting) and grows with the largest
+// container; only the children's own rectangles are filled and read back.
+HBITMAP GraphicChildrenScratch(int width, int height) {
+    static HBITMAP image = nullptr;
+    static int imageWidth = 0, imageHeight = 0;
+    if (image && imageWidth >= width && imageHeight >= height) return image;
+    if (image) DeleteObject(ToGdiObject(image));
+    imageWidth = std::max(imageWidth, width);
+    imageHeight = std::max(imageHeight, height);
+    const HDC screen = GetDC(nullptr);
+    image = CreateCompatibleBitmap(screen, imageWidth, imageHeight);
+    ReleaseDC(nullptr, screen);
+    return image;
+}
+
 void FillWithColor(HDC dc, const TRect& r, TColor color) {
     const HBRUSH brush = CreateSolidBrush(COLORREF(ColorToRGB(color)));
     const RECT rect = RectOf(r);
@@ -235,9 +252,7 @@ void PaintGraphicChildren(HDC dc, TWinControl* container, TPoint offset, bool on
         if (!IsPaintableGraphic(child, dc)) continue;
         if (mdiParent && child->Align() != alNone) child->Perform(SkinMessage, MakeWParam(0, SkinCmdForceRepaint), 0);
         if (!memory) {
-            const HDC screen = GetDC(nullptr);
-            image = CreateCompatibleBitmap(screen, container->Width(), container->Height());
-            ReleaseDC(nullptr, screen);
+            image = GraphicChildrenScratch(container->Width(), container->Height());
             memory = CreateCompatibleDC(nullptr);
             previousImage = SelectObject(memory, ToGdiObject(image));
             for (int j = 0; j < container->ControlCount(); ++j)
@@ -256,6 +271,5 @@ void PaintGraphicChildren(HDC dc, TWinControl* container, TPoint offset, bool on
                        r.Width(), r.Height(), UINT(kKeyColor));
     }
     SelectObject(memory, previousImage);
-    DeleteObject(ToGdiObject(image));
     DeleteDC(memory);
 }
