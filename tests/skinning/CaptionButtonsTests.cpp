@@ -402,6 +402,9 @@ TEST_F(CaptionButtons, ButtonsArePaintedInTheirStatesAndFadedWhenDisabledOrInact
                          c.closeFaded ? Faded(closeGlyph, CleanPixel(provider, close)) : closeGlyph));
         EXPECT_TRUE(Near(ImagePixel(provider, maximize),
                          c.maximizeFaded ? Faded(maximizeGlyph, CleanPixel(provider, maximize)) : maximizeGlyph));
+        // The glyph's key-coloured corner shows the caption under it.
+        const TPoint corner{provider.ButtonClose.Rect.Left, provider.ButtonClose.Rect.Top};
+        EXPECT_EQ(ImagePixel(provider, corner), CleanPixel(provider, corner));
     }
 }
 

@@ -214,7 +214,9 @@ void PaintCaptionGlyph(TsSkinProvider& provider, int index, int x, int y, int st
     TsSkinManager* manager = PaintingManager(provider);
     TBitmap* image = provider.SkinData()->FCacheBmp;
     if (!manager || !image || !manager->IsValidImgIndex(index)) return;
-    PaintMaskGlyph(image, TPoint{x, y}, state, EmptyCacheInfo(), manager->ma[size_t(index)], mode);
+    // The glyph's key-coloured pixels keep what the image shows under them.
+    const TCacheInfo underneath{image, 0, 0, clNone, true};
+    PaintMaskGlyph(image, TPoint{x, y}, state, underneath, manager->ma[size_t(index)], mode);
 }
 
 // A button in the frame image as the whole image shows it: a running
