@@ -14,6 +14,7 @@
 
 #include "PixelProbes.h"
 #include "SkinningFixture.h"
+#include "WrappedControlKinds.h"
 #include "platform/rtl/ClassInfo.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/CustomControl.h"
@@ -55,28 +56,6 @@
 
 namespace ctrladaptertest {
 
-// A windowed control of a class no framework kind has, with both scroll bars
-// and a sunken edge, painting its client in its colour.
-class TAdapterProbe : public TCustomControl {
-    RTL_CLASS(TAdapterProbe, TCustomControl);
-
-public:
-    explicit TAdapterProbe(TComponent* owner) : TCustomControl(owner) {}
-
-protected:
-    void CreateParams(TCreateParams& params) override {
-        TCustomControl::CreateParams(params);
-        params.Style |= WS_VSCROLL | WS_HSCROLL;
-        params.ExStyle |= WS_EX_CLIENTEDGE;
-    }
-    void Paint() override {
-        Canvas()->Brush()->SetColor(Color());
-        RECT r{};
-        GetClientRect(Handle(), &r);
-        Canvas()->FillRect(TRect{r.left, r.top, r.right, r.bottom});
-    }
-};
-RTL_PUBLISHED_NONE(TAdapterProbe);
 
 // A label that is no TLabel: only the scan of owned components reaches it as a label.
 class TOwnedOnlyLabel : public TCustomLabel {
@@ -167,7 +146,7 @@ TEST_F(CtrlAdapter, EachListGivesTheWrapperOfItsKind) {
         const std::type_info& wrapper;
         TWinControl* (*make)(TWinControl* form);
     };
-    const auto probe = [](TWinControl* f) -> TWinControl* { return Put<TAdapterProbe>(f, {10, 10, 210, 130}); };
+    const auto probe = [](TWinControl* f) -> TWinControl* { return Put<skinningtest::TWrappedKindGrid>(f, {10, 10, 210, 130}); };
     const auto combo = [](TWinControl* f) -> TWinControl* { return Put<TComboBox>(f, {10, 10, 210, 34}); };
     const auto pages = [](TWinControl* f) -> TWinControl* { return Put<TPageControl>(f, {10, 10, 210, 130}); };
     const TCase cases[] = {
@@ -176,20 +155,20 @@ TEST_F(CtrlAdapter, EachListGivesTheWrapperOfItsKind) {
         {2, u"TBitBtn", typeid(TacBitBtnWnd), [](TWinControl* f) -> TWinControl* { return Put<TBitBtn>(f, {10, 10, 110, 35}); }},
         {3, u"TCheckBox", typeid(TacCheckBoxWnd), [](TWinControl* f) -> TWinControl* { return Put<TCheckBox>(f, {10, 10, 160, 30}); }},
         {4, u"TComboBox", typeid(TacComboBoxWnd), combo},
-        {5, u"TAdapterProbe", typeid(TacGridWnd), probe},
+        {5, u"TWrappedKindGrid", typeid(TacGridWnd), probe},
         {6, u"TGroupBox", typeid(TacGroupBoxWnd), [](TWinControl* f) -> TWinControl* { return Put<TGroupBox>(f, {10, 10, 210, 130}); }},
         {7, u"TListView", typeid(TacListViewWnd), [](TWinControl* f) -> TWinControl* { return Put<TListView>(f, {10, 10, 210, 130}); }},
         {8, u"TPanel", typeid(TacPanelWnd), [](TWinControl* f) -> TWinControl* { return Put<TPanel>(f, {10, 10, 210, 130}); }},
         {9, u"TTreeView", typeid(TacTreeViewWnd), [](TWinControl* f) -> TWinControl* { return Put<TTreeView>(f, {10, 10, 210, 130}); }},
         {10, u"TComboBox", typeid(TacWWComboBoxWnd), combo},
-        {11, u"TAdapterProbe", typeid(TacGridEhWnd), probe},
-        {12, u"TAdapterProbe", typeid(TacViewTreeWnd), probe},
+        {11, u"TWrappedKindGrid", typeid(TacGridEhWnd), probe},
+        {12, u"TWrappedKindGrid", typeid(TacViewTreeWnd), probe},
         {13, u"TPageControl", typeid(TacPageControlWnd), pages},
         {14, u"TPageControl", typeid(TacTabControlWnd), pages},
         {15, u"TToolBar", typeid(TacToolBarVCLWnd), [](TWinControl* f) -> TWinControl* { return Put<TToolBar>(f, {0, 0, 480, 30}); }},
         {16, u"TStatusBar", typeid(TacStatusBarWnd), [](TWinControl* f) -> TWinControl* { return Put<TStatusBar>(f, {0, 300, 480, 320}); }},
-        {18, u"TAdapterProbe", typeid(TacEditWnd), probe},
-        {19, u"TAdapterProbe", typeid(TacSpinWnd), probe},
+        {18, u"TWrappedKindGrid", typeid(TacEditWnd), probe},
+        {19, u"TWrappedKindGrid", typeid(TacSpinWnd), probe},
         {20, u"TScrollBar", typeid(TacSBWnd), [](TWinControl* f) -> TWinControl* { return Put<TScrollBar>(f, {10, 10, 210, 27}); }},
     };
     for (const TCase& c : cases) {
@@ -210,13 +189,13 @@ TEST_F(CtrlAdapter, EachListGivesTheWrapperOfItsKind) {
 // The lower list index wins; the sections of the scroll-control and scroll-bar lists.
 TEST_F(CtrlAdapter, TheLowerListWinsAndTheScrollKindsTakeTheirSections) {
     UseLists({{kButtonsList, u"TButton"}, {kEditsList, u"TSomethingElse\nTButton"}, {kScrollBarList, u"TButton\nTScrollBar"},
-              {18, u"TAdapterProbe"}});
+              {18, u"TWrappedKindGrid"}});
     TForm* form = MakeForm();
     auto* button = Put<TButton>(form, {10, 10, 110, 35});
     auto* bar = Put<TScrollBar>(form, {10, 50, 210, 67});
     bar->SetTabStop(true);
     bar->SetParams(30, 10, 90);
-    auto* scroller = Put<TAdapterProbe>(form, {10, 80, 210, 200});
+    auto* scroller = Put<skinningtest::TWrappedKindGrid>(form, {10, 80, 210, 200});
     TacCtrlAdapter* adapter = Adapt(form);
 
     ASSERT_EQ(adapter->Count(), 3);
@@ -551,14 +530,14 @@ TEST_F(CtrlAdapter, AWindowedControlGivenToTheFormIsAdded) {
 // its procedure, colours and unskinned pixels back.
 TEST_F(CtrlAdapter, EveryKindIsSkinnedAndGivenBackWhenTheSkinGoes) {
     UseLists({{0, u"TEdit"}, {1, u"TButton"}, {2, u"TBitBtn"}, {3, u"TCheckBox"}, {4, u"TComboBox"},
-              {5, u"TAdapterProbe"}, {6, u"TGroupBox"}, {7, u"TListView"}, {8, u"TPanel"}, {9, u"TTreeView"},
+              {5, u"TWrappedKindGrid"}, {6, u"TGroupBox"}, {7, u"TListView"}, {8, u"TPanel"}, {9, u"TTreeView"},
               {13, u"TPageControl"}, {15, u"TToolBar"}, {16, u"TStatusBar"}, {17, u"TSpeedButton"},
               {20, u"TScrollBar"}});
     TForm* form = MakeForm();
     std::vector<TWinControl*> controls = {
         Put<TEdit>(form, {10, 40, 130, 62}),        Put<TButton>(form, {140, 40, 240, 65}),
         Put<TBitBtn>(form, {250, 40, 350, 65}),     Put<TCheckBox>(form, {360, 40, 470, 60}),
-        Put<TComboBox>(form, {10, 75, 130, 99}),    Put<TAdapterProbe>(form, {140, 75, 240, 155}),
+        Put<TComboBox>(form, {10, 75, 130, 99}),    Put<skinningtest::TWrappedKindGrid>(form, {140, 75, 240, 155}),
         Put<TGroupBox>(form, {250, 75, 350, 155}),  Put<TListView>(form, {360, 75, 470, 155}),
         Put<TPanel>(form, {10, 165, 130, 225}),     Put<TTreeView>(form, {140, 165, 240, 245}),
         Put<TPageControl>(form, {250, 165, 350, 245}), Put<TScrollBar>(form, {360, 165, 470, 182}),
