@@ -92,14 +92,6 @@ protected:
         form->Show();
         return form;
     }
-    // A main menu of one item on Form.
-    static void AddMenu(TForm* form) {
-        auto* menu = new TMainMenu(form);
-        auto* item = new TMenuItem(menu);
-        item->SetCaption(u"文件");
-        menu->Items()->Add(item);
-        form->SetMenu(menu);
-    }
     // The form's provider, its frame image built (the caption laid out).
     static TsSkinProvider& Provide(TForm* form) {
         auto* provider = new TsSkinProvider(form);
@@ -172,7 +164,7 @@ private:
 
 TEST_F(CaptionButtons, HitTestAnswersEachPartOfASizeableForm) {
     TForm* form = MakeForm(bsSizeable, TBorderIcons{biSystemMenu, biMinimize, biMaximize, biHelp});
-    AddMenu(form);
+    skinningtest::AddMenu(form);
     TsSkinProvider& provider = Provide(form);
     provider.SetGripMode(gmRightBottom);
     TsTitleButton* enabled = AddTitleButton(provider);
@@ -630,7 +622,7 @@ TEST_F(CaptionButtons, MaximizedChildButtonsEndTheMenuLine) {
     child->SetWindowState(wsMaximized);
     TForm* form = MakeForm();
     form->SetFormStyle(fsMDIForm);
-    AddMenu(form);
+    skinningtest::AddMenu(form);
     TsSkinProvider& provider = Provide(form);
     provider.FormActive = true;
     // A maximized form stands in for the active child: only its state and system menu count.

@@ -103,14 +103,6 @@ protected:
         form->Show();
         return form;
     }
-    // A main menu of one item on Form.
-    static void AddMenu(TForm* form) {
-        auto* menu = new TMainMenu(form);
-        auto* item = new TMenuItem(menu);
-        item->SetCaption(u"文件");
-        menu->Items()->Add(item);
-        form->SetMenu(menu);
-    }
     // The provider of a shown form, its image built once and then filled with
     // the pattern, nothing stale and nothing pending on the window.
     static TsSkinProvider* Settled(TForm* form) {
@@ -172,7 +164,7 @@ TEST_F(FramePainting, NonClientPaintingPutsTheImagesFrameOnTheWindow) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         TForm* form = MakeForm(c.border);
-        if (c.menu) AddMenu(form);
+        if (c.menu) skinningtest::AddMenu(form);
         TsSkinProvider* provider = Settled(form);
         const HWND window = form->Handle();
         ASSERT_TRUE(HasOwnFrame(window));
@@ -288,7 +280,7 @@ public:
 // repaints the border window, the caption glows freed.
 TEST_F(FramePainting, WithABorderWindowTheFormShowsOnlyTheMenuBand) {
     TForm* form = MakeForm();
-    AddMenu(form);
+    skinningtest::AddMenu(form);
     TsSkinProvider* provider = Settled(form);
     TCountingBorder border;
     border.provider = provider;

@@ -7,10 +7,20 @@
 
 #include "FreshTestFolder.h"
 #include "KnownDesktop.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include "platform/win/window/Windows.h"
 #include "platform/win/window/WindowProperties.h"
 
 namespace skinningtest {
+
+void AddMenu(TForm* form) {
+    auto* menu = new TMainMenu(form);
+    auto* item = new TMenuItem(menu);
+    item->SetCaption(u"文件");
+    menu->Items()->Add(item);
+    form->SetMenu(menu);
+}
 
 namespace {
 

@@ -30,7 +30,12 @@
 #include "skins/SkinManager.h"
 #include "skins/WindowSkinningServices.h"
 
+class TForm;
+
 namespace skinningtest {
+
+// Gives Form a main menu of one item.
+void AddMenu(TForm* form);
 
 // The windows of the calling thread, top-level windows and their descendants.
 std::vector<HWND> ThreadWindows();
