@@ -331,16 +331,18 @@ TEST_F(CtrlAdapter, AControlAddedTwiceKeepsOneItemAndARecreatedWindowGetsANewWra
     // A rescan with no section keeps the one the wrapper chose.
     EXPECT_EQ(item->SkinData->SkinSection(), u"BUTTON");
 
-    // The form's own procedure rescans when the new window is made (its parent
-    // hears of it); either way the item gets a wrapper on the new window.
+    // The form's own procedure rescans as the new window is made (its parent
+    // hears of it): the item of the gone wrapper is dropped and the control
+    // is wrapped again, once.
     button->RecreateWnd();
     button->HandleNeeded();
     adapter->AddNewItem(button);
     ASSERT_EQ(adapter->Count(), 1);
-    EXPECT_EQ(adapter->GetItem(0), item);
-    ASSERT_NE(item->ScrollWnd, nullptr);
-    EXPECT_FALSE(item->ScrollWnd->Destroyed);
-    EXPECT_EQ(WrapperOf(button), item->ScrollWnd);
+    TacAdapterItem* again = adapter->GetItem(0);
+    EXPECT_EQ(again->WinCtrl, button);
+    ASSERT_NE(again->ScrollWnd, nullptr);
+    EXPECT_FALSE(again->ScrollWnd->Destroyed);
+    EXPECT_EQ(WrapperOf(button), again->ScrollWnd);
 }
 
 TEST_F(CtrlAdapter, CleaningDropsTheItemsWhoseWindowWentAway) {
