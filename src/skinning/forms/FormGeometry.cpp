@@ -122,13 +122,8 @@ TsSkinManager* GeometryManager(const TsSkinProvider& provider) {
     return manager && manager->SkinData ? manager : nullptr;
 }
 
-// The form's window while it has one (the metrics never make it), else null.
-HWND GeometryWindow(const TsSkinProvider& provider) {
-    return provider.Form && provider.Form->HandleAllocated() ? provider.Form->Handle() : nullptr;
-}
-
 DWORD GeometryStyle(const TsSkinProvider& provider) {
-    return DWORD(GetWindowLongW(GeometryWindow(provider), GWL_STYLE));
+    return DWORD(GetWindowLongW(provider.FormHandle(), GWL_STYLE));
 }
 
 bool GeometryMinimized(const TsSkinProvider& provider) {
@@ -146,11 +141,11 @@ int GeometryBarThickness(const TsSkinProvider& provider, bool horizontal) {
 } // namespace
 
 int TsSkinProvider::BorderWidth(bool checkSkin) {
-    return FormFrameWidth(GeometryWindow(*this), BorderForm, checkSkin) + (Form ? Form->BorderWidth() : 0);
+    return FormFrameWidth(FormHandle(), BorderForm, checkSkin) + (Form ? Form->BorderWidth() : 0);
 }
 
 int TsSkinProvider::BorderHeight(bool checkSkin) {
-    return FormFrameHeight(GeometryWindow(*this), BorderForm, checkSkin) + (Form ? Form->BorderWidth() : 0);
+    return FormFrameHeight(FormHandle(), BorderForm, checkSkin) + (Form ? Form->BorderWidth() : 0);
 }
 
 bool TsSkinProvider::HasFrame() {
@@ -169,7 +164,7 @@ int TsSkinProvider::CaptionHeight(bool checkSkin) {
 }
 
 int TsSkinProvider::HeaderHeight() {
-    const HWND window = GeometryWindow(*this);
+    const HWND window = FormHandle();
     int height;
     if (BorderForm) {
         height = FormFrameHeight(window, BorderForm, false) + CaptionHeight(true);
@@ -212,7 +207,7 @@ bool TsSkinProvider::MenuPresent() {
 
 int TsSkinProvider::LinesCount() {
     if (FLinesCount >= 0) return FLinesCount;
-    const HWND window = GeometryWindow(*this);
+    const HWND window = FormHandle();
     if (!Form || !Form->Menu() || GeometryMinimized(*this)) return 0;
     RECT item{};
     if (!GetMenuItemRect(window, Form->Menu()->Handle(), 0, &item)) return 0;
@@ -229,7 +224,7 @@ int TsSkinProvider::LinesCount() {
 
 int TsSkinProvider::OffsetX() {
     if (BorderForm) return BorderWidth(true) + ShadowSize().Left;
-    const HWND window = GeometryWindow(*this);
+    const HWND window = FormHandle();
     RECT windowRect{}, clientRect{};
     GetWindowRect(window, &windowRect);
     GetClientRect(window, &clientRect);
@@ -243,7 +238,7 @@ int TsSkinProvider::OffsetY() {
         return CaptionHeight(true) + LinesCount() * menuHeight + Form->BorderWidth() + ShadowSize().Top +
                (menuHeight != 0 ? 1 : 0);
     }
-    const HWND window = GeometryWindow(*this);
+    const HWND window = FormHandle();
     RECT windowRect{}, clientRect{};
     GetWindowRect(window, &windowRect);
     GetClientRect(window, &clientRect);
@@ -255,7 +250,7 @@ int TsSkinProvider::CaptionWidth() {
     const TRect shadow = ShadowSize();
     if (GeometryMinimized(*this) && Form != Application().MainForm()) {
         RECT windowRect{};
-        GetWindowRect(GeometryWindow(*this), &windowRect);
+        GetWindowRect(FormHandle(), &windowRect);
         return (windowRect.right - windowRect.left) + shadow.Left + shadow.Right;
     }
     return (Form ? Form->Width() : 0) + shadow.Left + shadow.Right + (BorderForm ? 2 * ExBorderDelta(BorderForm) : 0);
@@ -279,7 +274,7 @@ TColor TsSkinProvider::FormColor() {
 bool TsSkinProvider::TitleIconVisible() {
     if (!Form || !FTitleIcon || !FTitleIcon->Visible() || !FShowAppIcon) return false;
     if (Form->BorderStyle() != bsSingle && Form->BorderStyle() != bsSizeable) return false;
-    return GetSystemMenu(GeometryWindow(*this), FALSE) != nullptr;
+    return GetSystemMenu(FormHandle(), FALSE) != nullptr;
 }
 
 int TsSkinProvider::TitleIconWidth() {
@@ -293,7 +288,7 @@ int TsSkinProvider::TitleIconHeight() {
 }
 
 int TsSkinProvider::TitleTopMargin() {
-    const bool zoomed = IsZoomed(GeometryWindow(*this));
+    const bool zoomed = IsZoomed(FormHandle());
     if (!BorderForm) return zoomed ? 6 : 0;
     TsSkinManager* manager = GeometryManager(*this);
     const int shadowTop = ShadowSize().Top;
@@ -393,7 +388,7 @@ bool TsSkinProvider::MDIButtonsVisible() {
 }
 
 bool TsSkinProvider::GripVisible() {
-    return FGripMode == gmRightBottom && !IsZoomed(GeometryWindow(*this)) && IsSizeableWindow(GeometryWindow(*this));
+    return FGripMode == gmRightBottom && !IsZoomed(FormHandle()) && IsSizeableWindow(FormHandle());
 }
 
 TPoint TsSkinProvider::GripPosition(int mask) {
@@ -402,7 +397,7 @@ TPoint TsSkinProvider::GripPosition(int mask) {
     const TBitmap* image = FCommonData ? FCommonData->FCacheBmp : nullptr;
     const int imageWidth = image ? image->Width() : CaptionWidth();
     const int imageHeight = image ? image->Height() : (Form ? Form->Height() : 0);
-    const int frame = FormFrameWidth(GeometryWindow(*this), BorderForm, true);
+    const int frame = FormFrameWidth(FormHandle(), BorderForm, true);
     const TRect shadow = ShadowSize();
     return TPoint{imageWidth - (grip ? TsSkinManager::MaskFrameWidth(*grip) : 0) - frame - shadow.Right - 1,
                   imageHeight - (grip ? TsSkinManager::MaskFrameHeight(*grip) : 0) - frame - shadow.Bottom - 1};
@@ -414,7 +409,7 @@ bool TsSkinProvider::CacheSizeChanged() {
 }
 
 TPoint TsSkinProvider::FormScreenOrigin() {
-    const HWND window = GeometryWindow(*this);
+    const HWND window = FormHandle();
     if (!Form || Form->FormStyle() != fsMDIChild) {
         RECT windowRect{};
         GetWindowRect(window, &windowRect);
@@ -447,7 +442,7 @@ void TsSkinProvider::CalcItems() {
     TsSkinManager* manager = GeometryManager(*this);
     if (!manager || !Form) return;
     const TsSkinData& skin = *manager->SkinData;
-    const HWND window = GeometryWindow(*this);
+    const HWND window = FormHandle();
     const bool zoomed = IsZoomed(window);
     const TRect shadow = ShadowSize();
     const int captionHeight = CaptionHeight(true);

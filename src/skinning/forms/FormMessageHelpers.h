@@ -13,11 +13,6 @@
 
 namespace skinning::formmessages {
 
-// The form's window, or null while it has none.
-inline HWND FormHandleOf(const TsSkinProvider& provider) {
-    return provider.Form && provider.Form->HandleAllocated() ? provider.Form->Handle() : nullptr;
-}
-
 // The form's window is being made (the form's own state keeps fsCreating
 // until it is loaded, which a form built in code never is).
 inline bool FormBeingCreated(const TsSkinProvider& provider) {

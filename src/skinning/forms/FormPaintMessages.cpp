@@ -335,7 +335,7 @@ void TsSkinProvider::WMEraseBkgnd(TMessage& message) {
     }
 
     if (IsMDIChild(*this) && data->FCacheBmp && MDISkinProvider && MDISkinProvider->Form) {
-        const TRect client = FormClientRect(FormHandleOf(*MDISkinProvider));
+        const TRect client = FormClientRect(MDISkinProvider->FormHandle());
         if (Form->Left() >= 0 && Form->Top() >= 0 && Form->Left() + Form->Width() <= client.Right &&
             Form->Top() + Form->Height() <= client.Bottom) {
             const int least = FormFrameHeight(Form->Handle(), BorderForm) + CaptionHeight() +

@@ -62,7 +62,7 @@ void FinishShowAnimation(TsSkinProvider& provider, uint8_t blend) {
     provider.FInAnimation = false;
     provider.SkinData()->SetUpdating(false);
     if (form->AlphaBlendValue() != blend) form->SetAlphaBlendValue(blend);
-    RedrawFormWindow(FormHandleOf(provider), RDW_FRAME | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
+    RedrawFormWindow(provider.FormHandle(), RDW_FRAME | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
 }
 
 } // namespace
@@ -143,7 +143,7 @@ void TsSkinProvider::WMWindowPosChanged(TMessage& message) {
 void TsSkinProvider::CMShowingChanged(TMessage& message) {
     TsCommonData* data = SkinData();
     TsSkinManager* manager = data->SkinManager();
-    const HWND window = FormHandleOf(*this);
+    const HWND window = FormHandle();
     uint8_t blend = 255;
     if (!FDrawNonClientArea || !FDrawClientArea) {
         CallOldWndProc(message);

@@ -23,6 +23,7 @@
 #include "skinning/common/SavedDC.h"
 #include "skinning/common/SkinningUnits.h"
 #include "skinning/forms/FormGeometry.h"
+#include "skinning/forms/FormWindowUtils.h"
 #include "skinning/wrappers/ScrollWnd.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/DcFills.h"
@@ -43,11 +44,6 @@ constexpr UINT kCaptionCoverPlacement =
 // A frameless sizeable window shows this much more than its sizing border.
 constexpr int kFramelessStripExtra = 3;
 
-bool Dying(const TComponent* component) { return !component || component->ComponentState().Contains(csDestroying); }
-
-HWND FormWindow(const TsSkinProvider& provider) {
-    return provider.Form && provider.Form->HandleAllocated() ? provider.Form->Handle() : nullptr;
-}
 
 DWORD StyleOf(HWND window) { return DWORD(GetWindowLongW(window, GWL_STYLE)); }
 
@@ -73,7 +69,7 @@ void BlitFromImage(HDC dc, int x, int y, int width, int height, TBitmap* image, 
 
 void TsSkinProvider::PaintFrameToDC(HDC dc) {
     TsCommonData* data = SkinData();
-    const HWND window = FormWindow(*this);
+    const HWND window = FormHandle();
     if (!data || !window || !dc) return;
     if (data->BGChanged || PlainPainted(*data)) {
         const bool relaid = MenuChanged || !data->FCacheBmp || IsSingleStateMask(data->BorderIndex) ||
@@ -101,7 +97,7 @@ void TsSkinProvider::PaintFrameToDC(HDC dc) {
 }
 
 void TsSkinProvider::HandleNCPaint() {
-    const HWND window = FormWindow(*this);
+    const HWND window = FormHandle();
     TsCommonData* data = SkinData();
     if (!FDrawNonClientArea || !window || !data) return;
     if (FResizeMode == rmBorder && IsDwmCompositionEnabled()) FResizeMode = rmStandard;
@@ -214,7 +210,7 @@ void TsSkinProvider::PaintClient(HDC dc, bool full) {
 
 void TsSkinProvider::HandleEraseBkgnd(HDC dc) {
     TsCommonData* data = SkinData();
-    const HWND window = FormWindow(*this);
+    const HWND window = FormHandle();
     if (!data || !window) return;
     const bool printing = (data->CtrlSkinState & kCtrlSkinStatePrinting) != 0;
     const bool own = !dc || (InAero && (EmptyClip(dc) || (printing && dc != data->PrintDC)));
@@ -222,7 +218,7 @@ void TsSkinProvider::HandleEraseBkgnd(HDC dc) {
     if (own) dc = ownDC.Handle();
     if (!dc) return;
     data->SetUpdating(false);
-    if (fAnimating || Dying(Form) || HiddenBehindMaximizedSibling(*this)) return;
+    if (fAnimating || FormPartDying(Form) || HiddenBehindMaximizedSibling(*this)) return;
     {
         TSavedDC state(dc, nullptr);
         ExcludeGraphicControls(dc, Form, 0, 0);
@@ -237,12 +233,12 @@ void TsSkinProvider::HandleEraseBkgnd(HDC dc) {
 }
 
 void TsSkinProvider::HandlePaint(TMessage& message) {
-    const HWND window = FormWindow(*this);
+    const HWND window = FormHandle();
     TsCommonData* data = SkinData();
     if (!window || !data) return;
     PAINTSTRUCT paint{};
     const HDC given = reinterpret_cast<HDC>(message.WParam);
-    if (fAnimating || (AnimationInProgress && !given) || Dying(Form)) {
+    if (fAnimating || (AnimationInProgress && !given) || FormPartDying(Form)) {
         BeginPaint(window, &paint);
         EndPaint(window, &paint);
         return;
@@ -263,12 +259,12 @@ void TsSkinProvider::HandlePaint(TMessage& message) {
 
 void TsSkinProvider::RepaintFrame() {
     TsCommonData* data = SkinData();
-    const HWND window = FormWindow(*this);
+    const HWND window = FormHandle();
     if (FInAnimation || !window || !Form->Visible() || !FDrawNonClientArea || !data) return;
-    if (Dying(Form) || Form->ControlState().Contains(csDestroyingHandle) || !data->Skinned()) return;
+    if (FormPartDying(Form) || Form->ControlState().Contains(csDestroyingHandle) || !data->Skinned()) return;
     if (Form->FormStyle() == fsMDIChild && Form->WindowState() == wsMaximized && MDISkinProvider &&
         MDISkinProvider != this) {
-        const HWND parent = FormWindow(*MDISkinProvider);
+        const HWND parent = MDISkinProvider->FormHandle();
         if (!parent) return;
         MDISkinProvider->SkinData()->BGChanged = true;
         TSavedDC parentDC(GetWindowDC(parent), parent);
@@ -292,9 +288,9 @@ void TsSkinProvider::RepaintFrame() {
 }
 
 void TsSkinProvider::UpdateFormScrollBars() {
-    if (!Form || Dying(Form) || (FormState & kFormStateAttachingScrollBars)) return;
+    if (!Form || FormPartDying(Form) || (FormState & kFormStateAttachingScrollBars)) return;
     TsCommonData* data = SkinData();
-    const HWND window = FormWindow(*this);
+    const HWND window = FormHandle();
     if (!data || !window) return;
     FormState |= kFormStateAttachingScrollBars;
     struct TAttaching {
@@ -312,7 +308,7 @@ void TsSkinProvider::UpdateFormScrollBars() {
 }
 
 void TsSkinProvider::ShowCaptionCover(bool fullHeight) {
-    const HWND window = FormWindow(*this);
+    const HWND window = FormHandle();
     if (!window || !FDrawNonClientArea || FInAnimation || LockCount > 0) return;
     const bool mdiChild = Form->FormStyle() == fsMDIChild;
     if (mdiChild && MDISkinProvider && MDISkinProvider->LockCount > 0) return;
@@ -338,7 +334,7 @@ void TsSkinProvider::ShowCaptionCover(bool fullHeight) {
         GetClientRect(client, &inner);
         POINT origin{Form->Left() + 2 + ((outer.right - outer.left) - inner.right) / 2,
                      Form->Top() + 2 + ((outer.bottom - outer.top) - inner.bottom) / 2};
-        ClientToScreen(FormWindow(*MDISkinProvider), &origin);
+        ClientToScreen(MDISkinProvider->FormHandle(), &origin);
         x = origin.x;
         y = origin.y;
     }
@@ -402,7 +398,7 @@ void PaintFormGrip(HDC dc, TsSkinProvider* provider) {
         FillDCRect(pieceDC, TRect{0, 0, gripWidth, gripHeight}, background.Color);
         // The skin's border reaches further in than the window's frame: its
         // inner part runs on under the grip.
-        const int frame = FormFrameWidth(FormWindow(*provider), provider->BorderForm, true);
+        const int frame = FormFrameWidth(provider->FormHandle(), provider->BorderForm, true);
         const int border = data->BorderIndex;
         const int right = manager->MaskWidthRight(border), bottom = manager->MaskWidthBottom(border);
         const int innerRight = right - frame, innerBottom = bottom - frame;

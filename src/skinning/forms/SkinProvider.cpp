@@ -20,6 +20,7 @@
 #include "skinning/common/DwmBinding.h"
 #include "skinning/common/ThreadedTimer.h"
 #include "skinning/forms/CtrlAdapter.h"
+#include "skinning/forms/FormWindowUtils.h"
 #include "skinning/forms/SystemMenu.h"
 #include "skinning/forms/TitleOptions.h"
 #include "skinning/wrappers/ScrollWnd.h"
@@ -67,10 +68,6 @@ constexpr int kFormKind = 224;
 TComponent* FormOwnerOrAbort(TComponent* owner) {
     if (!dynamic_cast<TCustomForm*>(owner)) throw EAbort(u"TsSkinProvider component may be used with forms only!");
     return owner;
-}
-
-bool ProviderComponentDying(const TComponent* component) {
-    return !component || component->ComponentState().Contains(csDestroying);
 }
 
 } // namespace
@@ -135,7 +132,7 @@ TsSkinProvider::~TsSkinProvider() {
     const bool hooked = Form && !RTEmpty && OldWndProc;
     // A provider its form owns goes after the form's own parts are gone: the
     // form, its procedure and its window are not touched then.
-    const bool formWhole = !ProviderComponentDying(Form);
+    const bool formWhole = !FormPartDying(Form);
     if (FAddedTitle) {
         // The scroll-bar wrapper hooked the form after the provider and puts
         // the provider's procedure back when it goes (repainting the frame
@@ -153,7 +150,7 @@ TsSkinProvider::~TsSkinProvider() {
             Form->SetWindowProc(OldWndProc);
             if (Form->HandleAllocated()) SetOwnFrame(Form->Handle(), false);
             if (Form->FormStyle() == fsMDIChild && Form->Menu() && MDISkinProvider && MDISkinProvider != this &&
-                !ProviderComponentDying(MDISkinProvider) && !ProviderComponentDying(MDISkinProvider->Form)) {
+                !FormPartDying(MDISkinProvider) && !FormPartDying(MDISkinProvider->Form)) {
                 MDISkinProvider->SkinData()->BGChanged = true;
                 MDISkinProvider->FLinesCount = -1;
                 MDISkinProvider->SendToProvider(WM_NCPAINT);
@@ -256,7 +253,7 @@ void TsSkinProvider::PrepareForm() {
     InitCaptionButtons();
     RegionChanged = CaptChanged = CaptRgnChanged = true;
     if (Form->FormStyle() == fsMDIChild && MDISkinProvider && MDISkinProvider != this &&
-        !ProviderComponentDying(MDISkinProvider) && !ProviderComponentDying(MDISkinProvider->Form) &&
+        !FormPartDying(MDISkinProvider) && !FormPartDying(MDISkinProvider->Form) &&
         SkinData()->Skinned()) {
         MDISkinProvider->SkinData()->BGChanged = true;
         MDISkinProvider->FLinesCount = -1;

@@ -160,6 +160,8 @@ public:
     void PrepareForm();
     // The window procedure the provider installs on its form.
     void NewWndProc(TMessage& message);
+    // The form's window; null without one.
+    HWND FormHandle() const;
     // Hands Message to the form's previous window procedure.
     void CallOldWndProc(TMessage& message) {
         if (OldWndProc) OldWndProc(message);
@@ -400,8 +402,6 @@ private:
     bool HandleAlwaysAnswered(TMessage& message);
     void HandleSkinRemoved(TMessage& message);
     // --- The window procedure (SkinProviderWndProc.cpp, FormSkinCommands.cpp) ---
-    // The form's window; null without one.
-    HWND FormHandle() const;
     // The adapter wraps the children of Owner (null: the form) again, or is made.
     void WrapChildControls(TWinControl* owner = nullptr);
     // The answer to SkinCmdGetBackground.
