@@ -171,6 +171,10 @@ TSkinColours MakeColours(bool variant) {
         std::vector<TColor>& states = skin.TitleGlyphs.emplace_back(key, std::vector<TColor>{}).second;
         for (int i = 0; i < 3; ++i) states.push_back(colours.Next());
     }
+    // Standard dialogs: the frame and the title band (last, so that no
+    // colour above moved when they came).
+    add("DIALOG", "", 0, 3);
+    add("DIALOGTITLE", "", 0, 3);
     return skin;
 }
 

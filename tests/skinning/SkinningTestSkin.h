@@ -42,6 +42,8 @@
 //                buttons: a border of three states.
 //   CAPTION, MENULINE   plain colours.
 //   BAR          plain colours.
+//   DIALOG, DIALOGTITLE   three states, a border each (standard dialogs'
+//                frame and title band).
 //   GLOBALINFO   gets the size grip, GRIPIMAGE, and the check glyphs
 //                BOXCHECKED, BOXUNCHECKED, BOXGRAYED, RADIOCHECKED and
 //                RADIOUNCHECKED, and the caption buttons' glyphs

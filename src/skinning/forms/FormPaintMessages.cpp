@@ -20,6 +20,7 @@
 #include "skinning/common/DwmBinding.h"
 #include "skinning/common/SavedDC.h"
 #include "skinning/common/SkinningUnits.h"
+#include "skinning/common/ThreadedTimer.h"
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/FormMessageHelpers.h"
 #include "skins/DcFills.h"

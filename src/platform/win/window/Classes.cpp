@@ -9,8 +9,7 @@
 
 namespace {
 
-constexpr ATOM kFirstClassAtom = 0xC000;
-ATOM nextAtom = kFirstClassAtom;
+ATOM nextAtom = kFirstRegisteredAtom;
 
 String NameOf(LPCWSTR name) { return IS_INTRESOURCE(name) ? String() : String(name); }
 
@@ -24,7 +23,7 @@ ATOM NumberedAtom(const String& name) {
         if (name[i] < u'0' || name[i] > u'9') return 0;
         value = value * 10 + unsigned(name[i] - u'0');
     }
-    return value > 0 && value < kFirstClassAtom ? ATOM(value) : 0;
+    return value > 0 && value < kFirstRegisteredAtom ? ATOM(value) : 0;
 }
 
 // Caller holds the system mutex.

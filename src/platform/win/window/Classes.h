@@ -6,6 +6,10 @@
 
 class TWindowSystem;
 
+// Registered classes take atoms from here on; the numbered system classes
+// ("#32768", "#32770") keep their numbers below it.
+inline constexpr ATOM kFirstRegisteredAtom = 0xC000;
+
 // By name (any case) or atom; caller holds the system mutex.
 TWindowClass* FindClass(LPCWSTR name);
 // Registers a class (RegisterClassExW after its checks); caller holds the system mutex.

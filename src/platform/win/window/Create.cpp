@@ -120,8 +120,12 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     window->client = RECT{0, 0, window->Width(), window->Height()};
     CREATESTRUCTW cs{param, instance, menu, parent, height, width, y, x, LONG(style), windowName, className, exStyle};
     {
+        // A system class ("#32768", "#32770") is told by its atom, as the window system's own are.
+        if (window->cls->atom < kFirstRegisteredAtom) cs.lpszClass = MAKEINTATOM(window->cls->atom);
         CBT_CREATEWNDW told{&cs, HWND_TOP};
-        if (CallCbtHooks(HCBT_CREATEWND, WPARAM(hwnd), LPARAM(&told)) != 0) {
+        const bool vetoed = CallCbtHooks(HCBT_CREATEWND, WPARAM(hwnd), LPARAM(&told)) != 0;
+        cs.lpszClass = className;
+        if (vetoed) {
             // Vetoed: the window goes without having heard a message.
             if (TWindow* vetoed = LocalWindow(hwnd); vetoed && vetoed->Alive()) {
                 vetoed->life = TLife::Destroying;

@@ -1,0 +1,57 @@
+#pragma once
+// The wrappers of a standard dialog's static controls (given by the dialog
+// provider's class table, DialogProviders.h): TacStaticWnd for text statics,
+// TacIconWnd for icon and bitmap statics, TacEdgeWnd for icon and bitmap
+// statics with a static edge (only the 2-pixel edge is skinned; the window's
+// own painting stays inside) and TacLinkWnd for link controls. Each paints
+// its section over the parent's background into the cache bitmap, draws its
+// content into the cache and copies the result to the window.
+//
+//   new TacStaticWnd(label, nullptr, manager, u"CHECKBOX", true);
+
+#include "skinning/wrappers/MainWnd.h"
+
+class TBitmap;
+
+class TacStaticWnd : public TacMainWnd {
+public:
+    using TacMainWnd::TacMainWnd;
+
+    void acWndProc(TMessage& Message) override;
+    // The section into the cache, the content over it (PaintText) and, when
+    // PaintText says so, the cache onto the message's DC (or the window's).
+    virtual void AC_WMPaint(TMessage& Message);
+    // The caption into the cache; whether the cache is to be copied to the window.
+    virtual bool PaintText();
+};
+
+class TacEdgeWnd : public TacStaticWnd {
+public:
+    using TacStaticWnd::TacStaticWnd;
+
+    void acWndProc(TMessage& Message) override;
+    // As the static's, but only the 2-pixel border is copied to the window.
+    void AC_WMPaint(TMessage& Message) override;
+};
+
+class TacIconWnd : public TacStaticWnd {
+public:
+    // IsBmp: the style's low two bits are not SS_ICON.
+    TacIconWnd(HWND AHandle, TsCommonData* ASkinData = nullptr, TsSkinManager* ASkinManager = nullptr,
+               const String& SkinSection = String(), bool Repaint = true);
+    ~TacIconWnd() override;
+
+    bool IsBmp = false;
+    TBitmap* FBmp = nullptr;  // the static's bitmap, read at the first paint (owned)
+
+    bool PaintText() override;
+};
+
+class TacLinkWnd : public TacStaticWnd {
+public:
+    using TacStaticWnd::TacStaticWnd;
+
+    void acWndProc(TMessage& Message) override;
+    // The caption without its "<A>" and "</A>" tags, underlined, 4 pixels wider than the window.
+    bool PaintText() override;
+};
