@@ -41,7 +41,10 @@
 #             <output>-lists.png, <output>-bars.png), and last (in
 #             <output>-form.png) a form with a main menu whose whole frame a skin
 #             provider draws: border, caption band, title icon, caption and added
-#             title, menu band, size grip, the skin's cut corners;
+#             title, menu band, size grip, the skin's cut corners; over it, one after
+#             the other, the message box, the folder dialog and the file dialog,
+#             skinned by the manager's dialog hook (<output>-msgbox.png,
+#             <output>-folder.png, <output>-file.png);
 #   labels: the extended labels and graphic buttons;
 #   alerts: two desktop alerts stacked at the bottom right of the work area;
 #   wizard: the new-conversion wizard's settings page, then (in <output>-filter.png)

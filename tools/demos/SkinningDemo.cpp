@@ -36,7 +36,10 @@
 // provider draws: border, caption band with title icon, caption and added
 // title, menu band, size grip and the corners cut out of the window region,
 // holding one control of each kind its control adapter wraps
-// (<output>-form.png; SkinningFrameForm.h).
+// (<output>-form.png; SkinningFrameForm.h). Over it, last, the standard
+// dialogs come up one after the other, skinned by the manager's dialog hook:
+// the message box, the folder dialog and the file dialog (<output>-msgbox.png,
+// <output>-folder.png, <output>-file.png; SkinningDialogs.h).
 // Run by scripts/screenshot.sh under Xvfb.
 
 #include <algorithm>
@@ -50,6 +53,7 @@
 
 #include "DemoRun.h"
 #include "SkinningBarsForm.h"
+#include "SkinningDialogs.h"
 #include "SkinningFrameForm.h"
 #include "SkinningListsForm.h"
 #include "SkinningTabsForm.h"
@@ -244,6 +248,9 @@ int main(int argc, char** argv) {
     manager = skins.get();
     manager->SetSkinDirectory(String::FromUtf8(folder.string()));
     manager->SetIsDefault(true);
+    // The forms below are skinned by the providers they are given; the
+    // standard dialogs at the end by the manager's dialog hook.
+    manager->SetSkinningRules({srThirdParty});
     manager->SetSkinName(String::FromUtf8(skinningtest::kSkinningSkinName));
     std::printf("skin %s loaded: %s; layered windows %s\n", skinningtest::kSkinningSkinName,
                 manager->SkinData->Active ? "yes" : "no", LayeredWindowsSupported ? "shown" : "missing");
@@ -447,6 +454,8 @@ int main(int argc, char** argv) {
         }
         grab.SetEnabled(false);
         if (!SaveScreen(DemoSiblingPath(outputPath, "-form"))) result = 1;
+        manager->SetSkinningRules({srStdForms, srStdDialogs, srThirdParty});
+        if (!ShowSkinnedDialogs(outputPath, frame->Form()->Handle(), folder / "dialogs")) result = 1;
         Application().Terminate();
     });
     Application().Run();
