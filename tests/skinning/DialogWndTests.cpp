@@ -14,11 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "DialogWndFixture.h"
 #include "PixelProbes.h"
-#include "RawDialog.h"
-#include "RecordingProc.h"
-#include "SkinningFixture.h"
-#include "WrapperRelease.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/User.h"
@@ -29,51 +26,16 @@
 
 namespace dialogwndtest {
 
+using skinningtest::kCaptioned;
+using skinningtest::kDialogBounds;
+using skinningtest::kModalFrame;
+using skinningtest::kSizeable;
 using skinningtest::TRecordingProc;
 
-constexpr TRect kDialogBounds{100, 80, 420, 320};
 constexpr TRect kChildBounds{20, 30, 110, 55};
-constexpr DWORD kModalFrame = 0x80;  // the plain dialog frame
-constexpr DWORD kCaptioned = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-constexpr DWORD kSizeable = kCaptioned | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
-class DialogWnd : public skinningtest::TSkinningTest {
+class DialogWnd : public skinningtest::TDialogWndTest {
 protected:
-    struct TWrapped {
-        HWND dialog = nullptr;
-        TacDialogWnd* wrapper = nullptr;
-        TRecordingProc* original = nullptr;  // the dialog's own procedure, seen from below the wrapper
-    };
-
-    void SetUp() override {
-        TSkinningTest::SetUp();
-        // The dialogs here are wrapped by the tests alone, not by the hook.
-        Manager().SetSkinningRules({srStdForms, srThirdParty});
-    }
-    void TearDown() override {
-        for (TacDialogWnd*& wrapper : wrappers_) delete std::exchange(wrapper, nullptr);
-        originals_.clear();
-        for (const HWND dialog : dialogs_)
-            if (IsWindow(dialog)) DestroyWindow(dialog);
-        TSkinningTest::TearDown();
-    }
-
-    TWrapped Make(DWORD style, DWORD exStyle = 0, bool shown = false) {
-        TWrapped made;
-        made.dialog = skinningtest::MakeRawDialog(style, exStyle, kDialogBounds);
-        dialogs_.push_back(made.dialog);
-        originals_.push_back(std::make_unique<TRecordingProc>(made.dialog));
-        made.original = originals_.back().get();
-        made.wrapper = skinningtest::WrapRawDialog(made.dialog, &Manager());
-        wrappers_.push_back(made.wrapper);
-        if (shown) ShowWindow(made.dialog, SW_SHOW);
-        made.original->messages.clear();
-        return made;
-    }
-
-    // Takes a wrapper off its dialog and frees it before the test ends.
-    void Release(TacDialogWnd*& wrapper) { skinningtest::ReleaseWrapper(wrappers_, wrapper); }
-
     static TPoint ClientOrigin(HWND dialog) {
         RECT window{};
         GetWindowRect(dialog, &window);
@@ -81,11 +43,6 @@ protected:
         ClientToScreen(dialog, &origin);
         return {origin.x - window.left, origin.y - window.top};
     }
-
-private:
-    std::vector<TacDialogWnd*> wrappers_;
-    std::vector<std::unique_ptr<TRecordingProc>> originals_;
-    std::vector<HWND> dialogs_;
 };
 
 TEST_F(DialogWnd, TheSystemMenuStyleLeavesTheWindowWhileWrappedAndComesBack) {
