@@ -225,14 +225,17 @@ TEST_F(DialogWnd, TheMouseOverAnEnabledDialogClearsTheActiveControl) {
     EXPECT_EQ(d.original->Count(WM_MOUSEMOVE), 1);
 }
 
-// A procedure over the wrapper that notes whether the cached image was marked
-// stale when each frame painting arrived.
+// A procedure over the wrapper that notes, as each frame painting arrives,
+// whether the cached image and the region were marked to be made again.
 class TFramePaintSpy {
 public:
+    struct TSeen {
+        bool image, region;
+    };
     TFramePaintSpy(HWND window, TacDialogWnd* wrapper) : window_(window) {
         previous_ = WNDPROC(GetWindowLongPtrW(window, GWLP_WNDPROC));
         instance_ = MakeObjectInstance([this, wrapper](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-            if (msg == WM_NCPAINT) staleAtFramePaint.push_back(wrapper->SkinData->BGChanged);
+            if (msg == WM_NCPAINT) seen.push_back({wrapper->SkinData->BGChanged, wrapper->RgnChanged});
             return CallWindowProcW(previous_, hwnd, msg, wParam, lParam);
         });
         SetWindowLongPtrW(window, GWLP_WNDPROC, LONG_PTR(instance_));
@@ -241,7 +244,11 @@ public:
         SetWindowLongPtrW(window_, GWLP_WNDPROC, LONG_PTR(previous_));
         FreeObjectInstance(instance_);
     }
-    std::vector<bool> staleAtFramePaint;
+    bool Saw(bool image, bool region) const {
+        return std::any_of(seen.begin(), seen.end(),
+                           [&](const TSeen& s) { return s.image == image && s.region == region; });
+    }
+    std::vector<TSeen> seen;
 
 private:
     HWND window_;
@@ -253,11 +260,12 @@ TEST_F(DialogWnd, SizeTextAndEnablingMarkTheImageStaleAndRepaintTheFrame) {
         const char* name;
         void (*change)(HWND dialog);
         UINT msg;
+        bool region;  // the region is made again too
     } cases[] = {
         {"size", [](HWND dialog) { SetWindowPos(dialog, nullptr, 0, 0, 360, 280, SWP_NOMOVE | SWP_NOZORDER); },
-         WM_SIZE},
-        {"text", [](HWND dialog) { SetWindowTextW(dialog, u"新的标题"); }, WM_SETTEXT},
-        {"enabling", [](HWND dialog) { EnableWindow(dialog, FALSE); }, WM_ENABLE},
+         WM_SIZE, true},
+        {"text", [](HWND dialog) { SetWindowTextW(dialog, u"新的标题"); }, WM_SETTEXT, false},
+        {"enabling", [](HWND dialog) { EnableWindow(dialog, FALSE); }, WM_ENABLE, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,11 +275,9 @@ TEST_F(DialogWnd, SizeTextAndEnablingMarkTheImageStaleAndRepaintTheFrame) {
         {
             TFramePaintSpy spy(d.dialog, d.wrapper);
             c.change(d.dialog);
-            const std::vector<bool>& seen = spy.staleAtFramePaint;
-            EXPECT_NE(std::find(seen.begin(), seen.end(), true), seen.end()) << "no frame painting of a stale image";
+            EXPECT_TRUE(spy.Saw(true, c.region)) << "no frame painting of a stale image";
         }
         EXPECT_EQ(d.original->Count(c.msg), 1);
-        if (c.msg == WM_SIZE) EXPECT_TRUE(d.wrapper->RgnChanged);
     }
 }
 
