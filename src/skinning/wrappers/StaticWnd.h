@@ -17,12 +17,20 @@ class TacStaticWnd : public TacMainWnd {
 public:
     using TacMainWnd::TacMainWnd;
 
+    // A focusable static (WS_TABSTOP) or one with WS_EX_STATICEDGE keeps its
+    // own painting: every message goes to the frame's procedure.
     void acWndProc(TMessage& Message) override;
     // The section into the cache, the content over it (PaintText) and, when
-    // PaintText says so, the cache onto the message's DC (or the window's).
+    // PaintText says so, the cache onto the message's DC (or the whole window).
     virtual void AC_WMPaint(TMessage& Message);
     // The caption into the cache; whether the cache is to be copied to the window.
     virtual bool PaintText();
+
+protected:
+    // The section into the cache over the parent's background and the
+    // content over it; then, when PaintText says so, the cache onto the
+    // message's DC (or the whole window), whole or only its 2-pixel border.
+    void PaintCache(TMessage& Message, bool BorderOnly);
 };
 
 class TacEdgeWnd : public TacStaticWnd {
@@ -42,8 +50,12 @@ public:
     ~TacIconWnd() override;
 
     bool IsBmp = false;
-    TBitmap* FBmp = nullptr;  // the static's bitmap, read at the first paint (owned)
+    // A copy of the static's bitmap, read at the first paint (owned; the
+    // static's own bitmap stays the static's). 32-bit only for a 32-bit DIB.
+    TBitmap* FBmp = nullptr;
 
+    // The icon at (0, 0) in its own size, or the bitmap clipped to the window
+    // (a 32-bit one drawn with its alpha); false without either.
     bool PaintText() override;
 };
 
@@ -51,6 +63,7 @@ class TacLinkWnd : public TacStaticWnd {
 public:
     using TacStaticWnd::TacStaticWnd;
 
+    // Painted while its background is erased; WM_PAINT only validates.
     void acWndProc(TMessage& Message) override;
     // The caption without its "<A>" and "</A>" tags, underlined, 4 pixels wider than the window.
     bool PaintText() override;
