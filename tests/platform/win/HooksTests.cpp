@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "WindowFixture.h"
+#include "platform/win/controls/DialogClass.h"
 
 namespace {
 
@@ -11,8 +12,9 @@ struct THookCall {
     int code;
     HWND hwnd;            // wParam
     size_t messagesBefore; // window messages recorded before the call
-    // HCBT_CREATEWND: the class and rectangle of the record.
+    // HCBT_CREATEWND: the class (by name, or by atom) and rectangle of the record.
     String className;
+    ATOM classAtom = 0;
     RECT rect{};
     HWND insertAfter = nullptr;
     // HCBT_ACTIVATE.
@@ -72,7 +74,11 @@ private:
         THookCall call{hook, code, HWND(wParam), test->Recorded().size()};
         if (code == HCBT_CREATEWND) {
             const auto* told = reinterpret_cast<const CBT_CREATEWNDW*>(lParam);
-            call.className = told->lpcs->lpszClass;
+            const LPCWSTR cls = told->lpcs->lpszClass;
+            if (IS_INTRESOURCE(cls))
+                call.classAtom = ATOM(reinterpret_cast<uintptr_t>(cls));
+            else
+                call.className = cls;
             call.rect = RECT{told->lpcs->x, told->lpcs->y, told->lpcs->x + told->lpcs->cx,
                              told->lpcs->y + told->lpcs->cy};
             call.insertAfter = told->hwndInsertAfter;
@@ -192,6 +198,46 @@ TEST_F(CbtHooks, CreationIsToldBeforeAnyMessageAndTheHookMayMoveTheWindow) {
     POINT origin{r.left, r.top};
     ScreenToClient(top, &origin);
     EXPECT_EQ(origin, (POINT{6, 2}));
+}
+
+TEST_F(CbtHooks, TheRecordNamesTheSystemClassesByAtomAndOtherClassesByName) {
+    const HWND owner = Create(kPopup, {0, 0, 300, 200});
+    SetActiveWindow(owner);
+    const HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 1, u"转换(&C)");
+    Answer(owner, WM_ENTERIDLE, [](WPARAM, LPARAM) -> std::optional<LRESULT> {
+        EndMenu();
+        return 0;
+    });
+    ASSERT_TRUE(Install('A'));
+    struct TCase {
+        const char* name;
+        std::function<HWND()> make; // the window made, when it outlives the call
+        ATOM atom;
+        String className;
+    };
+    const TCase cases[] = {
+        {"registered class", [&] { return Create(WS_POPUP, {0, 0, 10, 10}); }, 0, kClass},
+        {"dialog", [] { return CreateDialogWindow(0, u"", WS_POPUP, {0, 0, 10, 10}, nullptr, nullptr, nullptr); },
+         kDialogClassAtom, String()},
+        {"popup menu",
+         [&] {
+             TrackPopupMenu(menu, TPM_RETURNCMD, 50, 50, 0, owner, nullptr);
+             return HWND(nullptr);
+         },
+         0x8000, String()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearCalls();
+        const HWND made = c.make();
+        const std::vector<THookCall> calls = Calls(HCBT_CREATEWND);
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls[0].classAtom, c.atom);
+        EXPECT_EQ(calls[0].className, c.className);
+        if (made) DestroyWindow(made);
+    }
+    DestroyMenu(menu);
 }
 
 TEST_F(CbtHooks, AVetoedCreationFailsAndLeavesNoWindow) {

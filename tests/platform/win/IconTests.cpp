@@ -193,6 +193,139 @@ TEST_F(IconTest, DestroyedAndUnknownHandlesAreRefused) {
     EXPECT_TRUE(DestroyIcon(copy));
 }
 
+// --- Copies at another size ---------------------------------------------------
+
+// A Side x Side icon (or cursor) in quadrants: red, green over blue and a
+// transparent one (mask 1, alpha 0) at the bottom right.
+constexpr uint32_t kQuadrantRed = 0xFFFF0000, kQuadrantGreen = 0xFF00FF00, kQuadrantBlue = 0xFF0000FF;
+HICON QuadrantIcon(int side, POINT hot = {}, BOOL isIcon = TRUE) {
+    std::vector<uint32_t> pixels(size_t(side * side));
+    const size_t stride = size_t(side + 15) / 16 * 2;
+    std::vector<uint8_t> maskBits(stride * size_t(side));
+    const int half = side / 2;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const bool right = x >= half, bottom = y >= half;
+            const uint32_t top = right ? kQuadrantGreen : kQuadrantRed;
+            pixels[size_t(y * side + x)] = !bottom ? top : right ? 0 : kQuadrantBlue;
+            if (right && bottom) maskBits[size_t(y) * stride + size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
+        }
+    const HBITMAP color = Dib32(side, side, pixels), mask = CreateBitmap(side, side, 1, 1, maskBits.data());
+    ICONINFO info{isIcon, DWORD(hot.x), DWORD(hot.y), mask, color};
+    const HICON icon = CreateIconIndirect(&info);
+    DeleteObject(ToGdiObject(color));
+    DeleteObject(ToGdiObject(mask));
+    return icon;
+}
+
+TEST_F(IconTest, CopyImageMakesANewIconStretchedToTheSizeAsked) {
+    const HICON icon = QuadrantIcon(32);
+    ASSERT_NE(icon, nullptr);
+    const auto small = static_cast<HICON>(CopyImage(icon, IMAGE_ICON, 16, 16, 0));
+    ASSERT_NE(small, nullptr);
+    EXPECT_NE(small, icon);
+    EXPECT_TRUE(DestroyIcon(icon)); // the copy is an icon of its own
+    const TIconObject* copy = FindIcon(small);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->image.width, 16);
+    EXPECT_EQ(copy->image.height, 16);
+    EXPECT_TRUE(copy->isIcon);
+    struct TProbe {
+        int x, y;
+        uint32_t color;
+        uint8_t mask;
+    };
+    for (const TProbe& p : {TProbe{0, 0, kQuadrantRed, 0}, TProbe{7, 7, kQuadrantRed, 0},
+                            TProbe{8, 0, kQuadrantGreen, 0}, TProbe{15, 7, kQuadrantGreen, 0},
+                            TProbe{0, 8, kQuadrantBlue, 0}, TProbe{7, 15, kQuadrantBlue, 0}, TProbe{8, 8, 0, 1},
+                            TProbe{15, 15, 0, 1}}) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        EXPECT_EQ(copy->image.Color(p.x, p.y), p.color);
+        EXPECT_EQ(copy->image.Mask(p.x, p.y), p.mask);
+    }
+    // Drawn, the copy shows the small picture over what lies beneath.
+    TCanvas canvas(16, 16);
+    canvas.Fill(kIconWhite);
+    EXPECT_TRUE(DrawIconEx(canvas.dc, 0, 0, small, 0, 0, 0, nullptr, DI_NORMAL));
+    EXPECT_EQ(canvas.At(3, 3) & 0xFFFFFF, kQuadrantRed & 0xFFFFFF);
+    EXPECT_EQ(canvas.At(12, 12) & 0xFFFFFF, kIconWhite);
+    const size_t live = LiveIcons();
+    EXPECT_TRUE(DestroyIcon(small));
+    EXPECT_EQ(LiveIcons(), live - 1);
+
+    // The sizes: 0 is the image's own, or the system size of the type with LR_DEFAULTSIZE.
+    const HICON wide = QuadrantIcon(32);
+    struct TSize {
+        int width, height;
+        UINT type, flags;
+        int expectedWidth, expectedHeight;
+    };
+    for (const TSize& c : {TSize{0, 0, IMAGE_ICON, 0, 32, 32}, TSize{48, 24, IMAGE_ICON, 0, 48, 24},
+                           TSize{0, 8, IMAGE_ICON, 0, 32, 8},
+                           TSize{0, 0, IMAGE_ICON, LR_DEFAULTSIZE, GetSystemMetrics(SM_CXICON),
+                                 GetSystemMetrics(SM_CYICON)},
+                           TSize{0, 0, IMAGE_CURSOR, LR_DEFAULTSIZE, GetSystemMetrics(SM_CXCURSOR),
+                                 GetSystemMetrics(SM_CYCURSOR)},
+                           TSize{20, 0, IMAGE_ICON, LR_DEFAULTSIZE, 20, GetSystemMetrics(SM_CYICON)}}) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " flags " << c.flags);
+        const auto sized = static_cast<HICON>(CopyImage(wide, c.type, c.width, c.height, c.flags));
+        ASSERT_NE(sized, nullptr);
+        EXPECT_EQ(FindIcon(sized)->image.width, c.expectedWidth);
+        EXPECT_EQ(FindIcon(sized)->image.height, c.expectedHeight);
+        DestroyIcon(sized);
+    }
+    DestroyIcon(wide);
+}
+
+TEST_F(IconTest, ACopiedCursorKeepsItsHotSpotWhereThePictureTakesIt) {
+    const HICON cursor = QuadrantIcon(32, POINT{20, 12}, FALSE);
+    struct TCase {
+        int side;
+        POINT hot;
+    };
+    for (const TCase& c : {TCase{16, {10, 6}}, TCase{64, {40, 24}}, TCase{32, {20, 12}}}) {
+        SCOPED_TRACE(c.side);
+        const auto copy = static_cast<HCURSOR>(CopyImage(cursor, IMAGE_CURSOR, c.side, c.side, 0));
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(reinterpret_cast<HICON>(copy), &info));
+        EXPECT_FALSE(info.fIcon);
+        EXPECT_EQ(info.xHotspot, DWORD(c.hot.x));
+        EXPECT_EQ(info.yHotspot, DWORD(c.hot.y));
+        DeleteObject(ToGdiObject(info.hbmColor));
+        DeleteObject(ToGdiObject(info.hbmMask));
+        DestroyCursor(copy);
+    }
+    DestroyIcon(cursor);
+}
+
+TEST_F(IconTest, CopyImageRefusesUnknownImagesBitmapsAndNegativeSizes) {
+    const HICON destroyed = QuadrantIcon(4);
+    DestroyIcon(destroyed);
+    const HICON icon = QuadrantIcon(4);
+    const HBITMAP bitmap = NewDibSection(4, -4, 32);
+    struct TCase {
+        const char* name;
+        HANDLE image;
+        UINT type;
+        int width;
+        DWORD error;
+    };
+    for (const TCase& c : {TCase{"null", nullptr, IMAGE_ICON, 16, ERROR_INVALID_CURSOR_HANDLE},
+                           TCase{"destroyed icon", destroyed, IMAGE_ICON, 16, ERROR_INVALID_CURSOR_HANDLE},
+                           TCase{"destroyed cursor", destroyed, IMAGE_CURSOR, 0, ERROR_INVALID_CURSOR_HANDLE},
+                           TCase{"a bitmap", bitmap, IMAGE_BITMAP, 0, ERROR_INVALID_PARAMETER},
+                           TCase{"a bitmap as an icon", bitmap, IMAGE_ICON, 0, ERROR_INVALID_CURSOR_HANDLE},
+                           TCase{"an unknown type", icon, 7, 16, ERROR_INVALID_PARAMETER},
+                           TCase{"a negative size", icon, IMAGE_ICON, -16, ERROR_INVALID_PARAMETER}}) {
+        SCOPED_TRACE(c.name);
+        SetLastError(0);
+        EXPECT_EQ(CopyImage(c.image, c.type, c.width, c.width, LR_COPYFROMRESOURCE), nullptr);
+        EXPECT_EQ(GetLastError(), c.error);
+    }
+    DeleteObject(ToGdiObject(bitmap));
+    DestroyIcon(icon);
+}
+
 // --- The ICO and CUR reader ---------------------------------------------------
 
 struct DecodeCase {
@@ -351,6 +484,45 @@ TEST_F(IconResourceTest, ACursorResourceKeepsItsHotSpot) {
     // Standard cursors stay markers.
     EXPECT_EQ(LoadCursorW(nullptr, IDC_ARROW), reinterpret_cast<HCURSOR>(uintptr_t{32512}));
     EXPECT_EQ(FindCursor(LoadCursorW(nullptr, IDC_ARROW)), nullptr);
+}
+
+TEST_F(IconResourceTest, CopyFromResourceDecodesTheNearestEntryOfTheResourceAgain) {
+    const HICON shared = LoadIconW(nullptr, u"TwoSizes"); // the blue 32 x 32 entry
+    struct TCase {
+        const char* name;
+        int side;
+        UINT flags;
+        uint32_t pixel;
+    };
+    for (const TCase& c : {TCase{"the small entry", 16, LR_COPYFROMRESOURCE, 0xFFFF0000},
+                           TCase{"stretched without the flag", 16, 0, kIconBlue},
+                           TCase{"its own size", 0, LR_COPYFROMRESOURCE, kIconBlue},
+                           TCase{"the next larger entry, stretched", 24, LR_COPYFROMRESOURCE, kIconBlue}}) {
+        SCOPED_TRACE(c.name);
+        const auto copy = static_cast<HICON>(CopyImage(shared, IMAGE_ICON, c.side, c.side, c.flags));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(Width(copy), c.side ? c.side : 32);
+        EXPECT_EQ(FirstPixel(copy), c.pixel);
+        // The copy is no shared icon: destroying it frees it.
+        const size_t live = LiveIcons();
+        EXPECT_TRUE(DestroyIcon(copy));
+        EXPECT_EQ(LiveIcons(), live - 1);
+    }
+    // A copy still knows the resource it came from.
+    const auto small = static_cast<HICON>(CopyImage(shared, IMAGE_ICON, 16, 16, LR_COPYFROMRESOURCE));
+    const auto large = static_cast<HICON>(CopyImage(small, IMAGE_ICON, 32, 32, LR_COPYFROMRESOURCE));
+    EXPECT_EQ(FirstPixel(large), kIconBlue);
+    DestroyIcon(small);
+    DestroyIcon(large);
+
+    // A cursor decoded again keeps the hot spot of its entry, scaled.
+    const HCURSOR cursor = LoadCursorW(nullptr, u"HotCursor");
+    const auto half = static_cast<HCURSOR>(CopyImage(cursor, IMAGE_CURSOR, 16, 16, LR_COPYFROMRESOURCE));
+    ASSERT_NE(half, nullptr);
+    EXPECT_FALSE(FindCursor(half)->isIcon);
+    EXPECT_EQ(FindCursor(half)->hotSpot.x, 3);
+    EXPECT_EQ(FindCursor(half)->hotSpot.y, 5);
+    DestroyCursor(half);
 }
 
 TEST_F(IconResourceTest, TheStockIconsAreOurOwnArtworkWithAlpha) {

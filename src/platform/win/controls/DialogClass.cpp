@@ -1,5 +1,7 @@
 #include "platform/win/controls/DialogClass.h"
 
+#include <utility>
+
 #include "platform/win/Constants.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/window/Windows.h"
@@ -15,6 +17,24 @@ struct TDialogCreation {
     void* param = nullptr;
 };
 
+// The record of the CreateDialogWindow call under way on this thread. A
+// "#32770" window made by CreateWindowExW directly carries a parameter of its
+// own, which must never be read as a record: only this one is.
+thread_local const TDialogCreation* creating = nullptr;
+
+// Makes a record the one under way for its scope; a hook told of a creation
+// may make another dialog before the first hears WM_NCCREATE.
+class TCreatingScope {
+public:
+    explicit TCreatingScope(const TDialogCreation& creation) : outer_(std::exchange(creating, &creation)) {}
+    ~TCreatingScope() { creating = outer_; }
+    TCreatingScope(const TCreatingScope&) = delete;
+    TCreatingScope& operator=(const TCreatingScope&) = delete;
+
+private:
+    const TDialogCreation* outer_;
+};
+
 WNDPROC ProcedureOf(HWND hwnd) {
     return reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, kProcedureOffset));
 }
@@ -22,9 +42,9 @@ WNDPROC ProcedureOf(HWND hwnd) {
 LRESULT DialogClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        if (const auto* creation = static_cast<const TDialogCreation*>(cs->lpCreateParams)) {
-            SetWindowLongPtrW(hwnd, kProcedureOffset, reinterpret_cast<LONG_PTR>(creation->procedure));
-            SetWindowLongPtrW(hwnd, kParamOffset, reinterpret_cast<LONG_PTR>(creation->param));
+        if (cs && creating && cs->lpCreateParams == creating) {
+            SetWindowLongPtrW(hwnd, kProcedureOffset, reinterpret_cast<LONG_PTR>(creating->procedure));
+            SetWindowLongPtrW(hwnd, kParamOffset, reinterpret_cast<LONG_PTR>(creating->param));
         }
     }
     const WNDPROC procedure = ProcedureOf(hwnd);
@@ -57,7 +77,9 @@ ATOM RegisterDialogClass() {
 LRESULT DefDialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_ERASEBKGND) {
         const HDC dc = reinterpret_cast<HDC>(wParam);
-        const auto brush = reinterpret_cast<HBRUSH>(SendMessageW(hwnd, WM_CTLCOLORDLG, wParam, LPARAM(hwnd)));
+        auto brush = reinterpret_cast<HBRUSH>(SendMessageW(hwnd, WM_CTLCOLORDLG, wParam, LPARAM(hwnd)));
+        // The default erase knows only system-colour brushes on a window's own DC: any other goes here.
+        if (!brush) brush = reinterpret_cast<HBRUSH>(GetClassLongPtrW(hwnd, GCLP_HBRBACKGROUND));
         if (brush && dc) {
             RECT client{};
             GetClientRect(hwnd, &client);
@@ -72,6 +94,7 @@ HWND CreateDialogWindow(DWORD exStyle, const String& caption, DWORD style, const
                         WNDPROC procedure, void* param) {
     RegisterDialogClass();
     TDialogCreation creation{procedure, param};
+    const TCreatingScope scope(creation);
     return CreateWindowExW(exStyle, kDialogClassName, caption.c_str(), style, bounds.Left, bounds.Top,
                            bounds.Width(), bounds.Height(), owner, nullptr, nullptr, &creation);
 }

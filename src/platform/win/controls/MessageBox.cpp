@@ -5,6 +5,7 @@
 
 #include "platform/win/controls/ControlTexts.h"
 #include "platform/win/controls/Controls.h"
+#include "platform/win/controls/DialogClass.h"
 #include "platform/win/controls/MessageBoxLayout.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/Icons.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr char16_t kMessageBoxClass[] = u"MessageBoxDialog";
 constexpr int kIconId = 0xFFF0, kTextId = 0xFFF1;
 constexpr TMessageBoxButton kHelpButton{IDHELP, &SMsgDlgHelp};
 
@@ -97,18 +97,6 @@ private:
     int answer_ = 0;
 };
 
-void RegisterMessageBoxClass() {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    if (GetClassInfoExW(nullptr, kMessageBoxClass, &wc)) return;
-    wc.style = CS_SAVEBITS;
-    wc.lpfnWndProc = &TMessageBox::Procedure;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    wc.lpszClassName = kMessageBoxClass;
-    RegisterClassExW(&wc); // another thread may have been first: that class is the same
-}
-
 LRESULT TMessageBox::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* box = reinterpret_cast<TMessageBox*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!box && message == WM_NCCREATE) {
@@ -116,7 +104,7 @@ LRESULT TMessageBox::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         box->box_ = hwnd;
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(box));
     }
-    if (!box) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (!box) return DefDialogWindowProc(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     return box->Handle(message, wParam, lParam);
 }
@@ -148,11 +136,10 @@ int TMessageBox::Run() {
 }
 
 bool TMessageBox::Create() {
-    RegisterMessageBoxClass();
     DWORD exStyle = WS_EX_DLGMODALFRAME;
     if (type_ & (MB_TOPMOST | MB_SYSTEMMODAL)) exStyle |= WS_EX_TOPMOST;
-    if (!CreateWindowExW(exStyle, kMessageBoxClass, caption_.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 0,
-                         owner_, nullptr, nullptr, this))
+    if (!CreateDialogWindow(exStyle, caption_, WS_POPUP | WS_CAPTION | WS_SYSMENU, TRect{}, owner_,
+                            &TMessageBox::Procedure, this))
         return false;
     Build();
     return true;
@@ -240,7 +227,7 @@ LRESULT TMessageBox::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SETFOCUS: FocusButton(focus_); return 0;
     }
-    return DefWindowProcW(box_, message, wParam, lParam);
+    return DefDialogWindowProc(box_, message, wParam, lParam);
 }
 
 bool TMessageBox::DialogKey(const MSG& msg) {

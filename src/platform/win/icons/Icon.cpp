@@ -47,6 +47,13 @@ const TIconObject* FindIcon(HICON icon) noexcept { return Icons().table.Find(ico
 
 size_t LiveIcons() { return Icons().live.load(); }
 
+POINT ScaledHotSpot(POINT at, int fromWidth, int fromHeight, int width, int height) {
+    const auto scaled = [](LONG at, int size, int from) {
+        return LONG(std::clamp<int64_t>(int64_t(at) * size / from, 0, size - 1));
+    };
+    return POINT{scaled(at.x, width, fromWidth), scaled(at.y, height, fromHeight)};
+}
+
 HICON CreateIconIndirect(const ICONINFO* info) {
     BITMAP mask{};
     if (!info || !GetObjectW(ToGdiObject(info->hbmMask), sizeof mask, &mask)) return nullptr;

@@ -59,6 +59,7 @@ HICON LoadIconResource(const TResourceEntry& resource, bool cursor, int width, i
         return nullptr;
     }
     icon->shared = flags & LR_SHARED;
+    icon->resource = std::span<const uint8_t>(resource.Begin, resource.End);
     const HICON handle = AddIcon(std::move(icon));
     if (flags & LR_SHARED) Shared().icons.emplace(key, handle);
     return handle;

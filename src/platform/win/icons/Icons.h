@@ -43,6 +43,7 @@ constexpr UINT IMAGE_CURSOR = 2;
 constexpr UINT LR_DEFAULTCOLOR = 0x00000000;
 constexpr UINT LR_DEFAULTSIZE = 0x00000040;
 constexpr UINT LR_CREATEDIBSECTION = 0x00002000;
+constexpr UINT LR_COPYFROMRESOURCE = 0x00004000;
 constexpr UINT LR_SHARED = 0x00008000;
 
 // DrawIconEx.
@@ -76,6 +77,13 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
 // the resource's first image; the entry nearest in size (then deepest in
 // colour) is taken and stretched when its size differs.
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height, UINT flags);
+// A new icon or cursor the caller destroys: Image (an icon or a cursor, as
+// either type) at Width x Height, 0 meaning the image's own size, or the
+// system size of Type with LR_DEFAULTSIZE. The picture is stretched; with
+// LR_COPYFROMRESOURCE an image loaded from a resource is decoded again from
+// the resource's entry nearest that size. A cursor's hot spot moves with the
+// picture. Null with the error for an unknown image (bitmaps are not copied).
+HANDLE CopyImage(HANDLE image, UINT type, int width, int height, UINT flags);
 
 // For the presenter: an image cursor's pixels, 0xAARRGGBB with straight
 // alpha (pixels a mask-drawn cursor would invert come out black), and its hot

@@ -3,10 +3,12 @@
 // CBT hook (WH_CBT) of the calling thread is kept: it is told, in this order
 // of the thread's chain (the most recently installed first),
 //   HCBT_CREATEWND  wParam the new window, lParam a CBT_CREATEWNDW; before
-//                   WM_NCCREATE (and before WM_GETMINMAXINFO). The hook may
-//                   change the position and size in the record; a non-zero
-//                   answer vetoes the creation: the window goes without a
-//                   message and CreateWindowExW answers null.
+//                   WM_NCCREATE (and before WM_GETMINMAXINFO). The record
+//                   names a class numbered "#N" (the system's "#32768" and
+//                   "#32770") by MAKEINTATOM(N), any other by its name as
+//                   given. The hook may change the position and size in the
+//                   record; a non-zero answer vetoes the creation: the window
+//                   goes without a message and CreateWindowExW answers null.
 //   HCBT_DESTROYWND wParam the window, lParam 0; before its WM_DESTROY. For
 //                   the window DestroyWindow is called on a non-zero answer
 //                   keeps it (DestroyWindow answers FALSE); its child windows

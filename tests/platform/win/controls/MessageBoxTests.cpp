@@ -2,6 +2,7 @@
 #include "../IconFixture.h"
 #include "../WindowFixture.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/rtl/ResourceStrings.h"
@@ -151,6 +152,40 @@ TEST_F(MessageBoxTest, AnErrorBoxShowsTheIconTheTextAndOneOkButton) {
     EXPECT_FALSE(IsWindow(box));
     EXPECT_EQ(TakeMessageBeeps(), std::vector<UINT>{MB_ICONERROR});
     EXPECT_EQ(GetActiveWindow(), owner_);
+}
+
+TEST_F(MessageBoxTest, TheBoxIsAStandardDialogOfStandardChildrenAndErasesWithTheDialogsBrush) {
+    static HBRUSH dialogBrush;
+    static WNDPROC previous;
+    dialogBrush = CreateSolidBrush(RGB(0, 160, 0));
+    const UINT type = MB_YESNOCANCEL | MB_ICONQUESTION;
+    const int answer = Show(u"是否保存对转换设置的更改？", u"问题", type, {[&](HWND box) {
+        EXPECT_EQ(ClassOf(box), String(u"#32770"));
+        EXPECT_EQ(GetClassLongPtrW(box, GCW_ATOM), 0x8002u);
+        std::vector<String> classes;
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            classes.push_back(ClassOf(child));
+        std::sort(classes.begin(), classes.end());
+        EXPECT_EQ(classes, (std::vector<String>{u"BUTTON", u"BUTTON", u"BUTTON", u"STATIC", u"STATIC"}));
+        // The box leaves its erasing to the default dialog procedure, which asks the window for its brush.
+        previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+            box, GWLP_WNDPROC, LONG_PTR(+[](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+                if (message == WM_CTLCOLORDLG) return reinterpret_cast<LRESULT>(dialogBrush);
+                return CallWindowProcW(previous, hwnd, message, wParam, lParam);
+            })));
+        InvalidateRect(box, nullptr, TRUE);
+        UpdateWindow(box);
+        POINT corner{2, 2};
+        ClientToScreen(box, &corner);
+        RECT frame;
+        GetWindowRect(box, &frame);
+        EXPECT_EQ(WindowSurface(box)->Pixel(corner.x - frame.left, corner.y - frame.top) & 0xFFFFFF,
+                  PixelOf(RGB(0, 160, 0)) & 0xFFFFFF);
+        SetWindowLongPtrW(box, GWLP_WNDPROC, LONG_PTR(previous));
+        DesktopPress(VK_ESCAPE);
+    }});
+    EXPECT_EQ(answer, IDCANCEL);
+    DeleteObject(ToGdiObject(dialogBrush));
 }
 
 TEST_F(MessageBoxTest, KeysMnemonicsAndTheCloseBoxChooseTheAnswer) {

@@ -1,5 +1,6 @@
 #include "../WindowFixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <vector>
@@ -336,6 +337,30 @@ TEST_F(BrowseForFolderTest, TheStyleFlagsChooseTheChildrenAndTheFrame) {
                    DesktopPress(VK_ESCAPE);
                }});
     }
+}
+
+TEST_F(BrowseForFolderTest, TheDialogAndItsNameBoxAreStandardDialogsOfStandardChildren) {
+    const auto childClasses = [](HWND dialog) {
+        std::vector<String> classes;
+        for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            classes.push_back(ClassOf(child));
+        std::sort(classes.begin(), classes.end());
+        return classes;
+    };
+    Browse(BIF_NEWDIALOGSTYLE | BIF_EDITBOX,
+           {[&](HWND dialog) {
+                EXPECT_EQ(ClassOf(dialog), String(u"#32770"));
+                EXPECT_EQ(childClasses(dialog), (std::vector<String>{u"BUTTON", u"BUTTON", u"BUTTON", u"EDIT",
+                                                                     u"STATIC", u"STATIC", u"SysTreeView32"}));
+                EXPECT_EQ(GetParent(GetDlgItem(dialog, IDC_BROWSE_TREE)), dialog) << "the tree sits in no host";
+                SendMessageW(GetDlgItem(dialog, IDC_BROWSE_NEWFOLDER), BM_CLICK, 0, 0);
+            },
+            [&](HWND box) {
+                EXPECT_EQ(ClassOf(box), String(u"#32770"));
+                EXPECT_EQ(childClasses(box), (std::vector<String>{u"BUTTON", u"BUTTON", u"EDIT", u"STATIC"}));
+                DesktopPress(VK_ESCAPE);
+            },
+            [](HWND) { DesktopPress(VK_ESCAPE); }});
 }
 
 TEST_F(BrowseForFolderTest, ACarriageReturnInTheTitleStartsASecondPromptLine) {

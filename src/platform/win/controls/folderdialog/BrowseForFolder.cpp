@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr char16_t kBrowseDialogClass[] = u"BrowseForFolderDialog";
 constexpr SIZE kClassicClient{330, 380}, kNewStyleClient{400, 440}, kSmallestClient{320, 300};
 constexpr int kMargin = 10, kGap = 8, kButtonWidth = 75, kNewFolderWidth = 110, kButtonHeight = 24, kEditHeight = 22;
 
@@ -66,7 +65,7 @@ ITEMIDLIST* TBrowseDialog::Run() {
     const HWND owner = info_.hwndOwner ? GetAncestor(info_.hwndOwner, GA_ROOT) : nullptr;
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | (newStyle_ ? WS_THICKFRAME : 0);
     const SIZE client = newStyle_ ? kNewStyleClient : kClassicClient;
-    if (!CreateDialogWindow(kBrowseDialogClass, owner, LoadResString(SBrowseFolderCaption), style, client))
+    if (!MakeDialogWindow(owner, LoadResString(SBrowseFolderCaption), style, client))
         return nullptr;
     RECT window, inside;
     GetWindowRect(Window(), &window);

@@ -6,15 +6,13 @@
 
 namespace {
 
-constexpr char16_t kNewFolderBoxClass[] = u"NewFolderNameBox";
 constexpr int kBoxMargin = 10, kLine = 16, kBoxEditHeight = 22, kBoxButtonWidth = 75, kBoxButtonHeight = 24;
 constexpr SIZE kClient{300, kBoxMargin + kLine + 4 + kBoxEditHeight + kBoxMargin + kBoxButtonHeight + kBoxMargin};
 
 class TNewFolderBox final : public TShellDialog {
 public:
     bool Ask(HWND owner, String& name) {
-        if (!CreateDialogWindow(kNewFolderBoxClass, owner, LoadResString(SNewFolderCaption),
-                                WS_POPUP | WS_CAPTION | WS_SYSMENU, kClient))
+        if (!MakeDialogWindow(owner, LoadResString(SNewFolderCaption), WS_POPUP | WS_CAPTION | WS_SYSMENU, kClient))
             return false;
         int y = kBoxMargin;
         MoveWindow(Child(u"STATIC", LoadResString(SNewFolderPrompt), SS_LEFT, 0), kBoxMargin, y,

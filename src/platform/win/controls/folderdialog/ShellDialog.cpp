@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/win/controls/DialogClass.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/message/ModalWindows.h"
 #include "platform/win/text/Text.h"
@@ -18,33 +19,23 @@ LRESULT TShellDialog::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         dialog->dialog_ = hwnd;
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(dialog));
     }
-    if (!dialog) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (!dialog) return DefDialogWindowProc(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         dialog->dialog_ = nullptr;
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+        return DefDialogWindowProc(hwnd, message, wParam, lParam);
     }
     return dialog->DialogMessage(message, wParam, lParam);
 }
 
 LRESULT TShellDialog::DialogMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(dialog_, message, wParam, lParam);
+    return DefDialogWindowProc(dialog_, message, wParam, lParam);
 }
 
-bool TShellDialog::CreateDialogWindow(const char16_t* cls, HWND owner, const String& caption, DWORD style,
-                                      SIZE client) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    if (!GetClassInfoExW(nullptr, cls, &wc)) {
-        wc.lpfnWndProc = &TShellDialog::Procedure;
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-        wc.lpszClassName = cls;
-        RegisterClassExW(&wc); // another thread may have been first: that class is the same
-    }
+bool TShellDialog::MakeDialogWindow(HWND owner, const String& caption, DWORD style, SIZE client) {
     owner_ = owner;
-    if (!CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, cls, caption.c_str(), style, 0, 0, 400, 300, owner,
-                         nullptr, nullptr, this))
+    if (!CreateDialogWindow(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, caption, style, TRect{0, 0, 400, 300}, owner,
+                            &TShellDialog::Procedure, this))
         return false;
     RECT window, inside;
     GetWindowRect(dialog_, &window);
