@@ -12,6 +12,7 @@
 #include "platform/ui/Timer.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/Constants.h"
+#include "platform/win/LinuxAdaptations.h"
 #include "platform/win/User.h"
 #include "platform/win/gdi/Gdi.h"
 #include "skinning/common/CommonData.h"
@@ -99,9 +100,12 @@ TacDialogWnd::TacDialogWnd(HWND AHandle, TsCommonData* ASkinData, TsSkinManager*
     SkinData->FUpdating = true;
     DisableDwmTransitions(CtrlHandle, true);
     UpdateIconsIndexes();
+    // The frame and caption are drawn inside the window rectangle, not by the desktop.
+    SetOwnFrame(CtrlHandle, true);
 }
 
 TacDialogWnd::~TacDialogWnd() {
+    ReleaseWithOwnRestore();
     delete std::exchange(Adapter, nullptr);
     delete std::exchange(TitleGlyph, nullptr);
     delete std::exchange(TitleBG, nullptr);
@@ -111,9 +115,13 @@ TacDialogWnd::~TacDialogWnd() {
     KillAnimations();
     ClearGlowEffects(true);
     UpdateBorderForm(false);
-    // The system menu the wrapper took away for its own belongs to the window again.
-    if (!Destroyed && (dwStyle & WS_SYSMENU) && IsWindow(CtrlHandle))
+}
+
+void TacDialogWnd::RestoreStdParams() {
+    if (windowGoing_ || !IsWindow(CtrlHandle)) return;
+    if (dwStyle & WS_SYSMENU)
         SetWindowLongW(CtrlHandle, GWL_STYLE, GetWindowLongW(CtrlHandle, GWL_STYLE) | LONG(WS_SYSMENU));
+    SetOwnFrame(CtrlHandle, false);
 }
 
 void TacDialogWnd::InitParams() {
@@ -304,6 +312,7 @@ void TacDialogWnd::acWndProc(TMessage& Message) {
     case WM_DESTROY:
     case WM_NCDESTROY:
         if (OldProc || OldWndProc) {
+            windowGoing_ = true;
             CallSavedProc(Message);
             DetachSelf();
             Destroyed = true;
