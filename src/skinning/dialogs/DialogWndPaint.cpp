@@ -75,7 +75,8 @@ TsSkinManager* DialogManager(const TacDialogWnd& dialog) {
 int StateOf(bool active) { return active ? 1 : 0; }
 
 bool BorderFormShown(const TacDialogWnd& dialog) {
-    return dialog.BorderForm && dialog.BorderForm->AForm && dialog.BorderForm->AForm->Visible();
+    return dialog.BorderForm && dialog.BorderForm->AForm && dialog.BorderForm->AForm->HandleAllocated() &&
+           IsWindowVisible(dialog.BorderForm->AForm->Handle());
 }
 
 bool HasBigButtons(TFormBorderStyle style) { return style == bsSingle || style == bsSizeable; }
