@@ -458,7 +458,8 @@ TEST_F(DialogPaint, TheRegionLeavesOutTheKeyColouredCorners) {
     }
     {
         SCOPED_TRACE("own region");
-        const HWND dialog = CreateDialogWindow(0, u"对话框", kCaptioned, kDialogBounds, nullptr, &OwnRegionProc, nullptr);
+        const HWND dialog =
+            CreateDialogWindow(0, u"对话框", kCaptioned, kDialogBounds, nullptr, &OwnRegionProc, nullptr);
         SetWindowRgn(dialog, CreateRectRgn(0, 0, 50, 40), FALSE);
         Show(dialog);
         HRGN region = CreateRectRgn(0, 0, 0, 0);
