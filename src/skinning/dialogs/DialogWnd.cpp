@@ -10,6 +10,7 @@
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Timer.h"
+#include "platform/ui/WinGeometry.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/Constants.h"
 #include "platform/win/LinuxAdaptations.h"
@@ -276,7 +277,7 @@ int TacDialogWnd::TitleBtnsWidth() {
 TPoint TacDialogWnd::CursorToPoint(int x, int y) {
     RECT window{};
     GetWindowRect(CtrlHandle, &window);
-    WndRect = {window.left, window.top, window.right, window.bottom};
+    WndRect = ToTRect(window);
     return {x - WndRect.Left, y - WndRect.Top};
 }
 
