@@ -150,7 +150,7 @@ void PaintTitleText(TDialogImage& f) {
     PaintTitleBand(f, captionHeight);
 
     TCanvas* canvas = f.image->Canvas();
-    canvas->Font()->SetHandle(CreateCaptionFont());
+    if (const HFONT font = CreateCaptionFont()) canvas->Font()->SetHandle(font);
     canvas->Font()->SetHeight(GetCaptionFontHeight());
     canvas->Font()->SetCharset(DEFAULT_CHARSET);
     canvas->Brush()->SetStyle(bsClear);
