@@ -26,6 +26,7 @@
 #include <memory>
 
 #include "platform/ui/Forms.h"
+#include "platform/ui/GraphicsObject.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/wrappers/ScrollWnd.h"
 #include "skins/WindowSkinningServices.h"
@@ -78,6 +79,7 @@ public:
     TFormBorderStyle BorderStyle = bsSingle;
     TBitmap* TitleBG = nullptr;      // 32-bit copy of the title strip of the cached image (owned)
     TacCtrlAdapter* Adapter = nullptr;  // freed when present
+    TForm* CoverForm = nullptr;      // a picture of the dialog over it while it hides (owned)
     TacSystemMenu* SystemMenu = nullptr;  // owned
     TacProvider* Provider = nullptr;
     int32_t TitleIndex = -1;
@@ -157,6 +159,30 @@ public:
     TsCaptionButton* ButtonOfHT(int i);
     // The saved window procedure's answer becomes the message's.
     void CallSavedProc(TMessage& Message);
+
+private:
+    // The skin commands the dialog answers itself; true when finished.
+    bool AnswerSkinCommand(TMessage& Message);
+    void AnswerBackground(TacBackgroundInfo* Info);
+    // The messages of the first stage; true when finished.
+    bool WMSize(TMessage& Message);
+    bool WMWindowPosChanged(TMessage& Message);
+    bool WMCommand(TMessage& Message);
+    void WMShowWindow(TMessage& Message);
+    void WMNCPaint(TMessage& Message);
+    void WMNCLButtonDblClk(const TMessage& Message);
+    // What follows the scroll-window handling of a message that proceeded.
+    void PostProcess(const TMessage& Message);
+    // The provider wraps the dialog's children (new ones only).
+    void WrapChildren();
+    void RefreshGeometry();
+    bool BorderFormVisible() const;
+    // The one brush answered to WM_CTLCOLORDLG, made again when the skin's
+    // global colour changed.
+    HBRUSH DialogBrush();
+
+    TOwnedGdiHandle<HBRUSH> dialogBrush_;
+    TColor dialogBrushColour_ = 0;
 };
 
 // Set by SetPressedHT, cleared by SetHotHT whenever the hot code changes: a
