@@ -24,17 +24,17 @@
 #include "skinning/forms/CaptionButtons.h"
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/wrappers/MainWnd.h"
-#include "skins/CacheInfo.h"
 #include "skins/MaskPainter.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinManagerOptions.h"
+#include "skins/SkinUtils.h"
 
 bool DialogCaptionBtnPressed = false;
 
 namespace {
 
 // PaintMaskGlyph's modes: as drawn, and dimmed for a disabled button or an inactive dialog.
-constexpr int kDialogGlyphPlain = 1, kDialogGlyphDimmed = 2;
+constexpr int kRepaintGlyphPlain = 1, kRepaintGlyphDimmed = 2;
 
 bool DialogRectHolds(const TRect& r, TPoint p) {
     return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
@@ -175,9 +175,8 @@ void RepaintDialogButtonAtOnce(TacDialogWnd& Dialog, TsCaptionButton& Button) {
     if (manager->IsValidImgIndex(look.Mask)) {
         const bool dimmed = !look.Enabled || (!Dialog.FormActive() && Button.State == 0);
         // The glyph's key-coloured pixels keep the title under them.
-        const TCacheInfo underneath{image, 0, 0, clNone, true};
-        PaintMaskGlyph(image, r.TopLeft(), Button.State, underneath, manager->ma[size_t(look.Mask)],
-                       dimmed ? kDialogGlyphDimmed : kDialogGlyphPlain);
+        PaintMaskGlyph(image, r.TopLeft(), Button.State, MakeCacheInfo(image, 0, 0), manager->ma[size_t(look.Mask)],
+                       dimmed ? kRepaintGlyphDimmed : kRepaintGlyphPlain);
     }
     ShowImageRect(Dialog, image, r);
     if (Button.State != 1 && Button.GlowID >= 0) HideGlow(Button.GlowID);
