@@ -11,9 +11,7 @@
 #include <vector>
 
 #include "PixelProbes.h"
-#include "RawDialog.h"
-#include "RecordingProc.h"
-#include "SkinningFixture.h"
+#include "DialogWndFixture.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
@@ -27,11 +25,9 @@
 
 namespace dialogcaptiontest {
 
-constexpr TRect kDialogBounds{100, 80, 500, 380};
-constexpr DWORD kCaptioned = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+using skinningtest::kCaptioned;
+using skinningtest::kModalFrame;
 constexpr DWORD kAllBoxes = kCaptioned | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-// A dialog template's modal frame (DS_MODALFRAME): the dialog frame style.
-constexpr DWORD kModalFrame = 0x80;
 
 TPoint Centre(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
 
@@ -50,14 +46,14 @@ public:
     HWND window = nullptr;
 };
 
-// A raw dialog, the procedure noting what reaches the dialog's own handling,
-// and the dialog wrapper over both.
-struct TDialog {
-    HWND window = nullptr;
-    std::unique_ptr<skinningtest::TRecordingProc> own;
-    TacDialogWnd* wrapper = nullptr;
+// A wrapped dialog seen from the mouse: hit tests, presses and releases at
+// points of its window, and the system commands that reached its own procedure.
+struct TMouseDialog {
+    HWND window;
+    TacDialogWnd& wrapper;
+    skinningtest::TRecordingProc& own;
 
-    TsCaptionButton& Button(int code) { return *wrapper->ButtonOfHT(code); }
+    TsCaptionButton& Button(int code) const { return *wrapper.ButtonOfHT(code); }
     // Window coordinates to the screen point of a mouse message.
     LPARAM At(TPoint p) const {
         RECT r{};
@@ -67,61 +63,46 @@ struct TDialog {
     LRESULT Hit(TPoint p) const { return SendMessageW(window, WM_NCHITTEST, 0, At(p)); }
     void Press(int code, TPoint p) const { SendMessageW(window, WM_NCLBUTTONDOWN, WPARAM(code), At(p)); }
     void Release(int code, TPoint p) const { SendMessageW(window, WM_NCLBUTTONUP, WPARAM(code), At(p)); }
-    // The system commands that reached the dialog's own handling.
     std::vector<WPARAM> Commands() const {
         std::vector<WPARAM> commands;
-        for (const TMessage& m : own->messages)
+        for (const TMessage& m : own.messages)
             if (m.Msg == WM_SYSCOMMAND) commands.push_back(m.WParam);
         return commands;
     }
-    // The middle of the band between the icon and the buttons.
+    // A point of the band between the icon and the buttons.
     TPoint CaptionGap() const {
-        return {(wrapper->IconRect().Right + wrapper->ButtonClose.Rect.Left) / 2 - 20,
-                Centre(wrapper->ButtonClose.Rect).Y};
+        return {(wrapper.IconRect().Right + wrapper.ButtonClose.Rect.Left) / 2, Centre(wrapper.ButtonClose.Rect).Y};
     }
-    // The cached image made anew.
+    // The cached image made anew and put on the window.
     void Rebuild() const {
-        wrapper->SkinData->BGChanged = true;
-        wrapper->PaintAll();
+        wrapper.SkinData->BGChanged = true;
+        wrapper.PaintAll();
         SendMessageW(window, WM_NCPAINT, 0, 0);
     }
 };
 
-class DialogCaption : public skinningtest::TSkinningTest {
+class DialogCaption : public skinningtest::TDialogWndTest {
 protected:
     void TearDown() override {
         DialogCaptionBtnPressed = false;
-        for (TDialog& d : dialogs_) {
-            delete d.wrapper;
-            d.own.reset();
-            if (IsWindow(d.window)) DestroyWindow(d.window);
-        }
-        dialogs_.clear();
         FreeGlowEffects(true);
-        TSkinningTest::TearDown();
+        TDialogWndTest::TearDown();
     }
 
-    // A shown dialog of that style at kDialogBounds, wrapped as the provider
-    // wraps it, its image built and on the screen.
-    TDialog& MakeDialog(DWORD style, DWORD exStyle = 0) {
-        TDialog& d = dialogs_.emplace_back();
-        d.window = skinningtest::MakeRawDialog(style, exStyle, kDialogBounds);
-        d.own = std::make_unique<skinningtest::TRecordingProc>(d.window);
-        d.wrapper = skinningtest::WrapRawDialog(d.window, &Manager());
-        ShowWindow(d.window, SW_SHOW);
+    // A shown dialog of that style, its image built and on the screen.
+    TMouseDialog MakeDialog(DWORD style, DWORD exStyle = 0) {
+        const TWrapped made = Make(style, exStyle, true);
+        const TMouseDialog d{made.dialog, *made.wrapper, *made.original};
         d.Rebuild();
         return d;
     }
-    static TNotingSysMenu& NoteSysMenu(TDialog& d) {
-        delete d.wrapper->SystemMenu;
+    static TNotingSysMenu& NoteSysMenu(const TMouseDialog& d) {
+        delete d.wrapper.SystemMenu;
         auto* menu = new TNotingSysMenu(nullptr);
-        menu->FOwner = d.wrapper;
-        d.wrapper->SystemMenu = menu;
+        menu->FOwner = &d.wrapper;
+        d.wrapper.SystemMenu = menu;
         return *menu;
     }
-
-private:
-    std::vector<TDialog> dialogs_;
 };
 
 // --- The hit test -------------------------------------------------------------------------------
@@ -151,8 +132,8 @@ TEST_F(DialogCaption, EachPlaceOfTheTitleBandAnswersItsCode) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TDialog& d = MakeDialog(c.style, c.exStyle);
-        TacDialogWnd& w = *d.wrapper;
+        const TMouseDialog d = MakeDialog(c.style, c.exStyle);
+        TacDialogWnd& w = d.wrapper;
         const TPoint at = c.at == TPlace::Icon    ? Centre(w.IconRect())
                           : c.at == TPlace::Close ? Centre(w.ButtonClose.Rect)
                           : c.at == TPlace::Max   ? Centre(w.ButtonMax.Rect)
@@ -167,8 +148,8 @@ TEST_F(DialogCaption, EachPlaceOfTheTitleBandAnswersItsCode) {
 // A dialog with context help and neither box shows close and help, side by
 // side at the right; the release on help asks for context help.
 TEST_F(DialogCaption, HelpShowsBesideCloseAndItsReleaseAsksForContextHelp) {
-    TDialog& d = MakeDialog(kCaptioned, WS_EX_CONTEXTHELP);
-    TacDialogWnd& w = *d.wrapper;
+    const TMouseDialog d = MakeDialog(kCaptioned, WS_EX_CONTEXTHELP);
+    TacDialogWnd& w = d.wrapper;
     ASSERT_GT(w.ButtonHelp.Rect.Width(), 0);
     EXPECT_LT(w.ButtonHelp.Rect.Right, w.ButtonClose.Rect.Left + 1);
     const TPoint help = Centre(w.ButtonHelp.Rect), close = Centre(w.ButtonClose.Rect);
@@ -188,8 +169,8 @@ TEST_F(DialogCaption, HelpShowsBesideCloseAndItsReleaseAsksForContextHelp) {
 // The hot button stays hot over a part of the band that holds no button:
 // only the dialog's answer to the hit test lets it go.
 TEST_F(DialogCaption, ABandPointOverNoButtonAnswersTheCaptionAndLeavesTheHotButton) {
-    TDialog& d = MakeDialog(kAllBoxes);
-    TacDialogWnd& w = *d.wrapper;
+    const TMouseDialog d = MakeDialog(kAllBoxes);
+    TacDialogWnd& w = d.wrapper;
     ASSERT_EQ(d.Hit(Centre(w.ButtonMax.Rect)), HTMAXBUTTON);
     ASSERT_EQ(w.ButtonMax.State, 1);
     for (const TPoint p : {d.CaptionGap(), TPoint{w.ButtonMin.Rect.Left - 1, Centre(w.ButtonMin.Rect).Y}}) {
@@ -203,19 +184,19 @@ TEST_F(DialogCaption, ABandPointOverNoButtonAnswersTheCaptionAndLeavesTheHotButt
 // A dialog without a caption has no title band: where its icon and buttons
 // would be, the dialog's own procedure answers.
 TEST_F(DialogCaption, ACaptionlessDialogHasNoTitleBand) {
-    TDialog& d = MakeDialog(WS_POPUP | WS_BORDER | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+    const TMouseDialog d = MakeDialog(WS_POPUP | WS_BORDER | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
     const int frame = FormFrameWidth(d.window, nullptr, true);
-    for (const TPoint p : {TPoint{frame + 4, frame + 4}, TPoint{kDialogBounds.Width() / 2, frame + 2},
-                           TPoint{kDialogBounds.Width() - frame - 10, frame + 4}})
+    for (const TPoint p : {TPoint{frame + 4, frame + 4}, TPoint{skinningtest::kDialogBounds.Width() / 2, frame + 2},
+                           TPoint{skinningtest::kDialogBounds.Width() - frame - 10, frame + 4}})
         EXPECT_EQ(d.Hit(p), HTCLIENT) << p.X << "," << p.Y;
-    EXPECT_EQ(d.wrapper->CurrentHT, 0);
+    EXPECT_EQ(d.wrapper.CurrentHT, 0);
 }
 
 // Zoomed, the dialog lets the mouse through along its outer edge: two pixels
 // at the left and top, four at the right and bottom.
 TEST_F(DialogCaption, AZoomedDialogIsTransparentAlongItsOuterEdge) {
-    TDialog& d = MakeDialog(kAllBoxes | WS_THICKFRAME);
-    TacDialogWnd& w = *d.wrapper;
+    const TMouseDialog d = MakeDialog(kAllBoxes | WS_THICKFRAME);
+    TacDialogWnd& w = d.wrapper;
     ShowWindow(d.window, SW_MAXIMIZE);
     ASSERT_TRUE(IsZoomed(d.window));
     d.Rebuild();
@@ -223,7 +204,7 @@ TEST_F(DialogCaption, AZoomedDialogIsTransparentAlongItsOuterEdge) {
     GetWindowRect(d.window, &r);
     const int width = r.right - r.left, height = r.bottom - r.top;
     const int bandTop = (w.BorderHeight() + w.CaptionHeight(true) - w.ButtonHeight(w.ButtonClose.ImageIndex)) / 2;
-    ASSERT_GT(bandTop, 2) << "the top edge lies above the button band";
+    ASSERT_GE(bandTop, 2) << "the top edge lies above the button band";
     const int midX = width / 3, midY = height / 2;
     struct TCase {
         TPoint at;
@@ -261,7 +242,7 @@ TEST_F(DialogCaption, APressAndReleaseOnEachButtonRunsItsCommand) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TDialog& d = MakeDialog(kAllBoxes | WS_THICKFRAME);
+        const TMouseDialog d = MakeDialog(kAllBoxes | WS_THICKFRAME);
         const TPoint at = Centre(d.Button(c.code).Rect);
         ASSERT_EQ(d.Hit(at), c.code);
         d.Press(c.code, at);
@@ -279,8 +260,8 @@ TEST_F(DialogCaption, APressAndReleaseOnEachButtonRunsItsCommand) {
 // Iconic, the minimize place is a restore button: it answers even though
 // minimizing is disabled, and its release restores the dialog.
 TEST_F(DialogCaption, AnIconicDialogsMinimizePlaceRestoresIt) {
-    TDialog& d = MakeDialog(kAllBoxes);
-    TacDialogWnd& w = *d.wrapper;
+    const TMouseDialog d = MakeDialog(kAllBoxes);
+    TacDialogWnd& w = d.wrapper;
     ShowWindow(d.window, SW_MINIMIZE);
     ASSERT_TRUE(IsIconic(d.window));
     d.Rebuild();
@@ -311,7 +292,7 @@ TEST_F(DialogCaption, APressMovedOffItsButtonAndReleasedDoesNothing) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TDialog& d = MakeDialog(kAllBoxes | WS_THICKFRAME);
+        const TMouseDialog d = MakeDialog(kAllBoxes | WS_THICKFRAME);
         const TPoint button = Centre(d.Button(c.pressed).Rect);
         const int otherCode = c.pressed == HTMAXBUTTON ? HTMINBUTTON : HTMAXBUTTON;
         const TPoint other = c.movedTo == TTo::Gap ? d.CaptionGap() : Centre(d.Button(otherCode).Rect);
@@ -343,12 +324,12 @@ TEST_F(DialogCaption, OnlyCaptionButtonReleasesAreKeptFromTheDialog) {
         {"close, not pressed before", WM_NCLBUTTONUP, HTCLOSE, false},
         {"maximize, not pressed before", WM_NCLBUTTONUP, HTMAXBUTTON, false},
     };
-    TDialog& d = MakeDialog(kAllBoxes | WS_THICKFRAME);
+    const TMouseDialog d = MakeDialog(kAllBoxes | WS_THICKFRAME);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        d.own->messages.clear();
+        d.own.messages.clear();
         SendMessageW(d.window, c.msg, c.wParam, MAKELPARAM(40, 40));
-        EXPECT_EQ(d.own->Count(c.msg), c.passed ? 1 : 0);
+        EXPECT_EQ(d.own.Count(c.msg), c.passed ? 1 : 0);
         EXPECT_TRUE(d.Commands().empty());
     }
 }
@@ -356,19 +337,19 @@ TEST_F(DialogCaption, OnlyCaptionButtonReleasesAreKeptFromTheDialog) {
 // A press on the icon drops the skinned system menu below it, for the
 // dialog; the menu's loop ends with Escape.
 TEST_F(DialogCaption, APressOnTheIconDropsTheSystemMenuBelowIt) {
-    TDialog& d = MakeDialog(kAllBoxes);
+    const TMouseDialog d = MakeDialog(kAllBoxes);
     TNotingSysMenu& menu = NoteSysMenu(d);
-    const TPoint icon = Centre(d.wrapper->IconRect());
+    const TPoint icon = Centre(d.wrapper.IconRect());
     ASSERT_EQ(d.Hit(icon), HTSYSMENU);
     d.Press(HTSYSMENU, icon);
     RECT r{};
     GetWindowRect(d.window, &r);
     const TPoint expected{r.left + FormFrameWidth(d.window, nullptr, true),
-                          r.top + d.wrapper->BorderHeight() + GetSystemMetrics(SM_CYSMICON)};
+                          r.top + d.wrapper.BorderHeight() + GetSystemMetrics(SM_CYSMICON)};
     ASSERT_EQ(menu.dropped.size(), 1u);
     EXPECT_EQ(menu.dropped[0], expected);
     EXPECT_EQ(menu.window, d.window);
-    EXPECT_EQ(d.wrapper->CurrentHT, 0);
+    EXPECT_EQ(d.wrapper.CurrentHT, 0);
     EXPECT_EQ(ModalLoopDepth(), 0);
 }
 
@@ -390,8 +371,8 @@ TEST_F(DialogCaption, AButtonRepaintedAtOnceShowsWhatAFreshImageShows) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TDialog& d = MakeDialog(kAllBoxes | WS_THICKFRAME, WS_EX_CONTEXTHELP);
-        TacDialogWnd& w = *d.wrapper;
+        const TMouseDialog d = MakeDialog(kAllBoxes | WS_THICKFRAME, WS_EX_CONTEXTHELP);
+        TacDialogWnd& w = d.wrapper;
         w.FFormActive = c.active;
         d.Rebuild();
         TBitmap fresh;
@@ -418,38 +399,56 @@ TEST_F(DialogCaption, AButtonRepaintedAtOnceShowsWhatAFreshImageShows) {
 
 // --- Dragging ------------------------------------------------------------------------------------
 
-// With translucent dragging on at full opacity, a caption drag is the
-// window system's own: the dialog moves and never turns layered.
-TEST_F(DialogCaption, AtFullOpacityTheDialogIsDraggedWithoutTranslucency) {
+// With translucent dragging on, a caption drag at full opacity is the window
+// system's own, the dialog never layered; below it the dialog turns layered
+// for the system's move loop only. Either way it moves with the mouse.
+TEST_F(DialogCaption, ACaptionDragIsTranslucentOnlyBelowFullOpacity) {
+    struct TCase {
+        const char* name;
+        uint8_t blendValue;
+        bool translucent;
+    };
+    const TCase cases[] = {{"full opacity", 255, false}, {"translucent", 170, true}};
     TacBlendOnMoving& blend = *Manager().AnimEffects->BlendOnMoving;
-    blend.Active = true;
-    blend.BlendValue = 255;
-    TDialog& d = MakeDialog(kAllBoxes);
-    DesktopActivate(d.window);
-    RunUntilIdle();
-    RECT before{};
-    GetWindowRect(d.window, &before);
-    const TPoint gap = d.CaptionGap();
-    const POINT from{before.left + gap.X, before.top + gap.Y};
-    d.own->messages.clear();
-    DesktopMouseMove(from);
-    RunUntilIdle();
-    DesktopMouseButton(TDesktopButton::Left, true, from);
-    DesktopMouseMove(POINT{from.x + 20, from.y + 10});
-    DesktopMouseMove(POINT{from.x + 40, from.y + 30});
-    DesktopMouseButton(TDesktopButton::Left, false, POINT{from.x + 40, from.y + 30});
-    RunUntilIdle();
-    blend.Active = false;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        blend.Active = true;
+        blend.BlendValue = c.blendValue;
+        const TMouseDialog d = MakeDialog(kAllBoxes);
+        DesktopActivate(d.window);
+        RunUntilIdle();
+        RECT before{};
+        GetWindowRect(d.window, &before);
+        const TPoint gap = d.CaptionGap();
+        const POINT from{before.left + gap.X, before.top + gap.Y};
+        DesktopMouseMove(from);
+        RunUntilIdle();
+        d.own.messages.clear();
+        DesktopMouseButton(TDesktopButton::Left, true, from);
+        DesktopMouseMove(POINT{from.x + 20, from.y + 10});
+        DesktopMouseMove(POINT{from.x + 40, from.y + 30});
+        DesktopMouseButton(TDesktopButton::Left, false, POINT{from.x + 40, from.y + 30});
+        RunUntilIdle();
+        blend.Active = false;
 
-    RECT after{};
-    GetWindowRect(d.window, &after);
-    EXPECT_EQ(after.left, before.left + 40);
-    EXPECT_EQ(after.top, before.top + 30);
-    EXPECT_EQ(d.Commands(), std::vector<WPARAM>{SC_MOVE | HTCAPTION}) << "one move loop";
-    for (const TMessage& m : d.own->messages)
-        EXPECT_FALSE(m.Msg == WM_STYLECHANGED && int(m.WParam) == GWL_EXSTYLE) << "the dialog never turned layered";
-    EXPECT_EQ(GetWindowLongW(d.window, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
-    EXPECT_EQ(d.wrapper->FormState & kFormStateBlendMoving, 0u);
+        RECT after{};
+        GetWindowRect(d.window, &after);
+        EXPECT_EQ(after.left, before.left + 40);
+        EXPECT_EQ(after.top, before.top + 30);
+        EXPECT_EQ(d.Commands(), std::vector<WPARAM>{SC_MOVE | HTCAPTION}) << "one move loop";
+        // Where the dialog's layered style changed, against the move loop.
+        std::vector<UINT> order;
+        for (const TMessage& m : d.own.messages)
+            if ((m.Msg == WM_STYLECHANGED && int(m.WParam) == GWL_EXSTYLE) || m.Msg == WM_ENTERSIZEMOVE ||
+                m.Msg == WM_EXITSIZEMOVE)
+                order.push_back(m.Msg);
+        const std::vector<UINT> expected =
+            c.translucent ? std::vector<UINT>{WM_STYLECHANGED, WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE, WM_STYLECHANGED}
+                          : std::vector<UINT>{WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE};
+        EXPECT_EQ(order, expected);
+        EXPECT_EQ(GetWindowLongW(d.window, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+        EXPECT_EQ(d.wrapper.FormState & kFormStateBlendMoving, 0u);
+    }
 }
 
 } // namespace dialogcaptiontest

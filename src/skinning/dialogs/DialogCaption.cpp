@@ -149,11 +149,9 @@ TacBlendOnMoving* BlendOnMovingOf(const TacDialogWnd& dialog) {
     return manager && manager->AnimEffects ? manager->AnimEffects->BlendOnMoving.get() : nullptr;
 }
 
-LPARAM CursorLParam() {
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    return MAKELPARAM(WORD(cursor.x), WORD(cursor.y));
-}
+// Where the move loop starts from: the pointer at the press being handled
+// (the cursor may be further on, with input still queued).
+LPARAM PressLParam() { return LPARAM(GetMessagePos()); }
 
 void SetLayeredStyle(HWND window, bool layered) {
     const LONG exStyle = GetWindowLongW(window, GWL_EXSTYLE);
@@ -396,7 +394,7 @@ void StartBlendOnMoving(TacDialogWnd* Dialog) {
                      SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW | SWP_NOOWNERZORDER | SWP_NOSENDCHANGING);
         // The dialog stays in place unseen while the border form shows it moving.
         SetLayeredBitmap(window, Dialog->SkinData->FCacheBmp, 0);
-        if (borderWindow) SendMessageW(borderWindow, WM_SYSCOMMAND, kSysCommandDragMove, CursorLParam());
+        if (borderWindow) SendMessageW(borderWindow, WM_SYSCOMMAND, kSysCommandDragMove, PressLParam());
     } else {
         // The cover hides the dialog while it turns layered and paints itself again.
         std::unique_ptr<TForm> cover(MakeCoverForm(window));
@@ -404,7 +402,7 @@ void StartBlendOnMoving(TacDialogWnd* Dialog) {
         SetLayeredWindowAttributes(window, 0, 255, LWA_ALPHA);
         RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         cover.reset();
-        SendMessageW(window, WM_SYSCOMMAND, kSysCommandDragMove, CursorLParam());
+        SendMessageW(window, WM_SYSCOMMAND, kSysCommandDragMove, PressLParam());
     }
     if (StillWrapped(window, Dialog)) StopBlendOnMoving(Dialog);
 }
