@@ -107,12 +107,15 @@ struct TButtonLook {
 };
 
 TButtonLook LookOf(TacDialogWnd& dialog, TsSkinManager& manager, TsCaptionButton& button) {
+    const auto restore = [&] {
+        return TButtonLook{GlobalOrSectionMask(dialog, manager, u"BICONNORM"), dialog.EnabledRestore()};
+    };
     switch (HitCodeOf(dialog, button)) {
         case HTMAXBUTTON:
-            if (IsZoomed(dialog.CtrlHandle)) return {GlobalOrSectionMask(dialog, manager, u"BICONNORM"), dialog.EnabledRestore()};
+            if (IsZoomed(dialog.CtrlHandle)) return restore();
             return {button.ImageIndex, dialog.EnabledMax()};
         case HTMINBUTTON:
-            if (IsIconic(dialog.CtrlHandle)) return {GlobalOrSectionMask(dialog, manager, u"BICONNORM"), dialog.EnabledRestore()};
+            if (IsIconic(dialog.CtrlHandle)) return restore();
             return {button.ImageIndex, dialog.EnabledMin()};
         case HTCLOSE: return {button.ImageIndex, dialog.EnabledClose()};
         default: return {button.ImageIndex, true};
