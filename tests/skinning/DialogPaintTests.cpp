@@ -17,12 +17,14 @@
 #include "RecordingProc.h"
 #include "SkinningFixture.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/Icons.h"
 #include "platform/win/system/SystemMetrics.h"
+#include "platform/win/text/TextTypes.h"
 #include "platform/win/toplevel/TopLevel.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/dialogs/DialogWnd.h"
@@ -30,10 +32,8 @@
 #include "skins/Bitmap32Blend.h"
 #include "skins/PaintPrimitives.h"
 #include "skins/SkinCaptions.h"
-#include "skins/SkinUtils.h"
-#include "platform/ui/Font.h"
-#include "platform/win/text/TextTypes.h"
 #include "skins/SkinData.h"
+#include "skins/SkinUtils.h"
 
 namespace dialogpainttest {
 
@@ -102,8 +102,8 @@ protected:
         TSkinningTest::TearDown();
     }
 
-    // A raw dialog made by Make (hidden), given Icon, wrapped, shown without
-    // activation, told it is active and painted.
+    // A hidden raw dialog given Icon, wrapped, shown without activation, told
+    // it is active and painted.
     TacDialogWnd* Show(HWND dialog, HICON icon = nullptr, WPARAM iconKind = ICON_SMALL) {
         dialogs_.push_back(dialog);
         if (icon) SendMessageW(dialog, WM_SETICON, iconKind, LPARAM(icon));
@@ -126,11 +126,6 @@ protected:
                      RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     }
     static TBitmap* Image(TacDialogWnd* wrapper) { return wrapper->SkinData->FCacheBmp; }
-    static TBitmap* Rebuild(TacDialogWnd* wrapper) {
-        wrapper->SkinData->BGChanged = true;
-        wrapper->PaintAll();
-        return Image(wrapper);
-    }
     // A section's background colour in the state of an active dialog.
     TColor ActiveColour(const char* section) {
         return Gd(section).States > 1 ? Colours(section).HotColor : Colours(section).Color;
@@ -458,7 +453,8 @@ TEST_F(DialogPaint, TheRegionLeavesOutTheKeyColouredCorners) {
     }
     {
         SCOPED_TRACE("own region");
-        const HWND dialog = CreateDialogWindow(0, u"对话框", kCaptioned, kDialogBounds, nullptr, &OwnRegionProc, nullptr);
+        const HWND dialog =
+            CreateDialogWindow(0, u"对话框", kCaptioned, kDialogBounds, nullptr, &OwnRegionProc, nullptr);
         SetWindowRgn(dialog, CreateRectRgn(0, 0, 50, 40), FALSE);
         Show(dialog);
         HRGN region = CreateRectRgn(0, 0, 0, 0);

@@ -72,7 +72,7 @@ TsSkinManager* DialogManager(const TacDialogWnd& dialog) {
     return manager && manager->SkinData ? manager : nullptr;
 }
 
-int StateOf(bool active) { return active ? 1 : 0; }
+int DialogPaintState(bool active) { return active ? 1 : 0; }
 
 bool BorderFormShown(const TacDialogWnd& dialog) {
     return dialog.BorderForm && dialog.BorderForm->AForm && dialog.BorderForm->AForm->HandleAllocated() &&
@@ -106,10 +106,11 @@ void PaintTitleBand(TDialogImage& f, int captionHeight) {
         // The title's transparent parts show the frame painted before it.
         const auto under = TopStripOf(f.image, band.Bottom);
         PaintSkinItem(d.TitleIndex, d.TitleSection, MakeCacheInfo(under.get(), 0, 0), -1, -1, &f.manager, f.image,
-                      TPoint{0, 0}, band, StateOf(f.active));
+                      TPoint{0, 0}, band, DialogPaintState(f.active));
     }
     if (d.TitleIcon) {
-        const int x = FormFrameWidth(d.CtrlHandle, d.BorderForm, true) + f.manager.SkinData->BILeftMargin + f.shadow.Left;
+        const int x =
+            FormFrameWidth(d.CtrlHandle, d.BorderForm, true) + f.manager.SkinData->BILeftMargin + f.shadow.Left;
         const int y = (d.BorderHeight() + captionHeight - GetSystemMetrics(SM_CYSMICON)) / 2 + f.shadow.Top;
         DrawTitleIcon(f.image->Canvas()->Handle(), x, y, d.TitleIcon);
     }
@@ -139,7 +140,7 @@ void PaintCaptionPlate(TDialogImage& f, const String& caption, const TRect& text
     const auto under = TopStripOf(f.image, f.headerBottom);
     PaintSkinItem(f.dialog.FCaptionSkinIndex, f.manager.gd[size_t(f.dialog.FCaptionSkinIndex)].ClassName,
                   MakeCacheInfo(under.get(), 0, 0), -1, -1, &f.manager, f.image, TPoint{0, 0}, plate,
-                  StateOf(f.active));
+                  DialogPaintState(f.active));
 }
 
 void PaintTitleText(TDialogImage& f) {
@@ -149,7 +150,7 @@ void PaintTitleText(TDialogImage& f) {
     PaintTitleBand(f, captionHeight);
 
     TCanvas* canvas = f.image->Canvas();
-    canvas->Font()->SetHandle(CreateCaptionFont());
+    if (const HFONT font = CreateCaptionFont()) canvas->Font()->SetHandle(font);
     canvas->Font()->SetHeight(GetCaptionFontHeight());
     canvas->Font()->SetCharset(DEFAULT_CHARSET);
     canvas->Brush()->SetStyle(bsClear);
@@ -285,7 +286,7 @@ int RestoreMask(const TacDialogWnd& dialog, const TsSkinManager& manager) {
 
 // --- The region ----------------------------------------------------------------------------------
 
-bool KeepsOwnRegion(HWND window) {
+bool DialogKeepsOwnRegion(HWND window) {
     return SendMessageW(window, kOwnRegionQuery, kOwnRegionAnswer, 0) == LRESULT(kOwnRegionAnswer);
 }
 
@@ -384,9 +385,10 @@ void TacDialogWnd::PaintAll() {
             if (f.exDrawMode)
                 PaintSkinBackground(index, SkinData->SkinSection(), EmptyCacheInfo(), kDialogKeyColour,
                                     SkinData->HotTexture, SkinData->Texture, manager, image, TPoint{0, 0}, frame,
-                                    StateOf(f.active));
+                                    DialogPaintState(f.active));
             else
-                PaintCommonDataItem(*SkinData, EmptyCacheInfo(), true, image, TPoint{0, 0}, frame, StateOf(f.active));
+                PaintCommonDataItem(*SkinData, EmptyCacheInfo(), true, image, TPoint{0, 0}, frame,
+                                    DialogPaintState(f.active));
             if (!f.exDrawMode) PaintTitleText(f);
             if (BorderForm) {
                 BorderForm->ShadowTemplate = f.active ? manager->ShdaTemplate.get() : manager->ShdiTemplate.get();
@@ -470,7 +472,7 @@ void TacDialogWnd::PrepareRgnRects() {
 }
 
 void TacDialogWnd::UpdateDialogRgn(bool Redraw) {
-    if ((!IsIconic(CtrlHandle) && BorderStyle == bsNone) || KeepsOwnRegion(CtrlHandle)) return;
+    if ((!IsIconic(CtrlHandle) && BorderStyle == bsNone) || DialogKeepsOwnRegion(CtrlHandle)) return;
     DialogRgnSetting = true;
     HRGN region;
     if (BorderForm) {
@@ -534,8 +536,8 @@ void TacDialogWnd::PaintForm(HDC& DC, bool SendUpdated) {
     if (SkinData->BGChanged) PaintAll();
     if (TBitmap* image = SkinData->FCacheBmp) {
         const TRect shadow = ShadowSize();
-        CopyFromImage(DC, 0, 0, WndSize.cx, WndSize.cy, image, FormFrameWidth(CtrlHandle, BorderForm, true) + shadow.Left,
-                      shadow.Top + HeaderHeight());
+        CopyFromImage(DC, 0, 0, WndSize.cx, WndSize.cy, image,
+                      FormFrameWidth(CtrlHandle, BorderForm, true) + shadow.Left, shadow.Top + HeaderHeight());
     }
     if (SendUpdated) SendRepaintToChildWindows(CtrlHandle);
 }
