@@ -11,6 +11,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/Glow.h"
+#include "skinning/dialogs/DialogCaption.h"
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/SystemMenu.h"
 #include "skinning/forms/TitleOptions.h"
@@ -442,6 +443,7 @@ void StartButtonAnimation(TsCaptionButton& button, int state, int /*steps*/, Tac
     // No fading timer exists: the button takes its new state at once.
     button.State = state;
     if (provider) RepaintButtonDirectly(*provider, int(button.HitCode));
+    else RepaintDialogButtonAtOnce(*dialog, button);
 }
 
 void TsSkinProvider::PaintCaptionButtons() {
