@@ -17,6 +17,7 @@
 #include "SkinningFixture.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/UnitRegistry.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/dialogs/FileDialogForm.h"
 #include "platform/win/Constants.h"
@@ -60,7 +61,8 @@ protected:
         for (const char16_t* cls : {kPlainClass, u"TPUtilWindow"}) skinningtest::RegisterPlainWindowClass(cls);
     }
     void TearDown() override {
-        forms_.clear();
+        // Documents before their frame.
+        while (!forms_.empty()) forms_.pop_back();
         for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
             if (IsWindow(*it)) DestroyWindow(*it);
         FreeProviderList();
@@ -92,6 +94,22 @@ protected:
         form->HandleNeeded();
         return form;
     }
+
+    // The menu tracker registers the menu windows' class with its first
+    // popup: one opened and left with Escape.
+    void RegisterMenuClass() {
+        WNDCLASSW existing{};
+        if (GetClassInfoW(nullptr, kMenuClass, &existing)) return;
+        const HWND owner = Window(kPlainClass, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        const HMENU menu = CreatePopupMenu();
+        AppendMenuW(menu, MF_STRING, 1, u"项目");
+        DesktopPress(VK_ESCAPE);
+        TrackPopupMenu(menu, TPM_RETURNCMD, 60, 60, 0, owner, nullptr);
+        DestroyMenu(menu);
+        DestroyWindow(owner);
+        ASSERT_TRUE(GetClassInfoW(nullptr, kMenuClass, &existing));
+    }
+    HWND MenuWindow() { return Window(kMenuClass, WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE); }
 
     // Skinned by the hook: a provider with the dialog wrapper on the window.
     static bool HookSkinned(HWND window) {
@@ -242,6 +260,28 @@ TEST_F(DialogHook, ALoadingFormIsAnsweredAndTakenAtItsActivation) {
     EXPECT_NE(ProviderOfForm(form), nullptr);
 }
 
+// An MDI frame brings its documents along, each with a provider of its own;
+// a document already skinned is not taken again.
+TEST_F(DialogHook, AnMDIFrameIsTakenWithItsDocuments) {
+    auto* frame = Application().CreateForm<TForm>();
+    forms_.emplace_back(frame);
+    frame->SetFormStyle(fsMDIForm);
+    frame->SetBounds(0, 0, 600, 450);
+    std::vector<TForm*> documents;
+    for (int i = 0; i < 2; ++i) {
+        documents.push_back(Application().CreateForm<TForm>());
+        forms_.emplace_back(documents.back());
+        documents.back()->SetFormStyle(fsMDIChild);
+        documents.back()->SetBounds(20 * i, 20 * i, 300, 200);
+        documents.back()->HandleNeeded();
+    }
+    EXPECT_EQ(FindFormByHandle(documents[1]->Handle()), documents[1]);
+    ASSERT_TRUE(SkinHookedWindow(documents[0]->Handle()));
+    ASSERT_TRUE(SkinHookedWindow(frame->Handle()));
+    for (const TForm* form : {frame, documents[0], documents[1]}) EXPECT_NE(ProviderOfForm(form), nullptr);
+    EXPECT_EQ(LiveProviders(), 3);
+}
+
 // Two skinned dialogs on the screen leave a third one unskinned, unless it
 // holds a tool bar; with one of them hidden a new one is taken again.
 TEST_F(DialogHook, AThirdVisibleDialogNeedsAToolBar) {
@@ -312,22 +352,12 @@ TEST_F(DialogHook, ASecondActivationMakesNothing) {
 // Popup-menu windows get a menu wrapper, owned by the menu list, only while
 // popups are skinned.
 TEST_F(DialogHook, PopupMenuWindowsAreWrappedOnlyWithSkinnedPopups) {
-    // The menu tracker registers the class with its first popup: one opened and left.
-    WNDCLASSW existing{};
-    if (!GetClassInfoW(nullptr, kMenuClass, &existing)) {
-        const HWND owner = Window(kPlainClass, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
-        const HMENU menu = CreatePopupMenu();
-        AppendMenuW(menu, MF_STRING, 1, u"项目");
-        DesktopPress(VK_ESCAPE);
-        TrackPopupMenu(menu, TPM_RETURNCMD, 60, 60, 0, owner, nullptr);
-        DestroyMenu(menu);
-        ASSERT_TRUE(GetClassInfoW(nullptr, kMenuClass, &existing));
-    }
+    RegisterMenuClass();
     for (const bool skinnedPopups : {true, false}) {
         SCOPED_TRACE(skinnedPopups ? "skinned popups" : "plain popups");
         Manager().SetSkinnedPopups(skinnedPopups);
         ASSERT_TRUE(MenuWndList().empty());
-        const HWND menuWindow = Window(kMenuClass, WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE);
+        const HWND menuWindow = MenuWindow();
         ASSERT_NE(menuWindow, nullptr);
         if (skinnedPopups) {
             ASSERT_EQ(MenuWndList().size(), 1u);
@@ -446,6 +476,28 @@ TEST_F(DialogHook, DestructionsFreeTheProvidersOfDestroyedDialogsButNotWhileAGlo
     EXPECT_TRUE(skinningtest::WrappedWindows().empty());
 }
 
+// Switching the skin off takes the hook's wrappers off the dialogs still
+// open; once it is back, a dialog is taken again at its next activation.
+TEST_F(DialogHook, SwitchingTheSkinOffGivesTheDialogsBack) {
+    const HWND dialog = Dialog(kDialogStyle | WS_VISIBLE);
+    skinningtest::AddRawChild(dialog, u"BUTTON", u"确定", BS_PUSHBUTTON, {10, 10, 90, 35});
+    SendSkinCommandToWnd(dialog, SkinCmdInitDialogCtrls);
+    const HWND other = Dialog(kDialogStyle | WS_VISIBLE);
+    ASSERT_TRUE(HookSkinned(dialog));
+    ASSERT_EQ(skinningtest::WrappedWindows().size(), 3u);
+
+    Manager().SetActive(false);
+    EXPECT_EQ(ProviderList, nullptr);
+    EXPECT_TRUE(skinningtest::WrappedWindows().empty());
+    EXPECT_TRUE(IsWindow(dialog));
+
+    Manager().SetActive(true);
+    EXPECT_FALSE(HookSkinned(dialog));
+    SetActiveWindow(dialog);
+    EXPECT_TRUE(HookSkinned(dialog));
+    EXPECT_EQ(GetWndWrapper(other), nullptr) << "not activated since";
+}
+
 // The skin engine reaches the hooked dialogs through the registered
 // services: the providers' dialogs in list order, forms left out.
 TEST_F(DialogHook, TheEngineSeesTheHookedDialogs) {
@@ -481,10 +533,14 @@ protected:
 };
 
 // Fault: providers of dialogs still open at exit were freed twice (once by
-// the wrapper unit's finish, once by the dialog unit's) or not at all. The
-// window skinning's finish frees each once, takes every wrapper off its
-// window, and leaves no list behind.
+// the wrapper unit's finish, once by the dialog unit's), and the wrappers of
+// menu windows still open not at all (their freeing went through services
+// already withdrawn). The window skinning's finish frees each provider once,
+// takes every wrapper off its window, and leaves no list behind.
 TEST_F(DialogHook, ExitFreesTheProvidersOfOpenDialogsOnce) {
+    RegisterMenuClass();
+    // As in the program, the units' services are the only ones: inert before and after.
+    SetWindowSkinningServices(nullptr);
     TUnitRegistry units;
     // The engine's units the window skinning starts after.
     units.Register(u"SkinMessages", [] {}, [] {});
@@ -508,9 +564,13 @@ TEST_F(DialogHook, ExitFreesTheProvidersOfOpenDialogsOnce) {
         counter.Watch(provider);
         providers.push_back(provider);
     }
-    ASSERT_EQ(skinningtest::WrappedWindows().size(), 6u);
+    const HWND menuWindow = MenuWindow();
+    ASSERT_EQ(MenuWndList().size(), 1u);
+    ASSERT_EQ(skinningtest::WrappedWindows().size(), 7u);
 
     units.Finalize();
+    EXPECT_TRUE(MenuWndList().empty());
+    EXPECT_TRUE(IsWindow(menuWindow));
     for (TacProvider* provider : providers) EXPECT_EQ(counter.freed[provider], 1);
     EXPECT_EQ(counter.freed.size(), 2u);
     EXPECT_EQ(ProviderList, nullptr);

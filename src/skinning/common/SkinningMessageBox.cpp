@@ -6,6 +6,7 @@
 #include "platform/win/controls/MessageBox.h"
 #include "skinning/common/Glow.h"
 #include "skinning/dialogs/DialogHook.h"
+#include "skinning/dialogs/DialogProviders.h"
 #include "skinning/dialogs/MenuWndList.h"
 
 int MessageBoxX = -1;
@@ -70,6 +71,8 @@ void TWindowSkinningServices::ClearMenuWndList() { FreeMenuWndList(); }
 LRESULT TWindowSkinningServices::DialogHookProc(int code, WPARAM wParam, LPARAM lParam) {
     return CBTHookProc(code, wParam, lParam);
 }
+
+void TWindowSkinningServices::FreeDialogProviders() { FreeProviderList(); }
 
 int TWindowSkinningServices::DialogWrapperCount() { return HookedDialogCount(); }
 

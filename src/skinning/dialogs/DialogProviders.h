@@ -9,13 +9,13 @@
 // made for a form is owned by that form (component ownership) and leaves null
 // in its list entry when it goes; one made for a raw dialog has no owner and
 // belongs to ProviderList: ClearDestroyedProviders frees it once its dialog
-// has gone, the manager's UnInstallHook or the dialog unit's finish at the latest.
+// has gone, the manager's UnInstallHook (through the window skinning's
+// services) or the dialog unit's finish at the latest.
 //
-//   ProviderList = new TacProviderList;     // by the hook, when missing
 //   auto* provider = new TacProvider(nullptr);
-//   ProviderList->push_back(provider);
+//   AddProvider(provider);                  // the list is made when missing
 //   if (!provider->InitSkin(dialog)) delete provider;
-//   FreeProviderList();                     // at exit: every provider, then the list
+//   FreeProviderList();                     // hook removed, or exit: every provider, then the list
 
 #include <functional>
 #include <vector>
