@@ -14,8 +14,11 @@
 
 #include "RawDialog.h"
 #include "SkinningFixture.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/WinGeometry.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/stdctrls/Label.h"
+#include "platform/ui/stdctrls/Panel.h"
 #include "platform/win/controls/CommonControlConstants.h"
 #include "platform/win/controls/ControlConstants.h"
 #include "platform/win/controls/ScrollBarControl.h"
@@ -32,6 +35,7 @@
 #include "skinning/wrappers/CommonCtrlWnd.h"
 #include "skinning/wrappers/EditWnd.h"
 #include "skinning/wrappers/ListViewWnd.h"
+#include "skinning/wrappers/PanelWnd.h"
 #include "skinning/wrappers/StaticWnd.h"
 #include "skinning/wrappers/TabControlWnd.h"
 #include "skinning/wrappers/TrackWnd.h"
@@ -47,7 +51,8 @@ constexpr TRect kChildBounds{12, 14, 132, 48};
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 
 // Window classes of the table the platform does not build.
-constexpr const char16_t* kPlainClasses[] = {u"SHBrowseForFolder", u"Link Window", u"SysLink", u"ComboBoxEx32"};
+constexpr const char16_t* kPlainClasses[] = {u"SHBrowseForFolder", u"Link Window",  u"SysLink",
+                                             u"ComboBoxEx32",      u"TSilentPaintPanel"};
 
 class DialogProvider : public skinningtest::TSkinningTest {
 protected:
@@ -143,6 +148,7 @@ TEST_F(DialogProvider, TheClassTablePicksEachChildsWrapperAndSection) {
         {"tree view", u"SysTreeView32", 0, 0, &typeid(TacTreeViewWnd), u"EDIT", false},
         {"inner page", u"#32770", 0, 0, &typeid(TacTransPanelWnd), u"CHECKBOX", false},
         {"folder browser host", u"SHBrowseForFolder", 0, 0, &typeid(TacTransPanelWnd), u"CHECKBOX", false},
+        {"silent panel", u"TSilentPaintPanel", 0, 0, &typeid(TacPanelWnd), u"GROUPBOX", false},
         {"status bar", u"msctls_statusbar32", 0, 0, nullptr, nullptr, false},
     };
     for (const TRow& row : rows) {
@@ -261,6 +267,40 @@ TEST_F(DialogProvider, TheDialogWrapperFollowsTheSkin) {
     EXPECT_EQ(provider.ListSW, nullptr);
     EXPECT_TRUE(provider.acSkinnedCtrls.empty());
     EXPECT_TRUE(skinningtest::WrappedWindows().empty());
+}
+
+// A framework panel shown in a dialog: its wrapper knows the panel, the
+// panel takes the skin's colour, its labels the skin's font colour over a
+// transparent face, and its windowed children are wrapped with it.
+TEST_F(DialogProvider, AFrameworkPanelTakesTheSkinsColoursAndBringsItsChildren) {
+    const HWND dialog = Dialog();
+    TacProvider& provider = Skin(dialog);
+    auto panel = std::make_unique<TPanel>(nullptr);
+    panel->SetParentWindow(dialog);
+    panel->SetBounds(10, 10, 240, 140);
+    auto* label = new TLabel(panel.get());
+    label->SetParent(panel.get());
+    label->SetTransparent(false);
+    label->SetCaption(u"标签");
+    auto* inner = new TPanel(panel.get());
+    inner->SetParent(panel.get());
+    inner->SetBounds(10, 40, 100, 60);
+    ASSERT_TRUE(panel->HandleAllocated() && inner->HandleAllocated());
+
+    EXPECT_TRUE(provider.AddControl(panel->Handle()));
+    auto* wrapper = dynamic_cast<TacPanelWnd*>(GetWndWrapper(panel->Handle()));
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(wrapper->SkinData->FOwnerControl, panel.get());
+    EXPECT_EQ(wrapper->Panel, panel.get());
+    EXPECT_EQ(panel->Color(), Manager().GetGlobalColor());
+    EXPECT_EQ(label->Font()->Color(), Manager().GetGlobalFontColor());
+    EXPECT_TRUE(label->Transparent());
+    EXPECT_NE(GetWndWrapper(inner->Handle()), nullptr);
+    EXPECT_EQ(provider.acSkinnedCtrls.size(), 2u);
+    EXPECT_FALSE(DialogMode);
+
+    provider_.reset();
+    panel.reset();
 }
 
 // A probe child noting the print commands and WM_PRINT it gets, with where
