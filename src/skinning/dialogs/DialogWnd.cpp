@@ -10,8 +10,10 @@
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Timer.h"
+#include "platform/ui/WinGeometry.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/Constants.h"
+#include "platform/win/LinuxAdaptations.h"
 #include "platform/win/User.h"
 #include "platform/win/gdi/Gdi.h"
 #include "skinning/common/CommonData.h"
@@ -99,9 +101,12 @@ TacDialogWnd::TacDialogWnd(HWND AHandle, TsCommonData* ASkinData, TsSkinManager*
     SkinData->FUpdating = true;
     DisableDwmTransitions(CtrlHandle, true);
     UpdateIconsIndexes();
+    // The frame and caption are drawn inside the window rectangle, not by the desktop.
+    SetOwnFrame(CtrlHandle, true);
 }
 
 TacDialogWnd::~TacDialogWnd() {
+    ReleaseWithOwnRestore();
     delete std::exchange(Adapter, nullptr);
     delete std::exchange(TitleGlyph, nullptr);
     delete std::exchange(TitleBG, nullptr);
@@ -111,9 +116,13 @@ TacDialogWnd::~TacDialogWnd() {
     KillAnimations();
     ClearGlowEffects(true);
     UpdateBorderForm(false);
-    // The system menu the wrapper took away for its own belongs to the window again.
-    if (!Destroyed && (dwStyle & WS_SYSMENU) && IsWindow(CtrlHandle))
+}
+
+void TacDialogWnd::RestoreStdParams() {
+    if (windowGoing_ || !IsWindow(CtrlHandle)) return;
+    if (dwStyle & WS_SYSMENU)
         SetWindowLongW(CtrlHandle, GWL_STYLE, GetWindowLongW(CtrlHandle, GWL_STYLE) | LONG(WS_SYSMENU));
+    SetOwnFrame(CtrlHandle, false);
 }
 
 void TacDialogWnd::InitParams() {
@@ -268,7 +277,7 @@ int TacDialogWnd::TitleBtnsWidth() {
 TPoint TacDialogWnd::CursorToPoint(int x, int y) {
     RECT window{};
     GetWindowRect(CtrlHandle, &window);
-    WndRect = {window.left, window.top, window.right, window.bottom};
+    WndRect = ToTRect(window);
     return {x - WndRect.Left, y - WndRect.Top};
 }
 
@@ -304,6 +313,7 @@ void TacDialogWnd::acWndProc(TMessage& Message) {
     case WM_DESTROY:
     case WM_NCDESTROY:
         if (OldProc || OldWndProc) {
+            windowGoing_ = true;
             CallSavedProc(Message);
             DetachSelf();
             Destroyed = true;

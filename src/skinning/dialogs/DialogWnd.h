@@ -86,6 +86,8 @@ public:
     String TitleSection;             // "DIALOGTITLE" or "FORMTITLE"
 
     void acWndProc(TMessage& Message) override;
+    // The window's frame and system menu are its own again.
+    void RestoreStdParams() override;
 
     // Styles, border style, title glyph, masks and title font; WS_SYSMENU taken
     // out of the real style. Called once the children are wrapped.
@@ -182,6 +184,8 @@ private:
     HBRUSH DialogBrush();
 
     TOwnedGdiHandle<HBRUSH> dialogBrush_;
+    // Set from the window's WM_DESTROY: its frame is not given back then.
+    bool windowGoing_ = false;
     TColor dialogBrushColour_ = 0;
 };
 
