@@ -30,7 +30,7 @@ bool ApplicationDestroying() { return Application().ComponentState().Contains(cs
 
 // A window without a parent window. An owned popup counts, though GetParent
 // answers its owner.
-bool IsTopLevel(HWND window) { return GetAncestor(window, GA_ROOT) == window; }
+bool IsTopLevelWindow(HWND window) { return GetAncestor(window, GA_ROOT) == window; }
 
 void AttachFormProvider(TForm* form) {
     auto* provider = new TacProvider(form);
@@ -53,7 +53,7 @@ bool SkinHookedForm(TForm* form, const String& className, const TsSkinManager& m
 }
 
 bool SkinHookedDialog(HWND window, const String& className, const TsSkinManager& manager) {
-    if (className != kDialogClassName || !IsTopLevel(window) || !manager.SkinningRules().Contains(srStdDialogs))
+    if (className != kDialogClassName || !IsTopLevelWindow(window) || !manager.SkinningRules().Contains(srStdDialogs))
         return false;
     if (VisibleDialogCount() >= MaxSkinnedDialogs && !HasChildOfClass(window, u"toolbarwindow32")) return false;
     bool allow = true;
@@ -80,7 +80,7 @@ void OfferCreatedWindow(HWND window, const CREATESTRUCTW& record) {
     if (GetWndClassName(window) == u"TPUtilWindow" || record.style == 0 || record.dwExStyle == 0) return;
     if (TCustomForm* mainForm = Application().MainForm())
         if (!mainForm->HandleAllocated() || mainForm->Handle() == window) return;
-    if (IsTopLevel(window)) SkinHookedWindow(window);
+    if (IsTopLevelWindow(window)) SkinHookedWindow(window);
 }
 
 void WindowCreated(HWND window, const CBT_CREATEWNDW* told) {
