@@ -67,6 +67,7 @@ void TsSkinManager::UnInstallHook() {
     if (!IsDefault()) return;
     ClearMenuWndList();
     if (dialogHook) UnhookWindowsHookEx(dialogHook);
+    WindowSkinningServices().FreeDialogProviders();
     dialogHook = nullptr;
     GlobalHookInstalled = false;
 }

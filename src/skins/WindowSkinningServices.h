@@ -405,6 +405,8 @@ public:
     virtual bool SendIconicLivePreview(HWND window, TacSkinProviderCore* provider) = 0;
     // The thread's dialog hook: skins a standard dialog as it is created, then passes the call on.
     virtual LRESULT DialogHookProc(int code, WPARAM wParam, LPARAM lParam) = 0;
+    // Frees everything the dialog hook attached to dialogs, when the hook goes.
+    virtual void FreeDialogProviders() = 0;
     // The dialogs the hook has wrapped, by their windows.
     virtual int DialogWrapperCount() = 0;
     virtual HWND DialogWrapperWindow(int index) = 0;
@@ -437,6 +439,7 @@ public:
     // Nothing to skin, and the window system keeps no chain of hooks after
     // this one: the call ends here with the answer of an empty chain.
     LRESULT DialogHookProc(int, WPARAM, LPARAM) override { return 0; }
+    void FreeDialogProviders() override {}
     int DialogWrapperCount() override { return 0; }
     HWND DialogWrapperWindow(int) override { return nullptr; }
     // The program's message-box service (task-modal), without help or position.

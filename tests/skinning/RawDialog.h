@@ -30,6 +30,17 @@ inline HWND AddRawChild(HWND dialog, const char16_t* cls, const String& text, DW
                            bounds.Width(), bounds.Height(), dialog, HMENU(uintptr_t(id)), nullptr, nullptr);
 }
 
+// Registers a window class of that name with the default procedure when the
+// platform has none (a shell or common-control class it does not build).
+inline void RegisterPlainWindowClass(const char16_t* name) {
+    WNDCLASSW existing{};
+    if (GetClassInfoW(nullptr, name, &existing)) return;
+    WNDCLASSW cls{};
+    cls.lpfnWndProc = &DefWindowProcW;
+    cls.lpszClassName = name;
+    RegisterClassW(&cls);
+}
+
 // The dialog wrapper on Dialog as the provider puts it there: section
 // "DIALOG", no repaint, parameters read, the skin loaded.
 inline TacDialogWnd* WrapRawDialog(HWND dialog, TsSkinManager* manager) {

@@ -5,6 +5,8 @@
 #include "platform/win/Constants.h"
 #include "platform/win/controls/MessageBox.h"
 #include "skinning/common/Glow.h"
+#include "skinning/dialogs/DialogHook.h"
+#include "skinning/dialogs/DialogProviders.h"
 #include "skinning/dialogs/MenuWndList.h"
 
 int MessageBoxX = -1;
@@ -65,3 +67,13 @@ int TWindowSkinningServices::ShowMessageBoxAt(const String& caption, const Strin
 void TWindowSkinningServices::ClearGlowEffects(bool restoreForms) { FreeGlowEffects(restoreForms); }
 
 void TWindowSkinningServices::ClearMenuWndList() { FreeMenuWndList(); }
+
+LRESULT TWindowSkinningServices::DialogHookProc(int code, WPARAM wParam, LPARAM lParam) {
+    return CBTHookProc(code, wParam, lParam);
+}
+
+void TWindowSkinningServices::FreeDialogProviders() { FreeProviderList(); }
+
+int TWindowSkinningServices::DialogWrapperCount() { return HookedDialogCount(); }
+
+HWND TWindowSkinningServices::DialogWrapperWindow(int index) { return HookedDialogWindow(index); }

@@ -12,6 +12,7 @@
 #include "skinning/common/DwmBinding.h"
 #include "skinning/common/SkinningMessageBox.h"
 #include "skinning/dialogs/DialogProviders.h"
+#include "skinning/dialogs/MenuWndList.h"
 #include "skinning/wrappers/TabControlWnd.h"
 #include "skins/AlphaImageList.h"
 #include "skins/SkinsUnits.h"
@@ -83,8 +84,10 @@ void FinishWndClassFilter() {
     SkipWndClasses = nullptr;
 }
 
+// The menu list is freed directly: the services that would reach it went
+// with the message-box unit, which finishes first.
 void FinishDialogs() {
-    ClearMenuWndList();
+    FreeMenuWndList();
     FreeProviderList();
 }
 
@@ -103,7 +106,7 @@ void StartWrappers() {
 }
 // The providers are the dialog unit's: it frees them with their list.
 void FinishWrappers() {
-    ClearMenuWndList();
+    FreeMenuWndList();
     ClearPageWndList();
     ScrollBarInfoProc = nullptr;
     FlatSBInitProc = FlatSBUninitProc = nullptr;

@@ -9,13 +9,13 @@
 // made for a form is owned by that form (component ownership) and leaves null
 // in its list entry when it goes; one made for a raw dialog has no owner and
 // belongs to ProviderList: ClearDestroyedProviders frees it once its dialog
-// has gone, the manager's UnInstallHook or the dialog unit's finish at the latest.
+// has gone, the manager's UnInstallHook (through the window skinning's
+// services) or the dialog unit's finish at the latest.
 //
-//   ProviderList = new TacProviderList;     // by the hook, when missing
 //   auto* provider = new TacProvider(nullptr);
-//   ProviderList->push_back(provider);
+//   AddProvider(provider);                  // the list is made when missing
 //   if (!provider->InitSkin(dialog)) delete provider;
-//   FreeProviderList();                     // at exit: every provider, then the list
+//   FreeProviderList();                     // hook removed, or exit: every provider, then the list
 
 #include <functional>
 #include <vector>
@@ -24,6 +24,7 @@
 #include "platform/rtl/String.h"
 #include "platform/win/Types.h"
 
+class TCustomForm;
 class TForm;
 class TStringList;
 class TacDialogWnd;
@@ -66,6 +67,8 @@ using TacProviderList = std::vector<TacProvider*>;
 
 // Null until the hook first needs it, and after FreeProviderList.
 extern TacProviderList* ProviderList;
+// Appends Provider to ProviderList, which is made when missing.
+void AddProvider(TacProvider* Provider);
 // Frees every provider of ProviderList, then the list, once; clears the reference.
 void FreeProviderList();
 
@@ -86,6 +89,9 @@ TacProvider* FindProvider(HWND Window);
 // Window, searched from the last form to the first, skipping forms being
 // destroyed; null for none.
 TForm* FindFormByHandle(HWND Window);
+// The MDI children of an MDI main form in z-order, the active one first;
+// none for other forms.
+std::vector<TForm*> MDIChildForms(const TCustomForm* Form);
 // Providers in ProviderList whose dialog wrapper exists and whose dialog is visible.
 int VisibleDialogCount();
 // Whether any descendant of Window, depth first in z-order, has the class
