@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kIconId = 0xFFF0, kTextId = 0xFFF1;
+constexpr TRect kProvisionalBoxBounds{0, 0, 400, 300};
 constexpr TMessageBoxButton kHelpButton{IDHELP, &SMsgDlgHelp};
 
 // What a box is asked to show, from either entry.
@@ -138,7 +139,9 @@ int TMessageBox::Run() {
 bool TMessageBox::Create() {
     DWORD exStyle = WS_EX_DLGMODALFRAME;
     if (type_ & (MB_TOPMOST | MB_SYSTEMMODAL)) exStyle |= WS_EX_TOPMOST;
-    if (!CreateDialogWindow(exStyle, caption_, WS_POPUP | WS_CAPTION | WS_SYSMENU, TRect{}, owner_,
+    // Made with room for any frame, so that Place can measure the frame's share
+    // even when it lies inside the window (a frame the window draws itself).
+    if (!CreateDialogWindow(exStyle, caption_, WS_POPUP | WS_CAPTION | WS_SYSMENU, kProvisionalBoxBounds, owner_,
                             &TMessageBox::Procedure, this))
         return false;
     Build();

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "platform/rtl/ResourceStrings.h"
+#include "platform/win/LinuxAdaptations.h"
 #include "platform/win/controls/ControlTexts.h"
 #include "platform/win/controls/Controls.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/Icons.h"
 #include "platform/win/paint/Surface.h"
 #include "platform/win/text/Text.h"
+#include "platform/win/window/WindowHooks.h"
 
 namespace {
 
@@ -310,6 +312,35 @@ TEST_F(MessageBoxTest, TheOwnerAndTheThreadsOtherWindowsAreDisabledWhileItIsUp) 
     EXPECT_FALSE(IsWindowEnabled(hidden));
     EXPECT_EQ(GetActiveWindow(), owner_);
     EXPECT_EQ(GetFocus(), edit);
+}
+
+// A box whose frame is drawn inside its window (as a skinning layer draws one,
+// taking the window over as it is made) still gives its text and buttons the
+// room they need: the frame's share is measured on a window that has room for it.
+TEST_F(MessageBoxTest, ABoxWhoseFrameLiesInsideItsWindowStillHoldsItsButtonsWhole) {
+    const HHOOK hook = SetWindowsHookExW(
+        WH_CBT,
+        [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            if (code == HCBT_CREATEWND && ClassOf(HWND(wParam)) == String(u"#32770")) SetOwnFrame(HWND(wParam), true);
+            return CallNextHookEx(nullptr, code, wParam, lParam);
+        },
+        nullptr, GetCurrentThreadId());
+    const int answer = Show(u"文件“假期 2026.mp4”已存在。\n是否覆盖原文件？", u"视频转换", MB_YESNOCANCEL | MB_ICONQUESTION,
+                            {[&](HWND box) {
+                                RECT client{};
+                                GetClientRect(box, &client);
+                                EXPECT_GT(client.bottom, 0);
+                                for (HWND child : ChildrenOf(box, u"BUTTON")) {
+                                    RECT r{};
+                                    GetWindowRect(child, &r);
+                                    MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&r), 2);
+                                    EXPECT_LE(r.bottom, client.bottom) << "a button cut off at the bottom";
+                                    EXPECT_LE(r.right, client.right) << "a button cut off at the right";
+                                }
+                                DesktopPress(VK_ESCAPE);
+                            }});
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(answer, IDCANCEL);
 }
 
 TEST_F(MessageBoxTest, TheBoxIsCentredOnItsOwnerOrOnTheOwnersWorkAreaAndStaysInside) {
