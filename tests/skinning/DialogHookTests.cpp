@@ -476,6 +476,23 @@ TEST_F(DialogHook, DestructionsFreeTheProvidersOfDestroyedDialogsButNotWhileAGlo
     EXPECT_TRUE(skinningtest::WrappedWindows().empty());
 }
 
+// A dialog closed through its own window procedure (its close command, its
+// close button) goes while the wrapper is still answering that message: the
+// provider is freed only once the wrapper is done with it.
+TEST_F(DialogHook, ADialogClosedThroughItsWrapperIsFreedOnceTheWrapperIsDone) {
+    for (const UINT message : {UINT(WM_SYSCOMMAND), UINT(WM_CLOSE)}) {
+        const HWND dialog = Dialog(kDialogStyle | WS_VISIBLE);
+        skinningtest::AddRawChild(dialog, u"BUTTON", u"确定", BS_PUSHBUTTON, {10, 10, 90, 35});
+        skinningtest::AddRawChild(dialog, u"STATIC", u"说明", SS_LEFT, {10, 50, 190, 70});
+        ASSERT_TRUE(HookSkinned(dialog));
+        SendMessageW(dialog, message, message == WM_SYSCOMMAND ? SC_CLOSE : 0, 0);
+        EXPECT_FALSE(IsWindow(dialog)) << message;
+        DestroyWindow(Window(kPlainClass, WS_OVERLAPPEDWINDOW));
+        EXPECT_EQ(LiveProviders(), 0) << message;
+        EXPECT_TRUE(skinningtest::WrappedWindows().empty()) << message;
+    }
+}
+
 // Switching the skin off takes the hook's wrappers off the dialogs still
 // open; once it is back, a dialog is taken again at its next activation.
 TEST_F(DialogHook, SwitchingTheSkinOffGivesTheDialogsBack) {

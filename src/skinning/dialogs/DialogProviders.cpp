@@ -48,6 +48,12 @@ RTL_PUBLISHED_NONE(TacProvider);
 
 namespace {
 
+// Whether a wrapper of the provider is answering a message further up the stack.
+bool ProviderRunning(const TacProvider& provider) {
+    return WrapperRunning(provider.ListSW) ||
+           std::any_of(provider.acSkinnedCtrls.begin(), provider.acSkinnedCtrls.end(), WrapperRunning);
+}
+
 // The static types that are plain gray or white rectangles.
 constexpr DWORD kGrayRectStaticType = 5, kWhiteRectStaticType = 6;
 
@@ -373,10 +379,12 @@ bool HasChildOfClass(HWND Window, const String& ClassName) {
 
 void ClearDestroyedProviders() {
     // Freeing a provider sends messages that may reach the hook again: the
-    // list and its size are read afresh each time.
+    // list and its size are read afresh each time. A dialog closed from inside
+    // one of its wrappers (its close command, a button's click) is gone before
+    // that wrapper returns: its provider waits for a later destruction.
     for (size_t i = 0; ProviderList && i < ProviderList->size(); ++i) {
         TacProvider* provider = (*ProviderList)[i];
-        if (!provider || !provider->ListSW || !provider->ListSW->Destroyed) continue;
+        if (!provider || !provider->ListSW || !provider->ListSW->Destroyed || ProviderRunning(*provider)) continue;
         (*ProviderList)[i] = nullptr;
         delete provider;
     }

@@ -138,6 +138,9 @@ private:
 String WrappedWindowText(HWND window);
 // The wrapper of a window; null when it is not wrapped.
 TacMainWnd* GetWndWrapper(HWND Wnd);
+// Whether the wrapper's acWndProc is running for a message of its raw window
+// (further up the stack): such a wrapper must not be freed yet.
+bool WrapperRunning(const TacMainWnd* Wrapper);
 // Puts Wrapper on Wnd: the property, then the control's WindowProc, a form
 // provider's form's WindowProc or, for a raw window, the window procedure.
 void HookWnd(TacMainWnd* Wrapper, HWND Wnd);

@@ -59,11 +59,28 @@ void SweepOrphans() {
     }
 }
 
+// The wrappers whose acWndProc runs, innermost last. A wrapper freed while it
+// runs stays listed until its call returns: the entries are compared, never used.
+std::vector<const TacMainWnd*>& RunningWrappers() {
+    static std::vector<const TacMainWnd*> running;
+    return running;
+}
+
+// Lists a wrapper for the time of one call of its acWndProc.
+class TRunningWrapper {
+public:
+    explicit TRunningWrapper(const TacMainWnd* wrapper) { RunningWrappers().push_back(wrapper); }
+    ~TRunningWrapper() { RunningWrappers().pop_back(); }
+    TRunningWrapper(const TRunningWrapper&) = delete;
+    TRunningWrapper& operator=(const TRunningWrapper&) = delete;
+};
+
 // The raw window's procedure while wrapped: the wrapper's, or once the wrapper
 // is gone, the procedure the thunk replaced.
 LRESULT ThunkProc(void* context, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* target = static_cast<TacMainWnd::TThunkTarget*>(context);
     if (TacMainWnd* wrapper = target->wrapper) {
+        const TRunningWrapper running(wrapper);
         TMessage message{msg, wParam, lParam, 0};
         wrapper->acWndProc(message);
         return message.Result;
@@ -88,6 +105,11 @@ void RemoveWrapperProperty(HWND window, TacMainWnd* wrapper) {
 }
 
 } // namespace
+
+bool WrapperRunning(const TacMainWnd* Wrapper) {
+    const auto& running = RunningWrappers();
+    return std::find(running.begin(), running.end(), Wrapper) != running.end();
+}
 
 TacMainWnd* GetWndWrapper(HWND Wnd) {
     if (!Wnd) return nullptr;
