@@ -41,16 +41,22 @@ inline TColor WindowPixel(HWND window, int x, int y) {
     return TColor((argb >> 16 & 0xFF) | (argb & 0xFF00) | (argb & 0xFF) << 16);
 }
 
-// What the desktop shows of the window, row by row, after the window's
-// top-level window and its children have painted what they had pending.
-inline std::vector<TColor> Shown(HWND window) {
-    RedrawWindow(GetAncestor(window, GA_ROOT), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+// What the desktop shows of the window now, row by row, without asking
+// anything to paint first.
+inline std::vector<TColor> ShownNow(HWND window) {
     RECT r{};
     GetWindowRect(window, &r);
     std::vector<TColor> colours;
     for (const uint32_t argb : ComposeDesktop(r).pixels)
         colours.push_back(TColor((argb >> 16 & 0xFF) | (argb & 0xFF00) | (argb & 0xFF) << 16));
     return colours;
+}
+
+// What the desktop shows of the window, row by row, after the window's
+// top-level window and its children have painted what they had pending.
+inline std::vector<TColor> Shown(HWND window) {
+    RedrawWindow(GetAncestor(window, GA_ROOT), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return ShownNow(window);
 }
 
 // A memory DC over a Width x Height bitmap of the screen's kind, filled with

@@ -97,7 +97,9 @@ TEST(SkinningUnits, StartBetweenTheEnginesUnitsOnceAndFinishInReverse) {
             case 'b': b.Finalize(); break;
             }
             open += (*step == 'A' || *step == 'B') ? 1 : -1;
-            if (open > 0) EXPECT_EQ(events.events, started) << "after " << *step;
+            if (open > 0) {
+                EXPECT_EQ(events.events, started) << "after " << *step;
+            }
         }
         EXPECT_EQ(events.events, Concat({started, finished}));
     }

@@ -32,19 +32,11 @@ using skinningtest::BitmapPixel;
 using skinningtest::Near;
 using skinningtest::SectionColours;
 using skinningtest::Shown;
+using skinningtest::ShownNow;
 
 const char16_t kLinkClass[] = u"SkinningTestLink";
 constexpr TColor kLinkOwnColour = 0x3C2A18;
 
-// What the desktop shows of the window now, without asking anything to paint first.
-std::vector<TColor> ShownNow(HWND window) {
-    RECT r{};
-    GetWindowRect(window, &r);
-    std::vector<TColor> colours;
-    for (const uint32_t argb : ComposeDesktop(r).pixels)
-        colours.push_back(TColor((argb >> 16 & 0xFF) | (argb & 0xFF00) | (argb & 0xFF) << 16));
-    return colours;
-}
 
 // Whether the pixel shows anything but the plain section.
 bool Ink(TColor pixel) { return pixel != SectionColours("CHECKBOX").Color; }

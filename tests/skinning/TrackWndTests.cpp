@@ -483,7 +483,9 @@ TEST_F(TrackWnd, AVerticalChannelStandsUpAndABarWithoutThumbShowsNone) {
     // left of the image.
     for (int y = channel.Top + skinningtest::kBorderMargin; y < channel.Bottom - skinningtest::kBorderMargin; ++y) {
         ASSERT_EQ(Px(wrapper, left + 1, y), edge) << y;
-        if (left > 0) ASSERT_EQ(Px(wrapper, left - 1, y), Background()) << y;
+        if (left > 0) {
+            ASSERT_EQ(Px(wrapper, left - 1, y), Background()) << y;
+        }
     }
     const auto& thumbImage = MaskColours("TRACKBAR", "SLIDERVMASK");
     const TRect thumb = ControlThumb(track);
