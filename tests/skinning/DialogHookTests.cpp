@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "PixelProbes.h"
 #include "RawDialog.h"
 #include "SkinningFixture.h"
 #include "platform/rtl/StringList.h"
@@ -21,6 +22,8 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/dialogs/FileDialogForm.h"
 #include "platform/win/Constants.h"
+#include "platform/win/controls/MessageBox.h"
+#include "platform/win/controls/folderdialog/BrowseForFolder.h"
 #include "platform/win/desktop/Desktop.h"
 #include "platform/win/menus/Menus.h"
 #include "platform/win/window/WindowHooks.h"
@@ -491,6 +494,60 @@ TEST_F(DialogHook, ADialogClosedThroughItsWrapperIsFreedOnceTheWrapperIsDone) {
         EXPECT_EQ(LiveProviders(), 0) << message;
         EXPECT_TRUE(skinningtest::WrappedWindows().empty()) << message;
     }
+}
+
+// The program's own standard dialogs are taken over whole while they are up:
+// frame and title band from the dialog sections and shown from the cached
+// image, every child wrapped, one brush for every erase; once closed, nothing
+// of the skinning is left on them.
+TEST_F(DialogHook, TheMessageBoxAndTheFolderDialogAreTakenOverWholeWhileUp) {
+    static std::function<void(HWND)> onIdle;
+    static WNDPROC ownerProc;
+    const HWND owner = Window(kPlainClass, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ownerProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        owner, GWLP_WNDPROC, LONG_PTR(+[](HWND window, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            if (msg == WM_ENTERIDLE && onIdle) std::exchange(onIdle, nullptr)(HWND(lParam));
+            return CallWindowProcW(ownerProc, window, msg, wParam, lParam);
+        })));
+    int checked = 0;
+    const auto takenOverWhole = [&](const char* what) {
+        return [&, what](HWND dialog) {
+            ++checked;
+            ASSERT_TRUE(HookSkinned(dialog)) << what;
+            TacDialogWnd* wrapper = FindProvider(dialog)->ListSW;
+            EXPECT_EQ(wrapper->SkinData->SkinIndex, Section("DIALOG")) << what;
+            EXPECT_EQ(wrapper->TitleSection, String(u"DIALOGTITLE")) << what;
+            EXPECT_FALSE(wrapper->FWMPaintForbidden && FindWindowExW(dialog, nullptr, u"EDIT", nullptr)) << what;
+            for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+                EXPECT_NE(GetWndWrapper(child), nullptr) << what << ": " << GetWndClassName(child).ToUtf8();
+            const LRESULT brush = SendMessageW(dialog, WM_CTLCOLORDLG, 0, LPARAM(dialog));
+            EXPECT_NE(brush, 0) << what;
+            EXPECT_EQ(SendMessageW(dialog, WM_CTLCOLORDLG, 0, LPARAM(dialog)), brush) << what;
+            TBitmap* image = wrapper->SkinData->FCacheBmp;
+            ASSERT_NE(image, nullptr) << what;
+            for (const TPoint at : {TPoint{wrapper->WndSize.cx / 2, wrapper->HeaderHeight() / 2},
+                                    TPoint{1, wrapper->WndSize.cy / 2}, TPoint{wrapper->WndSize.cx / 2, wrapper->WndSize.cy - 2}})
+                EXPECT_EQ(skinningtest::WindowPixel(dialog, at.X, at.Y), skinningtest::BitmapPixel(image, at.X, at.Y))
+                    << what << " at " << at.X << "," << at.Y;
+            DesktopPress(VK_ESCAPE);
+        };
+    };
+
+    onIdle = takenOverWhole("the message box");
+    EXPECT_EQ(MessageBoxW(owner, u"文件“假期 2026.mp4”已存在。\n是否覆盖？", u"视频转换", MB_YESNOCANCEL | MB_ICONQUESTION),
+              IDCANCEL);
+    onIdle = takenOverWhole("the folder dialog");
+    BROWSEINFOW info{};
+    info.hwndOwner = owner;
+    info.lpszTitle = u"请选择输出文件夹:";
+    info.ulFlags = BIF_NEWDIALOGSTYLE | BIF_EDITBOX;
+    EXPECT_EQ(SHBrowseForFolderW(&info), nullptr);
+    onIdle = nullptr;
+    EXPECT_EQ(checked, 2);
+
+    DestroyWindow(Window(kPlainClass, WS_OVERLAPPEDWINDOW));
+    EXPECT_EQ(LiveProviders(), 0);
+    EXPECT_TRUE(skinningtest::WrappedWindows().empty());
 }
 
 // Switching the skin off takes the hook's wrappers off the dialogs still
