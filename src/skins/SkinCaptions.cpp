@@ -130,60 +130,84 @@ std::vector<double> BlurKernel(int radius) {
     return kernel;
 }
 
-// The normalised weights of a flat line add up to 1 only within a few units
-// of the last place, which would turn 255 into 254 on truncation: the sums
-// are truncated after this much is added.
-constexpr double kSumGuard = 1e-7;
+// The weights in whole parts of kBlurUnit: the outer ones rounded, the centre
+// taking what is left, so that they add up exactly and a flat line stays
+// flat. Every weight is below the unit, and a byte times the unit fits 32
+// bits with room for the whole sum.
+constexpr uint32_t kBlurUnit = 1u << 16;
 
-// The sum of one output byte, truncated and limited to a byte.
-inline uint8_t SumByte(double sum) noexcept {
-    return uint8_t(skins::ClampByte(int(std::min(sum + kSumGuard, 255.0))));
+struct TBlurWeights {
+    int half = 0;
+    std::vector<uint16_t> outer; // outer[i]: the weight at distance half - i from the centre
+    uint16_t centre = 0;
+};
+
+TBlurWeights MakeBlurWeights(int radius) {
+    const std::vector<double> kernel = BlurKernel(radius);
+    TBlurWeights weights;
+    weights.half = int(kernel.size() / 2);
+    uint32_t outer = 0;
+    for (int i = 0; i < weights.half; ++i) {
+        weights.outer.push_back(uint16_t(std::lround(kernel[size_t(i)] * kBlurUnit)));
+        outer += 2u * weights.outer.back();
+    }
+    weights.centre = uint16_t(kBlurUnit - outer);
+    return weights;
 }
 
-// Both passes add the weighted bytes of each output in the same order (the
-// kernel's from its first weight), one weight at a time across a whole row:
-// the loops run over contiguous values and vectorise, and every output is
-// the sum the definition gives.
+// A caption's glow blurs every mask with the same radius: the last weights are kept.
+const TBlurWeights& BlurWeightsOf(int radius) {
+    thread_local int lastRadius = 0;
+    thread_local TBlurWeights last;
+    if (radius != lastRadius) {
+        last = MakeBlurWeights(radius);
+        lastRadius = radius;
+    }
+    return last;
+}
+
+// One line of outputs from the inputs at each distance: the two inputs at the
+// same distance added before their weight, exactly, then the sums truncated.
+// Both loops run over contiguous values and vectorise.
+template <class Source>
+void BlurLine(const TBlurWeights& weights, int n, Source source, uint32_t* sums, uint8_t* out) {
+    const uint8_t* middle = source(0);
+    for (int x = 0; x < n; ++x) sums[x] = uint32_t(weights.centre) * middle[x];
+    for (int i = 0; i < weights.half; ++i) {
+        const uint32_t w = weights.outer[size_t(i)];
+        const int distance = weights.half - i;
+        const uint8_t* before = source(-distance);
+        const uint8_t* after = source(distance);
+        for (int x = 0; x < n; ++x) sums[x] += w * uint32_t(before[x] + after[x]);
+    }
+    for (int x = 0; x < n; ++x) out[x] = uint8_t(sums[x] >> 16);
+}
 
 // Every row convolved along itself, the ends repeated beyond it.
-void BlurRows(const TRows& rows, const std::vector<double>& kernel) {
-    const int half = int(kernel.size() / 2), n = rows.Width;
+void BlurRows(const TRows& rows, const TBlurWeights& weights) {
+    const int half = weights.half, n = rows.Width;
     std::vector<uint8_t> padded(size_t(n) + 2 * size_t(half));
-    std::vector<double> sums(static_cast<size_t>(n));
+    std::vector<uint32_t> sums(static_cast<size_t>(n));
     for (int y = 0; y < rows.Height; ++y) {
         uint8_t* line = rows.Row(y);
         std::fill_n(padded.begin(), half, line[0]);
         std::copy_n(line, n, padded.begin() + half);
         std::fill_n(padded.begin() + half + n, half, line[n - 1]);
-        std::fill(sums.begin(), sums.end(), 0.0);
-        for (size_t j = 0; j < kernel.size(); ++j) {
-            const double w = kernel[j];
-            const uint8_t* p = padded.data() + j;
-            double* s = sums.data();
-            for (int x = 0; x < n; ++x) s[x] += w * p[x];
-        }
-        for (int x = 0; x < n; ++x) line[x] = SumByte(sums[size_t(x)]);
+        const uint8_t* centre = padded.data() + half;
+        BlurLine(weights, n, [centre](int d) { return centre + d; }, sums.data(), line);
     }
 }
 
 // Every column convolved along itself, the ends repeated beyond it; the
 // columns are read from a copy, so each is replaced only once finished.
-void BlurColumns(const TRows& rows, const std::vector<double>& kernel) {
-    const int half = int(kernel.size() / 2), n = rows.Width;
+void BlurColumns(const TRows& rows, const TBlurWeights& weights) {
+    const int n = rows.Width, last = rows.Height - 1;
     std::vector<uint8_t> source(size_t(n) * size_t(rows.Height));
-    for (int y = 0; y < rows.Height; ++y) std::copy_n(rows.Row(y), n, source.begin() + std::ptrdiff_t(y) * n);
-    std::vector<double> sums(static_cast<size_t>(n));
-    for (int y = 0; y < rows.Height; ++y) {
-        std::fill(sums.begin(), sums.end(), 0.0);
-        for (size_t j = 0; j < kernel.size(); ++j) {
-            const double w = kernel[j];
-            const int from = std::clamp(y + int(j) - half, 0, rows.Height - 1);
-            const uint8_t* p = source.data() + std::ptrdiff_t(from) * n;
-            double* s = sums.data();
-            for (int x = 0; x < n; ++x) s[x] += w * p[x];
-        }
-        uint8_t* line = rows.Row(y);
-        for (int x = 0; x < n; ++x) line[x] = SumByte(sums[size_t(x)]);
+    for (int y = 0; y <= last; ++y) std::copy_n(rows.Row(y), n, source.begin() + std::ptrdiff_t(y) * n);
+    std::vector<uint32_t> sums(static_cast<size_t>(n));
+    for (int y = 0; y <= last; ++y) {
+        const auto row = [&](int d) { return source.data() + std::ptrdiff_t(std::clamp(y + d, 0, last)) * n; };
+        BlurLine(weights, n, row, sums.data(), rows.Row(y));
     }
 }
 
@@ -342,9 +366,9 @@ void BlurBitmap8(TBitmap* bitmap, int radius) {
     if (radius <= 0 || !bitmap || bitmap->PixelFormat() != pf8bit || bitmap->HandleType() != bmDIB ||
         !skins::RowsOf(bitmap, rows))
         return;
-    const std::vector<double> kernel = BlurKernel(radius);
-    BlurRows(rows, kernel);
-    BlurColumns(rows, kernel);
+    const TBlurWeights& weights = BlurWeightsOf(radius);
+    BlurRows(rows, weights);
+    BlurColumns(rows, weights);
 }
 
 void DrawSectionText(TCanvas* canvas, const String& text, bool contours, TsSkinManager* manager, bool hot,

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -528,6 +530,52 @@ TEST(SkinTextBlur, KernelIsCutWhereItsTailsHoldTooLittleTogether) {
         EXPECT_LT(row[centre + c.reach], 255) << c.radius;
         EXPECT_EQ(row[centre - c.reach - 1], 255) << c.radius;
         EXPECT_EQ(row[centre + c.reach + 1], 255) << c.radius;
+    }
+}
+
+// The weights as documented, in doubles; the blur's fixed-point weights and
+// truncated sums may differ from them by less than a level per pass.
+std::vector<double> ReferenceBlurWeights(int radius) {
+    std::vector<double> all(201);
+    for (int i = 0; i <= 200; ++i) all[size_t(i)] = std::exp(-std::pow((i - 100) / double(radius), 2) / 2);
+    const double total = std::accumulate(all.begin(), all.end(), 0.0);
+    int half = 100;
+    double cut = 0;
+    while (half > 1 && cut + 2 * all[size_t(100 + half)] / total < 1.0 / 510) cut += 2 * all[size_t(100 + half--)] / total;
+    std::vector<double> kept(all.begin() + 100 - half, all.begin() + 101 + half);
+    const double sum = std::accumulate(kept.begin(), kept.end(), 0.0);
+    for (double& w : kept) w /= sum;
+    return kept;
+}
+
+TEST(SkinTextBlur, MatchesTheDocumentedConvolutionWithinTruncation) {
+    constexpr int width = 37, height = 23;
+    std::vector<uint8_t> bytes(width * height);
+    uint32_t seed = 12345;
+    for (uint8_t& b : bytes) b = uint8_t((seed = seed * 1103515245 + 12345) >> 16 & 0x80 ? 255 : seed >> 24);
+    for (int radius : {1, 3, 4, 7}) {
+        auto bitmap = GreyBitmap(width, height, bytes);
+        BlurBitmap8(bitmap.get(), radius);
+        const std::vector<uint8_t> blurred = GreyBytes(*bitmap);
+        const std::vector<double> w = ReferenceBlurWeights(radius);
+        const int half = int(w.size() / 2);
+        const auto convolve = [&](const std::vector<double>& in, bool rows) {
+            std::vector<double> out(in.size());
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    double sum = 0;
+                    for (int k = -half; k <= half; ++k) {
+                        const int sx = rows ? std::clamp(x + k, 0, width - 1) : x;
+                        const int sy = rows ? y : std::clamp(y + k, 0, height - 1);
+                        sum += w[size_t(k + half)] * in[size_t(sy * width + sx)];
+                    }
+                    out[size_t(y * width + x)] = sum;
+                }
+            return out;
+        };
+        const std::vector<double> expected = convolve(convolve({bytes.begin(), bytes.end()}, true), false);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            ASSERT_NEAR(blurred[i], expected[i], 2.0) << "radius " << radius << " at " << i % width << "," << i / width;
     }
 }
 
