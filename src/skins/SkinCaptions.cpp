@@ -18,6 +18,7 @@
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/graphics/PixelFormats.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/text/FontEngine.h"
 #include "platform/win/text/Text.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/ColorShift.h"
@@ -75,18 +76,27 @@ HPALETTE GreyPalette() {
 // needs, and small enough that its bitmaps can always be made.
 constexpr long long kMaxMaskSide = 1 << 14;
 
+// An empty 8-bit mask whose colour table is every grey.
+std::unique_ptr<TBitmap> NewGreyMask(int width, int height) {
+    auto mask = std::make_unique<TBitmap>();
+    mask->SetPixelFormat(pf8bit);
+    mask->SetPalette(GreyPalette());
+    mask->SetSize(width, height);
+    return mask;
+}
+
 // The text is drawn black on white into a 32-bit work bitmap and one colour
 // byte of it copied into the mask: the same greys that drawing into the
 // 8-bit mask itself gives (text there is composited in colour, then the
 // nearest grey written), without a palette search for every pixel.
-std::unique_ptr<TBitmap> MakeGlowMask(TBitmap* bitmap, const String& text, int width, int height, int offset,
+std::unique_ptr<TBitmap> MakeGlowMask(TFont* font, const String& text, int width, int height, int offset,
                                       const TRect& rect, int directions, int glowSize, UINT format) {
     const std::unique_ptr<TBitmap> work = CreateBmp32(width, height);
     TRows rows;
     if (!skins::Rows32(work.get(), rows)) return nullptr;
     for (int y = 0; y < rows.Height; ++y) std::memset(rows.Row(y), 255, size_t(rows.Width) * 4);
     TCanvas* canvas = work->Canvas();
-    canvas->SetFont(bitmap->Canvas()->Font());
+    canvas->SetFont(font);
     canvas->Brush()->SetStyle(bsClear);
     const TRect inMask{offset, offset, offset + rect.Width(), offset + rect.Height()};
     const struct {
@@ -96,12 +106,59 @@ std::unique_ptr<TBitmap> MakeGlowMask(TBitmap* bitmap, const String& text, int w
         if (directions & s.flag) DrawInColor(canvas, text, clBlack, inMask, format, s.dx, s.dy);
     DrawInColor(canvas, text, clBlack, inMask, format);
 
-    auto mask = std::make_unique<TBitmap>();
-    mask->SetPixelFormat(pf8bit);
-    mask->SetSize(width, height);
-    mask->SetPalette(GreyPalette());
+    auto mask = NewGreyMask(width, height);
     CopyBitmapChannel(work.get(), mask.get(), 1, ccToByteBitmap);
     BlurBitmap8(mask.get(), glowSize);
+    return mask;
+}
+
+// Everything a glow mask is made of: the text, the font's description (the
+// work canvas takes no more of it), the rectangle's size, the directions,
+// the glow size and the format.
+struct TGlowMaskKey {
+    String text, face;
+    int fontHeight = 0;
+    TFontStyles style;
+    TFontCharset charset = 0;
+    TFontPitch pitch = fpDefault;
+    uint32_t fontGeneration = 0;
+    int width = 0, height = 0, directions = 0, glowSize = 0;
+    UINT format = 0;
+    bool operator==(const TGlowMaskKey&) const = default;
+};
+
+struct TKeptGlowMask {
+    TGlowMaskKey key;
+    std::vector<uint8_t> bytes; // rows top down
+};
+
+// The last masks made, the latest first: captions come again (the same
+// button text across a dialog, every paint of a control that keeps no mask
+// of its own), and making one draws the text five times and blurs it.
+constexpr size_t kGlowMasksKept = 16;
+
+std::unique_ptr<TBitmap> GlowMaskFor(TFont* font, const String& text, int width, int height, int offset,
+                                     const TRect& rect, int directions, int glowSize, UINT format) {
+    thread_local std::vector<TKeptGlowMask> kept;
+    TGlowMaskKey key{text,         font->Name(), font->Height(), font->Style(), font->Charset(), font->Pitch(),
+                     FontEngineGeneration(), width, height, directions, glowSize, format};
+    TRows rows;
+    const auto found = std::find_if(kept.begin(), kept.end(), [&key](const TKeptGlowMask& k) { return k.key == key; });
+    if (found != kept.end()) {
+        std::rotate(kept.begin(), found, found + 1);
+        auto mask = NewGreyMask(width, height);
+        if (!skins::RowsOf(mask.get(), rows)) return nullptr;
+        for (int y = 0; y < height; ++y)
+            std::memcpy(rows.Row(y), kept.front().bytes.data() + std::ptrdiff_t(y) * width, size_t(width));
+        return mask;
+    }
+    auto mask = MakeGlowMask(font, text, width, height, offset, rect, directions, glowSize, format);
+    if (!mask || !skins::RowsOf(mask.get(), rows)) return mask;
+    TKeptGlowMask made{std::move(key), std::vector<uint8_t>(size_t(width) * size_t(height))};
+    for (int y = 0; y < height; ++y)
+        std::memcpy(made.bytes.data() + std::ptrdiff_t(y) * width, rows.Row(y), size_t(width));
+    if (kept.size() == kGlowMasksKept) kept.pop_back();
+    kept.insert(kept.begin(), std::move(made));
     return mask;
 }
 
@@ -348,7 +405,8 @@ void PaintTextGlow(TBitmap* bitmap, const String& text, const TRect& rect, std::
     const long long left = (long long)rect.Left + 1 - offset, top = (long long)rect.Top + 1 - offset;
     if (!maskCache || maskCache->Width() != width || maskCache->Height() != height ||
         maskCache->PixelFormat() != pf8bit)
-        maskCache = MakeGlowMask(bitmap, text, int(width), int(height), offset, rect, directions, glowSize, format);
+        maskCache = GlowMaskFor(bitmap->Canvas()->Font(), text, int(width), int(height), offset, rect, directions,
+                                glowSize, format);
     TRows mask;
     skins::TSpan span;
     if (!maskCache || !skins::RowsOf(maskCache.get(), mask) ||

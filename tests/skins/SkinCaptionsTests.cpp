@@ -464,6 +464,37 @@ TEST(SkinTextGlow, MaskIsMadeOncePerSizeAndHonoursTheDirections) {
     EXPECT_EQ(Pixel(*bitmap, 0, 0), 0xFF000000u);
 }
 
+// Masks are made again only from the same text, font and format: a caption
+// met before may give its mask to another only when nothing it is made of differs.
+TEST(SkinTextGlow, AMaskMadeBeforeIsTakenOnlyForTheSameTextFontAndFormat) {
+    struct TCase {
+        const char* name;
+        String text;
+        TFontStyles style;
+        UINT format;
+    };
+    const TCase base{"base", u"AB", {}, kLine};
+    // Glow size 0 leaves the mask unblurred: the ink of the text itself.
+    const auto maskOf = [](const TCase& c) {
+        auto bitmap = skintest::TestFaceBitmap(60, 40, 0xFF000000);
+        bitmap->Canvas()->Font()->SetStyle(c.style);
+        std::unique_ptr<TBitmap> mask;
+        PaintTextGlow(bitmap.get(), c.text, TRect{0, 0, 32, 16}, mask, 0xFFFFFF, 0, kGlowAll, c.format);
+        return GreyBytes(*mask);
+    };
+    const std::vector<uint8_t> made = maskOf(base);
+    ASSERT_NE(std::count(made.begin(), made.end(), 0), 0) << "the text is in the mask";
+    const TCase others[] = {
+        {"other text", u"A ", {}, kLine},
+        {"underlined", u"AB", TFontStyles{fsUnderline}, kLine},
+        {"right aligned", u"AB", {}, kLine | DT_RIGHT},
+    };
+    for (const TCase& c : others) {
+        EXPECT_NE(maskOf(c), made) << c.name;
+        EXPECT_EQ(maskOf(base), made) << c.name;
+    }
+}
+
 TEST(SkinTextGlow, GlowBlursTheMaskByTheGlowSize) {
     auto bitmap = skintest::TestFaceBitmap(40, 40, 0xFF000000);
     std::unique_ptr<TBitmap> mask;
