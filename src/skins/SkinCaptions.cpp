@@ -137,28 +137,41 @@ struct TKeptGlowMask {
 // of its own), and making one draws the text five times and blurs it.
 constexpr size_t kGlowMasksKept = 16;
 
-std::unique_ptr<TBitmap> GlowMaskFor(TFont* font, const String& text, int width, int height, int offset,
-                                     const TRect& rect, int directions, int glowSize, UINT format) {
+// The bytes of the glow mask, kept or made now; null when it cannot be made.
+// They stay until the next call.
+const std::vector<uint8_t>* GlowMaskBytes(TFont* font, const String& text, int width, int height, int offset,
+                                          const TRect& rect, int directions, int glowSize, UINT format) {
     thread_local std::vector<TKeptGlowMask> kept;
     TGlowMaskKey key{text,         font->Name(), font->Height(), font->Style(), font->Charset(), font->Pitch(),
                      FontEngineGeneration(), width, height, directions, glowSize, format};
-    TRows rows;
     const auto found = std::find_if(kept.begin(), kept.end(), [&key](const TKeptGlowMask& k) { return k.key == key; });
     if (found != kept.end()) {
         std::rotate(kept.begin(), found, found + 1);
-        auto mask = NewGreyMask(width, height);
-        if (!skins::RowsOf(mask.get(), rows)) return nullptr;
-        for (int y = 0; y < height; ++y)
-            std::memcpy(rows.Row(y), kept.front().bytes.data() + std::ptrdiff_t(y) * width, size_t(width));
-        return mask;
+        return &kept.front().bytes;
     }
-    auto mask = MakeGlowMask(font, text, width, height, offset, rect, directions, glowSize, format);
-    if (!mask || !skins::RowsOf(mask.get(), rows)) return mask;
+    const auto mask = MakeGlowMask(font, text, width, height, offset, rect, directions, glowSize, format);
+    TRows rows;
+    if (!mask || !skins::RowsOf(mask.get(), rows)) return nullptr;
     TKeptGlowMask made{std::move(key), std::vector<uint8_t>(size_t(width) * size_t(height))};
     for (int y = 0; y < height; ++y)
         std::memcpy(made.bytes.data() + std::ptrdiff_t(y) * width, rows.Row(y), size_t(width));
     if (kept.size() == kGlowMasksKept) kept.pop_back();
     kept.insert(kept.begin(), std::move(made));
+    return &kept.front().bytes;
+}
+
+// The rows of Width-byte mask bytes.
+TRows RowsOfBytes(const std::vector<uint8_t>& bytes, int width) {
+    return TRows{const_cast<uint8_t*>(bytes.data()), width, width, int(bytes.size() / size_t(width))};
+}
+
+// A mask bitmap holding the bytes.
+std::unique_ptr<TBitmap> MaskOfBytes(const std::vector<uint8_t>& bytes, int width) {
+    const TRows from = RowsOfBytes(bytes, width);
+    auto mask = NewGreyMask(width, from.Height);
+    TRows rows;
+    if (!skins::RowsOf(mask.get(), rows)) return nullptr;
+    for (int y = 0; y < from.Height; ++y) std::memcpy(rows.Row(y), from.Row(y), size_t(width));
     return mask;
 }
 
@@ -394,8 +407,12 @@ HDC CanvasTextDC(TCanvas* canvas) {
     return canvas->Handle();
 }
 
-void PaintTextGlow(TBitmap* bitmap, const String& text, const TRect& rect, std::unique_ptr<TBitmap>& maskCache,
-                   TColor glowColor, int glowSize, int directions, UINT format) {
+namespace {
+
+// The glow through the caller's mask cache, or without one (MaskCache null):
+// then the mask's bytes are laid as they are kept, with no bitmap made.
+void LayTextGlow(TBitmap* bitmap, const String& text, const TRect& rect, std::unique_ptr<TBitmap>* maskCache,
+                 TColor glowColor, int glowSize, int directions, UINT format) {
     TRows target;
     if (!skins::Rows32(bitmap, target)) return;
     glowSize = std::max(glowSize, 0);
@@ -403,20 +420,38 @@ void PaintTextGlow(TBitmap* bitmap, const String& text, const TRect& rect, std::
     const long long width = skins::RectWidth(rect) + 2LL * offset, height = skins::RectHeight(rect) + 2LL * offset;
     if (width <= 0 || height <= 0 || width > kMaxMaskSide || height > kMaxMaskSide) return;
     const long long left = (long long)rect.Left + 1 - offset, top = (long long)rect.Top + 1 - offset;
-    if (!maskCache || maskCache->Width() != width || maskCache->Height() != height ||
-        maskCache->PixelFormat() != pf8bit)
-        maskCache = GlowMaskFor(bitmap->Canvas()->Font(), text, int(width), int(height), offset, rect, directions,
-                                glowSize, format);
+    const auto bytes = [&] {
+        return GlowMaskBytes(bitmap->Canvas()->Font(), text, int(width), int(height), offset, rect, directions,
+                             glowSize, format);
+    };
     TRows mask;
+    if (maskCache) {
+        std::unique_ptr<TBitmap>& cache = *maskCache;
+        if (!cache || cache->Width() != width || cache->Height() != height || cache->PixelFormat() != pf8bit) {
+            const std::vector<uint8_t>* made = bytes();
+            cache = made ? MaskOfBytes(*made, int(width)) : nullptr;
+        }
+        if (!cache || !skins::RowsOf(cache.get(), mask)) return;
+    } else {
+        const std::vector<uint8_t>* made = bytes();
+        if (!made) return;
+        mask = RowsOfBytes(*made, int(width));
+    }
     skins::TSpan span;
-    if (!maskCache || !skins::RowsOf(maskCache.get(), mask) ||
-        !skins::ClipSpan(left, top, 0, 0, width, height, target.Width, target.Height, mask.Width, mask.Height, span))
+    if (!skins::ClipSpan(left, top, 0, 0, width, height, target.Width, target.Height, mask.Width, mask.Height, span))
         return;
     const uint32_t g = skins::ColorToPixel(TColor(ColorToRGB(glowColor)));
     const uint8_t glow[4] = {uint8_t(g), uint8_t(g >> 8), uint8_t(g >> 16), 0};
     for (int row = 0; row < span.Height; ++row)
         LayGlowRow(mask.Row(span.SrcY + row) + span.SrcX, target.Pixel32(span.DstX, span.DstY + row), span.Width,
                    glow);
+}
+
+} // namespace
+
+void PaintTextGlow(TBitmap* bitmap, const String& text, const TRect& rect, std::unique_ptr<TBitmap>& maskCache,
+                   TColor glowColor, int glowSize, int directions, UINT format) {
+    LayTextGlow(bitmap, text, rect, &maskCache, glowColor, glowSize, directions, format);
 }
 
 void BlurBitmap8(TBitmap* bitmap, int radius) {
@@ -487,11 +522,8 @@ void DrawControlText(TCanvas* canvas, const String& text, bool enabled, bool hot
             DrawInColor(canvas, text, ownColor, rect, format);
         } else {
             const TsGenState& state = StateOf(manager->gd[size_t(index)], hot);
-            if (data.FCacheBmp && state.GlowSize != 0) {
-                std::unique_ptr<TBitmap> once;
-                PaintTextGlow(data.FCacheBmp, text, rect, glowMask ? *glowMask : once, state.GlowColor,
-                              state.GlowSize, kGlowAll, format);
-            }
+            if (data.FCacheBmp && state.GlowSize != 0)
+                LayTextGlow(data.FCacheBmp, text, rect, glowMask, state.GlowColor, state.GlowSize, kGlowAll, format);
             const auto shift = [&data](TColor c) {
                 return ShiftColorSaturation(ShiftColorHue(data.FHUEOffset, c), data.FSaturation);
             };

@@ -331,6 +331,11 @@ TEST_F(ControlText, CaptionGlowsOnlyWithACacheBitmapAndAGlowSize) {
         // Two pixels right of the box: outside the text, inside the glow.
         EXPECT_EQ(Pixel(*bitmap, 17, 16) != kCaptionGround, c.glows) << c.name;
         EXPECT_EQ(mask != nullptr, c.glows) << c.name;
+        // Without a mask cache of the caller's the same glow is laid.
+        auto uncached = skintest::TestFaceBitmap(32, 32, kCaptionGround);
+        data->FCacheBmp = c.cache ? uncached.get() : nullptr;
+        DrawControlText(uncached->Canvas(), u"A", true, false, *data, kLine, TRect{8, 8, 24, 26});
+        EXPECT_EQ(Pixels(*uncached), Pixels(*bitmap)) << c.name;
     }
 }
 
