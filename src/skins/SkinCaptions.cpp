@@ -18,6 +18,7 @@
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/graphics/PixelFormats.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/text/FontEngine.h"
 #include "platform/win/text/Text.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/ColorShift.h"
@@ -75,18 +76,27 @@ HPALETTE GreyPalette() {
 // needs, and small enough that its bitmaps can always be made.
 constexpr long long kMaxMaskSide = 1 << 14;
 
+// An empty 8-bit mask whose colour table is every grey.
+std::unique_ptr<TBitmap> NewGreyMask(int width, int height) {
+    auto mask = std::make_unique<TBitmap>();
+    mask->SetPixelFormat(pf8bit);
+    mask->SetPalette(GreyPalette());
+    mask->SetSize(width, height);
+    return mask;
+}
+
 // The text is drawn black on white into a 32-bit work bitmap and one colour
 // byte of it copied into the mask: the same greys that drawing into the
 // 8-bit mask itself gives (text there is composited in colour, then the
 // nearest grey written), without a palette search for every pixel.
-std::unique_ptr<TBitmap> MakeGlowMask(TBitmap* bitmap, const String& text, int width, int height, int offset,
+std::unique_ptr<TBitmap> MakeGlowMask(TFont* font, const String& text, int width, int height, int offset,
                                       const TRect& rect, int directions, int glowSize, UINT format) {
     const std::unique_ptr<TBitmap> work = CreateBmp32(width, height);
     TRows rows;
     if (!skins::Rows32(work.get(), rows)) return nullptr;
     for (int y = 0; y < rows.Height; ++y) std::memset(rows.Row(y), 255, size_t(rows.Width) * 4);
     TCanvas* canvas = work->Canvas();
-    canvas->SetFont(bitmap->Canvas()->Font());
+    canvas->SetFont(font);
     canvas->Brush()->SetStyle(bsClear);
     const TRect inMask{offset, offset, offset + rect.Width(), offset + rect.Height()};
     const struct {
@@ -96,12 +106,72 @@ std::unique_ptr<TBitmap> MakeGlowMask(TBitmap* bitmap, const String& text, int w
         if (directions & s.flag) DrawInColor(canvas, text, clBlack, inMask, format, s.dx, s.dy);
     DrawInColor(canvas, text, clBlack, inMask, format);
 
-    auto mask = std::make_unique<TBitmap>();
-    mask->SetPixelFormat(pf8bit);
-    mask->SetSize(width, height);
-    mask->SetPalette(GreyPalette());
+    auto mask = NewGreyMask(width, height);
     CopyBitmapChannel(work.get(), mask.get(), 1, ccToByteBitmap);
     BlurBitmap8(mask.get(), glowSize);
+    return mask;
+}
+
+// Everything a glow mask is made of: the text, the font's description (the
+// work canvas takes no more of it), the rectangle's size, the directions,
+// the glow size and the format.
+struct TGlowMaskKey {
+    String text, face;
+    int fontHeight = 0;
+    TFontStyles style;
+    TFontCharset charset = 0;
+    TFontPitch pitch = fpDefault;
+    uint32_t fontGeneration = 0;
+    int width = 0, height = 0, directions = 0, glowSize = 0;
+    UINT format = 0;
+    bool operator==(const TGlowMaskKey&) const = default;
+};
+
+struct TKeptGlowMask {
+    TGlowMaskKey key;
+    std::vector<uint8_t> bytes; // rows top down
+};
+
+// The last masks made, the latest first: captions come again (the same
+// button text across a dialog, every paint of a control that keeps no mask
+// of its own), and making one draws the text five times and blurs it.
+constexpr size_t kGlowMasksKept = 16;
+
+// The bytes of the glow mask, kept or made now; null when it cannot be made.
+// They stay until the next call.
+const std::vector<uint8_t>* GlowMaskBytes(TFont* font, const String& text, int width, int height, int offset,
+                                          const TRect& rect, int directions, int glowSize, UINT format) {
+    thread_local std::vector<TKeptGlowMask> kept;
+    TGlowMaskKey key{text,         font->Name(), font->Height(), font->Style(), font->Charset(), font->Pitch(),
+                     FontEngineGeneration(), width, height, directions, glowSize, format};
+    const auto found = std::find_if(kept.begin(), kept.end(), [&key](const TKeptGlowMask& k) { return k.key == key; });
+    if (found != kept.end()) {
+        std::rotate(kept.begin(), found, found + 1);
+        return &kept.front().bytes;
+    }
+    const auto mask = MakeGlowMask(font, text, width, height, offset, rect, directions, glowSize, format);
+    TRows rows;
+    if (!mask || !skins::RowsOf(mask.get(), rows)) return nullptr;
+    TKeptGlowMask made{std::move(key), std::vector<uint8_t>(size_t(width) * size_t(height))};
+    for (int y = 0; y < height; ++y)
+        std::memcpy(made.bytes.data() + std::ptrdiff_t(y) * width, rows.Row(y), size_t(width));
+    if (kept.size() == kGlowMasksKept) kept.pop_back();
+    kept.insert(kept.begin(), std::move(made));
+    return &kept.front().bytes;
+}
+
+// The rows of Width-byte mask bytes.
+TRows RowsOfBytes(const std::vector<uint8_t>& bytes, int width) {
+    return TRows{const_cast<uint8_t*>(bytes.data()), width, width, int(bytes.size() / size_t(width))};
+}
+
+// A mask bitmap holding the bytes.
+std::unique_ptr<TBitmap> MaskOfBytes(const std::vector<uint8_t>& bytes, int width) {
+    const TRows from = RowsOfBytes(bytes, width);
+    auto mask = NewGreyMask(width, from.Height);
+    TRows rows;
+    if (!skins::RowsOf(mask.get(), rows)) return nullptr;
+    for (int y = 0; y < from.Height; ++y) std::memcpy(rows.Row(y), from.Row(y), size_t(width));
     return mask;
 }
 
@@ -130,60 +200,84 @@ std::vector<double> BlurKernel(int radius) {
     return kernel;
 }
 
-// The normalised weights of a flat line add up to 1 only within a few units
-// of the last place, which would turn 255 into 254 on truncation: the sums
-// are truncated after this much is added.
-constexpr double kSumGuard = 1e-7;
+// The weights in whole parts of kBlurUnit: the outer ones rounded, the centre
+// taking what is left, so that they add up exactly and a flat line stays
+// flat. Every weight is below the unit, and a byte times the unit fits 32
+// bits with room for the whole sum.
+constexpr uint32_t kBlurUnit = 1u << 16;
 
-// The sum of one output byte, truncated and limited to a byte.
-inline uint8_t SumByte(double sum) noexcept {
-    return uint8_t(skins::ClampByte(int(std::min(sum + kSumGuard, 255.0))));
+struct TBlurWeights {
+    int half = 0;
+    std::vector<uint16_t> outer; // outer[i]: the weight at distance half - i from the centre
+    uint16_t centre = 0;
+};
+
+TBlurWeights MakeBlurWeights(int radius) {
+    const std::vector<double> kernel = BlurKernel(radius);
+    TBlurWeights weights;
+    weights.half = int(kernel.size() / 2);
+    uint32_t outer = 0;
+    for (int i = 0; i < weights.half; ++i) {
+        weights.outer.push_back(uint16_t(std::lround(kernel[size_t(i)] * kBlurUnit)));
+        outer += 2u * weights.outer.back();
+    }
+    weights.centre = uint16_t(kBlurUnit - outer);
+    return weights;
 }
 
-// Both passes add the weighted bytes of each output in the same order (the
-// kernel's from its first weight), one weight at a time across a whole row:
-// the loops run over contiguous values and vectorise, and every output is
-// the sum the definition gives.
+// A caption's glow blurs every mask with the same radius: the last weights are kept.
+const TBlurWeights& BlurWeightsOf(int radius) {
+    thread_local int lastRadius = 0;
+    thread_local TBlurWeights last;
+    if (radius != lastRadius) {
+        last = MakeBlurWeights(radius);
+        lastRadius = radius;
+    }
+    return last;
+}
+
+// One line of outputs from the inputs at each distance: the two inputs at the
+// same distance added before their weight, exactly, then the sums truncated.
+// Both loops run over contiguous values and vectorise.
+template <class Source>
+void BlurLine(const TBlurWeights& weights, int n, Source source, uint32_t* sums, uint8_t* out) {
+    const uint8_t* middle = source(0);
+    for (int x = 0; x < n; ++x) sums[x] = uint32_t(weights.centre) * middle[x];
+    for (int i = 0; i < weights.half; ++i) {
+        const uint32_t w = weights.outer[size_t(i)];
+        const int distance = weights.half - i;
+        const uint8_t* before = source(-distance);
+        const uint8_t* after = source(distance);
+        for (int x = 0; x < n; ++x) sums[x] += w * uint32_t(before[x] + after[x]);
+    }
+    for (int x = 0; x < n; ++x) out[x] = uint8_t(sums[x] >> 16);
+}
 
 // Every row convolved along itself, the ends repeated beyond it.
-void BlurRows(const TRows& rows, const std::vector<double>& kernel) {
-    const int half = int(kernel.size() / 2), n = rows.Width;
+void BlurRows(const TRows& rows, const TBlurWeights& weights) {
+    const int half = weights.half, n = rows.Width;
     std::vector<uint8_t> padded(size_t(n) + 2 * size_t(half));
-    std::vector<double> sums(static_cast<size_t>(n));
+    std::vector<uint32_t> sums(static_cast<size_t>(n));
     for (int y = 0; y < rows.Height; ++y) {
         uint8_t* line = rows.Row(y);
         std::fill_n(padded.begin(), half, line[0]);
         std::copy_n(line, n, padded.begin() + half);
         std::fill_n(padded.begin() + half + n, half, line[n - 1]);
-        std::fill(sums.begin(), sums.end(), 0.0);
-        for (size_t j = 0; j < kernel.size(); ++j) {
-            const double w = kernel[j];
-            const uint8_t* p = padded.data() + j;
-            double* s = sums.data();
-            for (int x = 0; x < n; ++x) s[x] += w * p[x];
-        }
-        for (int x = 0; x < n; ++x) line[x] = SumByte(sums[size_t(x)]);
+        const uint8_t* centre = padded.data() + half;
+        BlurLine(weights, n, [centre](int d) { return centre + d; }, sums.data(), line);
     }
 }
 
 // Every column convolved along itself, the ends repeated beyond it; the
 // columns are read from a copy, so each is replaced only once finished.
-void BlurColumns(const TRows& rows, const std::vector<double>& kernel) {
-    const int half = int(kernel.size() / 2), n = rows.Width;
+void BlurColumns(const TRows& rows, const TBlurWeights& weights) {
+    const int n = rows.Width, last = rows.Height - 1;
     std::vector<uint8_t> source(size_t(n) * size_t(rows.Height));
-    for (int y = 0; y < rows.Height; ++y) std::copy_n(rows.Row(y), n, source.begin() + std::ptrdiff_t(y) * n);
-    std::vector<double> sums(static_cast<size_t>(n));
-    for (int y = 0; y < rows.Height; ++y) {
-        std::fill(sums.begin(), sums.end(), 0.0);
-        for (size_t j = 0; j < kernel.size(); ++j) {
-            const double w = kernel[j];
-            const int from = std::clamp(y + int(j) - half, 0, rows.Height - 1);
-            const uint8_t* p = source.data() + std::ptrdiff_t(from) * n;
-            double* s = sums.data();
-            for (int x = 0; x < n; ++x) s[x] += w * p[x];
-        }
-        uint8_t* line = rows.Row(y);
-        for (int x = 0; x < n; ++x) line[x] = SumByte(sums[size_t(x)]);
+    for (int y = 0; y <= last; ++y) std::copy_n(rows.Row(y), n, source.begin() + std::ptrdiff_t(y) * n);
+    std::vector<uint32_t> sums(static_cast<size_t>(n));
+    for (int y = 0; y <= last; ++y) {
+        const auto row = [&](int d) { return source.data() + std::ptrdiff_t(std::clamp(y + d, 0, last)) * n; };
+        BlurLine(weights, n, row, sums.data(), rows.Row(y));
     }
 }
 
@@ -313,8 +407,12 @@ HDC CanvasTextDC(TCanvas* canvas) {
     return canvas->Handle();
 }
 
-void PaintTextGlow(TBitmap* bitmap, const String& text, const TRect& rect, std::unique_ptr<TBitmap>& maskCache,
-                   TColor glowColor, int glowSize, int directions, UINT format) {
+namespace {
+
+// The glow through the caller's mask cache, or without one (MaskCache null):
+// then the mask's bytes are laid as they are kept, with no bitmap made.
+void LayTextGlow(TBitmap* bitmap, const String& text, const TRect& rect, std::unique_ptr<TBitmap>* maskCache,
+                 TColor glowColor, int glowSize, int directions, UINT format) {
     TRows target;
     if (!skins::Rows32(bitmap, target)) return;
     glowSize = std::max(glowSize, 0);
@@ -322,13 +420,25 @@ void PaintTextGlow(TBitmap* bitmap, const String& text, const TRect& rect, std::
     const long long width = skins::RectWidth(rect) + 2LL * offset, height = skins::RectHeight(rect) + 2LL * offset;
     if (width <= 0 || height <= 0 || width > kMaxMaskSide || height > kMaxMaskSide) return;
     const long long left = (long long)rect.Left + 1 - offset, top = (long long)rect.Top + 1 - offset;
-    if (!maskCache || maskCache->Width() != width || maskCache->Height() != height ||
-        maskCache->PixelFormat() != pf8bit)
-        maskCache = MakeGlowMask(bitmap, text, int(width), int(height), offset, rect, directions, glowSize, format);
+    const auto bytes = [&] {
+        return GlowMaskBytes(bitmap->Canvas()->Font(), text, int(width), int(height), offset, rect, directions,
+                             glowSize, format);
+    };
     TRows mask;
+    if (maskCache) {
+        std::unique_ptr<TBitmap>& cache = *maskCache;
+        if (!cache || cache->Width() != width || cache->Height() != height || cache->PixelFormat() != pf8bit) {
+            const std::vector<uint8_t>* made = bytes();
+            cache = made ? MaskOfBytes(*made, int(width)) : nullptr;
+        }
+        if (!cache || !skins::RowsOf(cache.get(), mask)) return;
+    } else {
+        const std::vector<uint8_t>* made = bytes();
+        if (!made) return;
+        mask = RowsOfBytes(*made, int(width));
+    }
     skins::TSpan span;
-    if (!maskCache || !skins::RowsOf(maskCache.get(), mask) ||
-        !skins::ClipSpan(left, top, 0, 0, width, height, target.Width, target.Height, mask.Width, mask.Height, span))
+    if (!skins::ClipSpan(left, top, 0, 0, width, height, target.Width, target.Height, mask.Width, mask.Height, span))
         return;
     const uint32_t g = skins::ColorToPixel(TColor(ColorToRGB(glowColor)));
     const uint8_t glow[4] = {uint8_t(g), uint8_t(g >> 8), uint8_t(g >> 16), 0};
@@ -337,14 +447,21 @@ void PaintTextGlow(TBitmap* bitmap, const String& text, const TRect& rect, std::
                    glow);
 }
 
+} // namespace
+
+void PaintTextGlow(TBitmap* bitmap, const String& text, const TRect& rect, std::unique_ptr<TBitmap>& maskCache,
+                   TColor glowColor, int glowSize, int directions, UINT format) {
+    LayTextGlow(bitmap, text, rect, &maskCache, glowColor, glowSize, directions, format);
+}
+
 void BlurBitmap8(TBitmap* bitmap, int radius) {
     TRows rows;
     if (radius <= 0 || !bitmap || bitmap->PixelFormat() != pf8bit || bitmap->HandleType() != bmDIB ||
         !skins::RowsOf(bitmap, rows))
         return;
-    const std::vector<double> kernel = BlurKernel(radius);
-    BlurRows(rows, kernel);
-    BlurColumns(rows, kernel);
+    const TBlurWeights& weights = BlurWeightsOf(radius);
+    BlurRows(rows, weights);
+    BlurColumns(rows, weights);
 }
 
 void DrawSectionText(TCanvas* canvas, const String& text, bool contours, TsSkinManager* manager, bool hot,
@@ -405,11 +522,8 @@ void DrawControlText(TCanvas* canvas, const String& text, bool enabled, bool hot
             DrawInColor(canvas, text, ownColor, rect, format);
         } else {
             const TsGenState& state = StateOf(manager->gd[size_t(index)], hot);
-            if (data.FCacheBmp && state.GlowSize != 0) {
-                std::unique_ptr<TBitmap> once;
-                PaintTextGlow(data.FCacheBmp, text, rect, glowMask ? *glowMask : once, state.GlowColor,
-                              state.GlowSize, kGlowAll, format);
-            }
+            if (data.FCacheBmp && state.GlowSize != 0)
+                LayTextGlow(data.FCacheBmp, text, rect, glowMask, state.GlowColor, state.GlowSize, kGlowAll, format);
             const auto shift = [&data](TColor c) {
                 return ShiftColorSaturation(ShiftColorHue(data.FHUEOffset, c), data.FSaturation);
             };

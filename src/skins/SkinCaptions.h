@@ -62,9 +62,10 @@ void PaintTextGlow(TBitmap* bitmap, const String& text, const TRect& rect, std::
 
 // Gaussian blur, in place, of an 8-bit device-independent bitmap's bytes:
 // the weights exp(-((i - 100) / Radius)^2 / 2) for i = 0..200, cut down to
-// the central ones while what is cut off stays below 1/510, convolve every
-// row and then every column, positions past either end taking the end byte.
-// A radius of 0 or below, and any other bitmap, leave it unchanged.
+// the central ones while what is cut off stays below 1/510 and normalised,
+// in whole 1/65536 parts adding up exactly, convolve every row and then
+// every column, positions past either end taking the end byte; each sum is
+// truncated. A radius of 0 or below, and any other bitmap, leave it unchanged.
 void BlurBitmap8(TBitmap* bitmap, int radius);
 
 // Text in a section's colours on the canvas, with a transparent background:

@@ -474,6 +474,25 @@ TEST_F(DialogPaint, TheRegionLeavesOutTheKeyColouredCorners) {
     }
 }
 
+// A rebuilt image marks the region changed; when the region made again is the
+// one the window has, it is not set again, which would repaint the whole
+// window once more: every repaint erases and paints the frame once.
+TEST_F(DialogPaint, AnUnchangedRegionIsNotSetAgain) {
+    TacDialogWnd* wrapper = ShowDialog(kCaptioned);
+    skinningtest::TRecordingProc log(wrapper->CtrlHandle);
+    for (int round = 1; round <= 3; ++round) {
+        wrapper->SkinData->BGChanged = true;
+        Repaint(wrapper);
+        EXPECT_EQ(log.Count(WM_NCPAINT), round);
+        EXPECT_EQ(log.Count(WM_ERASEBKGND), round);
+    }
+    EXPECT_FALSE(DialogRgnSetting);
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(wrapper->CtrlHandle, region), RGN_ERROR);
+    EXPECT_FALSE(PtInRegion(region, 0, 0)) << "the corner stays cut";
+    DeleteObject(HGDIOBJ(region));
+}
+
 // --- The cached image and the client area ---------------------------------------------------------
 
 // The client area shows the image's client part, which the children get as

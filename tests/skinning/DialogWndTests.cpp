@@ -506,19 +506,36 @@ TEST_F(DialogWnd, ExcludedChildrenAreTheVisibleDirectOnesButGroupBoxesAndTabStop
 
     constexpr TColor kPaint = 0x336699;
     constexpr int kOffsetX = 3, kOffsetY = 4;
-    skinningtest::TMemoryDC dc(260, 200);
-    ExcludeChildRects(dc.Handle(), d.dialog, kOffsetX, kOffsetY);
-    const HBRUSH brush = CreateSolidBrush(kPaint);
-    const RECT all{0, 0, 260, 200};
-    FillRect(dc.Handle(), &all, brush);
-    DeleteObject(ToGdiObject(brush));
+    // The rectangles are logical ones: a DC whose viewport is moved excludes them where it draws them.
+    for (const POINT viewport : {POINT{0, 0}, POINT{7, 5}}) {
+        SCOPED_TRACE(viewport.x);
+        skinningtest::TMemoryDC dc(260, 200);
+        SetViewportOrgEx(dc.Handle(), viewport.x, viewport.y, nullptr);
+        ExcludeChildRects(dc.Handle(), d.dialog, kOffsetX, kOffsetY);
+        const HBRUSH brush = CreateSolidBrush(kPaint);
+        const RECT all{-10, -10, 260, 200};
+        FillRect(dc.Handle(), &all, brush);
+        DeleteObject(ToGdiObject(brush));
 
-    const auto painted = [&](int x, int y) { return skinningtest::DcPixel(dc.Handle(), x + kOffsetX, y + kOffsetY) == kPaint; };
-    for (const TChild& c : children)
-        EXPECT_EQ(painted(c.bounds.Left + 2, c.bounds.Top + 2), !c.excluded) << c.bounds.Left << "," << c.bounds.Top;
-    EXPECT_TRUE(painted(185, 15)) << "a hidden child";
-    EXPECT_TRUE(painted(10 + 5 + 2, 90 + 5 + 2)) << "a grandchild";
-    EXPECT_TRUE(painted(2, 2)) << "the dialog's own background";
+        const auto painted = [&](int x, int y) {
+            return skinningtest::DcPixel(dc.Handle(), x + kOffsetX, y + kOffsetY) == kPaint;
+        };
+        for (const TChild& c : children) {
+            EXPECT_EQ(painted(c.bounds.Left + 1, c.bounds.Top + 1), !c.excluded) << c.bounds.Left << "," << c.bounds.Top;
+            EXPECT_EQ(painted(c.bounds.Right - 2, c.bounds.Bottom - 2), !c.excluded) << c.bounds.Left << "," << c.bounds.Top;
+            EXPECT_TRUE(painted(c.bounds.Right, c.bounds.Bottom)) << c.bounds.Left << "," << c.bounds.Top;
+        }
+        EXPECT_TRUE(painted(185, 15)) << "a hidden child";
+        EXPECT_TRUE(painted(10 + 5 + 2, 90 + 5 + 2)) << "a grandchild";
+        EXPECT_TRUE(painted(2, 2)) << "the dialog's own background";
+    }
+    // Nothing to exclude leaves a DC without a clip region.
+    TWrapped empty = Make(kCaptioned, 0, true);
+    skinningtest::TMemoryDC dc(20, 20);
+    ExcludeChildRects(dc.Handle(), empty.dialog, 0, 0);
+    const HRGN clip = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetClipRgn(dc.Handle(), clip), 0);
+    DeleteObject(ToGdiObject(clip));
 }
 
 TEST_F(DialogWnd, MessagesToTheChildrenReachEachDirectChild) {

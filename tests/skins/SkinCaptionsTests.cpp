@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -329,6 +331,11 @@ TEST_F(ControlText, CaptionGlowsOnlyWithACacheBitmapAndAGlowSize) {
         // Two pixels right of the box: outside the text, inside the glow.
         EXPECT_EQ(Pixel(*bitmap, 17, 16) != kCaptionGround, c.glows) << c.name;
         EXPECT_EQ(mask != nullptr, c.glows) << c.name;
+        // Without a mask cache of the caller's the same glow is laid.
+        auto uncached = skintest::TestFaceBitmap(32, 32, kCaptionGround);
+        data->FCacheBmp = c.cache ? uncached.get() : nullptr;
+        DrawControlText(uncached->Canvas(), u"A", true, false, *data, kLine, TRect{8, 8, 24, 26});
+        EXPECT_EQ(Pixels(*uncached), Pixels(*bitmap)) << c.name;
     }
 }
 
@@ -462,6 +469,37 @@ TEST(SkinTextGlow, MaskIsMadeOncePerSizeAndHonoursTheDirections) {
     EXPECT_EQ(Pixel(*bitmap, 0, 0), 0xFF000000u);
 }
 
+// Masks are made again only from the same text, font and format: a caption
+// met before may give its mask to another only when nothing it is made of differs.
+TEST(SkinTextGlow, AMaskMadeBeforeIsTakenOnlyForTheSameTextFontAndFormat) {
+    struct TCase {
+        const char* name;
+        String text;
+        TFontStyles style;
+        UINT format;
+    };
+    const TCase base{"base", u"AB", {}, kLine};
+    // Glow size 0 leaves the mask unblurred: the ink of the text itself.
+    const auto maskOf = [](const TCase& c) {
+        auto bitmap = skintest::TestFaceBitmap(60, 40, 0xFF000000);
+        bitmap->Canvas()->Font()->SetStyle(c.style);
+        std::unique_ptr<TBitmap> mask;
+        PaintTextGlow(bitmap.get(), c.text, TRect{0, 0, 32, 16}, mask, 0xFFFFFF, 0, kGlowAll, c.format);
+        return GreyBytes(*mask);
+    };
+    const std::vector<uint8_t> made = maskOf(base);
+    ASSERT_NE(std::count(made.begin(), made.end(), 0), 0) << "the text is in the mask";
+    const TCase others[] = {
+        {"other text", u"A ", {}, kLine},
+        {"underlined", u"AB", TFontStyles{fsUnderline}, kLine},
+        {"right aligned", u"AB", {}, kLine | DT_RIGHT},
+    };
+    for (const TCase& c : others) {
+        EXPECT_NE(maskOf(c), made) << c.name;
+        EXPECT_EQ(maskOf(base), made) << c.name;
+    }
+}
+
 TEST(SkinTextGlow, GlowBlursTheMaskByTheGlowSize) {
     auto bitmap = skintest::TestFaceBitmap(40, 40, 0xFF000000);
     std::unique_ptr<TBitmap> mask;
@@ -528,6 +566,52 @@ TEST(SkinTextBlur, KernelIsCutWhereItsTailsHoldTooLittleTogether) {
         EXPECT_LT(row[centre + c.reach], 255) << c.radius;
         EXPECT_EQ(row[centre - c.reach - 1], 255) << c.radius;
         EXPECT_EQ(row[centre + c.reach + 1], 255) << c.radius;
+    }
+}
+
+// The weights as documented, in doubles; the blur's fixed-point weights and
+// truncated sums may differ from them by less than a level per pass.
+std::vector<double> ReferenceBlurWeights(int radius) {
+    std::vector<double> all(201);
+    for (int i = 0; i <= 200; ++i) all[size_t(i)] = std::exp(-std::pow((i - 100) / double(radius), 2) / 2);
+    const double total = std::accumulate(all.begin(), all.end(), 0.0);
+    int half = 100;
+    double cut = 0;
+    while (half > 1 && cut + 2 * all[size_t(100 + half)] / total < 1.0 / 510) cut += 2 * all[size_t(100 + half--)] / total;
+    std::vector<double> kept(all.begin() + 100 - half, all.begin() + 101 + half);
+    const double sum = std::accumulate(kept.begin(), kept.end(), 0.0);
+    for (double& w : kept) w /= sum;
+    return kept;
+}
+
+TEST(SkinTextBlur, MatchesTheDocumentedConvolutionWithinTruncation) {
+    constexpr int width = 37, height = 23;
+    std::vector<uint8_t> bytes(width * height);
+    uint32_t seed = 12345;
+    for (uint8_t& b : bytes) b = uint8_t((seed = seed * 1103515245 + 12345) >> 16 & 0x80 ? 255 : seed >> 24);
+    for (int radius : {1, 3, 4, 7}) {
+        auto bitmap = GreyBitmap(width, height, bytes);
+        BlurBitmap8(bitmap.get(), radius);
+        const std::vector<uint8_t> blurred = GreyBytes(*bitmap);
+        const std::vector<double> w = ReferenceBlurWeights(radius);
+        const int half = int(w.size() / 2);
+        const auto convolve = [&](const std::vector<double>& in, bool rows) {
+            std::vector<double> out(in.size());
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    double sum = 0;
+                    for (int k = -half; k <= half; ++k) {
+                        const int sx = rows ? std::clamp(x + k, 0, width - 1) : x;
+                        const int sy = rows ? y : std::clamp(y + k, 0, height - 1);
+                        sum += w[size_t(k + half)] * in[size_t(sy * width + sx)];
+                    }
+                    out[size_t(y * width + x)] = sum;
+                }
+            return out;
+        };
+        const std::vector<double> expected = convolve(convolve({bytes.begin(), bytes.end()}, true), false);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            ASSERT_NEAR(blurred[i], expected[i], 2.0) << "radius " << radius << " at " << i % width << "," << i / width;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "skinning/dialogs/DialogWnd.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/Font.h"
@@ -722,11 +723,12 @@ void ExcludeChildRects(HDC DC, HWND Wnd, int OffsetX, int OffsetY) {
         HDC dc;
         HWND parent;
         int dx, dy;
-    } exclude{DC, Wnd, OffsetX, OffsetY};
+        std::vector<RECT> rects; // device coordinates
+    } exclude{DC, Wnd, OffsetX, OffsetY, {}};
     EnumChildWindows(
         Wnd,
         [](HWND child, LPARAM data) -> BOOL {
-            const auto* e = reinterpret_cast<const TExclude*>(data);
+            auto* e = reinterpret_cast<TExclude*>(data);
             if (GetParent(child) != e->parent || !IsWindowVisible(child)) return TRUE;
             const DWORD style = DWORD(GetWindowLongW(child, GWL_STYLE));
             // Group boxes and tab-stop statics are painted over the dialog's background.
@@ -735,10 +737,24 @@ void ExcludeChildRects(HDC DC, HWND Wnd, int OffsetX, int OffsetY) {
             RECT r{};
             GetWindowRect(child, &r);
             MapWindowPoints(nullptr, e->parent, reinterpret_cast<POINT*>(&r), 2);
-            ExcludeClipRect(e->dc, r.left + e->dx, r.top + e->dy, r.right + e->dx, r.bottom + e->dy);
+            POINT corners[2] = {{r.left + e->dx, r.top + e->dy}, {r.right + e->dx, r.bottom + e->dy}};
+            LPtoDP(e->dc, corners, 2);
+            e->rects.push_back(RECT{std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+                                    std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)});
             return TRUE;
         },
         LPARAM(&exclude));
+    // One exclusion of them all: the clip is worked out once, not once per child.
+    if (exclude.rects.empty()) return;
+    const HRGN children = CreateRectRgn(0, 0, 0, 0);
+    const HRGN one = CreateRectRgn(0, 0, 0, 0);
+    for (const RECT& r : exclude.rects) {
+        SetRectRgn(one, r.left, r.top, r.right, r.bottom);
+        CombineRgn(children, children, one, RGN_OR);
+    }
+    ExtSelectClipRgn(DC, children, RGN_DIFF);
+    DeleteObject(HGDIOBJ(one));
+    DeleteObject(HGDIOBJ(children));
 }
 
 String GetWndText(HWND Wnd) { return WrappedWindowText(Wnd); }

@@ -300,6 +300,14 @@ HRGN MakeDialogRgn(const TacDialogWnd& dialog, int x, int y) {
     return region;
 }
 
+// Setting the region the window already has would only repaint it whole once more.
+bool WindowHasRegion(HWND window, HRGN region) {
+    const HRGN current = CreateRectRgn(0, 0, 0, 0);
+    const bool same = GetWindowRgn(window, current) != RGN_ERROR && EqualRgn(current, region);
+    DeleteObject(HGDIOBJ(current));
+    return same;
+}
+
 void CopyFromImage(HDC dc, int x, int y, int width, int height, TBitmap* image, int sx, int sy) {
     if (width <= 0 || height <= 0) return;
     BitBlt(dc, x, y, width, height, image->Canvas()->Handle(), sx, sy, SRCCOPY);
@@ -481,7 +489,10 @@ void TacDialogWnd::UpdateDialogRgn(bool Redraw) {
     } else {
         region = MakeDialogRgn(*this, 0, 0);
     }
-    SetWindowRgn(CtrlHandle, region, Redraw);
+    if (WindowHasRegion(CtrlHandle, region))
+        DeleteObject(HGDIOBJ(region));
+    else
+        SetWindowRgn(CtrlHandle, region, Redraw);
 }
 
 void TacDialogWnd::Ac_WMNCPaint(TMessage&) {

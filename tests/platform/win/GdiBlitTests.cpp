@@ -207,6 +207,26 @@ TEST_F(BlitTest, FillsOnPalettedAnd24BitSectionsWriteTheNearestEntry) {
     EXPECT_EQ(four.bits[1], 0x10);
     EXPECT_EQ(four.Pixel(2, 0), RGB(255, 0, 0));
 
+    // 8 bits: one entry for the whole area, rows clipped alike; no table writes index 0.
+    const std::vector<RGBQUAD> greys = {{0, 0, 0, 0}, {128, 128, 128, 0}, {255, 255, 255, 0}};
+    TCanvas eight(5, 3, 8, greys);
+    std::fill_n(eight.bits, size_t(eight.stride) * 3, uint8_t(7));
+    const HBRUSH lightGrey = CreateSolidBrush(RGB(200, 190, 210));
+    const HRGN clip = CreateRectRgn(0, 1, 5, 3);
+    SelectClipRgn(eight.dc, clip);
+    const RECT most{1, 0, 4, 3};
+    FillRect(eight.dc, &most, lightGrey);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(eight.bits[y * eight.stride + x], y > 0 && x >= 1 && x < 4 ? 2 : 7) << x << ", " << y;
+    TCanvas bare(2, 1, 8, {});
+    bare.bits[0] = bare.bits[1] = 5;
+    FillRect(bare.dc, &two, lightGrey);
+    EXPECT_EQ(bare.bits[0], 5);
+    EXPECT_EQ(bare.bits[1], 0);
+    DeleteObject(ToGdiObject(clip));
+    DeleteObject(ToGdiObject(lightGrey));
+
     TCanvas rgb(2, 1, 24);
     FillRect(rgb.dc, &two, nearRed);
     EXPECT_EQ(rgb.bits[3], 10);

@@ -353,6 +353,13 @@ void PaintArea(TDrawTarget& target, const RECT& area, const TPattern& pattern, T
             }
             return;
         }
+        if (raster.bpp == 8 && rop == TRop::PatCopy && pattern.solid) {
+            // The index WriteRow would find for every pixel, looked up once.
+            const uint32_t rgb = pattern.color & 0xFFFFFF;
+            const int index = raster.colorCount ? NearestIndex(raster.colors, raster.colorCount, rgb) : 0;
+            for (int y = r.top; y < r.bottom; ++y) std::memset(raster.Row(y) + r.left, index, size_t(n));
+            return;
+        }
         uint32_t* dest = Buffer(destRow, size_t(n));
         uint32_t* pat = Buffer(patternRow, size_t(n));
         for (int y = r.top; y < r.bottom; ++y) {
