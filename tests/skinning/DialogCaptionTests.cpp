@@ -250,9 +250,15 @@ TEST_F(DialogCaption, APressAndReleaseOnEachButtonRunsItsCommand) {
         EXPECT_TRUE(d.Commands().empty()) << "nothing before the release";
         d.Release(c.code, at);
         EXPECT_EQ(d.Commands(), std::vector<WPARAM>{c.command});
-        if (c.code == HTMINBUTTON) EXPECT_TRUE(IsIconic(d.window));
-        if (c.code == HTMAXBUTTON) EXPECT_TRUE(IsZoomed(d.window));
-        if (c.code == HTCLOSE) EXPECT_FALSE(IsWindowVisible(d.window));
+        if (c.code == HTMINBUTTON) {
+            EXPECT_TRUE(IsIconic(d.window));
+        }
+        if (c.code == HTMAXBUTTON) {
+            EXPECT_TRUE(IsZoomed(d.window));
+        }
+        if (c.code == HTCLOSE) {
+            EXPECT_FALSE(IsWindowVisible(d.window));
+        }
         EXPECT_FALSE(DialogCaptionBtnPressed);
     }
 }

@@ -175,7 +175,9 @@ TEST_F(DialogHook, StandardDialogsAreTakenByClassStyleAndRule) {
         EXPECT_EQ(HookSkinned(window), row.skinned) << "at creation";
         if (!(row.style & WS_CHILD)) ShowWindow(window, SW_SHOW);
         EXPECT_EQ(HookSkinned(window), row.skinned) << "after activation";
-        if (!row.skinned) EXPECT_EQ(GetWndWrapper(window), nullptr);
+        if (!row.skinned) {
+            EXPECT_EQ(GetWndWrapper(window), nullptr);
+        }
         DestroyWindow(window);
         if (other) DestroyWindow(other);
     }

@@ -174,7 +174,9 @@ TEST_F(DialogProvider, TheClassTablePicksEachChildsWrapperAndSection) {
             EXPECT_EQ(wrapper->WndRect, ToTRect(rect)) << "the geometry is the control's, not the dialog's";
             EXPECT_EQ(wrapper->WndSize, TSize(ToTRect(rect).Width(), ToTRect(rect).Height()));
             EXPECT_EQ(wrapper->ParentWnd, dialog);
-            if (auto* spin = dynamic_cast<TacSpinWnd*>(wrapper)) EXPECT_EQ(spin->lOffset, 2);
+            if (auto* spin = dynamic_cast<TacSpinWnd*>(wrapper)) {
+                EXPECT_EQ(spin->lOffset, 2);
+            }
         }
         provider_.reset();
         EXPECT_EQ(GetWndWrapper(child), nullptr);

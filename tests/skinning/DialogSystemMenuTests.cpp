@@ -54,7 +54,9 @@ TEST_F(DialogSystemMenu, ItemsComeInOrderWithTheLibraryCaptionsAndCloseHasAltF4)
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
         TMenuItem* item = menu.Items()->Items(i);
-        if (expected[i].item) EXPECT_EQ(item, expected[i].item);
+        if (expected[i].item) {
+            EXPECT_EQ(item, expected[i].item);
+        }
         EXPECT_EQ(item->Name(), expected[i].name);
         EXPECT_EQ(item->Caption(), expected[i].caption);
         EXPECT_EQ(item->Caption(), expected[i].word);

@@ -306,8 +306,9 @@ TEST_F(DialogWnd, ChildrenAskTheDialogForColourBackgroundAndMoveRepaint) {
         EXPECT_EQ(SendSkinCommandToWnd(dialog, SkinCmdNeedsMoveRepaint), c.needsMoveRepaint);
         EXPECT_EQ(TColor(SendSkinCommandToWnd(dialog, SkinCmdGetColor)),
                   GetCtrlColor(*wrapper->SkinData, 0, dialog));
-        if (std::string(c.section) == "DIALOG")
+        if (std::string(c.section) == "DIALOG") {
             EXPECT_EQ(TColor(SendSkinCommandToWnd(dialog, SkinCmdGetColor)), Colours("DIALOG").Color);
+        }
 
         // A child at its place in the client area asks what lies under it.
         TacBackgroundInfo info;
@@ -427,7 +428,9 @@ TEST_F(DialogWnd, OneBrushOfTheGlobalColourAnswersEveryControlColourQuery) {
     const HBRUSH second = ask();
     EXPECT_EQ(brushColour(second), kOtherGlobal);
     EXPECT_EQ(ask(), second);
-    if (second != first) EXPECT_EQ(GetObjectType(ToGdiObject(first)), 0u) << "the old brush is freed";
+    if (second != first) {
+        EXPECT_EQ(GetObjectType(ToGdiObject(first)), 0u) << "the old brush is freed";
+    }
 
     Release(d.wrapper);
     EXPECT_EQ(GetObjectType(ToGdiObject(second)), 0u) << "freed with the wrapper";

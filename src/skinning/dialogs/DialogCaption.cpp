@@ -91,13 +91,6 @@ int PressCodeOf(TacDialogWnd& dialog, TsCaptionButton& button) {
     }
 }
 
-// A mask of "GLOBALINFO", else of the dialog's own section.
-int GlobalOrSectionMask(TacDialogWnd& dialog, TsSkinManager& manager, const String& key) {
-    const int global = manager.GetMaskIndex(u"GLOBALINFO", key);
-    if (manager.IsValidImgIndex(global)) return global;
-    return manager.GetMaskIndex(dialog.SkinData->SkinIndex, dialog.SkinData->SkinSection(), key);
-}
-
 // The glyph a button is drawn with and whether it counts as enabled, as the
 // whole image draws it: a zoomed dialog's maximize and an iconic one's
 // minimize button show the restore glyph.
@@ -106,9 +99,9 @@ struct TButtonLook {
     bool Enabled = true;
 };
 
-TButtonLook LookOf(TacDialogWnd& dialog, TsSkinManager& manager, TsCaptionButton& button) {
+TButtonLook LookOf(TacDialogWnd& dialog, TsCaptionButton& button) {
     const auto restore = [&] {
-        return TButtonLook{GlobalOrSectionMask(dialog, manager, u"BICONNORM"), dialog.EnabledRestore()};
+        return TButtonLook{dialog.RestoreGlyphMask(), dialog.EnabledRestore()};
     };
     switch (HitCodeOf(dialog, button)) {
         case HTMAXBUTTON:
@@ -171,7 +164,7 @@ void RepaintDialogButtonAtOnce(TacDialogWnd& Dialog, TsCaptionButton& Button) {
     if (!manager || !image || image->Empty() || Button.State == -1) return;
     const TRect& r = Button.Rect;
     if (r.Left <= FormFrameWidth(Dialog.CtrlHandle, Dialog.BorderForm, true) + GetSystemMetrics(SM_CXSMICON)) return;
-    const TButtonLook look = LookOf(Dialog, *manager, Button);
+    const TButtonLook look = LookOf(Dialog, Button);
     RestoreTitleUnder(Dialog, image, r);
     if (manager->IsValidImgIndex(look.Mask)) {
         const bool dimmed = !look.Enabled || (!Dialog.FormActive() && Button.State == 0);

@@ -137,6 +137,8 @@ public:
     void PrepareTitleGlyph();
     void MakeTitleBG();
     void UpdateIconsIndexes();
+    // The restore glyph: "BICONNORM" of "GLOBALINFO", else of the dialog's own section.
+    int RestoreGlyphMask();
     void PrepareRgnRects();
     void UpdateDialogRgn(bool Redraw = true);
     void Ac_WMPaint(TMessage& Message);

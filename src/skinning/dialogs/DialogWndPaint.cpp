@@ -277,13 +277,6 @@ void PaintTitleButton(TDialogImage& f, TButtonRow& row, TsCaptionButton& button,
                    f.manager.ma[size_t(maskIndex)], mode);
 }
 
-// "BICONNORM" of "GLOBALINFO", else of the dialog's own section.
-int RestoreMask(const TacDialogWnd& dialog, const TsSkinManager& manager) {
-    const int global = manager.GetMaskIndex(u"GLOBALINFO", u"BICONNORM");
-    if (manager.IsValidImgIndex(global)) return global;
-    return manager.GetMaskIndex(dialog.SkinData->SkinIndex, dialog.SkinData->SkinSection(), u"BICONNORM");
-}
-
 // --- The region ----------------------------------------------------------------------------------
 
 bool DialogKeepsOwnRegion(HWND window) {
@@ -437,18 +430,26 @@ void TacDialogWnd::PaintBorderIcons() {
         PaintTitleButton(f, row, ButtonClose, ButtonClose.ImageIndex, EnabledClose(), false);
     if (VisibleMax()) {
         if (IsZoomed(CtrlHandle))
-            PaintTitleButton(f, row, ButtonMax, RestoreMask(*this, *manager), EnabledRestore(), false);
+            PaintTitleButton(f, row, ButtonMax, RestoreGlyphMask(), EnabledRestore(), false);
         else
             PaintTitleButton(f, row, ButtonMax, ButtonMax.ImageIndex, EnabledMax(), false);
     }
     if (VisibleMin()) {
         if (iconic)
-            PaintTitleButton(f, row, ButtonMin, RestoreMask(*this, *manager), EnabledRestore(), false);
+            PaintTitleButton(f, row, ButtonMin, RestoreGlyphMask(), EnabledRestore(), false);
         else
             PaintTitleButton(f, row, ButtonMin, ButtonMin.ImageIndex, EnabledMin(), false);
     }
     if (VisibleHelp() && manager->IsValidImgIndex(ButtonHelp.ImageIndex))
         PaintTitleButton(f, row, ButtonHelp, ButtonHelp.ImageIndex, true, true);
+}
+
+int TacDialogWnd::RestoreGlyphMask() {
+    TsSkinManager* manager = Manager();
+    if (!manager) return -1;
+    const int global = manager->GetMaskIndex(u"GLOBALINFO", u"BICONNORM");
+    if (manager->IsValidImgIndex(global)) return global;
+    return manager->GetMaskIndex(SkinData->SkinIndex, SkinData->SkinSection(), u"BICONNORM");
 }
 
 void TacDialogWnd::MakeTitleBG() {
