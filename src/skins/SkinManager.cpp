@@ -207,7 +207,18 @@ TsSkinManager::TsSkinManager(TComponent* owner)
     }
 }
 
+TsSkinableMenusCore* TsSkinManager::SkinableMenus() {
+    if (!menuPainter_) menuPainter_ = WindowSkinningServices().MakeSkinableMenus(this);
+    return menuPainter_.get();
+}
+
+std::unique_ptr<TsSkinableMenusCore> TsSkinManager::ReplaceSkinableMenus(std::unique_ptr<TsSkinableMenusCore> painter) {
+    std::swap(painter, menuPainter_);
+    return painter;
+}
+
 TsSkinManager::~TsSkinManager() {
+    menuPainter_.reset();
     active_ = false;
     UpdateDialogHookFlag();
     extendedBorders_ = false;

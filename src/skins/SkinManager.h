@@ -31,7 +31,7 @@ class TacAnimEffects;
 class TacSkinEffects;
 class TacMenuSupport;
 class ThirdPartyList;
-class TsSkinableMenus;
+class TsSkinableMenusCore;
 struct TSkinLoad;
 
 // Which windows the dialog hook brings under the skin.
@@ -247,8 +247,11 @@ public:
     bool GlobalHookInstalled = false;
     void InstallHook();
     void UnInstallHook();
-    // The painter of skinned menus; null until the window skinning provides one.
-    std::unique_ptr<TsSkinableMenus> MenuPainter;
+    // The painter of skinned menus, made by the window skinning on first use;
+    // null while the window skinning has not registered itself.
+    TsSkinableMenusCore* SkinableMenus();
+    // Gives the manager another painter (null: made again on first use); answers the one it had.
+    std::unique_ptr<TsSkinableMenusCore> ReplaceSkinableMenus(std::unique_ptr<TsSkinableMenusCore> painter);
 
     // --- Events -------------------------------------------------------------------------
     TNotifyEvent OnActivate, OnDeactivate, OnBeforeChange, OnAfterChange;
@@ -349,6 +352,7 @@ public:
     void FreeAllPatterns();
 
 private:
+    std::unique_ptr<TsSkinableMenusCore> menuPainter_;
     bool active_ = true;
     bool extendedBorders_ = false;
     String skinDirectory_;

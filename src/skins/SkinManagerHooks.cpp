@@ -147,7 +147,8 @@ bool TsSkinManager::RestoreMainForm() {
 }
 
 bool TsSkinManager::RedrawMenuBorder(TMessage& message) {
-    if (!skinnedPopups_ || !MenuPainter) return false;
+    TsSkinableMenusCore* menus = SkinableMenus();
+    if (!skinnedPopups_ || !menus) return false;
     HWND window = nullptr;
     if (message.Msg == kMenuWindowBorderMessage) {
         window = GetWndClassName(HWND(message.LParam)) == u"#32768" ? HWND(message.LParam) : nullptr;
@@ -159,8 +160,8 @@ bool TsSkinManager::RedrawMenuBorder(TMessage& message) {
     }
     if (!window) return false;
     const auto* item = message.Msg == kMenuItemBorderMessage ? reinterpret_cast<TMenuItem*>(message.LParam) : nullptr;
-    if (TacMenuInfo* info = MenuPainter->GetMenuInfo(const_cast<TMenuItem*>(item), window); info && info->Bmp)
-        MenuPainter->DrawWndBorder(window, info->Bmp);
+    if (const TacMenuInfo info = menus->GetMenuInfo(const_cast<TMenuItem*>(item), 0, 0, window); info.Bmp)
+        menus->DrawWndBorder(window, info.Bmp);
     message.Result = 1;
     return true;
 }

@@ -186,7 +186,8 @@ void TsSkinManager::SetSkinningRules(TacSkinningRules value) {
 void TsSkinManager::SetSkinnedPopups(bool value) {
     if (value == skinnedPopups_) return;
     skinnedPopups_ = value;
-    if (value && IsDefault() && MenuPainter) MenuPainter->UpdateMenus();
+    if (!value || !IsDefault()) return;
+    if (TsSkinableMenusCore* menus = SkinableMenus()) menus->UpdateMenus();
 }
 
 void TsSkinManager::SetIsDefault(bool value) {
@@ -319,7 +320,7 @@ void TsSkinManager::SendSkinLoaded(bool repaint) {
     if (Loading(*this)) return;
     ClearGlowEffects();
     if (repaint) LockSkinnedForms(this);
-    if (MenuPainter) MenuPainter->FSkinBorderWidth = -1;
+    if (TsSkinableMenusCore* menus = SkinableMenus()) menus->FSkinBorderWidth = -1;
     SkinData->Active = false;
     {
         const bool previous = SkinBroadcasting;

@@ -6,6 +6,7 @@
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/WinControl.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/Font.h"
 #include "platform/win/Constants.h"
 #include "platform/win/message/Messages.h"
 #include "platform/win/window/Windows.h"
@@ -97,6 +98,12 @@ String GetWndClassName(HWND window) {
 RTL_PUBLISHED_NONE(TacCommonDataCore);
 RTL_PUBLISHED_NONE(TacSkinProviderCore);
 RTL_PUBLISHED_NONE(TacMenuSupport);
+
+TacMenuSupport::TacMenuSupport(TsSkinManager* owner) : Owner(owner), extraLineFont_(std::make_unique<TFont>()) {}
+
+TacMenuSupport::~TacMenuSupport() = default;
+
+void TacMenuSupport::SetExtraLineFont(TFont* value) { extraLineFont_->Assign(value); }
 
 TacCommonDataCore::TacCommonDataCore(TObject* owner)
     : FOwnerControl(dynamic_cast<TControl*>(owner)), FOwnerObject(owner) {}

@@ -331,28 +331,37 @@ public:
 // --- Menus ----------------------------------------------------------------------------------------
 
 class TMenuItem;
+class TFont;
 
-// What the menu painter keeps of a menu: its prepared background, among more.
+// What the menu painter keeps of a popup menu while it shows.
 struct TacMenuInfo {
-    TBitmap* Bmp = nullptr;
+    TMenuItem* FirstItem = nullptr;  // the menu's first item: identifies the menu
+    TBitmap* Bmp = nullptr;          // the prepared background, owned by the painter's list
+    HWND Wnd = nullptr;              // the menu window; null while unknown
+    bool HaveExtraLine = false;      // the menu shows the extra line
 };
 
-// The menu painter a manager owns.
-class TsSkinableMenus {
+// What the skin engine asks of the menu painter a manager owns (the window
+// skinning makes it, TsSkinableMenus).
+class TsSkinableMenusCore {
 public:
-    explicit TsSkinableMenus(TsSkinManager* owner) : Owner(owner) {}
-    virtual ~TsSkinableMenus() = default;
+    explicit TsSkinableMenusCore(TsSkinManager* owner) : FOwner(owner) {}
+    virtual ~TsSkinableMenusCore() = default;
 
-    TsSkinManager* Owner;
-    // -1 makes the next paint measure the border again (after a skin change).
+    TsSkinManager* FOwner;
+    // -1 makes the next read measure the border again (after a skin change).
     int FSkinBorderWidth = -1;
 
     // Applies the manager's skinned-popup setting again.
     virtual void UpdateMenus() = 0;
-    // The cached info (with its prepared background) of a menu item or menu window.
-    virtual TacMenuInfo* GetMenuInfo(TMenuItem* item, HWND window) = 0;
-    // Region and border of a popup-menu window, drawn into Bmp.
-    virtual void DrawWndBorder(HWND window, TBitmap* bmp) = 0;
+    // The cached info of the menu of Item, prepared at the given size when
+    // missing and a width is given; without an item, the entry of window
+    // Wnd. An empty record when none.
+    virtual TacMenuInfo GetMenuInfo(TMenuItem* item, int width, int height, HWND wnd) = 0;
+    // Region and border of a popup-menu window, from the menu's background.
+    virtual void DrawWndBorder(HWND wnd, TBitmap* menuBmp) = 0;
+    // Frees every cached menu background.
+    virtual void ClearMenuCache() = 0;
 };
 
 // The manager's menu options.
@@ -360,14 +369,24 @@ class TacMenuSupport : public TPersistent {
     RTL_CLASS(TacMenuSupport, TPersistent);
 
 public:
-    explicit TacMenuSupport(TsSkinManager* owner = nullptr) : Owner(owner) {}
+    explicit TacMenuSupport(TsSkinManager* owner = nullptr);
+    ~TacMenuSupport() override;
 
     TsSkinManager* Owner;
     // The section of the icon column; the manager makes it "ICOLINE" when empty.
     String IcoLineSkin;
+    // Popup menus may show the extra line, ExtraLineWidth pixels wide, its
+    // caption written upwards in ExtraLineFont.
+    bool UseExtraLine = false;
+    int ExtraLineWidth = 32;
+    TFont* ExtraLineFont() const noexcept { return extraLineFont_.get(); }
+    void SetExtraLineFont(TFont* value);
     // The opacity of popup-menu windows: 255 shows them opaque and not
     // layered, any lower value makes them translucent.
     uint8_t AlphaBlend = 255;
+
+private:
+    std::unique_ptr<TFont> extraLineFont_;
 };
 
 // --- What the window-skinning layer registers --------------------------------------------
@@ -415,6 +434,8 @@ public:
     // the skinned box is to take (-1, -1: none); answers the button pressed.
     virtual int ShowMessageBoxAt(const String& caption, const String& text, TMsgDlgType type,
                                  TMsgDlgButtons buttons, int helpContext, int x, int y) = 0;
+    // The menu painter of a manager; null while the window skinning has none.
+    virtual std::unique_ptr<TsSkinableMenusCore> MakeSkinableMenus(TsSkinManager* owner) = 0;
     // Whether the desktop window manager composes the desktop.
     virtual bool IsDwmCompositionEnabled() = 0;
     // Sets a window attribute of the desktop window manager; E_NOTIMPL without one.
@@ -445,6 +466,7 @@ public:
     // The program's message-box service (task-modal), without help or position.
     int ShowMessageBoxAt(const String& caption, const String& text, TMsgDlgType type, TMsgDlgButtons buttons,
                          int helpContext, int x, int y) override;
+    std::unique_ptr<TsSkinableMenusCore> MakeSkinableMenus(TsSkinManager*) override { return nullptr; }
     bool IsDwmCompositionEnabled() override { return false; }
     HRESULT SetDwmWindowAttribute(HWND, DWORD, const void*, DWORD) override { return E_NOTIMPL; }
 };

@@ -226,15 +226,16 @@ TEST_F(MnuWnd, TheBorderStripsAndTheBackgroundComeFromTheSectionsCache) {
 }
 
 // A menu painter that answers one prepared background for every window.
-class TMenuPainterStandIn : public TsSkinableMenus {
+class TMenuPainterStandIn : public TsSkinableMenusCore {
 public:
-    using TsSkinableMenus::TsSkinableMenus;
+    using TsSkinableMenusCore::TsSkinableMenusCore;
     void UpdateMenus() override {}
-    TacMenuInfo* GetMenuInfo(TMenuItem*, HWND window) override {
+    TacMenuInfo GetMenuInfo(TMenuItem*, int, int, HWND window) override {
         asked.push_back(window);
-        return &info;
+        return info;
     }
     void DrawWndBorder(HWND, TBitmap*) override {}
+    void ClearMenuCache() override {}
 
     TacMenuInfo info;
     std::vector<HWND> asked;
@@ -253,9 +254,9 @@ TEST_F(MnuWnd, TheFrameTakesThePaintersBackgroundOnlyWhenItFitsTheWindow) {
         {"lower than the window", kMenuWidth - 6, kMenuHeight - 1, cacheBorder},
         {"none", 0, 0, cacheBorder},
     };
-    std::unique_ptr<TsSkinableMenus> saved = std::move(Manager().MenuPainter);
     auto* standIn = new TMenuPainterStandIn(&Manager());
-    Manager().MenuPainter.reset(standIn);
+    std::unique_ptr<TsSkinableMenusCore> saved =
+        Manager().ReplaceSkinableMenus(std::unique_ptr<TsSkinableMenusCore>(standIn));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TBitmap background;
@@ -278,7 +279,7 @@ TEST_F(MnuWnd, TheFrameTakesThePaintersBackgroundOnlyWhenItFitsTheWindow) {
         Release(wrapper);
         DestroyWindow(window);
     }
-    Manager().MenuPainter = std::move(saved);
+    Manager().ReplaceSkinableMenus(std::move(saved));
 }
 
 TEST_F(MnuWnd, AnEraseCopiesTheCacheOnlyWhileASkinnedPopupIsTracked) {

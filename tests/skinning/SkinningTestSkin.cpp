@@ -16,7 +16,7 @@ constexpr uint32_t kSkinKey = 0x00FF00FF; // a key pixel as a load leaves it
 constexpr uint32_t kSkinOpaque = 0xFF000000;
 // The added images lie in bands of rows of their own below the tests' skin's
 // master bitmap, each image in the first band with room left for it.
-constexpr int kBandHeight = 40, kBands = 16;
+constexpr int kBandHeight = 40, kBands = 20;
 constexpr int kAddedRows = kBandHeight * kBands;
 constexpr int kStateWidth = kFormStateImageWidth, kStateHeight = kFormStateImageHeight;
 constexpr int kTextureSide = 32;
@@ -175,6 +175,19 @@ TSkinColours MakeColours(bool variant) {
     // colour above moved when they came).
     add("DIALOG", "", 0, 3);
     add("DIALOGTITLE", "", 0, 3);
+    // Menus: the items (three states), caption items, dividers (a border
+    // image), the extra line, the icon line, the MDI client's area, and the
+    // plain check mark.
+    add("MENUITEM", "", 0, 3);
+    add("MENUCAPTION", "", 0, 0);
+    add("DIVIDERV", "", 0, 1);
+    add("EXTRALINE", "", 0, 0);
+    add("ICOLINE", "", 0, 0);
+    add("MDIAREA", "", 0, 0);
+    {
+        std::vector<TColor>& states = skin.CheckGlyphs.emplace_back("CHECK", std::vector<TColor>{}).second;
+        for (int i = 0; i < 3; ++i) states.push_back(colours.Next());
+    }
     return skin;
 }
 

@@ -44,9 +44,12 @@
 //   BAR          plain colours.
 //   DIALOG, DIALOGTITLE   three states, a border each (standard dialogs'
 //                frame and title band).
+//   MENUITEM     three states, a border each; MAINMENU (above) has a border too.
+//   DIVIDERV     a border of one state.
+//   MENUCAPTION, EXTRALINE, ICOLINE, MDIAREA   plain colours.
 //   GLOBALINFO   gets the size grip, GRIPIMAGE, and the check glyphs
-//                BOXCHECKED, BOXUNCHECKED, BOXGRAYED, RADIOCHECKED and
-//                RADIOUNCHECKED, and the caption buttons' glyphs
+//                BOXCHECKED, BOXUNCHECKED, BOXGRAYED, RADIOCHECKED,
+//                RADIOUNCHECKED and CHECK, and the caption buttons' glyphs
 //                (kTitleGlyphKeys): three images each (normal, hot, pressed).
 // Every section's colour, hot colour, font colour and hot font colour, and
 // every state image of a border, is a colour of its own, different again in

@@ -49,15 +49,16 @@ public:
     std::vector<int> codes;
 };
 
-class TMenuPainterDouble final : public TsSkinableMenus {
+class TMenuPainterDouble final : public TsSkinableMenusCore {
 public:
-    using TsSkinableMenus::TsSkinableMenus;
+    using TsSkinableMenusCore::TsSkinableMenusCore;
     void UpdateMenus() override {}
-    TacMenuInfo* GetMenuInfo(TMenuItem*, HWND window) override {
+    TacMenuInfo GetMenuInfo(TMenuItem*, int, int, HWND window) override {
         asked.push_back(window);
-        return &info;
+        return info;
     }
     void DrawWndBorder(HWND window, TBitmap* bmp) override { drawn.push_back({window, bmp}); }
+    void ClearMenuCache() override {}
 
     TacMenuInfo info;
     std::vector<HWND> asked;
@@ -153,8 +154,8 @@ TEST_F(SkinManagerHooks, PopupMenuBordersAreRedrawnForMenuWindowsOnly) {
     };
     EXPECT_EQ(send(kMenuWindowBorderMessage, LPARAM(menuWindow)), -1) << "no menu painter";
 
-    manager.MenuPainter = std::make_unique<TMenuPainterDouble>(&manager);
-    auto& painter = static_cast<TMenuPainterDouble&>(*manager.MenuPainter);
+    auto& painter = *new TMenuPainterDouble(&manager);
+    manager.ReplaceSkinableMenus(std::unique_ptr<TsSkinableMenusCore>(&painter));
     EXPECT_EQ(send(kMenuWindowBorderMessage, LPARAM(otherWindow)), -1);
     EXPECT_EQ(send(kMenuWindowBorderMessage, LPARAM(menuWindow)), 1);
     EXPECT_EQ(painter.asked, std::vector<HWND>{menuWindow});
@@ -175,8 +176,8 @@ TEST_F(SkinManagerHooks, PopupMenuBordersAreRedrawnForMenuWindowsOnly) {
 
 TEST_F(SkinManagerHooks, AMenuItemFindsTheWindowOfItsOpenPopupMenu) {
     TsSkinManager manager(nullptr);
-    manager.MenuPainter = std::make_unique<TMenuPainterDouble>(&manager);
-    auto& painter = static_cast<TMenuPainterDouble&>(*manager.MenuPainter);
+    auto& painter = *new TMenuPainterDouble(&manager);
+    manager.ReplaceSkinableMenus(std::unique_ptr<TsSkinableMenusCore>(&painter));
     TForm* form = ShownForm(TRect{100, 100, 400, 300});
     auto* popup = new TPopupMenu(form);
     for (const char16_t* caption : {u"转换(&C)", u"删除(&D)"}) {

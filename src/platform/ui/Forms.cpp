@@ -650,6 +650,7 @@ void TCustomForm::Notification(TComponent* component, TOperation operation) {
         menu_ = nullptr;
         if (handle_) ::SetMenu(handle_, nullptr);
     }
+    if (operation == opRemove && component == windowMenu_) windowMenu_ = nullptr;
 }
 
 // A menu's choice (no control window in lParam) goes to its item.

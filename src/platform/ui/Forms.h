@@ -13,6 +13,8 @@
 #include "platform/ui/graphics/Icon.h"
 
 class TMainMenu;
+class TMenuItem;
+class TForm;
 class TMonitor;
 
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
@@ -130,6 +132,19 @@ public:
     // The menu bar in the form's frame (kept across new windows; a freed menu is forgotten).
     TMainMenu* Menu() const noexcept { return menu_; }
     void SetMenu(TMainMenu* value);
+    // --- Multiple documents: the document windows of an fsMDIForm ---------------------
+    // The children in the client's order (the active one first); none for other forms.
+    int MDIChildCount() const;
+    TForm* MDIChildren(int index) const;
+    // The child the client shows active; null when none.
+    TForm* ActiveMDIChild() const;
+    // Arranges the children side by side, or overlapping from the client's corner.
+    void Tile();
+    void Cascade();
+    // The menu item under which the client lists the children (a freed item is forgotten).
+    TMenuItem* WindowMenu() const noexcept { return windowMenu_; }
+    void SetWindowMenu(TMenuItem* value);
+
     // The form's window icon (the desktop shows it in the task bar and title); none when empty.
     TIcon* Icon() const noexcept { return icon_.get(); }
     void SetIcon(TIcon* value);
@@ -209,6 +224,7 @@ private:
     std::unique_ptr<TControlCanvas> canvas_;
     std::unique_ptr<TIcon> icon_;
     TMainMenu* menu_ = nullptr;
+    TMenuItem* windowMenu_ = nullptr;
     HWND clientHandle_ = nullptr;
     TFormBorderStyle borderStyle_ = bsSizeable;
     TBorderIcons borderIcons_{biSystemMenu, biMinimize, biMaximize};

@@ -484,3 +484,15 @@ void TPopupMenu::Popup(int x, int y) {
     if (const UINT command = UINT(TrackPopupMenu(Handle(), flags, x, y, 0, window_, nullptr)); command != 0)
         DispatchCommand(command);
 }
+
+void TMenu::SetOwnerDraw(bool value) {
+    if (value == ownerDraw_) return;
+    ownerDraw_ = value;
+    MenuChanged();
+}
+
+void TMenu::SetBiDiMode(TBiDiMode value) {
+    if (value == biDiMode_) return;
+    biDiMode_ = value;
+    MenuChanged();
+}

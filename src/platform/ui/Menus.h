@@ -16,10 +16,12 @@
 
 #include "platform/rtl/Component.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/ShortCuts.h"
 #include "platform/ui/graphics/ImageListReference.h"
+#include "platform/ui/stdctrls/StdCtrlTypes.h"
 #include "platform/win/Types.h"
 
 class TBitmap;
@@ -45,6 +47,21 @@ RTL_ENUM(TPopupAlignment, paLeft, paRight, paCenter);
 enum class TTrackButton { tbRightButton, tbLeftButton };
 using enum TTrackButton;
 RTL_ENUM(TTrackButton, tbRightButton, tbLeftButton);
+
+// How popup menus open; maNone shows them at once.
+enum class TMenuAnimations { maLeftToRight, maRightToLeft, maTopToBottom, maBottomToTop, maNone };
+using enum TMenuAnimations;
+RTL_ENUM(TMenuAnimations, maLeftToRight, maRightToLeft, maTopToBottom, maBottomToTop, maNone);
+using TMenuAnimation = TSet<TMenuAnimations>;
+
+class TCanvas;
+// The events of an owner-drawn item (its menu's OwnerDraw, or an item with
+// one of them set): Sender is the item, Canvas draws on the menu window
+// (its DC is the item's), Rect is the item's rectangle there.
+using TMenuDrawItemEvent = std::function<void(TObject* sender, TCanvas* canvas, const TRect& rect, bool selected)>;
+using TAdvancedMenuDrawItemEvent =
+    std::function<void(TObject* sender, TCanvas* canvas, const TRect& rect, TOwnerDrawState state)>;
+using TMenuMeasureItemEvent = std::function<void(TObject* sender, TCanvas* canvas, int& width, int& height)>;
 
 class TBasicAction;
 class TMenuActionLink;
@@ -127,6 +144,11 @@ public:
     bool HandleAllocated() const noexcept { return handle_ != nullptr; }
 
     TNotifyEvent OnClick;
+    // Owner drawing: OnAdvancedDrawItem is asked before OnDrawItem; an item
+    // without either is drawn as the menus draw it.
+    TMenuDrawItemEvent OnDrawItem;
+    TAdvancedMenuDrawItemEvent OnAdvancedDrawItem;
+    TMenuMeasureItemEvent OnMeasureItem;
 
 private:
     friend class TMenu;
@@ -189,6 +211,15 @@ public:
     // Brings the items of the sub-menu handle up to date (WM_INITMENUPOPUP).
     bool DispatchPopup(HMENU submenu);
 
+    // Every item is owner-drawn: measured and drawn by its events.
+    bool OwnerDraw() const noexcept { return ownerDraw_; }
+    void SetOwnerDraw(bool value);
+    TMenuAnimation MenuAnimation() const noexcept { return menuAnimation_; }
+    void SetMenuAnimation(TMenuAnimation value) { menuAnimation_ = value; }
+    // Right to left: the items' order and text read from the right.
+    TBiDiMode BiDiMode() const noexcept { return biDiMode_; }
+    void SetBiDiMode(TBiDiMode value);
+
 protected:
     TMenu(TComponent* owner, bool popup);
 
@@ -202,6 +233,9 @@ private:
     TImageListReference images_{[this] { ImagesChanged(); }};
     HWND windowHandle_ = nullptr;
     bool popup_;
+    bool ownerDraw_ = false;
+    TMenuAnimation menuAnimation_;
+    TBiDiMode biDiMode_ = bdLeftToRight;
 };
 
 class TMainMenu : public TMenu {
@@ -209,6 +243,13 @@ class TMainMenu : public TMenu {
 
 public:
     explicit TMainMenu(TComponent* owner) : TMenu(owner, false) {}
+
+    // Kept only: the menus of MDI children are not merged into the main form's.
+    bool AutoMerge() const noexcept { return autoMerge_; }
+    void SetAutoMerge(bool value) { autoMerge_ = value; }
+
+private:
+    bool autoMerge_ = false;
 };
 
 class TPopupMenu : public TMenu {

@@ -8,6 +8,7 @@
 #include "skinning/dialogs/DialogHook.h"
 #include "skinning/dialogs/DialogProviders.h"
 #include "skinning/dialogs/MenuWndList.h"
+#include "skinning/dialogs/SkinableMenus.h"
 
 int MessageBoxX = -1;
 int MessageBoxY = -1;
@@ -77,3 +78,7 @@ void TWindowSkinningServices::FreeDialogProviders() { FreeProviderList(); }
 int TWindowSkinningServices::DialogWrapperCount() { return HookedDialogCount(); }
 
 HWND TWindowSkinningServices::DialogWrapperWindow(int index) { return HookedDialogWindow(index); }
+
+std::unique_ptr<TsSkinableMenusCore> TWindowSkinningServices::MakeSkinableMenus(TsSkinManager* owner) {
+    return std::make_unique<TsSkinableMenus>(owner);
+}

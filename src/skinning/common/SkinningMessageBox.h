@@ -39,6 +39,7 @@ public:
     void FreeDialogProviders() override;
     int DialogWrapperCount() override;
     HWND DialogWrapperWindow(int index) override;
+    std::unique_ptr<TsSkinableMenusCore> MakeSkinableMenus(TsSkinManager* owner) override;
 
     bool IsDwmCompositionEnabled() override;
     HRESULT SetDwmWindowAttribute(HWND window, DWORD attribute, const void* value, DWORD size) override;

@@ -264,7 +264,7 @@ void TsSkinProvider::TakeSkinWhileSkinned() {
     FCaptionSkinIndex = manager->GetSkinIndex(u"CAPTION");
     InitCaptionButtons();
     UpdateSysMenuStyle(FDrawNonClientArea);
-    if (manager->MenuPainter) manager->MenuPainter->UpdateMenus();
+    if (TsSkinableMenusCore* menus = manager->SkinableMenus()) menus->UpdateMenus();
     data->BGChanged = true;
     FLinesCount = -1;
     SendToProvider(WM_NCPAINT);

@@ -32,9 +32,8 @@ constexpr uint8_t kOpaqueMenu = 255;
 
 // The menu painter's background of the window, or null.
 TBitmap* PainterBackground(TsSkinManager* manager, HWND window) {
-    if (!manager || !manager->MenuPainter) return nullptr;
-    const TacMenuInfo* info = manager->MenuPainter->GetMenuInfo(nullptr, window);
-    return info ? info->Bmp : nullptr;
+    TsSkinableMenusCore* menus = manager ? manager->SkinableMenus() : nullptr;
+    return menus ? menus->GetMenuInfo(nullptr, 0, 0, window).Bmp : nullptr;
 }
 
 uint8_t MenuAlpha(TsSkinManager* manager) {

@@ -1,0 +1,143 @@
+#pragma once
+// TsSkinableMenus: the menus of the application drawn with the skin. Menus
+// are not subclassed: the painter puts its own measure and draw handlers on
+// the items' owner-draw events and switches the menus to owner drawing, so
+// that the menus ask it for every item. Popup items (also the sub-menus of a
+// menu bar) are measured by sMeasureItem and drawn by sAdvancedDrawItem; the
+// top items of a form's menu bar by sMeasureLineItem and
+// sAdvancedDrawLineItem, into the menu line the form's provider paints.
+//
+// Each popup menu gets one background the size of its window (the
+// "MAINMENU" section, the icon line, the border mask and the optional extra
+// line), cached by its first item until the menu window closes or the skin
+// changes; items are composed over it and the window takes its region and
+// border strips from it.
+//
+//   auto* menus = static_cast<TsSkinableMenus*>(manager->SkinableMenus());
+//   menus->HookPopupMenu(popup, true);   // owner-drawn, skinned from now on
+//
+// One exists per skin manager, made by the manager on first use.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/rtl/Alignment.h"
+#include "platform/rtl/Geometry.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/stdctrls/StdCtrlTypes.h"
+#include "skins/WindowSkinningServices.h"
+
+class TCanvas;
+class TFont;
+
+enum class TsMenuItemType { smCaption, smDivider, smNormal, smTopLine };
+using enum TsMenuItemType;
+
+// Drawn last over an item's image: the item, the image's canvas and
+// rectangle, the item's state and kind.
+using TsMenuManagerDrawItemEvent = std::function<void(TMenuItem* item, TCanvas* canvas, const TRect& rect,
+                                                      TOwnerDrawState state, TsMenuItemType itemType)>;
+
+class TsSkinableMenus : public TsSkinableMenusCore {
+public:
+    explicit TsSkinableMenus(TsSkinManager* owner);
+    ~TsSkinableMenus() override;
+    TsSkinableMenus(const TsSkinableMenus&) = delete;
+    TsSkinableMenus& operator=(const TsSkinableMenus&) = delete;
+
+    // The inner margin of an item, and the gap between the glyph column and the text.
+    int Margin = 2;
+    int Spacing = 8;
+    TAlignment Alignment = taLeftJustify;
+    // Kept, not painted with.
+    int BevelWidth = 0;
+    // The width of a popup menu's border strips.
+    int BorderWidth = 3;
+    // The font of caption items ("-Word-"); the setter copies.
+    TFont* CaptionFont() const noexcept { return captionFont_.get(); }
+    void SetCaptionFont(TFont* value);
+    // The border width of the skin's "MAINMENU" border mask: measured on the
+    // first read after FSkinBorderWidth was set to -1.
+    int SkinBorderWidth();
+    void SetSkinBorderWidth(int value) { FSkinBorderWidth = value; }
+    TsMenuManagerDrawItemEvent OnDrawItem;
+
+    // The transparent corners of the last prepared menu's region.
+    TAOR ArOR;
+    // The handlers are attached.
+    bool FActive = false;
+    bool Pressed = false;
+    // Set while DrawWndBorder runs.
+    bool BorderDrawing = false;
+
+    // --- Handlers on the items --------------------------------------------------------------
+    bool Active() const noexcept { return FActive; }
+    void SetActive(bool value);
+    void UpdateMenus() override;
+    // Attach (A true) or detach the handlers on every menu of the application's forms.
+    void InitItems(bool A);
+    void InitItem(TMenuItem* item, bool A);
+    void InitMenuLine(TMenu* menu, bool A);
+    void HookItem(TMenuItem* menuItem, bool active);
+    void HookPopupMenu(TMenu* menu, bool active);
+    // The item is a top item of a TMainMenu.
+    static bool IsTopLine(TMenuItem* item);
+
+    // --- The owner-draw handlers (Sender is the item) --------------------------------
+    void sMeasureItem(TObject* sender, TCanvas* canvas, int& width, int& height);
+    virtual void sAdvancedDrawItem(TObject* sender, TCanvas* canvas, const TRect& rect, TOwnerDrawState state);
+    void sMeasureLineItem(TObject* sender, TCanvas* canvas, int& width, int& height);
+    virtual void sAdvancedDrawLineItem(TObject* sender, TCanvas* canvas, const TRect& rect, TOwnerDrawState state);
+    // False for every item.
+    bool LastItem(TMenuItem* item) const;
+    bool IsOpened(TMenuItem* item) const;
+    int ItemHeight(TMenuItem* item);
+
+    // --- Backgrounds ------------------------------------------------------------------
+    TacMenuInfo GetMenuInfo(TMenuItem* item, int width, int height, HWND wnd) override;
+    // Builds and caches the background of Item's menu; answers it.
+    TBitmap* PrepareMenuBG(TMenuItem* item, int width, int height, HWND wnd);
+    void DrawWndBorder(HWND wnd, TBitmap* menuBmp) override;
+    // The extra line's width when the menu shows it, else 0.
+    int ExtraWidth(const TacMenuInfo& info) const;
+    void ClearMenuCache() override;
+
+private:
+    void DrawDividerItem(TMenuItem* item, TCanvas* canvas, const TRect& rect, const TacMenuInfo& info,
+                         TBitmap* background);
+    void DrawCaptionItem(TMenuItem* item, TCanvas* canvas, const TRect& rect, const TacMenuInfo& info,
+                         TBitmap* background);
+    // Whether the menu of the item first shown is to show the extra line
+    // (asks the manager's OnGetMenuExtraLineData).
+    bool ExtraLineQuery(TMenuItem* firstItem);
+
+    std::unique_ptr<TFont> captionFont_;
+};
+
+// The painter of Manager (the default one when null), or null.
+TsSkinableMenus* SkinableMenusOf(TsSkinManager* manager);
+
+// --- What the painters of items and backgrounds share -------------------------------------
+
+// The kind of the item being measured or drawn, as OnDrawItem is told.
+extern TsMenuItemType DrawnItemType;
+// Margin + glyph width + Spacing of the menu prepared last, and its glyph width.
+extern int IconLineWidth;
+extern int MenuGlyphWidth;
+// The prepared backgrounds, one a menu.
+extern std::vector<TacMenuInfo> MenuInfoList;
+// Frees every background and empties the list.
+void ClearMenuInfoList();
+
+// The MDI main form's active child is maximized, has a system menu and an icon.
+bool MDIChildIconVisible();
+// Some item of Item's menu, up to and including it, starts a new column.
+bool ItemAfterBreak(TMenuItem* item);
+// The size of the item's glyph: its bitmap's, else its menu's images', else 16 × 16.
+TSize GetGlyphSize(TMenuItem* item);
+bool IsFirstVisibleItem(TMenuItem* item);
+bool IsLastVisibleItem(TMenuItem* item);
+// The size of Item's whole popup menu without its border, from its items' measures.
+int ItemsWidth(TMenuItem* item);
+int ItemsHeight(TMenuItem* item);
