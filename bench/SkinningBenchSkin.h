@@ -8,6 +8,7 @@
 
 #include "BenchFolder.h"
 #include "SkinningTestSkin.h"
+#include "skins/SkinManagerOptions.h"
 #include "skins/SkinManager.h"
 
 inline std::filesystem::path LoadSkinningBenchSkin(TsSkinManager& manager, const char* benchName) {
@@ -20,4 +21,15 @@ inline std::filesystem::path LoadSkinningBenchSkin(TsSkinManager& manager, const
     if (manager.SkinData->Active) return folder;
     std::fprintf(stderr, "the skinning skin did not load\n");
     return {};
+}
+
+// Turns every animation and the glow off, so that a bench measures the painting alone.
+inline void StillSkinningBenchManager(TsSkinManager& manager) {
+    TacAnimEffects& animations = *manager.AnimEffects;
+    for (TacFormAnimation* animation : std::initializer_list<TacFormAnimation*>{
+             animations.FormShow.get(), animations.FormHide.get(), animations.DialogShow.get(),
+          animations.DialogHide.get(), animations.Minimizing.get(), animations.PageChange.get(),
+          animations.SkinChanging.get(), animations.BlendOnMoving.get()})
+        animation->Active = false;
+    manager.Effects->SetAllowGlowing(false);
 }

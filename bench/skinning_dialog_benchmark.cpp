@@ -86,14 +86,7 @@ int main() {
     TsSkinManager manager(nullptr);
     const std::filesystem::path folder = LoadSkinningBenchSkin(manager, "skinning-dialog");
     if (folder.empty()) return 1;
-    TacAnimEffects& animations = *manager.AnimEffects;
-    for (TacFormAnimation* animation :
-         std::initializer_list<TacFormAnimation*>{animations.FormShow.get(), animations.FormHide.get(),
-                                                  animations.DialogShow.get(), animations.DialogHide.get(),
-                                                  animations.Minimizing.get(), animations.PageChange.get(),
-                                                  animations.SkinChanging.get(), animations.BlendOnMoving.get()})
-        animation->Active = false;
-    manager.Effects->SetAllowGlowing(false);
+    StillSkinningBenchManager(manager);
     const TacSkinningRules withDialogs = manager.SkinningRules();
     TacSkinningRules withoutDialogs = withDialogs;
     withoutDialogs.Exclude(srStdDialogs);

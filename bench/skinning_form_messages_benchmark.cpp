@@ -85,14 +85,7 @@ int main() {
     TsSkinManager manager(nullptr);
     const std::filesystem::path folder = LoadSkinningBenchSkin(manager, "skinning-form-messages");
     if (folder.empty()) return 1;
-    TacAnimEffects& animations = *manager.AnimEffects;
-    for (TacFormAnimation* animation :
-         std::initializer_list<TacFormAnimation*>{animations.FormShow.get(), animations.FormHide.get(),
-                                                  animations.DialogShow.get(), animations.DialogHide.get(),
-                                                  animations.Minimizing.get(), animations.PageChange.get(),
-                                                  animations.SkinChanging.get(), animations.BlendOnMoving.get()})
-        animation->Active = false;
-    manager.Effects->SetAllowGlowing(false);
+    StillSkinningBenchManager(manager);
     skinningtest::ListWrappedKinds(manager);
 
     const std::unique_ptr<TForm> skinned = MakeForm(0, true);

@@ -16,6 +16,7 @@
 #include "RawDialog.h"
 #include "RecordingProc.h"
 #include "SkinningFixture.h"
+#include "SolidIcon.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/graphics/Bitmap.h"
@@ -38,25 +39,12 @@
 namespace dialogpainttest {
 
 using skinningtest::BitmapPixel;
+using skinningtest::SolidIcon;
 using skinningtest::WindowPixel;
 
 using skinningtest::kDialogBounds;
 constexpr DWORD kCaptioned = skinningtest::kCaptioned | skinningtest::kModalFrame;
 constexpr TColor kIconColour = 0x2A6BC4;
-
-// A solid 16 x 16 icon of one colour; the caller owns it.
-HICON SolidIcon(TColor colour) {
-    TBitmap image, mask;
-    image.SetPixelFormat(pf32bit);
-    image.SetSize(16, 16);
-    FillRect32(&image, TRect{0, 0, 16, 16}, colour, 255);
-    mask.SetMonochrome(true);
-    mask.SetSize(16, 16);
-    mask.Canvas()->Brush()->SetColor(clBlack);
-    mask.Canvas()->FillRect(TRect{0, 0, 16, 16});
-    ICONINFO info{TRUE, 0, 0, mask.Handle(), image.Handle()};
-    return CreateIconIndirect(&info);
-}
 
 // A window that keeps its own region: it answers the region query.
 LRESULT OwnRegionProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {

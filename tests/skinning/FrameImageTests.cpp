@@ -13,6 +13,7 @@
 
 #include "PixelProbes.h"
 #include "SkinningFixture.h"
+#include "SolidIcon.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Forms.h"
@@ -36,6 +37,7 @@ namespace frameimagetest {
 
 using skinningtest::BitmapPixel;
 using skinningtest::MaskColours;
+using skinningtest::SolidIcon;
 
 constexpr int kWidth = 400, kHeight = 300;
 
@@ -133,20 +135,6 @@ bool Near(TColor a, TColor b) {
     for (int shift : {0, 8, 16})
         if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 1) return false;
     return true;
-}
-
-// A solid 16 x 16 icon of one colour; the caller owns it.
-HICON SolidIcon(TColor colour) {
-    TBitmap image, mask;
-    image.SetPixelFormat(pf32bit);
-    image.SetSize(16, 16);
-    FillRect32(&image, TRect{0, 0, 16, 16}, colour, 255);
-    mask.SetMonochrome(true);
-    mask.SetSize(16, 16);
-    mask.Canvas()->Brush()->SetColor(clBlack);
-    mask.Canvas()->FillRect(TRect{0, 0, 16, 16});
-    ICONINFO info{TRUE, 0, 0, mask.Handle(), image.Handle()};
-    return CreateIconIndirect(&info);
 }
 
 // --- Where the skin's pieces land ------------------------------------------------------------
