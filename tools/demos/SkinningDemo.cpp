@@ -36,7 +36,9 @@
 // provider draws: border, caption band with title icon, caption and added
 // title, menu band, size grip and the corners cut out of the window region,
 // holding one control of each kind its control adapter wraps
-// (<output>-form.png; SkinningFrameForm.h). Over it, last, the standard
+// (<output>-form.png; SkinningFrameForm.h). Over it a popup menu and the
+// form's system menu open skinned (<output>-popup.png, <output>-sysmenu.png;
+// SkinningMenus.h), and last the standard
 // dialogs come up one after the other, skinned by the manager's dialog hook:
 // the message box, the folder dialog and the file dialog (<output>-msgbox.png,
 // <output>-folder.png, <output>-file.png; SkinningDialogs.h).
@@ -56,6 +58,7 @@
 #include "SkinningDialogs.h"
 #include "SkinningFrameForm.h"
 #include "SkinningListsForm.h"
+#include "SkinningMenus.h"
 #include "SkinningTabsForm.h"
 #include "SkinningTestSkin.h"
 #include "platform/ui/Brush.h"
@@ -454,6 +457,7 @@ int main(int argc, char** argv) {
         }
         grab.SetEnabled(false);
         if (!SaveScreen(DemoSiblingPath(outputPath, "-form"))) result = 1;
+        if (!ShowSkinnedMenus(outputPath, manager, frame->Provider())) result = 1;
         manager->SetSkinningRules({srStdForms, srStdDialogs, srThirdParty});
         if (!ShowSkinnedDialogs(outputPath, frame->Form()->Handle(), folder / "dialogs")) result = 1;
         Application().Terminate();
