@@ -39,6 +39,33 @@ using enum TsMenuItemType;
 using TsMenuManagerDrawItemEvent = std::function<void(TMenuItem* item, TCanvas* canvas, const TRect& rect,
                                                       TOwnerDrawState state, TsMenuItemType itemType)>;
 
+class TsSkinableMenus;
+
+// Which of a painter's handler pairs an item event holds: a popup item's
+// (sMeasureItem, sAdvancedDrawItem) or a menu-bar item's (sMeasureLineItem,
+// sAdvancedDrawLineItem).
+enum class TsMenuHandlerKind { mhPopup, mhLine };
+using enum TsMenuHandlerKind;
+
+// A painter's handler as the items' events hold it (OnMeasureItem and
+// OnAdvancedDrawItem take the same object): an event recognises it with
+// target<TsMenuHandler>() and tells by Painter() and Kind() whose it is. It
+// calls the painter's handlers (the draw handlers through their overrides);
+// once the painter is gone it does nothing and names no painter.
+class TsMenuHandler {
+public:
+    TsMenuHandler(std::weak_ptr<TsSkinableMenus* const> painter, TsMenuHandlerKind kind)
+        : painter_(std::move(painter)), kind_(kind) {}
+    TsSkinableMenus* Painter() const;
+    TsMenuHandlerKind Kind() const noexcept { return kind_; }
+    void operator()(TObject* sender, TCanvas* canvas, int& width, int& height) const;
+    void operator()(TObject* sender, TCanvas* canvas, const TRect& rect, TOwnerDrawState state) const;
+
+private:
+    std::weak_ptr<TsSkinableMenus* const> painter_;
+    TsMenuHandlerKind kind_;
+};
+
 class TsSkinableMenus : public TsSkinableMenusCore {
 public:
     explicit TsSkinableMenus(TsSkinManager* owner);
@@ -83,6 +110,14 @@ public:
     void HookPopupMenu(TMenu* menu, bool active);
     // The item is a top item of a TMainMenu.
     static bool IsTopLine(TMenuItem* item);
+    // The handler of Kind of this painter, as an item event takes it.
+    TsMenuHandler Handler(TsMenuHandlerKind kind) const { return TsMenuHandler(self_, kind); }
+    // Whether the event holds this painter's handler of Kind.
+    template <typename Event>
+    bool HoldsHandler(const Event& event, TsMenuHandlerKind kind) const {
+        const TsMenuHandler* handler = event.template target<TsMenuHandler>();
+        return handler && handler->Kind() == kind && handler->Painter() == this;
+    }
 
     // --- The owner-draw handlers (Sender is the item) --------------------------------
     void sMeasureItem(TObject* sender, TCanvas* canvas, int& width, int& height);
@@ -92,7 +127,11 @@ public:
     // False for every item.
     bool LastItem(TMenuItem* item) const;
     bool IsOpened(TMenuItem* item) const;
+    // A divider 2, else the caption's height (the larger of it and the
+    // glyph's for normal items) + 2 x Margin + 2; measured on Canvas (a
+    // scratch canvas without one), whose font it sets.
     int ItemHeight(TMenuItem* item);
+    int ItemHeight(TMenuItem* item, TCanvas* canvas);
 
     // --- Backgrounds ------------------------------------------------------------------
     TacMenuInfo GetMenuInfo(TMenuItem* item, int width, int height, HWND wnd) override;
@@ -104,6 +143,14 @@ public:
     void ClearMenuCache() override;
 
 private:
+    // Puts this painter's handlers of Kind on the item's empty events (Attach), or
+    // takes them off where the events hold them.
+    void SetItemHandlers(TMenuItem* item, TsMenuHandlerKind kind, bool attach);
+    // The same for every item below Item, depth first.
+    void SetBranchHandlers(TMenuItem* item, bool attach);
+    // A normal item composed over the menu's background and copied to the canvas.
+    void DrawNormalItem(TMenuItem* item, TCanvas* canvas, const TRect& rect, TOwnerDrawState state,
+                        const TacMenuInfo& info, TBitmap* background);
     void DrawDividerItem(TMenuItem* item, TCanvas* canvas, const TRect& rect, const TacMenuInfo& info,
                          TBitmap* background);
     void DrawCaptionItem(TMenuItem* item, TCanvas* canvas, const TRect& rect, const TacMenuInfo& info,
@@ -113,6 +160,8 @@ private:
     bool ExtraLineQuery(TMenuItem* firstItem);
 
     std::unique_ptr<TFont> captionFont_;
+    // What the handlers on the items hold of the painter; gone with it.
+    std::shared_ptr<TsSkinableMenus* const> self_;
 };
 
 // The painter of Manager (the default one when null), or null.
