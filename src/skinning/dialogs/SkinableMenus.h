@@ -28,6 +28,7 @@
 #include "platform/ui/stdctrls/StdCtrlTypes.h"
 #include "skins/WindowSkinningServices.h"
 
+class TBitmap;
 class TCanvas;
 class TFont;
 
@@ -155,9 +156,18 @@ private:
                          TBitmap* background);
     void DrawCaptionItem(TMenuItem* item, TCanvas* canvas, const TRect& rect, const TacMenuInfo& info,
                          TBitmap* background);
-    // Whether the menu of the item first shown is to show the extra line
-    // (asks the manager's OnGetMenuExtraLineData).
+    // Whether the menu whose first item is FirstItem shows the extra line:
+    // never for the skin list ("SkinSelectItem"); otherwise the section
+    // "EXTRALINE" and the caption "Use OnGetExtraLineData event" unless the
+    // manager's OnGetMenuExtraLineData says otherwise. Leaves ExtraLineSection,
+    // ExtraLineCaption (without "&") and ExtraLineGlyph set; sets
+    // ExtraLineQueryRunning while the handler runs.
     bool ExtraLineQuery(TMenuItem* firstItem);
+    // The region rectangles a menu background Width x Height leaves out: the
+    // key-coloured corners of the "MAINMENU" border mask.
+    TAOR MenuRegionRects(int width, int height) const;
+    void PaintIconLine(TBitmap* bmp, int left, int height);
+    void PaintExtraLine(TBitmap* bmp, TMenuItem* item, int height);
 
     std::unique_ptr<TFont> captionFont_;
     // What the handlers on the items hold of the painter; gone with it.
@@ -178,6 +188,16 @@ extern int MenuGlyphWidth;
 extern std::vector<TacMenuInfo> MenuInfoList;
 // Frees every background and empties the list.
 void ClearMenuInfoList();
+// The extra line of the menu last asked about: its section, its caption and
+// its glyph (none, or the one OnGetMenuExtraLineData gave; freed when the
+// menu's background is made). Set while that handler runs: a menu measured
+// meanwhile does not ask again.
+extern String ExtraLineSection;
+extern String ExtraLineCaption;
+extern std::unique_ptr<TBitmap> ExtraLineGlyph;
+extern bool ExtraLineQueryRunning;
+// At exit: every background freed, the extra line's state emptied.
+void FinishMenuBackgrounds();
 
 // The MDI main form's active child is maximized, has a system menu and an icon.
 bool MDIChildIconVisible();
