@@ -65,10 +65,23 @@ void TsSkinableMenus::UpdateMenus() {
 
 // --- Attaching ---------------------------------------------------------------------------------
 
+namespace {
+
+// An event is free for a painter's handler when empty, or when it holds the
+// handler of a painter that is gone.
+template <typename Event>
+bool FreeForMenuHandler(const Event& event) {
+    if (!event) return true;
+    const TsMenuHandler* handler = event.template target<TsMenuHandler>();
+    return handler && !handler->Painter();
+}
+
+} // namespace
+
 void TsSkinableMenus::SetItemHandlers(TMenuItem* item, TsMenuHandlerKind kind, bool attach) {
     if (attach) {
-        if (!item->OnAdvancedDrawItem) item->OnAdvancedDrawItem = Handler(kind);
-        if (!item->OnMeasureItem) item->OnMeasureItem = Handler(kind);
+        if (FreeForMenuHandler(item->OnAdvancedDrawItem)) item->OnAdvancedDrawItem = Handler(kind);
+        if (FreeForMenuHandler(item->OnMeasureItem)) item->OnMeasureItem = Handler(kind);
         return;
     }
     if (HoldsHandler(item->OnAdvancedDrawItem, kind)) item->OnAdvancedDrawItem = nullptr;

@@ -129,8 +129,8 @@ public:
     bool LastItem(TMenuItem* item) const;
     bool IsOpened(TMenuItem* item) const;
     // A divider 2, else the caption's height (the larger of it and the
-    // glyph's for normal items) + 2 x Margin + 2; measured on Canvas (a
-    // scratch canvas without one), whose font it sets.
+    // glyph's for normal items) + 2 x Margin + 2: in the item's menu font, or
+    // in the font Canvas has.
     int ItemHeight(TMenuItem* item);
     int ItemHeight(TMenuItem* item, TCanvas* canvas);
 

@@ -23,16 +23,6 @@ constexpr UINT kMenuMeasureFormat = DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS |
 constexpr int kMenuColumnPadding = 12;
 constexpr int kMenuColumnGap = 4;
 
-// Set while the measuring asks the manager for a menu's extra line.
-bool MenuExtraLineAsking = false;
-
-class TMenuExtraLineAskingScope {
-public:
-    TMenuExtraLineAskingScope() { MenuExtraLineAsking = true; }
-    ~TMenuExtraLineAskingScope() { MenuExtraLineAsking = false; }
-    TMenuExtraLineAskingScope(const TMenuExtraLineAskingScope&) = delete;
-    TMenuExtraLineAskingScope& operator=(const TMenuExtraLineAskingScope&) = delete;
-};
 
 TSize MeasureMenuText(TCanvas* canvas, const String& text, int width) {
     TRect rect{0, 0, width, 0};
@@ -63,10 +53,8 @@ void TsSkinableMenus::sMeasureItem(TObject* sender, TCanvas* canvas, int& width,
     DrawnItemType = ItemTypeOf(item);
     if (!info.FirstItem) {
         info.FirstItem = item->Parent()->Items(0);
-        if (!MenuExtraLineAsking && FOwner && !FOwner->ComponentState().Contains(csDesigning)) {
-            TMenuExtraLineAskingScope asking;
+        if (!ExtraLineQueryRunning && FOwner && !FOwner->ComponentState().Contains(csDesigning))
             info.HaveExtraLine = ExtraLineQuery(info.FirstItem);
-        }
     }
 
     PrepareMenuItemFont(canvas->Font(), item, item->Default());
@@ -87,12 +75,12 @@ void TsSkinableMenus::sMeasureItem(TObject* sender, TCanvas* canvas, int& width,
 
 int TsSkinableMenus::ItemHeight(TMenuItem* item) {
     TBitmap scratch;
+    PrepareMenuItemFont(scratch.Canvas()->Font(), item, item->Default());
     return ItemHeight(item, scratch.Canvas());
 }
 
 int TsSkinableMenus::ItemHeight(TMenuItem* item, TCanvas* canvas) {
     if (item->IsLine()) return 2;
-    PrepareMenuItemFont(canvas->Font(), item, item->Default());
     const bool caption = IsCaptionItem(item);
     const int textHeight =
         MeasureMenuText(canvas, caption ? item->Caption() : item->Caption() + ItemShortCutText(item), kMenuMeasureWidth)
@@ -101,18 +89,31 @@ int TsSkinableMenus::ItemHeight(TMenuItem* item, TCanvas* canvas) {
     return contentHeight + 2 * Margin + 2;
 }
 
+namespace {
+
+// The measures of the items of each column of Item's menu.
+std::vector<std::vector<TSize>> MenuColumnMeasures(TsSkinableMenus& painter, TMenuItem* item) {
+    std::vector<std::vector<TSize>> measures;
+    TBitmap scratch;
+    for (const std::vector<TMenuItem*>& column : MenuColumns(item->Parent())) {
+        std::vector<TSize>& sizes = measures.emplace_back();
+        for (TMenuItem* sibling : column) {
+            TSize& size = sizes.emplace_back();
+            painter.sMeasureItem(sibling, scratch.Canvas(), size.cx, size.cy);
+        }
+    }
+    return measures;
+}
+
+} // namespace
+
 int ItemsWidth(TMenuItem* item) {
     TsSkinableMenus* painter = SkinableMenusOf(nullptr);
     if (!painter || !item || !item->Parent()) return 0;
-    TBitmap scratch;
     int width = 0;
-    for (const std::vector<TMenuItem*>& column : MenuColumns(item->Parent())) {
+    for (const std::vector<TSize>& column : MenuColumnMeasures(*painter, item)) {
         int widest = 0;
-        for (TMenuItem* sibling : column) {
-            int itemWidth = 0, itemHeight = 0;
-            painter->sMeasureItem(sibling, scratch.Canvas(), itemWidth, itemHeight);
-            widest = std::max(widest, itemWidth);
-        }
+        for (const TSize& size : column) widest = std::max(widest, size.cx);
         width += (width > 0 ? kMenuColumnGap : 0) + widest + kMenuColumnPadding;
     }
     return width;
@@ -121,11 +122,10 @@ int ItemsWidth(TMenuItem* item) {
 int ItemsHeight(TMenuItem* item) {
     TsSkinableMenus* painter = SkinableMenusOf(nullptr);
     if (!painter || !item || !item->Parent()) return 0;
-    TBitmap scratch;
     int tallest = 0;
-    for (const std::vector<TMenuItem*>& column : MenuColumns(item->Parent())) {
+    for (const std::vector<TSize>& column : MenuColumnMeasures(*painter, item)) {
         int height = 0;
-        for (TMenuItem* sibling : column) height += painter->ItemHeight(sibling, scratch.Canvas());
+        for (const TSize& size : column) height += size.cy;
         tallest = std::max(tallest, height);
     }
     return tallest;

@@ -93,6 +93,17 @@ void CopyMenuFrameStrips(HWND window, TMenuItem* item, const TRect& rect, TBitma
     ReleaseDC(window, dc);
 }
 
+// The extra line's column of the whole menu, copied from the background with
+// the menu's first item, whatever its kind (from Windows 6 on, where the
+// items leave the column).
+void CopyExtraLineColumn(TCanvas* canvas, TBitmap* background, const TacMenuInfo& info, int extra, bool rtl) {
+    const bool itemsLeaveColumn = !IsNTPlatform || HostVersionRecord().MajorVersion >= 6;
+    if (extra <= 0 || !info.HaveExtraLine || !itemsLeaveColumn) return;
+    const int left = rtl ? background->Width() - 2 * kMenuClientOffset - extra : 0;
+    BitBlt(canvas->Handle(), left, 0, extra, background->Height(), background->Canvas()->Handle(),
+           left + kMenuClientOffset, kMenuClientOffset, SRCCOPY);
+}
+
 // Asks the manager, through the application's window, to border the menu
 // window of Item, unless such a request waits already.
 void RequestMenuBorder(TMenuItem* item) {
@@ -270,6 +281,8 @@ void TsSkinableMenus::sAdvancedDrawItem(TObject* sender, TCanvas* canvas, const 
         if (background) DrawNormalItem(item, canvas, rect, state, info, background);
         break;
     }
+    if (background && IsFirstVisibleItem(item))
+        CopyExtraLineColumn(canvas, background, info, MenuItemExtraWidth(*this, item, info), MenuRightToLeft(item));
     if (item->OnDrawItem) item->OnDrawItem(item, canvas, rect, state.Contains(odSelected));
 }
 
@@ -367,11 +380,4 @@ void TsSkinableMenus::DrawNormalItem(TMenuItem* item, TCanvas* canvas, const TRe
                           TPoint{0, 0});
     BitBlt(dc, place.Left, place.Top, image.width, image.height, bmp->Canvas()->Handle(), 0, 0, SRCCOPY);
 
-    // The extra line's column, with the first item (from Windows 6 on, where the items leave it).
-    const bool itemsLeaveColumn = !IsNTPlatform || HostVersionRecord().MajorVersion >= 6;
-    if (extra > 0 && info.HaveExtraLine && itemsLeaveColumn && item->Parent()->Items(0) == item) {
-        const int columnLeft = rtl ? background->Width() - 2 * kMenuClientOffset - extra : 0;
-        BitBlt(dc, columnLeft, 0, extra, background->Height(), source, columnLeft + kMenuClientOffset,
-               kMenuClientOffset, SRCCOPY);
-    }
 }
