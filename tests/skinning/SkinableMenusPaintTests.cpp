@@ -128,8 +128,9 @@ TEST_F(SkinableMenusPaint, ACheckedItemShowsItsCheckMarkForItsKind) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.removedKey) {
-            LoadEditedSkin(c.removedKey,
-                           [&](skintest::TTestSkin& skin) { skinningtest::RemoveSectionKey(skin, "GLOBALINFO", c.removedKey); });
+            LoadEditedSkin(c.removedKey, [&](skintest::TTestSkin& skin) {
+                skinningtest::RemoveSectionKey(skin, "GLOBALINFO", c.removedKey);
+            });
         }
         ClearMenuInfoList();
         Popup()->Items()->Clear();
@@ -224,7 +225,8 @@ TEST_F(SkinableMenusPaint, ADividerIsTheDividerSectionsBorderOrALineInTheSkinsBo
     for (const bool withSection : {true, false}) {
         SCOPED_TRACE(withSection);
         if (!withSection) {
-            LoadEditedSkin("NoDivider", [](skintest::TTestSkin& skin) { skinningtest::RenameSection(skin, "DIVIDERV"); });
+            LoadEditedSkin("NoDivider",
+                           [](skintest::TTestSkin& skin) { skinningtest::RenameSection(skin, "DIVIDERV"); });
         }
         ClearMenuInfoList();
         Popup()->Items()->Clear();
@@ -240,7 +242,8 @@ TEST_F(SkinableMenusPaint, ADividerIsTheDividerSectionsBorderOrALineInTheSkinsBo
                                         : TColor(ColorToRGB(borderColour == 0xFF00FF ? clBtnShadow : borderColour));
         EXPECT_EQ(drawn.Pixel(r.Right / 2, r.Top), line);
         EXPECT_EQ(drawn.Pixel(start - 2, r.Top), BackgroundPixel(above, start - 2, r.Top)) << "left of the line";
-        EXPECT_EQ(drawn.Pixel(r.Right / 2, r.Top + 1), withSection ? line : BackgroundPixel(above, r.Right / 2, r.Top + 1));
+        const TColor below = withSection ? line : BackgroundPixel(above, r.Right / 2, r.Top + 1);
+        EXPECT_EQ(drawn.Pixel(r.Right / 2, r.Top + 1), below);
     }
 }
 
@@ -259,7 +262,8 @@ TEST_F(SkinableMenusPaint, ACaptionItemShowsItsWordCentredOnTheCaptionSection) {
         const TRect& r = drawn.Rect(caption);
         const TSectionColours& colours = SectionColours(section);
         EXPECT_EQ(drawn.Pixel(r.Left + 3, Middle(r)), colours.Color);
-        EXPECT_EQ(drawn.Pixel(r.Left, Middle(r)), BackgroundPixel(caption, r.Left, Middle(r))) << "the section starts a pixel inside";
+        EXPECT_EQ(drawn.Pixel(r.Left, Middle(r)), BackgroundPixel(caption, r.Left, Middle(r)))
+            << "the section starts a pixel inside";
         const TSpan text = ColumnsOf(drawn, r, colours.FontColor);
         ASSERT_TRUE(text.Found());
         EXPECT_NEAR(text.last - text.first + 1, TextWidth(u"Word", Painter().CaptionFont()), 2);

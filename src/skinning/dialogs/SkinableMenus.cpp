@@ -110,7 +110,8 @@ void TsSkinableMenus::InitItems(bool A) {
             TComponent* component = owner->Components(i);
             if (auto* mainMenu = dynamic_cast<TMainMenu*>(component)) {
                 InitMenuLine(mainMenu, A);
-                for (int top = 0; top < mainMenu->Items()->Count(); ++top) HookItem(mainMenu->Items()->Items(top), popups);
+                TMenuItem* root = mainMenu->Items();
+                for (int top = 0; top < root->Count(); ++top) HookItem(root->Items(top), popups);
             } else if (auto* popup = dynamic_cast<TPopupMenu*>(component)) {
                 HookPopupMenu(popup, popups);
             } else if (auto* item = dynamic_cast<TMenuItem*>(component);

@@ -40,7 +40,7 @@ constexpr int kLineDisabledWeight = 102;
 // The border form's caption is this much higher when the form asks for it (FSysExHeight).
 constexpr int kLineSysExHeight = 4;
 
-String WithoutAccelerators(const String& caption) {
+String LineCaptionWithoutAccelerators(const String& caption) {
     String text = caption;
     std::erase(text.Std(), u'&');
     return text;
@@ -99,7 +99,7 @@ void TsSkinableMenus::sMeasureLineItem(TObject* sender, TCanvas* canvas, int& wi
     if (!item || !canvas) return;
     height = GetSystemMetrics(SM_CYMENU) - 1;
     if (TFont* menuFont = Screen().MenuFont()) canvas->Font()->Assign(menuFont);
-    width = canvas->TextWidth(WithoutAccelerators(item->Caption()));
+    width = canvas->TextWidth(LineCaptionWithoutAccelerators(item->Caption()));
     if (const TCustomImageList* images = LineItemImages(item)) width += images->Width() + kLineGlyphRoom;
     else if (ItemHasBitmap(item)) width += item->Bitmap()->Width() + kLineGlyphRoom;
 }

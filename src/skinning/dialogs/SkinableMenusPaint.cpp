@@ -115,7 +115,7 @@ void RequestMenuBorder(TMenuItem* item) {
 }
 
 // A glyph mask of GLOBALINFO, -1 without it.
-int GlobalMask(TsSkinManager& manager, const char16_t* key) {
+int MenuGlobalMask(TsSkinManager& manager, const char16_t* key) {
     return manager.GetMaskIndex(manager.ConstData.IndexGLobalInfo, u"GLOBALINFO", key);
 }
 
@@ -145,8 +145,9 @@ void PaintPressedGlyphBack(TMenuItemImage& image, const TRect& glyph) {
 }
 
 void PaintCheckMark(TMenuItemImage& image, int margin) {
-    int mask = GlobalMask(image.manager, image.item->RadioItem() ? u"RADIOCHECKED" : u"CHECK");
-    if (!image.item->RadioItem() && !image.manager.IsValidImgIndex(mask)) mask = GlobalMask(image.manager, u"BOXCHECKED");
+    int mask = MenuGlobalMask(image.manager, image.item->RadioItem() ? u"RADIOCHECKED" : u"CHECK");
+    if (!image.item->RadioItem() && !image.manager.IsValidImgIndex(mask))
+        mask = MenuGlobalMask(image.manager, u"BOXCHECKED");
     if (!image.manager.IsValidImgIndex(mask)) return;
     const TsMaskData& data = image.manager.ma[size_t(mask)];
     const int frameWidth = TsSkinManager::MaskFrameWidth(data), frameHeight = TsSkinManager::MaskFrameHeight(data);
@@ -156,7 +157,7 @@ void PaintCheckMark(TMenuItemImage& image, int margin) {
 }
 
 // The glyph's left edge: near the leading edge, as far in as it lies from the top.
-int GlyphLeft(const TMenuItemImage& image, int top, int glyphWidth) {
+int MenuGlyphLeft(const TMenuItemImage& image, int top, int glyphWidth) {
     return image.rtl ? image.width - top - glyphWidth : std::min(kMenuGlyphIndent, top);
 }
 
@@ -184,13 +185,13 @@ void PaintItemGlyph(TMenuItemImage& image) {
     TCanvas* canvas = image.bmp->Canvas();
     if (TCustomImageList* images = ItemImageList(item); images && item->ImageIndex() >= 0) {
         const int top = (image.height - images->Height()) / 2;
-        const int left = GlyphLeft(image, top, images->Width());
+        const int left = MenuGlyphLeft(image, top, images->Width());
         PaintPressedGlyphBack(image, TRect{left, top, left + images->Width(), top + images->Height()});
         images->Draw(canvas, left, top, item->ImageIndex(), item->Enabled());
     } else if (ItemHasBitmap(item)) {
         TBitmap* glyph = item->Bitmap();
         const int top = (image.height - glyph->Height()) / 2;
-        const int left = GlyphLeft(image, top, glyph->Width());
+        const int left = MenuGlyphLeft(image, top, glyph->Width());
         const TRect at{left, top, left + glyph->Width(), top + glyph->Height()};
         PaintPressedGlyphBack(image, at);
         DrawMenuBitmap(image.bmp.get(), glyph, left, top);

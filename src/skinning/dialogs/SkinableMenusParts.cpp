@@ -30,7 +30,9 @@ constexpr int kMenuCaptionInset = 1;
 constexpr int kMenuCaptionTextInset = 2;
 
 // Rect (item coordinates, left to right) mirrored inside an item Width wide.
-TRect MirroredInItem(const TRect& rect, int width) { return TRect{width - rect.Right, rect.Top, width - rect.Left, rect.Bottom}; }
+TRect MirroredInMenuItem(const TRect& rect, int width) {
+    return TRect{width - rect.Right, rect.Top, width - rect.Left, rect.Bottom};
+}
 
 } // namespace
 
@@ -43,7 +45,7 @@ void TsSkinableMenus::DrawDividerItem(TMenuItem* item, TCanvas* canvas, const TR
     // The line from past the icon line to a margin before the item's end.
     TRect line{extra + Margin + Spacing, 0, width - Margin, height};
     if (line.Left < extra + IconLineWidth) line.Left = extra + IconLineWidth + kMenuDividerIconGap;
-    if (rtl) line = MirroredInItem(line, width);
+    if (rtl) line = MirroredInMenuItem(line, width);
 
     const int section = manager.GetSkinIndex(u"DIVIDERV");
     const int mask = section >= 0 ? manager.GetMaskIndex(section, u"DIVIDERV", u"BORDERSMASK") : -1;
@@ -81,8 +83,8 @@ void TsSkinableMenus::DrawCaptionItem(TMenuItem* item, TCanvas* canvas, const TR
     TRect band{extra + kMenuCaptionInset, kMenuCaptionInset, width - kMenuCaptionInset, height - kMenuCaptionInset};
     TRect text{extra, Margin + kMenuCaptionTextInset, width, height - Margin - kMenuCaptionTextInset};
     if (rtl) {
-        band = MirroredInItem(band, width);
-        text = MirroredInItem(text, width);
+        band = MirroredInMenuItem(band, width);
+        text = MirroredInMenuItem(text, width);
     }
     if (section >= 0)
         PaintSkinItem(section, name, MakeCacheInfo(image.get(), 0, 0), -1, -1, &manager, image.get(), TPoint{0, 0},
