@@ -45,6 +45,8 @@ using skinningtest::Near;
 inline constexpr int kClientEdge = 3;
 // The extra line's default width, and the test skin's menu border width.
 inline constexpr int kExtraWidth = 32;
+// The colour of the images MakeImages makes in the tests.
+inline constexpr TColor kImageColour = 0x002040E0;
 
 // A menu's items drawn onto its client as a bitmap.
 struct TDrawnMenu {

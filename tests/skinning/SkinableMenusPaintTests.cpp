@@ -17,6 +17,7 @@
 #include "SkinableMenusFixture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
+#include "platform/win/Constants.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ShortCuts.h"
 #include "skins/Bitmap32Blend.h"
@@ -30,7 +31,6 @@ using skinningtest::kCheckGlyphSide;
 using skinningtest::SectionColours;
 using skinningtest::TSectionColours;
 
-constexpr TColor kImageColour = 0x002040E0;
 constexpr TColor kBitmapColour = 0x00E04020;
 constexpr TColor kOwnFontColour = 0x0011AA33;
 
@@ -180,6 +180,37 @@ TEST_F(SkinableMenusPaint, GlyphsComeFromTheImageListOrTheBitmapWithThePressedLo
         EXPECT_EQ(drawn.Pixel(r.Left + left - 1, r.Top + top + c.side / 2), c.checked ? pressed : plainEdge)
             << "a pixel around the glyph";
         EXPECT_FALSE(ColumnsOf(drawn, r, CheckGlyphColours("CHECK").at(0)).Found()) << "no check mark beside a glyph";
+    }
+}
+
+// The form system menu ("acSysMenu..." items tagged with their commands)
+// shows the symbol font's glyph of minimize, maximize, close and restore in
+// the glyph column.
+TEST_F(SkinableMenusPaint, TheFormSystemMenusItemsShowTheirCommandsGlyphs) {
+    const struct {
+        const char* name;
+        const char16_t* menuName;
+        intptr_t tag;
+        bool glyph;
+    } cases[] = {
+        {"minimize", u"acSysMenu1234", SC_MINIMIZE, true},
+        {"maximize", u"acSysMenu1234", SC_MAXIMIZE, true},
+        {"close", u"acSysMenu1234", SC_CLOSE, true},
+        {"restore", u"acSysMenu1234", SC_RESTORE, true},
+        {"move", u"acSysMenu1234", SC_MOVE, false},
+        {"another menu", u"pmFile", SC_CLOSE, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearMenuInfoList();
+        Popup()->Items()->Clear();
+        Popup()->SetName(c.menuName);
+        TMenuItem* item = AddItem(Popup()->Items(), u"Item");
+        item->SetTag(c.tag);
+        const TDrawnMenu drawn = DrawMenu(Popup()->Items(), {{item, TOwnerDrawState{odSelected}}});
+        const TRect& r = drawn.Rect(item);
+        const TRect glyphColumn{r.Left + 4, r.Top, r.Left + GlyphColumn() - 2, r.Bottom};
+        EXPECT_EQ(ColumnsOf(drawn, glyphColumn, SectionColours("MENUITEM").HotFontColor).Found(), c.glyph);
     }
 }
 
