@@ -100,14 +100,29 @@ public:
     bool BorderDrawing = false;
 
     // --- Handlers on the items --------------------------------------------------------------
+    // Attaching puts the painter's handler on an event only when it is empty
+    // (or holds a gone painter's); detaching takes off only this painter's.
     bool Active() const noexcept { return FActive; }
+    // A change runs InitItems.
     void SetActive(bool value);
+    // Active while the manager is Active with a skin loaded; the menus are
+    // hooked again while it stays so (SkinnedPopups may have changed).
     void UpdateMenus() override;
-    // Attach (A true) or detach the handlers on every menu of the application's forms.
+    // Attach (A true) or detach the handlers on every menu of the application's
+    // forms: a main menu's line (InitMenuLine) and its sub-items, popup menus
+    // (HookPopupMenu), loose items' branches (HookItem), popups only with SkinnedPopups.
     void InitItems(bool A);
+    // A top item of a main menu gets the line handlers (over its own); another
+    // the popup pair with SkinnedPopups; without A the popup pair comes off.
     void InitItem(TMenuItem* item, bool A);
+    // The line handlers on the top items (over their own) from an active
+    // manager with SkinnedPopups, off without A; the menu owner-drawn as A says.
+    // With SkinnedPopups off activating leaves the menu as it is.
     void InitMenuLine(TMenu* menu, bool A);
+    // The popup pair on every item below MenuItem but top items, or off.
     void HookItem(TMenuItem* menuItem, bool active);
+    // The menu owner-drawn (with SkinnedPopups) and shown at once (maNone),
+    // the popup pair on all its items; or all of it undone.
     void HookPopupMenu(TMenu* menu, bool active);
     // The item is a top item of a TMainMenu.
     static bool IsTopLine(TMenuItem* item);

@@ -122,7 +122,6 @@ int MenuGlobalMask(TsSkinManager& manager, const char16_t* key) {
 // What drawing one normal item works with: the item's image, its place in
 // the menu's client and the item's looks.
 struct TMenuItemImage {
-    TsSkinableMenus& menus;
     TsSkinManager& manager;
     TMenuItem* item;
     TOwnerDrawState state;
@@ -215,6 +214,47 @@ void DrawMenuItemText(TMenuItemImage& image, const String& text, UINT format, co
     canvas->TextRect(at, drawn, format);
 }
 
+// The caption beside the glyph column (GlyphColumn wide), Margin in from the
+// top and bottom; the shortcut and what follows a tab at the trailing edge.
+void DrawItemTexts(TMenuItemImage& image, int glyphColumn, int margin, UINT alignment, bool ownColour) {
+    const bool rtl = image.rtl;
+    TRect textRect{0, 1 + margin, image.width, image.height - margin};
+    if (rtl) textRect.Right -= glyphColumn;
+    else textRect.Left += glyphColumn;
+    String caption = image.item->Caption();
+    String afterTab;
+    if (const size_t tab = caption.find(u'\t'); tab != String::npos) {
+        afterTab = caption.substr(tab + 1);
+        caption.erase(tab);
+    }
+    UINT format = alignment;
+    if (caption.starts_with(kMenuRightAlignMark)) {
+        caption.erase(0, 1);
+        caption.append(kMenuRightAlignSpaces, u' ');
+        format = DT_RIGHT;
+    }
+    format |= DT_EXPANDTABS | DT_WORDBREAK | DT_VCENTER | DT_NOCLIP;
+    if (rtl) format |= DT_RIGHT | DT_RTLREADING;
+    if (image.state.Contains(odNoAccel)) format |= DT_HIDEPREFIX;
+    DrawMenuItemText(image, caption, format, textRect, ownColour);
+
+    TRect last = textRect;
+    if (const String shortCut = ItemShortCutText(image.item); !shortCut.empty()) {
+        TRect measured{0, 0, 0, 0};
+        String text = shortCut;
+        image.bmp->Canvas()->TextRect(measured, text, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+        const int left = rtl ? kMenuShortCutIndentRtl : image.width - measured.Width() - kMenuShortCutIndent;
+        last = TRect{left, textRect.Top, left + measured.Width(), textRect.Bottom};
+        DrawMenuItemText(image, shortCut, DT_SINGLELINE | DT_VCENTER, last, ownColour);
+    }
+    if (!afterTab.empty()) {
+        const TRect tabRect = rtl ? TRect{last.Left + kMenuTabIndent, last.Top, textRect.Right, last.Bottom}
+                                  : TRect{textRect.Left, last.Top, last.Right - kMenuTabIndent, last.Bottom};
+        DrawMenuItemText(image, afterTab, DT_SINGLELINE | DT_VCENTER | (rtl ? DT_LEFT : DT_RIGHT), tabRect,
+                         ownColour);
+    }
+}
+
 } // namespace
 
 int MenuItemExtraWidth(TsSkinableMenus& menus, TMenuItem* item, const TacMenuInfo& info) {
@@ -253,11 +293,13 @@ void TsSkinableMenus::sAdvancedDrawItem(TObject* sender, TCanvas* canvas, const 
     if (!item || !canvas || !item->Parent() || !ManagerSkinLoaded(FOwner)) return;
     TMenuCanvasLock lock(canvas);
     const HWND window = IsNTPlatform ? WindowFromDC(canvas->Handle()) : nullptr;
-    TSize size{ItemsWidth(item) + 2 * BorderWidth, ItemsHeight(item) + 2 * BorderWidth};
+    TSize size{};
     if (window) {
         RECT bounds{};
         GetWindowRect(window, &bounds);
         size = TSize{bounds.right - bounds.left, bounds.bottom - bounds.top};
+    } else {
+        size = TSize{ItemsWidth(item) + 2 * BorderWidth, ItemsHeight(item) + 2 * BorderWidth};
     }
     const TacMenuInfo info = GetMenuInfo(item, size.cx, size.cy, window);
     TBitmap* background = info.Bmp;
@@ -268,17 +310,15 @@ void TsSkinableMenus::sAdvancedDrawItem(TObject* sender, TCanvas* canvas, const 
     }
     if (!window) RequestMenuBorder(item);
 
-    switch (ItemTypeOf(item)) {
+    DrawnItemType = ItemTypeOf(item);
+    switch (DrawnItemType) {
     case smDivider:
-        DrawnItemType = smDivider;
         DrawDividerItem(item, canvas, rect, info, background);
         break;
     case smCaption:
-        DrawnItemType = smCaption;
         DrawCaptionItem(item, canvas, rect, info, background);
         break;
     default:
-        DrawnItemType = smNormal;
         if (background) DrawNormalItem(item, canvas, rect, state, info, background);
         break;
     }
@@ -306,19 +346,10 @@ void TsSkinableMenus::DrawNormalItem(TMenuItem* item, TCanvas* canvas, const TRe
     const bool rtl = MenuRightToLeft(item);
     const TRect place = MenuItemImagePlace(rect, extra, rtl);
     if (place.Width() <= 0 || place.Height() <= 0) return;
-    TMenuItemImage image{*this,
-                         *FOwner,
-                         item,
-                         state,
-                         MenuItemBackground(background, canvas, place),
-                         place.Width(),
-                         place.Height(),
-                         rtl,
-                         item->Enabled(),
-                         state.Contains(odSelected),
-                         false,
-                         FOwner->GetSkinIndex(u"MENUITEM")};
-    image.hot = image.enabled && (image.selected || state.Contains(odHotLight));
+    const bool enabled = item->Enabled(), selected = state.Contains(odSelected);
+    const bool hot = enabled && (selected || state.Contains(odHotLight));
+    TMenuItemImage image{*FOwner, item, state, MenuItemBackground(background, canvas, place), place.Width(),
+                         place.Height(), rtl, enabled, selected, hot, FOwner->GetSkinIndex(u"MENUITEM")};
     TBitmap* bmp = image.bmp.get();
     if (image.menuItemIndex >= 0)
         PaintSkinItem(image.menuItemIndex, u"MENUITEM", MakeCacheInfo(bmp, 0, 0), -1, -1, FOwner, bmp, TPoint{0, 0},
@@ -337,48 +368,11 @@ void TsSkinableMenus::DrawNormalItem(TMenuItem* item, TCanvas* canvas, const TRe
         ownColour = font->Color() != before;
     }
 
-    // The caption beside the glyph column; what follows a tab goes to the trailing edge.
-    const int glyphColumn = GetGlyphSize(item).cx + 2 * Margin + Spacing;
-    TRect textRect{0, 1 + Margin, image.width, image.height - Margin};
-    if (rtl) textRect.Right -= glyphColumn;
-    else textRect.Left += glyphColumn;
-    String caption = item->Caption();
-    String afterTab;
-    if (const size_t tab = caption.find(u'\t'); tab != String::npos) {
-        afterTab = caption.substr(tab + 1);
-        caption.erase(tab);
-    }
-    UINT format = MenuAlignmentFormat(Alignment);
-    if (caption.starts_with(kMenuRightAlignMark)) {
-        caption.erase(0, 1);
-        caption.append(kMenuRightAlignSpaces, u' ');
-        format = DT_RIGHT;
-    }
-    format |= DT_EXPANDTABS | DT_WORDBREAK | DT_VCENTER | DT_NOCLIP;
-    if (rtl) format |= DT_RIGHT | DT_RTLREADING;
-    if (state.Contains(odNoAccel)) format |= DT_HIDEPREFIX;
-    DrawMenuItemText(image, caption, format, textRect, ownColour);
-
-    TRect last = textRect;
-    if (const String shortCut = ItemShortCutText(item); !shortCut.empty()) {
-        TRect measured{0, 0, 0, 0};
-        String text = shortCut;
-        bmp->Canvas()->TextRect(measured, text, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
-        const int left = rtl ? kMenuShortCutIndentRtl : image.width - measured.Width() - kMenuShortCutIndent;
-        last = TRect{left, textRect.Top, left + measured.Width(), textRect.Bottom};
-        DrawMenuItemText(image, shortCut, DT_SINGLELINE | DT_VCENTER, last, ownColour);
-    }
-    if (!afterTab.empty()) {
-        const TRect tabRect = rtl ? TRect{last.Left + kMenuTabIndent, last.Top, textRect.Right, last.Bottom}
-                                  : TRect{textRect.Left, last.Top, last.Right - kMenuTabIndent, last.Bottom};
-        DrawMenuItemText(image, afterTab, DT_SINGLELINE | DT_VCENTER | (rtl ? DT_LEFT : DT_RIGHT), tabRect,
-                         ownColour);
-    }
-
+    DrawItemTexts(image, GetGlyphSize(item).cx + 2 * Margin + Spacing, Margin, MenuAlignmentFormat(Alignment),
+                  ownColour);
     if (OnDrawItem) OnDrawItem(item, bmp->Canvas(), TRect{0, 0, image.width, image.height}, state, DrawnItemType);
     if (!image.enabled)
         FadeDisabledImage(bmp, MakeCacheInfo(background, place.Left + BorderWidth, place.Top + BorderWidth),
                           TPoint{0, 0});
     BitBlt(dc, place.Left, place.Top, image.width, image.height, bmp->Canvas()->Handle(), 0, 0, SRCCOPY);
-
 }
