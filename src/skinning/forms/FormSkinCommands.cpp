@@ -14,6 +14,7 @@
 #include "skinning/common/DwmBinding.h"
 #include "skinning/common/SkinCommandHandlers.h"
 #include "skinning/common/SkinningUnits.h"
+#include "skinning/dialogs/SkinableMenus.h"
 #include "skinning/forms/CtrlAdapter.h"
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/FormWindowUtils.h"
@@ -107,6 +108,7 @@ void TsSkinProvider::HandleSkinRemoved(TMessage& message) {
     FLinesCount = FTitleSkinIndex = FCaptionSkinIndex = -1;
     if (Form) BroadcastToChildren(Form, message);
     RemoveAdapter();
+    if (manager) ClearMenuInfoList();
     if (!Form || FormPartDying(Form) || FormPartDying(this)) return;
     if (manager) {
         InitMenuItems(false);
@@ -146,6 +148,7 @@ void TsSkinProvider::TakeSkinWhileUnskinned() {
     TsCommonData* data = SkinData();
     TsSkinManager* manager = data->SkinManager();
     StopButtonAnimations();
+    ClearMenuInfoList();
     data->UpdateIndexes();
     FTitleSkinIndex = -1;
     TitleSkinIndex();
@@ -258,6 +261,7 @@ void TsSkinProvider::SkinnedSkinCommand(TMessage& message) {
 void TsSkinProvider::TakeSkinWhileSkinned() {
     TsCommonData* data = SkinData();
     TsSkinManager* manager = data->SkinManager();
+    ClearMenuInfoList();
     data->UpdateIndexes();
     FTitleSkinIndex = -1;
     TitleSkinIndex();
