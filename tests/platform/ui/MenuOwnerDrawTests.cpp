@@ -118,6 +118,9 @@ TEST_F(MenuTest, TheFormHasItsBarAndPopupItemsMeasuredAndDrawnByTheirEvents) {
     EXPECT_EQ(draws.back().window, form->Handle());
     EXPECT_EQ(draws.back().rect, (TRect{fileItem.left - window.left, fileItem.top - window.top,
                                         fileItem.right - window.left, fileItem.bottom - window.top}));
+    RECT helpItem;
+    ASSERT_TRUE(GetMenuItemRect(form->Handle(), bar, 1, &helpItem));
+    EXPECT_GT(DarkPixels(form->Handle(), helpItem), 10) << "a bar item without events drawn as the bar draws its own";
 
     int checkedInk = -1, plainInk = -1, captionInk = -1;
     RECT newRect{};

@@ -64,6 +64,11 @@ TEST_F(DrawTextTest, LaysOutDrawsAndMeasuresEachCase) {
         {"not clipped", u"abcdefghijklmnop", DT_SINGLELINE | DT_NOCLIP, {40, 16}, {u"abcdefghijklmnop"}, {128, 16}},
         {"no prefix", u"&File", DT_NOPREFIX, {100, 16}, {u"&File"}, {40, 16}},
         {"a doubled prefix draws one", u"A&&B", DT_LEFT, {100, 16}, {u"A&B"}, {24, 16}},
+        {"a hidden prefix is taken out without its underline", u"&File", DT_HIDEPREFIX, {100, 16}, {u"File"},
+         {32, 16}},
+        {"a hidden prefix on a wrapped line", u"one &two", DT_WORDBREAK | DT_HIDEPREFIX, {40, 48}, {u"one", u"two"},
+         {24, 32}},
+        {"a doubled prefix with prefixes hidden draws one", u"A&&B", DT_HIDEPREFIX, {100, 16}, {u"A&B"}, {24, 16}},
         {"right-to-left reading is laid out left to right", u"ab", DT_RTLREADING, {100, 16}, {u"ab"}, {16, 16}},
     };
     for (const TDrawCase& c : cases) {

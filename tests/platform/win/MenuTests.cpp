@@ -830,7 +830,7 @@ TEST_F(WrappedMenuBars, ItemsThatDoNotFitWrapIntoRowsThatPushTheClientAreaDown) 
         const RECT last = Item(c.items - 1);
         EXPECT_EQ(SendMessageW(form_, WM_NCHITTEST, 0, MAKELPARAM(WORD(last.left + 1), WORD(Center(last).y))), HTMENU);
         EXPECT_EQ(SendMessageW(form_, WM_NCHITTEST, 0, MAKELPARAM(WORD(last.left + 1), WORD(last.bottom))), HTCLIENT);
-        if (last.right <= barLeft_ + width) EXPECT_GT(CountPixels(form_, ToWindow(form_, last), Dark), 10);
+        if (last.right <= barLeft_ + width) { EXPECT_GT(CountPixels(form_, ToWindow(form_, last), Dark), 10); }
         const RECT rest{last.right + 2, last.top, barLeft_ + width, last.bottom};
         EXPECT_EQ(CountPixels(form_, ToWindow(form_, rest), [](uint32_t p) { return p != Rgb(GetSysColor(COLOR_MENUBAR)); }),
                   0);

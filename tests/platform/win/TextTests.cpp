@@ -274,4 +274,37 @@ TEST_F(TextTest, TheSymbolFaceDrawsCaptionGlyphsAndNothingElse) {
     }
 }
 
+TEST_F(TextTest, WebdingsDrawsTheFourWindowButtonsAsTheSymbolFaceDoesAndNothingElse) {
+    TTextCanvas webdings(13, 13, LogFont(kWebdingsFaceName, -13)), symbols(13, 13, LogFont(kSymbolFaceName, -13));
+    WCHAR face[32]{};
+    GetTextFaceW(webdings.dc, 32, face);
+    EXPECT_EQ(String(face), String(kWebdingsFaceName));
+    const auto rows = [](const TTextCanvas& canvas) {
+        std::vector<std::string> all;
+        for (int y = 0; y < 13; ++y) all.push_back(canvas.Row(y));
+        return all;
+    };
+    struct TCase {
+        const char16_t* text;
+        bool drawn;
+    };
+    for (const TCase& c : {TCase{u"0", true}, TCase{u"1", true}, TCase{u"2", true}, TCase{u"r", true},
+                           TCase{u"3", false}, TCase{u"u", false}, TCase{u"a", false}, TCase{u"中", false}}) {
+        SCOPED_TRACE(String(c.text).ToUtf8());
+        webdings.Clear();
+        symbols.Clear();
+        TextOutW(webdings.dc, 0, 0, c.text, 1);
+        SIZE size{};
+        GetTextExtentPoint32W(webdings.dc, c.text, 1, &size);
+        EXPECT_EQ(size, (SIZE{13, 13}));
+        if (!c.drawn) {
+            EXPECT_EQ(webdings.InkBox(), RECT{});
+            continue;
+        }
+        TextOutW(symbols.dc, 0, 0, c.text, 1);
+        ASSERT_NE(webdings.InkBox(), RECT{});
+        EXPECT_EQ(rows(webdings), rows(symbols));
+    }
+}
+
 } // namespace

@@ -189,9 +189,12 @@ public:
         PostMessageW(nullptr, WM_NULL, 0, 0); // wakes the loop to see it
     }
 
-    // A popup window's frame, background and the items within Area.
-    void PaintFrame(HWND hwnd, HDC windowDc) const {
-        if (const TLevel* level = LevelOf(hwnd)) PaintPopupFrame(windowDc, FindMenu(level->menu), level->layout.size);
+    // The popup windows' painting: the frame (false for a window not of
+    // this tracking), the background, and the items within Area.
+    bool PaintFrame(HWND hwnd, HDC windowDc) const {
+        const TLevel* level = LevelOf(hwnd);
+        if (level) PaintPopupFrame(windowDc, FindMenu(level->menu), level->layout.size);
+        return level != nullptr;
     }
     void EraseBackground(HWND hwnd, HDC dc) const {
         if (const TLevel* level = LevelOf(hwnd))
@@ -691,12 +694,11 @@ LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NCPAINT: {
         const HDC dc = GetWindowDC(hwnd);
-        RECT window;
-        GetWindowRect(hwnd, &window);
-        if (active)
-            active->PaintFrame(hwnd, dc);
-        else
+        if (!active || !active->PaintFrame(hwnd, dc)) {
+            RECT window;
+            GetWindowRect(hwnd, &window);
             PaintPopupFrame(dc, nullptr, SIZE{window.right - window.left, window.bottom - window.top});
+        }
         ReleaseDC(hwnd, dc);
         return 0;
     }

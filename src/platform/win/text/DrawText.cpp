@@ -18,7 +18,8 @@ thread_local std::vector<TSpan> underlines;
 void DrawLine(TDc& dc, const TFontObject& font, const TLayout& layout, const TLine& line, POINT at, const RECT* clip) {
     advances.assign(line.text.size(), 0);
     underlines.clear();
-    size_t next = 0;
+    // DT_HIDEPREFIX: the prefixes are taken out, their underlines left out.
+    size_t next = layout.format & DT_HIDEPREFIX ? line.prefixed.size() : 0;
     Walk(layout, line.text, [&](size_t i, size_t, int before, int after) {
         advances[i] = after - before;
         while (next < line.prefixed.size() && line.prefixed[next] <= i) {

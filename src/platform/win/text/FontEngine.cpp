@@ -44,10 +44,12 @@ uint32_t FontEngineGeneration() noexcept { return generation.load(std::memory_or
 
 std::shared_ptr<IFontFace> ResolveFace(const TFontRequest& request) {
     if (SameText(request.face, kTestFaceName)) return TestFace();
-    if (SameText(request.face, kSymbolFaceName)) {
-        constexpr int kLargestSymbol = 512;
-        return SymbolFace(std::clamp(request.cellHeight > 0 ? request.cellHeight : request.emHeight, 1, kLargestSymbol));
-    }
+    constexpr int kLargestSymbol = 512;
+    const auto symbolSize = [&] {
+        return std::clamp(request.cellHeight > 0 ? request.cellHeight : request.emHeight, 1, kLargestSymbol);
+    };
+    if (SameText(request.face, kSymbolFaceName)) return SymbolFace(symbolSize());
+    if (SameText(request.face, kWebdingsFaceName)) return WebdingsFace(symbolSize());
     if (const auto engine = FontEngine()) return engine->Resolve(request);
     return TestFace();
 }

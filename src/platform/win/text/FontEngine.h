@@ -3,8 +3,10 @@
 // coverage for one size and style; everything above it (runs, alignment,
 // rotation, layout, compositing) is the text layer's own code.
 //
-// Two faces are built in and need nothing else: the test face (fixed metrics,
-// every glyph a box) and a "Marlett" symbol face drawn from our own shapes.
+// Three faces are built in and need nothing else: the test face (fixed
+// metrics, every glyph a box), a "Marlett" symbol face drawn from our own
+// shapes, and a "Webdings" face with the window buttons of those shapes
+// ('0' minimize, '1' maximize, '2' restore, 'r' close) and nothing else.
 // Every other name goes to the installed engine (the Qt backend); without
 // one, every name answers the test face.
 
@@ -20,6 +22,7 @@
 // a solid box inset by one pixel, never antialiased.
 inline constexpr char16_t kTestFaceName[] = u"Ostrel Test Box";
 inline constexpr char16_t kSymbolFaceName[] = u"Marlett";
+inline constexpr char16_t kWebdingsFaceName[] = u"Webdings";
 
 struct TFaceMetrics {
     int height = 0; // ascent + descent

@@ -1,9 +1,9 @@
-// The caption-button symbols, drawn from shapes in a unit square (y down) and
-// sampled 4x4 per pixel.
-#include <array>
+// The symbol faces, drawn from shapes in a unit square (y down) and sampled
+// 4x4 per pixel.
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "platform/win/text/BuiltinFaces.h"
@@ -46,26 +46,30 @@ bool Inside(char32_t ch, double x, double y) {
     return false;
 }
 
-constexpr std::array<char32_t, 7> kSymbols = {U'0', U'1', U'2', U'3', U'4', U'r', U'u'};
+// The caption-button symbols of "Marlett", and the window buttons of
+// "Webdings" (minimize, maximize, restore, close) drawn from the same shapes.
+constexpr char32_t kMarlettSymbols[] = {U'0', U'1', U'2', U'3', U'4', U'r', U'u'};
+constexpr char32_t kWebdingsSymbols[] = {U'0', U'1', U'2', U'r'};
 
 class TSymbolFace : public IFontFace {
 public:
-    explicit TSymbolFace(int em) : em_(em) {
+    TSymbolFace(int em, std::span<const char32_t> symbols, const char16_t* family)
+        : em_(em), symbols_(symbols.begin(), symbols.end()) {
         metrics_.height = em;
         metrics_.ascent = em;
         metrics_.aveCharWidth = em;
         metrics_.maxCharWidth = em;
         metrics_.fixedPitch = true;
-        metrics_.family = kSymbolFaceName;
-        for (size_t i = 0; i < kSymbols.size(); ++i) masks_[i] = Rasterize(kSymbols[i]);
+        metrics_.family = family;
+        for (const char32_t symbol : symbols_) masks_.push_back(Rasterize(symbol));
     }
 
     const TFaceMetrics& Metrics() const noexcept override { return metrics_; }
     int Advance(char32_t) override { return em_; }
 
     TGlyphMask Glyph(char32_t ch) override {
-        for (size_t i = 0; i < kSymbols.size(); ++i)
-            if (kSymbols[i] == ch) return TGlyphMask{0, -em_, em_, em_, masks_[i].data()};
+        for (size_t i = 0; i < symbols_.size(); ++i)
+            if (symbols_[i] == ch) return TGlyphMask{0, -em_, em_, em_, masks_[i].data()};
         return TGlyphMask{};
     }
 
@@ -86,16 +90,37 @@ private:
 
     int em_;
     TFaceMetrics metrics_;
-    std::array<std::vector<uint8_t>, kSymbols.size()> masks_;
+    std::vector<char32_t> symbols_;
+    std::vector<std::vector<uint8_t>> masks_;
+};
+
+// One face per size, made on first use.
+class TSymbolFaces {
+public:
+    TSymbolFaces(std::span<const char32_t> symbols, const char16_t* family) : symbols_(symbols), family_(family) {}
+
+    std::shared_ptr<IFontFace> At(int emHeight) {
+        std::lock_guard lock(mutex_);
+        auto& face = faces_[emHeight];
+        if (!face) face = std::make_shared<TSymbolFace>(emHeight, symbols_, family_);
+        return face;
+    }
+
+private:
+    std::span<const char32_t> symbols_;
+    const char16_t* family_;
+    std::mutex mutex_;
+    std::map<int, std::shared_ptr<IFontFace>> faces_;
 };
 
 } // namespace
 
 std::shared_ptr<IFontFace> SymbolFace(int emHeight) {
-    static std::mutex mutex;
-    static std::map<int, std::shared_ptr<IFontFace>> faces;
-    std::lock_guard lock(mutex);
-    auto& face = faces[emHeight];
-    if (!face) face = std::make_shared<TSymbolFace>(emHeight);
-    return face;
+    static TSymbolFaces faces(kMarlettSymbols, kSymbolFaceName);
+    return faces.At(emHeight);
+}
+
+std::shared_ptr<IFontFace> WebdingsFace(int emHeight) {
+    static TSymbolFaces faces(kWebdingsSymbols, kWebdingsFaceName);
+    return faces.At(emHeight);
 }

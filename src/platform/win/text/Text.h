@@ -4,8 +4,8 @@
 // to the terminating null, except for TextOutW and ExtTextOutW, whose counts
 // are exact (TextOutW refuses -1).
 //
-// Face names: the built-in test face and "Marlett" (FontEngine.h) answer
-// themselves; "MS Sans Serif", "Microsoft Sans Serif", "Tahoma", "宋体",
+// Face names: the built-in test face, "Marlett" and "Webdings" (FontEngine.h)
+// answer themselves; "MS Sans Serif", "Microsoft Sans Serif", "Tahoma", "宋体",
 // "SimSun" and an empty name answer the interface family; any other installed
 // family answers itself, else the interface family. Characters a face lacks
 // are drawn from another face that has them. Text drawn into a 32-bit target
@@ -52,7 +52,7 @@ int GetTextFaceW(HDC dc, int count, LPWSTR face);
 // closing or after opening punctuation. A Latin word wider than the line
 // breaks only with DT_EDITCONTROL, which also drops a partly visible last
 // line. '&' underlines the next character and "&&" draws '&' unless
-// DT_NOPREFIX. Tabs (DT_EXPANDTABS) stop every eight average character widths.
+// DT_NOPREFIX; DT_HIDEPREFIX takes the '&' out without the underline. Tabs (DT_EXPANDTABS) stop every eight average character widths.
 // The ellipsis modes shorten each line that does not fit; DT_MODIFYSTRING
 // writes a shortened single line back, at most Count + 4 units with the null.
 // DT_CALCRECT draws nothing and sets the right edge to the widest line and the
