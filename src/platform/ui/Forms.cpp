@@ -674,10 +674,11 @@ void TCustomForm::WMMenuSelect(TMessage& m) {
     InheritedMessage(m);
 }
 
-// A document frame's client puts its items back into the menus made again.
+// A document frame's client puts a maximized document's items back into the
+// bar made again (the window menu's list comes back when the menu opens).
 void TCustomForm::CMMenuChanged(TMessage&) {
     if (!handle_ || !menu_) return;
-    if (clientHandle_) SendMessageW(clientHandle_, WM_MDIREFRESHMENU, 0, 0);
+    TellClientMenus();
     DrawMenuBar(handle_);
 }
 

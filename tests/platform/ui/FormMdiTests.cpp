@@ -170,7 +170,7 @@ TEST_F(MdiFormTest, TileAndCascadeArrangeTheDocuments) {
 
 // The window menu's sub-menu lists the documents; an entry chosen activates
 // its document, the menu's own items still reach their events, and items
-// the framework makes again do not lose the list.
+// the framework makes again get the list back when the menu opens.
 TEST_F(MdiFormTest, TheWindowMenuListsTheDocumentsAndAnEntryActivatesOne) {
     TForm* a = Document(u"甲");
     Document(u"乙");
@@ -187,6 +187,8 @@ TEST_F(MdiFormTest, TheWindowMenuListsTheDocumentsAndAnEntryActivatesOne) {
     cascade->SetCaption(u"&Cascade");
     window_->Add(cascade);
     PumpMessages();
+    EXPECT_EQ(Entries(windowMenu), (std::vector<String>{u"&Tile", u"&Cascade"}));
+    for (int i = 0; i < 2; ++i) SendMessageW(main_->Handle(), WM_INITMENUPOPUP, WPARAM(windowMenu), 1);
     EXPECT_EQ(Entries(windowMenu), (std::vector<String>{u"&Tile", u"&Cascade", u"-", u"*&1 甲", u"&2 乙"}));
     // A window menu chosen later takes the list over.
     main_->SetWindowMenu(nullptr);
@@ -234,6 +236,13 @@ TEST_F(MdiFormTest, AMaximizedDocumentShowsInTheMainMenuBar) {
 
     b->SetWindowState(wsNormal);
     EXPECT_EQ(GetMenuItemCount(bar), 3);
+
+    // A bar taken away loses the items, the document keeping its window menu.
+    b->SetWindowState(wsMaximized);
+    ASSERT_EQ(GetMenuItemCount(bar), 7);
+    main_->SetMenu(nullptr);
+    EXPECT_EQ(GetMenuItemCount(bar), 3);
+    EXPECT_TRUE(IsMenu(GetSystemMenu(b->Handle(), FALSE)));
 }
 
 // Closing a document minimizes it unless its OnClose says otherwise; one

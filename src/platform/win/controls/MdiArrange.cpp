@@ -84,7 +84,7 @@ BOOL TMdiClientWindow::Cascade(UINT how) {
     for (auto it = documents.rbegin(); it != documents.rend(); ++it) MdiPlace(*it, CascadePlace(index++));
     --arranging_;
     ArrangeIcons();
-    RecalcScroll();
+    UpdateScrollRange();
     return !documents.empty();
 }
 
@@ -97,7 +97,7 @@ BOOL TMdiClientWindow::Tile(UINT how) {
     const std::vector<HWND> all = Documents(true);
     const std::vector<HWND> documents = MdiArranged(all, how);
     if (documents.empty()) {
-        RecalcScroll();
+        UpdateScrollRange();
         return FALSE;
     }
     RECT area = MdiClientArea(hwnd_);
@@ -123,7 +123,7 @@ BOOL TMdiClientWindow::Tile(UINT how) {
         }
     }
     --arranging_;
-    RecalcScroll();
+    UpdateScrollRange();
     return TRUE;
 }
 
@@ -132,7 +132,7 @@ void TMdiClientWindow::Resized() {
     if (const HWND maximized = Maximized()) MdiPlace(maximized, MaximizedRect(maximized));
     ArrangeIconicWindows(hwnd_);
     --arranging_;
-    RecalcScroll();
+    UpdateScrollRange();
 }
 
 RECT TMdiClientWindow::MaximizedRect(HWND child) const {
@@ -190,5 +190,5 @@ void TMdiClientWindow::Scroll(int bar, WORD code, int position) {
     ScrollWindowEx(hwnd_, bar == SB_HORZ ? -by : 0, bar == SB_VERT ? -by : 0, nullptr, nullptr, nullptr, nullptr,
                    SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
     --arranging_;
-    RecalcScroll();
+    UpdateScrollRange();
 }

@@ -66,10 +66,13 @@ LRESULT TMdiClientWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MDICASCADE: return Cascade(UINT(wParam));
     case WM_MDIICONARRANGE:
         ArrangeIcons();
-        RecalcScroll();
+        UpdateScrollRange();
         return 0;
     case WM_MDISETMENU: return SetMenus(reinterpret_cast<HMENU>(wParam), reinterpret_cast<HMENU>(lParam));
-    case WM_MDIREFRESHMENU: RefreshMenus(); return reinterpret_cast<LRESULT>(GetMenu(Frame()));
+    case WM_MDIREFRESHMENU:
+        RefreshFrameMenu();
+        RefreshWindowMenu();
+        return reinterpret_cast<LRESULT>(GetMenu(Frame()));
     case WM_MDICALCCHILDSCROLL: RecalcScroll(); return 0;
     case WM_SIZE:
         Resized();
@@ -162,7 +165,7 @@ void TMdiClientWindow::Destroy(HWND child) {
     ChildLeaving(child);
     DestroyWindow(child);
     leaving_ = nullptr;
-    RecalcScroll();
+    UpdateScrollRange();
 }
 
 void TMdiClientWindow::ChildLeaving(HWND child) {
@@ -185,7 +188,7 @@ void TMdiClientWindow::ChildGone(HWND child) {
     if (child == active_) active_ = nullptr;
     if (child != leaving_) return;
     leaving_ = nullptr;
-    ChildMoved();
+    UpdateScrollRange();
 }
 
 // --- Activation ---------------------------------------------------------------------------
@@ -253,7 +256,7 @@ void TMdiClientWindow::ChildSized(HWND child, WPARAM kind) {
                     break;
                 }
     }
-    RecalcScroll();
+    UpdateScrollRange();
 }
 
 void TMdiClientWindow::ChildShown(HWND child) {
@@ -272,7 +275,8 @@ void TMdiClientWindow::ChildHidden(HWND child) {
     RefreshWindowMenu();
 }
 
-void TMdiClientWindow::ChildMoved() {
+// Through the message, so that whoever subclasses the client sees the range change.
+void TMdiClientWindow::UpdateScrollRange() {
     if (!arranging_) SendMessageW(hwnd_, WM_MDICALCCHILDSCROLL, 0, 0);
 }
 

@@ -35,7 +35,9 @@ public:
     void ChildSized(HWND child, WPARAM kind);
     void ChildShown(HWND child);
     void ChildHidden(HWND child);
-    void ChildMoved();
+    // The scroll range follows the documents (WM_MDICALCCHILDSCROLL), unless
+    // the client is moving them itself.
+    void UpdateScrollRange();
     void ChildRetitled();
     void ChildGone(HWND child);
 
@@ -79,8 +81,8 @@ private:
     void RemoveFromFrameMenu();
     bool FrameMenuShows(HWND child) const;
     LRESULT SetMenus(HMENU frameMenu, HMENU windowMenu);
-    // The bar and the window menu brought up to date after a change of menus.
-    void RefreshMenus();
+    // The bar brought up to date after a change of it.
+    void RefreshFrameMenu();
     void RemoveWindowMenuEntries();
 
     HWND hwnd_;

@@ -105,7 +105,7 @@ LRESULT DefMDIChildProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         if (pos->flags & SWP_HIDEWINDOW) mdi->ChildHidden(hwnd);
         if ((pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE) ||
             (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)))
-            mdi->ChildMoved();
+            mdi->UpdateScrollRange();
         return answer;
     }
     case WM_SYSCOMMAND:

@@ -98,27 +98,29 @@ void TMdiClientWindow::ShowInFrameMenu(HWND child) {
     DrawMenuBar(Frame());
 }
 
+// A window menu named anew takes the list; the frame's menu, named anew or
+// changed by its owner, gets the maximized document's items.
 LRESULT TMdiClientWindow::SetMenus(HMENU frameMenu, HMENU windowMenu) {
     const HWND frame = Frame();
     const HMENU before = GetMenu(frame);
     if (windowMenu && windowMenu != windowMenu_) {
         RemoveWindowMenuEntries();
         windowMenu_ = windowMenu;
+        RefreshWindowMenu();
     }
     if (frameMenu && frameMenu != before) {
         RemoveFromFrameMenu();
         SetMenu(frame, frameMenu);
     }
-    RefreshMenus();
+    RefreshFrameMenu();
     return reinterpret_cast<LRESULT>(before);
 }
 
-void TMdiClientWindow::RefreshMenus() {
+void TMdiClientWindow::RefreshFrameMenu() {
     if (const HWND maximized = Maximized())
         ShowInFrameMenu(maximized);
     else if (menuChild_)
         RemoveFromFrameMenu();
-    RefreshWindowMenu();
 }
 
 // --- The window menu -------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "MdiFixture.h"
 
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -178,6 +179,16 @@ TEST_F(MdiArrange, DocumentsMadeAtTheDefaultPlaceFollowTheCascade) {
     EXPECT_EQ(InClient(placed).left, 2 * s);
 }
 
+// Counts the range updates a procedure subclassing the client hears.
+struct TRangeSpy {
+    static inline WNDPROC previous = nullptr;
+    static inline int heard = 0;
+    static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_MDICALCCHILDSCROLL) ++heard;
+        return CallWindowProcW(previous, hwnd, message, wParam, lParam);
+    }
+};
+
 // The client shows a scroll bar while documents lie outside it, its range
 // spanning the client and them; scrolling moves the documents.
 TEST_F(MdiArrange, ScrollBarsAppearForDocumentsOutsideAndScrollingMovesThem) {
@@ -244,6 +255,24 @@ TEST_F(MdiArrange, ScrollBarsAppearForDocumentsOutsideAndScrollingMovesThem) {
     EXPECT_EQ(bars(), WS_HSCROLL);
     GetScrollInfo(client_, SB_HORZ, &info);
     EXPECT_EQ(info.nMin, -60);
+
+    // A procedure subclassing the client hears each update once the documents are in place.
+    TRangeSpy::previous =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(client_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TRangeSpy::Proc)));
+    struct TChange {
+        const char* name;
+        std::function<void()> change;
+    };
+    for (const TChange& c : {TChange{"scrolled", [&] { SendMessageW(client_, WM_HSCROLL, SB_LINEUP, 0); }},
+                             TChange{"tiled", [&] { SendMessageW(client_, WM_MDITILE, 0, 0); }},
+                             TChange{"cascaded", [&] { SendMessageW(client_, WM_MDICASCADE, 0, 0); }},
+                             TChange{"maximized", [&] { ShowWindow(a, SW_MAXIMIZE); }},
+                             TChange{"destroyed", [&] { SendMessageW(client_, WM_MDIDESTROY, WPARAM(a), 0); }}}) {
+        SCOPED_TRACE(c.name);
+        TRangeSpy::heard = 0;
+        c.change();
+        EXPECT_GE(TRangeSpy::heard, 1);
+    }
 }
 
 } // namespace

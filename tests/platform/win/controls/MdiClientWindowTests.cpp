@@ -139,31 +139,31 @@ TEST_F(MdiDocuments, TheNextDocumentTakesOverFromOneDestroyedOrHidden) {
         const char* name;
         std::function<void(HWND client, HWND document)> remove;
     };
-    for (const TCase& c :
+    for (const TCase& way :
          {TCase{"WM_MDIDESTROY", [](HWND client, HWND d) { SendMessageW(client, WM_MDIDESTROY, WPARAM(d), 0); }},
           TCase{"DestroyWindow", [](HWND, HWND d) { DestroyWindow(d); }},
           TCase{"WM_CLOSE", [](HWND, HWND d) { SendMessageW(d, WM_CLOSE, 0, 0); }},
           TCase{"hidden", [](HWND, HWND d) { ShowWindow(d, SW_HIDE); }}}) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(way.name);
         MakeFrame();
         const HWND a = NewDocument(u"甲");
         const HWND b = NewDocument(u"乙");
-        const HWND c2 = NewDocument(u"丙");
+        const HWND c = NewDocument(u"丙");
         SendMessageW(client_, WM_MDIACTIVATE, WPARAM(b), 0);
-        ASSERT_EQ(ZOrder(), (std::vector<HWND>{b, c2, a}));
+        ASSERT_EQ(ZOrder(), (std::vector<HWND>{b, c, a}));
         notes_.clear();
-        c.remove(client_, b);
-        EXPECT_EQ(Active(), c2);
-        EXPECT_EQ(GetFocus(), c2);
+        way.remove(client_, b);
+        EXPECT_EQ(Active(), c);
+        EXPECT_EQ(GetFocus(), c);
         const bool hidden = IsWindow(b);
-        EXPECT_EQ(GetDlgCtrlID(c2), int(kFirstId + (hidden ? 2 : 1)));
+        EXPECT_EQ(GetDlgCtrlID(c), int(kFirstId + (hidden ? 2 : 1)));
         const auto lost = Notes(WM_MDIACTIVATE);
         ASSERT_FALSE(lost.empty());
-        EXPECT_EQ(reinterpret_cast<HWND>(lost.back().lParam), c2);
+        EXPECT_EQ(reinterpret_cast<HWND>(lost.back().lParam), c);
         EXPECT_EQ(WindowMenuItems(), (std::vector<String>{u"平铺(&T)", u"-", u"&1 甲", u"*&2 丙"}));
         // The last one going leaves none active.
         DestroyWindow(a);
-        DestroyWindow(c2);
+        DestroyWindow(c);
         EXPECT_EQ(Active(), nullptr);
         EXPECT_EQ(WindowMenuItems(), std::vector<String>{u"平铺(&T)"});
         DestroyWindow(frame_);
@@ -176,7 +176,7 @@ TEST_F(MdiDocuments, TheNextDocumentTakesOverFromOneDestroyedOrHidden) {
 TEST_F(MdiDocuments, TheWindowMenuListsTheDocumentsAndItsEntriesActivateThem) {
     MakeFrame();
     const HWND a = NewDocument(u"甲");
-    const HWND b = NewDocument(u"乙");
+    NewDocument(u"乙");
     EXPECT_EQ(WindowMenuItems(), (std::vector<String>{u"平铺(&T)", u"-", u"&1 甲", u"*&2 乙"}));
     SetWindowTextW(a, u"改名");
     EXPECT_EQ(WindowMenuItems(), (std::vector<String>{u"平铺(&T)", u"-", u"&1 改名", u"*&2 乙"}));
@@ -205,7 +205,6 @@ TEST_F(MdiDocuments, TheWindowMenuListsTheDocumentsAndItsEntriesActivateThem) {
     EXPECT_EQ(items[11], u"&9 文");
     EXPECT_EQ(items[12], u"*10 文");
     EXPECT_EQ(GetMenuItemID(windowMenu_, 12), kFirstId + 9);
-    (void)b;
 }
 
 // WM_MDISETMENU changes the frame's menu and the window menu (null keeps
