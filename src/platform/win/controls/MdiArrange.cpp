@@ -56,13 +56,11 @@ RECT TMdiClientWindow::CascadePlace(int index) const {
 
 RECT TMdiClientWindow::CreationPlace(const MDICREATESTRUCTW& mcs) const {
     const RECT step = CascadePlace(int(order_.size()));
-    RECT r{mcs.x, mcs.y, mcs.x + mcs.cx, mcs.y + mcs.cy};
-    if (mcs.x == CW_USEDEFAULT) r = RECT{step.left, step.top, step.left + mcs.cx, step.top + mcs.cy};
-    if (mcs.cx == CW_USEDEFAULT) {
-        r.right = r.left + (step.right - step.left);
-        r.bottom = r.top + (step.bottom - step.top);
-    }
-    return r;
+    const bool defaultPlace = mcs.x == CW_USEDEFAULT, defaultSize = mcs.cx == CW_USEDEFAULT;
+    const int x = defaultPlace ? int(step.left) : mcs.x, y = defaultPlace ? int(step.top) : mcs.y;
+    const int cx = defaultSize ? int(step.right - step.left) : mcs.cx;
+    const int cy = defaultSize ? int(step.bottom - step.top) : mcs.cy;
+    return RECT{x, y, x + cx, y + cy};
 }
 
 void TMdiClientWindow::RestoreMaximized() {
