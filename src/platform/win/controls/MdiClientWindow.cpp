@@ -118,8 +118,12 @@ HWND TMdiClientWindow::Maximized() const {
     return nullptr;
 }
 
-void TMdiClientWindow::Remember(HWND child) {
+void TMdiClientWindow::Prune() {
     std::erase_if(order_, [this](HWND h) { return !IsDocument(h); });
+}
+
+void TMdiClientWindow::Remember(HWND child) {
+    Prune();
     if (IsDocument(child) && std::find(order_.begin(), order_.end(), child) == order_.end()) {
         order_.push_back(child);
         Renumber();
@@ -142,7 +146,7 @@ HWND TMdiClientWindow::Create(const MDICREATESTRUCTW* mcs) {
     // A document made while the active one is maximized comes maximized.
     if (const HWND active = Active(); active && IsZoomed(active) && (style & WS_VISIBLE))
         style = (style & ~WS_MINIMIZE) | WS_MAXIMIZE;
-    std::erase_if(order_, [this](HWND h) { return !IsDocument(h); });
+    Prune();
     const RECT place = CreationPlace(*mcs);
     const UINT id = firstChildId_ + UINT(order_.size());
     const HWND child = CreateWindowExW(WS_EX_MDICHILD, mcs->szClass, mcs->szTitle,
@@ -153,7 +157,7 @@ HWND TMdiClientWindow::Create(const MDICREATESTRUCTW* mcs) {
     if (!child) return nullptr;
     Remember(child);
     if (style & WS_VISIBLE) {
-        ShowWindow(child, style & WS_MAXIMIZE ? SW_SHOWMAXIMIZED : style & WS_MINIMIZE ? SW_SHOWMINNOACTIVE : SW_SHOW);
+        ShowWindow(child, style & WS_MAXIMIZE ? SW_SHOWMAXIMIZED : style & WS_MINIMIZE ? SW_SHOWMINIMIZED : SW_SHOW);
         Activate(child);
     }
     RefreshWindowMenu();
@@ -175,10 +179,9 @@ void TMdiClientWindow::ChildLeaving(HWND child) {
     leaving_ = child;
     std::erase(order_, child);
     Renumber();
+    // The one leaving is still the active one: its maximized state passes on.
     if (wasActive) {
         const std::vector<HWND> rest = Documents(true);
-        // The active one is still the leaving one: a maximized state passes on.
-        active_ = child;
         Activate(rest.empty() ? nullptr : rest.front());
     }
     RefreshWindowMenu();
@@ -283,9 +286,12 @@ void TMdiClientWindow::UpdateScrollRange() {
 void TMdiClientWindow::ChildRetitled() { RefreshWindowMenu(); }
 
 bool TMdiClientWindow::ChooseEntry(UINT id) {
-    if (id < firstChildId_ || id - firstChildId_ >= order_.size()) return false;
-    const HWND child = order_[id - firstChildId_];
-    if (!IsDocument(child)) return false;
+    if (id < firstChildId_) return false;
+    const auto named = std::find_if(order_.begin(), order_.end(), [this, id](HWND h) {
+        return IsDocument(h) && UINT(GetWindowLongPtrW(h, GWLP_ID)) == id;
+    });
+    if (named == order_.end()) return false;
+    const HWND child = *named;
     if (IsIconic(child)) ShowWindow(child, SW_RESTORE);
     Activate(child);
     return true;

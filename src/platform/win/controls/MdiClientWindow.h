@@ -59,6 +59,8 @@ private:
     // The documents in z-order, the topmost first; visible ones only when asked.
     std::vector<HWND> Documents(bool visibleOnly) const;
     HWND Maximized() const;
+    // The order of making loses the documents gone; Remember adds Child at its end.
+    void Prune();
     void Remember(HWND child);
     void Renumber();
     bool FrameActive() const;

@@ -151,7 +151,7 @@ void TMdiClientWindow::RefreshWindowMenu() {
     RemoveWindowMenuEntries();
     const HMENU menu = windowMenu_;
     if (!menu || !IsMenu(menu)) return;
-    std::erase_if(order_, [this](HWND h) { return !IsDocument(h); });
+    Prune();
     std::vector<HWND> listed;
     for (const HWND h : order_)
         if (GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE) listed.push_back(h);
