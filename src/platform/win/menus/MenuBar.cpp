@@ -5,6 +5,7 @@
 
 #include "platform/win/core/Tree.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/menus/MenuBarMdi.h"
 #include "platform/win/menus/MenuOwnerDraw.h"
 #include "platform/win/menus/MenuTracker.h"
 #include "platform/win/menus/Menus.h"
@@ -34,6 +35,7 @@ void ForgetBarMeasures(HMENU menu) {
 std::vector<RECT> WrapBarItems(const TMenuObject& menu, int left, int top, int width) {
     const int row = GetSystemMetrics(SM_CYMENU);
     std::vector<RECT> items = LayoutMenuBar(menu, RECT{left, top, left + width, top + row});
+    SizeMdiBarItems(menu, items);
     int x = left, y = top;
     for (size_t i = 0; i < items.size(); ++i) {
         const int itemWidth = items[i].right - items[i].left;
@@ -45,6 +47,7 @@ std::vector<RECT> WrapBarItems(const TMenuObject& menu, int left, int top, int w
         items[i] = RECT{x, y, x + itemWidth, y + row};
         x += itemWidth;
     }
+    AlignRightJustifiedBarItems(menu, items, left + width);
     return items;
 }
 
@@ -99,6 +102,8 @@ void PaintMenuBarOf(TWindow* w, HDC dc) {
     if (!BarLayout(w, bar, items)) return;
     PaintMenuBarBackground(dc, bar);
     for (size_t i = 0; i < items.size(); ++i) PaintBarItem(w, dc, i, items[i], ODA_DRAWENTIRE);
+    const TMenuBarState state = MenuBarStateOf(w);
+    PaintMdiBarItems(dc, *BarMenuOf(w), items, state.selected, state.look);
 }
 
 void RedrawMenuBarItem(TWindow* w, int item) {
