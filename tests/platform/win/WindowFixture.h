@@ -25,6 +25,18 @@ inline void PrintTo(const TRegion& region, std::ostream* os) {
     for (const RECT& r : region.Rects()) PrintTo(r, os);
 }
 
+// A window's text and class name.
+inline String TextOf(HWND hwnd) {
+    String text(size_t(GetWindowTextLengthW(hwnd)) + 1, u'\0');
+    text.resize(size_t(GetWindowTextW(hwnd, text.data(), int(text.size()))));
+    return text;
+}
+inline String ClassOf(HWND hwnd) {
+    char16_t name[64] = {};
+    GetClassNameW(hwnd, name, 64);
+    return name;
+}
+
 // The styles of the visible test windows.
 constexpr DWORD kPopup = WS_POPUP | WS_VISIBLE;
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;

@@ -17,18 +17,6 @@
 
 namespace {
 
-String TextOf(HWND hwnd) {
-    String text(size_t(GetWindowTextLengthW(hwnd)) + 1, u'\0');
-    text.resize(size_t(GetWindowTextW(hwnd, text.data(), int(text.size()))));
-    return text;
-}
-
-String ClassOf(HWND hwnd) {
-    char16_t name[64] = {};
-    GetClassNameW(hwnd, name, 64);
-    return name;
-}
-
 // The box's children of a class, in z-order.
 std::vector<HWND> ChildrenOf(HWND box, const String& cls) {
     std::vector<HWND> all;

@@ -13,18 +13,6 @@
 
 namespace {
 
-String TextOf(HWND hwnd) {
-    String text(size_t(GetWindowTextLengthW(hwnd)), u'\0');
-    text.resize(size_t(GetWindowTextW(hwnd, text.data(), int(text.size()) + 1)));
-    return text;
-}
-
-String ClassOf(HWND hwnd) {
-    char16_t name[64] = {};
-    GetClassNameW(hwnd, name, 64);
-    return name;
-}
-
 HWND ChildOfClass(HWND parent, const String& cls) {
     for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         if (ClassOf(child) == cls) return child;
