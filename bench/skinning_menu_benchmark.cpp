@@ -77,11 +77,15 @@ public:
     explicit TMenuOwner(TForm& form) : window_(form.Handle()) {
         previous_ = WNDPROC(GetWindowLongPtrW(window_, GWLP_WNDPROC));
         spy_ = MakeObjectInstance([this](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
-            if (msg == WM_DRAWITEM) {
-                const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (msg == WM_DRAWITEM || msg == WM_MEASUREITEM) {
                 const TClock::time_point start = TClock::now();
                 const LRESULT result = CallWindowProcW(previous_, hwnd, msg, wParam, lParam);
-                draws.push_back({item->rcItem, item->itemAction, SecondsSince(start)});
+                const double seconds = SecondsSince(start);
+                handling_ += seconds;
+                if (msg == WM_DRAWITEM) {
+                    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+                    draws.push_back({item->rcItem, item->itemAction, seconds});
+                }
                 return result;
             }
             if (msg == WM_ENTERIDLE && wParam == MSGF_MENU && idle_ && !idle_()) {
@@ -104,19 +108,19 @@ public:
     };
     std::vector<TDraw> draws;
 
-    // Tracks Menu until Idle answers false; answers the seconds from the call to the first wait.
+    // Tracks Menu until Idle answers false; answers the seconds spent in
+    // measuring and drawing items until the menu first waited.
     double Track(HMENU menu, std::function<bool()> idle) {
-        double firstWait = 0;
-        bool waited = false;
-        const TClock::time_point start = TClock::now();
+        double untilWait = -1;
         idle_ = [&, idle = std::move(idle)] {
-            if (!waited) firstWait = SecondsSince(start), waited = true;
+            if (untilWait < 0) untilWait = handling_;
             return idle();
         };
         draws.clear();
+        handling_ = 0;
         TrackPopupMenu(menu, TPM_RETURNCMD, 100, 60, 0, window_, nullptr);
         idle_ = nullptr;
-        return firstWait;
+        return untilWait;
     }
 
 private:
@@ -124,6 +128,7 @@ private:
     WNDPROC previous_ = nullptr;
     WNDPROC spy_ = nullptr;
     std::function<bool()> idle_;
+    double handling_ = 0;
 };
 
 // The menu drawn by the painters alone into Bmp: background and border of
@@ -186,16 +191,23 @@ int main() {
     TMenuOwner owner(form);
     const HMENU menu = popup->Handle();
 
-    // One showing to see that the items are drawn by their owner, and to learn their rectangles.
-    owner.Track(menu, [] { return false; });
+    // One showing to see that the items are drawn by their owner over one
+    // background, and to learn their rectangles and the menu's size.
     std::vector<RECT> itemRects;
-    for (const auto& draw : owner.draws) itemRects.push_back(draw.rect);
-    if (itemRects.size() != size_t(kItems) || MenuInfoList.empty()) {
-        std::fprintf(stderr, "the menu was not drawn by the skinned painter (%zu items drawn, %zu backgrounds)\n",
-                     itemRects.size(), MenuInfoList.size());
+    int menuWidth = 0, menuHeight = 0;
+    size_t backgrounds = 0, firstDraws = 0;
+    owner.Track(menu, [&] {
+        firstDraws = owner.draws.size();
+        for (size_t i = 0; i < std::min(firstDraws, size_t(kItems)); ++i) itemRects.push_back(owner.draws[i].rect);
+        backgrounds = MenuInfoList.size();
+        if (backgrounds > 0) menuWidth = MenuInfoList.front().Bmp->Width(), menuHeight = MenuInfoList.front().Bmp->Height();
+        return false;
+    });
+    if (itemRects.size() != size_t(kItems) || backgrounds != 1) {
+        std::fprintf(stderr, "the menu was not drawn by the skinned painter over one background (%zu items drawn, "
+                             "%zu backgrounds)\n", firstDraws, backgrounds);
         return 1;
     }
-    const int menuWidth = MenuInfoList.front().Bmp->Width(), menuHeight = MenuInfoList.front().Bmp->Height();
 
     // --- The first showing against the painters alone -------------------------------------
     const std::unique_ptr<TBitmap> alone = CreateBmp32(menuWidth, menuHeight);
@@ -246,8 +258,8 @@ int main() {
     const double itemDraw = Median(itemSeconds);
 
     form.Hide();
-    std::printf("popup of %d items, %d x %d: first showing %10.1f us, painters alone %10.1f us\n", kItems, menuWidth,
-                menuHeight, first.first * 1e6, first.second * 1e6);
+    std::printf("popup of %d items, %d x %d: first showing %10.1f us (%zu items drawn), painters alone %10.1f us\n",
+                kItems, menuWidth, menuHeight, first.first * 1e6, firstDraws, first.second * 1e6);
     std::printf("selection move: %.2f items drawn (goal 2), %10.1f us each; PaintSkinItem of one item %10.1f us; "
                 "backgrounds made again: %d\n",
                 Median(drawsPerMove), itemDraw * 1e6, paintItem * 1e6, backgroundsMade);
