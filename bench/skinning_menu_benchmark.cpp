@@ -1,10 +1,12 @@
 // What a skinned popup menu costs, with the skinning skin loaded by a
 // default manager (skinned popups on) on the offscreen desktop: a popup menu
-// of 30 owner-drawn items, every third with a shortcut, tracked for a shown form.
-//   first showing   from the call that tracks the menu until the menu waits
-//                   for input: the items measured, the menu's background
-//                   prepared, its border and every item drawn (the cache
-//                   emptied before each round);
+// of 30 owner-drawn items, every third with a shortcut, tracked for a shown
+// form, whose handling of the items' measure and draw messages is timed.
+//   first showing   what the menu's showing asks of the owner until the menu
+//                   waits for input: the items measured, the menu's
+//                   background prepared (into the memory its last showing
+//                   left, as a menu shown again does), its region and border,
+//                   every item drawn; the cache is emptied before each round;
 //   painters alone  the same menu drawn by the skin painters into a bitmap of
 //                   its size: the "MAINMENU" background and border, then for
 //                   each item its caption measured, its rectangle painted with

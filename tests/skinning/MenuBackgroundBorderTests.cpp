@@ -116,6 +116,10 @@ TEST_F(MenuBackgroundBorder, TheWindowTakesTheBackgroundsRegionAndItsBorderStrip
     for (const TMessage& m : spy.Skin()) commands.push_back(SkinCommandOf(m.WParam));
     EXPECT_EQ(commands, (std::vector<uint16_t>{SkinCmdSetUpdating, SkinCmdMenuBorder}));
     EXPECT_FALSE(Painter().BorderDrawing);
+    // What the window shows inside the region stays: nothing is drawn again.
+    UpdateWindow(window);
+    EXPECT_EQ(spy.Count(WM_PAINT), 0);
+    EXPECT_EQ(spy.Count(WM_NCPAINT), 0);
 }
 
 TEST_F(MenuBackgroundBorder, NothingIsDoneForAnUpdatingWindowDuringABorderOrOffNT) {

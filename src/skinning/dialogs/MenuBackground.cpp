@@ -1,6 +1,6 @@
 // The prepared backgrounds of popup menus: the section, the icon line, the
 // border and the extra line, cached by menu; the widths the item painter
-// takes from them.
+// takes from them; the menu window's region and border strips.
 
 #include <algorithm>
 #include <cstdint>
@@ -132,15 +132,37 @@ void WriteUpwards(HDC dc, const TRect& strip, const String& caption, const TFont
     DeleteObject(ToGdiObject(turned));
 }
 
+// The backgrounds of menus that closed, the latest last: a menu shown again
+// at the same size paints into one instead of taking fresh memory.
+constexpr size_t kSpareBackgrounds = 4;
+std::vector<std::unique_ptr<TBitmap>>& SpareBackgrounds() {
+    static std::vector<std::unique_ptr<TBitmap>> spares;
+    return spares;
+}
+
+std::unique_ptr<TBitmap> SpareOrNewBackground(int width, int height, bool reuse) {
+    auto& spares = SpareBackgrounds();
+    const auto fit = std::find_if(spares.rbegin(), spares.rend(), [&](const std::unique_ptr<TBitmap>& spare) {
+        return spare->Width() == width && spare->Height() == height;
+    });
+    if (!reuse || fit == spares.rend()) return CreateBmp32(width, height);
+    std::unique_ptr<TBitmap> taken = std::move(*fit);
+    spares.erase(std::next(fit).base());
+    return taken;
+}
+
 } // namespace
 
 void ClearMenuInfoList() {
-    for (TacMenuInfo& info : MenuInfoList) delete info.Bmp;
+    auto& spares = SpareBackgrounds();
+    for (TacMenuInfo& info : MenuInfoList) spares.emplace_back(info.Bmp);
     MenuInfoList.clear();
+    if (spares.size() > kSpareBackgrounds) spares.erase(spares.begin(), spares.end() - kSpareBackgrounds);
 }
 
 void FinishMenuBackgrounds() {
     ClearMenuInfoList();
+    SpareBackgrounds().clear();
     ExtraLineCaption.clear();
     ExtraLineSection.clear();
     ExtraLineGlyph.reset();
@@ -201,15 +223,17 @@ TBitmap* TsSkinableMenus::PrepareMenuBG(TMenuItem* item, int width, int height, 
     info.FirstItem = FirstItemOf(item);
     info.HaveExtraLine = ExtraLineQuery(info.FirstItem);
     info.Wnd = wnd;
-    std::unique_ptr<TBitmap> bmp = CreateBmp32(std::max(width, 0), std::max(height, 0));
+    TsSkinManager* manager = FOwner;
+    const int section = manager && manager->SkinData ? manager->GetSkinIndex(kMenuSection) : -1;
+    const bool painted = manager && manager->IsValidSkinIndex(section);
+    // A spare is painted over whole; a blank background is a new one.
+    std::unique_ptr<TBitmap> bmp = SpareOrNewBackground(std::max(width, 0), std::max(height, 0), painted);
     bmp->Canvas()->Lock();
     const TSize glyph = GetGlyphSize(item);
     MenuGlyphWidth = glyph.cx;
     IconLineWidth = Margin + glyph.cx + Spacing;
     ArOR.clear();
-    TsSkinManager* manager = FOwner;
-    const int section = manager && manager->SkinData ? manager->GetSkinIndex(kMenuSection) : -1;
-    if (manager && manager->IsValidSkinIndex(section)) {
+    if (painted) {
         const TRect all{0, 0, bmp->Width(), bmp->Height()};
         PaintSkinBackground(section, kMenuSection, EmptyCacheInfo(), kKeyColor, -1, -1, manager, bmp.get(),
                             TPoint{0, 0}, all, 0);
@@ -296,7 +320,9 @@ void TsSkinableMenus::DrawWndBorder(HWND wnd, TBitmap* menuBmp) {
     };
     if (ArOR.empty()) cut(TRect{0, 0, 1, 1});
     for (const TRect& r : ArOR) cut(r);
-    SetWindowRgn(wnd, region, TRUE);
+    // Not drawn again: the region only takes corners away from what the
+    // window shows (or is drawing now), and the strips follow at once.
+    SetWindowRgn(wnd, region, FALSE);
     if (const HDC dc = GetWindowDC(wnd)) {
         BitBltBorderStrips(dc, 0, 0, width, height, menuBmp->Canvas()->Handle(), 0, 0, kMenuWindowEdge);
         ReleaseDC(wnd, dc);
