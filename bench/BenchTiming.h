@@ -53,22 +53,19 @@ struct TTimedRun {
     std::function<void()> prepare;
     std::function<void()> run;
 };
-inline TPairedTimes PairedMedians(int rounds, const TTimedRun& first, const TTimedRun& second) {
-    const auto timed = [](const TTimedRun& timedRun) {
-        if (timedRun.prepare) timedRun.prepare();
-        const auto start = std::chrono::steady_clock::now();
-        timedRun.run();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
+// The same for runs that time themselves (a part of what they do): each
+// answers its own seconds.
+inline TPairedTimes PairedSelfTimedMedians(int rounds, const std::function<double()>& first,
+                                           const std::function<double()>& second) {
     std::vector<double> firsts, seconds, ratios;
     for (int round = -1; round < rounds; ++round) {
         double a, b;
         if (round % 2 == 0) {
-            a = timed(first);
-            b = timed(second);
+            a = first();
+            b = second();
         } else {
-            b = timed(second);
-            a = timed(first);
+            b = second();
+            a = first();
         }
         if (round < 0) continue; // warm-up
         firsts.push_back(a);
@@ -80,6 +77,17 @@ inline TPairedTimes PairedMedians(int rounds, const TTimedRun& first, const TTim
         return values[values.size() / 2];
     };
     return {median(firsts), median(seconds), median(ratios)};
+}
+inline TPairedTimes PairedMedians(int rounds, const TTimedRun& first, const TTimedRun& second) {
+    const auto timed = [](const TTimedRun& timedRun) {
+        return [&timedRun] {
+            if (timedRun.prepare) timedRun.prepare();
+            const auto start = std::chrono::steady_clock::now();
+            timedRun.run();
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
+    };
+    return PairedSelfTimedMedians(rounds, timed(first), timed(second));
 }
 
 inline std::string FileContents(const std::filesystem::path& file) {

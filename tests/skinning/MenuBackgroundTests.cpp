@@ -98,6 +98,31 @@ TEST_F(MenuBackground, ByWindowOnlyTheEntryOfThatWindowAnswers) {
     }
 }
 
+// A menu shown again at its size paints its background into the memory its
+// last showing left, over whole; a blank background is always a new one.
+TEST_F(MenuBackground, AMenuShownAgainAtItsSizePaintsOverTheBackgroundItLeft) {
+    constexpr TColor kLeftOver = 0x00123456;
+    const auto showAndClose = [this](int height) {
+        TBitmap* bmp = Painter().GetMenuInfo(Item(0), kMenuWidth, height, nullptr).Bmp;
+        bmp->Canvas()->Brush()->SetColor(kLeftOver);
+        bmp->Canvas()->FillRect(TRect{0, 0, kMenuWidth, height});
+        Painter().ClearMenuCache();
+        return bmp;
+    };
+    TBitmap* first = showAndClose(kMenuHeight);
+    TBitmap* again = Painter().GetMenuInfo(Item(1), kMenuWidth, kMenuHeight, nullptr).Bmp;
+    EXPECT_EQ(again, first) << "the same memory";
+    for (const TPoint p : {TPoint{0, 0}, TPoint{1, kMenuHeight / 2}, TPoint{kMenuWidth / 2, kMenuHeight / 2},
+                           TPoint{kMenuWidth - 1, kMenuHeight - 1}})
+        EXPECT_NE(BitmapPixel(again, p.X, p.Y), kLeftOver) << p.X << "," << p.Y;
+    EXPECT_NE(Painter().GetMenuInfo(SubItem(0), kMenuWidth, kMenuHeight / 2, nullptr).Bmp, first) << "another size";
+
+    Painter().ClearMenuCache();
+    LoadEditedSkin("MenuGoneAgain", [](skintest::TTestSkin& skin) { skinningtest::RenameSection(skin, "MAINMENU"); });
+    TBitmap* blank = Painter().GetMenuInfo(Item(0), kMenuWidth, kMenuHeight, nullptr).Bmp;
+    EXPECT_NE(BitmapPixel(blank, kMenuWidth / 2, kMenuHeight / 2), kLeftOver) << "nothing of an earlier menu";
+}
+
 // --- The border width --------------------------------------------------------------------------
 
 // The "MAINMENU" border mask's BorderWidth, the last number of its value, set to Width.

@@ -23,6 +23,7 @@
 #include "skinning/common/SkinningMessageBox.h"
 #include "skinning/common/SkinningUnits.h"
 #include "skinning/dialogs/DialogProviders.h"
+#include "skinning/dialogs/SkinableMenus.h"
 #include "skins/AlphaImageList.h"
 #include "skins/SkinsUnits.h"
 #include "skins/WindowSkinningServices.h"
@@ -266,6 +267,21 @@ TEST_F(StartedSkinningUnits, TheHeldObjectIsFreedAtExit) {
     Finish();
     EXPECT_EQ(freed, 1);
     EXPECT_EQ(UnitHeldObject, nullptr);
+}
+
+// The menus' unit frees the popup menus' backgrounds and the extra line's
+// glyph at exit, and forgets its section and caption.
+TEST_F(StartedSkinningUnits, TheMenuUnitFreesTheBackgroundsAndTheExtraLineAtExit) {
+    MenuInfoList.push_back(TacMenuInfo{nullptr, new TBitmap, nullptr, true});
+    MenuInfoList.push_back(TacMenuInfo{nullptr, new TBitmap, nullptr, false});
+    ExtraLineSection = u"EXTRALINE";
+    ExtraLineCaption = u"转换";
+    ExtraLineGlyph = std::make_unique<TBitmap>();
+    Finish();
+    EXPECT_TRUE(MenuInfoList.empty());
+    EXPECT_TRUE(ExtraLineSection.empty());
+    EXPECT_TRUE(ExtraLineCaption.empty());
+    EXPECT_EQ(ExtraLineGlyph, nullptr);
 }
 
 // The date-format unit reads the run-time library's short date format at start-up.

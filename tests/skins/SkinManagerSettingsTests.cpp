@@ -18,6 +18,7 @@
 #include "app/RecordingMessageBoxes.h"
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/StringList.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/win/Constants.h"
 #include "platform/win/Types.h"
@@ -113,6 +114,48 @@ TEST(SkinManagerDefaults, ThePropertiesAndOptionsStartAsStored) {
         ASSERT_NE(info, nullptr) << event;
         EXPECT_EQ(info->Kind(), tkMethod) << event;
     }
+}
+
+// The menu options publish their five properties in order, the ordinal ones
+// with their defaults; assigning another set copies every value, the font
+// as a copy of its own.
+TEST(SkinManagerDefaults, TheMenuOptionsArePublishedAndCopiedWhole) {
+    TsSkinManager manager(nullptr);
+    TacMenuSupport& menus = *manager.MenuSupport;
+    std::vector<std::string> names;
+    for (const TPropInfo* info : GetPropList(&menus)) names.push_back(info->Name().ToUtf8());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"IcoLineSkin", "UseExtraLine", "ExtraLineWidth", "ExtraLineFont", "AlphaBlend"}));
+    const struct {
+        const char* name;
+        int64_t value;
+    } ordinals[] = {{"UseExtraLine", 0}, {"ExtraLineWidth", 32}, {"AlphaBlend", 255}};
+    for (const auto& o : ordinals) {
+        SCOPED_TRACE(o.name);
+        const TPropInfo* info = GetPropInfo(&menus, o.name);
+        ASSERT_NE(info, nullptr);
+        ASSERT_TRUE(info->HasDefault());
+        EXPECT_EQ(info->Default(), o.value);
+        EXPECT_EQ(GetOrdProp(&menus, o.name), o.value);
+    }
+    EXPECT_EQ(GetStrProp(&menus, "IcoLineSkin"), String());
+    EXPECT_EQ(GetObjectProp(&menus, "ExtraLineFont"), menus.ExtraLineFont());
+
+    TacMenuSupport other;
+    other.IcoLineSkin = u"MENUICONS";
+    other.UseExtraLine = true;
+    other.ExtraLineWidth = 40;
+    other.ExtraLineFont()->SetName(u"Noto Sans");
+    other.ExtraLineFont()->SetStyle(TFontStyles{fsBold});
+    other.AlphaBlend = 200;
+    SetObjectProp(&manager, "MenuSupport", &other);
+    EXPECT_EQ(menus.IcoLineSkin, String(u"MENUICONS"));
+    EXPECT_TRUE(menus.UseExtraLine);
+    EXPECT_EQ(menus.ExtraLineWidth, 40);
+    EXPECT_EQ(menus.AlphaBlend, 200);
+    EXPECT_NE(menus.ExtraLineFont(), other.ExtraLineFont());
+    EXPECT_EQ(menus.ExtraLineFont()->Name(), String(u"Noto Sans"));
+    EXPECT_EQ(menus.ExtraLineFont()->Style(), TFontStyles{fsBold});
 }
 
 TEST(SkinManagerDefaults, ThirdListsFollowTheirTextsWhenLoaded) {

@@ -1,6 +1,6 @@
 // The prepared backgrounds of popup menus: the section, the icon line, the
 // border and the extra line, cached by menu; the widths the item painter
-// takes from them.
+// takes from them; the menu window's region and border strips.
 
 #include <algorithm>
 #include <cstdint>
@@ -26,6 +26,7 @@
 #include "skins/SkinGraphicsValues.h"
 #include "skins/SkinItemPainters.h"
 #include "skins/SkinManager.h"
+#include "skins/SkinUtils.h"
 
 int IconLineWidth = 0;
 int MenuGlyphWidth = 0;
@@ -93,19 +94,20 @@ void MirrorHorizontally(TBitmap* bmp) {
     }
 }
 
-// A strip painted with Section over the part of Background it will cover.
-std::unique_ptr<TBitmap> SectionStrip(TsSkinManager* manager, int section, TBitmap* background, TPoint at, int width,
-                                      int height) {
-    std::unique_ptr<TBitmap> strip = CreateBmp32(width, height);
-    const TCacheInfo under{background, at.X, at.Y, kKeyColor, true};
-    PaintSkinItem(section, manager->gd[size_t(section)].ClassName, under, -1, -1, manager, strip.get(), TPoint{0, 0},
-                  TRect{0, 0, width, height}, 0);
-    return strip;
+// Section painted over the strip Rect of Bmp (clipped to it), over what Bmp
+// holds there; false when nothing of the strip lies in Bmp.
+bool PaintSectionStrip(TsSkinManager* manager, int section, TBitmap* bmp, TRect& rect) {
+    rect = TRect{std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, bmp->Width()),
+                 std::min(rect.Bottom, bmp->Height())};
+    if (rect.Left >= rect.Right || rect.Top >= rect.Bottom) return false;
+    PaintSkinItem(section, manager->gd[size_t(section)].ClassName, MakeCacheInfo(bmp, 0, 0), -1, -1, manager, bmp,
+                  TPoint{0, 0}, rect, 0);
+    return true;
 }
 
-// The caption written upwards, its bottom at Bottom, centred across the strip.
-void WriteUpwards(TBitmap* strip, const String& caption, const TFont& font, TFontCharset charset, TColor colour,
-                  int bottom) {
+// The caption written upwards into DC, its bottom at Bottom, centred across the strip.
+void WriteUpwards(HDC dc, const TRect& strip, const String& caption, const TFont& font, TFontCharset charset,
+                  TColor colour, int bottom) {
     LOGFONTW description{};
     description.lfHeight = font.Height();
     description.lfEscapement = description.lfOrientation = kExtraLineTurn;
@@ -118,28 +120,49 @@ void WriteUpwards(TBitmap* strip, const String& caption, const TFont& font, TFon
     const String& face = font.Name();
     std::copy_n(face.c_str(), std::min<size_t>(face.length(), LF_FACESIZE - 1), description.lfFaceName);
     const HFONT turned = CreateFontIndirectW(&description);
-    const HDC dc = strip->Canvas()->Handle();
     const HGDIOBJ previous = SelectObject(dc, ToGdiObject(turned));
     const int previousMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF previousColour = SetTextColor(dc, COLORREF(ColorToRGB(colour)));
     SIZE extent{};
     GetTextExtentPoint32W(dc, caption.c_str(), int(caption.length()), &extent);
-    TextOutW(dc, (strip->Width() - extent.cy) / 2, bottom, caption.c_str(), int(caption.length()));
+    TextOutW(dc, strip.Left + (strip.Width() - extent.cy) / 2, bottom, caption.c_str(), int(caption.length()));
     SetTextColor(dc, previousColour);
     SetBkMode(dc, previousMode);
     SelectObject(dc, previous);
     DeleteObject(ToGdiObject(turned));
 }
 
+// The backgrounds of menus that closed, the latest last: a menu shown again
+// at the same size paints into one instead of taking fresh memory.
+constexpr size_t kSpareBackgrounds = 4;
+std::vector<std::unique_ptr<TBitmap>>& SpareBackgrounds() {
+    static std::vector<std::unique_ptr<TBitmap>> spares;
+    return spares;
+}
+
+std::unique_ptr<TBitmap> SpareOrNewBackground(int width, int height, bool reuse) {
+    auto& spares = SpareBackgrounds();
+    const auto fit = std::find_if(spares.rbegin(), spares.rend(), [&](const std::unique_ptr<TBitmap>& spare) {
+        return spare->Width() == width && spare->Height() == height;
+    });
+    if (!reuse || fit == spares.rend()) return CreateBmp32(width, height);
+    std::unique_ptr<TBitmap> taken = std::move(*fit);
+    spares.erase(std::next(fit).base());
+    return taken;
+}
+
 } // namespace
 
 void ClearMenuInfoList() {
-    for (TacMenuInfo& info : MenuInfoList) delete info.Bmp;
+    auto& spares = SpareBackgrounds();
+    for (TacMenuInfo& info : MenuInfoList) spares.emplace_back(info.Bmp);
     MenuInfoList.clear();
+    if (spares.size() > kSpareBackgrounds) spares.erase(spares.begin(), spares.end() - kSpareBackgrounds);
 }
 
 void FinishMenuBackgrounds() {
     ClearMenuInfoList();
+    SpareBackgrounds().clear();
     ExtraLineCaption.clear();
     ExtraLineSection.clear();
     ExtraLineGlyph.reset();
@@ -200,15 +223,17 @@ TBitmap* TsSkinableMenus::PrepareMenuBG(TMenuItem* item, int width, int height, 
     info.FirstItem = FirstItemOf(item);
     info.HaveExtraLine = ExtraLineQuery(info.FirstItem);
     info.Wnd = wnd;
-    std::unique_ptr<TBitmap> bmp = CreateBmp32(std::max(width, 0), std::max(height, 0));
+    TsSkinManager* manager = FOwner;
+    const int section = manager && manager->SkinData ? manager->GetSkinIndex(kMenuSection) : -1;
+    const bool painted = manager && manager->IsValidSkinIndex(section);
+    // A spare is painted over whole; a blank background is a new one.
+    std::unique_ptr<TBitmap> bmp = SpareOrNewBackground(std::max(width, 0), std::max(height, 0), painted);
     bmp->Canvas()->Lock();
     const TSize glyph = GetGlyphSize(item);
     MenuGlyphWidth = glyph.cx;
     IconLineWidth = Margin + glyph.cx + Spacing;
     ArOR.clear();
-    TsSkinManager* manager = FOwner;
-    const int section = manager && manager->SkinData ? manager->GetSkinIndex(kMenuSection) : -1;
-    if (manager && manager->IsValidSkinIndex(section)) {
+    if (painted) {
         const TRect all{0, 0, bmp->Width(), bmp->Height()};
         PaintSkinBackground(section, kMenuSection, EmptyCacheInfo(), kKeyColor, -1, -1, manager, bmp.get(),
                             TPoint{0, 0}, all, 0);
@@ -237,9 +262,8 @@ void TsSkinableMenus::PaintIconLine(TBitmap* bmp, int left, int height) {
     const int section = support ? FOwner->GetSkinIndex(support->IcoLineSkin) : -1;
     if (!FOwner->IsValidSkinIndex(section) || IconLineWidth <= 0 || height <= 0) return;
     const int top = SkinBorderWidth();
-    const std::unique_ptr<TBitmap> strip =
-        SectionStrip(FOwner, section, bmp, TPoint{left, top}, IconLineWidth, height);
-    BitBlt(bmp->Canvas()->Handle(), left, top, IconLineWidth, height, strip->Canvas()->Handle(), 0, 0, SRCCOPY);
+    TRect strip{left, top, left + IconLineWidth, top + height};
+    PaintSectionStrip(FOwner, section, bmp, strip);
 }
 
 void TsSkinableMenus::PaintExtraLine(TBitmap* bmp, TMenuItem* item, int height) {
@@ -248,16 +272,23 @@ void TsSkinableMenus::PaintExtraLine(TBitmap* bmp, TMenuItem* item, int height) 
     const int width = support->ExtraLineWidth;
     if (!FOwner->IsValidSkinIndex(section) || width <= 0 || height <= 0) return;
     const int edge = SkinBorderWidth();
-    const std::unique_ptr<TBitmap> strip = SectionStrip(FOwner, section, bmp, TPoint{edge, edge}, width, height);
+    TRect strip{edge, edge, edge + width, edge + height};
+    if (!PaintSectionStrip(FOwner, section, bmp, strip)) return;
+    // The glyph and the caption stay inside the strip.
+    const HDC dc = bmp->Canvas()->Handle();
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, strip.Left, strip.Top, strip.Right, strip.Bottom);
+    const int bottom = edge + height;
     int captionBottom = kExtraLineCaptionBottom;
     if (TBitmap* glyph = ExtraLineGlyph.get(); glyph && !glyph->Empty()) {
-        strip->Canvas()->Draw((width - glyph->Width()) / 2, height - kExtraLineGlyphBottom - glyph->Height(), glyph);
+        bmp->Canvas()->Draw(edge + (width - glyph->Width()) / 2, bottom - kExtraLineGlyphBottom - glyph->Height(), glyph);
         captionBottom = glyph->Height() + kExtraLineCaptionAboveGlyph;
     }
     if (!ExtraLineCaption.empty())
-        WriteUpwards(strip.get(), ExtraLineCaption, *support->ExtraLineFont(), OwnerFormCharset(item),
-                     FOwner->gd[size_t(section)].Props[0].FontColor.Color, height - captionBottom);
-    BitBlt(bmp->Canvas()->Handle(), edge, edge, width, height, strip->Canvas()->Handle(), 0, 0, SRCCOPY);
+        WriteUpwards(dc, TRect{edge, edge, edge + width, bottom}, ExtraLineCaption, *support->ExtraLineFont(),
+                     OwnerFormCharset(item), FOwner->gd[size_t(section)].Props[0].FontColor.Color,
+                     bottom - captionBottom);
+    RestoreDC(dc, saved);
 }
 
 TAOR TsSkinableMenus::MenuRegionRects(int width, int height) const {
@@ -289,7 +320,9 @@ void TsSkinableMenus::DrawWndBorder(HWND wnd, TBitmap* menuBmp) {
     };
     if (ArOR.empty()) cut(TRect{0, 0, 1, 1});
     for (const TRect& r : ArOR) cut(r);
-    SetWindowRgn(wnd, region, TRUE);
+    // Not drawn again: the region only takes corners away from what the
+    // window shows (or is drawing now), and the strips follow at once.
+    SetWindowRgn(wnd, region, FALSE);
     if (const HDC dc = GetWindowDC(wnd)) {
         BitBltBorderStrips(dc, 0, 0, width, height, menuBmp->Canvas()->Handle(), 0, 0, kMenuWindowEdge);
         ReleaseDC(wnd, dc);

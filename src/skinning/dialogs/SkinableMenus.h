@@ -201,7 +201,8 @@ extern int IconLineWidth;
 extern int MenuGlyphWidth;
 // The prepared backgrounds, one a menu.
 extern std::vector<TacMenuInfo> MenuInfoList;
-// Frees every background and empties the list.
+// Empties the list. The last few backgrounds are kept for menus shown again
+// at their size (painted over whole then), and freed at exit.
 void ClearMenuInfoList();
 // The extra line of the menu last asked about: its section, its caption and
 // its glyph (none, or the one OnGetMenuExtraLineData gave; freed when the
@@ -211,7 +212,7 @@ extern String ExtraLineSection;
 extern String ExtraLineCaption;
 extern std::unique_ptr<TBitmap> ExtraLineGlyph;
 extern bool ExtraLineQueryRunning;
-// At exit: every background freed, the extra line's state emptied.
+// At exit: every background freed, the kept ones too, the extra line's state emptied.
 void FinishMenuBackgrounds();
 
 // The MDI main form's active child is maximized, has a system menu and an icon.
