@@ -71,6 +71,7 @@ TEST_F(MDIForm, NoWrapperWithoutAnActiveSkinAClientOrOutsideDesigning) {
         provider.Form->SetDesigning(false, false);
         Manager().SetActive(true);
         ASSERT_TRUE(Manager().Active());
+        FreeForms();
     }
 }
 

@@ -38,6 +38,12 @@ protected:
     void TearDown() override {
         AnimationInProgress = false;
         ScrollTracking() = TacScrollTracking{};
+        FreeForms();
+        TSkinningTest::TearDown();
+    }
+
+    // Every form made so far goes, with the MDI support of its provider.
+    void FreeForms() {
         for (TsSkinProvider* provider : providers_) {
             delete provider->MDIForm;
             provider->MDIForm = nullptr;
@@ -46,7 +52,6 @@ protected:
         // Documents before their main form.
         while (!forms_.empty()) forms_.pop_back();
         providers_.clear();
-        TSkinningTest::TearDown();
     }
 
     // A shown MDI main form at kMDIFormBounds with a provider, painted once;

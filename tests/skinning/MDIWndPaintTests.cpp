@@ -137,6 +137,7 @@ TEST_F(MDIWndPaint, TheClientShowsTheFrameImageUnderItOrTheFormColour) {
         if (c.fromImage && c.edit) {
             EXPECT_NE(provider.SkinData()->BGType & 0x4, 0) << "the form has an image";
         }
+        FreeForms();
     }
 }
 
@@ -214,6 +215,7 @@ TEST_F(MDIWndPaint, TheClientPaintsNothingUnderAMaximizedChildOrWhileAnimating) 
             EXPECT_EQ(Touched(printed.Handle(), rect.Width(), rect.Height()), 0);
         }
         AnimationInProgress = false;
+        FreeForms();
     }
 }
 

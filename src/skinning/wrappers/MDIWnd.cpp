@@ -13,6 +13,7 @@
 #include "skinning/common/SavedDC.h"
 #include "skinning/common/SkinningUnits.h"
 #include "skinning/dialogs/DialogHook.h"
+#include "skinning/forms/FormWindowUtils.h"
 #include "skinning/forms/MDIForm.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/forms/SystemMenu.h"
@@ -154,7 +155,7 @@ void TacMDIWnd::WMArrange(TMessage& Message) {
     if (TsCommonData* data = SkinProvider->SkinData()) data->BGChanged = true;
     SkinProvider->FLinesCount = -1;
     if (FForm && FForm->FormStyle() == fsMDIForm)
-        if (TCustomForm* child = FForm->ActiveMDIChild(); child && child->HandleAllocated())
+        if (TCustomForm* child = ActiveMDIChildOf(FForm); child && child->HandleAllocated())
             SetWindowLongW(child->Handle(), GWL_STYLE, GetWindowLongW(child->Handle(), GWL_STYLE) & ~LONG(WS_SYSMENU));
     if (SkinProvider->MDIForm) SkinProvider->MDIForm->UpdateMDIIconItem();
     InvalidateRect(CtrlHandle, nullptr, TRUE);
