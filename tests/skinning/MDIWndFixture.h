@@ -18,6 +18,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/win/User.h"
 #include "skinning/common/SkinningUnits.h"
+#include "skinning/dialogs/DialogProviders.h"
 #include "skinning/forms/MDIForm.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/wrappers/MDIWnd.h"
@@ -52,6 +53,8 @@ protected:
         // Documents before their main form.
         while (!forms_.empty()) forms_.pop_back();
         providers_.clear();
+        // The documents skinned as they were made.
+        FreeProviderList();
     }
 
     // A shown MDI main form at kMDIFormBounds with a provider, painted once;

@@ -2,7 +2,8 @@
 // tiling and cascading renew the form's frame and menu line (and take the
 // active child's system menu away), a refreshed menu repaints the frame, a
 // moved client has the frame rebuilt and redrawn, a new menu marks the frame
-// and menu line stale; the child-painting notice reaches the form.
+// and menu line stale; the child-painting notice reaches the form; a new
+// child is skinned as the client makes it.
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,6 @@ namespace mditest {
 using skinningtest::BitmapPixel;
 
 constexpr TColor kMDIStale = 0x00654321;
-constexpr UINT kMDITileMessage = 0x0226, kMDICascadeMessage = 0x0227, kMDISetMenuMessage = 0x0230,
-               kMDIRefreshMenuMessage = 0x0234;
 
 class MDIWndMessages : public TMDITest {
 protected:
@@ -60,9 +59,9 @@ TEST_F(MDIWndMessages, TheFrameIsRenewed) {
         bool arranges;  // the menu line's lines counted again, the child without its system menu, answer 0
     };
     const TCase cases[] = {
-        {"tiling", [](HWND client) { return SendMessageW(client, kMDITileMessage, 0, 0); }, true},
-        {"cascading", [](HWND client) { return SendMessageW(client, kMDICascadeMessage, 0, 0); }, true},
-        {"refreshing the menu", [](HWND client) { return SendMessageW(client, kMDIRefreshMenuMessage, 0, 0); },
+        {"tiling", [](HWND client) { return SendMessageW(client, WM_MDITILE, 0, 0); }, true},
+        {"cascading", [](HWND client) { return SendMessageW(client, WM_MDICASCADE, 0, 0); }, true},
+        {"refreshing the menu", [](HWND client) { return SendMessageW(client, WM_MDIREFRESHMENU, 0, 0); },
          false},
         {"moving the client",
          [](HWND client) {
@@ -76,6 +75,7 @@ TEST_F(MDIWndMessages, TheFrameIsRenewed) {
         TsSkinProvider& provider = MakeMDIForm(true, true);
         TForm* child = AddChild(TRect{10, 10, 200, 150});
         const HWND childWindow = child->Handle();
+        SetWindowLongW(childWindow, GWL_STYLE, GetWindowLongW(childWindow, GWL_STYLE) | WS_SYSMENU);
         ASSERT_NE(GetWindowLongW(childWindow, GWL_STYLE) & WS_SYSMENU, 0);
         ASSERT_GT(provider.MenuHeight(), 0);
         skinningtest::Shown(provider.Form->Handle());
@@ -108,7 +108,7 @@ TEST_F(MDIWndMessages, ANewMenuMarksTheFrameAndTheMenuLineStale) {
     provider.SkinData()->BGChanged = false;
     provider.MenuChanged = false;
     provider.FLinesCount = 3;
-    SendMessageW(Client(provider), kMDISetMenuMessage, 0, 0);
+    SendMessageW(Client(provider), WM_MDISETMENU, 0, 0);
     EXPECT_TRUE(provider.SkinData()->BGChanged);
     EXPECT_TRUE(provider.MenuChanged);
     EXPECT_EQ(provider.FLinesCount, -1);
@@ -128,6 +128,18 @@ TEST_F(MDIWndMessages, TheChildPaintingNoticeReachesTheForm) {
     SendSkinCommandToWnd(Client(provider), SkinCmdBeforeChildPaint, 77);
     form->SetWindowProc(previous);
     EXPECT_EQ(notices, std::vector<LPARAM>{77});
+}
+
+// A document made through the wrapped client is skinned as it is made, by the
+// dialog hook's window skinning; one made through a client not wrapped is not.
+TEST_F(MDIWndMessages, ANewChildIsSkinnedAsTheClientMakesIt) {
+    for (const bool wrapped : {true, false}) {
+        SCOPED_TRACE(wrapped ? "wrapped" : "not wrapped");
+        MakeMDIForm(wrapped);
+        const HWND child = AddChild(TRect{10, 10, 200, 150})->Handle();
+        EXPECT_EQ(IsSkinnedWnd(child), wrapped);
+        FreeForms();
+    }
 }
 
 } // namespace mditest

@@ -15,6 +15,8 @@
 #include "MDIWndFixture.h"
 #include "PixelProbes.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/stdctrls/Image.h"
+#include "platform/ui/stdctrls/Panel.h"
 #include "platform/win/Constants.h"
 #include "platform/win/gdi/Gdi.h"
 #include "skinning/common/CommonData.h"
@@ -174,6 +176,54 @@ TEST_F(MDIWndPaint, ABorderFormShiftsWhereTheClientLiesInTheImage) {
     EXPECT_EQ(Touched(printed.Handle(), client.Width(), client.Height()), 0);
 }
 
+// Under a maximized child the client's erase has the form paint the
+// background under each of its own visible graphic controls into its canvas
+// (not under a hidden one, a windowed one or one on a panel), and the
+// control then paints itself again over it.
+TEST_F(MDIWndPaint, UnderAMaximizedChildTheFormPaintsBehindItsGraphicControls) {
+    TsSkinProvider& provider = MakeMDIForm();
+    TForm* form = provider.Form;
+    const auto image = [form](TWinControl* parent, const TRect& bounds, bool visible) {
+        auto* control = new TImage(form);
+        control->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+        control->SetVisible(visible);
+        control->SetParent(parent);
+        return control;
+    };
+    TImage* shown = image(form, TRect{20, 20, 60, 50}, true);
+    image(form, TRect{70, 20, 110, 50}, false);
+    auto* panel = new TPanel(form);
+    panel->SetBounds(120, 20, 220, 90);
+    panel->SetParent(form);
+    image(panel, TRect{5, 5, 30, 30}, true);
+    AddChild(TRect{10, 10, 200, 150}, true);
+
+    RedrawWindow(form->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    std::vector<TacBackgroundInfo> asked;
+    const TWindowProc previous = form->WindowProc();
+    form->SetWindowProc([&](TMessage& message) {
+        if (message.Msg == SkinMessage && SkinCommandOf(message.WParam) == SkinCmdGetBackground && message.LParam)
+            asked.push_back(*reinterpret_cast<TacBackgroundInfo*>(message.LParam));
+        previous(message);
+    });
+    TMemoryDC dc(50, 50, kMDISentinel);
+    EXPECT_EQ(SendMessageW(Client(provider), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.Handle()), 0), 1);
+    RECT pending{};
+    const bool invalid = GetUpdateRect(form->Handle(), &pending, FALSE);
+    form->SetWindowProc(previous);
+
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].R, shown->BoundsRect());
+    EXPECT_EQ(asked[0].PleaseDraw, 1);
+    EXPECT_EQ(asked[0].DC, form->Canvas()->Handle());
+    EXPECT_EQ(Touched(dc.Handle(), 50, 50), 0) << "the client itself is not painted";
+    ASSERT_TRUE(invalid);
+    EXPECT_LE(pending.left, 20);
+    EXPECT_LE(pending.top, 20);
+    EXPECT_GE(pending.right, 60);
+    EXPECT_GE(pending.bottom, 50);
+}
+
 // A maximized child covers the client, and an animation paints the form
 // itself: the client's edge and background are left alone, the messages
 // answered all the same.
@@ -198,17 +248,20 @@ TEST_F(MDIWndPaint, TheClientPaintsNothingUnderAMaximizedChildOrWhileAnimating) 
         EXPECT_EQ(SendMessageW(client, WM_ERASEBKGND, reinterpret_cast<WPARAM>(erased.Handle()), 0), 1);
         EXPECT_EQ(Touched(erased.Handle(), rect.Width(), rect.Height()), 0);
 
-        const HDC window = GetWindowDC(client);
-        const HBRUSH brush = CreateSolidBrush(COLORREF(kMDISentinel));
-        const RECT all{0, 0, rect.Width(), rect.Height()};
-        FillRect(window, &all, brush);
-        DeleteObject(ToGdiObject(brush));
-        ReleaseDC(client, window);
         EXPECT_EQ(SendMessageW(client, WM_NCPAINT, 1, 0), 1);
-        const std::vector<TColor> shown = skinningtest::ShownNow(client);
-        EXPECT_EQ(shown.front(), kMDISentinel) << "the edge is not painted";
-        EXPECT_EQ(shown.back(), kMDISentinel);
-
+        if (c.animating) {
+            // (A maximized child's frame lies over the client's edge: what the edge shows is the child's.)
+            const HDC window = GetWindowDC(client);
+            const HBRUSH brush = CreateSolidBrush(COLORREF(kMDISentinel));
+            const RECT all{0, 0, rect.Width(), rect.Height()};
+            FillRect(window, &all, brush);
+            DeleteObject(ToGdiObject(brush));
+            ReleaseDC(client, window);
+            EXPECT_EQ(SendMessageW(client, WM_NCPAINT, 1, 0), 1);
+            const std::vector<TColor> shown = skinningtest::ShownNow(client);
+            EXPECT_EQ(shown.front(), kMDISentinel) << "the edge is not painted";
+            EXPECT_EQ(shown.back(), kMDISentinel);
+        }
         if (c.maximizedChild) {
             TMemoryDC printed(rect.Width(), rect.Height(), kMDISentinel);
             EXPECT_EQ(SendMessageW(client, WM_PRINT, reinterpret_cast<WPARAM>(printed.Handle()), PRF_CLIENT), 0);

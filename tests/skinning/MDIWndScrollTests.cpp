@@ -12,7 +12,6 @@
 
 namespace mditest {
 
-using scrollwndtest::FeedBar;
 
 class MDIWndScroll : public TMDITest {
 protected:
@@ -41,28 +40,29 @@ TEST_F(MDIWndScroll, AReleasedThumbScrollsEightPixelsAPositionStep) {
         const char* name;
         UINT msg;
         int code;
-        int min, pos;    // the bar's range starts at min, its position is pos
-        int lastTrack;   // where tracking last reported the thumb
-        int moved;       // how far the children move along the bar
+        TRect child;    // in the client, partly outside it
+        int lastTrack;  // where tracking last reported the thumb
+        int moved;      // how far the children move along the bar
     };
     const TCase cases[] = {
-        {"dragged five down", WM_VSCROLL, SB_THUMBPOSITION, 0, 0, 5, -32},
-        {"released where tracking last reported", WM_VSCROLL, SB_THUMBPOSITION, 0, 3, 3, 8},
-        {"dragged right, from a minimum above 0", WM_HSCROLL, SB_THUMBPOSITION, 10, 12, 15, -16},
-        {"dragged back left", WM_HSCROLL, SB_THUMBPOSITION, 0, 9, 2, 64},
-        {"tracked", WM_VSCROLL, SB_THUMBTRACK, 0, 0, 5, 0},
+        {"dragged five down", WM_VSCROLL, SB_THUMBPOSITION, TRect{20, 300, 180, 500}, 5, -32},
+        {"released where tracking last reported", WM_VSCROLL, SB_THUMBPOSITION, TRect{20, 300, 180, 500}, 0, 8},
+        {"dragged left, into a range starting left of the client", WM_HSCROLL, SB_THUMBPOSITION,
+         TRect{-100, 20, 100, 150}, -3, 32},
+        {"tracked", WM_VSCROLL, SB_THUMBTRACK, TRect{20, 300, 180, 500}, 5, 0},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         TsSkinProvider& provider = MakeMDIForm();
         const HWND client = Client(provider);
-        TForm* child = AddChild(TRect{100, 80, 260, 200});
-        const TPoint before = PlaceInParent(child->Handle());
+        TForm* child = AddChild(c.child);
         const bool horizontal = c.msg == WM_HSCROLL;
-        FeedBar(client, horizontal ? SB_HORZ : SB_VERT, c.min, c.min + 100, 10, c.pos);
+        // The client keeps its bars at position 0: its children move instead.
+        ASSERT_EQ(scrollwndtest::BarInfo(client, horizontal ? SB_HORZ : SB_VERT).nPos, 0);
+        const TPoint before = PlaceInParent(child->Handle());
         ScrollTracking().LastTrackPos = c.lastTrack;
 
-        EXPECT_EQ(SendMessageW(client, c.msg, MAKEWPARAM(c.code, c.lastTrack), c.lastTrack), 0);
+        EXPECT_EQ(SendMessageW(client, c.msg, MAKEWPARAM(c.code, WORD(c.lastTrack)), c.lastTrack), 0);
         const TPoint after = PlaceInParent(child->Handle());
         EXPECT_EQ(after.X - before.X, horizontal ? c.moved : 0);
         EXPECT_EQ(after.Y - before.Y, horizontal ? 0 : c.moved);

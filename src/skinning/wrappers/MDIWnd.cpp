@@ -21,14 +21,6 @@
 
 namespace {
 
-constexpr UINT kMDIClientCreate = 0x0220;
-constexpr UINT kMDIClientTile = 0x0226;
-constexpr UINT kMDIClientCascade = 0x0227;
-constexpr UINT kMDIClientSetMenu = 0x0230;
-constexpr UINT kMDIClientRefreshMenu = 0x0234;
-// The client's notice to itself that its children moved: the scroll range follows.
-constexpr UINT kMDIClientChildrenMoved = 0x003F;
-
 // The form's window after tiling or cascading: frame, client and children.
 constexpr UINT kMDIArrangedRedraw = RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME;
 
@@ -90,15 +82,15 @@ bool TacMDIWnd::HandleMDIMessage(TMessage& Message) {
         if (!IsThumbCode(LOWORD(Message.WParam))) return false;
         WMScroll(Message);
         return true;
-    case kMDIClientCreate:
+    case WM_MDICREATE:
         PassOn(Message);
         if (Message.Result) SkinHookedWindow(reinterpret_cast<HWND>(Message.Result));
         return true;
-    case kMDIClientTile:
-    case kMDIClientCascade:
+    case WM_MDITILE:
+    case WM_MDICASCADE:
         WMArrange(Message);
         return true;
-    case kMDIClientSetMenu:
+    case WM_MDISETMENU:
         PassOn(Message);
         if (MDISkinProvider && MDISkinProvider->SkinData()) {
             MDISkinProvider->SkinData()->BGChanged = true;
@@ -175,7 +167,7 @@ void TacMDIWnd::WMPrint(TMessage& Message) {
 
 void TacMDIWnd::AfterBaseHandling(const TMessage& Message) {
     switch (Message.Msg) {
-    case kMDIClientChildrenMoved:
+    case WM_MDICALCCHILDSCROLL:
     case WM_PARENTNOTIFY: {
         const LONG style = GetWindowLongW(CtrlHandle, GWL_STYLE);
         if (sBarVert) sBarVert->fScrollVisible = (style & WS_VSCROLL) != 0;
@@ -183,7 +175,7 @@ void TacMDIWnd::AfterBaseHandling(const TMessage& Message) {
         RefreshScrollBars(this, true);
         break;
     }
-    case kMDIClientRefreshMenu:
+    case WM_MDIREFRESHMENU:
         if (SkinProvider) SkinProvider->RepaintFrame();
         break;
     default:
