@@ -225,47 +225,41 @@ TEST_F(MDIWndPaint, UnderAMaximizedChildTheFormPaintsBehindItsGraphicControls) {
 }
 
 // A maximized child covers the client, and an animation paints the form
-// itself: the client's edge and background are left alone, the messages
-// answered all the same.
+// itself: the client's background (and, printed, the client) is left alone,
+// the messages answered all the same. (A maximized child's frame lies over
+// the client's edge: the screen shows the child's there, so the edge is
+// watched while animating only.)
 TEST_F(MDIWndPaint, TheClientPaintsNothingUnderAMaximizedChildOrWhileAnimating) {
-    struct TCase {
-        const char* name;
-        bool maximizedChild, animating;
-    };
-    const TCase cases[] = {{"a maximized child", true, false}, {"an animation", false, true}};
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const bool maximizedChild : {true, false}) {
+        SCOPED_TRACE(maximizedChild ? "a maximized child" : "an animation");
         TsSkinProvider& provider = MakeMDIForm();
         const HWND client = Client(provider);
-        if (c.maximizedChild) {
+        if (maximizedChild) {
             TForm* child = AddChild(TRect{10, 10, 200, 150}, true);
             ASSERT_EQ(child->WindowState(), wsMaximized);
         }
-        AnimationInProgress = c.animating;
+        AnimationInProgress = !maximizedChild;
         const TRect rect = ClientWrapper(provider)->MDIClientWindowRect();
 
         TMemoryDC erased(rect.Width(), rect.Height(), kMDISentinel);
         EXPECT_EQ(SendMessageW(client, WM_ERASEBKGND, reinterpret_cast<WPARAM>(erased.Handle()), 0), 1);
         EXPECT_EQ(Touched(erased.Handle(), rect.Width(), rect.Height()), 0);
 
+        const HDC window = GetWindowDC(client);
+        const HBRUSH brush = CreateSolidBrush(COLORREF(kMDISentinel));
+        const RECT all{0, 0, rect.Width(), rect.Height()};
+        FillRect(window, &all, brush);
+        DeleteObject(ToGdiObject(brush));
+        ReleaseDC(client, window);
         EXPECT_EQ(SendMessageW(client, WM_NCPAINT, 1, 0), 1);
-        if (c.animating) {
-            // (A maximized child's frame lies over the client's edge: what the edge shows is the child's.)
-            const HDC window = GetWindowDC(client);
-            const HBRUSH brush = CreateSolidBrush(COLORREF(kMDISentinel));
-            const RECT all{0, 0, rect.Width(), rect.Height()};
-            FillRect(window, &all, brush);
-            DeleteObject(ToGdiObject(brush));
-            ReleaseDC(client, window);
-            EXPECT_EQ(SendMessageW(client, WM_NCPAINT, 1, 0), 1);
-            const std::vector<TColor> shown = skinningtest::ShownNow(client);
-            EXPECT_EQ(shown.front(), kMDISentinel) << "the edge is not painted";
-            EXPECT_EQ(shown.back(), kMDISentinel);
-        }
-        if (c.maximizedChild) {
+        if (maximizedChild) {
             TMemoryDC printed(rect.Width(), rect.Height(), kMDISentinel);
             EXPECT_EQ(SendMessageW(client, WM_PRINT, reinterpret_cast<WPARAM>(printed.Handle()), PRF_CLIENT), 0);
             EXPECT_EQ(Touched(printed.Handle(), rect.Width(), rect.Height()), 0);
+        } else {
+            const std::vector<TColor> shown = skinningtest::ShownNow(client);
+            EXPECT_EQ(shown.front(), kMDISentinel) << "the edge is not painted";
+            EXPECT_EQ(shown.back(), kMDISentinel);
         }
         AnimationInProgress = false;
         FreeForms();
