@@ -500,8 +500,15 @@ void TsSkinProvider::WMPrint(TMessage& message) {
             }
         }
     }
-    if (IsMDIForm(*this) && Form->ClientHandle())
+    if (IsMDIForm(*this) && Form->ClientHandle()) {
+        // The client prints from its own corner: the origin goes where it lies in the window.
+        const TSavedDC state(dc, nullptr);
+        RECT client{}, frame{};
+        GetWindowRect(Form->ClientHandle(), &client);
+        GetWindowRect(window, &frame);
+        OffsetViewportOrgEx(dc, client.left - frame.left, client.top - frame.top, nullptr);
         SendMessageW(Form->ClientHandle(), WM_PRINT, message.WParam, message.LParam);
+    }
     data->PrintDC = nullptr;
     if (Form->OnPaint) {
         TCanvas* canvas = Form->Canvas();
