@@ -167,8 +167,9 @@ void TsSkinProvider::WMEnterMenuLoop(TMessage& message) {
         RECT window{};
         GetWindowRect(FormHandle(), &window);
         const TPoint at = MDIIconsOrigin(*this);
+        // Shown with its painting: a window shown without it holds nothing yet.
         SetWindowPos(MDIIconsForm->Handle(), HWND_TOP, window.left + at.X, window.top + at.Y, kMDIIconsStripWidth,
-                     MDIIconsStripHeight(), SWP_NOACTIVATE | SWP_NOREDRAW | SWP_SHOWWINDOW);
+                     MDIIconsStripHeight(), SWP_NOACTIVATE | SWP_SHOWWINDOW);
     }
     CallOldWndProc(message);
 }
