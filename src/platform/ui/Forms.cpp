@@ -66,6 +66,7 @@ UI_MESSAGE_MAP(TCustomForm, t) {
     t.On<&TCustomForm::WMInitMenuPopup>(WM_INITMENUPOPUP);
     t.On<&TCustomForm::WMMenuSelect>(WM_MENUSELECT);
     t.On<&TCustomForm::CMMenuChanged>(CM_MENUCHANGED);
+    t.On<&TCustomForm::WMMDIActivate>(WM_MDIACTIVATE);
 }
 
 TCustomForm::TCustomForm(TComponent* owner)
@@ -142,10 +143,7 @@ void TCustomForm::CreateParams(TCreateParams& params) {
 void TCustomForm::CreateWnd() {
     TWinControl::CreateWnd();
     if (formStyle_ == fsMDIForm) {
-        clientHandle_ = CreateWindowExW(WS_EX_CLIENTEDGE, u"MDICLIENT", nullptr,
-                                        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0, handle_,
-                                        nullptr, nullptr, nullptr);
-        if (!clientHandle_) throw EOSError(LoadResString(SWindowCreate), int(GetLastError()));
+        CreateClientWindow();
         PlaceClientWindow();
         // Documents whose windows went with an earlier client window come back.
         if (Application().MainForm() == this)
@@ -160,6 +158,7 @@ void TCustomForm::CreateWnd() {
         menu_->SetWindowHandle(handle_);
         ::SetMenu(handle_, menu_->Handle());
     }
+    TellClientMenus();
     if (windowState_ == wsMaximized) ShowWindow(handle_, SW_MAXIMIZE);
 }
 
@@ -312,6 +311,9 @@ void TCustomForm::PlaceWindow() {
 void TCustomForm::Show() {
     SetVisible(true);
     BringToFront();
+    // A document shown again becomes the active one.
+    if (const HWND client = MDIClientOf(); client && formStyle_ == fsMDIChild && handle_)
+        SendMessageW(client, WM_MDIACTIVATE, WPARAM(handle_), 0);
 }
 
 void TCustomForm::CMVisibleChanged(TMessage& m) {
@@ -447,7 +449,8 @@ void TCustomForm::Close() {
         return;
     }
     if (!CloseQuery()) return;
-    TCloseAction action = this == Application().MainForm() ? caFree : caHide;
+    // A document window goes to its icon rather than out of sight.
+    TCloseAction action = this == Application().MainForm() ? caFree : formStyle_ == fsMDIChild ? caMinimize : caHide;
     DoClose(action);
     switch (action) {
     case caNone: return;
@@ -642,6 +645,7 @@ void TCustomForm::SetMenu(TMainMenu* value) {
     if (!handle_) return;
     if (value) value->SetWindowHandle(handle_);
     ::SetMenu(handle_, value ? value->Handle() : nullptr);
+    TellClientMenus();
 }
 
 void TCustomForm::Notification(TComponent* component, TOperation operation) {
@@ -649,6 +653,7 @@ void TCustomForm::Notification(TComponent* component, TOperation operation) {
     if (operation == opRemove && component == menu_) {
         menu_ = nullptr;
         if (handle_) ::SetMenu(handle_, nullptr);
+        TellClientMenus();
     }
     if (operation == opRemove && component == windowMenu_) windowMenu_ = nullptr;
 }
@@ -669,8 +674,11 @@ void TCustomForm::WMMenuSelect(TMessage& m) {
     InheritedMessage(m);
 }
 
+// A document frame's client puts its items back into the menus made again.
 void TCustomForm::CMMenuChanged(TMessage&) {
-    if (handle_ && menu_) DrawMenuBar(handle_);
+    if (!handle_ || !menu_) return;
+    if (clientHandle_) SendMessageW(clientHandle_, WM_MDIREFRESHMENU, 0, 0);
+    DrawMenuBar(handle_);
 }
 
 // --- Dialog keys ---------------------------------------------------------------------

@@ -27,9 +27,10 @@ RTL_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp);
 using TBorderIcons = TSet<TBorderIcon>;
 
 // fsMDIForm: the form holds a client window of class "MDICLIENT" (ClientHandle)
-// filling its client area; fsMDIChild: the form's window is a child of the
-// main form's client window, which must be an fsMDIForm. Document windows are
-// not arranged, activated or maximized as a group, and menus are not merged.
+// filling its client area; fsMDIChild: the form's window is a document window
+// the main form's client makes (WM_MDICREATE) and destroys (WM_MDIDESTROY),
+// the main form being an fsMDIForm. The client activates, arranges, maximizes
+// and lists the documents; menus are not merged.
 enum class TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 using enum TFormStyle;
 RTL_ENUM(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop);
@@ -41,6 +42,11 @@ enum class TPosition {
 using enum TPosition;
 RTL_ENUM(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
          poMainFormCenter, poOwnerFormCenter);
+
+// How Tile arranges the documents: one above the other, or side by side.
+enum class TTileMode { tbHorizontal, tbVertical };
+using enum TTileMode;
+RTL_ENUM(TTileMode, tbHorizontal, tbVertical);
 
 enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
 using enum TWindowState;
@@ -138,10 +144,13 @@ public:
     TForm* MDIChildren(int index) const;
     // The child the client shows active; null when none.
     TForm* ActiveMDIChild() const;
-    // Arranges the children side by side, or overlapping from the client's corner.
+    // Arranges the children by TileMode, or overlapping from the client's corner.
     void Tile();
     void Cascade();
-    // The menu item under which the client lists the children (a freed item is forgotten).
+    TTileMode TileMode() const noexcept { return tileMode_; }
+    void SetTileMode(TTileMode value) { tileMode_ = value; }
+    // The menu item under whose sub-menu the client lists the children (a
+    // freed item is forgotten).
     TMenuItem* WindowMenu() const noexcept { return windowMenu_; }
     void SetWindowMenu(TMenuItem* value);
 
@@ -161,6 +170,9 @@ public:
     void Release();
     void SetFocus() override;
     bool CanFocus() override { return Visible() && Enabled(); }
+    // A document window's and a document frame's defaults are the multiple
+    // documents' own (DefMDIChildProcW, DefFrameProcW).
+    void DefaultHandler(TMessage& message) override;
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
@@ -176,7 +188,9 @@ public:
 protected:
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
+    void CreateWindowHandle(const TCreateParams& params) override;
     void DestroyWnd() override;
+    void DestroyWindowHandle() override;
     bool IsRootWindow() const override { return true; }
     void Loaded() override;
     void Notification(TComponent* component, TOperation operation) override;
@@ -208,6 +222,7 @@ protected:
     void WMInitMenuPopup(TMessage& m);
     void WMMenuSelect(TMessage& m);
     void CMMenuChanged(TMessage& m);
+    void WMMDIActivate(TMessage& m);
 
 private:
     void SetWindowFocus();
@@ -218,8 +233,14 @@ private:
     // Puts AlphaBlend and AlphaBlendValue on the window; Dropped: AlphaBlend
     // was just turned off, and the window stops being layered.
     void ApplyAlphaBlend(bool dropped = false);
+    // The fsMDIForm's client window, made with the window menu and the documents' first id.
+    void CreateClientWindow();
     // The fsMDIForm's client window fills the form's client area.
     void PlaceClientWindow();
+    // The fsMDIForm's client learns the menus it adds to (WM_MDISETMENU).
+    void TellClientMenus();
+    // The main form's client of an fsMDIChild; null without one.
+    HWND MDIClientOf() const;
 
     std::unique_ptr<TControlCanvas> canvas_;
     std::unique_ptr<TIcon> icon_;
@@ -229,6 +250,7 @@ private:
     TFormBorderStyle borderStyle_ = bsSizeable;
     TBorderIcons borderIcons_{biSystemMenu, biMinimize, biMaximize};
     TFormStyle formStyle_ = fsNormal;
+    TTileMode tileMode_ = tbHorizontal;
     TPosition position_ = poDesigned;
     TWindowState windowState_ = wsNormal;
     TFormState formState_;

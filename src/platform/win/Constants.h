@@ -54,6 +54,8 @@ constexpr UINT WM_GETFONT = 0x0031;
 constexpr UINT WM_QUERYDRAGICON = 0x0037;
 constexpr UINT WM_COMPAREITEM = 0x0039;
 constexpr UINT WM_GETOBJECT = 0x003D;
+// A multiple-document client recomputes its scroll range from where its children lie.
+constexpr UINT WM_MDICALCCHILDSCROLL = 0x003F;
 constexpr UINT WM_WINDOWPOSCHANGING = 0x0046;
 constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 constexpr UINT WM_COPYDATA = 0x004A;
@@ -156,11 +158,21 @@ constexpr UINT WM_SIZING = 0x0214;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
 constexpr UINT WM_MOVING = 0x0216;
 constexpr UINT WM_DEVICECHANGE = 0x0219;
+constexpr UINT WM_MDICREATE = 0x0220;
 constexpr UINT WM_MDIDESTROY = 0x0221;
 constexpr UINT WM_MDIACTIVATE = 0x0222;
+constexpr UINT WM_MDIRESTORE = 0x0223;
+constexpr UINT WM_MDINEXT = 0x0224;
+constexpr UINT WM_MDIMAXIMIZE = 0x0225;
+constexpr UINT WM_MDITILE = 0x0226;
+constexpr UINT WM_MDICASCADE = 0x0227;
+constexpr UINT WM_MDIICONARRANGE = 0x0228;
+constexpr UINT WM_MDIGETACTIVE = 0x0229;
+constexpr UINT WM_MDISETMENU = 0x0230;
 constexpr UINT WM_ENTERSIZEMOVE = 0x0231;
 constexpr UINT WM_EXITSIZEMOVE = 0x0232;
 constexpr UINT WM_DROPFILES = 0x0233;
+constexpr UINT WM_MDIREFRESHMENU = 0x0234;
 constexpr UINT WM_IME_SETCONTEXT = 0x0281;
 constexpr UINT WM_IME_NOTIFY = 0x0282;
 constexpr UINT WM_IME_CONTROL = 0x0283;
@@ -1136,6 +1148,16 @@ constexpr UINT MFT_RADIOCHECK = 0x00000200;
 constexpr UINT MFT_SEPARATOR = MF_SEPARATOR;
 constexpr UINT MFT_RIGHTORDER = 0x00002000;
 constexpr UINT MFT_RIGHTJUSTIFY = MF_RIGHTJUSTIFY;
+
+// Bitmaps a menu item may name (MENUITEMINFOW.hbmpItem) that the menus draw
+// themselves: a window's small icon (the item's data is the window), the
+// menu-bar buttons of a maximized document window.
+inline const HBITMAP HBMMENU_SYSTEM = reinterpret_cast<HBITMAP>(intptr_t{1});
+inline const HBITMAP HBMMENU_MBAR_RESTORE = reinterpret_cast<HBITMAP>(intptr_t{2});
+inline const HBITMAP HBMMENU_MBAR_MINIMIZE = reinterpret_cast<HBITMAP>(intptr_t{3});
+inline const HBITMAP HBMMENU_MBAR_CLOSE = reinterpret_cast<HBITMAP>(intptr_t{5});
+inline const HBITMAP HBMMENU_MBAR_CLOSE_D = reinterpret_cast<HBITMAP>(intptr_t{6});
+inline const HBITMAP HBMMENU_MBAR_MINIMIZE_D = reinterpret_cast<HBITMAP>(intptr_t{7});
 
 constexpr UINT MFS_GRAYED = 0x00000003;
 constexpr UINT MFS_DISABLED = MFS_GRAYED;

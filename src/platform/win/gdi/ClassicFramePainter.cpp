@@ -86,7 +86,7 @@ void PaintCaption(HDC dc, const TCaptionLook& look) {
     const auto pressed = [&](const RECT& button) { return !Empty(button) && button == look.pressed; };
     PaintCaptionButton(dc, look.close, u"r", true, pressed(look.close));
     PaintCaptionButton(dc, look.maximize, look.maximized ? u"2" : u"1", look.canMaximize, pressed(look.maximize));
-    PaintCaptionButton(dc, look.minimize, u"0", look.canMinimize, pressed(look.minimize));
+    PaintCaptionButton(dc, look.minimize, look.minimized ? u"2" : u"0", look.canMinimize, pressed(look.minimize));
     PaintCaptionButton(dc, look.help, u"?", true, pressed(look.help), font);
     SetBkMode(dc, mode);
     DeleteObject(ToGdiObject(font));

@@ -1,10 +1,12 @@
-// Check boxes, radio buttons, push buttons, scroll arrows and the size grip,
-// drawn from our own shapes in the classic colours.
+// Check boxes, radio buttons, push buttons, caption buttons, scroll arrows and
+// the size grip, drawn from our own shapes in the classic colours.
 #include <algorithm>
+#include <iterator>
 
 #include "platform/win/gdi/Edges.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/system/SystemColors.h"
+#include "platform/win/text/Text.h"
 
 namespace {
 
@@ -63,6 +65,36 @@ void DrawPushButton(HDC dc, const RECT& rect, UINT state) {
     RECT r = rect;
     const UINT edge = state & (DFCS_PUSHED | DFCS_CHECKED) ? EDGE_SUNKEN : EDGE_RAISED;
     DrawEdge(dc, &r, edge, EdgeFlags(state) | BF_SOFT | BF_MIDDLE | BF_ADJUST);
+}
+
+// A caption button: a push button with the "Marlett" symbol of its kind
+// (close, minimize, maximize, restore, help), embossed when inactive.
+void DrawCaptionButton(HDC dc, const RECT& rect, UINT state) {
+    static constexpr const char16_t* kCaptionSymbols[] = {u"r", u"0", u"1", u"2", u"s"};
+    const UINT kind = state & 0xF;
+    if (kind >= std::size(kCaptionSymbols)) return;
+    DrawPushButton(dc, rect, DFCS_BUTTONPUSH | (state & (DFCS_PUSHED | DFCS_FLAT | DFCS_MONO)));
+    RECT r = rect;
+    if (state & DFCS_PUSHED) r = RECT{r.left + 1, r.top + 1, r.right + 1, r.bottom + 1};
+    const int em = std::max(1, int(r.bottom - r.top) - 4);
+    const HFONT marlett = CreateFontW(-em, 0, 0, 0, FW_NORMAL, 0, 0, 0, SYMBOL_CHARSET, 0, 0, 0, 0, u"Marlett");
+    const HGDIOBJ oldFont = SelectObject(dc, ToGdiObject(marlett));
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    const COLORREF oldColor = GetTextColor(dc);
+    const auto symbol = [&](RECT at, int color) {
+        SetTextColor(dc, GetSysColor(color));
+        DrawTextW(dc, kCaptionSymbols[kind], 1, &at, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    };
+    if (state & DFCS_INACTIVE) {
+        symbol(RECT{r.left + 1, r.top + 1, r.right + 1, r.bottom + 1}, COLOR_BTNHIGHLIGHT);
+        symbol(r, COLOR_BTNSHADOW);
+    } else {
+        symbol(r, COLOR_BTNTEXT);
+    }
+    SetTextColor(dc, oldColor);
+    SetBkMode(dc, oldMode);
+    SelectObject(dc, oldFont);
+    DeleteObject(ToGdiObject(marlett));
 }
 
 // A solid triangle pointing in Direction (a DFCS_SCROLL value), centred in R.
@@ -130,6 +162,10 @@ BOOL DrawFrameControl(HDC dc, RECT* rect, UINT kind, UINT state) {
         if (state & DFCS_BUTTONPUSH) DrawPushButton(dc, *rect, state);
         else if (state & DFCS_BUTTONRADIO) DrawRadio(dc, *rect, state);
         else DrawCheckBox(dc, *rect, state);
+        return TRUE;
+    }
+    if (kind == DFC_CAPTION) {
+        DrawCaptionButton(dc, *rect, state);
         return TRUE;
     }
     if (kind == DFC_SCROLL) {

@@ -228,8 +228,14 @@ constexpr UINT BF_FLAT = 0x4000;
 constexpr UINT BF_MONO = 0x8000;
 
 // DrawFrameControl.
+constexpr UINT DFC_CAPTION = 1;
 constexpr UINT DFC_SCROLL = 3;
 constexpr UINT DFC_BUTTON = 4;
+constexpr UINT DFCS_CAPTIONCLOSE = 0x0000;
+constexpr UINT DFCS_CAPTIONMIN = 0x0001;
+constexpr UINT DFCS_CAPTIONMAX = 0x0002;
+constexpr UINT DFCS_CAPTIONRESTORE = 0x0003;
+constexpr UINT DFCS_CAPTIONHELP = 0x0004;
 constexpr UINT DFCS_SCROLLUP = 0x0000;
 constexpr UINT DFCS_SCROLLDOWN = 0x0001;
 constexpr UINT DFCS_SCROLLLEFT = 0x0002;

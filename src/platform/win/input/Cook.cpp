@@ -56,6 +56,13 @@ void CookLeave(TQueue& queue, TRawInput& raw) {
         Emit(raw, left, message, 0, 0);
 }
 
+// Whether W is a document window (WS_EX_MDICHILD) or lies in one.
+bool InDocumentWindow(const TWindow* w) {
+    for (; w && w->IsChild(); w = w->parent)
+        if (w->exStyle & WS_EX_MDICHILD) return true;
+    return false;
+}
+
 void CookMouse(TQueue& queue, TRawInput& raw) {
     if (raw.kind == TRawKind::MouseWheel) return CookWheel(queue, raw);
     CookLeave(queue, raw);
@@ -76,9 +83,13 @@ void CookMouse(TQueue& queue, TRawInput& raw) {
         const HWND hwnd = target->handle;
         if (down && hit != HTERROR) {
             TWindow* top = RootWindow(target);
-            if (queue.active != top->handle) {
-                const LRESULT answer = Deliver(target, WM_MOUSEACTIVATE, WPARAM(top->handle), MAKELPARAM(WORD(hit), WORD(message)));
-                if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) ActivateTopLevel(top, WA_CLICKACTIVE);
+            // A document window is activated within its frame by a click, the frame being active or not.
+            const bool inactive = queue.active != top->handle;
+            if (inactive || InDocumentWindow(target)) {
+                const LRESULT answer =
+                    Deliver(target, WM_MOUSEACTIVATE, WPARAM(top->handle), MAKELPARAM(WORD(hit), WORD(message)));
+                if (inactive && (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT))
+                    ActivateTopLevel(top, WA_CLICKACTIVE);
                 if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT || !LocalWindow(hwnd)) return;
             }
         }

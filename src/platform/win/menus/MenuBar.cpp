@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/win/core/Tree.h"
+#include "platform/win/menus/MenuBarMdi.h"
 #include "platform/win/menus/MenuTracker.h"
 #include "platform/win/menus/Menus.h"
 #include "platform/win/nc/Frame.h"
@@ -22,6 +23,7 @@ const TMenuObject* BarMenuOf(const TWindow* w) { return w->IsChild() ? nullptr :
 std::vector<RECT> WrapBarItems(const TMenuObject& menu, int left, int top, int width) {
     const int row = GetSystemMetrics(SM_CYMENU);
     std::vector<RECT> items = LayoutMenuBar(menu, RECT{left, top, left + width, top + row});
+    SizeMdiBarItems(menu, items);
     int x = left, y = top;
     for (size_t i = 0; i < items.size(); ++i) {
         const int itemWidth = items[i].right - items[i].left;
@@ -33,6 +35,7 @@ std::vector<RECT> WrapBarItems(const TMenuObject& menu, int left, int top, int w
         items[i] = RECT{x, y, x + itemWidth, y + row};
         x += itemWidth;
     }
+    AlignRightJustifiedBarItems(menu, items, left + width);
     return items;
 }
 
@@ -71,6 +74,7 @@ void PaintMenuBarOf(TWindow* w, HDC dc) {
     if (!BarLayout(w, bar, items)) return;
     const TMenuBarState state = MenuBarStateOf(w);
     PaintMenuBar(dc, *BarMenuOf(w), bar, items, state.selected, state.look);
+    PaintMdiBarItems(dc, *BarMenuOf(w), items, state.selected, state.look);
 }
 
 void RedrawMenuBar(TWindow* w) {

@@ -531,6 +531,7 @@ private:
         const THit hit = HitAt(pt);
         if (message == WM_MOUSEMOVE) return MouseMove(hit);
         if (const UINT release = ReleaseOf(message)) return MousePress(hit, release);
+        if (message == WM_LBUTTONUP && hit.bar) return ReleaseOnBar(hit.item);
         if (message == WM_LBUTTONUP || (message == WM_RBUTTONUP && (flags_ & TPM_RIGHTBUTTON)))
             if (hit.level >= 0) {
                 const TMenuObject* menu = FindMenu(levels_[size_t(hit.level)]->menu);
@@ -589,6 +590,16 @@ private:
         if (menu && hit.item >= 0 && menu->items[size_t(hit.item)].submenu &&
             levels_.size() <= size_t(hit.level) + 1)
             Choose(size_t(hit.level), hit.item, false);
+    }
+
+    // A bar item without a popup is chosen by releasing the button on it.
+    void ReleaseOnBar(int item) {
+        const TMenuObject* menu = BarMenu();
+        if (!menu || item != barSelected_ || item < 0 || size_t(item) >= menu->items.size()) return;
+        const TMenuEntry& entry = menu->items[size_t(item)];
+        if (entry.submenu || entry.Separator() || entry.Disabled()) return;
+        chosen_ = entry.id;
+        ended_ = true;
     }
 
     void OpenPending() {

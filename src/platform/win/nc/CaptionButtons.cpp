@@ -10,7 +10,7 @@ WPARAM CommandOf(const TWindow* w, int hit) {
     switch (hit) {
     case HTCLOSE: return SC_CLOSE;
     case HTHELP: return SC_CONTEXTHELP;
-    case HTMINBUTTON: return w->style & WS_MINIMIZEBOX ? SC_MINIMIZE : 0;
+    case HTMINBUTTON: return w->style & WS_MINIMIZEBOX ? (w->style & WS_MINIMIZE ? SC_RESTORE : SC_MINIMIZE) : 0;
     case HTMAXBUTTON: return w->style & WS_MAXIMIZEBOX ? (w->style & WS_MAXIMIZE ? SC_RESTORE : SC_MAXIMIZE) : 0;
     default: return 0;
     }

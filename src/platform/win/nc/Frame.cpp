@@ -34,6 +34,10 @@ int CaptionHeight(const TWindow* w) {
     return GetSystemMetrics(w->exStyle & WS_EX_TOOLWINDOW ? SM_CYSMCAPTION : SM_CYCAPTION);
 }
 
+// A minimized window that draws its own caption (a document window in its
+// parent) shows the caption row in its frame and no client area.
+bool IconicCaption(const TWindow* w) { return (w->style & WS_MINIMIZE) && CaptionHeight(w) > 0; }
+
 void Deflate(RECT& r, int by) {
     r.left += by;
     r.top += by;
@@ -80,6 +84,10 @@ RECT DefaultClientRect(const TWindow* w, const RECT& window) {
                 r.right -= cx;
         }
         if ((w->style & WS_HSCROLL) && r.bottom - r.top >= cy) r.bottom -= cy;
+    } else if (IconicCaption(w)) {
+        Deflate(r, OuterFrame(w));
+        r.top += CaptionHeight(w);
+        r.bottom = r.top;
     }
     r.right = std::max(r.right, r.left);
     r.bottom = std::max(r.bottom, r.top);
@@ -99,10 +107,11 @@ TFrameLayout FrameLayoutOf(const TWindow* w) {
     TFrameLayout l;
     l.window = RECT{0, 0, w->Width(), w->Height()};
     l.client = w->client;
-    if (w->style & WS_MINIMIZE) return l;
+    if ((w->style & WS_MINIMIZE) && !IconicCaption(w)) return l;
     const int frame = OuterFrame(w);
     const int captionBottom = frame + CaptionHeight(w);
     if (captionBottom > frame) l.caption = RECT{frame, frame, l.window.right - frame, captionBottom};
+    if (w->style & WS_MINIMIZE) return l;
     if (const int height = MenuBarHeightFor(w, l.window.right - 2 * frame)) {
         l.menu = RECT{frame, captionBottom, l.window.right - frame, captionBottom + height};
     }
@@ -132,6 +141,7 @@ TCaptionLook CaptionLookOf(const TWindow* w) {
     look.small = (w->exStyle & WS_EX_TOOLWINDOW) != 0;
     look.active = w->captionActive;
     look.maximized = (w->style & WS_MAXIMIZE) != 0;
+    look.minimized = (w->style & WS_MINIMIZE) != 0;
     look.title = w->text;
     const int row = bar.bottom - bar.top - GetSystemMetrics(SM_CYBORDER); // the last row is the frame's
     int textRight = bar.right;
@@ -173,6 +183,11 @@ TCaptionLook CaptionLookOf(const TWindow* w) {
     return look;
 }
 
+int IconicHeight(const TWindow* w) {
+    if (IsDecorated(w) || (w->style & WS_CAPTION) != WS_CAPTION) return GetSystemMetrics(SM_CYMINIMIZED);
+    return 2 * OuterFrame(w) + CaptionHeight(w);
+}
+
 TRegion FrameArea(const TWindow* w) { return TRegion(RECT{0, 0, w->Width(), w->Height()}) - TRegion(w->client); }
 
 int DefaultHitTest(const TWindow* w, POINT pt) {
@@ -194,7 +209,7 @@ int DefaultHitTest(const TWindow* w, POINT pt) {
         if (Contains(caption.icon, at)) return HTSYSMENU;
         return HTCAPTION;
     }
-    if ((w->style & WS_THICKFRAME) && !(w->style & WS_MAXIMIZE))
+    if ((w->style & WS_THICKFRAME) && !(w->style & (WS_MAXIMIZE | WS_MINIMIZE)))
         if (const int edge = SizingEdge(l.window, at, OuterFrame(w)); edge != HTNOWHERE) return edge;
     return HTBORDER;
 }
@@ -240,4 +255,19 @@ TFrameLook FrameLookOf(const TWindow* w) {
     look.sizeBox = l.sizeBox;
     look.caption = CaptionLookOf(w);
     return look;
+}
+
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
+    if (!rect) return FALSE;
+    // A window of no parent is undecorated: the frame its style asks for counts.
+    TWindow model;
+    model.style = style & ~(WS_MINIMIZE | WS_MAXIMIZE | WS_VSCROLL | WS_HSCROLL);
+    model.exStyle = exStyle;
+    const RECT window{0, 0, 0x4000, 0x4000};
+    const RECT client = DefaultClientRect(&model, window);
+    rect->left -= client.left;
+    rect->top -= client.top + (menu ? GetSystemMetrics(SM_CYMENU) : 0);
+    rect->right += window.right - client.right;
+    rect->bottom += window.bottom - client.bottom;
+    return TRUE;
 }

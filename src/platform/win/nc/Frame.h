@@ -30,6 +30,10 @@ TFrameLayout FrameLayoutOf(const TWindow* w);
 // The caption row's parts and state; an empty bar without a caption row.
 TCaptionLook CaptionLookOf(const TWindow* w);
 
+// The height of W minimized: its frame and caption row when it draws its
+// caption, else SM_CYMINIMIZED.
+int IconicHeight(const TWindow* w);
+
 // The non-client area, window coordinates.
 TRegion FrameArea(const TWindow* w);
 

@@ -28,6 +28,7 @@ struct TCaptionLook {
     bool active = false;
     bool small = false;       // a tool window's row
     bool maximized = false;   // the maximize button shows the restore symbol
+    bool minimized = false;   // the minimize button shows the restore symbol (an iconic child's row)
     bool canMaximize = false, canMinimize = false;
     RECT pressed{};           // the button held down, one of the above; empty for none
     HICON iconHandle = nullptr;

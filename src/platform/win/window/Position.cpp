@@ -6,6 +6,7 @@
 #include "platform/win/toplevel/Defaults.h"
 #include "platform/win/toplevel/Monitors.h"
 #include "platform/win/paint/Surface.h"
+#include "platform/win/window/IconicWindows.h"
 #include "platform/win/window/Windows.h"
 
 namespace {
@@ -13,13 +14,33 @@ namespace {
 constexpr POINT kMinimizedPosition{-32000, -32000};
 constexpr SIZE kMinimizedSize{160, 28};
 
-// The rectangle a maximized window takes, in its parent's client coordinates.
+// The rectangle a maximized window takes, in its parent's client coordinates:
+// a child fills its parent's client area unless WM_GETMINMAXINFO says otherwise.
 RECT MaximizedRect(TWindow* w) {
-    if (!IsTopLevel(w)) return RECT{0, 0, w->parent->ClientWidth(), w->parent->ClientHeight()};
+    if (!IsTopLevel(w)) {
+        MINMAXINFO info{};
+        info.ptMaxSize = info.ptMaxTrackSize = POINT{w->parent->ClientWidth(), w->parent->ClientHeight()};
+        Deliver(w, WM_GETMINMAXINFO, 0, LPARAM(&info));
+        return RECT{info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxPosition.x + info.ptMaxSize.x,
+                    info.ptMaxPosition.y + info.ptMaxSize.y};
+    }
     MINMAXINFO info = MinMaxInfoOf(w);
     if (w->maxPosition.x != -1 || w->maxPosition.y != -1) info.ptMaxPosition = w->maxPosition;
     return RECT{info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxPosition.x + info.ptMaxSize.x,
                 info.ptMaxPosition.y + info.ptMaxSize.y};
+}
+
+// Where a window goes minimized: a top-level one off the screen, a child
+// among its parent's minimized children; a position set for it counts.
+RECT MinimizedRect(TWindow* w) {
+    if (!IsTopLevel(w)) {
+        const RECT r = IconicChildRect(w);
+        if (!w->minPositionSet) return r;
+        return RECT{w->minPosition.x, w->minPosition.y, w->minPosition.x + r.right - r.left,
+                    w->minPosition.y + r.bottom - r.top};
+    }
+    const POINT at = w->minPositionSet ? w->minPosition : kMinimizedPosition;
+    return RECT{at.x, at.y, at.x + kMinimizedSize.cx, at.y + kMinimizedSize.cy};
 }
 
 RECT OffsetRect(const RECT& r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
@@ -198,10 +219,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
             w->restoreToMaximized = (w->style & WS_MAXIMIZE) != 0;
             RememberNormal(w);
         }
-        const POINT at = w->minPositionSet ? w->minPosition : kMinimizedPosition;
         const bool activate = command == SW_SHOWMINIMIZED;
-        ChangeState(w, WS_MINIMIZE, RECT{at.x, at.y, at.x + kMinimizedSize.cx, at.y + kMinimizedSize.cy},
-                    SWP_SHOWWINDOW | (activate ? noActivate : SWP_NOACTIVATE));
+        ChangeState(w, WS_MINIMIZE, MinimizedRect(w), SWP_SHOWWINDOW | (activate ? noActivate : SWP_NOACTIVATE));
         if (topLevel && LocalWindow(hwnd)) HideOwnedWindows(w);
         if (!activate && topLevel && LocalWindow(hwnd) && w->queue->active == hwnd) ActivateOtherThan(w);
         return wasVisible;

@@ -108,9 +108,15 @@ BOOL ClientToScreen(HWND hwnd, POINT* pt);
 BOOL ScreenToClient(HWND hwnd, POINT* pt);
 // Returns the horizontal offset in the low word and the vertical one in the high word.
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
+// Widens Rect from a client area to the window a child (or a top-level window
+// drawing its own frame) of the style needs around it; Menu adds a menu bar row.
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL ShowWindow(HWND hwnd, int command);
+// Minimized children lie in rows from the bottom-left corner of their
+// parent; this lays them out again from the first place. Answers a row's height.
+UINT ArrangeIconicWindows(HWND parent);
 BOOL IsWindowVisible(HWND hwnd);
 BOOL IsIconic(HWND hwnd);
 BOOL IsZoomed(HWND hwnd);
