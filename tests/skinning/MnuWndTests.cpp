@@ -292,10 +292,18 @@ TEST_F(MnuWnd, AnEraseCopiesTheCacheOnlyWhileASkinnedPopupIsTracked) {
         wrapper->RgnChanged = 1;
         skinningtest::TMemoryDC dc(kMenuWidth, kMenuHeight, kMarker);
         EXPECT_EQ(SendMessageW(window, WM_ERASEBKGND, WPARAM(dc.Handle()), 0), 1);
+        // The DC is the client area's, the cache the whole window's: the
+        // menu window's frame lies between.
+        RECT client, bounds;
+        GetClientRect(window, &client);
+        GetWindowRect(window, &bounds);
+        POINT corner{0, 0};
+        ClientToScreen(window, &corner);
+        const int dx = corner.x - bounds.left, dy = corner.y - bounds.top;
         int differing = 0;
-        for (int y = 0; y < kMenuHeight; y += 3)
-            for (int x = 0; x < kMenuWidth; x += 3)
-                differing += DcPixel(dc.Handle(), x, y) != (active ? CachePixel(wrapper, x, y) : kMarker);
+        for (int y = 0; y < client.bottom; y += 3)
+            for (int x = 0; x < client.right; x += 3)
+                differing += DcPixel(dc.Handle(), x, y) != (active ? CachePixel(wrapper, x + dx, y + dy) : kMarker);
         EXPECT_EQ(differing, 0);
         EXPECT_EQ(wrapper->RgnChanged, active ? 0 : 1);
     }

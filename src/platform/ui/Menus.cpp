@@ -31,13 +31,17 @@ RTL_PUBLISHED(TMenuItem, c) {
     c.Property("OnClick", &TMenuItem::OnClick, &TMenuItem::OnClick);
 }
 
-RTL_PUBLISHED(TMenu, c) { c.Property("Images", &TMenu::Images, &TMenu::SetImages); }
-RTL_PUBLISHED_NONE(TMainMenu);
+RTL_PUBLISHED(TMenu, c) {
+    c.Property("Images", &TMenu::Images, &TMenu::SetImages);
+    c.Property("OwnerDraw", &TMenu::OwnerDraw, &TMenu::SetOwnerDraw).Default(false);
+}
+RTL_PUBLISHED(TMainMenu, c) { c.Property("AutoMerge", &TMainMenu::AutoMerge, &TMainMenu::SetAutoMerge).Default(false); }
 
 RTL_PUBLISHED(TPopupMenu, c) {
     c.Property("Alignment", &TPopupMenu::Alignment, &TPopupMenu::SetAlignment).Default(paLeft);
     c.Property("AutoPopup", &TPopupMenu::AutoPopup, &TPopupMenu::SetAutoPopup).Default(true);
     c.Property("TrackButton", &TPopupMenu::TrackButton, &TPopupMenu::SetTrackButton).Default(tbRightButton);
+    c.Property("MenuAnimation", &TPopupMenu::MenuAnimation, &TPopupMenu::SetMenuAnimation).Default(TMenuAnimation{});
     c.Property("OnPopup", &TPopupMenu::OnPopup, &TPopupMenu::OnPopup);
 }
 
@@ -100,6 +104,12 @@ UINT NewCommand() {
     static UINT next = 0;
     next = next % 0xFFFF + 1;
     return next;
+}
+
+// Every menu alive, where owner-drawn entries find their items.
+std::vector<TMenu*>& LiveMenus() {
+    static std::vector<TMenu*> menus;
+    return menus;
 }
 
 TMenuItem* FindIn(TMenuItem* item, UINT_PTR value, TFindItemKind kind) {
@@ -337,11 +347,11 @@ void TMenuItem::AppendEntry(HMENU menu) {
     info.wID = command_;
     info.dwItemData = ULONG_PTR(this);
     if (IsLine()) {
-        info.fType = MFT_SEPARATOR;
+        info.fType = MFT_SEPARATOR | OwnerDrawType();
     } else {
         const String text = EntryText();
         info.fMask |= MIIM_STRING | MIIM_IMAGE;
-        info.fType = MFT_STRING | (radioItem_ ? MFT_RADIOCHECK : 0);
+        info.fType = MFT_STRING | (radioItem_ ? MFT_RADIOCHECK : 0) | OwnerDrawType();
         info.dwTypeData = const_cast<LPWSTR>(text.c_str());
         info.iImage = imageIndex_;
         if (break_ == mbBreak) info.fType |= MFT_MENUBREAK;
@@ -359,6 +369,21 @@ void TMenuItem::AppendEntry(HMENU menu) {
         return;
     }
     InsertMenuItemW(menu, UINT(GetMenuItemCount(menu)), TRUE, &info);
+}
+
+UINT TMenuItem::OwnerDrawType() const {
+    const TMenu* menu = GetParentMenu();
+    return menu && menu->OwnerDraw() ? MFT_OWNERDRAW : 0;
+}
+
+int TMenuItem::EntryPosition() const {
+    if (!parent_ || !visible_) return -1;
+    int position = 0;
+    for (const TMenuItem* sibling : parent_->items_) {
+        if (sibling == this) return position;
+        if (sibling->visible_) ++position;
+    }
+    return -1;
 }
 
 void TMenuItem::RebuildHandle() {
@@ -392,9 +417,11 @@ void TMenuItem::Changed() {
 
 TMenu::TMenu(TComponent* owner, bool popup) : TComponent(owner), items_(new TMenuItem(this)), popup_(popup) {
     items_->menu_ = this;
+    LiveMenus().push_back(this);
 }
 
 TMenu::~TMenu() {
+    std::erase(LiveMenus(), this);
     // The window lets go of the menu bar before its handle goes.
     if (windowHandle_ && items_->handle_ && GetMenu(windowHandle_) == items_->handle_)
         SetMenu(windowHandle_, nullptr);
@@ -419,6 +446,12 @@ void TMenu::MenuChanged() {
 TMenuItem* TMenu::FindItem(UINT_PTR value, TFindItemKind kind) const {
     if (kind == fkHandle && items_->handle_ && UINT_PTR(items_->handle_) == value) return items_;
     return FindIn(items_, value, kind);
+}
+
+TMenuItem* FindMenuItemOfEntry(UINT command, ULONG_PTR data) {
+    for (TMenu* menu : LiveMenus())
+        if (TMenuItem* item = menu->FindItem(command, fkCommand); item && ULONG_PTR(item) == data) return item;
+    return nullptr;
 }
 
 bool TMenu::DispatchCommand(UINT command) {
@@ -475,6 +508,8 @@ void TPopupMenu::Popup(int x, int y) {
             const TMessage m{message, wParam, lParam, 0};
             if (message == WM_INITMENUPOPUP) MenuInitPopup(this, m);
             else if (message == WM_MENUSELECT) MenuSelect(this, m);
+            else if (message == WM_MEASUREITEM && MenuMeasureItem(m)) return TRUE;
+            else if (message == WM_DRAWITEM && MenuDrawItem(m)) return TRUE;
             else return std::nullopt;
             return 0;
         });
@@ -488,6 +523,8 @@ void TPopupMenu::Popup(int x, int y) {
 void TMenu::SetOwnerDraw(bool value) {
     if (value == ownerDraw_) return;
     ownerDraw_ = value;
+    if (ComponentState().Contains(csDestroying)) return;
+    items_->RebuildHandles();
     MenuChanged();
 }
 

@@ -55,9 +55,11 @@ RTL_ENUM(TMenuAnimations, maLeftToRight, maRightToLeft, maTopToBottom, maBottomT
 using TMenuAnimation = TSet<TMenuAnimations>;
 
 class TCanvas;
-// The events of an owner-drawn item (its menu's OwnerDraw, or an item with
-// one of them set): Sender is the item, Canvas draws on the menu window
-// (its DC is the item's), Rect is the item's rectangle there.
+// The events of an item of an owner-drawn menu (TMenu::OwnerDraw): Sender is
+// the item, Canvas draws on the menu window (its DC is the item's, with the
+// menu font and the menu's or the selection's colours), Rect is the item's
+// rectangle there. Measuring starts from the size the item takes drawn as the
+// menus draw their own, on a screen DC with the menu font.
 using TMenuDrawItemEvent = std::function<void(TObject* sender, TCanvas* canvas, const TRect& rect, bool selected)>;
 using TAdvancedMenuDrawItemEvent =
     std::function<void(TObject* sender, TCanvas* canvas, const TRect& rect, TOwnerDrawState state)>;
@@ -144,6 +146,9 @@ public:
     // The popup menu handle of the sub-items; made on first use.
     HMENU Handle();
     bool HandleAllocated() const noexcept { return handle_ != nullptr; }
+    // The position of the item's entry in its parent's handle; -1 for a
+    // hidden item or one without a parent.
+    int EntryPosition() const;
 
     TNotifyEvent OnClick;
     // Owner drawing: OnAdvancedDrawItem is asked before OnDrawItem; an item
@@ -162,6 +167,8 @@ private:
     // This item's entry in its parent changed.
     void Changed();
     void AppendEntry(HMENU menu);
+    // MFT_OWNERDRAW when the item's menu is owner-drawn.
+    UINT OwnerDrawType() const;
     void TurnSiblingsOff();
     String EntryText() const;
 
@@ -293,3 +300,12 @@ private:
 // showing Menu (a form's menu bar, or a popup menu being tracked).
 void MenuInitPopup(TMenu* menu, const TMessage& message);
 void MenuSelect(TMenu* menu, const TMessage& message);
+// The item whose entry has the command and the data (every entry carries its
+// item) in any menu alive; null for none.
+TMenuItem* FindMenuItemOfEntry(UINT command, ULONG_PTR data);
+// WM_MEASUREITEM and WM_DRAWITEM of an owner-drawn entry (ODT_MENU) of any
+// menu alive, whichever window tracks it: the item's events measure and draw
+// it (OnAdvancedDrawItem, else OnDrawItem, else it is drawn as the menus draw
+// their own items). False for another kind of item or an entry of no item.
+bool MenuMeasureItem(const TMessage& message);
+bool MenuDrawItem(const TMessage& message);

@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ControlStrings.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/WinGeometry.h"
 #include "platform/win/User.h"
@@ -1070,20 +1071,29 @@ void TWinControl::WMReflect(TMessage& m) {
     InheritedMessage(m);
 }
 
+// A menu's owner-drawn entry goes to its item, whichever menu it is in.
 void TWinControl::WMDrawItem(TMessage& m) {
     const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(m.LParam);
-    if (item->CtlType != ODT_MENU) {
-        if (TWinControl* control = FindControl(item->hwndItem)) {
-            m.Result = control->Perform(CN_DRAWITEM, m.WParam, m.LParam);
+    if (item->CtlType == ODT_MENU) {
+        if (MenuDrawItem(m)) {
+            m.Result = TRUE;
             return;
         }
+    } else if (TWinControl* control = FindControl(item->hwndItem)) {
+        m.Result = control->Perform(CN_DRAWITEM, m.WParam, m.LParam);
+        return;
     }
     InheritedMessage(m);
 }
 
 void TWinControl::WMMeasureItem(TMessage& m) {
     const auto* item = reinterpret_cast<const MEASUREITEMSTRUCT*>(m.LParam);
-    if (item->CtlType != ODT_MENU) {
+    if (item->CtlType == ODT_MENU) {
+        if (MenuMeasureItem(m)) {
+            m.Result = TRUE;
+            return;
+        }
+    } else {
         // The item has no window of its own in the message: find the child by its identifier.
         for (TWinControl* child : winControls_)
             if (child->handle_ && UINT(GetDlgCtrlID(child->handle_)) == item->CtlID) {

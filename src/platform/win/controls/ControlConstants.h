@@ -2,6 +2,7 @@
 // Styles, messages, notifications and answers of the standard controls:
 // "EDIT", "BUTTON", "STATIC", "LISTBOX" and "COMBOBOX".
 
+#include "platform/win/Constants.h"
 #include "platform/win/Types.h"
 
 // --- Edit ---------------------------------------------------------------------------
@@ -238,10 +239,3 @@ constexpr WORD CBN_DROPDOWN = 7;
 constexpr WORD CBN_CLOSEUP = 8;
 constexpr WORD CBN_SELENDOK = 9;
 constexpr WORD CBN_SELENDCANCEL = 10;
-
-// --- Owner draw ---------------------------------------------------------------------
-// DRAWITEMSTRUCT.itemState beyond ODS_SELECTED... of the window system.
-constexpr UINT ODS_DEFAULT = 0x0020;
-constexpr UINT ODS_NOACCEL = 0x0100;
-constexpr UINT ODS_NOFOCUSRECT = 0x0200;
-constexpr UINT ODS_COMBOBOXEDIT = 0x1000;

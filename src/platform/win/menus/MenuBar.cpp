@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "platform/win/core/Tree.h"
+#include "platform/win/gdi/Gdi.h"
 #include "platform/win/menus/MenuBarMdi.h"
+#include "platform/win/menus/MenuOwnerDraw.h"
 #include "platform/win/menus/MenuTracker.h"
 #include "platform/win/menus/Menus.h"
 #include "platform/win/nc/Frame.h"
@@ -15,6 +17,16 @@
 namespace {
 
 const TMenuObject* BarMenuOf(const TWindow* w) { return w->IsChild() ? nullptr : FindMenu(w->menu); }
+
+// The bar's owner-drawn entries are measured once, again after the bar changed.
+void MeasureBar(const TWindow* w) {
+    if (!w->IsChild() && w->menu) MeasureOwnerDrawnEntries(w->menu, w->handle, false);
+}
+
+void ForgetBarMeasures(HMENU menu) {
+    if (TMenuObject* object = FindMenu(menu))
+        for (TMenuEntry& entry : object->items) entry.measured = false;
+}
 
 // The items of a bar Width wide whose first row starts at (Left, Top), in rows
 // of SM_CYMENU: an item that would pass the right edge starts the next row
@@ -41,6 +53,7 @@ std::vector<RECT> WrapBarItems(const TMenuObject& menu, int left, int top, int w
 
 // The bar and its items in window coordinates.
 bool BarLayout(TWindow* w, RECT& bar, std::vector<RECT>& items) {
+    MeasureBar(w);
     const TMenuObject* menu = BarMenuOf(w);
     if (!menu) return false;
     bar = FrameLayoutOf(w).menu;
@@ -49,10 +62,25 @@ bool BarLayout(TWindow* w, RECT& bar, std::vector<RECT>& items) {
     return true;
 }
 
+// Item Index of W's bar at R as the tracking shows it: drawn here, or by the
+// window for an owner-drawn entry.
+void PaintBarItem(TWindow* w, HDC dc, size_t index, const RECT& r, UINT action) {
+    const TMenuObject* menu = BarMenuOf(w);
+    if (!menu || index >= menu->items.size()) return;
+    const TMenuEntry& entry = menu->items[index];
+    const TMenuBarState state = MenuBarStateOf(w);
+    const TBarItemLook look = int(index) == state.selected ? state.look : TBarItemLook::Normal;
+    if (!entry.OwnerDrawn()) return PaintMenuBarItem(dc, entry, r, look, state.hideAccel);
+    const UINT itemState =
+        OwnerDrawItemState(entry, look == TBarItemLook::Pressed, look == TBarItemLook::Hot, state.hideAccel);
+    SendDrawItem(w->handle, w->menu, index, dc, r, action, itemState);
+}
+
 } // namespace
 
 int MenuBarHeightFor(const TWindow* w, int width) {
     if (!w->menu || w->IsChild()) return 0;
+    MeasureBar(w);
     const int row = GetSystemMetrics(SM_CYMENU);
     const TMenuObject* menu = FindMenu(w->menu);
     if (!menu || menu->items.empty()) return row;
@@ -72,9 +100,28 @@ void PaintMenuBarOf(TWindow* w, HDC dc) {
     RECT bar;
     std::vector<RECT> items;
     if (!BarLayout(w, bar, items)) return;
+    PaintMenuBarBackground(dc, bar);
+    for (size_t i = 0; i < items.size(); ++i) PaintBarItem(w, dc, i, items[i], ODA_DRAWENTIRE);
     const TMenuBarState state = MenuBarStateOf(w);
-    PaintMenuBar(dc, *BarMenuOf(w), bar, items, state.selected, state.look);
     PaintMdiBarItems(dc, *BarMenuOf(w), items, state.selected, state.look);
+}
+
+void RedrawMenuBarItem(TWindow* w, int item) {
+    RECT bar;
+    std::vector<RECT> items;
+    const TMenuObject* menu = BarMenuOf(w);
+    if (item < 0 || !menu || size_t(item) >= menu->items.size() || !BarLayout(w, bar, items)) return;
+    const RECT r = items[size_t(item)];
+    if (!menu->items[size_t(item)].OwnerDrawn()) {
+        TRegion area(r);
+        area.Offset(-w->client.left, -w->client.top);
+        Invalidate(w, area, RDW_INVALIDATE | RDW_FRAME);
+        return;
+    }
+    const HWND hwnd = w->handle;
+    const HDC dc = GetWindowDC(hwnd);
+    PaintBarItem(w, dc, size_t(item), r, ODA_SELECT);
+    ReleaseDC(hwnd, dc);
 }
 
 void RedrawMenuBar(TWindow* w) {
@@ -94,6 +141,7 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
     TWindow* w = LocalWindow(hwnd);
     if (!w || w->IsChild() || (menu && !FindMenuOrError(menu))) return FALSE;
     w->menu = menu;
+    ForgetBarMeasures(menu);
     SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return TRUE;
 }
@@ -108,6 +156,7 @@ HMENU GetMenu(HWND hwnd) {
 BOOL DrawMenuBar(HWND hwnd) {
     TWindow* w = LocalWindow(hwnd);
     if (!w || !BarMenuOf(w)) return FALSE;
+    ForgetBarMeasures(w->menu);
     SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     RedrawMenuBar(w);
     return TRUE;

@@ -69,35 +69,70 @@ TMenuFonts::~TMenuFonts() {
     DeleteObject(ToGdiObject(bold_));
 }
 
+namespace {
+
+int MinimumItemHeight(const TMenuObject& menu) {
+    return std::max<int>(GetSystemMetrics(SM_CYMENUCHECK), ImageSize(menu).cy) + kItemExtraHeight;
+}
+
+// A plain entry's caption and shortcut widths and its height.
+struct TPlainMeasure {
+    int caption = 0, shortcut = 0, height = kSeparatorHeight;
+};
+TPlainMeasure MeasurePlain(TMeasure& measure, const TMenuFonts& fonts, const TMenuEntry& entry, int minimumHeight) {
+    TPlainMeasure m;
+    if (entry.Separator()) return m;
+    const SIZE caption = measure.Text(fonts.For(entry), entry.Caption(), true);
+    m.caption = caption.cx;
+    m.shortcut = measure.Text(fonts.For(entry), entry.Shortcut(), false).cx;
+    m.height = std::max<int>(caption.cy + kItemExtraHeight, minimumHeight);
+    return m;
+}
+
+int PlainColumnWidth(int gutter, int captions, int shortcuts) {
+    return gutter + kCaptionLeftGap + captions + (shortcuts ? kShortcutGap + shortcuts : 0) + kSubmenuArrowArea;
+}
+
+int PlainBarWidth(TMeasure& measure, const TMenuFonts& fonts, const TMenuEntry& entry) {
+    return entry.Separator() ? 0 : measure.Text(fonts.For(entry), entry.Caption(), true).cx;
+}
+
+} // namespace
+
+int PopupGutter(const TMenuObject& menu) {
+    return std::max<int>(GetSystemMetrics(SM_CXMENUCHECK), ImageSize(menu).cx) + 2 * kGutterPadding;
+}
+
 TPopupLayout LayoutPopup(const TMenuObject& menu) {
     TPopupLayout layout;
     TMenuFonts fonts;
     TMeasure measure;
-    const SIZE image = ImageSize(menu);
-    layout.gutter = std::max<int>(GetSystemMetrics(SM_CXMENUCHECK), image.cx) + 2 * kGutterPadding;
-    const int minimumHeight = std::max<int>(GetSystemMetrics(SM_CYMENUCHECK), image.cy) + kItemExtraHeight;
+    layout.gutter = PopupGutter(menu);
+    const int minimumHeight = MinimumItemHeight(menu);
 
     layout.items.resize(menu.items.size());
-    int x = kPopupBorder, bottom = kPopupBorder;
+    int x = 0, bottom = 0;
     size_t first = 0;
     // Lays out items [first, end) as one column starting at x.
     const auto column = [&](size_t end) {
-        int captions = 0, shortcuts = 0, y = kPopupBorder;
+        int captions = 0, shortcuts = 0, ownerDrawn = 0, y = 0;
+        bool plain = false;
         for (size_t i = first; i < end; ++i) {
             const TMenuEntry& entry = menu.items[i];
-            int height = kSeparatorHeight;
-            if (!entry.Separator()) {
-                const SIZE caption = measure.Text(fonts.For(entry), entry.Caption(), true);
-                const SIZE shortcut = measure.Text(fonts.For(entry), entry.Shortcut(), false);
-                captions = std::max<int>(captions, caption.cx);
-                shortcuts = std::max<int>(shortcuts, shortcut.cx);
-                height = std::max<int>(caption.cy + kItemExtraHeight, minimumHeight);
+            int height = entry.ownerSize.cy;
+            if (entry.OwnerDrawn()) {
+                ownerDrawn = std::max<int>(ownerDrawn, entry.ownerSize.cx + kSubmenuArrowArea);
+            } else {
+                const TPlainMeasure m = MeasurePlain(measure, fonts, entry, minimumHeight);
+                captions = std::max(captions, m.caption);
+                shortcuts = std::max(shortcuts, m.shortcut);
+                height = m.height;
+                plain = true;
             }
             layout.items[i] = RECT{x, y, x, y + height};
             y += height;
         }
-        const int width = layout.gutter + kCaptionLeftGap + captions + (shortcuts ? kShortcutGap + shortcuts : 0) +
-                          kSubmenuArrowArea;
+        const int width = std::max(plain ? PlainColumnWidth(layout.gutter, captions, shortcuts) : 0, ownerDrawn);
         for (size_t i = first; i < end; ++i) layout.items[i].right = x + width;
         x += width;
         bottom = std::max(bottom, y);
@@ -113,12 +148,21 @@ TPopupLayout LayoutPopup(const TMenuObject& menu) {
         }
     }
     column(menu.items.size());
-    layout.size = SIZE{x + kPopupBorder, bottom + kPopupBorder};
+    layout.size = SIZE{x + 2 * kPopupBorder, bottom + 2 * kPopupBorder};
     return layout;
 }
 
-RECT PopupTextArea(const TPopupLayout& layout, const RECT& item) {
-    return RECT{item.left + layout.gutter + kCaptionLeftGap, item.top, item.right - kSubmenuArrowArea, item.bottom};
+RECT PopupTextArea(int gutter, const RECT& item) {
+    return RECT{item.left + gutter + kCaptionLeftGap, item.top, item.right - kSubmenuArrowArea, item.bottom};
+}
+
+SIZE PlainItemSize(const TMenuObject& menu, const TMenuEntry& entry) {
+    TMenuFonts fonts;
+    TMeasure measure;
+    if (!menu.popup) return SIZE{PlainBarWidth(measure, fonts, entry), GetSystemMetrics(SM_CYMENU)};
+    const TPlainMeasure m = MeasurePlain(measure, fonts, entry, MinimumItemHeight(menu));
+    if (entry.Separator()) return SIZE{0, m.height};
+    return SIZE{PlainColumnWidth(PopupGutter(menu), m.caption, m.shortcut) - kSubmenuArrowArea, m.height};
 }
 
 std::vector<RECT> LayoutMenuBar(const TMenuObject& menu, const RECT& bar) {
@@ -127,7 +171,7 @@ std::vector<RECT> LayoutMenuBar(const TMenuObject& menu, const RECT& bar) {
     TMeasure measure;
     int x = bar.left;
     for (const TMenuEntry& entry : menu.items) {
-        const int width = entry.Separator() ? 0 : measure.Text(fonts.For(entry), entry.Caption(), true).cx;
+        const int width = entry.OwnerDrawn() ? entry.ownerSize.cx : PlainBarWidth(measure, fonts, entry);
         items.push_back(RECT{x, bar.top, x + width + 2 * kBarItemPadding, bar.bottom});
         x = items.back().right;
     }

@@ -15,9 +15,14 @@ struct TMenuEntry {
     ULONG_PTR data = 0;
     HBITMAP bitmap = nullptr; // MIIM_BITMAP, drawn beside the caption
     int image = -1;           // in the menu's image list
+    // An MFT_OWNERDRAW entry's size as its owner answered WM_MEASUREITEM;
+    // Measured is false until asked and again after the entry changes.
+    SIZE ownerSize{};
+    bool measured = false;
 
     bool Separator() const noexcept { return (type & MFT_SEPARATOR) != 0; }
     bool Disabled() const noexcept { return (state & MFS_GRAYED) != 0; }
+    bool OwnerDrawn() const noexcept { return (type & MFT_OWNERDRAW) != 0; }
     // The caption before a tab, the shortcut text after it.
     String Caption() const;
     String Shortcut() const;

@@ -109,8 +109,35 @@ bool ItemImage(HDC dc, const TMenuObject& menu, const TMenuEntry& entry, const R
     return true;
 }
 
-void PopupItem(HDC dc, const TMenuFonts& fonts, const TMenuObject& menu, const TMenuEntry& entry,
-               const TPopupLayout& layout, RECT r, bool hot) {
+HBRUSH PopupBrush(const TMenuObject* menu) { return menu && menu->background ? menu->background : GetSysColorBrush(COLOR_MENU); }
+
+UINT PrefixFormat(bool hideAccel) { return hideAccel ? DT_HIDEPREFIX : 0; }
+
+} // namespace
+
+void PaintPopupFrame(HDC windowDc, const TMenuObject* menu, SIZE window) {
+    TDrawState state(windowDc);
+    const int b = kPopupBorder, w = window.cx, h = window.cy;
+    for (const RECT& strip : {RECT{0, 0, w, b}, RECT{0, h - b, w, h}, RECT{0, b, b, h - b}, RECT{w - b, b, w, h - b}})
+        FillRect(windowDc, &strip, PopupBrush(menu));
+    RECT whole{0, 0, w, h};
+    DrawEdge(windowDc, &whole, EDGE_RAISED, BF_RECT);
+}
+
+void PaintPopupBackground(HDC dc, const TMenuObject& menu, const TPopupLayout& layout) {
+    TDrawState state(dc);
+    const RECT client{0, 0, layout.size.cx - 2 * kPopupBorder, layout.size.cy - 2 * kPopupBorder};
+    FillRect(dc, &client, PopupBrush(&menu));
+    for (const int x : layout.barBreaks) {
+        RECT line{x, 0, x + 2, client.bottom};
+        DrawEdge(dc, &line, EDGE_ETCHED, BF_LEFT);
+    }
+}
+
+void PaintPopupItem(HDC dc, const TMenuObject& menu, const TMenuEntry& entry, int gutter, const RECT& r, bool hot,
+                    bool hideAccel) {
+    TDrawState state(dc);
+    FillRect(dc, &r, PopupBrush(&menu));
     if (entry.Separator()) {
         RECT line{r.left + 1, (r.top + r.bottom) / 2 - 1, r.right - 1, r.bottom};
         DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
@@ -120,64 +147,48 @@ void PopupItem(HDC dc, const TMenuFonts& fonts, const TMenuObject& menu, const T
     const COLORREF color = GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
     const COLORREF markColor = entry.Disabled() ? GetSysColor(COLOR_GRAYTEXT) : color;
     const int cy = (r.top + r.bottom) / 2;
-    const RECT gutter{r.left, r.top, r.left + layout.gutter, r.bottom};
-    const bool image = ItemImage(dc, menu, entry, gutter);
+    const RECT column{r.left, r.top, r.left + gutter, r.bottom};
+    const bool image = ItemImage(dc, menu, entry, column);
     if (entry.state & MFS_CHECKED) {
         if (image) {
-            RECT frame{gutter.left + 1, r.top + 1, gutter.right - 1, r.bottom - 1};
+            RECT frame{column.left + 1, r.top + 1, column.right - 1, r.bottom - 1};
             DrawEdge(dc, &frame, BDR_SUNKENOUTER, BF_RECT);
         } else if (entry.type & MFT_RADIOCHECK) {
-            RadioBullet(dc, (gutter.left + gutter.right) / 2, cy, markColor);
+            RadioBullet(dc, (column.left + column.right) / 2, cy, markColor);
         } else {
-            CheckMark(dc, (gutter.left + gutter.right) / 2, cy, markColor);
+            CheckMark(dc, (column.left + column.right) / 2, cy, markColor);
         }
     }
+    TMenuFonts fonts;
     const HFONT font = fonts.For(entry);
-    const RECT text = PopupTextArea(layout, r);
-    Text(dc, font, entry.Caption(), text, DT_LEFT, entry.Disabled(), hot, color);
+    const RECT text = PopupTextArea(gutter, r);
+    Text(dc, font, entry.Caption(), text, DT_LEFT | PrefixFormat(hideAccel), entry.Disabled(), hot, color);
     if (const String shortcut = entry.Shortcut(); !shortcut.IsEmpty())
         Text(dc, font, shortcut, text, DT_RIGHT | DT_NOPREFIX, entry.Disabled(), hot, color);
-    if (entry.submenu) SubmenuArrow(dc, r.right - kSubmenuArrowArea / 2 + 2, cy, markColor);
+    if (entry.submenu && !entry.OwnerDrawn()) SubmenuArrow(dc, r.right - kSubmenuArrowArea / 2 + 2, cy, markColor);
 }
 
-} // namespace
-
-void PaintPopup(HDC dc, const TMenuObject& menu, const TPopupLayout& layout, int hot) {
-    TDrawState state(dc);
-    TMenuFonts fonts;
-    RECT whole{0, 0, layout.size.cx, layout.size.cy};
-    if (menu.background)
-        FillRect(dc, &whole, menu.background);
-    else
-        FillSys(dc, whole, COLOR_MENU);
-    DrawEdge(dc, &whole, EDGE_RAISED, BF_RECT);
-    for (const int x : layout.barBreaks) {
-        RECT line{x, kPopupBorder, x + 2, layout.size.cy - kPopupBorder};
-        DrawEdge(dc, &line, EDGE_ETCHED, BF_LEFT);
-    }
-    for (size_t i = 0; i < menu.items.size() && i < layout.items.size(); ++i)
-        PopupItem(dc, fonts, menu, menu.items[i], layout, layout.items[i], int(i) == hot);
+void PaintSubmenuArrow(HDC dc, const RECT& r, bool disabled, bool hot) {
+    const int color = disabled ? COLOR_GRAYTEXT : hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;
+    SubmenuArrow(dc, r.right - kSubmenuArrowArea / 2 + 2, (r.top + r.bottom) / 2, GetSysColor(color));
 }
 
-void PaintMenuBar(HDC dc, const TMenuObject& menu, const RECT& bar, const std::vector<RECT>& items, int selected,
-                  TBarItemLook look) {
+void PaintMenuBarBackground(HDC dc, const RECT& bar) { FillSys(dc, bar, COLOR_MENUBAR); }
+
+void PaintMenuBarItem(HDC dc, const TMenuEntry& entry, const RECT& item, TBarItemLook look, bool hideAccel) {
     TDrawState state(dc);
-    TMenuFonts fonts;
-    FillSys(dc, bar, COLOR_MENUBAR);
-    for (size_t i = 0; i < menu.items.size() && i < items.size(); ++i) {
-        const TMenuEntry& entry = menu.items[i];
-        if (entry.Separator()) continue;
-        RECT r = items[i];
-        const TBarItemLook itemLook = int(i) == selected ? look : TBarItemLook::Normal;
-        if (itemLook == TBarItemLook::Hot) {
-            RECT edge = r;
-            DrawEdge(dc, &edge, BDR_RAISEDINNER, BF_RECT);
-        } else if (itemLook == TBarItemLook::Pressed) {
-            RECT edge = r;
-            DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT);
-            r = RECT{r.left + 1, r.top + 1, r.right + 1, r.bottom + 1};
-        }
-        Text(dc, fonts.For(entry), entry.Caption(), r, DT_CENTER, entry.Disabled(), false,
-             GetSysColor(COLOR_MENUTEXT));
+    FillSys(dc, item, COLOR_MENUBAR);
+    if (entry.Separator()) return;
+    RECT r = item;
+    if (look == TBarItemLook::Hot) {
+        RECT edge = r;
+        DrawEdge(dc, &edge, BDR_RAISEDINNER, BF_RECT);
+    } else if (look == TBarItemLook::Pressed) {
+        RECT edge = r;
+        DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT);
+        r = RECT{r.left + 1, r.top + 1, r.right + 1, r.bottom + 1};
     }
+    TMenuFonts fonts;
+    Text(dc, fonts.For(entry), entry.Caption(), r, DT_CENTER | PrefixFormat(hideAccel), entry.Disabled(), false,
+         GetSysColor(COLOR_MENUTEXT));
 }

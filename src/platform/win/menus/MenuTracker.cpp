@@ -6,7 +6,9 @@
 
 #include "platform/win/core/Tree.h"
 #include "platform/win/input/Input.h"
+#include "platform/win/gdi/Gdi.h"
 #include "platform/win/menus/MenuBar.h"
+#include "platform/win/menus/MenuOwnerDraw.h"
 #include "platform/win/menus/Menus.h"
 #include "platform/win/message/Messages.h"
 #include "platform/win/nc/Frame.h"
@@ -23,6 +25,10 @@ constexpr const char16_t* kPopupClass = u"#32768";
 constexpr UINT kDefaultShowDelay = 400;
 
 bool Inside(const RECT& r, POINT pt) { return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom; }
+
+bool Overlap(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
 
 RECT Offset(RECT r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
@@ -122,10 +128,16 @@ struct TLevel {
     TPopupLayout layout;
     POINT origin{}; // of the window on the screen
     int hot = -1;
+    bool painted = false; // until then its first paint draws every item
 
     RECT Bounds() const { return RECT{origin.x, origin.y, origin.x + layout.size.cx, origin.y + layout.size.cy}; }
-    RECT ItemOnScreen(int item) const { return Offset(layout.items[size_t(item)], origin.x, origin.y); }
-    int ItemAtScreen(POINT pt) const { return ItemAt(layout.items, POINT{pt.x - origin.x, pt.y - origin.y}); }
+    POINT ClientOrigin() const { return POINT{origin.x + kPopupBorder, origin.y + kPopupBorder}; }
+    RECT ItemOnScreen(int item) const {
+        return Offset(layout.items[size_t(item)], ClientOrigin().x, ClientOrigin().y);
+    }
+    int ItemAtScreen(POINT pt) const {
+        return ItemAt(layout.items, POINT{pt.x - ClientOrigin().x, pt.y - ClientOrigin().y});
+    }
 };
 
 class TTracker;
@@ -133,9 +145,11 @@ thread_local TTracker* active = nullptr;
 
 class TTracker {
 public:
-    // Bar: the owner's menu bar is tracked; WindowMenu: the first popup is the window menu.
-    TTracker(HWND owner, UINT flags, HMENU bar, bool windowMenu)
-        : owner_(owner), flags_(flags), bar_(bar), windowMenu_(windowMenu) {}
+    // Bar: the owner's menu bar is tracked; WindowMenu: the first popup is
+    // the window menu; Keyboard: the tracking began with a key, and the
+    // items show their accelerators (else they hide them).
+    TTracker(HWND owner, UINT flags, HMENU bar, bool windowMenu, bool keyboard)
+        : owner_(owner), flags_(flags), bar_(bar), windowMenu_(windowMenu), hideAccel_(!keyboard) {}
     ~TTracker() {
         CloseLevels(0);
         if (timer_) KillTimer(nullptr, timer_);
@@ -175,15 +189,26 @@ public:
         PostMessageW(nullptr, WM_NULL, 0, 0); // wakes the loop to see it
     }
 
-    void PaintPopup(HWND hwnd, HDC dc) const {
-        for (const auto& level : levels_)
-            if (level->window == hwnd)
-                if (const TMenuObject* menu = FindMenu(level->menu)) ::PaintPopup(dc, *menu, level->layout, level->hot);
+    // A popup window's frame, background and the items within Area.
+    void PaintFrame(HWND hwnd, HDC windowDc) const {
+        if (const TLevel* level = LevelOf(hwnd)) PaintPopupFrame(windowDc, FindMenu(level->menu), level->layout.size);
+    }
+    void EraseBackground(HWND hwnd, HDC dc) const {
+        if (const TLevel* level = LevelOf(hwnd))
+            if (const TMenuObject* menu = FindMenu(level->menu)) PaintPopupBackground(dc, *menu, level->layout);
+    }
+    void PaintItems(HWND hwnd, HDC dc, const RECT& area) {
+        TLevel* level = LevelOf(hwnd);
+        if (!level) return;
+        level->painted = true;
+        for (size_t i = 0; i < level->layout.items.size(); ++i)
+            if (Overlap(level->layout.items[i], area)) DrawItem(*level, dc, i, ODA_DRAWENTIRE);
     }
 
     bool Owns(HWND hwnd) const noexcept { return owner_ == hwnd; }
     bool TracksBar() const noexcept { return bar_ != nullptr; }
     int BarSelected() const noexcept { return barSelected_; }
+    bool HideAccel() const noexcept { return hideAccel_; }
     bool PopupOpen() const noexcept { return !levels_.empty(); }
 
     bool ItemRect(HMENU menu, UINT position, RECT& rect) const {
@@ -200,6 +225,33 @@ private:
     bool PopupMode() const noexcept { return bar_ == nullptr; }
     bool OwnerAlive() const { return LocalWindow(owner_) != nullptr; }
     TLevel* Deepest() const { return levels_.empty() ? nullptr : levels_.back().get(); }
+    TLevel* LevelOf(HWND hwnd) const {
+        for (const auto& level : levels_)
+            if (level->window == hwnd) return level.get();
+        return nullptr;
+    }
+
+    // Item Index of the level into a DC of its client area: drawn here, or
+    // by the owner for an owner-drawn entry (its submenu arrow drawn after).
+    void DrawItem(const TLevel& level, HDC dc, size_t index, UINT action) const {
+        const TMenuObject* menu = FindMenu(level.menu);
+        if (!menu || index >= menu->items.size() || index >= level.layout.items.size()) return;
+        const TMenuEntry& entry = menu->items[index];
+        const RECT r = level.layout.items[index];
+        const bool hot = int(index) == level.hot;
+        if (!entry.OwnerDrawn()) return PaintPopupItem(dc, *menu, entry, level.layout.gutter, r, hot, hideAccel_);
+        const bool arrow = entry.submenu != nullptr, disabled = entry.Disabled();
+        SendDrawItem(owner_, level.menu, index, dc, r, action, OwnerDrawItemState(entry, hot, false, hideAccel_));
+        if (arrow) PaintSubmenuArrow(dc, r, disabled, hot);
+    }
+
+    // An item whose selection changed, drawn at once in a popup already shown.
+    void RedrawItem(const TLevel& level, int item) const {
+        if (item < 0 || !level.painted) return;
+        const HDC dc = GetDC(level.window);
+        DrawItem(level, dc, size_t(item), ODA_SELECT);
+        ReleaseDC(level.window, dc);
+    }
 
     void Begin(HMENU menu) {
         active = this;
@@ -248,8 +300,11 @@ private:
             SendMessageW(owner_, WM_INITMENUPOPUP, WPARAM(menu), MAKELPARAM(WORD(index), windowMenu_ && levels_.empty()));
             if (ended_ || !OwnerAlive()) return false;
         }
+        if (!FindMenu(menu) || !RegisterPopupClass()) return false;
+        // Owner-drawn entries are measured anew at each showing.
+        MeasureOwnerDrawnEntries(menu, owner_, true);
         const TMenuObject* object = FindMenu(menu);
-        if (!object || object->items.empty() || !RegisterPopupClass()) return false;
+        if (ended_ || !OwnerAlive() || !object || object->items.empty()) return false;
         auto level = std::make_unique<TLevel>();
         level->menu = menu;
         level->layout = LayoutPopup(*object);
@@ -292,8 +347,9 @@ private:
     // --- Selection ----------------------------------------------------------
     void Select(TLevel& level, int item, bool mouse) {
         if (level.hot == item) return;
-        level.hot = item;
-        InvalidateRect(level.window, nullptr, FALSE);
+        const int previous = std::exchange(level.hot, item);
+        RedrawItem(level, previous);
+        RedrawItem(level, item);
         const TMenuObject* menu = FindMenu(level.menu);
         if (!Notifying() || !menu || item < 0 || size_t(item) >= menu->items.size()) return;
         const TMenuEntry& entry = menu->items[size_t(item)];
@@ -335,11 +391,15 @@ private:
 
     const TMenuObject* BarMenu() const { return FindMenu(bar_); }
 
-    void SelectBarItem(int item) {
+    // Redraw: the item is drawn at once (else its opening popup draws it).
+    void SelectBarItem(int item, bool redraw = true) {
         const TMenuObject* menu = BarMenu();
         if (!menu || item < 0 || size_t(item) >= menu->items.size() || item == barSelected_) return;
-        barSelected_ = item;
-        if (TWindow* w = LocalWindow(owner_)) RedrawMenuBar(w);
+        const int previous = std::exchange(barSelected_, item);
+        if (TWindow* w = LocalWindow(owner_)) RedrawMenuBarItem(w, previous);
+        if (TWindow* w = LocalWindow(owner_); w && redraw) RedrawMenuBarItem(w, item);
+        menu = BarMenu();
+        if (!menu || size_t(item) >= menu->items.size()) return;
         const TMenuEntry& entry = menu->items[size_t(item)];
         if (Notifying())
             SendMessageW(owner_, WM_MENUSELECT,
@@ -348,10 +408,16 @@ private:
                          LPARAM(bar_));
     }
 
-    // Selects bar item Item and opens its popup below it.
+    // Selects bar item Item and opens its popup below it; the item is drawn
+    // once, pressed or (without a popup) hot.
     void OpenBarItem(int item, bool selectFirst) {
         CloseLevels(0);
-        SelectBarItem(item);
+        SelectBarItem(item, false);
+        OpenBarPopup(item, selectFirst);
+        if (TWindow* owner = LocalWindow(owner_)) RedrawMenuBarItem(owner, barSelected_);
+    }
+
+    void OpenBarPopup(int item, bool selectFirst) {
         const TMenuObject* menu = BarMenu();
         TWindow* w = LocalWindow(owner_);
         if (!menu || !w || item < 0 || size_t(item) >= menu->items.size()) return;
@@ -364,7 +430,6 @@ private:
         placement.flags = TPM_LEFTALIGN | TPM_TOPALIGN | TPM_VERTICAL;
         placement.exclude = items[size_t(item)];
         if (OpenLevel(entry.submenu, item, placement) && selectFirst) Step(*Deepest(), 1);
-        if (TWindow* owner = LocalWindow(owner_)) RedrawMenuBar(owner);
     }
 
     void MoveOnBar(int delta) {
@@ -428,7 +493,7 @@ private:
         case VK_ESCAPE:
             if (levels_.size() > 1 || (TracksBar() && levels_.size() == 1)) {
                 CloseLevels(levels_.size() - 1);
-                if (TWindow* w = LocalWindow(owner_); w && !PopupOpen()) RedrawMenuBar(w);
+                if (TWindow* w = LocalWindow(owner_); w && !PopupOpen()) RedrawMenuBarItem(w, barSelected_);
             } else {
                 ended_ = true;
             }
@@ -613,6 +678,7 @@ private:
     UINT flags_;
     HMENU bar_;
     bool windowMenu_;
+    bool hideAccel_;
     std::vector<std::unique_ptr<TLevel>> levels_;
     int barSelected_ = -1;
     bool ended_ = false;
@@ -623,16 +689,38 @@ private:
     int pendingOpen_ = -1;   // the level whose hot item's submenu the timer opens
 };
 
+// The edge is the window's frame: the client area, where the items lie,
+// starts kPopupBorder in from each side.
 LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_NCCALCSIZE: {
+        if (!lParam) return 0;
+        RECT& r = wParam ? reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : *reinterpret_cast<RECT*>(lParam);
+        r = RECT{r.left + kPopupBorder, r.top + kPopupBorder, std::max<LONG>(r.left + kPopupBorder, r.right - kPopupBorder),
+                 std::max<LONG>(r.top + kPopupBorder, r.bottom - kPopupBorder)};
+        return 0;
+    }
+    case WM_NCPAINT: {
+        const HDC dc = GetWindowDC(hwnd);
+        RECT window;
+        GetWindowRect(hwnd, &window);
+        if (active)
+            active->PaintFrame(hwnd, dc);
+        else
+            PaintPopupFrame(dc, nullptr, SIZE{window.right - window.left, window.bottom - window.top});
+        ReleaseDC(hwnd, dc);
+        return 0;
+    }
     case WM_PAINT: {
         PAINTSTRUCT ps;
         const HDC dc = BeginPaint(hwnd, &ps);
-        if (active) active->PaintPopup(hwnd, dc);
+        if (active) active->PaintItems(hwnd, dc, ps.rcPaint);
         EndPaint(hwnd, &ps);
         return 0;
     }
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND:
+        if (active) active->EraseBackground(hwnd, reinterpret_cast<HDC>(wParam));
+        return 1;
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -666,11 +754,13 @@ int TrackPopup(HMENU menu, UINT flags, POINT pt, HWND owner, const RECT* exclude
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return -1;
     }
-    TTracker tracker(owner, flags, nullptr, false);
+    TTracker tracker(owner, flags, nullptr, false, false);
     return int(tracker.RunPopup(menu, pt, exclude));
 }
 
-void TrackWindowMenu(TWindow* w) {
+namespace {
+
+void TrackWindowMenuFrom(TWindow* w, bool keyboard) {
     if (active || !(w->style & WS_SYSMENU)) return;
     const HWND hwnd = w->handle;
     const HMENU menu = GetSystemMenu(hwnd, FALSE);
@@ -680,26 +770,30 @@ void TrackWindowMenu(TWindow* w) {
     const RECT caption = FrameLayoutOf(w).caption;
     const POINT at = caption.bottom > caption.top ? POINT{r.left + caption.left, r.top + caption.bottom}
                                                   : POINT{r.left, r.top};
-    TTracker tracker(hwnd, 0, nullptr, true);
+    TTracker tracker(hwnd, 0, nullptr, true, keyboard);
     tracker.RunPopup(menu, at, nullptr);
 }
+
+} // namespace
+
+void TrackWindowMenu(TWindow* w) { TrackWindowMenuFrom(w, false); }
 
 void TrackMenuKey(TWindow* w, char16_t key) {
     if (active || w->IsChild()) return;
     const HWND hwnd = w->handle;
     if (key == u' ') {
-        TrackWindowMenu(w);
+        TrackWindowMenuFrom(w, true);
         return;
     }
     if (!HasBarItems(w)) return;
     if (key == 0) {
-        TTracker(hwnd, 0, w->menu, false).RunBar(0, false, false);
+        TTracker(hwnd, 0, w->menu, false, true).RunBar(0, false, false);
         return;
     }
     const TMenuObject* menu = FindMenu(w->menu);
     for (size_t i = 0; i < menu->items.size(); ++i)
         if (const char16_t m = menu->items[i].Mnemonic(); m && m == LowerLetter(key)) {
-            TTracker(hwnd, 0, w->menu, false).RunBar(int(i), true, true);
+            TTracker(hwnd, 0, w->menu, false, true).RunBar(int(i), true, true);
             return;
         }
 }
@@ -707,12 +801,13 @@ void TrackMenuKey(TWindow* w, char16_t key) {
 void TrackMenuBarPress(TWindow* w, POINT pt) {
     if (active || !HasBarItems(w)) return;
     const int item = ItemAt(MenuBarItemsOnScreen(w), pt);
-    if (item >= 0) TTracker(w->handle, 0, w->menu, false).RunBar(item, true, false);
+    if (item >= 0) TTracker(w->handle, 0, w->menu, false, false).RunBar(item, true, false);
 }
 
 TMenuBarState MenuBarStateOf(const TWindow* w) {
     if (!active || !active->TracksBar() || !active->Owns(w->handle)) return {};
-    return TMenuBarState{active->BarSelected(), active->PopupOpen() ? TBarItemLook::Pressed : TBarItemLook::Hot};
+    return TMenuBarState{active->BarSelected(), active->PopupOpen() ? TBarItemLook::Pressed : TBarItemLook::Hot,
+                         active->HideAccel()};
 }
 
 bool OpenPopupItemRect(HMENU menu, UINT position, RECT& rect) { return active && active->ItemRect(menu, position, rect); }

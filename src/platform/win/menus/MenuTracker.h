@@ -19,11 +19,13 @@ void TrackWindowMenu(TWindow* w);
 // SC_MOUSEMENU: a press on the menu bar at the screen point opens its item.
 void TrackMenuBarPress(TWindow* w, POINT pt);
 
-// How the tracker shows W's menu bar: the selected item (-1 for none) and
-// whether its popup is open.
+// How the tracker shows W's menu bar: the selected item (-1 for none),
+// whether its popup is open, and whether accelerators are hidden (a tracking
+// begun with the mouse).
 struct TMenuBarState {
     int selected = -1;
     TBarItemLook look = TBarItemLook::Normal;
+    bool hideAccel = false;
 };
 TMenuBarState MenuBarStateOf(const TWindow* w);
 

@@ -43,9 +43,10 @@ bool LocateByCommand(HMENU handle, UINT id, TMenuPlace& place, int depth) {
     return false;
 }
 
-// MF_ flags as an item's type and state.
+// MF_ flags as an item's type and state; an owner-drawn item's Text is its data.
 void ApplyFlags(TMenuEntry& entry, UINT flags, UINT_PTR id, LPCWSTR text) {
-    entry.type = flags & (MFT_SEPARATOR | MFT_MENUBREAK | MFT_MENUBARBREAK | MFT_RADIOCHECK | MFT_RIGHTJUSTIFY);
+    entry.type = flags & (MFT_SEPARATOR | MFT_MENUBREAK | MFT_MENUBARBREAK | MFT_RADIOCHECK | MFT_RIGHTJUSTIFY |
+                          MFT_OWNERDRAW);
     entry.state = flags & (MFS_GRAYED | MFS_CHECKED | MFS_HILITE | MFS_DEFAULT);
     if (flags & MF_POPUP) {
         entry.submenu = reinterpret_cast<HMENU>(id);
@@ -53,6 +54,11 @@ void ApplyFlags(TMenuEntry& entry, UINT flags, UINT_PTR id, LPCWSTR text) {
     } else {
         entry.submenu = nullptr;
         entry.id = UINT(id);
+    }
+    if (flags & MF_OWNERDRAW) {
+        entry.data = reinterpret_cast<ULONG_PTR>(text);
+        entry.text = String();
+        return;
     }
     entry.text = !(flags & MF_SEPARATOR) && text ? String(text) : String();
 }
@@ -62,6 +68,7 @@ bool ValidFlags(UINT flags, UINT_PTR id) {
 }
 
 void ApplyInfo(TMenuEntry& entry, const MENUITEMINFOW& info) {
+    entry.measured = false;
     if (info.fMask & MIIM_TYPE) {
         entry.type = info.fType;
         entry.text = !(info.fType & (MFT_SEPARATOR | MFT_BITMAP)) && info.dwTypeData ? String(info.dwTypeData) : String();

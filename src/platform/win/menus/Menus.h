@@ -18,6 +18,17 @@
 // keeps these back. A choice is posted as WM_COMMAND with the item's id
 // (WM_SYSCOMMAND for the window menu), or with TPM_RETURNCMD answered
 // instead. A press outside every menu closes them all and reaches no window.
+//
+// An owner-drawn entry (MFT_OWNERDRAW) is measured by the owner window with
+// WM_MEASUREITEM each time its popup shows (a bar's when the bar is first laid
+// out, and again after SetMenu or DrawMenuBar) and drawn by it with
+// WM_DRAWITEM: ODA_DRAWENTIRE when the menu paints, ODA_SELECT when the
+// selection moves (only the two items concerned), into a DC of the popup
+// window's client area (of the whole window for a bar item); a popup adds the
+// submenu arrow's area to the measured width and draws the arrow itself.
+// The popup's 3-pixel raised edge is its window's frame. Menus opened with the
+// mouse or from code hide their accelerators (ODS_NOACCEL), those opened with
+// a key show them.
 
 #include "platform/rtl/String.h"
 #include "platform/win/Constants.h"
@@ -29,7 +40,8 @@ BOOL DestroyMenu(HMENU menu);
 BOOL IsMenu(HMENU menu);
 
 // Flags: MF_STRING, MF_SEPARATOR or MF_POPUP (then Id is the submenu), with
-// MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_MENUBREAK, MF_MENUBARBREAK, MF_DEFAULT.
+// MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_MENUBREAK, MF_MENUBARBREAK, MF_DEFAULT;
+// MF_OWNERDRAW makes Text the item's data (MENUITEMINFOW.dwItemData).
 BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text);
 BOOL InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCWSTR text);
 BOOL InsertMenuItemW(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOW* info);
@@ -56,6 +68,14 @@ UINT EnableMenuItem(HMENU menu, UINT id, UINT enable);
 DWORD CheckMenuItem(HMENU menu, UINT id, UINT check);
 BOOL SetMenuInfo(HMENU menu, const MENUINFO* info);
 BOOL GetMenuInfo(HMENU menu, MENUINFO* info);
+
+// For owners that leave some owner-drawn entries to the menus: the size Item
+// (MF_BYCOMMAND or MF_BYPOSITION in Flags) takes drawn as a plain entry (in a
+// popup without the submenu arrow's area, on a bar without the padding around
+// its caption), and the entry drawn that way into Rect of DC with the look of
+// ItemState (ODS_SELECTED, ODS_HOTLIGHT on a bar, ODS_NOACCEL).
+BOOL MeasureMenuItemDefault(HMENU menu, UINT item, UINT flags, SIZE* size);
+BOOL DrawMenuItemDefault(HMENU menu, UINT item, UINT flags, HDC dc, const RECT* rect, UINT itemState);
 
 // The menu bar of a top-level window; setting it recalculates the frame.
 BOOL SetMenu(HWND hwnd, HMENU menu);
