@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "PixelProbes.h"
+#include "PopupMenuWatch.h"
 #include "SkinningFixture.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/User.h"
+#include "platform/win/desktop/Desktop.h"
 #include "platform/win/menus/Menus.h"
 #include "platform/win/system/SystemMetrics.h"
 #include "skinning/common/CommonData.h"
@@ -75,14 +77,26 @@ protected:
         if (maximized) child->SetWindowState(wsMaximized);
         return provider;
     }
-    // The window menu as it opens: its entries' captions, checked ones marked "*".
+    // What the window menu shows as it opens as a popup of the main form: the
+    // captions of its items, a checked one marked "*", an entry of the window
+    // system's own marked "system".
     std::vector<String> OpenWindowMenu() {
-        TMenuItem* windowMenu = WindowMenu(main_->Form);
-        SendMessageW(main_->Form->Handle(), WM_INITMENUPOPUP, WPARAM(windowMenu->Handle()), MAKELPARAM(1, 0));
-        std::vector<String> captions;
-        for (int i = 0; i < windowMenu->Count(); ++i)
-            captions.push_back(windowMenu->Items(i)->Caption() + (windowMenu->Items(i)->Checked() ? u"*" : u""));
-        return captions;
+        const HMENU popup = WindowMenu(main_->Form)->Handle();
+        std::vector<String> shown;
+        skinningtest::TPopupMenuWatch watch;
+        watch.OnOpen = [&] {
+            for (int position = 0; position < GetMenuItemCount(popup); ++position) {
+                MENUITEMINFOW info{};
+                info.cbSize = sizeof info;
+                info.fMask = MIIM_DATA;
+                GetMenuItemInfoW(popup, UINT(position), TRUE, &info);
+                const auto* item = reinterpret_cast<const TMenuItem*>(info.dwItemData);
+                shown.push_back(!item ? String(u"system") : item->Caption() + (item->Checked() ? u"*" : u""));
+            }
+            DesktopPress(VK_ESCAPE);
+        };
+        TrackPopupMenu(popup, TPM_RETURNCMD, 200, 200, 0, main_->Form->Handle(), nullptr);
+        return shown;
     }
     TMenuItem* EntryFor(const char16_t* caption) {
         TMenuItem* windowMenu = WindowMenu(main_->Form);
@@ -133,19 +147,10 @@ TEST_F(FormMenusMdi, TheWindowMenuListsEachVisibleChildOnceHoweverOftenItOpens) 
     TsSkinProvider* hidden = AddChild(u"乙");
     AddChild(u"丙");
     hidden->Form->Hide();
-    TMenuItem* windowMenu = WindowMenu(main_->Form);
-    AppendMenuW(windowMenu->Handle(), MF_STRING, 0x7F00, u"&1 甲");
+    AppendMenuW(WindowMenu(main_->Form)->Handle(), MF_STRING, 0x7F00, u"&1 甲");
     const std::vector<String> expected{u"平铺", u"-", u"丙*", u"甲"};
     EXPECT_EQ(OpenWindowMenu(), expected);
     EXPECT_EQ(OpenWindowMenu(), expected) << "opened again";
-    const HMENU popup = windowMenu->Handle();
-    for (int position = 0; position < GetMenuItemCount(popup); ++position) {
-        MENUITEMINFOW info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_DATA;
-        GetMenuItemInfoW(popup, UINT(position), TRUE, &info);
-        EXPECT_NE(info.dwItemData, 0u) << "position " << position << " is the window system's";
-    }
 }
 
 // The window's own system menu greys its size command as it opens.
@@ -175,11 +180,13 @@ TEST_F(FormMenusMdi, AnEntryBringsItsOwnChildForwardAndNothingOnceItIsClosed) {
 
     firstEntry->Click();
     EXPECT_EQ(GetWindow(client, GW_CHILD), first->Form->Handle());
+    EXPECT_EQ(main_->Form->ActiveMDIChild(), first->Form);
     Free(second);
     secondEntry->Click();
     EXPECT_EQ(GetWindow(client, GW_CHILD), first->Form->Handle()) << "its child is gone";
     EntryFor(u"丙")->Click();
     EXPECT_EQ(GetWindow(client, GW_CHILD), third->Form->Handle());
+    EXPECT_EQ(main_->Form->ActiveMDIChild(), third->Form);
 }
 
 // --- The menu loop of the main form -----------------------------------------------------------------

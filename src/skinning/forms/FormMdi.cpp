@@ -111,10 +111,15 @@ void TsSkinProvider::MDIChildItemClick(TObject* sender) {
     if (!item) return;
     const size_t index = size_t(item->Tag() & ~kMDIChildEntryTag);
     if (index >= WindowMenuChildren.size() || !WindowMenuChildren[index]) return;
-    // Only the child the entry was made for, while it is still there.
+    // Only the child the entry was made for, while it is still there; the
+    // client makes it the active one too.
     TForm* named = WindowMenuChildren[index];
     for (int i = 0; i < Form->MDIChildCount(); ++i)
-        if (Form->MDIChildren(i) == named) return named->BringToFront();
+        if (Form->MDIChildren(i) == named) {
+            named->BringToFront();
+            SendMessageW(Form->ClientHandle(), WM_MDIACTIVATE, WPARAM(named->Handle()), 0);
+            return;
+        }
 }
 
 void TsSkinProvider::BuildMDIWindowMenu(TMessage& message) {
@@ -131,8 +136,6 @@ void TsSkinProvider::BuildMDIWindowMenu(TMessage& message) {
     if (!windowMenu->HandleAllocated() || windowMenu->Handle() != popup) return;
 
     for (int i = 0; i < windowMenu->Count(); ++i) windowMenu->Items(i)->InitiateAction();
-    for (int position = GetMenuItemCount(popup) - 1; position >= 0; --position)
-        if (SystemListEntry(popup, UINT(position))) DeleteMenu(popup, UINT(position), MF_BYPOSITION);
     if (windowMenu->Count() == 0 || !windowMenu->Items(windowMenu->Count() - 1)->IsLine()) {
         auto* separator = new TMenuItem(Form);
         separator->SetCaption(u"-");
@@ -150,6 +153,9 @@ void TsSkinProvider::BuildMDIWindowMenu(TMessage& message) {
         entry->SetChecked(child == active);
         windowMenu->Add(entry);
     }
+    // The client lists the children again whenever the menu changes: its list goes last.
+    for (int position = GetMenuItemCount(popup) - 1; position >= 0; --position)
+        if (SystemListEntry(popup, UINT(position))) DeleteMenu(popup, UINT(position), MF_BYPOSITION);
 }
 
 // --- MDI and menu-loop messages ---------------------------------------------------------------
