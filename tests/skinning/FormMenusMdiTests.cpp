@@ -65,16 +65,17 @@ protected:
         return main_;
     }
     static TMenuItem* WindowMenu(TForm* form) { return form->Menu()->Items()->Items(1); }
-    // A shown document of the main form, skinned.
+    // A document of the main form, skinned, then shown.
     TsSkinProvider* AddChild(const char16_t* caption, bool maximized = false) {
         auto* child = Application().CreateForm<TForm>();
         forms_.emplace_back(child);
         child->SetFormStyle(fsMDIChild);
         child->SetCaption(caption);
         child->SetBounds(10 + 20 * int(forms_.size()), 10, 200, 150);
-        child->Show();
         auto* provider = new TsSkinProvider(child);
-        if (maximized) child->SetWindowState(wsMaximized);
+        child->Show();
+        // Maximized as by its maximize button.
+        if (maximized) SendMessageW(child->Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
         return provider;
     }
     // What the window menu shows as it opens as a popup of the main form: the
@@ -236,6 +237,43 @@ TEST_F(FormMenusMdi, TheMDIButtonsStripCoversTheMenuLineDuringAMenuLoop) {
 }
 
 // --- Children and the main form's frame -----------------------------------------------------------
+
+// A maximized child's minimize, restore and close buttons lie at the end of
+// the main form's menu line: the hit test names each, and a press and
+// release there acts on the child.
+TEST_F(FormMenusMdi, AMaximizedChildsButtonsOnTheMenuLineActOnRelease) {
+    TsSkinProvider* provider = MakeMainForm();
+    const HWND window = provider->Form->Handle();
+    struct TCase {
+        const char* name;
+        TsCaptionButton TsSkinProvider::*button;
+        uint32_t code;
+        bool (*done)(HWND child);
+    };
+    for (const TCase& c : {
+             TCase{"minimize", &TsSkinProvider::MDIMin, kHitMDIMinimize, [](HWND h) { return IsIconic(h) != FALSE; }},
+             TCase{"restore", &TsSkinProvider::MDIMax, kHitMDIRestore,
+                   [](HWND h) { return !IsZoomed(h) && !IsIconic(h) && IsWindowVisible(h); }},
+             TCase{"close", &TsSkinProvider::MDIClose, kHitMDIClose, [](HWND h) { return !IsWindowVisible(h); }},
+         }) {
+        SCOPED_TRACE(c.name);
+        TsSkinProvider* child = AddChild(u"甲", true);
+        child->Form->OnClose = [](TObject*, TCloseAction& action) { action = caHide; };
+        RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        ASSERT_TRUE(provider->MDIButtonsVisible());
+        const TRect& rect = (provider->*c.button).Rect;
+        ASSERT_GT(rect.Width(), 0);
+        RECT frame{};
+        GetWindowRect(window, &frame);
+        const LPARAM at = MAKELPARAM(frame.left + (rect.Left + rect.Right) / 2, frame.top + (rect.Top + rect.Bottom) / 2);
+        EXPECT_EQ(SendMessageW(window, WM_NCHITTEST, 0, at), LRESULT(c.code));
+        SendMessageW(window, WM_NCLBUTTONDOWN, c.code, at);
+        EXPECT_FALSE(c.done(child->Form->Handle())) << "nothing before the release";
+        SendMessageW(window, WM_NCLBUTTONUP, c.code, at);
+        EXPECT_TRUE(c.done(child->Form->Handle()));
+        Free(child);
+    }
+}
 
 // An activated child becomes the active child provider, and the main form's
 // frame gets a new menu line (the child's menu items may change it): made at
