@@ -97,13 +97,30 @@ String GetWndClassName(HWND window) {
 
 RTL_PUBLISHED_NONE(TacCommonDataCore);
 RTL_PUBLISHED_NONE(TacSkinProviderCore);
-RTL_PUBLISHED_NONE(TacMenuSupport);
+RTL_PUBLISHED(TacMenuSupport, c) {
+    using S = TacMenuSupport;
+    c.Property("IcoLineSkin", &S::IcoLineSkin, &S::IcoLineSkin);
+    c.Property("UseExtraLine", &S::UseExtraLine, &S::UseExtraLine).Default(false);
+    c.Property("ExtraLineWidth", &S::ExtraLineWidth, &S::ExtraLineWidth).Default(32);
+    c.Property("ExtraLineFont", &S::ExtraLineFont, &S::SetExtraLineFont);
+    c.Property("AlphaBlend", &S::AlphaBlend, &S::AlphaBlend).Default(uint8_t(255));
+}
 
 TacMenuSupport::TacMenuSupport(TsSkinManager* owner) : Owner(owner), extraLineFont_(std::make_unique<TFont>()) {}
 
 TacMenuSupport::~TacMenuSupport() = default;
 
 void TacMenuSupport::SetExtraLineFont(TFont* value) { extraLineFont_->Assign(value); }
+
+void TacMenuSupport::Assign(TPersistent* source) {
+    auto* other = dynamic_cast<TacMenuSupport*>(source);
+    if (!other) return TPersistent::Assign(source);
+    IcoLineSkin = other->IcoLineSkin;
+    UseExtraLine = other->UseExtraLine;
+    ExtraLineWidth = other->ExtraLineWidth;
+    SetExtraLineFont(other->ExtraLineFont());
+    AlphaBlend = other->AlphaBlend;
+}
 
 TacCommonDataCore::TacCommonDataCore(TObject* owner)
     : FOwnerControl(dynamic_cast<TControl*>(owner)), FOwnerObject(owner) {}

@@ -371,6 +371,8 @@ class TacMenuSupport : public TPersistent {
 public:
     explicit TacMenuSupport(TsSkinManager* owner = nullptr);
     ~TacMenuSupport() override;
+    // Another menu support's values are copied, the font's too.
+    void Assign(TPersistent* source) override;
 
     TsSkinManager* Owner;
     // The section of the icon column; the manager makes it "ICOLINE" when empty.

@@ -13,6 +13,7 @@
 #include "skinning/common/SkinningMessageBox.h"
 #include "skinning/dialogs/DialogProviders.h"
 #include "skinning/dialogs/MenuWndList.h"
+#include "skinning/dialogs/SkinableMenus.h"
 #include "skinning/wrappers/TabControlWnd.h"
 #include "skins/AlphaImageList.h"
 #include "skins/SkinsUnits.h"
@@ -206,7 +207,7 @@ TSkinningUnit earlyUnits[] = {
     {u"SkinningControlUtilities", StartControlUtilities, FinishControlUtilities},
 };
 TSkinningUnit lateUnits[] = {
-    {u"SkinningMenus", nullptr, nullptr},
+    {u"SkinningMenus", nullptr, FinishMenuBackgrounds},
     {u"SkinningFormProviders", nullptr, FinishFormProviders},
     {u"SkinningMessageBox", StartMessageBox, FinishMessageBox},
 };

@@ -14,7 +14,8 @@
 //   SkinningDateFormat        FullYearDateFormat, from the short date format
 //   SkinningObjectHolder      at exit UnitHeldObject
 //   SkinningControlUtilities  ThemeLibrary and SetWindowThemeProc
-//   SkinningMenus             (the menus' caches come with the menu painter)
+//   SkinningMenus             at exit the popup menus' backgrounds and the
+//                             extra line's state (SkinableMenus.h)
 //   SkinningFormProviders     at exit DwmLibrary
 //   SkinningMessageBox        registers the window skinning's services with
 //                             the skin engine (SkinningMessageBox.h)

@@ -5,6 +5,8 @@
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
 #include "skinning/dialogs/DialogWnd.h"
+#include "skinning/dialogs/SkinableMenus.h"
+#include "skins/SkinManager.h"
 #include "skins/SkinTexts.h"
 
 RTL_PUBLISHED_NONE(TacSystemMenu);
@@ -53,6 +55,11 @@ void TacSystemMenu::UpdateItems() {
     ItemMaximize->SetVisible(FOwner->VisibleMax());
     ItemMaximize->SetEnabled(FOwner->EnabledMax());
     ItemClose->SetVisible(FOwner->VisibleClose());
+}
+
+void TacSystemMenu::HookSkinnedDrawing(TsSkinManager* manager) {
+    if (!manager || !manager->SkinnedPopups()) return;
+    if (TsSkinableMenus* painter = SkinableMenusOf(manager)) painter->HookPopupMenu(this, true);
 }
 
 bool TacSystemMenu::EnabledMove() { return FOwner && !IsZoomed(FOwner->CtrlHandle); }

@@ -8,11 +8,13 @@
 //   auto* menu = new TacSystemMenu(nullptr);
 //   menu->FOwner = dialogWrapper;
 //   menu->UpdateItems();
+//   menu->HookSkinnedDrawing(manager);
 
 #include "skinning/forms/SystemMenu.h"
 
 class TMenuItem;
 class TacDialogWnd;
+class TsSkinManager;
 
 class TacSystemMenu : public TsCustomSysMenu {
     RTL_CLASS(TacSystemMenu, TsCustomSysMenu);
@@ -31,6 +33,9 @@ public:
 
     // Shows and enables every item by the owner's state.
     void UpdateItems();
+    // With the manager's SkinnedPopups on, its menu painter draws the menu
+    // (owner-drawn, shown at once, the painter's handlers on the items).
+    void HookSkinnedDrawing(TsSkinManager* manager);
     bool EnabledMove();
     bool EnabledSize();
     bool VisibleSize();

@@ -100,6 +100,7 @@ TacDialogWnd::TacDialogWnd(HWND AHandle, TsCommonData* ASkinData, TsSkinManager*
     SystemMenu->FOwner = this;
     SystemMenu->UpdateItems();
     SkinData->FUpdating = true;
+    SystemMenu->HookSkinnedDrawing(SkinData->SkinManager());
     DisableDwmTransitions(CtrlHandle, true);
     UpdateIconsIndexes();
     // The frame and caption are drawn inside the window rectangle, not by the desktop.

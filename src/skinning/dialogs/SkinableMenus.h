@@ -28,6 +28,7 @@
 #include "platform/ui/stdctrls/StdCtrlTypes.h"
 #include "skins/WindowSkinningServices.h"
 
+class TBitmap;
 class TCanvas;
 class TFont;
 
@@ -38,6 +39,33 @@ using enum TsMenuItemType;
 // rectangle, the item's state and kind.
 using TsMenuManagerDrawItemEvent = std::function<void(TMenuItem* item, TCanvas* canvas, const TRect& rect,
                                                       TOwnerDrawState state, TsMenuItemType itemType)>;
+
+class TsSkinableMenus;
+
+// Which of a painter's handler pairs an item event holds: a popup item's
+// (sMeasureItem, sAdvancedDrawItem) or a menu-bar item's (sMeasureLineItem,
+// sAdvancedDrawLineItem).
+enum class TsMenuHandlerKind { mhPopup, mhLine };
+using enum TsMenuHandlerKind;
+
+// A painter's handler as the items' events hold it (OnMeasureItem and
+// OnAdvancedDrawItem take the same object): an event recognises it with
+// target<TsMenuHandler>() and tells by Painter() and Kind() whose it is. It
+// calls the painter's handlers (the draw handlers through their overrides);
+// once the painter is gone it does nothing and names no painter.
+class TsMenuHandler {
+public:
+    TsMenuHandler(std::weak_ptr<TsSkinableMenus* const> painter, TsMenuHandlerKind kind)
+        : painter_(std::move(painter)), kind_(kind) {}
+    TsSkinableMenus* Painter() const;
+    TsMenuHandlerKind Kind() const noexcept { return kind_; }
+    void operator()(TObject* sender, TCanvas* canvas, int& width, int& height) const;
+    void operator()(TObject* sender, TCanvas* canvas, const TRect& rect, TOwnerDrawState state) const;
+
+private:
+    std::weak_ptr<TsSkinableMenus* const> painter_;
+    TsMenuHandlerKind kind_;
+};
 
 class TsSkinableMenus : public TsSkinableMenusCore {
 public:
@@ -72,17 +100,40 @@ public:
     bool BorderDrawing = false;
 
     // --- Handlers on the items --------------------------------------------------------------
+    // Attaching puts the painter's handler on an event only when it is empty
+    // (or holds a gone painter's); detaching takes off only this painter's.
     bool Active() const noexcept { return FActive; }
+    // A change runs InitItems.
     void SetActive(bool value);
+    // Active while the manager is Active with a skin loaded; the menus are
+    // hooked again while it stays so (SkinnedPopups may have changed).
     void UpdateMenus() override;
-    // Attach (A true) or detach the handlers on every menu of the application's forms.
+    // Attach (A true) or detach the handlers on every menu of the application's
+    // forms: a main menu's line (InitMenuLine) and its sub-items, popup menus
+    // (HookPopupMenu), loose items' branches (HookItem), popups only with SkinnedPopups.
     void InitItems(bool A);
+    // A top item of a main menu gets the line handlers (over its own); another
+    // the popup pair with SkinnedPopups; without A the popup pair comes off.
     void InitItem(TMenuItem* item, bool A);
+    // The line handlers on the top items (over their own) from an active
+    // manager with SkinnedPopups, off without A; the menu owner-drawn as A says.
+    // With SkinnedPopups off activating leaves the menu as it is.
     void InitMenuLine(TMenu* menu, bool A);
+    // The popup pair on every item below MenuItem but top items, or off.
     void HookItem(TMenuItem* menuItem, bool active);
+    // The menu owner-drawn (with SkinnedPopups) and shown at once (maNone),
+    // the popup pair on all its items; or all of it undone.
     void HookPopupMenu(TMenu* menu, bool active);
     // The item is a top item of a TMainMenu.
     static bool IsTopLine(TMenuItem* item);
+    // The handler of Kind of this painter, as an item event takes it.
+    TsMenuHandler Handler(TsMenuHandlerKind kind) const { return TsMenuHandler(self_, kind); }
+    // Whether the event holds this painter's handler of Kind.
+    template <typename Event>
+    bool HoldsHandler(const Event& event, TsMenuHandlerKind kind) const {
+        const TsMenuHandler* handler = event.template target<TsMenuHandler>();
+        return handler && handler->Kind() == kind && handler->Painter() == this;
+    }
 
     // --- The owner-draw handlers (Sender is the item) --------------------------------
     void sMeasureItem(TObject* sender, TCanvas* canvas, int& width, int& height);
@@ -92,7 +143,11 @@ public:
     // False for every item.
     bool LastItem(TMenuItem* item) const;
     bool IsOpened(TMenuItem* item) const;
+    // A divider 2, else the caption's height (the larger of it and the
+    // glyph's for normal items) + 2 x Margin + 2: in the item's menu font, or
+    // in the font Canvas has.
     int ItemHeight(TMenuItem* item);
+    int ItemHeight(TMenuItem* item, TCanvas* canvas);
 
     // --- Backgrounds ------------------------------------------------------------------
     TacMenuInfo GetMenuInfo(TMenuItem* item, int width, int height, HWND wnd) override;
@@ -104,15 +159,34 @@ public:
     void ClearMenuCache() override;
 
 private:
+    // Puts this painter's handlers of Kind on the item's empty events (Attach), or
+    // takes them off where the events hold them.
+    void SetItemHandlers(TMenuItem* item, TsMenuHandlerKind kind, bool attach);
+    // The same for every item below Item, depth first.
+    void SetBranchHandlers(TMenuItem* item, bool attach);
+    // A normal item composed over the menu's background and copied to the canvas.
+    void DrawNormalItem(TMenuItem* item, TCanvas* canvas, const TRect& rect, TOwnerDrawState state,
+                        const TacMenuInfo& info, TBitmap* background);
     void DrawDividerItem(TMenuItem* item, TCanvas* canvas, const TRect& rect, const TacMenuInfo& info,
                          TBitmap* background);
     void DrawCaptionItem(TMenuItem* item, TCanvas* canvas, const TRect& rect, const TacMenuInfo& info,
                          TBitmap* background);
-    // Whether the menu of the item first shown is to show the extra line
-    // (asks the manager's OnGetMenuExtraLineData).
+    // Whether the menu whose first item is FirstItem shows the extra line:
+    // never for the skin list ("SkinSelectItem"); otherwise the section
+    // "EXTRALINE" and the caption "Use OnGetExtraLineData event" unless the
+    // manager's OnGetMenuExtraLineData says otherwise. Leaves ExtraLineSection,
+    // ExtraLineCaption (without "&") and ExtraLineGlyph set; sets
+    // ExtraLineQueryRunning while the handler runs.
     bool ExtraLineQuery(TMenuItem* firstItem);
+    // The region rectangles a menu background Width x Height leaves out: the
+    // key-coloured corners of the "MAINMENU" border mask.
+    TAOR MenuRegionRects(int width, int height) const;
+    void PaintIconLine(TBitmap* bmp, int left, int height);
+    void PaintExtraLine(TBitmap* bmp, TMenuItem* item, int height);
 
     std::unique_ptr<TFont> captionFont_;
+    // What the handlers on the items hold of the painter; gone with it.
+    std::shared_ptr<TsSkinableMenus* const> self_;
 };
 
 // The painter of Manager (the default one when null), or null.
@@ -129,6 +203,16 @@ extern int MenuGlyphWidth;
 extern std::vector<TacMenuInfo> MenuInfoList;
 // Frees every background and empties the list.
 void ClearMenuInfoList();
+// The extra line of the menu last asked about: its section, its caption and
+// its glyph (none, or the one OnGetMenuExtraLineData gave; freed when the
+// menu's background is made). Set while that handler runs: a menu measured
+// meanwhile does not ask again.
+extern String ExtraLineSection;
+extern String ExtraLineCaption;
+extern std::unique_ptr<TBitmap> ExtraLineGlyph;
+extern bool ExtraLineQueryRunning;
+// At exit: every background freed, the extra line's state emptied.
+void FinishMenuBackgrounds();
 
 // The MDI main form's active child is maximized, has a system menu and an icon.
 bool MDIChildIconVisible();

@@ -15,6 +15,7 @@
 #include "skinning/common/DwmBinding.h"
 #include "skinning/common/SkinCommandHandlers.h"
 #include "skinning/common/SkinningUnits.h"
+#include "skinning/dialogs/SkinableMenus.h"
 #include "skinning/forms/CtrlAdapter.h"
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/FormWindowUtils.h"
@@ -109,6 +110,7 @@ void TsSkinProvider::HandleSkinRemoved(TMessage& message) {
     FLinesCount = FTitleSkinIndex = FCaptionSkinIndex = -1;
     if (Form) BroadcastToChildren(Form, message);
     RemoveAdapter();
+    if (manager) ClearMenuInfoList();
     if (!Form || FormPartDying(Form) || FormPartDying(this)) return;
     if (manager) {
         InitMenuItems(false);
@@ -148,6 +150,7 @@ void TsSkinProvider::TakeSkinWhileUnskinned() {
     TsCommonData* data = SkinData();
     TsSkinManager* manager = data->SkinManager();
     StopButtonAnimations();
+    ClearMenuInfoList();
     data->UpdateIndexes();
     FTitleSkinIndex = -1;
     TitleSkinIndex();
@@ -261,6 +264,7 @@ void TsSkinProvider::SkinnedSkinCommand(TMessage& message) {
 void TsSkinProvider::TakeSkinWhileSkinned() {
     TsCommonData* data = SkinData();
     TsSkinManager* manager = data->SkinManager();
+    ClearMenuInfoList();
     data->UpdateIndexes();
     FTitleSkinIndex = -1;
     TitleSkinIndex();

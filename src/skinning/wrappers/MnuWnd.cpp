@@ -116,6 +116,9 @@ void TacMnuWnd::WMDestroy(TMessage& Message) {
     DetachSelf();
     Destroyed = true;
     RgnChanged = 0;
+    // The backgrounds of the menus shown are made again at the next showing.
+    TsSkinManager* manager = Manager();
+    if (TsSkinableMenusCore* menus = manager ? manager->SkinableMenus() : nullptr) menus->ClearMenuCache();
     // The menu windows still open show their borders again.
     bool othersOpen = false;
     const std::vector<TacMnuWnd*> others = MenuWndList();
