@@ -26,6 +26,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/menus/Menus.h"
 #include "skinning/common/CommonData.h"
+#include "skinning/dialogs/SkinableMenus.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/forms/SystemMenu.h"
 
@@ -50,6 +51,7 @@ protected:
     void SetUp() override {
         TSkinningTest::SetUp();
         savedLocale_ = SysLocale();
+        Manager().ReplaceSkinableMenus(std::make_unique<TsSkinableMenus>(&Manager()));
     }
     void TearDown() override {
         forms_.clear();
@@ -415,6 +417,7 @@ TEST_F(FormMenus, AHighlightedMenuLineItemIsPutBackWhenACaptionButtonTurnsHot) {
     };
     provider->MenusInitialized = true;
     TBitmap* image = RebuildImage(provider);
+    provider->SendToProvider(WM_NCPAINT);
     const TRect rect = BarItemRect(form, 0);
     const TPoint centre = Centre(rect);
     ASSERT_EQ(skinningtest::WindowPixel(window, centre.X, centre.Y), kDrawnNormal);

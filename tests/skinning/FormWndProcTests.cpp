@@ -31,6 +31,7 @@
 #include "platform/win/LinuxAdaptations.h"
 #include "platform/win/User.h"
 #include "skinning/common/CommonData.h"
+#include "skinning/dialogs/SkinableMenus.h"
 #include "skinning/common/SkinningUnits.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skins/SkinLoading.h"
@@ -454,6 +455,7 @@ TEST_F(FormWndProc, RemovingTheSkinHandsTheFormBackAndLoadingTakesItAgain) {
 // line's items and the popup menus are unhooked from the skinned painter and
 // hooked again. A refresh by another manager changes nothing.
 TEST_F(FormWndProc, SkinChangesRebuildTheMenuBarAndHookTheMenusInTurn) {
+    Manager().ReplaceSkinableMenus(std::make_unique<TsSkinableMenus>(&Manager()));
     TForm* form = MakeForm();
     skinningtest::AddMenu(form);
     TMenuItem* top = form->Menu()->Items()->Items(0);
