@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <string_view>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "PopupMenuWatch.h"
 #include "SkinningFixture.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
@@ -61,7 +61,7 @@ private:
 class CaptionMouse : public skinningtest::TSkinningTest {
 protected:
     void TearDown() override {
-        OnMenuOperation = nullptr;
+        watch_.reset();
         CaptionBtnPressed = false;
         forms_.clear();
         TSkinningTest::TearDown();
@@ -100,22 +100,15 @@ protected:
                      window.top + (button.Rect.Top + button.Rect.Bottom) / 2};
     }
     int OldGot(UINT msg) const { return int(std::count(Old.begin(), Old.end(), msg)); }
-    // Every DropSysMenu reported meanwhile; each menu is closed by Escape as it opens.
-    void ListenForSysMenu() {
-        dropped_.clear();
-        OnMenuOperation = [this](const TsMenuOperation& op) {
-            if (std::string_view(op.Name) != "DropSysMenu") return;
-            dropped_.push_back(op.At);
-            DesktopPress(VK_ESCAPE);
-        };
-    }
-    const std::vector<TPoint>& Dropped() const { return dropped_; }
+    // Where every popup menu opened from now on was placed; each is closed by Escape as it opens.
+    void ListenForSysMenu() { watch_.emplace(); }
+    const std::vector<TPoint>& Dropped() const { return watch_->Opened(); }
 
     std::vector<UINT> Old;
 
 private:
     std::vector<std::unique_ptr<TForm>> forms_;
-    std::vector<TPoint> dropped_;
+    std::optional<skinningtest::TPopupMenuWatch> watch_;
 };
 
 // --- The hit test ---------------------------------------------------------------------------

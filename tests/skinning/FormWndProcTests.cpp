@@ -19,16 +19,19 @@
 #include <vector>
 
 #include "LayeredDesktop.h"
+#include "PopupMenuWatch.h"
 #include "SkinningFixture.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/stdctrls/Label.h"
 #include "platform/ui/stdctrls/Panel.h"
 #include "platform/win/LinuxAdaptations.h"
 #include "platform/win/User.h"
 #include "skinning/common/CommonData.h"
+#include "skinning/dialogs/SkinableMenus.h"
 #include "skinning/common/SkinningUnits.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skins/SkinLoading.h"
@@ -104,7 +107,6 @@ protected:
     }
     void TearDown() override {
         forms_.clear();
-        OnMenuOperation = nullptr;
         EditorTargetWnd = nullptr;
         AnimationInProgress = false;
         PreviewMode = false;
@@ -448,36 +450,45 @@ TEST_F(FormWndProc, RemovingTheSkinHandsTheFormBackAndLoadingTakesItAgain) {
     EXPECT_EQ(Spy().CommandCount(SkinCmdSetBGChanged), 0);
 }
 
-// The menu operations the form asks for as the skin goes, comes back, is
-// replaced while skinned, or is refreshed.
-TEST_F(FormWndProc, SkinChangesAskForTheMenuOperationsInTurn) {
+// The form's menus as the skin goes, comes back, or is refreshed: the menu
+// bar is made again each time (the form hears CM_MENUCHANGED), and the menu
+// line's items and the popup menus are unhooked from the skinned painter and
+// hooked again. A refresh by another manager changes nothing.
+TEST_F(FormWndProc, SkinChangesRebuildTheMenuBarAndHookTheMenusInTurn) {
+    Manager().ReplaceSkinableMenus(std::make_unique<TsSkinableMenus>(&Manager()));
     TForm* form = MakeForm();
-    std::vector<std::string> reported;
-    OnMenuOperation = [&](const TsMenuOperation& operation) {
-        if (operation.Provider != &Provider()) return;
-        reported.push_back(std::string(operation.Name) + (operation.Flag ? "(1)" : "(0)"));
-    };
-    const auto contains = [&](const char* name) {
-        return std::find(reported.begin(), reported.end(), name) != reported.end();
-    };
+    skinningtest::AddMenu(form);
+    TMenuItem* top = form->Menu()->Items()->Items(0);
+    auto* popup = new TPopupMenu(form);
+    auto* popupItem = new TMenuItem(form);
+    popupItem->SetCaption(u"复制");
+    popup->Items()->Add(popupItem);
+    const auto lineHooked = [&] { return bool(top->OnAdvancedDrawItem) && bool(top->OnMeasureItem); };
+    const auto popupHooked = [&] { return bool(popupItem->OnAdvancedDrawItem) && popup->OwnerDraw(); };
 
+    Spy().seen.clear();
     Manager().SetActive(false);
-    EXPECT_TRUE(contains("InitMenuItems(0)"));
-    EXPECT_TRUE(contains("UpdateMenu(0)"));
+    EXPECT_FALSE(lineHooked());
+    EXPECT_FALSE(popupHooked());
+    EXPECT_GT(Spy().Count(CM_MENUCHANGED), 0) << "the menu bar is made again";
 
-    reported.clear();
+    Spy().seen.clear();
     Manager().SetActive(true);
-    EXPECT_TRUE(contains("InitMenuItems(1)")) << "the menus are hooked again";
-    EXPECT_TRUE(contains("UpdateMenu(0)"));
-    EXPECT_FALSE(contains("HookMDI(1)")) << "no MDI client to hook";
+    EXPECT_TRUE(lineHooked()) << "the menus are hooked again";
+    EXPECT_TRUE(popupHooked());
+    EXPECT_GT(Spy().Count(CM_MENUCHANGED), 0);
+    EXPECT_EQ(Provider().MDIForm, nullptr) << "no MDI client to hook";
+    EXPECT_EQ(MDISkinProvider, nullptr);
 
-    // Refreshed by its manager while skinned: the menu bar is made again and its items hooked.
-    reported.clear();
-    Command(form, SkinCmdRefresh, reinterpret_cast<LPARAM>(&Manager()));
-    EXPECT_EQ(reported, (std::vector<std::string>{"UpdateMenu(0)", "InitMenuItems(1)"}));
-    reported.clear();
-    Command(form, SkinCmdRefresh, 0);
-    EXPECT_TRUE(reported.empty()) << "another manager's refresh";
+    for (const bool ownManager : {true, false}) {
+        SCOPED_TRACE(ownManager);
+        top->OnAdvancedDrawItem = nullptr;
+        top->OnMeasureItem = nullptr;
+        Spy().seen.clear();
+        Command(form, SkinCmdRefresh, ownManager ? reinterpret_cast<LPARAM>(&Manager()) : 0);
+        EXPECT_EQ(lineHooked(), ownManager);
+        EXPECT_EQ(Spy().Count(CM_MENUCHANGED) > 0, ownManager);
+    }
 }
 
 // The skin's arrival while the form is skinned: the sections are found again
@@ -584,26 +595,22 @@ TEST_F(FormWndProc, ClosingKeepsTheSnapshotAsTheFrameImage) {
 
 // --- Menu messages -----------------------------------------------------------------------------
 
+// A form that is no MDI main form leaves its popups' preparation to its own
+// procedure, and only with skinned popups; the other menu messages reach it.
 TEST_F(FormWndProc, PopupPreparationReachesTheFormOnlyWithSkinnedPopups) {
     TForm* form = MakeForm();
-    std::vector<std::string> reported;
-    OnMenuOperation = [&](const TsMenuOperation& operation) { reported.push_back(operation.Name); };
     for (const bool skinnedPopups : {false, true}) {
         SCOPED_TRACE(skinnedPopups);
         Manager().SetSkinnedPopups(skinnedPopups);
         Spy().seen.clear();
-        reported.clear();
         SendMessageW(form->Handle(), WM_INITMENUPOPUP, 0, 0);
         EXPECT_EQ(Spy().Count(WM_INITMENUPOPUP), skinnedPopups ? 1 : 0);
-        EXPECT_EQ(reported, std::vector<std::string>{"WM_INITMENUPOPUP"});
     }
     MEASUREITEMSTRUCT measure{};
     for (const UINT msg : {WM_MEASUREITEM, WM_CONTEXTMENU, WM_ENTERMENULOOP, WM_EXITMENULOOP, WM_MDIACTIVATE}) {
         Spy().seen.clear();
-        reported.clear();
         SendMessageW(form->Handle(), msg, 0, msg == WM_MEASUREITEM ? reinterpret_cast<LPARAM>(&measure) : 0);
         EXPECT_EQ(Spy().Count(msg), 1) << msg;
-        EXPECT_EQ(reported.size(), 1u) << msg;
     }
 }
 
@@ -612,17 +619,9 @@ TEST_F(FormWndProc, PopupPreparationReachesTheFormOnlyWithSkinnedPopups) {
 TEST_F(FormWndProc, TheTaskBarsSystemMenuRequestDropsTheMenuAtTheCursor) {
     TForm* form = MakeForm();
     SetCursorPos(150, 120);
-    std::vector<TsMenuOperation> drops;
-    OnMenuOperation = [&](const TsMenuOperation& operation) {
-        if (std::string(operation.Name) != "DropSysMenu") return;
-        drops.push_back(operation);
-        // The menu's loop takes the key and closes the menu.
-        PostMessageW(form->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
-    };
+    skinningtest::TPopupMenuWatch watch;
     SendMessageW(form->Handle(), WM_POPUPSYSTEMMENU, 0, MAKELPARAM(10, 10));
-    ASSERT_EQ(drops.size(), 1u);
-    EXPECT_EQ(drops[0].Provider, &Provider());
-    EXPECT_EQ(drops[0].At, (TPoint{150, 120}));
+    EXPECT_EQ(watch.Opened(), (std::vector<TPoint>{{150, 120}}));
     EXPECT_EQ(Spy().Count(WM_POPUPSYSTEMMENU), 0);
 }
 

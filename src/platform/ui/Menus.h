@@ -140,6 +140,8 @@ public:
     virtual void Click();
     // Brings the sub-items up to date before the sub-menu opens.
     void InitiateAction();
+    // The entries of the item's menu are made again and its window told, as after a change of the item.
+    void MenuChanged() { Changed(); }
     UINT Command() const noexcept { return command_; }
     // The popup menu handle of the sub-items; made on first use.
     HMENU Handle();

@@ -481,6 +481,7 @@ void TsSkinProvider::RepaintCaptionButton(int hitCode) {
 
 void TsSkinProvider::SetHotHT(int hitCode, bool repaint) {
     if (!FDrawNonClientArea) return;
+    RepaintHighlightedMenuItem();
     if (hitCode != CurrentHT && CurrentHT > 0) {
         const int previous = CurrentHT;
         MakeButtonNormal(*this, previous);

@@ -189,7 +189,9 @@ bool TsSkinProvider::MenuLineVisible() {
 int TsSkinProvider::MenuHeight() { return MenuLineVisible() ? GetSystemMetrics(SM_CYMENU) - 1 : 0; }
 
 bool TsSkinProvider::MenuPresent() {
-    if (!Form || Form->BorderStyle() == bsDialog || Form->FormStyle() == fsMDIChild || !Form->Menu()) return false;
+    if (!Form || Form->BorderStyle() == bsDialog || Form->FormStyle() == fsMDIChild || !Form->Menu() ||
+        Form->Menu()->AutoMerge())
+        return false;
     const auto anyVisible = [](TMainMenu* menu) {
         if (!menu) return false;
         const TMenuItem* items = menu->Items();

@@ -5,6 +5,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/stdctrls/Label.h"
@@ -18,6 +19,7 @@
 #include "skinning/forms/CtrlAdapter.h"
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/FormWindowUtils.h"
+#include "skinning/forms/MDIForm.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/forms/SystemMenu.h"
 #include "skins/SkinData.h"
@@ -163,6 +165,7 @@ void TsSkinProvider::TakeSkinWhileUnskinned() {
             if (child && child == Screen().ActiveForm()) FormActive = true;
         }
         if (!FormPartLoading(manager)) {
+            if (Form->Menu() && Form->Menu()->OwnerDraw()) MenusInitialized = true;
             InitMenuItems(true);
             if (!MenusInitialized) MenusInitialized = UpdateMenu();
         }
@@ -305,6 +308,7 @@ void TsSkinProvider::RefreshSkin(TMessage& message) {
         }
     }
     ApplyGlobalColor();
+    if (MDIForm) MDIForm->ConnectToClient();
     data->SetUpdating(false);
     if (SystemMenu) SystemMenu->UpdateGlyphs();
     SendToAdapter(message);

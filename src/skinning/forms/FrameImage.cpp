@@ -326,9 +326,8 @@ void PaintMenuLine(TFrameContext& f, const TCacheInfo& imageCache) {
         DrawIconIntoImage(f.image, TRect{x, f.titleBottom + 1, x + side, f.titleBottom + 1 + side},
                           TitleIconHandle(child, side));
     }
-    // The items on the line draw themselves: the framework's menu items carry
-    // no owner-draw handlers for the line to call.
     p.PrepareMenuLine();
+    p.PaintMenuLineItems(f.titleBottom);
 }
 
 void PaintMDIArea(TFrameContext& f) {

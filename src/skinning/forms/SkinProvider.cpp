@@ -12,6 +12,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/LinuxAdaptations.h"
@@ -159,6 +160,7 @@ TsSkinProvider::~TsSkinProvider() {
         if (MDISkinProvider == this) {
             if (MDIForm) HookMDI(false);
             MDISkinProvider = nullptr;
+            delete std::exchange(MDIIconsForm, nullptr);
         }
         delete SystemMenu;
         SystemMenu = nullptr;
@@ -233,8 +235,9 @@ void TsSkinProvider::PrepareForm() {
     if (RTInit || RTEmpty || !Form) return;
     TsSkinManager* manager = SkinData()->SkinManager();
     if (!manager || !Form->HandleAllocated() || !manager->SkinData || !manager->SkinData->Active) return;
-    // The framework's menus draw no items of their own: the menu line is never owner-drawn.
-    FMenuOwnerDraw = false;
+    // A main menu drawn by the application keeps its own drawing: its line needs no preparation.
+    FMenuOwnerDraw = Form->Menu() && Form->Menu()->OwnerDraw();
+    if (FMenuOwnerDraw) MenusInitialized = true;
     SkinData()->Loaded();
     if (!SystemMenu) {
         SystemMenu = new TsSystemMenu(this);
@@ -421,29 +424,6 @@ bool TsSkinProvider::CloseButtonAlone() const {
     return !SystemMenu || (!SystemMenu->VisibleMax() && !SystemMenu->VisibleMin());
 }
 
-void TsSkinProvider::PrepareMenuLine() {
-    if (MenusInitialized) return;
-    MenusInitialized = UpdateMenu();
-}
-
-std::function<void(const TsMenuOperation&)> OnMenuOperation;
-
-void ReportMenuOperation(const char* name, TsSkinProvider* provider, TPoint at, bool flag) {
-    if (OnMenuOperation) OnMenuOperation(TsMenuOperation{name, provider, at, flag});
-}
-
-bool TsSkinProvider::UpdateMenu() {
-    // The menu bar draws itself: nothing is prepared for a skinned menu line.
-    ReportMenuOperation("UpdateMenu", this);
-    return false;
-}
-
-void TsSkinProvider::InitMenuItems(bool active) { ReportMenuOperation("InitMenuItems", this, {}, active); }
-
-void TsSkinProvider::RepaintMenu() { ReportMenuOperation("RepaintMenu", this); }
-
-void TsSkinProvider::HookMDI(bool active) { ReportMenuOperation("HookMDI", this, {}, active); }
-
 void TsSkinProvider::UpdateTitleBar() {}
 
 // --- The engine's seam -------------------------------------------------------------------
@@ -455,14 +435,3 @@ void TsSkinProvider::StartMinimizeAnimation() {
 bool TsSkinProvider::StartRestoreAnimation() { return false; }
 
 int TsSkinProvider::MaximizedTitleHeight() { return CaptionHeight(); }
-
-void TsSkinProvider::DropSysMenu(int x, int y) {
-    ReportMenuOperation("DropSysMenu", this, TPoint{x, y});
-    if (!SystemMenu) PrepareForm();
-    if (!SystemMenu || !Form->HandleAllocated()) return;
-    // The menu shows as the form's own popup menu, its commands enabled by the form's state.
-    SystemMenu->UpdateItems(false);
-    SystemMenu->SetWindowHandle(Form->Handle());
-    SystemMenu->Popup(x, y);
-    if (SystemMenu) SystemMenu->SetWindowHandle(nullptr);
-}

@@ -17,12 +17,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/rtl/Alignment.h"
 #include "platform/rtl/Geometry.h"
 #include "platform/rtl/String.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ControlMessages.h"
+#include "platform/ui/stdctrls/StdCtrlTypes.h"
 #include "skins/SkinManager.h"
 #include "skins/WindowSkinningServices.h"
 
@@ -41,6 +43,7 @@ class TsTitleBar;
 class TsMDIForm;
 class TacCtrlAdapter;
 class TComponent;
+class TMenuItem;
 
 // One caption button: a system button, an MDI button, or the one inside every
 // user title button. Rect is in the coordinates of the form's frame image.
@@ -177,13 +180,43 @@ public:
     String TitleSkinSection() const;
     int TitleSkinIndex();
     void InitCaptionButtons();
-    void PrepareMenuLine();
-    // The menu bar was prepared for skinned drawing (false without a menu or skin).
-    bool UpdateMenu();
-    void InitMenuItems(bool active);
-    void RepaintMenu();
-    void HookMDI(bool active);
     void UpdateTitleBar();
+
+    // --- Menus (FormMenus.cpp, MenuLineWalk.cpp) ---
+    // Once per preparation: the main menu's top items get the menu-line
+    // handlers, then MenusInitialized := UpdateMenu.
+    void PrepareMenuLine();
+    // The main menu's handle and the window's menu bar are made again (with a
+    // right-to-left locale also laid out again); false without items, and
+    // when re-entered through the messages that causes.
+    bool UpdateMenu();
+    // Hooks (Active) or unhooks the menus among the form's components (frames
+    // included) to the skinned painter; only under the default manager.
+    void InitMenuItems(bool active);
+    // The frame image is made again with a new menu line, and repainted.
+    void RepaintMenu();
+    // Calls the advanced-draw handler of every visible top item of the menu
+    // line on the frame image, the active MDI child's items in their groups;
+    // TitleBottom is the line's top in the image.
+    void PaintMenuLineItems(int titleBottom);
+    // Draws an item of the main menu on the frame image and copies it to the
+    // window: the hot-item painting's repaint of a single item.
+    void PaintMenuLineItem(TMenuItem* item, const TRect& rect, TOwnerDrawState state);
+    // The menu-line item the window system left drawn highlighted goes back to normal.
+    void RepaintHighlightedMenuItem();
+    // The pop-up system menu: the skinned one, or the window menu without skinned popups.
+    void DropSysMenu(int x, int y) override;
+
+    // --- MDI (FormMdi.cpp) ---
+    // Makes (Active) the MDI form support that wraps the client window, or frees it.
+    void HookMDI(bool active);
+    // OnPaint of MDIIconsForm: the MDI buttons strip of the frame image.
+    void MdiIcoFormPaint(TObject* sender);
+    // OnClick of a window-menu entry made for an MDI child: brings that child to the front.
+    void MDIChildItemClick(TObject* sender);
+    // WM_INITMENUPOPUP with skinned popups: the window menu lists the MDI
+    // children as items of its own (each once), the system menu greys Size.
+    void BuildMDIWindowMenu(TMessage& message);
     // --- The frame image (FrameImage.cpp) ---
     // Rebuilds the form's frame image (the cache of its skin data) when
     // BGChanged is set: border, caption band, title icon and text, added
@@ -318,7 +351,6 @@ public:
     void RebuildRegion() override;
     void ApplyRegion() override;
     int MaximizedTitleHeight() override;
-    void DropSysMenu(int x, int y) override;
 
     // --- Fields, in the order the provider declares them ---
     TAOR ArOR;
@@ -387,6 +419,12 @@ public:
     TsSystemMenu* SystemMenu = nullptr;
     TForm* CaptForm = nullptr;
     TWindowProc OldCaptFormProc;
+    // The main-menu item the window system last drew highlighted on the
+    // window (command, rectangle in window coordinates); 0 for none.
+    UINT HighlightedMenuCommand = 0;
+    TRect HighlightedMenuRect;
+    // The MDI children the window menu's entries name, by the entries' index.
+    std::vector<TForm*> WindowMenuChildren;
 
 protected:
     // After streaming: LoadInit when the form's skin is active.
@@ -422,9 +460,15 @@ private:
     void RefreshSkin(TMessage& message);
     // The message table of the skinned state.
     void SkinnedMessage(TMessage& message);
-    // The menu and MDI messages: reported; WM_INITMENUPOPUP reaches the old
-    // procedure only with skinned popups.
-    void MenuMessage(TMessage& message, const char* name);
+    // The menu and MDI messages (FormMenus.cpp, FormMdi.cpp).
+    void WMMeasureItem(TMessage& message);
+    void WMDrawItem(TMessage& message);
+    void WMContextMenu(TMessage& message);
+    void WMInitMenuPopup(TMessage& message);
+    void WMEnterMenuLoop(TMessage& message);
+    void WMExitMenuLoop(TMessage& message);
+    // WM_MDIACTIVATE and WM_MDIDESTROY.
+    void WMMDIActivate(TMessage& message);
     void WMCreate(TMessage& message);
     void WMActivate(TMessage& message);
     void WMClose(TMessage& message);
@@ -462,17 +506,16 @@ extern bool CaptionBtnPressed;
 // maximized; cleared at the next client painting.
 extern bool ChildCreatedMaximized;
 
-// The form's menu operations (system menu, menu items, menu bar, MDI hooking)
-// are not skinned yet: each only reports that it ran, with the provider and
-// the point or flag it was given, to whoever listens.
-struct TsMenuOperation {
-    const char* Name;
-    TsSkinProvider* Provider;
-    TPoint At;
-    bool Flag;
-};
-extern std::function<void(const TsMenuOperation&)> OnMenuOperation;
-void ReportMenuOperation(const char* name, TsSkinProvider* provider, TPoint at = {}, bool flag = false);
+// The borderless form that shows the MDI buttons strip over the menu line
+// while a menu loop of the MDI main form with a maximized child runs; null otherwise.
+extern TForm* MDIIconsForm;
+// The Tag bit of the window-menu entries made for MDI children (the child's index below it).
+inline constexpr intptr_t kMDIChildEntryTag = 0x200;
+// The draw state of a menu-line item painted into the frame image: no accelerators shown.
+inline constexpr TOwnerDrawState kMenuLineItemState{odNoAccel, odReserved1};
+// The MDI main form's frame image is made again after its children changed
+// (nothing without MDISkinProvider); Full also updates now and moves the border form.
+void RefreshMDIParentFrame(bool full);
 
 // The form was started for the skin editor's preview ("/acpreview" first on the command line).
 extern bool EditorPreviewMode;

@@ -20,6 +20,7 @@
 #include "skinning/forms/CtrlAdapter.h"
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/FormWindowUtils.h"
+#include "skinning/forms/MDIForm.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/forms/SystemMenu.h"
 #include "skinning/wrappers/ScrollWnd.h"
@@ -223,7 +224,8 @@ void TsSkinProvider::SkinnedMessage(TMessage& message) {
     case WM_ACTIVATEAPP: return WMActivateApp(message);
     case WM_CHILDACTIVATE: return WMChildActivate(message);
     case WM_GETMINMAXINFO: return AdjustMaxInfo(message);
-    case WM_MEASUREITEM: return MenuMessage(message, "WM_MEASUREITEM");
+    case WM_MEASUREITEM: return WMMeasureItem(message);
+    case WM_DRAWITEM: return WMDrawItem(message);
     case WM_WINDOWPOSCHANGING: return WMWindowPosChanging(message);
     case WM_WINDOWPOSCHANGED: return WMWindowPosChanged(message);
     case WM_COPYDATA: return WMCopyData(message);
@@ -233,7 +235,7 @@ void TsSkinProvider::SkinnedMessage(TMessage& message) {
             Adapter)
             Adapter->AddAllItems();
         return;
-    case WM_CONTEXTMENU: return MenuMessage(message, "WM_CONTEXTMENU");
+    case WM_CONTEXTMENU: return WMContextMenu(message);
     case WM_STYLECHANGED: return WMStyleChanged(message);
     case WM_SETICON: return WMSetIcon(message);
     case WM_NCCREATE:
@@ -253,21 +255,21 @@ void TsSkinProvider::SkinnedMessage(TMessage& message) {
     case WM_NCRBUTTONDOWN: return WMNCRButtonDown(message);
     case WM_NCRBUTTONUP: return WMNCRButtonUp(message);
     case WM_SYSCOMMAND: return WMSysCommand(message);
-    case WM_INITMENUPOPUP: return MenuMessage(message, "WM_INITMENUPOPUP");
+    case WM_INITMENUPOPUP: return WMInitMenuPopup(message);
     case WM_ENTERIDLE:
     case kFormProcSwallowedB04C:
     case kFormProcSwallowedBC4D: message.Result = 0; return;
     case WM_PRINTCLIENT: return;
     case WM_MOUSEMOVE: return WMMouseMove(message);
     case WM_PARENTNOTIFY: return WMParentNotify(message);
-    case WM_ENTERMENULOOP: return MenuMessage(message, "WM_ENTERMENULOOP");
-    case WM_EXITMENULOOP: return MenuMessage(message, "WM_EXITMENULOOP");
+    case WM_ENTERMENULOOP: return WMEnterMenuLoop(message);
+    case WM_EXITMENULOOP: return WMExitMenuLoop(message);
     case WM_SIZING:
         CallOldWndProc(message);
         if (BorderForm) BorderForm->UpdateExBordersPos(false, 255);
         return;
-    case WM_MDIDESTROY: return MenuMessage(message, "WM_MDIDESTROY");
-    case WM_MDIACTIVATE: return MenuMessage(message, "WM_MDIACTIVATE");
+    case WM_MDIDESTROY:
+    case WM_MDIACTIVATE: return WMMDIActivate(message);
     case WM_EXITSIZEMOVE:
         CallOldWndProc(message);
         if (BorderForm)
@@ -325,16 +327,6 @@ void TsSkinProvider::SkinnedMessage(TMessage& message) {
         return ForwardMouseWheel(message);
     default: return CallOldWndProc(message);
     }
-}
-
-void TsSkinProvider::MenuMessage(TMessage& message, const char* name) {
-    ReportMenuOperation(name, this);
-    if (message.Msg == WM_INITMENUPOPUP) {
-        // Unskinned popups keep the framework's own preparation away.
-        TsSkinManager* manager = SkinData()->SkinManager();
-        if (!manager || !manager->SkinnedPopups()) return;
-    }
-    CallOldWndProc(message);
 }
 
 void TsSkinProvider::WMCreate(TMessage& message) {
@@ -398,8 +390,9 @@ void TsSkinProvider::WMChildActivate(TMessage& message) {
     UpdateMenu();
     if (!MDISkinProvider) return;
     TCustomForm* child = ActiveMDIChildOf(MDISkinProvider->Form);
-    // The maximized child's icon in the main form's menu line is not drawn yet.
-    if (child && child->WindowState() != wsMaximized) UpdateSysMenuStyle(true);
+    if (!child) return;
+    if (child->WindowState() != wsMaximized) UpdateSysMenuStyle(true);
+    else if (MDISkinProvider->MDIForm) MDISkinProvider->MDIForm->UpdateMDIIconItem();
 }
 
 void TsSkinProvider::WMCopyData(TMessage& message) {

@@ -43,32 +43,6 @@ void OldWithoutMinAnimation(TsSkinProvider& provider, TMessage& message) {
     SetMinAnimation(animation);
 }
 
-// The MDI main form's frame image is made again after its children changed.
-void RefreshMDIParentFrame(bool full) {
-    TsSkinProvider* parent = MDISkinProvider;
-    if (!parent || !parent->Form) return;
-    if (!parent->DrawNonClientArea()) {
-        RedrawForm(parent->Form, RDW_FRAME | RDW_UPDATENOW | RDW_INVALIDATE);
-        return;
-    }
-    TsCommonData* data = parent->SkinData();
-    data->BeginUpdate();
-    data->BGChanged = true;
-    delete parent->FGlow1;
-    parent->FGlow1 = nullptr;
-    delete parent->FGlow2;
-    parent->FGlow2 = nullptr;
-    parent->MenuChanged = true;
-    parent->FLinesCount = -1;
-    data->EndUpdate();
-    if (const HWND client = parent->Form->ClientHandle())
-        RedrawWindow(client, nullptr, nullptr,
-                     full ? RDW_FRAME | RDW_UPDATENOW | RDW_ERASE | RDW_INTERNALPAINT | RDW_INVALIDATE
-                          : RDW_FRAME | RDW_ERASE | RDW_INTERNALPAINT | RDW_INVALIDATE);
-    RedrawForm(parent->Form, RDW_FRAME | RDW_INVALIDATE);
-    if (full && parent->BorderForm) parent->BorderForm->UpdateExBordersPos(true, 255);
-}
-
 // The MDI children of the MDI main form, other than Except.
 std::vector<TForm*> OtherMDIChildren(TForm* except) {
     std::vector<TForm*> children;
