@@ -73,8 +73,10 @@ void PaintMenuBarOf(TWindow* w, HDC dc) {
     std::vector<RECT> items;
     if (!BarLayout(w, bar, items)) return;
     const TMenuBarState state = MenuBarStateOf(w);
-    PaintMenuBar(dc, *BarMenuOf(w), bar, items, state.selected, state.look);
-    PaintMdiBarItems(dc, *BarMenuOf(w), items, state.selected, state.look);
+    const TMenuObject& menu = *BarMenuOf(w);
+    PaintMenuBar(dc, menu, bar, items, state.selected, state.look);
+    for (size_t i = 0; i < menu.items.size() && i < items.size(); ++i)
+        PaintMdiBarItem(dc, menu.items[i], items[i], int(i) == state.selected ? state.look : TBarItemLook::Normal);
 }
 
 void RedrawMenuBar(TWindow* w) {
