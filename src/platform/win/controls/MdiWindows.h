@@ -12,7 +12,7 @@
 //                        CW_USEDEFAULT, CW_USEDEFAULT, 0, 0};
 //   HWND document = HWND(SendMessageW(client, WM_MDICREATE, 0, LPARAM(&mcs)));
 //
-// The client's messages: WM_MDICREATE (answers the new window, made active),
+// The client's messages: WM_MDICREATE (answers the new window, active once shown),
 // WM_MDIDESTROY, WM_MDIACTIVATE (wParam: the child; each child concerned
 // hears WM_MDIACTIVATE with wParam the child losing and lParam the child
 // gaining), WM_MDIGETACTIVE (*lParam BOOL: maximized), WM_MDINEXT,

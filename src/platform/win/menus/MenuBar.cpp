@@ -70,6 +70,7 @@ void PaintBarItem(TWindow* w, HDC dc, size_t index, const RECT& r, UINT action) 
     const TMenuEntry& entry = menu->items[index];
     const TMenuBarState state = MenuBarStateOf(w);
     const TBarItemLook look = int(index) == state.selected ? state.look : TBarItemLook::Normal;
+    if (PaintMdiBarItem(dc, entry, r, look)) return;
     if (!entry.OwnerDrawn()) return PaintMenuBarItem(dc, entry, r, look, state.hideAccel);
     const UINT itemState =
         OwnerDrawItemState(entry, look == TBarItemLook::Pressed, look == TBarItemLook::Hot, state.hideAccel);
@@ -102,8 +103,6 @@ void PaintMenuBarOf(TWindow* w, HDC dc) {
     if (!BarLayout(w, bar, items)) return;
     PaintMenuBarBackground(dc, bar);
     for (size_t i = 0; i < items.size(); ++i) PaintBarItem(w, dc, i, items[i], ODA_DRAWENTIRE);
-    const TMenuBarState state = MenuBarStateOf(w);
-    PaintMdiBarItems(dc, *BarMenuOf(w), items, state.selected, state.look);
 }
 
 void RedrawMenuBarItem(TWindow* w, int item) {

@@ -63,21 +63,18 @@ void AlignRightJustifiedBarItems(const TMenuObject& menu, std::vector<RECT>& ite
         }
 }
 
-void PaintMdiBarItems(HDC dc, const TMenuObject& menu, const std::vector<RECT>& items, int selected,
-                      TBarItemLook look) {
-    for (size_t i = 0; i < menu.items.size() && i < items.size(); ++i) {
-        const TMenuEntry& entry = menu.items[i];
-        const RECT& r = items[i];
-        if (IsMdiIcon(entry)) {
-            const int size = GetSystemMetrics(SM_CXSMICON);
-            DrawIconEx(dc, (r.left + r.right - size) / 2, (r.top + r.bottom - size) / 2, MdiIconOf(entry), size, size,
-                       0, nullptr, DI_NORMAL);
-        } else if (const int kind = MdiButtonKind(entry); kind >= 0) {
-            // The button within the row, a pixel clear of its top and two of its bottom.
-            RECT button{r.left, r.top + 1, r.right, r.bottom - 2};
-            const bool pushed = int(i) == selected && look != TBarItemLook::Normal;
-            DrawFrameControl(dc, &button, DFC_CAPTION,
-                             UINT(kind) | (pushed ? DFCS_PUSHED : 0) | (MdiButtonDisabled(entry) ? DFCS_INACTIVE : 0));
-        }
+bool PaintMdiBarItem(HDC dc, const TMenuEntry& entry, const RECT& r, TBarItemLook look) {
+    if (IsMdiIcon(entry)) {
+        const int size = GetSystemMetrics(SM_CXSMICON);
+        DrawIconEx(dc, (r.left + r.right - size) / 2, (r.top + r.bottom - size) / 2, MdiIconOf(entry), size, size, 0,
+                   nullptr, DI_NORMAL);
+        return true;
     }
+    const int kind = MdiButtonKind(entry);
+    if (kind < 0) return false;
+    // The button within the row, a pixel clear of its top and two of its bottom.
+    RECT button{r.left, r.top + 1, r.right, r.bottom - 2};
+    const UINT state = (look != TBarItemLook::Normal ? DFCS_PUSHED : 0) | (MdiButtonDisabled(entry) ? DFCS_INACTIVE : 0);
+    DrawFrameControl(dc, &button, DFC_CAPTION, UINT(kind) | state);
+    return true;
 }

@@ -16,7 +16,6 @@ void SizeMdiBarItems(const TMenuObject& menu, std::vector<RECT>& items);
 // Moves the first MFT_RIGHTJUSTIFY item and those after it on the last row
 // to the row's end, Right.
 void AlignRightJustifiedBarItems(const TMenuObject& menu, std::vector<RECT>& items, int right);
-// Draws the icon and button items over the painted bar; the selected one
-// (Look not normal) shows pushed.
-void PaintMdiBarItems(HDC dc, const TMenuObject& menu, const std::vector<RECT>& items, int selected,
-                      TBarItemLook look);
+// Draws an icon or button item at R over the bar's background, a button
+// pushed when selected (Look not normal); false for other items.
+bool PaintMdiBarItem(HDC dc, const TMenuEntry& entry, const RECT& r, TBarItemLook look);
