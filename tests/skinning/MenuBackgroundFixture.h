@@ -42,10 +42,7 @@ protected:
         for (const char16_t* caption : {u"导出", u"打印"}) AddItem(Item(2), caption);
     }
     void TearDown() override {
-        ClearMenuInfoList();
-        ExtraLineGlyph.reset();
-        ExtraLineCaption.clear();
-        ExtraLineSection.clear();
+        FinishMenuBackgrounds();
         Manager().OnGetMenuExtraLineData = nullptr;
         SysLocale().MiddleEast = savedMiddleEast_;
         IsNTPlatform = savedNT_;

@@ -155,7 +155,8 @@ std::unique_ptr<TBitmap> SpareOrNewBackground(int width, int height, bool reuse)
 
 void ClearMenuInfoList() {
     auto& spares = SpareBackgrounds();
-    for (TacMenuInfo& info : MenuInfoList) spares.emplace_back(info.Bmp);
+    for (TacMenuInfo& info : MenuInfoList)
+        if (info.Bmp) spares.emplace_back(info.Bmp);
     MenuInfoList.clear();
     if (spares.size() > kSpareBackgrounds) spares.erase(spares.begin(), spares.end() - kSpareBackgrounds);
 }
