@@ -249,6 +249,21 @@ TEST_F(FormMenus, TheMenuBarIsMadeAgainOnceAndNotFromWithin) {
     EXPECT_EQ(changes, 0);
 }
 
+// RepaintMenu makes the frame image again at once, its menu line's rows counted anew.
+TEST_F(FormMenus, RepaintingTheMenuMakesTheFrameImageAgainAtOnce) {
+    TsSkinProvider* provider = MakeProvider();
+    TBitmap* image = RebuildImage(provider);
+    constexpr TColor kMarker = 0x123456;
+    const TRect rect = BarItemRect(provider->Form, 0);
+    image->Canvas()->SetPixel(rect.Left + 2, rect.Top + 2, kMarker);
+    provider->FLinesCount = 3;
+    provider->RepaintMenu();
+    EXPECT_NE(skinningtest::BitmapPixel(provider->SkinData()->FCacheBmp, rect.Left + 2, rect.Top + 2), kMarker);
+    EXPECT_EQ(provider->FLinesCount, 1);
+    EXPECT_FALSE(provider->MenuChanged);
+    EXPECT_FALSE(provider->SkinData()->BGChanged);
+}
+
 // --- The system menu ---------------------------------------------------------------------------------
 
 // With skinned popups the provider's system menu pops up at the point, as a
