@@ -275,6 +275,36 @@ TEST_F(FormMenusMdi, AMaximizedChildsButtonsOnTheMenuLineActOnRelease) {
     }
 }
 
+// With a child maximized the bar starts with the child's icon: the main
+// form's items are drawn into the menu line at the bar's places after it.
+TEST_F(FormMenusMdi, TheMenuLinesItemsFollowAMaximizedChildsIcon) {
+    TsSkinProvider* provider = MakeMainForm();
+    TForm* form = provider->Form;
+    AddChild(u"甲", true);
+    std::vector<TRect> drawn;
+    for (int i = 0; i < form->Menu()->Items()->Count(); ++i) {
+        TMenuItem* item = form->Menu()->Items()->Items(i);
+        item->OnMeasureItem = [](TObject*, TCanvas*, int&, int&) {};
+        item->OnAdvancedDrawItem = [&drawn](TObject*, TCanvas*, const TRect& rect, TOwnerDrawState) {
+            drawn.push_back(rect);
+        };
+    }
+    provider->MenusInitialized = true;
+    provider->MenuChanged = false;
+    provider->SkinData()->BGChanged = true;
+    provider->PaintAll();
+    RECT window{};
+    GetWindowRect(form->Handle(), &window);
+    std::vector<TRect> expected;
+    for (const UINT position : {1u, 2u}) {
+        RECT r{};
+        ASSERT_TRUE(GetMenuItemRect(form->Handle(), form->Menu()->Handle(), position, &r));
+        expected.push_back(TRect{r.left - window.left, r.top - window.top, r.right - window.left, r.bottom - window.top});
+    }
+    EXPECT_EQ(drawn, expected);
+    for (int i = 0; i < form->Menu()->Items()->Count(); ++i) form->Menu()->Items()->Items(i)->OnAdvancedDrawItem = nullptr;
+}
+
 // An activated child becomes the active child provider, and the main form's
 // frame gets a new menu line (the child's menu items may change it): made at
 // once, or, behind a maximized child, marked to be made.

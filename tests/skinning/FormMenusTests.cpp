@@ -249,6 +249,21 @@ TEST_F(FormMenus, TheMenuBarIsMadeAgainOnceAndNotFromWithin) {
     EXPECT_EQ(changes, 0);
 }
 
+// RepaintMenu makes the frame image again at once, its menu line's rows counted anew.
+TEST_F(FormMenus, RepaintingTheMenuMakesTheFrameImageAgainAtOnce) {
+    TsSkinProvider* provider = MakeProvider();
+    TBitmap* image = RebuildImage(provider);
+    constexpr TColor kMarker = 0x123456;
+    const TRect rect = BarItemRect(provider->Form, 0);
+    image->Canvas()->SetPixel(rect.Left + 2, rect.Top + 2, kMarker);
+    provider->FLinesCount = 3;
+    provider->RepaintMenu();
+    EXPECT_NE(skinningtest::BitmapPixel(provider->SkinData()->FCacheBmp, rect.Left + 2, rect.Top + 2), kMarker);
+    EXPECT_EQ(provider->FLinesCount, 1);
+    EXPECT_FALSE(provider->MenuChanged);
+    EXPECT_FALSE(provider->SkinData()->BGChanged);
+}
+
 // --- The system menu ---------------------------------------------------------------------------------
 
 // With skinned popups the provider's system menu pops up at the point, as a
@@ -400,6 +415,7 @@ TEST_F(FormMenus, EachVisibleTopItemIsDrawnIntoTheFrameImageWhereTheBarPlacesIt)
         provider->SendToProvider(WM_NCPAINT);
         EXPECT_EQ(skinningtest::WindowPixel(form->Handle(), centre.X, centre.Y), kDrawnNormal);
     }
+    for (int i = 0; i < 3; ++i) Top(provider, i)->OnAdvancedDrawItem = nullptr;
 }
 
 // An item the window system left drawn highlighted on the window is drawn
@@ -453,6 +469,40 @@ TEST_F(FormMenus, AHighlightedMenuLineItemIsPutBackWhenACaptionButtonTurnsHot) {
     provider->SetHotHT(0);
 }
 
+// With the skinned painter the line's items show the "MENUITEM" section (a
+// disabled one blended into the line); one the window system draws selected
+// shows it hot until a caption button turns hot.
+TEST_F(FormMenus, TheSkinnedLineItemsShowHotWhenSelectedAndNormalAgainAtTheCaptionsHotButton) {
+    TsSkinProvider* provider = MakeProvider();
+    TForm* form = provider->Form;
+    const HWND window = form->Handle();
+    Top(provider, 1)->SetEnabled(false);
+    RebuildImage(provider);
+    provider->SendToProvider(WM_NCPAINT);
+    const skinningtest::TSectionColours& item = Colours("MENUITEM");
+    const auto probe = [&](int index) {
+        const TRect rect = BarItemRect(form, index);
+        return TPoint{rect.Left + 6, (rect.Top + rect.Bottom) / 2};
+    };
+    const TPoint first = probe(0), disabled = probe(1);
+    EXPECT_EQ(skinningtest::WindowPixel(window, first.X, first.Y), item.Color);
+    // Blended into the line of an active form.
+    ASSERT_TRUE(provider->FormActive);
+    EXPECT_TRUE(skinningtest::Near(skinningtest::WindowPixel(window, disabled.X, disabled.Y),
+                                   skinningtest::Mix(item.Color, Colours("MENULINE").HotColor, 102.0 / 256)));
+
+    const TRect rect = BarItemRect(form, 0);
+    const HDC dc = GetWindowDC(window);
+    DRAWITEMSTRUCT draw{ODT_MENU, 0, Top(provider, 0)->Command(), ODA_SELECT, ODS_SELECTED, nullptr, dc,
+                        RECT{rect.Left, rect.Top, rect.Right, rect.Bottom}, ULONG_PTR(Top(provider, 0))};
+    SendMessageW(window, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
+    ReleaseDC(window, dc);
+    EXPECT_EQ(skinningtest::WindowPixel(window, first.X, first.Y), item.HotColor);
+    provider->SetHotHT(HTCLOSE);
+    EXPECT_EQ(skinningtest::WindowPixel(window, first.X, first.Y), item.Color);
+    provider->SetHotHT(0);
+}
+
 // Only an item of the form's own main menu is repainted on the menu line.
 TEST_F(FormMenus, AnItemOfAnotherMenuIsNotPaintedOnTheMenuLine) {
     TsSkinProvider* provider = MakeProvider();
@@ -469,6 +519,7 @@ TEST_F(FormMenus, AnItemOfAnotherMenuIsNotPaintedOnTheMenuLine) {
     EXPECT_EQ(calls, 0);
     provider->PaintMenuLineItem(Top(provider, 0), rect, kMenuLineItemState);
     EXPECT_EQ(calls, 1);
+    Top(provider, 0)->OnAdvancedDrawItem = nullptr;
 }
 
 } // namespace formmenustest

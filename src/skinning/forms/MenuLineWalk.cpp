@@ -22,6 +22,14 @@ namespace {
 
 bool HasLineHandlers(const TMenuItem* item) { return item->OnMeasureItem && item->OnAdvancedDrawItem; }
 
+// The bar's first entry is a maximized MDI child's icon (its window menu's entry).
+bool BarStartsWithChildIcon(HMENU bar) {
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_BITMAP;
+    return GetMenuItemInfoW(bar, 0, TRUE, &info) && info.hbmpItem == HBMMENU_SYSTEM;
+}
+
 // The menu of the form's active MDI child, when the window system lays its
 // items out in the child's window; null otherwise.
 TMainMenu* ShownChildMenu(const TsSkinProvider& provider, HWND& childWindow) {
@@ -58,7 +66,7 @@ public:
     void Run() {
         TMenuItem* items = menu_->Items();
         for (int i = 0; i < items->Count(); ++i) {
-            if (i == 0 && MDISkinProvider == &p_ && MDIChildIconVisible()) SkipIconSlot();
+            if (i == 0 && MDISkinProvider == &p_ && BarStartsWithChildIcon(menu_->Handle())) SkipIconSlot();
             TMenuItem* item = items->Items(i);
             if (item->GroupIndex() == group_ || PaintChildItems(item->GroupIndex(), true) || !item->Visible()) continue;
             PaintItem(item);

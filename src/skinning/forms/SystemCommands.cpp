@@ -72,7 +72,11 @@ void MDIChildSysCommand(TsSkinProvider& provider, TMessage& message) {
         ActiveChildProvider = &provider;
         const HWND window = form->Handle();
         const LONG style = GetWindowLongW(window, GWL_STYLE);
-        SetWindowLongW(window, GWL_STYLE, style & ~LONG(WS_VISIBLE));
+        // Maximized, the child's window menu and buttons take their places in
+        // the main form's menu bar, which the skinned menu line follows: the
+        // child shows its system menu again until it is restored.
+        const LONG sysMenu = provider.HaveSysMenu ? LONG(WS_SYSMENU) : 0;
+        SetWindowLongW(window, GWL_STYLE, (style & ~LONG(WS_VISIBLE)) | sysMenu);
         provider.CallOldWndProc(message);
         SetWindowLongW(window, GWL_STYLE, GetWindowLongW(window, GWL_STYLE) | LONG(WS_VISIBLE));
         RedrawForm(form, RDW_FRAME | RDW_UPDATENOW | RDW_ERASE | RDW_INTERNALPAINT);
