@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "MDIWndFixture.h"
 #include "PixelProbes.h"
@@ -60,13 +61,17 @@ TEST_F(MDIForm, NoWrapperWithoutAnActiveSkinAClientOrOutsideDesigning) {
         TsSkinProvider& provider = MakeMDIForm();
         ASSERT_NE(ClientWrapper(provider), nullptr);
         c.change(provider);
+        // A provider whose skin went has freed its support with the wrapper; a new one makes none.
+        std::unique_ptr<TsMDIForm> fresh;
+        TsMDIForm* support = provider.MDIForm;
+        if (!support) support = (fresh = std::make_unique<TsMDIForm>(&provider)).get();
         if (c.refresh) {
-            provider.MDIForm->RefreshMDIScrolls();
+            support->RefreshMDIScrolls();
         } else {
-            provider.MDIForm->DestroyScrolls();
-            provider.MDIForm->ConnectToClient();
+            support->DestroyScrolls();
+            support->ConnectToClient();
         }
-        EXPECT_EQ(provider.MDIForm->ListSW, nullptr);
+        EXPECT_EQ(support->ListSW, nullptr);
         EXPECT_EQ(ClientWrapper(provider), nullptr);
         provider.Form->SetDesigning(false, false);
         Manager().SetActive(true);

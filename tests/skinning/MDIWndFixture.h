@@ -75,6 +75,8 @@ protected:
             provider->SkinData()->BGChanged = true;
         }
         RedrawWindow(form->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        // The provider hooks its client as it prepares the form; unconnected, the client stays plain.
+        if (!connect) provider->HookMDI(false);
         return *provider;
     }
     // The provider's MDI support, made and connected unless it has one.
