@@ -41,7 +41,9 @@
 #             <output>-lists.png, <output>-bars.png), and last (in
 #             <output>-form.png) a form with a main menu whose whole frame a skin
 #             provider draws: border, caption band, title icon, caption and added
-#             title, menu band, size grip, the skin's cut corners; over it, one after
+#             title, menu band, size grip, the skin's cut corners; over it a skinned
+#             popup menu with a submenu open and the extra line, and the form's
+#             skinned system menu (<output>-popup.png, <output>-sysmenu.png); then, one after
 #             the other, the message box, the folder dialog and the file dialog,
 #             skinned by the manager's dialog hook (<output>-msgbox.png,
 #             <output>-folder.png, <output>-file.png);
