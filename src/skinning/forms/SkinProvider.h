@@ -212,7 +212,8 @@ public:
     void HookMDI(bool active);
     // OnPaint of MDIIconsForm: the MDI buttons strip of the frame image.
     void MdiIcoFormPaint(TObject* sender);
-    // OnClick of a window-menu entry made for an MDI child: brings that child to the front.
+    // OnClick of a window-menu entry made for an MDI child: brings that child
+    // to the front as the active one; nothing once it is closed.
     void MDIChildItemClick(TObject* sender);
     // WM_INITMENUPOPUP with skinned popups: the window menu lists the MDI
     // children as items of its own (each once), the system menu greys Size.
