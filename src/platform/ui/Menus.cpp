@@ -108,8 +108,9 @@ UINT NewCommand() {
 
 // Every menu alive, where owner-drawn entries find their items.
 std::vector<TMenu*>& LiveMenus() {
-    static std::vector<TMenu*> menus;
-    return menus;
+    // Never destroyed: menus held by objects of static duration leave it at the program's exit.
+    static auto* menus = new std::vector<TMenu*>;
+    return *menus;
 }
 
 TMenuItem* FindIn(TMenuItem* item, UINT_PTR value, TFindItemKind kind) {
