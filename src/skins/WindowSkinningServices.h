@@ -263,7 +263,7 @@ int ParentFontSkinIndex(TControl* control, int skinIndex, TsSkinManager* manager
 
 // --- The form skin provider and its border window -------------------------------------------
 
-class TacBorderForm;
+class TacBorderFormCore;
 
 // FormState bits the skin engine sets and reads.
 inline constexpr uint32_t kFormStateSnapshotTaken = 0x1000;
@@ -286,7 +286,7 @@ public:
     bool SkipAnimation = false;
     TBitmap* CoverBmp = nullptr;
     TForm* CoverForm = nullptr;
-    TacBorderForm* BorderForm = nullptr;
+    TacBorderFormCore* BorderForm = nullptr;
     TForm* Form = nullptr;
     bool FDrawNonClientArea = true;
     bool FAllowAnimation = true;
@@ -305,9 +305,9 @@ public:
 };
 
 // The layered window that draws a provider's extended border and shadow.
-class TacBorderForm {
+class TacBorderFormCore {
 public:
-    virtual ~TacBorderForm() = default;
+    virtual ~TacBorderFormCore() = default;
 
     TForm* AForm = nullptr;
     bool ExBorderShowing = false;

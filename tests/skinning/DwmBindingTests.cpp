@@ -188,7 +188,7 @@ private:
 };
 
 // A border window that notes its refreshes.
-class TRecordingBorder final : public TacBorderForm {
+class TRecordingBorder final : public TacBorderFormCore {
 public:
     HRGN MakeRgn() override { return nullptr; }
     void UpdateExBordersPos(bool repaint, uint8_t alpha) override {

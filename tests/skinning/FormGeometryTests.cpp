@@ -95,7 +95,7 @@ TEST_F(FrameMetrics, FrameWidthBySystemStyleAndSkinBorder) {
         SCOPED_TRACE(c.name);
         const HWND window = MakeForm(c.style)->Handle();
         Skin().ExBorderWidth = int16_t(c.skinBorder);
-        TacBorderForm* borderForm = c.withBorderForm ? &border : nullptr;
+        TacBorderFormCore* borderForm = c.withBorderForm ? &border : nullptr;
         EXPECT_EQ(FormFrameWidth(window, borderForm, c.checkSkin), c.width);
         EXPECT_EQ(FormFrameHeight(window, borderForm, c.checkSkin), c.height);
         EXPECT_EQ(IsSizeableWindow(window), c.style == bsSizeable);

@@ -14,7 +14,7 @@ public:
     void DropSysMenu(int, int) override {}
 };
 
-class TBorderFormDouble : public TacBorderForm {
+class TBorderFormDouble : public TacBorderFormCore {
 public:
     HRGN MakeRgn() override { return nullptr; }
     void UpdateExBordersPos(bool, uint8_t) override {}

@@ -49,4 +49,8 @@ public:
 
     void SetLayeredBitmap(HWND window, TBitmap* bmp, uint8_t alpha, std::optional<TPoint> destination) override;
     bool HideWindowLayered(HWND window, bool hide) override;
+
+    void PlaySkinChangeAnimation(TForm* form, int timeMs, uint8_t alpha, TacAnimType mode) override;
+    void PlayFormHideAnimation(TacSkinProviderCore* provider) override;
+    std::unique_ptr<TBitmap> MakeFormSnapshot(TacSkinProviderCore* provider, bool freeCache) override;
 };

@@ -17,7 +17,8 @@
 #include "platform/win/gdi/Gdi.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/Glow.h"
-#include "skinning/dialogs/DialogAnimations.h"
+#include "skinning/forms/FormAnimations.h"
+#include "skinning/forms/FormEffects.h"
 #include "skinning/dialogs/DialogSystemMenu.h"
 #include "skinning/dialogs/DialogWnd.h"
 #include "skinning/forms/BorderDrag.h"
@@ -129,7 +130,7 @@ void RestoreTitleUnder(TacDialogWnd& dialog, TBitmap* image, const TRect& r) {
 
 // The rectangle R of the cached image onto the screen.
 void ShowImageRect(TacDialogWnd& dialog, TBitmap* image, const TRect& r) {
-    if (TacBorderForm* border = dialog.BorderForm) {
+    if (TacBorderFormCore* border = dialog.BorderForm) {
         if (border->AForm) SetLayeredBitmap(border->AForm->Handle(), image, 255);
         return;
     }
@@ -382,7 +383,7 @@ void StartBlendOnMoving(TacDialogWnd* Dialog) {
     if (!blend || !blend->Active || (Dialog->FormState & kFormStateBlendMoving)) return;
     Dialog->FormState |= kFormStateBlendMoving;
     const HWND window = Dialog->CtrlHandle;
-    if (TacBorderForm* border = Dialog->BorderForm) {
+    if (TacBorderFormCore* border = Dialog->BorderForm) {
         border->UpdateExBordersPos(true, 255);
         border->ExBorderShowing = true;
         const HWND borderWindow = border->AForm ? border->AForm->Handle() : nullptr;
@@ -407,7 +408,7 @@ void StopBlendOnMoving(TacDialogWnd* Dialog) {
     if (!Dialog) return;
     const HWND window = Dialog->CtrlHandle;
     const UINT redraw = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW;
-    TacBorderForm* border = Dialog->BorderForm;
+    TacBorderFormCore* border = Dialog->BorderForm;
     if (border) {
         const HWND borderWindow = border->AForm ? border->AForm->Handle() : nullptr;
         if (borderWindow) {

@@ -66,7 +66,7 @@ public:
     bool FWMPaintForbidden = false;  // WM_PAINT only validated; lifted when an edit-like child is wrapped
     int32_t FCaptionSkinIndex = -1;  // "CAPTION", -1 when the skin has none
     bool Initialized = false;        // the children were wrapped from the first WM_ERASEBKGND
-    TacBorderForm* BorderForm = nullptr;
+    TacBorderFormCore* BorderForm = nullptr;
     TsCaptionButton ButtonMin, ButtonMax, ButtonClose, ButtonHelp;
     TRect LastClientRect;
     TBitmap* TitleGlyph = nullptr;   // small-icon copy of the title icon over 0xFF00FF (owned)

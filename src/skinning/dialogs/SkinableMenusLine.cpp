@@ -72,7 +72,7 @@ TsSkinProvider* LineItemProvider(const TMenuItem* item) {
 // provider's own frame image (the rectangle is in its coordinates) or the
 // form window's (the rectangle is in the window's).
 TPoint PlaceInMenuLine(TsSkinProvider& provider, const TRect& rect, bool onFrameImage) {
-    TacBorderForm* borderForm = provider.BorderForm;
+    TacBorderFormCore* borderForm = provider.BorderForm;
     const HWND window = provider.Form->Handle();
     const int frameWidth = FormFrameWidth(window, borderForm, true);
     const int frameHeight = FormFrameHeight(window, borderForm);

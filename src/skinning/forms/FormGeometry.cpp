@@ -27,7 +27,7 @@ bool NoExtBordersWhenMaximized = false;
 namespace {
 
 // The skin behind a border form: its owner's manager's loaded skin, or null.
-const TsSkinData* GeometryBorderSkin(TacBorderForm* borderForm) {
+const TsSkinData* GeometryBorderSkin(TacBorderFormCore* borderForm) {
     if (!borderForm || !borderForm->SkinData) return nullptr;
     const TsSkinManager* manager = borderForm->SkinData->SkinManager();
     return manager ? manager->SkinData.get() : nullptr;
@@ -37,7 +37,7 @@ bool GeometryToolWindow(TFormBorderStyle style) { return style == bsToolWindow |
 
 } // namespace
 
-int FormFrameWidth(HWND window, TacBorderForm* borderForm, bool checkSkin) {
+int FormFrameWidth(HWND window, TacBorderFormCore* borderForm, bool checkSkin) {
     if (checkSkin && borderForm) {
         if (const int skinWidth = BorderFormBorderWidth(borderForm)) return skinWidth;
     }
@@ -47,7 +47,7 @@ int FormFrameWidth(HWND window, TacBorderForm* borderForm, bool checkSkin) {
     return 0;
 }
 
-int FormFrameHeight(HWND window, TacBorderForm* borderForm, bool checkSkin) {
+int FormFrameHeight(HWND window, TacBorderFormCore* borderForm, bool checkSkin) {
     return borderForm ? 0 : FormFrameWidth(window, nullptr, checkSkin);
 }
 
@@ -58,23 +58,23 @@ int SysCaptionHeight(TCustomForm* form) {
     return kCaption;
 }
 
-int BorderFormTitleHeight(TacBorderForm* borderForm) {
+int BorderFormTitleHeight(TacBorderFormCore* borderForm) {
     const TsSkinData* skin = GeometryBorderSkin(borderForm);
     return skin ? skin->ExTitleHeight : 0;
 }
 
-int BorderFormBorderWidth(TacBorderForm* borderForm) {
+int BorderFormBorderWidth(TacBorderFormCore* borderForm) {
     const TsSkinData* skin = GeometryBorderSkin(borderForm);
     return skin ? skin->ExBorderWidth : 0;
 }
 
-int ExTitleDelta(TacBorderForm* borderForm) {
+int ExTitleDelta(TacBorderFormCore* borderForm) {
     if (!borderForm) return 0;
     return borderForm->CaptionHeight(true) - borderForm->CaptionHeight(false) -
            FormFrameWidth(borderForm->OwnerHandle(), borderForm, false);
 }
 
-int ExBorderDelta(TacBorderForm* borderForm) {
+int ExBorderDelta(TacBorderFormCore* borderForm) {
     if (!borderForm) return 0;
     const HWND owner = borderForm->OwnerHandle();
     return FormFrameWidth(owner, borderForm, true) - FormFrameWidth(owner, borderForm, false);

@@ -16,7 +16,7 @@
 #include "platform/rtl/Geometry.h"
 #include "platform/win/Types.h"
 
-class TacBorderForm;
+class TacBorderFormCore;
 class TCustomForm;
 
 // Extended borders are not shown around a maximized form while set (default false).
@@ -26,22 +26,22 @@ extern bool NoExtBordersWhenMaximized;
 // extended border width when it is not 0; otherwise the system's sizing frame
 // (SM_CXFRAME) for a window with WS_THICKFRAME, its dialog frame
 // (SM_CXDLGFRAME) for one with WS_BORDER, else 0.
-int FormFrameWidth(HWND window, TacBorderForm* borderForm, bool checkSkin = true);
+int FormFrameWidth(HWND window, TacBorderFormCore* borderForm, bool checkSkin = true);
 // The frame's height above the caption and below the client area: 0 with a
 // border form, else FormFrameWidth without one.
-int FormFrameHeight(HWND window, TacBorderForm* borderForm, bool checkSkin = true);
+int FormFrameHeight(HWND window, TacBorderFormCore* borderForm, bool checkSkin = true);
 // The system's caption height for Form: the small caption (SM_CYSMCAPTION)
 // for a tool window that is not minimized, else SM_CYCAPTION (also for no
 // form). Each is measured once and kept.
 int SysCaptionHeight(TCustomForm* form);
 // The skin's extended title height and border width; 0 without a border
 // form, or without a skin behind it.
-int BorderFormTitleHeight(TacBorderForm* borderForm);
-int BorderFormBorderWidth(TacBorderForm* borderForm);
+int BorderFormTitleHeight(TacBorderFormCore* borderForm);
+int BorderFormBorderWidth(TacBorderFormCore* borderForm);
 // How much higher the caption is, and how much wider the border, inside the
 // border form than on the owner window itself; 0 without a border form.
-int ExTitleDelta(TacBorderForm* borderForm);
-int ExBorderDelta(TacBorderForm* borderForm);
+int ExTitleDelta(TacBorderFormCore* borderForm);
+int ExBorderDelta(TacBorderFormCore* borderForm);
 // The window's style has WS_THICKFRAME.
 bool IsSizeableWindow(HWND window);
 // The side of the title icon for a caption of that height: 1 up to 8

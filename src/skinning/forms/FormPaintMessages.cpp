@@ -153,7 +153,7 @@ void ResizeFrame(TsSkinProvider& provider, const TMessage& message) {
 
     if (form->WindowState() == wsMaximized && NoExtBordersWhenMaximized) provider.UpdateBorderForm(false);
     const bool scrollBar = FormShowsScrollBar(window);
-    if (TacBorderForm* border = provider.BorderForm) {
+    if (TacBorderFormCore* border = provider.BorderForm) {
         if (!scrollBar && provider.ResizeMode() == rmStandard) provider.FormState |= kFormStateBorderFollows;
         data->SetUpdating(true);
         border->UpdateExBordersPos(true, 255);

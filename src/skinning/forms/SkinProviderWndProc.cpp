@@ -17,6 +17,7 @@
 #include "skinning/common/ControlUtilities.h"
 #include "skinning/common/DwmBinding.h"
 #include "skinning/common/SkinningUnits.h"
+#include "skinning/common/ThreadedTimer.h"
 #include "skinning/forms/CtrlAdapter.h"
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/FormWindowUtils.h"

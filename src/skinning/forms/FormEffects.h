@@ -1,0 +1,14 @@
+#pragma once
+// The minimize, restore and move effects of a skinned form, seen from outside
+// its provider: the cover window that hides repaint flicker and the task
+// bar's window. The provider starts and ends the effects; the form snapshot
+// is the window skinning's MakeFormSnapshot.
+
+#include "platform/win/Types.h"
+
+class TForm;
+
+// A borderless topmost window showing a screenshot of Window, or null (the caller frees it).
+TForm* MakeCoverForm(HWND Window);
+// The task bar's window; null where there is none.
+HWND FindTaskBarWindow();
