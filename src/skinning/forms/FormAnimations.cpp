@@ -13,3 +13,4 @@ void PlaceAfterInChildOrder(HWND, TWinControl*) {}
 
 void TWindowSkinningServices::PlaySkinChangeAnimation(TForm*, int, uint8_t, TacAnimType) {}
 void TWindowSkinningServices::PlayFormHideAnimation(TacSkinProviderCore*) { SkinChangeAnimating = false; }
+std::unique_ptr<TBitmap> TWindowSkinningServices::MakeFormSnapshot(TacSkinProviderCore*, bool) { return nullptr; }

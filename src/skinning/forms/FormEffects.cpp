@@ -4,5 +4,3 @@
 
 TForm* MakeCoverForm(HWND) { return nullptr; }
 HWND FindTaskBarWindow() { return nullptr; }
-
-std::unique_ptr<TBitmap> TWindowSkinningServices::MakeFormSnapshot(TacSkinProviderCore*, bool) { return nullptr; }

@@ -434,4 +434,7 @@ void TsSkinProvider::StartMinimizeAnimation() {
 
 bool TsSkinProvider::StartRestoreAnimation() { return false; }
 
+void TsSkinProvider::StartMoveBlending() {}
+void TsSkinProvider::EndMoveBlending() {}
+
 int TsSkinProvider::MaximizedTitleHeight() { return CaptionHeight(); }

@@ -347,6 +347,9 @@ public:
     // --- The engine's seam ---
     void StartMinimizeAnimation() override;
     bool StartRestoreAnimation() override;
+    // Runs a blended move of the form (returns when the move ends), then puts the form back.
+    void StartMoveBlending();
+    void EndMoveBlending();
     // (FormRegion.cpp) ArOR rebuilt unless a border form shows the frame, then
     // the region applied with a repaint; ApplyRegion only applies it.
     void RebuildRegion() override;
