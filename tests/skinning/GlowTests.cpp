@@ -23,9 +23,11 @@
 #include "platform/win/paint/Composite.h"
 #include "platform/win/system/Modules.h"
 #include "skinning/common/Glow.h"
+#include "skinning/common/SkinningMessageBox.h"
 #include "skinning/common/SkinningUnits.h"
 #include "skins/SkinGraphicsValues.h"
 #include "skins/SkinManager.h"
+#include "skins/WindowSkinningServices.h"
 #include "platform/ui/graphics/Bitmap.h"
 
 namespace glowtest {
@@ -262,6 +264,27 @@ TEST_F(Glow, ClearingWithWindowsGivesEachFormItsProcedureBackAndFreesIt) {
         EXPECT_NE(w.hitTestAtDestruction, LRESULT(HTTRANSPARENT)) << "the form's own procedure answers";
     }
     EXPECT_FALSE(GlowWindowFreeing);
+    EXPECT_EQ(skinningtest::ThreadWindows().size(), windows);
+}
+
+// The skin engine clears the glows through the window skinning's services:
+// with them registered its call frees the glow windows too.
+TEST_F(Glow, TheSkinEnginesClearingReachesTheGlowWindows) {
+    skinningtest::TLayeredDesktop translucent(true);
+    TWindowSkinningServices services;
+    IWindowSkinningServices* previous = SetWindowSkinningServices(&services);
+    const size_t windows = skinningtest::ThreadWindows().size();
+    const int index = Show();
+    const HWND glow = GlowWindow(index);
+    ASSERT_NE(glow, nullptr);
+    TWatchedProc watched;
+    watched.Install(*GlowEffects[size_t(index)]);
+    ClearGlowEffects(true);
+    SetWindowSkinningServices(previous);
+    EXPECT_TRUE(GlowEffects.empty());
+    EXPECT_TRUE(watched.destroyed);
+    EXPECT_NE(watched.hitTestAtDestruction, LRESULT(HTTRANSPARENT)) << "the form's own procedure answers";
+    EXPECT_FALSE(IsWindow(glow));
     EXPECT_EQ(skinningtest::ThreadWindows().size(), windows);
 }
 

@@ -40,6 +40,7 @@ public:
             if (msg == WM_HSCROLL || msg == WM_VSCROLL)
                 scrolls.push_back({msg, int(LOWORD(wParam)), int(HIWORD(wParam)), lParam, clock_.Now()});
             if (AnswerBeforeScroll && msg == SkinMessage && SkinCommandOf(wParam) == SkinCmdBeforeScroll) return 1;
+            if (msg == Swallowed) return 0;
             return CallWindowProcW(previous_, hwnd, msg, wParam, lParam);
         });
         SetWindowLongPtrW(window, GWLP_WNDPROC, LONG_PTR(instance_));
@@ -64,6 +65,7 @@ public:
     WNDPROC Instance() const { return instance_; }
 
     bool AnswerBeforeScroll = false;
+    UINT Swallowed = 0; // noted, then answered 0 without the window's own procedure
     std::vector<TMessage> messages;
     std::vector<TScrollSent> scrolls;
 

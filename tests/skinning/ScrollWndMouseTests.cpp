@@ -171,26 +171,77 @@ TEST_F(ScrollWndMouse, ADraggedThumbStandsForPositionsOfTheWholeRange) {
     }
 }
 
+// A thumb as long as its track is no thumb to take hold of: a press where it
+// lies is the window's own (its procedure gets it), starts no drag, sends
+// nothing and leaves the position at the minimum.
 TEST_F(ScrollWndMouse, AThumbAsLongAsItsTrackStaysAtTheMinimum) {
-    // A vertical bar with just room for its arrows and a thumb of the least length.
-    const int arrow = GetScrollMetric(*wrapper->sBarVert, 0, false);
-    const int hThick = GetSystemMetrics(SM_CYHSCROLL);
-    SetWindowPos(window, nullptr, 0, 0, 200, 2 * arrow + MinThumbSize() + hThick,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    FeedBar(window, SB_VERT, 7, 500, 10, 7);
-    RefreshScrollBars(wrapper, false);
-    const TRect rect = Bar(1);
-    int thumbSize = 0, thumbPos = 0;
-    GetThumbGeometry(*wrapper->sBarVert, rect, thumbSize, thumbPos);
-    ASSERT_EQ(thumbSize, rect.Height() - 2 * arrow) << "the thumb fills the track";
+    // A bar with just room for its arrows and a thumb of the least length, in
+    // either orientation; the other bar's thickness is beside it.
+    const int vThick = GetSystemMetrics(SM_CXVSCROLL), hThick = GetSystemMetrics(SM_CYHSCROLL);
+    for (const int type : {1, 0}) {
+        const bool horizontal = type == 0;
+        SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+        TacScrollBar& sbar = horizontal ? *wrapper->sBarHorz : *wrapper->sBarVert;
+        const int arrow = GetScrollMetric(sbar, 0, false);
+        const int shortest = 2 * arrow + MinThumbSize();
+        SetWindowPos(window, nullptr, 0, 0, horizontal ? shortest + vThick : 200, horizontal ? 200 : shortest + hThick,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        const int bar = horizontal ? SB_HORZ : SB_VERT;
+        FeedBar(window, bar, 7, 500, 10, 7);
+        RefreshScrollBars(wrapper, false);
+        const TRect rect = Bar(type);
+        int thumbSize = 0, thumbPos = 0;
+        GetThumbGeometry(sbar, rect, thumbSize, thumbPos);
+        ASSERT_EQ(thumbSize, (horizontal ? rect.Width() : rect.Height()) - 2 * arrow) << "the thumb fills the track";
 
-    const TPoint grab{(rect.Left + rect.Right) / 2, thumbPos + thumbSize / 2};
-    Spy(window).Forget();
-    Press(HTVSCROLL, grab);
-    MoveTo(TPoint{grab.X, grab.Y + 500});
-    Release(TPoint{grab.X, grab.Y + 500});
-    for (const TScrollSent& s : Spy(window).scrolls) EXPECT_EQ(s.Pos, 7) << s.Code;
-    EXPECT_EQ(BarInfo(window, SB_VERT).nPos, 7);
+        const TPoint grab = horizontal ? TPoint{thumbPos + thumbSize / 2, (rect.Top + rect.Bottom) / 2}
+                                       : TPoint{(rect.Left + rect.Right) / 2, thumbPos + thumbSize / 2};
+        const TPoint drop = horizontal ? TPoint{grab.X + 500, grab.Y} : TPoint{grab.X, grab.Y + 500};
+        TScrollSpy& spy = Spy(window);
+        spy.Forget();
+        spy.Swallowed = WM_NCLBUTTONDOWN; // the window's own tracking would wait for a real release
+        Press(horizontal ? HTHSCROLL : HTVSCROLL, grab);
+        spy.Swallowed = 0;
+        EXPECT_EQ(spy.Count(WM_NCLBUTTONDOWN), 1);
+        EXPECT_FALSE(wrapper->fThumbTracking);
+        EXPECT_EQ(GetCapture(), nullptr);
+        MoveTo(drop);
+        Release(drop);
+        EXPECT_TRUE(spy.scrolls.empty());
+        EXPECT_EQ(BarInfo(window, bar).nPos, 7);
+    }
+}
+
+// Where a thumb dragged along its track stands in the range, the same rule
+// for either orientation: the free track spread over the positions from the
+// minimum to the last one a page allows, never past them.
+TEST(ScrollWndDrag, ADraggedThumbStandsForPositionsFromTheMinimumToTheLast) {
+    struct TCase {
+        const char* name;
+        int min, max;
+        UINT page;
+        int offset, track, thumb, expected;
+    };
+    const TCase cases[] = {
+        {"start", 0, 100, 10, 0, 100, 10, 0},
+        {"a third", 0, 100, 10, 30, 100, 10, 30},
+        {"end: the last position, not one past", 0, 100, 10, 90, 100, 10, 91},
+        {"past the end", 0, 100, 10, 200, 100, 10, 91},
+        {"before the start", 0, 100, 10, -5, 100, 10, 0},
+        {"minimum above 0, start", 20, 120, 10, 0, 100, 10, 20},
+        {"minimum above 0, end", 20, 120, 10, 90, 100, 10, 111},
+        {"minimum below 0, end", -50, 49, 10, 90, 100, 10, 40},
+        {"page 0, end", 5, 50, 0, 83, 100, 17, 50},
+        {"page 1, end", 0, 99, 1, 90, 100, 10, 99},
+        {"thumb as long as the track", 7, 500, 10, 0, 30, 30, 7},
+        {"thumb as long as the track, moved", 7, 500, 10, 10, 30, 30, 7},
+        {"thumb longer than the track", 7, 500, 10, 5, 20, 30, 7},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, c.min, c.max, c.page, c.min, 0};
+        EXPECT_EQ(DraggedThumbPosition(info, c.offset, c.track, c.thumb), c.expected);
+    }
 }
 
 TEST_F(ScrollWndMouse, AWindowKeepingItsOwnScrollInformationGetsTheFullPosition) {
