@@ -169,7 +169,10 @@ void FinishMenuBackgrounds() {
     ExtraLineGlyph.reset();
 }
 
-void TsSkinableMenus::ClearMenuCache() { ClearMenuInfoList(); }
+void TsSkinableMenus::ClearMenuCache() {
+    ClearMenuInfoList();
+    itemImage_.reset();
+}
 
 int TsSkinableMenus::SkinBorderWidth() {
     if (FSkinBorderWidth >= 0) return FSkinBorderWidth;
