@@ -51,7 +51,6 @@
 #include <string>
 #include <vector>
 
-
 #include "DemoRun.h"
 #include "SkinningBarsForm.h"
 #include "SkinningDemoSkin.h"
