@@ -32,7 +32,6 @@
 #include "BenchTiming.h"
 #include "SkinningBenchSkin.h"
 #include "platform/rtl/Conversions.h"
-#include "platform/rtl/UnitRegistry.h"
 #include "platform/ui/Brush.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
@@ -40,7 +39,6 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ShortCuts.h"
-#include "platform/ui/UiUnits.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/Constants.h"
 #include "platform/win/backend/qttest/OffscreenDesktop.h"
@@ -49,7 +47,6 @@
 #include "platform/win/menus/Menus.h"
 #include "platform/win/text/Text.h"
 #include "platform/win/window/Windows.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skinning/dialogs/SkinableMenus.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/CacheInfo.h"
@@ -57,7 +54,6 @@
 #include "skins/SkinItemPainters.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinManagerOptions.h"
-#include "skins/SkinsUnits.h"
 
 namespace {
 
@@ -168,14 +164,11 @@ void PaintWithPaintersAlone(TsSkinManager& manager, TBitmap* bmp, const std::vec
 
 int main() {
     TOffscreenDesktop desktop({{"screen", QRect(0, 0, 1280, 1024)}});
-    RegisterUiUnits();
-    RegisterSkinsUnits(Units(), SkinningLayerUnits());
-    RegisterSkinningUnits(Units());
-    InitializeUnits();
+    skinningtest::StartSkinningUnits();
     TsSkinManager manager(nullptr);
     const std::filesystem::path folder = LoadSkinningBenchSkin(manager, "skinning-menu");
     if (folder.empty()) return 1;
-    manager.Effects->SetAllowGlowing(false);
+    StillSkinningBenchManager(manager);
     manager.MenuSupport->IcoLineSkin = u"ICOLINE";
     TsSkinableMenus* painter = SkinableMenusOf(&manager);
     if (!painter) {

@@ -237,10 +237,7 @@ QString outputPath;
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (!InstallDemoDesktop(argc, argv, outputPath)) return 2;
-    RegisterUiUnits();
-    RegisterSkinsUnits(Units(), SkinningLayerUnits());
-    RegisterSkinningUnits(Units());
-    InitializeUnits();
+    skinningtest::StartSkinningUnits();
 
     auto skins = std::make_unique<TsSkinManager>(nullptr);
     manager = skins.get();
@@ -459,8 +456,6 @@ int main(int argc, char** argv) {
     lists.reset();
     tabs.reset();
     skins.reset();
-    FinalizeUnits();
-    UninstallQtDesktop();
-    std::filesystem::remove_all(folder);
+    FinishSkinningDemo(folder);
     return result;
 }

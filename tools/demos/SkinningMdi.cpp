@@ -1,7 +1,6 @@
 #include "SkinningMdi.h"
 
-#include <initializer_list>
-
+#include "DemoMenus.h"
 #include "SolidIcon.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
@@ -13,18 +12,6 @@
 #include "skinning/forms/SkinProvider.h"
 
 namespace {
-
-TMenuItem* AddMenu(TMainMenu* menu, const char16_t* caption, std::initializer_list<const char16_t*> items) {
-    auto* top = new TMenuItem(menu);
-    top->SetCaption(caption);
-    for (const char16_t* text : items) {
-        auto* item = new TMenuItem(menu);
-        item->SetCaption(text);
-        top->Add(item);
-    }
-    menu->Items()->Add(top);
-    return top;
-}
 
 struct TDocument {
     const char16_t* caption;
@@ -47,13 +34,11 @@ TSkinningMdiForm::TSkinningMdiForm() {
     form_->SetFormStyle(fsMDIForm);
     form_->SetCaption(u"皮肤 MDI 主窗体：客户区、文档窗体与最大化文档的按钮");
     form_->SetBounds(10, 10, 1000, 600);
-    auto* menu = new TMainMenu(form_);
-    AddMenu(menu, u"文件", {u"新建", u"打开", u"退出"});
-    AddMenu(menu, u"编辑", {u"复制", u"粘贴"});
-    TMenuItem* windows = AddMenu(menu, u"窗口", {u"平铺", u"层叠"});
-    AddMenu(menu, u"帮助", {u"关于"});
-    form_->SetMenu(menu);
-    form_->SetWindowMenu(windows);
+    TMainMenu* menu = SetDemoMainMenu(form_, {{u"文件", {u"新建", u"打开", u"退出"}},
+                                              {u"编辑", {u"复制", u"粘贴"}},
+                                              {u"窗口", {u"平铺", u"层叠"}},
+                                              {u"帮助", {u"关于"}}});
+    form_->SetWindowMenu(menu->Items()->Items(2));
     provider_ = new TsSkinProvider(form_);
     form_->EndLoading();
     form_->Show();

@@ -13,22 +13,15 @@
 #include "DemoDesktop.h"
 #include "SkinningDemoSkin.h"
 #include "SkinningMdi.h"
-#include "platform/rtl/UnitRegistry.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Timer.h"
-#include "platform/ui/UiUnits.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skins/SkinManager.h"
-#include "skins/SkinsUnits.h"
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QString outputPath;
     if (!InstallDemoDesktop(argc, argv, outputPath)) return 2;
-    RegisterUiUnits();
-    RegisterSkinsUnits(Units(), SkinningLayerUnits());
-    RegisterSkinningUnits(Units());
-    InitializeUnits();
+    skinningtest::StartSkinningUnits();
     auto manager = std::make_unique<TsSkinManager>(nullptr);
     const std::filesystem::path folder = LoadSkinningDemoSkin(*manager, "skinning-mdi");
 
@@ -56,8 +49,6 @@ int main(int argc, char** argv) {
     Application().Run();
     mdi.reset();
     manager.reset();
-    FinalizeUnits();
-    UninstallQtDesktop();
-    std::filesystem::remove_all(folder);
+    FinishSkinningDemo(folder);
     return result;
 }
