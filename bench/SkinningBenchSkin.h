@@ -7,18 +7,15 @@
 #include <filesystem>
 
 #include "BenchFolder.h"
-#include "SkinningTestSkin.h"
+#include "SkinningSkinStart.h"
 #include "skins/SkinManagerOptions.h"
 #include "skins/SkinManager.h"
+
 
 inline std::filesystem::path LoadSkinningBenchSkin(TsSkinManager& manager, const char* benchName) {
     const std::filesystem::path folder = NewBenchFolder(benchName);
     if (folder.empty()) return {};
-    skintest::WriteSkinFolder(skinningtest::MakeSkinningSkin(), folder);
-    manager.SetSkinDirectory(String::FromUtf8(folder.string()));
-    manager.SetIsDefault(true);
-    manager.SetSkinName(String::FromUtf8(skinningtest::kSkinningSkinName));
-    if (manager.SkinData->Active) return folder;
+    if (skinningtest::LoadSkinningSkin(manager, folder)) return folder;
     std::fprintf(stderr, "the skinning skin did not load\n");
     return {};
 }

@@ -15,18 +15,14 @@
 
 #include "BenchTiming.h"
 #include "SkinningBenchSkin.h"
-#include "platform/rtl/UnitRegistry.h"
-#include "platform/ui/UiUnits.h"
 #include "platform/win/Constants.h"
 #include "platform/win/backend/qttest/OffscreenDesktop.h"
 #include "platform/win/controls/ControlConstants.h"
 #include "platform/win/controls/DialogClass.h"
 #include "platform/win/paint/Paint.h"
 #include "platform/win/window/Windows.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinManagerOptions.h"
-#include "skins/SkinsUnits.h"
 #include "skins/WindowSkinningServices.h"
 
 namespace {
@@ -79,10 +75,7 @@ bool Skinned(HWND dialog) { return IsSkinnedWnd(dialog); }
 
 int main() {
     TOffscreenDesktop desktop({{"screen", QRect(0, 0, 1280, 1024)}});
-    RegisterUiUnits();
-    RegisterSkinsUnits(Units(), SkinningLayerUnits());
-    RegisterSkinningUnits(Units());
-    InitializeUnits();
+    skinningtest::StartSkinningUnits();
     TsSkinManager manager(nullptr);
     const std::filesystem::path folder = LoadSkinningBenchSkin(manager, "skinning-dialog");
     if (folder.empty()) return 1;

@@ -15,7 +15,10 @@
 //   selection move  a step down the items while the menu waits: the items
 //                   drawn for it (goal: 2) and the time of each against one
 //                   PaintSkinItem of the item's size (goal: 2); the menu's
-//                   background is not prepared again.
+//                   background is not prepared again;
+//   item texts      the caption and shortcut of an item written alone into
+//                   an image of its size: with one PaintSkinItem, the least
+//                   an item redrawn over its background costs.
 // Figures are medians of rounds; the last lines give the ratios.
 
 #include <algorithm>
@@ -29,12 +32,13 @@
 #include "BenchTiming.h"
 #include "SkinningBenchSkin.h"
 #include "platform/rtl/Conversions.h"
-#include "platform/rtl/UnitRegistry.h"
+#include "platform/ui/Brush.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ShortCuts.h"
-#include "platform/ui/UiUnits.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/Constants.h"
 #include "platform/win/backend/qttest/OffscreenDesktop.h"
@@ -43,7 +47,6 @@
 #include "platform/win/menus/Menus.h"
 #include "platform/win/text/Text.h"
 #include "platform/win/window/Windows.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skinning/dialogs/SkinableMenus.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/CacheInfo.h"
@@ -51,7 +54,6 @@
 #include "skins/SkinItemPainters.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinManagerOptions.h"
-#include "skins/SkinsUnits.h"
 
 namespace {
 
@@ -162,14 +164,11 @@ void PaintWithPaintersAlone(TsSkinManager& manager, TBitmap* bmp, const std::vec
 
 int main() {
     TOffscreenDesktop desktop({{"screen", QRect(0, 0, 1280, 1024)}});
-    RegisterUiUnits();
-    RegisterSkinsUnits(Units(), SkinningLayerUnits());
-    RegisterSkinningUnits(Units());
-    InitializeUnits();
+    skinningtest::StartSkinningUnits();
     TsSkinManager manager(nullptr);
     const std::filesystem::path folder = LoadSkinningBenchSkin(manager, "skinning-menu");
     if (folder.empty()) return 1;
-    manager.Effects->SetAllowGlowing(false);
+    StillSkinningBenchManager(manager);
     manager.MenuSupport->IcoLineSkin = u"ICOLINE";
     TsSkinableMenus* painter = SkinableMenusOf(&manager);
     if (!painter) {
@@ -258,6 +257,22 @@ int main() {
                       TRect{0, 0, itemImage->Width(), itemImage->Height()}, 1);
     });
     const double itemDraw = Median(itemSeconds);
+    // What no item's redrawing can go without beside PaintSkinItem: the texts
+    // of an item with a shortcut, written in the menu font into its image.
+    TCanvas* itemCanvas = itemImage->Canvas();
+    itemCanvas->Font()->Assign(Screen().MenuFont());
+    itemCanvas->Brush()->SetStyle(bsClear);
+    TMenuItem* texted = popup->Items()->Items(0);
+    const double writeItem = TTiming(kRounds).Repeat(50).MedianSeconds([&] {
+        TRect caption{34, 0, itemImage->Width() - 8, itemImage->Height()};
+        String text = texted->Caption();
+        itemCanvas->TextRect(caption, text, DT_EXPANDTABS | DT_WORDBREAK | DT_VCENTER | DT_NOCLIP);
+        TRect shortCut{0, 0, 0, 0};
+        text = ShortCutToText(texted->ShortCut());
+        itemCanvas->TextRect(shortCut, text, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+        shortCut = TRect{itemImage->Width() - 8 - shortCut.Width(), 0, itemImage->Width() - 8, itemImage->Height()};
+        itemCanvas->TextRect(shortCut, text, DT_SINGLELINE | DT_VCENTER);
+    });
 
     form.Hide();
     std::printf("popup of %d items, %d x %d: first showing %10.1f us (%zu items drawn), painters alone %10.1f us\n",
@@ -265,6 +280,9 @@ int main() {
     std::printf("selection move: %.2f items drawn (goal 2), %10.1f us each; PaintSkinItem of one item %10.1f us; "
                 "backgrounds made again: %d\n",
                 Median(drawsPerMove), itemDraw * 1e6, paintItem * 1e6, backgroundsMade);
+    std::printf("texts of one item (caption and shortcut) written alone %10.1f us: with PaintSkinItem %.2f times "
+                "PaintSkinItem\n",
+                writeItem * 1e6, (paintItem + writeItem) / paintItem);
     std::fflush(stdout);
     std::printf("ratio: first showing %.2f (goal 3)\n", first.ratio);
     std::printf("ratio: item redrawn on a selection move %.2f (goal 2)\n", itemDraw / paintItem);

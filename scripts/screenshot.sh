@@ -46,7 +46,11 @@
 #             skinned system menu (<output>-popup.png, <output>-sysmenu.png); then, one after
 #             the other, the message box, the folder dialog and the file dialog,
 #             skinned by the manager's dialog hook (<output>-msgbox.png,
-#             <output>-folder.png, <output>-file.png);
+#             <output>-folder.png, <output>-file.png); last, from a program of
+#             its own (skinning-mdi-demo: there the MDI form is the main form),
+#             a skinned MDI main form with three documents tiled
+#             (<output>-mdi-tiled.png) and then one maximized, its icon and its
+#             minimize, restore and close buttons in the menu line (<output>-mdi.png);
 #   labels: the extended labels and graphic buttons;
 #   alerts: two desktop alerts stacked at the bottom right of the work area;
 #   wizard: the new-conversion wizard's settings page, then (in <output>-filter.png)
@@ -78,9 +82,11 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=$(realpath -m "${1:-$root/build/screenshot.png}")
 dir="$root/build/plain"
 demo="${2:-presenter}-demo"
+programs=("$demo")
+if [ "$demo" = skinning-demo ]; then programs+=(skinning-mdi-demo); fi
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_SANITIZE=OFF >/dev/null
-cmake --build "$dir" --target "$demo" -j "$(nproc)"
+cmake --build "$dir" --target "${programs[@]}" -j "$(nproc)"
 mkdir -p "$(dirname "$out")"
 # Inside the X server: openbox, ready once it runs its start-up command, then
 # the demo; openbox ends with it.
@@ -94,4 +100,6 @@ status=0
 kill "$wm"
 wait "$wm" 2>/dev/null || true
 exit "$status"'
-QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x640x24" bash -c "$session" session "$dir/tools/demos/$demo" "$out"
+for program in "${programs[@]}"; do
+    QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x640x24" bash -c "$session" session "$dir/tools/demos/$program" "$out"
+done

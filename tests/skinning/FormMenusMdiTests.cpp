@@ -13,6 +13,7 @@
 #include "PixelProbes.h"
 #include "PopupMenuWatch.h"
 #include "SkinningFixture.h"
+#include "StillForms.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
@@ -33,8 +34,7 @@ class FormMenusMdi : public skinningtest::TSkinningTest {
 protected:
     void SetUp() override {
         TSkinningTest::SetUp();
-        TacAnimEffects& effects = *Manager().AnimEffects;
-        effects.FormShow->Active = effects.FormHide->Active = effects.Minimizing->Active = false;
+        skinningtest::StopFormAnimations(Manager());
     }
     void TearDown() override {
         // Documents before their main form.

@@ -17,6 +17,7 @@
 #include "LayeredDesktop.h"
 #include "PixelProbes.h"
 #include "SkinningFixture.h"
+#include "StillForms.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/graphics/Bitmap.h"
@@ -57,9 +58,7 @@ class FormPaintMessages : public skinningtest::TSkinningTest {
 protected:
     void SetUp() override {
         TSkinningTest::SetUp();
-        // The form animations do not exist yet: the forms show and hide at once.
-        TacAnimEffects& effects = *Manager().AnimEffects;
-        effects.FormShow->Active = effects.FormHide->Active = effects.Minimizing->Active = false;
+        skinningtest::StopFormAnimations(Manager());
     }
     void TearDown() override {
         AnimationInProgress = false;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "SkinningFixture.h"
+#include "StillForms.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/User.h"
@@ -33,8 +34,7 @@ class TMDITest : public skinningtest::TSkinningTest {
 protected:
     void SetUp() override {
         TSkinningTest::SetUp();
-        TacAnimEffects& effects = *Manager().AnimEffects;
-        effects.FormShow->Active = effects.FormHide->Active = effects.Minimizing->Active = false;
+        skinningtest::StopFormAnimations(Manager());
     }
     void TearDown() override {
         AnimationInProgress = false;

@@ -1,12 +1,10 @@
 #pragma once
-// The menu painter's fixture: the skinning skin loaded, the NT platform, the
-// manager given its menu painter (the tests do not register the window
-// skinning's services that make it), a form owning a popup menu. DrawMenu
-// lays a menu's items out as a popup window's client shows them (a column
-// each as wide as its widest measure + 12, columns 4 apart) and draws them
-// with the painter onto a bitmap of that client. Tear-down empties the
-// background cache, takes the border requests the drawing posted off the
-// application's queue and puts the locale back.
+// The menu painter's drawing fixture (MenuPainterFixture.h). DrawMenu lays a
+// menu's items out as a popup window's client shows them (a column each as
+// wide as its widest measure + 12, columns 4 apart) and draws them with the
+// painter onto a bitmap of that client. Tear-down empties the background
+// cache and takes the border requests the drawing posted off the
+// application's queue.
 //
 //   TMenuItem* open = AddItem(Popup()->Items(), u"打开");
 //   const TDrawnMenu drawn = DrawMenu(Popup()->Items(), {{open, TOwnerDrawState{odSelected}}});
@@ -20,7 +18,7 @@
 #include <vector>
 
 #include "PixelProbes.h"
-#include "SkinningFixture.h"
+#include "MenuPainterFixture.h"
 #include "platform/rtl/SysLocale.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
@@ -57,42 +55,17 @@ struct TDrawnMenu {
     TColor Pixel(int x, int y) const { return BitmapPixel(Client.get(), x, y); }
 };
 
-class TSkinableMenusTest : public skinningtest::TSkinningTest {
+class TSkinableMenusTest : public skinningtest::TMenuPainterTest {
 protected:
-    void SetUp() override {
-        TSkinningTest::SetUp();
-        savedNT_ = std::exchange(IsNTPlatform, true);
-        savedMiddleEast_ = SysLocale().MiddleEast;
-        Manager().ReplaceSkinableMenus(std::make_unique<TsSkinableMenus>(&Manager()));
-        form_ = std::make_unique<TForm>(nullptr);
-        form_->SetBounds(30, 30, 320, 240);
-        popup_ = new TPopupMenu(form_.get());
-        popup_->SetWindowHandle(form_->Handle());
-    }
     void TearDown() override {
         ClearMenuInfoList();
         DropBorderRequests();
-        SysLocale().MiddleEast = savedMiddleEast_;
-        IsNTPlatform = savedNT_;
-        form_.reset();
-        TSkinningTest::TearDown();
-    }
-
-    TsSkinableMenus& Painter() { return *SkinableMenusOf(&Manager()); }
-    TacMenuSupport& Support() { return *Manager().MenuSupport; }
-    TForm* Form() { return form_.get(); }
-    TPopupMenu* Popup() { return popup_; }
-
-    TMenuItem* AddItem(TMenuItem* parent, const String& caption) {
-        auto* item = new TMenuItem(form_.get());
-        item->SetCaption(caption);
-        parent->Add(item);
-        return item;
+        TMenuPainterTest::TearDown();
     }
 
     // An image list of Side x Side images of one colour each, owned by the form.
     TImageList* MakeImages(int side, std::initializer_list<TColor> colours) {
-        auto* images = new TImageList(form_.get(), side, side);
+        auto* images = new TImageList(Form(), side, side);
         for (const TColor colour : colours) {
             TBitmap image;
             image.SetPixelFormat(pf24bit);
@@ -160,12 +133,6 @@ protected:
             requests.push_back(msg.lParam);
         return requests;
     }
-
-private:
-    std::unique_ptr<TForm> form_;
-    TPopupMenu* popup_ = nullptr;
-    bool savedNT_ = false;
-    bool savedMiddleEast_ = false;
 };
 
 } // namespace skinablemenustest

@@ -3,6 +3,8 @@
 //
 //   const HICON icon = skinningtest::SolidIcon(0x00A05020);   // DestroyIcon when done
 
+#include "platform/ui/Brush.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/icons/Icons.h"

@@ -51,10 +51,9 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "DemoRun.h"
 #include "SkinningBarsForm.h"
+#include "SkinningDemoSkin.h"
 #include "SkinningDialogs.h"
 #include "SkinningFrameForm.h"
 #include "SkinningListsForm.h"
@@ -238,25 +237,14 @@ QString outputPath;
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (!InstallDemoDesktop(argc, argv, outputPath)) return 2;
-    RegisterUiUnits();
-    RegisterSkinsUnits(Units(), SkinningLayerUnits());
-    RegisterSkinningUnits(Units());
-    InitializeUnits();
+    skinningtest::StartSkinningUnits();
 
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("ostrel-skinning-demo-" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    skintest::WriteSkinFolder(skinningtest::MakeSkinningSkin(), folder);
     auto skins = std::make_unique<TsSkinManager>(nullptr);
     manager = skins.get();
-    manager->SetSkinDirectory(String::FromUtf8(folder.string()));
-    manager->SetIsDefault(true);
     // The forms below are skinned by the providers they are given; the
     // standard dialogs at the end by the manager's dialog hook.
-    manager->SetSkinningRules({srThirdParty});
-    manager->SetSkinName(String::FromUtf8(skinningtest::kSkinningSkinName));
-    std::printf("skin %s loaded: %s; layered windows %s\n", skinningtest::kSkinningSkinName,
-                manager->SkinData->Active ? "yes" : "no", LayeredWindowsSupported ? "shown" : "missing");
+    const std::filesystem::path folder = LoadSkinningDemoSkin(*manager, "skinning");
+    std::printf("layered windows %s\n", LayeredWindowsSupported ? "shown" : "missing");
 
     TForm* form = Application().CreateForm<TForm>();
     form->BeginLoading();
@@ -468,8 +456,6 @@ int main(int argc, char** argv) {
     lists.reset();
     tabs.reset();
     skins.reset();
-    FinalizeUnits();
-    UninstallQtDesktop();
-    std::filesystem::remove_all(folder);
+    FinishSkinningDemo(folder);
     return result;
 }

@@ -1,5 +1,6 @@
 #include "SkinningFrameForm.h"
 
+#include "DemoMenus.h"
 #include "WrappedControlKinds.h"
 
 #include "platform/ui/Application.h"
@@ -26,17 +27,6 @@ void PaintTitleGlyph(TBitmap& glyph) {
         for (int y = 4 + (x - 5) / 2; y < 12 - (x - 5) / 2; ++y) glyph.Canvas()->SetPixel(x, y, TColor(0xFFFFFF));
 }
 
-void AddMenu(TMainMenu* menu, const char16_t* caption, std::initializer_list<const char16_t*> items) {
-    auto* top = new TMenuItem(menu);
-    top->SetCaption(caption);
-    for (const char16_t* text : items) {
-        auto* item = new TMenuItem(menu);
-        item->SetCaption(text);
-        top->Add(item);
-    }
-    menu->Items()->Add(top);
-}
-
 } // namespace
 
 TSkinningFrameForm::TSkinningFrameForm(TsSkinManager* manager) {
@@ -46,12 +36,10 @@ TSkinningFrameForm::TSkinningFrameForm(TsSkinManager* manager) {
     form_->SetBorderStyle(bsSizeable);
     form_->SetCaption(u"皮肤窗体：边框、标题栏与菜单栏");
     form_->SetBounds(10, 10, 1000, 600);
-    auto* menu = new TMainMenu(form_);
-    AddMenu(menu, u"文件", {u"打开", u"保存", u"退出"});
-    AddMenu(menu, u"编辑", {u"复制", u"粘贴"});
-    AddMenu(menu, u"转换", {u"开始", u"暂停"});
-    AddMenu(menu, u"帮助", {u"关于"});
-    form_->SetMenu(menu);
+    SetDemoMainMenu(form_, {{u"文件", {u"打开", u"保存", u"退出"}},
+                            {u"编辑", {u"复制", u"粘贴"}},
+                            {u"转换", {u"开始", u"暂停"}},
+                            {u"帮助", {u"关于"}}});
     auto* label = new TLabel(form_);
     label->SetCaption(u"边框、标题栏、标题图标、附加标题、菜单栏与右下角的尺寸手柄都来自皮肤；四角按皮肤的透明色裁去。");
     label->SetBounds(24, 12, 900, 24);

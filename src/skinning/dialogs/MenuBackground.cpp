@@ -6,11 +6,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/rtl/SysLocale.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/Forms.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/Constants.h"
 #include "platform/win/gdi/Gdi.h"
@@ -18,6 +16,7 @@
 #include "platform/win/toplevel/TopLevel.h"
 #include "platform/win/window/Windows.h"
 #include "skinning/dialogs/SkinableMenus.h"
+#include "skinning/dialogs/SkinableMenusItems.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/CacheInfo.h"
 #include "skins/FramesAndTiles.h"
@@ -73,18 +72,6 @@ const TsMaskData* MenuBorderMask(const TsSkinManager* manager) {
     if (!manager || !manager->SkinData) return nullptr;
     const int index = manager->GetMaskIndex(manager->GetSkinIndex(kMenuSection), kMenuSection, kMenuBorderMask);
     return manager->IsValidImgIndex(index) ? &manager->ma[size_t(index)] : nullptr;
-}
-
-// Right to left: a Middle-Eastern system and a menu that does not read from the left.
-bool MenuReadsFromRight(TMenuItem* item) {
-    const TMenu* menu = item ? item->GetParentMenu() : nullptr;
-    return SysLocale().MiddleEast && menu && menu->BiDiMode() != TBiDiMode::bdLeftToRight;
-}
-
-TFontCharset OwnerFormCharset(TMenuItem* item) {
-    const TMenu* menu = item ? item->GetParentMenu() : nullptr;
-    const auto* form = menu ? dynamic_cast<const TCustomForm*>(menu->Owner()) : nullptr;
-    return form ? form->Font()->Charset() : TFontCharset(DEFAULT_CHARSET);
 }
 
 void MirrorHorizontally(TBitmap* bmp) {
@@ -169,7 +156,10 @@ void FinishMenuBackgrounds() {
     ExtraLineGlyph.reset();
 }
 
-void TsSkinableMenus::ClearMenuCache() { ClearMenuInfoList(); }
+void TsSkinableMenus::ClearMenuCache() {
+    ClearMenuInfoList();
+    itemImage_.reset();
+}
 
 int TsSkinableMenus::SkinBorderWidth() {
     if (FSkinBorderWidth >= 0) return FSkinBorderWidth;
@@ -247,7 +237,7 @@ TBitmap* TsSkinableMenus::PrepareMenuBG(TMenuItem* item, int width, int height, 
         if (const TsMaskData* mask = MenuBorderMask(manager))
             PaintMaskRect(bmp.get(), all, 0, false, *mask, EmptyCacheInfo());
         if (extra > 0) PaintExtraLine(bmp.get(), item, height - 2 * border);
-        if (MenuReadsFromRight(item)) MirrorHorizontally(bmp.get());
+        if (MenuRightToLeft(item)) MirrorHorizontally(bmp.get());
         ArOR = MenuRegionRects(bmp->Width(), bmp->Height());
         if (wnd) DrawWndBorder(wnd, bmp.get());
     }
@@ -287,7 +277,7 @@ void TsSkinableMenus::PaintExtraLine(TBitmap* bmp, TMenuItem* item, int height) 
     }
     if (!ExtraLineCaption.empty())
         WriteUpwards(dc, TRect{edge, edge, edge + width, bottom}, ExtraLineCaption, *support->ExtraLineFont(),
-                     OwnerFormCharset(item), FOwner->gd[size_t(section)].Props[0].FontColor.Color,
+                     MenuItemCharset(item, DEFAULT_CHARSET), FOwner->gd[size_t(section)].Props[0].FontColor.Color,
                      bottom - captionBottom);
     RestoreDC(dc, saved);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/graphics/Bitmap.h"
 #include "skinning/dialogs/SkinableMenusItems.h"
 #include "skins/SkinManager.h"
 

@@ -167,6 +167,9 @@ private:
     // A normal item composed over the menu's background and copied to the canvas.
     void DrawNormalItem(TMenuItem* item, TCanvas* canvas, const TRect& rect, TOwnerDrawState state,
                         const TacMenuInfo& info, TBitmap* background);
+    // A bitmap Width x Height for a normal item's image: the one the last item
+    // gave back when it has that size, else a new one.
+    std::unique_ptr<TBitmap> TakeItemImage(int width, int height);
     void DrawDividerItem(TMenuItem* item, TCanvas* canvas, const TRect& rect, const TacMenuInfo& info,
                          TBitmap* background);
     void DrawCaptionItem(TMenuItem* item, TCanvas* canvas, const TRect& rect, const TacMenuInfo& info,
@@ -185,6 +188,9 @@ private:
     void PaintExtraLine(TBitmap* bmp, TMenuItem* item, int height);
 
     std::unique_ptr<TFont> captionFont_;
+    // The last normal item's image, kept for the next (a selection move draws
+    // two items of one size); freed with the menu cache.
+    std::unique_ptr<TBitmap> itemImage_;
     // What the handlers on the items hold of the painter; gone with it.
     std::shared_ptr<TsSkinableMenus* const> self_;
 };

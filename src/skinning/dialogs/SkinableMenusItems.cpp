@@ -68,9 +68,14 @@ TCustomForm* MenuOwnerForm(const TMenuItem* item) {
     return nullptr;
 }
 
+TFontCharset MenuItemCharset(const TMenuItem* item, TFontCharset fallback) {
+    const TCustomForm* form = MenuOwnerForm(item);
+    return form ? form->Font()->Charset() : fallback;
+}
+
 void PrepareMenuItemFont(TFont* font, const TMenuItem* item, bool bold) {
     if (TFont* menuFont = Screen().MenuFont()) font->Assign(menuFont);
-    if (const TCustomForm* form = MenuOwnerForm(item)) font->SetCharset(form->Font()->Charset());
+    font->SetCharset(MenuItemCharset(item, font->Charset()));
     TFontStyles style = font->Style();
     if (bold) style.Include(fsBold);
     font->SetStyle(style);

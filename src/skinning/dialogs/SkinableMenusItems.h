@@ -8,12 +8,12 @@
 
 #include "platform/rtl/Alignment.h"
 #include "platform/rtl/String.h"
+#include "platform/ui/Font.h"
 #include "platform/win/Types.h"
 #include "skinning/dialogs/SkinableMenus.h"
 
 class TCustomForm;
 class TCustomImageList;
-class TFont;
 class TMenuItem;
 class TsSkinManager;
 
@@ -38,6 +38,8 @@ bool ItemHasBitmap(TMenuItem* item);
 
 // The form that owns the item's menu, or null.
 TCustomForm* MenuOwnerForm(const TMenuItem* item);
+// The character set of the form that owns the item's menu; Fallback without one.
+TFontCharset MenuItemCharset(const TMenuItem* item, TFontCharset fallback);
 // Screen's menu font (when there is one) in the character set of the menu's
 // form, bold for Bold.
 void PrepareMenuItemFont(TFont* font, const TMenuItem* item, bool bold);

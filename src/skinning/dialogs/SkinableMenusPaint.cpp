@@ -275,14 +275,18 @@ void DrawMenuBitmap(TBitmap* target, TBitmap* glyph, int left, int top) {
         target->Canvas()->Draw(left, top, glyph);
 }
 
-std::unique_ptr<TBitmap> MenuItemBackground(TBitmap* background, TCanvas* canvas, const TRect& place) {
-    std::unique_ptr<TBitmap> image = CreateBmp32(place.Width(), place.Height());
+void CopyMenuItemBackground(TBitmap* image, TBitmap* background, TCanvas* canvas, const TRect& place) {
     if (background)
         BitBlt(image->Canvas()->Handle(), 0, 0, place.Width(), place.Height(), background->Canvas()->Handle(),
                place.Left + kMenuClientOffset, place.Top + kMenuClientOffset, SRCCOPY);
     else
         BitBlt(image->Canvas()->Handle(), 0, 0, place.Width(), place.Height(), canvas->Handle(), place.Left, place.Top,
                SRCCOPY);
+}
+
+std::unique_ptr<TBitmap> MenuItemBackground(TBitmap* background, TCanvas* canvas, const TRect& place) {
+    std::unique_ptr<TBitmap> image = CreateBmp32(place.Width(), place.Height());
+    CopyMenuItemBackground(image.get(), background, canvas, place);
     return image;
 }
 
@@ -348,9 +352,10 @@ void TsSkinableMenus::DrawNormalItem(TMenuItem* item, TCanvas* canvas, const TRe
     if (place.Width() <= 0 || place.Height() <= 0) return;
     const bool enabled = item->Enabled(), selected = state.Contains(odSelected);
     const bool hot = enabled && (selected || state.Contains(odHotLight));
-    TMenuItemImage image{*FOwner, item, state, MenuItemBackground(background, canvas, place), place.Width(),
+    TMenuItemImage image{*FOwner, item, state, TakeItemImage(place.Width(), place.Height()), place.Width(),
                          place.Height(), rtl, enabled, selected, hot, FOwner->GetSkinIndex(u"MENUITEM")};
     TBitmap* bmp = image.bmp.get();
+    CopyMenuItemBackground(bmp, background, canvas, place);
     if (image.menuItemIndex >= 0)
         PaintSkinItem(image.menuItemIndex, u"MENUITEM", MakeCacheInfo(bmp, 0, 0), -1, -1, FOwner, bmp, TPoint{0, 0},
                       TRect{0, 0, image.width, image.height}, image.enabled && image.selected ? 1 : 0);
@@ -375,4 +380,11 @@ void TsSkinableMenus::DrawNormalItem(TMenuItem* item, TCanvas* canvas, const TRe
         FadeDisabledImage(bmp, MakeCacheInfo(background, place.Left + BorderWidth, place.Top + BorderWidth),
                           TPoint{0, 0});
     BitBlt(dc, place.Left, place.Top, image.width, image.height, bmp->Canvas()->Handle(), 0, 0, SRCCOPY);
+    // A handler may have left the image's canvas changed: the next item starts with a new one then.
+    if (!OnDrawItem) itemImage_ = std::move(image.bmp);
+}
+
+std::unique_ptr<TBitmap> TsSkinableMenus::TakeItemImage(int width, int height) {
+    if (itemImage_ && itemImage_->Width() == width && itemImage_->Height() == height) return std::move(itemImage_);
+    return CreateBmp32(width, height);
 }

@@ -28,6 +28,8 @@ int MenuItemExtraWidth(TsSkinableMenus& menus, TMenuItem* item, const TacMenuInf
 TRect MenuItemImagePlace(const TRect& rect, int extra, bool rtl);
 // An item's bitmap drawn into Target at (Left, Top): a 32-bit one with its alpha.
 void DrawMenuBitmap(TBitmap* target, TBitmap* glyph, int left, int top);
-// A 32-bit bitmap of Place's size holding the background under Place (or,
-// without a background, what the canvas shows there).
+// The background under Place (or, without a background, what the canvas
+// shows there) copied into Image, a bitmap of Place's size.
+void CopyMenuItemBackground(TBitmap* image, TBitmap* background, TCanvas* canvas, const TRect& place);
+// A 32-bit bitmap of Place's size holding the background under Place.
 std::unique_ptr<TBitmap> MenuItemBackground(TBitmap* background, TCanvas* canvas, const TRect& place);

@@ -2,16 +2,14 @@
 // A shown form with a main menu, steps run while one of its menus waits, and
 // the helpers of the menu tests.
 
-#include <algorithm>
-#include <functional>
 #include <vector>
 
 #include "ControlFixture.h"
 #include "platform/ui/Menus.h"
+#include "platform/win/MenuTesting.h"
 #include "platform/win/User.h"
 #include "platform/win/desktop/Desktop.h"
 #include "platform/win/menus/Menus.h"
-#include "platform/win/paint/Surface.h"
 
 namespace menutest {
 
@@ -19,21 +17,6 @@ inline String MenuText(HMENU menu, int position) {
     wchar_t buffer[64]{};
     GetMenuStringW(menu, UINT(position), reinterpret_cast<LPWSTR>(buffer), 64, MF_BYPOSITION);
     return String(reinterpret_cast<const char16_t*>(buffer));
-}
-
-// Dark pixels of a top-level window's surface inside a screen rectangle.
-inline int DarkPixels(HWND top, const RECT& screen) {
-    RECT w;
-    GetWindowRect(top, &w);
-    const TSurface* surface = WindowSurface(top);
-    int count = 0;
-    for (LONG y = std::max<LONG>(screen.top - w.top, 0); y < std::min<LONG>(screen.bottom - w.top, surface->height); ++y)
-        for (LONG x = std::max<LONG>(screen.left - w.left, 0); x < std::min<LONG>(screen.right - w.left, surface->width);
-             ++x) {
-            const uint32_t p = surface->Pixel(int(x), int(y));
-            count += std::max({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF}) < 80 ? 1 : 0;
-        }
-    return count;
 }
 
 class TMenuForm : public TForm {
@@ -45,15 +28,11 @@ public:
 // A 1024 x 768 screen whose work area ends above a panel, and a shown form
 // with "文件(&F)" (three items, a separator, a check item), a hidden "Tools"
 // and "帮助(&H)". Steps run on the form's WM_ENTERIDLE while a menu is open.
-class MenuTest : public FormTest {
+class MenuTest : public FormTest, protected TMenuTesting {
 protected:
-    static constexpr RECT kWork{0, 0, 1024, 740};
-
     void SetUp() override {
         FormTest::SetUp();
-        TDesktopMetrics desktop;
-        desktop.Monitors = {TMonitorLayout{{0, 0, 1024, 768}, kWork, true, u"\\\\.\\DISPLAY1"}};
-        SetDesktopMetrics(desktop);
+        InstallMenuScreen();
 
         form = Application().CreateForm<TMenuForm>();
         menu = new TMainMenu(form);
@@ -94,31 +73,12 @@ protected:
         return item;
     }
 
-    using TStep = std::function<void(HWND popup)>;
-    void WhileOpen(std::vector<TStep> list) {
-        steps = std::move(list);
-        next = 0;
-    }
-    void RunStep(HWND popup) {
-        if (next < steps.size()) {
-            steps[next++](popup);
-        } else {
-            ADD_FAILURE() << "the menu is still open after the last step";
-            EndMenu();
-        }
-    }
-
     TMenuForm* form = nullptr;
     TMainMenu* menu = nullptr;
     TMenuItem *file = nullptr, *newItem = nullptr, *openItem = nullptr, *saveItem = nullptr, *shutdown = nullptr,
               *tools = nullptr, *help = nullptr;
     std::vector<TMenuItem*> clicked;
     std::vector<WPARAM> commands;
-    std::vector<TStep> steps;
-    size_t next = 0;
-
-private:
-    TDesktopMetricsScope desktopScope_;
 };
 
 } // namespace menutest

@@ -1,41 +1,20 @@
 #pragma once
-// The menu tests' desktop and helpers: a 1024 x 768 screen, menus kept for
-// clean-up, steps run while a menu waits, and pixel counts of top-level
-// windows.
+// The window system's menu tests' fixtures (MenuTesting.h): menus kept for
+// clean-up, menu bars and popups of commands, and their owner windows.
 
-#include <algorithm>
 #include <functional>
 #include <vector>
 
+#include "MenuTesting.h"
 #include "WindowFixture.h"
 #include "platform/win/LinuxAdaptations.h"
 #include "platform/win/gdi/Gdi.h"
-#include "platform/win/paint/Surface.h"
 
 namespace menutest {
 
 constexpr UINT kOpen = 101, kSave = 102, kRecent = 103, kShutdown = 104, kExit = 105, kAbout = 201;
 
-// Every pixel of a top-level window's surface in a rectangle (window coordinates).
-template <class Test>
-inline int CountPixels(HWND top, const RECT& r, Test test) {
-    const TSurface* surface = WindowSurface(top);
-    int count = 0;
-    for (int y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, surface->height); ++y)
-        for (int x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, surface->width); ++x)
-            count += test(surface->Pixel(x, y) & 0xFFFFFF) ? 1 : 0;
-    return count;
-}
-
 inline uint32_t Rgb(COLORREF color) { return PixelOf(color) & 0xFFFFFF; }
-inline int Darkest(uint32_t pixel) { return std::max({pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF}); }
-inline bool Dark(uint32_t pixel) { return Darkest(pixel) < 80; }
-
-inline RECT ToWindow(HWND top, RECT screen) {
-    RECT w;
-    GetWindowRect(top, &w);
-    return RECT{screen.left - w.left, screen.top - w.top, screen.right - w.left, screen.bottom - w.top};
-}
 
 inline POINT Center(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
@@ -47,40 +26,27 @@ inline void ClickAt(POINT pt, TDesktopButton button = TDesktopButton::Left) {
 
 // A 1024 x 768 screen whose work area ends above a 28-pixel panel; menus
 // driven by steps run on the owner's WM_ENTERIDLE.
-class Menus : public WindowTest {
+class Menus : public WindowTest, protected TMenuTesting {
 protected:
-    static constexpr RECT kWork{0, 0, 1024, 740};
-
     void SetUp() override {
         WindowTest::SetUp();
-        TDesktopMetrics desktop;
-        desktop.Monitors = {TMonitorLayout{{0, 0, 1024, 768}, kWork, true, u"\\\\.\\DISPLAY1"}};
-        SetDesktopMetrics(desktop);
+        InstallMenuScreen();
     }
     void TearDown() override {
         for (HMENU menu : menus_) DestroyMenu(menu);
         WindowTest::TearDown();
     }
 
-    // Step I runs on the menu's I-th WM_ENTERIDLE with the deepest popup's
-    // window; each must give the menu something to do. A menu still open
-    // after the last step fails the test and is ended.
-    using TStep = std::function<void(HWND popup)>;
-    void WhileOpen(HWND owner, std::vector<TStep> steps) {
-        steps_ = std::move(steps);
-        next_ = 0;
+    // The steps run on the owner's WM_ENTERIDLE, each told it waits for a menu.
+    void WhileOpen(HWND owner, std::vector<TStep> list) {
+        TMenuTesting::WhileOpen(std::move(list));
         Answer(owner, WM_ENTERIDLE, [this](WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
             EXPECT_EQ(wParam, MSGF_MENU);
-            if (next_ < steps_.size()) {
-                steps_[next_++](reinterpret_cast<HWND>(lParam));
-            } else {
-                ADD_FAILURE() << "the menu is still open after the last step";
-                EndMenu();
-            }
+            RunStep(reinterpret_cast<HWND>(lParam));
             return 0;
         });
     }
-    size_t StepsRun() const { return next_; }
+    size_t StepsRun() const { return next; }
 
     HMENU Keep(HMENU menu) {
         menus_.push_back(menu);
@@ -125,9 +91,6 @@ protected:
     }
 
 private:
-    TDesktopMetricsScope desktopScope_;
-    std::vector<TStep> steps_;
-    size_t next_ = 0;
     std::vector<HMENU> menus_;
 };
 
