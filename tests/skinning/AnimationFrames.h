@@ -2,20 +2,23 @@
 // The frames an animation shows, recorded as they are handed to the layered
 // window entry (which still shows them): the window, the constant alpha, a
 // copy of the picture, the clock's time and whether AnimationInProgress was
-// set. One recorder at a time; it puts the entry back when it goes.
+// set, and where the window lay. One recorder at a time; it puts the entry back when it goes.
 //
 //   skinningtest::TFrameRecorder frames;
 //   PlayFormShowAnimation(provider, 120, 255, atFading);
 //   EXPECT_EQ(frames.Frames().size(), 12u);   // 11 steps and the final picture
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/User.h"
 #include "skinning/common/SkinningUnits.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/SkinGraphicsValues.h"
@@ -28,12 +31,30 @@ struct TAnimationFrame {
     std::shared_ptr<TBitmap> picture;
     uint64_t time = 0;
     bool inProgress = false;
+    RECT bounds{};  // the window's rectangle on the screen
 
     // The picture's pixel as 0xAARRGGBB.
     uint32_t Pixel(int x, int y) const {
         return reinterpret_cast<const uint32_t*>(picture->ScanLine(y))[x];
     }
 };
+
+// The first pixel where two 32-bit pictures differ (colour or alpha), as
+// text; empty when they are equal.
+inline std::string PictureDifference(TBitmap* a, TBitmap* b) {
+    if (a->Width() != b->Width() || a->Height() != b->Height()) return "sizes differ";
+    for (int y = 0; y < a->Height(); ++y)
+        for (int x = 0; x < a->Width(); ++x) {
+            const uint32_t pa = reinterpret_cast<const uint32_t*>(a->ScanLine(y))[x];
+            const uint32_t pb = reinterpret_cast<const uint32_t*>(b->ScanLine(y))[x];
+            if (pa != pb) {
+                char text[80];
+                std::snprintf(text, sizeof text, "(%d, %d): %08X vs %08X", x, y, pa, pb);
+                return text;
+            }
+        }
+    return {};
+}
 
 class TFrameRecorder {
 public:
@@ -66,6 +87,7 @@ private:
         frame.alpha = blend ? blend->SourceConstantAlpha : 255;
         frame.time = GetTickCount64();
         frame.inProgress = AnimationInProgress;
+        GetWindowRect(window, &frame.bounds);
         if (size && src) {
             frame.picture = CreateBmp32(size->cx, size->cy);
             BitBlt(frame.picture->Canvas()->Handle(), 0, 0, size->cx, size->cy, src, from ? from->x : 0,

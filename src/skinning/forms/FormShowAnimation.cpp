@@ -40,9 +40,8 @@ struct TAnimationWindow {
     HWND Handle() const { return window->Handle(); }
 };
 
-// Steps 4 to 9 of a show: the window placed above Target at Bounds, the
-// picture shown with alpha 0 (Alpha without steps), the frames played, and
-// the picture shown at Alpha where it ends.
+// The window placed above Target at Bounds, the picture shown with alpha 0
+// (Alpha without steps), and the frames played.
 void PlayShowFrames(HWND window, HWND target, TBitmap* picture, const TRect& bounds, int steps, uint8_t alpha,
                     TacAnimType mode, TAnimationSteps::TKind kind, TForm* animationForm) {
     HWND insertAfter = HWND_TOPMOST;
@@ -58,8 +57,11 @@ void PlayShowFrames(HWND window, HWND target, TBitmap* picture, const TRect& bou
     SetWindowPos(window, insertAfter, bounds.Left, bounds.Top, picture->Width(), picture->Height(), kQuietPosition);
     const std::unique_ptr<TBitmap> work = MakeWorkBitmap(picture, true);
     if (steps > 0) TAnimationSteps(picture, work.get(), mode, steps, alpha, kind).Play(window, screen);
-    SetWindowPos(window, nullptr, bounds.Left, bounds.Top, picture->Width(), picture->Height(),
-                 kQuietPosition | SWP_NOZORDER);
+    ReleaseDC(nullptr, screen);
+}
+
+void ShowFinalPicture(HWND window, TBitmap* picture, uint8_t alpha) {
+    const HDC screen = GetDC(nullptr);
     ShowFrame(window, screen, picture, alpha);
     ReleaseDC(nullptr, screen);
 }
@@ -117,6 +119,9 @@ void PlayFormShowAnimation(TsSkinProvider* Provider, int TimeMs, uint8_t Alpha, 
     const HWND window = animation.Handle();
     PlayShowFrames(window, formWindow, picture.get(), bounds, StepCount(TimeMs), Alpha, Mode,
                    TAnimationSteps::ForForm, animation.own.get());
+    SetWindowPos(window, nullptr, bounds.Left, bounds.Top, picture->Width(), picture->Height(),
+                 kQuietPosition | SWP_NOZORDER);
+    ShowFinalPicture(window, picture.get(), Alpha);
 
     Provider->FInAnimation = false;
     if (form->AlphaBlend()) form->SetAlphaBlendValue(Alpha);
@@ -175,11 +180,7 @@ void PlayDialogShowAnimation(TacDialogWnd* Dialog, int TimeMs, uint8_t Alpha, Ta
 
     SetWindowRgn(window, nullptr, FALSE);
     SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, kQuietPosition | SWP_NOMOVE | SWP_NOSIZE);
-    {
-        const HDC screen = GetDC(nullptr);
-        ShowFrame(window, screen, picture.get(), Alpha);
-        ReleaseDC(nullptr, screen);
-    }
+    ShowFinalPicture(window, picture.get(), Alpha);
     SendMessageW(dialogWindow, WM_SETREDRAW, 1, 0);
     AnimationInProgress = false;
     if (border) {

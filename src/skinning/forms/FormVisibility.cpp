@@ -202,6 +202,8 @@ void TsSkinProvider::CMShowingChanged(TMessage& message) {
             data->SetUpdating(false);
             const TacFormShow& show = *manager->AnimEffects->FormShow;
             PlayFormShowAnimation(this, show.Time, blend, show.Mode);
+            // The animation gives a blending form its value back; any other gets it here.
+            if (Form->AlphaBlendValue() != blend) Form->SetAlphaBlendValue(blend);
             RgnChanging = false;
         } else {
             RedrawFormWindow(window, RDW_ALLCHILDREN | RDW_INVALIDATE);
