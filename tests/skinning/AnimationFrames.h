@@ -8,6 +8,7 @@
 //   PlayFormShowAnimation(provider, 120, 255, atFading);
 //   EXPECT_EQ(frames.Frames().size(), 12u);   // 11 steps and the final picture
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "platform/win/User.h"
 #include "skinning/common/SkinningUnits.h"
 #include "skins/Bitmap32Blend.h"
+#include "skins/PaintPrimitives.h"
 #include "skins/SkinGraphicsValues.h"
 
 namespace skinningtest {
@@ -54,6 +56,20 @@ inline std::string PictureDifference(TBitmap* a, TBitmap* b) {
             }
         }
     return {};
+}
+
+// The picture stretched to three quarters of its size, centred, on
+// transparent black: the smallest frame of an atAero animation.
+inline std::unique_ptr<TBitmap> ThreeQuarters(TBitmap* picture) {
+    const int width = picture->Width(), height = picture->Height();
+    std::unique_ptr<TBitmap> expected = CreateBmp32(width, height);
+    FillRect32(expected.get(), TRect(0, 0, width, height), 0, 0);
+    SetStretchBltMode(expected->Canvas()->Handle(), COLORONCOLOR);
+    const double l = width / 8.0, t = height / 8.0;
+    StretchBlt(expected->Canvas()->Handle(), int(std::lround(l)), int(std::lround(t)),
+               int(std::lround(width - 2 * l)), int(std::lround(height - 2 * t)), picture->Canvas()->Handle(), 0, 0,
+               width, height, SRCCOPY);
+    return expected;
 }
 
 class TFrameRecorder {

@@ -1,6 +1,8 @@
 #pragma once
 // The form animations' tests: the window skinning's services registered
 // (the hide and skin-change animations and the snapshot go through them),
+// layered windows shown with per-pixel alpha (a test may nest another
+// TLayeredDesktop),
 // skinned forms made to order, and the manager's animations set per test.
 //
 //   TsSkinProvider* provider = MakeForm(false);
@@ -8,9 +10,11 @@
 //   provider->Form->Show();        // plays the show animation
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "AnimationFrames.h"
+#include "LayeredDesktop.h"
 #include "SkinningFixture.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/stdctrls/Edits.h"
@@ -31,9 +35,11 @@ protected:
     void SetUp() override {
         TSkinningTest::SetUp();
         previous_ = SetWindowSkinningServices(&services_);
+        desktop_.emplace(true);
     }
     void TearDown() override {
         forms_.clear();
+        desktop_.reset();
         SetWindowSkinningServices(previous_);
         AnimationInProgress = false;
         TSkinningTest::TearDown();
@@ -81,6 +87,7 @@ private:
     std::vector<std::unique_ptr<TForm>> forms_;
     TWindowSkinningServices services_;
     IWindowSkinningServices* previous_ = nullptr;
+    std::optional<TLayeredDesktop> desktop_;
 };
 
 } // namespace skinningtest

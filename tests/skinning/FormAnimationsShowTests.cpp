@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -38,19 +40,6 @@ TShowFrames SplitShow(const std::vector<TAnimationFrame>& frames) {
     show.last = frames.back();
     show.steps.assign(frames.begin() + 1, frames.end() - 1);
     return show;
-}
-
-// The picture stretched to three quarters of its size, centred, on black.
-std::unique_ptr<TBitmap> ThreeQuarters(TBitmap* picture) {
-    const int width = picture->Width(), height = picture->Height();
-    std::unique_ptr<TBitmap> expected = CreateBmp32(width, height);
-    FillRect32(expected.get(), TRect(0, 0, width, height), 0, 0);
-    SetStretchBltMode(expected->Canvas()->Handle(), COLORONCOLOR);
-    const double l = width / 8.0, t = height / 8.0;
-    StretchBlt(expected->Canvas()->Handle(), int(std::lround(l)), int(std::lround(t)),
-               int(std::lround(width - 2 * l)), int(std::lround(height - 2 * t)), picture->Canvas()->Handle(), 0, 0,
-               width, height, SRCCOPY);
-    return expected;
 }
 
 class FormAnimationsShow : public skinningtest::TFormAnimationsTest {};
@@ -125,7 +114,7 @@ TEST_F(FormAnimationsShow, AnAeroShowGrowsFromThreeQuartersToTheFullSize) {
     const TShowFrames show = SplitShow(recorder.Frames());
     ASSERT_EQ(show.steps.size(), 9u);
     TBitmap* picture = show.last.picture.get();
-    EXPECT_EQ(skinningtest::PictureDifference(show.steps.front().picture.get(), ThreeQuarters(picture).get()), "");
+    EXPECT_EQ(skinningtest::PictureDifference(show.steps.front().picture.get(), skinningtest::ThreeQuarters(picture).get()), "");
     EXPECT_EQ(show.steps.front().Pixel(0, 0), 0u) << "transparent black around the picture";
     EXPECT_EQ(skinningtest::PictureDifference(show.steps.back().picture.get(), picture), "");
     provider->Form->Hide();
