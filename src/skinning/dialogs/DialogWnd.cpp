@@ -26,6 +26,7 @@
 #include "skinning/dialogs/DialogProviders.h"
 #include "skinning/dialogs/DialogSystemMenu.h"
 #include "skinning/forms/BorderDrag.h"
+#include "skinning/forms/BorderForm.h"
 #include "skinning/forms/CtrlAdapter.h"
 #include "skinning/forms/FormGeometry.h"
 #include "skins/DcFills.h"
@@ -155,8 +156,11 @@ void TacDialogWnd::UpdateBorderForm(bool Allow) {
         delete std::exchange(BorderForm, nullptr);
         return;
     }
-    // The layered border window is not made here: the dialog keeps the frame
-    // the window system gives it, skinned inside its own bounds.
+    if (BorderForm) return;
+    BorderForm = new TacBorderForm(this);
+    BorderForm->SkinData = SkinData;
+    if (SkinData) SkinData->BGChanged = true;
+    if (IsWindowVisible(CtrlHandle)) BorderForm->UpdateExBordersPos(true, 255);
 }
 
 void TacDialogWnd::KillAnimations() {
