@@ -45,6 +45,9 @@ inline constexpr uint32_t kOwnerStateActivating = 0x8000;
 inline constexpr intptr_t kBorderFormTag = -98;
 // The border window's extended style: never activated, layered, a tool window.
 inline constexpr LONG kBorderFormExStyle = 0x08080080;
+// The border window put in its z-order place and shown there, neither moved,
+// sized, activated nor redrawn.
+inline constexpr UINT kBorderShownInPlace = 0x065B;
 
 class TacBorderForm : public TacBorderFormCore {
 public:

@@ -26,9 +26,6 @@
 
 namespace {
 
-// Put behind (or over) a window without moving, sizing, activating or redrawing, and shown.
-constexpr UINT kShownInPlace = SWP_NOSENDCHANGING | SWP_NOOWNERZORDER | SWP_SHOWWINDOW | SWP_NOACTIVATE |
-                               SWP_NOREDRAW | SWP_NOMOVE | SWP_NOSIZE;
 
 bool BeingDestroyed(const TComponent* component) {
     return component && component->ComponentState().Contains(csDestroying);
@@ -161,7 +158,7 @@ void TacBorderForm::WMShowWindow(TMessage& message) {
     const HWND border = BorderHandle();
     SetLayeredBitmap(border, SkinData->FCacheBmp, sp->Form->AlphaBlend() ? sp->Form->AlphaBlendValue() : 255);
     SetWindowRgn(border, MakeRgn(0, 0), FALSE);
-    SetWindowPos(border, nullptr, 0, 0, 0, 0, kShownInPlace);
+    SetWindowPos(border, nullptr, 0, 0, 0, 0, kBorderShownInPlace);
 }
 
 void TacBorderForm::WMWindowPosChanged(TMessage& message) {
@@ -174,7 +171,7 @@ void TacBorderForm::WMWindowPosChanged(TMessage& message) {
         IsDwmCompositionEnabled() && sp->Form == Application().MainForm() && GetActiveWindow() == owner;
     // Placing the window answers with this message again.
     placingTopmost_ = true;
-    SetWindowPos(BorderHandle(), topmost ? HWND_TOPMOST : owner, 0, 0, 0, 0, kShownInPlace);
+    SetWindowPos(BorderHandle(), topmost ? HWND_TOPMOST : owner, 0, 0, 0, 0, kBorderShownInPlace);
     placingTopmost_ = false;
 }
 
