@@ -30,17 +30,30 @@ namespace skinningtest {
 inline constexpr TColor kAnimatedPanelColour = 0x3060C0;
 inline constexpr TRect kAnimatedFormBounds{70, 60, 430, 320};
 
+// The window skinning's services registered while it lives.
+class TRegisteredSkinningServices {
+public:
+    TRegisteredSkinningServices() : previous_(SetWindowSkinningServices(&services_)) {}
+    ~TRegisteredSkinningServices() { SetWindowSkinningServices(previous_); }
+    TRegisteredSkinningServices(const TRegisteredSkinningServices&) = delete;
+    TRegisteredSkinningServices& operator=(const TRegisteredSkinningServices&) = delete;
+
+private:
+    TWindowSkinningServices services_;
+    IWindowSkinningServices* previous_;
+};
+
 class TFormAnimationsTest : public TSkinningTest {
 protected:
     void SetUp() override {
         TSkinningTest::SetUp();
-        previous_ = SetWindowSkinningServices(&services_);
+        services_.emplace();
         desktop_.emplace(true);
     }
     void TearDown() override {
         forms_.clear();
         desktop_.reset();
-        SetWindowSkinningServices(previous_);
+        services_.reset();
         AnimationInProgress = false;
         TSkinningTest::TearDown();
     }
@@ -85,8 +98,7 @@ protected:
 
 private:
     std::vector<std::unique_ptr<TForm>> forms_;
-    TWindowSkinningServices services_;
-    IWindowSkinningServices* previous_ = nullptr;
+    std::optional<TRegisteredSkinningServices> services_;
     std::optional<TLayeredDesktop> desktop_;
 };
 

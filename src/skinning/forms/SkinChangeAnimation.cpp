@@ -5,6 +5,7 @@
 // from the old and the new look are drawn until the new one shows.
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -105,8 +106,8 @@ void CrossFadeBorderWindows(TsSkinProvider* provider, TacBorderForm* border, TBi
         TAnimationSteps fade(newLook, work.get(), mode, steps, alpha, TAnimationSteps::ForForm);
         fade.Play(window, screen, [&] {
             if (!oldWindow || !oldLook) return;
-            const double left = (alpha - fade.CurrentAlpha()) * kFadeOutSpeed;
-            ShowFrame(oldWindow->Handle(), screen, oldLook.get(), uint8_t(std::clamp(left, 0.0, 255.0)));
+            const double left = std::clamp((alpha - fade.CurrentAlpha()) * kFadeOutSpeed, 0.0, 255.0);
+            ShowFrame(oldWindow->Handle(), screen, oldLook.get(), uint8_t(std::lround(left)));
         });
     }
     SetWindowRgn(window, border->MakeRgn(0, 0), FALSE);
