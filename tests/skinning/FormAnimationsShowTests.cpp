@@ -1,6 +1,6 @@
 // The show animations of a form (played by its provider as it is shown) and
 // of a dialog: how many frames, how far apart, at which alpha and how large,
-// and what the form is left with afterwards.
+// and what the form is left with afterwards; and the hide of a dialog.
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,11 @@
 #include "FormAnimationsFixture.h"
 #include "LayeredDesktop.h"
 #include "PixelProbes.h"
+#include "platform/ui/MessagePump.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "skinning/forms/FormAnimations.h"
+#include "skinning/forms/HideTimer.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/PaintPrimitives.h"
 
@@ -145,11 +147,17 @@ TEST_F(FormAnimationsShow, TheAnimationWindowCoversTheFormAndGoes) {
     form->Hide();
 }
 
-class DialogShowAnimation : public skinningtest::TDialogWndTest {};
+class DialogAnimations : public skinningtest::TDialogWndTest {
+protected:
+    void TearDown() override {
+        FreeHideAnimTimer();
+        TDialogWndTest::TearDown();
+    }
+};
 
 // A dialog's alpha rises by an eleventh of its target a step: the last step
 // reaches it; below 12 ms the final picture shows at once.
-TEST_F(DialogShowAnimation, ADialogFadesInByElevenths) {
+TEST_F(DialogAnimations, ADialogFadesInByElevenths) {
     for (const int time : {0, 120}) {
         SCOPED_TRACE(time);
         TWrapped d = Make(skinningtest::kCaptioned, 0, true);
@@ -170,6 +178,39 @@ TEST_F(DialogShowAnimation, ADialogFadesInByElevenths) {
         EXPECT_EQ(show.last.picture->Height(), r.bottom - r.top);
         DestroyWindow(d.dialog);
     }
+}
+
+// A hiding dialog hands its cover and its picture, made opaque, to the hide
+// timer, which fades them out and frees them.
+TEST_F(DialogAnimations, AHidingDialogFadesOutInItsCover) {
+    TWrapped d = Make(skinningtest::kCaptioned, 0, true);
+    RedrawWindow(d.dialog, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    TBitmap* cache = d.wrapper->SkinData->FCacheBmp;
+    ASSERT_NE(cache, nullptr);
+    TacFormAnimation& hide = *Manager().AnimEffects->DialogHide;
+    hide.Active = true;
+    hide.Time = 24;
+    hide.Mode = atFading;
+    auto* cover = new TForm(nullptr);
+    cover->SetBorderStyle(bsNone);
+    const HWND coverWindow = cover->Handle();
+    d.wrapper->CoverForm = cover;
+    TFrameRecorder recorder;
+    PlayDialogHideAnimation(d.wrapper);
+    EXPECT_FALSE(AnimationInProgress);
+    EXPECT_EQ(d.wrapper->CoverForm, nullptr);
+    ASSERT_EQ(recorder.Frames().size(), 2u) << "the picture put up and the first step";
+    const TAnimationFrame& shown = recorder.Frames().front();
+    EXPECT_EQ(shown.window, coverWindow);
+    EXPECT_EQ(shown.Pixel(2, 2), 0xFF000000u | reinterpret_cast<const uint32_t*>(cache->ScanLine(2))[2]);
+    EXPECT_EQ(recorder.Frames()[1].alpha, 128);
+    for (int i = 0; i < 3; ++i) {
+        Clock().Advance(12);
+        PumpMessages();
+    }
+    EXPECT_EQ(recorder.Frames().size(), 4u);
+    EXPECT_EQ(recorder.Frames().back().alpha, 0);
+    EXPECT_FALSE(IsWindow(coverWindow));
 }
 
 } // namespace formanimationsshowtest
