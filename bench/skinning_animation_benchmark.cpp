@@ -6,7 +6,8 @@
 //   mix    the frozen old look and the new look mixed (a frame of the skin
 //          change without layered windows) and the mix drawn into the frozen
 //          window;
-// each beside a memcpy of the picture's pixels. Before timing, a frame is
+// each beside a memcpy of the picture's pixels, and the stretch and the mix
+// alone. Before timing, a frame is
 // checked to show the picture. Figures are medians of rounds timed in turns;
 // the last line gives the ratios to the memcpy (the goal is 4 or less).
 
@@ -115,14 +116,29 @@ int main() {
     const TTimedRun mixRun{{}, [&] {
                                for (int i = 0; i < kFrames; ++i) mixFrame();
                            }};
-    TPairedTimes aero = PairedMedians(kRounds, aeroRun, memcpyRun);
-    TPairedTimes mixed = PairedMedians(kRounds, mixRun, memcpyRun);
+    // The stretch alone and the mix alone, to tell them from the showing.
+    const TTimedRun stretchRun{{}, [&] {
+                                   for (int i = 0; i < kFrames; ++i)
+                                       formanimation::TAnimationSteps(picture.get(), work.get(), atAero, 10, 255,
+                                                                      formanimation::TAnimationSteps::ForForm)
+                                           .Step();
+                               }};
+    const TTimedRun mixOnlyRun{{}, [&] {
+                                   for (int i = 0; i < kFrames; ++i)
+                                       MixBitmaps(mix.get(), oldLook.get(), picture.get(), 128);
+                               }};
+    const TPairedTimes aero = PairedMedians(kRounds, aeroRun, memcpyRun);
+    const TPairedTimes mixed = PairedMedians(kRounds, mixRun, memcpyRun);
+    const TPairedTimes stretched = PairedMedians(kRounds, stretchRun, memcpyRun);
+    const TPairedTimes mixedOnly = PairedMedians(kRounds, mixOnlyRun, memcpyRun);
     ReleaseDC(nullptr, screen);
 
     std::printf("aero  stretch and layered update %9.1f us, memcpy of the picture %9.1f us a frame\n",
                 aero.first / kFrames * 1e6, aero.second / kFrames * 1e6);
     std::printf("mix   mix and draw into the frozen window %9.1f us, memcpy of the picture %9.1f us a frame\n",
                 mixed.first / kFrames * 1e6, mixed.second / kFrames * 1e6);
+    std::printf("of which the stretch alone %9.1f us, the mix alone %9.1f us\n", stretched.first / kFrames * 1e6,
+                mixedOnly.first / kFrames * 1e6);
     std::fflush(stdout);
     std::printf("ratios to memcpy: aero frame %.2f, mix frame %.2f\n", aero.ratio, mixed.ratio);
     std::fflush(stdout);
