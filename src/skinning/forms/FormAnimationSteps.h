@@ -4,7 +4,8 @@
 // and the steps that fade a picture in (and, for atAero, grow it from three
 // quarters of its size, centred, to its full size) frame by frame.
 //
-//   TAnimationSteps steps(picture, atAero, StepCount(time), 255, TAnimationSteps::ForForm);
+//   const auto work = MakeWorkBitmap(picture, true);
+//   TAnimationSteps steps(picture, work.get(), atAero, StepCount(time), 255, TAnimationSteps::ForForm);
 //   steps.Play(window, screenDC);      // N + 1 frames, 12 ms apart
 
 #include <cstdint>
