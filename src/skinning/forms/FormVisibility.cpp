@@ -11,7 +11,9 @@
 #include "skinning/common/CommonData.h"
 #include "skinning/common/SkinningUnits.h"
 #include "skinning/common/ThreadedTimer.h"
+#include "skinning/forms/BorderForm.h"
 #include "skinning/forms/CtrlAdapter.h"
+#include "skinning/forms/FormAnimations.h"
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/FormMessageHelpers.h"
 #include "skins/SkinGraphicsValues.h"
@@ -55,8 +57,8 @@ void WrapFormControls(TsSkinProvider& provider) {
     else provider.CreateAdapter();
 }
 
-// The end of a show animation. No form animation plays yet: the form shows
-// at once, with the blend value it had before the animation was prepared.
+// The end of a show that was prepared for the animation while the skin went:
+// the form shows at once, with the blend value it had before.
 void FinishShowAnimation(TsSkinProvider& provider, uint8_t blend) {
     TForm* form = provider.Form;
     provider.FInAnimation = false;
@@ -135,8 +137,13 @@ void TsSkinProvider::WMWindowPosChanged(TMessage& message) {
 
     if (FInAnimation || !BorderForm || !IsWindowVisible(window) || minimized) return;
     if ((flags & (SWP_NOREDRAW | SWP_FRAMECHANGED)) || (FormState & kFormStateBlendMoving)) return;
-    // A change of the z-order alone leaves the border where it is.
-    if ((flags & SWP_NOSIZE) && (flags & SWP_NOMOVE)) return;
+    // A change of the z-order alone takes the border window along, right behind the form.
+    if ((flags & SWP_NOSIZE) && (flags & SWP_NOMOVE)) {
+        if (!BorderForm->AForm || !BorderForm->AForm->HandleAllocated()) return;
+        const bool topmost = IsDwmCompositionEnabled() && Application().MainForm() == Form && GetActiveWindow() == window;
+        SetWindowPos(BorderForm->AForm->Handle(), topmost ? HWND_TOPMOST : window, 0, 0, 0, 0, kBorderShownInPlace);
+        return;
+    }
     BorderForm->UpdateExBordersPos(false, 255);
 }
 
@@ -198,7 +205,11 @@ void TsSkinProvider::CMShowingChanged(TMessage& message) {
             SetChildrenRedraw(Form, true);
             if (layeredHidden && !Form->AlphaBlend()) DropLayeredStyle(window);
             fAnimating = false;
-            FinishShowAnimation(*this, blend);
+            data->SetUpdating(false);
+            const TacFormShow& show = *manager->AnimEffects->FormShow;
+            PlayFormShowAnimation(this, show.Time, blend, show.Mode);
+            // The animation gives a blending form its value back; any other gets it here.
+            if (Form->AlphaBlendValue() != blend) Form->SetAlphaBlendValue(blend);
             RgnChanging = false;
         } else {
             RedrawFormWindow(window, RDW_ALLCHILDREN | RDW_INVALIDATE);
