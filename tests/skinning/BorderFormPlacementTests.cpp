@@ -200,6 +200,21 @@ TEST_F(DialogBorderForm, ADialogsBorderLiesAroundItBelowIt) {
     ExpectAroundOwner(d.dialog, d.wrapper->BorderForm, d.wrapper->CaptionHeight(false));
 }
 
+// The dialog works out a code of -1 by the border form's hit test: a press
+// passed on from the close button presses the close button.
+TEST_F(DialogBorderForm, TheDialogResolvesTheCodesPassedOnAsMinusOne) {
+    const TWrapped d = Make(kSizeable, 0, true);
+    const HWND border = BorderWindow(d.wrapper->BorderForm);
+    ASSERT_NE(border, nullptr);
+    const TRect& close = d.wrapper->ButtonClose.Rect;
+    ASSERT_GT(close.Width(), 0);
+    const RECT b = RectOf(border);
+    SendMessageW(border, WM_NCLBUTTONDOWN, HTOBJECT,
+                 MAKELPARAM(b.left + (close.Left + close.Right) / 2, b.top + (close.Top + close.Bottom) / 2));
+    EXPECT_EQ(d.wrapper->CurrentHT, HTCLOSE);
+    EXPECT_EQ(d.wrapper->ButtonClose.State, 2);
+}
+
 class DialogWithoutAlpha : public DialogBorderForm {
 protected:
     void SetUp() override {

@@ -41,7 +41,10 @@
 // SkinningMenus.h), and last the standard
 // dialogs come up one after the other, skinned by the manager's dialog hook:
 // the message box, the folder dialog and the file dialog (<output>-msgbox.png,
-// <output>-folder.png, <output>-file.png; SkinningDialogs.h).
+// <output>-folder.png, <output>-file.png; SkinningDialogs.h), and at the end a
+// form with the skin's extended border and shadow, drawn by its layered
+// border window, as our window system composes the desktop
+// (<output>-border.png; SkinningBorder.h).
 // Run by scripts/screenshot.sh under Xvfb.
 
 #include <algorithm>
@@ -53,6 +56,7 @@
 
 #include "DemoRun.h"
 #include "SkinningBarsForm.h"
+#include "SkinningBorder.h"
 #include "SkinningDemoSkin.h"
 #include "SkinningDialogs.h"
 #include "SkinningFrameForm.h"
@@ -448,6 +452,8 @@ int main(int argc, char** argv) {
         if (!ShowSkinnedMenus(outputPath, manager, frame->Provider())) result = 1;
         manager->SetSkinningRules({srStdForms, srStdDialogs, srThirdParty});
         if (!ShowSkinnedDialogs(outputPath, frame->Form()->Handle(), folder / "dialogs")) result = 1;
+        frame->Form()->Hide();
+        if (!ShowBorderForm(outputPath, manager)) result = 1;
         Application().Terminate();
     });
     Application().Run();

@@ -25,6 +25,8 @@ TacBorderForm::TacBorderForm(TacDialogWnd* owner) : FOwner(owner) { CreateNewFor
 
 TacBorderForm::~TacBorderForm() {
     KillAnimations();
+    // The window goes with its own procedure: nothing of it reaches this half-freed form.
+    if (AForm) AForm->SetWindowProc(OldBorderProc);
     delete AForm;
 }
 

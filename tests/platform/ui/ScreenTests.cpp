@@ -461,3 +461,24 @@ TEST_F(ScreenTest, TheMouseAnswersCaptureCursorPositionAndTheSystemsSettings) {
 }
 
 } // namespace
+
+namespace {
+
+// The form-alignment brackets nest; enabling more often than disabling
+// leaves the level at 0 rather than below it.
+TEST(ScreenAlignment, DisableAndEnableNestAndNeverGoBelowZero) {
+    TScreen screen;
+    EXPECT_EQ(screen.AlignLevel(), 0);
+    screen.DisableAlign();
+    screen.DisableAlign();
+    EXPECT_EQ(screen.AlignLevel(), 2);
+    screen.EnableAlign();
+    EXPECT_EQ(screen.AlignLevel(), 1);
+    screen.EnableAlign();
+    screen.EnableAlign();
+    EXPECT_EQ(screen.AlignLevel(), 0);
+    screen.DisableAlign();
+    EXPECT_EQ(screen.AlignLevel(), 1);
+}
+
+} // namespace
