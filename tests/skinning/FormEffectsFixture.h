@@ -139,6 +139,38 @@ private:
     inline static TMoveLoopWatch* current_ = nullptr;
 };
 
+// A stand-in for the shell's task bar: a window of its class ("Shell_TrayWnd")
+// at Bounds (screen), with, on request, the chain of windows the shell puts
+// its buttons in. Destroyed with the object.
+class TTaskBar {
+public:
+    explicit TTaskBar(const TRect& bounds, bool withButtonChain = false) {
+        for (const char16_t* name : {u"Shell_TrayWnd", u"ReBarWindow32", u"MSTaskSwWClass"}) {
+            WNDCLASSW wc{};
+            wc.lpfnWndProc = DefWindowProcW;
+            wc.lpszClassName = name;
+            RegisterClassW(&wc);
+        }
+        window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, u"Shell_TrayWnd", nullptr, WS_POPUP | WS_VISIBLE,
+                                 bounds.Left, bounds.Top, bounds.Width(), bounds.Height(), nullptr, nullptr, nullptr,
+                                 nullptr);
+        if (!withButtonChain) return;
+        const HWND rebar = CreateWindowExW(0, u"ReBarWindow32", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, bounds.Width(),
+                                           bounds.Height(), window, nullptr, nullptr, nullptr);
+        const HWND tasks = CreateWindowExW(0, u"MSTaskSwWClass", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, bounds.Width(),
+                                           bounds.Height(), rebar, nullptr, nullptr, nullptr);
+        CreateWindowExW(0, u"ToolbarWindow32", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, bounds.Width(), bounds.Height(),
+                        tasks, nullptr, nullptr, nullptr);
+    }
+    ~TTaskBar() {
+        if (IsWindow(window)) DestroyWindow(window);
+    }
+    TTaskBar(const TTaskBar&) = delete;
+    TTaskBar& operator=(const TTaskBar&) = delete;
+
+    HWND window = nullptr;
+};
+
 // Moves the clock on and takes only the timers' ticks (inside a modal loop).
 inline void TickTimers(TManualClock& clock, uint64_t ms) {
     clock.Advance(ms);
