@@ -14,6 +14,7 @@
 #include "skinning/dialogs/DialogProviders.h"
 #include "skinning/dialogs/MenuWndList.h"
 #include "skinning/dialogs/SkinableMenus.h"
+#include "skinning/forms/HideTimer.h"
 #include "skinning/wrappers/TabControlWnd.h"
 #include "skins/AlphaImageList.h"
 #include "skins/SkinsUnits.h"
@@ -181,7 +182,10 @@ void FinishControlUtilities() {
 
 // --- Form providers ----------------------------------------------------------------------------
 
-void FinishFormProviders() { FreeDwmLibrary(); }
+void FinishFormProviders() {
+    FreeHideAnimTimer();
+    FreeDwmLibrary();
+}
 
 // --- Message box -------------------------------------------------------------------------------
 

@@ -16,7 +16,7 @@
 //   SkinningControlUtilities  ThemeLibrary and SetWindowThemeProc
 //   SkinningMenus             at exit the popup menus' backgrounds and the
 //                             extra line's state (SkinableMenus.h)
-//   SkinningFormProviders     at exit DwmLibrary
+//   SkinningFormProviders     at exit the hide animations' timer and DwmLibrary
 //   SkinningMessageBox        registers the window skinning's services with
 //                             the skin engine (SkinningMessageBox.h)
 //

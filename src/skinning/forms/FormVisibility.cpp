@@ -12,6 +12,7 @@
 #include "skinning/common/SkinningUnits.h"
 #include "skinning/common/ThreadedTimer.h"
 #include "skinning/forms/CtrlAdapter.h"
+#include "skinning/forms/FormAnimations.h"
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/FormMessageHelpers.h"
 #include "skins/SkinGraphicsValues.h"
@@ -55,8 +56,8 @@ void WrapFormControls(TsSkinProvider& provider) {
     else provider.CreateAdapter();
 }
 
-// The end of a show animation. No form animation plays yet: the form shows
-// at once, with the blend value it had before the animation was prepared.
+// The end of a show that was prepared for the animation while the skin went:
+// the form shows at once, with the blend value it had before.
 void FinishShowAnimation(TsSkinProvider& provider, uint8_t blend) {
     TForm* form = provider.Form;
     provider.FInAnimation = false;
@@ -198,7 +199,9 @@ void TsSkinProvider::CMShowingChanged(TMessage& message) {
             SetChildrenRedraw(Form, true);
             if (layeredHidden && !Form->AlphaBlend()) DropLayeredStyle(window);
             fAnimating = false;
-            FinishShowAnimation(*this, blend);
+            data->SetUpdating(false);
+            const TacFormShow& show = *manager->AnimEffects->FormShow;
+            PlayFormShowAnimation(this, show.Time, blend, show.Mode);
             RgnChanging = false;
         } else {
             RedrawFormWindow(window, RDW_ALLCHILDREN | RDW_INVALIDATE);
