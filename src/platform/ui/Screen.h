@@ -122,6 +122,16 @@ public:
     void SetActiveForm(TCustomForm* form);
     void SetActiveControl(TWinControl* control);
 
+    // --- Form alignment ---
+    // Brackets a change that lays out several forms at once; they nest, and
+    // AlignLevel tells how deep (0 outside any). Enabling more often than
+    // disabling keeps the level at 0.
+    void DisableAlign() noexcept { ++alignLevel_; }
+    void EnableAlign() noexcept {
+        if (alignLevel_ > 0) --alignLevel_;
+    }
+    int AlignLevel() const noexcept { return alignLevel_; }
+
     TNotifyEvent OnActiveFormChange;
     TNotifyEvent OnActiveControlChange;
 
@@ -140,6 +150,7 @@ private:
     std::vector<TCustomForm*> forms_;
     TCustomForm* activeForm_ = nullptr;
     TWinControl* activeControl_ = nullptr;
+    int alignLevel_ = 0;
 };
 
 // The program's screen: made by the framework's start-up or on first use,

@@ -27,6 +27,7 @@
 #include "skinning/dialogs/DialogProviders.h"
 #include "skinning/dialogs/DialogSystemMenu.h"
 #include "skinning/forms/BorderDrag.h"
+#include "skinning/forms/BorderForm.h"
 #include "skinning/forms/CtrlAdapter.h"
 #include "skinning/forms/FormGeometry.h"
 #include "skins/DcFills.h"
@@ -47,6 +48,15 @@ constexpr WPARAM kDialogBorderFormFrameHit = 19;
 constexpr int kDialogFirstSizingHit = HTLEFT, kDialogLastSizingHit = HTBOTTOMRIGHT;
 // BGType bits of a gradient that follows the height, the width.
 constexpr uint16_t kDialogBgFollowsHeight = 0x2, kDialogBgFollowsWidth = 0x1;
+
+// A code of -1 comes from the border form: its hit test of the frame takes
+// the code's place; true when it did.
+bool BorderFormCode(TacDialogWnd& dialog, TMessage& message) {
+    TacBorderForm* border = ExBorderForm(dialog.BorderForm);
+    if (!border || int(message.WParam) != -1) return false;
+    message.WParam = WPARAM(border->Ex_WMNCHitTest(message));
+    return true;
+}
 
 bool DialogAnimationPlays(const TacFormAnimation* animation) {
     return animation && animation->Active && animation->Time > 0;
@@ -157,8 +167,11 @@ void TacDialogWnd::UpdateBorderForm(bool Allow) {
         delete std::exchange(BorderForm, nullptr);
         return;
     }
-    // The layered border window is not made here: the dialog keeps the frame
-    // the window system gives it, skinned inside its own bounds.
+    if (BorderForm) return;
+    BorderForm = new TacBorderForm(this);
+    BorderForm->SkinData = SkinData;
+    if (SkinData) SkinData->BGChanged = true;
+    if (IsWindowVisible(CtrlHandle)) BorderForm->UpdateExBordersPos(true, 255);
 }
 
 void TacDialogWnd::KillAnimations() {
@@ -421,14 +434,16 @@ void TacDialogWnd::acWndProc(TMessage& Message) {
             CallSavedProc(Message);
             return;
         }
-        // The border form answers no hit test of its own here: a code of -1
-        // is worked out again like every code outside the sizing borders.
-        if (const int code = int(Message.WParam); code < kDialogFirstSizingHit || code > kDialogLastSizingHit)
-            Message.WParam = WPARAM(HTProcess(Message));
+        // A code of -1 comes from the border form, which hit-tests its own
+        // frame; every other code outside the sizing borders is worked out again.
+        if (!BorderFormCode(*this, Message))
+            if (const int code = int(Message.WParam); code < kDialogFirstSizingHit || code > kDialogLastSizingHit)
+                Message.WParam = WPARAM(HTProcess(Message));
         Ac_WMNCLButtonDown(Message);
         return;
     case WM_NCLBUTTONUP:
     case WM_LBUTTONUP:
+        BorderFormCode(*this, Message);
         Ac_WMLButtonUp(Message);
         return;
     case WM_NCLBUTTONDBLCLK:
@@ -438,6 +453,7 @@ void TacDialogWnd::acWndProc(TMessage& Message) {
         if (Message.WParam == HTCAPTION || Message.WParam == HTSYSMENU) return;
         break;
     case WM_NCRBUTTONUP:
+        BorderFormCode(*this, Message);
         if (Message.WParam == HTCAPTION || Message.WParam == HTSYSMENU) {
             SetHotHT(0, true);
             DropSysMenu(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));

@@ -10,6 +10,7 @@
 #include "skins/SkinUtils.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/forms/BorderDrag.h"
+#include "skinning/forms/BorderForm.h"
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/forms/SystemMenu.h"
@@ -86,6 +87,14 @@ void SendSysCommand(TsSkinProvider* provider, WPARAM command) {
     if (provider && provider->Form && provider->Form->HandleAllocated()) SendSysCommand(*provider, command);
 }
 
+// The border form passes its frame's presses and releases on with code -1:
+// it answers for its frame itself. The message gets the code worked out.
+int MessageCode(TsSkinProvider& provider, TMessage& message) {
+    if (TacBorderForm* border = ExBorderForm(provider.BorderForm); border && int(message.WParam) == -1)
+        message.WParam = WPARAM(border->Ex_WMNCHitTest(message));
+    return int(message.WParam);
+}
+
 bool FullWindowDragging() {
     BOOL on = FALSE;
     return SystemParametersInfoW(SPI_GETDRAGFULLWINDOWS, 0, &on, 0) && on;
@@ -120,7 +129,7 @@ void TsSkinProvider::WMNCMouseMove(TMessage& message) {
 }
 
 void TsSkinProvider::WMNCLButtonDown(TMessage& message) {
-    const int code = int(message.WParam);
+    const int code = FDrawNonClientArea ? MessageCode(*this, message) : int(message.WParam);
     if (!FDrawNonClientArea) {
         if (code != HTSYSMENU) {
             CallOldWndProc(message);
@@ -222,7 +231,7 @@ void TsSkinProvider::WMNCLButtonUp(TMessage& message) {
         return;
     }
     // A client-area release carries key states, not a hit code.
-    const int code = message.Msg == WM_LBUTTONUP ? HTCLIENT : int(message.WParam);
+    const int code = message.Msg == WM_LBUTTONUP ? HTCLIENT : MessageCode(*this, message);
     const TPoint at{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
     switch (code) {
     case HTMINBUTTON:

@@ -11,6 +11,7 @@
 #include "skinning/common/CommonData.h"
 #include "skinning/common/SkinningUnits.h"
 #include "skinning/common/ThreadedTimer.h"
+#include "skinning/forms/BorderForm.h"
 #include "skinning/forms/CtrlAdapter.h"
 #include "skinning/forms/FormAnimations.h"
 #include "skinning/forms/FormGeometry.h"
@@ -136,8 +137,13 @@ void TsSkinProvider::WMWindowPosChanged(TMessage& message) {
 
     if (FInAnimation || !BorderForm || !IsWindowVisible(window) || minimized) return;
     if ((flags & (SWP_NOREDRAW | SWP_FRAMECHANGED)) || (FormState & kFormStateBlendMoving)) return;
-    // A change of the z-order alone leaves the border where it is.
-    if ((flags & SWP_NOSIZE) && (flags & SWP_NOMOVE)) return;
+    // A change of the z-order alone takes the border window along, right behind the form.
+    if ((flags & SWP_NOSIZE) && (flags & SWP_NOMOVE)) {
+        if (!BorderForm->AForm || !BorderForm->AForm->HandleAllocated()) return;
+        const bool topmost = IsDwmCompositionEnabled() && Application().MainForm() == Form && GetActiveWindow() == window;
+        SetWindowPos(BorderForm->AForm->Handle(), topmost ? HWND_TOPMOST : window, 0, 0, 0, 0, kBorderShownInPlace);
+        return;
+    }
     BorderForm->UpdateExBordersPos(false, 255);
 }
 

@@ -20,6 +20,7 @@
 #include "skinning/common/CommonData.h"
 #include "skinning/common/DwmBinding.h"
 #include "skinning/common/ThreadedTimer.h"
+#include "skinning/forms/BorderForm.h"
 #include "skinning/forms/CtrlAdapter.h"
 #include "skinning/forms/FormWindowUtils.h"
 #include "skinning/forms/SystemMenu.h"
@@ -307,13 +308,15 @@ void TsSkinProvider::UpdateBorderForm(bool allow) {
     const bool wanted = allow && Form && FDrawNonClientArea && HasFrame() && !Form->Parent() &&
                         Form->FormStyle() != fsMDIChild && FAllowExtBorders &&
                         (Form->WindowState() != wsMaximized || !NoExtBordersWhenMaximized);
-    if (wanted) {
-        // The layered border window is not made here: the form keeps the
-        // frame the window system gives it, skinned inside its own bounds.
+    if (!wanted) {
+        delete std::exchange(BorderForm, nullptr);
         return;
     }
-    delete BorderForm;
-    BorderForm = nullptr;
+    if (BorderForm) return;
+    BorderForm = new TacBorderForm(this);
+    BorderForm->SkinData = FCommonData;
+    FCommonData->BGChanged = true;
+    BorderForm->UpdateExBordersPos(true, 255);
 }
 
 void TsSkinProvider::UpdateSysMenuStyle(bool active) {
