@@ -22,6 +22,7 @@
 #include "platform/win/toplevel/TopLevel.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/LayeredWindows.h"
+#include "skinning/forms/FormAnimationSteps.h"
 #include "skinning/forms/FormEffects.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skins/Bitmap32Blend.h"
@@ -51,12 +52,6 @@ constexpr UINT kRestoredRedraw = RDW_INVALIDATE | RDW_INTERNALPAINT | RDW_ALLCHI
 static_assert(kRestoredRedraw == 0x583);
 // How long the restored form waits before it takes the focus.
 constexpr uint32_t kFocusDelayMs = 20;
-
-TRect WindowBounds(HWND window) {
-    RECT r{};
-    if (window) GetWindowRect(window, &r);
-    return TRect{r.left, r.top, r.right, r.bottom};
-}
 
 void RemoveLayeredStyle(HWND window) {
     SetWindowLongW(window, GWL_EXSTYLE, GetWindowLongW(window, GWL_EXSTYLE) & ~LONG(WS_EX_LAYERED));
@@ -100,7 +95,8 @@ void TacMinTimer::InitData() {
     if (CurrentAlpha == 0 && Minimized) {
         CurLeft = RectTo.Left, CurTop = RectTo.Top, CurRight = RectTo.Right, CurBottom = RectTo.Bottom;
     } else if (CurrentAlpha >= AlphaFrom) {
-        RectFrom = WindowBounds(BorderForm && BorderForm->AForm ? FormWindowOf(BorderForm->AForm) : FormHandle);
+        const HWND host = BorderForm && BorderForm->AForm ? FormWindowOf(BorderForm->AForm) : FormHandle;
+        RectFrom = formanimation::WindowBounds(host);
         XFrom = RectFrom.Left + RectFrom.Width() / 2;
         YFrom = RectFrom.Top + RectFrom.Height() / 2;
         UpdateDstRect();
@@ -138,7 +134,7 @@ TRect TacMinTimer::GetRectTo() {
         FindTaskBarButtonRect(button);
         if (button.Width() > 0 && button.Height() > 0) return button;
     }
-    const TRect bar = WindowBounds(taskBar);
+    const TRect bar = formanimation::WindowBounds(taskBar);
     if (bar.Top == 0) {
         if (bar.Left == 0) TBPosition = bar.Width() > bar.Height() ? kTaskBarTop : kTaskBarLeft;
         else TBPosition = kTaskBarRight;
