@@ -213,8 +213,10 @@ protected:
         form->SetBorderIcons(icons);
         form->SetBounds(kLeft, kTop, kWidth, kHeight);
         form->SetCaption(u"Wa");
-        form->Show();
+        // The provider meets the form before it shows (as it takes a border form where the skin gives one).
+        form->HandleNeeded();
         auto* provider = new TsSkinProvider(form);
+        form->Show();
         provider->SkinData()->BGChanged = true;
         provider->PaintAll();
         // Active and laid out as the pointer will find it.
