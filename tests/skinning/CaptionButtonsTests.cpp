@@ -400,16 +400,13 @@ TEST_F(CaptionButtons, ButtonsArePaintedInTheirStatesAndFadedWhenDisabledOrInact
     }
 }
 
-// Hot, pressed and normal again each reach the screen at once, without the
-// window being asked to repaint; also where the buttons would fade (the skin
-// lets them glow), which they do not yet: they change at once.
+// Where the skin does not let them glow, hot, pressed and normal again each
+// reach the screen at once, without the window being asked to repaint (where
+// it does, they fade: FormTimersButtonFadeTests.cpp).
 TEST_F(CaptionButtons, StateChangesReachTheScreen) {
-    for (const bool glowing : {false, true}) {
-        SCOPED_TRACE(glowing ? "glowing" : "not glowing");
-        std::optional<skinningtest::TLayeredDesktop> layered;
-        if (glowing) layered.emplace(true);
-        Manager().Effects->SetAllowGlowing(glowing);
-        ASSERT_EQ(Manager().Effects->AllowGlowing(), glowing);
+    {
+        Manager().Effects->SetAllowGlowing(false);
+        ASSERT_FALSE(Manager().Effects->AllowGlowing());
         TsSkinProvider& provider = Provide(MakeForm());
         provider.FormActive = true;
         Rebuild(provider);
@@ -437,7 +434,8 @@ int LiveGlows() {
     return count;
 }
 
-// A hot close button glows around its place on the screen when the skin
+// A hot close button repainted at once (the form not at rest, so its
+// buttons do not fade) glows around its place on the screen when the skin
 // gives it a glow; repainting it hot again keeps that one glow, leaving it
 // takes the glow away.
 TEST_F(CaptionButtons, HotCloseButtonGlowsWhileHot) {
@@ -452,6 +450,7 @@ TEST_F(CaptionButtons, HotCloseButtonGlowsWhileHot) {
     ASSERT_EQ(Manager().SkinData->BICloseGlow, 6);
     Manager().Effects->SetAllowGlowing(true);
     TsSkinProvider& provider = Provide(MakeForm());
+    provider.FormState |= kFormStateMakingIconic;
     const int before = LiveGlows();
 
     provider.SetHotHT(HTCLOSE);

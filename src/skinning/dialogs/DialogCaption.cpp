@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "platform/rtl/Clock.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/graphics/Bitmap.h"
@@ -19,6 +21,7 @@
 #include "skinning/common/Glow.h"
 #include "skinning/forms/FormAnimations.h"
 #include "skinning/forms/FormEffects.h"
+#include "skinning/forms/FormTimers.h"
 #include "skinning/dialogs/DialogSystemMenu.h"
 #include "skinning/dialogs/DialogWnd.h"
 #include "skinning/forms/BorderDrag.h"
@@ -156,6 +159,15 @@ void SetLayeredStyle(HWND window, bool layered) {
 }
 
 void SendSysCommand(HWND window, WPARAM command) { SendMessageW(window, WM_SYSCOMMAND, command, 0); }
+
+// A dialog fades to the manager's blend value in 30 steps.
+constexpr int kDialogBlendSteps = 30;
+
+void FreeMoveTimer(TacDialogWnd& dialog) {
+    if (!dialog.MoveTimer) return;
+    dialog.MoveTimer->CurrentBlendValue = 255;
+    delete std::exchange(dialog.MoveTimer, nullptr);
+}
 
 } // namespace
 
@@ -383,6 +395,15 @@ void StartBlendOnMoving(TacDialogWnd* Dialog) {
     if (!blend || !blend->Active || (Dialog->FormState & kFormStateBlendMoving)) return;
     Dialog->FormState |= kFormStateBlendMoving;
     const HWND window = Dialog->CtrlHandle;
+    delete Dialog->MoveTimer;
+    auto* timer = new TacMoveTimer(&Application());
+    Dialog->MoveTimer = timer;
+    timer->CurrentBlendValue = 255;
+    timer->BorderForm = Dialog->BorderForm;
+    timer->FormHandle = window;
+    timer->BlendValue = blend->BlendValue;
+    timer->BlendStep = uint8_t((255 - blend->BlendValue) / kDialogBlendSteps);
+    timer->SetInterval(kFadeIntervalMs);
     if (TacBorderFormCore* border = Dialog->BorderForm) {
         border->UpdateExBordersPos(true, 255);
         border->ExBorderShowing = true;
@@ -391,6 +412,7 @@ void StartBlendOnMoving(TacDialogWnd* Dialog) {
                      SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW | SWP_NOOWNERZORDER | SWP_NOSENDCHANGING);
         // The dialog stays in place unseen while the border form shows it moving.
         SetLayeredBitmap(window, Dialog->SkinData->FCacheBmp, 0);
+        timer->SetEnabled(true);
         if (borderWindow) SendMessageW(borderWindow, WM_SYSCOMMAND, kSysCommandDragMove, PressLParam());
     } else {
         // The cover hides the dialog while it turns layered and paints itself again.
@@ -399,6 +421,7 @@ void StartBlendOnMoving(TacDialogWnd* Dialog) {
         SetLayeredWindowAttributes(window, 0, 255, LWA_ALPHA);
         RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         cover.reset();
+        timer->SetEnabled(true);
         SendMessageW(window, WM_SYSCOMMAND, kSysCommandDragMove, PressLParam());
     }
     if (StillWrapped(window, Dialog)) StopBlendOnMoving(Dialog);
@@ -428,6 +451,7 @@ void StopBlendOnMoving(TacDialogWnd* Dialog) {
         if (borderWindow)
             SetWindowPos(borderWindow, window, 0, 0, 0, 0,
                          SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_NOSENDCHANGING);
+        FreeMoveTimer(*Dialog);
         border->ExBorderShowing = false;
         border->UpdateExBordersPos(true, 255);
         return;
@@ -435,7 +459,9 @@ void StopBlendOnMoving(TacDialogWnd* Dialog) {
     const std::unique_ptr<TForm> cover(MakeCoverForm(window));
     SetLayeredStyle(window, false);
     UpdateWindow(window);
+    if (Dialog->MoveTimer) Dialog->MoveTimer->SetEnabled(false);
     SetFocus(window);
     RedrawWindow(window, nullptr, nullptr, redraw);
     Dialog->FormState &= ~kFormStateBlendMoving;
+    FreeMoveTimer(*Dialog);
 }

@@ -23,6 +23,7 @@
 #include "skinning/common/SkinningUnits.h"
 #include "skinning/forms/FormAnimations.h"
 #include "skinning/forms/FormEffects.h"
+#include "skinning/forms/FormTimers.h"
 #include "skinning/dialogs/DialogProviders.h"
 #include "skinning/dialogs/DialogSystemMenu.h"
 #include "skinning/forms/BorderDrag.h"
@@ -126,6 +127,7 @@ TacDialogWnd::~TacDialogWnd() {
     delete std::exchange(SystemMenu, nullptr);
     delete std::exchange(TitleFont, nullptr);
     delete std::exchange(CoverForm, nullptr);
+    delete std::exchange(MoveTimer, nullptr);
     KillAnimations();
     ClearGlowEffects(true);
     UpdateBorderForm(false);

@@ -36,6 +36,7 @@ class TFont;
 class TacCtrlAdapter;
 class TacProvider;
 class TacSystemMenu;
+class TacMoveTimer;
 
 // FormState bits of a dialog wrapper: translucent dragging runs
 // (kFormStateBlendMoving, as a form's); the border form follows a size change
@@ -80,6 +81,7 @@ public:
     TBitmap* TitleBG = nullptr;      // 32-bit copy of the title strip of the cached image (owned)
     TacCtrlAdapter* Adapter = nullptr;  // freed when present
     TForm* CoverForm = nullptr;      // a picture of the dialog over it while it hides (owned)
+    TacMoveTimer* MoveTimer = nullptr;  // the fade of a translucent drag while it runs (owned by the application)
     TacSystemMenu* SystemMenu = nullptr;  // owned
     TacProvider* Provider = nullptr;
     int32_t TitleIndex = -1;

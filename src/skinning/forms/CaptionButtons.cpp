@@ -11,7 +11,6 @@
 #include "platform/win/gdi/Gdi.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/Glow.h"
-#include "skinning/dialogs/DialogCaption.h"
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/SystemMenu.h"
 #include "skinning/forms/TitleOptions.h"
@@ -436,15 +435,6 @@ bool ButtonsAnimate(const TsSkinProvider& provider) {
 }
 
 } // namespace
-
-void StartButtonAnimation(TsCaptionButton& button, int state, int /*steps*/, TacDialogWnd* dialog,
-                          TsSkinProvider* provider, bool /*up*/) {
-    if (!provider && !dialog) return;
-    // No fading timer exists: the button takes its new state at once.
-    button.State = state;
-    if (provider) RepaintButtonDirectly(*provider, int(button.HitCode));
-    else RepaintDialogButtonAtOnce(*dialog, button);
-}
 
 void TsSkinProvider::PaintCaptionButtons() {
     if (!HasFrame() || !SkinData()->FCacheBmp || !PaintingManager(*this)) return;

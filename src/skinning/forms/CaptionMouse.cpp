@@ -219,8 +219,7 @@ void TsSkinProvider::WMNCLButtonDown(TMessage& message) {
             SkinData()->BGChanged = true;
         }
         Form->SetFocus();
-        // The translucent move: the form is dragged by the window system's loop.
-        Form->Perform(WM_SYSCOMMAND, kSysCommandDragMove, message.LParam);
+        StartMoveBlending();
         return;
     }
     CallOldWndProc(message);

@@ -8,7 +8,9 @@
 
 class TForm;
 
-// A borderless topmost window showing a screenshot of Window, or null (the caller frees it).
+// A borderless topmost window showing a screenshot of Window (its whole
+// window, frame included) at Window's place, shown without activation; null
+// without a window or where layered windows are missing. The caller frees it.
 TForm* MakeCoverForm(HWND Window);
-// The task bar's window; null where there is none.
+// The task bar's window (class "Shell_TrayWnd"); null where there is none.
 HWND FindTaskBarWindow();

@@ -431,13 +431,4 @@ void TsSkinProvider::UpdateTitleBar() {}
 
 // --- The engine's seam -------------------------------------------------------------------
 
-void TsSkinProvider::StartMinimizeAnimation() {
-    // No minimize animation plays: the window is minimized as it is.
-}
-
-bool TsSkinProvider::StartRestoreAnimation() { return false; }
-
-void TsSkinProvider::StartMoveBlending() {}
-void TsSkinProvider::EndMoveBlending() {}
-
 int TsSkinProvider::MaximizedTitleHeight() { return CaptionHeight(); }

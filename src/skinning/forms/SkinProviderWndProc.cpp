@@ -20,6 +20,7 @@
 #include "skinning/common/ThreadedTimer.h"
 #include "skinning/forms/CtrlAdapter.h"
 #include "skinning/forms/FormGeometry.h"
+#include "skinning/forms/FormTimers.h"
 #include "skinning/forms/FormWindowUtils.h"
 #include "skinning/forms/MDIForm.h"
 #include "skinning/forms/SkinProvider.h"
@@ -221,6 +222,13 @@ void TsSkinProvider::SkinnedMessage(TMessage& message) {
     case WM_SHOWWINDOW: return WMShowWindow(message);
     case WM_SETTINGCHANGE:
         SkinData()->BGChanged = true;
+        if (message.WParam == SPI_SETWORKAREA)
+            if (auto* timer = dynamic_cast<TacMinTimer*>(FormTimer)) {
+                // The task bar moved: the picture aims at its new place from there.
+                timer->UpdateDstRect();
+                timer->CurLeft = timer->RectTo.Left, timer->CurTop = timer->RectTo.Top;
+                timer->CurRight = timer->RectTo.Right, timer->CurBottom = timer->RectTo.Bottom;
+            }
         return CallOldWndProc(message);
     case WM_ACTIVATEAPP: return WMActivateApp(message);
     case WM_CHILDACTIVATE: return WMChildActivate(message);
@@ -379,6 +387,8 @@ void TsSkinProvider::WMActivateApp(TMessage& message) {
         (FormState & kFormProcMinimizeAnimatedBit))
         return;
     if (BorderForm) return BorderForm->UpdateExBordersPos(false, 255);
+    const auto* timer = dynamic_cast<TacMinTimer*>(FormTimer);
+    if (timer && timer->Minimized) return;
     if (Form == Application().MainForm() && Form->WindowState() == wsMinimized) {
         Form->SetWindowState(wsNormal);
         Form->Invalidate();

@@ -11,6 +11,7 @@
 #include "skinning/common/CommonData.h"
 #include "skinning/forms/BorderDrag.h"
 #include "skinning/forms/FormGeometry.h"
+#include "skinning/forms/FormTimers.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/forms/SystemMenu.h"
 
@@ -163,6 +164,17 @@ bool TopLevelSysCommand(TsSkinProvider& provider, TMessage& message) {
         const bool animation = IsMinAnimationOn();
         SetMinAnimation(false);
         provider.StartMinimizeAnimation();
+        provider.CallOldWndProc(message);
+        SetMinAnimation(animation);
+        return true;
+    }
+    case SC_MAXIMIZE: {
+        // A form the minimize animation took to the task bar grows back out of it.
+        const auto* timer = dynamic_cast<TacMinTimer*>(provider.FormTimer);
+        if (form->Parent() || !timer || !timer->Minimized) return false;
+        const bool animation = IsMinAnimationOn();
+        SetMinAnimation(false);
+        provider.StartRestoreAnimation();
         provider.CallOldWndProc(message);
         SetMinAnimation(animation);
         return true;

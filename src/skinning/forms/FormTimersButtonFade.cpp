@@ -1,0 +1,322 @@
+// The fade of a caption button's hot or pressed image: the image (or the
+// skin's glow around a minimize, maximize or close button) is drawn into a
+// 32-bit bitmap and shown in a click-through layered window directly above
+// the window that draws the title, its alpha rising by one step every 12 ms
+// up to 255, and falling the same way back to nothing.
+
+#include "skinning/forms/FormTimers.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/rtl/ClassInfo.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/graphics/Bitmap.h"
+#include "platform/win/Constants.h"
+#include "platform/win/User.h"
+#include "skinning/common/LayeredWindows.h"
+#include "skinning/dialogs/DialogWnd.h"
+#include "skinning/forms/CaptionButtons.h"
+#include "skinning/forms/SkinProvider.h"
+#include "skinning/forms/TitleOptions.h"
+#include "skins/Bitmap32Blend.h"
+#include "skins/MaskPainter.h"
+#include "skins/SkinData.h"
+#include "skins/SkinManager.h"
+#include "skins/SkinManagerOptions.h"
+#include "skins/SkinUtils.h"
+
+RTL_PUBLISHED_NONE(TacSBAnimation);
+
+namespace {
+
+// The fade window: a borderless tool window that never activates and lets clicks through.
+constexpr intptr_t kFadeFormTag = -98;
+constexpr DWORD kFadeFormExStyle = WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT;
+constexpr DWORD kFadeShownExStyle = WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TRANSPARENT;
+static_assert(kFadeFormExStyle == 0x080000A0 && kFadeShownExStyle == 0x08080020);
+constexpr UINT kFadeZOrderFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_NOSENDCHANGING;
+static_assert(kFadeZOrderFlags == 0x613);
+
+bool IsGlowingButton(uint32_t hitCode) { return hitCode == HTREDUCE || hitCode == HTZOOM || hitCode == HTCLOSE; }
+
+bool Topmost(HWND window) { return window && (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST); }
+
+// The size of one image of a mask.
+TSize MaskImageSize(const TsMaskData& mask) {
+    const int width = mask.ImageCount > 0 ? TsSkinManager::MaskFrameWidth(mask) : mask.R.Width();
+    const int height = mask.MaskType >= 0 ? TsSkinManager::MaskFrameHeight(mask) : mask.R.Height();
+    return TSize{width, height};
+}
+
+// Copies the first image of a mask, alpha and all, to the top-left of Dst.
+void CopyMaskImage(TBitmap* dst, const TsMaskData& mask) {
+    TBitmap* src = mask.Bmp ? mask.Bmp : (mask.Manager ? mask.Manager->MasterBitmap.get() : nullptr);
+    if (!src || src->PixelFormat() != pf32bit || dst->PixelFormat() != pf32bit) return;
+    const TSize size = MaskImageSize(mask);
+    const int width = std::min({size.cx, dst->Width(), src->Width() - mask.R.Left});
+    const int height = std::min({size.cy, dst->Height(), src->Height() - mask.R.Top});
+    for (int y = 0; y < height; ++y)
+        std::memcpy(dst->ScanLine(y), src->ScanLine(mask.R.Top + y) + size_t(mask.R.Left) * 4, size_t(width) * 4);
+}
+
+void FillPixels(TBitmap* bmp, uint32_t value) {
+    for (int y = 0; y < bmp->Height(); ++y)
+        std::fill_n(reinterpret_cast<uint32_t*>(bmp->ScanLine(y)), bmp->Width(), value);
+}
+
+} // namespace
+
+TacSBAnimation::TacSBAnimation(TComponent* owner) : TTimer(owner) {
+    SetEnabled(false);
+    SetOnTimer([this](TObject* sender) { OnAnimTimer(sender); });
+}
+
+TacSBAnimation::~TacSBAnimation() {
+    SetEnabled(false);
+    FreeImage();
+    if (PBtnData && PBtnData->Timer == this) PBtnData->Timer = nullptr;
+}
+
+void TacSBAnimation::FreeImage() {
+    delete AForm;
+    AForm = nullptr;
+    delete ABmp;
+    ABmp = nullptr;
+}
+
+TsSkinProvider* TacSBAnimation::Provider() const {
+    return SkinData ? dynamic_cast<TsSkinProvider*>(SkinData->FOwnerObject) : nullptr;
+}
+
+HWND TacSBAnimation::HostWindow() const {
+    if (BorderForm && BorderForm->AForm && BorderForm->AForm->HandleAllocated()) return BorderForm->AForm->Handle();
+    return FormHandle;
+}
+
+int TacSBAnimation::Step() const {
+    // A fade of no steps shows its end at once, as one of a single step does.
+    const int steps = MaxIterations == 0 ? 1 : MaxIterations;
+    return std::max(255 / steps, 0);
+}
+
+void TacSBAnimation::StartAnimation(int NewState, bool ToUp) {
+    if (NewState == CurrentState) return;
+    CurrentState = NewState;
+    if (NewState != kButtonNormal) {
+        // The pressed image is another picture: it is drawn anew.
+        if (NewState == kButtonPressed) FreeImage();
+        CurrentLevel = 1;
+        Up = ToUp;
+        UpdateForm(std::min(Step(), 255));
+        ++CurrentLevel;
+    } else {
+        Up = false;
+        --CurrentLevel;
+        UpdateForm(std::min(Step(), 255));
+    }
+    SetEnabled(MaxIterations > 1);
+}
+
+void TacSBAnimation::OnAnimTimer(TObject*) {
+    if (!Enabled()) return;
+    if (Up) {
+        if (CurrentLevel < MaxIterations) {
+            UpdateForm(std::clamp(Step() * CurrentLevel, 0, 255));
+            ++CurrentLevel;
+            return;
+        }
+        if (MaxIterations != -1) {
+            MaxIterations = -1;
+            UpdateForm(255);
+        }
+        // Last: leaving hands the button back to its owner, which may change this fade.
+        CheckMouseLeave();
+        return;
+    }
+    if (CurrentLevel > 0) {
+        UpdateForm(std::clamp(Step() * CurrentLevel, 0, 255));
+        --CurrentLevel;
+        return;
+    }
+    CurrentState = -1;
+    SetEnabled(false);
+    FreeImage();
+}
+
+void TacSBAnimation::CheckMouseLeave() {
+    if (!PBtnData) return;
+    const HWND host = HostWindow();
+    RECT window{};
+    POINT cursor{};
+    if (!host || !GetWindowRect(host, &window) || !GetCursorPos(&cursor)) return;
+    const TRect& r = PBtnData->Rect;
+    const int x = cursor.x - window.left, y = cursor.y - window.top;
+    if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) return;
+    SetEnabled(false);
+    SendMessageW(FormHandle, WM_MOUSELEAVE, 0, 0);
+}
+
+int TacSBAnimation::Offset() {
+    TsSkinManager* manager = SkinData ? SkinData->SkinManager() : nullptr;
+    if (!manager || !manager->SkinData || !manager->Effects || !manager->Effects->AllowGlowing() ||
+        CurrentState != kButtonHot || !PBtnData)
+        return 0;
+    const TsSkinData& skin = *manager->SkinData;
+    switch (PBtnData->HitCode) {
+        case HTREDUCE: return skin.BIMinGlowMargin;
+        case HTZOOM: return skin.BIMaxGlowMargin;
+        case HTCLOSE: return skin.BICloseGlowMargin;
+        default: return 0;
+    }
+}
+
+int TacSBAnimation::ButtonMask() {
+    if (!PBtnData) return -1;
+    TsSkinProvider* provider = Provider();
+    if (provider && PBtnData->HitCode == HTREDUCE && IsIconic(FormHandle)) {
+        TsSkinManager* manager = SkinData->SkinManager();
+        return manager ? manager->GetMaskIndex(u"GLOBALINFO", u"BICONNORM") : -1;
+    }
+    return PBtnData->ImageIndex;
+}
+
+int TacSBAnimation::GlowMask() {
+    TsSkinManager* manager = SkinData ? SkinData->SkinManager() : nullptr;
+    if (!manager || !manager->Effects || !manager->Effects->AllowGlowing() || CurrentState != kButtonHot ||
+        !PBtnData || !IsGlowingButton(PBtnData->HitCode))
+        return -1;
+    const int mask = ButtonMask();
+    if (!manager->IsValidImgIndex(mask)) return -1;
+    const int glow = manager->GetMaskIndex(u"GLOBALINFO", manager->ma[size_t(mask)].PropertyName + u"GLOW0");
+    return manager->IsValidImgIndex(glow) ? glow : -1;
+}
+
+TRect TacSBAnimation::GetFormBounds() {
+    RECT window{};
+    if (const HWND host = HostWindow()) GetWindowRect(host, &window);
+    const TRect& r = PBtnData ? PBtnData->Rect : TRect{};
+    const int left = window.left + r.Left, top = window.top + r.Top;
+    const int offset = Offset();
+    const int glow = offset != 0 ? GlowMask() : -1;
+    if (glow >= 0) {
+        const TSize size = MaskImageSize(SkinData->SkinManager()->ma[size_t(glow)]);
+        return TRect{left - offset, top - offset, left - offset + size.cx, top - offset + size.cy};
+    }
+    return TRect{left, top, left + r.Width(), top + r.Height()};
+}
+
+void TacSBAnimation::MakeImg() {
+    if ((CurrentState == kButtonNormal && ABmp) || !PBtnData) return;
+    TsSkinManager* manager = SkinData ? SkinData->SkinManager() : nullptr;
+    if (!manager) return;
+    const int mask = ButtonMask();
+    const int glow = GlowMask();
+    const TRect bounds = GetFormBounds();
+    if (!ABmp) ABmp = CreateBmp32(bounds.Width(), bounds.Height()).release();
+    if (glow >= 0) {
+        FillPixels(ABmp, 0);
+        CopyMaskImage(ABmp, manager->ma[size_t(glow)]);
+        return;
+    }
+    FillPixels(ABmp, 0);
+    const bool validMask = manager->IsValidImgIndex(mask);
+    if (validMask)
+        PaintMaskGlyph(ABmp, TPoint{0, 0}, PBtnData->State, MakeCacheInfo(ABmp, 0, 0), manager->ma[size_t(mask)]);
+    if (!BorderForm && (!validMask || manager->ma[size_t(mask)].MaskType == 0)) {
+        for (int y = 0; y < ABmp->Height(); ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(ABmp->ScanLine(y));
+            for (int x = 0; x < ABmp->Width(); ++x)
+                if (row[x] == kKeyPixel) row[x] |= 0xFF000000u;
+        }
+    }
+    // A user title button's own glyph over its face.
+    TsSkinProvider* provider = Provider();
+    const int index = int(PBtnData->HitCode) - int(kHitUserButton);
+    if (!provider || !provider->TitleButtons() || index < 0 || index >= provider->TitleButtons()->Count()) return;
+    TBitmap* glyph = provider->TitleButtons()->Items(index)->Glyph();
+    if (!glyph || glyph->Empty()) return;
+    const int shift = PBtnData->State == kButtonPressed ? 1 : 0;
+    if (glyph->PixelFormat() == pf32bit) {
+        const int x = (ABmp->Width() - glyph->Width()) / 2 + shift, y = (ABmp->Height() - glyph->Height()) / 2 + shift;
+        AlphaBlendBitmap32(TRect{x, y, x + glyph->Width(), y + glyph->Height()},
+                           TRect{0, 0, glyph->Width(), glyph->Height()}, ABmp, false, EmptyCacheInfo(), glyph);
+    } else {
+        const TRect& r = PBtnData->Rect;
+        const TColor key = TColor(GetPixel(glyph->Canvas()->Handle(), 0, glyph->Height() - 1) & 0xFFFFFF);
+        CopyKeyedBitmap(ABmp, glyph, (r.Width() - glyph->Width()) / 2 + shift, key,
+                        (r.Height() - glyph->Height()) / 2 + shift);
+    }
+}
+
+void TacSBAnimation::MakeForm() {
+    if (AForm) return;
+    AForm = new TForm(nullptr);
+    AForm->SetTag(kFadeFormTag);
+    AForm->SetVisible(false);
+    AForm->SetBorderStyle(bsNone);
+    const HWND window = AForm->Handle();
+    DWORD exStyle = DWORD(GetWindowLongW(window, GWL_EXSTYLE)) | kFadeFormExStyle;
+    if (BorderForm && BorderForm->AForm && BorderForm->AForm->FormStyle() == fsStayOnTop) exStyle |= WS_EX_TOPMOST;
+    SetWindowLongW(window, GWL_EXSTYLE, LONG(exStyle));
+}
+
+void TacSBAnimation::UpdateForm(int Blend) {
+    if (!ABmp) MakeImg();
+    if (!AForm) MakeForm();
+    if (!ABmp || !AForm) return;
+    TRect bounds = GetFormBounds();
+    if (bounds.Width() != ABmp->Width()) {
+        const int dx = (ABmp->Width() - bounds.Width()) / 2, dy = (ABmp->Height() - bounds.Height()) / 2;
+        bounds = TRect{bounds.Left - dx, bounds.Top - dy, bounds.Right + dx, bounds.Bottom + dy};
+    }
+    const HWND window = AForm->Handle();
+    // Directly above the window that draws the title.
+    const HWND host = HostWindow();
+    HWND insertAfter = HWND_TOPMOST;
+    if (!Topmost(host)) {
+        const HWND above = host ? GetWindow(host, GW_HWNDPREV) : nullptr;
+        insertAfter = above ? above : HWND_TOP;
+    }
+    if (insertAfter != window) SetWindowPos(window, insertAfter, 0, 0, 0, 0, kFadeZOrderFlags);
+    SetWindowLongW(window, GWL_EXSTYLE, GetWindowLongW(window, GWL_EXSTYLE) | LONG(kFadeShownExStyle));
+    SetLayeredBitmap(window, ABmp, uint8_t(std::clamp(Blend, 0, 255)), bounds.TopLeft());
+    if (!IsWindowVisible(window)) ShowWindow(window, SW_SHOWNOACTIVATE);
+}
+
+// --- Who makes the fades -------------------------------------------------------------------------
+
+void StartButtonAnimation(TsCaptionButton& button, int state, int steps, TacDialogWnd* dialog,
+                          TsSkinProvider* provider, bool up) {
+    if (auto* running = dynamic_cast<TacSBAnimation*>(button.Timer)) {
+        if (up) running->CurrentState = state;
+        running->MaxIterations = steps;
+        running->Up = up;
+        running->SetEnabled(true);
+        if (state == kButtonPressed) {
+            running->CurrentLevel = steps;
+            running->FreeImage();
+            running->UpdateForm(std::clamp(running->Step() * steps, 0, 255));
+        }
+        return;
+    }
+    if (!provider && !dialog) return;
+    TacSBAnimation* fade = nullptr;
+    if (provider) {
+        fade = new TacSBAnimation(provider);
+        fade->BorderForm = provider->BorderForm;
+        fade->FormHandle = provider->Form->Handle();
+        fade->SkinData = provider->SkinData();
+    } else {
+        fade = new TacSBAnimation(&Application());
+        fade->BorderForm = dialog->BorderForm;
+        fade->FormHandle = dialog->CtrlHandle;
+        fade->SkinData = dialog->SkinData;
+    }
+    fade->PBtnData = &button;
+    button.Timer = fade;
+    fade->MaxIterations = steps;
+    fade->SetInterval(kFadeIntervalMs);
+    fade->StartAnimation(state, up);
+}
