@@ -18,6 +18,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/User.h"
+#include "skinning/common/CommonData.h"
 #include "skinning/common/SkinningUnits.h"
 #include "skinning/dialogs/DialogProviders.h"
 #include "skinning/forms/MDIForm.h"
