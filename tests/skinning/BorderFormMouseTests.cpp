@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "BorderFormFixture.h"
+#include "FormEffectsFixture.h"
+#include "platform/win/desktop/Desktop.h"
 #include "platform/win/system/SystemMetrics.h"
 #include "platform/win/window/Windows.h"
 #include "skinning/forms/FormGeometry.h"
@@ -107,7 +109,13 @@ TEST_F(BorderFormMouse, TheFramesMessagesReachTheOwnerWithTheirCodes) {
         SCOPED_TRACE(c.name);
         Manager().AnimEffects->BlendOnMoving->Active = c.blend;
         Got.clear();
-        SendMessageW(window, c.msg, HTOBJECT, ScreenAt(window, c.x, c.y));
+        // A blended press runs the move loop on the frame, which ends as the user lets go.
+        const LPARAM at = ScreenAt(window, c.x, c.y);
+        formeffectstest::TMoveLoopWatch watch(window, [&] {
+            DesktopMouseButton(TDesktopButton::Left, false, POINT{GET_X_LPARAM(at), GET_Y_LPARAM(at)});
+        });
+        SendMessageW(window, c.msg, HTOBJECT, at);
+        EXPECT_EQ(watch.ran, c.blend);
         EXPECT_EQ(Got, c.forwarded);
     }
     Manager().AnimEffects->BlendOnMoving->Active = false;

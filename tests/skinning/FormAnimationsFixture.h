@@ -51,6 +51,12 @@ protected:
         desktop_.emplace(true);
     }
     void TearDown() override {
+        // A form destroyed while shown plays its hide animation: the tests'
+        // handlers, which write into the test body's locals, must not hear it.
+        for (const std::unique_ptr<TForm>& form : forms_)
+            for (int i = 0; i < form->ComponentCount(); ++i)
+                if (auto* provider = dynamic_cast<TsSkinProvider*>(form->Components(i)))
+                    provider->SetOnAfterAnimation(nullptr);
         forms_.clear();
         desktop_.reset();
         services_.reset();
