@@ -563,5 +563,13 @@ void MixBitmaps(TBitmap* result, TBitmap* a, TBitmap* b, int alpha, TBitmap* mas
     if (!SameSize(r, ra) || !SameSize(r, rb)) return;
     if (mask && (!Rows32(mask, rm) || !SameSize(r, rm))) return;
     const int w = std::clamp(alpha, 0, 255);
+    const std::ptrdiff_t rowBytes = std::ptrdiff_t(r.Width) * 4;
+    const auto whole = [&](const TRows& rows) { return rows.Stride == r.Stride; };
+    if ((r.Stride == rowBytes || r.Stride == -rowBytes) && int64_t(r.Width) * r.Height <= INT_MAX && whole(ra) && whole(rb) && (!mask || whole(rm))) {
+        // The rows lie one after the other alike in all of them: one run from the lowest.
+        const int first = r.Stride < 0 ? r.Height - 1 : 0;
+        MixRow(r.Row(first), ra.Row(first), rb.Row(first), mask ? rm.Row(first) : nullptr, w, r.Width * r.Height);
+        return;
+    }
     for (int y = 0; y < r.Height; ++y) MixRow(r.Row(y), ra.Row(y), rb.Row(y), mask ? rm.Row(y) : nullptr, w, r.Width);
 }
