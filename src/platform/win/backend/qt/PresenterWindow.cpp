@@ -105,11 +105,20 @@ void ReleaseModifiersNotHeld(Qt::KeyboardModifiers held, int ownKey = 0) {
 int SkipAlpha(const uint32_t* row, int x, int width, bool alpha) noexcept {
 #if defined(__SSE2__)
     const __m128i alphas = _mm_set1_epi32(int(0xFF000000u));
-    const int wanted = alpha ? 0 : 0xFFFF; // the mask of four pixels to go past
-    for (; x + 4 <= width; x += 4) {
-        const __m128i four = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), alphas);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, _mm_setzero_si128())) != wanted) break;
+    // Which of four pixels have alpha 0.
+    const auto clear = [&](int at) {
+        const __m128i four = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)), alphas);
+        return _mm_cmpeq_epi32(four, _mm_setzero_si128());
+    };
+    const int wanted = alpha ? 0 : 0xFFFF; // the mask of pixels to go past
+    for (; x + 16 <= width; x += 16) {
+        const __m128i a = clear(x), b = clear(x + 4), c = clear(x + 8), d = clear(x + 12);
+        const __m128i all = alpha ? _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))
+                                  : _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d));
+        if (_mm_movemask_epi8(all) != wanted) break;
     }
+    for (; x + 4 <= width; x += 4)
+        if (_mm_movemask_epi8(clear(x)) != wanted) break;
 #endif
     while (x < width && bool(row[x] >> 24) == alpha) ++x;
     return x;
