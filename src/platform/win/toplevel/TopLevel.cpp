@@ -57,7 +57,7 @@ public:
     }
 
 private:
-    static constexpr uint32_t kNoKey = 0xFFFFFFFFu; // no colour is
+    static constexpr uint32_t kNoKey = 0xFFFFFFFFu; // equal to no 24-bit colour
     uint32_t Pixel(uint32_t pixel) const noexcept {
         const uint32_t color = pixel & 0xFFFFFF;
         if (color == key_) return 0;
