@@ -9,6 +9,7 @@
 #include "platform/ui/graphics/Bitmap.h"
 #include "skins/BlendKernels.h"
 #include "skins/ColorShift.h"
+#include "skins/MixRows.h"
 #include "skins/Pixels32.h"
 
 using namespace skins;
@@ -562,18 +563,13 @@ void MixBitmaps(TBitmap* result, TBitmap* a, TBitmap* b, int alpha, TBitmap* mas
     if (!SameSize(r, ra) || !SameSize(r, rb)) return;
     if (mask && (!Rows32(mask, rm) || !SameSize(r, rm))) return;
     const int w = std::clamp(alpha, 0, 255);
-    for (int y = 0; y < r.Height; ++y) {
-        uint8_t* rp = r.Row(y);
-        const uint8_t* ap = ra.Row(y);
-        const uint8_t* bp = rb.Row(y);
-        const uint8_t* mp = mask ? rm.Row(y) : nullptr;
-        for (int x = 0; x < r.Width; ++x, rp += 4, ap += 4, bp += 4) {
-            if (mp) {
-                for (int c = 0; c < 3; ++c) rp[c] = Toward(bp[c], ap[c], mp[c]);
-                mp += 4;
-            } else {
-                for (int c = 0; c < 3; ++c) rp[c] = Toward(bp[c], ap[c], w);
-            }
-        }
+    const std::ptrdiff_t rowBytes = std::ptrdiff_t(r.Width) * 4;
+    const auto whole = [&](const TRows& rows) { return rows.Stride == r.Stride; };
+    if ((r.Stride == rowBytes || r.Stride == -rowBytes) && int64_t(r.Width) * r.Height <= INT_MAX && whole(ra) && whole(rb) && (!mask || whole(rm))) {
+        // The rows lie one after the other alike in all of them: one run from the lowest.
+        const int first = r.Stride < 0 ? r.Height - 1 : 0;
+        MixRow(r.Row(first), ra.Row(first), rb.Row(first), mask ? rm.Row(first) : nullptr, w, r.Width * r.Height);
+        return;
     }
+    for (int y = 0; y < r.Height; ++y) MixRow(r.Row(y), ra.Row(y), rb.Row(y), mask ? rm.Row(y) : nullptr, w, r.Width);
 }

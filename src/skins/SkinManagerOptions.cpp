@@ -1,5 +1,6 @@
 #include "skins/SkinManagerOptions.h"
 
+#include "platform/rtl/ClassInfo.h"
 #include "skins/SkinGraphicsValues.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinUtils.h"

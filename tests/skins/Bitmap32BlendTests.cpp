@@ -338,6 +338,11 @@ TEST(Bitmap32Blend, WeightedMixesFloorTheirShifts) {
              MixBitmaps(r, a, b.get(), 0, mask.get());
          },
          0x12345678, 0xFFFFFFFF, 0x12FE7F00},
+        {"mix down", [](TBitmap* r, TBitmap* a) {
+             auto b = Bitmap32(1, 1, {0x00FFFFFF});
+             MixBitmaps(r, a, b.get(), 1);
+         },
+         0x12345678, 0xFF000000, 0x12FEFEFE}, // 255 + floor(-255 / 256)
     };
     for (const TCase& c : cases) {
         auto dst = Bitmap32(1, 1, {c.dst});
@@ -345,6 +350,33 @@ TEST(Bitmap32Blend, WeightedMixesFloorTheirShifts) {
         c.run(dst.get(), src.get());
         EXPECT_EQ(Pixel(*dst, 0, 0), c.out) << c.name;
     }
+}
+
+// Wide rows go through other loops than single pixels: every pixel of a mix of
+// 7 x 2 bitmaps (also into one of its own inputs) is the mix of that pixel alone.
+TEST(Bitmap32Blend, WideMixesGiveEachPixelItsOwnMix) {
+    Px as, bs, ms, rs;
+    for (uint32_t i = 0; i < 14; ++i) {
+        as.push_back(0xFF00FF00u ^ (i * 0x2B3C4D1Du));
+        bs.push_back(i % 3 ? 0x00FF01FEu ^ (i * 0x1F2E3D4Cu) : 0xFFFFFFFFu - as.back());
+        ms.push_back(i * 0x13579BDFu);
+        rs.push_back(i * 0x11111111u);
+    }
+    for (const int weight : {0, 1, 127, 128, 255})
+        for (const bool masked : {false, true})
+            for (const bool intoA : {false, true}) {
+                auto a = Bitmap32(7, 2, as), b = Bitmap32(7, 2, bs), mask = Bitmap32(7, 2, ms);
+                auto r = Bitmap32(7, 2, rs);
+                TBitmap* result = intoA ? a.get() : r.get();
+                MixBitmaps(result, a.get(), b.get(), weight, masked ? mask.get() : nullptr);
+                for (size_t i = 0; i < as.size(); ++i) {
+                    auto a1 = Bitmap32(1, 1, {as[i]}), b1 = Bitmap32(1, 1, {bs[i]}), m1 = Bitmap32(1, 1, {ms[i]});
+                    auto r1 = Bitmap32(1, 1, {intoA ? as[i] : rs[i]});
+                    MixBitmaps(r1.get(), a1.get(), b1.get(), weight, masked ? m1.get() : nullptr);
+                    EXPECT_EQ(Pixel(*result, int(i % 7), int(i / 7)), Pixel(*r1, 0, 0))
+                        << "weight " << weight << (masked ? " masked" : "") << (intoA ? " into A" : "") << " pixel " << i;
+                }
+            }
 }
 
 TEST(Bitmap32Blend, RoutinesAskingForEqualSizesDoNothingOtherwise) {

@@ -299,6 +299,42 @@ TEST_F(LayeredUpdate, ThePixelsShowWithStraightAlphaAsTheFlagsAndTheBlendSay) {
     }
 }
 
+// Wider sources of opaque and clear pixels alone, read from a bottom-up
+// bitmap: fours of them together show as the single pixels above do.
+TEST_F(LayeredUpdate, OpaqueAndClearPixelsOfWideBottomUpSourcesShowAsSingleOnesDo) {
+    TCanvas wide(8, 2, 32, {}, false);
+    const uint32_t rows[2][8] = {{0xFF336699, 0, 0xFF123456, 0xFFFFFFFF, 0, 0, 0, 0},
+                                 {0, 0xFFABCDEF, 0xFF123456, 0, 0xFF010203, 0xFF010203, 0xFF010203, 0xFF010203}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 8; ++x) wide.At(x, 1 - y) = rows[y][x]; // the last row first in memory
+    const struct {
+        const char* name;
+        DWORD flags;
+        BYTE constant;
+        std::vector<uint32_t> shown;
+    } cases[] = {
+        {"own alpha", ULW_ALPHA, 255,
+         {0xFF336699, 0, 0xFF123456, 0xFFFFFFFF, 0, 0, 0, 0, 0, 0xFFABCDEF, 0xFF123456, 0, 0xFF010203, 0xFF010203,
+          0xFF010203, 0xFF010203}},
+        {"key and own alpha, constant 128", ULW_COLORKEY | ULW_ALPHA, 128,
+         {0x80336699, 0, 0, 0x80FFFFFF, 0, 0, 0, 0, 0, 0x80ABCDEF, 0, 0, 0x80010203, 0x80010203, 0x80010203,
+          0x80010203}},
+        {"own alpha, constant 1", ULW_ALPHA, 1,
+         {0x01336699, 0, 0x01123456, 0x01FFFFFF, 0, 0, 0, 0, 0, 0x01ABCDEF, 0x01123456, 0, 0x01010203, 0x01010203,
+          0x01010203, 0x01010203}},
+        {"own alpha, constant 0", ULW_ALPHA, 0, std::vector<uint32_t>(16, 0)},
+    };
+    SIZE size{8, 2};
+    POINT origin{0, 0};
+    for (const auto& c : cases) {
+        const HWND w = Layered();
+        BLENDFUNCTION blend{AC_SRC_OVER, 0, c.constant, AC_SRC_ALPHA};
+        ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, nullptr, &size, wide.dc, &origin, kKey, &blend, c.flags)) << c.name;
+        EXPECT_EQ(Shown(w), c.shown) << c.name;
+        DestroyWindow(w);
+    }
+}
+
 TEST_F(LayeredUpdate, ItMovesAndSizesTheWindowAndWithoutASourceKeepsThePixels) {
     const HWND w = Layered(RECT{0, 0, 10, 10});
     BLENDFUNCTION own{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};

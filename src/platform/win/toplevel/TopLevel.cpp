@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/win/core/Tree.h"
 #include "platform/win/gdi/DeviceContext.h"
@@ -27,20 +30,87 @@ BOOL Refuse() noexcept {
     return FALSE;
 }
 
-// A source pixel as the window shows it, straight alpha.
-uint32_t ShownPixel(uint32_t pixel, const TLayeredImage& image) noexcept {
-    const uint32_t color = pixel & 0xFFFFFF;
-    if ((image.flags & ULW_COLORKEY) && color == ColorPixel(image.key)) return 0;
-    if (!(image.flags & ULW_ALPHA)) return 0xFF000000u | color;
-    const uint32_t constant = image.constantAlpha;
-    if (!image.sourceAlpha) return constant ? constant << 24 | color : 0;
-    const uint32_t a = pixel >> 24, shown = (a * constant + 127) / 255;
-    if (!shown) return 0;
-    // Back from premultiplied by A; a colour above A (no premultiplied colour
-    // is) saturates.
-    const auto straight = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-    return shown << 24 | straight(pixel >> 16 & 0xFF) << 16 | straight(pixel >> 8 & 0xFF) << 8 | straight(pixel & 0xFF);
-}
+// How the window shows the source pixels of its layered image, in straight alpha.
+class TShownPixels {
+public:
+    explicit TShownPixels(const TLayeredImage& image) noexcept
+        : key_(image.flags & ULW_COLORKEY ? ColorPixel(image.key) & 0xFFFFFF : kNoKey),
+          alpha_(image.flags & ULW_ALPHA), sourceAlpha_(alpha_ && image.sourceAlpha),
+          constant_(alpha_ ? image.constantAlpha : 255) {
+        if (sourceAlpha_)
+            for (uint32_t a = 0; a < 256; ++a) shown_[a] = uint8_t((a * constant_ + 127) / 255);
+    }
+
+    void Row(const uint32_t* from, uint32_t* to, int n) const noexcept {
+        if (key_ == kNoKey && !alpha_) {
+            for (int x = 0; x < n; ++x) to[x] = from[x] | 0xFF000000u;
+            return;
+        }
+        int x = 0;
+#if defined(__SSE2__)
+        if (sourceAlpha_)
+            for (; x + 4 <= n; x += 4)
+                if (!WholeAlphaFour(from + x, to + x))
+                    for (int i = x; i < x + 4; ++i) to[i] = Pixel(from[i]);
+#endif
+        for (; x < n; ++x) to[x] = Pixel(from[x]);
+    }
+
+private:
+    static constexpr uint32_t kNoKey = 0xFFFFFFFFu; // equal to no 24-bit colour
+    uint32_t Pixel(uint32_t pixel) const noexcept {
+        const uint32_t color = pixel & 0xFFFFFF;
+        if (color == key_) return 0;
+        if (!alpha_) return 0xFF000000u | color;
+        if (!sourceAlpha_) return constant_ ? constant_ << 24 | color : 0;
+        const uint32_t a = pixel >> 24, shown = shown_[a];
+        if (!shown) return 0;
+        if (a == 255) return shown << 24 | color; // already straight
+        // Back from premultiplied by A, rounded; a colour above A (no
+        // premultiplied colour is) saturates.
+        const uint64_t inverse = Inverses().of[a];
+        const auto straight = [a, inverse](uint32_t c) {
+            return std::min<uint32_t>(255, uint32_t(((c * 255 + a / 2) * inverse) >> 32));
+        };
+        return shown << 24 | straight(pixel >> 16 & 0xFF) << 16 | straight(pixel >> 8 & 0xFF) << 8 |
+               straight(pixel & 0xFF);
+    }
+#if defined(__SSE2__)
+    // Four source pixels when their alphas are all 0 or 255; false (and
+    // nothing done) otherwise.
+    bool WholeAlphaFour(const uint32_t* from, uint32_t* to) const noexcept {
+        const __m128i alphas = _mm_set1_epi32(int(0xFF000000u)), colours = _mm_set1_epi32(0x00FFFFFF);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i alpha = _mm_and_si128(four, alphas);
+        const __m128i full = _mm_cmpeq_epi32(alpha, alphas);
+        if (_mm_movemask_epi8(_mm_or_si128(full, _mm_cmpeq_epi32(alpha, zero))) != 0xFFFF) return false;
+        const __m128i color = _mm_and_si128(four, colours);
+        // Opaque ones show unless keyed or shown with alpha 0; clear ones never do.
+        const __m128i shown = _mm_andnot_si128(_mm_cmpeq_epi32(color, _mm_set1_epi32(int(key_))), full);
+        const __m128i top = _mm_set1_epi32(int(uint32_t(shown_[255]) << 24));
+        const __m128i value = shown_[255] ? _mm_or_si128(color, top) : zero;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_and_si128(shown, value));
+        return true;
+    }
+#endif
+    // Ceil(2^32 / A): N * it >> 32 is N / A for every N below 2^16.
+    struct TInverses {
+        uint64_t of[256]{};
+        TInverses() noexcept {
+            for (uint64_t a = 1; a < 256; ++a) of[a] = ((uint64_t(1) << 32) + a - 1) / a;
+        }
+    };
+    static const TInverses& Inverses() noexcept {
+        static const TInverses inverses;
+        return inverses;
+    }
+
+    uint32_t key_;
+    bool alpha_, sourceAlpha_;
+    uint32_t constant_;
+    uint8_t shown_[256]{};
+};
 
 // Reads Size pixels of Source from its logical point From on; false when they
 // do not all lie inside what it draws on.
@@ -62,7 +132,11 @@ bool ReadSource(HDC source, POINT from, SIZE size, std::vector<uint32_t>& pixels
     const int left = area.left + offset.x, top = area.top + offset.y;
     if (left < 0 || top < 0 || left > raster.width - size.cx || top > raster.height - size.cy) return false;
     pixels.resize(size_t(size.cx) * size_t(size.cy));
-    for (int y = 0; y < size.cy; ++y) ReadRow(raster, left, top + y, size.cx, pixels.data() + size_t(y) * size_t(size.cx));
+    // In the order the rows lie in memory (bottom-up bitmaps from the last).
+    for (int i = 0; i < size.cy; ++i) {
+        const int y = raster.stride < 0 ? size.cy - 1 - i : i;
+        ReadRow(raster, left, top + y, size.cx, pixels.data() + size_t(y) * size_t(size.cx));
+    }
     return true;
 }
 
@@ -71,10 +145,16 @@ bool ReadSource(HDC source, POINT from, SIZE size, std::vector<uint32_t>& pixels
 void ShowLayeredImage(TWindow* w) {
     const TLayeredImage& image = *w->layeredImage;
     TSurface& surface = SurfaceFor(w);
+    const TShownPixels shown(image);
+    const int width = std::min(image.width, surface.width);
     for (int y = 0; y < surface.height; ++y) {
         uint32_t* row = surface.Row(y);
-        const uint32_t* from = y < image.height ? image.source.data() + size_t(y) * size_t(image.width) : nullptr;
-        for (int x = 0; x < surface.width; ++x) row[x] = from && x < image.width ? ShownPixel(from[x], image) : 0;
+        if (y >= image.height) {
+            std::fill(row, row + surface.width, 0u);
+            continue;
+        }
+        shown.Row(image.source.data() + size_t(y) * size_t(image.width), row, width);
+        std::fill(row + width, row + surface.width, 0u);
     }
     surface.dirty |= TRegion(RECT{0, 0, surface.width, surface.height});
     w->perPixelAlpha = true;
@@ -151,11 +231,17 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* destination, SIZE* size, HDC sou
     if (size && (size->cx <= 0 || size->cy <= 0)) return Refuse();
     const SIZE wanted = size ? *size : SIZE{w->Width(), w->Height()};
     if ((flags & ULW_EX_NORESIZE) && (wanted.cx != w->Width() || wanted.cy != w->Height())) return Refuse();
-    std::vector<uint32_t> pixels;
+    // The pixels are read into the buffer the image before the last one had.
+    thread_local std::vector<uint32_t> spare;
+    std::vector<uint32_t> pixels = std::move(spare);
+    const auto keepSpare = [&] { spare = std::move(pixels); };
     if (source) {
-        if (wanted.cx <= 0 || wanted.cy <= 0 || !ReadSource(source, sourcePoint ? *sourcePoint : POINT{}, wanted, pixels))
+        if (wanted.cx <= 0 || wanted.cy <= 0 || !ReadSource(source, sourcePoint ? *sourcePoint : POINT{}, wanted, pixels)) {
+            keepSpare();
             return Refuse();
+        }
     } else if (w->layeredImage && (wanted.cx != w->layeredImage->width || wanted.cy != w->layeredImage->height)) {
+        keepSpare();
         return Refuse(); // new pixels come only with a source
     }
 
@@ -169,8 +255,9 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* destination, SIZE* size, HDC sou
         if (!w->layeredImage) w->layeredImage = std::make_unique<TLayeredImage>();
         w->layeredImage->width = wanted.cx;
         w->layeredImage->height = wanted.cy;
-        w->layeredImage->source = std::move(pixels);
+        w->layeredImage->source.swap(pixels);
     }
+    keepSpare();
     if (!w->layeredImage) return TRUE; // moved only: nothing to show yet
     if (source || (flags & kShowFlags)) {
         TLayeredImage& image = *w->layeredImage;

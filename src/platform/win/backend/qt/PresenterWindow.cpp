@@ -100,20 +100,41 @@ void ReleaseModifiersNotHeld(Qt::KeyboardModifiers held, int ownKey = 0) {
         if (!(held & m.modifier) && m.key != ownKey && GetAsyncKeyState(int(m.vk)) < 0) DesktopKey(m.vk, false);
 }
 
+// The first pixel of Row from X on (Width if none) whose alpha is 0 when
+// Alpha, else not 0.
+int SkipAlpha(const uint32_t* row, int x, int width, bool alpha) noexcept {
+#if defined(__SSE2__)
+    const __m128i alphas = _mm_set1_epi32(int(0xFF000000u));
+    // Which of four pixels have alpha 0.
+    const auto clear = [&](int at) {
+        const __m128i four = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)), alphas);
+        return _mm_cmpeq_epi32(four, _mm_setzero_si128());
+    };
+    const int wanted = alpha ? 0 : 0xFFFF; // the mask of pixels to go past
+    for (; x + 16 <= width; x += 16) {
+        const __m128i a = clear(x), b = clear(x + 4), c = clear(x + 8), d = clear(x + 12);
+        const __m128i all = alpha ? _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))
+                                  : _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d));
+        if (_mm_movemask_epi8(all) != wanted) break;
+    }
+    for (; x + 4 <= width; x += 4)
+        if (_mm_movemask_epi8(clear(x)) != wanted) break;
+#endif
+    while (x < width && bool(row[x] >> 24) == alpha) ++x;
+    return x;
+}
+
 // The pixels of a surface with alpha, one row run each (the rectangles of the
 // region are then already in the order QRegion::setRects asks for).
 QRegion OpaquePixels(const TSurface& surface) {
     std::vector<QRect> runs;
     for (int y = 0; y < surface.height; ++y) {
         const uint32_t* row = surface.Row(y);
-        for (int x = 0; x < surface.width;) {
-            if (!(row[x] >> 24)) {
-                ++x;
-                continue;
-            }
+        for (int x = SkipAlpha(row, 0, surface.width, false); x < surface.width;) {
             const int start = x;
-            while (x < surface.width && (row[x] >> 24)) ++x;
+            x = SkipAlpha(row, x, surface.width, true);
             runs.emplace_back(start, y, x - start, 1);
+            x = SkipAlpha(row, x, surface.width, false);
         }
     }
     QRegion region;

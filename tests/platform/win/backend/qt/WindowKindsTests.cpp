@@ -223,6 +223,25 @@ TEST_F(WindowKindsTest, RegionFadeAndClickThroughSetByTheWindowSystemReachThePop
     EXPECT_EQ(clickOnPopup(QPoint(16, 16)), std::pair(below, LPARAM(MAKELPARAM(66, 66))));
 }
 
+// Runs of pixels with alpha that start and end anywhere in a row, a band
+// along the diagonal, each become their row's rectangle of the mask.
+TEST_F(WindowKindsTest, TheMaskFollowsRunsOfPixelsWithAlphaWhereverTheyLie) {
+    const HWND popup = Show(WS_POPUP, RECT{200, 200, 232, 232}, WS_EX_LAYERED | WS_EX_TOOLWINDOW);
+    TTopLevelState state = TopLevelStateOf(popup);
+    state.perPixelAlpha = true;
+    TSurface& surface = *WindowSurface(popup);
+    QRegion band;
+    for (int y = 0; y < 32; ++y) {
+        const int end = std::min(32, y + 1 + y % 7);
+        for (int x = 0; x < 32; ++x) surface.Row(y)[x] = x >= y && x < end ? (x == y ? 0x01000000u : 0xFF00FF00u) : 0x00FFFFFFu;
+        band += QRect(y, y, end - y, 1);
+    }
+    Presenter().TopLevelChanged(popup, state);
+    const RECT all{0, 0, 32, 32};
+    Presenter().Present(popup, surface, std::span(&all, 1));
+    EXPECT_EQ(QtWindow(popup)->mask(), band);
+}
+
 // Pixels handed to a layered popup with their own alpha: the QWindow takes an
 // alpha channel, its place and size, and a mask of the pixels not transparent.
 TEST_F(WindowKindsTest, PixelsGivenToALayeredPopupReachItsQWindowWithTheirAlpha) {
