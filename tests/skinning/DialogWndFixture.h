@@ -44,6 +44,8 @@ protected:
         originals_.clear();
         for (const HWND dialog : dialogs_)
             if (IsWindow(dialog)) DestroyWindow(dialog);
+        // A caption button pressed and never released stays pressed for the next dialog.
+        DialogCaptionBtnPressed = false;
         TSkinningTest::TearDown();
     }
 
