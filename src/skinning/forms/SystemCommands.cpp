@@ -36,13 +36,18 @@ void RedrawForm(TForm* form, UINT flags) {
     if (form && form->HandleAllocated()) RedrawWindow(form->Handle(), nullptr, nullptr, flags);
 }
 
-// Runs the form's own procedure with the window system's minimize animation switched off.
-void OldWithoutMinAnimation(TsSkinProvider& provider, TMessage& message) {
+// Runs the form's own procedure with the window system's minimize animation
+// switched off, after First (the provider's own animation) when given.
+void OldWithoutMinAnimation(TsSkinProvider& provider, TMessage& message, void (*first)(TsSkinProvider&) = nullptr) {
     const bool animation = IsMinAnimationOn();
     SetMinAnimation(false);
+    if (first) first(provider);
     provider.CallOldWndProc(message);
     SetMinAnimation(animation);
 }
+
+void StartMinimizing(TsSkinProvider& provider) { provider.StartMinimizeAnimation(); }
+void StartRestoring(TsSkinProvider& provider) { provider.StartRestoreAnimation(); }
 
 // The MDI children of the MDI main form, other than Except.
 std::vector<TForm*> OtherMDIChildren(TForm* except) {
@@ -161,22 +166,14 @@ bool TopLevelSysCommand(TsSkinProvider& provider, TMessage& message) {
     case kSysCommandDragMove: form->Repaint(); return false;
     case SC_MINIMIZE: {
         if (mainForm) return false;
-        const bool animation = IsMinAnimationOn();
-        SetMinAnimation(false);
-        provider.StartMinimizeAnimation();
-        provider.CallOldWndProc(message);
-        SetMinAnimation(animation);
+        OldWithoutMinAnimation(provider, message, StartMinimizing);
         return true;
     }
     case SC_MAXIMIZE: {
         // A form the minimize animation took to the task bar grows back out of it.
         const auto* timer = dynamic_cast<TacMinTimer*>(provider.FormTimer);
         if (form->Parent() || !timer || !timer->Minimized) return false;
-        const bool animation = IsMinAnimationOn();
-        SetMinAnimation(false);
-        provider.StartRestoreAnimation();
-        provider.CallOldWndProc(message);
-        SetMinAnimation(animation);
+        OldWithoutMinAnimation(provider, message, StartRestoring);
         return true;
     }
     case SC_RESTORE:
@@ -188,11 +185,7 @@ bool TopLevelSysCommand(TsSkinProvider& provider, TMessage& message) {
         }
         if (!mainForm) {
             if (CommandFormMinimized(provider)) {
-                const bool animation = IsMinAnimationOn();
-                SetMinAnimation(false);
-                provider.StartRestoreAnimation();
-                provider.CallOldWndProc(message);
-                SetMinAnimation(animation);
+                OldWithoutMinAnimation(provider, message, StartRestoring);
                 return true;
             }
             const bool borderWithoutWindow = provider.BorderForm && !provider.BorderForm->OwnerHandle();
