@@ -7,6 +7,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/win/User.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/toplevel/TopLevel.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/forms/FormGeometry.h"
 #include "skins/SkinBackgroundQueries.h"
@@ -14,6 +15,14 @@
 #include "skins/SkinNames.h"
 
 namespace {
+
+// Whether Region is the window's region now.
+bool IsWindowRegion(HWND window, HRGN region) {
+    const HRGN current = CreateRectRgn(0, 0, 0, 0);
+    const bool same = GetWindowRgn(window, current) != RGN_ERROR && EqualRgn(current, region);
+    DeleteObject(ToGdiObject(current));
+    return same;
+}
 
 // A window that keeps a region of its own answers this query with its wParam.
 constexpr UINT kOwnRegionQuery = 0xBC4D;
@@ -78,7 +87,13 @@ void TsSkinProvider::ApplyWindowRegion(bool redraw) {
         region = CreateRectRgn(frameX, frameY, Form->Width() - frameX, Form->Height() - frameY);
     }
     RgnChanged = false;
-    SetWindowRgn(window, region, redraw);
+    if (IsIconic(window) && IsWindowRegion(window, region)) {
+        // A minimized form builds its region again at each frame paint; setting
+        // the same one would only ask for the next paint, for ever.
+        DeleteObject(ToGdiObject(region));
+    } else {
+        SetWindowRgn(window, region, redraw);
+    }
     RgnChanging = false;
 }
 
