@@ -85,16 +85,19 @@ void TAnimationSteps::Step() {
     const HDC source = picture_->Canvas()->Handle();
     const int width = picture_->Width(), height = picture_->Height();
     if (mode_ == atAero) {
-        if (l_ >= 0 && t_ >= 0) {
-            const int left = int(std::lround(l_)), top = int(std::lround(t_));
-            StretchBlt(dc, left, top, int(std::lround(r_ - l_)), int(std::lround(b_ - t_)), source, 0, 0, width, height,
-                       SRCCOPY);
-        } else {
-            BitBlt(dc, 0, 0, width, height, source, 0, 0, SRCCOPY);
-        }
+        DrawScaledPicture(dc, source, width, height, l_, t_, r_, b_);
     } else if (!copied_) {
         BitBlt(dc, 0, 0, width, height, source, 0, 0, SRCCOPY);
         copied_ = true;
+    }
+}
+
+void DrawScaledPicture(HDC dest, HDC source, int width, int height, double l, double t, double r, double b) {
+    if (l >= 0 && t >= 0) {
+        StretchBlt(dest, int(std::lround(l)), int(std::lround(t)), int(std::lround(r - l)), int(std::lround(b - t)),
+                   source, 0, 0, width, height, SRCCOPY);
+    } else {
+        BitBlt(dest, 0, 0, width, height, source, 0, 0, SRCCOPY);
     }
 }
 

@@ -54,6 +54,9 @@ void MakeLayeredNoActivate(HWND window);
 void ShowFrame(HWND window, HDC screen, TBitmap* bitmap, uint8_t alpha);
 // A black 32-bit bitmap of Picture's size; with ColorOnColor its stretch mode is COLORONCOLOR.
 std::unique_ptr<TBitmap> MakeWorkBitmap(TBitmap* picture, bool colorOnColor);
+// Draws the Width x Height picture Source into Dest stretched to the rectangle
+// (L, T, R, B) rounded, or copied whole once the rectangle reaches past the top left.
+void DrawScaledPicture(HDC dest, HDC source, int width, int height, double l, double t, double r, double b);
 
 // The frames of a picture fading in (and growing, for atAero) over N + 1
 // steps. Forms and the skin change raise the alpha by Target / N a step,

@@ -12,6 +12,7 @@
 #include "platform/win/User.h"
 #include "platform/win/gdi/Gdi.h"
 #include "skinning/common/LayeredWindows.h"
+#include "skinning/forms/FormAnimationSteps.h"
 #include "skins/PaintPrimitives.h"
 #include "skins/SkinGraphicsValues.h"
 
@@ -60,11 +61,8 @@ void TacHideTimer::Anim_DoNext() {
         if (l >= 0 && t >= 0) {
             FillRect32(DstBmp, TRect(0, 0, DstBmp->Width(), DstBmp->Height()), 0, 0);
             SetStretchBltMode(dst, COLORONCOLOR);
-            StretchBlt(dst, int(std::lround(l)), int(std::lround(t)), int(std::lround(r - l)), int(std::lround(b - t)),
-                       src, 0, 0, FBmpSize.cx, FBmpSize.cy, SRCCOPY);
-        } else {
-            BitBlt(dst, 0, 0, FBmpSize.cx, FBmpSize.cy, src, 0, 0, SRCCOPY);
         }
+        formanimation::DrawScaledPicture(dst, src, FBmpSize.cx, FBmpSize.cy, l, t, r, b);
     } else if (l == 0) {
         BitBlt(dst, 0, 0, FBmpSize.cx, FBmpSize.cy, src, 0, 0, SRCCOPY);
         l = 1;
