@@ -24,6 +24,7 @@
 #include "skinning/forms/CtrlAdapter.h"
 #include "skinning/forms/FormWindowUtils.h"
 #include "skinning/forms/SystemMenu.h"
+#include "skinning/forms/TitleBar.h"
 #include "skinning/forms/TitleOptions.h"
 #include "skinning/wrappers/ScrollWnd.h"
 #include "skins/SkinChangeTransition.h"
@@ -47,6 +48,7 @@ RTL_PUBLISHED(TsSkinProvider, c) {
     c.Property("SnapBuffer", &P::SnapBuffer, &P::SetSnapBuffer).Default(10);
     c.Property("ShowAppIcon", &P::ShowAppIcon, &P::SetShowAppIcon).Default(true);
     c.Property("SysSubMenu", &P::SysSubMenu);
+    c.Property("TitleBar", &P::TitleBar, &P::SetTitleBar);
     c.Property("TitleButtons", &P::TitleButtons, &P::SetTitleButtons);
     c.Property("TitleIcon", &P::TitleIcon);
     c.Property("TitleSkin", &P::TitleSkin, &P::SetTitleSkin);
