@@ -46,7 +46,11 @@
 #             skinned system menu (<output>-popup.png, <output>-sysmenu.png); then, one after
 #             the other, the message box, the folder dialog and the file dialog,
 #             skinned by the manager's dialog hook (<output>-msgbox.png,
-#             <output>-folder.png, <output>-file.png); last, from a program of
+#             <output>-folder.png, <output>-file.png); a form whose caption
+#             carries a title bar of buttons, a menu button, tabs and a label
+#             (<output>-titlebar.png), and the same form with the skin's extended
+#             border and shadow as our window system composes the desktop
+#             (<output>-border.png); last, from a program of
 #             its own (skinning-mdi-demo: there the MDI form is the main form),
 #             a skinned MDI main form with three documents tiled
 #             (<output>-mdi-tiled.png) and then one maximized, its icon and its

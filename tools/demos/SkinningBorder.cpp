@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "DemoDesktop.h"
+#include "SkinningTitleBar.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/backend/qttest/OffscreenDesktop.h"
@@ -34,14 +35,10 @@ bool ShowBorderForm(const QString& outputPath, TsSkinManager* manager) {
     show.Active = false;
     SkinChangeAnimating = false;
 
-    auto form = std::make_unique<TForm>(nullptr);
-    form->SetBorderStyle(bsSizeable);
-    form->SetCaption(u"扩展边框与阴影");
-    form->SetBounds(120, 90, 520, 340);
-    form->HandleNeeded();
-    auto* provider = new TsSkinProvider(form.get());
-    form->Show();
+    TTitleBarForm made = MakeTitleBarForm();
+    made.form->SetCaption(u"扩展边框与阴影");
     Application().ProcessMessages();
+    TsSkinProvider* provider = made.provider;
     const TacBorderForm* border = ExBorderForm(provider->BorderForm);
     const bool shown = border && border->AForm && IsWindowVisible(border->AForm->Handle());
     std::printf("a form with its extended border and shadow %s\n", shown ? "shown" : "not shown");
@@ -49,7 +46,7 @@ bool ShowBorderForm(const QString& outputPath, TsSkinManager* manager) {
     const QString composite = DemoSiblingPath(outputPath, "-border");
     const bool written = shown && WriteDesktopPng(RECT{0, 0, 1024, 640}, composite);
     std::printf("%s %s\n", written ? "composed" : "could not compose", composite.toLocal8Bit().constData());
-    form.reset();
+    made.form.reset();
     show.Active = animated;
     {
         const TSkinLoadingScope keepTheSkin;

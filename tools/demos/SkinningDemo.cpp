@@ -41,7 +41,9 @@
 // SkinningMenus.h), and last the standard
 // dialogs come up one after the other, skinned by the manager's dialog hook:
 // the message box, the folder dialog and the file dialog (<output>-msgbox.png,
-// <output>-folder.png, <output>-file.png; SkinningDialogs.h), and at the end a
+// <output>-folder.png, <output>-file.png; SkinningDialogs.h), then a form
+// whose caption carries a title bar of buttons, a menu button, tabs and a
+// label (<output>-titlebar.png; SkinningTitleBar.h), and at the end the same
 // form with the skin's extended border and shadow, drawn by its layered
 // border window, as our window system composes the desktop
 // (<output>-border.png; SkinningBorder.h).
@@ -58,6 +60,7 @@
 #include "SkinningBarsForm.h"
 #include "SkinningBorder.h"
 #include "SkinningDemoSkin.h"
+#include "SkinningTitleBar.h"
 #include "SkinningDialogs.h"
 #include "SkinningFrameForm.h"
 #include "SkinningListsForm.h"
@@ -453,6 +456,7 @@ int main(int argc, char** argv) {
         manager->SetSkinningRules({srStdForms, srStdDialogs, srThirdParty});
         if (!ShowSkinnedDialogs(outputPath, frame->Form()->Handle(), folder / "dialogs")) result = 1;
         frame->Form()->Hide();
+        if (!ShowTitleBarForm(outputPath)) result = 1;
         if (!ShowBorderForm(outputPath, manager)) result = 1;
         Application().Terminate();
     });
