@@ -1,8 +1,9 @@
-// The program is made of the platform layer and eight areas, each a library of
-// its own. Every area must be linked into the program and answer for its main
-// class through the run-time type information: the class description names the
-// class, descends from the framework's component and creates a working
-// instance on a form, the way a form built in code or read from a stream gets it.
+// The program is made of the platform layer and eight areas, each in folders
+// and libraries of its own. Every area must be linked into the program and
+// answer for its main class through the run-time type information: the class
+// description names the class, descends from the framework's component and
+// creates a working instance on a form, the way a form built in code or read
+// from a stream gets it.
 
 #include <gtest/gtest.h>
 
