@@ -5,8 +5,10 @@
 //   follow  the border form's update after its owner moved (Redraw false,
 //           the picture's size unchanged), beside a plain SetWindowPos to a
 //           new place of a window of the border window's size that shows the
-//           same picture with per-pixel alpha and has the same region (the
-//           presenter works out what such a window covers at every move).
+//           same picture with per-pixel alpha and has the same region (what
+//           such a window covers is worked out when its pixels change, not
+//           at a move); beside it, for comparison, the SetWindowPos of an
+//           opaque window of that size.
 // The owner is moved untimed before each update (without redraw, so that its
 // provider leaves the border window alone). Before timing, an update is
 // checked to place the border window at its offsets below the owner without
@@ -142,13 +144,30 @@ int main() {
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     };
 
+    auto opaque = std::make_unique<TForm>(nullptr);
+    opaque->SetBorderStyle(bsNone);
+    opaque->SetBounds(300, 300, b.right - b.left, b.bottom - b.top);
+    opaque->Show();
+    SettleDesktop();
+    const HWND opaqueWindow = opaque->Handle();
+    bool opaqueShifted = false;
+    const auto moveOpaque = [&] {
+        opaqueShifted = !opaqueShifted;
+        SetWindowPos(opaqueWindow, nullptr, opaqueShifted ? 340 : 300, opaqueShifted ? 320 : 300, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+
+    const TPairedTimes opaqueTimes = PairedMedians(kRounds, TTimedRun{moveOwner, follow}, TTimedRun{{}, moveOpaque});
     const TPairedTimes times = PairedMedians(kRounds, TTimedRun{moveOwner, follow}, TTimedRun{{}, movePlain});
     UpdateLayeredWindowEntry = realUpdate;
+    std::printf("follow   border form update %9.2f us, opaque window's SetWindowPos %9.2f us a move (ratio %.2f)\n",
+                opaqueTimes.first * 1e6, opaqueTimes.second * 1e6, opaqueTimes.ratio);
     std::printf("follow   border form update %9.2f us, plain SetWindowPos %9.2f us a move (%d pictures shown)\n",
                 times.first * 1e6, times.second * 1e6, layeredUpdates);
     std::fflush(stdout);
     std::printf("ratio: border-form move %.2f\n", times.ratio);
 
+    opaque.reset();
     plain.reset();
     form.reset();
     FinalizeUnits();

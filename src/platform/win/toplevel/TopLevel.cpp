@@ -48,10 +48,7 @@ public:
         }
         int x = 0;
 #if defined(__SSE2__)
-        if (sourceAlpha_)
-            for (; x + 4 <= n; x += 4)
-                if (!WholeAlphaFour(from + x, to + x))
-                    for (int i = x; i < x + 4; ++i) to[i] = Pixel(from[i]);
+        if (sourceAlpha_) x = WholeAlphaRow(from, to, n);
 #endif
         for (; x < n; ++x) to[x] = Pixel(from[x]);
     }
@@ -76,22 +73,30 @@ private:
                straight(pixel & 0xFF);
     }
 #if defined(__SSE2__)
-    // Four source pixels when their alphas are all 0 or 255; false (and
-    // nothing done) otherwise.
-    bool WholeAlphaFour(const uint32_t* from, uint32_t* to) const noexcept {
+    // Four pixels at a time, those whose alphas are all 0 or 255 at once and
+    // the others one by one; returns how many it did (a multiple of four).
+    int WholeAlphaRow(const uint32_t* from, uint32_t* to, int n) const noexcept {
+        // Taken into registers once: the stores could otherwise reach these members.
         const __m128i alphas = _mm_set1_epi32(int(0xFF000000u)), colours = _mm_set1_epi32(0x00FFFFFF);
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        const __m128i alpha = _mm_and_si128(four, alphas);
-        const __m128i full = _mm_cmpeq_epi32(alpha, alphas);
-        if (_mm_movemask_epi8(_mm_or_si128(full, _mm_cmpeq_epi32(alpha, zero))) != 0xFFFF) return false;
-        const __m128i color = _mm_and_si128(four, colours);
-        // Opaque ones show unless keyed or shown with alpha 0; clear ones never do.
-        const __m128i shown = _mm_andnot_si128(_mm_cmpeq_epi32(color, _mm_set1_epi32(int(key_))), full);
-        const __m128i top = _mm_set1_epi32(int(uint32_t(shown_[255]) << 24));
-        const __m128i value = shown_[255] ? _mm_or_si128(color, top) : zero;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_and_si128(shown, value));
-        return true;
+        const __m128i zero = _mm_setzero_si128(), key = _mm_set1_epi32(int(key_));
+        const uint32_t opaque = shown_[255];
+        const __m128i top = _mm_set1_epi32(int(opaque << 24));
+        int x = 0;
+        for (; x + 4 <= n; x += 4) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+            const __m128i alpha = _mm_and_si128(four, alphas);
+            const __m128i full = _mm_cmpeq_epi32(alpha, alphas);
+            if (_mm_movemask_epi8(_mm_or_si128(full, _mm_cmpeq_epi32(alpha, zero))) != 0xFFFF) {
+                for (int i = x; i < x + 4; ++i) to[i] = Pixel(from[i]);
+                continue;
+            }
+            // Opaque ones show unless keyed or shown with alpha 0; clear ones never do.
+            const __m128i color = _mm_and_si128(four, colours);
+            const __m128i shown = _mm_andnot_si128(_mm_cmpeq_epi32(color, key), full);
+            const __m128i value = opaque ? _mm_or_si128(color, top) : zero;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_and_si128(shown, value));
+        }
+        return x;
     }
 #endif
     // Ceil(2^32 / A): N * it >> 32 is N / A for every N below 2^16.

@@ -231,6 +231,7 @@ bool TPresenterWindow::AcceptsFocus() const noexcept {
 
 void TPresenterWindow::Apply(const TTopLevelState& state) {
     kind_ = TopLevelKindOf(state);
+    bool maskChanged = false;
     style_ = state.style;
     const Qt::WindowFlags flags = WindowFlagsOf(state);
     if (flags != this->flags()) setFlags(flags);
@@ -242,6 +243,8 @@ void TPresenterWindow::Apply(const TTopLevelState& state) {
         format.setAlphaBufferSize(perPixelAlpha_ ? 8 : -1);
         setFormat(format);
         filled_ = false;
+        opaqueRead_ = false;
+        maskChanged = true;
     }
     const QString title = QStringOf(state.title);
     if (title != this->title()) setTitle(title);
@@ -254,9 +257,23 @@ void TPresenterWindow::Apply(const TTopLevelState& state) {
     if (opacity != this->opacity()) setOpacity(opacity);
     QWindow* owner = state.owner ? presenter_.WindowOf(state.owner) : nullptr;
     if (owner != transientParent()) setTransientParent(owner);
-    shaped_ = state.shaped;
-    shape_ = shaped_ ? RegionOf(state.shape) : QRegion();
-    UpdateMask(perPixelAlpha_ ? WindowSurface(hwnd_) : nullptr);
+    if (state.shaped != shaped_ || (state.shaped && !(state.shape == shapeSource_))) {
+        shaped_ = state.shaped;
+        shapeSource_ = shaped_ ? state.shape : TRegion();
+        shape_ = shaped_ ? RegionOf(state.shape) : QRegion();
+        maskChanged = true;
+    }
+    if (const TSurface* surface = perPixelAlpha_ ? WindowSurface(hwnd_) : nullptr) {
+        // Pixels changed since they were read are read again, unless they
+        // are about to be presented, which reads them then.
+        const bool read = opaqueRead_ && opaqueSize_ == QSize(surface->width, surface->height);
+        const bool presented = handle() && isVisible() && state.visible;
+        if (!read || (!surface->dirty.IsEmpty() && !presented)) {
+            ScanOpaque(*surface);
+            maskChanged = true;
+        }
+    }
+    if (maskChanged) UpdateMask();
 
     const bool minimized = state.style & WS_MINIMIZE;
     const bool maximized = state.style & WS_MAXIMIZE;
@@ -421,6 +438,8 @@ void TPresenterWindow::Expose() {
 }
 
 void TPresenterWindow::Present(const TSurface& surface, std::span<const RECT> dirty) {
+    // Whatever changed goes unread here: the next Apply reads the pixels again.
+    opaqueRead_ = false;
     if (!handle() || surface.width <= 0 || surface.height <= 0) return;
     const QSize size(surface.width, surface.height);
     const QRect all(QPoint(0, 0), size);
@@ -435,7 +454,10 @@ void TPresenterWindow::Present(const TSurface& surface, std::span<const RECT> di
     }
     if (region.isEmpty()) return;
     Copy(surface, region);
-    if (perPixelAlpha_) UpdateMask(&surface);
+    if (perPixelAlpha_) {
+        ScanOpaque(surface);
+        UpdateMask();
+    }
     if (!isExposed()) return;
     store_.flush(region);
     lastFlush_ = region;
@@ -476,10 +498,18 @@ void TPresenterWindow::Copy(const TSurface& surface, const QRegion& region) {
     store_.endPaint();
 }
 
-void TPresenterWindow::UpdateMask(const TSurface* surface) {
-    QRegion mask = shape_;
-    if (perPixelAlpha_ && surface) mask = shaped_ ? mask & OpaquePixels(*surface) : OpaquePixels(*surface);
-    if (!shaped_ && !perPixelAlpha_) mask = QRegion();
+void TPresenterWindow::ScanOpaque(const TSurface& surface) {
+    opaque_ = OpaquePixels(surface);
+    opaqueSize_ = QSize(surface.width, surface.height);
+    opaqueRead_ = true;
+}
+
+void TPresenterWindow::UpdateMask() {
+    QRegion mask;
+    if (perPixelAlpha_ && opaqueRead_)
+        mask = shaped_ ? shape_ & opaque_ : opaque_;
+    else if (shaped_)
+        mask = shape_;
     if (mask != this->mask()) setMask(mask);
 }
 

@@ -48,7 +48,11 @@ private:
     void StateChanged();
     void Expose();
     void Copy(const TSurface& surface, const QRegion& region);
-    void UpdateMask(const TSurface* surface);
+    // Sets the mask from the shape and, with per-pixel alpha, the pixels
+    // with alpha as last read.
+    void UpdateMask();
+    // Reads which pixels of Surface have alpha.
+    void ScanOpaque(const TSurface& surface);
     void AnswerInputMethodQuery(class QInputMethodQueryEvent& query);
     void InputMethod(const class QInputMethodEvent& event);
     void DragEntered(class QDragEnterEvent& event);
@@ -62,7 +66,13 @@ private:
     bool filled_ = false;     // the backing store holds the surface
     bool perPixelAlpha_ = false;
     bool shaped_ = false;
+    TRegion shapeSource_;     // the shape as the window system gave it
     QRegion shape_;
+    // The pixels with alpha as last read from the surface, while it has
+    // not changed since (a move alone leaves them be).
+    QRegion opaque_;
+    QSize opaqueSize_;
+    bool opaqueRead_ = false;
     QRegion lastFlush_;
     bool composing_ = false;
     DWORD style_ = 0;
