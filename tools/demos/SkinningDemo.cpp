@@ -383,6 +383,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<TSkinningListsForm> lists;
     std::unique_ptr<TSkinningBarsForm> bars;
     std::unique_ptr<TSkinningFrameForm> frame;
+    std::unique_ptr<TTitleBarForm> titleBar;
     TTimer grab(nullptr);
     grab.SetInterval(800);
     grab.SetOnTimer([&](TObject*) {
@@ -450,17 +451,28 @@ int main(int argc, char** argv) {
             std::printf("a form with a main menu, its frame drawn by a skin provider, with a control of each wrapped kind\n");
             return;
         }
+        if (step == 8) {
+            // The menus and dialogs run loops of their own, which this timer must not enter.
+            grab.SetEnabled(false);
+            if (!SaveScreen(DemoSiblingPath(outputPath, "-form"))) result = 1;
+            if (!ShowSkinnedMenus(outputPath, manager, frame->Provider())) result = 1;
+            manager->SetSkinningRules({srStdForms, srStdDialogs, srThirdParty});
+            if (!ShowSkinnedDialogs(outputPath, frame->Form()->Handle(), folder / "dialogs")) result = 1;
+            frame->Form()->Hide();
+            titleBar = std::make_unique<TTitleBarForm>(MakeTitleBarForm());
+            PointAtFirstTitleItem(*titleBar);
+            std::printf("a form with a title bar of buttons, a menu button, tabs and a label in its caption\n");
+            grab.SetEnabled(true);
+            return;
+        }
         grab.SetEnabled(false);
-        if (!SaveScreen(DemoSiblingPath(outputPath, "-form"))) result = 1;
-        if (!ShowSkinnedMenus(outputPath, manager, frame->Provider())) result = 1;
-        manager->SetSkinningRules({srStdForms, srStdDialogs, srThirdParty});
-        if (!ShowSkinnedDialogs(outputPath, frame->Form()->Handle(), folder / "dialogs")) result = 1;
-        frame->Form()->Hide();
-        if (!ShowTitleBarForm(outputPath)) result = 1;
+        if (!SaveScreen(DemoSiblingPath(outputPath, "-titlebar"))) result = 1;
+        titleBar.reset();
         if (!ShowBorderForm(outputPath, manager)) result = 1;
         Application().Terminate();
     });
     Application().Run();
+    titleBar.reset();
     frame.reset();
     bars.reset();
     lists.reset();

@@ -1,12 +1,12 @@
 #include "SkinningTitleBar.h"
 
-#include "DemoDesktop.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/win/User.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/forms/TitleBar.h"
 
@@ -79,7 +79,9 @@ TTitleBarForm MakeTitleBarForm() {
     return made;
 }
 
-bool ShowTitleBarForm(const QString& outputPath) {
-    TTitleBarForm made = MakeTitleBarForm();
-    return SaveScreen(DemoSiblingPath(outputPath, "-titlebar"));
+void PointAtFirstTitleItem(const TTitleBarForm& made) {
+    RECT window{};
+    GetWindowRect(made.form->Handle(), &window);
+    const TRect item = made.bar->Items()->Items(0)->Rect;
+    SetCursorPos(window.left + (item.Left + item.Right) / 2, window.top + (item.Top + item.Bottom) / 2);
 }

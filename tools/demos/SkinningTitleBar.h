@@ -3,13 +3,11 @@
 // at the left a button with a picture and a menu button that drops a menu,
 // two tabs of one group (the first down) and a disabled button; at the right
 // an information label, a spacer and a help button; the form's caption
-// between the groups. Made once drawn by the window system's own paths (no
+// between the groups. Shown once drawn by the window system's own paths (no
 // layered windows, <output>-titlebar.png) and again inside the skin's
 // extended border and shadow (SkinningBorder.h).
 
 #include <memory>
-
-#include <QString>
 
 class TForm;
 class TPopupMenu;
@@ -26,6 +24,5 @@ struct TTitleBarForm {
 // The form at (120, 90), 520 x 340, shown.
 TTitleBarForm MakeTitleBarForm();
 
-// Shows the form and saves the screen (<output>-titlebar.png); false when it
-// could not be written.
-bool ShowTitleBarForm(const QString& outputPath);
+// Puts the pointer over the first item, which turns hot.
+void PointAtFirstTitleItem(const TTitleBarForm& made);
