@@ -5,7 +5,6 @@
 #include "skinning/forms/TitleBar.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/rtl/ClassInfo.h"
 #include "platform/rtl/Exceptions.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/graphics/ImageList.h"
 #include "platform/win/User.h"
+#include "platform/win/text/TextTypes.h"
 #include "skins/SkinCaptions.h"
 #include "skins/SkinUtils.h"
 #include "skins/WindowSkinningServices.h"

@@ -5,13 +5,11 @@
 #include "skinning/forms/TitleBar.h"
 
 #include "platform/rtl/ClassInfo.h"
-#include "platform/ui/Font.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Hints.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/User.h"
-#include "platform/win/text/TextTypes.h"
 
 RTL_PUBLISHED(TacTitleBarItem, c) {
     using I = TacTitleBarItem;

@@ -29,6 +29,12 @@ void FreeItemFadeImage(TacItemAnimation& fade) {
     fade.NewBmp = nullptr;
 }
 
+// The window the item is shown in: the provider's border form, else the form.
+HWND ItemFadeHost(const TacItemAnimation& fade) {
+    if (fade.Item && fade.Item->ExtForm && fade.Item->ExtForm->HandleAllocated()) return fade.Item->ExtForm->Handle();
+    return fade.FormHandle;
+}
+
 } // namespace
 
 TacItemAnimation::TacItemAnimation(TComponent* owner) : TTimer(owner) {
@@ -96,16 +102,6 @@ void TacItemAnimation::OnAnimTimer(TObject*) {
     SetEnabled(false);
     FreeItemFadeImage(*this);
 }
-
-namespace {
-
-// The window the item is shown in: the provider's border form, else the form.
-HWND ItemFadeHost(const TacItemAnimation& fade) {
-    if (fade.Item && fade.Item->ExtForm && fade.Item->ExtForm->HandleAllocated()) return fade.Item->ExtForm->Handle();
-    return fade.FormHandle;
-}
-
-} // namespace
 
 void TacItemAnimation::CheckMouseLeave() {
     if (!Item) return;

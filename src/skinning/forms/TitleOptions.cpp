@@ -1,17 +1,11 @@
 #include "skinning/forms/TitleOptions.h"
 
-#include <algorithm>
-
 #include "platform/rtl/ClassInfo.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Hints.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/graphics/Bitmap.h"
-#include "platform/win/Constants.h"
-#include "platform/win/User.h"
-#include "platform/win/system/SystemMetrics.h"
-#include "platform/win/toplevel/TopLevel.h"
 #include "skinning/forms/CaptionHint.h"
 
 RTL_PUBLISHED(TsTitleIcon, c) {
