@@ -261,7 +261,7 @@ TEST_F(TitleBarLayout, SettingsAskForARepaintWhenTheyChange) {
     Bar().SetShowCaption(true);
     Bar().SetShowCaption(true);
     EXPECT_EQ(titlebartest::TitleChangedCount(log), 2);
-    const TMessage& sent = log.Skin().back();
+    const TMessage sent = log.Skin().back();
     EXPECT_EQ(sent.Msg, kSkinMessageNumber);
     EXPECT_EQ(SkinArgumentOf(sent.WParam), 0);
     Bar().SetImages(nullptr);
