@@ -28,6 +28,8 @@ protected:
 
     void SetUp() override {
         TSkinningTest::SetUp();
+        // The forms shown here get no provider from the dialog hook.
+        Manager().SetSkinningRules({srThirdParty});
         form_ = std::make_unique<TForm>(nullptr);
         form_->SetBounds(kLeft, kTop, kWidth, kHeight);
         form_->HandleNeeded();
