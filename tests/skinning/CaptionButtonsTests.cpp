@@ -13,6 +13,7 @@
 
 #include "LayeredDesktop.h"
 #include "PixelProbes.h"
+#include "ToolTipEffects.h"
 #include "SkinningFixture.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Hints.h"
@@ -697,35 +698,6 @@ TEST_F(CaptionButtons, TitleButtonHintStaysInsideTheWorkArea) {
     }
 }
 
-// The desktop's tool-tip effects for a scope, off again afterwards.
-class TToolTipEffects {
-public:
-    TToolTipEffects(bool animation, bool fade) {
-        Set(SPI_SETTOOLTIPANIMATION, animation);
-        Set(SPI_SETTOOLTIPFADE, fade);
-    }
-    ~TToolTipEffects() {
-        Set(SPI_SETTOOLTIPANIMATION, false);
-        Set(SPI_SETTOOLTIPFADE, false);
-    }
-    TToolTipEffects(const TToolTipEffects&) = delete;
-    TToolTipEffects& operator=(const TToolTipEffects&) = delete;
-
-private:
-    static void Set(UINT action, bool on) {
-        SystemParametersInfoW(action, 0, on ? reinterpret_cast<void*>(1) : nullptr, 0);
-    }
-};
-
-// The hint window's opacity while it is layered; 255 when it is not.
-int HintOpacity(HWND hint) {
-    if (!(GetWindowLongW(hint, GWL_EXSTYLE) & WS_EX_LAYERED)) return 255;
-    COLORREF key = 0;
-    BYTE alpha = 0;
-    DWORD flags = 0;
-    return GetLayeredWindowAttributes(hint, &key, &alpha, &flags) ? alpha : -1;
-}
-
 // A hint shorter than 100 characters fades in over 200 ms when the desktop's
 // tool tips are animated by fading; any other shows at once.
 TEST_F(CaptionButtons, ShortTitleButtonHintsFadeInWhenToolTipsFade) {
@@ -746,23 +718,23 @@ TEST_F(CaptionButtons, ShortTitleButtonHintsFadeInWhenToolTipsFade) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const TToolTipEffects effects(c.animation, c.fade);
+        const skinningtest::TToolTipEffects effects(c.animation, c.fade);
         button->SetHint(String(std::u16string(c.length, u'字')));
         button->ShowTitleButtonHint();
         ASSERT_NE(button->HintWnd, nullptr);
         const HWND hint = button->HintWnd->Handle();
         EXPECT_TRUE(IsWindowVisible(hint));
-        EXPECT_EQ(HintOpacity(hint), c.fades ? 0 : 255);
+        EXPECT_EQ(skinningtest::HintOpacity(hint), c.fades ? 0 : 255);
         Clock().Advance(100);
         RunUntilIdle();
         if (c.fades) {
-            EXPECT_NEAR(HintOpacity(hint), 127, 2) << "half way";
+            EXPECT_NEAR(skinningtest::HintOpacity(hint), 127, 2) << "half way";
         } else {
-            EXPECT_EQ(HintOpacity(hint), 255);
+            EXPECT_EQ(skinningtest::HintOpacity(hint), 255);
         }
         Clock().Advance(100);
         RunUntilIdle();
-        EXPECT_EQ(HintOpacity(hint), 255);
+        EXPECT_EQ(skinningtest::HintOpacity(hint), 255);
         EXPECT_TRUE(IsWindowVisible(hint));
         button->HideTitleButtonHint();
     }
