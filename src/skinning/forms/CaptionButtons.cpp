@@ -13,6 +13,8 @@
 #include "skinning/common/Glow.h"
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/SystemMenu.h"
+#include "skinning/forms/TitleBar.h"
+#include "skinning/forms/TitleBarItems.h"
 #include "skinning/forms/TitleOptions.h"
 #include "skinning/wrappers/ScrollBar.h"
 #include "skinning/wrappers/ScrollWnd.h"
@@ -31,7 +33,7 @@ namespace {
 constexpr int kLastUserButtonCode = 1255;
 // The codes a mouse move over the caption tracks: user title buttons and the title bar's items.
 constexpr int kLastTrackedUserButtonCode = 1100;
-constexpr int kFirstTitleBarItemCode = 2000, kLastTrackedTitleBarItemCode = 2100;
+constexpr int kLastTrackedTitleBarItemCode = 2100;
 
 bool CaptionRectHolds(const TRect& rect, TPoint point) {
     return point.X >= rect.Left && point.X < rect.Right && point.Y >= rect.Top && point.Y < rect.Bottom;
@@ -108,7 +110,21 @@ int ButtonIndexAt(TsSkinProvider& provider, TPoint p) {
             TsTitleButton* button = provider.FTitleButtons->Items(i);
             if (test(button->Data, true, button->Visible())) return position;
         }
+    if (TsTitleBar* bar = provider.FTitleBar)
+        for (int i = 0; i < bar->Items()->Count(); ++i) {
+            TacTitleBarItem* item = bar->Items()->Items(i);
+            ++position;
+            if (!item->FVisible || !CaptionRectHolds(item->Rect, p)) continue;
+            // Spacers and information items are part of the caption.
+            return item->FStyle == bsSpacing || item->FStyle == bsInfo ? 0 : position;
+        }
     return 0;
+}
+
+// A title-bar item answers its code unless it is disabled or a tab already down.
+int TitleBarItemCode(const TacTitleBarItem& item) {
+    if (!item.FEnabled || (item.FStyle == bsTab && item.FDown)) return HTCLIENT;
+    return kFirstTitleBarItemCode + item.Index();
 }
 
 // The hit code of the caption item at Position (ButtonIndexAt); HTCLIENT for
@@ -137,6 +153,12 @@ int CaptionItemCode(TsSkinProvider& provider, int position) {
                 return helpCode;
             default: return HTHELP;
         }
+    }
+    const int titleButtons = provider.FTitleButtons ? provider.FTitleButtons->Count() : 0;
+    if (position > systemButtons + titleButtons) {
+        const int index = position - systemButtons - titleButtons - 1;
+        TsTitleBar* bar = provider.FTitleBar;
+        return bar && index < bar->Items()->Count() ? TitleBarItemCode(*bar->Items()->Items(index)) : HTCLIENT;
     }
     TsTitleButton* button = TitleButtonAt(provider, position - systemButtons - 1);
     if (!button || !button->Enabled()) return HTCLIENT;
@@ -452,10 +474,19 @@ void TsSkinProvider::PaintCaptionButtons() {
         button->Data.HitCode = kHitUserButton + uint32_t(i);
         PaintTitleButtonGlyph(*this, *button, 0);
     }
+    PaintTitleBarItems(*this);
     PaintMDIButtons(*this);
 }
 
 void TsSkinProvider::RepaintCaptionButton(int hitCode) {
+    if (TacTitleBarItem* item = TitleBarItemOfCode(*this, hitCode)) {
+        // An item fades toward its state in a window of its own, over the border form when there is one.
+        if (!item->FVisible) return;
+        TForm* host = BorderForm ? BorderForm->AForm : nullptr;
+        const int state = item->ItemState();
+        StartItemAnimation(item, state == kItemPressed ? 1 : kItemFadeSteps, host, state != kItemNormal);
+        return;
+    }
     TsCaptionButton* button = RepaintedButton(*this, hitCode);
     if (!button) return;
     if (!IsMDIButtonCode(hitCode) && ButtonsAnimate(*this)) {
@@ -475,6 +506,11 @@ void TsSkinProvider::SetHotHT(int hitCode, bool repaint) {
     if (hitCode != CurrentHT && CurrentHT > 0) {
         const int previous = CurrentHT;
         MakeButtonNormal(*this, previous);
+        if (TacTitleBarItem* item = TitleBarItemOfCode(*this, previous)) {
+            if (item->FOnMouseLeave) item->FOnMouseLeave(item);
+            item->AssignState(kItemNormal);
+            HideItemHint(item);
+        }
         if (repaint) RepaintCaptionButton(previous);
     }
     CurrentHT = hitCode;
@@ -482,6 +518,11 @@ void TsSkinProvider::SetHotHT(int hitCode, bool repaint) {
     if (TsCaptionButton* button = CaptionButtonOfCode(*this, hitCode)) button->State = 1;
     if (hitCode <= kLastUserButtonCode)
         if (TsTitleButton* titleButton = TitleButtonOfCode(*this, hitCode)) titleButton->ShowTitleButtonHint();
+    if (TacTitleBarItem* item = TitleBarItemOfCode(*this, hitCode)) {
+        if (item->FOnMouseEnter) item->FOnMouseEnter(item);
+        item->AssignState(kItemHot);
+        ShowItemHint(item);
+    }
     if (repaint) RepaintCaptionButton(hitCode);
 }
 
@@ -490,9 +531,26 @@ void TsSkinProvider::SetPressedHT(int hitCode) {
         const int previous = CurrentHT;
         MakeButtonNormal(*this, previous);
         HideEveryTitleButtonHint(*this);
+        if (TacTitleBarItem* item = TitleBarItemOfCode(*this, previous)) {
+            item->AssignState(kItemNormal);
+            HideItemHint(item);
+        }
         RepaintCaptionButton(previous);
     }
     CurrentHT = hitCode;
+    if (TacTitleBarItem* item = TitleBarItemOfCode(*this, hitCode)) {
+        item->AssignState(kItemPressed);
+        HideItemHint(item);
+        RepaintCaptionButton(hitCode);
+        if (item->FStyle == bsTab) {
+            // A pressed tab stays down by itself: it is not kept as the pressed item.
+            delete item->Timer;
+            CurrentHT = -1;
+            return;
+        }
+        CaptionBtnPressed = true;
+        return;
+    }
     switch (hitCode) {
         case HTZOOM: {
             const bool allowed =

@@ -121,7 +121,11 @@ TsSkinProvider::TsSkinProvider(TComponent* owner, bool runTime) : TacSkinProvide
     AfterConstruction();
 }
 
-TsSkinProvider* TsSkinProvider::CreateRT(TComponent* owner, bool) { return new TsSkinProvider(owner, true); }
+TsSkinProvider* TsSkinProvider::CreateRT(TComponent* owner, bool) {
+    auto* provider = new TsSkinProvider(owner, true);
+    provider->LinkTitleBar();
+    return provider;
+}
 
 void TsSkinProvider::AfterConstruction() {
     if (RTEmpty || RTInit) return;
@@ -137,6 +141,9 @@ TsSkinProvider::~TsSkinProvider() {
     // A provider its form owns goes after the form's own parts are gone: the
     // form, its procedure and its window are not touched then.
     const bool formWhole = !FormPartDying(Form);
+    // The title bar outlives its painter: its items draw nothing from here
+    // on, and their animations are the bar's own to end.
+    DetachTitleBar();
     if (FAddedTitle) {
         // The scroll-bar wrapper hooked the form after the provider and puts
         // the provider's procedure back when it goes (repainting the frame
@@ -204,7 +211,10 @@ void TsSkinProvider::Notification(TComponent* component, TOperation operation) {
     TacSkinProviderCore::Notification(component, operation);
     TsCommonData* data = SkinData();
     if (!data) return;
-    if (auto* manager = dynamic_cast<TsSkinManager*>(component)) {
+    if (auto* bar = dynamic_cast<TsTitleBar*>(component)) {
+        if (operation == opInsert && !FTitleBar) FTitleBar = bar;
+        else if (operation == opRemove) DetachTitleBar();
+    } else if (auto* manager = dynamic_cast<TsSkinManager*>(component)) {
         if (operation == opInsert && !data->SkinManager()) data->SetSkinManager(manager);
         else if (operation == opRemove && data->FSkinManager == component) data->FSkinManager = nullptr;
     } else if (operation == opInsert && Adapter) {
@@ -353,6 +363,21 @@ void TsSkinProvider::StopButtonAnimations() {
             delete data.Timer;
             data.Timer = nullptr;
         }
+    if (FTitleBar)
+        for (int i = 0; i < FTitleBar->Items()->Count(); ++i) delete FTitleBar->Items()->Items(i)->Timer;
+}
+
+void TsSkinProvider::LinkTitleBar() {
+    if (FTitleBar || !Form) return;
+    // The form's last title bar is the one shown.
+    for (int i = Form->ComponentCount() - 1; i >= 0 && !FTitleBar; --i)
+        FTitleBar = dynamic_cast<TsTitleBar*>(Form->Components(i));
+}
+
+void TsSkinProvider::DetachTitleBar() {
+    if (FTitleBar)
+        for (int i = 0; i < FTitleBar->Items()->Count(); ++i) FTitleBar->Items()->Items(i)->FOnDrawItem = nullptr;
+    FTitleBar = nullptr;
 }
 
 String TsSkinProvider::TitleSkinSection() const { return FTitleSkin.IsEmpty() ? String(u"FORMTITLE") : FTitleSkin; }
@@ -428,8 +453,6 @@ void TsSkinProvider::InitCaptionButtons() {
 bool TsSkinProvider::CloseButtonAlone() const {
     return !SystemMenu || (!SystemMenu->VisibleMax() && !SystemMenu->VisibleMin());
 }
-
-void TsSkinProvider::UpdateTitleBar() {}
 
 // --- The engine's seam -------------------------------------------------------------------
 

@@ -492,6 +492,11 @@ private:
     void FinishRunTimeInit();
     // Takes the scroll-bar wrapper off the form.
     void FreeListSW();
+    // Links the form's last title bar when none is linked (a bar made after
+    // the provider is not yet one when its owner announces it).
+    void LinkTitleBar();
+    // Lets go of the title bar: its items lose the provider's painter.
+    void DetachTitleBar();
     // The form's answer to skin command 4 through its window procedure, or null.
     static TsSkinProvider* ProviderOfForm(TForm* form);
     void ApplyGlobalColor();
