@@ -211,7 +211,10 @@ void TsSkinProvider::Notification(TComponent* component, TOperation operation) {
     TacSkinProviderCore::Notification(component, operation);
     TsCommonData* data = SkinData();
     if (!data) return;
-    if (auto* bar = dynamic_cast<TsTitleBar*>(component)) {
+    // A bar being destroyed is no longer known as one: it is recognised as the linked one.
+    if (operation == opRemove && component && component == FTitleBar) {
+        FTitleBar = nullptr;
+    } else if (auto* bar = dynamic_cast<TsTitleBar*>(component)) {
         if (operation == opInsert && !FTitleBar) FTitleBar = bar;
         else if (operation == opRemove) DetachTitleBar();
     } else if (auto* manager = dynamic_cast<TsSkinManager*>(component)) {
