@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "LayeredDesktop.h"
 #include "TitleBarItemsFixture.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Hints.h"
@@ -86,7 +88,26 @@ TEST_F(TitleBarItemMouse, ItemsAnswerTheirCodesUnlessDisabledDownOrPassive) {
     }
 }
 
-TEST_F(TitleBarItemMouse, HoveringFiresEnterAndLeaveAndShowsTheHint) {
+// Hover fades run in layered windows: the desktop may show per-pixel alpha or not.
+class TitleBarItemHover : public TitleBarItemMouse, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        TitleBarItemMouse::SetUp();
+        desktop_.emplace(GetParam());
+    }
+    void TearDown() override {
+        TitleBarItemMouse::TearDown();
+        desktop_.reset();
+    }
+
+private:
+    std::optional<TLayeredDesktop> desktop_;
+};
+
+INSTANTIATE_TEST_SUITE_P(PerPixelAlpha, TitleBarItemHover, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
+
+TEST_P(TitleBarItemHover, HoveringFiresEnterAndLeaveAndShowsTheHint) {
     TsSkinProvider& provider = MakeProvider();
     TacTitleBarItem* first = AddItem(bsButton);
     TacTitleBarItem* second = AddItem(bsButton);
@@ -122,7 +143,7 @@ TEST_F(TitleBarItemMouse, HoveringFiresEnterAndLeaveAndShowsTheHint) {
 
 // A press makes the item pressed and reaches it, its release reaches it and
 // leaves it hot; a tab is pressed without being kept as the pressed item.
-TEST_F(TitleBarItemMouse, APressAndItsReleaseReachTheItem) {
+TEST_P(TitleBarItemHover, APressAndItsReleaseReachTheItem) {
     TsSkinProvider& provider = MakeProvider();
     TacTitleBarItem* button = AddItem(bsButton);
     TacTitleBarItem* tab = AddItem(bsTab);
