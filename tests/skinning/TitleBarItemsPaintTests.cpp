@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PixelProbes.h"
@@ -144,6 +145,21 @@ TEST_F(TitleBarItemPaint, TheBarGetsTheBandBetweenTheIconAndTheButtons) {
         EXPECT_EQ(bar.FBarVCenter, provider.VCenter);
         EXPECT_EQ(bar.FFullRight, provider.ButtonClose.Rect.Right);
     }
+}
+
+// The layout places the items in the band it gave the bar, and the frame image shows them there.
+TEST_F(TitleBarItemPaint, TheFrameShowsTheItemsWhereTheBarPlacedThem) {
+    TsSkinProvider& provider = MakeProvider();
+    TacTitleBarItem* item = AddItem(bsButton);
+    item->SetAutoSize(false);
+    item->SetWidth(40);
+    Rebuild(provider);
+    const TRect& band = Bar()->FBarRect;
+    const TRect r = item->Rect;
+    EXPECT_EQ(r.Left, band.Left);
+    EXPECT_EQ(r.Width(), 40);
+    EXPECT_TRUE(r.Top >= band.Top && r.Bottom <= band.Bottom);
+    EXPECT_EQ(BitmapPixel(FrameImage(provider), r.Left + 1, (r.Top + r.Bottom) / 2), Colours("TB_BTN").Border[0]);
 }
 
 TEST_F(TitleBarItemPaint, ATabIsDrawnTwoPixelsLowerUnlessDownAndFallsBackToTabTop) {
@@ -327,8 +343,14 @@ TEST_F(TitleBarItemPaint, TheCaptionTextShowsOnlyWithShowCaptionBetweenTheGroups
             }
         return columns;
     };
-    Bar()->FLeftWidth = 60;
-    Bar()->FRightWidth = 40;
+    // Spacers make the left and right groups wide.
+    for (const auto& [alignment, width] : {std::pair{TacItemAlignment::taLeftJustify, 80},
+                                           std::pair{TacItemAlignment::taRightJustify, 50}}) {
+        TacTitleBarItem* spacer = AddItem(bsSpacing);
+        spacer->SetAutoSize(false);
+        spacer->SetWidth(width);
+        spacer->SetAlignment(alignment);
+    }
     Bar()->SetShowCaption(false);
     Rebuild(provider);
     EXPECT_TRUE(textColumns().empty());
@@ -338,6 +360,8 @@ TEST_F(TitleBarItemPaint, TheCaptionTextShowsOnlyWithShowCaptionBetweenTheGroups
     const std::vector<int> columns = textColumns();
     ASSERT_FALSE(columns.empty());
     const TsTitleBar& bar = *Bar();
+    ASSERT_EQ(bar.FLeftWidth, 80);
+    ASSERT_EQ(bar.FRightWidth, 50);
     EXPECT_GE(columns.front(), bar.FBarRect.Left + bar.FLeftWidth + 8);
     EXPECT_LT(columns.back(), bar.FBarRect.Right - bar.FRightWidth - 8);
 }
