@@ -205,9 +205,15 @@ TEST_F(TitleBarItemMouse, TheProviderLinksTheFormsTitleBarAndForgetsItWhenItGoes
     EXPECT_EQ(provider.TitleBar(), first) << "a linked bar stays linked";
     delete first;
     EXPECT_EQ(provider.TitleBar(), nullptr);
-    // The bar made after the provider is taken when the caption next changes.
+    // The bar made after the provider is taken when the caption next changes,
+    // its items given their sections and the provider's painter.
+    TacTitleBarItem* item = second->Items()->Add();
+    item->Data.reset();
     form->Perform(SkinMessage, MakeWParam(0, SkinCmdTitleChanged), 1);
     EXPECT_EQ(provider.TitleBar(), second);
+    ASSERT_TRUE(item->Data);
+    EXPECT_EQ(item->Data->SkinIndex, Section("TB_BTN"));
+    EXPECT_TRUE(item->FOnDrawItem);
 
     // A bar moved over from another form is linked on its arrival.
     delete second;
