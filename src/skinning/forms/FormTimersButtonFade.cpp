@@ -16,9 +16,9 @@
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/common/LayeredWindows.h"
 #include "skinning/dialogs/DialogWnd.h"
 #include "skinning/forms/CaptionButtons.h"
+#include "skinning/forms/FadeWindow.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/forms/TitleOptions.h"
 #include "skins/Bitmap32Blend.h"
@@ -32,17 +32,7 @@ RTL_PUBLISHED_NONE(TacSBAnimation);
 
 namespace {
 
-// The fade window: a borderless tool window that never activates and lets clicks through.
-constexpr intptr_t kFadeFormTag = -98;
-constexpr DWORD kFadeFormExStyle = WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT;
-constexpr DWORD kFadeShownExStyle = WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TRANSPARENT;
-static_assert(kFadeFormExStyle == 0x080000A0 && kFadeShownExStyle == 0x08080020);
-constexpr UINT kFadeZOrderFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_NOSENDCHANGING;
-static_assert(kFadeZOrderFlags == 0x613);
-
 bool IsGlowingButton(uint32_t hitCode) { return hitCode == HTREDUCE || hitCode == HTZOOM || hitCode == HTCLOSE; }
-
-bool Topmost(HWND window) { return window && (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST); }
 
 // The size of one image of a mask.
 TSize MaskImageSize(const TsMaskData& mask) {
@@ -253,14 +243,7 @@ void TacSBAnimation::MakeImg() {
 
 void TacSBAnimation::MakeForm() {
     if (AForm) return;
-    AForm = new TForm(nullptr);
-    AForm->SetTag(kFadeFormTag);
-    AForm->SetVisible(false);
-    AForm->SetBorderStyle(bsNone);
-    const HWND window = AForm->Handle();
-    DWORD exStyle = DWORD(GetWindowLongW(window, GWL_EXSTYLE)) | kFadeFormExStyle;
-    if (BorderForm && BorderForm->AForm && BorderForm->AForm->FormStyle() == fsStayOnTop) exStyle |= WS_EX_TOPMOST;
-    SetWindowLongW(window, GWL_EXSTYLE, LONG(exStyle));
+    AForm = MakeFadeForm(BorderForm && BorderForm->AForm && BorderForm->AForm->FormStyle() == fsStayOnTop);
 }
 
 void TacSBAnimation::UpdateForm(int Blend) {
@@ -272,18 +255,8 @@ void TacSBAnimation::UpdateForm(int Blend) {
         const int dx = (ABmp->Width() - bounds.Width()) / 2, dy = (ABmp->Height() - bounds.Height()) / 2;
         bounds = TRect{bounds.Left - dx, bounds.Top - dy, bounds.Right + dx, bounds.Bottom + dy};
     }
-    const HWND window = AForm->Handle();
     // Directly above the window that draws the title.
-    const HWND host = HostWindow();
-    HWND insertAfter = HWND_TOPMOST;
-    if (!Topmost(host)) {
-        const HWND above = host ? GetWindow(host, GW_HWNDPREV) : nullptr;
-        insertAfter = above ? above : HWND_TOP;
-    }
-    if (insertAfter != window) SetWindowPos(window, insertAfter, 0, 0, 0, 0, kFadeZOrderFlags);
-    SetWindowLongW(window, GWL_EXSTYLE, GetWindowLongW(window, GWL_EXSTYLE) | LONG(kFadeShownExStyle));
-    SetLayeredBitmap(window, ABmp, uint8_t(std::clamp(Blend, 0, 255)), bounds.TopLeft());
-    if (!IsWindowVisible(window)) ShowWindow(window, SW_SHOWNOACTIVATE);
+    ShowFadeForm(AForm, HostWindow(), ABmp, Blend, bounds.TopLeft());
 }
 
 // --- Who makes the fades -------------------------------------------------------------------------

@@ -1,106 +1,218 @@
+// The title bar and its item collection: creation on a form, the caption's
+// repaint request, the layout of the items in the provider's band and the
+// measuring of automatic items.
+
 #include "skinning/forms/TitleBar.h"
+
+#include <algorithm>
+#include <cstring>
 
 #include "platform/rtl/ClassInfo.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/graphics/ImageList.h"
+#include "platform/win/User.h"
+#include "skins/SkinCaptions.h"
+#include "skins/SkinUtils.h"
+#include "skins/WindowSkinningServices.h"
 
-RTL_PUBLISHED_NONE(TacFontData);
-RTL_PUBLISHED_NONE(TacItemAnimation);
-RTL_PUBLISHED_NONE(TacTitleBarItem);
+RTL_PUBLISHED(TsTitleBar, c) {
+    c.Property("Images", &TsTitleBar::Images, &TsTitleBar::SetImages);
+    c.Property("Items", &TsTitleBar::Items, &TsTitleBar::SetItems);
+    c.Property("ItemsMargin", &TsTitleBar::ItemsMargin, &TsTitleBar::SetItemsMargin).Default(3);
+    c.Property("ItemsSpacing", &TsTitleBar::ItemsSpacing, &TsTitleBar::SetItemsSpacing).Default(0);
+    c.Property("ShowCaption", &TsTitleBar::ShowCaption, &TsTitleBar::SetShowCaption).Default(false);
+}
+
 RTL_PUBLISHED_NONE(TacTitleItems);
-RTL_PUBLISHED_NONE(TsTitleBar);
 
-// --- TacFontData -------------------------------------------------------------------------
+namespace {
 
-TacFontData::TacFontData(HWND windowHandle)
-    : WndHandle(windowHandle), FFont(std::make_unique<TFont>()), UsedFont(std::make_unique<TFont>()) {}
-TacFontData::~TacFontData() = default;
-void TacFontData::SetFont(TFont* value) { FFont->Assign(value); }
-bool TacFontData::UseSys(int) const noexcept { return true; }
-void TacFontData::SetUseSys(int, bool) {}
-void TacFontData::SetGlowSize(int value) { FGlowSize = value; }
-void TacFontData::SetGlowColor(TColor value) { FGlowColor = value; }
-void TacFontData::Invalidate() {}
+constexpr uint32_t kMenuButtonKeyPixel = 0x00FF00FF;
 
-// --- TacItemAnimation --------------------------------------------------------------------
-
-TacItemAnimation::TacItemAnimation(TComponent* owner) : TTimer(owner) { SetEnabled(false); }
-TacItemAnimation::~TacItemAnimation() {
-    if (Item && Item->Timer == this) Item->Timer = nullptr;
+TComponent* TitleBarOwnerOrAbort(TComponent* owner) {
+    if (!dynamic_cast<TCustomForm*>(owner)) throw EAbort(u"TsTitleBar component may be used with forms only!");
+    return owner;
 }
-int TacItemAnimation::Step() const { return 0; }
-void TacItemAnimation::StartAnimation(int, bool) {}
-void TacItemAnimation::OnAnimTimer(TObject*) {}
-void TacItemAnimation::CheckMouseLeave() {}
-TRect TacItemAnimation::GetFormBounds() const { return {}; }
-void TacItemAnimation::MakeForm() {}
-void TacItemAnimation::MakeImg() {}
-void TacItemAnimation::UpdateForm(int) {}
 
-// --- TacTitleBarItem ---------------------------------------------------------------------
+// A 32-bit picture from 24-bit art: every pixel but the key colour gets the
+// alpha 255 minus its own, its colours scaled by that alpha.
+void MakeBitmapOpaque(TBitmap* bmp) {
+    for (int y = 0; y < bmp->Height(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(bmp->ScanLine(y));
+        for (int x = 0; x < bmp->Width(); ++x) {
+            if ((row[x] & 0xFFFFFF) == kMenuButtonKeyPixel) continue;
+            const uint32_t alpha = 255 - (row[x] >> 24);
+            uint32_t pixel = alpha << 24;
+            for (int shift = 0; shift < 24; shift += 8) pixel |= ((row[x] >> shift & 0xFF) * alpha / 256) << shift;
+            row[x] = pixel;
+        }
+    }
+}
 
-TacTitleBarItem::TacTitleBarItem(TCollection* collection)
-    : TCollectionItem(collection), FGlyph(std::make_unique<TBitmap>()),
-      FFontData(std::make_unique<TacFontData>(nullptr)) {
-    if (FName.IsEmpty()) FName = u"TacTitleBarItem";
+bool BarLoading(const TComponent* component) { return component->ComponentState().Contains(csLoading); }
+
+} // namespace
+
+void SendTitleChanged(HWND window) {
+    if (window) SendMessageW(window, kSkinMessageNumber, MakeWParam(0, SkinCmdTitleChanged), 1);
 }
-TacTitleBarItem::~TacTitleBarItem() { delete Timer; }
-void TacTitleBarItem::SetAlignment(TacItemAlignment value) { FAlignment = value; }
-void TacTitleBarItem::SetAutoSize(bool value) { FAutoSize = value; }
-void TacTitleBarItem::SetCaption(const String& value) { FCaption = value; }
-void TacTitleBarItem::SetDropdownMenu(TPopupMenu* value) { FDropdownMenu = value; }
-void TacTitleBarItem::SetDown(bool value) { FDown = value; }
-void TacTitleBarItem::SetGlyph(TBitmap* value) { FGlyph->Assign(value); }
-void TacTitleBarItem::SetGroupIndex(int value) { FGroupIndex = value; }
-void TacTitleBarItem::SetHeight(int value) { FHeight = value; }
-int TacTitleBarItem::ImageIndexOf(int) const noexcept { return FImageIndex; }
-void TacTitleBarItem::SetImageIndexOf(int, int) {}
-void TacTitleBarItem::SetNumGlyphs(int value) { FNumGlyphs = value; }
-void TacTitleBarItem::SetSkinSection(const String& value) { FSkinSection = value; }
-void TacTitleBarItem::SetSpacing(int value) { FSpacing = value; }
-void TacTitleBarItem::SetStyle(TacBtnStyle value) { FStyle = value; }
-void TacTitleBarItem::SetVisible(bool value) { FVisible = value; }
-void TacTitleBarItem::SetWidth(int value) { FWidth = value; }
-TsTitleBar* TacTitleBarItem::TitleBar() const {
-    auto* items = dynamic_cast<TacTitleItems*>(Collection());
-    return items ? items->FOwner : nullptr;
-}
-void TacTitleBarItem::Changed() {}
-int TacTitleBarItem::ItemState() const { return FState; }
-void TacTitleBarItem::AssignState(int value) { FState = value; }
-void TacTitleBarItem::Invalidate(bool) {}
-void TacTitleBarItem::DoClick() {}
-void TacTitleBarItem::DoMouseDown(TMouseButton, TShiftState, int, int) {}
-void TacTitleBarItem::DoMouseUp(TMouseButton, TShiftState, int, int) {}
-void TacTitleBarItem::AssignTo(TPersistent* dest) { TCollectionItem::AssignTo(dest); }
 
 // --- TacTitleItems -----------------------------------------------------------------------
 
 TacTitleItems::TacTitleItems(TsTitleBar* owner) : TCollection(TacTitleBarItem::StaticClass()), FOwner(owner) {}
-TacTitleItems::~TacTitleItems() = default;
+
+TacTitleItems::~TacTitleItems() { Clear(); }
+
 TPersistent* TacTitleItems::GetOwner() const { return FOwner; }
 
 // --- TsTitleBar --------------------------------------------------------------------------
 
-TsTitleBar::TsTitleBar(TComponent* owner)
-    : TComponent(owner), FDefaultMenuBtn(std::make_unique<TBitmap>()),
-      FItems(std::make_unique<TacTitleItems>(this)) {
+TsTitleBar::TsTitleBar(TComponent* owner) : TComponent(TitleBarOwnerOrAbort(owner)) {
     Form = dynamic_cast<TForm*>(owner);
-}
-TsTitleBar::~TsTitleBar() = default;
-void TsTitleBar::SetImages(TCustomImageList* value) { FImages = value; }
-void TsTitleBar::SetItems(TacTitleItems* value) { FItems->Assign(value); }
-void TsTitleBar::SetShowCaption(bool value) { FShowCaption = value; }
-void TsTitleBar::Invalidate() {}
-void TsTitleBar::CalcSizes() {}
-void TsTitleBar::UpdateItemSize(TacTitleBarItem*) {}
-void TsTitleBar::Loaded() { TComponent::Loaded(); }
-void TsTitleBar::Notification(TComponent* component, TOperation operation) {
-    TComponent::Notification(component, operation);
+    FDefaultMenuBtn = std::make_unique<TBitmap>();
+    FDefaultMenuBtn->LoadFromResourceName(nullptr, u"MENUBTN");
+    FDefaultMenuBtn->SetPixelFormat(pf32bit);
+    MakeBitmapOpaque(FDefaultMenuBtn.get());
+    FFullRight = 0;
+    FItems = std::make_unique<TacTitleItems>(this);
+    FItemsMargin = 3;
 }
 
-void ShowItemHint(TacTitleBarItem*) {}
-void HideItemHint(TacTitleBarItem*) {}
-void StartItemAnimation(TacTitleBarItem*, int, TForm*, bool) {}
+TsTitleBar::~TsTitleBar() {
+    // The items go first: their hover fades and hints still look at the bar.
+    FItems.reset();
+    FDefaultMenuBtn.reset();
+}
+
+void TsTitleBar::SetImages(TCustomImageList* value) {
+    if (FImages == value) return;
+    if (FImages) FImages->RemoveFreeNotification(this);
+    FImages = value;
+    if (FImages) FImages->FreeNotification(this);
+    Invalidate();
+}
+
+void TsTitleBar::SetItems(TacTitleItems* value) { FItems->Assign(value); }
+
+void TsTitleBar::SetShowCaption(bool value) {
+    if (FShowCaption == value) return;
+    FShowCaption = value;
+    Invalidate();
+}
+
+void TsTitleBar::MenuChanged(TPopupMenu* oldMenu, TPopupMenu* newMenu) {
+    if (newMenu) newMenu->FreeNotification(this);
+    if (!oldMenu || oldMenu == newMenu) return;
+    for (int i = 0; i < FItems->Count(); ++i)
+        if (FItems->Items(i)->DropdownMenu() == oldMenu) return;
+    oldMenu->RemoveFreeNotification(this);
+}
+
+void TsTitleBar::Notification(TComponent* component, TOperation operation) {
+    TComponent::Notification(component, operation);
+    if (operation != opRemove) return;
+    if (component == FImages) FImages = nullptr;
+    if (!FItems) return;
+    for (int i = 0; i < FItems->Count(); ++i) {
+        TacTitleBarItem* item = FItems->Items(i);
+        if (item->FDropdownMenu == component) item->FDropdownMenu = nullptr;
+    }
+}
+
+void TsTitleBar::Invalidate() {
+    if (!Form || BarLoading(this)) return;
+    SendTitleChanged(Form->Handle());
+}
+
+void TsTitleBar::Loaded() {
+    for (int i = 0; i < FItems->Count(); ++i)
+        if (FItems->Items(i)->AutoSize()) UpdateItemSize(FItems->Items(i));
+    TComponent::Loaded();
+}
+
+void TsTitleBar::CalcSizes() {
+    FLeftWidth = FRightWidth = FCenterWidth = FCenterWidthS = 0;
+    auto groupWidth = [this](TacItemAlignment alignment) -> int& {
+        switch (alignment) {
+            case TacItemAlignment::taRightJustify: return FRightWidth;
+            case TacItemAlignment::taCenter: return FCenterWidth;
+            case TacItemAlignment::taCenterInSpace: return FCenterWidthS;
+            default: return FLeftWidth;
+        }
+    };
+    for (int i = 0; i < FItems->Count(); ++i)
+        if (const TacTitleBarItem* item = FItems->Items(i); item->Visible()) groupWidth(item->Alignment()) += item->Width();
+
+    int left = FBarRect.Left;
+    int right = FBarRect.Right - FRightWidth;
+    // The centred group is centred on the whole caption, the other in the space between the side groups.
+    int center = FBarRect.Left + (FFullRight - FBarRect.Left - FCenterWidth) / 2;
+    int centerS = FBarRect.Left + FLeftWidth +
+                  (FBarRect.Right - FBarRect.Left - FRightWidth - FLeftWidth - FCenterWidthS) / 2;
+    auto position = [&](TacItemAlignment alignment) -> int& {
+        switch (alignment) {
+            case TacItemAlignment::taRightJustify: return right;
+            case TacItemAlignment::taCenter: return center;
+            case TacItemAlignment::taCenterInSpace: return centerS;
+            default: return left;
+        }
+    };
+    for (int i = 0; i < FItems->Count(); ++i) {
+        TacTitleBarItem* item = FItems->Items(i);
+        if (!item->Visible()) continue;
+        int& x = position(item->Alignment());
+        TRect& r = item->Rect;
+        r.Left = x;
+        r.Right = x + item->Width();
+        x += item->Width();
+        switch (item->Style()) {
+            case bsMenu: r.Top = FBarRect.Top; break;
+            case bsTab: r.Top = FBarRect.Bottom - item->Height(); break;
+            default: r.Top = FBarVCenter - item->Height() / 2; break;
+        }
+        r.Bottom = r.Top + item->Height();
+    }
+}
+
+void TsTitleBar::UpdateItemSize(TacTitleBarItem* item) {
+    if (!item->Visible()) return;
+    const TacBtnStyle style = item->Style();
+    TSize& size = item->FContentSize;
+    if (FImages && item->ImageIndex() >= 0 && item->ImageIndex() < FImages->Count()) {
+        size = TSize{FImages->Width(), FImages->Height()};
+    } else if (!item->Glyph()->Empty()) {
+        size = TSize{item->Glyph()->Width() / std::max(item->NumGlyphs(), 1), item->Glyph()->Height()};
+    } else {
+        size = TSize{0, 0};
+    }
+    TacFontData* fontData = item->FontData();
+    TFont* used = fontData->UsedFont.get();
+    if (!item->Caption().IsEmpty()) {
+        used->SetHandle(CreateCaptionFont());
+        if (!fontData->UseSysStyle()) used->SetStyle(fontData->Font()->Style());
+        if (!fontData->UseSysFontName()) used->SetName(fontData->Font()->Name());
+        used->SetHeight(fontData->UseSysSize() ? GetCaptionFontHeight() : fontData->Font()->Height());
+        TSize text;
+        GetFontTextExtent(used->Handle(), item->Caption(), text);
+        if (size.cx != 0) size.cx += item->Spacing();
+        size.cx += text.cx + (style == bsTab ? 4 : 0);
+        size.cy = std::max(size.cy, text.cy);
+    }
+    if ((style == bsButton || style == bsMenu) && item->DropdownMenu()) {
+        // The gap before the drop-down arrow, and the arrow: Marlett's "u".
+        size.cx += style == bsMenu ? 4 : 1;
+        used->SetName(u"Marlett");
+        used->SetCharset(DEFAULT_CHARSET);
+        TSize arrow;
+        GetFontTextExtent(used->Handle(), u"u", arrow);
+        size.cx += arrow.cx;
+    }
+    if (style == bsMenu || style == bsTab) size.cy += 1;
+    if (style == bsSpacing) return;
+    item->FWidth = std::max(16, size.cx + 2 * (item->IntXMargin() + FItemsMargin));
+    item->FHeight = std::max(16, size.cy + 2 * FItemsMargin);
+}

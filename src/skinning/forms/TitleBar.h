@@ -212,6 +212,8 @@ public:
     void SetOnMouseEnter(TNotifyEvent value) { FOnMouseEnter = std::move(value); }
     const TNotifyEvent& OnMouseLeave() const noexcept { return FOnMouseLeave; }
     void SetOnMouseLeave(TNotifyEvent value) { FOnMouseLeave = std::move(value); }
+    const TNotifyEvent& OnChanged() const noexcept { return FOnChanged; }
+    void SetOnChanged(TNotifyEvent value) { FOnChanged = std::move(value); }
 
     String DisplayName() const override { return FName; }
     // The bar of the collection, or null.
@@ -317,6 +319,9 @@ public:
     void CalcSizes();
     // Measures an automatic item.
     void UpdateItemSize(TacTitleBarItem* item);
+    // Told by an item whose drop-down menu changes: the bar watches every
+    // item's menu and clears the references when it goes.
+    void MenuChanged(TPopupMenu* oldMenu, TPopupMenu* newMenu);
 
     TForm* Form = nullptr;
     int FLeftWidth = 0, FRightWidth = 0, FCenterWidth = 0, FCenterWidthS = 0;
@@ -344,3 +349,5 @@ void HideItemHint(TacTitleBarItem* item);
 // Starts or turns the item's hover fade toward its state; Host is the
 // provider's border form showing the item, or null.
 void StartItemAnimation(TacTitleBarItem* item, int steps, TForm* host, bool show);
+// Sends skin command 62 (the caption's items changed) with lParam 1 to Window.
+void SendTitleChanged(HWND window);

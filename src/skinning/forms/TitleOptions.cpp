@@ -4,6 +4,7 @@
 
 #include "platform/rtl/ClassInfo.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/Hints.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/graphics/Bitmap.h"
@@ -11,7 +12,7 @@
 #include "platform/win/User.h"
 #include "platform/win/system/SystemMetrics.h"
 #include "platform/win/toplevel/TopLevel.h"
-#include "skinning/forms/FormGeometry.h"
+#include "skinning/forms/CaptionHint.h"
 
 RTL_PUBLISHED(TsTitleIcon, c) {
     c.Property("Glyph", &TsTitleIcon::Glyph, &TsTitleIcon::SetGlyph);
@@ -44,18 +45,6 @@ namespace {
 // Whether a provider is reading its stored state (or has none to repaint).
 bool ProviderLoading(const TsSkinProvider* provider) {
     return !provider || provider->ComponentState().Contains(csLoading);
-}
-
-constexpr int kTitleHintMaxWidth = 800;
-// Longer hints show at once.
-constexpr size_t kTitleHintFadeLimit = 100;
-constexpr DWORD kTitleHintFadeTime = 200;
-
-// The desktop fades its tool tips in.
-bool TitleHintsFade() {
-    BOOL animation = FALSE, fade = FALSE;
-    return SystemParametersInfoW(SPI_GETTOOLTIPANIMATION, 0, &animation, 0) && animation &&
-           SystemParametersInfoW(SPI_GETTOOLTIPFADE, 0, &fade, 0) && fade;
 }
 
 } // namespace
@@ -115,29 +104,11 @@ void TsTitleButton::DoMouseUp(TMouseButton button, TShiftState shift, int x, int
 }
 
 void TsTitleButton::ShowTitleButtonHint() {
-    if (HintWnd || FHint.IsEmpty()) return;
-    HintWnd = new THintWindow(nullptr);
-    HintWnd->SetColor(clInfoBk);
-    HintWnd->SetCaption(FHint);
-    const TRect size = HintWnd->CalcHintRect(kTitleHintMaxWidth, FHint, nullptr);
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    TRect rect{cursor.x + 8, cursor.y + 16, cursor.x + 8 + size.Width(), cursor.y + 16 + size.Height()};
     TsSkinProvider* provider = Provider();
-    const TRect area = FormWorkArea(provider ? provider->Form : nullptr);
-    const int dx = std::min(0, area.Right - rect.Right), dy = std::min(0, area.Bottom - rect.Bottom);
-    rect = TRect{rect.Left + dx, rect.Top + dy, rect.Right + dx, rect.Bottom + dy + 4};
-    const HWND window = HintWnd->Handle();
-    SetWindowPos(window, HWND_TOPMOST, rect.Left, rect.Top, rect.Width(), rect.Height(), SWP_NOACTIVATE);
-    if (FHint.size() < kTitleHintFadeLimit && TitleHintsFade()) AnimateWindow(window, kTitleHintFadeTime, AW_BLEND);
-    ShowWindow(window, SW_SHOWNOACTIVATE);
-    HintWnd->Invalidate();
+    ShowCaptionHint(HintWnd, FHint, provider ? provider->Form : nullptr);
 }
 
-void TsTitleButton::HideTitleButtonHint() {
-    delete HintWnd;
-    HintWnd = nullptr;
-}
+void TsTitleButton::HideTitleButtonHint() { HideCaptionHint(HintWnd); }
 
 void TsTitleButton::AssignTo(TPersistent* dest) {
     auto* button = dynamic_cast<TsTitleButton*>(dest);
