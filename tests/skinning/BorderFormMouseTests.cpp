@@ -241,6 +241,7 @@ TEST_F(BorderFormMouse, DoubleClickingATitleBarItemClicksIt) {
     EXPECT_EQ(item->ItemState(), kItemPressed);
     EXPECT_TRUE(CaptionBtnPressed);
     EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(item->ExtForm, provider->BorderForm->AForm) << "the item fades over the border window";
     CaptionBtnPressed = false;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "LayeredDesktop.h"
+#include "PixelProbes.h"
 #include "TitleBarItemsFixture.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Hints.h"
@@ -129,6 +130,14 @@ TEST_P(TitleBarItemHover, HoveringFiresEnterAndLeaveAndShowsTheHint) {
     EXPECT_EQ(provider.CurrentHT, 2000);
     EXPECT_EQ(first->ItemState(), kItemHot);
     EXPECT_NE(first->HintWnd, nullptr);
+    if (GetParam()) {
+        ASSERT_NE(first->Timer, nullptr) << "the item fades in";
+        EXPECT_EQ(first->ExtForm, nullptr) << "over the form itself";
+    } else {
+        const TRect r = first->Rect;
+        EXPECT_EQ(BitmapPixel(FrameImage(provider), r.Left + 1, (r.Top + r.Bottom) / 2), Colours("TB_BTN").Border[1])
+            << "without layered windows the caption shows the hot item at once";
+    }
     MoveTo(provider, Centre(second->Rect));
     EXPECT_EQ(provider.CurrentHT, 2001);
     EXPECT_EQ(first->ItemState(), kItemNormal);

@@ -14,7 +14,10 @@
 #include "PixelProbes.h"
 #include "TitleBarItemsFixture.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Brush.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/graphics/ImageList.h"
 #include "skinning/forms/TitleBarItems.h"
 #include "skinning/forms/TitleOptions.h"
 #include "skins/PaintPrimitives.h"
@@ -251,6 +254,80 @@ TEST_F(TitleBarItemPaint, AnImageOfItsOwnIsClearedToTransparentBlackTheFrameImag
     const TColor before = BitmapPixel(image, mid.X, mid.Y);
     DrawTitleItem(provider, *spacer, r, image);
     EXPECT_EQ(BitmapPixel(image, mid.X, mid.Y), before);
+}
+
+// The content starts at the item's margins: the bar's image for the item's
+// state (its own index when the state's is not set), else its glyph keyed
+// by its top-left pixel.
+TEST_F(TitleBarItemPaint, TheImageFollowsTheStateElseTheGlyphIsDrawn) {
+    TsSkinProvider& provider = MakeProvider();
+    constexpr int kSide = 10;
+    const TColor colours[4] = {0x0000C0, 0x00C000, 0xC00000, 0xC0C000};
+    TImageList images(nullptr);
+    images.SetSize(kSide, kSide);
+    for (TColor colour : colours) {
+        auto picture = OpaqueBitmap(kSide, kSide, colour);
+        images.Add(picture.get(), nullptr);
+    }
+    Bar()->SetImages(&images);
+    TacTitleBarItem* item = AddItem(bsSpacing);
+    provider.UpdateTitleBar();
+    constexpr TColor kBehind = 0x404040;
+    const int height = 24;
+    // The middle of the image (or glyph) drawn first in the item.
+    const TPoint probe{item->IntXMargin() + Bar()->ItemsMargin() + kSide / 2, height / 2};
+    const auto drawn = [&] {
+        auto bmp = OpaqueBitmap(60, height, kBehind);
+        TRect r{0, 0, 60, height};
+        DrawTitleItem(provider, *item, r, bmp.get());
+        return BitmapPixel(bmp.get(), probe.X, probe.Y);
+    };
+    struct TCase {
+        const char* name;
+        int hot, pressed, disabled;  // the indexes set; -1 none
+        bool enabled;
+        int state, expected;
+    };
+    const TCase cases[] = {
+        {"normal", 2, 3, 1, true, kItemNormal, 0},
+        {"hot", 2, 3, 1, true, kItemHot, 2},
+        {"pressed", 2, 3, 1, true, kItemPressed, 3},
+        {"hot without a hot image", -1, 3, 1, true, kItemHot, 0},
+        {"pressed without a pressed image", 2, -1, 1, true, kItemPressed, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        item->SetImageIndex(0);
+        item->SetHotImageIndex(c.hot);
+        item->SetPressedImageIndex(c.pressed);
+        item->SetDisabledImageIndex(c.disabled);
+        item->FEnabled = c.enabled;
+        item->AssignState(c.state);
+        EXPECT_EQ(drawn(), colours[c.expected]);
+    }
+    item->FEnabled = false;
+    item->AssignState(kItemNormal);
+    EXPECT_TRUE(Near(drawn(), Mix(colours[1], kBehind, 0.5))) << "disabled: the disabled image at half strength";
+
+    // Past the end of the list the glyph is drawn, its key colour left out.
+    item->FEnabled = true;
+    item->SetImageIndex(7);
+    item->SetHotImageIndex(-1);
+    item->SetPressedImageIndex(-1);
+    item->SetDisabledImageIndex(-1);
+    TBitmap glyph;
+    glyph.SetPixelFormat(pf24bit);
+    glyph.SetSize(kSide, kSide);
+    glyph.Canvas()->Brush()->SetColor(0x00A0A0);
+    glyph.Canvas()->FillRect(TRect{0, 0, kSide, kSide});
+    glyph.Canvas()->Brush()->SetColor(0xFF00FF);
+    glyph.Canvas()->FillRect(TRect{0, 0, 3, kSide});
+    item->SetGlyph(&glyph);
+    EXPECT_EQ(drawn(), TColor(0x00A0A0));
+    auto bmp = OpaqueBitmap(60, height, kBehind);
+    TRect r{0, 0, 60, height};
+    DrawTitleItem(provider, *item, r, bmp.get());
+    EXPECT_EQ(AlphaAt(bmp.get(), probe.X - kSide / 2 + 1, probe.Y), 0) << "the key-coloured column stays clear";
 }
 
 // A menu button the skin has no section for shows the bar's built-in look:

@@ -11,6 +11,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/Glow.h"
+#include "skinning/common/SkinningUnits.h"
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/SystemMenu.h"
 #include "skinning/forms/TitleBar.h"
@@ -344,8 +345,13 @@ void TsSkinProvider::PaintCaptionButtons() {
 
 void TsSkinProvider::RepaintCaptionButton(int hitCode) {
     if (TacTitleBarItem* item = TitleBarItemOfCode(*this, hitCode)) {
-        // An item fades toward its state in a window of its own, over the border form when there is one.
         if (!item->FVisible) return;
+        if (!LayeredWindowsSupported) {
+            // No fade without layered windows: the caption shows the new state at once.
+            RepaintFrame();
+            return;
+        }
+        // An item fades toward its state in a window of its own, over the border form when there is one.
         TForm* host = BorderForm ? BorderForm->AForm : nullptr;
         const int state = item->ItemState();
         StartItemAnimation(item, state == kItemPressed ? 1 : kItemFadeSteps, host, state != kItemNormal);
