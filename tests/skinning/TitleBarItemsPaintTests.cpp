@@ -207,6 +207,26 @@ TEST_F(TitleBarItemPaint, AButtonShowsItsSectionForItsState) {
     }
 }
 
+// A button at rest writes as the form's title does; hot, in its section's colours.
+TEST_F(TitleBarItemPaint, AButtonAtRestWritesInTheTitlesColours) {
+    TsSkinProvider& provider = MakeProvider();
+    TacTitleBarItem* item = AddItem(bsButton);
+    item->SetCaption(u"MMMM");
+    provider.UpdateTitleBar();
+    const TsGeneralData& title = Gd("FORMTITLE");
+    const TColor resting = provider.FormActive ? title.HotFontColor.Color : title.FontColor.Color;
+    const TColor hot = Gd("TB_BTN").HotFontColor.Color;
+    for (const int state : {kItemNormal, kItemHot}) {
+        SCOPED_TRACE(state);
+        item->AssignState(state);
+        auto bmp = OpaqueBitmap(80, 24, 0x202020);
+        TRect r{0, 0, 80, 24};
+        DrawTitleItem(provider, *item, r, bmp.get());
+        EXPECT_EQ(CountColour(bmp.get(), r, resting) > 0, state == kItemNormal);
+        EXPECT_EQ(CountColour(bmp.get(), r, hot) > 0, state == kItemHot);
+    }
+}
+
 // An item is drawn disabled at half strength over what lay behind it.
 TEST_F(TitleBarItemPaint, ADisabledItemIsBlendedHalfOverWhatLiesBehindIt) {
     TsSkinProvider& provider = MakeProvider();
