@@ -210,12 +210,17 @@ TEST_F(TitleBarItemMouse, TheProviderLinksTheFormsTitleBarAndForgetsItWhenItGoes
     TsSkinProvider& provider = MakeProvider();
     TForm* form = provider.Form;
     TsTitleBar* first = Bar();
-    auto* second = new TsTitleBar(form);
+    auto* spare = new TsTitleBar(form);
     EXPECT_EQ(provider.TitleBar(), first) << "a linked bar stays linked";
     delete first;
     EXPECT_EQ(provider.TitleBar(), nullptr);
-    // The bar made after the provider is taken when the caption next changes,
+    form->Perform(SkinMessage, MakeWParam(0, SkinCmdTitleChanged), 1);
+    EXPECT_EQ(provider.TitleBar(), nullptr) << "a bar that came while another was linked is not taken";
+    delete spare;
+
+    // A bar made while none is linked is taken when the caption next changes,
     // its items given their sections and the provider's painter.
+    auto* second = new TsTitleBar(form);
     TacTitleBarItem* item = second->Items()->Add();
     item->Data.reset();
     form->Perform(SkinMessage, MakeWParam(0, SkinCmdTitleChanged), 1);
@@ -224,9 +229,13 @@ TEST_F(TitleBarItemMouse, TheProviderLinksTheFormsTitleBarAndForgetsItWhenItGoes
     EXPECT_EQ(item->Data->SkinIndex, Section("TB_BTN"));
     EXPECT_TRUE(item->FOnDrawItem);
 
+    // A bar taken off by hand stays off.
+    provider.SetTitleBar(nullptr);
+    form->Perform(SkinMessage, MakeWParam(0, SkinCmdTitleChanged), 1);
+    EXPECT_EQ(provider.TitleBar(), nullptr);
+
     // A bar moved over from another form is linked on its arrival.
     delete second;
-    ASSERT_EQ(provider.TitleBar(), nullptr);
     TForm other(nullptr);
     auto* moved = new TsTitleBar(&other);
     form->InsertComponent(moved);

@@ -5,6 +5,7 @@
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/SkinProvider.h"
 
+#include <typeinfo>
 #include <utility>
 
 #include "platform/rtl/ClassInfo.h"
@@ -123,7 +124,7 @@ TsSkinProvider::TsSkinProvider(TComponent* owner, bool runTime) : TacSkinProvide
 
 TsSkinProvider* TsSkinProvider::CreateRT(TComponent* owner, bool) {
     auto* provider = new TsSkinProvider(owner, true);
-    provider->LinkTitleBar();
+    provider->LinkLastTitleBar();
     return provider;
 }
 
@@ -211,13 +212,17 @@ void TsSkinProvider::Notification(TComponent* component, TOperation operation) {
     TacSkinProviderCore::Notification(component, operation);
     TsCommonData* data = SkinData();
     if (!data) return;
-    // A bar being destroyed is no longer known as one: it is recognised as the linked one.
-    if (operation == opRemove && component && component == FTitleBar) {
-        FTitleBar = nullptr;
-    } else if (auto* bar = dynamic_cast<TsTitleBar*>(component)) {
-        if (operation == opInsert && !FTitleBar) FTitleBar = bar;
-        else if (operation == opRemove) DetachTitleBar();
-    } else if (auto* manager = dynamic_cast<TsSkinManager*>(component)) {
+    if (operation == opRemove) {
+        std::erase(AnnouncedComponents, component);
+        // A bar being destroyed is no longer known as one: it is recognised as the linked one.
+        if (component && component == FTitleBar) FTitleBar = nullptr;
+        else if (dynamic_cast<TsTitleBar*>(component)) DetachTitleBar();
+    } else if (!FTitleBar && component) {
+        if (auto* bar = dynamic_cast<TsTitleBar*>(component)) FTitleBar = bar;
+        // Announced from its own construction: what it will be shows later.
+        else if (typeid(*component) == typeid(TComponent)) AnnouncedComponents.push_back(component);
+    }
+    if (auto* manager = dynamic_cast<TsSkinManager*>(component)) {
         if (operation == opInsert && !data->SkinManager()) data->SetSkinManager(manager);
         else if (operation == opRemove && data->FSkinManager == component) data->FSkinManager = nullptr;
     } else if (operation == opInsert && Adapter) {
@@ -370,7 +375,15 @@ void TsSkinProvider::StopButtonAnimations() {
         for (int i = 0; i < FTitleBar->Items()->Count(); ++i) delete FTitleBar->Items()->Items(i)->Timer;
 }
 
-void TsSkinProvider::LinkTitleBar() {
+void TsSkinProvider::LinkAnnouncedTitleBar() {
+    for (TComponent* component : AnnouncedComponents) {
+        if (FTitleBar) break;
+        FTitleBar = dynamic_cast<TsTitleBar*>(component);
+    }
+    AnnouncedComponents.clear();
+}
+
+void TsSkinProvider::LinkLastTitleBar() {
     if (FTitleBar || !Form) return;
     // The form's last title bar is the one shown.
     for (int i = Form->ComponentCount() - 1; i >= 0 && !FTitleBar; --i)

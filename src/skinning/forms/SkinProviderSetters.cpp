@@ -101,6 +101,8 @@ void TsSkinProvider::SetAllowExtBorders(bool value) {
 
 void TsSkinProvider::SetTitleBar(TsTitleBar* value) {
     if (value != FTitleBar) DetachTitleBar();
+    // The bar set wins over any announced one.
+    AnnouncedComponents.clear();
     FTitleBar = value;
     UpdateTitleBar();
     RepaintFrame();

@@ -314,7 +314,7 @@ void PaintTitleBarItems(TsSkinProvider& provider) {
 
 void TsSkinProvider::UpdateTitleBar() {
     TsSkinManager* manager = ItemManager(*this);
-    LinkTitleBar();
+    LinkAnnouncedTitleBar();
     if (!FTitleBar) return;
     for (int i = 0; i < FTitleBar->Items()->Count(); ++i) {
         TacTitleBarItem* item = FTitleBar->Items()->Items(i);
