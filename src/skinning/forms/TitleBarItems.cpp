@@ -78,6 +78,11 @@ TItemText SectionText(const TsSkinManager& manager, int index, int state, const 
     return text;
 }
 
+TColor SectionFontColour(const TsSkinManager& manager, int index, bool hot) {
+    const TsGeneralData& section = manager.gd[size_t(index)];
+    return hot ? section.HotFontColor.Color : section.FontColor.Color;
+}
+
 // The canvas font: the item's font as measured, with the settings of its font
 // data that do not follow the system's, in the caption's character set.
 void SelectItemFont(TCanvas* canvas, const TacFontData& font, TColor colour) {
@@ -237,11 +242,8 @@ void DrawTitleItem(TsSkinProvider& provider, TacTitleBarItem& item, TRect rect, 
     int state = item.ItemState();
     TItemText look = SectionText(*manager, hasSection ? data.SkinIndex : -1, SectionState(*manager, data.SkinIndex, state),
                                  font);
-    TColor colour = font.FFont->Color();
-    if (font.FUseSysColor && hasSection) {
-        const TsGeneralData& section = manager->gd[size_t(data.SkinIndex)];
-        colour = look.Hot ? section.HotFontColor.Color : section.FontColor.Color;
-    }
+    TColor colour = font.FUseSysColor && hasSection ? SectionFontColour(*manager, data.SkinIndex, look.Hot)
+                                                    : font.FFont->Color();
     if (!frameImage) FillRect32(target, rect, 0, 0);
 
     TRect content = rect;
@@ -265,8 +267,7 @@ void DrawTitleItem(TsSkinProvider& provider, TacTitleBarItem& item, TRect rect, 
                 const TItemText titleLook =
                     SectionText(*manager, title, SectionState(*manager, title, provider.FormActive ? 1 : 0), font);
                 if (font.FUseSysColor && manager->IsValidSkinIndex(title)) {
-                    const TsGeneralData& section = manager->gd[size_t(title)];
-                    colour = titleLook.Hot ? section.HotFontColor.Color : section.FontColor.Color;
+                    colour = SectionFontColour(*manager, title, titleLook.Hot);
                     look.TextIndex = titleLook.TextIndex;
                     look.Hot = titleLook.Hot;
                 }
