@@ -2,7 +2,8 @@
 // inclusive, the top band 4 pixels deep), the caption and the title icon,
 // the caption buttons by their numbers (help second when neither minimize
 // nor maximize shows, title buttons after the system ones, a disabled one
-// leaves the point to the caption), the application's own answer first; the cursors it sets;
+// leaves the point to the caption), the items of a title bar after them,
+// the application's own answer first; the cursors it sets;
 // the shadow test; and a maximized owner's region without shadow or edges.
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "platform/win/input/Input.h"
 #include "platform/win/system/SystemMetrics.h"
 #include "skinning/forms/FormGeometry.h"
+#include "skinning/forms/TitleBar.h"
 #include "skinning/forms/TitleOptions.h"
 
 namespace borderhittest {
@@ -134,6 +136,45 @@ TEST_F(BorderFormHitTest, TitleButtonsFollowTheSystemButtonsAndADisabledOneIsCap
     ASSERT_FALSE(disabled.Width() <= 0);
     EXPECT_EQ(Hit(border, disabled), HTCAPTION) << "the button answers nothing, the caption beneath it does";
     EXPECT_EQ(Hit(border, provider->ButtonClose.Rect), HTCLOSE) << "the system buttons keep theirs";
+}
+
+// The items of a linked title bar take the numbers after the title buttons:
+// an enabled one answers 2000 + its index; a disabled one, a tab already
+// down, a spacer and an information item leave the point to the caption.
+TEST_F(BorderFormHitTest, TitleBarItemsFollowTheTitleButtons) {
+    TsSkinProvider* provider = MakeProvider();
+    provider->TitleButtons()->Add();
+    auto* bar = new TsTitleBar(provider->Form);
+    struct TItem {
+        const char* name;
+        TacBtnStyle style;
+        bool enabled, down;
+        int expected;
+    };
+    const TItem items[] = {
+        {"a button", bsButton, true, false, 2000},         {"a disabled button", bsButton, false, false, HTCAPTION},
+        {"a tab down", bsTab, true, true, HTCAPTION},        {"a tab up", bsTab, true, false, 2003},
+        {"a spacer", bsSpacing, true, false, HTCAPTION},     {"an information item", bsInfo, true, false, HTCAPTION},
+    };
+    for (const TItem& i : items) bar->Items()->Add()->SetStyle(i.style);
+    provider->SetTitleBar(bar);
+    provider->CalcItems();
+    TacBorderForm* border = Border(provider);
+    ASSERT_NE(border, nullptr);
+    const TRect band = bar->FBarRect;
+    ASSERT_GT(band.Width(), 6 * 26);
+    for (int i = 0; i < bar->Items()->Count(); ++i) {
+        TacTitleBarItem* item = bar->Items()->Items(i);
+        item->FEnabled = items[i].enabled;
+        item->FDown = items[i].down;
+        item->Rect = TRect{band.Left + 26 * i, band.Top, band.Left + 26 * i + 24, band.Bottom};
+    }
+    for (int i = 0; i < bar->Items()->Count(); ++i) {
+        SCOPED_TRACE(items[i].name);
+        EXPECT_EQ(Hit(border, bar->Items()->Items(i)->Rect), items[i].expected);
+    }
+    EXPECT_EQ(Hit(border, provider->TitleButtons()->Items(0)->Data.Rect), int(kHitUserButton))
+        << "the title button keeps its code";
 }
 
 TEST_F(BorderFormHitTest, TheCursorFollowsTheEdgeUnderIt) {

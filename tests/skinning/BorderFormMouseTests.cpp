@@ -2,7 +2,8 @@
 // behind after one mouse message, the frame's non-client messages reach the
 // owner with the codes worked out (which the owner then resolves itself),
 // a double click on a sizing edge stretches the form over the work area and
-// back, and a blended drag snaps the window to the work area's edges.
+// back, a double click on a title-bar item clicks it, and a blended drag
+// snaps the window to the work area's edges.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "platform/win/system/SystemMetrics.h"
 #include "platform/win/window/Windows.h"
 #include "skinning/forms/FormGeometry.h"
+#include "skinning/forms/TitleBar.h"
 
 namespace bordermousetest {
 
@@ -205,6 +207,42 @@ TEST_F(BorderFormMouse, DoubleClickingTheCaptionMaximizesAndRestores) {
     EXPECT_TRUE(IsZoomed(owner));
     doubleClick();
     EXPECT_FALSE(IsZoomed(owner));
+}
+
+// A double click on a title-bar item ends its animation, makes it hot and
+// pressed on the provider and runs its click.
+TEST_F(BorderFormMouse, DoubleClickingATitleBarItemClicksIt) {
+    TsSkinProvider* provider = MakeProvider();
+    auto* bar = new TsTitleBar(provider->Form);
+    TacTitleBarItem* spacer = bar->Items()->Add();
+    spacer->SetStyle(bsSpacing);
+    TacTitleBarItem* item = bar->Items()->Add();
+    int clicks = 0;
+    item->SetOnClick([&clicks](TObject*) { ++clicks; });
+    provider->SetTitleBar(bar);
+    provider->CalcItems();
+    const TRect band = bar->FBarRect;
+    spacer->Rect = TRect{band.Left, band.Top, band.Left + 20, band.Bottom};
+    item->Rect = TRect{band.Left + 20, band.Top, band.Left + 60, band.Bottom};
+    bool freed = false;
+    struct TWatchedAnimation : TacItemAnimation {
+        TWatchedAnimation(TComponent* owner, bool& freed) : TacItemAnimation(owner), freed_(freed) {}
+        ~TWatchedAnimation() override { freed_ = true; }
+        bool& freed_;
+    };
+    item->Timer = new TWatchedAnimation(provider->Form, freed);
+    item->Timer->Item = item;
+
+    const HWND window = BorderWindow(provider->BorderForm);
+    SendMessageW(window, WM_NCLBUTTONDBLCLK, HTOBJECT,
+                 ScreenAt(window, (item->Rect.Left + item->Rect.Right) / 2, (band.Top + band.Bottom) / 2));
+    EXPECT_TRUE(freed) << "the running animation is ended";
+    EXPECT_EQ(provider->CurrentHT, 2001);
+    EXPECT_EQ(item->ItemState(), kItemPressed);
+    EXPECT_TRUE(CaptionBtnPressed);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(item->ExtForm, provider->BorderForm->AForm) << "the item fades over the border window";
+    CaptionBtnPressed = false;
 }
 
 // While the border window is dragged blended, its visible frame snaps to

@@ -188,6 +188,8 @@ TSkinColours MakeColours(bool variant) {
         std::vector<TColor>& states = skin.CheckGlyphs.emplace_back("CHECK", std::vector<TColor>{}).second;
         for (int i = 0; i < 3; ++i) states.push_back(colours.Next());
     }
+    // The items of a form's title bar: buttons, menu buttons and tabs.
+    for (const char* item : {"TB_BTN", "TB_MENUBTN", "TB_TAB"}) add(item, "", 0, 3);
     return skin;
 }
 

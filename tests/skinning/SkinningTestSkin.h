@@ -47,6 +47,9 @@
 //   MENUITEM     three states, a border each; MAINMENU (above) has a border too.
 //   DIVIDERV     a border of one state.
 //   MENUCAPTION, EXTRALINE, ICOLINE, MDIAREA   plain colours.
+//   TB_BTN, TB_MENUBTN, TB_TAB   three states, a border each (the items of a
+//                form's title bar; RenameSection takes them out to leave
+//                TOOLBUTTON and TABTOP in their place).
 //   GLOBALINFO   gets the size grip, GRIPIMAGE, and the check glyphs
 //                BOXCHECKED, BOXUNCHECKED, BOXGRAYED, RADIOCHECKED,
 //                RADIOUNCHECKED and CHECK, and the caption buttons' glyphs

@@ -12,6 +12,8 @@
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/forms/SystemMenu.h"
+#include "skinning/forms/TitleBar.h"
+#include "skinning/forms/TitleBarItems.h"
 #include "skinning/forms/TitleOptions.h"
 #include "skinning/wrappers/ScrollBar.h"
 #include "skinning/wrappers/ScrollWnd.h"
@@ -60,8 +62,14 @@ int TacBorderForm::ButtonNumberAt(TPoint p) {
             TsTitleButton* button = buttons->Items(i);
             if (button->Visible() && FrameHolds(button->Data.Rect, p)) return number;
         }
-    // The items of a title bar would take the numbers after these; the
-    // provider links no title bar yet.
+    if (TsTitleBar* bar = sp->TitleBar())
+        for (int i = 0; i < bar->Items()->Count(); ++i) {
+            ++number;
+            TacTitleBarItem* item = bar->Items()->Items(i);
+            if (!item->FVisible || !FrameHolds(item->Rect, p)) continue;
+            // Spacers and information items are part of the caption.
+            return item->FStyle == bsSpacing || item->FStyle == bsInfo ? 0 : number;
+        }
     return 0;
 }
 
@@ -86,9 +94,14 @@ int TacBorderForm::ButtonCode(int number) {
     if (number > shown) {
         TsTitleButtons* buttons = sp ? sp->TitleButtons() : nullptr;
         const int index = number - shown - 1;
-        if (buttons && index < buttons->Count())
-            return buttons->Items(index)->Enabled() ? int(kHitUserButton) + index : -1;
-        return -1;  // a title-bar item: none is linked yet
+        const int buttonCount = buttons ? buttons->Count() : 0;
+        if (index < buttonCount) return buttons->Items(index)->Enabled() ? int(kHitUserButton) + index : -1;
+        TsTitleBar* bar = sp ? sp->TitleBar() : nullptr;
+        const int itemIndex = index - buttonCount;
+        if (!bar || itemIndex >= bar->Items()->Count()) return -1;
+        const TacTitleBarItem* item = bar->Items()->Items(itemIndex);
+        if (!item->FEnabled || (item->FStyle == bsTab && item->FDown)) return -1;
+        return kFirstTitleBarItemCode + itemIndex;
     }
     switch (number) {
     case 1:

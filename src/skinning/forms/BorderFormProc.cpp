@@ -20,6 +20,8 @@
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/forms/SystemMenu.h"
+#include "skinning/forms/TitleBar.h"
+#include "skinning/forms/TitleBarItems.h"
 #include "skins/SkinGraphicsValues.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinManagerOptions.h"
@@ -234,7 +236,12 @@ void TacBorderForm::WMNCLButtonDblClk(TMessage& message) {
         if (sizeable) StretchForm(false);
         return;
     default:
-        // A title-bar item (2000 .. 2255) would run its click here; the provider links no title bar yet.
+        if (TacTitleBarItem* item = TitleBarItemOfCode(*sp, code)) {
+            delete item->Timer;
+            sp->SetHotHT(code);
+            sp->SetPressedHT(code);
+            item->DoClick();
+        }
         return;
     }
 }

@@ -1,4 +1,4 @@
-// Caption buttons of a skinned form: their painting, hot and pressed states, and the hit test.
+// Caption buttons of a skinned form: their painting and their hot and pressed states.
 
 #include "skinning/forms/CaptionButtons.h"
 
@@ -11,8 +11,11 @@
 #include "platform/win/gdi/Gdi.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/Glow.h"
+#include "skinning/common/SkinningUnits.h"
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/SystemMenu.h"
+#include "skinning/forms/TitleBar.h"
+#include "skinning/forms/TitleBarItems.h"
 #include "skinning/forms/TitleOptions.h"
 #include "skinning/wrappers/ScrollBar.h"
 #include "skinning/wrappers/ScrollWnd.h"
@@ -25,22 +28,29 @@
 
 bool CaptionBtnPressed = false;
 
-namespace {
-
-// The last hit code of a user title button that hot tracking and hints serve.
-constexpr int kLastUserButtonCode = 1255;
-// The codes a mouse move over the caption tracks: user title buttons and the title bar's items.
-constexpr int kLastTrackedUserButtonCode = 1100;
-constexpr int kFirstTitleBarItemCode = 2000, kLastTrackedTitleBarItemCode = 2100;
-
-bool CaptionRectHolds(const TRect& rect, TPoint point) {
-    return point.X >= rect.Left && point.X < rect.Right && point.Y >= rect.Top && point.Y < rect.Bottom;
-}
+namespace captionitems {
 
 TsTitleButton* TitleButtonAt(const TsSkinProvider& provider, int index) {
     if (!provider.FTitleButtons || index < 0 || index >= provider.FTitleButtons->Count()) return nullptr;
     return provider.FTitleButtons->Items(index);
 }
+
+bool FormMaximized(const TsSkinProvider& provider) {
+    return provider.Form && provider.Form->WindowState() == wsMaximized;
+}
+
+bool FormHasHelpButton(const TsSkinProvider& provider) {
+    return provider.Form && provider.Form->BorderIcons().Contains(biHelp);
+}
+
+} // namespace captionitems
+
+namespace {
+
+using namespace captionitems;
+
+// The last hit code of a user title button that hot tracking and hints serve.
+constexpr int kLastUserButtonCode = 1255;
 
 // The user title button of a hit code 1000 + i, or null.
 TsTitleButton* TitleButtonOfCode(const TsSkinProvider& provider, int hitCode) {
@@ -72,127 +82,6 @@ void HideEveryTitleButtonHint(const TsSkinProvider& provider) {
 void MakeButtonNormal(TsSkinProvider& provider, int hitCode) {
     if (TsCaptionButton* button = CaptionButtonOfCode(provider, hitCode)) button->State = 0;
     if (TsTitleButton* titleButton = TitleButtonOfCode(provider, hitCode)) titleButton->HideTitleButtonHint();
-}
-
-bool FormMaximized(const TsSkinProvider& provider) {
-    return provider.Form && provider.Form->WindowState() == wsMaximized;
-}
-
-bool FormHasHelpButton(const TsSkinProvider& provider) {
-    return provider.Form && provider.Form->BorderIcons().Contains(biHelp);
-}
-
-// The minimize button takes a place among the caption items: shown, or the form is an icon.
-bool MinimizeCounts(const TsSkinProvider& provider) {
-    return provider.SystemMenu->VisibleMin() || IsIconic(provider.Form->Handle());
-}
-
-// The 1-based place, counted from the right, of the caption item holding P
-// (window coordinates); 0 for none. Hidden items keep their place.
-int ButtonIndexAt(TsSkinProvider& provider, TPoint p) {
-    int position = 0;
-    const auto test = [&](const TsCaptionButton& button, bool counts, bool shown) {
-        if (!counts) return false;
-        ++position;
-        return shown && CaptionRectHolds(button.Rect, p);
-    };
-    TsSystemMenu& menu = *provider.SystemMenu;
-    if (provider.HaveSysMenu) {
-        if (test(provider.ButtonClose, true, true)) return position;
-        if (test(provider.ButtonMax, menu.VisibleMax(), true)) return position;
-        if (test(provider.ButtonMin, MinimizeCounts(provider), menu.VisibleMin())) return position;
-        if (test(provider.ButtonHelp, FormHasHelpButton(provider), true)) return position;
-    }
-    if (provider.FTitleButtons)
-        for (int i = 0; i < provider.FTitleButtons->Count(); ++i) {
-            TsTitleButton* button = provider.FTitleButtons->Items(i);
-            if (test(button->Data, true, button->Visible())) return position;
-        }
-    return 0;
-}
-
-// The hit code of the caption item at Position (ButtonIndexAt); HTCLIENT for
-// none. Disabled system buttons answer HTCAPTION, disabled title buttons HTCLIENT.
-int CaptionItemCode(TsSkinProvider& provider, int position) {
-    if (position <= 0) return HTCLIENT;
-    TsSystemMenu& menu = *provider.SystemMenu;
-    const bool iconic = IsIconic(provider.Form->Handle());
-    const bool help = FormHasHelpButton(provider);
-    const bool minimizeCounts = MinimizeCounts(provider);
-    int systemButtons = 0;
-    if (provider.HaveSysMenu) systemButtons = 1 + int(menu.VisibleMax()) + int(minimizeCounts) + int(help);
-    const int helpCode = help ? HTHELP : HTCLIENT;
-    if (position <= systemButtons) {
-        switch (position) {
-            case 1: return HTCLOSE;
-            case 2:
-                if (menu.VisibleMax()) {
-                    if (menu.EnabledMax()) return HTZOOM;
-                    return !menu.EnabledRestore() || iconic ? HTCAPTION : HTZOOM;
-                }
-                if (minimizeCounts) return menu.EnabledMin() ? HTREDUCE : HTCAPTION;
-                return helpCode;
-            case 3:
-                if (minimizeCounts) return iconic || menu.EnabledMin() ? HTREDUCE : HTCAPTION;
-                return helpCode;
-            default: return HTHELP;
-        }
-    }
-    TsTitleButton* button = TitleButtonAt(provider, position - systemButtons - 1);
-    if (!button || !button->Enabled()) return HTCLIENT;
-    return int(kHitUserButton) + button->Index();
-}
-
-// HTLEFT ... HTBOTTOMRIGHT for a point on the sizing frame, else 0.
-int SizingEdgeCode(TsSkinProvider& provider, TPoint p) {
-    const HWND window = provider.Form->Handle();
-    if (FormMaximized(provider) || !IsSizeableWindow(window) || provider.BorderForm) return 0;
-    const int across = FormFrameWidth(window, provider.BorderForm, true);
-    const int top = FormFrameHeight(window, provider.BorderForm, false);
-    int code = 0;
-    if (p.Y > provider.Form->Height() - across) code = HTBOTTOM;
-    else if (p.Y < top) code = HTTOP;
-    if (p.X < across) return code == HTTOP ? HTTOPLEFT : code == HTBOTTOM ? HTBOTTOMLEFT : HTLEFT;
-    if (p.X > provider.Form->Width() - across) return code == HTTOP ? HTTOPRIGHT : code == HTBOTTOM ? HTBOTTOMRIGHT : HTRIGHT;
-    return code;
-}
-
-// The square between the form's two skinned scroll bars holds the screen point.
-bool InScrollSizeBox(const TsSkinProvider& provider, TPoint screenPoint) {
-    const TacScrollWnd* wrapper = provider.ListSW;
-    if (!wrapper || !wrapper->sBarHorz || !wrapper->sBarVert) return false;
-    if (!wrapper->sBarHorz->fScrollVisible || !wrapper->sBarVert->fScrollVisible) return false;
-    TRect horz, vert;
-    GetHorzBarRect(*wrapper, wrapper->CtrlHandle, horz);
-    GetVertBarRect(*wrapper, wrapper->CtrlHandle, vert);
-    const TRect box = wrapper->fLeftScrollbar ? TRect{vert.Left, horz.Top, horz.Left, horz.Bottom}
-                                              : TRect{horz.Right, horz.Top, vert.Right, horz.Bottom};
-    return CaptionRectHolds(box, screenPoint);
-}
-
-// Below the caption and the menu line: the size grip's corner or the client.
-int ClientAreaCode(TsSkinProvider& provider, TPoint p, TPoint screenPoint) {
-    TsSkinManager* manager = provider.SkinData()->SkinManager();
-    const int grip = manager ? manager->ConstData.GripRightBottom : -1;
-    if (!manager || !manager->IsValidImgIndex(grip)) return HTCLIENT;
-    if (!provider.GripVisible() && !InScrollSizeBox(provider, screenPoint)) return HTCLIENT;
-    TPoint corner = provider.GripPosition(grip);
-    if (provider.BorderForm) {
-        corner.X -= ExBorderDelta(provider.BorderForm) + provider.ShadowSize().Left;
-        corner.Y -= ExTitleDelta(provider.BorderForm) + provider.ShadowSize().Top;
-    }
-    return p.X > corner.X && p.Y > corner.Y ? HTBOTTOMRIGHT : HTCLIENT;
-}
-
-// The menu rows: the menu, or the maximized MDI child's buttons at their end.
-int MenuRowsCode(TsSkinProvider& provider, TPoint p) {
-    if (!provider.MDIButtonsVisible()) return HTMENU;
-    const TRect shadow = provider.ShadowSize();
-    const TPoint inImage{p.X + shadow.Left + ExBorderDelta(provider.BorderForm),
-                         p.Y + shadow.Top + ExTitleDelta(provider.BorderForm)};
-    for (const TsCaptionButton* button : {&provider.MDIClose, &provider.MDIMax, &provider.MDIMin})
-        if (CaptionRectHolds(button->Rect, inImage)) return int(button->HitCode);
-    return HTMENU;
 }
 
 // --- Painting ---------------------------------------------------------------------------------
@@ -305,8 +194,6 @@ void PaintMDIButtons(TsSkinProvider& provider) {
                           provider.MDIClose.State, mode(true));
     }
 }
-
-bool IsMDIButtonCode(int hitCode) { return hitCode >= int(kHitMDIClose) && hitCode <= int(kHitMDIMinimize); }
 
 // The button a repaint of HitCode concerns, or null (hidden title buttons,
 // MDI buttons while they do not show, unknown codes).
@@ -452,10 +339,24 @@ void TsSkinProvider::PaintCaptionButtons() {
         button->Data.HitCode = kHitUserButton + uint32_t(i);
         PaintTitleButtonGlyph(*this, *button, 0);
     }
+    PaintTitleBarItems(*this);
     PaintMDIButtons(*this);
 }
 
 void TsSkinProvider::RepaintCaptionButton(int hitCode) {
+    if (TacTitleBarItem* item = TitleBarItemOfCode(*this, hitCode)) {
+        if (!item->FVisible) return;
+        if (!LayeredWindowsSupported) {
+            // No fade without layered windows: the caption shows the new state at once.
+            RepaintFrame();
+            return;
+        }
+        // An item fades toward its state in a window of its own, over the border form when there is one.
+        TForm* host = BorderForm ? BorderForm->AForm : nullptr;
+        const int state = item->ItemState();
+        StartItemAnimation(item, state == kItemPressed ? 1 : kItemFadeSteps, host, state != kItemNormal);
+        return;
+    }
     TsCaptionButton* button = RepaintedButton(*this, hitCode);
     if (!button) return;
     if (!IsMDIButtonCode(hitCode) && ButtonsAnimate(*this)) {
@@ -475,6 +376,11 @@ void TsSkinProvider::SetHotHT(int hitCode, bool repaint) {
     if (hitCode != CurrentHT && CurrentHT > 0) {
         const int previous = CurrentHT;
         MakeButtonNormal(*this, previous);
+        if (TacTitleBarItem* item = TitleBarItemOfCode(*this, previous)) {
+            if (item->FOnMouseLeave) item->FOnMouseLeave(item);
+            item->AssignState(kItemNormal);
+            HideItemHint(item);
+        }
         if (repaint) RepaintCaptionButton(previous);
     }
     CurrentHT = hitCode;
@@ -482,6 +388,11 @@ void TsSkinProvider::SetHotHT(int hitCode, bool repaint) {
     if (TsCaptionButton* button = CaptionButtonOfCode(*this, hitCode)) button->State = 1;
     if (hitCode <= kLastUserButtonCode)
         if (TsTitleButton* titleButton = TitleButtonOfCode(*this, hitCode)) titleButton->ShowTitleButtonHint();
+    if (TacTitleBarItem* item = TitleBarItemOfCode(*this, hitCode)) {
+        if (item->FOnMouseEnter) item->FOnMouseEnter(item);
+        item->AssignState(kItemHot);
+        ShowItemHint(item);
+    }
     if (repaint) RepaintCaptionButton(hitCode);
 }
 
@@ -490,9 +401,26 @@ void TsSkinProvider::SetPressedHT(int hitCode) {
         const int previous = CurrentHT;
         MakeButtonNormal(*this, previous);
         HideEveryTitleButtonHint(*this);
+        if (TacTitleBarItem* item = TitleBarItemOfCode(*this, previous)) {
+            item->AssignState(kItemNormal);
+            HideItemHint(item);
+        }
         RepaintCaptionButton(previous);
     }
     CurrentHT = hitCode;
+    if (TacTitleBarItem* item = TitleBarItemOfCode(*this, hitCode)) {
+        item->AssignState(kItemPressed);
+        HideItemHint(item);
+        RepaintCaptionButton(hitCode);
+        if (item->FStyle == bsTab) {
+            // A pressed tab stays down by itself: it is not kept as the pressed item.
+            delete item->Timer;
+            CurrentHT = -1;
+            return;
+        }
+        CaptionBtnPressed = true;
+        return;
+    }
     switch (hitCode) {
         case HTZOOM: {
             const bool allowed =
@@ -514,47 +442,4 @@ void TsSkinProvider::SetPressedHT(int hitCode) {
     }
     CaptionBtnPressed = true;
     RepaintCaptionButton(hitCode);
-}
-
-int TsSkinProvider::HitTest(const TMessage& message) {
-    if (!Form || !Form->HandleAllocated()) return HTNOWHERE;
-    const TPoint screenPoint{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
-    const TPoint origin = FormScreenOrigin();
-    const TPoint p{screenPoint.X - origin.X, screenPoint.Y - origin.Y};
-    const HWND window = Form->Handle();
-
-    // A border form answers for the caption it draws.
-    if (!BorderForm) {
-        if (!SystemMenu) PrepareForm();
-        if (SystemMenu) {
-            const int code = CaptionItemCode(*this, ButtonIndexAt(*this, p));
-            if (code != HTCLIENT) return code;
-        }
-    }
-    if (const int edge = SizingEdgeCode(*this, p)) return edge;
-
-    const int frameTop = FormFrameHeight(window, BorderForm, false);
-    const int captionBottom = SysCaptionHeight(Form) + FormFrameHeight(window, BorderForm, true);
-    if (p.Y >= 0 && p.Y <= captionBottom) {
-        const int menuTop = frameTop + SysCaptionHeight(Form);
-        if (p.Y >= menuTop && p.Y <= frameTop + CaptionHeight(false) + MenuHeight()) return HTMENU;
-        return CaptionRectHolds(FIconRect, p) ? HTSYSMENU : HTCAPTION;
-    }
-    if (p.Y > captionBottom + LinesCount() * MenuHeight()) return ClientAreaCode(*this, p, screenPoint);
-    return MenuRowsCode(*this, p);
-}
-
-void TsSkinProvider::HandleNCMouseMove(TMessage& message) {
-    const int code = HitTest(message);
-    message.WParam = WPARAM(code);
-    const bool captionItem = code == HTREDUCE || code == HTZOOM || code == HTCLOSE || code == HTHELP ||
-                             IsMDIButtonCode(code) ||
-                             (code >= int(kHitUserButton) && code <= kLastTrackedUserButtonCode) ||
-                             (code >= kFirstTitleBarItemCode && code <= kLastTrackedTitleBarItemCode);
-    if (captionItem) {
-        SetHotHT(code, true);
-        return;
-    }
-    SetHotHT(0, true);
-    CallOldWndProc(message);
 }

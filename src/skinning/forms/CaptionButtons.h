@@ -1,5 +1,6 @@
 #pragma once
-// The state animation of a caption button.
+// The state animation of a caption button, and the small questions the
+// caption buttons' painting and their hit test both ask.
 
 #include "skinning/forms/SkinProvider.h"
 
@@ -12,3 +13,18 @@ class TacDialogWnd;
 // kept in its Timer. Nothing for a new fade without a provider or a dialog.
 void StartButtonAnimation(TsCaptionButton& button, int state, int steps, TacDialogWnd* dialog,
                           TsSkinProvider* provider, bool up);
+
+namespace captionitems {
+
+inline bool RectHolds(const TRect& rect, TPoint point) {
+    return point.X >= rect.Left && point.X < rect.Right && point.Y >= rect.Top && point.Y < rect.Bottom;
+}
+// The user title button at Index, or null.
+TsTitleButton* TitleButtonAt(const TsSkinProvider& provider, int index);
+bool FormMaximized(const TsSkinProvider& provider);
+bool FormHasHelpButton(const TsSkinProvider& provider);
+inline bool IsMDIButtonCode(int hitCode) {
+    return hitCode >= int(kHitMDIClose) && hitCode <= int(kHitMDIMinimize);
+}
+
+} // namespace captionitems

@@ -14,6 +14,8 @@
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/forms/SystemMenu.h"
+#include "skinning/forms/TitleBar.h"
+#include "skinning/forms/TitleBarItems.h"
 #include "skinning/forms/TitleOptions.h"
 
 namespace {
@@ -180,6 +182,11 @@ void TsSkinProvider::WMNCLButtonDown(TMessage& message) {
         button->DoMouseDown(TMouseButton::mbLeft, TShiftState{}, at.X, at.Y);
         return;
     }
+    if (TacTitleBarItem* item = TitleBarItemOfCode(*this, code)) {
+        SetPressedHT(code);
+        item->DoMouseDown(TMouseButton::mbLeft, TShiftState{}, at.X, at.Y);
+        return;
+    }
     if (MouseFormMinimized(*this)) {
         Form->Perform(WM_SYSCOMMAND, kSysCommandDragMove, message.LParam);
         return;
@@ -318,6 +325,12 @@ void TsSkinProvider::WMNCLButtonUp(TMessage& message) {
         if (CaptionBtnPressed) button->DoMouseUp(TMouseButton::mbLeft, TShiftState{}, at.X, at.Y);
         CaptionBtnPressed = false;
         SetHotHT(0);
+        return;
+    }
+    if (TacTitleBarItem* item = TitleBarItemOfCode(*this, code)) {
+        if (CaptionBtnPressed) item->DoMouseUp(TMouseButton::mbLeft, TShiftState{}, at.X, at.Y);
+        CaptionBtnPressed = false;
+        SetHotHT(code);
         return;
     }
     if (MouseFormMinimized(*this)) {

@@ -16,6 +16,7 @@
 #include "platform/win/system/SystemMetrics.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/forms/SystemMenu.h"
+#include "skinning/forms/TitleBar.h"
 #include "skinning/forms/TitleOptions.h"
 #include "skinning/wrappers/ScrollBar.h"
 #include "skinning/wrappers/ScrollWnd.h"
@@ -477,6 +478,7 @@ void TsSkinProvider::CalcItems() {
 
     // Buttons from the right edge leftwards; spacing only between normal-size ones.
     int x = CaptionWidth() - skin.BIRightMargin - shadow.Right - frame;
+    const int fullRight = x;  // the caption's right end before the buttons, for the title bar
     const int buttonHeight = CaptionButtonHeight();
     const int spacing = BigButtons ? skin.BISpacing : 0;
     const auto place = [&](TsCaptionButton& button, int width) {
@@ -526,5 +528,12 @@ void TsSkinProvider::CalcItems() {
             button->Data.HitCode = kHitUserButton + uint32_t(i);
         }
     }
-    // The title bar's strip (between the icon and the buttons) is laid out by the title bar itself.
+    // The title bar gets the band between the icon and the buttons and places its items there.
+    if (FTitleBar) {
+        FTitleBar->FFullRight = fullRight;
+        FTitleBar->FBarVCenter = VCenter;
+        const bool icon = FIconRect.Right > FIconRect.Left && FIconRect.Bottom > FIconRect.Top;
+        FTitleBar->FBarRect = TRect{FIconRect.Right + (icon ? 6 : 0), TitleTopMargin(), x - 6, FHeaderHeight};
+        FTitleBar->CalcSizes();
+    }
 }

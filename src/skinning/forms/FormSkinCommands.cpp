@@ -253,6 +253,8 @@ void TsSkinProvider::SkinnedSkinCommand(TMessage& message) {
         break;
     case SkinCmdTitleChanged:
         if (message.LParam == 1) data->BGChanged = true;
+        // Items added or re-styled since the last refresh take their sections.
+        UpdateTitleBar();
         RepaintFrame();
         break;
     default:

@@ -15,6 +15,7 @@
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
+#include "skinning/common/CommonData.h"
 #include "skinning/dialogs/DialogWnd.h"
 #include "skinning/forms/CaptionButtons.h"
 #include "skinning/forms/FadeWindow.h"

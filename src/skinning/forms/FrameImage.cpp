@@ -26,6 +26,7 @@
 #include "skinning/common/CommonData.h"
 #include "skinning/common/ControlBorder.h"
 #include "skinning/forms/FormGeometry.h"
+#include "skinning/forms/TitleBar.h"
 #include "skinning/forms/TitleOptions.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/MaskPainter.h"
@@ -194,14 +195,19 @@ void PaintCaptionText(TFrameContext& f) {
     if (f.captionHeight == 0 || !p.DrawNonClientArea()) return;
     const TsSkinData& skin = *f.manager.SkinData;
     const bool plate = f.manager.IsValidSkinIndex(p.FCaptionSkinIndex);
-    const int left = FormFrameWidth(f.window, p.BorderForm, true) + (p.TitleIconVisible() ? p.TitleIconWidth() : 0) +
-                     skin.BILeftMargin + f.shadow.Left + 4 + (plate ? 2 : 0);
-    const int right = f.image->Width() - p.ButtonsStripWidth() - f.shadow.Right - 12;
+    const TsTitleBar* bar = p.TitleBar();
+    // With a title bar the text sits between its left and right groups of items.
+    const int left = bar ? bar->FBarRect.Left + bar->FLeftWidth + 8
+                         : FormFrameWidth(f.window, p.BorderForm, true) +
+                               (p.TitleIconVisible() ? p.TitleIconWidth() : 0) + skin.BILeftMargin + f.shadow.Left +
+                               4 + (plate ? 2 : 0);
+    const int right = bar ? bar->FBarRect.Right - bar->FRightWidth - 8
+                          : f.image->Width() - p.ButtonsStripWidth() - f.shadow.Right - 12;
     const int room = right - left;
     if (room <= 0) return;
 
     TacAddedTitle& added = *p.AddedTitle();
-    const bool showCaption = added.ShowMainCaption();
+    const bool showCaption = bar ? bar->ShowCaption() : added.ShowMainCaption();
     const String caption = showCaption ? p.Form->Caption() : String();
     TCanvas* canvas = f.image->Canvas();
     TSize addedSize{0, 0};
@@ -216,7 +222,7 @@ void PaintCaptionText(TFrameContext& f) {
     const int captionWidth = showCaption ? captionSize.cx : 0;
     const int textWidth = captionWidth + addedSize.cx + 4;
 
-    TRect box{left, p.VCenter - captionSize.cy / 2, right, 0};
+    TRect box{left, (bar ? bar->FBarVCenter : p.VCenter) - captionSize.cy / 2, right, 0};
     box.Bottom = box.Top + captionSize.cy;
     TAlignment alignment = p.CaptionAlignment();
     if (RightToLeftAlignment(p.Form) && alignment != taCenter)

@@ -5,6 +5,7 @@
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/SkinProvider.h"
 
+#include <typeinfo>
 #include <utility>
 
 #include "platform/rtl/ClassInfo.h"
@@ -121,7 +122,11 @@ TsSkinProvider::TsSkinProvider(TComponent* owner, bool runTime) : TacSkinProvide
     AfterConstruction();
 }
 
-TsSkinProvider* TsSkinProvider::CreateRT(TComponent* owner, bool) { return new TsSkinProvider(owner, true); }
+TsSkinProvider* TsSkinProvider::CreateRT(TComponent* owner, bool) {
+    auto* provider = new TsSkinProvider(owner, true);
+    provider->LinkLastTitleBar();
+    return provider;
+}
 
 void TsSkinProvider::AfterConstruction() {
     if (RTEmpty || RTInit) return;
@@ -137,6 +142,9 @@ TsSkinProvider::~TsSkinProvider() {
     // A provider its form owns goes after the form's own parts are gone: the
     // form, its procedure and its window are not touched then.
     const bool formWhole = !FormPartDying(Form);
+    // The title bar outlives its painter: its items draw nothing from here
+    // on, and their animations are the bar's own to end.
+    DetachTitleBar();
     if (FAddedTitle) {
         // The scroll-bar wrapper hooked the form after the provider and puts
         // the provider's procedure back when it goes (repainting the frame
@@ -204,6 +212,16 @@ void TsSkinProvider::Notification(TComponent* component, TOperation operation) {
     TacSkinProviderCore::Notification(component, operation);
     TsCommonData* data = SkinData();
     if (!data) return;
+    if (operation == opRemove) {
+        std::erase(AnnouncedComponents, component);
+        // A bar being destroyed is no longer known as one: it is recognised as the linked one.
+        if (component && component == FTitleBar) FTitleBar = nullptr;
+        else if (dynamic_cast<TsTitleBar*>(component)) DetachTitleBar();
+    } else if (!FTitleBar && component) {
+        if (auto* bar = dynamic_cast<TsTitleBar*>(component)) FTitleBar = bar;
+        // Announced from its own construction: what it will be shows later.
+        else if (typeid(*component) == typeid(TComponent)) AnnouncedComponents.push_back(component);
+    }
     if (auto* manager = dynamic_cast<TsSkinManager*>(component)) {
         if (operation == opInsert && !data->SkinManager()) data->SetSkinManager(manager);
         else if (operation == opRemove && data->FSkinManager == component) data->FSkinManager = nullptr;
@@ -353,6 +371,29 @@ void TsSkinProvider::StopButtonAnimations() {
             delete data.Timer;
             data.Timer = nullptr;
         }
+    if (FTitleBar)
+        for (int i = 0; i < FTitleBar->Items()->Count(); ++i) delete FTitleBar->Items()->Items(i)->Timer;
+}
+
+void TsSkinProvider::LinkAnnouncedTitleBar() {
+    for (TComponent* component : AnnouncedComponents) {
+        if (FTitleBar) break;
+        FTitleBar = dynamic_cast<TsTitleBar*>(component);
+    }
+    AnnouncedComponents.clear();
+}
+
+void TsSkinProvider::LinkLastTitleBar() {
+    if (FTitleBar || !Form) return;
+    // The form's last title bar is the one shown.
+    for (int i = Form->ComponentCount() - 1; i >= 0 && !FTitleBar; --i)
+        FTitleBar = dynamic_cast<TsTitleBar*>(Form->Components(i));
+}
+
+void TsSkinProvider::DetachTitleBar() {
+    if (FTitleBar)
+        for (int i = 0; i < FTitleBar->Items()->Count(); ++i) FTitleBar->Items()->Items(i)->FOnDrawItem = nullptr;
+    FTitleBar = nullptr;
 }
 
 String TsSkinProvider::TitleSkinSection() const { return FTitleSkin.IsEmpty() ? String(u"FORMTITLE") : FTitleSkin; }
@@ -428,8 +469,6 @@ void TsSkinProvider::InitCaptionButtons() {
 bool TsSkinProvider::CloseButtonAlone() const {
     return !SystemMenu || (!SystemMenu->VisibleMax() && !SystemMenu->VisibleMin());
 }
-
-void TsSkinProvider::UpdateTitleBar() {}
 
 // --- The engine's seam -------------------------------------------------------------------
 

@@ -486,12 +486,23 @@ private:
     void CMMenuChanged(TMessage& message);
     void CMControlListChange(TMessage& message);
     void CMRecreateWnd(TMessage& message);
+    // Components the form announced while they were still being made (what
+    // they are is not known yet); a title bar among them is linked when the
+    // title bar is next refreshed.
+    std::vector<TComponent*> AnnouncedComponents;
     TTimer* LayeredExitTimer = nullptr;  // owned (as a component)
     uint64_t LayeredExitDue = 0;         // GetTickCount64 after which the layered state goes anyway
     // A run-time provider's first hit test, frame paint or show finishes its initialisation.
     void FinishRunTimeInit();
     // Takes the scroll-bar wrapper off the form.
     void FreeListSW();
+    // Links the form's last title bar when none is linked.
+    void LinkLastTitleBar();
+    // Links the first title bar among the announced components when none is
+    // linked; the announcements are then forgotten.
+    void LinkAnnouncedTitleBar();
+    // Lets go of the title bar: its items lose the provider's painter.
+    void DetachTitleBar();
     // The form's answer to skin command 4 through its window procedure, or null.
     static TsSkinProvider* ProviderOfForm(TForm* form);
     void ApplyGlobalColor();

@@ -7,6 +7,7 @@
 #include "skinning/common/CommonData.h"
 #include "skinning/common/SkinningUnits.h"
 #include "skinning/forms/SkinProvider.h"
+#include "skinning/forms/TitleBar.h"
 #include "skinning/forms/TitleOptions.h"
 
 namespace {
@@ -99,6 +100,10 @@ void TsSkinProvider::SetAllowExtBorders(bool value) {
 }
 
 void TsSkinProvider::SetTitleBar(TsTitleBar* value) {
+    if (value != FTitleBar) DetachTitleBar();
+    // The bar set wins over any announced one.
+    AnnouncedComponents.clear();
     FTitleBar = value;
+    UpdateTitleBar();
     RepaintFrame();
 }
