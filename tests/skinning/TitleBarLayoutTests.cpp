@@ -247,6 +247,23 @@ TEST_F(TitleBarLayout, MenuButtonsAreWiderThanButtons) {
     EXPECT_EQ(menuButton->Height(), button->Height() + 1);
 }
 
+// The arrow is measured in Marlett, but the caption is written in the font
+// the item uses: a menu button's text must not turn into symbols.
+TEST_F(TitleBarLayout, TheArrowLeavesTheCaptionItsFont) {
+    TPopupMenu menu(nullptr);
+    for (TacBtnStyle style : {bsButton, bsMenu}) {
+        TacTitleBarItem* item = AddItem(style, 50);
+        item->SetDropdownMenu(&menu);
+        item->SetCaption(u"输出设置");
+        item->SetAutoSize(true);
+        const TFont* used = item->FontData()->UsedFont.get();
+        TFont caption;
+        caption.SetHandle(CreateCaptionFont());
+        EXPECT_EQ(used->Name(), caption.Name()) << "style " << int(style);
+        EXPECT_NE(used->Name(), String(u"Marlett"));
+    }
+}
+
 // The bar's own settings: Images and ShowCaption ask the form to redraw its
 // caption when they change, the margins only store.
 TEST_F(TitleBarLayout, SettingsAskForARepaintWhenTheyChange) {

@@ -23,9 +23,11 @@ void PaintDiscGlyph(TBitmap& glyph) {
             if ((x - 7.5) * (x - 7.5) + (y - 7.5) * (y - 7.5) < 44) glyph.Canvas()->SetPixel(x, y, TColor(0x30A040));
 }
 
+// The menu is given before the caption, whose change sizes the item with its arrow.
 TacTitleBarItem* AddItem(TsTitleBar& bar, const char16_t* caption, TacBtnStyle style,
-                         TacItemAlignment alignment = TacItemAlignment::taLeftJustify) {
+                         TacItemAlignment alignment = TacItemAlignment::taLeftJustify, TPopupMenu* menu = nullptr) {
     TacTitleBarItem* item = bar.Items()->Add();
+    item->SetDropdownMenu(menu);
     item->SetCaption(caption);
     item->SetStyle(style);
     item->SetAlignment(alignment);
@@ -62,7 +64,7 @@ TTitleBarForm MakeTitleBarForm() {
     start->SetGlyph(&glyph);
     start->SetHint(u"开始转换");
     start->SetShowHint(true);
-    AddItem(bar, u"任务", bsMenu)->SetDropdownMenu(made.menu);
+    AddItem(bar, u"任务", bsMenu, TacItemAlignment::taLeftJustify, made.menu);
     for (const char16_t* caption : {u"视频", u"音频"}) AddItem(bar, caption, bsTab)->SetGroupIndex(1);
     bar.Items()->Items(2)->SetDown(true);
     AddItem(bar, u"停止", bsButton)->SetEnabled(false);

@@ -203,12 +203,15 @@ void TsTitleBar::UpdateItemSize(TacTitleBarItem* item) {
         size.cy = std::max(size.cy, text.cy);
     }
     if ((style == bsButton || style == bsMenu) && item->DropdownMenu()) {
-        // The gap before the drop-down arrow, and the arrow: Marlett's "u".
+        // The gap before the drop-down arrow, and the arrow: Marlett's "u",
+        // measured in a font of its own so that the caption keeps its font.
         size.cx += style == bsMenu ? 4 : 1;
-        used->SetName(u"Marlett");
-        used->SetCharset(DEFAULT_CHARSET);
+        TFont arrowFont;
+        arrowFont.Assign(used);
+        arrowFont.SetName(u"Marlett");
+        arrowFont.SetCharset(DEFAULT_CHARSET);
         TSize arrow;
-        GetFontTextExtent(used->Handle(), u"u", arrow);
+        GetFontTextExtent(arrowFont.Handle(), u"u", arrow);
         size.cx += arrow.cx;
     }
     if (style == bsMenu || style == bsTab) size.cy += 1;
