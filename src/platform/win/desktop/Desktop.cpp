@@ -178,7 +178,7 @@ void DesktopImeCommit(const String& text) {
 }
 
 void DesktopActivate(HWND top) {
-    KillSystemTimer(CurrentQueue(), kDeactivateTimer);
+    DesktopFocusReturned();
     if (!top) {
         ActivateTopLevel(nullptr, WA_INACTIVE);
         return;
@@ -190,6 +190,8 @@ void DesktopActivate(HWND top) {
 void DesktopDeactivateAfterInput() {
     SetSystemTimer(CurrentQueue(), kDeactivateTimer, 0, [](TQueue&) { DesktopActivate(nullptr); });
 }
+
+void DesktopFocusReturned() { KillSystemTimer(CurrentQueue(), kDeactivateTimer); }
 
 void DesktopMoveWindow(HWND top, POINT pt) {
     SetWindowPos(top, nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

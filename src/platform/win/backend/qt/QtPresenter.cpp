@@ -187,6 +187,7 @@ void TQtPresenter::FocusWindowChanged(QWindow* focus) {
         return;
     }
     focusAwayWhilePressed_ = false;
+    DesktopFocusReturned();
     if (!w->AcceptsFocus()) return;
     // The keyboard reaches a window that is active, or owns the active popup, as it is.
     for (HWND active = GetActiveWindow(); active; active = GetWindow(active, GW_OWNER))

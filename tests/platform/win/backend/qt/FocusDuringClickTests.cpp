@@ -83,10 +83,12 @@ TEST_F(FocusDuringClickTest, FocusReportsBetweenPressAndReleaseKeepTheClick) {
 
 // Another program that really took the focus during the press has it after
 // the release: the form leaves its activation once the click is whole, and
-// not when the focus came back before.
+// not when the focus came back before the release or before the thread took
+// the release.
 TEST_F(FocusDuringClickTest, FocusStillAwayAtTheReleaseDeactivatesAfterTheClick) {
-    for (bool comesBack : {false, true}) {
-        SCOPED_TRACE(comesBack ? "the focus comes back before the release" : "the focus stays away");
+    enum class Back { Never, BeforeTheRelease, BeforeTheReleaseIsTaken };
+    for (Back back : {Back::Never, Back::BeforeTheRelease, Back::BeforeTheReleaseIsTaken}) {
+        SCOPED_TRACE(int(back));
         SetActiveWindow(wizard_);
         Report(QtWindow(wizard_));
         SettleDesktop();
@@ -96,11 +98,12 @@ TEST_F(FocusDuringClickTest, FocusStillAwayAtTheReleaseDeactivatesAfterTheClick)
         Report(nullptr);
         SettleDesktop();
         EXPECT_EQ(GetActiveWindow(), wizard_);
-        if (comesBack) Report(QtWindow(wizard_));
+        if (back == Back::BeforeTheRelease) Report(QtWindow(wizard_));
         QTest::mouseRelease(QtWindow(wizard_), Qt::LeftButton, Qt::NoModifier, QtPoint(button_, 10, 10));
+        if (back == Back::BeforeTheReleaseIsTaken) Report(QtWindow(wizard_));
         SettleDesktop();
         EXPECT_TRUE(Clicked());
-        if (comesBack) {
+        if (back != Back::Never) {
             EXPECT_EQ(GetActiveWindow(), wizard_);
             EXPECT_TRUE(MessagesOf(wizard_, {WM_ACTIVATE}).empty());
             continue;
