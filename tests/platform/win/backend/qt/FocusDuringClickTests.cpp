@@ -33,7 +33,9 @@ protected:
     }
 
     // Qt reports the desktop's focus to the presenter through this signal.
-    static void Report(QWindow* focus) { emit static_cast<QGuiApplication*>(QCoreApplication::instance())->focusWindowChanged(focus); }
+    static void Report(QWindow* focus) {
+        emit static_cast<QGuiApplication*>(QCoreApplication::instance())->focusWindowChanged(focus);
+    }
 
     bool Clicked() const {
         for (const TRecord& r : Recorded({WM_COMMAND}))
