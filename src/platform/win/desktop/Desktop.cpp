@@ -8,6 +8,7 @@
 #include "platform/win/input/KeyTable.h"
 #include "platform/win/message/Messages.h"
 #include "platform/win/message/Retrieve.h"
+#include "platform/win/message/Timers.h"
 #include "platform/win/paint/Surface.h"
 #include "platform/win/window/Windows.h"
 
@@ -177,12 +178,20 @@ void DesktopImeCommit(const String& text) {
 }
 
 void DesktopActivate(HWND top) {
+    DesktopFocusReturned();
     if (!top) {
         ActivateTopLevel(nullptr, WA_INACTIVE);
         return;
     }
     if (TWindow* w = LocalWindow(top); w && IsTopLevel(w)) ActivateTopLevel(w, WA_ACTIVE);
 }
+
+// Internal timers run once the thread has no input left to take.
+void DesktopDeactivateAfterInput() {
+    SetSystemTimer(CurrentQueue(), kDeactivateTimer, 0, [](TQueue&) { DesktopActivate(nullptr); });
+}
+
+void DesktopFocusReturned() { KillSystemTimer(CurrentQueue(), kDeactivateTimer); }
 
 void DesktopMoveWindow(HWND top, POINT pt) {
     SetWindowPos(top, nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

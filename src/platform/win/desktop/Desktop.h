@@ -37,6 +37,12 @@ void DesktopImePreedit(const String& text, int cursor);
 void DesktopImeCommit(const String& text);
 // The desktop made a top-level window active, or (null) another program.
 void DesktopActivate(HWND top);
+// Another program has the desktop's focus since a press in our windows: the
+// thread leaves its activation once it took the input the desktop gave it so
+// far, so that the press and its release still make one click.
+void DesktopDeactivateAfterInput();
+// The desktop's focus is in our windows again: the activation stays as it is.
+void DesktopFocusReturned();
 void DesktopMoveWindow(HWND top, POINT pt);
 void DesktopResizeWindow(HWND top, SIZE size);
 // The user asked to close the window (WM_SYSCOMMAND SC_CLOSE).

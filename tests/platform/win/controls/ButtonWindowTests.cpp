@@ -87,6 +87,21 @@ TEST_F(ButtonWindow, APressAndReleaseInsideClicksOnceAndLooksPushedOnlyWhileTheP
     }
 }
 
+// The class takes double clicks: a quick second click comes as a double
+// click and clicks as the first did.
+TEST_F(ButtonWindow, AQuickSecondClickClicksAgain) {
+    const HWND button = Button(BS_PUSHBUTTON);
+    RunUntilIdle();
+    ClearRecord();
+    for (int i = 0; i < 2; ++i) {
+        Press(button, 30, 12);
+        Release(button, 30, 12);
+        RunUntilIdle();
+        Advance(50);
+    }
+    EXPECT_EQ(Notifications(), (std::vector<WORD>{BN_CLICKED, BN_CLICKED}));
+}
+
 TEST_F(ButtonWindow, SpaceClicksOnceOnReleaseAndNotWhenTheFocusLeavesFirst) {
     const HWND button = Button(BS_PUSHBUTTON);
     const HWND other = Button(BS_PUSHBUTTON, {100, 10, 175, 35}, u"Other", kId + 1);

@@ -358,6 +358,7 @@ bool TPresenterWindow::event(QEvent* event) {
         TDesktopButton button;
         if (ButtonOf(mouse->button(), button))
             DesktopMouseButton(button, event->type() == QEvent::MouseButtonPress, PointOf(mouse->globalPosition()));
+        if (event->type() == QEvent::MouseButtonRelease) presenter_.PointerReleased();
         return true;
     }
     case QEvent::MouseButtonDblClick: return true; // the window system makes its own

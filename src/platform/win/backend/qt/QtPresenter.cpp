@@ -178,9 +178,16 @@ void TQtPresenter::FocusWindowChanged(QWindow* focus) {
         // Another program took the focus, unless our own hiding or destroying
         // of the focused window left Qt without one.
         const bool ownDoing = !focus && (!previous || !previous->isVisible());
-        if (!ownDoing && GetActiveWindow()) DesktopActivate(nullptr);
+        if (ownDoing || !GetActiveWindow()) return;
+        // While a button is held down in our windows the window manager may
+        // pass the focus around (a dialog of ours closed just before): only
+        // the focus still away at the release has gone to another program.
+        focusAwayWhilePressed_ = QGuiApplication::mouseButtons() != Qt::NoButton;
+        if (!focusAwayWhilePressed_) DesktopActivate(nullptr);
         return;
     }
+    focusAwayWhilePressed_ = false;
+    DesktopFocusReturned();
     if (!w->AcceptsFocus()) return;
     // The keyboard reaches a window that is active, or owns the active popup, as it is.
     for (HWND active = GetActiveWindow(); active; active = GetWindow(active, GW_OWNER))
@@ -196,6 +203,12 @@ void TQtPresenter::FocusWindowChanged(QWindow* focus) {
             DesktopActivate(hwnd);
             return;
         }
+}
+
+void TQtPresenter::PointerReleased() {
+    if (!focusAwayWhilePressed_ || QGuiApplication::mouseButtons() != Qt::NoButton) return;
+    focusAwayWhilePressed_ = false;
+    DesktopDeactivateAfterInput();
 }
 
 void TQtPresenter::CaptureChanged(HWND capture) {

@@ -45,6 +45,9 @@ public:
     void BeginDesktopEvent() noexcept { ++eventDepth_; }
     void EndDesktopEvent();
     void PointerOver(TPresenterWindow* window);
+    // After a release handed on: the focus that left while the pointer was
+    // held down and has not come back is taken as gone to another program.
+    void PointerReleased();
 
 private:
     bool OnGuiThread() const;
@@ -59,6 +62,7 @@ private:
     QPointer<QWindow> cursorWindow_;
     HCURSOR imageCursor_ = nullptr; // the image cursor cursorWindow_ shows
     QPointer<QWindow> qtFocus_;
+    bool focusAwayWhilePressed_ = false; // reported gone while a button was held in our windows
     TScreenWatcher screens_;
     TDesktopDropBridge drops_;
     QObject context_;

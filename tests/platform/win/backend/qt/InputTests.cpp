@@ -301,6 +301,44 @@ TEST_F(InputTest, AFormsCaptureGrabsThePointerUntilAnotherProgramTakesTheFocus) 
     EXPECT_EQ(Presenter().MouseGrabWindow(), nullptr);
 }
 
+// A dialog's button lets the pointer go before its click closes the dialog,
+// and a dialog hidden or destroyed while it still holds the capture takes its
+// grab along: nothing is left to swallow the next click in its owner.
+TEST_F(InputTest, NoGrabOutlivesADialogClosedByItsButtonOrWhileHoldingTheCapture) {
+    enum class End { ByItsButton, HiddenHoldingTheCapture, DestroyedHoldingTheCapture };
+    for (End end : {End::ByItsButton, End::HiddenHoldingTheCapture, End::DestroyedHoldingTheCapture}) {
+        SCOPED_TRACE(int(end));
+        const HWND dialog = Show(WS_POPUP | WS_CAPTION | WS_SYSMENU, RECT{150, 150, 450, 350}, 0, form_);
+        const HWND ok = CreateWindowExW(0, u"BUTTON", u"确定", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 100, 100, 80, 30,
+                                        dialog, nullptr, nullptr, nullptr);
+        SettleDesktop();
+        if (end == End::ByItsButton) {
+            QWindow* grabAtClick = FormWindow();
+            Answer(dialog, WM_COMMAND, [&](WPARAM, LPARAM) -> std::optional<LRESULT> {
+                grabAtClick = Presenter().MouseGrabWindow();
+                ShowWindow(dialog, SW_HIDE);
+                return 0;
+            });
+            QTest::mouseClick(QtWindow(dialog), Qt::LeftButton, Qt::NoModifier, QtPoint(ok, 10, 10));
+            SettleDesktop();
+            EXPECT_EQ(grabAtClick, nullptr);
+        } else {
+            SetCapture(ok);
+            ASSERT_EQ(Presenter().MouseGrabWindow(), QtWindow(dialog));
+            if (end == End::HiddenHoldingTheCapture) ShowWindow(dialog, SW_HIDE);
+            else DestroyWindow(dialog);
+            SettleDesktop();
+        }
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_EQ(Presenter().MouseGrabWindow(), nullptr);
+        ClearRecord();
+        QTest::mouseClick(FormWindow(), Qt::LeftButton, Qt::NoModifier, QtPoint(child_, 5, 5));
+        SettleDesktop();
+        EXPECT_EQ(MessagesOf(child_, {WM_LBUTTONDOWN, WM_LBUTTONUP}), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+        if (IsWindow(dialog)) DestroyWindow(dialog);
+    }
+}
+
 TEST_F(InputTest, AnImageCursorShowsItsPictureWithItsHotSpot) {
     QTest::mouseMove(FormWindow(), QtPoint(child_, 20, 30));
     SettleDesktop();
