@@ -331,8 +331,11 @@ TEST_F(InputTest, NoGrabOutlivesADialogClosedByItsButtonOrWhileHoldingTheCapture
         }
         EXPECT_EQ(GetCapture(), nullptr);
         EXPECT_EQ(Presenter().MouseGrabWindow(), nullptr);
+        // The pointer comes back over the form (it was last over the dialog) and clicks there.
+        QTest::mouseMove(FormWindow(), QtPoint(child_, 8, 8));
+        SettleDesktop();
         ClearRecord();
-        QTest::mouseClick(FormWindow(), Qt::LeftButton, Qt::NoModifier, QtPoint(child_, 5, 5));
+        QTest::mouseClick(FormWindow(), Qt::LeftButton, Qt::NoModifier, QtPoint(child_, 8, 8));
         SettleDesktop();
         EXPECT_EQ(MessagesOf(child_, {WM_LBUTTONDOWN, WM_LBUTTONUP}), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
         if (IsWindow(dialog)) DestroyWindow(dialog);
