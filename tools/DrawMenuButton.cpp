@@ -7,11 +7,9 @@
 // a cell (margins 8, 2, 8 and 4 pixels) to the item's size.
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
-#include "platform/win/gdi/Bitmaps.h"
-#include "platform/win/gdi/Gdi.h"
+#include "Bmp24Drawing.h"
 
 namespace {
 
@@ -51,24 +49,20 @@ TPlace PlaceOf(int x, int y) {
 }
 
 HBITMAP MenuButton() {
-    const HBITMAP bitmap = NewDibSection(3 * kCellWidth, kCellHeight, 24);
-    const HDC dc = CreateCompatibleDC(nullptr);
-    const HGDIOBJ old = SelectObject(dc, ToGdiObject(bitmap));
-    for (int cell = 0; cell < 3; ++cell)
-        for (int y = 0; y < kCellHeight; ++y)
-            for (int x = 0; x < kCellWidth; ++x) {
-                const TCellColours& c = kCells[cell];
-                COLORREF colour = RGB(255, 0, 255);
-                switch (PlaceOf(x, y)) {
-                    case TPlace::Outside: break;
-                    case TPlace::Edge: colour = c.edge; break;
-                    case TPlace::Inside: colour = Mix(c.top, c.bottom, y, kCellHeight - 1); break;
+    return DrawBmp24(3 * kCellWidth, kCellHeight, [](HDC dc) {
+        for (int cell = 0; cell < 3; ++cell)
+            for (int y = 0; y < kCellHeight; ++y)
+                for (int x = 0; x < kCellWidth; ++x) {
+                    const TCellColours& c = kCells[cell];
+                    COLORREF colour = RGB(255, 0, 255);
+                    switch (PlaceOf(x, y)) {
+                        case TPlace::Outside: break;
+                        case TPlace::Edge: colour = c.edge; break;
+                        case TPlace::Inside: colour = Mix(c.top, c.bottom, y, kCellHeight - 1); break;
+                    }
+                    SetPixel(dc, cell * kCellWidth + x, y, colour);
                 }
-                SetPixel(dc, cell * kCellWidth + x, y, colour);
-            }
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return bitmap;
+    });
 }
 
 } // namespace
@@ -79,9 +73,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const HBITMAP bitmap = MenuButton();
-    const std::vector<uint8_t> file = WriteBmp(bitmap, 24);
+    const bool saved = SaveBmp24(bitmap, std::string(argv[1]) + "/MENUBTN");
     DeleteObject(ToGdiObject(bitmap));
-    std::ofstream out(std::string(argv[1]) + "/MENUBTN", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    return !file.empty() && bool(out) ? 0 : 1;
+    return saved ? 0 : 1;
 }

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "BorderFormFixture.h"
+#include "TitleItemHitCases.h"
 #include "platform/win/input/Input.h"
 #include "platform/win/system/SystemMetrics.h"
 #include "skinning/forms/FormGeometry.h"
@@ -145,33 +148,22 @@ TEST_F(BorderFormHitTest, TitleBarItemsFollowTheTitleButtons) {
     TsSkinProvider* provider = MakeProvider();
     provider->TitleButtons()->Add();
     auto* bar = new TsTitleBar(provider->Form);
-    struct TItem {
-        const char* name;
-        TacBtnStyle style;
-        bool enabled, down;
-        int expected;
-    };
-    const TItem items[] = {
-        {"a button", bsButton, true, false, 2000},         {"a disabled button", bsButton, false, false, HTCAPTION},
-        {"a tab down", bsTab, true, true, HTCAPTION},        {"a tab up", bsTab, true, false, 2003},
-        {"a spacer", bsSpacing, true, false, HTCAPTION},     {"an information item", bsInfo, true, false, HTCAPTION},
-    };
-    for (const TItem& i : items) bar->Items()->Add()->SetStyle(i.style);
+    for (const TItemHitCase& c : kItemHitCases) bar->Items()->Add()->SetStyle(c.style);
     provider->SetTitleBar(bar);
     provider->CalcItems();
     TacBorderForm* border = Border(provider);
     ASSERT_NE(border, nullptr);
     const TRect band = bar->FBarRect;
-    ASSERT_GT(band.Width(), 6 * 26);
+    ASSERT_GT(band.Width(), int(std::size(kItemHitCases)) * 26);
     for (int i = 0; i < bar->Items()->Count(); ++i) {
         TacTitleBarItem* item = bar->Items()->Items(i);
-        item->FEnabled = items[i].enabled;
-        item->FDown = items[i].down;
+        item->FEnabled = kItemHitCases[i].enabled;
+        item->FDown = kItemHitCases[i].down;
         item->Rect = TRect{band.Left + 26 * i, band.Top, band.Left + 26 * i + 24, band.Bottom};
     }
     for (int i = 0; i < bar->Items()->Count(); ++i) {
-        SCOPED_TRACE(items[i].name);
-        EXPECT_EQ(Hit(border, bar->Items()->Items(i)->Rect), items[i].expected);
+        SCOPED_TRACE(kItemHitCases[i].name);
+        EXPECT_EQ(Hit(border, bar->Items()->Items(i)->Rect), kItemHitCases[i].expected);
     }
     EXPECT_EQ(Hit(border, provider->TitleButtons()->Items(0)->Data.Rect), int(kHitUserButton))
         << "the title button keeps its code";

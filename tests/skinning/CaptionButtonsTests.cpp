@@ -703,41 +703,14 @@ TEST_F(CaptionButtons, TitleButtonHintStaysInsideTheWorkArea) {
 TEST_F(CaptionButtons, ShortTitleButtonHintsFadeInWhenToolTipsFade) {
     TsSkinProvider& provider = Provide(MakeForm());
     TsTitleButton* button = AddTitleButton(provider);
-    struct TCase {
-        const char* name;
-        size_t length;
-        bool animation, fade;
-        bool fades;
-    };
-    const TCase cases[] = {
-        {"short, tool tips fade", 99, true, true, true},
-        {"100 characters", 100, true, true, false},
-        {"long", 150, true, true, false},
-        {"tool tips not animated", 20, false, true, false},
-        {"animated without fading", 20, true, false, false},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const skinningtest::TToolTipEffects effects(c.animation, c.fade);
-        button->SetHint(String(std::u16string(c.length, u'字')));
-        button->ShowTitleButtonHint();
-        ASSERT_NE(button->HintWnd, nullptr);
-        const HWND hint = button->HintWnd->Handle();
-        EXPECT_TRUE(IsWindowVisible(hint));
-        EXPECT_EQ(skinningtest::HintOpacity(hint), c.fades ? 0 : 255);
-        Clock().Advance(100);
-        RunUntilIdle();
-        if (c.fades) {
-            EXPECT_NEAR(skinningtest::HintOpacity(hint), 127, 2) << "half way";
-        } else {
-            EXPECT_EQ(skinningtest::HintOpacity(hint), 255);
-        }
-        Clock().Advance(100);
-        RunUntilIdle();
-        EXPECT_EQ(skinningtest::HintOpacity(hint), 255);
-        EXPECT_TRUE(IsWindowVisible(hint));
-        button->HideTitleButtonHint();
-    }
+    skinningtest::ExpectShortHintsFadeIn(
+        Clock(),
+        [&](const String& text) {
+            button->SetHint(text);
+            button->ShowTitleButtonHint();
+            return button->HintWnd ? button->HintWnd->Handle() : nullptr;
+        },
+        [&] { button->HideTitleButtonHint(); });
 }
 
 } // namespace captionbuttonstest

@@ -12,6 +12,7 @@
 #include "LayeredDesktop.h"
 #include "PixelProbes.h"
 #include "TitleBarItemsFixture.h"
+#include "TitleItemHitCases.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Hints.h"
 #include "platform/win/Constants.h"
@@ -59,29 +60,17 @@ TEST_F(TitleBarItemMouse, ItemsAnswerTheirCodesUnlessDisabledDownOrPassive) {
         SCOPED_TRACE(titleButton ? "after a title button" : "alone");
         TsSkinProvider& provider = MakeProvider();
         if (titleButton) provider.TitleButtons()->Add();
-        struct TItem {
-            const char* name;
-            TacBtnStyle style;
-            bool enabled, down;
-            int expected;
-        };
-        const TItem items[] = {
-            {"a button", bsButton, true, false, 2000},  {"a disabled button", bsButton, false, false, HTCAPTION},
-            {"a tab down", bsTab, true, true, HTCAPTION}, {"a tab up", bsTab, true, false, 2003},
-            {"a spacer", bsSpacing, true, false, HTCAPTION}, {"an information item", bsInfo, true, false, HTCAPTION},
-            {"a menu button", bsMenu, true, false, 2006},
-        };
         std::vector<TacTitleBarItem*> made;
-        for (const TItem& i : items) made.push_back(AddItem(i.style));
+        for (const TItemHitCase& c : kItemHitCases) made.push_back(AddItem(c.style));
         Rebuild(provider);
         for (size_t i = 0; i < made.size(); ++i) {
-            made[i]->FEnabled = items[i].enabled;
-            made[i]->FDown = items[i].down;
+            made[i]->FEnabled = kItemHitCases[i].enabled;
+            made[i]->FDown = kItemHitCases[i].down;
             Place(made[i], 4 + 26 * int(i), 24);
         }
         for (size_t i = 0; i < made.size(); ++i) {
-            SCOPED_TRACE(items[i].name);
-            EXPECT_EQ(HitAt(provider, Centre(made[i]->Rect)), items[i].expected);
+            SCOPED_TRACE(kItemHitCases[i].name);
+            EXPECT_EQ(HitAt(provider, Centre(made[i]->Rect)), kItemHitCases[i].expected);
         }
         made[0]->FVisible = false;
         EXPECT_EQ(HitAt(provider, Centre(made[0]->Rect)), HTCAPTION) << "a hidden item";

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "TitleBarFixture.h"
 #include "ToolTipEffects.h"
 #include "platform/ui/Application.h"
@@ -13,13 +11,7 @@
 
 namespace titleitemhinttest {
 
-class TitleItemHint : public titlebartest::TTitleBarTest {
-protected:
-    void Tick(uint64_t ms) {
-        Clock().Advance(ms);
-        RunUntilIdle();
-    }
-};
+class TitleItemHint : public titlebartest::TTitleBarTest {};
 
 // Only an item that shows hints and has one shows it; below and right of the
 // pointer, 4 pixels taller than its text, above every window, once.
@@ -81,38 +73,14 @@ TEST_F(TitleItemHint, StaysInsideTheWorkArea) {
 TEST_F(TitleItemHint, ShortHintsFadeInWhenToolTipsFade) {
     TacTitleBarItem* item = AddItem(bsButton, 22);
     item->SetShowHint(true);
-    struct TCase {
-        const char* name;
-        size_t length;
-        bool animation, fade;
-        bool fades;
-    };
-    const TCase cases[] = {
-        {"99 characters", 99, true, true, true},
-        {"100 characters", 100, true, true, false},
-        {"long", 180, true, true, false},
-        {"tool tips not animated", 20, false, true, false},
-        {"animated without fading", 20, true, false, false},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const skinningtest::TToolTipEffects effects(c.animation, c.fade);
-        item->SetHint(String(std::u16string(c.length, u'字')));
-        ShowItemHint(item);
-        ASSERT_NE(item->HintWnd, nullptr);
-        const HWND hint = item->HintWnd->Handle();
-        EXPECT_TRUE(IsWindowVisible(hint));
-        EXPECT_EQ(skinningtest::HintOpacity(hint), c.fades ? 0 : 255);
-        Tick(100);
-        if (c.fades) {
-            EXPECT_NEAR(skinningtest::HintOpacity(hint), 127, 2) << "half way";
-        } else {
-            EXPECT_EQ(skinningtest::HintOpacity(hint), 255);
-        }
-        Tick(100);
-        EXPECT_EQ(skinningtest::HintOpacity(hint), 255);
-        HideItemHint(item);
-    }
+    skinningtest::ExpectShortHintsFadeIn(
+        Clock(),
+        [&](const String& text) {
+            item->SetHint(text);
+            ShowItemHint(item);
+            return item->HintWnd ? item->HintWnd->Handle() : nullptr;
+        },
+        [&] { HideItemHint(item); });
 }
 
 // An item freed with its hint shown takes the hint window along.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/Forms.h"
+#include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
 #include "skinning/common/LayeredWindows.h"
@@ -44,4 +45,17 @@ void ShowFadeForm(TForm* fade, HWND host, TBitmap* image, int blend, TPoint at) 
     SetWindowLongW(window, GWL_EXSTYLE, GetWindowLongW(window, GWL_EXSTYLE) | LONG(kFadeShownExStyle));
     SetLayeredBitmap(window, image, uint8_t(std::clamp(blend, 0, 255)), at);
     if (!IsWindowVisible(window)) ShowWindow(window, SW_SHOWNOACTIVATE);
+}
+
+TRect CentredOn(const TRect& bounds, const TBitmap& image) {
+    const int dx = (image.Width() - bounds.Width()) / 2, dy = (image.Height() - bounds.Height()) / 2;
+    return TRect{bounds.Left - dx, bounds.Top - dy, bounds.Right + dx, bounds.Bottom + dy};
+}
+
+bool CursorOutside(HWND host, const TRect& r) {
+    RECT window{};
+    POINT cursor{};
+    if (!host || !GetWindowRect(host, &window) || !GetCursorPos(&cursor)) return false;
+    const int x = cursor.x - window.left, y = cursor.y - window.top;
+    return x < r.Left || x >= r.Right || y < r.Top || y >= r.Bottom;
 }

@@ -18,6 +18,7 @@
 #include "skinning/common/CommonData.h"
 #include "skinning/dialogs/DialogWnd.h"
 #include "skinning/forms/CaptionButtons.h"
+#include "skinning/forms/FadeSteps.h"
 #include "skinning/forms/FadeWindow.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/forms/TitleOptions.h"
@@ -86,65 +87,23 @@ HWND TacSBAnimation::HostWindow() const {
     return FormHandle;
 }
 
-int TacSBAnimation::Step() const {
-    // A fade of no steps shows its end at once, as one of a single step does.
-    const int steps = MaxIterations == 0 ? 1 : MaxIterations;
-    return std::max(255 / steps, 0);
-}
+int TacSBAnimation::Step() const { return FadeStepAlpha(MaxIterations); }
 
 void TacSBAnimation::StartAnimation(int NewState, bool ToUp) {
-    if (NewState == CurrentState) return;
-    CurrentState = NewState;
-    if (NewState != kButtonNormal) {
-        // The pressed image is another picture: it is drawn anew.
-        if (NewState == kButtonPressed) FreeImage();
-        CurrentLevel = 1;
-        Up = ToUp;
-        UpdateForm(std::min(Step(), 255));
-        ++CurrentLevel;
-    } else {
-        Up = false;
-        --CurrentLevel;
-        UpdateForm(std::min(Step(), 255));
-    }
-    SetEnabled(MaxIterations > 1);
+    // The pressed image is another picture: it is drawn anew.
+    if (NewState != CurrentState && NewState == kButtonPressed) FreeImage();
+    StartFadeSteps(*this, Up, NewState, ToUp, kButtonNormal);
 }
 
 void TacSBAnimation::OnAnimTimer(TObject*) {
-    if (!Enabled()) return;
-    if (Up) {
-        if (CurrentLevel < MaxIterations) {
-            UpdateForm(std::clamp(Step() * CurrentLevel, 0, 255));
-            ++CurrentLevel;
-            return;
-        }
-        if (MaxIterations != -1) {
-            MaxIterations = -1;
-            UpdateForm(255);
-        }
-        // Last: leaving hands the button back to its owner, which may change this fade.
-        CheckMouseLeave();
-        return;
-    }
-    if (CurrentLevel > 0) {
-        UpdateForm(std::clamp(Step() * CurrentLevel, 0, 255));
-        --CurrentLevel;
-        return;
-    }
-    CurrentState = -1;
-    SetEnabled(false);
-    FreeImage();
+    const TacFadeEnd end = TickFadeSteps(*this, Up);
+    if (end == TacFadeEnd::Out) FreeImage();
+    // Last: leaving hands the button back to its owner, which may change this fade.
+    if (end == TacFadeEnd::In) CheckMouseLeave();
 }
 
 void TacSBAnimation::CheckMouseLeave() {
-    if (!PBtnData) return;
-    const HWND host = HostWindow();
-    RECT window{};
-    POINT cursor{};
-    if (!host || !GetWindowRect(host, &window) || !GetCursorPos(&cursor)) return;
-    const TRect& r = PBtnData->Rect;
-    const int x = cursor.x - window.left, y = cursor.y - window.top;
-    if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) return;
+    if (!PBtnData || !CursorOutside(HostWindow(), PBtnData->Rect)) return;
     SetEnabled(false);
     SendMessageW(FormHandle, WM_MOUSELEAVE, 0, 0);
 }
@@ -251,10 +210,7 @@ void TacSBAnimation::UpdateForm(int Blend) {
     if (!AForm) MakeForm();
     if (!ABmp || !AForm) return;
     TRect bounds = GetFormBounds();
-    if (bounds.Width() != ABmp->Width()) {
-        const int dx = (ABmp->Width() - bounds.Width()) / 2, dy = (ABmp->Height() - bounds.Height()) / 2;
-        bounds = TRect{bounds.Left - dx, bounds.Top - dy, bounds.Right + dx, bounds.Bottom + dy};
-    }
+    if (bounds.Width() != ABmp->Width()) bounds = CentredOn(bounds, *ABmp);
     // Directly above the window that draws the title.
     ShowFadeForm(AForm, HostWindow(), ABmp, Blend, bounds.TopLeft());
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
+#include "skinning/forms/FadeSteps.h"
 #include "skinning/forms/FadeWindow.h"
 #include "skins/SkinGraphicsValues.h"
 
@@ -50,68 +51,29 @@ TacItemAnimation::~TacItemAnimation() {
     if (Item && Item->Timer == this) Item->Timer = nullptr;
 }
 
-int TacItemAnimation::Step() const {
-    // A fade of no steps shows its end at once, as one of a single step does.
-    const int steps = MaxIterations == 0 ? 1 : MaxIterations;
-    return std::max(255 / steps, 0);
-}
+int TacItemAnimation::Step() const { return FadeStepAlpha(MaxIterations); }
 
 void TacItemAnimation::StartAnimation(int newState, bool show) {
-    if (newState == CurrentState) return;
-    CurrentState = newState;
-    if (newState != kItemNormal) {
-        // The pressed picture is another one: drawn anew.
-        if (newState == kItemPressed) FreeItemFadeImage(*this);
-        CurrentLevel = 1;
-        ToShow = show;
-        UpdateForm(std::min(Step(), 255));
-        ++CurrentLevel;
-    } else {
-        FreeItemFadeImage(*this);
-        ToShow = false;
-        --CurrentLevel;
-        UpdateForm(std::min(Step(), 255));
-    }
-    SetEnabled(MaxIterations > 1);
+    // The pressed picture is another one, and so is the normal one: drawn anew.
+    if (newState != CurrentState && (newState == kItemPressed || newState == kItemNormal)) FreeItemFadeImage(*this);
+    StartFadeSteps(*this, ToShow, newState, show, kItemNormal);
 }
 
 void TacItemAnimation::OnAnimTimer(TObject*) {
-    if (!Enabled()) return;
-    if (ToShow) {
-        if (CurrentLevel < MaxIterations) {
-            UpdateForm(std::clamp(Step() * CurrentLevel, 0, 255));
-            ++CurrentLevel;
-            return;
-        }
-        if (MaxIterations != -1) {
-            MaxIterations = -1;
-            UpdateForm(255);
-        }
-        delete OldForm;
-        OldForm = nullptr;
-        // Last: leaving hands the item back to the provider, which may change this fade.
-        CheckMouseLeave();
-        return;
+    switch (TickFadeSteps(*this, ToShow)) {
+        case TacFadeEnd::None: break;
+        case TacFadeEnd::In:
+            delete OldForm;
+            OldForm = nullptr;
+            // Last: leaving hands the item back to the provider, which may change this fade.
+            CheckMouseLeave();
+            break;
+        case TacFadeEnd::Out: FreeItemFadeImage(*this); break;
     }
-    if (CurrentLevel > 0) {
-        UpdateForm(std::clamp(Step() * CurrentLevel, 0, 255));
-        --CurrentLevel;
-        return;
-    }
-    CurrentState = -1;
-    SetEnabled(false);
-    FreeItemFadeImage(*this);
 }
 
 void TacItemAnimation::CheckMouseLeave() {
-    if (!Item) return;
-    RECT window{};
-    POINT cursor{};
-    const HWND host = ItemFadeHost(*this);
-    if (!host || !GetWindowRect(host, &window) || !GetCursorPos(&cursor)) return;
-    const TRect& r = Item->Rect;
-    const int x = cursor.x - window.left, y = cursor.y - window.top;
-    if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) return;
+    if (!Item || !CursorOutside(ItemFadeHost(*this), Item->Rect)) return;
     SetEnabled(false);
     SendMessageW(FormHandle, WM_MOUSELEAVE, 0, 0);
 }
@@ -150,10 +112,7 @@ void TacItemAnimation::UpdateForm(int blend) {
     if (!AForm) MakeForm();
     if (!NewBmp || !AForm) return;
     TRect bounds = GetFormBounds();
-    if (Item && NewBmp->Width() != Item->Width()) {
-        const int dx = (NewBmp->Width() - bounds.Width()) / 2, dy = (NewBmp->Height() - bounds.Height()) / 2;
-        bounds = TRect{bounds.Left - dx, bounds.Top - dy, bounds.Right + dx, bounds.Bottom + dy};
-    }
+    if (Item && NewBmp->Width() != Item->Width()) bounds = CentredOn(bounds, *NewBmp);
     ShowFadeForm(AForm, ItemFadeHost(*this), NewBmp, blend, bounds.TopLeft());
 }
 
