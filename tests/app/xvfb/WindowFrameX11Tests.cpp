@@ -40,20 +40,33 @@ std::optional<TMappedWindow> AwaitWideWindow(pid_t pid, const std::function<bool
     return std::nullopt;
 }
 
-// The main window once its place and size have stayed the same for a second
-// (the program and the window manager done with it), within Patience.
-std::optional<TMappedWindow> AwaitSettledWindow(pid_t pid, std::chrono::seconds patience) {
+// The main window with the frame the window manager put around it.
+struct TFramedWindow {
+    TMappedWindow window;
+    QMargins frame;
+    QRect Framed() const { return window.rect.marginsAdded(frame); }
+};
+
+// The main window once the window manager has placed it so that Placed holds
+// of it in its frame, within Patience; else the last one seen, in Last.
+std::optional<TFramedWindow> AwaitPlacedWindow(pid_t pid, const std::function<bool(const TFramedWindow&)>& placed,
+                                               std::chrono::seconds patience, std::optional<TFramedWindow>& last) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
-    std::optional<TMappedWindow> last;
-    int unchanged = 0;
     do {
-        const std::optional<TMappedWindow> main = WideWindow(pid);
-        unchanged = main && last && main->rect == last->rect ? unchanged + 1 : 0;
-        if (unchanged >= 5) return main;
-        last = main;
+        if (const std::optional<TMappedWindow> main = WideWindow(pid)) {
+            last = TFramedWindow{*main, FrameExtents(main->id)};
+            if (placed(*last)) return last;
+        }
         std::this_thread::sleep_for(200ms);
     } while (std::chrono::steady_clock::now() < deadline);
     return std::nullopt;
+}
+
+std::string Describe(const std::optional<TFramedWindow>& seen) {
+    if (!seen) return "no window";
+    const QRect r = seen->Framed();
+    return "frame at " + std::to_string(r.left()) + "," + std::to_string(r.top()) + " " + std::to_string(r.width()) +
+           "x" + std::to_string(r.height()) + ", title bar " + std::to_string(seen->frame.top());
 }
 
 void KeepFrameScreen(const char* step) {
@@ -67,33 +80,34 @@ TEST(ConverterWindow, RestoredFromMaximisedItsFrameLiesOnTheScreenAndItsTitleBar
     const QRect screen = GrabScreen().rect();
     const pid_t converter = StartXcbProgram(CONVERTER_PROGRAM);
     ASSERT_GT(converter, 0);
-    const std::optional<TMappedWindow> maximised = AwaitWideWindow(
-        converter, [&](const TMappedWindow& main) { return main.rect.width() == screen.width(); }, 60s);
-    ASSERT_TRUE(maximised) << "the maximised main window";
-    // A double click that comes while the window is still being placed (on a
-    // busy machine) is not taken as one on its title.
-    ASSERT_TRUE(AwaitSettledWindow(converter, 20s)) << "the maximised window settled";
-    const QMargins maximisedFrame = FrameExtents(maximised->id);
-    ASSERT_GT(maximisedFrame.top(), 0) << "a title bar";
+    // Maximised once the window manager has framed it over the screen, its
+    // title bar on top: a double click before that is not on its title.
+    std::optional<TFramedWindow> seen;
+    const std::optional<TFramedWindow> maximised = AwaitPlacedWindow(
+        converter, [&](const TFramedWindow& main) { return main.frame.top() > 0 && main.Framed() == screen; }, 60s,
+        seen);
+    ASSERT_TRUE(maximised) << "the maximised main window framed over the screen; " << Describe(seen);
 
-    const QPoint title(maximised->rect.center().x(), maximised->rect.top() - maximisedFrame.top() / 2);
+    const QPoint title(maximised->window.rect.center().x(), maximised->window.rect.top() - maximised->frame.top() / 2);
     Xdotool({"mousemove", "--sync", std::to_string(title.x()), std::to_string(title.y()), "click", "--repeat", "2",
              "--delay", "120", "1"});
-    std::optional<TMappedWindow> restored = AwaitWideWindow(
-        converter, [&](const TMappedWindow& main) { return main.rect.width() < screen.width(); }, 20s);
-    ASSERT_TRUE(restored) << "the main window restored";
-    std::this_thread::sleep_for(1s); // placed
-    restored = WideWindow(converter);
-    ASSERT_TRUE(restored);
+    // Restored once the window manager has put the restored frame around it
+    // (its extents are set after the state), which lies on the screen.
+    const std::optional<TFramedWindow> placed = AwaitPlacedWindow(
+        converter,
+        [&](const TFramedWindow& main) {
+            return main.window.rect.width() < screen.width() && main.frame != maximised->frame &&
+                   main.Framed().top() >= screen.top() && main.Framed().left() >= screen.left();
+        },
+        20s, seen);
     KeepFrameScreen("restored");
-    const QMargins frame = FrameExtents(restored->id);
-    const QRect framed = restored->rect.marginsAdded(frame);
-    EXPECT_GE(framed.top(), screen.top()) << "the title bar on the screen";
-    EXPECT_GE(framed.left(), screen.left());
+    ASSERT_TRUE(placed) << "the restored frame on the screen; " << Describe(seen);
+    const QRect restored = placed->window.rect;
+    const QMargins frame = placed->frame;
     ASSERT_GT(frame.top(), 0);
 
     // A user's drag of the title bar moves the window by as much.
-    const QPoint grip(restored->rect.left() + 200, restored->rect.top() - frame.top() / 2);
+    const QPoint grip(restored.left() + 200, restored.top() - frame.top() / 2);
     ASSERT_GE(grip.y(), 0) << "a title bar to grab";
     const QPoint by(120, 80);
     Xdotool({"mousemove", "--sync", std::to_string(grip.x()), std::to_string(grip.y()), "mousedown", "1"});
@@ -103,7 +117,7 @@ TEST(ConverterWindow, RestoredFromMaximisedItsFrameLiesOnTheScreenAndItsTitleBar
         std::this_thread::sleep_for(100ms);
     }
     Xdotool({"mouseup", "1"});
-    const QPoint from = restored->rect.topLeft();
+    const QPoint from = restored.topLeft();
     const std::optional<TMappedWindow> moved = AwaitWideWindow(
         converter, [&](const TMappedWindow& main) { return main.rect.topLeft() == from + by; }, 10s);
     KeepFrameScreen("moved");

@@ -285,7 +285,8 @@ void TPresenterWindow::Apply(const TTopLevelState& state) {
         // The new rectangle may lie outside the old limits: they widen first.
         setMinimumSize(minimumSize().boundedTo(limits.minimum));
         setMaximumSize(maximumSize().expandedTo(limits.maximum));
-        const QRect placed = FrameOnWorkArea(rect_);
+        placedIn_ = FormFrame();
+        const QRect placed = FrameOnWorkArea(rect_, placedIn_);
         if (!placed.isEmpty() && geometry() != placed) setGeometry(placed);
         setMinimumSize(limits.minimum);
         setMaximumSize(limits.maximum);
@@ -299,12 +300,13 @@ void TPresenterWindow::Apply(const TTopLevelState& state) {
     if (visible != isVisible()) setVisible(visible);
 }
 
-// The window manager's frame around a form (known once it was shown) starts
-// on the work area: a rectangle whose caption would lie above it or whose
-// frame left of it moves down or right, and the move is reported back as the
-// window manager's own would be.
-QRect TPresenterWindow::FrameOnWorkArea(const QRect& r) const {
-    const QMargins frame = kind_ == TTopLevelKind::Form ? frameMargins() : QMargins();
+// The window manager's frame around a form, known once it was shown.
+QMargins TPresenterWindow::FormFrame() const { return kind_ == TTopLevelKind::Form ? frameMargins() : QMargins(); }
+
+// R placed so that Frame around it starts on the work area: a rectangle whose
+// caption would lie above it or whose frame left of it moves down or right,
+// and the move is reported back as the window manager's own would be.
+QRect TPresenterWindow::FrameOnWorkArea(const QRect& r, const QMargins& frame) const {
     if (frame.isNull() || r.isEmpty()) return r;
     const RECT asRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
     MONITORINFO monitor{sizeof monitor, {}, {}, 0};
@@ -405,6 +407,17 @@ bool TPresenterWindow::event(QEvent* event) {
 void TPresenterWindow::GeometryChanged() {
     if (style_ & WS_MINIMIZE || !isVisible()) return;
     const QRect now = geometry();
+    // A window manager may say a window is restored before it frames it so
+    // (openbox sets the state, then the restored frame's extents): a place
+    // chosen in the maximised frame is chosen again in the restored one.
+    if (!(style_ & WS_MAXIMIZE) && windowStates() == Qt::WindowNoState && !placedIn_.isNull() &&
+        FormFrame() != placedIn_) {
+        placedIn_ = FormFrame();
+        if (const QRect placed = FrameOnWorkArea(now, placedIn_); placed != now) {
+            setGeometry(placed);
+            return;
+        }
+    }
     if (now == rect_) return;
     const HWND hwnd = hwnd_;
     if (now.topLeft() != rect_.topLeft()) DesktopMoveWindow(hwnd, POINT{now.x(), now.y()});

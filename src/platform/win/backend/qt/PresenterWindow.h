@@ -43,7 +43,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    QRect FrameOnWorkArea(const QRect& r) const;
+    QMargins FormFrame() const;
+    QRect FrameOnWorkArea(const QRect& r, const QMargins& frame) const;
     void GeometryChanged();
     void StateChanged();
     void Expose();
@@ -78,4 +79,5 @@ private:
     DWORD style_ = 0;
     HICON smallIcon_ = nullptr, bigIcon_ = nullptr;
     QRect rect_;              // ours, in screen coordinates
+    QMargins placedIn_;       // the frame the window was last placed in
 };
