@@ -1,5 +1,6 @@
 #include "engine/FilterGraphs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -194,7 +195,10 @@ int ConfigureVideoSink(TTranscodeFilterGraph& graph, TOutputFilter& output, cons
     int result = CreateFilter(graph.graph, "buffersink", "output stream " + stream, std::string(), output.filter);
     if (result < 0) return result;
     TSinkChain chain(graph.graph, pad);
-    if (output.alignedWidth && result >= 0)
+    if (output.alignedByScaling && result >= 0)
+        result = chain.Append("scale", "scaler for output stream " + stream,
+                              Printf("%d:%d:flags=neighbor", output.alignedWidth, output.alignedHeight));
+    else if (output.alignedWidth && result >= 0)
         result = chain.Append("crop", "crop for output stream " + stream,
                               Printf("%d:%d:0:0", output.alignedWidth, output.alignedHeight));
     if (encoder.width && encoder.height && result >= 0)
@@ -337,7 +341,32 @@ int Build(TConversionRun& run, TTranscodeFilterGraph& graph) {
         if (i >= graph.outputs.size() || !graph.outputs[i]->stream) return AVERROR(EINVAL);
         if ((result = ConfigureSink(graph, *graph.outputs[i], *pad)) < 0) return result;
     }
-    return FinishFilterGraph(run, graph);
+    return avlib::avfilter_graph_config(graph.graph, nullptr);
+}
+
+// Rebuilds Graph once when the picture of a video output of free size is off
+// its pixel format's chroma grid (an odd size for 4:2:0, say): cut down to
+// the grid, or, where cutting would leave nothing (a picture one pixel wide),
+// scaled to the grid with each side at least one cell. The rebuilt pictures
+// lie on the grid.
+int AlignPictures(TConversionRun& run, TTranscodeFilterGraph& graph) {
+    bool align = false;
+    for (const auto& output : graph.outputs) {
+        const AVCodecContext& encoder = *output->stream->encoderContext;
+        if (output->type != AVMEDIA_TYPE_VIDEO || output->alignedWidth || encoder.width || encoder.height) continue;
+        const AVPixFmtDescriptor* desc =
+            avlib::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(avlib::av_buffersink_get_format(output->filter)));
+        if (!desc) continue;
+        const int width = avlib::av_buffersink_get_w(output->filter);
+        const int height = avlib::av_buffersink_get_h(output->filter);
+        const int widthMask = (1 << desc->log2_chroma_w) - 1, heightMask = (1 << desc->log2_chroma_h) - 1;
+        if (!(width & widthMask) && !(height & heightMask)) continue;
+        output->alignedWidth = std::max(width & ~widthMask, widthMask + 1);
+        output->alignedHeight = std::max(height & ~heightMask, heightMask + 1);
+        output->alignedByScaling = output->alignedWidth > width || output->alignedHeight > height;
+        align = true;
+    }
+    return align ? Build(run, graph) : 0;
 }
 
 } // namespace
@@ -395,26 +424,17 @@ void CreateSimpleGraph(TConversionRun& run, TInputStream& source, TOutputStream&
 }
 
 int ConfigureFilterGraph(TConversionRun& run, TTranscodeFilterGraph& graph) {
-    for (const auto& output : graph.outputs) output->alignedWidth = output->alignedHeight = 0;
-    return Build(run, graph);
+    for (const auto& output : graph.outputs) {
+        output->alignedWidth = output->alignedHeight = 0;
+        output->alignedByScaling = false;
+    }
+    // A complex graph's first build leaves its outputs to their streams.
+    const bool outputsWait = !IsBlank(graph.description) && !graph.graph;
+    const int result = Build(run, graph);
+    return result < 0 || outputsWait ? result : AlignPictures(run, graph);
 }
 
 int FinishFilterGraph(TConversionRun& run, TTranscodeFilterGraph& graph) {
     if (const int result = avlib::avfilter_graph_config(graph.graph, nullptr); result < 0) return result;
-    bool align = false;
-    for (const auto& output : graph.outputs) {
-        const AVCodecContext& encoder = *output->stream->encoderContext;
-        if (output->type != AVMEDIA_TYPE_VIDEO || output->alignedWidth || encoder.width || encoder.height) continue;
-        const AVPixFmtDescriptor* desc =
-            avlib::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(avlib::av_buffersink_get_format(output->filter)));
-        if (!desc) continue;
-        const int width = avlib::av_buffersink_get_w(output->filter);
-        const int height = avlib::av_buffersink_get_h(output->filter);
-        const int widthMask = (1 << desc->log2_chroma_w) - 1, heightMask = (1 << desc->log2_chroma_h) - 1;
-        if (!(width & widthMask) && !(height & heightMask)) continue;
-        output->alignedWidth = width & ~widthMask;
-        output->alignedHeight = height & ~heightMask;
-        align = true;
-    }
-    return align ? Build(run, graph) : 0;
+    return AlignPictures(run, graph);
 }

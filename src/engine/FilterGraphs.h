@@ -40,10 +40,12 @@ struct TOutputFilter {
     AVFilterInOut* pad = nullptr;
     // The filter type whose pad feeds it, ":pad" when that filter has several outputs.
     std::string name;
-    // Set when the picture is cropped to a size its pixel format's chroma
-    // subsampling allows (an odd size for 4:2:0, say).
+    // Set when the picture is brought to a size its pixel format's chroma
+    // subsampling allows (an odd size for 4:2:0, say): cropped to it, or
+    // scaled to it where a side is smaller (a picture one pixel wide).
     int alignedWidth = 0;
     int alignedHeight = 0;
+    bool alignedByScaling = false;
 };
 
 struct TTranscodeFilterGraph {

@@ -15,6 +15,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -107,11 +108,13 @@ std::vector<std::string> CaseNames() {
 
 // Converts Source into Output as the application does: a fresh converter with
 // the profile applied. The error and its log line; empty on success.
-std::string Convert(const TAVProfile& profile, const String& source, const String& output) {
+std::string Convert(const TAVProfile& profile, const String& source, const String& output,
+                    const std::function<void(TAVConvertOptions&)>& adjust = {}) {
     std::string error;
     std::atomic<bool> ended = false;
     TAVConverter converter(nullptr);
     profile.ApplyToConverter(converter);
+    if (adjust) adjust(*converter.ConvertOptions());
     converter.InputFiles()->Add(source);
     converter.OutputFiles()->Add(output);
     // A run that fails while opening ends without OnComplete.
@@ -429,6 +432,39 @@ TEST(FixedSizeProfile, FitsEverySourceAtItsDisplayAspectOnBlack) {
                 EXPECT_NEAR(TestPictureLuma(output, 0, bar.x, bar.y, bar.width, bar.height), kBlack, 4)
                     << "bar at " << bar.x << "," << bar.y << " " << bar.width << "x" << bar.height;
             }
+    }
+}
+
+// A source a few pixels on a side into the profile of the source's own size
+// in 4:2:0: a side off the chroma grid is cut down to it, or scaled up to one
+// cell of it where cutting would leave nothing, so that every such picture
+// converts.
+struct TTinyCase {
+    int width;
+    int height;
+    int outputWidth;
+    int outputHeight;
+};
+
+const TTinyCase kTinyCases[] = {{1, 1, 2, 2},  {1, 2, 2, 2},   {2, 1, 2, 2},   {2, 2, 2, 2},   {3, 3, 2, 2},
+                                {3, 1, 2, 2},  {1, 3, 2, 2},   {4, 4, 4, 4},   {1, 64, 2, 64}, {64, 1, 64, 2},
+                                {5, 4, 4, 4}};
+
+TEST(TinyPicture, ConvertsOnTheChromaGrid) {
+    const TAVProfile& profile = BuiltinStartingWith("MP4 视频 (H.264 + AAC, 原始尺寸)");
+    for (const TTinyCase& tiny : kTinyCases) {
+        const std::string size = std::to_string(tiny.width) + "x" + std::to_string(tiny.height);
+        SCOPED_TRACE(size);
+        const String source = TestFolder() + size + ".mkv";
+        WriteTestMedia(source, {VideoTrack(tiny.width, tiny.height, "libvpx")}, 3);
+        const String output = TestFolder() + size + ".mp4";
+        ASSERT_EQ(Convert(profile, source, output), "");
+        const TTestMediaInfo media = ReadTestMedia(output);
+        const TTestStreamInfo* video = media.Find(AVMEDIA_TYPE_VIDEO);
+        ASSERT_NE(video, nullptr);
+        EXPECT_EQ(video->width, tiny.outputWidth);
+        EXPECT_EQ(video->height, tiny.outputHeight);
+        EXPECT_EQ(DecodePictures(output).size(), 3u);
     }
 }
 
