@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/AVLogger.h"
 #include "engine/AVUtils.h"
 #include "engine/ChannelLayouts.h"
 #include "engine/ConversionRun.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 
 namespace {
 
@@ -49,6 +51,19 @@ std::string PadName(const AVFilterContext& context, int pad, bool input) {
 AVMediaType PadType(const AVFilterInOut& pad, bool input) {
     return avlib::avfilter_pad_get_type(input ? pad.filter_ctx->input_pads : pad.filter_ctx->output_pads,
                                         pad.pad_idx);
+}
+
+// "the <filter> effect cannot read <file>" when the log Context of an error
+// line is a filter that reads a file, else empty.
+String UnreadableFile(void* context) {
+    if (!context || *static_cast<const AVClass* const*>(context) != avlib::avfilter_get_class()) return {};
+    const auto& filter = *static_cast<const AVFilterContext*>(context);
+    uint8_t* file = nullptr;
+    if (avlib::av_opt_get(context, "filename", AV_OPT_SEARCH_CHILDREN, &file) < 0 || !file) return {};
+    const String text = Fmt("the %s effect cannot read %s", String(filter.filter->name),
+                            String::FromUtf8(reinterpret_cast<const char*>(file)));
+    avlib::av_free(file);
+    return text;
 }
 
 // Adds a filter to Graph; 0 or a negative FFmpeg result.
@@ -319,6 +334,10 @@ int Build(TConversionRun& run, TTranscodeFilterGraph& graph) {
     const std::string& text = simple ? graph.outputs[0]->stream->filterText : graph.description;
     AVFilterInOut* parsedInputs = nullptr;
     AVFilterInOut* parsedOutputs = nullptr;
+    graph.unreadable.clear();
+    const TAVErrorWatch watch([&graph](void* context) {
+        if (graph.unreadable.empty()) graph.unreadable = UnreadableFile(context);
+    });
     int result = avlib::avfilter_graph_parse2(graph.graph, text.c_str(), &parsedInputs, &parsedOutputs);
     TInOutPtr inputs(parsedInputs), outputs(parsedOutputs);
     if (result < 0) return result;
@@ -387,11 +406,15 @@ void AddComplexGraph(TConversionRun& run, const std::string& description) {
     run.filterGraphs.push_back(std::move(graph));
 }
 
-int ConfigureComplexGraphs(TConversionRun& run) {
+void ConfigureComplexGraphs(TConversionRun& run) {
     for (const auto& graph : run.filterGraphs)
         if (!graph->graph)
-            if (const int result = ConfigureFilterGraph(run, *graph); result < 0) return result;
-    return 0;
+            if (const int result = ConfigureFilterGraph(run, *graph); result < 0)
+                throw Exception(FilterGraphFailure("Error configuring filters: ", *graph, result));
+}
+
+String FilterGraphFailure(const char* failure, const TTranscodeFilterGraph& graph, int error) {
+    return String(failure) + (graph.unreadable.empty() ? String() : graph.unreadable + u": ") + AVErrorText(error);
 }
 
 void BindComplexOutput(TOutputFilter& output, TOutputStream& stream) {
@@ -420,7 +443,7 @@ void CreateSimpleGraph(TConversionRun& run, TInputStream& source, TOutputStream&
     source.filters.push_back(added.inputs[0].get());
     stream.filter = added.outputs[0].get();
     if (const int configured = ConfigureFilterGraph(run, added); configured < 0)
-        throw Exception("Error opening filters: " + AVErrorText(configured));
+        throw Exception(FilterGraphFailure("Error opening filters: ", added, configured));
 }
 
 int ConfigureFilterGraph(TConversionRun& run, TTranscodeFilterGraph& graph) {

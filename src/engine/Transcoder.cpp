@@ -489,7 +489,7 @@ void TTranscoder::RebuildGraphs(TInputStream& ist) {
     for (TInputFilter* input : ist.filters) {
         TTranscodeFilterGraph& graph = *input->graph;
         if (const int configured = ConfigureFilterGraph(run_, graph); configured < 0)
-            throw Exception("Error reinitializing filters: " + AVErrorText(configured));
+            throw Exception(FilterGraphFailure("Error reinitializing filters: ", graph, configured));
         for (const auto& output : graph.outputs) {
             AVCodecContext& encoder = *output->stream->encoderContext;
             if (output->type == AVMEDIA_TYPE_AUDIO && avlib::avcodec_is_open(&encoder) &&
