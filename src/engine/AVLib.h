@@ -115,7 +115,7 @@ class TDynamicLibrary;
     X(avfilter_graph_config) X(avfilter_graph_request_oldest) X(avfilter_graph_free)              \
     X(avfilter_init_str) X(avfilter_init_dict) X(avfilter_link) X(avfilter_free)                  \
     X(avfilter_inout_alloc) X(avfilter_inout_free) X(avfilter_pad_get_name)                       \
-    X(avfilter_pad_get_type)                                                                      \
+    X(avfilter_pad_get_type) X(avfilter_get_class)                                                \
     X(av_buffersrc_add_frame) X(av_buffersrc_add_frame_flags) X(av_buffersrc_write_frame)         \
     X(av_buffersrc_get_nb_failed_requests) X(av_buffersrc_parameters_alloc)                       \
     X(av_buffersrc_parameters_set)                                                                \

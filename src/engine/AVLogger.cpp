@@ -1,10 +1,14 @@
 #include "engine/AVLogger.h"
 
 #include <cstdio>
+#include <utility>
+
+#include "engine/AVLib.h"
 
 namespace {
 // Each thread only ever reads and writes its own entry, so no lock is needed.
 thread_local TIntfPtr<IAVLogger> threadLogger;
+thread_local const TAVErrorWatch* threadWatch = nullptr;
 
 constexpr int kMaxLine = 1024;
 } // namespace
@@ -18,12 +22,20 @@ void RegisterAVLogger(TIntfPtr<IAVLogger> logger) { threadLogger = std::move(log
 
 void UnregisterAVLogger() { threadLogger = nullptr; }
 
-void AVLogCallback(void*, int level, const char* format, va_list args) {
+TAVErrorWatch::TAVErrorWatch(std::function<void(void* context)> watch)
+    : watch_(std::move(watch)), outer_(threadWatch) {
+    threadWatch = this;
+}
+
+TAVErrorWatch::~TAVErrorWatch() { threadWatch = outer_; }
+
+void AVLogCallback(void* context, int level, const char* format, va_list args) {
+    level &= 0xFF; // the bits above carry a colour hint
     // A copy, so that a logger that unregisters itself lives until it returns.
     const TIntfPtr<IAVLogger> logger = threadLogger;
-    if (!logger) return;
-    level &= 0xFF; // the bits above carry a colour hint
     try {
+        if (threadWatch && level <= AV_LOG_ERROR) threadWatch->Raised(context);
+        if (!logger) return;
         if (level > logger->GetLevel()) return;
         char line[kMaxLine + 1];
         const int n = std::vsnprintf(line, sizeof line, format, args);

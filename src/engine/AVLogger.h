@@ -43,6 +43,22 @@ public:
     TAVLoggerRegistration& operator=(const TAVLoggerRegistration&) = delete;
 };
 
+// Hands the FFmpeg log context of every error line the calling thread raises
+// to Watch while in scope, whatever the thread's logger wants; scopes nest.
+class TAVErrorWatch {
+public:
+    explicit TAVErrorWatch(std::function<void(void* context)> watch);
+    ~TAVErrorWatch();
+    TAVErrorWatch(const TAVErrorWatch&) = delete;
+    TAVErrorWatch& operator=(const TAVErrorWatch&) = delete;
+
+    void Raised(void* context) const { watch_(context); }
+
+private:
+    std::function<void(void* context)> watch_;
+    const TAVErrorWatch* outer_;
+};
+
 // The callback LoadAVLib installs. A line is cut after 1024 bytes; exceptions
 // never reach FFmpeg.
 void AVLogCallback(void* context, int level, const char* format, va_list args);

@@ -5,6 +5,7 @@
 
 #include "engine/AVPointers.h"
 #include "engine/AVUtils.h"
+#include "engine/InputFaults.h"
 #include "engine/StreamProtocol.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -56,8 +57,11 @@ void TAVProbe::Open() {
     thumbnail_.SetSize(0, 0);
     const AVInputFormat* format = nullptr;
     if (!Trim(inputFormat_).empty()) format = avlib::av_find_input_format(inputFormat_.ToUtf8().c_str());
-    if (const int opened = OpenInput(&context_, fileName_, format, nullptr); opened < 0)
-        throw Exception(Fmt("Error Opening File! %s: %s", fileName_, AVErrorText(opened)));
+    if (const int opened = OpenInput(&context_, fileName_, format, nullptr); opened < 0) {
+        const String message = Fmt("Error Opening File! %s: %s", fileName_, AVErrorText(opened));
+        if (OpenFault(opened, fileName_) == TInputFault::Unreadable) throw EOSError(message, AVUNERROR(opened));
+        throw Exception(message);
+    }
     if (avlib::avformat_find_stream_info(context_, nullptr) < 0) throw Exception("Can not find stream information");
 
     hasVideo_ = hasAudio_ = false;

@@ -26,7 +26,8 @@ public:
     void SetInputFormat(const String& value) { inputFormat_ = value; }
 
     bool Active() const noexcept { return context_ != nullptr; }
-    // True opens the source (raises "Error Opening File! <file>: <reason>", "Can not find
+    // True opens the source (raises "Error Opening File! <file>: <reason>", an
+    // EOSError when the file is missing or cannot be read, "Can not find
     // stream information", "Unsupported codec(id=%d) for input stream %d" or
     // "Error while opening codec for input stream %d", leaving it closed);
     // false closes it.

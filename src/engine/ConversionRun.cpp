@@ -18,7 +18,6 @@ void OpenConversion(TConversionRun& run, TAVConvertOptions& options, const TStri
     const TStrings& complexFilters = *options.FilterOptions()->ComplexFilters();
     for (int i = 0; i < complexFilters.Count(); ++i) AddComplexGraph(run, complexFilters.Strings(i).ToUtf8());
     run.options.Apply(*options.CodecOptions());
-    if (const int configured = ConfigureComplexGraphs(run); configured < 0)
-        throw Exception("Error configuring filters: " + AVErrorText(configured));
+    ConfigureComplexGraphs(run);
     for (int i = 0; i < outputFiles.Count(); ++i) OpenOutputFile(run, options, outputFiles.Strings(i), remembered);
 }

@@ -6,6 +6,7 @@
 #include "engine/CodecLock.h"
 #include "engine/ConversionRun.h"
 #include "engine/ConvertOptions.h"
+#include "engine/DvdStream.h"
 #include "engine/InputFaults.h"
 #include "engine/InputReader.h"
 #include "engine/StreamProtocol.h"
@@ -65,6 +66,18 @@ void AddInputStreams(TConversionRun& run, const TAVConvertOptions& options, int 
         ist.sampleRate = par.sample_rate;
         if (avlib::av_channel_layout_copy(&ist.channelLayout, &layout) < 0) throw EOutOfMemory("Out of memory");
     }
+}
+
+// The time of the first picture of the input's first video stream, which
+// the preview counts from, else the container's start. Microseconds.
+int64_t FirstPictureTime(const AVFormatContext& context) {
+    for (unsigned i = 0; i < context.nb_streams; ++i) {
+        const AVStream& stream = *context.streams[i];
+        if (stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(stream.disposition & AV_DISPOSITION_ATTACHED_PIC) &&
+            stream.start_time != AV_NOPTS_VALUE)
+            return avlib::av_rescale_q(stream.start_time, stream.time_base, kAVTimeBaseQ);
+    }
+    return context.start_time == AV_NOPTS_VALUE ? 0 : context.start_time;
 }
 
 } // namespace
@@ -147,8 +160,14 @@ std::optional<double> OpenInputFile(TConversionRun& run, const TAVConvertOptions
                 stream.r_frame_rate = stream.avg_frame_rate;
         }
 
+    // A start mark counts from the first picture, as the preview does; so does a DVD chapter, whose sound
+    // starts earlier with the end of the chapter before it. Anything else starts with its earliest stream.
+    const bool cut = options.StartTime() != 0 || dynamic_cast<const TDvdStream*>(StreamFromURL(url).get());
     int64_t timestamp = options.StartTime();
-    if (context->start_time != AV_NOPTS_VALUE) timestamp += context->start_time;
+    if (cut)
+        timestamp += FirstPictureTime(*context);
+    else if (context->start_time != AV_NOPTS_VALUE)
+        timestamp += context->start_time;
     // Without a start mark the input is read from where the probe left it: a demuxer that seeks by decoding
     // time (MPEG program and transport streams) lands past the first picture when sent to the container's
     // start time, which is a presentation time, and the pictures up to the next key frame are lost.
@@ -158,6 +177,7 @@ std::optional<double> OpenInputFile(TConversionRun& run, const TAVConvertOptions
     file->firstStream = static_cast<int>(run.inputStreams.size());
     file->streamCount = static_cast<int>(context->nb_streams);
     file->tsOffset = -timestamp;
+    file->cutAtStart = cut;
     AddInputStreams(run, options, fileIndex, context);
     run.inputFiles.push_back(std::move(file));
     run.options.Reset();

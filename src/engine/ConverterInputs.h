@@ -71,6 +71,8 @@ struct TInputFile {
     int streamCount = 0;
     // Added to every timestamp read, so that the seek point becomes 0 (microseconds).
     int64_t tsOffset = 0;
+    // The input is cut at that point: pictures and sound the decoders give before it are dropped.
+    bool cutAtStart = false;
     bool ended = false;
     // The last read found no packet ready (reader threads only).
     bool wouldBlock = false;

@@ -1,13 +1,16 @@
 #include "engine/FilterGraphs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/AVLogger.h"
 #include "engine/AVUtils.h"
 #include "engine/ChannelLayouts.h"
 #include "engine/ConversionRun.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 
 namespace {
 
@@ -48,6 +51,19 @@ std::string PadName(const AVFilterContext& context, int pad, bool input) {
 AVMediaType PadType(const AVFilterInOut& pad, bool input) {
     return avlib::avfilter_pad_get_type(input ? pad.filter_ctx->input_pads : pad.filter_ctx->output_pads,
                                         pad.pad_idx);
+}
+
+// "the <filter> effect cannot read <file>" when the log Context of an error
+// line is a filter that reads a file, else empty.
+String UnreadableFile(void* context) {
+    if (!context || *static_cast<const AVClass* const*>(context) != avlib::avfilter_get_class()) return {};
+    const auto& filter = *static_cast<const AVFilterContext*>(context);
+    uint8_t* file = nullptr;
+    if (avlib::av_opt_get(context, "filename", AV_OPT_SEARCH_CHILDREN, &file) < 0 || !file) return {};
+    const String text = Fmt("the %s effect cannot read %s", String(filter.filter->name),
+                            String::FromUtf8(reinterpret_cast<const char*>(file)));
+    avlib::av_free(file);
+    return text;
 }
 
 // Adds a filter to Graph; 0 or a negative FFmpeg result.
@@ -194,7 +210,10 @@ int ConfigureVideoSink(TTranscodeFilterGraph& graph, TOutputFilter& output, cons
     int result = CreateFilter(graph.graph, "buffersink", "output stream " + stream, std::string(), output.filter);
     if (result < 0) return result;
     TSinkChain chain(graph.graph, pad);
-    if (output.alignedWidth && result >= 0)
+    if (output.alignedByScaling && result >= 0)
+        result = chain.Append("scale", "scaler for output stream " + stream,
+                              Printf("%d:%d:flags=neighbor", output.alignedWidth, output.alignedHeight));
+    else if (output.alignedWidth && result >= 0)
         result = chain.Append("crop", "crop for output stream " + stream,
                               Printf("%d:%d:0:0", output.alignedWidth, output.alignedHeight));
     if (encoder.width && encoder.height && result >= 0)
@@ -315,6 +334,10 @@ int Build(TConversionRun& run, TTranscodeFilterGraph& graph) {
     const std::string& text = simple ? graph.outputs[0]->stream->filterText : graph.description;
     AVFilterInOut* parsedInputs = nullptr;
     AVFilterInOut* parsedOutputs = nullptr;
+    graph.unreadable.clear();
+    const TAVErrorWatch watch([&graph](void* context) {
+        if (graph.unreadable.empty()) graph.unreadable = UnreadableFile(context);
+    });
     int result = avlib::avfilter_graph_parse2(graph.graph, text.c_str(), &parsedInputs, &parsedOutputs);
     TInOutPtr inputs(parsedInputs), outputs(parsedOutputs);
     if (result < 0) return result;
@@ -337,7 +360,32 @@ int Build(TConversionRun& run, TTranscodeFilterGraph& graph) {
         if (i >= graph.outputs.size() || !graph.outputs[i]->stream) return AVERROR(EINVAL);
         if ((result = ConfigureSink(graph, *graph.outputs[i], *pad)) < 0) return result;
     }
-    return FinishFilterGraph(run, graph);
+    return avlib::avfilter_graph_config(graph.graph, nullptr);
+}
+
+// Rebuilds Graph once when the picture of a video output of free size is off
+// its pixel format's chroma grid (an odd size for 4:2:0, say): cut down to
+// the grid, or, where cutting would leave nothing (a picture one pixel wide),
+// scaled to the grid with each side at least one cell. The rebuilt pictures
+// lie on the grid.
+int AlignPictures(TConversionRun& run, TTranscodeFilterGraph& graph) {
+    bool align = false;
+    for (const auto& output : graph.outputs) {
+        const AVCodecContext& encoder = *output->stream->encoderContext;
+        if (output->type != AVMEDIA_TYPE_VIDEO || output->alignedWidth || encoder.width || encoder.height) continue;
+        const AVPixFmtDescriptor* desc =
+            avlib::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(avlib::av_buffersink_get_format(output->filter)));
+        if (!desc) continue;
+        const int width = avlib::av_buffersink_get_w(output->filter);
+        const int height = avlib::av_buffersink_get_h(output->filter);
+        const int widthMask = (1 << desc->log2_chroma_w) - 1, heightMask = (1 << desc->log2_chroma_h) - 1;
+        if (!(width & widthMask) && !(height & heightMask)) continue;
+        output->alignedWidth = std::max(width & ~widthMask, widthMask + 1);
+        output->alignedHeight = std::max(height & ~heightMask, heightMask + 1);
+        output->alignedByScaling = output->alignedWidth > width || output->alignedHeight > height;
+        align = true;
+    }
+    return align ? Build(run, graph) : 0;
 }
 
 } // namespace
@@ -358,11 +406,15 @@ void AddComplexGraph(TConversionRun& run, const std::string& description) {
     run.filterGraphs.push_back(std::move(graph));
 }
 
-int ConfigureComplexGraphs(TConversionRun& run) {
+void ConfigureComplexGraphs(TConversionRun& run) {
     for (const auto& graph : run.filterGraphs)
         if (!graph->graph)
-            if (const int result = ConfigureFilterGraph(run, *graph); result < 0) return result;
-    return 0;
+            if (const int result = ConfigureFilterGraph(run, *graph); result < 0)
+                throw Exception(FilterGraphFailure("Error configuring filters: ", *graph, result));
+}
+
+String FilterGraphFailure(const char* failure, const TTranscodeFilterGraph& graph, int error) {
+    return String(failure) + (graph.unreadable.empty() ? String() : graph.unreadable + u": ") + AVErrorText(error);
 }
 
 void BindComplexOutput(TOutputFilter& output, TOutputStream& stream) {
@@ -391,30 +443,21 @@ void CreateSimpleGraph(TConversionRun& run, TInputStream& source, TOutputStream&
     source.filters.push_back(added.inputs[0].get());
     stream.filter = added.outputs[0].get();
     if (const int configured = ConfigureFilterGraph(run, added); configured < 0)
-        throw Exception("Error opening filters: " + AVErrorText(configured));
+        throw Exception(FilterGraphFailure("Error opening filters: ", added, configured));
 }
 
 int ConfigureFilterGraph(TConversionRun& run, TTranscodeFilterGraph& graph) {
-    for (const auto& output : graph.outputs) output->alignedWidth = output->alignedHeight = 0;
-    return Build(run, graph);
+    for (const auto& output : graph.outputs) {
+        output->alignedWidth = output->alignedHeight = 0;
+        output->alignedByScaling = false;
+    }
+    // A complex graph's first build leaves its outputs to their streams.
+    const bool outputsWait = !IsBlank(graph.description) && !graph.graph;
+    const int result = Build(run, graph);
+    return result < 0 || outputsWait ? result : AlignPictures(run, graph);
 }
 
 int FinishFilterGraph(TConversionRun& run, TTranscodeFilterGraph& graph) {
     if (const int result = avlib::avfilter_graph_config(graph.graph, nullptr); result < 0) return result;
-    bool align = false;
-    for (const auto& output : graph.outputs) {
-        const AVCodecContext& encoder = *output->stream->encoderContext;
-        if (output->type != AVMEDIA_TYPE_VIDEO || output->alignedWidth || encoder.width || encoder.height) continue;
-        const AVPixFmtDescriptor* desc =
-            avlib::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(avlib::av_buffersink_get_format(output->filter)));
-        if (!desc) continue;
-        const int width = avlib::av_buffersink_get_w(output->filter);
-        const int height = avlib::av_buffersink_get_h(output->filter);
-        const int widthMask = (1 << desc->log2_chroma_w) - 1, heightMask = (1 << desc->log2_chroma_h) - 1;
-        if (!(width & widthMask) && !(height & heightMask)) continue;
-        output->alignedWidth = width & ~widthMask;
-        output->alignedHeight = height & ~heightMask;
-        align = true;
-    }
-    return align ? Build(run, graph) : 0;
+    return AlignPictures(run, graph);
 }

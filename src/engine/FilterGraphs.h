@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/AVPointers.h"
+#include "platform/rtl/String.h"
 
 struct TConversionRun;
 struct TInputStream;
@@ -40,10 +41,12 @@ struct TOutputFilter {
     AVFilterInOut* pad = nullptr;
     // The filter type whose pad feeds it, ":pad" when that filter has several outputs.
     std::string name;
-    // Set when the picture is cropped to a size its pixel format's chroma
-    // subsampling allows (an odd size for 4:2:0, say).
+    // Set when the picture is brought to a size its pixel format's chroma
+    // subsampling allows (an odd size for 4:2:0, say): cropped to it, or
+    // scaled to it where a side is smaller (a picture one pixel wide).
     int alignedWidth = 0;
     int alignedHeight = 0;
+    bool alignedByScaling = false;
 };
 
 struct TTranscodeFilterGraph {
@@ -59,6 +62,9 @@ struct TTranscodeFilterGraph {
     AVFilterGraph* graph = nullptr;
     std::vector<std::unique_ptr<TInputFilter>> inputs;
     std::vector<std::unique_ptr<TOutputFilter>> outputs;
+    // Set by a build in which a filter could not read its file: "the
+    // <filter> effect cannot read <file>".
+    String unreadable;
 };
 
 // The sample aspect that gives a Width x Height picture of Stream its display
@@ -68,9 +74,11 @@ AVRational EncodedSampleAspect(const TOutputStream& stream, int width, int heigh
 // Appends a complex graph; nothing is parsed yet.
 void AddComplexGraph(TConversionRun& run, const std::string& description);
 // Parses every complex graph not yet parsed, binds its inputs to input
-// streams and keeps its outputs for the output files to bind. The first
-// negative FFmpeg result is returned. Raises the binding messages.
-int ConfigureComplexGraphs(TConversionRun& run);
+// streams and keeps its outputs for the output files to bind. Raises the
+// binding messages, and "Error configuring filters: " with the reason.
+void ConfigureComplexGraphs(TConversionRun& run);
+// Failure, the file a filter of Graph could not read, if any, and Error's text.
+String FilterGraphFailure(const char* failure, const TTranscodeFilterGraph& graph, int error);
 // Gives a kept output of a complex graph to Stream and adds its sink. Raises
 // "Stream copy requested for output stream" and "Error configuring filter: " with the reason.
 void BindComplexOutput(TOutputFilter& output, TOutputStream& stream);

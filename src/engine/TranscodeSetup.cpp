@@ -66,7 +66,7 @@ void TTranscoder::Initialise() {
             throw Exception("Output file does not contain any stream");
     for (const auto& graph : run_.filterGraphs)
         if (const int configured = FinishFilterGraph(run_, *graph); configured < 0)
-            throw Exception("Error configuring filters: " + AVErrorText(configured));
+            throw Exception(FilterGraphFailure("Error configuring filters: ", *graph, configured));
 
     for (size_t i = 0; i < run_.outputStreams.size(); ++i) {
         TOutputStream& ost = *run_.outputStreams[i];

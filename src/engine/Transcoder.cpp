@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/AVUtils.h"
 #include "engine/ChannelLayouts.h"
@@ -400,10 +401,30 @@ int TTranscoder::DecodeAudio(TInputStream& ist, AVPacket* packet) {
         const AVRational sampleBase{1, frame->sample_rate};
         frame->pts = avlib::av_rescale_delta(timeBase, frame->pts, sampleBase, frame->nb_samples,
                                              &ist.rescaleDeltaLast, sampleBase);
+        if (run_.inputFiles[ist.fileIndex]->cutAtStart && frame->pts < 0) {
+            if (frame->pts + frame->nb_samples <= 0) {
+                avlib::av_frame_unref(frame);
+                continue;
+            }
+            DropLeadingSamples(*frame, static_cast<int>(-frame->pts));
+        }
         SendToFilters(ist, frame);
         avlib::av_frame_unref(frame);
     }
     return result == AVERROR(EAGAIN) || result == AVERROR_EOF ? 0 : result;
+}
+
+void TTranscoder::DropLeadingSamples(AVFrame& frame, int count) {
+    if (avlib::av_frame_make_writable(&frame) < 0) throw EOutOfMemory("Out of memory");
+    const auto format = static_cast<AVSampleFormat>(frame.format);
+    const bool planar = avlib::av_sample_fmt_is_planar(format);
+    const int channels = frame.ch_layout.nb_channels;
+    const int sampleBytes = avlib::av_get_bytes_per_sample(format) * (planar ? 1 : channels);
+    for (int plane = 0; plane < (planar ? channels : 1); ++plane)
+        std::memmove(frame.extended_data[plane], frame.extended_data[plane] + count * sampleBytes,
+                     static_cast<size_t>((frame.nb_samples - count) * sampleBytes));
+    frame.nb_samples -= count;
+    frame.pts += count;
 }
 
 int TTranscoder::DecodeVideo(TInputStream& ist, AVPacket* packet) {
@@ -419,6 +440,10 @@ int TTranscoder::DecodeVideo(TInputStream& ist, AVPacket* packet) {
         if (frame->best_effort_timestamp != AV_NOPTS_VALUE) {
             frame->pts = frame->best_effort_timestamp;
             ist.nextPts = ist.pts = avlib::av_rescale_q(frame->pts, timeBase, kAVTimeBaseQ);
+            if (ist.pts < 0 && run_.inputFiles[ist.fileIndex]->cutAtStart) {
+                avlib::av_frame_unref(frame);
+                continue;
+            }
         }
         AVFrame* picture = frame;
         if (options_.VideoOptions()->Deinterlace()) {
@@ -489,7 +514,7 @@ void TTranscoder::RebuildGraphs(TInputStream& ist) {
     for (TInputFilter* input : ist.filters) {
         TTranscodeFilterGraph& graph = *input->graph;
         if (const int configured = ConfigureFilterGraph(run_, graph); configured < 0)
-            throw Exception("Error reinitializing filters: " + AVErrorText(configured));
+            throw Exception(FilterGraphFailure("Error reinitializing filters: ", graph, configured));
         for (const auto& output : graph.outputs) {
             AVCodecContext& encoder = *output->stream->encoderContext;
             if (output->type == AVMEDIA_TYPE_AUDIO && avlib::avcodec_is_open(&encoder) &&

@@ -98,6 +98,8 @@ private:
     int DecodeSubtitle(TInputStream& ist, AVPacket* packet);
     void SendToFilters(TInputStream& ist, AVFrame* frame);
     void RebuildGraphs(TInputStream& ist);
+    // Removes Count samples from the start of a decoded Frame, moving its time on.
+    static void DropLeadingSamples(AVFrame& frame, int count);
     int ReapFilters();
     void OfferVideoBuffer(TOutputStream& ost, AVFrame& frame);
     void Report(bool final);

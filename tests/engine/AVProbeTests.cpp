@@ -139,7 +139,7 @@ TEST_F(AVProbeTest, SourceThatDoesNotOpenLeavesTheProbeInactive) {
     try {
         probe_.SetActive(true);
         FAIL() << "no exception";
-    } catch (const Exception& e) {
+    } catch (const EOSError& e) {
         EXPECT_EQ(e.Message(), "Error Opening File! " + folder_ + "missing.avi: No such file or directory");
     }
     EXPECT_FALSE(probe_.Active());

@@ -932,6 +932,20 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// An effect that cannot read its file names the effect, the file and why.
+TEST_F(Conversion, AnEffectThatCannotReadItsFileNamesItAndTheFile) {
+    const String source = folder_ + "source.nut";
+    WriteTestMedia(source, {VideoTrack(64, 48)});
+    const String notes = folder_ + "notes.srt";
+    std::ofstream(notes.ToUtf8()) << "a shopping list, not subtitles\n";
+    auto converter = MakeConverter(source, folder_ + "out.nut");
+    converter->ConvertOptions()->FilterOptions()->SetVideoFilters(u"subtitles=filename=" + notes);
+    Complete(*converter);
+    EXPECT_EQ(events_.errors, std::vector<String>{"Error opening filters: the subtitles effect cannot read " + notes +
+                                                  ": Invalid data found when processing input"});
+    EXPECT_TRUE(converter->Failed());
+}
+
 TEST_F(Conversion, FrameAspectRatioSetsTheSampleAspectRatio) {
     const String source = folder_ + "source.nut";
     WriteTestMedia(source, {VideoTrack(720, 576, "mpeg4", 25)}, 1);

@@ -15,6 +15,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -107,11 +108,13 @@ std::vector<std::string> CaseNames() {
 
 // Converts Source into Output as the application does: a fresh converter with
 // the profile applied. The error and its log line; empty on success.
-std::string Convert(const TAVProfile& profile, const String& source, const String& output) {
+std::string Convert(const TAVProfile& profile, const String& source, const String& output,
+                    const std::function<void(TAVConvertOptions&)>& adjust = {}) {
     std::string error;
     std::atomic<bool> ended = false;
     TAVConverter converter(nullptr);
     profile.ApplyToConverter(converter);
+    if (adjust) adjust(*converter.ConvertOptions());
     converter.InputFiles()->Add(source);
     converter.OutputFiles()->Add(output);
     // A run that fails while opening ends without OnComplete.
@@ -429,6 +432,93 @@ TEST(FixedSizeProfile, FitsEverySourceAtItsDisplayAspectOnBlack) {
                 EXPECT_NEAR(TestPictureLuma(output, 0, bar.x, bar.y, bar.width, bar.height), kBlack, 4)
                     << "bar at " << bar.x << "," << bar.y << " " << bar.width << "x" << bar.height;
             }
+    }
+}
+
+// A source a few pixels on a side into the profile of the source's own size
+// in 4:2:0: a side off the chroma grid is cut down to it, or scaled up to one
+// cell of it where cutting would leave nothing, so that every such picture
+// converts.
+struct TTinyCase {
+    int width;
+    int height;
+    int outputWidth;
+    int outputHeight;
+};
+
+const TTinyCase kTinyCases[] = {{1, 1, 2, 2},  {1, 2, 2, 2},   {2, 1, 2, 2},   {2, 2, 2, 2},   {3, 3, 2, 2},
+                                {3, 1, 2, 2},  {1, 3, 2, 2},   {4, 4, 4, 4},   {1, 64, 2, 64}, {64, 1, 64, 2},
+                                {5, 4, 4, 4}};
+
+TEST(TinyPicture, ConvertsOnTheChromaGrid) {
+    const TAVProfile& profile = BuiltinStartingWith("MP4 视频 (H.264 + AAC, 原始尺寸)");
+    for (const TTinyCase& tiny : kTinyCases) {
+        const std::string size = std::to_string(tiny.width) + "x" + std::to_string(tiny.height);
+        SCOPED_TRACE(size);
+        const String source = TestFolder() + size + ".mkv";
+        WriteTestMedia(source, {VideoTrack(tiny.width, tiny.height, "libvpx")}, 3);
+        const String output = TestFolder() + size + ".mp4";
+        ASSERT_EQ(Convert(profile, source, output), "");
+        const TTestMediaInfo media = ReadTestMedia(output);
+        const TTestStreamInfo* video = media.Find(AVMEDIA_TYPE_VIDEO);
+        ASSERT_NE(video, nullptr);
+        EXPECT_EQ(video->width, tiny.outputWidth);
+        EXPECT_EQ(video->height, tiny.outputHeight);
+        EXPECT_EQ(DecodePictures(output).size(), 3u);
+    }
+}
+
+// The index each picture of Output shows: a video file, or the sequence of pictures its pattern names.
+std::vector<int> PictureIndices(const String& output, bool sequence) {
+    std::vector<int> indices;
+    const auto read = [&](const AVFrame& frame, double) {
+        indices.push_back(ReadTestPictureIndex(frame.data[0], frame.linesize[0]));
+    };
+    if (!sequence) {
+        ForEachDecodedFrame(output, AVMEDIA_TYPE_VIDEO, read);
+        return indices;
+    }
+    for (const String& picture : Pictures(output)) ForEachDecodedFrame(picture, AVMEDIA_TYPE_VIDEO, read);
+    return indices;
+}
+
+// Cut marks at 1 and 3 s of a source of 25 pictures a second give the
+// pictures from 1 s to the one before 3 s, in a video file and in a sequence
+// of pictures alike, and the sound from 1 s: the marks count from the first
+// picture, as the preview does, not from the sound's earlier start (an AAC
+// encoder's priming in Matroska).
+TEST(CutMarks, KeepThePicturesAndTheSoundBetweenThem) {
+    for (const char* codec : {"mpeg4", "libx264"}) {
+        TTestTrack video = VideoTrack(160, 120, codec, 25);
+        video.pictures = TTestPictures::Numbered;
+        const String source = TestFolder() + codec + ".mkv";
+        WriteTestMedia(source, {video, AudioTrack(2, "aac", 48000)}, 40);
+        for (const char* description : {"MP4 视频 (H.264 + AAC, 原始尺寸)", "JPEG 图片序列"}) {
+            SCOPED_TRACE(codec + std::string(" to ") + description);
+            const TAVProfile& profile = BuiltinStartingWith(description);
+            const String output = ChangeFileExt(TestFolder() + codec, profile.GetExtension());
+            ASSERT_EQ(Convert(profile, source, output,
+                              [](TAVConvertOptions& options) {
+                                  options.SetStartTime(1000000);
+                                  options.SetRecordingTime(2000000);
+                              }),
+                      "");
+            const bool sequence = TPromise(profile, output).sequence;
+            const std::vector<int> indices = PictureIndices(output, sequence);
+            ASSERT_EQ(indices.size(), 50u);
+            EXPECT_EQ(indices.front(), 25);
+            EXPECT_EQ(indices.back(), 74);
+            if (sequence) continue;
+            // The sound starts with the first picture, give or take a few samples of the packet the seek
+            // lands on: before it by the encoder's priming, as a whole file's does.
+            const String whole = TestFolder() + "whole.mp4";
+            ASSERT_EQ(Convert(profile, source, whole), "");
+            const TTestMediaInfo cut = ReadTestMedia(output), uncut = ReadTestMedia(whole);
+            const TTestStreamInfo* sound = cut.Find(AVMEDIA_TYPE_AUDIO);
+            const TTestStreamInfo* wholeSound = uncut.Find(AVMEDIA_TYPE_AUDIO);
+            ASSERT_TRUE(sound && wholeSound);
+            EXPECT_NEAR(sound->start, wholeSound->start, 0.01);
+        }
     }
 }
 
