@@ -2,9 +2,11 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
+#include "engine/AVLib.h"
 #include "engine/AVUtils.h"
 #include "engine/CodecLock.h"
 #include "engine/CodecThreads.h"
@@ -12,6 +14,7 @@
 #include "engine/ConversionRun.h"
 #include "engine/Transcoder.h"
 #include "platform/rtl/ClassInfo.h"
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Threads.h"
 #include "platform/rtl/UnitRegistry.h"
@@ -77,7 +80,7 @@ class TConverterHost final : public ITranscodeHost {
 public:
     explicit TConverterHost(TAVConverter& converter) : converter_(converter) {}
 
-    void TranscodeStarted(int64_t now) override { converter_.transcodeStart_ = now; }
+    void TranscodeStarted(int64_t) override { converter_.runTime_.Start(GetTickCount64()); }
     void PositionReached(double seconds) override {
         if (seconds > converter_.position_) converter_.position_ = seconds;
     }
@@ -87,11 +90,10 @@ public:
         OnMainThread(converter_.destroying_, [this] { converter_.DoStopped(); });
         return false;
     }
-    void Reported(int64_t now, const TTranscodeFigures& figures) override {
+    void Reported(int64_t, const TTranscodeFigures& figures) override {
         converter_.inputSize_ = figures.inputSize;
         converter_.outputSize_ = figures.outputSize;
         converter_.bitrate_ = figures.bitrate;
-        converter_.lastReport_ = now;
     }
     bool WantsVideoBuffer() override { return bool(converter_.OnVideoBuffer); }
     bool VideoBuffer(TAVBitmap& bitmap, double timeStamp) override {
@@ -130,7 +132,7 @@ int TAVConverter::ProgressPercent() const {
     return ::ProgressPercent(duration_, position_, convertOptions_->StartTime(), convertOptions_->RecordingTime());
 }
 
-int64_t TAVConverter::ElapsedSeconds() const noexcept { return (lastReport_ - transcodeStart_) / 1000000; }
+int64_t TAVConverter::ElapsedSeconds() const { return runTime_.Seconds(GetTickCount64()); }
 
 int64_t TAVConverter::RemainingSeconds() const { return ::RemainingSeconds(ElapsedSeconds(), ProgressPercent()); }
 
@@ -145,6 +147,10 @@ void TAVConverter::StartConversion(TSemaphore* semaphore) {
         lastestErrorLog_.clear();
     }
     failed_ = false;
+    inputSize_ = 0;
+    outputSize_ = 0;
+    bitrate_ = 0;
+    runTime_.Reset();
     deinterlaceReported_ = false;
     progressQueued_ = 0;
     busy_ = true;
@@ -167,6 +173,7 @@ void TAVConverter::PauseConversion() {
     std::lock_guard lock(slotMutex_);
     int expected = cvRunning;
     if (!state_.compare_exchange_strong(expected, cvPaused)) return;
+    runTime_.Pause(GetTickCount64());
     if (slotHeld_) {
         slotHeld_ = false;
         if (semaphore_) semaphore_->Release();
@@ -303,6 +310,9 @@ bool TAVConverter::Convert() {
         OpenConversion(run, *convertOptions_, *inputFiles_, *outputFiles_, remembered_,
                        [this](double duration) { duration_ = duration; });
     }
+    // Known before the first report, so that a run failing before it still tells the size.
+    if (AVIOContext* pb = run.inputFiles.empty() ? nullptr : run.inputFiles[0]->context->pb)
+        inputSize_ = std::max<int64_t>(0, avlib::avio_size(pb));
     Transcode(run);
     return true;
 }
@@ -350,6 +360,7 @@ bool TAVConverter::HoldWhilePaused() {
             if (slotHeld_) return true;
             if (!semaphore_) {
                 slotHeld_ = true;
+                runTime_.GoOn(GetTickCount64());
                 return true;
             }
         }
@@ -357,6 +368,7 @@ bool TAVConverter::HoldWhilePaused() {
         std::lock_guard lock(slotMutex_);
         if (state_ == cvRunning) {
             slotHeld_ = true;
+            runTime_.GoOn(GetTickCount64());
             return true;
         }
         semaphore_->Release(); // paused or stopped while waiting
@@ -380,8 +392,7 @@ void TAVConverter::ReleaseSlot() {
 }
 
 bool TAVConverter::FinishRun(bool converted) {
-    transcodeStart_ = 0;
-    lastReport_ = 0;
+    runTime_.Reset();
     position_ = 0;
     ReleaseSlot();
     bool complete;

@@ -30,6 +30,7 @@
 
 #include "engine/AVBitmap.h"
 #include "engine/AVLogger.h"
+#include "engine/ConversionProgress.h"
 #include "engine/ConvertOptions.h"
 #include "engine/ConverterOutputs.h"
 #include "platform/rtl/Component.h"
@@ -99,8 +100,9 @@ public:
     double Duration() const noexcept { return duration_; }
     // Largest output time reached, seconds.
     double Position() const noexcept { return position_; }
-    // Refreshed by every progress report (about twice a second) and at the end of the run.
-    // Bytes of input file 0.
+    // Refreshed by every progress report (about twice a second) and at the end
+    // of the run; 0 from StartConversion until then.
+    // Bytes of input file 0, known from its opening on; kept after the run.
     int64_t InputSize() const noexcept { return inputSize_; }
     // Bytes of output file 0; kept after the run.
     int64_t OutputSize() const noexcept { return outputSize_; }
@@ -110,7 +112,8 @@ public:
     bool Failed() const noexcept { return failed_; }
     String ErrorMessage() const;
     int ProgressPercent() const;
-    int64_t ElapsedSeconds() const noexcept;
+    // The seconds the run has converted, its pauses left out (TRunTime); 0 before its transcode starts.
+    int64_t ElapsedSeconds() const;
     int64_t RemainingSeconds() const;
 
     // Starts the worker, which waits for a slot of Semaphore (none: starts at
@@ -191,9 +194,7 @@ private:
     mutable std::condition_variable_any becameIdle_;
     std::atomic<double> duration_ = 0;
     std::atomic<double> position_ = 0;
-    // FFmpeg microsecond clock: start of the transcode and time of the last report.
-    std::atomic<int64_t> transcodeStart_ = 0;
-    std::atomic<int64_t> lastReport_ = 0;
+    TRunTime runTime_;
     std::atomic<int64_t> inputSize_ = 0;
     std::atomic<int64_t> outputSize_ = 0;
     std::atomic<double> bitrate_ = 0;

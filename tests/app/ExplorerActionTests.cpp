@@ -4,8 +4,10 @@
 
 #include "TaskFixture.h"
 #include "app/mainwindow/ExplorerActions.h"
+#include "app/program/DataModule.h"
 #include "app/tasks/Tasks.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Spawn.h"
 #include "platform/ui/Actions.h"
 #include "platform/win/Constants.h"
@@ -123,6 +125,30 @@ TEST_F(ExplorerActions, CategoriesAreAddedEditedAndDeletedButNeverTheDefaultOne)
               String(u"0"));
     EXPECT_EQ(defaultCategory->OwnNode()->firstChild, nullptr);
     EXPECT_EQ(FocusedObject(&shell_.explorer), defaultCategory);
+}
+
+// A store that cannot be written takes no category: none is added, and the
+// box names the database and says it is read-only.
+TEST_F(ExplorerActions, ACategoryTheStoreRefusesIsNotAddedAndTheUserToldWhy) {
+    auto* defaultCategory = new TConvertedNode;
+    defaultCategory->SetID(1);
+    AddNodeObject(&shell_.explorer, defaultCategory, nullptr);
+    category_ = defaultCategory;
+    actions_.Hooks.ExecuteCategoryDialog = [](TCategoryDialogMode, String& name, String& path) {
+        name = u"电影";
+        path = u"/tmp/films";
+        return true;
+    };
+    shell_.module.dbConfig().RunStatements(u"pragma query_only=1");
+    actions_.actNewCategory->Execute();
+    EXPECT_EQ(defaultCategory->OwnNode()->firstChild, nullptr);
+    ASSERT_EQ(shell_.boxes.Boxes.size(), 1u);
+    const String& text = shell_.boxes.Boxes[0].Text;
+    EXPECT_TRUE(text.starts_with(u"任务数据库是只读的，无法写入：" + ExpandFileName(TaskDatabaseFileName()) + u"\n"))
+        << text.ToUtf8();
+    EXPECT_TRUE(text.ends_with(u"\n分类未建立。")) << text.ToUtf8();
+    shell_.module.dbConfig().RunStatements(u"pragma query_only=0");
+    EXPECT_EQ(shell_.module.dbConfig().QueryValue(u"select count(*) from Categories"), String(u"1"));
 }
 
 } // namespace

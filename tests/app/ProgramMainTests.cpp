@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <vector>
 
 #include <QGuiApplication>
 
+#include "FileSystemFaults.h"
 #include "RecordingMessageBoxes.h"
 #include "SettingsFiles.h"
 #include "ShellFolders.h"
@@ -137,6 +140,7 @@ TEST_F(ProgramMainTest, AFirstStartWritesTheDefaultsAndGoesUpAndDownInOrder) {
         u"idle",
         u"FreeForms",
         u"main form freed",
+        u"SaveSettings",
         u"UnloadLibrariesAtExit",
         u"DoneConfiguration",
     };
@@ -167,6 +171,25 @@ TEST_F(ProgramMainTest, ADamagedSettingsFileIsReportedOnceAndKeptAside) {
     EXPECT_GT(box.Text.size(), expectedStart.size()) << "the error's message follows";
     EXPECT_EQ(ReadWholeFile(folders.Folder() / "Config" / "Config.Xml.damaged"), damaged);
     EXPECT_EQ(ReadWholeFile(folders.ConfigFile()), SettingsText(folders.Folder().string()));
+}
+
+// Settings that cannot be written when the program ends are told in a box,
+// naming the file and the cause, while the desktop is still up.
+TEST_F(ProgramMainTest, SettingsNotSavedAtTheEndAreToldInABox) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const TShellFolders folders;
+            ObeyFilePermissions();
+            FirstIdleWork() = [&] {
+                std::filesystem::permissions(folders.ConfigFile().parent_path(),
+                                             std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+            };
+            Run();
+            for (const auto& box : ProgramBoxes().Boxes) std::fprintf(stderr, "box: %s\n", box.Text.ToUtf8().c_str());
+            std::exit(ProgramBoxes().Boxes.size() == 1 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "box: 设置无法保存：.*/Config/Config\\.Xml\n.*Permission denied");
 }
 
 // Stored files that do not read are reported once the main form is made,

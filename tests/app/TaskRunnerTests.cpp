@@ -14,6 +14,7 @@
 #include "engine/AVConverter.h"
 #include "engine/AVProfileList.h"
 #include "engine/AVUtils.h"
+#include "engine/OutputNames.h"
 #include "engine/StreamProtocol.h"
 #include "engine/TestMedia.h"
 #include "platform/rtl/Conversions.h"
@@ -164,6 +165,14 @@ TEST_F(TaskRunner, AFinishedTaskIsStoredAndGoesToTheListOfItsCategory) {
                 EXPECT_EQ(shell_.taskList.RootNodeCount(), 1u);
                 // Its row in the current run was never drawn, yet the source's size was filed.
                 EXPECT_EQ(task->GetCellText(1), IntToStr(int(std::filesystem::file_size(clip_.ToUtf8()) / 1024)) + u"KB");
+                {
+                    // Its date as the list shows it once the category is shown again.
+                    TConvertedNode reloaded;
+                    reloaded.SetID(own->ID());
+                    TPersistentManager::LoadConvertedTasks(&reloaded);
+                    ASSERT_EQ(reloaded.Tasks().size(), 1u);
+                    EXPECT_EQ(task->GetCellText(6), reloaded.Tasks()[0]->GetCellText(6));
+                }
                 break;
             case TShown::OtherCategory:
                 EXPECT_TRUE(PumpUntil([&] { return freed; }));
@@ -423,32 +432,72 @@ TEST_F(TaskRunner, DeletingARunningTaskStopsItAndAFailedOneGoesWithItsFiles) {
 }
 
 // Failed conversions leave the task failed, its log stored and no slot held.
-TEST_F(TaskRunner, AFailedConversionFailsTheTask) {
+// However the run fails (opening, setting up its encoders, or a source cut
+// short found part-way), one box names the source and the cause, and the row
+// shows no size for an output that is not there.
+TEST_F(TaskRunner, AFailedConversionFailsTheTaskAndTellsTheUser) {
     const String notMedia = String((shell_.folders.Folder() / "notes.txt").string());
     WriteWholeFile(notMedia.ToUtf8(), "these are not pictures");
     const String aFile = String((shell_.folders.Folder() / "a-file").string());
     WriteWholeFile(aFile.ToUtf8(), "x");
+    const String whole = String((shell_.folders.Folder() / "whole.mkv").string());
+    WriteTestMedia(whole, {VideoTrack(96, 64, "mpeg4", 25), AudioTrack(1)}, 100);
+    const String cutShort = String((shell_.folders.Folder() / "cut short.mkv").string());
+    const std::vector<uint8_t> bytes = ReadFileBytes(whole);
+    WriteWholeFile(cutShort.ToUtf8(), std::string(bytes.begin(), bytes.begin() + std::ptrdiff_t(bytes.size() / 2)));
     const struct {
         const char* name;
         String source;
         String targetFolder;
+        int pass = 0;
     } cases[] = {{"not media", notMedia, output_},
                  {"missing", String((shell_.folders.Folder() / "missing.nut").string()), output_},
-                 {"unwritable folder", clip_, aFile}};
+                 {"unwritable folder", clip_, aFile},
+                 {"second pass without statistics", clip_, output_, 2},
+                 {"cut short", cutShort, output_}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const size_t boxes = ConverterBoxCount();
+        shell_.boxes.Boxes.clear();
         const auto settings = Settings(c.source);
         settings->SetTargetFolder(c.targetFolder);
+        settings->ConvertOptions()->VideoOptions()->SetPass(c.pass);
         TAVTask* task = AddTask(shell_.root, settings.get(), &slots_);
         ASSERT_TRUE(WaitEnded(task));
+        ASSERT_TRUE(PumpUntil([&] { return !shell_.boxes.Boxes.empty(); }));
         EXPECT_EQ(task->Status(), stError);
-        EXPECT_EQ(ConverterBoxCount(), boxes + 1);
+        ASSERT_EQ(shell_.boxes.Boxes.size(), 1u);
+        const String& box = shell_.boxes.Boxes[0].Text;
+        EXPECT_TRUE(box.starts_with(u"转换失败：" + c.source + u"\n")) << box.ToUtf8();
+        EXPECT_GT(Pos(task->Converter()->ErrorMessage(), box), 0) << box.ToUtf8();
+        EXPECT_EQ(ConverterBoxCount(), 0u);
+        EXPECT_TRUE(ExistingOutputFiles(task->Settings()->TargetFile()).empty());
+        EXPECT_EQ(task->GetCellText(3), String()) << "no size for the output that is not there";
         EXPECT_FALSE(Column(Format("select Log from Conversions where ID=%d", {task->ID()})).IsEmpty());
         EXPECT_EQ(FreeSlots(slots_), 2);
         EXPECT_EQ(shell_.root->Tasks().back().get(), task);
     }
     for (const auto& task : shell_.root->Tasks()) EXPECT_FALSE(task->Busy());
+}
+
+// A run that fails as its encoders are set up, before any report, shows the
+// source's size, and after a restart its duration as well.
+TEST_F(TaskRunner, ARunFailingBeforeItsFirstReportKeepsItsFigures) {
+    const auto settings = Settings(clip_);
+    settings->ConvertOptions()->VideoOptions()->SetPass(2);
+    TAVTask* task = AddTask(shell_.root, settings.get(), &slots_);
+    ASSERT_TRUE(WaitEnded(task));
+    ASSERT_EQ(task->Status(), stError);
+    const String size = IntToStr(int(std::filesystem::file_size(clip_.ToUtf8()) / 1024)) + u"KB";
+    EXPECT_EQ(task->GetCellText(1), size);
+    EXPECT_EQ(task->GetCellText(5), u"0:0:3");
+
+    TConvertingNode restarted;
+    TPersistentManager::LoadConvertingTasks(&restarted);
+    ASSERT_EQ(restarted.Tasks().size(), 1u);
+    TAVTask& restored = *restarted.Tasks()[0];
+    std::filesystem::remove(clip_.ToUtf8());
+    EXPECT_EQ(restored.GetCellText(1), size);
+    EXPECT_EQ(restored.GetCellText(5), u"0:0:3");
 }
 
 // An output that is the source, or that a running task writes, is refused.

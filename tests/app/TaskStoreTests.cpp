@@ -177,6 +177,32 @@ TEST_F(TaskStore, FinishesALongLockRefusesAreKeptAndWrittenOnceItGoes) {
     EXPECT_EQ(shell_.boxes.Boxes.size(), 1u);
 }
 
+// Under a rollback journal another process's lock refuses reads as well: a
+// finish is kept all the same, the user told that its record is kept and will
+// be written, and it is written once the lock goes.
+TEST_F(TaskStore, UnderARollbackJournalAFinishIsKeptAndTheUserToldSo) {
+    TASQLite3DB& db = shell_.module.dbConfig();
+    ASSERT_EQ(LowerCase(db.QueryValue(u"pragma journal_mode=delete")), String(u"delete"));
+    db.SetBusyTimeout(200);
+    auto task = MakeTask(1);
+    TPersistentManager::InsertTask(task.get());
+    const String database = ExpandFileName(TaskDatabaseFileName());
+    TChildProcess holder(LockingTheTaskDatabase([](TChildProcess& self) { self.WaitUntilLetGo(); }));
+    ASSERT_EQ(holder.ReadLine(), "locked");
+    EXPECT_NO_THROW(TPersistentManager::SaveFinishedTask(task.get()));
+    ASSERT_EQ(shell_.boxes.Boxes.size(), 1u);
+    const String& text = shell_.boxes.Boxes[0].Text;
+    EXPECT_TRUE(text.starts_with(u"任务数据库被另一个程序锁定：" + database + u"\n")) << text.ToUtf8();
+    EXPECT_TRUE(text.ends_with(u"\n任务的记录已保留，会在数据库解锁后写入。")) << text.ToUtf8();
+    EXPECT_EQ(holder.Finish(), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!shell_.module.KeptWrites().Empty() && std::chrono::steady_clock::now() < deadline) {
+        Application().ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(Count(Format("from Conversions where Converting=0 and CategoryID=1 and ID=%d", {task->ID()})), 1);
+}
+
 // A task the store refuses (another process holds the database past the busy
 // timeout) is neither listed nor started, and the user is told which file and
 // why; once the lock goes, the next one is stored and started.

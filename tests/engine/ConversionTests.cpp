@@ -17,6 +17,7 @@
 #include "engine/AVUtils.h"
 #include "engine/OutputNames.h"
 #include "engine/VideoSync.h"
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Threads.h"
 
@@ -534,6 +535,40 @@ TEST_F(Conversion, FailedWriteEndsTheRunAsFailed) {
     // Whichever write finds the file full fails the run.
     EXPECT_EQ(events_.errors.size(), 1u);
     EXPECT_TRUE(converter->Failed());
+}
+
+// The run's time counts from its transcode on, on the program's clock, and
+// leaves out a pause from the moment it is asked until the run goes on. The
+// input's size is known before the first report.
+TEST_F(Conversion, ElapsedTimeCountsTheRunAndNotItsPauses) {
+    const String source = folder_ + "source.nut";
+    WriteTestMedia(source, {VideoTrack(96, 64, "mpeg4", 25)}, 20);
+    TManualClock clock(5000);
+    auto converter = MakeConverter(source, folder_ + "out.nut");
+    int pictures = 0;
+    int64_t first = -1, running = -1, paused = -1, resumed = -1, inputSize = -1;
+    converter->OnVideoBuffer = [&](TObject*, TAVBitmap*, double, bool&) {
+        if (++pictures == 1) {
+            first = converter->ElapsedSeconds();
+            inputSize = converter->InputSize();
+            clock.Advance(10'000);
+            running = converter->ElapsedSeconds();
+            converter->PauseConversion();
+            clock.Advance(3'600'000);
+            paused = converter->ElapsedSeconds();
+            converter->ResumeConversion();
+        } else if (pictures == 2) {
+            resumed = converter->ElapsedSeconds();
+        }
+    };
+    Complete(*converter);
+    EXPECT_EQ(first, 0) << "nothing reported yet";
+    EXPECT_EQ(inputSize, int64_t(ReadFileBytes(source).size()));
+    EXPECT_EQ(running, 10);
+    EXPECT_EQ(paused, 10);
+    EXPECT_GE(resumed, 10);
+    EXPECT_LT(resumed, 3600) << "the pause counted";
+    EXPECT_EQ(converter->ElapsedSeconds(), 0) << "no run under way";
 }
 
 TEST_F(Conversion, VideoBufferShowsEveryPictureAsBGRA) {

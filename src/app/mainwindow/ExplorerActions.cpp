@@ -1,6 +1,9 @@
 #include "app/mainwindow/ExplorerActions.h"
 
+#include <sqlite3.h>
+
 #include "app/player/PlayerLaunch.h"
+#include "app/program/DataModule.h"
 #include "app/shared/DesktopHelpers.h"
 #include "app/shared/MessageBoxes.h"
 #include "app/tasks/NodeObjectTrees.h"
@@ -8,9 +11,24 @@
 #include "app/tasks/TaskStore.h"
 #include "app/tasks/Tasks.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ActnList.h"
+#include "support/sqlite/SQLiteError.h"
 #include "treeview/BaseViewTree.h"
+
+namespace {
+
+// Why the task database did not take a category's change, naming the file;
+// Outcome says what became of the change.
+String StoreRefusal(const Exception& error, const String& outcome) {
+    const auto* sqlite = dynamic_cast<const ESQLiteError*>(&error);
+    const bool readOnly = sqlite && (sqlite->ErrorCode() & 0xFF) == SQLITE_READONLY;
+    return Format(readOnly ? "任务数据库是只读的，无法写入：%s\n%s\n%s" : "任务数据库无法写入：%s\n%s\n%s",
+                  {ExpandFileName(TaskDatabaseFileName()), error.Message(), outcome});
+}
+
+} // namespace
 
 TExplorerActions::TExplorerActions(TComponent* owner) : actlstExplorer(new TActionList(owner)) {
     actDelTask = NewListAction(
@@ -57,7 +75,12 @@ void TExplorerActions::NewCategory() {
     category->SetCategory(Trim(name));
     category->SetPath(Trim(path));
     AddNodeObject(parent->OwnerTree(), category, parent->OwnNode());
-    TPersistentManager::InsertCategory(category);
+    try {
+        TPersistentManager::InsertCategory(category);
+    } catch (const Exception& error) {
+        parent->OwnerTree()->RemoveNode(category->OwnNode());
+        ShowError(StoreRefusal(error, u"分类未建立。"));
+    }
 }
 
 void TExplorerActions::DeleteCategory() {
@@ -83,8 +106,16 @@ void TExplorerActions::EditCategory() {
     if (!category) return;
     String name = category->Category(), path = category->Path();
     if (!Hooks.ExecuteCategoryDialog(TCategoryDialogMode::cdmProperties, name, path)) return;
+    const String oldName = category->Category(), oldPath = category->Path();
     category->SetCategory(name);
     category->SetPath(path);
+    try {
+        TPersistentManager::UpdateCategory(category);
+    } catch (const Exception& error) {
+        category->SetCategory(oldName);
+        category->SetPath(oldPath);
+        ShowError(StoreRefusal(error, u"分类未修改。"));
+        return;
+    }
     ForceDirectories(path);
-    TPersistentManager::UpdateCategory(category);
 }

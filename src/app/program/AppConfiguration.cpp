@@ -120,13 +120,14 @@ void InitConfiguration() {
     GlobalConfigurationObject()->LoadConfiguration();
 }
 
-void DoneConfiguration() {
+void DoneConfiguration(const std::function<void(const String&)>& report) {
     const std::unique_ptr<TAVConfiguration> settings = std::move(GlobalConfigurationObject());
     if (!settings) return;
     try {
         settings->SaveConfiguration();
     } catch (const Exception& error) {
-        const String text = u"设置无法保存：" + ExpandFileName(ConfigFileName()) + u"\n" + error.Message() + u"\n";
-        std::fputs(text.ToUtf8().c_str(), stderr);
+        const String text = u"设置无法保存：" + ExpandFileName(ConfigFileName()) + u"\n" + error.Message();
+        if (report) report(text);
+        else std::fputs((text + u"\n").ToUtf8().c_str(), stderr);
     }
 }

@@ -4,6 +4,7 @@
 // the program has started). The file is the object persistence's XML form:
 // root "data", the object's properties in their published order.
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -86,7 +87,7 @@ String ConfigFileName();
 TAVConfiguration* GlobalConfiguration();
 // Creates GlobalConfiguration with the defaults and loads it.
 void InitConfiguration();
-// Saves GlobalConfiguration and frees it. A save that fails is reported on
-// the standard error, naming the file and the cause: the program's windows are
-// gone by then.
-void DoneConfiguration();
+// Saves GlobalConfiguration and frees it (nothing when it is freed already).
+// A save that fails is told to Report, naming the file and the cause; without
+// one on the standard error, for when the program's windows are gone.
+void DoneConfiguration(const std::function<void(const String&)>& report = {});

@@ -146,6 +146,9 @@ int ProgramMain(int argc, char** argv) {
         ProgramStep(u"FreeForms");
         Application().DestroyComponents();
         FreeReleasedForms();
+        // While a box can still tell a failure; the unit's end then has nothing to save.
+        ProgramStep(u"SaveSettings");
+        DoneConfiguration(ShowError);
         SetAVErrorHandler(nullptr);
     }
     FinalizeUnits();

@@ -31,7 +31,7 @@ void TKeptWrites::Run(std::function<void()> write) {
             return;
         } catch (const ESQLiteError& error) {
             if (!IsLocked(error)) throw;
-            ShowError(Format(u"任务数据库被另一个程序锁定：%s\n%s\n已完成任务的记录会在它解锁后写入。",
+            ShowError(Format(u"任务数据库被另一个程序锁定：%s\n%s\n任务的记录已保留，会在数据库解锁后写入。",
                              {fileName_, error.Message()}));
             retry_->SetEnabled(true);
         }

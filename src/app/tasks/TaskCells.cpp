@@ -1,5 +1,6 @@
 #include "app/tasks/TaskCells.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/tasks/Tasks.h"
@@ -15,6 +16,28 @@ namespace {
 
 String KilobytesText(int64_t bytes) { return Format("%dKB", {bytes / 1024}); }
 
+String KilobytesText(std::optional<int64_t> bytes) { return bytes ? KilobytesText(*bytes) : String(); }
+
+// The bytes of the files Target names, its partial file left aside; none when there is none.
+std::optional<int64_t> TargetFilesSize(const String& target) {
+    const String partial = PartialOutputName(target);
+    for (const String& file : ExistingOutputFiles(target))
+        if (file != partial) return OutputFilesSize(target);
+    return std::nullopt;
+}
+
+// The size of a source file as it is now; 0 for none (or a DVD title).
+int64_t SourceFileBytes(const TConversionSettings& settings) {
+    if (settings.SourceType() != stFile || settings.SourceFiles()->Count() == 0) return 0;
+    return std::max<int64_t>(0, FileSize(settings.SourceFiles()->Strings(0)));
+}
+
+// Whether the converter's run is writing its output (under its partial name).
+bool Writing(const TAVConverter& converter) {
+    const int state = converter.State();
+    return state == cvRunning || state == cvPaused || state == cvStopRequested;
+}
+
 // Whole seconds to the nearest, ties to even.
 String DurationText(double seconds) { return FormatHMS(static_cast<int64_t>(std::nearbyint(seconds))); }
 
@@ -27,8 +50,14 @@ String FirstColumnText(const TConversionSettings& settings) {
 } // namespace
 
 TConversionFigures ConversionFigures(const TAVConverter& converter) {
-    return {converter.InputSize(),        converter.OutputSize(), converter.Duration(),       converter.ProgressPercent(),
-            converter.Bitrate(),          converter.RemainingSeconds(), converter.ElapsedSeconds()};
+    TConversionFigures figures{.inputSize = converter.InputSize(),
+                               .duration = converter.Duration(),
+                               .progressPercent = converter.ProgressPercent(),
+                               .bitrate = converter.Bitrate(),
+                               .remainingSeconds = converter.RemainingSeconds(),
+                               .elapsedSeconds = converter.ElapsedSeconds()};
+    if (Writing(converter) && converter.OutputSize() > 0) figures.outputSize = converter.OutputSize();
+    return figures;
 }
 
 TConversionFigures StoredConversionFigures(const TConversionSettings& settings) {
@@ -36,7 +65,7 @@ TConversionFigures StoredConversionFigures(const TConversionSettings& settings) 
     figures.inputSize = settings.SourceFileSize();
     figures.duration = settings.Duration();
     // A run that never knew its duration never opened its output.
-    if (settings.Duration() > 0) figures.outputSize = OutputFilesSize(settings.TargetFile());
+    if (settings.Duration() > 0) figures.outputSize = TargetFilesSize(settings.TargetFile());
     figures.remainingSeconds = kUnknownRemainingSeconds;
     return figures;
 }
@@ -44,7 +73,10 @@ TConversionFigures StoredConversionFigures(const TConversionSettings& settings) 
 String CurrentTaskCellText(const TConversionSettings& settings, const TConversionFigures& figures, int column) {
     switch (column) {
         case 0: return FirstColumnText(settings);
-        case 1: return KilobytesText(settings.SourceFileSize() ? settings.SourceFileSize() : figures.inputSize);
+        case 1: {
+            const int64_t size = settings.SourceFileSize() ? settings.SourceFileSize() : figures.inputSize;
+            return size > 0 ? KilobytesText(size) : String();
+        }
         case 2: return ExtractFileName(settings.TargetFile());
         case 3: return KilobytesText(figures.outputSize);
         case 4: return settings.Profile();
@@ -63,7 +95,7 @@ String FinishedTaskCellText(const TConversionSettings& settings, TDateTime date,
         case 0: return FirstColumnText(settings);
         case 1: return KilobytesText(settings.SourceFileSize());
         case 2: return ExtractFileName(settings.TargetFile());
-        case 3: return KilobytesText(OutputFilesSize(settings.TargetFile()));
+        case 3: return KilobytesText(TargetFilesSize(settings.TargetFile()));
         case 4: return settings.Profile();
         case 5: return DurationText(settings.Duration());
         case 6: return DateTimeToStr(date);
@@ -75,8 +107,13 @@ String TConvertingTask::GetCellText(int column) {
     TConversionSettings& settings = *Settings();
     if (column == 0 && !SettingsError().IsEmpty()) return u"（设置已损坏）";
     if (IsConverted()) return FinishedTaskCellText(settings, Date(), column);
-    const TConversionFigures figures = HasRun() ? ConversionFigures(*Converter()) : StoredConversionFigures(settings);
-    // The input's size is kept once the converter knows it.
-    if (column == 1 && settings.SourceFileSize() == 0) settings.SetSourceFileSize(figures.inputSize);
+    TConversionFigures figures = HasRun() ? ConversionFigures(*Converter()) : StoredConversionFigures(settings);
+    // The input's size is kept once known: from the converter, or from the file before its run opens it.
+    if (column == 1 && settings.SourceFileSize() == 0) {
+        if (figures.inputSize == 0) figures.inputSize = SourceFileBytes(settings);
+        settings.SetSourceFileSize(figures.inputSize);
+    }
+    // Between runs the output is what its files hold: none after a failed run.
+    if (column == 3 && HasRun() && !Writing(*Converter())) figures.outputSize = TargetFilesSize(settings.TargetFile());
     return CurrentTaskCellText(settings, figures, column);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The texts a task gives the task list's cells: a task of the current run
 // shows what its converter reports (its stored figures until it runs here), a
-// finished one its stored settings.
+// finished one its stored settings. A size is shown only for a file that is
+// there: blank for a source or an output that is not.
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/String.h"
@@ -13,8 +15,9 @@ class TConversionSettings;
 
 // What a converter reports of its run.
 struct TConversionFigures {
-    int64_t inputSize = 0;  // bytes
-    int64_t outputSize = 0; // bytes
+    int64_t inputSize = 0; // bytes; 0: not known
+    // Bytes; none while no output file is there.
+    std::optional<int64_t> outputSize;
     double duration = 0;    // seconds
     int progressPercent = 0;
     double bitrate = 0; // kbit/s
@@ -22,11 +25,15 @@ struct TConversionFigures {
     int64_t elapsedSeconds = 0;
 };
 
+// What Converter reports; the output's size while its run writes the output
+// and has told its size.
 TConversionFigures ConversionFigures(const TAVConverter& converter);
 // What is stored of the runs of a task not run since the program started: the
-// source's size, the duration and the size of the target as it is now.
+// source's size, the duration and the size of the target as it is now (none
+// for a run that never knew its duration, and so never opened its output).
 TConversionFigures StoredConversionFigures(const TConversionSettings& settings);
-// The text of Column (0-9) of a task of the current run.
+// The text of Column (0-9) of a task of the current run; the source's size is
+// the one Settings keep, else the figures'.
 String CurrentTaskCellText(const TConversionSettings& settings, const TConversionFigures& figures, int column);
 // The text of Column (0-9) of a task finished at Date.
 String FinishedTaskCellText(const TConversionSettings& settings, TDateTime date, int column);

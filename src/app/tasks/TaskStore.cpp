@@ -11,6 +11,7 @@
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
+#include "support/sqlite/SQLiteError.h"
 #include "support/xml/XmlDomPersistent.h"
 
 namespace {
@@ -123,22 +124,30 @@ bool TPersistentManager::NamesTarget(const String& target, int exceptID) {
 
 void TPersistentManager::SaveFinishedTask(TAVTask* task) {
     task->KeepRunFigures();
-    // Reads go on beside another program's write lock (write-ahead log); only the update may have to wait.
-    const String categoryRow =
-        Module().dbConfig().QueryValue(u"select ID from Categories where ID=" + IntToStr(task->CategoryId()));
-    const int categoryId = categoryRow.IsEmpty() ? 1 : task->CategoryId();
-    Module().KeptWrites().Run(
-        [id = task->ID(), settings = SettingsToXml(task), date = Now(), categoryId, log = task->Log()->Text()] {
-            TASQLite3Query& query = PrepareStatement(
-                u"update conversions set Converting=0, ConvertSettings=?, ConvertedDate=?, CategoryId=?, Log=?" +
-                    RowCondition(id),
-                4);
-            query.Params()[0].SetAsString(settings);
-            query.Params()[1].SetAsDateTime(date);
-            query.Params()[2].SetAsInteger(categoryId);
-            query.Params()[3].SetAsString(log);
-            query.Open();
-        });
+    // The update files the row under category 1 when the task's is gone. The
+    // read tells the task so; a rollback journal refuses it beside another
+    // program's write lock, and the task keeps its category until the next load.
+    int categoryId = task->CategoryId();
+    try {
+        if (Module().dbConfig().QueryValue(u"select ID from Categories where ID=" + IntToStr(categoryId)).IsEmpty())
+            categoryId = 1;
+    } catch (const ESQLiteError&) {
+    }
+    // The row's date is the task's too: a list showing the task now shows it.
+    task->SetDate(Now());
+    Module().KeptWrites().Run([id = task->ID(), settings = SettingsToXml(task), date = task->Date(),
+                               taskCategory = task->CategoryId(), log = task->Log()->Text()] {
+        TASQLite3Query& query = PrepareStatement(
+            u"update conversions set Converting=0, ConvertSettings=?, ConvertedDate=?, "
+            u"CategoryId=coalesce((select ID from Categories where ID=?), 1), Log=?" +
+                RowCondition(id),
+            4);
+        query.Params()[0].SetAsString(settings);
+        query.Params()[1].SetAsDateTime(date);
+        query.Params()[2].SetAsInteger(taskCategory);
+        query.Params()[3].SetAsString(log);
+        query.Open();
+    });
     task->SetCategoryId(categoryId);
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "app/program/AppConfiguration.h"
 #include "app/program/DataModule.h"
@@ -64,6 +65,17 @@ struct TProgressRepaint {
     const TBaseViewTree* tree = nullptr;
     uint64_t at = 0;
 } lastProgressRepaint;
+
+// The source as the user chose it: a file, or a DVD's title.
+String SourceText(const TConversionSettings& settings) {
+    if (settings.SourceType() == stDvd) return Format("%s 标题 %d", {settings.DvdDriver(), settings.DvdTitle()});
+    return settings.SourceFiles()->Count() > 0 ? settings.SourceFiles()->Strings(0) : String();
+}
+
+// The converter's message with FFmpeg's last error line, unless the message holds it already.
+String FailureCause(const String& message, const String& lastErrorLine) {
+    return lastErrorLine.IsEmpty() || Pos(lastErrorLine, message) > 0 ? message : message + u": " + lastErrorLine;
+}
 
 void DeleteFileQuietly(const String& fileName) {
     std::error_code ignored;
@@ -135,7 +147,9 @@ TAVConverter* TAVTask::Converter() {
     converter_->OnProgress = [this](TObject*) { TaskProgress(); };
     converter_->OnComplete = [this](TObject*) { TaskCompleted(); };
     converter_->OnLog = [this](TObject*, int, const String& line) { TaskLogLine(line); };
-    converter_->OnError = [this](TObject*, const String& message, const String& lastErrorLine, bool&) {
+    // The task tells the user itself, as it does of a failure the run completes with.
+    converter_->OnError = [this](TObject*, const String& message, const String& lastErrorLine, bool& handled) {
+        handled = true;
         TaskFailed(message, lastErrorLine);
     };
     converter_->OnStopped = [this](TObject*) { TaskStopped(); };
@@ -413,15 +427,23 @@ void TAVTask::StoreLog() {
     }
 }
 
-void TAVTask::TaskFailed(const String& message, const String&) {
+void TAVTask::TaskFailed(const String& message, const String& lastErrorLine) {
     const int run = runNumber_;
-    QueueToTask([message, run](TAVTask& task) {
+    QueueToTask([message, lastErrorLine, run](TAVTask& task) {
         if (task.runNumber_ != run) return;
         task.status_ = stError;
         task.AppendLogLine(message);
         task.StoreLog();
         task.EndRunWhenIdle(run);
+        task.ReportFailure(message, lastErrorLine);
     });
+}
+
+void TAVTask::ReportFailure(const String& message, const String& lastErrorLine) {
+    if (std::exchange(failureReportedRun_, runNumber_) == runNumber_) return;
+    StoreRunFiguresOnce();
+    // Last: the box's loop may run the completion of this run, or of others.
+    ShowError(Format("转换失败：%s\n%s", {SourceText(*Settings()), FailureCause(message, lastErrorLine)}));
 }
 
 void TAVTask::TaskStopped() {
@@ -460,6 +482,7 @@ void TAVTask::TaskCompleted() {
             AppendLogLine(converter_->ErrorMessage());
         StoreLog();
         RefreshTaskRow();
+        ReportFailure(converter_->ErrorMessage(), String());
         return;
     }
     FileAsFinished();

@@ -3,7 +3,8 @@
 // its log) and runs it under the shared slot semaphore. The converter's
 // events reach the task on the GUI thread only: log lines and failures are
 // queued there, progress repaints the shown list, and the completion files
-// the task as finished or, when the run failed, marks it failed.
+// the task as finished or, when the run failed, marks it failed. A failure
+// reaches the user in one box, whenever in the run it came.
 //
 // A task made from a stored row keeps its settings as the row's text (UTF-8)
 // and reads them when first needed (a row shown, started or asked about); its
@@ -157,6 +158,9 @@ private:
     void EndRun();
     // The completion of a run that did not fail.
     void FileAsFinished();
+    // Tells the user once a run that it failed, naming the source and the
+    // cause, however the run ended (its opening, its transcode or its files).
+    void ReportFailure(const String& message, const String& lastErrorLine);
     // Stores the figures of the run once its converter knows them, so that the
     // row shows them after a restart.
     void StoreRunFiguresOnce();
@@ -190,6 +194,7 @@ private:
     bool busy_ = false;
     int runNumber_ = 0;
     int figuresStoredRun_ = 0;
+    int failureReportedRun_ = 0;
     TTaskLock lock_;
     bool logUnstored_ = false;
     std::chrono::steady_clock::time_point logStored_;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -525,6 +526,37 @@ TEST_F(DriverTest, ATaskTheFirstCopyFinishedIsNotConvertedAgainByTheSecond) {
     EXPECT_EQ(listed[1][1], "a.avi");
     EXPECT_EQ(second.Quit(), 0);
     EXPECT_EQ(first.Quit(), 0);
+}
+
+// A source cut short part-way fails its task as any failure does: a box names
+// the file and the cause, no finish alert shows, and the row shows no size for
+// the output that is not there.
+TEST_F(DriverTest, ASourceCutShortPartWayIsToldInABoxAndItsRowShowsNoOutputSize) {
+    const std::filesystem::path whole = clips_ / "whole.mkv", cut = clips_ / "cut.mkv";
+    WriteTestMedia(String(whole.string()), {VideoTrack(320, 240, "mpeg4", 25), AudioTrack(1)}, 250);
+    const std::string bytes = FileText(whole);
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    TDriverSession driver(home_, {kOneProcessor});
+    ASSERT_TRUE(driver.Ready());
+    NewCategory(driver, "测试");
+    const std::string output = Convert(driver, cut.string(), "测试");
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "cut.mkv", "failed"); }))
+        << driver.Said();
+    ASSERT_TRUE(driver.WaitFor("box")) << driver.Said();
+    const TDriverRecord box = driver.All("box")[0];
+    EXPECT_EQ(box[2].rfind("转换失败：" + cut.string() + "\\n", 0), 0u) << box[2];
+    EXPECT_NE(box[2].find("Input file " + cut.string() + " is cut short or damaged"), std::string::npos) << box[2];
+    Screen(driver, "cut-short-failed");
+    std::optional<TDriverRecord> row;
+    for (const TDriverRecord& record : driver.Run({"show", "root"}))
+        if (record[0] == "row" && record[1] == "cut.mkv") row = record;
+    ASSERT_TRUE(row.has_value()) << driver.Said();
+    EXPECT_EQ((*row)[2], std::to_string(std::filesystem::file_size(cut) / 1024) + "KB");
+    EXPECT_EQ((*row)[4], "") << "a size for a file that is not there";
+    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_TRUE(driver.All("alert").empty());
+    EXPECT_EQ(driver.All("box").size(), 1u) << driver.Said();
+    EXPECT_EQ(driver.Quit(), 0);
 }
 
 // A right click on a row selects it before the task menu opens, so that the

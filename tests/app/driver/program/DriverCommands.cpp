@@ -367,7 +367,10 @@ void Show(TFormMain& form, const std::vector<std::string>& fields) {
 
 void DriverSay(const std::vector<std::string>& fields) {
     std::string line;
-    for (const std::string& field : fields) line += (line.empty() ? "" : "\t") + field;
+    for (const std::string& field : fields) {
+        line += line.empty() ? "" : "\t";
+        for (const char c : field) line += c == '\n' ? std::string("\\n") : std::string(1, c);
+    }
     line += "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);

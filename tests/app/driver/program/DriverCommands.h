@@ -2,7 +2,7 @@
 // What the driver does in the running program, each as a user does it in its
 // windows: commands read from standard input, one a line, fields separated by
 // tabs; what they see goes to standard output, one record a line, fields
-// separated by tabs:
+// separated by tabs (a line break within a field said as "\n"):
 //   category NAME FOLDER           "新建分类" under the default category
 //                                  -> category NAME ID FOLDER
 //   convert CLIP CATEGORY PROFILES PROFILE SHOTS
