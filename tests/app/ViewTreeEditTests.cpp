@@ -76,8 +76,23 @@ TEST_F(ViewTreeEditTest, OnlyAnAcceptedCategoryChangesThePicker) {
     } cases[] = {
         {"an empty picker, Escape", false, 0, u"", 1, [](TViewTreeEdit*) { Press(VK_ESCAPE, u"\x1b"); }, 0, u"",
          u"/out"},
-        {"an empty picker, an arrow key", false, 0, u"", 1, [](TViewTreeEdit*) { Press(VK_DOWN); }, films, u"电影",
-         u"/tmp/电影"},
+        // The arrow keys move and leave the list open: Enter chooses, Escape keeps what was.
+        {"an empty picker, Down then Enter", false, 0, u"", 1,
+         [films](TViewTreeEdit* picker) {
+             Press(VK_DOWN);
+             EXPECT_TRUE(picker->PopupVisible());
+             EXPECT_EQ(FocusedId(picker), films);
+             Press(VK_RETURN, u"\r");
+         },
+         films, u"电影", u"/tmp/电影"},
+        {"a chosen category, Up then Escape", false, films, u"电影", films,
+         [](TViewTreeEdit* picker) {
+             Press(VK_UP);
+             EXPECT_TRUE(picker->PopupVisible());
+             EXPECT_EQ(FocusedId(picker), 1);
+             Press(VK_ESCAPE, u"\x1b");
+         },
+         films, u"电影", u"/out"},
         {"a chosen category, Enter", false, films, u"电影", films,
          [](TViewTreeEdit*) { Press(VK_RETURN, u"\r"); }, films, u"电影", u"/tmp/电影"},
         {"a chosen category, a click outside", false, films, u"电影", films,

@@ -33,11 +33,8 @@ TPopViewTree::TPopViewTree(TComponent* owner) : TXcPopupWindow(owner) {
     explorer_->SetParent(this);
     explorer_->SetAlign(alClient);
     TViewStringTree* tree = explorer_->vstExplorer;
-    // Moving to a category chooses it; the focus set before showing does not.
-    tree->OnChange = [this](TBaseViewTree*, PViewNode node) {
-        if (node && Visible()) Accept();
-    };
-    // A click on the focused category (which moves nowhere) chooses it too.
+    // The arrow keys only move: a click on a category chooses it (its press
+    // has focused it), as Enter chooses the focused one.
     tree->OnMouseUp = [this, tree](TObject*, TMouseButton button, TShiftState, int x, int y) {
         if (button != mbLeft || !Visible()) return;
         TTreeHitInfo hit;

@@ -1,8 +1,8 @@
 #pragma once
 // The category picker: a drop-down edit whose popup shows the categories as
-// the explorer does, without the current run. Choosing a category (a click
-// or an arrow key in the popup's tree, or Enter) sets the edit's text, its
-// CategoryId and CategoryPath; Escape or a click outside changes nothing.
+// the explorer does, without the current run. The arrow keys move in the
+// popup's tree; choosing a category (a click on it, or Enter) sets the edit's
+// text, its CategoryId and CategoryPath; Escape or a click outside changes nothing.
 
 #include "controls/XcComboEdit.h"
 

@@ -667,18 +667,26 @@ void TControl::ClickIfInside(TMessage& m) {
     if (PointIn(ClientRect(), TWMMouse(m).Pos())) Click();
 }
 
+// The window's own handling of a press may run a modal loop (a drop-down
+// menu) that took the release: the button let go meanwhile, nothing is
+// captured, or the next click elsewhere would only end the capture.
+void TControl::HandlePressAndCapture(TMessage& m) {
+    const bool heldBefore = GetKeyState(VK_LBUTTON) < 0;
+    InheritedMessage(m);
+    const bool releasedMeanwhile = heldBefore && GetKeyState(VK_LBUTTON) >= 0;
+    if (controlStyle_.Contains(csCaptureMouse) && !releasedMeanwhile) SetMouseCapture(true);
+}
+
 void TControl::WMLButtonDown(TMessage& m) {
     SendCancelMode(this);
-    InheritedMessage(m);
-    if (controlStyle_.Contains(csCaptureMouse)) SetMouseCapture(true);
+    HandlePressAndCapture(m);
     if (controlStyle_.Contains(csClickEvents)) controlState_.Include(csClicked);
     DoMouseDown(m, mbLeft, {});
 }
 
 void TControl::WMLButtonDblClk(TMessage& m) {
     SendCancelMode(this);
-    InheritedMessage(m);
-    if (controlStyle_.Contains(csCaptureMouse)) SetMouseCapture(true);
+    HandlePressAndCapture(m);
     if (controlStyle_.Contains(csClickEvents)) DblClick();
     DoMouseDown(m, mbLeft, {ssDouble});
 }

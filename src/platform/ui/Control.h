@@ -353,6 +353,7 @@ protected:
     void DoDragMsg(TMessage& m);
 
     // Handlers.
+    void HandlePressAndCapture(TMessage& m);
     void WMLButtonDown(TMessage& m);
     void WMLButtonUp(TMessage& m);
     void WMLButtonDblClk(TMessage& m);

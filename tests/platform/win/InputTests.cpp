@@ -554,6 +554,42 @@ TEST_F(Input, AKeyReleasedAfterItsWindowWentAwayIsUpInTheKeyState) {
     }
 }
 
+// Alt asks for the menu on its release only when nothing came between its
+// press and release: a window closed under Alt+F4 by the window manager, which
+// keeps F4, leaves the focus elsewhere and no menu.
+TEST_F(Input, ALoneAltAsksForTheMenuOnlyWithoutAKeyAPressOrAFocusChangeBetween) {
+    struct TCase {
+        const char* name;
+        std::function<void(HWND dialog, HWND field)> between;
+        bool menu;
+    };
+    for (const TCase& c : {TCase{"nothing", [](HWND, HWND) {}, true},
+                           TCase{"another key", [](HWND, HWND) { DesktopKey('N', true, u"n"); DesktopKey('N', false); }, false},
+                           TCase{"a pointer press", [](HWND dialog, HWND) { Click(dialog, 50, 50); }, false},
+                           TCase{"the focus moved", [](HWND, HWND field) { SetFocus(field); }, false},
+                           TCase{"its window closed", [](HWND dialog, HWND) { DestroyWindow(dialog); }, false}}) {
+        SCOPED_TRACE(c.name);
+        const HWND main = Create(kPopup, {100, 100, 400, 400});
+        const HWND field = Create(kChild, {10, 10, 100, 30}, main);
+        const HWND dialog = Create(kPopup, {150, 150, 350, 350}, main);
+        SetActiveWindow(dialog);
+        SetFocus(dialog);
+        RunUntilIdle();
+        ClearRecord();
+        DesktopKey(VK_MENU, true);
+        RunUntilIdle();
+        c.between(dialog, field);
+        RunUntilIdle();
+        DesktopKey(VK_MENU, false);
+        RunUntilIdle();
+        size_t loneAlts = 0; // an Alt+letter asks for the letter's menu instead
+        for (const TRecord& r : Recorded({WM_SYSCOMMAND}))
+            if ((r.wParam & 0xFFF0) == SC_KEYMENU && r.lParam == 0) ++loneAlts;
+        EXPECT_EQ(loneAlts, c.menu ? 1u : 0u);
+        DestroyWindow(main);
+    }
+}
+
 TEST_F(Input, AltKeysAreSystemKeysAndTranslateToSystemCharacters) {
     const HWND w = Create(kPopup, {0, 0, 100, 100});
     SetFocus(w);

@@ -162,7 +162,7 @@ public:
     MSG lastKey{};
     String lastKeyText;
     bool lastKeyValid = false;
-    bool altAlone = false; // Alt went down and nothing else since
+    bool altAlone = false; // Alt went down and no other key, button or focus change since
 
     TCaretState caret;
     TImeState ime;

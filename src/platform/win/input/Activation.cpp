@@ -69,6 +69,7 @@ void ActivateTopLevel(TWindow* top, UINT state) {
         if (CallCbtHooks(HCBT_ACTIVATE, WPARAM(next), LPARAM(&told)) != 0) return;
         if (!LocalWindow(next) || queue.active == next) return;
     }
+    queue.altAlone = false;
     ChangeActive(queue, top, state);
     if (queue.active != old) Presenter()->ActiveChanged(queue.active);
 }
@@ -144,6 +145,7 @@ HWND SetFocus(HWND hwnd) {
     const HWND old = LocalWindow(queue.focus) ? queue.focus : nullptr;
     if (!hwnd) {
         queue.focus = nullptr;
+        if (old) queue.altAlone = false;
         if (TWindow* previous = LocalWindow(old)) Deliver(previous, WM_KILLFOCUS, 0, 0);
         if (old) Presenter()->TextInputChanged();
         return old;
@@ -163,6 +165,9 @@ HWND SetFocus(HWND hwnd) {
         if (!LocalWindow(hwnd)) return nullptr;
     }
     queue.focus = hwnd;
+    // An Alt let go in another window than the one it went down in (the window
+    // manager closed ours on Alt+F4) is no lone Alt.
+    queue.altAlone = false;
     Deliver(w, WM_SETFOCUS, WPARAM(before), 0);
     Presenter()->TextInputChanged();
     return old;

@@ -10,6 +10,7 @@
 #include "platform/ui/Hints.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/comctrls/ToolBar.h"
+#include "platform/ui/stdctrls/StdButtons.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/graphics/ImageList.h"
 #include "platform/win/User.h"
@@ -261,6 +262,42 @@ TEST_F(ToolBarFrameworkTest, TheDropDownMenuOpensBelowTheButtonAndRunsTheChosenI
     ASSERT_GT(frame.right, frame.left) << "the menu was open";
     EXPECT_EQ(frame.left, below.X);
     EXPECT_EQ(frame.top, below.Y);
+}
+
+// The menu's own loop takes the release of the press that opened it: once it
+// is closed, nothing holds the pointer, so the next click reaches its control.
+TEST_F(ToolBarFrameworkTest, TheFirstClickAfterTheDropDownMenuClosedReachesItsControl) {
+    auto* start = new TButton(form);
+    start->SetBounds(600, 300, 90, 26);
+    start->SetParent(form);
+    int starts = 0;
+    start->OnClick = [&starts](TObject*) { ++starts; };
+    auto* menu = new TPopupMenu(form);
+    auto* item = new TMenuItem(form);
+    item->SetCaption(u"添加标准特效");
+    int chosen = 0;
+    item->OnClick = [&chosen](TObject*) { ++chosen; };
+    menu->Items()->Add(item);
+    filterButton->SetDropdownMenu(menu);
+    struct TCase {
+        const char* name;
+        std::vector<UINT> keys; // pressed while the menu is up
+        int chosen;
+    };
+    for (const TCase& c : {TCase{"closed with Escape", {VK_ESCAPE}, 0},
+                           TCase{"an item chosen", {VK_DOWN, VK_RETURN}, 1}}) {
+        SCOPED_TRACE(c.name);
+        chosen = starts = 0;
+        menu->OnPopup = [&c](TObject*) {
+            for (UINT vk : c.keys) DesktopPress(vk);
+        };
+        ClickAt(ScreenPoint(filterButton, {filterButton->Width() - 4, filterButton->Height() / 2}));
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(GetCapture(), nullptr);
+        const TPoint p = start->ClientToScreen({45, 13});
+        ClickAt(POINT{p.X, p.Y});
+        EXPECT_EQ(starts, 1);
+    }
 }
 
 TEST_F(ToolBarFrameworkTest, AButtonOfADisabledActionIsDisabledAndDrawnSo) {
