@@ -121,12 +121,22 @@ TAVLibUse::~TAVLibUse() {
     if (uses.empty()) usesChanged.notify_all();
 }
 
-void UnloadAVLib() {
-    std::unique_lock lock(loadMutex);
+namespace {
+
+// Under loadMutex: Wait waits for its predicate (as condition_variable::wait
+// does, or wait_for) and answers it; unloads when no use is left then, and
+// answers whether it did.
+template <class TWait>
+bool UnloadWhenUsesEnd(TWait wait) {
     RTL_ASSERT(!uses.contains(std::this_thread::get_id()), "UnloadAVLib called by a thread that uses FFmpeg");
     ++pendingUnloads;
-    usesChanged.wait(lock, [] { return uses.empty(); });
+    const bool ended = wait([] { return uses.empty(); });
     --pendingUnloads;
+    if (!ended) {
+        // The threads that waited for the unload go on with the libraries loaded.
+        usesChanged.notify_all();
+        return false;
+    }
     for (int index : unloadOrder) {
         Library& lib = libraries[index];
         if (!lib.handle) continue;
@@ -136,6 +146,22 @@ void UnloadAVLib() {
     }
     registered = false;
     usesChanged.notify_all();
+    return true;
+}
+
+} // namespace
+
+void UnloadAVLib() {
+    std::unique_lock lock(loadMutex);
+    UnloadWhenUsesEnd([&](auto ended) {
+        usesChanged.wait(lock, ended);
+        return true;
+    });
+}
+
+bool UnloadAVLibWithin(std::chrono::milliseconds patience) {
+    std::unique_lock lock(loadMutex);
+    return UnloadWhenUsesEnd([&](auto ended) { return usesChanged.wait_for(lock, patience, ended); });
 }
 
 bool AVLibUnloadPending() {

@@ -27,6 +27,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -183,6 +184,9 @@ private:
 // holds a use deadlocks the unload. Called by a thread that itself holds a
 // use, it raises EAssertionFailed and unloads nothing.
 void UnloadAVLib();
+// As UnloadAVLib, for a program's end, which must not wait for ever: when
+// some use has not ended after Patience, unloads nothing and answers false.
+bool UnloadAVLibWithin(std::chrono::milliseconds patience);
 // True while an UnloadAVLib waits for uses to end.
 bool AVLibUnloadPending();
 bool AVLibLoaded();

@@ -136,6 +136,9 @@ TEST(Configuration, ADamagedFileIsKeptAsideByTheNextSave) {
         {"another root", "<settings><TAVConfiguration><ShowAlert>0</ShowAlert></TAVConfiguration></settings>"},
         {"a value of the wrong kind",
          "<data PropFormat=\"node\"><TAVConfiguration><ShowAlert>perhaps</ShowAlert></TAVConfiguration></data>"},
+        {"well formed but larger than settings ever are",
+         "<data PropFormat=\"node\"><TAVConfiguration><ShowAlert>0</ShowAlert></TAVConfiguration></data>" +
+             std::string((4 << 20) + 1, ' ')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -249,6 +249,39 @@ TEST_F(MainWindowTest, TheListRepaintsRowsWhoseTaskAnotherCopyStartsOrEnds) {
     TaskList().OnBeforePaint = nullptr;
 }
 
+// Another copy that finishes or deletes a task of this one's current run
+// takes it off the list without a word: at the next look once the store has
+// changed, or when the list is shown again.
+TEST_F(MainWindowTest, TasksAnotherCopyFinishedOrDeletedLeaveTheCurrentList) {
+    TManualClock clock;
+    for (const char16_t* log : {u"finished there", u"deleted there", u"still to do", u"finished unseen"})
+        StoreRestoredRow(log);
+    Start();
+    ASSERT_EQ(Root()->Tasks().size(), 4u);
+    const int finished = Root()->Tasks()[0]->ID(), deleted = Root()->Tasks()[1]->ID();
+    const int kept = Root()->Tasks()[2]->ID(), finishedUnseen = Root()->Tasks()[3]->ID();
+    TASQLite3DB otherCopy;
+    otherCopy.SetDatabase(TaskDatabaseFileName());
+    otherCopy.SetConnected(true);
+    otherCopy.RunStatements(Format("update Conversions set Converting=0 where ID=%d; delete from Conversions where ID=%d",
+                                   {finished, deleted}));
+    clock.Advance(1000);
+    Application().ProcessMessages();
+    ASSERT_EQ(Root()->Tasks().size(), 2u);
+    EXPECT_EQ(Root()->Tasks()[0]->ID(), kept);
+    EXPECT_EQ(TaskList().RootNodeCount(), 2u);
+
+    ShowInExplorer(NodeObject(&Explorer(), Explorer().RootNode()->firstChild->nextSibling));
+    Application().ProcessMessages();
+    otherCopy.RunStatements(Format("update Conversions set Converting=0 where ID=%d", {finishedUnseen}));
+    ShowInExplorer(Root());
+    Application().ProcessMessages();
+    ASSERT_EQ(Root()->Tasks().size(), 1u);
+    EXPECT_EQ(Root()->Tasks()[0]->ID(), kept);
+    EXPECT_EQ(TaskList().RootNodeCount(), 1u);
+    EXPECT_TRUE(boxes_.Boxes.empty());
+}
+
 // Start, Pause and Stop by the status of the focused and selected rows;
 // the data module's task actions see the selected rows.
 TEST_F(MainWindowRunTest, TheTaskActionsFollowTheTaskStates) {

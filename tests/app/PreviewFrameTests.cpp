@@ -13,6 +13,7 @@
 #include "app/profiles/ProfileSummary.h"
 #include "app/program/ProgramMain.h"
 #include "app/wizards/SourcePreview.h"
+#include "engine/AVLib.h"
 #include "engine/AVUtils.h"
 #include "engine/TestMedia.h"
 #include "platform/media/GraphUtil.h"
@@ -295,6 +296,49 @@ TEST_F(PreviewFrame, TheStatusShowsPositionAndDurationFromTheBarsTimer) {
     EXPECT_EQ(frame_->StatusBar->Panels()->Items(0)->Text(), String(u"Position: 0:00:03 Duration: 0:00:10"));
     frame_->OpenPreview(Clip());
     EXPECT_TRUE(frame_->StatusBar->Panels()->Items(0)->Text().IsEmpty()) << "a new source clears it";
+}
+
+// The wizard's frame and the player's window, freed in any state of their
+// preview, end its threads first: no thread uses FFmpeg afterwards, so an
+// unload at the program's end has nothing to wait for.
+TEST_F(PreviewFrame, FreeingTheWindowInAnyStateEndsEveryThreadThatUsesFFmpeg) {
+    const String clip = Clip();
+    const String notes = String((folders_.Folder() / "notes.txt").string());
+    WriteWholeFile(folders_.Folder() / "notes.txt", "not a clip");
+    const struct {
+        const char* state;
+        std::function<void()> reach;
+    } states[] = {
+        {"opened", [] {}},
+        {"playing", [&] { frame_->FilterGraph->Play(); }},
+        {"paused", [&] { PauseOpened(); }},
+        {"seeking",
+         [&] {
+             frame_->FilterGraph->Play();
+             SeekGraph(40'000);
+         }},
+        {"a source failing", [&] { frame_->OpenPreview(notes); }},
+    };
+    for (const bool player : {false, true})
+        for (const auto& s : states) {
+            SCOPED_TRACE(std::string(s.state) + (player ? " in the player" : " in the wizard's frame"));
+            TForm* window = form_;
+            if (player) {
+                auto* form = Application().CreateForm<TFormPlayer>();
+                form->Show();
+                frame_ = form->FramePreview;
+                window = form;
+            }
+            frame_->OpenPreview(clip);
+            ASSERT_TRUE(frame_->FilterGraph->Active());
+            s.reach();
+            delete window;
+            PumpMessages();
+            EXPECT_TRUE(UnloadAVLibWithin(std::chrono::milliseconds(0)));
+            LoadAVLib();
+            if (!player) SetUp();
+        }
+    boxes_.Boxes.clear();
 }
 
 TEST_F(PreviewFrame, ThePlayersWindowPlaysItsFileWithoutTheMarks) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -16,6 +18,13 @@
 #include "ThreadNice.h"
 #include "app/program/DataModule.h"
 #include "app/program/ProgramMain.h"
+#include "app/tasks/TaskDatabase.h"
+#include "platform/rtl/Files.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/stdctrls/Label.h"
+#include "platform/ui/stdctrls/StdButtons.h"
+#include "engine/AVLib.h"
 #include "engine/AVUtils.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Threads.h"
@@ -217,6 +226,66 @@ TEST_F(ProgramMainTest, StoredFilesThatDoNotReadAreReportedOnceTheMainFormIsMade
     for (const auto& box : ProgramBoxes().Boxes) EXPECT_EQ(box.Flags, 16u);
 }
 
+// Another program holding the task database locked (here a connection of
+// the test's own in an exclusive transaction) keeps the start waiting with a
+// notice on top, naming the file and the cause; the start goes on once the
+// lock goes, or the program ends when the user chooses to.
+TEST_F(ProgramMainTest, ALockedTaskDatabaseKeepsTheStartWaitingWithANoticeUntilTheLockGoes) {
+    const struct {
+        const char* what;
+        bool userEnds;
+    } cases[] = {{"the lock goes", false}, {"the user ends the program", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramSteps().clear();
+        const TShellFolders folders;
+        const String database = String((folders.Folder() / "Config" / "av.cfg").string());
+        CreateTaskDatabase(database);
+        TASQLite3DB otherProgram;
+        otherProgram.SetDatabase(database);
+        otherProgram.SetConnected(true);
+        otherProgram.RunStatements(u"begin exclusive");
+        String noticeText;
+        bool noticeShownOnTop = false;
+        std::unique_ptr<TTimer> look;
+        const auto lookAtTheNotice = [&](TObject*) {
+            look = std::make_unique<TTimer>(nullptr);
+            look->SetInterval(1);
+            look->SetOnTimer([&](TObject*) {
+                look->SetEnabled(false);
+                for (int i = 0; i < Screen().FormCount(); ++i) {
+                    TCustomForm* notice = Screen().Forms(i);
+                    if (!notice->FormState().Contains(fsModal)) continue;
+                    noticeShownOnTop = notice->FormStyle() == TFormStyle::fsStayOnTop && IsWindowVisible(notice->Handle());
+                    for (int k = 0; k < notice->ComponentCount(); ++k) {
+                        if (auto* label = dynamic_cast<TLabel*>(notice->Components(k))) noticeText = label->Caption();
+                        if (auto* button = dynamic_cast<TButton*>(notice->Components(k)); button && c.userEnds)
+                            button->Click();
+                    }
+                }
+                if (!c.userEnds) otherProgram.RunStatements(u"commit");
+            });
+            look->SetEnabled(true);
+        };
+        SetShellFormCreators({[&] {
+                                  Application().OnModalBegin = lookAtTheNotice;
+                                  Application().CreateForm<TdmGlobal>()->DataModuleCreate();
+                                  Application().OnModalBegin = nullptr;
+                              },
+                              [] { Application().CreateForm<TSelfClosingForm>(); }});
+        EXPECT_EQ(Run(), 0);
+        look.reset();
+        EXPECT_TRUE(noticeShownOnTop);
+        EXPECT_TRUE(noticeText.starts_with(u"任务数据库被另一个程序锁定：" + ExpandFileName(database) + u"\ndatabase is locked"))
+            << noticeText.ToUtf8();
+        const bool mainFormMade =
+            std::find(ProgramSteps().begin(), ProgramSteps().end(), String(u"CreateMainForm")) != ProgramSteps().end();
+        EXPECT_EQ(mainFormMade, !c.userEnds);
+        EXPECT_TRUE(ProgramBoxes().Boxes.empty());
+        EXPECT_EQ(ProgramSteps().back(), String(u"DoneConfiguration"));
+    }
+}
+
 // The engine reports its errors from its workers; the box shows on the GUI
 // thread while the worker waits.
 TEST_F(ProgramMainTest, EngineErrorsAreShownAsErrorBoxes) {
@@ -238,6 +307,25 @@ TEST_F(ProgramMainTest, EngineErrorsAreShownAsErrorBoxes) {
     EXPECT_EQ(ProgramBoxes().Boxes[0].Caption, String(u"Error"));
     EXPECT_EQ(ProgramBoxes().Boxes[0].Flags, 16u);
     EXPECT_NE(ProgramBoxes().Boxes[0].Thread, worker);
+}
+
+// A thread that still uses FFmpeg when the forms are gone (none should) does
+// not keep the program from ending: the libraries stay loaded, and the
+// settings are saved all the same.
+TEST_F(ProgramMainTest, AThreadStillUsingFFmpegAtTheEndDoesNotHoldTheEndForEver) {
+    const TShellFolders folders;
+    std::promise<void> used, letGo;
+    std::thread user([&] {
+        const TAVLibUse use;
+        used.set_value();
+        letGo.get_future().wait();
+    });
+    used.get_future().wait();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(AVLibLoaded());
+    EXPECT_EQ(ProgramSteps().back(), String(u"DoneConfiguration"));
+    letGo.set_value();
+    user.join();
 }
 
 } // namespace

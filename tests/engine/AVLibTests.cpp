@@ -172,6 +172,22 @@ TEST(AVLibUse, UnloadWaitsUntilEveryUseHasEnded) {
     EXPECT_NE(avlib::av_malloc, nullptr);
 }
 
+// A program's end must not wait for ever: a use that has not ended in time
+// leaves the libraries loaded and in use.
+TEST(AVLibUse, AnUnloadWithinAPatienceGivesUpOnAUseThatHasNotEnded) {
+    auto use = std::make_unique<TAVLibUse>();
+    std::thread([] { EXPECT_FALSE(UnloadAVLibWithin(std::chrono::milliseconds(0))); }).join();
+    EXPECT_TRUE(AVLibLoaded());
+    EXPECT_FALSE(AVLibUnloadPending());
+    EXPECT_NE(avlib::av_malloc, nullptr);
+    std::thread([] { TAVLibUse another; }).join(); // does not wait for an unload
+
+    std::thread([moved = std::move(use)]() mutable { moved.reset(); }).join();
+    std::thread([] { EXPECT_TRUE(UnloadAVLibWithin(std::chrono::milliseconds(0))); }).join();
+    EXPECT_FALSE(AVLibLoaded());
+    LoadAVLib();
+}
+
 TEST(AVLibUse, UnloadIsRefusedToAThreadThatUsesFFmpegAndAcceptedOnceItsUseEndedElsewhere) {
     auto use = std::make_unique<TAVLibUse>();
     EXPECT_THROW(UnloadAVLib(), EAssertionFailed);

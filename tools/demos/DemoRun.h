@@ -10,6 +10,14 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Timer.h"
 
+// The forms go first (and with them every thread they run, such as a
+// preview's), then the units and the desktop.
+inline void EndDemo() {
+    Application().DestroyComponents();
+    FinalizeUnits();
+    UninstallQtDesktop();
+}
+
 // 0 when the screen was saved.
 inline int RunUntilScreenSaved(const QString& outputPath) {
     int exitCode = 1;
@@ -21,8 +29,7 @@ inline int RunUntilScreenSaved(const QString& outputPath) {
         Application().Terminate();
     });
     Application().Run();
-    FinalizeUnits();
-    UninstallQtDesktop();
+    EndDemo();
     return exitCode;
 }
 
@@ -54,8 +61,7 @@ inline int RunUntilScreensSaved(const QString& outputPath, const std::vector<TDe
         screens[saved - 1].before();
     });
     Application().Run();
-    FinalizeUnits();
-    UninstallQtDesktop();
+    EndDemo();
     return exitCode;
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "DemoDesktop.h"
+#include "DemoRun.h"
 #include "ShellDemoSetup.h"
 #include "TestDvd.h"
 #include "TestMedia.h"
@@ -125,7 +126,6 @@ int main(int argc, char** argv) {
         }
     });
     Application().Run();
-    FinalizeUnits();
-    UninstallQtDesktop();
+    EndDemo();
     return exitCode;
 }

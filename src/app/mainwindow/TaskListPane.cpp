@@ -3,6 +3,7 @@
 #include "app/mainwindow/DeleteForm.h"
 #include "app/program/DataModule.h"
 #include "app/tasks/NodeObjectTrees.h"
+#include "app/tasks/TaskDatabase.h"
 #include "app/tasks/Tasks.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Timer.h"
@@ -14,6 +15,13 @@
 namespace {
 
 constexpr uint32_t kElsewhereLookMs = 1000;
+
+// The tasks another copy has filed as finished or deleted leave their
+// list without a word: that copy told its user.
+void LeaveTasksEndedElsewhere(const std::vector<TAVTask*>& tasks) {
+    for (TAVTask* task : tasks)
+        if (!task->Busy()) task->LeaveIfEndedElsewhere(false);
+}
 
 } // namespace
 
@@ -56,7 +64,10 @@ TFrameList::TFrameList(TComponent* owner)
         if (key == VK_DELETE && HasSelection()) DeleteSelected();
     };
     elsewhereTimer_->SetInterval(kElsewhereLookMs);
-    elsewhereTimer_->SetOnTimer([this](TObject*) { RepaintRowsRunElsewhere(); });
+    elsewhereTimer_->SetOnTimer([this](TObject*) {
+        RepaintRowsRunElsewhere();
+        LeaveRowsEndedElsewhere();
+    });
     elsewhereTimer_->SetEnabled(true);
 }
 
@@ -68,6 +79,22 @@ void TFrameList::RepaintRowsRunElsewhere() {
     // While another copy runs a task, its output grows.
     if (rows > 0 || rows != rowsRunElsewhere_) vstTaskList->Invalidate();
     rowsRunElsewhere_ = rows;
+}
+
+void TFrameList::LeaveRowsEndedElsewhere() {
+    TdmGlobal* module = dmGlobal();
+    if (!module) return;
+    try {
+        const int64_t version = OtherConnectionsVersion(module->dbConfig());
+        if (version == storeVersion_) return;
+        std::vector<TAVTask*> tasks;
+        for (PViewNode node = vstTaskList->RootNode()->firstChild; node; node = node->nextSibling)
+            if (auto* task = dynamic_cast<TAVTask*>(NodeObject(vstTaskList, node))) tasks.push_back(task);
+        LeaveTasksEndedElsewhere(tasks);
+        storeVersion_ = version;
+    } catch (const Exception&) {
+        // Locked by the copy that writes, or no store: looked at again at the next tick.
+    }
 }
 
 bool TFrameList::HasSelection() const { return vstTaskList->SelectedCount() > 0; }
@@ -99,7 +126,17 @@ bool TFrameList::AnySelectedActive() const {
     return false;
 }
 
-void TFrameList::ShowNode(TNodeObject* object) { object->ShowTasks(vstTaskList); }
+void TFrameList::ShowNode(TNodeObject* object) {
+    std::vector<TAVTask*> tasks;
+    for (const auto& task : object->Tasks()) tasks.push_back(task.get());
+    try {
+        LeaveTasksEndedElsewhere(tasks);
+    } catch (const Exception&) {
+        // Locked by the copy that writes, or no store: the timer looks again.
+        storeVersion_.reset();
+    }
+    object->ShowTasks(vstTaskList);
+}
 
 void TFrameList::StopSelected() {
     for (TAVTask* task : SelectedTasks())

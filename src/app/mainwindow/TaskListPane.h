@@ -5,8 +5,11 @@
 // tasks, stopping those that still convert. Another copy of the program starts
 // and ends tasks without a word to this one: once a second the list looks
 // whether a row's task runs there, and repaints while one does and when that
-// changed.
+// changed; a task it has filed as finished or deleted leaves the current run's
+// list, at that look once the store changed and when the list is shown.
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/Forms.h"
@@ -44,9 +47,13 @@ public:
 
 private:
     void RepaintRowsRunElsewhere();
+    // When another copy has written to the store since the last look.
+    void LeaveRowsEndedElsewhere();
 
     TTimer* elsewhereTimer_;
     int rowsRunElsewhere_ = 0;
+    // The store's version at the last look at the rows, not yet looked while empty.
+    std::optional<int64_t> storeVersion_;
 };
 
 // Running, paused or waiting here.

@@ -79,6 +79,6 @@ int PlayerMain(int argc, char** argv) {
         Application().DestroyComponents();
     }
     FinalizeUnits();
-    UnloadAVLib();
+    UnloadAVLibAtExit();
     return 0;
 }

@@ -31,6 +31,11 @@ namespace {
 
 const String kConfigRootElement = u"data";
 
+// Every setting written out takes under a kilobyte; a file far past that is
+// not one the program wrote, and reading it whole could take minutes and
+// gigabytes.
+constexpr int64_t kMaxConfigFileSize = 4 << 20;
+
 std::unique_ptr<TAVConfiguration>& GlobalConfigurationObject() {
     static std::unique_ptr<TAVConfiguration> configuration;
     return configuration;
@@ -81,9 +86,12 @@ void TAVConfiguration::LoadConfiguration() {
 }
 
 // The persistence reads nothing from a document of another root; that is a
-// damaged file too.
+// damaged file too, as is one too large to be settings.
 void TAVConfiguration::ReadFile() {
     const String fileName = ConfigFileName();
+    if (const int64_t size = FileSize(fileName); size > kMaxConfigFileSize)
+        throw EXmlDomPersistent(Format(u"File \"%s\" is too large to hold settings (%d bytes, at most %d).",
+                                       {fileName, size, kMaxConfigFileSize}));
     const TIntfPtr<IXMLDocument> document = NewXMLDocument();
     if (document->LoadFile(fileName)) {
         const TIntfPtr<IXMLElement> root = document->DocumentElement();

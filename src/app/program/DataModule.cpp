@@ -6,6 +6,7 @@
 #include "app/mainwindow/ExplorerActions.h"
 #include "app/program/AppConfiguration.h"
 #include "app/program/ShellArtwork.h"
+#include "app/program/StoreLockNotice.h"
 #include "app/shared/MenuItems.h"
 #include "app/shared/MessageBoxes.h"
 #include "app/tasks/KeptWrites.h"
@@ -17,6 +18,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/graphics/ImageList.h"
 #include "support/storage/XcAppRegistryStorage.h"
@@ -30,6 +32,17 @@ TdmGlobal* currentDataModule = nullptr;
 std::vector<TMapItem> TaskDatabaseMappings() {
     return {{u"Boolean", ftBoolean}, {u"integer", ftInteger}, {u"varchar", ftWideString},
             {u"datetime", ftDateTime}, {u"blob", ftBlob},    {u"memo", ftBlob}};
+}
+
+// Another program holding the store locked keeps the start waiting, with a
+// notice naming the file and the cause, until it lets go; false when the user
+// ended the program instead.
+bool WaitWhileLockedElsewhere(const String& database) {
+    const std::optional<String> cause = TaskDatabaseLockedElsewhere(database);
+    if (!cause) return true;
+    return WaitForUnlockedStore(
+        Format(u"任务数据库被另一个程序锁定：%s\n%s\n它解除锁定后，程序即继续启动。", {database, *cause}),
+        [&database] { return !TaskDatabaseLockedElsewhere(database); });
 }
 
 } // namespace
@@ -109,6 +122,10 @@ void TdmGlobal::DataModuleCreate() {
     const String database = ExpandFileName(TaskDatabaseFileName());
     try {
         dbConfig_.SetDefaultDir(ConfigFolder());
+        if (!WaitWhileLockedElsewhere(database)) {
+            Application().Terminate();
+            return;
+        }
         if (const std::optional<TDamagedTaskDatabase> damaged = OpenTaskDatabase(dbConfig_, TaskDatabaseFileName()))
             loadErrors_.push_back(Format(u"任务数据库已损坏：%s\n%s\n它已保留为 %s，并已新建任务数据库。",
                                          {database, damaged->reason, ExpandFileName(damaged->copyName)}));

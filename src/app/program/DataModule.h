@@ -33,7 +33,10 @@ public:
     // (MoveDamagedFile) and the built-in profiles serve. Each of these that
     // happened, and a database that cannot be used (the module then stays
     // without it, and every statement raises), is kept for ShowLoadErrors,
-    // naming the file and the cause.
+    // naming the file and the cause. While another program holds the
+    // database locked it first waits with a notice (StoreLockNotice.h); when
+    // the user ends the program there, the application is terminated and
+    // nothing is opened.
     void DataModuleCreate();
     // Shows, once each, what DataModuleCreate kept: after the main window is made.
     void ShowLoadErrors();

@@ -1,5 +1,8 @@
 #include "app/program/ProgramMain.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include "app/program/AppConfiguration.h"
 #include "app/program/DataModule.h"
 #include "app/shared/MessageBoxes.h"
@@ -19,6 +22,7 @@
 #include "platform/win/message/Messages.h"
 #include "skinning/common/SkinningUnits.h"
 #include "skins/SkinsUnits.h"
+#include "support/utils/NamedObjectFile.h"
 #include "treeview/TreeUnits.h"
 
 namespace {
@@ -37,9 +41,13 @@ void ProgramStep(const String& name) {
     if (StepObserver()) StepObserver()(name);
 }
 
+// How long the end waits for the threads that still use FFmpeg; a thread that
+// the freed forms did not end by then may never end.
+constexpr std::chrono::seconds kUnloadPatience{3};
+
 void UnloadLibrariesAtExit() {
     ProgramStep(u"UnloadLibrariesAtExit");
-    UnloadAVLib();
+    UnloadAVLibAtExit();
 }
 
 // A creator's failure is shown as any other exception, and the start-up goes on.
@@ -80,6 +88,11 @@ void FreeReleasedForms() {
 }
 
 } // namespace
+
+void UnloadAVLibAtExit() {
+    if (!UnloadAVLibWithin(kUnloadPatience))
+        std::fputs("The FFmpeg libraries stay loaded: a thread still uses them at the end.\n", stderr);
+}
 
 void SetShellFormCreators(TShellFormCreators creators) { FormCreators() = std::move(creators); }
 
@@ -123,6 +136,7 @@ String SettingsLoadErrorText(const String& message) {
 int ProgramMain(int argc, char** argv) {
     ProgramStep(u"EnterDataFolder");
     EnterDataFolder();
+    TNamedObjectFile::RemoveLeftovers();
     static const bool registered = (RegisterShellUnits(), true);
     (void)registered;
     InitializeUnits();
@@ -138,9 +152,12 @@ int ProgramMain(int argc, char** argv) {
         Application().SetMainFormOnTaskBar(false);
         Application().SetTitle(String());
         CreateWith(u"CreateDataModule", FormCreators().CreateDataModule);
-        CreateWith(u"CreateMainForm", FormCreators().CreateMainForm);
-        ReportSettingsLoadError();
-        if (TdmGlobal* module = dmGlobal()) module->ShowLoadErrors();
+        // The user may end the program while the data module waits for its store.
+        if (!Application().Terminated()) {
+            CreateWith(u"CreateMainForm", FormCreators().CreateMainForm);
+            ReportSettingsLoadError();
+            if (TdmGlobal* module = dmGlobal()) module->ShowLoadErrors();
+        }
         ProgramStep(u"Application.Run");
         Application().Run();
         ProgramStep(u"FreeForms");

@@ -4,12 +4,13 @@
 // loaded or written with the defaults); the application initialised; the Qt
 // desktop, the desktop services, the power-off executor and the file chooser
 // installed; the process's formats set; the application's task-bar flag and
-// title; the data module and the main form made by their creators; a settings
+// title; the data module and the main form made by their creators (no main
+// form when the user ended the program while the data module waited); a settings
 // file that did not read reported, then what the data module met in its files;
 // the message loop. When the loop ends (the
 // main form closed, or SIGTERM, SIGINT or SIGHUP): the forms and the data
 // module freed (with the forms released meanwhile), then the units finished in reverse order, the FFmpeg
-// libraries unloaded before the settings are saved.
+// libraries unloaded (UnloadAVLibAtExit) before the settings are saved.
 
 #include <functional>
 
@@ -38,6 +39,12 @@ void SetShellFormatSettings();
 
 // "设置文件无法读取，已改用默认设置：", the file's full name, a line break and the error.
 String SettingsLoadErrorText(const String& message);
+
+// Unloads the FFmpeg libraries at a program's end, which never waits for
+// ever: the threads that use them end with the forms, and when one has not
+// after a few seconds the libraries stay loaded and that is said on the
+// standard error.
+void UnloadAVLibAtExit();
 
 // Runs the program; the exit code (0). The support units are registered
 // first (RegisterSupportUnits), as the program's main and the test main do.

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/rtl/Conversions.h"
 #include "platform/rtl/DataFolder.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -94,6 +95,23 @@ std::optional<TDamagedTaskDatabase> OpenTaskDatabase(TASQLite3DB& db, const Stri
     return std::nullopt;
 }
 
+std::optional<String> TaskDatabaseLockedElsewhere(const String& path) {
+    if (!FileExists(path)) return std::nullopt;
+    TASQLite3DB probe;
+    probe.SetDatabase(path);
+    probe.SetMustExist(true);
+    // A commit of another copy takes a moment; a lock that outlasts it is held.
+    probe.SetBusyTimeout(200);
+    try {
+        probe.SetConnected(true);
+        probe.QueryValue(u"select count(*) from sqlite_master");
+    } catch (const ESQLiteError& error) {
+        const int code = error.ErrorCode() & 0xFF;
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED) return error.Message();
+    }
+    return std::nullopt;
+}
+
 void UseWriteAheadLog(TASQLite3DB& db) {
     String mode;
     try {
@@ -103,3 +121,5 @@ void UseWriteAheadLog(TASQLite3DB& db) {
     // Fewer syncs are safe only with the log: a rollback journal keeps its full syncs.
     if (LowerCase(mode) == u"wal") db.RunStatements(u"pragma synchronous=normal");
 }
+
+int64_t OtherConnectionsVersion(TASQLite3DB& db) { return StrToInt64(db.QueryValue(u"pragma data_version")); }

@@ -2,6 +2,7 @@
 // The task database "av.cfg" of the data folder: its schema and its creation
 // when the folder has none.
 
+#include <cstdint>
 #include <optional>
 
 #include "platform/rtl/String.h"
@@ -31,6 +32,11 @@ struct TDamagedTaskDatabase {
 // fresh one made from the schema; that is answered. Other failures raise.
 std::optional<TDamagedTaskDatabase> OpenTaskDatabase(TASQLite3DB& db, const String& path);
 
+// When another program holds the database at Path so that it cannot be read
+// now (a write under way in rollback-journal mode, an exclusive transaction):
+// SQLite's message; nothing when it can be read or there is no such file.
+std::optional<String> TaskDatabaseLockedElsewhere(const String& path);
+
 // Sets the connection's commits to write ahead into a log that is
 // synchronised with the disk at checkpoints only. The GUI thread writes the
 // store (a task's row and its log every second while it converts); with the
@@ -40,3 +46,8 @@ std::optional<TDamagedTaskDatabase> OpenTaskDatabase(TASQLite3DB& db, const Stri
 // copy of the program holds the file so the journal cannot change, the
 // connection keeps the one the file has.
 void UseWriteAheadLog(TASQLite3DB& db);
+
+// A number that changes whenever another connection (another copy of the
+// program) commits to Db; the connection's own commits leave it. Raises
+// ESQLiteError when it cannot be read (the database locked).
+int64_t OtherConnectionsVersion(TASQLite3DB& db);

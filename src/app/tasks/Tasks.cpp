@@ -341,16 +341,17 @@ void TAVTask::LeaveList() {
     if (OwnNode() && OwnerTree()) OwnerTree()->RemoveNode(OwnNode());
 }
 
-bool TAVTask::LeaveIfEndedElsewhere() {
+bool TAVTask::LeaveIfEndedElsewhere(bool tell) {
     if (id_ == 0 || isConverted_) return false;
     const TStoredTaskRow row = TPersistentManager::StoredTaskRow(id_);
     if (row == TStoredTaskRow::Unfinished) return false;
     lock_.Release();
     // The row is another copy's now: nothing of this task is stored.
     logUnstored_ = false;
-    ShowInformation(Format(row == TStoredTaskRow::Finished ? "该任务已由另一个程序转换完成：%s"
-                                                            : "该任务已被另一个程序删除：%s",
-                           {Settings()->TargetFile()}));
+    if (tell)
+        ShowInformation(Format(row == TStoredTaskRow::Finished ? "该任务已由另一个程序转换完成：%s"
+                                                                : "该任务已被另一个程序删除：%s",
+                               {Settings()->TargetFile()}));
     LeaveList();
     return true;
 }

@@ -124,6 +124,10 @@ public:
     void KeepRunFigures();
     // Stores the log lines not stored yet (a task without ID has no row yet).
     void StoreLog();
+    // A task of the current run whose row another copy has since filed as
+    // finished or deleted leaves the list (with a box that tells it when
+    // Tell); true then. Raises when the row cannot be read.
+    bool LeaveIfEndedElsewhere(bool tell = true);
 
 protected:
     // Handlers of the converter's events.
@@ -164,9 +168,6 @@ private:
     // Stores the figures of the run once its converter knows them, so that the
     // row shows them after a restart.
     void StoreRunFiguresOnce();
-    // A task of the current run whose row another copy has since filed as
-    // finished or deleted leaves the list, with a box that tells it; true then.
-    bool LeaveIfEndedElsewhere();
     // Takes the task out of its list and its row out of the shown list; the task goes.
     void LeaveList();
     void RefreshTaskRow();

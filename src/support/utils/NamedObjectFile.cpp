@@ -1,5 +1,6 @@
 #include "support/utils/NamedObjectFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -7,6 +8,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <utility>
 
 #include "platform/rtl/DataFolder.h"
@@ -212,6 +215,27 @@ std::unique_ptr<TNamedObjectFile> TNamedObjectFile::Open(TKind kind, const Strin
         }
         SetLock(fd.Get(), kGuardByte, F_UNLCK, false);
         return std::unique_ptr<TNamedObjectFile>(new TNamedObjectFile(fd.Release(), path, existed, data, size));
+    }
+}
+
+void TNamedObjectFile::RemoveLeftovers() {
+    const std::string folder = (IncludeTrailingPathDelimiter(DataFolder()) + "Locks/").ToUtf8();
+    const std::unique_ptr<DIR, int (*)(DIR*)> entries(opendir(folder.c_str()), closedir);
+    if (!entries) return;
+    while (const dirent* entry = readdir(entries.get())) {
+        const std::string_view name = entry->d_name;
+        if (!name.ends_with(".mutex") && !name.ends_with(".shm")) continue;
+        const std::string path = folder + entry->d_name;
+        const TFd fd(open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+        // A user holds the user byte; an opener or closer holds the guard, and
+        // an opener that finds its file gone makes it afresh.
+        if (fd.Get() < 0 || !SetLock(fd.Get(), kGuardByte, F_WRLCK, false)) continue;
+        char magic[sizeof kMagic] = {};
+        struct stat opened {}, named {};
+        if (SetLock(fd.Get(), kUserByte, F_WRLCK, false) && fstat(fd.Get(), &opened) == 0 &&
+            lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
+            pread(fd.Get(), magic, sizeof magic, 0) == sizeof magic && std::memcmp(magic, kMagic, sizeof kMagic) == 0)
+            unlink(path.c_str());
     }
 }
 

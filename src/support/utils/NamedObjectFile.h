@@ -36,6 +36,10 @@ public:
     // The file that holds the name's object of Kind.
     static String FileNameOf(TKind kind, const String& name);
 
+    // Removes the objects' files no process uses: those a killed process left.
+    // Raises nothing; a file it cannot look at stays.
+    static void RemoveLeftovers();
+
 private:
     TNamedObjectFile(int fd, std::string path, bool existed, void* data, size_t size);
 

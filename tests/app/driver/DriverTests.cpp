@@ -21,6 +21,8 @@
 
 #include "DriverSession.h"
 #include "FreshTestFolder.h"
+#include "app/tasks/TaskDatabase.h"
+#include "support/sqlite/SQLiteConnection.h"
 #include "engine/TestMedia.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
@@ -495,7 +497,7 @@ TEST_F(DriverTest, TwoCopiesOnOneDataFolderShareTheirSlotsAndAKilledCopysSlotGoe
 // A second copy lists the first one's task while it runs; once the first has
 // finished it, a start in the second takes the row out of its list and leaves
 // the finished file as it is.
-TEST_F(DriverTest, ATaskTheFirstCopyFinishedIsNotConvertedAgainByTheSecond) {
+TEST_F(DriverTest, ATaskTheFirstCopyFinishedLeavesTheSecondsListAndIsNotConvertedAgain) {
     const std::string a = Clip("a.avi", 30, true);
     TDriverSession first(home_, {kOneProcessor});
     ASSERT_TRUE(first.Ready());
@@ -511,13 +513,9 @@ TEST_F(DriverTest, ATaskTheFirstCopyFinishedIsNotConvertedAgainByTheSecond) {
     EXPECT_TRUE(Act(first, "start", "a.avi"));
     ASSERT_TRUE(first.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); })) << first.Said();
     const auto written = std::filesystem::last_write_time(output);
-    ASSERT_TRUE(second.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "failed"); }));
-
-    const auto said = second.Run({"start", "a.avi"});
-    const auto box = TDriverSession::Find(said, "box");
-    ASSERT_TRUE(box.has_value()) << second.Said();
-    EXPECT_EQ((*box)[2], "该任务已由另一个程序转换完成：" + output);
-    EXPECT_TRUE(second.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); }));
+    // The second copy's list lets it go without a word: its user was told by the first.
+    EXPECT_TRUE(second.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); })) << second.Said();
+    EXPECT_TRUE(second.All("box").empty()) << second.Said();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_EQ(std::filesystem::last_write_time(output), written);
     EXPECT_NEAR(Duration(output), 30.0, 1.0 / kClipRate);
@@ -556,6 +554,29 @@ TEST_F(DriverTest, ASourceCutShortPartWayIsToldInABoxAndItsRowShowsNoOutputSize)
     EXPECT_FALSE(std::filesystem::exists(output));
     EXPECT_TRUE(driver.All("alert").empty());
     EXPECT_EQ(driver.All("box").size(), 1u) << driver.Said();
+    EXPECT_EQ(driver.Quit(), 0);
+}
+
+// Another program holding the task database locked when the program starts
+// (an exclusive transaction in rollback-journal mode): the start waits with a
+// notice naming the file and the cause, and goes on once the lock goes.
+TEST_F(DriverTest, AStartOnALockedTaskDatabaseWaitsWithANoticeAndGoesOnOnceTheLockGoes) {
+    const std::filesystem::path database = home_ / "Config" / "av.cfg";
+    CreateTaskDatabase(String(database.string()));
+    TASQLite3DB otherProgram;
+    otherProgram.SetDatabase(String(database.string()));
+    otherProgram.SetConnected(true);
+    otherProgram.RunStatements(u"begin exclusive");
+    TDriverSession driver(home_);
+    ASSERT_TRUE(driver.WaitFor("notice")) << driver.Said();
+    const TDriverRecord notice = driver.All("notice")[0];
+    ASSERT_GE(notice.size(), 4u) << driver.Said();
+    EXPECT_EQ(notice[1], "Ostrel 视频转换器");
+    EXPECT_EQ(notice[2], "任务数据库被另一个程序锁定：" + database.string());
+    EXPECT_EQ(notice[3], "database is locked");
+    otherProgram.RunStatements(u"commit");
+    ASSERT_TRUE(driver.Ready()) << driver.Said();
+    EXPECT_TRUE(driver.All("box").empty()) << driver.Said();
     EXPECT_EQ(driver.Quit(), 0);
 }
 

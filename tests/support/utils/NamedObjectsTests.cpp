@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <future>
 #include <optional>
 #include <thread>
@@ -59,6 +60,41 @@ TEST(ScMutex, SecondOpenerInAnotherProcessSeesExistedAndTheNameGoesWithTheLastUs
     // Created afresh, not found again.
     TScMutex again(false, name);
     EXPECT_FALSE(again.Existed());
+}
+
+// A killed process leaves its objects' files; a start sweeps those nobody
+// uses and keeps the ones in use and the files that are not objects.
+TEST(NamedObjectFiles, LeftoversOfAKilledProcessAreRemovedAndObjectsInUseStay) {
+    const String mutexName = u"ostrel-test-left-by-killed", memoryName = u"ostrel-test-memory-left-by-killed";
+    const String foreign = TNamedObjectFile::FileNameOf(TKind::Mutex, u"ostrel-test-not-an-object");
+    TScMutex living(false, u"ostrel-test-living");
+    void* livingView = nullptr;
+    ASSERT_EQ(OpenSharedMemory(livingView, u"ostrel-test-living", 16), 0);
+    {
+        TChildProcess child([&](TChildProcess& self) {
+            TScMutex mutex(false, mutexName);
+            void* view = nullptr;
+            OpenSharedMemory(view, memoryName, 16);
+            self.Report("opened");
+            self.WaitUntilLetGo();
+        });
+        ASSERT_EQ(child.ReadLine(), "opened");
+        child.Kill();
+    }
+    ASSERT_TRUE(NameFileExists(TKind::Mutex, mutexName));
+    ASSERT_TRUE(NameFileExists(TKind::SharedMemory, memoryName));
+    std::ofstream(foreign.ToUtf8()) << "some other program's file";
+
+    TNamedObjectFile::RemoveLeftovers();
+    EXPECT_FALSE(NameFileExists(TKind::Mutex, mutexName));
+    EXPECT_FALSE(NameFileExists(TKind::SharedMemory, memoryName));
+    EXPECT_TRUE(NameFileExists(TKind::Mutex, u"ostrel-test-living"));
+    EXPECT_TRUE(NameFileExists(TKind::SharedMemory, u"ostrel-test-living"));
+    EXPECT_TRUE(FileExists(foreign));
+    EXPECT_EQ(living.WaitFor(0), wrSignaled) << "the living mutex still works";
+    EXPECT_TRUE(living.Release());
+    EXPECT_TRUE(FreeSharedMemory(livingView));
+    DeleteFile(foreign);
 }
 
 TEST(ScMutex, KillingTheHoldingProcessAbandonsIt) {

@@ -1,13 +1,15 @@
 // The driver: the program itself (ProgramMain with the shell's data module and
 // main window on $OSTREL_HOME), worked through its windows by the commands a
 // test writes to its standard input (DriverCommands.h). It says "ready" once
-// the main window is up and "exited CODE" after ProgramMain has returned.
+// the main window is up and "exited CODE" after ProgramMain has returned; a
+// window the start waits with before that is said as "notice CAPTION LINE...".
 // OSTREL_DRIVER_PROCESSORS, when set, replaces the processor count.
 // The power-off executor records: a request is said as "poweroff FLAGS REASON".
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <set>
@@ -31,6 +33,7 @@
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Timer.h"
+#include "platform/ui/stdctrls/Label.h"
 #include "platform/win/Constants.h"
 #include "platform/win/desktop/Desktop.h"
 #include "support/utils/SupportUnits.h"
@@ -166,6 +169,40 @@ private:
     bool running_ = false;
 };
 
+// A window the start shows while it waits (another program holding the task
+// database locked) is said once it is up: "notice", its caption and its
+// text's lines.
+class TStartNotice {
+public:
+    TStartNotice() {
+        look_.SetInterval(kSampleIntervalMs);
+        look_.SetOnTimer([this](TObject*) { Look(); });
+    }
+    void Watch() { look_.SetEnabled(true); }
+
+private:
+    void Look() {
+        for (int i = 0; i < Screen().FormCount(); ++i) {
+            TCustomForm* form = Screen().Forms(i);
+            if (!form->FormState().Contains(fsModal) || !form->Visible()) continue;
+            std::vector<std::string> said = {"notice", form->Caption().ToUtf8()};
+            for (int k = 0; k < form->ComponentCount(); ++k)
+                if (auto* label = dynamic_cast<TLabel*>(form->Components(k))) {
+                    const std::string text = label->Caption().ToUtf8();
+                    for (size_t at = 0, end; at <= text.size(); at = end + 1) {
+                        end = std::min(text.find('\n', at), text.size());
+                        said.push_back(text.substr(at, end - at));
+                    }
+                }
+            DriverSay(said);
+            look_.SetEnabled(false);
+            return;
+        }
+    }
+
+    TTimer look_{nullptr};
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -175,7 +212,15 @@ int main(int argc, char** argv) {
     static std::unique_ptr<TAnsweredBoxes> boxes;
     RegisterSupportUnits();
     const TShellFormCreators shell = ShellFormCreators();
-    SetShellFormCreators({shell.CreateDataModule, [shell] {
+    static std::unique_ptr<TStartNotice> notice;
+    SetShellFormCreators({[shell] {
+                              notice = std::make_unique<TStartNotice>();
+                              Application().OnModalBegin = [](TObject*) { notice->Watch(); };
+                              shell.CreateDataModule();
+                              Application().OnModalBegin = nullptr;
+                              notice.reset();
+                          },
+                          [shell] {
                               shell.CreateMainForm();
                               // After the program's own executor: this one stays for the run.
                               SetPowerOffExecutor(&powerOff);
