@@ -41,6 +41,7 @@ RTL_PUBLISHED(TAVConverter, c) {
     c.Property("OnVideoBuffer", &T::OnVideoBuffer, &T::OnVideoBuffer);
     c.Property("OnError", &T::OnError, &T::OnError);
     c.Property("OnVideoStats", &T::OnVideoStats, &T::OnVideoStats);
+    c.Property("OnOutputTaken", &T::OnOutputTaken, &T::OnOutputTaken);
 }
 
 namespace {
@@ -143,6 +144,7 @@ void TAVConverter::StartConversion(TSemaphore* semaphore) {
         std::lock_guard lock(errorMutex_);
         errorMsg_.clear();
         lastestErrorLog_.clear();
+        writtenOutput_.reset();
     }
     failed_ = false;
     deinterlaceReported_ = false;
@@ -191,6 +193,20 @@ void TAVConverter::StopConversion() {
 String TAVConverter::ErrorMessage() const {
     std::lock_guard lock(errorMutex_);
     return errorMsg_;
+}
+
+std::optional<TAVConverter::TWrittenOutput> TAVConverter::WrittenOutput() const {
+    std::lock_guard lock(errorMutex_);
+    return writtenOutput_;
+}
+
+TOutputTaken TAVConverter::AskOnOutputTaken() {
+    if (!OnOutputTaken) return nullptr;
+    return [this](int index, String& name, bool& replace) {
+        OnMainThread(destroying_, [&] {
+            if (OnOutputTaken) OnOutputTaken(this, index, name, replace);
+        });
+    };
 }
 
 void TAVConverter::Log(int level, const String& message) {
@@ -298,9 +314,12 @@ bool TAVConverter::Convert() {
     }
     TConversionRun run;
     if (semaphore_) run.slots = semaphore_->MaximumCount();
+    TStringList outputs;
+    for (int i = 0; i < outputFiles_->Count(); ++i)
+        outputs.Add(OutputNameToOpen(i, outputFiles_->Strings(i), AskOnOutputTaken()));
     {
         TCodecLocked locked;
-        OpenConversion(run, *convertOptions_, *inputFiles_, *outputFiles_, remembered_,
+        OpenConversion(run, *convertOptions_, *inputFiles_, outputs, remembered_,
                        [this](double duration) { duration_ = duration; });
     }
     Transcode(run);
@@ -313,7 +332,13 @@ void TAVConverter::Transcode(TConversionRun& run) {
     try {
         transcoder.Run();
         // A stopped run keeps what it finished; a failed one leaves nothing.
-        if (!failed_) CommitOutputFiles(run);
+        if (!failed_) {
+            CommitOutputFiles(run, AskOnOutputTaken());
+            if (!run.outputFiles.empty() && run.outputFiles[0]->stamp) {
+                std::lock_guard lock(errorMutex_);
+                writtenOutput_ = TWrittenOutput{run.outputFiles[0]->name, *run.outputFiles[0]->stamp};
+            }
+        }
     } catch (...) {
         transcoder.StopReaders();
         Fail(CurrentExceptionMessage(), [this] { OnMainThread(destroying_, [this] { DoError(); }); });
