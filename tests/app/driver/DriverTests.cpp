@@ -379,6 +379,7 @@ TEST_F(DriverTest, AFileThatComesAtAWaitingTasksNameStaysAndTheTaskWritesTheNext
     EXPECT_EQ(listed[1][1], "c.avi");
     EXPECT_EQ(listed[1][3], "c_1.mp4");
     EXPECT_TRUE(Act(driver, "stop", "b.avi"));
+    EXPECT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "b.avi", "failed"); }));
     EXPECT_EQ(driver.Quit(), 0);
 }
 
