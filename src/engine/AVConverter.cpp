@@ -44,6 +44,7 @@ RTL_PUBLISHED(TAVConverter, c) {
     c.Property("OnVideoBuffer", &T::OnVideoBuffer, &T::OnVideoBuffer);
     c.Property("OnError", &T::OnError, &T::OnError);
     c.Property("OnVideoStats", &T::OnVideoStats, &T::OnVideoStats);
+    c.Property("OnOutputTaken", &T::OnOutputTaken, &T::OnOutputTaken);
 }
 
 namespace {
@@ -145,6 +146,7 @@ void TAVConverter::StartConversion(TSemaphore* semaphore) {
         std::lock_guard lock(errorMutex_);
         errorMsg_.clear();
         lastestErrorLog_.clear();
+        writtenOutput_.reset();
     }
     failed_ = false;
     inputSize_ = 0;
@@ -198,6 +200,20 @@ void TAVConverter::StopConversion() {
 String TAVConverter::ErrorMessage() const {
     std::lock_guard lock(errorMutex_);
     return errorMsg_;
+}
+
+std::optional<TAVConverter::TWrittenOutput> TAVConverter::WrittenOutput() const {
+    std::lock_guard lock(errorMutex_);
+    return writtenOutput_;
+}
+
+TOutputTaken TAVConverter::AskOnOutputTaken() {
+    if (!OnOutputTaken) return nullptr;
+    return [this](int index, String& name, bool& replace) {
+        OnMainThread(destroying_, [&] {
+            if (OnOutputTaken) OnOutputTaken(this, index, name, replace);
+        });
+    };
 }
 
 void TAVConverter::Log(int level, const String& message) {
@@ -305,9 +321,12 @@ bool TAVConverter::Convert() {
     }
     TConversionRun run;
     if (semaphore_) run.slots = semaphore_->MaximumCount();
+    TStringList outputs;
+    for (int i = 0; i < outputFiles_->Count(); ++i)
+        outputs.Add(OutputNameToOpen(i, outputFiles_->Strings(i), AskOnOutputTaken()));
     {
         TCodecLocked locked;
-        OpenConversion(run, *convertOptions_, *inputFiles_, *outputFiles_, remembered_,
+        OpenConversion(run, *convertOptions_, *inputFiles_, outputs, remembered_,
                        [this](double duration) { duration_ = duration; });
     }
     // Known before the first report, so that a run failing before it still tells the size.
@@ -323,7 +342,13 @@ void TAVConverter::Transcode(TConversionRun& run) {
     try {
         transcoder.Run();
         // A stopped run keeps what it finished; a failed one leaves nothing.
-        if (!failed_) CommitOutputFiles(run);
+        if (!failed_) {
+            CommitOutputFiles(run, AskOnOutputTaken());
+            if (!run.outputFiles.empty() && run.outputFiles[0]->stamp) {
+                std::lock_guard lock(errorMutex_);
+                writtenOutput_ = TWrittenOutput{run.outputFiles[0]->name, *run.outputFiles[0]->stamp};
+            }
+        }
     } catch (...) {
         transcoder.StopReaders();
         Fail(CurrentExceptionMessage(), [this] { OnMainThread(destroying_, [this] { DoError(); }); });

@@ -5,8 +5,8 @@
 // and takes its own name when the run ends without failure (a stopped run
 // keeps what it finished); a failed run leaves nothing it wrote (OutputNames.h).
 //
-// Events: OnStopped, OnVideoBuffer and the OnError of a failed transcode are
-// raised on the main thread while the worker waits. OnProgress comes on the
+// Events: OnStopped, OnVideoBuffer, OnOutputTaken and the OnError of a failed
+// transcode are raised on the main thread while the worker waits. OnProgress comes on the
 // main thread after every step of the transcode, but the worker goes on
 // meanwhile, at most a few steps ahead of the handler: a pause or stop asked
 // from it takes hold within those steps. Every OnProgress of a run comes
@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 
 #include "engine/AVBitmap.h"
@@ -48,6 +49,8 @@ using TAVOnVideoBufferEvent =
     std::function<void(TObject* sender, TAVBitmap* bitmap, double timeStamp, bool& bufferModified)>;
 using TAVErrorEvent =
     std::function<void(TObject* sender, const String& errorMsg, const String& lastestErrorLog, bool& handled)>;
+// Name: the name of output Index a file holds; see OnOutputTaken.
+using TAVOutputTakenEvent = std::function<void(TObject* sender, int index, String& name, bool& replace)>;
 using TAVVideoStatsEvent = std::function<void(TObject* sender, int videoWidth, int videoHeight, double bitrate,
                                               double avgBitrate, int frameNumber, double elapse)>;
 
@@ -90,6 +93,14 @@ public:
     // log has no error line or the message holds it already.
     TAVErrorEvent OnError;
     TAVVideoStatsEvent OnVideoStats;
+    // Raised on the main thread while the worker waits, when a file holds an
+    // output's name as the run opens it (after its slot came) and again as it
+    // commits it: the handler sets Replace when that file is its own to write
+    // over, or Name to another name the run takes instead; when it leaves
+    // both, the commit fails with "Could not rename %s to %s: File exists".
+    // Without a handler, a file there at the opening is replaced (the caller
+    // chose the name) and one that came meanwhile stays (the commit fails).
+    TAVOutputTakenEvent OnOutputTaken;
 
     // A TAVConverterState.
     int State() const noexcept { return state_; }
@@ -108,6 +119,13 @@ public:
     int64_t OutputSize() const noexcept { return outputSize_; }
     // Output bit rate, kbit/s.
     double Bitrate() const noexcept { return bitrate_; }
+    // Output file 0 as the last run committed it: the name it took and its
+    // stamp then. None when the run committed nothing. Cleared by StartConversion.
+    struct TWrittenOutput {
+        String name;
+        TOutputStamp stamp;
+    };
+    std::optional<TWrittenOutput> WrittenOutput() const;
     // Whether the last run failed; ErrorMessage tells why. Cleared by StartConversion.
     bool Failed() const noexcept { return failed_; }
     String ErrorMessage() const;
@@ -159,6 +177,8 @@ private:
     // The transcode of an opened run (initialisation, loop, flush and clean-up),
     // then the commit of its outputs unless it failed.
     void Transcode(TConversionRun& run);
+    // The TOutputTaken of a run: raises OnOutputTaken on the main thread (none without a handler).
+    TOutputTaken AskOnOutputTaken();
     // Records a failure of the run and logs it; Report raises OnError.
     void Fail(const String& message, const std::function<void()>& report);
     // Holds the worker while the run is paused, then takes a slot again;
@@ -208,6 +228,7 @@ private:
     mutable std::mutex errorMutex_;
     String errorMsg_;
     String lastestErrorLog_;
+    std::optional<TWrittenOutput> writtenOutput_; // guarded by errorMutex_
 
     // The slot: Semaphore is given by StartConversion; SlotHeld tells whether
     // this converter holds one of its counts, or runs when there is none.

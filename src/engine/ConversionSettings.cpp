@@ -20,6 +20,8 @@ RTL_PUBLISHED(TConversionSettings, c) {
     c.Property("ConvertOptions", &T::ConvertOptions, &T::SetConvertOptions);
     c.Property("Duration", &T::Duration, &T::SetDuration);
     c.Property("SourceFileSize", &T::SourceFileSize, &T::SetSourceFileSize);
+    c.Property("WrittenSize", &T::WrittenSize, &T::SetWrittenSize);
+    c.Property("WrittenTime", &T::WrittenTime, &T::SetWrittenTime);
 }
 
 void TConversionSettings::SetTargetFolder(const String& value) { targetFolder_ = Trim(value); }
@@ -44,6 +46,8 @@ void TConversionSettings::Assign(TPersistent* source) {
     SetConvertOptions(other->ConvertOptions());
     SetDuration(other->Duration());
     SetSourceFileSize(other->SourceFileSize());
+    SetWrittenSize(other->WrittenSize());
+    SetWrittenTime(other->WrittenTime());
 }
 
 namespace {

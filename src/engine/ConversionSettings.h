@@ -60,6 +60,13 @@ public:
     // Bytes.
     int64_t SourceFileSize() const { return sourceFileSize_; }
     void SetSourceFileSize(int64_t value) { sourceFileSize_ = value; }
+    // The target's stamp (OutputNames.h) as the task's last run that wrote it
+    // left it: a file of the target's name with another stamp is not the
+    // task's. 0 while no run wrote it, as in rows stored before it was kept.
+    int64_t WrittenSize() const { return writtenSize_; }
+    void SetWrittenSize(int64_t value) { writtenSize_ = value; }
+    int64_t WrittenTime() const { return writtenTime_; }
+    void SetWrittenTime(int64_t value) { writtenTime_ = value; }
 
 private:
     std::unique_ptr<TStringList> sourceFiles_ = std::make_unique<TStringList>();
@@ -77,4 +84,6 @@ private:
     std::unique_ptr<TAVConvertOptions> convertOptions_ = std::make_unique<TAVConvertOptions>();
     double duration_ = 0;
     int64_t sourceFileSize_ = 0;
+    int64_t writtenSize_ = 0;
+    int64_t writtenTime_ = 0;
 };

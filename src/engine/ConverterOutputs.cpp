@@ -313,19 +313,51 @@ TOutputFile::~TOutputFile() {
     avlib::avformat_free_context(context);
 }
 
-void CommitOutputFiles(TConversionRun& run) {
-    for (const auto& file : run.outputFiles) {
-        if (!file->created) continue;
-        if (!(file->context->oformat->flags & AVFMT_NOFILE)) avlib::avio_closep(&file->context->pb);
-        if (file->writtenName != file->name) {
-            std::error_code error;
-            if (file->replaces) std::filesystem::rename(Sys(file->writtenName), Sys(file->name), error);
-            else if (!RenameFile(file->writtenName, file->name)) error = std::error_code(errno, std::generic_category());
-            if (error)
-                throw Exception(Fmt("Could not rename %s to %s: %s", file->writtenName, file->name,
-                                    String(error.message())));
+String OutputNameToOpen(int index, const String& name, const TOutputTaken& taken) {
+    String open = name;
+    for (;;) {
+        if (!taken || !OutputNameHeld(open)) return open;
+        String other = open;
+        bool replace = false;
+        taken(index, other, replace);
+        if (replace || other == open) return open;
+        open = other;
+    }
+}
+
+void CommitOutputFiles(TConversionRun& run, const TOutputTaken& taken) {
+    for (size_t index = 0; index < run.outputFiles.size(); ++index) {
+        TOutputFile& file = *run.outputFiles[index];
+        if (!file.created) continue;
+        if (!(file.context->oformat->flags & AVFMT_NOFILE)) avlib::avio_closep(&file.context->pb);
+        if (file.writtenName == file.name) {
+            file.stamp = OutputStampOf(file.name);
+            file.committed = true;
+            continue;
         }
-        file->committed = true;
+        // Renaming keeps the size and time: the partial file is the run's own.
+        file.stamp = OutputStampOf(file.writtenName);
+        for (;;) {
+            if (RenameFile(file.writtenName, file.name)) break;
+            std::error_code error(errno, std::generic_category());
+            String other = file.name;
+            bool replace = false;
+            if (error == std::errc::file_exists) {
+                if (taken) taken(int(index), other, replace);
+                else replace = file.replaces;
+            }
+            if (replace) {
+                error.clear();
+                std::filesystem::rename(Sys(file.writtenName), Sys(file.name), error);
+                if (!error) break;
+            } else if (error == std::errc::file_exists && other != file.name) {
+                file.name = other;
+                continue;
+            }
+            throw Exception(
+                Fmt("Could not rename %s to %s: %s", file.writtenName, file.name, String(error.message())));
+        }
+        file.committed = true;
     }
 }
 

@@ -4,11 +4,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/AVDict.h"
 #include "engine/AVPointers.h"
+#include "engine/OutputNames.h"
 #include "engine/VideoBufferChannel.h"
 
 class TAVConvertOptions;
@@ -98,9 +101,12 @@ struct TOutputFile {
     // The destructor removes what was created and not committed.
     bool created = false;
     bool committed = false;
-    // Whether a file of the output's name existed when the run opened it:
-    // only then does the commit replace one (a file that came meanwhile stays).
+    // Whether a file held the output's name when the run opened it: without
+    // a TOutputTaken the commit replaces that file (the caller chose the
+    // name), and keeps one that came meanwhile.
     bool replaces = false;
+    // What the commit gave the output's name (none for a URL).
+    std::optional<TOutputStamp> stamp;
     // Packets given to the muxer: an image sequence's pictures.
     int64_t packets = 0;
     // The format options when the file was opened, with "preload".
@@ -120,10 +126,20 @@ const AVOutputFormat* ResolveOutputFormat(const String& name);
 // "Invalid input file index:%d".
 void BuildStreamMaps(TConversionRun& run, const TStrings& lines);
 
-// Gives each created output of the run its own name, closing it first;
-// raises "Could not rename %s to %s: %s" when the file system refuses or a
-// file of that name came while the run wrote.
-void CommitOutputFiles(TConversionRun& run);
+// Asked when a file holds the name of output Index as the run opens or
+// commits it: sets Replace to write over that file, or Name to another name
+// the run takes instead. Left as they were, nothing is replaced.
+using TOutputTaken = std::function<void(int index, String& name, bool& replace)>;
+
+// Name, or the name Taken gives while a file holds it (OutputNameHeld).
+String OutputNameToOpen(int index, const String& name, const TOutputTaken& taken);
+
+// Gives each created output of the run its own name, closing it first, and
+// records its stamp. A file that holds the name is replaced only when Taken
+// says so (without Taken: when it held it at the opening). Raises "Could not
+// rename %s to %s: %s" when the file system refuses or a file holds the name
+// that is neither replaced nor moved away from.
+void CommitOutputFiles(TConversionRun& run, const TOutputTaken& taken);
 
 // Opens output FileName: gives the unbound outputs of the complex filter graphs
 // streams of their own, chooses its other streams from the stream maps (or

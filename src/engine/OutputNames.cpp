@@ -1,5 +1,7 @@
 #include "engine/OutputNames.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -27,6 +29,12 @@ void AddFrameFiles(const TFramePattern& pattern, std::vector<String>& files) {
         if (IsDigits(number) && number.size() >= size_t(std::max(pattern.width, 1)))
             files.push_back(folder + name);
     }
+}
+
+std::optional<TOutputStamp> FileStampOf(const String& file) {
+    struct stat st;
+    if (lstat(file.ToUtf8().c_str(), &st) != 0) return std::nullopt;
+    return TOutputStamp{int64_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 } // namespace
@@ -86,4 +94,25 @@ int64_t OutputFilesSize(const String& output) {
         if (!error) bytes += int64_t(size);
     }
     return bytes;
+}
+
+std::optional<TOutputStamp> OutputStampOf(const String& output) {
+    const std::optional<TFramePattern> pattern = FramePatternOf(output);
+    if (!pattern) return FileStampOf(output);
+    std::vector<String> files;
+    AddFrameFiles(*pattern, files);
+    std::optional<TOutputStamp> stamp;
+    for (const String& file : files)
+        if (const std::optional<TOutputStamp> picture = FileStampOf(file)) {
+            if (!stamp) stamp.emplace();
+            stamp->size += picture->size;
+            stamp->time = std::max(stamp->time, picture->time);
+        }
+    return stamp;
+}
+
+bool OutputNameHeld(const String& output) {
+    if (FramePatternOf(output)) return OutputStampOf(output).has_value();
+    struct stat st;
+    return lstat(output.ToUtf8().c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode));
 }

@@ -31,3 +31,19 @@ std::vector<String> ExistingOutputFiles(const String& output);
 // The bytes the output holds: its file's size or, for a frame pattern, the
 // sizes of the sequence's files together (0 for none).
 int64_t OutputFilesSize(const String& output);
+
+// What tells the files a run wrote from any that came after: their size and
+// time of last change (for a frame pattern, the pictures' sizes together and
+// the latest time; a link stands for itself, not for what it names).
+struct TOutputStamp {
+    int64_t size = 0;
+    int64_t time = 0; // nanoseconds since 1970
+    bool operator==(const TOutputStamp&) const = default;
+};
+// None when nothing holds Output's name (or, for a frame pattern, no picture
+// of its sequence exists).
+std::optional<TOutputStamp> OutputStampOf(const String& output);
+// Whether a run writing Output would write over a file: a regular file or a
+// link holds its name, or a picture of its sequence exists (not a folder, a
+// device, or a URL no file is named after).
+bool OutputNameHeld(const String& output);

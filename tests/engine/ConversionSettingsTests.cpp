@@ -19,7 +19,8 @@ TEST(ConversionSettings, PublishedDeclarations) {
                         {"TargetFolder", tkUString, kNoDefault}, {"TargetFile", tkUString, kNoDefault},
                         {"Profile", tkUString, kNoDefault},      {"CategoryId", tkInteger, kNoDefault},
                         {"ConvertOptions", tkClass, kNoDefault}, {"Duration", tkFloat, kNoDefault},
-                        {"SourceFileSize", tkInt64, kNoDefault}});
+                        {"SourceFileSize", tkInt64, kNoDefault}, {"WrittenSize", tkInt64, kNoDefault},
+                        {"WrittenTime", tkInt64, kNoDefault}});
     EXPECT_EQ(GetPropInfo(TConversionSettings::StaticClass(), "Duration")->PropType()->FloatType, ftDouble);
     const std::pair<const TTypeInfo*, const char*> enums[] = {
         {TypeInfo<TAVTaskStatus>(), "stRunning,stPaused,stError,stFinished,stWaiting"},
@@ -36,7 +37,7 @@ TEST(ConversionSettings, FreshValues) {
     for (const char* path : {"SourceFiles", "DvdDriver", "DvdVolume", "TargetFolder", "TargetFile", "Profile"})
         EXPECT_EQ(PropText(&settings, path), String()) << path;
     for (const char* path : {"DvdTitle", "DvdChapter", "DvdThrough", "DvdAngle", "CategoryId", "Duration",
-                             "SourceFileSize"})
+                             "SourceFileSize", "WrittenSize", "WrittenTime"})
         EXPECT_EQ(PropText(&settings, path), String("0")) << path;
     EXPECT_EQ(settings.SourceType(), stFile);
     TAVConvertOptions fresh;

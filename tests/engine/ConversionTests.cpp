@@ -19,6 +19,7 @@
 #include "engine/VideoSync.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Threads.h"
 
 namespace {
@@ -761,14 +762,16 @@ TEST_F(Conversion, AFailedRunLeavesNothingAndAnEarlierFileAsItWas) {
 }
 
 // A run that does not fail gives the file its name and leaves no partial one.
-TEST_F(LongerConversion, TheFinishedFileReplacesAnEarlierOneOfItsName) {
+TEST_F(LongerConversion, TheFinishedFileTakesItsNameAndTellsItsStamp) {
     const String output = folder_ + "out.mp4";
-    std::ofstream(output.ToUtf8(), std::ios::binary) << "an earlier file";
     auto converter = MakeConverter(source_, output);
     Complete(*converter);
     EXPECT_FALSE(converter->Failed());
     EXPECT_EQ(ReadTestMedia(output).Find(AVMEDIA_TYPE_VIDEO)->packets, 100);
     EXPECT_EQ(ExistingOutputFiles(output), std::vector<String>{output});
+    ASSERT_TRUE(converter->WrittenOutput());
+    EXPECT_EQ(converter->WrittenOutput()->name, output);
+    EXPECT_EQ(converter->WrittenOutput()->stamp, OutputStampOf(output));
 }
 
 // An image sequence is one file per picture, in a folder made for it.
@@ -783,20 +786,80 @@ TEST_F(LongerConversion, AnImageSequenceGoesIntoAFolderMadeForIt) {
     EXPECT_TRUE(FileExists(FrameFileName(pattern, 100)));
 }
 
-// A file that comes under the output's name while the run writes is not the
-// run's to replace: the run fails and leaves it as it came.
-TEST_F(LongerConversion, AFileThatComesUnderTheOutputsNameMeanwhileStays) {
-    const String output = folder_ + "out.mp4";
-    auto converter = MakeConverter(source_, output);
-    converter->OnProgress = [&](TObject*) {
-        if (converter->Position() > 1.0 && !FileExists(output)) std::ofstream(output.ToUtf8()) << "came meanwhile";
+// A file that holds the output's name, there before the run opens it or come
+// while it writes, is replaced only when OnOutputTaken says so, or left for
+// the name the handler gives; otherwise it stays and the run fails. Without
+// a handler, the caller's name is written over a file there from before.
+TEST_F(LongerConversion, AFileHoldingTheOutputsNameIsReplacedOnlyWhenTheHandlerSaysSo) {
+    enum class TAnswer { NoHandler, Keep, Replace, Move };
+    const struct {
+        const char* name;
+        const char* output;
+        const char* userFile; // holds the output's name
+        const char* moved;    // the name a Move answer gives
+        bool before;          // else it comes while the run writes
+        TAnswer answer;
+        int asks; // at the opening, at the commit
+    } cases[] = {
+        {"before, no handler: the caller chose the name", "out.mp4", "out.mp4", "", true, TAnswer::NoHandler, 0},
+        {"before, kept", "out.mp4", "out.mp4", "", true, TAnswer::Keep, 2},
+        {"before, replaced", "out.mp4", "out.mp4", "", true, TAnswer::Replace, 2},
+        {"before, moved", "out.mp4", "out.mp4", "out_1.mp4", true, TAnswer::Move, 1},
+        {"before, a picture of the sequence, moved", "seq-%03d.png", "seq-007.png", "seq-%03d_1.png", true,
+         TAnswer::Move, 1},
+        {"meanwhile, no handler", "out.mp4", "out.mp4", "", false, TAnswer::NoHandler, 0},
+        {"meanwhile, replaced", "out.mp4", "out.mp4", "", false, TAnswer::Replace, 1},
+        {"meanwhile, moved", "out.mp4", "out.mp4", "out_1.mp4", false, TAnswer::Move, 1},
     };
-    Complete(*converter);
-    EXPECT_TRUE(converter->Failed());
-    EXPECT_TRUE(converter->ErrorMessage().starts_with(u"Could not rename")) << converter->ErrorMessage();
-    const std::vector<uint8_t> bytes = ReadFileBytes(output);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "came meanwhile");
-    EXPECT_EQ(ExistingOutputFiles(output), std::vector<String>{output});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        events_.Clear();
+        const String output = folder_ + c.output, userFile = folder_ + c.userFile, moved = folder_ + c.moved;
+        const auto writeUserFile = [&] { std::ofstream(userFile.ToUtf8(), std::ios::binary) << "the user's"; };
+        if (c.before) writeUserFile();
+        auto converter = MakeConverter(source_, output);
+        std::vector<String> asked;
+        if (c.answer != TAnswer::NoHandler)
+            converter->OnOutputTaken = [&](TObject*, int index, String& name, bool& replace) {
+                EXPECT_TRUE(IsMainThread());
+                EXPECT_EQ(index, 0);
+                asked.push_back(name);
+                if (c.answer == TAnswer::Replace) replace = true;
+                if (c.answer == TAnswer::Move) name = moved;
+            };
+        if (!c.before)
+            converter->OnProgress = [&](TObject*) {
+                if (converter->Position() > 1.0 && !FileExists(userFile)) writeUserFile();
+            };
+        Complete(*converter);
+
+        EXPECT_EQ(asked, std::vector<String>(c.asks, output));
+        const bool replaced = c.answer == TAnswer::Replace || (c.answer == TAnswer::NoHandler && c.before);
+        const bool converted = replaced || c.answer == TAnswer::Move;
+        ASSERT_EQ(converter->Failed(), !converted) << converter->ErrorMessage();
+        if (!converted) {
+            EXPECT_EQ(converter->ErrorMessage(),
+                      Format("Could not rename %s to %s: File exists", {PartialOutputName(output), output}));
+        }
+        if (replaced) {
+            EXPECT_EQ(ReadTestMedia(output).Find(AVMEDIA_TYPE_VIDEO)->packets, 100);
+        } else {
+            const std::vector<uint8_t> bytes = ReadFileBytes(userFile);
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "the user's");
+        }
+        const String written = c.answer == TAnswer::Move ? moved : output;
+        if (converted) {
+            ASSERT_TRUE(converter->WrittenOutput());
+            EXPECT_EQ(converter->WrittenOutput()->name, written);
+            EXPECT_EQ(converter->WrittenOutput()->stamp, OutputStampOf(written));
+            EXPECT_EQ(converter->WrittenOutput()->stamp.size, OutputFilesSize(written));
+        } else {
+            EXPECT_FALSE(converter->WrittenOutput());
+        }
+        EXPECT_FALSE(FileExists(PartialOutputName(output)));
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.ToUtf8()))
+            if (entry.path().filename() != "source.mkv") std::filesystem::remove(entry);
+    }
 }
 
 // Noise in the middle of a file is reported and skipped: the demuxer finds

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 
 #include "TestMedia.h"
@@ -61,6 +63,36 @@ TEST(OutputNames, TheExistingFilesOfANameAreItselfItsPartialFileAndItsPictures) 
     EXPECT_EQ(OutputFilesSize(folder + "clip.mp4"), int64_t(sizeof "clip.mp4" - 1));
     EXPECT_EQ(OutputFilesSize(folder + "clip.mkv"), 0);
     EXPECT_EQ(OutputFilesSize(folder + "seq-%05d.jpg"), 0);
+}
+
+// A run would write over a regular file or a link at the name, or a picture
+// of the sequence; a folder is no file it writes over. The stamp of a
+// sequence is its pictures' bytes together and the latest time.
+TEST(OutputNames, ANameIsHeldByAFileALinkOrAPictureAndStampedByThem) {
+    const String folder = TestFolder();
+    std::ofstream((folder + "file.mp4").ToUtf8()) << "12345";
+    std::filesystem::create_symlink((folder + "nothing").ToUtf8(), (folder + "link.mp4").ToUtf8());
+    std::filesystem::create_directory((folder + "folder.mp4").ToUtf8());
+    std::ofstream((folder + "seq-001.png").ToUtf8()) << "123";
+    std::ofstream((folder + "seq-002.png").ToUtf8()) << "4567";
+    const std::filesystem::file_time_type later = std::filesystem::last_write_time((folder + "seq-001.png").ToUtf8()) +
+                                                  std::chrono::seconds(5);
+    std::filesystem::last_write_time((folder + "seq-002.png").ToUtf8(), later);
+    const struct {
+        const char* name;
+        bool held;
+    } cases[] = {{"file.mp4", true}, {"link.mp4", true},     {"folder.mp4", false},
+                 {"none.mp4", false}, {"seq-%03d.png", true}, {"seq-%03d.jpg", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(OutputNameHeld(folder + c.name), c.held);
+    }
+    EXPECT_EQ(OutputStampOf(folder + "file.mp4").value().size, 5);
+    EXPECT_FALSE(OutputStampOf(folder + "none.mp4"));
+    const TOutputStamp sequence = OutputStampOf(folder + "seq-%03d.png").value();
+    EXPECT_EQ(sequence.size, 7);
+    EXPECT_EQ(sequence.time, OutputStampOf(folder + "seq-002.png").value().time);
+    EXPECT_GT(sequence.time, OutputStampOf(folder + "seq-001.png").value().time);
 }
 
 } // namespace

@@ -153,6 +153,7 @@ TAVConverter* TAVTask::Converter() {
         TaskFailed(message, lastErrorLine);
     };
     converter_->OnStopped = [this](TObject*) { TaskStopped(); };
+    converter_->OnOutputTaken = [this](TObject*, int, String& name, bool& replace) { OutputTaken(name, replace); };
     return converter_.get();
 }
 
@@ -199,8 +200,52 @@ String TAVTask::OutputRefusal(const String& output) const {
         for (const auto& other : category_->Tasks())
             if (other.get() != this && other->Busy() && SameFile(output, other->Settings()->TargetFile()))
                 return Format("另一个任务正在输出到同一文件：%s", {output});
-    // A stored task's output is its own: its earlier run wrote it.
-    return TakenOutputReason(output, [this](const String& name) { return OtherTaskNames(name); }, id_ != 0);
+    // A file of the name is not a refusal: OutputClearOfOthersFiles moves away from it.
+    return TakenOutputReason(output, [this](const String& name) { return OtherTaskNames(name); }, true);
+}
+
+bool TAVTask::OwnsOutput(const String& output) const {
+    const TConversionSettings& settings = *Settings();
+    return settings.WrittenTime() != 0 && output == settings.TargetFile() &&
+           OutputStampOf(output) == TOutputStamp{settings.WrittenSize(), settings.WrittenTime()};
+}
+
+String TAVTask::OutputClearOfOthersFiles(const String& output) {
+    return OutputNameHeld(output) && !OwnsOutput(output) ? MoveToFreeName(output) : output;
+}
+
+void TAVTask::OutputTaken(String& name, bool& replace) {
+    if (OwnsOutput(name)) replace = true;
+    else name = MoveToFreeName(name);
+}
+
+String TAVTask::MoveToFreeName(const String& taken) {
+    const String output = FreeOutputName(ChangeFileExt(taken, String()), ExtractFileExt(taken),
+                                         [this](const String& name) { return OtherTaskNames(name); });
+    Settings()->SetTargetFile(output);
+    AppendLogLine(Format("输出文件名已被另一个文件占用：%s，改为：%s", {taken, output}));
+    StoreSettings();
+    RefreshTaskRow();
+    return output;
+}
+
+void TAVTask::KeepWrittenOutput() {
+    const std::optional<TAVConverter::TWrittenOutput> written = converter_->WrittenOutput();
+    if (!written) return;
+    TConversionSettings& settings = *Settings();
+    settings.SetTargetFile(written->name);
+    settings.SetWrittenSize(written->stamp.size);
+    settings.SetWrittenTime(written->stamp.time);
+    StoreSettings();
+}
+
+void TAVTask::StoreSettings() {
+    if (id_ == 0) return;
+    try {
+        TPersistentManager::SaveTaskSettings(this);
+    } catch (const std::exception& error) {
+        Application().HandleException(error);
+    }
 }
 
 void TAVTask::Refuse(const String& reason) {
@@ -248,14 +293,14 @@ void TAVTask::Start(TSemaphore* slotSemaphore) {
     converter.InputFiles()->Clear();
     converter.InputFiles()->Add(Settings()->SourceFiles()->Strings(0));
     const String output = ChooseOutput();
-    converter.OutputFiles()->Clear();
-    converter.OutputFiles()->Add(output);
     const String refusal = OutputRefusal(output);
     if (!refusal.IsEmpty()) {
         lock_.Release();
         Refuse(refusal);
         return;
     }
+    converter.OutputFiles()->Clear();
+    converter.OutputFiles()->Add(OutputClearOfOthersFiles(output));
     converter.SetConvertOptions(Settings()->ConvertOptions());
     busy_ = true;
     ++runNumber_;
@@ -471,6 +516,7 @@ void TAVTask::EndRunWhenIdle(int runNumber) {
 void TAVTask::EndRun() {
     busy_ = false;
     lock_.Release();
+    KeepWrittenOutput();
     RefreshTaskRow();
 }
 

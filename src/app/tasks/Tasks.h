@@ -101,7 +101,9 @@ public:
 
     // Starts the conversion anew (refused while busy, while another copy of
     // the program converts the task, or for an output that is the source or
-    // that another busy task writes).
+    // that another busy task writes). A file at the output the task's last
+    // run did not write, there now or when the run opens or commits its
+    // output, stays: the task's target becomes the next free name.
     virtual void Start(TSemaphore* slotSemaphore);
     virtual void Pause();
     virtual void Resume();
@@ -151,9 +153,21 @@ private:
     String ChooseOutput();
     // Whether a stored row other than the task's own names Output.
     bool OtherTaskNames(const String& output) const;
-    // Why the output may not be written now; empty when it may. A task not
-    // stored yet may write only an output that is not taken (wizards/OutputProposal.h).
+    // Why the output may not be written now; empty when it may.
     String OutputRefusal(const String& output) const;
+    // Whether the file of Output is the one the task's last run wrote there.
+    bool OwnsOutput(const String& output) const;
+    // Output, or the next free name when a file the task did not write holds it.
+    String OutputClearOfOthersFiles(const String& output);
+    // The converter's OnOutputTaken: the task's own file is replaced, another's
+    // kept, and the target becomes the next free name.
+    void OutputTaken(String& name, bool& replace);
+    // Makes the first free name after Taken the target, and says so in the log.
+    String MoveToFreeName(const String& taken);
+    // Keeps the name and stamp of what the converter's last run wrote.
+    void KeepWrittenOutput();
+    // Stores the settings in the task's row (none without ID); a failure is shown.
+    void StoreSettings();
     void Refuse(const String& reason);
     // A new stream over the settings' DVD title, named first among the sources.
     void OpenDvdStream();

@@ -75,17 +75,54 @@ bool RemoveDir(const String& dir) { return rmdir(Sys(dir).c_str()) == 0; }
 
 bool DeleteFile(const String& fileName) { return unlink(Sys(fileName).c_str()) == 0; }
 
+namespace {
+
+TRenameWay firstRenameWay = TRenameWay::NoReplace;
+
+// Whether renameat2's Errno says the file system cannot refuse to replace.
+bool NoReplaceMissing(int error) { return error == EINVAL || error == ENOSYS; }
+// Whether link's Errno says the file system has no hard links.
+bool LinksMissing(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
+
+// The link gives the file its new name beside the old one, and fails on a
+// taken name; then the old name goes (or, when it cannot, the new one again).
+bool RenameByLink(const char* from, const char* to) {
+    if (link(from, to) != 0) return false;
+    if (unlink(from) == 0) return true;
+    const int error = errno;
+    unlink(to);
+    errno = error;
+    return false;
+}
+
+// The new name is created empty and exclusively, so it is the caller's own,
+// then renamed over.
+bool RenameOverReservedName(const char* from, const char* to) {
+    const int reserved = open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (reserved < 0) return false;
+    close(reserved);
+    if (rename(from, to) == 0) return true;
+    const int error = errno;
+    unlink(to);
+    errno = error;
+    return false;
+}
+
+} // namespace
+
+void SetFirstRenameWay(TRenameWay way) { firstRenameWay = way; }
+
 bool RenameFile(const String& oldName, const String& newName) {
     const std::string from = Sys(oldName), to = Sys(newName);
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // The file system cannot refuse to replace; check first.
-    struct stat st;
-    if (lstat(to.c_str(), &st) == 0) {
-        errno = EEXIST;
-        return false;
+    if (firstRenameWay <= TRenameWay::NoReplace) {
+        if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+        if (!NoReplaceMissing(errno)) return false;
     }
-    return rename(from.c_str(), to.c_str()) == 0;
+    if (firstRenameWay <= TRenameWay::Link) {
+        if (RenameByLink(from.c_str(), to.c_str())) return true;
+        if (!LinksMissing(errno)) return false;
+    }
+    return RenameOverReservedName(from.c_str(), to.c_str());
 }
 
 bool KeepDamagedCopy(const String& fileName, String* copyName) {

@@ -19,8 +19,14 @@ bool ForceDirectories(const String& dir);
 bool CreateDir(const String& dir);
 bool RemoveDir(const String& dir);
 bool DeleteFile(const String& fileName);
-// Does not replace an existing NewName.
+// Never replaces an existing NewName (fails with EEXIST): renameat2 with
+// RENAME_NOREPLACE; where the file system lacks it, a hard link under NewName
+// and OldName's removal; where it has no hard links either, NewName created
+// exclusively (so it is the caller's) and renamed over.
 bool RenameFile(const String& oldName, const String& newName);
+// Tests: the first of RenameFile's ways it tries, as if the file system lacked those before it.
+enum class TRenameWay { NoReplace, Link, Reserve };
+void SetFirstRenameWay(TRenameWay way);
 // Keeps a file that does not read before it is replaced: gives it the second
 // name "<FileName>.damaged", or ".damaged.1" ... the first that is free, never
 // over an earlier copy (a hard link, so the file stays in place until it is

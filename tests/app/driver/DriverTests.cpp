@@ -357,6 +357,35 @@ TEST_F(DriverTest, ConvertingASourceAgainLeavesTheFirstFileAsItWas) {
     EXPECT_EQ(driver.Quit(), 0);
 }
 
+// A file that comes at a waiting task's name stays: the task writes the next
+// free name, and its row shows that name.
+TEST_F(DriverTest, AFileThatComesAtAWaitingTasksNameStaysAndTheTaskWritesTheNextFreeName) {
+    constexpr int kSeconds = 240;
+    const std::string a = Clip("a.avi", kSeconds, true), b = Clip("b.avi", kSeconds, true), c = Clip("c.avi", 3);
+    TDriverSession driver(home_, {kOneProcessor});
+    ASSERT_TRUE(driver.Ready());
+    const std::string folder = NewCategory(driver, "测试");
+    Convert(driver, a, "测试");
+    Convert(driver, b, "测试");
+    const std::string cOutput = Convert(driver, c, "测试");
+    ASSERT_EQ(cOutput, folder + "/c.mp4");
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "c.avi", "waiting"); }))
+        << driver.Said();
+    std::ofstream(cOutput, std::ios::binary) << "the user's";
+
+    EXPECT_TRUE(Act(driver, "stop", "a.avi"));
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return !s.Find("c.avi"); })) << driver.Said();
+    EXPECT_EQ(FileText(cOutput), "the user's");
+    EXPECT_NEAR(Duration(folder + "/c_1.mp4"), 3.0, 1.0 / kClipRate);
+    const auto listed = driver.Run({"show", "测试"});
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[1][1], "c.avi");
+    EXPECT_EQ(listed[1][3], "c_1.mp4");
+    EXPECT_TRUE(Act(driver, "stop", "b.avi"));
+    EXPECT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "b.avi", "failed"); }));
+    EXPECT_EQ(driver.Quit(), 0);
+}
+
 // The PNG sequence chosen after the preselected JPEG one, then a video
 // profile in the next wizard (which starts from the PNG one): each profile's
 // whole suffix replaces the previous one's.

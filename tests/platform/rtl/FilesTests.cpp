@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -127,9 +128,6 @@ TEST_F(FilesTest, FileOperations) {
     EXPECT_FALSE(DirectoryExists(Path("one")));
     EXPECT_EQ(FileSize(Path("one")), 3);
     EXPECT_EQ(FileSize(Path("none")), -1);
-    Touch("two");
-    EXPECT_FALSE(RenameFile(Path("one"), Path("two"))) << "never replaces a file";
-    EXPECT_EQ(FileSize(Path("two")), 0);
     EXPECT_TRUE(RenameFile(Path("one"), Path("three")));
     EXPECT_FALSE(FileExists(Path("one")));
     EXPECT_TRUE(DeleteFile(Path("three")));
@@ -138,6 +136,47 @@ TEST_F(FilesTest, FileOperations) {
     EXPECT_FALSE(FileExists(Path("d")));
     EXPECT_FALSE(DeleteFile(Path("d")));
     EXPECT_TRUE(RemoveDir(Path("d")));
+}
+
+// Every way RenameFile has, for the file systems that lack the ones before
+// it, gives a free name and never replaces what holds one: a file, a folder,
+// a link to either or a link to nothing.
+TEST_F(FilesTest, RenamingNeverReplacesWhateverHoldsTheName) {
+    struct TFirstWay {
+        TRenameWay way;
+        ~TFirstWay() { SetFirstRenameWay(TRenameWay::NoReplace); }
+    };
+    for (const TRenameWay way : {TRenameWay::NoReplace, TRenameWay::Link, TRenameWay::Reserve}) {
+        SCOPED_TRACE(int(way));
+        const TFirstWay first{way};
+        SetFirstRenameWay(way);
+        Touch("mine", "mine");
+        Touch("file", "the user's");
+        ASSERT_TRUE(CreateDir(Path("folder")));
+        std::filesystem::create_symlink(Path("file").ToUtf8(), Path("to-file").ToUtf8());
+        std::filesystem::create_symlink(Path("folder").ToUtf8(), Path("to-folder").ToUtf8());
+        std::filesystem::create_symlink(Path("nothing").ToUtf8(), Path("to-nothing").ToUtf8());
+        for (const char* taken : {"file", "folder", "to-file", "to-folder", "to-nothing"}) {
+            SCOPED_TRACE(taken);
+            errno = 0;
+            EXPECT_FALSE(RenameFile(Path("mine"), Path(taken)));
+            EXPECT_EQ(errno, EEXIST);
+            EXPECT_EQ(FileSize(Path("mine")), 4);
+        }
+        EXPECT_EQ(FileSize(Path("file")), 10);
+        EXPECT_TRUE(std::filesystem::is_empty(Path("folder").ToUtf8()));
+        EXPECT_FALSE(FileExists(Path("nothing")));
+        EXPECT_EQ(std::filesystem::read_symlink(Path("to-nothing").ToUtf8()), Path("nothing").ToUtf8());
+
+        EXPECT_TRUE(RenameFile(Path("mine"), Path("free")));
+        EXPECT_FALSE(FileExists(Path("mine")));
+        EXPECT_EQ(FileSize(Path("free")), 4);
+        errno = 0;
+        EXPECT_FALSE(RenameFile(Path("mine"), Path("other")));
+        EXPECT_EQ(errno, ENOENT);
+        EXPECT_FALSE(FileExists(Path("other")));
+        for (const auto& entry : std::filesystem::directory_iterator(root_.ToUtf8())) std::filesystem::remove(entry);
+    }
 }
 
 TEST_F(FilesTest, TempFileNamesAreNewFiles) {
