@@ -122,9 +122,9 @@ private:
 TAVConverter::TAVConverter(TComponent* owner) : TImplements(owner) { LoadAVLib(); }
 
 TAVConverter::~TAVConverter() {
+    *self_ = nullptr;
     destroying_ = true;
     StopConversion();
-    cancel_.SetEvent();
     stateChanged_.SetEvent();
     worker_.reset(); // waits; a completion not yet raised is dropped
 }
@@ -141,7 +141,7 @@ void TAVConverter::StartConversion(TSemaphore* semaphore) {
     if (busy_) throw EInvalidOperation("The converter is already converting");
     worker_.reset();
     semaphore_ = semaphore;
-    cancel_.ResetEvent();
+    slotRequest_.reset();
     {
         std::lock_guard lock(errorMutex_);
         errorMsg_.clear();
@@ -157,11 +157,11 @@ void TAVConverter::StartConversion(TSemaphore* semaphore) {
     progressQueued_ = 0;
     busy_ = true;
     CountRunningConversion(true);
-    // Waiting from here on, so that a stop before the worker begins its wait is kept.
+    // Waiting from here on, so that a stop before the slot is granted is kept.
     if (semaphore_) state_ = cvWaitingForSlot;
     try {
-        worker_ = MakeThread<TAVConvertThread>(*this);
-        worker_->Start();
+        if (semaphore_ && CanWaitForSlot()) slotRequest_ = semaphore_->Request([this] { SlotGranted(); });
+        else StartWorker();
     } catch (...) {
         worker_.reset();
         CountRunningConversion(false);
@@ -169,6 +169,49 @@ void TAVConverter::StartConversion(TSemaphore* semaphore) {
         BecomeIdle();
         throw;
     }
+}
+
+void TAVConverter::StartWorker() {
+    worker_ = MakeThread<TAVConvertThread>(*this);
+    worker_->Start();
+}
+
+bool TAVConverter::CanWaitForSlot() const {
+    if (inputFiles_->Count() == 0) return false;
+    try {
+        const TAVLibUse use;
+        ResolveOutputFormat(convertOptions_->OutputFormat());
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void TAVConverter::SlotGranted() {
+    {
+        std::lock_guard lock(slotMutex_);
+        slotHeld_ = true;
+    }
+    try {
+        StartWorker();
+    } catch (...) {
+        worker_.reset();
+        ReleaseSlot();
+        Fail(CurrentExceptionMessage(), nullptr);
+        TThread::Queue(nullptr, [self = self_] {
+            TAVConverter* converter = *self;
+            if (!converter) return;
+            converter->FinishRun(false);
+            CountRunningConversion(false);
+            converter->DoError();
+        });
+    }
+}
+
+void TAVConverter::EndWithdrawnRun() {
+    FinishRun(false);
+    CountRunningConversion(false);
+    OnMainThread(destroying_, [this] { DoStopped(); });
 }
 
 void TAVConverter::PauseConversion() {
@@ -191,8 +234,8 @@ void TAVConverter::StopConversion() {
     for (const int from : {cvRunning, cvPaused, cvWaitingForSlot}) {
         int expected = from;
         if (!state_.compare_exchange_strong(expected, cvStopRequested)) continue;
-        if (from == cvWaitingForSlot) cancel_.SetEvent();
         stateChanged_.SetEvent();
+        if (from == cvWaitingForSlot && slotRequest_ && semaphore_->Withdraw(slotRequest_)) EndWithdrawnRun();
         return;
     }
 }
@@ -401,8 +444,8 @@ bool TAVConverter::HoldWhilePaused() {
 }
 
 bool TAVConverter::AcquireSlot() {
-    if (semaphore_ && semaphore_->WaitFor(INFINITE, &cancel_) != wrSignaled) return false;
     std::lock_guard lock(slotMutex_);
+    if (semaphore_ && !slotHeld_) return false;
     slotHeld_ = true;
     // A stop that came while the wait ended: FinishRun gives the slot back.
     int expected = semaphore_ ? cvWaitingForSlot : cvIdle;

@@ -5,6 +5,9 @@
 // and takes its own name when the run ends without failure (a stopped run
 // keeps what it finished); a failed run leaves nothing it wrote (OutputNames.h).
 //
+// A run waiting for its slot holds no thread: the semaphore grants the slot
+// and the worker starts then (TSemaphore::Request).
+//
 // Events: OnStopped, OnVideoBuffer, OnOutputTaken and the OnError of a failed
 // transcode are raised on the main thread while the worker waits. OnProgress comes on the
 // main thread after every step of the transcode, but the worker goes on
@@ -16,7 +19,9 @@
 // the main thread as the worker's last act, after the slot was given back and
 // the state became idle; its handler may free the converter or start it
 // again, and reads from Failed whether the run failed (a failed transcode
-// still completes). A stopped run ends with OnStopped and no OnComplete.
+// still completes). A stopped run ends with OnStopped and no OnComplete; a
+// run stopped while it waits for its slot ends within StopConversion, which
+// raises its OnStopped once the state is idle.
 // Freeing a converter stops its worker and waits for it: once the destructor
 // has begun no handler is called any more, and when it returns none is running.
 
@@ -134,8 +139,9 @@ public:
     int64_t ElapsedSeconds() const;
     int64_t RemainingSeconds() const;
 
-    // Starts the worker, which waits for a slot of Semaphore (none: starts at
-    // once), converts, gives the slot back and raises OnComplete. Raises
+    // Starts the worker once a slot of Semaphore is granted (none: at once;
+    // at once too for a run that cannot open: no input or an unknown output
+    // format, whose worker fails it); the worker converts, gives the slot back and raises OnComplete. Raises
     // EInvalidOperation while a run is under way (until its OnComplete). The
     // run counts among the running conversions (CodecThreads.h) from here
     // until it has ended.
@@ -145,7 +151,7 @@ public:
     // Paused: running again; the worker takes a slot before it goes on.
     void ResumeConversion();
     // Running, paused or waiting for a slot: stop requested; the run ends
-    // with OnStopped and without OnComplete (a wait is abandoned, no slot taken).
+    // with OnStopped and without OnComplete (a wait is withdrawn, no slot taken).
     void StopConversion();
 
     // IAVLogger; called on the thread that produced the line.
@@ -169,6 +175,14 @@ private:
     friend class TConverterHost;
 
     void Work();
+    // Makes and starts the worker.
+    void StartWorker();
+    // Whether a run of the current files and options opens far enough to wait for a slot.
+    bool CanWaitForSlot() const;
+    // On the semaphore's thread: the slot is the run's; the worker starts.
+    void SlotGranted();
+    // Ends a run whose slot request was withdrawn: no worker ever ran.
+    void EndWithdrawnRun();
     // Whether the run ended in a way that raises OnComplete.
     bool RunConversion();
     // Waits for the slot, opens, transcodes and frees what it opened; false
@@ -184,8 +198,8 @@ private:
     // Holds the worker while the run is paused, then takes a slot again;
     // false when a stop was requested meanwhile.
     bool HoldWhilePaused();
-    // Whether a slot was taken and the run may go on; false when the wait was
-    // abandoned or a stop came with the slot.
+    // Whether the run holds its slot (granted, or no semaphore) and may go
+    // on; false when a stop came with the slot.
     bool AcquireSlot();
     void ReleaseSlot();
     // Resets the run's figures and gives the slot back, then idles; whether
@@ -235,8 +249,8 @@ private:
     TSemaphore* semaphore_ = nullptr;
     std::mutex slotMutex_;
     bool slotHeld_ = false;
-    // Set when the converter is destroyed or stopped while it waits: abandons a slot wait.
-    TEvent cancel_;
+    // The run's request for its slot while it may wait.
+    std::shared_ptr<TSlotRequest> slotRequest_;
     // Set by resume, stop and destruction: wakes a paused worker.
     TEvent stateChanged_;
 
@@ -247,4 +261,6 @@ private:
     // From StartConversion until the run has ended, or its OnComplete begins.
     std::atomic<bool> busy_ = false;
     std::atomic<bool> destroying_ = false;
+    // Cleared by the destructor; a call queued from another thread checks it.
+    std::shared_ptr<TAVConverter*> self_ = std::make_shared<TAVConverter*>(this);
 };

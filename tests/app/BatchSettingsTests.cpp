@@ -5,11 +5,17 @@
 
 #include <filesystem>
 
+#include <chrono>
+#include <thread>
+
 #include "MainWindowFixture.h"
+#include "app/tasks/TaskBatch.h"
 #include "app/wizards/BatchSettings.h"
 #include "engine/AVProfileList.h"
 #include "engine/ConvertOptions.h"
+#include "platform/rtl/Conversions.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/Threads.h"
 #include "support/xml/XmlDomPersistent.h"
 
 namespace {
@@ -35,17 +41,29 @@ protected:
     }
 };
 
-// A file listed twice would make two tasks writing one output at once.
-TEST_F(BatchSettingsTest, AFileAlreadyListedUnderAnyNameIsNotAddedAgain) {
+// A file listed twice would make two tasks writing one output at once. One
+// chosen again under another name than the listed one (another spelling, a
+// symbolic link, a hard link) is told of with both names; the same name again is not.
+TEST_F(BatchSettingsTest, AFileAlreadyListedUnderAnyNameIsNotAddedAgainAndAnotherNameIsToldOf) {
     const std::filesystem::path folder = units_.Folders().Folder();
     std::filesystem::create_directory(folder / "sub");
     std::filesystem::create_directory_symlink(folder / "sub", folder / "link");
-    const String a = Folder("sub/a.avi"), b = Folder("sub/b.mkv");
+    const String a = Folder("sub/a.avi"), b = Folder("sub/b.mkv"), hardLink = Folder("hard.avi");
+    std::filesystem::copy_file(clip_.ToUtf8(), a.ToUtf8());
+    std::filesystem::create_hard_link(a.ToUtf8(), hardLink.ToUtf8());
     const auto list = Files({a});
-    const auto added = Files({a, Folder("sub/../sub/a.avi"), Folder("link/a.avi"), u"sub/a.avi", b, b,
-                                     Folder("x.avi")});
-    EXPECT_EQ(AddBatchFiles(*list, *added), 2);
+    const auto added = Files({a, Folder("sub/../sub/a.avi"), Folder("link/a.avi"), u"sub/a.avi", hardLink, b, b,
+                              Folder("x.avi")});
+    const std::vector<TFileListedAs> leftOut = AddBatchFiles(*list, *added);
     EXPECT_EQ(Lines(*list), (std::vector<String>{a, b, Folder("x.avi")}));
+    std::vector<String> chosen;
+    for (const TFileListedAs& file : leftOut) {
+        chosen.push_back(file.chosen);
+        EXPECT_EQ(file.listed, a);
+    }
+    EXPECT_EQ(chosen, (std::vector<String>{Folder("sub/../sub/a.avi"), Folder("link/a.avi"), u"sub/a.avi", hardLink}));
+    const String notice = ListedAsNotice(leftOut);
+    for (const String& name : {hardLink, a}) EXPECT_NE(notice.find(name), String::npos) << name.ToUtf8();
 }
 
 TEST_F(BatchSettingsTest, TheBatchFinishesWithAFileAFolderAndAProfile) {
@@ -96,8 +114,49 @@ TEST_F(BatchSettingsTest, TheBatchBecomesOneTaskPerFileEachWritingItsOwnOutput) 
                                                              {ids[i]})));
         EXPECT_EQ(stored.TargetFile(), expected[i]);
         EXPECT_EQ(stored.TargetFolder(), String());
+        EXPECT_EQ(Lines(*stored.SourceFiles()), std::vector<String>{i == 0 ? a : b}) << "its own file only";
         EXPECT_TRUE(std::filesystem::is_regular_file(expected[i].ToUtf8()));
     }
+}
+
+// A batch of many files is added a slice at a time: the window's calls are
+// served before the last slice, and the batch ends stored and listed whole,
+// a row a file, each holding its own file only. Every slot is held, so the
+// tasks wait meanwhile.
+TEST_F(BatchSettingsTest, ALargeBatchIsAddedASliceAtATimeEachRowHoldingItsOwnFile) {
+    constexpr int kFiles = 300;
+    TAVProfile* profile = Mp4Profile();
+    ASSERT_NE(profile, nullptr);
+    auto files = std::make_unique<TStringList>();
+    for (int i = 0; i < kFiles; ++i) files->Add(Folder("片段") + IntToStr(i) + u".avi");
+    TAVConverter converter(nullptr);
+    profile->ApplyToConverter(converter);
+    wizards_.answers.push_back(BuildBatchSettings(*files, output_, *profile, 1, converter.ConvertOptions()));
+    TFormMain& form = Start();
+    TSemaphore& slots = *form.SlotSemaphore();
+    for (int i = 0; i < slots.MaximumCount(); ++i) ASSERT_EQ(slots.WaitFor(0), wrSignaled);
+
+    form.NewBatch();
+    EXPECT_LT(Root()->Tasks().size(), size_t(kFiles)) << "the first slice only";
+    bool servedWhileAdding = false;
+    std::thread([&] { TThread::Queue(nullptr, [&] { servedWhileAdding = AddingBatch(Root()); }); }).join();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (AddingBatch(Root()) && std::chrono::steady_clock::now() < deadline) Application().HandleMessage();
+    ASSERT_FALSE(AddingBatch(Root()));
+    EXPECT_TRUE(servedWhileAdding);
+    ASSERT_EQ(Root()->Tasks().size(), size_t(kFiles));
+    EXPECT_EQ(TaskList().RootNodeCount(), unsigned(kFiles));
+    for (int i = 0; i < kFiles; ++i) {
+        const TAVTask& task = *Root()->Tasks()[i];
+        EXPECT_EQ(task.Status(), stWaiting);
+        EXPECT_EQ(Lines(*task.Settings()->SourceFiles()), std::vector<String>{files->Strings(i)});
+    }
+    EXPECT_EQ(Column(u"select count(*) from Conversions where Converting=1"), IntToStr(kFiles));
+    EXPECT_LT(StrToInt(Column(u"select max(length(ConvertSettings)) - min(length(ConvertSettings)) from Conversions")),
+              64)
+        << "no row holds more than its own file";
+    StopAll();
+    for (int i = 0; i < slots.MaximumCount(); ++i) slots.Release();
 }
 
 } // namespace

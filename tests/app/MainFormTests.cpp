@@ -160,8 +160,8 @@ TEST_F(MainWindowRunTest, TheWizardsMakeTasksOfTheCurrentRun) {
     ASSERT_EQ(Root()->Tasks().size(), files.size());
     for (size_t i = 0; i < files.size(); ++i) {
         const TStrings& sources = *Root()->Tasks()[i]->Settings()->SourceFiles();
-        ASSERT_EQ(sources.Count(), int(files.size() - i));
-        for (int k = 0; k < sources.Count(); ++k) EXPECT_EQ(sources.Strings(k), files[i + k]);
+        ASSERT_EQ(sources.Count(), 1) << "each task holds its own file only";
+        EXPECT_EQ(sources.Strings(0), files[i]);
     }
     EXPECT_EQ(TaskList().RootNodeCount(), files.size());
     EXPECT_TRUE(PumpUntil([&] { return Root()->Tasks().empty(); }));

@@ -117,11 +117,17 @@ TEST_F(NewBatchTest, OneSetOfChoicesForManyFiles) {
                  EXPECT_EQ(asked, 1);
              }
          }},
-        {"a file added twice is listed once",
-         [](TFormNewBatch& batch) {
+        {"a file added twice is listed once; under another name the wizard tells it, naming both",
+         [this](TFormNewBatch& batch) {
              AddFiles(batch, {u"/v/a.avi", u"/v/b.avi"});
+             AddFiles(batch, {u"/v/b.avi"});
+             EXPECT_TRUE(boxes_.Boxes.empty());
              AddFiles(batch, {u"/v/./a.avi", u"/v/c.avi"});
              EXPECT_EQ(batch.lstFiles->Items()->Count(), 3);
+             ASSERT_EQ(boxes_.Boxes.size(), 1u);
+             EXPECT_NE(boxes_.Boxes[0].Text.find(u"/v/./a.avi\n    即 /v/a.avi"), String::npos)
+                 << boxes_.Boxes[0].Text.ToUtf8();
+             boxes_.Boxes.clear();
          }},
         {"choosing a category replaces the folder's text",
          [](TFormNewBatch& batch) {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "ProcessStatus.h"
 #include "TaskFixture.h"
 #include "app/tasks/FinishAlert.h"
 #include "app/tasks/TaskStore.h"
@@ -323,8 +324,9 @@ TEST_F(TaskRunner, AFailedRowShowsItsSizesAndDurationAfterARestart) {
 }
 
 // Tasks waiting for a slot hold no descriptor each (a batch of a thousand ran
-// out of them), and no lock file is left of tasks that ended.
-TEST_F(TaskRunner, WaitingTasksHoldNoDescriptorEachAndLeaveNoLockFiles) {
+// out of them) and no thread each (a batch of a thousand held as many, all
+// waking together), and no lock file is left of tasks that ended.
+TEST_F(TaskRunner, WaitingTasksHoldNoThreadOrDescriptorEachAndLeaveNoLockFiles) {
     constexpr int kTasks = 100;
     const auto openDescriptors = [] {
         const std::filesystem::directory_iterator entries("/proc/self/fd");
@@ -332,6 +334,7 @@ TEST_F(TaskRunner, WaitingTasksHoldNoDescriptorEachAndLeaveNoLockFiles) {
     };
     TSemaphore none(0, 1, String());
     const auto before = openDescriptors();
+    const int threadsBefore = ProcessThreads();
     std::vector<TAVTask*> tasks;
     for (int i = 0; i < kTasks; ++i) {
         const auto settings = Settings(clip_);
@@ -341,6 +344,7 @@ TEST_F(TaskRunner, WaitingTasksHoldNoDescriptorEachAndLeaveNoLockFiles) {
         ASSERT_EQ(tasks.back()->Status(), stWaiting);
     }
     EXPECT_LT(openDescriptors() - before, 10);
+    EXPECT_LT(ProcessThreads() - threadsBefore, 10);
     for (TAVTask* task : tasks) task->Stop();
     for (TAVTask* task : tasks) ASSERT_TRUE(WaitEnded(task));
     const std::filesystem::directory_iterator locks(shell_.folders.Folder() / "Locks");

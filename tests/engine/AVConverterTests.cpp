@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <mutex>
+#include <numeric>
 #include <thread>
 
 #include "ConverterWaits.h"
@@ -15,6 +16,7 @@
 #include "engine/AVUtils.h"
 #include "engine/StreamProtocol.h"
 #include "platform/rtl/ClassInfo.h"
+#include "platform/rtl/Conversions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Threads.h"
@@ -22,6 +24,15 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// The process's threads now.
+int ProcessThreads() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+    return 0;
+}
 
 // Waits, without running posted calls, until Done holds; false after 30 s.
 bool WaitUntil(const std::function<bool()>& done) {
@@ -167,6 +178,30 @@ TEST_P(ConverterTest, FailuresBeforeTheSlotWaitAreReportedWithoutASlot) {
     }
 }
 
+// Converters waiting for a slot hold no thread each (a batch of a thousand
+// held a thousand, all waking together): they start in the order they were
+// started as slots come free.
+TEST_P(ConverterTest, WaitingConvertersHoldNoThreadAndStartInTurn) {
+    constexpr int kConverters = 12;
+    const auto semaphore = MakeSemaphore(0, 1);
+    const int threadsBefore = ProcessThreads();
+    std::vector<std::unique_ptr<TAVConverter>> converters;
+    std::vector<int> completed;
+    for (int i = 0; i < kConverters; ++i) {
+        converters.push_back(MakeConverter(source_, folder_ + IntToStr(i) + ".nut"));
+        converters.back()->OnComplete = [&completed, i](TObject*) { completed.push_back(i); };
+        converters.back()->StartConversion(semaphore.get());
+    }
+    EXPECT_LE(ProcessThreads() - threadsBefore, 1);
+    EXPECT_EQ(semaphore->OpenRequests(), kConverters);
+    semaphore->Release();
+    ASSERT_TRUE(PumpUntil([&] { return completed.size() == kConverters; }));
+    std::vector<int> inOrder(kConverters);
+    std::iota(inOrder.begin(), inOrder.end(), 0);
+    EXPECT_EQ(completed, inOrder);
+    EXPECT_EQ(FreeSlots(*semaphore), 1);
+}
+
 TEST_P(ConverterTest, WaitsForASlotInStateFourUntilOneComesFree) {
     const auto semaphore = MakeSemaphore(0, 1);
     auto converter = MakeConverter(source_, folder_ + "out.nut");
@@ -182,26 +217,28 @@ TEST_P(ConverterTest, WaitsForASlotInStateFourUntilOneComesFree) {
     EXPECT_EQ(FreeSlots(*semaphore), 1);
 }
 
-// A stop abandons the wait at once, before the worker waits or while it does;
-// the converter may then start anew.
+// A stop withdraws the wait and ends the run at once, right after the start
+// or while the semaphore's thread waits for a slot: OnStopped comes with the
+// state idle; the converter may then start anew.
 TEST_P(ConverterTest, StoppingAConverterThatWaitsForASlotEndsTheRunWithoutASlot) {
     for (const bool whileWaiting : {false, true}) {
         SCOPED_TRACE(whileWaiting ? "while waiting" : "right after the start");
         TRaised raised;
         const auto semaphore = MakeSemaphore(0, 1);
         auto converter = MakeConverter(source_, folder_ + "out.nut", raised);
-        int stopped = 0;
-        converter->OnStopped = [&](TObject*) { ++stopped; };
+        std::vector<int> stoppedInState;
+        converter->OnStopped = [&](TObject*) { stoppedInState.push_back(converter->State()); };
         converter->StartConversion(semaphore.get());
         EXPECT_EQ(converter->State(), cvWaitingForSlot);
         if (whileWaiting) {
             ASSERT_TRUE(WaitUntil([&] { return semaphore->Waiters() == 1; }));
         }
         converter->StopConversion();
-        EXPECT_EQ(converter->State(), cvStopRequested);
-        ASSERT_TRUE(PumpUntil([&] { return stopped == 1 && converter->State() == cvIdle; }));
-        EXPECT_EQ(semaphore->Waiters(), 0);
+        EXPECT_EQ(stoppedInState, std::vector<int>{cvIdle});
+        EXPECT_EQ(semaphore->OpenRequests(), 0);
+        ASSERT_TRUE(WaitUntil([&] { return semaphore->Waiters() == 0; }));
         EXPECT_EQ(FreeSlots(*semaphore), 0);
+        const int stopped = static_cast<int>(stoppedInState.size());
 
         semaphore->Release();
         converter->StartConversion(semaphore.get());

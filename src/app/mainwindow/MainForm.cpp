@@ -13,6 +13,7 @@
 #include "app/shared/MessageBoxes.h"
 #include "app/tasks/NodeObjectTrees.h"
 #include "app/tasks/NodeObjects.h"
+#include "app/tasks/TaskBatch.h"
 #include "app/tasks/Tasks.h"
 #include "app/wizards/WizardEntries.h"
 #include "engine/ConversionSettings.h"
@@ -148,12 +149,6 @@ void TFormMain::NewConversion(const String& file) {
 }
 
 void TFormMain::NewBatch() {
-    const std::unique_ptr<TConversionSettings> settings = ExecuteNewBatch();
-    if (!settings || !FrameExplorer->Root()) return;
-    TStrings* files = settings->SourceFiles();
-    for (int remaining = files->Count(); remaining > 0; --remaining) {
-        // The store refused it: the rest of the batch would wait as long for the same answer.
-        if (!AddTask(FrameExplorer->Root(), settings.get(), SlotSemaphore())) return;
-        files->Delete(0);
-    }
+    std::unique_ptr<TConversionSettings> settings = ExecuteNewBatch();
+    if (settings && FrameExplorer->Root()) AddBatch(FrameExplorer->Root(), std::move(settings), SlotSemaphore());
 }

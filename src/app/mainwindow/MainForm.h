@@ -32,7 +32,8 @@ public:
 
     // The new-conversion wizard with File (empty: none); what it makes becomes a task of the current run.
     void NewConversion(const String& file = String());
-    // The batch wizard; one task per source file, each listing its own file first.
+    // The batch wizard; one task per source file, each holding its own file
+    // only, added a slice at a time (TaskBatch.h).
     void NewBatch();
     // A task of the current run converts.
     bool IsConverting() const;

@@ -22,3 +22,10 @@ bool SameFile(const String& a, const String& b) {
     return ::stat(a.ToUtf8().c_str(), &sa) == 0 && ::stat(b.ToUtf8().c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
+
+std::string SameFileKey(const String& name) {
+    struct stat status {};
+    if (::stat(name.ToUtf8().c_str(), &status) == 0)
+        return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
+    return ResolvedOutputPath(name).string();
+}

@@ -6,6 +6,7 @@
 #include "app/shared/MessageBoxes.h"
 #include "app/tasks/NodeObjects.h"
 #include "app/tasks/TaskStore.h"
+#include "app/tasks/Tasks.h"
 #include "platform/rtl/Exceptions.h"
 #include "treeview/ViewStringTree.h"
 #include "treeview/ViewTreeColumns.h"
@@ -31,13 +32,31 @@ void ReplaceColumns(TBaseViewTree* tree, std::span<const TTreeColumn> columns) {
     for (const TTreeColumn& column : columns) header->AddColumn(column.caption, column.width);
 }
 
-PViewNode AddNodeObject(TBaseViewTree* tree, TNodeObject* object, PViewNode parent) {
+namespace {
+
+PViewNode AddNode(TBaseViewTree* tree, TNodeObject* object, PViewNode parent) {
     const PViewNode node = tree->AddChildNode(parent, reinterpret_cast<uintptr_t>(object));
     object->SetOwnNode(node);
     object->SetOwnerTree(tree);
+    return node;
+}
+
+void ArrangeChildren(TBaseViewTree* tree, PViewNode parent) {
     tree->SortChildren(parent ? parent : tree->RootNode(), 0, TSortDirection::sdAscending);
     tree->ExpandAll();
+}
+
+} // namespace
+
+PViewNode AddNodeObject(TBaseViewTree* tree, TNodeObject* object, PViewNode parent) {
+    const PViewNode node = AddNode(tree, object, parent);
+    ArrangeChildren(tree, parent);
     return node;
+}
+
+void AddTaskNodes(TBaseViewTree* tree, std::span<TAVTask* const> tasks) {
+    for (TAVTask* task : tasks) AddNode(tree, task, nullptr);
+    ArrangeChildren(tree, nullptr);
 }
 
 TNodeObject* NodeObject(TBaseViewTree* tree, PViewNode node) {

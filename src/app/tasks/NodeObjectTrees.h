@@ -7,6 +7,7 @@
 #include "platform/rtl/String.h"
 #include "treeview/ViewNode.h"
 
+class TAVTask;
 class TBaseViewTree;
 class TViewStringTree;
 class TNodeObject;
@@ -25,6 +26,8 @@ void ConfigureNodeObjectTree(TViewStringTree& tree, bool ownsObjects);
 // children are sorted by column 0 (no comparison: the order stays) and the
 // whole tree is expanded.
 PViewNode AddNodeObject(TBaseViewTree* tree, TNodeObject* object, PViewNode parent);
+// A top-level node for each task in order, sorted and expanded as AddNodeObject does, once.
+void AddTaskNodes(TBaseViewTree* tree, std::span<TAVTask* const> tasks);
 // The object stored in Node; null for no node or the tree's root.
 TNodeObject* NodeObject(TBaseViewTree* tree, PViewNode node);
 TNodeObject* FocusedObject(TBaseViewTree* tree);

@@ -58,6 +58,27 @@ TStoredTask StoredTaskOfField(const Variant& settings) { return {ValueToString(s
 
 } // namespace
 
+TStoreTransaction::TStoreTransaction() {
+    TASQLite3DB& db = Module().dbConfig();
+    RTL_ASSERT(!db.InTransaction(), "A store transaction is open already");
+    db.StartTransaction(u"IMMEDIATE");
+}
+
+TStoreTransaction::~TStoreTransaction() {
+    if (!open_) return;
+    try {
+        Module().qryConfig().Close();
+        Module().dbConfig().RollbackTransaction();
+    } catch (...) {
+    }
+}
+
+void TStoreTransaction::Commit() {
+    Module().qryConfig().Close();
+    Module().dbConfig().CommitTransaction();
+    open_ = false;
+}
+
 void TPersistentManager::ClearTaskLog(TAVTask* task) {
     RunStatement(u"update conversions set Log=NULL" + RowCondition(task->ID()));
 }
@@ -226,15 +247,14 @@ void TPersistentManager::InsertCategory(TConvertedNode* category) {
     category->SetID(static_cast<int>(Module().dbConfig().LastInsertRowId()));
 }
 
-void TPersistentManager::InsertTask(TAVTask* task) {
-    TASQLite3Table& table = Module().tblConfig();
-    table.Close();
-    table.Open();
-    table.Append();
-    table.FieldByName(u"Converting").SetAsBoolean(true);
-    table.FieldByName(u"ConvertSettings").SetAsString(SettingsToXml(task));
-    table.Post();
-    task->SetID(table.FieldByName(u"ID").AsInteger());
+void TPersistentManager::InsertTasks(std::span<TAVTask* const> tasks) {
+    for (TAVTask* task : tasks) {
+        TASQLite3Query& query = PrepareStatement(u"insert into Conversions(Converting, ConvertSettings) values(1, ?)", 1);
+        query.Params()[0].SetAsString(SettingsToXml(task));
+        query.Open();
+        task->SetID(static_cast<int>(Module().dbConfig().LastInsertRowId()));
+    }
+    Module().qryConfig().Close();
 }
 
 void TPersistentManager::UpdateCategory(TConvertedNode* category) {

@@ -4,6 +4,7 @@
 // re-entrant.
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/rtl/String.h"
@@ -16,6 +17,22 @@ class TNodeObject;
 
 // What the store holds of a task's row.
 enum class TStoredTaskRow { Unfinished, Finished, Missing };
+
+// A transaction of the store that holds its write lock from the start (a
+// store another program keeps locked past the busy timeout raises here):
+// what runs meanwhile is written at once by Commit, or not at all when the
+// transaction is left without it. One at a time.
+class TStoreTransaction {
+public:
+    TStoreTransaction();
+    ~TStoreTransaction();
+    TStoreTransaction(const TStoreTransaction&) = delete;
+    TStoreTransaction& operator=(const TStoreTransaction&) = delete;
+    void Commit();
+
+private:
+    bool open_ = true;
+};
 
 class TPersistentManager {
 public:
@@ -61,7 +78,9 @@ public:
     static void LoadConvertedTasks(TConvertedNode* category);
     // Stores a category under the object of its own node's parent and sets its ID.
     static void InsertCategory(TConvertedNode* category);
-    // Stores a task that has just been started and sets its ID.
-    static void InsertTask(TAVTask* task);
+    // Stores tasks about to be started, each with its own settings, and sets
+    // their IDs (one statement a row; the rows already stored are not read).
+    static void InsertTasks(std::span<TAVTask* const> tasks);
+    static void InsertTask(TAVTask* task) { InsertTasks({&task, 1}); }
     static void UpdateCategory(TConvertedNode* category);
 };

@@ -568,22 +568,44 @@ void TAVTask::FileAsFinished() {
     // No list holds the task: it goes now, which its converter's completion allows.
 }
 
-TAVTask* AddTask(TConvertingNode* root, TConversionSettings* settings, TSemaphore* slotSemaphore) {
-    auto made = std::make_unique<TConvertingTask>(settings, root->TaskListTree());
-    made->SetCategoryId(settings->CategoryId());
-    // Stored before it starts: a run the store does not know of would finish unrecorded.
+std::vector<TAVTask*> AddTasks(TConvertingNode* root, std::span<TConversionSettings* const> settings,
+                               TSemaphore* slotSemaphore) {
+    std::vector<std::unique_ptr<TAVTask>> made;
+    std::vector<TAVTask*> tasks;
+    for (TConversionSettings* one : settings) {
+        made.push_back(std::make_unique<TConvertingTask>(one, root->TaskListTree()));
+        made.back()->SetCategoryId(one->CategoryId());
+        tasks.push_back(made.back().get());
+    }
+    // Stored before they start: a run the store does not know of would finish unrecorded.
+    std::optional<TStoreTransaction> transaction;
     try {
-        TPersistentManager::InsertTask(made.get());
+        transaction.emplace();
+        TPersistentManager::InsertTasks(tasks);
     } catch (const Exception& error) {
+        transaction.reset();
         ShowError(Format("任务数据库无法写入：%s\n%s\n任务未开始。",
                          {ExpandFileName(TaskDatabaseFileName()), error.Message()}));
-        return nullptr;
+        return {};
     }
-    TAVTask* task = root->AppendTask(std::move(made));
-    if (IsShownList(root) && root->TaskListTree()) AddNodeObject(root->TaskListTree(), task, nullptr);
-    task->Start(slotSemaphore);
-    // Starting turned the target folder and extension into the output's path.
-    TPersistentManager::SaveTaskSettings(task);
-    task->StoreLog();
-    return task;
+    for (auto& task : made) root->AppendTask(std::move(task));
+    if (IsShownList(root) && root->TaskListTree()) AddTaskNodes(root->TaskListTree(), tasks);
+    try {
+        for (TAVTask* task : tasks) {
+            task->Start(slotSemaphore);
+            // Starting turned the target folder and extension into the output's path.
+            TPersistentManager::SaveTaskSettings(task);
+            task->StoreLog();
+        }
+    } catch (...) {
+        transaction->Commit();
+        throw;
+    }
+    transaction->Commit();
+    return tasks;
+}
+
+TAVTask* AddTask(TConvertingNode* root, TConversionSettings* settings, TSemaphore* slotSemaphore) {
+    const std::vector<TAVTask*> added = AddTasks(root, {&settings, 1}, slotSemaphore);
+    return added.empty() ? nullptr : added.front();
 }

@@ -25,8 +25,10 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/tasks/NodeObjects.h"
 #include "app/tasks/TaskLock.h"
@@ -238,8 +240,12 @@ private:
     double percent_ = 0;
 };
 
-// Stores a task of Settings, puts it in the root's list, shows its row when
-// the current-run list is shown, and starts it. A task the store refuses is
-// neither listed nor started: the user is told why, and null answered.
+// Stores a task of each of Settings in one transaction, puts them in the
+// root's list, shows their rows when the current-run list is shown, and
+// starts them. Tasks the store refuses are neither listed nor started: the
+// user is told why, and none answered.
+std::vector<TAVTask*> AddTasks(TConvertingNode* root, std::span<TConversionSettings* const> settings,
+                               TSemaphore* slotSemaphore);
+// AddTasks of one; null when refused.
 TAVTask* AddTask(TConvertingNode* root, TConversionSettings* settings, TSemaphore* slotSemaphore);
 

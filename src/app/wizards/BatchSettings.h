@@ -1,9 +1,10 @@
 #pragma once
 // What the batch wizard makes of its choices, apart from its form: the file
-// list without repeats, when the batch can finish and the one settings object it returns (the main
+// list without repeats (a file chosen again under another name is told of), when the batch can finish and the one settings object it returns (the main
 // window makes a task per file, each naming its output after its own file).
 
 #include <memory>
+#include <vector>
 
 #include "platform/rtl/String.h"
 
@@ -12,9 +13,19 @@ class TAVProfile;
 class TConversionSettings;
 class TStrings;
 
+// A chosen file left out of the list because the list holds it under
+// another name (a hard link, a symbolic link or another spelling of its path).
+struct TFileListedAs {
+    String chosen;
+    String listed;
+};
+
 // Appends each of Files to List unless List holds that file already under any
-// name (SameFile); two tasks would write one output at once. How many were appended.
-int AddBatchFiles(TStrings& list, const TStrings& files);
+// name (SameFile): two tasks would write one output at once. The files left
+// out that were chosen under another name than the one listed.
+std::vector<TFileListedAs> AddBatchFiles(TStrings& list, const TStrings& files);
+// What the wizard tells of Files left out (the first few named, then how many more).
+String ListedAsNotice(const std::vector<TFileListedAs>& files);
 
 // A file, a folder that is not blank and a profile.
 bool CanFinishBatch(int fileCount, const String& folder, const TAVProfile* profile);

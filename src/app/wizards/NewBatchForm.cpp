@@ -8,6 +8,7 @@
 #include "app/program/AppConfiguration.h"
 #include "app/program/DataModule.h"
 #include "app/shared/FormLabels.h"
+#include "app/shared/MessageBoxes.h"
 #include "app/wizards/BatchSettings.h"
 #include "app/wizards/CategoryPicker.h"
 #include "app/wizards/ConversionWizard.h"
@@ -136,7 +137,10 @@ void TFormNewBatch::BuildFilterPage() {
     FilterPage = new TFilterPage(this, pgFilter, kNewBatchFilterCaptions);
 }
 
-void TFormNewBatch::AddFiles(const TStrings& files) { AddBatchFiles(*lstFiles->Items(), files); }
+void TFormNewBatch::AddFiles(const TStrings& files) {
+    if (const std::vector<TFileListedAs> leftOut = AddBatchFiles(*lstFiles->Items(), files); !leftOut.empty())
+        ShowInformation(ListedAsNotice(leftOut));
+}
 
 void TFormNewBatch::DeleteSelectedFiles() {
     for (int i = lstFiles->Items()->Count() - 1; i >= 0; --i)

@@ -37,7 +37,7 @@ public:
     bool CanFinishBatch();
     // The settings of the confirmed wizard.
     std::unique_ptr<TConversionSettings> BuildBatchSettings();
-    // Appends the files not listed yet.
+    // Appends the files not listed yet; tells of those chosen under another name than the listed one.
     void AddFiles(const TStrings& files);
 
     TXcWizard* wizNewConversion;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -286,7 +287,120 @@ TSemaphore::TSemaphore(int initialCount, int maximumCount, const String& name) :
     slots_ = std::make_unique<TFileSlots>(name, initialCount, maximumCount);
 }
 
+class TSlotRequest {
+public:
+    explicit TSlotRequest(std::function<void()> granted) : granted_(std::move(granted)) {}
+
+private:
+    friend class TSemaphore::TRequestQueue;
+    enum class TState { Open, Granting, Granted, Withdrawn };
+    std::function<void()> granted_;
+    TState state_ = TState::Open;
+    // Its place among the open requests while open.
+    std::list<std::shared_ptr<TSlotRequest>>::iterator place_;
+};
+
+// The open requests, oldest first, and the one thread that waits for slots
+// for them. (A thread per waiting request, each looking at the slots, was a
+// batch of a thousand tasks' thousand threads waking together.)
+class TSemaphore::TRequestQueue {
+public:
+    explicit TRequestQueue(TSemaphore& semaphore) : semaphore_(semaphore), thread_([this] { Serve(); }) {}
+    // Open requests are dropped; a slot taken for none is given back.
+    ~TRequestQueue() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.SetEvent();
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    std::shared_ptr<TSlotRequest> Add(std::function<void()> granted) {
+        auto request = std::make_shared<TSlotRequest>(std::move(granted));
+        {
+            std::lock_guard lock(mutex_);
+            request->place_ = open_.insert(open_.end(), request);
+        }
+        changed_.notify_all();
+        return request;
+    }
+
+    bool Withdraw(const std::shared_ptr<TSlotRequest>& request) {
+        using enum TSlotRequest::TState;
+        std::unique_lock lock(mutex_);
+        if (request->state_ == Open) {
+            open_.erase(request->place_);
+            request->state_ = Withdrawn;
+            request->granted_ = nullptr;
+            // The wait for a slot is for nobody now.
+            if (open_.empty()) wake_.SetEvent();
+            return true;
+        }
+        changed_.wait(lock, [&] { return request->state_ != Granting; });
+        return request->state_ == Withdrawn;
+    }
+
+    int Open() const {
+        std::lock_guard lock(mutex_);
+        return static_cast<int>(open_.size());
+    }
+
+private:
+    void Serve() {
+        using enum TSlotRequest::TState;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return stopping_ || !open_.empty(); });
+            if (stopping_) return;
+            lock.unlock();
+            const bool taken = semaphore_.WaitFor(INFINITE, &wake_) == wrSignaled;
+            lock.lock();
+            if (!taken) continue;
+            if (open_.empty() || stopping_) {
+                lock.unlock();
+                semaphore_.Release();
+                lock.lock();
+                continue;
+            }
+            const std::shared_ptr<TSlotRequest> request = std::move(open_.front());
+            open_.pop_front();
+            request->state_ = Granting;
+            lock.unlock();
+            request->granted_();
+            lock.lock();
+            request->granted_ = nullptr;
+            request->state_ = Granted;
+            changed_.notify_all();
+        }
+    }
+
+    TSemaphore& semaphore_;
+    mutable std::mutex mutex_;
+    // A request opened, granted or the queue stopping.
+    std::condition_variable changed_;
+    std::list<std::shared_ptr<TSlotRequest>> open_;
+    bool stopping_ = false;
+    // Abandons the thread's wait for a slot once no request is open.
+    TEvent wake_{false};
+    std::thread thread_;
+};
+
 TSemaphore::~TSemaphore() = default;
+
+TSemaphore::TRequestQueue& TSemaphore::Requests() {
+    std::call_once(requestsMade_, [this] { requests_ = std::make_unique<TRequestQueue>(*this); });
+    return *requests_;
+}
+
+std::shared_ptr<TSlotRequest> TSemaphore::Request(std::function<void()> granted) {
+    return Requests().Add(std::move(granted));
+}
+
+bool TSemaphore::Withdraw(const std::shared_ptr<TSlotRequest>& request) { return Requests().Withdraw(request); }
+
+int TSemaphore::OpenRequests() { return Requests().Open(); }
 
 TWaitResult TSemaphore::WaitFor(uint32_t timeoutMs, TEvent* cancel) {
     const auto start = Clock::now();

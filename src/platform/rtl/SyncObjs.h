@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -68,6 +69,9 @@ private:
     int waiters_ = 0;
 };
 
+// A wait for a slot of a semaphore that holds no thread of its own (TSemaphore::Request).
+class TSlotRequest;
+
 class TSemaphore : public TObject {
 public:
     // Without a name the semaphore lives in this process. With a name (a plain
@@ -92,10 +96,28 @@ public:
     // while it looks again for a slot or at its cancel event.
     int Waiters() const;
 
+    // Asks for a slot without a thread that waits for it: one thread of the
+    // semaphore (made with the first request) waits for slots while requests
+    // are open, takes one for the oldest and runs its Granted there. The slot
+    // is then the requester's, to Release. Granted must not raise, and must
+    // not wait for a thread that may be withdrawing a request.
+    std::shared_ptr<TSlotRequest> Request(std::function<void()> granted);
+    // True when Request was withdrawn before a slot was taken for it (its
+    // Granted never runs); false when it was granted: its Granted has then returned.
+    bool Withdraw(const std::shared_ptr<TSlotRequest>& request);
+    // Requests neither granted nor withdrawn.
+    int OpenRequests();
+
     // The counting itself: in this process, or by lock files shared between processes.
     class TSlots;
+    class TRequestQueue;
 
 private:
+    TRequestQueue& Requests();
+
     String name_;
     std::unique_ptr<TSlots> slots_;
+    std::once_flag requestsMade_;
+    // Goes before the slots: its thread may hold a wait on them.
+    std::unique_ptr<TRequestQueue> requests_;
 };

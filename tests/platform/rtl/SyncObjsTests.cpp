@@ -8,7 +8,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <fstream>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,6 +112,76 @@ TEST_P(FullSemaphore, WaitTimesOutOrIsAbandoned) {
     cancel.SetEvent();
     waiter.join();
     EXPECT_EQ(result, wrAbandoned);
+}
+
+// The process's threads now.
+int ProcessThreads() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+    return 0;
+}
+
+// Requests for a slot hold no thread each: one thread of the semaphore grants
+// them oldest first as slots come free, and runs their Granted; one withdrawn
+// before its grant never runs.
+TEST_P(FullSemaphore, RequestsAreGrantedOldestFirstByOneThreadOfTheSemaphore) {
+    constexpr int kRequests = 20;
+    TSemaphore semaphore(0, 1, GetParam());
+    std::mutex mutex;
+    std::condition_variable granted;
+    std::vector<int> order;
+    std::set<std::thread::id> grantingThreads;
+    const int threadsBefore = ProcessThreads();
+    std::vector<std::shared_ptr<TSlotRequest>> requests;
+    for (int i = 0; i < kRequests; ++i)
+        requests.push_back(semaphore.Request([&, i] {
+            std::lock_guard lock(mutex);
+            order.push_back(i);
+            grantingThreads.insert(std::this_thread::get_id());
+            granted.notify_all();
+        }));
+    EXPECT_LE(ProcessThreads() - threadsBefore, 1);
+    EXPECT_EQ(semaphore.OpenRequests(), kRequests);
+    EXPECT_TRUE(semaphore.Withdraw(requests[1]));
+    std::vector<int> expected = {0};
+    for (int i = 2; i < kRequests; ++i) expected.push_back(i);
+    for (size_t served = 1; served <= expected.size(); ++served) {
+        semaphore.Release();
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(granted.wait_for(lock, 10s, [&] { return order.size() == served; }));
+    }
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(grantingThreads.size(), 1u);
+    EXPECT_FALSE(grantingThreads.contains(std::this_thread::get_id()));
+    EXPECT_FALSE(semaphore.Withdraw(requests[0]));
+    EXPECT_EQ(semaphore.OpenRequests(), 0);
+    EXPECT_EQ(semaphore.WaitFor(0), wrTimeout) << "the last one granted holds the slot";
+}
+
+// A withdraw that comes while the request's Granted runs answers once it has returned.
+TEST_P(FullSemaphore, AWithdrawDuringTheGrantAnswersOnceGrantedHasReturned) {
+    TSemaphore semaphore(0, 1, GetParam());
+    TEvent letGo;
+    std::atomic<bool> entered = false, returned = false;
+    const auto request = semaphore.Request([&] {
+        entered = true;
+        letGo.WaitFor(10000);
+        returned = true;
+    });
+    semaphore.Release();
+    while (!entered) std::this_thread::yield();
+    bool withdrawn = true, sawReturned = false;
+    std::thread withdrawer([&] {
+        withdrawn = semaphore.Withdraw(request);
+        sawReturned = returned;
+    });
+    std::this_thread::sleep_for(20ms); // most likely waiting by now; either way the answer must follow the grant
+    letGo.SetEvent();
+    withdrawer.join();
+    EXPECT_FALSE(withdrawn);
+    EXPECT_TRUE(sawReturned);
 }
 
 INSTANTIATE_TEST_SUITE_P(LocalAndNamed, FullSemaphore, testing::Values("", "CancelSem"));

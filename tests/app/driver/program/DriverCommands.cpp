@@ -21,6 +21,7 @@
 #include "app/program/DataModule.h"
 #include "app/tasks/NodeObjectTrees.h"
 #include "app/tasks/NodeObjects.h"
+#include "app/tasks/TaskBatch.h"
 #include "app/tasks/Tasks.h"
 #include "app/wizards/CategoryPicker.h"
 #include "app/wizards/NewBatchForm.h"
@@ -271,6 +272,8 @@ void Batch(TFormMain& form, const std::vector<std::string>& fields) {
                          FinishWizard(wizard.wizNewConversion, shots);
                          PostMessageW(wizard.Handle(), WM_NULL, 0, 0);
                      }});
+    // A large batch is added a slice at a time.
+    while (AddingBatch(form.FrameExplorer->Root())) Application().HandleMessage();
     const auto& tasks = form.FrameExplorer->Root()->Tasks();
     for (size_t i = before; i < tasks.size(); ++i) DriverSay({"task", Utf8(tasks[i]->Settings()->TargetFile())});
 }

@@ -11,7 +11,8 @@
 //                                  -> preview TEXT, task TARGET
 //   batch CATEGORY PROFILES PROFILE SHOTS CLIP...
 //                                  "添加批量任务", every clip chosen at once
-//                                  -> task TARGET for each
+//                                  -> files N, then task TARGET for each once
+//                                  the whole batch is added
 //   pause|start|stop FILE          the action on the row of FILE (its source's name)
 //                                  -> action NAME FILE enabled|disabled
 //   popup FILE SHOT                a right click on the row of FILE with the pointer;

@@ -1,0 +1,139 @@
+#include "app/tasks/TaskBatch.h"
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "app/tasks/NodeObjects.h"
+#include "app/tasks/Tasks.h"
+#include "engine/ConversionSettings.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/Threads.h"
+#include "platform/ui/Timer.h"
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+// What a slice should take: the window's messages wait about that long at most.
+constexpr auto kSliceTime = std::chrono::milliseconds(25);
+// The first slice's size; each next one is sized from the last one's pace.
+constexpr int kFirstSliceSize = 16;
+constexpr int kLargestSlice = 2048;
+// The next slice comes this long after the last one ended: the message loop
+// waits meanwhile, which is when it runs the calls other threads queued (the
+// conversions' reports and completions) and hands over what was drawn; the
+// messages that came are served first anyway (timer messages come last).
+constexpr uint32_t kSliceIntervalMs = 5;
+
+class TBatchAdder {
+public:
+    TBatchAdder(TConvertingNode* root, std::unique_ptr<TConversionSettings> batch, TSemaphore* slotSemaphore);
+    ~TBatchAdder();
+    TBatchAdder(const TBatchAdder&) = delete;
+    TBatchAdder& operator=(const TBatchAdder&) = delete;
+
+    const TConvertingNode* Root() const noexcept { return root_; }
+    // Adds the next slice; whether files are left to add.
+    bool AddSlice();
+    // Adds the rest a slice at a time while the window's messages are served between.
+    void Continue();
+
+private:
+    TConvertingNode* root_;
+    // The batch's settings without its files, and the files.
+    TConversionSettings common_;
+    TStringList files_;
+    TSemaphore* slotSemaphore_;
+    int next_ = 0;
+    int sliceSize_ = kFirstSliceSize;
+    int rootObserver_;
+    bool rootGone_ = false;
+    std::unique_ptr<TTimer> timer_;
+};
+
+std::vector<std::unique_ptr<TBatchAdder>>& Adders() {
+    static std::vector<std::unique_ptr<TBatchAdder>> adders;
+    return adders;
+}
+
+// Set while a slice is added: a slice does not begin inside another (from a box one shows).
+bool sliceUnderWay = false;
+
+void EndBatch(const TBatchAdder* adder) {
+    std::erase_if(Adders(), [adder](const auto& held) { return held.get() == adder; });
+}
+
+TBatchAdder::TBatchAdder(TConvertingNode* root, std::unique_ptr<TConversionSettings> batch, TSemaphore* slotSemaphore)
+    : root_(root), slotSemaphore_(slotSemaphore) {
+    files_.Assign(batch->SourceFiles());
+    batch->SourceFiles()->Clear();
+    common_.Assign(batch.get());
+    rootObserver_ = root_->AddDestroyObserver([this](TNodeObject*) {
+        rootGone_ = true;
+        EndBatch(this);
+    });
+}
+
+TBatchAdder::~TBatchAdder() {
+    if (!rootGone_) root_->RemoveDestroyObserver(rootObserver_);
+}
+
+bool TBatchAdder::AddSlice() {
+    if (sliceUnderWay) return true;
+    sliceUnderWay = true;
+    const TClock::time_point start = TClock::now();
+    const int count = std::min(sliceSize_, files_.Count() - next_);
+    std::vector<std::unique_ptr<TConversionSettings>> made;
+    std::vector<TConversionSettings*> settings;
+    for (int i = 0; i < count; ++i) {
+        made.push_back(std::make_unique<TConversionSettings>());
+        made.back()->Assign(&common_);
+        made.back()->SourceFiles()->Add(files_.Strings(next_ + i));
+        settings.push_back(made.back().get());
+    }
+    bool stored;
+    try {
+        stored = !AddTasks(root_, settings, slotSemaphore_).empty();
+    } catch (...) {
+        sliceUnderWay = false;
+        throw;
+    }
+    sliceUnderWay = false;
+    next_ += count;
+    const auto took = std::max(TClock::duration(1), TClock::now() - start);
+    sliceSize_ = static_cast<int>(std::clamp<int64_t>(count * kSliceTime / took, 1, std::min(2 * count, kLargestSlice)));
+    return stored && next_ < files_.Count();
+}
+
+void TBatchAdder::Continue() {
+    timer_ = std::make_unique<TTimer>(nullptr);
+    timer_->SetInterval(kSliceIntervalMs);
+    timer_->SetOnTimer([this](TObject*) {
+        bool more = false;
+        try {
+            more = AddSlice();
+        } catch (...) {
+            EndBatch(this);
+            throw;
+        }
+        if (!more) return EndBatch(this);
+        // Also when messages keep the loop from waiting (a slow machine paints long).
+        CheckSynchronize(0);
+        timer_->SetEnabled(false);
+        timer_->SetEnabled(true);
+    });
+}
+
+} // namespace
+
+void AddBatch(TConvertingNode* root, std::unique_ptr<TConversionSettings> batch, TSemaphore* slotSemaphore) {
+    auto adder = std::make_unique<TBatchAdder>(root, std::move(batch), slotSemaphore);
+    if (!adder->AddSlice()) return;
+    adder->Continue();
+    Adders().push_back(std::move(adder));
+}
+
+bool AddingBatch(const TConvertingNode* root) {
+    return std::ranges::any_of(Adders(), [root](const auto& adder) { return adder->Root() == root; });
+}

@@ -1,0 +1,21 @@
+#pragma once
+// A batch of files added to the current run a slice at a time: each slice's
+// tasks are stored in one transaction, listed and started (AddTasks), and the
+// window's messages are served between slices, so that the window paints and
+// answers while thousands of files are added, and conversions that end
+// meanwhile are filed. Each task holds its own source file only. The first
+// slice is added at once: a small batch is whole when AddBatch returns.
+
+#include <memory>
+
+class TConversionSettings;
+class TConvertingNode;
+class TSemaphore;
+
+// Adds a task to Root's list for each source file of Batch, in order. The
+// store refusing a slice ends the batch there (AddTasks tells the user);
+// the root going ends it too.
+void AddBatch(TConvertingNode* root, std::unique_ptr<TConversionSettings> batch, TSemaphore* slotSemaphore);
+
+// Whether files of a batch are still to be added to Root's list.
+bool AddingBatch(const TConvertingNode* root);
