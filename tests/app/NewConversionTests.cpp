@@ -364,7 +364,7 @@ TEST_F(NewConversionTest, CustomEditsProfilesAndTheWizardTakesTheOneSaved) {
     EXPECT_FALSE(FileExists(ProfilesFileName())) << "nothing saved";
 
     // A new video profile in the same category, one frame size down from
-    // "Original", renamed, then saved.
+    // "Original", renamed, given what it writes, then saved.
     TAVProfile* added = nullptr;
     runEditor({[&] { ClickEditorButton(ShownEditor().actNewVideo); },
                [&] {
@@ -373,6 +373,18 @@ TEST_F(NewConversionTest, CustomEditsProfilesAndTheWizardTakesTheOneSaved) {
                    DesktopPress(VK_DOWN);
                },
                [&] { RetypeEdit(ShownEditor().FrameProfile->edtDescript, u"我的 MP4"); },
+               [&] {
+                   // What the engine needs to convert with it, else saving refuses it.
+                   TFrameProfile& frame = *ShownEditor().FrameProfile;
+                   frame.edtExtension->SetText(u".mp4");
+                   for (const auto& [combo, text] : std::initializer_list<std::pair<TComboBox*, const char16_t*>>{
+                            {frame.cbbFormat, u"MP4"}, {frame.cbbVideoEncoder, u"MPEG4"},
+                            {frame.cbbVideoBitrate, u"1200"}, {frame.cbbSampleRate, u"44100"},
+                            {frame.cbbAudioBitrate, u"128"}}) {
+                       combo->SetItemIndex(ComboItemOf(*combo, text));
+                       combo->OnChange(combo);
+                   }
+               },
                [&] { ClickEditorButton(ShownEditor().actExit); }});
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(profiles.Count(), listed + 1);
