@@ -103,13 +103,21 @@ String TXcFilenameEdit::FileName() {
     const String text = SourceText();
     // The edit shows one line and quotes only a name with a blank: a name
     // written whole (a quote or a line break in it) reads back whole until edited.
-    if (!shownText_.empty() && text == shownText_) return FileNameOfEditText(shownName_, false);
+    if (showing_ || (!shownText_.empty() && text == shownText_)) return FileNameOfEditText(shownName_, false);
     return FileNameOfEditText(text, addQuotes_);
 }
 
 void TXcFilenameEdit::ShowFileName(const String& name) {
-    ShowPath(QuotedForDisplay(name));
+    // The change event of the text reads FileName: it is Name already.
     shownName_ = name;
+    showing_ = true;
+    try {
+        ShowPath(QuotedForDisplay(name));
+    } catch (...) {
+        showing_ = false;
+        throw;
+    }
+    showing_ = false;
     shownText_ = SourceText();
 }
 

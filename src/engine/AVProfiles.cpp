@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/AVConverter.h"
+#include "engine/AVLib.h"
 #include "platform/rtl/ClassInfo.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Format.h"
@@ -389,3 +390,43 @@ int IndexOfName(const std::array<const char*, N>& names, const std::string& name
 int CustomVideoEncoderOf(const std::string& codecName) { return IndexOfName(kVideoCodecs, codecName); }
 int CustomAudioEncoderOf(const std::string& codecName) { return IndexOfName(kAudioCodecs, codecName); }
 int CustomFormatOf(const String& muxerName) { return IndexOfName(kMuxers, muxerName.ToUtf8()); }
+
+std::string CustomVideoCodecName(TCustomVideoEncoder encoder) { return NameOf(kVideoCodecs, encoder); }
+std::string CustomAudioCodecName(TCustomAudioEncoder encoder) { return NameOf(kAudioCodecs, encoder); }
+std::string CustomMuxerName(TCustomAVFormat format) { return NameOf(kMuxers, format); }
+
+namespace {
+
+bool LibrariesLoad() {
+    try {
+        LoadAVLib();
+        return true;
+    } catch (const EAVLibError&) {
+        return false;
+    }
+}
+
+const AVOutputFormat* MuxerNamed(const std::string& muxerName) {
+    return muxerName.empty() || !LibrariesLoad() ? nullptr
+                                                 : avlib::av_guess_format(muxerName.c_str(), nullptr, nullptr);
+}
+
+} // namespace
+
+bool HasEncoder(const std::string& codecName) {
+    return LibrariesLoad() && avlib::avcodec_find_encoder_by_name(codecName.c_str());
+}
+
+bool HasMuxer(const std::string& muxerName) { return MuxerNamed(muxerName) != nullptr; }
+
+std::string MuxerOfExtension(const String& extension) {
+    if (extension.IsEmpty() || !LibrariesLoad()) return std::string();
+    const AVOutputFormat* muxer = avlib::av_guess_format(nullptr, ("output" + extension).ToUtf8().c_str(), nullptr);
+    return muxer ? muxer->name : std::string();
+}
+
+bool MuxerStores(const std::string& muxerName, const std::string& codecName) {
+    const AVOutputFormat* muxer = MuxerNamed(muxerName);
+    const AVCodec* encoder = muxer ? avlib::avcodec_find_encoder_by_name(codecName.c_str()) : nullptr;
+    return encoder && avlib::avformat_query_codec(muxer, encoder->id, FF_COMPLIANCE_NORMAL) != 0;
+}

@@ -201,3 +201,16 @@ private:
 int CustomVideoEncoderOf(const std::string& codecName);
 int CustomAudioEncoderOf(const std::string& codecName);
 int CustomFormatOf(const String& muxerName);
+
+// What the loaded FFmpeg libraries can write with the custom kinds' list
+// entries: FFmpeg's name of an entry's encoder or muxer (empty for F_NONE),
+// whether they have it, and whether a muxer stores an encoder's streams (true
+// when the muxer does not say). All false when the libraries do not load.
+std::string CustomVideoCodecName(TCustomVideoEncoder encoder);
+std::string CustomAudioCodecName(TCustomAudioEncoder encoder);
+std::string CustomMuxerName(TCustomAVFormat format);
+bool HasEncoder(const std::string& codecName);
+bool HasMuxer(const std::string& muxerName);
+// The muxer FFmpeg picks for a file name ending in Extension (".mp4"); empty when none.
+std::string MuxerOfExtension(const String& extension);
+bool MuxerStores(const std::string& muxerName, const std::string& codecName);

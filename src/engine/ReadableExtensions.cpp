@@ -16,6 +16,20 @@ enum class TKind { Video, Audio, Picture };
 // FFmpeg's format of numbered picture files: what it writes and reads are pictures.
 constexpr const char* kPictureSequence = "image2";
 
+// Extensions whose kind the muxers' MIME types give wrongly or not at all: the
+// sound-only names of a video container's muxer ("ipod" and "asf" are
+// "video/"), and containers written under an "application/" type or by no
+// muxer. Each counts when its demuxer is loaded.
+constexpr struct {
+    const char* extension;
+    TKind kind;
+    const char* demuxer;
+} kKnownKinds[] = {
+    {"m4a", TKind::Audio, "mov"}, {"m4b", TKind::Audio, "mov"}, {"wma", TKind::Audio, "asf"},
+    {"ogg", TKind::Audio, "ogg"}, {"rm", TKind::Video, "rm"},   {"rmvb", TKind::Video, "rm"},
+    {"mxf", TKind::Video, "mxf"},
+};
+
 std::vector<std::string> Split(const char* list, char separator) {
     std::vector<std::string> parts;
     if (!list) return parts;
@@ -72,6 +86,8 @@ TReadableExtensions ReadableExtensions() {
         for (std::string& extension : Split(demuxer->extensions, ',')) demuxed.insert(std::move(extension));
 
     std::map<std::string, TKind> kinds;
+    for (const auto& known : kKnownKinds)
+        if (avlib::av_find_input_format(known.demuxer)) kinds.emplace(known.extension, known.kind);
     state = nullptr;
     while (const AVOutputFormat* muxer = avlib::av_muxer_iterate(&state)) {
         const bool pictures = std::string_view(muxer->name) == kPictureSequence;

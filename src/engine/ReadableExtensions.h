@@ -7,7 +7,9 @@
 // muxer's name or its MIME subtype: "audio/ogg" is read by "ogg"). Its kind is
 // the MIME type's ("video/", "audio/", "image/") of the first muxer that writes
 // it with one, else of the demuxer that names it when all that demuxer's types
-// agree; the picture-sequence format's extensions are pictures. Extensions of
+// agree; the picture-sequence format's extensions are pictures. A few names
+// whose kind the MIME types get wrong or do not give (".m4a" of "video/mp4",
+// ".ogg", ".rm", ".mxf") have theirs fixed here. Extensions of
 // no known kind (subtitles, texts, raw streams) are left out.
 
 #include <vector>

@@ -38,6 +38,7 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/IdleSteps.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/comctrls/ListView.h"
 #include "platform/ui/comctrls/PageControl.h"
 #include "platform/ui/comctrls/ToolBar.h"
 #include "platform/ui/comctrls/ToolButton.h"
@@ -49,6 +50,7 @@
 #include "preview/AVPlayer.h"
 #include "preview/FilterGraph.h"
 #include "preview/SeekBar.h"
+#include "support/xml/XmlDomPersistent.h"
 #include "supportui/XcFormStorage.h"
 
 namespace {
@@ -362,7 +364,7 @@ TEST_F(NewConversionTest, CustomEditsProfilesAndTheWizardTakesTheOneSaved) {
     EXPECT_FALSE(FileExists(ProfilesFileName())) << "nothing saved";
 
     // A new video profile in the same category, one frame size down from
-    // "Original", renamed, then saved.
+    // "Original", renamed, given what it writes, then saved.
     TAVProfile* added = nullptr;
     runEditor({[&] { ClickEditorButton(ShownEditor().actNewVideo); },
                [&] {
@@ -371,6 +373,18 @@ TEST_F(NewConversionTest, CustomEditsProfilesAndTheWizardTakesTheOneSaved) {
                    DesktopPress(VK_DOWN);
                },
                [&] { RetypeEdit(ShownEditor().FrameProfile->edtDescript, u"我的 MP4"); },
+               [&] {
+                   // What the engine needs to convert with it, else saving refuses it.
+                   TFrameProfile& frame = *ShownEditor().FrameProfile;
+                   frame.edtExtension->SetText(u".mp4");
+                   for (const auto& [combo, text] : std::initializer_list<std::pair<TComboBox*, const char16_t*>>{
+                            {frame.cbbFormat, u"MP4"}, {frame.cbbVideoEncoder, u"MPEG4"},
+                            {frame.cbbVideoBitrate, u"1200"}, {frame.cbbSampleRate, u"44100"},
+                            {frame.cbbAudioBitrate, u"128"}}) {
+                       combo->SetItemIndex(ComboItemOf(*combo, text));
+                       combo->OnChange(combo);
+                   }
+               },
                [&] { ClickEditorButton(ShownEditor().actExit); }});
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(profiles.Count(), listed + 1);
@@ -455,6 +469,42 @@ TEST_F(NewConversionTest, TheEffectsListOwnsItsEffectsAndJoinsTheirTextsInOrder)
     EXPECT_FALSE(keptFreed);
     wizard_.reset();
     EXPECT_TRUE(keptFreed) << "the list's effects go with the wizard";
+}
+
+// A source whose name holds a line break, chosen in the dialog, is kept as it
+// is through the wizard's fields and the task's stored settings, and names
+// its output.
+TEST_F(NewConversionTest, ASourceNameWithALineBreakIsKeptAndNamesItsOutput) {
+    const String source = Clip("two\nlines.avi");
+    SetFileDialogMode(TFileDialogMode::fdOwnOnly);
+    TFormNewConversion& wizard = Wizard();
+    ChooseProfile(wizard, kMp4Category, kMp4Profile);
+    wizard.Show();
+    Application().ProcessMessages();
+    const TIdleSteps steps({[&] {
+        auto* dialog = dynamic_cast<TFileDialogForm*>(Screen().ActiveForm());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog->Navigate(ExtractFileDir(source)));
+        TListItems* items = dialog->FileList()->Items();
+        for (int i = 0; i < items->Count(); ++i)
+            if (items->Item(i)->Caption() == u"two\nlines.avi") items->Item(i)->SetSelected(true);
+        dialog->OkButton()->Click();
+    }});
+    wizard.edtSource->EditButton()->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    wizard.edtSource->EditButton()->Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    SetFileDialogMode(TFileDialogMode::fdDesktopThenOwn);
+    EXPECT_TRUE(boxes_.Boxes.empty());
+    EXPECT_EQ(wizard.edtSource->FileName(), source);
+    const String output = u"/home/u/Conversion/two\nlines.mp4";
+    EXPECT_EQ(wizard.edtSavePath->FileName(), output);
+    const std::unique_ptr<TConversionSettings> settings = wizard.BuildConversionSettings();
+    TConversionSettings stored;
+    TPersistentManager::SettingsFromXml(TXmlDomWriter::SaveToString(settings.get()), &stored);
+    for (const TConversionSettings* kept : {settings.get(), &stored}) {
+        ASSERT_EQ(kept->SourceFiles()->Count(), 1);
+        EXPECT_EQ(kept->SourceFiles()->Strings(0), source);
+        EXPECT_EQ(kept->TargetFile(), output);
+    }
 }
 
 TEST_F(NewConversionTest, AFileTheProbeRefusesThroughTheDialogIsNotTakenAndTheSourceStays) {

@@ -21,6 +21,9 @@ TEST(ReadableExtensions, NameEveryKindOfMediaTheLibrariesReadOnce) {
         {u"webm", &read.video}, {u"ogv", &read.video},  {u"mkv", &read.video},     {u"mp4", &read.video},
         {u"flac", &read.audio}, {u"opus", &read.audio}, {u"mka", &read.audio},     {u"wav", &read.audio},
         {u"png", &read.pictures}, {u"jpg", &read.pictures}, {u"gif", &read.pictures},
+        // Sound-only names of video containers, and containers of no MIME kind.
+        {u"m4a", &read.audio},  {u"m4b", &read.audio},  {u"wma", &read.audio},     {u"ogg", &read.audio},
+        {u"rm", &read.video},   {u"rmvb", &read.video}, {u"mxf", &read.video},
         {u"srt", nullptr},      {u"txt", nullptr},      {u"vtt", nullptr},
     };
     for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/profiles/ProfileCheck.h"
 #include "app/profiles/ProfileParameters.h"
 #include "app/program/DataModule.h"
 #include "app/program/ShellArtwork.h"
@@ -82,6 +83,7 @@ void TFormEditProfile::BuildToolBar() {
     actDelProfile = NewListAction(
         alProfiles, u"删除", [this] { DeleteProfile(); }, [this] { return lstProfile->Items()->Count() > 0; });
     actExit = NewListAction(alProfiles, u"保存并退出", [this] {
+        if (!AllUsable()) return;
         save_();
         SetModalResult(mrOk);
     });
@@ -162,6 +164,20 @@ void TFormEditProfile::OpenAt(TAVProfile* profile) {
         }
     for (int i = 0; i < lstProfile->Items()->Count(); ++i)
         if (lstProfile->Items()->Objects(i) == profile) ShowItem(i);
+}
+
+bool TFormEditProfile::AllUsable() {
+    for (int i = 0; i < profiles_.Count(); ++i) {
+        const auto* profile = dynamic_cast<const TAVCustomAudioProfile*>(profiles_.Items(i));
+        const std::vector<String> faults = profile ? ProfileFaults(*profile) : std::vector<String>();
+        if (faults.empty()) continue;
+        OpenAt(profiles_.Items(i));
+        String text = u"输出设置“" + profile->Description() + u"”不能用于转换，没有保存：";
+        for (const String& fault : faults) text += u"\n" + fault;
+        ShowError(text);
+        return false;
+    }
+    return true;
 }
 
 TAVProfile* TFormEditProfile::CurrentProfile() const {

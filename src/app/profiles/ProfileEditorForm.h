@@ -2,7 +2,8 @@
 // The profile editor: profiles by category, new audio and video profiles of
 // the user's own, deleting, and the parameters of the selected one in the
 // frame, which changes the shared profile objects at once. "保存并退出"
-// saves the custom profiles and closes.
+// saves the custom profiles and closes, unless one of them cannot be
+// converted with: then it is shown with what it lacks.
 
 #include <functional>
 
@@ -43,6 +44,9 @@ private:
     void ShowItem(int item);
     void AddProfile(TAVProfile* profile);
     void DeleteProfile();
+    // Whether every custom profile can be converted with; else shows the
+    // first that cannot and says why.
+    bool AllUsable();
     String SelectedCategory();
 
     TAVProfileList& profiles_;

@@ -1,8 +1,10 @@
 #include "app/profiles/ProfileParameters.h"
 #include "app/shared/FormLabels.h"
 
+#include <cstdint>
 #include <iterator>
 
+#include "app/profiles/ProfileCheck.h"
 #include "engine/AVConverter.h"
 #include "engine/AVProfiles.h"
 #include "platform/rtl/Conversions.h"
@@ -34,6 +36,35 @@ int Ordinal(E value) {
     return static_cast<int>(value);
 }
 
+// The lists of encoders and formats: each item keeps its entry's ordinal. An
+// entry the libraries cannot write with is left out, unless it is Held (the
+// shown profile's): then it is listed with the reason.
+template <class E, size_t N>
+void FillChoices(TComboBox& combo, const std::array<const char*, N>& names, String (*unavailable)(E), int held) {
+    combo.Items()->BeginUpdate();
+    combo.Items()->Clear();
+    for (size_t i = 0; i < N; ++i) {
+        const String why = unavailable(static_cast<E>(i));
+        auto* ordinal = reinterpret_cast<TObject*>(static_cast<intptr_t>(i));
+        if (why.IsEmpty()) combo.Items()->AddObject(String(names[i]), ordinal);
+        else if (int(i) == held) combo.Items()->AddObject(String(names[i]) + u"（不可用：" + why + u"）", ordinal);
+    }
+    combo.Items()->EndUpdate();
+}
+
+// The ordinal of the chosen item; -1 when none is.
+int ChosenOrdinal(TComboBox& combo) {
+    const int item = combo.ItemIndex();
+    return item < 0 ? -1 : int(reinterpret_cast<intptr_t>(combo.Items()->Objects(item)));
+}
+
+void ChooseOrdinal(TComboBox& combo, int ordinal) {
+    int found = -1;
+    for (int i = 0; i < combo.Items()->Count() && found < 0; ++i)
+        if (reinterpret_cast<intptr_t>(combo.Items()->Objects(i)) == ordinal) found = i;
+    combo.SetItemIndex(found);
+}
+
 // The custom frame rate of Rate; -1 when none is.
 int FrameRateIndexOf(const TRational& rate) {
     for (size_t i = 1; i < FrameRates.size(); ++i)
@@ -59,7 +90,7 @@ TFrameProfile::TFrameProfile(TComponent* owner) : TFrame(owner) {
     pnlTop->SetParent(this);
     edtExtension = AddEdit(pnlTop, u"文件后缀", 8, 8, 80);
     cbbFormat = AddCombo(pnlTop, u"文件格式", 196, 8);
-    AddProfileNames(*cbbFormat, FormatNames);
+    FillChoices(*cbbFormat, FormatNames, FormatUnavailable, -1);
     edtDescript = AddEdit(pnlTop, u"格式描述", 8, 56, 340);
 
     grpAudio = new TGroupBox(this);
@@ -69,7 +100,7 @@ TFrameProfile::TFrameProfile(TComponent* owner) : TFrame(owner) {
     cbbSampleRate = AddCombo(grpAudio, u"采样率", 8, 20);
     for (const char16_t* rate : kProfileSampleRates) cbbSampleRate->Items()->Add(rate);
     cbbAudioEncoder = AddCombo(grpAudio, u"音频编码器", 196, 20);
-    AddProfileNames(*cbbAudioEncoder, AudioEncoderNames);
+    FillChoices(*cbbAudioEncoder, AudioEncoderNames, AudioEncoderUnavailable, -1);
     cbbChannels = AddCombo(grpAudio, u"声道", 8, 62);
     AddProfileNames(*cbbChannels, ChannelNames);
     cbbAudioBitrate = AddCombo(grpAudio, u"音频码率(kbps)", 196, 62);
@@ -82,7 +113,7 @@ TFrameProfile::TFrameProfile(TComponent* owner) : TFrame(owner) {
     cbbFrameSize = AddCombo(grpVideo, u"屏幕尺寸", 8, 20);
     for (const TFrameSizeRow& row : FrameSizeTable) cbbFrameSize->Items()->Add(String(row.name));
     cbbVideoEncoder = AddCombo(grpVideo, u"视频编码器", 196, 20);
-    AddProfileNames(*cbbVideoEncoder, VideoEncoderNames);
+    FillChoices(*cbbVideoEncoder, VideoEncoderNames, VideoEncoderUnavailable, -1);
     cbbFrameRate = AddCombo(grpVideo, u"帧率", 8, 62);
     AddProfileNames(*cbbFrameRate, FrameRateNames);
     cbbVideoBitrate = AddCombo(grpVideo, u"视频码率(kbps)", 196, 62);
@@ -119,6 +150,13 @@ void TFrameProfile::EnableAll(bool enabled) {
 void TFrameProfile::SetProfile(TAVProfile* profile) {
     profile_ = profile;
     loading_ = true;
+    const auto* custom = dynamic_cast<const TAVCustomAudioProfile*>(profile);
+    const auto* customVideo = dynamic_cast<const TAVCustomVideoProfile*>(profile);
+    FillChoices(*cbbFormat, FormatNames, FormatUnavailable, custom ? Ordinal(custom->Format()) : -1);
+    FillChoices(*cbbAudioEncoder, AudioEncoderNames, AudioEncoderUnavailable,
+                custom ? Ordinal(custom->AudioEncoder()) : -1);
+    FillChoices(*cbbVideoEncoder, VideoEncoderNames, VideoEncoderUnavailable,
+                customVideo ? Ordinal(customVideo->VideoEncoder()) : -1);
     EnableAll(profile != nullptr);
     for (TComboBox* combo : {cbbFormat, cbbSampleRate, cbbAudioEncoder, cbbChannels, cbbAudioBitrate, cbbFrameSize,
                              cbbVideoEncoder, cbbFrameRate, cbbVideoBitrate})
@@ -127,7 +165,7 @@ void TFrameProfile::SetProfile(TAVProfile* profile) {
     edtExtension->SetText(profile ? profile->GetExtension() : String());
     if (auto* video = dynamic_cast<TAVCustomVideoProfile*>(profile)) {
         cbbFrameSize->SetItemIndex(Ordinal(video->FrameSize()));
-        cbbVideoEncoder->SetItemIndex(Ordinal(video->VideoEncoder()));
+        ChooseOrdinal(*cbbVideoEncoder, Ordinal(video->VideoEncoder()));
         cbbFrameRate->SetItemIndex(Ordinal(video->FrameRate()));
         cbbVideoBitrate->SetItemIndex(ComboItemOf(*cbbVideoBitrate, IntToStr(video->VideoBitrate())));
     } else {
@@ -135,11 +173,11 @@ void TFrameProfile::SetProfile(TAVProfile* profile) {
             combo->SetEnabled(false);
     }
     if (auto* audio = dynamic_cast<TAVCustomAudioProfile*>(profile)) {
-        cbbAudioEncoder->SetItemIndex(Ordinal(audio->AudioEncoder()));
+        ChooseOrdinal(*cbbAudioEncoder, Ordinal(audio->AudioEncoder()));
         cbbChannels->SetItemIndex(Ordinal(audio->AudioChannels()));
         cbbAudioBitrate->SetItemIndex(ComboItemOf(*cbbAudioBitrate, FloatToStr(audio->AudioBitrate())));
         cbbSampleRate->SetItemIndex(ComboItemOf(*cbbSampleRate, IntToStr(audio->SampleRate())));
-        cbbFormat->SetItemIndex(Ordinal(audio->Format()));
+        ChooseOrdinal(*cbbFormat, Ordinal(audio->Format()));
     } else if (profile) {
         ShowFixedProfile(*profile);
     }
@@ -153,14 +191,14 @@ void TFrameProfile::ShowFixedProfile(const TAVProfile& profile) {
     const TVideoOptions& video = *options.VideoOptions();
     const TAudioOptions& audio = *options.AudioOptions();
     cbbFrameSize->SetItemIndex(Ordinal(FrameSizeOf(video.FrameWidth(), video.FrameHeight())));
-    cbbVideoEncoder->SetItemIndex(CustomVideoEncoderOf(video.VideoCodecName()));
+    ChooseOrdinal(*cbbVideoEncoder, CustomVideoEncoderOf(video.VideoCodecName()));
     cbbFrameRate->SetItemIndex(FrameRateIndexOf(*video.FrameRate()));
     cbbVideoBitrate->SetItemIndex(ComboItemOf(*cbbVideoBitrate, IntToStr(video.Bitrate() / 1000)));
-    cbbAudioEncoder->SetItemIndex(CustomAudioEncoderOf(audio.AudioCodecName().ToUtf8()));
+    ChooseOrdinal(*cbbAudioEncoder, CustomAudioEncoderOf(audio.AudioCodecName().ToUtf8()));
     cbbChannels->SetItemIndex(audio.AudioChannels() == 1 ? 0 : audio.AudioChannels() == 2 ? 1 : -1);
     cbbAudioBitrate->SetItemIndex(ComboItemOf(*cbbAudioBitrate, FloatToStr(audio.Bitrate() / 1000.0)));
     cbbSampleRate->SetItemIndex(ComboItemOf(*cbbSampleRate, IntToStr(audio.AudioSampleRate())));
-    cbbFormat->SetItemIndex(CustomFormatOf(options.OutputFormat()));
+    ChooseOrdinal(*cbbFormat, CustomFormatOf(options.OutputFormat()));
     EnableAll(false);
 }
 
@@ -168,12 +206,12 @@ void TFrameProfile::ProfileChanged(TObject*) {
     auto* audio = dynamic_cast<TAVCustomAudioProfile*>(profile_);
     if (loading_ || !audio) return;
     if (cbbSampleRate->ItemIndex() >= 0) audio->SetSampleRate(StrToInt(cbbSampleRate->Text()));
-    if (cbbAudioEncoder->ItemIndex() >= 0)
-        audio->SetAudioEncoder(static_cast<TCustomAudioEncoder>(cbbAudioEncoder->ItemIndex()));
+    if (const int encoder = ChosenOrdinal(*cbbAudioEncoder); encoder >= 0)
+        audio->SetAudioEncoder(static_cast<TCustomAudioEncoder>(encoder));
     if (cbbChannels->ItemIndex() >= 0)
         audio->SetAudioChannels(static_cast<TCustomAudioChannels>(cbbChannels->ItemIndex()));
     if (cbbAudioBitrate->ItemIndex() >= 0) audio->SetAudioBitrate(StrToFloat(cbbAudioBitrate->Text()));
-    if (cbbFormat->ItemIndex() >= 0) audio->SetFormat(static_cast<TCustomAVFormat>(cbbFormat->ItemIndex()));
+    if (const int format = ChosenOrdinal(*cbbFormat); format >= 0) audio->SetFormat(static_cast<TCustomAVFormat>(format));
     audio->SetExtension(Trim(edtExtension->Text()));
     audio->SetDescription(Trim(edtDescript->Text()));
     if (auto* video = dynamic_cast<TAVCustomVideoProfile*>(audio)) {
@@ -181,8 +219,8 @@ void TFrameProfile::ProfileChanged(TObject*) {
             video->SetFrameWidth(FrameSizeTable[size_t(size)].width);
             video->SetFrameHeight(FrameSizeTable[size_t(size)].height);
         }
-        if (cbbVideoEncoder->ItemIndex() >= 0)
-            video->SetVideoEncoder(static_cast<TCustomVideoEncoder>(cbbVideoEncoder->ItemIndex()));
+        if (const int encoder = ChosenOrdinal(*cbbVideoEncoder); encoder >= 0)
+            video->SetVideoEncoder(static_cast<TCustomVideoEncoder>(encoder));
         if (cbbFrameRate->ItemIndex() >= 0)
             video->SetFrameRate(static_cast<TCustomFrameRate>(cbbFrameRate->ItemIndex()));
         if (cbbVideoBitrate->ItemIndex() >= 0) video->SetVideoBitrate(StrToInt(cbbVideoBitrate->Text()));

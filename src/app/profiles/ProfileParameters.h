@@ -1,7 +1,9 @@
 #pragma once
 // The profile editor's frame: the parameters of one profile. A custom
 // profile takes every change at once; a fixed one is shown in disabled
-// controls with what it applies, so nothing writes into it.
+// controls with what it applies, so nothing writes into it. The encoder and
+// format lists offer what the loaded libraries can write with
+// (ProfileCheck.h); a profile's entry they cannot is shown with the reason.
 
 #include "platform/ui/Forms.h"
 

@@ -13,6 +13,7 @@
 
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Utf8Lossless.h"
 
 namespace {
 
@@ -291,7 +292,7 @@ int FindNext(TSearchRec& f) {
     TSearchRec::TFindState* state = f.FindHandle.get();
     if (!state || !state->dir) return EBADF;
     while (const dirent* entry = readdir(state->dir)) {
-        const String name(entry->d_name);
+        const String name = FromUtf8Lossless(entry->d_name);
         if (name == "." || name == ".." || !MatchesMask(name, state->mask)) continue;
         int64_t size;
         TDateTime time;

@@ -1,6 +1,7 @@
 #include "platform/rtl/String.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Utf8Lossless.h"
 
 #include <iconv.h>
 #include <locale.h>
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+// A byte 0x80..0xFF that is no UTF-8 becomes the lone low surrogate U+DC00 + byte.
+constexpr char16_t kByteEscape = 0xDC00;
 
 void AppendCodePoint(std::u16string& out, char32_t cp) {
     if (cp >= 0x10000 && cp <= 0x10FFFF) {
@@ -113,6 +116,20 @@ String String::FromUtf8(std::string_view utf8) {
     return String(std::move(out));
 }
 
+String FromUtf8Lossless(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t start = i;
+        const char32_t cp = NextUtf8(utf8, i);
+        if (cp == kReplacement && utf8.substr(start, i - start) != "\xEF\xBF\xBD")
+            for (size_t k = start; k < i; ++k) out.push_back(static_cast<char16_t>(kByteEscape + static_cast<unsigned char>(utf8[k])));
+        else
+            AppendCodePoint(out, cp);
+    }
+    return String(std::move(out));
+}
+
 String String::FromUtf32(std::u32string_view utf32) {
     std::u16string out;
     out.reserve(utf32.size());
@@ -131,7 +148,16 @@ String String::FromWide(std::wstring_view wide) {
 std::string String::ToUtf8() const {
     std::string out;
     out.reserve(data_.size());
-    for (size_t i = 0; i < data_.size();) AppendUtf8(out, NextUtf16(data_, i));
+    for (size_t i = 0; i < data_.size();) {
+        // A lone U+DC80..U+DCFF is a byte FromUtf8Lossless kept (the second
+        // half of a pair was taken with its first).
+        if (const char16_t c = data_[i]; c >= kByteEscape + 0x80 && c <= kByteEscape + 0xFF) {
+            out.push_back(static_cast<char>(c - kByteEscape));
+            ++i;
+        } else {
+            AppendUtf8(out, NextUtf16(data_, i));
+        }
+    }
     return out;
 }
 

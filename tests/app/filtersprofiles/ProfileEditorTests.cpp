@@ -1,17 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "TestMedia.h"
 #include "app/RecordingMessageBoxes.h"
 #include "app/ShellUnits.h"
+#include "app/profiles/ProfileCheck.h"
 #include "app/profiles/ProfileEditorForm.h"
 #include "app/profiles/ProfileParameters.h"
 #include "app/program/DataModule.h"
 #include "engine/AVProfileList.h"
 #include "engine/AVProfiles.h"
 #include "engine/BuiltinProfiles.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/IdleSteps.h"
@@ -89,7 +92,7 @@ TEST_F(ProfileEditor, ListsEveryCategoryButThePicturesAndOpensAtTheProfile) {
               mp4);
 }
 
-TEST_F(ProfileEditor, ANewVideoProfileIsListedAtOnceAndSavedOnExit) {
+TEST_F(ProfileEditor, ANewVideoProfileIsListedAtOnceAndSavedOnExitOnceItNamesWhatItWrites) {
     TAVProfile* mp4 = FirstOf(TProfileCategory::pcCommonVideo, true);
     TAVProfile* added = nullptr;
     const int before = profiles_.Count();
@@ -103,7 +106,7 @@ TEST_F(ProfileEditor, ANewVideoProfileIsListedAtOnceAndSavedOnExit) {
                             EXPECT_EQ(added->Category(), mp4->Category());
                             EXPECT_EQ(editor.lstProfile->Items()->Strings(editor.lstProfile->ItemIndex()),
                                       u"New Video Profile");
-                            Choose(editor.FrameProfile->cbbFrameSize, u"vga(640x480)");
+                            Choose(editor.FrameProfile->cbbFrameSize, u"qvga(320x240)");
                             editor.FrameProfile->edtDescript->SetFocus();
                             editor.FrameProfile->edtDescript->SelectAll();
                             DesktopPress('M', u"我");
@@ -112,13 +115,35 @@ TEST_F(ProfileEditor, ANewVideoProfileIsListedAtOnceAndSavedOnExit) {
                             TFormEditProfile& editor = Editor();
                             EXPECT_EQ(editor.lstProfile->Items()->Strings(editor.lstProfile->ItemIndex()), u"我")
                                 << "renamed while typing";
+                            // As it was made (no format or extension, H.263 at 320x240, every rate 0) the
+                            // engine could not convert with it: saving says what it lacks and keeps the editor up.
                             editor.actExit->Execute();
+                            ASSERT_EQ(boxes_.Boxes.size(), 1u);
+                            const String text = boxes_.Boxes[0].Text;
+                            EXPECT_NE(text.find(u"我"), String::npos) << text.ToUtf8();
+                            for (const char16_t* fault :
+                                 {u"没有文件后缀", u"H263 只能编码", u"没有选视频码率", u"没有选采样率", u"没有选音频码率"})
+                                EXPECT_NE(text.find(fault), String::npos) << text.ToUtf8();
+                            EXPECT_EQ(editor.ModalResult(), mrNone);
+                            EXPECT_EQ(editor.FrameProfile->Profile(), added) << "the profile at fault is shown";
+                            EXPECT_FALSE(FileExists(iniFile_));
+                            TFrameProfile& frame = *editor.FrameProfile;
+                            frame.edtExtension->SetText(u".mp4");
+                            Choose(frame.cbbFormat, u"MP4");
+                            Choose(frame.cbbVideoEncoder, u"MPEG4");
+                            Choose(frame.cbbVideoBitrate, u"1200");
+                            Choose(frame.cbbSampleRate, u"44100");
+                            Choose(frame.cbbAudioBitrate, u"128");
+                            editor.actExit->Execute();
+                            EXPECT_EQ(boxes_.Boxes.size(), 1u);
                         }}),
               added);
     ASSERT_EQ(profiles_.Count(), before + 1);
     auto* video = dynamic_cast<TAVCustomVideoProfile*>(added);
-    EXPECT_EQ(video->FrameWidth(), 640);
-    EXPECT_EQ(video->FrameHeight(), 480);
+    EXPECT_EQ(video->FrameWidth(), 320);
+    EXPECT_EQ(video->FrameHeight(), 240);
+    EXPECT_EQ(video->VideoEncoder(), TCustomVideoEncoder::MPEG4);
+    EXPECT_EQ(video->Format(), TCustomAVFormat::F_MP4);
     EXPECT_EQ(video->Description(), u"我");
     TMemIniFile saved(iniFile_);
     const int count = saved.ReadInteger(kProfileSection, u"ProfileCount", -1);
@@ -126,6 +151,55 @@ TEST_F(ProfileEditor, ANewVideoProfileIsListedAtOnceAndSavedOnExit) {
     for (int i = 0; i < profiles_.Count(); ++i) customs += dynamic_cast<TAVCustomAudioProfile*>(profiles_.Items(i)) != nullptr;
     EXPECT_EQ(count, customs);
     EXPECT_EQ(saved.ReadString(kProfileSection, ProfileKey("Description", count - 1), u""), u"我");
+}
+
+// The lists offer what the loaded libraries write with: not the AMR-NB encoder
+// Debian's libraries lack, nor WebM, which stores none of the offered encoders;
+// a profile that holds one shows it with the reason.
+TEST_F(ProfileEditor, OffersOnlyEncodersAndFormatsTheLibrariesWriteWith) {
+    auto* held = new TAVCustomAudioProfile(&profiles_);
+    held->SetProfileList(&profiles_);
+    held->SetDescription(u"AMR");
+    held->SetCategory(String(ProfileCategoryNames[size_t(TProfileCategory::pcRingtone)]));
+    held->SetAudioEncoder(TCustomAudioEncoder::AMR_NB);
+    held->SetFormat(TCustomAVFormat::F_WEBM);
+    const auto items = [](TComboBox* combo) {
+        std::vector<String> texts;
+        for (int i = 0; i < combo->Items()->Count(); ++i) texts.push_back(combo->Items()->Strings(i));
+        return texts;
+    };
+    const auto has = [](const std::vector<String>& texts, const String& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    Run(FirstOf(TProfileCategory::pcCommonVideo, true), {[&] {
+            TFormEditProfile& editor = Editor();
+            TFrameProfile& frame = *editor.FrameProfile;
+            const std::vector<String> audio = items(frame.cbbAudioEncoder), formats = items(frame.cbbFormat);
+            EXPECT_TRUE(has(audio, u"AAC"));
+            EXPECT_FALSE(has(audio, u"AMR_NB"));
+            EXPECT_TRUE(has(formats, u"MP4"));
+            EXPECT_TRUE(has(formats, u"MKV")) << "the entries after a left-out one keep their own";
+            EXPECT_FALSE(has(formats, u"WEBM"));
+            Choose(frame.cbbFormat, u"MKV");
+            EXPECT_EQ(dynamic_cast<TAVCustomAudioProfile*>(frame.Profile())->Format(), TCustomAVFormat::F_MKV);
+            editor.OpenAt(held);
+            EXPECT_EQ(frame.cbbAudioEncoder->Text(), u"AMR_NB（不可用：缺少编码器 libopencore_amrnb）");
+            EXPECT_EQ(frame.cbbFormat->Text(), u"WEBM（不可用：不能存放可选的任何编码器）");
+            editor.actExit->Execute();
+            ASSERT_EQ(boxes_.Boxes.size(), 1u);
+            EXPECT_NE(boxes_.Boxes[0].Text.find(u"音频编码器 AMR_NB 不可用：缺少编码器 libopencore_amrnb"), String::npos)
+                << boxes_.Boxes[0].Text.ToUtf8();
+            editor.Close();
+        }});
+}
+
+// Every profile the program brings can be converted with here.
+TEST_F(ProfileEditor, EveryBuiltinCustomProfileIsUsable) {
+    for (int i = 0; i < profiles_.Count(); ++i)
+        if (const auto* profile = dynamic_cast<const TAVCustomAudioProfile*>(profiles_.Items(i))) {
+            const std::vector<String> faults = ProfileFaults(*profile);
+            EXPECT_TRUE(faults.empty()) << profile->Description().ToUtf8() << ": " << faults.front().ToUtf8();
+        }
 }
 
 TEST_F(ProfileEditor, ABitRateOutsideTheListShowsNoSelectionAndStaysUnlessPicked) {
@@ -222,6 +296,13 @@ TEST(ProfileEditorDialog, EditsTheDataModulesProfilesAndSavesThemInTheDataFolder
                                    auto* editor = dynamic_cast<TFormEditProfile*>(Screen().ActiveForm());
                                    ASSERT_NE(editor, nullptr);
                                    editor->actNewMusic->Execute();
+                                   TFrameProfile& frame = *editor->FrameProfile;
+                                   frame.edtExtension->SetText(u".m4a");
+                                   for (const auto& [combo, text] : {std::pair{frame.cbbSampleRate, u"44100"},
+                                                                     std::pair{frame.cbbAudioBitrate, u"128"}}) {
+                                       combo->SetItemIndex(ComboItemOf(*combo, text));
+                                       combo->OnChange(combo);
+                                   }
                                },
                                [] { dynamic_cast<TFormEditProfile*>(Screen().ActiveForm())->actExit->Execute(); }});
         EditProfileDialog(profile);

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/String.h"
+#include "platform/rtl/Utf8Lossless.h"
 
 TEST(StringTest, Utf8RoundTripIncludingSupplementaryPlanes) {
     const std::string text = "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80z"; // a é 中 😀 z
@@ -28,6 +29,23 @@ TEST(StringTest, MalformedUtf8BecomesReplacementCharacters) {
     for (const auto& c : cases) EXPECT_EQ(String::FromUtf8(c.in).Std(), c.out) << c.in;
     // A lone surrogate in UTF-16 is written as U+FFFD.
     EXPECT_EQ(String(u"\xD800x").ToUtf8(), "\xEF\xBF\xBDx");
+}
+
+// Bytes that are no UTF-8 (a file name in GBK, a cut or overlong sequence, an
+// encoded surrogate) come back exactly; valid UTF-8 decodes as FromUtf8 does.
+TEST(StringTest, LosslessDecodingKeepsBytesThatAreNoUtf8) {
+    const std::string cases[] = {"\xB2\xE2\xCA\xD4.mp4", "a\xC3", "\xE4\xB8" "a", "\xC0\xAF", "\xED\xA0\x80",
+                                 "\xF4\x90\x80\x80", "\xFF\xFE"};
+    for (const std::string& bytes : cases) {
+        const String s = FromUtf8Lossless(bytes);
+        EXPECT_EQ(s.ToUtf8(), bytes);
+        EXPECT_EQ(String::FromUtf8(s.ToUtf8()), String::FromUtf8(bytes)) << "shown as FromUtf8 shows it";
+    }
+    EXPECT_EQ(FromUtf8Lossless("\xB2" "a").Std(), u"\xDCB2" "a");
+    for (const std::string valid : {"plain", "中文 \xEF\xBF\xBD \xF0\x9F\x8E\xAC", ""})
+        EXPECT_EQ(FromUtf8Lossless(valid), String::FromUtf8(valid));
+    // A pair whose second half lies in the escapes' range is one character.
+    EXPECT_EQ(String(u"\xD83C\xDC80").ToUtf8(), "\xF0\x9F\x82\x80");
 }
 
 TEST(StringTest, OneBasedHelpers) {

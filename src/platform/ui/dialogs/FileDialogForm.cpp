@@ -39,6 +39,10 @@ int AddToList(TImageList* list, HICON icon) {
     return index;
 }
 
+// How a name shows: each byte of it that is no UTF-8 as U+FFFD (the name
+// keeps the bytes, so that it opens).
+String Shown(const String& name) { return String::FromUtf8(name.ToUtf8()); }
+
 String SizeText(const TFolderEntry& entry) {
     if (entry.folder) return String();
     return Format(u"%d KB", {int64_t((entry.size + 1023) / 1024)});
@@ -226,7 +230,7 @@ void TFileDialogForm::Build() {
             filling_ = false;
             SelectionChanged();
             key = 0;
-        } else if (key == VK_BACK) {
+        } else if (key == VK_BACK || (key == VK_UP && shift == TShiftState{ssAlt})) {
             GoUp();
             key = 0;
         } else if (key == VK_RETURN) {
@@ -293,7 +297,7 @@ bool TFileDialogForm::Navigate(const String& folder) {
     if (!DirectoryExists(target)) return false;
     folder_ = target;
     entries_ = ReadFolder(folder_);
-    pathEdit_->SetText(folder_);
+    pathEdit_->SetText(Shown(folder_));
     upButton_->SetEnabled(folder_ != u"/");
     ShowEntries();
     return true;
@@ -316,7 +320,7 @@ void TFileDialogForm::ShowEntries() {
     for (size_t i = 0; i < shown_.size(); ++i) {
         const TFolderEntry& entry = *shown_[i];
         TListItem* item = items->Add();
-        item->SetCaption(entry.name);
+        item->SetCaption(Shown(entry.name));
         item->SetImageIndex(ImageOfType(FileMimeType(JoinPath(folder_, entry.name), entry.folder)));
         item->SubItems()->Add(SizeText(entry));
         item->SubItems()->Add(FormatDateTime(u"yyyy-mm-dd hh:nn", entry.modified));
@@ -350,9 +354,9 @@ void TFileDialogForm::SelectionChanged() {
     if (files.empty()) return;
     String text;
     if (files.size() == 1)
-        text = files.front();
+        text = Shown(files.front());
     else
-        for (const String& name : files) text += (text.IsEmpty() ? u"\"" : u" \"") + name + u"\"";
+        for (const String& name : files) text += (text.IsEmpty() ? u"\"" : u" \"") + Shown(name) + u"\"";
     nameControl_->SetText(text);
     selectedText_ = nameControl_->Text();
     selectedNames_ = std::move(files);
@@ -362,7 +366,14 @@ std::vector<String> TFileDialogForm::TypedNames() const {
     const String text = nameControl_->Text();
     if (!selectedNames_.empty() && text == selectedText_) return selectedNames_;
     std::vector<String> names;
-    if (settings_.multiSelect && text.find(u'"') != String::npos) {
+    size_t first = 0, last = text.size();
+    while (first < last && text[first] == u' ') ++first;
+    while (last > first && text[last - 1] == u' ') --last;
+    const String whole = text.substr(first, last - first);
+    // A name that exists as typed is one name, whatever quotes it holds.
+    const String resolved = whole.IsEmpty() ? String() : Resolved(folder_, whole);
+    const bool exists = !whole.IsEmpty() && (FileExists(resolved) || DirectoryExists(resolved));
+    if (settings_.multiSelect && text.find(u'"') != String::npos && !exists) {
         size_t at = 0;
         while ((at = text.find(u'"', at)) != String::npos) {
             const size_t end = text.find(u'"', at + 1);
@@ -373,10 +384,7 @@ std::vector<String> TFileDialogForm::TypedNames() const {
         }
         return names;
     }
-    size_t first = 0, last = text.size();
-    while (first < last && text[first] == u' ') ++first;
-    while (last > first && text[last - 1] == u' ') --last;
-    if (last > first) names.push_back(text.substr(first, last - first));
+    if (!whole.IsEmpty()) names.push_back(whole);
     return names;
 }
 
@@ -398,10 +406,19 @@ void TFileDialogForm::AcceptClicked() {
         nameControl_->SetText(String());
         return;
     }
-    if (!Confirm(names)) return;
+    if (!Confirm(names)) {
+        SelectNameText();
+        return;
+    }
     chosen_ = std::move(names);
     RememberFileDialogFolder(folder_);
     SetModalResult(mrOk);
+}
+
+void TFileDialogForm::SelectNameText() {
+    if (nameControl_->CanFocus()) nameControl_->SetFocus();
+    if (auto* edit = dynamic_cast<TEdit*>(nameControl_)) edit->SelectAll();
+    else if (auto* combo = dynamic_cast<TComboBox*>(nameControl_)) combo->SelectAll();
 }
 
 bool TFileDialogForm::Confirm(std::vector<String>& names) {

@@ -7,9 +7,10 @@
 // desktop's pictures (platform/win/shell/FileIcons.h): an entry that of its
 // MIME type, a place that of its kind of folder.
 //
-// Double click or Enter opens a folder or accepts a file, Backspace in the
-// list goes up, Ctrl+A in a multiple-selection list selects every entry, a
-// typed folder path navigates and a typed file path accepts.
+// Double click or Enter opens a folder or accepts a file, Backspace or Alt+Up
+// in the list goes up, Ctrl+A in a multiple-selection list selects every
+// entry, a typed folder path navigates and a typed file path accepts. A name
+// refused leaves the typed text selected, so that typing replaces it.
 // The process's current folder is never changed.
 
 #include <map>
@@ -81,8 +82,11 @@ private:
     void SelectionChanged();
     // The accept button, Enter and a double click on a file.
     void AcceptClicked();
-    // Names typed into the file-name edit: one, or several in double quotes.
+    // Names typed into the file-name edit: one, or several in double quotes
+    // (unless the text names an existing file or folder as it stands).
     std::vector<String> TypedNames() const;
+    // Focuses the file-name edit with its text selected.
+    void SelectNameText();
     // Checks the names as the options ask; false when the dialog stays open.
     bool Confirm(std::vector<String>& names);
     const TFolderEntry* EntryOf(TListItem* item) const;

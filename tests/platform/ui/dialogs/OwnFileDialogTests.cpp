@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "FileDialogFixture.h"
 
@@ -188,6 +189,87 @@ TEST_F(OwnFileDialog, ClickedFilesWithQuotesOrLineBreaksAreTakenWhole) {
             EXPECT_EQ(dialog->FileName(), In(broken));
         }
     }
+}
+
+// A typed name that exists as it stands is one name, double quotes and all;
+// a name refused leaves its text selected, so that the next typing replaces it.
+TEST_F(OwnFileDialog, ATypedNameWithQuotesThatExistsIsOneNameAndARefusedOneIsReplacedByTyping) {
+    const String quoted = u"say \"hi\" 引号.mp4";
+    std::ofstream(In(quoted).ToUtf8()) << "data";
+    const struct {
+        const char16_t* first; // typed first
+        bool refused;          // the first is refused: then "a.mp4" is typed
+        String chosen;
+    } cases[] = {
+        {quoted.c_str(), false, In(quoted)},
+        {u"missing \"x\".mp4", true, In(u"a.mp4")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(String(c.first).ToUtf8());
+        TOpenDialog* dialog = Dialog({ofAllowMultiSelect, ofFileMustExist});
+        std::vector<std::function<void()>> steps{[&] {
+            TypeName(c.first);
+            DesktopPress(VK_RETURN);
+        }};
+        if (c.refused)
+            steps.insert(steps.end(), {[] {
+                                           EXPECT_TRUE(MessageBoxShown());
+                                           DesktopPress(VK_RETURN);
+                                       },
+                                       [] {
+                                           EXPECT_FALSE(MessageBoxShown());
+                                           Type(u"a.mp4");
+                                           DesktopPress(VK_RETURN);
+                                       }});
+        TIdleSteps idle(std::move(steps));
+        ASSERT_TRUE(dialog->Execute());
+        ASSERT_EQ(dialog->Files()->Count(), 1);
+        EXPECT_EQ(dialog->Files()->Strings(0), c.chosen);
+    }
+}
+
+// Backspace and Alt+Up in the list both go up a folder.
+TEST_F(OwnFileDialog, BackspaceAndAltUpGoUp) {
+    const std::function<void()> keys[] = {[] { DesktopPress(VK_BACK); }, [] { DesktopPressWith(VK_MENU, VK_UP); }};
+    for (const auto& press : keys) {
+        TOpenDialog* dialog = Dialog();
+        dialog->SetInitialDir(In(u"sub"));
+        bool lastStepRun = false;
+        TIdleSteps steps({
+            [&] {
+                EXPECT_EQ(Shown()->Folder(), In(u"sub"));
+                Shown()->FileList()->SetFocus();
+                press();
+            },
+            [&] {
+                EXPECT_EQ(Shown()->Folder(), folder);
+                lastStepRun = true;
+                DesktopPress(VK_ESCAPE);
+            },
+        });
+        EXPECT_FALSE(dialog->Execute());
+        EXPECT_TRUE(lastStepRun);
+    }
+}
+
+// A name that is no UTF-8 (GBK's "测试") is listed with replacement characters
+// and opens by its own bytes.
+TEST_F(OwnFileDialog, ANameThatIsNoUtf8IsListedAndOpensByItsBytes) {
+    const std::string bytes = "\xB2\xE2\xCA\xD4.mp4";
+    std::ofstream(folder.ToUtf8() + "/" + bytes) << "data";
+    TOpenDialog* dialog = Dialog();
+    TIdleSteps steps({
+        [&] {
+            const std::vector<String> listed = Listed();
+            const auto found = std::find(listed.begin(), listed.end(), String(u"\uFFFD\uFFFD\uFFFD\uFFFD.mp4"));
+            ASSERT_NE(found, listed.end());
+            DesktopClick(ItemPoint(int(found - listed.begin())));
+        },
+        [] { DesktopPress(VK_RETURN); },
+    });
+    ASSERT_TRUE(dialog->Execute());
+    EXPECT_EQ(dialog->FileName().ToUtf8(), folder.ToUtf8() + "/" + bytes);
+    EXPECT_TRUE(FileExists(dialog->FileName()));
 }
 
 TEST_F(OwnFileDialog, AMissingFileOrFolderIsRefusedWhenItMustExist) {
