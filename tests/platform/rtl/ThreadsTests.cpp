@@ -309,8 +309,13 @@ class TSpinningThread : public TThread {
 public:
     TSpinningThread() : TThread(true) {}
 
+    // Set once Execute runs: destroyed before that, the thread would call
+    // Execute through the base class's table and die of that instead.
+    std::atomic<bool> spinning = false;
+
 protected:
     void Execute() override {
+        spinning = true;
         while (!Terminated()) std::this_thread::yield();
     }
 };
@@ -321,6 +326,7 @@ TEST(ThreadsDeathTest, DestroyingAStartedThreadWithoutFreeAborts) {
         {
             auto thread = std::make_unique<TSpinningThread>();
             thread->Start();
+            while (!thread->spinning) std::this_thread::yield();
         },
         "destroyed without Free\\(\\)");
 }
