@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "ConverterWaits.h"
+#include "ProcessStatus.h"
 #include "TestMedia.h"
 #include "engine/AVUtils.h"
 #include "engine/StreamProtocol.h"
@@ -24,15 +25,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// The process's threads now.
-int ProcessThreads() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
-    return 0;
-}
 
 // Waits, without running posted calls, until Done holds; false after 30 s.
 bool WaitUntil(const std::function<bool()>& done) {

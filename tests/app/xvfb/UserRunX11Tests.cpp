@@ -297,8 +297,8 @@ protected:
         Grab();
         Keep(("category-popup-" + std::to_string(conversions_ + 1)).c_str());
         // The popup's tree, all open, has the default category focused: the
-        // next row down is clips, and moving there chooses it.
-        PressKeys({"Down"});
+        // next row down is clips, and Enter chooses it.
+        PressKeys({"Down", "Return"});
         ASSERT_TRUE(Within(10s, [&](const QImage&) { return MappedWindows(program_).size() == shown; }))
             << "the popup closes on the choice";
     }

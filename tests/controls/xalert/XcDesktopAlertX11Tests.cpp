@@ -100,6 +100,8 @@ TEST_F(XcDesktopAlertX11Test, TheAlertShowsAtTheBottomRightAboveTheFocusedWindow
 
     const TRect message = static_cast<TXcFormDesktopAlert*>(alert->PopupForm())->MessageLabel()->BoundsRect();
     x_.Click(window, message.Left + 10, message.Top + 5);
+    // A loaded machine may hand the press and the release over in later rounds.
+    for (int round = 0; round < 100 && messageClicks == 0; ++round) Settle();
     Settle();
     EXPECT_EQ(messageClicks, 1) << "the click reached the alert";
     EXPECT_EQ(x_.Focus(), x_.OwnWindow()) << "and left the focus where it was";

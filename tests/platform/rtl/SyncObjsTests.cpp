@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "ProcessStatus.h"
 #include "platform/rtl/SyncObjs.h"
 
 namespace {
@@ -112,15 +113,6 @@ TEST_P(FullSemaphore, WaitTimesOutOrIsAbandoned) {
     cancel.SetEvent();
     waiter.join();
     EXPECT_EQ(result, wrAbandoned);
-}
-
-// The process's threads now.
-int ProcessThreads() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
-    return 0;
 }
 
 // Requests for a slot hold no thread each: one thread of the semaphore grants
