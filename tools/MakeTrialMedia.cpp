@@ -1,8 +1,9 @@
 // Run by hand: ostrel-trial-media <folder> writes media for trying the program
 // as a user would, made by the tests' own generator: sources that share a base
-// name, a long numbered clip for cut marks, odd sizes, portrait, 60 pictures a
-// second, 5.1, 8 kHz mono, two audio tracks, no audio, a cut-short file, bytes
-// that are no media, and a DVD-Video image, under Chinese names with blanks.
+// name, a long numbered clip for cut marks, odd sizes down to one pixel,
+// portrait, 60 pictures a second, 5.1, 8 kHz mono, two audio tracks, no audio,
+// a cut-short file, bytes that are no media, and a DVD-Video image, under
+// Chinese names with blanks.
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +50,9 @@ std::vector<TTrialClip> TrialClips() {
         {"电话 8kHz 单声道.wav", {AudioTrack(1, "pcm_s16le", 8000)}, 50},
         {"两条 音轨.mkv", {video, stereo, AudioTrack(1, "mp2", 44100)}, 50},
         {"没有 声音.mp4", {video}, 50},
+        {"一个像素 1x1.mkv", {VideoTrack(1, 1, "libvpx", 25), stereo}, 30},
+        {"一行 64x1.mkv", {VideoTrack(64, 1, "libvpx", 25), stereo}, 30},
+        {"一列 1x64.mkv", {VideoTrack(1, 64, "libvpx", 25), stereo}, 30},
     };
 }
 
