@@ -196,12 +196,21 @@ String TAVTask::OutputRefusal(const String& output) const {
     const String source = settings.SourceFiles()->Count() > 0 ? settings.SourceFiles()->Strings(0) : String();
     if (settings.SourceType() == stFile && !source.IsEmpty() && SameFile(output, source))
         return Format("输出文件不能与源文件相同：%s", {output});
-    if (category_)
+    if (category_ && !output.IsEmpty()) {
+        const std::string outputKey = SameFileKey(output);
         for (const auto& other : category_->Tasks())
-            if (other.get() != this && other->Busy() && SameFile(output, other->Settings()->TargetFile()))
+            if (other.get() != this && other->Busy() && !other->Settings()->TargetFile().IsEmpty() &&
+                other->TargetKey() == outputKey)
                 return Format("另一个任务正在输出到同一文件：%s", {output});
+    }
     // A file of the name is not a refusal: OutputClearOfOthersFiles moves away from it.
     return TakenOutputReason(output, [this](const String& name) { return OtherTaskNames(name); }, true);
+}
+
+const std::string& TAVTask::TargetKey() const {
+    const String& target = Settings()->TargetFile();
+    if (!targetKey_ || targetKey_->first != target) targetKey_.emplace(target, SameFileKey(target));
+    return targetKey_->second;
 }
 
 bool TAVTask::OwnsOutput(const String& output) const {

@@ -157,6 +157,9 @@ private:
     bool OtherTaskNames(const String& output) const;
     // Why the output may not be written now; empty when it may.
     String OutputRefusal(const String& output) const;
+    // SameFileKey of the target, taken again when the target's name changes:
+    // a busy task's is compared with every task that starts.
+    const std::string& TargetKey() const;
     // Whether the file of Output is the one the task's last run wrote there.
     bool OwnsOutput(const String& output) const;
     // Output, or the next free name when a file the task did not write holds it.
@@ -192,6 +195,8 @@ private:
     mutable std::unique_ptr<TConversionSettings> settings_;
     mutable std::optional<std::string> storedSettings_;
     mutable String settingsError_;
+    // The target name TargetKey last looked at, and its key.
+    mutable std::optional<std::pair<String, std::string>> targetKey_;
     std::unique_ptr<TAVConverter> converter_;
     TDateTime date_ = 0;
     int64_t targetSize_ = 0;
