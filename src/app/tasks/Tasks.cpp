@@ -447,11 +447,7 @@ void TAVTask::StoreRunFiguresOnce() {
         return;
     figuresStoredRun_ = runNumber_;
     KeepRunFigures();
-    try {
-        TPersistentManager::SaveTaskSettings(this);
-    } catch (const std::exception& error) {
-        Application().HandleException(error);
-    }
+    StoreSettings();
 }
 
 void TAVTask::StoreLogWhenDue() {
