@@ -1,9 +1,12 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "WindowFixture.h"
 #include "platform/rtl/Threads.h"
+#include "platform/win/core/WaitHost.h"
+#include "platform/win/desktop/Desktop.h"
 
 namespace {
 
@@ -467,6 +470,57 @@ TEST_F(Timers, TimerMessagesComeAfterPendingInputAndPostedMessages) {
     std::vector<UINT> order;
     for (const MSG& m : Drain()) order.push_back(m.message);
     EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_MOUSEMOVE, WM_TIMER}));
+}
+
+// The presenter's loop holding one event, which it posts when the loop runs.
+class THeldEventHost : public IWaitHost {
+public:
+    explicit THeldEventHost(HWND target) : target_(target) {}
+    void Wait(bool, DWORD) override { Poll(); }
+    void Poll() override {
+        if (std::exchange(held_, false)) PostMessageW(target_, kHostEvent, 0, 0);
+    }
+    void Wake() noexcept override {}
+
+    static constexpr UINT kHostEvent = WM_USER + 77;
+
+private:
+    HWND target_;
+    bool held_ = true;
+};
+
+class TWaitHostScope {
+public:
+    explicit TWaitHostScope(HWND target) { SetThreadWaitHost(std::make_shared<THeldEventHost>(target)); }
+    ~TWaitHostScope() { SetThreadWaitHost(nullptr); }
+};
+
+TEST_F(Timers, EventsWaitingInThePresentersLoopComeBeforeAPaintOrATimer) {
+    ShowWindow(w, SW_SHOWNA);
+    RunUntilIdle();
+    SetTimer(w, 1, 50, nullptr);
+    Advance(50);
+    InvalidateRect(w, nullptr, FALSE);
+    TWaitHostScope host(w);
+    std::vector<UINT> order;
+    MSG msg;
+    while (order.size() < 3 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        order.push_back(msg.message);
+        if (msg.message == WM_PAINT) ValidateRect(msg.hwnd, nullptr);
+    }
+    EXPECT_EQ(order, (std::vector<UINT>{THeldEventHost::kHostEvent, WM_PAINT, WM_TIMER}));
+}
+
+TEST_F(Timers, AStreamOfPostedMessagesDoesNotKeepThePresentersEventsOut) {
+    TWaitHostScope host(w);
+    PostMessageW(w, WM_USER, 0, 0);
+    bool hostEventCame = false;
+    MSG msg;
+    for (int i = 0; i < 200 && !hostEventCame && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        hostEventCame = msg.message == THeldEventHost::kHostEvent;
+        if (msg.message == WM_USER) PostMessageW(w, WM_USER, 0, 0);
+    }
+    EXPECT_TRUE(hostEventCame);
 }
 
 TEST_F(Timers, TimersFireInsideAModalLoopAndCallTheirProcedure) {

@@ -104,10 +104,56 @@ uint64_t QueueSerial(TQueue& queue) {
     return queue.serial;
 }
 
+namespace {
+
+// The presenter's events (input, exposure) reach the queue only while its loop
+// runs, which the wait does when the queue is empty. A queue that never empties
+// would keep them out for good, so the loop also runs before a paint or a timer
+// message is handed out (input that came meanwhile goes first, as the window
+// system orders it) and after a long run of posted messages.
+constexpr int kPostedRunBeforePoll = 32;
+thread_local int postedSincePoll = 0;
+thread_local bool pollingHost = false;
+
+bool PollHost(TQueue& queue) {
+    std::shared_ptr<IWaitHost> host;
+    {
+        std::lock_guard lock(queue.mutex);
+        host = queue.waitHost;
+    }
+    if (!host || pollingHost) return false;
+    struct TPolling {
+        TPolling() { pollingHost = true; }
+        ~TPolling() { pollingHost = false; }
+    } polling;
+    postedSincePoll = 0;
+    host->Poll();
+    return true;
+}
+
+bool PaintOrTimerWaiting(TQueue& queue, const TMessageFilter& filter) {
+    MSG paint;
+    if (Wants(filter, QS_PAINT) && filter.InRange(WM_PAINT) && FindPaintMessage(queue, filter, paint)) return true;
+    DWORD due;
+    return Wants(filter, QS_TIMER) && NextTimerDue(queue, filter, due) && TickReached(TickNow(), due);
+}
+
+bool TakePostedOrInput(TQueue& queue, const TMessageFilter& filter, bool remove, MSG& msg) {
+    if (Wants(filter, QS_POSTMESSAGE | QS_ALLPOSTMESSAGE) && TakePosted(queue, filter, remove, msg)) {
+        if (remove) ++postedSincePoll;
+        return true;
+    }
+    return Wants(filter, QS_INPUT) && TakeInput(queue, filter, remove, msg);
+}
+
+} // namespace
+
 bool LookForMessage(TQueue& queue, const TMessageFilter& filter, bool remove, MSG& msg) {
     ServeSends(queue);
-    if (Wants(filter, QS_POSTMESSAGE | QS_ALLPOSTMESSAGE) && TakePosted(queue, filter, remove, msg)) return true;
-    if (Wants(filter, QS_INPUT) && TakeInput(queue, filter, remove, msg)) return true;
+    if (postedSincePoll >= kPostedRunBeforePoll) PollHost(queue);
+    if (TakePostedOrInput(queue, filter, remove, msg)) return true;
+    if (PaintOrTimerWaiting(queue, filter) && PollHost(queue) && TakePostedOrInput(queue, filter, remove, msg))
+        return true;
     if (Wants(filter, QS_PAINT) && filter.InRange(WM_PAINT) && FindPaintMessage(queue, filter, msg)) return true;
     if (Wants(filter, QS_TIMER)) {
         // What the internal timers post (a hover) comes before the timer messages.
