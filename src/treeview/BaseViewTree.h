@@ -732,6 +732,8 @@ public:
     void AutoScrollTimerFired();
     // The hint text for a node's cell: the tooltip's (the cell's text) or the hint's.
     virtual String NodeHint(PViewNode node, TColumnIndex column, bool tooltip);
+    // A node's text for the system tree-view protocol's item query; the base tree shows none.
+    virtual String ItemText(PViewNode node);
     // The clipboard commands (WM_COPY, WM_CUT, WM_PASTE).
     virtual void CopyToClipboard() { CopyNodesToClipboard(); }
     virtual void CutToClipboard() { CutNodesToClipboard(); }
@@ -759,6 +761,10 @@ private:
     void WMEnable(TMessage& message);
     void WMNCDestroy(TMessage& message);
     void WMGetObject(TMessage& message);
+    // The item queries of the system tree-view protocol (ViewTreeItemQueries.cpp); a node is an item.
+    void TVMGetItem(TMessage& message);
+    void TVMGetItemRect(TMessage& message);
+    void TVMGetNextItem(TMessage& message);
     void WMClipboardCommand(TMessage& message);
     void CMFontChanged(TMessage& message);
     void CMDrag(TMessage& message);

@@ -67,6 +67,7 @@ public:
     String NodeHintText(PViewNode node, TColumnIndex column, TVTTooltipLineBreakStyle& lineBreakStyle);
     String NodeTooltipText(PViewNode node, TColumnIndex column, TVTTooltipLineBreakStyle& lineBreakStyle);
     String NodeHint(PViewNode node, TColumnIndex column, bool tooltip) override;
+    String ItemText(PViewNode node) override { return Text(node, kNoColumn); }
     bool CellIsEmpty(PViewNode node, TColumnIndex column) override;
     void InvalidateRow(PViewNode node) override;
     void ReinitializeNode(PViewNode node, bool recursive) override;

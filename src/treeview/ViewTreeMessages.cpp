@@ -2,6 +2,7 @@
 
 #include "platform/ui/ControlMessages.h"
 #include "platform/win/Constants.h"
+#include "platform/win/controls/CommonControlConstants.h"
 #include "treeview/BaseViewTree.h"
 #include "treeview/TreeGlobals.h"
 #include "treeview/ViewTreeCacheWorker.h"
@@ -30,6 +31,9 @@ UI_MESSAGE_MAP(TBaseViewTree, t) {
     t.On<&TBaseViewTree::WMEnable>(WM_ENABLE);
     t.On<&TBaseViewTree::WMNCDestroy>(WM_NCDESTROY);
     t.On<&TBaseViewTree::WMGetObject>(WM_GETOBJECT);
+    t.On<&TBaseViewTree::TVMGetItem>(TVM_GETITEMW);
+    t.On<&TBaseViewTree::TVMGetItemRect>(TVM_GETITEMRECT);
+    t.On<&TBaseViewTree::TVMGetNextItem>(TVM_GETNEXTITEM);
     for (UINT command : {WM_COPY, WM_CUT, WM_PASTE}) t.On<&TBaseViewTree::WMClipboardCommand>(command);
     t.On<&TBaseViewTree::CMFontChanged>(CM_FONTCHANGED);
     t.On<&TBaseViewTree::CMDrag>(CM_DRAG);

@@ -1,10 +1,11 @@
 // The tree's window messages: the header in the frame (room, hit test, paint
 // with the border), focus loss and WM_CANCELMODE ending every gesture, the
 // delayed change timers, sizing, fonts, the clipboard commands, framework drag
-// and drop, and the queries the tree leaves unanswered.
+// and drop, and the system tree-view protocol's item queries.
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "TreeInputFixture.h"
@@ -301,12 +302,90 @@ TEST(TreeWindowMessages, ClipboardCommandsCallTheTreesOperations) {
     EXPECT_EQ(tree->calls, "copy cut paste ");
 }
 
-TEST(TreeWindowMessages, SystemTreeViewQueriesAndAccessibilityAreNotAnswered) {
+TEST(TreeWindowMessages, AccessibilityIsNotAnsweredWithoutAFactory) {
     TInputTree t(3);
-    // Garbage where a caller would pass its buffers: nothing may read it.
-    const LPARAM garbage = LPARAM(0x10);
-    for (UINT query : {TVM_GETITEMW, TVM_GETITEMRECT, TVM_GETNEXTITEM, WM_GETOBJECT})
-        EXPECT_EQ(SendMessageW(t.tree->Handle(), query, 1, garbage), 0) << query;
+    EXPECT_EQ(SendMessageW(t.tree->Handle(), WM_GETOBJECT, 0, LPARAM(-4)), 0);
+}
+
+PViewNode NextItem(TInputTree& t, UINT code, PViewNode reference = nullptr) {
+    return reinterpret_cast<PViewNode>(
+        SendMessageW(t.tree->Handle(), TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(reference)));
+}
+
+TEST(TreeItemQueries, NextItemWalksTheTreeAsTheSystemTreeViewDoes) {
+    TInputTree t(3);
+    PViewNode child = t.AddChild(t.Row(2), u"child");
+    t.tree->SetExpanded(t.Row(2), true);
+    t.tree->SetFocusedNode(child);
+    const struct {
+        UINT code;
+        PViewNode reference, expected;
+    } cases[] = {
+        {TVGN_ROOT, nullptr, t.Row(1)},
+        {TVGN_NEXT, t.Row(1), t.Row(2)},
+        {TVGN_NEXT, t.Row(3), nullptr},
+        {TVGN_PREVIOUS, t.Row(2), t.Row(1)},
+        {TVGN_PARENT, child, t.Row(2)},
+        {TVGN_PARENT, t.Row(1), nullptr}, // a top-level node has none
+        {TVGN_CHILD, t.Row(2), child},
+        {TVGN_CHILD, t.Row(1), nullptr},
+        {TVGN_FIRSTVISIBLE, nullptr, t.Row(1)},
+        {TVGN_NEXTVISIBLE, t.Row(2), child},
+        {TVGN_PREVIOUSVISIBLE, t.Row(3), child},
+        {TVGN_LASTVISIBLE, nullptr, t.Row(3)},
+        {TVGN_CARET, nullptr, child},
+        {TVGN_DROPHILITE, nullptr, nullptr},
+        {TVGN_NEXT, nullptr, nullptr}, // a code that needs a reference answers 0 without one
+        {TVGN_CHILD, nullptr, nullptr},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NextItem(t, c.code, c.reference), c.expected) << c.code;
+}
+
+TEST(TreeItemQueries, AnItemQueryAnswersCountsStatesImagesAndTextCutToTheBuffer) {
+    TInputTree t(3);
+    t.texts[t.Row(1)] = u"Converting";
+    t.AddChild(t.Row(1), u"a");
+    t.AddChild(t.Row(1), u"b");
+    t.tree->SetExpanded(t.Row(1), true);
+    t.tree->SetFocusedNode(t.Row(1));
+    t.tree->SetNodeSelected(t.Row(1), true);
+    t.tree->OnGetImageIndex = [](TBaseViewTree*, PViewNode, TVTImageKind kind, TColumnIndex, bool&, int& index) {
+        index = kind == ikNormal ? 4 : kind == ikSelected ? 5 : kind == ikState ? 2 : -1;
+    };
+    char16_t text[4] = {u'x', u'x', u'x', u'x'};
+    TVITEMW item;
+    item.mask = TVIF_HANDLE | TVIF_CHILDREN | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE | TVIF_TEXT;
+    item.hItem = reinterpret_cast<HTREEITEM>(t.Row(1));
+    item.pszText = text;
+    item.cchTextMax = 4;
+    ASSERT_EQ(SendMessageW(t.tree->Handle(), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)), 1);
+    EXPECT_EQ(item.cChildren, 2);
+    EXPECT_EQ(item.iImage, 4);
+    EXPECT_EQ(item.iSelectedImage, 5);
+    EXPECT_EQ(item.stateMask, 0xFF2Fu);
+    EXPECT_EQ(item.state, TVIS_FOCUSED | TVIS_SELECTED | TVIS_EXPANDED | (3u << 12));
+    EXPECT_EQ(String(text), u"Con");
+
+    item.mask = TVIF_TEXT; // without a handle nothing is answered
+    EXPECT_EQ(SendMessageW(t.tree->Handle(), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)), 0);
+    EXPECT_EQ(SendMessageW(t.tree->Handle(), TVM_GETITEMW, 0, 0), 0);
+}
+
+TEST(TreeItemQueries, AnItemRectIsAnsweredForAVisibleNodeOnly) {
+    TInputTree t(3);
+    PViewNode hidden = t.AddChild(t.Row(1), u"hidden");
+    t.tree->SetNodeVisibility(hidden, false);
+    RECT buffer;
+    const auto rectOf = [&](PViewNode node, bool textOnly) {
+        std::memcpy(&buffer, &node, sizeof node);
+        return SendMessageW(t.tree->Handle(), TVM_GETITEMRECT, textOnly, reinterpret_cast<LPARAM>(&buffer));
+    };
+    ASSERT_EQ(rectOf(t.Row(2), false), 1);
+    const TRect row = t.tree->DisplayRect(t.Row(2), kNoColumn, false);
+    EXPECT_EQ((TRect{buffer.left, buffer.top, buffer.right, buffer.bottom}), row);
+    ASSERT_EQ(rectOf(t.Row(2), true), 1);
+    EXPECT_EQ((TRect{buffer.left, buffer.top, buffer.right, buffer.bottom}), t.tree->DisplayRect(t.Row(2), kNoColumn, true));
+    EXPECT_EQ(rectOf(hidden, false), 0);
 }
 
 TEST(TreeWindowMessages, FrameworkDragReachesDragOverAndDragDrop) {
