@@ -64,6 +64,52 @@ RTL_PUBLISHED(TFilterGraph, c) {
     c.Property("OnGraphVMRRenderDevice", &T::OnGraphVMRRenderDevice, &T::OnGraphVMRRenderDevice);
     c.Property("OnGraphSNDDevInError", &T::OnGraphSNDDevInError, &T::OnGraphSNDDevInError);
     c.Property("OnGraphSNDDevOutError", &T::OnGraphSNDDevOutError, &T::OnGraphSNDDevOutError);
+    c.Property("OnDVDDomainFirstPlay", &T::OnDVDDomainFirstPlay, &T::OnDVDDomainFirstPlay);
+    c.Property("OnDVDDomainVideoManagerMenu", &T::OnDVDDomainVideoManagerMenu, &T::OnDVDDomainVideoManagerMenu);
+    c.Property("OnDVDDomainVideoTitleSetMenu", &T::OnDVDDomainVideoTitleSetMenu, &T::OnDVDDomainVideoTitleSetMenu);
+    c.Property("OnDVDDomainTitle", &T::OnDVDDomainTitle, &T::OnDVDDomainTitle);
+    c.Property("OnDVDDomainStop", &T::OnDVDDomainStop, &T::OnDVDDomainStop);
+    c.Property("OnDVDTitleChange", &T::OnDVDTitleChange, &T::OnDVDTitleChange);
+    c.Property("OnDVDChapterStart", &T::OnDVDChapterStart, &T::OnDVDChapterStart);
+    c.Property("OnDVDAudioStreamChange", &T::OnDVDAudioStreamChange, &T::OnDVDAudioStreamChange);
+    c.Property("OnDVDSubpictureStreamChange", &T::OnDVDSubpictureStreamChange, &T::OnDVDSubpictureStreamChange);
+    c.Property("OnDVDAngleChange", &T::OnDVDAngleChange, &T::OnDVDAngleChange);
+    c.Property("OnDVDButtonChange", &T::OnDVDButtonChange, &T::OnDVDButtonChange);
+    c.Property("OnDVDValidUOPSChange", &T::OnDVDValidUOPSChange, &T::OnDVDValidUOPSChange);
+    c.Property("OnDVDStillOn", &T::OnDVDStillOn, &T::OnDVDStillOn);
+    c.Property("OnDVDStillOff", &T::OnDVDStillOff, &T::OnDVDStillOff);
+    c.Property("OnDVDCurrentTime", &T::OnDVDCurrentTime, &T::OnDVDCurrentTime);
+    c.Property("OnDVDErrorUnexpected", &T::OnDVDErrorUnexpected, &T::OnDVDErrorUnexpected);
+    c.Property("OnDVDErrorCopyProtectFail", &T::OnDVDErrorCopyProtectFail, &T::OnDVDErrorCopyProtectFail);
+    c.Property("OnDVDErrorInvalidDVD1_0Disc", &T::OnDVDErrorInvalidDVD1_0Disc, &T::OnDVDErrorInvalidDVD1_0Disc);
+    c.Property("OnDVDErrorInvalidDiscRegion", &T::OnDVDErrorInvalidDiscRegion, &T::OnDVDErrorInvalidDiscRegion);
+    c.Property("OnDVDErrorLowParentalLevel", &T::OnDVDErrorLowParentalLevel, &T::OnDVDErrorLowParentalLevel);
+    c.Property("OnDVDErrorMacrovisionFail", &T::OnDVDErrorMacrovisionFail, &T::OnDVDErrorMacrovisionFail);
+    c.Property("OnDVDErrorIncompatibleSystemAndDecoderRegions", &T::OnDVDErrorIncompatibleSystemAndDecoderRegions,
+               &T::OnDVDErrorIncompatibleSystemAndDecoderRegions);
+    c.Property("OnDVDErrorIncompatibleDiscAndDecoderRegions", &T::OnDVDErrorIncompatibleDiscAndDecoderRegions,
+               &T::OnDVDErrorIncompatibleDiscAndDecoderRegions);
+    c.Property("OnDVDWarningInvalidDVD1_0Disc", &T::OnDVDWarningInvalidDVD1_0Disc, &T::OnDVDWarningInvalidDVD1_0Disc);
+    c.Property("OnDVDWarningFormatNotSupported", &T::OnDVDWarningFormatNotSupported,
+               &T::OnDVDWarningFormatNotSupported);
+    c.Property("OnDVDWarningIllegalNavCommand", &T::OnDVDWarningIllegalNavCommand, &T::OnDVDWarningIllegalNavCommand);
+    c.Property("OnDVDWarningOpen", &T::OnDVDWarningOpen, &T::OnDVDWarningOpen);
+    c.Property("OnDVDWarningSeek", &T::OnDVDWarningSeek, &T::OnDVDWarningSeek);
+    c.Property("OnDVDWarningRead", &T::OnDVDWarningRead, &T::OnDVDWarningRead);
+    c.Property("OnDVDChapterAutoStop", &T::OnDVDChapterAutoStop, &T::OnDVDChapterAutoStop);
+    c.Property("OnDVDNoFP_PGC", &T::OnDVDNoFP_PGC, &T::OnDVDNoFP_PGC);
+    c.Property("OnDVDPlaybackRateChange", &T::OnDVDPlaybackRateChange, &T::OnDVDPlaybackRateChange);
+    c.Property("OnDVDParentalLevelChange", &T::OnDVDParentalLevelChange, &T::OnDVDParentalLevelChange);
+    c.Property("OnDVDPlaybackStopped", &T::OnDVDPlaybackStopped, &T::OnDVDPlaybackStopped);
+    c.Property("OnDVDAnglesAvailable", &T::OnDVDAnglesAvailable, &T::OnDVDAnglesAvailable);
+    c.Property("OnDVDPlayPeriodAutoStop", &T::OnDVDPlayPeriodAutoStop, &T::OnDVDPlayPeriodAutoStop);
+    c.Property("OnDVDButtonAutoActivated", &T::OnDVDButtonAutoActivated, &T::OnDVDButtonAutoActivated);
+    c.Property("OnDVDCMDStart", &T::OnDVDCMDStart, &T::OnDVDCMDStart);
+    c.Property("OnDVDCMDEnd", &T::OnDVDCMDEnd, &T::OnDVDCMDEnd);
+    c.Property("OnDVDDiscEjected", &T::OnDVDDiscEjected, &T::OnDVDDiscEjected);
+    c.Property("OnDVDDiscInserted", &T::OnDVDDiscInserted, &T::OnDVDDiscInserted);
+    c.Property("OnDVDCurrentHMSFTime", &T::OnDVDCurrentHMSFTime, &T::OnDVDCurrentHMSFTime);
+    c.Property("OnDVDKaraokeMode", &T::OnDVDKaraokeMode, &T::OnDVDKaraokeMode);
 }
 
 TFilterGraph::TFilterGraph(TComponent* owner) : TImplements(owner) {

@@ -13,6 +13,7 @@
 #include "platform/rtl/Component.h"
 #include "platform/win/Constants.h"
 #include "platform/ui/Events.h"
+#include "preview/DvdLanguage.h"
 #include "preview/FilterGraphEvents.h"
 #include "preview/GraphComponentInterfaces.h"
 
@@ -119,6 +120,52 @@ public:
     TOnCreatedFilter OnCreatedFilter;
     TOnUnableToRender OnUnableToRender;
 
+    // The DVD events, dispatched like the others; the domain, error and
+    // warning events by the sub-code in the first parameter.
+    TNotifyEvent OnDVDDomainFirstPlay;
+    TNotifyEvent OnDVDDomainVideoManagerMenu;
+    TNotifyEvent OnDVDDomainVideoTitleSetMenu;
+    TNotifyEvent OnDVDDomainTitle;
+    TNotifyEvent OnDVDDomainStop;
+    TOnDVDTitleChange OnDVDTitleChange;
+    TOnDVDChapterStart OnDVDChapterStart;
+    TOnDVDAudioStreamChange OnDVDAudioStreamChange;
+    TOnDVDSubpictureStreamChange OnDVDSubpictureStreamChange;
+    TOnDVDChange OnDVDAngleChange;
+    TOnDVDChange OnDVDButtonChange;
+    TOnDVDValidUOPSChange OnDVDValidUOPSChange;
+    TOnDVDStillOn OnDVDStillOn;
+    TNotifyEvent OnDVDStillOff;
+    TOnDVDCurrentTime OnDVDCurrentTime;
+    TNotifyEvent OnDVDErrorUnexpected;
+    TNotifyEvent OnDVDErrorCopyProtectFail;
+    TNotifyEvent OnDVDErrorInvalidDVD1_0Disc;
+    TNotifyEvent OnDVDErrorInvalidDiscRegion;
+    TNotifyEvent OnDVDErrorLowParentalLevel;
+    TNotifyEvent OnDVDErrorMacrovisionFail;
+    TNotifyEvent OnDVDErrorIncompatibleSystemAndDecoderRegions;
+    TNotifyEvent OnDVDErrorIncompatibleDiscAndDecoderRegions;
+    TNotifyEvent OnDVDWarningInvalidDVD1_0Disc;
+    TNotifyEvent OnDVDWarningFormatNotSupported;
+    TNotifyEvent OnDVDWarningIllegalNavCommand;
+    TNotifyEvent OnDVDWarningOpen;
+    TNotifyEvent OnDVDWarningSeek;
+    TNotifyEvent OnDVDWarningRead;
+    TNotifyEvent OnDVDChapterAutoStop;
+    TNotifyEvent OnDVDNoFP_PGC;
+    TOnDVDPlaybackRateChange OnDVDPlaybackRateChange;
+    TOnDVDParentalLevelChange OnDVDParentalLevelChange;
+    TNotifyEvent OnDVDPlaybackStopped;
+    TOnDVDAnglesAvailable OnDVDAnglesAvailable;
+    TNotifyEvent OnDVDPlayPeriodAutoStop;
+    TOnDVDButtonAutoActivated OnDVDButtonAutoActivated;
+    TOnDVDCMD OnDVDCMDStart;
+    TOnDVDCMD OnDVDCMDEnd;
+    TNotifyEvent OnDVDDiscEjected;
+    TNotifyEvent OnDVDDiscInserted;
+    TOnDVDCurrentHMSFTime OnDVDCurrentHMSFTime;
+    TOnDVDKaraokeMode OnDVDKaraokeMode;
+
 protected:
     void Loaded() override;
 
@@ -131,6 +178,10 @@ private:
     std::optional<LRESULT> HandleMessage(UINT message);
     void DispatchEvents();
     void DispatchEvent(long code, LONG_PTR param1, LONG_PTR param2);
+    // The DVD events' handlers; other codes are left alone.
+    void DispatchDvdEvent(long code, LONG_PTR param1, LONG_PTR param2);
+    // The language code a DVD filter of the graph gives a stream, 0 without such a filter.
+    WORD DvdStreamLanguage(WORD (IDvdLanguages::*language)(int), int stream) const;
     void ApplyAudio(IBaseFilter* filter) const;
     void ApplyAudioToGraph() const;
     void ApplyLogFile(const String& name);

@@ -104,6 +104,99 @@ enum TSndDevError : int32_t {
     SNDDEV_ERROR_Query,
 };
 
+// The events of a DVD's navigation, with their parameters.
+// The new domain (DVD_DOMAIN).
+inline constexpr long EC_DVD_DOMAIN_CHANGE = 0x101;
+// The new title's number.
+inline constexpr long EC_DVD_TITLE_CHANGE = 0x102;
+// The new chapter's number.
+inline constexpr long EC_DVD_CHAPTER_START = 0x103;
+// The new audio stream's number.
+inline constexpr long EC_DVD_AUDIO_STREAM_CHANGE = 0x104;
+// The new subpicture stream's number, and 1 when subpictures are shown.
+inline constexpr long EC_DVD_SUBPICTURE_STREAM_CHANGE = 0x105;
+// The number of angles (buttons) available, and the current one.
+inline constexpr long EC_DVD_ANGLE_CHANGE = 0x106;
+inline constexpr long EC_DVD_BUTTON_CHANGE = 0x107;
+// The set of user operations now allowed.
+inline constexpr long EC_DVD_VALID_UOPS_CHANGE = 0x108;
+// 1 when the still has buttons (so only a button ends it), 0 when it has
+// none; then its length in seconds, 0xFFFFFFFF for endless.
+inline constexpr long EC_DVD_STILL_ON = 0x109;
+inline constexpr long EC_DVD_STILL_OFF = 0x10A;
+// The time code in decimal digits from the low bits: hours, minutes and
+// seconds as units then tens (four bits each), frames as units (four bits)
+// then tens (two), and in the top two bits the frame rate (1 for 25, 3 for 30
+// frames a second); then 1 when it is valid.
+inline constexpr long EC_DVD_CURRENT_TIME = 0x10B;
+// The error (DVD_ERROR).
+inline constexpr long EC_DVD_ERROR = 0x10C;
+// The warning (DVD_WARNING) and a value of it.
+inline constexpr long EC_DVD_WARNING = 0x10D;
+// 1 when playback stopped at the end of the chapter.
+inline constexpr long EC_DVD_CHAPTER_AUTOSTOP = 0x10E;
+inline constexpr long EC_DVD_NO_FP_PGC = 0x10F;
+// The new rate times 10000.
+inline constexpr long EC_DVD_PLAYBACK_RATE_CHANGE = 0x110;
+// The new parental level.
+inline constexpr long EC_DVD_PARENTAL_LEVEL_CHANGE = 0x111;
+inline constexpr long EC_DVD_PLAYBACK_STOPPED = 0x112;
+// 1 when the current block has several angles.
+inline constexpr long EC_DVD_ANGLES_AVAILABLE = 0x113;
+inline constexpr long EC_DVD_PLAYPERIOD_AUTOSTOP = 0x114;
+// The button that activated itself.
+inline constexpr long EC_DVD_BUTTON_AUTO_ACTIVATED = 0x115;
+// The command's identifier.
+inline constexpr long EC_DVD_CMD_START = 0x116;
+inline constexpr long EC_DVD_CMD_END = 0x117;
+inline constexpr long EC_DVD_DISC_EJECTED = 0x118;
+inline constexpr long EC_DVD_DISC_INSERTED = 0x119;
+// The time as DVD_HMSF_TIMECODE in a 32-bit value (hours in the low byte),
+// and the time code's frame-rate flags.
+inline constexpr long EC_DVD_CURRENT_HMSF_TIME = 0x11A;
+// Not 0 when the karaoke mode plays.
+inline constexpr long EC_DVD_KARAOKE_MODE = 0x11B;
+
+enum DVD_DOMAIN : int32_t {
+    DVD_DOMAIN_FirstPlay = 1,
+    DVD_DOMAIN_VideoManagerMenu,
+    DVD_DOMAIN_VideoTitleSetMenu,
+    DVD_DOMAIN_Title,
+    DVD_DOMAIN_Stop,
+};
+
+enum DVD_ERROR : int32_t {
+    DVD_ERROR_Unexpected = 1,
+    DVD_ERROR_CopyProtectFail,
+    DVD_ERROR_InvalidDVD1_0Disc,
+    DVD_ERROR_InvalidDiscRegion,
+    DVD_ERROR_LowParentalLevel,
+    DVD_ERROR_MacrovisionFail,
+    DVD_ERROR_IncompatibleSystemAndDecoderRegions,
+    DVD_ERROR_IncompatibleDiscAndDecoderRegions,
+};
+
+enum DVD_WARNING : int32_t {
+    DVD_WARNING_InvalidDVD1_0Disc = 1,
+    DVD_WARNING_FormatNotSupported,
+    DVD_WARNING_IllegalNavCommand,
+    DVD_WARNING_Open,
+    DVD_WARNING_Seek,
+    DVD_WARNING_Read,
+};
+
+struct DVD_HMSF_TIMECODE {
+    BYTE bHours, bMinutes, bSeconds, bFrames;
+    friend bool operator==(const DVD_HMSF_TIMECODE&, const DVD_HMSF_TIMECODE&) = default;
+};
+
+// A time code's digit fields, one byte each, in the order SplitDvdTimeCode
+// takes them from the top of the code.
+struct DVD_TIMECODE {
+    BYTE Hours1, Hours10, Minutes1, Minutes10, Seconds1, Seconds10, Frames1, Frames10;
+    friend bool operator==(const DVD_TIMECODE&, const DVD_TIMECODE&) = default;
+};
+
 enum FILTER_STATE : int32_t { State_Stopped = 0, State_Paused = 1, State_Running = 2 };
 enum PIN_DIRECTION : int32_t { PINDIR_INPUT = 0, PINDIR_OUTPUT = 1 };
 
