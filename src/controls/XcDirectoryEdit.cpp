@@ -72,19 +72,22 @@ void TXcDirectoryEdit::OpenDropDown(bool) {
     if (dir.empty()) dir = initialDir_;
     // The home folder stands in for a missing one.
     if (dir.empty() || !IsExistingDirectory(dir)) dir = HomeFolder();
-    {
-        TXcBrowseForFolderDialog dialog(this);
-        dialog.SetOptions(dialogOptionsWin32_);
-        dialog.SetDirectory(dir);
-        dialog.SetStatusText(dialogText_);
-        dialog.SetHelpContext(HelpContext());
-        action = dialog.Execute();
-        dir = dialog.Directory();
-    }
+    action = dialogKind_ == dkVCL ? SelectDirectory(dir, dialogOptions_, HelpContext()) : BrowseForFolder(dir);
     if (CanFocus()) SetFocus();
     if (OnAfterDialog) OnAfterDialog(this, dir, action);
     if (!action) return;
     SetSelText(u"");
     SetDirectoryText(AddedDirectory(dir));
     if (IsExistingDirectory(dir)) initialDir_ = dir;
+}
+
+bool TXcDirectoryEdit::BrowseForFolder(String& dir) {
+    TXcBrowseForFolderDialog dialog(this);
+    dialog.SetOptions(dialogOptionsWin32_);
+    dialog.SetDirectory(dir);
+    dialog.SetStatusText(dialogText_);
+    dialog.SetHelpContext(HelpContext());
+    const bool chosen = dialog.Execute();
+    dir = dialog.Directory();
+    return chosen;
 }

@@ -1,20 +1,18 @@
 #pragma once
-// The folder picker: its button runs the folder dialog, starting at the
+// The folder picker: its button runs a folder dialog, starting at the
 // edit's folder, else InitialDir, else the home folder. A dropped file gives
 // its folder; with MultipleDirs folders are collected after ";".
 
 #include "controls/XcBrowseFolder.h"
 #include "controls/XcFileDirEdit.h"
+#include "platform/ui/dialogs/SelectDirectory.h"
 
-// dkVCL and dkWin32 both run the folder dialog here.
+// The dialog the button runs: the framework's select-directory dialog
+// (SelectDirectory, with DialogOptions) or the folder-browse dialog
+// (TXcBrowseForFolderDialog, with DialogOptionsWin32 and DialogText).
 enum class TDirDialogKind { dkVCL, dkWin32 };
 using enum TDirDialogKind;
 RTL_ENUM(TDirDialogKind, dkVCL, dkWin32);
-
-enum class TSelectDirOpt { sdAllowCreate, sdPerformCreate, sdPrompt };
-using enum TSelectDirOpt;
-RTL_ENUM(TSelectDirOpt, sdAllowCreate, sdPerformCreate, sdPrompt);
-using TSelectDirOpts = TSet<TSelectDirOpt>;
 
 class TXcDirectoryEdit : public TXcFileDirEdit {
     RTL_CLASS(TXcDirectoryEdit, TXcFileDirEdit);
@@ -49,6 +47,8 @@ protected:
     int StandardGlyphIndex() override;
 
 private:
+    // Runs the folder-browse dialog on Dir; Dir becomes its folder, also when cancelled.
+    bool BrowseForFolder(String& dir);
     // Each ";"-separated part (or the whole text) through Convert.
     String ConvertedDirectories(String (*convert)(const String&));
     // Value after the text and ";" with MultipleDirs and a text, else Value.

@@ -7,6 +7,7 @@
 #include "platform/win/User.h"
 
 RTL_PUBLISHED_NONE(TXcPageIndexNode);
+RTL_PUBLISHED_NONE(TXcPageLinks);
 RTL_PUBLISHED_NONE(TXcCustomPageListTreeView);
 RTL_PUBLISHED(TXcSettingsTreeImages, c) {
     using I = TXcSettingsTreeImages;
@@ -21,6 +22,7 @@ RTL_PUBLISHED(TXcSettingsTreeView, c) {
     using T = TXcSettingsTreeView;
     c.Property("PageList", &T::PageListInterface, &T::SetPageListInterface);
     c.Property("PageDefault", &T::PageDefault, &T::SetPageDefault).Default(0);
+    c.Property("PageLinks", &T::PageLinks, &T::SetPageLinks);
     c.Property("PageNodeImages", &T::PageNodeImages);
     c.Property("HintColor", &T::HintColor, &T::SetHintColor).OfType(TColorTypeInfo()).Default(clDefault);
     c.Property("OnGetImageIndex", &T::OnGetImageIndex, &T::OnGetImageIndex);
@@ -64,9 +66,24 @@ void TXcPageIndexNode::Assign(TPersistent* source) {
     if (auto* other = dynamic_cast<TXcPageIndexNode*>(source)) SetPageIndex(other->pageIndex_);
 }
 
+// --- TXcPageLinks ---------------------------------------------------------------
+
+TPersistent* TXcPageLinks::GetOwner() const { return tree_; }
+
+void TXcPageLinks::Assign(TPersistent* source) {
+    auto* links = dynamic_cast<TXcPageLinks*>(source);
+    if (!links) return TPersistent::Assign(source);
+    if (links->tree_ == tree_) return;
+    TMemoryStream stream;
+    links->tree_->WriteLinks(stream);
+    stream.SetPosition(0);
+    tree_->ReadLinks(stream);
+}
+
 // --- TXcCustomPageListTreeView --------------------------------------------------
 
-TXcCustomPageListTreeView::TXcCustomPageListTreeView(TComponent* owner) : TXcExCustomTreeView(owner) {
+TXcCustomPageListTreeView::TXcCustomPageListTreeView(TComponent* owner)
+    : TXcExCustomTreeView(owner), pageLinks_(std::make_unique<TXcPageLinks>(this)) {
     SetReadOnly(true);
     SetAutoExpand(true);
     SetShowLines(false);

@@ -33,6 +33,24 @@ private:
     int pageIndex_;
 };
 
+// The tree's page links as a published object of its own. The page indexes
+// travel in "Links", so nothing of it is streamed; assigning another tree's
+// links gives this tree's nodes that tree's page indexes, as reading its
+// "Links" would.
+class TXcPageLinks : public TPersistent {
+    RTL_CLASS(TXcPageLinks, TPersistent);
+
+public:
+    explicit TXcPageLinks(TXcCustomPageListTreeView* tree) : tree_(tree) {}
+
+    TXcCustomPageListTreeView* TreeView() const noexcept { return tree_; }
+    TPersistent* GetOwner() const override;
+    void Assign(TPersistent* source) override;
+
+private:
+    TXcCustomPageListTreeView* tree_;
+};
+
 class TXcCustomPageListTreeView : public TXcExCustomTreeView {
     RTL_CLASS(TXcCustomPageListTreeView, TCustomTreeView);
 
@@ -50,6 +68,10 @@ public:
     // Every node on the old default takes the new one.
     void SetPageDefault(int value);
 
+    TXcPageLinks* PageLinks() const noexcept { return pageLinks_.get(); }
+    // Assigns Value into the tree's own links.
+    void SetPageLinks(TXcPageLinks* value) { pageLinks_->Assign(value); }
+
     void WriteLinks(TStream& stream);
     // Reads as many indexes as there are nodes and skips the rest.
     void ReadLinks(TStream& stream);
@@ -66,6 +88,7 @@ private:
     IPageList* pageList_ = nullptr;
     TComponent* pageListComponent_ = nullptr;
     int pageDefault_ = 0;
+    const std::unique_ptr<TXcPageLinks> pageLinks_;
     // The page indexes while the window is made again.
     std::unique_ptr<TStream> recreateLinks_;
 };

@@ -4,6 +4,36 @@
 
 #include "platform/rtl/Exceptions.h"
 
+namespace {
+
+template <class T>
+T* ItemAt(const std::vector<std::unique_ptr<T>>& list, int index) {
+    if (index < 0 || index >= static_cast<int>(list.size()))
+        throw EListError("List index out of bounds (" + String(std::to_string(index)) + ")");
+    return list[static_cast<size_t>(index)].get();
+}
+
+// One object per item of Items, each standing for its item.
+template <class T, class Item>
+std::vector<std::unique_ptr<T>> ObjectsOf(const std::vector<Item>& items) {
+    std::vector<std::unique_ptr<T>> objects;
+    objects.reserve(items.size());
+    for (const Item& item : items) objects.push_back(std::make_unique<T>(item));
+    return objects;
+}
+
+} // namespace
+
+TDvdTitle::TDvdTitle(TDvdTitleRecord record)
+    : record_(std::move(record)), chapters_(ObjectsOf<TDvdChapter>(record_.chapters)),
+      audio_(ObjectsOf<TDvdAudio>(record_.audio)), subtitles_(ObjectsOf<TDvdSubtitle>(record_.subtitles)) {}
+
+TDvdChapter* TDvdTitle::Chapters(int index) const { return ItemAt(chapters_, index); }
+
+TDvdAudio* TDvdTitle::Audio(int index) const { return ItemAt(audio_, index); }
+
+TDvdSubtitle* TDvdTitle::Subtitles(int index) const { return ItemAt(subtitles_, index); }
+
 TDvdInfo::TDvdInfo(const String& path, const TDvdNavigationOpener& open) : path_(path) {
     const std::unique_ptr<IDvdNavigation> navigation = open(path);
     if (!navigation) throw Exception("Can not open DVD");
@@ -13,12 +43,8 @@ TDvdInfo::TDvdInfo(const String& path, const TDvdNavigationOpener& open) : path_
         if (!record || !navigation->Start(*record, 1)) continue;
         record->angleCount = navigation->AngleCount();
         navigation->Stop();
-        titles_.push_back(std::make_unique<TDvdTitle>(*record));
+        titles_.push_back(std::make_unique<TDvdTitle>(std::move(*record)));
     }
 }
 
-TDvdTitle* TDvdInfo::Titles(int index) const {
-    if (index < 0 || index >= TitleCount())
-        throw EListError("List index out of bounds (" + String(std::to_string(index)) + ")");
-    return titles_[static_cast<size_t>(index)].get();
-}
+TDvdTitle* TDvdInfo::Titles(int index) const { return ItemAt(titles_, index); }

@@ -1,5 +1,6 @@
 #pragma once
-// The titles of a DVD-Video disc, folder or image, as a scan finds them.
+// The titles of a DVD-Video disc, folder or image, as a scan finds them, each
+// with its chapters, audio tracks and subtitle tracks.
 
 #include <memory>
 #include <vector>
@@ -7,9 +8,49 @@
 #include "engine/DvdNavigation.h"
 #include "platform/rtl/TObject.h"
 
+// The items below stand for entries of their title's record and live as long as it.
+class TDvdChapter : public TObject {
+public:
+    explicit TDvdChapter(const TDvdChapterItem& item) : item_(item) {}
+
+    // From 1.
+    int Number() const noexcept { return item_.number; }
+    // Seconds from the title's start.
+    double Start() const noexcept { return item_.start; }
+    double Duration() const noexcept { return item_.duration; }
+
+private:
+    const TDvdChapterItem& item_;
+};
+
+class TDvdAudio : public TObject {
+public:
+    explicit TDvdAudio(const TDvdAudioItem& item) : item_(item) {}
+
+    // Two letters ("en"); empty when the disc names none.
+    const String& Language() const noexcept { return item_.language; }
+    // "AC-3", "MPEG-1", "MPEG-2", "LPCM", "DTS" or "SDDS"; empty when unknown.
+    const String& Format() const noexcept { return item_.format; }
+    int Channels() const noexcept { return item_.channels; }
+
+private:
+    const TDvdAudioItem& item_;
+};
+
+class TDvdSubtitle : public TObject {
+public:
+    explicit TDvdSubtitle(const TDvdSubtitleItem& item) : item_(item) {}
+
+    // Two letters; empty when the disc names none.
+    const String& Language() const noexcept { return item_.language; }
+
+private:
+    const TDvdSubtitleItem& item_;
+};
+
 class TDvdTitle : public TObject {
 public:
-    explicit TDvdTitle(const TDvdTitleRecord& record) : record_(record) {}
+    explicit TDvdTitle(TDvdTitleRecord record);
 
     // The title's number on the disc (from 1), which TDvdStream takes.
     int Index() const noexcept { return record_.index; }
@@ -17,12 +58,19 @@ public:
     int Minutes() const noexcept { return record_.minutes; }
     int Seconds() const noexcept { return record_.seconds; }
     int AngleCount() const noexcept { return record_.angleCount; }
-    int ChapterCount() const noexcept { return record_.chapterCount; }
-    int AudioCount() const noexcept { return record_.audioCount; }
-    int SubtitleCount() const noexcept { return record_.subtitleCount; }
+    int ChapterCount() const noexcept { return static_cast<int>(chapters_.size()); }
+    int AudioCount() const noexcept { return static_cast<int>(audio_.size()); }
+    int SubtitleCount() const noexcept { return static_cast<int>(subtitles_.size()); }
+    // Indexes from 0, in the disc's order; raise EListError out of range.
+    TDvdChapter* Chapters(int index) const;
+    TDvdAudio* Audio(int index) const;
+    TDvdSubtitle* Subtitles(int index) const;
 
 private:
-    TDvdTitleRecord record_;
+    const TDvdTitleRecord record_;
+    std::vector<std::unique_ptr<TDvdChapter>> chapters_;
+    std::vector<std::unique_ptr<TDvdAudio>> audio_;
+    std::vector<std::unique_ptr<TDvdSubtitle>> subtitles_;
 };
 
 class TDvdInfo : public TObject {

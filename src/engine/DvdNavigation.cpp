@@ -5,10 +5,13 @@
 #include <dvdread/ifo_read.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -16,6 +19,29 @@ constexpr uint64_t kTicksPerSecond = 90000;
 // Events in a row without a block after which a read gives up: navigation
 // that loops without data must not hang the reader.
 constexpr int kMaxEventsWithoutData = 10000;
+
+double Seconds(uint64_t ticks) { return double(ticks) / kTicksPerSecond; }
+
+// The two letters of a language code, when its kind (1) says it holds one.
+String Language(unsigned kind, uint16_t code) {
+    const char letters[] = {char(code >> 8), char(code & 0xFF)};
+    if (kind != 1 || !std::isalpha(static_cast<unsigned char>(letters[0])) ||
+        !std::isalpha(static_cast<unsigned char>(letters[1])))
+        return String();
+    return String(std::string(letters, 2));
+}
+
+String AudioFormat(unsigned format) {
+    switch (format) {
+    case 0: return u"AC-3";
+    case 2: return u"MPEG-1";
+    case 3: return u"MPEG-2";
+    case 4: return u"LPCM";
+    case 6: return u"DTS";
+    case 7: return u"SDDS";
+    default: return String();
+    }
+}
 
 // The libraries' banners and notices go nowhere.
 void DropNavigationLog(void*, dvdnav_logger_level_t, const char*, va_list) {}
@@ -53,18 +79,24 @@ public:
         if (dvdnav_get_number_of_parts(nav_, title, &parts) != DVDNAV_STATUS_OK || parts <= 0) return std::nullopt;
         uint64_t* times = nullptr;
         uint64_t duration = 0;
-        const uint32_t chapters = dvdnav_describe_title_chapters(nav_, title, &times, &duration);
-        std::free(times);
-        if (chapters == 0) return std::nullopt;
+        const uint32_t described = dvdnav_describe_title_chapters(nav_, title, &times, &duration);
+        const std::unique_ptr<uint64_t, decltype(&std::free)> ownedTimes(times, &std::free);
+        if (described == 0) return std::nullopt;
 
         TDvdTitleRecord record;
         record.index = title;
-        record.chapterCount = parts;
+        // Times are where each chapter ends; a chapter they do not describe ends with the title.
+        uint64_t start = 0;
+        for (int chapter = 1; chapter <= parts; ++chapter) {
+            const uint64_t end = std::max(chapter <= int(described) ? times[chapter - 1] : duration, start);
+            record.chapters.push_back({chapter, Seconds(start), Seconds(end - start)});
+            start = end;
+        }
         const auto seconds = static_cast<int>(duration / kTicksPerSecond);
         record.hours = seconds / 3600;
         record.minutes = seconds / 60 % 60;
         record.seconds = seconds % 60;
-        CountStreams(record);
+        DescribeStreams(record);
         return record;
     }
 
@@ -181,12 +213,23 @@ private:
         return pending_;
     }
 
-    void CountStreams(TDvdTitleRecord& record) {
+    // The audio and subtitle tracks of the title's title set.
+    void DescribeStreams(TDvdTitleRecord& record) {
         if (!manager_ || !manager_->tt_srpt || record.index > manager_->tt_srpt->nr_of_srpts) return;
         const TIfoPtr titleSet(ifoOpen(reader_.get(), manager_->tt_srpt->title[record.index - 1].title_set_nr));
         if (!titleSet || !titleSet->vtsi_mat) return;
-        record.audioCount = titleSet->vtsi_mat->nr_of_vts_audio_streams;
-        record.subtitleCount = titleSet->vtsi_mat->nr_of_vts_subp_streams;
+        const vtsi_mat_t& attributes = *titleSet->vtsi_mat;
+        const int audio = std::min<int>(attributes.nr_of_vts_audio_streams, std::size(attributes.vts_audio_attr));
+        for (int i = 0; i < audio; ++i) {
+            const audio_attr_t& track = attributes.vts_audio_attr[i];
+            record.audio.push_back({Language(track.lang_type, track.lang_code), AudioFormat(track.audio_format),
+                                    track.channels + 1});
+        }
+        const int subtitles = std::min<int>(attributes.nr_of_vts_subp_streams, std::size(attributes.vts_subp_attr));
+        for (int i = 0; i < subtitles; ++i) {
+            const subp_attr_t& track = attributes.vts_subp_attr[i];
+            record.subtitles.push_back({Language(track.type, track.lang_code)});
+        }
     }
 
     dvdnav_t* nav_;

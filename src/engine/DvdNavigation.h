@@ -8,10 +8,32 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/rtl/String.h"
 
 constexpr int kDvdBlockSize = 2048;
+
+// A chapter of a title; times in seconds from the title's start.
+struct TDvdChapterItem {
+    int number = 0; // from 1
+    double start = 0;
+    double duration = 0;
+};
+
+// An audio track of a title. Language: the two-letter code the disc gives,
+// empty when it gives none; Format: "AC-3", "MPEG-1", "MPEG-2", "LPCM",
+// "DTS" or "SDDS", empty when unknown.
+struct TDvdAudioItem {
+    String language;
+    String format;
+    int channels = 0;
+};
+
+// A subtitle track of a title; Language as for audio.
+struct TDvdSubtitleItem {
+    String language;
+};
 
 // One title as a scan finds it.
 struct TDvdTitleRecord {
@@ -20,9 +42,9 @@ struct TDvdTitleRecord {
     int hours = 0;
     int minutes = 0;
     int seconds = 0;
-    int chapterCount = 0;
-    int audioCount = 0;
-    int subtitleCount = 0;
+    std::vector<TDvdChapterItem> chapters;
+    std::vector<TDvdAudioItem> audio;
+    std::vector<TDvdSubtitleItem> subtitles;
 };
 
 // Navigation on one opened disc; closing it is destroying it. Positions are

@@ -11,16 +11,17 @@ TDvdStream::TDvdStream(const String& path, int title, int angle, int firstChapte
     if (!navigation_) throw Exception("Can not open DVD");
     std::optional<TDvdTitleRecord> record = navigation_->ScanTitle(title);
     if (!record) throw Exception("Can not open title");
-    title_ = *record;
-    if (firstChapter < 1 || firstChapter > lastChapter || lastChapter > title_.chapterCount)
+    title_ = std::move(*record);
+    const auto chapters = static_cast<int>(title_.chapters.size());
+    if (firstChapter < 1 || firstChapter > lastChapter || lastChapter > chapters)
         throw Exception("Can not start chapter");
     first_ = firstChapter;
     last_ = lastChapter;
 
     int64_t length = 0, endBlock = 0;
-    if (last_ < title_.chapterCount) endBlock = FirstBlockOf(last_ + 1, length);
+    if (last_ < chapters) endBlock = FirstBlockOf(last_ + 1, length);
     startBlock_ = FirstBlockOf(first_, length);
-    if (last_ == title_.chapterCount) endBlock = length;
+    if (last_ == chapters) endBlock = length;
     size_ = std::max<int64_t>(0, endBlock - startBlock_) * kDvdBlockSize;
     navigation_->SetAngle(angle);
     if (Seek(0, soBeginning) != 0) throw Exception("Can not start chapter");

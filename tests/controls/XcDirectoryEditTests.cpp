@@ -5,6 +5,10 @@
 #include "platform/rtl/DataFolder.h"
 #include "controls/XcFilenameEdit.h"
 #include "platform/rtl/Properties.h"
+#include "platform/ui/IdleSteps.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/dialogs/SelectDirectory.h"
+#include "platform/ui/stdctrls/Edits.h"
 #include "platform/win/dataxfer/DropFiles.h"
 
 namespace {
@@ -57,6 +61,48 @@ TEST_F(XcDirectoryEditTest, TheDialogOpensAtTheTextInitialDirOrTheHomeFolder) {
         EXPECT_EQ(after[0], std::make_pair(c.opensAt, false)) << c.text.ToUtf8();
         EXPECT_EQ(edit->Text(), c.text) << "a cancel leaves the text";
     }
+}
+
+// dkWin32: the folder-browse dialog, which the owner form's steps hear of;
+// dkVCL: the framework's select-directory form, with the edit's options.
+TEST_F(XcDirectoryEditTest, EachDialogKindOpensItsOwnDialog) {
+    const String start = MakeFolder(u"start");
+    const String chosen = MakeFolder(u"start/chosen");
+    TXcDirectoryEdit* edit = NewDirectoryEdit();
+    edit->SetHelpContext(7);
+
+    edit->SetText(start);
+    bool browsed = false;
+    owner->steps = {[&](HWND d) {
+        browsed = true;
+        XcClickDialogButton(d, IDOK);
+    }};
+    owner->next = 0;
+    ClickButton(edit);
+    EXPECT_TRUE(browsed) << "dkWin32 is the default";
+    EXPECT_EQ(edit->Text(), start);
+
+    edit->SetDialogKind(dkVCL);
+    edit->SetDialogOptions({sdAllowCreate, sdPrompt});
+    owner->steps = {};
+    owner->next = 0;
+    bool selected = false;
+    {
+        TIdleSteps steps({[&] {
+            auto* form = dynamic_cast<TSelectDirectoryForm*>(Screen().ActiveForm());
+            ASSERT_NE(form, nullptr) << "the select-directory dialog";
+            selected = true;
+            EXPECT_EQ(form->Folder(), start);
+            EXPECT_FALSE(form->PathEdit()->ReadOnly()) << "sdAllowCreate";
+            EXPECT_EQ(form->HelpContext(), 7);
+            form->PathEdit()->SetText(chosen);
+            form->OkButton()->Click();
+        }});
+        ClickButton(edit);
+    }
+    EXPECT_TRUE(selected);
+    EXPECT_EQ(owner->next, 0u) << "no folder-browse dialog";
+    EXPECT_EQ(edit->Text(), chosen);
 }
 
 TEST_F(XcDirectoryEditTest, AChosenFolderReplacesTheTextOrIsAddedAfterASemicolon) {

@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "controls/XcPageListTreeView.h"
+#include "platform/rtl/Conversions.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/Properties.h"
 #include "platform/rtl/Streams.h"
 #include "platform/ui/ControlFixture.h"
 #include "platform/ui/StartedUiUnits.h"
@@ -141,6 +145,38 @@ TEST_F(XcSettingsTreeTest, ARecreatedWindowKeepsEveryNodesIndex) {
     tvOptions->SetShowRoot(false);
     EXPECT_NE(tvOptions->Handle(), before);
     EXPECT_EQ(PageIndexes(), (std::vector<int>{1, 1, 1}));
+}
+
+TEST_F(XcSettingsTreeTest, PageLinksKnowTheirTreeAndAssigningAnotherTreesLinksCopiesItsPageIndexes) {
+    TXcPageLinks* links = tvOptions->PageLinks();
+    ASSERT_NE(links, nullptr);
+    EXPECT_EQ(links->TreeView(), tvOptions);
+    EXPECT_EQ(links->GetOwner(), tvOptions);
+
+    auto* other = new TXcSettingsTreeView(form);
+    other->SetParent(form);
+    for (const int index : {5, 6, 7})
+        static_cast<TXcPageIndexNode*>(other->Items()->Add(nullptr, IntToStr(index)))->SetPageIndex(index);
+    SetObjectProp(tvOptions, String(u"PageLinks"), other->PageLinks());
+    EXPECT_EQ(PageIndexes(), (std::vector<int>{5, 6})) << "the published property assigns";
+    EXPECT_EQ(tvOptions->PageLinks(), links) << "into the tree's own object";
+
+    other->Items()->Clear();
+    static_cast<TXcPageIndexNode*>(other->Items()->Add(nullptr, u"one"))->SetPageIndex(1);
+    links->Assign(other->PageLinks());
+    EXPECT_EQ(PageIndexes(), (std::vector<int>{1, 6})) << "a shorter tree leaves the other nodes";
+    links->Assign(links);
+    EXPECT_EQ(PageIndexes(), (std::vector<int>{1, 6}));
+    EXPECT_THROW(links->Assign(tvOptions->PageNodeImages()), EConvertError);
+}
+
+TEST_F(XcSettingsTreeTest, AFormStreamsNothingOfThePageLinks) {
+    tvOptions->PageNodeImages()->SetImageIndex(3);
+    TBytesStream stream;
+    WriteComponent(stream, tvOptions);
+    const std::string bytes(stream.Bytes().begin(), stream.Bytes().end());
+    EXPECT_EQ(bytes.find("PageLinks"), std::string::npos);
+    EXPECT_NE(bytes.find("PageNodeImages"), std::string::npos) << "while the images' settings are";
 }
 
 // Folders show collapsed (0) or expanded (1); the leaf shown as selected 2, other leaves -1.

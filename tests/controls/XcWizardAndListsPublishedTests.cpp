@@ -51,7 +51,7 @@ TEST(XcWizardAndListsPublished, EachClassPublishesItsPropertiesAndEvents) {
           "BorderWidth", "Constraints", "DragCursor", "DragKind", "DragMode", "Enabled", "PopupMenu", "ShowHint",
           "Visible", "OnChange", "OnChanging", "OnMouseEnter", "OnMouseLeave"}},
         {TXcSettingsTreeView::StaticClass(),
-         {"PageList", "PageDefault", "PageNodeImages", "HintColor", "OnGetImageIndex", "OnGetSelectedIndex", "Indent",
+         {"PageList", "PageDefault", "PageLinks", "PageNodeImages", "HintColor", "OnGetImageIndex", "OnGetSelectedIndex", "Indent",
           "ReadOnly", "AutoExpand", "OnMouseEnter", "OnMouseLeave", "OnParentColorChange"}},
         {TXcSettingsTreeImages::StaticClass(), {"SelectedIndex", "CollapsedIndex", "ImageIndex", "ExpandedIndex"}},
         {TXcImageListBox::StaticClass(),

@@ -39,12 +39,12 @@ protected:
     String disc_;
 };
 
-TEST_F(DvdDisc, ScansTitlesWithTheirChaptersDurationsAnglesAndAudioTracks) {
+TEST_F(DvdDisc, ScansTitlesWithTheirChaptersDurationsAnglesAndTracks) {
     const TDvdInfo info(disc_);
     struct Expected {
-        int index, seconds, chapters, audio;
+        int index, seconds, chapters, audio, subtitles;
     };
-    const Expected expected[] = {{1, 6, 3, 1}, {2, 3, 2, 1}, {3, 4, 1, 2}};
+    const Expected expected[] = {{1, 6, 3, 1, 0}, {2, 3, 2, 1, 0}, {3, 4, 1, 2, 1}};
     ASSERT_EQ(info.TitleCount(), 3);
     for (int i = 0; i < 3; ++i) {
         const TDvdTitle& title = *info.Titles(i);
@@ -55,8 +55,47 @@ TEST_F(DvdDisc, ScansTitlesWithTheirChaptersDurationsAnglesAndAudioTracks) {
         EXPECT_EQ(title.ChapterCount(), expected[i].chapters) << i;
         EXPECT_EQ(title.AngleCount(), 1) << i;
         EXPECT_EQ(title.AudioCount(), expected[i].audio) << i;
-        EXPECT_EQ(title.SubtitleCount(), 0) << i;
+        EXPECT_EQ(title.SubtitleCount(), expected[i].subtitles) << i;
     }
+}
+
+// The disc's chapters start at groups of pictures near the times asked for.
+TEST_F(DvdDisc, ATitleListsItsChaptersWithTheirTimesAndItsTracksWithLanguageFormatAndChannels) {
+    const TDvdInfo info(disc_);
+    ASSERT_EQ(info.TitleCount(), 3);
+    const TDvdTitle& second = *info.Titles(1);
+    struct Chapter {
+        int number;
+        double start, duration;
+    };
+    const Chapter chapters[] = {{1, 0, 1.5}, {2, 1.5, 1.5}};
+    ASSERT_EQ(second.ChapterCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const TDvdChapter& chapter = *second.Chapters(i);
+        EXPECT_EQ(chapter.Number(), chapters[i].number) << i;
+        EXPECT_NEAR(chapter.Start(), chapters[i].start, 0.25) << i;
+        EXPECT_NEAR(chapter.Duration(), chapters[i].duration, 0.25) << i;
+    }
+    EXPECT_NEAR(second.Chapters(0)->Duration() + second.Chapters(1)->Duration(), 3, 0.05);
+    EXPECT_DOUBLE_EQ(second.Chapters(1)->Start(), second.Chapters(0)->Duration());
+    EXPECT_THROW(second.Chapters(2), EListError);
+
+    struct Audio {
+        int title, track;
+        const char16_t* language;
+        const char16_t* format;
+        int channels;
+    };
+    for (const Audio& a : {Audio{0, 0, u"en", u"MPEG-1", 2}, Audio{2, 0, u"zh", u"MPEG-1", 2},
+                           Audio{2, 1, u"en", u"MPEG-1", 2}}) {
+        const TDvdAudio& audio = *info.Titles(a.title)->Audio(a.track);
+        EXPECT_EQ(audio.Language(), String(a.language)) << a.title << "." << a.track;
+        EXPECT_EQ(audio.Format(), String(a.format)) << a.title << "." << a.track;
+        EXPECT_EQ(audio.Channels(), a.channels) << a.title << "." << a.track;
+    }
+    EXPECT_EQ(info.Titles(2)->Subtitles(0)->Language(), String(u"zh"));
+    EXPECT_THROW(info.Titles(2)->Audio(2), EListError);
+    EXPECT_THROW(info.Titles(0)->Subtitles(0), EListError);
 }
 
 // Every picture shows its number through its brightness, so the pictures of

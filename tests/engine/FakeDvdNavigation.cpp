@@ -19,9 +19,10 @@ public:
         record.hours = fake.seconds / 3600;
         record.minutes = fake.seconds / 60 % 60;
         record.seconds = fake.seconds % 60;
-        record.chapterCount = static_cast<int>(fake.chapterBlocks.size());
-        record.audioCount = fake.audio;
-        record.subtitleCount = fake.subtitles;
+        for (int chapter = 1; chapter <= static_cast<int>(fake.chapterBlocks.size()); ++chapter)
+            record.chapters.push_back({chapter});
+        record.audio.resize(static_cast<size_t>(fake.audio));
+        record.subtitles.resize(static_cast<size_t>(fake.subtitles));
         return record;
     }
 

@@ -22,11 +22,15 @@ String TestDvdFolder() {
   <vmgm><menus><video format="pal"/></menus></vmgm>
   <titleset><titles>
     <video format="pal" aspect="4:3"/>
+    <audio lang="en"/>
     <pgc><vob file="t1.dvd" chapters="0,2,4"/></pgc>
     <pgc><vob file="t2.dvd" chapters="0,1.5"/></pgc>
   </titles></titleset>
   <titleset><titles>
     <video format="pal" aspect="4:3"/>
+    <audio lang="zh"/>
+    <audio lang="en"/>
+    <subpicture lang="zh"/>
     <pgc><vob file="t3.dvd"/></pgc>
   </titles></titleset>
 </dvdauthor>

@@ -1,9 +1,10 @@
 #pragma once
 // A VIDEO_TS folder that dvdauthor makes from our own PAL program streams
 // (25 pictures a second, each of the brightness TestPictureLuma gives for its
-// number). Title set 1: title 1 (6 s, chapters asked at 0, 2 and 4 s) and
-// title 2 (3 s, chapters at 0 and 1.5 s), one audio track each. Title set 2:
-// title 3 (4 s, one chapter) with two audio tracks.
+// number, with two-channel MPEG-1 sound). Title set 1: title 1 (6 s,
+// chapters asked at 0, 2 and 4 s) and title 2 (3 s, chapters at 0 and 1.5 s),
+// one English audio track each. Title set 2: title 3 (4 s, one chapter) with
+// Chinese and English audio tracks and a Chinese subtitle track declared.
 
 #include "platform/rtl/String.h"
 

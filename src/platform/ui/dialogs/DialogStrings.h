@@ -1,5 +1,5 @@
 #pragma once
-// Texts of the file dialogs (resource strings 0xE2C0-0xE2DF).
+// Texts of the file and folder dialogs (resource strings 0xE2C0-0xE2DF).
 
 #include "platform/rtl/ResourceStrings.h"
 
@@ -24,10 +24,16 @@ inline constexpr TResStringRec SPlaceRoot{0xE2D1, u"文件系统"};
 inline constexpr TResStringRec SFileNotFound{0xE2D2, u"%s\n找不到文件。\n请检查文件名是否正确。"};
 inline constexpr TResStringRec SPathNotFound{0xE2D3, u"%s\n路径不存在。\n请检查路径是否正确。"};
 inline constexpr TResStringRec SConfirmOverwrite{0xE2D4, u"%s 已存在。\n要替换它吗？"};
+inline constexpr TResStringRec SSelectDirCaption{0xE2D5, u"选择目录"};
+inline constexpr TResStringRec SDirectoryLabel{0xE2D6, u"目录(&D):"};
+inline constexpr TResStringRec SOkButton{0xE2D7, u"确定"};
+inline constexpr TResStringRec SConfirmCreateDir{0xE2D8, u"%s\n目录不存在。\n要创建它吗？"};
+inline constexpr TResStringRec SCannotCreateDir{0xE2D9, u"无法创建目录 %s：%s"};
 
 inline constexpr const TResStringRec* kDialogStrings[] = {
     &SOpenCaption,  &SSaveCaption,    &SOpenButton,   &SSaveButton,    &SCancelButton,     &SUpButton,
     &SFileNameLabel, &SFileTypeLabel, &SNameColumn,   &SSizeColumn,    &SModifiedColumn,   &SPlaceHome,
     &SPlaceDesktop, &SPlaceVideos,    &SPlaceMusic,   &SPlacePictures, &SPlaceDownloads,   &SPlaceRoot,
-    &SFileNotFound, &SPathNotFound,   &SConfirmOverwrite,
+    &SFileNotFound, &SPathNotFound,   &SConfirmOverwrite, &SSelectDirCaption, &SDirectoryLabel, &SOkButton,
+    &SConfirmCreateDir, &SCannotCreateDir,
 };

@@ -48,39 +48,6 @@ String SizeText(const TFolderEntry& entry) {
     return Format(u"%d KB", {int64_t((entry.size + 1023) / 1024)});
 }
 
-// An absolute path without "." and ".." parts and without a trailing '/' (but "/").
-String Normalized(const String& path) {
-    std::vector<String> parts;
-    size_t start = 1;
-    while (start <= path.size()) {
-        size_t end = path.find(u'/', start);
-        if (end == String::npos) end = path.size();
-        const String part = path.substr(start, end - start);
-        if (part == u"..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.IsEmpty() && part != u".") {
-            parts.push_back(part);
-        }
-        start = end + 1;
-    }
-    String result;
-    for (const String& part : parts) result += u"/" + part;
-    return result.IsEmpty() ? String(u"/") : result;
-}
-
-// A name typed relative to Folder ("~" is the home folder).
-String Resolved(const String& folder, const String& name) {
-    if (name.starts_with(u'/')) return Normalized(name);
-    if (name == u"~" || name.starts_with(u"~/")) return Normalized(HomeFolder() + name.substr(1));
-    return Normalized(IncludeTrailingPathDelimiter(folder) + name);
-}
-
-String ParentOf(const String& folder) {
-    if (folder == u"/") return folder;
-    const size_t slash = folder.rfind(u'/');
-    return slash == 0 || slash == String::npos ? String(u"/") : folder.substr(0, slash);
-}
-
 std::string MountTable() {
     std::ifstream in("/proc/self/mounts");
     std::ostringstream text;
@@ -98,10 +65,10 @@ T* Child(TWinControl* parent, TComponent* owner) {
 } // namespace
 
 String FileDialogStartFolder(const String& initial, const String& fileName) {
-    if (initial.starts_with(u'/') && DirectoryExists(initial)) return Normalized(initial);
+    if (initial.starts_with(u'/') && DirectoryExists(initial)) return NormalizedPath(initial);
     if (fileName.starts_with(u'/')) {
         const String folder = ExtractFileDir(fileName);
-        if (!folder.IsEmpty() && DirectoryExists(folder)) return Normalized(folder);
+        if (!folder.IsEmpty() && DirectoryExists(folder)) return NormalizedPath(folder);
     }
     if (!lastFolder.IsEmpty() && DirectoryExists(lastFolder)) return lastFolder;
     return HomeFolder();
@@ -293,7 +260,7 @@ void TFileDialogForm::SetFilterIndex(int index) {
 }
 
 bool TFileDialogForm::Navigate(const String& folder) {
-    const String target = Normalized(folder);
+    const String target = NormalizedPath(folder);
     if (!DirectoryExists(target)) return false;
     folder_ = target;
     entries_ = ReadFolder(folder_);
@@ -304,7 +271,7 @@ bool TFileDialogForm::Navigate(const String& folder) {
 }
 
 void TFileDialogForm::GoUp() {
-    if (folder_ != u"/") Navigate(ParentOf(folder_));
+    if (folder_ != u"/") Navigate(ParentFolder(folder_));
 }
 
 void TFileDialogForm::ShowEntries() {
@@ -371,7 +338,7 @@ std::vector<String> TFileDialogForm::TypedNames() const {
     while (last > first && text[last - 1] == u' ') --last;
     const String whole = text.substr(first, last - first);
     // A name that exists as typed is one name, whatever quotes it holds.
-    const String resolved = whole.IsEmpty() ? String() : Resolved(folder_, whole);
+    const String resolved = whole.IsEmpty() ? String() : ResolvedPath(folder_, whole);
     const bool exists = !whole.IsEmpty() && (FileExists(resolved) || DirectoryExists(resolved));
     if (settings_.multiSelect && text.find(u'"') != String::npos && !exists) {
         size_t at = 0;
@@ -395,7 +362,7 @@ void TFileDialogForm::AcceptClicked() {
         return;
     }
     std::vector<String> names;
-    for (const String& typed : TypedNames()) names.push_back(Resolved(folder_, typed));
+    for (const String& typed : TypedNames()) names.push_back(ResolvedPath(folder_, typed));
     if (names.empty()) {
         if (const TFolderEntry* folder = SingleSelectedFolder())
             Navigate(IncludeTrailingPathDelimiter(folder_) + folder->name);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/DataFolder.h"
 #include "platform/rtl/Files.h"
 #include "platform/win/shell/NameOrder.h"
 
@@ -26,6 +27,37 @@ std::vector<String> Split(const String& s, char16_t separator) {
 }
 
 } // namespace
+
+String NormalizedPath(const String& path) {
+    std::vector<String> parts;
+    size_t start = 1;
+    while (start <= path.size()) {
+        size_t end = path.find(u'/', start);
+        if (end == String::npos) end = path.size();
+        const String part = path.substr(start, end - start);
+        if (part == u"..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.IsEmpty() && part != u".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    String result;
+    for (const String& part : parts) result += u"/" + part;
+    return result.IsEmpty() ? String(u"/") : result;
+}
+
+String ResolvedPath(const String& folder, const String& name) {
+    if (name.starts_with(u'/')) return NormalizedPath(name);
+    if (name == u"~" || name.starts_with(u"~/")) return NormalizedPath(HomeFolder() + name.substr(1));
+    return NormalizedPath(IncludeTrailingPathDelimiter(folder) + name);
+}
+
+String ParentFolder(const String& folder) {
+    if (folder == u"/") return folder;
+    const size_t slash = folder.rfind(u'/');
+    return slash == 0 || slash == String::npos ? String(u"/") : folder.substr(0, slash);
+}
 
 std::vector<TFileFilter> ParseFileFilter(const String& filter) {
     std::vector<TFileFilter> result;

@@ -1,13 +1,21 @@
 #pragma once
-// What the file dialog lists: a folder's entries (hidden ones left out),
-// folders first and names in the order people expect (CompareFileNames), and
-// the dialog filter's patterns that pick the files.
+// What the file and folder dialogs list: a folder's entries (hidden ones
+// left out), folders first and names in the order people expect
+// (CompareFileNames), and the dialog filter's patterns that pick the files;
+// the paths the dialogs go to.
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/String.h"
+
+// An absolute path without "." and ".." parts and without a trailing '/' (but "/").
+String NormalizedPath(const String& path);
+// A name typed relative to Folder ("~" is the home folder), normalized.
+String ResolvedPath(const String& folder, const String& name);
+// The folder above Folder; "/" for "/".
+String ParentFolder(const String& folder);
 
 // One choice of a dialog filter: "Video files|*.mp4;*.mkv" gives the
 // description and two masks.
