@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/media/CaptureGraphBuilder.h"
 #include "platform/media/GraphManager.h"
 #include "platform/media/MediaFactory.h"
 #include "platform/rtl/ClassInfo.h"
@@ -130,6 +131,13 @@ void TFilterGraph::Activate() {
     if (graph_) return;
     if (Failed(CreateMediaObject(CLSID_FilterGraph, graph_)))
         throw EDirectShowException(u"Can not create the filter graph.", E_FAIL);
+    if (mode_ == gmCapture) {
+        if (Failed(CreateMediaObject(CLSID_CaptureGraphBuilder2, captureBuilder_))) {
+            graph_.Reset();
+            throw EDirectShowException(u"Can not create the capture graph builder.", E_FAIL);
+        }
+        captureBuilder_->SetFiltergraph(graph_.get());
+    }
     TIntfPtr<IMediaEventEx> events;
     if (Supports(graph_, events)) events->SetNotifyWindow(window_, WM_GRAPHNOTIFY, reinterpret_cast<LONG_PTR>(this));
     TIntfPtr<IObjectWithSite> site;
@@ -150,6 +158,7 @@ void TFilterGraph::Deactivate() {
     TIntfPtr<IObjectWithSite> site;
     if (Supports(graph_, site)) site->SetSite(nullptr);
     graph_->SetLogFile({});
+    captureBuilder_.Reset();
     graph_.Reset();
 }
 
@@ -169,9 +178,13 @@ void TFilterGraph::RemoveProviderFilter(IGraphFilterProvider* provider) {
 }
 
 void TFilterGraph::SetMode(TGraphMode value) {
-    if (value != gmNormal)
+    if (value == gmDVD)
         throw EDSKitException(u"The graph mode " + GraphModeName(value) + u" is not available.", E_NOTIMPL);
+    if (value == mode_) return;
+    const bool wasActive = Active();
+    Deactivate();
     mode_ = value;
+    if (wasActive) Activate();
 }
 
 void TFilterGraph::SetLinearVolume(bool value) {
@@ -295,7 +308,17 @@ void TFilterGraph::NotifyListeners(TControlEvent event, int parameter) {
 
 bool TFilterGraph::GetInterface(const TGUID& iid, void** obj) {
     if (TImplements::GetInterface(iid, obj)) return true;
+    if (captureBuilder_ && captureBuilder_->QueryInterface(iid, obj) == S_OK) return true;
     return graph_ && graph_->QueryInterface(iid, obj) == S_OK;
+}
+
+HRESULT TFilterGraph::SelectedFilter(IMoniker* moniker) {
+    if (!OnSelectedFilter) return S_OK;
+    String classText, name;
+    TGUID classId = GUID_NULL;
+    if (moniker->ReadProperty(u"CLSID", classText) == S_OK) classId = StringToGUID(classText);
+    moniker->ReadProperty(u"FriendlyName", name);
+    return OnSelectedFilter(this, moniker, name, classId) ? S_OK : E_FAIL;
 }
 
 HRESULT TFilterGraph::CreatedFilter(IBaseFilter* filter) {

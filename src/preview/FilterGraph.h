@@ -3,7 +3,8 @@
 // the filters of its providers when it becomes active and takes them out
 // when it stops being active, pumps the graph's events onto the GUI thread
 // through a utility window, and offers play, pause, stop, state, volume and
-// balance. Only the normal graph mode exists.
+// balance. In the capture mode a capture graph builder works on the graph
+// (reached through GetInterface); the DVD mode does not exist.
 
 #include <functional>
 #include <optional>
@@ -27,6 +28,8 @@ enum TFilterGraphState : int { gsUninitialized = 0, gsStopped = 1, gsPaused = 2,
 // The message the graph posts to the host's utility window.
 inline constexpr UINT WM_GRAPHNOTIFY = WM_APP + 1;
 
+using TOnSelectedFilter =
+    std::function<bool(TObject* sender, IMoniker* moniker, const String& filterName, const TGUID& classId)>;
 using TOnCreatedFilter = std::function<bool(TObject* sender, IBaseFilter* filter, const TGUID& classId)>;
 using TOnUnableToRender = std::function<bool(TObject* sender, IPin* pin)>;
 
@@ -41,7 +44,8 @@ public:
     void SetActive(bool value);
     bool AutoCreate() const noexcept { return autoCreate_; }
     void SetAutoCreate(bool value) { autoCreate_ = value; }
-    // Raises EDSKitException for the capture and DVD modes: no such builders exist.
+    // Raises EDSKitException for the DVD mode: no DVD graph builder exists.
+    // A change rebuilds an active graph in the new mode.
     TGraphMode Mode() const noexcept { return mode_; }
     void SetMode(TGraphMode value);
     bool GraphEdit() const noexcept { return graphEdit_; }
@@ -78,10 +82,12 @@ public:
     void InsertEventListener(IGraphEventListener* listener);
     void RemoveEventListener(IGraphEventListener* listener);
 
-    // Its own interfaces first, then the active graph's.
+    // Its own interfaces first, then, while active, the capture builder's
+    // (capture mode) and the graph's.
     bool GetInterface(const TGUID& iid, void** obj) override;
 
-    // IAMGraphBuilderCallback, IAMFilterGraphCallback, IServiceProvider: the graph asks while rendering.
+    // IAMGraphBuilderCallback, IAMFilterGraphCallback, IServiceProvider: the graph asks while building.
+    HRESULT SelectedFilter(IMoniker* moniker) override;
     HRESULT CreatedFilter(IBaseFilter* filter) override;
     HRESULT UnableToRender(IPin* pin) override;
     HRESULT QueryService(const TGUID& service, const TGUID& iid, void** obj) override;
@@ -117,6 +123,9 @@ public:
     TOnGraphVMRRenderDevice OnGraphVMRRenderDevice;
     TOnGraphSNDDevError OnGraphSNDDevInError;
     TOnGraphSNDDevError OnGraphSNDDevOutError;
+    // A filter the graph chose, by its "FriendlyName" and "CLSID" (GUID_NULL
+    // when absent); false passes it over.
+    TOnSelectedFilter OnSelectedFilter;
     TOnCreatedFilter OnCreatedFilter;
     TOnUnableToRender OnUnableToRender;
 
@@ -188,6 +197,7 @@ private:
 
     HWND window_ = nullptr;
     TIntfPtr<IGraphBuilder> graph_;
+    TIntfPtr<ICaptureGraphBuilder2> captureBuilder_;
     TGraphMode mode_ = gmNormal;
     bool autoCreate_ = false;
     bool graphEdit_ = false;

@@ -8,7 +8,7 @@
 #include "preview/PushPinBitmap.h"
 #include "preview/PushPinWav.h"
 
-TFFPushSource::TFFPushSource(const String& name) : TImplements(name, nullptr, CLSID_FFPushSource) {
+TFFPushSource::TFFPushSource(const String& name, const TGUID& classId) : TImplements(name, nullptr, classId) {
     // The renderers showing its pictures scale them with FFmpeg too; this also loads the libraries.
     InstallFFPictureScalers();
     // The pins add themselves to the filter, which owns them.

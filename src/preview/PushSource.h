@@ -43,7 +43,7 @@ using TFilterGraphPtr = std::unique_ptr<AVFilterGraph, TFilterGraphFree>;
 
 class TFFPushSource : public TImplements<TBCSourceSeeking, IAVConfig, IFileSourceFilter> {
 public:
-    explicit TFFPushSource(const String& name);
+    explicit TFFPushSource(const String& name) : TFFPushSource(name, CLSID_FFPushSource) {}
     // Stops the decode thread first.
     ~TFFPushSource() override;
 
@@ -133,6 +133,8 @@ public:
     static String FrameRateFilterArgs(double rate);
 
 protected:
+    // A source of another class (a capture device's).
+    TFFPushSource(const String& name, const TGUID& classId);
     // The decode thread: reads, decodes and queues until it is terminated or
     // an error ends it; the error's text goes to the engine's error report
     // on the main thread.

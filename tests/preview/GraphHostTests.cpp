@@ -13,6 +13,8 @@
 #include "PreviewSource.h"
 #include "RecordingRenderer.h"
 #include "platform/media/AudioRenderer.h"
+#include "platform/media/FilterMoniker.h"
+#include "platform/media/VideoRenderer.h"
 
 namespace {
 
@@ -139,10 +141,52 @@ TEST_F(GraphHostTest, PauseIsFalseWhileTheGraphStillWaitsForAPicture) {
     EXPECT_EQ(host_.GraphState(), gsPaused) << "on its way to pause";
 }
 
-TEST_F(GraphHostTest, ModesWithoutABuilderAreRefused) {
-    EXPECT_THROW(host_.SetMode(gmCapture), EDSKitException);
-    EXPECT_THROW(host_.SetMode(gmDVD), EDSKitException);
+TEST_F(GraphHostTest, TheCaptureModeRebuildsTheGraphWithACaptureBuilderOnIt) {
+    EXPECT_THROW(host_.SetMode(gmDVD), EDSKitException) << "no DVD graph builder exists";
     EXPECT_EQ(host_.Mode(), gmNormal);
+    TIntfPtr<ICaptureGraphBuilder2> builder;
+    host_.SetActive(true);
+    EXPECT_FALSE(Supports(&host_, builder));
+    TLoggingListener listener(log_);
+    host_.InsertEventListener(&listener);
+    AddProvider("Renderer", MakeIntf<TRecordingRenderer>());
+    log_.clear();
+
+    host_.SetMode(gmCapture);
+    EXPECT_EQ(host_.Mode(), gmCapture);
+    EXPECT_EQ(log_, (TGraphHostLog{"control 7 0", "Renderer:2", "Renderer:filter", "Renderer:3", "Renderer:0",
+                                   "Renderer:name", "Renderer:filter", "Renderer:1", "control 7 1"}));
+    ASSERT_TRUE(Supports(&host_, builder));
+    TIntfPtr<IGraphBuilder> graph;
+    ASSERT_EQ(builder->GetFiltergraph(graph), S_OK);
+    EXPECT_EQ(graph.get(), host_.Graph());
+    EXPECT_EQ(GraphFilterNames(host_.Graph()), (std::vector<std::string>{"Renderer"}));
+
+    host_.SetActive(false);
+    EXPECT_FALSE(Supports(&host_, builder));
+    host_.SetMode(gmNormal);
+    EXPECT_FALSE(host_.Active()) << "an inactive host stays inactive";
+    host_.RemoveEventListener(&listener);
+}
+
+TEST_F(GraphHostTest, OnSelectedFilterHearsOfTheFilterTheGraphChoosesAndMayPassItOver) {
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept ? "accepted" : "passed over");
+        std::vector<std::string> selected;
+        host_.OnSelectedFilter = [&](TObject* sender, IMoniker*, const String& name, const TGUID& classId) {
+            EXPECT_EQ(sender, &host_);
+            selected.push_back(name.ToUtf8() + " " + GUIDToString(classId).ToUtf8());
+            return accept;
+        };
+        host_.SetActive(true);
+        const TIntfPtr<IMoniker> moniker = MakeIntf<TFilterMoniker>(
+            u"Chosen", CLSID_VideoRenderer, [] { return TIntfPtr<IBaseFilter>(MakeIntf<TRecordingRenderer>()); });
+        TIntfPtr<IBaseFilter> filter;
+        EXPECT_EQ(host_.Graph()->AddSourceFilterForMoniker(moniker.get(), u"Chosen", filter), accept ? S_OK : E_FAIL);
+        EXPECT_EQ(selected, (std::vector<std::string>{"Chosen " + GUIDToString(CLSID_VideoRenderer).ToUtf8()}));
+        EXPECT_EQ(GraphFilterNames(host_.Graph()).size(), accept ? 1u : 0u);
+        host_.SetActive(false);
+    }
 }
 
 TEST_F(GraphHostTest, EventsReachListenersThenTheHandlersOnTheGuiThread) {

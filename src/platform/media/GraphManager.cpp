@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/media/AudioRenderer.h"
+#include "platform/media/FilterMoniker.h"
 #include "platform/media/GraphUtil.h"
 #include "platform/media/MediaTimeFormat.h"
 #include "platform/media/MediaTypeRecords.h"
@@ -48,16 +49,6 @@ bool HasPinOf(IBaseFilter* filter, PIN_DIRECTION direction, bool connectedOnly) 
     for (int i = 0; i < pins.Count(); ++i)
         if (DirectionOf(pins.Items(i)) == direction && (!connectedOnly || pins.Connected(i))) return true;
     return false;
-}
-
-TGUID MajorTypeOf(IPin* pin) {
-    TIntfPtr<IEnumMediaTypes> types;
-    AM_MEDIA_TYPE* type = nullptr;
-    ULONG fetched = 0;
-    if (Failed(pin->EnumMediaTypes(types)) || types->Next(1, &type, &fetched) != S_OK) return GUID_NULL;
-    const TGUID major = type->majortype;
-    DeleteMediaType(type);
-    return major;
 }
 
 bool IsRenderer(IBaseFilter* filter) { return !HasPinOf(filter, PINDIR_OUTPUT, false); }
@@ -181,20 +172,47 @@ bool TGraphManager::ConnectToGraph(IPin* pin) {
 
 bool TGraphManager::ConnectToDefaultRenderer(IPin* pin) {
     // Audio only: the video window's renderer is always in the graph first.
-    if (MajorTypeOf(pin) != MEDIATYPE_Audio || !CanRenderAudio()) return false;
-    const TIntfPtr<TAudioRenderer> renderer = MakeIntf<TAudioRenderer>();
-    TIntfPtr<IAMGraphBuilderCallback> callback;
-    if (Supports(site_, callback) && Failed(callback->CreatedFilter(renderer.get()))) {
-        Log(u"the site refused a new \"Audio Renderer\"");
-        return false;
-    }
+    if (PinMajorType(pin) != MEDIATYPE_Audio || !CanRenderAudio()) return false;
+    const TIntfPtr<IMoniker> moniker = MakeIntf<TFilterMoniker>(
+        u"Audio Renderer", CLSID_AudioRenderer, [] { return TIntfPtr<IBaseFilter>(MakeIntf<TAudioRenderer>()); });
+    const TIntfPtr<IBaseFilter> renderer = MakeAcceptedFilter(moniker.get());
+    if (!renderer) return false;
     AddFilter(renderer.get(), u"Audio Renderer");
-    if (Succeeded(pin->Connect(renderer->InputPin(), nullptr))) {
+    const TPinList pins(renderer.get());
+    if (pins.Count() > 0 && Succeeded(pin->Connect(pins.Items(0), nullptr))) {
         LogConnection(pin);
         return true;
     }
     RemoveFilter(renderer.get());
     return false;
+}
+
+TIntfPtr<IBaseFilter> TGraphManager::MakeAcceptedFilter(IMoniker* moniker) {
+    String name;
+    moniker->ReadProperty(u"FriendlyName", name);
+    TIntfPtr<IAMGraphBuilderCallback> callback;
+    Supports(site_, callback);
+    if (callback && Failed(callback->SelectedFilter(moniker))) {
+        Log(u"the site passed over \"" + name + u"\"");
+        return {};
+    }
+    TIntfPtr<IBaseFilter> filter = moniker->BindToObject();
+    if (callback && Failed(callback->CreatedFilter(filter.get()))) {
+        Log(u"the site refused a new \"" + name + u"\"");
+        return {};
+    }
+    return filter;
+}
+
+HRESULT TGraphManager::AddSourceFilterForMoniker(IMoniker* moniker, const String& name, TIntfPtr<IBaseFilter>& filter) {
+    filter.Reset();
+    if (!moniker) return E_POINTER;
+    TIntfPtr<IBaseFilter> made = MakeAcceptedFilter(moniker);
+    if (!made) return E_FAIL;
+    const HRESULT hr = AddFilter(made.get(), name);
+    if (Failed(hr)) return hr;
+    filter = std::move(made);
+    return S_OK;
 }
 
 void TGraphManager::LogConnection(IPin* pin) {

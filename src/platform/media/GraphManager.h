@@ -29,12 +29,13 @@ public:
 
     // IGraphBuilder
     HRESULT AddFilter(IBaseFilter* filter, const String& name) override;
+    HRESULT AddSourceFilterForMoniker(IMoniker* moniker, const String& name, TIntfPtr<IBaseFilter>& filter) override;
     // Stops a graph that is not stopped and disconnects both ends of the filter's pins.
     HRESULT RemoveFilter(IBaseFilter* filter) override;
     HRESULT EnumFilters(TIntfPtr<IEnumFilters>& filters) override;
     // Tries the filters with a free input pin in the order added; then the
     // default renderer of the pin's major type (none for video), which the
-    // site's CreatedFilter may refuse. A pin left unrendered goes to the
+    // site's SelectedFilter and CreatedFilter may refuse. A pin left unrendered goes to the
     // site's UnableToRender, and once more through the same steps when it
     // answers S_OK.
     HRESULT Render(IPin* pin) override;
@@ -88,6 +89,8 @@ private:
     std::vector<IBaseFilter*> ControlOrder() const;
     bool ConnectToGraph(IPin* pin);
     bool ConnectToDefaultRenderer(IPin* pin);
+    // The moniker's filter once the site accepted it before and after it was made; else null.
+    TIntfPtr<IBaseFilter> MakeAcceptedFilter(IMoniker* moniker);
     void LogConnection(IPin* pin);
     bool AllRenderersReady();
     int ConnectedRendererCount() const;

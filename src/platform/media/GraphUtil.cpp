@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/media/MediaTypeRecords.h"
 #include "platform/rtl/Conversions.h"
 
 HRESULT CheckDirectShowResult(HRESULT hr) {
@@ -53,4 +54,14 @@ TPinList::TPinList(IBaseFilter* filter) : filter_(filter) {
 bool TPinList::Connected(int index) const {
     TIntfPtr<IPin> other;
     return Items(index)->ConnectedTo(other) == S_OK && other;
+}
+
+TGUID PinMajorType(IPin* pin) {
+    TIntfPtr<IEnumMediaTypes> types;
+    AM_MEDIA_TYPE* type = nullptr;
+    ULONG fetched = 0;
+    if (Failed(pin->EnumMediaTypes(types)) || types->Next(1, &type, &fetched) != S_OK) return GUID_NULL;
+    const TGUID major = type->majortype;
+    DeleteMediaType(type);
+    return major;
 }

@@ -81,3 +81,6 @@ private:
     TIntfPtr<IBaseFilter> filter_;
     std::vector<TIntfPtr<IPin>> items_;
 };
+
+// The major type of the first media type Pin offers; GUID_NULL when it offers none.
+TGUID PinMajorType(IPin* pin);

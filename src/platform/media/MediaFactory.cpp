@@ -1,6 +1,7 @@
 #include "platform/media/MediaFactory.h"
 
 #include "platform/media/AudioRenderer.h"
+#include "platform/media/CaptureGraphBuilder.h"
 #include "platform/media/GraphManager.h"
 #include "platform/media/MemAllocator.h"
 #include "platform/media/ReferenceClock.h"
@@ -19,6 +20,7 @@ HRESULT CreateMediaObject(const TGUID& classId, const TGUID& iid, void** obj) {
     if (classId == CLSID_MemoryAllocator) return QueryNewObject(MakeIntf<TMemAllocator>(), iid, obj);
     if (classId == CLSID_SystemClock) return QueryNewObject(MakeIntf<TSystemReferenceClock>(), iid, obj);
     if (classId == CLSID_FilterGraph) return QueryNewObject(MakeIntf<TGraphManager>(), iid, obj);
+    if (classId == CLSID_CaptureGraphBuilder2) return QueryNewObject(MakeIntf<TCaptureGraphBuilder>(), iid, obj);
     if (classId == CLSID_VideoRenderer) return QueryNewObject(MakeIntf<TVideoRenderer>(), iid, obj);
     if (classId == CLSID_AudioRenderer) return QueryNewObject(MakeIntf<TAudioRenderer>(), iid, obj);
     return E_FAIL;

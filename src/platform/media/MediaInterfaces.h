@@ -144,10 +144,27 @@ public:
     virtual HRESULT Reset() = 0;
 };
 
+// A filter named before it is made, as a list of devices or Render chooses
+// it: its properties ("FriendlyName", "CLSID" as text, others by kind) and
+// the filter made from it.
+class IMoniker : public virtual IInterface {
+public:
+    static constexpr TGUID IID = TGUID::Parse("{7A3C5E10-2D4B-4F61-8A9C-0B1E2D3F4A17}");
+    // E_INVALIDARG when it has no such property.
+    virtual HRESULT ReadProperty(const String& name, String& value) = 0;
+    // A filter that cannot be made raises, naming the cause.
+    virtual TIntfPtr<IBaseFilter> BindToObject() = 0;
+};
+
 class IGraphBuilder : public virtual IInterface {
 public:
     static constexpr TGUID IID = TGUID::Parse("{7A3C5E10-2D4B-4F61-8A9C-0B1E2D3F4A0C}");
     virtual HRESULT AddFilter(IBaseFilter* filter, const String& name) = 0;
+    // Makes the moniker's filter, asking the site first (SelectedFilter) and
+    // after (CreatedFilter), and adds it under Name: a refusal is E_FAIL and
+    // adds nothing.
+    virtual HRESULT AddSourceFilterForMoniker(IMoniker* moniker, const String& name,
+                                              TIntfPtr<IBaseFilter>& filter) = 0;
     virtual HRESULT RemoveFilter(IBaseFilter* filter) = 0;
     virtual HRESULT EnumFilters(TIntfPtr<IEnumFilters>& filters) = 0;
     virtual HRESULT Render(IPin* pin) = 0;
@@ -241,6 +258,8 @@ public:
 class IAMGraphBuilderCallback : public virtual IInterface {
 public:
     static constexpr TGUID IID = TGUID::Parse("{7A3C5E10-2D4B-4F61-8A9C-0B1E2D3F4A14}");
+    // A filter the graph chose to make; a failure passes it over.
+    virtual HRESULT SelectedFilter(IMoniker* moniker) = 0;
     // A filter Render made, before it connects it; a failure discards it.
     virtual HRESULT CreatedFilter(IBaseFilter* filter) = 0;
 };
@@ -250,6 +269,19 @@ public:
     static constexpr TGUID IID = TGUID::Parse("{7A3C5E10-2D4B-4F61-8A9C-0B1E2D3F4A15}");
     // A pin Render found no way to render; S_OK has Render try once more.
     virtual HRESULT UnableToRender(IPin* pin) = 0;
+};
+
+// Builds a capture graph on a filter graph it is given.
+class ICaptureGraphBuilder2 : public virtual IInterface {
+public:
+    static constexpr TGUID IID = TGUID::Parse("{7A3C5E10-2D4B-4F61-8A9C-0B1E2D3F4A18}");
+    virtual HRESULT SetFiltergraph(IGraphBuilder* graph) = 0;
+    // E_UNEXPECTED before a graph was given.
+    virtual HRESULT GetFiltergraph(TIntfPtr<IGraphBuilder>& graph) = 0;
+    // Renders, for each major type (only MajorType's when given), the first
+    // free output pin of Source the graph can render. VFW_E_CANNOT_RENDER
+    // when none was.
+    virtual HRESULT RenderStream(const TGUID* majorType, IBaseFilter* source) = 0;
 };
 
 class IFileSourceFilter : public virtual IInterface {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "SyntheticSource.h"
 #include "platform/media/AudioRenderer.h"
+#include "platform/media/CaptureGraphBuilder.h"
+#include "platform/media/FilterMoniker.h"
 #include "platform/media/GraphManager.h"
 #include "platform/media/VideoRenderer.h"
 
@@ -19,6 +22,13 @@ class TGraphHost : public TImplements<TBCUnknown, IAMGraphBuilderCallback, IAMFi
 public:
     TGraphHost() : TImplements(u"Graph host", nullptr) {}
 
+    HRESULT SelectedFilter(IMoniker* moniker) override {
+        String name, classId;
+        moniker->ReadProperty(u"FriendlyName", name);
+        moniker->ReadProperty(u"CLSID", classId);
+        selected.push_back(name.ToUtf8() + " " + classId.ToUtf8());
+        return acceptSelected ? S_OK : E_FAIL;
+    }
     HRESULT CreatedFilter(IBaseFilter* filter) override {
         TGUID classId = GUID_NULL;
         filter->GetClassID(&classId);
@@ -36,9 +46,11 @@ public:
         return service == kHostService && QueryInterface(iid, obj) == S_OK ? S_OK : E_NOINTERFACE;
     }
 
+    bool acceptSelected = true;
     bool acceptCreated = true;
     TIntfPtr<IBaseFilter> addOnUnable;
     IGraphBuilder* graph = nullptr;
+    std::vector<std::string> selected;
     std::vector<TGUID> created;
     std::vector<IPin*> unrendered;
 };
@@ -84,29 +96,35 @@ private:
     int objectsBefore_ = 0;
 };
 
-TEST_F(GraphBuildingTest, RenderTellsTheHostOfWhatItMakesAndOfWhatItCannotRender) {
+TEST_F(GraphBuildingTest, RenderTellsTheHostOfWhatItChoosesAndMakesAndOfWhatItCannotRender) {
     struct {
         const char* name;
         bool audio;
-        bool acceptCreated;
+        bool acceptSelected, acceptCreated;
         bool addRendererOnUnable;
         HRESULT result;
-        size_t created, unrendered;
+        size_t selected, created, unrendered;
         int filters;
     } const cases[] = {
-        {"audio renderer accepted", true, true, false, S_OK, 1, 0, 2},
-        {"audio renderer refused", true, false, false, VFW_E_CANNOT_RENDER, 1, 1, 1},
-        {"video, the host gives up", false, true, false, VFW_E_CANNOT_RENDER, 0, 1, 1},
-        {"video, the host adds a renderer", false, true, true, S_OK, 0, 1, 2},
+        {"audio renderer accepted", true, true, true, false, S_OK, 1, 1, 0, 2},
+        {"audio renderer passed over", true, false, true, false, VFW_E_CANNOT_RENDER, 1, 0, 1, 1},
+        {"audio renderer refused", true, true, false, false, VFW_E_CANNOT_RENDER, 1, 1, 1, 1},
+        {"video, the host gives up", false, true, true, false, VFW_E_CANNOT_RENDER, 0, 0, 1, 1},
+        {"video, the host adds a renderer", false, true, true, true, S_OK, 0, 0, 1, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
+        host_->acceptSelected = c.acceptSelected;
         host_->acceptCreated = c.acceptCreated;
         if (c.addRendererOnUnable) host_->addOnUnable = MakeIntf<TVideoRenderer>();
         IPin* pin = c.audio ? source_->AudioPin() : source_->VideoPin();
         EXPECT_EQ(graph_->Render(pin), c.result);
+        ASSERT_EQ(host_->selected.size(), c.selected);
+        if (c.selected) {
+            EXPECT_EQ(host_->selected[0], "Audio Renderer " + GUIDToString(CLSID_AudioRenderer).ToUtf8());
+        }
         ASSERT_EQ(host_->created.size(), c.created);
         if (c.created) {
             EXPECT_EQ(host_->created[0], CLSID_AudioRenderer);
@@ -117,6 +135,69 @@ TEST_F(GraphBuildingTest, RenderTellsTheHostOfWhatItMakesAndOfWhatItCannotRender
         }
         EXPECT_EQ(FilterCount(graph_.get()), c.filters);
         host_->addOnUnable.Reset();
+    }
+}
+
+TEST_F(GraphBuildingTest, AFilterMadeFromAMonikerJoinsOnlyWhatTheHostAccepts) {
+    struct {
+        const char* name;
+        bool acceptSelected, acceptCreated;
+        HRESULT result;
+        size_t made, created;
+        int filters;
+    } const cases[] = {
+        {"accepted", true, true, S_OK, 1, 1, 2},
+        {"passed over before it is made", false, true, E_FAIL, 0, 0, 1},
+        {"refused once made", true, false, E_FAIL, 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        host_->acceptSelected = c.acceptSelected;
+        host_->acceptCreated = c.acceptCreated;
+        size_t made = 0;
+        const TIntfPtr<IMoniker> moniker = MakeIntf<TFilterMoniker>(u"Device", CLSID_VideoRenderer, [&made] {
+            ++made;
+            return TIntfPtr<IBaseFilter>(MakeIntf<TVideoRenderer>());
+        });
+        TIntfPtr<IBaseFilter> filter;
+        EXPECT_EQ(graph_->AddSourceFilterForMoniker(moniker.get(), u"Capture", filter), c.result);
+        EXPECT_EQ(host_->selected, (std::vector<std::string>{"Device " + GUIDToString(CLSID_VideoRenderer).ToUtf8()}));
+        EXPECT_EQ(made, c.made);
+        EXPECT_EQ(host_->created.size(), c.created);
+        EXPECT_EQ(FilterCount(graph_.get()), c.filters);
+        EXPECT_EQ(filter.get() != nullptr, Succeeded(c.result));
+    }
+}
+
+TEST_F(GraphBuildingTest, TheCaptureBuilderRendersOnePinOfEachAskedType) {
+    const TGUID audio = MEDIATYPE_Audio;
+    struct {
+        const char* name;
+        const TGUID* majorType;
+        bool videoRenderer;
+        HRESULT result;
+        bool videoConnected, audioConnected;
+    } const cases[] = {
+        {"every type", nullptr, true, S_OK, true, true},
+        {"sound only", &audio, true, S_OK, false, true},
+        {"a picture nothing renders", nullptr, false, S_OK, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (c.videoRenderer) graph_->AddFilter(MakeIntf<TVideoRenderer>().get(), u"Video Renderer");
+        TIntfPtr<ICaptureGraphBuilder2> builder = MakeIntf<TCaptureGraphBuilder>();
+        TIntfPtr<IGraphBuilder> given;
+        EXPECT_EQ(builder->RenderStream(nullptr, source_.get()), E_UNEXPECTED) << "without a graph";
+        EXPECT_EQ(builder->GetFiltergraph(given), E_UNEXPECTED);
+        builder->SetFiltergraph(graph_.get());
+        EXPECT_EQ(builder->RenderStream(c.majorType, source_.get()), c.result);
+        EXPECT_EQ(source_->VideoPin()->IsConnected(), c.videoConnected);
+        EXPECT_EQ(source_->AudioPin()->IsConnected(), c.audioConnected);
+        EXPECT_EQ(builder->RenderStream(&audio, source_.get()), VFW_E_CANNOT_RENDER) << "the sound pin is taken";
     }
 }
 
