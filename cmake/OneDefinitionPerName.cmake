@@ -1,28 +1,38 @@
 # cmake -DROOT=<source dir> -DDIRS=<folders under ROOT> -P OneDefinitionPerName.cmake
 # Fails listing every type name (class, struct, union, enum or alias at
-# namespace scope) that two files define, with the file and line
-# of each definition: two meanings of one name in one program break the
-# one-definition rule unseen, or keep two headers from meeting in one
-# translation unit; an alias of the same type in a second file is a second
-# definition all the same, one to keep in step. Names count
-# with their namespace; anonymous namespaces, namespaces named *detail*, class
-# and function bodies are skipped, as are forward declarations and template
-# specialisations.
+# namespace scope) that two files define, and every enumerator name that two
+# enumerations bring into one namespace (an unscoped enumeration, or
+# "using enum" of a scoped one), with the file and line of each definition:
+# two meanings of one name in one program break the one-definition rule
+# unseen, or keep two headers from meeting in one translation unit; an alias
+# of the same type in a second file is a second definition all the same, one
+# to keep in step. Names count with their namespace; anonymous namespaces,
+# namespaces named *detail*, class and function bodies are skipped, as are
+# forward declarations and template specialisations.
 cmake_minimum_required(VERSION 3.20)
 set(name_pattern "[A-Za-z_][A-Za-z0-9_]*")
 set(template_prefix "(template ?<.*> ?)?")
 set(type_head "^${template_prefix}(class|struct|union|enum|enum class|enum struct) ((alignas ?\\([^)]*\\)|\\(\\([^)]*\\)\\)) ?)*(${name_pattern})( final)?( ?:[^:].*)?$")
 set(alias_head "^${template_prefix}using (${name_pattern}) ?= ?(.*)$")
 set(namespace_head "^(inline )?namespace ?([A-Za-z0-9_:]*)$")
+set(anonymous_enum_head "^enum( ?:.*)?$")
+set(using_enum "^using enum ([A-Za-z0-9_:]+)$")
 
 set(names "")
 set(clashes "")
 # Files whose braces do not pair up as read: the check would miss their names.
 set(unreadable "")
 
-# Records that File defines Name in the namespace path Scope; a second file
-# that defines it clashes.
-macro(define_name scope name file)
+# "using enum" statements as "scope|enumeration|file", resolved once every
+# enumeration is read.
+set(enum_uses "")
+# Numbers the nameless enumerations, which have no name to key their enumerators by.
+set(nameless_enums 0)
+
+# Records that File gives Name in the namespace path Scope the meaning
+# Meaning (a type's meaning is its file, an enumerator's its enumeration); a
+# second meaning clashes.
+macro(define_name scope name meaning file)
   if(NOT "${scope}" STREQUAL "")
     set(qualified "${scope}::${name}")
   else()
@@ -32,11 +42,30 @@ macro(define_name scope name file)
   if(NOT DEFINED "files.${key}")
     list(APPEND names "${qualified}")
     set("files.${key}" "${file}")
-  elseif(NOT "${file}" IN_LIST "files.${key}")
+    set("meanings.${key}" "${meaning}")
+  elseif(NOT "${meaning}" IN_LIST "meanings.${key}")
     list(APPEND "files.${key}" "${file}")
+    list(APPEND "meanings.${key}" "${meaning}")
     list(APPEND clashes "${qualified}")
   endif()
 endmacro()
+
+# The enumerator names of an enumeration body "a, b = f(x, y), c }".
+function(enumerators body out)
+  string(REGEX REPLACE ".$" "" body "${body}")
+  while(body MATCHES "\\([^()]*\\)")
+    string(REGEX REPLACE "\\([^()]*\\)" "" body "${body}")
+  endwhile()
+  string(REPLACE "," ";" items "${body}")
+  set(found "")
+  foreach(item IN LISTS items)
+    string(STRIP "${item}" item)
+    if(item MATCHES "^(${name_pattern})")
+      list(APPEND found "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
 
 # "File:line" of the first line of File that looks like Name's definition;
 # File alone when none does (a definition spread over lines).
@@ -48,6 +77,15 @@ function(definition_place file name out)
     math(EXPR number "${number} + 1")
     if(line MATCHES "(class|struct|union|enum)[ A-Za-z_()]* ${name}( final)? *($|{|:[^:])" OR
        line MATCHES "using ${name} *=")
+      set(${out} "${file}:${number}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  # An enumerator: the first line that names it.
+  set(number 0)
+  foreach(line IN LISTS lines)
+    math(EXPR number "${number} + 1")
+    if(line MATCHES "(^|[^A-Za-z0-9_])${name}([^A-Za-z0-9_]|$)")
       set(${out} "${file}:${number}" PARENT_SCOPE)
       return()
     endif()
@@ -79,8 +117,22 @@ foreach(dir IN LISTS DIRS)
     # statement; depth counts the braces of a skipped scope.
     set(scopes "")
     set(depth 0)
+    # The enumeration whose body comes next: its key, and whether its
+    # enumerators enter the enclosing namespace.
+    set(enum_key "")
+    set(enum_unscoped OFF)
     foreach(statement IN LISTS statements)
       if(depth GREATER 0)
+        if(depth EQUAL 1 AND NOT enum_key STREQUAL "" AND statement MATCHES "}$")
+          enumerators("${statement}" found)
+          set("enumerators.${enum_key}" "${found}")
+          if(enum_unscoped)
+            foreach(enumerator IN LISTS found)
+              define_name("${enum_path}" "${enumerator}" "enum ${enum_key}" "${source}")
+            endforeach()
+          endif()
+          set(enum_key "")
+        endif()
         if(statement MATCHES "{$")
           math(EXPR depth "${depth} + 1")
         elseif(statement MATCHES "}$")
@@ -102,8 +154,10 @@ foreach(dir IN LISTS DIRS)
       list(REMOVE_ITEM namespaces "extern")
       list(JOIN namespaces "::" path)
       if(statement MATCHES "@$")
-        if(head MATCHES "${alias_head}")
-          define_name("${path}" "${CMAKE_MATCH_2}" "${source}")
+        if(head MATCHES "${using_enum}")
+          list(APPEND enum_uses "${path}|${CMAKE_MATCH_1}|${source}")
+        elseif(head MATCHES "${alias_head}")
+          define_name("${path}" "${CMAKE_MATCH_2}" "${source}" "${source}")
         endif()
       elseif(head MATCHES "${namespace_head}")
         set(namespace "${CMAKE_MATCH_2}")
@@ -115,8 +169,24 @@ foreach(dir IN LISTS DIRS)
       elseif(head STREQUAL "extern")
         list(APPEND scopes "extern")
       else()
+        set(enum_path "${path}")
         if(head MATCHES "${type_head}")
-          define_name("${path}" "${CMAKE_MATCH_5}" "${source}")
+          set(kind "${CMAKE_MATCH_2}")
+          set(name "${CMAKE_MATCH_5}")
+          define_name("${path}" "${name}" "${source}" "${source}")
+          if(kind MATCHES "^enum" AND NOT head MATCHES "^template")
+            string(REPLACE "::" "." enum_key "${path}::${name}")
+            string(REGEX REPLACE "^\\." "" enum_key "${enum_key}")
+            if(kind STREQUAL "enum")
+              set(enum_unscoped ON)
+            else()
+              set(enum_unscoped OFF)
+            endif()
+          endif()
+        elseif(head MATCHES "${anonymous_enum_head}")
+          math(EXPR nameless_enums "${nameless_enums} + 1")
+          set(enum_key "${source}#${nameless_enums}")
+          set(enum_unscoped ON)
         endif()
         set(depth 1)
       endif()
@@ -124,6 +194,32 @@ foreach(dir IN LISTS DIRS)
     if(depth GREATER 0 OR NOT scopes STREQUAL "")
       list(APPEND unreadable "${source}")
     endif()
+  endforeach()
+endforeach()
+
+# "using enum" brings the enumerators into its namespace: the enumeration is
+# looked for from that namespace outwards.
+foreach(use IN LISTS enum_uses)
+  string(REGEX MATCH "^([^|]*)\\|([^|]*)\\|(.*)$" use "${use}")
+  set(path "${CMAKE_MATCH_1}")
+  set(file "${CMAKE_MATCH_3}")
+  string(REGEX REPLACE "^::" "" enum "${CMAKE_MATCH_2}")
+  string(REPLACE "::" "." enum "${enum}")
+  string(REPLACE "::" ";" outer "${path}")
+  while(TRUE)
+    list(JOIN outer "." prefix)
+    if(prefix STREQUAL "")
+      set(enum_key "${enum}")
+    else()
+      set(enum_key "${prefix}.${enum}")
+    endif()
+    if(DEFINED "enumerators.${enum_key}" OR outer STREQUAL "")
+      break()
+    endif()
+    list(POP_BACK outer)
+  endwhile()
+  foreach(enumerator IN LISTS "enumerators.${enum_key}")
+    define_name("${path}" "${enumerator}" "enum ${enum_key}" "${file}")
   endforeach()
 endforeach()
 
@@ -147,8 +243,8 @@ if(clashes)
     list(JOIN places ", " where)
     string(APPEND report "\n  ${name}: ${where}")
   endforeach()
-  message(FATAL_ERROR "Type names defined in more than one place (one name, one meaning: rename "
+  message(FATAL_ERROR "Names defined in more than one place (one name, one meaning: rename "
                       "one, or keep a library's own helper in an anonymous or *_detail namespace):${report}")
 endif()
 list(LENGTH names count)
-message(STATUS "${count} type names, each with one meaning")
+message(STATUS "${count} type and enumerator names, each with one meaning")

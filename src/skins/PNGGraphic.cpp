@@ -131,7 +131,7 @@ bool TPNGGraphic::ReadImageProperties(TStream& stream, uint32_t) {
     if (width == 0 || height == 0 || width > kMaxChunkLength || height > kMaxChunkLength) return false;
     p.Width = width;
     p.Height = height;
-    p.Compression = body[10] == 0 ? ctLZ77 : ctUnknown;
+    p.Compression = body[10] == 0 ? TCompressionType::ctLZ77 : TCompressionType::ctUnknown;
     p.BitsPerSample = body[8];
     static constexpr TColorScheme kSchemes[7] = {csG, csUnknown, csRGB, csIndexed, csGA, csUnknown, csRGBA};
     static constexpr uint8_t kSamples[7] = {1, 0, 3, 1, 2, 0, 4};
@@ -218,7 +218,7 @@ void TPNGGraphic::ResetLoadState() {
 void TPNGGraphic::ReadImageHeader() {
     ReadChunkHeader();
     ReadChunkBody();
-    if (imageProperties_.Compression != ctLZ77)
+    if (imageProperties_.Compression != TCompressionType::ctLZ77)
         throw EInvalidGraphic(Format(kNotSupported, {kCompressionScheme, kPNGName}));
     decoder_ = std::make_unique<TLZ77Decoder>(Z_PARTIAL_FLUSH, false);
     decoder_->DecodeInit();

@@ -30,8 +30,8 @@ enum class TImageOption { ioBigEndian, ioUseGamma };
 using enum TImageOption;
 using TImageOptions = TSet<TImageOption>;
 
+// Scoped: the tree view's check types also have a ctNone.
 enum class TCompressionType { ctUnknown, ctNone, ctLZ77 };
-using enum TCompressionType;
 
 struct TImageProperties {
     TImageOptions Options;
@@ -41,7 +41,7 @@ struct TImageProperties {
     uint8_t BitsPerSample = 0;
     uint8_t SamplesPerPixel = 0;
     uint8_t BitsPerPixel = 0;
-    TCompressionType Compression = ctUnknown;
+    TCompressionType Compression = TCompressionType::ctUnknown;
     float FileGamma = 0;
     bool Interlaced = false;
     bool HasAlpha = false;

@@ -123,8 +123,6 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
-    void BindStoredProps();
-
     std::unique_ptr<TXcFormStorageStringList> storedProps_;
     std::unique_ptr<TXcStoredValues> storedValues_;
     String storedPropsPath_;

@@ -670,7 +670,6 @@ private:
     void MakeRootNode();
     PViewNode NewNode();
     void SetUpNodePool();
-    void UpdateNodeDataSizeFromEvent();
     void AddToTotalCount(PViewNode node, int64_t value, bool relative = true);
     void AddToTotalHeight(PViewNode node, int64_t value, bool relative = true);
     uint32_t VisibleDescendantCount(PViewNode node) const noexcept;
@@ -687,8 +686,6 @@ private:
     void ChangeShowingFlag(PViewNode node, TNodeState flag, bool on);
     // Node references the tree keeps that must not outlive the node.
     void ForgetNodeReferences(PViewNode node) noexcept;
-    bool IsFirstVisibleChild(PViewNode parent, PViewNode node) const;
-    PViewNode DeepestFirstVisible(PViewNode node, bool includeHidden) const;
     void StartOrRaiseChange(UINT_PTR timer);
     void UpdateRanges();
     void InvalidateWindow();

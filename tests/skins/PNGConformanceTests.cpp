@@ -27,7 +27,7 @@ std::string DecodeAndCompare(const std::vector<uint8_t>& file) {
     std::string difference = CompareBitmap(graphic, ExpectedBitmap(*raw));
     const TImageProperties& p = graphic.ImageProperties();
     if (difference.empty() && (p.Width != raw->width || p.Height != raw->height || p.BitsPerSample != raw->depth ||
-                               p.Interlaced != raw->interlaced || p.Compression != ctLZ77 ||
+                               p.Interlaced != raw->interlaced || p.Compression != TCompressionType::ctLZ77 ||
                                p.Options.Contains(ioUseGamma) != raw->gamma.has_value()))
         difference = "image properties differ";
     return difference;

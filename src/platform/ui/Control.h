@@ -403,9 +403,6 @@ private:
     void DoMouseDown(TMessage& m, TMouseButton button, TShiftState shift);
     void DoMouseUp(TMessage& m, TMouseButton button);
     void ClickIfInside(TMessage& m);
-    // Sends a notification to the control's window-less and windowed children
-    // whose Parent flag is set; used by the setters of the parent's values.
-    void NotifyChildren(UINT message);
 
     TWinControl* parent_ = nullptr;
     TWindowProc windowProc_;

@@ -274,7 +274,6 @@ private:
     bool IsControlMouseMsg(TMessage& m);
     // Places the visible children of one alignment within Rect, Control first among its equals.
     void AlignKind(TAlign kind, TControl* control, TRect& rect, const TRect& parentRect);
-    void SetWindowFont();
     void PaintNonClient(HDC dc);
     // Space the frame, bevels and border take from each side of the window.
     TRect NonClientMargins() const;

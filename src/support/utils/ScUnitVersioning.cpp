@@ -14,6 +14,18 @@ namespace {
 
 String ProcessKey() { return IntToStr(static_cast<int>(getpid())); }
 
+// The file name of a keyword line such as "$URL: src/support/utils/ScFoo.cpp $".
+std::u16string_view SourceFileName(std::u16string_view rcsFile) {
+    if (rcsFile.ends_with(u" $")) rcsFile.remove_suffix(2);
+    const size_t start = rcsFile.find_last_of(u"/\\ ");
+    return start == std::u16string_view::npos ? rcsFile : rcsFile.substr(start + 1);
+}
+
+bool IsUnit(const TUnitVersion& unit, const String& fileName, const String& logPath) {
+    return SourceFileName(unit.Info()->RCSfile) == std::u16string_view(fileName) &&
+           (logPath == u"*" || unit.LogPath() == logPath);
+}
+
 // This module's state, from the registry unit's start to its finish.
 std::unique_ptr<TModuleUnitVersioning>& ThisModule() {
     static std::unique_ptr<TModuleUnitVersioning> state;
@@ -49,6 +61,17 @@ int TUnitVersioningModule::IndexOfInfo(const TUnitVersionInfo* info) const {
     return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
 }
 
+int TUnitVersioningModule::IndexOf(const String& fileName, const String& logPath) const {
+    const auto it = std::find_if(items_.begin(), items_.end(),
+                                 [&](const auto& item) { return IsUnit(*item, fileName, logPath); });
+    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+}
+
+const TUnitVersion* TUnitVersioningModule::FindUnit(const String& fileName, const String& logPath) const {
+    const int index = IndexOf(fileName, logPath);
+    return index < 0 ? nullptr : &Items(index);
+}
+
 void TUnitVersioning::AddInfo(TModuleInstance instance, const TUnitVersionInfo* info) {
     for (const auto& module : modules_) {
         if (module->Instance() != instance) continue;
@@ -80,6 +103,24 @@ int TUnitVersioning::Count() {
     int count = 0;
     for (const auto& module : modules_) count += module->Count();
     return count;
+}
+
+int TUnitVersioning::IndexOf(const String& fileName, const String& logPath) {
+    PurgeUnloadedModules();
+    int before = 0;
+    for (const auto& module : modules_) {
+        const int index = module->IndexOf(fileName, logPath);
+        if (index >= 0) return before + index;
+        before += module->Count();
+    }
+    return -1;
+}
+
+const TUnitVersion* TUnitVersioning::FindUnit(const String& fileName, const String& logPath) {
+    PurgeUnloadedModules();
+    for (const auto& module : modules_)
+        if (const TUnitVersion* unit = module->FindUnit(fileName, logPath)) return unit;
+    return nullptr;
 }
 
 void TUnitVersioning::RegisterProvider(std::unique_ptr<TCustomUnitVersioningProvider> provider) {

@@ -51,6 +51,11 @@ public:
     void AddVersion(const TUnitVersionInfo* info);
     // By identity of the record, not its content; -1 when absent.
     int IndexOfInfo(const TUnitVersionInfo* info) const;
+    // The first record of the source file FileName (the last part of the path
+    // in its RCSfile line, exactly as spelled) kept in the folder LogPath, of
+    // any folder for "*"; -1 or null when there is none.
+    int IndexOf(const String& fileName, const String& logPath = u"*") const;
+    const TUnitVersion* FindUnit(const String& fileName, const String& logPath = u"*") const;
 
 private:
     TModuleInstance instance_;
@@ -71,9 +76,13 @@ public:
     // Drops the instance's module with all its records, then tells every provider.
     virtual void DropModule(TModuleInstance instance);
 
-    // Both forget modules that are no longer loaded first.
+    // All four forget modules that are no longer loaded first.
     int ModuleCount();
     int Count();
+    // As the module's IndexOf and FindUnit over the records of every module,
+    // numbered in module order as Count counts them.
+    int IndexOf(const String& fileName, const String& logPath = u"*");
+    const TUnitVersion* FindUnit(const String& fileName, const String& logPath = u"*");
     const TUnitVersioningModule& Modules(int index) const { return *modules_.at(static_cast<size_t>(index)); }
     // Takes the provider and tells it of every module known so far.
     void RegisterProvider(std::unique_ptr<TCustomUnitVersioningProvider> provider);

@@ -25,3 +25,14 @@ struct TLiterals {
 // struct TShape { int comment; };
 /* struct TLabel { int comment; }; */
 #define OPEN_BRACE {
+
+// Enumerators that stay in their enumeration, class or namespace, and the same
+// enumeration brought in twice.
+enum class TStroke { fNone };
+using enum TFill;
+class TPainter {
+    enum { fSolid };
+};
+namespace {
+enum { fNone };
+} // namespace

@@ -38,3 +38,9 @@ struct TLabel { char first; };
 extern "C" {
 struct TShapeStyle { int width; };
 }
+
+enum class TFill { fNone, fSolid };
+using enum TFill;
+namespace stroke {
+enum TPen { fNone, pWide = (1, 2) };
+} // namespace stroke

@@ -113,6 +113,49 @@ TEST_F(UnitVersionLibrary, CountForgetsAModuleWhoseLibraryWasUnloaded) {
     EXPECT_EQ(registry.Modules(0).Instance(), ThisProgram);
 }
 
+constexpr TUnitVersionInfo UtilsFoo{u"$URL: src/support/utils/ScFoo.cpp $", u"", u"", u"support/utils", u"", nullptr};
+constexpr TUnitVersionInfo TreeFoo{u"$URL: src/treeview/ScFoo.cpp $", u"", u"", u"treeview", u"", nullptr};
+constexpr TUnitVersionInfo Bar{u"$URL: src\\support\\ScBar.cpp $", u"", u"", u"support", u"", nullptr};
+
+TEST(UnitVersioning, AModuleFindsARecordByItsFileNameAndFolder) {
+    TUnitVersioningModule module(ThisProgram);
+    for (const TUnitVersionInfo* info : {&UtilsFoo, &TreeFoo, &Bar}) module.AddVersion(info);
+    const struct {
+        const char16_t* fileName;
+        const char16_t* logPath;
+        const TUnitVersionInfo* found;
+    } cases[] = {
+        {u"ScFoo.cpp", u"*", &UtilsFoo},         {u"ScFoo.cpp", u"treeview", &TreeFoo},
+        {u"ScBar.cpp", u"support", &Bar},        {u"ScBar.cpp", u"treeview", nullptr},
+        {u"scfoo.cpp", u"*", nullptr},           {u"ScFoo", u"*", nullptr},
+        {u"utils/ScFoo.cpp", u"*", nullptr},     {u"", u"*", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(String(c.fileName) + u" in " + c.logPath);
+        const TUnitVersion* unit = module.FindUnit(c.fileName, c.logPath);
+        EXPECT_EQ(unit ? unit->Info() : nullptr, c.found);
+        EXPECT_EQ(module.IndexOf(c.fileName, c.logPath), c.found ? module.IndexOfInfo(c.found) : -1);
+    }
+    EXPECT_EQ(module.FindUnit(u"ScFoo.cpp")->Info(), &UtilsFoo) << "any folder by default";
+}
+
+TEST_F(UnitVersionLibrary, TheRegistryFindsARecordAcrossItsLoadedModules) {
+    TUnitVersioning registry;
+    registry.AddInfo(ThisProgram, &UtilsFoo);
+    registry.AddInfo(instance_, record_);
+    registry.AddInfo(instance_, &Bar);
+    registry.AddInfo(ThisProgram, &TreeFoo);
+    EXPECT_EQ(registry.IndexOf(u"ScFoo.cpp", u"treeview"), 1);
+    EXPECT_EQ(registry.IndexOf(u"UnitVersionLibrary.c"), 2);
+    EXPECT_EQ(registry.IndexOf(u"ScBar.cpp"), 3);
+    EXPECT_EQ(registry.FindUnit(u"ScBar.cpp")->Info(), &Bar);
+    EXPECT_EQ(registry.FindUnit(u"ScFoo.cpp", u"tests"), nullptr);
+    Unload();
+    EXPECT_EQ(registry.IndexOf(u"ScBar.cpp"), -1) << "the unloaded module's records are forgotten";
+    EXPECT_EQ(registry.FindUnit(u"UnitVersionLibrary.c"), nullptr);
+    EXPECT_EQ(registry.FindUnit(u"ScFoo.cpp", u"treeview")->Info(), &TreeFoo);
+}
+
 TEST(ModulePath, IsTheWholePathHoweverLong) {
     String folder = IncludeTrailingPathDelimiter(String(std::getenv("OSTREL_HOME")));
     for (int i = 0; i < 3; ++i) folder += String(100, static_cast<char16_t>(u'a' + i)) + u"/";
