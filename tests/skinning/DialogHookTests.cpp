@@ -37,7 +37,11 @@
 #include "skinning/dialogs/DialogWnd.h"
 #include "skinning/dialogs/MenuWndList.h"
 #include "skinning/forms/SkinProvider.h"
+#include "skinning/wrappers/ButtonWnd.h"
+#include "skinning/wrappers/EditWnd.h"
 #include "skinning/wrappers/MnuWnd.h"
+#include "skinning/wrappers/StaticWnd.h"
+#include "skinning/wrappers/TreeViewWnd.h"
 #include "skins/SkinManager.h"
 
 namespace dialoghooktest {
@@ -550,6 +554,60 @@ TEST_F(DialogHook, TheMessageBoxAndTheFolderDialogAreTakenOverWholeWhileUp) {
     DestroyWindow(Window(kPlainClass, WS_OVERLAPPEDWINDOW));
     EXPECT_EQ(LiveProviders(), 0);
     EXPECT_TRUE(skinningtest::WrappedWindows().empty());
+}
+
+// Every control of the folder dialog gets the wrapper its class maps to, and
+// the edit-like ones show the border that wrapper paints, not their own.
+TEST_F(DialogHook, TheFolderDialogsControlsShowTheirWrappersLook) {
+    static std::function<void(HWND)> onIdle;
+    static WNDPROC ownerProc;
+    const HWND owner = Window(kPlainClass, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ownerProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        owner, GWLP_WNDPROC, LONG_PTR(+[](HWND window, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            if (msg == WM_ENTERIDLE && onIdle) std::exchange(onIdle, nullptr)(HWND(lParam));
+            return CallWindowProcW(ownerProc, window, msg, wParam, lParam);
+        })));
+    struct TKind {
+        const char16_t* cls;
+        bool (*wrapped)(TacMainWnd*);
+        bool editLike;
+    };
+    const TKind kinds[] = {
+        {u"SysTreeView32", [](TacMainWnd* w) { return dynamic_cast<TacTreeViewWnd*>(w) != nullptr; }, true},
+        {u"EDIT", [](TacMainWnd* w) { return dynamic_cast<TacEditWnd*>(w) != nullptr; }, true},
+        {u"BUTTON", [](TacMainWnd* w) { return dynamic_cast<TacBtnWnd*>(w) != nullptr; }, false},
+        {u"STATIC", [](TacMainWnd* w) { return dynamic_cast<TacStaticWnd*>(w) != nullptr; }, false},
+    };
+    int checked = 0;
+    onIdle = [&](HWND dialog) {
+        for (const TKind& kind : kinds) {
+            const HWND control = FindWindowExW(dialog, nullptr, kind.cls, nullptr);
+            ASSERT_NE(control, nullptr) << String(kind.cls).ToUtf8();
+            ++checked;
+            TacMainWnd* wrapper = GetWndWrapper(control);
+            ASSERT_TRUE(wrapper && kind.wrapped(wrapper)) << String(kind.cls).ToUtf8();
+            if (!kind.editLike) continue;
+            EXPECT_EQ(wrapper->SkinData->SkinIndex, Section("EDIT")) << String(kind.cls).ToUtf8();
+            // The normal border, or the hot one of the focused control.
+            const std::vector<TColor>& border = Colours("EDIT").Border;
+            ASSERT_GE(border.size(), 2u);
+            RECT r{};
+            GetWindowRect(control, &r);
+            for (const TPoint at : {TPoint{0, (r.bottom - r.top) / 2}, TPoint{(r.right - r.left) / 2, 0}}) {
+                const TColor shown = skinningtest::WindowPixel(control, at.X, at.Y);
+                EXPECT_TRUE(shown == border[0] || shown == border[1])
+                    << String(kind.cls).ToUtf8() << " at " << at.X << "," << at.Y << ": " << std::hex << shown;
+            }
+        }
+        DesktopPress(VK_ESCAPE);
+    };
+    BROWSEINFOW info{};
+    info.hwndOwner = owner;
+    info.lpszTitle = u"请选择输出文件夹:";
+    info.ulFlags = BIF_NEWDIALOGSTYLE | BIF_EDITBOX;
+    EXPECT_EQ(SHBrowseForFolderW(&info), nullptr);
+    onIdle = nullptr;
+    EXPECT_EQ(checked, 4);
 }
 
 // Switching the skin off takes the hook's wrappers off the dialogs still

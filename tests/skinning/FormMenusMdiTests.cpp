@@ -20,6 +20,7 @@
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/User.h"
 #include "platform/win/desktop/Desktop.h"
+#include "platform/win/gdi/Gdi.h"
 #include "platform/win/menus/Menus.h"
 #include "platform/win/system/SystemMetrics.h"
 #include "skinning/common/CommonData.h"
@@ -303,6 +304,37 @@ TEST_F(FormMenusMdi, TheMenuLinesItemsFollowAMaximizedChildsIcon) {
     }
     EXPECT_EQ(drawn, expected);
     for (int i = 0; i < form->Menu()->Items()->Count(); ++i) form->Menu()->Items()->Items(i)->OnAdvancedDrawItem = nullptr;
+}
+
+// A maximized child's caption lies outside the client window, its icon and
+// buttons in the main form's menu line: its own caption buttons, which reach
+// lower than its hidden caption, leave its client as it paints it, and its
+// window region still shows the whole of it.
+TEST_F(FormMenusMdi, AMaximizedChildsOwnButtonsStayOutOfItsClient) {
+    MakeMainForm();
+    TsSkinProvider* child = AddChild(u"甲", true);
+    const HWND window = child->Form->Handle();
+    RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    POINT client{0, 0};
+    ClientToScreen(window, &client);
+    const int top = client.y - frame.top;
+    const TsCaptionButton& close = child->ButtonClose;
+    ASSERT_GT(close.Rect.Bottom, top) << "the skin's button is taller than the hidden caption";
+    const std::vector<TColor> shown = skinningtest::Shown(window);
+    const int width = frame.right - frame.left;
+    const auto at = [&](int x, int y) { return shown[size_t(y * width + x)]; };
+    for (int x = close.Rect.Left; x < close.Rect.Right; ++x)
+        for (int y = top; y < close.Rect.Bottom; ++y)
+            EXPECT_TRUE(skinningtest::Near(at(x, y), at(x, close.Rect.Bottom + 4))) << x << "," << y;
+    const HRGN region = CreateRectRgn(0, 0, 0, 0);
+    if (GetWindowRgn(window, region) > NULLREGION) {
+        RECT inside{};
+        GetClientRect(window, &inside);
+        EXPECT_TRUE(PtInRegion(region, client.x - frame.left + inside.right - 1, top + inside.bottom - 1));
+    }
+    DeleteObject(HGDIOBJ(region));
 }
 
 // An activated child becomes the active child provider, and the main form's

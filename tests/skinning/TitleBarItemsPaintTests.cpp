@@ -47,6 +47,13 @@ int CountColour(TBitmap* bmp, const TRect& r, TColor colour) {
 
 class TitleBarItemPaint : public TTitleBarTest {
 protected:
+    // Where the skin's strip behind the caption buttons starts in the frame image.
+    int StripLeft(TsSkinProvider& provider) {
+        const int strip =
+            Manager().GetMaskIndex(provider.SkinData()->SkinIndex, provider.SkinData()->SkinSection(), u"TITLEBAR");
+        return Manager().IsValidImgIndex(strip) ? provider.CaptionWidth() - provider.TitleBarStripWidth(strip)
+                                                : provider.CaptionWidth();
+    }
     // The skin without the title bar's own sections.
     void LoadSkinWithoutItemSections() {
         LoadEditedSkin("NoTitleBarSections", [](skintest::TTestSkin& skin) {
@@ -144,10 +151,22 @@ TEST_F(TitleBarItemPaint, TheBarGetsTheBandBetweenTheIconAndTheButtons) {
         int leftmost = provider.ButtonMin.Rect.Left;
         if (c.titleButton) leftmost = provider.TitleButtons()->Items(0)->Data.Rect.Left;
         const int spacing = provider.BigButtons ? Manager().SkinData->BISpacing : 0;
-        EXPECT_EQ(bar.FBarRect.Right, leftmost - spacing - 6);
+        EXPECT_EQ(bar.FBarRect.Right, std::min(leftmost - spacing - 6, StripLeft(provider)));
         EXPECT_EQ(bar.FBarVCenter, provider.VCenter);
         EXPECT_EQ(bar.FFullRight, provider.ButtonClose.Rect.Right);
     }
+}
+
+// The skin's strip behind the caption buttons reaches further left than the
+// buttons: the right group ends where it starts, so its frame crosses no item.
+TEST_F(TitleBarItemPaint, TheRightGroupEndsWhereTheButtonStripStarts) {
+    TsSkinProvider& provider = MakeProvider();
+    TacTitleBarItem* item = AddItem(bsButton);
+    item->SetAlignment(TacItemAlignment::taRightJustify);
+    Rebuild(provider);
+    const int strip = StripLeft(provider);
+    ASSERT_LT(strip, provider.ButtonMin.Rect.Left - 6) << "the skin's strip reaches past the buttons";
+    EXPECT_EQ(item->Rect.Right, strip);
 }
 
 // The layout places the items in the band it gave the bar, and the frame image shows them there.

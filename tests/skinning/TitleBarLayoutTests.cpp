@@ -144,8 +144,8 @@ TEST_F(TitleBarLayout, HiddenItemsTakeNoPlace) {
     EXPECT_EQ(hidden->Rect, TRect{}) << "never placed";
 }
 
-// Buttons, spacers and labels sit on the caption's centre line, menu buttons
-// hang from the band's top, tabs stand on its bottom.
+// Buttons, menu buttons, spacers and labels sit on the caption's centre
+// line, tabs stand on the band's bottom.
 TEST_F(TitleBarLayout, StylesSitAtTheirOwnHeight) {
     struct TCase {
         TacBtnStyle style;
@@ -153,7 +153,7 @@ TEST_F(TitleBarLayout, StylesSitAtTheirOwnHeight) {
         int top;
     };
     const TCase cases[] = {
-        {bsButton, 18, 16 - 9}, {bsSpacing, 11, 16 - 5}, {bsInfo, 14, 16 - 7}, {bsMenu, 20, 5}, {bsTab, 20, 27 - 20},
+        {bsButton, 18, 16 - 9}, {bsSpacing, 11, 16 - 5}, {bsInfo, 14, 16 - 7}, {bsMenu, 20, 16 - 10}, {bsTab, 20, 27 - 20},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(int(c.style));

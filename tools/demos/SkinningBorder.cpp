@@ -19,7 +19,7 @@
 
 bool ShowBorderForm(const QString& outputPath, TsSkinManager* manager) {
     {
-        // The loaded skin stays; only its shadow templates are made.
+        // The loaded skin stays; only its shadow templates and sizes are made.
         const TSkinLoadingScope keepTheSkin;
         manager->SetExtendedBorders(true);
     }
@@ -28,7 +28,6 @@ bool ShowBorderForm(const QString& outputPath, TsSkinManager* manager) {
     skin.ExBorderWidth = 7;
     skin.ExTitleHeight = 30;
     skin.ExShadowOffs = 2;
-    manager->FormShadowSize = TRect{10, 8, 12, 14};
     // Shown at once: the border window follows the end of a show animation.
     TacFormAnimation& show = *manager->AnimEffects->FormShow;
     const bool animated = show.Active;

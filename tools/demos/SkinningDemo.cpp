@@ -354,6 +354,7 @@ int main(int argc, char** argv) {
                                       new TacEditWnd(list, nullptr, manager, u"EDIT"),
                                       new TacEditWnd(leftBar, nullptr, manager, u"EDIT"),
                                       new TacEditWnd(memo, nullptr, manager, u"EDIT")};
+    auto* memoWrapper = static_cast<TacScrollWnd*>(wrappers.back());
     for (const HWND button : buttons) wrappers.push_back(new TacBtnWnd(button, nullptr, manager));
     wrappers.push_back(new TacGroupBoxWnd(group, nullptr, manager));
     for (const HWND box : boxes) wrappers.push_back(new TacCheckBoxWnd(box, nullptr, manager));
@@ -362,7 +363,7 @@ int main(int argc, char** argv) {
     wrappers.push_back(new TacToolBarWnd(toolBar, nullptr, manager, u"BAR"));
     ScrollHalfWay(memo, SB_VERT);
     ScrollHalfWay(memo, SB_HORZ);
-    RefreshScrollBars(static_cast<TacScrollWnd*>(wrappers.back()), true);
+    RefreshScrollBars(memoWrapper, true);
     SendMessageW(list, LB_SETTOPINDEX, 10, 0);
     edit->SetFocus();
     for (TacMainWnd* wrapper : wrappers) {

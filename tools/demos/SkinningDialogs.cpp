@@ -6,6 +6,7 @@
 #include <string>
 
 #include "DemoDesktop.h"
+#include "platform/rtl/StringList.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/dialogs/Dialogs.h"
 #include "platform/win/Constants.h"
@@ -16,6 +17,7 @@
 #include "platform/win/input/Input.h"
 #include "platform/win/message/Messages.h"
 #include "platform/win/window/Windows.h"
+#include "skins/SkinManager.h"
 #include "skins/WindowSkinningServices.h"
 
 namespace {
@@ -60,6 +62,10 @@ bool ShowSkinnedDialogs(const QString& outputPath, HWND owner, const std::filesy
         ILFree(rootList);
     });
     shown &= SaveWhileUp(outputPath, "-file", "the file dialog", [&] {
+        // The hooked form's controls are wrapped by the manager's class lists:
+        // its places list with the edits.
+        TStringList& edits = *DefaultManager->ThirdLists[0];
+        if (edits.IndexOf(u"TListBox") < 0) edits.Add(u"TListBox");
         SetFileDialogMode(TFileDialogMode::fdOwnOnly);
         TOpenDialog dialog(nullptr);
         dialog.SetTitle(u"选择视频文件");

@@ -533,7 +533,13 @@ void TsSkinProvider::CalcItems() {
         FTitleBar->FFullRight = fullRight;
         FTitleBar->FBarVCenter = VCenter;
         const bool icon = FIconRect.Right > FIconRect.Left && FIconRect.Bottom > FIconRect.Top;
-        FTitleBar->FBarRect = TRect{FIconRect.Right + (icon ? 6 : 0), TitleTopMargin(), x - 6, FHeaderHeight};
+        // The items stay off the skin's strip behind the caption buttons, whose frame would cross them.
+        int right = x - 6;
+        if (SysButtonCount() > 0) {
+            const int strip = manager->GetMaskIndex(SkinData()->SkinIndex, SkinData()->SkinSection(), u"TITLEBAR");
+            if (manager->IsValidImgIndex(strip)) right = std::min(right, CaptionWidth() - TitleBarStripWidth(strip));
+        }
+        FTitleBar->FBarRect = TRect{FIconRect.Right + (icon ? 6 : 0), TitleTopMargin(), right, FHeaderHeight};
         FTitleBar->CalcSizes();
     }
 }

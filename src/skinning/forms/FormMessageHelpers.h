@@ -28,6 +28,13 @@ inline bool ShowsMaximizedMDIChild(const TsSkinProvider& provider) {
     return child && child->WindowState() == wsMaximized;
 }
 
+// A maximized MDI child of another skinned MDI form, which shows its icon,
+// caption and buttons in its own frame instead.
+inline bool MaximizedInSkinnedMDIForm(const TsSkinProvider& provider) {
+    return provider.Form && IsMDIChild(provider) && provider.Form->WindowState() == wsMaximized && MDISkinProvider &&
+           MDISkinProvider != &provider;
+}
+
 // The form's manager has its form-hide animation switched on.
 inline bool FormHideAnimationActive(const TsSkinManager* manager) {
     return manager && manager->AnimEffects && manager->AnimEffects->FormHide->Active;

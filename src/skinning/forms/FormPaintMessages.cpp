@@ -419,7 +419,7 @@ void TsSkinProvider::WMSetText(TMessage& message) {
     TsCommonData* data = SkinData();
     const HWND window = Form->Handle();
     DropGlowImages(*this);
-    if (IsMDIChild(*this) && Form->WindowState() == wsMaximized && MDISkinProvider && MDISkinProvider != this) {
+    if (MaximizedInSkinnedMDIForm(*this)) {
         // The maximized child's caption shows in the MDI main form's frame.
         MDISkinProvider->SkinData()->BGChanged = true;
         MDISkinProvider->ShowCaptionCover(false);

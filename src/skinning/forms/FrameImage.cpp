@@ -26,6 +26,7 @@
 #include "skinning/common/CommonData.h"
 #include "skinning/common/ControlBorder.h"
 #include "skinning/forms/FormGeometry.h"
+#include "skinning/forms/FormMessageHelpers.h"
 #include "skinning/forms/TitleBar.h"
 #include "skinning/forms/TitleOptions.h"
 #include "skins/Bitmap32Blend.h"
@@ -514,7 +515,9 @@ void TsSkinProvider::PaintAll() {
             PaintCaptionText(f);
         }
         // The caption buttons are drawn over the clean strip kept here.
-        if (captionHeight != 0 && FDrawNonClientArea) {
+        // The client is painted from this image: a maximized MDI child, whose
+        // buttons may reach below its hidden caption, draws none.
+        if (captionHeight != 0 && FDrawNonClientArea && !skinning::formmessages::MaximizedInSkinnedMDIForm(*this)) {
             SaveButtonStrip(true);
             PaintCaptionButtons();
         }

@@ -23,6 +23,7 @@
 #include "skinning/common/SavedDC.h"
 #include "skinning/common/SkinningUnits.h"
 #include "skinning/forms/FormGeometry.h"
+#include "skinning/forms/FormMessageHelpers.h"
 #include "skinning/forms/FormWindowUtils.h"
 #include "skinning/wrappers/ScrollWnd.h"
 #include "skins/Bitmap32Blend.h"
@@ -126,6 +127,8 @@ void TsSkinProvider::HandleNCPaint() {
     }
 
     data->SetUpdating(false);
+    // Its caption is hidden, and caption buttons taller than it would reach into the client.
+    if (skinning::formmessages::MaximizedInSkinnedMDIForm(*this)) return;
     if (!data->FCacheBmp || data->FCacheBmp->Width() == 0) data->BGChanged = true;
     if (data->BGChanged) PaintAll();
     TBitmap* image = data->FCacheBmp;
@@ -262,8 +265,7 @@ void TsSkinProvider::RepaintFrame() {
     const HWND window = FormHandle();
     if (FInAnimation || !window || !Form->Visible() || !FDrawNonClientArea || !data) return;
     if (FormPartDying(Form) || Form->ControlState().Contains(csDestroyingHandle) || !data->Skinned()) return;
-    if (Form->FormStyle() == fsMDIChild && Form->WindowState() == wsMaximized && MDISkinProvider &&
-        MDISkinProvider != this) {
+    if (skinning::formmessages::MaximizedInSkinnedMDIForm(*this)) {
         const HWND parent = MDISkinProvider->FormHandle();
         if (!parent) return;
         MDISkinProvider->SkinData()->BGChanged = true;

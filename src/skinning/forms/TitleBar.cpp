@@ -169,11 +169,9 @@ void TsTitleBar::CalcSizes() {
         r.Left = x;
         r.Right = x + item->Width();
         x += item->Width();
-        switch (item->Style()) {
-            case bsMenu: r.Top = FBarRect.Top; break;
-            case bsTab: r.Top = FBarRect.Bottom - item->Height(); break;
-            default: r.Top = FBarVCenter - item->Height() / 2; break;
-        }
+        // Tabs stand on the bar's bottom; every other item, the menu button
+        // too, sits on the caption's centre line beside its neighbours.
+        r.Top = item->Style() == bsTab ? FBarRect.Bottom - item->Height() : FBarVCenter - item->Height() / 2;
         r.Bottom = r.Top + item->Height();
     }
 }

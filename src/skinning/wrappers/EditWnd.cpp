@@ -198,7 +198,7 @@ bool TacEditWnd::EditSkinCommand(TMessage& Message) {
         Message.Result = 1;
         return true;
     case SkinCmdPaintBorderCache:
-        RenderBorder(DlgMode);
+        RenderBorder(false);
         return true;
     case SkinCmdGetSkinIndex:
         if (Message.LParam) *reinterpret_cast<int32_t*>(Message.LParam) = SkinData->SkinIndex;
@@ -241,7 +241,7 @@ void TacEditWnd::NcPaint() {
     if (dc == SkinData->PrintDC || !EmptyClipBox(dc)) {
         if (SkinData->BGChanged) {
             if (!ParamsChanged) SetSkinParams();
-            RenderBorder(DlgMode);
+            RenderBorder(false);
         }
         PaintScrollBars(this, CtrlHandle, dc, -1);
         CopyBorder(dc);
@@ -256,7 +256,7 @@ void TacEditWnd::Print(TMessage& Message) {
     SkinData->FUpdating = false;
     SkinData->BGChanged = true;
     if (!ParamsChanged) SetSkinParams();
-    PaintBorderCache(SkinData, CtrlHandle, DlgMode);
+    PaintBorderCache(SkinData, CtrlHandle, false);
     if (!DlgMode) UpdateWndCorners(SkinData, 0, this);
     if (!dc) return;
     CopyBorder(dc);

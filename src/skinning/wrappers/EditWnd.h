@@ -45,7 +45,8 @@ public:
 
 protected:
     // The window geometry read again, the cached border image rendered and
-    // its corners refreshed.
+    // its corners refreshed. Edits, lists and trees show their section's
+    // border in a standard dialog too; PlainFrame is the combo boxes' own.
     void RenderBorder(bool PlainFrame);
     // The border strips, ClientRect().Top wide, from the cached image to DC.
     void CopyBorder(HDC DC);

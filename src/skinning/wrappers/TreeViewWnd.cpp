@@ -87,7 +87,7 @@ void TacTreeViewWnd::EraseBackground(TMessage& Message) {
     SkinData->FUpdating = SkinData->Updating();
     Message.Result = 0;
     if (SkinData->FUpdating) return;
-    if (SkinData->BGChanged) RenderBorder(DlgMode);
+    if (SkinData->BGChanged) RenderBorder(false);
     TWrapperDC dc(CtrlHandle, HDC(Message.WParam));
     if (!dc.Handle()) return;
     RECT client{};
