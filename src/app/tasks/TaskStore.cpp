@@ -4,6 +4,7 @@
 #include "app/tasks/KeptWrites.h"
 #include "app/tasks/NodeObjectTrees.h"
 #include "app/tasks/NodeObjects.h"
+#include "app/tasks/TaskDatabase.h"
 #include "app/tasks/Tasks.h"
 #include "engine/AVConverter.h"
 #include "engine/ConversionSettings.h"
@@ -34,13 +35,6 @@ TASQLite3Query& PrepareStatement(const String& text, int paramCount) {
 void RunStatement(const String& text) { PrepareStatement(text, 0).Open(); }
 
 String RowCondition(int id) { return u" where ID=" + IntToStr(id); }
-
-// The target element of a row's stored settings (a memo, kept as a blob), as
-// SQL over the row. An index on it answers NamesTarget without reading the rows' texts.
-const String kSettingsText = u"cast(ConvertSettings as text)";
-const String kTargetElementOfRow = u"substr(" + kSettingsText + u", instr(" + kSettingsText + u", '<TargetFile>'), instr(" +
-                                   kSettingsText + u", '</TargetFile>') + 13 - instr(" + kSettingsText +
-                                   u", '<TargetFile>'))";
 
 // The element of Target as a row's stored settings hold it.
 String StoredTargetElement(const String& target) {
@@ -128,11 +122,6 @@ void TPersistentManager::DeleteTaskRecord(TAVTask* task) {
 
 bool TPersistentManager::NamesTarget(const String& target, int exceptID) {
     if (Trim(target).IsEmpty()) return false;
-    try {
-        RunStatement(u"create index if not exists ConversionTargets on Conversions(" + kTargetElementOfRow + u")");
-    } catch (const Exception&) {
-        // A database that takes no index (read-only, locked) is answered by reading every row.
-    }
     TASQLite3Query& query =
         PrepareStatement(u"select ID from Conversions where " + kTargetElementOfRow + u"=? and ID<>? limit 1", 2);
     query.Params()[0].SetAsString(StoredTargetElement(target));
