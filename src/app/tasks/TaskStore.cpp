@@ -36,12 +36,27 @@ void RunStatement(const String& text) { PrepareStatement(text, 0).Open(); }
 
 String RowCondition(int id) { return u" where ID=" + IntToStr(id); }
 
+// A task's target alone, published as its settings publish it: written
+// without the settings' other objects, it is the element a row holds.
+class TStoredTarget : public TPersistent {
+    RTL_CLASS(TStoredTarget, TPersistent);
+
+public:
+    const String& TargetFile() const noexcept { return targetFile_; }
+    void SetTargetFile(const String& value) { targetFile_ = value; }
+
+private:
+    String targetFile_;
+};
+
+RTL_PUBLISHED(TStoredTarget, c) { c.Property("TargetFile", &TStoredTarget::TargetFile, &TStoredTarget::SetTargetFile); }
+
 // The element of Target as a row's stored settings hold it.
 String StoredTargetElement(const String& target) {
     static constexpr std::u16string_view kOpen = u"<TargetFile>", kClose = u"</TargetFile>";
-    TConversionSettings settings;
-    settings.SetTargetFile(target);
-    const String xml = TXmlDomWriter::SaveToString(&settings);
+    TStoredTarget stored;
+    stored.SetTargetFile(target);
+    const String xml = TXmlDomWriter::SaveToString(&stored);
     const size_t from = xml.find(kOpen), to = xml.find(kClose);
     RTL_ASSERT(from != String::npos && to != String::npos, "The stored settings hold no target");
     return xml.substr(from, to + kClose.size() - from);
