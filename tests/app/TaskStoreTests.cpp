@@ -466,7 +466,12 @@ TEST_F(TaskStore, ARowNamesTheTargetItsSettingsHold) {
         EXPECT_FALSE(TPersistentManager::NamesTarget(ChangeFileExt(targets[i], String()), 0));
     }
     EXPECT_FALSE(TPersistentManager::NamesTarget(String(), 0));
-    // Looked up by an index, not by reading every row's settings.
+}
+
+// The opened store has the index that finds the rows naming a target (a file
+// made from the schema has none): a task's start looks its names up by it, and
+// reads no row's settings.
+TEST_F(TaskStore, TheOpenedStoreHasTheIndexOfTheRowsTargets) {
     EXPECT_EQ(Count(u"from sqlite_master where type='index' and name='ConversionTargets'"), 1);
 }
 

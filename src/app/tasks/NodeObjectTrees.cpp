@@ -55,8 +55,14 @@ PViewNode AddNodeObject(TBaseViewTree* tree, TNodeObject* object, PViewNode pare
 }
 
 void AddTaskNodes(TBaseViewTree* tree, std::span<TAVTask* const> tasks) {
-    for (TAVTask* task : tasks) AddNode(tree, task, nullptr);
-    ArrangeChildren(tree, nullptr);
+    tree->BeginTreeUpdate();
+    try {
+        for (TAVTask* task : tasks) AddNode(tree, task, nullptr);
+    } catch (...) {
+        tree->EndTreeUpdate();
+        throw;
+    }
+    tree->EndTreeUpdate();
 }
 
 TNodeObject* NodeObject(TBaseViewTree* tree, PViewNode node) {

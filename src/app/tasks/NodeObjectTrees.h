@@ -26,7 +26,9 @@ void ConfigureNodeObjectTree(TViewStringTree& tree, bool ownsObjects);
 // children are sorted by column 0 (no comparison: the order stays) and the
 // whole tree is expanded.
 PViewNode AddNodeObject(TBaseViewTree* tree, TNodeObject* object, PViewNode parent);
-// A top-level node for each task in order, sorted and expanded as AddNodeObject does, once.
+// A top-level node for each task after the last ones, in order, the tree laid
+// out and redrawn once: a task's row has no children to expand, and the order
+// stays as a sort by column 0 keeps it.
 void AddTaskNodes(TBaseViewTree* tree, std::span<TAVTask* const> tasks);
 // The object stored in Node; null for no node or the tree's root.
 TNodeObject* NodeObject(TBaseViewTree* tree, PViewNode node);

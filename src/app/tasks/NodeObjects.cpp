@@ -62,6 +62,17 @@ void TNodeObject::ClearTasks() {
     while (!tasks_.empty()) tasks_.pop_back();
 }
 
+void TNodeObject::LetGoOfOutput(const std::string& key) {
+    const auto held = heldOutputs_.find(key);
+    RTL_ASSERT(held != heldOutputs_.end(), "The output is not held");
+    if (--held->second == 0) heldOutputs_.erase(held);
+}
+
+int TNodeObject::OutputHolders(const std::string& key) const {
+    const auto held = heldOutputs_.find(key);
+    return held == heldOutputs_.end() ? 0 : held->second;
+}
+
 int TNodeObject::AddDestroyObserver(TDestroyObserver observer) {
     destroyObservers_.emplace_back(++nextObserverId_, std::move(observer));
     return nextObserverId_;

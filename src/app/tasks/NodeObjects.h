@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/rtl/ClassInfo.h"
@@ -47,6 +49,13 @@ public:
     // Frees every task of the list, last first.
     void ClearTasks();
 
+    // The outputs the list's busy tasks write, by SameFileKey, once for each
+    // task (TAVTask holds and lets go of its own).
+    void HoldOutput(const std::string& key) { ++heldOutputs_[key]; }
+    void LetGoOfOutput(const std::string& key);
+    // How many busy tasks of the list write the output of Key.
+    int OutputHolders(const std::string& key) const;
+
     // Called with the object when it is destroyed; the answer removes the observer.
     int AddDestroyObserver(TDestroyObserver observer);
     void RemoveDestroyObserver(int id);
@@ -70,6 +79,7 @@ private:
     TCustomListBox* logListBox_ = nullptr;
     PViewNode ownNode_ = nullptr;
     std::vector<std::unique_ptr<TAVTask>> tasks_;
+    std::unordered_map<std::string, int> heldOutputs_;
     std::vector<std::pair<int, TDestroyObserver>> destroyObservers_;
     int nextObserverId_ = 0;
 };

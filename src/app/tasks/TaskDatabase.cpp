@@ -19,6 +19,17 @@ const char16_t* const kTaskDatabaseSchema =
 
 namespace {
 
+// The rows' settings are memos, kept as blobs.
+const String kSettingsText = u"cast(ConvertSettings as text)";
+
+} // namespace
+
+const String kTargetElementOfRow = u"substr(" + kSettingsText + u", instr(" + kSettingsText + u", '<TargetFile>'), instr(" +
+                                   kSettingsText + u", '</TargetFile>') + 13 - instr(" + kSettingsText +
+                                   u", '<TargetFile>'))";
+
+namespace {
+
 String QuotedSqlText(const String& text) {
     String quoted = u"'";
     for (const char16_t c : text) {
@@ -41,6 +52,13 @@ std::optional<String> DamageOf(TASQLite3DB& db) {
         return error.Message();
     }
     return std::nullopt;
+}
+
+void MakeTargetIndex(TASQLite3DB& db) {
+    try {
+        db.RunStatements(u"create index if not exists ConversionTargets on Conversions(" + kTargetElementOfRow + u")");
+    } catch (const Exception&) {
+    }
 }
 
 } // namespace
@@ -89,9 +107,11 @@ std::optional<TDamagedTaskDatabase> OpenTaskDatabase(TASQLite3DB& db, const Stri
         CreateTaskDatabase(path);
         db.SetConnected(true);
         UseWriteAheadLog(db);
+        MakeTargetIndex(db);
         return TDamagedTaskDatabase{copyName, *damage};
     }
     UseWriteAheadLog(db);
+    MakeTargetIndex(db);
     return std::nullopt;
 }
 

@@ -26,10 +26,18 @@ struct TDamagedTaskDatabase {
     String reason;
 };
 
-// Connects Db, whose file is Path, creating it first when missing. A file that
-// is no task database (damaged, not a database, or without its tables) is
-// moved aside (MoveDamagedFile, its journal or write-ahead log with it) and a
-// fresh one made from the schema; that is answered. Other failures raise.
+// The target element of a row's stored settings ("<TargetFile>...</TargetFile>"
+// as the row's text holds it), as SQL over a row of "Conversions". The index
+// "ConversionTargets" on it finds the rows that name a target without reading
+// their texts.
+extern const String kTargetElementOfRow;
+
+// Connects Db, whose file is Path, creating it first when missing, and makes
+// the index "ConversionTargets" unless the file has it (a database that takes
+// none, read-only, is searched row by row). A file that is no task database
+// (damaged, not a database, or without its tables) is moved aside
+// (MoveDamagedFile, its journal or write-ahead log with it) and a fresh one
+// made from the schema; that is answered. Other failures raise.
 std::optional<TDamagedTaskDatabase> OpenTaskDatabase(TASQLite3DB& db, const String& path);
 
 // When another program holds the database at Path so that it cannot be read

@@ -4,6 +4,7 @@
 #include "app/tasks/KeptWrites.h"
 #include "app/tasks/NodeObjectTrees.h"
 #include "app/tasks/NodeObjects.h"
+#include "app/tasks/TaskDatabase.h"
 #include "app/tasks/Tasks.h"
 #include "engine/AVConverter.h"
 #include "engine/ConversionSettings.h"
@@ -35,19 +36,27 @@ void RunStatement(const String& text) { PrepareStatement(text, 0).Open(); }
 
 String RowCondition(int id) { return u" where ID=" + IntToStr(id); }
 
-// The target element of a row's stored settings (a memo, kept as a blob), as
-// SQL over the row. An index on it answers NamesTarget without reading the rows' texts.
-const String kSettingsText = u"cast(ConvertSettings as text)";
-const String kTargetElementOfRow = u"substr(" + kSettingsText + u", instr(" + kSettingsText + u", '<TargetFile>'), instr(" +
-                                   kSettingsText + u", '</TargetFile>') + 13 - instr(" + kSettingsText +
-                                   u", '<TargetFile>'))";
+// A task's target alone, published as its settings publish it: written
+// without the settings' other objects, it is the element a row holds.
+class TStoredTarget : public TPersistent {
+    RTL_CLASS(TStoredTarget, TPersistent);
+
+public:
+    const String& TargetFile() const noexcept { return targetFile_; }
+    void SetTargetFile(const String& value) { targetFile_ = value; }
+
+private:
+    String targetFile_;
+};
+
+RTL_PUBLISHED(TStoredTarget, c) { c.Property("TargetFile", &TStoredTarget::TargetFile, &TStoredTarget::SetTargetFile); }
 
 // The element of Target as a row's stored settings hold it.
 String StoredTargetElement(const String& target) {
     static constexpr std::u16string_view kOpen = u"<TargetFile>", kClose = u"</TargetFile>";
-    TConversionSettings settings;
-    settings.SetTargetFile(target);
-    const String xml = TXmlDomWriter::SaveToString(&settings);
+    TStoredTarget stored;
+    stored.SetTargetFile(target);
+    const String xml = TXmlDomWriter::SaveToString(&stored);
     const size_t from = xml.find(kOpen), to = xml.find(kClose);
     RTL_ASSERT(from != String::npos && to != String::npos, "The stored settings hold no target");
     return xml.substr(from, to + kClose.size() - from);
@@ -128,11 +137,6 @@ void TPersistentManager::DeleteTaskRecord(TAVTask* task) {
 
 bool TPersistentManager::NamesTarget(const String& target, int exceptID) {
     if (Trim(target).IsEmpty()) return false;
-    try {
-        RunStatement(u"create index if not exists ConversionTargets on Conversions(" + kTargetElementOfRow + u")");
-    } catch (const Exception&) {
-        // A database that takes no index (read-only, locked) is answered by reading every row.
-    }
     TASQLite3Query& query =
         PrepareStatement(u"select ID from Conversions where " + kTargetElementOfRow + u"=? and ID<>? limit 1", 2);
     query.Params()[0].SetAsString(StoredTargetElement(target));

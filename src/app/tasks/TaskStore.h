@@ -52,7 +52,7 @@ public:
     static void ExecSQL(const String& text);
     static void DeleteTaskRecord(TAVTask* task);
     // Whether a row other than ExceptID's names Target as its output file;
-    // answered by an index on the rows' targets, made when first asked.
+    // answered by the index on the rows' targets (OpenTaskDatabase).
     static bool NamesTarget(const String& target, int exceptID);
     // Files the task as finished under its category (1 when that category
     // is gone, or none was chosen), with the settings (with the converter's

@@ -99,6 +99,7 @@ TAVTask::TAVTask(TStoredTask stored, TBaseViewTree* taskListTree)
 }
 
 TAVTask::~TAVTask() {
+    LetGoOfTarget();
     *self_ = nullptr;
     endWatcher_ = std::jthread();
     converter_.reset();
@@ -198,10 +199,9 @@ String TAVTask::OutputRefusal(const String& output) const {
         return Format("输出文件不能与源文件相同：%s", {output});
     if (category_ && !output.IsEmpty()) {
         const std::string outputKey = SameFileKey(output);
-        for (const auto& other : category_->Tasks())
-            if (other.get() != this && other->Busy() && !other->Settings()->TargetFile().IsEmpty() &&
-                other->TargetKey() == outputKey)
-                return Format("另一个任务正在输出到同一文件：%s", {output});
+        const bool ownHold = heldTarget_ && heldTarget_->first == category_ && heldTarget_->second == outputKey;
+        if (category_->OutputHolders(outputKey) > (ownHold ? 1 : 0))
+            return Format("另一个任务正在输出到同一文件：%s", {output});
     }
     // A file of the name is not a refusal: OutputClearOfOthersFiles moves away from it.
     return TakenOutputReason(output, [this](const String& name) { return OtherTaskNames(name); }, true);
@@ -211,6 +211,24 @@ const std::string& TAVTask::TargetKey() const {
     const String& target = Settings()->TargetFile();
     if (!targetKey_ || targetKey_->first != target) targetKey_.emplace(target, SameFileKey(target));
     return targetKey_->second;
+}
+
+void TAVTask::SetCategory(TNodeObject* value) {
+    category_ = value;
+    if (heldTarget_) HoldTarget();
+}
+
+void TAVTask::HoldTarget() {
+    LetGoOfTarget();
+    if (!busy_ || !category_ || Settings()->TargetFile().IsEmpty()) return;
+    heldTarget_.emplace(category_, TargetKey());
+    category_->HoldOutput(heldTarget_->second);
+}
+
+void TAVTask::LetGoOfTarget() {
+    if (!heldTarget_) return;
+    heldTarget_->first->LetGoOfOutput(heldTarget_->second);
+    heldTarget_.reset();
 }
 
 bool TAVTask::OwnsOutput(const String& output) const {
@@ -232,6 +250,7 @@ String TAVTask::MoveToFreeName(const String& taken) {
     const String output = FreeOutputName(ChangeFileExt(taken, String()), ExtractFileExt(taken),
                                          [this](const String& name) { return OtherTaskNames(name); });
     Settings()->SetTargetFile(output);
+    HoldTarget();
     AppendLogLine(Format("输出文件名已被另一个文件占用：%s，改为：%s", {taken, output}));
     StoreSettings();
     RefreshTaskRow();
@@ -312,6 +331,7 @@ void TAVTask::Start(TSemaphore* slotSemaphore) {
     converter.OutputFiles()->Add(OutputClearOfOthersFiles(output));
     converter.SetConvertOptions(Settings()->ConvertOptions());
     busy_ = true;
+    HoldTarget();
     ++runNumber_;
     try {
         converter.StartConversion(slotSemaphore);
@@ -520,6 +540,7 @@ void TAVTask::EndRunWhenIdle(int runNumber) {
 
 void TAVTask::EndRun() {
     busy_ = false;
+    LetGoOfTarget();
     lock_.Release();
     KeepWrittenOutput();
     RefreshTaskRow();

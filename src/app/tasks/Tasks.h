@@ -92,7 +92,7 @@ public:
     TStringList* Log() const;
     // The node object whose list holds the task.
     TNodeObject* Category() const noexcept { return category_; }
-    void SetCategory(TNodeObject* value) noexcept { category_ = value; }
+    void SetCategory(TNodeObject* value);
 
     // From Start until the worker of the run has ended.
     bool Busy() const noexcept { return busy_; }
@@ -157,9 +157,13 @@ private:
     bool OtherTaskNames(const String& output) const;
     // Why the output may not be written now; empty when it may.
     String OutputRefusal(const String& output) const;
-    // SameFileKey of the target, taken again when the target's name changes:
-    // a busy task's is compared with every task that starts.
+    // SameFileKey of the target, taken again when the target's name changes.
     const std::string& TargetKey() const;
+    // While the task is busy its category holds its target's key (none for no
+    // target), which a task that starts there is refused; this holds it anew
+    // after a change of the target, the category or Busy.
+    void HoldTarget();
+    void LetGoOfTarget();
     // Whether the file of Output is the one the task's last run wrote there.
     bool OwnsOutput(const String& output) const;
     // Output, or the next free name when a file the task did not write holds it.
@@ -210,6 +214,8 @@ private:
     // The stored row's log is read into Log when first needed.
     mutable bool storedLogUnread_ = false;
     TNodeObject* category_ = nullptr;
+    // The category that holds the task's target key, and the key (HoldTarget).
+    std::optional<std::pair<TNodeObject*, std::string>> heldTarget_;
     // The DVD title the converter reads, alive as long as the converter may read it.
     std::shared_ptr<TStream> dvdStream_;
 

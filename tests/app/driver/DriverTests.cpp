@@ -10,9 +10,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <iterator>
 #include <set>
@@ -26,6 +28,7 @@
 #include "engine/TestMedia.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/SyncObjs.h"
 
 namespace {
 
@@ -92,6 +95,21 @@ std::string FileText(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
+
+// Every conversion slot of the drivers on Home, held by the test while it
+// lives: their tasks wait. (The slots are files under the data folder.)
+class THeldSlots {
+public:
+    THeldSlots(const std::filesystem::path& home, int slots) {
+        const std::string testHome = std::getenv("OSTREL_HOME");
+        setenv("OSTREL_HOME", home.c_str(), 1);
+        semaphore_ = std::make_unique<TSemaphore>(0, slots, u"ThreadSem");
+        setenv("OSTREL_HOME", testHome.c_str(), 1);
+    }
+
+private:
+    std::unique_ptr<TSemaphore> semaphore_;
+};
 
 class DriverTest : public testing::Test {
 protected:
@@ -277,6 +295,49 @@ TEST_F(DriverTest, ABatchOfFiveRunsTwoAtATimeEachIntoItsOwnFile) {
     for (const TDriverRecord& alert : driver.All("alert")) alerted.insert(alert[1]);
     EXPECT_EQ(alerted.size(), 5u) << "one alert for each file";
     EXPECT_EQ(driver.Quit(), 0);
+}
+
+// A batch of a few hundred files chosen at once in the file dialog: each
+// gets a task with a file of its own, listed and stored (a copy started after
+// the program was killed lists every one), and the window answers meanwhile.
+// The slots are held, so that every task waits.
+TEST_F(DriverTest, ABatchOfThreeHundredFilesIsListedAndStoredWhole) {
+    constexpr size_t kFiles = 300;
+    std::set<std::string> names;
+    std::filesystem::create_directories(clips_ / "batch");
+    const std::string first = Clip("batch/片段 1.avi", 1);
+    names.insert("片段 1.avi");
+    for (size_t i = 2; i <= kFiles; ++i) {
+        const std::string name = "片段 " + std::to_string(i) + ".avi";
+        std::filesystem::copy_file(first, clips_ / "batch" / name);
+        names.insert(name);
+    }
+    const THeldSlots slots(home_, 2);
+    {
+        TDriverSession driver(home_, {kOneProcessor});
+        ASSERT_TRUE(driver.Ready());
+        NewCategory(driver, "测试");
+        const auto said = driver.Run({"batch-folder", "测试", kProfiles, kProfile, "-", (clips_ / "batch").string()});
+        EXPECT_EQ(TDriverSession::Find(said, "files").value_or(TDriverRecord{"", ""})[1], std::to_string(kFiles));
+        std::set<std::string> outputs;
+        for (const TDriverRecord& record : said)
+            if (record[0] == "task") outputs.insert(record[1]);
+        EXPECT_EQ(outputs.size(), kFiles) << "a file of its own for each";
+        ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.Count("waiting") == int(kFiles); }))
+            << driver.Said();
+        const auto listed = driver.Run({"show", "root"});
+        ASSERT_FALSE(listed.empty());
+        EXPECT_EQ(listed[0][2], std::to_string(kFiles));
+        driver.Program().Signal(SIGKILL);
+        driver.Program().WaitForEnd();
+    }
+    TDriverSession again(home_, {kOneProcessor});
+    ASSERT_TRUE(again.Ready());
+    std::set<std::string> rows;
+    for (const TDriverRecord& record : again.Run({"show", "root"}))
+        if (record[0] == "row") rows.insert(record[1]);
+    EXPECT_EQ(rows, names);
+    EXPECT_EQ(again.Quit(), 0);
 }
 
 // Sources of one name in one batch: each task writes a file of its own (the

@@ -30,12 +30,14 @@
 #include "controls/XcDirectoryEdit.h"
 #include "controls/XcFilenameEdit.h"
 #include "controls/XcWizard.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Threads.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/comctrls/ListView.h"
 #include "platform/ui/comctrls/StatusBar.h"
 #include "platform/ui/dialogs/FileDialogForm.h"
 #include "platform/ui/stdctrls/ComboBox.h"
@@ -119,6 +121,21 @@ void AnswerFileDialog(const String& text) {
     auto& dialog = Up<TFileDialogForm>();
     dialog.FileNameControl()->SetFocus();
     Type(text);
+    DesktopPress(VK_RETURN);
+}
+
+// The file dialog that is up goes to Folder, typed as a path with Enter, and
+// takes every file its list shows there: Ctrl+A in the list, Enter.
+void AnswerFileDialogWithFolder(const String& folder) {
+    auto& dialog = Up<TFileDialogForm>();
+    dialog.FileNameControl()->SetFocus();
+    Type(folder);
+    DesktopPress(VK_RETURN);
+    Application().ProcessMessages();
+    if (ExcludeTrailingPathDelimiter(dialog.Folder()) != ExcludeTrailingPathDelimiter(folder))
+        throw Exception(u"the file dialog did not go to " + folder);
+    dialog.FileList()->SetFocus();
+    DesktopPressWith(VK_CONTROL, 'A');
     DesktopPress(VK_RETURN);
 }
 
@@ -254,16 +271,23 @@ void Convert(TFormMain& form, const std::vector<std::string>& fields) {
     for (size_t i = before; i < tasks.size(); ++i) DriverSay({"task", Utf8(tasks[i]->Settings()->TargetFile())});
 }
 
+// "batch" (the clips typed into the file dialog) and "batch-folder" (a folder's clips chosen at once).
 void Batch(TFormMain& form, const std::vector<std::string>& fields) {
     const String category = Field(fields, 1), profiles = Field(fields, 2), profile = Field(fields, 3);
-    String names;
     const std::string shots = Shots(fields, 4);
-    for (size_t i = 5; i < fields.size(); ++i) names += u"\"" + String(fields[i]) + u"\" ";
+    TStep answerFileDialog;
+    if (fields[0] == "batch-folder") {
+        answerFileDialog = [folder = Field(fields, 5)] { AnswerFileDialogWithFolder(folder); };
+    } else {
+        String names;
+        for (size_t i = 5; i < fields.size(); ++i) names += u"\"" + String(fields[i]) + u"\" ";
+        answerFileDialog = [names] { AnswerFileDialog(names); };
+    }
     const size_t before = form.FrameExplorer->Root()->Tasks().size();
     ShowRoot(form);
     RunInModalLoops([&] { form.actNewBatch->Execute(); },
                     {[] { Up<TFormNewBatch>().btnAdd->Click(); },
-                     [&] { AnswerFileDialog(names); },
+                     answerFileDialog,
                      [&] {
                          TFormNewBatch& wizard = Up<TFormNewBatch>();
                          DriverSay({"files", std::to_string(wizard.lstFiles->Items()->Count())});
@@ -396,7 +420,7 @@ void RunDriverCommand(TFormMain& form, const std::vector<std::string>& fields) {
     const std::string& name = fields.at(0);
     if (name == "category") Category(form, fields);
     else if (name == "convert") Convert(form, fields);
-    else if (name == "batch") Batch(form, fields);
+    else if (name == "batch" || name == "batch-folder") Batch(form, fields);
     else if (name == "pause" || name == "start" || name == "stop") TaskAction(form, fields);
     else if (name == "popup") Popup(form, fields);
     else if (name == "show") Show(form, fields);

@@ -13,6 +13,10 @@
 //                                  "添加批量任务", every clip chosen at once
 //                                  -> files N, then task TARGET for each once
 //                                  the whole batch is added
+//   batch-folder CATEGORY PROFILES PROFILE SHOTS FOLDER
+//                                  as batch, with every clip of FOLDER chosen at
+//                                  once: its path typed into the file dialog,
+//                                  Ctrl+A in the dialog's list, Enter
 //   pause|start|stop FILE          the action on the row of FILE (its source's name)
 //                                  -> action NAME FILE enabled|disabled
 //   popup FILE SHOT                a right click on the row of FILE with the pointer;
