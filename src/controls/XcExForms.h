@@ -1,7 +1,7 @@
 #pragma once
-// The extended form base. Keyboard use shows focus rectangles and
-// accelerators: a form that becomes showing starts with the window's UI
-// state initialised, and Tab, the arrows and Alt clear the hidden state.
+// The extended form base. Focus rectangles follow the framework's rule: a
+// form that becomes showing hides them unless the keyboard was used last,
+// and moving the focus by keyboard shows them.
 
 #include "controls/XcExControl.h"
 #include "platform/ui/Forms.h"
@@ -9,8 +9,4 @@
 class TXcExForm : public TXcExControl<TForm> {
 public:
     using TXcExControl<TForm>::TXcExControl;
-
-protected:
-    void WndProc(TMessage& message) override;
-    void HandleShowingChanged() override;
 };

@@ -53,9 +53,12 @@ TXcWizard::TXcWizard(TComponent* owner)
       headerImagesLink_(std::make_unique<TChangeLink>()) {
     SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls});
     SetAlign(alClient);
-    buttons_ = {new TXcWizardStartButton(this), new TXcWizardLastButton(this),   new TXcWizardBackButton(this),
-                new TXcWizardNextButton(this),  new TXcWizardFinishButton(this), new TXcWizardCancelButton(this),
-                new TXcWizardHelpButton(this)};
+    // Made in the bar's order from left to right, which Tab follows after the pages.
+    const std::array<TXcWizardButtonControl*, kXcWizardButtonKinds> barOrder = {
+        new TXcWizardHelpButton(this), new TXcWizardStartButton(this),  new TXcWizardLastButton(this),
+        new TXcWizardBackButton(this), new TXcWizardNextButton(this),   new TXcWizardFinishButton(this),
+        new TXcWizardCancelButton(this)};
+    for (TXcWizardButtonControl* button : barOrder) buttons_[int(button->ButtonKind())] = button;
     for (int i = 0; i < kXcWizardButtonKinds; ++i)
         wrappers_[i] = std::make_unique<TXcWizardNavigateButton>(buttons_[i]);
     headerImagesLink_->OnChange = [this](TObject*) {
@@ -75,6 +78,7 @@ TXcWizard::~TXcWizard() {
 
 void TXcWizard::AppendWizardPage(TXcWizardCustomPage* page) {
     pages_->Add(page);
+    page->SetTabOrder(pages_->Count() - 1);
     if (TXcWizardRouteMap* map = AttachedRouteMap()) {
         std::vector<TXcWizardCustomPage*>& mapPages = map->Pages();
         if (std::find(mapPages.begin(), mapPages.end(), page) == mapPages.end()) mapPages.push_back(page);

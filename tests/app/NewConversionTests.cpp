@@ -45,6 +45,7 @@
 #include "platform/ui/dialogs/FileDialogForm.h"
 #include "platform/ui/stdctrls/Edits.h"
 #include "platform/ui/stdctrls/Label.h"
+#include "platform/ui/stdctrls/StdButtons.h"
 #include "platform/win/desktop/Desktop.h"
 #include "platform/win/shell/FileChooser.h"
 #include "preview/AVPlayer.h"
@@ -505,6 +506,31 @@ TEST_F(NewConversionTest, ASourceNameWithALineBreakIsKeptAndNamesItsOutput) {
         EXPECT_EQ(kept->SourceFiles()->Strings(0), source);
         EXPECT_EQ(kept->TargetFile(), output);
     }
+}
+
+// The first page in reading order: the source, the profile's choice, the output and its category, the
+// preview's time bar, the wizard's buttons, then round to the source's tab.
+TEST_F(NewConversionTest, TabAndShiftTabVisitEveryControlOfTheFirstPageInOrderAndComeRound) {
+    TFormNewConversion& wizard = Wizard();
+    wizard.Show();
+    Application().ProcessMessages();
+    ASSERT_EQ(wizard.ActiveControl(), wizard.edtSource);
+    TXcWizard* bar = wizard.wizNewConversion;
+    std::vector<TWinControl*> order;
+    for (TWinControl* control : std::initializer_list<TWinControl*>{
+             wizard.edtSource, wizard.ProfileChoice->cbbCategory, wizard.ProfileChoice->cbbProfile,
+             wizard.ProfileChoice->btnEditProfile, wizard.edtSavePath, wizard.edtCategory,
+             wizard.FramePreview->tbTime, bar->ButtonNext()->Control(), bar->ButtonFinish()->Control(),
+             bar->ButtonCancel()->Control(), wizard.pgcSource})
+        if (control->CanFocus()) order.push_back(control);
+    const auto press = [&](bool forward) {
+        if (forward) DesktopPress(VK_TAB);
+        else DesktopPressWith(VK_SHIFT, VK_TAB);
+        Application().ProcessMessages();
+        return wizard.ActiveControl();
+    };
+    for (size_t i = 1; i <= order.size(); ++i) EXPECT_EQ(press(true), order[i % order.size()]) << "Tab " << i;
+    for (size_t i = order.size(); i-- > 0;) EXPECT_EQ(press(false), order[i]) << "Shift+Tab to " << i;
 }
 
 TEST_F(NewConversionTest, AFileTheProbeRefusesThroughTheDialogIsNotTakenAndTheSourceStays) {

@@ -152,9 +152,9 @@ TEST_F(ViewTreeEditTest, OnlyAnAcceptedCategoryChangesThePicker) {
     }
 }
 
-TEST_F(ViewTreeEditTest, ThePickerTakesArrowsAndTabOnlyAndNoTyping) {
+TEST_F(ViewTreeEditTest, ThePickerTakesTheArrowsOnlyLeavingTabToTheFormAndNoTyping) {
     TViewTreeEdit* picker = NewPicker();
-    EXPECT_EQ(picker->Perform(WM_GETDLGCODE), LRESULT(3));
+    EXPECT_EQ(picker->Perform(WM_GETDLGCODE), LRESULT(DLGC_WANTARROWS));
     picker->SetFocus();
     Press('A', u"a");
     EXPECT_EQ(picker->Text(), String());

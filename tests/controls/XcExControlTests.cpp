@@ -260,12 +260,6 @@ TEST_F(XcExControlTest, AFormThatBecomesShowingInitialisesItsUiState) {
     PumpMessages();
     ASSERT_FALSE(uiStates.empty());
     EXPECT_EQ(uiStates.front(), MAKEWPARAM(UIS_INITIALIZE, 0));
-    uiStates.clear();
-    extended->Perform(CM_DIALOGKEY, VK_MENU);
-    extended->Perform(CM_DIALOGKEY, VK_TAB);
-    extended->Perform(CM_DIALOGKEY, 'A');
-    EXPECT_EQ(uiStates, (std::vector<WPARAM>{MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL),
-                                             MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS)}));
     extended->SetWindowProc({});
 }
 

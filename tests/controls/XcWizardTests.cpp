@@ -7,6 +7,7 @@
 #include "platform/ui/IdleSteps.h"
 #include "platform/ui/Timer.h"
 #include "platform/win/desktop/Desktop.h"
+#include "platform/win/paint/Composite.h"
 
 namespace {
 
@@ -204,6 +205,71 @@ TEST_F(XcWizardTest, AFreedActivePageHandsOverToTheNextOne) {
     EXPECT_EQ(wizard->ActivePage(), pgFilter);
     EXPECT_EQ(wizard->Pages().Count(), 1);
     EXPECT_EQ(pgFilter->PageIndex(), 0);
+}
+
+// --- Keyboard -------------------------------------------------------------------
+
+class XcWizardKeyboardTest : public XcWizardTest {
+protected:
+    void SetUp() override {
+        XcWizardTest::SetUp();
+        secondEdit = new TEdit(form);
+        secondEdit->SetBounds(10, 40, 200, 21);
+        secondEdit->SetParent(settingsContent);
+        pgSettings->SetVisibleButtons({bkHelp, bkStart, bkNext, bkFinish, bkCancel});
+        for (TXcWizardButtonKind kind : {bkHelp, bkStart, bkNext, bkFinish, bkCancel})
+            pgSettings->SetButtonEnabled(kind, true);
+        // Shown after a click: focus rectangles wait for the keyboard.
+        DesktopClick({20, 20});
+        PumpMessages();
+        form->Show();
+        form->SetActiveControl(sourceEdit);
+        PumpMessages();
+    }
+    // The controls the focus visits on Count presses of Tab (Shift+Tab when not Forward).
+    std::vector<TWinControl*> Visited(int count, bool forward) {
+        std::vector<TWinControl*> visited;
+        for (int i = 0; i < count; ++i) {
+            if (forward) DesktopPress(VK_TAB);
+            else DesktopPressWith(VK_SHIFT, VK_TAB);
+            Application().ProcessMessages();
+            visited.push_back(form->ActiveControl());
+        }
+        return visited;
+    }
+    // The pixels of the button's columns 3 and 4, away from its corners, that show something else than
+    // the face: the dotted focus rectangle runs there, whether the button is the default one or not.
+    static int FocusMarkPixels(TButton* button) {
+        PumpMessages();
+        const TPoint p = button->ClientToScreen({0, 0});
+        const TDesktopImage shown = ComposeDesktop(RECT{p.X, p.Y, p.X + button->Width(), p.Y + button->Height()});
+        const uint32_t face = PixelOf(COLORREF(ColorToRGB(clBtnFace))) & 0xFFFFFF;
+        int marked = 0;
+        for (int y = 6; y < button->Height() - 6; ++y)
+            for (int x = 3; x <= 4; ++x) marked += (shown.Pixel(p.X + x, p.Y + y) & 0xFFFFFF) != face;
+        return marked;
+    }
+    TEdit* secondEdit = nullptr;
+};
+
+TEST_F(XcWizardKeyboardTest, TabVisitsThePagesControlsThenTheButtonsFromLeftToRightAndWrapsBothWays) {
+    const std::vector<TWinControl*> forward{secondEdit,           ButtonControl(bkHelp),   ButtonControl(bkStart),
+                                            ButtonControl(bkNext), ButtonControl(bkFinish), ButtonControl(bkCancel),
+                                            sourceEdit};
+    EXPECT_EQ(Visited(7, true), forward);
+    std::vector<TWinControl*> backward(forward.rbegin() + 1, forward.rend());
+    backward.push_back(sourceEdit);
+    EXPECT_EQ(Visited(7, false), backward);
+}
+
+TEST_F(XcWizardKeyboardTest, AFocusedButtonShowsItsFocusRectangleOnlyOnceTheKeyboardWasUsed) {
+    ButtonControl(bkNext)->SetFocus();
+    PumpMessages();
+    EXPECT_EQ(FocusMarkPixels(ButtonControl(bkNext)), 0) << "focused from code after a click";
+    Visited(1, true);
+    ASSERT_EQ(form->ActiveControl(), ButtonControl(bkFinish));
+    EXPECT_GT(FocusMarkPixels(ButtonControl(bkFinish)), 4) << "focused by Tab";
+    EXPECT_EQ(FocusMarkPixels(ButtonControl(bkNext)), 0) << "no longer focused";
 }
 
 // --- In the modal loop ---------------------------------------------------------

@@ -116,7 +116,7 @@ TViewTreeEdit::~TViewTreeEdit() {
 
 void TViewTreeEdit::PreparePopup() { popup_->SetWidth(Width()); }
 
-void TViewTreeEdit::HandleGetDlgCode(TDialogCodeFlags& codes) { codes = {dcWantArrows, dcWantTab}; }
+void TViewTreeEdit::HandleGetDlgCode(TDialogCodeFlags& codes) { codes = {dcWantArrows}; }
 
 void TViewTreeEdit::TakeValue(const Variant& value) {
     if (const TConvertedNode* category = popup_->FocusedCategory()) {

@@ -60,7 +60,7 @@ public:
 protected:
     // The popup takes the edit's width, whatever it became since.
     void PreparePopup() override;
-    // Arrows and tab only.
+    // The arrows only: Tab moves on to the next control.
     void HandleGetDlgCode(TDialogCodeFlags& codes) override;
     // Only an accepted close-up gets here: the focused category becomes the chosen one.
     void TakeValue(const Variant& value) override;

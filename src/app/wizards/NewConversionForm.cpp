@@ -122,7 +122,6 @@ void TFormNewConversion::BuildSettingsPage() {
     edtCategory = new TViewTreeEdit(this);
     edtCategory->SetBounds(12, kSettingsTop + 250, 368, 22);
     edtCategory->SetParent(pgSettings);
-    edtCategory->SetTabOrder(1);
     edtCategory->SetCategoryPath(GlobalConfiguration()->OutputFolder());
     edtCategory->OnChange = [this](TObject*) { UpdateSavePathFolder(); };
 

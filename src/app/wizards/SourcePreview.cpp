@@ -108,6 +108,8 @@ TFramePreview::TFramePreview(TComponent* owner) : TFrame(owner) {
     VideoWindow->VMROptions()->SetStreams(1);
     VideoWindow->SetColor(clBlack);
     VideoWindow->SetAlign(TAlign::alClient);
+    // The picture takes no keys: Tab passes it by.
+    VideoWindow->SetTabStop(false);
     VideoWindow->SetFilterGraph(FilterGraph);
     plyPlayer = new TAVPlayer(this);
     plyPlayer->SetFilterGraph(FilterGraph);

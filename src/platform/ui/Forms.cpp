@@ -333,6 +333,8 @@ void TCustomForm::CMShowingChanged(TMessage&) {
         }
         formState_.Exclude(fsShowing);
         PlaceWindow();
+        // Focus rectangles wait for the keyboard unless the form came from it.
+        Perform(WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
         static constexpr int kCommands[] = {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
         ShowWindow(handle_, kCommands[int(windowState_)]);
         SetForegroundWindow(handle_);

@@ -148,8 +148,6 @@ UI_MESSAGE_MAP(TWinControl, t) {
     t.On<&TWinControl::WMSysColorChange>(WM_SYSCOLORCHANGE);
     t.On<&TWinControl::WMCancelMode>(WM_CANCELMODE);
     t.On<&TWinControl::WMNCDestroy>(WM_NCDESTROY);
-    t.On<&TWinControl::WMUIState>(WM_CHANGEUISTATE);
-    t.On<&TWinControl::WMUIState>(WM_UPDATEUISTATE);
     t.On<&TWinControl::CNKeyDown>(CN_KEYDOWN);
     t.On<&TWinControl::CNKeyDown>(CN_SYSKEYDOWN);
     t.On<&TWinControl::CNKeyUp>(CN_KEYUP);
@@ -964,11 +962,6 @@ void TWinControl::WMSysColorChange(TMessage& m) {
     Perform(CM_SYSCOLORCHANGE);
 }
 
-void TWinControl::WMUIState(TMessage& m) {
-    // Focus rectangles and accelerators are always shown.
-    m.Result = 0;
-}
-
 // --- Mouse ----------------------------------------------------------------------------
 
 void TWinControl::WndProc(TMessage& message) {
@@ -1176,6 +1169,9 @@ void TWinControl::WMChar(TMessage& m) {
 
 void TWinControl::CNKeyDown(TMessage& m) {
     m.Result = 1;
+    // Moving the focus by keyboard shows where it is.
+    if (const WORD key = WORD(m.WParam); key == VK_TAB || (key >= VK_LEFT && key <= VK_DOWN))
+        Perform(WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
     TCustomForm* form = GetParentForm(this);
     if (form && form->IsShortCut(m)) return;
     if (form != Application().MainForm() && Application().IsShortCut(m)) return;

@@ -230,7 +230,6 @@ protected:
     void WMSysColorChange(TMessage& m);
     void WMCancelMode(TMessage& m);
     void WMNCDestroy(TMessage& m);
-    void WMUIState(TMessage& m);
     void CNKeyDown(TMessage& m);
     void CNKeyUp(TMessage& m);
     void CNChar(TMessage& m);

@@ -234,7 +234,7 @@ void TBitBtn::Draw(const DRAWITEMSTRUCT& item) {
         SetTextColor(dc, ColorToRGB(Font()->Color()));
     }
     DrawTextW(dc, caption.c_str(), int(caption.size()), &r, format);
-    if (item.itemState & ODS_FOCUS) {
+    if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
         const RECT focus{face.left + 1, face.top + 1, face.right - 1, face.bottom - 1};
         DrawFocusRect(dc, &focus);
     }

@@ -236,7 +236,7 @@ void TCustomListBox::CNDrawItem(TMessage& m) {
         DrawItem(int(draw.itemID), rect, state);
     else
         canvas_->FillRect(rect);
-    if (state.Contains(odFocused)) DrawFocusRect(draw.hDC, &draw.rcItem);
+    if (state.Contains(odFocused) && !state.Contains(odNoFocusRect)) DrawFocusRect(draw.hDC, &draw.rcItem);
     canvas_->SetHandle(nullptr);
     m.Result = TRUE;
 }

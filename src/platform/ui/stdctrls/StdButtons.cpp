@@ -5,6 +5,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/win/Constants.h"
 #include "platform/win/controls/ButtonPaint.h"
+#include "platform/win/controls/ControlWindow.h"
 #include "platform/win/controls/Controls.h"
 #include "platform/win/paint/Paint.h"
 #include "platform/win/gdi/Gdi.h"
@@ -322,7 +323,7 @@ void TButton::PaintWithImage(HDC dc) {
         }
         DrawTextW(dc, caption.c_str(), int(caption.size()), &r, format);
     }
-    if (focused) {
+    if (focused && !FocusMarksHidden(Handle())) {
         const RECT focus{face.left + 1, face.top + 1, face.right - 1, face.bottom - 1};
         DrawFocusRect(dc, &focus);
     }

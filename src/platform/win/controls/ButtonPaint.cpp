@@ -101,7 +101,7 @@ void PaintPushButton(HWND hwnd, HDC dc, const TButtonLook& look, RECT r) {
         DrawCaption(dc, WindowText(hwnd), content, CaptionFormat(look, DT_CENTER), (look.style & BS_MULTILINE) != 0,
                     look.enabled);
     }
-    if (look.focused) {
+    if (look.focused && !look.focusMarkHidden) {
         const RECT focus = Inset(r, 1);
         DrawFocusRect(dc, &focus);
     }
@@ -126,7 +126,7 @@ void PaintCheckButton(HWND hwnd, HDC dc, const TButtonLook& look, const RECT& cl
     const String caption = WindowText(hwnd);
     const RECT drawn =
         DrawCaption(dc, caption, text, CaptionFormat(look, DT_LEFT), (look.style & BS_MULTILINE) != 0, look.enabled);
-    if (look.focused && !caption.empty()) {
+    if (look.focused && !look.focusMarkHidden && !caption.empty()) {
         RECT focus{drawn.left - 1, std::max(client.top, drawn.top - 1), drawn.right + 1,
                    std::min(client.bottom, drawn.bottom + 1)};
         DrawFocusRect(dc, &focus);
@@ -164,6 +164,7 @@ void RequestOwnerDraw(HWND hwnd, HDC dc, const TButtonLook& look, const RECT& cl
     item.itemAction = ODA_DRAWENTIRE;
     if (look.pushed) item.itemState |= ODS_SELECTED;
     if (look.focused) item.itemState |= ODS_FOCUS;
+    if (look.focusMarkHidden) item.itemState |= ODS_NOFOCUSRECT;
     if (!look.enabled) item.itemState |= ODS_DISABLED;
     if (look.defaultLook) item.itemState |= ODS_DEFAULT;
     item.hwndItem = hwnd;

@@ -12,6 +12,7 @@ struct TButtonLook {
     WPARAM check = BST_UNCHECKED;
     bool pushed = false;
     bool focused = false;
+    bool focusMarkHidden = false; // the focus rectangle waits for the keyboard (ODS_NOFOCUSRECT)
     bool defaultLook = false;   // the dark frame of the default push button
     bool enabled = true;
     HFONT font = nullptr;

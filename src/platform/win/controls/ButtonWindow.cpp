@@ -148,6 +148,7 @@ void TButtonWindow::Paint(HDC dc) {
     look.check = check_;
     look.pushed = pushed_;
     look.focused = focused_;
+    look.focusMarkHidden = FocusMarksHidden(hwnd_);
     look.defaultLook = Type() == BS_DEFPUSHBUTTON || (Type() == BS_OWNERDRAW && ownerDrawDefault_);
     look.enabled = IsWindowEnabled(hwnd_);
     look.font = font_;

@@ -77,7 +77,8 @@ void TComboBoxWindow::PaintField(HDC dc, const RECT& field) {
         item.CtlID = UINT(GetWindowLongPtrW(hwnd_, GWLP_ID));
         item.itemID = UINT(index);
         item.itemAction = ODA_DRAWENTIRE;
-        item.itemState = ODS_COMBOBOXEDIT | (highlight ? ODS_SELECTED | ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
+        item.itemState = ODS_COMBOBOXEDIT | (highlight ? ODS_SELECTED | ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED) |
+                         (FocusMarksHidden(hwnd_) ? ODS_NOFOCUSRECT : 0);
         item.hwndItem = hwnd_;
         item.hDC = dc;
         item.rcItem = field;
@@ -101,5 +102,5 @@ void TComboBoxWindow::PaintField(HDC dc, const RECT& field) {
         DrawTextW(dc, text.c_str(), int(text.size()), &textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | reading);
         SelectObject(dc, old);
     }
-    if (highlight) DrawFocusRect(dc, &field);
+    if (highlight && !FocusMarksHidden(hwnd_)) DrawFocusRect(dc, &field);
 }

@@ -22,6 +22,10 @@ constexpr bool Intersects(const RECT& a, const RECT& b) noexcept {
 }
 // Whether the virtual key is down, by the thread's key state.
 inline bool KeyHeld(int vk) { return GetKeyState(vk) < 0; }
+// Whether the control's window tree hides focus rectangles: until the keyboard is used (WM_QUERYUISTATE).
+inline bool FocusMarksHidden(HWND control) {
+    return (SendMessageW(control, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) != 0;
+}
 
 template <class TState>
 TState* ControlState(HWND hwnd) {

@@ -53,6 +53,7 @@ void TListBoxWindow::DrawItem(HDC dc, int index, const RECT& rect, UINT action, 
         UINT state = 0;
         if (selected) state |= ODS_SELECTED;
         if (focus) state |= ODS_FOCUS;
+        if (FocusMarksHidden(hwnd_)) state |= ODS_NOFOCUSRECT;
         if (!enabled) state |= ODS_DISABLED;
         DRAWITEMSTRUCT draw{ODT_LISTBOX, UINT(GetDlgCtrlID(hwnd_)), UINT(index), action, state, hwnd_, dc, rect,
                             items_[index].data};
@@ -75,5 +76,5 @@ void TListBoxWindow::DrawItem(HDC dc, int index, const RECT& rect, UINT action, 
     SetBkMode(dc, oldMode);
     SetTextColor(dc, text);
     SetBkColor(dc, back);
-    if (focus) DrawFocusRect(dc, &rect);
+    if (focus && !FocusMarksHidden(hwnd_)) DrawFocusRect(dc, &rect);
 }

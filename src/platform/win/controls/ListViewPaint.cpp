@@ -80,7 +80,7 @@ void TListViewWindow::DrawRow(HDC dc, int index, const RECT& row) {
         DrawTextW(dc, s.c_str(), int(s.size()), &text,
                   Alignment(format.fmt) | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
-    if (focused_ && index == focus_) DrawFocusRect(dc, &select);
+    if (focused_ && index == focus_ && !FocusMarksHidden(hwnd_)) DrawFocusRect(dc, &select);
 }
 
 void TListViewWindow::InvalidateItem(int index) {

@@ -302,7 +302,7 @@ void TTabControlWindow::PaintTab(HDC dc, int index, bool selected) {
     SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     if (side == TSide::Left || side == TSide::Right) {
         PaintVerticalContent(dc, tab, r);
-        if (selected && focused_) {
+        if (selected && focused_ && !FocusMarksHidden(hwnd_)) {
             RECT focus = r;
             GrowTabRect(focus, -3, -3);
             DrawFocusRect(dc, &focus);
@@ -318,7 +318,7 @@ void TTabControlWindow::PaintTab(HDC dc, int index, bool selected) {
         content.left += width + kImageGap;
     }
     DrawTextW(dc, tab.text.c_str(), tab.text.Length(), &content, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
-    if (selected && focused_) {
+    if (selected && focused_ && !FocusMarksHidden(hwnd_)) {
         RECT focus{content.left - 2, content.top + 2, content.right + 2, content.bottom - 1};
         DrawFocusRect(dc, &focus);
     }

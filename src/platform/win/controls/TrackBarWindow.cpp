@@ -349,7 +349,7 @@ void TTrackBarWindow::Paint(HDC dc) {
         RECT thumb = ThumbRect();
         DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT | BF_MIDDLE);
     }
-    if (GetFocus() == hwnd_) DrawFocusRect(dc, &client);
+    if (GetFocus() == hwnd_ && !FocusMarksHidden(hwnd_)) DrawFocusRect(dc, &client);
 }
 
 LRESULT TTrackBarWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -87,7 +87,7 @@ void TTreeViewWindow::DrawRow(HDC dc, TItem& item, const RECT& row, HBRUSH backg
     if (oldFont) SelectObject(dc, oldFont);
     SetBkMode(dc, oldMode);
     SetTextColor(dc, oldText);
-    if (&item == caret_ && focused_) DrawFocusRect(dc, &label);
+    if (&item == caret_ && focused_ && !FocusMarksHidden(hwnd_)) DrawFocusRect(dc, &label);
 }
 
 // The line from the item's parent down past it, its stub to the item, and the lines of its

@@ -163,6 +163,7 @@ public:
     String lastKeyText;
     bool lastKeyValid = false;
     bool altAlone = false; // Alt went down and no other key, button or focus change since
+    bool keyboardLast = false; // of keys and mouse buttons, a key went down last
 
     TCaretState caret;
     TImeState ime;

@@ -104,6 +104,8 @@ struct TWindow {
     int busy = 0; // procedures of this window running now
     bool redrawOff = false;
     bool imeDisabled = false;
+    // The keyboard cues a top-level window hides from its whole tree (UISF_HIDEFOCUS, UISF_HIDEACCEL).
+    WORD uiState = 0;
 
     // Painting.
     TRegion update;             // client coordinates

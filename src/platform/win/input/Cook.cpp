@@ -187,6 +187,8 @@ void SetModifier(TQueue& queue, int generic, int left, int right, UINT vk, bool 
 // it is taken, and as well when it goes nowhere (its window went away), so
 // that no key stays down that the desktop released.
 void ChangeKeyState(TQueue& queue, const TRawInput& raw) {
+    if ((raw.kind == TRawKind::Key || raw.kind == TRawKind::MouseButton) && raw.down)
+        queue.keyboardLast = raw.kind == TRawKind::Key;
     if (raw.kind == TRawKind::MouseButton) {
         SetKey(queue, kButtonKeys[raw.button], raw.down);
         queue.altAlone = false;

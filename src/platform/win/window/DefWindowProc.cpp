@@ -11,6 +11,7 @@
 #include "platform/win/system/SystemColors.h"
 #include "platform/win/toplevel/Defaults.h"
 #include "platform/win/window/Classes.h"
+#include "platform/win/window/UiState.h"
 #include "platform/win/window/Windows.h"
 
 namespace {
@@ -166,6 +167,9 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (GetCapture() == hwnd) ReleaseCapture();
         return 0;
     case WM_QUERYENDSESSION: return TRUE;
+    case WM_QUERYUISTATE:
+    case WM_CHANGEUISTATE:
+    case WM_UPDATEUISTATE: return DefaultUiState(w, message, wParam);
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:

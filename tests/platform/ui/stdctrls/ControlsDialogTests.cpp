@@ -115,19 +115,29 @@ TEST_F(ControlsDialogTest, EachControlShowsAtItsPlace) {
     EXPECT_TRUE(RowShows(combo, combo->ClientHeight() / 2, 2, 40, clWindowText));
 }
 
-TEST_F(ControlsDialogTest, TheDefaultButtonHasItsFrameAndTheFocusedOneItsFocusRectangle) {
+TEST_F(ControlsDialogTest, TheDefaultButtonHasItsFrameAndTheFocusedOneItsFocusRectangleOnceTheKeyboardIsUsed) {
     // The default button's dark frame; the other button's corner is its light edge.
     EXPECT_EQ(ShownAt(ok, 0, 0), Rgb(clWindowFrame));
     EXPECT_NE(ShownAt(cancel, 0, 0), Rgb(clWindowFrame));
-    // Focus on Cancel: it takes the frame while focused and draws the dotted rectangle inside.
+    // The form shown after a click hides focus rectangles: Cancel takes the frame while focused, no dotted line.
+    const TPoint empty = form->ClientToScreen({600, 380});
+    DesktopClick({empty.X, empty.Y});
+    PumpMessages();
+    form->Hide();
+    form->Show();
     cancel->SetFocus();
     PumpMessages();
     EXPECT_EQ(ShownAt(cancel, 0, 0), Rgb(clWindowFrame));
     EXPECT_NE(ShownAt(ok, 0, 0), Rgb(clWindowFrame));
-    // The dotted line runs inside the frame and the edges, above the caption.
+    // The dotted line would run inside the frame and the edges, above the caption.
     const int inset = 4;
-    EXPECT_GT(RowDiffers(cancel, inset, inset, cancel->Width() - inset, clBtnFace), cancel->Width() / 4);
-    EXPECT_EQ(RowDiffers(ok, inset, inset, ok->Width() - inset, clBtnFace), 0);
+    EXPECT_EQ(RowDiffers(cancel, inset, inset, cancel->Width() - inset, clBtnFace), 0);
+    // Shift+Tab moves the focus to OK, which shows it from now on.
+    DesktopPressWith(VK_SHIFT, VK_TAB);
+    Application().ProcessMessages();
+    ASSERT_TRUE(ok->Focused());
+    EXPECT_GT(RowDiffers(ok, inset, inset, ok->Width() - inset, clBtnFace), ok->Width() / 4);
+    EXPECT_EQ(RowDiffers(cancel, inset, inset, cancel->Width() - inset, clBtnFace), 0);
 }
 
 } // namespace
