@@ -2,6 +2,8 @@
 
 #include "platform/rtl/ClassInfo.h"
 
-RTL_PUBLISHED_NONE(TXcCommonDialog);
+RTL_PUBLISHED(TXcCommonDialog, c) {
+    c.Property("AboutXCL", &TXcCommonDialog::AboutXCL, &TXcCommonDialog::SetAboutXCL);
+}
 RTL_PUBLISHED_NONE(TXcCommonDialogP);
 RTL_PUBLISHED_NONE(TXcCommonDialogF);

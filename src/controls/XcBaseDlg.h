@@ -4,12 +4,16 @@
 // derive from them apart (P: the desktop alert; F: the folder dialog).
 
 #include "platform/ui/dialogs/Dialogs.h"
+#include "support/storage/XcTypes.h"
 
 class TXcCommonDialog : public TCommonDialog {
     RTL_CLASS(TXcCommonDialog, TCommonDialog);
 
 public:
     using TCommonDialog::TCommonDialog;
+
+    TXCLAboutInfo* AboutXCL() const noexcept { return XCLAboutInfo(); }
+    void SetAboutXCL(TXCLAboutInfo*) noexcept {}
 };
 
 class TXcCommonDialogP : public TXcCommonDialog {

@@ -21,6 +21,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Hints.h"
 #include "platform/ui/WinControl.h"
+#include "support/storage/XcTypes.h"
 
 constexpr UINT CM_XCEXQUERY = CM_BASE + 2000;
 
@@ -57,6 +58,8 @@ public:
 
     bool GetInterface(const TGUID& iid, void** obj) override;
 
+    TXCLAboutInfo* AboutXCL() const noexcept { return XCLAboutInfo(); }
+    void SetAboutXCL(TXCLAboutInfo*) noexcept {}
     TColor HintColor() const noexcept { return hintColor_; }
     void SetHintColor(TColor value) noexcept { hintColor_ = value; }
     bool MouseOver() const noexcept { return mouseOver_; }

@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "WizardFixture.h"
+#include "controls/XcDesktopAlert.h"
+#include "controls/XcDesktopAlertStack.h"
 #include "controls/XcImageItems.h"
 #include "controls/XcImageListBox.h"
+#include "controls/XcLabel.h"
 #include "controls/XcPageList.h"
 #include "controls/XcPageListTreeView.h"
 #include "controls/XcTrackBar.h"
@@ -51,7 +54,7 @@ TEST(XcWizardAndListsPublished, EachClassPublishesItsPropertiesAndEvents) {
           "BorderWidth", "Constraints", "DragCursor", "DragKind", "DragMode", "Enabled", "PopupMenu", "ShowHint",
           "Visible", "OnChange", "OnChanging", "OnMouseEnter", "OnMouseLeave"}},
         {TXcSettingsTreeView::StaticClass(),
-         {"PageList", "PageDefault", "PageLinks", "PageNodeImages", "HintColor", "OnGetImageIndex", "OnGetSelectedIndex", "Indent",
+         {"AboutXCL", "PageList", "PageDefault", "PageLinks", "PageNodeImages", "HintColor", "OnGetImageIndex", "OnGetSelectedIndex", "Indent",
           "ReadOnly", "AutoExpand", "OnMouseEnter", "OnMouseLeave", "OnParentColorChange"}},
         {TXcSettingsTreeImages::StaticClass(), {"SelectedIndex", "CollapsedIndex", "ImageIndex", "ExpandedIndex"}},
         {TXcImageListBox::StaticClass(),
@@ -61,7 +64,7 @@ TEST(XcWizardAndListsPublished, EachClassPublishesItsPropertiesAndEvents) {
          {"Text", "ImageIndex", "Indent", "ListPropertiesUsed", "Font", "ColorHighlight", "ColorHighlightText",
           "Glyph", "Brush"}},
         {TXcTrackBar::StaticClass(),
-         {"ShowRange", "ToolTips", "ToolTipSide", "HintColor", "OnChanged", "OnToolTip", "OnMouseEnter",
+         {"AboutXCL", "ShowRange", "ToolTips", "ToolTipSide", "HintColor", "OnChanged", "OnToolTip", "OnMouseEnter",
           "OnMouseLeave", "OnParentColorChange", "Max", "Position", "OnChange"}},
     };
     for (const XcPublishedNames& c : cases)
@@ -251,3 +254,12 @@ TEST_F(XcOptionsControlsPublishedTest, AnImageItemStoresOnlyTheFontAndColoursItK
 }
 
 } // namespace
+
+TEST(XcWizardAndListsPublished, EveryExtendedBasePublishesTheAboutEntryWhichHoldsNothing) {
+    for (TClass cls : {TXcDesktopAlertStack::StaticClass(), TXcDesktopAlert::StaticClass(),
+                       TXcLabel::StaticClass(), TXcTrackBar::StaticClass(), TXcSettingsTreeView::StaticClass()})
+        EXPECT_NE(GetPropInfo(cls, u"AboutXCL"), nullptr) << cls->ClassName().ToUtf8();
+    EXPECT_EQ(GetPropInfo(TXCLAboutInfo::StaticClass(), u"Name"), nullptr);
+    TXcTrackBar bar(nullptr);
+    EXPECT_EQ(bar.AboutXCL(), TXcLabel(nullptr).AboutXCL());
+}

@@ -2,4 +2,10 @@
 
 #include "platform/rtl/ClassInfo.h"
 
-RTL_PUBLISHED_NONE(TXcComponent);
+RTL_PUBLISHED_NONE(TXCLAboutInfo);
+RTL_PUBLISHED(TXcComponent, c) { c.Property("AboutXCL", &TXcComponent::AboutXCL, &TXcComponent::SetAboutXCL); }
+
+TXCLAboutInfo* XCLAboutInfo() {
+    static TXCLAboutInfo info;
+    return &info;
+}
