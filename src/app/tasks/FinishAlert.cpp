@@ -1,9 +1,12 @@
 #include "app/tasks/FinishAlert.h"
 
+#include <malloc.h>
+
 #include "app/program/DataModule.h"
 #include "app/shared/DesktopHelpers.h"
 #include "app/shared/MessageBoxes.h"
 #include "controls/XcDesktopAlertForm.h"
+#include "engine/CodecThreads.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/Application.h"
@@ -33,10 +36,17 @@ void SetAlertPicture(TAVDesktopAlert& alert, TImageList& pictures) {
     pictures.Draw(bitmap->Canvas(), 0, 0, 0);
 }
 
+int liveAlerts = 0;
+
 } // namespace
 
 TAVDesktopAlert::TAVDesktopAlert(TComponent* owner) : TXcDesktopAlert(owner) {
     OnMessageClick = [this](TObject*) { OpenOutputFolder(); };
+    ++liveAlerts;
+}
+
+TAVDesktopAlert::~TAVDesktopAlert() {
+    if (--liveAlerts == 0 && RunningConversions() == 0) malloc_trim(0);
 }
 
 void TAVDesktopAlert::SetOutputFile(const String& value) { outputFile_ = Trim(value); }

@@ -15,6 +15,10 @@ public:
     static constexpr int kButtonBottomMargin = 12;
 
     explicit TAVDesktopAlert(TComponent* owner);
+    // The last alert of a batch to go, with no conversion left, gives the memory
+    // the batch freed back to the system (each alert stays up for 40 s, so the
+    // conversions' own trim comes before the alerts are freed).
+    ~TAVDesktopAlert() override;
 
     const String& OutputFile() const noexcept { return outputFile_; }
     // Kept trimmed.
