@@ -50,6 +50,8 @@ TEST_F(XcValidateEditX11Test, TheRightClickMenuShowsItsChineseCaptionsOnTheRootW
     edit->SetValue(42);
     Settle();
     TPopupMenu* menu = XcStandardEditMenu(edit);
+    // Eight captions draw far more dark pixels than this; fewer is a menu the server shows half painted.
+    constexpr size_t kCaptionsInk = 50;
     size_t ink = 0, pixels = 0;
     int attempts = 0;
     std::function<void()> look = [&] {
@@ -63,7 +65,7 @@ TEST_F(XcValidateEditX11Test, TheRightClickMenuShowsItsChineseCaptionsOnTheRootW
                 return ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 0x60;
             }));
         }
-        if (ink == 0 && ++attempts < 20)
+        if (ink <= kCaptionsInk && ++attempts < 20)
             QTimer::singleShot(50, look);
         else
             DesktopPress(VK_ESCAPE);
@@ -73,7 +75,7 @@ TEST_F(XcValidateEditX11Test, TheRightClickMenuShowsItsChineseCaptionsOnTheRootW
     edit->Perform(WM_CONTEXTMENU, WPARAM(edit->Handle()), MAKELPARAM(at.X, at.Y));
     Settle();
     EXPECT_GT(pixels, 0u) << "the menu was on the screen";
-    EXPECT_GT(ink, 50u) << "the captions' strokes";
+    EXPECT_GT(ink, kCaptionsInk) << "the captions' strokes";
     EXPECT_EQ(menu->Items()->Items(7)->Caption(), String(u"全选(&A)"));
 }
 
