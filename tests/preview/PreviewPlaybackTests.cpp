@@ -121,6 +121,8 @@ TEST_F(PreviewPlaybackTest, PauseHoldsAndResumeLosesNothing) {
     graph_->Run();
     Advance(2000);
     ASSERT_EQ(graph_->Pause(), S_OK);
+    // A sample whose time came before the pause may still be on its way to the record.
+    ASSERT_TRUE(WaitUntil([&] { return !video_->Presenting() && !audio_->Presenting(); }));
     const size_t pictures = video_->Records().size(), sound = audio_->Records().size();
     REFERENCE_TIME position = 0;
     graph_->GetCurrentPosition(&position);

@@ -129,6 +129,14 @@ bool TBCBaseRenderer::WaitForStreamTime(std::unique_lock<std::mutex>& lock, REFE
     }
 }
 
+void TBCBaseRenderer::Present(std::unique_lock<std::mutex>& lock, IMediaSample* sample) {
+    presenting_ = true;
+    lock.unlock();
+    DoRenderSample(sample);
+    presenting_ = false;
+    lock.lock();
+}
+
 HRESULT TBCBaseRenderer::Receive(IMediaSample* sample) {
     REFERENCE_TIME start = 0, stop = 0;
     if (Failed(sample->GetTime(&start, &stop)))
@@ -142,9 +150,7 @@ HRESULT TBCBaseRenderer::Receive(IMediaSample* sample) {
     if (runState_ == State_Paused && presentInPause_) {
         presentInPause_ = false;
         presented = true;
-        lock.unlock();
-        DoRenderSample(sample);
-        lock.lock();
+        Present(lock, sample);
     }
     // Ready once the first picture of a pause is on show.
     ready_ = true;
@@ -156,8 +162,7 @@ HRESULT TBCBaseRenderer::Receive(IMediaSample* sample) {
         return S_OK;
     }
     firstAfterStart_ = false;
-    lock.unlock();
-    if (!presented) DoRenderSample(sample);
+    if (!presented) Present(lock, sample);
     ++drawn_;
     return S_OK;
 }

@@ -37,6 +37,9 @@ public:
 
     int FramesDrawn() const noexcept { return drawn_.load(); }
     int FramesDropped() const noexcept { return dropped_.load(); }
+    // A sample whose time came is being presented; it may still be when a
+    // pause that came meanwhile has returned.
+    bool Presenting() const noexcept { return presenting_.load(); }
     virtual bool IsReady() const;
     TBCBaseInputPin* InputPin() const noexcept;
 
@@ -69,6 +72,8 @@ private:
     // Waits until stream time reaches Time while running; false when released
     // by a stop or flush.
     bool WaitForStreamTime(std::unique_lock<std::mutex>& lock, REFERENCE_TIME time);
+    // DoRenderSample without the lock held, Presenting meanwhile.
+    void Present(std::unique_lock<std::mutex>& lock, IMediaSample* sample);
 
     TCriticalSection lock_;
     std::unique_ptr<TInputPin> pin_;
@@ -78,5 +83,6 @@ private:
     REFERENCE_TIME lastStop_ = 0;
     std::atomic<int> drawn_{0};
     std::atomic<int> dropped_{0};
+    std::atomic<bool> presenting_{false};
     TClockSubscription clockChanged_;
 };
