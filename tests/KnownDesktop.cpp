@@ -78,6 +78,10 @@ void RestoreKnownDesktop() {
     DestroyCaret();
     const POINT origin{0, 0};
     ReleaseKeysAndButtons(origin);
+    // The keyboard counts as used last, so a form shows its focus marks
+    // unless the test itself uses the mouse.
+    DesktopKey(VK_SHIFT, true);
+    DesktopKey(VK_SHIFT, false);
     DesktopMouseLeave(origin);
     DesktopActivate(nullptr);
     ShowTheCursor();
