@@ -35,7 +35,7 @@ String TrimXmlSpace(const String& s) {
     return first == 0 && last == s.size() ? s : s.substr(first, last - first);
 }
 
-String NormalizeLineEnds(const String& s) {
+String NormalizeLineEnds(String s) {
     if (s.find(u'\r') == String::npos) return s;
     String result;
     result.reserve(s.size());

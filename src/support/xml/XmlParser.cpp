@@ -1,5 +1,6 @@
 // Loading a document: a character-by-character parser that builds the tree.
 
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/Streams.h"
@@ -145,7 +146,7 @@ void TXMLParser::ReadText(TNodeId parent) {
             in_.PushBack();
             String text = in_.TakeHeld();
             if (!store_.KeepWhitespace()) text = TrimXmlSpace(text);
-            if (!text.empty()) AddNode(parent, TEXT_NODE, NormalizeLineEnds(text));
+            if (!text.empty()) AddNode(parent, TEXT_NODE, NormalizeLineEnds(std::move(text)));
             return;
         }
         if (c == u'&')

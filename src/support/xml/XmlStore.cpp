@@ -6,7 +6,52 @@
 #include "support/xml/XmlDom.h"
 #include "support/xml/XmlTextStream.h"
 
+namespace {
+
+// What the spare blocks of a thread may hold at most.
+constexpr size_t kSpareBytes = size_t{16} << 20;
+
+thread_local bool sparesGone = false;
+
+template <class T>
+std::unique_ptr<T[]> TakeBlock(std::vector<std::unique_ptr<T[]>>* spares, size_t size) {
+    if (!spares || spares->empty()) return std::make_unique_for_overwrite<T[]>(size);
+    std::unique_ptr<T[]> block = std::move(spares->back());
+    spares->pop_back();
+    return block;
+}
+
+template <class T>
+void KeepBlock(std::vector<std::unique_ptr<T[]>>* spares, std::unique_ptr<T[]> block, size_t size) {
+    if (spares && (spares->size() + 1) * size * sizeof(T) <= kSpareBytes) spares->push_back(std::move(block));
+}
+
+}  // namespace
+
+struct TXMLStore::TSpares {
+    std::vector<std::unique_ptr<TRecord[]>> records;
+    std::vector<std::unique_ptr<char16_t[]>> texts;
+};
+
+TXMLStore::TSpares* TXMLStore::Spares() {
+    struct THolder {
+        TSpares spares;
+        ~THolder() { sparesGone = true; }
+    };
+    if (sparesGone) return nullptr;
+    thread_local THolder holder;
+    return &holder.spares;
+}
+
 TXMLStore::TXMLStore() { NewNode(DOCUMENT_NODE); }
+
+TXMLStore::~TXMLStore() {
+    TSpares* spares = Spares();
+    for (std::unique_ptr<TRecord[]>& block : recordBlocks_)
+        KeepBlock(spares ? &spares->records : nullptr, std::move(block), kRecordBlock);
+    for (TTextBlock& block : text_)
+        if (block.size == kTextBlock) KeepBlock(spares ? &spares->texts : nullptr, std::move(block.chars), kTextBlock);
+}
 
 // --- Holders ----------------------------------------------------------------------
 
@@ -52,7 +97,7 @@ void TXMLStore::Free(TNodeId id) {
     TRecord& r = Rec(id);
     liveText_ -= r.text.length;
     garbageText_ += r.text.length;
-    r = TRecord();
+    r = kNewRecord;
     r.free = true;
     r.next = freeHead_;
     freeHead_ = id;
@@ -67,11 +112,12 @@ TNodeId TXMLStore::NewNode(uint8_t type) {
         id = freeHead_;
         freeHead_ = Rec(id).next;
         --freeCount_;
-        Rec(id) = TRecord();
     } else {
-        if (records_ % kRecordBlock == 0) recordBlocks_.push_back(std::make_unique<TRecord[]>(kRecordBlock));
+        if (records_ % kRecordBlock == 0)
+            recordBlocks_.push_back(TakeBlock(Spares() ? &Spares()->records : nullptr, kRecordBlock));
         id = records_++;
     }
+    Rec(id) = kNewRecord;
     Rec(id).type = type;
     return id;
 }
@@ -112,7 +158,7 @@ void TXMLStore::SetText(TNodeId id, std::u16string_view text) {
     TTextRef& t = Rec(id).text;
     liveText_ -= t.length;
     garbageText_ += t.length;
-    t = TTextRef();
+    t = TTextRef{};
     if (garbageText_ > kTextBlock && garbageText_ > liveText_) CompactPool();
     t = Place(text);
     liveText_ += text.size();
@@ -124,13 +170,15 @@ TXMLStore::TTextRef TXMLStore::Place(std::u16string_view text) {
     uint32_t block;
     if (length > kTextBlock / 4) {
         block = static_cast<uint32_t>(text_.size());
-        text_.push_back({std::make_unique<char16_t[]>(length), length, 0});
+        text_.push_back({std::make_unique_for_overwrite<char16_t[]>(length), length, 0});
     } else {
         if (openBlock_ == UINT32_MAX || text_[openBlock_].size - text_[openBlock_].used < length) {
             const auto size =
                 static_cast<uint32_t>(std::clamp<size_t>(std::max<size_t>(liveText_, length), kFirstTextBlock, kTextBlock));
             openBlock_ = static_cast<uint32_t>(text_.size());
-            text_.push_back({std::make_unique<char16_t[]>(size), size, 0});
+            text_.push_back({size == kTextBlock ? TakeBlock(Spares() ? &Spares()->texts : nullptr, size)
+                                                : std::make_unique_for_overwrite<char16_t[]>(size),
+                             size, 0});
         }
         block = openBlock_;
     }

@@ -32,6 +32,7 @@ constexpr TNodeId kDocumentNode = 0;
 class TXMLStore {
 public:
     TXMLStore();
+    ~TXMLStore();
     TXMLStore(const TXMLStore&) = delete;
     TXMLStore& operator=(const TXMLStore&) = delete;
 
@@ -96,26 +97,30 @@ public:
     size_t PoolCharacters() const noexcept;
 
 private:
+    // Records and texts are not initialised before they are used: a block's
+    // memory is first written by the node that takes it.
     struct TTextRef {
-        uint32_t block = 0;
-        uint32_t offset = 0;
-        uint32_t length = 0;
+        uint32_t block;
+        uint32_t offset;
+        uint32_t length;
     };
     struct TRecord {
-        TXMLNode* wrapper = nullptr;
+        TXMLNode* wrapper;
         TTextRef text;
-        int32_t name = -1;
-        TNodeId parent = kNoNode;
-        TNodeId prev = kNoNode;
-        TNodeId next = kNoNode;
-        TNodeId first = kNoNode;
-        TNodeId last = kNoNode;
-        TNodeId firstAttr = kNoNode;
-        TNodeId lastAttr = kNoNode;
-        uint8_t type = 0;
-        bool inAttributes = false;
-        bool free = false;
+        int32_t name;
+        TNodeId parent;
+        TNodeId prev;
+        TNodeId next;
+        TNodeId first;
+        TNodeId last;
+        TNodeId firstAttr;
+        TNodeId lastAttr;
+        uint8_t type;
+        bool inAttributes;
+        bool free;
     };
+    static constexpr TRecord kNewRecord{nullptr, {0, 0, 0}, -1,    kNoNode, kNoNode, kNoNode, kNoNode,
+                                        kNoNode, kNoNode,   kNoNode, 0, false, false};
     struct TTextBlock {
         std::unique_ptr<char16_t[]> chars;
         uint32_t size = 0;
@@ -127,6 +132,13 @@ private:
     // Shared blocks grow from the first to the largest; a longer text gets a block of its own.
     static constexpr uint32_t kFirstTextBlock = 1024;
     static constexpr uint32_t kTextBlock = 16384;
+
+    // Blocks of the thread's stores that went, for its next stores: without them
+    // a large document read again and again pays for fresh pages each time, as
+    // the allocator hands a freed document's blocks back to the system at once.
+    // Null while the thread ends.
+    struct TSpares;
+    static TSpares* Spares();
 
     TRecord& Rec(TNodeId id) noexcept { return recordBlocks_[id >> kRecordBlockShift][id & (kRecordBlock - 1)]; }
     const TRecord& Rec(TNodeId id) const noexcept {
