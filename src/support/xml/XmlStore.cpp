@@ -113,8 +113,10 @@ TNodeId TXMLStore::NewNode(uint8_t type) {
         freeHead_ = Rec(id).next;
         --freeCount_;
     } else {
-        if (records_ % kRecordBlock == 0)
-            recordBlocks_.push_back(TakeBlock(Spares() ? &Spares()->records : nullptr, kRecordBlock));
+        if (records_ % kRecordBlock == 0) {
+            TSpares* spares = Spares();
+            recordBlocks_.push_back(TakeBlock(spares ? &spares->records : nullptr, kRecordBlock));
+        }
         id = records_++;
     }
     Rec(id) = kNewRecord;
@@ -176,9 +178,8 @@ TXMLStore::TTextRef TXMLStore::Place(std::u16string_view text) {
             const auto size =
                 static_cast<uint32_t>(std::clamp<size_t>(std::max<size_t>(liveText_, length), kFirstTextBlock, kTextBlock));
             openBlock_ = static_cast<uint32_t>(text_.size());
-            text_.push_back({size == kTextBlock ? TakeBlock(Spares() ? &Spares()->texts : nullptr, size)
-                                                : std::make_unique_for_overwrite<char16_t[]>(size),
-                             size, 0});
+            TSpares* spares = size == kTextBlock ? Spares() : nullptr;
+            text_.push_back({TakeBlock(spares ? &spares->texts : nullptr, size), size, 0});
         }
         block = openBlock_;
     }
