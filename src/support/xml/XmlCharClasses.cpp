@@ -34,3 +34,18 @@ String TrimXmlSpace(const String& s) {
     while (last > first && IsXmlSpace(s[last - 1])) --last;
     return first == 0 && last == s.size() ? s : s.substr(first, last - first);
 }
+
+String NormalizeLineEnds(String s) {
+    if (s.find(u'\r') == String::npos) return s;
+    String result;
+    result.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == u'\r') {
+            result += u'\n';
+            if (i + 1 < s.size() && s[i + 1] == u'\n') ++i;
+        } else {
+            result += s[i];
+        }
+    }
+    return result;
+}

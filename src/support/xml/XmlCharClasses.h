@@ -30,3 +30,5 @@ inline bool IsXmlSpace(char16_t c) noexcept { return c == u' ' || c == u'\t' || 
 
 // S without XML white space at either end.
 String TrimXmlSpace(const String& s);
+// S with CR LF and lone CR as LF.
+String NormalizeLineEnds(String s);

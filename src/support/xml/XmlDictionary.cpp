@@ -25,10 +25,17 @@ int BucketsFor(size_t count) {
 
 TDictionary::TDictionary() : buckets_(kPrimes[0], -1), threshold_(kPrimes[0] * 2 / 3) {}
 
-int TDictionary::Intern(const String& s) {
-    const size_t h = std::hash<String>()(s);
+int TDictionary::Find(const String& s, size_t h) const {
     for (int id = buckets_[h % buckets_.size()]; id >= 0; id = entries_[id].next)
         if (entries_[id].hash == h && entries_[id].text == s) return id;
+    return -1;
+}
+
+int TDictionary::Find(const String& s) const { return Find(s, std::hash<String>()(s)); }
+
+int TDictionary::Intern(const String& s) {
+    const size_t h = std::hash<String>()(s);
+    if (const int found = Find(s, h); found >= 0) return found;
     const int id = Count();
     entries_.push_back({s, h, -1});
     if (id + 1 < threshold_)

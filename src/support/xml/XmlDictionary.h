@@ -15,6 +15,8 @@ public:
     TDictionary();
 
     int Intern(const String& s);
+    // The identifier of S, -1 when it was never interned.
+    int Find(const String& s) const;
     // Raises EListError for an identifier out of range.
     const String& TextOf(int id) const;
     int Count() const noexcept { return static_cast<int>(entries_.size()); }
@@ -22,6 +24,7 @@ public:
     int Threshold() const noexcept { return threshold_; }
 
 private:
+    int Find(const String& s, size_t hash) const;
     void Rebuild();
     void Link(int id);
 

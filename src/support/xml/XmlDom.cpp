@@ -7,31 +7,18 @@
 
 namespace {
 
-// The room a node or attribute list takes at its first item: a few items need one allocation.
-constexpr size_t kFirstListRoom = 4;
-
-// CR LF and lone CR become LF.
-String NormalizeLineEnds(const String& s) {
-    if (s.find(u'\r') == String::npos) return s;
-    String result;
-    result.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == u'\r') {
-            result += u'\n';
-            if (i + 1 < s.size() && s[i + 1] == u'\n') ++i;
-        } else {
-            result += s[i];
-        }
-    }
-    return result;
+void CheckListIndex(int index, int limit) {
+    if (index < 0 || index >= limit) throw EListError(Format(u"List index out of bounds (%d)", {index}));
 }
 
-void CollectElements(const TXMLNode& node, const String& name, TXMLNodeList& list) {
-    if (!node.HasChildNodes()) return;
-    for (const TIntfPtr<IXMLNode>& child : *node.ChildList()) {
-        if (child->NodeType() != ELEMENT_NODE) continue;
-        if (child->NodeName() == name) list.Add(child);
-        CollectElements(NodeImpl(*child), name, list);
+[[noreturn]] void RaiseWrongDocument() { throw EXMLException(DOM_WRONG_DOCUMENT_ERR, xeWrongDocument); }
+
+// Elements named Name below Id, in document order.
+void CollectElements(TXMLStore& store, TNodeId id, const String& name, TXMLNodeList& list) {
+    for (TNodeId c = store.FirstChild(id); c != kNoNode; c = store.Next(c)) {
+        if (store.Type(c) != ELEMENT_NODE) continue;
+        if (store.NameOf(c) == name) list.Add(WrapNode(store, c));
+        CollectElements(store, c, name, list);
     }
 }
 
@@ -60,47 +47,64 @@ TXMLNode& NodeImpl(const IXMLNode& node) {
     return *impl;
 }
 
-// --- Lists -------------------------------------------------------------------
-
-void TXMLCustomList::CheckIndex(int index, int limit) const {
-    if (index < 0 || index >= limit) throw EListError(Format(u"List index out of bounds (%d)", {index}));
+TIntfPtr<IXMLNode> WrapNode(TXMLStore& store, TNodeId id) {
+    if (id == kNoNode) return nullptr;
+    if (TXMLNode* alive = store.WrapperOf(id)) return TIntfPtr<IXMLNode>(alive);
+    switch (store.Type(id)) {
+    case ELEMENT_NODE:
+        return MakeIntf<TXMLElement>(store, id);
+    case ATTRIBUTE_NODE:
+        return MakeIntf<TXMLAttr>(store, id);
+    case TEXT_NODE:
+        return MakeIntf<TXMLText>(store, id);
+    case CDATA_SECTION_NODE:
+        return MakeIntf<TXMLCDATASection>(store, id);
+    case DOCUMENT_TYPE_NODE:
+        return MakeIntf<TXMLDocumentType>(store, id);
+    case COMMENT_NODE:
+        return MakeIntf<TXMLComment>(store, id);
+    case PROCESSING_INSTRUCTION_NODE:
+        return MakeIntf<TXMLProcessingInstruction>(store, id);
+    case DOCUMENT_FRAGMENT_NODE:
+        return MakeIntf<TXMLDocumentFragment>(store, id);
+    default:
+        RTL_ASSERT(false, "XmlDom: a node of no kind");
+        return nullptr;
+    }
 }
 
-TIntfPtr<IXMLNode> TXMLCustomList::Item(int index) const {
-    CheckIndex(index, Length());
+// --- Found nodes -------------------------------------------------------------------
+
+TIntfPtr<IXMLNode> TXMLNodeList::Item(int index) const {
+    CheckListIndex(index, Length());
     return items_[index];
 }
 
-int TXMLCustomList::Add(const TIntfPtr<IXMLNode>& node) {
-    if (items_.empty()) items_.reserve(kFirstListRoom);
+int TXMLNodeList::Add(const TIntfPtr<IXMLNode>& node) {
     items_.push_back(node);
     return Length() - 1;
 }
 
-int TXMLCustomList::IndexOf(const IXMLNode* node) const noexcept {
+int TXMLNodeList::IndexOf(const TIntfPtr<IXMLNode>& node) const {
     for (size_t i = 0; i < items_.size(); ++i)
-        if (items_[i].get() == node) return static_cast<int>(i);
+        if (items_[i] == node) return static_cast<int>(i);
     return -1;
 }
 
-void TXMLCustomList::Insert(int index, const TIntfPtr<IXMLNode>& node) {
-    CheckIndex(index, Length() + 1);
+void TXMLNodeList::Insert(int index, const TIntfPtr<IXMLNode>& node) {
+    CheckListIndex(index, Length() + 1);
     items_.insert(items_.begin() + index, node);
 }
 
-int TXMLCustomList::Remove(const TIntfPtr<IXMLNode>& node) {
+int TXMLNodeList::Remove(const TIntfPtr<IXMLNode>& node) {
     const int index = IndexOf(node);
     if (index >= 0) items_.erase(items_.begin() + index);
     return index;
 }
 
-void TXMLCustomList::Delete(int index) {
-    CheckIndex(index, Length());
+void TXMLNodeList::Delete(int index) {
+    CheckListIndex(index, Length());
     items_.erase(items_.begin() + index);
-}
-
-bool TXMLCustomList::GetInterface(const TGUID& iid, void** obj) {
-    return AnswerInterface<IXMLCustomList>(this, iid, obj) || TInterfacedObject::GetInterface(iid, obj);
 }
 
 TIntfPtr<IXMLNode> TXMLNodeList::Append(const TIntfPtr<IXMLNode>& node) {
@@ -114,265 +118,270 @@ TIntfPtr<IXMLNode> TXMLNodeList::Next() {
 }
 
 bool TXMLNodeList::GetInterface(const TGUID& iid, void** obj) {
-    return AnswerInterface<IXMLNodeList>(this, iid, obj) || TXMLCustomList::GetInterface(iid, obj);
+    return AnswerInterface<IXMLNodeList>(this, iid, obj) || AnswerInterface<IXMLCustomList>(this, iid, obj) ||
+           TInterfacedObject::GetInterface(iid, obj);
 }
 
-int TXMLNamedNodeMap::Find(std::u16string_view name) const {
-    if (items_.size() < kIndexedLength) {
-        for (size_t i = 0; i < items_.size(); ++i)
-            if (std::u16string_view(items_[i]->NodeName()) == name) return static_cast<int>(i);
-        return -1;
-    }
-    if (!indexed_) {
-        firstByName_.clear();
-        for (size_t i = 0; i < items_.size(); ++i) firstByName_.try_emplace(items_[i]->NodeName(), static_cast<int>(i));
-        indexed_ = true;
-    }
-    const auto it = firstByName_.find(name);
-    return it == firstByName_.end() ? -1 : it->second;
+// --- Children and attributes -----------------------------------------------------------
+
+TNodeId TXMLChainList::First() const noexcept {
+    return attributes_ ? Store().FirstAttribute(owner_->Id()) : Store().FirstChild(owner_->Id());
 }
 
-TIntfPtr<IXMLNode> TXMLNamedNodeMap::GetNamedItem(const String& name) const {
-    const int index = Find(name);
-    return index < 0 ? nullptr : items_[index];
+int TXMLChainList::Length() const {
+    int length = 0;
+    for (TNodeId id = First(); id != kNoNode; id = Store().Next(id)) ++length;
+    return length;
 }
 
-TIntfPtr<IXMLNode> TXMLNamedNodeMap::SetNamedItem(const TIntfPtr<IXMLNode>& node) {
-    const int index = Find(node->NodeName());
-    if (index >= 0) {
-        TIntfPtr<IXMLNode> replaced = std::exchange(items_[index], node);
-        if (indexed_) {
-            firstByName_.erase(node->NodeName()); // the key views the name of the item it finds
-            firstByName_.emplace(node->NodeName(), index);
-        }
-        return replaced;
+TNodeId TXMLChainList::Walk(int index) const noexcept {
+    if (index < 0) return kNoNode;
+    if (cursorVersion_ != Store().Version() || index < cursorIndex_ || cursorId_ == kNoNode) {
+        cursorVersion_ = Store().Version();
+        cursorIndex_ = 0;
+        cursorId_ = First();
     }
+    while (cursorIndex_ < index && cursorId_ != kNoNode) {
+        cursorId_ = Store().Next(cursorId_);
+        ++cursorIndex_;
+    }
+    return cursorId_;
+}
+
+TNodeId TXMLChainList::At(int index) const {
+    const TNodeId id = Walk(index);
+    if (id == kNoNode) CheckListIndex(index, 0);
+    return id;
+}
+
+TNodeId TXMLChainList::Member(const TIntfPtr<IXMLNode>& node) const {
+    const TXMLNode& impl = NodeImpl(*node);
+    if (&impl.Store() != &Store()) RaiseWrongDocument();
+    return impl.Id();
+}
+
+void TXMLChainList::Link(TNodeId id, TNodeId before) {
+    Store().Unlink(id);
+    if (attributes_)
+        Store().LinkAttribute(owner_->Id(), id, before);
+    else
+        Store().LinkChild(owner_->Id(), id, before);
+}
+
+void TXMLChainList::Drop(TNodeId id) {
+    Store().Unlink(id);
+    Store().Dropped(id);
+}
+
+int TXMLChainList::Add(const TIntfPtr<IXMLNode>& node) {
+    Link(Member(node), kNoNode);
+    return Length() - 1;
+}
+
+int TXMLChainList::IndexOf(const TIntfPtr<IXMLNode>& node) const {
+    if (!node || &NodeImpl(*node).Store() != &Store()) return -1;
+    const TNodeId wanted = NodeImpl(*node).Id();
+    int index = 0;
+    for (TNodeId id = First(); id != kNoNode; id = Store().Next(id), ++index)
+        if (id == wanted) return index;
+    return -1;
+}
+
+void TXMLChainList::Insert(int index, const TIntfPtr<IXMLNode>& node) {
+    const int length = Length();
+    CheckListIndex(index, length + 1);
+    const TNodeId id = Member(node);
+    const TNodeId before = index == length ? kNoNode : At(index);
+    if (before != id) Link(id, before);
+}
+
+int TXMLChainList::Remove(const TIntfPtr<IXMLNode>& node) {
+    const int index = IndexOf(node);
+    if (index >= 0) Drop(NodeImpl(*node).Id());
+    return index;
+}
+
+void TXMLChainList::Delete(int index) { Drop(At(index)); }
+
+void TXMLChainList::Clear() {
+    while (First() != kNoNode) Drop(First());
+}
+
+bool TXMLChainList::GetInterface(const TGUID& iid, void** obj) {
+    return AnswerInterface<IXMLCustomList>(this, iid, obj) || TInterfacedObject::GetInterface(iid, obj);
+}
+
+TIntfPtr<IXMLNode> TXMLChildList::Append(const TIntfPtr<IXMLNode>& node) {
     Add(node);
-    return nullptr;
+    return node;
 }
 
-TIntfPtr<IXMLNode> TXMLNamedNodeMap::RemoveNamedItem(const String& name) {
-    const int index = Find(name);
-    if (index < 0) return nullptr;
-    TIntfPtr<IXMLNode> removed = items_[index];
-    Delete(index);
+TIntfPtr<IXMLNode> TXMLChildList::Next() {
+    const TNodeId id = Walk(position_);
+    if (id == kNoNode) return nullptr;
+    ++position_;
+    return WrapNode(Store(), id);
+}
+
+bool TXMLChildList::GetInterface(const TGUID& iid, void** obj) {
+    return AnswerInterface<IXMLNodeList>(this, iid, obj) || TXMLChainList::GetInterface(iid, obj);
+}
+
+TNodeId TXMLAttributeMap::Find(const String& name) const {
+    const int nameId = Store().FindName(name);
+    for (TNodeId id = First(); id != kNoNode; id = Store().Next(id)) {
+        const uint8_t type = Store().Type(id);
+        const bool named = type == ELEMENT_NODE || type == ATTRIBUTE_NODE || type == PROCESSING_INSTRUCTION_NODE;
+        if (named ? nameId >= 0 && Store().NameId(id) == nameId : Store().NameOf(id) == name) return id;
+    }
+    return kNoNode;
+}
+
+TIntfPtr<IXMLNode> TXMLAttributeMap::GetNamedItem(const String& name) const { return WrapNode(Store(), Find(name)); }
+
+TIntfPtr<IXMLNode> TXMLAttributeMap::SetNamedItem(const TIntfPtr<IXMLNode>& node) {
+    const TNodeId id = Member(node);
+    const TNodeId found = Find(node->NodeName());
+    if (found == kNoNode) {
+        Link(id, kNoNode);
+        return nullptr;
+    }
+    if (found == id) return node;
+    TIntfPtr<IXMLNode> replaced = WrapNode(Store(), found);
+    Link(id, found);
+    Store().Unlink(found);
+    return replaced;
+}
+
+TIntfPtr<IXMLNode> TXMLAttributeMap::RemoveNamedItem(const String& name) {
+    const TNodeId found = Find(name);
+    if (found == kNoNode) return nullptr;
+    TIntfPtr<IXMLNode> removed = WrapNode(Store(), found);
+    Store().Unlink(found);
     return removed;
 }
 
-int TXMLNamedNodeMap::Add(const TIntfPtr<IXMLNode>& node) {
-    const int index = TXMLCustomList::Add(node);
-    if (indexed_) firstByName_.try_emplace(node->NodeName(), index);
-    return index;
-}
-
-void TXMLNamedNodeMap::Insert(int index, const TIntfPtr<IXMLNode>& node) {
-    TXMLCustomList::Insert(index, node);
-    indexed_ = false;
-}
-
-int TXMLNamedNodeMap::Remove(const TIntfPtr<IXMLNode>& node) {
-    const int index = TXMLCustomList::Remove(node);
-    if (index >= 0) indexed_ = false;
-    return index;
-}
-
-void TXMLNamedNodeMap::Delete(int index) {
-    TXMLCustomList::Delete(index);
-    indexed_ = false;
-}
-
-void TXMLNamedNodeMap::Clear() {
-    TXMLCustomList::Clear();
-    indexed_ = false;
-}
-
-bool TXMLNamedNodeMap::GetInterface(const TGUID& iid, void** obj) {
-    return AnswerInterface<IXMLNamedNodeMap>(this, iid, obj) || TXMLCustomList::GetInterface(iid, obj);
+bool TXMLAttributeMap::GetInterface(const TGUID& iid, void** obj) {
+    return AnswerInterface<IXMLNamedNodeMap>(this, iid, obj) || TXMLChainList::GetInterface(iid, obj);
 }
 
 // --- TXMLNode ------------------------------------------------------------------
 
-TXMLNode::TXMLNode(TXMLDocument* owner, uint8_t type) : type_(type) {
-    if (owner) {
-        names_ = owner->names_;
-        owner_ = owner->Anchor();
-    } else {
-        names_ = std::make_shared<TDictionary>();
-    }
-}
+TXMLNode::TXMLNode(TXMLStore& store, TNodeId id) : store_(&store), id_(id) { store.Attach(id, this); }
 
-TXMLNode::~TXMLNode() {
-    if (anchor_) *anchor_ = nullptr;
-}
-
-const TXMLNode::TAnchor& TXMLNode::Anchor() const {
-    if (!anchor_) anchor_ = std::make_shared<TXMLNode*>(const_cast<TXMLNode*>(this));
-    return anchor_;
-}
+TXMLNode::~TXMLNode() { store_->Detach(id_); }
 
 bool TXMLNode::GetInterface(const TGUID& iid, void** obj) {
     return AnswerInterface<IXMLNode>(this, iid, obj) || TInterfacedObject::GetInterface(iid, obj);
 }
 
-TXMLDocument* TXMLNode::Owner() const {
-    if (type_ == DOCUMENT_NODE) return static_cast<TXMLDocument*>(const_cast<TXMLNode*>(this));
-    return owner_ ? static_cast<TXMLDocument*>(*owner_) : nullptr;
+TIntfPtr<IXMLNode> TXMLNode::Wrapped(TNodeId id) const { return WrapNode(*store_, id); }
+
+void TXMLNode::CheckDocumentAlive() const {
+    RTL_ASSERT(store_->DocumentAlive(), "XmlDom: node outlived its document");
 }
 
-TXMLDocument& TXMLNode::LiveOwner() const {
-    TXMLDocument* doc = Owner();
-    RTL_ASSERT(doc != nullptr, "XmlDom: node outlived its document");
-    return *doc;
+TIntfPtr<IXMLNamedNodeMap> TXMLNode::Attributes() const { return MakeIntf<TXMLAttributeMap>(*this); }
+
+TIntfPtr<IXMLNodeList> TXMLNode::ChildNodes() const { return MakeIntf<TXMLChildList>(*this); }
+
+TIntfPtr<IXMLNode> TXMLNode::FirstChild() const { return Wrapped(store_->FirstChild(id_)); }
+
+TIntfPtr<IXMLNode> TXMLNode::LastChild() const { return Wrapped(store_->LastChild(id_)); }
+
+TIntfPtr<IXMLNode> TXMLNode::NextSibling() const {
+    return store_->IsAttribute(id_) ? nullptr : Wrapped(store_->Next(id_));
+}
+
+TIntfPtr<IXMLNode> TXMLNode::PreviousSibling() const {
+    return store_->IsAttribute(id_) ? nullptr : Wrapped(store_->Previous(id_));
+}
+
+TIntfPtr<IXMLNode> TXMLNode::ParentNode() const {
+    return store_->IsAttribute(id_) ? nullptr : Wrapped(store_->Parent(id_));
 }
 
 TIntfPtr<IXMLDocument> TXMLNode::OwnerDocument() const {
-    return type_ == DOCUMENT_NODE ? nullptr : TIntfPtr<IXMLDocument>(Owner());
-}
-
-TIntfPtr<IXMLNode> TXMLNode::ParentNode() const { return parent_ ? TIntfPtr<IXMLNode>(*parent_) : nullptr; }
-
-bool TXMLNode::KeepsWhitespace() const {
-    const TXMLDocument* doc = Owner();
-    return !doc || doc->KeepWhitespace();
+    if (NodeType() == DOCUMENT_NODE || !store_->DocumentAlive()) return nullptr;
+    return IntfCast<IXMLDocument>(Wrapped(kDocumentNode));
 }
 
 void TXMLNode::SetNodeValue(const String&) {
-    throw EXMLException(DOM_NO_MODIFICATION_ALLOWED_ERR, xeWrongNodeType, {NodeTypeName(type_)});
+    throw EXMLException(DOM_NO_MODIFICATION_ALLOWED_ERR, xeWrongNodeType, {NodeTypeName(NodeType())});
 }
 
-const TIntfPtr<TXMLNamedNodeMap>& TXMLNode::AttributeMap() const {
-    if (!attributes_) attributes_ = MakeIntf<TXMLNamedNodeMap>();
-    return attributes_;
+void TXMLNode::CheckNewChild(const TXMLNode& node) const {
+    if (&node.Store() != store_) RaiseWrongDocument();
+    for (TNodeId up = id_; up != kNoNode; up = store_->IsAttribute(up) ? kNoNode : store_->Parent(up))
+        if (up == node.id_) throw EXMLException(DOM_HIERARCHY_REQUEST_ERR, xeInsertIntoDescendant);
+    const uint8_t type = node.NodeType();
+    if (type == DOCUMENT_NODE || (NodeType() == ELEMENT_NODE && type == ATTRIBUTE_NODE))
+        throw EXMLException(DOM_HIERARCHY_REQUEST_ERR, xeWrongNodeType, {NodeTypeName(type)});
 }
 
-const TIntfPtr<TXMLNodeList>& TXMLNode::ChildList() const {
-    if (!children_) children_ = MakeIntf<TXMLNodeList>();
-    return children_;
-}
-
-TIntfPtr<IXMLNode> TXMLNode::FirstChild() const { return HasChildNodes() ? children_->Item(0) : nullptr; }
-
-TIntfPtr<IXMLNode> TXMLNode::LastChild() const {
-    return HasChildNodes() ? children_->Item(children_->Length() - 1) : nullptr;
-}
-
-TIntfPtr<IXMLNode> TXMLNode::Sibling(int step) const {
-    TXMLNode* parent = parent_ ? *parent_ : nullptr;
-    if (!parent || !parent->children_) return nullptr;
-    const int index = parent->children_->IndexOf(this);
-    if (index < 0) return nullptr;
-    const int at = index + step;
-    return at >= 0 && at < parent->children_->Length() ? parent->children_->Item(at) : nullptr;
-}
-
-void TXMLNode::CheckOwner(const TXMLNode& newChild) const {
-    const TXMLDocument* mine = Owner();
-    const TXMLDocument* theirs = newChild.Owner();
-    if (mine && theirs && mine != theirs) throw EXMLException(DOM_WRONG_DOCUMENT_ERR, xeWrongDocument);
-}
-
-void TXMLNode::CheckNotAncestor(const TXMLNode& newChild) const {
-    for (const TXMLNode* up = this; up; up = up->parent_ ? *up->parent_ : nullptr)
-        if (up == &newChild) throw EXMLException(DOM_HIERARCHY_REQUEST_ERR, xeInsertIntoDescendant);
-}
-
-// Takes this node out of its parent's child list.
-void TXMLNode::Detach() {
-    TXMLNode* parent = parent_ ? *parent_ : nullptr;
-    parent_.reset();
-    if (parent && parent->children_) {
-        const int index = parent->children_->IndexOf(this);
-        if (index >= 0) parent->children_->Delete(index);
-    }
-}
-
-void TXMLNode::AdoptChild(const TIntfPtr<IXMLNode>& child) {
-    ChildList()->Add(child);
-    NodeImpl(*child).parent_ = Anchor();
+void TXMLNode::CheckIsChild(const TXMLNode& node, const char16_t* message) const {
+    if (&node.Store() != store_ || store_->Parent(node.id_) != id_ || store_->IsAttribute(node.id_))
+        throw EXMLException(DOM_NOT_FOUND_ERR, xeText, {String(message)});
 }
 
 TIntfPtr<IXMLNode> TXMLNode::AppendChild(const TIntfPtr<IXMLNode>& newChild) {
-    TXMLNode& child = NodeImpl(*newChild);
-    CheckOwner(child);
-    if (type_ == ELEMENT_NODE && child.type_ == ATTRIBUTE_NODE)
-        throw EXMLException(DOM_HIERARCHY_REQUEST_ERR, xeWrongNodeType, {NodeTypeName(ATTRIBUTE_NODE)});
-    CheckNotAncestor(child);
-    child.Detach();
-    AdoptChild(newChild);
+    const TXMLNode& child = NodeImpl(*newChild);
+    CheckNewChild(child);
+    store_->Unlink(child.id_);
+    store_->LinkChild(id_, child.id_);
     return newChild;
 }
 
 TIntfPtr<IXMLNode> TXMLNode::InsertBefore(const TIntfPtr<IXMLNode>& newChild, const TIntfPtr<IXMLNode>& refChild) {
-    TXMLNode& child = NodeImpl(*newChild);
-    CheckOwner(child);
+    const TXMLNode& child = NodeImpl(*newChild);
+    if (&child.Store() != store_) RaiseWrongDocument();
     if (!refChild) return AppendChild(newChild);
-    if (!children_ || children_->IndexOf(refChild) < 0)
-        throw EXMLException(DOM_NOT_FOUND_ERR, xeText, {u"RefChild is not a child of this node."});
+    CheckIsChild(NodeImpl(*refChild), u"RefChild is not a child of this node.");
     if (newChild == refChild) return newChild;
-    CheckNotAncestor(child);
-    child.Detach();
-    ChildList()->Insert(children_->IndexOf(refChild), newChild);
-    child.parent_ = Anchor();
+    CheckNewChild(child);
+    store_->Unlink(child.id_);
+    store_->LinkChild(id_, child.id_, NodeImpl(*refChild).id_);
     return newChild;
 }
 
 TIntfPtr<IXMLNode> TXMLNode::RemoveChild(const TIntfPtr<IXMLNode>& oldChild) {
-    if (!children_ || children_->IndexOf(oldChild) < 0)
-        throw EXMLException(DOM_NOT_FOUND_ERR, xeText, {u"Child not found."});
-    children_->Remove(oldChild);
-    if (children_->Length() == 0) children_.Reset();
-    NodeImpl(*oldChild).parent_.reset();
+    const TXMLNode& child = NodeImpl(*oldChild);
+    CheckIsChild(child, u"Child not found.");
+    store_->Unlink(child.id_);
     return oldChild;
 }
 
 TIntfPtr<IXMLNode> TXMLNode::ReplaceChild(const TIntfPtr<IXMLNode>& newChild, const TIntfPtr<IXMLNode>& oldChild) {
-    if (!children_ || children_->IndexOf(oldChild) < 0)
-        throw EXMLException(DOM_NOT_FOUND_ERR, xeText, {u"Child not found."});
+    const TXMLNode& old = NodeImpl(*oldChild);
+    CheckIsChild(old, u"Child not found.");
     if (newChild == oldChild) return oldChild;
-    TXMLNode& child = NodeImpl(*newChild);
-    CheckNotAncestor(child);
-    child.Detach();
-    children_->Insert(children_->IndexOf(oldChild), newChild);
-    child.parent_ = Anchor();
-    children_->Remove(oldChild);
-    NodeImpl(*oldChild).parent_.reset();
+    const TXMLNode& child = NodeImpl(*newChild);
+    CheckNewChild(child);
+    store_->Unlink(child.id_);
+    store_->LinkChild(id_, child.id_, old.id_);
+    store_->Unlink(old.id_);
     return oldChild;
 }
 
 void TXMLNode::DropChildren() {
-    if (!children_) return;
-    for (const TIntfPtr<IXMLNode>& child : *children_) {
-        TXMLNode& impl = NodeImpl(*child);
-        if (impl.parent_ && *impl.parent_ == this) impl.parent_.reset();
+    for (TNodeId child = store_->FirstChild(id_); child != kNoNode; child = store_->FirstChild(id_)) {
+        store_->Unlink(child);
+        store_->Dropped(child);
     }
-    children_.Reset();
 }
 
-TIntfPtr<IXMLNode> TXMLNode::CloneNode(bool deep) const { return CloneFor(LiveOwner(), deep); }
-
-TIntfPtr<IXMLNode> TXMLNode::CloneFor(TXMLDocument& owner, bool deep) const {
-    TIntfPtr<IXMLNode> copy = CloneShallow(owner);
-    TXMLNode& impl = NodeImpl(*copy);
-    if (attributes_)
-        for (const TIntfPtr<IXMLNode>& attr : *attributes_)
-            impl.AttributeMap()->Add(NodeImpl(*attr).CloneFor(owner, deep));
-    if (deep && children_)
-        for (const TIntfPtr<IXMLNode>& child : *children_) impl.AdoptChild(NodeImpl(*child).CloneFor(owner, true));
-    return copy;
-}
-
-String TXMLNode::TextContent() const {
-    String result;
-    if (children_)
-        for (const TIntfPtr<IXMLNode>& child : *children_) result += child->TextContent();
-    const String own = NodeValue();
-    result += KeepsWhitespace() ? own : TrimXmlSpace(own);
-    return result;
+TIntfPtr<IXMLNode> TXMLNode::CloneNode(bool deep) const {
+    CheckDocumentAlive();
+    return Wrapped(store_->Copy(*store_, id_, deep));
 }
 
 void TXMLNode::SetTextContent(const String& text) {
     DropChildren();
-    if (!text.empty()) AppendChild(LiveOwner().CreateTextNode(text));
+    if (text.empty()) return;
+    CheckDocumentAlive();
+    const TNodeId node = store_->NewNode(TEXT_NODE);
+    store_->SetText(node, NormalizeLineEnds(text));
+    store_->LinkChild(id_, node);
 }
 
 TIntfPtr<IXMLNodeList> TXMLNode::FindNodes(const String& pattern) const {
@@ -384,36 +393,40 @@ TIntfPtr<IXMLNode> TXMLNode::FindNode(const String& pattern) const {
     return list->Length() > 0 ? list->Item(0) : nullptr;
 }
 
-// --- Elements and attributes -----------------------------------------------------
+String TXMLNode::XmlText() const {
+    TXMLTextStream out;
+    WriteNode(out);
+    return out.TakeWritten();
+}
 
-TXMLElement::TXMLElement(TXMLDocument& owner, const String& tagName)
-    : TXMLNode(&owner, ELEMENT_NODE), tagName_(Names().Intern(tagName)) {}
+// --- Elements and attributes -----------------------------------------------------
 
 bool TXMLElement::GetInterface(const TGUID& iid, void** obj) {
     return AnswerInterface<IXMLElement>(this, iid, obj) || TXMLNode::GetInterface(iid, obj);
 }
 
-TIntfPtr<IXMLNode> TXMLElement::CloneShallow(TXMLDocument& owner) const { return owner.CreateElement(NodeName()); }
-
 TIntfPtr<IXMLAttribute> TXMLElement::GetAttributeNode(const String& name) const {
-    const TIntfPtr<IXMLNode> found = AttributeMap()->GetNamedItem(name);
-    return found ? TIntfPtr<IXMLAttribute>(static_cast<TXMLAttr*>(&NodeImpl(*found))) : nullptr;
+    const TIntfPtr<IXMLNode> found = Attributes()->GetNamedItem(name);
+    return found ? IntfCast<IXMLAttribute>(found) : nullptr;
 }
 
 String TXMLElement::GetAttribute(const String& name) const {
-    const TIntfPtr<IXMLAttribute> attr = GetAttributeNode(name);
-    return attr ? attr->Value() : String();
+    const TIntfPtr<IXMLNode> attr = Attributes()->GetNamedItem(name);
+    return attr ? attr->NodeValue() : String();
 }
 
 void TXMLElement::SetAttribute(const String& name, const String& value) {
-    TIntfPtr<IXMLAttribute> attr = LiveOwner().CreateAttribute(name);
-    attr->SetValue(value);
-    AttributeMap()->SetNamedItem(attr);
+    CheckDocumentAlive();
+    const TNodeId attr = store_->NewNode(ATTRIBUTE_NODE);
+    store_->SetName(attr, name);
+    store_->SetText(attr, value);
+    const TIntfPtr<IXMLNode> held = Wrapped(attr);
+    Attributes()->SetNamedItem(held);
 }
 
 TIntfPtr<IXMLNodeList> TXMLElement::GetElementsByTagName(const String& name) const {
     TIntfPtr<TXMLNodeList> list = MakeIntf<TXMLNodeList>();
-    CollectElements(*this, name, *list);
+    CollectElements(*store_, id_, name, *list);
     return list;
 }
 
@@ -431,24 +444,13 @@ TIntfPtr<IXMLAttribute> TXMLElement::RemoveAttributeNode(const TIntfPtr<IXMLAttr
 
 void TXMLElement::Normalize() { RTL_ASSERT(false, "NYI - Normalize"); }
 
-TXMLAttr::TXMLAttr(TXMLDocument& owner, const String& name)
-    : TXMLNode(&owner, ATTRIBUTE_NODE), name_(Names().Intern(name)) {}
-
 bool TXMLAttr::GetInterface(const TGUID& iid, void** obj) {
     return AnswerInterface<IXMLAttribute>(this, iid, obj) || TXMLNode::GetInterface(iid, obj);
 }
 
-String TXMLAttr::TextContent() const { return KeepsWhitespace() ? Value() : TrimXmlSpace(Value()); }
-
-TIntfPtr<IXMLNode> TXMLAttr::CloneShallow(TXMLDocument& owner) const {
-    TIntfPtr<IXMLAttribute> copy = owner.CreateAttribute(NodeName());
-    copy->SetValue(Value());
-    return copy;
-}
-
 // --- Character data -----------------------------------------------------------------
 
-void TXMLCharacterData::SetNodeValue(const String& value) { value_ = NormalizeLineEnds(value); }
+void TXMLCharacterData::SetNodeValue(const String& value) { store_->SetText(id_, NormalizeLineEnds(value)); }
 
 bool TXMLCharacterData::GetInterface(const TGUID& iid, void** obj) {
     return AnswerInterface<IXMLCharacterData>(this, iid, obj) || TXMLNode::GetInterface(iid, obj);
@@ -463,15 +465,6 @@ void TXMLCharacterData::InsertData(int, const String&) { RTL_ASSERT(false, "NYI 
 void TXMLCharacterData::DeleteData(int, int) { RTL_ASSERT(false, "NYI - DeleteData"); }
 void TXMLCharacterData::ReplaceData(int, int, const String&) { RTL_ASSERT(false, "NYI - ReplaceData"); }
 
-TXMLText::TXMLText(TXMLDocument& owner, const String& data) : TXMLCharacterData(owner, TEXT_NODE) {
-    SetNodeValue(data);
-}
-
-const String& TXMLText::NodeName() const {
-    static const String name(u"#text");
-    return name;
-}
-
 bool TXMLText::GetInterface(const TGUID& iid, void** obj) {
     return AnswerInterface<IXMLText>(this, iid, obj) || TXMLCharacterData::GetInterface(iid, obj);
 }
@@ -481,131 +474,70 @@ TIntfPtr<IXMLText> TXMLText::SplitText(int) {
     return nullptr;
 }
 
-TIntfPtr<IXMLNode> TXMLText::CloneShallow(TXMLDocument& owner) const { return owner.CreateTextNode(NodeValue()); }
-
-TXMLCDATASection::TXMLCDATASection(TXMLDocument& owner, const String& data) : TXMLText(owner, CDATA_SECTION_NODE) {
-    SetNodeValue(data);
-}
-
-const String& TXMLCDATASection::NodeName() const {
-    static const String name(u"#cdata-section");
-    return name;
-}
-
 bool TXMLCDATASection::GetInterface(const TGUID& iid, void** obj) {
     return AnswerInterface<IXMLCDataNode>(this, iid, obj) || TXMLText::GetInterface(iid, obj);
 }
 
 void TXMLCDATASection::SetNodeValue(const String& value) {
     if (value.find(u"]]>") != String::npos) throw EXMLException(DOM_INVALID_CHARACTER_ERR, xeCDataEndInContent);
-    value_ = value;
-}
-
-TIntfPtr<IXMLNode> TXMLCDATASection::CloneShallow(TXMLDocument& owner) const {
-    return owner.CreateCDATASection(NodeValue());
-}
-
-TXMLDocumentType::TXMLDocumentType(TXMLDocument& owner, const String& text) : TXMLText(owner, DOCUMENT_TYPE_NODE) {
-    SetNodeValue(text);
-}
-
-const String& TXMLDocumentType::NodeName() const {
-    static const String name(u"#doctype");
-    return name;
+    store_->SetText(id_, value);
 }
 
 bool TXMLDocumentType::GetInterface(const TGUID& iid, void** obj) {
     return AnswerInterface<IXMLDocumentType>(this, iid, obj) || TXMLText::GetInterface(iid, obj);
 }
 
-// A copy that does not become the owner's DocType.
-TIntfPtr<IXMLNode> TXMLDocumentType::CloneShallow(TXMLDocument& owner) const {
-    return MakeIntf<TXMLDocumentType>(owner, NodeValue());
-}
-
-TXMLComment::TXMLComment(TXMLDocument& owner, const String& data) : TXMLCharacterData(owner, COMMENT_NODE) {
-    SetNodeValue(data);
-}
-
-const String& TXMLComment::NodeName() const {
-    static const String name(u"#comment");
-    return name;
-}
-
 bool TXMLComment::GetInterface(const TGUID& iid, void** obj) {
     return AnswerInterface<IXMLCommentNode>(this, iid, obj) || TXMLCharacterData::GetInterface(iid, obj);
 }
 
-TIntfPtr<IXMLNode> TXMLComment::CloneShallow(TXMLDocument& owner) const { return owner.CreateComment(NodeValue()); }
-
-TXMLProcessingInstruction::TXMLProcessingInstruction(TXMLDocument& owner, const String& target, const String& data)
-    : TXMLNode(&owner, PROCESSING_INSTRUCTION_NODE), target_(target), data_(data) {}
+const String& TXMLProcessingInstruction::Data() const {
+    data_ = store_->TextString(id_);
+    return data_;
+}
 
 bool TXMLProcessingInstruction::GetInterface(const TGUID& iid, void** obj) {
     return AnswerInterface<IXMLProcessingInstruction>(this, iid, obj) || TXMLNode::GetInterface(iid, obj);
-}
-
-TIntfPtr<IXMLNode> TXMLProcessingInstruction::CloneShallow(TXMLDocument& owner) const {
-    return owner.CreateProcessingInstruction(target_, data_);
-}
-
-const String& TXMLDocumentFragment::NodeName() const {
-    static const String name(u"#document-fragment");
-    return name;
 }
 
 bool TXMLDocumentFragment::GetInterface(const TGUID& iid, void** obj) {
     return AnswerInterface<IXMLFragmentNode>(this, iid, obj) || TXMLNode::GetInterface(iid, obj);
 }
 
-TIntfPtr<IXMLNode> TXMLDocumentFragment::CloneShallow(TXMLDocument& owner) const {
-    return owner.CreateDocumentFragment();
-}
-
 // --- TXMLDocument ------------------------------------------------------------------------
 
-TXMLDocument::TXMLDocument() : TXMLNode(nullptr, DOCUMENT_NODE) {}
+// The store deletes itself when the last object naming one of its nodes is gone.
+TXMLDocument::TXMLDocument() : TXMLNode(*new TXMLStore(), kDocumentNode) {}
+
+TXMLDocument::~TXMLDocument() {
+    docType_.Reset();
+    store_->DocumentReleased();
+}
 
 TIntfPtr<IXMLDocument> NewXMLDocument() { return MakeIntf<TXMLDocument>(); }
-
-const String& TXMLDocument::NodeName() const {
-    static const String name(u"#document");
-    return name;
-}
 
 bool TXMLDocument::GetInterface(const TGUID& iid, void** obj) {
     return AnswerInterface<IXMLDocument>(this, iid, obj) || TXMLNode::GetInterface(iid, obj);
 }
 
-String TXMLDocument::TextContent() const {
-    const TIntfPtr<IXMLElement> root = DocumentElement();
-    return root ? root->TextContent() : String();
-}
-
-TIntfPtr<IXMLNode> TXMLDocument::CloneShallow(TXMLDocument&) const { return NewXMLDocument(); }
-
-TIntfPtr<IXMLNode> TXMLDocument::CloneFor(TXMLDocument&, bool deep) const { return CloneNode(deep); }
-
 // Copies of the top-level nodes belong to the new document.
 TIntfPtr<IXMLNode> TXMLDocument::CloneNode(bool deep) const {
     TIntfPtr<TXMLDocument> copy = MakeIntf<TXMLDocument>();
-    copy->keepWhitespace_ = keepWhitespace_;
-    if (deep && HasChildNodes()) {
-        for (const TIntfPtr<IXMLNode>& child : *ChildList()) {
-            if (child->NodeType() == DOCUMENT_TYPE_NODE)
-                copy->AdoptChild(copy->CreateDocType(child->NodeValue()));
-            else
-                copy->AdoptChild(NodeImpl(*child).CloneFor(*copy, true));
-        }
+    copy->SetKeepWhitespace(store_->KeepWhitespace());
+    if (!deep) return copy;
+    TXMLStore& target = copy->Store();
+    for (TNodeId child = store_->FirstChild(id_); child != kNoNode; child = store_->Next(child)) {
+        if (store_->Type(child) == DOCUMENT_TYPE_NODE)
+            copy->AppendChild(copy->CreateDocType(store_->TextString(child)));
+        else
+            target.LinkChild(kDocumentNode, target.Copy(*store_, child, true));
     }
     return copy;
 }
 
 TIntfPtr<IXMLElement> TXMLDocument::DocumentElement() const {
-    if (HasChildNodes())
-        for (const TIntfPtr<IXMLNode>& child : *ChildList())
-            if (child->NodeType() == ELEMENT_NODE)
-                return TIntfPtr<IXMLElement>(static_cast<TXMLElement*>(&NodeImpl(*child)));
+    for (TNodeId child = store_->FirstChild(id_); child != kNoNode; child = store_->Next(child))
+        if (store_->Type(child) == ELEMENT_NODE) return IntfCast<IXMLElement>(Wrapped(child));
     return nullptr;
 }
 
@@ -617,25 +549,40 @@ void TXMLDocument::SetDocumentElement(const TIntfPtr<IXMLElement>& element) {
         AppendChild(element);
 }
 
-TIntfPtr<IXMLAttribute> TXMLDocument::CreateAttribute(const String& name) { return MakeIntf<TXMLAttr>(*this, name); }
+template <class I>
+TIntfPtr<I> TXMLDocument::Create(uint8_t type, const String& text) {
+    const TIntfPtr<IXMLNode> node = Wrapped(store_->NewNode(type));
+    node->SetNodeValue(text);
+    return IntfCast<I>(node);
+}
+
+TIntfPtr<IXMLAttribute> TXMLDocument::CreateAttribute(const String& name) {
+    const TNodeId attr = store_->NewNode(ATTRIBUTE_NODE);
+    store_->SetName(attr, name);
+    return IntfCast<IXMLAttribute>(Wrapped(attr));
+}
 
 TIntfPtr<IXMLCDataNode> TXMLDocument::CreateCDATASection(const String& data) {
-    return MakeIntf<TXMLCDATASection>(*this, data);
+    return Create<IXMLCDataNode>(CDATA_SECTION_NODE, data);
 }
 
 TIntfPtr<IXMLCommentNode> TXMLDocument::CreateComment(const String& data) {
-    return MakeIntf<TXMLComment>(*this, data);
+    return Create<IXMLCommentNode>(COMMENT_NODE, data);
 }
 
 TIntfPtr<IXMLDocumentType> TXMLDocument::CreateDocType(const String& text) {
-    docType_ = MakeIntf<TXMLDocumentType>(*this, text);
+    docType_ = Create<IXMLDocumentType>(DOCUMENT_TYPE_NODE, text);
     return docType_;
 }
 
-TIntfPtr<IXMLFragmentNode> TXMLDocument::CreateDocumentFragment() { return MakeIntf<TXMLDocumentFragment>(*this); }
+TIntfPtr<IXMLFragmentNode> TXMLDocument::CreateDocumentFragment() {
+    return IntfCast<IXMLFragmentNode>(Wrapped(store_->NewNode(DOCUMENT_FRAGMENT_NODE)));
+}
 
 TIntfPtr<IXMLElement> TXMLDocument::CreateElement(const String& tagName) {
-    return MakeIntf<TXMLElement>(*this, tagName);
+    const TNodeId element = store_->NewNode(ELEMENT_NODE);
+    store_->SetName(element, tagName);
+    return IntfCast<IXMLElement>(Wrapped(element));
 }
 
 TIntfPtr<IXMLNode> TXMLDocument::CreateEntityReference(const String&) {
@@ -645,16 +592,19 @@ TIntfPtr<IXMLNode> TXMLDocument::CreateEntityReference(const String&) {
 
 TIntfPtr<IXMLProcessingInstruction> TXMLDocument::CreateProcessingInstruction(const String& target,
                                                                              const String& data) {
-    return MakeIntf<TXMLProcessingInstruction>(*this, target, data);
+    const TNodeId pi = store_->NewNode(PROCESSING_INSTRUCTION_NODE);
+    store_->SetName(pi, target);
+    store_->SetText(pi, data);
+    return IntfCast<IXMLProcessingInstruction>(Wrapped(pi));
 }
 
-TIntfPtr<IXMLText> TXMLDocument::CreateTextNode(const String& data) { return MakeIntf<TXMLText>(*this, data); }
+TIntfPtr<IXMLText> TXMLDocument::CreateTextNode(const String& data) { return Create<IXMLText>(TEXT_NODE, data); }
 
 TIntfPtr<IXMLNodeList> TXMLDocument::GetElementsByTagName(const String& name) const {
     TIntfPtr<TXMLNodeList> list = MakeIntf<TXMLNodeList>();
     if (const TIntfPtr<IXMLElement> root = DocumentElement()) {
         if (root->NodeName() == name) list->Add(root);
-        CollectElements(NodeImpl(*root), name, *list);
+        CollectElements(*store_, NodeImpl(*root).Id(), name, *list);
     }
     return list;
 }

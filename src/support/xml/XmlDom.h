@@ -1,9 +1,10 @@
 #pragma once
 // The XML document object model after the W3C DOM Level 1 Core: a document and
 // its nodes, node lists and attribute maps, all reference counted and used
-// through these interfaces. Child lists and attribute maps hold their items;
-// the parent and owner-document links do not count and read as absent once the
-// parent or the document is gone.
+// through these interfaces. A node lives while it is held or the node or
+// document that holds it lives: a document its tree, a node its children and
+// attributes. The parent and owner-document links do not count and read as
+// absent once the parent or the document is gone.
 
 #include <cstdint>
 
@@ -42,8 +43,10 @@ enum : uint8_t {
 // "ELEMENT", "ATTRIBUTE", ... as used in messages.
 String NodeTypeName(uint8_t type);
 
-// Lists check nothing about node kinds and leave parent links alone; an index
-// out of range raises EListError.
+// Lists check nothing about node kinds; an index out of range raises
+// EListError. The child list and the attribute map of a node are the node's
+// own: a node added there moves from where it was, one taken out has no parent
+// (and is freed unless held). Lists of found nodes hold them apart from the tree.
 class IXMLCustomList : public virtual IInterface {
 public:
     static constexpr TGUID IID = TGUID::Parse("{3B351ACA-AE63-4195-9E68-EC3A791FAFE5}");

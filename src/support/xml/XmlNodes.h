@@ -1,40 +1,137 @@
 #pragma once
-// The classes behind the DOM interfaces, for the parser, the writer and the
-// XPath evaluator. Everything else uses the interfaces of XmlDom.h.
+// The interface objects of the DOM, for the parser, the writer and the XPath
+// evaluator; everything else uses the interfaces of XmlDom.h. A node's object
+// is made when the node is handed out and names a record of its document's
+// store (XmlStore.h), which it keeps alive.
 
-#include <memory>
-#include <string_view>
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
-#include "support/xml/XmlDictionary.h"
 #include "support/xml/XmlDom.h"
+#include "support/xml/XmlStore.h"
 
 class TXMLDocument;
 
-class TXMLCustomList : public TInterfacedObject, public virtual IXMLCustomList {
+class TXMLNode : public TInterfacedObject, public virtual IXMLNode {
+public:
+    ~TXMLNode() override;
+
+    TIntfPtr<IXMLNamedNodeMap> Attributes() const override;
+    TIntfPtr<IXMLNodeList> ChildNodes() const override;
+    TIntfPtr<IXMLNode> FirstChild() const override;
+    TIntfPtr<IXMLNode> LastChild() const override;
+    TIntfPtr<IXMLNode> NextSibling() const override;
+    const String& NodeName() const override { return store_->NameOf(id_); }
+    uint8_t NodeType() const override { return store_->Type(id_); }
+    String NodeValue() const override { return String(); }
+    TIntfPtr<IXMLDocument> OwnerDocument() const override;
+    TIntfPtr<IXMLNode> ParentNode() const override;
+    TIntfPtr<IXMLNode> PreviousSibling() const override;
+    void SetNodeValue(const String& value) override;
+    TIntfPtr<IXMLNode> InsertBefore(const TIntfPtr<IXMLNode>& newChild, const TIntfPtr<IXMLNode>& refChild) override;
+    TIntfPtr<IXMLNode> ReplaceChild(const TIntfPtr<IXMLNode>& newChild, const TIntfPtr<IXMLNode>& oldChild) override;
+    TIntfPtr<IXMLNode> RemoveChild(const TIntfPtr<IXMLNode>& oldChild) override;
+    TIntfPtr<IXMLNode> AppendChild(const TIntfPtr<IXMLNode>& newChild) override;
+    bool HasChildNodes() const override { return store_->FirstChild(id_) != kNoNode; }
+    TIntfPtr<IXMLNode> CloneNode(bool deep) const override;
+    String TextContent() const override { return store_->TextContent(id_); }
+    void SetTextContent(const String& text) override;
+    void WriteNode(TXMLTextStream& out) const override { store_->Write(id_, out); }
+    TIntfPtr<IXMLNode> FindNode(const String& pattern) const override;
+    TIntfPtr<IXMLNodeList> FindNodes(const String& pattern) const override;
+    String XmlText() const override;
+    bool GetInterface(const TGUID& iid, void** obj) override;
+
+    TXMLStore& Store() const noexcept { return *store_; }
+    TNodeId Id() const noexcept { return id_; }
+    // Takes every child out; those nobody holds are freed.
+    void DropChildren();
+
+protected:
+    TXMLNode(TXMLStore& store, TNodeId id);
+
+    // Raises unless the document is still there to make new nodes.
+    void CheckDocumentAlive() const;
+    // Raises unless Node may become a child of this node.
+    void CheckNewChild(const TXMLNode& node) const;
+    // Raises unless Node is a child of this node (not an attribute).
+    void CheckIsChild(const TXMLNode& node, const char16_t* message) const;
+    TIntfPtr<IXMLNode> Wrapped(TNodeId id) const;
+
+    TXMLStore* store_;
+    TNodeId id_;
+};
+
+// The object of a node; the node must belong to this implementation.
+TXMLNode& NodeImpl(const IXMLNode& node);
+// The object of node Id of Store: the one alive, or a new one.
+TIntfPtr<IXMLNode> WrapNode(TXMLStore& store, TNodeId id);
+
+// Found nodes, held by the list; the tree knows nothing of it.
+class TXMLNodeList : public TInterfacedObject, public virtual IXMLNodeList {
 public:
     int Length() const override { return static_cast<int>(items_.size()); }
     TIntfPtr<IXMLNode> Item(int index) const override;
     int Add(const TIntfPtr<IXMLNode>& node) override;
-    int IndexOf(const TIntfPtr<IXMLNode>& node) const override { return IndexOf(node.get()); }
-    int IndexOf(const IXMLNode* node) const noexcept;
+    int IndexOf(const TIntfPtr<IXMLNode>& node) const override;
     void Insert(int index, const TIntfPtr<IXMLNode>& node) override;
     int Remove(const TIntfPtr<IXMLNode>& node) override;
     void Delete(int index) override;
     void Clear() override { items_.clear(); }
+    TIntfPtr<IXMLNode> Append(const TIntfPtr<IXMLNode>& node) override;
+    void Rewind() override { position_ = 0; }
+    TIntfPtr<IXMLNode> Next() override;
     bool GetInterface(const TGUID& iid, void** obj) override;
 
     auto begin() const noexcept { return items_.begin(); }
     auto end() const noexcept { return items_.end(); }
 
-protected:
-    void CheckIndex(int index, int limit) const;
+private:
     std::vector<TIntfPtr<IXMLNode>> items_;
+    int position_ = 0;
 };
 
-class TXMLNodeList : public TXMLCustomList, public virtual IXMLNodeList {
+// The children or the attributes of a node, read and changed in the tree
+// itself: an added node moves there, a node taken out loses its parent.
+class TXMLChainList : public TInterfacedObject, public virtual IXMLCustomList {
 public:
+    int Length() const override;
+    TIntfPtr<IXMLNode> Item(int index) const override { return WrapNode(Store(), At(index)); }
+    int Add(const TIntfPtr<IXMLNode>& node) override;
+    int IndexOf(const TIntfPtr<IXMLNode>& node) const override;
+    void Insert(int index, const TIntfPtr<IXMLNode>& node) override;
+    int Remove(const TIntfPtr<IXMLNode>& node) override;
+    void Delete(int index) override;
+    void Clear() override;
+    bool GetInterface(const TGUID& iid, void** obj) override;
+
+protected:
+    TXMLChainList(const TXMLNode& owner, bool attributes) : owner_(const_cast<TXMLNode*>(&owner)), attributes_(attributes) {}
+
+    TXMLStore& Store() const noexcept { return owner_->Store(); }
+    TNodeId First() const noexcept;
+    // The node at Index, kNoNode out of range. Reading in order costs a step an item.
+    TNodeId Walk(int index) const noexcept;
+    // The same, raising EListError out of range.
+    TNodeId At(int index) const;
+    // The store's node of Node, which must be of the same document.
+    TNodeId Member(const TIntfPtr<IXMLNode>& node) const;
+    void Link(TNodeId id, TNodeId before);
+    // Takes Id out and frees it when nobody holds it.
+    void Drop(TNodeId id);
+
+    TIntfPtr<TXMLNode> owner_;
+    bool attributes_;
+
+private:
+    mutable uint64_t cursorVersion_ = UINT64_MAX;
+    mutable int cursorIndex_ = 0;
+    mutable TNodeId cursorId_ = kNoNode;
+};
+
+class TXMLChildList : public TXMLChainList, public virtual IXMLNodeList {
+public:
+    explicit TXMLChildList(const TXMLNode& owner) : TXMLChainList(owner, false) {}
     TIntfPtr<IXMLNode> Append(const TIntfPtr<IXMLNode>& node) override;
     void Rewind() override { position_ = 0; }
     TIntfPtr<IXMLNode> Next() override;
@@ -44,110 +141,24 @@ private:
     int position_ = 0;
 };
 
-// Items in document order, found by name: a short map by comparing each name,
-// a longer one through an index of the first item of each name, built at the
-// first lookup. A change other than an append rebuilds the index on the next lookup.
-class TXMLNamedNodeMap : public TXMLCustomList, public virtual IXMLNamedNodeMap {
+// Items in document order, found by name: the first of a name counts.
+class TXMLAttributeMap : public TXMLChainList, public virtual IXMLNamedNodeMap {
 public:
+    explicit TXMLAttributeMap(const TXMLNode& owner) : TXMLChainList(owner, true) {}
     TIntfPtr<IXMLNode> GetNamedItem(const String& name) const override;
     TIntfPtr<IXMLNode> SetNamedItem(const TIntfPtr<IXMLNode>& node) override;
     TIntfPtr<IXMLNode> RemoveNamedItem(const String& name) override;
-    int Add(const TIntfPtr<IXMLNode>& node) override;
-    void Insert(int index, const TIntfPtr<IXMLNode>& node) override;
-    int Remove(const TIntfPtr<IXMLNode>& node) override;
-    void Delete(int index) override;
-    void Clear() override;
     bool GetInterface(const TGUID& iid, void** obj) override;
 
 private:
-    // The position of the first item named Name, or -1.
-    int Find(std::u16string_view name) const;
-
-    static constexpr size_t kIndexedLength = 8;
-
-    // Keys view the names of the items: a node's name lives as long as the node.
-    mutable std::unordered_map<std::u16string_view, int> firstByName_;
-    mutable bool indexed_ = false;
+    // The first item named Name, or kNoNode.
+    TNodeId Find(const String& name) const;
 };
-
-class TXMLNode : public TInterfacedObject, public virtual IXMLNode {
-public:
-    ~TXMLNode() override;
-
-    TIntfPtr<IXMLNamedNodeMap> Attributes() const override { return AttributeMap(); }
-    TIntfPtr<IXMLNodeList> ChildNodes() const override { return ChildList(); }
-    TIntfPtr<IXMLNode> FirstChild() const override;
-    TIntfPtr<IXMLNode> LastChild() const override;
-    TIntfPtr<IXMLNode> NextSibling() const override { return Sibling(+1); }
-    uint8_t NodeType() const override { return type_; }
-    String NodeValue() const override { return String(); }
-    TIntfPtr<IXMLDocument> OwnerDocument() const override;
-    TIntfPtr<IXMLNode> ParentNode() const override;
-    TIntfPtr<IXMLNode> PreviousSibling() const override { return Sibling(-1); }
-    void SetNodeValue(const String& value) override;
-    TIntfPtr<IXMLNode> InsertBefore(const TIntfPtr<IXMLNode>& newChild, const TIntfPtr<IXMLNode>& refChild) override;
-    TIntfPtr<IXMLNode> ReplaceChild(const TIntfPtr<IXMLNode>& newChild, const TIntfPtr<IXMLNode>& oldChild) override;
-    TIntfPtr<IXMLNode> RemoveChild(const TIntfPtr<IXMLNode>& oldChild) override;
-    TIntfPtr<IXMLNode> AppendChild(const TIntfPtr<IXMLNode>& newChild) override;
-    bool HasChildNodes() const override { return children_ && children_->Length() > 0; }
-    TIntfPtr<IXMLNode> CloneNode(bool deep) const override;
-    String TextContent() const override;
-    void SetTextContent(const String& text) override;
-    TIntfPtr<IXMLNode> FindNode(const String& pattern) const override;
-    TIntfPtr<IXMLNodeList> FindNodes(const String& pattern) const override;
-    String XmlText() const override;
-    bool GetInterface(const TGUID& iid, void** obj) override;
-
-    // The lists themselves, created on first use.
-    const TIntfPtr<TXMLNodeList>& ChildList() const;
-    const TIntfPtr<TXMLNamedNodeMap>& AttributeMap() const;
-    // Without creating the list.
-    bool HasAttributeItems() const noexcept { return attributes_ && attributes_->Length() > 0; }
-    // A copy made by Owner.
-    virtual TIntfPtr<IXMLNode> CloneFor(TXMLDocument& owner, bool deep) const;
-    // Appends without the checks of AppendChild, for nodes just created by the parser.
-    void AdoptChild(const TIntfPtr<IXMLNode>& child);
-    // Takes every child out of the list; they keep no parent.
-    void DropChildren();
-
-protected:
-    TXMLNode(TXMLDocument* owner, uint8_t type);
-
-    // The document that created this node, or the document itself; null once destroyed.
-    TXMLDocument* Owner() const;
-    TXMLDocument& LiveOwner() const;
-    bool KeepsWhitespace() const;
-    // A new node of the same kind and contents, without children or attributes.
-    virtual TIntfPtr<IXMLNode> CloneShallow(TXMLDocument& owner) const = 0;
-    void WriteChildren(TXMLTextStream& out) const;
-    TDictionary& Names() const noexcept { return *names_; }
-
-    std::shared_ptr<TDictionary> names_;
-
-private:
-    using TAnchor = std::shared_ptr<TXMLNode*>;  // reads null once the node is destroyed
-    const TAnchor& Anchor() const;
-    TIntfPtr<IXMLNode> Sibling(int step) const;
-    void CheckOwner(const TXMLNode& newChild) const;
-    void CheckNotAncestor(const TXMLNode& newChild) const;
-    void Detach();
-
-    mutable TAnchor anchor_;
-    TAnchor owner_;
-    TAnchor parent_;
-    mutable TIntfPtr<TXMLNodeList> children_;
-    mutable TIntfPtr<TXMLNamedNodeMap> attributes_;
-    uint8_t type_;
-};
-
-// The implementation behind a node interface.
-TXMLNode& NodeImpl(const IXMLNode& node);
 
 class TXMLElement : public TXMLNode, public virtual IXMLElement {
 public:
-    TXMLElement(TXMLDocument& owner, const String& tagName);
+    TXMLElement(TXMLStore& store, TNodeId id) : TXMLNode(store, id) {}
 
-    const String& NodeName() const override { return Names().TextOf(tagName_); }
     const String& TagName() const override { return NodeName(); }
     String GetAttribute(const String& name) const override;
     void SetAttribute(const String& name, const String& value) override;
@@ -157,47 +168,30 @@ public:
     TIntfPtr<IXMLAttribute> RemoveAttributeNode(const TIntfPtr<IXMLAttribute>& attr) override;
     TIntfPtr<IXMLNodeList> GetElementsByTagName(const String& name) const override;
     void Normalize() override;
-    void WriteNode(TXMLTextStream& out) const override;
     bool GetInterface(const TGUID& iid, void** obj) override;
-
-protected:
-    TIntfPtr<IXMLNode> CloneShallow(TXMLDocument& owner) const override;
-
-private:
-    int tagName_;
 };
 
 class TXMLAttr : public TXMLNode, public virtual IXMLAttribute {
 public:
-    TXMLAttr(TXMLDocument& owner, const String& name);
+    TXMLAttr(TXMLStore& store, TNodeId id) : TXMLNode(store, id) {}
 
-    const String& NodeName() const override { return Names().TextOf(name_); }
-    String NodeValue() const override { return value_; }
-    void SetNodeValue(const String& value) override { value_ = value; }
+    String NodeValue() const override { return store_->TextString(id_); }
+    void SetNodeValue(const String& value) override { store_->SetText(id_, value); }
     const String& Name() const override { return NodeName(); }
     bool Specified() const override { return true; }
     String Value() const override { return NodeValue(); }
     void SetValue(const String& value) override { SetNodeValue(value); }
-    String TextContent() const override;
-    void WriteNode(TXMLTextStream& out) const override;
     bool GetInterface(const TGUID& iid, void** obj) override;
-
-protected:
-    TIntfPtr<IXMLNode> CloneShallow(TXMLDocument& owner) const override;
-
-private:
-    int name_;
-    String value_;
 };
 
 class TXMLCharacterData : public TXMLNode, public virtual IXMLCharacterData {
 public:
-    String NodeValue() const override { return value_; }
+    String NodeValue() const override { return store_->TextString(id_); }
     // Line ends become LF.
     void SetNodeValue(const String& value) override;
     String Data() const override { return NodeValue(); }
     void SetData(const String& value) override { SetNodeValue(value); }
-    int Length() const override { return value_.Length(); }
+    int Length() const override { return static_cast<int>(store_->Text(id_).size()); }
     String SubstringData(int offset, int count) const override;
     void AppendData(const String& arg) override;
     void InsertData(int offset, const String& arg) override;
@@ -206,102 +200,69 @@ public:
     bool GetInterface(const TGUID& iid, void** obj) override;
 
 protected:
-    TXMLCharacterData(TXMLDocument& owner, uint8_t type) : TXMLNode(&owner, type) {}
-    String value_;
+    TXMLCharacterData(TXMLStore& store, TNodeId id) : TXMLNode(store, id) {}
 };
 
 class TXMLText : public TXMLCharacterData, public virtual IXMLText {
 public:
-    TXMLText(TXMLDocument& owner, const String& data);
-    const String& NodeName() const override;
+    TXMLText(TXMLStore& store, TNodeId id) : TXMLCharacterData(store, id) {}
     TIntfPtr<IXMLText> SplitText(int offset) override;
-    void WriteNode(TXMLTextStream& out) const override;
     bool GetInterface(const TGUID& iid, void** obj) override;
-
-protected:
-    TXMLText(TXMLDocument& owner, uint8_t type) : TXMLCharacterData(owner, type) {}
-    TIntfPtr<IXMLNode> CloneShallow(TXMLDocument& owner) const override;
 };
 
 class TXMLCDATASection : public TXMLText, public virtual IXMLCDataNode {
 public:
-    TXMLCDATASection(TXMLDocument& owner, const String& data);
-    const String& NodeName() const override;
+    TXMLCDATASection(TXMLStore& store, TNodeId id) : TXMLText(store, id) {}
     // Refuses "]]>"; stored without line-end changes.
     void SetNodeValue(const String& value) override;
-    void WriteNode(TXMLTextStream& out) const override;
     bool GetInterface(const TGUID& iid, void** obj) override;
-
-protected:
-    TIntfPtr<IXMLNode> CloneShallow(TXMLDocument& owner) const override;
 };
 
 class TXMLDocumentType : public TXMLText, public virtual IXMLDocumentType {
 public:
-    TXMLDocumentType(TXMLDocument& owner, const String& text);
-    const String& NodeName() const override;
-    void WriteNode(TXMLTextStream& out) const override;
+    TXMLDocumentType(TXMLStore& store, TNodeId id) : TXMLText(store, id) {}
     bool GetInterface(const TGUID& iid, void** obj) override;
-
-protected:
-    TIntfPtr<IXMLNode> CloneShallow(TXMLDocument& owner) const override;
 };
 
 class TXMLComment : public TXMLCharacterData, public virtual IXMLCommentNode {
 public:
-    TXMLComment(TXMLDocument& owner, const String& data);
-    const String& NodeName() const override;
-    void WriteNode(TXMLTextStream& out) const override;
+    TXMLComment(TXMLStore& store, TNodeId id) : TXMLCharacterData(store, id) {}
     bool GetInterface(const TGUID& iid, void** obj) override;
-
-protected:
-    TIntfPtr<IXMLNode> CloneShallow(TXMLDocument& owner) const override;
 };
 
 class TXMLProcessingInstruction : public TXMLNode, public virtual IXMLProcessingInstruction {
 public:
-    TXMLProcessingInstruction(TXMLDocument& owner, const String& target, const String& data);
-    const String& NodeName() const override { return target_; }
-    const String& Target() const override { return target_; }
-    const String& Data() const override { return data_; }
-    void SetData(const String& data) override { data_ = data; }
-    void SetTarget(const String& target) { target_ = target; }
-    void WriteNode(TXMLTextStream& out) const override;
+    TXMLProcessingInstruction(TXMLStore& store, TNodeId id) : TXMLNode(store, id) {}
+    const String& Target() const override { return NodeName(); }
+    // A copy this object keeps until the next call.
+    const String& Data() const override;
+    void SetData(const String& data) override { store_->SetText(id_, data); }
     bool GetInterface(const TGUID& iid, void** obj) override;
 
-protected:
-    TIntfPtr<IXMLNode> CloneShallow(TXMLDocument& owner) const override;
-
 private:
-    String target_;
-    String data_;
+    mutable String data_;
 };
 
 class TXMLDocumentFragment : public TXMLNode, public virtual IXMLFragmentNode {
 public:
-    explicit TXMLDocumentFragment(TXMLDocument& owner) : TXMLNode(&owner, DOCUMENT_FRAGMENT_NODE) {}
-    const String& NodeName() const override;
-    void WriteNode(TXMLTextStream& out) const override;
+    TXMLDocumentFragment(TXMLStore& store, TNodeId id) : TXMLNode(store, id) {}
     bool GetInterface(const TGUID& iid, void** obj) override;
-
-protected:
-    TIntfPtr<IXMLNode> CloneShallow(TXMLDocument& owner) const override;
 };
 
+// The one object of its document, made with it; its store outlives it while
+// any node of the document is held.
 class TXMLDocument : public TXMLNode, public virtual IXMLDocument {
 public:
     TXMLDocument();
+    ~TXMLDocument() override;
 
-    const String& NodeName() const override;
-    String TextContent() const override;
-    TIntfPtr<IXMLNode> CloneFor(TXMLDocument& owner, bool deep) const override;
     TIntfPtr<IXMLNode> CloneNode(bool deep) const override;
 
     TIntfPtr<IXMLDocumentType> DocType() const override { return docType_; }
     TIntfPtr<IXMLElement> DocumentElement() const override;
     void SetDocumentElement(const TIntfPtr<IXMLElement>& element) override;
-    bool KeepWhitespace() const override { return keepWhitespace_; }
-    void SetKeepWhitespace(bool value) override { keepWhitespace_ = value; }
+    bool KeepWhitespace() const override { return store_->KeepWhitespace(); }
+    void SetKeepWhitespace(bool value) override { store_->SetKeepWhitespace(value); }
 
     TIntfPtr<IXMLAttribute> CreateAttribute(const String& name) override;
     TIntfPtr<IXMLCDataNode> CreateCDATASection(const String& data) override;
@@ -321,20 +282,17 @@ public:
     void SaveFile(const String& fileName, uint8_t outputFormat) override;
     void SaveStream(TStream& stream, uint8_t outputFormat) override;
 
-    void WriteNode(TXMLTextStream& out) const override;
     bool GetInterface(const TGUID& iid, void** obj) override;
 
-protected:
-    TIntfPtr<IXMLNode> CloneShallow(TXMLDocument& owner) const override;
-
 private:
-    friend class TXMLNode;
+    // A new node of Type with Text set as the node's SetNodeValue sets it.
+    template <class I>
+    TIntfPtr<I> Create(uint8_t type, const String& text);
     int SaveEncoding() const;
 
     TIntfPtr<IXMLDocumentType> docType_;
     TXMLParseError loadError_;
     String loadingFile_;
-    bool keepWhitespace_ = true;
 };
 
 // Answers Iid with Self seen as interface I.

@@ -1,5 +1,6 @@
 // Loading a document: a character-by-character parser that builds the tree.
 
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/Streams.h"
@@ -23,44 +24,54 @@ bool IsAllowedCodePoint(uint32_t v) {
 
 class TXMLParser {
 public:
-    TXMLParser(TXMLDocument& doc, TXMLTextStream& in) : doc_(doc), in_(in) {}
+    TXMLParser(TXMLDocument& doc, TXMLTextStream& in) : doc_(doc), store_(doc.Store()), in_(in) {}
 
     void Run();
 
 private:
-    void ParseContent(TXMLNode& parent);
-    void ReadText(TXMLNode& parent);
-    void ReadElement(TXMLNode& parent);
-    void ReadAttribute(TXMLElement& element);
+    void ParseContent(TNodeId parent);
+    void ReadText(TNodeId parent);
+    void ReadElement(TNodeId parent);
+    void ReadAttribute(TNodeId element);
     void ReadReference();
-    void ReadProcessingInstruction(TXMLNode& parent);
-    void ReadComment(TXMLNode& parent);
-    void ReadCData(TXMLNode& parent);
-    void ReadDocType(TXMLNode& parent);
-    void OpenElement(TXMLElement& element);
+    void ReadProcessingInstruction(TNodeId parent);
+    void ReadComment(TNodeId parent);
+    void ReadCData(TNodeId parent);
+    void ReadDocType(TNodeId parent);
+    void OpenElement(TNodeId element);
+    // A new node of Type with Text, the last child of Parent.
+    TNodeId AddNode(TNodeId parent, uint8_t type, std::u16string_view text);
     bool Next(char16_t& c) { return in_.NextChar(c); }
 
     TXMLDocument& doc_;
+    TXMLStore& store_;
     TXMLTextStream& in_;
-    std::vector<TXMLElement*> open_;
+    std::vector<TNodeId> open_;
 };
 
+TNodeId TXMLParser::AddNode(TNodeId parent, uint8_t type, std::u16string_view text) {
+    const TNodeId node = store_.NewNode(type);
+    store_.SetText(node, text);
+    store_.LinkChild(parent, node);
+    return node;
+}
+
 void TXMLParser::Run() {
-    ParseContent(doc_);
+    ParseContent(kDocumentNode);
     if (!open_.empty()) {
         String names;
-        for (const TXMLElement* e : open_) names += (names.empty() ? u"" : u", ") + e->NodeName();
+        for (const TNodeId e : open_) names += (names.empty() ? u"" : u", ") + store_.NameOf(e);
         open_.clear();
         throw EXMLException(DOM_HIERARCHY_REQUEST_ERR, xeUnclosedTags, {names});
     }
 }
 
-void TXMLParser::ParseContent(TXMLNode& parent) {
+void TXMLParser::ParseContent(TNodeId parent) {
     enum { Outside, TagOpen, EndTag, Declaration } state = Outside;
     char16_t c;
     while (true) {
         if (!Next(c)) {
-            if (doc_.HasChildNodes()) return;
+            if (store_.FirstChild(kDocumentNode) != kNoNode) return;
             throw EXMLException(DOM_NO_ERROR, xeMissingRoot);
         }
         switch (state) {
@@ -96,8 +107,8 @@ void TXMLParser::ParseContent(TXMLNode& parent) {
             }
             {
                 const String name = in_.TakeHeld();
-                const String& parentName = parent.NodeName();
-                if (name == parentName && !open_.empty() && open_.back()->NodeName() == name) {
+                const String& parentName = store_.NameOf(parent);
+                if (name == parentName && !open_.empty() && open_.back() == parent) {
                     open_.pop_back();
                     return;
                 }
@@ -128,14 +139,14 @@ void TXMLParser::ParseContent(TXMLNode& parent) {
     }
 }
 
-void TXMLParser::ReadText(TXMLNode& parent) {
+void TXMLParser::ReadText(TNodeId parent) {
     char16_t c;
     while (Next(c)) {
         if (c == u'<') {
             in_.PushBack();
             String text = in_.TakeHeld();
-            if (!doc_.KeepWhitespace()) text = TrimXmlSpace(text);
-            if (!text.empty()) parent.AdoptChild(doc_.CreateTextNode(text));
+            if (!store_.KeepWhitespace()) text = TrimXmlSpace(text);
+            if (!text.empty()) AddNode(parent, TEXT_NODE, NormalizeLineEnds(std::move(text)));
             return;
         }
         if (c == u'&')
@@ -145,17 +156,17 @@ void TXMLParser::ReadText(TXMLNode& parent) {
     }
     // Text cut by the end of the input is dropped; the node stays, empty.
     in_.DropHeld();
-    parent.AdoptChild(doc_.CreateTextNode(String()));
+    AddNode(parent, TEXT_NODE, {});
 }
 
-void TXMLParser::OpenElement(TXMLElement& element) {
+void TXMLParser::OpenElement(TNodeId element) {
     if (open_.size() >= kMaxDepth)
         throw EXMLException(DOM_NO_ERROR, xeNestedTooDeep, {static_cast<int>(kMaxDepth)});
-    open_.push_back(&element);
+    open_.push_back(element);
     ParseContent(element);
 }
 
-void TXMLParser::ReadElement(TXMLNode& parent) {
+void TXMLParser::ReadElement(TNodeId parent) {
     char16_t c;
     while (true) {
         if (!Next(c)) Fail(xeElementNotClosed);
@@ -163,11 +174,12 @@ void TXMLParser::ReadElement(TXMLNode& parent) {
         if (!IsXmlNameChar(c)) Fail(xeBadNameChar);
         in_.Hold(c);
     }
-    const TIntfPtr<TXMLElement> element = MakeIntf<TXMLElement>(doc_, in_.TakeHeld());
-    parent.AdoptChild(element);
+    const TNodeId element = store_.NewNode(ELEMENT_NODE);
+    store_.SetName(element, in_.TakeHeld());
+    store_.LinkChild(parent, element);
     bool afterSlash = c == u'/';
     if (c == u'>') {
-        OpenElement(*element);
+        OpenElement(element);
         return;
     }
     while (true) {
@@ -180,23 +192,24 @@ void TXMLParser::ReadElement(TXMLNode& parent) {
         if (c == u'/') {
             afterSlash = true;
         } else if (c == u'>') {
-            OpenElement(*element);
+            OpenElement(element);
             return;
         } else if (IsXmlLetter(c) || c == u'_') {
             in_.DropHeld();
             in_.Hold(c);
-            ReadAttribute(*element);
+            ReadAttribute(element);
         } else {
             Fail(xeBadStartNameChar);
         }
     }
 }
 
-void TXMLParser::ReadAttribute(TXMLElement& element) {
+void TXMLParser::ReadAttribute(TNodeId element) {
     const auto finish = [&](const String& name, const String& value) {
-        const TIntfPtr<IXMLAttribute> attr = doc_.CreateAttribute(name);
-        attr->SetNodeValue(value);
-        element.AttributeMap()->Add(attr);
+        const TNodeId attr = store_.NewNode(ATTRIBUTE_NODE);
+        store_.SetName(attr, name);
+        store_.SetText(attr, value);
+        store_.LinkAttribute(element, attr);
     };
     char16_t c;
     // Name, then "=" after optional white space.
@@ -270,22 +283,22 @@ void TXMLParser::ReadReference() {
     in_.Hold(static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF)));
 }
 
-void TXMLParser::ReadProcessingInstruction(TXMLNode& parent) {
-    const TIntfPtr<TXMLProcessingInstruction> pi = MakeIntf<TXMLProcessingInstruction>(doc_, String(), String());
-    parent.AdoptChild(pi);
+void TXMLParser::ReadProcessingInstruction(TNodeId parent) {
+    const TNodeId pi = AddNode(parent, PROCESSING_INSTRUCTION_NODE, {});
+    store_.SetName(pi, String());
     char16_t c;
     if (!Next(c)) return;
     if (!IsXmlNameStart(c)) Fail(xeBadStartNameChar);
     in_.Hold(c);
     while (true) {
-        if (!Next(c)) return pi->SetTarget(in_.TakeHeld());
+        if (!Next(c)) return store_.SetName(pi, in_.TakeHeld());
         if (IsXmlSpace(c)) break;
         if (!IsXmlNameChar(c)) Fail(xeBadNameChar);
         in_.Hold(c);
     }
-    pi->SetTarget(in_.TakeHeld());
-    const bool isDeclaration = SameText(pi->Target(), u"xml");
-    if (isDeclaration && &parent != &doc_) throw EXMLException(DOM_HIERARCHY_REQUEST_ERR, xeBadXmlDecl);
+    store_.SetName(pi, in_.TakeHeld());
+    const bool isDeclaration = SameText(store_.NameOf(pi), u"xml");
+    if (isDeclaration && parent != kDocumentNode) throw EXMLException(DOM_HIERARCHY_REQUEST_ERR, xeBadXmlDecl);
     do {
         if (!Next(c)) return;
     } while (IsXmlSpace(c));
@@ -302,16 +315,17 @@ void TXMLParser::ReadProcessingInstruction(TXMLNode& parent) {
         }
         if (!Next(c)) break;
     }
-    pi->SetData(in_.TakeHeld());
+    const String data = in_.TakeHeld();
+    store_.SetText(pi, data);
     if (!isDeclaration) return;
     // Bytes after the declaration follow its encoding; text already known to be
     // UTF-16 or UTF-32 keeps its decoding.
-    const int declared = DeclaredCodePage(pi->Data());
+    const int declared = DeclaredCodePage(data);
     const auto byteOriented = [](int cp) { return cp != CP_UTF16 && cp != CP_UTF32; };
     if (declared && byteOriented(declared) && byteOriented(in_.Codepage())) in_.SetCodepage(declared);
 }
 
-void TXMLParser::ReadComment(TXMLNode& parent) {
+void TXMLParser::ReadComment(TNodeId parent) {
     char16_t c;
     while (Next(c)) {
         if (c != u'-') {
@@ -328,10 +342,10 @@ void TXMLParser::ReadComment(TXMLNode& parent) {
         }
         break;
     }
-    parent.AdoptChild(doc_.CreateComment(in_.TakeHeld()));
+    AddNode(parent, COMMENT_NODE, NormalizeLineEnds(in_.TakeHeld()));
 }
 
-void TXMLParser::ReadCData(TXMLNode& parent) {
+void TXMLParser::ReadCData(TNodeId parent) {
     char16_t c;
     bool done = false;
     while (!done && Next(c)) {
@@ -363,13 +377,15 @@ void TXMLParser::ReadCData(TXMLNode& parent) {
             in_.Hold(u']');
         }
     }
-    parent.AdoptChild(doc_.CreateCDATASection(in_.TakeHeld()));
+    const String data = in_.TakeHeld();
+    if (data.find(u"]]>") != String::npos) throw EXMLException(DOM_INVALID_CHARACTER_ERR, xeCDataEndInContent);
+    AddNode(parent, CDATA_SECTION_NODE, data);
 }
 
 // Up to the ">" outside brackets. Literals, and comments and processing
 // instructions of the internal subset, are taken whole: no quote, bracket or
 // ">" inside them counts.
-void TXMLParser::ReadDocType(TXMLNode& parent) {
+void TXMLParser::ReadDocType(TNodeId parent) {
     char16_t c;
     bool more = Next(c);
     while (more && IsXmlSpace(c)) more = Next(c);
@@ -397,7 +413,7 @@ void TXMLParser::ReadDocType(TXMLNode& parent) {
             --depth;
         } else if (c == u'>' && depth <= 0) {
             text.pop_back();
-            parent.AdoptChild(doc_.CreateDocType(text));
+            store_.LinkChild(parent, NodeImpl(*doc_.CreateDocType(text)).Id());
             return;
         }
         if (!until.empty()) openedAt = text.size();

@@ -22,7 +22,7 @@ public:
 private:
     bool NextStep(TStep& step);
     void EvaluateStep(const TIntfPtr<IXMLNode>& node, const TStep& step, TXMLNodeList& result) const;
-    void CollectMatching(const TXMLNode& node, const String& name, TXMLNodeList& list, bool descendant,
+    void CollectMatching(TXMLStore& store, TNodeId node, const String& name, TXMLNodeList& list, bool descendant,
                          uint8_t type) const;
     void ApplyPredicate(const TXMLNodeList& candidates, const String& predicate, TXMLNodeList& result) const;
 
@@ -84,28 +84,25 @@ void TXMLXPathEvaluator::EvaluateStep(const TIntfPtr<IXMLNode>& node, const TSte
     const TIntfPtr<TXMLNodeList> candidates = MakeIntf<TXMLNodeList>();
     const TXMLNode& impl = NodeImpl(*node);
     if (step.name.starts_with(u'@'))
-        CollectMatching(impl, step.name.substr(1), *candidates, step.descendant, ATTRIBUTE_NODE);
+        CollectMatching(impl.Store(), impl.Id(), step.name.substr(1), *candidates, step.descendant, ATTRIBUTE_NODE);
     else
-        CollectMatching(impl, step.name, *candidates, step.descendant, ELEMENT_NODE);
+        CollectMatching(impl.Store(), impl.Id(), step.name, *candidates, step.descendant, ELEMENT_NODE);
     ApplyPredicate(*candidates, step.predicate, result);
 }
 
-void TXMLXPathEvaluator::CollectMatching(const TXMLNode& node, const String& name, TXMLNodeList& list,
+void TXMLXPathEvaluator::CollectMatching(TXMLStore& store, TNodeId node, const String& name, TXMLNodeList& list,
                                          bool descendant, uint8_t type) const {
     const bool any = name == u"*";
     const bool attributes = type == ATTRIBUTE_NODE;
-    if (attributes ? node.HasAttributeItems() : node.HasChildNodes()) {
-        const TXMLCustomList& items = attributes ? static_cast<const TXMLCustomList&>(*node.AttributeMap())
-                                                : static_cast<const TXMLCustomList&>(*node.ChildList());
-        for (const TIntfPtr<IXMLNode>& item : items) {
-            if (item->NodeType() == type && (any || item->NodeName() == name)) list.Add(item);
-            if (descendant && type == ELEMENT_NODE && item->NodeType() == ELEMENT_NODE)
-                CollectMatching(NodeImpl(*item), name, list, descendant, type);
-        }
+    for (TNodeId item = attributes ? store.FirstAttribute(node) : store.FirstChild(node); item != kNoNode;
+         item = store.Next(item)) {
+        if (store.Type(item) == type && (any || store.NameOf(item) == name)) list.Add(WrapNode(store, item));
+        if (descendant && !attributes && store.Type(item) == ELEMENT_NODE)
+            CollectMatching(store, item, name, list, descendant, type);
     }
-    if (descendant && attributes && node.HasChildNodes())
-        for (const TIntfPtr<IXMLNode>& child : *node.ChildList())
-            if (child->NodeType() == ELEMENT_NODE) CollectMatching(NodeImpl(*child), name, list, descendant, type);
+    if (descendant && attributes)
+        for (TNodeId child = store.FirstChild(node); child != kNoNode; child = store.Next(child))
+            if (store.Type(child) == ELEMENT_NODE) CollectMatching(store, child, name, list, descendant, type);
 }
 
 void TXMLXPathEvaluator::ApplyPredicate(const TXMLNodeList& candidates, const String& predicate,
