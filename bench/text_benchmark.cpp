@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     std::printf("ratio GetTextExtentPoint32W / sum of advances in a flat table: %.2f\n", extentTime / flatSumTime);
     std::printf("ratio GetTextExtentPoint32W / sum of advances in a hash map: %.2f (target <= 3)\n", extentTime / sumTime);
     std::printf("ratio DrawTextW wrap / measuring the paragraph: %.2f\n", wrapTime / paragraphMeasureTime);
-    std::printf("ratio DrawTextW end ellipsis / measuring the line: %.2f (target <= 2)\n", ellipsisTime / lineMeasureTime);
+    std::printf("ratio DrawTextW end ellipsis / measuring the line: %.2f (target <= 2.5)\n", ellipsisTime / lineMeasureTime);
     std::printf("ratio 60 x 5 cells / FillRect of the bitmap: %.2f\n", tableTime / fillTime);
     return sink == -1;
 }

@@ -23,6 +23,10 @@ void TEditLayout::Reset(std::u16string_view text, TEditWrap wrap, int wrapWidth,
     int pos = 0;
     do pos = LayoutParagraph(text, pos, measure, lines_);
     while (pos < Size(text) || (pos == Size(text) && lines_.back().breakLength));
+    if (wrap_ == TEditWrap::None)
+        offsets_.swap(x_);
+    else
+        offsets_.clear();
 }
 
 int TEditLayout::LayoutParagraph(std::u16string_view text, int start, const TMeasure& measure,
@@ -66,11 +70,7 @@ int TEditLayout::ParagraphStartLine(int line) const noexcept {
 
 TEditLayout::TDamage TEditLayout::Update(std::u16string_view text, int start, int removed, int inserted,
                                          const TMeasure& measure) {
-    if (wrap_ == TEditWrap::None) {
-        lines_.clear();
-        LayoutParagraph(text, 0, measure, lines_);
-        return TDamage{0, 1, 1};
-    }
+    if (wrap_ == TEditWrap::None) return UpdateSingleLine(text, start, removed, inserted, measure);
     const int delta = inserted - removed;
     int first = ParagraphStartLine(LineOf(start));
     // A change at a paragraph's start may make a lone CR or LF before it a CR LF.
@@ -103,6 +103,26 @@ TEditLayout::TDamage TEditLayout::Update(std::u16string_view text, int start, in
     lines_.erase(lines_.begin() + first, lines_.begin() + next);
     lines_.insert(lines_.begin() + first, laid.begin(), laid.end());
     return damage;
+}
+
+// Offsets add up character by character: those before the change stay, those
+// after it move by what the change added.
+TEditLayout::TDamage TEditLayout::UpdateSingleLine(std::u16string_view text, int start, int removed, int inserted,
+                                                   const TMeasure& measure) {
+    const int delta = inserted - removed;
+    // The measured piece starts and ends between characters of the new text.
+    const int from = SnapPosition(text, start);
+    int to = start + inserted;
+    if (SnapPosition(text, to) != to) to = NextPosition(text, SnapPosition(text, to));
+    measure(text.substr(size_t(from), size_t(to - from)), x_);
+    const int base = offsets_[size_t(from)];
+    const int shift = base + x_.back() - offsets_[size_t(to - delta)];
+    offsets_.erase(offsets_.begin() + from + 1, offsets_.begin() + (to - delta) + 1);
+    offsets_.insert(offsets_.begin() + from + 1, x_.begin() + 1, x_.end());
+    for (int k = from + 1; k <= to; ++k) offsets_[size_t(k)] += base;
+    for (size_t k = size_t(to) + 1; k < offsets_.size(); ++k) offsets_[k] += shift;
+    lines_.front() = TEditLine{0, Size(text), 0, offsets_.back()};
+    return TDamage{0, 1, 1};
 }
 
 int TEditLayout::LineOf(int pos) const noexcept {

@@ -1,9 +1,11 @@
 #pragma once
 // The lines an edit shows: a single line, the text's own lines, or those
 // lines wrapped at a width. A change lays out again only the lines of the
-// paragraphs it touches; the starts of the lines after it move along.
+// paragraphs it touches; the starts of the lines after it move along. The
+// single line keeps its offsets: a change measures only what it inserted.
 
 #include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -41,14 +43,18 @@ public:
     // The line showing Pos: a position where a line wraps starts the next one.
     int LineOf(int pos) const noexcept;
     int MaxWidth() const noexcept;
+    // The offset of each position of the single line; empty unless TEditWrap::None.
+    std::span<const int> SingleLineOffsets() const noexcept { return offsets_; }
 
 private:
     // Lays out the paragraph at Start (ending at a break or the end of the text) into Out.
     int LayoutParagraph(std::u16string_view text, int start, const TMeasure& measure, std::vector<TEditLine>& out);
     int ParagraphStartLine(int line) const noexcept;
+    TDamage UpdateSingleLine(std::u16string_view text, int start, int removed, int inserted, const TMeasure& measure);
 
     std::vector<TEditLine> lines_{TEditLine{}};
     TEditWrap wrap_ = TEditWrap::None;
     int wrapWidth_ = 0;
-    std::vector<int> x_; // scratch
+    std::vector<int> x_;       // scratch
+    std::vector<int> offsets_; // of the single line
 };

@@ -33,6 +33,7 @@ void TEditWindow::SetFont(HFONT font, bool redraw) {
     GetTextMetricsW(measureDc_, &metrics);
     lineHeight_ = std::max(int(metrics.tmHeight), 1);
     averageWidth_ = std::max(int(metrics.tmAveCharWidth), 1);
+    maxCharWidth_ = std::max(int(metrics.tmMaxCharWidth), averageWidth_);
     if (focused_) {
         CreateCaret(hwnd_, nullptr, 1, lineHeight_);
         ShowCaret(hwnd_);
@@ -88,9 +89,11 @@ void TEditWindow::Measure(std::u16string_view text, std::vector<int>& x) {
     GetTextExtentExPointW(measureDc_, text.data(), int(text.size()), 0, nullptr, x.data() + 1, nullptr);
 }
 
-void TEditWindow::LineOffsets(int line, std::vector<int>& x) {
+std::span<const int> TEditWindow::LineOffsets(int line) {
+    if (!layout_.SingleLineOffsets().empty()) return layout_.SingleLineOffsets();
     const TEditLine& l = layout_[line];
-    Measure(std::u16string_view(text_.data() + l.start, size_t(l.length)), x);
+    Measure(std::u16string_view(text_.data() + l.start, size_t(l.length)), x_);
+    return x_;
 }
 
 int TEditWindow::LineLeft(int line) const {
@@ -109,9 +112,9 @@ int TEditWindow::VisibleLines() const { return std::max(Height(formatRect_) / li
 
 POINT TEditWindow::PosFromChar(int pos) {
     const int line = layout_.LineOf(pos);
-    LineOffsets(line, x_);
+    const std::span<const int> x = LineOffsets(line);
     const int offset = std::clamp(pos - layout_[line].start, 0, layout_[line].length);
-    return POINT{LineLeft(line) + x_[size_t(offset)], LineTop(line)};
+    return POINT{LineLeft(line) + x[size_t(offset)], LineTop(line)};
 }
 
 int TEditWindow::CharFromPos(POINT pt) {
@@ -121,13 +124,13 @@ int TEditWindow::CharFromPos(POINT pt) {
 
 int TEditWindow::CharInLine(int line, int x) {
     const TEditLine& l = layout_[line];
-    LineOffsets(line, x_);
+    const std::span<const int> offsets = LineOffsets(line);
     const std::u16string_view text(text_.data() + l.start, size_t(l.length));
     const int at = x - LineLeft(line);
     int offset = 0;
     while (offset < l.length) {
         const int next = NextPosition(text, offset);
-        if (at < (x_[size_t(offset)] + x_[size_t(next)]) / 2) break;
+        if (at < (offsets[size_t(offset)] + offsets[size_t(next)]) / 2) break;
         offset = next;
     }
     return l.start + offset;
@@ -164,8 +167,8 @@ bool TEditWindow::ScrollCaretIntoView() {
     if (WrapsWords() || fits) {
         x = 0;
     } else {
-        LineOffsets(line, x_);
-        const int caretX = LineLeft(line) + xOffset_ - formatRect_.left + x_[size_t(caret_ - layout_[line].start)] +
+        const int caretX = LineLeft(line) + xOffset_ - formatRect_.left +
+                           LineOffsets(line)[size_t(caret_ - layout_[line].start)] +
                            TextWidth(measureDc_, preedit_);
         if (caretX < x)
             x = std::max(caretX - room / 3, 0);
@@ -289,11 +292,12 @@ void TEditWindow::Paint(HDC dc, const RECT& area) {
 }
 
 // A line in runs: plain or selected text, and the input method's preedit
-// (underlined) at the caret.
+// (underlined) at the caret. Only the characters within reach of the format
+// rectangle are drawn.
 void TEditWindow::PaintLine(HDC dc, int line, COLORREF textColor) {
     const TEditLine& l = layout_[line];
     const std::u16string_view text(text_.data() + l.start, size_t(l.length));
-    LineOffsets(line, x_);
+    const std::span<const int> x = LineOffsets(line);
     const int left = LineLeft(line), top = LineTop(line);
     const bool showSelection = HasSelection() && (focused_ || (Style() & ES_NOHIDESEL));
     const int selStart = showSelection ? std::clamp(SelStart() - l.start, 0, l.length) : 0;
@@ -301,6 +305,13 @@ void TEditWindow::PaintLine(HDC dc, int line, COLORREF textColor) {
     const bool preeditHere = !preedit_.IsEmpty() && layout_.LineOf(caret_) == line;
     const int preeditAt = preeditHere ? caret_ - l.start : l.length;
     const int preeditWidth = preeditHere ? TextWidth(dc, preedit_) : 0;
+    // A glyph's ink may reach past its cell, by less than the widest character.
+    const int reachLeft = formatRect_.left - left - maxCharWidth_;
+    const int reachRight = formatRect_.right - left + maxCharWidth_;
+    const int shown0 = SnapPosition(text, int(std::upper_bound(x.begin(), x.end(), reachLeft) - x.begin()) - 1);
+    int shown1 = int(std::lower_bound(x.begin(), x.end(), reachRight) - x.begin());
+    if (shown1 > l.length) shown1 = l.length;
+    else if (SnapPosition(text, shown1) != shown1) shown1 = NextPosition(text, shown1 - 1);
 
     auto run = [&](int x, std::u16string_view shown, int width, bool selected) {
         if (shown.empty()) return;
@@ -316,18 +327,19 @@ void TEditWindow::PaintLine(HDC dc, int line, COLORREF textColor) {
         const int shift = from >= preeditAt ? preeditWidth : 0;
         const std::u16string_view part = text.substr(size_t(from), size_t(to - from));
         const std::u16string shown = IsPassword() ? Masked(part, passwordChar_) : std::u16string(part);
-        run(left + x_[size_t(from)] + shift, shown, x_[size_t(to)] - x_[size_t(from)], selected);
+        run(left + x[size_t(from)] + shift, shown, x[size_t(to)] - x[size_t(from)], selected);
     };
-    // Cut the line where the selection and the preedit begin and end.
-    int cuts[] = {0, selStart, selEnd, preeditAt, l.length};
+    // Cut the shown part where the selection and the preedit begin and end.
+    const auto inShown = [&](int pos) { return std::clamp(pos, shown0, std::max(shown0, shown1)); };
+    int cuts[] = {shown0, inShown(selStart), inShown(selEnd), inShown(preeditAt), inShown(shown1)};
     std::sort(std::begin(cuts), std::end(cuts));
     for (size_t i = 0; i + 1 < std::size(cuts); ++i)
         source(cuts[i], cuts[i + 1], cuts[i] >= selStart && cuts[i + 1] <= selEnd && selStart < selEnd);
     if (preeditHere) {
-        const int x = left + x_[size_t(preeditAt)];
-        run(x, preedit_, preeditWidth, false);
+        const int at = left + x[size_t(preeditAt)];
+        run(at, preedit_, preeditWidth, false);
         const HBRUSH underline = CreateSolidBrush(textColor);
-        const RECT r{x, top + lineHeight_ - 1, x + preeditWidth, top + lineHeight_};
+        const RECT r{at, top + lineHeight_ - 1, at + preeditWidth, top + lineHeight_};
         FillRect(dc, &r, underline);
         DeleteObject(ToGdiObject(underline));
     }

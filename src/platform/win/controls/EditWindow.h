@@ -5,6 +5,7 @@
 // into edits; EditView.cpp lays out, scrolls, places the caret and paints.
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "platform/rtl/String.h"
@@ -88,8 +89,9 @@ private:
     void SetFormatRect(const RECT& rect, bool redraw);
     void Relayout();
     void Measure(std::u16string_view text, std::vector<int>& x);
-    // X offset of each position of the line, from the line's left.
-    void LineOffsets(int line, std::vector<int>& x);
+    // X offset of each position of the line, from the line's left; valid
+    // until the next call or change.
+    std::span<const int> LineOffsets(int line);
     int LineLeft(int line) const;
     int LineTop(int line) const;
     int VisibleLines() const;
@@ -122,7 +124,7 @@ private:
 
     HFONT font_ = nullptr;
     HDC measureDc_ = nullptr;
-    int lineHeight_ = 0, averageWidth_ = 0;
+    int lineHeight_ = 0, averageWidth_ = 0, maxCharWidth_ = 0;
     int leftMargin_ = 0, rightMargin_ = 0;
     RECT formatRect_{};
     int topLine_ = 0, xOffset_ = 0;

@@ -1,4 +1,5 @@
-// DrawTextW: lays the text out and draws or measures its lines.
+// DrawTextW: lays the text out and draws or measures its lines; drawing
+// reuses the lines it drew lately.
 #include <algorithm>
 #include <cstdint>
 #include <span>
@@ -6,28 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win/text/DrawnLines.h"
 #include "platform/win/text/Text.h"
 #include "platform/win/text/TextLayout.h"
 #include "platform/win/text/TextRun.h"
 
 namespace {
 
-thread_local std::vector<int> advances;
-thread_local std::vector<TSpan> underlines;
-
-void DrawLine(TDc& dc, const TFontObject& font, const TLayout& layout, const TLine& line, POINT at, const RECT* clip) {
-    advances.assign(line.text.size(), 0);
-    underlines.clear();
-    // DT_HIDEPREFIX: the prefixes are taken out, their underlines left out.
-    size_t next = layout.format & DT_HIDEPREFIX ? line.prefixed.size() : 0;
-    Walk(layout, line.text, [&](size_t i, size_t, int before, int after) {
-        advances[i] = after - before;
-        while (next < line.prefixed.size() && line.prefixed[next] <= i) {
-            if (line.prefixed[next] == i) underlines.push_back(TSpan{before, after});
-            ++next;
-        }
-    });
-    const TRun run{line.text, advances.data(), underlines};
+void DrawLine(TDc& dc, const TFontObject& font, const TDrawnLine& drawn, POINT at, const RECT* clip) {
+    const TRun run{drawn.line.text, drawn.advances.data(), drawn.underlines};
     PaintRun(dc, font, at, TA_LEFT | TA_TOP, run, clip, dc.state.bkMode == OPAQUE);
 }
 
@@ -53,19 +41,21 @@ int DrawTextW(HDC handle, LPWSTR text, int count, RECT* rect, UINT format) {
     const TFaceMetrics& m = face.Metrics();
     const TLayout layout{face, format, format & DT_EXPANDTABS ? 8 * m.aveCharWidth : 0,
                          int(rect->right - rect->left)};
-    const std::vector<TLine>& lines = LayOutText(layout, source);
-
-    if ((format & DT_MODIFYSTRING) && lines.size() == 1 && lines.front().shortened)
-        WriteBack(text, source.size(), lines.front().text);
-
     const int lineHeight = m.height + (format & DT_EXTERNALLEADING ? m.externalLeading : 0);
     if (format & DT_CALCRECT) {
+        const std::vector<TLine>& lines = LayOutText(layout, source);
+        if ((format & DT_MODIFYSTRING) && lines.size() == 1 && lines.front().shortened)
+            WriteBack(text, source.size(), lines.front().text);
         int widest = 0;
         for (const TLine& line : lines) widest = std::max(widest, line.width);
         rect->right = rect->left + widest;
         rect->bottom = rect->top + lineHeight * int(lines.size());
         return lineHeight * int(lines.size());
     }
+
+    const std::vector<TDrawnLine>& lines = DrawnLines(layout, source);
+    if ((format & DT_MODIFYSTRING) && lines.size() == 1 && lines.front().line.shortened)
+        WriteBack(text, source.size(), lines.front().line.text);
 
     const int height = rect->bottom - rect->top;
     size_t shown = lines.size();
@@ -78,11 +68,12 @@ int DrawTextW(HDC handle, LPWSTR text, int count, RECT* rect, UINT format) {
     }
     const RECT* clip = format & DT_NOCLIP ? nullptr : rect;
     int y = top;
-    for (const TLine& line : std::span(lines).first(shown)) {
+    for (const TDrawnLine& drawn : std::span(lines).first(shown)) {
+        const TLine& line = drawn.line;
         int x = rect->left;
         if (format & DT_RIGHT) x = rect->right - line.width;
         else if (format & DT_CENTER) x = rect->left + (layout.limit - line.width) / 2;
-        DrawLine(*dc, font, layout, line, POINT{x, y}, clip);
+        DrawLine(*dc, font, drawn, POINT{x, y}, clip);
         y += lineHeight;
     }
     return y - rect->top;

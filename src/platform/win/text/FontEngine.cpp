@@ -11,6 +11,7 @@ namespace {
 
 std::mutex engineMutex;
 std::atomic<uint32_t> generation{1};
+std::atomic<uint64_t> faceSerials{0};
 
 std::shared_ptr<IFontEngine>& CurrentEngine() {
     static auto* engine = new std::shared_ptr<IFontEngine>;
@@ -18,6 +19,8 @@ std::shared_ptr<IFontEngine>& CurrentEngine() {
 }
 
 } // namespace
+
+IFontFace::IFontFace() noexcept : serial_(++faceSerials) {}
 
 int IFontFace::Width(std::u16string_view text) {
     int width = 0;

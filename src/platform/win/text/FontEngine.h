@@ -41,12 +41,21 @@ struct TFaceMetrics {
 // top-left pixel lies at (left, top), top negative above the baseline.
 struct TGlyphMask {
     int left = 0, top = 0, width = 0, height = 0;
-    const uint8_t* coverage = nullptr; // width * height, rows top down
+    const uint8_t* coverage = nullptr; // rows top down, Stride apart
+    // Bytes from a row to the next; 0: Width. A multiple of kGlyphBlock says
+    // the rows are padded with zeros to whole blocks, which drawing merges a
+    // block at a time.
+    int stride = 0;
+    int Stride() const noexcept { return stride ? stride : width; }
 };
+inline constexpr int kGlyphBlock = 16;
 
 class IFontFace {
 public:
+    IFontFace() noexcept;
     virtual ~IFontFace() = default;
+    // Tells this face from every other of the process, one freed before too.
+    uint64_t Serial() const noexcept { return serial_; }
     virtual const TFaceMetrics& Metrics() const noexcept = 0;
     // The advance of a character, falling back per character to another face
     // when this one lacks it. Cached: no allocation once a character was seen.
@@ -57,6 +66,9 @@ public:
     // The glyph of a character, empty for one that draws nothing. The mask
     // lives as long as the face.
     virtual TGlyphMask Glyph(char32_t ch) = 0;
+
+private:
+    const uint64_t serial_;
 };
 
 struct TFontRequest {

@@ -84,6 +84,7 @@ TMask Turn(const TMask& mask, const TTurn& turn, std::vector<uint8_t>& out) {
     return TMask{box, out.data()};
 }
 
+typedef uint8_t TBlock __attribute__((vector_size(kGlyphBlock))); // coverage bytes
 typedef uint8_t TPixelBytes4 __attribute__((vector_size(16)));  // four pixels, B G R A each
 typedef uint16_t TPixelLanes4 __attribute__((vector_size(32))); // the same a channel to a lane
 typedef uint32_t TWords4 __attribute__((vector_size(16)));
@@ -108,9 +109,38 @@ void BlendFour(uint32_t* pixels, uint32_t coverage, const TPixelLanes4& color) n
     std::memcpy(pixels, &bytes, 16);
 }
 
+// The larger coverage of Out and In in each of Width bytes of a mask row. In
+// padded with zeros to whole blocks goes a block at a time, which leaves the
+// bytes of Out past Width as they were.
+void MergeRow(uint8_t* out, const uint8_t* in, int width, bool blocks) noexcept {
+    if (!blocks) {
+        for (int x = 0; x < width; ++x) out[x] = std::max(out[x], in[x]);
+        return;
+    }
+    for (int x = 0; x < width; x += kGlyphBlock) {
+        TBlock a, b;
+        std::memcpy(&a, out + x, sizeof a);
+        std::memcpy(&b, in + x, sizeof b);
+        a = a > b ? a : b;
+        std::memcpy(out + x, &a, sizeof a);
+    }
+}
+
+// Four pixels of Row by four bytes of Coverage.
+void CompositeFour(const uint8_t* coverage, uint32_t* row, uint32_t color, const TPixelLanes4& lanes) noexcept {
+    uint32_t four;
+    std::memcpy(&four, coverage, 4);
+    if (four == 0) return;
+    if (four == 0xFFFFFFFF)
+        std::fill_n(row, 4, color);
+    else
+        BlendFour(row, four, lanes);
+}
+
 // Blends Color into N pixels of Row by Coverage; on a monochrome target a
-// pixel is either covered (from 128) or not.
-void CompositeRow(const uint8_t* coverage, uint32_t* row, int n, uint32_t color, bool mono) noexcept {
+// pixel is either covered (from 128) or not. Where the processor has AVX2, a
+// copy built for it blends in registers twice as wide.
+__attribute__((target_clones("avx2", "default"))) void CompositeRow(const uint8_t* coverage, uint32_t* row, int n, uint32_t color, bool mono) noexcept {
     if (mono) {
         for (int i = 0; i < n; ++i)
             if (coverage[i] >= 128) row[i] = color;
@@ -119,17 +149,18 @@ void CompositeRow(const uint8_t* coverage, uint32_t* row, int n, uint32_t color,
     TPixelLanes4 lanes;
     for (int k = 0; k < 16; ++k) lanes[k] = k % 4 == 3 ? 0 : color >> (8 * (k % 4)) & 0xFF;
     int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        uint32_t four;
-        std::memcpy(&four, coverage + i, 4);
-        // Text leaves most of its box uncovered.
-        if (four == 0) continue;
-        if (four == 0xFFFFFFFF) {
-            std::fill_n(row + i, 4, color);
+    // Text leaves most of its box uncovered: a block at a time is skipped or filled.
+    for (; i + kGlyphBlock <= n; i += kGlyphBlock) {
+        uint64_t halves[2];
+        std::memcpy(halves, coverage + i, sizeof halves);
+        if ((halves[0] | halves[1]) == 0) continue;
+        if ((halves[0] & halves[1]) == ~uint64_t(0)) {
+            std::fill_n(row + i, kGlyphBlock, color);
             continue;
         }
-        BlendFour(row + i, four, lanes);
+        for (int k = i; k < i + kGlyphBlock; k += 4) CompositeFour(coverage + k, row + k, color, lanes);
     }
+    for (; i + 4 <= n; i += 4) CompositeFour(coverage + i, row + i, color, lanes);
     if (i < n) {
         uint32_t pixels[4] = {};
         uint8_t covered[4] = {};
@@ -230,18 +261,18 @@ bool PaintRun(TDc& dc, const TFontObject& font, POINT reference, UINT align, con
         const RECT drawn = Intersect(Intersect(reach, limit), dc.DrawClip().Bounds());
         if (drawn.left >= drawn.right || drawn.top >= drawn.bottom) return true;
     }
-    runMask.assign(size_t(boxWidth) * size_t(boxHeight), 0);
+    // Room past the end for a block merged at the last row's end.
+    runMask.assign(size_t(boxWidth) * size_t(boxHeight) + kGlyphBlock, 0);
     uint8_t* const merged = runMask.data();
     for (size_t i = 0; i < text.size();) {
         size_t units;
         CodePointAt(text, i, units);
         const TGlyphMask g = glyphs[i]; // a copy: the stores below could alias its fields
         const int left = u0 + pens[i] + g.left - box.left, top = baseline + g.top - box.top;
-        for (int y = 0; y < g.height; ++y) {
-            uint8_t* out = merged + size_t(top + y) * boxWidth + left;
-            const uint8_t* in = g.coverage + size_t(y) * g.width;
-            for (int x = 0; x < g.width; ++x) out[x] = std::max(out[x], in[x]);
-        }
+        const int stride = g.Stride();
+        const bool blocks = stride % kGlyphBlock == 0;
+        for (int y = 0; y < g.height; ++y)
+            MergeRow(merged + size_t(top + y) * boxWidth + left, g.coverage + size_t(y) * stride, g.width, blocks);
         i += units;
     }
     if (font.logFont.lfUnderline) FillSpan(runMask, box, u0, u0 + width, underlineTop, underlineTop + m.lineThickness);

@@ -54,7 +54,8 @@ bool IsInterfaceAlias(const String& name) {
 
 struct TCachedGlyph {
     int left = 0, top = 0, width = 0, height = 0;
-    std::vector<uint8_t> coverage;
+    int stride = 0;                 // the width in whole blocks
+    std::vector<uint8_t> coverage; // rows padded with zeros
 };
 
 class TQtFace : public IFontFace {
@@ -95,6 +96,7 @@ public:
 
     ~TQtFace() override {
         for (auto& page : pages_) delete page.load();
+        for (auto& page : glyphPages_) delete page.load();
     }
 
     // Seen characters of the basic plane are read without a lock.
@@ -144,16 +146,34 @@ public:
         return width;
     }
 
+    // Glyphs of the basic plane once rendered are read without a lock, as advances are.
     TGlyphMask Glyph(char32_t ch) override {
+        if (ch < 0x10000) {
+            if (const TGlyphPage* page = glyphPages_[ch >> 8].load(std::memory_order_acquire))
+                if (const TCachedGlyph* glyph = (*page)[ch & 0xFF].load(std::memory_order_acquire))
+                    return MaskOf(*glyph);
+        }
         std::lock_guard lock(mutex_);
         auto found = glyphs_.find(ch);
         if (found == glyphs_.end()) found = glyphs_.emplace(ch, Render(ch)).first;
-        const TCachedGlyph& g = found->second;
-        if (g.coverage.empty()) return TGlyphMask{};
-        return TGlyphMask{g.left, g.top, g.width, g.height, g.coverage.data()};
+        const TCachedGlyph& g = found->second; // stays where it is: the map's nodes never move
+        if (ch < 0x10000) {
+            TGlyphPage* page = glyphPages_[ch >> 8].load(std::memory_order_relaxed);
+            if (!page) {
+                page = new TGlyphPage{};
+                glyphPages_[ch >> 8].store(page, std::memory_order_release);
+            }
+            (*page)[ch & 0xFF].store(&g, std::memory_order_release);
+        }
+        return MaskOf(g);
     }
 
 private:
+    static TGlyphMask MaskOf(const TCachedGlyph& g) noexcept {
+        if (g.coverage.empty()) return TGlyphMask{};
+        return TGlyphMask{g.left, g.top, g.width, g.height, g.coverage.data(), g.stride};
+    }
+
     int Measure(char32_t ch) const { return metricsOf_.horizontalAdvance(QString::fromUcs4(&ch, 1)); }
 
     TCachedGlyph Render(char32_t ch) const {
@@ -162,7 +182,7 @@ private:
         if (bounds.isEmpty()) return TCachedGlyph{};
         constexpr int kPad = 2;
         TCachedGlyph glyph{bounds.left() - kPad, bounds.top() - kPad, bounds.width() + 2 * kPad,
-                           bounds.height() + 2 * kPad, {}};
+                           bounds.height() + 2 * kPad, 0, {}};
         QImage image(glyph.width, glyph.height, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         {
@@ -181,10 +201,11 @@ private:
         }
         if (ink.isEmpty()) return TCachedGlyph{};
         glyph.left += ink.left(), glyph.top += ink.top(), glyph.width = ink.width(), glyph.height = ink.height();
-        glyph.coverage.resize(size_t(glyph.width) * size_t(glyph.height));
+        glyph.stride = (glyph.width + kGlyphBlock - 1) / kGlyphBlock * kGlyphBlock;
+        glyph.coverage.assign(size_t(glyph.stride) * size_t(glyph.height), 0);
         for (int y = 0; y < glyph.height; ++y) {
             const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(ink.top() + y)) + ink.left();
-            for (int x = 0; x < glyph.width; ++x) glyph.coverage[size_t(y) * glyph.width + x] = uint8_t(qAlpha(row[x]));
+            for (int x = 0; x < glyph.width; ++x) glyph.coverage[size_t(y) * glyph.stride + x] = uint8_t(qAlpha(row[x]));
         }
         return glyph;
     }
@@ -198,6 +219,8 @@ private:
     std::array<std::atomic<TPage*>, 256> pages_{};
     std::unordered_map<char32_t, int> astral_;
     std::unordered_map<char32_t, TCachedGlyph> glyphs_;
+    using TGlyphPage = std::array<std::atomic<const TCachedGlyph*>, 256>;
+    std::array<std::atomic<TGlyphPage*>, 256> glyphPages_{};
 };
 
 class TQtFontEngine : public IFontEngine {

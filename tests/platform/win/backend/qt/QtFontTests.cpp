@@ -4,6 +4,8 @@
 
 #include "platform/win/TextFixture.h"
 #include "platform/win/backend/qt/QtFontEngine.h"
+#include "platform/win/text/CharClasses.h"
+#include "platform/win/text/FontObject.h"
 
 namespace {
 
@@ -30,6 +32,19 @@ int InkIn(const TTextCanvas& canvas, int left, int right) {
     for (int y = 0; y < canvas.height; ++y)
         for (int x = left; x < right; ++x) ink += canvas.Ink(x, y);
     return ink;
+}
+
+// Ground (a 32-bit pixel) with Colour blended in by Coverage: each channel
+// ground (255 - c) + colour c over 255, rounded, alpha 0; uncovered, the ground.
+uint32_t Blended(uint32_t ground, COLORREF colour, uint32_t coverage) {
+    if (coverage == 0) return ground;
+    const uint32_t rgb = (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
+    uint32_t blended = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t sum = (ground >> shift & 0xFF) * (255 - coverage) + (rgb >> shift & 0xFF) * coverage;
+        blended |= (2 * sum + 255) / 510 << shift;
+    }
+    return blended;
 }
 
 LOGFONTW GuiFont() {
@@ -176,19 +191,63 @@ TEST_F(QtFontTest, GreyInkBlendsEachChannelByItsCoverageAndLeavesUncoveredPixels
             for (int x = 0; x < 120; ++x) {
                 const uint32_t coverage = 255 - (probe.At(x, y) & 0xFF);
                 greys += coverage > 0 && coverage < 255;
-                uint32_t expected = kGround;
-                if (coverage > 0) {
-                    const uint32_t colour = (kColour & 0xFF) << 16 | (kColour & 0xFF00) | (kColour >> 16 & 0xFF);
-                    expected = 0;
-                    for (int shift = 0; shift < 24; shift += 8) {
-                        const uint32_t sum = (kGround >> shift & 0xFF) * (255 - coverage) + (colour >> shift & 0xFF) * coverage;
-                        expected |= (2 * sum + 255) / 510 << shift;
-                    }
-                }
-                ASSERT_EQ(coloured.At(x, y), expected) << "text at " << c.x << ", pixel " << x << ", " << y;
+                ASSERT_EQ(coloured.At(x, y), Blended(kGround, kColour, coverage))
+                    << "text at " << c.x << ", pixel " << x << ", " << y;
             }
         EXPECT_GT(greys, 20) << "text at " << c.x;
     }
+}
+
+// A line cut with an end ellipsis draws the pixels a plain model gives: the
+// shortened text's glyph masks at the pens of its advances, merged by their
+// larger coverage, clipped to the rectangle, each channel blended as
+// ground (255 - c) + colour c over 255, rounded. Every text is drawn at every
+// width in turn, twice, so that a line drawn before is drawn from what was
+// kept of it.
+TEST_F(QtFontTest, AnEndEllipsisDrawsTheGlyphsOfTheShortenedLine) {
+    constexpr uint32_t kGround = 0xFF2080C0;
+    constexpr COLORREF kColour = RGB(0xF0, 0x31, 0x07);
+    constexpr UINT kFormat = DT_END_ELLIPSIS | DT_SINGLELINE | DT_NOPREFIX;
+    const std::u16string texts[] = {u"output file name of the conversion.mp4", u"视频转换器把文件转换成需要的格式",
+                                    u"输出文件 output 文件 name 转换完成", u"", u"W"};
+    TTextCanvas canvas(240, 30, GuiFont());
+    SetTextColor(canvas.dc, kColour);
+    IFontFace& face = FontOf(*DcOf(canvas.dc))->Face();
+    const int ascent = face.Metrics().ascent;
+    for (int round = 0; round < 2; ++round)
+        for (const std::u16string& text : texts)
+            for (const int width : {3, 20, 57, 100, 161, 230}) {
+                SCOPED_TRACE(String(text).ToUtf8() + " into " + std::to_string(width));
+                const RECT rect{4, 5, 4 + width, 25};
+                std::u16string shown = text + u"    ";
+                RECT measured = rect;
+                DrawTextW(canvas.dc, shown.data(), int(text.size()), &measured, kFormat | DT_CALCRECT | DT_MODIFYSTRING);
+                shown.resize(std::char_traits<char16_t>::length(shown.c_str()));
+                std::vector<int> coverage(size_t(canvas.width) * canvas.height, 0);
+                int pen = rect.left;
+                for (size_t i = 0; i < shown.size();) {
+                    size_t units;
+                    const char32_t ch = CodePointAt(shown, i, units);
+                    const TGlyphMask g = face.Glyph(ch);
+                    for (int y = 0; y < g.height; ++y)
+                        for (int x = 0; x < g.width; ++x) {
+                            const int px = pen + g.left + x, py = rect.top + ascent + g.top + y;
+                            if (px < rect.left || px >= rect.right || py < rect.top || py >= rect.bottom) continue;
+                            int& c = coverage[size_t(py) * canvas.width + px];
+                            c = std::max<int>(c, g.coverage[size_t(y) * g.Stride() + x]);
+                        }
+                    pen += face.Advance(ch);
+                    i += units;
+                }
+                canvas.Fill(kGround);
+                RECT r = rect;
+                DrawTextW(canvas.dc, const_cast<char16_t*>(text.c_str()), int(text.size()), &r, kFormat);
+                for (int y = 0; y < canvas.height; ++y)
+                    for (int x = 0; x < canvas.width; ++x) {
+                        const uint32_t c = uint32_t(coverage[size_t(y) * canvas.width + x]);
+                        ASSERT_EQ(canvas.At(x, y), Blended(kGround, kColour, c)) << "pixel " << x << ", " << y;
+                    }
+            }
 }
 
 TEST_F(QtFontTest, TheBuiltInFacesStayWithTheEngineInstalled) {
