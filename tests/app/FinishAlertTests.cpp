@@ -9,6 +9,7 @@
 #include "controls/DesktopAlertFixture.h"
 #include "controls/XcDesktopAlertForm.h"
 #include "controls/XcLabel.h"
+#include "controls/XcWorkAreas.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/graphics/Bitmap.h"
@@ -107,6 +108,29 @@ TEST_F(FinishAlert, TheMessageAndFolderShowTheFileAndAGoneFileIsReported) {
     EXPECT_TRUE(form->AlertFormVisible());
     alert->CloseAlert();
     PumpMessages();
+}
+
+// A batch finishes many tasks within an alert's forty seconds: alerts stacked
+// past the work area's top would be out of sight, and each holds its window's
+// pictures, so the oldest close and only what the work area holds stays up.
+TEST_F(FinishAlert, ABatchOfFinishesKeepsOnlyTheAlertsTheWorkAreaHolds) {
+    std::vector<TAVDesktopAlert*> shown;
+    for (int i = 0; i < 40; ++i) {
+        shown.push_back(ShowFinishAlert(file_));
+        PumpMessages();
+    }
+    const size_t room = size_t(DesktopWorkArea().Height() / shown.back()->PopupForm()->Height());
+    ASSERT_GT(room, 1u);
+    EXPECT_EQ(TAVDesktopAlert::LiveCount(), room);
+    TRect newest = shown.back()->PopupForm()->BoundsRect();
+    EXPECT_GE(newest.Top, DesktopWorkArea().Top);
+    for (auto alert = shown.end() - std::ptrdiff_t(room); alert != shown.end(); ++alert) {
+        EXPECT_FALSE((*alert)->Closing());
+        EXPECT_TRUE((*alert)->AlertForm()->AlertFormVisible());
+    }
+    for (auto alert = shown.end() - std::ptrdiff_t(room); alert != shown.end(); ++alert) (*alert)->CloseAlert();
+    PumpMessages();
+    EXPECT_EQ(TAVDesktopAlert::LiveCount(), 0u);
 }
 
 // The alert shows the data module's picture at its top left on the alert's ground.

@@ -2,10 +2,14 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/program/DataModule.h"
 #include "app/shared/DesktopHelpers.h"
 #include "app/shared/MessageBoxes.h"
 #include "controls/XcDesktopAlertForm.h"
+#include "controls/XcWorkAreas.h"
 #include "engine/CodecThreads.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
@@ -24,6 +28,8 @@ constexpr int kAlertButtonWidth = 60;
 constexpr int kAlertButtonHeight = 23;
 constexpr int kFolderButtonTag = 1;
 constexpr int kCloseButtonTag = 2;
+constexpr int kAlertWidth = 270;
+constexpr int kAlertHeight = 150;
 
 // Picture 0 of Pictures as the alert's picture, laid on the alert's window
 // colour: the alert draws it keyed on its bottom-left pixel, and the soft
@@ -36,18 +42,41 @@ void SetAlertPicture(TAVDesktopAlert& alert, TImageList& pictures) {
     pictures.Draw(bitmap->Canvas(), 0, 0, 0);
 }
 
-int liveAlerts = 0;
+// Every finish alert not yet freed, oldest first.
+std::vector<TAVDesktopAlert*>& LiveAlerts() {
+    static std::vector<TAVDesktopAlert*> alerts;
+    return alerts;
+}
+
+// Stacked alerts beyond the work area's height would lie above its top, out of
+// sight: the oldest go (not one under the pointer) so that the new one and
+// those below it fit.
+void MakeRoomForOneMore() {
+    const auto room = size_t(std::max(1, DesktopWorkArea().Height() / kAlertHeight));
+    std::vector<TAVDesktopAlert*> open;
+    for (TAVDesktopAlert* alert : LiveAlerts())
+        if (!alert->Closing()) open.push_back(alert);
+    size_t left = open.size();
+    for (auto oldest = open.begin(); left >= room && oldest != open.end(); ++oldest) {
+        if ((*oldest)->AlertForm()->MouseInside()) continue;
+        (*oldest)->CloseAlert();
+        --left;
+    }
+}
 
 } // namespace
 
 TAVDesktopAlert::TAVDesktopAlert(TComponent* owner) : TXcDesktopAlert(owner) {
     OnMessageClick = [this](TObject*) { OpenOutputFolder(); };
-    ++liveAlerts;
+    LiveAlerts().push_back(this);
 }
 
 TAVDesktopAlert::~TAVDesktopAlert() {
-    if (--liveAlerts == 0 && RunningConversions() == 0) malloc_trim(0);
+    std::erase(LiveAlerts(), this);
+    if (LiveAlerts().empty() && RunningConversions() == 0) malloc_trim(0);
 }
+
+size_t TAVDesktopAlert::LiveCount() { return LiveAlerts().size(); }
 
 void TAVDesktopAlert::SetOutputFile(const String& value) { outputFile_ = Trim(value); }
 
@@ -86,12 +115,14 @@ void TAVDesktopAlert::AlertButtonClick(TObject* sender) {
 }
 
 void TAVDesktopAlert::CloseAlert() {
+    closing_ = true;
     TXcFormDesktopAlert* form = AlertForm();
     TCloseAction action = TCloseAction::caFree;
     if (form->OnClose) form->OnClose(form, action);
 }
 
 TAVDesktopAlert* ShowFinishAlert(const String& targetFile) {
+    MakeRoomForOneMore();
     // Owned by the application, so one still up when the program ends goes with it.
     auto* alert = new TAVDesktopAlert(&Application());
     alert->SetAutoFree(true);
@@ -103,8 +134,8 @@ TAVDesktopAlert* ShowFinishAlert(const String& targetFile) {
     alert->SetOptions({daoCanClick, daoCanMove, daoCanMoveAnywhere, daoCanClose});
     alert->Location()->SetAlwaysResetPosition(false);
     alert->Location()->SetPosition(dapBottomRight);
-    alert->Location()->SetWidth(270);
-    alert->Location()->SetHeight(150);
+    alert->Location()->SetWidth(kAlertWidth);
+    alert->Location()->SetHeight(kAlertHeight);
     alert->SetAlertStyle(asFade);
     alert->StyleOptions()->SetDisplayDuration(40000);
     alert->Execute();

@@ -31,13 +31,19 @@ public:
     void AlertButtonClick(TObject* sender);
     // Closes and frees the alert.
     void CloseAlert();
+    bool Closing() const noexcept { return closing_; }
+
+    // Finish alerts not yet freed (a closed one is freed by a posted message).
+    static size_t LiveCount();
 
 private:
     TButton* AddButton(const String& caption, int left, int tag);
 
     String outputFile_;
+    bool closing_ = false;
 };
 
 // Shows a finish alert for the target file; the alert frees itself when it
-// closes, or goes with the application's components.
+// closes, or goes with the application's components. The oldest alerts close
+// when the stack would outgrow the work area's height.
 TAVDesktopAlert* ShowFinishAlert(const String& targetFile);
