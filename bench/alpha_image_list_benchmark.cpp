@@ -14,9 +14,9 @@
 
 #include "BenchTiming.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/graphics/Crc32.h"
 #include "skins/AlphaImageList.h"
 #include "skins/Bitmap32Blend.h"
-#include "skins/Crc32.h"
 
 namespace {
 

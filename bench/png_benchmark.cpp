@@ -19,11 +19,11 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "../tests/skins/PngOracle.h"
+#include "../tests/platform/ui/graphics/PngOracle.h"
 #include "BenchTiming.h"
 #include "platform/rtl/Streams.h"
-#include "skins/Crc32.h"
-#include "skins/PNGGraphic.h"
+#include "platform/ui/graphics/Crc32.h"
+#include "platform/ui/graphics/PNGGraphic.h"
 
 namespace {
 

@@ -32,10 +32,10 @@
 #include "engine/AVLib.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/graphics/PNGGraphic.h"
+#include "platform/ui/graphics/Resample.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/ColorShift.h"
-#include "skins/PNGGraphic.h"
-#include "skins/Resample.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "platform/rtl/Streams.h"
 #include "platform/ui/UiErrors.h"
+#include "platform/ui/graphics/PNGGraphic.h"
 #include "platform/win/gdi/Gdi.h"
-#include "skins/PNGGraphic.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/graphics/Icon.h"
+#include "platform/ui/graphics/PNGGraphic.h"
+#include "platform/ui/graphics/Resample.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/Icons.h"
 #include "platform/win/imagelist/ImageList.h"
 #include "skins/Bitmap32Blend.h"
-#include "skins/PNGGraphic.h"
 #include "skins/PngIcons.h"
-#include "skins/Resample.h"
 #include "skins/SkinUtils.h"
 
 RTL_PUBLISHED(TsAlphaImageList, c) {

@@ -1,5 +1,5 @@
 #pragma once
-// Vector inner loops of the 32-bit blends, copies and resampling, chosen once
+// Vector inner loops of the 32-bit blends and copies, chosen once
 // for the processor: AVX2 where it has it, else SSE2 on x86-64, else none (the
 // routines then run their plain per-pixel loops). Every loop gives exactly the
 // bytes of the per-pixel code it stands for. Internal to the skins library.
@@ -41,19 +41,6 @@ struct TBlendKernels {
     int (*CopyKeyed)(uint8_t* d, const uint8_t* s, int n, uint32_t key, uint32_t orMask);
 };
 
-// The resampling sums: a byte channel times 16.16 weights, summed in 32 bits,
-// shifted right by 16 and clamped to 0..255.
-struct TResampleKernels {
-    // A row of N 4-byte pixels: pixel i from taps Starts[i] to Starts[i + 1] - 1,
-    // tap t the bytes at Line + Offsets[t] with Weights[t].
-    void (*Across4)(const uint8_t* line, const int* starts, const std::ptrdiff_t* offsets, const int* weights, int n,
-                    uint8_t* out);
-    // Bytes 0..N-1 of an output row from Count input rows at Base + Offsets[i];
-    // returns how many it did from the start (the rest is the caller's).
-    int (*Row)(const uint8_t* base, const std::ptrdiff_t* offsets, const int* weights, int count, uint8_t* out,
-               int n);
-};
-
 // A row of N pixels: whole groups through the vector loop Run(i, count) from
 // pixel I on, which does what it can and stops before a group that needs the
 // per-pixel code; then fours of pixels through Quad(i) while it does them
@@ -80,7 +67,6 @@ inline void RunRow(const TBlendKernels* kernels, int n, const TRun& run, const T
 
 // The loops in use; null where there are none.
 const TBlendKernels* BlendKernels() noexcept;
-const TResampleKernels* ResampleKernels() noexcept;
 
 namespace detail {
 

@@ -10,11 +10,11 @@
 
 #include "platform/ui/Canvas.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/graphics/Resample.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/BlendKernels.h"
 #include "skins/PaintPrimitives.h"
 #include "skins/Pixels32.h"
-#include "skins/Resample.h"
 #include "skins/SkinManager.h"
 
 using namespace skins;

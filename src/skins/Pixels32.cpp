@@ -4,16 +4,6 @@
 
 namespace skins {
 
-bool RowsOf(TBitmap* bitmap, TRows& rows) {
-    if (!bitmap || bitmap->Empty() || bitmap->PixelFormat() == pfDevice || bitmap->HandleType() != bmDIB) return false;
-    rows.Width = bitmap->Width();
-    rows.Height = bitmap->Height();
-    uint8_t* first = bitmap->ScanLine(0);
-    rows.Stride = rows.Height > 1 ? bitmap->ScanLine(1) - first : 0;
-    rows.Row0 = first;
-    return true;
-}
-
 bool Rows32(TBitmap* bitmap, TRows& rows) {
     if (!bitmap || bitmap->PixelFormat() != pf32bit) return false;
     return RowsOf(bitmap, rows);

@@ -14,29 +14,20 @@
 
 #include "platform/rtl/Geometry.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/graphics/BitmapRows.h"
 #include "skins/CacheInfo.h"
 
 class TBitmap;
 
 namespace skins {
 
-// The rows of a bitmap as seen through its scan lines: row y starts at
-// Row0 + y * Stride (the stride is negative for bottom-up bitmaps).
-struct TRows {
-    uint8_t* Row0 = nullptr;
-    std::ptrdiff_t Stride = 0;
-    int Width = 0;
-    int Height = 0;
-
-    uint8_t* Row(int y) const noexcept { return Row0 + std::ptrdiff_t(y) * Stride; }
-    uint8_t* Pixel32(int x, int y) const noexcept { return Row(y) + std::ptrdiff_t(x) * 4; }
-};
+using TRows = TBitmapRows;
 
 // The rows of a non-empty pf32bit bitmap; false (and nothing touched) for a
 // null, empty or differently formatted one.
 bool Rows32(TBitmap* bitmap, TRows& rows);
 // The rows of a non-empty bitmap of any DIB format it already has.
-bool RowsOf(TBitmap* bitmap, TRows& rows);
+inline bool RowsOf(TBitmap* bitmap, TRows& rows) { return BitmapRowsOf(bitmap, rows); }
 
 // A copy of Width x Height pixels between two bitmaps, clipped to both.
 struct TSpan {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/graphics/PNGGraphic.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/Icons.h"
-#include "skins/PNGGraphic.h"
 #include "skins/Pixels32.h"
 
 using namespace skins;

@@ -6,7 +6,7 @@
 #include "platform/rtl/CommandLine.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Resources.h"
-#include "skins/PNGGraphic.h"
+#include "platform/ui/graphics/PNGGraphic.h"
 #include "skins/PngIcons.h"
 #include "skins/SkinLoading.h"
 #include "skins/SkinManager.h"

@@ -1,13 +1,14 @@
 #include "skins/SkinsUnits.h"
 
+#include "platform/ui/graphics/PNGGraphic.h"
 #include "platform/ui/graphics/PictureFormats.h"
 #include "skins/EffectsUnits.h"
 #include "skins/Gradients.h"
-#include "skins/PNGGraphic.h"
+#include "skins/PngDrawing.h"
 #include "skins/SkinChangeTransition.h"
 #include "skins/SkinConstants.h"
-#include "skins/SkinManagerUnit.h"
 #include "skins/SkinGraphicsValues.h"
+#include "skins/SkinManagerUnit.h"
 #include "skins/SkinUtils.h"
 #include "skins/SkinsBrand.h"
 #include "skins/WindowSkinningServices.h"
@@ -64,8 +65,13 @@ void RegisterSkinsUnits(TUnitRegistry& units, const TSkinsLayerUnits& layer) {
         [] {
             RegisterFileFormat(u"png", String(u"Portable network graphics (") + kSkinsBrand + u")",
                                TPNGGraphic::StaticClass());
+            SetPNGDraw32(DrawPng32);
         },
-        [] { UnregisterGraphicClass(TPNGGraphic::StaticClass()); }, {"GraphicClasses"});
+        [] {
+            SetPNGDraw32(nullptr);
+            UnregisterGraphicClass(TPNGGraphic::StaticClass());
+        },
+        {"GraphicClasses"});
     // Each unit after the one before it, and after the layer's chain placed before it.
     const TCountedSkinUnit* previous = nullptr;
     for (TCountedSkinUnit& unit : skinUnits) {

@@ -1,7 +1,8 @@
 #pragma once
-// The skin library's units. The PNG decoder registers itself for ".png"
-// picture files at start-up (after the framework's graphic classes) and
-// removes itself at shut-down. Five units then set the library's shared
+// The skin library's units. The PNG decoder is registered for ".png"
+// picture files at start-up (after the framework's graphic classes), with the
+// skin engine's blended drawing of its 32-bit images (PngDrawing.h), and
+// removed at shut-down. Five units then set the library's shared
 // values, in this order:
 //   "SkinConstants"  the empty cache info, the key colour, the scroll arrow
 //                    size and the library texts (SkinConstants.h, SkinTexts.h)

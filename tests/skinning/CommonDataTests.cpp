@@ -80,7 +80,7 @@ int CountOf(const std::vector<std::pair<uint16_t, LPARAM>>& received, uint16_t c
 
 // The pixel of a 32-bit bitmap as a colour (0x00BBGGRR).
 TColor ColourAt(TBitmap& bitmap, int x, int y) {
-    const uint32_t p = skintest::Pixel(bitmap, x, y);
+    const uint32_t p = graphicstest::Pixel(bitmap, x, y);
     return TColor(((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF));
 }
 
@@ -838,7 +838,7 @@ TEST_F(CommonData, BackgroundDrawnIntoTheAskersRectangle) {
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 20; ++x)
                 reinterpret_cast<uint32_t*>(data.FCacheBmp->ScanLine(y))[x] = 0xFF000000u | uint32_t(x << 8 | y);
-        auto target = skintest::Bitmap32(12, 12, {kUntouched});
+        auto target = graphicstest::Bitmap32(12, 12, {kUntouched});
         TacBackgroundInfo info;
         info.X = 4; // the asker at (4, 6) in the owner
         info.Y = 6;
@@ -849,7 +849,7 @@ TEST_F(CommonData, BackgroundDrawnIntoTheAskersRectangle) {
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 12; ++x) {
                 const bool inside = x >= 2 && x < 7 && y >= 3 && y < 9;
-                const uint32_t got = skintest::Pixel(*target, x, y) | 0xFF000000u;
+                const uint32_t got = graphicstest::Pixel(*target, x, y) | 0xFF000000u;
                 if (!inside)
                     EXPECT_EQ(got, kUntouched) << x << "," << y;
                 else if (data.SkinSection() == u"PLAIN")
@@ -919,7 +919,7 @@ TEST_F(CommonData, CopyCacheToDCLeavesOpaqueAndGraphicChildrenAlone) {
         data.FCacheBmp->SetSize(40, 30);
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 40; ++x) reinterpret_cast<uint32_t*>(data.FCacheBmp->ScanLine(y))[x] = kCache;
-        auto target = skintest::Bitmap32(40, 30, {kUntouched});
+        auto target = graphicstest::Bitmap32(40, 30, {kUntouched});
         CopyCacheToDC(root, data, TRect{0, 0, 40, 30}, c.yOffset, c.xOffset, false, target->Canvas()->Handle(),
                       TRect{0, 0, 40, 30});
         const auto inRect = [&c](TControl* child, int x, int y) {
@@ -930,7 +930,7 @@ TEST_F(CommonData, CopyCacheToDCLeavesOpaqueAndGraphicChildrenAlone) {
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 40; ++x) {
                 const bool kept = inRect(opaque, x, y) || inRect(graphic, x, y);
-                EXPECT_EQ(skintest::Pixel(*target, x, y) | 0xFF000000u, kept ? kUntouched : kCache) << x << "," << y;
+                EXPECT_EQ(graphicstest::Pixel(*target, x, y) | 0xFF000000u, kept ? kUntouched : kCache) << x << "," << y;
             }
     }
 }
@@ -974,7 +974,7 @@ TEST_F(CommonData, CopyCacheToWndDCExcludesOnlyTheFrameOfAGroupBox) {
         data.FCacheBmp->SetSize(60, 40);
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 60; ++x) reinterpret_cast<uint32_t*>(data.FCacheBmp->ScanLine(y))[x] = kCache;
-        auto target = skintest::Bitmap32(60, 40, {kUntouched});
+        auto target = graphicstest::Bitmap32(60, 40, {kUntouched});
         CopyCacheToWndDC(parent, data, TRect{0, 0, 60, 40}, 0, 0, false, target->Canvas()->Handle(),
                          TRect{0, 0, 60, 40});
         for (int y = 0; y < 40; ++y)
@@ -984,7 +984,7 @@ TEST_F(CommonData, CopyCacheToWndDCExcludesOnlyTheFrameOfAGroupBox) {
                 const bool inPlain = x >= 40 && x < 50 && y >= 4 && y < 14;
                 const bool inSunken = x >= 40 && x < 50 && y >= 20 && y < 30;
                 const bool kept = inPlain || inSunken || (c.defaultManager && frame);
-                EXPECT_EQ(skintest::Pixel(*target, x, y) | 0xFF000000u, kept ? kUntouched : kCache) << x << "," << y;
+                EXPECT_EQ(graphicstest::Pixel(*target, x, y) | 0xFF000000u, kept ? kUntouched : kCache) << x << "," << y;
             }
     }
     DefaultManager = saved;
@@ -1047,14 +1047,14 @@ TEST_F(CommonDataOnTheSkin, GroupBoxFrameOfTheSkinIsLeftOutOfTheCopy) {
     data.FCacheBmp->SetSize(50, 40);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 50; ++x) reinterpret_cast<uint32_t*>(data.FCacheBmp->ScanLine(y))[x] = kCache;
-    auto target = skintest::Bitmap32(50, 40, {kUntouched});
+    auto target = graphicstest::Bitmap32(50, 40, {kUntouched});
     CopyCacheToWndDC(parent, data, TRect{0, 0, 50, 40}, 0, 0, false, target->Canvas()->Handle(), TRect{0, 0, 50, 40});
     const int m = skinningtest::kBorderMargin, caption = 6; // the box's answer to SkinCmdGetSkinManager
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 50; ++x) {
             const bool inBox = x >= 5 && x < 35 && y >= 5 && y < 29;
             const bool frame = inBox && (y < 5 + caption || x < 5 + m || x >= 35 - m || y >= 29 - m);
-            EXPECT_EQ(skintest::Pixel(*target, x, y) | 0xFF000000u, frame ? kUntouched : kCache) << x << "," << y;
+            EXPECT_EQ(graphicstest::Pixel(*target, x, y) | 0xFF000000u, frame ? kUntouched : kCache) << x << "," << y;
         }
     DestroyWindow(parent);
 }

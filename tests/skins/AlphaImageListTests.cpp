@@ -8,20 +8,20 @@
 #include <algorithm>
 #include <functional>
 
-#include "Bitmap32Fixture.h"
-#include "PngPictures.h"
 #include "platform/rtl/Filer.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/graphics/Bitmap32Fixture.h"
+#include "platform/ui/graphics/PngPictures.h"
+#include "platform/ui/graphics/Resample.h"
 #include "platform/win/imagelist/ImageList.h"
 #include "skins/AlphaImageList.h"
 #include "skins/Bitmap32Blend.h"
-#include "skins/Resample.h"
 
 namespace alpha_image_list_test {
 
-using skintest::Bitmap32;
-using skintest::PngFileOf;
-using skintest::Pixels;
+using graphicstest::Bitmap32;
+using graphicstest::PngFileOf;
+using graphicstest::Pixels;
 using Px = std::vector<uint32_t>;
 using TPixelOf = std::function<uint32_t(int x, int y)>;
 
@@ -331,7 +331,7 @@ TEST(AlphaImageList, OtherSizesAreResampledAndCached) {
     list.GenerateStdList();
     TsImgListItem* item = list.Items()->Items(0);
 
-    auto png = skintest::DecodePng(file);
+    auto png = graphicstest::DecodePng(file);
     TBitmap mitchell;
     ResampleBitmap(png.get(), &mitchell, 8, 6, 12);
     const Px resampled = Pixels(mitchell);

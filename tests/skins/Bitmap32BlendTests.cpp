@@ -9,14 +9,14 @@
 #include <climits>
 #include <functional>
 
-#include "Bitmap32Fixture.h"
+#include "platform/ui/graphics/Bitmap32Fixture.h"
 #include "skins/Bitmap32Blend.h"
 
 namespace {
 
-using skintest::Bitmap32;
-using skintest::Pixel;
-using skintest::Pixels;
+using graphicstest::Bitmap32;
+using graphicstest::Pixel;
+using graphicstest::Pixels;
 using Px = std::vector<uint32_t>;
 
 TCacheInfo ReadyCache(TBitmap* bitmap, int x = 0, int y = 0) { return {bitmap, x, y, kKeyColor, true}; }

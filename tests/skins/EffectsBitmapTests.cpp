@@ -10,14 +10,14 @@
 #include <random>
 #include <vector>
 
-#include "Bitmap32Fixture.h"
-#include "PngPictures.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/UnitRegistry.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiUnits.h"
+#include "platform/ui/graphics/Bitmap32Fixture.h"
 #include "platform/ui/graphics/Icon.h"
 #include "platform/ui/graphics/Picture.h"
+#include "platform/ui/graphics/PngPictures.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/Icons.h"
 #include "platform/win/nc/ScrollBars.h"
@@ -29,8 +29,8 @@
 
 namespace {
 
-using skintest::Bitmap32;
-using skintest::Pixels;
+using graphicstest::Bitmap32;
+using graphicstest::Pixels;
 using Px = std::vector<uint32_t>;
 
 void Fill(TbsBitmap& bitmap, const Px& pixels) {
@@ -122,7 +122,7 @@ TEST(EffectsBitmap, AssignTakesEffectsBitmapsBitmapsAndOtherGraphics) {
     auto rgb = Bitmap32(2, 1, {0x00102030, 0x00405060});
     rgb->SetPixelFormat(pf24bit);
     cases.push_back({"24-bit: alpha 255", std::move(rgb), {0xFF102030, 0xFF405060}, false});
-    cases.push_back({"32-bit PNG", skintest::Png32(2, 1, {0x40102030, 0xFF405060}), {0x40102030, 0xFF405060}, true});
+    cases.push_back({"32-bit PNG", graphicstest::Png32(2, 1, {0x40102030, 0xFF405060}), {0x40102030, 0xFF405060}, true});
     for (Case& c : cases) {
         TbsBitmap bitmap;
         bitmap.Assign(c.graphic.get());

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "Bitmap32Fixture.h"
 #include "platform/rtl/Streams.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CustomControl.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/graphics/Bitmap32Fixture.h"
 #include "platform/ui/graphics/Icon.h"
 #include "platform/ui/graphics/JPEGImage.h"
 #include "platform/ui/graphics/JpegWriter.h"
@@ -34,9 +34,9 @@
 
 namespace {
 
-using skintest::Bitmap32;
-using skintest::Pixel;
-using skintest::Pixels;
+using graphicstest::Bitmap32;
+using graphicstest::Pixel;
+using graphicstest::Pixels;
 using Px = std::vector<uint32_t>;
 
 constexpr uint32_t kPaper = 0xFF102030; // what lies under every painting

@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "Bitmap32Fixture.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SystemModules.h"
 #include "platform/rtl/UnitRegistry.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/graphics/Bitmap32Fixture.h"
 #include "skins/Gradients.h"
 #include "skins/SkinsUnits.h"
 
 namespace {
 
-using skintest::Bitmap32;
-using skintest::Pixels;
+using graphicstest::Bitmap32;
+using graphicstest::Pixels;
 using Px = std::vector<uint32_t>;
 
 constexpr uint32_t kBack = 0x11223344; // what the bitmaps hold before painting
@@ -259,7 +259,7 @@ TEST_F(Gradients, TriangleKindShadesFiveColoursFromTheCornersAndTheCentre) {
         auto bitmap = Bitmap32(c.size, c.size, {kBack});
         PaintGradient(bitmap.get(), c.rect, c.steps, 0);
         for (const Probe& p : c.probes)
-            EXPECT_EQ(skintest::Pixel(*bitmap, p.x, p.y), p.pixel) << c.name << " at " << p.x << "," << p.y;
+            EXPECT_EQ(graphicstest::Pixel(*bitmap, p.x, p.y), p.pixel) << c.name << " at " << p.x << "," << p.y;
         if (c.size == 9) {
             const Px pixels = Pixels(*bitmap);
             for (uint32_t pixel : pixels) EXPECT_EQ(pixel >> 24, 0xFFu) << c.name << ": every pixel painted";
@@ -281,7 +281,7 @@ TEST(GradientUnit, StartUpFindsGradientFillAndWithoutItTrianglesPaintNothing) {
         EXPECT_EQ(reinterpret_cast<void*>(GradientFillEntry), entry);
         auto bitmap = Bitmap32(4, 4, {kBack});
         PaintGradient(bitmap.get(), {0, 0, 4, 4}, {Step(kRed, kRed, 100, 2)}, 0);
-        EXPECT_EQ(skintest::Pixel(*bitmap, 0, 0), entry ? 0xFFFF0000u : kBack);
+        EXPECT_EQ(graphicstest::Pixel(*bitmap, 0, 0), entry ? 0xFFFF0000u : kBack);
         units.Finalize();
         EXPECT_EQ(GradientFillEntry, nullptr) << "after shut-down";
     }

@@ -17,21 +17,21 @@
 #include <string>
 #include <vector>
 
-#include "Bitmap32Fixture.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/graphics/Bitmap32Fixture.h"
+#include "platform/ui/graphics/Resample.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/BlendKernels.h"
 #include "skins/MaskPainter.h"
-#include "skins/Resample.h"
 #include "skins/SkinManager.h"
 
 // A namespace of its own: the batched build puts other test files beside this one.
 namespace maskpainter {
 namespace {
 
-using skintest::Bitmap32;
-using skintest::Pixel;
-using skintest::Pixels;
+using graphicstest::Bitmap32;
+using graphicstest::Pixel;
+using graphicstest::Pixels;
 
 // What a target holds where nothing was painted.
 constexpr uint32_t kBlank = 0xFF0A0B0C;

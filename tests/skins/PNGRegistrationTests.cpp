@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "PngOracle.h"
 #include "platform/rtl/UnitRegistry.h"
 #include "platform/ui/UiUnits.h"
+#include "platform/ui/graphics/PNGGraphic.h"
 #include "platform/ui/graphics/Picture.h"
 #include "platform/ui/graphics/PictureFormats.h"
-#include "skins/PNGGraphic.h"
+#include "platform/ui/graphics/PngOracle.h"
 #include "skins/SkinsUnits.h"
 
 namespace {

@@ -11,19 +11,19 @@
 #include <functional>
 #include <string>
 
-#include "Bitmap32Fixture.h"
 #include "TextBitmapFixture.h"
 #include "platform/ui/CustomControl.h"
+#include "platform/ui/graphics/Bitmap32Fixture.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/PaintPrimitives.h"
 #include "skins/WindowSkinningServices.h"
 
 namespace {
 
-using skintest::Bitmap32;
+using graphicstest::Bitmap32;
 using skintest::Opaque;
-using skintest::Pixel;
-using skintest::Pixels;
+using graphicstest::Pixel;
+using graphicstest::Pixels;
 using skintest::ProbeBox;
 using skintest::TProbes;
 using skintest::kLine;

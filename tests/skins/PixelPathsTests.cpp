@@ -1,5 +1,5 @@
-// The vector loops of the 32-bit blends, copies, gradients over backgrounds
-// and resampling against the per-pixel code: every routine drawn on each path
+// The vector loops of the 32-bit blends, copies and gradients over
+// backgrounds against the per-pixel code: every routine drawn on each path
 // the processor has, on random pixels (every alpha, key pixels, a cache to fill from) in rows of 1
 // to 67 pixels, must leave the very same bytes.
 
@@ -11,16 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "Bitmap32Fixture.h"
-#include "skins/BlendKernels.h"
+#include "platform/ui/graphics/Bitmap32Fixture.h"
 #include "skins/Bitmap32Blend.h"
+#include "skins/BlendKernels.h"
 #include "skins/Gradients.h"
-#include "skins/Resample.h"
 
 namespace {
 
 using skins::detail::TPixelPath;
-using skintest::Pixels;
+using graphicstest::Pixels;
 
 // Runs the routines on one path while in scope.
 class TPathScope {
@@ -253,53 +252,6 @@ TEST(PixelPaths, DrawingOntoItsOwnBitmapReadsThePixelsDrawnBefore) {
                     << "unstretched against stretched, path " << int(path) << ", to " << shift.dst.Left << "," << shift.dst.Top << " from "
                     << shift.src.Left << "," << shift.src.Top << (tint == kNoTint ? "" : ", tinted");
             }
-    }
-}
-
-// A bitmap of random bytes in the format.
-std::unique_ptr<TBitmap> RandomBitmap(int width, int height, TPixelFormat format, std::mt19937& rng) {
-    auto bitmap = std::make_unique<TBitmap>();
-    bitmap->SetPixelFormat(format);
-    bitmap->SetSize(width, height);
-    const int bytes = width * (format == pf32bit ? 4 : 3);
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = bitmap->ScanLine(y);
-        for (int x = 0; x < bytes; ++x) row[x] = uint8_t(rng() % 3 == 0 ? (rng() % 2) * 255 : rng());
-    }
-    return bitmap;
-}
-
-std::vector<uint8_t> Bytes(TBitmap& bitmap) {
-    const int bytes = bitmap.Width() * (bitmap.PixelFormat() == pf32bit ? 4 : 3);
-    std::vector<uint8_t> out;
-    for (int y = 0; y < bitmap.Height(); ++y) out.insert(out.end(), bitmap.ScanLine(y), bitmap.ScanLine(y) + bytes);
-    return out;
-}
-
-TEST(PixelPaths, ResamplingMatchesThePerPixelCode) {
-    struct TSize {
-        int width, height, newWidth, newHeight;
-    } const sizes[] = {
-        {67, 5, 20, 9}, {13, 17, 40, 3}, {48, 48, 20, 20}, {2, 2, 67, 1}, {31, 9, 31, 4}, {5, 40, 1, 67},
-    };
-    for (const TVectorPath& path : kVectorPaths) {
-        if (!TPathScope(path.path).Available()) continue;
-        for (const TPixelFormat format : {pf32bit, pf24bit})
-            for (const TSize& size : sizes)
-                for (uint8_t filter = 0; filter <= 6; ++filter) {
-                    std::vector<uint8_t> drawn[2];
-                    for (int i = 0; i < 2; ++i) {
-                        const TPathScope scope(i == 0 ? TPixelPath::Scalar : path.path);
-                        std::mt19937 rng(unsigned(size.width * 131 + size.height));
-                        auto source = RandomBitmap(size.width, size.height, format, rng);
-                        TBitmap dest;
-                        ResampleBitmap(source.get(), &dest, size.newWidth, filter, size.newHeight);
-                        drawn[i] = Bytes(dest);
-                    }
-                    EXPECT_EQ(drawn[0], drawn[1]) << path.name << ", filter " << int(filter) << ", "
-                                                  << (format == pf32bit ? 32 : 24) << "-bit " << size.width << "x"
-                                                  << size.height << " to " << size.newWidth << "x" << size.newHeight;
-                }
     }
 }
 

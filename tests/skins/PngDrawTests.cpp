@@ -9,23 +9,24 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "Bitmap32Fixture.h"
-#include "PngPictures.h"
+#include "PngDrawingScope.h"
 #include "platform/rtl/UnitRegistry.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ControlFixture.h"
 #include "platform/ui/UiUnits.h"
+#include "platform/ui/graphics/Bitmap32Fixture.h"
 #include "platform/ui/graphics/Picture.h"
+#include "platform/ui/graphics/PngPictures.h"
 #include "platform/win/gdi/Gdi.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/SkinsUnits.h"
 
 namespace {
 
-using skintest::Bitmap32;
-using skintest::Pixels;
-using skintest::Png24;
-using skintest::Png32;
+using graphicstest::Bitmap32;
+using graphicstest::Pixels;
+using graphicstest::Png24;
+using graphicstest::Png32;
 using Px = std::vector<uint32_t>;
 
 constexpr uint32_t W = 0xFFFFFFFF; // opaque white
@@ -55,7 +56,11 @@ Px Doubled(const Px& rows) {
     return out;
 }
 
-TEST(PngDraw, PicturesDrawnOnABitmapCanvas) {
+class PngDraw : public ::testing::Test {
+    TPngDrawingScope drawing_;
+};
+
+TEST_F(PngDraw, PicturesDrawnOnABitmapCanvas) {
     struct TCase {
         const char* name;
         std::unique_ptr<TPNGGraphic> picture;
@@ -102,7 +107,7 @@ TEST(PngDraw, PicturesDrawnOnABitmapCanvas) {
     }
 }
 
-TEST(PngDraw, EmptyOrInvertedRectanglesDrawNothing) {
+TEST_F(PngDraw, EmptyOrInvertedRectanglesDrawNothing) {
     const TRect rects[] = {{1, 1, 1, 3}, {1, 1, 3, 1}, {2, 2, 1, 1}, {0, 3, 2, 1}, {3, 0, 1, 2}, {0, 0, -2, -2}};
     for (const bool reflected : {false, true})
         for (const TRect& rect : rects) {
@@ -141,7 +146,7 @@ Px TargetPixels(int width, int height) {
     return pixels;
 }
 
-TEST(PngDraw, StretchedDrawingBlendsTheColourAndAlphaStretchBltGives) {
+TEST_F(PngDraw, StretchedDrawingBlendsTheColourAndAlphaStretchBltGives) {
     struct TCase {
         TRect dst, src;
     } const cases[] = {
@@ -176,7 +181,7 @@ TEST(PngDraw, StretchedDrawingBlendsTheColourAndAlphaStretchBltGives) {
     }
 }
 
-TEST(PngDraw, StretchedDrawingTakesTransparencyTintAndKeysAsTheUnscaledOne) {
+TEST_F(PngDraw, StretchedDrawingTakesTransparencyTintAndKeysAsTheUnscaledOne) {
     // A 1 x 2 source stretched to 2 x 2 must equal the unscaled drawing of its
     // doubled 2 x 2 copy in every mode.
     const Px source = {0x80FF0000, kKeyPixel};
@@ -207,7 +212,7 @@ TEST(PngDraw, StretchedDrawingTakesTransparencyTintAndKeysAsTheUnscaledOne) {
     }
 }
 
-TEST(PngDraw, StretchedDrawingOfOddRectanglesDrawsNothing) {
+TEST_F(PngDraw, StretchedDrawingOfOddRectanglesDrawsNothing) {
     struct TCase {
         TRect dst, src;
     } const cases[] = {
@@ -241,7 +246,7 @@ class PngOnAForm : public FormTest {};
 
 TEST_F(PngOnAForm, APngFileLoadedThroughAPictureDrawsWithItsAlpha) {
     const std::string path = std::string(std::getenv("OSTREL_HOME")) + "/alpha.png";
-    const std::vector<uint8_t> file = skintest::PngFileOf(2, 1, {0x80204060, 0xFF0000FF});
+    const std::vector<uint8_t> file = graphicstest::PngFileOf(2, 1, {0x80204060, 0xFF0000FF});
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     TUnitRegistry units;
     RegisterUiUnits(units);

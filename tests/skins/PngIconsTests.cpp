@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Bitmap32Fixture.h"
-#include "PngPictures.h"
+#include "platform/ui/graphics/Bitmap32Fixture.h"
+#include "platform/ui/graphics/PngPictures.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/Icons.h"
 #include "skins/Bitmap32Blend.h"
@@ -13,11 +13,11 @@
 
 namespace {
 
-using skintest::Bitmap32;
-using skintest::Pixels;
-using skintest::Png24;
-using skintest::Png32;
-using skintest::PngIndexed;
+using graphicstest::Bitmap32;
+using graphicstest::Pixels;
+using graphicstest::Png24;
+using graphicstest::Png32;
+using graphicstest::PngIndexed;
 using Px = std::vector<uint32_t>;
 
 constexpr uint32_t kGrey = 0xFF808080;

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "Bitmap32Fixture.h"
 #include "SkinAwareControls.h"
 #include "platform/ui/CustomControl.h"
 #include "platform/ui/GeometryPrinters.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/graphics/Bitmap32Fixture.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/window/Windows.h"
 #include "skins/Bitmap32Blend.h"
@@ -29,9 +29,9 @@
 // Named: the test files are compiled in batches, where unnamed namespaces meet.
 namespace background_queries_test {
 
-using skintest::Bitmap32;
-using skintest::Pixel;
-using skintest::Pixels;
+using graphicstest::Bitmap32;
+using graphicstest::Pixel;
+using graphicstest::Pixels;
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 // The colours a parent paints itself with: red by its brush, blue marks.

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "Bitmap32Fixture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/graphics/Bitmap32Fixture.h"
 #include "platform/win/gdi/Gdi.h"
 #include "skins/ButtonGlyph.h"
 #include "skins/DcFills.h"
@@ -22,9 +22,9 @@
 namespace {
 namespace bitmap_painters { // apart from the names of the tests built with these
 
-using skintest::Bitmap32;
-using skintest::Pixel;
-using skintest::Pixels;
+using graphicstest::Bitmap32;
+using graphicstest::Pixel;
+using graphicstest::Pixels;
 using Px = std::vector<uint32_t>;
 
 // Template pixel (x, y) of the bordered-bitmap tests: unique, opaque.

@@ -27,9 +27,9 @@
 
 namespace {
 
-using skintest::Bitmap32;
-using skintest::Pixel;
-using skintest::Pixels;
+using graphicstest::Bitmap32;
+using graphicstest::Pixel;
+using graphicstest::Pixels;
 using skintest::ProbeBox;
 using skintest::TProbes;
 using skintest::kLine;

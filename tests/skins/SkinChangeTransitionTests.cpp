@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "PngOracle.h"
 #include "SkinProviderDouble.h"
 #include "SkinningServicesDouble.h"
 #include "app/RecordingMessageBoxes.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/graphics/Icon.h"
+#include "platform/ui/graphics/PngOracle.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/input/Input.h"
 #include "platform/win/window/Windows.h"

@@ -9,11 +9,13 @@
 
 #include <memory>
 
-#include "Bitmap32Fixture.h"
 #include "LoadedTestSkin.h"
+#include "PngDrawingScope.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/graphics/Bitmap32Fixture.h"
+#include "platform/ui/graphics/PNGGraphic.h"
 #include "platform/win/gdi/Gdi.h"
 #include "skins/AlphaImageList.h"
 #include "skins/Bitmap32Blend.h"
@@ -21,7 +23,6 @@
 #include "skins/DcFills.h"
 #include "skins/FramesAndTiles.h"
 #include "skins/MaskPainter.h"
-#include "skins/PNGGraphic.h"
 #include "skins/PaintPrimitives.h"
 #include "skins/SkinBackgroundQueries.h"
 #include "skins/SkinGraphicsValues.h"
@@ -34,9 +35,9 @@
 
 namespace skin_engine_services {
 
-using skintest::Bitmap32;
-using skintest::Pixel;
-using skintest::Pixels;
+using graphicstest::Bitmap32;
+using graphicstest::Pixel;
+using graphicstest::Pixels;
 
 constexpr uint32_t kGrey = 0xFF808080;
 
@@ -203,6 +204,7 @@ TEST(SkinEngineServices, PaintersTakeTheWindowSkinningsArgumentOrders) {
 }
 
 TEST(SkinEngineServices, APngImageMadeFromPixelsDrawsWithItsAlpha) {
+    const TPngDrawingScope drawing;
     TPNGGraphic png;
     png.SetPixelFormat(pf32bit);
     png.SetSize(2, 1);

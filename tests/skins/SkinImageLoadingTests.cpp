@@ -18,7 +18,6 @@
 
 #include "../FreshTestFolder.h"
 #include "LayeredWindowsScope.h"
-#include "PngPictures.h"
 #include "SkinPacker.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
@@ -28,6 +27,7 @@
 #include "platform/ui/graphics/Graphic.h"
 #include "platform/ui/graphics/JPEGImage.h"
 #include "platform/ui/graphics/JpegWriter.h"
+#include "platform/ui/graphics/PngPictures.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/SkinArchive.h"
 #include "skins/SkinLoading.h"
@@ -76,7 +76,7 @@ TBytes8 MasterWithKeys(const std::vector<std::pair<int, int>>& keys) {
 }
 
 TBytes8 PngFile(int width, int height, uint32_t pixel) {
-    return skintest::PngFileOf(width, height, std::vector<uint32_t>(size_t(width) * size_t(height), pixel));
+    return graphicstest::PngFileOf(width, height, std::vector<uint32_t>(size_t(width) * size_t(height), pixel));
 }
 
 TBytes8 JpegFile(int width, int height) {
@@ -401,7 +401,7 @@ TEST_F(SkinImageLoading, ImageFilesThatAreNotValidAbortTheLoad) {
 // --- PNG preparation and old draw modes ----------------------------------------------------
 
 TEST_F(SkinImageLoading, PngImagesKeepWhiteTransparencyClearedUpTo745AndArePremultipliedAfter) {
-    Put("pix.png", skintest::PngFileOf(3, 1, {0x00FFFFFF, 0x80FF8040, 0xFF102030}));
+    Put("pix.png", graphicstest::PngFileOf(3, 1, {0x00FFFFFF, 0x80FF8040, 0xFF102030}));
     const auto premultiplied = [](uint32_t p) {
         const uint32_t a = p >> 24;
         uint32_t out = p & 0xFF000000;
@@ -598,7 +598,7 @@ TEST_F(SkinImageLoading, CommonSectionsAddTheirImagesWithNamesInCapitals) {
 
 TEST_F(SkinImageLoading, FolderAndPackedSkinsLoadTheSameImages) {
     Put("master.bmp", MasterWithKeys({{0, 0}, {150, 80}}));
-    Put("glyphs.png", skintest::PngFileOf(4, 2, {0xFF102030, 0x80FF8040, 0x00FFFFFF, 0xFFFF00FF, 0x40404040,
+    Put("glyphs.png", graphicstest::PngFileOf(4, 2, {0xFF102030, 0x80FF8040, 0x00FFFFFF, 0xFFFF00FF, 0x40404040,
                                                   0xFF000000, 0xFFFFFFFF, 0x00000000}));
     Put("Strip.bmp", BmpFile(6, 4, [](int x, int y) { return x == 0 && y == 0 ? 0xFF00FFu : uint32_t(x * 40 + y); }));
     Put("photo.jpg", JpegFile(64, 48));
@@ -697,7 +697,7 @@ TEST_F(SkinImageLoading, ShadowsAreOffWithoutExtendedBordersOrWhenInactive) {
 
 TEST_F(SkinImageLoading, AnExBorderGivesTheShadowMarginsAndTemplates) {
     // Two 4 x 3 images side by side: the inactive one, then the active one.
-    Put("shadow.png", skintest::PngFileOf(8, 3, [] {
+    Put("shadow.png", graphicstest::PngFileOf(8, 3, [] {
             std::vector<uint32_t> pixels;
             for (int y = 0; y < 3; ++y)
                 for (int x = 0; x < 8; ++x)

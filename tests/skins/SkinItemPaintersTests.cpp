@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "Bitmap32Fixture.h"
 #include "HandBuiltSkin.h"
 #include "LoadedTestSkin.h"
 #include "TestSkinBuilder.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/graphics/Bitmap32Fixture.h"
 #include "platform/win/gdi/Gdi.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/Gradients.h"
@@ -34,9 +34,9 @@
 
 namespace skinitemtests {
 
-using skintest::Bitmap32;
-using skintest::Pixel;
-using skintest::Pixels;
+using graphicstest::Bitmap32;
+using graphicstest::Pixel;
+using graphicstest::Pixels;
 
 constexpr uint32_t kGround = 0xFF203040; // what a target bitmap holds before painting
 constexpr TColor kNone = 0xFF00FF;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "Bitmap32Fixture.h"
+#include "platform/ui/graphics/Bitmap32Fixture.h"
 #include "skins/ColorShift.h"
 #include "skins/Pixels32.h"
 #include "skins/SkinManager.h"
@@ -15,8 +15,8 @@
 
 namespace {
 
-using skintest::Bitmap32;
-using skintest::Pixels;
+using graphicstest::Bitmap32;
+using graphicstest::Pixels;
 using Px = std::vector<uint32_t>;
 
 // Pixels (0xAARRGGBB) and colours (0x00BBGGRR).

@@ -17,7 +17,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/graphics/JPEGImage.h"
-#include "skins/PNGGraphic.h"
+#include "platform/ui/graphics/PNGGraphic.h"
 #include "skins/SkinArchive.h"
 
 namespace skinbuildertests {

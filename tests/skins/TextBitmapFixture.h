@@ -11,17 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "Bitmap32Fixture.h"
 #include "platform/ui/Brush.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/graphics/Bitmap32Fixture.h"
 #include "platform/win/text/FontEngine.h"
 #include "platform/win/text/TextTypes.h"
 #include "skins/SkinData.h"
 #include "skins/SkinManager.h"
 
 namespace skintest {
+
+using graphicstest::Bitmap32;
+using graphicstest::Pixel;
+using graphicstest::Pixels;
 
 // One line, '&' drawn as it is.
 inline constexpr UINT kLine = DT_SINGLELINE | DT_NOPREFIX;

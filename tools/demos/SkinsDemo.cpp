@@ -50,27 +50,27 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "skins/TestSkinBuilder.h"
 #include "CheckerBoard.h"
 #include "DemoRun.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/ui/CustomControl.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/UiUnits.h"
+#include "platform/ui/graphics/PNGGraphic.h"
 #include "platform/ui/graphics/Picture.h"
 #include "platform/win/backend/qttest/OffscreenDesktop.h"
 #include "platform/win/icons/Icons.h"
 #include "platform/win/toplevel/TopLevel.h"
 #include "platform/win/window/Windows.h"
 #include "skins/Bitmap32Blend.h"
-#include "skins/PNGGraphic.h"
+#include "skins/FramesAndTiles.h"
 #include "skins/PaintPrimitives.h"
 #include "skins/PngIcons.h"
-#include "skins/SkinManager.h"
-#include "skins/FramesAndTiles.h"
 #include "skins/SkinCaptions.h"
 #include "skins/SkinItemPainters.h"
+#include "skins/SkinManager.h"
 #include "skins/SkinsUnits.h"
+#include "skins/TestSkinBuilder.h"
 
 namespace {
 

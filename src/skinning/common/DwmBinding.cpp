@@ -6,11 +6,11 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/graphics/Resample.h"
 #include "platform/win/system/Modules.h"
 #include "skinning/common/SkinningMessageBox.h"
 #include "skinning/common/SkinningUnits.h"
 #include "skins/Bitmap32Blend.h"
-#include "skins/Resample.h"
 #include "support/utils/ScSysInfo.h"
 
 namespace {

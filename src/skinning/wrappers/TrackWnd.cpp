@@ -10,6 +10,7 @@
 
 #include "platform/ui/Canvas.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/graphics/Resample.h"
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
 #include "platform/win/controls/CommonControlConstants.h"
@@ -23,7 +24,6 @@
 #include "skins/Bitmap32Blend.h"
 #include "skins/FramesAndTiles.h"
 #include "skins/MaskPainter.h"
-#include "skins/Resample.h"
 #include "skins/SkinItemPainters.h"
 #include "skins/SkinManager.h"
 

@@ -520,3 +520,148 @@ TEST_F(BlitTest, ScrollDcMovesPixelsInsideTheClipAndAnswersTheUncoveredPart) {
 }
 
 } // namespace
+
+// Every pixel of a 32-bit canvas, rows top down, however it is stored.
+std::vector<uint32_t> Stored(const TCanvas& canvas, bool topDown) {
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < canvas.height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(canvas.bits +
+                                                            size_t(topDown ? y : canvas.height - 1 - y) * canvas.stride);
+        pixels.insert(pixels.end(), row, row + canvas.width);
+    }
+    return pixels;
+}
+
+// A pixel of its own at every stored place, the same for any width of bitmap.
+void FillDistinct(TCanvas& canvas) {
+    for (int y = 0; y < canvas.height; ++y)
+        for (int x = 0; x < canvas.width; ++x)
+            reinterpret_cast<uint32_t*>(canvas.bits + size_t(y) * canvas.stride)[x] =
+                0x80000000u | (uint32_t(y * 64 + x) * 2654435761u >> 8);
+}
+
+// Fills of an unclipped memory bitmap go straight into its rows; a clip
+// region as large as the bitmap sends the same fill through the general path,
+// and a smaller one gives what the fill of the rectangle's part inside it gives.
+TEST_F(BlitTest, FillsOfUnclippedBitmapsGiveThePixelsOfTheClippedPath) {
+    const uint8_t rows[16] = {0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0};
+    const HBITMAP patternBitmap = CreateBitmap(8, 8, 1, 1, rows);
+    const HBRUSH dots = CreatePatternBrush(patternBitmap);
+    const HBRUSH solid = CreateSolidBrush(RGB(10, 20, 30));
+    const HBRUSH grey = CreateSolidBrush(RGB(64, 64, 64)); // one byte repeated
+    struct TCase {
+        const char* name;
+        RECT rect;
+        HBRUSH brush;
+        bool topDown = true;
+        POINT viewport{};
+        POINT brushOrigin{};
+        RECT clip{0, 0, 0, 0}; // empty: none but the bitmap
+    };
+    const TCase cases[] = {
+        {"whole bitmap, solid", {0, 0, 37, 9}, solid},
+        {"whole bitmap, one byte repeated", {0, 0, 37, 9}, grey},
+        {"whole bitmap, pattern", {0, 0, 37, 9}, dots},
+        {"one pixel", {5, 4, 6, 5}, solid},
+        {"one pixel of pattern", {5, 4, 6, 5}, dots, true, {}, {0, 1}},
+        {"empty", {5, 4, 5, 8}, solid},
+        {"inverted", {9, 4, 3, 2}, dots},
+        {"odd width 3", {2, 1, 5, 8}, solid},
+        {"odd width 13, pattern", {3, 0, 16, 7}, dots, true, {}, {1, 1}},
+        {"odd width 33, pattern", {1, 2, 34, 3}, dots, true, {}, {3, 0}},
+        {"one column, pattern", {8, 0, 9, 9}, dots, true, {}, {0, 1}},
+        {"partly outside left and top", {-5, -3, 4, 2}, dots},
+        {"partly outside right and bottom", {30, 6, 50, 20}, solid},
+        {"all outside", {40, 0, 50, 9}, solid},
+        {"over the whole and beyond", {-100, -100, 100, 100}, dots, true, {}, {2, 5}},
+        {"viewport origin", {0, 0, 11, 3}, dots, true, {5, 2}, {1, 0}},
+        {"bottom-up bitmap", {2, 1, 19, 8}, dots, false, {}, {0, 1}},
+        {"bottom-up bitmap, solid", {-2, 3, 15, 12}, solid, false},
+        {"clipped", {-4, -4, 30, 30}, dots, true, {}, {1, 1}, {3, 2, 20, 7}},
+        {"clipped, solid", {4, 1, 30, 6}, solid, true, {}, {}, {0, 3, 9, 9}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCanvas direct(37, 9, 32, {}, c.topDown), general(37, 9, 32, {}, c.topDown);
+        FillDistinct(direct);
+        FillDistinct(general);
+        const bool clipped = c.clip.left < c.clip.right;
+        const RECT whole{0, 0, 37, 9};
+        const HRGN region = CreateRectRgnIndirect(clipped ? &c.clip : &whole);
+        SelectClipRgn(general.dc, region);
+        DeleteObject(ToGdiObject(region));
+        RECT rect = c.rect;
+        if (clipped) {
+            // The direct fill paints only what the clip lets through (the clip in device coordinates).
+            rect = RECT{std::max(c.rect.left, c.clip.left - c.viewport.x),
+                        std::max(c.rect.top, c.clip.top - c.viewport.y),
+                        std::min(c.rect.right, c.clip.right - c.viewport.x),
+                        std::min(c.rect.bottom, c.clip.bottom - c.viewport.y)};
+        }
+        for (TCanvas* canvas : {&direct, &general}) {
+            SetViewportOrgEx(canvas->dc, c.viewport.x, c.viewport.y, nullptr);
+            SetBrushOrgEx(canvas->dc, c.brushOrigin.x, c.brushOrigin.y, nullptr);
+            SetTextColor(canvas->dc, RGB(1, 2, 3));
+            SetBkColor(canvas->dc, RGB(250, 240, 230));
+        }
+        EXPECT_TRUE(FillRect(direct.dc, &rect, c.brush));
+        EXPECT_TRUE(FillRect(general.dc, &c.rect, c.brush));
+        EXPECT_EQ(Stored(direct, c.topDown), Stored(general, c.topDown));
+    }
+    for (HBRUSH brush : {dots, solid, grey}) DeleteObject(ToGdiObject(brush));
+    DeleteObject(ToGdiObject(patternBitmap));
+}
+
+// Copies of whole rows between bitmaps of one width go as one block; the same
+// copy into a wider bitmap goes row by row and must leave the same pixels.
+TEST_F(BlitTest, CopiesOfWholeRowsGiveThePixelsOfTheRowByRowPath) {
+    struct TCase {
+        const char* name;
+        int width, height;
+        int y, sy, rows;
+        bool sourceTopDown = true, destTopDown = true;
+        RECT clip{0, 0, 0, 0}; // empty: none but the bitmap
+    };
+    const TCase cases[] = {
+        {"a band", 13, 10, 3, 0, 4},
+        {"from lower rows", 13, 10, 0, 5, 4},
+        {"one pixel", 1, 1, 0, 0, 1},
+        {"one column", 1, 7, 2, 1, 3},
+        {"no rows", 13, 10, 3, 0, 0},
+        {"odd width 33", 33, 6, 1, 2, 3},
+        {"rows above the source", 13, 10, 2, -3, 6},
+        {"rows below the source", 13, 10, 1, 7, 6},
+        {"rows outside the destination", 13, 10, -2, 0, 15},
+        {"bottom-up both", 13, 10, 2, 3, 5, false, false},
+        {"bottom-up source only", 13, 10, 2, 3, 5, false, true},
+        {"bottom-up destination only", 13, 10, 2, 3, 5, true, false},
+        {"clipped to rows", 13, 10, 0, 0, 10, true, true, {0, 2, 13, 5}},
+        {"clipped to columns", 13, 10, 0, 0, 10, true, true, {3, 0, 8, 10}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCanvas source(c.width, c.height, 32, {}, c.sourceTopDown);
+        TCanvas band(c.width, c.height, 32, {}, c.destTopDown), wide(c.width + 3, c.height, 32, {}, c.destTopDown);
+        FillDistinct(source);
+        FillDistinct(band);
+        FillDistinct(wide);
+        if (c.clip.left < c.clip.right)
+            for (TCanvas* canvas : {&band, &wide}) {
+                const HRGN region = CreateRectRgnIndirect(&c.clip);
+                SelectClipRgn(canvas->dc, region);
+                DeleteObject(ToGdiObject(region));
+            }
+        const std::vector<uint32_t> before = Stored(wide, c.destTopDown);
+        EXPECT_TRUE(BitBlt(band.dc, 0, c.y, c.width, c.rows, source.dc, 0, c.sy, SRCCOPY));
+        EXPECT_TRUE(BitBlt(wide.dc, 0, c.y, c.width, c.rows, source.dc, 0, c.sy, SRCCOPY));
+        const std::vector<uint32_t> banded = Stored(band, c.destTopDown), rowByRow = Stored(wide, c.destTopDown);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width + 3; ++x) {
+                const size_t at = size_t(y) * size_t(c.width + 3) + size_t(x);
+                if (x < c.width)
+                    EXPECT_EQ(banded[size_t(y) * size_t(c.width) + size_t(x)], rowByRow[at]) << x << "," << y;
+                else
+                    EXPECT_EQ(rowByRow[at], before[at]) << x << "," << y;
+            }
+    }
+}

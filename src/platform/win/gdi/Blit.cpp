@@ -61,6 +61,49 @@ void Fill32(uint32_t* row, int n, uint32_t pixel) {
     for (; i < n; ++i) row[i] = pixel;
 }
 
+// PatCopy over R (raster coordinates) of a 32-bit raster whose device origin lies at Offset.
+void PatCopy32(const TRaster& raster, const RECT& r, const TPattern& pattern, POINT offset) {
+    const int n = r.right - r.left;
+    if (pattern.solid) {
+        // The first row filled, the others copied from it.
+        uint32_t* first = raster.Row32(r.top) + r.left;
+        Fill32(first, n, pattern.color);
+        for (int y = r.top + 1; y < r.bottom; ++y) std::memcpy(raster.Row32(y) + r.left, first, size_t(n) * 4);
+        return;
+    }
+    const int phase = r.left - offset.x - pattern.origin.x;
+    uint8_t* at = raster.Row(r.top) + ptrdiff_t(r.left) * 4;
+    if (n <= 8) {
+        // At most one period of the pattern a row (the dotted lines of a tree): a loop without calls.
+        for (int y = r.top; y < r.bottom; ++y, at += raster.stride) {
+            auto* row = reinterpret_cast<uint32_t*>(at);
+            const uint32_t* source = pattern.Row(y - offset.y);
+            for (int i = 0; i < n; ++i) row[i] = source[(phase + i) & 7];
+        }
+        return;
+    }
+    for (int y = r.top; y < r.bottom; ++y, at += raster.stride) {
+        auto* row = reinterpret_cast<uint32_t*>(at);
+        const uint32_t* source = pattern.Row(y - offset.y);
+        for (int i = 0; i < 8; ++i) row[i] = source[(phase + i) & 7];
+        Repeat(row, 8, n);
+    }
+}
+
+// PatCopy over Area (device coordinates) of a memory DC's 32-bit bitmap
+// without a clip region, straight into the bitmap's rows: its visible region
+// is the bitmap. False, with nothing drawn, for any other DC.
+bool FillMemoryBitmap32(TDc& dc, const RECT& area, const TPattern& pattern) {
+    if (dc.kind != TDcKind::Memory || dc.state.clipped) return false;
+    const TBitmapObject* bitmap = FindBitmap(dc.state.bitmap);
+    if (!bitmap || bitmap->bpp != 32) return false;
+    const TRaster raster = RasterOf(*bitmap);
+    const RECT r{std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0), std::min<LONG>(area.right, raster.width),
+                 std::min<LONG>(area.bottom, raster.height)};
+    if (r.left < r.right && r.top < r.bottom) PatCopy32(raster, r, pattern, POINT{});
+    return true;
+}
+
 // Out keeps its pixels where the bits of Byte (the first pixel's the highest) are set and takes In's elsewhere.
 void SelectEight(uint32_t* out, const uint32_t* in, unsigned byte) noexcept {
     constexpr TPixels4 kBits[2] = {{128, 64, 32, 16}, {8, 4, 2, 1}};
@@ -282,25 +325,29 @@ bool RopOf(DWORD rop, TRop& out) noexcept {
     return false;
 }
 
-bool MakePattern(TDc& dc, HBRUSH handle, TPattern& pattern) {
+const TPattern* BrushPattern(TDc& dc, HBRUSH handle, TPattern& scratch) {
     // The tree paints row after row with the same brush and colours.
     TDc::TPatternCache& cache = dc.patternCache;
     if (cache.brush == handle && handle && cache.text == dc.state.text && cache.background == dc.state.background &&
         cache.bitmap == dc.state.bitmap && FindObject(HGDIOBJ(handle))) {
-        pattern.solid = false;
-        std::memcpy(pattern.pixels, cache.pattern.pixels, sizeof pattern.pixels);
-        pattern.origin = dc.state.brushOrigin;
-        return true;
+        cache.pattern.origin = dc.state.brushOrigin;
+        return &cache.pattern;
     }
-    if (!MakePatternUncached(dc, handle, pattern)) return false;
-    if (!pattern.solid) {
+    if (!MakePatternUncached(dc, handle, scratch)) return nullptr;
+    if (!scratch.solid) {
         cache.brush = handle;
         cache.text = dc.state.text;
         cache.background = dc.state.background;
         cache.bitmap = dc.state.bitmap;
-        cache.pattern = pattern;
+        cache.pattern = scratch;
     }
-    return true;
+    return &scratch;
+}
+
+bool MakePattern(TDc& dc, HBRUSH handle, TPattern& pattern) {
+    const TPattern* made = BrushPattern(dc, handle, pattern);
+    if (made && made != &pattern) pattern = *made;
+    return made != nullptr;
 }
 
 bool MakePatternUncached(TDc& dc, HBRUSH handle, TPattern& pattern) {
@@ -338,19 +385,7 @@ void PaintArea(TDrawTarget& target, const RECT& area, const TPattern& pattern, T
     ForEachClipped(target, area, [&](const RECT& r) {
         const int n = r.right - r.left;
         if (raster.bpp == 32 && rop == TRop::PatCopy) {
-            if (pattern.solid) {
-                for (int y = r.top; y < r.bottom; ++y) Fill32(raster.Row32(y) + r.left, n, pattern.color);
-                return;
-            }
-            const int head = std::min(n, 8);
-            const int phase = r.left - target.offset.x - pattern.origin.x;
-            uint8_t* at = raster.Row(r.top) + ptrdiff_t(r.left) * 4;
-            for (int y = r.top; y < r.bottom; ++y, at += raster.stride) {
-                auto* row = reinterpret_cast<uint32_t*>(at);
-                const uint32_t* source = pattern.Row(y - target.offset.y);
-                for (int i = 0; i < head; ++i) row[i] = source[(phase + i) & 7];
-                if (n > head) Repeat(row, head, n);
-            }
+            PatCopy32(raster, r, pattern, target.offset);
             return;
         }
         if (raster.bpp == 8 && rop == TRop::PatCopy && pattern.solid) {
@@ -393,6 +428,7 @@ void MixArea(TDrawTarget& target, const RECT& area, const TPattern& pattern, int
 
 bool FillDevice(TDc& dc, const RECT& area, const TPattern& pattern, TRop rop) {
     if (area.left >= area.right || area.top >= area.bottom) return true;
+    if (rop == TRop::PatCopy && FillMemoryBitmap32(dc, area, pattern)) return true;
     TDrawTarget target;
     if (!BeginDraw(dc, area, target)) return false;
     PaintArea(target, area, pattern, rop);
@@ -428,6 +464,21 @@ struct TBlit {
 inline int MapIndex(int i, int w, int sw, bool flip) noexcept {
     const int j = StretchIndex(i, w, sw);
     return flip ? sw - 1 - j : j;
+}
+
+// Rows Top to Bottom of Dest from rows Top + Shift on of Source, whole rows N
+// pixels long of two 32-bit rasters of the same stride: one block of memory,
+// copied at once. False, with nothing copied, for rows of any other shape.
+bool CopyBand(const TRaster& source, const TRaster& dest, int top, int bottom, int n, int shift) {
+    const ptrdiff_t rowBytes = ptrdiff_t(n) * 4;
+    if (source.stride != dest.stride || (dest.stride != rowBytes && dest.stride != -rowBytes)) return false;
+    top = std::max(top, -shift);
+    bottom = std::min(bottom, source.height - shift);
+    if (top >= bottom) return true;
+    // Bottom-up rasters hold the band from its last row on.
+    const int first = dest.stride > 0 ? top : bottom - 1;
+    std::memmove(dest.Row(first), source.Row(first + shift), size_t(bottom - top) * size_t(rowBytes));
+    return true;
 }
 
 BOOL Run(TBlit& blit) {
@@ -606,6 +657,9 @@ BOOL Run(TBlit& blit) {
         const int n = right - left;
         if (n <= 0) return;
         const int d0 = d0base + first;
+        if (plainCopy && direct && !blit.flipY && CopyBand(source, raster, r.top, r.bottom, n,
+                                                        blit.from.top + sourceOffset.y - blit.area.top - target.offset.y))
+            return;
         uint32_t* src = Buffer(sourceRow, size_t(n));
         uint32_t* pat = Buffer(patternRow, size_t(n));
         uint32_t* dst = Buffer(destRow, size_t(n));

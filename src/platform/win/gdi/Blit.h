@@ -48,6 +48,9 @@ constexpr int StretchIndex(int i, int w, int sw) noexcept {
 
 // False for a null or unknown brush (nothing to paint).
 bool MakePattern(TDc& dc, HBRUSH brush, TPattern& pattern);
+// The same without a copy: the DC's cached pattern brush, or Scratch made for
+// the brush; null for a null or unknown brush.
+const TPattern* BrushPattern(TDc& dc, HBRUSH brush, TPattern& scratch);
 // A solid colour as it lands on the DC's target (black or white on a monochrome one).
 TPattern SolidPattern(TDc& dc, COLORREF color);
 
@@ -56,5 +59,6 @@ void PaintArea(TDrawTarget& target, const RECT& area, const TPattern& pattern, T
 // Draws Pattern over Area (device coordinates), clipped, mixed into what is
 // there by a mix mode (R2_x).
 void MixArea(TDrawTarget& target, const RECT& area, const TPattern& pattern, int mode);
-// BeginDraw, PaintArea, EndDraw.
+// BeginDraw, PaintArea, EndDraw; a PatCopy on a memory DC's 32-bit bitmap
+// without a clip region goes straight into the bitmap's rows.
 bool FillDevice(TDc& dc, const RECT& area, const TPattern& pattern, TRop rop);

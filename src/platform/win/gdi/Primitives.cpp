@@ -118,9 +118,10 @@ std::shared_ptr<IShapeRasterizer> ShapeRasterizer() {
 int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
     TDc* dc = DcOf(handle);
     if (!dc || !rect) return FALSE;
-    TPattern pattern;
-    if (!MakePattern(*dc, brush, pattern)) return FALSE;
-    return FillDevice(*dc, dc->ToDevice(*rect), pattern, TRop::PatCopy);
+    TPattern scratch;
+    const TPattern* pattern = BrushPattern(*dc, brush, scratch);
+    if (!pattern) return FALSE;
+    return FillDevice(*dc, dc->ToDevice(*rect), *pattern, TRop::PatCopy);
 }
 
 int FrameRect(HDC handle, const RECT* rect, HBRUSH brush) {

@@ -4,9 +4,11 @@
 // disabled), ImageIndex for a state whose index names no image.
 
 #include "../ControlFixture.h"
+#include "platform/rtl/Properties.h"
 #include "platform/ui/graphics/ImageList.h"
 #include "platform/ui/stdctrls/StdButtons.h"
 #include "platform/win/User.h"
+#include "platform/win/controls/ControlConstants.h"
 #include "platform/win/desktop/Desktop.h"
 
 namespace buttonimagetest {

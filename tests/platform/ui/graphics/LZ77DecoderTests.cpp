@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "skins/LZ77Decoder.h"
+#include "platform/ui/graphics/LZ77Decoder.h"
 
 namespace {
 

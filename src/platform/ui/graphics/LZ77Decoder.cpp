@@ -1,6 +1,6 @@
-#include "skins/LZ77Decoder.h"
+#include "platform/ui/graphics/LZ77Decoder.h"
 
-#include "skins/PNGStrings.h"
+#include "platform/ui/graphics/PNGStrings.h"
 
 TLZ77Decoder::TLZ77Decoder(int flushMode, bool autoReset) noexcept : flushMode_(flushMode), autoReset_(autoReset) {}
 

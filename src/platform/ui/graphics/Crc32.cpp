@@ -1,4 +1,4 @@
-#include "skins/Crc32.h"
+#include "platform/ui/graphics/Crc32.h"
 
 #include <array>
 

@@ -7,7 +7,7 @@
 
 #include "PngOracle.h"
 #include "platform/rtl/Streams.h"
-#include "skins/PNGGraphic.h"
+#include "platform/ui/graphics/PNGGraphic.h"
 
 namespace {
 

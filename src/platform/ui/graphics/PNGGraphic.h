@@ -22,7 +22,7 @@
 
 #include "platform/rtl/Set.h"
 #include "platform/ui/graphics/Bitmap.h"
-#include "skins/ColorManager.h"
+#include "platform/ui/graphics/ColorManager.h"
 
 class TLZ77Decoder;
 
@@ -56,6 +56,17 @@ struct TPNGChunkHeader {
 // No transparent colour (FTransparentColor).
 inline constexpr TColor kNoTransparentColor = 0x1FFFFFFF;
 
+class TPNGGraphic;
+
+// Draws a 32-bit image on a canvas. The skin engine registers one at start-up
+// that blends the image by its alpha over what the canvas already shows under
+// Rect: in its own size as it is, with a fading reflection below Rect when
+// Reflected is set; in another size stretched to Rect (nearest neighbour),
+// without reflection; an empty or inverted Rect draws nothing.
+using TPNGDraw32 = void (*)(TPNGGraphic& image, TCanvas* canvas, const TRect& rect);
+// Null takes the registered one away.
+void SetPNGDraw32(TPNGDraw32 draw) noexcept;
+
 class TPNGGraphic : public TBitmap {
     RTL_CLASS(TPNGGraphic, TBitmap);
 
@@ -80,11 +91,8 @@ public:
     TColorManager& ColorManager() noexcept { return colorManager_; }
     const TImageProperties& ImageProperties() const noexcept { return imageProperties_; }
 
-    // Images that are not 32-bit draw as bitmaps do. A 32-bit image is blended
-    // by its alpha over what the canvas already shows under Rect: in its own
-    // size as it is, with a fading reflection below Rect when Reflected is
-    // set; in another size stretched to Rect (nearest neighbour), without
-    // reflection. An empty or inverted Rect draws nothing.
+    // Images that are not 32-bit draw as bitmaps do. A 32-bit image draws
+    // through the registered TPNGDraw32 (as a bitmap does without one).
     void Draw(TCanvas* canvas, const TRect& rect) override;
 
     // Whether drawing in the image's own size adds a fading reflection below it.

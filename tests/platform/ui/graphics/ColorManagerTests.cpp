@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/graphics/ColorManager.h"
 #include "platform/win/gdi/Gdi.h"
-#include "skins/ColorManager.h"
 
 namespace {
 

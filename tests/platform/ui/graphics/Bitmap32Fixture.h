@@ -1,6 +1,6 @@
 #pragma once
 // Small 32-bit bitmaps written and read as tables of pixel values (rows top
-// down, 0xAARRGGBB) for the tests of the skin library's pixel routines.
+// down, 0xAARRGGBB) for the tests of the pixel routines of the graphics and the skins.
 
 #include <cstdint>
 #include <memory>
@@ -9,7 +9,7 @@
 
 #include "platform/ui/graphics/Bitmap.h"
 
-namespace skintest {
+namespace graphicstest {
 
 // A Width x Height pf32bit bitmap; Pixels lists the rows top down, or holds
 // one value for every pixel.
@@ -37,4 +37,4 @@ inline std::vector<uint32_t> Pixels(TBitmap& bitmap) {
 
 inline uint32_t Pixel(TBitmap& bitmap, int x, int y) { return reinterpret_cast<const uint32_t*>(bitmap.ScanLine(y))[x]; }
 
-} // namespace skintest
+} // namespace graphicstest

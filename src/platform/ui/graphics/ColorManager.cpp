@@ -1,9 +1,9 @@
-#include "skins/ColorManager.h"
+#include "platform/ui/graphics/ColorManager.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "skins/PNGStrings.h"
+#include "platform/ui/graphics/PNGStrings.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
-#include "skins/PNGGraphic.h"
+#include "platform/ui/graphics/PNGGraphic.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 #include <zlib.h>
@@ -9,13 +8,11 @@
 #include "platform/rtl/Format.h"
 #include "platform/ui/Brush.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/graphics/Crc32.h"
+#include "platform/ui/graphics/LZ77Decoder.h"
+#include "platform/ui/graphics/PNGFilters.h"
+#include "platform/ui/graphics/PNGStrings.h"
 #include "platform/win/gdi/Gdi.h"
-#include "skins/Bitmap32Blend.h"
-#include "skins/Crc32.h"
-#include "skins/LZ77Decoder.h"
-#include "skins/PNGFilters.h"
-#include "skins/PNGStrings.h"
-#include "skins/Pixels32.h"
 
 RTL_PUBLISHED_NONE(TPNGGraphic);
 
@@ -45,7 +42,11 @@ TColor RGBColor(uint32_t r, uint32_t g, uint32_t b) noexcept { return TColor(r |
 
 [[noreturn]] void RaisePNGError(const char16_t* text) { throw EInvalidGraphic(Format(text, {kPNGName})); }
 
+TPNGDraw32 draw32 = nullptr;
+
 } // namespace
+
+void SetPNGDraw32(TPNGDraw32 draw) noexcept { draw32 = draw; }
 
 TPNGGraphic::TPNGGraphic() = default;
 
@@ -59,26 +60,8 @@ void TPNGGraphic::Assign(TPersistent* source) {
 }
 
 void TPNGGraphic::Draw(TCanvas* canvas, const TRect& rect) {
-    if (PixelFormat() != pf32bit) return TBitmap::Draw(canvas, rect);
-    const long long width = skins::RectWidth(rect), height = skins::RectHeight(rect);
-    if (Empty() || width <= 0 || height <= 0) return;
-    // The reflection lies below Rect, within half the image's height.
-    const bool ownSize = width == Width() && height == Height();
-    const bool reflect = Reflected && ownSize;
-    const long long workHeight = reflect ? height + height / 2 : height;
-    if (width > INT_MAX || workHeight > INT_MAX) return;
-    // Blended over a copy of what the canvas shows there, then copied back.
-    const auto work = CreateBmp32(int(width), int(workHeight));
-    const HDC target = canvas->Handle();
-    const HDC workDc = work->Canvas()->Handle();
-    BitBlt(workDc, 0, 0, work->Width(), work->Height(), target, rect.Left, rect.Top, SRCCOPY);
-    const TRect image{0, 0, Width(), Height()};
-    if (ownSize)
-        DrawGlyph32(image, image, work.get(), reflect, 0, kNoTint, false, EmptyCacheInfo(), this);
-    else
-        DrawGlyph32Scaled(TRect{0, 0, int(width), int(height)}, image, work.get(), 0, kNoTint, false, EmptyCacheInfo(),
-                          this);
-    BitBlt(target, rect.Left, rect.Top, work->Width(), work->Height(), workDc, 0, 0, SRCCOPY);
+    if (PixelFormat() != pf32bit || !draw32) return TBitmap::Draw(canvas, rect);
+    draw32(*this, canvas, rect);
 }
 
 bool TPNGGraphic::ChunkIs(const char (&type)[5]) const noexcept {

@@ -11,8 +11,8 @@
 
 #include "platform/rtl/Streams.h"
 #include "platform/ui/UiErrors.h"
-#include "skins/Crc32.h"
-#include "skins/PNGGraphic.h"
+#include "platform/ui/graphics/Crc32.h"
+#include "platform/ui/graphics/PNGGraphic.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "PngOracle.h"
 #include "platform/rtl/Streams.h"
-#include "skins/PNGGraphic.h"
+#include "platform/ui/graphics/PNGGraphic.h"
+#include "platform/ui/graphics/PngOracle.h"
 
-namespace skintest {
+namespace graphicstest {
 
 // The decoder's picture of a PNG file.
 inline std::unique_ptr<TPNGGraphic> DecodePng(const std::vector<uint8_t>& file) {
@@ -46,4 +46,4 @@ inline std::unique_ptr<TPNGGraphic> PngIndexed(int width, int height, const std:
     return DecodePng(WritePngSamples(width, height, 3, indexes, palette));
 }
 
-} // namespace skintest
+} // namespace graphicstest

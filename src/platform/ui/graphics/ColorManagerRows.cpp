@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "skins/ColorManager.h"
+#include "platform/ui/graphics/ColorManager.h"
 
 namespace {
 

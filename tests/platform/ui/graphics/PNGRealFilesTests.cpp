@@ -14,7 +14,7 @@
 #include "PngOracle.h"
 #include "platform/rtl/Streams.h"
 #include "platform/ui/graphics/Graphic.h"
-#include "skins/PNGGraphic.h"
+#include "platform/ui/graphics/PNGGraphic.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <random>
 
-#include "skins/Crc32.h"
+#include "platform/ui/graphics/Crc32.h"
 
 namespace {
 

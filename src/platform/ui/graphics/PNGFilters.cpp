@@ -1,4 +1,4 @@
-#include "skins/PNGFilters.h"
+#include "platform/ui/graphics/PNGFilters.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "skins/Resample.h"
+#include "platform/ui/graphics/Resample.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,10 +9,8 @@
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/graphics/Bitmap.h"
-#include "skins/BlendKernels.h"
-#include "skins/Pixels32.h"
-
-using namespace skins;
+#include "platform/ui/graphics/BitmapRows.h"
+#include "platform/ui/graphics/ResampleKernels.h"
 
 namespace {
 
@@ -124,7 +122,8 @@ inline uint8_t ApplyByte(const TContributors& list, int first, int last, const u
 }
 
 template <int Channels>
-void ResampleAcross(const TRows& source, const TRows& work, const TFilter& filter, const TResampleKernels* kernels) {
+void ResampleAcross(const TBitmapRows& source, const TBitmapRows& work, const TFilter& filter,
+                    const TResampleKernels* kernels) {
     const TContributors across = BuildContributors(work.Width, source.Width, Channels, filter);
     for (int y = 0; y < source.Height; ++y) {
         const uint8_t* in = source.Row(y);
@@ -142,7 +141,7 @@ void ResampleAcross(const TRows& source, const TRows& work, const TFilter& filte
 
 // The vertical pass makes each output row from its input rows, byte by byte:
 // every byte of a row has the same contributions.
-void ResampleDown(const TRows& work, const TRows& dest, int channels, const TFilter& filter,
+void ResampleDown(const TBitmapRows& work, const TBitmapRows& dest, int channels, const TFilter& filter,
                   const TResampleKernels* kernels) {
     const TContributors down = BuildContributors(dest.Height, work.Height, work.Stride, filter);
     const int bytes = dest.Width * channels;
@@ -179,14 +178,14 @@ void ResampleBitmap(TBitmap* source, TBitmap* dest, int newWidth, uint8_t filter
     TBitmap work;
     work.SetPixelFormat(format);
     work.SetSize(newWidth, source->Height());
-    TRows src, across, out;
-    if (!RowsOf(source, src) || !RowsOf(&work, across)) return;
+    TBitmapRows src, across, out;
+    if (!BitmapRowsOf(source, src) || !BitmapRowsOf(&work, across)) return;
     const TResampleKernels* kernels = ResampleKernels();
     if (format == pf32bit) ResampleAcross<4>(src, across, kernel, kernels);
     else ResampleAcross<3>(src, across, kernel, kernels);
     // Dest is sized only now: it may be the source itself.
     dest->SetPixelFormat(format);
     dest->SetSize(newWidth, newHeight);
-    if (!RowsOf(dest, out)) return;
+    if (!BitmapRowsOf(dest, out)) return;
     ResampleDown(across, out, format == pf32bit ? 4 : 3, kernel, kernels);
 }

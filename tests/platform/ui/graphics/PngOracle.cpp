@@ -9,8 +9,8 @@
 #include <random>
 #include <stdexcept>
 
-#include "skins/Crc32.h"
-#include "skins/PNGGraphic.h"
+#include "platform/ui/graphics/Crc32.h"
+#include "platform/ui/graphics/PNGGraphic.h"
 
 namespace {
 

@@ -1,22 +1,25 @@
 // Resampling 24- and 32-bit bitmaps: pixels repeated by the box and
 // interpolated by the triangle, averages when shrinking, ringing filters held
 // inside the byte range, alpha resampled with the colours, and the sizes that
-// do nothing, copy or fail.
+// do nothing, copy or fail; the vector sums give the plain loops' bytes.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <random>
+#include <vector>
 
-#include "Bitmap32Fixture.h"
 #include "platform/rtl/Exceptions.h"
-#include "skins/Resample.h"
+#include "platform/ui/graphics/Bitmap32Fixture.h"
+#include "platform/ui/graphics/Resample.h"
+#include "platform/ui/graphics/ResampleKernels.h"
 
 namespace {
 
-using skintest::Bitmap32;
-using skintest::Pixel;
-using skintest::Pixels;
+using graphicstest::Bitmap32;
+using graphicstest::Pixel;
+using graphicstest::Pixels;
 using Px = std::vector<uint32_t>;
 
 enum : uint8_t { kBox, kTriangle, kHermite, kBell, kBSpline, kSinc, kMitchell };
@@ -201,6 +204,65 @@ TEST(Resample, ShrinksKeepAFlatColourAtEveryPhase) {
                 }
         }
     }
+}
+
+// Resamples with the vector sums on or off while in scope.
+class TVectorSumsScope {
+public:
+    explicit TVectorSumsScope(bool use)
+        : previous_(ResampleKernels() != nullptr), available_(UseResampleVectorSums(use)) {}
+    ~TVectorSumsScope() { UseResampleVectorSums(previous_); }
+    bool Available() const { return available_; }
+
+private:
+    bool previous_;
+    bool available_;
+};
+
+// A bitmap of random bytes in the format.
+std::unique_ptr<TBitmap> RandomBitmap(int width, int height, TPixelFormat format, std::mt19937& rng) {
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetPixelFormat(format);
+    bitmap->SetSize(width, height);
+    const int bytes = width * (format == pf32bit ? 4 : 3);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = bitmap->ScanLine(y);
+        for (int x = 0; x < bytes; ++x) row[x] = uint8_t(rng() % 3 == 0 ? (rng() % 2) * 255 : rng());
+    }
+    return bitmap;
+}
+
+std::vector<uint8_t> Bytes(TBitmap& bitmap) {
+    const int bytes = bitmap.Width() * (bitmap.PixelFormat() == pf32bit ? 4 : 3);
+    std::vector<uint8_t> out;
+    for (int y = 0; y < bitmap.Height(); ++y) out.insert(out.end(), bitmap.ScanLine(y), bitmap.ScanLine(y) + bytes);
+    return out;
+}
+
+TEST(Resample, VectorSumsMatchThePlainLoops) {
+    struct TSize {
+        int width, height, newWidth, newHeight;
+    } const sizes[] = {
+        {67, 5, 20, 9}, {13, 17, 40, 3}, {48, 48, 20, 20}, {2, 2, 67, 1}, {31, 9, 31, 4}, {5, 40, 1, 67},
+    };
+    // Without AVX2 there are no vector sums to compare.
+    if (!TVectorSumsScope(true).Available()) return;
+    for (const TPixelFormat format : {pf32bit, pf24bit})
+        for (const TSize& size : sizes)
+            for (uint8_t filter = 0; filter <= 6; ++filter) {
+                std::vector<uint8_t> drawn[2];
+                for (int i = 0; i < 2; ++i) {
+                    const TVectorSumsScope scope(i == 1);
+                    std::mt19937 rng(unsigned(size.width * 131 + size.height));
+                    auto source = RandomBitmap(size.width, size.height, format, rng);
+                    TBitmap dest;
+                    ResampleBitmap(source.get(), &dest, size.newWidth, filter, size.newHeight);
+                    drawn[i] = Bytes(dest);
+                }
+                EXPECT_EQ(drawn[0], drawn[1]) << "filter " << int(filter) << ", "
+                                              << (format == pf32bit ? 32 : 24) << "-bit " << size.width << "x"
+                                              << size.height << " to " << size.newWidth << "x" << size.newHeight;
+            }
 }
 
 } // namespace
