@@ -47,7 +47,7 @@
 #include "platform/win/menus/Menus.h"
 #include "platform/win/text/Text.h"
 #include "platform/win/window/Windows.h"
-#include "skinning/dialogs/SkinableMenus.h"
+#include "skinning/menus/SkinableMenus.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/CacheInfo.h"
 #include "skins/MaskPainter.h"

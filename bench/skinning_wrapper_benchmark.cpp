@@ -28,10 +28,10 @@
 #include "platform/win/backend/qttest/OffscreenDesktop.h"
 #include "platform/win/message/Messages.h"
 #include "platform/win/window/Windows.h"
+#include "skinning/wrappers/WrapperBase.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinsUnits.h"
 #include "skins/WindowSkinningServices.h"
-#include "skinning/wrappers/MainWnd.h"
 
 namespace {
 

@@ -132,13 +132,21 @@ function(ostrel_add_library target)
   ostrel_compile_fast(${target} PRECOMPILE ${ARG_PRECOMPILE})
 endfunction()
 
-# ostrel_forbid_includes(<target> <path-prefix>)
+# ostrel_forbid_includes(<target> <path-prefix> [FROM <folder>])
 # Fails the build of <target> while one of its sources includes a header under
 # <path-prefix> (such as "platform/win/controls/"): a layer that must not know
-# the layers above it. Checked again whenever one of those sources changes.
+# the layers above it. With FROM only the sources under <folder> of the current
+# source folder are checked: a room of a library that must not know the rooms
+# above it. Checked again whenever one of those sources changes.
 function(ostrel_forbid_includes target prefix)
+  cmake_parse_arguments(ARG "" "FROM" "" ${ARGN})
   get_target_property(sources ${target} SOURCES)
   string(MAKE_C_IDENTIFIER "${prefix}" name)
+  if(ARG_FROM)
+    list(FILTER sources INCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${ARG_FROM}/")
+    string(MAKE_C_IDENTIFIER "${ARG_FROM}" from)
+    string(PREPEND name "${from}_")
+  endif()
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_${name}_sources.txt)
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_${name}_forbidden.stamp)
   string(REPLACE ";" "\n" lines "${sources}")
@@ -148,7 +156,7 @@ function(ostrel_forbid_includes target prefix)
             -P ${PROJECT_SOURCE_DIR}/cmake/ForbidIncludes.cmake
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/ForbidIncludes.cmake
-    COMMENT "Checking that ${target} includes nothing under ${prefix}"
+    COMMENT "Checking that ${target} ${ARG_FROM} includes nothing under ${prefix}"
     VERBATIM)
   add_custom_target(${target}_${name}_forbidden DEPENDS ${stamp})
   add_dependencies(${target} ${target}_${name}_forbidden)

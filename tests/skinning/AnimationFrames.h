@@ -20,7 +20,7 @@
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/User.h"
-#include "skinning/common/SkinningUnits.h"
+#include "skinning/common/LayerState.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/PaintPrimitives.h"
 #include "skins/SkinGraphicsValues.h"

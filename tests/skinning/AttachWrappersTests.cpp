@@ -15,8 +15,8 @@
 #include "platform/ui/stdctrls/Edits.h"
 #include "platform/win/User.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skinning/wrappers/EditWnd.h"
+#include "skinning/wrappers/ScrollBar.h"
 
 namespace attachwrapperstest {
 

@@ -24,7 +24,7 @@
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
 #include "platform/win/paint/Composite.h"
-#include "skinning/wrappers/MainWnd.h"
+#include "skinning/wrappers/WrapperBase.h"
 #include "skins/WindowSkinningServices.h"
 
 namespace commonctrltest {

@@ -25,7 +25,7 @@
 #include "platform/win/text/TextTypes.h"
 #include "platform/win/window/Windows.h"
 #include "skinning/common/ControlUtilities.h"
-#include "skinning/common/SkinningUnits.h"
+#include "skinning/common/LayerState.h"
 #include "skins/SkinAwareControls.h"
 #include "skins/WindowSkinningServices.h"
 

@@ -26,7 +26,6 @@
 #include "platform/win/window/Windows.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/SkinningMessageBox.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skinning/dialogs/DialogProviders.h"
 #include "skinning/dialogs/DialogWnd.h"
 #include "skinning/wrappers/ButtonWnd.h"
@@ -40,6 +39,7 @@
 #include "skinning/wrappers/TabControlWnd.h"
 #include "skinning/wrappers/TrackWnd.h"
 #include "skinning/wrappers/TreeViewWnd.h"
+#include "skinning/wrappers/WrapperBase.h"
 
 namespace dialogprovidertest {
 

@@ -18,8 +18,7 @@
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
 #include "skinning/common/DwmBinding.h"
-#include "skinning/common/SkinningMessageBox.h"
-#include "skinning/common/SkinningUnits.h"
+#include "skinning/startup/SkinningServices.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/WindowSkinningServices.h"
 

@@ -29,8 +29,10 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/window/WindowProperties.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/common/SkinningUnits.h"
+#include "skinning/common/ControlUtilities.h"
+#include "skinning/common/LayerState.h"
 #include "skinning/wrappers/EditWnd.h"
+#include "skinning/wrappers/WrapperBase.h"
 #include "skins/SkinManager.h"
 
 namespace editwndtest {

@@ -20,9 +20,9 @@
 #include "platform/ui/stdctrls/Edits.h"
 #include "platform/ui/stdctrls/Panel.h"
 #include "platform/win/User.h"
-#include "skinning/common/SkinningMessageBox.h"
-#include "skinning/common/SkinningUnits.h"
+#include "skinning/common/LayerState.h"
 #include "skinning/forms/SkinProvider.h"
+#include "skinning/startup/SkinningServices.h"
 #include "skins/SkinManagerOptions.h"
 
 namespace skinningtest {

@@ -27,8 +27,8 @@
 #include "platform/win/toplevel/TopLevel.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/Glow.h"
-#include "skinning/common/SkinningMessageBox.h"
 #include "skinning/forms/SkinProvider.h"
+#include "skinning/startup/SkinningServices.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/SkinGraphicsValues.h"
 

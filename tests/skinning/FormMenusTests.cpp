@@ -26,9 +26,9 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/menus/Menus.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/dialogs/SkinableMenus.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/forms/SystemMenu.h"
+#include "skinning/menus/SkinableMenus.h"
 
 namespace formmenustest {
 

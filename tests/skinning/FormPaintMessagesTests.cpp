@@ -23,7 +23,7 @@
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/User.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/common/SkinningUnits.h"
+#include "skinning/common/LayerState.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skins/SkinData.h"
 #include "skins/SkinManagerOptions.h"

@@ -31,9 +31,9 @@
 #include "platform/win/LinuxAdaptations.h"
 #include "platform/win/User.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/dialogs/SkinableMenus.h"
-#include "skinning/common/SkinningUnits.h"
+#include "skinning/common/LayerState.h"
 #include "skinning/forms/SkinProvider.h"
+#include "skinning/menus/SkinableMenus.h"
 #include "skins/SkinLoading.h"
 #include "skins/SkinManagerOptions.h"
 

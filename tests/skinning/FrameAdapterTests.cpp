@@ -19,7 +19,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/stdctrls/Panel.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/common/SkinningUnits.h"
+#include "skinning/common/LayerState.h"
 #include "skinning/forms/FrameAdapter.h"
 #include "skinning/wrappers/ScrollWnd.h"
 #include "skins/SkinManager.h"

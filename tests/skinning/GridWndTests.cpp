@@ -27,7 +27,6 @@
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skinning/wrappers/GridWnd.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/SkinManager.h"

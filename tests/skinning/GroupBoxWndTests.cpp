@@ -24,8 +24,8 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/paint/Composite.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skinning/wrappers/CheckBoxWnd.h"
+#include "skinning/wrappers/WrapperBase.h"
 #include "skins/SkinBackgroundQueries.h"
 #include "skins/SkinManager.h"
 

@@ -7,7 +7,7 @@
 #include "platform/win/Constants.h"
 #include "platform/win/system/Modules.h"
 #include "platform/win/paint/Surface.h"
-#include "skinning/common/SkinningUnits.h"
+#include "skinning/common/Glow.h"
 #include "skins/SkinGraphicsValues.h"
 
 namespace skinningtest {

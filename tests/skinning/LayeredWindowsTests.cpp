@@ -26,7 +26,7 @@
 #include "platform/win/toplevel/TopLevel.h"
 #include "platform/win/window/Windows.h"
 #include "skinning/common/LayeredWindows.h"
-#include "skinning/common/SkinningMessageBox.h"
+#include "skinning/startup/SkinningServices.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/SkinGraphicsValues.h"
 

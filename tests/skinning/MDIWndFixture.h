@@ -19,11 +19,11 @@
 #include "platform/ui/Forms.h"
 #include "platform/win/User.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/common/SkinningUnits.h"
+#include "skinning/common/LayerState.h"
 #include "skinning/dialogs/DialogProviders.h"
 #include "skinning/forms/MDIForm.h"
+#include "skinning/forms/MDIWnd.h"
 #include "skinning/forms/SkinProvider.h"
-#include "skinning/wrappers/MDIWnd.h"
 #include "skinning/wrappers/ScrollWnd.h"
 #include "skins/SkinManagerOptions.h"
 

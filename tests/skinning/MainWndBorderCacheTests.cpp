@@ -18,7 +18,7 @@
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/wrappers/MainWnd.h"
+#include "skinning/wrappers/WrapperBase.h"
 
 namespace mainwndbordercachetest {
 

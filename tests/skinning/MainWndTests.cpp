@@ -28,7 +28,7 @@
 #include "platform/win/text/Text.h"
 #include "platform/win/window/WindowProperties.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/wrappers/MainWnd.h"
+#include "skinning/wrappers/WrapperBase.h"
 
 namespace mainwndtest {
 

@@ -17,8 +17,8 @@
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/common/SkinningUnits.h"
-#include "skinning/wrappers/MainWnd.h"
+#include "skinning/common/ControlUtilities.h"
+#include "skinning/wrappers/WrapperBase.h"
 
 namespace mainwndutilitiestest {
 

@@ -23,8 +23,8 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/menus/Menus.h"
 #include "platform/win/toplevel/TopLevel.h"
-#include "skinning/dialogs/MenuWndList.h"
 #include "skinning/forms/SkinProvider.h"
+#include "skinning/wrappers/MenuWndList.h"
 #include "skinning/wrappers/MnuWnd.h"
 
 namespace menubackgroundtest {

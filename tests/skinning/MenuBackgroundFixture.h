@@ -11,7 +11,7 @@
 #include "platform/rtl/SysLocale.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
-#include "skinning/dialogs/SkinableMenus.h"
+#include "skinning/menus/SkinableMenus.h"
 #include "skins/SkinGraphicsValues.h"
 #include "skins/SkinManager.h"
 

@@ -23,6 +23,7 @@
 #include "platform/win/system/MessageBeep.h"
 #include "platform/win/window/Windows.h"
 #include "skinning/common/SkinningMessageBox.h"
+#include "skinning/startup/SkinningServices.h"
 #include "skins/WindowSkinningServices.h"
 
 namespace skinningmessageboxtest {

@@ -24,7 +24,6 @@
 #include "platform/win/User.h"
 #include "platform/win/nc/ScrollBars.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skinning/wrappers/ScrollBar.h"
 #include "skinning/wrappers/ScrollWnd.h"
 #include "skins/SkinBackgroundQueries.h"

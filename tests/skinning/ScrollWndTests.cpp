@@ -17,7 +17,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/window/WindowProperties.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/common/SkinningUnits.h"
+#include "skinning/wrappers/ScrollBar.h"
 
 namespace scrollwndtest {
 

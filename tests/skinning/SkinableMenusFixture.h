@@ -28,7 +28,7 @@
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/graphics/ImageList.h"
 #include "platform/win/User.h"
-#include "skinning/dialogs/SkinableMenus.h"
+#include "skinning/menus/SkinableMenus.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/SkinGraphicsValues.h"
 #include "skins/SkinManager.h"

@@ -16,7 +16,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ShortCuts.h"
-#include "skinning/dialogs/MenuWndList.h"
+#include "skinning/wrappers/MenuWndList.h"
 
 namespace skinablemenustest {
 

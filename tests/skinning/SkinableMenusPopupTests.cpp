@@ -19,7 +19,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/menus/Menus.h"
 #include "platform/win/toplevel/TopLevel.h"
-#include "skinning/dialogs/MenuWndList.h"
+#include "skinning/wrappers/MenuWndList.h"
 
 namespace skinablemenustest {
 

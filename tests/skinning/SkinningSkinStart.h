@@ -13,7 +13,7 @@
 #include "SkinningTestSkin.h"
 #include "platform/rtl/UnitRegistry.h"
 #include "platform/ui/UiUnits.h"
-#include "skinning/common/SkinningUnits.h"
+#include "skinning/startup/SkinningUnits.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinsUnits.h"
 

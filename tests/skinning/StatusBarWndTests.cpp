@@ -24,7 +24,7 @@
 #include "platform/win/controls/CommonControlConstants.h"
 #include "platform/win/text/FontEngine.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/common/SkinningUnits.h"
+#include "skinning/common/LayerState.h"
 #include "skinning/wrappers/StatusBarWnd.h"
 #include "skins/SkinManager.h"
 

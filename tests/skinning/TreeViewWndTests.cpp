@@ -23,7 +23,6 @@
 #include "platform/win/controls/CommonControlConstants.h"
 #include "platform/win/gdi/Gdi.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skinning/wrappers/TreeViewWnd.h"
 #include "skins/SkinManager.h"
 

@@ -22,7 +22,6 @@
 #include "platform/win/User.h"
 #include "platform/win/gdi/Gdi.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skinning/wrappers/ScrollBar.h"
 #include "skinning/wrappers/ViewTreeWnd.h"
 #include "skins/SkinManager.h"

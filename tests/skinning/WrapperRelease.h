@@ -7,7 +7,7 @@
 
 #include "platform/win/User.h"
 #include "platform/win/window/Windows.h"
-#include "skinning/wrappers/MainWnd.h"
+#include "skinning/wrappers/WrapperBase.h"
 
 namespace skinningtest {
 

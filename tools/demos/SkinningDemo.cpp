@@ -83,7 +83,7 @@
 #include "platform/win/backend/qttest/OffscreenDesktop.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/Glow.h"
-#include "skinning/common/SkinningUnits.h"
+#include "skinning/startup/SkinningUnits.h"
 #include "skinning/wrappers/ButtonWnd.h"
 #include "skinning/wrappers/CheckBoxWnd.h"
 #include "skinning/wrappers/CommonCtrlWnd.h"

@@ -16,8 +16,8 @@
 #include "platform/win/message/Messages.h"
 #include "platform/win/window/FindWindow.h"
 #include "platform/win/window/Windows.h"
-#include "skinning/dialogs/SkinableMenus.h"
 #include "skinning/forms/SkinProvider.h"
+#include "skinning/menus/SkinableMenus.h"
 #include "skins/SkinManager.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "platform/win/backend/qt/PortalFileChooser.h"
 #include "platform/win/backend/qt/QtDesktopSession.h"
 #include "platform/win/message/Messages.h"
-#include "skinning/common/SkinningUnits.h"
+#include "skinning/startup/SkinningUnits.h"
 #include "skins/SkinsUnits.h"
 #include "support/utils/NamedObjectFile.h"
 #include "treeview/TreeUnits.h"

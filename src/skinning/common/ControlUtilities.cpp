@@ -1,5 +1,7 @@
 #include "skinning/common/ControlUtilities.h"
 
+#include <utility>
+
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/WinControl.h"
@@ -9,9 +11,10 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/input/Input.h"
 #include "platform/win/message/Messages.h"
+#include "platform/win/system/Modules.h"
 #include "platform/win/text/TextTypes.h"
 #include "platform/win/window/Windows.h"
-#include "skinning/common/SkinningUnits.h"
+#include "skinning/common/LayerState.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/SkinBackgroundQueries.h"
 #include "skins/WindowSkinningServices.h"
@@ -272,4 +275,19 @@ void PaintGraphicChildren(HDC dc, TWinControl* container, TPoint offset, bool on
     }
     SelectObject(memory, previousImage);
     DeleteDC(memory);
+}
+
+HMODULE ThemeLibrary = nullptr;
+TSetWindowThemeProc SetWindowThemeProc = nullptr;
+
+void LoadThemeLibrary() {
+    ThemeLibrary = LoadLibraryW(u"UXTHEME");
+    if (reinterpret_cast<uintptr_t>(ThemeLibrary) <= 32) ThemeLibrary = nullptr;
+    if (ThemeLibrary)
+        SetWindowThemeProc = reinterpret_cast<TSetWindowThemeProc>(GetProcAddress(ThemeLibrary, "SetWindowTheme"));
+}
+
+void FreeThemeLibrary() {
+    SetWindowThemeProc = nullptr;
+    if (ThemeLibrary) FreeLibrary(std::exchange(ThemeLibrary, nullptr));
 }

@@ -49,3 +49,11 @@ bool IsPaintableGraphic(TControl* control, HDC dc);
 // on, at their positions moved by Offset; only pixels that are not 0xFF00FF
 // are copied.
 void PaintGraphicChildren(HDC dc, TWinControl* container, TPoint offset, bool onlyWhenVisible);
+
+// The theme library and its SetWindowTheme; 0 and null here (no theme library loads).
+extern HMODULE ThemeLibrary;
+using TSetWindowThemeProc = HRESULT (*)(HWND window, LPCWSTR appName, LPCWSTR classList);
+extern TSetWindowThemeProc SetWindowThemeProc;
+// Loads the theme library and finds SetWindowThemeProc; a handle of 32 or less is a failure.
+void LoadThemeLibrary();
+void FreeThemeLibrary();

@@ -8,9 +8,8 @@
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/graphics/Resample.h"
 #include "platform/win/system/Modules.h"
-#include "skinning/common/SkinningMessageBox.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skins/Bitmap32Blend.h"
+#include "skins/WindowSkinningServices.h"
 #include "support/utils/ScSysInfo.h"
 
 namespace {
@@ -47,6 +46,8 @@ Proc FindDwmEntry(Proc& slot, const char* name) {
     return slot;
 }
 
+} // namespace
+
 bool DwmComposing() {
     if (!DwmVersion()) return false;
     LoadDwmLibrary();
@@ -63,6 +64,8 @@ HRESULT DwmAttribute(HWND window, DWORD attribute, const void* value, DWORD size
     FindDwmEntry(dwmSlots.EnableBlurBehindWindow, "DwmEnableBlurBehindWindow");
     return set ? set(window, attribute, value, size) : E_NOTIMPL;
 }
+
+namespace {
 
 // The picture of the form the task bar is shown: the form's cached frame
 // image. (A minimize animation's saved image takes its place once form
@@ -98,6 +101,8 @@ bool ResampleInto(TBitmap* source, TBitmap* target) {
 
 } // namespace
 
+HMODULE DwmLibrary = nullptr;
+
 IDwmModuleLookup* SetDwmModuleLookup(IDwmModuleLookup* lookup) {
     FreeDwmLibrary();
     return std::exchange(dwmLookup, lookup ? lookup : &systemDwmLookup);
@@ -129,20 +134,15 @@ void EnableBlurBehind(HWND window, bool enable, HRGN region) {
 
 // --- What the skin engine reaches through the services -----------------------------------
 
-bool TWindowSkinningServices::IsDwmCompositionEnabled() { return DwmComposing(); }
-
-HRESULT TWindowSkinningServices::SetDwmWindowAttribute(HWND window, DWORD attribute, const void* value, DWORD size) {
-    return DwmAttribute(window, attribute, value, size);
-}
-
-void TWindowSkinningServices::RefreshIconicBitmaps(HWND window) {
+void RefreshDwmIconicBitmaps(HWND window) {
     if (!DwmVersion()) return;
     // Never loads the library: nothing asked for previews before it was loaded.
     if (const auto refresh = FindDwmEntry(dwmSlots.InvalidateIconicBitmaps, "DwmInvalidateIconicBitmaps"))
         refresh(window);
 }
 
-bool TWindowSkinningServices::SendIconicThumbnail(HWND window, TacSkinProviderCore* provider, int width, int height) {
+bool SendDwmIconicThumbnail(HWND window, TacSkinProviderCore* provider, int width, int height,
+                            const TFormSnapshotter& takeSnapshot) {
     if (!DwmVersion() || width <= 0 || height <= 0) return false;
     LoadDwmLibrary();
     const auto send = FindDwmEntry(dwmSlots.SetIconicThumbnail, "DwmSetIconicThumbnail");
@@ -164,14 +164,14 @@ bool TWindowSkinningServices::SendIconicThumbnail(HWND window, TacSkinProviderCo
     if (send(window, thumbnail->Handle(), 0) != S_OK) return false;
     // The frame image holds no child controls: a complete picture follows
     // when the form can be captured whole.
-    if (const std::unique_ptr<TBitmap> snapshot = MakeFormSnapshot(provider, false)) {
+    if (const std::unique_ptr<TBitmap> snapshot = takeSnapshot(provider)) {
         if (ResampleInto(snapshot.get(), thumbnail.get())) send(window, thumbnail->Handle(), 0);
         if (provider->BorderForm) provider->BorderForm->UpdateExBordersPos(false, 255);
     }
     return true;
 }
 
-bool TWindowSkinningServices::SendIconicLivePreview(HWND window, TacSkinProviderCore* provider) {
+bool SendDwmIconicLivePreview(HWND window, TacSkinProviderCore* provider, const TFormSnapshotter& takeSnapshot) {
     if (!DwmVersion()) return false;
     LoadDwmLibrary();
     const auto send = FindDwmEntry(dwmSlots.SetIconicLivePreviewBitmap, "DwmSetIconicLivePreviewBitmap");
@@ -182,7 +182,7 @@ bool TWindowSkinningServices::SendIconicLivePreview(HWND window, TacSkinProvider
     const TMakingIconic making(provider);
     POINT clientOffset{0, 0};
     // The whole form when it can be captured, else its frame image.
-    const std::unique_ptr<TBitmap> snapshot = MakeFormSnapshot(provider, false);
+    const std::unique_ptr<TBitmap> snapshot = takeSnapshot(provider);
     TBitmap* picture = snapshot ? snapshot.get() : source;
     const bool sent = send(window, picture->Handle(), &clientOffset, DWM_SIT_DISPLAYFRAME) == S_OK;
     if (snapshot && provider->BorderForm) provider->BorderForm->UpdateExBordersPos(false, 255);

@@ -8,11 +8,14 @@
 // There is no such library here, so those are the answers this program gets.
 //
 // The skin engine reaches the binding through its services
-// (WindowSkinningServices.h): IsDwmCompositionEnabled, SetDwmWindowAttribute,
-// RefreshIconicBitmaps, SendIconicThumbnail and SendIconicLivePreview are the
-// TWindowSkinningServices overrides defined in DwmBinding.cpp.
+// (WindowSkinningServices.h, SkinningServices.h): IsDwmCompositionEnabled,
+// SetDwmWindowAttribute, RefreshIconicBitmaps, SendIconicThumbnail and
+// SendIconicLivePreview hand over to the calls at the end of this header.
 //
 //   DisableDwmTransitions(form->Handle(), true);   // nothing without composition
+
+#include <functional>
+#include <memory>
 
 #include "platform/rtl/Interfaces.h"
 #include "platform/win/Types.h"
@@ -58,6 +61,12 @@ public:
 // point it gave is forgotten.
 IDwmModuleLookup* SetDwmModuleLookup(IDwmModuleLookup* lookup);
 
+class TBitmap;
+class TacSkinProviderCore;
+
+// The library while it is loaded, else 0.
+extern HMODULE DwmLibrary;
+
 // Loads the library when DwmLibrary is 0; a failed load leaves 0 and is tried again next time.
 void LoadDwmLibrary();
 // Frees a loaded library (DwmLibrary back to 0) and forgets its entry points.
@@ -69,3 +78,18 @@ void DisableDwmTransitions(HWND window, bool disable);
 // switches blur behind the window (Region, or the whole window for 0) on or
 // off. The answer is ignored.
 void EnableBlurBehind(HWND window, bool enable, HRGN region = nullptr);
+
+// Whether the desktop is composed (loads the library).
+bool DwmComposing();
+// The window's attribute set through the library; E_NOTIMPL without it.
+HRESULT DwmAttribute(HWND window, DWORD attribute, const void* value, DWORD size);
+// Asks for the window's iconic pictures again; never loads the library.
+void RefreshDwmIconicBitmaps(HWND window);
+// A picture of the whole form with its controls, or null when it cannot be captured.
+using TFormSnapshotter = std::function<std::unique_ptr<TBitmap>(TacSkinProviderCore* provider)>;
+// The form's task-bar thumbnail fitted into Width x Height, and its live
+// preview: from the provider's frame image, then from a snapshot where one
+// can be taken. False when nothing was sent.
+bool SendDwmIconicThumbnail(HWND window, TacSkinProviderCore* provider, int width, int height,
+                            const TFormSnapshotter& takeSnapshot);
+bool SendDwmIconicLivePreview(HWND window, TacSkinProviderCore* provider, const TFormSnapshotter& takeSnapshot);

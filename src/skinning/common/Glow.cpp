@@ -10,7 +10,6 @@
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
 #include "platform/win/gdi/Gdi.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/CacheInfo.h"
 #include "skins/MaskPainter.h"
@@ -186,3 +185,7 @@ void FreeGlowEffects(bool FreeWindows) {
         delete effect;
     }
 }
+
+BLENDFUNCTION GlowBlend{};
+
+void StartGlowBlend() { GlowBlend = BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA}; }

@@ -17,6 +17,7 @@
 #include "platform/rtl/String.h"
 #include "platform/ui/Control.h"
 #include "platform/win/Types.h"
+#include "platform/win/gdi/GdiTypes.h"
 
 class TBitmap;
 class TForm;
@@ -65,3 +66,7 @@ void HideGlow(int& index);
 // Frees every glow; with FreeWindows each glow window first gets its own
 // procedure back and is freed. What the skin engine's ClearGlowEffects runs.
 void FreeGlowEffects(bool FreeWindows);
+
+// How glow images are blended: over the screen, by their own alpha (set by StartGlowBlend).
+extern BLENDFUNCTION GlowBlend;
+void StartGlowBlend();

@@ -8,12 +8,10 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/GdiTypes.h"
 #include "platform/win/window/Windows.h"
-#include "skinning/common/SkinningMessageBox.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/SkinGraphicsValues.h"
 
-void TWindowSkinningServices::SetLayeredBitmap(HWND window, TBitmap* bmp, uint8_t alpha,
-                                               std::optional<TPoint> destination) {
+void ShowInLayeredWindow(HWND window, TBitmap* bmp, uint8_t alpha, std::optional<TPoint> destination) {
     std::unique_ptr<TBitmap> transparent;
     if (!bmp) {
         RECT r{};
@@ -35,7 +33,7 @@ void TWindowSkinningServices::SetLayeredBitmap(HWND window, TBitmap* bmp, uint8_
     ReleaseDC(nullptr, screen);
 }
 
-bool TWindowSkinningServices::HideWindowLayered(HWND window, bool hide) {
+bool HideAsLayeredWindow(HWND window, bool hide) {
     const LONG exStyle = GetWindowLongW(window, GWL_EXSTYLE);
     if (hide && LayeredWindowsSupported) {
         if (exStyle & LONG(WS_EX_LAYERED)) return false;

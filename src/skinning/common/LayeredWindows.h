@@ -1,8 +1,8 @@
 #pragma once
 // The two layered-window routines every animated or shadowed window of the
 // skinning uses, reached through the skin engine's services
-// (WindowSkinningServices.h) and defined in LayeredWindows.cpp as
-// TWindowSkinningServices overrides:
+// (WindowSkinningServices.h) as SetLayeredBitmap and HideWindowLayered, which
+// hand over to ShowInLayeredWindow and HideAsLayeredWindow:
 //
 //   SetLayeredBitmap(window, image, alpha, destination)
 //     shows a 32-bit image, premultiplied by its alpha, in the window made
@@ -19,7 +19,16 @@
 // Without the layered-window entry points nothing is shown; the styles change
 // all the same.
 
+#include <cstdint>
+#include <optional>
+
+#include "platform/rtl/Geometry.h"
 #include "platform/win/Types.h"
+
+class TBitmap;
 
 // The colour key passed where the alpha decides (no colour is keyed).
 inline constexpr COLORREF kLayeredNoKey = 0x1FFFFFFF;
+
+void ShowInLayeredWindow(HWND window, TBitmap* bmp, uint8_t alpha, std::optional<TPoint> destination);
+bool HideAsLayeredWindow(HWND window, bool hide);

@@ -19,7 +19,6 @@
 #include "skinning/common/ControlKinds.h"
 #include "skinning/common/ControlUtilities.h"
 #include "skinning/common/Glow.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skins/SkinManager.h"
 
 namespace {

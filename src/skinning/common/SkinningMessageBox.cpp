@@ -1,14 +1,8 @@
 #include "skinning/common/SkinningMessageBox.h"
 
-#include "platform/rtl/Threads.h"
 #include "platform/ui/Application.h"
 #include "platform/win/Constants.h"
 #include "platform/win/controls/MessageBox.h"
-#include "skinning/common/Glow.h"
-#include "skinning/dialogs/DialogHook.h"
-#include "skinning/dialogs/DialogProviders.h"
-#include "skinning/dialogs/MenuWndList.h"
-#include "skinning/dialogs/SkinableMenus.h"
 
 int MessageBoxX = -1;
 int MessageBoxY = -1;
@@ -52,33 +46,4 @@ int ShowMessageBoxAt(const String& caption, const String& text, TMsgDlgType type
     params.dwContextHelpId = DWORD_PTR(helpContext);
     params.lpfnMsgBoxCallback = MessageBoxCallback;
     return MessageBoxIndirectW(&params);
-}
-
-// The skin engine may report from any thread: the box comes up on the main
-// thread, and a worker waits for its answer.
-int TWindowSkinningServices::ShowMessageBoxAt(const String& caption, const String& text, TMsgDlgType type,
-                                              TMsgDlgButtons buttons, int helpContext, int x, int y) {
-    int answer = 0;
-    TThread::Synchronize(TThread::CurrentThread(), [&] {
-        answer = ::ShowMessageBoxAt(caption, text, type, buttons, helpContext, x, y);
-    });
-    return answer;
-}
-
-void TWindowSkinningServices::ClearGlowEffects(bool restoreForms) { FreeGlowEffects(restoreForms); }
-
-void TWindowSkinningServices::ClearMenuWndList() { FreeMenuWndList(); }
-
-LRESULT TWindowSkinningServices::DialogHookProc(int code, WPARAM wParam, LPARAM lParam) {
-    return CBTHookProc(code, wParam, lParam);
-}
-
-void TWindowSkinningServices::FreeDialogProviders() { FreeProviderList(); }
-
-int TWindowSkinningServices::DialogWrapperCount() { return HookedDialogCount(); }
-
-HWND TWindowSkinningServices::DialogWrapperWindow(int index) { return HookedDialogWindow(index); }
-
-std::unique_ptr<TsSkinableMenusCore> TWindowSkinningServices::MakeSkinableMenus(TsSkinManager* owner) {
-    return std::make_unique<TsSkinableMenus>(owner);
 }

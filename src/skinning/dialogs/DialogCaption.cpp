@@ -27,7 +27,7 @@
 #include "skinning/forms/BorderDrag.h"
 #include "skinning/forms/CaptionButtons.h"
 #include "skinning/forms/FormGeometry.h"
-#include "skinning/wrappers/MainWnd.h"
+#include "skinning/wrappers/WrapperBase.h"
 #include "skins/MaskPainter.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinManagerOptions.h"

@@ -23,7 +23,6 @@
 #include "skinning/common/CommonData.h"
 #include "skinning/common/SavedDC.h"
 #include "skinning/common/SkinningMessageBox.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skinning/dialogs/DialogWnd.h"
 #include "skinning/forms/FormWindowUtils.h"
 #include "skinning/forms/SkinProvider.h"
@@ -34,15 +33,30 @@
 #include "skinning/wrappers/EditWnd.h"
 #include "skinning/wrappers/ListViewWnd.h"
 #include "skinning/wrappers/PanelWnd.h"
+#include "skinning/wrappers/ScrollBar.h"
 #include "skinning/wrappers/StaticWnd.h"
 #include "skinning/wrappers/TabControlWnd.h"
 #include "skinning/wrappers/TrackWnd.h"
 #include "skinning/wrappers/TreeViewWnd.h"
+#include "skinning/wrappers/WrapperBase.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinUtils.h"
 
 TacProviderList* ProviderList = nullptr;
 TStringList* SkipWndClasses = nullptr;
+
+void StartWndClassFilter() {
+    auto* classes = new TStringList;
+    classes->SetSorted(true);
+    classes->Add(u"TApplication");
+    classes->Add(u"TfcPopup");
+    SkipWndClasses = classes;
+}
+
+void FinishWndClassFilter() {
+    delete SkipWndClasses;
+    SkipWndClasses = nullptr;
+}
 
 RTL_PUBLISHED_NONE(TacProvider);
 

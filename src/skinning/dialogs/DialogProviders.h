@@ -75,6 +75,8 @@ void FreeProviderList();
 // The window classes the dialog hook never skins ("TApplication",
 // "TfcPopup"), sorted; null outside start-up and exit.
 extern TStringList* SkipWndClasses;
+void StartWndClassFilter();
+void FinishWndClassFilter();
 // Whether the dialog hook passes over windows of that class.
 bool IsSkippedWndClass(const String& className);
 

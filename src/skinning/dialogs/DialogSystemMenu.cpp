@@ -5,7 +5,7 @@
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
 #include "skinning/dialogs/DialogWnd.h"
-#include "skinning/dialogs/SkinableMenus.h"
+#include "skinning/menus/SkinableMenus.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinTexts.h"
 

@@ -3,6 +3,7 @@
 // what follows the scroll-window handling. Painting is in DialogWndPaint.cpp,
 // the caption buttons and the mouse in DialogCaption.cpp.
 
+#include "skinning/common/LayerState.h"
 #include "skinning/dialogs/DialogWnd.h"
 
 #include <algorithm>
@@ -20,7 +21,6 @@
 #include "skinning/common/CommonData.h"
 #include "skinning/common/ControlUtilities.h"
 #include "skinning/common/DwmBinding.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skinning/forms/FormAnimations.h"
 #include "skinning/forms/FormEffects.h"
 #include "skinning/forms/FormTimers.h"

@@ -13,7 +13,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/input/Input.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/common/SkinningUnits.h"
+#include "skinning/common/LayerState.h"
 #include "skinning/dialogs/DialogWnd.h"
 #include "skinning/forms/BorderDrag.h"
 #include "skinning/forms/BorderForm.h"

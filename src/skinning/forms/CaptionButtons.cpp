@@ -11,7 +11,6 @@
 #include "platform/win/gdi/Gdi.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/Glow.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/SystemMenu.h"
 #include "skinning/forms/TitleBar.h"
@@ -23,6 +22,7 @@
 #include "skins/CacheInfo.h"
 #include "skins/MaskPainter.h"
 #include "skins/SkinData.h"
+#include "skins/SkinGraphicsValues.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinManagerOptions.h"
 

@@ -16,7 +16,9 @@
 //   PlayFormShowAnimation(provider, 120, 255, atAero);   // 11 frames, 12 ms apart
 
 #include <cstdint>
+#include <memory>
 
+#include "skinning/common/LayerState.h"
 #include "skins/WindowSkinningServices.h"
 
 class TBitmap;
@@ -43,6 +45,14 @@ void PlayDialogHideAnimation(TacDialogWnd* Dialog);
 void FreezeFormImage(TForm* Form);
 // Moves Window in its parent's child order to the place after Control (directly above it).
 void PlaceAfterInChildOrder(HWND Window, TWinControl* Control);
+
+// What the skin engine's services hand over to (SkinningServices.h): the
+// skin change played over a form, a provider's hide animation (then
+// SkinChangeAnimating cleared), and a picture of the form with its controls
+// (null without a frame image; FreeCache frees the frame image).
+void PlayFormSkinChange(TForm* form, int timeMs, uint8_t alpha, TacAnimType mode);
+void PlayFormHide(TacSkinProviderCore* provider);
+std::unique_ptr<TBitmap> CaptureFormSnapshot(TacSkinProviderCore* provider, bool freeCache);
 
 // The screen picture of a form and the window that shows it during a skin
 // change without layered windows; null otherwise.

@@ -13,8 +13,7 @@
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/common/SkinningMessageBox.h"
-#include "skinning/common/SkinningUnits.h"
+#include "skinning/common/LayerState.h"
 #include "skinning/dialogs/DialogWnd.h"
 #include "skinning/forms/BorderForm.h"
 #include "skinning/forms/FormAnimationSteps.h"
@@ -165,8 +164,7 @@ void PlayDialogHideAnimation(TacDialogWnd* Dialog) {
     AnimationInProgress = false;
 }
 
-void TWindowSkinningServices::PlayFormHideAnimation(TacSkinProviderCore* provider) {
-    ClearGlowEffects(true);
+void PlayFormHide(TacSkinProviderCore* provider) {
     PlayProviderHideAnimation(dynamic_cast<TsSkinProvider*>(provider));
     SkinChangeAnimating = false;
 }

@@ -12,11 +12,11 @@
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/Constants.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/message/Messages.h"
 #include "platform/win/window/Windows.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/ControlUtilities.h"
 #include "skinning/common/SavedDC.h"
-#include "skinning/common/SkinningMessageBox.h"
 #include "skinning/dialogs/DialogProviders.h"
 #include "skinning/dialogs/DialogWnd.h"
 #include "skinning/forms/FormAnimations.h"
@@ -147,7 +147,7 @@ void PaintDialogImage(TacDialogWnd* Dialog, TBitmap* Bmp, bool WholeWindow) {
         FillAlphaChannel(Bmp, TRect(0, 0, Bmp->Width(), Bmp->Height()), 255, false);
 }
 
-std::unique_ptr<TBitmap> TWindowSkinningServices::MakeFormSnapshot(TacSkinProviderCore* provider, bool freeCache) {
+std::unique_ptr<TBitmap> CaptureFormSnapshot(TacSkinProviderCore* provider, bool freeCache) {
     if (!provider || !provider->FCommonData || !provider->FCommonData->FCacheBmp || !provider->Form) return nullptr;
     TBitmap* cache = provider->FCommonData->FCacheBmp;
     std::unique_ptr<TBitmap> snapshot = CreateBmp32(cache->Width(), cache->Height());

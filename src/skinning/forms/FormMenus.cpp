@@ -15,8 +15,8 @@
 #include "platform/win/User.h"
 #include "platform/win/menus/Menus.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/dialogs/SkinableMenus.h"
 #include "skinning/forms/SystemMenu.h"
+#include "skinning/menus/SkinableMenus.h"
 #include "skins/SkinManager.h"
 
 namespace {

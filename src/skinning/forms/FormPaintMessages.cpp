@@ -3,6 +3,7 @@
 // border form are renewed, and in which order with the form's previous
 // procedure. The painting itself is FramePainting.cpp's.
 
+#include "skinning/common/LayerState.h"
 #include "skinning/forms/SkinProvider.h"
 
 #include <algorithm>
@@ -19,7 +20,6 @@
 #include "skinning/common/ControlUtilities.h"
 #include "skinning/common/DwmBinding.h"
 #include "skinning/common/SavedDC.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skinning/common/ThreadedTimer.h"
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/FormMessageHelpers.h"

@@ -12,7 +12,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/User.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/common/SkinningUnits.h"
+#include "skinning/common/LayerState.h"
 #include "skinning/dialogs/DialogWnd.h"
 #include "skinning/forms/BorderForm.h"
 #include "skinning/forms/FormAnimationSteps.h"

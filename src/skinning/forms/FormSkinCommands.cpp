@@ -13,15 +13,15 @@
 #include "skinning/common/CommonData.h"
 #include "skinning/common/ControlUtilities.h"
 #include "skinning/common/DwmBinding.h"
+#include "skinning/common/LayerState.h"
 #include "skinning/common/SkinCommandHandlers.h"
-#include "skinning/common/SkinningUnits.h"
-#include "skinning/dialogs/SkinableMenus.h"
 #include "skinning/forms/CtrlAdapter.h"
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/FormWindowUtils.h"
 #include "skinning/forms/MDIForm.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/forms/SystemMenu.h"
+#include "skinning/menus/SkinableMenus.h"
 #include "skins/SkinData.h"
 
 // --- Commands answered in every state ----------------------------------------------------------

@@ -2,6 +2,7 @@
 // the form animations and the wrapping of the form's controls follow the
 // form's visibility.
 
+#include "skinning/common/LayerState.h"
 #include "skinning/forms/SkinProvider.h"
 
 #include "platform/ui/Application.h"
@@ -9,7 +10,6 @@
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skinning/common/ThreadedTimer.h"
 #include "skinning/forms/BorderForm.h"
 #include "skinning/forms/CtrlAdapter.h"

@@ -2,6 +2,7 @@
 // answers for the frame, and the frame's painting (plain, from the cached
 // image, or copied from a parent's image under a see-through section).
 
+#include "skinning/common/LayerState.h"
 #include "skinning/forms/FrameAdapter.h"
 
 #include <utility>
@@ -25,7 +26,6 @@
 #include "skinning/common/ControlUtilities.h"
 #include "skinning/common/SavedDC.h"
 #include "skinning/common/SkinCommandHandlers.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skinning/wrappers/ScrollWnd.h"
 #include "skins/CacheInfo.h"
 #include "skins/DcFills.h"

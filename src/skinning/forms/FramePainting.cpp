@@ -4,6 +4,7 @@
 // changes every painting here is a set of copies from the image; it is
 // rebuilt (PaintAll) only while BGChanged is set.
 
+#include "skinning/common/LayerState.h"
 #include "skinning/forms/SkinProvider.h"
 
 #include <memory>
@@ -21,10 +22,10 @@
 #include "skinning/common/ControlUtilities.h"
 #include "skinning/common/DwmBinding.h"
 #include "skinning/common/SavedDC.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/FormMessageHelpers.h"
 #include "skinning/forms/FormWindowUtils.h"
+#include "skinning/wrappers/ScrollBar.h"
 #include "skinning/wrappers/ScrollWnd.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/DcFills.h"

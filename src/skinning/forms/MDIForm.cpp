@@ -2,8 +2,8 @@
 
 #include "platform/ui/Forms.h"
 #include "skinning/common/CommonData.h"
+#include "skinning/forms/MDIWnd.h"
 #include "skinning/forms/SkinProvider.h"
-#include "skinning/wrappers/MDIWnd.h"
 
 RTL_PUBLISHED_NONE(TsMDIForm);
 

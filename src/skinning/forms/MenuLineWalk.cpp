@@ -14,9 +14,9 @@
 #include "platform/win/User.h"
 #include "platform/win/menus/Menus.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/dialogs/SkinableMenus.h"
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/FormWindowUtils.h"
+#include "skinning/menus/SkinableMenus.h"
 
 namespace {
 

@@ -16,9 +16,8 @@
 #include "platform/win/User.h"
 #include "platform/rtl/Clock.h"
 #include "skinning/common/CommonData.h"
+#include "skinning/common/LayerState.h"
 #include "skinning/common/SavedDC.h"
-#include "skinning/common/SkinningMessageBox.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skinning/forms/BorderForm.h"
 #include "skinning/forms/FormAnimationSteps.h"
 #include "skinning/forms/FormAnimations.h"
@@ -235,7 +234,7 @@ void FreezeFormImage(TForm* Form) {
            SRCCOPY);
 }
 
-void TWindowSkinningServices::PlaySkinChangeAnimation(TForm* form, int timeMs, uint8_t alpha, TacAnimType mode) {
+void PlayFormSkinChange(TForm* form, int timeMs, uint8_t alpha, TacAnimType mode) {
     if (!form || !form->HandleAllocated()) return;
     AnimationInProgress = true;
     auto* provider = dynamic_cast<TsSkinProvider*>(

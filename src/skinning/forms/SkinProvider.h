@@ -14,6 +14,26 @@
 // A second provider on a form at run time stays inert (RTEmpty) unless the
 // first was made by CreateRT and never initialised, which it then replaces.
 // Destroying the provider gives the form its window procedure back.
+//
+// The class is implemented by concern:
+//   SkinProvider.cpp          life: construction, hooking, preparation, links, the border window
+//   SkinProviderSetters.cpp   property setters that bring the frame in step
+//   SkinProviderWndProc.cpp   the window procedure put on the form; every message passes it
+//   FormSkinCommands.cpp      the skin message: skin loaded, refresh, repaint, updating
+//   FormVisibility.cpp        showing and hiding, with the form animations
+//   FormPaintMessages.cpp     frame and client painting, sizing, caption text, printing
+//   FrameImage.cpp            the frame image composed from the skin into the cache
+//   FramePainting.cpp         the frame image brought to the window
+//   FormRegion.cpp            the window region
+//   FormGeometry.cpp          frame measurements and the caption layout
+//   CaptionButtons.cpp        caption buttons: painting, hot and pressed states
+//   CaptionHitTest.cpp, CaptionMouse.cpp  the non-client hit test and mouse
+//   SystemCommands.cpp        system commands, position changes, the maximized size
+//   BorderDrag.cpp            moving and sizing by a rubber band
+//   SkinProviderEffects.cpp   minimize, restore and blended-move effects
+//   FormMenus.cpp, MenuLineWalk.cpp  the menus hooked to the painter, the menu line
+//   TitleBarItems.cpp         the title bar's items as the form draws them
+//   FormMdi.cpp               the MDI main form's side (MDIWnd.h wraps its client)
 
 #include <cstdint>
 #include <functional>

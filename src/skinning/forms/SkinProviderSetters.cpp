@@ -5,7 +5,7 @@
 #include "platform/win/LinuxAdaptations.h"
 #include "platform/win/User.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/common/SkinningUnits.h"
+#include "skinning/common/ControlUtilities.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/forms/TitleBar.h"
 #include "skinning/forms/TitleOptions.h"

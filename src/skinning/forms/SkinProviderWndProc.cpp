@@ -16,7 +16,7 @@
 #include "skinning/common/CommonData.h"
 #include "skinning/common/ControlUtilities.h"
 #include "skinning/common/DwmBinding.h"
-#include "skinning/common/SkinningUnits.h"
+#include "skinning/common/LayerState.h"
 #include "skinning/common/ThreadedTimer.h"
 #include "skinning/forms/CtrlAdapter.h"
 #include "skinning/forms/FormGeometry.h"

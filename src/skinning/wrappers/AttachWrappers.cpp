@@ -4,8 +4,8 @@
 
 #include "platform/ui/WinControl.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skinning/wrappers/EditWnd.h"
+#include "skinning/wrappers/ScrollBar.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/User.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/wrappers/MainWnd.h"
+#include "skinning/wrappers/WrapperBase.h"
 #include "skins/PaintPrimitives.h"
 #include "skins/SkinBackgroundQueries.h"
 #include "skins/SkinItemPainters.h"

@@ -3,6 +3,7 @@
 // hover and leave tracking) and the painting of section, caption and fade
 // into the skin data's cache.
 
+#include "skinning/common/LayerState.h"
 #include "skinning/wrappers/ButtonWnd.h"
 
 #include <algorithm>
@@ -19,7 +20,6 @@
 #include "platform/win/text/Text.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/Glow.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skinning/wrappers/DisabledFade.h"
 #include "skins/FramesAndTiles.h"
 #include "skins/SkinCaptions.h"

@@ -1,3 +1,4 @@
+#include "skinning/wrappers/WrapperBase.h"
 #pragma once
 // The push-button wrappers. TacBtnWnd paints a "BUTTON" window of a push
 // style entirely from the skin section (default "BUTTON"): the section in the
@@ -16,7 +17,6 @@
 //   auto* w = new TacBtnWnd(buttonHandle, nullptr, manager);   // section "BUTTON"
 //   TacMainWnd* base = w; DetachWnd(buttonHandle, true, false, base);
 
-#include "skinning/wrappers/MainWnd.h"
 
 class TBitBtn;
 class TButton;

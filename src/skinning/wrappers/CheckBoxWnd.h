@@ -17,7 +17,7 @@
 //   TacMainWnd* w = box; DetachWnd(checkHandle, true, false, w);     // the button's own look is back
 
 #include "platform/ui/stdctrls/StdButtons.h"
-#include "skinning/wrappers/MainWnd.h"
+#include "skinning/wrappers/WrapperBase.h"
 
 // Asks a window that a wrapper gives back to paint itself again, whole.
 void RepaintReleasedWnd(HWND Wnd);

@@ -22,7 +22,7 @@
 #include "platform/win/text/Text.h"
 #include "platform/win/window/FindWindow.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/common/SkinningUnits.h"
+#include "skinning/wrappers/WrapperBase.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/FramesAndTiles.h"
 #include "skins/MaskPainter.h"

@@ -1,3 +1,4 @@
+#include "skinning/wrappers/WrapperBase.h"
 #pragma once
 // Four small wrappers of common-control windows, each painting its window
 // from the skin while the control's own procedure keeps working behind it:
@@ -20,7 +21,6 @@
 #include <cstdint>
 #include <functional>
 
-#include "skinning/wrappers/MainWnd.h"
 
 class TBitmap;
 

@@ -3,6 +3,8 @@
 // given to the owner control (Color, Font.Color and a published FocusColor)
 // and given back exactly on release.
 
+#include "skinning/common/ControlUtilities.h"
+#include "skinning/common/LayerState.h"
 #include "skinning/wrappers/EditWnd.h"
 
 #include "platform/rtl/Properties.h"
@@ -20,7 +22,7 @@
 #include "platform/win/paint/Paint.h"
 #include "platform/win/window/WindowProperties.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/common/SkinningUnits.h"
+#include "skinning/wrappers/WrapperBase.h"
 #include "skins/FramesAndTiles.h"
 #include "skins/SkinManager.h"
 

@@ -2,6 +2,7 @@
 // skinned popup menu is shown, its translucency, and the end of the menu
 // windows' list when the last of them goes.
 
+#include "skinning/wrappers/MenuWndList.h"
 #include "skinning/wrappers/MnuWnd.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include "platform/win/toplevel/TopLevel.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/ControlUtilities.h"
-#include "skinning/dialogs/MenuWndList.h"
 #include "skins/CacheInfo.h"
 #include "skins/FramesAndTiles.h"
 #include "skins/SkinGraphicsValues.h"

@@ -2,6 +2,7 @@
 // painted from the cache on erase, the border strips of a framed panel, and
 // the messages that keep the cache and the children in step.
 
+#include "skinning/common/LayerState.h"
 #include "skinning/wrappers/PanelWnd.h"
 
 #include <algorithm>
@@ -20,7 +21,6 @@
 #include "platform/win/window/WindowProperties.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/ControlUtilities.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skinning/wrappers/CheckBoxWnd.h"
 #include "skins/CacheInfo.h"
 #include "skins/FramesAndTiles.h"

@@ -1,3 +1,4 @@
+#include "skinning/wrappers/WrapperBase.h"
 #pragma once
 // TacPanelWnd, the wrapper of a panel: a framework panel that takes child
 // controls, or a raw panel window of a dialog. The panel's whole face —
@@ -18,7 +19,6 @@
 //   outer raised, inner other      "PANEL"
 //   outer none or space            "PANEL_LOW" with a border style, else "CHECKBOX"
 
-#include "skinning/wrappers/MainWnd.h"
 
 class TCanvas;
 class TCustomPanel;

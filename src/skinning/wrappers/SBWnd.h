@@ -26,7 +26,7 @@
 
 #include <cstdint>
 
-#include "skinning/wrappers/MainWnd.h"
+#include "skinning/wrappers/WrapperBase.h"
 #include "skins/CacheInfo.h"
 
 class TBitmap;

@@ -1,9 +1,11 @@
 // The skinned scroll bar: its state, geometry and hit testing.
 
+#include "platform/win/system/Modules.h"
 #include "skinning/wrappers/ScrollBar.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include "platform/rtl/Conversions.h"
 #include "platform/win/Constants.h"
@@ -11,7 +13,6 @@
 #include "platform/win/system/SystemMetrics.h"
 #include "platform/win/window/Windows.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skinning/wrappers/ScrollWnd.h"
 #include "skins/SkinConstants.h"
 #include "skins/SkinManager.h"
@@ -199,4 +200,31 @@ TacScrollBar* GetScrollBarOfWnd(HWND Wnd, int Which) {
     if (Which == 0) return wrapper->sBarHorz.get();
     if (Which == 1) return wrapper->sBarVert.get();
     return nullptr;
+}
+
+TFlatScrollBarProc FlatSBInitProc = nullptr;
+TFlatScrollBarProc FlatSBUninitProc = nullptr;
+FARPROC ScrollBarInfoProc = nullptr;
+
+namespace {
+
+HMODULE user32Module = nullptr;
+HMODULE comctl32Module = nullptr;
+
+} // namespace
+
+void LoadScrollBarEntries() {
+    if ((user32Module = LoadLibraryW(u"user32.dll")))
+        ScrollBarInfoProc = GetProcAddress(user32Module, "GetScrollBarInfo");
+    if ((comctl32Module = LoadLibraryW(u"comctl32.dll"))) {
+        FlatSBUninitProc = reinterpret_cast<TFlatScrollBarProc>(GetProcAddress(comctl32Module, "UninitializeFlatSB"));
+        FlatSBInitProc = reinterpret_cast<TFlatScrollBarProc>(GetProcAddress(comctl32Module, "InitializeFlatSB"));
+    }
+}
+
+void FreeScrollBarEntries() {
+    ScrollBarInfoProc = nullptr;
+    FlatSBInitProc = FlatSBUninitProc = nullptr;
+    if (user32Module) FreeLibrary(std::exchange(user32Module, nullptr));
+    if (comctl32Module) FreeLibrary(std::exchange(comctl32Module, nullptr));
 }

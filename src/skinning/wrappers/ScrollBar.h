@@ -31,6 +31,17 @@ inline constexpr int kBarPartTrackBefore = 2;
 inline constexpr int kBarPartTrackAfter = 3;
 inline constexpr int kBarPartThumb = 5;
 
+// The flat-scroll-bar entries of the common controls; null when missing.
+using TFlatScrollBarProc = BOOL (*)(HWND window);
+extern TFlatScrollBarProc FlatSBInitProc;
+extern TFlatScrollBarProc FlatSBUninitProc;
+// GetScrollBarInfo of the window system's module; null when missing.
+extern FARPROC ScrollBarInfoProc;
+// Finds the entries above in the window system's and common controls' modules.
+void LoadScrollBarEntries();
+// Forgets the entries and frees the modules.
+void FreeScrollBarEntries();
+
 class TacScrollBar : public TObject {
 public:
     uint16_t fScrollFlags = 0;        // 8 while the window's style shows the bar

@@ -4,6 +4,7 @@
 // its window again. The mouse is in ScrollWndMouse.cpp, painting in
 // ScrollWndPaint.cpp.
 
+#include "skinning/common/LayerState.h"
 #include "skinning/wrappers/ScrollWnd.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@
 #include "platform/win/nc/ScrollBars.h"
 #include "platform/win/window/WindowProperties.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skins/SkinManager.h"
 #include "skins/WindowSkinningServices.h"
 

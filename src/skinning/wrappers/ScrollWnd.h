@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "skinning/wrappers/MainWnd.h"
 #include "skinning/wrappers/ScrollBar.h"
+#include "skinning/wrappers/WrapperBase.h"
 
 inline constexpr UINT_PTR kHoverTimer = 0xFFF2;
 inline constexpr UINT_PTR kRepeatDelayTimer = 0xFFFD;

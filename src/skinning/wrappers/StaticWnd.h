@@ -1,3 +1,4 @@
+#include "skinning/wrappers/WrapperBase.h"
 #pragma once
 // The wrappers of a standard dialog's static controls (given by the dialog
 // provider's class table, DialogProviders.h): TacStaticWnd for text statics,
@@ -9,7 +10,6 @@
 //
 //   new TacStaticWnd(label, nullptr, manager, u"CHECKBOX", true);
 
-#include "skinning/wrappers/MainWnd.h"
 
 class TBitmap;
 

@@ -3,6 +3,7 @@
 // window erases its background, the control's procedure keeping the parts,
 // the texts and the size grip's dragging.
 
+#include "skinning/common/LayerState.h"
 #include "skinning/wrappers/StatusBarWnd.h"
 
 #include <algorithm>
@@ -21,7 +22,6 @@
 #include "platform/win/window/WindowProperties.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/ControlUtilities.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skinning/wrappers/CheckBoxWnd.h"
 #include "skins/Bitmap32Blend.h"
 #include "skins/CacheInfo.h"

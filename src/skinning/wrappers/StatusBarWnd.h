@@ -12,7 +12,7 @@
 //   TacMainWnd* w = bar; DetachWnd(statusBar->Handle(), true, false, w);  // the bar paints itself again
 
 #include "platform/ui/comctrls/StatusBar.h"
-#include "skinning/wrappers/MainWnd.h"
+#include "skinning/wrappers/WrapperBase.h"
 
 class TacStatusBarWnd : public TacMainWnd {
 public:

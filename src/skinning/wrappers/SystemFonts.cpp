@@ -6,7 +6,7 @@
 #include "platform/win/Constants.h"
 #include "platform/win/system/SystemMetrics.h"
 #include "platform/win/text/Text.h"
-#include "skinning/wrappers/MainWnd.h"
+#include "skinning/wrappers/WrapperBase.h"
 
 HFONT CreateSystemFont(int Kind) {
     if (Kind < 1 || Kind > 5) return nullptr;

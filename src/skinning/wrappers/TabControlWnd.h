@@ -22,7 +22,7 @@
 
 #include "platform/ui/Font.h"
 #include "skinning/wrappers/CommonCtrlWnd.h"
-#include "skinning/wrappers/MainWnd.h"
+#include "skinning/wrappers/WrapperBase.h"
 #include "skins/CacheInfo.h"
 
 class TBitmap;

@@ -2,6 +2,7 @@
 // and buttons from the skin; the window procedure paints the edges, prints,
 // tracks the hot button of bars that are not Flat and the open drop-down.
 
+#include "skinning/common/LayerState.h"
 #include "skinning/wrappers/ToolBarVCLWnd.h"
 
 #include <memory>
@@ -19,7 +20,6 @@
 #include "skinning/common/CommonData.h"
 #include "skinning/common/ControlUtilities.h"
 #include "skinning/common/SkinCommandHandlers.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skinning/common/ToolButtonGlyph.h"
 #include "skinning/wrappers/CheckBoxWnd.h"
 #include "skins/Bitmap32Blend.h"

@@ -20,7 +20,7 @@
 #include <cstdint>
 
 #include "platform/ui/comctrls/ToolBar.h"
-#include "skinning/wrappers/MainWnd.h"
+#include "skinning/wrappers/WrapperBase.h"
 
 class TBitmap;
 class TsCommonData;

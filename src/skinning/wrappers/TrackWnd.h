@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/ui/comctrls/TrackBar.h"
-#include "skinning/wrappers/MainWnd.h"
+#include "skinning/wrappers/WrapperBase.h"
 
 // The tick marks' sides (TTickMark) and layout (TTickStyle: none, evenly
 // spaced automatic ones, or where the application put them, the control

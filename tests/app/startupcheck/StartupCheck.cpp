@@ -19,7 +19,7 @@
 #include "platform/win/backend/qt/DbusDesktopServices.h"
 #include "platform/win/backend/qt/LoginPowerOff.h"
 #include "platform/win/backend/qt/PortalFileChooser.h"
-#include "skinning/common/SkinningUnits.h"
+#include "skinning/startup/SkinningUnits.h"
 #include "skins/SkinsUnits.h"
 #include "support/translation/ScTranslatorInstance.h"
 #include "support/utils/ScFileVersionInfo.h"

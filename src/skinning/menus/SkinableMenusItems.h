@@ -10,7 +10,7 @@
 #include "platform/rtl/String.h"
 #include "platform/ui/Font.h"
 #include "platform/win/Types.h"
-#include "skinning/dialogs/SkinableMenus.h"
+#include "skinning/menus/SkinableMenus.h"
 
 class TCustomForm;
 class TCustomImageList;

@@ -9,9 +9,9 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/Constants.h"
-#include "skinning/dialogs/MenuWndList.h"
-#include "skinning/dialogs/SkinableMenus.h"
-#include "skinning/dialogs/SkinableMenusItems.h"
+#include "skinning/menus/SkinableMenus.h"
+#include "skinning/menus/SkinableMenusItems.h"
+#include "skinning/wrappers/MenuWndList.h"
 #include "skins/SkinManager.h"
 
 namespace {

@@ -2,7 +2,6 @@
 // fonts, texts, columns and visible neighbours, and whether the MDI main
 // form's menu line shows a maximized child's icon.
 
-#include "skinning/dialogs/SkinableMenusItems.h"
 
 #include "platform/rtl/SysLocale.h"
 #include "platform/ui/Font.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/graphics/ImageList.h"
 #include "platform/win/Constants.h"
 #include "skinning/forms/SkinProvider.h"
+#include "skinning/menus/SkinableMenusItems.h"
 #include "skins/SkinManager.h"
 
 namespace {

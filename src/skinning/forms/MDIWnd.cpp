@@ -3,7 +3,7 @@
 // messages only while the provider's skin data is set. Painting is in
 // MDIWndPaint.cpp.
 
-#include "skinning/wrappers/MDIWnd.h"
+#include "skinning/common/LayerState.h"
 
 #include "platform/ui/Forms.h"
 #include "platform/win/Constants.h"
@@ -11,10 +11,10 @@
 #include "platform/win/paint/Paint.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/SavedDC.h"
-#include "skinning/common/SkinningUnits.h"
 #include "skinning/dialogs/DialogHook.h"
 #include "skinning/forms/FormWindowUtils.h"
 #include "skinning/forms/MDIForm.h"
+#include "skinning/forms/MDIWnd.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/forms/SystemMenu.h"
 #include "skins/WindowSkinningServices.h"

@@ -10,7 +10,7 @@
 #include "platform/ui/WinGeometry.h"
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
-#include "skinning/wrappers/MainWnd.h"
+#include "skinning/wrappers/WrapperBase.h"
 #include "skins/WindowSkinningServices.h"
 
 void RedrawNonClient(HWND Wnd, bool Full) {

@@ -40,6 +40,10 @@ class TsSkinManager;
 // The window property that holds a window's wrapper.
 inline constexpr char16_t kWrapperProperty[] = u"ACSBSC";
 
+// Set while the controls of a standard dialog (or a combo box's drop-down
+// list) are being wrapped; every wrapper copies it at creation.
+extern bool DialogMode;
+
 class TacMainWnd : public TObject {
 public:
     // Attaches a new wrapper to AHandle. Without ASkinData the wrapper makes

@@ -18,7 +18,7 @@
 #include "platform/win/User.h"
 #include "platform/win/window/WindowProperties.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/wrappers/MainWnd.h"
+#include "skinning/wrappers/WrapperBase.h"
 #include "skins/WindowSkinningServices.h"
 
 struct TacMainWnd::TThunkTarget {

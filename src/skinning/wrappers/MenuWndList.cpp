@@ -1,4 +1,4 @@
-#include "skinning/dialogs/MenuWndList.h"
+#include "skinning/wrappers/MenuWndList.h"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 // the previous procedure, and the answers every wrapper gives to the skin
 // message and the few ordinary messages all of them treat alike.
 
-#include "skinning/wrappers/MainWnd.h"
+#include "skinning/common/ControlUtilities.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/ControlMessages.h"
@@ -12,8 +12,10 @@
 #include "skinning/common/CommonData.h"
 #include "skinning/common/Glow.h"
 #include "skinning/common/SkinCommandHandlers.h"
-#include "skinning/common/SkinningUnits.h"
+#include "skinning/wrappers/WrapperBase.h"
 #include "skins/SkinManager.h"
+
+bool DialogMode = false;
 
 String WrappedWindowText(HWND window) {
     const int length = GetWindowTextLengthW(window);

@@ -2,12 +2,12 @@
 // application get which pair, attached only where an event is empty and taken
 // off only where it holds this painter's own.
 
-#include "skinning/dialogs/SkinableMenus.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/graphics/Bitmap.h"
-#include "skinning/dialogs/SkinableMenusItems.h"
+#include "skinning/menus/SkinableMenus.h"
+#include "skinning/menus/SkinableMenusItems.h"
 #include "skins/SkinManager.h"
 
 TsMenuItemType DrawnItemType = smNormal;
