@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../skins/Bitmap32Fixture.h"
+#include "platform/ui/graphics/Bitmap32Fixture.h"
 #include "../skins/LayeredWindowsScope.h"
 #include "../skins/SkinAwareControls.h"
 #include "PixelProbes.h"
