@@ -9,7 +9,9 @@
 // ratio, the processor time of each side and its ratio, the throughput over
 // as many one after another, and the process's peak memory. Each time is the
 // median of a few rounds, converter and loops alternated within a round; each
-// ratio the median of the rounds' ratios. The machine's cores and load are
+// ratio the median of the rounds' ratios. The converter's use of the
+// processor is its processor time over the cores times its wall time. The
+// machine's cores (those of the process's affinity mask) and load are
 // printed: figures from a busy machine read as such, and there the processor
 // times tell more than the wall times. The last line is the worst ratio of
 // wall times to the direct loops.
@@ -430,11 +432,12 @@ struct TMeasure {
     double cpuRatio = 0;
     double converterPeak = 0; // megabytes
     double directPeak = 0;
+    double utilisation = 0; // the converter's processor time over cores x wall time
 };
 
 TMeasure MeasureAtOnce(const std::string& clip, const std::vector<std::string>& outputs, bool singleThreaded,
                        int rounds) {
-    std::vector<double> converter, direct, ratios, converterCpu, directCpu, cpuRatios;
+    std::vector<double> converter, direct, ratios, converterCpu, directCpu, cpuRatios, utilisations;
     TMeasure measure;
     const auto measured = [](const std::function<void()>& run, double& peak) {
         ResetPeakMemory();
@@ -464,6 +467,7 @@ TMeasure MeasureAtOnce(const std::string& clip, const std::vector<std::string>& 
         directCpu.push_back(d.cpu);
         converterCpu.push_back(c.cpu);
         cpuRatios.push_back(c.cpu / d.cpu);
+        utilisations.push_back(c.cpu / (AvailableCores() * c.wall));
     }
     measure.converter = Median(converter);
     measure.direct = Median(direct);
@@ -471,6 +475,7 @@ TMeasure MeasureAtOnce(const std::string& clip, const std::vector<std::string>& 
     measure.converterCpu = Median(converterCpu);
     measure.directCpu = Median(directCpu);
     measure.cpuRatio = Median(cpuRatios);
+    measure.utilisation = Median(utilisations);
     return measure;
 }
 
@@ -498,20 +503,20 @@ int main(int argc, char** argv) {
         Convert(clip, outputs(1), false); // first use: libraries and caches
 
         double worstRatio = 0, worstCpuRatio = 0;
-        double singleGain = 0, sharedGain = 0, sharedPeak = 0;
+        double singleGain = 0, sharedGain = 0, sharedPeak = 0, sharedUtilisation = 0;
         for (const bool singleThreaded : {true, false}) {
             std::printf("%s:\n", singleThreaded ? "single-threaded encoders" : "thread counts left to the converter");
             std::printf("  at once  converter   direct loops  ratio   processor s (converter / direct)  ratio   "
-                        "throughput over one after another  peak MB (converter / direct)\n");
+                        "throughput over one after another  peak MB (converter / direct)  processor used\n");
             double one = 0;
             for (const int count : {1, 2, 4}) {
                 const TMeasure m = MeasureAtOnce(clip, outputs(count), singleThreaded, rounds);
                 if (count == 1) one = m.converter;
                 const double throughput = count * one / m.converter;
                 std::printf("  %d        %7.3f s   %7.3f s      %.3f   %7.3f / %7.3f                  %.3f   "
-                            "%.2f x                              %.0f / %.0f\n",
+                            "%.2f x                              %4.0f / %4.0f                   %.3f\n",
                             count, m.converter, m.direct, m.ratio, m.converterCpu, m.directCpu, m.cpuRatio, throughput,
-                            m.converterPeak, m.directPeak);
+                            m.converterPeak, m.directPeak, m.utilisation);
                 worstRatio = std::max(worstRatio, m.ratio);
                 worstCpuRatio = std::max(worstCpuRatio, m.cpuRatio);
                 if (count != 4) continue;
@@ -520,6 +525,7 @@ int main(int argc, char** argv) {
                 } else {
                     sharedGain = throughput;
                     sharedPeak = m.converterPeak;
+                    sharedUtilisation = m.utilisation;
                 }
             }
         }
@@ -530,6 +536,8 @@ int main(int argc, char** argv) {
                     "automatic threads (target >= 1.3)\n",
                     sharedGain);
         std::printf("peak memory of four at once, shared-out threads: %.0f MB (target <= 700)\n", sharedPeak);
+        std::printf("four at once, shared-out threads: %.3f of the processor used (target >= 0.92)\n",
+                    sharedUtilisation);
         std::printf("load at the end: %s\n", Load().c_str());
         std::printf("processor time, converter / direct loops, worst of all counts: %.3f\n", worstCpuRatio);
         std::printf("converter / direct loops, worst of all counts: %.3f (target <= 1.05)\n", worstRatio);

@@ -21,7 +21,10 @@ int ConversionsAtOnce(int slots) noexcept {
 
 int SharedThreads(int running, unsigned cores) {
     if (running <= 1 || cores == 0) return 0;
-    return std::max(2, static_cast<int>(cores) / running + 1);
+    // As many conversions as cores or more keep every core busy on their own
+    // threads: a codec thread more would only wait for its turn.
+    if (running >= static_cast<int>(cores)) return 1;
+    return static_cast<int>(cores) / running + 1;
 }
 
 std::string SharedThreadCount(int running, unsigned cores) {

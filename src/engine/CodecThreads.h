@@ -6,10 +6,15 @@
 // conversion started together with others opens its codecs knowing them all.
 // A conversion shares the cores with at most as many as its semaphore has
 // slots. A codec whose thread count is left to the converter gets FFmpeg's
-// "auto" while its conversion runs alone, and otherwise about an equal share
-// of the cores, at least two: the machine is used fully without several
-// conversions each starting as many threads as there are cores. Filter graphs
-// filter on their conversion's own thread (FilterGraphs.cpp).
+// "auto" while its conversion runs alone; with fewer conversions than cores
+// about an equal share of them and one more (a codec waits for its
+// conversion's thread now and then); with as many conversions as cores or
+// more, one: each conversion's own thread keeps a core busy, and codec threads
+// beyond would only take turns on them. The machine is used fully without
+// several conversions each starting as many threads as there are cores. The
+// codecs keep FFmpeg's frame threads where they have them (a slice of a
+// picture waits for the slowest). Filter graphs filter on their conversion's
+// own thread (FilterGraphs.cpp).
 
 #include <string>
 

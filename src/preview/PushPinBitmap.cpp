@@ -1,5 +1,6 @@
 #include "preview/PushPinBitmap.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/media/MediaFormats.h"
@@ -69,7 +70,8 @@ HRESULT TBCPushPinBitmap::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_P
     TLock lock(Lock());
     const VIDEOINFO* info = VideoInfoOf(CurrentMediaType().get());
     if (!info) return E_UNEXPECTED;
-    request.cBuffers = 1;
+    // One to fill, and those the renderer asks for to hold.
+    request.cBuffers = std::max(1L, request.cBuffers);
     request.cbBuffer = static_cast<long>(info->bmiHeader.biSizeImage);
     ALLOCATOR_PROPERTIES actual{};
     const HRESULT hr = allocator->SetProperties(request, actual);

@@ -231,8 +231,9 @@ TEST(ConcurrentConversion, ThreadsLeftToTheConverterAreSharedOutAmongTheRunningC
         unsigned cores;
         const char* threads;
         int codecThreads;
-    } cases[] = {{0, 8, "auto", 0}, {1, 8, "auto", 0}, {2, 8, "5", 5},    {4, 8, "3", 3},
-                 {8, 8, "2", 2},    {16, 8, "2", 2},   {2, 32, "17", 17}, {3, 2, "2", 2}};
+    } cases[] = {{0, 8, "auto", 0}, {1, 8, "auto", 0}, {2, 8, "5", 5},    {4, 8, "3", 3},   {7, 8, "2", 2},
+                 {8, 8, "1", 1},    {16, 8, "1", 1},   {2, 32, "17", 17}, {2, 4, "3", 3},   {3, 4, "2", 2},
+                 {4, 4, "1", 1},    {2, 2, "1", 1},    {4, 2, "1", 1},    {3, 2, "1", 1},   {2, 1, "1", 1}};
     for (const auto& c : cases) {
         EXPECT_EQ(SharedThreadCount(c.running, c.cores), c.threads) << c.running << " on " << c.cores;
         EXPECT_EQ(SharedThreads(c.running, c.cores), c.codecThreads) << c.running << " on " << c.cores;

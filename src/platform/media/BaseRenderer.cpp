@@ -13,6 +13,14 @@ public:
     HRESULT GetMediaType(int position, TMediaType& type) override {
         return renderer_->GetMediaType(position, type);
     }
+    HRESULT GetAllocatorRequirements(ALLOCATOR_PROPERTIES& props) override {
+        return renderer_->GetAllocatorRequirements(props);
+    }
+    HRESULT NotifyAllocator(IMemAllocator* allocator, bool readOnly) override {
+        const HRESULT hr = TBCBaseInputPin::NotifyAllocator(allocator, readOnly);
+        if (Succeeded(hr)) renderer_->NotifyAllocator(allocator);
+        return hr;
+    }
     // The connected pin may change the type in any state (a dynamic change).
     HRESULT ReceiveConnection(IPin* connector, const AM_MEDIA_TYPE* type) override {
         if (!connector || !type || GetConnected() != connector)

@@ -30,6 +30,10 @@ public:
     virtual HRESULT CheckMediaType(const AM_MEDIA_TYPE& type) = 0;
     virtual HRESULT SetMediaType(const AM_MEDIA_TYPE&) { return S_OK; }
     virtual HRESULT GetMediaType(int, TMediaType&) { return VFW_S_NO_MORE_ITEMS; }
+    // What the input pin asks of the upstream allocator, and the allocator
+    // the upstream pin settled on (again after a new type).
+    virtual HRESULT GetAllocatorRequirements(ALLOCATOR_PROPERTIES&) { return E_NOTIMPL; }
+    virtual void NotifyAllocator(IMemAllocator*) {}
     virtual HRESULT Receive(IMediaSample* sample);
     virtual HRESULT EndOfStream();
     virtual HRESULT BeginFlush();

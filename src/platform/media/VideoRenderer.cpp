@@ -135,6 +135,20 @@ constexpr int kVideoBandRows = 64;
 
 } // namespace
 
+const BYTE* TVideoRenderer::TSourcePicture::Bytes() const {
+    if (!sample) return bytes.empty() ? nullptr : bytes.data();
+    BYTE* data = nullptr;
+    sample->GetPointer(&data);
+    return data;
+}
+
+void TVideoRenderer::TSourcePicture::CopySample() {
+    if (!sample) return;
+    const BYTE* data = Bytes();
+    bytes.assign(data, data + TPictureLayout(TPictureView{yv12, width, height, data}).size);
+    sample.Reset();
+}
+
 // The installed scalers' conversion for one thread, made when first needed.
 class TVideoRenderer::TScaler {
 public:
@@ -143,12 +157,12 @@ public:
             ScaleRows(picture.bytes, TPictureLayout(picture), 0, picture.height, target);
     }
     void Scale(const TSourcePicture& kept, const TPixelTarget& target) { Scale(View(kept), target); }
-    // The kept picture's bytes: the frame it was converted into, or its copy.
+    // The kept picture's bytes: the frame it was converted into, its sample or its copy.
     static TPictureView View(const TSourcePicture& kept) {
         const TFrame* converted = kept.converted.get();
         return converted ? TPictureView{false, converted->Width(), converted->Height(),
                                         static_cast<const BYTE*>(converted->Bits())}
-                         : TPictureView{kept.yv12, kept.width, kept.height, kept.bytes.data()};
+                         : TPictureView{kept.yv12, kept.width, kept.height, kept.Bytes()};
     }
     // Copies Picture's bytes into Copy and converts them into Target, a band
     // of rows at a time, so the picture comes from memory only once.
@@ -211,6 +225,9 @@ HRESULT TVideoRenderer::SetMediaType(const AM_MEDIA_TYPE& type) {
         formatHeight_ = height;
         formatSampleAspect_ = SampleAspectOf(header);
         formatYv12_ = type.subtype == MEDIASUBTYPE_YV12;
+        // The upstream allocator is settled again with every sample back.
+        LetGoOfSampleLocked();
+        holdSamples_ = false;
     }
     if (changed) NotifyEvent(EC_VIDEO_SIZE_CHANGED, MAKELPARAM(header.biWidth, height), 0);
     return S_OK;
@@ -224,6 +241,38 @@ HRESULT TVideoRenderer::Pause() {
     }
     if (stopped) PrepareFirstPicture();
     return TBCBaseRenderer::Pause();
+}
+
+HRESULT TVideoRenderer::GetAllocatorRequirements(ALLOCATOR_PROPERTIES& props) {
+    props.cBuffers = 2;
+    return S_OK;
+}
+
+void TVideoRenderer::NotifyAllocator(IMemAllocator*) {
+    std::lock_guard lock(frameMutex_);
+    holdSamples_ = true;
+}
+
+HRESULT TVideoRenderer::EndOfStream() {
+    {
+        std::lock_guard lock(frameMutex_);
+        LetGoOfSampleLocked();
+    }
+    return TBCBaseRenderer::EndOfStream();
+}
+
+void TVideoRenderer::DiscardStreamLocked() {
+    std::lock_guard lock(frameMutex_);
+    LetGoOfSampleLocked();
+}
+
+void TVideoRenderer::LetGoOfSampleLocked() {
+    ++sampleLetGo_;
+    if (!kept_ || !kept_->sample) return;
+    // A paint may still draw from the kept picture: the copy replaces it.
+    auto copy = std::make_shared<TSourcePicture>(*kept_);
+    copy->CopySample();
+    kept_ = std::move(copy);
 }
 
 void TVideoRenderer::PrepareFirstPicture() {
@@ -243,15 +292,14 @@ void TVideoRenderer::PrepareFirstPicture() {
     const RECT target = PictureRect(destination, picture.width, picture.height, sampleAspect, keepAspect);
     const int width = int(target.right - target.left), height = int(target.bottom - target.top);
     if (width <= 0 || height <= 0) return;
+    // A picture at its own size is held as it came: nothing to prepare.
+    if (PaintConverts(width, height, picture.width, picture.height)) return;
     auto source = std::make_shared<TSourcePicture>();
-    std::shared_ptr<TFrame> frame;
-    if (PaintConverts(width, height, picture.width, picture.height)) {
+    auto frame = std::make_shared<TFrame>(width, height);
+    if (!frame->Bits()) return;
+    if (!FrameKeepsThePicture(width, height, picture.width, picture.height))
         source->bytes.resize(TPictureLayout(picture).size);
-    } else {
-        frame = std::make_shared<TFrame>(width, height);
-        if (!frame->Bits()) return;
-        if (!FrameKeepsThePicture(width, height, picture.width, picture.height))
-            source->bytes.resize(TPictureLayout(picture).size);
+    {
         // A streaming thread still converting a picture from before a stop keeps the scaler.
         std::unique_lock scaling(streamScalerMutex_, std::try_to_lock);
         if (!scaling) return;
@@ -284,8 +332,10 @@ void TVideoRenderer::DoRenderSample(IMediaSample* sample) {
     std::shared_ptr<TFrame> frame;
     RECT destination;
     bool keepAspect;
+    uint64_t letGo;
     {
         std::lock_guard lock(frameMutex_);
+        letGo = sampleLetGo_;
         source = spareKept_ && spareKept_.use_count() == 1 ? std::move(spareKept_) : std::make_shared<TSourcePicture>();
         // The spare picture may be the spare frame; let go of it first.
         source->converted.reset();
@@ -307,7 +357,8 @@ void TVideoRenderer::DoRenderSample(IMediaSample* sample) {
     if (converted && (!frame || !frame->Fits(width, height))) frame = std::make_shared<TFrame>(width, height);
     std::unique_lock scaling(streamScalerMutex_);
     if (!converted || !frame->Bits()) {
-        source->bytes.assign(data, data + size);
+        source->sample = sample;
+        source->bytes.clear();
         frame.reset();
     } else if (FrameKeepsThePicture(width, height, source->width, source->height)) {
         streamScaler_->Scale(picture, frame->Pixels());
@@ -317,11 +368,17 @@ void TVideoRenderer::DoRenderSample(IMediaSample* sample) {
         streamScaler_->CopyAndScale(picture, source->bytes, frame->Pixels());
     }
     scaling.unlock();
+    // The picture it replaces gives its sample back here, or when the paint drawing it is done.
+    std::shared_ptr<TSourcePicture> replaced;
     {
         std::lock_guard lock(frameMutex_);
-        spareKept_ = std::exchange(kept_, std::move(source));
+        // A stop, flush, end or new type came while this picture was on its way.
+        if (sampleLetGo_ != letGo || !holdSamples_) source->CopySample();
+        replaced = std::exchange(kept_, std::move(source));
+        if (!replaced || !replaced->sample) spareKept_ = std::move(replaced);
         spareFrame_ = std::exchange(frame_, std::move(frame));
     }
+    replaced.reset();
     const HWND window = window_;
     if (window && !invalidatePending_.exchange(true)) PostMessageW(window, VideoRepaintMessage(), 0, 0);
 }
@@ -386,14 +443,14 @@ void TVideoRenderer::Draw(HDC dc) {
                : destination;
     const int w = target.right - target.left, h = target.bottom - target.top;
     // A picture at its own size goes straight into the DC where nothing covers it.
-    const bool atOwnSize = source && !frame && !source->bytes.empty() && w > 0 && h > 0 &&
+    const bool atOwnSize = source && !frame && source->Bytes() && w > 0 && h > 0 &&
                            PaintConverts(w, h, source->width, source->height);
     const bool inPlace = atOwnSize && paintScaler_->Prepare(TScaler::View(*source), w, h) &&
                          DrawPixelsInPlace(dc, target, [&](uint8_t* first, ptrdiff_t stride) {
                              paintScaler_->Scale(*source, TPixelTarget{w, h, first, stride});
                          });
     // A resize or aspect change, or a picture at its own size partly covered, redraws from the kept picture.
-    const bool kept = source && (source->converted || !source->bytes.empty());
+    const bool kept = source && (source->converted || source->Bytes());
     if (!inPlace && kept && (!frame || !frame->Fits(w, h)) && w > 0 && h > 0) {
         auto scaled = std::make_shared<TFrame>(w, h);
         if (scaled->Bits()) {

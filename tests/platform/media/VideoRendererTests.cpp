@@ -7,7 +7,9 @@
 
 #include "TestPins.h"
 #include "engine/AVLib.h"
+#include "platform/media/MemAllocator.h"
 #include "platform/media/PictureScaler.h"
+#include "platform/media/ReferenceClock.h"
 #include "platform/media/VideoRenderer.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/message/Messages.h"
@@ -23,14 +25,15 @@ namespace {
 constexpr int kVideoLeft = 100, kVideoTop = 100;
 constexpr uint32_t kWhitePixel = 0xFFFFFF, kBluePixel = 0x0000FF, kBlackPixel = 0x000000;
 
-// A 320 x 180 picture, upper half white, lower half blue, as the type's bytes.
-std::vector<BYTE> WhiteOverBlue(bool yv12) {
+// A 320 x 180 picture, upper half white, lower half blue (or the other way
+// round), as the type's bytes.
+std::vector<BYTE> WhiteOverBlue(bool yv12, bool upsideDown = false) {
     constexpr int w = 320, h = 180;
     if (!yv12) {
         std::vector<BYTE> bytes(size_t(w) * h * 4);
         auto* pixels = reinterpret_cast<uint32_t*>(bytes.data());
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) pixels[y * w + x] = y < h / 2 ? 0xFFFFFFFF : 0xFF0000FF;
+            for (int x = 0; x < w; ++x) pixels[y * w + x] = (y < h / 2) != upsideDown ? 0xFFFFFFFF : 0xFF0000FF;
         return bytes;
     }
     // Limited-range BT.601: white Y 235, U and V 128; blue Y 41, U 240, V 110.
@@ -38,10 +41,10 @@ std::vector<BYTE> WhiteOverBlue(bool yv12) {
     BYTE* luma = bytes.data();
     BYTE* v = luma + w * h;
     BYTE* u = v + (w / 2) * (h / 2);
-    for (int y = 0; y < h; ++y) std::memset(luma + y * w, y < h / 2 ? 235 : 41, w);
+    for (int y = 0; y < h; ++y) std::memset(luma + y * w, (y < h / 2) != upsideDown ? 235 : 41, w);
     for (int y = 0; y < h / 2; ++y) {
-        std::memset(u + y * (w / 2), y < h / 4 ? 128 : 240, w / 2);
-        std::memset(v + y * (w / 2), y < h / 4 ? 128 : 110, w / 2);
+        std::memset(u + y * (w / 2), (y < h / 4) != upsideDown ? 128 : 240, w / 2);
+        std::memset(v + y * (w / 2), (y < h / 4) != upsideDown ? 128 : 110, w / 2);
     }
     return bytes;
 }
@@ -82,23 +85,44 @@ protected:
         host_.Reset();
     }
 
+    // A sample of Bytes from Start to 40 ms later.
+    TIntfPtr<IMediaSample> Sample(const std::vector<BYTE>& bytes, REFERENCE_TIME start = 0) {
+        TIntfPtr<IMediaSample> sample;
+        EXPECT_EQ(out_->GetDeliveryBuffer(sample, nullptr, nullptr, 0), S_OK);
+        if (!sample) return sample;
+        BYTE* data = nullptr;
+        sample->GetPointer(&data);
+        std::memcpy(data, bytes.data(), bytes.size());
+        const REFERENCE_TIME stop = start + 400000;
+        sample->SetTime(&start, &stop);
+        sample->SetActualDataLength(static_cast<long>(bytes.size()));
+        return sample;
+    }
     // Delivers the picture on a thread of its own (a paused renderer keeps it).
     void ShowPicture() { ShowPicture(WhiteOverBlue(GetParam())); }
     void ShowPicture(const std::vector<BYTE>& bytes) {
         ASSERT_EQ(renderer_->Pause(), S_OK);
         ASSERT_EQ(host_->Pause(), S_OK);
-        TIntfPtr<IMediaSample> sample;
-        ASSERT_EQ(out_->GetDeliveryBuffer(sample, nullptr, nullptr, 0), S_OK);
-        BYTE* data = nullptr;
-        sample->GetPointer(&data);
-        std::memcpy(data, bytes.data(), bytes.size());
-        const REFERENCE_TIME start = 0, stop = 400000;
-        sample->SetTime(&start, &stop);
-        sample->SetActualDataLength(static_cast<long>(bytes.size()));
+        const TIntfPtr<IMediaSample> sample = Sample(bytes);
+        ASSERT_TRUE(sample);
         streaming_ = std::thread([this, sample] { out_->Deliver(sample.get()); });
         while (!renderer_->IsReady()) std::this_thread::yield();
         Pump();
     }
+    // Runs the renderer from now on.
+    void RunNow() {
+        ASSERT_EQ(renderer_->Pause(), S_OK);
+        ASSERT_EQ(host_->Pause(), S_OK);
+        runStart_ = ReferenceTimeNow();
+        ASSERT_EQ(renderer_->Run(runStart_), S_OK);
+    }
+    // Delivers a picture due now to the running renderer, which shows it before it returns.
+    HRESULT DeliverNow(const std::vector<BYTE>& bytes) {
+        const TIntfPtr<IMediaSample> sample = Sample(bytes, ReferenceTimeNow() - runStart_);
+        return sample ? out_->Deliver(sample.get()) : E_FAIL;
+    }
+    // The source's samples not back in its allocator.
+    int Outstanding() const { return dynamic_cast<TMemAllocator&>(*out_->Allocator()).OutstandingCount(); }
     void Pump() {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
@@ -131,6 +155,7 @@ protected:
     TIntfPtr<THostFilter> host_;
     TFakeOutputPin* out_ = nullptr;
     std::thread streaming_;
+    REFERENCE_TIME runStart_ = 0;
 };
 
 TEST_P(VideoRendererTest, APictureIsLetterBoxedUprightWithBlackBars) {
@@ -182,6 +207,68 @@ TEST_P(VideoRendererTest, TheConnectedPinMayChangeTheTypeWhilePaused) {
     // Another pin is refused as long as this one is connected.
     auto* other = host_->Add<TFakeOutputPin>(u"Other");
     EXPECT_EQ(renderer_->InputPin()->ReceiveConnection(other, &wider.get()), VFW_E_ALREADY_CONNECTED);
+}
+
+// A picture shown at its own size holds its sample instead of a copy, until a
+// stop, a flush (as a seek makes), the end of the stream or a new type; then
+// the source has every buffer back and the picture stays on show.
+TEST_P(VideoRendererTest, TheSampleOnShowIsHeldUntilTheStreamLetsGoOfIt) {
+    const struct {
+        const char* name;
+        std::function<void()> letGo;
+    } cases[] = {
+        {"stop", [this] { renderer_->Stop(); }},
+        {"flush",
+         [this] {
+             renderer_->InputPin()->BeginFlush();
+             renderer_->InputPin()->EndFlush();
+         }},
+        {"end of stream", [this] { renderer_->InputPin()->EndOfStream(); }},
+        {"new type", [this] { renderer_->InputPin()->ReceiveConnection(out_, &out_->Types[0].get()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunNow();
+        ASSERT_EQ(DeliverNow(WhiteOverBlue(GetParam())), S_OK);
+        EXPECT_EQ(Outstanding(), 1) << "the sample on show";
+        c.letGo();
+        EXPECT_EQ(Outstanding(), 0);
+        InvalidateRect(window_, nullptr, FALSE);
+        Pump();
+        ExpectColumn(160, {{31, kWhitePixel}, {208, kBluePixel}});
+        renderer_->Stop();
+        host_->Stop();
+    }
+}
+
+// Each picture is held until the next is on show, never two at once, so a
+// source with a buffer beyond the one held never waits for a free one; a
+// flush between them loses none; a picture waiting for its time when the
+// renderer stops is not shown.
+TEST_P(VideoRendererTest, EachPictureIsHeldUntilTheNextAndNoneIsShownAfterAStop) {
+    RunNow();
+    for (const bool upsideDown : {false, true, false, true}) {
+        SCOPED_TRACE(upsideDown ? "blue over white" : "white over blue");
+        if (!upsideDown) {
+            renderer_->InputPin()->BeginFlush();
+            renderer_->InputPin()->EndFlush();
+        }
+        ASSERT_EQ(DeliverNow(WhiteOverBlue(GetParam(), upsideDown)), S_OK);
+        EXPECT_EQ(Outstanding(), 1);
+        Pump();
+        ExpectColumn(160, {{31, upsideDown ? kBluePixel : kWhitePixel}, {208, upsideDown ? kWhitePixel : kBluePixel}});
+    }
+    const int drawn = renderer_->FramesDrawn();
+    const REFERENCE_TIME anHourOn = ReferenceTimeNow() - runStart_ + 3600 * kUnitsPerSecond;
+    const TIntfPtr<IMediaSample> later = Sample(WhiteOverBlue(GetParam()), anHourOn);
+    ASSERT_TRUE(later);
+    streaming_ = std::thread([this, later] { out_->Deliver(later.get()); });
+    renderer_->Stop();
+    streaming_.join();
+    EXPECT_EQ(renderer_->FramesDrawn(), drawn);
+    Pump();
+    ExpectColumn(160, {{31, kBluePixel}, {208, kWhitePixel}});
+    EXPECT_EQ(Outstanding(), 1) << "the test's own";
 }
 
 // A renderer that finds no scalers installed takes its pictures all the same
