@@ -503,6 +503,32 @@ TEST_F(TaskStore, DeletingATaskRemovesOnlyTheFilesNoOtherTaskNames) {
     EXPECT_EQ(Count(u"from Conversions"), 0);
 }
 
+// The store's commits never checkpoint the write-ahead log themselves (a
+// checkpoint syncs the disk, and in a commit it held the window still): a
+// thread of the store's does, once the log is long.
+TEST_F(TaskStore, TheLogIsCopiedIntoTheFileByTheStoresThreadNotByACommit) {
+    TASQLite3DB& db = shell_.module.dbConfig();
+    ASSERT_EQ(LowerCase(db.QueryValue(u"pragma journal_mode")), String(u"wal"));
+    EXPECT_EQ(db.QueryValue(u"pragma wal_autocheckpoint"), String(u"0")) << "SQLite's own checkpoint in each commit";
+    const std::filesystem::path file = shell_.folders.Folder() / "Config" / "av.cfg";
+    const auto startSize = std::filesystem::file_size(file);
+    // Rows of a page or more each, 100 to a commit: past SQLite's 1000 pages of log.
+    constexpr int kRows = 1500;
+    for (int done = 0; done < kRows; done += 100) {
+        TStoreTransaction transaction;
+        for (int i = 0; i < 100; ++i)
+            TPersistentManager::ExecSQL(
+                u"insert into Conversions(Converting, ConvertSettings) values(0, randomblob(4000))");
+        transaction.Commit();
+    }
+    // The thread's pace is the machine's: the deadline only ends a test that would hang.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::filesystem::file_size(file) < startSize + 1000 * 4000 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(std::filesystem::file_size(file), startSize + 1000 * 4000);
+    EXPECT_EQ(Count(u"from Conversions"), kRows);
+}
+
 // A task's stored settings leave out the values every settings object starts
 // with; a row that holds them (as rows were written before) reads the same.
 TEST_F(TaskStore, ARowWithOrWithoutTheStartingValuesReadsTheSameSettings) {
