@@ -25,6 +25,7 @@
 #include "platform/rtl/SyncObjs.h"
 #include "platform/ui/Application.h"
 #include "support/utils/ChildProcess.h"
+#include "support/xml/XmlDomPersistent.h"
 
 namespace {
 
@@ -500,6 +501,73 @@ TEST_F(TaskStore, DeletingATaskRemovesOnlyTheFilesNoOtherTaskNames) {
     second->DeleteTask(false, true);
     EXPECT_FALSE(FileExists(shared));
     EXPECT_EQ(Count(u"from Conversions"), 0);
+}
+
+// The store's commits never checkpoint the write-ahead log themselves (a
+// checkpoint syncs the disk, and in a commit it held the window still): a
+// thread of the store's does, once the log is long.
+TEST_F(TaskStore, TheLogIsCopiedIntoTheFileByTheStoresThreadNotByACommit) {
+    TASQLite3DB& db = shell_.module.dbConfig();
+    ASSERT_EQ(LowerCase(db.QueryValue(u"pragma journal_mode")), String(u"wal"));
+    EXPECT_EQ(db.QueryValue(u"pragma wal_autocheckpoint"), String(u"0")) << "SQLite's own checkpoint in each commit";
+    const std::filesystem::path file = shell_.folders.Folder() / "Config" / "av.cfg";
+    const auto startSize = std::filesystem::file_size(file);
+    // Rows of a page or more each, 100 to a commit: past SQLite's 1000 pages of log.
+    constexpr int kRows = 1500;
+    for (int done = 0; done < kRows; done += 100) {
+        TStoreTransaction transaction;
+        for (int i = 0; i < 100; ++i)
+            TPersistentManager::ExecSQL(
+                u"insert into Conversions(Converting, ConvertSettings) values(0, randomblob(4000))");
+        transaction.Commit();
+    }
+    // The thread's pace is the machine's: the deadline only ends a test that would hang.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::filesystem::file_size(file) < startSize + 1000 * 4000 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(std::filesystem::file_size(file), startSize + 1000 * 4000);
+    EXPECT_EQ(Count(u"from Conversions"), kRows);
+}
+
+// A task's stored settings leave out the values every settings object starts
+// with; a row that holds them (as rows were written before) reads the same.
+TEST_F(TaskStore, ARowWithOrWithoutTheStartingValuesReadsTheSameSettings) {
+    TConversionSettings settings;
+    settings.SourceFiles()->Add(u"/clips/a.avi");
+    settings.SetTargetFile(u"/out/a.mp4");
+    settings.SetCategoryId(3);
+    settings.ConvertOptions()->AudioOptions()->SetBitrate(128000);
+    settings.ConvertOptions()->VideoOptions()->SetFrameWidth(320);
+    settings.ConvertOptions()->VideoOptions()->SetFrameHeight(240);
+    const String kept = TXmlDomWriter::SaveToString(&settings);
+    for (const char16_t* element : {u"<SourceType>", u"<DvdTitle>", u"<AudioVolume>", u"<AudioDisable>",
+                                    u"<AudioSampleFmt>", u"<TopFieldFirst>", u"<Pass>", u"<SubtitleDisable>"})
+        EXPECT_EQ(kept.find(element), String::npos) << String(element).ToUtf8();
+    const String written =
+        u"<data PropFormat=\"node\"><TConversionSettings><SourceFiles Count=\"1\"><l0>/clips/a.avi</l0></SourceFiles>"
+        u"<SourceType>stFile</SourceType><DvdTitle>0</DvdTitle><DvdChapter>0</DvdChapter><DvdThrough>0</DvdThrough>"
+        u"<DvdAngle>0</DvdAngle><TargetFile>/out/a.mp4</TargetFile><CategoryId>3</CategoryId><ConvertOptions>"
+        u"<LimitFileSize>9223372036854775807</LimitFileSize><AudioOptions><AudioChannels>0</AudioChannels>"
+        u"<AudioSampleRate>0</AudioSampleRate><AudioVolume>256</AudioVolume><AudioSyncMethod>0</AudioSyncMethod>"
+        u"<AudioDisable>0</AudioDisable><AudioSampleFmt>sfAuto</AudioSampleFmt><AudioStreamCopy>0</AudioStreamCopy>"
+        u"<AudioCodecTag>0</AudioCodecTag><AudioQScale>-99999</AudioQScale>"
+        u"<AudioDriftThreshold>0.1</AudioDriftThreshold>"
+        u"<Bitrate>128000</Bitrate><MaxFrames>9223372036854775807</MaxFrames></AudioOptions><SubtitleOptions>"
+        u"<SubtitleDisable>0</SubtitleDisable><SubtitleCodecTag>0</SubtitleCodecTag></SubtitleOptions><VideoOptions>"
+        u"<FrameWidth>320</FrameWidth><FrameHeight>240</FrameHeight><VideoDisable>0</VideoDisable>"
+        u"<VideoStreamCopy>0</VideoStreamCopy><VideoCodecTag>0</VideoCodecTag><IntraOnly>0</IntraOnly>"
+        u"<TopFieldFirst>-1</TopFieldFirst><ForceFPS>0</ForceFPS><FrameRate><num>0</num><den>0</den></FrameRate>"
+        u"<InputFrameRate><num>0</num><den>0</den></InputFrameRate><MeThreshold>0</MeThreshold>"
+        u"<Deinterlace>0</Deinterlace><Pass>0</Pass><MaxFrames>2147483647</MaxFrames><Bitrate>0</Bitrate>"
+        u"<ForceKeyFrames Count=\"0\"/></VideoOptions><MuxerOptions><MuxPreload>0.5</MuxPreload></MuxerOptions>"
+        u"<MetaData Count=\"0\"/><CodecOptions Count=\"0\"/><InputFormats Count=\"0\"/>"
+        u"<RecordingTime>9223372036854775807</RecordingTime><StreamMaps Count=\"0\"/></ConvertOptions>"
+        u"</TConversionSettings></data>";
+    for (const String& row : {written, kept}) {
+        TConversionSettings read;
+        TPersistentManager::SettingsFromXml(row, &read);
+        EXPECT_EQ(TXmlDomWriter::SaveToString(&read), kept) << row.ToUtf8();
+    }
 }
 
 std::filesystem::path TaskDatabasePath(const TShellFolders& folders) { return folders.Folder() / "Config" / "av.cfg"; }

@@ -26,13 +26,17 @@ TEST(ConversionSettingsXml, FilledSettingsSurviveTextRoundTrip) {
     FinalizeUnits();
 }
 
-TEST(ConversionSettingsXml, IncompleteRecordKeepsIntegersWithoutDefault) {
+// A missing value without a declared default is kept; one with a declared default
+// (not written when equal to it) becomes the default.
+TEST(ConversionSettingsXml, IncompleteRecordKeepsValuesWithoutDefaultAndSetsDeclaredOnes) {
     TConversionSettings settings;
+    settings.SetSourceFileSize(3);
     settings.SetDvdTitle(3);
     settings.SetCategoryId(7);
     TXmlDomReader::LoadFromString(&settings, u"<data PropFormat=\"node\"><TConversionSettings>"
                                              u"<CategoryId>9</CategoryId></TConversionSettings></data>");
-    EXPECT_EQ(settings.DvdTitle(), 3);
+    EXPECT_EQ(settings.SourceFileSize(), 3);
+    EXPECT_EQ(settings.DvdTitle(), 0);
     EXPECT_EQ(settings.CategoryId(), 9);
 }
 

@@ -12,44 +12,44 @@ namespace {
 TEST(ConvertOptions, PublishedDeclarations) {
     ExpectDeclarations(TRational::StaticClass(), {{"num", tkInteger, 25}, {"den", tkInteger, 1}});
     ExpectDeclarations(TAudioOptions::StaticClass(),
-                       {{"AudioChannels", tkInteger, None},      {"AudioSampleRate", tkInteger, None},
-                        {"AudioVolume", tkInteger, None},        {"AudioSyncMethod", tkInteger, None},
-                        {"AudioDisable", tkEnumeration, None},   {"AudioSampleFmt", tkEnumeration, None},
-                        {"AudioStreamCopy", tkEnumeration, None}, {"AudioCodecName", tkUString, None},
-                        {"AudioCodecTag", tkInteger, None},      {"AudioLanguage", tkUString, None},
-                        {"AudioQScale", tkFloat, None},          {"AudioDriftThreshold", tkFloat, None},
-                        {"Bitrate", tkInteger, None},            {"MaxFrames", tkInt64, None}});
+                       {{"AudioChannels", tkInteger, 0},       {"AudioSampleRate", tkInteger, 0},
+                        {"AudioVolume", tkInteger, 256},       {"AudioSyncMethod", tkInteger, 0},
+                        {"AudioDisable", tkEnumeration, 0},    {"AudioSampleFmt", tkEnumeration, 0},
+                        {"AudioStreamCopy", tkEnumeration, 0}, {"AudioCodecName", tkUString, None},
+                        {"AudioCodecTag", tkInteger, 0},       {"AudioLanguage", tkUString, None},
+                        {"AudioQScale", tkFloat, None},        {"AudioDriftThreshold", tkFloat, None},
+                        {"Bitrate", tkInteger, 0},             {"MaxFrames", tkInt64, None}});
     ExpectDeclarations(TVideoOptions::StaticClass(),
-                       {{"FrameWidth", tkInteger, None},         {"FrameHeight", tkInteger, None},
-                        {"VideoCodecName", tkLString, None},     {"VideoDisable", tkEnumeration, None},
-                        {"VideoStreamCopy", tkEnumeration, None}, {"VideoCodecTag", tkInteger, None},
-                        {"VideoLanguage", tkUString, None},      {"IntraOnly", tkEnumeration, None},
-                        {"VideoQscale", tkFloat, None},          {"VideoRcOverrideString", tkUString, None},
-                        {"IntraDcPrecision", tkInteger, 8},      {"VideoSyncMethod", tkInteger, -1},
-                        {"TopFieldFirst", tkInteger, None},      {"ForceFPS", tkEnumeration, None},
-                        {"FrameRate", tkClass, None},            {"InputFrameRate", tkClass, None},
-                        {"FrameAspectRatio", tkFloat, None},     {"MeThreshold", tkInteger, None},
-                        {"Deinterlace", tkEnumeration, None},    {"Pass", tkInteger, None},
-                        {"MaxFrames", tkInteger, None},          {"Bitrate", tkInteger, None},
+                       {{"FrameWidth", tkInteger, 0},          {"FrameHeight", tkInteger, 0},
+                        {"VideoCodecName", tkLString, None},   {"VideoDisable", tkEnumeration, 0},
+                        {"VideoStreamCopy", tkEnumeration, 0}, {"VideoCodecTag", tkInteger, 0},
+                        {"VideoLanguage", tkUString, None},    {"IntraOnly", tkEnumeration, 0},
+                        {"VideoQscale", tkFloat, None},        {"VideoRcOverrideString", tkUString, None},
+                        {"IntraDcPrecision", tkInteger, 8},    {"VideoSyncMethod", tkInteger, -1},
+                        {"TopFieldFirst", tkInteger, -1},      {"ForceFPS", tkEnumeration, 0},
+                        {"FrameRate", tkClass, None},          {"InputFrameRate", tkClass, None},
+                        {"FrameAspectRatio", tkFloat, None},   {"MeThreshold", tkInteger, 0},
+                        {"Deinterlace", tkEnumeration, 0},     {"Pass", tkInteger, 0},
+                        {"MaxFrames", tkInteger, INT32_MAX},   {"Bitrate", tkInteger, 0},
                         {"ForceKeyFrames", tkClass, None}});
     ExpectDeclarations(TSubtitleOptions::StaticClass(),
                        {{"SubtitleLanguage", tkUString, None}, {"SubtitleCodecName", tkLString, None},
-                        {"SubtitleDisable", tkEnumeration, None}, {"SubtitleCodecTag", tkInteger, None}});
+                        {"SubtitleDisable", tkEnumeration, 0}, {"SubtitleCodecTag", tkInteger, 0}});
     ExpectDeclarations(TMuxerOptions::StaticClass(),
-                       {{"MuxPreload", tkFloat, None}, {"AudioBitstreamFilters", tkClass, None},
+                       {{"MuxPreload", tkFloat, None},               {"AudioBitstreamFilters", tkClass, None},
                         {"SubtitleBitstreamFilters", tkClass, None}, {"VideoBitstreamFilters", tkClass, None}});
     ExpectDeclarations(TFilterOptions::StaticClass(),
                        {{"VideoFilters", tkUString, None}, {"AudioFilters", tkUString, None},
                         {"ComplexFilters", tkClass, None}, {"VideoBitstreamFilters", tkUString, None},
                         {"AudioBitstreamFilters", tkUString, None}});
     ExpectDeclarations(TAVConvertOptions::StaticClass(),
-                       {{"LimitFileSize", tkInt64, None},  {"AudioOptions", tkClass, None},
+                       {{"LimitFileSize", tkInt64, None},   {"AudioOptions", tkClass, None},
                         {"SubtitleOptions", tkClass, None}, {"VideoOptions", tkClass, None},
-                        {"MuxerOptions", tkClass, None},   {"FilterOptions", tkClass, None},
-                        {"MetaData", tkClass, None},       {"CodecOptions", tkClass, None},
-                        {"OutputFormat", tkUString, None}, {"InputFormats", tkClass, None},
-                        {"StartTime", tkInt64, None},      {"RecordingTime", tkInt64, None},
-                        {"ThreadCount", tkInteger, 1},     {"StreamMaps", tkClass, None}});
+                        {"MuxerOptions", tkClass, None},    {"FilterOptions", tkClass, None},
+                        {"MetaData", tkClass, None},        {"CodecOptions", tkClass, None},
+                        {"OutputFormat", tkUString, None},  {"InputFormats", tkClass, None},
+                        {"StartTime", tkInt64, None},       {"RecordingTime", tkInt64, None},
+                        {"ThreadCount", tkInteger, 1},      {"StreamMaps", tkClass, None}});
     for (TClass cls : {TAudioOptions::StaticClass(), TVideoOptions::StaticClass(), TMuxerOptions::StaticClass()})
         for (const TPropInfo* prop : cls->Properties())
             if (prop->Kind() == tkFloat) {

@@ -19,6 +19,9 @@ const char16_t* const kTaskDatabaseSchema =
 
 namespace {
 
+// SQLite's own point for an automatic checkpoint.
+constexpr int kCheckpointPages = 1000;
+
 // The rows' settings are memos, kept as blobs.
 const String kSettingsText = u"cast(ConvertSettings as text)";
 
@@ -139,7 +142,9 @@ void UseWriteAheadLog(TASQLite3DB& db) {
     } catch (const ESQLiteError&) {
     }
     // Fewer syncs are safe only with the log: a rollback journal keeps its full syncs.
-    if (LowerCase(mode) == u"wal") db.RunStatements(u"pragma synchronous=normal");
+    if (LowerCase(mode) != u"wal") return;
+    db.RunStatements(u"pragma synchronous=normal");
+    db.CheckpointOnThread(kCheckpointPages);
 }
 
 int64_t OtherConnectionsVersion(TASQLite3DB& db) { return StrToInt64(db.QueryValue(u"pragma data_version")); }

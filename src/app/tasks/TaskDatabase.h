@@ -50,9 +50,11 @@ std::optional<String> TaskDatabaseLockedElsewhere(const String& path);
 // store (a task's row and its log every second while it converts); with the
 // rollback journal each commit waited for several syncs, which on a busy
 // disk held the window still for hundreds of milliseconds. A commit stays
-// atomic; after a power cut the last commits may be missing. When another
-// copy of the program holds the file so the journal cannot change, the
-// connection keeps the one the file has.
+// atomic; after a power cut the last commits may be missing. The log is
+// copied into the file by a thread of its own (CheckpointOnThread): a
+// checkpoint syncs, and in a commit it held the window still as long. When
+// another copy of the program holds the file so the journal cannot change,
+// the connection keeps the one the file has.
 void UseWriteAheadLog(TASQLite3DB& db);
 
 // A number that changes whenever another connection (another copy of the

@@ -9,6 +9,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/FieldValue.h"
 #include "platform/rtl/Conversions.h"
+#include "support/sqlite/SQLiteCheckpointer.h"
 #include "support/sqlite/SQLiteDataset.h"
 #include "support/sqlite/SQLiteProfile.h"
 
@@ -110,6 +111,14 @@ void TASQLite3DB::Connect() {
     }
 }
 
+void TASQLite3DB::CheckpointOnThread(int pages) {
+    if (!db_) throw ESQLiteError("Not connected");
+    checkpointer_.reset();
+    // The thread opens the file later: a relative name must not depend on the folder then current.
+    const std::filesystem::path path = std::filesystem::absolute(DatabasePath().ToUtf8());
+    checkpointer_ = TWalCheckpointer::Attach(*driver_, db_, path.string(), pages);
+}
+
 void TASQLite3DB::Disconnect() {
     // SQLite is still running the statement that raised OnProgress.
     if (inProgressEvent_) throw ESQLiteError("Cannot disconnect while a statement is running");
@@ -125,6 +134,7 @@ void TASQLite3DB::Disconnect() {
 }
 
 int TASQLite3DB::CloseDatabase() noexcept {
+    checkpointer_.reset();
     for (TSQLiteStatement* statement : std::exchange(statements_, {})) statement->Finalize();
     const int rc = driver_->sqlite3_close(db_);
     if (rc == SQLITE_OK) db_ = nullptr;

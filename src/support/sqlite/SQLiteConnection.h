@@ -19,6 +19,7 @@
 
 class TField;
 class TSQLite3CustomDataset;
+class TWalCheckpointer;
 
 class TASQLite3DB : public TObject {
 public:
@@ -76,6 +77,10 @@ public:
     // fails (a damaged database among others) raises ESQLiteError with SQLite's message.
     String QueryValue(const String& sql);
     [[noreturn]] void RaiseLastError(int resultCode);
+    // Until the connection closes, its write-ahead log is checkpointed by a
+    // thread of its own once it holds Pages frames (TWalCheckpointer), never
+    // by a commit; a library without the means keeps SQLite's own checkpoints.
+    void CheckpointOnThread(int pages);
     void FieldTypeFromDecl(const String& declaredType, TFieldType& type, int& size, int& precision);
 
     // The text of a date in one of the output formats, with the settings'
@@ -139,4 +144,5 @@ private:
     std::vector<TSQLite3CustomDataset*> datasets_;
     std::vector<TSQLiteStatement*> statements_;
     std::exception_ptr progressError_;
+    std::unique_ptr<TWalCheckpointer> checkpointer_;
 };
