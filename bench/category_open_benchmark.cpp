@@ -32,6 +32,7 @@
 #include "app/tasks/NodeObjectTrees.h"
 #include "app/tasks/NodeObjects.h"
 #include "app/tasks/TaskStore.h"
+#include "platform/rtl/Conversions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Threads.h"
 #include "platform/win/desktop/Desktop.h"
