@@ -19,6 +19,7 @@ void AddFrameFiles(const TFramePattern& pattern, std::vector<String>& files) {
     const String folder = ExtractFilePath(pattern.head);
     const String head = ExtractFileName(pattern.head);
     std::error_code error;
+    CountFileLookup();
     for (const auto& entry : std::filesystem::directory_iterator(
              std::filesystem::path((folder.IsEmpty() ? String(u".") : folder).ToUtf8()), error)) {
         const String name(entry.path().filename().string());
@@ -33,6 +34,7 @@ void AddFrameFiles(const TFramePattern& pattern, std::vector<String>& files) {
 
 std::optional<TOutputStamp> FileStampOf(const String& file) {
     struct stat st;
+    CountFileLookup();
     if (lstat(file.ToUtf8().c_str(), &st) != 0) return std::nullopt;
     return TOutputStamp{int64_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
@@ -90,6 +92,7 @@ int64_t OutputFilesSize(const String& output) {
     int64_t bytes = 0;
     for (const String& file : files) {
         std::error_code error;
+        CountFileLookup();
         const uintmax_t size = std::filesystem::file_size(std::filesystem::path(file.ToUtf8()), error);
         if (!error) bytes += int64_t(size);
     }
@@ -114,5 +117,6 @@ std::optional<TOutputStamp> OutputStampOf(const String& output) {
 bool OutputNameHeld(const String& output) {
     if (FramePatternOf(output)) return OutputStampOf(output).has_value();
     struct stat st;
+    CountFileLookup();
     return lstat(output.ToUtf8().c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode));
 }

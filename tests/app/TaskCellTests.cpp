@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "TaskFixture.h"
 #include "app/program/ProgramMain.h"
 #include "app/tasks/TaskCells.h"
 #include "app/tasks/Tasks.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Threads.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Forms.h"
 
 namespace {
 
@@ -68,8 +74,70 @@ TEST_F(TaskCells, EachColumnShowsItsText) {
         TConvertingTask task(&settings, &shell_.taskList);
         task.SetIsConverted(c.finished);
         task.SetDate(EncodeDateTime(2025, 3, 7, 9, 5, 2, 0));
+        task.ReadFileSizes();
         EXPECT_EQ(task.GetCellText(c.column), c.text);
     }
+}
+
+// A paint looks at no file, however many a row's output holds: the sizes a
+// row shows are read after the paint that first wants them, and kept.
+TEST_F(TaskCells, APaintLooksAtNoFile) {
+    const std::filesystem::path folder = shell_.folders.Folder();
+    const String source = String((folder / "clip.avi").string());
+    WriteWholeFile(source.ToUtf8(), std::string(5000, 'x'));
+    const String output = String((folder / "clip.mp4").string());
+    WriteWholeFile(output.ToUtf8(), std::string(3000, 'x'));
+    std::filesystem::create_directories(folder / "pictures");
+    for (const char* picture : {"p-1.png", "p-2.png", "p-3.png"})
+        WriteWholeFile((folder / "pictures" / picture).string(), std::string(1024, 'x'));
+    const struct {
+        const char* name;
+        String target;
+        bool finished;
+        String outputSize;
+    } cases[] = {
+        {"stored task, one file", output, false, u"2KB"},
+        {"stored task, a picture sequence", String((folder / "pictures" / "p-%d.png").string()), false, u"3KB"},
+        {"stored task, no output file", String((folder / "removed.mp4").string()), false, u""},
+        {"finished task, one file", output, true, u"2KB"},
+        {"finished task, its file removed", String((folder / "removed.mp4").string()), true, u""},
+    };
+    TForm* form = Application().CreateForm<TForm>();
+    form->SetBoundsRect({0, 0, 800, 300});
+    shell_.taskList.SetParent(form);
+    shell_.taskList.SetBoundsRect({0, 0, 800, 300});
+    form->Show();
+    // The list's own first paint (the header's captions, its fonts) looks at files of its own.
+    shell_.Show(shell_.root);
+    shell_.taskList.Repaint();
+    std::vector<TAVTask*> tasks;
+    for (const auto& c : cases) {
+        TConversionSettings settings;
+        settings.SourceFiles()->Add(source);
+        settings.SetTargetFile(c.target);
+        settings.SetDuration(3);
+        auto task = std::make_unique<TConvertingTask>(&settings, &shell_.taskList);
+        task->SetIsConverted(c.finished);
+        tasks.push_back(shell_.root->AppendTask(std::move(task)));
+    }
+    shell_.Show(shell_.root);
+    const auto lookupsOfAPaint = [&] {
+        const uint64_t before = ThreadFileLookups();
+        shell_.taskList.Repaint();
+        return ThreadFileLookups() - before;
+    };
+    EXPECT_EQ(lookupsOfAPaint(), 0u) << "the rows' first paint";
+    while (CheckSynchronize()) {
+    }
+    EXPECT_EQ(lookupsOfAPaint(), 0u) << "a paint of the sizes read";
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_TRUE(tasks[i]->FileSizesRead()) << "the paint asked for them";
+        EXPECT_EQ(tasks[i]->GetCellText(1), u"4KB");
+        EXPECT_EQ(tasks[i]->GetCellText(3), cases[i].outputSize);
+    }
+    shell_.taskList.SetParent(nullptr);
+    delete form;
 }
 
 // What the converter reports of a run, in the list's formats.

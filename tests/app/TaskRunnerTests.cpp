@@ -317,6 +317,8 @@ TEST_F(TaskRunner, AFailedRowShowsItsSizesAndDurationAfterARestart) {
     ASSERT_EQ(restarted.Tasks().size(), 1u);
     TAVTask& restored = *restarted.Tasks()[0];
     EXPECT_EQ(restored.Status(), stError);
+    // As the list reads them after its first paint.
+    restored.ReadFileSizes();
     EXPECT_EQ(restored.GetCellText(1), IntToStr(int(std::filesystem::file_size(longClip_.ToUtf8()) / 1024)) + u"KB");
     EXPECT_EQ(restored.GetCellText(3), IntToStr(int(written / 1024)) + u"KB");
     EXPECT_NE(duration, String(u"0:0:0"));

@@ -372,6 +372,46 @@ TEST_F(TaskStore, OpeningACategoryLeavesNoRowsHeldAndATaskReadsItsLogWhenAsked) 
     }
 }
 
+// Opening a category reads its rows' IDs and dates only: a task reads its
+// settings from its row when first needed (its row shown), as the row is then;
+// a row gone meanwhile leaves the task with the reason, naming the database.
+TEST_F(TaskStore, ACategorysTaskReadsItsSettingsFromItsRowWhenFirstNeeded) {
+    TConvertedNode* category = shell_.AddCategory(u"lean");
+    TPersistentManager::InsertTask(MakeTask(category->ID(), u"/clips/first.avi").get());
+    TPersistentManager::ExecSQL(Format("update Conversions set Converting=0, CategoryID=%d", {category->ID()}));
+    const String later = TPersistentManager::SettingsToXml(MakeTask(category->ID(), u"/clips/later.avi").get());
+    const struct {
+        const char* what;
+        std::function<void(int id)> afterOpening;
+        String source;
+        String error;
+    } cases[] = {
+        {"the row as it is when read",
+         [&](int id) {
+             TASQLite3Query& query = shell_.module.qryConfig();
+             query.Close();
+             query.SetSQL(u"update Conversions set ConvertSettings=? where ID=?");
+             query.Params()[0].SetAsString(later);
+             query.Params()[1].SetAsInteger(id);
+             query.Open();
+             query.Close();
+         },
+         u"/clips/later.avi", String()},
+        {"the row gone", [](int id) { TPersistentManager::ExecSQL(Format("delete from Conversions where ID=%d", {id})); },
+         String(), u"任务记录已不在任务数据库中：" + ExpandFileName(TaskDatabaseFileName())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        shell_.Show(category);
+        ASSERT_EQ(category->Tasks().size(), 1u);
+        TAVTask& task = *category->Tasks()[0];
+        c.afterOpening(task.ID());
+        const TStrings& sources = *task.Settings()->SourceFiles();
+        EXPECT_EQ(sources.Count() > 0 ? sources.Strings(0) : String(), c.source);
+        EXPECT_EQ(task.SettingsError(), c.error);
+    }
+}
+
 // A row whose settings cannot be read is listed, finished or not, with the
 // reason in its first column and its log; starting it is refused, and neither
 // its settings nor its log are ever written over.

@@ -32,8 +32,12 @@ void PrepareTaskList(TBaseViewTree* tree, std::span<const TTreeColumn> columns) 
     ReplaceColumns(tree, columns);
 }
 
+// A row for each task of the object's list, the tree laid out once.
 void AddTaskRows(TNodeObject& object, TBaseViewTree* tree) {
-    for (const auto& task : object.Tasks()) AddNodeObject(tree, task.get(), nullptr);
+    std::vector<TAVTask*> tasks;
+    tasks.reserve(object.Tasks().size());
+    for (const auto& task : object.Tasks()) tasks.push_back(task.get());
+    AddTaskNodes(tree, tasks);
 }
 
 } // namespace
@@ -98,6 +102,8 @@ void TConvertingNode::ShowTasks(TBaseViewTree* tree) {
         TPersistentManager::LoadConvertingTasks(this);
         loaded_ = true;
     }
+    // The files may have changed while another list was shown.
+    for (const auto& task : Tasks()) task->ForgetFileSizes();
     AddTaskRows(*this, tree);
 }
 

@@ -18,20 +18,6 @@ String KilobytesText(int64_t bytes) { return Format("%dKB", {bytes / 1024}); }
 
 String KilobytesText(std::optional<int64_t> bytes) { return bytes ? KilobytesText(*bytes) : String(); }
 
-// The bytes of the files Target names, its partial file left aside; none when there is none.
-std::optional<int64_t> TargetFilesSize(const String& target) {
-    const String partial = PartialOutputName(target);
-    for (const String& file : ExistingOutputFiles(target))
-        if (file != partial) return OutputFilesSize(target);
-    return std::nullopt;
-}
-
-// The size of a source file as it is now; 0 for none (or a DVD title).
-int64_t SourceFileBytes(const TConversionSettings& settings) {
-    if (settings.SourceType() != stFile || settings.SourceFiles()->Count() == 0) return 0;
-    return std::max<int64_t>(0, FileSize(settings.SourceFiles()->Strings(0)));
-}
-
 // Whether the converter's run is writing its output (under its partial name).
 bool Writing(const TAVConverter& converter) {
     const int state = converter.State();
@@ -49,6 +35,18 @@ String FirstColumnText(const TConversionSettings& settings) {
 
 } // namespace
 
+std::optional<int64_t> TargetFilesSize(const String& target) {
+    const String partial = PartialOutputName(target);
+    for (const String& file : ExistingOutputFiles(target))
+        if (file != partial) return OutputFilesSize(target);
+    return std::nullopt;
+}
+
+int64_t SourceFileBytes(const TConversionSettings& settings) {
+    if (settings.SourceType() != stFile || settings.SourceFiles()->Count() == 0) return 0;
+    return std::max<int64_t>(0, FileSize(settings.SourceFiles()->Strings(0)));
+}
+
 TConversionFigures ConversionFigures(const TAVConverter& converter) {
     TConversionFigures figures{.inputSize = converter.InputSize(),
                                .duration = converter.Duration(),
@@ -60,12 +58,12 @@ TConversionFigures ConversionFigures(const TAVConverter& converter) {
     return figures;
 }
 
-TConversionFigures StoredConversionFigures(const TConversionSettings& settings) {
+TConversionFigures StoredConversionFigures(const TConversionSettings& settings, std::optional<int64_t> outputSize) {
     TConversionFigures figures;
     figures.inputSize = settings.SourceFileSize();
     figures.duration = settings.Duration();
     // A run that never knew its duration never opened its output.
-    if (settings.Duration() > 0) figures.outputSize = TargetFilesSize(settings.TargetFile());
+    if (settings.Duration() > 0) figures.outputSize = outputSize;
     figures.remainingSeconds = kUnknownRemainingSeconds;
     return figures;
 }
@@ -90,12 +88,13 @@ String CurrentTaskCellText(const TConversionSettings& settings, const TConversio
     }
 }
 
-String FinishedTaskCellText(const TConversionSettings& settings, TDateTime date, int column) {
+String FinishedTaskCellText(const TConversionSettings& settings, TDateTime date, std::optional<int64_t> outputSize,
+                            int column) {
     switch (column) {
         case 0: return FirstColumnText(settings);
         case 1: return KilobytesText(settings.SourceFileSize());
         case 2: return ExtractFileName(settings.TargetFile());
-        case 3: return KilobytesText(TargetFilesSize(settings.TargetFile()));
+        case 3: return KilobytesText(outputSize);
         case 4: return settings.Profile();
         case 5: return DurationText(settings.Duration());
         case 6: return DateTimeToStr(date);
@@ -106,14 +105,13 @@ String FinishedTaskCellText(const TConversionSettings& settings, TDateTime date,
 String TConvertingTask::GetCellText(int column) {
     TConversionSettings& settings = *Settings();
     if (column == 0 && !SettingsError().IsEmpty()) return u"（设置已损坏）";
-    if (IsConverted()) return FinishedTaskCellText(settings, Date(), column);
-    TConversionFigures figures = HasRun() ? ConversionFigures(*Converter()) : StoredConversionFigures(settings);
-    // The input's size is kept once known: from the converter, or from the file before its run opens it.
-    if (column == 1 && settings.SourceFileSize() == 0) {
-        if (figures.inputSize == 0) figures.inputSize = SourceFileBytes(settings);
-        settings.SetSourceFileSize(figures.inputSize);
-    }
-    // Between runs the output is what its files hold: none after a failed run.
-    if (column == 3 && HasRun() && !Writing(*Converter())) figures.outputSize = TargetFilesSize(settings.TargetFile());
+    // The sizes of files come after the paint, which shows them once they are read.
+    if (!FileSizesRead()) RequestFileSizes();
+    if (IsConverted()) return FinishedTaskCellText(settings, Date(), KeptOutputSize(), column);
+    TConversionFigures figures = HasRun() ? ConversionFigures(*Converter()) : StoredConversionFigures(settings, KeptOutputSize());
+    // The input's size is kept once the converter knows it (ReadFileSizes keeps the file's before its run).
+    if (column == 1 && settings.SourceFileSize() == 0) settings.SetSourceFileSize(figures.inputSize);
+    // Between runs the output is what its files held when the run ended: none after a failed run.
+    if (column == 3 && HasRun() && !Writing(*Converter())) figures.outputSize = KeptOutputSize();
     return CurrentTaskCellText(settings, figures, column);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The texts a task gives the task list's cells: a task of the current run
 // shows what its converter reports (its stored figures until it runs here), a
-// finished one its stored settings. A size is shown only for a file that is
-// there: blank for a source or an output that is not.
+// finished one its stored settings. A paint looks at no file: the sizes of
+// files are the task's kept ones (TAVTask::ReadFileSizes, read outside a
+// paint), blank for a source or an output that was not there.
 
 #include <cstdint>
 #include <optional>
@@ -29,11 +30,16 @@ struct TConversionFigures {
 // and has told its size.
 TConversionFigures ConversionFigures(const TAVConverter& converter);
 // What is stored of the runs of a task not run since the program started: the
-// source's size, the duration and the size of the target as it is now (none
-// for a run that never knew its duration, and so never opened its output).
-TConversionFigures StoredConversionFigures(const TConversionSettings& settings);
+// source's size, the duration and OutputSize, the target's kept size (none for
+// a run that never knew its duration, and so never opened its output).
+TConversionFigures StoredConversionFigures(const TConversionSettings& settings, std::optional<int64_t> outputSize);
 // The text of Column (0-9) of a task of the current run; the source's size is
 // the one Settings keep, else the figures'.
 String CurrentTaskCellText(const TConversionSettings& settings, const TConversionFigures& figures, int column);
-// The text of Column (0-9) of a task finished at Date.
-String FinishedTaskCellText(const TConversionSettings& settings, TDateTime date, int column);
+// The text of Column (0-9) of a task finished at Date whose output's kept size is OutputSize.
+String FinishedTaskCellText(const TConversionSettings& settings, TDateTime date, std::optional<int64_t> outputSize,
+                            int column);
+// The bytes of the files Target names, its partial file left aside; none when there is none.
+std::optional<int64_t> TargetFilesSize(const String& target);
+// The size of the source file as it is now; 0 for none (or a DVD title).
+int64_t SourceFileBytes(const TConversionSettings& settings);

@@ -104,6 +104,12 @@ String TPersistentManager::StoredLog(int id) {
     return Module().dbConfig().QueryValue(u"select Log from Conversions" + RowCondition(id));
 }
 
+std::optional<String> TPersistentManager::StoredSettings(int id) {
+    TASQLite3DB& db = Module().dbConfig();
+    if (db.QueryValue(u"select count(*) from Conversions" + RowCondition(id)) == u"0") return std::nullopt;
+    return db.QueryValue(u"select ConvertSettings from Conversions" + RowCondition(id));
+}
+
 void TPersistentManager::DeleteCategory(TConvertedNode* category) { DeleteCategories({category->ID()}); }
 
 void TPersistentManager::DeleteCategories(const std::vector<int>& ids) {
@@ -226,12 +232,12 @@ std::vector<std::unique_ptr<TConvertedNode>> TPersistentManager::LoadCategories(
 
 void TPersistentManager::LoadConvertedTasks(TConvertedNode* category) {
     category->ClearTasks();
-    PrepareStatement(Format("select ID, ConvertedDate, ConvertSettings from Conversions where Converting=0 and "
-                            "CategoryId=%d order by ConvertedDate desc",
+    PrepareStatement(Format("select ID, ConvertedDate from Conversions where Converting=0 and CategoryId=%d order by "
+                            "ConvertedDate desc",
                             {category->ID()}),
                      0)
         .ReadRows([category](std::vector<Variant>& row) {
-            auto task = std::make_unique<TConvertingTask>(StoredTaskOfField(row[2]), category->TaskListTree());
+            auto task = std::make_unique<TConvertingTask>(TStoredTask{}, category->TaskListTree());
             task->SetID(static_cast<int>(ValueToInt64(row[0])));
             task->SetDate(ValueToDateTime(row[1]));
             task->SetCategoryId(category->ID());

@@ -4,6 +4,7 @@
 // re-entrant.
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -44,6 +45,8 @@ public:
     static void SaveTaskLog(TAVTask* task);
     // The row's log; empty when it has none or the row is gone.
     static String StoredLog(int id);
+    // The row's settings text; none when the row is gone.
+    static std::optional<String> StoredSettings(int id);
     // The category, its tasks' rows and nothing else; the default category 1 is refused (assertion).
     static void DeleteCategory(TConvertedNode* category);
     // Each category and every task row filed under it, in one transaction:
@@ -73,8 +76,9 @@ public:
     static void SettingsFromXml(const String& xml, TConversionSettings* settings);
     // The categories whose parent is ParentID, in row order.
     static std::vector<std::unique_ptr<TConvertedNode>> LoadCategories(int parentID);
-    // Frees the category's tasks, then loads its finished rows, newest first,
-    // one at a time: the rows' texts are never all held at once.
+    // Frees the category's tasks, then loads its finished rows, newest first:
+    // their IDs and dates only, each task reading its settings from its row
+    // when first needed (TAVTask).
     static void LoadConvertedTasks(TConvertedNode* category);
     // Stores a category under the object of its own node's parent and sets its ID.
     static void InsertCategory(TConvertedNode* category);

@@ -10,6 +10,7 @@
 #include "app/shared/SameFile.h"
 #include "app/tasks/FinishAlert.h"
 #include "app/tasks/NodeObjectTrees.h"
+#include "app/tasks/TaskCells.h"
 #include "app/tasks/TaskStore.h"
 #include "app/wizards/OutputProposal.h"
 #include "engine/AVConverter.h"
@@ -20,6 +21,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/QueueLater.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/rtl/Threads.h"
 #include "platform/ui/Application.h"
@@ -121,19 +123,28 @@ const String& TAVTask::SettingsError() const {
 
 void TAVTask::ReadStoredSettings() const {
     auto settings = std::make_unique<TConversionSettings>();
+    std::optional<String> xml;
     try {
-        TPersistentManager::SettingsFromXml(String::FromUtf8(*storedSettings_), settings.get());
+        xml = storedSettings_ ? String::FromUtf8(*storedSettings_) : TPersistentManager::StoredSettings(id_);
+        if (!xml) settingsError_ = Format("任务记录已不在任务数据库中：%s", {ExpandFileName(TaskDatabaseFileName())});
     } catch (const Exception& error) {
-        settings = std::make_unique<TConversionSettings>();
-        settingsError_ = Format("任务设置已损坏：%s", {error.Message()});
-        // Shown with the log, never stored: the row keeps its own log.
-        Log()->Add(settingsError_);
+        settingsError_ = Format("任务设置无法从任务数据库读取：%s\n%s",
+                                {ExpandFileName(TaskDatabaseFileName()), error.Message()});
     }
+    if (xml) try {
+            TPersistentManager::SettingsFromXml(*xml, settings.get());
+        } catch (const Exception& error) {
+            settings = std::make_unique<TConversionSettings>();
+            settingsError_ = Format("任务设置已损坏：%s", {error.Message()});
+        }
+    // Shown with the log, never stored: the row keeps its own log.
+    if (!settingsError_.IsEmpty()) Log()->Add(settingsError_);
     storedSettings_.reset();
     settings_ = std::move(settings);
 }
 
 TStringList* TAVTask::Log() const {
+    if (!log_) log_ = std::make_unique<TStringList>();
     if (storedLogUnread_) {
         // A read that raises is tried again at the next call.
         if (id_ != 0 && dmGlobal()) log_->SetText(TPersistentManager::StoredLog(id_));
@@ -309,6 +320,7 @@ void TAVTask::Start(TSemaphore* slotSemaphore) {
     }
     if (LeaveIfEndedElsewhere()) return;
     status_ = stRunning;
+    ForgetFileSizes();
     ResetLog();
     if (Settings()->SourceType() == stDvd && (!dvdStream_ || runNumber_ > 0)) try {
             OpenDvdStream();
@@ -462,6 +474,26 @@ void TAVTask::KeepRunFigures() {
     if (settings.SourceFileSize() == 0) settings.SetSourceFileSize(Converter()->InputSize());
 }
 
+void TAVTask::ReadFileSizes() {
+    TConversionSettings& settings = *Settings();
+    if (settings.SourceFileSize() == 0) settings.SetSourceFileSize(SourceFileBytes(settings));
+    keptOutputSize_ = TargetFilesSize(settings.TargetFile());
+    fileSizesRead_ = true;
+}
+
+void TAVTask::RequestFileSizes() {
+    if (std::exchange(fileSizesRequested_, true)) return;
+    // Not QueueToTask: on the GUI thread it would read them at once, inside the paint.
+    QueueLater([self = self_] {
+        TAVTask* task = *self;
+        if (!task) return;
+        task->fileSizesRequested_ = false;
+        if (task->fileSizesRead_) return;
+        task->ReadFileSizes();
+        if (task->OwnNode() && task->OwnerTree()) task->OwnerTree()->InvalidateRow(task->OwnNode());
+    });
+}
+
 void TAVTask::StoreRunFiguresOnce() {
     if (id_ == 0 || figuresStoredRun_ == runNumber_ || Converter()->Duration() <= 0 || Converter()->InputSize() <= 0)
         return;
@@ -543,6 +575,7 @@ void TAVTask::EndRun() {
     LetGoOfTarget();
     lock_.Release();
     KeepWrittenOutput();
+    ReadFileSizes();
     RefreshTaskRow();
 }
 

@@ -6,10 +6,11 @@
 // the task as finished or, when the run failed, marks it failed. A failure
 // reaches the user in one box, whenever in the run it came.
 //
-// A task made from a stored row keeps its settings as the row's text (UTF-8)
-// and reads them when first needed (a row shown, started or asked about); its
-// log is read from the row when first asked for. Listing thousands of finished
-// tasks so decodes none they do not show and holds none of their logs. Settings that cannot be read
+// A task made from a stored row keeps its settings as the row's text (UTF-8),
+// or only the row's ID, and reads them when first needed (a row shown,
+// started or asked about); its log is read from the row when first asked for.
+// Listing thousands of finished tasks so reads and decodes none they do not
+// show and holds none of their texts. Settings that cannot be read
 // leave the task with empty ones and the reason (SettingsError): the row
 // shows it, its log tells it and the task refuses to start; nothing of the
 // stored row is written over.
@@ -41,9 +42,10 @@ class TConvertingNode;
 class TSemaphore;
 class TStream;
 
-// The settings of a stored row as its field holds them, in UTF-8.
+// The settings of a stored row as its field holds them, in UTF-8; none: they
+// are read from the row of the task's ID when first needed.
 struct TStoredTask {
-    std::string settings;
+    std::optional<std::string> settings;
 };
 
 class TAVTask : public TNodeObject {
@@ -126,6 +128,17 @@ public:
     bool LockRun();
     // Keeps the converter's duration and (when not known yet) the source's size in the settings.
     void KeepRunFigures();
+    // The sizes of the task's files the task list shows, which a paint never
+    // reads: read when a run ends, after the first paint that wants them, and
+    // again when forgotten (a restart, the list shown anew). Reading keeps the
+    // source's size in the settings when they hold none.
+    void ReadFileSizes();
+    void ForgetFileSizes() noexcept { fileSizesRead_ = false; }
+    bool FileSizesRead() const noexcept { return fileSizesRead_; }
+    // The size of the output's files as last read; none when none was there (or none read yet).
+    std::optional<int64_t> KeptOutputSize() const noexcept { return keptOutputSize_; }
+    // A read of the sizes after the paint under way, which then repaints the task's row (once, however often asked).
+    void RequestFileSizes();
     // Stores the log lines not stored yet (a task without ID has no row yet).
     void StoreLog();
     // A task of the current run whose row another copy has since filed as
@@ -197,6 +210,7 @@ private:
 
     // Null until the stored settings are read.
     mutable std::unique_ptr<TConversionSettings> settings_;
+    // The stored settings' text until they are read; none: the row holds it.
     mutable std::optional<std::string> storedSettings_;
     mutable String settingsError_;
     // The target name TargetKey last looked at, and its key.
@@ -210,7 +224,8 @@ private:
     int categoryId_ = 0;
     bool categoryFromSettings_ = false;
     bool isConverted_ = false;
-    std::unique_ptr<TStringList> log_ = std::make_unique<TStringList>();
+    // Made when first asked for: a task listed and never looked at goes without.
+    mutable std::unique_ptr<TStringList> log_;
     // The stored row's log is read into Log when first needed.
     mutable bool storedLogUnread_ = false;
     TNodeObject* category_ = nullptr;
@@ -218,6 +233,10 @@ private:
     std::optional<std::pair<TNodeObject*, std::string>> heldTarget_;
     // The DVD title the converter reads, alive as long as the converter may read it.
     std::shared_ptr<TStream> dvdStream_;
+
+    std::optional<int64_t> keptOutputSize_;
+    bool fileSizesRead_ = false;
+    bool fileSizesRequested_ = false;
 
     bool busy_ = false;
     int runNumber_ = 0;

@@ -19,7 +19,12 @@ namespace {
 
 std::string Sys(const String& name) { return name.ToUtf8(); }
 
-bool Stat(const String& name, struct stat& st) { return stat(Sys(name).c_str(), &st) == 0; }
+thread_local uint64_t fileLookups = 0;
+
+bool Stat(const String& name, struct stat& st) {
+    CountFileLookup();
+    return stat(Sys(name).c_str(), &st) == 0;
+}
 
 bool IsRoot(const String& path) { return path.Length() == 1 && path[0] == PathDelim; }
 
@@ -50,6 +55,10 @@ bool GiveDamagedName(const String& fileName, String* copyName, Give give) {
 }
 
 } // namespace
+
+uint64_t ThreadFileLookups() { return fileLookups; }
+
+void CountFileLookup() { ++fileLookups; }
 
 bool FileExists(const String& fileName) {
     struct stat st;
@@ -312,6 +321,7 @@ int FindFirst(const String& path, int attr, TSearchRec& f) {
     state->folder = ExtractFilePath(path);
     state->mask = ExtractFileName(path);
     state->excluded = ~attr & (faHidden | faSysFile | faDirectory);
+    CountFileLookup();
     state->dir = opendir(state->folder.IsEmpty() ? "." : Sys(state->folder).c_str());
     if (!state->dir) return errno;
     f.FindHandle = std::move(state);

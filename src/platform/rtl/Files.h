@@ -12,6 +12,12 @@
 constexpr char16_t PathDelim = u'/';
 
 bool FileExists(const String& fileName);
+// The look-ups of files (a file's state or size, a folder's names) the calling
+// thread has made so far through these routines and the callers of
+// CountFileLookup: a test counts those a piece of work makes.
+uint64_t ThreadFileLookups();
+// Counts a look-up made past these routines (std::filesystem, lstat).
+void CountFileLookup();
 bool DirectoryExists(const String& directory);
 // Creates Dir and every missing parent; raises EInOutError "Unable to create
 // directory" for an empty name.

@@ -1,4 +1,5 @@
 #include "platform/rtl/Threads.h"
+#include "platform/rtl/QueueLater.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -274,6 +275,8 @@ void TThread::Synchronize(TThread* thread, TThreadMethod method) {
     else
         Dispatcher().Synchronize(thread, std::move(method));
 }
+
+void QueueLater(TThreadMethod method) { Dispatcher().Queue(nullptr, std::move(method)); }
 
 void TThread::Queue(TThread* thread, TThreadMethod method) {
     if (IsMainThread())

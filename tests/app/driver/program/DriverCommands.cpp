@@ -382,6 +382,10 @@ void Show(TFormMain& form, const std::vector<std::string>& fields) {
     if (!object) throw Exception(u"no category " + name);
     ShowInExplorer(form, object);
     TViewStringTree* list = form.FrameList->vstTaskList;
+    // As the user sees the rows: painted, and again once their files' sizes are read.
+    list->Repaint();
+    while (CheckSynchronize()) {
+    }
     DriverSay({"list", fields[1], std::to_string(list->RootNodeCount())});
     for (PViewNode node = list->RootNode()->firstChild; node; node = node->nextSibling) {
         std::vector<std::string> row = {"row"};
