@@ -21,7 +21,6 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
-#include "platform/rtl/QueueLater.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/rtl/Threads.h"
 #include "platform/ui/Application.h"

@@ -1,5 +1,4 @@
 #include "platform/rtl/Threads.h"
-#include "platform/rtl/QueueLater.h"
 
 #include <chrono>
 #include <condition_variable>

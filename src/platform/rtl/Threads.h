@@ -105,6 +105,11 @@ private:
     std::exception_ptr fatalException_;
 };
 
+// A call the main thread runs at its next CheckSynchronize (the UI loop's),
+// posted from any thread, the main one too: TThread::Queue runs a call posted
+// on the main thread at once.
+void QueueLater(TThreadMethod method);
+
 struct TThreadDeleter {
     void operator()(TThread* thread) const { thread->Free(); }
 };
