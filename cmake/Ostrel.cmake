@@ -114,6 +114,16 @@ function(ostrel_extra_programs)
   endforeach()
 endfunction()
 
+# ostrel_pack_relocations(<target>)
+# The program's relative relocations are packed where the linker can
+# (OSTREL_HAVE_PACKED_RELOCATIONS); the sanitizer builds' programs are not
+# position independent and have none.
+function(ostrel_pack_relocations target)
+  if(OSTREL_HAVE_PACKED_RELOCATIONS AND NOT OSTREL_SANITIZE)
+    target_link_options(${target} PRIVATE -fuse-ld=bfd -Wl,-z,pack-relative-relocs)
+  endif()
+endfunction()
+
 # ostrel_add_library(<target> DEPENDS <targets...> [EXCLUDE <subfolders...>]
 #                    [PRECOMPILE <headers...>])
 # Builds every source below the current folder, except the excluded

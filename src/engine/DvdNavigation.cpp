@@ -1,8 +1,6 @@
 #include "engine/DvdNavigation.h"
 
-#include <dvdnav/dvdnav.h>
-#include <dvdread/dvd_reader.h>
-#include <dvdread/ifo_read.h>
+#include "engine/DvdLibraries.h"
 
 #include <algorithm>
 #include <cctype>
@@ -50,36 +48,36 @@ const dvdnav_logger_cb navigationLogger{DropNavigationLog};
 const dvd_logger_cb readerLogger{DropReaderLog};
 
 struct TIfoClose {
-    void operator()(ifo_handle_t* ifo) const { ifoClose(ifo); }
+    void operator()(ifo_handle_t* ifo) const { DvdLibraries().ifoClose(ifo); }
 };
 using TIfoPtr = std::unique_ptr<ifo_handle_t, TIfoClose>;
 
 struct TReaderClose {
-    void operator()(dvd_reader_t* reader) const { DVDClose(reader); }
+    void operator()(dvd_reader_t* reader) const { DvdLibraries().DVDClose(reader); }
 };
 using TReaderPtr = std::unique_ptr<dvd_reader_t, TReaderClose>;
 
 class TLibDvdNavigation final : public IDvdNavigation {
 public:
     TLibDvdNavigation(dvdnav_t* nav, TReaderPtr reader) : nav_(nav), reader_(std::move(reader)) {
-        if (reader_) manager_.reset(ifoOpen(reader_.get(), 0));
+        if (reader_) manager_.reset(dvd_.ifoOpen(reader_.get(), 0));
     }
     ~TLibDvdNavigation() override {
         manager_.reset();
-        dvdnav_close(nav_);
+        dvd_.dvdnav_close(nav_);
     }
 
     int TitleCount() override {
         int32_t titles = 0;
-        return dvdnav_get_number_of_titles(nav_, &titles) == DVDNAV_STATUS_OK ? titles : 0;
+        return dvd_.dvdnav_get_number_of_titles(nav_, &titles) == DVDNAV_STATUS_OK ? titles : 0;
     }
 
     std::optional<TDvdTitleRecord> ScanTitle(int title) override {
         int32_t parts = 0;
-        if (dvdnav_get_number_of_parts(nav_, title, &parts) != DVDNAV_STATUS_OK || parts <= 0) return std::nullopt;
+        if (dvd_.dvdnav_get_number_of_parts(nav_, title, &parts) != DVDNAV_STATUS_OK || parts <= 0) return std::nullopt;
         uint64_t* times = nullptr;
         uint64_t duration = 0;
-        const uint32_t described = dvdnav_describe_title_chapters(nav_, title, &times, &duration);
+        const uint32_t described = dvd_.dvdnav_describe_title_chapters(nav_, title, &times, &duration);
         const std::unique_ptr<uint64_t, decltype(&std::free)> ownedTimes(times, &std::free);
         if (described == 0) return std::nullopt;
 
@@ -102,7 +100,7 @@ public:
 
     bool Start(const TDvdTitleRecord& title, int chapter) override {
         Stop();
-        if (dvdnav_part_play(nav_, title.index, chapter) != DVDNAV_STATUS_OK) return false;
+        if (dvd_.dvdnav_part_play(nav_, title.index, chapter) != DVDNAV_STATUS_OK) return false;
         title_ = title.index;
         ended_ = false;
         return FetchPending();
@@ -110,7 +108,7 @@ public:
 
     int AngleCount() override {
         int32_t angles = 0;
-        return dvdnav_get_number_of_angles(nav_, title_, &angles) == DVDNAV_STATUS_OK ? angles : 0;
+        return dvd_.dvdnav_get_number_of_angles(nav_, title_, &angles) == DVDNAV_STATUS_OK ? angles : 0;
     }
 
     // dvdnav_stop would leave a stop event that ends the next title played.
@@ -120,11 +118,11 @@ public:
         pending_ = false;
     }
 
-    void SetAngle(int angle) override { dvdnav_angle_change(nav_, angle); }
+    void SetAngle(int angle) override { dvd_.dvdnav_angle_change(nav_, angle); }
 
     int Chapter() override {
         int32_t title = 0, part = 0;
-        if (ended_ || dvdnav_current_title_info(nav_, &title, &part) != DVDNAV_STATUS_OK || title != title_)
+        if (ended_ || dvd_.dvdnav_current_title_info(nav_, &title, &part) != DVDNAV_STATUS_OK || title != title_)
             return -1;
         return part;
     }
@@ -145,7 +143,7 @@ public:
         if (ended_ && !Restart()) return false;
         int64_t target = block, step = 1;
         for (;;) {
-            if (dvdnav_sector_search(nav_, target, SEEK_SET) != DVDNAV_STATUS_OK || !FetchPending()) return false;
+            if (dvd_.dvdnav_sector_search(nav_, target, SEEK_SET) != DVDNAV_STATUS_OK || !FetchPending()) return false;
             const int64_t landed = Position();
             if (landed <= block) break;
             if (target == 0) return false;
@@ -159,7 +157,7 @@ public:
 
     void GetPosition(int64_t& position, int64_t& length) override {
         uint32_t pos = 0, len = 0;
-        dvdnav_get_position(nav_, &pos, &len);
+        dvd_.dvdnav_get_position(nav_, &pos, &len);
         position = pos;
         length = len;
     }
@@ -186,15 +184,15 @@ private:
     int Next(uint8_t* block, int& length) {
         if (ended_) return -1;
         int32_t event = 0, len = 0;
-        if (dvdnav_get_next_block(nav_, block, &event, &len) != DVDNAV_STATUS_OK) return End();
+        if (dvd_.dvdnav_get_next_block(nav_, block, &event, &len) != DVDNAV_STATUS_OK) return End();
         switch (event) {
         case DVDNAV_STOP: return End();
-        case DVDNAV_STILL_FRAME: dvdnav_still_skip(nav_); break;
-        case DVDNAV_WAIT: dvdnav_wait_skip(nav_); break;
+        case DVDNAV_STILL_FRAME: dvd_.dvdnav_still_skip(nav_); break;
+        case DVDNAV_WAIT: dvd_.dvdnav_wait_skip(nav_); break;
         default: break;
         }
         int32_t title = 0, part = 0;
-        if (dvdnav_current_title_info(nav_, &title, &part) != DVDNAV_STATUS_OK || title != title_) return End();
+        if (dvd_.dvdnav_current_title_info(nav_, &title, &part) != DVDNAV_STATUS_OK || title != title_) return End();
         if (event == DVDNAV_BLOCK_OK || event == DVDNAV_NAV_PACKET) {
             eventsWithoutData_ = 0;
             length = len;
@@ -216,7 +214,7 @@ private:
     // The audio and subtitle tracks of the title's title set.
     void DescribeStreams(TDvdTitleRecord& record) {
         if (!manager_ || !manager_->tt_srpt || record.index > manager_->tt_srpt->nr_of_srpts) return;
-        const TIfoPtr titleSet(ifoOpen(reader_.get(), manager_->tt_srpt->title[record.index - 1].title_set_nr));
+        const TIfoPtr titleSet(dvd_.ifoOpen(reader_.get(), manager_->tt_srpt->title[record.index - 1].title_set_nr));
         if (!titleSet || !titleSet->vtsi_mat) return;
         const vtsi_mat_t& attributes = *titleSet->vtsi_mat;
         const int audio = std::min<int>(attributes.nr_of_vts_audio_streams, std::size(attributes.vts_audio_attr));
@@ -232,6 +230,7 @@ private:
         }
     }
 
+    const TDvdLibraries& dvd_ = DvdLibraries();
     dvdnav_t* nav_;
     TReaderPtr reader_;
     TIfoPtr manager_; // the video manager's information, for the title sets
@@ -251,9 +250,10 @@ std::unique_ptr<IDvdNavigation> OpenDvdNavigation(const String& path) {
     // libdvdread reports a missing path on the standard error and leaks.
     std::error_code error;
     if (!std::filesystem::exists(name, error)) return nullptr;
+    const TDvdLibraries& dvd = DvdLibraries();
     dvdnav_t* nav = nullptr;
-    if (dvdnav_open2(&nav, nullptr, &navigationLogger, name.c_str()) != DVDNAV_STATUS_OK) return nullptr;
+    if (dvd.dvdnav_open2(&nav, nullptr, &navigationLogger, name.c_str()) != DVDNAV_STATUS_OK) return nullptr;
     // Positions cover the whole title, not only the current program.
-    dvdnav_set_PGC_positioning_flag(nav, 1);
-    return std::make_unique<TLibDvdNavigation>(nav, TReaderPtr(DVDOpen2(nullptr, &readerLogger, name.c_str())));
+    dvd.dvdnav_set_PGC_positioning_flag(nav, 1);
+    return std::make_unique<TLibDvdNavigation>(nav, TReaderPtr(dvd.DVDOpen2(nullptr, &readerLogger, name.c_str())));
 }

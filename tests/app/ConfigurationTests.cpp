@@ -36,16 +36,18 @@ void ExpectDefaults(const TAVConfiguration& settings, const TShellFolders& folde
     EXPECT_TRUE(settings.FirstRun());
 }
 
-TEST(Configuration, TheFirstLoadWritesEveryDefaultInItsOrder) {
+// The first start writes nothing before its window shows; its end writes every default.
+TEST(Configuration, TheFirstLoadWritesNothingAndTheEndWritesEveryDefaultInItsOrder) {
     const TShellFolders folders;
     {
         const TLoadedConfiguration settings;
-        EXPECT_EQ(ReadWholeFile(folders.ConfigFile()), SettingsText(folders.Folder().string()));
+        EXPECT_FALSE(std::filesystem::exists(folders.ConfigFile()));
         ExpectDefaults(*settings, folders);
         EXPECT_FALSE(settings->LoadError());
         EXPECT_FALSE(std::filesystem::exists(folders.Folder() / "Conversion")) << "the output folder is not made";
     }
     EXPECT_EQ(GlobalConfiguration(), nullptr);
+    EXPECT_EQ(ReadWholeFile(folders.ConfigFile()), SettingsText(folders.Folder().string()));
 }
 
 TEST(Configuration, SettingsFollowTheCurrentDataFolder) {
@@ -175,6 +177,7 @@ TEST(ConfigurationEnd, AFailedSaveIsReportedAndTheEndGoesOn) {
             const TShellFolders folders;
             InitConfiguration();
             ObeyFilePermissions();
+            std::filesystem::create_directories(folders.ConfigFile().parent_path());
             std::filesystem::permissions(folders.ConfigFile().parent_path(),
                                          std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
             DoneConfiguration();

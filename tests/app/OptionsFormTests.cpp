@@ -129,6 +129,7 @@ TEST_F(OptionsFormTest, TheChosenThreadCountIsStored) {
 }
 
 TEST_F(OptionsFormTest, CancelChangesNoSettingAndWritesNothing) {
+    Settings().SaveConfiguration();
     const fs::path file = units_.Folders().ConfigFile();
     const std::string bytes = ReadWholeFile(file);
     const fs::file_time_type written = fs::last_write_time(file);

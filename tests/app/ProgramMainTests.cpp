@@ -244,6 +244,8 @@ TEST_F(ProgramMainTest, ALockedTaskDatabaseKeepsTheStartWaitingWithANoticeUntilT
         TASQLite3DB otherProgram;
         otherProgram.SetDatabase(database);
         otherProgram.SetConnected(true);
+        // Under the write-ahead log an exclusive transaction keeps no reader out.
+        otherProgram.QueryValue(u"pragma journal_mode=delete");
         otherProgram.RunStatements(u"begin exclusive");
         String noticeText;
         bool noticeShownOnTop = false;

@@ -634,6 +634,34 @@ TEST(TaskDatabase, AnUnusableFileIsReportedAndEveryStatementRaises) {
     EXPECT_TRUE(std::filesystem::is_directory(TaskDatabasePath(folders)));
 }
 
+// A fresh database is made in the write-ahead log's mode, so opening it
+// writes and syncs nothing to switch it; a program killed right after it
+// opened the fresh database leaves one the next start takes as it is.
+TEST(TaskDatabase, AFreshDatabaseIsMadeInTheLogsModeAndAKillRightAfterItsOpenLeavesItWhole) {
+    TShellFolders folders;
+    const String path(TaskDatabasePath(folders).string());
+    CreateTaskDatabase(path);
+    const std::string header = ReadWholeFile(TaskDatabasePath(folders)).substr(0, 20);
+    ASSERT_EQ(header.size(), 20u);
+    EXPECT_EQ(header[18], 2) << "written in the log's mode";
+    EXPECT_EQ(header[19], 2) << "read in the log's mode";
+    std::filesystem::remove(TaskDatabasePath(folders));
+
+    TChildProcess killed([&](TChildProcess& self) {
+        TASQLite3DB db;
+        db.SetDatabase(path);
+        OpenTaskDatabase(db, path);
+        self.Report("opened");
+        self.WaitUntilLetGo();
+    });
+    ASSERT_EQ(killed.ReadLine(), "opened");
+    killed.Kill();
+    TASQLite3DB db;
+    db.SetDatabase(path);
+    EXPECT_FALSE(OpenTaskDatabase(db, path));
+    EXPECT_EQ(db.QueryValue(u"select Category from Categories where ID=1"), String(u"\u9ed8\u8ba4\u5206\u7c7b"));
+}
+
 // The bytes of a task database with a row in each table.
 std::string TaskDatabaseBytes(const TShellFolders& folders) {
     const std::filesystem::path path = folders.Folder() / "made.cfg";

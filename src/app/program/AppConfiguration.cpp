@@ -71,13 +71,14 @@ void TAVConfiguration::Reset() {
 }
 
 void TAVConfiguration::LoadConfiguration() {
-    if (!FileExists(ConfigFileName())) SaveConfiguration();
     // What the file does not hold reads as its default.
     Reset();
+    loadError_.reset();
+    fileDamaged_ = false;
+    // Not written here: a first start shows its window without waiting for the disk.
+    if (!FileExists(ConfigFileName())) return;
     try {
         ReadFile();
-        loadError_.reset();
-        fileDamaged_ = false;
     } catch (const Exception& error) {
         Reset();
         loadError_ = error.Message();

@@ -53,7 +53,8 @@ public:
     bool FirstRun() const noexcept { return firstRun_; }
     void SetFirstRun(bool value) { firstRun_ = value; }
 
-    // Writes the defaults first when the file is missing. Values the file
+    // A missing file leaves the defaults in use and is written by the next
+    // save (at the latest when the program ends). Values the file
     // lacks or holds out of range (an empty output folder among them) read as
     // their defaults. A file that does not read leaves the defaults in use and
     // its error in LoadError; the next save first keeps that file as

@@ -78,10 +78,17 @@ void CreateTaskDatabase(const String& path) {
         TASQLite3DB db;
         db.SetDatabase(String(temporary.string()));
         db.SetConnected(true);
+        // Made whole with what the open would otherwise add through synced
+        // writes (the log's mode, the targets' index), itself unsynced: a
+        // killed process loses nothing it wrote, and the link below shows the
+        // file only once it is whole.
+        db.RunStatements(u"pragma synchronous=off");
+        db.QueryValue(u"pragma journal_mode=wal");
         db.StartTransaction();
         db.RunStatements(kTaskDatabaseSchema);
         db.RunStatements(u"insert into Categories(ID, Category, Path, Parent) values(1, '\u9ed8\u8ba4\u5206\u7c7b', " +
                          QuotedSqlText(DefaultOutputFolder()) + u", -1);");
+        MakeTargetIndex(db);
         db.CommitTransaction();
         db.SetConnected(false);
     } catch (...) {

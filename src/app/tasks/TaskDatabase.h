@@ -16,7 +16,10 @@ extern const char16_t* const kTaskDatabaseSchema;
 // Creates the database at Path from the schema unless a file is there (an
 // empty file holds nothing and is replaced). The file is written under a
 // temporary name beside it and renamed once complete, so a half-written
-// database is never taken for the real one.
+// database is never taken for the real one. It is made in the write-ahead
+// log's mode with the targets' index, so opening it writes nothing, and not
+// synced: the system writes it out in its own time, the first checkpoint
+// syncs it.
 void CreateTaskDatabase(const String& path);
 
 // A damaged task database that OpenTaskDatabase put aside: the copy's name and

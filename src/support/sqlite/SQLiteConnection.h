@@ -139,7 +139,7 @@ private:
     int busyTimeout_ = 5000;
     TSpSqliteMapper ownMapper_;
     TSpSqliteMapper* mapper_ = nullptr;
-    std::unique_ptr<TSQLiteDriver> driver_;
+    std::shared_ptr<const TSQLiteDriver> driver_;
     sqlite3* db_ = nullptr;
     std::vector<TSQLite3CustomDataset*> datasets_;
     std::vector<TSQLiteStatement*> statements_;

@@ -66,8 +66,9 @@
 class TSQLiteDriver {
 public:
     // Null when the library cannot be loaded; ESQLiteError (code -1) naming the
-    // first required entry point the library lacks.
-    static std::unique_ptr<TSQLiteDriver> Load(const String& fileName);
+    // first required entry point the library lacks. A library loads once and
+    // stays for the process: every connection shares its driver.
+    static std::shared_ptr<const TSQLiteDriver> Load(const String& fileName);
 
 #define SQLITE_DECLARE_ENTRY(name, ...) decltype(&::name) name = nullptr;
     SQLITE_REQUIRED_ENTRIES(SQLITE_DECLARE_ENTRY)

@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -315,6 +316,22 @@ TEST_F(ConnectionTest, LibraryLackingErrcodeAndExtensionLoadingWorks) {
     EXPECT_EQ(e.Message(), u"UNIQUE constraint failed: t.id");
     EXPECT_EQ(e.ErrorCode(), SQLITE_CONSTRAINT);
     EXPECT_EQ(db.QueryValue(u"select count(*) from t"), u"1");
+}
+
+// The library is mapped and relocated once: a connection made after the last
+// one closed (the task database is made through one and opened through
+// another) finds it loaded.
+TEST_F(ConnectionTest, TheLibraryStaysLoadedWhenTheLastConnectionCloses) {
+    {
+        TASQLite3DB db;
+        db.SetDriverDLL(SQLITE_SHIM_OPTIONAL);
+        db.SetDatabase(String(DbPath().string()));
+        db.SetConnected(true);
+        db.SetConnected(false);
+    }
+    void* loaded = dlopen(SQLITE_SHIM_OPTIONAL, RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(loaded, nullptr);
+    if (loaded) dlclose(loaded);
 }
 
 TEST_F(ConnectionTest, LibraryLackingProfileIsRefusedByName) {
