@@ -23,6 +23,7 @@
 #include "skinning/common/SkinCommandHandlers.h"
 #include "skins/ButtonGlyph.h"
 #include "skins/PaintPrimitives.h"
+#include "skins/PngDrawing.h"
 #include "skins/SkinBackgroundQueries.h"
 #include "skins/SkinCaptions.h"
 #include "skins/SkinItemPainters.h"
@@ -357,5 +358,5 @@ void TacSpeedButtonHandler::DrawGlyph() {
     // One 32-bit image: laid over the button by its own alpha.
     TPNGGraphic image;
     image.Assign(glyph);
-    image.Draw(CacheCanvas(), r);
+    DrawPng32(image, CacheCanvas(), r);
 }

@@ -656,6 +656,8 @@ TEST_F(DriverTest, AStartOnALockedTaskDatabaseWaitsWithANoticeAndGoesOnOnceTheLo
     TASQLite3DB otherProgram;
     otherProgram.SetDatabase(String(database.string()));
     otherProgram.SetConnected(true);
+    // Under the write-ahead log an exclusive transaction keeps no reader out.
+    otherProgram.QueryValue(u"pragma journal_mode=delete");
     otherProgram.RunStatements(u"begin exclusive");
     TDriverSession driver(home_);
     ASSERT_TRUE(driver.WaitFor("notice")) << driver.Said();
