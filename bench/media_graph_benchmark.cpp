@@ -235,7 +235,7 @@ int main() {
 
     std::printf("ratio push / memcpy: %.2f (target <= 1.5)\n", pushTime / copyTime);
     std::printf("ratio render into 640x360 / sws_scale: %.2f (target <= 1.2)\n", paintRatios[0]);
-    std::printf("ratio render into 1920x1080 / sws_scale: %.2f (target <= 1.2)\n", paintRatios[1]);
+    std::printf("ratio render into 1920x1080 / sws_scale: %.2f (target <= 1.1)\n", paintRatios[1]);
     std::printf("audio renderer CPU while playing 48 kHz stereo: %.1f %% of a core (target: a few)\n",
                 audioCpuPercent);
     return 0;
