@@ -96,10 +96,10 @@ typedef uint32_t TPixels8 __attribute__((vector_size(32)));   // eight pixels, 0
 typedef uint16_t TChannels8 __attribute__((vector_size(32))); // two channels of each of eight pixels
 
 // Eight pixels take a colour by their coverage (a byte each, the first
-// pixel's the lowest): D (255 - c) + T c over 255 in
-// each channel, rounded, without a division. Blue with red and green with
-// alpha go in 16-bit lanes, a pair to a pixel: Colour holds the colour's pairs
-// (alpha 0). An uncovered pixel stays as it was; a covered one gets alpha 0.
+// pixel's the lowest): D (255 - c) + T c over 255 in each channel, rounded,
+// without a division. Blue with red and green with alpha go in 16-bit lanes,
+// a pair to a pixel; Colour holds the colour's two pairs (alpha 0). An
+// uncovered pixel stays as it was; a covered one gets alpha 0.
 [[gnu::always_inline]] inline void BlendEight(uint32_t* pixels, uint64_t coverage,
                                               const TChannels8 (&colour)[2]) noexcept {
     constexpr TPixels8 kPairs = TPixels8{} + 0x00FF00FFu;
@@ -168,7 +168,7 @@ __attribute__((target_clones("avx2", "default"))) void CompositeRows(const uint8
         }
         if (i == n) continue;
         if (n >= 8) {
-            // The last eight pixels, those blended already without coverage, which leaves them as they are.
+            // The last eight pixels, those blended already now without coverage, which leaves them as they are.
             uint64_t eight;
             std::memcpy(&eight, coverage + n - 8, sizeof eight);
             BlendEight(row + n - 8, eight & ~uint64_t(0) << 8 * (i - (n - 8)), colour);
