@@ -612,6 +612,63 @@ TEST_F(BlitTest, FillsOfUnclippedBitmapsGiveThePixelsOfTheClippedPath) {
     DeleteObject(ToGdiObject(patternBitmap));
 }
 
+// A pattern fill gives each pixel of the rectangle the brush's pixel at its
+// place from the brush origin (a set bit of the monochrome brush the
+// background colour, a clear one the text colour), on the direct path and on
+// the general one alike: the dotted lines of a tree, columns and short rows at
+// odd and even places.
+TEST_F(BlitTest, PatternFillsGiveTheBrushPixelOfEachPlace) {
+    const uint8_t rows[16] = {0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0};
+    const HBITMAP patternBitmap = CreateBitmap(8, 8, 1, 1, rows);
+    const HBRUSH dots = CreatePatternBrush(patternBitmap);
+    constexpr uint32_t kFore = 0x00010203, kBack = 0x00FAF0E6;
+    struct TCase {
+        const char* name;
+        RECT rect;
+        POINT brushOrigin{};
+        bool topDown = true;
+    };
+    const TCase cases[] = {
+        {"a column at an even place", {8, 0, 9, 20}},
+        {"a column at an odd place", {9, 0, 10, 20}, {0, 1}},
+        {"a column from an odd row", {3, 5, 4, 18}, {1, 0}},
+        {"a column shorter than the pattern", {4, 2, 5, 7}, {3, 5}},
+        {"a column of one pixel", {6, 6, 7, 7}},
+        {"a column partly outside", {2, -4, 3, 30}, {0, 1}},
+        {"a column of a bottom-up bitmap", {5, 1, 6, 19}, {0, 1}, false},
+        {"a row of seven at an odd place", {9, 10, 16, 11}, {0, 1}},
+        {"a row of seven at an even place", {8, 11, 15, 12}},
+        {"a row of three", {1, 3, 4, 4}, {2, 3}},
+        {"odd width 9 over odd rows", {3, 3, 12, 8}, {1, 1}},
+        {"empty", {5, 4, 5, 9}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCanvas direct(21, 20, 32, {}, c.topDown), general(21, 20, 32, {}, c.topDown);
+        const RECT whole{0, 0, 21, 20};
+        const HRGN region = CreateRectRgnIndirect(&whole);
+        SelectClipRgn(general.dc, region);
+        DeleteObject(ToGdiObject(region));
+        FillDistinct(direct);
+        std::vector<uint32_t> expected = Stored(direct, c.topDown);
+        for (int y = std::max<LONG>(c.rect.top, 0); y < std::min<LONG>(c.rect.bottom, 20); ++y)
+            for (int x = std::max<LONG>(c.rect.left, 0); x < std::min<LONG>(c.rect.right, 21); ++x) {
+                const int u = (x - c.brushOrigin.x) & 7, v = (y - c.brushOrigin.y) & 7;
+                expected[size_t(y) * 21 + x] = rows[v * 2] >> (7 - u) & 1 ? kBack : kFore;
+            }
+        for (TCanvas* canvas : {&direct, &general}) {
+            FillDistinct(*canvas);
+            SetBrushOrgEx(canvas->dc, c.brushOrigin.x, c.brushOrigin.y, nullptr);
+            SetTextColor(canvas->dc, RGB(1, 2, 3));
+            SetBkColor(canvas->dc, RGB(250, 240, 230));
+            EXPECT_TRUE(FillRect(canvas->dc, &c.rect, dots));
+            EXPECT_EQ(Stored(*canvas, c.topDown), expected) << (canvas == &direct ? "direct" : "general");
+        }
+    }
+    DeleteObject(ToGdiObject(dots));
+    DeleteObject(ToGdiObject(patternBitmap));
+}
+
 // Copies of whole rows between bitmaps of one width go as one block; the same
 // copy into a wider bitmap goes row by row and must leave the same pixels.
 TEST_F(BlitTest, CopiesOfWholeRowsGiveThePixelsOfTheRowByRowPath) {

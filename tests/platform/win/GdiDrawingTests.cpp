@@ -25,6 +25,29 @@ TEST_F(DrawingTest, FocusRectangleIsDottedAndDrawingItTwiceRestoresEveryPixel) {
         for (int x = 0; x < 6; ++x) EXPECT_EQ(canvas.At(x, y), before[size_t(y * 6 + x)]) << x << "," << y;
 }
 
+// The outline's pixels whose device x + y is even are inverted, whatever the
+// rectangle's width and place.
+TEST_F(DrawingTest, FocusRectangleInvertsEveryOtherPixelOfItsOutline) {
+    const RECT cases[] = {{0, 0, 1, 1}, {1, 0, 3, 2},  {2, 1, 7, 6},   {3, 2, 12, 9},
+                          {0, 3, 19, 4}, {5, 0, 6, 10}, {1, 1, 20, 10}, {-3, -2, 25, 12}};
+    for (const RECT& r : cases) {
+        TCanvas canvas(22, 10);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 22; ++x) canvas.At(x, y) = uint32_t(0x11000000 + x * 0x10203 + y * 0x30201);
+        auto outline = [&](int x, int y) {
+            const bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+            return inside && (x == r.left || x == r.right - 1 || y == r.top || y == r.bottom - 1);
+        };
+        ASSERT_TRUE(DrawFocusRect(canvas.dc, &r));
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 22; ++x) {
+                const uint32_t before = uint32_t(0x11000000 + x * 0x10203 + y * 0x30201);
+                EXPECT_EQ(canvas.At(x, y), outline(x, y) && (x + y) % 2 == 0 ? before ^ 0x00FFFFFF : before)
+                    << x << "," << y << " of " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+            }
+    }
+}
+
 TEST_F(DrawingTest, RaisedEdgeDrawsOuterAndInnerLinesAndAdjustsTheRectangle) {
     TCanvas canvas(6, 6);
     canvas.Fill(1);

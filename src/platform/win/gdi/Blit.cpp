@@ -73,6 +73,15 @@ void PatCopy32(const TRaster& raster, const RECT& r, const TPattern& pattern, PO
     }
     const int phase = r.left - offset.x - pattern.origin.x;
     uint8_t* at = raster.Row(r.top) + ptrdiff_t(r.left) * 4;
+    if (n == 1) {
+        // A column (a tree's vertical dotted line): its pixels of the pattern down the rows.
+        const uint32_t* column = pattern.pixels + (phase & 7);
+        const int end = r.bottom - r.top;
+        const ptrdiff_t stride = raster.stride;
+        for (int y = 0, k = r.top - offset.y - pattern.origin.y; y < end; ++y, ++k, at += stride)
+            *reinterpret_cast<uint32_t*>(at) = column[(k & 7) * 8];
+        return;
+    }
     if (n <= 8) {
         // At most one period of the pattern a row (the dotted lines of a tree): a loop without calls.
         for (int y = r.top; y < r.bottom; ++y, at += raster.stride) {

@@ -23,6 +23,25 @@ void PaintGlyph(HDC dc, int x, int y, const char* const* rows, int rowCount, con
         }
 }
 
+namespace {
+
+typedef uint32_t TPixels4 __attribute__((vector_size(16)));
+
+// Inverts the colour of pixels First, First + 2, ... before End of Row, four pixels a step.
+void InvertEveryOther(uint32_t* row, int first, int end) noexcept {
+    constexpr TPixels4 kEveryOther = {0x00FFFFFF, 0, 0x00FFFFFF, 0};
+    int x = first;
+    for (; x + 4 <= end; x += 4) {
+        TPixels4 four;
+        std::memcpy(&four, row + x, sizeof four);
+        four ^= kEveryOther;
+        std::memcpy(row + x, &four, sizeof four);
+    }
+    for (; x < end; x += 2) row[x] ^= 0x00FFFFFF;
+}
+
+} // namespace
+
 BOOL DrawFocusRect(HDC handle, const RECT* rect) {
     TDc* dc = DcOf(handle);
     if (!dc || !rect) return FALSE;
@@ -42,8 +61,7 @@ BOOL DrawFocusRect(HDC handle, const RECT* rect) {
             for (int y = area.top; y < area.bottom; ++y) {
                 const int first = area.left + ((area.left + y + parity) & 1);
                 if (target.raster.bpp == 32) {
-                    uint32_t* row = target.raster.Row32(y);
-                    for (int x = first; x < area.right; x += 2) row[x] ^= 0x00FFFFFF;
+                    InvertEveryOther(target.raster.Row32(y), first, area.right);
                 } else {
                     for (int x = first; x < area.right; x += 2)
                         WritePixel(target.raster, x, y, ReadPixel(target.raster, x, y) ^ 0x00FFFFFF);

@@ -14,9 +14,9 @@
 
 namespace {
 
-void DrawLine(TDc& dc, const TFontObject& font, const TDrawnLine& drawn, POINT at, const RECT* clip) {
+void DrawLine(TDc& dc, const TFontObject& font, TDrawnLine& drawn, POINT at, const RECT* clip) {
     const TRun run{drawn.line.text, drawn.advances.data(), drawn.underlines};
-    PaintRun(dc, font, at, TA_LEFT | TA_TOP, run, clip, dc.state.bkMode == OPAQUE);
+    PaintRun(dc, font, at, TA_LEFT | TA_TOP, run, clip, dc.state.bkMode == OPAQUE, &drawn.mask);
 }
 
 void WriteBack(LPWSTR buffer, size_t count, const std::u16string& text) {
@@ -53,7 +53,7 @@ int DrawTextW(HDC handle, LPWSTR text, int count, RECT* rect, UINT format) {
         return lineHeight * int(lines.size());
     }
 
-    const std::vector<TDrawnLine>& lines = DrawnLines(layout, source);
+    std::vector<TDrawnLine>& lines = DrawnLines(layout, source);
     if ((format & DT_MODIFYSTRING) && lines.size() == 1 && lines.front().line.shortened)
         WriteBack(text, source.size(), lines.front().line.text);
 
@@ -68,7 +68,7 @@ int DrawTextW(HDC handle, LPWSTR text, int count, RECT* rect, UINT format) {
     }
     const RECT* clip = format & DT_NOCLIP ? nullptr : rect;
     int y = top;
-    for (const TDrawnLine& drawn : std::span(lines).first(shown)) {
+    for (TDrawnLine& drawn : std::span(lines).first(shown)) {
         const TLine& line = drawn.line;
         int x = rect->left;
         if (format & DT_RIGHT) x = rect->right - line.width;

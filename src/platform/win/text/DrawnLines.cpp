@@ -34,6 +34,7 @@ void Draw(const TLayout& layout, const TLine& line, TDrawnLine& out) {
     out.line = line;
     out.advances.assign(line.text.size(), 0);
     out.underlines.clear();
+    out.mask.made = false;
     // DT_HIDEPREFIX: the prefixes are taken out, their underlines left out.
     size_t next = layout.format & DT_HIDEPREFIX ? line.prefixed.size() : 0;
     Walk(layout, line.text, [&](size_t i, size_t, int before, int after) {
@@ -52,7 +53,7 @@ bool Matches(const TEntry& entry, const TLayout& layout, size_t hash, std::u16st
 
 } // namespace
 
-const std::vector<TDrawnLine>& DrawnLines(const TLayout& layout, std::u16string_view text) {
+std::vector<TDrawnLine>& DrawnLines(const TLayout& layout, std::u16string_view text) {
     const size_t hash = std::hash<std::u16string_view>{}(text);
     TEntry* entry = &kept.uncached;
     if (text.size() <= kLongestKept) {

@@ -13,8 +13,9 @@ struct TDrawnLine {
     TLine line;
     std::vector<int> advances;    // after each unit of the line's text, 0 inside a pair
     std::vector<TSpan> underlines; // of the prefixed characters
+    TRunMask mask;                 // made at the line's first drawing
 };
 
 // The lines of Text under Layout, as LayOutText lays them out; valid until
 // the calling thread's next call.
-const std::vector<TDrawnLine>& DrawnLines(const TLayout& layout, std::u16string_view text);
+std::vector<TDrawnLine>& DrawnLines(const TLayout& layout, std::u16string_view text);

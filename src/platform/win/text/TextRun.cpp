@@ -12,7 +12,11 @@ namespace {
 
 thread_local std::vector<int> pens;
 thread_local std::vector<TGlyphMask> glyphs;
-thread_local std::vector<uint8_t> runMask, turnedMask, cellMask, turnedCell;
+thread_local std::vector<uint8_t> turnedMask, cellMask, turnedCell;
+thread_local TRunMask scratchMask;
+
+// The largest mask a caller keeps: a longer or taller run is merged afresh each time it is drawn.
+constexpr size_t kLargestKeptMask = 64 * 1024;
 thread_local std::vector<uint32_t> pixelRow;
 
 // Coverage over a rectangle; the rectangle's pixels are rows of Width.
@@ -85,28 +89,37 @@ TMask Turn(const TMask& mask, const TTurn& turn, std::vector<uint8_t>& out) {
 }
 
 typedef uint8_t TBlock __attribute__((vector_size(kGlyphBlock))); // coverage bytes
-typedef uint8_t TPixelBytes4 __attribute__((vector_size(16)));  // four pixels, B G R A each
-typedef uint16_t TPixelLanes4 __attribute__((vector_size(32))); // the same a channel to a lane
-typedef uint32_t TWords4 __attribute__((vector_size(16)));
+typedef uint64_t TQuads2 __attribute__((vector_size(16)));
+typedef uint8_t TBytes16 __attribute__((vector_size(16)));
+typedef uint8_t TBytes32 __attribute__((vector_size(32)));
+typedef uint32_t TPixels8 __attribute__((vector_size(32)));   // eight pixels, 0xAARRGGBB
+typedef uint16_t TChannels8 __attribute__((vector_size(32))); // two channels of each of eight pixels
 
-// Four pixels take Color by their coverage: D (255 - c) + T c over 255 in each
-// colour channel, rounded, without a division. An uncovered pixel stays as it
-// was; a covered one gets alpha 0, as Color has.
-void BlendFour(uint32_t* pixels, uint32_t coverage, const TPixelLanes4& color) noexcept {
-    constexpr TPixelBytes4 kAlpha = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
-    TPixelBytes4 covered = TPixelBytes4(TWords4{coverage, 0, 0, 0});
-    // Each coverage byte to the four bytes of its pixel: interleaved with itself twice.
-    for (int twice = 0; twice < 2; ++twice)
-        covered = __builtin_shufflevector(covered, covered, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
-    covered |= TPixelBytes4(covered != 0) & kAlpha;
-    TPixelBytes4 bytes;
-    std::memcpy(&bytes, pixels, 16);
-    const TPixelLanes4 c = __builtin_convertvector(covered, TPixelLanes4);
-    const TPixelLanes4 d = __builtin_convertvector(bytes, TPixelLanes4);
-    TPixelLanes4 mix = d * (255 - c) + color * c + 128;
-    mix = (mix + (mix >> 8)) >> 8;
-    bytes = __builtin_convertvector(mix, TPixelBytes4);
-    std::memcpy(pixels, &bytes, 16);
+// Eight pixels take a colour by their coverage (a byte each, the first
+// pixel's the lowest): D (255 - c) + T c over 255 in each channel, rounded,
+// without a division. Blue with red and green with alpha go in 16-bit lanes,
+// a pair to a pixel; Colour holds the colour's two pairs (alpha 0). An
+// uncovered pixel stays as it was; a covered one gets alpha 0.
+[[gnu::always_inline]] inline void BlendEight(uint32_t* pixels, uint64_t coverage,
+                                              const TChannels8 (&colour)[2]) noexcept {
+    constexpr TPixels8 kPairs = TPixels8{} + 0x00FF00FFu;
+    constexpr TPixels8 kAlpha = TPixels8{} + 0x00FF0000u;
+    const TBytes16 bytes = TBytes16(TQuads2{coverage, 0});
+    // Each pixel's coverage in both lanes of its pair.
+    const TBytes32 twice = __builtin_shufflevector(bytes, TBytes16{}, 0, 16, 0, 16, 1, 16, 1, 16, 2, 16, 2, 16, 3, 16,
+                                                   3, 16, 4, 16, 4, 16, 5, 16, 5, 16, 6, 16, 6, 16, 7, 16, 7, 16);
+    const TPixels8 c = TPixels8(twice);
+    TPixels8 d;
+    std::memcpy(&d, pixels, sizeof d);
+    const TChannels8 pairs[2] = {TChannels8(d & kPairs), TChannels8(d >> 8 & kPairs)};
+    const TChannels8 covered[2] = {TChannels8(c), TChannels8(c | (TPixels8(c != 0) & kAlpha))};
+    TChannels8 mixed[2];
+    for (int k = 0; k < 2; ++k) {
+        const TChannels8 mix = pairs[k] * (255 - covered[k]) + colour[k] * covered[k] + 128;
+        mixed[k] = (mix + (mix >> 8)) >> 8;
+    }
+    d = TPixels8(mixed[0]) | TPixels8(mixed[1] << 8);
+    std::memcpy(pixels, &d, sizeof d);
 }
 
 // The larger coverage of Out and In in each of Width bytes of a mask row. In
@@ -126,50 +139,47 @@ void MergeRow(uint8_t* out, const uint8_t* in, int width, bool blocks) noexcept 
     }
 }
 
-// Four pixels of Row by four bytes of Coverage.
-void CompositeFour(const uint8_t* coverage, uint32_t* row, uint32_t color, const TPixelLanes4& lanes) noexcept {
-    uint32_t four;
-    std::memcpy(&four, coverage, 4);
-    if (four == 0) return;
-    if (four == 0xFFFFFFFF)
-        std::fill_n(row, 4, color);
-    else
-        BlendFour(row, four, lanes);
-}
-
-// Blends Color into N pixels of Row by Coverage; on a monochrome target a
-// pixel is either covered (from 128) or not. Where the processor has AVX2, a
-// copy built for it blends in registers twice as wide.
-__attribute__((target_clones("avx2", "default"))) void CompositeRow(const uint8_t* coverage, uint32_t* row, int n, uint32_t color, bool mono) noexcept {
-    if (mono) {
-        for (int i = 0; i < n; ++i)
-            if (coverage[i] >= 128) row[i] = color;
-        return;
-    }
-    TPixelLanes4 lanes;
-    for (int k = 0; k < 16; ++k) lanes[k] = k % 4 == 3 ? 0 : color >> (8 * (k % 4)) & 0xFF;
-    int i = 0;
-    // Text leaves most of its box uncovered: a block at a time is skipped or filled.
-    for (; i + kGlyphBlock <= n; i += kGlyphBlock) {
-        uint64_t halves[2];
-        std::memcpy(halves, coverage + i, sizeof halves);
-        if ((halves[0] | halves[1]) == 0) continue;
-        if ((halves[0] & halves[1]) == ~uint64_t(0)) {
-            std::fill_n(row + i, kGlyphBlock, color);
+// Blends Color into Rows rows of N pixels (Stride bytes apart) by the rows of
+// Coverage (CoverageStride apart); on a monochrome target a pixel is either
+// covered (from 128) or not. Where the processor has AVX2, a copy built for it
+// blends eight pixels in one register.
+__attribute__((target_clones("avx2", "default"))) void CompositeRows(const uint8_t* coverage, size_t coverageStride,
+                                                                     uint8_t* pixels, ptrdiff_t stride, int n,
+                                                                     int rows, uint32_t color, bool mono) noexcept {
+    const TChannels8 colour[2] = {TChannels8(TPixels8{} + (color & 0x00FF00FFu)),
+                                  TChannels8(TPixels8{} + (color >> 8 & 0xFFu))};
+    for (; rows > 0; --rows, coverage += coverageStride, pixels += stride) {
+        auto* row = reinterpret_cast<uint32_t*>(pixels);
+        if (mono) {
+            for (int i = 0; i < n; ++i)
+                if (coverage[i] >= 128) row[i] = color;
             continue;
         }
-        for (int k = i; k < i + kGlyphBlock; k += 4) CompositeFour(coverage + k, row + k, color, lanes);
-    }
-    for (; i + 4 <= n; i += 4) CompositeFour(coverage + i, row + i, color, lanes);
-    if (i < n) {
-        uint32_t pixels[4] = {};
-        uint8_t covered[4] = {};
-        std::copy(row + i, row + n, pixels);
-        std::copy(coverage + i, coverage + n, covered);
-        uint32_t four;
-        std::memcpy(&four, covered, 4);
-        BlendFour(pixels, four, lanes);
-        std::copy(pixels, pixels + (n - i), row + i);
+        int i = 0;
+        // Text leaves most of its box uncovered: eight pixels at a time are skipped or filled.
+        for (; i + 8 <= n; i += 8) {
+            uint64_t eight;
+            std::memcpy(&eight, coverage + i, sizeof eight);
+            if (eight == 0) continue;
+            if (eight == ~uint64_t(0))
+                std::fill_n(row + i, 8, color);
+            else
+                BlendEight(row + i, eight, colour);
+        }
+        if (i == n) continue;
+        if (n >= 8) {
+            // The last eight pixels, those blended already now without coverage, which leaves them as they are.
+            uint64_t eight;
+            std::memcpy(&eight, coverage + n - 8, sizeof eight);
+            BlendEight(row + n - 8, eight & ~uint64_t(0) << 8 * (i - (n - 8)), colour);
+            continue;
+        }
+        uint32_t few[8] = {};
+        uint64_t covered = 0;
+        std::copy(row, row + n, few);
+        std::memcpy(&covered, coverage, size_t(n));
+        BlendEight(few, covered, colour);
+        std::copy(few, few + n, row);
     }
 }
 
@@ -180,20 +190,21 @@ void Composite(TDrawTarget& target, const TMask& mask, POINT origin, const RECT&
     const RECT area = Intersect(placed, limit);
     if (area.left >= area.right || area.top >= area.bottom) return;
     const TRaster& raster = target.raster;
-    const int width = mask.Width();
+    const size_t width = size_t(mask.Width());
     ForEachClipped(target, area, [&](const RECT& r) {
         const int n = r.right - r.left;
+        const uint8_t* coverage = mask.coverage + size_t(r.top - target.offset.y - placed.top) * width +
+                                  size_t(r.left - target.offset.x - placed.left);
+        if (raster.bpp == 32) {
+            CompositeRows(coverage, width, raster.Row(r.top) + ptrdiff_t(r.left) * 4, raster.stride, n,
+                          r.bottom - r.top, color, mono);
+            return;
+        }
         if (pixelRow.size() < size_t(n)) pixelRow.resize(size_t(n));
-        for (int y = r.top; y < r.bottom; ++y) {
-            const uint8_t* coverage = mask.coverage + size_t(y - target.offset.y - placed.top) * width +
-                                      size_t(r.left - target.offset.x - placed.left);
-            if (raster.bpp == 32) {
-                CompositeRow(coverage, raster.Row32(y) + r.left, n, color, mono);
-                continue;
-            }
-            uint32_t* row = pixelRow.data();
+        uint32_t* row = pixelRow.data();
+        for (int y = r.top; y < r.bottom; ++y, coverage += width) {
             ReadRow(raster, r.left, y, n, row);
-            CompositeRow(coverage, row, n, color, mono);
+            CompositeRows(coverage, width, reinterpret_cast<uint8_t*>(row), 0, n, 1, color, mono);
             WriteRow(raster, r.left, y, n, row);
         }
     });
@@ -201,8 +212,10 @@ void Composite(TDrawTarget& target, const TMask& mask, POINT origin, const RECT&
 
 } // namespace
 
-bool PaintRun(TDc& dc, const TFontObject& font, POINT reference, UINT align, const TRun& run, const RECT* clip,
-              bool opaqueCell) {
+namespace {
+
+// Pens, glyphs, the cell and the box of Run for Mask, its coverage not yet merged.
+void PlaceGlyphs(const TFontObject& font, UINT align, const TRun& run, TRunMask& mask) {
     IFontFace& face = font.Face();
     const TFaceMetrics& m = face.Metrics();
     const std::u16string_view text = run.text;
@@ -224,26 +237,70 @@ bool PaintRun(TDc& dc, const TFontObject& font, POINT reference, UINT align, con
     }
     pens[text.size()] = width;
 
-    // The run in its own frame: u along the baseline, v down, the reference point at (0, 0).
     const int u0 = (align & TA_CENTER) == TA_CENTER ? -width / 2 : (align & TA_RIGHT) ? -width : 0;
     const int baseline = (align & TA_BASELINE) == TA_BASELINE ? 0 : (align & TA_BOTTOM) ? -m.descent : m.ascent;
-    const RECT cell{u0, baseline - m.ascent, u0 + width, baseline + m.descent};
-    const bool underline = font.logFont.lfUnderline || !run.underlines.empty();
-    const int underlineTop = baseline + m.underlinePosition, strikeTop = baseline - m.strikeOutPosition;
-
-    RECT box = cell;
+    mask.cell = RECT{u0, baseline - m.ascent, u0 + width, baseline + m.descent};
+    mask.box = mask.cell;
     for (size_t i = 0; i < text.size();) {
         size_t units;
         CodePointAt(text, i, units);
         const TGlyphMask& g = glyphs[i];
         if (g.width > 0 && g.height > 0)
-            box = Union(box, RECT{u0 + pens[i] + g.left, baseline + g.top, u0 + pens[i] + g.left + g.width,
-                                  baseline + g.top + g.height});
+            mask.box = Union(mask.box, RECT{u0 + pens[i] + g.left, baseline + g.top, u0 + pens[i] + g.left + g.width,
+                                            baseline + g.top + g.height});
         i += units;
     }
-    if (underline) box.bottom = std::max<LONG>(box.bottom, underlineTop + m.lineThickness);
+    if (font.logFont.lfUnderline || !run.underlines.empty())
+        mask.box.bottom = std::max<LONG>(mask.box.bottom, baseline + m.underlinePosition + m.lineThickness);
+    mask.coverage.clear();
+    mask.align = align;
+    mask.underline = font.logFont.lfUnderline;
+    mask.strikeOut = font.logFont.lfStrikeOut;
+    mask.made = false;
+}
+
+// Merges the glyphs PlaceGlyphs placed, with the underlines and the strike-out, into Mask's coverage.
+void MergeGlyphs(const TFontObject& font, const TRun& run, TRunMask& mask) {
+    const TFaceMetrics& m = font.Face().Metrics();
+    const std::u16string_view text = run.text;
+    const RECT& box = mask.box;
     const int boxWidth = box.right - box.left, boxHeight = box.bottom - box.top;
-    if (boxWidth <= 0 || boxHeight <= 0) return true;
+    const int u0 = mask.cell.left, width = mask.cell.right - mask.cell.left, baseline = mask.cell.top + m.ascent;
+    const int underlineTop = baseline + m.underlinePosition, strikeTop = baseline - m.strikeOutPosition;
+    // Room past the end for a block merged at the last row's end.
+    mask.coverage.assign(size_t(boxWidth) * size_t(boxHeight) + kGlyphBlock, 0);
+    uint8_t* const merged = mask.coverage.data();
+    for (size_t i = 0; i < text.size();) {
+        size_t units;
+        CodePointAt(text, i, units);
+        const TGlyphMask g = glyphs[i]; // a copy: the stores below could alias its fields
+        const int left = u0 + pens[i] + g.left - box.left, top = baseline + g.top - box.top;
+        const int stride = g.Stride();
+        const bool blocks = stride % kGlyphBlock == 0;
+        for (int y = 0; y < g.height; ++y)
+            MergeRow(merged + size_t(top + y) * boxWidth + left, g.coverage + size_t(y) * stride, g.width, blocks);
+        i += units;
+    }
+    if (mask.underline) FillSpan(mask.coverage, box, u0, u0 + width, underlineTop, underlineTop + m.lineThickness);
+    for (const TSpan& span : run.underlines)
+        FillSpan(mask.coverage, box, u0 + span.from, u0 + span.to, underlineTop, underlineTop + m.lineThickness);
+    if (mask.strikeOut) FillSpan(mask.coverage, box, u0, u0 + width, strikeTop, strikeTop + m.lineThickness);
+    mask.made = true;
+}
+
+} // namespace
+
+bool TRunMask::MadeFor(const TFontObject& font, UINT runAlign) const noexcept {
+    return made && align == runAlign && underline == bool(font.logFont.lfUnderline) &&
+           strikeOut == bool(font.logFont.lfStrikeOut);
+}
+
+bool PaintRun(TDc& dc, const TFontObject& font, POINT reference, UINT align, const TRun& run, const RECT* clip,
+              bool opaqueCell, TRunMask* kept) {
+    TRunMask* mask = kept && kept->MadeFor(font, align) ? kept : &scratchMask;
+    if (mask == &scratchMask) PlaceGlyphs(font, align, run, scratchMask);
+    const RECT box = mask->box;
+    if (box.right <= box.left || box.bottom <= box.top) return true;
 
     const POINT origin = dc.ToDevice(reference);
     RECT limit{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
@@ -261,29 +318,20 @@ bool PaintRun(TDc& dc, const TFontObject& font, POINT reference, UINT align, con
         const RECT drawn = Intersect(Intersect(reach, limit), dc.DrawClip().Bounds());
         if (drawn.left >= drawn.right || drawn.top >= drawn.bottom) return true;
     }
-    // Room past the end for a block merged at the last row's end.
-    runMask.assign(size_t(boxWidth) * size_t(boxHeight) + kGlyphBlock, 0);
-    uint8_t* const merged = runMask.data();
-    for (size_t i = 0; i < text.size();) {
-        size_t units;
-        CodePointAt(text, i, units);
-        const TGlyphMask g = glyphs[i]; // a copy: the stores below could alias its fields
-        const int left = u0 + pens[i] + g.left - box.left, top = baseline + g.top - box.top;
-        const int stride = g.Stride();
-        const bool blocks = stride % kGlyphBlock == 0;
-        for (int y = 0; y < g.height; ++y)
-            MergeRow(merged + size_t(top + y) * boxWidth + left, g.coverage + size_t(y) * stride, g.width, blocks);
-        i += units;
+    if (!mask->made) {
+        MergeGlyphs(font, run, *mask);
+        if (kept && mask->coverage.size() <= kLargestKeptMask) {
+            std::swap(*kept, *mask);
+            mask = kept;
+        }
     }
-    if (font.logFont.lfUnderline) FillSpan(runMask, box, u0, u0 + width, underlineTop, underlineTop + m.lineThickness);
-    for (const TSpan& span : run.underlines)
-        FillSpan(runMask, box, u0 + span.from, u0 + span.to, underlineTop, underlineTop + m.lineThickness);
-    if (font.logFont.lfStrikeOut) FillSpan(runMask, box, u0, u0 + width, strikeTop, strikeTop + m.lineThickness);
 
-    const TMask glyphs = Turn(TMask{box, runMask.data()}, turn, turnedMask);
+    const TMask glyphs = Turn(TMask{box, mask->coverage.data()}, turn, turnedMask);
+    const RECT cell = mask->cell;
+    const int width = cell.right - cell.left;
     TMask background;
     if (opaqueCell && width > 0) {
-        cellMask.assign(size_t(width) * size_t(m.height), 255);
+        cellMask.assign(size_t(width) * size_t(font.Face().Metrics().height), 255);
         background = Turn(TMask{cell, cellMask.data()}, turn, turnedCell);
     }
     const RECT reach = Union(RECT{glyphs.box.left + origin.x, glyphs.box.top + origin.y, glyphs.box.right + origin.x,
