@@ -390,6 +390,8 @@ void TacDialogWnd::Ac_WMLButtonUp(TMessage& Message) {
     Message.WParam = 0;
 }
 
+void TacDialogWnd::StartMoveBlending() { StartBlendOnMoving(this); }
+
 void StartBlendOnMoving(TacDialogWnd* Dialog) {
     const TacBlendOnMoving* blend = Dialog ? BlendOnMovingOf(*Dialog) : nullptr;
     if (!blend || !blend->Active || (Dialog->FormState & kFormStateBlendMoving)) return;

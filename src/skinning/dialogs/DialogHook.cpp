@@ -11,12 +11,16 @@
 #include "skinning/dialogs/DialogProviders.h"
 #include "skinning/dialogs/DialogWnd.h"
 #include "skinning/forms/FormWindowUtils.h"
+#include "skinning/forms/MDIWnd.h"
 #include "skinning/wrappers/MenuWndList.h"
 #include "skinning/wrappers/MnuWnd.h"
 #include "skins/SkinManager.h"
 #include "skins/WindowSkinningServices.h"
 
 namespace {
+
+// A skinned MDI client offers the hook every child it makes.
+[[maybe_unused]] const TNewWindowOffer mdiChildOffer = MDIChildOffer = &SkinHookedWindow;
 
 // The atom of the popup-menu windows' class "#32768".
 constexpr uintptr_t kPopupMenuClassAtom = 0x8000;

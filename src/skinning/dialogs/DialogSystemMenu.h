@@ -24,12 +24,6 @@ public:
     explicit TacSystemMenu(TComponent* owner);
 
     TacDialogWnd* FOwner = nullptr;
-    TMenuItem* ItemRestore = nullptr;
-    TMenuItem* ItemMove = nullptr;
-    TMenuItem* ItemSize = nullptr;
-    TMenuItem* ItemMinimize = nullptr;
-    TMenuItem* ItemMaximize = nullptr;
-    TMenuItem* ItemClose = nullptr;
 
     // Shows and enables every item by the owner's state.
     void UpdateItems();

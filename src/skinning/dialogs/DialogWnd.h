@@ -27,6 +27,7 @@
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/GraphicsObject.h"
+#include "skinning/forms/DialogFrame.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/wrappers/ScrollWnd.h"
 #include "skins/WindowSkinningServices.h"
@@ -51,7 +52,7 @@ inline constexpr WPARAM kOwnRegionAnswer = 0x41A2;
 inline constexpr UINT kDialogControlsMessage = 0x401;
 inline constexpr UINT kDialogRefreshMessage = 0x52E;
 
-class TacDialogWnd : public TacScrollWnd {
+class TacDialogWnd : public TacScrollWnd, public TacDialogFrame {
 public:
     // The scrolling wrapper's constructor, then: no children wrapped yet,
     // region to build, single border style, active, WM_PAINT forbidden on a
@@ -91,19 +92,31 @@ public:
     // The window's frame and system menu are its own again.
     void RestoreStdParams() override;
 
+    // --- What the border form and the animations ask (DialogFrame.h) ---
+    HWND DialogWindow() const override { return CtrlHandle; }
+    TsCommonData* DialogSkinData() const override { return SkinData; }
+    TacBorderFormCore*& DialogBorderForm() override { return BorderForm; }
+    TForm*& DialogCoverForm() override { return CoverForm; }
+    uint32_t DialogFormState() const override { return FormState; }
+    TRect DialogLastClientRect() const override { return LastClientRect; }
+    TRect CloseButtonRect() const override { return ButtonClose.Rect; }
+    TRect HelpButtonRect() const override { return ButtonHelp.Rect; }
+    void StartMoveBlending() override;
+    void PrintChildren(HDC DC) override;
+
     // Styles, border style, title glyph, masks and title font; WS_SYSMENU taken
     // out of the real style. Called once the children are wrapped.
     void InitParams();
 
     // --- Geometry (DialogWnd.cpp) ---
-    int CaptionHeight(bool CheckSkin = true);
+    int CaptionHeight(bool CheckSkin = true) override;
     int HeaderHeight();
     int BorderHeight();
     // Where the client area lies in the cached image.
-    int OffsetX();
-    int OffsetY();
-    TRect ShadowSize();
-    TRect IconRect();
+    int OffsetX() override;
+    int OffsetY() override;
+    TRect ShadowSize() override;
+    TRect IconRect() override;
     // Height and width of a caption-button mask (21 for an invalid one).
     int ButtonHeight(int Index);
     int SysButtonWidth(const TsCaptionButton& Btn);
@@ -113,24 +126,24 @@ public:
 
     // --- Button rules (DialogWnd.cpp) ---
     bool VisibleClose();
-    bool VisibleMax();
-    bool VisibleMin();
-    bool VisibleHelp();
+    bool VisibleMax() override;
+    bool VisibleMin() override;
+    bool VisibleHelp() override;
     bool VisibleRestore();
     bool EnabledClose();
-    bool EnabledMax();
-    bool EnabledMin();
-    bool EnabledRestore();
+    bool EnabledMax() override;
+    bool EnabledMin() override;
+    bool EnabledRestore() override;
     bool FormActive() const { return FFormActive; }
 
     // Creates (Allow) or frees the external border form.
     void UpdateBorderForm(bool Allow);
     // Stops and frees every caption button's animation.
-    void KillAnimations();
+    void KillAnimations() override;
 
     // --- Painting (DialogWndPaint.cpp) ---
     // The cached image of the whole window, rebuilt when BGChanged.
-    void PaintAll();
+    void PaintAll() override;
     void PaintBorderIcons();
     // The four frame strips from the cached image onto DC.
     void PaintCaption(HDC DC);
@@ -142,7 +155,7 @@ public:
     // The restore glyph: "BICONNORM" of "GLOBALINFO", else of the dialog's own section.
     int RestoreGlyphMask();
     void PrepareRgnRects();
-    void UpdateDialogRgn(bool Redraw = true);
+    void UpdateDialogRgn(bool Redraw = true) override;
     void Ac_WMPaint(TMessage& Message);
     void Ac_WMNCPaint(TMessage& Message);
     void Ac_WMNCActivate(TMessage& Message);
@@ -153,7 +166,7 @@ public:
     // The 1-based position from the right of the caption button under x; 0 for none.
     int TitleButtonAt(int x);
     bool AboveBorder(TMessage& Message);
-    void SetHotHT(int i, bool Repaint = true);
+    void SetHotHT(int i, bool Repaint = true) override;
     void SetPressedHT(int i);
     void RepaintButton(int i);
     void DropSysMenu(int x, int y);

@@ -358,6 +358,10 @@ void TacDialogWnd::UpdateIconsIndexes() {
     }
 }
 
+void TacDialogWnd::PrintChildren(HDC DC) {
+    if (Provider) Provider->PrintHwndControls(CtrlHandle, DC);
+}
+
 void TacDialogWnd::PaintAll() {
     TsSkinManager* manager = DialogManager(*this);
     if ((FormState & kFormStateBlendMoving) || !manager) return;

@@ -12,16 +12,16 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/system/SystemMetrics.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/dialogs/DialogWnd.h"
+#include "skinning/forms/DialogFrame.h"
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/wrappers/ScrollBar.h"
 #include "skinning/wrappers/ScrollWnd.h"
 #include "skins/SkinManager.h"
 
-TacBorderForm::TacBorderForm(TsSkinProvider* owner) : FOwner(owner), sp(owner) { CreateNewForm(); }
+TacBorderForm::TacBorderForm(TsSkinProvider* owner) : sp(owner) { CreateNewForm(); }
 
-TacBorderForm::TacBorderForm(TacDialogWnd* owner) : FOwner(owner) { CreateNewForm(); }
+TacBorderForm::TacBorderForm(TacDialogFrame* owner) : DialogOwner(owner) { CreateNewForm(); }
 
 TacBorderForm::~TacBorderForm() {
     KillAnimations();
@@ -32,7 +32,7 @@ TacBorderForm::~TacBorderForm() {
 
 // --- The owner's answers --------------------------------------------------------------------
 
-TacDialogWnd* TacBorderForm::Dialog() const { return sp ? nullptr : static_cast<TacDialogWnd*>(FOwner); }
+TacDialogFrame* TacBorderForm::Dialog() const { return sp ? nullptr : DialogOwner; }
 
 TsSkinManager* TacBorderForm::Manager() const { return SkinData ? SkinData->SkinManager() : nullptr; }
 
@@ -45,7 +45,7 @@ HWND TacBorderForm::BorderHandle() const { return AForm && AForm->HandleAllocate
 
 HWND TacBorderForm::OwnerHandle() {
     if (sp) return sp->Form && sp->Form->HandleAllocated() ? sp->Form->Handle() : nullptr;
-    return Dialog()->CtrlHandle;
+    return Dialog()->DialogWindow();
 }
 
 int TacBorderForm::CaptionHeight(bool CheckSkin) {
@@ -71,7 +71,7 @@ void TacBorderForm::SetHotHT(int code, bool /*repaint*/) {
     else Dialog()->SetHotHT(code, true);
 }
 
-uint32_t TacBorderForm::FormState() { return sp ? sp->FormState : Dialog()->FormState; }
+uint32_t TacBorderForm::FormState() { return sp ? sp->FormState : Dialog()->DialogFormState(); }
 
 TRect TacBorderForm::ShadowSize() {
     TsSkinManager* manager = Manager();
@@ -173,7 +173,7 @@ TRect TacBorderForm::ContentRect(int NewWidth, int NewHeight) {
             r.Top -= sp->LinesCount() * sp->MenuHeight();
         return r;
     }
-    TacDialogWnd* dialog = Dialog();
+    TacDialogFrame* dialog = Dialog();
     const TsSkinData* skin = Skin();
     const int border = skin ? skin->ExBorderWidth : 0;
     const TRect shadow = ShadowSize();
@@ -183,9 +183,10 @@ TRect TacBorderForm::ContentRect(int NewWidth, int NewHeight) {
     r.Right = r.Left + clientWidth;
     r.Bottom = (image ? image->Height() : 0) - border - shadow.Bottom;
     if (resizing) {
-        r.Right = r.Left + ResizedExtent(dialog->LastClientRect.Width(), clientWidth, NewWidth, windowWidth, 0);
-        if (dialog->LastClientRect.Height() < clientHeight || NewHeight != 0)
-            r.Bottom = r.Top + ResizedExtent(dialog->LastClientRect.Height(), clientHeight, NewHeight, windowHeight, 0);
+        const TRect last = dialog->DialogLastClientRect();
+        r.Right = r.Left + ResizedExtent(last.Width(), clientWidth, NewWidth, windowWidth, 0);
+        if (last.Height() < clientHeight || NewHeight != 0)
+            r.Bottom = r.Top + ResizedExtent(last.Height(), clientHeight, NewHeight, windowHeight, 0);
     }
     return r;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The border form: a borderless, layered, never-activated tool window around
 // a skinned form (owner: its TsSkinProvider) or a skinned dialog (owner: its
-// TacDialogWnd) that shows the owner's whole picture (wide border, title and
+// window, a TacDialogFrame) that shows the owner's whole picture (wide border, title and
 // soft shadow reaching beyond the owner's rectangle) with per-pixel alpha, has
 // a hole where the owner's client area is, lies directly below the owner and
 // takes over the mouse for the frame: it hit-tests the frame itself, sets
@@ -25,7 +25,7 @@
 
 class TForm;
 class TObject;
-class TacDialogWnd;
+class TacDialogFrame;
 class TsSkinManager;
 class TsSkinProvider;
 class TsSkinData;
@@ -54,15 +54,15 @@ public:
     // Owner: the provider or the dialog wrapper the border form serves; the
     // border window is made at once.
     explicit TacBorderForm(TsSkinProvider* owner);
-    explicit TacBorderForm(TacDialogWnd* owner);
+    explicit TacBorderForm(TacDialogFrame* owner);
     // Stops the owner's caption-button animations and frees the window.
     ~TacBorderForm() override;
     TacBorderForm(const TacBorderForm&) = delete;
     TacBorderForm& operator=(const TacBorderForm&) = delete;
 
     // Fields in order (AForm, ExBorderShowing, ShadowTemplate and SkinData are the engine's view's).
-    TObject* FOwner = nullptr;          // the provider or the dialog wrapper
     TsSkinProvider* sp = nullptr;       // the owner when it is a provider
+    TacDialogFrame* DialogOwner = nullptr;  // the owner when it is a dialog window
     TPoint LastTopLeft;                 // the window's top-left while the owner is dragged blended
     bool acInMouseMsg = false;          // a mouse message above the shadow changes the region
     TWindowProc OldBorderProc;          // the border window's own procedure
@@ -100,7 +100,7 @@ public:
     void UpdateRgn();
 
 private:
-    TacDialogWnd* Dialog() const;
+    TacDialogFrame* Dialog() const;
     TsSkinManager* Manager() const;
     // The loaded skin of the owner's manager, or null.
     const TsSkinData* Skin() const;

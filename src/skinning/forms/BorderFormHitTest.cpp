@@ -7,8 +7,8 @@
 #include "platform/win/User.h"
 #include "platform/win/input/Input.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/dialogs/DialogWnd.h"
 #include "skinning/forms/BorderForm.h"
+#include "skinning/forms/DialogFrame.h"
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/forms/SystemMenu.h"
@@ -42,9 +42,9 @@ int MinimizeOrHelp(bool minimize, bool enabled, bool help) {
 
 int TacBorderForm::ButtonNumberAt(TPoint p) {
     if (!sp) {
-        TacDialogWnd* dialog = Dialog();
-        if (FrameHolds(dialog->ButtonClose.Rect, p)) return 1;
-        if (dialog->VisibleHelp() && FrameHolds(dialog->ButtonHelp.Rect, p)) return 2;
+        TacDialogFrame* dialog = Dialog();
+        if (FrameHolds(dialog->CloseButtonRect(), p)) return 1;
+        if (dialog->VisibleHelp() && FrameHolds(dialog->HelpButtonRect(), p)) return 2;
         return 0;
     }
     if (!sp->SystemMenu) return 0;
@@ -86,7 +86,7 @@ int TacBorderForm::ButtonCode(int number) {
         enabledMax = menu->EnabledMax(), enabledMin = menu->EnabledMin(), enabledRestore = menu->EnabledRestore();
         if (sp->HaveSysMenu) shown = 1 + (visibleMax ? 1 : 0) + (visibleMin || minimized ? 1 : 0) + (help ? 1 : 0);
     } else {
-        TacDialogWnd* dialog = Dialog();
+        TacDialogFrame* dialog = Dialog();
         visibleClose = true, visibleMax = dialog->VisibleMax(), visibleMin = dialog->VisibleMin();
         enabledMax = dialog->EnabledMax(), enabledMin = dialog->EnabledMin(), enabledRestore = dialog->EnabledRestore();
         shown = 1 + (visibleMax ? 1 : 0) + (visibleMin || minimized ? 1 : 0) + (help ? 1 : 0);

@@ -14,9 +14,9 @@
 #include "platform/win/input/Input.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/LayerState.h"
-#include "skinning/dialogs/DialogWnd.h"
 #include "skinning/forms/BorderDrag.h"
 #include "skinning/forms/BorderForm.h"
+#include "skinning/forms/DialogFrame.h"
 #include "skinning/forms/FormGeometry.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/forms/SystemMenu.h"
@@ -187,7 +187,7 @@ void TacBorderForm::WMNCLButtonDown(TMessage& message) {
             manager && manager->AnimEffects ? manager->AnimEffects->BlendOnMoving.get() : nullptr;
         if (blend && blend->Active) {
             if (!sp) {
-                StartBlendOnMoving(Dialog());
+                Dialog()->StartMoveBlending();
                 return;
             }
             const bool moves = !OwnerMaximized() && !OwnerMinimized() &&

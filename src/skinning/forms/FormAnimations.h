@@ -25,21 +25,21 @@ class TBitmap;
 class TControl;
 class TForm;
 class TWinControl;
-class TacDialogWnd;
+class TacDialogFrame;
 class TsSkinProvider;
 
 // Paints Control and its windowed descendants into Bitmap at (X, Y); with a
 // provider (of a form) the whole frame image of the form.
 void PaintControlImage(TBitmap* Bitmap, TControl* Control, int X, int Y, TsSkinProvider* Provider);
 // Puts the dialog's client area into its picture (WholeWindow: from its window).
-void PaintDialogImage(TacDialogWnd* Dialog, TBitmap* Bmp, bool WholeWindow);
+void PaintDialogImage(TacDialogFrame* Dialog, TBitmap* Bmp, bool WholeWindow);
 // Shows a form or a dialog that is about to appear, fading it in to Alpha.
 void PlayFormShowAnimation(TsSkinProvider* Provider, int TimeMs, uint8_t Alpha, TacAnimType Mode);
-void PlayDialogShowAnimation(TacDialogWnd* Dialog, int TimeMs, uint8_t Alpha, TacAnimType Mode);
+void PlayDialogShowAnimation(TacDialogFrame* Dialog, int TimeMs, uint8_t Alpha, TacAnimType Mode);
 // Fades out the layered Window showing Bitmap, then frees both (at once for
 // a time below 12 ms). A window still fading from an earlier call is freed.
 void StartHideAnimation(TForm* Window, TBitmap* Bitmap, int TimeMs, uint8_t StartAlpha, TacAnimType Mode);
-void PlayDialogHideAnimation(TacDialogWnd* Dialog);
+void PlayDialogHideAnimation(TacDialogFrame* Dialog);
 // Captures the screen under Form into FrozenImage and covers the form with
 // FrozenImageWindow showing it.
 void FreezeFormImage(TForm* Form);

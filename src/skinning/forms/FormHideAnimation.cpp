@@ -13,9 +13,10 @@
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
 #include "skinning/common/CommonData.h"
+#include "skinning/common/Glow.h"
 #include "skinning/common/LayerState.h"
-#include "skinning/dialogs/DialogWnd.h"
 #include "skinning/forms/BorderForm.h"
+#include "skinning/forms/DialogFrame.h"
 #include "skinning/forms/FormAnimationSteps.h"
 #include "skinning/forms/FormAnimations.h"
 #include "skinning/forms/FormEffects.h"
@@ -138,28 +139,28 @@ void StartHideAnimation(TForm* Window, TBitmap* Bitmap, int TimeMs, uint8_t Star
     timer.SetEnabled(true);
 }
 
-void PlayDialogHideAnimation(TacDialogWnd* Dialog) {
-    if (!Dialog || !Dialog->SkinData) return;
-    const TacFormAnimation* options = HideOptions(Dialog->SkinData, true);
-    TBitmap* cache = Dialog->SkinData->FCacheBmp;
+void PlayDialogHideAnimation(TacDialogFrame* Dialog) {
+    if (!Dialog || !Dialog->DialogSkinData()) return;
+    const TacFormAnimation* options = HideOptions(Dialog->DialogSkinData(), true);
+    TBitmap* cache = Dialog->DialogSkinData()->FCacheBmp;
     if (!options || !cache) return;
     AnimationInProgress = true;
     ClearGlowEffects(false);
-    TacBorderForm* border = ExBorderForm(Dialog->BorderForm);
+    TacBorderForm* border = ExBorderForm(Dialog->DialogBorderForm());
     TForm* window = nullptr;
     std::unique_ptr<TBitmap> picture;
     if (border) {
         window = HandOverBorderWindow(border);
         picture = CopyOf(cache, false);
     } else {
-        window = std::exchange(Dialog->CoverForm, nullptr);
-        if (!window) window = MakeCoverForm(Dialog->CtrlHandle);
+        window = std::exchange(Dialog->DialogCoverForm(), nullptr);
+        if (!window) window = MakeCoverForm(Dialog->DialogWindow());
         picture = CopyOf(cache, true);
     }
     if (window) StartHideAnimation(window, picture.release(), options->Time, 255, options->Mode);
     if (border) {
         border->AForm = nullptr;
-        delete std::exchange(Dialog->BorderForm, nullptr);
+        delete std::exchange(Dialog->DialogBorderForm(), nullptr);
     }
     AnimationInProgress = false;
 }

@@ -17,8 +17,7 @@
 #include "skinning/common/CommonData.h"
 #include "skinning/common/ControlUtilities.h"
 #include "skinning/common/SavedDC.h"
-#include "skinning/dialogs/DialogProviders.h"
-#include "skinning/dialogs/DialogWnd.h"
+#include "skinning/forms/DialogFrame.h"
 #include "skinning/forms/FormAnimations.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skins/Bitmap32Blend.h"
@@ -118,9 +117,9 @@ void PaintControlImage(TBitmap* Bitmap, TControl* Control, int X, int Y, TsSkinP
     }
 }
 
-void PaintDialogImage(TacDialogWnd* Dialog, TBitmap* Bmp, bool WholeWindow) {
+void PaintDialogImage(TacDialogFrame* Dialog, TBitmap* Bmp, bool WholeWindow) {
     if (!Dialog || !Bmp) return;
-    const HWND window = Dialog->CtrlHandle;
+    const HWND window = Dialog->DialogWindow();
     const int left = Dialog->OffsetX(), top = Dialog->OffsetY();
     TRect client;
     ClientRectInWindow(window, client);
@@ -139,9 +138,9 @@ void PaintDialogImage(TacDialogWnd* Dialog, TBitmap* Bmp, bool WholeWindow) {
         const TSavedDC state(dc, nullptr);
         OffsetViewportOrgEx(dc, left, top, nullptr);
         IntersectClipRect(dc, 0, 0, client.Width(), client.Height());
-        if (Dialog->Provider) Dialog->Provider->PrintHwndControls(window, dc);
+        Dialog->PrintChildren(dc);
     }
-    if (Dialog->BorderForm)
+    if (Dialog->DialogBorderForm())
         FillAlphaChannel(Bmp, TRect(left, top, left + client.Width(), top + client.Height()), 255, false);
     else
         FillAlphaChannel(Bmp, TRect(0, 0, Bmp->Width(), Bmp->Height()), 255, false);

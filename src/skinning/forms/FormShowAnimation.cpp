@@ -13,8 +13,8 @@
 #include "platform/win/User.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/LayerState.h"
-#include "skinning/dialogs/DialogWnd.h"
 #include "skinning/forms/BorderForm.h"
+#include "skinning/forms/DialogFrame.h"
 #include "skinning/forms/FormAnimationSteps.h"
 #include "skinning/forms/FormAnimations.h"
 #include "skinning/forms/FormGeometry.h"
@@ -142,11 +142,12 @@ void PlayFormShowAnimation(TsSkinProvider* Provider, int TimeMs, uint8_t Alpha, 
     if (Provider->FOnAfterAnimation) Provider->FOnAfterAnimation(aeShowing);
 }
 
-void PlayDialogShowAnimation(TacDialogWnd* Dialog, int TimeMs, uint8_t Alpha, TacAnimType Mode) {
-    if (!Dialog || !Dialog->SkinData || !Dialog->CtrlHandle) return;
+void PlayDialogShowAnimation(TacDialogFrame* Dialog, int TimeMs, uint8_t Alpha, TacAnimType Mode) {
+    if (!Dialog || !Dialog->DialogSkinData() || !Dialog->DialogWindow()) return;
     AnimationInProgress = true;
-    const HWND dialogWindow = Dialog->CtrlHandle;
-    TacBorderFormCore* border = Dialog->BorderForm && Dialog->BorderForm->AForm ? Dialog->BorderForm : nullptr;
+    const HWND dialogWindow = Dialog->DialogWindow();
+    TacBorderFormCore* const dialogBorder = Dialog->DialogBorderForm();
+    TacBorderFormCore* border = dialogBorder && dialogBorder->AForm ? dialogBorder : nullptr;
 
     TAnimationWindow animation;
     if (border) {
@@ -156,7 +157,7 @@ void PlayDialogShowAnimation(TacDialogWnd* Dialog, int TimeMs, uint8_t Alpha, Ta
         animation.window = animation.own.get();
     }
     Dialog->PaintAll();
-    TBitmap* cache = Dialog->SkinData->FCacheBmp;
+    TBitmap* cache = Dialog->DialogSkinData()->FCacheBmp;
     if (!cache) {
         AnimationInProgress = false;
         return;

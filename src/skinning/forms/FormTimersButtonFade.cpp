@@ -16,8 +16,8 @@
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/dialogs/DialogWnd.h"
 #include "skinning/forms/CaptionButtons.h"
+#include "skinning/forms/DialogFrame.h"
 #include "skinning/forms/FadeSteps.h"
 #include "skinning/forms/FadeWindow.h"
 #include "skinning/forms/SkinProvider.h"
@@ -217,7 +217,7 @@ void TacSBAnimation::UpdateForm(int Blend) {
 
 // --- Who makes the fades -------------------------------------------------------------------------
 
-void StartButtonAnimation(TsCaptionButton& button, int state, int steps, TacDialogWnd* dialog,
+void StartButtonAnimation(TsCaptionButton& button, int state, int steps, TacDialogFrame* dialog,
                           TsSkinProvider* provider, bool up) {
     if (auto* running = dynamic_cast<TacSBAnimation*>(button.Timer)) {
         if (up) running->CurrentState = state;
@@ -240,9 +240,9 @@ void StartButtonAnimation(TsCaptionButton& button, int state, int steps, TacDial
         fade->SkinData = provider->SkinData();
     } else {
         fade = new TacSBAnimation(&Application());
-        fade->BorderForm = dialog->BorderForm;
-        fade->FormHandle = dialog->CtrlHandle;
-        fade->SkinData = dialog->SkinData;
+        fade->BorderForm = dialog->DialogBorderForm();
+        fade->FormHandle = dialog->DialogWindow();
+        fade->SkinData = dialog->DialogSkinData();
     }
     fade->PBtnData = &button;
     button.Timer = fade;

@@ -15,7 +15,6 @@
 
 class TBitmap;
 class TForm;
-class TacDialogWnd;
 class TsSkinProvider;
 
 class TacHideTimer : public TacThreadedTimer {
@@ -26,7 +25,6 @@ public:
     // Frees SrcBmp, DstBmp and Form.
     ~TacHideTimer() override;
 
-    TacDialogWnd* Dlg = nullptr;
     TsSkinProvider* sp = nullptr;
     HDC DC = nullptr;                 // the screen DC, held during one step
     TForm* Form = nullptr;            // the layered window being faded (owned)

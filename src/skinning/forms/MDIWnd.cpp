@@ -11,7 +11,6 @@
 #include "platform/win/paint/Paint.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/SavedDC.h"
-#include "skinning/dialogs/DialogHook.h"
 #include "skinning/forms/FormWindowUtils.h"
 #include "skinning/forms/MDIForm.h"
 #include "skinning/forms/MDIWnd.h"
@@ -27,6 +26,8 @@ constexpr UINT kMDIArrangedRedraw = RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME
 bool IsThumbCode(WPARAM code) { return code == SB_THUMBPOSITION || code == SB_THUMBTRACK; }
 
 } // namespace
+
+TNewWindowOffer MDIChildOffer = nullptr;
 
 TacMDIWnd::~TacMDIWnd() {
     MDISkinData = nullptr;
@@ -84,7 +85,7 @@ bool TacMDIWnd::HandleMDIMessage(TMessage& Message) {
         return true;
     case WM_MDICREATE:
         PassOn(Message);
-        if (Message.Result) SkinHookedWindow(reinterpret_cast<HWND>(Message.Result));
+        if (Message.Result && MDIChildOffer) MDIChildOffer(reinterpret_cast<HWND>(Message.Result), nullptr);
         return true;
     case WM_MDITILE:
     case WM_MDICASCADE:

@@ -16,6 +16,11 @@
 class TCustomForm;
 class TsSkinProvider;
 
+// Where the client's wrapper offers every child it makes: the dialog hook
+// (dialogs/DialogHook.cpp) sets it to its SkinHookedWindow; null, nowhere.
+using TNewWindowOffer = bool (*)(HWND Window, const char16_t* ClassName);
+extern TNewWindowOffer MDIChildOffer;
+
 // The pixels one scroll position moves the client's children.
 inline constexpr int kMDIScrollStep = 8;
 

@@ -175,3 +175,35 @@ void TsSkinProvider::PaintMenuLineItems(int titleBottom) {
     if (!Form || !Form->Menu() || !SkinData()->FCacheBmp || !FormHandle()) return;
     TMenuLineWalk(*this, titleBottom).Run();
 }
+
+// --- What the menu painter asks of the line ---------------------------------------------------
+
+namespace {
+
+// The border form's caption is this much higher when the form asks for it (FSysExHeight).
+constexpr int kLineSysExHeight = 4;
+
+// The menu line is drawn by the skinned menu painter, which knows the MDI main form by its host.
+TacMenuLineHost* MDIProviderLineHost() { return MDISkinProvider; }
+[[maybe_unused]] const auto mdiMenuLineHost = MDIMenuLineHost = &MDIProviderLineHost;
+
+} // namespace
+
+TBitmap* TsSkinProvider::MenuLineFrameImage() const { return FCommonData ? FCommonData->FCacheBmp : nullptr; }
+
+TPoint TsSkinProvider::MenuLineItemPlace(const TRect& rect, bool onFrameImage) {
+    TacBorderFormCore* borderForm = BorderForm;
+    const HWND window = Form->Handle();
+    const int frameWidth = FormFrameWidth(window, borderForm, true);
+    const int frameHeight = FormFrameHeight(window, borderForm);
+    if (onFrameImage) {
+        const TRect shadow = ShadowSize();
+        const int top = borderForm ? rect.Top - CaptionHeight() - shadow.Top
+                                   : rect.Top - SysCaptionHeight(Form) - frameHeight;
+        return TPoint{rect.Left - shadow.Left - frameWidth, top};
+    }
+    const int top = borderForm ? rect.Top + ExTitleDelta(borderForm) - CaptionHeight() +
+                                     (FSysExHeight ? kLineSysExHeight : 0)
+                               : rect.Top + ExTitleDelta(borderForm) - SysCaptionHeight(Form) - frameHeight;
+    return TPoint{rect.Left + ExBorderDelta(borderForm) - frameWidth, top};
+}

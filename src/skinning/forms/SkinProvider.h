@@ -31,7 +31,8 @@
 //   SystemCommands.cpp        system commands, position changes, the maximized size
 //   BorderDrag.cpp            moving and sizing by a rubber band
 //   SkinProviderEffects.cpp   minimize, restore and blended-move effects
-//   FormMenus.cpp, MenuLineWalk.cpp  the menus hooked to the painter, the menu line
+//   FormMenus.cpp, MenuLineWalk.cpp  the menus hooked to the painter, the menu line (its
+//                             items drawn, and what the painter asks of it: MenuLineHost.h)
 //   TitleBarItems.cpp         the title bar's items as the form draws them
 //   FormMdi.cpp               the MDI main form's side (MDIWnd.h wraps its client)
 
@@ -45,6 +46,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/stdctrls/StdCtrlTypes.h"
+#include "skinning/menus/MenuLineHost.h"
 #include "skins/SkinManager.h"
 #include "skins/WindowSkinningServices.h"
 
@@ -116,7 +118,7 @@ inline constexpr char16_t kEditorCaption[] = u"Quorvane Editor";
 // The command-line parameter that starts a form in editor preview.
 inline constexpr char16_t kPreviewParameter[] = u"/acpreview";
 
-class TsSkinProvider : public TacSkinProviderCore {
+class TsSkinProvider : public TacSkinProviderCore, public TacMenuLineHost {
     RTL_CLASS(TsSkinProvider, TacSkinProviderCore);
 
 public:
@@ -333,6 +335,12 @@ public:
     int HeaderHeight();
     bool MenuLineVisible();
     int MenuHeight();
+    // --- The menu line as the menu painter draws it (MenuLineHost.h, MenuLineWalk.cpp) ---
+    TForm* MenuLineForm() const override { return Form; }
+    TBitmap* MenuLineFrameImage() const override;
+    TBitmap* MenuLineImage() const override { return MenuLineBmp; }
+    bool MenuLineOnBorderForm() const override { return BorderForm != nullptr; }
+    TPoint MenuLineItemPlace(const TRect& rect, bool onFrameImage) override;
     bool MenuPresent();
     int LinesCount();
     int OffsetX();

@@ -62,6 +62,14 @@ class TsCustomSysMenu : public TPopupMenu {
 public:
     explicit TsCustomSysMenu(TComponent* owner) : TPopupMenu(owner) {}
 
+    // The standard items (owned through the menu); null while not built.
+    TMenuItem* ItemRestore = nullptr;
+    TMenuItem* ItemMove = nullptr;
+    TMenuItem* ItemSize = nullptr;
+    TMenuItem* ItemMinimize = nullptr;
+    TMenuItem* ItemMaximize = nullptr;
+    TMenuItem* ItemClose = nullptr;
+
     virtual bool VisibleClose() = 0;
     virtual bool VisibleMax() = 0;
     virtual bool VisibleMin() = 0;
@@ -119,13 +127,6 @@ public:
     int ExtItemsCount = 0;
     TsSkinProvider* FOwner;
     TCustomForm* FForm;
-    // The standard items (owned through the menu); null while not built.
-    TMenuItem* ItemRestore = nullptr;
-    TMenuItem* ItemMove = nullptr;
-    TMenuItem* ItemSize = nullptr;
-    TMenuItem* ItemMinimize = nullptr;
-    TMenuItem* ItemMaximize = nullptr;
-    TMenuItem* ItemClose = nullptr;
     // The item carrying the application sub-menu; null when there is none.
     TMenuItem* SubMenu = nullptr;
 

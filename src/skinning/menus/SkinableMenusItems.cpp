@@ -13,7 +13,7 @@
 #include "platform/ui/graphics/Icon.h"
 #include "platform/ui/graphics/ImageList.h"
 #include "platform/win/Constants.h"
-#include "skinning/forms/SkinProvider.h"
+#include "skinning/menus/MenuLineHost.h"
 #include "skinning/menus/SkinableMenusItems.h"
 #include "skins/SkinManager.h"
 
@@ -108,7 +108,8 @@ TMenuItem* NextVisibleItem(const TMenuItem* item) {
 // --- The unit's routines ---------------------------------------------------------------------
 
 bool MDIChildIconVisible() {
-    TForm* mainForm = MDISkinProvider ? MDISkinProvider->Form : nullptr;
+    const TacMenuLineHost* host = MDIMenuLineHost ? MDIMenuLineHost() : nullptr;
+    TForm* mainForm = host ? host->MenuLineForm() : nullptr;
     if (!mainForm || mainForm->FormStyle() != fsMDIForm) return false;
     TForm* child = mainForm->ActiveMDIChild();
     return child && child->WindowState() == wsMaximized && child->BorderIcons().Contains(biSystemMenu) &&

@@ -1,5 +1,5 @@
 // The top items of a skinned form's menu line: measured from their captions
-// and glyphs, drawn from "MENUITEM" over the form provider's menu-line image
+// and glyphs, drawn from "MENUITEM" over the form's menu-line image (its host's)
 // with "MENULINE"'s text colours, composed in one bitmap and copied once.
 
 #include <algorithm>
@@ -15,8 +15,7 @@
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
 #include "platform/win/gdi/Gdi.h"
-#include "skinning/forms/FormGeometry.h"
-#include "skinning/forms/SkinProvider.h"
+#include "skinning/menus/MenuLineHost.h"
 #include "skinning/menus/SkinableMenus.h"
 #include "skinning/menus/SkinableMenusItems.h"
 #include "skinning/menus/SkinableMenusPaint.h"
@@ -26,6 +25,7 @@
 #include "skins/SkinItemPainters.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinUtils.h"
+#include "skins/WindowSkinningServices.h"
 
 namespace {
 
@@ -37,8 +37,6 @@ constexpr int kLineTextIndent = 2;
 constexpr UINT kLineTextFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_EXPANDTABS | DT_NOCLIP;
 // A disabled item keeps this weight of 256 over the menu line.
 constexpr int kLineDisabledWeight = 102;
-// The border form's caption is this much higher when the form asks for it (FSysExHeight).
-constexpr int kLineSysExHeight = 4;
 
 String LineCaptionWithoutAccelerators(const String& caption) {
     String text = caption;
@@ -52,43 +50,25 @@ TCustomImageList* LineItemImages(const TMenuItem* item) {
     return menu && menu->Images() && item->ImageIndex() >= 0 ? menu->Images() : nullptr;
 }
 
-// The provider of the form whose menu the item belongs to: the answer of its
-// window, else the MDI main form's.
-TsSkinProvider* LineItemProvider(const TMenuItem* item) {
+// The host of the form whose menu the item belongs to: the provider its
+// window answers, else the MDI main form's.
+TacMenuLineHost* LineItemHost(const TMenuItem* item) {
     const TMenu* menu = item->GetParentMenu();
     if (menu && menu->WindowHandle()) {
         try {
             const LRESULT answer = SendSkinCommandToWnd(menu->WindowHandle(), SkinCmdGetProvider);
-            if (auto* provider = dynamic_cast<TsSkinProvider*>(reinterpret_cast<TacSkinProviderCore*>(answer)))
-                return provider;
+            if (auto* host = dynamic_cast<TacMenuLineHost*>(reinterpret_cast<TacSkinProviderCore*>(answer)))
+                return host;
         } catch (...) {
             // A window that fails to answer has no provider for the line.
         }
     }
-    return MDISkinProvider;
-}
-
-// Where the item lies in the provider's menu-line image: the canvas is the
-// provider's own frame image (the rectangle is in its coordinates) or the
-// form window's (the rectangle is in the window's).
-TPoint PlaceInMenuLine(TsSkinProvider& provider, const TRect& rect, bool onFrameImage) {
-    TacBorderFormCore* borderForm = provider.BorderForm;
-    const HWND window = provider.Form->Handle();
-    const int frameWidth = FormFrameWidth(window, borderForm, true);
-    const int frameHeight = FormFrameHeight(window, borderForm);
-    if (onFrameImage) {
-        const TRect shadow = provider.ShadowSize();
-        const int top = borderForm ? rect.Top - provider.CaptionHeight() - shadow.Top
-                                   : rect.Top - SysCaptionHeight(provider.Form) - frameHeight;
-        return TPoint{rect.Left - shadow.Left - frameWidth, top};
-    }
-    const int top = borderForm ? rect.Top + ExTitleDelta(borderForm) - provider.CaptionHeight() +
-                                     (provider.FSysExHeight ? kLineSysExHeight : 0)
-                               : rect.Top + ExTitleDelta(borderForm) - SysCaptionHeight(provider.Form) - frameHeight;
-    return TPoint{rect.Left + ExBorderDelta(borderForm) - frameWidth, top};
+    return MDIMenuLineHost ? MDIMenuLineHost() : nullptr;
 }
 
 } // namespace
+
+TacMenuLineHost* (*MDIMenuLineHost)() = nullptr;
 
 bool TsSkinableMenus::LastItem(TMenuItem*) const { return false; }
 
@@ -108,13 +88,13 @@ void TsSkinableMenus::sAdvancedDrawLineItem(TObject* sender, TCanvas* canvas, co
                                             TOwnerDrawState state) {
     auto* item = dynamic_cast<TMenuItem*>(sender);
     if (!item || !canvas || !FOwner) return;
-    TsSkinProvider* provider = LineItemProvider(item);
-    TBitmap* frameImage = provider && provider->FCommonData ? provider->FCommonData->FCacheBmp : nullptr;
-    TBitmap* line = provider ? provider->MenuLineBmp : nullptr;
+    TacMenuLineHost* host = LineItemHost(item);
+    TBitmap* frameImage = host ? host->MenuLineFrameImage() : nullptr;
+    TBitmap* line = host ? host->MenuLineImage() : nullptr;
     const int width = rect.Width(), height = rect.Height();
     if (!frameImage || !line || width <= 0 || height <= 0) return;
 
-    const TPoint at = PlaceInMenuLine(*provider, rect, canvas == frameImage->Canvas());
+    const TPoint at = host->MenuLineItemPlace(rect, canvas == frameImage->Canvas());
     const std::unique_ptr<TBitmap> image = CreateBmp32(width, height);
     TCanvas* imageCanvas = image->Canvas();
     BitBlt(imageCanvas->Handle(), 0, 0, width, height, line->Canvas()->Handle(), at.X, at.Y, SRCCOPY);
@@ -148,7 +128,7 @@ void TsSkinableMenus::sAdvancedDrawLineItem(TObject* sender, TCanvas* canvas, co
     if (rtl) format |= DT_RTLREADING;
     if (state.Contains(odNoAccel)) format |= DT_HIDEPREFIX;
     const int lineSection = FOwner->GetSkinIndex(u"MENULINE");
-    if (provider->BorderForm)
+    if (host->MenuLineOnBorderForm())
         DrawSkinnedText(image.get(), item->Caption(), true, FOwner, hot, lineSection, format, text);
     else
         DrawSectionText(imageCanvas, item->Caption(), true, FOwner, hot, lineSection, format, text);

@@ -210,10 +210,7 @@ void TacCheckBoxWnd::AC_WMPaint(TMessage& Message) {
         PaintStyleFlags = CheckStyle(CtrlHandle);
         if (IsWindowVisible(CtrlHandle) || messageDC) {
             GetWndGeometry(CtrlHandle, ParentWnd, WndRect, WndPos, WndSize, ParentRect);
-            const TWrapperDC dc(CtrlHandle, messageDC);
-            PrepareCache();
-            TBitmap* cache = SkinData->FCacheBmp;
-            BitBlt(dc.Handle(), 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0, SRCCOPY);
+            PaintPreparedCache(messageDC, [this] { PrepareCache(); });
         }
     }
     EndPaint(CtrlHandle, &ps);

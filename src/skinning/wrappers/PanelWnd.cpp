@@ -106,13 +106,8 @@ void TacPanelWnd::WriteText(const TRect& R, TCanvas* ACanvas, HDC /*ADC*/) {
 }
 
 void TacPanelWnd::PrepareCache() {
-    PrepareCacheBmp(*SkinData);
+    PaintCacheOverParent();
     TBitmap* cache = SkinData->FCacheBmp;
-    cache->SetSize(WndSize.cx, WndSize.cy);
-    // The record places the panel in the parent's image already.
-    TCacheInfo parentBG = EmptyCacheInfo();
-    GetWndParentCacheInfo(CtrlHandle, parentBG);
-    PaintCommonDataItem(*SkinData, parentBG, true, cache, TPoint{}, TRect{0, 0, WndSize.cx, WndSize.cy}, 0);
     Caption = WrappedWindowText(CtrlHandle);
     if (!Caption.empty()) {
         TRect r;
@@ -237,8 +232,7 @@ void TacPanelWnd::acWndProc(TMessage& Message) {
         SendMessageW(CtrlHandle, WM_PAINT, 0, 0);
         return;
     case WM_PAINT:
-        PaintOnErase();
-        Message.Result = 0;
+        PaintOnErase(Message);
         return;
     case WM_ERASEBKGND:
         AC_WMPaint(HDC(Message.WParam));

@@ -88,13 +88,8 @@ bool IsInvisibleUnnamedCombo(const TsCommonData* data, HWND window) {
 } // namespace
 
 void TacScrollWnd::acWndProc(TMessage& Message) {
+    if (HandledEndOrUIState(Message)) return;
     switch (Message.Msg) {
-    case WM_DESTROY:
-    case WM_NCDESTROY:
-        WMDestroy(Message);
-        return;
-    case WM_UPDATEUISTATE:
-        return;
     case CM_RECREATEWND:
         if (IsInvisibleUnnamedCombo(SkinData, CtrlHandle)) return;
         break;

@@ -100,8 +100,7 @@ void TacStatusBarWnd::acWndProc(TMessage& Message) {
     }
     switch (Message.Msg) {
     case WM_PAINT:
-        PaintOnErase();
-        Message.Result = 0;
+        PaintOnErase(Message);
         return;
     case WM_ERASEBKGND:
     case WM_PRINT:
@@ -144,13 +143,7 @@ void TacStatusBarWnd::WMNCPaint(HDC aDC) {
 }
 
 void TacStatusBarWnd::PrepareCache() {
-    PrepareCacheBmp(*SkinData);
-    TBitmap* cache = SkinData->FCacheBmp;
-    cache->SetSize(WndSize.cx, WndSize.cy);
-    // The record places the window in the parent's image already.
-    TCacheInfo parentBG = EmptyCacheInfo();
-    GetWndParentCacheInfo(CtrlHandle, parentBG);
-    PaintCommonDataItem(*SkinData, parentBG, true, cache, TPoint{}, TRect{0, 0, WndSize.cx, WndSize.cy}, 0);
+    PaintCacheOverParent();
     PaintPanels();
     SkinData->BGChanged = false;
 }

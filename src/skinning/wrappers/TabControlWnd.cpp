@@ -345,8 +345,7 @@ void TacTabControlWnd::acWndProc(TMessage& Message) {
     }
     switch (Message.Msg) {
     case WM_PAINT:
-        PaintOnErase();
-        Message.Result = 0;
+        PaintOnErase(Message);
         return;
     case WM_ERASEBKGND:
         if (!IsWindowVisible(CtrlHandle)) break;

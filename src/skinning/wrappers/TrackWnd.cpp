@@ -283,12 +283,7 @@ void TacTrackWnd::AC_WMPaint(TMessage& Message) {
     if (!SkinData->FUpdating) {
         GetWndGeometry(CtrlHandle, ParentWnd, WndRect, WndPos, WndSize, ParentRect);
         if (ParentWnd) SendSkinCommandToWnd(ParentWnd, SkinCmdBeforeChildPaint, 0);
-        if (IsWindowVisible(CtrlHandle) || messageDC) {
-            const TWrapperDC dc(CtrlHandle, messageDC);
-            PrepareCache();
-            TBitmap* cache = SkinData->FCacheBmp;
-            BitBlt(dc.Handle(), 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0, SRCCOPY);
-        }
+        if (IsWindowVisible(CtrlHandle) || messageDC) PaintPreparedCache(messageDC, [this] { PrepareCache(); });
     }
     EndPaint(CtrlHandle, &ps);
     Message.Result = 0;

@@ -5,14 +5,19 @@
 #include "skinning/common/ControlUtilities.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/ControlMessages.h"
+#include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
+#include "platform/win/gdi/Gdi.h"
 #include "platform/win/window/WindowProperties.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/Glow.h"
 #include "skinning/common/SkinCommandHandlers.h"
 #include "skinning/wrappers/WrapperBase.h"
+#include "skins/CacheInfo.h"
+#include "skins/SkinItemPainters.h"
 #include "skins/SkinManager.h"
 
 bool DialogMode = false;
@@ -132,15 +137,23 @@ void TacMainWnd::DetachSelf() {
     DetachWnd(CtrlHandle, false, false, self);
 }
 
-void TacMainWnd::acWndProc(TMessage& Message) {
-    const auto passOn = [&] { Message.Result = CallPrevWndProc(CtrlHandle, Message.Msg, Message.WParam, Message.LParam); };
+bool TacMainWnd::HandledEndOrUIState(TMessage& Message) {
     switch (Message.Msg) {
     case WM_DESTROY:
     case WM_NCDESTROY:
         WMDestroy(Message);
-        return;
+        return true;
     case WM_UPDATEUISTATE:
-        return;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TacMainWnd::acWndProc(TMessage& Message) {
+    const auto passOn = [&] { Message.Result = CallPrevWndProc(CtrlHandle, Message.Msg, Message.WParam, Message.LParam); };
+    if (HandledEndOrUIState(Message)) return;
+    switch (Message.Msg) {
     case WM_SIZE:
         if (SkinData) SkinData->BGChanged = true;
         break;
@@ -240,9 +253,27 @@ bool TacMainWnd::HandleSkinMessage(TMessage& Message) {
     }
 }
 
-void TacMainWnd::PaintOnErase() {
+void TacMainWnd::PaintOnErase(TMessage& Message) {
     InvalidateRect(CtrlHandle, nullptr, TRUE);
     PAINTSTRUCT ps{};
     BeginPaint(CtrlHandle, &ps);
     EndPaint(CtrlHandle, &ps);
+    Message.Result = 0;
+}
+
+void TacMainWnd::PaintPreparedCache(HDC MessageDC, const std::function<void()>& Prepare) {
+    const TWrapperDC dc(CtrlHandle, MessageDC);
+    Prepare();
+    TBitmap* cache = SkinData->FCacheBmp;
+    BitBlt(dc.Handle(), 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0, SRCCOPY);
+}
+
+void TacMainWnd::PaintCacheOverParent() {
+    PrepareCacheBmp(*SkinData);
+    TBitmap* cache = SkinData->FCacheBmp;
+    cache->SetSize(WndSize.cx, WndSize.cy);
+    // The record places the window in the parent's image already.
+    TCacheInfo parentBG = EmptyCacheInfo();
+    GetWndParentCacheInfo(CtrlHandle, parentBG);
+    PaintCommonDataItem(*SkinData, parentBG, true, cache, TPoint{}, TRect{0, 0, WndSize.cx, WndSize.cy}, 0);
 }

@@ -24,6 +24,7 @@
 // constructor.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/rtl/Geometry.h"
@@ -116,12 +117,20 @@ protected:
     void ReleaseWithOwnRestore();
     // WM_PAINT of a wrapper that draws everything while the background is
     // erased: the whole window invalidated with erase, then painted through
-    // BeginPaint (which erases) and EndPaint.
-    void PaintOnErase();
+    // BeginPaint (which erases) and EndPaint; answered 0.
+    void PaintOnErase(TMessage& Message);
     // WM_DESTROY and WM_NCDESTROY: the glow goes; passed on while hooked and,
     // answered 0, the wrapper takes itself off (DetachSelf). A wrapper no
     // longer hooked answers as DefWindowProcW, never sending the message round.
     void WMDestroy(TMessage& Message);
+    // WM_DESTROY and WM_NCDESTROY (WMDestroy) and WM_UPDATEUISTATE, which is
+    // swallowed; true when Message was one of them.
+    bool HandledEndOrUIState(TMessage& Message);
+    // The skin data's cache made the window's size and painted with the
+    // section over what the parent shows under the window.
+    void PaintCacheOverParent();
+    // The cache that Prepare makes copied whole to the window, or to MessageDC when given.
+    void PaintPreparedCache(HDC MessageDC, const std::function<void()>& Prepare);
     // Takes the wrapper off its window without freeing it.
     virtual void DetachSelf();
 
