@@ -10,7 +10,10 @@
 // as many one after another, and the process's peak memory. Each time is the
 // median of a few rounds, converter and loops alternated within a round; each
 // ratio the median of the rounds' ratios. The converter's use of the
-// processor is its processor time over the cores times its wall time. The
+// processor is its processor time over the cores times its wall time; what
+// it asked of the processor, the share of the cores for which it had a
+// thread running or ready to run (RunnableThreads.h), tells the same on a
+// busy machine, where other programs take their part of the cores. The
 // machine's cores (those of the process's affinity mask) and load are
 // printed: figures from a busy machine read as such, and there the processor
 // times tell more than the wall times. The last line is the worst ratio of
@@ -33,6 +36,7 @@
 #include <sys/resource.h>
 
 #include "BenchFolder.h"
+#include "RunnableThreads.h"
 #include "engine/AVConverter.h"
 #include "engine/AVPointers.h"
 #include "engine/CodecThreads.h"
@@ -433,11 +437,12 @@ struct TMeasure {
     double converterPeak = 0; // megabytes
     double directPeak = 0;
     double utilisation = 0; // the converter's processor time over cores x wall time
+    double asked = 0;       // the share of the cores the converter had runnable threads for
 };
 
 TMeasure MeasureAtOnce(const std::string& clip, const std::vector<std::string>& outputs, bool singleThreaded,
                        int rounds) {
-    std::vector<double> converter, direct, ratios, converterCpu, directCpu, cpuRatios, utilisations;
+    std::vector<double> converter, direct, ratios, converterCpu, directCpu, cpuRatios, utilisations, asked;
     TMeasure measure;
     const auto measured = [](const std::function<void()>& run, double& peak) {
         ResetPeakMemory();
@@ -452,7 +457,9 @@ TMeasure MeasureAtOnce(const std::string& clip, const std::vector<std::string>& 
             d = measured([&] { DirectLoops(clip, outputs, singleThreaded); }, measure.directPeak);
         };
         const auto runConverter = [&] {
+            TRunnableThreads runnable(AvailableCores());
             c = measured([&] { Convert(clip, outputs, singleThreaded); }, measure.converterPeak);
+            asked.push_back(runnable.Stop());
         };
         if (round % 2 == 0) {
             runDirect();
@@ -476,6 +483,7 @@ TMeasure MeasureAtOnce(const std::string& clip, const std::vector<std::string>& 
     measure.directCpu = Median(directCpu);
     measure.cpuRatio = Median(cpuRatios);
     measure.utilisation = Median(utilisations);
+    measure.asked = Median(asked);
     return measure;
 }
 
@@ -503,20 +511,20 @@ int main(int argc, char** argv) {
         Convert(clip, outputs(1), false); // first use: libraries and caches
 
         double worstRatio = 0, worstCpuRatio = 0;
-        double singleGain = 0, sharedGain = 0, sharedPeak = 0, sharedUtilisation = 0;
+        double singleGain = 0, sharedGain = 0, sharedPeak = 0, sharedUtilisation = 0, sharedAsked = 0;
         for (const bool singleThreaded : {true, false}) {
             std::printf("%s:\n", singleThreaded ? "single-threaded encoders" : "thread counts left to the converter");
             std::printf("  at once  converter   direct loops  ratio   processor s (converter / direct)  ratio   "
-                        "throughput over one after another  peak MB (converter / direct)  processor used\n");
+                        "throughput over one after another  peak MB (converter / direct)  processor used / asked for\n");
             double one = 0;
             for (const int count : {1, 2, 4}) {
                 const TMeasure m = MeasureAtOnce(clip, outputs(count), singleThreaded, rounds);
                 if (count == 1) one = m.converter;
                 const double throughput = count * one / m.converter;
                 std::printf("  %d        %7.3f s   %7.3f s      %.3f   %7.3f / %7.3f                  %.3f   "
-                            "%.2f x                              %4.0f / %4.0f                   %.3f\n",
+                            "%.2f x                              %4.0f / %4.0f                   %.3f / %.3f\n",
                             count, m.converter, m.direct, m.ratio, m.converterCpu, m.directCpu, m.cpuRatio, throughput,
-                            m.converterPeak, m.directPeak, m.utilisation);
+                            m.converterPeak, m.directPeak, m.utilisation, m.asked);
                 worstRatio = std::max(worstRatio, m.ratio);
                 worstCpuRatio = std::max(worstCpuRatio, m.cpuRatio);
                 if (count != 4) continue;
@@ -526,6 +534,7 @@ int main(int argc, char** argv) {
                     sharedGain = throughput;
                     sharedPeak = m.converterPeak;
                     sharedUtilisation = m.utilisation;
+                    sharedAsked = m.asked;
                 }
             }
         }
@@ -536,8 +545,9 @@ int main(int argc, char** argv) {
                     "automatic threads (target >= 1.3)\n",
                     sharedGain);
         std::printf("peak memory of four at once, shared-out threads: %.0f MB (target <= 700)\n", sharedPeak);
-        std::printf("four at once, shared-out threads: %.3f of the processor used (target >= 0.92)\n",
-                    sharedUtilisation);
+        std::printf("four at once, shared-out threads: %.3f of the processor used (target >= 0.92), %.3f asked "
+                    "for\n",
+                    sharedUtilisation, sharedAsked);
         std::printf("load at the end: %s\n", Load().c_str());
         std::printf("processor time, converter / direct loops, worst of all counts: %.3f\n", worstCpuRatio);
         std::printf("converter / direct loops, worst of all counts: %.3f (target <= 1.05)\n", worstRatio);
