@@ -127,7 +127,7 @@ TacCommonDataCore::TacCommonDataCore(TObject* owner)
 
 TacCommonDataCore::~TacCommonDataCore() = default;
 
-TsSkinManager* TacCommonDataCore::SkinManager() const { return FSkinManager ? FSkinManager : DefaultManager; }
+TsSkinManager* TacCommonDataCore::SkinManager() const { return skinManager_ ? skinManager_ : DefaultManager; }
 
 bool TacCommonDataCore::Skinned(bool checkSkinActive) const {
     try {
@@ -140,6 +140,31 @@ bool TacCommonDataCore::Skinned(bool checkSkinActive) const {
         return false;
     }
 }
+
+void TacCommonDataCore::PlainPaintUnknown() noexcept {
+    ctrlSkinState_ = uint16_t((ctrlSkinState_ & ~kCtrlSkinStatePlain) | kCtrlSkinStateNotEvaluated);
+}
+
+void TacCommonDataCore::PlainPaintEvaluated(bool plain) noexcept {
+    ctrlSkinState_ = uint16_t((ctrlSkinState_ & ~(kCtrlSkinStatePlain | kCtrlSkinStateNotEvaluated)) |
+                              (plain ? kCtrlSkinStatePlain : 0));
+}
+
+void TacCommonDataCore::ClearPlainPaint() noexcept { ctrlSkinState_ &= uint16_t(~kCtrlSkinStatePlain); }
+
+void TacCommonDataCore::BeginPrint(HDC dc) noexcept {
+    printDC_ = dc;
+    ctrlSkinState_ |= kCtrlSkinStatePrinting;
+}
+
+void TacCommonDataCore::EndPrint() noexcept {
+    printDC_ = nullptr;
+    ctrlSkinState_ &= uint16_t(~kCtrlSkinStatePrinting);
+}
+
+void TacCommonDataCore::BeginMenuWait() noexcept { ctrlSkinState_ |= kCtrlSkinStateMenuWait; }
+
+void TacCommonDataCore::EndMenuWait() noexcept { ctrlSkinState_ &= uint16_t(~kCtrlSkinStateMenuWait); }
 
 int ParentFontSkinIndex(TControl* control, int skinIndex, TsSkinManager* manager, bool hot) {
     if (!manager) return skinIndex;

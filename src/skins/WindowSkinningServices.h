@@ -209,31 +209,18 @@ public:
     String FSkinSection;            // upper case; "UNKNOWN" when set empty; empty before the first assignment
     bool FCustomFont = false;       // the owner keeps its own font colours
     bool FCustomColor = false;      // the owner keeps its own colours
-    int FUpdateCount = 0;
     int FHUEOffset = 0;             // hue rotation in degrees for every skin colour of the owner
     int FSaturation = 0;            // saturation change for every skin colour of the owner
-    int GlowID = -1;                // the glow window shown around the owner, -1 when none
-    bool FUpdating = false;         // painting is suspended; the cache will be rebuilt
-    TsSkinManager* FSkinManager = nullptr; // null: the default manager
     int BorderIndex = -1;
     int SkinIndex = -1;             // -1 when the section is absent
     int Texture = -1;
     int HotTexture = -1;
-    TControl* GraphControl = nullptr;
-    bool UrgentPainting = false;
     bool BGChanged = true;          // the cached image is out of date
-    bool HalfVisible = true;
     TControl* FOwnerControl = nullptr;
     TObject* FOwnerObject = nullptr;
     TBitmap* FCacheBmp = nullptr;   // the owner's 32-bit cache image (owned), or null
-    HRGN FRegion = nullptr;
     int COC = 0;                    // control-kind code
-    bool FFocused = false;
     bool FMouseAbove = false;
-    uint16_t CtrlSkinState = 2;     // kCtrlSkinState* bits
-    uint16_t BGType = 0;
-    HDC PrintDC = nullptr;
-    TRect InvalidRectH, InvalidRectV;
 
     // The owner's own manager, else the default one.
     TsSkinManager* SkinManager() const;
@@ -241,6 +228,59 @@ public:
     // the owner is not being destroyed; with CheckSkinActive the manager's
     // skin must also be active. Any exception while testing gives false.
     bool Skinned(bool checkSkinActive = false) const;
+
+    // The owner's own manager (null: the default one), stored as it is: no
+    // indexing again, no owner told (TsCommonData::SetSkinManager does both).
+    TsSkinManager* OwnSkinManager() const noexcept { return skinManager_; }
+    void SetOwnSkinManager(TsSkinManager* manager) noexcept { skinManager_ = manager; }
+    // Open BeginUpdate brackets.
+    int UpdateCount() const noexcept { return updateCount_; }
+    // The stored updating flag alone; TsCommonData::Updating also asks above.
+    bool UpdatingFlag() const noexcept { return updating_; }
+    void SetUpdating(bool value) noexcept { updating_ = value; }
+    bool UrgentPainting() const noexcept { return urgentPainting_; }
+    void SetUrgentPainting(bool value) noexcept { urgentPainting_ = value; }
+    // Part of the owner is covered or clipped: its cache is drawn again.
+    bool HalfVisible() const noexcept { return halfVisible_; }
+    void SetHalfVisible(bool value) noexcept { halfVisible_ = value; }
+    bool Focused() const noexcept { return focused_; }
+    void SetFocused(bool value) noexcept { focused_ = value; }
+    // The glow window shown around the owner, -1 when none.
+    int GlowID() const noexcept { return glowID_; }
+    void GlowShown(int index) noexcept { glowID_ = index; }
+    // What the section's background depends on (UpdateBGType).
+    uint16_t BGType() const noexcept { return bgType_; }
+    void SetBGType(uint16_t value) noexcept { bgType_ = value; }
+
+    // kCtrlSkinState* bits, changed by what they mean.
+    uint16_t CtrlSkinState() const noexcept { return ctrlSkinState_; }
+    // Back to "not evaluated", not plain.
+    void PlainPaintUnknown() noexcept;
+    // Evaluated: plain or not.
+    void PlainPaintEvaluated(bool plain) noexcept;
+    // Not plain; evaluated or not stays as it is.
+    void ClearPlainPaint() noexcept;
+    // Painting into DC for WM_PRINT / SkinCmdSetPrintDC: PrintDC and the printing bit together.
+    HDC PrintDC() const noexcept { return printDC_; }
+    void BeginPrint(HDC dc) noexcept;
+    void EndPrint() noexcept;
+    // A provider's painting waits for SkinCmdEndUpdate after a menu change.
+    void BeginMenuWait() noexcept;
+    void EndMenuWait() noexcept;
+
+private:
+    friend class TsCommonData;
+
+    int updateCount_ = 0;
+    int glowID_ = -1;
+    bool updating_ = false;               // painting is suspended; the cache will be rebuilt
+    TsSkinManager* skinManager_ = nullptr; // null: the default manager
+    bool urgentPainting_ = false;
+    bool halfVisible_ = true;
+    bool focused_ = false;
+    uint16_t ctrlSkinState_ = 2;          // kCtrlSkinState* bits
+    uint16_t bgType_ = 0;
+    HDC printDC_ = nullptr;
 };
 
 // CtrlSkinState bits.

@@ -121,7 +121,7 @@ TEST_F(ButtonWndTest, PressingShiftsCaptionAndGlyphByOnePixelAndRemovesTheGlow) 
     PointerOn(window);
     Manager().SetActiveControl(window);
     ASSERT_TRUE(wrapper->SkinData->FMouseAbove);
-    ASSERT_GE(wrapper->SkinData->GlowID, 0) << "entry shows the section's glow";
+    ASSERT_GE(wrapper->SkinData->GlowID(), 0) << "entry shows the section's glow";
     UpdateWindow(window);
     TBitmap* cache = wrapper->SkinData->FCacheBmp;
     TBitmap hot;
@@ -130,7 +130,7 @@ TEST_F(ButtonWndTest, PressingShiftsCaptionAndGlyphByOnePixelAndRemovesTheGlow) 
 
     SendMessageW(window, BM_SETSTATE, 1, 0);
     UpdateWindow(window);
-    EXPECT_EQ(wrapper->SkinData->GlowID, -1) << "pressed, the glow goes";
+    EXPECT_EQ(wrapper->SkinData->GlowID(), -1) << "pressed, the glow goes";
     EXPECT_EQ(wrapper->CaptionRect(), ShiftedRect(caption, 1, 1));
     EXPECT_EQ(wrapper->GlyphRect(), ShiftedRect(glyph, 1, 1));
     // Inside the border the pressed picture is the hot one moved right and

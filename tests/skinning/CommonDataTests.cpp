@@ -151,7 +151,7 @@ TEST_F(CommonData, SectionSetterWhileUpdatingOrWithoutParentSendsNothing) {
     TsCommonData data(owner);
     data.SetSkinManager(&manager);
     owner->received.clear();
-    data.FUpdating = true;
+    data.SetUpdating(true);
     data.SetSkinSection(u"edit");
     EXPECT_EQ(data.SkinIndex, 0) << "indexes follow all the same";
     EXPECT_TRUE(owner->received.empty());
@@ -170,18 +170,18 @@ TEST_F(CommonData, EndUpdateAllowsPaintingAtOnceButTellsTheOwnerOnlyAtTheOutermo
     TsCommonData data(owner);
     data.BeginUpdate();
     data.BeginUpdate();
-    EXPECT_TRUE(data.FUpdating);
-    EXPECT_TRUE(data.CtrlSkinState & kCtrlSkinStateInUpdate);
+    EXPECT_TRUE(data.UpdatingFlag());
+    EXPECT_TRUE(data.CtrlSkinState() & kCtrlSkinStateInUpdate);
     EXPECT_EQ(CountOf(owner->received, SkinCmdBeginUpdate), 2);
 
     data.EndUpdate();
-    EXPECT_FALSE(data.FUpdating) << "cleared although one bracket is still open";
-    EXPECT_FALSE(data.CtrlSkinState & kCtrlSkinStateInUpdate);
-    EXPECT_EQ(data.FUpdateCount, 1);
+    EXPECT_FALSE(data.UpdatingFlag()) << "cleared although one bracket is still open";
+    EXPECT_FALSE(data.CtrlSkinState() & kCtrlSkinStateInUpdate);
+    EXPECT_EQ(data.UpdateCount(), 1);
     EXPECT_EQ(CountOf(owner->received, SkinCmdEndUpdate), 0);
 
     data.EndUpdate();
-    EXPECT_EQ(data.FUpdateCount, 0);
+    EXPECT_EQ(data.UpdateCount(), 0);
     EXPECT_EQ(CountOf(owner->received, SkinCmdEndUpdate), 1);
 }
 
@@ -253,23 +253,24 @@ TEST_F(CommonData, IndexesFollowTheSectionItsMasksAndItsBackgroundKind) {
         manager.ma.push_back(texture);
         TsCommonData data;
         data.SetSkinManager(&manager);
-        data.CtrlSkinState = kCtrlSkinStatePlain | kCtrlSkinStatePrinting;
+        data.PlainPaintEvaluated(true);
+        data.BeginPrint(reinterpret_cast<HDC>(uintptr_t(0x5150)));
         data.BGChanged = false;
         data.SetSkinSection(u"PANEL");
         EXPECT_EQ(data.SkinIndex, 1);
         EXPECT_EQ(data.BorderIndex, 1);
         EXPECT_EQ(data.Texture, 2);
         EXPECT_EQ(data.HotTexture, -1);
-        EXPECT_EQ(data.BGType, c.bgType);
+        EXPECT_EQ(data.BGType(), c.bgType);
         EXPECT_TRUE(data.BGChanged);
-        EXPECT_EQ(data.CtrlSkinState, kCtrlSkinStateNotEvaluated | kCtrlSkinStatePrinting)
+        EXPECT_EQ(data.CtrlSkinState(), kCtrlSkinStateNotEvaluated | kCtrlSkinStatePrinting)
             << "not evaluated again; printing goes on";
 
         data.SetSkinSection(u"MISSING");
         EXPECT_EQ(data.SkinIndex, -1);
         EXPECT_EQ(data.Texture, -1);
         EXPECT_EQ(data.BorderIndex, 1) << "the border index is kept";
-        EXPECT_EQ(data.BGType, 0);
+        EXPECT_EQ(data.BGType(), 0);
         manager.SetActive(false);
         data.SetSkinSection(u"PANEL");
         EXPECT_EQ(data.SkinIndex, -1) << "an inactive manager";
@@ -290,16 +291,16 @@ TEST_F(CommonData, PanelsWorkOutTheirPlainStateAndTellTheirChildren) {
     TsCommonData data(panel);
     data.SetSkinManager(&manager);
     data.SetSkinSection(u"PANEL");
-    EXPECT_EQ(data.CtrlSkinState & (kCtrlSkinStatePlain | kCtrlSkinStateNotEvaluated), kCtrlSkinStatePlain);
+    EXPECT_EQ(data.CtrlSkinState() & (kCtrlSkinStatePlain | kCtrlSkinStateNotEvaluated), kCtrlSkinStatePlain);
     EXPECT_FALSE(NeedsOwnCache(data));
-    data.FFocused = true;
+    data.SetFocused(true);
     EXPECT_TRUE(NeedsOwnCache(data)) << "an active state paints through the cache";
-    data.FFocused = false;
+    data.SetFocused(false);
 
     child->received.clear();
     graphic->received.clear();
     data.SetSkinSection(u"GRADIENT");
-    EXPECT_EQ(data.CtrlSkinState & (kCtrlSkinStatePlain | kCtrlSkinStateNotEvaluated), 0);
+    EXPECT_EQ(data.CtrlSkinState() & (kCtrlSkinStatePlain | kCtrlSkinStateNotEvaluated), 0);
     EXPECT_TRUE(NeedsOwnCache(data));
     EXPECT_EQ(CountOf(child->received, SkinCmdGetCtrlState), 0) << "indexes alone do not tell the children";
     UpdatePlainPaint(data, true);
@@ -313,7 +314,7 @@ TEST_F(CommonData, PanelsWorkOutTheirPlainStateAndTellTheirChildren) {
     TsCommonData plainOther(other);
     plainOther.SetSkinManager(&manager);
     plainOther.SetSkinSection(u"PANEL");
-    EXPECT_EQ(plainOther.CtrlSkinState & (kCtrlSkinStatePlain | kCtrlSkinStateNotEvaluated),
+    EXPECT_EQ(plainOther.CtrlSkinState() & (kCtrlSkinStatePlain | kCtrlSkinStateNotEvaluated),
               kCtrlSkinStateNotEvaluated);
 }
 
@@ -339,19 +340,19 @@ TEST_F(CommonData, UpdatingAsksTheParentUnlessTheFlagDecides) {
         SCOPED_TRACE(c.name);
         TsCommonData data(owner);
         data.SetSkinManager(&manager);
-        data.CtrlSkinState = c.plain ? kCtrlSkinStatePlain : 0;
-        data.FUpdating = c.flag;
+        data.PlainPaintEvaluated(c.plain);
+        data.SetUpdating(c.flag);
         root->answers[SkinCmdGetUpdating] = c.parentAnswer;
         EXPECT_EQ(data.Updating(), c.expected);
     }
     TsSkinManager* saved = DefaultManager;
     DefaultManager = nullptr;
     TsCommonData managerless(owner);
-    managerless.FUpdating = true;
+    managerless.SetUpdating(true);
     EXPECT_FALSE(managerless.Updating()) << "without a manager";
     TsCommonData wrapper(nullptr);
     wrapper.SetSkinManager(&manager);
-    wrapper.FUpdating = true;
+    wrapper.SetUpdating(true);
     EXPECT_FALSE(wrapper.Updating()) << "a wrapped window waits for nothing above it, so command 6 repaints it";
     DefaultManager = saved;
 }
@@ -382,7 +383,7 @@ TEST_F(CommonData, RepaintIfMovedOnlyForSeeThroughSectionsOverAParentThatNeedsIt
         TsCommonData data(owner);
         data.SetSkinManager(&manager);
         data.SetSkinSection(c.section);
-        data.UrgentPainting = c.urgent;
+        data.SetUrgentPainting(c.urgent);
         owner->SetEnabled(c.enabled);
         root->answers[SkinCmdNeedsMoveRepaint] = c.parentAnswer;
         EXPECT_EQ(RepaintIfMoved(&data), c.expected);
@@ -476,7 +477,7 @@ TEST_F(CommonData, PublishesItsFourPropertiesAndStoresOnlyAnOwnManager) {
     EXPECT_TRUE(IsStoredProp(&data, manager));
     EXPECT_EQ(data.SkinManager(), &own);
     SetObjectProp(&data, manager, &fallback);
-    EXPECT_EQ(data.FSkinManager, nullptr) << "the default manager is kept as none";
+    EXPECT_EQ(data.OwnSkinManager(), nullptr) << "the default manager is kept as none";
     DefaultManager = saved;
 }
 
@@ -583,13 +584,13 @@ TEST_F(CommonData, ActiveStateByFocusAndMouseExceptForContainers) {
         SCOPED_TRACE(c.name);
         owner->SetEnabled(c.enabled);
         TsCommonData data(owner);
-        data.FFocused = c.focused;
+        data.SetFocused(c.focused);
         data.FMouseAbove = c.mouseAbove;
         data.COC = c.coc;
         EXPECT_EQ(IsActiveState(data), c.expected);
     }
     TsCommonData ownerless;
-    ownerless.FFocused = true;
+    ownerless.SetFocused(true);
     EXPECT_FALSE(IsActiveState(ownerless));
 }
 
@@ -624,7 +625,7 @@ TEST_F(CommonData, AShownGlowGoesWhenTheMouseLeavesOrPressesOrWhenAskedTo) {
         TsCommonData data(owner);
         data.SetSkinManager(&manager);
         data.SetSkinSection(c.section);
-        data.GlowID = kShown;
+        data.GlowShown(kShown);
         data.FMouseAbove = c.mouseAbove;
         TControlState state = owner->ControlState();
         if (c.buttonDown)
@@ -633,8 +634,8 @@ TEST_F(CommonData, AShownGlowGoesWhenTheMouseLeavesOrPressesOrWhenAskedTo) {
             state.Exclude(csLButtonDown);
         owner->SetControlState(state);
         ShowGlowFor(data, c.hideIfShown);
-        EXPECT_EQ(data.GlowID, c.glowAfter);
-        data.GlowID = -1; // nothing of the stand-in index to remove when freed
+        EXPECT_EQ(data.GlowID(), c.glowAfter);
+        data.GlowShown(-1); // nothing of the stand-in index to remove when freed
     }
 }
 
@@ -792,7 +793,7 @@ TEST_F(CommonData, BackgroundAnswerByTransparencyGradientAndCache) {
         data.SetSkinManager(&manager);
         data.SetSkinSection(u"PANEL");
         data.SetCustomColor(c.customColor);
-        data.CtrlSkinState = c.plain ? kCtrlSkinStatePlain : 0;
+        data.PlainPaintEvaluated(c.plain);
         data.BGChanged = c.bgChanged;
         TacBackgroundInfo info;
         info.X = 3;
@@ -1029,7 +1030,7 @@ TEST_F(CommonDataOnTheSkin, SectionsOfTheLoadedSkinGiveTheirColoursAndFollowASki
             if (c.plain >= 0) EXPECT_EQ(CalcPlainPaint(data), c.plain);
         }
     }
-    EXPECT_NE(data.BGType & 0x3, 0) << "the gradient section's kind";
+    EXPECT_NE(data.BGType() & 0x3, 0) << "the gradient section's kind";
 }
 
 TEST_F(CommonDataOnTheSkin, GroupBoxFrameOfTheSkinIsLeftOutOfTheCopy) {

@@ -369,10 +369,10 @@ TEST_F(DialogWnd, AChildAskingForTheBackgroundDrawnGetsTheCachedImageAtItsPlace)
 TEST_F(DialogWnd, UpdatingIsSetAndToldByTheSkinCommands) {
     TWrapped d = Make(kCaptioned);
     TsCommonData& data = *d.wrapper->SkinData;
-    EXPECT_TRUE(data.FUpdating) << "until the first painting";
+    EXPECT_TRUE(data.UpdatingFlag()) << "until the first painting";
     data.BGChanged = false;
     SendMessageW(d.dialog, SkinMessage, MakeWParam(0, SkinCmdSetUpdating), 0);
-    EXPECT_FALSE(data.FUpdating);
+    EXPECT_FALSE(data.UpdatingFlag());
     EXPECT_EQ(SendSkinCommandToWnd(d.dialog, SkinCmdGetUpdating), 0);
     EXPECT_FALSE(data.BGChanged);
     SendMessageW(d.dialog, SkinMessage, MakeWParam(1, SkinCmdSetUpdating), 0);

@@ -273,11 +273,11 @@ TEST_P(EditWndKinds, APaintWhoseClipBoxIsEmptyIsSwallowed) {
         SCOPED_TRACE(c.name);
         const int saved = SaveDC(dc);
         if (c.emptyClip) IntersectClipRect(dc, 5, 5, 5, 5);
-        wrapper->SkinData->PrintDC = c.printing ? dc : nullptr;
+        if (c.printing) wrapper->SkinData->BeginPrint(dc);
         Spy(kind).messages.clear();
         SendMessageW(window, WM_PAINT, WPARAM(dc), 0);
         EXPECT_EQ(Spy(kind).Count(WM_PAINT), c.reaches ? 1 : 0);
-        wrapper->SkinData->PrintDC = nullptr;
+        wrapper->SkinData->EndPrint();
         RestoreDC(dc, saved);
     }
 }
@@ -337,14 +337,14 @@ TEST_F(EditWnd, FocusAndTheMouseAboveShowTheHotBorder) {
 
     focusEdit_->SetFocus();
     ASSERT_EQ(GetFocus(), window);
-    EXPECT_TRUE(wrapper->SkinData->FFocused);
+    EXPECT_TRUE(wrapper->SkinData->Focused());
     EXPECT_EQ(topEdge(), edit.Border[1]);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     EXPECT_EQ(focusEdit_->Color(), edit.HotColor) << "focused, the owner shows the hot colour";
     EXPECT_EQ(focusEdit_->FocusColor(), edit.HotColor);
 
     SetFocus(edit_);
-    EXPECT_FALSE(wrapper->SkinData->FFocused);
+    EXPECT_FALSE(wrapper->SkinData->Focused());
     EXPECT_EQ(topEdge(), edit.Border[0]);
 
     // The control's own skin handling marks the mouse above and asks for the frame.
@@ -565,7 +565,7 @@ TEST_F(EditWnd, WhileAnAnimationPlaysOrTheDataUpdatesPaintingIsSkippedNotQueued)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AnimationInProgress = c.animation;
-        wrapper->SkinData->FUpdating = c.updating;
+        wrapper->SkinData->SetUpdating(c.updating);
         spy.messages.clear();
         InvalidateRect(edit_, nullptr, TRUE);
         SendMessageW(edit_, WM_PAINT, 0, 0);
@@ -574,7 +574,7 @@ TEST_F(EditWnd, WhileAnAnimationPlaysOrTheDataUpdatesPaintingIsSkippedNotQueued)
         EXPECT_EQ(spy.Count(WM_PAINT), 0);
         EXPECT_EQ(spy.Count(WM_ERASEBKGND), 0);
         AnimationInProgress = false;
-        wrapper->SkinData->FUpdating = false;
+        wrapper->SkinData->SetUpdating(false);
     }
     spy.messages.clear();
     InvalidateRect(edit_, nullptr, TRUE);

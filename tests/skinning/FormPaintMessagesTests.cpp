@@ -126,9 +126,9 @@ TEST_F(FormPaintMessages, NonClientPaintingIsSwallowedWhileTheFrameWaits) {
         {"hiding behind the snapshot", false, [](TsSkinProvider* p) { p->FormState |= kFormStateHideAnimated; },
          false},
         {"inside an update", false,
-         [](TsSkinProvider* p) { p->SkinData()->CtrlSkinState |= kCtrlSkinStateInUpdate; }, false},
+         [](TsSkinProvider* p) { p->SkinData()->BeginUpdate(); }, false},
         {"waiting for the end of an update", false,
-         [](TsSkinProvider* p) { p->SkinData()->CtrlSkinState |= kCtrlSkinStateMenuWait; }, false},
+         [](TsSkinProvider* p) { p->SkinData()->BeginMenuWait(); }, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,7 +142,9 @@ TEST_F(FormPaintMessages, NonClientPaintingIsSwallowedWhileTheFrameWaits) {
         EXPECT_EQ(SendMessageW(window, WM_NCPAINT, 1, 0), 0);
         EXPECT_EQ(*oldCalls, 0) << "never passed on";
         EXPECT_EQ(WindowPixel(window, x, y), c.painted ? PaintMsgPattern(x, y) : kPaintMsgSentinel);
-        provider->SkinData()->CtrlSkinState &= uint16_t(~(kCtrlSkinStateInUpdate | kCtrlSkinStateMenuWait));
+        TsCommonData* data = provider->SkinData();
+        if (data->UpdateCount() > 0) data->EndUpdate();
+        data->EndMenuWait();
         forms_.pop_back();
     }
 }
@@ -348,7 +350,7 @@ TEST_F(FormPaintMessages, PrintingGivesThePixelsOnTheScreen) {
                     ADD_FAILURE() << "at " << x << ", " << y << ": " << std::hex << got << " instead of " << expected;
             }
         EXPECT_EQ(wrong, 0);
-        EXPECT_EQ(provider->SkinData()->PrintDC, nullptr) << "printing has ended";
+        EXPECT_EQ(provider->SkinData()->PrintDC(), nullptr) << "printing has ended";
         DeleteObject(ToGdiObject(region));
         forms_.pop_back();
     }

@@ -167,7 +167,7 @@ TEST_F(FormWndProc, SkinCommandsAnsweredKeptOrPassedOnByState) {
         }
         EXPECT_EQ(Command(form, SkinCmdGetProvider), provider);
         EXPECT_EQ(Command(form, SkinCmdIsSkinned), 1);
-        EXPECT_EQ(Command(form, SkinCmdGetCtrlState), LRESULT(Provider().SkinData()->CtrlSkinState));
+        EXPECT_EQ(Command(form, SkinCmdGetCtrlState), LRESULT(Provider().SkinData()->CtrlSkinState()));
     }
 }
 
@@ -177,14 +177,14 @@ TEST_F(FormWndProc, SkinnedCommandsThatChangeTheProvidersState) {
 
     data.BGChanged = false;
     Command(form, SkinCmdSetUpdating, 0, 1);
-    EXPECT_TRUE(data.FUpdating);
+    EXPECT_TRUE(data.UpdatingFlag());
     EXPECT_TRUE(data.BGChanged) << "updating on asks for a new image";
     EXPECT_EQ(Command(form, SkinCmdGetUpdating), 1);
     AnimationInProgress = true;
     EXPECT_EQ(Command(form, SkinCmdGetUpdating), 0) << "no repaint is pending while an animation runs";
     AnimationInProgress = false;
     Command(form, SkinCmdRepaint);
-    EXPECT_FALSE(data.FUpdating) << "the parent's update ended";
+    EXPECT_FALSE(data.UpdatingFlag()) << "the parent's update ended";
     EXPECT_EQ(Command(form, SkinCmdGetUpdating), 0);
 
     data.BGChanged = false;
@@ -211,17 +211,17 @@ TEST_F(FormWndProc, MessagesThatMakeTheFrameImageStale) {
         const char* name;
         UINT msg;
         WPARAM wParam;
-        uint16_t ctrlState;  // CtrlSkinState bits set before
+        bool insideUpdate;  // the skin data is inside BeginUpdate/EndUpdate
         bool stale, menuChanged, emptied, rebuilt;
     };
     const TCase cases[] = {
-        {"setting changed", WM_SETTINGCHANGE, 0, 0, true, false, false, false},
+        {"setting changed", WM_SETTINGCHANGE, 0,false, true, false, false, false},
         // The frame is painted at once: the image is made again for the form.
-        {"enabled changed", CM_ENABLEDCHANGED, 0, 0, false, false, false, true},
-        {"menu changed", CM_MENUCHANGED, 0, 0, true, true, false, false},
-        {"menu changed inside an update", CM_MENUCHANGED, 0, kCtrlSkinStateInUpdate, false, false, false, false},
-        {"hidden", CM_VISIBLECHANGED, 0, 0, false, false, true, false},
-        {"another message", WM_USER + 7, 0, 0, false, false, false, false},
+        {"enabled changed", CM_ENABLEDCHANGED, 0,false, false, false, false, true},
+        {"menu changed", CM_MENUCHANGED, 0,false, true, true, false, false},
+        {"menu changed inside an update", CM_MENUCHANGED, 0, true, false, false, false, false},
+        {"hidden", CM_VISIBLECHANGED, 0,false, false, false, true, false},
+        {"another message", WM_USER + 7, 0,false, false, false, false, false},
     };
     TForm* form = MakeForm();
     TsCommonData& data = *Provider().SkinData();
@@ -231,11 +231,10 @@ TEST_F(FormWndProc, MessagesThatMakeTheFrameImageStale) {
         data.FCacheBmp->SetSize(20, 10);
         data.BGChanged = false;
         Provider().MenuChanged = false;
-        const uint16_t savedState = data.CtrlSkinState;
-        data.CtrlSkinState |= c.ctrlState;
+        if (c.insideUpdate) data.BeginUpdate();
         Spy().seen.clear();
         Provider().SendToProvider(c.msg, c.wParam, 0);
-        data.CtrlSkinState = savedState;
+        if (c.insideUpdate) data.EndUpdate();
         EXPECT_EQ(data.BGChanged, c.stale);
         EXPECT_EQ(Provider().MenuChanged, c.menuChanged);
         EXPECT_EQ(data.FCacheBmp->Width() == 0, c.emptied);

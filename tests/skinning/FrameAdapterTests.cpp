@@ -331,7 +331,7 @@ TEST_F(FrameAdapter, SetUpdatingReachesEveryChild) {
     std::vector<TControl*> children{panel, graphic};
     std::sort(children.begin(), children.end());
     EXPECT_EQ(reached, children);
-    EXPECT_TRUE(adapter->SkinData()->FUpdating);
+    EXPECT_TRUE(adapter->SkinData()->UpdatingFlag());
     for (TControl* child : std::initializer_list<TControl*>{panel, graphic}) child->SetWindowProc(nullptr);
 }
 
@@ -351,9 +351,9 @@ TEST_F(FrameAdapter, TheFramesColourMixesTheSectionTowardItsParentOutOf256) {
         data.SetSkinSection(c.section);
         // The colour is answered for a frame painted plain; one with a
         // cached image has no single colour.
-        data.CtrlSkinState &= uint16_t(~kCtrlSkinStatePlain);
+        data.ClearPlainPaint();
         EXPECT_EQ(Command(SkinCmdGetColor), 0xFF00FF);
-        data.CtrlSkinState |= kCtrlSkinStatePlain;
+        data.PlainPaintEvaluated(true);
         EXPECT_EQ(TColor(Command(SkinCmdGetColor)), c.expected);
     }
 }
@@ -371,12 +371,12 @@ TEST_F(FrameAdapter, QuestionsAboutTheFrameAreAnsweredFromItsSkin) {
     data.SetSkinSection(u"GROUPBOX");
     EXPECT_EQ(Command(SkinCmdNeedsMoveRepaint), 0);
     // Updating is told only by a frame that paints through its own image.
-    data.FUpdating = true;
-    data.CtrlSkinState |= kCtrlSkinStatePlain;
+    data.SetUpdating(true);
+    data.PlainPaintEvaluated(true);
     EXPECT_EQ(Command(SkinCmdGetUpdating), 0);
-    data.CtrlSkinState &= uint16_t(~kCtrlSkinStatePlain);
+    data.ClearPlainPaint();
     EXPECT_EQ(Command(SkinCmdGetUpdating), 1);
-    data.FUpdating = false;
+    data.SetUpdating(false);
     EXPECT_EQ(Command(SkinCmdGetUpdating), 0);
 }
 

@@ -465,14 +465,14 @@ TEST_F(FrameImage, OnPaintDrawsIntoTheImageAtTheClientOffset) {
 TEST_F(FrameImage, PlainFormFillsTheFormColourAndDrawsItsBorder) {
     TsSkinProvider& gradient = MakeProvider(bsSizeable, false);
     TBitmap* image = Build(gradient);
-    ASSERT_FALSE(gradient.SkinData()->CtrlSkinState & kCtrlSkinStatePlain);
+    ASSERT_FALSE(gradient.SkinData()->CtrlSkinState() & kCtrlSkinStatePlain);
     const int row = TitleBottom(gradient);
     EXPECT_NE(BitmapPixel(image, kWidth / 2, row), gradient.FormColor());
 
     LoadEditedSkin("PlainForm", skinningtest::MakeFormPlain);
     TsSkinProvider& plain = MakeProvider(bsSizeable, false);
     image = Build(plain);
-    ASSERT_TRUE(plain.SkinData()->CtrlSkinState & kCtrlSkinStatePlain);
+    ASSERT_TRUE(plain.SkinData()->CtrlSkinState() & kCtrlSkinStatePlain);
     EXPECT_EQ(BitmapPixel(image, kWidth / 2, row), plain.FormColor()) << "the band below the caption";
     EXPECT_EQ(BitmapPixel(image, 1, kHeight / 2), Colours("FORM").Border[1]) << "the border mask";
     EXPECT_EQ(BitmapPixel(image, kWidth / 2, kHeight - 2), Colours("FORM").Border[1]);

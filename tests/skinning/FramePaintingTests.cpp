@@ -374,7 +374,7 @@ TEST_F(FramePainting, APlainSkinFillsTheClientWithTheFormsColour) {
     LoadEditedSkin("PlainForm", [](skintest::TTestSkin& skin) { skinningtest::MakeFormPlain(skin); });
     TForm* form = MakeForm();
     TsSkinProvider* provider = Settled(form);
-    ASSERT_TRUE(provider->SkinData()->CtrlSkinState & kCtrlSkinStatePlain);
+    ASSERT_TRUE(provider->SkinData()->CtrlSkinState() & kCtrlSkinStatePlain);
     TMemoryDC dc(form->ClientWidth(), form->ClientHeight(), kSentinel);
     provider->PaintClient(dc.Handle(), false);
     EXPECT_EQ(DcPixel(dc.Handle(), 0, 0), provider->FormColor());

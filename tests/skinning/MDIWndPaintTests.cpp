@@ -137,7 +137,7 @@ TEST_F(MDIWndPaint, TheClientShowsTheFrameImageUnderItOrTheFormColour) {
                 << std::hex << inside;
         }
         if (c.fromImage && c.edit) {
-            EXPECT_NE(provider.SkinData()->BGType & 0x4, 0) << "the form has an image";
+            EXPECT_NE(provider.SkinData()->BGType() & 0x4, 0) << "the form has an image";
         }
         FreeForms();
     }

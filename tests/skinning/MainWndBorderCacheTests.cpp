@@ -126,12 +126,12 @@ TEST_F(MainWndBorderCache, AParentNotReadyStopsThePaintingAndMarksTheWindowUpdat
     Paint(wrapper);
     TBitmap* cache = wrapper->SkinData->FCacheBmp;
     ASSERT_EQ(cache->Width(), kChildBounds.Width());
-    EXPECT_FALSE(wrapper->SkinData->FUpdating);
+    EXPECT_FALSE(wrapper->SkinData->UpdatingFlag());
     Fill(cache, kMarker);
 
     panel_->Answer = [](TacBackgroundInfo& info) { info.BgType = kBgTypeNotReady; };
     Paint(wrapper);
-    EXPECT_TRUE(wrapper->SkinData->FUpdating);
+    EXPECT_TRUE(wrapper->SkinData->UpdatingFlag());
     EXPECT_TRUE(wrapper->SkinData->BGChanged) << "to be painted once the parent is ready";
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{40, 1}, std::pair{40, 11}})
         EXPECT_EQ(BitmapPixel(cache, x, y), kMarker) << x << "," << y;

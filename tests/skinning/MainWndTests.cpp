@@ -258,9 +258,9 @@ TEST_P(MainWndHooks, AnswersFromItsSkinDataAndNotesWhatTheCommandsCarry) {
     TsCommonData& data = *wrapper->SkinData;
     ForgetOriginal();
 
-    data.FUpdating = true;
+    data.SetUpdating(true);
     EXPECT_EQ(SendSkinCommandToWnd(window, SkinCmdGetUpdating), 1);
-    data.FUpdating = false;
+    data.SetUpdating(false);
     EXPECT_EQ(SendSkinCommandToWnd(window, SkinCmdGetUpdating), 0);
     EXPECT_EQ(SendSkinCommandToWnd(window, SkinCmdGetApplication), LRESULT(&Application()));
     // The window's own procedure answers no colour, so the section's is given.
@@ -274,11 +274,11 @@ TEST_P(MainWndHooks, AnswersFromItsSkinDataAndNotesWhatTheCommandsCarry) {
 
     const HDC printDC = HDC(uintptr_t(0x4321));
     SendSkinCommandToWnd(window, SkinCmdSetPrintDC, LPARAM(printDC));
-    EXPECT_EQ(data.PrintDC, printDC);
-    EXPECT_TRUE(data.CtrlSkinState & kCtrlSkinStatePrinting);
+    EXPECT_EQ(data.PrintDC(), printDC);
+    EXPECT_TRUE(data.CtrlSkinState() & kCtrlSkinStatePrinting);
     SendSkinCommandToWnd(window, SkinCmdSetPrintDC, 0);
-    EXPECT_EQ(data.PrintDC, nullptr);
-    EXPECT_FALSE(data.CtrlSkinState & kCtrlSkinStatePrinting);
+    EXPECT_EQ(data.PrintDC(), nullptr);
+    EXPECT_FALSE(data.CtrlSkinState() & kCtrlSkinStatePrinting);
 
     TacSectionInfo section;
     section.Name = u"panel";

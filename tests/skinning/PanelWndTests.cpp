@@ -134,7 +134,7 @@ TEST_F(PanelWnd, TheBevelsChooseTheSectionUnlessOneIsGiven) {
         TacPanelWnd* wrapper = Wrap(panel, c.given);
         EXPECT_EQ(wrapper->Panel, panel);
         EXPECT_EQ(wrapper->SkinData->SkinSection(), String(c.section));
-        EXPECT_FALSE(wrapper->SkinData->FUpdating);
+        EXPECT_FALSE(wrapper->SkinData->UpdatingFlag());
         Release(wrapper);
         delete panel;
     }
@@ -386,9 +386,9 @@ TEST_F(PanelWnd, TheRepaintCommandEndsUpdatingAndRedrawsTheWholePanel) {
     TPanel* panel = Panel(u"面板", bvLowered, bvNone, kSingleBorder);
     TacPanelWnd* wrapper = Wrap(panel);
     UpdateWindow(panel->Handle());
-    wrapper->SkinData->FUpdating = true;
+    wrapper->SkinData->SetUpdating(true);
     EXPECT_EQ(SendSkinCommandToWnd(panel->Handle(), SkinCmdRepaint), 0);
-    EXPECT_FALSE(wrapper->SkinData->FUpdating);
+    EXPECT_FALSE(wrapper->SkinData->UpdatingFlag());
     EXPECT_TRUE(GetUpdateRect(panel->Handle(), nullptr, FALSE));
     EXPECT_EQ(DifferingFromCache(panel->Handle(), wrapper), 0);
     EXPECT_EQ(SendSkinCommandToWnd(panel->Handle(), SkinCmdGetApplication), LRESULT(&Application()));

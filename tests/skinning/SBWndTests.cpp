@@ -477,11 +477,11 @@ TEST_F(SBWnd, SkinCommandsAreAnsweredAndARepaintIsDone) {
         Shown(bar);
         EXPECT_EQ(SendSkinCommandToWnd(bar, SkinCmdIsSkinned), 1);
         EXPECT_EQ(SendSkinCommandToWnd(bar, SkinCmdGetApplication), LRESULT(&Application()));
-        wrapper->SkinData->FUpdating = true;
+        wrapper->SkinData->SetUpdating(true);
         SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, 45, 0};
         SendMessageW(bar, SBM_SETSCROLLINFO, TRUE, LPARAM(&si));
         SendSkinCommandToWnd(bar, SkinCmdRepaint);
-        EXPECT_FALSE(wrapper->SkinData->FUpdating);
+        EXPECT_FALSE(wrapper->SkinData->UpdatingFlag());
         EXPECT_EQ(Run(bar, true, Thumb(true)), std::make_pair(90, 17));
         Unwrap(wrapper);
         Drop(bar);

@@ -201,7 +201,7 @@ TEST_F(ScrollWndTest, AnswersItsSkinCommandsAndPassesTheOthersOn) {
         EXPECT_EQ(skinReached(), c.passedOn ? 1 : 0);
         if (c.command == SkinCmdIsSkinned) { EXPECT_EQ(answer, 1); }
         if (c.command == SkinCmdGetSkinData) { EXPECT_EQ(SkinDataOfAnswer(answer), wrapper->SkinData); }
-        if (c.command == SkinCmdSetUpdating) { EXPECT_EQ(wrapper->SkinData->FUpdating, c.argument == 1); }
+        if (c.command == SkinCmdSetUpdating) { EXPECT_EQ(wrapper->SkinData->UpdatingFlag(), c.argument == 1); }
         if (c.command == SkinCmdGetColor) { EXPECT_EQ(TColor(answer), skinningtest::SectionColours("EDIT").Color); }
     }
 

@@ -156,13 +156,13 @@ TEST_F(SkinCommandHandlersTest, CommandsOfAnotherManagerChangeNothing) {
         const int index = data->SkinIndex;
         const int cacheWidth = data->FCacheBmp->Width();
         data->BGChanged = false;
-        data->FUpdating = true;
-        data->CtrlSkinState = 0;
+        data->SetUpdating(true);
+        data->PlainPaintEvaluated(false);
 
         TMessage m = SkinCommand(c.command, c.ownManager ? LPARAM(&Manager()) : LPARAM(&other));
         EXPECT_FALSE(HandleSkinCommand(m, data.get()));
         EXPECT_EQ(m.Result, 0);
-        const bool changed = data->BGChanged || !data->FUpdating || data->CtrlSkinState != 0 ||
+        const bool changed = data->BGChanged || !data->UpdatingFlag() || data->CtrlSkinState() != 0 ||
                              data->SkinIndex != index || data->FCacheBmp->Width() != cacheWidth;
         EXPECT_EQ(changed, c.changes);
     }
@@ -178,7 +178,7 @@ TEST_F(SkinCommandHandlersTest, SkinRemovedDropsIndexesAndEmptiesTheCache) {
     EXPECT_EQ(data->BorderIndex, -1);
     EXPECT_EQ(data->Texture, -1);
     EXPECT_EQ(data->HotTexture, -1);
-    EXPECT_TRUE(data->FUpdating);
+    EXPECT_TRUE(data->UpdatingFlag());
     ASSERT_NE(data->FCacheBmp, nullptr); // kept for the next paint
     EXPECT_EQ(data->FCacheBmp->Width(), 0);
     EXPECT_EQ(data->FCacheBmp->Height(), 0);
@@ -257,8 +257,8 @@ TEST_F(SkinCommandHandlersTest, AnsweredCommandsByTable) {
     }
     EXPECT_EQ(index, data->SkinIndex);
     EXPECT_NE(background.BgType, kBgTypeNone);
-    EXPECT_EQ(data->PrintDC, printDC);
-    EXPECT_TRUE(data->CtrlSkinState & kCtrlSkinStatePrinting);
+    EXPECT_EQ(data->PrintDC(), printDC);
+    EXPECT_TRUE(data->CtrlSkinState() & kCtrlSkinStatePrinting);
 }
 
 TEST_F(SkinCommandHandlersTest, RecordCommandsWithoutARecordStayUnanswered) {
@@ -288,33 +288,42 @@ TEST_F(SkinCommandHandlersTest, PrintDCIsSetAndCleared) {
     const HDC printDC = reinterpret_cast<HDC>(uintptr_t(0x5150));
     TMessage start = SkinCommand(SkinCmdSetPrintDC, LPARAM(printDC));
     HandleSkinCommand(start, data.get());
-    EXPECT_TRUE(data->CtrlSkinState & kCtrlSkinStatePrinting);
+    EXPECT_TRUE(data->CtrlSkinState() & kCtrlSkinStatePrinting);
     TMessage end = SkinCommand(SkinCmdSetPrintDC, 0);
     HandleSkinCommand(end, data.get());
-    EXPECT_FALSE(data->CtrlSkinState & kCtrlSkinStatePrinting);
-    EXPECT_EQ(data->PrintDC, nullptr);
+    EXPECT_FALSE(data->CtrlSkinState() & kCtrlSkinStatePrinting);
+    EXPECT_EQ(data->PrintDC(), nullptr);
 }
 
 TEST_F(SkinCommandHandlersTest, StateCommandsSetTheirFlags) {
+    struct TFlag {
+        bool (*get)(const TsCommonData&);
+        void (*set)(TsCommonData&, bool);
+    };
+    const TFlag updating{[](const TsCommonData& d) { return d.UpdatingFlag(); },
+                         [](TsCommonData& d, bool value) { d.SetUpdating(value); }};
+    const TFlag urgent{[](const TsCommonData& d) { return d.UrgentPainting(); },
+                       [](TsCommonData& d, bool value) { d.SetUrgentPainting(value); }};
+    const TFlag bgChanged{[](const TsCommonData& d) { return d.BGChanged; },
+                          [](TsCommonData& d, bool value) { d.BGChanged = value; }};
+    const TFlag halfVisible{[](const TsCommonData& d) { return d.HalfVisible(); },
+                            [](TsCommonData& d, bool value) { d.SetHalfVisible(value); }};
     struct TFlagCase {
         uint16_t command, argument;
-        bool TsCommonData::* flag;
+        TFlag flag;
         bool expected;
     };
     const TFlagCase cases[] = {
-        {SkinCmdSetUpdating, 1, &TsCommonData::FUpdating, true},
-        {SkinCmdSetUpdating, 0, &TsCommonData::FUpdating, false},
-        {SkinCmdSetUrgentPainting, 1, &TsCommonData::UrgentPainting, true},
-        {SkinCmdSetUrgentPainting, 0, &TsCommonData::UrgentPainting, false},
-        {SkinCmdSetBGChanged, 1, &TsCommonData::BGChanged, true},
-        {SkinCmdSetHalfVisible, 0, &TsCommonData::HalfVisible, true},
+        {SkinCmdSetUpdating, 1, updating, true},      {SkinCmdSetUpdating, 0, updating, false},
+        {SkinCmdSetUrgentPainting, 1, urgent, true},  {SkinCmdSetUrgentPainting, 0, urgent, false},
+        {SkinCmdSetBGChanged, 1, bgChanged, true},    {SkinCmdSetHalfVisible, 0, halfVisible, true},
     };
     for (const TFlagCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "command " << c.command << " argument " << c.argument);
-        (*data).*c.flag = !c.expected;
+        c.flag.set(*data, !c.expected);
         TMessage m = SkinCommand(c.command, 0, c.argument);
         HandleSkinCommand(m, data.get());
-        EXPECT_EQ((*data).*c.flag, c.expected);
+        EXPECT_EQ(c.flag.get(*data), c.expected);
     }
 }
 
@@ -325,14 +334,14 @@ TEST_F(SkinCommandHandlersTest, CtrlStateWithOneReevaluatesTheSubtree) {
     second->HandleNeeded();
     MakePlain("PANEL");
     Show("PANEL");
-    data->CtrlSkinState = kCtrlSkinStateNotEvaluated;
+    data->PlainPaintUnknown();
 
     TMessage m = SkinCommand(SkinCmdGetCtrlState, 1);
     m.Result = 4321;
     EXPECT_TRUE(HandleSkinCommand(m, data.get()));
     EXPECT_EQ(m.Result, 4321); // no answer of its own
     // A panel on a plain section is evaluated: plain.
-    EXPECT_EQ(data->CtrlSkinState & (kCtrlSkinStatePlain | kCtrlSkinStateNotEvaluated), kCtrlSkinStatePlain);
+    EXPECT_EQ(data->CtrlSkinState() & (kCtrlSkinStatePlain | kCtrlSkinStateNotEvaluated), kCtrlSkinStatePlain);
     for (TSkinPanel* child : {first, second}) {
         ASSERT_FALSE(child->received.empty());
         EXPECT_EQ(child->received.back(), std::make_pair(SkinCmdGetCtrlState, LPARAM(1)));
@@ -345,11 +354,11 @@ TEST_F(SkinCommandHandlersTest, CtrlStateAnswersTheStateEvaluatedOnce) {
     MakePlain("PANEL");
     Show("PANEL");
     child->received.clear();
-    data->CtrlSkinState = kCtrlSkinStateNotEvaluated;
+    data->PlainPaintUnknown();
     TMessage m = SkinCommand(SkinCmdGetCtrlState, 0);
     EXPECT_TRUE(HandleSkinCommand(m, data.get()));
     EXPECT_EQ(m.Result, kCtrlSkinStatePlain);
-    EXPECT_EQ(data->CtrlSkinState, kCtrlSkinStatePlain);
+    EXPECT_EQ(data->CtrlSkinState(), kCtrlSkinStatePlain);
     // The children are not told.
     EXPECT_TRUE(child->received.empty());
 }
@@ -363,12 +372,12 @@ TEST_F(SkinCommandHandlersTest, DropCacheGoesToWindowedChildrenAndEmptiesTheCach
     windowed->received.clear();
     graphic->received.clear();
     data->BGChanged = false;
-    data->FUpdating = false;
+    data->SetUpdating(false);
     TMessage m = SkinCommand(SkinCmdDropCache);
     EXPECT_FALSE(HandleSkinCommand(m, data.get()));
     EXPECT_EQ(data->FCacheBmp->Width(), 0);
     EXPECT_TRUE(data->BGChanged);
-    EXPECT_TRUE(data->FUpdating);
+    EXPECT_TRUE(data->UpdatingFlag());
     ASSERT_EQ(windowed->received.size(), 1u);
     EXPECT_EQ(windowed->received[0].first, SkinCmdDropCache);
     EXPECT_TRUE(graphic->received.empty());
@@ -565,14 +574,14 @@ TEST_F(SkinCommandHandlersTest, MouseEnterAndLeaveByKind) {
         SCOPED_TRACE(c.name);
         data->COC = c.coc;
         data->FMouseAbove = c.message == CM_MOUSELEAVE;
-        data->GlowID = 7;
+        data->GlowShown(7);
         TMessage m{c.message, 0, 0, 0};
         EXPECT_FALSE(HandleCommonMessage(m, data.get()));
         EXPECT_EQ(data->FMouseAbove, c.mouseAbove);
-        EXPECT_EQ(data->GlowID, c.glowAsked ? -1 : 7);
+        EXPECT_EQ(data->GlowID(), c.glowAsked ? -1 : 7);
         if (c.message == CM_MOUSEENTER) EXPECT_EQ(Manager().ActiveControl(), owner->Handle());
     }
-    data->GlowID = -1;
+    data->GlowShown(-1);
 }
 
 TEST_F(SkinCommandHandlersTest, MouseOverAnEditMarksItsFrameForRepaint) {
@@ -619,10 +628,10 @@ TEST_F(SkinCommandHandlersTest, HidingEmptiesTheCacheAndTellsEveryChild) {
     PrepareCacheBmp(*data);
     windowed->received.clear();
     graphic->received.clear();
-    data->FUpdating = true;
+    data->SetUpdating(true);
     TMessage shown{CM_VISIBLECHANGED, 1, 0, 0};
     HandleCommonMessage(shown, data.get());
-    EXPECT_FALSE(data->FUpdating);
+    EXPECT_FALSE(data->UpdatingFlag());
     EXPECT_GT(data->FCacheBmp->Width(), 0);
     EXPECT_TRUE(windowed->received.empty());
 
@@ -659,11 +668,11 @@ TEST_F(SkinCommandHandlersTest, FocusIsFollowedOnlyForTabStops) {
     for (const TFocusCase& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.message == WM_SETFOCUS ? "set" : "kill") << " tab stop " << c.tabStop);
         edit->SetTabStop(c.tabStop);
-        editData->FFocused = c.before;
+        editData->SetFocused(c.before);
         editData->BGChanged = false;
         TMessage m{c.message, 0, 0, 0};
         EXPECT_FALSE(HandleCommonMessage(m, editData.get()));
-        EXPECT_EQ(editData->FFocused, c.after);
+        EXPECT_EQ(editData->Focused(), c.after);
         EXPECT_EQ(editData->BGChanged, c.tabStop);
     }
     editData.reset();
@@ -672,10 +681,11 @@ TEST_F(SkinCommandHandlersTest, FocusIsFollowedOnlyForTabStops) {
 
 TEST_F(SkinCommandHandlersTest, FontOrEnabledChangeDropsFocusAndMouseOver) {
     for (const UINT message : {UINT(WM_FONTCHANGE), CM_ENABLEDCHANGED}) {
-        data->FFocused = data->FMouseAbove = true;
+        data->SetFocused(true);
+        data->FMouseAbove = true;
         TMessage m{message, 0, 0, 0};
         EXPECT_FALSE(HandleCommonMessage(m, data.get()));
-        EXPECT_FALSE(data->FFocused);
+        EXPECT_FALSE(data->Focused());
         EXPECT_FALSE(data->FMouseAbove);
     }
 }

@@ -278,7 +278,7 @@ TEST_F(TSkinProviderTest, EveryProviderAnswersTheStandingCommandsSkinnedOrNot) {
         EXPECT_EQ(form->Perform(SkinMessage, MakeWParam(0, SkinCmdIsSkinned), 0), 1);
         EXPECT_EQ(ProviderAnswer(form), provider);
         EXPECT_EQ(form->Perform(SkinMessage, MakeWParam(0, SkinCmdGetCtrlState), 0),
-                  LRESULT(provider->SkinData()->CtrlSkinState));
+                  LRESULT(provider->SkinData()->CtrlSkinState()));
         EXPECT_EQ(form->Perform(SkinMessage, MakeWParam(0, SkinCmdGetApplication), 0),
                   reinterpret_cast<LRESULT>(&Application()));
         EXPECT_EQ(form->Perform(SkinMessage, MakeWParam(0, SkinCmdGetClientOffset), 0),
@@ -322,10 +322,10 @@ TEST_F(TSkinProviderTest, TheMenuWaitEndsWithAMenuChangeToTheForm) {
     form->Perform(SkinMessage, MakeWParam(0, SkinCmdEndUpdate), 0);
     EXPECT_EQ(menuChanges, 0) << "nothing waits";
 
-    provider->SkinData()->CtrlSkinState |= kCtrlSkinStateMenuWait;
+    provider->SkinData()->BeginMenuWait();
     form->Perform(SkinMessage, MakeWParam(0, SkinCmdEndUpdate), 0);
     EXPECT_EQ(menuChanges, 1);
-    EXPECT_EQ(provider->SkinData()->CtrlSkinState & kCtrlSkinStateMenuWait, 0);
+    EXPECT_EQ(provider->SkinData()->CtrlSkinState() & kCtrlSkinStateMenuWait, 0);
     delete provider;
     form->SetWindowProc(nullptr);
 }

@@ -390,7 +390,7 @@ TEST_F(SpeedButtonHandlerTest, SkinCommandsAreAnsweredOrPassedOn) {
         const char* name;
         uint16_t command;
         bool fromManager;
-        bool updating;     // the skin data's FUpdating before
+        bool updating;     // the skin data's updating flag before
         bool passedOn;
         LRESULT result;    // -1: not checked
     } cases[] = {
@@ -410,7 +410,7 @@ TEST_F(SpeedButtonHandlerTest, SkinCommandsAreAnsweredOrPassedOn) {
         SCOPED_TRACE(c.name);
         TSpeedButton* button = Button();
         TacSpeedButtonHandler* handler = Hook(button);
-        handler->SkinData->FUpdating = c.updating;
+        handler->SkinData->SetUpdating(c.updating);
         seen_.clear();
         const LPARAM lParam = c.fromManager ? LPARAM(&Manager()) : LPARAM(0x1234);
         const LRESULT result = button->Perform(SkinMessage, MakeWParam(0, c.command), lParam);
@@ -421,7 +421,7 @@ TEST_F(SpeedButtonHandlerTest, SkinCommandsAreAnsweredOrPassedOn) {
         EXPECT_FALSE(handler->Destroyed);
         EXPECT_EQ(button->WindowProc().target<TNotingProc>(), nullptr) << "still hooked";
         if (c.updating && (c.command == SkinCmdRepaint || c.command == SkinCmdForceRepaint)) {
-            EXPECT_FALSE(handler->SkinData->FUpdating);
+            EXPECT_FALSE(handler->SkinData->UpdatingFlag());
             // The repaint rendered the button again.
             EXPECT_FALSE(handler->SkinData->BGChanged);
             EXPECT_EQ(handler->SkinData->FCacheBmp->Width(), 100);

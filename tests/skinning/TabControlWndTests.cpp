@@ -297,9 +297,9 @@ TEST_F(TabControlWnd, SkinCommandsAnswerTheManagerAndSkinnedAndRepaintAfterUpdat
     auto* wrapper = Wrap(tabs);
     EXPECT_EQ(SendSkinCommandToWnd(tabs, SkinCmdGetSkinManager), LRESULT(&Manager()));
     EXPECT_EQ(SendSkinCommandToWnd(tabs, SkinCmdIsSkinned), 1);
-    wrapper->SkinData->FUpdating = true;
+    wrapper->SkinData->SetUpdating(true);
     SendSkinCommandToWnd(tabs, SkinCmdRepaint);
-    EXPECT_FALSE(wrapper->SkinData->FUpdating);
+    EXPECT_FALSE(wrapper->SkinData->UpdatingFlag());
     EXPECT_EQ(Repainted(tabs)(140, 90), Colours("PAGECONTROL").Color);
 }
 

@@ -510,7 +510,7 @@ protected:
         owner = Make<TAnsweringGraphic>(panel, {5, 6, 13, 12});
         cache = Bitmap32(8, 6, {kCachePixel});
         data = std::make_unique<TacCommonDataCore>(owner);
-        data->FSkinManager = manager_.get();
+        data->SetOwnSkinManager(manager_.get());
         data->BorderIndex = 0;
         data->FCacheBmp = cache.get();
     }
@@ -663,7 +663,7 @@ TEST_F(CacheCorners, NothingWithoutWhatTheCornersComeFrom) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         TacCommonDataCore spoilt(owner);
-        spoilt.FSkinManager = data->SkinManager();
+        spoilt.SetOwnSkinManager(data->SkinManager());
         spoilt.BorderIndex = 0;
         spoilt.FCacheBmp = cache.get();
         c.spoil(spoilt);

@@ -205,7 +205,7 @@ protected:
         data->FSkinSection = manager_->gd[size_t(section)].ClassName;
         data->SkinIndex = section;
         data->COC = coc;
-        data->FSkinManager = manager_.get();
+        data->SetOwnSkinManager(manager_.get());
         data_.push_back(std::move(data));
         return data_.back().get();
     }

@@ -133,7 +133,7 @@ public:
 class TFakeProvider final : public TSkinProviderDouble {
 public:
     explicit TFakeProvider(TsSkinManager* manager) : data_(nullptr) {
-        data_.FSkinManager = manager;
+        data_.SetOwnSkinManager(manager);
         FCommonData = manager ? &data_ : nullptr;
     }
     ~TFakeProvider() override { delete CoverBmp; }

@@ -127,7 +127,7 @@ TEST(SkinEngineServices, PaintersTakeTheWindowSkinningsArgumentOrders) {
     {
         auto bmp = fresh();
         TacCommonDataCore data;
-        data.FSkinManager = &m;
+        data.SetOwnSkinManager(&m);
         data.FSkinSection = u"BUTTON";
         data.SkinIndex = button;
         data.BorderIndex = border;

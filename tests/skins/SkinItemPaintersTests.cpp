@@ -718,7 +718,7 @@ TEST(SkinItem, CommonDataItemRecoloursAndSkipsTheNormalBorderOfDrawModeTwo) {
     const auto paint = [](TItemSkin& skin, int state, int hue, int saturation, int transparency) {
         skin.hand.manager->gd[size_t(skin.section)].Props[0].Transparency = transparency;
         TacCommonDataCore data;
-        data.FSkinManager = skin.hand.M();
+        data.SetOwnSkinManager(skin.hand.M());
         data.SkinIndex = skin.section;
         data.FSkinSection = u"ITEM";
         data.BorderIndex = skin.border;
@@ -759,7 +759,7 @@ TEST(SkinItem, CommonDataItemRecoloursAndSkipsTheNormalBorderOfDrawModeTwo) {
         TItemSkin skin(false, 0);
         EXPECT_EQ(Pixel(*paint(skin, 0, 0, 0, 0), 12, 2) & 0xFFFFFF, edge) << "DrawMode 0 draws the normal border";
         TacCommonDataCore data;
-        data.FSkinManager = skin.hand.M();
+        data.SetOwnSkinManager(skin.hand.M());
         data.SkinIndex = skin.section;
         data.BorderIndex = skin.border;
         auto nine = Ground(24, 16), seven = Ground(24, 16);
@@ -790,7 +790,7 @@ TEST(SkinItem, CommonDataBackgroundTakesTheControlsOwnColourWhenItKeepsIt) {
     for (const TCase& c : cases) {
         control.SetColor(c.controlColour);
         TacCommonDataCore data(&control);
-        data.FSkinManager = skin.hand.M();
+        data.SetOwnSkinManager(skin.hand.M());
         data.SkinIndex = skin.section;
         data.FCustomColor = c.custom;
         auto bmp = Ground(12, 10);

@@ -314,7 +314,7 @@ TEST(SkinCommonData, SkinnedNeedsSectionManagerIndexAndALivingOwner) {
         TacCommonDataCore data(&owner);
         data.FSkinSection = c.section;
         data.SkinIndex = c.index;
-        data.FSkinManager = c.manager;
+        data.SetOwnSkinManager(c.manager);
         DefaultManager = c.defaultManager;
         own.SkinData->Active = fallback.SkinData->Active = c.skinActive;
         EXPECT_EQ(data.Skinned(), c.skinned) << c.name;

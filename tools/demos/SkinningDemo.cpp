@@ -368,7 +368,7 @@ int main(int argc, char** argv) {
     edit->SetFocus();
     for (TacMainWnd* wrapper : wrappers) {
         // The focus may have come before the wrapper did.
-        wrapper->SkinData->FFocused = GetFocus() == wrapper->CtrlHandle;
+        wrapper->SkinData->SetFocused(GetFocus() == wrapper->CtrlHandle);
         wrapper->SkinData->BGChanged = true;
         RedrawWindow(wrapper->CtrlHandle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
     }

@@ -82,10 +82,6 @@ void TellOwner(const TsCommonData& data, uint16_t command) {
     }
 }
 
-void RemoveGlow(TsCommonData& data) {
-    if (data.GlowID != -1) HideGlow(data.GlowID);
-}
-
 // The owner is a component being designed inside a frame.
 bool DesignedInFrame(const TsCommonData& data) {
     auto* component = dynamic_cast<TComponent*>(data.FOwnerObject);
@@ -148,10 +144,10 @@ TsCommonData::TsCommonData(TObject* owner, bool createCacheBmp) : TacCommonDataC
 
 TsCommonData::~TsCommonData() {
     SkinIndex = BorderIndex = Texture = HotTexture = -1;
-    RemoveGlow(*this);
+    RemoveGlow();
     FOwnerControl = nullptr;
     FOwnerObject = nullptr;
-    FSkinManager = nullptr;
+    skinManager_ = nullptr;
     delete std::exchange(FCacheBmp, nullptr);
 }
 
@@ -177,11 +173,11 @@ void TsCommonData::SetSkinSection(const String& value) {
     else
         UpdateIndexes();
     if (OwnerTakesCommands(*this)) {
-        if (!FUpdating)
+        if (!updating_)
             PerformSkinCommand(FOwnerControl, manager && manager->IsValidSkinIndex(SkinIndex) ? SkinCmdRefresh
                                                                                               : SkinCmdSkinRemoved,
                                LPARAM(manager));
-        RemoveGlow(*this);
+        RemoveGlow();
     } else if (!FOwnerControl && ProviderOf(*this)) {
         BGChanged = true;
     }
@@ -190,8 +186,8 @@ void TsCommonData::SetSkinSection(const String& value) {
 void TsCommonData::SetSkinManager(TsSkinManager* value) {
     // The default manager is kept as "none": the data follows whichever is the default.
     TsSkinManager* stored = value == DefaultManager ? nullptr : value;
-    if (stored == FSkinManager) return;
-    FSkinManager = stored;
+    if (stored == skinManager_) return;
+    skinManager_ = stored;
     if (OwnerLoading(*this)) return;
     TsSkinManager* manager = SkinManager();
     const bool hasSections = manager && !manager->gd.empty();
@@ -209,9 +205,9 @@ void TsCommonData::SetSkinManager(TsSkinManager* value) {
 
 bool TsCommonData::Updating() const {
     if (!SkinManager() || Designing(*this)) return false;
-    if (!NeedsOwnCache(*this)) return FUpdating;
+    if (!NeedsOwnCache(*this)) return updating_;
     if (TControl* owner = FOwnerControl) {
-        if (InState(owner, csDestroying) || FUpdating) return FUpdating;
+        if (InState(owner, csDestroying) || updating_) return updating_;
         return owner->Parent() && SendSkinCommand(owner->Parent(), SkinCmdGetUpdating) != 0;
     }
     if (TacSkinProviderCore* provider = ProviderOf(*this)) {
@@ -246,8 +242,7 @@ void TsCommonData::UpdateIndexes() {
     SkinIndex = manager && manager->Active() ? manager->GetSkinIndex(FSkinSection) : -1;
     UpdateBGType(*this);
     // Back to "not evaluated"; the printing and update bits stay with what set them.
-    CtrlSkinState = uint16_t((CtrlSkinState & ~(kCtrlSkinStatePlain | kCtrlSkinStateNotEvaluated)) |
-                             kCtrlSkinStateNotEvaluated);
+    PlainPaintUnknown();
     if (SkinIndex >= 0) {
         BorderIndex = manager->gd[size_t(SkinIndex)].BorderIndex;
         Texture = manager->GetTextureIndex(SkinIndex, FSkinSection, u"PATTERN");
@@ -282,18 +277,18 @@ void TsCommonData::Invalidate(bool updateNow) {
 }
 
 void TsCommonData::BeginUpdate() {
-    ++FUpdateCount;
-    FUpdating = true;
-    CtrlSkinState |= kCtrlSkinStateInUpdate;
+    ++updateCount_;
+    updating_ = true;
+    ctrlSkinState_ |= kCtrlSkinStateInUpdate;
     TellOwner(*this, SkinCmdBeginUpdate);
 }
 
 void TsCommonData::EndUpdate(bool repaint) {
-    --FUpdateCount;
+    --updateCount_;
     // Painting is allowed again at once; only the outermost call tells the owner.
-    FUpdating = false;
-    CtrlSkinState &= uint16_t(~kCtrlSkinStateInUpdate);
-    if (FUpdateCount > 0) return;
+    updating_ = false;
+    ctrlSkinState_ &= uint16_t(~kCtrlSkinStateInUpdate);
+    if (updateCount_ > 0) return;
     TellOwner(*this, SkinCmdEndUpdate);
     if (repaint) Invalidate(false);
 }
@@ -304,6 +299,10 @@ void TsCommonData::Loaded() {
     if (!Skinned() || !owner || !owner->Parent() || InState(owner, csLoading)) return;
     if (dynamic_cast<TWinControl*>(owner)) RequestChildAdaptation(owner);
     UpdateCtrlColors(*this, false);
+}
+
+void TsCommonData::RemoveGlow() {
+    if (glowID_ != -1) HideGlow(glowID_);
 }
 
 // --- Free operations ---------------------------------------------------------------------------
@@ -331,7 +330,7 @@ void SetDefaultSection(TsCommonData& data) {
 }
 
 bool RepaintIfMoved(const TsCommonData* data) {
-    if (!data || data->UrgentPainting || !data->Skinned()) return true;
+    if (!data || data->UrgentPainting() || !data->Skinned()) return true;
     if (!data->FOwnerControl || !data->FOwnerControl->Enabled()) return true;
     const TsGeneralData* section = SectionOf(*data);
     if (!section || section->Transparency <= 0) return false;
@@ -344,13 +343,13 @@ bool ParentNeedsMoveRepaint(const TsCommonData& data) {
 }
 
 bool NeedsOwnCache(const TsCommonData& data) {
-    return !(data.CtrlSkinState & kCtrlSkinStatePlain) || IsActiveState(data);
+    return !(data.CtrlSkinState() & kCtrlSkinStatePlain) || IsActiveState(data);
 }
 
 bool IsActiveState(const TsCommonData& data) {
     TControl* owner = data.FOwnerControl;
     if (!owner || InState(owner, csDestroying) || !owner->Enabled() || InState(owner, csDesigning)) return false;
-    if (data.FFocused) return true;
+    if (data.Focused()) return true;
     auto* windowed = dynamic_cast<TWinControl*>(owner);
     if (windowed && !dynamic_cast<TCustomPanel*>(owner) && windowed->HandleAllocated() &&
         windowed->Handle() == GetFocus())
@@ -359,18 +358,19 @@ bool IsActiveState(const TsCommonData& data) {
 }
 
 void UpdateBGType(TsCommonData& data) {
-    data.BGType = 0;
+    data.SetBGType(0);
     const TsGeneralData* section = SectionOf(data);
     if (!section) return;
-    if (section->ImagePercent > 0) data.BGType |= 0x4;
+    uint16_t kind = section->ImagePercent > 0 ? 0x4 : 0;
     if (section->GradientPercent != 0 && !section->GradientArray.empty()) {
         switch (section->GradientArray.front().Mode1) {
-        case 0: data.BGType += 2; break;
-        case 1: data.BGType += 1; break;
-        case 2: data.BGType += 3; break;
+        case 0: kind += 2; break;
+        case 1: kind += 1; break;
+        case 2: kind += 3; break;
         default: break;
         }
     }
+    data.SetBGType(kind);
 }
 
 int CalcPlainPaint(TsCommonData& data) {
@@ -400,11 +400,10 @@ int CalcPlainPaint(TsCommonData& data) {
 }
 
 void UpdatePlainPaint(TsCommonData& data, bool tellChildren) {
-    data.CtrlSkinState &= uint16_t(~kCtrlSkinStatePlain);
+    data.ClearPlainPaint();
     const auto setEvaluated = [&data](int r, bool mayBePlain) {
         if (r == 2) return; // still "not evaluated"
-        if ((r & 1) && mayBePlain) data.CtrlSkinState |= kCtrlSkinStatePlain;
-        data.CtrlSkinState &= uint16_t(~kCtrlSkinStateNotEvaluated);
+        data.PlainPaintEvaluated((r & 1) && mayBePlain);
     };
     if (TControl* owner = data.FOwnerControl) {
         if (EvaluatesPlainPaint(owner)) setEvaluated(CalcPlainPaint(data), true);
@@ -425,11 +424,12 @@ void ShowGlowFor(TsCommonData& data, bool hideIfShown, HWND wnd) {
     TRect rect, clip;
     HWND relativeTo = nullptr;
     if (TControl* owner = data.FOwnerControl) {
-        if (!data.FMouseAbove || owner->ControlState().Contains(csLButtonDown) || (hideIfShown && data.GlowID != -1)) {
-            RemoveGlow(data);
+        if (!data.FMouseAbove || owner->ControlState().Contains(csLButtonDown) ||
+            (hideIfShown && data.GlowID() != -1)) {
+            data.RemoveGlow();
             return;
         }
-        if (data.GlowID != -1) return;
+        if (data.GlowID() != -1) return;
         TCustomForm* form = GetParentForm(owner, true);
         if (form && form->HandleAllocated()) relativeTo = form->Handle();
         auto* windowed = dynamic_cast<TWinControl*>(owner);
@@ -454,7 +454,7 @@ void ShowGlowFor(TsCommonData& data, bool hideIfShown, HWND wnd) {
                          std::min(owner->Height(), parentHeight - owner->Top())};
         }
     } else if (wnd) {
-        if (data.GlowID != -1) return;
+        if (data.GlowID() != -1) return;
         RECT r{};
         GetWindowRect(wnd, &r);
         rect = TRect{r.left, r.top, r.right, r.bottom};
@@ -467,7 +467,7 @@ void ShowGlowFor(TsCommonData& data, bool hideIfShown, HWND wnd) {
     } else {
         return;
     }
-    data.GlowID = ShowGlow(rect, clip, data.FSkinSection, manager, relativeTo, 255, section->GlowMargin, u"GLOW");
+    data.GlowShown(ShowGlow(rect, clip, data.FSkinSection, manager, relativeTo, 255, section->GlowMargin, u"GLOW"));
 }
 
 int MaxBorderWidth(const TsCommonData& data) {

@@ -37,13 +37,14 @@ public:
     bool CustomFont() const noexcept { return FCustomFont; }
     void SetCustomFont(bool value);
     void SetSkinManager(TsSkinManager* value);
-    bool ManagerStored() const noexcept { return FSkinManager != nullptr; }
+    bool ManagerStored() const noexcept { return OwnSkinManager() != nullptr; }
     const String& SkinSection() const noexcept { return FSkinSection; }
     void SetSkinSection(const String& value);
 
     // Public.
     bool Updating() const;
-    void SetUpdating(bool value) noexcept { FUpdating = value; }
+    // The stored updating flag takes what Updating answers now.
+    void RefreshUpdating() { SetUpdating(Updating()); }
     int HUEOffset() const noexcept { return FHUEOffset; }
     void SetHUEOffset(int value);
     int Saturation() const noexcept { return FSaturation; }
@@ -54,6 +55,9 @@ public:
     void BeginUpdate();
     void EndUpdate(bool repaint = false);
     void Loaded();
+
+    // Hides the glow shown around the owner, if any.
+    void RemoveGlow();
 };
 
 // The skin data a window answered to SkinCmdGetSkinData, or null.
@@ -98,7 +102,7 @@ void FillBGInfo(TsCommonData& data, TacBackgroundInfo& info, int state, HWND wnd
 TColor GetCtrlColor(TsCommonData& data, int state = 0, HWND wnd = nullptr);
 bool ParentNeedsMoveRepaint(const TsCommonData& data);
 // Shows the section's glow around the owner while the mouse is above it
-// (the index in GlowID), or removes a shown one when the mouse left, the left
+// (its index in GlowID), or removes a shown one when the mouse left, the left
 // button is down or HideIfShown asks.
 void ShowGlowFor(TsCommonData& data, bool hideIfShown = false, HWND wnd = nullptr);
 // Makes the 32-bit cache (once) and sizes it to the owner control.

@@ -126,7 +126,7 @@ void FillBGInfo(TsCommonData& data, TacBackgroundInfo& info, int state, HWND wnd
     const TsGenState& props = StateProps(*SectionOf(data), state);
     const int t = props.Transparency, g = props.GradientPercent, i = props.ImagePercent;
     TBitmap* cache = data.FCacheBmp;
-    if (t == 100 && ((data.CtrlSkinState & kCtrlSkinStatePlain) || !cache || data.BGChanged)) {
+    if (t == 100 && ((data.CtrlSkinState() & kCtrlSkinStatePlain) || !cache || data.BGChanged)) {
         AskWhatIsUnder(data, info, wnd);
         return;
     }

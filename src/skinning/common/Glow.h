@@ -7,8 +7,8 @@
 // none was shown); HideGlow removes it and sets the index to -1. Glows exist
 // only where layered windows do (LayeredWindowsSupported).
 //
-//   data.GlowID = ShowGlow(rect, visible, u"EDIT", manager, form, 255, 3, u"GLOW");
-//   HideGlow(data.GlowID);                     // data.GlowID == -1
+//   int glow = ShowGlow(rect, visible, u"EDIT", manager, form, 255, 3, u"GLOW");
+//   HideGlow(glow);                            // glow == -1
 
 #include <cstdint>
 #include <vector>

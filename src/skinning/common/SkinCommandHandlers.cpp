@@ -51,10 +51,6 @@ void EmptyCache(TsCommonData& data) {
     if (data.FCacheBmp) data.FCacheBmp->SetSize(0, 0);
 }
 
-void HideShownGlow(TsCommonData& data) {
-    if (data.GlowID >= 0) HideGlow(data.GlowID);
-}
-
 bool HasNoGlow(int coc) { return skinning::IsNoGlowKind(coc) || (coc >= 92 && coc <= 94); }
 
 bool HandlerOwnerDesigned(const TControl* control) { return control && control->ComponentState().Contains(csDesigning); }
@@ -93,9 +89,9 @@ bool OnSkinLoaded(TMessage& message, TsCommonData& data) {
 
 bool OnSkinRemoved(TMessage& message, TsCommonData& data) {
     if (!FromOwnManager(message, data)) return false;
-    if (HandlerComponentDying(data.SkinManager())) data.FSkinManager = nullptr;
+    if (HandlerComponentDying(data.SkinManager())) data.SetOwnSkinManager(nullptr);
     data.BorderIndex = data.SkinIndex = data.Texture = data.HotTexture = -1;
-    data.FUpdating = true;
+    data.SetUpdating(true);
     EmptyCache(data);
     if (auto* edit = dynamic_cast<TCustomEdit*>(data.FOwnerControl)) {
         if (!data.CustomColor()) edit->SetColor(clWindow);
@@ -111,7 +107,7 @@ bool OnSkinRemoved(TMessage& message, TsCommonData& data) {
 bool OnRefresh(TMessage& message, TsCommonData& data) {
     if (!FromOwnManager(message, data)) return false;
     data.BGChanged = true;
-    data.FUpdating = false;
+    data.SetUpdating(false);
     UpdateCtrlColors(data, true);
     UpdatePlainPaint(data, false);
     return false;
@@ -123,23 +119,23 @@ bool OnIsSkinned(TMessage& message, TsCommonData&) {
 }
 
 bool OnSetUpdating(TMessage& message, TsCommonData& data) {
-    data.FUpdating = SkinArgumentOf(message.WParam) == 1;
+    data.SetUpdating(SkinArgumentOf(message.WParam) == 1);
     message.Result = 0;
     return false;
 }
 
 bool OnSetUrgentPainting(TMessage& message, TsCommonData& data) {
-    data.UrgentPainting = SkinArgumentOf(message.WParam) == 1;
+    data.SetUrgentPainting(SkinArgumentOf(message.WParam) == 1);
     return false;
 }
 
 bool OnGetUpdating(TMessage& message, TsCommonData& data) {
-    message.Result = data.BGChanged || data.FUpdating ? 1 : 0;
+    message.Result = data.BGChanged || data.UpdatingFlag() ? 1 : 0;
     return true;
 }
 
 bool OnGetHalfVisible(TMessage& message, TsCommonData& data) {
-    message.Result = data.HalfVisible ? 1 : 0;
+    message.Result = data.HalfVisible() ? 1 : 0;
     return true;
 }
 
@@ -217,7 +213,7 @@ bool OnGetColor(TMessage& message, TsCommonData& data) {
 }
 
 bool OnSetHalfVisible(TMessage&, TsCommonData& data) {
-    data.HalfVisible = true;
+    data.SetHalfVisible(true);
     return false;
 }
 
@@ -239,7 +235,7 @@ bool OnDropCache(TMessage&, TsCommonData& data) {
         }
     EmptyCache(data);
     data.BGChanged = true;
-    data.FUpdating = true;
+    data.SetUpdating(true);
     return false;
 }
 
@@ -257,8 +253,8 @@ bool OnGetCtrlState(TMessage& message, TsCommonData& data) {
         UpdatePlainPaint(data, true);
         return true;
     }
-    if (data.CtrlSkinState & kCtrlSkinStateNotEvaluated) UpdatePlainPaint(data, false);
-    message.Result = data.CtrlSkinState;
+    if (data.CtrlSkinState() & kCtrlSkinStateNotEvaluated) UpdatePlainPaint(data, false);
+    message.Result = data.CtrlSkinState();
     return true;
 }
 
@@ -269,10 +265,9 @@ bool OnGetSkinData(TMessage& message, TsCommonData& data) {
 
 bool OnSetPrintDC(TMessage& message, TsCommonData& data) {
     if (message.LParam)
-        data.CtrlSkinState |= kCtrlSkinStatePrinting;
+        data.BeginPrint(reinterpret_cast<HDC>(message.LParam));
     else
-        data.CtrlSkinState &= uint16_t(~kCtrlSkinStatePrinting);
-    data.PrintDC = reinterpret_cast<HDC>(message.LParam);
+        data.EndPrint();
     return true;
 }
 
@@ -330,7 +325,7 @@ void OnOwnerMoved(TsCommonData& data) {
         data.BGChanged = true;
         if (data.FOwnerControl) data.FOwnerControl->Perform(SkinMessage, MakeWParam(1, SkinCmdParentMoved), 0);
     }
-    HideShownGlow(data);
+    data.RemoveGlow();
 }
 
 void OnOwnerSized(TsCommonData& data) {
@@ -346,29 +341,29 @@ void OnOwnerSized(TsCommonData& data) {
             if (HandlerComponentDying(child) || anchors.Contains(akRight) || anchors.Contains(akBottom)) continue;
             child->Perform(SkinMessage, MakeWParam(1, SkinCmdParentMoved), 0);
         }
-    HideShownGlow(data);
+    data.RemoveGlow();
 }
 
 void OnFocusChanged(TsCommonData& data, bool focused) {
     TWinControl* owner = HandlerWindowedOwner(data);
     if (!owner || !owner->CanFocus() || !owner->TabStop()) return;
     data.BGChanged = true;
-    data.FFocused = focused;
+    data.SetFocused(focused);
     if (!skinning::IsEditLikeKind(data.COC)) return;
     if (focused ? data.Skinned() && HandlerSection(data).States > 1 : owner->Visible()) RedrawFrame(owner);
 }
 
 void OnFontOrEnabledChanged(TsCommonData& data) {
     data.FMouseAbove = false;
-    data.FFocused = false;
-    if (data.FOwnerControl && !data.FOwnerControl->Enabled()) HideShownGlow(data);
+    data.SetFocused(false);
+    if (data.FOwnerControl && !data.FOwnerControl->Enabled()) data.RemoveGlow();
 }
 
 void OnVisibleChanged(TMessage& message, TsCommonData& data) {
     TControl* owner = data.FOwnerControl;
     if (!owner || HandlerComponentDying(owner) || !data.FCacheBmp) return;
     if (message.WParam != 0) {
-        data.FUpdating = false;
+        data.SetUpdating(false);
     } else {
         EmptyCache(data);
         if (auto* windowed = dynamic_cast<TWinControl*>(owner))
@@ -398,7 +393,7 @@ void OnMouseLeave(TsCommonData& data) {
     TControl* owner = data.FOwnerControl;
     if (!owner || HandlerOwnerDesigned(owner) || !data.Skinned()) return;
     if (!skinning::IsContainerKind(data.COC)) data.FMouseAbove = false;
-    if (!HasNoGlow(data.COC)) HideShownGlow(data);
+    if (!HasNoGlow(data.COC)) data.RemoveGlow();
     auto* windowed = dynamic_cast<TWinControl*>(owner);
     if (windowed && owner->Visible() && skinning::IsEditLikeKind(data.COC)) RepaintFrame(data, windowed);
 }

@@ -111,7 +111,7 @@ TacDialogWnd::TacDialogWnd(HWND AHandle, TsCommonData* ASkinData, TsSkinManager*
     SystemMenu = new TacSystemMenu(nullptr);
     SystemMenu->FOwner = this;
     SystemMenu->UpdateItems();
-    SkinData->FUpdating = true;
+    SkinData->SetUpdating(true);
     SystemMenu->HookSkinnedDrawing(SkinData->SkinManager());
     DisableDwmTransitions(CtrlHandle, true);
     UpdateIconsIndexes();
@@ -529,11 +529,11 @@ bool TacDialogWnd::AnswerSkinCommand(TMessage& Message) {
         if (BorderFormVisible()) BorderForm->UpdateExBordersPos(true, 255);
         return true;
     case SkinCmdSetUpdating:
-        SkinData->FUpdating = SkinArgumentOf(Message.WParam) == 1;
-        if (SkinData->FUpdating) SkinData->BGChanged = true;
+        SkinData->SetUpdating(SkinArgumentOf(Message.WParam) == 1);
+        if (SkinData->UpdatingFlag()) SkinData->BGChanged = true;
         return false;
     case SkinCmdGetUpdating:
-        Message.Result = SkinData->FUpdating ? 1 : 0;
+        Message.Result = SkinData->UpdatingFlag() ? 1 : 0;
         return true;
     case SkinCmdForceRepaint:
         if (BorderForm) BorderForm->UpdateExBordersPos(false, 255);
@@ -588,7 +588,7 @@ bool TacDialogWnd::WMSize(TMessage& Message) {
         RedrawWindow(CtrlHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
         return true;
     }
-    if (SkinData->FUpdating) {
+    if (SkinData->UpdatingFlag()) {
         CallSavedProc(Message);
         PostProcess(Message);
         return true;
@@ -607,9 +607,9 @@ bool TacDialogWnd::WMSize(TMessage& Message) {
             InvalidateRect(CtrlHandle, &corner, !NeedsOwnCache(*SkinData));
         }
     }
-    SkinData->FUpdating = true;
+    SkinData->SetUpdating(true);
     CallSavedProc(Message);
-    SkinData->FUpdating = false;
+    SkinData->SetUpdating(false);
     if (!AnimationInProgress) {
         if (IsWindowVisible(CtrlHandle)) {
             RefreshGeometry();
@@ -623,8 +623,8 @@ bool TacDialogWnd::WMSize(TMessage& Message) {
                 BorderForm->UpdateExBordersPos(true, 255);
                 FormState &= ~kDialogStateSizing;
                 SendMessageW(CtrlHandle, WM_NCPAINT, 0, 0);
-                if (((SkinData->BGType & kDialogBgFollowsHeight) && client.Height() != LastClientRect.Height()) ||
-                    ((SkinData->BGType & kDialogBgFollowsWidth) && client.Width() != LastClientRect.Width()))
+                if (((SkinData->BGType() & kDialogBgFollowsHeight) && client.Height() != LastClientRect.Height()) ||
+                    ((SkinData->BGType() & kDialogBgFollowsWidth) && client.Width() != LastClientRect.Width()))
                     TellDescendantsParentMoved(CtrlHandle);
                 if (scrollBar) {
                     RedrawWindow(CtrlHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOFRAME | RDW_NOERASE);

@@ -57,7 +57,7 @@ public:
     // The scrolling wrapper's constructor, then: no children wrapped yet,
     // region to build, single border style, active, WM_PAINT forbidden on a
     // window system of version 6 or later, the system menu made and updated,
-    // FUpdating set, and the caption-button masks looked up.
+    // the updating flag set, and the caption-button masks looked up.
     TacDialogWnd(HWND AHandle, TsCommonData* ASkinData = nullptr, TsSkinManager* ASkinManager = nullptr,
                  const String& SkinSection = String(), bool Repaint = true);
     ~TacDialogWnd() override;

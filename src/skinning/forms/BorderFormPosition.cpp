@@ -51,12 +51,12 @@ void TacBorderForm::UpdateExBordersPos(bool Redraw, uint8_t Blend) {
     const HWND owner = OwnerHandle();
     RECT ownerRect{};
     if (Application().Terminated() || ExBorderShowing || !owner || !GetWindowRect(owner, &ownerRect) ||
-        (SkinData && SkinData->PrintDC) || AnimationInProgress)
+        (SkinData && SkinData->PrintDC()) || AnimationInProgress)
         return;
     if (!AForm) CreateNewForm();
 
     if (sp) {
-        if ((SkinData && ((SkinData->CtrlSkinState & kCtrlSkinStateInUpdate) || SkinData->FUpdating)) ||
+        if ((SkinData && ((SkinData->CtrlSkinState() & kCtrlSkinStateInUpdate) || SkinData->UpdatingFlag())) ||
             sp->FInAnimation || !sp->DrawNonClientArea() || Screen().AlignLevel() == 1)
             return;
         if (Dying(sp) || Dying(sp->Form)) {

@@ -49,7 +49,7 @@ bool PaintCopying(TControl* control) { return control->ControlState().Contains(c
 // whose window is not yet known, or the form hides behind its snapshot.
 bool NCPaintingWaits(TsSkinProvider& provider) {
     const TsCommonData* data = provider.SkinData();
-    if (data->CtrlSkinState & (kCtrlSkinStateInUpdate | kCtrlSkinStateMenuWait)) return true;
+    if (data->CtrlSkinState() & (kCtrlSkinStateInUpdate | kCtrlSkinStateMenuWait)) return true;
     if (provider.MenuLineVisible() && !provider.Form->Menu()->WindowHandle()) return true;
     return (provider.FormState & kFormStateHideAnimated) != 0;
 }
@@ -164,12 +164,12 @@ void ResizeFrame(TsSkinProvider& provider, const TMessage& message) {
         provider.SendToProvider(WM_NCPAINT);
     }
     // The provider's FormUpdating: its own flag, or its parent's update.
-    if (data->FUpdating || data->Updating()) return;
+    if (data->UpdatingFlag() || data->Updating()) return;
 
     const TRect client = FormClientRect(window);
     const TRect& last = provider.LastClientRect;
-    if (((data->BGType & kBGDependsOnHeight) && client.Bottom != last.Bottom) ||
-        ((data->BGType & kBGDependsOnWidth) && client.Right != last.Right)) {
+    if (((data->BGType() & kBGDependsOnHeight) && client.Bottom != last.Bottom) ||
+        ((data->BGType() & kBGDependsOnWidth) && client.Right != last.Right)) {
         TMessage parentMoved{SkinMessage, MakeWParam(1, SkinCmdParentMoved), 0, 0};
         BroadcastToChildren(form, parentMoved);
     }
@@ -192,7 +192,7 @@ void TsSkinProvider::WMNCPaint(TMessage& message) {
     }
     if (Form->Parent()) {
         data->SetUpdating(data->Updating());
-        if (data->FUpdating) return;
+        if (data->UpdatingFlag()) return;
     }
     if (!FDrawNonClientArea || (AnimationInProgress && IsMDIChild(*this))) {
         CallOldWndProc(message);
@@ -308,7 +308,7 @@ void TsSkinProvider::WMEraseBkgnd(TMessage& message) {
         CallOldWndProc(message);
         return;
     }
-    if ((data->CtrlSkinState & kCtrlSkinStateInUpdate) || FormUpdating()) return;
+    if ((data->CtrlSkinState() & kCtrlSkinStateInUpdate) || FormUpdating()) return;
     const HDC dc = reinterpret_cast<HDC>(message.WParam);
     const bool ownBackground = NeedsOwnCache(*data);
     const int dx = OffsetX(), dy = OffsetY();
@@ -462,7 +462,7 @@ void TsSkinProvider::WMPrint(TMessage& message) {
 
     TsCommonData* data = SkinData();
     const HDC dc = reinterpret_cast<HDC>(message.WParam);
-    data->PrintDC = dc;
+    data->BeginPrint(dc);
     data->SetUpdating(false);
     {
         TSavedDC state(dc, nullptr);
@@ -488,7 +488,7 @@ void TsSkinProvider::WMPrint(TMessage& message) {
                 }
             }
             toClient();
-            if (data->CtrlSkinState & kCtrlSkinStatePlain) {
+            if (data->CtrlSkinState() & kCtrlSkinStatePlain) {
                 {
                     TSavedDC clip(dc, nullptr);
                     ExcludeGraphicControls(dc, Form, 0, 0);
@@ -509,7 +509,7 @@ void TsSkinProvider::WMPrint(TMessage& message) {
         OffsetViewportOrgEx(dc, client.left - frame.left, client.top - frame.top, nullptr);
         SendMessageW(Form->ClientHandle(), WM_PRINT, message.WParam, message.LParam);
     }
-    data->PrintDC = nullptr;
+    data->EndPrint();
     if (Form->OnPaint) {
         TCanvas* canvas = Form->Canvas();
         canvas->SetHandle(dc);

@@ -41,8 +41,8 @@ bool TsSkinProvider::HandleAlwaysAnswered(TMessage& message) {
         message.Result = 1;
         return true;
     case SkinCmdEndUpdate:
-        if (data && (data->CtrlSkinState & kCtrlSkinStateMenuWait)) {
-            data->CtrlSkinState &= uint16_t(~kCtrlSkinStateMenuWait);
+        if (data && (data->CtrlSkinState() & kCtrlSkinStateMenuWait)) {
+            data->EndMenuWait();
             if (Form) Form->Perform(CM_MENUCHANGED, 0, 0);
         }
         return false;
@@ -51,7 +51,7 @@ bool TsSkinProvider::HandleAlwaysAnswered(TMessage& message) {
         AnswerBackground(reinterpret_cast<TacBackgroundInfo*>(message.LParam));
         return true;
     case SkinCmdGetCtrlState:
-        message.Result = data ? data->CtrlSkinState : 0;
+        message.Result = data ? data->CtrlSkinState() : 0;
         return true;
     case SkinCmdGetApplication:
         message.Result = reinterpret_cast<LRESULT>(&Application());
@@ -141,7 +141,7 @@ void TsSkinProvider::HandleSkinRemoved(TMessage& message) {
 bool TsSkinProvider::FormUpdating() const {
     // The form's own flag (commands 6 and 8), or a parent's update for an embedded form.
     const TsCommonData* data = SkinData();
-    return data->FUpdating || data->Updating();
+    return data->UpdatingFlag() || data->Updating();
 }
 
 // --- The unskinned state: the manager loaded a skin -------------------------------------------
@@ -199,21 +199,21 @@ void TsSkinProvider::SkinnedSkinCommand(TMessage& message) {
         message.Result = reinterpret_cast<LRESULT>(static_cast<TacSkinProviderCore*>(this));
         break;
     case SkinCmdRepaint:
-        if (data->FUpdating) {
+        if (data->UpdatingFlag()) {
             data->SetUpdating(false);
             RedrawFormWindow(FormHandle(), RDW_FRAME | RDW_INVALIDATE);
         }
         break;
     case SkinCmdSetUpdating:
         data->SetUpdating(SkinArgumentOf(message.WParam) == 1);
-        if (data->FUpdating) data->BGChanged = true;
+        if (data->UpdatingFlag()) data->BGChanged = true;
         break;
     case SkinCmdSetBGChanged:
         data->BGChanged = true;
         break;
     case SkinCmdSetUrgentPainting:
         HandleSkinCommand(message, data);
-        if (data->UrgentPainting) {
+        if (data->UrgentPainting()) {
             data->BGChanged = true;
             PaintAll();
         }
@@ -285,7 +285,7 @@ void TsSkinProvider::RefreshSkin(TMessage& message) {
     TsSkinManager* manager = data->SkinManager();
     WrapChildControls();
     if (FDrawNonClientArea && FDrawClientArea) UpdateFormScrollBars();
-    if (Form->Parent() && Form->FormStyle() != fsMDIChild) data->CtrlSkinState &= uint16_t(~kCtrlSkinStatePlain);
+    if (Form->Parent() && Form->FormStyle() != fsMDIChild) data->ClearPlainPaint();
     FLinesCount = -1;
     if (!FormPartLoading(manager)) {
         UpdateMenu();

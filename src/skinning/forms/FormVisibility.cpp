@@ -95,7 +95,7 @@ void TsSkinProvider::WMShowWindow(TMessage& message) {
     if (!shown) return;
     if (mdiChild && Form->WindowState() == wsMaximized && MDISkinProvider) MDISkinProvider->RepaintMenu();
     if (Form->Parent() && !mdiChild) {
-        SkinData()->CtrlSkinState &= uint16_t(~kCtrlSkinStatePlain);
+        SkinData()->ClearPlainPaint();
         SkinData()->BGChanged = true;
     }
 }

@@ -133,7 +133,7 @@ TsFrameAdapter::~TsFrameAdapter() {
 
 void TsFrameAdapter::SetSkinData(TsCommonData* value) {
     if (!value || value == FCommonData) return;
-    FCommonData->SetSkinManager(value->FSkinManager);
+    FCommonData->SetSkinManager(value->OwnSkinManager());
     FCommonData->SetCustomColor(value->CustomColor());
     FCommonData->SetCustomFont(value->CustomFont());
     FCommonData->SetSkinSection(value->SkinSection());
@@ -265,19 +265,20 @@ void TsFrameAdapter::SkinCommand(TMessage& message) {
     switch (SkinCommandOf(message.WParam)) {
     case SkinCmdRepaint: {
         const TControlState state = Frame->ControlState();
-        if (data.FUpdating || (!NeedsOwnCache(data) && !state.Contains(csRecreating) && !state.Contains(csAligning))) {
-            data.FUpdating = false;
+        if (data.UpdatingFlag() ||
+            (!NeedsOwnCache(data) && !state.Contains(csRecreating) && !state.Contains(csAligning))) {
+            data.SetUpdating(false);
             if (Frame->HandleAllocated()) RedrawWindow(Frame->Handle(), nullptr, nullptr, kFrameRepaint);
         }
         SendRepaintToChildren(Frame);
         return;
     }
     case SkinCmdSetUpdating:
-        data.FUpdating = SkinArgumentOf(message.WParam) == 1;
+        data.SetUpdating(SkinArgumentOf(message.WParam) == 1);
         PerformOnChildren(Frame, message);
         return;
     case SkinCmdGetUpdating:
-        message.Result = !(data.CtrlSkinState & kCtrlSkinStatePlain) && data.FUpdating ? 1 : 0;
+        message.Result = !(data.CtrlSkinState() & kCtrlSkinStatePlain) && data.UpdatingFlag() ? 1 : 0;
         return;
     case SkinCmdNeedsMoveRepaint: {
         bool needs = false;
@@ -298,7 +299,7 @@ void TsFrameAdapter::SkinCommand(TMessage& message) {
         return;
     case SkinCmdGetBackground:
         if (manager && manager->IsValidSkinIndex(data.SkinIndex)) {
-            if (data.BGChanged && !data.FUpdating && NeedsOwnCache(data)) PrepareCache();
+            if (data.BGChanged && !data.UpdatingFlag() && NeedsOwnCache(data)) PrepareCache();
             // The record is the sender's; without one there is nothing to fill.
             if (message.LParam) FillBGInfo(data, *reinterpret_cast<TacBackgroundInfo*>(message.LParam), 0);
         }
@@ -330,13 +331,13 @@ void TsFrameAdapter::WindowMessage(TMessage& message) {
         if (!Frame->Showing()) break;
         // While a form animation plays nothing is painted, and nothing answered.
         if (AnimationInProgress) return;
-        data.FUpdating = data.Updating();
-        if (!data.FUpdating && (!NeedsOwnCache(data) || !data.BGChanged)) PaintFrame(HDC(message.WParam));
+        data.RefreshUpdating();
+        if (!data.UpdatingFlag() && (!NeedsOwnCache(data) || !data.BGChanged)) PaintFrame(HDC(message.WParam));
         message.Result = 1;
         return;
     case WM_NCPAINT:
         // The frame has no non-client painting of its own under the skin.
-        data.FUpdating = data.Updating();
+        data.RefreshUpdating();
         message.Result = 0;
         return;
     case WM_PARENTNOTIFY: {
@@ -350,7 +351,7 @@ void TsFrameAdapter::WindowMessage(TMessage& message) {
         return;
     }
     case WM_PRINT: {
-        data.FUpdating = false;
+        data.SetUpdating(false);
         if (!CanUpdateControl(Frame)) return;
         const HDC dc = HDC(message.WParam);
         PaintFrame(dc);
@@ -407,14 +408,14 @@ void TsFrameAdapter::AC_WMPaint(HDC dc) {
     const HDC target = dc ? dc : GetDC(window);
     TSavedDC state(target, dc ? nullptr : window);
     if (NeedsOwnCache(*FCommonData)) {
-        FCommonData->FUpdating = FCommonData->Updating();
-        if (!FCommonData->FUpdating) PaintFrame(target);
+        FCommonData->RefreshUpdating();
+        if (!FCommonData->UpdatingFlag()) PaintFrame(target);
     }
 }
 
 void TsFrameAdapter::PaintFrame(HDC dc) {
     if (!dc || !Frame) return;
-    if (AnimationInProgress && dc != FCommonData->PrintDC) return;
+    if (AnimationInProgress && dc != FCommonData->PrintDC()) return;
     if (NeedsOwnCache(*FCommonData))
         PaintCached(dc);
     else
@@ -424,8 +425,8 @@ void TsFrameAdapter::PaintFrame(HDC dc) {
 void TsFrameAdapter::PaintCached(HDC dc) {
     TsCommonData& data = *FCommonData;
     TSavedDC state(dc, nullptr);
-    data.FUpdating = data.Updating();
-    if (data.FUpdating) return;
+    data.RefreshUpdating();
+    if (data.UpdatingFlag()) return;
     const int width = Frame->Width(), height = Frame->Height();
     const TsSkinManager* manager = Manager();
     const TsGeneralData* section =
@@ -442,18 +443,18 @@ void TsFrameAdapter::PaintCached(HDC dc) {
             FillDCRect(dc, TRect{0, 0, width, height}, GetCtrlColor(data, 0));
         }
     } else {
-        data.BGChanged = data.BGChanged || data.HalfVisible;
+        data.BGChanged = data.BGChanged || data.HalfVisible();
         if (RepaintIfMoved(&data) && Frame->Parent()) {
             const TRect client = Frame->Parent()->ClientRect();
             const auto inside = [&client](int x, int y) {
                 return x >= client.Left && x < client.Right && y >= client.Top && y < client.Bottom;
             };
-            data.HalfVisible = !inside(Frame->Left() + 1, Frame->Top() + 1) ||
-                               !inside(Frame->Left() + width - 1, Frame->Top() + height - 1);
+            data.SetHalfVisible(!inside(Frame->Left() + 1, Frame->Top() + 1) ||
+                                !inside(Frame->Left() + width - 1, Frame->Top() + height - 1));
         } else {
-            data.HalfVisible = false;
+            data.SetHalfVisible(false);
         }
-        if (data.BGChanged && !data.UrgentPainting) PrepareCache();
+        if (data.BGChanged && !data.UrgentPainting()) PrepareCache();
         const TRect whole{0, 0, width, height};
         CopyCacheToDC(Frame, data, whole, 0, 0, false, dc, whole);
     }
@@ -463,11 +464,11 @@ void TsFrameAdapter::PaintCached(HDC dc) {
 
 void TsFrameAdapter::PaintPlain(HDC dc) {
     TsCommonData& data = *FCommonData;
-    data.FUpdating = false;
+    data.SetUpdating(false);
     const int border = MaxBorderWidth(data);
     const HWND window = Frame->HandleAllocated() ? Frame->Handle() : nullptr;
     // Only the print DC is painted as given; otherwise the frame's own.
-    const bool ownDC = dc != data.PrintDC && window;
+    const bool ownDC = dc != data.PrintDC() && window;
     const HDC target = ownDC ? GetDC(window) : dc;
     struct TReleaseDC {
         HWND window;

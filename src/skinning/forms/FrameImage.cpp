@@ -115,7 +115,7 @@ void PaintFrameBackground(TFrameContext& f, const TCacheInfo& parentCache) {
     const int index = f.data.SkinIndex;
     const TRect inner = InnerRect(f);
     const int state = SectionState(f.manager, index, f.active);
-    if (f.data.CtrlSkinState & kCtrlSkinStatePlain) {
+    if (f.data.CtrlSkinState() & kCtrlSkinStatePlain) {
         const TColor colour = p.FormColor();
         if (p.BorderForm) {
             FillRect32(f.image, inner, colour, 255);
@@ -496,7 +496,7 @@ void TsSkinProvider::PaintAll() {
                         captionHeight,
                         iconic ? image->Height() - shadow.Bottom
                                : FormFrameHeight(window, BorderForm, false) + captionHeight + shadow.Top};
-        const bool fullPaint = !(data->CtrlSkinState & kCtrlSkinStatePlain);
+        const bool fullPaint = !(data->CtrlSkinState() & kCtrlSkinStatePlain);
         const TCacheInfo parentCache = ParentBackground(Form);
         if (manager->IsValidSkinIndex(data->SkinIndex)) PaintFrameBackground(f, parentCache);
         if (GripVisible() && fullPaint) {

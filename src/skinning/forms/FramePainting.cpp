@@ -49,7 +49,7 @@ constexpr int kFramelessStripExtra = 3;
 
 DWORD StyleOf(HWND window) { return DWORD(GetWindowLongW(window, GWL_STYLE)); }
 
-bool PlainPainted(const TsCommonData& data) { return (data.CtrlSkinState & kCtrlSkinStatePlain) != 0; }
+bool PlainPainted(const TsCommonData& data) { return (data.CtrlSkinState() & kCtrlSkinStatePlain) != 0; }
 
 bool EmptyClip(HDC dc) {
     RECT box{};
@@ -194,7 +194,7 @@ void TsSkinProvider::PaintClient(HDC dc, bool full) {
                           dy + clientHeight - bottomStrip);
         }
     } else {
-        if (data->BGChanged && !data->UrgentPainting) PaintAll();
+        if (data->BGChanged && !data->UrgentPainting()) PaintAll();
         if (!mdiForm && data->FCacheBmp) {
             const int dx = OffsetX(), dy = OffsetY();
             const TRect client{0, 0, clientWidth, clientHeight};
@@ -216,8 +216,8 @@ void TsSkinProvider::HandleEraseBkgnd(HDC dc) {
     TsCommonData* data = SkinData();
     const HWND window = FormHandle();
     if (!data || !window) return;
-    const bool printing = (data->CtrlSkinState & kCtrlSkinStatePrinting) != 0;
-    const bool own = !dc || (InAero && (EmptyClip(dc) || (printing && dc != data->PrintDC)));
+    const bool printing = (data->CtrlSkinState() & kCtrlSkinStatePrinting) != 0;
+    const bool own = !dc || (InAero && (EmptyClip(dc) || (printing && dc != data->PrintDC())));
     TSavedDC ownDC(own ? GetDC(window) : nullptr, window);
     if (own) dc = ownDC.Handle();
     if (!dc) return;

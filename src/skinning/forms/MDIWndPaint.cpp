@@ -36,7 +36,7 @@ bool TacMDIWnd::ChildMaximized() const {
 }
 
 bool TacMDIWnd::FrameImageShowsClient() const {
-    if (MDISkinData->BGType & kMDIFormImageBit) return true;
+    if (MDISkinData->BGType() & kMDIFormImageBit) return true;
     const TsSkinManager* manager = MDISkinData->SkinManager();
     return manager && manager->IsValidSkinIndex(manager->GetSkinIndex(u"MDIAREA"));
 }

@@ -224,7 +224,7 @@ void TsSkinProvider::Notification(TComponent* component, TOperation operation) {
     }
     if (auto* manager = dynamic_cast<TsSkinManager*>(component)) {
         if (operation == opInsert && !data->SkinManager()) data->SetSkinManager(manager);
-        else if (operation == opRemove && data->FSkinManager == component) data->FSkinManager = nullptr;
+        else if (operation == opRemove && data->OwnSkinManager() == component) data->SetOwnSkinManager(nullptr);
     } else if (operation == opInsert && Adapter) {
         if (auto* control = dynamic_cast<TWinControl*>(component); control && Adapter->IsControlSupported(control))
             Adapter->AddNewItem(control);

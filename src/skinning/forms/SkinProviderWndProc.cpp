@@ -461,7 +461,7 @@ void TsSkinProvider::CMVisibleChanged(TMessage& message) {
 void TsSkinProvider::CMMenuChanged(TMessage& message) {
     TsCommonData* data = SkinData();
     if (!Form->ControlState().Contains(csCreating) && Form->Visible() && !FInAnimation &&
-        !(data->CtrlSkinState & kCtrlSkinStateInUpdate)) {
+        !(data->CtrlSkinState() & kCtrlSkinStateInUpdate)) {
         FLinesCount = -1;
         MenuChanged = true;
         data->BGChanged = true;

@@ -84,7 +84,7 @@ void PaintBorderCache(TsCommonData* SkinData, HWND Wnd, bool PlainFrame) {
         info.R = TRect{0, 0, r.Width(), r.Height()};
         QueryWndBGInfo(info, parent, false);
         if (info.BgType == kBgTypeNotReady) {
-            SkinData->FUpdating = true;
+            SkinData->SetUpdating(true);
             return;
         }
         ci = BGInfoToCacheInfo(info);
@@ -103,7 +103,7 @@ void PaintBorderCache(TsCommonData* SkinData, HWND Wnd, bool PlainFrame) {
     } else {
         if (!placed) return;
         if (manager && manager->IsValidSkinIndex(SkinData->SkinIndex)) {
-            const int state = (SkinData->FFocused || SkinData->FMouseAbove) && HasStateImages(SkinData) ? 1 : 0;
+            const int state = (SkinData->Focused() || SkinData->FMouseAbove) && HasStateImages(SkinData) ? 1 : 0;
             PaintCommonDataItem(*SkinData, ci, !PlainFrame, cache, TPoint{}, whole, state);
         }
     }

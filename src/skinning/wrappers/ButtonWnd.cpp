@@ -73,7 +73,7 @@ void TacBtnWnd::Repaint() { RedrawWindow(CtrlHandle, nullptr, nullptr, kButtonRe
 int TacBtnWnd::CurrentState() {
     if (Down()) {
         // Pressed, the button shows no glow, as when the mouse left it.
-        HideGlow(SkinData->GlowID);
+        SkinData->RemoveGlow();
         ClearGlowEffects(false);
         return 2;
     }
@@ -99,10 +99,10 @@ TCanvas* TacBtnWnd::CacheCanvas() {
 bool TacBtnWnd::SkinCommand(TMessage& Message) {
     switch (SkinCommandOf(Message.WParam)) {
     case SkinCmdRepaint:
-        if (!SkinData->FUpdating) return false;
-        SkinData->FUpdating = false;
-        SkinData->FUpdating = SkinData->Updating();
-        if (!SkinData->FUpdating) RedrawWindow(CtrlHandle, nullptr, nullptr, kButtonRepaintAll);
+        if (!SkinData->UpdatingFlag()) return false;
+        SkinData->SetUpdating(false);
+        SkinData->RefreshUpdating();
+        if (!SkinData->UpdatingFlag()) RedrawWindow(CtrlHandle, nullptr, nullptr, kButtonRepaintAll);
         return true;
     case SkinCmdSetActive: {
         TsSkinManager* manager = Manager();
@@ -120,7 +120,7 @@ bool TacBtnWnd::SkinCommand(TMessage& Message) {
     }
     case SkinCmdSetInactive:
         if (SkinData->FMouseAbove) {
-            HideGlow(SkinData->GlowID);
+            SkinData->RemoveGlow();
             ClearGlowEffects(false);
             SkinData->FMouseAbove = false;
             SkinData->SetUpdating(false);
@@ -172,7 +172,7 @@ void TacBtnWnd::acWndProc(TMessage& Message) {
         }
         Frozen(inherited);
         if (Destroyed) return;
-        SkinData->FFocused = Message.Msg == WM_SETFOCUS;
+        SkinData->SetFocused(Message.Msg == WM_SETFOCUS);
         SkinData->BGChanged = true;
         RedrawWindow(CtrlHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
         return;
@@ -188,7 +188,7 @@ void TacBtnWnd::acWndProc(TMessage& Message) {
         Repaint();
         return;
     case WM_PAINT:
-        if (!visible && !(SkinData->CtrlSkinState & kCtrlSkinStatePrinting)) {
+        if (!visible && !(SkinData->CtrlSkinState() & kCtrlSkinStatePrinting)) {
             inherited();
             return;
         }
@@ -241,9 +241,9 @@ void TacBtnWnd::AC_WMPaint(TMessage& Message) {
     const bool painting = Message.Msg == WM_PAINT;
     PAINTSTRUCT ps{};
     if (painting) BeginPaint(CtrlHandle, &ps);
-    if (!AnimationInProgress || SkinData->PrintDC) {
-        SkinData->FUpdating = AnimationInProgress ? false : SkinData->Updating();
-        if (!SkinData->FUpdating) {
+    if (!AnimationInProgress || SkinData->PrintDC()) {
+        SkinData->SetUpdating(AnimationInProgress ? false : SkinData->Updating());
+        if (!SkinData->UpdatingFlag()) {
             const TWrapperDC dc(CtrlHandle, HDC(Message.WParam));
             SkinData->BGChanged = true;
             PrepareCache();

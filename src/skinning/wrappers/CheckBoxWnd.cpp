@@ -204,9 +204,9 @@ void TacCheckBoxWnd::AC_WMPaint(TMessage& Message) {
     GetWndGeometry(CtrlHandle, ParentWnd, WndRect, WndPos, WndSize, ParentRect);
     PAINTSTRUCT ps{};
     BeginPaint(CtrlHandle, &ps);
-    SkinData->FUpdating = SkinData->Updating();
+    SkinData->RefreshUpdating();
     const HDC messageDC = HDC(Message.WParam);
-    if (!SkinData->FUpdating && !OwnerDraw) {
+    if (!SkinData->UpdatingFlag() && !OwnerDraw) {
         PaintStyleFlags = CheckStyle(CtrlHandle);
         if (IsWindowVisible(CtrlHandle) || messageDC) {
             GetWndGeometry(CtrlHandle, ParentWnd, WndRect, WndPos, WndSize, ParentRect);

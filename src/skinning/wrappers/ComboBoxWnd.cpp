@@ -381,7 +381,7 @@ void TacComboBoxWnd::acWndProc(TMessage& Message) {
     case CM_EXIT: {
         const HWND focus = GetFocus();
         const HWND edit = SkinData->FOwnerControl ? FindWindowExW(CtrlHandle, nullptr, u"EDIT", nullptr) : nullptr;
-        SkinData->FFocused = edit && focus == edit;
+        SkinData->SetFocused(edit && focus == edit);
         SkinData->BGChanged = true;
         PassOn(Message);
         auto* owner = dynamic_cast<TWinControl*>(SkinData->FOwnerControl);

@@ -50,7 +50,7 @@ bool EmptyClipBox(HDC dc) {
 
 // A DC other than the one being printed whose clip box is empty: nothing of
 // the window would show.
-bool ClippedAway(HDC dc, const TsCommonData& data) { return dc && dc != data.PrintDC && EmptyClipBox(dc); }
+bool ClippedAway(HDC dc, const TsCommonData& data) { return dc && dc != data.PrintDC() && EmptyClipBox(dc); }
 
 // The window's client area in window coordinates.
 TRect ClientInWindow(HWND wnd) {
@@ -131,10 +131,10 @@ void TacEditWnd::RestoreStdParams() {
 // each assigned only when it differs.
 void TacEditWnd::SetSkinParams() {
     if (bPreventStyleChange || !SkinData) return;
-    SkinData->FUpdating = true;
+    SkinData->SetUpdating(true);
     bPreventStyleChange = true;
     const auto done = [this] {
-        SkinData->FUpdating = false;
+        SkinData->SetUpdating(false);
         bPreventStyleChange = false;
     };
     TsSkinManager* manager = Manager();
@@ -188,10 +188,10 @@ bool TacEditWnd::EditSkinCommand(TMessage& Message) {
         if (Message.LParam == LPARAM(Manager())) SetSkinParams();
         return true;
     case SkinCmdRepaint:
-        if (SkinData->FUpdating) {
-            SkinData->FUpdating = false;
-            SkinData->FUpdating = SkinData->Updating();
-            if (!SkinData->FUpdating)
+        if (SkinData->UpdatingFlag()) {
+            SkinData->SetUpdating(false);
+            SkinData->RefreshUpdating();
+            if (!SkinData->UpdatingFlag())
                 RedrawWindow(CtrlHandle, nullptr, nullptr,
                              RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
         }
@@ -236,11 +236,11 @@ bool TacEditWnd::EditSkinCommand(TMessage& Message) {
 }
 
 void TacEditWnd::NcPaint() {
-    if (AnimationInProgress || SkinData->FUpdating) return;
+    if (AnimationInProgress || SkinData->UpdatingFlag()) return;
     const HDC dc = GetWindowDC(CtrlHandle);
     if (!dc) return;
     const int saved = SaveDC(dc);
-    if (dc == SkinData->PrintDC || !EmptyClipBox(dc)) {
+    if (dc == SkinData->PrintDC() || !EmptyClipBox(dc)) {
         if (SkinData->BGChanged) {
             if (!ParamsChanged) SetSkinParams();
             RenderBorder(false);
@@ -255,7 +255,7 @@ void TacEditWnd::NcPaint() {
 void TacEditWnd::Print(TMessage& Message) {
     const HDC dc = HDC(Message.WParam);
     GetWndGeometry(CtrlHandle, ParentWnd, WndRect, WndPos, WndSize, ParentRect);
-    SkinData->FUpdating = false;
+    SkinData->SetUpdating(false);
     SkinData->BGChanged = true;
     if (!ParamsChanged) SetSkinParams();
     PaintBorderCache(SkinData, CtrlHandle, false);
@@ -292,7 +292,7 @@ void TacEditWnd::acWndProc(TMessage& Message) {
         auto* owner = dynamic_cast<TWinControl*>(SkinData->FOwnerControl);
         if (HasStateImages(SkinData) && owner && owner->CanFocus() && owner->TabStop()) {
             SkinData->BGChanged = true;
-            SkinData->FFocused = Message.Msg == WM_SETFOCUS;
+            SkinData->SetFocused(Message.Msg == WM_SETFOCUS);
             SendMessageW(owner->Handle(), WM_NCPAINT, 1, 0);
         }
         return;
@@ -300,7 +300,7 @@ void TacEditWnd::acWndProc(TMessage& Message) {
     case WM_PAINT:
         if (!visible || bPreventStyleChange) break;
         if (ClippedAway(HDC(Message.WParam), *SkinData)) return;
-        if (SkinData->FUpdating || (AnimationInProgress && !SkinData->PrintDC)) {
+        if (SkinData->UpdatingFlag() || (AnimationInProgress && !SkinData->PrintDC())) {
             PAINTSTRUCT ps{};
             BeginPaint(CtrlHandle, &ps);
             EndPaint(CtrlHandle, &ps);
@@ -311,9 +311,9 @@ void TacEditWnd::acWndProc(TMessage& Message) {
         break;
     case WM_ERASEBKGND:
         if (!visible || bPreventStyleChange) break;
-        if (ClippedAway(HDC(Message.WParam), *SkinData) || SkinData->FUpdating) return;
+        if (ClippedAway(HDC(Message.WParam), *SkinData) || SkinData->UpdatingFlag()) return;
         if (!ParamsChanged) SetSkinParams();
-        if (kHostMajorVersion >= 6 && AnimationInProgress && HDC(Message.WParam) != SkinData->PrintDC) {
+        if (kHostMajorVersion >= 6 && AnimationInProgress && HDC(Message.WParam) != SkinData->PrintDC()) {
             Message.Result = 1;
             return;
         }
@@ -330,7 +330,8 @@ void TacEditWnd::acWndProc(TMessage& Message) {
         if (Message.Result != 2) Print(Message);
         return;
     case CM_FONTCHANGED:
-        if (!SkinData->FUpdating) RedrawWindow(CtrlHandle, nullptr, nullptr, RDW_FRAME | RDW_ERASE | RDW_INVALIDATE);
+        if (!SkinData->UpdatingFlag())
+            RedrawWindow(CtrlHandle, nullptr, nullptr, RDW_FRAME | RDW_ERASE | RDW_INVALIDATE);
         break;
     default:
         break;
@@ -366,7 +367,7 @@ void TacEditWnd::acWndProc(TMessage& Message) {
         if (DefaultManager && !DefaultManager->ComponentState().Contains(csDesigning) && IsWindowEnabled(CtrlHandle) &&
             DefaultManager->ActiveControl() != CtrlHandle)
             DefaultManager->SetActiveControl(CtrlHandle);
-        if (!SkinData->FUpdating && GetCapture() == CtrlHandle) RefreshScrollBars(this, true);
+        if (!SkinData->UpdatingFlag() && GetCapture() == CtrlHandle) RefreshScrollBars(this, true);
         break;
     default:
         break;

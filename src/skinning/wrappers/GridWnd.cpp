@@ -229,7 +229,7 @@ void TacGridWnd::acWndProc(TMessage& Message) {
         switch (Message.Msg) {
         case WM_ERASEBKGND:
             // The grid paints every cell itself.
-            SkinData->FUpdating = SkinData->Updating();
+            SkinData->RefreshUpdating();
             Message.Result = 1;
             return;
         case WM_VSCROLL: {

@@ -130,8 +130,8 @@ void TacGroupBoxWnd::AC_WMPaint(TMessage& Message) {
     GetWndGeometry(CtrlHandle, ParentWnd, WndRect, WndPos, WndSize, ParentRect);
     PAINTSTRUCT ps{};
     BeginPaint(CtrlHandle, &ps);
-    SkinData->FUpdating = SkinData->Updating();
-    if (!SkinData->FUpdating) {
+    SkinData->RefreshUpdating();
+    if (!SkinData->UpdatingFlag()) {
         const HDC messageDC = HDC(Message.WParam);
         const bool own = !(messageDC && Message.LParam == 1);
         const HDC dc = own ? GetWindowDC(CtrlHandle) : messageDC;

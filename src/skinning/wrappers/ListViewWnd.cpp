@@ -416,7 +416,7 @@ void TacListViewWnd::acWndProc(TMessage& Message) {
     case kListInsertItemA:
     case LVM_INSERTITEMW:
     case LVM_ARRANGE:
-        if (!SkinData->FUpdating) RefreshScrollBars(this, true);
+        if (!SkinData->UpdatingFlag()) RefreshScrollBars(this, true);
         break;
     case WM_LBUTTONUP:
         ReleaseCapture();

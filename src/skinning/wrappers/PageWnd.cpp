@@ -153,8 +153,8 @@ void TacPageWnd::acWndProc(TMessage& Message) {
             return;
         }
         case SkinCmdRepaint:
-            if (!SkinData->FUpdating) break;
-            SkinData->FUpdating = false;
+            if (!SkinData->UpdatingFlag()) break;
+            SkinData->SetUpdating(false);
             InvalidateRect(CtrlHandle, nullptr, TRUE);
             return;
         case SkinCmdIsSkinned: Message.Result = 1; return;

@@ -73,10 +73,10 @@ TacPanelWnd::TacPanelWnd(HWND AHandle, TsCommonData* ASkinData, TsSkinManager* A
     Panel = dynamic_cast<TCustomPanel*>(SkinData->FOwnerControl);
     if (!Panel || !SkinSection.empty()) return;
     // The section is set without the panel being repainted for it.
-    const bool updating = SkinData->FUpdating;
-    SkinData->FUpdating = true;
+    const bool updating = SkinData->UpdatingFlag();
+    SkinData->SetUpdating(true);
     SkinData->SetSkinSection(SectionOfBevels(*Panel));
-    SkinData->FUpdating = updating;
+    SkinData->SetUpdating(updating);
 }
 
 TacPanelWnd::~TacPanelWnd() {
@@ -207,7 +207,7 @@ void TacPanelWnd::acWndProc(TMessage& Message) {
             TacMainWnd::acWndProc(Message);
             return;
         case SkinCmdRepaint:
-            SkinData->FUpdating = false;
+            SkinData->SetUpdating(false);
             RedrawWindow(CtrlHandle, nullptr, nullptr, RDW_FRAME | RDW_ERASE | RDW_INVALIDATE);
             Message.Result = 0;
             return;

@@ -420,7 +420,7 @@ void TacSBWnd::acWndProc(TMessage& Message) {
                 if (!Destroyed) SkinData->BGChanged = true;
                 return;
             case SkinCmdRepaint:
-                SkinData->FUpdating = false;
+                SkinData->SetUpdating(false);
                 RedrawWindow(CtrlHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
                 return;
             case SkinCmdIsSkinned: Message.Result = 1; return;

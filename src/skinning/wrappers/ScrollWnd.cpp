@@ -126,10 +126,10 @@ void TacScrollWnd::acWndProc(TMessage& Message) {
             }
             break;
         case SkinCmdRepaint:
-            if (SkinData->FUpdating) {
-                SkinData->FUpdating = false;
-                SkinData->FUpdating = SkinData->Updating();
-                if (!SkinData->FUpdating)
+            if (SkinData->UpdatingFlag()) {
+                SkinData->SetUpdating(false);
+                SkinData->RefreshUpdating();
+                if (!SkinData->UpdatingFlag())
                     RedrawWindow(CtrlHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
             }
             break;
@@ -190,8 +190,8 @@ void TacScrollWnd::acWndProc(TMessage& Message) {
         // scroll bars would otherwise cover the skinned ones.
         PassOn(Message);
         if (IsWindowVisible(CtrlHandle)) {
-            SkinData->FUpdating = SkinData->Updating();
-            if (!SkinData->FUpdating && !DontRepaint) PaintScrollBars(this, CtrlHandle, nullptr, -1);
+            SkinData->RefreshUpdating();
+            if (!SkinData->UpdatingFlag() && !DontRepaint) PaintScrollBars(this, CtrlHandle, nullptr, -1);
         }
         return;
     case WM_NCMOUSEMOVE:

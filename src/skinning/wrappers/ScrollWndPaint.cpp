@@ -23,8 +23,8 @@ namespace {
 // making its window, or while neither the window nor the owner shows.
 bool MayPaintScrollBars(TsCommonData* data, HWND window) {
     if (!data) return true;
-    data->FUpdating = data->Updating();
-    if (data->FUpdating) return false;
+    data->RefreshUpdating();
+    if (data->UpdatingFlag()) return false;
     TControl* owner = data->FOwnerControl;
     if (owner && owner->ControlState().Contains(csCreating)) return false;
     return IsWindowVisible(window) || (owner && owner->Showing());

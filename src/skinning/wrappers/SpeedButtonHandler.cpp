@@ -141,15 +141,15 @@ bool TacSpeedButtonHandler::SkinCommand(TMessage& Message) {
         RepaintControl();
         return true;
     case SkinCmdRepaint:
-        if (!SkinData->FUpdating) return false;
-        SkinData->FUpdating = false;
+        if (!SkinData->UpdatingFlag()) return false;
+        SkinData->SetUpdating(false);
         RepaintControl();
         return true;
     case SkinCmdIsSkinned:
         Message.Result = 1;
         return true;
     case SkinCmdForceRepaint:
-        SkinData->FUpdating = false;
+        SkinData->SetUpdating(false);
         SkinData->BGChanged = true;
         RepaintControl();
         return false;

@@ -124,8 +124,8 @@ void TacSpinWnd::AC_WMPaint(TMessage& Message) {
 
     PAINTSTRUCT ps{};
     BeginPaint(CtrlHandle, &ps);
-    SkinData->FUpdating = SkinData->Updating();
-    if (!SkinData->FUpdating) {
+    SkinData->RefreshUpdating();
+    if (!SkinData->UpdatingFlag()) {
         const TWrapperDC wrapperDC(CtrlHandle, HDC(Message.WParam));
         const HDC dc = wrapperDC.Handle();
         SkinData->BGChanged = true;

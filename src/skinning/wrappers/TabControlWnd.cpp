@@ -233,7 +233,7 @@ void TacTabControlWnd::AC_WMPaint(TMessage& Message) {
     TsSkinManager* manager = Manager();
     if (!manager) return;
     const bool givenDC = Message.Msg == WM_PRINT || Message.LParam == 1 || AnimationInProgress ||
-                         (SkinData->CtrlSkinState & kCtrlSkinStatePrinting);
+                         (SkinData->CtrlSkinState() & kCtrlSkinStatePrinting);
     const TTabPaintDC paintDC(CtrlHandle, givenDC ? HDC(Message.WParam) : nullptr);
     const HDC dc = paintDC.Handle();
     if (!dc) return;
@@ -325,7 +325,7 @@ void TacTabControlWnd::acWndProc(TMessage& Message) {
             return;
         case SkinCmdRepaint:
             if (!SkinData->Skinned()) break;
-            SkinData->FUpdating = false;
+            SkinData->SetUpdating(false);
             InvalidateRect(CtrlHandle, nullptr, TRUE);
             return;
         case SkinCmdIsSkinned: Message.Result = 1; return;

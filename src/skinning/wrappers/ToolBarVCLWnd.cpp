@@ -322,12 +322,12 @@ void TacToolBarVCLWnd::OurAdvancedCustomDraw(TToolBar* Sender, const TRect& ARec
         DefaultDraw = true;
         return;
     }
-    SkinData->FUpdating = SkinData->Updating();
+    SkinData->RefreshUpdating();
     if (Stage != cdPrePaint) {
         DefaultDraw = false;
         return;
     }
-    if (SkinData->FUpdating) return;
+    if (SkinData->UpdatingFlag()) return;
     if (SkinData->BGChanged || !SkinData->FCacheBmp) PrepareCache();
     SkinData->FCacheBmp->Canvas()->Font()->Assign(Sender->Font());
     TRect s;

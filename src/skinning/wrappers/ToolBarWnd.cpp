@@ -89,8 +89,8 @@ TacToolTextLines SplitToolButtonText(const String& Text, int MaxWidth,
 
 void TacToolBarWnd::acWndProc(TMessage& Message) {
     if (Message.Msg == SkinMessage && SkinMessage != 0 && SkinCommandOf(Message.WParam) == SkinCmdRepaint &&
-        SkinData->FUpdating) {
-        SkinData->FUpdating = false;
+        SkinData->UpdatingFlag()) {
+        SkinData->SetUpdating(false);
         RedrawWindow(CtrlHandle, nullptr, nullptr, kToolRedraw);
         return;
     }
@@ -121,8 +121,8 @@ TRect TacToolBarWnd::GetButtonRect(int Index) {
 }
 
 bool TacToolBarWnd::CheckUpdating() {
-    SkinData->FUpdating = IsSkinnedWnd(GetParent(CtrlHandle), SkinCmdGetUpdating) || SkinData->FUpdating;
-    return SkinData->FUpdating;
+    SkinData->SetUpdating(IsSkinnedWnd(GetParent(CtrlHandle), SkinCmdGetUpdating) || SkinData->UpdatingFlag());
+    return SkinData->UpdatingFlag();
 }
 
 void TacToolBarWnd::PrepareCache() {

@@ -278,9 +278,9 @@ void TacTrackWnd::AC_WMPaint(TMessage& Message) {
     GetWndGeometry(CtrlHandle, ParentWnd, WndRect, WndPos, WndSize, ParentRect);
     PAINTSTRUCT ps{};
     BeginPaint(CtrlHandle, &ps);
-    SkinData->FUpdating = SkinData->Updating();
+    SkinData->RefreshUpdating();
     const HDC messageDC = HDC(Message.WParam);
-    if (!SkinData->FUpdating) {
+    if (!SkinData->UpdatingFlag()) {
         GetWndGeometry(CtrlHandle, ParentWnd, WndRect, WndPos, WndSize, ParentRect);
         if (ParentWnd) SendSkinCommandToWnd(ParentWnd, SkinCmdBeforeChildPaint, 0);
         if (IsWindowVisible(CtrlHandle) || messageDC) PaintPreparedCache(messageDC, [this] { PrepareCache(); });

@@ -83,10 +83,10 @@ bool TacTreeViewWnd::OwnerDrawsItself() const {
 }
 
 void TacTreeViewWnd::EraseBackground(TMessage& Message) {
-    SkinData->FUpdating = false;
-    SkinData->FUpdating = SkinData->Updating();
+    SkinData->SetUpdating(false);
+    SkinData->RefreshUpdating();
     Message.Result = 0;
-    if (SkinData->FUpdating) return;
+    if (SkinData->UpdatingFlag()) return;
     if (SkinData->BGChanged) RenderBorder(false);
     TWrapperDC dc(CtrlHandle, HDC(Message.WParam));
     if (!dc.Handle()) return;

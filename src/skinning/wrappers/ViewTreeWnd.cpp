@@ -249,8 +249,8 @@ void TacViewTreeWnd::CopyFrame(HDC DC) {
 void TacViewTreeWnd::NcPaintTree() {
     FClientRect.Top = -1;
     GetWndGeometry(CtrlHandle, ParentWnd, WndRect, WndPos, WndSize, ParentRect);
-    SkinData->FUpdating = SkinData->Updating();
-    if (SkinData->FUpdating) return;
+    SkinData->RefreshUpdating();
+    if (SkinData->UpdatingFlag()) return;
     if (SkinData->BGChanged) {
         if (!ParamsChanged) SetSkinParams();
         if (Destroyed) return;
@@ -271,7 +271,7 @@ void TacViewTreeWnd::NcPaintTree() {
 
 void TacViewTreeWnd::PrintTree(TMessage& Message) {
     const HDC dc = HDC(Message.WParam);
-    SkinData->FUpdating = false;
+    SkinData->SetUpdating(false);
     FClientRect.Top = -1;
     if (SkinData->BGChanged) {
         SetSkinParams();

@@ -13,7 +13,6 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/window/WindowProperties.h"
 #include "skinning/common/CommonData.h"
-#include "skinning/common/Glow.h"
 #include "skinning/common/SkinCommandHandlers.h"
 #include "skinning/wrappers/WrapperBase.h"
 #include "skins/CacheInfo.h"
@@ -115,7 +114,7 @@ LRESULT TacMainWnd::CallPrevWndProc(HWND Handle, UINT Msg, WPARAM WParam, LPARAM
 }
 
 void TacMainWnd::WMDestroy(TMessage& Message) {
-    if (SkinData) HideGlow(SkinData->GlowID);
+    if (SkinData) SkinData->RemoveGlow();
     if (OldProc || OldWndProc) {
         Message.Result = CallPrevWndProc(CtrlHandle, Message.Msg, Message.WParam, Message.LParam);
         if (Message.Result == 0) {
@@ -199,21 +198,21 @@ bool TacMainWnd::HandleSkinMessage(TMessage& Message) {
         if (!fromManager) return false;
         SkinData->UpdateIndexes();
         SkinData->BGChanged = true;
-        SkinData->FUpdating = false;
+        SkinData->SetUpdating(false);
         if (IsWindowVisible(CtrlHandle)) SendMessageW(CtrlHandle, WM_PAINT, 0, 0);
         PassToChildren(SkinData->FOwnerControl, CtrlHandle, Message);
         return true;
     case SkinCmdRepaint:
-        if (!SkinData->FUpdating) return false;
-        SkinData->FUpdating = SkinData->Updating();
-        if (!SkinData->FUpdating)
+        if (!SkinData->UpdatingFlag()) return false;
+        SkinData->RefreshUpdating();
+        if (!SkinData->UpdatingFlag())
             RedrawWindow(CtrlHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
         return true;
     case SkinCmdIsSkinned:
         Message.Result = 1;
         return true;
     case SkinCmdGetUpdating:
-        Message.Result = SkinData->FUpdating ? 1 : 0;
+        Message.Result = SkinData->UpdatingFlag() ? 1 : 0;
         return true;
     case SkinCmdSetSection:
         if (Message.LParam) SkinData->SetSkinSection(reinterpret_cast<const TacSectionInfo*>(Message.LParam)->Name);
@@ -240,10 +239,9 @@ bool TacMainWnd::HandleSkinMessage(TMessage& Message) {
         return true;
     case SkinCmdSetPrintDC:
         if (Message.LParam)
-            SkinData->CtrlSkinState |= kCtrlSkinStatePrinting;
+            SkinData->BeginPrint(HDC(Message.LParam));
         else
-            SkinData->CtrlSkinState &= uint16_t(~kCtrlSkinStatePrinting);
-        SkinData->PrintDC = HDC(Message.LParam);
+            SkinData->EndPrint();
         return false;
     case SkinCmdGetApplication:
         Message.Result = LRESULT(&Application());
