@@ -264,9 +264,19 @@ public:
     HDC PrintDC() const noexcept { return printDC_; }
     void BeginPrint(HDC dc) noexcept;
     void EndPrint() noexcept;
+    // A form paints itself into DC for WM_PRINT: PrintDC alone (0 when done);
+    // the printing bit stays its children's, set by SkinCmdSetPrintDC.
+    void PrintFormInto(HDC dc) noexcept { printDC_ = dc; }
     // A provider's painting waits for SkinCmdEndUpdate after a menu change.
     void BeginMenuWait() noexcept;
     void EndMenuWait() noexcept;
+
+    // The graphic control served, the owner's window region and the scroll-bar
+    // areas to repaint: empty until an owner keeps them.
+    TControl* GraphControl() const noexcept { return graphControl_; }
+    HRGN Region() const noexcept { return region_; }
+    const TRect& InvalidRectH() const noexcept { return invalidRectH_; }
+    const TRect& InvalidRectV() const noexcept { return invalidRectV_; }
 
 private:
     friend class TsCommonData;
@@ -281,6 +291,9 @@ private:
     uint16_t ctrlSkinState_ = 2;          // kCtrlSkinState* bits
     uint16_t bgType_ = 0;
     HDC printDC_ = nullptr;
+    TControl* graphControl_ = nullptr;
+    HRGN region_ = nullptr;
+    TRect invalidRectH_, invalidRectV_;
 };
 
 // CtrlSkinState bits.

@@ -462,7 +462,7 @@ void TsSkinProvider::WMPrint(TMessage& message) {
 
     TsCommonData* data = SkinData();
     const HDC dc = reinterpret_cast<HDC>(message.WParam);
-    data->BeginPrint(dc);
+    data->PrintFormInto(dc);
     data->SetUpdating(false);
     {
         TSavedDC state(dc, nullptr);
@@ -509,7 +509,7 @@ void TsSkinProvider::WMPrint(TMessage& message) {
         OffsetViewportOrgEx(dc, client.left - frame.left, client.top - frame.top, nullptr);
         SendMessageW(Form->ClientHandle(), WM_PRINT, message.WParam, message.LParam);
     }
-    data->EndPrint();
+    data->PrintFormInto(nullptr);
     if (Form->OnPaint) {
         TCanvas* canvas = Form->Canvas();
         canvas->SetHandle(dc);
