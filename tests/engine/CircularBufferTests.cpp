@@ -119,6 +119,9 @@ TEST(CircularBuffer, UnlockedSizesMayBePolledWhileTheOtherSideMoves) {
             if (ring.FreeSpace(false) > 1 && ring.Write(&value, 1)) {
                 ++value;
                 ++done;
+            } else {
+                // On a single core the other side moves only once this one gives way.
+                std::this_thread::yield();
             }
         }
     });
@@ -127,7 +130,10 @@ TEST(CircularBuffer, UnlockedSizesMayBePolledWhileTheOtherSideMoves) {
         const int available = ring.DataSize(false);
         uint8_t chunk[64];
         const int n = std::min<int>(available, sizeof chunk);
-        if (n <= 0 || !ring.Read(chunk, n)) continue;
+        if (n <= 0 || !ring.Read(chunk, n)) {
+            std::this_thread::yield();
+            continue;
+        }
         for (int i = 0; i < n; ++i) ASSERT_EQ(chunk[i], expected++);
         done += n;
     }

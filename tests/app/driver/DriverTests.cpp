@@ -119,8 +119,22 @@ protected:
     }
     std::string Clip(const std::string& name, int seconds, int width, int height) const {
         const std::filesystem::path path = clips_ / name;
-        WriteTestMedia(String(path.string()), {VideoTrack(width, height), AudioTrack(1)}, seconds * kClipRate);
+        std::filesystem::copy_file(WrittenClip(seconds, width, height, path.extension().string()), path,
+                                   std::filesystem::copy_options::overwrite_existing);
         return path.string();
+    }
+    // The clip of Seconds at Width x Height in the container of Extension,
+    // written once per test program (the long ones take a while to encode) and only read after.
+    static std::filesystem::path WrittenClip(int seconds, int width, int height, const std::string& extension) {
+        const std::filesystem::path folder = std::filesystem::path(std::getenv("OSTREL_HOME")) / "driver-clips";
+        const std::filesystem::path path = folder / (std::to_string(seconds) + "s-" + std::to_string(width) + "x" +
+                                                     std::to_string(height) + extension);
+        if (std::filesystem::exists(path)) return path;
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path part = path.string() + ".part" + extension;
+        WriteTestMedia(String(part.string()), {VideoTrack(width, height), AudioTrack(1)}, seconds * kClipRate);
+        std::filesystem::rename(part, path);
+        return path;
     }
     // The category Name with its folder, made through "新建分类"; its folder.
     std::string NewCategory(TDriverSession& driver, const std::string& name) const {
