@@ -3,9 +3,11 @@
 # a file needs no edit here.
 
 option(OSTREL_UNITY_BUILD "Compile the sources of each library and test program in batches" ON)
-set(OSTREL_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per batch of a unity build")
-# Test files are small and instantiate much the same inline code, which a
-# debug build generates once per batch: larger batches take a quarter less.
+# A debug build spends most of a batch generating the inline code its sources
+# use, once per batch: batches of 24 take a quarter less than batches of 12.
+set(OSTREL_UNITY_BATCH_SIZE 24 CACHE STRING "Sources per batch of a unity build")
+# Test files are small and instantiate much the same inline code: larger
+# batches take a quarter less.
 set(OSTREL_TEST_UNITY_BATCH_SIZE 24 CACHE STRING "Sources per batch of a test program's unity build")
 
 # Standard headers most sources include, precompiled in every target.
