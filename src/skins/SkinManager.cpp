@@ -12,6 +12,7 @@
 #include "skins/SkinLoading.h"
 #include "skins/SkinManagerOptions.h"
 #include "skins/SkinNames.h"
+#include "skins/SkinsUnits.h"
 #include "skins/StoredSkins.h"
 
 RTL_PUBLISHED(TsSkinManager, c) {
@@ -184,8 +185,18 @@ private:
     bool owner_;
 };
 
+namespace {
+
+// The skin units a program registered on demand start before the first manager's members are made.
+TComponent* AfterSkinUnitsStarted(TComponent* owner) {
+    StartSkinUnitsOnDemand();
+    return owner;
+}
+
+} // namespace
+
 TsSkinManager::TsSkinManager(TComponent* owner)
-    : TComponent(owner),
+    : TComponent(AfterSkinUnitsStarted(owner)),
       SkinData(std::make_unique<TsSkinData>()),
       AnimEffects(std::make_unique<TacAnimEffects>(this)),
       Effects(std::make_unique<TacSkinEffects>(this)),

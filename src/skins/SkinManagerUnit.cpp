@@ -26,21 +26,14 @@ std::unique_ptr<TBitmap> LoadShadowImageResource(const String& name) {
     return image;
 }
 
-namespace {
-
-// "/acver" among the program's arguments (in any case) asks which skin library this is.
-void AnswerVersionSwitch() {
+bool AsksSkinLibraryVersion() {
     const auto& arguments = ProgramArguments();
-    if (std::none_of(arguments.begin(), arguments.end(),
-                     [](const String& argument) { return LowerCase(argument) == u"/acver"; }))
-        return;
-    ShowMessageBox(String(kSkinsBrand) + u" " + kSkinLibraryVersion, mtInformation, mbOK);
+    return std::any_of(arguments.begin(), arguments.end(),
+                       [](const String& argument) { return LowerCase(argument) == u"/acver"; });
 }
 
-} // namespace
-
 void InitializeSkinManagerUnit() {
-    AnswerVersionSwitch();
+    if (AsksSkinLibraryVersion()) ShowMessageBox(String(kSkinsBrand) + u" " + kSkinLibraryVersion, mtInformation, mbOK);
     ShadowImageActive = LoadShadowImageResource(u"acSHDA");
     ShadowImageInactive = LoadShadowImageResource(u"acSHDI");
     // The shadows come as a pair: one without the other is none.

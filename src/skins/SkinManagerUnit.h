@@ -18,5 +18,8 @@ class TBitmap;
 // null when there is no such resource or it does not decode.
 std::unique_ptr<TBitmap> LoadShadowImageResource(const String& name);
 
+// Whether the program was started with "/acver" (in any case).
+bool AsksSkinLibraryVersion();
+
 void InitializeSkinManagerUnit();
 void FinalizeSkinManagerUnit();

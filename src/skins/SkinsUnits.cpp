@@ -59,7 +59,7 @@ TCountedSkinUnit skinUnits[] = {
 
 void RegisterSkinsUnits(TUnitRegistry& units) { RegisterSkinsUnits(units, TSkinsLayerUnits{}); }
 
-void RegisterSkinsUnits(TUnitRegistry& units, const TSkinsLayerUnits& layer) {
+void RegisterSkinsUnits(TUnitRegistry& units, const TSkinsLayerUnits& layer, TUnitStart start) {
     units.Register(
         "acPNG",
         [] {
@@ -82,9 +82,11 @@ void RegisterSkinsUnits(TUnitRegistry& units, const TSkinsLayerUnits& layer) {
         if (previous && String(previous->name) == u"SkinTransition" && !layer.Late.empty())
             dependsOn.push_back(layer.Late.back());
         units.Register(
-            unit.name, [&unit] { unit.Start(); }, [&unit] { unit.Finish(); }, std::move(dependsOn));
+            unit.name, [&unit] { unit.Start(); }, [&unit] { unit.Finish(); }, std::move(dependsOn), start);
         previous = &unit;
     }
 }
+
+void StartSkinUnitsOnDemand() { StartUnitOnDemand(std::end(skinUnits)[-1].name); }
 
 void SetSkinsUnitsObserver(std::function<void(const String&, bool)> observer) { Observer() = std::move(observer); }

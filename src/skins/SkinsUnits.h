@@ -24,6 +24,10 @@
 // the values back as they were before start-up. Each unit
 // counts its starts: registered with several registries, its work runs at the
 // first start and its finish at the matching last one.
+//
+// Registered to start on demand (a program that may never make a skin), the
+// ten wait, with the layer's units among them, until a skin manager is made
+// (StartSkinUnitsOnDemand); "acPNG" starts at start-up either way.
 
 #include <functional>
 #include <vector>
@@ -40,7 +44,12 @@ void RegisterSkinsUnits(TUnitRegistry& units = Units());
 struct TSkinsLayerUnits {
     std::vector<String> Early, Late;
 };
-void RegisterSkinsUnits(TUnitRegistry& units, const TSkinsLayerUnits& layer);
+void RegisterSkinsUnits(TUnitRegistry& units, const TSkinsLayerUnits& layer,
+                        TUnitStart start = TUnitStart::AtStartUp);
+
+// Starts the skin units, the layer's among them, in every started registry
+// that holds them on demand; a skin manager's construction calls it.
+void StartSkinUnitsOnDemand();
 
 // Hears each skin unit's start and finish work as it runs, with the unit's
 // name (tests); empty: nobody.

@@ -31,6 +31,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/message/Messages.h"
+#include "skins/SkinManager.h"
+#include "skins/WindowSkinningServices.h"
 
 namespace {
 
@@ -163,6 +165,21 @@ TEST_F(ProgramMainTest, AFirstStartWritesTheDefaultsAndGoesUpAndDownInOrder) {
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(ProgramSteps(), expected);
     EXPECT_EQ(ReadWholeFile(second.ConfigFile()), SettingsText(second.Folder().string()));
+}
+
+// The skin units wait for a skin: none has started when the program is up; a
+// skin manager made then starts them, and the end finishes them.
+TEST_F(ProgramMainTest, TheSkinUnitsStartWithTheFirstSkinMadeAndFinishAtTheEnd) {
+    const TShellFolders folders;
+    std::vector<uint32_t> skinMessage;
+    FirstIdleWork() = [&] {
+        skinMessage.push_back(SkinMessage);
+        const TsSkinManager manager(nullptr);
+        skinMessage.push_back(SkinMessage);
+    };
+    EXPECT_EQ(Run(), 0);
+    skinMessage.push_back(SkinMessage);
+    EXPECT_EQ(skinMessage, (std::vector<uint32_t>{0, kSkinMessageNumber, 0}));
 }
 
 TEST_F(ProgramMainTest, ADamagedSettingsFileIsReportedOnceAndKeptAside) {

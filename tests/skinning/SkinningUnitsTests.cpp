@@ -2,7 +2,7 @@
 // between the skin engine's, and finish the other way round; they make the
 // unit-level values and nothing else (no window, no timer); the edit buttons'
 // glyphs come from the program's own images; the dialog unit alone frees the
-// providers, once.
+// providers, once. Registered on demand, they wait for the first skin manager.
 
 #include <gtest/gtest.h>
 
@@ -31,6 +31,7 @@
 #include "skinning/wrappers/EditButtonGlyphs.h"
 #include "skinning/wrappers/ScrollBar.h"
 #include "skins/AlphaImageList.h"
+#include "skins/SkinManager.h"
 #include "skins/SkinsUnits.h"
 #include "skins/WindowSkinningServices.h"
 
@@ -76,17 +77,26 @@ std::vector<String> Concat(std::initializer_list<std::vector<String>> parts) {
 }
 
 // The start order: the engine's first three, the skinning's nine,
-// the engine's next six, the skinning's three, the engine's last; a second
-// start of the same registry or a start of another one runs nothing; the
-// last finish runs every finish in reverse.
-TEST(SkinningUnits, StartBetweenTheEnginesUnitsOnceAndFinishInReverse) {
-    const std::vector<String> started =
-        Concat({Marked(u"+", {u"SkinConstants", u"SkinUtils", u"SkinMessages"}), Marked(u"+", kEarly),
-                Marked(u"+", {u"SkinGraphics", u"Gradients", u"bseffects", u"bsComctlText", u"bsSystemEntries",
-                              u"SkinTransition"}),
-                Marked(u"+", kLate), Marked(u"+", {u"SkinManager"})});
+// the engine's next six, the skinning's three, the engine's last.
+std::vector<String> StartEvents() {
+    return Concat({Marked(u"+", {u"SkinConstants", u"SkinUtils", u"SkinMessages"}), Marked(u"+", kEarly),
+                   Marked(u"+", {u"SkinGraphics", u"Gradients", u"bseffects", u"bsComctlText", u"bsSystemEntries",
+                                 u"SkinTransition"}),
+                   Marked(u"+", kLate), Marked(u"+", {u"SkinManager"})});
+}
+
+// Every finish, in reverse start order.
+std::vector<String> FinishEvents() {
+    const std::vector<String> started = StartEvents();
     std::vector<String> finished;
     for (auto it = started.rbegin(); it != started.rend(); ++it) finished.push_back(u"-" + it->substr(1));
+    return finished;
+}
+
+// In start order; a second start of the same registry or a start of another
+// one runs nothing; the last finish runs every finish in reverse.
+TEST(SkinningUnits, StartBetweenTheEnginesUnitsOnceAndFinishInReverse) {
+    const std::vector<String> started = StartEvents(), finished = FinishEvents();
 
     // 'A'/'B': start that registry, 'a'/'b': finish it.
     for (const char* steps : {"Aa", "AAaa", "ABba", "ABab"}) {
@@ -110,6 +120,40 @@ TEST(SkinningUnits, StartBetweenTheEnginesUnitsOnceAndFinishInReverse) {
         }
         EXPECT_EQ(events.events, Concat({started, finished}));
     }
+}
+
+// Registered on demand (a program that may never make a skin), the engine's
+// and the skinning's units wait for the first skin manager, then start in the
+// same order; the end finishes them in reverse, and a registry whose units
+// were never asked for finishes none.
+TEST(SkinningUnits, OnDemandTheyStartWithTheFirstSkinManagerAndFinishInReverse) {
+    const auto registerOnDemand = [](TUnitRegistry& units) {
+        RegisterUiUnits(units);
+        RegisterSkinsUnits(units, SkinningLayerUnits(), TUnitStart::OnDemand);
+        RegisterSkinningUnits(units, TUnitStart::OnDemand);
+    };
+    TUnitEvents events;
+    {
+        TUnitRegistry unasked;
+        registerOnDemand(unasked);
+        unasked.Initialize();
+        unasked.Finalize();
+    }
+    EXPECT_TRUE(events.events.empty());
+
+    TUnitRegistry units;
+    registerOnDemand(units);
+    units.Initialize();
+    EXPECT_TRUE(events.events.empty()) << "no skin yet";
+    {
+        TsSkinManager first(nullptr);
+        EXPECT_EQ(events.events, StartEvents());
+        EXPECT_NE(dynamic_cast<TWindowSkinningServices*>(&WindowSkinningServices()), nullptr);
+        TsSkinManager second(nullptr);
+    }
+    EXPECT_EQ(events.events, StartEvents()) << "once, and finished only at the end";
+    units.Finalize();
+    EXPECT_EQ(events.events, Concat({StartEvents(), FinishEvents()}));
 }
 
 // Registered after an engine that does not know them, the units still start

@@ -21,6 +21,7 @@
 #include "platform/win/backend/qt/QtDesktopSession.h"
 #include "platform/win/message/Messages.h"
 #include "skinning/startup/SkinningUnits.h"
+#include "skins/SkinManagerUnit.h"
 #include "skins/SkinsUnits.h"
 #include "support/utils/NamedObjectFile.h"
 #include "treeview/TreeUnits.h"
@@ -102,9 +103,10 @@ void RegisterShellUnits(TUnitRegistry& units) {
     RegisterUiUnits(units);
     RegisterControlsUnits(units);
     RegisterTreeUnits(units);
-    // The window skinning's units start between the skin engine's.
-    RegisterSkinsUnits(units, SkinningLayerUnits());
-    RegisterSkinningUnits(units);
+    // The window skinning's units start between the skin engine's, when a
+    // skin is made or the skin library's version asked for.
+    RegisterSkinsUnits(units, SkinningLayerUnits(), TUnitStart::OnDemand);
+    RegisterSkinningUnits(units, TUnitStart::OnDemand);
     units.Register(
         u"AVConfiguration",
         [] {
@@ -140,6 +142,7 @@ int ProgramMain(int argc, char** argv) {
     static const bool registered = (RegisterShellUnits(), true);
     (void)registered;
     InitializeUnits();
+    if (AsksSkinLibraryVersion()) StartSkinUnitsOnDemand();
     {
         ProgramStep(u"Application.Initialize");
         Application().Initialize();

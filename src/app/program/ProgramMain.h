@@ -29,8 +29,9 @@ void SetShellFormCreators(TShellFormCreators creators);
 void SetProgramStepObserver(std::function<void(const String& step)> observer);
 
 // The shell's own units: the settings and, finished first, the FFmpeg
-// libraries' unload. Registers the framework's and the controls' units too.
-// Once per registry.
+// libraries' unload. Registers the framework's and the controls' units too,
+// and the skin engine's and the window skinning's to start on demand (a skin
+// made, or "/acver" among the arguments). Once per registry.
 void RegisterShellUnits(TUnitRegistry& units = Units());
 
 // The formats every "system format" of the shell uses: dates "yyyy/m/d",

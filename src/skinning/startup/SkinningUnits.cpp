@@ -102,20 +102,20 @@ TSkinningUnit lateUnits[] = {
 };
 
 template <size_t N>
-void RegisterChain(TUnitRegistry& units, TSkinningUnit (&chain)[N], const char16_t* after) {
+void RegisterChain(TUnitRegistry& units, TSkinningUnit (&chain)[N], const char16_t* after, TUnitStart start) {
     String previous = after;
     for (TSkinningUnit& unit : chain) {
         units.Register(
-            unit.name, [&unit] { unit.Start(); }, [&unit] { unit.Finish(); }, {previous});
+            unit.name, [&unit] { unit.Start(); }, [&unit] { unit.Finish(); }, {previous}, start);
         previous = unit.name;
     }
 }
 
 } // namespace
 
-void RegisterSkinningUnits(TUnitRegistry& units) {
-    RegisterChain(units, earlyUnits, u"SkinMessages");
-    RegisterChain(units, lateUnits, u"SkinTransition");
+void RegisterSkinningUnits(TUnitRegistry& units, TUnitStart start) {
+    RegisterChain(units, earlyUnits, u"SkinMessages", start);
+    RegisterChain(units, lateUnits, u"SkinTransition", start);
 }
 
 TSkinsLayerUnits SkinningLayerUnits() {

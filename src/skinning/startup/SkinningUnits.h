@@ -1,6 +1,7 @@
 #pragma once
-// The units of the window skinning, started once at program start (between
-// the skin engine's units) and finished in reverse at exit. Each unit starts
+// The units of the window skinning, started once between the skin engine's
+// units (at program start, or with them when a skin is made if registered on
+// demand) and finished in reverse at exit. Each unit starts
 // and finishes state kept by the room that owns it; nothing here needs a skin
 // manager, and nothing is made that lives on the window system (no window,
 // timer, hook or property). In start-up order:
@@ -26,9 +27,9 @@
 #include <functional>
 
 #include "platform/rtl/String.h"
+#include "platform/rtl/UnitRegistry.h"
 
 class TObject;
-class TUnitRegistry;
 struct TSkinsLayerUnits;
 
 // The one object a unit keeps for the layer's lifetime; freed at exit.
@@ -40,7 +41,8 @@ extern TObject* UnitHeldObject;
 // engine's were registered with SkinningLayerUnits():
 //   RegisterSkinsUnits(units, SkinningLayerUnits());
 //   RegisterSkinningUnits(units);
-void RegisterSkinningUnits(TUnitRegistry& units);
+// Registered on demand, they start when the engine's units do (StartSkinUnitsOnDemand).
+void RegisterSkinningUnits(TUnitRegistry& units, TUnitStart start = TUnitStart::AtStartUp);
 // The names of the units above, as the engine's registration places them.
 TSkinsLayerUnits SkinningLayerUnits();
 // Observer of unit starts (true) and finishes (false), by unit name; for the start-up check.

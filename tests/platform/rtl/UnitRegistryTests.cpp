@@ -10,14 +10,22 @@ namespace {
 // Units whose start and finish work append "+name" and "-name" to a log.
 class UnitRegistryTest : public testing::Test {
 protected:
-    void Add(const char* name, std::vector<String> dependsOn = {}, bool failing = false) {
-        registry_.Register(
+    void Add(const char* name, std::vector<String> dependsOn = {}, bool failing = false,
+             TUnitStart start = TUnitStart::AtStartUp) {
+        AddTo(registry_, name, std::move(dependsOn), failing, start);
+    }
+    void AddOnDemand(const char* name, std::vector<String> dependsOn = {}) {
+        Add(name, std::move(dependsOn), false, TUnitStart::OnDemand);
+    }
+    void AddTo(TUnitRegistry& registry, const char* name, std::vector<String> dependsOn = {}, bool failing = false,
+               TUnitStart start = TUnitStart::AtStartUp) {
+        registry.Register(
             name,
             [this, name, failing] {
                 if (failing) throw EInOutError(String("cannot start ") + name);
                 log_.push_back(String("+") + name);
             },
-            [this, name] { log_.push_back(String("-") + name); }, std::move(dependsOn));
+            [this, name] { log_.push_back(String("-") + name); }, std::move(dependsOn), start);
     }
     using Log = std::vector<String>;
 
@@ -76,6 +84,61 @@ TEST_F(UnitRegistryTest, BrokenRegistrationsRunNothing) {
     cyclic.Register("y", nullptr, nullptr, {"x"});
     EXPECT_THROW(cyclic.Initialize(), EInvalidOperation);
     EXPECT_TRUE(log_.empty());
+}
+
+// A unit on demand, with the units only it needs, starts when first asked
+// for, once; the end finishes it in reverse order of the starts. A unit at
+// start-up that needs one starts it at start-up.
+TEST_F(UnitRegistryTest, AUnitOnDemandStartsWhenFirstAskedForAndFinishesInReverse) {
+    Add("rtl");
+    AddOnDemand("skins", {"rtl"});
+    AddOnDemand("skinning", {"skins"});
+    AddOnDemand("images");
+    Add("app", {"rtl"});
+    Add("icons", {"images"});
+    registry_.Start("skinning"); // not started yet: nothing
+    registry_.Initialize();
+    EXPECT_EQ(log_, (Log{"+rtl", "+app", "+images", "+icons"}));
+    EXPECT_FALSE(registry_.Started("skins"));
+    registry_.Start("skinning");
+    registry_.Start("skinning");
+    registry_.Start("skins");
+    registry_.Start("nowhere");
+    EXPECT_EQ(log_, (Log{"+rtl", "+app", "+images", "+icons", "+skins", "+skinning"}));
+    EXPECT_TRUE(registry_.Started("skins"));
+    log_.clear();
+    registry_.Finalize();
+    EXPECT_EQ(log_, (Log{"-skinning", "-skins", "-icons", "-images", "-app", "-rtl"}));
+}
+
+TEST_F(UnitRegistryTest, AUnitOnDemandNeverAskedForIsNeverFinished) {
+    Add("rtl");
+    AddOnDemand("skins", {"rtl"});
+    registry_.Initialize();
+    registry_.Finalize();
+    EXPECT_EQ(log_, (Log{"+rtl", "-rtl"}));
+}
+
+// StartUnitOnDemand reaches every started registry that holds the unit.
+TEST_F(UnitRegistryTest, AUnitAskedForByNameStartsInEachStartedRegistry) {
+    TUnitRegistry idle, other;
+    AddOnDemand("skins");
+    AddTo(idle, "skins idle", {}, false, TUnitStart::OnDemand);
+    AddTo(other, "skins", {}, false, TUnitStart::OnDemand);
+    registry_.Initialize();
+    other.Initialize();
+    StartUnitOnDemand("skins");
+    StartUnitOnDemand("skins idle");
+    EXPECT_EQ(log_, (Log{"+skins", "+skins"}));
+    other.Finalize();
+    registry_.Finalize();
+    EXPECT_EQ(log_, (Log{"+skins", "+skins", "-skins", "-skins"}));
+}
+
+// An unknown dependency of a unit on demand is told at start-up.
+TEST_F(UnitRegistryTest, AUnitOnDemandIsCheckedAtStartUp) {
+    AddOnDemand("skins", {"missing"});
+    EXPECT_THROW(registry_.Initialize(), EInvalidOperation);
 }
 
 TEST_F(UnitRegistryTest, NoRegistrationWhileStarted) {

@@ -25,40 +25,56 @@ uint32_t Over(uint32_t source, uint32_t alpha, uint32_t dest) noexcept {
     return result;
 }
 
-void Compose(TDesktopImage& image, HWND hwnd, const TSurface& surface) {
+// Rows of straight-alpha pixels covering Area of the screen.
+struct TComposeTarget {
+    uint32_t* pixels;
+    RECT area;
+    uint32_t* At(int x, int y) const noexcept {
+        return pixels + size_t(y - area.top) * size_t(area.right - area.left) + size_t(x - area.left);
+    }
+};
+
+void Compose(const TComposeTarget& target, HWND hwnd, const TSurface& surface) {
     const TTopLevelState state = TopLevelStateOf(hwnd);
     TRegion visible(RECT{0, 0, surface.width, surface.height});
     if (state.shaped) visible &= state.shape;
     visible.Offset(state.rect.left, state.rect.top);
-    visible &= TRegion(image.area);
+    visible &= TRegion(target.area);
     const uint32_t opaque = state.perPixelAlpha ? 0 : 0xFF000000u;
     for (const RECT& r : visible.Rects())
         for (int y = r.top; y < r.bottom; ++y) {
             const uint32_t* from = surface.Row(y - state.rect.top) + (r.left - state.rect.left);
-            uint32_t* to = &image.pixels[size_t(y - image.area.top) * size_t(image.Width()) + size_t(r.left - image.area.left)];
+            uint32_t* to = target.At(r.left, y);
             for (int x = r.left; x < r.right; ++x, ++from, ++to) *to = Over(*from | opaque, state.alpha, *to);
         }
 }
 
-// The visible windows below Stop (all for null) composed over Area.
-TDesktopImage ComposeUpTo(const RECT& area, const TWindow* stop) {
+// The visible windows below Stop (all for null) composed over Target, which holds 0s.
+void ComposeUpTo(const TComposeTarget& target, const TWindow* stop) {
+    TQueue* queue = CurrentQueueIfAny();
+    if (!queue) return;
+    for (TWindow* top = queue->tops.last; top && top != stop; top = top->above)
+        if ((top->style & WS_VISIBLE) && top->surface) Compose(target, top->handle, *top->surface);
+}
+
+} // namespace
+
+TDesktopImage ComposeDesktop(const RECT& area) {
     TDesktopImage image;
     image.area = area;
     image.area.right = std::max(area.right, area.left);
     image.area.bottom = std::max(area.bottom, area.top);
     image.pixels.assign(size_t(image.Width()) * size_t(image.area.bottom - image.area.top), 0);
-    TQueue* queue = CurrentQueueIfAny();
-    if (!queue) return image;
-    for (TWindow* top = queue->tops.last; top && top != stop; top = top->above)
-        if ((top->style & WS_VISIBLE) && top->surface) Compose(image, top->handle, *top->surface);
+    ComposeUpTo({image.pixels.data(), image.area}, nullptr);
     return image;
 }
 
-} // namespace
-
-TDesktopImage ComposeDesktop(const RECT& area) { return ComposeUpTo(area, nullptr); }
-
-TDesktopImage ComposeBeneath(HWND top) {
+bool ComposeBeneath(HWND top, TSurface& surface) {
     const TWindow* w = LocalWindow(top);
-    return w ? ComposeUpTo(ScreenRect(w), w) : TDesktopImage{};
+    if (!w) return false;
+    const RECT area = ScreenRect(w);
+    if (area.right - area.left != surface.width || area.bottom - area.top != surface.height) return false;
+    std::fill(surface.pixels.begin(), surface.pixels.end(), 0u);
+    ComposeUpTo({surface.pixels.data(), area}, w);
+    return true;
 }

@@ -10,6 +10,8 @@
 
 #include "platform/win/Types.h"
 
+struct TSurface;
+
 struct TDesktopImage {
     RECT area{};                  // screen coordinates
     std::vector<uint32_t> pixels; // rows top to bottom, 0xAARRGGBB, straight alpha; 0 where no window is
@@ -19,5 +21,8 @@ struct TDesktopImage {
 
 TDesktopImage ComposeDesktop(const RECT& area);
 // The same of the windows beneath Top (a visible top-level window of the
-// calling thread) over Top's rectangle.
-TDesktopImage ComposeBeneath(HWND top);
+// calling thread) over Top's rectangle, written into Top's surface in place
+// of what it held (no second image of the window's size); false, and the
+// surface untouched, when Top is no window of the thread or its surface is
+// not of its size.
+bool ComposeBeneath(HWND top, TSurface& surface);

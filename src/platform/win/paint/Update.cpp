@@ -292,11 +292,7 @@ void RepaintShown(TWindow* w) {
         // shows what lay beneath it, as on a desktop that composes windows;
         // a window with per-pixel alpha starts clear.
         TSurface& surface = SurfaceFor(w);
-        const TDesktopImage beneath = ComposeBeneath(w->handle);
-        if (beneath.Width() == surface.width && beneath.pixels.size() == surface.pixels.size()) {
-            surface.pixels = beneath.pixels;
-            surface.dirty |= TRegion(RECT{0, 0, surface.width, surface.height});
-        }
+        if (ComposeBeneath(w->handle, surface)) surface.dirty |= TRegion(RECT{0, 0, surface.width, surface.height});
     }
     Invalidate(w, WholeWindow(w), RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
