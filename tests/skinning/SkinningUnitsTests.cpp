@@ -14,6 +14,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/UnitRegistry.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/UiUnits.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/message/Messages.h"
@@ -25,6 +26,7 @@
 #include "skinning/common/LayerState.h"
 #include "skinning/common/SkinningMessageBox.h"
 #include "skinning/dialogs/DialogProviders.h"
+#include "skinning/forms/SkinProvider.h"
 #include "skinning/menus/SkinableMenus.h"
 #include "skinning/startup/SkinningServices.h"
 #include "skinning/startup/SkinningUnits.h"
@@ -152,6 +154,25 @@ TEST(SkinningUnits, OnDemandTheyStartWithTheFirstSkinManagerAndFinishInReverse) 
         TsSkinManager second(nullptr);
     }
     EXPECT_EQ(events.events, StartEvents()) << "once, and finished only at the end";
+    units.Finalize();
+    EXPECT_EQ(events.events, Concat({StartEvents(), FinishEvents()}));
+}
+
+// A form's provider made before any manager starts them as well: it answers the
+// skin message, whose number a unit sets.
+TEST(SkinningUnits, OnDemandTheyStartWithAProviderMadeBeforeAnyManager) {
+    TUnitEvents events;
+    TUnitRegistry units;
+    RegisterUiUnits(units);
+    RegisterSkinsUnits(units, SkinningLayerUnits(), TUnitStart::OnDemand);
+    RegisterSkinningUnits(units, TUnitStart::OnDemand);
+    units.Initialize();
+    {
+        TForm form(nullptr);
+        new TsSkinProvider(&form);
+        EXPECT_EQ(events.events, StartEvents());
+        EXPECT_EQ(SkinMessage, kSkinMessageNumber);
+    }
     units.Finalize();
     EXPECT_EQ(events.events, Concat({StartEvents(), FinishEvents()}));
 }

@@ -30,6 +30,7 @@
 #include "skinning/wrappers/ScrollWnd.h"
 #include "skins/SkinChangeTransition.h"
 #include "skins/SkinData.h"
+#include "skins/SkinsUnits.h"
 
 RTL_PUBLISHED(TsSkinProvider, c) {
     using P = TsSkinProvider;
@@ -80,6 +81,8 @@ TComponent* FormOwnerOrAbort(TComponent* owner) {
 TsSkinProvider::TsSkinProvider(TComponent* owner) : TsSkinProvider(owner, false) {}
 
 TsSkinProvider::TsSkinProvider(TComponent* owner, bool runTime) : TacSkinProviderCore(FormOwnerOrAbort(owner)) {
+    // A provider may come before any manager: the skin message is its first need.
+    StartSkinUnitsOnDemand();
     const std::vector<String>& arguments = ProgramArguments();
     EditorPreviewMode = !arguments.empty() && arguments[0] == kPreviewParameter;
     Form = dynamic_cast<TForm*>(owner);
