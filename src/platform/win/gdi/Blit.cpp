@@ -4,6 +4,7 @@
 #include <cassert>
 #include <climits>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -99,18 +100,36 @@ void PatCopy32(const TRaster& raster, const RECT& r, const TPattern& pattern, PO
     }
 }
 
-// PatCopy over Area (device coordinates) of a memory DC's 32-bit bitmap
-// without a clip region, straight into the bitmap's rows: its visible region
-// is the bitmap. False, with nothing drawn, for any other DC.
-bool FillMemoryBitmap32(TDc& dc, const RECT& area, const TPattern& pattern) {
-    if (dc.kind != TDcKind::Memory || dc.state.clipped) return false;
-    const TBitmapObject* bitmap = FindBitmap(dc.state.bitmap);
-    if (!bitmap || bitmap->bpp != 32) return false;
-    const TRaster raster = RasterOf(*bitmap);
+// The rows of a memory DC's 32-bit bitmap when nothing clips them but the
+// bitmap itself (device and raster coordinates are then the same); false for
+// any other DC.
+bool UnclippedBitmap32(TDc& dc, TRaster& raster) {
+    if (dc.kind != TDcKind::Memory || dc.state.clipped || !dc.bitmap || dc.bitmap->bpp != 32) return false;
+    raster = RasterOf(*dc.bitmap);
+    return true;
+}
+
+// PatCopy over the part of Area (device coordinates) inside such a raster.
+void PatCopyInside(const TRaster& raster, const RECT& area, const TPattern& pattern) {
     const RECT r{std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0), std::min<LONG>(area.right, raster.width),
                  std::min<LONG>(area.bottom, raster.height)};
     if (r.left < r.right && r.top < r.bottom) PatCopy32(raster, r, pattern, POINT{});
+}
+
+// PatCopy over Area of a memory DC's unclipped 32-bit bitmap straight into its
+// rows. False, with nothing drawn, for any other DC.
+bool FillMemoryBitmap32(TDc& dc, const RECT& area, const TPattern& pattern) {
+    TRaster raster;
+    if (!UnclippedBitmap32(dc, raster)) return false;
+    PatCopyInside(raster, area, pattern);
     return true;
+}
+
+// The device rectangle of a PatBlt: negative extents grow to the left and up.
+RECT PatBltArea(const TDc& dc, int x, int y, int width, int height) {
+    if (width < 0) x += width, width = -width;
+    if (height < 0) y += height, height = -height;
+    return dc.ToDevice(RECT{x, y, x + width, y + height});
 }
 
 // Out keeps its pixels where the bits of Byte (the first pixel's the highest) are set and takes In's elsewhere.
@@ -449,12 +468,37 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD code) {
     TDc* dc = DcOf(handle);
     TRop rop;
     if (!dc || !RopOf(code, rop) || UsesSource(rop)) return FALSE;
-    if (width < 0) x += width, width = -width;
-    if (height < 0) y += height, height = -height;
     TPattern pattern;
     if (UsesPattern(rop) && !MakePattern(*dc, dc->state.brush, pattern)) return TRUE;
-    const RECT area = dc->ToDevice(RECT{x, y, x + width, y + height});
-    return FillDevice(*dc, area, pattern, rop);
+    return FillDevice(*dc, PatBltArea(*dc, x, y, width, height), pattern, rop);
+}
+
+BOOL PolyPatBlt(HDC handle, DWORD code, const PATRECT* rects, int count, ULONG) {
+    TDc* dc = DcOf(handle);
+    TRop rop;
+    if (!dc || !rects || count < 0 || !RopOf(code, rop) || UsesSource(rop)) return FALSE;
+    const bool usesPattern = UsesPattern(rop);
+    TRaster direct;
+    const bool straight = rop == TRop::PatCopy && UnclippedBitmap32(*dc, direct);
+    // Rectangles in a row with one brush share its pattern.
+    const TPattern none{};
+    TPattern scratch;
+    const TPattern* pattern = &none;
+    HBRUSH patternBrush = nullptr;
+    for (const PATRECT& p : std::span(rects, size_t(count))) {
+        if (usesPattern) {
+            const HBRUSH brush = p.hBrush ? p.hBrush : dc->state.brush;
+            if (brush != patternBrush || !pattern) {
+                pattern = BrushPattern(*dc, brush, scratch);
+                patternBrush = brush;
+            }
+            if (!pattern) continue;
+        }
+        const RECT area = PatBltArea(*dc, p.nXLeft, p.nYLeft, p.nWidth, p.nHeight);
+        if (straight) PatCopyInside(direct, area, *pattern);
+        else if (!FillDevice(*dc, area, *pattern, rop)) return FALSE;
+    }
+    return TRUE;
 }
 
 namespace {
