@@ -75,12 +75,18 @@ void PatCopy32(const TRaster& raster, const RECT& r, const TPattern& pattern, PO
     const int phase = r.left - offset.x - pattern.origin.x;
     uint8_t* at = raster.Row(r.top) + ptrdiff_t(r.left) * 4;
     if (n == 1) {
-        // A column (a tree's vertical dotted line): its pixels of the pattern down the rows.
+        // A column (a tree's vertical dotted line): its eight pixels of the pattern, taken once,
+        // down the rows; no loads between the stores.
         const uint32_t* column = pattern.pixels + (phase & 7);
+        const int first = r.top - offset.y - pattern.origin.y;
+        uint32_t pixels[8];
+        for (int i = 0; i < 8; ++i) pixels[i] = column[((first + i) & 7) * 8];
         const int end = r.bottom - r.top;
         const ptrdiff_t stride = raster.stride;
-        for (int y = 0, k = r.top - offset.y - pattern.origin.y; y < end; ++y, ++k, at += stride)
-            *reinterpret_cast<uint32_t*>(at) = column[(k & 7) * 8];
+        int y = 0;
+        for (; y + 8 <= end; y += 8)
+            for (int i = 0; i < 8; ++i, at += stride) *reinterpret_cast<uint32_t*>(at) = pixels[i];
+        for (int i = 0; y < end; ++y, ++i, at += stride) *reinterpret_cast<uint32_t*>(at) = pixels[i];
         return;
     }
     if (n <= 8) {
