@@ -63,7 +63,7 @@ void Fill32(uint32_t* row, int n, uint32_t pixel) {
 }
 
 // PatCopy over R (raster coordinates) of a 32-bit raster whose device origin lies at Offset.
-void PatCopy32(const TRaster& raster, const RECT& r, const TPattern& pattern, POINT offset) {
+void PatCopy32(const TRaster& raster, RECT r, const TPattern& pattern, POINT offset) {
     const int n = r.right - r.left;
     if (pattern.solid) {
         // The first row filled, the others copied from it.
@@ -115,8 +115,9 @@ bool UnclippedBitmap32(TDc& dc, TRaster& raster) {
     return true;
 }
 
-// PatCopy over the part of Area (device coordinates) inside such a raster.
-void PatCopyInside(const TRaster& raster, const RECT& area, const TPattern& pattern) {
+// PatCopy over the part of Area (device coordinates) inside such a raster;
+// inlined, as a call per rectangle costs PolyPatBlt about what a tree line's pixels do.
+[[gnu::always_inline]] inline void PatCopyInside(const TRaster& raster, const RECT& area, const TPattern& pattern) {
     const RECT r{std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0), std::min<LONG>(area.right, raster.width),
                  std::min<LONG>(area.bottom, raster.height)};
     if (r.left < r.right && r.top < r.bottom) PatCopy32(raster, r, pattern, POINT{});
