@@ -487,7 +487,7 @@ BOOL PolyPatBlt(HDC handle, DWORD code, const PATRECT* rects, int count, ULONG) 
     const bool usesPattern = UsesPattern(rop);
     TRaster direct;
     const bool straight = rop == TRop::PatCopy && UnclippedBitmap32(*dc, direct);
-    // Rectangles in a row with one brush share its pattern.
+    // Consecutive rectangles of one brush share its pattern.
     const TPattern none{};
     TPattern scratch;
     const TPattern* pattern = &none;
