@@ -1,8 +1,9 @@
 // The drawing layer's hot paths against baselines measured in the same run:
 //   FillRect of a 1920x1080 32-bit bitmap                      vs memset of it
 //   BitBlt SRCCOPY 1920x1080 32-bit to 32-bit                  vs memcpy of it
-//   one tree row: a 1920x20 bitmap filled, 40 one-pixel pattern-brush lines,
-//   a focus rectangle and a BitBlt to a window                 vs memcpy of the row
+//   one tree row: a 1920x20 bitmap filled, 40 one-pixel pattern-brush lines
+//   in one PolyPatBlt (as the tree paints them), a focus rectangle and a
+//   BitBlt to a window                                         vs memcpy of the row
 //   MaskBlt 0xCCAA0029 of 16x16 images                         vs a per-pixel select loop
 //   StretchBlt COLORONCOLOR 960x540 -> 1920x1080               vs memcpy of the output
 //   AlphaBlend 1920x1080, premultiplied source of varied alpha  vs memcpy of it
@@ -70,26 +71,25 @@ int main() {
     const RECT focus{200, 0, 900, 20};
     const size_t rowBytes = size_t(kWidth) * 20 * 4;
     const double rowCopyTime = MedianMicroseconds(50, [&] { std::memcpy(b.data(), a.data(), rowBytes); });
+    PATRECT lines[40];
+    for (int i = 0; i < 20; ++i) {
+        lines[2 * i] = PATRECT{8 + i * 16, 0, 1, 20, dotBrush};
+        lines[2 * i + 1] = PATRECT{9 + i * 16, 10, 7, 1, dotBrush};
+    }
     const double rowTime = MedianMicroseconds(50, [&] {
         FillRect(row.dc, &rowRect, brush);
         SetBrushOrgEx(row.dc, 0, 1, nullptr);
-        for (int i = 0; i < 20; ++i) {
-            const RECT vertical{8 + i * 16, 0, 9 + i * 16, 20};
-            FillRect(row.dc, &vertical, dotBrush);
-            const RECT horizontal{9 + i * 16, 10, 16 + i * 16, 11};
-            FillRect(row.dc, &horizontal, dotBrush);
-        }
+        PolyPatBlt(row.dc, PATCOPY, lines, 40, 0);
         DrawFocusRect(row.dc, &focus);
         BitBlt(windowDc, 0, 100, kWidth, 20, row.dc, 0, 0, SRCCOPY);
     });
 
     const double rowFillTime = MedianMicroseconds(50, [&] { FillRect(row.dc, &rowRect, brush); });
-    const double rowLinesTime = MedianMicroseconds(50, [&] {
-        for (int i = 0; i < 20; ++i) {
-            const RECT vertical{8 + i * 16, 0, 9 + i * 16, 20};
-            FillRect(row.dc, &vertical, dotBrush);
-            const RECT horizontal{9 + i * 16, 10, 16 + i * 16, 11};
-            FillRect(row.dc, &horizontal, dotBrush);
+    const double rowLinesTime = MedianMicroseconds(50, [&] { PolyPatBlt(row.dc, PATCOPY, lines, 40, 0); });
+    const double rowSingleLinesTime = MedianMicroseconds(50, [&] {
+        for (const PATRECT& line : lines) {
+            const RECT r{line.nXLeft, line.nYLeft, line.nXLeft + line.nWidth, line.nYLeft + line.nHeight};
+            FillRect(row.dc, &r, dotBrush);
         }
     });
     const double rowFocusTime = MedianMicroseconds(50, [&] { DrawFocusRect(row.dc, &focus); });
@@ -133,8 +133,9 @@ int main() {
     Report("FillRect 1920x1080", fillTime, "memset", memsetTime);
     Report("BitBlt SRCCOPY 1920x1080", copyTime, "memcpy", memcpyTime);
     Report("tree row 1920x20", rowTime, "memcpy of the row", rowCopyTime);
-    std::printf("  of which: fill %.1f us, 40 lines %.1f us, focus rectangle %.1f us, copy to the window %.1f us\n",
-                rowFillTime, rowLinesTime, rowFocusTime, rowBlitTime);
+    std::printf("  of which: fill %.1f us, 40 lines %.1f us (a FillRect each: %.1f us), focus rectangle %.1f us, "
+                "copy to the window %.1f us\n",
+                rowFillTime, rowLinesTime, rowSingleLinesTime, rowFocusTime, rowBlitTime);
     Report("MaskBlt 16x16", maskTime, "select loop", selectTime);
     Report("StretchBlt 960x540 -> 1920x1080", stretchTime, "memcpy of the output", memcpyTime);
     std::printf("allocations per FillRect: %ld, per BitBlt: %ld\n", fillAllocations, copyAllocations);

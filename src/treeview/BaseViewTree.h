@@ -1105,6 +1105,8 @@ protected:
     virtual void PaintNodeContent(TVTPaintInfo&) {}
     virtual void DrawDropMark(TVTPaintInfo& paintInfo, TRect r);
     virtual void DrawRubberBand(TCanvas* canvas, TRect r);
+    // One-pixel lines of the line brush in the DC's text and background colours, which DrawTreeLines sets per row;
+    // while it runs they are collected and painted together.
     virtual void DottedLineH(TCanvas* canvas, int left, int right, int top);
     virtual void DottedLineV(TCanvas* canvas, int left, int top, int bottom);
     virtual void ImageIndexFor(TVTPaintInfo& paintInfo, TVTImageKind kind, TVTImageInfoIndex which);
@@ -1121,6 +1123,10 @@ private:
     // One cell's layers; LastCell: the cell ends at the last visible column.
     void PaintCell(TVTPaintInfo& paintInfo, int maximumRight, int windowLeft, bool lastCell);
     void FillGridLine(TCanvas* canvas, TRect r);
+    // The line images of a row through PaintLineImage, in the line colours.
+    void PaintLineImages(TVTPaintInfo& paintInfo, const TLineImage& lineImage);
+    // A rectangle of the line brush, drawn or collected for the row.
+    void FillLineRect(TCanvas* canvas, int left, int top, int width, int height);
     void PaintAreaBelowRows(TCanvas* target, TRect area, TPoint targetPoint, bool showBackground,
                             TPaintTreeOptions options);
     // Below the rows each visible column's strip in its colour, with full-height grid lines.

@@ -2,10 +2,11 @@
 // What a tree keeps between paints: the row bitmap every row is drawn into
 // (one 32-bit DIB section, regrown only when a row is wider or higher than
 // any before), the four button bitmaps and the tree-line pattern brush, the
-// line-image buffer of the row walk, and the painting inputs that input and
+// line-image and line-rectangle buffers of the row walk, and the painting inputs that input and
 // drag code set (hot button, drop mode, rubber band).
 
 #include <memory>
+#include <vector>
 
 #include "platform/rtl/Geometry.h"
 #include "platform/ui/Canvas.h"
@@ -70,6 +71,9 @@ struct TTreePaintState {
         friend bool operator==(const TBuildKey&, const TBuildKey&) = default;
     } builtFrom;
     TLineImage lineImage;
+    // The dotted-line rectangles of the row being drawn, painted in one call; collecting while DrawTreeLines runs.
+    std::vector<PATRECT> lineRects;
+    bool collectingLines = false;
     bool hotButton = false;
     TDropMode dropMode = dmNowhere;
     TRect drawSelectionRect;

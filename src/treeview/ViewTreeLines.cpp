@@ -173,22 +173,33 @@ void TBaseViewTree::PaintLineImage(TVTPaintInfo& paintInfo, int x, int y, int h,
 }
 
 void TBaseViewTree::DottedLineH(TCanvas* canvas, int left, int right, int top) {
-    const HDC dc = canvas->Handle();
-    SetTextColor(dc, ColorToRGB(canvas->Font()->Color()));
-    SetBkColor(dc, ColorToRGB(Color()));
-    const RECT r{std::min(left, right), top, std::max(left, right) + 1, top + 1};
-    FillRect(dc, &r, PaintState().lineBrush.Get());
+    FillLineRect(canvas, std::min(left, right), top, std::abs(right - left) + 1, 1);
 }
 
 void TBaseViewTree::DottedLineV(TCanvas* canvas, int left, int top, int bottom) {
-    const HDC dc = canvas->Handle();
-    SetTextColor(dc, ColorToRGB(canvas->Font()->Color()));
-    SetBkColor(dc, ColorToRGB(Color()));
-    const RECT r{left, std::min(top, bottom), left + 1, std::max(top, bottom) + 1};
-    FillRect(dc, &r, PaintState().lineBrush.Get());
+    FillLineRect(canvas, left, std::min(top, bottom), 1, std::abs(bottom - top) + 1);
+}
+
+void TBaseViewTree::FillLineRect(TCanvas* canvas, int left, int top, int width, int height) {
+    TTreePaintState& state = PaintState();
+    if (!state.lineBrush.Get()) return;
+    const PATRECT r{left, top, width, height, state.lineBrush.Get()};
+    if (state.collectingLines) state.lineRects.push_back(r);
+    else PolyPatBlt(canvas->Handle(), PATCOPY, &r, 1, 0);
 }
 
 void TBaseViewTree::DrawTreeLines(TVTPaintInfo& paintInfo, const TLineImage& lineImage) {
+    TCanvas* canvas = paintInfo.Canvas;
+    TTreePaintState& state = PaintState();
+    state.lineRects.clear();
+    state.collectingLines = true;
+    PaintLineImages(paintInfo, lineImage);
+    state.collectingLines = false;
+    if (!state.lineRects.empty())
+        PolyPatBlt(canvas->Handle(), PATCOPY, state.lineRects.data(), int(state.lineRects.size()), 0);
+}
+
+void TBaseViewTree::PaintLineImages(TVTPaintInfo& paintInfo, const TLineImage& lineImage) {
     TCanvas* canvas = paintInfo.Canvas;
     const bool reverse = paintInfo.BidiMode != bdLeftToRight;
     const int indent = int(indent_);
@@ -198,9 +209,16 @@ void TBaseViewTree::DrawTreeLines(TVTPaintInfo& paintInfo, const TLineImage& lin
     auto levelX = [&](int level) {
         return reverse ? cell.Right - (level + 1) * indent : cell.Left + level * indent;
     };
+    // The line brush's dots take the font colour, the gaps the tree's colour.
+    auto setLineColors = [&](TColor lineColor) {
+        canvas->Font()->SetColor(lineColor);
+        const HDC dc = canvas->Handle();
+        SetTextColor(dc, ColorToRGB(lineColor));
+        SetBkColor(dc, ColorToRGB(Color()));
+    };
     if (lineMode_ == lmBands) {
         if (!paintInfo.PaintOptions.Contains(ipGridLines)) return;
-        canvas->Font()->SetColor(colors_->Color(TVTColors::GridLineColor));
+        setLineColors(colors_->Color(TVTColors::GridLineColor));
         TLineImage bands = lineImage;
         PViewNode node = paintInfo.Node;
         const bool openWithChildren = node->states.Contains(nsExpanded) && FirstVisibleChildNode(node);
@@ -220,7 +238,7 @@ void TBaseViewTree::DrawTreeLines(TVTPaintInfo& paintInfo, const TLineImage& lin
                            bands[size_t(level)], reverse);
         return;
     }
-    canvas->Font()->SetColor(colors_->Color(TVTColors::TreeLineColor));
+    setLineColors(colors_->Color(TVTColors::TreeLineColor));
     for (int level = 0; level < count; ++level)
         PaintLineImage(paintInfo, levelX(level), cell.Top, cell.Height(), paintInfo.VAlign, lineImage[size_t(level)],
                        reverse);

@@ -8,6 +8,7 @@
 #include "platform/ui/graphics/Picture.h"
 #include "platform/win/gdi/Gdi.h"
 #include "treeview/BaseViewTree.h"
+#include "treeview/TreePaintState.h"
 
 namespace {
 
@@ -225,6 +226,85 @@ TEST(TreeLinePixels, SolidAndOwnerPatterns) {
     t.tree->Colors()->SetColor(TVTColors::TreeLineColor, clMaroon);
     auto custom = t.Render();
     for (int y = kLineTop; y <= kLineEnd; ++y) EXPECT_EQ(custom->At(27, y), y % 2 == 0 ? DibPixel(clMaroon) : DibPixel(clWhite)) << y;
+}
+
+// A tree that fills each dotted line on its own as it comes, in the colours of
+// the canvas font and the tree, the way a descendant overriding the line calls
+// would: the row's collected lines must give the same pixels.
+class TLineByLineTree : public TBaseViewTree {
+public:
+    using TBaseViewTree::TBaseViewTree;
+
+protected:
+    void DottedLineH(TCanvas* canvas, int left, int right, int top) override {
+        Fill(canvas, RECT{std::min(left, right), top, std::max(left, right) + 1, top + 1});
+    }
+    void DottedLineV(TCanvas* canvas, int left, int top, int bottom) override {
+        Fill(canvas, RECT{left, std::min(top, bottom), left + 1, std::max(top, bottom) + 1});
+    }
+
+private:
+    void Fill(TCanvas* canvas, const RECT& r) {
+        const HDC dc = canvas->Handle();
+        SetTextColor(dc, ColorToRGB(canvas->Font()->Color()));
+        SetBkColor(dc, ColorToRGB(Color()));
+        FillRect(dc, &r, PaintState().lineBrush.Get());
+    }
+};
+
+template <class Tree>
+struct TLineCaseTree : TPaintedTree<Tree> {
+    TLineCaseTree(TVTLineMode mode, TBiDiMode bidi, bool childrenAbove, bool showRoot) : TPaintedTree<Tree>(0) {
+        Tree* tree = this->tree;
+        tree->SetDefaultNodeHeight(17);
+        tree->SetLineMode(mode);
+        tree->SetBiDiMode(bidi);
+        auto options = tree->TreeOptions()->PaintOptions();
+        if (childrenAbove) options.Include(toChildrenAbove);
+        if (!showRoot) options.Exclude(toShowRoot);
+        tree->TreeOptions()->SetPaintOptions(options);
+        tree->Colors()->SetColor(TVTColors::TreeLineColor, clRed);
+        tree->Colors()->SetColor(TVTColors::GridLineColor, clBlue);
+        for (int root = 0; root < 2; ++root) {
+            PViewNode parent = tree->AddChildNode(nullptr);
+            tree->ChangeChildCount(parent, 2);
+            tree->ToggleExpanded(parent);
+            PViewNode child = tree->FirstChildNode(parent);
+            tree->ChangeChildCount(child, 1);
+            tree->ToggleExpanded(child);
+        }
+    }
+};
+
+TEST(TreeLinePixels, ARowsCollectedLinesMatchLinesFilledOneByOne) {
+    struct TCase {
+        const char* name;
+        TVTLineMode mode;
+        TBiDiMode bidi;
+        bool childrenAbove = false, showRoot = true;
+    };
+    const TCase cases[] = {
+        {"left to right", lmNormal, bdLeftToRight},
+        {"right to left", lmNormal, bdRightToLeft},
+        {"without root lines", lmNormal, bdLeftToRight, false, false},
+        {"children above", lmNormal, bdLeftToRight, true},
+        {"bands", lmBands, bdLeftToRight},
+        {"bands, right to left", lmBands, bdRightToLeft},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLineCaseTree<TBaseViewTree> collected(c.mode, c.bidi, c.childrenAbove, c.showRoot);
+        TLineCaseTree<TLineByLineTree> oneByOne(c.mode, c.bidi, c.childrenAbove, c.showRoot);
+        auto expected = oneByOne.Render(), painted = collected.Render();
+        const uint32_t ink = DibPixel(c.mode == lmBands ? clBlue : clRed);
+        int inked = 0;
+        for (int y = 0; y < TLineCaseTree<TBaseViewTree>::kHeight; ++y)
+            for (int x = 0; x < TLineCaseTree<TBaseViewTree>::kWidth; ++x) {
+                inked += expected->At(x, y) == ink;
+                ASSERT_EQ(painted->At(x, y), expected->At(x, y)) << x << "," << y;
+            }
+        EXPECT_GT(inked, 20);
+    }
 }
 
 struct TButtonCase {

@@ -669,6 +669,111 @@ TEST_F(BlitTest, PatternFillsGiveTheBrushPixelOfEachPlace) {
     DeleteObject(ToGdiObject(patternBitmap));
 }
 
+// PolyPatBlt paints each rectangle as PatBlt does with the rectangle's brush
+// selected (the DC's own where it names none), compared with single PatBlts
+// through a clip region, which take the general path.
+TEST_F(BlitTest, PolyPatBltPaintsEachRectangleAsPatBltWithItsBrush) {
+    const uint8_t dotRows[16] = {0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0};
+    const uint8_t stripeRows[16] = {0xF0, 0, 0xF0, 0, 0x0F, 0, 0x0F, 0, 0xF0, 0, 0xF0, 0, 0x0F, 0, 0x0F, 0};
+    const HBITMAP dotBitmap = CreateBitmap(8, 8, 1, 1, dotRows), stripeBitmap = CreateBitmap(8, 8, 1, 1, stripeRows);
+    const HBRUSH dots = CreatePatternBrush(dotBitmap), stripes = CreatePatternBrush(stripeBitmap);
+    const HBRUSH solid = CreateSolidBrush(RGB(10, 20, 30)), selected = CreateSolidBrush(RGB(90, 80, 70));
+    const auto hollow = reinterpret_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    struct TCase {
+        const char* name;
+        std::vector<PATRECT> rects;
+        POINT brushOrigin{};
+        DWORD rop = PATCOPY;
+        bool topDown = true;
+        POINT viewport{};
+        RECT clip{0, 0, 0, 0}; // empty: none
+    };
+    const TCase cases[] = {
+        {"a tree row: columns and stubs at even places",
+         {{8, 0, 1, 9, dots}, {9, 4, 7, 1, dots}, {24, 0, 1, 5, dots}, {25, 4, 7, 1, dots}}},
+        {"a tree row: columns and stubs at odd places, odd brush origin",
+         {{7, 1, 1, 8, dots}, {8, 5, 7, 1, dots}, {23, 0, 1, 9, dots}, {24, 3, 3, 1, dots}},
+         {1, 1}},
+        {"right to left: negative extents reach left and up",
+         {{30, 9, 1, -9, dots}, {30, 4, -7, 1, dots}, {14, 6, -1, -6, dots}},
+         {0, 1}},
+        {"brushes changing between rectangles",
+         {{0, 0, 5, 3, dots}, {4, 2, 6, 4, solid}, {10, 1, 1, 7, stripes}, {11, 1, 1, 7, dots}, {12, 0, 20, 9, stripes}},
+         {3, 2}},
+        {"no brush named: the DC's", {{2, 2, 5, 5, nullptr}, {9, 0, 1, 9, dots}, {10, 0, 4, 9, nullptr}}},
+        {"a hollow brush paints nothing", {{1, 1, 5, 5, hollow}, {6, 1, 3, 3, dots}}},
+        {"partly outside and empty",
+         {{-3, -2, 6, 5, dots}, {34, 5, 10, 10, dots}, {5, 5, 0, 3, dots}, {40, 0, 5, 5, solid}}},
+        {"viewport origin", {{0, 0, 1, 9, dots}, {1, 4, 7, 1, dots}}, {0, 1}, PATCOPY, true, {5, 2}},
+        {"bottom-up bitmap", {{8, 0, 1, 9, dots}, {9, 4, 7, 1, dots}, {0, 7, 37, 2, solid}}, {1, 0}, PATCOPY, false},
+        {"clipped", {{8, 0, 1, 9, dots}, {0, 4, 37, 1, dots}, {20, 1, 9, 7, stripes}}, {0, 1}, PATCOPY, true, {},
+         {3, 2, 24, 7}},
+        {"inverting", {{1, 1, 4, 4, nullptr}, {3, 3, 5, 5, dots}}, {}, DSTINVERT},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCanvas poly(37, 9, 32, {}, c.topDown), single(37, 9, 32, {}, c.topDown);
+        const bool clipped = c.clip.left < c.clip.right;
+        const RECT whole{0, 0, 37, 9};
+        for (TCanvas* canvas : {&poly, &single}) {
+            FillDistinct(*canvas);
+            if (clipped || canvas == &single) {
+                const HRGN region = CreateRectRgnIndirect(clipped ? &c.clip : &whole);
+                SelectClipRgn(canvas->dc, region);
+                DeleteObject(ToGdiObject(region));
+            }
+            SetViewportOrgEx(canvas->dc, c.viewport.x, c.viewport.y, nullptr);
+            SetBrushOrgEx(canvas->dc, c.brushOrigin.x, c.brushOrigin.y, nullptr);
+            SetTextColor(canvas->dc, RGB(1, 2, 3));
+            SetBkColor(canvas->dc, RGB(250, 240, 230));
+            SelectObject(canvas->dc, ToGdiObject(selected));
+        }
+        EXPECT_TRUE(PolyPatBlt(poly.dc, c.rop, c.rects.data(), int(c.rects.size()), 0));
+        for (const PATRECT& r : c.rects) {
+            const HGDIOBJ old = r.hBrush ? SelectObject(single.dc, ToGdiObject(r.hBrush)) : nullptr;
+            EXPECT_TRUE(PatBlt(single.dc, r.nXLeft, r.nYLeft, r.nWidth, r.nHeight, c.rop));
+            if (old) SelectObject(single.dc, old);
+        }
+        EXPECT_EQ(Stored(poly, c.topDown), Stored(single, c.topDown));
+        for (TCanvas* canvas : {&poly, &single}) SelectObject(canvas->dc, GetStockObject(WHITE_BRUSH));
+    }
+    for (HBRUSH brush : {dots, stripes, solid, selected}) DeleteObject(ToGdiObject(brush));
+    for (HBITMAP bitmap : {dotBitmap, stripeBitmap}) DeleteObject(ToGdiObject(bitmap));
+}
+
+// A memory DC draws into the bitmap selected now: after a selection, after
+// RestoreDC brings an earlier one back, and into a bitmap deleted while it is
+// selected, which goes when it is selected out.
+TEST_F(BlitTest, FillsGoToTheBitmapSelectedNow) {
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HBITMAP first = NewDibSection(4, -2, 32), second = NewDibSection(4, -2, 32);
+    const HBITMAP mono = CreateBitmap(4, 2, 1, 1, nullptr);
+    const HBRUSH red = CreateSolidBrush(kRed), green = CreateSolidBrush(kGreen), blue = CreateSolidBrush(kBlue);
+    const RECT all{0, 0, 4, 2};
+    const HGDIOBJ original = SelectObject(dc, ToGdiObject(first));
+    FillRect(dc, &all, green);
+    const int saved = SaveDC(dc);
+    SelectObject(dc, ToGdiObject(second));
+    FillRect(dc, &all, red);
+    EXPECT_EQ(GetPixel(dc, 3, 1), kRed);
+    SelectObject(dc, ToGdiObject(mono));
+    FillRect(dc, &all, red); // nearer black than white on a monochrome bitmap
+    EXPECT_EQ(GetPixel(dc, 3, 1), RGB(0, 0, 0));
+    ASSERT_TRUE(RestoreDC(dc, saved));
+    EXPECT_EQ(GetPixel(dc, 3, 1), kGreen);
+    DeleteObject(ToGdiObject(first));
+    FillRect(dc, &all, blue);
+    EXPECT_EQ(GetPixel(dc, 3, 1), kBlue);
+    SelectObject(dc, ToGdiObject(second));
+    EXPECT_EQ(GetPixel(dc, 3, 1), kRed);
+    SelectObject(dc, original);
+    EXPECT_EQ(GetObjectType(ToGdiObject(first)), 0u);
+    DeleteDC(dc);
+    for (HGDIOBJ object : {ToGdiObject(second), ToGdiObject(mono), ToGdiObject(red), ToGdiObject(green),
+                           ToGdiObject(blue)})
+        DeleteObject(object);
+}
+
 // Copies of whole rows between bitmaps of one width go as one block; the same
 // copy into a wider bitmap goes row by row and must leave the same pixels.
 TEST_F(BlitTest, CopiesOfWholeRowsGiveThePixelsOfTheRowByRowPath) {

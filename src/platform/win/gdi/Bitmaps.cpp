@@ -191,7 +191,7 @@ int SetDIBits(HDC dc, HBITMAP handle, UINT start, UINT lines, const void* bits, 
 
 UINT SetDIBColorTable(HDC handle, UINT start, UINT count, const RGBQUAD* colors) {
     TDc* dc = DcOf(handle);
-    TBitmapObject* bitmap = dc ? FindBitmap(dc->state.bitmap) : nullptr;
+    TBitmapObject* bitmap = dc ? dc->bitmap : nullptr;
     if (!bitmap || !bitmap->dib || !colors || start >= bitmap->colors.size()) return 0;
     const UINT n = std::min<UINT>(count, UINT(bitmap->colors.size()) - start);
     std::copy_n(colors, n, bitmap->colors.begin() + start);
@@ -200,7 +200,7 @@ UINT SetDIBColorTable(HDC handle, UINT start, UINT count, const RGBQUAD* colors)
 
 UINT GetDIBColorTable(HDC handle, UINT start, UINT count, RGBQUAD* colors) {
     TDc* dc = DcOf(handle);
-    const TBitmapObject* bitmap = dc ? FindBitmap(dc->state.bitmap) : nullptr;
+    const TBitmapObject* bitmap = dc ? dc->bitmap : nullptr;
     if (!bitmap || !bitmap->dib || !colors || start >= bitmap->colors.size()) return 0;
     const UINT n = std::min<UINT>(count, UINT(bitmap->colors.size()) - start);
     std::copy_n(bitmap->colors.begin() + start, n, colors);

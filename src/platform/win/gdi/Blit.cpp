@@ -4,6 +4,7 @@
 #include <cassert>
 #include <climits>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -62,7 +63,7 @@ void Fill32(uint32_t* row, int n, uint32_t pixel) {
 }
 
 // PatCopy over R (raster coordinates) of a 32-bit raster whose device origin lies at Offset.
-void PatCopy32(const TRaster& raster, const RECT& r, const TPattern& pattern, POINT offset) {
+void PatCopy32(const TRaster& raster, RECT r, const TPattern& pattern, POINT offset) {
     const int n = r.right - r.left;
     if (pattern.solid) {
         // The first row filled, the others copied from it.
@@ -74,12 +75,18 @@ void PatCopy32(const TRaster& raster, const RECT& r, const TPattern& pattern, PO
     const int phase = r.left - offset.x - pattern.origin.x;
     uint8_t* at = raster.Row(r.top) + ptrdiff_t(r.left) * 4;
     if (n == 1) {
-        // A column (a tree's vertical dotted line): its pixels of the pattern down the rows.
+        // A column (a tree's vertical dotted line): its eight pixels of the pattern, taken once,
+        // down the rows; no loads between the stores.
         const uint32_t* column = pattern.pixels + (phase & 7);
+        const int first = r.top - offset.y - pattern.origin.y;
+        uint32_t pixels[8];
+        for (int i = 0; i < 8; ++i) pixels[i] = column[((first + i) & 7) * 8];
         const int end = r.bottom - r.top;
         const ptrdiff_t stride = raster.stride;
-        for (int y = 0, k = r.top - offset.y - pattern.origin.y; y < end; ++y, ++k, at += stride)
-            *reinterpret_cast<uint32_t*>(at) = column[(k & 7) * 8];
+        int y = 0;
+        for (; y + 8 <= end; y += 8)
+            for (int i = 0; i < 8; ++i, at += stride) *reinterpret_cast<uint32_t*>(at) = pixels[i];
+        for (int i = 0; y < end; ++y, ++i, at += stride) *reinterpret_cast<uint32_t*>(at) = pixels[i];
         return;
     }
     if (n <= 8) {
@@ -99,18 +106,37 @@ void PatCopy32(const TRaster& raster, const RECT& r, const TPattern& pattern, PO
     }
 }
 
-// PatCopy over Area (device coordinates) of a memory DC's 32-bit bitmap
-// without a clip region, straight into the bitmap's rows: its visible region
-// is the bitmap. False, with nothing drawn, for any other DC.
-bool FillMemoryBitmap32(TDc& dc, const RECT& area, const TPattern& pattern) {
-    if (dc.kind != TDcKind::Memory || dc.state.clipped) return false;
-    const TBitmapObject* bitmap = FindBitmap(dc.state.bitmap);
-    if (!bitmap || bitmap->bpp != 32) return false;
-    const TRaster raster = RasterOf(*bitmap);
+// The rows of a memory DC's 32-bit bitmap when nothing clips them but the
+// bitmap itself (device and raster coordinates are then the same); false for
+// any other DC.
+bool UnclippedBitmap32(TDc& dc, TRaster& raster) {
+    if (dc.kind != TDcKind::Memory || dc.state.clipped || !dc.bitmap || dc.bitmap->bpp != 32) return false;
+    raster = RasterOf(*dc.bitmap);
+    return true;
+}
+
+// PatCopy over the part of Area (device coordinates) inside such a raster;
+// inlined, as a call per rectangle costs PolyPatBlt about what a tree line's pixels do.
+[[gnu::always_inline]] inline void PatCopyInside(const TRaster& raster, const RECT& area, const TPattern& pattern) {
     const RECT r{std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0), std::min<LONG>(area.right, raster.width),
                  std::min<LONG>(area.bottom, raster.height)};
     if (r.left < r.right && r.top < r.bottom) PatCopy32(raster, r, pattern, POINT{});
+}
+
+// PatCopy over Area of a memory DC's unclipped 32-bit bitmap straight into its
+// rows. False, with nothing drawn, for any other DC.
+bool FillMemoryBitmap32(TDc& dc, const RECT& area, const TPattern& pattern) {
+    TRaster raster;
+    if (!UnclippedBitmap32(dc, raster)) return false;
+    PatCopyInside(raster, area, pattern);
     return true;
+}
+
+// The device rectangle of a PatBlt: negative extents grow to the left and up.
+RECT PatBltArea(const TDc& dc, int x, int y, int width, int height) {
+    if (width < 0) x += width, width = -width;
+    if (height < 0) y += height, height = -height;
+    return dc.ToDevice(RECT{x, y, x + width, y + height});
 }
 
 // Out keeps its pixels where the bits of Byte (the first pixel's the highest) are set and takes In's elsewhere.
@@ -449,12 +475,37 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD code) {
     TDc* dc = DcOf(handle);
     TRop rop;
     if (!dc || !RopOf(code, rop) || UsesSource(rop)) return FALSE;
-    if (width < 0) x += width, width = -width;
-    if (height < 0) y += height, height = -height;
     TPattern pattern;
     if (UsesPattern(rop) && !MakePattern(*dc, dc->state.brush, pattern)) return TRUE;
-    const RECT area = dc->ToDevice(RECT{x, y, x + width, y + height});
-    return FillDevice(*dc, area, pattern, rop);
+    return FillDevice(*dc, PatBltArea(*dc, x, y, width, height), pattern, rop);
+}
+
+BOOL PolyPatBlt(HDC handle, DWORD code, const PATRECT* rects, int count, ULONG) {
+    TDc* dc = DcOf(handle);
+    TRop rop;
+    if (!dc || !rects || count < 0 || !RopOf(code, rop) || UsesSource(rop)) return FALSE;
+    const bool usesPattern = UsesPattern(rop);
+    TRaster direct;
+    const bool straight = rop == TRop::PatCopy && UnclippedBitmap32(*dc, direct);
+    // Consecutive rectangles of one brush share its pattern.
+    const TPattern none{};
+    TPattern scratch;
+    const TPattern* pattern = &none;
+    HBRUSH patternBrush = nullptr;
+    for (const PATRECT& p : std::span(rects, size_t(count))) {
+        if (usesPattern) {
+            const HBRUSH brush = p.hBrush ? p.hBrush : dc->state.brush;
+            if (brush != patternBrush || !pattern) {
+                pattern = BrushPattern(*dc, brush, scratch);
+                patternBrush = brush;
+            }
+            if (!pattern) continue;
+        }
+        const RECT area = PatBltArea(*dc, p.nXLeft, p.nYLeft, p.nWidth, p.nHeight);
+        if (straight) PatCopyInside(direct, area, *pattern);
+        else if (!FillDevice(*dc, area, *pattern, rop)) return FALSE;
+    }
+    return TRUE;
 }
 
 namespace {

@@ -54,6 +54,7 @@ void AttachBitmap(TDc& dc, HBITMAP previous) {
     if (TBitmapObject* old = FindBitmap(previous); old && old->selectedIn == dc.handle) old->selectedIn = nullptr;
     TBitmapObject* now = FindBitmap(dc.state.bitmap);
     if (now && !now->stock) now->selectedIn = dc.handle;
+    dc.bitmap = now;
     dc.visible = now ? TRegion(RECT{0, 0, now->width, now->height}) : TRegion();
     dc.ClipChanged();
 }
@@ -128,8 +129,8 @@ TDcState TDc::FreshState() {
 }
 
 void TDc::ReleaseSelections() noexcept {
-    if (TBitmapObject* bitmap = FindBitmap(state.bitmap); bitmap && bitmap->selectedIn == handle)
-        bitmap->selectedIn = nullptr;
+    if (bitmap && bitmap->selectedIn == handle) bitmap->selectedIn = nullptr;
+    bitmap = nullptr;
     ReleaseState(state);
     for (const TDcState& s : saved) ReleaseState(s);
 }
@@ -175,11 +176,7 @@ DWORD GetObjectType(HDC handle) {
     return DeviceTargetOf(handle) ? OBJ_DC : 0;
 }
 
-bool IsMonochromeDc(TDc& dc) {
-    if (dc.kind != TDcKind::Memory) return false;
-    const TBitmapObject* bitmap = FindBitmap(dc.state.bitmap);
-    return bitmap && bitmap->Monochrome();
-}
+bool IsMonochromeDc(TDc& dc) { return dc.kind == TDcKind::Memory && dc.bitmap && dc.bitmap->Monochrome(); }
 
 namespace {
 
@@ -428,12 +425,10 @@ bool BeginDraw(TDc& dc, const RECT& bounds, TDrawTarget& target) {
     assert(!target.dc && target.touched.left >= target.touched.right);
     target.dc = &dc;
     switch (dc.kind) {
-    case TDcKind::Memory: {
-        const TBitmapObject* bitmap = FindBitmap(dc.state.bitmap);
-        if (!bitmap) return false;
-        target.raster = RasterOf(*bitmap);
+    case TDcKind::Memory:
+        if (!dc.bitmap) return false;
+        target.raster = RasterOf(*dc.bitmap);
         return true;
-    }
     case TDcKind::Window: {
         TSurface* surface = dc.surface ? dc.surface : WindowSurface(dc.window);
         if (!surface) return false;
@@ -479,12 +474,10 @@ void EndDraw(TDrawTarget& target) {
 bool BeginRead(TDc& dc, const RECT& area, TRaster& raster, POINT& offset) {
     offset = POINT{};
     switch (dc.kind) {
-    case TDcKind::Memory: {
-        const TBitmapObject* bitmap = FindBitmap(dc.state.bitmap);
-        if (!bitmap) return false;
-        raster = RasterOf(*bitmap);
+    case TDcKind::Memory:
+        if (!dc.bitmap) return false;
+        raster = RasterOf(*dc.bitmap);
         return true;
-    }
     case TDcKind::Window: {
         TSurface* surface = dc.surface ? dc.surface : WindowSurface(dc.window);
         if (!surface) return false;

@@ -61,6 +61,8 @@ struct TDc {
     POINT surfaceOffset{};      // device (0, 0) on the surface
     TRegion visible;            // device coordinates; memory DCs: the bitmap
     TDcState state;
+    // A memory DC's selected bitmap behind state.bitmap: a selection keeps it alive.
+    TBitmapObject* bitmap = nullptr;
     std::vector<TDcState> saved;
     // The last pattern brush as it paints with the colours and bitmap it was made for.
     struct TPatternCache {

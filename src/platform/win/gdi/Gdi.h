@@ -152,6 +152,9 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sourceWidth,
                 int sourceHeight, DWORD rop);
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
+// PatBlt of each rectangle with its own brush (null: the DC's) in one call, as a
+// tree paints the dotted lines of a row; Reserved is 0.
+BOOL PolyPatBlt(HDC dc, DWORD rop, const PATRECT* rects, int count, ULONG reserved);
 // Only MAKEROP4(0x00AA0029, SRCCOPY): the source where the mask is 0, the
 // destination where it is 1.
 BOOL MaskBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, HBITMAP mask, int mx, int my,

@@ -90,6 +90,12 @@ struct LOGBRUSH {
     ULONG_PTR lbHatch;
 };
 
+// One rectangle of PolyPatBlt and the brush it is painted with.
+struct PATRECT {
+    int nXLeft, nYLeft, nWidth, nHeight;
+    HBRUSH hBrush;
+};
+
 // How a source is laid over its destination (UpdateLayeredWindow): a constant
 // opacity and, with AC_SRC_ALPHA, the source's own alpha, its colours
 // premultiplied by it.
