@@ -82,7 +82,7 @@ endfunction()
 
 # ostrel_precompile_programs()
 # The programs defined in the current folder (tools, demonstrations,
-# benchmarks, fuzz replays) share the libraries' precompiled standard
+# benchmarks, the fuzz replay) share the libraries' precompiled standard
 # headers, when precompiled headers are shared.
 function(ostrel_precompile_programs)
   if(NOT OSTREL_SHARE_PRECOMPILED)

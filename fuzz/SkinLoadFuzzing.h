@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "FuzzTarget.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/Constants.h"
@@ -25,10 +26,6 @@
 #include "skins/SkinManager.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 // Counts the boxes a load shows: its warnings and its error.
 class TSilentMessageBoxes final : public IMessageBoxService {

@@ -1,19 +1,15 @@
 #pragma once
 // What the tree fuzzers share: the framework's and the tree's units started
-// once for the process, a failed expectation as an abort, and a count of a
-// tree's nodes by walking them.
+// once for the process, and a count of a tree's nodes by walking them.
 
 #include <cstdint>
 #include <cstdlib>
 
+#include "FuzzTarget.h"
 #include "platform/rtl/UnitRegistry.h"
 #include "platform/ui/UiUnits.h"
 #include "treeview/BaseViewTree.h"
 #include "treeview/TreeUnits.h"
-
-inline void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 inline void StartTreeUnitsOnce() {
     static const bool started = [] {

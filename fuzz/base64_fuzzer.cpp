@@ -8,13 +8,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzTarget.h"
 #include "support/utils/ScBase64.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 // Text decoded through DecodeBase64Run in two pieces, the first Split characters long.
 std::string DecodedInTwoRuns(const std::string& text, size_t split) {
@@ -44,7 +41,7 @@ void CheckEncoding(const std::string& bytes) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(base64_fuzzer, data, size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::string bytes = DecodeBase64Text(text);
     Require(int64_t(bytes.size()) <= Base64DecodedSize(int64_t(text.size())));

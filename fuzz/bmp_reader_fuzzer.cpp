@@ -8,14 +8,11 @@
 #include <span>
 #include <vector>
 
+#include "FuzzTarget.h"
 #include "platform/win/gdi/Bitmaps.h"
 #include "platform/win/gdi/Gdi.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 // The bitmap's pixels as 32-bit top-down rows, drawn through a memory DC.
 std::vector<uint32_t> Pixels(HBITMAP bitmap, int width, int height) {
@@ -41,7 +38,7 @@ std::vector<uint32_t> Pixels(HBITMAP bitmap, int width, int height) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(bmp_reader_fuzzer, data, size) {
     const size_t bitmaps = GdiLiveObjects(OBJ_BITMAP);
     if (const HBITMAP bitmap = ReadBmp(std::span<const uint8_t>(data, size))) {
         BITMAP bm{};

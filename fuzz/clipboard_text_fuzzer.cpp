@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include "FuzzTarget.h"
 #include "platform/win/backend/qt/QtTextClipboard.h"
 #include "platform/win/dataxfer/DataTransfer.h"
 #include "platform/win/dataxfer/DropFiles.h"
@@ -24,10 +25,6 @@
 #include "platform/win/dataxfer/UriList.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 constexpr const char* kMimeTypes[] = {"text/plain", "text/plain;charset=utf-8", "text/uri-list", "text/html"};
 
@@ -74,7 +71,7 @@ void CheckFiles(IDataObject& data, const std::vector<String>& files) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(clipboard_text_fuzzer, data, size) {
     if (size == 0) return 0;
     TQtTextClipboard& clipboard = DesktopClipboard();
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "FuzzTarget.h"
 #include "platform/rtl/ClassInfo.h"
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/Component.h"
@@ -20,10 +21,6 @@
 #include "support/utils/SupportUnits.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 enum class TFuzzMode { fmOff, fmSlow, fmFast };
 using enum TFuzzMode;
@@ -136,7 +133,7 @@ RTL_PUBLISHED(TFuzzRoot, c) {
 
 // The framework's classes are registered by its unit, which ends before the
 // process's own data goes.
-void StartOnce() {
+void StartSupportUnitsOnce() {
     static const bool started = [] {
         RegisterSupportUnits();
         InitializeUnits();
@@ -172,8 +169,8 @@ std::unique_ptr<TFuzzRoot> Read(const TBytes& bytes) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    StartOnce();
+FUZZ_TARGET(component_stream_fuzzer, data, size) {
+    StartSupportUnitsOnce();
     const std::unique_ptr<TFuzzRoot> first = Read(TBytes(data, data + size));
     if (!first) return 0;
     const TBytes written = Written(*first);

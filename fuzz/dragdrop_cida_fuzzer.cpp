@@ -9,16 +9,13 @@
 
 #include "controls/dragdrop/CidaBlock.h"
 #include "controls/dragdrop/PidlFormats.h"
+#include "FuzzTarget.h"
 
 namespace {
 
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
-
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(dragdrop_cida_fuzzer, data, size) {
     const std::vector<TItemIdBytes> lists = ReadCida(data, size);
     Require(lists.empty() || lists.size() >= 2);
     for (const TItemIdBytes& list : lists) {

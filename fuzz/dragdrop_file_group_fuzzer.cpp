@@ -7,16 +7,13 @@
 #include <cstdlib>
 
 #include "controls/dragdrop/FileGroupFormats.h"
+#include "FuzzTarget.h"
 
 namespace {
 
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
-
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(dragdrop_file_group_fuzzer, data, size) {
     TAnsiFileGroupDescriptorClipboardFormat narrow;
     TUnicodeFileGroupDescriptorClipboardFormat wide;
     for (TFileGroupDescriptorCustomClipboardFormat* group :

@@ -8,12 +8,9 @@
 #include <vector>
 
 #include "controls/dragdrop/FileFormats.h"
+#include "FuzzTarget.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 std::vector<String> NamesOf(const TUnicodeStrings& list) {
     std::vector<String> names;
@@ -33,7 +30,7 @@ std::vector<uint8_t> Encoded(Format& format) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(dragdrop_file_names_fuzzer, data, size) {
     TFileClipboardFormat drop;
     drop.DecodeBlock(data, size);
     const std::vector<String> dropped = NamesOf(drop.Files());

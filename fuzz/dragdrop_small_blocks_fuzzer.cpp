@@ -10,16 +10,13 @@
 
 #include "controls/dragdrop/FeedbackFormats.h"
 #include "controls/dragdrop/TextFormats.h"
+#include "FuzzTarget.h"
 
 namespace {
 
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
-
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(dragdrop_small_blocks_fuzzer, data, size) {
     TPreferredDropEffectClipboardFormat effect;
     Require(effect.DecodeBlock(data, size) == (size >= 4));
     TTargetCLSIDClipboardFormat target;

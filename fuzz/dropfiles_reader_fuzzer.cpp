@@ -8,18 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "FuzzTarget.h"
 #include "platform/win/dataxfer/DropFiles.h"
 #include "platform/win/dataxfer/Media.h"
 
 namespace {
 
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
-
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(dropfiles_reader_fuzzer, data, size) {
     const TDropFilesContent content = ReadDropFiles(data, size);
     for (const String& name : content.names) Require(!name.empty() && name.Std().find(u'\0') == std::u16string::npos);
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "FuzzTarget.h"
 #include "platform/rtl/VersionInfo.h"
 #include "support/utils/ScFileVersionInfo.h"
 
@@ -30,7 +31,7 @@ unsigned Touch(const void* buffer, uint32_t length) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(file_version_info_fuzzer, data, size) {
     const std::vector<uint8_t> block(data, data + size);
     try {
         Exercise(*TScFileVersionInfo::Attach(block));

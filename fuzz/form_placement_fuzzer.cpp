@@ -10,6 +10,7 @@
 #include <map>
 #include <string_view>
 
+#include "FuzzTarget.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/UnitRegistry.h"
@@ -24,10 +25,6 @@
 #include "supportui/XcPlacementValues.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 // Values by resolved path, in memory; integers are kept as their text.
 class TMemoryStorage final : public TXcCustomAppStorage {
@@ -104,7 +101,7 @@ TPlaced Restored(TForm& form, TXcCustomAppStorage& storage, TPlacementOptions op
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(form_placement_fuzzer, data, size) {
     if (size == 0) return 0;
     TFixture& fixture = Fixture();
     TForm& form = *fixture.form;

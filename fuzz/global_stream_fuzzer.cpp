@@ -9,14 +9,11 @@
 #include <cstring>
 #include <vector>
 
+#include "FuzzTarget.h"
 #include "platform/win/dataxfer/DataTransfer.h"
 #include "platform/win/dataxfer/Media.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 struct TModel {
     std::vector<uint8_t> bytes;
@@ -38,7 +35,7 @@ private:
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(global_stream_fuzzer, data, size) {
     if (size == 0) return 0;
     const size_t scriptSize = std::min<size_t>(data[0], size - 1);
     TScript script(data + 1, scriptSize);

@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "FuzzTarget.h"
 #include "TreeFuzzing.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "treeview/BaseViewTree.h"
 #include "treeview/ViewTreeHeader.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(header_stream_fuzzer, data, size) {
     StartTreeUnitsOnce();
     TBaseViewTree tree(nullptr);
     TVTHeader* header = tree.Header();

@@ -7,16 +7,13 @@
 #include <cstdlib>
 #include <span>
 
+#include "FuzzTarget.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/IcoFile.h"
 #include "platform/win/icons/Icon.h"
 #include "platform/win/icons/Icons.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 bool SamePicture(const TIconImage& a, const TIconImage& b) {
     return a.width == b.width && a.height == b.height && a.color == b.color && a.mask == b.mask && a.alpha == b.alpha;
@@ -44,7 +41,7 @@ void CheckIconRoundTrip(const TIconImage& image) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(ico_reader_fuzzer, data, size) {
     const size_t bitmaps = GdiLiveObjects(OBJ_BITMAP), icons = LiveIcons();
     TIcoDirectory directory;
     if (ReadIcoDirectory(std::span<const uint8_t>(data, size), directory)) {

@@ -11,15 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "FuzzTarget.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/IconFiles.h"
 #include "platform/win/icons/Icons.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 // What the program asks icons and cursors for; 0 x 0 is the file's own size.
 constexpr std::pair<int, int> kSizes[] = {{0, 0}, {16, 16}, {32, 32}, {48, 48}, {20, 13}};
@@ -80,7 +77,7 @@ void CheckCursors(std::span<const uint8_t> file) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(icon_file_fuzzer, data, size) {
     const size_t bitmaps = GdiLiveObjects(OBJ_BITMAP), icons = LiveIcons();
     const std::span<const uint8_t> file(data, size);
     CheckIcons(file);

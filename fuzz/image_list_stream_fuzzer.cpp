@@ -9,18 +9,14 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "FuzzTarget.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
-#include "platform/rtl/UnitRegistry.h"
-#include "platform/ui/UiUnits.h"
 #include "platform/ui/graphics/ImageList.h"
 #include "platform/win/gdi/Gdi.h"
+#include "UiFuzzing.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 // An image list whose stream data this target reads and writes.
 class TFuzzImageList : public TImageList {
@@ -35,16 +31,6 @@ public:
         return stream.Bytes();
     }
 };
-
-void StartOnce() {
-    static const bool started = [] {
-        RegisterUiUnits();
-        InitializeUnits();
-        std::atexit(FinalizeUnits);
-        return true;
-    }();
-    Require(started);
-}
 
 // Reads Data into a list of images Side pixels square, and checks what it wrote.
 void ReadAndWriteBack(int side, bool masked, const uint8_t* data, size_t size) {
@@ -68,9 +54,9 @@ void ReadAndWriteBack(int side, bool masked, const uint8_t* data, size_t size) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(image_list_stream_fuzzer, data, size) {
     if (size == 0) return 0;
-    StartOnce();
+    StartUiUnitsOnce();
     const size_t bitmaps = GdiLiveObjects(OBJ_BITMAP);
     ReadAndWriteBack(1 + data[0] % 32, data[0] & 0x80, data + 1, size - 1);
     Require(GdiLiveObjects(OBJ_BITMAP) == bitmaps);

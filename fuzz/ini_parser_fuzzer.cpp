@@ -6,16 +6,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "FuzzTarget.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 // Both files hold the same sections, in the same order, each with the same values.
 void RequireReadAlike(const TMemIniFile& a, const TMemIniFile& b) {
@@ -64,7 +61,7 @@ void RequireWrittenReadsAlike(const TMemIniFile& ini) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(ini_parser_fuzzer, data, size) {
     TBytesStream in(TBytes(data, data + size));
     TStringList lines;
     lines.LoadFromStream(in); // as a file is loaded

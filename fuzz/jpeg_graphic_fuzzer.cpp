@@ -10,34 +10,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "FuzzTarget.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
-#include "platform/rtl/UnitRegistry.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiErrors.h"
-#include "platform/ui/UiUnits.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/graphics/JPEGImage.h"
 #include "platform/win/gdi/Gdi.h"
+#include "UiFuzzing.h"
 
 namespace {
 
-constexpr int kLargestFuzzedSide = 4096;
+constexpr int kLargestJpegSide = 4096;
 constexpr int64_t kLargestCopiedPixels = 256 * 256;
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
-
-void StartOnce() {
-    static const bool started = [] {
-        RegisterUiUnits();
-        InitializeUnits();
-        std::atexit(FinalizeUnits);
-        return true;
-    }();
-    Require(started);
-}
 
 void Exercise(const uint8_t* data, size_t size) {
     TJPEGImage image;
@@ -52,7 +38,7 @@ void Exercise(const uint8_t* data, size_t size) {
     TBytesStream saved;
     image.SaveToStream(saved);
     Require(saved.Size() == int64_t(size) && std::memcmp(saved.Memory(), data, size) == 0);
-    if (image.Width() > kLargestFuzzedSide || image.Height() > kLargestFuzzedSide) return;
+    if (image.Width() > kLargestJpegSide || image.Height() > kLargestJpegSide) return;
     try {
         const TBitmap* decoded = image.Bitmap();
         Require(decoded && decoded->Width() == image.Width() && decoded->Height() == image.Height() &&
@@ -72,8 +58,8 @@ void Exercise(const uint8_t* data, size_t size) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    StartOnce();
+FUZZ_TARGET(jpeg_graphic_fuzzer, data, size) {
+    StartUiUnitsOnce();
     const size_t bitmaps = GdiLiveObjects(OBJ_BITMAP), dcs = GdiLiveObjects(OBJ_MEMDC);
     Exercise(data, size);
     Require(GdiLiveObjects(OBJ_BITMAP) == bitmaps && GdiLiveObjects(OBJ_MEMDC) == dcs);

@@ -10,6 +10,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "FuzzTarget.h"
 #include "support/translation/ScMoFile.h"
 #include "support/translation/ScTranslationErrors.h"
 #include "support/translation/ScTranslationText.h"
@@ -34,7 +35,7 @@ void ReadText(std::string_view translation) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(mo_file_fuzzer, data, size) {
     const std::optional<TMoFile> file = Catalogue(data, size);
     if (!file) return 0;
     for (std::string_view key : {std::string_view(), std::string_view(reinterpret_cast<const char*>(data), size)})

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "FuzzTarget.h"
 #include "platform/rtl/Streams.h"
 #include "platform/ui/UiErrors.h"
 #include "platform/ui/graphics/PNGGraphic.h"
@@ -14,22 +15,18 @@
 
 namespace {
 
-constexpr uint32_t kLargestFuzzedSide = 4096;
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
+constexpr uint32_t kLargestPngSide = 4096;
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(png_decoder_fuzzer, data, size) {
     const size_t bitmaps = GdiLiveObjects(OBJ_BITMAP), palettes = GdiLiveObjects(OBJ_PAL);
     {
         TBytesStream stream(TBytes(data, data + size));
         TPNGGraphic graphic;
         try {
-            if (graphic.ReadImageProperties(stream) && graphic.ImageProperties().Width <= kLargestFuzzedSide &&
-                graphic.ImageProperties().Height <= kLargestFuzzedSide) {
+            if (graphic.ReadImageProperties(stream) && graphic.ImageProperties().Width <= kLargestPngSide &&
+                graphic.ImageProperties().Height <= kLargestPngSide) {
                 stream.SetPosition(0);
                 graphic.LoadFromStream(stream);
                 if (!graphic.Empty()) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/StreamProtocol.h"
+#include "FuzzTarget.h"
 #include "platform/media/BaseRenderer.h"
 #include "platform/media/GraphManager.h"
 #include "platform/rtl/Clock.h"
@@ -22,10 +23,6 @@ namespace {
 
 constexpr int kPlaySteps = 100;
 constexpr int kStepMs = 40;
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 // Takes every sample of one major type, however late, and reads its bytes.
 class TFuzzSink : public TBCBaseRenderer {
@@ -87,7 +84,7 @@ void Play(const String& url) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(preview_source_fuzzer, data, size) {
     const int objects = TBCBaseObject::ObjectCount();
     auto stream = std::make_shared<TBytesStream>(TBytes(data, data + size));
     const int id = RegisterStream(stream);

@@ -9,16 +9,13 @@
 
 #include "engine/AVProfile.h"
 #include "engine/AVProfileList.h"
+#include "FuzzTarget.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 // The lines of the INI file List's custom profiles are saved to.
 String Saved(const TAVProfileList& list) {
@@ -39,7 +36,7 @@ void Load(TAVProfileList& list, const String& text) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(profile_ini_fuzzer, data, size) {
     TBytesStream in(TBytes(data, data + size));
     TStringList lines;
     lines.LoadFromStream(in);

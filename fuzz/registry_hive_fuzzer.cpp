@@ -6,10 +6,11 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "FuzzTarget.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/RegistryHive.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(registry_hive_fuzzer, data, size) {
     std::unique_ptr<TRegKey> hive;
     try {
         hive = ReadRegistryHive(std::string_view(reinterpret_cast<const char*>(data), size));

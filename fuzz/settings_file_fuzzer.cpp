@@ -17,15 +17,10 @@
 #include <string>
 
 #include "FuzzSettings.h"
+#include "FuzzTarget.h"
 #include "support/xml/XmlDom.h"
 
 namespace {
-
-void Require(bool condition, const char* what) {
-    if (condition) return;
-    std::fprintf(stderr, "settings_file_fuzzer: %s\n", what);
-    std::abort();
-}
 
 // One file of this process, in memory when the system has a memory file
 // system; removed at exit.
@@ -87,7 +82,7 @@ const String& CheckedFreshValues() {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(settings_file_fuzzer, data, size) {
     const String& fresh = CheckedFreshValues();
     WriteFile(data, size);
     TFuzzSettings loaded;

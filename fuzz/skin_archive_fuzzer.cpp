@@ -7,16 +7,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "FuzzTarget.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "skins/SkinArchive.h"
 #include "skins/ZDecompressionStream.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 void CheckEntries(const TacSkinConvertor& convertor) {
     int64_t total = convertor.Options() ? convertor.Options()->Size() : 0;
@@ -30,7 +27,7 @@ void CheckEntries(const TacSkinConvertor& convertor) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(skin_archive_fuzzer, data, size) {
     auto convertor = std::make_unique<TacSkinConvertor>();
     convertor->SetPackedData(std::make_unique<TMemoryStream>(TBytes(data, data + size)));
     const bool magic = size >= 4 && data[0] == 'A' && data[1] == 'S' && data[2] == 'z' && data[3] == 'f';

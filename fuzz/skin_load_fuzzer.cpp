@@ -8,11 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "FuzzTarget.h"
 #include "SkinLoadFuzzing.h"
 #include "skins/SkinLoading.h"
 #include "skins/StoredSkins.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(skin_load_fuzzer, data, size) {
     TFuzzManager fuzz;
     TsStoredSkin* stored = fuzz.manager.InternalSkins()->Add();
     stored->SetName(u"fuzz");

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "FuzzTarget.h"
 #include "SkinFuzzMaster.h"
 #include "SkinLoadFuzzing.h"
 #include "platform/rtl/StringList.h"
@@ -47,7 +48,7 @@ private:
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(skin_options_fuzzer, data, size) {
     static const TFuzzSkinFolder folder;
     TFuzzManager fuzz(folder.Directory());
     TStringList options;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "FuzzTarget.h"
 #include "TreeFuzzing.h"
 #include "platform/win/dataxfer/StoredDataObject.h"
 #include "treeview/TreeErrors.h"
@@ -34,7 +35,7 @@ public:
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(tree_data_fuzzer, data, size) {
     if (size == 0) return 0;
     StartTreeUnitsOnce();
     TViewStringTree tree(nullptr);

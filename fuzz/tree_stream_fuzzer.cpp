@@ -7,12 +7,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "FuzzTarget.h"
 #include "TreeFuzzing.h"
 #include "platform/rtl/Streams.h"
 #include "treeview/TreeErrors.h"
 #include "treeview/ViewStringTree.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(tree_stream_fuzzer, data, size) {
     if (size == 0) return 0;
     StartTreeUnitsOnce();
     TViewStringTree tree(nullptr);

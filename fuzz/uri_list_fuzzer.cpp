@@ -7,17 +7,14 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "FuzzTarget.h"
 #include "platform/win/dataxfer/UriList.h"
 
 namespace {
 
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
-
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(uri_list_fuzzer, data, size) {
     const std::string_view list(reinterpret_cast<const char*>(data), size);
     const auto paths = LocalFilesFromUriList(list, "box");
     Require(paths.size() <= size_t(std::count(list.begin(), list.end(), '\n')) + 1);

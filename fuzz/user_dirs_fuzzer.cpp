@@ -7,18 +7,15 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "FuzzTarget.h"
 #include "platform/win/shell/ItemIdLists.h"
 #include "platform/rtl/UserFolders.h"
 
 namespace {
 
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
-
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(user_dirs_fuzzer, data, size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (TUserFolder folder : {TUserFolder::ufDesktop, TUserFolder::ufDocuments, TUserFolder::ufDownload,
                                TUserFolder::ufMusic, TUserFolder::ufPictures, TUserFolder::ufVideos,

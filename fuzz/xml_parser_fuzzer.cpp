@@ -9,18 +9,13 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "FuzzTarget.h"
 #include "platform/rtl/Streams.h"
 #include "support/xml/XmlDom.h"
 #include "support/xml/XmlErrors.h"
 #include "support/xml/XmlXPath.h"
 
 namespace {
-
-void Require(bool condition, const char* what) {
-    if (condition) return;
-    std::fprintf(stderr, "xml_parser_fuzzer: %s\n", what);
-    std::abort();
-}
 
 // "<!-" not followed by "-" ends the load with a plain Exception.
 bool IsInvalidNode(const Exception& e) {
@@ -54,7 +49,7 @@ TIntfPtr<IXMLDocument> Loaded(const uint8_t* data, size_t size, bool keepWhitesp
 
 // Both whitespace modes parse; the document that keeps whitespace, which has
 // every node the other has, is written and searched.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(xml_parser_fuzzer, data, size) {
     (void)Loaded(data, size, false);
     Exercise(Loaded(data, size, true));
     return 0;

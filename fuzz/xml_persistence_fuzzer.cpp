@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "FuzzSettings.h"
+#include "FuzzTarget.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void Check(const String& xml, Make make) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(xml_persistence_fuzzer, data, size) {
     const String xml = String::FromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
     Check(xml, [] { return std::make_unique<TFuzzSettings>(); });
     Check(xml, [] { return std::make_unique<TOwnedCollection>(nullptr, TFuzzTrack::StaticClass()); });

@@ -210,7 +210,9 @@ TEST_F(BorderFormHitTest, TheCursorFollowsTheEdgeUnderIt) {
         EXPECT_EQ(border->Ex_WMSetCursor(m), c.cursor != nullptr);
         EXPECT_EQ(short(LOWORD(m.LParam)), c.code) << "the hit-test field";
         EXPECT_EQ(HIWORD(m.LParam), WM_MOUSEMOVE);
-        if (c.cursor) EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, c.cursor));
+        if (c.cursor) {
+            EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, c.cursor));
+        }
     }
 }
 

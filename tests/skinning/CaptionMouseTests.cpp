@@ -142,7 +142,9 @@ TEST_F(CaptionMouse, CaptionButtonsAndTheGripAreAnsweredWithoutTheFormsProcedure
         const LRESULT answer =
             Run(provider, &TsSkinProvider::WMNCHitTest, WM_NCHITTEST, 0, ScreenLParam(c.at.x, c.at.y));
         EXPECT_EQ(OldGot(WM_NCHITTEST), c.answer ? 0 : 1);
-        if (c.answer) EXPECT_EQ(answer, *c.answer);
+        if (c.answer) {
+            EXPECT_EQ(answer, *c.answer);
+        }
     }
 }
 

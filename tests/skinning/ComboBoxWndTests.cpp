@@ -286,7 +286,9 @@ TEST_F(ComboBoxWnd, AReleaseOnTheListsBarKeepsTheCaptureOnlyForADroppedList) {
         const int top = int(SendMessageW(list, LB_GETTOPINDEX, 0, 0));
         DesktopMouseButton(TDesktopButton::Left, true, downArrow);
         RunUntilIdle();
-        if (!c.keepsCapture) EXPECT_EQ(GetCapture(), list) << "the press captures";
+        if (!c.keepsCapture) {
+            EXPECT_EQ(GetCapture(), list) << "the press captures";
+        }
         DesktopMouseButton(TDesktopButton::Left, false, downArrow);
         RunUntilIdle();
         EXPECT_GT(SendMessageW(list, LB_GETTOPINDEX, 0, 0), top) << "the arrow scrolled the list";
@@ -315,7 +317,9 @@ TEST_F(ComboBoxWnd, TheListBrushIsMadeAgainOnlyWhenTheColourChanges) {
     for (const auto& step : steps) {
         const HBRUSH brush = wrapper->ListBrush(step.colour);
         EXPECT_EQ(brush == before, step.same) << std::hex << step.colour;
-        if (before && !step.same) EXPECT_EQ(GetObjectType(HGDIOBJ(before)), 0u) << "the old one freed";
+        if (before && !step.same) {
+            EXPECT_EQ(GetObjectType(HGDIOBJ(before)), 0u) << "the old one freed";
+        }
         LOGBRUSH logBrush{};
         ASSERT_NE(GetObjectW(HGDIOBJ(brush), sizeof logBrush, &logBrush), 0);
         EXPECT_EQ(TColor(logBrush.lbColor), step.colour);
@@ -355,7 +359,9 @@ TEST_F(ComboBoxWnd, ASelectedItemLongerThanTheDrawnLimitIsAskedItsLengthFirstAnd
     for (const auto& c : cases) {
         const String text = ComboItemText(combo, c.index, c.limit);
         EXPECT_EQ(text.size(), c.expected) << c.index << " " << c.limit;
-        if (c.index == 1) EXPECT_EQ(text, String(longText.substr(0, c.expected)));
+        if (c.index == 1) {
+            EXPECT_EQ(text, String(longText.substr(0, c.expected)));
+        }
     }
 
     TacComboBoxWnd* wrapper = Wrap(combo);

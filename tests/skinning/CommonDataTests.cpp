@@ -809,7 +809,9 @@ TEST_F(CommonData, BackgroundAnswerByTransparencyGradientAndCache) {
             EXPECT_EQ(info.X, 3) << "the asker's place in the owner's image";
             EXPECT_EQ(info.Y, 2);
         }
-        if (c.bgType == kBgTypeColor || c.colour != 0) EXPECT_EQ(info.Color, c.colour);
+        if (c.bgType == kBgTypeColor || c.colour != 0) {
+            EXPECT_EQ(info.Color, c.colour);
+        }
     }
 }
 
@@ -1027,7 +1029,9 @@ TEST_F(CommonDataOnTheSkin, SectionsOfTheLoadedSkinGiveTheirColoursAndFollowASki
             EXPECT_EQ(data.SkinIndex, Section(c.section));
             EXPECT_EQ(data.BorderIndex, Gd(c.section).BorderIndex);
             EXPECT_EQ(GetCtrlColor(data, c.state), expected(c));
-            if (c.plain >= 0) EXPECT_EQ(CalcPlainPaint(data), c.plain);
+            if (c.plain >= 0) {
+                EXPECT_EQ(CalcPlainPaint(data), c.plain);
+            }
         }
     }
     EXPECT_NE(data.BGType() & 0x3, 0) << "the gradient section's kind";

@@ -414,7 +414,9 @@ TEST_F(DwmBinding, TheThumbnailFitsTheFrameImageIntoTheRequestedBox) {
                                  std::to_string(c.frameWidth) + " x " + std::to_string(c.frameHeight);
         EXPECT_EQ(SendIconicThumbnail(kWindow, &provider, c.width, c.height), c.sent) << name;
         EXPECT_EQ(provider.FormState, 0u) << name;
-        if (c.width == 0 || c.height == 0) EXPECT_EQ(dwm.Loads, 0) << name << ": the library is not loaded";
+        if (c.width == 0 || c.height == 0) {
+            EXPECT_EQ(dwm.Loads, 0) << name << ": the library is not loaded";
+        }
         if (c.sent) {
             ASSERT_EQ(dwm.Calls.size(), 1u) << name;
             const TDwmCall& call = dwm.Calls[0];
@@ -422,7 +424,9 @@ TEST_F(DwmBinding, TheThumbnailFitsTheFrameImageIntoTheRequestedBox) {
             EXPECT_EQ(call.number, 0u);
             EXPECT_EQ(call.width, c.sentWidth) << name;
             EXPECT_EQ(call.height, c.sentHeight) << name;
-            if (c.evenly) EXPECT_EQ(call.colour, kFrameColour) << name << ": the frame image, resampled";
+            if (c.evenly) {
+                EXPECT_EQ(call.colour, kFrameColour) << name << ": the frame image, resampled";
+            }
             EXPECT_TRUE(call.makingIconic) << name;
             EXPECT_EQ(GetObjectType(ToGdiObject(call.bitmap)), 0u) << name << ": the thumbnail is freed";
         } else {
@@ -460,7 +464,9 @@ TEST_F(DwmBinding, WithoutAFrameImageNoPictureIsSent) {
                                      static_cast<TacSkinProviderCore*>(nullptr)}) {
         EXPECT_FALSE(SendIconicThumbnail(kWindow, provider, 200, 100));
         EXPECT_FALSE(SendIconicLivePreview(kWindow, provider));
-        if (provider) EXPECT_EQ(provider->FormState, 0u);
+        if (provider) {
+            EXPECT_EQ(provider->FormState, 0u);
+        }
     }
     EXPECT_TRUE(dwm.Calls.empty());
 }

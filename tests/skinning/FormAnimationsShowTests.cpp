@@ -17,6 +17,7 @@
 #include "platform/ui/MessagePump.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "skinning/common/CommonData.h"
 #include "skinning/forms/FormAnimations.h"
 #include "skinning/forms/HideTimer.h"
 #include "skins/Bitmap32Blend.h"

@@ -229,8 +229,12 @@ TEST_F(LayeredWindows, HidingMakesAWindowLayeredOnceOrTakesItsStylesAway) {
         DWORD flags = 0;
         const bool attributes = GetLayeredWindowAttributes(window, &key, &alpha, &flags);
         EXPECT_EQ(attributes ? int(alpha) : -1, c.alphaAfter) << c.name;
-        if (attributes) EXPECT_EQ(flags, LWA_ALPHA) << c.name;
-        if (c.answer) EXPECT_LE(Shown(15, 15) >> 24, 1u) << c.name << ": nearly unseen over nothing";
+        if (attributes) {
+            EXPECT_EQ(flags, LWA_ALPHA) << c.name;
+        }
+        if (c.answer) {
+            EXPECT_LE(Shown(15, 15) >> 24, 1u) << c.name << ": nearly unseen over nothing";
+        }
         DestroyWindow(window);
     }
 }

@@ -143,7 +143,9 @@ TEST_F(MnuWnd, AWindowAboutToShowIsMadeFullyTransparentUnlessItIsVisibleOrNotRed
         SendMessageW(window, WM_WINDOWPOSCHANGING, 0, LPARAM(&pos));
         const TLayering l = LayeringOf(window);
         EXPECT_EQ(l.layered, c.transparent);
-        if (c.transparent) EXPECT_EQ(l.alpha, 0);
+        if (c.transparent) {
+            EXPECT_EQ(l.alpha, 0);
+        }
         MenuPopupActive = false;
         Release(wrapper);
         DestroyWindow(window);

@@ -185,9 +185,15 @@ TEST_F(PanelWnd, TheCaptionStandsInsideTheBevelsAndTheBorderAsTheAlignmentSays) 
         EXPECT_EQ(outsideBand, 0);
         EXPECT_GE(left, inset);
         EXPECT_LT(right, kPanelWidth - inset);
-        if (c.alignment == taLeftJustify) EXPECT_LT(left, inset + 3);
-        if (c.alignment == taRightJustify) EXPECT_GT(right, kPanelWidth - inset - 4);
-        if (c.alignment == taCenter) EXPECT_LE(std::abs((left + right + 1) - kPanelWidth), 4);
+        if (c.alignment == taLeftJustify) {
+            EXPECT_LT(left, inset + 3);
+        }
+        if (c.alignment == taRightJustify) {
+            EXPECT_GT(right, kPanelWidth - inset - 4);
+        }
+        if (c.alignment == taCenter) {
+            EXPECT_LE(std::abs((left + right + 1) - kPanelWidth), 4);
+        }
         Release(wrapper);
         Release(plainWrapper);
         delete captioned;
@@ -288,7 +294,9 @@ TEST_F(PanelWnd, APanelThatTakesNoChildrenIsServedAsByThePlainWrapper) {
         EXPECT_EQ(SendMessageW(panel->Handle(), WM_ERASEBKGND, WPARAM(dc.Handle()), 0), 1);
         const bool erasedOwn = std::count(own.begin(), own.end(), UINT(WM_ERASEBKGND)) == 1;
         EXPECT_EQ(erasedOwn, !accepts);
-        if (accepts) EXPECT_EQ(DcPixel(dc.Handle(), 0, kPanelHeight / 2), SectionColours("PANEL_LOW").Border.at(0));
+        if (accepts) {
+            EXPECT_EQ(DcPixel(dc.Handle(), 0, kPanelHeight / 2), SectionColours("PANEL_LOW").Border.at(0));
+        }
 
         ownCommands.clear();
         wrapper->SkinData->BGChanged = true;

@@ -592,7 +592,9 @@ TEST_F(SBWnd, TheFrameIsNeverPaintedByTheControlAndDetachingGivesItBack) {
         EXPECT_EQ(ncPaints, 0);
 
         Unwrap(wrapper);
-        if (!control_) EXPECT_EQ(WNDPROC(GetWindowLongPtrW(bar, GWLP_WNDPROC)), spyInstance);
+        if (!control_) {
+            EXPECT_EQ(WNDPROC(GetWindowLongPtrW(bar, GWLP_WNDPROC)), spyInstance);
+        }
         ncPaints = 0;
         SendMessageW(bar, WM_NCPAINT, 1, 0);
         EXPECT_EQ(ncPaints, 1) << "the control's own procedure is reached again";

@@ -253,7 +253,9 @@ TEST_F(SkinCommandHandlersTest, AnsweredCommandsByTable) {
         data->BGChanged = true;
         TMessage m = SkinCommand(c.command, lParam);
         EXPECT_EQ(HandleSkinCommand(m, data.get()), c.answered);
-        if (c.result) EXPECT_EQ(m.Result, *c.result);
+        if (c.result) {
+            EXPECT_EQ(m.Result, *c.result);
+        }
     }
     EXPECT_EQ(index, data->SkinIndex);
     EXPECT_NE(background.BgType, kBgTypeNone);
@@ -486,7 +488,9 @@ TEST_F(SkinCommandHandlersTest, ParentMovedTellsChildrenOnlyWhenItMustRepaint) {
         EXPECT_EQ(data->BGChanged, c.repaint);
         for (const auto* received : {&windowed->received, &graphic->received}) {
             ASSERT_EQ(received->size(), c.repaint ? 1u : 0u);
-            if (c.repaint) EXPECT_EQ(received->front().first, SkinCmdParentMoved);
+            if (c.repaint) {
+                EXPECT_EQ(received->front().first, SkinCmdParentMoved);
+            }
         }
     }
 }
@@ -527,7 +531,9 @@ TEST_F(SkinCommandHandlersTest, ResizingAGradientMovesOnlyChildrenAnchoredTopLef
             SCOPED_TRACE(anchorCases[i].name);
             const bool told = !children[i]->received.empty();
             EXPECT_EQ(told, gradient && anchorCases[i].told);
-            if (told) EXPECT_EQ(children[i]->received[0].first, SkinCmdParentMoved);
+            if (told) {
+                EXPECT_EQ(children[i]->received[0].first, SkinCmdParentMoved);
+            }
         }
     }
 }
@@ -579,7 +585,9 @@ TEST_F(SkinCommandHandlersTest, MouseEnterAndLeaveByKind) {
         EXPECT_FALSE(HandleCommonMessage(m, data.get()));
         EXPECT_EQ(data->FMouseAbove, c.mouseAbove);
         EXPECT_EQ(data->GlowID(), c.glowAsked ? -1 : 7);
-        if (c.message == CM_MOUSEENTER) EXPECT_EQ(Manager().ActiveControl(), owner->Handle());
+        if (c.message == CM_MOUSEENTER) {
+            EXPECT_EQ(Manager().ActiveControl(), owner->Handle());
+        }
     }
     data->GlowShown(-1);
 }

@@ -592,8 +592,9 @@ TEST(SkinItem, HostileSkinValuesPaintNothingOutsideTheRectangle) {
                           bmp.get(), {3, 3}, TRect{4, 3, 20, 15}, state);
             for (int y = 0; y < 18; ++y)
                 for (int x = 0; x < 24; ++x)
-                    if (x < 4 || x >= 20 || y < 3 || y >= 15)
+                    if (x < 4 || x >= 20 || y < 3 || y >= 15) {
                         ASSERT_EQ(Pixel(*bmp, x, y), kGround) << c.name << ", state " << state << " at " << x << "," << y;
+                    }
         }
 }
 

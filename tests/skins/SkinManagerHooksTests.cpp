@@ -249,7 +249,9 @@ TEST_F(SkinManagerHooks, SelectingASkinTellsEveryFormInOrder) {
     for (const auto& [command, lParam] : form->received) {
         if (command == SkinCmdIsSkinned) continue;
         commands.push_back(command);
-        if (command == SkinCmdSkinLoaded || command == SkinCmdRefresh) EXPECT_EQ(lParam, LPARAM(&manager));
+        if (command == SkinCmdSkinLoaded || command == SkinCmdRefresh) {
+            EXPECT_EQ(lParam, LPARAM(&manager));
+        }
     }
     EXPECT_EQ(commands, (std::vector<uint16_t>{SkinCmdSkinLoaded, SkinCmdPrepareRepaint, SkinCmdRefresh}));
 

@@ -23,5 +23,6 @@ struct TRect {
     int Width() const noexcept { return Right - Left; }
     int Height() const noexcept { return Bottom - Top; }
     TPoint TopLeft() const noexcept { return {Left, Top}; }
+    bool Contains(TPoint p) const noexcept { return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom; }
     friend bool operator==(const TRect&, const TRect&) = default;
 };

@@ -82,8 +82,6 @@ namespace {
 IControlObserver* controlObserver = nullptr;
 TControl* captureControl = nullptr;
 
-bool PointIn(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
-
 } // namespace
 
 IControlObserver* SetControlObserver(IControlObserver* observer) { return std::exchange(controlObserver, observer); }
@@ -664,7 +662,7 @@ void TControl::DoMouseUp(TMessage& m, TMouseButton button) {
 void TControl::ClickIfInside(TMessage& m) {
     if (!controlState_.Contains(csClicked)) return;
     controlState_.Exclude(csClicked);
-    if (PointIn(ClientRect(), TWMMouse(m).Pos())) Click();
+    if (ClientRect().Contains(TWMMouse(m).Pos())) Click();
 }
 
 // The window's own handling of a press may run a modal loop (a drop-down

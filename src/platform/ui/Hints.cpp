@@ -21,8 +21,6 @@ constexpr UINT_PTR kHintTimer = 1;
 
 TClass hintWindowClass = nullptr;
 
-bool PointIn(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
-
 TRect Offset(TRect r, int dx, int dy) { return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy}; }
 
 // The control whose hint shows for Control: itself or the nearest parent with ShowHint.
@@ -146,7 +144,7 @@ void THintManager::MouseMessage(TControl* control, const TMessage& message) {
     const TPoint pointer = control->ClientToScreen(TWMMouse(move).Pos());
     TControl* target = HintControlOf(FindDragTarget(pointer, true));
     if (!target) return CancelHint();
-    if (target == hintControl_ && PointIn(cursorRect_, pointer)) return;
+    if (target == hintControl_ && cursorRect_.Contains(pointer)) return;
     HideHint();
     if (!window_) WindowOfClass(HintWindowClass()); // its IsHintMsg decides from now on
     int pause = hintActive_ ? application_.HintShortPause() : application_.HintPause();

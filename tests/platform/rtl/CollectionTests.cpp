@@ -5,8 +5,8 @@
 
 namespace {
 
-class TPoint : public TCollectionItem {
-    RTL_CLASS(TPoint, TCollectionItem);
+class TVertex : public TCollectionItem {
+    RTL_CLASS(TVertex, TCollectionItem);
 
 public:
     using TCollectionItem::TCollectionItem;
@@ -21,7 +21,7 @@ public:
         TCollectionItem::SetDisplayName(v);
     }
     void Assign(TPersistent* source) override {
-        if (auto* p = dynamic_cast<TPoint*>(source)) {
+        if (auto* p = dynamic_cast<TVertex*>(source)) {
             x_ = p->x_;
             name_ = p->name_;
         } else {
@@ -33,7 +33,7 @@ private:
     int x_ = 0;
     String name_;
 };
-RTL_PUBLISHED(TPoint, c) { c.Property("X", &TPoint::X, &TPoint::SetX).Default(0); }
+RTL_PUBLISHED(TVertex, c) { c.Property("X", &TVertex::X, &TVertex::SetX).Default(0); }
 
 class TOtherItem : public TCollectionItem {
     RTL_CLASS(TOtherItem, TCollectionItem);
@@ -44,11 +44,11 @@ public:
 RTL_PUBLISHED_NONE(TOtherItem);
 
 // Counts change notifications.
-class TPoints : public TOwnedCollection {
+class TVertices : public TOwnedCollection {
 public:
     using TOwnedCollection::TOwnedCollection;
-    TPoint* Add() { return static_cast<TPoint*>(TCollection::Add()); }
-    TPoint* Items(int i) const { return static_cast<TPoint*>(TCollection::Items(i)); }
+    TVertex* Add() { return static_cast<TVertex*>(TCollection::Add()); }
+    TVertex* Items(int i) const { return static_cast<TVertex*>(TCollection::Items(i)); }
     int updates = 0;
     TCollectionItem* lastUpdated = nullptr;
 
@@ -63,16 +63,16 @@ class TShape : public TPersistent {
     RTL_CLASS(TShape, TPersistent);
 
 public:
-    TShape() : points_(this, TPoint::StaticClass()) {}
-    TPoints* Points() { return &points_; }
+    TShape() : points_(this, TVertex::StaticClass()) {}
+    TVertices* Points() { return &points_; }
     String GetNamePath() const override { return "Shape1"; }
 
 private:
-    TPoints points_;
+    TVertices points_;
 };
 RTL_PUBLISHED(TShape, c) { c.Property("Points", &TShape::Points); }
 
-std::vector<int> Indexes(const TPoints& points) {
+std::vector<int> Indexes(const TVertices& points) {
     std::vector<int> result;
     for (int i = 0; i < points.Count(); ++i) result.push_back(points.Items(i)->Index());
     return result;
@@ -80,17 +80,17 @@ std::vector<int> Indexes(const TPoints& points) {
 
 TEST(CollectionTest, IndexesDisplayNamesAndIds) {
     TShape shape;
-    TPoints& points = *shape.Points();
-    TPoint* a = points.Add();
-    TPoint* b = points.Add();
-    TPoint* c = static_cast<TPoint*>(points.Insert(0));
+    TVertices& points = *shape.Points();
+    TVertex* a = points.Add();
+    TVertex* b = points.Add();
+    TVertex* c = static_cast<TVertex*>(points.Insert(0));
     EXPECT_EQ(Indexes(points), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(points.Items(0), c);
     EXPECT_EQ(a->Index(), 1);
     EXPECT_EQ((std::vector<int>{a->ID(), b->ID(), c->ID()}), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(points.FindItemID(1), b);
     EXPECT_EQ(points.FindItemID(7), nullptr);
-    EXPECT_EQ(a->DisplayName(), "TPoint");
+    EXPECT_EQ(a->DisplayName(), "TVertex");
     a->SetDisplayName("Start");
     EXPECT_EQ(a->DisplayName(), "Start");
     EXPECT_EQ(a->GetNamePath(), "Shape1.Points[1]");
@@ -107,14 +107,14 @@ TEST(CollectionTest, IndexesDisplayNamesAndIds) {
     EXPECT_THROW(points.Items(1), EListError);
     EXPECT_THROW(points.Insert(5), EListError);
     EXPECT_EQ(points.Count(), 1);
-    TPoint* d = points.Add();
+    TVertex* d = points.Add();
     EXPECT_EQ(d->ID(), 3); // identifiers are not reused
 }
 
 TEST(CollectionTest, UpdatesWaitForTheLastEndUpdate) {
     TShape shape;
-    TPoints& points = *shape.Points();
-    TPoint* a = points.Add();
+    TVertices& points = *shape.Points();
+    TVertex* a = points.Add();
     EXPECT_EQ(points.updates, 1);
     a->SetX(5);
     EXPECT_EQ(points.updates, 2);
@@ -148,7 +148,7 @@ TEST(CollectionTest, AssignCopiesItemsAndForeignClassesRaise) {
         others.Items(0)->Assign(to.Points()->Items(0));
         ADD_FAILURE();
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), "Cannot assign a TPoint to a TOtherItem");
+        EXPECT_EQ(e.Message(), "Cannot assign a TVertex to a TOtherItem");
     }
     try {
         from.Assign(nullptr);

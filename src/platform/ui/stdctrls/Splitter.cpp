@@ -63,7 +63,7 @@ TControl* TSplitter::FindResizedControl() const {
         // A collapsed control still owns the line it sits on.
         if (r.Width() == 0) (before ? r.Left : r.Right) += before ? -1 : 1;
         if (r.Height() == 0) (before ? r.Top : r.Bottom) += before ? -1 : 1;
-        if (p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom) return control;
+        if (r.Contains(p)) return control;
     }
     return nullptr;
 }

@@ -136,7 +136,9 @@ TEST_F(ButtonImage, EachStateShowsItsImageAndAnIndexNamingNoImageShowsImageIndex
         c.make();
         EXPECT_EQ(Pixel(button, 11 + c.shift, 15 + c.shift), c.shown);
         EXPECT_EQ(Pixel(button, 3 + c.shift, 7 + c.shift), c.shown) << "top-left corner";
-        if (c.shift) EXPECT_NE(Pixel(button, 3, 7), c.shown);
+        if (c.shift) {
+            EXPECT_NE(Pixel(button, 3, 7), c.shown);
+        }
         c.undo();
         EXPECT_EQ(Pixel(button, 11, 15), kColours[0]) << "back";
     }
