@@ -1,7 +1,5 @@
 #include "engine/AVConverter.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -9,6 +7,7 @@
 #include "engine/AVLib.h"
 #include "engine/AVUtils.h"
 #include "engine/CodecThreads.h"
+#include "engine/IdleRelease.h"
 #include "engine/ConversionProgress.h"
 #include "engine/ConversionRun.h"
 #include "engine/Transcoder.h"
@@ -348,9 +347,7 @@ bool TAVConverter::RunConversion() {
     CatchUpProgress(); // before the figures are reset
     const bool complete = FinishRun(converted);
     CountRunningConversion(false);
-    // The C library keeps what the conversions' threads freed in an arena of
-    // each thread: the last conversion to end gives it back to the system.
-    if (RunningConversions() == 0) malloc_trim(0);
+    if (RunningConversions() == 0) ReleaseFreedMemoryWhenIdle();
     return complete;
 }
 
