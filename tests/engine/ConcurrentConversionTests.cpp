@@ -205,10 +205,14 @@ TEST(ConcurrentConversion, ThreadsLeftToTheConverterAreSharedOutAmongTheRunningC
 class TThreadOptionRecorder {
 public:
     TThreadOptionRecorder()
-        : saved_(avlib::avcodec_open2), savedConfig_(avlib::avfilter_graph_config), savedOpenInput_(avlib::avformat_open_input) {
+        : saved_(avlib::avcodec_open2),
+          savedConfig_(avlib::avfilter_graph_config),
+          savedOpenInput_(avlib::avformat_open_input) {
         instance_ = this;
-        avlib::avformat_open_input = [](AVFormatContext** c, const char* url, const AVInputFormat* f, AVDictionary** o) {
-            { const std::lock_guard gate(instance_->openings_); }
+        avlib::avformat_open_input = [](AVFormatContext** c, const char* url, const AVInputFormat* f,
+                                        AVDictionary** o) {
+            instance_->openings_.lock(); // waits while the test holds the openings
+            instance_->openings_.unlock();
             return instance_->savedOpenInput_(c, url, f, o);
         };
         avlib::avfilter_graph_config = [](AVFilterGraph* graph, void* log) {
