@@ -19,7 +19,10 @@
 // times tell more than the wall times. The last line is the worst ratio of
 // wall times to the direct loops.
 //
-//   converter_benchmark [seconds of clip (default 4)] [rounds (default 3)]
+//   converter_benchmark [seconds of clip (default 4)] [rounds (default 3)] [converter | direct]
+//
+// With a side named, only that side runs, one conversion with a single-threaded
+// encoder a round, and each round's times are printed: a run to profile.
 
 #include <algorithm>
 #include <chrono>
@@ -487,6 +490,19 @@ TMeasure MeasureAtOnce(const std::string& clip, const std::vector<std::string>& 
     return measure;
 }
 
+// Rounds of one conversion with a single-threaded encoder on one side alone.
+void RunOneSide(const std::string& clip, const std::string& output, const std::string& side, int rounds) {
+    const bool converter = side == "converter";
+    if (!converter && side != "direct") throw Exception(String("no side called ") + String(side));
+    for (int round = 0; round < rounds; ++round) {
+        const TRunTimes times = Timed([&] {
+            if (converter) Convert(clip, {output}, true);
+            else DirectLoops(clip, {output}, true);
+        });
+        std::printf("%s: %.3f s, processor %.3f s\n", side.c_str(), times.wall, times.cpu);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -509,6 +525,11 @@ int main(int argc, char** argv) {
         std::printf("machine: %u cores for this process (%u on line), load %s\n\n", AvailableCores(),
                     std::thread::hardware_concurrency(), Load().c_str());
         Convert(clip, outputs(1), false); // first use: libraries and caches
+        if (argc > 3) {
+            RunOneSide(clip, outputs(1)[0], argv[3], rounds);
+            fs::remove_all(folder);
+            return 0;
+        }
 
         double worstRatio = 0, worstCpuRatio = 0;
         double singleGain = 0, sharedGain = 0, sharedPeak = 0, sharedUtilisation = 0, sharedAsked = 0;

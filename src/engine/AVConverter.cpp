@@ -1,15 +1,13 @@
 #include "engine/AVConverter.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <exception>
 #include <utility>
 
 #include "engine/AVLib.h"
 #include "engine/AVUtils.h"
-#include "engine/CodecLock.h"
 #include "engine/CodecThreads.h"
+#include "engine/IdleRelease.h"
 #include "engine/ConversionProgress.h"
 #include "engine/ConversionRun.h"
 #include "engine/Transcoder.h"
@@ -349,9 +347,7 @@ bool TAVConverter::RunConversion() {
     CatchUpProgress(); // before the figures are reset
     const bool complete = FinishRun(converted);
     CountRunningConversion(false);
-    // The C library keeps what the conversions' threads freed in an arena of
-    // each thread: the last conversion to end gives it back to the system.
-    if (RunningConversions() == 0) malloc_trim(0);
+    if (RunningConversions() == 0) ReleaseFreedMemoryWhenIdle();
     return complete;
 }
 
@@ -367,11 +363,8 @@ bool TAVConverter::Convert() {
     TStringList outputs;
     for (int i = 0; i < outputFiles_->Count(); ++i)
         outputs.Add(OutputNameToOpen(i, outputFiles_->Strings(i), AskOnOutputTaken()));
-    {
-        TCodecLocked locked;
-        OpenConversion(run, *convertOptions_, *inputFiles_, outputs, remembered_,
-                       [this](double duration) { duration_ = duration; });
-    }
+    OpenConversion(run, *convertOptions_, *inputFiles_, outputs, remembered_,
+                   [this](double duration) { duration_ = duration; });
     // Known before the first report, so that a run failing before it still tells the size.
     if (AVIOContext* pb = run.inputFiles.empty() ? nullptr : run.inputFiles[0]->context->pb)
         inputSize_ = std::max<int64_t>(0, avlib::avio_size(pb));

@@ -3,7 +3,6 @@
 #include <climits>
 
 #include "engine/ChannelLayouts.h"
-#include "engine/CodecLock.h"
 #include "engine/ConversionRun.h"
 #include "engine/ConvertOptions.h"
 #include "engine/DvdStream.h"
@@ -83,10 +82,7 @@ int64_t FirstPictureTime(const AVFormatContext& context) {
 } // namespace
 
 TInputStream::~TInputStream() {
-    if (decoderContext) {
-        TCodecLocked locked;
-        avlib::avcodec_free_context(&decoderContext);
-    }
+    if (decoderContext) avlib::avcodec_free_context(&decoderContext);
     avlib::av_channel_layout_uninit(&channelLayout);
 }
 

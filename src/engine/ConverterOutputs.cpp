@@ -9,7 +9,6 @@
 #include <limits>
 
 #include "engine/AVUtils.h"
-#include "engine/CodecLock.h"
 #include "engine/ConversionRun.h"
 #include "engine/ConvertOptions.h"
 #include "engine/FilterGraphs.h"
@@ -299,7 +298,6 @@ void SetMetadata(AVFormatContext* context, const TStrings& lines) {
 
 TOutputStream::~TOutputStream() {
     if (encoderContext) {
-        TCodecLocked locked;
         avlib::av_freep(&encoderContext->stats_in);
         avlib::avcodec_free_context(&encoderContext);
     }

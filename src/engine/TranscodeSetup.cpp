@@ -8,7 +8,6 @@
 
 #include "engine/AVUtils.h"
 #include "engine/ChannelLayouts.h"
-#include "engine/CodecLock.h"
 #include "engine/CodecThreads.h"
 #include "engine/ConvertOptions.h"
 #include "engine/Transcoder.h"
@@ -43,14 +42,6 @@ AVRational CopyTimeBase(const AVOutputFormat& format, const AVStream& source, in
             timeBase = {codec.num * ticksPerFrame, codec.den};
     }
     return timeBase;
-}
-
-// Codec opening shares library state among the conversions running at once:
-// it takes the codec lock. Setting up filter graphs and bitstream filters
-// does not.
-int OpenCodec(AVCodecContext& context, const AVCodec& codec, TAVDict& options) {
-    const TCodecLocked locked;
-    return avlib::avcodec_open2(&context, &codec, options.Address());
 }
 
 // The "threads" option of a codec whose thread count is left to the converter.
@@ -97,7 +88,6 @@ void TTranscoder::Initialise() {
 
     for (const auto& file : run_.outputFiles) {
         TAVDict options = file->muxerOptions.Copy();
-        const TCodecLocked locked;
         if (const int written = avlib::avformat_write_header(file->context, options.Address()); written < 0)
             throw Exception("Could not write header for output file  (incorrect codec parameters ?): " +
                             AVErrorText(written));
@@ -227,7 +217,7 @@ void TTranscoder::OpenEncoder(TOutputStream& ost) {
     if (!ost.encoderOptions.Find("threads")) ost.encoderOptions.Set("threads", SharedCodecThreads(run_));
     // A bit rate out of the option's range fails the opening like one among the options.
     if ((ost.bitrate != 0 && avlib::av_opt_set_int(&encoder, "b", ost.bitrate, 0) < 0) ||
-        OpenCodec(encoder, *ost.encoder, ost.encoderOptions) < 0)
+        avlib::avcodec_open2(&encoder, ost.encoder, ost.encoderOptions.Address()) < 0)
         throw Exception("Error while opening codec for output stream - maybe incorrect parameters such as bit_rate, "
                         "rate, width or height");
     if (encoder.codec_type == AVMEDIA_TYPE_AUDIO && !(ost.encoder->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE))
@@ -258,7 +248,7 @@ void TTranscoder::OpenDecoder(TInputStream& ist) {
             ist.pool->Install(&decoder);
         }
         if (!ist.decoderOptions.Find("threads")) ist.decoderOptions.Set("threads", SharedCodecThreads(run_));
-        if (OpenCodec(decoder, *ist.decoder, ist.decoderOptions) < 0)
+        if (avlib::avcodec_open2(&decoder, ist.decoder, ist.decoderOptions.Address()) < 0)
             throw Exception("Error while opening decoder for input stream");
         if (decoder.codec_type == AVMEDIA_TYPE_AUDIO) {
             const auto fed = std::ranges::find_if(run_.outputStreams, [&, index = IndexOf(ist)](const auto& ost) {

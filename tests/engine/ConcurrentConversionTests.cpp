@@ -1,10 +1,11 @@
-// Conversions that run at once in one process: what they share (the codec
-// lock) and what they share out (encoder and decoder threads).
+// Conversions that run at once in one process: their openings run at once,
+// and they share out the encoder and decoder threads.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <set>
 #include <memory>
@@ -16,7 +17,6 @@
 #include "ResourceLimit.h"
 #include "TestMedia.h"
 #include "engine/AVConverter.h"
-#include "engine/CodecLock.h"
 #include "engine/CodecThreads.h"
 #include "platform/rtl/Threads.h"
 
@@ -51,123 +51,82 @@ std::vector<std::unique_ptr<TAVConverter>> H264Converters(const String& source, 
     return converters;
 }
 
-// Whether the codec lock was held, per FFmpeg call the conversions made (of
-// opening and closing, those of codecs that did open): the binding's entry
-// points are replaced by recording ones for the recorder's life.
-class TCodecLockRecorder {
+// The codecs the conversions opened (those that did open) and closed, and
+// whether two openings were under way at once: with AwaitOverlap, until two
+// were, an opening waits for another to begin, for 20 seconds at most. The
+// binding's entry points are replaced by recording ones for the recorder's
+// life.
+class TCodecOpenings {
 public:
-    TCodecLockRecorder() {
+    explicit TCodecOpenings(bool awaitOverlap = false)
+        : open_(avlib::avcodec_open2), free_(avlib::avcodec_free_context), waited_(!awaitOverlap) {
         instance_ = this;
-        Replace(avlib::avcodec_open2, saved_.open, [](AVCodecContext* c, const AVCodec* codec, AVDictionary** o) {
-            const bool held = CodecLockHeldHere();
-            const int result = instance_->saved_.open(c, codec, o);
-            if (result >= 0) instance_->Count("open", held);
+        avlib::avcodec_open2 = [](AVCodecContext* c, const AVCodec* codec, AVDictionary** o) {
+            instance_->AwaitAnother();
+            const int result = instance_->open_(c, codec, o);
+            std::lock_guard lock(instance_->mutex_);
+            --instance_->opening_;
+            if (result >= 0) ++instance_->opened_;
             return result;
-        });
-        Replace(avlib::avcodec_free_context, saved_.free, [](AVCodecContext** c) {
-            if (*c && avlib::avcodec_is_open(*c)) Record("close");
-            instance_->saved_.free(c);
-        });
-        Replace(avlib::avcodec_send_frame, saved_.sendFrame, [](AVCodecContext* c, const AVFrame* f) {
-            Record("encode");
-            return instance_->saved_.sendFrame(c, f);
-        });
-        Replace(avlib::avcodec_receive_packet, saved_.receivePacket, [](AVCodecContext* c, AVPacket* p) {
-            Record("encode");
-            return instance_->saved_.receivePacket(c, p);
-        });
-        Replace(avlib::avcodec_send_packet, saved_.sendPacket, [](AVCodecContext* c, const AVPacket* p) {
-            Record("decode");
-            return instance_->saved_.sendPacket(c, p);
-        });
-        Replace(avlib::av_packet_unref, saved_.unref, [](AVPacket* p) {
-            Record("packet");
-            instance_->saved_.unref(p);
-        });
-        Replace(avlib::avformat_write_header, saved_.writeHeader, [](AVFormatContext* c, AVDictionary** o) {
-            Record("header");
-            return instance_->saved_.writeHeader(c, o);
-        });
-        Replace(avlib::avfilter_graph_config, saved_.configureGraph, [](AVFilterGraph* g, void* log) {
-            Record("graph");
-            return instance_->saved_.configureGraph(g, log);
-        });
+        };
+        avlib::avcodec_free_context = [](AVCodecContext** c) {
+            if (*c && avlib::avcodec_is_open(*c)) {
+                std::lock_guard lock(instance_->mutex_);
+                ++instance_->closed_;
+            }
+            instance_->free_(c);
+        };
     }
-    ~TCodecLockRecorder() {
-        avlib::avcodec_open2 = saved_.open;
-        avlib::avcodec_free_context = saved_.free;
-        avlib::avcodec_send_frame = saved_.sendFrame;
-        avlib::avcodec_receive_packet = saved_.receivePacket;
-        avlib::avcodec_send_packet = saved_.sendPacket;
-        avlib::av_packet_unref = saved_.unref;
-        avlib::avformat_write_header = saved_.writeHeader;
-        avlib::avfilter_graph_config = saved_.configureGraph;
+    ~TCodecOpenings() {
+        avlib::avcodec_open2 = open_;
+        avlib::avcodec_free_context = free_;
         instance_ = nullptr;
     }
-
-    // Calls of each kind, made with and without the lock held.
-    struct TCount {
-        int locked = 0;
-        int unlocked = 0;
-    };
-    std::map<std::string, TCount> Counts() {
+    int Opened() {
         std::lock_guard lock(mutex_);
-        return counts_;
+        return opened_;
+    }
+    int Closed() {
+        std::lock_guard lock(mutex_);
+        return closed_;
+    }
+    bool Overlapped() {
+        std::lock_guard lock(mutex_);
+        return overlapped_;
     }
 
 private:
-    template <class F, class G>
-    static void Replace(F& entry, F& saved, G recording) {
-        saved = entry;
-        entry = recording;
-    }
-    static void Record(const std::string& kind) { instance_->Count(kind, CodecLockHeldHere()); }
-    void Count(const std::string& kind, bool held) {
-        std::lock_guard lock(mutex_);
-        TCount& count = counts_[kind];
-        ++(held ? count.locked : count.unlocked);
+    void AwaitAnother() {
+        std::unique_lock lock(mutex_);
+        if (++opening_ > 1) overlapped_ = true;
+        changed_.notify_all();
+        if (!waited_)
+            waited_ = !changed_.wait_for(lock, 20s, [this] { return overlapped_; });
     }
 
-    static inline TCodecLockRecorder* instance_ = nullptr;
-    struct {
-        decltype(avlib::avcodec_open2) open;
-        decltype(avlib::avcodec_free_context) free;
-        decltype(avlib::avcodec_send_frame) sendFrame;
-        decltype(avlib::avcodec_receive_packet) receivePacket;
-        decltype(avlib::avcodec_send_packet) sendPacket;
-        decltype(avlib::av_packet_unref) unref;
-        decltype(avlib::avformat_write_header) writeHeader;
-        decltype(avlib::avfilter_graph_config) configureGraph;
-    } saved_{};
+    static inline TCodecOpenings* instance_ = nullptr;
+    decltype(avlib::avcodec_open2) open_;
+    decltype(avlib::avcodec_free_context) free_;
     std::mutex mutex_;
-    std::map<std::string, TCount> counts_;
+    std::condition_variable changed_;
+    int opening_ = 0;
+    int opened_ = 0;
+    int closed_ = 0;
+    bool overlapped_ = false;
+    bool waited_; // no opening waits (again)
 };
 
-TEST(ConcurrentConversion, CodecLockCoversOpeningHeadersAndClosingButNoCodingCallOrGraphSetUp) {
+TEST(ConcurrentConversion, ConversionsStartedTogetherOpenTheirCodecsAtOnce) {
     const String source = TestFolder() + "source.nut";
     WriteTestMedia(source, {VideoTrack(160, 120, "mpeg4", 25), AudioTrack(2, "pcm_s16le", 44100)}, 20);
     const auto converters = H264Converters(source, 2);
-    std::map<std::string, TCodecLockRecorder::TCount> counts;
-    {
-        TCodecLockRecorder recorder;
-        ASSERT_TRUE(RunConvertersAtOnce(converters));
-        counts = recorder.Counts();
-    }
+    TCodecOpenings openings(true);
+    ASSERT_TRUE(RunConvertersAtOnce(converters));
     for (const auto& converter : converters) EXPECT_FALSE(converter->Failed()) << converter->ErrorMessage().ToUtf8();
+    EXPECT_TRUE(openings.Overlapped());
     // Two conversions, each opening and closing an encoder and a decoder per stream.
-    EXPECT_EQ(counts["open"].locked, 8);
-    EXPECT_EQ(counts["close"].locked, 8);
-    EXPECT_EQ(counts["open"].unlocked + counts["close"].unlocked, 0);
-    EXPECT_EQ(counts["header"].locked, 2);
-    EXPECT_EQ(counts["header"].unlocked, 0);
-    // Each stream's simple graph is set up in the initialisation, outside the lock.
-    EXPECT_EQ(counts["graph"].unlocked, 4);
-    EXPECT_EQ(counts["graph"].locked, 0);
-    for (const char* coding : {"encode", "decode", "packet"}) {
-        SCOPED_TRACE(coding);
-        EXPECT_GT(counts[coding].unlocked, 100);
-        EXPECT_EQ(counts[coding].locked, 0);
-    }
+    EXPECT_EQ(openings.Opened(), 8);
+    EXPECT_EQ(openings.Closed(), 8);
 }
 
 // However a run ends, every codec it opened is closed: an encoder left open
@@ -206,9 +165,9 @@ TEST(ConcurrentConversion, EveryOpenedCodecIsClosedHoweverTheRunEnds) {
         end.set(converter);
         bool ended = false;
         converter.OnStopped = [&](TObject*) { ended = true; };
-        std::map<std::string, TCodecLockRecorder::TCount> counts;
+        int opened = 0, closed = 0;
         {
-            TCodecLockRecorder recorder;
+            TCodecOpenings openings;
             const TScopedResourceLimit limit(RLIMIT_FSIZE, end.fileSizeLimit);
             converter.OnComplete = [&](TObject*) { ended = true; };
             converter.StartConversion(nullptr);
@@ -217,11 +176,12 @@ TEST(ConcurrentConversion, EveryOpenedCodecIsClosedHoweverTheRunEnds) {
             while (!(ended && converter.State() == cvIdle) && std::chrono::steady_clock::now() < deadline)
                 CheckSynchronize(10);
             ASSERT_TRUE(ended);
-            counts = recorder.Counts();
+            opened = openings.Opened();
+            closed = openings.Closed();
         }
         EXPECT_EQ(converter.Failed(), end.failed) << converter.ErrorMessage().ToUtf8();
-        EXPECT_GT(counts["open"].locked, 0);
-        EXPECT_EQ(counts["close"].locked, counts["open"].locked);
+        EXPECT_GT(opened, 0);
+        EXPECT_EQ(closed, opened);
     }
 }
 
@@ -244,8 +204,17 @@ TEST(ConcurrentConversion, ThreadsLeftToTheConverterAreSharedOutAmongTheRunningC
 // name, and the thread counts their filter graphs were configured with.
 class TThreadOptionRecorder {
 public:
-    TThreadOptionRecorder() : saved_(avlib::avcodec_open2), savedConfig_(avlib::avfilter_graph_config) {
+    TThreadOptionRecorder()
+        : saved_(avlib::avcodec_open2),
+          savedConfig_(avlib::avfilter_graph_config),
+          savedOpenInput_(avlib::avformat_open_input) {
         instance_ = this;
+        avlib::avformat_open_input = [](AVFormatContext** c, const char* url, const AVInputFormat* f,
+                                        AVDictionary** o) {
+            instance_->openings_.lock(); // waits while the test holds the openings
+            instance_->openings_.unlock();
+            return instance_->savedOpenInput_(c, url, f, o);
+        };
         avlib::avfilter_graph_config = [](AVFilterGraph* graph, void* log) {
             {
                 std::lock_guard lock(instance_->mutex_);
@@ -265,8 +234,11 @@ public:
     ~TThreadOptionRecorder() {
         avlib::avcodec_open2 = saved_;
         avlib::avfilter_graph_config = savedConfig_;
+        avlib::avformat_open_input = savedOpenInput_;
         instance_ = nullptr;
     }
+    // The conversions' openings wait while it is held.
+    std::unique_lock<std::mutex> HoldOpenings() { return std::unique_lock(openings_); }
     std::multimap<std::string, std::string> Threads() {
         std::lock_guard lock(mutex_);
         return threads_;
@@ -280,6 +252,8 @@ private:
     static inline TThreadOptionRecorder* instance_ = nullptr;
     decltype(avlib::avcodec_open2) saved_;
     decltype(avlib::avfilter_graph_config) savedConfig_;
+    decltype(avlib::avformat_open_input) savedOpenInput_;
+    std::mutex openings_;
     std::mutex mutex_;
     std::multimap<std::string, std::string> threads_;
     std::set<int> graphThreads_;
@@ -301,7 +275,7 @@ TThreadsAtOnce ThreadsOfConvertersAtOnce(
     TThreadOptionRecorder recorder;
     for (const auto& converter : converters) converter->OnProgress = [](TObject*) {};
     {
-        TCodecLocked locked; // the opening phases wait for it
+        const auto held = recorder.HoldOpenings();
         for (const auto& converter : converters) converter->StartConversion(nullptr);
         const auto deadline = std::chrono::steady_clock::now() + 30s;
         while (RunningConversions() < static_cast<int>(converters.size()) && std::chrono::steady_clock::now() < deadline)
