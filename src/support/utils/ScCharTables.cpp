@@ -4,6 +4,7 @@
 #include <wctype.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 #include "platform/rtl/Exceptions.h"
@@ -51,6 +52,8 @@ struct TCharTables {
 using TWideTables = TCharTables<char16_t, 0x10000>;
 using TAnsiTables = TCharTables<uint8_t, 0x100>;
 
+std::atomic<bool> wideBuilt{false};
+
 const TWideTables& Wide() {
     static const std::unique_ptr<const TWideTables> tables = [] {
         auto t = std::make_unique<TWideTables>();
@@ -62,6 +65,7 @@ const TWideTables& Wide() {
             t->maps[CaseMapUpper + c] = upper;
             t->maps[CaseMapSwap + c] = t->SwapCase(c, lower, upper);
         }
+        wideBuilt.store(true, std::memory_order_release);
         return t;
     }();
     return *tables;
@@ -111,11 +115,6 @@ void MapCaseInPlace(String& s, int offset) {
     for (char16_t& c : s) c = map[c];
 }
 
-void StartScCharTables() {
-    Ansi();
-    Wide();
-}
+bool WideCharTablesBuilt() { return wideBuilt.load(std::memory_order_acquire); }
 
-void FinishScCharTables() {}
-
-extern const TSupportUnit ScAnsiStringsUnit{u"ScAnsiStrings", SC_UNIT_VERSION("src/support/utils/ScCharTables.cpp"), {}, StartScCharTables, FinishScCharTables};
+extern const TSupportUnit ScAnsiStringsUnit{u"ScAnsiStrings", SC_UNIT_VERSION("src/support/utils/ScCharTables.cpp")};

@@ -1,8 +1,8 @@
 #pragma once
-// Character classification and case-mapping tables, built once from the
-// run-time library's single-unit case mapping and the C.UTF-8 character
-// classes (never from the user's locale), so that classifying or mapping a
-// character is one indexed read. The 8-bit tables serve UTF-8 text: bytes
+// Character classification and case-mapping tables, built at their first
+// look-up from the run-time library's single-unit case mapping and the C.UTF-8
+// character classes (never from the user's locale), so that classifying or
+// mapping a character is one indexed read. The 8-bit tables serve UTF-8 text: bytes
 // 0x80 to 0xFF are parts of multi-byte sequences, classify as 0 and map to
 // themselves. Building is thread-safe; the tables never change afterwards.
 
@@ -45,6 +45,5 @@ inline constexpr int CaseMapSwap = 0x20000;
 // Replaces every character c of S by the entry Offset + c of the case maps.
 void MapCaseInPlace(String& s, int offset);
 
-// Builds the tables now rather than at the first look-up.
-void StartScCharTables();
-void FinishScCharTables();
+// Whether the 16-bit tables exist yet: the unit's start leaves them to the first look-up.
+bool WideCharTablesBuilt();

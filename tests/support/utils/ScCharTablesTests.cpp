@@ -2,12 +2,66 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
+#include "platform/rtl/UnitRegistry.h"
 #include "support/utils/ScCharsets.h"
 #include "support/utils/ScUnicode.h"
 
 namespace {
+
+// The start-up leaves the 64K-entry tables alone; the first look-up builds them.
+TEST(ScCharTables, TheFirstLookUpBuildsTheTablesNotTheStartUp) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            InitializeUnits();
+            const int result = WideCharTablesBuilt() ? 1 : LowerChar(u'Ä') == u'ä' && WideCharTablesBuilt() ? 0 : 2;
+            FinalizeUnits();
+            // Without the static destructors, which belong to no unit.
+            std::_Exit(result);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(ScCharTables, ClassifyAndMapAcrossThePlane) {
+    struct TCase {
+        char16_t c;
+        uint16_t type;
+        char16_t lower, upper;
+    };
+    const TCase cases[] = {
+        {u'A', C1_UPPER | C1_XDIGIT | C1_ALPHA, u'a', u'A'},
+        {u'z', C1_LOWER | C1_ALPHA, u'z', u'Z'},
+        {u'7', C1_DIGIT | C1_XDIGIT, u'7', u'7'},
+        {u' ', C1_SPACE | C1_BLANK, u' ', u' '},
+        {u'\t', C1_SPACE | C1_BLANK | C1_CNTRL, u'\t', u'\t'},
+        {u'\n', C1_SPACE | C1_CNTRL, u'\n', u'\n'},
+        {u'!', C1_PUNCT, u'!', u'!'},
+        {u'Σ', C1_UPPER | C1_ALPHA, u'σ', u'Σ'},
+        {u'ж', C1_LOWER | C1_ALPHA, u'ж', u'Ж'},
+        {u'中', C1_ALPHA, u'中', u'中'},
+        {u'あ', C1_ALPHA, u'あ', u'あ'},
+        {u'，', C1_PUNCT, u'，', u'，'},
+        {u'Ａ', C1_UPPER | C1_ALPHA, u'ａ', u'Ａ'},
+        {0xD800, 0, 0xD800, 0xD800},
+        {0xDBFF, 0, 0xDBFF, 0xDBFF},
+        {0xDC00, 0, 0xDC00, 0xDC00},
+        {0xDFFF, 0, 0xDFFF, 0xDFFF},
+        {0xFFFF, 0, 0xFFFF, 0xFFFF},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(testing::Message() << "U+" << std::hex << int(test.c));
+        EXPECT_EQ(WideCharType(test.c), test.type);
+        EXPECT_EQ(LowerChar(test.c), test.lower);
+        EXPECT_EQ(UpperChar(test.c), test.upper);
+        String text(1, test.c);
+        MapCaseInPlace(text, CaseMapSwap);
+        const char16_t swapped = IsUpperChar(test.c) ? test.lower : IsLowerChar(test.c) ? test.upper : test.c;
+        EXPECT_EQ(text[0], swapped);
+    }
+}
 
 TEST(ScCharTables, SharpSHasNoSingleCharacterUpperCase) {
     EXPECT_EQ(UpperChar(u'ß'), u'ß');
