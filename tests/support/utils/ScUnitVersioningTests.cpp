@@ -236,4 +236,17 @@ TEST(SupportUnits, ResourceStringsAreLoadableByIdentifierWhileStartedAndNeverSha
     for (int identifier : identifiers) EXPECT_EQ(LoadStr(identifier), u"") << identifier;
 }
 
+// A process that ends with the units still started clears the registry's slot
+// on its way out: the shared view must still be there for it.
+TEST(SupportUnits, AProcessEndingWithTheUnitsStartedExitsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            InitializeUnits();
+            ASSERT_NE(UnitVersioningInstance(), nullptr);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 } // namespace
