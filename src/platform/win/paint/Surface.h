@@ -91,3 +91,6 @@ void PresentTopLevelState(HWND top);
 
 // The surface a window draws into (its top-level window's), on its thread; null otherwise.
 TSurface* WindowSurface(HWND hwnd);
+// Whether a top-level window of the calling thread, or a descendant, waits
+// for WM_PAINT that will come: its surface is about to change and be presented.
+bool AwaitsPaint(HWND top);

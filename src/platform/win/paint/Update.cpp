@@ -8,6 +8,7 @@
 #include "platform/win/paint/Composite.h"
 #include "platform/win/paint/Paint.h"
 #include "platform/win/paint/PaintInternal.h"
+#include "platform/win/paint/Surface.h"
 
 namespace {
 
@@ -187,6 +188,12 @@ void Invalidate(TWindow* w, const TRegion& area, UINT flags) {
         // Children decide for their own children by their own style, unless all are asked for.
         Invalidate(c, part, flags & ~RDW_NOCHILDREN);
     }
+}
+
+bool AwaitsPaint(HWND top) {
+    TWindow* w = LocalWindow(top);
+    if (!w || w->queue->paintPending == 0 || PaintSuppressed(w) || !VisibleDeep(w)) return false;
+    return NeedsPaint(w) || FindToPaint(w->children.first);
 }
 
 bool FindPaintMessage(TQueue& queue, const TMessageFilter& filter, MSG& msg) {

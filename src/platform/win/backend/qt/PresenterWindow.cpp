@@ -441,6 +441,10 @@ void TPresenterWindow::Expose() {
     if (!isExposed()) return;
     const QRect all(QPoint(0, 0), size());
     if (!filled_ || store_.size() != size()) {
+        // The paint about to come presents the surface whole: filled now, the
+        // store would show it unpainted first (a whole window copied and
+        // flushed twice on every start).
+        if (AwaitsPaint(hwnd_)) return;
         const TSurface* surface = WindowSurface(hwnd_);
         if (!surface || surface->width != width() || surface->height != height()) return;
         store_.resize(size());

@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <future>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -27,7 +28,7 @@ namespace {
 QString ToQt(const String& s) { return QString::fromUtf16(s.data(), s.Length()); }
 String FromQt(const QString& s) { return String(reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size())); }
 
-// The family fontconfig picks for Chinese interface text.
+// The family fontconfig picks for Chinese interface text; empty when it picks none.
 QString MatchInterfaceFamily() {
     QString family;
     if (FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=zh-cn"))) {
@@ -42,7 +43,7 @@ QString MatchInterfaceFamily() {
         }
         FcPatternDestroy(pattern);
     }
-    return family.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family() : family;
+    return family;
 }
 
 // The names the program's forms use for the interface font.
@@ -225,6 +226,11 @@ private:
 
 class TQtFontEngine : public IFontEngine {
 public:
+    // Fontconfig's first match reads its configuration and caches (about
+    // 15 ms): it runs beside the rest of the start-up, not inside the first
+    // window's creation.
+    TQtFontEngine() : interfaceMatch_(std::async(std::launch::async, MatchInterfaceFamily)) {}
+
     std::shared_ptr<IFontFace> Resolve(const TFontRequest& request) override {
         std::lock_guard lock(mutex_);
         const QString family = FamilyFor(request.face);
@@ -242,7 +248,10 @@ public:
 
 private:
     const QString& Interface() {
-        if (interface_.isEmpty()) interface_ = MatchInterfaceFamily();
+        if (interfaceMatch_.valid()) {
+            interface_ = interfaceMatch_.get();
+            if (interface_.isEmpty()) interface_ = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+        }
         return interface_;
     }
 
@@ -253,6 +262,7 @@ private:
     }
 
     std::mutex mutex_;
+    std::future<QString> interfaceMatch_;
     QString interface_;
     std::map<std::tuple<QString, int, int, int, bool, bool>, std::shared_ptr<IFontFace>> faces_;
 };

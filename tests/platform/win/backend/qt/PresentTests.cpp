@@ -1,8 +1,11 @@
 // Surfaces reach the desktop; the GUI thread idles in Qt's event loop.
 
 #include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 
 #include <atomic>
@@ -44,6 +47,22 @@ TEST_F(PresentTest, AnExposeFlushesAgainWithoutAskingForPaint) {
     SettleDesktop();
     EXPECT_EQ(QtWindow(form)->LastFlush(), QRegion(0, 0, 400, 300));
     EXPECT_TRUE(Recorded({WM_PAINT, WM_ERASEBKGND}).empty());
+}
+
+// Qt exposes a window as soon as it is shown, before our paint: the store is
+// filled and flushed once, by the present of the painted surface.
+TEST_F(PresentTest, AnExposeBeforeTheFirstPaintLeavesTheStoreToThePaintedPresent) {
+    const HWND form = Create(WS_OVERLAPPEDWINDOW, RECT{100, 100, 500, 400});
+    PaintIn(form, kRed);
+    ShowWindow(form, SW_SHOW);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QtWindow(form)->isExposed());
+    EXPECT_TRUE(QtWindow(form)->LastFlush().isEmpty());
+    SettleDesktop();
+    EXPECT_EQ(QtWindow(form)->LastFlush(), QRegion(0, 0, 400, 300));
+    const QImage shown = QtWindow(form)->screen()->grabWindow(QtWindow(form)->winId()).toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixel(200, 150), PixelOf(kRed));
 }
 
 TEST_F(PresentTest, TheCompositeShowsAFormsChildrenAtTheirClientPositions) {
