@@ -37,9 +37,11 @@ public:
     }
 };
 
+// Never destroyed: a view stays mapped until the process ends, for the static
+// objects whose destructors still write to theirs (the unit versioning's slot).
 TSharedViews& SharedViews() {
-    static TSharedViews views;
-    return views;
+    static auto* views = new TSharedViews;
+    return *views;
 }
 
 TNamedObjectFile::TView ViewFor(uint32_t desiredAccess) {
