@@ -64,6 +64,7 @@ TTopLevelState TopLevelStateOf(HWND top) {
     if (!w || !IsTopLevel(w)) return state;
     state.visible = (w->style & WS_VISIBLE) != 0;
     state.rect = ScreenRect(w);
+    state.normalRect = w->style & (WS_MINIMIZE | WS_MAXIMIZE) ? w->normalRect : state.rect;
     state.style = w->style;
     state.exStyle = w->exStyle;
     state.ownFrame = w->ownFrame;

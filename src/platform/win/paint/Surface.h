@@ -18,6 +18,7 @@
 struct TTopLevelState {
     bool visible = false;
     RECT rect{}; // screen coordinates: the area we present
+    RECT normalRect{}; // screen coordinates: where it goes restored (Rect while it is neither minimized nor maximized)
     DWORD style = 0, exStyle = 0;
     bool ownFrame = false; // the rectangle holds our own frame and caption: show it undecorated
     HWND owner = nullptr;

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "platform/win/backend/qt/DesktopManagers.h"
 #include "platform/win/backend/qt/IconImages.h"
 #include "platform/win/backend/qt/KeyMap.h"
 #include "platform/win/backend/qt/QtPresenter.h"
@@ -291,9 +292,14 @@ void TPresenterWindow::Apply(const TTopLevelState& state) {
         setMinimumSize(limits.minimum);
         setMaximumSize(limits.maximum);
     }
-    // Without a window manager nobody else sizes a maximized window: it takes
-    // the rectangle we chose (the work area) until one says otherwise.
-    if (maximized && !rect_.isEmpty() && !isVisible() && geometry() != rect_) setGeometry(rect_);
+    // A window manager sizes a maximized window and restores it, on its own,
+    // to the geometry it was mapped with: its normal rectangle. Without one
+    // nobody else sizes it: it maps at the rectangle we chose (the work area).
+    if (maximized && state.visible && !isVisible()) {
+        const QRect normal = QRectOf(state.normalRect);
+        const QRect mapped = WindowManagerRuns() && !normal.isEmpty() ? FrameOnWorkArea(normal, FormFrame()) : rect_;
+        if (!mapped.isEmpty() && geometry() != mapped) setGeometry(mapped);
+    }
     const Qt::WindowStates states = minimized ? Qt::WindowMinimized : maximized ? Qt::WindowMaximized : Qt::WindowNoState;
     if (states != windowStates()) setWindowStates(states);
     const bool visible = state.visible && (minimized || !rect_.isEmpty());

@@ -7,14 +7,9 @@
 #include <QPixmap>
 #include <QThread>
 
-#include <cstdlib>
 #include <optional>
-#include <string>
 
-#if QT_CONFIG(xcb)
-#include <xcb/xcb.h>
-#endif
-
+#include "platform/win/backend/qt/DesktopManagers.h"
 #include "platform/win/backend/qt/IconImages.h"
 #include "platform/win/desktop/Desktop.h"
 #include "platform/win/input/Input.h"
@@ -52,36 +47,6 @@ std::optional<QCursor> ImageCursorOf(HCURSOR cursor) {
     const QImage image = ImageOfIcon(HICON(cursor), &hot);
     if (image.isNull()) return std::nullopt;
     return QCursor(QPixmap::fromImage(image), hot.x, hot.y);
-}
-
-// Whether a compositing manager runs on the X screen Qt connected to: one owns
-// the screen's _NET_WM_CM_S<n> selection while it runs (a window manager that
-// only frames windows, such as openbox, does not).
-bool X11CompositingManagerRuns() {
-#if QT_CONFIG(xcb)
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection) return false;
-    // Qt connects to the screen $DISPLAY names.
-    char* host = nullptr;
-    int display = 0, screen = 0;
-    if (!xcb_parse_display(nullptr, &host, &display, &screen)) screen = 0;
-    std::free(host);
-    const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
-    // Only if the atom exists: a selection never named was never owned.
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, uint16_t(name.size()), name.data()), nullptr);
-    const xcb_atom_t selection = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(atom);
-    if (selection == XCB_ATOM_NONE) return false;
-    xcb_get_selection_owner_reply_t* owner =
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
-    const bool owned = owner && owner->owner != XCB_WINDOW_NONE;
-    std::free(owner);
-    return owned;
-#else
-    return false;
-#endif
 }
 
 } // namespace

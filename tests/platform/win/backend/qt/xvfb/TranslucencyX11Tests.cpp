@@ -20,7 +20,6 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include "XcbDesktopEnvironment.h"
 #include "XcbScreen.h"
 #include "app/xvfb/WindowManager.h"
 #include "platform/win/GdiFixture.h"
@@ -28,9 +27,6 @@
 #include "platform/win/backend/qttest/OffscreenDesktop.h"
 
 namespace {
-
-[[maybe_unused]] testing::Environment* const xcbEnvironment =
-    testing::AddGlobalTestEnvironment(new TXcbDesktopEnvironment("win_qt_xvfb_tests"));
 
 // A client of its own that owns the compositing manager's selection while it lives.
 class TSelectionOwner {

@@ -1,0 +1,12 @@
+#pragma once
+// What else manages the desktop Qt connected to.
+
+// Whether a window manager places and sizes our top-level windows: on X11 one
+// that names itself on the root window runs; a Wayland compositor always does;
+// the offscreen and minimal platforms have none.
+bool WindowManagerRuns();
+
+// Whether a compositing manager runs on the X screen Qt connected to: one owns
+// the screen's _NET_WM_CM_S<n> selection while it runs (a window manager that
+// only frames windows, such as openbox, does not).
+bool X11CompositingManagerRuns();
