@@ -9,6 +9,7 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ShortCuts.h"
+#include "platform/ui/WinGeometry.h"
 #include "platform/ui/stdctrls/Image.h"
 #include "platform/ui/stdctrls/Label.h"
 #include "platform/win/User.h"
@@ -174,8 +175,7 @@ void TXcCustomFormDesktopAlert::WndProc(TMessage& message) {
 bool TXcCustomFormDesktopAlert::CursorInside() const {
     POINT cursor;
     GetCursorPos(&cursor);
-    const TRect bounds = BoundsRect();
-    return cursor.x >= bounds.Left && cursor.x < bounds.Right && cursor.y >= bounds.Top && cursor.y < bounds.Bottom;
+    return BoundsRect().Contains(ToTPoint(cursor));
 }
 
 void TXcCustomFormDesktopAlert::StartHideWhenAway() {

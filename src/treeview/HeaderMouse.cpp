@@ -236,7 +236,7 @@ void TVTHeader::FinishColumnDrop(TPoint clientPoint) {
     const TRect window = owner_->BoundsRect();
     const TPoint inParent = owner_->Parent() ? owner_->Parent()->ScreenToClient(screen) : screen;
     if (columns_->IsValidColumn(target) && target != drag && columns_->IsValidColumn(drag) &&
-        PointInRect(window, inParent)) {
+        window.Contains(inParent)) {
         const TColumnPosition dragPosition = columns_->Items(drag)->Position();
         const TColumnPosition targetPosition = columns_->Items(target)->Position();
         TColumnPosition position;

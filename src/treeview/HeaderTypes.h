@@ -23,11 +23,6 @@ using TColumnPosition = unsigned int;
 constexpr TColumnIndex kInvalidColumn = -2;
 using TColumnsArray = std::vector<TColumnIndex>;
 
-// Whether P lies in R (right and bottom edges excluded).
-inline bool PointInRect(const TRect& r, TPoint p) noexcept {
-    return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
-}
-
 enum class TVTColumnOption {
     coAllowClick, coDraggable, coEnabled, coParentBidiMode, coParentColor, coResizable, coShowDropMark,
     coVisible, coAutoSpring, coFixed, coSmartResize, coAllowFocus, coDisableAnimatedResize, coWrapCaption,

@@ -64,7 +64,7 @@ void TBaseViewTree::AutoScrollTimerFired() {
 void TBaseViewTree::TimedScrollStep() {
     const TPoint p = ScreenToClient(Mouse().CursorPos());
     const TRect client = ClientRect();
-    const bool inside = p.X >= client.Left && p.X < client.Right && p.Y >= client.Top && p.Y < client.Bottom;
+    const bool inside = client.Contains(p);
     const bool banding = states_.Contains(tsDrawSelPending) || states_.Contains(tsDrawSelecting);
     if (!banding && !inside && !Panning()) return;
     const int lineY = std::min(scrollBarOptions_->VerticalIncrement(), ClientHeight());

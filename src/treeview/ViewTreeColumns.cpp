@@ -302,7 +302,7 @@ void TViewTreeColumns::HandleClick(TPoint p, TMouseButton button, bool force, bo
         TViewTreeColumn* column = Items(info.Column);
         clickIndex_ = info.Column;
         info.HitPosition = {hhiOnColumn};
-        if (column->hasImageRect_ && PointInRect(column->imageRect_, headerPoint)) {
+        if (column->hasImageRect_ && column->imageRect_.Contains(headerPoint)) {
             info.HitPosition.Include(hhiOnIcon);
             if (column->checkBox_) {
                 column->SetCheckState(Tree()->NextCheckState(column->checkType_, column->checkState_));

@@ -227,13 +227,13 @@ TRect TVTHeader::HeaderRect() const {
     return TRect{0, -height_, owner_->ClientWidth(), 0};
 }
 
-bool TVTHeader::PointInHeader(TPoint p) const { return PointInRect(HeaderRect(), p); }
+bool TVTHeader::PointInHeader(TPoint p) const { return HeaderRect().Contains(p); }
 
 bool TVTHeader::PointOnHeightSplitter(TPoint p) const {
     if (!Visible() || p.Y < -2 || p.Y > 2) return false;
     TRect r = HeaderRect();
     r.Bottom += 2;
-    return PointInRect(r, p);
+    return r.Contains(p);
 }
 
 bool TVTHeader::DetermineSplitterIndex(TPoint p) {

@@ -17,9 +17,9 @@ struct TVTHintData {
     TBaseViewTree* Tree = nullptr;
     PViewNode Node = nullptr; // nil: a hint of the tree itself or of a header column
     TColumnIndex Column = kNoColumn;
-    TRect HintRect;      // a draw tree's own choice of the window's size
-    String DefaultHint;  // a fixed text that replaces the tree's
-    String HintText;     // filled by the window
+    TRect HintRect{};     // a draw tree's own choice of the window's size
+    String DefaultHint{}; // a fixed text that replaces the tree's
+    String HintText{};    // filled by the window
     TBiDiMode BiDiMode = bdLeftToRight;
     TAlignment Alignment = TAlignment::taLeftJustify;
     TVTTooltipLineBreakStyle LineBreakStyle = hlbDefault;

@@ -36,7 +36,7 @@ void TBaseViewTree::CMHintShow(TMessage& message) {
     THintInfo& info = *MessageHintInfo(message);
     const TPoint cursor = info.CursorPos;
     message.Result = 1;
-    if (PointInRect(lastHintRect_, cursor)) return;
+    if (lastHintRect_.Contains(cursor)) return;
     const bool overHeader = header_ && header_->Visible() && cursor.Y < 0;
     int nodeTop = 0;
     const TRect client = ClientRect();
@@ -81,7 +81,7 @@ void TBaseViewTree::CMHintShow(TMessage& message) {
             const bool cutOff = textRect.Right > std::min(right - 1, client.Right) ||
                                 textRect.Left < std::max(left, 0) || textRect.Bottom > client.Bottom ||
                                 textRect.Top < 0;
-            shown = PointInRect(textRect, cursor) && insideExtent && (node->states.Contains(nsMultiline) || cutOff);
+            shown = textRect.Contains(cursor) && insideExtent && (node->states.Contains(nsMultiline) || cutOff);
             area = textRect;
             if (!AsDrawTree()) data.HintRect = textRect;
             info.HintPos = ClientToScreen(textRect.TopLeft());

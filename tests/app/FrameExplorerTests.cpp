@@ -107,8 +107,9 @@ TEST_F(FrameExplorer, TheContextPopupIsTheFocusedCategorysMenuUnlessSuppressed) 
         tree.SetFocusedNode(frame.DefaultCategory()->OwnNode());
         tree.OnContextPopup(&tree, TPoint{}, handled);
         EXPECT_EQ(tree.PopupMenu(), c.categoryMenu ? shell_.module.pmConverted() : nullptr);
-        if (c.categoryMenu)
+        if (c.categoryMenu) {
             EXPECT_EQ(shell_.module.pmConverted()->Tag(), reinterpret_cast<intptr_t>(frame.DefaultCategory()));
+        }
         tree.SetFocusedNode(frame.Root()->OwnNode());
         tree.OnContextPopup(&tree, TPoint{}, handled);
         EXPECT_EQ(tree.PopupMenu(), nullptr);

@@ -59,7 +59,7 @@ TEST_F(MainWindowRunTest, CtrlNConvertsTheMarkedPartOfAClipChosenInTheWizardWith
     SetFileDialogMode(TFileDialogMode::fdOwnOnly);
     const String clip = Folder("端到端 clip.avi");
     WriteTestMedia(clip, {VideoTrack(160, 120), AudioTrack(1)}, 4 * kClipRate);
-    TFormMain& form = Start();
+    Start();
 
     TaskList().SetFocus();
     DesktopPressWith(VK_CONTROL, 'N');

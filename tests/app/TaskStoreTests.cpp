@@ -727,7 +727,7 @@ TEST(TaskDatabase, AFileThatIsNoTaskDatabaseIsKeptAsideForAFreshOne) {
             ASSERT_EQ(module.LoadErrors().size(), 1u);
             const String& text = module.LoadErrors()[0];
             EXPECT_TRUE(text.starts_with(u"任务数据库已损坏：" + String(path.string()) + u"\n")) << text.ToUtf8();
-            if (c.cause) EXPECT_NE(text.find(c.cause), String::npos) << text.ToUtf8();
+            if (c.cause) { EXPECT_NE(text.find(c.cause), String::npos) << text.ToUtf8(); }
             EXPECT_NE(text.find(String(path.string()) + u".damaged.1"), String::npos) << text.ToUtf8();
             EXPECT_EQ(module.dbConfig().QueryValue(u"select Category from Categories where ID=1"),
                       String(u"\u9ed8\u8ba4\u5206\u7c7b"));

@@ -84,7 +84,7 @@ TEST_F(XcPageListTest, FreeingTheActivePageActivatesANeighbour) {
         if (c.activeAfter >= 0) expected = pages[c.activeAfter < c.freed ? c.activeAfter : c.activeAfter + 1];
         delete pages[c.freed];
         EXPECT_EQ(list->ActivePage(), expected) << c.pages << " " << c.freed;
-        if (expected) EXPECT_TRUE(expected->Visible());
+        if (expected) { EXPECT_TRUE(expected->Visible()); }
     }
 }
 

@@ -43,9 +43,11 @@ TEST_F(XcWizardTest, TheButtonsOfEachPageLineUpFromTheRightEdgeOfTheBar) {
             EXPECT_TRUE(ButtonControl(kind)->Visible()) << int(kind);
             EXPECT_EQ(ButtonBounds(kind), (TRect{left, top, left + 75, top + 25})) << int(kind);
         }
-        for (int kind = 0; kind < kXcWizardButtonKinds; ++kind)
-            if (std::none_of(c.lefts.begin(), c.lefts.end(), [&](const auto& l) { return int(l.first) == kind; }))
+        for (int kind = 0; kind < kXcWizardButtonKinds; ++kind) {
+            if (std::none_of(c.lefts.begin(), c.lefts.end(), [&](const auto& l) { return int(l.first) == kind; })) {
                 EXPECT_FALSE(ButtonControl(TXcWizardButtonKind(kind))->Visible()) << kind;
+            }
+        }
     }
 }
 

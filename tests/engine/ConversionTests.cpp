@@ -745,7 +745,7 @@ TEST_F(Conversion, AFailedRunLeavesNothingAndAnEarlierFileAsItWas) {
             writing = true;
             if (FramePatternOf(output)) return;
             EXPECT_TRUE(FileExists(PartialOutputName(output)));
-            if (c.earlier) EXPECT_EQ(ReadFileBytes(output).size(), std::strlen(c.earlier));
+            if (c.earlier) { EXPECT_EQ(ReadFileBytes(output).size(), std::strlen(c.earlier)); }
         };
         Complete(*converter);
         ASSERT_TRUE(converter->Failed());

@@ -61,7 +61,7 @@ TEST(PreviewOptions, APrefixedOptionReachesItsDecoderOnly) {
         auto source = LoadPreview(PreviewMediaPath(c.media), hr, [&](TFFPushSource& s) { s.SetOptions(options); });
         ASSERT_EQ(hr, S_OK);
         EXPECT_EQ(source->HasVideo(), c.width != 0);
-        if (c.width) EXPECT_EQ(source->GetVideoWidth(), c.width);
+        if (c.width) { EXPECT_EQ(source->GetVideoWidth(), c.width); }
         EXPECT_EQ(source->HasAudio(), c.audio);
         EXPECT_EQ(source->HasSubtitle(), c.subtitle);
     }

@@ -46,7 +46,7 @@ protected:
             ASSERT_EQ(graph_->Render(source_->ActiveVideoPin()), S_OK);
             source_->SetVideoRendered(true);
         }
-        if (source_->HasAudio()) ASSERT_EQ(graph_->Render(source_->AudioPin()), S_OK);
+        if (source_->HasAudio()) { ASSERT_EQ(graph_->Render(source_->AudioPin()), S_OK); }
         completions_ = 0;
     }
     void Dismantle() {

@@ -28,7 +28,7 @@ TEST_F(PreviewPlaybackTest, EveryPictureAndAllTheSoundArriveOnceInOrder) {
             const REFERENCE_TIME next = i + 1 < pictures.size() ? pictures[i + 1].start : 125 * kPreviewPictureTime;
             EXPECT_NEAR(pictures[i].stop, next, 1);
             EXPECT_EQ(DeliveredPictureIndex(mode, pictures[i].bytes), int(i));
-            if (i % 25 == 12) EXPECT_EQ(DeliveredPictureSecond(mode, pictures[i].bytes), int(i / 25));
+            if (i % 25 == 12) { EXPECT_EQ(DeliveredPictureSecond(mode, pictures[i].bytes), int(i / 25)); }
         }
 
         const auto sound = audio_->Records();
@@ -36,7 +36,7 @@ TEST_F(PreviewPlaybackTest, EveryPictureAndAllTheSoundArriveOnceInOrder) {
         size_t bytes = 0;
         for (size_t i = 0; i < sound.size(); ++i) {
             bytes += sound[i].bytes.size();
-            if (i > 0) EXPECT_NEAR(sound[i].start, sound[i - 1].stop, 1) << "block " << i;
+            if (i > 0) { EXPECT_NEAR(sound[i].start, sound[i - 1].stop, 1) << "block " << i; }
         }
         EXPECT_NEAR(sound.front().start, 0, 1);
         EXPECT_NEAR(double(bytes), 5.0 * kPreviewByteRate, 0x4000);

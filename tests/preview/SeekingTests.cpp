@@ -231,7 +231,7 @@ TEST_F(PreviewPlaybackTest, TwoPassesFollowEachOtherWithoutABreak) {
         SCOPED_TRACE(i);
         EXPECT_EQ(indexes[i], int(i % 125));
         EXPECT_NEAR(records[i].start, REFERENCE_TIME(i) * kPreviewPictureTime, 1);
-        if (i > 0) EXPECT_FALSE(records[i].discontinuity);
+        if (i > 0) { EXPECT_FALSE(records[i].discontinuity); }
     }
     EXPECT_NEAR(records.back().stop, 10 * kUnitsPerSecond, 1);
     size_t bytes = 0;

@@ -39,7 +39,7 @@ TEST_F(PreviewRenderersTest, PlaysInRealTimeWithTheSoundInStep) {
     for (size_t i = 1; i < drawn.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_GE(drawn[i].lateness, 0);
-        if (i > 1) EXPECT_LT(drawn[i].lateness, 100 * kUnitsPerMs);
+        if (i > 1) { EXPECT_LT(drawn[i].lateness, 100 * kUnitsPerMs); }
         if (drawn[i].lateness < 40 * kUnitsPerMs) ++onTime;
     }
     EXPECT_GE(onTime * 100, int(drawn.size() - 1) * 95);

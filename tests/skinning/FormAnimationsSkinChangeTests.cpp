@@ -88,8 +88,8 @@ TEST_F(FormAnimationsSkinChange, WithLayeredWindowsTheNewLookFadesInOverTheForm)
         EXPECT_EQ(frames[k].window, frames[0].window);
         EXPECT_EQ(frames[k].alpha, std::lround(std::min(255.0, 25.5 * double(k))));
         EXPECT_TRUE(frames[k].inProgress);
-        EXPECT_EQ(frames[k].Pixel(at.X, at.Y) & 0xFFFFFF, uint32_t(newColour >> 16 & 0xFF | (newColour & 0xFF00) |
-                                                                    (newColour & 0xFF) << 16));
+        EXPECT_EQ(frames[k].Pixel(at.X, at.Y) & 0xFFFFFF, uint32_t(((newColour >> 16) & 0xFF) | (newColour & 0xFF00) |
+                                                                    ((newColour & 0xFF) << 16)));
         EXPECT_EQ(frames[k].bounds.left, skinningtest::kAnimatedFormBounds.Left);
     }
     EXPECT_FALSE(IsWindow(frames[0].window));

@@ -176,7 +176,7 @@ TEST(HeaderMouse, TheSplitterCursorAndTheOneTheApplicationChooses) {
         t.PointerAt(c.x, -8);
         const LRESULT result = t.tree->Perform(WM_SETCURSOR, WPARAM(t.tree->Handle()), MAKELONG(HTBORDER, WM_MOUSEMOVE));
         EXPECT_EQ(result != 0, c.consumed);
-        if (c.consumed) EXPECT_EQ(GetCursor(), Screen().Cursors(c.shown));
+        if (c.consumed) { EXPECT_EQ(GetCursor(), Screen().Cursors(c.shown)); }
     }
 }
 

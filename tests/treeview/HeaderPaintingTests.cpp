@@ -336,8 +336,8 @@ TEST(HeaderCellLayout, PositionsOverAlignmentsLayoutsAndTheSortGlyph) {
         column->SetLayout(c.layout);
         const THeaderCellLayout layout =
             column->LayOutHeaderCell(canvas.Handle(), TRect{10, 20, 110, 20 + c.height}, c.glyph, c.sort, DT_NOPREFIX);
-        if (c.glyph) EXPECT_EQ(layout.GlyphPos, c.glyphPos);
-        if (c.sort) EXPECT_EQ(layout.SortGlyphPos, c.sortPos);
+        if (c.glyph) { EXPECT_EQ(layout.GlyphPos, c.glyphPos); }
+        if (c.sort) { EXPECT_EQ(layout.SortGlyphPos, c.sortPos); }
         EXPECT_EQ(layout.TextBounds, c.text);
     }
     // Only a sort glyph: centred both ways.

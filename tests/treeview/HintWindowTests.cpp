@@ -256,13 +256,15 @@ TEST(TreeHintWindow, NonClientMovesAndKeysLeaveAShownHintUp) {
     THintTree<> t;
     TShownHint hint(t, t.CutOffText());
     ASSERT_TRUE(IsWindowVisible(hint.window->Handle()));
-    const HWND tree = t.tree->Handle();
-    EXPECT_FALSE(hint.window->IsHintMsg(MSG{tree, WM_NCMOUSEMOVE, 0, 0}));
-    EXPECT_FALSE(hint.window->IsHintMsg(MSG{tree, WM_KEYDOWN, VK_DOWN, 0}));
-    EXPECT_FALSE(hint.window->IsHintMsg(MSG{tree, WM_CHAR, 'a', 0}));
-    EXPECT_TRUE(hint.window->IsHintMsg(MSG{tree, WM_LBUTTONDOWN, 0, 0}));
+    const auto toTree = [tree = t.tree->Handle()](UINT message, WPARAM wParam) {
+        return MSG{tree, message, wParam, 0, 0, POINT{}};
+    };
+    EXPECT_FALSE(hint.window->IsHintMsg(toTree(WM_NCMOUSEMOVE, 0)));
+    EXPECT_FALSE(hint.window->IsHintMsg(toTree(WM_KEYDOWN, VK_DOWN)));
+    EXPECT_FALSE(hint.window->IsHintMsg(toTree(WM_CHAR, 'a')));
+    EXPECT_TRUE(hint.window->IsHintMsg(toTree(WM_LBUTTONDOWN, 0)));
     ShowWindow(hint.window->Handle(), SW_HIDE);
-    EXPECT_FALSE(hint.window->IsHintMsg(MSG{tree, WM_LBUTTONDOWN, 0, 0}));
+    EXPECT_FALSE(hint.window->IsHintMsg(toTree(WM_LBUTTONDOWN, 0)));
     EXPECT_EQ(hint.window->HintData().Tree, nullptr); // hiding forgets the hint
 }
 

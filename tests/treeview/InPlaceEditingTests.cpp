@@ -35,7 +35,7 @@ TEST(InPlaceEditing, BeginNodeEditNeedsAnEditableEnabledWritableTreeAndTheOwners
         EXPECT_EQ(t.tree->BeginNodeEdit(t.rows[1], kNoColumn), c.edits);
         EXPECT_EQ(t.tree->EditRunning(), c.edits);
         EXPECT_EQ(t.tree->EditLink() != nullptr, c.edits);
-        if (c.edits) EXPECT_EQ(t.Editor()->Text(), String(u"row 1"));
+        if (c.edits) { EXPECT_EQ(t.Editor()->Text(), String(u"row 1")); }
     }
     TEditTree t;
     EXPECT_THROW(t.tree->BeginNodeEdit(t.rows[1], 0), EAssertionFailed); // no header columns
@@ -273,7 +273,7 @@ TEST(InPlaceEditing, ASingleLineEditorFollowsTheTypedTextUnlessItSpansTheColumn)
         int left = 0, right = 0;
         t.tree->Header()->Columns()->ColumnBounds(0, left, right);
         const TRect start = editor->BoundsRect();
-        if (gridExtensions) EXPECT_EQ(start.Right, right);
+        if (gridExtensions) { EXPECT_EQ(start.Right, right); }
         TEditTree::Key(VK_END);
         TEditTree::Type("abcd");
         const TRect longer = editor->BoundsRect();

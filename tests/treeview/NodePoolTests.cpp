@@ -41,7 +41,7 @@ TEST(NodePool, LargeSlabsGoBackWhenTheBlocksCanNoLongerBeUsed) {
         EXPECT_GE(pool->SlabBytes(), 8u * 1024 * 1024);
         ASSERT_TRUE(PageMapped(blocks.back()));
         end.end(pool);
-        if (pool) EXPECT_EQ(pool->SlabBytes(), 0u);
+        if (pool) { EXPECT_EQ(pool->SlabBytes(), 0u); }
         EXPECT_FALSE(PageMapped(blocks.back()));
     }
 }

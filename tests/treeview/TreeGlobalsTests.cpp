@@ -48,6 +48,7 @@ protected:
             [] { ++gSystemCalls.oleUninitialize; },
             [](uint32_t period) { gSystemCalls.timeBeginPeriod += int(period); return 0u; },
             [](uint32_t period) { gSystemCalls.timeEndPeriod += int(period); return 0u; },
+            nullptr, // no test here reads the clipboard
         };
         RegisterUiUnits(units_);
         RegisterTreeUnits(units_);

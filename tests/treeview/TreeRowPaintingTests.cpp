@@ -125,7 +125,7 @@ TEST(TreeRowPainting, TheButtonFollowsTheNodeAlignment) {
         // The 9 x 9 frame's corner at x round((18 - 9) / 2) = 4.
         EXPECT_EQ(dib->At(4, c.top), DibPixel(clRed));
         EXPECT_EQ(dib->At(12, c.top + 8), DibPixel(clRed));
-        if (c.top > 0) EXPECT_EQ(dib->At(4, c.top - 1), DibPixel(clWhite));
+        if (c.top > 0) { EXPECT_EQ(dib->At(4, c.top - 1), DibPixel(clWhite)); }
         EXPECT_EQ(dib->At(4, c.top + 9), DibPixel(clWhite));
     }
 }

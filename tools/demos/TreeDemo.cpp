@@ -134,7 +134,8 @@ bool ProbeScreen(TViewStringTree* tree, PViewNode selected, PViewNode firstCateg
                                                                    : TVTColors::UnfocusedSelectionColor);
     const TRect text = tree->DisplayRect(selected, kNoColumn, true);
     int selectionPixels = 0;
-    for (int x = text.Left; x < text.Right; ++x) selectionPixels += probe.At(x, text.Top + 1) == ColorToRGB(selection);
+    for (int x = text.Left; x < text.Right; ++x)
+        selectionPixels += probe.At(x, text.Top + 1) == TColor(ColorToRGB(selection));
     ok = Check(selectionPixels > text.Width() / 2, "the selected row shows the selection colour") && ok;
 
     // The vertical line of the categories' level runs at Indent + Indent / 2.
@@ -142,7 +143,7 @@ bool ProbeScreen(TViewStringTree* tree, PViewNode selected, PViewNode firstCateg
     const TRect first = tree->DisplayRect(firstCategory, kNoColumn, false);
     const TColor line = TColor(ColorToRGB(tree->Colors()->Color(TVTColors::TreeLineColor)));
     int alternations = 0;
-    for (int y = first.Top; y < first.Top + 2 * tree->DefaultNodeHeight(); ++y) {
+    for (int y = first.Top; y < first.Top + 2 * int(tree->DefaultNodeHeight()); ++y) {
         const TColor a = probe.At(lineX, y), b = probe.At(lineX, y + 1);
         alternations += a != b && (a == line || b == line);
     }

@@ -18,7 +18,7 @@ class TConversionSettings;
 struct TConversionFigures {
     int64_t inputSize = 0; // bytes; 0: not known
     // Bytes; none while no output file is there.
-    std::optional<int64_t> outputSize;
+    std::optional<int64_t> outputSize = std::nullopt;
     double duration = 0;    // seconds
     int progressPercent = 0;
     double bitrate = 0; // kbit/s

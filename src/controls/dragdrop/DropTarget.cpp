@@ -31,8 +31,6 @@ DWORD KeyRuleEffect(TShiftState shift, DWORD allowed) {
     return DROPEFFECT_NONE;
 }
 
-bool PointIn(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
-
 // Whether Container is Control or holds it, at any depth.
 bool Contains(TWinControl* container, TWinControl* control) {
     for (TWinControl* c = control; c; c = c->Parent())
@@ -150,7 +148,7 @@ DWORD TCustomDropTarget::ChooseDropEffect(TShiftState shift, TPoint point, DWORD
     const DWORD allowed = effect & EffectsOf(DragTypes);
     DWORD result = OnGetDropEffect ? allowed : KeyRuleEffect(shift, allowed);
     if (AutoScroll && (horizontalBar_ || verticalBar_)) {
-        if (PointIn(noScrollZone_, point))
+        if (noScrollZone_.Contains(point))
             result &= ~DROPEFFECT_SCROLL;
         else
             result |= DROPEFFECT_SCROLL;

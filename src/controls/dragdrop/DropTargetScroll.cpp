@@ -9,12 +9,6 @@
 #include "platform/win/input/Input.h"
 #include "platform/win/nc/ScrollBars.h"
 
-namespace {
-
-bool PointInZone(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
-
-} // namespace
-
 void TCustomDropTarget::SetUpAutoScroll() {
     horizontalBar_ = verticalBar_ = false;
     if (!AutoScroll || !currentTarget_) return;
@@ -50,7 +44,7 @@ void TCustomDropTarget::HandleScroll(TPoint point, TScrollDirections& scroll, in
 TScrollDirections TCustomDropTarget::ScrollWanted() {
     TScrollDirections scroll;
     POINT cursor{};
-    if (!currentTarget_ || PointInZone(noScrollZone_, lastPoint_) || !GetCursorPos(&cursor) || !MouseRests(cursor))
+    if (!currentTarget_ || noScrollZone_.Contains(lastPoint_) || !GetCursorPos(&cursor) || !MouseRests(cursor))
         return scroll;
     const HWND target = currentTarget_->Handle();
     SCROLLINFO info{};

@@ -520,7 +520,7 @@ TControl* TWinControl::ControlAtPos(TPoint pos, bool allowDisabled, bool allowWi
     auto hits = [&](TControl* c) {
         const TRect r = c->BoundsRect();
         if (!c->Visible() || (!c->Enabled() && !allowDisabled)) return false;
-        if (pos.X < r.Left || pos.X >= r.Right || pos.Y < r.Top || pos.Y >= r.Bottom) return false;
+        if (!r.Contains(pos)) return false;
         const TPoint local{pos.X - r.Left, pos.Y - r.Top};
         return c->Perform(CM_HITTEST, 0, MAKELPARAM(WORD(local.X), WORD(local.Y))) != 0;
     };

@@ -40,10 +40,6 @@ namespace {
 // PaintMaskGlyph's modes: as drawn, and dimmed for a disabled button or an inactive dialog.
 constexpr int kRepaintGlyphPlain = 1, kRepaintGlyphDimmed = 2;
 
-bool DialogRectHolds(const TRect& r, TPoint p) {
-    return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
-}
-
 TsSkinManager* DialogSkinManager(const TacDialogWnd& dialog) {
     TsSkinManager* manager = dialog.Manager();
     return manager && manager->SkinData ? manager : nullptr;
@@ -349,7 +345,7 @@ void TacDialogWnd::Ac_WMLButtonUp(TMessage& Message) {
             TPoint p = CursorToPoint(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
             const TPoint origin = ImageOrigin(*this);
             p = TPoint{p.X + origin.X, p.Y + origin.Y};
-            if (!DialogRectHolds(ButtonMin.Rect, p)) {
+            if (!ButtonMin.Rect.Contains(p)) {
                 CallSavedProc(Message);
                 break;
             }

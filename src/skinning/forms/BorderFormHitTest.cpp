@@ -21,8 +21,6 @@
 
 namespace {
 
-bool FrameHolds(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
-
 bool InBand(int value, int low, int high) { return value >= low && value <= high; }
 
 // The point of a WM_NCHITTEST-shaped message, in screen coordinates.
@@ -43,30 +41,30 @@ int MinimizeOrHelp(bool minimize, bool enabled, bool help) {
 int TacBorderForm::ButtonNumberAt(TPoint p) {
     if (!sp) {
         TacDialogFrame* dialog = Dialog();
-        if (FrameHolds(dialog->CloseButtonRect(), p)) return 1;
-        if (dialog->VisibleHelp() && FrameHolds(dialog->HelpButtonRect(), p)) return 2;
+        if (dialog->CloseButtonRect().Contains(p)) return 1;
+        if (dialog->VisibleHelp() && dialog->HelpButtonRect().Contains(p)) return 2;
         return 0;
     }
     if (!sp->SystemMenu) return 0;
     int number = 0;
     if (sp->HaveSysMenu) {
-        if (FrameHolds(sp->ButtonClose.Rect, p)) return 1;
+        if (sp->ButtonClose.Rect.Contains(p)) return 1;
         number = 1;
-        if (sp->SystemMenu->VisibleMax() && (++number, FrameHolds(sp->ButtonMax.Rect, p))) return number;
-        if (sp->SystemMenu->VisibleMin() && (++number, FrameHolds(sp->ButtonMin.Rect, p))) return number;
-        if (sp->Form->BorderIcons().Contains(biHelp) && (++number, FrameHolds(sp->ButtonHelp.Rect, p))) return number;
+        if (sp->SystemMenu->VisibleMax() && (++number, sp->ButtonMax.Rect.Contains(p))) return number;
+        if (sp->SystemMenu->VisibleMin() && (++number, sp->ButtonMin.Rect.Contains(p))) return number;
+        if (sp->Form->BorderIcons().Contains(biHelp) && (++number, sp->ButtonHelp.Rect.Contains(p))) return number;
     }
     if (TsTitleButtons* buttons = sp->TitleButtons())
         for (int i = 0; i < buttons->Count(); ++i) {
             ++number;
             TsTitleButton* button = buttons->Items(i);
-            if (button->Visible() && FrameHolds(button->Data.Rect, p)) return number;
+            if (button->Visible() && button->Data.Rect.Contains(p)) return number;
         }
     if (TsTitleBar* bar = sp->TitleBar())
         for (int i = 0; i < bar->Items()->Count(); ++i) {
             ++number;
             TacTitleBarItem* item = bar->Items()->Items(i);
-            if (!item->FVisible || !FrameHolds(item->Rect, p)) continue;
+            if (!item->FVisible || !item->Rect.Contains(p)) continue;
             // Spacers and information items are part of the caption.
             return item->FStyle == bsSpacing || item->FStyle == bsInfo ? 0 : number;
         }
@@ -143,7 +141,7 @@ bool TacBorderForm::OnSizeGrip(TPoint p, TPoint screenPoint) {
         POINT corner{client.right, client.bottom};
         ClientToScreen(wrapper->CtrlHandle, &corner);
         const int across = GetSystemMetrics(SM_CXVSCROLL), down = GetSystemMetrics(SM_CYHSCROLL);
-        inArea = FrameHolds(TRect{corner.x, corner.y, corner.x + across, corner.y + down}, screenPoint);
+        inArea = TRect{corner.x, corner.y, corner.x + across, corner.y + down}.Contains(screenPoint);
     }
     const int grip = manager->ConstData.GripRightBottom;
     if (!inArea || !manager->IsValidImgIndex(grip)) return false;
@@ -172,9 +170,9 @@ int TacBorderForm::Ex_WMNCHitTest(TMessage& message) {
     const TRect sh = ShadowSize();
     const TPoint size = BorderSize();
     const int captionBottom = sh.Top + CaptionHeight(true);
-    if (InBand(p.Y, 0, captionBottom)) return FrameHolds(IconRect(), p) ? HTSYSMENU : HTCAPTION;
+    if (InBand(p.Y, 0, captionBottom)) return IconRect().Contains(p) ? HTSYSMENU : HTCAPTION;
     if (p.Y <= captionBottom + MenuHeight()) return HTMENU;
-    if (!FrameHolds(TRect{sh.Left, sh.Top, size.X - sh.Right, size.Y - sh.Bottom}, p)) return -1;
+    if (!TRect{sh.Left, sh.Top, size.X - sh.Right, size.Y - sh.Bottom}.Contains(p)) return -1;
     if (sp && OnSizeGrip(p, screenPoint)) return HTBOTTOMRIGHT;
     return -1;
 }

@@ -16,9 +16,6 @@ void StartButtonAnimation(TsCaptionButton& button, int state, int steps, TacDial
 
 namespace captionitems {
 
-inline bool RectHolds(const TRect& rect, TPoint point) {
-    return point.X >= rect.Left && point.X < rect.Right && point.Y >= rect.Top && point.Y < rect.Bottom;
-}
 // The user title button at Index, or null.
 TsTitleButton* TitleButtonAt(const TsSkinProvider& provider, int index);
 bool FormMaximized(const TsSkinProvider& provider);

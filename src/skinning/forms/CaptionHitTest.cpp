@@ -39,7 +39,7 @@ int ButtonIndexAt(TsSkinProvider& provider, TPoint p) {
     const auto test = [&](const TsCaptionButton& button, bool counts, bool shown) {
         if (!counts) return false;
         ++position;
-        return shown && RectHolds(button.Rect, p);
+        return shown && button.Rect.Contains(p);
     };
     TsSystemMenu& menu = *provider.SystemMenu;
     if (provider.HaveSysMenu) {
@@ -57,7 +57,7 @@ int ButtonIndexAt(TsSkinProvider& provider, TPoint p) {
         for (int i = 0; i < bar->Items()->Count(); ++i) {
             TacTitleBarItem* item = bar->Items()->Items(i);
             ++position;
-            if (!item->FVisible || !RectHolds(item->Rect, p)) continue;
+            if (!item->FVisible || !item->Rect.Contains(p)) continue;
             // Spacers and information items are part of the caption.
             return item->FStyle == bsSpacing || item->FStyle == bsInfo ? 0 : position;
         }
@@ -132,7 +132,7 @@ bool InScrollSizeBox(const TsSkinProvider& provider, TPoint screenPoint) {
     GetVertBarRect(*wrapper, wrapper->CtrlHandle, vert);
     const TRect box = wrapper->fLeftScrollbar ? TRect{vert.Left, horz.Top, horz.Left, horz.Bottom}
                                               : TRect{horz.Right, horz.Top, vert.Right, horz.Bottom};
-    return RectHolds(box, screenPoint);
+    return box.Contains(screenPoint);
 }
 
 // Below the caption and the menu line: the size grip's corner or the client.
@@ -156,7 +156,7 @@ int MenuRowsCode(TsSkinProvider& provider, TPoint p) {
     const TPoint inImage{p.X + shadow.Left + ExBorderDelta(provider.BorderForm),
                          p.Y + shadow.Top + ExTitleDelta(provider.BorderForm)};
     for (const TsCaptionButton* button : {&provider.MDIClose, &provider.MDIMax, &provider.MDIMin})
-        if (RectHolds(button->Rect, inImage)) return int(button->HitCode);
+        if (button->Rect.Contains(inImage)) return int(button->HitCode);
     return HTMENU;
 }
 
@@ -184,7 +184,7 @@ int TsSkinProvider::HitTest(const TMessage& message) {
     if (p.Y >= 0 && p.Y <= captionBottom) {
         const int menuTop = frameTop + SysCaptionHeight(Form);
         if (p.Y >= menuTop && p.Y <= frameTop + CaptionHeight(false) + MenuHeight()) return HTMENU;
-        return RectHolds(FIconRect, p) ? HTSYSMENU : HTCAPTION;
+        return FIconRect.Contains(p) ? HTSYSMENU : HTCAPTION;
     }
     if (p.Y > captionBottom + LinesCount() * MenuHeight()) return ClientAreaCode(*this, p, screenPoint);
     return MenuRowsCode(*this, p);

@@ -45,8 +45,6 @@ TPoint ImagePoint(TsSkinProvider& provider, const TMessage& message) {
     return p;
 }
 
-bool InRect(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
-
 // The point under the size grip, when the grip shows.
 bool OnSizeGrip(TsSkinProvider& provider, const TMessage& message) {
     TsSkinManager* manager = provider.SkinData()->SkinManager();
@@ -247,7 +245,7 @@ void TsSkinProvider::WMNCLButtonUp(TMessage& message) {
             CallOldWndProc(message);
             return;
         }
-        if (!InRect(ButtonMin.Rect, ImagePoint(*this, message))) {
+        if (!ButtonMin.Rect.Contains(ImagePoint(*this, message))) {
             CallOldWndProc(message);
             return;
         }

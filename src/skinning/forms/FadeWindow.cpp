@@ -57,5 +57,5 @@ bool CursorOutside(HWND host, const TRect& r) {
     POINT cursor{};
     if (!host || !GetWindowRect(host, &window) || !GetCursorPos(&cursor)) return false;
     const int x = cursor.x - window.left, y = cursor.y - window.top;
-    return x < r.Left || x >= r.Right || y < r.Top || y >= r.Bottom;
+    return !r.Contains({x, y});
 }

@@ -446,11 +446,8 @@ void TsFrameAdapter::PaintCached(HDC dc) {
         data.BGChanged = data.BGChanged || data.HalfVisible();
         if (RepaintIfMoved(&data) && Frame->Parent()) {
             const TRect client = Frame->Parent()->ClientRect();
-            const auto inside = [&client](int x, int y) {
-                return x >= client.Left && x < client.Right && y >= client.Top && y < client.Bottom;
-            };
-            data.SetHalfVisible(!inside(Frame->Left() + 1, Frame->Top() + 1) ||
-                                !inside(Frame->Left() + width - 1, Frame->Top() + height - 1));
+            data.SetHalfVisible(!client.Contains({Frame->Left() + 1, Frame->Top() + 1}) ||
+                                !client.Contains({Frame->Left() + width - 1, Frame->Top() + height - 1}));
         } else {
             data.SetHalfVisible(false);
         }

@@ -11,6 +11,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/WinGeometry.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/graphics/ImageList.h"
 #include "platform/win/Constants.h"
@@ -216,7 +217,7 @@ LRESULT TacListViewWnd::HeaderWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM 
             int item = -1;
             for (int place = 0, n = HeaderCount(); place < n; ++place) {
                 const TRect r = GetHeaderColumnRect(place);
-                if (pt.x >= r.Left && pt.x < r.Right && pt.y >= r.Top && pt.y < r.Bottom) {
+                if (r.Contains(ToTPoint(pt))) {
                     item = OrderToIndex(place);
                     break;
                 }

@@ -29,8 +29,6 @@ POINT CursorInClient(HWND Window) {
 
 constexpr int kSBMinThumb = 14;
 
-bool SBInside(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
-
 // Round half to even, as the thumb's sizes and places are rounded.
 int SBRound(double v) { return int(std::nearbyint(v)); }
 
@@ -242,20 +240,20 @@ void TacSBWnd::LMouseDown(int X, int Y) {
     MouseOffset = 0;
     DrawingForbidden = true;
     const TPoint pt{X, Y};
-    if (SBInside(Btn1Rect(), pt)) {
+    if (Btn1Rect().Contains(pt)) {
         ScrollCode = kSBCodeLineUp;
         if (FBtn1State != 2) SetPartState(kSBPartBtn1, 2);
-    } else if (SBInside(Btn2Rect(), pt)) {
+    } else if (Btn2Rect().Contains(pt)) {
         if (FBtn2State != 2) SetPartState(kSBPartBtn2, 2);
         ScrollCode = kSBCodeLineDown;
-    } else if (SBInside(SliderRect(), pt)) {
+    } else if (SliderRect().Contains(pt)) {
         ScrollCode = kSBCodeThumbTrack;
         if (FSliderState != 2) {
             MouseOffset = CoordToPosition(pt) - CtrlPosition();
             FBeginTrack = true;
             SetPartState(kSBPartSlider, 2);
         }
-    } else if (SBInside(Bar1Rect(), pt)) {
+    } else if (Bar1Rect().Contains(pt)) {
         ScrollCode = kSBCodePageUp;
         if (FBar1State != 2) {
             SetPartState(kSBPartBar1, 2);
@@ -277,15 +275,15 @@ void TacSBWnd::LMouseUp(int X, int Y) {
     const bool pressed = FSliderState == 2;
     // A released thumb rests where the control's position now is; the pointer is over it there or not.
     if (pressed) FCurrPos = FSI.nPos;
-    const bool inThumb = SBInside(SliderRect(), pt);
+    const bool inThumb = SliderRect().Contains(pt);
     if (inThumb || pressed) {
         ScrollCode = kSBCodeThumbReleased;
         SetPartState(kSBPartBar1, BarIsHot());
         SetPartState(kSBPartBar2, FBar1State);
         if (pressed) SetPartState(kSBPartSlider, inThumb ? 1 : 0);
-    } else if (SBInside(Btn1Rect(), pt) && FBtn1State == 2) {
+    } else if (Btn1Rect().Contains(pt) && FBtn1State == 2) {
         SetPartState(kSBPartBtn1, 1);
-    } else if (SBInside(Btn2Rect(), pt) && FBtn2State == 2) {
+    } else if (Btn2Rect().Contains(pt) && FBtn2State == 2) {
         SetPartState(kSBPartBtn2, 1);
     } else if (FBar1State == 2) {
         SetPartState(kSBPartBar1, BarIsHot());
@@ -312,16 +310,16 @@ void TacSBWnd::WMNCHitTest(TMessage& Message) {
     POINT sp{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
     ScreenToClient(CtrlHandle, &sp);
     const TPoint pt{int(sp.x), int(sp.y)};
-    if (SBInside(SliderRect(), pt) || FSliderState == 2) {
+    if (SliderRect().Contains(pt) || FSliderState == 2) {
         if (FSliderState == 2) {
             const int value = CoordToPosition(pt) - MouseOffset;
             if (Control && value != Control->Position()) Control->SetPosition(value);
         } else {
             SetPartState(kSBPartSlider, 1);
         }
-    } else if (SBInside(Btn1Rect(), pt)) {
+    } else if (Btn1Rect().Contains(pt)) {
         if (FBtn1State != 2) SetPartState(kSBPartBtn1, 1);
-    } else if (SBInside(Btn2Rect(), pt)) {
+    } else if (Btn2Rect().Contains(pt)) {
         if (FBtn2State != 2) SetPartState(kSBPartBtn2, 1);
     } else {
         SetPartState(kSBPartSlider, 0);

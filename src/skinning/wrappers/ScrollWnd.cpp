@@ -75,10 +75,6 @@ void TacScrollWnd::WMSetCursor(TMessage& Message) { PassOn(Message); }
 
 namespace {
 
-bool ScrollRectHolds(const TRect& r, const TPoint& p) {
-    return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
-}
-
 bool IsInvisibleUnnamedCombo(const TsCommonData* data, HWND window) {
     if (IsWindowVisible(window) || !data) return false;
     auto* combo = dynamic_cast<TCustomComboBox*>(data->FOwnerControl);
@@ -292,18 +288,18 @@ void TacScrollWnd::WMNCHitTest(TMessage& Message) {
     TRect horz, vert;
     GetHorzBarRect(*this, CtrlHandle, horz);
     GetVertBarRect(*this, CtrlHandle, vert);
-    if (sBarHorz->fScrollVisible && ScrollRectHolds(horz, point)) {
+    if (sBarHorz->fScrollVisible && horz.Contains(point)) {
         Message.Result = IsBarEnabled(*sBarHorz) ? HTHSCROLL : HTNOWHERE;
         return;
     }
-    if (sBarVert->fScrollVisible && ScrollRectHolds(vert, point)) {
+    if (sBarVert->fScrollVisible && vert.Contains(point)) {
         Message.Result = IsBarEnabled(*sBarVert) ? HTVSCROLL : HTNOWHERE;
         return;
     }
     // The square between the two bars, over the horizontal bar's rows.
     const TRect corner = fLeftScrollbar ? TRect{vert.Left, horz.Top, horz.Left, horz.Bottom}
                                         : TRect{horz.Right, horz.Top, vert.Right, horz.Bottom};
-    if (ScrollRectHolds(corner, point) && IsGripCorner(*this, CtrlHandle, corner)) {
+    if (corner.Contains(point) && IsGripCorner(*this, CtrlHandle, corner)) {
         Message.Result = HTBOTTOMRIGHT;
         return;
     }

@@ -17,10 +17,6 @@ constexpr UINT kHoverPeriod = 20;
 constexpr UINT kRepeatDelay = 300;
 constexpr UINT kRepeatPeriod = 55;
 
-bool HoldsPoint(const TRect& r, const TPoint& p) {
-    return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
-}
-
 bool IsLineOrPagePart(int part) { return part >= kBarPartFirstArrow && part <= kBarPartTrackAfter; }
 
 TPoint ScreenPointOf(LPARAM lParam) { return ToTPoint(PointOf(lParam)); }
@@ -140,7 +136,7 @@ void TacScrollWnd::WMTimer(TMessage& Message) {
         } else if (!fThumbTracking) {
             const TPoint cursor = CursorOnScreen();
             TacScrollBar* bar = BarOfType(tracking.HotBarType);
-            if (bar && HoldsPoint(tracking.HotBarRect, cursor)) {
+            if (bar && tracking.HotBarRect.Contains(cursor)) {
                 tracking.HotPart = HitTestBar(*bar, CtrlHandle, tracking.HotBarRect, cursor.Y, cursor.X);
                 // A part held down stays shown pressed.
                 if (tracking.HotPart != tracking.LastHotPart)

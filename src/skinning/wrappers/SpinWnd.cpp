@@ -4,6 +4,7 @@
 // and notifies.
 
 #include "platform/ui/Canvas.h"
+#include "platform/ui/WinGeometry.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
@@ -20,10 +21,6 @@ namespace {
 
 constexpr TColor kSpinKeyColour = 0xFF00FF;
 constexpr UINT kSpinRedraw = RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME;
-
-bool SpinPointIn(const TRect& r, POINT p) {
-    return p.x >= r.Left && p.x < r.Right && p.y >= r.Top && p.y < r.Bottom;
-}
 
 // One button: the section over Rect of the cache, its arrow (Mask) centred on
 // it. Parent already points under the control's top-left corner, and the
@@ -78,7 +75,7 @@ void TacSpinWnd::acWndProc(TMessage& Message) {
         POINT cursor{};
         GetCursorPos(&cursor);
         GetWndGeometry(CtrlHandle, ParentWnd, WndRect, WndPos, WndSize, ParentRect);
-        if (SpinPointIn(WndRect, cursor)) {
+        if (WndRect.Contains(ToTPoint(cursor))) {
             if (DefaultManager->ActiveControl() == CtrlHandle)
                 RedrawWindow(CtrlHandle, nullptr, nullptr, kSpinRedraw);
             else
@@ -104,7 +101,7 @@ void TacSpinWnd::AC_WMPaint(TMessage& Message) {
     POINT cursor{};
     GetCursorPos(&cursor);
     const int pressed = bMousePressed ? 1 : 0;
-    if (!SpinPointIn(WndRect, cursor)) {
+    if (!WndRect.Contains(ToTPoint(cursor))) {
         Btn1State = 0;
         Btn2State = 0;
     } else {
@@ -113,7 +110,7 @@ void TacSpinWnd::AC_WMPaint(TMessage& Message) {
             first.Bottom = WndRect.Bottom - WndSize.cy / 2;
         else
             first.Right = WndRect.Right - WndSize.cx / 2;
-        if (SpinPointIn(first, cursor)) {
+        if (first.Contains(ToTPoint(cursor))) {
             Btn1State = 1 + pressed;
             Btn2State = 0;
         } else {

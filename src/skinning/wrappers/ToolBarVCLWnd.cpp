@@ -224,7 +224,7 @@ int TacToolBarVCLWnd::IndexByMouse(TPoint MousePos) {
     if (!ToolBar) return -1;
     for (int i = 0; i < ToolBar->ButtonCount(); ++i) {
         const TRect r = GetButtonRect(i);
-        if (MousePos.X < r.Left || MousePos.X >= r.Right || MousePos.Y < r.Top || MousePos.Y >= r.Bottom) continue;
+        if (!r.Contains(MousePos)) continue;
         const TToolButtonStyle style = ToolBar->Buttons(i)->Style();
         return style == tbsButton || style == tbsCheck || style == tbsDropDown ? i : -1;
     }

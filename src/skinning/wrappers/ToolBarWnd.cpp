@@ -8,6 +8,7 @@
 
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/WinGeometry.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
@@ -41,7 +42,7 @@ const String kDividerSection = u"DIVIDER";
 bool CursorInToolButton(const TRect& r) {
     POINT p{};
     GetCursorPos(&p);
-    return p.x >= r.Left && p.x < r.Right && p.y >= r.Top && p.y < r.Bottom;
+    return r.Contains(ToTPoint(p));
 }
 
 // The button's text, however long: its length asked first, the buffer sized to it.

@@ -261,9 +261,11 @@ TEST_F(DriverTest, PauseGivesTheSlotToAWaitingTaskAndStopKeepsAShorterFileThatAS
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_TRUE(Act(driver, "stop", "c.avi"));
     const std::vector<TDriverSample> meanwhile = driver.Samples();
-    for (size_t i = resumed; i < meanwhile.size(); ++i)
-        if (Listed(meanwhile[i], "b.avi", "running") && Listed(meanwhile[i], "c.avi", "running"))
+    for (size_t i = resumed; i < meanwhile.size(); ++i) {
+        if (Listed(meanwhile[i], "b.avi", "running") && Listed(meanwhile[i], "c.avi", "running")) {
             EXPECT_EQ(meanwhile[i].Find("a.avi")->progress, pausedAt) << "at " << meanwhile[i].ms;
+        }
+    }
     EXPECT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "c.avi", "failed"); }));
     EXPECT_TRUE(driver.WaitForSample([&](const TDriverSample& s) {
         return s.Find("a.avi") && Percent(s.Find("a.avi")->progress) > Percent(pausedAt);

@@ -145,8 +145,11 @@ TEST_F(FilteredConversions, SubtitlesAppearInTheirColourNearTheBottomDuringTheCu
     for (const TSubtitleFilter* subtitle : {&utf8, &gbk}) {
         for (const TYuvPicture& picture : Convert({subtitle})) {
             const int ink = picture.Count(0, 160, 320, 240, IsRed);
-            if (picture.time > 0.55 && picture.time < 1.45) EXPECT_GT(ink, 10) << picture.time;
-            else if (picture.time < 0.45 || picture.time > 1.55) EXPECT_EQ(ink, 0) << picture.time;
+            if (picture.time > 0.55 && picture.time < 1.45) {
+                EXPECT_GT(ink, 10) << picture.time;
+            } else if (picture.time < 0.45 || picture.time > 1.55) {
+                EXPECT_EQ(ink, 0) << picture.time;
+            }
             EXPECT_EQ(picture.Count(0, 0, 320, 120, IsRed), 0) << picture.time;
         }
     }
@@ -160,7 +163,7 @@ TEST_F(FilteredConversions, FlipsMirrorThePatternAndABoxIsFilledAtItsPlace) {
     const std::vector<TYuvPicture> flipped = Convert({&flips}, TTestPictures::Numbered);
     ASSERT_EQ(plain.size(), flipped.size());
     for (size_t i = 0; i < plain.size(); ++i)
-        for (const auto [x, row] : {std::pair{3, 3}, std::pair{20, 5}, std::pair{100, 8}, std::pair{160, 120}})
+        for (const auto& [x, row] : {std::pair{3, 3}, std::pair{20, 5}, std::pair{100, 8}, std::pair{160, 120}})
             EXPECT_NEAR(flipped[i].At(319 - x, 239 - row).y, plain[i].At(x, row).y, 8) << i << " " << x;
 
     TVideoStdFilter box;

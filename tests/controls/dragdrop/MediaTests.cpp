@@ -180,7 +180,9 @@ TEST(SimpleClipboardFormatTest, CopiesTheFirstBytesOfAGlobalBlockOrAStream) {
         if (c.readToEndFirst) ReadAll(*c.medium.pstm);
         uint8_t buffer[8] = {};
         EXPECT_EQ(TCustomSimpleClipboardFormat::CopyMediumBytes(c.medium, c.size, buffer), c.copied) << c.what;
-        if (c.copied) EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), c.size), bytes.substr(0, c.size)) << c.what;
+        if (c.copied) {
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), c.size), bytes.substr(0, c.size)) << c.what;
+        }
         if (c.medium.tymed != TYMED_ISTORAGE) ReleaseStgMedium(&c.medium);
     }
 }

@@ -356,7 +356,7 @@ TEST_P(VideoRendererTest, APictureAtItsOwnSizeIsConvertedIntoTheWindow) {
                                    : nullptr;
         const size_t bitmaps = GdiLiveObjects(OBJ_BITMAP);
         ShowPicture(bytes);
-        if (!covered) EXPECT_EQ(GdiLiveObjects(OBJ_BITMAP), bitmaps) << "a frame was made";
+        if (!covered) { EXPECT_EQ(GdiLiveObjects(OBJ_BITMAP), bitmaps) << "a frame was made"; }
         std::vector<uint32_t> shown = PicturePixels(picture.cx, picture.cy);
         shown.erase(shown.begin(), shown.begin() + kCover * picture.cx);
         EXPECT_TRUE(shown == expected);

@@ -179,7 +179,7 @@ struct THookLog {
         char name;
         THookLog* log;
         std::vector<UINT> handles;
-        std::function<void()> also; // runs when it is called
+        std::function<void()> also{}; // runs when it is called
         bool Hook(TMessage& m) {
             log->seen.emplace_back(name, m.Msg);
             if (also) also();

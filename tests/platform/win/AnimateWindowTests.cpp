@@ -95,7 +95,7 @@ TEST_F(AnimateWindowTest, WindowsInTheWrongStateAreRefusedAndOtherEffectsShowAtO
     };
     for (const auto& c : refused) {
         EXPECT_FALSE(AnimateWindow(c.hwnd, 100, c.flags)) << c.name;
-        if (c.hwnd) EXPECT_FALSE(Layered(c.hwnd)) << c.name;
+        if (c.hwnd) { EXPECT_FALSE(Layered(c.hwnd)) << c.name; }
     }
     EXPECT_FALSE(IsWindowVisible(hidden));
 

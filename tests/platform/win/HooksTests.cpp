@@ -13,7 +13,7 @@ struct THookCall {
     HWND hwnd;            // wParam
     size_t messagesBefore; // window messages recorded before the call
     // HCBT_CREATEWND: the class (by name, or by atom) and rectangle of the record.
-    String className;
+    String className{};
     ATOM classAtom = 0;
     RECT rect{};
     HWND insertAfter = nullptr;

@@ -32,9 +32,9 @@ private:
 // what lies beneath; empty leaves the mask rows out.
 struct TIcoImage {
     int width = 0, height = 0, bpp = 32;
-    std::vector<RGBQUAD> table;
-    std::vector<uint32_t> pixels;
-    std::vector<uint8_t> mask;
+    std::vector<RGBQUAD> table{};
+    std::vector<uint32_t> pixels{};
+    std::vector<uint8_t> mask{};
     POINT hotSpot{};
 };
 

@@ -286,7 +286,7 @@ TEST_F(Paint, AMovedChildIsPaintedWholeAndItsParentOnlyWhereItWasUncovered) {
                      SWP_NOZORDER | SWP_NOACTIVATE);
         RECT update{};
         EXPECT_EQ(bool(GetUpdateRect(parent, &update, FALSE)), c.parentPainted);
-        if (c.parentPainted) EXPECT_EQ(update, c.parentUpdate);
+        if (c.parentPainted) { EXPECT_EQ(update, c.parentUpdate); }
         ASSERT_TRUE(GetUpdateRect(child, &update, FALSE));
         EXPECT_EQ(update, (RECT{0, 0, c.to.right - c.to.left, c.to.bottom - c.to.top}));
         DestroyWindow(parent);

@@ -545,7 +545,9 @@ TEST_F(ScrollBars, ScrollBarInfoShowsThePartThePointerHoldsDown) {
         TBarStates held{};
         held[c.part] = kBarPressed;
         EXPECT_EQ(BarStatesOf(seen.front().second), held);
-        if (c.code == SB_THUMBTRACK) EXPECT_GT(seen.front().second.xyThumbTop, thumbTop + 20); // the dragged thumb
+        if (c.code == SB_THUMBTRACK) {
+            EXPECT_GT(seen.front().second.xyThumbTop, thumbTop + 20); // the dragged thumb
+        }
         EXPECT_EQ(seen.back().first, SB_ENDSCROLL);
         EXPECT_EQ(BarStatesOf(seen.back().second), TBarStates{}); // released
         DestroyWindow(w);

@@ -73,7 +73,7 @@ TEST_F(Windows, GetClassNameCutsTheNameToTheBufferAndTerminatesIt) {
         std::vector<WCHAR> buffer(300, kUntouched);
         EXPECT_EQ(GetClassNameW(w, buffer.data(), c.maxCount), c.copied);
         EXPECT_EQ(String(buffer.data(), size_t(c.copied)), name.substr(0, size_t(c.copied)));
-        if (c.maxCount > 0) EXPECT_EQ(buffer[size_t(c.copied)], u'\0') << "terminated";
+        if (c.maxCount > 0) { EXPECT_EQ(buffer[size_t(c.copied)], u'\0') << "terminated"; }
         const size_t end = size_t(std::max(c.maxCount, 0));
         EXPECT_TRUE(std::all_of(buffer.begin() + end, buffer.end(), [](WCHAR ch) { return ch == kUntouched; }))
             << "nothing written past the buffer";

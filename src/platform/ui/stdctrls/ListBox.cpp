@@ -171,9 +171,7 @@ void TCustomListBox::SetTopIndex(int value) {
 int TCustomListBox::ItemAtPos(TPoint pos, bool existing) {
     const LRESULT hit = SendMessageW(Handle(), LB_ITEMFROMPOINT, 0, MAKELPARAM(pos.X, pos.Y));
     const int index = LOWORD(hit);
-    const TRect client = ClientRect();
-    const bool inside = pos.X >= client.Left && pos.X < client.Right && pos.Y >= client.Top && pos.Y < client.Bottom;
-    if (!HIWORD(hit) && inside) return index;
+    if (!HIWORD(hit) && ClientRect().Contains(pos)) return index;
     if (existing) return -1;
     return items_->Count();
 }

@@ -19,7 +19,7 @@ struct TDialogHeard {
     HWND hwnd;
     UINT message;
     void* createParam = nullptr;
-    String createClass;
+    String createClass{};
 };
 
 std::vector<TDialogHeard> dialogProcHeard;

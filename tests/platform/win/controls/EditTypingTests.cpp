@@ -95,8 +95,9 @@ TEST_F(EditTest, TypingKeepsEveryPositionOfASingleLineInPlace) {
         EXPECT_GE(at.x, Left(edit));
         EXPECT_LE(at.x, 200);
         const auto [start, end] = Selection(edit);
-        if (start == end && at.x - kAdvance / 2 > Left(edit))
+        if (start == end && at.x - kAdvance / 2 > Left(edit)) {
             EXPECT_EQ(PixelAt(edit, at.x - kAdvance / 2, LineTop(edit) + kLine / 2), Sys(COLOR_WINDOWTEXT));
+        }
         DestroyWindow(edit);
     }
 }

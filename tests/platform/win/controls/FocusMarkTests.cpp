@@ -136,7 +136,7 @@ TEST_F(FocusMarkTest, AFocusedControlShowsItsFocusMarkOnlyWhileTheCuesAreShown) 
         SendMessageW(control, WM_CHANGEUISTATE, Change(UIS_CLEAR, UISF_HIDEFOCUS), 0);
         const std::vector<uint32_t> shown = Shown(control);
         EXPECT_NE(shown, hidden) << c.name << ": the keyboard's cues show the mark";
-        if (c.onlyTheMark) EXPECT_EQ(hidden, unfocused) << c.name << ": no mark before the keyboard";
+        if (c.onlyTheMark) { EXPECT_EQ(hidden, unfocused) << c.name << ": no mark before the keyboard"; }
         DestroyWindow(control);
     }
 }

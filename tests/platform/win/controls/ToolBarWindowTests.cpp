@@ -641,7 +641,7 @@ TEST_F(ToolBarTest, PaintingAsksTheParentAtEachStage) {
         EXPECT_EQ(DrawStages(), c.stages);
         for (const TDrawNote& d : draws_) {
             EXPECT_TRUE(d.hasDC);
-            if (d.stage != CDDS_ITEMPREPAINT) EXPECT_EQ(d.rect, (RECT{0, 0, 600, 71}));
+            if (d.stage != CDDS_ITEMPREPAINT) { EXPECT_EQ(d.rect, (RECT{0, 0, 600, 71})); }
         }
         DestroyWindow(bar);
     }

@@ -125,7 +125,8 @@ TEST(MaximizedOnX, TheWindowManagerRestoresAWindowMaximisedBeforeItWasShownToIts
                                       nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(hwnd);
     ShowWindow(hwnd, SW_SHOWMAXIMIZED);
-    WINDOWPLACEMENT placement{sizeof placement};
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
     ASSERT_TRUE(GetWindowPlacement(hwnd, &placement));
     const RECT& normal = placement.rcNormalPosition;
     const SIZE normalSize{normal.right - normal.left, normal.bottom - normal.top};
