@@ -42,6 +42,7 @@ TEST_F(MainWindowRunTest, TheDeleteKeyAsksThenStopsTheRunningTaskAndDeletesTheFa
         const int failedId = failed->ID();
         const String target = failed->Settings()->TargetFile();
         WriteWholeFile(target.ToUtf8(), "converted");
+        StampAsWritten(*failed->Settings(), target);
         TAVTask* running = AddLongTask(u"running " + IntToStr(round));
         ASSERT_TRUE(Converting(running));
 

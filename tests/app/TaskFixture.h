@@ -4,9 +4,12 @@
 // of the explorer and the task list configured as the main window configures
 // them, with the current-run root in the explorer.
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "RecordingMessageBoxes.h"
 #include "ShellFolders.h"
@@ -18,6 +21,7 @@
 #include "engine/AVProfileList.h"
 #include "engine/ConversionSettings.h"
 #include "engine/ConverterWaits.h"
+#include "engine/OutputNames.h"
 #include "platform/rtl/Threads.h"
 #include "treeview/ViewStringTree.h"
 
@@ -73,6 +77,14 @@ inline TConvertedNode* TShellTasks::AddCategory(const String& name, TConvertedNo
     AddNodeObject(&explorer, category, parent ? parent->OwnNode() : nullptr);
     TPersistentManager::InsertCategory(category);
     return category;
+}
+
+// Settings keep the size and time of Target as a run that wrote it does.
+inline void StampAsWritten(TConversionSettings& settings, const String& target) {
+    const std::optional<TOutputStamp> stamp = OutputStampOf(target);
+    ASSERT_TRUE(stamp.has_value());
+    settings.SetWrittenSize(stamp->size);
+    settings.SetWrittenTime(stamp->time);
 }
 
 // Settings converting Source into the folder with a built-in MP4 profile of Profiles.

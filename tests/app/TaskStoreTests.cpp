@@ -527,6 +527,7 @@ TEST_F(TaskStore, DeletingATaskRemovesOnlyTheFilesNoOtherTaskNames) {
     const auto add = [&](const String& target) {
         auto task = MakeTask(1);
         task->Settings()->SetTargetFile(target);
+        StampAsWritten(*task->Settings(), target);
         TPersistentManager::InsertTask(task.get());
         return shell_.root->AppendTask(std::move(task));
     };
@@ -541,6 +542,36 @@ TEST_F(TaskStore, DeletingATaskRemovesOnlyTheFilesNoOtherTaskNames) {
     second->DeleteTask(false, true);
     EXPECT_FALSE(FileExists(shared));
     EXPECT_EQ(Count(u"from Conversions"), 0);
+}
+
+// "删除已转换文件" removes only the file the task's run wrote: a file at its
+// name that no run of the task wrote, or that took the name after the run,
+// stays.
+TEST_F(TaskStore, DeletingATaskLeavesAFileItDidNotWrite) {
+    const String target = String((shell_.folders.Folder() / "out.mp4").string());
+    const struct {
+        const char* name;
+        bool written;       // the task's run wrote the file and kept its stamp
+        const char* after;  // what another program wrote at the name since, if anything
+        bool removed;
+    } cases[] = {
+        {"written by the run", true, nullptr, true},
+        {"no run wrote it", false, nullptr, false},
+        {"replaced after the run", true, "the user's own file, longer than the converted one", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteWholeFile(target.ToUtf8(), "converted");
+        auto made = MakeTask(1);
+        made->Settings()->SetTargetFile(target);
+        if (c.written) StampAsWritten(*made->Settings(), target);
+        if (c.after) WriteWholeFile(target.ToUtf8(), c.after);
+        TPersistentManager::InsertTask(made.get());
+        TAVTask* task = shell_.root->AppendTask(std::move(made));
+        task->DeleteTask(false, true);
+        EXPECT_TRUE(shell_.root->Tasks().empty());
+        EXPECT_EQ(FileExists(target), !c.removed);
+    }
 }
 
 // The store's commits never checkpoint the write-ahead log themselves (a

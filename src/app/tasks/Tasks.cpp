@@ -413,7 +413,8 @@ void TAVTask::DeleteTask(bool deleteSource, bool deleteConverted) {
     if (ownsTarget) {
         // The partial file of a run the program did not live to end.
         DeleteFileQuietly(PartialOutputName(target));
-        if (deleteConverted)
+        // A file that came to the name after the run, or that no run wrote, stays.
+        if (deleteConverted && OwnsOutput(target))
             for (const String& file : ExistingOutputFiles(target)) DeleteFileQuietly(file);
     }
     LeaveList();
