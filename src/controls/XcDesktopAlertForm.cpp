@@ -248,6 +248,18 @@ constexpr int kXcAlertGlyphStep = 16;
 // The message's colour under the pointer when a click opens it.
 constexpr TColor kXcAlertLinkColor = 0x800000;
 
+// The message: a word wider than the line, such as a file's path, breaks
+// instead of being cut off at the label's edge.
+class TXcAlertMessageLabel : public TXcLabel {
+public:
+    using TXcLabel::TXcLabel;
+
+protected:
+    void DrawLabel(TRect& rect, UINT flags) override {
+        TXcLabel::DrawLabel(rect, WordWrap() ? flags | DT_EDITCONTROL : flags);
+    }
+};
+
 template <class T>
 T* XcAlertChild(TXcFormDesktopAlert* form, TRect bounds) {
     auto* control = new T(form);
@@ -269,7 +281,7 @@ TXcFormDesktopAlert::TXcFormDesktopAlert(TComponent* owner) : TXcCustomFormDeskt
     headerLabel_ = XcAlertChild<TLabel>(this, {48, 11, 71, 13});
     headerLabel_->Font()->SetStyle({fsBold});
     headerLabel_->SetTransparent(true);
-    messageLabel_ = XcAlertChild<TXcLabel>(this, {56, 24, 67, 13});
+    messageLabel_ = XcAlertChild<TXcAlertMessageLabel>(this, {56, 24, 67, 13});
     messageLabel_->SetTransparent(true);
     messageLabel_->SetWordWrap(true);
     messageLabel_->SetAnchors({akLeft, akTop, akRight, akBottom});

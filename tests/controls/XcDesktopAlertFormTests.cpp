@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "platform/ui/stdctrls/Image.h"
 #include "platform/ui/stdctrls/Label.h"
 #include "platform/win/User.h"
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/text/Text.h"
 
 namespace {
 
@@ -48,6 +51,13 @@ protected:
         control->Perform(message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(WORD(x), WORD(y)));
     }
 
+    // A label painted alone into a bitmap of its size.
+    static std::unique_ptr<TDibDc> PaintedLabel(TControl* label) {
+        auto dib = std::make_unique<TDibDc>(label->Width(), label->Height());
+        label->Perform(WM_PAINT, WPARAM(dib->dc));
+        return dib;
+    }
+
     TXcDesktopAlert alert{nullptr};
 };
 
@@ -64,6 +74,29 @@ TEST_F(XcDesktopAlertFormTest, TheMessageUnderlinesItselfInTheLinkColourOnlyWhen
         EXPECT_EQ(message->HotTrackFont()->Style(), TFontStyles{fsUnderline});
         EXPECT_EQ(message->HotTrackFont()->Color(), TColor(0x800000));
         EXPECT_TRUE(message->WordWrap());
+    }
+}
+
+TEST_F(XcDesktopAlertFormTest, AMessageWordWiderThanTheLineBreaksSoItsEndShows) {
+    // A file's path without blanks is one word, about twice the label's width.
+    alert.SetMessageText(u"/home/user/Videos/Conversion/holiday-by-the-sea-2026-12-15-the-whole-day.mp4 点我打开目录.");
+    alert.Location()->SetHeight(250);
+    TXcLabel* message = Shown()->MessageLabel();
+    const std::unique_ptr<TDibDc> painted = PaintedLabel(message);
+    TEXTMETRICW metrics{};
+    const HGDIOBJ was = SelectObject(painted->dc, ToGdiObject(message->Font()->Handle()));
+    GetTextMetricsW(painted->dc, &metrics);
+    SelectObject(painted->dc, was);
+    const int lineHeight = metrics.tmHeight;
+    ASSERT_GT(lineHeight, 0);
+    // The path over two lines, then the words after it.
+    EXPECT_GE(message->Height(), 3 * lineHeight);
+    const COLORREF background = painted->At(message->Width() - 1, message->Height() - 1);
+    for (int line = 0; line < 3 && (line + 1) * lineHeight <= message->Height(); ++line) {
+        bool inked = false;
+        for (int y = line * lineHeight; y < (line + 1) * lineHeight && !inked; ++y)
+            for (int x = 0; x < message->Width() && !inked; ++x) inked = painted->At(x, y) != background;
+        EXPECT_TRUE(inked) << "line " << line;
     }
 }
 
