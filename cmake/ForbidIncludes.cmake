@@ -1,11 +1,30 @@
-# cmake -DSOURCES=<file listing sources> -DPREFIX=<path prefix> -DTARGET=<name> -P ForbidIncludes.cmake
-# Fails listing every #include of a header under PREFIX in the listed sources.
+# cmake -DSOURCES=<file listing sources> -DROOT=<include root> -DPREFIX=<path prefix> -DTARGET=<name>
+#       -P ForbidIncludes.cmake
+# Fails listing every #include of a header under PREFIX (a path below ROOT) in
+# the listed sources. A quoted name is looked up beside its source first, as
+# the compiler does, so "../forms/Frame.h" counts as the header it reaches.
 file(STRINGS "${SOURCES}" sources)
+cmake_path(ABSOLUTE_PATH ROOT NORMALIZE)
 set(found "")
 foreach(source IN LISTS sources)
-  file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]${PREFIX}")
+  cmake_path(GET source PARENT_PATH folder)
+  file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(line IN LISTS lines)
-    string(APPEND found "\n  ${source}: ${line}")
+    string(REGEX MATCH "include[ \t]*([\"<])([^\">]*)" include "${line}")
+    set(header "${CMAKE_MATCH_2}")
+    if(CMAKE_MATCH_1 STREQUAL "\"" AND EXISTS "${folder}/${header}")
+      cmake_path(ABSOLUTE_PATH header BASE_DIRECTORY "${folder}" NORMALIZE)
+      cmake_path(IS_PREFIX ROOT "${header}" NORMALIZE below_root)
+      if(below_root)
+        cmake_path(RELATIVE_PATH header BASE_DIRECTORY "${ROOT}")
+      endif()
+    else()
+      cmake_path(NORMAL_PATH header)
+    endif()
+    string(FIND "${header}" "${PREFIX}" position)
+    if(position EQUAL 0)
+      string(APPEND found "\n  ${source}: ${line}")
+    endif()
   endforeach()
 endforeach()
 if(found)

@@ -1,4 +1,5 @@
 # cmake -DROOT=<source dir> -DDIRS=<folders under ROOT> -P OneDefinitionPerName.cmake
+# (a relative ROOT is taken from the working folder; a folder without sources fails)
 # Fails listing every type name (class, struct, union, enum or alias at
 # namespace scope) that two files define, and every enumerator name that two
 # enumerations bring into one namespace (an unscoped enumeration, or
@@ -10,6 +11,7 @@
 # namespaces named *detail*, class and function bodies are skipped, as are
 # forward declarations and template specialisations.
 cmake_minimum_required(VERSION 3.20)
+cmake_path(ABSOLUTE_PATH ROOT NORMALIZE)
 set(name_pattern "[A-Za-z_][A-Za-z0-9_]*")
 set(template_prefix "(template ?<.*> ?)?")
 set(type_head "^${template_prefix}(class|struct|union|enum|enum class|enum struct) ((alignas ?\\([^)]*\\)|\\(\\([^)]*\\)\\)) ?)*(${name_pattern})( final)?( ?:[^:].*)?$")
@@ -110,6 +112,9 @@ endfunction()
 
 foreach(dir IN LISTS DIRS)
   file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/${dir}/*.h" "${ROOT}/${dir}/*.cpp")
+  if(NOT sources)
+    message(FATAL_ERROR "No sources to read in ${ROOT}/${dir}")
+  endif()
   foreach(source IN LISTS sources)
     read_code("${ROOT}/${source}" code)
     string(REGEX MATCHALL "[^{}@]*[{}@]" statements "${code}")

@@ -146,8 +146,9 @@ endfunction()
 
 # ostrel_forbid_includes(<target> <path-prefix> [FROM <folder>])
 # Fails the build of <target> while one of its sources includes a header under
-# <path-prefix> (such as "platform/win/controls/"): a layer that must not know
-# the layers above it. With FROM only the sources under <folder> of the current
+# <path-prefix> (such as "platform/win/controls/", a path below src): a layer
+# that must not know the layers above it. A relative include counts as the
+# header it reaches. With FROM only the sources under <folder> of the current
 # source folder are checked: a room of a library that must not know the rooms
 # above it. Checked again whenever one of those sources changes.
 function(ostrel_forbid_includes target prefix)
@@ -164,8 +165,8 @@ function(ostrel_forbid_includes target prefix)
   string(REPLACE ";" "\n" lines "${sources}")
   file(CONFIGURE OUTPUT ${list_file} CONTENT "${lines}\n" @ONLY)
   add_custom_command(OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -DSOURCES=${list_file} -DPREFIX=${prefix} -DTARGET=${target}
-            -P ${PROJECT_SOURCE_DIR}/cmake/ForbidIncludes.cmake
+    COMMAND ${CMAKE_COMMAND} -DSOURCES=${list_file} -DROOT=${PROJECT_SOURCE_DIR}/src -DPREFIX=${prefix}
+            -DTARGET=${target} -P ${PROJECT_SOURCE_DIR}/cmake/ForbidIncludes.cmake
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/ForbidIncludes.cmake
     COMMENT "Checking that ${target} ${ARG_FROM} includes nothing under ${prefix}"

@@ -1,0 +1,3 @@
+#include "Low.h"
+#include "../low/Low.h"
+#include "high/Inner.h"

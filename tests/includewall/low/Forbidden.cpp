@@ -1,0 +1,4 @@
+#include "../high/High.h"
+#include "high/High.h"
+#include <high/High.h>
+#include "../low/../high/High.h"

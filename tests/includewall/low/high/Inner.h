@@ -1,0 +1,3 @@
+#pragma once
+// Below low/, not under high/: a quoted "high/Inner.h" beside it reaches this one.
+struct TInner {};
