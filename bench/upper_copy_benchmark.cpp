@@ -39,7 +39,7 @@ double BestMilliseconds(Fn fn) {
 int main() {
     const String text = SampleText();
     String byTable, byChar;
-    StartScCharTables();
+    UpperChar(u'a'); // builds the tables before the timed runs
     const double table = BestMilliseconds([&] { byTable = UpperCopy(text); });
     const double perChar = BestMilliseconds([&] {
         byChar = text;

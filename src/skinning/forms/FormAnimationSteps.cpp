@@ -21,11 +21,11 @@ namespace formanimation {
 TRect WindowBounds(HWND window) {
     RECT r{};
     GetWindowRect(window, &r);
-    return TRect(r.left, r.top, r.right, r.bottom);
+    return TRect{r.left, r.top, r.right, r.bottom};
 }
 
 TRect MovedBack(const TRect& rect, int dx, int dy) {
-    return TRect(rect.Left - dx, rect.Top - dy, rect.Right - dx, rect.Bottom - dy);
+    return TRect{rect.Left - dx, rect.Top - dy, rect.Right - dx, rect.Bottom - dy};
 }
 
 HWND AboveOf(HWND window) {
@@ -58,7 +58,7 @@ void ShowFrame(HWND window, HDC screen, TBitmap* bitmap, uint8_t alpha) {
 
 std::unique_ptr<TBitmap> MakeWorkBitmap(TBitmap* picture, bool colorOnColor) {
     std::unique_ptr<TBitmap> work = CreateBmp32(picture->Width(), picture->Height());
-    FillRect32(work.get(), TRect(0, 0, work->Width(), work->Height()), 0, 0);
+    FillRect32(work.get(), TRect{0, 0, work->Width(), work->Height()}, 0, 0);
     if (colorOnColor) SetStretchBltMode(work->Canvas()->Handle(), COLORONCOLOR);
     return work;
 }

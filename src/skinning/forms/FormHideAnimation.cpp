@@ -35,7 +35,7 @@ std::unique_ptr<TBitmap> CopyOf(TBitmap* cache, bool opaque) {
     std::unique_ptr<TBitmap> picture = CreateBmp32(cache->Width(), cache->Height());
     BitBlt(picture->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0,
            SRCCOPY);
-    if (opaque) FillAlphaChannel(picture.get(), TRect(0, 0, picture->Width(), picture->Height()), 255, false);
+    if (opaque) FillAlphaChannel(picture.get(), TRect{0, 0, picture->Width(), picture->Height()}, 255, false);
     return picture;
 }
 
@@ -108,7 +108,7 @@ void StartHideAnimation(TForm* Window, TBitmap* Bitmap, int TimeMs, uint8_t Star
     timer.DelayValue = kStepMs;
     timer.StepCount = steps;
     timer.FBmpSize = SIZE{Bitmap->Width(), Bitmap->Height()};
-    timer.FBmpTopLeft = TPoint(0, 0);
+    timer.FBmpTopLeft = TPoint{0, 0};
     timer.FBlend = BLENDFUNCTION{AC_SRC_OVER, 0, StartAlpha, AC_SRC_ALPHA};
 
     const HWND window = Window->Handle();

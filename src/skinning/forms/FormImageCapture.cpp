@@ -38,7 +38,7 @@ void PaintParentBackground(TBitmap* bitmap, TControl* control, int x, int y) {
         BitBlt(dc, x, y, control->Width(), control->Height(), info.Bmp->Canvas()->Handle(), info.X, info.Y, SRCCOPY);
         return;
     }
-    FillRect32(bitmap, TRect(x, y, x + control->Width(), y + control->Height()), info.Color, 255);
+    FillRect32(bitmap, TRect{x, y, x + control->Width(), y + control->Height()}, info.Color, 255);
 }
 
 // Sends WM_PRINT with DC to Window with the print DC announced around it.
@@ -51,10 +51,10 @@ void PrintSkinned(HWND window, HDC dc) {
 // Where the client area of Control lies in its picture: the provider's
 // offsets for a skinned form, else the client's place in the window.
 TPoint ClientOrigin(TWinControl* control, TsSkinProvider* provider) {
-    if (provider) return TPoint(provider->OffsetX(), provider->OffsetY());
+    if (provider) return TPoint{provider->OffsetX(), provider->OffsetY()};
     TRect client;
     ClientRectInWindow(control->Handle(), client);
-    return TPoint(client.Left, client.Top);
+    return TPoint{client.Left, client.Top};
 }
 
 } // namespace
@@ -112,7 +112,7 @@ void PaintControlImage(TBitmap* Bitmap, TControl* Control, int X, int Y, TsSkinP
 
     if (Provider && Provider->BorderForm) {
         const int left = Provider->OffsetX(), top = Provider->OffsetY();
-        FillAlphaChannel(Bitmap, TRect(left, top, left + windowed->ClientWidth(), top + windowed->ClientHeight()), 255,
+        FillAlphaChannel(Bitmap, TRect{left, top, left + windowed->ClientWidth(), top + windowed->ClientHeight()}, 255,
                          false);
     }
 }
@@ -127,7 +127,7 @@ void PaintDialogImage(TacDialogFrame* Dialog, TBitmap* Bmp, bool WholeWindow) {
         const TSavedDC source(GetWindowDC(window), window);
         BitBlt(Bmp->Canvas()->Handle(), left, top, client.Width(), client.Height(), source.Handle(), client.Left,
                client.Top, SRCCOPY);
-        TRect opaque(left, top, left + client.Width(), top + client.Height());
+        TRect opaque{left, top, left + client.Width(), top + client.Height()};
         opaque.Right = std::min(opaque.Right, Bmp->Width());
         opaque.Bottom = std::min(opaque.Bottom, Bmp->Height());
         FillAlphaChannel(Bmp, opaque, 255, false);
@@ -141,9 +141,9 @@ void PaintDialogImage(TacDialogFrame* Dialog, TBitmap* Bmp, bool WholeWindow) {
         Dialog->PrintChildren(dc);
     }
     if (Dialog->DialogBorderForm())
-        FillAlphaChannel(Bmp, TRect(left, top, left + client.Width(), top + client.Height()), 255, false);
+        FillAlphaChannel(Bmp, TRect{left, top, left + client.Width(), top + client.Height()}, 255, false);
     else
-        FillAlphaChannel(Bmp, TRect(0, 0, Bmp->Width(), Bmp->Height()), 255, false);
+        FillAlphaChannel(Bmp, TRect{0, 0, Bmp->Width(), Bmp->Height()}, 255, false);
 }
 
 std::unique_ptr<TBitmap> CaptureFormSnapshot(TacSkinProviderCore* provider, bool freeCache) {
@@ -154,7 +154,7 @@ std::unique_ptr<TBitmap> CaptureFormSnapshot(TacSkinProviderCore* provider, bool
     snapshot->Canvas()->Lock();
     PaintControlImage(snapshot.get(), provider->Form, 0, 0, skinProvider);
     snapshot->Canvas()->Unlock();
-    if (!provider->BorderForm) FillAlphaChannel(snapshot.get(), TRect(0, 0, snapshot->Width(), snapshot->Height()), 255, false);
+    if (!provider->BorderForm) FillAlphaChannel(snapshot.get(), TRect{0, 0, snapshot->Width(), snapshot->Height()}, 255, false);
     if (freeCache) delete std::exchange(provider->FCommonData->FCacheBmp, nullptr);
     return snapshot;
 }

@@ -104,7 +104,7 @@ void PlayFormShowAnimation(TsSkinProvider* Provider, int TimeMs, uint8_t Alpha, 
     }
     const std::unique_ptr<TBitmap> picture = CreateBmp32(cache->Width(), cache->Height());
     PaintControlImage(picture.get(), form, 0, 0, Provider);
-    if (!border) FillAlphaChannel(picture.get(), TRect(0, 0, picture->Width(), picture->Height()), 255, false);
+    if (!border) FillAlphaChannel(picture.get(), TRect{0, 0, picture->Width(), picture->Height()}, 255, false);
 
     TRect bounds = WindowBounds(formWindow);
     if (border) {

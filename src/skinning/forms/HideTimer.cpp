@@ -59,7 +59,7 @@ void TacHideTimer::Anim_DoNext() {
     const HDC src = SrcBmp->Canvas()->Handle();
     if (AnimType == atAero) {
         if (l >= 0 && t >= 0) {
-            FillRect32(DstBmp, TRect(0, 0, DstBmp->Width(), DstBmp->Height()), 0, 0);
+            FillRect32(DstBmp, TRect{0, 0, DstBmp->Width(), DstBmp->Height()}, 0, 0);
             SetStretchBltMode(dst, COLORONCOLOR);
         }
         formanimation::DrawScaledPicture(dst, src, FBmpSize.cx, FBmpSize.cy, l, t, r, b);

@@ -54,7 +54,7 @@ std::unique_ptr<TBitmap> NewLook(TsSkinProvider* provider) {
     if (!cache) return nullptr;
     std::unique_ptr<TBitmap> picture = CreateBmp32(cache->Width(), cache->Height());
     PaintControlImage(picture.get(), provider->Form, 0, 0, provider);
-    if (!provider->BorderForm) FillAlphaChannel(picture.get(), TRect(0, 0, picture->Width(), picture->Height()), 255, false);
+    if (!provider->BorderForm) FillAlphaChannel(picture.get(), TRect{0, 0, picture->Width(), picture->Height()}, 255, false);
     return picture;
 }
 
