@@ -318,11 +318,14 @@ void TXMLParser::ReadProcessingInstruction(TNodeId parent) {
     const String data = in_.TakeHeld();
     store_.SetText(pi, data);
     if (!isDeclaration) return;
-    // Bytes after the declaration follow its encoding; text already known to be
-    // UTF-16 or UTF-32 keeps its decoding.
-    const int declared = DeclaredCodePage(data);
+    // Bytes after the declaration follow its encoding, which must be one the
+    // table knows; text already known to be UTF-16 or UTF-32 keeps its decoding.
     const auto byteOriented = [](int cp) { return cp != CP_UTF16 && cp != CP_UTF32; };
-    if (declared && byteOriented(declared) && byteOriented(in_.Codepage())) in_.SetCodepage(declared);
+    const String encoding = DeclaredEncoding(data);
+    if (encoding.empty() || !byteOriented(in_.Codepage())) return;
+    const int declared = CodePageOfName(encoding);
+    if (!declared) throw EXMLException(DOM_INVALID_CHARACTER_ERR, xeUnknownEncoding, {encoding});
+    if (byteOriented(declared)) in_.SetCodepage(declared);
 }
 
 void TXMLParser::ReadComment(TNodeId parent) {
