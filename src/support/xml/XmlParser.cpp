@@ -52,7 +52,7 @@ private:
 TNodeId TXMLParser::AddNode(TNodeId parent, uint8_t type, std::u16string_view text) {
     const TNodeId node = store_.NewNode(type);
     store_.SetText(node, text);
-    store_.LinkChild(parent, node);
+    store_.AddChild(parent, node);
     return node;
 }
 
@@ -176,7 +176,7 @@ void TXMLParser::ReadElement(TNodeId parent) {
     }
     const TNodeId element = store_.NewNode(ELEMENT_NODE);
     store_.SetName(element, in_.TakeHeld());
-    store_.LinkChild(parent, element);
+    store_.AddChild(parent, element);
     bool afterSlash = c == u'/';
     if (c == u'>') {
         OpenElement(element);
@@ -209,7 +209,7 @@ void TXMLParser::ReadAttribute(TNodeId element) {
         const TNodeId attr = store_.NewNode(ATTRIBUTE_NODE);
         store_.SetName(attr, name);
         store_.SetText(attr, value);
-        store_.LinkAttribute(element, attr);
+        store_.AddAttribute(element, attr);
     };
     char16_t c;
     // Name, then "=" after optional white space.
@@ -416,7 +416,7 @@ void TXMLParser::ReadDocType(TNodeId parent) {
             --depth;
         } else if (c == u'>' && depth <= 0) {
             text.pop_back();
-            store_.LinkChild(parent, NodeImpl(*doc_.CreateDocType(text)).Id());
+            store_.AddChild(parent, NodeImpl(*doc_.CreateDocType(text)).Id());
             return;
         }
         if (!until.empty()) openedAt = text.size();
