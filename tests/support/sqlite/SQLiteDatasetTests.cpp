@@ -13,6 +13,7 @@
 #include "platform/rtl/Utf8Lossless.h"
 #include "support/sqlite/SQLiteDataset.h"
 #include "support/sqlite/SQLiteFixture.h"
+#include "support/xml/XmlDom.h"
 #include "FreshTestFolder.h"
 
 namespace {
@@ -447,6 +448,20 @@ TEST_F(DatasetTest, NamesOfAnyBytesComeBackAsTheyWentIn) {
         table_.Post();
         table_.Close();
         EXPECT_EQ(db_->QueryValue(u"select hex(name) from t"), Hex(file.string()));
+
+        // As a task's settings carry it: inside an XML text.
+        const TIntfPtr<IXMLDocument> settings = NewXMLDocument();
+        settings->SetDocumentElement(settings->CreateElement(u"o"));
+        settings->DocumentElement()->SetAttribute(u"Source", name);
+        db_->RunStatements(u"delete from t");
+        query_.Close();
+        query_.Params()[0].SetAsString(settings->XmlText());
+        query_.Open();
+        table_.Open();
+        const TIntfPtr<IXMLDocument> read = NewXMLDocument();
+        ASSERT_TRUE(read->LoadText(table_.FieldByName(u"name").AsString()));
+        EXPECT_EQ(read->DocumentElement()->GetAttribute(u"Source").ToUtf8(), file.string());
+        table_.Close();
     }
 }
 
