@@ -320,7 +320,7 @@ void TXMLNode::CheckNewChild(const TXMLNode& node) const {
 }
 
 void TXMLNode::CheckIsChild(const TXMLNode& node, const char16_t* message) const {
-    if (&node.Store() != store_ || store_->IndexOf(id_, false, node.id_) < 0)
+    if (&node.Store() != store_ || !store_->Contains(id_, false, node.id_))
         throw EXMLException(DOM_NOT_FOUND_ERR, xeText, {String(message)});
 }
 

@@ -354,16 +354,15 @@ void TXMLStore::Erase(TNodeId owner, bool attributes, int index, bool unparent) 
         if (index-- == 0) return Take(owner, attributes, item, -1, unparent);
 }
 
-bool TXMLStore::Remove(TNodeId owner, bool attributes, TNodeId item, bool unparent) {
+bool TXMLStore::Contains(TNodeId owner, bool attributes, TNodeId item) const noexcept {
+    if (Apart(owner, attributes)) return IndexOf(owner, attributes, item) >= 0;
     const TRecord& i = Rec(item);
-    if (Apart(owner, attributes)) {
-        const int index = IndexOf(owner, attributes, item);
-        if (index < 0) return false;
-        Take(owner, attributes, item, index, unparent);
-    } else {
-        if (!i.chained || i.parent != owner || i.inAttributes != attributes) return false;
-        Take(owner, attributes, item, -1, unparent);
-    }
+    return i.chained && i.parent == owner && i.inAttributes == attributes;
+}
+
+bool TXMLStore::Remove(TNodeId owner, bool attributes, TNodeId item, bool unparent) {
+    if (!Contains(owner, attributes, item)) return false;
+    Take(owner, attributes, item, Apart(owner, attributes) ? IndexOf(owner, attributes, item) : -1, unparent);
     return true;
 }
 

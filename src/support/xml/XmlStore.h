@@ -80,6 +80,8 @@ public:
     TItems Items(TNodeId owner, bool attributes) const noexcept;
     TNodeId FirstChild(TNodeId id) const noexcept;
     TNodeId LastChild(TNodeId id) const noexcept;
+    // In one step for a chain.
+    bool Contains(TNodeId owner, bool attributes, TNodeId item) const noexcept;
     // The index of the first place of Item, -1 when the list lacks it.
     int IndexOf(TNodeId owner, bool attributes, TNodeId item) const noexcept;
     // The vector of a list that is no chain, null for a chain.
