@@ -89,6 +89,25 @@ TEST(Configuration, ValuesOutsideTheirRangesLoadAsTheDefaultsUntilTheNextSave) {
     }
 }
 
+// Settings files of Chinese systems declare their encoding; the folder names
+// they hold read as written, and the next save writes them in UTF-8.
+TEST(Configuration, FilesInChineseEncodingsReadTheirFolderNames) {
+    const String home = u"/home/\u4F7F\u7528\u8005/\u8F49\u63DB";
+    for (const auto& [encoding, codePage] : {std::pair{"GBK", 936}, {"GB18030", 54936}, {"Big5", 950}}) {
+        SCOPED_TRACE(encoding);
+        const TShellFolders folders;
+        WriteWholeFile(folders.ConfigFile(), std::string("<?xml version=\"1.0\" encoding=\"") + encoding +
+                                                 "\"?>\r\n" + EncodeCodePage(String(SettingsText(home.ToUtf8())), codePage));
+        {
+            const TLoadedConfiguration settings;
+            EXPECT_FALSE(settings->LoadError());
+            EXPECT_EQ(settings->OutputFolder(), home + u"/Conversion");
+        }
+        EXPECT_EQ(ReadWholeFile(folders.ConfigFile()), SettingsText(home.ToUtf8()));
+        EXPECT_FALSE(std::filesystem::exists(folders.Folder() / "Config" / "Config.Xml.damaged"));
+    }
+}
+
 // Whatever the object held before, a value the file lacks reads as its
 // default; so does an empty output folder, which names no folder.
 TEST(Configuration, ValuesTheFileLacksLoadAsTheDefaults) {
@@ -138,6 +157,11 @@ TEST(Configuration, ADamagedFileIsKeptAsideByTheNextSave) {
         {"another root", "<settings><TAVConfiguration><ShowAlert>0</ShowAlert></TAVConfiguration></settings>"},
         {"a value of the wrong kind",
          "<data PropFormat=\"node\"><TAVConfiguration><ShowAlert>perhaps</ShowAlert></TAVConfiguration></data>"},
+        {"an encoding the reader does not know",
+         "<?xml version=\"1.0\" encoding=\"x-euc-tw\"?>\r\n" + SettingsText("/home/user")},
+        {"bytes not valid in the declared encoding",
+         "<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n" + SettingsText("/home/\x81user")},
+        {"bytes not valid in the encoding of an undeclared file", SettingsText("/home/\xC4\xFA\xBA\xC3")},
         {"well formed but larger than settings ever are",
          "<data PropFormat=\"node\"><TAVConfiguration><ShowAlert>0</ShowAlert></TAVConfiguration></data>" +
              std::string((4 << 20) + 1, ' ')},

@@ -535,6 +535,7 @@ size_t TCodePageDecoder::Decode(std::string_view bytes, bool last, std::u16strin
         // A letter held back for a combining mark comes before the replacement.
         if (cd.charset.composes) cd.Flush(units);
         units += "\xFD\xFF";
+        rejected_ = true;
         bytes.remove_prefix(std::min(cd.charset.unitSize, bytes.size()));
     }
     if (last) cd.Flush(units);

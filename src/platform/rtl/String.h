@@ -215,10 +215,13 @@ public:
     // taken. A sequence cut by the end of Bytes stays untaken, unless Last tells that
     // the input ends there: then it becomes U+FFFD and a held letter is written.
     size_t Decode(std::string_view bytes, bool last, std::u16string& out);
+    // True once a byte sequence not valid in the code page became U+FFFD.
+    bool Rejected() const noexcept { return rejected_; }
 
 private:
     class TConverter;
     std::unique_ptr<TConverter> converter_;
+    bool rejected_ = false;
 };
 
 // Encodes text into one code page call by call with one converter, each call as

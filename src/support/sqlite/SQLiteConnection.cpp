@@ -247,8 +247,7 @@ void TASQLite3DB::BindField(sqlite3_stmt* stmt, int index, const TField& field) 
     case ftGuid:
     case ftWideString:
     case ftWideMemo: {
-        const String text = field.AsString();
-        d.sqlite3_bind_text16(stmt, index, text.c_str(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
+        d.BindText(stmt, index, field.AsString());
         break;
     }
     case ftSmallint:
@@ -269,11 +268,11 @@ void TASQLite3DB::BindField(sqlite3_stmt* stmt, int index, const TField& field) 
     case ftTime:
     case ftDateTime: {
         const TSpSqliteMapper& mapper = Mapper();
-        const String text = mapper.SQLiteDateFormat() == sdfSQLite
-                                ? FormatDateText(mapper.OutputFormatOf(field.DataType()), mapper.DateSettings(),
-                                                 field.AsDateTime())
-                                : FormatStoredDate(field.AsDateTime(), field.DataType());
-        d.sqlite3_bind_text16(stmt, index, text.c_str(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
+        d.BindText(stmt, index,
+                   mapper.SQLiteDateFormat() == sdfSQLite
+                       ? FormatDateText(mapper.OutputFormatOf(field.DataType()), mapper.DateSettings(),
+                                        field.AsDateTime())
+                       : FormatStoredDate(field.AsDateTime(), field.DataType()));
         break;
     }
     case ftBlob:
@@ -347,10 +346,9 @@ String TASQLite3DB::QueryBoundValue(const char16_t* sql, const String& text) {
     SetConnected(true);
     const TSQLiteStatement statement = Prepare(sql);
     sqlite3_stmt* stmt = statement.Handle();
-    driver_->sqlite3_bind_text16(stmt, 1, text.c_str(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
+    driver_->BindText(stmt, 1, text);
     if (Step(stmt, true) != SQLITE_ROW) return String();
-    const auto* value = static_cast<const char16_t*>(driver_->sqlite3_column_text16(stmt, 0));
-    return value ? String(value) : String();
+    return driver_->ColumnText(stmt, 0);
 }
 
 String TASQLite3DB::SQLiteDateText(const String& text) { return QueryBoundValue(u"Select Date(?)", text); }

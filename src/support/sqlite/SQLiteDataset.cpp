@@ -1,7 +1,5 @@
 #include "support/sqlite/SQLiteDataset.h"
 
-#include <string_view>
-
 #include "platform/data/FieldValue.h"
 #include "platform/rtl/AppServices.h"
 #include "platform/rtl/Conversions.h"
@@ -163,10 +161,10 @@ void TSQLite3CustomDataset::BindParams(sqlite3_stmt* stmt) const {
             break;
         }
         default: {
-            const String text = ValueKind(value) == TValueKind::Float
-                                    ? FloatToStr(ValueToFloat(value), TFormatSettings::Invariant())
-                                    : ValueToString(value);
-            d.sqlite3_bind_text16(stmt, index, text.c_str(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
+            d.BindText(stmt, index,
+                       ValueKind(value) == TValueKind::Float
+                           ? FloatToStr(ValueToFloat(value), TFormatSettings::Invariant())
+                           : ValueToString(value));
             break;
         }
         }
@@ -178,22 +176,12 @@ Variant TSQLite3CustomDataset::ReadColumn(sqlite3_stmt* stmt, int column, TField
     // An empty text or blob is no value.
     if (d.sqlite3_column_type(stmt, column) == SQLITE_NULL || d.sqlite3_column_bytes(stmt, column) == 0)
         return Null();
-    // By length: a text may hold zero characters.
-    const auto text16 = [&] {
-        if (!d.sqlite3_column_bytes16) {
-            const auto* utf8 = reinterpret_cast<const char*>(d.sqlite3_column_text(stmt, column));
-            const auto bytes = static_cast<size_t>(d.sqlite3_column_bytes(stmt, column));
-            return String(std::string_view(utf8 ? utf8 : "", bytes));
-        }
-        const auto* text = static_cast<const char16_t*>(d.sqlite3_column_text16(stmt, column));
-        return String(text ? text : u"", static_cast<size_t>(d.sqlite3_column_bytes16(stmt, column)) / 2);
-    };
     switch (type) {
     case ftString:
     case ftMemo:
     case ftGuid:
     case ftWideString:
-    case ftWideMemo: return text16();
+    case ftWideMemo: return d.ColumnText(stmt, column);
     case ftSmallint:
     case ftInteger:
     case ftWord:
@@ -207,7 +195,8 @@ Variant TSQLite3CustomDataset::ReadColumn(sqlite3_stmt* stmt, int column, TField
     case ftBoolean: {
         // A Boolean bound as a parameter arrives as its text ("True", "False").
         bool flag = false;
-        if (d.sqlite3_column_type(stmt, column) == SQLITE_TEXT && TryStrToBool(text16(), flag)) return Variant(flag);
+        if (d.sqlite3_column_type(stmt, column) == SQLITE_TEXT && TryStrToBool(d.ColumnText(stmt, column), flag))
+            return Variant(flag);
         return Variant(d.sqlite3_column_int(stmt, column) != 0);
     }
     case ftFloat:
@@ -215,7 +204,7 @@ Variant TSQLite3CustomDataset::ReadColumn(sqlite3_stmt* stmt, int column, TField
     case ftDate:
     case ftTime:
     case ftDateTime: {
-        String text = text16();
+        String text = d.ColumnText(stmt, column);
         TASQLite3DB& db = Database();
         // SQLite's own functions read the texts of every output format. What
         // they give is in the fixed form, whatever the locale's patterns.

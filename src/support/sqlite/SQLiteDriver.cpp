@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/rtl/Utf8Lossless.h"
 #include "support/sqlite/SQLiteError.h"
 
 namespace {
@@ -36,4 +37,15 @@ std::shared_ptr<const TSQLiteDriver> TSQLiteDriver::Load(const String& fileName)
         BindDriver(std::unique_ptr<TSQLiteDriver>(new TSQLiteDriver(std::move(library))), lib);
     loaded.emplace(fileName, driver);
     return driver;
+}
+
+void TSQLiteDriver::BindText(sqlite3_stmt* stmt, int index, const String& text) const {
+    const std::string utf8 = text.ToUtf8();
+    sqlite3_bind_text(stmt, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// By length: a text may hold zero characters.
+String TSQLiteDriver::ColumnText(sqlite3_stmt* stmt, int column) const {
+    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return FromUtf8Lossless(std::string_view(utf8 ? utf8 : "", static_cast<size_t>(sqlite3_column_bytes(stmt, column))));
 }

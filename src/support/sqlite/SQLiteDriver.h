@@ -75,6 +75,12 @@ public:
     SQLITE_OPTIONAL_ENTRIES(SQLITE_DECLARE_ENTRY)
 #undef SQLITE_DECLARE_ENTRY
 
+    // Texts travel as UTF-8, which SQLite keeps as it is given: a name's bytes
+    // that are no UTF-8 come back as they went in (platform/rtl/Utf8Lossless.h).
+    // Through UTF-16, SQLite would join two of their stand-ins into one character.
+    void BindText(sqlite3_stmt* stmt, int index, const String& text) const;
+    String ColumnText(sqlite3_stmt* stmt, int column) const;
+
 private:
     explicit TSQLiteDriver(std::unique_ptr<TDynamicLibrary> library) : library_(std::move(library)) {}
     std::unique_ptr<TDynamicLibrary> library_;

@@ -15,11 +15,43 @@ void CheckListIndex(int index, int limit) {
 
 // Elements named Name below Id, in document order.
 void CollectElements(TXMLStore& store, TNodeId id, const String& name, TXMLNodeList& list) {
-    for (TNodeId c = store.FirstChild(id); c != kNoNode; c = store.Next(c)) {
+    for (const TNodeId c : store.Items(id, false)) {
         if (store.Type(c) != ELEMENT_NODE) continue;
         if (store.NameOf(c) == name) list.Add(WrapNode(store, c));
         CollectElements(store, c, name, list);
     }
+}
+
+// The index of the first attribute of Owner named Name, -1 when none; Item gets it.
+int NamedIndex(const TXMLStore& store, TNodeId owner, const String& name, TNodeId& item) {
+    const int nameId = store.FindName(name);
+    int index = 0;
+    for (const TNodeId id : store.Items(owner, true)) {
+        const uint8_t type = store.Type(id);
+        const bool named = type == ELEMENT_NODE || type == ATTRIBUTE_NODE || type == PROCESSING_INSTRUCTION_NODE;
+        if (named ? nameId >= 0 && store.NameId(id) == nameId : store.NameOf(id) == name) {
+            item = id;
+            return index;
+        }
+        ++index;
+    }
+    return -1;
+}
+
+// Node (Id) takes the place of the first attribute of its name, which is
+// returned; without one it goes last.
+TIntfPtr<IXMLNode> SetNamed(TXMLStore& store, TNodeId owner, const TIntfPtr<IXMLNode>& node, TNodeId id) {
+    TNodeId found = kNoNode;
+    const int index = NamedIndex(store, owner, node->NodeName(), found);
+    if (index < 0) {
+        store.Insert(owner, true, store.Count(owner, true), id);
+        return nullptr;
+    }
+    if (found == id) return node;
+    TIntfPtr<IXMLNode> replaced = WrapNode(store, found);
+    store.Insert(owner, true, index, id);
+    store.Erase(owner, true, index + 1, false);
+    return replaced;
 }
 
 }  // namespace
@@ -124,28 +156,25 @@ bool TXMLNodeList::GetInterface(const TGUID& iid, void** obj) {
 
 // --- Children and attributes -----------------------------------------------------------
 
-TNodeId TXMLChainList::First() const noexcept {
-    return attributes_ ? Store().FirstAttribute(owner_->Id()) : Store().FirstChild(owner_->Id());
-}
-
-int TXMLChainList::Length() const {
-    int length = 0;
-    for (TNodeId id = First(); id != kNoNode; id = Store().Next(id)) ++length;
-    return length;
+TXMLChainList::TXMLChainList(TXMLStore& store, TNodeId owner, bool attributes)
+    : store_(&store), owner_(owner), attributes_(attributes) {
+    store.AttachList(owner, attributes, this);
 }
 
 TNodeId TXMLChainList::Walk(int index) const noexcept {
     if (index < 0) return kNoNode;
-    if (cursorVersion_ != Store().Version() || index < cursorIndex_ || cursorId_ == kNoNode) {
-        cursorVersion_ = Store().Version();
+    if (const std::vector<TNodeId>* apart = store_->Apart(owner_, attributes_))
+        return index < static_cast<int>(apart->size()) ? (*apart)[index] : kNoNode;
+    if (cursorVersion_ != store_->Version() || index < cursorIndex_ || !cursor_) {
+        cursorVersion_ = store_->Version();
         cursorIndex_ = 0;
-        cursorId_ = First();
+        cursor_ = store_->Items(owner_, attributes_).begin();
     }
-    while (cursorIndex_ < index && cursorId_ != kNoNode) {
-        cursorId_ = Store().Next(cursorId_);
+    while (cursorIndex_ < index && **cursor_ != kNoNode) {
+        ++*cursor_;
         ++cursorIndex_;
     }
-    return cursorId_;
+    return **cursor_;
 }
 
 TNodeId TXMLChainList::At(int index) const {
@@ -156,56 +185,39 @@ TNodeId TXMLChainList::At(int index) const {
 
 TNodeId TXMLChainList::Member(const TIntfPtr<IXMLNode>& node) const {
     const TXMLNode& impl = NodeImpl(*node);
-    if (&impl.Store() != &Store()) RaiseWrongDocument();
+    if (&impl.Store() != store_) RaiseWrongDocument();
     return impl.Id();
 }
 
-void TXMLChainList::Link(TNodeId id, TNodeId before) {
-    Store().Unlink(id);
-    if (attributes_)
-        Store().LinkAttribute(owner_->Id(), id, before);
-    else
-        Store().LinkChild(owner_->Id(), id, before);
-}
-
-void TXMLChainList::Drop(TNodeId id) {
-    Store().Unlink(id);
-    Store().Dropped(id);
-}
-
 int TXMLChainList::Add(const TIntfPtr<IXMLNode>& node) {
-    Link(Member(node), kNoNode);
-    return Length() - 1;
+    const TNodeId id = Member(node);
+    const int index = Length();
+    store_->Insert(owner_, attributes_, index, id);
+    return index;
 }
 
 int TXMLChainList::IndexOf(const TIntfPtr<IXMLNode>& node) const {
-    if (!node || &NodeImpl(*node).Store() != &Store()) return -1;
-    const TNodeId wanted = NodeImpl(*node).Id();
-    int index = 0;
-    for (TNodeId id = First(); id != kNoNode; id = Store().Next(id), ++index)
-        if (id == wanted) return index;
-    return -1;
+    if (!node || &NodeImpl(*node).Store() != store_) return -1;
+    return store_->IndexOf(owner_, attributes_, NodeImpl(*node).Id());
 }
 
 void TXMLChainList::Insert(int index, const TIntfPtr<IXMLNode>& node) {
-    const int length = Length();
-    CheckListIndex(index, length + 1);
-    const TNodeId id = Member(node);
-    const TNodeId before = index == length ? kNoNode : At(index);
-    if (before != id) Link(id, before);
+    CheckListIndex(index, Length() + 1);
+    store_->Insert(owner_, attributes_, index, Member(node));
 }
 
 int TXMLChainList::Remove(const TIntfPtr<IXMLNode>& node) {
     const int index = IndexOf(node);
-    if (index >= 0) Drop(NodeImpl(*node).Id());
+    if (index >= 0) store_->Erase(owner_, attributes_, index, false);
     return index;
 }
 
-void TXMLChainList::Delete(int index) { Drop(At(index)); }
-
-void TXMLChainList::Clear() {
-    while (First() != kNoNode) Drop(First());
+void TXMLChainList::Delete(int index) {
+    CheckListIndex(index, Length());
+    store_->Erase(owner_, attributes_, index, false);
 }
+
+void TXMLChainList::Clear() { store_->EraseAll(owner_, attributes_, false); }
 
 bool TXMLChainList::GetInterface(const TGUID& iid, void** obj) {
     return AnswerInterface<IXMLCustomList>(this, iid, obj) || TInterfacedObject::GetInterface(iid, obj);
@@ -217,9 +229,10 @@ TIntfPtr<IXMLNode> TXMLChildList::Append(const TIntfPtr<IXMLNode>& node) {
 }
 
 TIntfPtr<IXMLNode> TXMLChildList::Next() {
-    const TNodeId id = Walk(position_);
+    int& position = Store().Position(Owner());
+    const TNodeId id = Walk(position);
     if (id == kNoNode) return nullptr;
-    ++position_;
+    ++position;
     return WrapNode(Store(), id);
 }
 
@@ -227,37 +240,22 @@ bool TXMLChildList::GetInterface(const TGUID& iid, void** obj) {
     return AnswerInterface<IXMLNodeList>(this, iid, obj) || TXMLChainList::GetInterface(iid, obj);
 }
 
-TNodeId TXMLAttributeMap::Find(const String& name) const {
-    const int nameId = Store().FindName(name);
-    for (TNodeId id = First(); id != kNoNode; id = Store().Next(id)) {
-        const uint8_t type = Store().Type(id);
-        const bool named = type == ELEMENT_NODE || type == ATTRIBUTE_NODE || type == PROCESSING_INSTRUCTION_NODE;
-        if (named ? nameId >= 0 && Store().NameId(id) == nameId : Store().NameOf(id) == name) return id;
-    }
-    return kNoNode;
+TIntfPtr<IXMLNode> TXMLAttributeMap::GetNamedItem(const String& name) const {
+    TNodeId found = kNoNode;
+    NamedIndex(Store(), Owner(), name, found);
+    return WrapNode(Store(), found);
 }
 
-TIntfPtr<IXMLNode> TXMLAttributeMap::GetNamedItem(const String& name) const { return WrapNode(Store(), Find(name)); }
-
 TIntfPtr<IXMLNode> TXMLAttributeMap::SetNamedItem(const TIntfPtr<IXMLNode>& node) {
-    const TNodeId id = Member(node);
-    const TNodeId found = Find(node->NodeName());
-    if (found == kNoNode) {
-        Link(id, kNoNode);
-        return nullptr;
-    }
-    if (found == id) return node;
-    TIntfPtr<IXMLNode> replaced = WrapNode(Store(), found);
-    Link(id, found);
-    Store().Unlink(found);
-    return replaced;
+    return SetNamed(Store(), Owner(), node, Member(node));
 }
 
 TIntfPtr<IXMLNode> TXMLAttributeMap::RemoveNamedItem(const String& name) {
-    const TNodeId found = Find(name);
-    if (found == kNoNode) return nullptr;
+    TNodeId found = kNoNode;
+    const int index = NamedIndex(Store(), Owner(), name, found);
+    if (index < 0) return nullptr;
     TIntfPtr<IXMLNode> removed = WrapNode(Store(), found);
-    Store().Unlink(found);
+    Store().Erase(Owner(), true, index, false);
     return removed;
 }
 
@@ -281,25 +279,27 @@ void TXMLNode::CheckDocumentAlive() const {
     RTL_ASSERT(store_->DocumentAlive(), "XmlDom: node outlived its document");
 }
 
-TIntfPtr<IXMLNamedNodeMap> TXMLNode::Attributes() const { return MakeIntf<TXMLAttributeMap>(*this); }
+TIntfPtr<IXMLNamedNodeMap> TXMLNode::Attributes() const {
+    if (TXMLChainList* list = store_->ListObject(id_, true))
+        return TIntfPtr<IXMLNamedNodeMap>(static_cast<TXMLAttributeMap*>(list));
+    return MakeIntf<TXMLAttributeMap>(*store_, id_);
+}
 
-TIntfPtr<IXMLNodeList> TXMLNode::ChildNodes() const { return MakeIntf<TXMLChildList>(*this); }
+TIntfPtr<IXMLNodeList> TXMLNode::ChildNodes() const {
+    if (TXMLChainList* list = store_->ListObject(id_, false))
+        return TIntfPtr<IXMLNodeList>(static_cast<TXMLChildList*>(list));
+    return MakeIntf<TXMLChildList>(*store_, id_);
+}
 
 TIntfPtr<IXMLNode> TXMLNode::FirstChild() const { return Wrapped(store_->FirstChild(id_)); }
 
 TIntfPtr<IXMLNode> TXMLNode::LastChild() const { return Wrapped(store_->LastChild(id_)); }
 
-TIntfPtr<IXMLNode> TXMLNode::NextSibling() const {
-    return store_->IsAttribute(id_) ? nullptr : Wrapped(store_->Next(id_));
-}
+TIntfPtr<IXMLNode> TXMLNode::NextSibling() const { return Wrapped(store_->NextSibling(id_)); }
 
-TIntfPtr<IXMLNode> TXMLNode::PreviousSibling() const {
-    return store_->IsAttribute(id_) ? nullptr : Wrapped(store_->Previous(id_));
-}
+TIntfPtr<IXMLNode> TXMLNode::PreviousSibling() const { return Wrapped(store_->PreviousSibling(id_)); }
 
-TIntfPtr<IXMLNode> TXMLNode::ParentNode() const {
-    return store_->IsAttribute(id_) ? nullptr : Wrapped(store_->Parent(id_));
-}
+TIntfPtr<IXMLNode> TXMLNode::ParentNode() const { return Wrapped(store_->Parent(id_)); }
 
 TIntfPtr<IXMLDocument> TXMLNode::OwnerDocument() const {
     if (NodeType() == DOCUMENT_NODE || !store_->DocumentAlive()) return nullptr;
@@ -312,7 +312,7 @@ void TXMLNode::SetNodeValue(const String&) {
 
 void TXMLNode::CheckNewChild(const TXMLNode& node) const {
     if (&node.Store() != store_) RaiseWrongDocument();
-    for (TNodeId up = id_; up != kNoNode; up = store_->IsAttribute(up) ? kNoNode : store_->Parent(up))
+    for (TNodeId up = id_; up != kNoNode; up = store_->Parent(up))
         if (up == node.id_) throw EXMLException(DOM_HIERARCHY_REQUEST_ERR, xeInsertIntoDescendant);
     const uint8_t type = node.NodeType();
     if (type == DOCUMENT_NODE || (NodeType() == ELEMENT_NODE && type == ATTRIBUTE_NODE))
@@ -320,15 +320,15 @@ void TXMLNode::CheckNewChild(const TXMLNode& node) const {
 }
 
 void TXMLNode::CheckIsChild(const TXMLNode& node, const char16_t* message) const {
-    if (&node.Store() != store_ || store_->Parent(node.id_) != id_ || store_->IsAttribute(node.id_))
+    if (&node.Store() != store_ || !store_->Contains(id_, false, node.id_))
         throw EXMLException(DOM_NOT_FOUND_ERR, xeText, {String(message)});
 }
 
 TIntfPtr<IXMLNode> TXMLNode::AppendChild(const TIntfPtr<IXMLNode>& newChild) {
     const TXMLNode& child = NodeImpl(*newChild);
     CheckNewChild(child);
-    store_->Unlink(child.id_);
-    store_->LinkChild(id_, child.id_);
+    store_->ClearParent(child.id_);
+    store_->AddChild(id_, child.id_);
     return newChild;
 }
 
@@ -336,18 +336,21 @@ TIntfPtr<IXMLNode> TXMLNode::InsertBefore(const TIntfPtr<IXMLNode>& newChild, co
     const TXMLNode& child = NodeImpl(*newChild);
     if (&child.Store() != store_) RaiseWrongDocument();
     if (!refChild) return AppendChild(newChild);
-    CheckIsChild(NodeImpl(*refChild), u"RefChild is not a child of this node.");
+    const TXMLNode& ref = NodeImpl(*refChild);
+    CheckIsChild(ref, u"RefChild is not a child of this node.");
     if (newChild == refChild) return newChild;
     CheckNewChild(child);
-    store_->Unlink(child.id_);
-    store_->LinkChild(id_, child.id_, NodeImpl(*refChild).id_);
+    store_->ClearParent(child.id_);
+    store_->AddChild(id_, child.id_, ref.id_);
     return newChild;
 }
 
+// The list goes with its last child.
 TIntfPtr<IXMLNode> TXMLNode::RemoveChild(const TIntfPtr<IXMLNode>& oldChild) {
     const TXMLNode& child = NodeImpl(*oldChild);
     CheckIsChild(child, u"Child not found.");
-    store_->Unlink(child.id_);
+    store_->Remove(id_, false, child.id_, true);
+    if (store_->FirstChild(id_) == kNoNode) store_->Drop(id_, false);
     return oldChild;
 }
 
@@ -357,18 +360,13 @@ TIntfPtr<IXMLNode> TXMLNode::ReplaceChild(const TIntfPtr<IXMLNode>& newChild, co
     if (newChild == oldChild) return oldChild;
     const TXMLNode& child = NodeImpl(*newChild);
     CheckNewChild(child);
-    store_->Unlink(child.id_);
-    store_->LinkChild(id_, child.id_, old.id_);
-    store_->Unlink(old.id_);
+    store_->ClearParent(child.id_);
+    store_->AddChild(id_, child.id_, old.id_);
+    store_->Remove(id_, false, old.id_, true);
     return oldChild;
 }
 
-void TXMLNode::DropChildren() {
-    for (TNodeId child = store_->FirstChild(id_); child != kNoNode; child = store_->FirstChild(id_)) {
-        store_->Unlink(child);
-        store_->Dropped(child);
-    }
-}
+void TXMLNode::DropChildren() { store_->Drop(id_, false); }
 
 TIntfPtr<IXMLNode> TXMLNode::CloneNode(bool deep) const {
     CheckDocumentAlive();
@@ -381,7 +379,7 @@ void TXMLNode::SetTextContent(const String& text) {
     CheckDocumentAlive();
     const TNodeId node = store_->NewNode(TEXT_NODE);
     store_->SetText(node, NormalizeLineEnds(text));
-    store_->LinkChild(id_, node);
+    store_->AddChild(id_, node);
 }
 
 TIntfPtr<IXMLNodeList> TXMLNode::FindNodes(const String& pattern) const {
@@ -406,13 +404,15 @@ bool TXMLElement::GetInterface(const TGUID& iid, void** obj) {
 }
 
 TIntfPtr<IXMLAttribute> TXMLElement::GetAttributeNode(const String& name) const {
-    const TIntfPtr<IXMLNode> found = Attributes()->GetNamedItem(name);
-    return found ? IntfCast<IXMLAttribute>(found) : nullptr;
+    TNodeId found = kNoNode;
+    NamedIndex(*store_, id_, name, found);
+    return found == kNoNode ? nullptr : IntfCast<IXMLAttribute>(Wrapped(found));
 }
 
 String TXMLElement::GetAttribute(const String& name) const {
-    const TIntfPtr<IXMLNode> attr = Attributes()->GetNamedItem(name);
-    return attr ? attr->NodeValue() : String();
+    TNodeId found = kNoNode;
+    NamedIndex(*store_, id_, name, found);
+    return found == kNoNode ? String() : Wrapped(found)->NodeValue();
 }
 
 void TXMLElement::SetAttribute(const String& name, const String& value) {
@@ -420,8 +420,7 @@ void TXMLElement::SetAttribute(const String& name, const String& value) {
     const TNodeId attr = store_->NewNode(ATTRIBUTE_NODE);
     store_->SetName(attr, name);
     store_->SetText(attr, value);
-    const TIntfPtr<IXMLNode> held = Wrapped(attr);
-    Attributes()->SetNamedItem(held);
+    SetNamed(*store_, id_, Wrapped(attr), attr);
 }
 
 TIntfPtr<IXMLNodeList> TXMLElement::GetElementsByTagName(const String& name) const {
@@ -526,17 +525,17 @@ TIntfPtr<IXMLNode> TXMLDocument::CloneNode(bool deep) const {
     copy->SetKeepWhitespace(store_->KeepWhitespace());
     if (!deep) return copy;
     TXMLStore& target = copy->Store();
-    for (TNodeId child = store_->FirstChild(id_); child != kNoNode; child = store_->Next(child)) {
+    for (const TNodeId child : store_->Items(id_, false)) {
         if (store_->Type(child) == DOCUMENT_TYPE_NODE)
             copy->AppendChild(copy->CreateDocType(store_->TextString(child)));
         else
-            target.LinkChild(kDocumentNode, target.Copy(*store_, child, true));
+            target.AddChild(kDocumentNode, target.Copy(*store_, child, true));
     }
     return copy;
 }
 
 TIntfPtr<IXMLElement> TXMLDocument::DocumentElement() const {
-    for (TNodeId child = store_->FirstChild(id_); child != kNoNode; child = store_->Next(child))
+    for (const TNodeId child : store_->Items(id_, false))
         if (store_->Type(child) == ELEMENT_NODE) return IntfCast<IXMLElement>(Wrapped(child));
     return nullptr;
 }

@@ -45,8 +45,10 @@ String NodeTypeName(uint8_t type);
 
 // Lists check nothing about node kinds; an index out of range raises
 // EListError. The child list and the attribute map of a node are the node's
-// own: a node added there moves from where it was, one taken out has no parent
-// (and is freed unless held). Lists of found nodes hold them apart from the tree.
+// own, made on first use, one object while it lives. Adding an item to a list
+// and taking one out leave parent links as they are, so a node may stand in
+// several lists; the node operations (AppendChild and the others) move nodes
+// and set their parents. Lists of found nodes hold them apart from the tree.
 class IXMLCustomList : public virtual IInterface {
 public:
     static constexpr TGUID IID = TGUID::Parse("{3B351ACA-AE63-4195-9E68-EC3A791FAFE5}");

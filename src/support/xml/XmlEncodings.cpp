@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "platform/rtl/Format.h"
+
 namespace {
 
 struct TCodePage {
@@ -16,6 +18,7 @@ constexpr TCodePage kCodePages[] = {
     {28592, u"iso-8859-2"},  {28593, u"iso-8859-3"},  {28594, u"iso-8859-4"},  {28595, u"iso-8859-5"},
     {28596, u"iso-8859-6"},  {28597, u"iso-8859-7"},  {28598, u"iso-8859-8"},  {28599, u"iso-8859-9"},
     {50220, u"iso-2022-jp"}, {51932, u"euc-jp"},      {65001, u"utf-8"},
+    {936, u"gbk"},           {54936, u"gb18030"},     {950, u"big5"},
 };
 
 constexpr const char16_t* kLatin1Entities[] = {
@@ -40,14 +43,25 @@ int CodePageOfName(const String& name) {
     return 0;
 }
 
-int DeclaredCodePage(const String& data) {
+String NameOfCodePage(int codePage) {
+    for (const TCodePage& row : kCodePages)
+        if (row.codePage == codePage) return row.name;
+    return Format(u"code page %d", {codePage});
+}
+
+String DeclaredEncoding(const String& data) {
     const size_t at = data.find(u"encoding=");
-    if (at == String::npos) return 0;
+    if (at == String::npos) return String();
     const size_t quotePos = at + 9;
-    if (quotePos >= data.size() || (data[quotePos] != u'"' && data[quotePos] != u'\'')) return 0;
+    if (quotePos >= data.size() || (data[quotePos] != u'"' && data[quotePos] != u'\'')) return String();
     const size_t close = data.find(data[quotePos], quotePos + 1);
-    if (close == String::npos) return 0;
-    return CodePageOfName(data.substr(quotePos + 1, close - quotePos - 1));
+    if (close == String::npos) return String();
+    return data.substr(quotePos + 1, close - quotePos - 1);
+}
+
+int DeclaredCodePage(const String& data) {
+    const String name = DeclaredEncoding(data);
+    return name.empty() ? 0 : CodePageOfName(name);
 }
 
 char16_t CharOfEntity(const String& name) {

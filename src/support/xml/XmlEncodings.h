@@ -5,8 +5,11 @@
 
 // Code page of an encoding name (case-insensitive), 0 when unknown.
 int CodePageOfName(const String& name);
-// Code page named by "encoding=" followed by a quoted name in the data of an
-// xml declaration, 0 when there is none or it is unknown.
+// The name of an encoding as the table spells it, or "code page N" for one it lacks.
+String NameOfCodePage(int codePage);
+// The quoted name after "encoding=" in the data of an xml declaration, empty when there is none.
+String DeclaredEncoding(const String& data);
+// Code page of DeclaredEncoding, 0 when there is none or it is unknown.
 int DeclaredCodePage(const String& data);
 // Character of a predefined or Latin-1 entity name (exact), 0 when unknown.
 char16_t CharOfEntity(const String& name);

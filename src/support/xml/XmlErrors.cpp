@@ -21,6 +21,8 @@ const char* RowText(int row) {
     case xeUnclosedTags: return "The following tags were not closed: %s.";
     case xeBadXmlDecl: return "Invalid XML declaration.";
     case xeMissingRoot: return "XML document must have a top level element.";
+    case xeUnknownEncoding: return "The encoding \"%s\" is not supported.";
+    case xeInvalidBytes: return "The input holds bytes that are not valid in the encoding %s.";
     case xeCDataEndInContent: return "The literal string \"]]>\" is not allowed in element content.";
     case xeElementNotClosed: return "Element was not closed.";
     case xeEndTagMismatch: return "End tag %s does not match the start tag %s.";

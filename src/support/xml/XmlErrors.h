@@ -36,6 +36,8 @@ enum : int {
     xeUnclosedTags = 41,
     xeBadXmlDecl = 45,
     xeMissingRoot = 46,
+    xeUnknownEncoding = 47,
+    xeInvalidBytes = 48,
     xeCDataEndInContent = 50,
     xeElementNotClosed = 52,
     xeEndTagMismatch = 67,

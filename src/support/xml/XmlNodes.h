@@ -5,6 +5,7 @@
 // store (XmlStore.h), which it keeps alive.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "support/xml/XmlDom.h"
@@ -91,12 +92,14 @@ private:
     int position_ = 0;
 };
 
-// The children or the attributes of a node, read and changed in the tree
-// itself: an added node moves there, a node taken out loses its parent.
+// The children or the attributes of a node: the node's own list, one object
+// while it is held, which holds the node. Adding and taking out items leave
+// their parent links as they are.
 class TXMLChainList : public TInterfacedObject, public virtual IXMLCustomList {
 public:
-    int Length() const override;
-    TIntfPtr<IXMLNode> Item(int index) const override { return WrapNode(Store(), At(index)); }
+    ~TXMLChainList() override { store_->DetachList(owner_, attributes_, this); }
+    int Length() const override { return store_->Count(owner_, attributes_); }
+    TIntfPtr<IXMLNode> Item(int index) const override { return WrapNode(*store_, At(index)); }
     int Add(const TIntfPtr<IXMLNode>& node) override;
     int IndexOf(const TIntfPtr<IXMLNode>& node) const override;
     void Insert(int index, const TIntfPtr<IXMLNode>& node) override;
@@ -106,53 +109,45 @@ public:
     bool GetInterface(const TGUID& iid, void** obj) override;
 
 protected:
-    TXMLChainList(const TXMLNode& owner, bool attributes) : owner_(const_cast<TXMLNode*>(&owner)), attributes_(attributes) {}
+    TXMLChainList(TXMLStore& store, TNodeId owner, bool attributes);
 
-    TXMLStore& Store() const noexcept { return owner_->Store(); }
-    TNodeId First() const noexcept;
-    // The node at Index, kNoNode out of range. Reading in order costs a step an item.
+    TXMLStore& Store() const noexcept { return *store_; }
+    TNodeId Owner() const noexcept { return owner_; }
+    // The item at Index, kNoNode out of range. Reading in order costs a step an item.
     TNodeId Walk(int index) const noexcept;
     // The same, raising EListError out of range.
     TNodeId At(int index) const;
     // The store's node of Node, which must be of the same document.
     TNodeId Member(const TIntfPtr<IXMLNode>& node) const;
-    void Link(TNodeId id, TNodeId before);
-    // Takes Id out and frees it when nobody holds it.
-    void Drop(TNodeId id);
-
-    TIntfPtr<TXMLNode> owner_;
-    bool attributes_;
 
 private:
+    TXMLStore* store_;
+    TNodeId owner_;
+    bool attributes_;
     mutable uint64_t cursorVersion_ = UINT64_MAX;
     mutable int cursorIndex_ = 0;
-    mutable TNodeId cursorId_ = kNoNode;
+    mutable std::optional<TXMLStore::TItems::iterator> cursor_;
 };
 
 class TXMLChildList : public TXMLChainList, public virtual IXMLNodeList {
 public:
-    explicit TXMLChildList(const TXMLNode& owner) : TXMLChainList(owner, false) {}
+    TXMLChildList(TXMLStore& store, TNodeId owner) : TXMLChainList(store, owner, false) {}
     TIntfPtr<IXMLNode> Append(const TIntfPtr<IXMLNode>& node) override;
-    void Rewind() override { position_ = 0; }
+    // The position stays with the node's list, past this object.
+    void Rewind() override { Store().Position(Owner()) = 0; }
     TIntfPtr<IXMLNode> Next() override;
     bool GetInterface(const TGUID& iid, void** obj) override;
-
-private:
-    int position_ = 0;
 };
 
 // Items in document order, found by name: the first of a name counts.
 class TXMLAttributeMap : public TXMLChainList, public virtual IXMLNamedNodeMap {
 public:
-    explicit TXMLAttributeMap(const TXMLNode& owner) : TXMLChainList(owner, true) {}
+    TXMLAttributeMap(TXMLStore& store, TNodeId owner) : TXMLChainList(store, owner, true) {}
     TIntfPtr<IXMLNode> GetNamedItem(const String& name) const override;
     TIntfPtr<IXMLNode> SetNamedItem(const TIntfPtr<IXMLNode>& node) override;
     TIntfPtr<IXMLNode> RemoveNamedItem(const String& name) override;
     bool GetInterface(const TGUID& iid, void** obj) override;
 
-private:
-    // The first item named Name, or kNoNode.
-    TNodeId Find(const String& name) const;
 };
 
 class TXMLElement : public TXMLNode, public virtual IXMLElement {

@@ -52,7 +52,7 @@ private:
 TNodeId TXMLParser::AddNode(TNodeId parent, uint8_t type, std::u16string_view text) {
     const TNodeId node = store_.NewNode(type);
     store_.SetText(node, text);
-    store_.LinkChild(parent, node);
+    store_.AddChild(parent, node);
     return node;
 }
 
@@ -176,7 +176,7 @@ void TXMLParser::ReadElement(TNodeId parent) {
     }
     const TNodeId element = store_.NewNode(ELEMENT_NODE);
     store_.SetName(element, in_.TakeHeld());
-    store_.LinkChild(parent, element);
+    store_.AddChild(parent, element);
     bool afterSlash = c == u'/';
     if (c == u'>') {
         OpenElement(element);
@@ -209,7 +209,7 @@ void TXMLParser::ReadAttribute(TNodeId element) {
         const TNodeId attr = store_.NewNode(ATTRIBUTE_NODE);
         store_.SetName(attr, name);
         store_.SetText(attr, value);
-        store_.LinkAttribute(element, attr);
+        store_.AddAttribute(element, attr);
     };
     char16_t c;
     // Name, then "=" after optional white space.
@@ -318,11 +318,14 @@ void TXMLParser::ReadProcessingInstruction(TNodeId parent) {
     const String data = in_.TakeHeld();
     store_.SetText(pi, data);
     if (!isDeclaration) return;
-    // Bytes after the declaration follow its encoding; text already known to be
-    // UTF-16 or UTF-32 keeps its decoding.
-    const int declared = DeclaredCodePage(data);
+    // Bytes after the declaration follow its encoding, which must be one the
+    // table knows; text already known to be UTF-16 or UTF-32 keeps its decoding.
     const auto byteOriented = [](int cp) { return cp != CP_UTF16 && cp != CP_UTF32; };
-    if (declared && byteOriented(declared) && byteOriented(in_.Codepage())) in_.SetCodepage(declared);
+    const String encoding = DeclaredEncoding(data);
+    if (encoding.empty() || !byteOriented(in_.Codepage())) return;
+    const int declared = CodePageOfName(encoding);
+    if (!declared) throw EXMLException(DOM_INVALID_CHARACTER_ERR, xeUnknownEncoding, {encoding});
+    if (byteOriented(declared)) in_.SetCodepage(declared);
 }
 
 void TXMLParser::ReadComment(TNodeId parent) {
@@ -413,7 +416,7 @@ void TXMLParser::ReadDocType(TNodeId parent) {
             --depth;
         } else if (c == u'>' && depth <= 0) {
             text.pop_back();
-            store_.LinkChild(parent, NodeImpl(*doc_.CreateDocType(text)).Id());
+            store_.AddChild(parent, NodeImpl(*doc_.CreateDocType(text)).Id());
             return;
         }
         if (!until.empty()) openedAt = text.size();

@@ -1,6 +1,7 @@
 #include "support/xml/XmlStore.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "support/xml/XmlCharClasses.h"
 #include "support/xml/XmlDom.h"
@@ -62,33 +63,48 @@ void TXMLStore::Attach(TNodeId id, TXMLNode* wrapper) {
 
 void TXMLStore::Detach(TNodeId id) {
     Rec(id).wrapper = nullptr;
-    TNodeId root = id;
-    while (Rec(root).parent != kNoNode) root = Rec(root).parent;
-    if (!Held(root)) Collect(root);
+    Collect(id);
     if (--holders_ == 0) delete this;
 }
 
-bool TXMLStore::Held(TNodeId root) const noexcept { return Rec(root).wrapper != nullptr; }
-
-void TXMLStore::Dropped(TNodeId id) {
-    if (Rec(id).parent == kNoNode && !Held(id)) Collect(id);
+bool TXMLStore::Alive(TNodeId id) const noexcept {
+    const TRecord& r = Rec(id);
+    return r.wrapper || r.chained || r.holds > 0;
 }
 
-// Frees the tree of Root but the subtrees of held nodes, which become trees of their own.
-void TXMLStore::Collect(TNodeId root) {
-    std::vector<TNodeId> pending{root};
+// Lists of a node that goes let their items go; cycles of lists stay until the store goes.
+void TXMLStore::Collect(TNodeId id) {
+    if (Alive(id)) return;
+    std::vector<TNodeId> pending{id};
     while (!pending.empty()) {
-        const TNodeId id = pending.back();
+        const TNodeId dead = pending.back();
         pending.pop_back();
-        TRecord& r = Rec(id);
-        if (id != root && r.wrapper) {
-            r.parent = r.prev = r.next = kNoNode;
-            r.inAttributes = false;
-            continue;
+        TRecord& r = Rec(dead);
+        if (r.free || Alive(dead)) continue;
+        for (const bool attributes : {false, true}) {
+            if (const auto apart = apart_.find(Key(dead, attributes)); apart != apart_.end()) {
+                for (const TNodeId item : apart->second) {
+                    TRecord& i = Rec(item);
+                    --i.holds;
+                    if (i.parent == dead) i.parent = kNoNode;
+                    pending.push_back(item);
+                }
+                apart_.erase(apart);
+            }
+            for (TNodeId item = attributes ? r.firstAttr : r.first; item != kNoNode;) {
+                TRecord& i = Rec(item);
+                const TNodeId next = i.next;
+                i.parent = i.prev = i.next = kNoNode;
+                i.chained = i.inAttributes = false;
+                pending.push_back(item);
+                item = next;
+            }
         }
-        for (TNodeId a = r.firstAttr; a != kNoNode; a = Rec(a).next) pending.push_back(a);
-        for (TNodeId c = r.first; c != kNoNode; c = Rec(c).next) pending.push_back(c);
-        Free(id);
+        positions_.erase(dead);
+        if (r.strays)
+            for (TNodeId other = 0; other < records_; ++other)
+                if (Rec(other).parent == dead) Rec(other).parent = kNoNode;
+        Free(dead);
     }
     ++version_;
 }
@@ -211,57 +227,235 @@ size_t TXMLStore::PoolCharacters() const noexcept {
     return chars;
 }
 
-// --- Links -------------------------------------------------------------------------
+// --- Lists -------------------------------------------------------------------------
 
-void TXMLStore::LinkChild(TNodeId parent, TNodeId child, TNodeId before) { Link(parent, child, before, false); }
+const std::vector<TNodeId>* TXMLStore::Apart(TNodeId owner, bool attributes) const noexcept {
+    const TRecord& r = Rec(owner);
+    if (!(attributes ? r.attributesApart : r.childrenApart)) return nullptr;
+    return &apart_.find(Key(owner, attributes))->second;
+}
 
-void TXMLStore::LinkAttribute(TNodeId element, TNodeId attr, TNodeId before) { Link(element, attr, before, true); }
+int TXMLStore::Count(TNodeId owner, bool attributes) const noexcept {
+    if (const std::vector<TNodeId>* apart = Apart(owner, attributes)) return static_cast<int>(apart->size());
+    int count = 0;
+    for ([[maybe_unused]] const TNodeId item : Items(owner, attributes)) ++count;
+    return count;
+}
 
-void TXMLStore::Link(TNodeId parent, TNodeId child, TNodeId before, bool attribute) {
-    TRecord& c = Rec(child);
-    TRecord& p = Rec(parent);
-    c.parent = parent;
-    c.inAttributes = attribute;
-    TNodeId& first = attribute ? p.firstAttr : p.first;
-    TNodeId& last = attribute ? p.lastAttr : p.last;
+TNodeId TXMLStore::FirstChild(TNodeId id) const noexcept {
+    if (const std::vector<TNodeId>* apart = Apart(id, false)) return apart->empty() ? kNoNode : apart->front();
+    return Rec(id).first;
+}
+
+TNodeId TXMLStore::LastChild(TNodeId id) const noexcept {
+    if (const std::vector<TNodeId>* apart = Apart(id, false)) return apart->empty() ? kNoNode : apart->back();
+    return Rec(id).last;
+}
+
+int TXMLStore::IndexOf(TNodeId owner, bool attributes, TNodeId item) const noexcept {
+    int index = 0;
+    for (const TNodeId i : Items(owner, attributes)) {
+        if (i == item) return index;
+        ++index;
+    }
+    return -1;
+}
+
+bool TXMLStore::Chains(TNodeId owner, bool attributes, TNodeId item) const noexcept {
+    const TRecord& o = Rec(owner);
+    const TRecord& i = Rec(item);
+    if ((attributes ? o.attributesApart : o.childrenApart) || i.chained) return false;
+    return i.parent == (attributes ? kNoNode : owner);
+}
+
+void TXMLStore::Chain(TNodeId owner, bool attributes, TNodeId item, TNodeId before) {
+    TRecord& i = Rec(item);
+    TRecord& o = Rec(owner);
+    i.parent = owner;
+    i.chained = true;
+    i.inAttributes = attributes;
+    TNodeId& first = attributes ? o.firstAttr : o.first;
+    TNodeId& last = attributes ? o.lastAttr : o.last;
     if (before == kNoNode) {
-        c.prev = last;
-        c.next = kNoNode;
+        i.prev = last;
+        i.next = kNoNode;
         if (last != kNoNode)
-            Rec(last).next = child;
+            Rec(last).next = item;
         else
-            first = child;
-        last = child;
+            first = item;
+        last = item;
     } else {
         TRecord& b = Rec(before);
-        c.next = before;
-        c.prev = b.prev;
+        i.next = before;
+        i.prev = b.prev;
         if (b.prev != kNoNode)
-            Rec(b.prev).next = child;
+            Rec(b.prev).next = item;
         else
-            first = child;
-        b.prev = child;
+            first = item;
+        b.prev = item;
+    }
+}
+
+// The item keeps its parent link, but for an attribute, which has none.
+void TXMLStore::Unchain(TNodeId item) {
+    TRecord& i = Rec(item);
+    TRecord& o = Rec(i.parent);
+    TNodeId& first = i.inAttributes ? o.firstAttr : o.first;
+    TNodeId& last = i.inAttributes ? o.lastAttr : o.last;
+    if (i.prev != kNoNode)
+        Rec(i.prev).next = i.next;
+    else
+        first = i.next;
+    if (i.next != kNoNode)
+        Rec(i.next).prev = i.prev;
+    else
+        last = i.prev;
+    if (i.inAttributes) i.parent = kNoNode;
+    i.prev = i.next = kNoNode;
+    i.chained = i.inAttributes = false;
+}
+
+std::vector<TNodeId>& TXMLStore::MakeApart(TNodeId owner, bool attributes) {
+    std::vector<TNodeId>& items = apart_[Key(owner, attributes)];
+    TRecord& o = Rec(owner);
+    bool& apart = attributes ? o.attributesApart : o.childrenApart;
+    if (apart) return items;
+    for (TNodeId item = attributes ? o.firstAttr : o.first; item != kNoNode;) {
+        const TNodeId next = Rec(item).next;
+        Unchain(item);
+        ++Rec(item).holds;
+        items.push_back(item);
+        item = next;
+    }
+    apart = true;
+    return items;
+}
+
+void TXMLStore::Insert(TNodeId owner, bool attributes, int index, TNodeId item) {
+    if (Chains(owner, attributes, item)) {
+        TNodeId before = kNoNode;
+        for (const TNodeId i : Items(owner, attributes))
+            if (index-- == 0) {
+                before = i;
+                break;
+            }
+        Chain(owner, attributes, item, before);
+    } else {
+        std::vector<TNodeId>& items = MakeApart(owner, attributes);
+        items.insert(items.begin() + index, item);
+        ++Rec(item).holds;
     }
     ++version_;
 }
 
-void TXMLStore::Unlink(TNodeId id) {
-    TRecord& r = Rec(id);
-    if (r.parent == kNoNode) return;
-    TRecord& p = Rec(r.parent);
-    TNodeId& first = r.inAttributes ? p.firstAttr : p.first;
-    TNodeId& last = r.inAttributes ? p.lastAttr : p.last;
-    if (r.prev != kNoNode)
-        Rec(r.prev).next = r.next;
-    else
-        first = r.next;
-    if (r.next != kNoNode)
-        Rec(r.next).prev = r.prev;
-    else
-        last = r.prev;
-    r.parent = r.prev = r.next = kNoNode;
-    r.inAttributes = false;
+void TXMLStore::Erase(TNodeId owner, bool attributes, int index, bool unparent) {
+    if (const std::vector<TNodeId>* apart = Apart(owner, attributes)) return Take(owner, attributes, (*apart)[index], index, unparent);
+    for (const TNodeId item : Items(owner, attributes))
+        if (index-- == 0) return Take(owner, attributes, item, -1, unparent);
+}
+
+bool TXMLStore::Contains(TNodeId owner, bool attributes, TNodeId item) const noexcept {
+    if (Apart(owner, attributes)) return IndexOf(owner, attributes, item) >= 0;
+    const TRecord& i = Rec(item);
+    return i.chained && i.parent == owner && i.inAttributes == attributes;
+}
+
+bool TXMLStore::Remove(TNodeId owner, bool attributes, TNodeId item, bool unparent) {
+    if (!Contains(owner, attributes, item)) return false;
+    Take(owner, attributes, item, Apart(owner, attributes) ? IndexOf(owner, attributes, item) : -1, unparent);
+    return true;
+}
+
+void TXMLStore::Take(TNodeId owner, bool attributes, TNodeId item, int apartIndex, bool unparent) {
+    TRecord& i = Rec(item);
+    if (apartIndex >= 0) {
+        std::vector<TNodeId>& items = apart_.find(Key(owner, attributes))->second;
+        items.erase(items.begin() + apartIndex);
+        --i.holds;
+    } else {
+        Unchain(item);
+    }
+    if (unparent)
+        i.parent = kNoNode;
+    else if (i.parent == owner)
+        Rec(owner).strays = true;
     ++version_;
+    Collect(item);
+}
+
+void TXMLStore::EraseAll(TNodeId owner, bool attributes, bool unparent) {
+    // From the end of a vector and from the start of a chain, each in one step.
+    const bool apart = Apart(owner, attributes) != nullptr;
+    for (int count = Count(owner, attributes); count > 0; --count)
+        Erase(owner, attributes, apart ? count - 1 : 0, unparent);
+}
+
+void TXMLStore::Drop(TNodeId owner, bool attributes) {
+    EraseAll(owner, attributes, true);
+    TRecord& o = Rec(owner);
+    (attributes ? o.attributesApart : o.childrenApart) = false;
+    apart_.erase(Key(owner, attributes));
+    if (!attributes) positions_.erase(owner);
+    listObjects_.erase(Key(owner, attributes));
+}
+
+// --- Parent links -----------------------------------------------------------------------
+
+void TXMLStore::Place(TNodeId owner, bool attributes, TNodeId item, TNodeId before) {
+    if (!Chains(owner, attributes, item))
+        return Insert(owner, attributes,
+                      before == kNoNode ? Count(owner, attributes) : IndexOf(owner, attributes, before), item);
+    Chain(owner, attributes, item, before);
+    ++version_;
+}
+
+void TXMLStore::AddChild(TNodeId parent, TNodeId child, TNodeId before) {
+    Rec(child).parent = parent;
+    Place(parent, false, child, before);
+}
+
+void TXMLStore::ClearParent(TNodeId id) {
+    const TNodeId parent = Parent(id);
+    if (parent != kNoNode && !Remove(parent, false, id, true)) Rec(id).parent = kNoNode;
+}
+
+TNodeId TXMLStore::NextSibling(TNodeId id) const noexcept {
+    const TRecord& r = Rec(id);
+    if (r.chained) return r.inAttributes ? kNoNode : r.next;
+    const std::vector<TNodeId>* apart = r.parent == kNoNode ? nullptr : Apart(r.parent, false);
+    if (!apart) return kNoNode;
+    const auto at = std::find(apart->begin(), apart->end(), id);
+    return at == apart->end() || at + 1 == apart->end() ? kNoNode : *(at + 1);
+}
+
+TNodeId TXMLStore::PreviousSibling(TNodeId id) const noexcept {
+    const TRecord& r = Rec(id);
+    if (r.chained) return r.inAttributes ? kNoNode : r.prev;
+    const std::vector<TNodeId>* apart = r.parent == kNoNode ? nullptr : Apart(r.parent, false);
+    if (!apart) return kNoNode;
+    const auto at = std::find(apart->begin(), apart->end(), id);
+    return at == apart->end() || at == apart->begin() ? kNoNode : *(at - 1);
+}
+
+// --- List objects ---------------------------------------------------------------------
+
+TXMLChainList* TXMLStore::ListObject(TNodeId owner, bool attributes) const noexcept {
+    const auto found = listObjects_.find(Key(owner, attributes));
+    return found == listObjects_.end() ? nullptr : found->second;
+}
+
+void TXMLStore::AttachList(TNodeId owner, bool attributes, TXMLChainList* list) {
+    listObjects_[Key(owner, attributes)] = list;
+    ++Rec(owner).holds;
+    ++holders_;
+}
+
+void TXMLStore::DetachList(TNodeId owner, bool attributes, TXMLChainList* list) {
+    if (const auto found = listObjects_.find(Key(owner, attributes)); found != listObjects_.end() && found->second == list)
+        listObjects_.erase(found);
+    --Rec(owner).holds;
+    Collect(owner);
+    if (--holders_ == 0) delete this;
 }
 
 // --- Whole nodes ---------------------------------------------------------------------
@@ -276,22 +470,22 @@ TNodeId TXMLStore::Copy(const TXMLStore& source, TNodeId id, bool deep) {
         else
             SetText(copy, source.Text(id));
     }
-    for (TNodeId a = s.firstAttr; a != kNoNode; a = source.Rec(a).next) LinkAttribute(copy, Copy(source, a, deep));
+    for (const TNodeId a : source.Items(id, true)) AddAttribute(copy, Copy(source, a, deep));
     if (deep)
-        for (TNodeId c = s.first; c != kNoNode; c = source.Rec(c).next) LinkChild(copy, Copy(source, c, true));
+        for (const TNodeId c : source.Items(id, false)) AddChild(copy, Copy(source, c, true));
     return copy;
 }
 
 String TXMLStore::TextContent(TNodeId id) const {
     const TRecord& r = Rec(id);
     if (r.type == DOCUMENT_NODE) {
-        for (TNodeId c = r.first; c != kNoNode; c = Rec(c).next)
+        for (const TNodeId c : Items(id, false))
             if (Rec(c).type == ELEMENT_NODE) return TextContent(c);
         return String();
     }
     String result;
     if (r.type != ATTRIBUTE_NODE)
-        for (TNodeId c = r.first; c != kNoNode; c = Rec(c).next) result += TextContent(c);
+        for (const TNodeId c : Items(id, false)) result += TextContent(c);
     if (r.type != PROCESSING_INSTRUCTION_NODE && r.text.length > 0) {
         const String own = TextString(id);
         result += KeepWhitespace() ? own : TrimXmlSpace(own);
@@ -300,10 +494,9 @@ String TXMLStore::TextContent(TNodeId id) const {
 }
 
 void TXMLStore::WriteChildren(TNodeId id, TXMLTextStream& out) const {
-    const TRecord& r = Rec(id);
-    if (r.first == kNoNode) return;
+    if (FirstChild(id) == kNoNode) return;
     out.LevelUp();
-    for (TNodeId c = r.first; c != kNoNode; c = Rec(c).next) Write(c, out);
+    for (const TNodeId c : Items(id, false)) Write(c, out);
     out.LevelDown();
 }
 
@@ -315,14 +508,15 @@ void TXMLStore::Write(TNodeId id, TXMLTextStream& out) const {
         out.BreakLine(false);
         out.Write(u"<");
         out.Write(name);
-        for (TNodeId a = r.firstAttr; a != kNoNode; a = Rec(a).next) Write(a, out);
-        if (r.first == kNoNode) {
+        for (const TNodeId a : Items(id, true)) Write(a, out);
+        const TNodeId first = FirstChild(id);
+        if (first == kNoNode) {
             out.Write(out.OutputFormat() == xofIndent ? u" />" : u"/>");
             return;
         }
         out.Write(u">");
         WriteChildren(id, out);
-        if (r.first != r.last || Rec(r.first).type != TEXT_NODE) out.BreakLine(false);
+        if (Rec(first).type != TEXT_NODE || LastChild(id) != first) out.BreakLine(false);
         out.Write(u"</");
         out.Write(name);
         out.Write(u">");
@@ -366,10 +560,10 @@ void TXMLStore::Write(TNodeId id, TXMLTextStream& out) const {
         out.Write(u"?>");
         return;
     case DOCUMENT_NODE:
-        if (r.first == kNoNode) return;
+        if (FirstChild(id) == kNoNode) return;
         out.LevelUp();
-        for (TNodeId c = r.first; c != kNoNode; c = Rec(c).next) {
-            if (c != r.first) out.BreakLine(true);
+        for (bool first = true; const TNodeId c : Items(id, false)) {
+            if (!std::exchange(first, false)) out.BreakLine(true);
             Write(c, out);
         }
         out.LevelDown();

@@ -6,21 +6,24 @@
 // knows its interface object while one lives, so a node is always the same object.
 //
 // Lifetimes: every interface object holds the store, so the store lives while
-// any node of it is held. A node lives while it is held or something living
-// holds it: the document (while held) its tree, a node its children and
-// attributes. A tree nobody holds any longer is freed at once: its records go to
-// a free list for the next nodes, its texts become garbage the pool drops when
-// garbage outweighs the texts in use; the nodes in it that are still held become
-// trees of their own, without a parent.
+// any node or list object of it is held. A node lives while it is held or a
+// list holds it whose node lives (a list object holds its node): the document
+// (while held) its tree, a node its children and attributes. What nothing holds
+// any longer is freed at once: its records go to a free list for the next
+// nodes, its texts become garbage the pool drops when garbage outweighs the
+// texts in use; the nodes in it that are still held lose their parent links.
+// A cycle of lists lives as long as the store.
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/rtl/String.h"
 #include "support/xml/XmlDictionary.h"
 
+class TXMLChainList;
 class TXMLNode;
 class TXMLTextStream;
 
@@ -39,7 +42,7 @@ public:
     // --- Holders: interface objects ---------------------------------------------
     // The object behind Id; the store lives while it has any.
     void Attach(TNodeId id, TXMLNode* wrapper);
-    // The object of Id is gone; frees its tree when nothing holds it any longer
+    // The object of Id is gone; frees the node when nothing holds it any longer
     // and, with the last object, the store itself.
     void Detach(TNodeId id);
     TXMLNode* WrapperOf(TNodeId id) const noexcept { return Rec(id).wrapper; }
@@ -63,25 +66,62 @@ public:
     // Text must not view this store's pool.
     void SetText(TNodeId id, std::u16string_view text);
 
-    // --- Links ---------------------------------------------------------------------
-    // The node a child or an attribute belongs to; kNoNode for a tree's root.
-    TNodeId Parent(TNodeId id) const noexcept { return Rec(id).parent; }
-    bool IsAttribute(TNodeId id) const noexcept { return Rec(id).inAttributes; }
-    TNodeId FirstChild(TNodeId id) const noexcept { return Rec(id).first; }
-    TNodeId LastChild(TNodeId id) const noexcept { return Rec(id).last; }
-    TNodeId FirstAttribute(TNodeId id) const noexcept { return Rec(id).firstAttr; }
-    TNodeId Next(TNodeId id) const noexcept { return Rec(id).next; }
-    TNodeId Previous(TNodeId id) const noexcept { return Rec(id).prev; }
-    // Links Child (which has no parent) into Parent's children or attributes
-    // before Before, or last when Before is kNoNode.
-    void LinkChild(TNodeId parent, TNodeId child, TNodeId before = kNoNode);
-    void LinkAttribute(TNodeId element, TNodeId attr, TNodeId before = kNoNode);
-    // Takes Id out of its parent; it keeps its children and attributes.
-    void Unlink(TNodeId id);
-    // After Id was taken out: frees it when nothing holds it.
-    void Dropped(TNodeId id);
-    // Counts every change of links, for the cursors of lists.
+    // --- Lists ---------------------------------------------------------------------
+    // A node's children and its attributes are each a list of it, selected by
+    // Attributes. A list holds its items: an item lives while a living list
+    // holds it. Most lists are chains through their items' records, which a
+    // node can be part of once: a child with the list's node as parent link, an
+    // attribute without parent link. An item no chain can take (one in another
+    // list, or there already, or with another parent link) turns its list into
+    // a vector of the list's own until the list is dropped.
+    int Count(TNodeId owner, bool attributes) const noexcept;
+    // The items in order: for (TNodeId item : store.Items(owner, attributes)).
+    class TItems;
+    TItems Items(TNodeId owner, bool attributes) const noexcept;
+    TNodeId FirstChild(TNodeId id) const noexcept;
+    TNodeId LastChild(TNodeId id) const noexcept;
+    // In one step for a chain.
+    bool Contains(TNodeId owner, bool attributes, TNodeId item) const noexcept;
+    // The index of the first place of Item, -1 when the list lacks it.
+    int IndexOf(TNodeId owner, bool attributes, TNodeId item) const noexcept;
+    // The vector of a list that is no chain, null for a chain.
+    const std::vector<TNodeId>* Apart(TNodeId owner, bool attributes) const noexcept;
+    // Adds Item before Index (0 to Count).
+    void Insert(TNodeId owner, bool attributes, int index, TNodeId item);
+    // Takes the item at Index out and frees it when nothing holds it any longer;
+    // its parent link goes when Unparent is set.
+    void Erase(TNodeId owner, bool attributes, int index, bool unparent);
+    // Erases every item.
+    void EraseAll(TNodeId owner, bool attributes, bool unparent);
+    // Takes the first place of Item out as Erase does; false when the list lacks it.
+    bool Remove(TNodeId owner, bool attributes, TNodeId item, bool unparent);
+    // Takes every item out, each losing its parent link; the next items start a new chain.
+    void Drop(TNodeId owner, bool attributes);
+    // Counts every change of lists, for the cursors of list objects.
     uint64_t Version() const noexcept { return version_; }
+
+    // --- Parent links ----------------------------------------------------------------
+    // Parent links do not hold; one to a node that goes is cleared.
+    TNodeId Parent(TNodeId id) const noexcept { return Rec(id).inAttributes ? kNoNode : Rec(id).parent; }
+    // Child, which is in no list of Parent's and whose parent link is cleared
+    // (ClearParent), becomes Parent's child before the first place of Before,
+    // or last when Before is kNoNode.
+    void AddChild(TNodeId parent, TNodeId child, TNodeId before = kNoNode);
+    // Attr goes last into Element's attributes.
+    void AddAttribute(TNodeId element, TNodeId attr) { Place(element, true, attr, kNoNode); }
+    // Takes Id out of its parent's children, if it is there, and clears its parent link.
+    void ClearParent(TNodeId id);
+    // The item after or before Id in its parent's children; none without parent.
+    TNodeId NextSibling(TNodeId id) const noexcept;
+    TNodeId PreviousSibling(TNodeId id) const noexcept;
+
+    // --- List objects ------------------------------------------------------------------
+    // The object of Owner's list while one lives; it holds Owner and the store.
+    TXMLChainList* ListObject(TNodeId owner, bool attributes) const noexcept;
+    void AttachList(TNodeId owner, bool attributes, TXMLChainList* list);
+    void DetachList(TNodeId owner, bool attributes, TXMLChainList* list);
+    // The iteration position of Owner's children, kept with the list.
+    int& Position(TNodeId owner) { return positions_[owner]; }
 
     // --- Whole nodes -----------------------------------------------------------------
     // A copy of Source's node Id in this store, without a parent: with its
@@ -108,19 +148,25 @@ private:
         TXMLNode* wrapper;
         TTextRef text;
         int32_t name;
-        TNodeId parent;
-        TNodeId prev;
+        TNodeId parent;  // for a node in a chain of attributes, the chain's node
+        TNodeId prev;    // in the chain of Parent, while Chained
         TNodeId next;
         TNodeId first;
         TNodeId last;
         TNodeId firstAttr;
         TNodeId lastAttr;
+        uint32_t holds;  // places in lists apart from chains, and list objects of this node
         uint8_t type;
-        bool inAttributes;
+        bool chained;
+        bool inAttributes;  // the chain Chained names is Parent's attributes
+        bool childrenApart;
+        bool attributesApart;
+        bool strays;  // a node taken out of a list of this node's may keep it as parent link
         bool free;
     };
-    static constexpr TRecord kNewRecord{nullptr, {0, 0, 0}, -1,    kNoNode, kNoNode, kNoNode, kNoNode,
-                                        kNoNode, kNoNode,   kNoNode, 0, false, false};
+    static constexpr TRecord kNewRecord{nullptr, {0, 0, 0}, -1, kNoNode, kNoNode, kNoNode, kNoNode, kNoNode,
+                                        kNoNode, kNoNode,   0,  0,       false,   false,   false,   false,
+                                        false,   false};
     struct TTextBlock {
         std::unique_ptr<char16_t[]> chars;
         uint32_t size = 0;
@@ -144,9 +190,19 @@ private:
     const TRecord& Rec(TNodeId id) const noexcept {
         return recordBlocks_[id >> kRecordBlockShift][id & (kRecordBlock - 1)];
     }
-    void Link(TNodeId parent, TNodeId child, TNodeId before, bool attribute);
-    bool Held(TNodeId root) const noexcept;
-    void Collect(TNodeId root);
+    static uint64_t Key(TNodeId owner, bool attributes) noexcept { return uint64_t{owner} << 1 | attributes; }
+    bool Alive(TNodeId id) const noexcept;
+    // Can Item go into Owner's chain, or must the list stand apart?
+    bool Chains(TNodeId owner, bool attributes, TNodeId item) const noexcept;
+    void Chain(TNodeId owner, bool attributes, TNodeId item, TNodeId before);
+    void Unchain(TNodeId item);
+    // Adds Item before the first place of Before, or last.
+    void Place(TNodeId owner, bool attributes, TNodeId item, TNodeId before);
+    // Takes Item out of Owner's list: from its chain, or from place ApartIndex of its vector.
+    void Take(TNodeId owner, bool attributes, TNodeId item, int apartIndex, bool unparent);
+    std::vector<TNodeId>& MakeApart(TNodeId owner, bool attributes);
+    // Frees Id when nothing holds it, and with it what only it held.
+    void Collect(TNodeId id);
     void Free(TNodeId id);
     TTextRef Place(std::u16string_view text);
     void CompactPool();
@@ -161,8 +217,54 @@ private:
     size_t liveText_ = 0;
     size_t garbageText_ = 0;
     TDictionary names_;
+    std::unordered_map<uint64_t, std::vector<TNodeId>> apart_;
+    std::unordered_map<TNodeId, int> positions_;
+    std::unordered_map<uint64_t, TXMLChainList*> listObjects_;
     uint64_t version_ = 0;
     int holders_ = 0;
     bool documentReleased_ = false;
     bool keepWhitespace_ = true;
 };
+
+class TXMLStore::TItems {
+public:
+    class iterator {
+    public:
+        TNodeId operator*() const noexcept { return apart_ ? *apart_ : id_; }
+        iterator& operator++() noexcept {
+            if (apart_)
+                ++apart_;
+            else
+                id_ = store_->Rec(id_).next;
+            return *this;
+        }
+        bool operator!=(const iterator& other) const noexcept { return id_ != other.id_ || apart_ != other.apart_; }
+
+    private:
+        friend class TItems;
+        iterator(const TXMLStore* store, TNodeId id, const TNodeId* apart) : store_(store), id_(id), apart_(apart) {}
+        const TXMLStore* store_;
+        TNodeId id_;
+        const TNodeId* apart_;
+    };
+
+    iterator begin() const noexcept {
+        return apart_ ? iterator(store_, kNoNode, apart_->data()) : iterator(store_, first_, nullptr);
+    }
+    iterator end() const noexcept {
+        return apart_ ? iterator(store_, kNoNode, apart_->data() + apart_->size()) : iterator(store_, kNoNode, nullptr);
+    }
+
+private:
+    friend class TXMLStore;
+    TItems(const TXMLStore* store, TNodeId first, const std::vector<TNodeId>* apart)
+        : store_(store), first_(first), apart_(apart) {}
+    const TXMLStore* store_;
+    TNodeId first_;
+    const std::vector<TNodeId>* apart_;
+};
+
+inline TXMLStore::TItems TXMLStore::Items(TNodeId owner, bool attributes) const noexcept {
+    const TRecord& r = Rec(owner);
+    return TItems(this, attributes ? r.firstAttr : r.first, Apart(owner, attributes));
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "support/xml/XmlEncodings.h"
 #include "support/xml/XmlErrors.h"
 
 namespace {
@@ -52,6 +53,8 @@ bool TXMLTextStream::NextChar(char16_t& c) {
         return true;
     }
     if (!text_->ReadUnit(c)) return false;
+    if (c == 0xFFFD && text_->InvalidInput())
+        throw EXMLException(DOM_INVALID_CHARACTER_ERR, xeInvalidBytes, {NameOfCodePage(text_->Codepage())});
     canPushBack_ = true;
     previous_ = c;
     hasPrevious_ = true;

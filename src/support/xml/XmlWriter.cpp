@@ -8,7 +8,7 @@
 // The code page the last processing instruction "xml" at the top declares; UTF-8 without one.
 int TXMLDocument::SaveEncoding() const {
     TNodeId last = kNoNode;
-    for (TNodeId child = store_->FirstChild(id_); child != kNoNode; child = store_->Next(child))
+    for (const TNodeId child : store_->Items(id_, false))
         if (store_->Type(child) == PROCESSING_INSTRUCTION_NODE) last = child;
     if (last == kNoNode || !SameText(store_->NameOf(last), u"xml")) return CP_UTF8;
     const int declared = DeclaredCodePage(store_->TextString(last));

@@ -94,14 +94,13 @@ void TXMLXPathEvaluator::CollectMatching(TXMLStore& store, TNodeId node, const S
                                          bool descendant, uint8_t type) const {
     const bool any = name == u"*";
     const bool attributes = type == ATTRIBUTE_NODE;
-    for (TNodeId item = attributes ? store.FirstAttribute(node) : store.FirstChild(node); item != kNoNode;
-         item = store.Next(item)) {
+    for (const TNodeId item : store.Items(node, attributes)) {
         if (store.Type(item) == type && (any || store.NameOf(item) == name)) list.Add(WrapNode(store, item));
         if (descendant && !attributes && store.Type(item) == ELEMENT_NODE)
             CollectMatching(store, item, name, list, descendant, type);
     }
     if (descendant && attributes)
-        for (TNodeId child = store.FirstChild(node); child != kNoNode; child = store.Next(child))
+        for (const TNodeId child : store.Items(node, false))
             if (store.Type(child) == ELEMENT_NODE) CollectMatching(store, child, name, list, descendant, type);
 }
 

@@ -63,6 +63,7 @@ void TXtTextStream::SetCodepage(int codePage) {
     // Bytes taken so far belong to the old code page: a letter its converter
     // holds back comes out before anything decoded in the new one.
     if (decoder_ && !decoderDone_) decoder_->Decode({}, true, pending_);
+    invalid_ = InvalidInput();
     decoder_.reset();
     decoderDone_ = false;
     encoder_.reset();
@@ -123,6 +124,11 @@ bool TXtTextStream::PeekBytes(size_t count) {
     return in_.size() >= count;
 }
 
+char16_t TXtTextStream::Invalid() noexcept {
+    invalid_ = true;
+    return kReplacement;
+}
+
 int TXtTextStream::NextByte() {
     if (!PeekBytes(1)) return -1;
     return static_cast<uint8_t>(in_[inPos_++]);
@@ -135,16 +141,16 @@ char16_t TXtTextStream::DecodeUtf8(uint8_t lead) {
     if (lead >= 0xC2 && lead <= 0xDF) extra = 1, cp = lead & 0x1F, min = 0x80;
     else if (lead >= 0xE0 && lead <= 0xEF) extra = 2, cp = lead & 0x0F, min = 0x800;
     else if (lead >= 0xF0 && lead <= 0xF4) extra = 3, cp = lead & 0x07, min = 0x10000;
-    else return kReplacement;
+    else return Invalid();
     for (int i = 0; i < extra; ++i) {
         // A byte that does not continue the sequence is left for the next character.
-        if (!PeekBytes(1)) return kReplacement;
+        if (!PeekBytes(1)) return Invalid();
         const uint8_t b = static_cast<uint8_t>(in_[inPos_]);
-        if ((b & 0xC0) != 0x80) return kReplacement;
+        if ((b & 0xC0) != 0x80) return Invalid();
         ++inPos_;
         cp = (cp << 6) | (b & 0x3F);
     }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return Invalid();
     if (cp < 0x10000) return static_cast<char16_t>(cp);
     pending_.assign(1, static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
     pendingPos_ = 0;
@@ -200,7 +206,7 @@ int TXtTextStream::Read(char16_t* buffer, int count) {
             if (!PeekBytes(4)) break;
             const char32_t cp = DecodeUnits(4);
             if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-                *out++ = kReplacement;
+                *out++ = Invalid();
             } else if (cp >= 0x10000) {
                 *out++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
                 pending_.assign(1, static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));

@@ -55,6 +55,9 @@ public:
     // True when every byte was taken by the stream.
     bool WriteWide(std::u16string_view text);
 
+    // True once bytes not valid in their code page were read (each became U+FFFD).
+    bool InvalidInput() const noexcept { return invalid_ || (decoder_ && decoder_->Rejected()); }
+
     int Codepage() const noexcept { return codePage_; }
     // Later bytes are converted with the new code page.
     void SetCodepage(int codePage);
@@ -69,6 +72,8 @@ private:
     int NextByte();  // -1 at the end
     bool PeekBytes(size_t count);
     char16_t DecodeUtf8(uint8_t lead);
+    // U+FFFD for bytes not valid in the code page, remembered.
+    char16_t Invalid() noexcept;
     char32_t DecodeUnits(int size);
     bool DecodeCodePageStep();
 
@@ -85,4 +90,5 @@ private:
     std::unique_ptr<TCodePageEncoder> encoder_;
     std::string encoded_;  // the bytes of the last write, kept for its capacity
     bool decoderDone_ = false;  // the decoder has seen the end of the input
+    bool invalid_ = false;  // of UTF-8 or UTF-32, or of a decoder that was replaced
 };

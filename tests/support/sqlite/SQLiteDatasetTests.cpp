@@ -7,11 +7,22 @@
 #include <random>
 
 #include "platform/data/FieldValue.h"
+#include "platform/rtl/Conversions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Utf8Lossless.h"
 #include "support/sqlite/SQLiteDataset.h"
 #include "support/sqlite/SQLiteFixture.h"
+#include "support/xml/XmlDom.h"
+#include "FreshTestFolder.h"
 
 namespace {
+
+String Hex(const std::string& bytes) {
+    String hex;
+    for (const char b : bytes) hex += IntToHex(static_cast<int>(static_cast<unsigned char>(b)), 2);
+    return hex;
+}
 
 class DatasetTest : public SQLiteTest {
 protected:
@@ -381,7 +392,7 @@ TEST_F(DatasetTest, TextsWithZeroCharactersReadInFull) {
     table_.FieldByName(u"name").SetAsString(text);
     table_.Post();
     ASSERT_EQ(db_->QueryValue(u"select length(cast(name as blob)) from t where id=4"), u"6");
-    // The second library lacks the UTF-16 length and reads through UTF-8.
+    // The second library lacks the optional entry points.
     for (const char* driver : {"libsqlite3.so.0", SQLITE_SHIM_OPTIONAL}) {
         TASQLite3DB db;
         db.SetDriverDLL(driver);
@@ -394,6 +405,63 @@ TEST_F(DatasetTest, TextsWithZeroCharactersReadInFull) {
         query.Open();
         EXPECT_EQ(query.FieldByName(u"name").AsString(), text) << driver;
         EXPECT_EQ(query.FieldByName(u"copy").AsString(), text) << driver;
+    }
+}
+
+// A file name the file system gives need not be UTF-8: its stray bytes are
+// carried in String and come back from the database as they went in, so the
+// name read back opens the file. Through parameters and through fields.
+TEST_F(DatasetTest, NamesOfAnyBytesComeBackAsTheyWentIn) {
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"one stray byte", "bad\xffname.mp4"},
+        {"two stray bytes", "bad\xff\xfename.mp4"},
+        {"three stray bytes", "bad\xff\xfe\xfdname.mp4"},
+        {"a cut sequence", "bad\xe4\xb8name.mp4"},
+        {"an encoded surrogate", "bad\xed\xb3\xbfname.mp4"},
+        {"stray bytes beside CJK", "\xe4\xb8\xad\xff\xfe\xe6\x96\x87.mp4"},
+        {"stray bytes beside a surrogate pair", "\xf0\x9f\x98\x80\xff\xfe\xf0\x9f\x98\x80.mp4"},
+        {"a stray byte last", "name.mp4\xc3"},
+        {"a replacement character of its own", "bad\xef\xbf\xbd\xffname.mp4"},
+    };
+    const std::filesystem::path folder = FreshTestFolder("sqlite");
+    query_.SetSQL(u"insert into t(name, n) values(?, 9)");
+    table_.SetTableName(u"t");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = folder / c.bytes;
+        { std::ofstream(file) << "x"; }
+        const String name = FromUtf8Lossless(file.string());
+        db_->RunStatements(u"delete from t");
+        query_.Close();
+        query_.Params()[0].SetAsString(name);
+        query_.Open();
+        table_.Open();
+        ASSERT_EQ(table_.RecordCount(), 1);
+        const String stored = table_.FieldByName(u"name").AsString();
+        EXPECT_EQ(stored.ToUtf8(), file.string());
+        EXPECT_TRUE(FileExists(stored));
+        table_.Edit();
+        table_.FieldByName(u"name").SetAsString(stored);
+        table_.Post();
+        table_.Close();
+        EXPECT_EQ(db_->QueryValue(u"select hex(name) from t"), Hex(file.string()));
+
+        // As a task's settings carry it: inside an XML text.
+        const TIntfPtr<IXMLDocument> settings = NewXMLDocument();
+        settings->SetDocumentElement(settings->CreateElement(u"o"));
+        settings->DocumentElement()->SetAttribute(u"Source", name);
+        db_->RunStatements(u"delete from t");
+        query_.Close();
+        query_.Params()[0].SetAsString(settings->XmlText());
+        query_.Open();
+        table_.Open();
+        const TIntfPtr<IXMLDocument> read = NewXMLDocument();
+        ASSERT_TRUE(read->LoadText(table_.FieldByName(u"name").AsString()));
+        EXPECT_EQ(read->DocumentElement()->GetAttribute(u"Source").ToUtf8(), file.string());
+        table_.Close();
     }
 }
 

@@ -209,6 +209,75 @@ TEST(XmlDom, LinksNeverReachFreedNodes) {
     EXPECT_EQ(kept->ParentNode(), nullptr);
 }
 
+// A node's child list and attribute map are its own objects: a loop over
+// ChildNodes()->Next() ends; the list goes when RemoveChild empties it.
+TEST(XmlDom, ChildListAndAttributeMapAreTheNodesOwn) {
+    TIntfPtr<IXMLDocument> doc = NewXMLDocument();
+    ASSERT_TRUE(doc->LoadText(u"<r x='1'><a/><b/><c/></r>"));
+    const TIntfPtr<IXMLElement> root = doc->DocumentElement();
+    EXPECT_EQ(root->ChildNodes(), root->ChildNodes());
+    EXPECT_EQ(root->Attributes(), root->Attributes());
+    String names;
+    for (int steps = 0; const TIntfPtr<IXMLNode> child = root->ChildNodes()->Next(); ++steps) {
+        ASSERT_LT(steps, 3) << "each call starts again";
+        names += child->NodeName();
+    }
+    EXPECT_EQ(names, u"abc");
+    EXPECT_EQ(root->ChildNodes()->Next(), nullptr);
+    root->ChildNodes()->Rewind();
+    EXPECT_EQ(root->ChildNodes()->Next(), root->FirstChild());
+
+    const TIntfPtr<IXMLNode> a = root->FirstChild();
+    const TIntfPtr<IXMLNodeList> own = a->ChildNodes();
+    a->AppendChild(doc->CreateTextNode(u"t"));
+    EXPECT_EQ(a->ChildNodes(), own);
+    a->RemoveChild(a->FirstChild());
+    EXPECT_FALSE(a->HasChildNodes());
+    EXPECT_NE(a->ChildNodes(), own) << "the emptied list is dropped";
+    a->AppendChild(doc->CreateTextNode(u"t"));
+    const TIntfPtr<IXMLNodeList> next = a->ChildNodes();
+    a->SetTextContent(u"u");
+    EXPECT_NE(a->ChildNodes(), next) << "setting the text drops the list";
+}
+
+// Adding to a list and taking out of it leave parent links as they are: the
+// node stays where it was too, and one taken out keeps its parent. Through a
+// list a node may even hold an ancestor; the document still goes.
+TEST(XmlDom, ListOperationsLeaveParentLinks) {
+    TIntfPtr<IXMLDocument> doc = NewXMLDocument();
+    ASSERT_TRUE(doc->LoadText(u"<r><a><c/></a><b y='2'/></r>"));
+    const TIntfPtr<IXMLElement> root = doc->DocumentElement();
+    const TIntfPtr<IXMLNode> a = root->FirstChild(), b = root->LastChild(), c = a->FirstChild();
+    b->ChildNodes()->Add(c);
+    ASSERT_EQ(c->ParentNode(), a);
+    EXPECT_EQ(a->ChildNodes()->Length(), 1);
+    EXPECT_EQ(b->ChildNodes()->Item(0), c);
+    EXPECT_EQ(root->XmlText(), u"<r><a><c/></a><b y=\"2\"><c/></b></r>");
+    b->ChildNodes()->Insert(0, c);
+    EXPECT_EQ(b->ChildNodes()->Length(), 2);
+    EXPECT_EQ(b->ChildNodes()->Remove(c), 0);
+    b->ChildNodes()->Delete(0);
+    EXPECT_FALSE(b->HasChildNodes());
+    EXPECT_EQ(c->ParentNode(), a);
+    EXPECT_EQ(a->ChildNodes()->Remove(c), 0);
+    EXPECT_EQ(c->ParentNode(), a) << "taken out by the list, the parent link stays";
+    EXPECT_EQ(c->NextSibling(), nullptr);
+    ExpectXmlError([&] { a->RemoveChild(c); }, 8, 0, u"Child not found.");
+
+    // An attribute set into a second map stays in the first.
+    const TIntfPtr<IXMLNode> y = b->Attributes()->GetNamedItem(u"y");
+    EXPECT_EQ(root->Attributes()->SetNamedItem(y), nullptr);
+    EXPECT_EQ(IntfCast<IXMLElement>(b)->GetAttribute(u"y"), u"2");
+    EXPECT_EQ(root->GetAttribute(u"y"), u"2");
+    EXPECT_EQ(y->ParentNode(), nullptr);
+    EXPECT_EQ(root->Attributes()->RemoveNamedItem(u"y"), y);
+    EXPECT_EQ(b->Attributes()->Length(), 1);
+
+    a->ChildNodes()->Add(root);
+    EXPECT_EQ(root->ParentNode(), doc);
+    EXPECT_EQ(a->ChildNodes()->Item(0), root);
+}
+
 TEST(XmlDom, ElementsByTagNameCloneAndLists) {
     TIntfPtr<IXMLDocument> doc = NewXMLDocument();
     ASSERT_TRUE(doc->LoadText(u"<o a='1'><o><p/><o/></o><![CDATA[c]]></o>"));

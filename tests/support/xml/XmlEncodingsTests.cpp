@@ -125,10 +125,10 @@ TEST(XmlEncodings, ErrorAfterMultibyteTextReportsCharactersNotBytes) {
     EXPECT_EQ(e.FilePosition, static_cast<int64_t>(head.size()));
 }
 
-TEST(XmlEncodings, NameOutsideTheTableKeepsUtf8) {
+TEST(XmlEncodings, NameOutsideTheTableFailsTheLoad) {
     const std::string text = "<?xml version=\"1.0\" encoding=\"koi8-r\"?><r>\xC3\xA9</r>";
     TIntfPtr<IXMLDocument> doc = Parsed(text);
-    ASSERT_NE(doc->DocumentElement(), nullptr);
-    EXPECT_EQ(doc->DocumentElement()->TextContent(), u"\u00E9");
-    EXPECT_EQ(Saved(*doc, xofNone), text);
+    EXPECT_EQ(doc->DocumentElement(), nullptr);
+    EXPECT_EQ(doc->LoadError().Code, 47);
+    EXPECT_EQ(doc->LoadError().Reason, u"The encoding \"koi8-r\" is not supported.");
 }

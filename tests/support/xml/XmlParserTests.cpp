@@ -60,6 +60,43 @@ TEST(XmlParser, EncodingDeclarationSwitchesOnlyByteEncodings) {
     EXPECT_EQ(doc->DocumentElement()->TextContent(), u"\u4E2D");
 }
 
+// Settings written on Chinese systems declare their encoding; what reads in
+// none of the known encodings is an error, not text of replacement characters.
+TEST(XmlParser, ChineseEncodingsReadAndBytesOfNoKnownEncodingFail) {
+    const String folder = u"/home/\u4F7F\u7528\u8005/\u8F49\u63DB\u6A94\u6848 \U0001F600";
+    const auto declared = [](const std::string& name, const std::string& body) {
+        return "<?xml version=\"1.0\" encoding=\"" + name + "\"?>\r\n<r>" + body + "</r>";
+    };
+    for (const auto& [name, codePage] : {std::pair{"GBK", 936}, {"gb18030", 54936}, {"Big5", 950}}) {
+        // Only GB18030 holds the emoji.
+        const String text = codePage == 54936 ? folder : folder.substr(0, folder.size() - 3);
+        const TIntfPtr<IXMLDocument> doc = Parsed(declared(name, EncodeCodePage(text, codePage)));
+        ASSERT_EQ(doc->LoadError().Reason, u"") << name;
+        EXPECT_EQ(doc->DocumentElement()->TextContent(), text) << name;
+    }
+    const struct {
+        const char* what;
+        std::string bytes;
+        int code;
+        const char16_t* reason;
+    } failures[] = {
+        {"a lead byte without its trail", declared("gbk", "a\x81"), 48,
+         u"The input holds bytes that are not valid in the encoding gbk."},
+        {"gbk bytes read as big5", declared("big5", EncodeCodePage(u"\u8F49\u63DB", 936)), 48,
+         u"The input holds bytes that are not valid in the encoding big5."},
+        {"gbk bytes without a declaration", "<r>" + EncodeCodePage(folder, 936) + "</r>", 48,
+         u"The input holds bytes that are not valid in the encoding utf-8."},
+    };
+    for (const auto& f : failures) {
+        const TIntfPtr<IXMLDocument> doc = Parsed(f.bytes);
+        EXPECT_EQ(doc->LoadError().Code, f.code) << f.what;
+        EXPECT_EQ(doc->LoadError().Reason, f.reason) << f.what;
+    }
+    // Text already decoded reads whatever encoding it declares.
+    const TIntfPtr<IXMLDocument> doc = NewXMLDocument();
+    EXPECT_TRUE(doc->LoadText(u"<?xml version=\"1.0\" encoding=\"x-unknown\"?><r>\u4E2D</r>"));
+}
+
 TEST(XmlParser, ReferencesAndSpecialSections) {
     TIntfPtr<IXMLDocument> doc = NewXMLDocument();
     ASSERT_TRUE(doc->LoadText(u"<a>x &amp; &#65; &#x42; &eacute; &#128512;</a>"));

@@ -64,7 +64,8 @@ uint64_t RoundTripDigest(const std::string& bytes) {
     return digest.Value();
 }
 
-// Recorded from the writer as it was before the store.
+// Recorded from the writer as it was before the store; the three files with
+// bytes not valid in their encoding recorded again since such bytes fail the load.
 const std::map<std::string, uint64_t> kRecorded = {
     {"settings-file/collection.xml", 0x57d12a8d42264585ull},
     {"settings-file/declared-windows-1252.xml", 0x6783ee687584b3deull},
@@ -88,15 +89,15 @@ const std::map<std::string, uint64_t> kRecorded = {
     {"xml/iso-2022-jp.xml", 0xfad3fd28b0754136ull},
     {"xml/long.xml", 0xb3615ce8633dad1dull},
     {"xml/mismatch.xml", 0xab0d2e512e522d25ull},
-    {"xml/shift-jis-invalid.xml", 0x92232080c5483238ull},
+    {"xml/shift-jis-invalid.xml", 0x6f975330903abfc6ull},
     {"xml/shift-jis.xml", 0x6ba08cbe77255940ull},
     {"xml/utf16.xml", 0x526f07ea2f5035c1ull},
     {"xml/utf16be.xml", 0x3078425d922d426bull},
     {"xml/utf8bom.xml", 0xa805c95a695e2cf5ull},
-    {"xml/windows-1258.xml", 0xf4b734bf51b81dc2ull},
+    {"xml/windows-1258.xml", 0xc882fa215cddb0d6ull},
     {"xml-persistence/bad-enum.xml", 0x9416792f6fd09e25ull},
     {"xml-persistence/bad-values.xml", 0x9d3719213fc547a5ull},
-    {"xml-persistence/char-beyond-latin1.xml", 0xf9e5aff45cbd502dull},
+    {"xml-persistence/char-beyond-latin1.xml", 0xe26d20898deeb7adull},
     {"xml-persistence/collection.xml", 0x57d12a8d42264585ull},
     {"xml-persistence/date-before-1900.xml", 0xff76bfdb29fab281ull},
     {"xml-persistence/deep-over.xml", 0xa8c6b41464dca171ull},
