@@ -75,7 +75,10 @@
 #             <output>-picker.png) the category picker open over Chinese categories;
 #   shell: the real main window with twenty tasks (converting, paused, failed,
 #          waiting) of Chinese names and a task's log, then (in <output>-details.png)
-#          the task's details tree and (in <output>-delete.png) the delete confirmation;
+#          the task's details tree, (in <output>-delete.png) the delete confirmation,
+#          (in <output>-restored.png) the window restored to 799 x 485 with a finish
+#          alert of a long path, and (in <output>-nobrowser.png) the report that
+#          nothing opens the home page;
 #   newconversion: the new-conversion wizard with a clip paused in its preview, then
 #                  (in <output>-dvd.png) its DVD page with a disc's titles and (in
 #                  <output>-filter.png) its effects page with three effects;

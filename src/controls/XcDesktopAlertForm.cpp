@@ -7,6 +7,7 @@
 #include "controls/XcLabel.h"
 #include "platform/rtl/ClassInfo.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/CustomControl.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ShortCuts.h"
 #include "platform/ui/WinGeometry.h"
@@ -254,6 +255,16 @@ class TXcAlertMessageLabel : public TXcLabel {
 public:
     using TXcLabel::TXcLabel;
 
+    // The height the caption takes at the label's width.
+    int CaptionHeight() {
+        TRect r{Margin() + 1, Margin(), Width() - Margin() - 1, Margin()};
+        const HDC screen = GetDC(nullptr);
+        auto* canvas = static_cast<TControlCanvas*>(Canvas());
+        canvas->PaintOn(screen, [&] { DrawLabel(r, DT_CALCRECT | DT_EXPANDTABS | (WordWrap() ? DT_WORDBREAK : 0)); });
+        ReleaseDC(nullptr, screen);
+        return r.Height() + 2 * Margin();
+    }
+
 protected:
     void DrawLabel(TRect& rect, UINT flags) override {
         TXcLabel::DrawLabel(rect, WordWrap() ? flags | DT_EDITCONTROL : flags);
@@ -315,6 +326,10 @@ void TXcFormDesktopAlert::LayoutAlertForm() {
     messageLabel_->SetLeft(headerLabel_->Left() + 8);
     messageLabel_->SetWidth(dropDownButton_->Left() - messageLabel_->Left());
     messageLabel_->SetTop(headerLabel_->Top() + headerLabel_->Height());
+}
+
+int TXcFormDesktopAlert::MessageTextHeight() const {
+    return static_cast<TXcAlertMessageLabel*>(messageLabel_)->CaptionHeight();
 }
 
 void TXcFormDesktopAlert::ButtonRowClick(TObject* sender) {

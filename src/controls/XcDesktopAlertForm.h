@@ -114,6 +114,8 @@ public:
     TLabel* HeaderLabel() const noexcept { return headerLabel_; }
     TXcDesktopAlertButton* DropDownButton() const noexcept { return dropDownButton_; }
     TXcDesktopAlertButton* CloseButton() const noexcept { return closeButton_; }
+    // The height the message's text takes at the message label's width.
+    int MessageTextHeight() const;
 
     // The OnClick of every row button: its row handler runs with the hide held back.
     void ButtonRowClick(TObject* sender);

@@ -109,6 +109,28 @@ void WriteOrdinal(TCustomIniFile& ini, const char* name, int index, E value) {
     ini.WriteInteger(kProfileSection, ProfileKey(name, index), static_cast<int>(value));
 }
 
+// An encoder's key: a known ordinal becomes Current; any other text is kept
+// in Unknown (emptied when the key is known or missing).
+template <class E>
+void ReadEncoder(const TCustomIniFile& ini, const char* name, int index, E& current, String& unknown) {
+    const String key = ProfileKey(name, index);
+    unknown.clear();
+    if (!ini.ValueExists(kProfileSection, key)) return;
+    const String text = ini.ReadString(kProfileSection, key, String());
+    const TTypeInfo* type = TypeInfo<E>();
+    int value = 0;
+    if (TryStrToInt(Trim(text), value) && value >= type->MinValue && value <= type->MaxValue)
+        current = static_cast<E>(value);
+    else
+        unknown = text;
+}
+
+template <class E>
+void WriteEncoder(TCustomIniFile& ini, const char* name, int index, E value, const String& unknown) {
+    if (unknown.IsEmpty()) WriteOrdinal(ini, name, index, value);
+    else ini.WriteString(kProfileSection, ProfileKey(name, index), unknown);
+}
+
 // The VCD, SVCD and DVD standards.
 struct TDiscStandard {
     const char* videoCodec;
@@ -199,7 +221,7 @@ void TAVCustomAudioProfile::SaveToIni(TCustomIniFile& ini, int index) const {
     TAVProfile::SaveToIni(ini, index);
     ini.WriteBool(kProfileSection, ProfileKey("IsVideo", index), false);
     ini.WriteInteger(kProfileSection, ProfileKey("SampleRate", index), sampleRate_);
-    WriteOrdinal(ini, "AudioEncoder", index, audioEncoder_);
+    WriteEncoder(ini, "AudioEncoder", index, audioEncoder_, unknownAudioEncoder_);
     WriteOrdinal(ini, "AudioChannels", index, audioChannels_);
     ini.WriteFloat(kProfileSection, ProfileKey("AudioBitrate", index), audioBitrate_);
     WriteOrdinal(ini, "Format", index, format_);
@@ -209,7 +231,7 @@ void TAVCustomAudioProfile::SaveToIni(TCustomIniFile& ini, int index) const {
 void TAVCustomAudioProfile::LoadFromIni(const TCustomIniFile& ini, int index) {
     TAVProfile::LoadFromIni(ini, index);
     sampleRate_ = ini.ReadInteger(kProfileSection, ProfileKey("SampleRate", index), sampleRate_);
-    audioEncoder_ = ReadOrdinal(ini, "AudioEncoder", index, audioEncoder_);
+    ReadEncoder(ini, "AudioEncoder", index, audioEncoder_, unknownAudioEncoder_);
     audioChannels_ = ReadOrdinal(ini, "AudioChannels", index, audioChannels_);
     audioBitrate_ = ini.ReadFloat(kProfileSection, ProfileKey("AudioBitrate", index), audioBitrate_);
     format_ = ReadOrdinal(ini, "Format", index, format_);
@@ -265,7 +287,7 @@ void TAVCustomVideoProfile::SaveToIni(TCustomIniFile& ini, int index) const {
     ini.WriteBool(kProfileSection, ProfileKey("IsVideo", index), true);
     ini.WriteInteger(kProfileSection, ProfileKey("FrameWidth", index), frameWidth_);
     ini.WriteInteger(kProfileSection, ProfileKey("FrameHeight", index), frameHeight_);
-    WriteOrdinal(ini, "VideoEncoder", index, videoEncoder_);
+    WriteEncoder(ini, "VideoEncoder", index, videoEncoder_, unknownVideoEncoder_);
     WriteOrdinal(ini, "FrameRate", index, frameRate_);
     ini.WriteInteger(kProfileSection, ProfileKey("VideoBitrate", index), videoBitrate_);
 }
@@ -274,7 +296,7 @@ void TAVCustomVideoProfile::LoadFromIni(const TCustomIniFile& ini, int index) {
     TAVCustomAudioProfile::LoadFromIni(ini, index);
     frameWidth_ = ini.ReadInteger(kProfileSection, ProfileKey("FrameWidth", index), frameWidth_);
     frameHeight_ = ini.ReadInteger(kProfileSection, ProfileKey("FrameHeight", index), frameHeight_);
-    videoEncoder_ = ReadOrdinal(ini, "VideoEncoder", index, videoEncoder_);
+    ReadEncoder(ini, "VideoEncoder", index, videoEncoder_, unknownVideoEncoder_);
     frameRate_ = ReadOrdinal(ini, "FrameRate", index, frameRate_);
     videoBitrate_ = ini.ReadInteger(kProfileSection, ProfileKey("VideoBitrate", index), videoBitrate_);
 }

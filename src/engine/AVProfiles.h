@@ -20,7 +20,14 @@ public:
     int SampleRate() const { return sampleRate_; }
     void SetSampleRate(int value) { sampleRate_ = value; }
     TCustomAudioEncoder AudioEncoder() const { return audioEncoder_; }
-    void SetAudioEncoder(TCustomAudioEncoder value) { audioEncoder_ = value; }
+    void SetAudioEncoder(TCustomAudioEncoder value) {
+        audioEncoder_ = value;
+        unknownAudioEncoder_.clear();
+    }
+    // The text read for the audio encoder when this build knows no encoder
+    // by it (AudioEncoder then keeps its previous one), written back as read;
+    // empty otherwise.
+    const String& UnknownAudioEncoder() const { return unknownAudioEncoder_; }
     TCustomAudioChannels AudioChannels() const { return audioChannels_; }
     void SetAudioChannels(TCustomAudioChannels value) { audioChannels_ = value; }
     // kbit/s.
@@ -42,7 +49,8 @@ public:
 
 protected:
     void SaveToIni(TCustomIniFile& ini, int index) const override;
-    // A missing key, or an ordinal outside its enumeration, keeps the current value.
+    // A missing key, or an ordinal outside its enumeration, keeps the current
+    // value; an encoder's unknown value is kept aside as read.
     void LoadFromIni(const TCustomIniFile& ini, int index) override;
 
 private:
@@ -51,6 +59,7 @@ private:
     TCustomAudioChannels audioChannels_ = TCustomAudioChannels::mono1;
     double audioBitrate_ = 0;
     TCustomAVFormat format_ = TCustomAVFormat::F_NONE;
+    String unknownAudioEncoder_;
     std::unique_ptr<TStringList> options_ = std::make_unique<TStringList>();
 };
 
@@ -66,7 +75,12 @@ public:
     int FrameHeight() const { return frameHeight_; }
     void SetFrameHeight(int value) { frameHeight_ = value; }
     TCustomVideoEncoder VideoEncoder() const { return videoEncoder_; }
-    void SetVideoEncoder(TCustomVideoEncoder value) { videoEncoder_ = value; }
+    void SetVideoEncoder(TCustomVideoEncoder value) {
+        videoEncoder_ = value;
+        unknownVideoEncoder_.clear();
+    }
+    // As UnknownAudioEncoder, for the video encoder.
+    const String& UnknownVideoEncoder() const { return unknownVideoEncoder_; }
     TCustomFrameRate FrameRate() const { return frameRate_; }
     void SetFrameRate(TCustomFrameRate value) { frameRate_ = value; }
     // kbit/s.
@@ -98,6 +112,7 @@ private:
     int frameWidth_ = 0;
     int frameHeight_ = 0;
     TCustomVideoEncoder videoEncoder_ = TCustomVideoEncoder::H263;
+    String unknownVideoEncoder_;
     TCustomFrameRate frameRate_ = TCustomFrameRate::rOriginal;
     int videoBitrate_ = 0;
     int pass_ = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "RecordingMessageBoxes.h"
 #include "ShellUnits.h"
 #include "app/mainwindow/AboutForm.h"
 #include "app/mainwindow/ShellLinks.h"
@@ -20,6 +21,21 @@ TEST(AboutForm, ShowsTheProgramsVersionAndOpensTheWebAddress) {
     form->lblUrl->Perform(WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
     EXPECT_EQ(desktop.Requests,
               (std::vector<TRecordingDesktopServices::TRequest>{{u"OpenDocument", String(kProjectWebAddress)}}));
+}
+
+// Without a program for web addresses the link says so and shows the address.
+TEST(AboutForm, ALinkNothingOpensIsReportedWithItsAddress) {
+    const TStartedShellUnits units;
+    TRecordingDesktopServices desktop;
+    desktop.Answer = false;
+    TRecordingMessageBoxes boxes;
+    const TMessageBoxServiceScope boxesInstalled(boxes);
+    const auto form = std::make_unique<TFormAbout>(nullptr);
+    form->Show();
+    form->lblUrl->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    form->lblUrl->Perform(WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].Text, u"没有程序能打开这个地址：\n" + String(kProjectWebAddress));
 }
 
 } // namespace

@@ -133,6 +133,29 @@ TEST_F(FinishAlert, ABatchOfFinishesKeepsOnlyTheAlertsTheWorkAreaHolds) {
     EXPECT_EQ(TAVDesktopAlert::LiveCount(), 0u);
 }
 
+// A path too long for the alert shows shortened in its middle, the message
+// held above the buttons; the alert still opens the file itself.
+TEST_F(FinishAlert, ALongPathShowsShortenedInItsMiddleAboveTheButtons) {
+    String file = String(folders_.Folder().string());
+    for (int i = 0; i < 12; ++i) file += u"/\u5f88\u957f\u7684\u76ee\u5f55\u540d\u79f0" + String(std::to_string(i));
+    file += u"/clip.mp4";
+    TAVDesktopAlert* alert = ShowFinishAlert(file);
+    PumpMessages();
+    TXcFormDesktopAlert* form = alert->AlertForm();
+    TXcLabel* label = form->MessageLabel();
+    EXPECT_LE(label->Top() + label->Height(), Button(alert, u"Folder")->Top());
+    EXPECT_LE(form->MessageTextHeight(), label->Height());
+    const String message = alert->MessageText();
+    EXPECT_TRUE(message.starts_with(String(file.data(), 12))) << message.ToUtf8();
+    EXPECT_NE(Pos(u"...", message), 0) << message.ToUtf8();
+    EXPECT_TRUE(message.ends_with(u"clip.mp4 \u70b9\u6211\u6253\u5f00\u76ee\u5f55.")) << message.ToUtf8();
+    form->MessageLabel()->OnClick(form->MessageLabel());
+    ASSERT_EQ(boxes_.Boxes.size(), 1u);
+    EXPECT_EQ(boxes_.Boxes[0].Text, file + u" does not exists.");
+    alert->CloseAlert();
+    PumpMessages();
+}
+
 // The alert shows the data module's picture at its top left on the alert's ground.
 TEST_F(FinishAlert, ShowsTheDataModulesPicture) {
     const TdmGlobal module(nullptr);

@@ -15,6 +15,7 @@
 #include "platform/ui/stdctrls/Image.h"
 #include "platform/ui/stdctrls/ListBox.h"
 #include "platform/ui/stdctrls/Panel.h"
+#include "platform/ui/stdctrls/Splitter.h"
 #include "platform/win/desktop/Desktop.h"
 #include "platform/win/system/SystemMetrics.h"
 #include "treeview/ViewTreeColumns.h"
@@ -72,6 +73,26 @@ TEST_F(MainWindowTest, TheBannerShowsWhereTheToolbarLeavesItRoom) {
         EXPECT_LE(last->Left() + last->Width(), form.tlbMain->ClientWidth()) << "the last button shows whole";
         form_.reset();
     }
+}
+
+// Not maximised, the window is too low for the task list's height: the
+// divider moves up so that the details keep their least height, and back
+// down when the window is maximised again.
+TEST_F(MainWindowTest, BothTaskPanesKeepTheirLeastHeightAndTheDividerMoves) {
+    TFormMain& form = Start();
+    form.SetWindowState(wsNormal);
+    form.SetBounds(20, 20, 799, 485);
+    Application().ProcessMessages();
+    ASSERT_LT(form.pnlTasks->ClientHeight(), 353 + 100);
+    EXPECT_GE(form.FrameInfo->Height(), 100);
+    EXPECT_GE(form.FrameList->Height(), 100);
+    EXPECT_EQ(form.splList->Top(), form.FrameList->Top() + form.FrameList->Height());
+    EXPECT_EQ(form.FrameInfo->Top(), form.splList->Top() + form.splList->Height());
+
+    form.SetWindowState(wsMaximized);
+    Application().ProcessMessages();
+    EXPECT_EQ(form.FrameList->Height(), 353);
+    form_.reset();
 }
 
 // A row of an earlier run comes back failed with its log, which "Clear Log"

@@ -221,6 +221,7 @@ TEST_F(TaskRunner, ATaskFiledUnderTheDefaultCategoryJoinsItsShownList) {
         EXPECT_EQ(task->CategoryId(), 1);
         EXPECT_EQ(shell_.taskList.RootNodeCount(), defaultCategory->Tasks().size());
         EXPECT_EQ(NodeObject(&shell_.taskList, task->OwnNode()), task);
+        EXPECT_EQ(shell_.taskList.RootNode()->firstChild, task->OwnNode()) << "the list shows its newest first";
         std::filesystem::remove(std::filesystem::path(output_.ToUtf8()) / "clip.mp4");
     }
 }

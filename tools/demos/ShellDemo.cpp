@@ -4,7 +4,9 @@
 // rest waiting for a slot; a failed task selected with its log on the "Logs"
 // page. The screen is saved as <output>, then with the details tree's page
 // (which has no tab of its own) brought up as <output>-details.png, then with
-// the delete confirmation up as <output>-delete.png; the exit code tells
+// the delete confirmation up as <output>-delete.png, then restored to 799 x 485
+// with a finish alert of a long path as <output>-restored.png, then with the
+// report that nothing opens the home page as <output>-nobrowser.png; the exit code tells
 // whether the window showed on the screen while the conversions ran. Run by
 // scripts/screenshot.sh under Xvfb.
 //   shell-demo <output.png>   (scripts/screenshot.sh out.png shell)
@@ -17,11 +19,14 @@
 #include "app/mainwindow/CategoryExplorerPane.h"
 #include "app/mainwindow/DeleteForm.h"
 #include "app/mainwindow/MainForm.h"
+#include "app/mainwindow/ShellLinks.h"
 #include "app/mainwindow/TaskDetailsPane.h"
 #include "app/mainwindow/TaskListPane.h"
 #include "app/program/AppConfiguration.h"
 #include "app/program/AppProcessorCount.h"
 #include "app/program/DataModule.h"
+#include "app/shared/DesktopHelpers.h"
+#include "app/tasks/FinishAlert.h"
 #include "app/tasks/NodeObjects.h"
 #include "app/tasks/TaskStore.h"
 #include "app/tasks/Tasks.h"
@@ -38,6 +43,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/comctrls/PageControl.h"
+#include "platform/win/User.h"
 #include "treeview/ViewStringTree.h"
 
 namespace {
@@ -163,6 +169,28 @@ int main(int argc, char** argv) {
                 if (!SaveScreen(deletePath)) exitCode = 1;
                 if (TCustomForm* dialog = Screen().ActiveForm(); dynamic_cast<TFormDelete*>(dialog))
                     dialog->SetModalResult(mrCancel);
+                break;
+            }
+            case 7: {
+                form->SetWindowState(wsNormal);
+                form->SetBounds(40, 40, 799, 485);
+                String deep = DemoPath(u"转换结果");
+                for (int level = 1; level <= 8; ++level) deep += u"/按年份和月份整理的家庭录像第" + IntToStr(level) + u"层";
+                ShowFinishAlert(deep + u"/第一集.mp4");
+                break;
+            }
+            case 8: {
+                QString restoredPath = outputPath;
+                restoredPath.replace(QStringLiteral(".png"), QStringLiteral("-restored.png"));
+                if (!SaveScreen(restoredPath)) exitCode = 1;
+                break;
+            }
+            case 9: ReportNothingOpened(kHomePageAddress); break;
+            case 10: {
+                QString reportPath = outputPath;
+                reportPath.replace(QStringLiteral(".png"), QStringLiteral("-nobrowser.png"));
+                if (!SaveScreen(reportPath)) exitCode = 1;
+                PostMessageW(GetActiveWindow(), WM_CLOSE, 0, 0);
                 break;
             }
             default:

@@ -31,6 +31,8 @@ constexpr int kMainClientWidth = 925;
 constexpr int kMainClientHeight = 530;
 constexpr int kMainExplorerWidth = 209;
 constexpr int kMainTaskListHeight = 353;
+// The task list's header and a few rows; the details' tabs and a few lines of log.
+constexpr int kMainPaneMinHeight = 100;
 // At least two conversions at once, even on one processor.
 constexpr int kMinimumConversionSlots = 2;
 
@@ -88,14 +90,25 @@ void TFormMain::CreatePanes() {
     pnlTasks->SetAlign(alClient);
     pnlTasks->SetParent(this);
     FrameList = new TFrameList(this);
+    taskListHeight_ = kMainTaskListHeight;
     FrameList->SetHeight(kMainTaskListHeight);
     FrameList->SetAlign(alTop);
     FrameList->SetParent(pnlTasks);
     splList = PlaceMainSplitter(this, pnlTasks, alTop);
     splList->SetTop(kMainTaskListHeight + 1);
+    splList->SetMinSize(kMainPaneMinHeight);
+    splList->SetAutoSnap(false);
+    splList->OnMoved = [this](TObject*) { taskListHeight_ = FrameList->Height(); };
     FrameInfo = new TFrameInfo(this);
     FrameInfo->SetAlign(alClient);
     FrameInfo->SetParent(pnlTasks);
+    pnlTasks->OnResize = [this](TObject*) { FitTaskPanes(); };
+}
+
+void TFormMain::FitTaskPanes() {
+    const int room = pnlTasks->ClientHeight() - splList->Height();
+    const int most = room - kMainPaneMinHeight;
+    FrameList->SetHeight(most < kMainPaneMinHeight ? std::max(0, room / 2) : std::min(taskListHeight_, most));
 }
 
 void TFormMain::ConnectFrames() {

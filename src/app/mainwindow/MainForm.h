@@ -76,6 +76,9 @@ private:
     // On a screen too narrow for both the buttons keep their room and the banner gives way.
     void FitBanner();
     void CreatePanes();
+    // The task list takes the height last given to it, as far as the details
+    // keep their least; in a panel too low for both least heights they halve it.
+    void FitTaskPanes();
     // Dropped files are taken over TaskList.
     void CreateDropTarget(TWinControl* taskList);
     // Hooks the data module's actions and the trees' change handlers to the frames.
@@ -84,6 +87,7 @@ private:
     void FormCloseQuery(bool& canClose);
 
     std::unique_ptr<TSemaphore> slotSemaphore_;
+    int taskListHeight_ = 0;
 };
 
 // The file a drop of Files converts: the one existing file or DVD-Video

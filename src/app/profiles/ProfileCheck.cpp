@@ -63,22 +63,25 @@ std::vector<String> ProfileFaults(const TAVCustomAudioProfile& profile) {
         faults.push_back(Format(u"没有选文件格式，后缀“%s”也不对应任何格式", {extension}));
     if (const String why = FormatUnavailable(profile.Format()); !why.IsEmpty())
         faults.push_back(Format(u"文件格式 %s 不可用：%s", {NameOf(FormatNames, profile.Format()), why}));
-    // The encoder, whether the libraries have it and whether the container stores it.
-    const auto checkEncoder = [&](const String& kind, const String& name, const std::string& codec,
-                                  const String& missing) {
-        if (!missing.IsEmpty()) faults.push_back(Format(u"%s编码器 %s 不可用：%s", {kind, name, missing}));
+    // The encoder, whether this build knows it, whether the libraries have it
+    // and whether the container stores it.
+    const auto checkEncoder = [&](const String& kind, const String& unknown, const String& name,
+                                  const std::string& codec, const String& missing) {
+        if (!unknown.IsEmpty() || !missing.IsEmpty())
+            faults.push_back(Format(u"%s编码器 %s 不可用：%s", {kind, unknown.IsEmpty() ? name : unknown,
+                                                               unknown.IsEmpty() ? missing : String(kUnknownEncoder)}));
         else if (!muxer.empty() && HasMuxer(muxer) && !MuxerStores(muxer, codec))
             faults.push_back(Format(u"%s 格式不能存放 %s 编码的%s", {String(muxer), name, kind}));
     };
     if (video) {
-        checkEncoder(u"视频", NameOf(VideoEncoderNames, video->VideoEncoder()),
+        checkEncoder(u"视频", video->UnknownVideoEncoder(), NameOf(VideoEncoderNames, video->VideoEncoder()),
                      CustomVideoCodecName(video->VideoEncoder()), VideoEncoderUnavailable(video->VideoEncoder()));
-        if (video->VideoEncoder() == TCustomVideoEncoder::H263 &&
+        if (video->UnknownVideoEncoder().IsEmpty() && video->VideoEncoder() == TCustomVideoEncoder::H263 &&
             std::find(std::begin(kH263Sizes), std::end(kH263Sizes), video->FrameSize()) == std::end(kH263Sizes))
             faults.push_back(u"H263 只能编码 128x96、176x144、352x288、704x576 或 1408x1152 的画面，请选其中一个屏幕尺寸");
         if (video->VideoBitrate() <= 0) faults.push_back(u"没有选视频码率");
     }
-    checkEncoder(u"音频", NameOf(AudioEncoderNames, profile.AudioEncoder()),
+    checkEncoder(u"音频", profile.UnknownAudioEncoder(), NameOf(AudioEncoderNames, profile.AudioEncoder()),
                  CustomAudioCodecName(profile.AudioEncoder()), AudioEncoderUnavailable(profile.AudioEncoder()));
     if (profile.SampleRate() <= 0) faults.push_back(u"没有选采样率");
     // Uncompressed sound has no rate to choose.

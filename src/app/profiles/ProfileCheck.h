@@ -10,6 +10,9 @@
 
 class TAVCustomAudioProfile;
 
+// Why an encoder's value in a profile's file that this build does not know cannot be written with.
+inline constexpr const char16_t* kUnknownEncoder = u"本程序不认识这个编码器";
+
 // Why an entry of the editor's lists cannot be written with here ("缺少编码器
 // libopencore_amrnb"); empty when it can. A format is of no use when its
 // muxer is missing or stores none of the encoders that are there.

@@ -36,20 +36,33 @@ int Ordinal(E value) {
     return static_cast<int>(value);
 }
 
+// An item of Combo for a value that cannot be written with, and why, holding Ordinal.
+void AddUnusable(TComboBox& combo, const String& value, const String& why, intptr_t ordinal) {
+    combo.Items()->AddObject(value + u"（不可用：" + why + u"）", reinterpret_cast<TObject*>(ordinal));
+}
+
 // The lists of encoders and formats: each item keeps its entry's ordinal. An
 // entry the libraries cannot write with is left out, unless it is Held (the
-// shown profile's): then it is listed with the reason.
+// shown profile's): then it is listed with the reason. A value this build
+// does not know (Unknown, the shown profile's) is listed last with ordinal -1.
 template <class E, size_t N>
-void FillChoices(TComboBox& combo, const std::array<const char*, N>& names, String (*unavailable)(E), int held) {
+void FillChoices(TComboBox& combo, const std::array<const char*, N>& names, String (*unavailable)(E), int held,
+                 const String& unknown = String()) {
     combo.Items()->BeginUpdate();
     combo.Items()->Clear();
     for (size_t i = 0; i < N; ++i) {
         const String why = unavailable(static_cast<E>(i));
-        auto* ordinal = reinterpret_cast<TObject*>(static_cast<intptr_t>(i));
-        if (why.IsEmpty()) combo.Items()->AddObject(String(names[i]), ordinal);
-        else if (int(i) == held) combo.Items()->AddObject(String(names[i]) + u"（不可用：" + why + u"）", ordinal);
+        if (why.IsEmpty()) combo.Items()->AddObject(String(names[i]), reinterpret_cast<TObject*>(static_cast<intptr_t>(i)));
+        else if (int(i) == held) AddUnusable(combo, String(names[i]), why, intptr_t(i));
     }
+    if (!unknown.IsEmpty()) AddUnusable(combo, unknown, kUnknownEncoder, -1);
     combo.Items()->EndUpdate();
+}
+
+// The ordinal the encoder's list shows for Known, or -1 for the item of Unknown.
+template <class E>
+int ShownOrdinal(E known, const String& unknown) {
+    return unknown.IsEmpty() ? static_cast<int>(known) : -1;
 }
 
 // The ordinal of the chosen item; -1 when none is.
@@ -154,9 +167,10 @@ void TFrameProfile::SetProfile(TAVProfile* profile) {
     const auto* customVideo = dynamic_cast<const TAVCustomVideoProfile*>(profile);
     FillChoices(*cbbFormat, FormatNames, FormatUnavailable, custom ? Ordinal(custom->Format()) : -1);
     FillChoices(*cbbAudioEncoder, AudioEncoderNames, AudioEncoderUnavailable,
-                custom ? Ordinal(custom->AudioEncoder()) : -1);
+                custom ? Ordinal(custom->AudioEncoder()) : -1, custom ? custom->UnknownAudioEncoder() : String());
     FillChoices(*cbbVideoEncoder, VideoEncoderNames, VideoEncoderUnavailable,
-                customVideo ? Ordinal(customVideo->VideoEncoder()) : -1);
+                customVideo ? Ordinal(customVideo->VideoEncoder()) : -1,
+                customVideo ? customVideo->UnknownVideoEncoder() : String());
     EnableAll(profile != nullptr);
     for (TComboBox* combo : {cbbFormat, cbbSampleRate, cbbAudioEncoder, cbbChannels, cbbAudioBitrate, cbbFrameSize,
                              cbbVideoEncoder, cbbFrameRate, cbbVideoBitrate})
@@ -165,7 +179,7 @@ void TFrameProfile::SetProfile(TAVProfile* profile) {
     edtExtension->SetText(profile ? profile->GetExtension() : String());
     if (auto* video = dynamic_cast<TAVCustomVideoProfile*>(profile)) {
         cbbFrameSize->SetItemIndex(Ordinal(video->FrameSize()));
-        ChooseOrdinal(*cbbVideoEncoder, Ordinal(video->VideoEncoder()));
+        ChooseOrdinal(*cbbVideoEncoder, ShownOrdinal(video->VideoEncoder(), video->UnknownVideoEncoder()));
         cbbFrameRate->SetItemIndex(Ordinal(video->FrameRate()));
         cbbVideoBitrate->SetItemIndex(ComboItemOf(*cbbVideoBitrate, IntToStr(video->VideoBitrate())));
     } else {
@@ -173,7 +187,7 @@ void TFrameProfile::SetProfile(TAVProfile* profile) {
             combo->SetEnabled(false);
     }
     if (auto* audio = dynamic_cast<TAVCustomAudioProfile*>(profile)) {
-        ChooseOrdinal(*cbbAudioEncoder, Ordinal(audio->AudioEncoder()));
+        ChooseOrdinal(*cbbAudioEncoder, ShownOrdinal(audio->AudioEncoder(), audio->UnknownAudioEncoder()));
         cbbChannels->SetItemIndex(Ordinal(audio->AudioChannels()));
         cbbAudioBitrate->SetItemIndex(ComboItemOf(*cbbAudioBitrate, FloatToStr(audio->AudioBitrate())));
         cbbSampleRate->SetItemIndex(ComboItemOf(*cbbSampleRate, IntToStr(audio->SampleRate())));

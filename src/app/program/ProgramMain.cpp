@@ -5,6 +5,7 @@
 
 #include "app/program/AppConfiguration.h"
 #include "app/program/DataModule.h"
+#include "app/shared/DesktopHelpers.h"
 #include "app/shared/MessageBoxes.h"
 #include "controls/XcControlsUnits.h"
 #include "engine/AVLib.h"
@@ -12,6 +13,7 @@
 #include "platform/rtl/DataFolder.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Threads.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/UiUnits.h"
@@ -73,6 +75,10 @@ void ReportSettingsLoadError() {
 
 // The desktop's own services for the run; they reach the buses only when asked.
 struct TDesktopOfTheRun {
+    TDesktopOfTheRun() {
+        desktopServices.OnOpenFailed = [](const String& target) { QueueLater([target] { ReportNothingOpened(target); }); };
+    }
+
     TDbusDesktopServices desktopServices;
     TDesktopServicesScope desktopServicesInstalled{desktopServices};
     TLoginPowerOffExecutor powerOff;

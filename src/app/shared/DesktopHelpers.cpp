@@ -1,6 +1,8 @@
 #include "app/shared/DesktopHelpers.h"
 
+#include "app/shared/MessageBoxes.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
 #include "platform/win/shell/DesktopServices.h"
 
 void ExploreFolder(const String& path, bool) {
@@ -12,7 +14,12 @@ void ExploreSelectFile(const String& path, bool) {
 }
 
 void ShellOpen(const String& target) {
-    if (IDesktopServices* services = DesktopServices()) services->OpenDocument(target);
+    if (IDesktopServices* services = DesktopServices(); services && !services->OpenDocument(target))
+        ReportNothingOpened(target);
+}
+
+void ReportNothingOpened(const String& target) {
+    ShowError(Format(u"没有程序能打开这个地址：\n%s", {target}));
 }
 
 int64_t FileSizeOf(const String& fileName) {

@@ -9,6 +9,8 @@
 #include "app/shared/DesktopHelpers.h"
 #include "app/shared/MessageBoxes.h"
 #include "controls/XcDesktopAlertForm.h"
+#include "controls/XcLabel.h"
+#include "controls/XcTextFitting.h"
 #include "controls/XcWorkAreas.h"
 #include "engine/CodecThreads.h"
 #include "platform/rtl/Files.h"
@@ -30,6 +32,18 @@ constexpr int kFolderButtonTag = 1;
 constexpr int kCloseButtonTag = 2;
 constexpr int kAlertWidth = 270;
 constexpr int kAlertHeight = 150;
+// Pixels between the message's last line and the buttons below it.
+constexpr int kMessageButtonGap = 4;
+
+String FinishMessage(const String& file) { return Format("%s \u70b9\u6211\u6253\u5f00\u76ee\u5f55.", {file}); }
+
+// File without Count of its characters from its middle, "..." in their place.
+String WithoutMiddle(const String& file, size_t count) {
+    const std::vector<size_t> starts = CharacterBoundaries(file);
+    const size_t characters = starts.size() - 1, kept = characters - std::min(count, characters);
+    const size_t head = starts[(kept + 1) / 2], tail = starts[characters - kept / 2];
+    return String(file.data(), head) + u"..." + String(file.data() + tail, file.size() - tail);
+}
 
 // Picture 0 of Pictures as the alert's picture, laid on the alert's window
 // colour: the alert draws it keyed on its bottom-left pixel, and the soft
@@ -86,7 +100,25 @@ bool TAVDesktopAlert::Execute() {
     folder->OnClick = [this](TObject* sender) { AlertButtonClick(sender); };
     TButton* close = AddButton(u"Close", 195, kCloseButtonTag);
     close->OnClick = [this](TObject*) { CloseAlert(); };
+    FitMessageAbove(folder->Top() - kMessageButtonGap);
     return shown;
+}
+
+void TAVDesktopAlert::FitMessageAbove(int bottom) {
+    TXcFormDesktopAlert* form = AlertForm();
+    TXcLabel* label = form->MessageLabel();
+    label->SetHeight(std::max(0, bottom - label->Top()));
+    const auto fits = [&] { return form->MessageTextHeight() <= label->Height(); };
+    if (fits()) return;
+    // The fewest characters taken from the path's middle that let the message fit.
+    size_t low = 1, high = CharacterBoundaries(outputFile_).size() - 1;
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        SetMessageText(FinishMessage(WithoutMiddle(outputFile_, middle)));
+        if (fits()) high = middle;
+        else low = middle + 1;
+    }
+    SetMessageText(FinishMessage(WithoutMiddle(outputFile_, low)));
 }
 
 TButton* TAVDesktopAlert::AddButton(const String& caption, int left, int tag) {
@@ -128,7 +160,7 @@ TAVDesktopAlert* ShowFinishAlert(const String& targetFile) {
     alert->SetAutoFree(true);
     alert->SetHeaderText(u"\u4efb\u52a1\u5b8c\u6210");
     alert->SetOutputFile(targetFile);
-    alert->SetMessageText(Format("%s \u70b9\u6211\u6253\u5f00\u76ee\u5f55.", {targetFile}));
+    alert->SetMessageText(FinishMessage(targetFile));
     if (TdmGlobal* module = dmGlobal(); module && module->ilImages() && module->ilImages()->Count() > 0)
         SetAlertPicture(*alert, *module->ilImages());
     alert->SetOptions({daoCanClick, daoCanMove, daoCanMoveAnywhere, daoCanClose});

@@ -23,7 +23,8 @@ public:
     const String& OutputFile() const noexcept { return outputFile_; }
     // Kept trimmed.
     void SetOutputFile(const String& value);
-    // Shows the alert, then adds "Folder" and "Close".
+    // Shows the alert, then adds "Folder" and "Close"; a message too long
+    // to hold above them shows the output file shortened in its middle.
     bool Execute() override;
 
     // The file in its folder; "%s does not exists." when it is gone.
@@ -38,6 +39,8 @@ public:
 
 private:
     TButton* AddButton(const String& caption, int left, int tag);
+    // The message label ends at Bottom, its text held within.
+    void FitMessageAbove(int bottom);
 
     String outputFile_;
     bool closing_ = false;

@@ -54,6 +54,12 @@ PViewNode AddNodeObject(TBaseViewTree* tree, TNodeObject* object, PViewNode pare
     return node;
 }
 
+PViewNode AddTopNodeObjectFirst(TBaseViewTree* tree, TNodeObject* object) {
+    const PViewNode node = AddNode(tree, object, nullptr);
+    tree->MoveNode(node, tree->RootNode(), amAddChildFirst, false);
+    return node;
+}
+
 void AddTaskNodes(TBaseViewTree* tree, std::span<TAVTask* const> tasks) {
     tree->BeginTreeUpdate();
     try {

@@ -26,6 +26,9 @@ void ConfigureNodeObjectTree(TViewStringTree& tree, bool ownsObjects);
 // children are sorted by column 0 (no comparison: the order stays) and the
 // whole tree is expanded.
 PViewNode AddNodeObject(TBaseViewTree* tree, TNodeObject* object, PViewNode parent);
+// A top-level node holding Object, before the others (a task's row in a list
+// of the newest first).
+PViewNode AddTopNodeObjectFirst(TBaseViewTree* tree, TNodeObject* object);
 // A top-level node for each task after the last ones, in order, the tree laid
 // out and redrawn once: a task's row has no children to expand, and the order
 // stays as a sort by column 0 keeps it.

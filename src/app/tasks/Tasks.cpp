@@ -621,7 +621,8 @@ void TAVTask::FileAsFinished() {
                shown && shown->ID() == CategoryId() && shown->TaskListTree()) {
         isConverted_ = true;
         TAVTask* task = shown->AppendTask(std::move(self));
-        AddNodeObject(shown->TaskListTree(), task, nullptr);
+        // The category lists its newest first.
+        AddTopNodeObjectFirst(shown->TaskListTree(), task);
         return;
     }
     // No list holds the task: it goes now, which its converter's completion allows.

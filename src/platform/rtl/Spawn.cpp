@@ -72,7 +72,7 @@ TSpawnHookScope::TSpawnHookScope(TSpawnHook hook) : previous_(ExchangeHook(std::
 
 TSpawnHookScope::~TSpawnHookScope() { ExchangeHook(std::move(previous_)); }
 
-bool Spawn(const String& program, const std::vector<String>& arguments, const String& folder) {
+bool Spawn(const String& program, const std::vector<String>& arguments, const String& folder, TSpawnEnded ended) {
     if (const TSpawnHook hook = InstalledHook()) return hook(program, arguments, folder);
     std::string file = LocateProgram(program.ToUtf8());
     if (file.empty()) return false;
@@ -93,8 +93,12 @@ bool Spawn(const String& program, const std::vector<String>& arguments, const St
     // glibc's posix_spawn reports a failed exec (or chdir) as its result.
     pid_t child = 0;
     if (posix_spawn(&child, file.c_str(), actions.Get(), nullptr, argv.data(), environ) != 0) return false;
-    std::thread([child] {
-        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {}
+    std::thread([child, ended = std::move(ended)] {
+        int status = 0;
+        pid_t waited = 0;
+        while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {}
+        if (!ended || waited != child) return;
+        ended(WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 0);
     }).detach();
     return true;
 }

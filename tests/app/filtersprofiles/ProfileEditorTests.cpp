@@ -193,6 +193,47 @@ TEST_F(ProfileEditor, OffersOnlyEncodersAndFormatsTheLibrariesWriteWith) {
         }});
 }
 
+// A profile whose file names an encoder this build does not know keeps the
+// value as read: the editor names it with the profile, and saving writes it back.
+TEST_F(ProfileEditor, AnEncoderThisBuildDoesNotKnowShowsTheProfileUnusableAndIsKept) {
+    TMemIniFile read(u"");
+    TStringList lines;
+    lines.SetText(u"[Profile]\nIsVideo0=1\nDescription0=旧版\nExtension0=.mp4\nCategory0=常用视频\n"
+                  u"VideoEncoder0=12\nAudioEncoder0=aac-he\nVideoBitrate0=800\nAudioBitrate0=128\nSampleRate0=44100\n");
+    read.SetStrings(lines);
+    auto* held = new TAVCustomVideoProfile(&profiles_);
+    held->SetProfileList(&profiles_);
+    held->ReadFromIni(read, 0);
+    EXPECT_EQ(held->UnknownVideoEncoder(), u"12");
+    EXPECT_EQ(held->UnknownAudioEncoder(), u"aac-he");
+    const std::vector<String> faults = ProfileFaults(*held);
+    for (const String& expected : {String(u"视频编码器 12 不可用：本程序不认识这个编码器"),
+                                   String(u"音频编码器 aac-he 不可用：本程序不认识这个编码器")})
+        EXPECT_NE(std::find(faults.begin(), faults.end(), expected), faults.end()) << expected.ToUtf8();
+
+    TMemIniFile written(u"");
+    held->WriteToIni(written, 3);
+    EXPECT_EQ(written.ReadString(kProfileSection, ProfileKey("VideoEncoder", 3), u""), u"12");
+    EXPECT_EQ(written.ReadString(kProfileSection, ProfileKey("AudioEncoder", 3), u""), u"aac-he");
+
+    Run(held, {[&] {
+        TFrameProfile& frame = *Editor().FrameProfile;
+        EXPECT_EQ(frame.cbbVideoEncoder->Text(), u"12（不可用：本程序不认识这个编码器）");
+        EXPECT_EQ(frame.cbbAudioEncoder->Text(), u"aac-he（不可用：本程序不认识这个编码器）");
+        frame.edtDescript->SetText(u"旧版");
+        EXPECT_EQ(held->UnknownVideoEncoder(), u"12") << "another change leaves it";
+        Editor().actExit->Execute();
+        ASSERT_EQ(boxes_.Boxes.size(), 1u);
+        const String& text = boxes_.Boxes[0].Text;
+        EXPECT_NE(text.find(u"输出设置“旧版”不能用于转换"), String::npos) << text.ToUtf8();
+        EXPECT_NE(text.find(u"视频编码器 12 不可用"), String::npos) << text.ToUtf8();
+        Editor().Close();
+    }});
+    // A choice in the editor replaces the unknown value.
+    held->SetVideoEncoder(TCustomVideoEncoder::MPEG4);
+    EXPECT_TRUE(held->UnknownVideoEncoder().IsEmpty());
+}
+
 // Every profile the program brings can be converted with here.
 TEST_F(ProfileEditor, EveryBuiltinCustomProfileIsUsable) {
     for (int i = 0; i < profiles_.Count(); ++i)

@@ -646,6 +646,51 @@ TEST_F(MenuBars, EscapeClosesThePopupThenLeavesTheBar) {
     EXPECT_TRUE(Recorded({WM_COMMAND}).empty());
 }
 
+// With no popup open, a press off the bar ends the menu and goes on to the
+// window under the pointer; a press off an open popup only closes it.
+TEST_F(MenuBars, APressOffTheBarWithNoPopupOpenEndsTheMenuAndReachesItsWindow) {
+    const HMENU bar = MainMenu();
+    const HWND form = Form(bar);
+    const HWND child = Create(WS_CHILD | WS_VISIBLE, {10, 10, 200, 150}, form);
+    POINT inChild{50, 50};
+    ClientToScreen(child, &inChild);
+    RECT fileItem;
+    ASSERT_TRUE(GetMenuItemRect(form, bar, 0, &fileItem));
+    struct TCase {
+        const char* name;
+        std::function<void()> start;
+        std::vector<TStep> steps;
+        size_t clicksReached;
+    };
+    const TCase cases[] = {
+        {"a press on the bar item, Escape, a click",
+         [&] { ClickAt(Center(fileItem)); },
+         {[&](HWND popup) {
+              EXPECT_TRUE(popup);
+              DesktopPress(VK_ESCAPE);
+          },
+          [&](HWND popup) {
+              EXPECT_EQ(popup, nullptr);
+              ClickAt(inChild);
+          }},
+         1},
+        {"F10, a click", [&] { DesktopPress(VK_F10); }, {[&](HWND) { ClickAt(inChild); }}, 1},
+        {"a press on the bar item, a click", [&] { ClickAt(Center(fileItem)); }, {[&](HWND) { ClickAt(inChild); }}, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearRecord();
+        WhileOpen(form, c.steps);
+        c.start();
+        RunUntilIdle();
+        EXPECT_EQ(StepsRun(), c.steps.size());
+        EXPECT_EQ(MessagesOf(form, {WM_EXITMENULOOP}).size(), 1u);
+        EXPECT_EQ(MessagesOf(child, {WM_LBUTTONDOWN}).size(), c.clicksReached);
+        EXPECT_EQ(MessagesOf(child, {WM_LBUTTONUP}).size(), c.clicksReached);
+        EXPECT_TRUE(Recorded({WM_COMMAND}).empty());
+    }
+}
+
 TEST_F(MenuBars, AltLetterOpensTheNamedItemAndLeftRightMoveBetweenPopups) {
     HMENU file = nullptr;
     const HMENU bar = MainMenu(&file);

@@ -21,6 +21,12 @@ public:
         items_[(head_ + size_) & (capacity_ - 1)] = std::move(item);
         ++size_;
     }
+    void PushFront(T item) {
+        if (size_ == capacity_) Grow();
+        head_ = (head_ + capacity_ - 1) & (capacity_ - 1);
+        items_[head_] = std::move(item);
+        ++size_;
+    }
     void PopFront() noexcept {
         items_[head_] = T();
         head_ = (head_ + 1) & (capacity_ - 1);

@@ -289,3 +289,21 @@ bool TakeInput(TQueue& queue, const TMessageFilter& filter, bool remove, MSG& ms
         return true;
     }
 }
+
+void ReturnTakenPress(TQueue& queue, const MSG& press) {
+    TRawInput raw;
+    raw.kind = TRawKind::MouseButton;
+    raw.down = true;
+    raw.button = HIWORD(press.wParam) == XBUTTON2 ? 4 : 3;
+    for (int button = 0; button < 3; ++button)
+        if (press.message == kButtonDown[button] || press.message == kButtonDouble[button]) raw.button = button;
+    raw.pt = press.pt;
+    raw.time = press.time;
+    raw.mouseKeys = LOWORD(press.wParam);
+    raw.altDown = GetKeyState(VK_MENU) < 0;
+    raw.ctrlDown = GetKeyState(VK_CONTROL) < 0;
+    std::lock_guard lock(queue.mutex);
+    raw.id = ++queue.inputIds;
+    queue.input.PushFront(std::move(raw));
+    queue.Notify(QS_MOUSEBUTTON);
+}

@@ -11,6 +11,7 @@
 #include "platform/win/menus/MenuOwnerDraw.h"
 #include "platform/win/menus/Menus.h"
 #include "platform/win/message/Messages.h"
+#include "platform/win/message/Retrieve.h"
 #include "platform/win/nc/Frame.h"
 #include "platform/win/paint/Paint.h"
 #include "platform/win/system/SystemMetrics.h"
@@ -455,7 +456,7 @@ private:
             return true;
         }
         if (IsMouseMessage(msg.message)) {
-            Mouse(ClientMouseMessage(msg.message), msg.pt);
+            Mouse(msg);
             return true;
         }
         if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
@@ -590,7 +591,9 @@ private:
         return THit{};
     }
 
-    void Mouse(UINT message, POINT pt) {
+    void Mouse(const MSG& msg) {
+        const UINT message = ClientMouseMessage(msg.message);
+        const POINT pt = msg.pt;
         if (releaseButton_ && message == releaseButton_) {
             releaseButton_ = 0;
             return;
@@ -598,7 +601,7 @@ private:
         if (ended_) return;
         const THit hit = HitAt(pt);
         if (message == WM_MOUSEMOVE) return MouseMove(hit);
-        if (const UINT release = ReleaseOf(message)) return MousePress(hit, release);
+        if (const UINT release = ReleaseOf(message)) return MousePress(hit, release, msg);
         if (message == WM_LBUTTONUP && hit.bar) return ReleaseOnBar(hit.item);
         if (message == WM_LBUTTONUP || (message == WM_RBUTTONUP && (flags_ & TPM_RIGHTBUTTON)))
             if (hit.level >= 0) {
@@ -638,7 +641,7 @@ private:
         if (levels_.size() > index + 1 && item >= 0) Select(*levels_[index + 1], -1, true);
     }
 
-    void MousePress(const THit& hit, UINT release) {
+    void MousePress(const THit& hit, UINT release, const MSG& press) {
         if (hit.bar) {
             if (hit.item == barSelected_ && PopupOpen()) {
                 ended_ = true;
@@ -649,8 +652,13 @@ private:
             return;
         }
         if (hit.level < 0) {
+            // With a popup open the press only closes it; with none it goes on
+            // to the window under the pointer once the tracking has ended.
             ended_ = true;
-            releaseButton_ = release;
+            if (PopupOpen())
+                releaseButton_ = release;
+            else
+                ReturnTakenPress(CurrentQueue(), press);
             return;
         }
         const TLevel& level = *levels_[size_t(hit.level)];

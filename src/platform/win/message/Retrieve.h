@@ -39,6 +39,10 @@ bool RunSystemTimers(TQueue& queue);
 bool NextTimerDue(TQueue& queue, const TMessageFilter& filter, DWORD& due);
 
 bool TakeInput(TQueue& queue, const TMessageFilter& filter, bool remove, MSG& msg);
+// Puts a client-area mouse press just taken (under a capture) back before the
+// rest of the input, to be routed anew when next taken: a press that ends a
+// menu goes on to the window under the pointer once the capture is gone.
+void ReturnTakenPress(TQueue& queue, const MSG& press);
 bool FindPaintMessage(TQueue& queue, const TMessageFilter& filter, MSG& msg);
 // Hands what was drawn to the presenter (the thread is about to wait).
 void PresentPending();

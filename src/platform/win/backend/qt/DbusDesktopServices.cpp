@@ -10,7 +10,10 @@ bool TDbusDesktopServices::OpenFolder(const String& path) { return OpenDocument(
 
 bool TDbusDesktopServices::OpenDocument(const String& target) {
     if (target.IsEmpty()) return false;
-    return Spawn(u"xdg-open", {target});
+    // The program may end after these services: the handler goes with it.
+    return Spawn(u"xdg-open", {target}, String(), [failed = OnOpenFailed, target](int status) {
+        if (status != 0 && failed) failed(target);
+    });
 }
 
 bool TDbusDesktopServices::RevealFile(const String& path) {

@@ -3,7 +3,10 @@
 // and links open through xdg-open (started as a program with the target as
 // its one argument), and a file is shown selected by the file manager's
 // ShowItems on the session bus, or by opening its folder when no file
-// manager answers in time.
+// manager answers in time. xdg-open ending with a failure (no program for
+// the target, such as no browser for a web address) is told to OnOpenFailed.
+
+#include <functional>
 
 #include "platform/win/backend/qt/DbusBus.h"
 #include "platform/win/shell/DesktopServices.h"
@@ -18,6 +21,10 @@ public:
     bool OpenFolder(const String& path) override;
     bool OpenDocument(const String& target) override;
     bool RevealFile(const String& path) override;
+
+    // Called on a background thread with a target xdg-open could not open;
+    // the one set when the target was handed over is called.
+    std::function<void(const String& target)> OnOpenFailed;
 
 private:
     TDbusBus bus_;

@@ -3,6 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
 #include <QDBusMessage>
 #include <QStringList>
 
@@ -115,4 +123,36 @@ TEST(DesktopServicesNoBus, AnUnreachableBusAnswersFalseAndRevealStillOpensTheFol
     EXPECT_FALSE(TLoginPowerOffExecutor(nowhere, 500).PowerOff(0x1, 0));
     EXPECT_TRUE(TDbusDesktopServices(nowhere).RevealFile(u"/tmp/a.mp4"));
     EXPECT_EQ(spawn.Starts, (std::vector<TRecordingSpawn::TStart>{{u"xdg-open", {u"/tmp"}, {}}}));
+}
+
+// An xdg-open of ours on PATH that fails for targets ending in "/none" as the
+// real one does when no program opens them: the services tell OnOpenFailed.
+TEST(DesktopServicesXdgOpen, ATargetXdgOpenFailsOnIsToldToOnOpenFailed) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("ostrel-xdg-open-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path script = folder / "xdg-open";
+    std::ofstream(script) << "#!/bin/sh\ncase \"$1\" in */none) exit 3;; esac\nexit 0\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", folder.c_str(), 1);
+
+    std::mutex lock;
+    std::condition_variable told;
+    std::vector<String> failed;
+    TDbusDesktopServices services;
+    services.OnOpenFailed = [&](const String& target) {
+        std::lock_guard held(lock);
+        failed.push_back(target);
+        told.notify_all();
+    };
+    EXPECT_TRUE(services.OpenDocument(u"https://example.org/"));
+    EXPECT_TRUE(services.OpenDocument(u"https://example.org/none"));
+    {
+        std::unique_lock held(lock);
+        told.wait(held, [&] { return !failed.empty(); });
+        EXPECT_EQ(failed, std::vector<String>{u"https://example.org/none"});
+    }
+    setenv("PATH", path.c_str(), 1);
+    std::filesystem::remove_all(folder);
 }
