@@ -421,6 +421,7 @@ std::vector<TStripPlan> Strips() {
     list[liError] = RoundSign(kShellRed, CrossMark());
     list[liFinished] = RoundSign(kShellBlue, CheckMark());
     list[liWaiting] = RoundSign(kShellGrey, ClockMark());
+    list[liStopped] = RoundSign(kShellSlate, StopMark());
 
     std::vector<TPainter> pictures(kPictureImageCount);
     pictures[piTaskFinished] = [](TCell& c) {

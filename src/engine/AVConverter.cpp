@@ -43,6 +43,7 @@ RTL_PUBLISHED(TAVConverter, c) {
     c.Property("OnError", &T::OnError, &T::OnError);
     c.Property("OnVideoStats", &T::OnVideoStats, &T::OnVideoStats);
     c.Property("OnOutputTaken", &T::OnOutputTaken, &T::OnOutputTaken);
+    c.Property("OnOutputCommit", &T::OnOutputCommit, &T::OnOutputCommit);
 }
 
 namespace {
@@ -86,7 +87,7 @@ public:
     bool StepDone() override {
         if (converter_.OnProgress) converter_.QueueProgress();
         if (converter_.HoldWhilePaused()) return true;
-        OnMainThread(converter_.destroying_, [this] { converter_.DoStopped(); });
+        converter_.RaiseStopped();
         return false;
     }
     void Reported(int64_t, const TTranscodeFigures& figures) override {
@@ -147,6 +148,7 @@ void TAVConverter::StartConversion(TSemaphore* semaphore) {
         writtenOutput_.reset();
     }
     failed_ = false;
+    stopped_ = false;
     inputSize_ = 0;
     outputSize_ = 0;
     bitrate_ = 0;
@@ -209,7 +211,7 @@ void TAVConverter::SlotGranted() {
 void TAVConverter::EndWithdrawnRun() {
     FinishRun(false);
     CountRunningConversion(false);
-    OnMainThread(destroying_, [this] { DoStopped(); });
+    RaiseStopped();
 }
 
 void TAVConverter::PauseConversion() {
@@ -253,6 +255,15 @@ TOutputTaken TAVConverter::AskOnOutputTaken() {
     return [this](int index, String& name, bool& replace) {
         OnMainThread(destroying_, [&] {
             if (OnOutputTaken) OnOutputTaken(this, index, name, replace);
+        });
+    };
+}
+
+TOutputCommit TAVConverter::TellOnOutputCommit() {
+    if (!OnOutputCommit) return nullptr;
+    return [this](int index, const String& name, const TOutputStamp& stamp) {
+        OnMainThread(destroying_, [&] {
+            if (OnOutputCommit) OnOutputCommit(this, index, name, stamp);
         });
     };
 }
@@ -306,6 +317,11 @@ void TAVConverter::DoStopped() {
     if (OnStopped) OnStopped(this);
 }
 
+void TAVConverter::RaiseStopped() {
+    stopped_ = true;
+    OnMainThread(destroying_, [this] { DoStopped(); });
+}
+
 bool TAVConverter::DoVideoBuffer(TAVBitmap& bitmap, double timeStamp) {
     bool modified = false;
     if (OnVideoBuffer) OnVideoBuffer(this, &bitmap, timeStamp, modified);
@@ -355,7 +371,7 @@ bool TAVConverter::Convert() {
     if (inputFiles_->Count() == 0) throw Exception("At least one input file must be specified");
     ResolveOutputFormat(convertOptions_->OutputFormat());
     if (!AcquireSlot()) {
-        if (state_ == cvStopRequested) OnMainThread(destroying_, [this] { DoStopped(); });
+        if (state_ == cvStopRequested) RaiseStopped();
         return false;
     }
     TConversionRun run;
@@ -379,7 +395,7 @@ void TAVConverter::Transcode(TConversionRun& run) {
         transcoder.Run();
         // A stopped run keeps what it finished; a failed one leaves nothing.
         if (!failed_) {
-            CommitOutputFiles(run, AskOnOutputTaken());
+            CommitOutputFiles(run, AskOnOutputTaken(), TellOnOutputCommit());
             if (!run.outputFiles.empty() && run.outputFiles[0]->stamp) {
                 std::lock_guard lock(errorMutex_);
                 writtenOutput_ = TWrittenOutput{run.outputFiles[0]->name, *run.outputFiles[0]->stamp};
@@ -456,18 +472,11 @@ bool TAVConverter::FinishRun(bool converted) {
     runTime_.Reset();
     position_ = 0;
     ReleaseSlot();
-    bool complete;
-    {
-        std::lock_guard lock(idleMutex_);
-        // A run that ends here may start again as soon as the state is seen
-        // idle: it is free before that. A stop that comes meanwhile ends it too.
-        int before = state_;
-        do {
-            complete = converted && before != cvStopRequested;
-            if (!complete) busy_ = false;
-        } while (!state_.compare_exchange_weak(before, cvIdle));
-    }
-    becameIdle_.notify_all();
+    // A stop that came after the run's last step finds its outputs committed: the run completes.
+    const bool complete = converted && !stopped_;
+    // A run that ends here may start again as soon as the state is seen idle: it is free before that.
+    if (!complete) busy_ = false;
+    BecomeIdle();
     return complete;
 }
 

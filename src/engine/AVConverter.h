@@ -21,7 +21,9 @@
 // again, and reads from Failed whether the run failed (a failed transcode
 // still completes). A stopped run ends with OnStopped and no OnComplete; a
 // run stopped while it waits for its slot ends within StopConversion, which
-// raises its OnStopped once the state is idle.
+// raises its OnStopped once the state is idle. A stop that comes after the
+// run's last step, as it commits its outputs or later, stops nothing: the run
+// completes.
 // Freeing a converter stops its worker and waits for it: once the destructor
 // has begun no handler is called any more, and when it returns none is running.
 
@@ -56,6 +58,8 @@ using TAVErrorEvent =
     std::function<void(TObject* sender, const String& errorMsg, const String& lastestErrorLog, bool& handled)>;
 // Name: the name of output Index a file holds; see OnOutputTaken.
 using TAVOutputTakenEvent = std::function<void(TObject* sender, int index, String& name, bool& replace)>;
+using TAVOutputCommitEvent =
+    std::function<void(TObject* sender, int index, const String& name, const TOutputStamp& stamp)>;
 using TAVVideoStatsEvent = std::function<void(TObject* sender, int videoWidth, int videoHeight, double bitrate,
                                               double avgBitrate, int frameNumber, double elapse)>;
 
@@ -106,6 +110,11 @@ public:
     // Without a handler, a file there at the opening is replaced (the caller
     // chose the name) and one that came meanwhile stays (the commit fails).
     TAVOutputTakenEvent OnOutputTaken;
+    // Raised on the main thread while the worker waits, as a run that did not
+    // fail commits output Index: just before its file takes Name, with the
+    // stamp the name then holds, so that what the handler records of it comes
+    // before the file is there.
+    TAVOutputCommitEvent OnOutputCommit;
 
     // A TAVConverterState.
     int State() const noexcept { return state_; }
@@ -193,8 +202,12 @@ private:
     void Transcode(TConversionRun& run);
     // The TOutputTaken of a run: raises OnOutputTaken on the main thread (none without a handler).
     TOutputTaken AskOnOutputTaken();
+    // The TOutputCommit of a run: raises OnOutputCommit on the main thread (none without a handler).
+    TOutputCommit TellOnOutputCommit();
     // Records a failure of the run and logs it; Report raises OnError.
     void Fail(const String& message, const std::function<void()>& report);
+    // Marks the run stopped and raises OnStopped on the main thread.
+    void RaiseStopped();
     // Holds the worker while the run is paused, then takes a slot again;
     // false when a stop was requested meanwhile.
     bool HoldWhilePaused();
@@ -203,8 +216,8 @@ private:
     bool AcquireSlot();
     void ReleaseSlot();
     // Resets the run's figures and gives the slot back, then idles; whether
-    // the run completed (Converted and no stop requested). One that did not
-    // is no longer busy by the time the state is idle.
+    // the run completed (Converted and not stopped). One that did not is no
+    // longer busy by the time the state is idle.
     bool FinishRun(bool converted);
     // Sets the state idle and wakes WaitForIdle.
     void BecomeIdle();
@@ -233,6 +246,8 @@ private:
     std::atomic<int64_t> outputSize_ = 0;
     std::atomic<double> bitrate_ = 0;
     std::atomic<bool> failed_ = false;
+    // The run raised OnStopped.
+    std::atomic<bool> stopped_ = false;
     // "Deinterlacing failed" is shown once per run.
     bool deinterlaceReported_ = false;
     // DoProgress calls queued and not yet run.

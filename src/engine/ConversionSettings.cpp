@@ -22,6 +22,9 @@ RTL_PUBLISHED(TConversionSettings, c) {
     c.Property("SourceFileSize", &T::SourceFileSize, &T::SetSourceFileSize);
     c.Property("WrittenSize", &T::WrittenSize, &T::SetWrittenSize);
     c.Property("WrittenTime", &T::WrittenTime, &T::SetWrittenTime);
+    c.Property("LastRun", &T::LastRun, &T::SetLastRun).Default(lrNone);
+    c.Property("StoppedPercent", &T::StoppedPercent, &T::SetStoppedPercent).Default(0);
+    c.Property("StoppedSeconds", &T::StoppedSeconds, &T::SetStoppedSeconds);
 }
 
 void TConversionSettings::SetTargetFolder(const String& value) { targetFolder_ = Trim(value); }
@@ -48,6 +51,9 @@ void TConversionSettings::Assign(TPersistent* source) {
     SetSourceFileSize(other->SourceFileSize());
     SetWrittenSize(other->WrittenSize());
     SetWrittenTime(other->WrittenTime());
+    SetLastRun(other->LastRun());
+    SetStoppedPercent(other->StoppedPercent());
+    SetStoppedSeconds(other->StoppedSeconds());
 }
 
 namespace {

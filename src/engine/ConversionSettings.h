@@ -10,9 +10,18 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TypeInfo.h"
 
-enum class TAVTaskStatus { stRunning, stPaused, stError, stFinished, stWaiting };
+enum class TAVTaskStatus { stRunning, stPaused, stError, stFinished, stWaiting, stStopped };
 using enum TAVTaskStatus;
-RTL_ENUM(TAVTaskStatus, stRunning, stPaused, stError, stFinished, stWaiting);
+RTL_ENUM(TAVTaskStatus, stRunning, stPaused, stError, stFinished, stWaiting, stStopped);
+
+// The task's last run as its row records it. lrNone: none under way, and the
+// last one (if any) neither stopped nor complete, as in rows stored before it
+// was kept. lrRunning: under way; a row left so that no program runs was cut
+// off. lrCommitted: complete, its output committed with the written stamp,
+// not yet filed as finished.
+enum class TAVLastRun { lrNone, lrRunning, lrStopped, lrCommitted };
+using enum TAVLastRun;
+RTL_ENUM(TAVLastRun, lrNone, lrRunning, lrStopped, lrCommitted);
 
 enum class TAVSourceType { stFile, stDvd };
 using enum TAVSourceType;
@@ -67,6 +76,13 @@ public:
     void SetWrittenSize(int64_t value) { writtenSize_ = value; }
     int64_t WrittenTime() const { return writtenTime_; }
     void SetWrittenTime(int64_t value) { writtenTime_ = value; }
+    TAVLastRun LastRun() const { return lastRun_; }
+    void SetLastRun(TAVLastRun value) { lastRun_ = value; }
+    // Where a stopped run stopped: its progress and the seconds it converted.
+    int StoppedPercent() const { return stoppedPercent_; }
+    void SetStoppedPercent(int value) { stoppedPercent_ = value; }
+    int64_t StoppedSeconds() const { return stoppedSeconds_; }
+    void SetStoppedSeconds(int64_t value) { stoppedSeconds_ = value; }
 
 private:
     std::unique_ptr<TStringList> sourceFiles_ = std::make_unique<TStringList>();
@@ -86,4 +102,7 @@ private:
     int64_t sourceFileSize_ = 0;
     int64_t writtenSize_ = 0;
     int64_t writtenTime_ = 0;
+    TAVLastRun lastRun_ = lrNone;
+    int stoppedPercent_ = 0;
+    int64_t stoppedSeconds_ = 0;
 };

@@ -323,19 +323,24 @@ String OutputNameToOpen(int index, const String& name, const TOutputTaken& taken
     }
 }
 
-void CommitOutputFiles(TConversionRun& run, const TOutputTaken& taken) {
+void CommitOutputFiles(TConversionRun& run, const TOutputTaken& taken, const TOutputCommit& commit) {
     for (size_t index = 0; index < run.outputFiles.size(); ++index) {
         TOutputFile& file = *run.outputFiles[index];
         if (!file.created) continue;
         if (!(file.context->oformat->flags & AVFMT_NOFILE)) avlib::avio_closep(&file.context->pb);
+        const auto told = [&] {
+            if (commit && file.stamp) commit(int(index), file.name, *file.stamp);
+        };
         if (file.writtenName == file.name) {
             file.stamp = OutputStampOf(file.name);
+            told();
             file.committed = true;
             continue;
         }
         // Renaming keeps the size and time: the partial file is the run's own.
         file.stamp = OutputStampOf(file.writtenName);
         for (;;) {
+            told();
             if (RenameFile(file.writtenName, file.name)) break;
             std::error_code error(errno, std::generic_category());
             String other = file.name;

@@ -134,12 +134,16 @@ using TOutputTaken = std::function<void(int index, String& name, bool& replace)>
 // Name, or the name Taken gives while a file holds it (OutputNameHeld).
 String OutputNameToOpen(int index, const String& name, const TOutputTaken& taken);
 
+// Told of output Index just before its file takes Name (for a file written
+// under its own name, once it is closed): the stamp the name will hold.
+using TOutputCommit = std::function<void(int index, const String& name, const TOutputStamp& stamp)>;
+
 // Gives each created output of the run its own name, closing it first, and
 // records its stamp. A file that holds the name is replaced only when Taken
 // says so (without Taken: when it held it at the opening). Raises "Could not
 // rename %s to %s: %s" when the file system refuses or a file holds the name
 // that is neither replaced nor moved away from.
-void CommitOutputFiles(TConversionRun& run, const TOutputTaken& taken);
+void CommitOutputFiles(TConversionRun& run, const TOutputTaken& taken, const TOutputCommit& commit = nullptr);
 
 // Opens output FileName: gives the unbound outputs of the complex filter graphs
 // streams of their own, chooses its other streams from the stream maps (or

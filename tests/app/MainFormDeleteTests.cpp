@@ -74,7 +74,7 @@ TEST_F(MainWindowRunTest, TheDeleteKeyAsksThenStopsTheRunningTaskAndDeletesTheFa
         const bool failedKept = std::any_of(Root()->Tasks().begin(), Root()->Tasks().end(),
                                             [failed](const auto& task) { return task.get() == failed; });
         EXPECT_EQ(failedKept, !c.yes);
-        EXPECT_EQ(running->Status(), c.yes ? stError : stRunning);
+        EXPECT_EQ(running->Status(), c.yes ? stStopped : stRunning);
         EXPECT_EQ(FileOnDisk(source), !(c.yes && c.deleteSource));
         EXPECT_EQ(FileOnDisk(target), !(c.yes && c.deleteTarget));
         EXPECT_EQ(Column(Format("select count(*) from Conversions where ID=%d", {failedId})), String(c.yes ? u"0" : u"1"));

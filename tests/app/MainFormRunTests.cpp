@@ -79,7 +79,7 @@ TEST_F(MainWindowLiveTest, TwoConversionsRunThroughTheWindow) {
     ClickToolButton(form.actStartTask);
     EXPECT_EQ(longTask->Status(), stRunning);
     ClickToolButton(form.actStopTask);
-    EXPECT_EQ(longTask->Status(), stError);
+    EXPECT_EQ(longTask->Status(), stStopped);
     ASSERT_TRUE(Ended(longTask));
 
     ShowInExplorer(form.FrameExplorer->DefaultCategory());

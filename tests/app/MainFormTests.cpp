@@ -349,7 +349,7 @@ TEST_F(MainWindowRunTest, TheTaskActionsFollowTheTaskStates) {
     EXPECT_TRUE(EnabledAfterUpdate(actions.actDelTask));
 
     form.actStopTask->Execute();
-    EXPECT_EQ(running->Status(), stError);
+    EXPECT_EQ(running->Status(), stStopped);
     EXPECT_EQ(paused->Status(), stPaused);
 
     ShowInExplorer(form.FrameExplorer->DefaultCategory());

@@ -93,8 +93,11 @@ bool WaitForFile(const std::filesystem::path& folder, const char* name) {
 
 // "crash": converts the short clip to the end and the long one partly, then
 // writes "ready" with its log of the long task and waits to be killed.
+// "commit": converts the short clip and stops where its file has taken its
+// name and its row is not yet filed as finished; writes "committed" and waits
+// to be killed.
 // "refuse": the other process's running task shows running here, and neither starts nor goes.
-// "start": the task the other process stopped starts here.
+// "start": the task the other process stopped shows stopped here, and starts here.
 // "finished": the other process's running task shows running; once that
 // process has written "finished" it shows failed, and starting it here takes
 // it out of the list, as the other process finished it.
@@ -135,12 +138,21 @@ TEST(TaskProcessChild, DISABLED_Run) {
         std::filesystem::rename(folder / "ready.part", folder / "ready");
         for (;;) std::this_thread::sleep_for(std::chrono::seconds(1)); // its worker waits at its next report
     }
+    if (role == "commit") {
+        const auto settings = shell.Mp4Settings(FolderFile(folder, "clip.nut"), out);
+        TAVTask* task = AddTask(shell.root, settings.get(), &taskSlots);
+        task->Converter()->OnComplete = [&](TObject*) {
+            WriteWholeFile(folder / "committed", "");
+            for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+        };
+        for (;;) CheckSynchronize(10);
+    }
     shell.Show(shell.root);
     ASSERT_EQ(shell.root->Tasks().size(), 1u);
     TAVTask* task = shell.root->Tasks()[0].get();
     const bool otherRuns = role == "refuse" || role == "finished";
     EXPECT_EQ(task->RunsElsewhere(), otherRuns);
-    EXPECT_EQ(task->Status(), otherRuns ? stRunning : stError);
+    EXPECT_EQ(task->Status(), otherRuns ? stRunning : stStopped);
     if (role == "finished") {
         const String target = task->Settings()->TargetFile();
         WriteWholeFile(folder / "loaded", "");
@@ -168,6 +180,8 @@ TEST(TaskProcessChild, DISABLED_Run) {
     }
 }
 
+// The killed copy's unfinished task shows failed, with its log and a line
+// that tells it was cut off; the partial file of its run is gone.
 TEST(TaskProcesses, AKilledCopyLeavesItsUnfinishedTaskFailedWithItsLog) {
     TShellFolders folders;
     WriteTaskClips(folders.Folder());
@@ -190,10 +204,19 @@ TEST(TaskProcesses, AKilledCopyLeavesItsUnfinishedTaskFailedWithItsLog) {
     EXPECT_EQ(unfinished->Status(), stError);
     EXPECT_EQ(ExtractFileName(unfinished->Settings()->TargetFile()), String(u"long.mp4"));
     EXPECT_NE(unfinished->GetCellText(5), String(u"0:0:0")) << "the duration its run stored";
-    // Every line logged a store interval before the kill was kept, in order.
-    ASSERT_GE(unfinished->Log()->Count(), std::stoi(ReadWholeFile(folders.Folder() / "lines")));
-    ASSERT_LE(unfinished->Log()->Count(), childLog.Count());
-    for (int i = 0; i < unfinished->Log()->Count(); ++i) EXPECT_EQ(unfinished->Log()->Strings(i), childLog.Strings(i));
+    // Every line logged a store interval before the kill was kept, in order,
+    // and one more tells what became of the run.
+    const int kept = unfinished->Log()->Count() - 1;
+    ASSERT_GE(kept, std::stoi(ReadWholeFile(folders.Folder() / "lines")));
+    ASSERT_LE(kept, childLog.Count());
+    for (int i = 0; i < kept; ++i) EXPECT_EQ(unfinished->Log()->Strings(i), childLog.Strings(i));
+    EXPECT_EQ(unfinished->Log()->Strings(kept), String(u"转换因程序退出而中断，未完成的输出文件已删除"));
+    EXPECT_FALSE(std::filesystem::exists(PartialOutputName(unfinished->Settings()->TargetFile()).ToUtf8()));
+    EXPECT_TRUE(std::filesystem::exists(folders.Folder() / "out" / "clip.mp4"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folders.Folder() / "out"),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no file of the cut-off run is left";
 
     TConvertedNode* defaultCategory = AddStoredCategory(shell, 1);
     ASSERT_NE(defaultCategory, nullptr);
@@ -203,6 +226,44 @@ TEST(TaskProcesses, AKilledCopyLeavesItsUnfinishedTaskFailedWithItsLog) {
 
     TSemaphore taskSlots{2, 2, String(semaphore)};
     EXPECT_EQ(FreeProcessSlots(taskSlots), 2);
+}
+
+// A copy killed after its run gave the output its name and before the row was
+// filed as finished: the next start finds the run's own output and files the
+// task as finished, leaving the file as it is (no second conversion into
+// "clip_1.mp4").
+TEST(TaskProcesses, ARunKilledBeforeItsRowWasFiledIsFiledAsFinishedAtTheNextStart) {
+    TShellFolders folders;
+    WriteTaskClips(folders.Folder());
+    const std::string semaphore = SemaphoreNameOfTest();
+    const pid_t child = StartTaskChild("commit", folders.Folder(), semaphore);
+    ASSERT_GT(child, 0);
+    const bool committed = WaitForFile(folders.Folder(), "committed");
+    kill(child, SIGKILL);
+    EXPECT_EQ(WaitTaskChild(child), -1);
+    ASSERT_TRUE(committed);
+    const String output = FolderFile(folders.Folder() / "out", "clip.mp4");
+    const std::optional<TOutputStamp> stamp = OutputStampOf(output);
+    ASSERT_TRUE(stamp.has_value());
+
+    TShellTasks shell(&folders.Folder());
+    shell.Show(shell.root);
+    EXPECT_TRUE(shell.root->Tasks().empty());
+    TConvertedNode* defaultCategory = AddStoredCategory(shell, 1);
+    ASSERT_NE(defaultCategory, nullptr);
+    shell.Show(defaultCategory);
+    ASSERT_EQ(defaultCategory->Tasks().size(), 1u);
+    TAVTask& finished = *defaultCategory->Tasks()[0];
+    EXPECT_EQ(finished.Settings()->TargetFile(), output);
+    EXPECT_EQ(finished.Settings()->LastRun(), lrNone);
+    ASSERT_GT(finished.Log()->Count(), 0);
+    EXPECT_EQ(finished.Log()->Strings(finished.Log()->Count() - 1),
+              u"转换已完成：" + output + u"（程序在记录完成之前退出，重新启动后补记）");
+    EXPECT_EQ(OutputStampOf(output), stamp);
+    EXPECT_TRUE(shell.boxes.Boxes.empty());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folders.Folder() / "out"),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST(TaskProcesses, ATaskAnotherCopyConvertsIsNeitherStartedNorDeletedHere) {

@@ -19,6 +19,7 @@
 #include "engine/StreamProtocol.h"
 #include "engine/TestMedia.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/PowerOff.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SyncObjs.h"
@@ -287,7 +288,7 @@ TEST_F(TaskRunner, PauseResumeAndStopRepaintTheShownListAtOnce) {
         TAVTaskStatus shown;
     } steps[] = {{"pause", [&] { task->Pause(); }, stPaused},
                  {"resume", [&] { task->Resume(); }, stRunning},
-                 {"stop", [&] { task->Stop(); }, stError}};
+                 {"stop", [&] { task->Stop(); }, stStopped}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         shell_.taskList.Update();
@@ -299,31 +300,78 @@ TEST_F(TaskRunner, PauseResumeAndStopRepaintTheShownListAtOnce) {
     ASSERT_TRUE(WaitEnded(task));
 }
 
-// After a restart a failed row shows what it showed when its run ended: the
-// source's size, the duration and the size of what the run wrote.
-TEST_F(TaskRunner, AFailedRowShowsItsSizesAndDurationAfterARestart) {
+// A stopped task shows stopped with the progress and time its run had, its
+// log says where it stopped and where the converted part is, and after a
+// restart its row shows the same, with the source's size, the duration and the
+// size of what the run wrote.
+TEST_F(TaskRunner, AStoppedTaskShowsWhereItStoppedHereAndAfterARestart) {
     shell_.Show(shell_.root);
     TAVTask* task = AddLongTask(u"stopped");
     ASSERT_TRUE(PumpUntil([&] { return task->Converter()->InputSize() > 0; }));
     const double sized = task->Converter()->Position();
     ASSERT_TRUE(PumpUntil([&] { return task->Converter()->Position() > sized + 0.5; }));
+    // Not served, the worker waits a few reports ahead while its time runs: a second of it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     task->Stop();
     ASSERT_TRUE(WaitEnded(task));
-    const String duration = task->GetCellText(5);
-    const auto written = std::filesystem::file_size(task->Settings()->TargetFile().ToUtf8());
+    EXPECT_EQ(task->Status(), stStopped);
+    EXPECT_EQ(NodeImageIndex(&shell_.taskList, task->OwnNode()), int(stStopped));
+    const String target = task->Settings()->TargetFile();
+    const String percent = task->GetCellText(6), elapsed = task->GetCellText(9), duration = task->GetCellText(5);
+    EXPECT_NE(percent, String(u"0%"));
+    EXPECT_EQ(percent, IntToStr(task->Settings()->StoppedPercent()) + u"%");
+    EXPECT_NE(elapsed, String(u"0:0:0"));
+    EXPECT_EQ(task->GetCellText(8), String()) << "nothing remains to be told";
+    ASSERT_GT(task->Log()->Count(), 0);
+    EXPECT_EQ(task->Log()->Strings(task->Log()->Count() - 1),
+              Format("转换已停止：进度 %s，用时 %s；已转换的部分保留在：%s", {percent, elapsed, target}));
+    const auto written = std::filesystem::file_size(target.ToUtf8());
     ASSERT_GT(written, 0u);
 
     TConvertingNode restarted;
     TPersistentManager::LoadConvertingTasks(&restarted);
     ASSERT_EQ(restarted.Tasks().size(), 1u);
     TAVTask& restored = *restarted.Tasks()[0];
-    EXPECT_EQ(restored.Status(), stError);
+    restored.TakeUpLastRun();
+    EXPECT_EQ(restored.Status(), stStopped);
     // As the list reads them after its first paint.
     restored.ReadFileSizes();
     EXPECT_EQ(restored.GetCellText(1), IntToStr(int(std::filesystem::file_size(longClip_.ToUtf8()) / 1024)) + u"KB");
     EXPECT_EQ(restored.GetCellText(3), IntToStr(int(written / 1024)) + u"KB");
     EXPECT_NE(duration, String(u"0:0:0"));
     EXPECT_EQ(restored.GetCellText(5), duration);
+    EXPECT_EQ(restored.GetCellText(6), percent);
+    EXPECT_EQ(restored.GetCellText(9), elapsed);
+    EXPECT_EQ(restored.Log()->Text(), task->Log()->Text());
+    EXPECT_TRUE(std::filesystem::exists(target.ToUtf8())) << "the converted part stays";
+}
+
+// A stop that comes once the run has passed its last step, as it commits its
+// output, stops nothing: the task is filed as finished, and no more busy.
+TEST_F(TaskRunner, AStopAsTheRunCommitsItsOutputLeavesTheTaskFinished) {
+    shell_.Show(shell_.root);
+    TSemaphore none(0, 1, String());
+    const auto settings = Settings(clip_);
+    TAVTask* task = AddTask(shell_.root, settings.get(), &none);
+    const String target = task->Settings()->TargetFile();
+    TAVConverter& converter = *task->Converter();
+    // A file comes to the output's name while the run writes: the commit asks about it.
+    converter.OnVideoBuffer = [&](TObject*, TAVBitmap*, double, bool&) {
+        if (!std::filesystem::exists(target.ToUtf8())) WriteWholeFile(target.ToUtf8(), "the user's");
+    };
+    const TAVOutputTakenEvent taken = converter.OnOutputTaken;
+    converter.OnOutputTaken = [&](TObject* sender, int index, String& name, bool& replace) {
+        taken(sender, index, name, replace);
+        task->Stop();
+    };
+    bool freed = false;
+    task->AddDestroyObserver([&](TNodeObject*) { freed = true; });
+    none.Release();
+    ASSERT_TRUE(PumpUntil([&] { return freed; })) << "the task stayed busy";
+    EXPECT_TRUE(shell_.root->Tasks().empty());
+    EXPECT_EQ(Column(u"select Converting from Conversions"), String(u"0"));
+    EXPECT_EQ(ReadWholeFile(target.ToUtf8()), "the user's");
+    EXPECT_TRUE(std::filesystem::exists(ChangeFileExt(target, u"_1.mp4").ToUtf8()));
 }
 
 // Tasks waiting for a slot hold no descriptor each (a batch of a thousand ran
@@ -377,19 +425,20 @@ TEST_F(TaskRunner, TasksShareTheSlots) {
 }
 
 // A stop ends the run without completion; the task may start again once its
-// worker has ended, into the same file.
-TEST_F(TaskRunner, AStoppedTaskFailsAndStartsAgainWhenItsWorkerHasEnded) {
+// worker has ended, into the same file. (The long clip: a short one may be
+// converted whole by the time the stop comes.)
+TEST_F(TaskRunner, AStoppedTaskStartsAgainWhenItsWorkerHasEnded) {
     shell_.Show(shell_.root);
-    const auto settings = Settings(clip_);
+    const auto settings = Settings(longClip_);
     TAVTask* task = AddTask(shell_.root, settings.get(), &slots_);
     const String target = task->Settings()->TargetFile();
     ASSERT_TRUE(PumpUntil([&] { return task->Converter()->Position() >= 0.5; }));
     task->Stop();
-    EXPECT_EQ(task->Status(), stError);
+    EXPECT_EQ(task->Status(), stStopped);
     task->Start(&slots_);
     EXPECT_TRUE(task->Busy());
     ASSERT_TRUE(WaitEnded(task));
-    EXPECT_EQ(task->Status(), stError);
+    EXPECT_EQ(task->Status(), stStopped);
     EXPECT_EQ(shell_.root->Tasks().size(), 1u);
     EXPECT_EQ(Column(Format("select Converting from Conversions where ID=%d", {task->ID()})), String(u"1"));
     const auto stoppedSize = std::filesystem::file_size(target.ToUtf8());
@@ -410,7 +459,7 @@ TEST_F(TaskRunner, AWaitingTaskCanBeStopped) {
     EXPECT_EQ(task->Status(), stWaiting);
     task->Stop();
     ASSERT_TRUE(WaitEnded(task));
-    EXPECT_EQ(task->Status(), stError);
+    EXPECT_EQ(task->Status(), stStopped);
     EXPECT_EQ(FreeSlots(none), 0);
     EXPECT_FALSE(std::filesystem::exists(task->Settings()->TargetFile().ToUtf8()));
 }
@@ -426,7 +475,7 @@ TEST_F(TaskRunner, DeletingARunningTaskStopsItAndAFailedOneGoesWithItsFiles) {
     task->DeleteTask(true, true);
     EXPECT_EQ(shell_.root->Tasks().size(), 1u);
     ASSERT_TRUE(WaitEnded(task));
-    EXPECT_EQ(task->Status(), stError);
+    EXPECT_EQ(task->Status(), stStopped);
     const String target = task->Settings()->TargetFile();
     ASSERT_TRUE(std::filesystem::exists(target.ToUtf8()));
 

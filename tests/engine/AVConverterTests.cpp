@@ -489,7 +489,7 @@ TEST(Converter, PublishedPropertiesInStreamingOrder) {
     for (const TPropInfo* prop : TAVConverter::StaticClass()->Properties()) names.push_back(prop->Name());
     EXPECT_EQ(names, (std::vector<String>{"Name", "Tag", "ConvertOptions", "InputFiles", "OutputFiles", "OnLog",
                                           "OnProgress", "OnComplete", "OnStopped", "LogLevel", "OnVideoBuffer",
-                                          "OnError", "OnVideoStats", "OnOutputTaken"}));
+                                          "OnError", "OnVideoStats", "OnOutputTaken", "OnOutputCommit"}));
 }
 
 } // namespace

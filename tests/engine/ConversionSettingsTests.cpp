@@ -20,10 +20,12 @@ TEST(ConversionSettings, PublishedDeclarations) {
                         {"Profile", tkUString, kNoDefault},      {"CategoryId", tkInteger, 0},
                         {"ConvertOptions", tkClass, kNoDefault}, {"Duration", tkFloat, kNoDefault},
                         {"SourceFileSize", tkInt64, kNoDefault}, {"WrittenSize", tkInt64, kNoDefault},
-                        {"WrittenTime", tkInt64, kNoDefault}});
+                        {"WrittenTime", tkInt64, kNoDefault},    {"LastRun", tkEnumeration, 0},
+                        {"StoppedPercent", tkInteger, 0},        {"StoppedSeconds", tkInt64, kNoDefault}});
     EXPECT_EQ(GetPropInfo(TConversionSettings::StaticClass(), "Duration")->PropType()->FloatType, ftDouble);
     const std::pair<const TTypeInfo*, const char*> enums[] = {
-        {TypeInfo<TAVTaskStatus>(), "stRunning,stPaused,stError,stFinished,stWaiting"},
+        {TypeInfo<TAVTaskStatus>(), "stRunning,stPaused,stError,stFinished,stWaiting,stStopped"},
+        {TypeInfo<TAVLastRun>(), "lrNone,lrRunning,lrStopped,lrCommitted"},
         {TypeInfo<TAVSourceType>(), "stFile,stDvd"}};
     for (const auto& [type, names] : enums) {
         String joined;
@@ -37,9 +39,10 @@ TEST(ConversionSettings, FreshValues) {
     for (const char* path : {"SourceFiles", "DvdDriver", "DvdVolume", "TargetFolder", "TargetFile", "Profile"})
         EXPECT_EQ(PropText(&settings, path), String()) << path;
     for (const char* path : {"DvdTitle", "DvdChapter", "DvdThrough", "DvdAngle", "CategoryId", "Duration",
-                             "SourceFileSize", "WrittenSize", "WrittenTime"})
+                             "SourceFileSize", "WrittenSize", "WrittenTime", "StoppedPercent", "StoppedSeconds"})
         EXPECT_EQ(PropText(&settings, path), String("0")) << path;
     EXPECT_EQ(settings.SourceType(), stFile);
+    EXPECT_EQ(settings.LastRun(), lrNone);
     TAVConvertOptions fresh;
     for (const String& path : LeafPaths(&fresh))
         EXPECT_EQ(PropText(&settings, "ConvertOptions." + path), PropText(&fresh, path)) << path.ToUtf8();

@@ -233,6 +233,89 @@ TEST_F(LongerConversion, StopInTheMiddleLeavesAPlayableShorterFileAndNoCompletio
     EXPECT_NEAR(TestPictureLuma(output, 5, 0, 0, 16, 16), TestPictureLuma(5), 3);
 }
 
+// However late a stop comes, the run ends one way: stopped, or complete with
+// its file under its name once its last step has passed; either way the
+// converter is free to start again. Stops at every report of a short run, as
+// its commit asks about a file that came to the output's name, as the commit
+// tells of the output (before the file takes its name), and once it is idle.
+TEST_F(Conversion, AStopAtAnyStepOfARunsEndEndsItStoppedOrComplete) {
+    const String source = folder_ + "source.mkv", output = folder_ + "out.mp4";
+    WriteTestMedia(source, {VideoTrack(96, 64, "mpeg4", 25)}, 10);
+    int reports = 0;
+    {
+        auto converter = MakeConverter(source, output);
+        converter->OnProgress = [&](TObject*) { ++reports; };
+        Complete(*converter);
+    }
+    ASSERT_GT(reports, 0);
+    enum class TAt { Report, CommitAsks, Commit, Idle };
+    std::vector<std::pair<TAt, int>> stops;
+    for (int report = 1; report <= reports; ++report) stops.emplace_back(TAt::Report, report);
+    for (const TAt at : {TAt::CommitAsks, TAt::Commit, TAt::Idle}) stops.emplace_back(at, 0);
+    TSemaphore slots(1, 1);
+    for (const auto& [at, report] : stops) {
+        SCOPED_TRACE(Format("stop at %d, report %d", {int(at), report}).ToUtf8());
+        events_.Clear();
+        DeleteFile(output);
+        auto converter = MakeConverter(source, output);
+        int seen = 0;
+        // Only here: a worker that waits for the main thread would wait for ever in the idle case.
+        if (at == TAt::Report)
+            converter->OnProgress = [&](TObject*) {
+                if (++seen == report) converter->StopConversion();
+            };
+        std::optional<TOutputStamp> told;
+        bool toldBeforeTheName = false;
+        if (at == TAt::CommitAsks) {
+            converter->OnVideoBuffer = [&](TObject*, TAVBitmap*, double, bool&) {
+                if (!FileExists(output)) std::ofstream(output.ToUtf8(), std::ios::binary) << "the user's";
+            };
+            converter->OnOutputTaken = [&](TObject*, int, String&, bool& replace) {
+                replace = true;
+                converter->StopConversion();
+            };
+        }
+        if (at == TAt::Commit)
+            converter->OnOutputCommit = [&](TObject*, int index, const String& name, const TOutputStamp& stamp) {
+                EXPECT_EQ(index, 0);
+                EXPECT_EQ(name, output);
+                toldBeforeTheName = !FileExists(output);
+                told = stamp;
+                converter->StopConversion();
+            };
+        converter->StartConversion(&slots);
+        if (at == TAt::Idle) {
+            converter->WaitForIdle(std::stop_token());
+            converter->StopConversion();
+        }
+        ASSERT_TRUE(PumpUntil([&] { return events_.completions + events_.stopped > 0 && converter->State() == cvIdle; }))
+            << "neither completed nor stopped";
+        CheckSynchronize();
+        EXPECT_EQ(events_.completions + events_.stopped, 1);
+        EXPECT_TRUE(events_.errors.empty());
+        if (at != TAt::Report) {
+            EXPECT_EQ(events_.completions, 1) << "a stop after the last step";
+        }
+        if (events_.completions) {
+            EXPECT_FALSE(converter->Failed()) << converter->ErrorMessage();
+            EXPECT_EQ(ExistingOutputFiles(output), std::vector<String>{output});
+            ASSERT_TRUE(converter->WrittenOutput());
+            EXPECT_EQ(converter->WrittenOutput()->stamp, OutputStampOf(output));
+        }
+        if (at == TAt::Commit) {
+            EXPECT_TRUE(toldBeforeTheName);
+            EXPECT_EQ(told, OutputStampOf(output));
+        }
+        converter->OnProgress = nullptr;
+        converter->OnVideoBuffer = nullptr;
+        converter->OnOutputTaken = nullptr;
+        converter->OnOutputCommit = nullptr;
+        const int before = events_.completions;
+        EXPECT_NO_THROW(converter->StartConversion(&slots)) << "the converter is free again";
+        EXPECT_TRUE(PumpUntil([&] { return events_.completions > before; }));
+    }
+}
+
 // A paused run gives its slot to another conversion, and takes one again when it resumes.
 TEST_F(LongerConversion, PauseGivesTheSlotAwayAndResumeTakesItBack) {
     TSemaphore semaphore(1, 1);

@@ -54,7 +54,9 @@ void TFormMain::CreateActions() {
         },
         [this] {
             const TAVTask* task = FrameList->SelectedTask();
-            return task && (task->Status() == stPaused || (task->Status() == stError && !task->Busy()));
+            if (!task) return false;
+            const TAVTaskStatus status = task->Status();
+            return status == stPaused || ((status == stError || status == stStopped) && !task->Busy());
         });
     actPauseTask = NewListAction(
         alMain, u"Pause Task", [this] { FrameList->SelectedTask()->Pause(); },

@@ -8,7 +8,7 @@
 #include "platform/ui/graphics/Picture.h"
 
 static_assert(liRunning == int(stRunning) && liPaused == int(stPaused) && liError == int(stError) &&
-                  liFinished == int(stFinished) && liWaiting == int(stWaiting),
+                  liFinished == int(stFinished) && liWaiting == int(stWaiting) && liStopped == int(stStopped),
               "The task list's pictures follow the task statuses");
 
 namespace {

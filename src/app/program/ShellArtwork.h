@@ -41,7 +41,7 @@ enum TToolbarImage : int {
 };
 
 // ilList, 16 x 16: one picture per task status, in the order of TAVTaskStatus.
-enum TListImage : int { liRunning, liPaused, liError, liFinished, liWaiting, kListImageCount };
+enum TListImage : int { liRunning, liPaused, liError, liFinished, liWaiting, liStopped, kListImageCount };
 
 // ilImages, 32 x 32.
 enum TPictureImage : int { piTaskFinished, kPictureImageCount };

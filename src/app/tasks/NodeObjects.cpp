@@ -101,6 +101,9 @@ void TConvertingNode::ShowTasks(TBaseViewTree* tree) {
     if (!loaded_) {
         TPersistentManager::LoadConvertingTasks(this);
         loaded_ = true;
+        std::vector<TAVTask*> loaded;
+        for (const auto& task : Tasks()) loaded.push_back(task.get());
+        for (TAVTask* task : loaded) task->TakeUpLastRun();
     }
     // The files may have changed while another list was shown.
     for (const auto& task : Tasks()) task->ForgetFileSizes();

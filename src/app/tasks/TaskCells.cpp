@@ -109,6 +109,12 @@ String TConvertingTask::GetCellText(int column) {
     if (!FileSizesRead()) RequestFileSizes();
     if (IsConverted()) return FinishedTaskCellText(settings, Date(), KeptOutputSize(), column);
     TConversionFigures figures = HasRun() ? ConversionFigures(*Converter()) : StoredConversionFigures(settings, KeptOutputSize());
+    // A stopped run shows where it stopped.
+    if (!Busy() && Status() == stStopped) {
+        figures.progressPercent = settings.StoppedPercent();
+        figures.elapsedSeconds = settings.StoppedSeconds();
+        figures.remainingSeconds = kUnknownRemainingSeconds;
+    }
     // The input's size is kept once the converter knows it (ReadFileSizes keeps the file's before its run).
     if (column == 1 && settings.SourceFileSize() == 0) settings.SetSourceFileSize(figures.inputSize);
     // Between runs the output is what its files held when the run ended: none after a failed run.

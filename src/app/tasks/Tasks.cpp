@@ -14,6 +14,7 @@
 #include "app/tasks/TaskStore.h"
 #include "app/wizards/OutputProposal.h"
 #include "engine/AVConverter.h"
+#include "engine/AVUtils.h"
 #include "engine/DvdStream.h"
 #include "engine/OutputNames.h"
 #include "engine/StreamProtocol.h"
@@ -76,6 +77,12 @@ String SourceText(const TConversionSettings& settings) {
 // The converter's message with FFmpeg's last error line, unless the message holds it already.
 String FailureCause(const String& message, const String& lastErrorLine) {
     return lastErrorLine.IsEmpty() || Pos(lastErrorLine, message) > 0 ? message : message + u": " + lastErrorLine;
+}
+
+void SetWrittenOutput(TConversionSettings& settings, const String& name, const TOutputStamp& stamp) {
+    settings.SetTargetFile(name);
+    settings.SetWrittenSize(stamp.size);
+    settings.SetWrittenTime(stamp.time);
 }
 
 void DeleteFileQuietly(const String& fileName) {
@@ -165,6 +172,9 @@ TAVConverter* TAVTask::Converter() {
     };
     converter_->OnStopped = [this](TObject*) { TaskStopped(); };
     converter_->OnOutputTaken = [this](TObject*, int, String& name, bool& replace) { OutputTaken(name, replace); };
+    converter_->OnOutputCommit = [this](TObject*, int index, const String& name, const TOutputStamp& stamp) {
+        if (index == 0) RecordCommit(name, stamp);
+    };
     return converter_.get();
 }
 
@@ -177,7 +187,8 @@ TAVTaskStatus TAVTask::Status() const {
 }
 
 bool TAVTask::RunsElsewhere() const {
-    return !busy_ && id_ != 0 && !isConverted_ && status_ == stError && TTaskLock::HeldElsewhere(id_);
+    return !busy_ && id_ != 0 && !isConverted_ && (status_ == stError || status_ == stStopped) &&
+           TTaskLock::HeldElsewhere(id_);
 }
 
 void TAVTask::QueueToTask(std::function<void(TAVTask&)> call) {
@@ -269,12 +280,18 @@ String TAVTask::MoveToFreeName(const String& taken) {
 
 void TAVTask::KeepWrittenOutput() {
     const std::optional<TAVConverter::TWrittenOutput> written = converter_->WrittenOutput();
-    if (!written) return;
+    if (written) SetWrittenOutput(*Settings(), written->name, written->stamp);
+}
+
+void TAVTask::RecordCommit(const String& name, const TOutputStamp& stamp) {
     TConversionSettings& settings = *Settings();
-    settings.SetTargetFile(written->name);
-    settings.SetWrittenSize(written->stamp.size);
-    settings.SetWrittenTime(written->stamp.time);
+    if (settings.LastRun() != lrStopped) settings.SetLastRun(lrCommitted);
+    // In the row only: until the file has its name, a file there is the one the settings tell of.
+    const String owned = settings.TargetFile();
+    const TOutputStamp ownedStamp{settings.WrittenSize(), settings.WrittenTime()};
+    SetWrittenOutput(settings, name, stamp);
     StoreSettings();
+    SetWrittenOutput(settings, owned, ownedStamp);
 }
 
 void TAVTask::StoreSettings() {
@@ -344,6 +361,8 @@ void TAVTask::Start(TSemaphore* slotSemaphore) {
     busy_ = true;
     HoldTarget();
     ++runNumber_;
+    Settings()->SetLastRun(lrRunning);
+    StoreSettings();
     try {
         converter.StartConversion(slotSemaphore);
     } catch (...) {
@@ -366,7 +385,7 @@ void TAVTask::Resume() {
 }
 
 void TAVTask::Stop() {
-    status_ = stError;
+    status_ = stStopped;
     if (converter_) converter_->StopConversion();
     StoreLog();
     RefreshTaskRow();
@@ -467,6 +486,7 @@ void TAVTask::TaskProgress() {
 }
 
 void TAVTask::KeepRunFigures() {
+    if (!HasRun()) return;
     TConversionSettings& settings = *Settings();
     settings.SetDuration(Converter()->Duration());
     // The source's size is otherwise kept only once its row's cell has been
@@ -551,7 +571,11 @@ void TAVTask::ReportFailure(const String& message, const String& lastErrorLine) 
 
 void TAVTask::TaskStopped() {
     const int run = runNumber_;
-    status_ = stError;
+    status_ = stStopped;
+    TConversionSettings& settings = *Settings();
+    settings.SetLastRun(lrStopped);
+    settings.SetStoppedPercent(converter_->ProgressPercent());
+    settings.SetStoppedSeconds(converter_->ElapsedSeconds());
     QueueToTask([run](TAVTask& task) {
         task.StoreLog();
         task.EndRunWhenIdle(run);
@@ -573,16 +597,61 @@ void TAVTask::EndRunWhenIdle(int runNumber) {
 void TAVTask::EndRun() {
     busy_ = false;
     LetGoOfTarget();
-    lock_.Release();
     KeepWrittenOutput();
+    TConversionSettings& settings = *Settings();
+    if (status_ == stStopped) {
+        const std::optional<TAVConverter::TWrittenOutput> written = converter_->WrittenOutput();
+        AppendLogLine(Format("转换已停止：进度 %d%%，用时 %s；%s",
+                             {settings.StoppedPercent(), FormatHMS(settings.StoppedSeconds()),
+                              written ? Format("已转换的部分保留在：%s", {written->name}) : String(u"没有写出文件")}));
+        StoreLog();
+    } else if (status_ != stFinished) {
+        settings.SetLastRun(lrNone);
+    }
+    // Before the lock goes: a run another copy starts then is recorded after this one.
+    StoreSettings();
+    lock_.Release();
     ReadFileSizes();
     RefreshTaskRow();
 }
 
+void TAVTask::TakeUpLastRun() {
+    if (id_ == 0 || busy_ || isConverted_ || !SettingsError().IsEmpty() || TTaskLock::HeldElsewhere(id_)) return;
+    TConversionSettings& settings = *Settings();
+    const String target = Trim(settings.TargetFolder()).IsEmpty() ? settings.TargetFile() : String();
+    const String partial = target.IsEmpty() ? String() : PartialOutputName(target);
+    const bool partialLeft = !partial.IsEmpty() && FileExists(partial);
+    if (!partial.IsEmpty()) DeleteFileQuietly(partial);
+    const TAVLastRun lastRun = settings.LastRun();
+    if (lastRun == lrStopped) {
+        status_ = stStopped;
+        return;
+    }
+    if (lastRun == lrCommitted && OwnsOutput(target)) {
+        AppendLogLine(Format("转换已完成：%s（程序在记录完成之前退出，重新启动后补记）", {target}));
+        settings.SetLastRun(lrNone);
+        try {
+            TPersistentManager::SaveFinishedTask(this);
+        } catch (const std::exception& error) {
+            Application().HandleException(error);
+            return;
+        }
+        logUnstored_ = false;
+        LeaveList();
+        return;
+    }
+    if (lastRun == lrNone && !partialLeft) return;
+    AppendLogLine(partialLeft ? u"转换因程序退出而中断，未完成的输出文件已删除" : u"转换因程序退出而中断");
+    settings.SetLastRun(lrNone);
+    StoreSettings();
+    StoreLog();
+}
+
 void TAVTask::TaskCompleted() {
+    const bool failed = converter_->Failed();
+    status_ = failed ? stError : stFinished;
     EndRun();
-    if (converter_->Failed()) {
-        status_ = stError;
+    if (failed) {
         const TStringList& log = *Log();
         if (!log.Count() || log.Strings(log.Count() - 1) != Trim(converter_->ErrorMessage()))
             AppendLogLine(converter_->ErrorMessage());
@@ -596,6 +665,7 @@ void TAVTask::TaskCompleted() {
 
 void TAVTask::FileAsFinished() {
     status_ = stFinished;
+    Settings()->SetLastRun(lrNone);
     RefreshTaskRow();
     try {
         TPersistentManager::SaveFinishedTask(this);

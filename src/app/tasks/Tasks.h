@@ -4,7 +4,15 @@
 // events reach the task on the GUI thread only: log lines and failures are
 // queued there, progress repaints the shown list, and the completion files
 // the task as finished or, when the run failed, marks it failed. A failure
-// reaches the user in one box, whenever in the run it came.
+// reaches the user in one box, whenever in the run it came. A stopped task
+// shows stopped with the progress and time it had, and its log tells where
+// it stopped and where its converted part is.
+//
+// The row records the last run (TAVLastRun): under way from its start, its
+// output's stamp before that output takes its name, stopped. A program that
+// finds a row left under way by none (TakeUpLastRun) files a run whose
+// output is there with its stamp as finished, and says in the log of any
+// other that it was cut off; either way the run's partial file goes.
 //
 // A task made from a stored row keeps its settings as the row's text (UTF-8),
 // or only the row's ID, and reads them when first needed (a row shown,
@@ -39,6 +47,7 @@
 
 class TAVConverter;
 class TConvertingNode;
+struct TOutputStamp;
 class TSemaphore;
 class TStream;
 
@@ -126,7 +135,8 @@ public:
 
     // Takes the lock of a stored task whose run is under way; false when another copy holds it.
     bool LockRun();
-    // Keeps the converter's duration and (when not known yet) the source's size in the settings.
+    // Keeps the converter's duration and (when not known yet) the source's size
+    // in the settings, when a run was started here.
     void KeepRunFigures();
     // The sizes of the task's files the task list shows, which a paint never
     // reads: read when a run ends, after the first paint that wants them, and
@@ -141,6 +151,10 @@ public:
     void RequestFileSizes();
     // Stores the log lines not stored yet (a task without ID has no row yet).
     void StoreLog();
+    // A stored unfinished task that no program runs takes up what its row
+    // records of its last run (see above); a task filed as finished leaves
+    // the list (the task goes). Once, after the rows were loaded.
+    void TakeUpLastRun();
     // A task of the current run whose row another copy has since filed as
     // finished or deleted leaves the list (with a box that tells it when
     // Tell); true then. Raises when the row cannot be read.
@@ -188,6 +202,9 @@ private:
     String MoveToFreeName(const String& taken);
     // Keeps the name and stamp of what the converter's last run wrote.
     void KeepWrittenOutput();
+    // The converter's OnOutputCommit: the row records the output the run is
+    // about to give its name, and that the run is complete unless it stopped.
+    void RecordCommit(const String& name, const TOutputStamp& stamp);
     // Stores the settings in the task's row (none without ID); a failure is shown.
     void StoreSettings();
     void Refuse(const String& reason);

@@ -266,11 +266,15 @@ TEST_F(DriverTest, PauseGivesTheSlotToAWaitingTaskAndStopKeepsAShorterFileThatAS
             EXPECT_EQ(meanwhile[i].Find("a.avi")->progress, pausedAt) << "at " << meanwhile[i].ms;
         }
     }
-    EXPECT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "c.avi", "failed"); }));
+    EXPECT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "c.avi", "stopped"); }));
+    const TDriverRecord stoppedLog = TDriverSession::Find(driver.Run({"log", "c.avi"}), "log").value();
+    EXPECT_TRUE(stoppedLog.back().starts_with("转换已停止：进度 ") &&
+                stoppedLog.back().ends_with("已转换的部分保留在：" + cOutput))
+        << stoppedLog.back();
     EXPECT_TRUE(driver.WaitForSample([&](const TDriverSample& s) {
         return s.Find("a.avi") && Percent(s.Find("a.avi")->progress) > Percent(pausedAt);
     })) << "the stopped task's slot goes to the resumed one\n" << driver.Said();
-    Screen(driver, "pause-failed");
+    Screen(driver, "pause-stopped");
     ASSERT_TRUE(std::filesystem::exists(cOutput));
     EXPECT_LT(Duration(cOutput), kSeconds - 1.0) << "the stopped run's file is shorter";
 
@@ -459,7 +463,7 @@ TEST_F(DriverTest, AFileThatComesAtAWaitingTasksNameStaysAndTheTaskWritesTheNext
     EXPECT_EQ(listed[1][1], "c.avi");
     EXPECT_EQ(listed[1][3], "c_1.mp4");
     EXPECT_TRUE(Act(driver, "stop", "b.avi"));
-    EXPECT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "b.avi", "failed"); }));
+    EXPECT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "b.avi", "stopped"); }));
     EXPECT_EQ(driver.Quit(), 0);
 }
 
@@ -522,9 +526,13 @@ TEST_F(DriverTest, AKilledProgramLeavesItsConversionsFailedWithTheirLogsAndNoSlo
     Screen(driver, "killed-failed");
     for (const TDriverRecord* before : {&aLog, &bLog}) {
         const TDriverRecord after = TDriverSession::Find(driver.Run({"log", (*before)[1]}), "log").value();
-        ASSERT_GE(after.size(), before->size()) << (*before)[1] << ": the lines logged a second before the kill";
+        ASSERT_GT(after.size(), before->size()) << (*before)[1] << ": the lines logged a second before the kill";
         EXPECT_TRUE(std::equal(before->begin() + 2, before->end(), after.begin() + 2)) << (*before)[1];
+        EXPECT_EQ(after.back(), "转换因程序退出而中断，未完成的输出文件已删除") << (*before)[1];
     }
+    // The killed runs' partial files are gone.
+    for (const auto& entry : std::filesystem::directory_iterator(folder_ / "out" / "测试"))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
     // Both slots are free: a new task and a restarted one run at once.
     Convert(driver, fresh, "测试");
     EXPECT_TRUE(Act(driver, "start", "a.avi"));
@@ -596,7 +604,7 @@ TEST_F(DriverTest, TwoCopiesOnOneDataFolderShareTheirSlotsAndAKilledCopysSlotGoe
     EXPECT_TRUE(Act(second, "stop", "a.avi"));
     // Quitting waits for no conversion: a.avi's must have ended, not only be asked to.
     ASSERT_TRUE(second.WaitForSample(
-        [](const TDriverSample& s) { return !s.Find("c.avi") && Listed(s, "a.avi", "failed"); }));
+        [](const TDriverSample& s) { return !s.Find("c.avi") && Listed(s, "a.avi", "stopped"); }));
     EXPECT_EQ(second.Quit(), 0);
 }
 
@@ -699,7 +707,7 @@ TEST_F(DriverTest, ARightClickOnARowOpensTheTaskMenuForThatRow) {
     Convert(driver, b, "测试");
     for (const char* file : {"a.avi", "b.avi"}) EXPECT_TRUE(Act(driver, "stop", file));
     ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) {
-        return Listed(s, "a.avi", "failed") && Listed(s, "b.avi", "failed");
+        return Listed(s, "a.avi", "stopped") && Listed(s, "b.avi", "stopped");
     }));
     EXPECT_TRUE(Act(driver, "start", "a.avi"));
     ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "running"); }));
@@ -712,7 +720,7 @@ TEST_F(DriverTest, ARightClickOnARowOpensTheTaskMenuForThatRow) {
                                      "打开已经转换完的文件=disabled", "打开文件目录=disabled"}));
     EXPECT_EQ(TDriverSession::Find(said, "selected").value_or(TDriverRecord{}), (TDriverRecord{"selected", "b.avi"}));
     EXPECT_TRUE(Act(driver, "stop", "a.avi"));
-    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "failed"); }));
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "stopped"); }));
     EXPECT_EQ(driver.Quit(), 0);
 }
 
@@ -730,7 +738,7 @@ TEST_F(DriverTest, ShutdownWhenDoneAsksOnceWhenTheLastRunningTaskEndsBesideAPaus
     ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return !s.Find("b.avi"); }));
     ASSERT_TRUE(driver.WaitFor("poweroff"));
     EXPECT_TRUE(Act(driver, "stop", "a.avi"));
-    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "failed"); }));
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "stopped"); }));
     EXPECT_EQ(driver.Quit(), 0);
     EXPECT_EQ(driver.All("poweroff").size(), 1u);
     EXPECT_NE(FileText(home_ / "Config" / "Config.Xml").find("<ShutdownWhenDone>1</ShutdownWhenDone>"),

@@ -35,7 +35,7 @@
 // current run is sampled:
 //   sample MS FILE=STATUS:PROGRESS... (MS: the monotonic clock's milliseconds;
 //   STATUS "elsewhere" for a task another copy runs, which shows as running;
-//   "stopping" for a stopped task, shown as failed, while its run winds down)
+//   "stopping" for a stopped task while its run winds down)
 // and every finish alert that appears is named once: alert MESSAGE. Every
 // message box is said as it opens, box CAPTION TEXT, and answered with Enter.
 // A wizard's pages are shot as SHOTS-settings.png and SHOTS-filters.png when

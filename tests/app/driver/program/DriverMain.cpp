@@ -73,17 +73,19 @@ const char* StatusName(TAVTaskStatus status) {
     case stError: return "failed";
     case stFinished: return "finished";
     case stWaiting: return "waiting";
+    case stStopped: return "stopped";
     }
     return "?";
 }
 
-// A stopped task shows as failed at once and its run winds down after; until
-// it has, the task is said as "stopping", so that what waits for "failed" finds
-// the task idle (a start would be refused, a quit would be asked to wait).
+// A stopped task shows as stopped at once and its run winds down after (a
+// failed one, too, after its failure was told); until it has, the task is said
+// as "stopping", so that what waits for "stopped" or "failed" finds the task
+// idle (a start would be refused, a quit would be asked to wait).
 const char* SampledStatus(const TAVTask& task) {
     if (task.RunsElsewhere()) return "elsewhere";
     const TAVTaskStatus status = task.Status();
-    return status == stError && task.Busy() ? "stopping" : StatusName(status);
+    return (status == stError || status == stStopped) && task.Busy() ? "stopping" : StatusName(status);
 }
 
 long long MonotonicMs() {
