@@ -6,6 +6,7 @@
 
 #include "engine/AVLib.h"
 #include "engine/AVUtils.h"
+#include "engine/CodecLock.h"
 #include "engine/CodecThreads.h"
 #include "engine/ConversionProgress.h"
 #include "engine/ConversionRun.h"
@@ -363,8 +364,11 @@ bool TAVConverter::Convert() {
     TStringList outputs;
     for (int i = 0; i < outputFiles_->Count(); ++i)
         outputs.Add(OutputNameToOpen(i, outputFiles_->Strings(i), AskOnOutputTaken()));
-    OpenConversion(run, *convertOptions_, *inputFiles_, outputs, remembered_,
-                   [this](double duration) { duration_ = duration; });
+    {
+        const TCodecLocked locked;
+        OpenConversion(run, *convertOptions_, *inputFiles_, outputs, remembered_,
+                       [this](double duration) { duration_ = duration; });
+    }
     // Known before the first report, so that a run failing before it still tells the size.
     if (AVIOContext* pb = run.inputFiles.empty() ? nullptr : run.inputFiles[0]->context->pb)
         inputSize_ = std::max<int64_t>(0, avlib::avio_size(pb));
