@@ -257,8 +257,14 @@ public:
     TThreadOptionRecorder()
         : saved_(avlib::avcodec_open2),
           savedConfig_(avlib::avfilter_graph_config),
-          savedOpenInput_(avlib::avformat_open_input) {
+          savedOpenInput_(avlib::avformat_open_input),
+          savedTrailer_(avlib::av_write_trailer) {
         instance_ = this;
+        avlib::av_write_trailer = [](AVFormatContext* c) {
+            instance_->ends_.lock(); // waits while the test holds the ends
+            instance_->ends_.unlock();
+            return instance_->savedTrailer_(c);
+        };
         avlib::avformat_open_input = [](AVFormatContext** c, const char* url, const AVInputFormat* f,
                                         AVDictionary** o) {
             instance_->openings_.lock(); // waits while the test holds the openings
@@ -285,10 +291,13 @@ public:
         avlib::avcodec_open2 = saved_;
         avlib::avfilter_graph_config = savedConfig_;
         avlib::avformat_open_input = savedOpenInput_;
+        avlib::av_write_trailer = savedTrailer_;
         instance_ = nullptr;
     }
     // The conversions' openings wait while it is held.
     std::unique_lock<std::mutex> HoldOpenings() { return std::unique_lock(openings_); }
+    // The conversions' ends (their trailers) wait while it is held.
+    std::unique_lock<std::mutex> HoldEnds() { return std::unique_lock(ends_); }
     std::multimap<std::string, std::string> Threads() {
         std::lock_guard lock(mutex_);
         return threads_;
@@ -303,7 +312,9 @@ private:
     decltype(avlib::avcodec_open2) saved_;
     decltype(avlib::avfilter_graph_config) savedConfig_;
     decltype(avlib::avformat_open_input) savedOpenInput_;
+    decltype(avlib::av_write_trailer) savedTrailer_;
     std::mutex openings_;
+    std::mutex ends_;
     std::mutex mutex_;
     std::multimap<std::string, std::string> threads_;
     std::set<int> graphThreads_;
@@ -317,13 +328,11 @@ struct TThreadsAtOnce {
 
 // Runs Converters at once, each opening its codecs only once all of them
 // count as running, and none finishing before every one has opened its
-// OpensEach codecs (a run ends only once the main thread has taken its
-// progress reports, and it is not served until then); the threads their codecs
-// were opened with.
+// OpensEach codecs; the threads their codecs were opened with.
 TThreadsAtOnce ThreadsOfConvertersAtOnce(
     const std::vector<std::unique_ptr<TAVConverter>>& converters, size_t opensEach) {
     TThreadOptionRecorder recorder;
-    for (const auto& converter : converters) converter->OnProgress = [](TObject*) {};
+    auto ends = recorder.HoldEnds();
     {
         const auto held = recorder.HoldOpenings();
         for (const auto& converter : converters) converter->StartConversion(nullptr);
@@ -334,6 +343,7 @@ TThreadsAtOnce ThreadsOfConvertersAtOnce(
     const auto opened = std::chrono::steady_clock::now() + 30s;
     while (recorder.Threads().size() < opensEach * converters.size() && std::chrono::steady_clock::now() < opened)
         std::this_thread::sleep_for(1ms);
+    ends.unlock();
     int completed = 0;
     for (const auto& converter : converters) converter->OnComplete = [&](TObject*) { ++completed; };
     const auto deadline = std::chrono::steady_clock::now() + 120s;
@@ -380,8 +390,7 @@ TEST(ConcurrentConversion, CodecsAndGraphsOfConversionsAtOnceShareTheCoresUnless
 // for a slot: they all count among the running ones from their start, but no
 // more of them than the semaphore has slots. The slots come free one at a time,
 // each once the conversions before it have opened their codecs; those keep
-// running (a run ends only once the main thread has taken its progress
-// reports, and it is not served until all slots are out).
+// running (their ends are held until all slots are out).
 TEST(ConcurrentConversion, ConversionsCountFromTheirStartUpToTheSlotsOfTheirSemaphore) {
     const String source = TestFolder() + "source.nut";
     WriteTestMedia(source, {VideoTrack(160, 120, "mpeg4", 25), AudioTrack(2, "pcm_s16le", 44100)}, 5);
@@ -395,9 +404,9 @@ TEST(ConcurrentConversion, ConversionsCountFromTheirStartUpToTheSlotsOfTheirSema
         TSemaphore semaphore(0, c.slots);
         const auto converters = H264Converters(source, c.conversions);
         TThreadOptionRecorder recorder;
+        auto ends = recorder.HoldEnds();
         int completed = 0;
         for (const auto& converter : converters) {
-            converter->OnProgress = [](TObject*) {};
             converter->OnComplete = [&](TObject*) { ++completed; };
             converter->StartConversion(&semaphore);
         }
@@ -408,6 +417,7 @@ TEST(ConcurrentConversion, ConversionsCountFromTheirStartUpToTheSlotsOfTheirSema
                    std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(1ms);
         }
+        ends.unlock();
         const auto deadline = std::chrono::steady_clock::now() + 120s;
         while (completed < c.conversions && std::chrono::steady_clock::now() < deadline) CheckSynchronize(10);
         ASSERT_EQ(completed, c.conversions);
