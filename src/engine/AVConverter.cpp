@@ -6,6 +6,7 @@
 
 #include "engine/AVLib.h"
 #include "engine/AVUtils.h"
+#include "engine/CodecLock.h"
 #include "engine/CodecThreads.h"
 #include "engine/ConversionProgress.h"
 #include "engine/ConversionRun.h"
@@ -129,10 +130,12 @@ TAVConverter::~TAVConverter() {
 }
 
 int TAVConverter::ProgressPercent() const {
-    return ::ProgressPercent(duration_, position_, convertOptions_->StartTime(), convertOptions_->RecordingTime());
+    return ::ProgressPercent(duration_, Position(), convertOptions_->StartTime(), convertOptions_->RecordingTime());
 }
 
-int64_t TAVConverter::ElapsedSeconds() const { return runTime_.Seconds(GetTickCount64()); }
+int64_t TAVConverter::ElapsedSeconds() const {
+    return shownFigures_ ? shownFigures_->elapsedSeconds : runTime_.Seconds(GetTickCount64());
+}
 
 int64_t TAVConverter::RemainingSeconds() const { return ::RemainingSeconds(ElapsedSeconds(), ProgressPercent()); }
 
@@ -154,7 +157,12 @@ void TAVConverter::StartConversion(TSemaphore* semaphore) {
     bitrate_ = 0;
     runTime_.Reset();
     deinterlaceReported_ = false;
-    progressQueued_ = 0;
+    {
+        // The last run's worker is gone, and its queued calls with it.
+        std::lock_guard lock(progressMutex_);
+        progressPending_ = false;
+        endFigures_.reset();
+    }
     busy_ = true;
     CountRunningConversion(true);
     // Waiting from here on, so that a stop before the slot is granted is kept.
@@ -300,17 +308,42 @@ void TAVConverter::DoProgress() {
     }
 }
 
+TAVConverter::TProgressFigures TAVConverter::CurrentFigures() const {
+    return {position_, runTime_.Seconds(GetTickCount64())};
+}
+
 void TAVConverter::QueueProgress() {
-    if (progressQueued_ >= kProgressAhead) CatchUpProgress();
-    ++progressQueued_;
-    TThread::Queue(TThread::CurrentThread(), [this] {
-        --progressQueued_;
-        if (!destroying_) DoProgress();
+    {
+        std::lock_guard lock(progressMutex_);
+        if (std::exchange(progressPending_, true)) return;
+    }
+    TThread::Queue(TThread::CurrentThread(), [self = self_] {
+        if (TAVConverter* converter = *self) converter->ShowProgress();
     });
 }
 
-void TAVConverter::CatchUpProgress() {
-    if (progressQueued_ > 0) OnMainThread(destroying_, [] {});
+void TAVConverter::ShowProgress() {
+    {
+        std::lock_guard lock(progressMutex_);
+        progressPending_ = false;
+        shownFigures_ = endFigures_ ? *std::exchange(endFigures_, std::nullopt) : CurrentFigures();
+    }
+    // However the handler ends, unless it freed the converter.
+    const auto forget = [self = self_] {
+        if (TAVConverter* converter = *self) converter->shownFigures_.reset();
+    };
+    try {
+        DoProgress();
+    } catch (...) {
+        forget();
+        throw;
+    }
+    forget();
+}
+
+void TAVConverter::KeepFiguresForPendingProgress() {
+    std::lock_guard lock(progressMutex_);
+    if (progressPending_) endFigures_ = CurrentFigures();
 }
 
 void TAVConverter::DoStopped() {
@@ -360,7 +393,7 @@ bool TAVConverter::RunConversion() {
         Fail(CurrentExceptionMessage(), [this] { DoError(); });
         converted = false;
     }
-    CatchUpProgress(); // before the figures are reset
+    KeepFiguresForPendingProgress();
     const bool complete = FinishRun(converted);
     CountRunningConversion(false);
     if (RunningConversions() == 0) ReleaseFreedMemoryWhenIdle();
@@ -379,8 +412,11 @@ bool TAVConverter::Convert() {
     TStringList outputs;
     for (int i = 0; i < outputFiles_->Count(); ++i)
         outputs.Add(OutputNameToOpen(i, outputFiles_->Strings(i), AskOnOutputTaken()));
-    OpenConversion(run, *convertOptions_, *inputFiles_, outputs, remembered_,
-                   [this](double duration) { duration_ = duration; });
+    {
+        const TCodecLocked locked;
+        OpenConversion(run, *convertOptions_, *inputFiles_, outputs, remembered_,
+                       [this](double duration) { duration_ = duration; });
+    }
     // Known before the first report, so that a run failing before it still tells the size.
     if (AVIOContext* pb = run.inputFiles.empty() ? nullptr : run.inputFiles[0]->context->pb)
         inputSize_ = std::max<int64_t>(0, avlib::avio_size(pb));

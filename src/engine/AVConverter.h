@@ -9,11 +9,13 @@
 // and the worker starts then (TSemaphore::Request).
 //
 // Events: OnStopped, OnVideoBuffer, OnOutputTaken and the OnError of a failed
-// transcode are raised on the main thread while the worker waits. OnProgress comes on the
-// main thread after every step of the transcode, but the worker goes on
-// meanwhile, at most a few steps ahead of the handler: a pause or stop asked
-// from it takes hold within those steps. Every OnProgress of a run comes
-// before its OnStopped or OnComplete and before its figures are reset. OnLog,
+// transcode are raised on the main thread while the worker waits. OnProgress
+// comes on the main thread after a step of the transcode; the worker never
+// waits for it: a step finding a call still pending queues none, and the call
+// tells the figures as they are when it comes (those the run ended with once it
+// has ended), so a main thread that is slow to come sees fewer reports, never
+// older ones. A pause or stop asked from it takes hold at the worker's next
+// step. Every OnProgress of a run comes before its OnStopped or OnComplete. OnLog,
 // OnVideoStats and the OnError of a failed start or opening phase on the
 // worker thread (the run then ends without OnComplete). OnComplete comes on
 // the main thread as the worker's last act, after the slot was given back and
@@ -123,8 +125,10 @@ public:
     bool WaitForIdle(std::stop_token stop) const;
     // Container duration of the last opened input that has one, seconds; kept after the run.
     double Duration() const noexcept { return duration_; }
-    // Largest output time reached, seconds.
-    double Position() const noexcept { return position_; }
+    // Largest output time reached, seconds. Position and ElapsedSeconds, and
+    // with them ProgressPercent and RemainingSeconds, stay as the running
+    // OnProgress call found them until it returns.
+    double Position() const noexcept { return shownFigures_ ? shownFigures_->position : position_.load(); }
     // Refreshed by every progress report (about twice a second) and at the end
     // of the run; 0 from StartConversion until then.
     // Bytes of input file 0, known from its opening on; kept after the run.
@@ -221,14 +225,21 @@ private:
     bool FinishRun(bool converted);
     // Sets the state idle and wakes WaitForIdle.
     void BecomeIdle();
-    // On the worker: queues a DoProgress for the main thread. A worker that
-    // waited for the main thread after every packet would stand still for as
-    // long as the main thread takes to be scheduled, which on cores busy with
-    // several conversions is a good part of each run. Past kProgressAhead
-    // calls not yet run, it first waits until the main thread has run them.
+    // On the worker: queues a progress call for the main thread unless one is
+    // pending. A worker that waited for the main thread would stand still for
+    // as long as the main thread takes to come, which on cores busy with
+    // several conversions, or behind a busy window, is a good part of each run.
     void QueueProgress();
-    // On the worker: waits until the queued DoProgress calls have run.
-    void CatchUpProgress();
+    // On the main thread: the pending call; raises OnProgress with the figures it finds.
+    void ShowProgress();
+    // On the worker as its run ends, before the figures are reset: a pending call keeps them.
+    void KeepFiguresForPendingProgress();
+    // The figures as they are now.
+    struct TProgressFigures {
+        double position = 0;
+        int64_t elapsedSeconds = 0;
+    };
+    TProgressFigures CurrentFigures() const;
 
     std::unique_ptr<TAVConvertOptions> convertOptions_ = std::make_unique<TAVConvertOptions>();
     std::unique_ptr<TStringList> inputFiles_ = std::make_unique<TStringList>();
@@ -250,9 +261,13 @@ private:
     std::atomic<bool> stopped_ = false;
     // "Deinterlacing failed" is shown once per run.
     bool deinterlaceReported_ = false;
-    // DoProgress calls queued and not yet run.
-    static constexpr int kProgressAhead = 16;
-    std::atomic<int> progressQueued_ = 0;
+    // Whether a progress call is queued and not yet begun, and, once its run
+    // has ended, the figures it shows then.
+    std::mutex progressMutex_;
+    bool progressPending_ = false;
+    std::optional<TProgressFigures> endFigures_;
+    // Main thread: the figures of the OnProgress call under way.
+    std::optional<TProgressFigures> shownFigures_;
 
     mutable std::mutex errorMutex_;
     String errorMsg_;

@@ -6,17 +6,17 @@
 RTL_PUBLISHED(TConversionSettings, c) {
     using T = TConversionSettings;
     c.Property("SourceFiles", &T::SourceFiles, &T::SetSourceFiles);
-    c.Property("SourceType", &T::SourceType, &T::SetSourceType).Default(stFile);
+    c.Property("SourceType", &T::SourceType, &T::SetSourceType);
     c.Property("DvdDriver", &T::DvdDriver, &T::SetDvdDriver);
-    c.Property("DvdTitle", &T::DvdTitle, &T::SetDvdTitle).Default(0);
-    c.Property("DvdChapter", &T::DvdChapter, &T::SetDvdChapter).Default(0);
-    c.Property("DvdThrough", &T::DvdThrough, &T::SetDvdThrough).Default(0);
-    c.Property("DvdAngle", &T::DvdAngle, &T::SetDvdAngle).Default(0);
+    c.Property("DvdTitle", &T::DvdTitle, &T::SetDvdTitle);
+    c.Property("DvdChapter", &T::DvdChapter, &T::SetDvdChapter);
+    c.Property("DvdThrough", &T::DvdThrough, &T::SetDvdThrough);
+    c.Property("DvdAngle", &T::DvdAngle, &T::SetDvdAngle);
     c.Property("DvdVolume", &T::DvdVolume, &T::SetDvdVolume);
     c.Property("TargetFolder", &T::TargetFolder, &T::SetTargetFolder);
     c.Property("TargetFile", &T::TargetFile, &T::SetTargetFile);
     c.Property("Profile", &T::Profile, &T::SetProfile);
-    c.Property("CategoryId", &T::CategoryId, &T::SetCategoryId).Default(0);
+    c.Property("CategoryId", &T::CategoryId, &T::SetCategoryId);
     c.Property("ConvertOptions", &T::ConvertOptions, &T::SetConvertOptions);
     c.Property("Duration", &T::Duration, &T::SetDuration);
     c.Property("SourceFileSize", &T::SourceFileSize, &T::SetSourceFileSize);

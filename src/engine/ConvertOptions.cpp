@@ -29,19 +29,19 @@ void TRational::Assign(TPersistent* source) {
 
 RTL_PUBLISHED(TAudioOptions, c) {
     using T = TAudioOptions;
-    c.Property("AudioChannels", &T::AudioChannels, &T::SetAudioChannels).Default(0);
-    c.Property("AudioSampleRate", &T::AudioSampleRate, &T::SetAudioSampleRate).Default(0);
-    c.Property("AudioVolume", &T::AudioVolume, &T::SetAudioVolume).Default(256);
-    c.Property("AudioSyncMethod", &T::AudioSyncMethod, &T::SetAudioSyncMethod).Default(0);
-    c.Property("AudioDisable", &T::AudioDisable, &T::SetAudioDisable).Default(false);
-    c.Property("AudioSampleFmt", &T::AudioSampleFmt, &T::SetAudioSampleFmt).Default(sfAuto);
-    c.Property("AudioStreamCopy", &T::AudioStreamCopy, &T::SetAudioStreamCopy).Default(false);
+    c.Property("AudioChannels", &T::AudioChannels, &T::SetAudioChannels);
+    c.Property("AudioSampleRate", &T::AudioSampleRate, &T::SetAudioSampleRate);
+    c.Property("AudioVolume", &T::AudioVolume, &T::SetAudioVolume);
+    c.Property("AudioSyncMethod", &T::AudioSyncMethod, &T::SetAudioSyncMethod);
+    c.Property("AudioDisable", &T::AudioDisable, &T::SetAudioDisable);
+    c.Property("AudioSampleFmt", &T::AudioSampleFmt, &T::SetAudioSampleFmt);
+    c.Property("AudioStreamCopy", &T::AudioStreamCopy, &T::SetAudioStreamCopy);
     c.Property("AudioCodecName", &T::AudioCodecName, &T::SetAudioCodecName);
-    c.Property("AudioCodecTag", &T::AudioCodecTag, &T::SetAudioCodecTag).Default(0);
+    c.Property("AudioCodecTag", &T::AudioCodecTag, &T::SetAudioCodecTag);
     c.Property("AudioLanguage", &T::AudioLanguage, &T::SetAudioLanguage);
     c.Property("AudioQScale", &T::AudioQScale, &T::SetAudioQScale);
     c.Property("AudioDriftThreshold", &T::AudioDriftThreshold, &T::SetAudioDriftThreshold);
-    c.Property("Bitrate", &T::Bitrate, &T::SetBitrate).Default(0);
+    c.Property("Bitrate", &T::Bitrate, &T::SetBitrate);
     c.Property("MaxFrames", &T::MaxFrames, &T::SetMaxFrames);
 }
 
@@ -72,28 +72,28 @@ void TAudioOptions::Assign(TPersistent* source) {
 
 RTL_PUBLISHED(TVideoOptions, c) {
     using T = TVideoOptions;
-    c.Property("FrameWidth", &T::FrameWidth, &T::SetFrameWidth).Default(0);
-    c.Property("FrameHeight", &T::FrameHeight, &T::SetFrameHeight).Default(0);
+    c.Property("FrameWidth", &T::FrameWidth, &T::SetFrameWidth);
+    c.Property("FrameHeight", &T::FrameHeight, &T::SetFrameHeight);
     c.Property("VideoCodecName", &T::VideoCodecName, &T::SetVideoCodecName);
-    c.Property("VideoDisable", &T::VideoDisable, &T::SetVideoDisable).Default(false);
-    c.Property("VideoStreamCopy", &T::VideoStreamCopy, &T::SetVideoStreamCopy).Default(false);
-    c.Property("VideoCodecTag", &T::VideoCodecTag, &T::SetVideoCodecTag).Default(0);
+    c.Property("VideoDisable", &T::VideoDisable, &T::SetVideoDisable);
+    c.Property("VideoStreamCopy", &T::VideoStreamCopy, &T::SetVideoStreamCopy);
+    c.Property("VideoCodecTag", &T::VideoCodecTag, &T::SetVideoCodecTag);
     c.Property("VideoLanguage", &T::VideoLanguage, &T::SetVideoLanguage);
-    c.Property("IntraOnly", &T::IntraOnly, &T::SetIntraOnly).Default(false);
+    c.Property("IntraOnly", &T::IntraOnly, &T::SetIntraOnly);
     c.Property("VideoQscale", &T::VideoQscale, &T::SetVideoQscale);
     c.Property("VideoRcOverrideString", &T::VideoRcOverrideString, &T::SetVideoRcOverrideString);
     c.Property("IntraDcPrecision", &T::IntraDcPrecision, &T::SetIntraDcPrecision).Default(8);
     c.Property("VideoSyncMethod", &T::VideoSyncMethod, &T::SetVideoSyncMethod).Default(-1);
-    c.Property("TopFieldFirst", &T::TopFieldFirst, &T::SetTopFieldFirst).Default(-1);
-    c.Property("ForceFPS", &T::ForceFPS, &T::SetForceFPS).Default(false);
+    c.Property("TopFieldFirst", &T::TopFieldFirst, &T::SetTopFieldFirst);
+    c.Property("ForceFPS", &T::ForceFPS, &T::SetForceFPS);
     c.Property("FrameRate", &T::FrameRate, &T::SetFrameRate);
     c.Property("InputFrameRate", &T::InputFrameRate, &T::SetInputFrameRate);
     c.Property("FrameAspectRatio", &T::FrameAspectRatio, &T::SetFrameAspectRatio);
-    c.Property("MeThreshold", &T::MeThreshold, &T::SetMeThreshold).Default(0);
-    c.Property("Deinterlace", &T::Deinterlace, &T::SetDeinterlace).Default(false);
-    c.Property("Pass", &T::Pass, &T::SetPass).Default(0);
-    c.Property("MaxFrames", &T::MaxFrames, &T::SetMaxFrames).Default(std::numeric_limits<int>::max());
-    c.Property("Bitrate", &T::Bitrate, &T::SetBitrate).Default(0);
+    c.Property("MeThreshold", &T::MeThreshold, &T::SetMeThreshold);
+    c.Property("Deinterlace", &T::Deinterlace, &T::SetDeinterlace);
+    c.Property("Pass", &T::Pass, &T::SetPass);
+    c.Property("MaxFrames", &T::MaxFrames, &T::SetMaxFrames);
+    c.Property("Bitrate", &T::Bitrate, &T::SetBitrate);
     c.Property("ForceKeyFrames", &T::ForceKeyFrames, &T::SetForceKeyFrames);
 }
 
@@ -150,8 +150,8 @@ RTL_PUBLISHED(TSubtitleOptions, c) {
     using T = TSubtitleOptions;
     c.Property("SubtitleLanguage", &T::SubtitleLanguage, &T::SetSubtitleLanguage);
     c.Property("SubtitleCodecName", &T::SubtitleCodecName, &T::SetSubtitleCodecName);
-    c.Property("SubtitleDisable", &T::SubtitleDisable, &T::SetSubtitleDisable).Default(false);
-    c.Property("SubtitleCodecTag", &T::SubtitleCodecTag, &T::SetSubtitleCodecTag).Default(0);
+    c.Property("SubtitleDisable", &T::SubtitleDisable, &T::SetSubtitleDisable);
+    c.Property("SubtitleCodecTag", &T::SubtitleCodecTag, &T::SetSubtitleCodecTag);
 }
 
 void TSubtitleOptions::Assign(TPersistent* source) {

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "engine/ChannelLayouts.h"
+#include "engine/CodecLock.h"
 #include "engine/ConversionRun.h"
 #include "engine/ConvertOptions.h"
 #include "engine/DvdStream.h"
@@ -82,7 +83,10 @@ int64_t FirstPictureTime(const AVFormatContext& context) {
 } // namespace
 
 TInputStream::~TInputStream() {
-    if (decoderContext) avlib::avcodec_free_context(&decoderContext);
+    if (decoderContext) {
+        const TCodecLocked locked;
+        avlib::avcodec_free_context(&decoderContext);
+    }
     avlib::av_channel_layout_uninit(&channelLayout);
 }
 

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "engine/AVUtils.h"
+#include "engine/CodecLock.h"
 #include "engine/ConversionRun.h"
 #include "engine/ConvertOptions.h"
 #include "engine/FilterGraphs.h"
@@ -298,6 +299,7 @@ void SetMetadata(AVFormatContext* context, const TStrings& lines) {
 
 TOutputStream::~TOutputStream() {
     if (encoderContext) {
+        const TCodecLocked locked;
         avlib::av_freep(&encoderContext->stats_in);
         avlib::avcodec_free_context(&encoderContext);
     }

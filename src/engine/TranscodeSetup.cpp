@@ -8,6 +8,7 @@
 
 #include "engine/AVUtils.h"
 #include "engine/ChannelLayouts.h"
+#include "engine/CodecLock.h"
 #include "engine/CodecThreads.h"
 #include "engine/ConvertOptions.h"
 #include "engine/Transcoder.h"
@@ -52,6 +53,7 @@ std::string SharedCodecThreads(const TConversionRun& run) {
 } // namespace
 
 void TTranscoder::Initialise() {
+    const TCodecLocked locked;
     for (const auto& file : run_.outputFiles)
         if (!file->context->nb_streams && !(file->context->oformat->flags & AVFMT_NOSTREAMS))
             throw Exception("Output file does not contain any stream");

@@ -8,6 +8,7 @@
 
 #include "engine/AVUtils.h"
 #include "engine/ChannelLayouts.h"
+#include "engine/CodecLock.h"
 #include "engine/ConvertOptions.h"
 #include "engine/Deinterlace.h"
 #include "engine/InputFaults.h"
@@ -601,10 +602,14 @@ void TTranscoder::WriteTrailers() {
 void TTranscoder::CloseCodecs() noexcept {
     for (const auto& ost : run_.outputStreams) {
         if (!ost->encodingNeeded || !ost->encoderContext) continue;
+        const TCodecLocked locked;
         avlib::av_freep(&ost->encoderContext->stats_in);
         avlib::avcodec_free_context(&ost->encoderContext);
         ost->videoBuffer.reset();
     }
-    for (const auto& ist : run_.inputStreams)
-        if (ist->decodingNeeded && ist->decoderContext) avlib::avcodec_free_context(&ist->decoderContext);
+    for (const auto& ist : run_.inputStreams) {
+        if (!ist->decodingNeeded || !ist->decoderContext) continue;
+        const TCodecLocked locked;
+        avlib::avcodec_free_context(&ist->decoderContext);
+    }
 }

@@ -66,8 +66,8 @@ public:
     void Run();
     // After a failure: ends the reader threads.
     void StopReaders() noexcept;
-    // In every case, last: closes the codecs still open and the two-pass
-    // statistics files.
+    // In every case, last: closes the codecs still open (each under the codec
+    // lock) and the two-pass statistics files.
     void Release() noexcept;
 
 private:
@@ -105,7 +105,7 @@ private:
     void Report(bool final);
     void FlushDecoders();
     void WriteTrailers();
-    // Frees the encoders and decoders of the run.
+    // Frees the encoders and decoders of the run, each under the codec lock.
     void CloseCodecs() noexcept;
 
     // Encoding, stream copy and writing.

@@ -113,11 +113,16 @@ TEST(TaskProcessChild, DISABLED_Run) {
         const auto longSettings = shell.Mp4Settings(FolderFile(folder, "long.nut"), out);
         bool finished = false, longFinished = false;
         AddTask(shell.root, shortSettings.get(), &taskSlots)->AddDestroyObserver([&](TNodeObject*) { finished = true; });
+        // The long conversion waits for the main thread at each picture; its
+        // slot is held until it has the handler that makes it wait.
+        ASSERT_EQ(taskSlots.WaitFor(0), wrSignaled);
         TAVTask* converting = AddTask(shell.root, longSettings.get(), &taskSlots);
+        converting->Converter()->OnVideoBuffer = [](TObject*, TAVBitmap*, double, bool&) {};
+        taskSlots.Release();
         converting->AddDestroyObserver([&](TNodeObject*) { longFinished = true; });
         const auto started = std::chrono::steady_clock::now();
-        // Served slowly: the long conversion, which waits for each report to be
-        // served, goes on for longer than the short one and the log's store interval.
+        // Served slowly: the long conversion goes on for longer than the short
+        // one and the log's store interval.
         ASSERT_TRUE(PumpUntil([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             return longFinished || (finished && converting->Converter()->Position() >= 1 &&
@@ -136,7 +141,7 @@ TEST(TaskProcessChild, DISABLED_Run) {
         // Written whole before it appears: the parent reads it as soon as it exists.
         WriteWholeFile(folder / "ready.part", converting->Log()->Text().ToUtf8());
         std::filesystem::rename(folder / "ready.part", folder / "ready");
-        for (;;) std::this_thread::sleep_for(std::chrono::seconds(1)); // its worker waits at its next report
+        for (;;) std::this_thread::sleep_for(std::chrono::seconds(1)); // its worker waits at its next picture
     }
     if (role == "commit") {
         const auto settings = shell.Mp4Settings(FolderFile(folder, "clip.nut"), out);

@@ -1,11 +1,11 @@
-// Conversions that run at once in one process: their openings run at once,
-// and they share out the encoder and decoder threads.
+// Conversions that run at once in one process: what they share (the codec
+// lock) and what they share out (encoder and decoder threads).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
+#include <future>
 #include <map>
 #include <set>
 #include <memory>
@@ -17,6 +17,7 @@
 #include "ResourceLimit.h"
 #include "TestMedia.h"
 #include "engine/AVConverter.h"
+#include "engine/CodecLock.h"
 #include "engine/CodecThreads.h"
 #include "platform/rtl/Threads.h"
 
@@ -51,82 +52,131 @@ std::vector<std::unique_ptr<TAVConverter>> H264Converters(const String& source, 
     return converters;
 }
 
-// The codecs the conversions opened (those that did open) and closed, and
-// whether two openings were under way at once: with AwaitOverlap, until two
-// were, an opening waits for another to begin, for 20 seconds at most. The
-// binding's entry points are replaced by recording ones for the recorder's
-// life.
-class TCodecOpenings {
+// The library calls a conversion made, by kind (of openings and closings,
+// those of codecs that did open), with and without the codec lock held: at
+// each, another thread tries to take it. Only one conversion may run, as
+// another's lock would count. The binding's entry points are replaced by
+// recording ones for the recorder's life.
+class TCodecCalls {
 public:
-    explicit TCodecOpenings(bool awaitOverlap = false)
-        : open_(avlib::avcodec_open2), free_(avlib::avcodec_free_context), waited_(!awaitOverlap) {
+    TCodecCalls() {
         instance_ = this;
-        avlib::avcodec_open2 = [](AVCodecContext* c, const AVCodec* codec, AVDictionary** o) {
-            instance_->AwaitAnother();
-            const int result = instance_->open_(c, codec, o);
-            std::lock_guard lock(instance_->mutex_);
-            --instance_->opening_;
-            if (result >= 0) ++instance_->opened_;
+        Replace(avlib::avformat_open_input, saved_.openInput,
+                [](AVFormatContext** c, const char* url, const AVInputFormat* f, AVDictionary** o) {
+                    Record("input");
+                    return instance_->saved_.openInput(c, url, f, o);
+                });
+        Replace(avlib::avcodec_open2, saved_.open, [](AVCodecContext* c, const AVCodec* codec, AVDictionary** o) {
+            const bool held = LockHeld();
+            const int result = instance_->saved_.open(c, codec, o);
+            if (result >= 0) instance_->Count("open", held);
             return result;
-        };
-        avlib::avcodec_free_context = [](AVCodecContext** c) {
-            if (*c && avlib::avcodec_is_open(*c)) {
-                std::lock_guard lock(instance_->mutex_);
-                ++instance_->closed_;
-            }
-            instance_->free_(c);
-        };
+        });
+        Replace(avlib::avcodec_free_context, saved_.free, [](AVCodecContext** c) {
+            if (*c && avlib::avcodec_is_open(*c)) Record("close");
+            instance_->saved_.free(c);
+        });
+        Replace(avlib::avformat_write_header, saved_.writeHeader, [](AVFormatContext* c, AVDictionary** o) {
+            Record("header");
+            return instance_->saved_.writeHeader(c, o);
+        });
+        Replace(avlib::avfilter_graph_config, saved_.configureGraph, [](AVFilterGraph* g, void* log) {
+            Record("graph");
+            return instance_->saved_.configureGraph(g, log);
+        });
+        Replace(avlib::avcodec_send_frame, saved_.sendFrame, [](AVCodecContext* c, const AVFrame* f) {
+            Record("encode");
+            return instance_->saved_.sendFrame(c, f);
+        });
+        Replace(avlib::avcodec_send_packet, saved_.sendPacket, [](AVCodecContext* c, const AVPacket* p) {
+            Record("decode");
+            return instance_->saved_.sendPacket(c, p);
+        });
     }
-    ~TCodecOpenings() {
-        avlib::avcodec_open2 = open_;
-        avlib::avcodec_free_context = free_;
+    ~TCodecCalls() {
+        avlib::avformat_open_input = saved_.openInput;
+        avlib::avcodec_open2 = saved_.open;
+        avlib::avcodec_free_context = saved_.free;
+        avlib::avformat_write_header = saved_.writeHeader;
+        avlib::avfilter_graph_config = saved_.configureGraph;
+        avlib::avcodec_send_frame = saved_.sendFrame;
+        avlib::avcodec_send_packet = saved_.sendPacket;
         instance_ = nullptr;
     }
-    int Opened() {
+
+    struct TCount {
+        int locked = 0;
+        int unlocked = 0;
+        int All() const { return locked + unlocked; }
+    };
+    std::map<std::string, TCount> Counts() {
         std::lock_guard lock(mutex_);
-        return opened_;
-    }
-    int Closed() {
-        std::lock_guard lock(mutex_);
-        return closed_;
-    }
-    bool Overlapped() {
-        std::lock_guard lock(mutex_);
-        return overlapped_;
+        return counts_;
     }
 
 private:
-    void AwaitAnother() {
-        std::unique_lock lock(mutex_);
-        if (++opening_ > 1) overlapped_ = true;
-        changed_.notify_all();
-        if (!waited_)
-            waited_ = !changed_.wait_for(lock, 20s, [this] { return overlapped_; });
+    template <class F, class G>
+    static void Replace(F& entry, F& saved, G recording) {
+        saved = entry;
+        entry = recording;
+    }
+    static bool LockHeld() {
+        return !std::async(std::launch::async, [] {
+                    const bool taken = CodecLock().TryEnter();
+                    if (taken) CodecLock().Leave();
+                    return taken;
+                }).get();
+    }
+    static void Record(const std::string& kind) { instance_->Count(kind, LockHeld()); }
+    void Count(const std::string& kind, bool held) {
+        std::lock_guard lock(mutex_);
+        TCount& count = counts_[kind];
+        ++(held ? count.locked : count.unlocked);
     }
 
-    static inline TCodecOpenings* instance_ = nullptr;
-    decltype(avlib::avcodec_open2) open_;
-    decltype(avlib::avcodec_free_context) free_;
+    static inline TCodecCalls* instance_ = nullptr;
+    struct {
+        decltype(avlib::avformat_open_input) openInput;
+        decltype(avlib::avcodec_open2) open;
+        decltype(avlib::avcodec_free_context) free;
+        decltype(avlib::avformat_write_header) writeHeader;
+        decltype(avlib::avfilter_graph_config) configureGraph;
+        decltype(avlib::avcodec_send_frame) sendFrame;
+        decltype(avlib::avcodec_send_packet) sendPacket;
+    } saved_{};
     std::mutex mutex_;
-    std::condition_variable changed_;
-    int opening_ = 0;
-    int opened_ = 0;
-    int closed_ = 0;
-    bool overlapped_ = false;
-    bool waited_; // no opening waits (again)
+    std::map<std::string, TCount> counts_;
 };
 
-TEST(ConcurrentConversion, ConversionsStartedTogetherOpenTheirCodecsAtOnce) {
+// The codec lock covers a conversion's opening phase, its transcode's
+// initialisation (graphs, codecs' openings, headers) and its codecs'
+// closings; no coding call.
+TEST(ConcurrentConversion, TheCodecLockCoversOpeningSetUpAndClosingButNoCodingCall) {
     const String source = TestFolder() + "source.nut";
     WriteTestMedia(source, {VideoTrack(160, 120, "mpeg4", 25), AudioTrack(2, "pcm_s16le", 44100)}, 20);
-    const auto converters = H264Converters(source, 2);
-    TCodecOpenings openings(true);
-    ASSERT_TRUE(RunConvertersAtOnce(converters));
-    for (const auto& converter : converters) EXPECT_FALSE(converter->Failed()) << converter->ErrorMessage().ToUtf8();
-    EXPECT_TRUE(openings.Overlapped());
-    // Two conversions, each opening and closing an encoder and a decoder per stream.
-    EXPECT_EQ(openings.Opened(), 8);
-    EXPECT_EQ(openings.Closed(), 8);
+    const auto converters = H264Converters(source, 1);
+    std::map<std::string, TCodecCalls::TCount> counts;
+    {
+        TCodecCalls calls;
+        ASSERT_TRUE(RunConvertersAtOnce(converters));
+        counts = calls.Counts();
+    }
+    EXPECT_FALSE(converters[0]->Failed()) << converters[0]->ErrorMessage().ToUtf8();
+    // An encoder, a decoder and a graph per stream.
+    const struct {
+        const char* kind;
+        int locked;
+    } expected[] = {{"input", 1}, {"open", 4}, {"close", 4}, {"graph", 2}, {"header", 1}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.kind);
+        EXPECT_EQ(counts[e.kind].locked, e.locked);
+        EXPECT_EQ(counts[e.kind].unlocked, 0);
+    }
+    for (const char* coding : {"encode", "decode"}) {
+        SCOPED_TRACE(coding);
+        EXPECT_GT(counts[coding].unlocked, 20);
+        EXPECT_EQ(counts[coding].locked, 0);
+    }
 }
 
 // However a run ends, every codec it opened is closed: an encoder left open
@@ -165,9 +215,9 @@ TEST(ConcurrentConversion, EveryOpenedCodecIsClosedHoweverTheRunEnds) {
         end.set(converter);
         bool ended = false;
         converter.OnStopped = [&](TObject*) { ended = true; };
-        int opened = 0, closed = 0;
+        std::map<std::string, TCodecCalls::TCount> counts;
         {
-            TCodecOpenings openings;
+            TCodecCalls calls;
             const TScopedResourceLimit limit(RLIMIT_FSIZE, end.fileSizeLimit);
             converter.OnComplete = [&](TObject*) { ended = true; };
             converter.StartConversion(nullptr);
@@ -176,12 +226,12 @@ TEST(ConcurrentConversion, EveryOpenedCodecIsClosedHoweverTheRunEnds) {
             while (!(ended && converter.State() == cvIdle) && std::chrono::steady_clock::now() < deadline)
                 CheckSynchronize(10);
             ASSERT_TRUE(ended);
-            opened = openings.Opened();
-            closed = openings.Closed();
+            counts = calls.Counts();
         }
         EXPECT_EQ(converter.Failed(), end.failed) << converter.ErrorMessage().ToUtf8();
-        EXPECT_GT(opened, 0);
-        EXPECT_EQ(closed, opened);
+        EXPECT_GT(counts["open"].All(), 0);
+        EXPECT_EQ(counts["close"].All(), counts["open"].All());
+        EXPECT_EQ(counts["close"].unlocked, 0);
     }
 }
 
@@ -207,8 +257,14 @@ public:
     TThreadOptionRecorder()
         : saved_(avlib::avcodec_open2),
           savedConfig_(avlib::avfilter_graph_config),
-          savedOpenInput_(avlib::avformat_open_input) {
+          savedOpenInput_(avlib::avformat_open_input),
+          savedTrailer_(avlib::av_write_trailer) {
         instance_ = this;
+        avlib::av_write_trailer = [](AVFormatContext* c) {
+            instance_->ends_.lock(); // waits while the test holds the ends
+            instance_->ends_.unlock();
+            return instance_->savedTrailer_(c);
+        };
         avlib::avformat_open_input = [](AVFormatContext** c, const char* url, const AVInputFormat* f,
                                         AVDictionary** o) {
             instance_->openings_.lock(); // waits while the test holds the openings
@@ -235,10 +291,13 @@ public:
         avlib::avcodec_open2 = saved_;
         avlib::avfilter_graph_config = savedConfig_;
         avlib::avformat_open_input = savedOpenInput_;
+        avlib::av_write_trailer = savedTrailer_;
         instance_ = nullptr;
     }
     // The conversions' openings wait while it is held.
     std::unique_lock<std::mutex> HoldOpenings() { return std::unique_lock(openings_); }
+    // The conversions' ends (their trailers) wait while it is held.
+    std::unique_lock<std::mutex> HoldEnds() { return std::unique_lock(ends_); }
     std::multimap<std::string, std::string> Threads() {
         std::lock_guard lock(mutex_);
         return threads_;
@@ -253,7 +312,9 @@ private:
     decltype(avlib::avcodec_open2) saved_;
     decltype(avlib::avfilter_graph_config) savedConfig_;
     decltype(avlib::avformat_open_input) savedOpenInput_;
+    decltype(avlib::av_write_trailer) savedTrailer_;
     std::mutex openings_;
+    std::mutex ends_;
     std::mutex mutex_;
     std::multimap<std::string, std::string> threads_;
     std::set<int> graphThreads_;
@@ -267,13 +328,11 @@ struct TThreadsAtOnce {
 
 // Runs Converters at once, each opening its codecs only once all of them
 // count as running, and none finishing before every one has opened its
-// OpensEach codecs (a run ends only once the main thread has taken its
-// progress reports, and it is not served until then); the threads their codecs
-// were opened with.
+// OpensEach codecs; the threads their codecs were opened with.
 TThreadsAtOnce ThreadsOfConvertersAtOnce(
     const std::vector<std::unique_ptr<TAVConverter>>& converters, size_t opensEach) {
     TThreadOptionRecorder recorder;
-    for (const auto& converter : converters) converter->OnProgress = [](TObject*) {};
+    auto ends = recorder.HoldEnds();
     {
         const auto held = recorder.HoldOpenings();
         for (const auto& converter : converters) converter->StartConversion(nullptr);
@@ -284,6 +343,7 @@ TThreadsAtOnce ThreadsOfConvertersAtOnce(
     const auto opened = std::chrono::steady_clock::now() + 30s;
     while (recorder.Threads().size() < opensEach * converters.size() && std::chrono::steady_clock::now() < opened)
         std::this_thread::sleep_for(1ms);
+    ends.unlock();
     int completed = 0;
     for (const auto& converter : converters) converter->OnComplete = [&](TObject*) { ++completed; };
     const auto deadline = std::chrono::steady_clock::now() + 120s;
@@ -330,8 +390,7 @@ TEST(ConcurrentConversion, CodecsAndGraphsOfConversionsAtOnceShareTheCoresUnless
 // for a slot: they all count among the running ones from their start, but no
 // more of them than the semaphore has slots. The slots come free one at a time,
 // each once the conversions before it have opened their codecs; those keep
-// running (a run ends only once the main thread has taken its progress
-// reports, and it is not served until all slots are out).
+// running (their ends are held until all slots are out).
 TEST(ConcurrentConversion, ConversionsCountFromTheirStartUpToTheSlotsOfTheirSemaphore) {
     const String source = TestFolder() + "source.nut";
     WriteTestMedia(source, {VideoTrack(160, 120, "mpeg4", 25), AudioTrack(2, "pcm_s16le", 44100)}, 5);
@@ -345,9 +404,9 @@ TEST(ConcurrentConversion, ConversionsCountFromTheirStartUpToTheSlotsOfTheirSema
         TSemaphore semaphore(0, c.slots);
         const auto converters = H264Converters(source, c.conversions);
         TThreadOptionRecorder recorder;
+        auto ends = recorder.HoldEnds();
         int completed = 0;
         for (const auto& converter : converters) {
-            converter->OnProgress = [](TObject*) {};
             converter->OnComplete = [&](TObject*) { ++completed; };
             converter->StartConversion(&semaphore);
         }
@@ -358,6 +417,7 @@ TEST(ConcurrentConversion, ConversionsCountFromTheirStartUpToTheSlotsOfTheirSema
                    std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(1ms);
         }
+        ends.unlock();
         const auto deadline = std::chrono::steady_clock::now() + 120s;
         while (completed < c.conversions && std::chrono::steady_clock::now() < deadline) CheckSynchronize(10);
         ASSERT_EQ(completed, c.conversions);

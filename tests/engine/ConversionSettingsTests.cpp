@@ -12,12 +12,12 @@ constexpr int32_t kNoDefault = NoDefault;
 
 TEST(ConversionSettings, PublishedDeclarations) {
     ExpectDeclarations(TConversionSettings::StaticClass(),
-                       {{"SourceFiles", tkClass, kNoDefault},    {"SourceType", tkEnumeration, 0},
-                        {"DvdDriver", tkUString, kNoDefault},    {"DvdTitle", tkInteger, 0},
-                        {"DvdChapter", tkInteger, 0},            {"DvdThrough", tkInteger, 0},
-                        {"DvdAngle", tkInteger, 0},              {"DvdVolume", tkUString, kNoDefault},
+                       {{"SourceFiles", tkClass, kNoDefault},    {"SourceType", tkEnumeration, kNoDefault},
+                        {"DvdDriver", tkUString, kNoDefault},    {"DvdTitle", tkInteger, kNoDefault},
+                        {"DvdChapter", tkInteger, kNoDefault},   {"DvdThrough", tkInteger, kNoDefault},
+                        {"DvdAngle", tkInteger, kNoDefault},     {"DvdVolume", tkUString, kNoDefault},
                         {"TargetFolder", tkUString, kNoDefault}, {"TargetFile", tkUString, kNoDefault},
-                        {"Profile", tkUString, kNoDefault},      {"CategoryId", tkInteger, 0},
+                        {"Profile", tkUString, kNoDefault},      {"CategoryId", tkInteger, kNoDefault},
                         {"ConvertOptions", tkClass, kNoDefault}, {"Duration", tkFloat, kNoDefault},
                         {"SourceFileSize", tkInt64, kNoDefault}, {"WrittenSize", tkInt64, kNoDefault},
                         {"WrittenTime", tkInt64, kNoDefault},    {"LastRun", tkEnumeration, 0},

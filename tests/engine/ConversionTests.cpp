@@ -179,7 +179,8 @@ TEST_F(LongerConversion, ProgressComesOnTheMainThreadWithTheFigures) {
     Complete(*converter);
     EXPECT_TRUE(mainThread);
     EXPECT_TRUE(forward);
-    EXPECT_GT(events_.progress, 50);
+    // How many depends on how soon the main thread takes each; the last tells the end.
+    EXPECT_GT(events_.progress, 0);
     EXPECT_GT(stats, 0);
     EXPECT_NEAR(lastPosition, 4.0, 0.2);
     // The final report: kept after the run.
@@ -189,34 +190,32 @@ TEST_F(LongerConversion, ProgressComesOnTheMainThreadWithTheFigures) {
     EXPECT_EQ(converter->Position(), 0);
 }
 
-// A worker that waited for the main thread after every step would stand
-// still whenever the main thread is slow to come; it goes on, a bounded number
-// of steps ahead, and every report still comes, in order, before the completion.
-TEST_F(LongerConversion, WorkerGoesOnWhileTheMainThreadIsBusyAndEveryReportComesLater) {
+// A worker never waits for the main thread to take its progress: a run whose
+// main thread serves nothing ends all the same, with one call pending, which
+// tells the figures the run ended with; the completion then reads them reset.
+TEST_F(LongerConversion, WorkerEndsWhileTheMainThreadServesNothingAndItsOneReportTellsTheLastFigures) {
     auto converter = MakeConverter(source_, folder_ + "out.mp4");
-    std::vector<double> positions;
-    converter->OnProgress = [&](TObject*) { positions.push_back(converter->Position()); };
+    std::vector<std::pair<double, int>> reports;
+    converter->OnProgress = [&](TObject*) {
+        reports.emplace_back(converter->Position(), converter->ProgressPercent());
+    };
     converter->StartConversion(nullptr);
-    // A worker waiting for the main thread would stay at its first step, at 0.
-    const auto busyUntil = std::chrono::steady_clock::now() + 10s;
-    while (converter->Position() < 0.05 && std::chrono::steady_clock::now() < busyUntil)
-        std::this_thread::sleep_for(1ms);
-    EXPECT_GE(converter->Position(), 0.05);
-    // Not served, it stops a few steps ahead: its reports wait in the queue.
-    std::this_thread::sleep_for(300ms);
-    EXPECT_LT(converter->Position(), 2.0);
-    EXPECT_TRUE(positions.empty());
+    ASSERT_TRUE(WaitUnserved([&] { return converter->State() == cvIdle; }));
+    EXPECT_TRUE(reports.empty());
     ASSERT_TRUE(PumpUntil([&] { return events_.completions > 0; }));
-    EXPECT_GT(positions.size(), 50u);
-    EXPECT_TRUE(std::ranges::is_sorted(positions));
-    EXPECT_NEAR(positions.back(), 4.0, 0.2);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NEAR(reports[0].first, 4.0, 0.2);
+    EXPECT_EQ(reports[0].second, 100);
+    EXPECT_EQ(converter->Position(), 0);
+    EXPECT_EQ(ReadTestMedia(folder_ + "out.mp4").Find(AVMEDIA_TYPE_VIDEO)->packets, 100);
 }
 
 TEST_F(LongerConversion, StopInTheMiddleLeavesAPlayableShorterFileAndNoCompletion) {
     const String output = folder_ + "out.mp4";
     auto converter = MakeConverter(source_, output);
-    converter->OnProgress = [&](TObject*) {
-        if (converter->Position() >= 1.0) converter->StopConversion();
+    // The worker waits while a picture is offered: the stop comes one second in.
+    converter->OnVideoBuffer = [&](TObject*, TAVBitmap*, double time, bool&) {
+        if (time >= 1.0) converter->StopConversion();
     };
     converter->StartConversion(nullptr);
     ASSERT_TRUE(PumpUntil([&] { return events_.stopped > 0 && converter->State() == cvIdle; }));
@@ -321,9 +320,8 @@ TEST_F(LongerConversion, PauseGivesTheSlotAwayAndResumeTakesItBack) {
     TSemaphore semaphore(1, 1);
     const String pausedOutput = folder_ + "paused.mp4";
     auto paused = MakeConverter(source_, pausedOutput);
-    paused->OnProgress = [&](TObject*) {
-        if (paused->Position() >= 1.0 && paused->State() == cvRunning && events_.completions == 0)
-            paused->PauseConversion();
+    paused->OnVideoBuffer = [&](TObject*, TAVBitmap*, double time, bool&) {
+        if (time >= 1.0 && paused->State() == cvRunning && events_.completions == 0) paused->PauseConversion();
     };
     paused->StartConversion(&semaphore);
     ASSERT_TRUE(PumpUntil([&] { return paused->State() == cvPaused; }));
@@ -345,8 +343,8 @@ TEST_F(LongerConversion, PausedThenStoppedRunFinishesItsFileAndFreesNoExtraSlot)
     TSemaphore semaphore(1, 1);
     const String output = folder_ + "out.mp4";
     auto converter = MakeConverter(source_, output);
-    converter->OnProgress = [&](TObject*) {
-        if (converter->Position() >= 1.0 && converter->State() == cvRunning) converter->PauseConversion();
+    converter->OnVideoBuffer = [&](TObject*, TAVBitmap*, double time, bool&) {
+        if (time >= 1.0 && converter->State() == cvRunning) converter->PauseConversion();
     };
     converter->StartConversion(&semaphore);
     ASSERT_TRUE(PumpUntil([&] { return converter->State() == cvPaused; }));
@@ -911,8 +909,8 @@ TEST_F(LongerConversion, AFileHoldingTheOutputsNameIsReplacedOnlyWhenTheHandlerS
                 if (c.answer == TAnswer::Move) name = moved;
             };
         if (!c.before)
-            converter->OnProgress = [&](TObject*) {
-                if (converter->Position() > 1.0 && !FileExists(userFile)) writeUserFile();
+            converter->OnVideoBuffer = [&](TObject*, TAVBitmap*, double time, bool&) {
+                if (time > 1.0 && !FileExists(userFile)) writeUserFile();
             };
         Complete(*converter);
 

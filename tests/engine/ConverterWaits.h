@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <thread>
 
 #include "platform/rtl/SyncObjs.h"
 #include "platform/rtl/Threads.h"
@@ -15,6 +16,16 @@ inline bool PumpUntil(const std::function<bool()>& done) {
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         CheckSynchronize(10);
+    }
+    return true;
+}
+
+// Waits, serving no posted call, until Done holds; false when it does not within two minutes.
+inline bool WaitUnserved(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }
