@@ -547,8 +547,7 @@ void TAVTask::TaskFailed(const String& message, const String& lastErrorLine) {
 void TAVTask::ReportFailure(const String& message, const String& lastErrorLine) {
     if (std::exchange(failureReportedRun_, runNumber_) == runNumber_) return;
     StoreRunFiguresOnce();
-    // Last: the box's loop may run the completion of this run, or of others.
-    ShowError(Format("转换失败：%s\n%s", {SourceText(*Settings()), FailureCause(message, lastErrorLine)}));
+    TellRunFailure(SourceText(*Settings()), FailureCause(message, lastErrorLine));
 }
 
 void TAVTask::TaskStopped() {

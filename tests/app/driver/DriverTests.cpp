@@ -663,6 +663,32 @@ TEST_F(DriverTest, ASourceCutShortPartWayIsToldInABoxAndItsRowShowsNoOutputSize)
     EXPECT_EQ(driver.Quit(), 0);
 }
 
+// Every file of a batch damaged: the failures are told once, in one box that
+// names each file, when the batch's last conversion has ended.
+TEST_F(DriverTest, ABatchOfDamagedFilesIsToldInOneBoxNamingEachFile) {
+    std::vector<std::string> files;
+    for (const char* name : {"a.avi", "b.avi", "c.avi"}) {
+        files.push_back((clips_ / name).string());
+        std::ofstream(files.back(), std::ios::binary) << "these are not pictures";
+    }
+    TDriverSession driver(home_, {kOneProcessor});
+    ASSERT_TRUE(driver.Ready());
+    NewCategory(driver, "测试");
+    TDriverRecord batch = {"batch", "测试", kProfiles, kProfile, "-"};
+    batch.insert(batch.end(), files.begin(), files.end());
+    driver.Run(batch);
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.Count("failed") == 3; })) << driver.Said();
+    ASSERT_TRUE(driver.WaitFor("box")) << driver.Said();
+    // Every record said before the command is read.
+    driver.Run({"show", "root"});
+    const std::vector<TDriverRecord> boxes = driver.All("box");
+    ASSERT_EQ(boxes.size(), 1u) << driver.Said();
+    EXPECT_EQ(boxes[0][2].rfind("3 个任务转换失败：\\n", 0), 0u) << boxes[0][2];
+    for (const std::string& file : files)
+        EXPECT_NE(boxes[0][2].find("\\n" + file + "\\n"), std::string::npos) << boxes[0][2];
+    EXPECT_EQ(driver.Quit(), 0);
+}
+
 // Another program holding the task database locked when the program starts
 // (an exclusive transaction in rollback-journal mode): the start waits with a
 // notice naming the file and the cause, and goes on once the lock goes.
