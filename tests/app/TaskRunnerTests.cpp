@@ -535,6 +535,29 @@ TEST_F(TaskRunner, AFailedConversionFailsTheTaskAndTellsTheUser) {
     for (const auto& task : shell_.root->Tasks()) EXPECT_FALSE(task->Busy());
 }
 
+// The failures of a batch are told once, in one box that names each source
+// with its cause, once no conversion of the batch runs or waits any more.
+TEST_F(TaskRunner, ABatchsFailuresAreToldInOneBoxNamingEachSource) {
+    std::vector<String> sources;
+    std::vector<std::unique_ptr<TConversionSettings>> made;
+    std::vector<TConversionSettings*> settings;
+    for (const char* name : {"one.txt", "two.txt", "three.txt", "four.txt", "five.txt"}) {
+        sources.push_back(String((shell_.folders.Folder() / name).string()));
+        WriteWholeFile(sources.back().ToUtf8(), "these are not pictures");
+        made.push_back(Settings(sources.back()));
+        settings.push_back(made.back().get());
+    }
+    const std::vector<TAVTask*> tasks = AddTasks(shell_.root, settings, &slots_);
+    ASSERT_EQ(tasks.size(), sources.size());
+    // Each failure has come once its task has ended.
+    for (TAVTask* task : tasks) ASSERT_TRUE(WaitEnded(task));
+    ASSERT_TRUE(PumpUntil([&] { return !shell_.boxes.Boxes.empty(); }));
+    ASSERT_EQ(shell_.boxes.Boxes.size(), 1u);
+    const String& box = shell_.boxes.Boxes[0].Text;
+    EXPECT_TRUE(box.starts_with(u"5 个任务转换失败：\n")) << box.ToUtf8();
+    for (const String& source : sources) EXPECT_GT(Pos(u"\n" + source + u"\n", box), 0) << source.ToUtf8();
+}
+
 // A run that fails as its encoders are set up, before any report, shows the
 // source's size, and after a restart its duration as well.
 TEST_F(TaskRunner, ARunFailingBeforeItsFirstReportKeepsItsFigures) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "TaskFixture.h"
+#include "app/program/StoreLockNotice.h"
 #include "app/tasks/KeptWrites.h"
 #include "app/tasks/TaskDatabase.h"
 #include "app/tasks/TaskStore.h"
@@ -24,6 +25,9 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/stdctrls/Label.h"
 #include "support/utils/ChildProcess.h"
 #include "support/xml/XmlDomPersistent.h"
 
@@ -44,8 +48,27 @@ std::function<void(TChildProcess&)> LockingTheTaskDatabase(std::function<void(TC
     };
 }
 
+// The text of the store's notice while it is up; empty otherwise.
+String StoreNotice() {
+    for (int i = 0; i < Screen().FormCount(); ++i)
+        if (TCustomForm* form = Screen().Forms(i); form->Name() == kStoreWaitNoticeName && form->Visible())
+            for (int k = 0; k < form->ComponentCount(); ++k)
+                if (auto* label = dynamic_cast<TLabel*>(form->Components(k))) return label->Caption();
+    return String();
+}
+
 class TaskStore : public testing::Test {
 protected:
+    // Serves the window's messages until the kept writes are written (or a
+    // deadline that only ends a test that would hang has passed).
+    void WaitUntilKeptWritesAreWritten() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!shell_.module.KeptWrites().Empty() && std::chrono::steady_clock::now() < deadline) {
+            Application().ProcessMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
     int Count(const String& sql) { return StrToInt(shell_.module.dbConfig().QueryValue(u"select count(*) " + sql)); }
 
     // A conversion row filed under Category, finished or not.
@@ -132,24 +155,25 @@ TEST_F(TaskStore, InsertTaskReadsBackTheRowsID) {
 }
 
 // Another process holds the database locked while a task finishes: the
-// finish waits for the lock and is filed once it is released.
-TEST_F(TaskStore, AFinishWaitsForTheLockOfAnotherProcess) {
+// finish does not wait for the lock (the window would stand still), it is
+// kept, and filed once the lock is released.
+TEST_F(TaskStore, AFinishDuringTheLockOfAnotherProcessIsKeptAndFiledOnceItGoes) {
     auto task = MakeTask(1);
     TPersistentManager::InsertTask(task.get());
-    TChildProcess holder(LockingTheTaskDatabase(
-        [](TChildProcess&) { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); }));
+    TChildProcess holder(LockingTheTaskDatabase([](TChildProcess& self) { self.WaitUntilLetGo(); }));
     ASSERT_EQ(holder.ReadLine(), "locked");
     TPersistentManager::SaveFinishedTask(task.get());
-    EXPECT_EQ(holder.ReadLine(), "released");
-    EXPECT_EQ(Count(Format("from Conversions where Converting=0 and ID=%d", {task->ID()})), 1);
+    EXPECT_FALSE(shell_.module.KeptWrites().Empty());
     EXPECT_EQ(holder.Finish(), 0);
+    WaitUntilKeptWritesAreWritten();
+    EXPECT_EQ(Count(Format("from Conversions where Converting=0 and ID=%d", {task->ID()})), 1);
+    EXPECT_TRUE(shell_.boxes.Boxes.empty());
 }
 
-// Another process holds the database locked past the busy timeout while
-// tasks log and finish: their records are kept in order, the user is told
-// once, and they are written once the lock goes.
+// Another process holds the database locked while tasks log and finish:
+// their records are kept in order, one notice (no box) says which file is
+// locked and what waits, and they are written once the lock goes.
 TEST_F(TaskStore, FinishesALongLockRefusesAreKeptAndWrittenOnceItGoes) {
-    shell_.module.dbConfig().SetBusyTimeout(200);
     auto first = MakeTask(1);
     auto second = MakeTask(1);
     TPersistentManager::InsertTask(first.get());
@@ -163,24 +187,21 @@ TEST_F(TaskStore, FinishesALongLockRefusesAreKeptAndWrittenOnceItGoes) {
     TPersistentManager::SaveTaskLog(second.get());
     TPersistentManager::SaveFinishedTask(first.get());
     TPersistentManager::SaveFinishedTask(second.get());
-    ASSERT_EQ(shell_.boxes.Boxes.size(), 1u);
-    EXPECT_TRUE(shell_.boxes.Boxes[0].Text.starts_with(u"任务数据库被另一个程序锁定：" + database + u"\ndatabase is locked"))
-        << shell_.boxes.Boxes[0].Text.ToUtf8();
+    EXPECT_TRUE(shell_.boxes.Boxes.empty());
+    EXPECT_EQ(StoreNotice(), u"任务数据库被另一个程序锁定：" + database +
+                                 u"\ndatabase is locked\n等待写入：2 个任务的记录\n能够写入时即自动写入。");
     EXPECT_EQ(Count(u"from Conversions where Converting=1"), 2);
     EXPECT_EQ(holder.Finish(), 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!shell_.module.KeptWrites().Empty() && std::chrono::steady_clock::now() < deadline) {
-        Application().ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    WaitUntilKeptWritesAreWritten();
     EXPECT_EQ(Count(u"from Conversions where Converting=0"), 2);
     EXPECT_EQ(Count(u"from Conversions where Log like 'logged only%'"), 1);
-    EXPECT_EQ(shell_.boxes.Boxes.size(), 1u);
+    EXPECT_TRUE(shell_.boxes.Boxes.empty());
+    EXPECT_EQ(StoreNotice(), String());
 }
 
 // Under a rollback journal another process's lock refuses reads as well: a
-// finish is kept all the same, the user told that its record is kept and will
-// be written, and it is written once the lock goes.
+// finish is kept all the same, the notice tells that its record is kept and
+// will be written, and it is written once the lock goes.
 TEST_F(TaskStore, UnderARollbackJournalAFinishIsKeptAndTheUserToldSo) {
     TASQLite3DB& db = shell_.module.dbConfig();
     ASSERT_EQ(LowerCase(db.QueryValue(u"pragma journal_mode=delete")), String(u"delete"));
@@ -191,16 +212,12 @@ TEST_F(TaskStore, UnderARollbackJournalAFinishIsKeptAndTheUserToldSo) {
     TChildProcess holder(LockingTheTaskDatabase([](TChildProcess& self) { self.WaitUntilLetGo(); }));
     ASSERT_EQ(holder.ReadLine(), "locked");
     EXPECT_NO_THROW(TPersistentManager::SaveFinishedTask(task.get()));
-    ASSERT_EQ(shell_.boxes.Boxes.size(), 1u);
-    const String& text = shell_.boxes.Boxes[0].Text;
+    EXPECT_TRUE(shell_.boxes.Boxes.empty());
+    const String text = StoreNotice();
     EXPECT_TRUE(text.starts_with(u"任务数据库被另一个程序锁定：" + database + u"\n")) << text.ToUtf8();
-    EXPECT_TRUE(text.ends_with(u"\n任务的记录已保留，会在数据库解锁后写入。")) << text.ToUtf8();
+    EXPECT_TRUE(text.ends_with(u"\n能够写入时即自动写入。")) << text.ToUtf8();
     EXPECT_EQ(holder.Finish(), 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!shell_.module.KeptWrites().Empty() && std::chrono::steady_clock::now() < deadline) {
-        Application().ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    WaitUntilKeptWritesAreWritten();
     EXPECT_EQ(Count(Format("from Conversions where Converting=0 and CategoryID=1 and ID=%d", {task->ID()})), 1);
 }
 
@@ -586,7 +603,7 @@ TEST_F(TaskStore, TheLogIsCopiedIntoTheFileByTheStoresThreadNotByACommit) {
     // Rows of a page or more each, 100 to a commit: past SQLite's 1000 pages of log.
     constexpr int kRows = 1500;
     for (int done = 0; done < kRows; done += 100) {
-        TStoreTransaction transaction;
+        TStoreTransaction transaction(kCommitWaitMs);
         for (int i = 0; i < 100; ++i)
             TPersistentManager::ExecSQL(
                 u"insert into Conversions(Converting, ConvertSettings) values(0, randomblob(4000))");

@@ -50,7 +50,7 @@ public:
     TASQLite3DB& dbConfig() noexcept { return dbConfig_; }
     TASQLite3Query& qryConfig() noexcept { return qryConfig_; }
     TASQLite3Table& tblConfig() noexcept { return tblConfig_; }
-    // The writes another program's lock refused, written when it allows.
+    // The writes that wait for the store (locked by another program, or full), written when it allows.
     TKeptWrites& KeptWrites() noexcept { return *keptWrites_; }
     TAVProfileList* profileList() const noexcept { return profileList_; }
     TXcAppRegistryStorage* appStoreage() const noexcept { return appStoreage_; }

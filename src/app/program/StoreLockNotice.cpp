@@ -1,7 +1,6 @@
 #include "app/program/StoreLockNotice.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "app/shared/FormLabels.h"
 #include "platform/ui/Forms.h"
@@ -17,17 +16,33 @@ constexpr int kMinClientWidth = 320;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
 
-} // namespace
-
-bool WaitForUnlockedStore(const String& text, const std::function<bool()>& unlocked) {
-    const auto form = std::make_unique<TForm>(nullptr);
+// A dialog of the program's caption on top of its other windows, with Text in a label.
+std::unique_ptr<TForm> MakeNoticeForm(TLabel*& label) {
+    auto form = std::make_unique<TForm>(nullptr);
     form->BeginLoading();
     form->SetCaption(u"Ostrel 视频转换器");
     form->SetBorderStyle(bsDialog);
     form->SetPosition(poScreenCenter);
-    // Nothing else of the program is on screen yet: the window must not hide behind another.
     form->SetFormStyle(TFormStyle::fsStayOnTop);
-    TLabel* label = PlaceLabel(form.get(), form.get(), text, kMargin, kMargin);
+    label = PlaceLabel(form.get(), form.get(), String(), kMargin, kMargin);
+    return form;
+}
+
+// The label's width and the margins, at least the narrowest notice.
+int FittedWidth(const TLabel& label) { return std::max(kMinClientWidth, label.Width() + 2 * kMargin); }
+
+TLabel* NoticeLabel(TForm& notice) {
+    for (int i = 0; i < notice.ComponentCount(); ++i)
+        if (auto* label = dynamic_cast<TLabel*>(notice.Components(i))) return label;
+    return nullptr;
+}
+
+} // namespace
+
+bool WaitForUnlockedStore(const String& text, const std::function<bool()>& unlocked) {
+    TLabel* label = nullptr;
+    const std::unique_ptr<TForm> form = MakeNoticeForm(label);
+    label->SetCaption(text);
     auto* quit = new TButton(form.get());
     quit->SetParent(form.get());
     quit->SetCaption(u"退出");
@@ -40,9 +55,25 @@ bool WaitForUnlockedStore(const String& text, const std::function<bool()>& unloc
     });
     form->EndLoading();
     // The label has taken its text's size.
-    const int width = std::max(kMinClientWidth, label->Width() + 2 * kMargin);
+    const int width = FittedWidth(*label);
     quit->SetBounds((width - kButtonWidth) / 2, label->Top() + label->Height() + kMargin, kButtonWidth, kButtonHeight);
     form->SetClientWidth(width);
     form->SetClientHeight(quit->Top() + kButtonHeight + kMargin);
     return form->ShowModal() == mrOk;
+}
+
+std::unique_ptr<TForm> MakeStoreWaitNotice() {
+    TLabel* label = nullptr;
+    std::unique_ptr<TForm> form = MakeNoticeForm(label);
+    form->SetName(kStoreWaitNoticeName);
+    form->EndLoading();
+    return form;
+}
+
+void ShowStoreWaitNotice(TForm& notice, const String& text) {
+    TLabel& label = *NoticeLabel(notice);
+    label.SetCaption(text);
+    notice.SetClientWidth(FittedWidth(label));
+    notice.SetClientHeight(label.Top() + label.Height() + kMargin);
+    notice.Show();
 }

@@ -1,16 +1,18 @@
 #include "app/tasks/KeptWrites.h"
 
+#include <set>
+
+#include "app/program/StoreLockNotice.h"
 #include "app/shared/MessageBoxes.h"
+#include "app/tasks/TaskDatabase.h"
 #include "platform/rtl/Format.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/Timer.h"
 #include "support/sqlite/SQLiteConnection.h"
 
 namespace {
 
-constexpr uint32_t kRetryIntervalMs = 2000;
-
-bool IsLocked(const ESQLiteError& error) { return (error.ErrorCode() & 0xFF) == SQLITE_BUSY; }
+constexpr uint32_t kRetryIntervalMs = 1000;
 
 } // namespace
 
@@ -23,49 +25,110 @@ TKeptWrites::TKeptWrites(TASQLite3DB& db, String fileName)
 
 TKeptWrites::~TKeptWrites() = default;
 
-void TKeptWrites::Run(std::function<void()> write) {
+bool TKeptWrites::Waits(const ESQLiteError& error) {
+    const int code = error.ErrorCode() & 0xFF;
+    return code == SQLITE_BUSY || code == SQLITE_FULL;
+}
+
+void TKeptWrites::Run(int task, std::function<void()> write) {
     if (!kept_.empty()) TryKept();
-    if (kept_.empty()) {
-        try {
-            write();
-            return;
-        } catch (const ESQLiteError& error) {
-            if (!IsLocked(error)) throw;
-            ShowError(Format(u"任务数据库被另一个程序锁定：%s\n%s\n任务的记录已保留，会在数据库解锁后写入。",
-                             {fileName_, error.Message()}));
-            retry_->SetEnabled(true);
-        }
+    TKept kept{task, std::move(write)};
+    if (!kept_.empty()) {
+        kept_.push_back(std::move(kept));
+        UpdateNotice();
+        return;
     }
-    kept_.push_back(std::move(write));
+    try {
+        const TScopedBusyTimeout brief(db_, kCommitWaitMs);
+        kept.write();
+    } catch (const ESQLiteError& error) {
+        if (!Waits(error))
+            throw ESQLiteError(Format(u"任务数据库无法写入：%s\n%s", {fileName_, error.Message()}), error.ErrorCode());
+        Keep(std::move(kept), error);
+    }
+}
+
+void TKeptWrites::Keep(TKept kept, const ESQLiteError& cause) {
+    causeCode_ = cause.ErrorCode() & 0xFF;
+    cause_ = cause.Message();
+    kept_.push_back(std::move(kept));
+    retry_->SetEnabled(true);
+    UpdateNotice();
 }
 
 void TKeptWrites::TryKept() {
-    const int busyTimeout = db_.BusyTimeout();
-    db_.SetBusyTimeout(0);
-    while (!kept_.empty()) {
-        try {
-            kept_.front()();
-        } catch (const ESQLiteError& error) {
-            if (IsLocked(error)) break;
-            Application().HandleException(error);
+    if (trying_) return;
+    trying_ = true;
+    std::vector<String> lost;
+    {
+        const TScopedBusyTimeout noWait(db_, 0);
+        while (!kept_.empty()) {
+            try {
+                kept_.front().write();
+            } catch (const ESQLiteError& error) {
+                if (Waits(error)) {
+                    causeCode_ = error.ErrorCode() & 0xFF;
+                    cause_ = error.Message();
+                    break;
+                }
+                lost.push_back(error.Message());
+            }
+            kept_.pop_front();
         }
-        kept_.erase(kept_.begin());
     }
-    db_.SetBusyTimeout(busyTimeout);
+    trying_ = false;
     retry_->SetEnabled(!kept_.empty());
+    UpdateNotice();
+    // After the loop: the box's own loop may run writes meanwhile.
+    if (!lost.empty())
+        ShowError(Format(u"%d 个任务的记录无法写入任务数据库：%s\n%s",
+                         {static_cast<int>(lost.size()), fileName_, lost.front()}));
 }
 
 void TKeptWrites::Finish() {
     retry_->SetEnabled(false);
     while (!kept_.empty()) {
         try {
-            kept_.front()();
+            kept_.front().write();
         } catch (const Exception& error) {
-            ShowError(Format(u"任务数据库仍被另一个程序锁定，%d 个已完成任务的记录未能写入：%s\n%s",
+            ShowError(Format(u"任务数据库仍无法写入，%d 个任务的记录未能写入：%s\n%s",
                              {static_cast<int>(kept_.size()), fileName_, error.Message()}));
             kept_.clear();
-            return;
+            break;
         }
-        kept_.erase(kept_.begin());
+        kept_.pop_front();
     }
+    others_.clear();
+    UpdateNotice();
+}
+
+void TKeptWrites::Waiting(const void* who, const String& what, const ESQLiteError& cause) {
+    causeCode_ = cause.ErrorCode() & 0xFF;
+    cause_ = cause.Message();
+    EndWaiting(who);
+    others_.emplace_back(who, what);
+    UpdateNotice();
+}
+
+void TKeptWrites::EndWaiting(const void* who) {
+    const size_t before = others_.size();
+    std::erase_if(others_, [who](const auto& other) { return other.first == who; });
+    if (others_.size() != before) UpdateNotice();
+}
+
+void TKeptWrites::UpdateNotice() {
+    if (kept_.empty() && others_.empty()) {
+        if (notice_) notice_->Hide();
+        return;
+    }
+    std::set<int> tasks;
+    for (const TKept& kept : kept_) tasks.insert(kept.task);
+    String text = Format(causeCode_ == SQLITE_FULL ? u"任务数据库所在的磁盘已满：%s" : u"任务数据库被另一个程序锁定：%s",
+                         {fileName_}) +
+                  u"\n" + cause_;
+    if (!tasks.empty()) text += Format(u"\n等待写入：%d 个任务的记录", {static_cast<int>(tasks.size())});
+    for (const auto& [who, what] : others_) text += u"\n" + what;
+    text += u"\n能够写入时即自动写入。";
+    if (!notice_) notice_ = MakeStoreWaitNotice();
+    ShowStoreWaitNotice(*notice_, text);
 }

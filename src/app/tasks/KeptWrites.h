@@ -1,17 +1,23 @@
 #pragma once
-// Writes to the task database that another program's lock refused for longer
-// than the connection's busy timeout. They are kept in order and tried again,
-// without waiting, every few seconds and before each later write that runs
-// through them; once more, waiting, when they go. The user is told when the
-// first is kept and when any is lost.
+// Writes to the task database that cannot be made now: another program holds
+// it locked past a commit's moment (kCommitWaitMs), or its disk is full. They
+// are kept in order and tried again, without waiting, every second and before
+// each later write that runs through them (which is kept behind them without
+// being tried); once more, waiting, when they go. The window never waits for
+// them: while anything waits for the store, one notice (StoreLockNotice.h)
+// names the file, the cause and what waits, and goes once it is written. The
+// user is told in a box when any is lost.
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/rtl/String.h"
 
+class ESQLiteError;
 class TASQLite3DB;
+class TForm;
 class TTimer;
 
 class TKeptWrites {
@@ -21,19 +27,45 @@ public:
     TKeptWrites(const TKeptWrites&) = delete;
     TKeptWrites& operator=(const TKeptWrites&) = delete;
 
-    // Runs Write after the kept ones; keeps it when the database stays locked.
-    // Other failures raise.
-    void Run(std::function<void()> write);
+    // Whether Error is one that a write waits out: the store locked by another
+    // connection, or no room on its disk.
+    static bool Waits(const ESQLiteError& error);
+
+    // Runs Write, which changes the row of task Task, after the kept ones;
+    // keeps it when the store is locked or full. Other failures raise, with
+    // the store's file named.
+    void Run(int task, std::function<void()> write);
     // The last try, waiting for the lock; what still fails is reported lost.
     void Finish();
     bool Empty() const noexcept { return kept_.empty(); }
 
+    // What else waits for the store (a line of the notice for Who, until
+    // EndWaiting), because of Cause.
+    void Waiting(const void* who, const String& what, const ESQLiteError& cause);
+    void EndWaiting(const void* who);
+
 private:
-    // Runs the kept writes in order until one finds the database locked.
+    struct TKept {
+        int task;
+        std::function<void()> write;
+    };
+
+    // Runs the kept writes in order until one finds the store locked or full.
     void TryKept();
+    void Keep(TKept kept, const ESQLiteError& cause);
+    // Shows the notice while anything waits, with what waits; closes it otherwise.
+    void UpdateNotice();
 
     TASQLite3DB& db_;
     String fileName_;
-    std::vector<std::function<void()>> kept_;
+    std::deque<TKept> kept_;
+    // Set while TryKept runs them: a write that comes meanwhile is kept behind them.
+    bool trying_ = false;
+    // The lines of the notice that others set, by who set them.
+    std::vector<std::pair<const void*, String>> others_;
+    // What the store last answered a waiting write: SQLite's code and message.
+    int causeCode_ = 0;
+    String cause_;
     std::unique_ptr<TTimer> retry_;
+    std::unique_ptr<TForm> notice_;
 };

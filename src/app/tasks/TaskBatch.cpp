@@ -2,14 +2,22 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 #include <vector>
 
+#include "app/program/DataModule.h"
+#include "app/shared/MessageBoxes.h"
+#include "app/tasks/KeptWrites.h"
 #include "app/tasks/NodeObjects.h"
+#include "app/tasks/TaskDatabase.h"
 #include "app/tasks/Tasks.h"
 #include "engine/ConversionSettings.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Threads.h"
 #include "platform/ui/Timer.h"
+#include "support/sqlite/SQLiteConnection.h"
 
 namespace {
 
@@ -25,6 +33,9 @@ constexpr int kLargestSlice = 2048;
 // conversions' reports and completions) and hands over what was drawn; the
 // messages that came are served first anyway (timer messages come last).
 constexpr uint32_t kSliceIntervalMs = 5;
+// While another program holds the store locked, the slice is tried again this
+// often, without waiting.
+constexpr uint32_t kLockedRetryMs = 500;
 
 class TBatchAdder {
 public:
@@ -34,7 +45,10 @@ public:
     TBatchAdder& operator=(const TBatchAdder&) = delete;
 
     const TConvertingNode* Root() const noexcept { return root_; }
-    // Adds the next slice; whether files are left to add.
+    // Adds the next slice; whether files are left to add. While the store is
+    // locked the slice waits (the store's notice says so) and is tried again;
+    // another refusal ends the batch with a box that says how many files were
+    // not added.
     bool AddSlice();
     // Adds the rest a slice at a time while the window's messages are served between.
     void Continue();
@@ -49,6 +63,8 @@ private:
     int sliceSize_ = kFirstSliceSize;
     int rootObserver_;
     bool rootGone_ = false;
+    // The store was locked at the last try.
+    bool locked_ = false;
     std::unique_ptr<TTimer> timer_;
 };
 
@@ -77,6 +93,7 @@ TBatchAdder::TBatchAdder(TConvertingNode* root, std::unique_ptr<TConversionSetti
 
 TBatchAdder::~TBatchAdder() {
     if (!rootGone_) root_->RemoveDestroyObserver(rootObserver_);
+    if (locked_ && dmGlobal()) dmGlobal()->KeptWrites().EndWaiting(this);
 }
 
 bool TBatchAdder::AddSlice() {
@@ -92,23 +109,38 @@ bool TBatchAdder::AddSlice() {
         made.back()->SourceFiles()->Add(files_.Strings(next_ + i));
         settings.push_back(made.back().get());
     }
-    bool stored;
+    const int left = files_.Count() - next_;
     try {
-        stored = !AddTasks(root_, settings, slotSemaphore_).empty();
+        StartStoredTasks(root_, settings, slotSemaphore_, locked_ ? 0 : kCommitWaitMs);
+    } catch (const ESQLiteError& error) {
+        TKeptWrites& kept = dmGlobal()->KeptWrites();
+        if ((error.ErrorCode() & 0xFF) == SQLITE_BUSY) {
+            sliceUnderWay = false;
+            locked_ = true;
+            kept.Waiting(this, Format(u"等待添加：批量任务的 %d 个文件", {left}), error);
+            return true;
+        }
+        if (std::exchange(locked_, false)) kept.EndWaiting(this);
+        // The slice stays under way while the box is up: its loop adds no other.
+        ShowError(Format(u"任务数据库无法写入：%s\n%s\n批量任务中有 %d 个文件未能添加，它们的任务未开始。",
+                         {ExpandFileName(TaskDatabaseFileName()), error.Message(), left}));
+        sliceUnderWay = false;
+        return false;
     } catch (...) {
         sliceUnderWay = false;
         throw;
     }
     sliceUnderWay = false;
+    if (std::exchange(locked_, false)) dmGlobal()->KeptWrites().EndWaiting(this);
     next_ += count;
     const auto took = std::max(TClock::duration(1), TClock::now() - start);
     sliceSize_ = static_cast<int>(std::clamp<int64_t>(count * kSliceTime / took, 1, std::min(2 * count, kLargestSlice)));
-    return stored && next_ < files_.Count();
+    return next_ < files_.Count();
 }
 
 void TBatchAdder::Continue() {
     timer_ = std::make_unique<TTimer>(nullptr);
-    timer_->SetInterval(kSliceIntervalMs);
+    timer_->SetInterval(locked_ ? kLockedRetryMs : kSliceIntervalMs);
     timer_->SetOnTimer([this](TObject*) {
         bool more = false;
         try {
@@ -120,6 +152,7 @@ void TBatchAdder::Continue() {
         if (!more) return EndBatch(this);
         // Also when messages keep the loop from waiting (a slow machine paints long).
         CheckSynchronize(0);
+        timer_->SetInterval(locked_ ? kLockedRetryMs : kSliceIntervalMs);
         timer_->SetEnabled(false);
         timer_->SetEnabled(true);
     });

@@ -3,7 +3,7 @@
 // tasks are stored in one transaction, listed and started (AddTasks), and the
 // window's messages are served between slices, so that the window paints and
 // answers while thousands of files are added, and conversions that end
-// meanwhile are filed. Each task holds its own source file only. The first
+// meanwhile are filed. No task starts before its row is stored. Each task holds its own source file only. The first
 // slice is added at once: a small batch is whole when AddBatch returns.
 
 #include <memory>
@@ -12,9 +12,11 @@ class TConversionSettings;
 class TConvertingNode;
 class TSemaphore;
 
-// Adds a task to Root's list for each source file of Batch, in order. The
-// store refusing a slice ends the batch there (AddTasks tells the user);
-// the root going ends it too.
+// Adds a task to Root's list for each source file of Batch, in order. While
+// another program holds the store locked the files wait, and are added once
+// it lets go; the store refusing a slice otherwise ends the batch there, with
+// a box that names the store, the cause and how many files were not added.
+// The root going ends it too.
 void AddBatch(TConvertingNode* root, std::unique_ptr<TConversionSettings> batch, TSemaphore* slotSemaphore);
 
 // Whether files of a batch are still to be added to Root's list.

@@ -125,13 +125,18 @@ std::optional<TDamagedTaskDatabase> OpenTaskDatabase(TASQLite3DB& db, const Stri
     return std::nullopt;
 }
 
+TScopedBusyTimeout::TScopedBusyTimeout(TASQLite3DB& db, int milliseconds) : db_(db), saved_(db.BusyTimeout()) {
+    db_.SetBusyTimeout(milliseconds);
+}
+
+TScopedBusyTimeout::~TScopedBusyTimeout() { db_.SetBusyTimeout(saved_); }
+
 std::optional<String> TaskDatabaseLockedElsewhere(const String& path) {
     if (!FileExists(path)) return std::nullopt;
     TASQLite3DB probe;
     probe.SetDatabase(path);
     probe.SetMustExist(true);
-    // A commit of another copy takes a moment; a lock that outlasts it is held.
-    probe.SetBusyTimeout(200);
+    probe.SetBusyTimeout(kCommitWaitMs);
     try {
         probe.SetConnected(true);
         probe.QueryValue(u"select count(*) from sqlite_master");

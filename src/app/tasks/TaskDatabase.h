@@ -43,6 +43,24 @@ extern const String kTargetElementOfRow;
 // made from the schema; that is answered. Other failures raise.
 std::optional<TDamagedTaskDatabase> OpenTaskDatabase(TASQLite3DB& db, const String& path);
 
+// How long a write of the program waits for the store that another connection
+// holds: a commit of another copy takes a moment; a lock that outlasts it is
+// held, and the write is kept (TKeptWrites) rather than holding the window.
+constexpr int kCommitWaitMs = 200;
+
+// Db waits Milliseconds for a busy store while the scope lasts.
+class TScopedBusyTimeout {
+public:
+    TScopedBusyTimeout(TASQLite3DB& db, int milliseconds);
+    ~TScopedBusyTimeout();
+    TScopedBusyTimeout(const TScopedBusyTimeout&) = delete;
+    TScopedBusyTimeout& operator=(const TScopedBusyTimeout&) = delete;
+
+private:
+    TASQLite3DB& db_;
+    int saved_;
+};
+
 // When another program holds the database at Path so that it cannot be read
 // now (a write under way in rollback-journal mode, an exclusive transaction):
 // SQLite's message; nothing when it can be read or there is no such file.

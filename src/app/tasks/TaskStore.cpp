@@ -67,9 +67,10 @@ TStoredTask StoredTaskOfField(const Variant& settings) { return {ValueToString(s
 
 } // namespace
 
-TStoreTransaction::TStoreTransaction() {
+TStoreTransaction::TStoreTransaction(int waitMs) {
     TASQLite3DB& db = Module().dbConfig();
     RTL_ASSERT(!db.InTransaction(), "A store transaction is open already");
+    const TScopedBusyTimeout wait(db, waitMs);
     db.StartTransaction(u"IMMEDIATE");
 }
 
@@ -93,7 +94,7 @@ void TPersistentManager::ClearTaskLog(TAVTask* task) {
 }
 
 void TPersistentManager::SaveTaskLog(TAVTask* task) {
-    Module().KeptWrites().Run([id = task->ID(), log = task->Log()->Text()] {
+    Module().KeptWrites().Run(task->ID(), [id = task->ID(), log = task->Log()->Text()] {
         TASQLite3Query& query = PrepareStatement(u"update conversions set Log=?" + RowCondition(id), 1);
         query.Params()[0].SetAsString(log);
         query.Open();
@@ -166,7 +167,7 @@ void TPersistentManager::SaveFinishedTask(TAVTask* task) {
     }
     // The row's date is the task's too: a list showing the task now shows it.
     task->SetDate(Now());
-    Module().KeptWrites().Run([id = task->ID(), settings = SettingsToXml(task), date = task->Date(),
+    Module().KeptWrites().Run(task->ID(), [id = task->ID(), settings = SettingsToXml(task), date = task->Date(),
                                taskCategory = task->CategoryId(), log = task->Log()->Text()] {
         TASQLite3Query& query = PrepareStatement(
             u"update conversions set Converting=0, ConvertSettings=?, ConvertedDate=?, "
@@ -183,7 +184,7 @@ void TPersistentManager::SaveFinishedTask(TAVTask* task) {
 }
 
 void TPersistentManager::SaveTaskSettings(TAVTask* task) {
-    Module().KeptWrites().Run([id = task->ID(), settings = SettingsToXml(task)] {
+    Module().KeptWrites().Run(task->ID(), [id = task->ID(), settings = SettingsToXml(task)] {
         TASQLite3Query& query = PrepareStatement(u"update conversions set ConvertSettings=?" + RowCondition(id), 1);
         query.Params()[0].SetAsString(settings);
         query.Open();

@@ -20,12 +20,12 @@ class TNodeObject;
 enum class TStoredTaskRow { Unfinished, Finished, Missing };
 
 // A transaction of the store that holds its write lock from the start (a
-// store another program keeps locked past the busy timeout raises here):
+// store another program keeps locked for longer than WaitMs raises here):
 // what runs meanwhile is written at once by Commit, or not at all when the
 // transaction is left without it. One at a time.
 class TStoreTransaction {
 public:
-    TStoreTransaction();
+    explicit TStoreTransaction(int waitMs);
     ~TStoreTransaction();
     TStoreTransaction(const TStoreTransaction&) = delete;
     TStoreTransaction& operator=(const TStoreTransaction&) = delete;
@@ -61,8 +61,8 @@ public:
     // is gone, or none was chosen), with the settings (with the converter's
     // duration and, when not known yet, the source's size), the date and the
     // log; the task's category becomes the one it is filed under. When another
-    // program keeps the database locked the record is kept and written once
-    // it allows (TKeptWrites).
+    // program keeps the database locked, or its disk is full, the record is
+    // kept and written once it allows (TKeptWrites).
     static void SaveFinishedTask(TAVTask* task);
     // The row's settings become the task's; kept as a finish is.
     static void SaveTaskSettings(TAVTask* task);

@@ -11,6 +11,7 @@
 #include "app/tasks/FinishAlert.h"
 #include "app/tasks/NodeObjectTrees.h"
 #include "app/tasks/TaskCells.h"
+#include "app/tasks/TaskDatabase.h"
 #include "app/tasks/TaskStore.h"
 #include "app/wizards/OutputProposal.h"
 #include "engine/AVConverter.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/stdctrls/ListBox.h"
 #include "support/process/ScProcess.h"
+#include "support/sqlite/SQLiteError.h"
 #include "treeview/BaseViewTree.h"
 
 RTL_PUBLISHED(TAVTask, c) {
@@ -565,8 +567,7 @@ void TAVTask::TaskFailed(const String& message, const String& lastErrorLine) {
 void TAVTask::ReportFailure(const String& message, const String& lastErrorLine) {
     if (std::exchange(failureReportedRun_, runNumber_) == runNumber_) return;
     StoreRunFiguresOnce();
-    // Last: the box's loop may run the completion of this run, or of others.
-    ShowError(Format("转换失败：%s\n%s", {SourceText(*Settings()), FailureCause(message, lastErrorLine)}));
+    TellRunFailure(SourceText(*Settings()), FailureCause(message, lastErrorLine));
 }
 
 void TAVTask::TaskStopped() {
@@ -698,8 +699,8 @@ void TAVTask::FileAsFinished() {
     // No list holds the task: it goes now, which its converter's completion allows.
 }
 
-std::vector<TAVTask*> AddTasks(TConvertingNode* root, std::span<TConversionSettings* const> settings,
-                               TSemaphore* slotSemaphore) {
+std::vector<TAVTask*> StartStoredTasks(TConvertingNode* root, std::span<TConversionSettings* const> settings,
+                                       TSemaphore* slotSemaphore, int waitMs) {
     std::vector<std::unique_ptr<TAVTask>> made;
     std::vector<TAVTask*> tasks;
     for (TConversionSettings* one : settings) {
@@ -707,32 +708,32 @@ std::vector<TAVTask*> AddTasks(TConvertingNode* root, std::span<TConversionSetti
         made.back()->SetCategoryId(one->CategoryId());
         tasks.push_back(made.back().get());
     }
-    // Stored before they start: a run the store does not know of would finish unrecorded.
-    std::optional<TStoreTransaction> transaction;
-    try {
-        transaction.emplace();
+    {
+        TStoreTransaction transaction(waitMs);
         TPersistentManager::InsertTasks(tasks);
-    } catch (const Exception& error) {
-        transaction.reset();
+        // Before any starts: a run the store does not know of would finish unrecorded.
+        transaction.Commit();
+    }
+    for (auto& task : made) root->AppendTask(std::move(task));
+    if (IsShownList(root) && root->TaskListTree()) AddTaskNodes(root->TaskListTree(), tasks);
+    for (TAVTask* task : tasks) {
+        task->Start(slotSemaphore);
+        // Starting turned the target folder and extension into the output's path.
+        TPersistentManager::SaveTaskSettings(task);
+        task->StoreLog();
+    }
+    return tasks;
+}
+
+std::vector<TAVTask*> AddTasks(TConvertingNode* root, std::span<TConversionSettings* const> settings,
+                               TSemaphore* slotSemaphore) {
+    try {
+        return StartStoredTasks(root, settings, slotSemaphore, kCommitWaitMs);
+    } catch (const ESQLiteError& error) {
         ShowError(Format("任务数据库无法写入：%s\n%s\n任务未开始。",
                          {ExpandFileName(TaskDatabaseFileName()), error.Message()}));
         return {};
     }
-    for (auto& task : made) root->AppendTask(std::move(task));
-    if (IsShownList(root) && root->TaskListTree()) AddTaskNodes(root->TaskListTree(), tasks);
-    try {
-        for (TAVTask* task : tasks) {
-            task->Start(slotSemaphore);
-            // Starting turned the target folder and extension into the output's path.
-            TPersistentManager::SaveTaskSettings(task);
-            task->StoreLog();
-        }
-    } catch (...) {
-        transaction->Commit();
-        throw;
-    }
-    transaction->Commit();
-    return tasks;
 }
 
 TAVTask* AddTask(TConvertingNode* root, TConversionSettings* settings, TSemaphore* slotSemaphore) {

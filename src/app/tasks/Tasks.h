@@ -287,10 +287,15 @@ private:
     double percent_ = 0;
 };
 
-// Stores a task of each of Settings in one transaction, puts them in the
+// Stores a task of each of Settings in one transaction, waiting no longer
+// than WaitMs for a store another connection holds, then puts them in the
 // root's list, shows their rows when the current-run list is shown, and
-// starts them. Tasks the store refuses are neither listed nor started: the
-// user is told why, and none answered.
+// starts them: a task never runs without its row. The store's refusal raises
+// (ESQLiteError), and then no task is listed.
+std::vector<TAVTask*> StartStoredTasks(TConvertingNode* root, std::span<TConversionSettings* const> settings,
+                                       TSemaphore* slotSemaphore, int waitMs);
+// StartStoredTasks waiting a commit's moment (kCommitWaitMs); the store's
+// refusal is told in a box that names the store and the cause, and none answered.
 std::vector<TAVTask*> AddTasks(TConvertingNode* root, std::span<TConversionSettings* const> settings,
                                TSemaphore* slotSemaphore);
 // AddTasks of one; null when refused.

@@ -671,6 +671,32 @@ TEST_F(DriverTest, ASourceCutShortPartWayIsToldInABoxAndItsRowShowsNoOutputSize)
     EXPECT_EQ(driver.Quit(), 0);
 }
 
+// Every file of a batch damaged: the failures are told once, in one box that
+// names each file, when the batch's last conversion has ended.
+TEST_F(DriverTest, ABatchOfDamagedFilesIsToldInOneBoxNamingEachFile) {
+    std::vector<std::string> files;
+    for (const char* name : {"a.avi", "b.avi", "c.avi"}) {
+        files.push_back((clips_ / name).string());
+        std::ofstream(files.back(), std::ios::binary) << "these are not pictures";
+    }
+    TDriverSession driver(home_, {kOneProcessor});
+    ASSERT_TRUE(driver.Ready());
+    NewCategory(driver, "测试");
+    TDriverRecord batch = {"batch", "测试", kProfiles, kProfile, "-"};
+    batch.insert(batch.end(), files.begin(), files.end());
+    driver.Run(batch);
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.Count("failed") == 3; })) << driver.Said();
+    ASSERT_TRUE(driver.WaitFor("box")) << driver.Said();
+    // Every record said before the command is read.
+    driver.Run({"show", "root"});
+    const std::vector<TDriverRecord> boxes = driver.All("box");
+    ASSERT_EQ(boxes.size(), 1u) << driver.Said();
+    EXPECT_EQ(boxes[0][2].rfind("3 个任务转换失败：\\n", 0), 0u) << boxes[0][2];
+    for (const std::string& file : files)
+        EXPECT_NE(boxes[0][2].find("\\n" + file + "\\n"), std::string::npos) << boxes[0][2];
+    EXPECT_EQ(driver.Quit(), 0);
+}
+
 // Another program holding the task database locked when the program starts
 // (an exclusive transaction in rollback-journal mode): the start waits with a
 // notice naming the file and the cause, and goes on once the lock goes.
@@ -692,6 +718,89 @@ TEST_F(DriverTest, AStartOnALockedTaskDatabaseWaitsWithANoticeAndGoesOnOnceTheLo
     EXPECT_EQ(notice[3], "database is locked");
     otherProgram.RunStatements(u"commit");
     ASSERT_TRUE(driver.Ready()) << driver.Said();
+    EXPECT_TRUE(driver.All("box").empty()) << driver.Said();
+    EXPECT_EQ(driver.Quit(), 0);
+}
+
+// The task store's folder on a file system that fills while a batch waits
+// for its slots: the conversions that finish meanwhile leave the list, their
+// records wait with one notice (no box), and are written once there is room;
+// a batch added while there is none starts no task and says in one box how
+// many files it could not add.
+TEST_F(DriverTest, AFullTaskStoreKeepsTheFinishedRecordsBehindOneNoticeAndABatchSaysWhatItCouldNotAdd) {
+    const std::vector<std::string> clips = {Clip("a.avi", 1), Clip("b.avi", 1), Clip("c.avi", 1)};
+    const std::string d = Clip("d.avi", 1), e = Clip("e.avi", 1);
+    const std::string database = (home_ / "Config" / "av.cfg").string();
+    std::optional<THeldSlots> slots(std::in_place, home_, 2);
+    TDriverSession driver(home_, {kOneProcessor, "OSTREL_DRIVER_STORE_BYTES=" + std::to_string(8 << 20)});
+    ASSERT_TRUE(driver.Ready()) << driver.Said();
+    const std::string folder = NewCategory(driver, "测试");
+    TDriverRecord batch = {"batch", "测试", kProfiles, kProfile, "-"};
+    batch.insert(batch.end(), clips.begin(), clips.end());
+    driver.Run(batch);
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.Count("waiting") == 3; })) << driver.Said();
+    ASSERT_TRUE(TDriverSession::Find(driver.Run({"fill-store"}), "fill-store"));
+
+    slots.reset();
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); })) << driver.Said();
+    // A command after the sample: what the notice said with it is read.
+    driver.Run({"show", "root"});
+    Screen(driver, "store-full-notice");
+    for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) EXPECT_TRUE(std::filesystem::exists(folder + "/" + name));
+    EXPECT_TRUE(driver.All("box").empty()) << driver.Said();
+    const std::vector<TDriverRecord> notices = driver.All("notice");
+    ASSERT_FALSE(notices.empty()) << driver.Said();
+    EXPECT_EQ(notices.back(), (TDriverRecord{"notice", "Ostrel 视频转换器", "任务数据库所在的磁盘已满：" + database,
+                                             "database or disk is full", "等待写入：3 个任务的记录",
+                                             "能够写入时即自动写入。"}));
+
+    const auto refused = driver.Run({"batch", "测试", kProfiles, kProfile, "-", d, e});
+    EXPECT_FALSE(TDriverSession::Find(refused, "task")) << "a task without its row";
+    ASSERT_EQ(driver.All("box").size(), 1u) << driver.Said();
+    EXPECT_EQ(driver.All("box")[0][2], "任务数据库无法写入：" + database +
+                                            "\\ndatabase or disk is full\\n批量任务中有 2 个文件未能添加，它们的任务未开始。");
+    EXPECT_TRUE(driver.Samples().back().tasks.empty());
+
+    driver.Run({"free-store"});
+    ASSERT_TRUE(driver.WaitFor("notice-gone")) << driver.Said();
+    std::set<std::string> rows;
+    for (const TDriverRecord& record : driver.Run({"show", "测试"}))
+        if (record[0] == "row") rows.insert(record[1]);
+    EXPECT_EQ(rows, (std::set<std::string>{"a.avi", "b.avi", "c.avi"}));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/d.mp4"));
+    EXPECT_EQ(driver.Quit(), 0);
+}
+
+// Another program holding the store's write lock while it stays readable (its
+// own write-ahead-log mode): a batch's files wait with a notice that says
+// what is locked and what waits, and are added once the lock goes, without a
+// box.
+TEST_F(DriverTest, ABatchWaitsForAStoreAnotherProgramLocksAndIsAddedOnceTheLockGoes) {
+    const std::string a = Clip("a.avi", 1), b = Clip("b.avi", 1);
+    const std::string database = (home_ / "Config" / "av.cfg").string();
+    TDriverSession driver(home_, {kOneProcessor});
+    ASSERT_TRUE(driver.Ready());
+    NewCategory(driver, "测试");
+    TASQLite3DB otherProgram;
+    otherProgram.SetDatabase(String(database));
+    otherProgram.SetConnected(true);
+    otherProgram.RunStatements(u"begin exclusive");
+    const size_t done = driver.All("done").size();
+    ASSERT_TRUE(driver.Program().Write("batch\t测试\t" + kProfiles + "\t" + kProfile + "\t-\t" + a + "\t" + b + "\n"));
+    ASSERT_TRUE(driver.WaitFor("notice")) << driver.Said();
+    EXPECT_EQ(driver.All("notice")[0], (TDriverRecord{"notice", "Ostrel 视频转换器", "任务数据库被另一个程序锁定：" + database,
+                                                      "database is locked", "等待添加：批量任务的 2 个文件",
+                                                      "能够写入时即自动写入。"}));
+    EXPECT_TRUE(driver.Samples().back().tasks.empty());
+    otherProgram.RunStatements(u"commit");
+    ASSERT_TRUE(driver.WaitFor("notice-gone")) << driver.Said();
+    ASSERT_TRUE(driver.WaitFor("done", done + 1)) << driver.Said();
+    EXPECT_EQ(driver.All("task").size(), 2u) << driver.Said();
+    EXPECT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); }));
+    std::set<std::string> rows;
+    for (const TDriverRecord& record : driver.Run({"show", "测试"}))
+        if (record[0] == "row") rows.insert(record[1]);
+    EXPECT_EQ(rows, (std::set<std::string>{"a.avi", "b.avi"}));
     EXPECT_TRUE(driver.All("box").empty()) << driver.Said();
     EXPECT_EQ(driver.Quit(), 0);
 }

@@ -4,9 +4,12 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -420,6 +423,20 @@ bool SaveDriverScreenshot(const std::string& path) {
     return screen && screen->grabWindow(0).toImage().save(QString::fromStdString(path), "PNG");
 }
 
+// The file that takes the room left on the task store's file system.
+constexpr const char* kStoreFiller = "Config/filler";
+
+// Writes the filler until its file system has no room left; the bytes it took.
+long long FillStore() {
+    const int fd = ::open(kStoreFiller, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw Exception(String("cannot make ") + String(kStoreFiller));
+    const std::string block(4096, 'x');
+    long long taken = 0;
+    for (ssize_t wrote; (wrote = ::write(fd, block.data(), block.size())) > 0;) taken += wrote;
+    ::close(fd);
+    return taken;
+}
+
 void RunDriverCommand(TFormMain& form, const std::vector<std::string>& fields) {
     const std::string& name = fields.at(0);
     if (name == "category") Category(form, fields);
@@ -432,6 +449,10 @@ void RunDriverCommand(TFormMain& form, const std::vector<std::string>& fields) {
     else if (name == "shutdown-when-done") {
         form.mniShutdown->Click();
         DriverSay({name, form.mniShutdown->Checked() ? "1" : "0"});
+    } else if (name == "fill-store") {
+        DriverSay({name, std::to_string(FillStore())});
+    } else if (name == "free-store") {
+        std::filesystem::remove(kStoreFiller);
     } else if (name == "screenshot") {
         DriverSay({name, SaveDriverScreenshot(fields.at(1)) ? fields.at(1) : std::string()});
     } else if (name == "quit") {

@@ -29,6 +29,10 @@
 //   show CATEGORY                  the category's list (root: the current run)
 //                                  -> list CATEGORY N, then row COLUMNS... each
 //   shutdown-when-done             the menu item "完成后关机" -> shutdown-when-done 0|1
+//   fill-store                     fills the file system of the task store's folder
+//                                  (OSTREL_DRIVER_STORE_BYTES) with a file of its own
+//                                  -> fill-store BYTES
+//   free-store                     removes that file
 //   screenshot PATH                the screen as a PNG (X servers only) -> screenshot PATH
 //   quit                           closes the main window -> closing
 // Every command ends with "done COMMAND". Every tenth of a second the
@@ -36,7 +40,9 @@
 //   sample MS FILE=STATUS:PROGRESS... (MS: the monotonic clock's milliseconds;
 //   STATUS "elsewhere" for a task another copy runs, which shows as running;
 //   "stopping" for a stopped task while its run winds down)
-// and every finish alert that appears is named once: alert MESSAGE. Every
+// and every finish alert that appears is named once: alert MESSAGE; the
+// store's notice is said as it shows or changes (notice CAPTION LINE...) and
+// once it hides (notice-gone). Every
 // message box is said as it opens, box CAPTION TEXT, and answered with Enter.
 // A wizard's pages are shot as SHOTS-settings.png and SHOTS-filters.png when
 // an X server shows them ("-": not at all).

@@ -2,8 +2,13 @@
 // main window on $OSTREL_HOME), worked through its windows by the commands a
 // test writes to its standard input (DriverCommands.h). It says "ready" once
 // the main window is up and "exited CODE" after ProgramMain has returned; a
-// window the start waits with before that is said as "notice CAPTION LINE...".
+// window the start waits with before that is said as "notice CAPTION LINE...",
+// as is the notice of writes that wait for the task store whenever it shows
+// or its text changes ("notice-gone" once it hides).
 // OSTREL_DRIVER_PROCESSORS, when set, replaces the processor count.
+// OSTREL_DRIVER_STORE_BYTES, when set, puts the data folder's "Config" (the
+// task store's folder) on an empty file system of that many bytes of the
+// driver's own.
 // The power-off executor records: a request is said as "poweroff FLAGS REASON".
 
 #include <fcntl.h>
@@ -12,17 +17,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "DriverCommands.h"
+#include "FileSystemFaults.h"
 #include "app/mainwindow/CategoryExplorerPane.h"
 #include "app/mainwindow/MainForm.h"
 #include "app/program/AppProcessorCount.h"
 #include "app/program/ProgramMain.h"
 #include "app/program/ShellForms.h"
+#include "app/program/StoreLockNotice.h"
 #include "app/tasks/NodeObjects.h"
 #include "app/tasks/Tasks.h"
 #include "controls/XcDesktopAlertForm.h"
@@ -88,6 +96,20 @@ const char* SampledStatus(const TAVTask& task) {
     return (status == stError || status == stStopped) && task.Busy() ? "stopping" : StatusName(status);
 }
 
+// "notice", the form's caption and its labels' lines.
+std::vector<std::string> NoticeRecord(TCustomForm& form) {
+    std::vector<std::string> said = {"notice", form.Caption().ToUtf8()};
+    for (int k = 0; k < form.ComponentCount(); ++k)
+        if (auto* label = dynamic_cast<TLabel*>(form.Components(k))) {
+            const std::string text = label->Caption().ToUtf8();
+            for (size_t at = 0, end; at <= text.size(); at = end + 1) {
+                end = std::min(text.find('\n', at), text.size());
+                said.push_back(text.substr(at, end - at));
+            }
+        }
+    return said;
+}
+
 long long MonotonicMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -107,6 +129,7 @@ private:
     void Tick() {
         Sample();
         NameNewAlerts();
+        NameStoreNotice();
         ReadCommands();
         if (running_) return; // a command's modal loop ticks too
         running_ = true;
@@ -146,6 +169,16 @@ private:
         alerts_ = std::move(up);
     }
 
+    void NameStoreNotice() {
+        std::vector<std::string> said;
+        for (int i = 0; i < Screen().FormCount(); ++i)
+            if (TCustomForm* form = Screen().Forms(i); form->Name() == kStoreWaitNoticeName && form->Visible())
+                said = NoticeRecord(*form);
+        if (said == notice_) return;
+        DriverSay(said.empty() ? std::vector<std::string>{"notice-gone"} : said);
+        notice_ = std::move(said);
+    }
+
     void ReadCommands() {
         char buffer[4096];
         ssize_t got;
@@ -168,6 +201,8 @@ private:
     std::string input_;
     std::vector<std::vector<std::string>> commands_;
     std::set<TCustomForm*> alerts_;
+    // What the store's notice said last; empty while none is up.
+    std::vector<std::string> notice_;
     bool running_ = false;
 };
 
@@ -187,16 +222,7 @@ private:
         for (int i = 0; i < Screen().FormCount(); ++i) {
             TCustomForm* form = Screen().Forms(i);
             if (!form->FormState().Contains(fsModal) || !form->Visible()) continue;
-            std::vector<std::string> said = {"notice", form->Caption().ToUtf8()};
-            for (int k = 0; k < form->ComponentCount(); ++k)
-                if (auto* label = dynamic_cast<TLabel*>(form->Components(k))) {
-                    const std::string text = label->Caption().ToUtf8();
-                    for (size_t at = 0, end; at <= text.size(); at = end + 1) {
-                        end = std::min(text.find('\n', at), text.size());
-                        said.push_back(text.substr(at, end - at));
-                    }
-                }
-            DriverSay(said);
+            DriverSay(NoticeRecord(*form));
             look_.SetEnabled(false);
             return;
         }
@@ -208,6 +234,12 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    // While the process has one thread.
+    if (const char* bytes = std::getenv("OSTREL_DRIVER_STORE_BYTES")) {
+        const std::filesystem::path config = std::filesystem::path(std::getenv("OSTREL_HOME")) / "Config";
+        std::filesystem::create_directories(config);
+        MountPrivateTmpfs(config, std::stoull(bytes));
+    }
     if (const char* processors = std::getenv("OSTREL_DRIVER_PROCESSORS")) SetAppProcessorCount(std::atoi(processors));
     static TRecordingPowerOff powerOff;
     static std::unique_ptr<TDriver> driver;
