@@ -55,10 +55,13 @@ TFilterDialog::TFilterDialog(TComponent* owner, const String& caption, int clien
     btnOk = Place<TButton>(this, cancelLeft - 8 - kFilterButtonWidth, top, kFilterButtonWidth, kFilterButtonHeight);
     btnOk->SetAction(actOk);
     btnOk->SetDefault(true);
-    lblProblem = Place<TLabel>(this, kFilterButtonMargin, top - 8 - kProblemHeight,
-                               clientWidth - 2 * kFilterButtonMargin, kProblemHeight);
+    // Of a fixed size: its text comes and goes.
+    lblProblem = new TLabel(this);
     lblProblem->SetAutoSize(false);
+    lblProblem->SetBounds(kFilterButtonMargin, top - 8 - kProblemHeight, clientWidth - 2 * kFilterButtonMargin,
+                          kProblemHeight);
     lblProblem->Font()->SetColor(clRed);
+    lblProblem->SetParent(this);
 }
 
 String TFilterDialog::PlaceProblem(TSpinEdit* edit, const String& name) {
