@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "DemoDesktop.h"
 #include "platform/rtl/UnitRegistry.h"
@@ -70,9 +71,10 @@ int main(int argc, char** argv) {
         }
         TTimer* save = new TTimer(form);
         save->SetInterval(300);
-        int shot = 0;
-        save->SetOnTimer([&, save, shown, shot](TObject*) mutable {
-            if (shot++ == 0) {
+        // The timer's handler is copied for each call: the count lives outside it.
+        auto shots = std::make_shared<int>(0);
+        save->SetOnTimer([&, save, shown, shots](TObject*) {
+            if ((*shots)++ == 0) {
                 exitCode = SaveScreen(outputPath) ? 0 : 1;
                 DesktopPressWith(VK_CONTROL, 'H');
                 return;
