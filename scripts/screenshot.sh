@@ -10,7 +10,8 @@
 #   controls: a dialog of standard controls;
 #   mainwindow: a form laid out like the main window;
 #   folderdialog: the folder-browse dialog;
-#   filedialog: our own file dialog on a folder with Chinese names;
+#   filedialog: our own file dialog on a folder with Chinese names, then (in
+#               <output>-hidden.png) with its hidden file shown by Ctrl+H;
 #   skins: icons of the desktop's themes decoded by our PNG decoder, drawn with their
 #          alpha over a checker, and six of them reflected, stretched and made into icons;
 #          then (in <output>-loaded.png) the tests' own skin loaded from its packed file:
@@ -63,7 +64,8 @@
 #            its performance page;
 #   about: the about box;
 #   filters: the video effects' dialogs: the logo's, then (in <output>-text.png,
-#            <output>-subtitle.png and <output>-standard.png) the others;
+#            <output>-subtitle.png and <output>-standard.png) the others, and
+#            (in <output>-refused.png) the standard one naming a box's empty height;
 #   profiles: the profile editor at a custom video profile;
 #   panes: a splitter moved, a context menu open, then (in <output>-drag.png)
 #          an item dragged out of its window onto another;

@@ -147,6 +147,9 @@ String TXcFileDirEdit::SourceText() { return ShowsLocalizedName() ? realPath_ : 
 
 void TXcFileDirEdit::ShowPath(const String& value) {
     SetText(ShowsLocalizedName() ? ExpandToLongPath(value) : value);
+    // Written whole, the text is cut now, also inside a message of the edit
+    // (its button clicked, its key pressed): what shows is known at once.
+    if (cutPending_) CutAtLineBreak();
     realPath_ = value;
 }
 

@@ -62,7 +62,8 @@ protected:
 
     // The text, or the real path while a localized name is shown.
     String SourceText();
-    // Shows Value (localized when that is on and the edit is not focused); the real path takes it.
+    // Shows Value (localized when that is on and the edit is not focused), up
+    // to a line break; the real path takes it.
     void ShowPath(const String& value);
     // ikDefault while the control is being created (the button keeps its width).
     void UseDefaultGlyph();

@@ -37,6 +37,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/IdleSteps.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/comctrls/ListView.h"
 #include "platform/ui/comctrls/PageControl.h"
@@ -472,40 +473,130 @@ TEST_F(NewConversionTest, TheEffectsListOwnsItsEffectsAndJoinsTheirTextsInOrder)
     EXPECT_TRUE(keptFreed) << "the list's effects go with the wizard";
 }
 
-// A source whose name holds a line break, chosen in the dialog, is kept as it
-// is through the wizard's fields and the task's stored settings, and names
-// its output.
+// An effect that counts the times its dialog runs for editing.
+class TEditCountingFilter final : public TAnsweringFilter {
+public:
+    TEditCountingFilter(String text, int* edits) : TAnsweringFilter(std::move(text), true), edits_(edits) {}
+    bool ExecuteEdit() override {
+        ++*edits_;
+        return true;
+    }
+
+private:
+    int* edits_;
+};
+
+// Keyboard users work the effects from their list: Enter edits the selected
+// effect, Delete deletes it, Insert drops the add menu, and the context-menu
+// key opens the list's menu of all of them.
+TEST_F(NewConversionTest, TheEffectsListIsWorkedByKeysAndItsMenu) {
+    TFormNewConversion& wizard = Wizard();
+    TFilterPage& page = *wizard.FilterPage;
+    int edits = 0;
+    for (const char16_t* text : {u"vflip", u"hflip", u"negate"})
+        page.AddNew(std::make_unique<TEditCountingFilter>(text, &edits));
+    wizard.Show();
+    wizard.wizNewConversion->SetActivePage(wizard.pgFilter);
+    Application().ProcessMessages();
+    page.lstFilters->SetFocus();
+    page.lstFilters->SetItemIndex(1);
+    int addMenus = 0, listMenus = 0;
+    page.pmFilters->OnPopup = [&](TObject*) { ++addMenus; };
+    page.pmList->OnPopup = [&](TObject*) { ++listMenus; };
+    const auto press = [](std::initializer_list<uint16_t> keys) {
+        for (uint16_t key : keys) DesktopPress(key);
+        Application().ProcessMessages();
+    };
+
+    press({VK_RETURN});
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(ShownWizard().ModalResult(), mrNone) << "Enter in the list does not finish the wizard";
+    press({VK_DELETE});
+    EXPECT_EQ(page.FilterListText(), String(u"vflip,negate"));
+    press({VK_INSERT, VK_ESCAPE});
+    EXPECT_EQ(addMenus, 1);
+    page.lstFilters->SetItemIndex(0);
+    // The list's menu: the four effects, a line, edit and delete, the last chosen by keys.
+    press({VK_APPS, VK_UP, VK_RETURN});
+    EXPECT_EQ(listMenus, 1);
+    EXPECT_EQ(page.FilterListText(), String(u"negate"));
+    std::vector<String> captions;
+    for (int i = 0; i < page.pmList->Items()->Count(); ++i) captions.push_back(page.pmList->Items()->Items(i)->Caption());
+    EXPECT_EQ(captions, (std::vector<String>{u"添加标准特效", u"添加LOGO图片水印", u"添加文字水印", u"添加字幕", u"-",
+                                             u"编辑特效", u"删除特效"}));
+    EXPECT_EQ(edits, 1);
+
+    // The toolbar before the list is a Tab stop: Left and Right choose a button, Space and Down press it.
+    page.lstFilters->SetItemIndex(0);
+    page.actEditFilter->Update();
+    page.actDelFilter->Update();
+    DesktopPressWith(VK_SHIFT, VK_TAB);
+    Application().ProcessMessages();
+    EXPECT_EQ(wizard.ActiveControl(), page.tbFilters);
+    press({VK_DOWN, VK_ESCAPE});
+    EXPECT_EQ(addMenus, 2) << "Down drops the add button's menu";
+    press({VK_RIGHT, VK_SPACE});
+    EXPECT_EQ(edits, 2);
+    press({VK_LEFT, VK_SPACE, VK_ESCAPE});
+    EXPECT_EQ(addMenus, 3);
+    press({VK_LEFT, VK_SPACE});
+    EXPECT_TRUE(page.FilterListText().IsEmpty()) << "Left from the first button goes round to delete";
+}
+
+// A source whose name holds a line break, chosen in the dialog by its Open
+// button or by a double click, is kept as it is through the wizard's fields
+// and the task's stored settings, and names its output.
 TEST_F(NewConversionTest, ASourceNameWithALineBreakIsKeptAndNamesItsOutput) {
     const String source = Clip("two\nlines.avi");
-    SetFileDialogMode(TFileDialogMode::fdOwnOnly);
-    TFormNewConversion& wizard = Wizard();
-    ChooseProfile(wizard, kMp4Category, kMp4Profile);
-    wizard.Show();
-    Application().ProcessMessages();
-    const TIdleSteps steps({[&] {
-        auto* dialog = dynamic_cast<TFileDialogForm*>(Screen().ActiveForm());
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(dialog->Navigate(ExtractFileDir(source)));
-        TListItems* items = dialog->FileList()->Items();
-        for (int i = 0; i < items->Count(); ++i)
-            if (items->Item(i)->Caption() == u"two\nlines.avi") items->Item(i)->SetSelected(true);
-        dialog->OkButton()->Click();
-    }});
-    wizard.edtSource->EditButton()->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
-    wizard.edtSource->EditButton()->Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
-    SetFileDialogMode(TFileDialogMode::fdDesktopThenOwn);
-    EXPECT_TRUE(boxes_.Boxes.empty());
-    EXPECT_EQ(wizard.edtSource->FileName(), source);
     const String output = u"/home/u/Conversion/two\nlines.mp4";
-    EXPECT_EQ(wizard.edtSavePath->FileName(), output);
-    const std::unique_ptr<TConversionSettings> settings = wizard.BuildConversionSettings();
-    TConversionSettings stored;
-    TPersistentManager::SettingsFromXml(TXmlDomWriter::SaveToString(settings.get()), &stored);
-    for (const TConversionSettings* kept : {settings.get(), &stored}) {
-        ASSERT_EQ(kept->SourceFiles()->Count(), 1);
-        EXPECT_EQ(kept->SourceFiles()->Strings(0), source);
-        EXPECT_EQ(kept->TargetFile(), output);
+    const struct {
+        const char* how;
+        std::function<void(TFileDialogForm&, TListItem*)> choose;
+    } ways[] = {
+        {"the Open button",
+         [](TFileDialogForm& dialog, TListItem* item) {
+             item->SetSelected(true);
+             dialog.OkButton()->Click();
+         }},
+        {"a double click",
+         [](TFileDialogForm& dialog, TListItem* item) {
+             const TRect r = item->DisplayRect();
+             const TPoint p = dialog.FileList()->ClientToScreen({r.Left + 20, (r.Top + r.Bottom) / 2});
+             DesktopClick({p.X, p.Y});
+             DesktopClick({p.X, p.Y});
+         }},
+    };
+    SetFileDialogMode(TFileDialogMode::fdOwnOnly);
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        TFormNewConversion& wizard = Wizard();
+        ChooseProfile(wizard, kMp4Category, kMp4Profile);
+        wizard.Show();
+        Application().ProcessMessages();
+        const TIdleSteps steps({[&] {
+            auto* dialog = dynamic_cast<TFileDialogForm*>(Screen().ActiveForm());
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(dialog->Navigate(ExtractFileDir(source)));
+            TListItems* items = dialog->FileList()->Items();
+            for (int i = 0; i < items->Count(); ++i)
+                if (items->Item(i)->Caption() == u"two\nlines.avi") way.choose(*dialog, items->Item(i));
+        }});
+        // The button clicked as the desktop delivers it: through the source's edit.
+        ClickControl(wizard.edtSource->EditButton());
+        Application().ProcessMessages();
+        EXPECT_TRUE(boxes_.Boxes.empty());
+        EXPECT_EQ(wizard.edtSource->FileName(), source);
+        EXPECT_EQ(wizard.edtSavePath->FileName(), output);
+        const std::unique_ptr<TConversionSettings> settings = wizard.BuildConversionSettings();
+        TConversionSettings stored;
+        TPersistentManager::SettingsFromXml(TXmlDomWriter::SaveToString(settings.get()), &stored);
+        for (const TConversionSettings* kept : {settings.get(), &stored}) {
+            ASSERT_EQ(kept->SourceFiles()->Count(), 1);
+            EXPECT_EQ(kept->SourceFiles()->Strings(0), source);
+            EXPECT_EQ(kept->TargetFile(), output);
+        }
     }
+    SetFileDialogMode(TFileDialogMode::fdDesktopThenOwn);
 }
 
 // The first page in reading order: the source, the profile's choice, the output and its category, the
@@ -549,6 +640,40 @@ TEST_F(NewConversionTest, AFileTheProbeRefusesThroughTheDialogIsNotTakenAndTheSo
     EXPECT_EQ(boxes_.Boxes[0].Text,
               u"不支持的文件格式：Error Opening File! " + text + u": Invalid data found when processing input");
     EXPECT_EQ(wizard.edtSource->FileName(), clip);
+}
+
+// Cancelling the source's dialog, however it is done, says nothing and takes nothing.
+TEST_F(NewConversionTest, CancellingTheSourceDialogWithoutASourceSaysNothing) {
+    const struct {
+        const char* how;
+        std::function<void(TFileDialogForm&)> cancel;
+    } ways[] = {
+        {"Escape", [](TFileDialogForm&) { DesktopPress(VK_ESCAPE); }},
+        {"the cancel button", [](TFileDialogForm& dialog) { ClickControl(dialog.CancelButton()); }},
+        {"Alt+F4", [](TFileDialogForm&) { DesktopPressWith(VK_MENU, VK_F4); }},
+    };
+    SetFileDialogMode(TFileDialogMode::fdOwnOnly);
+    TFormNewConversion& wizard = Wizard();
+    wizard.Show();
+    Application().ProcessMessages();
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        bool cancelled = false;
+        const TIdleSteps steps({[&] {
+            auto* dialog = dynamic_cast<TFileDialogForm*>(Screen().ActiveForm());
+            ASSERT_NE(dialog, nullptr) << "our own file dialog is up";
+            way.cancel(*dialog);
+            cancelled = true;
+        }});
+        wizard.edtSource->EditButton()->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+        wizard.edtSource->EditButton()->Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(dynamic_cast<TFileDialogForm*>(Screen().ActiveForm()), nullptr) << "the dialog is gone";
+        EXPECT_TRUE(boxes_.Boxes.empty()) << (boxes_.Boxes.empty() ? std::string() : boxes_.Boxes[0].Text.ToUtf8());
+        EXPECT_TRUE(wizard.edtSource->FileName().IsEmpty());
+        boxes_.Boxes.clear();
+    }
+    SetFileDialogMode(TFileDialogMode::fdDesktopThenOwn);
 }
 
 // The finish button clicked (as the driver and a keyboard shortcut do) before

@@ -150,6 +150,35 @@ TEST_F(OptionsFormTest, CancelChangesNoSettingAndWritesNothing) {
     EXPECT_EQ(ThreadNiceValues(), std::set<int>{0});
 }
 
+// Tab visits the general page in reading order: the pages' tree, the output
+// folder, the alert, OK and Cancel, then round to the tree; Shift+Tab goes back.
+TEST_F(OptionsFormTest, TabVisitsTheGeneralPageInReadingOrderAndComesRound) {
+    // The focused control by its part of the dialog.
+    const auto focused = [] {
+        TFormOptions& form = Dialog();
+        const std::pair<TWinControl*, const char*> parts[] = {
+            {form.tvOptions, "tree"}, {form.edtOutputFolder, "folder"}, {form.chkAlert, "alert"},
+            {form.btnOk, "OK"},       {form.btnCancel, "Cancel"}};
+        for (const auto& [control, name] : parts)
+            if (form.ActiveControl() == control) return std::string(name);
+        return std::string(form.ActiveControl() ? form.ActiveControl()->ClassName().ToUtf8() : "nothing");
+    };
+    std::vector<std::string> visited;
+    std::vector<std::function<void()>> steps{[&] { visited.push_back(focused()); }};
+    for (const bool forward : {true, false})
+        for (int i = 0; i < 5; ++i) {
+            steps.push_back([forward] {
+                if (forward) DesktopPress(VK_TAB);
+                else DesktopPressWith(VK_SHIFT, VK_TAB);
+            });
+            steps.push_back([&] { visited.push_back(focused()); });
+        }
+    steps.push_back([] { ClickControl(Dialog().btnCancel); });
+    EXPECT_FALSE(Run(std::move(steps)));
+    EXPECT_EQ(visited, (std::vector<std::string>{"tree", "folder", "alert", "OK", "Cancel", "tree", "Cancel", "OK",
+                                                 "alert", "folder", "tree"}));
+}
+
 // The folder dialog opens at the output folder; the folder chosen there becomes the output folder.
 TEST_F(OptionsFormTest, TheFolderChosenInTheDialogBecomesTheOutputFolder) {
     const String current = MakeFolder("当前");

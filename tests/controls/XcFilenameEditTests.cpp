@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "controls/XcFileEditFixture.h"
 #include "controls/XcFilenameEdit.h"
 #include "platform/win/dataxfer/DropFiles.h"
@@ -69,6 +71,37 @@ TEST_F(XcFilenameEditTest, NamesWithQuotesAndLineBreaksReadBackAsWritten) {
             edit->SetFileName(name);
             EXPECT_EQ(edit->FileName(), name) << name.ToUtf8() << (addQuotes ? " quoted" : "");
         }
+}
+
+// Chosen in the dialog that the button's click or its key opened (both
+// handled inside a message of the edit), such a name reads back whole too.
+TEST_F(XcFilenameEditTest, ANameWithALineBreakChosenByTheMouseOrTheKeyReadsBackWhole) {
+    const String broken = u"/tmp/out/two\nlines.mp4";
+    const struct {
+        const char* how;
+        std::function<void(TXcFilenameEdit*)> open;
+    } ways[] = {
+        {"a click on the button",
+         [](TXcFilenameEdit* edit) {
+             const TPoint p = edit->EditButton()->ClientToScreen({3, 3});
+             DesktopClick({p.X, p.Y});
+             Application().ProcessMessages();
+         }},
+        {"Alt+Down", [](TXcFilenameEdit* edit) {
+             edit->SetFocus();
+             PressWith(VK_MENU, VK_DOWN);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        TXcFilenameEdit* edit = NewFileEdit();
+        chooser_.answer = {TFileChooserOutcome::Chosen, {broken}, 0};
+        const size_t asked = chooser_.requests.size();
+        way.open(edit);
+        EXPECT_EQ(chooser_.requests.size(), asked + 1) << "the dialog was asked";
+        EXPECT_EQ(edit->FileName(), broken);
+        delete edit;
+    }
 }
 
 TEST_F(XcFilenameEditTest, ANameHoldingNulIsRefusedAndTheTextStays) {

@@ -1,11 +1,13 @@
 // Our own file dialog on the real desktop, for looking at: a folder of
 // Chinese names (folders first, numbers in numeric order, a hidden file left
 // out) under the video filter, with two files selected. Once the dialog
-// shows, the screen is saved as PNG and the program ends. Run by
-// scripts/screenshot.sh under Xvfb.
+// shows, the screen is saved as PNG; then Ctrl+H shows the hidden file (in
+// <output>-hidden.png, the list focused and showing its focus mark) and the
+// program ends. Run by scripts/screenshot.sh under Xvfb.
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "DemoDesktop.h"
 #include "platform/rtl/UnitRegistry.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/comctrls/ListView.h"
 #include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/dialogs/FileDialogForm.h"
+#include "platform/win/desktop/Desktop.h"
 #include "platform/win/shell/FileChooser.h"
 
 namespace {
@@ -68,9 +71,18 @@ int main(int argc, char** argv) {
         }
         TTimer* save = new TTimer(form);
         save->SetInterval(300);
-        save->SetOnTimer([&, save, shown](TObject*) {
+        // The timer's handler is copied for each call: the count lives outside it.
+        auto shots = std::make_shared<int>(0);
+        save->SetOnTimer([&, save, shown, shots](TObject*) {
+            if ((*shots)++ == 0) {
+                exitCode = SaveScreen(outputPath) ? 0 : 1;
+                DesktopPressWith(VK_CONTROL, 'H');
+                return;
+            }
             save->SetEnabled(false);
-            exitCode = SaveScreen(outputPath) ? 0 : 1;
+            QString hidden = outputPath;
+            hidden.replace(QStringLiteral(".png"), QStringLiteral("-hidden.png"));
+            if (!SaveScreen(hidden)) exitCode = 1;
             if (shown) shown->SetModalResult(mrCancel);
         });
     });

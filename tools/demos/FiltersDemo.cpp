@@ -1,7 +1,9 @@
 // The video effects' four dialogs on the real desktop, one after another:
 // the logo's in <output>, then the text's, the subtitles' and the standard
 // effects' in <output>-text.png, -subtitle.png and -standard.png, each
-// showing example values. Run by scripts/screenshot.sh under Xvfb.
+// showing example values, and last (in <output>-refused.png) the standard
+// effects' with a box whose height is left at 0, which the dialog names.
+// Run by scripts/screenshot.sh under Xvfb.
 
 #include <functional>
 #include <memory>
@@ -67,12 +69,19 @@ int main(int argc, char** argv) {
     standard->SetBWidth(120);
     standard->SetBHeight(60);
     standard->SetBColor(u"Red");
+    auto flat = std::make_shared<TVideoStdFilter>();
+    flat->SetDrawBox(true);
+    flat->SetBX(20);
+    flat->SetBY(20);
+    flat->SetBWidth(120);
+    flat->SetBColor(u"Red");
 
     const std::vector<std::pair<QString, std::function<TForm*()>>> shots = {
         {QStringLiteral(".png"), ShowDialog<TFormLogoFilter>(logo)},
         {QStringLiteral("-text.png"), ShowDialog<TFormTextFilter>(text)},
         {QStringLiteral("-subtitle.png"), ShowDialog<TFormSubtitleFilter>(subtitle)},
         {QStringLiteral("-standard.png"), ShowDialog<TFormStdFilter>(standard)},
+        {QStringLiteral("-refused.png"), ShowDialog<TFormStdFilter>(flat)},
     };
     size_t next = 0;
     TForm* shown = shots[0].second();

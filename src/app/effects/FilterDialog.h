@@ -1,6 +1,7 @@
 #pragma once
 // The frame of an effect's dialog: a fixed dialog with OK and Cancel at the
-// bottom right, OK enabled while the dialog's values can be taken.
+// bottom right, OK enabled while the dialog's values can be taken; a value
+// that cannot be taken is named in red above the buttons.
 
 #include <memory>
 
@@ -9,6 +10,13 @@
 class TAction;
 class TActionList;
 class TButton;
+class TLabel;
+class TSpinEdit;
+
+// The farthest place and the largest size in pixels an effect takes: no
+// picture is wider or higher. A place may be negative (the effect is cut at
+// the picture's edge).
+constexpr int kLargestPictureSide = 16384;
 
 class TFilterDialog : public TForm {
 public:
@@ -18,10 +26,16 @@ public:
     TButton* btnCancel;
     TActionList* alFilter;
     TAction* actOk;
+    TLabel* lblProblem;
 
 protected:
     // Whether OK may be pressed now; asked when the program is idle.
     virtual bool CanConfirm() = 0;
+    // Why a value cannot be taken (empty when every one can); asked with CanConfirm.
+    virtual String Problem() { return String(); }
+    // Why Edit's text, named Name, is no place or size in pixels; empty when it is one.
+    static String PlaceProblem(TSpinEdit* edit, const String& name);
+    static String SizeProblem(TSpinEdit* edit, const String& name);
     // Brings dependent controls up to date; called with CanConfirm.
     virtual void UpdateControls() {}
 

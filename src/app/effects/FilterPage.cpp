@@ -10,8 +10,10 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/ShortCuts.h"
 #include "platform/ui/comctrls/ToolBar.h"
 #include "platform/ui/comctrls/ToolButton.h"
+#include "platform/win/Constants.h"
 
 RTL_PUBLISHED_NONE(TFilterPage);
 
@@ -28,10 +30,11 @@ constexpr int kEffectBarHeight = kEffectToolHeight + 4;
 TFilterPage::TFilterPage(TComponent* owner, TWinControl* parent, const TFilterPageCaptions& captions)
     : TComponent(owner) {
     pmFilters = new TPopupMenu(this);
-    miStandard = AddMenuItem(captions.addStandard, [] { return std::make_unique<TVideoStdFilter>(); });
-    miLogo = AddMenuItem(captions.addLogo, [] { return std::make_unique<TLogoFilter>(); });
-    miText = AddMenuItem(captions.addText, [] { return std::make_unique<TOverlayTextFilter>(); });
-    miSubtitle = AddMenuItem(captions.addSubtitle, [] { return std::make_unique<TSubtitleFilter>(); });
+    const std::array<TMenuItem*, 4> effects = AddEffectItems(pmFilters, captions);
+    miStandard = effects[0];
+    miLogo = effects[1];
+    miText = effects[2];
+    miSubtitle = effects[3];
 
     alFilters = new TActionList(this);
     const auto selected = [this] { return SelectedFilter() != nullptr; };
@@ -45,16 +48,15 @@ TFilterPage::TFilterPage(TComponent* owner, TWinControl* parent, const TFilterPa
     tbFilters->SetButtonWidth(kEffectToolWidth);
     tbFilters->SetButtonHeight(kEffectToolHeight);
     if (TdmGlobal* module = dmGlobal()) tbFilters->SetImages(module->ilToolbar());
+    // A Tab stop: Left and Right choose a button, Space presses it.
+    tbFilters->SetTabStop(true);
     tbFilters->SetParent(parent);
     btnAddFilter = new TToolButton(this);
     btnAddFilter->SetStyle(TToolButtonStyle::tbsDropDown);
     btnAddFilter->SetCaption(captions.add);
     btnAddFilter->SetImageIndex(tiAddEffect);
     btnAddFilter->SetDropdownMenu(pmFilters);
-    btnAddFilter->OnClick = [this](TObject*) {
-        const TPoint below = tbFilters->ClientToScreen({btnAddFilter->Left(), btnAddFilter->Top() + btnAddFilter->Height()});
-        pmFilters->Popup(below.X, below.Y);
-    };
+    btnAddFilter->OnClick = [this](TObject*) { DropAddMenu(); };
     // Buttons join the bar's right end: added in their order.
     btnAddFilter->SetParent(tbFilters);
     actEditFilter->SetImageIndex(tiEditEffect);
@@ -70,15 +72,47 @@ TFilterPage::TFilterPage(TComponent* owner, TWinControl* parent, const TFilterPa
     lstFilters->SetItemHeight(17);
     lstFilters->SetParent(parent);
     lstFilters->OnDblClick = [this](TObject*) { EditSelected(); };
+    lstFilters->OnKeyDown = [this](TObject*, uint16_t& key, TShiftState shift) {
+        if (key != VK_INSERT || !shift.IsEmpty()) return;
+        DropAddMenu();
+        key = 0;
+    };
+
+    pmList = new TPopupMenu(this);
+    AddEffectItems(pmList, captions);
+    auto* line = new TMenuItem(this);
+    line->SetCaption(u"-");
+    pmList->Items()->Add(line);
+    // Keys of the list only: the items' own, not the actions' (those would take them on every page).
+    for (const auto& [action, key] : {std::pair{actEditFilter, VK_RETURN}, std::pair{actDelFilter, VK_DELETE}}) {
+        auto* item = new TMenuItem(this);
+        item->SetAction(action);
+        item->SetShortCut(ShortCut(uint16_t(key), {}));
+        pmList->Items()->Add(item);
+    }
+    lstFilters->SetPopupMenu(pmList);
+}
+
+void TFilterPage::DropAddMenu() {
+    const TPoint below = tbFilters->ClientToScreen({btnAddFilter->Left(), btnAddFilter->Top() + btnAddFilter->Height()});
+    pmFilters->Popup(below.X, below.Y);
+}
+
+std::array<TMenuItem*, 4> TFilterPage::AddEffectItems(TPopupMenu* menu, const TFilterPageCaptions& captions) {
+    return {AddMenuItem(menu, captions.addStandard, [] { return std::make_unique<TVideoStdFilter>(); }),
+            AddMenuItem(menu, captions.addLogo, [] { return std::make_unique<TLogoFilter>(); }),
+            AddMenuItem(menu, captions.addText, [] { return std::make_unique<TOverlayTextFilter>(); }),
+            AddMenuItem(menu, captions.addSubtitle, [] { return std::make_unique<TSubtitleFilter>(); })};
 }
 
 TFilterPage::~TFilterPage() = default;
 
-TMenuItem* TFilterPage::AddMenuItem(const String& caption, std::function<std::unique_ptr<TAVFilter>()> create) {
+TMenuItem* TFilterPage::AddMenuItem(TPopupMenu* menu, const String& caption,
+                                    std::function<std::unique_ptr<TAVFilter>()> create) {
     auto* item = new TMenuItem(this);
     item->SetCaption(caption);
     item->OnClick = [this, create = std::move(create)](TObject*) { AddNew(create()); };
-    pmFilters->Items()->Add(item);
+    menu->Items()->Add(item);
     return item;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The wizards' effects page: a toolbar whose "add" button drops down a menu
-// of the four effects, "edit" and "delete", above the list of effects. The
-// page owns the listed effects, in list order, each linked to its item; their
+// of the four effects, "edit" and "delete", above the list of effects; Tab
+// reaches both. The list offers the same in its popup menu and by keys: Insert drops the add
+// menu, Enter edits and Delete deletes the selected effect. The page owns the listed effects, in list order, each linked to its item; their
 // texts joined in order are the conversion's video filter chain.
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -49,13 +51,18 @@ public:
     TMenuItem* miLogo;
     TMenuItem* miText;
     TMenuItem* miSubtitle;
+    TPopupMenu* pmList; // the list's: the four effects, edit and delete
     TActionList* alFilters;
     TAction* actEditFilter;
     TAction* actDelFilter;
     TXcImageListBox* lstFilters;
 
 private:
-    TMenuItem* AddMenuItem(const String& caption, std::function<std::unique_ptr<TAVFilter>()> create);
+    // Appends the four effects' items to Menu: standard, logo, text, subtitle.
+    std::array<TMenuItem*, 4> AddEffectItems(TPopupMenu* menu, const TFilterPageCaptions& captions);
+    TMenuItem* AddMenuItem(TPopupMenu* menu, const String& caption, std::function<std::unique_ptr<TAVFilter>()> create);
+    // The add menu below the toolbar's add button.
+    void DropAddMenu();
     TAVFilter* SelectedFilter() const;
 
     // The list's effects in its order.

@@ -7,10 +7,10 @@
 #include "platform/rtl/Files.h"
 #include "platform/ui/comctrls/SpinEdit.h"
 
-TFormLogoFilter::TFormLogoFilter(TComponent* owner) : TFilterDialog(owner, u"LOGO图片水印", 360, 150) {
+TFormLogoFilter::TFormLogoFilter(TComponent* owner) : TFilterDialog(owner, u"LOGO图片水印", 400, 190) {
     BeginLoading();
     PlaceLabel(this, this, u"图片文件", 12, 16);
-    edtLogo = Place<TXcFilenameEdit>(this, 80, 12, 268, 22);
+    edtLogo = Place<TXcFilenameEdit>(this, 80, 12, 308, 22);
     edtLogo->SetDialogKind(dkOpenPicture);
     edtLogo->SetFilter(u"PNG files (*.png)|*.png");
     edtLogo->SetAddQuotes(false);
@@ -20,11 +20,17 @@ TFormLogoFilter::TFormLogoFilter(TComponent* owner) : TFilterDialog(owner, u"LOG
     edtY2 = Place<TSpinEdit>(this, 204, 48, 80, 22);
     edtX2->SetValue(0);
     edtY2->SetValue(0);
+    PlaceLabel(this, this, u"图片左上角在源画面中的像素位置，可为负；画面之外的部分不显示。", 12, 84);
     SetActiveControl(edtLogo);
     EndLoading();
 }
 
 bool TFormLogoFilter::CanConfirm() { return FileExists(edtLogo->FileName()); }
+
+String TFormLogoFilter::Problem() {
+    const String problem = PlaceProblem(edtX2, u"X");
+    return problem.IsEmpty() ? PlaceProblem(edtY2, u"Y") : problem;
+}
 
 void TFormLogoFilter::Preload(const TLogoFilter& filter) {
     edtX2->SetValue(filter.X());

@@ -1,5 +1,6 @@
 #pragma once
-// The logo's dialog: the picture file and where it goes.
+// The logo's dialog: the picture file and where its top left corner goes, in
+// the source picture's pixels; a place beyond any picture is refused.
 
 #include "app/effects/FilterDialog.h"
 
@@ -20,4 +21,5 @@ public:
 
 protected:
     bool CanConfirm() override;
+    String Problem() override;
 };

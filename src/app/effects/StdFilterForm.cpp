@@ -8,7 +8,7 @@
 #include "platform/ui/stdctrls/Panel.h"
 #include "platform/ui/stdctrls/StdButtons.h"
 
-TFormStdFilter::TFormStdFilter(TComponent* owner) : TFilterDialog(owner, u"常规特效", 400, 260) {
+TFormStdFilter::TFormStdFilter(TComponent* owner) : TFilterDialog(owner, u"常规特效", 400, 300) {
     BeginLoading();
     chkVFlip = AddCheckBox(u"垂直翻转", 12, 12);
     chkHFlip = AddCheckBox(u"水平翻转", 140, 12);
@@ -23,7 +23,7 @@ TFormStdFilter::TFormStdFilter(TComponent* owner) : TFilterDialog(owner, u"常�
     PlaceLabel(this, this, u"(默认角度2是横屏转竖屏)", 218, 49);
 
     chkDrawBox = AddCheckBox(u"图画盒", 12, 80);
-    pnlBox = Place<TPanel>(this, 12, 104, 376, 100);
+    pnlBox = Place<TPanel>(this, 12, 104, 376, 122);
     pnlBox->SetCaption(u"");
     pnlBox->SetBevelOuter(bvNone);
     const auto addBoxValue = [this](const String& caption, int left, int top) {
@@ -38,6 +38,7 @@ TFormStdFilter::TFormStdFilter(TComponent* owner) : TFilterDialog(owner, u"常�
     cbColor = Place<TColorBox>(pnlBox, 48, 72, 140, 22);
     cbColor->SetStyle({cbStandardColors, cbPrettyNames});
     cbColor->SetSelected(clRed);
+    PlaceLabel(this, pnlBox, u"以源画面的像素计，X、Y可为负；画面之外的部分不画。", 8, 102);
     SetActiveControl(chkVFlip);
     EndLoading();
     UpdateControls();
@@ -52,6 +53,14 @@ TCheckBox* TFormStdFilter::AddCheckBox(const String& caption, int left, int top)
 bool TFormStdFilter::CanConfirm() {
     return chkRotate->Checked() || chkDrawBox->Checked() || chkVFlip->Checked() || chkHFlip->Checked() ||
            chkNegate->Checked();
+}
+
+String TFormStdFilter::Problem() {
+    if (!chkDrawBox->Checked()) return String();
+    for (String problem : {PlaceProblem(edtX, u"X轴"), PlaceProblem(edtY, u"Y轴"), SizeProblem(edtWidth, u"宽"),
+                           SizeProblem(edtHeight, u"高")})
+        if (!problem.IsEmpty()) return problem;
+    return String();
 }
 
 void TFormStdFilter::UpdateControls() {

@@ -1,5 +1,7 @@
 #pragma once
-// The standard effects' dialog: flips, a turn by a degree, a filled box.
+// The standard effects' dialog: flips, a turn by a degree, a filled box. The
+// box's place and size are in the source picture's pixels; a box without a
+// width or height, or beyond any picture, is refused.
 
 #include "app/effects/FilterDialog.h"
 
@@ -31,6 +33,7 @@ public:
 
 protected:
     bool CanConfirm() override;
+    String Problem() override;
     // The angle only with the turn, the box's values only with the box.
     void UpdateControls() override;
 

@@ -2,6 +2,7 @@
 #include "app/shared/FormLabels.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "app/program/AppConfiguration.h"
@@ -62,6 +63,9 @@ TFormOptions::TFormOptions(TComponent* owner) : TForm(owner) {
     static_cast<TXcPageIndexNode*>(tvOptions->Items()->Add(nullptr, u"常规"))->SetPageIndex(0);
     static_cast<TXcPageIndexNode*>(tvOptions->Items()->Add(nullptr, u"性能"))->SetPageIndex(1);
     BuildButtons();
+    // Tab goes in reading order: the tree, the page, OK, Cancel.
+    TWinControl* const order[] = {tvOptions, plOptions, btnOk, btnCancel};
+    for (int i = 0; i < int(std::size(order)); ++i) order[i]->SetTabOrder(i);
     SetActiveControl(tvOptions);
     EndLoading();
     tvOptions->SetSelected(tvOptions->Items()->GetFirstNode());

@@ -115,6 +115,7 @@ void TFormNewConversion::OpenDvdVideo(const TDvdDrive& disc) {
 }
 
 void TFormNewConversion::ProbeChosenFile(String& name, bool& accept) {
+    if (!accept) return;
     if (const std::optional<TDvdDrive> disc = DvdVideoAt(name)) {
         accept = false;
         OpenDvdVideo(*disc);

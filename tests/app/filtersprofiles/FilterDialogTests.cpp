@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FilterTestFiles.h"
+#include "../InputSteps.h"
 #include "app/effects/LogoFilterForm.h"
 #include "app/effects/StdFilterForm.h"
 #include "app/effects/SubtitleFilterForm.h"
@@ -11,6 +12,7 @@
 #include "app/effects/VideoFilters.h"
 #include "controls/XcFilenameEdit.h"
 #include "controls/XcValidateEdit.h"
+#include "platform/rtl/Conversions.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/IdleSteps.h"
 #include "platform/ui/Screen.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/comctrls/SpinEdit.h"
 #include "platform/ui/stdctrls/ComboBox.h"
 #include "platform/ui/stdctrls/Edits.h"
+#include "platform/ui/stdctrls/Label.h"
 #include "platform/ui/stdctrls/Panel.h"
 #include "platform/ui/stdctrls/StdButtons.h"
 #include "platform/win/desktop/Desktop.h"
@@ -125,7 +128,13 @@ TEST_F(FilterDialogs, OkIsEnabledOnlyWhenTheValuesCanBeTaken) {
                                                    {"horizontal flip", ticked(&TFormStdFilter::chkHFlip), true},
                                                    {"negate", ticked(&TFormStdFilter::chkNegate), true},
                                                    {"rotate", ticked(&TFormStdFilter::chkRotate), true},
-                                                   {"draw box", ticked(&TFormStdFilter::chkDrawBox), true}},
+                                                   {"draw box with a size",
+                                                    [](TFormStdFilter& f, const TFilterTestFiles&) {
+                                                        f.chkDrawBox->SetChecked(true);
+                                                        f.edtWidth->SetValue(10);
+                                                        f.edtHeight->SetValue(10);
+                                                    },
+                                                    true}},
                                                   files_);
 }
 
@@ -189,6 +198,92 @@ TEST_F(FilterDialogs, ANewEffectsDialogShowsItsDefaultsAndCaption) {
     EXPECT_EQ(standard.GetCaption(), u"Standar Filters");
     EXPECT_EQ(subtitle.GetCaption(), u"Hard Subtitle Filter");
     EXPECT_EQ(logo.GetCaption(), u"Logo Filter");
+}
+
+// The box's place and size ('x', 'y', 'w', 'h') or the logo's place ('x', 'y').
+TSpinEdit* PixelEdit(TFilterDialog& dialog, char field) {
+    if (auto* box = dynamic_cast<TFormStdFilter*>(&dialog))
+        return field == 'x' ? box->edtX : field == 'y' ? box->edtY : field == 'w' ? box->edtWidth : box->edtHeight;
+    auto& logo = dynamic_cast<TFormLogoFilter&>(dialog);
+    return field == 'x' ? logo.edtX2 : logo.edtY2;
+}
+
+// The number typed into Field.
+int PixelValue(const std::vector<std::pair<char, const char16_t*>>& typed, char field) {
+    for (const auto& [at, text] : typed)
+        if (at == field) return StrToInt(text);
+    return 0;
+}
+
+// A box without a size, or a box or logo placed or sized where no picture
+// reaches, is refused and the dialog names the value; a place partly outside
+// the picture is taken; a flip with such a box unticked is taken.
+TEST_F(FilterDialogs, PlacesAndSizesOutsideEveryPictureAreRefusedAndNamed) {
+    const struct {
+        const char* name;
+        bool box; // the box's dialog, else the logo's
+        std::vector<std::pair<char, const char16_t*>> typed;
+        String problem; // empty: OK is enabled
+    } cases[] = {
+        {"a box of 20 x 10 at 5, 6", true, {{'x', u"5"}, {'y', u"6"}, {'w', u"20"}, {'h', u"10"}}, u""},
+        {"a box of the default size", true, {}, u"宽须为1到16384的整数（像素）"},
+        {"a box whose height is left empty", true, {{'w', u"20"}, {'h', u""}}, u"高须为1到16384的整数（像素）"},
+        {"a box of no width", true, {{'w', u"0"}, {'h', u"10"}}, u"宽须为1到16384的整数（像素）"},
+        {"a box of a negative width", true, {{'w', u"-20"}, {'h', u"10"}}, u"宽须为1到16384的整数（像素）"},
+        {"a box partly left of the picture", true, {{'x', u"-5"}, {'y', u"6"}, {'w', u"20"}, {'h', u"10"}}, u""},
+        {"a box far left of any picture", true, {{'x', u"-20000"}, {'w', u"20"}, {'h', u"10"}},
+         u"X轴须为-16384到16384的整数（像素）"},
+        {"a box higher than any picture", true, {{'w', u"20"}, {'h', u"99999999"}}, u"高须为1到16384的整数（像素）"},
+        {"the logo at 0, 0", false, {}, u""},
+        {"the logo far above any picture", false, {{'y', u"-20000"}}, u"Y须为-16384到16384的整数（像素）"},
+        {"the logo far right of any picture", false, {{'x', u"20000"}}, u"X须为-16384到16384的整数（像素）"},
+        {"the logo without a place", false, {{'x', u""}}, u"X须为-16384到16384的整数（像素）"},
+    };
+    const auto dialog = [] { return dynamic_cast<TFilterDialog*>(Screen().ActiveForm()); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TVideoStdFilter box;
+        TLogoFilter logo;
+        std::vector<std::function<void()>> steps{[&] {
+            if (c.box) ShownDialog<TFormStdFilter>().chkDrawBox->SetChecked(true);
+            else ShownDialog<TFormLogoFilter>().edtLogo->SetFileName(files_.greenLogo);
+        }};
+        // One edit a step: the keys of a step are handled after it.
+        for (const auto& [field, text] : c.typed)
+            steps.push_back([&dialog, field, text] { RetypeEdit(PixelEdit(*dialog(), field), text); });
+        steps.push_back([&] {
+            // A change that posts nothing still passes the loop's idle work.
+            PostMessageW(dialog()->Handle(), WM_NULL, 0, 0);
+        });
+        steps.push_back([&] {
+            EXPECT_EQ(dialog()->lblProblem->Caption(), c.problem);
+            EXPECT_EQ(dialog()->actOk->Enabled(), c.problem.IsEmpty());
+            ClickFilterControl(c.problem.IsEmpty() ? dialog()->btnOk : dialog()->btnCancel);
+        });
+        const bool confirmed = Run([&] { return c.box ? box.ExecuteNew() : logo.ExecuteNew(); }, std::move(steps));
+        EXPECT_EQ(confirmed, c.problem.IsEmpty());
+        if (!confirmed) continue;
+        if (c.box) {
+            EXPECT_EQ((std::vector<int>{box.BX(), box.BY(), box.BWidth(), box.BHeight()}),
+                      (std::vector<int>{PixelValue(c.typed, 'x'), PixelValue(c.typed, 'y'), PixelValue(c.typed, 'w'),
+                                        PixelValue(c.typed, 'h')}));
+        } else {
+            EXPECT_EQ(logo.LogoFile(), files_.greenLogo);
+        }
+    }
+    // An unticked box is no problem, whatever its values.
+    TVideoStdFilter flip;
+    EXPECT_TRUE(Run([&] { return flip.ExecuteNew(); },
+                    {[] {
+                         TFormStdFilter& form = ShownDialog<TFormStdFilter>();
+                         form.chkVFlip->SetChecked(true);
+                         form.edtX->SetText(u"-5");
+                     },
+                     [] {
+                         EXPECT_TRUE(ShownDialog<TFormStdFilter>().lblProblem->Caption().IsEmpty());
+                         ClickFilterControl(ShownDialog<TFormStdFilter>().btnOk);
+                     }}));
+    EXPECT_EQ(flip.GetFilterString(), u"vflip");
 }
 
 TEST_F(FilterDialogs, TheAngleAndTheBoxFollowTheirTicks) {

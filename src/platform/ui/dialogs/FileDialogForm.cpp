@@ -89,6 +89,7 @@ TFileDialogForm::TFileDialogForm(TComponent* owner, const TFileDialogSettings& s
     EndLoading();
     Navigate(settings_.folder.IsEmpty() ? HomeFolder() : settings_.folder);
     nameControl_->SetText(settings_.fileName);
+    SelectNameText();
 }
 
 void TFileDialogForm::Build() {
@@ -100,6 +101,17 @@ void TFileDialogForm::Build() {
     SetClientHeight(420);
     Constraints()->SetMinWidth(420);
     Constraints()->SetMinHeight(260);
+    // Ctrl+H wherever the focus is; the edits take its character for a backspace.
+    SetKeyPreview(true);
+    OnKeyDown = [this](TObject*, uint16_t& key, TShiftState shift) {
+        if (key != 'H' || shift != TShiftState{ssCtrl}) return;
+        showHidden_ = !showHidden_;
+        Navigate(folder_);
+        key = 0;
+    };
+    OnKeyPress = [](TObject*, char16_t& key) {
+        if (key == u'\b' && GetKeyState(VK_CONTROL) < 0) key = 0;
+    };
 
     auto* top = Child<TPanel>(this, this);
     top->SetBevelOuter(bvNone);
@@ -263,7 +275,7 @@ bool TFileDialogForm::Navigate(const String& folder) {
     const String target = NormalizedPath(folder);
     if (!DirectoryExists(target)) return false;
     folder_ = target;
-    entries_ = ReadFolder(folder_);
+    entries_ = ReadFolder(folder_, showHidden_);
     pathEdit_->SetText(Shown(folder_));
     upButton_->SetEnabled(folder_ != u"/");
     ShowEntries();
@@ -294,6 +306,8 @@ void TFileDialogForm::ShowEntries() {
         item->SetData(reinterpret_cast<void*>(i));
     }
     items->EndUpdate();
+    // The focus mark starts on the first entry, where the keys start too.
+    if (items->Count() > 0) items->Item(0)->SetFocused(true);
     filling_ = false;
 }
 

@@ -7,10 +7,12 @@
 // desktop's pictures (platform/win/shell/FileIcons.h): an entry that of its
 // MIME type, a place that of its kind of folder.
 //
+// Hidden entries are left out until Ctrl+H shows them (and again hides them).
 // Double click or Enter opens a folder or accepts a file, Backspace or Alt+Up
 // in the list goes up, Ctrl+A in a multiple-selection list selects every
-// entry, a typed folder path navigates and a typed file path accepts. A name
-// refused leaves the typed text selected, so that typing replaces it.
+// entry, a typed folder path navigates and a typed file path accepts. The
+// name the dialog opens with and a name refused are selected, so that typing
+// replaces them.
 // The process's current folder is never changed.
 
 #include <map>
@@ -109,6 +111,7 @@ private:
     TComboBox* filterCombo_ = nullptr;
     TButton* okButton_ = nullptr;
     TButton* cancelButton_ = nullptr;
+    bool showHidden_ = false;
     bool filling_ = false; // the list is being filled or wholly selected: no selection events
     // The files selected in the list and the name field's text that shows
     // them: taken whole while the text is not edited, whatever the names hold

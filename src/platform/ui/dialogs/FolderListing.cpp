@@ -79,10 +79,10 @@ bool MatchesFileFilter(const String& name, const std::vector<String>& masks) {
     return std::any_of(masks.begin(), masks.end(), [&](const String& mask) { return MatchesMask(name, mask); });
 }
 
-std::vector<TFolderEntry> ReadFolder(const String& folder) {
+std::vector<TFolderEntry> ReadFolder(const String& folder, bool hidden) {
     std::vector<TFolderEntry> entries;
     TSearchRec found;
-    if (FindFirst(IncludeTrailingPathDelimiter(folder) + "*", faAnyFile & ~faHidden, found) == 0) {
+    if (FindFirst(IncludeTrailingPathDelimiter(folder) + "*", hidden ? faAnyFile : faAnyFile & ~faHidden, found) == 0) {
         do {
             entries.push_back({found.Name, (found.Attr & faDirectory) != 0, found.Size, found.Time});
         } while (FindNext(found) == 0);

@@ -1,6 +1,6 @@
 #pragma once
 // What the file and folder dialogs list: a folder's entries (hidden ones
-// left out), folders first and names in the order people expect
+// on request), folders first and names in the order people expect
 // (CompareFileNames), and the dialog filter's patterns that pick the files;
 // the paths the dialogs go to.
 
@@ -38,9 +38,10 @@ struct TFolderEntry {
     TDateTime modified = 0;
 };
 
-// The entries of Folder that are not hidden, folders first, each group in
-// CompareFileNames order; empty when the folder cannot be read.
-std::vector<TFolderEntry> ReadFolder(const String& folder);
+// The entries of Folder (the hidden ones, whose names start with a dot, only
+// with Hidden), folders first, each group in CompareFileNames order; empty
+// when the folder cannot be read.
+std::vector<TFolderEntry> ReadFolder(const String& folder, bool hidden = false);
 // The entries shown under Masks: every folder, and the files that match.
 std::vector<const TFolderEntry*> FilterFolder(const std::vector<TFolderEntry>& entries,
                                               const std::vector<String>& masks);

@@ -1,6 +1,7 @@
 // A toolbar under the mouse: the hot button follows the pointer; the left
 // button holds a button down (with capture) until its release over the same
 // button clicks it; a press on a drop-down part asks the parent at once.
+// A toolbar with the focus: the keys move the hot button and press it.
 
 #include <utility>
 
@@ -23,14 +24,36 @@ void TToolBarWindow::InvalidateButton(int index) {
     InvalidateRect(hwnd_, &buttons_[size_t(index)].rect, TRUE);
 }
 
-void TToolBarWindow::SetHot(int index) {
+void TToolBarWindow::SetHot(int index, bool track) {
     if (index == hot_) return;
     InvalidateButton(hot_);
     hot_ = index;
     InvalidateButton(hot_);
-    if (hot_ < 0) return;
-    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd_, 0};
-    TrackMouseEvent(&track);
+    if (hot_ < 0 || !track) return;
+    TRACKMOUSEEVENT leave{sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd_, 0};
+    TrackMouseEvent(&leave);
+}
+
+int TToolBarWindow::NextEnabled(int index, int step) const {
+    const int count = int(buttons_.size());
+    for (int i = 1; i <= count; ++i) {
+        const int at = ((index < 0 && step < 0 ? count : index) + step * i % count + count) % count;
+        const TButton& button = buttons_[size_t(at)];
+        if (button.Enabled() && !button.Hidden() && !button.Separator()) return at;
+    }
+    return -1;
+}
+
+void TToolBarWindow::KeyDown(UINT vk) {
+    if (vk == VK_LEFT || vk == VK_RIGHT) {
+        SetHot(NextEnabled(hot_, vk == VK_RIGHT ? 1 : -1), false);
+        return;
+    }
+    if (hot_ < 0 || !buttons_[size_t(hot_)].Enabled()) return;
+    const TButton& button = buttons_[size_t(hot_)];
+    const POINT center{(button.rect.left + button.rect.right) / 2, (button.rect.top + button.rect.bottom) / 2};
+    if (vk == VK_SPACE) Click(hot_, center);
+    else if (vk == VK_DOWN && (button.style & (BTNS_DROPDOWN | BTNS_WHOLEDROPDOWN))) DropDown(hot_);
 }
 
 void TToolBarWindow::MouseLeft() {

@@ -305,7 +305,16 @@ LRESULT TToolBarWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CAPTURECHANGED:
         if (HWND(lParam) != hwnd_) CancelPress();
         return 0;
-    case WM_MOUSELEAVE: MouseLeft(); return 0;
+    case WM_MOUSELEAVE:
+        if (GetFocus() == hwnd_) return 0; // the keyboard's hot button stays
+        MouseLeft();
+        return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_SETFOCUS:
+        if (hot_ < 0) SetHot(NextEnabled(-1, 1), false);
+        return 0;
+    case WM_KILLFOCUS: SetHot(-1, false); return 0;
+    case WM_KEYDOWN: KeyDown(UINT(wParam)); return 0;
 
     case TB_BUTTONSTRUCTSIZE: return 0; // one record layout only
     case TB_ADDBUTTONSW:

@@ -118,7 +118,12 @@ private:
     void ButtonDown(POINT pt);
     void ButtonUp(POINT pt);
     void CancelPress();
-    void SetHot(int index);
+    // Track: the pointer made it hot, and its leaving the bar makes it cold.
+    void SetHot(int index, bool track = true);
+    // With the focus: Left and Right move the hot button, Space clicks it, Down drops its menu.
+    void KeyDown(UINT vk);
+    // The next enabled button from Index by Step, round the bar; -1 when none is enabled.
+    int NextEnabled(int index, int step) const;
     // The pointer left the bar.
     void MouseLeft();
     LRESULT DropDown(int index);
@@ -146,7 +151,7 @@ private:
     HWND tip_ = nullptr;
     bool ownTip_ = false;
     std::vector<int> toolIds_; // the tools the tip has
-    int hot_ = -1;     // the button under the pointer
+    int hot_ = -1;     // the button under the pointer, or the keyboard's while the bar has the focus
     int pressed_ = -1; // the button held down by the left button
     bool pressedInside_ = false; // the pointer is over the held button
     bool pressedArrow_ = false;  // the held part is the drop-down arrow

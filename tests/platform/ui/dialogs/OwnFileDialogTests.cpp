@@ -228,6 +228,88 @@ TEST_F(OwnFileDialog, ATypedNameWithQuotesThatExistsIsOneNameAndARefusedOneIsRep
     }
 }
 
+// The name the dialog opens with is selected: a path typed at once replaces it.
+TEST_F(OwnFileDialog, APathTypedAtOnceReplacesTheNameTheDialogOpensWith) {
+    TOpenDialog* dialog = Dialog();
+    dialog->SetFileName(In(u"a.mp4"));
+    TIdleSteps steps({[&] {
+        EXPECT_EQ(Shown()->ActiveControl(), Shown()->FileNameControl());
+        EXPECT_EQ(Shown()->FileNameControl()->Text(), u"a.mp4");
+        Type(In(u"B.MKV"));
+        DesktopPress(VK_RETURN);
+    }});
+    ASSERT_TRUE(dialog->Execute());
+    EXPECT_EQ(dialog->FileName(), In(u"B.MKV"));
+}
+
+// Ctrl+H shows the hidden entries wherever the focus is, and hides them
+// again; the name typed is left as it is, and a hidden file can be chosen.
+TEST_F(OwnFileDialog, CtrlHShowsAndHidesTheHiddenEntries) {
+    std::filesystem::create_directory(std::filesystem::path(folder.ToUtf8()) / ".config");
+    const std::vector<String> plain{u"sub", u"a.mp4", u"B.MKV"};
+    // The hidden ones, wherever the order of names puts them.
+    const auto sorted = [](std::vector<String> names) {
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<String> all = sorted({u".config", u"sub", u".hidden.mp4", u"a.mp4", u"B.MKV"});
+    TOpenDialog* dialog = Dialog();
+    TIdleSteps steps({
+        [&] {
+            EXPECT_EQ(Listed(), plain);
+            TypeName(u"ab");
+            DesktopPressWith(VK_CONTROL, 'H');
+        },
+        [&] {
+            EXPECT_EQ(sorted(Listed()), all);
+            EXPECT_EQ(Shown()->FileNameControl()->Text(), u"ab");
+            Shown()->FileList()->SetFocus();
+            DesktopPressWith(VK_CONTROL, 'H');
+        },
+        [&] {
+            EXPECT_EQ(Listed(), plain);
+            DesktopPressWith(VK_CONTROL, 'H');
+        },
+        [&] {
+            const std::vector<String> listed = Listed();
+            const auto hidden = std::find(listed.begin(), listed.end(), u".hidden.mp4");
+            ASSERT_NE(hidden, listed.end());
+            DesktopClick(ItemPoint(int(hidden - listed.begin())));
+            DesktopPress(VK_RETURN);
+        },
+    });
+    ASSERT_TRUE(dialog->Execute());
+    EXPECT_EQ(dialog->FileName(), In(u".hidden.mp4"));
+}
+
+// Tabbed into, the list shows where its focus is: on the first entry, where
+// the keys go on from.
+TEST_F(OwnFileDialog, TheListTabbedIntoShowsItsFocusMarkOnTheFirstEntry) {
+    TOpenDialog* dialog = Dialog();
+    bool reached = false;
+    std::vector<std::function<void()>> steps;
+    for (int i = 0; i < 10; ++i)
+        steps.push_back([] {
+            if (Shown()->ActiveControl() != Shown()->FileList()) DesktopPress(VK_TAB);
+        });
+    steps.push_back([&] {
+        TListView* list = Shown()->FileList();
+        reached = Shown()->ActiveControl() == list;
+        ASSERT_NE(list->ItemFocused(), nullptr);
+        EXPECT_EQ(list->ItemFocused()->Index(), 0);
+        EXPECT_EQ(SendMessageW(list->Handle(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS, 0);
+        DesktopPress(VK_DOWN);
+    });
+    steps.push_back([] {
+        EXPECT_EQ(Shown()->FileList()->ItemFocused()->Index(), 1) << "Down goes on from the first entry";
+        DesktopPress(VK_RETURN);
+    });
+    TIdleSteps idle(std::move(steps));
+    EXPECT_TRUE(dialog->Execute());
+    EXPECT_TRUE(reached) << "Tab reaches the list";
+    EXPECT_EQ(dialog->FileName(), In(u"a.mp4"));
+}
+
 // Backspace and Alt+Up in the list both go up a folder.
 TEST_F(OwnFileDialog, BackspaceAndAltUpGoUp) {
     const std::function<void()> keys[] = {[] { DesktopPress(VK_BACK); }, [] { DesktopPressWith(VK_MENU, VK_UP); }};
