@@ -66,11 +66,13 @@ TEST_F(FinishAlert, AnAlertStillUpGoesWithTheApplicationsComponents) {
     EXPECT_TRUE(watch.freed);
 }
 
+// (A path that fits in the alert: a longer one shows shortened, below.)
 TEST_F(FinishAlert, NamesTheFileAtTheWorkAreasCornerForFortySeconds) {
-    const String given = u" " + file_ + u" ";
+    const String file = u"/home/user/Conversion/旅行.mp4";
+    const String given = u" " + file + u" ";
     TAVDesktopAlert* alert = ShowFinishAlert(given);
     PumpMessages();
-    EXPECT_EQ(alert->OutputFile(), file_);
+    EXPECT_EQ(alert->OutputFile(), file);
     EXPECT_EQ(alert->HeaderText(), String(u"任务完成"));
     EXPECT_EQ(alert->MessageText(), given + u" 点我打开目录.");
     EXPECT_EQ(alert->PopupForm()->BoundsRect(), (TRect{1650, 890, 1920, 1040}));

@@ -36,6 +36,10 @@ int Ordinal(E value) {
     return static_cast<int>(value);
 }
 
+// What the item of a value this build does not know holds (the lists answer
+// -1 for an error).
+constexpr intptr_t kUnknownValueItem = -2;
+
 // An item of Combo for a value that cannot be written with, and why, holding Ordinal.
 void AddUnusable(TComboBox& combo, const String& value, const String& why, intptr_t ordinal) {
     combo.Items()->AddObject(value + u"（不可用：" + why + u"）", reinterpret_cast<TObject*>(ordinal));
@@ -44,7 +48,7 @@ void AddUnusable(TComboBox& combo, const String& value, const String& why, intpt
 // The lists of encoders and formats: each item keeps its entry's ordinal. An
 // entry the libraries cannot write with is left out, unless it is Held (the
 // shown profile's): then it is listed with the reason. A value this build
-// does not know (Unknown, the shown profile's) is listed last with ordinal -1.
+// does not know (Unknown, the shown profile's) is listed last.
 template <class E, size_t N>
 void FillChoices(TComboBox& combo, const std::array<const char*, N>& names, String (*unavailable)(E), int held,
                  const String& unknown = String()) {
@@ -55,20 +59,21 @@ void FillChoices(TComboBox& combo, const std::array<const char*, N>& names, Stri
         if (why.IsEmpty()) combo.Items()->AddObject(String(names[i]), reinterpret_cast<TObject*>(static_cast<intptr_t>(i)));
         else if (int(i) == held) AddUnusable(combo, String(names[i]), why, intptr_t(i));
     }
-    if (!unknown.IsEmpty()) AddUnusable(combo, unknown, kUnknownEncoder, -1);
+    if (!unknown.IsEmpty()) AddUnusable(combo, unknown, kUnknownEncoder, kUnknownValueItem);
     combo.Items()->EndUpdate();
 }
 
-// The ordinal the encoder's list shows for Known, or -1 for the item of Unknown.
+// What the encoder's list shows: the item of Known, or the one of Unknown.
 template <class E>
 int ShownOrdinal(E known, const String& unknown) {
-    return unknown.IsEmpty() ? static_cast<int>(known) : -1;
+    return unknown.IsEmpty() ? static_cast<int>(known) : int(kUnknownValueItem);
 }
 
-// The ordinal of the chosen item; -1 when none is.
+// The ordinal of the chosen item; -1 when none is, or the unknown value's is.
 int ChosenOrdinal(TComboBox& combo) {
     const int item = combo.ItemIndex();
-    return item < 0 ? -1 : int(reinterpret_cast<intptr_t>(combo.Items()->Objects(item)));
+    const intptr_t held = item < 0 ? kUnknownValueItem : reinterpret_cast<intptr_t>(combo.Items()->Objects(item));
+    return held == kUnknownValueItem ? -1 : int(held);
 }
 
 void ChooseOrdinal(TComboBox& combo, int ordinal) {

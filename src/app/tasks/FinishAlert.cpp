@@ -168,6 +168,8 @@ bool TAVDesktopAlert::Execute() {
 void TAVDesktopAlert::FitMessageAbove(int bottom) {
     TXcFormDesktopAlert* form = AlertForm();
     TXcLabel* label = form->MessageLabel();
+    // Sized to its text, a long message would run under the buttons.
+    label->SetAutoSize(false);
     label->SetHeight(std::max(0, bottom - label->Top()));
     const auto fits = [&] { return form->MessageTextHeight() <= label->Height(); };
     if (fits()) return;

@@ -651,8 +651,9 @@ TEST_F(MenuBars, EscapeClosesThePopupThenLeavesTheBar) {
 TEST_F(MenuBars, APressOffTheBarWithNoPopupOpenEndsTheMenuAndReachesItsWindow) {
     const HMENU bar = MainMenu();
     const HWND form = Form(bar);
-    const HWND child = Create(WS_CHILD | WS_VISIBLE, {10, 10, 200, 150}, form);
-    POINT inChild{50, 50};
+    // Right of and below where the popup opens.
+    const HWND child = Create(WS_CHILD | WS_VISIBLE, {200, 120, 380, 240}, form);
+    POINT inChild{40, 40};
     ClientToScreen(child, &inChild);
     RECT fileItem;
     ASSERT_TRUE(GetMenuItemRect(form, bar, 0, &fileItem));
