@@ -41,8 +41,8 @@ constexpr int kWidth = 1920, kHeight = 1080;
 
 std::unique_ptr<TBitmap> Picture(TColor outer, TColor inner) {
     std::unique_ptr<TBitmap> picture = CreateBmp32(kWidth, kHeight);
-    FillRect32(picture.get(), TRect(0, 0, kWidth, kHeight), outer, 255);
-    FillRect32(picture.get(), TRect(kWidth / 4, kHeight / 4, kWidth * 3 / 4, kHeight * 3 / 4), inner, 255);
+    FillRect32(picture.get(), TRect{0, 0, kWidth, kHeight}, outer, 255);
+    FillRect32(picture.get(), TRect{kWidth / 4, kHeight / 4, kWidth * 3 / 4, kHeight * 3 / 4}, inner, 255);
     return picture;
 }
 
