@@ -160,7 +160,7 @@ TEST(Configuration, ADamagedFileIsKeptAsideByTheNextSave) {
         {"an encoding the reader does not know",
          "<?xml version=\"1.0\" encoding=\"x-euc-tw\"?>\r\n" + SettingsText("/home/user")},
         {"bytes not valid in the declared encoding",
-         "<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n" + SettingsText("/home/\x81user")},
+         "<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n" + SettingsText("/home/user\x81")},
         {"bytes not valid in the encoding of an undeclared file", SettingsText("/home/\xC4\xFA\xBA\xC3")},
         {"well formed but larger than settings ever are",
          "<data PropFormat=\"node\"><TAVConfiguration><ShowAlert>0</ShowAlert></TAVConfiguration></data>" +
