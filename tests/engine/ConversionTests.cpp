@@ -199,9 +199,12 @@ TEST_F(LongerConversion, WorkerEndsWhileTheMainThreadServesNothingAndItsOneRepor
     converter->OnProgress = [&](TObject*) {
         reports.emplace_back(converter->Position(), converter->ProgressPercent());
     };
-    converter->StartConversion(nullptr);
+    // With a semaphore the state is idle again only once the run has ended.
+    TSemaphore semaphore(1, 1);
+    converter->StartConversion(&semaphore);
     ASSERT_TRUE(WaitUnserved([&] { return converter->State() == cvIdle; }));
     EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(FreeSlots(semaphore), 1);
     ASSERT_TRUE(PumpUntil([&] { return events_.completions > 0; }));
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NEAR(reports[0].first, 4.0, 0.2);
