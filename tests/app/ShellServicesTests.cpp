@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,7 +13,6 @@
 #include "app/shared/MessageBoxes.h"
 #include "platform/rtl/Threads.h"
 #include "platform/win/shell/RecordingDesktopServices.h"
-#include "support/utils/ScSysInfo.h"
 
 namespace {
 
@@ -89,12 +89,25 @@ TEST(ShellDesktopHelpers, FileSizeOfCountsPast4GiBAndIsZeroForNothing) {
     EXPECT_EQ(FileSizeOf(u"/no/such/folder/file"), 0);
 }
 
-TEST(ShellProcessorCount, ATestCountReplacesTheSystemsUntilCleared) {
-    EXPECT_EQ(AppProcessorCount(), static_cast<int>(ProcessorCount()));
+// The processors the program may run on, as its affinity gives them: under
+// "taskset -c 2,3" two, whatever the machine has; a test's count replaces them.
+TEST(ShellProcessorCount, TheAffinityCountsAndATestCountReplacesItUntilCleared) {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    EXPECT_EQ(AppProcessorCount(), CPU_COUNT(&allowed));
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    int first = 0;
+    while (!CPU_ISSET(first, &allowed)) ++first;
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const int onOne = AppProcessorCount();
+    ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+    EXPECT_EQ(onOne, 1);
     SetAppProcessorCount(3);
     EXPECT_EQ(AppProcessorCount(), 3);
     SetAppProcessorCount(0);
-    EXPECT_EQ(AppProcessorCount(), static_cast<int>(ProcessorCount()));
+    EXPECT_EQ(AppProcessorCount(), CPU_COUNT(&allowed));
 }
 
 } // namespace

@@ -61,9 +61,7 @@ protected:
         return shell_.Mp4Settings(source, output_, categoryId);
     }
 
-    // A task converting the long clip into Name.mp4. Its worker waits for the
-    // test at each progress report, so it holds its slot while the test does
-    // not serve posted calls.
+    // A task converting the long clip into Name.mp4.
     TAVTask* AddLongTask(const String& name) {
         const auto settings = Settings(longClip_);
         settings->SetTargetFolder(String());
@@ -274,6 +272,29 @@ TEST_F(TaskRunner, ProgressRepaintsTheShownList) {
     }));
     EXPECT_GT(paintsWhileBusy, 2);
     shell_.taskList.OnBeforePaint = nullptr;
+}
+
+// A progress report repaints its task's row, not the whole list.
+TEST_F(TaskRunner, AProgressReportRepaintsItsRowOnly) {
+    const TListOnForm onForm(shell_);
+    TSemaphore none(0, 1, String());
+    const auto settings = Settings(clip_);
+    TAVTask* waiting = AddTask(shell_.root, settings.get(), &none);
+    TAVTask* running = AddLongTask(u"running");
+    ASSERT_TRUE(Converting(running));
+    // Read now, their sizes do not repaint the rows after the paint.
+    for (TAVTask* task : {waiting, running}) task->ReadFileSizes();
+    TViewStringTree& list = shell_.taskList;
+    list.Update();
+    RECT updated{};
+    ASSERT_TRUE(PumpUntil([&] { return GetUpdateRect(list.Handle(), &updated, FALSE); }));
+    const int top = int(list.NodeTop(running->OwnNode())) + list.OffsetY();
+    EXPECT_EQ(updated.top, top);
+    EXPECT_EQ(updated.bottom, top + int(list.NodeHeight(running->OwnNode())));
+    EXPECT_EQ(updated.left, 0);
+    EXPECT_EQ(updated.right, list.ClientWidth());
+    for (TAVTask* task : {waiting, running}) task->Stop();
+    for (TAVTask* task : {waiting, running}) ASSERT_TRUE(WaitEnded(task));
 }
 
 // Pause, resume and stop change the row's picture: each repaints the shown

@@ -194,14 +194,17 @@ TEST_F(LongerConversion, ProgressComesOnTheMainThreadWithTheFigures) {
 // main thread serves nothing ends all the same, with one call pending, which
 // tells the figures the run ended with; the completion then reads them reset.
 TEST_F(LongerConversion, WorkerEndsWhileTheMainThreadServesNothingAndItsOneReportTellsTheLastFigures) {
+    // With a semaphore the state is idle again only once the run has ended.
+    TSemaphore semaphore(1, 1);
     auto converter = MakeConverter(source_, folder_ + "out.mp4");
     std::vector<std::pair<double, int>> reports;
     converter->OnProgress = [&](TObject*) {
         reports.emplace_back(converter->Position(), converter->ProgressPercent());
     };
-    converter->StartConversion(nullptr);
+    converter->StartConversion(&semaphore);
     ASSERT_TRUE(WaitUnserved([&] { return converter->State() == cvIdle; }));
     EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(FreeSlots(semaphore), 1);
     ASSERT_TRUE(PumpUntil([&] { return events_.completions > 0; }));
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NEAR(reports[0].first, 4.0, 0.2);

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "support/utils/ScSysInfo.h"
+#include "engine/CodecThreads.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ std::atomic<int> appProcessorCountOverride{0};
 
 int AppProcessorCount() {
     const int count = appProcessorCountOverride;
-    return count > 0 ? count : static_cast<int>(ProcessorCount());
+    return count > 0 ? count : static_cast<int>(AvailableCores());
 }
 
 void SetAppProcessorCount(int count) { appProcessorCountOverride = count; }

@@ -19,7 +19,6 @@
 #include "engine/DvdStream.h"
 #include "engine/OutputNames.h"
 #include "engine/StreamProtocol.h"
-#include "platform/rtl/Clock.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
@@ -56,20 +55,6 @@ namespace {
 
 constexpr TTreeColumn kDetailsColumns[] = {{u"Category", 100}, {u"Property", 150}, {u"Value", 150}};
 constexpr auto kLogStoreInterval = std::chrono::seconds(1);
-// Progress comes after every step of every conversion, hundreds of times a
-// second, and the list repaints whole: painting each report held the
-// conversions, which wait for their report to be taken, and the window's
-// input. The list shows progress at most this often; a report that falls
-// inside the interval is shown by the next paint, so its figures trail by at
-// most one step of its conversion.
-constexpr uint64_t kProgressRepaintMs = 40;
-
-// The task list last repainted for progress, and when (GUI thread only).
-struct TProgressRepaint {
-    const TBaseViewTree* tree = nullptr;
-    uint64_t at = 0;
-} lastProgressRepaint;
-
 // The source as the user chose it: a file, or a DVD's title.
 String SourceText(const TConversionSettings& settings) {
     if (settings.SourceType() == stDvd) return Format("%s 标题 %d", {settings.DvdDriver(), settings.DvdTitle()});
@@ -475,14 +460,8 @@ void TAVTask::RefreshTaskRow() {
 }
 
 void TAVTask::TaskProgress() {
-    if (category_ && IsShownList(category_)) {
-        const TBaseViewTree* tree = category_->TaskListTree();
-        const uint64_t now = GetTickCount64();
-        if (tree != lastProgressRepaint.tree || now - lastProgressRepaint.at >= kProgressRepaintMs) {
-            lastProgressRepaint = {tree, now};
-            InvalidateTree(category_);
-        }
-    }
+    // Only the figures of its own row change.
+    if (OwnNode() && OwnerTree()) OwnerTree()->InvalidateRow(OwnNode());
     StoreRunFiguresOnce();
     StoreLogWhenDue();
 }
