@@ -172,12 +172,20 @@ TAVTaskStatus TAVTask::Status() const {
     switch (converter_ ? converter_->State() : cvIdle) {
         case cvWaitingForSlot: return stWaiting;
         case cvRunning: return stRunning;
-        default: return RunsElsewhere() ? stRunning : status_;
+        default: break;
+    }
+    switch (RunElsewhere()) {
+        case TRunElsewhere::Waiting: return stWaiting;
+        case TRunElsewhere::Converting: return stRunning;
+        default: return status_;
     }
 }
 
-bool TAVTask::RunsElsewhere() const {
-    return !busy_ && id_ != 0 && !isConverted_ && status_ == stError && TTaskLock::HeldElsewhere(id_);
+TRunElsewhere TAVTask::RunElsewhere() const {
+    if (busy_ || id_ == 0 || isConverted_ || status_ != stError) return TRunElsewhere::None;
+    // Let go of there since the last look: as that look saw it, until the next one tells how it ended.
+    const TRunElsewhere now = TTaskLock::RunElsewhere(id_);
+    return now != TRunElsewhere::None ? now : elsewhere_;
 }
 
 void TAVTask::QueueToTask(std::function<void(TAVTask&)> call) {
@@ -318,6 +326,7 @@ void TAVTask::Start(TSemaphore* slotSemaphore) {
         return;
     }
     if (LeaveIfEndedElsewhere()) return;
+    elsewhere_ = TRunElsewhere::None;
     status_ = stRunning;
     ForgetFileSizes();
     ResetLog();
@@ -355,6 +364,7 @@ void TAVTask::Start(TSemaphore* slotSemaphore) {
 void TAVTask::Pause() {
     status_ = stPaused;
     if (converter_) converter_->PauseConversion();
+    convertingLock_.Release();
     StoreLog();
     RefreshTaskRow();
 }
@@ -454,6 +464,8 @@ void TAVTask::RefreshTaskRow() {
 }
 
 void TAVTask::TaskProgress() {
+    // Progress comes while the run holds its slot.
+    if (id_ != 0 && !convertingLock_.Held() && converter_->State() == cvRunning) convertingLock_.Acquire(id_);
     if (category_ && IsShownList(category_)) {
         const TBaseViewTree* tree = category_->TaskListTree();
         const uint64_t now = GetTickCount64();
@@ -570,17 +582,18 @@ void TAVTask::EndRunWhenIdle(int runNumber) {
     });
 }
 
-void TAVTask::EndRun() {
+void TAVTask::EndRun(bool filing) {
     busy_ = false;
     LetGoOfTarget();
-    lock_.Release();
+    convertingLock_.Release();
+    if (!filing) lock_.Release();
     KeepWrittenOutput();
     ReadFileSizes();
     RefreshTaskRow();
 }
 
 void TAVTask::TaskCompleted() {
-    EndRun();
+    EndRun(!converter_->Failed());
     if (converter_->Failed()) {
         status_ = stError;
         const TStringList& log = *Log();
@@ -600,11 +613,13 @@ void TAVTask::FileAsFinished() {
     try {
         TPersistentManager::SaveFinishedTask(this);
     } catch (const std::exception& error) {
+        lock_.Release();
         status_ = stError;
         RefreshTaskRow();
         Application().HandleException(error);
         return;
     }
+    lock_.Release();
     logUnstored_ = false;
     TNodeObject* root = category_;
     RTL_ASSERT(root, "The task is in no list");
