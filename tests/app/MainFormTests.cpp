@@ -237,9 +237,9 @@ TEST_F(MainWindowTest, ARightClickSelectsTheRowUnderThePointerBeforeTheTaskMenu)
 }
 
 // Another copy starting and ending a task tells this one nothing: the list
-// looks once a second and repaints while a row's task runs there and when
-// that changed.
-TEST_F(MainWindowTest, TheListRepaintsRowsWhoseTaskAnotherCopyStartsOrEnds) {
+// looks once a second and shows the row as the task is there, waiting for a
+// slot or converting, repainted when that changed.
+TEST_F(MainWindowTest, TheListShowsRowsAsAnotherCopyRunsTheirTasks) {
     TManualClock clock;
     StoreRestoredRow(u"x");
     Start();
@@ -250,24 +250,55 @@ TEST_F(MainWindowTest, TheListRepaintsRowsWhoseTaskAnotherCopyStartsOrEnds) {
     const struct {
         const char* name;
         std::function<void()> otherCopyDoes;
-        bool repainted;
         TAVTaskStatus shown;
-    } steps[] = {{"nothing", [] {}, false, stError},
-                 {"starts it", [&] { otherCopy = std::make_unique<TOtherCopyLock>(task->ID()); }, true, stRunning},
-                 {"runs it on", [] {}, true, stRunning},
-                 {"ends it", [&] { otherCopy.reset(); }, true, stError},
-                 {"nothing more", [] {}, false, stError}};
+    } steps[] = {{"takes it, to wait for a slot", [&] { otherCopy = std::make_unique<TOtherCopyLock>(task->ID()); }, stWaiting},
+                 {"converts it", [&] { otherCopy = std::make_unique<TOtherCopyLock>(task->ID(), true); }, stRunning},
+                 {"ends it unfinished", [&] { otherCopy.reset(); }, stError}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         TaskList().Update();
         paints = 0;
+        otherCopy.reset();
         step.otherCopyDoes();
-        clock.Advance(1000);
-        Application().ProcessMessages();
-        EXPECT_EQ(paints > 0, step.repainted);
-        EXPECT_EQ(NodeImageIndex(&TaskList(), task->OwnNode()), int(step.shown));
+        EXPECT_TRUE(PumpUntil([&] {
+            clock.Advance(1000);
+            Application().ProcessMessages();
+            return paints > 0 && NodeImageIndex(&TaskList(), task->OwnNode()) == int(step.shown);
+        }));
     }
     TaskList().OnBeforePaint = nullptr;
+}
+
+// A task another copy converts and then files as finished shows as converting
+// until it leaves the list, never as failed once that copy has let go of it.
+TEST_F(MainWindowTest, ATaskAnotherCopyFinishesLeavesTheListWithoutShowingFailed) {
+    TManualClock clock;
+    StoreRestoredRow(u"x");
+    Start();
+    TAVTask* task = Root()->Tasks()[0].get();
+    bool gone = false;
+    task->AddDestroyObserver([&](TNodeObject*) { gone = true; });
+    auto otherCopy = std::make_unique<TOtherCopyLock>(task->ID(), true);
+    ASSERT_TRUE(PumpUntil([&] {
+        clock.Advance(1000);
+        Application().ProcessMessages();
+        return task->SeenElsewhere() == TRunElsewhere::Converting;
+    }));
+    TASQLite3DB otherConnection;
+    otherConnection.SetDatabase(TaskDatabaseFileName());
+    otherConnection.SetConnected(true);
+    otherConnection.RunStatements(Format("update Conversions set Converting=0 where ID=%d", {task->ID()}));
+    otherCopy.reset();
+    bool shownFailed = false;
+    EXPECT_TRUE(PumpUntil([&] {
+        shownFailed = shownFailed || (!gone && task->Status() != stRunning);
+        clock.Advance(1000);
+        Application().ProcessMessages();
+        return gone;
+    }));
+    EXPECT_FALSE(shownFailed);
+    EXPECT_EQ(TaskList().RootNodeCount(), 0u);
+    EXPECT_TRUE(boxes_.Boxes.empty());
 }
 
 // Another copy that finishes or deletes a task of this one's current run
@@ -286,8 +317,11 @@ TEST_F(MainWindowTest, TasksAnotherCopyFinishedOrDeletedLeaveTheCurrentList) {
     otherCopy.SetConnected(true);
     otherCopy.RunStatements(Format("update Conversions set Converting=0 where ID=%d; delete from Conversions where ID=%d",
                                    {finished, deleted}));
-    clock.Advance(1000);
-    Application().ProcessMessages();
+    ASSERT_TRUE(PumpUntil([&] {
+        clock.Advance(1000);
+        Application().ProcessMessages();
+        return Root()->Tasks().size() <= 2;
+    }));
     ASSERT_EQ(Root()->Tasks().size(), 2u);
     EXPECT_EQ(Root()->Tasks()[0]->ID(), kept);
     EXPECT_EQ(TaskList().RootNodeCount(), 2u);
@@ -313,7 +347,7 @@ TEST_F(MainWindowRunTest, TheTaskActionsFollowTheTaskStates) {
     TFormMain& form = Start();
     TAVTask* failed = Root()->Tasks()[0].get();
     TAVTask* elsewhere = Root()->Tasks()[1].get();
-    const TOtherCopyLock otherCopy(elsewhere->ID());
+    const TOtherCopyLock otherCopy(elsewhere->ID(), true);
     EXPECT_EQ(elsewhere->Status(), stRunning);
     EXPECT_EQ(NodeImageIndex(&TaskList(), elsewhere->OwnNode()), int(stRunning));
     TAVTask* running = AddLongTask(u"running");

@@ -1,10 +1,13 @@
 #include "app/mainwindow/TaskListPane.h"
 
+#include <unordered_map>
+
 #include "app/mainwindow/DeleteForm.h"
 #include "app/program/DataModule.h"
 #include "app/tasks/NodeObjectTrees.h"
-#include "app/tasks/TaskDatabase.h"
+#include "app/tasks/OtherCopyLook.h"
 #include "app/tasks/Tasks.h"
+#include "platform/rtl/Files.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/graphics/ImageList.h"
@@ -15,13 +18,6 @@
 namespace {
 
 constexpr uint32_t kElsewhereLookMs = 1000;
-
-// The tasks another copy has filed as finished or deleted leave their
-// list without a word: that copy told its user.
-void LeaveTasksEndedElsewhere(const std::vector<TAVTask*>& tasks) {
-    for (TAVTask* task : tasks)
-        if (!task->Busy()) task->LeaveIfEndedElsewhere(false);
-}
 
 } // namespace
 
@@ -63,37 +59,49 @@ TFrameList::TFrameList(TComponent* owner)
     vstTaskList->OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) {
         if (key == VK_DELETE && HasSelection()) DeleteSelected();
     };
+    if (dmGlobal())
+        elsewhereWatch_ = std::make_unique<TOtherCopyWatch>(
+            ExpandFileName(TaskDatabaseFileName()),
+            [this](const std::vector<TElsewhereState>& changes) { TakeElsewhere(changes); });
     elsewhereTimer_->SetInterval(kElsewhereLookMs);
     elsewhereTimer_->SetOnTimer([this](TObject*) {
-        RepaintRowsRunElsewhere();
-        LeaveRowsEndedElsewhere();
+        if (elsewhereWatch_) elsewhereWatch_->Look(ShownElsewhere());
     });
     elsewhereTimer_->SetEnabled(true);
 }
 
-void TFrameList::RepaintRowsRunElsewhere() {
-    int rows = 0;
+TFrameList::~TFrameList() = default;
+
+std::vector<TElsewhereState> TFrameList::ShownElsewhere() const {
+    std::vector<TElsewhereState> shown;
     for (PViewNode node = vstTaskList->RootNode()->firstChild; node; node = node->nextSibling)
-        if (const auto* task = dynamic_cast<TAVTask*>(NodeObject(vstTaskList, node)); task && task->RunsElsewhere())
-            ++rows;
-    // While another copy runs a task, its output grows.
-    if (rows > 0 || rows != rowsRunElsewhere_) vstTaskList->Invalidate();
-    rowsRunElsewhere_ = rows;
+        if (const auto* task = dynamic_cast<TAVTask*>(NodeObject(vstTaskList, node));
+            task && !task->Busy() && task->ID() != 0 && !task->IsConverted())
+            shown.push_back({.id = task->ID(), .run = task->SeenElsewhere()});
+    return shown;
 }
 
-void TFrameList::LeaveRowsEndedElsewhere() {
-    TdmGlobal* module = dmGlobal();
-    if (!module) return;
-    try {
-        const int64_t version = OtherConnectionsVersion(module->dbConfig());
-        if (version == storeVersion_) return;
-        std::vector<TAVTask*> tasks;
-        for (PViewNode node = vstTaskList->RootNode()->firstChild; node; node = node->nextSibling)
-            if (auto* task = dynamic_cast<TAVTask*>(NodeObject(vstTaskList, node))) tasks.push_back(task);
-        LeaveTasksEndedElsewhere(tasks);
-        storeVersion_ = version;
-    } catch (const Exception&) {
-        // Locked by the copy that writes, or no store: looked at again at the next tick.
+void TFrameList::TakeElsewhere(const std::vector<TElsewhereState>& changes) {
+    std::unordered_map<int, const TElsewhereState*> changed;
+    for (const TElsewhereState& change : changes) changed.emplace(change.id, &change);
+    std::vector<std::pair<TAVTask*, const TElsewhereState*>> tasks;
+    for (PViewNode node = vstTaskList->RootNode()->firstChild; node; node = node->nextSibling)
+        if (auto* task = dynamic_cast<TAVTask*>(NodeObject(vstTaskList, node)); task && !task->Busy())
+            if (const auto change = changed.find(task->ID()); change != changed.end())
+                tasks.emplace_back(task, change->second);
+    for (const auto& [task, change] : tasks) {
+        if (!change->ended) {
+            task->SetSeenElsewhere(change->run);
+            vstTaskList->InvalidateRow(task->OwnNode());
+            continue;
+        }
+        // Without a word: that copy told its user. The row is read again,
+        // through this copy's connection, before the task goes.
+        try {
+            task->LeaveIfEndedElsewhere(false);
+        } catch (const Exception&) {
+            // Locked by the copy that writes: the next look finds it again.
+        }
     }
 }
 
@@ -127,15 +135,14 @@ bool TFrameList::AnySelectedActive() const {
 }
 
 void TFrameList::ShowNode(TNodeObject* object) {
-    std::vector<TAVTask*> tasks;
-    for (const auto& task : object->Tasks()) tasks.push_back(task.get());
-    try {
-        LeaveTasksEndedElsewhere(tasks);
-    } catch (const Exception&) {
-        // Locked by the copy that writes, or no store: the timer looks again.
-        storeVersion_.reset();
-    }
     object->ShowTasks(vstTaskList);
+    TdmGlobal* module = dmGlobal();
+    if (!module) return;
+    try {
+        TakeElsewhere(TOtherCopyLook().Look(module->dbConfig(), ShownElsewhere()));
+    } catch (const Exception&) {
+        // Locked by the copy that writes: the timer looks again.
+    }
 }
 
 void TFrameList::StopSelected() {

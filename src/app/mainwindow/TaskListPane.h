@@ -3,25 +3,28 @@
 // run's tasks or a category's finished ones). The rows point to tasks their
 // node object owns; the list frees none. Delete asks and deletes the selected
 // tasks, stopping those that still convert. Another copy of the program starts
-// and ends tasks without a word to this one: once a second the list looks
-// whether a row's task runs there, and repaints while one does and when that
-// changed; a task it has filed as finished or deleted leaves the current run's
-// list, at that look once the store changed and when the list is shown.
+// and ends tasks without a word to this one: when the list is shown, and
+// once a second on a thread of its own (OtherCopyLook.h), the list looks what
+// that copy does with its rows' tasks; a row whose task waits or converts
+// there shows so and is repainted when that changes, and a task it has filed
+// as finished or deleted leaves the list.
 
-#include <cstdint>
-#include <optional>
+#include <memory>
 #include <vector>
 
 #include "platform/ui/Forms.h"
 
 class TAVTask;
 class TNodeObject;
+class TOtherCopyWatch;
+struct TElsewhereState;
 class TTimer;
 class TViewStringTree;
 
 class TFrameList : public TFrame {
 public:
     explicit TFrameList(TComponent* owner);
+    ~TFrameList() override;
 
     bool HasSelection() const;
     // The task of the focused row; null when none is focused.
@@ -46,14 +49,15 @@ public:
     TViewStringTree* vstTaskList;
 
 private:
-    void RepaintRowsRunElsewhere();
-    // When another copy has written to the store since the last look.
-    void LeaveRowsEndedElsewhere();
+    // The listed tasks another copy may run (stored, unfinished, not busy
+    // here), with what that copy did with them at the last look.
+    std::vector<TElsewhereState> ShownElsewhere() const;
+    // What a look found changed: a task ended there leaves the list, the row
+    // of one whose run there changed is repainted.
+    void TakeElsewhere(const std::vector<TElsewhereState>& changes);
 
     TTimer* elsewhereTimer_;
-    int rowsRunElsewhere_ = 0;
-    // The store's version at the last look at the rows, not yet looked while empty.
-    std::optional<int64_t> storeVersion_;
+    std::unique_ptr<TOtherCopyWatch> elsewhereWatch_;
 };
 
 // Running, paused or waiting here.

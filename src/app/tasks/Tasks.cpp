@@ -169,13 +169,20 @@ TAVTaskStatus TAVTask::Status() const {
     switch (converter_ ? converter_->State() : cvIdle) {
         case cvWaitingForSlot: return stWaiting;
         case cvRunning: return stRunning;
-        default: return RunsElsewhere() ? stRunning : status_;
+        default: break;
+    }
+    switch (RunElsewhere()) {
+        case TRunElsewhere::Waiting: return stWaiting;
+        case TRunElsewhere::Converting: return stRunning;
+        default: return status_;
     }
 }
 
-bool TAVTask::RunsElsewhere() const {
-    return !busy_ && id_ != 0 && !isConverted_ && (status_ == stError || status_ == stStopped) &&
-           TTaskLock::HeldElsewhere(id_);
+TRunElsewhere TAVTask::RunElsewhere() const {
+    if (busy_ || id_ == 0 || isConverted_ || (status_ != stError && status_ != stStopped)) return TRunElsewhere::None;
+    // Let go of there since the last look: as that look saw it, until the next one tells how it ended.
+    const TRunElsewhere now = TTaskLock::RunElsewhere(id_);
+    return now != TRunElsewhere::None ? now : elsewhere_;
 }
 
 void TAVTask::QueueToTask(std::function<void(TAVTask&)> call) {
@@ -322,6 +329,7 @@ void TAVTask::Start(TSemaphore* slotSemaphore) {
         return;
     }
     if (LeaveIfEndedElsewhere()) return;
+    elsewhere_ = TRunElsewhere::None;
     status_ = stRunning;
     ForgetFileSizes();
     ResetLog();
@@ -361,6 +369,7 @@ void TAVTask::Start(TSemaphore* slotSemaphore) {
 void TAVTask::Pause() {
     status_ = stPaused;
     if (converter_) converter_->PauseConversion();
+    convertingLock_.Release();
     StoreLog();
     RefreshTaskRow();
 }
@@ -460,6 +469,8 @@ void TAVTask::RefreshTaskRow() {
 }
 
 void TAVTask::TaskProgress() {
+    // Progress comes while the run holds its slot.
+    if (id_ != 0 && !convertingLock_.Held() && converter_->State() == cvRunning) convertingLock_.Acquire(id_);
     // Only the figures of its own row change.
     if (OwnNode() && OwnerTree()) OwnerTree()->InvalidateRow(OwnNode());
     StoreRunFiguresOnce();
@@ -574,9 +585,10 @@ void TAVTask::EndRunWhenIdle(int runNumber) {
     });
 }
 
-void TAVTask::EndRun() {
+void TAVTask::EndRun(bool filing) {
     busy_ = false;
     LetGoOfTarget();
+    convertingLock_.Release();
     KeepWrittenOutput();
     TConversionSettings& settings = *Settings();
     if (status_ == stStopped) {
@@ -590,7 +602,8 @@ void TAVTask::EndRun() {
     }
     // Before the lock goes: a run another copy starts then is recorded after this one.
     StoreSettings();
-    lock_.Release();
+    // A finished run keeps it until its row is filed: another copy would see an unfinished row let go.
+    if (!filing) lock_.Release();
     ReadFileSizes();
     RefreshTaskRow();
 }
@@ -630,7 +643,7 @@ void TAVTask::TakeUpLastRun() {
 void TAVTask::TaskCompleted() {
     const bool failed = converter_->Failed();
     status_ = failed ? stError : stFinished;
-    EndRun();
+    EndRun(!failed);
     if (failed) {
         const TStringList& log = *Log();
         if (!log.Count() || log.Strings(log.Count() - 1) != Trim(converter_->ErrorMessage()))
@@ -650,11 +663,13 @@ void TAVTask::FileAsFinished() {
     try {
         TPersistentManager::SaveFinishedTask(this);
     } catch (const std::exception& error) {
+        lock_.Release();
         status_ = stError;
         RefreshTaskRow();
         Application().HandleException(error);
         return;
     }
+    lock_.Release();
     logUnstored_ = false;
     TNodeObject* root = category_;
     RTL_ASSERT(root, "The task is in no list");

@@ -80,8 +80,8 @@ public:
     TDateTime Date() const noexcept { return date_; }
     void SetDate(TDateTime value) noexcept { date_ = value; }
     int64_t TargetSize() const noexcept { return targetSize_; }
-    // Waiting and running follow the converter; a task another copy runs is
-    // running; otherwise the stored status.
+    // Waiting and running follow the converter, or the other copy's run of a
+    // task another copy runs; otherwise the stored status.
     TAVTaskStatus Status() const;
     TAVTaskStatus StoredStatus() const noexcept { return status_; }
     void SetStatus(TAVTaskStatus value) noexcept { status_ = value; }
@@ -109,8 +109,13 @@ public:
     bool Busy() const noexcept { return busy_; }
     // A run was started in this process (figures of a run come from the converter).
     bool HasRun() const noexcept { return runNumber_ > 0; }
-    // A stored unfinished task that another copy of the program runs.
-    bool RunsElsewhere() const;
+    // A stored unfinished task that another copy of the program waits with or converts.
+    bool RunsElsewhere() const { return RunElsewhere() != TRunElsewhere::None; }
+    // What another copy does with the task, as its locks tell; once that copy
+    // has let go of it, what the task list's last look saw (SeenElsewhere).
+    TRunElsewhere RunElsewhere() const;
+    TRunElsewhere SeenElsewhere() const noexcept { return elsewhere_; }
+    void SetSeenElsewhere(TRunElsewhere value) noexcept { elsewhere_ = value; }
 
     // Starts the conversion anew (refused while busy, while another copy of
     // the program converts the task, or for an output that is the source or
@@ -212,7 +217,10 @@ private:
     void OpenDvdStream();
     // Ends run RunNumber once its worker is idle: the lock goes and the row is repainted.
     void EndRunWhenIdle(int runNumber);
-    void EndRun();
+    // Filing: the run finished, and its lock goes once its row is filed as
+    // finished (another copy sees it converting till then, never unfinished
+    // and let go).
+    void EndRun(bool filing = false);
     // The completion of a run that did not fail.
     void FileAsFinished();
     // Tells the user once a run that it failed, naming the source and the
@@ -260,6 +268,9 @@ private:
     int figuresStoredRun_ = 0;
     int failureReportedRun_ = 0;
     TTaskLock lock_;
+    // Held while the run holds its slot.
+    TTaskLock convertingLock_{TTaskLockKind::Converting};
+    TRunElsewhere elsewhere_ = TRunElsewhere::None;
     bool logUnstored_ = false;
     std::chrono::steady_clock::time_point logStored_;
     // Waits for the converter to become idle after a stopped or failed run.
