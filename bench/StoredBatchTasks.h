@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/program/DataModule.h"
+#include "app/tasks/TaskDatabase.h"
 #include "app/tasks/TaskStore.h"
 #include "app/tasks/Tasks.h"
 #include "engine/AVConverter.h"
@@ -44,7 +45,7 @@ inline std::unique_ptr<TConversionSettings> FinishedBatchSettings(const String& 
 // under CategoryId with dates that fall one a minute.
 inline void StoreFinishedTasks(int count, int categoryId,
                                const std::function<std::unique_ptr<TConversionSettings>(int)>& make) {
-    TStoreTransaction transaction;
+    TStoreTransaction transaction(kCommitWaitMs);
     for (int i = 0; i < count; ++i) {
         const std::unique_ptr<TConversionSettings> settings = make(i);
         TConvertingTask task(settings.get(), nullptr);

@@ -617,8 +617,9 @@ TEST_F(TaskStore, TheLogIsCopiedIntoTheFileByTheStoresThreadNotByACommit) {
     EXPECT_EQ(Count(u"from Conversions"), kRows);
 }
 
-// A task's stored settings leave out the values every settings object starts
-// with; a row that holds them (as rows were written before) reads the same.
+// A task's stored settings hold every value, also those every settings object
+// starts with; a row that leaves them out (as rows were written for a while)
+// reads the same.
 TEST_F(TaskStore, ARowWithOrWithoutTheStartingValuesReadsTheSameSettings) {
     TConversionSettings settings;
     settings.SourceFiles()->Add(u"/clips/a.avi");
@@ -628,9 +629,15 @@ TEST_F(TaskStore, ARowWithOrWithoutTheStartingValuesReadsTheSameSettings) {
     settings.ConvertOptions()->VideoOptions()->SetFrameWidth(320);
     settings.ConvertOptions()->VideoOptions()->SetFrameHeight(240);
     const String kept = TXmlDomWriter::SaveToString(&settings);
-    for (const char16_t* element : {u"<SourceType>", u"<DvdTitle>", u"<AudioVolume>", u"<AudioDisable>",
-                                    u"<AudioSampleFmt>", u"<TopFieldFirst>", u"<Pass>", u"<SubtitleDisable>"})
-        EXPECT_EQ(kept.find(element), String::npos) << String(element).ToUtf8();
+    String lean = kept;
+    for (const char16_t* name : {u"SourceType", u"DvdTitle", u"AudioVolume", u"AudioDisable", u"AudioSampleFmt",
+                                 u"TopFieldFirst", u"Pass", u"SubtitleDisable"}) {
+        const String open = u"<" + String(name) + u">", close = u"</" + String(name) + u">";
+        const size_t start = lean.find(open), end = lean.find(close);
+        ASSERT_NE(start, String::npos) << open.ToUtf8();
+        ASSERT_NE(end, String::npos) << close.ToUtf8();
+        lean.erase(start, end + close.size() - start);
+    }
     const String written =
         u"<data PropFormat=\"node\"><TConversionSettings><SourceFiles Count=\"1\"><l0>/clips/a.avi</l0></SourceFiles>"
         u"<SourceType>stFile</SourceType><DvdTitle>0</DvdTitle><DvdChapter>0</DvdChapter><DvdThrough>0</DvdThrough>"
@@ -651,7 +658,7 @@ TEST_F(TaskStore, ARowWithOrWithoutTheStartingValuesReadsTheSameSettings) {
         u"<MetaData Count=\"0\"/><CodecOptions Count=\"0\"/><InputFormats Count=\"0\"/>"
         u"<RecordingTime>9223372036854775807</RecordingTime><StreamMaps Count=\"0\"/></ConvertOptions>"
         u"</TConversionSettings></data>";
-    for (const String& row : {written, kept}) {
+    for (const String& row : {written, lean, kept}) {
         TConversionSettings read;
         TPersistentManager::SettingsFromXml(row, &read);
         EXPECT_EQ(TXmlDomWriter::SaveToString(&read), kept) << row.ToUtf8();
