@@ -17,4 +17,4 @@ export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 # has not seen costs no extra preprocessor run.
 export CCACHE_DEPEND="${CCACHE_DEPEND:-1}"
 cmake -S "$root" -B "$dir" -G Ninja "${options[@]}" >/dev/null
-cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
+cmake --build "$dir" -j "${OSTREL_JOBS:-$(nproc)}" "${targets[@]}"

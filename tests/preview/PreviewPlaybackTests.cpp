@@ -147,9 +147,10 @@ TEST_F(PreviewPlaybackTest, StopReturnsPromptlyAndRunPlaysAgain) {
     Build(PreviewMediaPath(TPreviewMedia::AviWithSound));
     graph_->Run();
     Advance(1000);
-    const auto before = std::chrono::steady_clock::now();
-    EXPECT_EQ(graph_->Stop(), S_OK);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(100));
+    // The test clock stands still: a stop that waited for a held picture's time would never return.
+    auto stopped = std::async(std::launch::async, [&] { return graph_->Stop(); });
+    ASSERT_EQ(stopped.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(stopped.get(), S_OK);
     const size_t pictures = video_->Records().size();
     graph_->Run();
     Advance(1000);

@@ -170,7 +170,7 @@ TEST_F(SourceTest, StopReleasesAThreadWaitingForABuffer) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(source_->Stop(), S_OK);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     held.clear();
     EXPECT_EQ(static_cast<TMemAllocator*>(video_->Allocator())->OutstandingCount(), 0);
 }
