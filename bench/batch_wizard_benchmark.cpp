@@ -18,6 +18,7 @@
 //
 //   batch_wizard_benchmark [files per batch...] (default 2000 10000)
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -132,6 +133,9 @@ public:
         TViewStringTree& list = *form_.FrameList->vstTaskList;
         const unsigned rows = unsigned(files_ + besideTasks.size());
         while (AddingBatch(&root) || list.RootNodeCount() < rows) {
+            // A task of the batch that got a slot would finish and leave the list short for good.
+            for (TAVTask* task : besideTasks)
+                if (!task->Busy()) throw Exception("the conversions beside ended before the batch was listed");
             figures.mostThreads = std::max(figures.mostThreads, ProcessThreads());
             Application().HandleMessage();
         }
@@ -229,6 +233,7 @@ private:
 
 int main(int argc, char** argv) {
     BoundAllocatorArenas();
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
     if (sizes.empty()) sizes = {2000, 10000};
@@ -242,7 +247,8 @@ int main(int argc, char** argv) {
         TdmGlobal module(nullptr);
         module.DataModuleCreate();
         // Minutes of conversion each: longer than any batch takes to be added beside them.
-        const String longClip = WriteBenchClip(home.Folder(), 3000);
+        const int longest = sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end());
+        const String longClip = WriteBenchClip(home.Folder(), std::max(3000, 2 * longest));
         const auto say = [](int files, const char* beside, const TBatchFigures& figures) {
             std::printf("%d files%s: choosing %.1f ms; from 开始转! until every task stored and listed %.1f ms (goal "
                         "10 s on two cores); the GUI thread's longest wait %.1f ms (goal under 100 ms); at most %d "
