@@ -24,7 +24,10 @@ public:
     explicit TAVConvertThread(TAVConverter& converter) : TThread(true), converter_(converter) {}
 
 protected:
-    void Execute() override { converter_.Work(); }
+    void Execute() override {
+        LowerToConversionPriority();
+        converter_.Work();
+    }
 
 private:
     TAVConverter& converter_;

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "platform/rtl/Threads.h"
 
@@ -75,4 +78,13 @@ unsigned AvailableCores() noexcept {
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
     return std::thread::hardware_concurrency();
+}
+
+void LowerToConversionPriority() noexcept {
+    const pid_t thread = gettid();
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(thread));
+    if (errno != 0) return;
+    // Only this thread: on Linux a thread's nice value is its own.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(thread), std::min(nice + kConversionNiceness, 19));
 }

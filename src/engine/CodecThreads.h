@@ -36,3 +36,10 @@ int SharedThreads(int running, unsigned cores);
 std::string SharedThreadCount(int running, unsigned cores);
 // The cores this process may run on.
 unsigned AvailableCores() noexcept;
+
+// How much lower than the program's own a conversion's threads are scheduled (a nice value added).
+inline constexpr int kConversionNiceness = 10;
+// Lowers the calling thread by kConversionNiceness; the threads it starts
+// (its codecs') inherit that. Conversions use what the window and the desktop
+// leave of the cores: the window answers while eight of them run on two cores.
+void LowerToConversionPriority() noexcept;

@@ -6,15 +6,21 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <random>
 #include <mutex>
 #include <thread>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "ConverterWaits.h"
 #include "ResourceLimit.h"
 #include "TestMedia.h"
 #include "engine/AVConverter.h"
 #include "engine/AVUtils.h"
+#include "engine/CodecThreads.h"
 #include "engine/OutputNames.h"
 #include "engine/VideoSync.h"
 #include "platform/rtl/Clock.h"
@@ -1141,3 +1147,46 @@ TEST_F(Conversion, FrameAspectRatioSetsTheSampleAspectRatio) {
 }
 
 } // namespace
+
+namespace {
+
+// The nice value of each thread of this process, by thread id.
+std::map<int, int> ThreadNiceValues() {
+    std::map<int, int> values;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // After the command's closing parenthesis: state, then fields 4 on; nice is field 19.
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        std::string field;
+        for (int i = 3; i <= 19 && fields >> field; ++i) {}
+        values[std::stoi(entry.path().filename().string())] = std::stoi(field);
+    }
+    return values;
+}
+
+} // namespace
+
+// A conversion's worker and the codec threads it starts give way to the
+// window's thread, which keeps its own priority.
+TEST_F(Conversion, ItsThreadsAreScheduledBelowTheWindowsThread) {
+    const String source = folder_ + "source.mkv", output = folder_ + "out.mp4";
+    WriteTestMedia(source, {VideoTrack(96, 64, "mpeg4", 25)}, 10);
+    const int own = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    auto converter = MakeConverter(source, output);
+    converter->ConvertOptions()->SetThreadCount(2);
+    // Offered on this thread while the worker waits, its codecs open.
+    std::map<int, int> seen;
+    converter->OnVideoBuffer = [&](TObject*, TAVBitmap*, double, bool&) {
+        if (seen.empty()) seen = ThreadNiceValues();
+    };
+    Complete(*converter);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[gettid()], own);
+    const int lowered = std::min(own + kConversionNiceness, 19);
+    const auto threadsLowered =
+        std::count_if(seen.begin(), seen.end(), [&](const auto& thread) { return thread.second == lowered; });
+    EXPECT_GE(threadsLowered, 2) << "the worker and its codecs' threads";
+    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), own);
+}
