@@ -712,9 +712,9 @@ std::vector<TAVTask*> StartStoredTasks(TConvertingNode* root, std::span<TConvers
     if (IsShownList(root) && root->TaskListTree()) AddTaskNodes(root->TaskListTree(), tasks);
     for (TAVTask* task : tasks) {
         task->Start(slotSemaphore);
-        // Starting turned the target folder and extension into the output's path.
-        TPersistentManager::SaveTaskSettings(task);
-        task->StoreLog();
+        // Starting turned the target folder and extension into the output's path: a
+        // started task stored it, one refused afterwards has not.
+        if (!task->Busy()) TPersistentManager::SaveTaskSettings(task);
     }
     return tasks;
 }
