@@ -19,6 +19,8 @@ constexpr TCodePage kCodePages[] = {
     {28596, u"iso-8859-6"},  {28597, u"iso-8859-7"},  {28598, u"iso-8859-8"},  {28599, u"iso-8859-9"},
     {50220, u"iso-2022-jp"}, {51932, u"euc-jp"},      {65001, u"utf-8"},
     {936, u"gbk"},           {54936, u"gb18030"},     {950, u"big5"},
+    // Files labelled GB2312 by Chinese systems hold code page 936, its superset.
+    {936, u"gb2312"},
 };
 
 constexpr const char16_t* kLatin1Entities[] = {

@@ -67,7 +67,7 @@ TEST(XmlParser, ChineseEncodingsReadAndBytesOfNoKnownEncodingFail) {
     const auto declared = [](const std::string& name, const std::string& body) {
         return "<?xml version=\"1.0\" encoding=\"" + name + "\"?>\r\n<r>" + body + "</r>";
     };
-    for (const auto& [name, codePage] : {std::pair{"GBK", 936}, {"gb18030", 54936}, {"Big5", 950}}) {
+    for (const auto& [name, codePage] : {std::pair{"GBK", 936}, {"GB2312", 936}, {"gb18030", 54936}, {"Big5", 950}}) {
         // Only GB18030 holds the emoji.
         const String text = codePage == 54936 ? folder : folder.substr(0, folder.size() - 3);
         const TIntfPtr<IXMLDocument> doc = Parsed(declared(name, EncodeCodePage(text, codePage)));
