@@ -11,6 +11,7 @@
 #include "TaskFixture.h"
 #include "app/program/StoreLockNotice.h"
 #include "app/tasks/KeptWrites.h"
+#include "app/tasks/TaskBatch.h"
 #include "app/tasks/TaskDatabase.h"
 #include "app/tasks/TaskStore.h"
 #include "app/tasks/Tasks.h"
@@ -252,6 +253,34 @@ TEST_F(TaskStore, ATaskTheStoreRefusesIsNeitherListedNorStarted) {
     EXPECT_EQ(stored.TargetFile(), folder + u"/a.mp4");
     task->Stop();
     shell_.root->ClearTasks();
+}
+
+// The new task of the wizard waits for a store another program holds locked,
+// with the notice and without a box, and is stored and started once the lock goes.
+TEST_F(TaskStore, ANewTaskWaitsForALockedStoreAndIsAddedOnceTheLockGoes) {
+    shell_.module.dbConfig().SetBusyTimeout(200);
+    const String folder = String((shell_.folders.Folder() / "out").string());
+    auto settings = shell_.Mp4Settings(u"/clips/a.avi", folder);
+    settings->SetTargetFile(folder + u"/a.mp4");
+    settings->SetTargetFolder(String());
+    TSemaphore noSlots{0, 1, String()};
+    TChildProcess holder(LockingTheTaskDatabase([](TChildProcess& self) { self.WaitUntilLetGo(); }));
+    ASSERT_EQ(holder.ReadLine(), "locked");
+    AddTaskWhenStored(shell_.root, std::move(settings), &noSlots);
+    EXPECT_TRUE(shell_.root->Tasks().empty());
+    EXPECT_TRUE(AddingBatch(shell_.root));
+    EXPECT_TRUE(shell_.boxes.Boxes.empty());
+    EXPECT_TRUE(ContainsText(StoreNotice(), u"等待添加：1 个新任务")) << StoreNotice().ToUtf8();
+    EXPECT_EQ(holder.Finish(), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (AddingBatch(shell_.root) && std::chrono::steady_clock::now() < deadline) Application().HandleMessage();
+    ASSERT_EQ(shell_.root->Tasks().size(), 1u);
+    TAVTask& task = *shell_.root->Tasks().front();
+    EXPECT_TRUE(task.Busy());
+    EXPECT_EQ(task.Settings()->TargetFile(), folder + u"/a.mp4");
+    EXPECT_EQ(Count(Format("from Conversions where Converting=1 and ID=%d", {task.ID()})), 1);
+    EXPECT_TRUE(shell_.boxes.Boxes.empty());
+    task.Stop();
 }
 
 // A finished task is filed under its category while that exists, else under 1.

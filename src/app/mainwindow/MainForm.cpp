@@ -157,8 +157,8 @@ bool TFormMain::IsConverting() const {
 }
 
 void TFormMain::NewConversion(const String& file) {
-    const std::unique_ptr<TConversionSettings> settings = ShowNewConversion(file);
-    if (settings && FrameExplorer->Root()) AddTask(FrameExplorer->Root(), settings.get(), SlotSemaphore());
+    std::unique_ptr<TConversionSettings> settings = ShowNewConversion(file);
+    if (settings && FrameExplorer->Root()) AddTaskWhenStored(FrameExplorer->Root(), std::move(settings), SlotSemaphore());
 }
 
 void TFormMain::NewBatch() {

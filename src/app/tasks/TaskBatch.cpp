@@ -39,7 +39,9 @@ constexpr uint32_t kLockedRetryMs = 500;
 
 class TBatchAdder {
 public:
-    TBatchAdder(TConvertingNode* root, std::unique_ptr<TConversionSettings> batch, TSemaphore* slotSemaphore);
+    // Whole: Batch is one task's settings, its source and output its own.
+    TBatchAdder(TConvertingNode* root, std::unique_ptr<TConversionSettings> batch, TSemaphore* slotSemaphore,
+                bool whole);
     ~TBatchAdder();
     TBatchAdder(const TBatchAdder&) = delete;
     TBatchAdder& operator=(const TBatchAdder&) = delete;
@@ -55,9 +57,10 @@ public:
 
 private:
     TConvertingNode* root_;
-    // The batch's settings without its files, and the files.
+    // The batch's settings without its files, and the files; or one task's whole settings and one empty entry.
     TConversionSettings common_;
     TStringList files_;
+    const bool whole_;
     TSemaphore* slotSemaphore_;
     int next_ = 0;
     int sliceSize_ = kFirstSliceSize;
@@ -80,10 +83,12 @@ void EndBatch(const TBatchAdder* adder) {
     std::erase_if(Adders(), [adder](const auto& held) { return held.get() == adder; });
 }
 
-TBatchAdder::TBatchAdder(TConvertingNode* root, std::unique_ptr<TConversionSettings> batch, TSemaphore* slotSemaphore)
-    : root_(root), slotSemaphore_(slotSemaphore) {
-    files_.Assign(batch->SourceFiles());
-    batch->SourceFiles()->Clear();
+TBatchAdder::TBatchAdder(TConvertingNode* root, std::unique_ptr<TConversionSettings> batch, TSemaphore* slotSemaphore,
+                         bool whole)
+    : root_(root), slotSemaphore_(slotSemaphore), whole_(whole) {
+    if (whole) files_.Add(String());
+    else files_.Assign(batch->SourceFiles());
+    if (!whole) batch->SourceFiles()->Clear();
     common_.Assign(batch.get());
     rootObserver_ = root_->AddDestroyObserver([this](TNodeObject*) {
         rootGone_ = true;
@@ -106,7 +111,7 @@ bool TBatchAdder::AddSlice() {
     for (int i = 0; i < count; ++i) {
         made.push_back(std::make_unique<TConversionSettings>());
         made.back()->Assign(&common_);
-        made.back()->SourceFiles()->Add(files_.Strings(next_ + i));
+        if (!whole_) made.back()->SourceFiles()->Add(files_.Strings(next_ + i));
         settings.push_back(made.back().get());
     }
     const int left = files_.Count() - next_;
@@ -117,13 +122,16 @@ bool TBatchAdder::AddSlice() {
         if ((error.ErrorCode() & 0xFF) == SQLITE_BUSY) {
             sliceUnderWay = false;
             locked_ = true;
-            kept.Waiting(this, Format(u"等待添加：批量任务的 %d 个文件", {left}), error);
+            kept.Waiting(this, whole_ ? String(u"等待添加：1 个新任务") : Format(u"等待添加：批量任务的 %d 个文件", {left}),
+                         error);
             return true;
         }
         if (std::exchange(locked_, false)) kept.EndWaiting(this);
         // The slice stays under way while the box is up: its loop adds no other.
-        ShowError(Format(u"任务数据库无法写入：%s\n%s\n批量任务中有 %d 个文件未能添加，它们的任务未开始。",
-                         {ExpandFileName(TaskDatabaseFileName()), error.Message(), left}));
+        const String database = ExpandFileName(TaskDatabaseFileName());
+        ShowError(whole_ ? Format(u"任务数据库无法写入：%s\n%s\n任务未开始。", {database, error.Message()})
+                         : Format(u"任务数据库无法写入：%s\n%s\n批量任务中有 %d 个文件未能添加，它们的任务未开始。",
+                                  {database, error.Message(), left}));
         sliceUnderWay = false;
         return false;
     } catch (...) {
@@ -160,11 +168,22 @@ void TBatchAdder::Continue() {
 
 } // namespace
 
-void AddBatch(TConvertingNode* root, std::unique_ptr<TConversionSettings> batch, TSemaphore* slotSemaphore) {
-    auto adder = std::make_unique<TBatchAdder>(root, std::move(batch), slotSemaphore);
+namespace {
+
+void AddThroughAdder(std::unique_ptr<TBatchAdder> adder) {
     if (!adder->AddSlice()) return;
     adder->Continue();
     Adders().push_back(std::move(adder));
+}
+
+} // namespace
+
+void AddBatch(TConvertingNode* root, std::unique_ptr<TConversionSettings> batch, TSemaphore* slotSemaphore) {
+    AddThroughAdder(std::make_unique<TBatchAdder>(root, std::move(batch), slotSemaphore, false));
+}
+
+void AddTaskWhenStored(TConvertingNode* root, std::unique_ptr<TConversionSettings> settings, TSemaphore* slotSemaphore) {
+    AddThroughAdder(std::make_unique<TBatchAdder>(root, std::move(settings), slotSemaphore, true));
 }
 
 bool AddingBatch(const TConvertingNode* root) {

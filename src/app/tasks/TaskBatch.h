@@ -19,5 +19,10 @@ class TSemaphore;
 // The root going ends it too.
 void AddBatch(TConvertingNode* root, std::unique_ptr<TConversionSettings> batch, TSemaphore* slotSemaphore);
 
-// Whether files of a batch are still to be added to Root's list.
+// Adds the task of Settings (its own source and output) to Root's list as a
+// batch of one file: while the store is locked it waits with the notice and is
+// added once the lock goes; another refusal is told in a box.
+void AddTaskWhenStored(TConvertingNode* root, std::unique_ptr<TConversionSettings> settings, TSemaphore* slotSemaphore);
+
+// Whether files of a batch (or a task of AddTaskWhenStored) are still to be added to Root's list.
 bool AddingBatch(const TConvertingNode* root);
