@@ -12,6 +12,7 @@
 #include "ShellFolders.h"
 #include "ThreadNice.h"
 #include "app/program/AppConfiguration.h"
+#include "engine/CodecThreads.h"
 #include "platform/rtl/Files.h"
 
 namespace {
@@ -263,6 +264,36 @@ TEST_F(ConfigurationPriority, SavingTheLowestPriorityLowersEveryThread) {
             before.join();
             if (after != std::set<int>{19}) ExitUnlessEveryThreadHas(19, "with a thread started after the save");
             ExitUnlessEveryThreadHas(19, "after the save");
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// A conversion's thread, scheduled below the window's, stays below it when the priority changes.
+TEST_F(ConfigurationPriority, AConversionsThreadStaysBelowTheProgramsPriority) {
+    EXPECT_EXIT(
+        {
+            const TShellFolders folders;
+            InitConfiguration();
+            std::atomic<bool> stop = false;
+            std::atomic<bool> lowered = false;
+            std::atomic<int> threadId = 0;
+            std::thread conversion([&] {
+                LowerToConversionPriority();
+                threadId = gettid();
+                lowered = true;
+                while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
+            while (!lowered) std::this_thread::yield();
+            GlobalConfiguration()->PerformanceOptions()->SetThreadPrority(1);
+            GlobalConfiguration()->SaveConfiguration();
+            const int conversionNice = getpriority(PRIO_PROCESS, static_cast<id_t>(threadId.load()));
+            stop = true;
+            conversion.join();
+            if (conversionNice != 19) {
+                std::fprintf(stderr, "the conversion's thread has nice %d\n", conversionNice);
+                std::exit(1);
+            }
+            ExitUnlessEveryThreadHas(10, "after the save");
         },
         testing::ExitedWithCode(0), "");
 }

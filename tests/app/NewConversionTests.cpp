@@ -26,6 +26,7 @@
 #include "controls/XcWizard.h"
 #include "engine/AVConverter.h"
 #include "engine/AVProfileList.h"
+#include "engine/AVProfiles.h"
 #include "engine/ConversionSettings.h"
 #include "engine/DvdInfo.h"
 #include "engine/StreamProtocol.h"
@@ -308,6 +309,42 @@ TEST_F(NewConversionTest, FinishIsOfferedOnTheTimerOnlyWithASourceAnOutputAndAPr
         EXPECT_EQ(wizard.CanFinish(), c.enabled);
         wizard_.reset();
     }
+}
+
+// A user profile that names an encoder this build does not know is shown
+// unusable in place of its summary, with its name and the value, and is not
+// offered for a conversion.
+TEST_F(NewConversionTest, AUserProfileNamingAnUnknownEncoderIsShownUnusableAndNotOffered) {
+    TMemIniFile read(u"");
+    TStringList lines;
+    lines.SetText(u"[Profile]\nIsVideo0=1\nDescription0=旧版\nExtension0=.mp4\nCategory0=" + kUserCategory +
+                  u"\nVideoEncoder0=12\nAudioEncoder0=0\nVideoBitrate0=800\nAudioBitrate0=128\nSampleRate0=44100\n");
+    read.SetStrings(lines);
+    TAVProfileList& profiles = *module_.profileList();
+    auto* old = new TAVCustomVideoProfile(&profiles);
+    old->SetProfileList(&profiles);
+    old->ReadFromIni(read, 0);
+    TManualClock clock;
+    TFormNewConversion& wizard = Wizard();
+    wizard.edtSource->SetFileName(Clip("unknown.avi"));
+    ChooseProfile(wizard, kUserCategory, u"旧版");
+    const TFrameVideoInfo& summary = *wizard.ProfileChoice->FrameVideoInfoDst;
+    EXPECT_TRUE(summary.lblFaults->Visible());
+    EXPECT_FALSE(summary.grpVideo->Visible());
+    EXPECT_TRUE(summary.lblFaults->Caption().starts_with(u"配置“旧版”无法使用：\n")) << summary.lblFaults->Caption().ToUtf8();
+    EXPECT_TRUE(ContainsText(summary.lblFaults->Caption(), u"视频编码器 12 不可用：本程序不认识这个编码器"))
+        << summary.lblFaults->Caption().ToUtf8();
+    clock.Advance(300);
+    Application().ProcessMessages();
+    EXPECT_FALSE(FinishEnabled(wizard));
+    EXPECT_FALSE(wizard.CanFinish());
+
+    ChooseProfile(wizard, kMp4Category, kMp4Profile);
+    EXPECT_FALSE(summary.lblFaults->Visible());
+    EXPECT_TRUE(summary.grpVideo->Visible());
+    clock.Advance(300);
+    Application().ProcessMessages();
+    EXPECT_TRUE(FinishEnabled(wizard));
 }
 
 TEST_F(NewConversionTest, AnEmptyCategoryLeavesTheProfileListEmptyAndNothingToEdit) {

@@ -1,10 +1,12 @@
 #include "app/profiles/ProfileChoice.h"
 
+#include "app/profiles/ProfileCheck.h"
 #include "app/profiles/ProfileEditorForm.h"
 #include "app/profiles/ProfileSummary.h"
 #include "app/program/DataModule.h"
 #include "engine/AVProfileList.h"
 #include "engine/AVProfiles.h"
+#include "platform/rtl/Format.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/stdctrls/ComboBox.h"
@@ -102,11 +104,20 @@ void TProfileChoice::ProfileChange() {
     if (OnProfileChange) OnProfileChange();
 }
 
+bool TProfileChoice::SelectedProfileUsable() {
+    TAVProfile* profile = SelectedProfile();
+    const auto* custom = dynamic_cast<const TAVCustomAudioProfile*>(profile);
+    return profile && (!custom || ProfileFaults(*custom).empty());
+}
+
 void TProfileChoice::ShowProfileInfo(TAVProfile* profile) {
     FrameVideoInfoDst->ClearVideoInfo();
     FrameVideoInfoDst->ClearAudioInfo();
+    FrameVideoInfoDst->ClearFaults();
     const auto* audio = dynamic_cast<TAVCustomAudioProfile*>(profile);
     if (!audio) return;
+    if (const std::vector<String> faults = ProfileFaults(*audio); !faults.empty())
+        return FrameVideoInfoDst->ShowFaults(Format(u"配置“%s”无法使用：", {profile->Description()}), faults);
     FrameVideoInfoDst->ShowAudioInfo(audio->AudioEncoderName(), audio->SampleRate(), audio->AudioBitrate(),
                                      int(audio->AudioChannels()));
     if (const auto* video = dynamic_cast<const TAVCustomVideoProfile*>(audio))

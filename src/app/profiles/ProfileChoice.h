@@ -36,6 +36,9 @@ public:
 
     // Null when the category has no profile.
     TAVProfile* SelectedProfile();
+    // A selected profile the engine can convert with: a custom one without
+    // faults (those are shown in place of its summary).
+    bool SelectedProfileUsable();
 
     TComboBox* cbbCategory;
     TComboBox* cbbProfile;

@@ -4,6 +4,7 @@
 #include "engine/ProfileTables.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Format.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/stdctrls/Label.h"
 #include "platform/ui/stdctrls/StdButtons.h"
 
@@ -36,6 +37,30 @@ TFrameVideoInfo::TFrameVideoInfo(TComponent* owner) : TFrame(owner) {
     lblChannels = AddValue(grpAudio, u"声道：", 1);
     lblSampleRate = AddValue(grpAudio, u"采样率：", 2);
     lblAudioBitrate = AddValue(grpAudio, u"码率：", 3);
+
+    lblFaults = new TLabel(this);
+    lblFaults->SetAutoSize(false);
+    lblFaults->SetWordWrap(true);
+    lblFaults->SetBounds(0, 0, 2 * kInfoGroupWidth + 8, kInfoGroupHeight);
+    lblFaults->Font()->SetColor(clRed);
+    lblFaults->SetVisible(false);
+    lblFaults->SetParent(this);
+}
+
+void TFrameVideoInfo::ShowFaults(const String& heading, const std::vector<String>& faults) {
+    String text = heading;
+    for (const String& fault : faults) text += u"\n" + fault;
+    lblFaults->SetCaption(text);
+    grpVideo->SetVisible(false);
+    grpAudio->SetVisible(false);
+    lblFaults->SetVisible(true);
+}
+
+void TFrameVideoInfo::ClearFaults() {
+    lblFaults->SetVisible(false);
+    lblFaults->SetCaption(String());
+    grpVideo->SetVisible(true);
+    grpAudio->SetVisible(true);
 }
 
 TLabel* TFrameVideoInfo::AddValue(TGroupBox* group, const String& caption, int row) {

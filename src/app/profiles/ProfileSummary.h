@@ -2,6 +2,8 @@
 // The wizards' summary of the chosen output profile: its video parameters
 // beside its audio parameters, each under its own group.
 
+#include <vector>
+
 #include "platform/ui/Forms.h"
 
 class TGroupBox;
@@ -18,6 +20,10 @@ public:
     void ShowVideoInfo(const String& encoder, int width, int bitRate, double frameRate, int height);
     void ClearVideoInfo();
     void ClearAudioInfo();
+    // In place of the two groups, in red: Heading and a line for each fault.
+    void ShowFaults(const String& heading, const std::vector<String>& faults);
+    // The groups again.
+    void ClearFaults();
 
     TGroupBox* grpVideo;
     TLabel* lblVEncoder;
@@ -29,6 +35,7 @@ public:
     TLabel* lblChannels;
     TLabel* lblSampleRate;
     TLabel* lblAudioBitrate;
+    TLabel* lblFaults;
 
 private:
     // A caption and its value label under it on Group, in row Row.

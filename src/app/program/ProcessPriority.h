@@ -12,5 +12,6 @@ inline constexpr std::array<int, 6> kPriorityNiceValues = {19, 10, 0, -5, -10, -
 
 bool IsPriorityIndex(int index);
 // Gives every thread of the process the nice value of Index (an index outside
-// 0..5 changes nothing). Threads the system refuses keep theirs, silently.
+// 0..5 changes nothing); a thread scheduled below the main thread (a
+// conversion's) stays as far below it. Threads the system refuses keep theirs, silently.
 void ApplyPriority(int index);

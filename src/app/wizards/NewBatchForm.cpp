@@ -148,7 +148,8 @@ void TFormNewBatch::DeleteSelectedFiles() {
 }
 
 bool TFormNewBatch::CanFinishBatch() {
-    return ::CanFinishBatch(lstFiles->Items()->Count(), edtSavePath->Text(), ProfileChoice->SelectedProfile());
+    return ::CanFinishBatch(lstFiles->Items()->Count(), edtSavePath->Text(),
+                            ProfileChoice->SelectedProfileUsable() ? ProfileChoice->SelectedProfile() : nullptr);
 }
 
 void TFormNewBatch::Finish() {

@@ -179,7 +179,7 @@ bool TFormNewConversion::SourceValid() {
 }
 
 bool TFormNewConversion::CanFinish() {
-    return SourceValid() && !Trim(edtSavePath->FileName()).IsEmpty() && ProfileChoice->SelectedProfile();
+    return SourceValid() && !Trim(edtSavePath->FileName()).IsEmpty() && ProfileChoice->SelectedProfileUsable();
 }
 
 void TFormNewConversion::UpdatePreview() {
