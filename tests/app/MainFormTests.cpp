@@ -301,6 +301,38 @@ TEST_F(MainWindowTest, ATaskAnotherCopyFinishesLeavesTheListWithoutShowingFailed
     EXPECT_TRUE(boxes_.Boxes.empty());
 }
 
+// A task another copy stops shows as stopped here once that copy lets go of
+// it, with the log that copy stored, not as failed.
+TEST_F(MainWindowTest, ATaskAnotherCopyStopsShowsStoppedWithThatCopysLog) {
+    TManualClock clock;
+    StoreRestoredRow(u"x");
+    Start();
+    TAVTask* task = Root()->Tasks()[0].get();
+    auto otherCopy = std::make_unique<TOtherCopyLock>(task->ID(), true);
+    ASSERT_TRUE(PumpUntil([&] {
+        clock.Advance(1000);
+        Application().ProcessMessages();
+        return task->SeenElsewhere() == TRunElsewhere::Converting;
+    }));
+    TASQLite3DB otherConnection;
+    otherConnection.SetDatabase(TaskDatabaseFileName());
+    otherConnection.SetConnected(true);
+    otherConnection.RunStatements(Format(
+        "update Conversions set ConvertSettings='<data PropFormat=\"node\"><TConversionSettings><LastRun>lrStopped"
+        "</LastRun></TConversionSettings></data>', Log='stopped there' where ID=%d",
+        {task->ID()}));
+    otherCopy.reset();
+    EXPECT_TRUE(PumpUntil([&] {
+        clock.Advance(1000);
+        Application().ProcessMessages();
+        return task->SeenElsewhere() == TRunElsewhere::None;
+    }));
+    EXPECT_EQ(task->Status(), stStopped);
+    EXPECT_EQ(NodeImageIndex(&TaskList(), task->OwnNode()), int(stStopped));
+    EXPECT_EQ(task->Log()->Text(), u"stopped there\n");
+    EXPECT_TRUE(boxes_.Boxes.empty());
+}
+
 // Another copy that finishes or deletes a task of this one's current run
 // takes it off the list without a word: at the next look once the store has
 // changed, or when the list is shown again.

@@ -91,7 +91,9 @@ void TFrameList::TakeElsewhere(const std::vector<TElsewhereState>& changes) {
                 tasks.emplace_back(task, change->second);
     for (const auto& [task, change] : tasks) {
         if (!change->ended) {
+            const bool letGo = task->SeenElsewhere() != TRunElsewhere::None && change->run == TRunElsewhere::None;
             task->SetSeenElsewhere(change->run);
+            if (letGo) task->TakeUpRunEndedElsewhere();
             vstTaskList->InvalidateRow(task->OwnNode());
             continue;
         }

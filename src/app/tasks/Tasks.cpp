@@ -457,6 +457,15 @@ bool TAVTask::LeaveIfEndedElsewhere(bool tell) {
     return true;
 }
 
+void TAVTask::TakeUpRunEndedElsewhere() {
+    settings_.reset();
+    settingsError_.clear();
+    storedLogUnread_ = true;
+    ForgetFileSizes();
+    status_ = Settings()->LastRun() == lrStopped ? stStopped : stError;
+    if (LogListBox() && IsShownList(this)) LogListBox()->Items()->Assign(Log());
+}
+
 void TAVTask::ShowProperties(TBaseViewTree* detailsTree, TCustomListBox* logListBox) {
     RTL_ASSERT(detailsTree && logListBox, "No details tree or log list box");
     TNodeObject::ShowProperties(detailsTree, logListBox);

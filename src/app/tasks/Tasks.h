@@ -164,6 +164,10 @@ public:
     // finished or deleted leaves the list (with a box that tells it when
     // Tell); true then. Raises when the row cannot be read.
     bool LeaveIfEndedElsewhere(bool tell = true);
+    // Another copy let go of the task's unfinished row: its settings and log
+    // are read again as that copy stored them, and the task shows how the
+    // run ended there (stopped, or failed).
+    void TakeUpRunEndedElsewhere();
 
 protected:
     // Handlers of the converter's events.
