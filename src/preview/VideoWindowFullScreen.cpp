@@ -17,6 +17,11 @@ namespace {
 constexpr DWORD kCaptionAndFrame = WS_CAPTION | WS_THICKFRAME;
 constexpr DWORD kEdges = WS_EX_STATICEDGE | WS_EX_CLIENTEDGE | WS_EX_WINDOWEDGE | WS_EX_DLGMODALFRAME;
 
+// Hidden while it changes parents, the desktop sees the window only where it ends up.
+void HideBeforeTheMove(HWND window) {
+    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 } // namespace
 
 UI_MESSAGE_MAP(TVideoWindow, t) { t.On<&TVideoWindow::WMContextMenu>(WM_CONTEXTMENU); }
@@ -61,8 +66,7 @@ void TVideoWindow::EnterFullScreen() {
         savedExStyle_ = DWORD(GetWindowLongW(window, GWL_EXSTYLE));
         savedBounds_ = BoundsRect();
         inFullScreen_ = true;
-        // Hidden while it leaves its parent, the desktop first sees it covering the screen.
-        SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        HideBeforeTheMove(window);
         ::SetParent(window, nullptr);
     }
     const DWORD shown = DWORD(GetWindowLongW(window, GWL_STYLE)) & WS_VISIBLE;
@@ -77,7 +81,7 @@ void TVideoWindow::EnterFullScreen() {
 void TVideoWindow::LeaveFullScreen() {
     inFullScreen_ = false;
     const HWND window = Handle();
-    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    HideBeforeTheMove(window);
     ::SetParent(window, Parent() ? Parent()->Handle() : ParentWindow());
     SetWindowLongW(window, GWL_STYLE, LONG((savedStyle_ | WS_CHILD | WS_CLIPSIBLINGS) & ~WS_VISIBLE));
     SetWindowLongW(window, GWL_EXSTYLE, LONG(savedExStyle_));
