@@ -211,12 +211,22 @@ TEST_F(VideoWindowTest, FullScreenAskedBeforeAStartIsTakenAtTheStartAndLeftWithT
     EXPECT_TRUE(window_->FullScreen());
 }
 
-TEST_F(VideoWindowTest, TheWindowlessModeStaysInTheForm) {
-    window_->SetMode(vmVMR);
-    window_->VMROptions()->SetMode(vmrWindowless);
-    ShowFirstPicture();
-    window_->SetFullScreen(true);
-    EXPECT_EQ(GetAncestor(window_->Handle(), GA_PARENT), form_->Handle());
+TEST_F(VideoWindowTest, FullScreenTakesAWindowedRendererButNotAWindowlessOne) {
+    struct TCase {
+        TVideoMode mode;
+        TVMRVideoMode vmrMode;
+        bool fullScreen;
+    } const cases[] = {{vmNormal, vmrWindowed, true}, {vmVMR, vmrWindowed, true}, {vmVMR, vmrWindowless, false}};
+    for (const TCase& c : cases) {
+        window_->SetMode(c.mode);
+        window_->VMROptions()->SetMode(c.vmrMode);
+        ShowFirstPicture();
+        window_->SetFullScreen(true);
+        const HWND expected = c.fullScreen ? GetDesktopWindow() : form_->Handle();
+        EXPECT_EQ(GetAncestor(window_->Handle(), GA_PARENT), expected) << int(c.mode) << " " << int(c.vmrMode);
+        window_->SetFullScreen(false);
+        host_->SetActive(false);
+    }
 }
 
 // Where a popup menu was asked to show.
