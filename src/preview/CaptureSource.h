@@ -23,4 +23,9 @@ public:
     void Open(const String& input, const String& device);
 
     HRESULT Pause() override;
+
+protected:
+    // A device has no end: one that gives an error but "again" is gone. The
+    // graph hears EC_DEVICE_LOST with this filter, removed, and the streams end.
+    bool InputEnds(int error) override;
 };

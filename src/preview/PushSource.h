@@ -139,6 +139,9 @@ protected:
     // an error ends it; the error's text goes to the engine's error report
     // on the main thread.
     virtual void DecodeLoop();
+    // The input gave Error (an AVERROR code) instead of a packet: true ends
+    // its pass as its end does, false reads again. Of a file, the end.
+    virtual bool InputEnds(int error);
     // The graph side: the decode thread seeks to the new start, the pins
     // flush what they hold and stream again from there.
     HRESULT ChangeStart() override;

@@ -84,6 +84,8 @@ void TFFPushSource::DecodeLoop() {
     Wake();
 }
 
+bool TFFPushSource::InputEnds(int) { return true; }
+
 bool TFFPushSource::DataWanted() {
     if (!videoRendered_ && !audioPin_->IsConnected()) return false;
     return (videoCodec_ && activeVideoPin_->SampleCount() < bufferSize_) ||
@@ -93,8 +95,8 @@ bool TFFPushSource::DataWanted() {
 void TFFPushSource::DecodeStep() {
     TLock decoder(decoderLock_);
     TPacketPtr packet = NewPacket();
-    if (avlib::av_read_frame(formatContext_, packet.get()) < 0) {
-        DrainAndEndPass();
+    if (const int read = avlib::av_read_frame(formatContext_, packet.get()); read < 0) {
+        if (InputEnds(read)) DrainAndEndPass();
         return;
     }
     if (onReadFrame_) onReadFrame_(this, packet.get());

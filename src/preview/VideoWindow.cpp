@@ -125,6 +125,7 @@ void TVideoWindow::AttachRenderer() {
 
 void TVideoWindow::DetachRenderer() {
     if (!renderer_) return;
+    if (inFullScreen_) LeaveFullScreen();
     CheckDirectShowResult(renderer_->Stop());
     const TPinList pins(renderer_.get());
     for (int i = 0; i < pins.Count(); ++i) CheckDirectShowResult(pins.Items(i)->Disconnect());

@@ -5,7 +5,8 @@
 // picture over the control's colour, then OnPaint; the renderer only asks the
 // control to repaint when a picture arrives, so the video handle is the
 // control's handle. Both modes use the one renderer; the renderless mode
-// needs an allocator class nobody supplies and always fails.
+// needs an allocator class nobody supplies and always fails. In full screen
+// that window leaves its parent to cover the screen (VideoWindowFullScreen.cpp).
 
 #include "platform/media/VideoRenderer.h"
 #include "platform/ui/CustomControl.h"
@@ -57,6 +58,7 @@ private:
 
 class TVideoWindow : public TImplements<TCustomControl, IGraphFilterProvider, IGraphEventListener> {
     RTL_CLASS(TVideoWindow, TCustomControl);
+    UI_MESSAGES(TVideoWindow, TCustomControl);
 
 public:
     explicit TVideoWindow(TComponent* owner);
@@ -67,20 +69,26 @@ public:
     TFilterGraph* FilterGraph() const noexcept { return graph_; }
     void SetFilterGraph(TFilterGraph* value);
     TVMROptions* VMROptions() const noexcept { return vmrOptions_.get(); }
-    // Kept only: the window never leaves its parent.
+    // The renderer's window covers the screen, out of its parent, while the
+    // renderer has a window and a connected pin (not in the windowless mode;
+    // a later start applies it); the mouse events then carry the cursor's
+    // screen position and the context menu shows PopupMenu at the cursor.
     bool FullScreen() const noexcept { return fullScreen_; }
-    void SetFullScreen(bool value) { fullScreen_ = value; }
+    void SetFullScreen(bool value);
+    // Full screen above every window that is not top-most itself.
     bool FullScreenTopMost() const noexcept { return fullScreenTopMost_; }
-    void SetFullScreenTopMost(bool value) { fullScreenTopMost_ = value; }
+    void SetFullScreenTopMost(bool value);
     HWND VideoHandle() { return Handle(); }
+    // While in full screen the bounds asked for are where the window comes back to.
+    void SetBounds(int left, int top, int width, int height) override;
 
     // IGraphFilterProvider
     TIntfPtr<IBaseFilter> GetFilter() override;
     String GetName() override { return Name(); }
     void NotifyFilter(TFilterOperation operation, int parameter) override;
-    // IGraphEventListener: nothing to follow.
-    void GraphEvent(long, LONG_PTR, LONG_PTR) override {}
-    void ControlEvent(TControlEvent, int) override {}
+    // IGraphEventListener: a start and a palette change apply FullScreen again.
+    void GraphEvent(long code, LONG_PTR, LONG_PTR) override;
+    void ControlEvent(TControlEvent event, int) override;
 
     TNotifyEvent OnPaint;
 
@@ -89,6 +97,10 @@ protected:
     void Resize() override;
     void VisibleChanging() override;
     void Notification(TComponent* component, TOperation operation) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void DestroyWnd() override;
 
 private:
     // Takes the window out of an active graph and puts it back with a new renderer.
@@ -97,6 +109,14 @@ private:
     void AttachRenderer();
     void DetachRenderer();
     RECT PictureArea();
+    // Full screen as FullScreen asks and the renderer allows.
+    void ApplyFullScreen();
+    bool CanShowFullScreen();
+    void EnterFullScreen();
+    void LeaveFullScreen();
+    // Where a mouse event at X, Y of the window is reported.
+    TPoint EventPosition(int x, int y) const;
+    void WMContextMenu(TMessage& message);
 
     TVideoMode mode_ = vmNormal;
     TFilterGraph* graph_ = nullptr;
@@ -104,4 +124,8 @@ private:
     bool fullScreen_ = false;
     bool fullScreenTopMost_ = false;
     TIntfPtr<TVideoRenderer> renderer_;
+    // In full screen: the styles and the bounds in the parent it comes back to.
+    bool inFullScreen_ = false;
+    DWORD savedStyle_ = 0, savedExStyle_ = 0;
+    TRect savedBounds_;
 };

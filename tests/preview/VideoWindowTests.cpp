@@ -10,8 +10,10 @@
 #include "PreviewMedia.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
 #include "platform/win/paint/Composite.h"
+#include "platform/win/desktop/Desktop.h"
 #include "platform/win/paint/Paint.h"
 #include "platform/win/window/Windows.h"
 #include "preview/AVPlayer.h"
@@ -151,6 +153,110 @@ TEST_P(VideoWindowPictureTest, PausedAfterASeekThePictureIsUprightBetweenBarsOf3
 }
 
 INSTANTIATE_TEST_SUITE_P(ShowModes, VideoWindowPictureTest, ::testing::Values(TAVShowMode::smYv12, TAVShowMode::smRgb32));
+
+RECT WindowRectOf(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return r;
+}
+
+uint32_t ScreenAt(int x, int y) { return ComposeDesktop(RECT{x, y, x + 1, y + 1}).Pixel(x, y) & 0xFFFFFF; }
+
+TEST_F(VideoWindowTest, FullScreenCoversTheScreenOutOfTheFormAndComesBackToItsPlace) {
+    ShowFirstPicture();
+    const HWND video = window_->Handle();
+    const RECT before = WindowRectOf(video);
+    const LONG style = GetWindowLongW(video, GWL_STYLE), exStyle = GetWindowLongW(video, GWL_EXSTYLE);
+    const RECT screen{0, 0, Screen().Width(), Screen().Height()};
+    for (const bool topMost : {false, true}) {
+        window_->SetFullScreenTopMost(topMost);
+        window_->SetFullScreen(true);
+        EXPECT_EQ(GetAncestor(video, GA_PARENT), GetDesktopWindow()) << topMost;
+        EXPECT_EQ(WindowRectOf(video), screen);
+        EXPECT_EQ(GetWindowLongW(video, GWL_STYLE) & (WS_CHILD | WS_CAPTION | WS_THICKFRAME), 0);
+        EXPECT_EQ((GetWindowLongW(video, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, topMost);
+        EXPECT_TRUE(IsWindowVisible(video));
+        EXPECT_TRUE(WaitUntil([&] {
+            Pump();
+            return IsRed(ScreenAt(screen.right / 2, screen.bottom / 2)) && IsRed(ScreenAt(4, screen.bottom / 2));
+        })) << "the picture scaled over the screen";
+        window_->SetFullScreenTopMost(!topMost);
+        EXPECT_EQ((GetWindowLongW(video, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, !topMost) << "applied at once";
+        window_->SetFullScreenTopMost(topMost);
+
+        window_->SetFullScreen(false);
+        EXPECT_EQ(GetAncestor(video, GA_PARENT), form_->Handle());
+        EXPECT_EQ(WindowRectOf(video), before);
+        EXPECT_EQ(GetWindowLongW(video, GWL_STYLE), style);
+        EXPECT_EQ(GetWindowLongW(video, GWL_EXSTYLE), exStyle);
+        EXPECT_EQ(window_->BoundsRect(), (TRect{0, 0, 320, 240}));
+        EXPECT_TRUE(WaitUntil([&] { return Shows(160, 120, IsRed); })) << "the picture back in the form";
+    }
+}
+
+TEST_F(VideoWindowTest, FullScreenAskedBeforeAStartIsTakenAtTheStartAndLeftWithTheGraph) {
+    const HWND video = window_->Handle();
+    window_->SetFullScreen(true);
+    EXPECT_EQ(GetAncestor(video, GA_PARENT), form_->Handle()) << "no renderer yet";
+    ShowFirstPicture();
+    EXPECT_EQ(GetAncestor(video, GA_PARENT), form_->Handle()) << "paused, not started";
+    window_->SetBounds(10, 10, 300, 200);
+    host_->Play();
+    EXPECT_EQ(GetAncestor(video, GA_PARENT), GetDesktopWindow());
+    window_->SetBounds(0, 0, 320, 240);
+    EXPECT_EQ(WindowRectOf(video), (RECT{0, 0, Screen().Width(), Screen().Height()})) << "kept for the way back";
+    host_->SetActive(false);
+    EXPECT_EQ(GetAncestor(video, GA_PARENT), form_->Handle());
+    EXPECT_EQ(window_->BoundsRect(), (TRect{0, 0, 320, 240}));
+    EXPECT_TRUE(window_->FullScreen());
+}
+
+TEST_F(VideoWindowTest, FullScreenTakesAWindowedRendererButNotAWindowlessOne) {
+    struct TCase {
+        TVideoMode mode;
+        TVMRVideoMode vmrMode;
+        bool fullScreen;
+    } const cases[] = {{vmNormal, vmrWindowed, true}, {vmVMR, vmrWindowed, true}, {vmVMR, vmrWindowless, false}};
+    for (const TCase& c : cases) {
+        window_->SetMode(c.mode);
+        window_->VMROptions()->SetMode(c.vmrMode);
+        ShowFirstPicture();
+        window_->SetFullScreen(true);
+        const HWND expected = c.fullScreen ? GetDesktopWindow() : form_->Handle();
+        EXPECT_EQ(GetAncestor(window_->Handle(), GA_PARENT), expected) << int(c.mode) << " " << int(c.vmrMode);
+        window_->SetFullScreen(false);
+        host_->SetActive(false);
+    }
+}
+
+// Where a popup menu was asked to show.
+class TPlacedPopup : public TPopupMenu {
+public:
+    using TPopupMenu::TPopupMenu;
+    void Popup(int x, int y) override { at = TPoint{x, y}; }
+    TPoint at{-1, -1};
+};
+
+TEST_F(VideoWindowTest, InFullScreenMouseEventsCarryScreenPositionsAndTheMenuShowsAtTheCursor) {
+    ShowFirstPicture();
+    window_->SetFullScreen(true);
+    std::vector<TPoint> downs, ups;
+    window_->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) { downs.push_back({x, y}); };
+    window_->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int x, int y) { ups.push_back({x, y}); };
+    const POINT click{Screen().Width() - 30, Screen().Height() - 20};
+    DesktopClick(click);
+    Pump();
+    EXPECT_EQ(downs, (std::vector<TPoint>{TPoint{click.x, click.y}}));
+    EXPECT_EQ(ups, (std::vector<TPoint>{TPoint{click.x, click.y}}));
+
+    auto* menu = new TPlacedPopup(form_);
+    window_->SetPopupMenu(menu);
+    DesktopMouseMove(POINT{300, 200});
+    Pump();
+    const HWND video = window_->Handle();
+    SendMessageW(video, WM_CONTEXTMENU, WPARAM(video), MAKELPARAM(-1, -1));
+    EXPECT_EQ(menu->at, (TPoint{300, 200})) << "from the keyboard too";
+}
 
 TEST_F(VideoWindowTest, TheRenderlessModeHasNoAllocator) {
     window_->SetMode(vmVMR);

@@ -104,6 +104,50 @@ TEST_F(TopLevel, SizableWindowsKeepToTheTrackingSizesTheyAnswer) {
     EXPECT_EQ(WindowRectOf(sizable), (RECT{0, 0, 150, 120}));
 }
 
+TEST_F(TopLevel, AChildTakenOutOfItsParentIsPresentedUntilItGoesBack) {
+    const HWND form = Create(kForm, {0, 0, 400, 300});
+    const HWND child = Create(WS_CHILD | WS_VISIBLE, {10, 10, 110, 60}, form);
+    const auto presenter = std::dynamic_pointer_cast<TMemoryPresenter>(Presenter());
+    ASSERT_TRUE(presenter);
+    EXPECT_EQ(presenter->states.count(child), 0u);
+
+    SetWindowLongW(child, GWL_STYLE, WS_VISIBLE);
+    EXPECT_EQ(SetParent(child, nullptr), form);
+    ASSERT_EQ(presenter->states.count(child), 1u);
+    EXPECT_TRUE(Presented(child).visible);
+    EXPECT_EQ(Presented(child).rect, (RECT{10, 10, 110, 60}));
+    SetWindowPos(child, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_EQ(GetActiveWindow(), child);
+
+    SetWindowLongW(child, GWL_STYLE, WS_CHILD | WS_VISIBLE);
+    EXPECT_EQ(SetParent(child, form), GetDesktopWindow());
+    EXPECT_EQ(presenter->states.count(child), 0u);
+    EXPECT_EQ(GetActiveWindow(), form);
+}
+
+TEST_F(TopLevel, AWindowWithoutPopupCaptionOrFrameCoveringItsMonitorIsFullScreen) {
+    MONITORINFO monitor{sizeof monitor, {}, {}, 0};
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor));
+    const RECT screen = monitor.rcMonitor;
+    const RECT smaller{screen.left, screen.top, screen.right - 1, screen.bottom};
+    struct TCase {
+        DWORD style;
+        RECT rect;
+        bool fullScreen;
+    } const cases[] = {
+        {WS_VISIBLE | WS_CLIPSIBLINGS, screen, true},
+        {WS_VISIBLE | WS_BORDER, screen, false},
+        {WS_VISIBLE | WS_THICKFRAME, screen, false},
+        {WS_VISIBLE | WS_POPUP, screen, false},
+        {WS_VISIBLE, smaller, false},
+    };
+    for (const TCase& c : cases) {
+        const HWND hwnd = Create(c.style, c.rect);
+        EXPECT_EQ(Presented(hwnd).fullScreen, c.fullScreen) << std::hex << c.style << " " << c.rect.right;
+        DestroyWindow(hwnd);
+    }
+}
+
 TEST_F(TopLevel, IconsAreSetAndAnsweredPerKindAndReachThePresenter) {
     const HWND w = Create(kForm, {0, 0, 100, 100});
     const HICON big = reinterpret_cast<HICON>(uintptr_t{0x1001}), small = reinterpret_cast<HICON>(uintptr_t{0x1002});

@@ -6,6 +6,7 @@
 #include "platform/win/core/Hooks.h"
 #include "platform/win/message/Retrieve.h"
 #include "platform/win/paint/PaintInternal.h"
+#include "platform/win/toplevel/Monitors.h"
 
 void TMemoryPresenter::Present(HWND window, const TSurface&, std::span<const RECT> dirty) {
     frames.push_back(TFrame{window, std::vector<RECT>(dirty.begin(), dirty.end())});
@@ -58,6 +59,17 @@ POINT SurfaceOrigin(TWindow* w) noexcept {
 
 void ResizeSurface(TWindow* w) { SurfaceFor(w).Resize(w->Width(), w->Height()); }
 
+namespace {
+
+bool CoversItsMonitor(const TWindow& w) {
+    if (w.style & (WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_MINIMIZE | WS_MAXIMIZE)) return false;
+    MONITORINFO monitor{sizeof monitor, {}, {}, 0};
+    const RECT rect = ScreenRect(&w);
+    return GetMonitorInfoW(MonitorFromRect(&rect, MONITOR_DEFAULTTONULL), &monitor) && rect == monitor.rcMonitor;
+}
+
+} // namespace
+
 TTopLevelState TopLevelStateOf(HWND top) {
     TTopLevelState state;
     const TWindow* w = LocalWindow(top);
@@ -68,6 +80,7 @@ TTopLevelState TopLevelStateOf(HWND top) {
     state.style = w->style;
     state.exStyle = w->exStyle;
     state.ownFrame = w->ownFrame;
+    state.fullScreen = CoversItsMonitor(*w);
     state.owner = w->owner ? w->owner->handle : nullptr;
     state.title = w->text;
     state.alpha = w->exStyle & WS_EX_LAYERED ? w->alpha : 255;

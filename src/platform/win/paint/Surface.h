@@ -21,6 +21,9 @@ struct TTopLevelState {
     RECT normalRect{}; // screen coordinates: where it goes restored (Rect while it is neither minimized nor maximized)
     DWORD style = 0, exStyle = 0;
     bool ownFrame = false; // the rectangle holds our own frame and caption: show it undecorated
+    // A window of neither popup, caption nor frame covering its monitor: the
+    // desktop shows it in its full-screen state, above its panels.
+    bool fullScreen = false;
     HWND owner = nullptr;
     String title;
     BYTE alpha = 255;    // constant opacity of a layered window
@@ -40,6 +43,7 @@ public:
     virtual void Present(HWND window, const TSurface& surface, std::span<const RECT> dirty) = 0;
     // Something of State changed (or may have); the window is alive.
     virtual void TopLevelChanged(HWND, const TTopLevelState&) {}
+    // The window was destroyed, or became a child window.
     virtual void TopLevelDestroyed(HWND) {}
     // Moves an undecorated window with the pointer by the desktop's own means
     // (a press on its caption area is under way); false where the desktop

@@ -1,5 +1,6 @@
 #include "platform/win/core/Hooks.h"
 #include "platform/win/core/Tree.h"
+#include "platform/win/paint/Surface.h"
 #include "platform/win/window/Classes.h"
 #include "platform/win/window/FindWindow.h"
 #include "platform/win/window/Windows.h"
@@ -49,10 +50,18 @@ HWND SetParent(HWND hwnd, HWND newParent) {
     TWindowHold hold(w);
     const bool visible = (w->style & WS_VISIBLE) != 0;
     if (visible) RepaintUncovered(old, w->rect);
-    if (IsTopLevel(w) != IsRoot(parent)) w->owner = nullptr;
+    const bool wasTopLevel = IsTopLevel(w);
+    if (wasTopLevel != IsRoot(parent)) w->owner = nullptr;
+    if (wasTopLevel && !IsRoot(parent)) {
+        // It leaves the desktop: its activation passes on, its surface and the presenter's window go.
+        if (w->queue->active == hwnd) ActivateOtherThan(w);
+        w->surface.reset();
+        Presenter()->TopLevelDestroyed(hwnd);
+    }
     UnlinkWindow(w);
     LinkWindow(w, parent, nullptr);
     if (visible) RepaintShown(w);
+    if (IsTopLevel(w)) PresentTopLevelState(hwnd);
     return old->handle;
 }
 

@@ -196,6 +196,10 @@ Qt::WindowFlags WindowFlagsOf(const TTopLevelState& state) {
     Qt::WindowFlags flags;
     switch (TopLevelKindOf(state)) {
     case TTopLevelKind::Form: {
+        if (state.fullScreen) {
+            flags = Qt::Window | Qt::FramelessWindowHint;
+            break;
+        }
         // A form that can be neither minimised nor maximised is a dialog to the
         // window manager, which then draws no such buttons (some ignore the hints alone).
         const bool dialog = !(state.style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
@@ -287,7 +291,7 @@ void TPresenterWindow::Apply(const TTopLevelState& state) {
         setMinimumSize(minimumSize().boundedTo(limits.minimum));
         setMaximumSize(maximumSize().expandedTo(limits.maximum));
         placedIn_ = FormFrame();
-        const QRect placed = FrameOnWorkArea(rect_, placedIn_);
+        const QRect placed = state.fullScreen ? rect_ : FrameOnWorkArea(rect_, placedIn_);
         if (!placed.isEmpty() && geometry() != placed) setGeometry(placed);
         setMinimumSize(limits.minimum);
         setMaximumSize(limits.maximum);
@@ -300,7 +304,12 @@ void TPresenterWindow::Apply(const TTopLevelState& state) {
         const QRect mapped = WindowManagerRuns() && !normal.isEmpty() ? FrameOnWorkArea(normal, FormFrame()) : rect_;
         if (!mapped.isEmpty() && geometry() != mapped) setGeometry(mapped);
     }
-    const Qt::WindowStates states = minimized ? Qt::WindowMinimized : maximized ? Qt::WindowMaximized : Qt::WindowNoState;
+    // Full screen is the window manager's state, set before the window maps;
+    // without a window manager the rectangle alone covers the screen.
+    const Qt::WindowStates states = minimized   ? Qt::WindowMinimized
+                                    : maximized ? Qt::WindowMaximized
+                                    : state.fullScreen ? Qt::WindowFullScreen
+                                                       : Qt::WindowNoState;
     if (states != windowStates()) setWindowStates(states);
     const bool visible = state.visible && (minimized || !rect_.isEmpty());
     if (visible != isVisible()) setVisible(visible);
