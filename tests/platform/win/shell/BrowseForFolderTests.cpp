@@ -514,7 +514,8 @@ TEST_F(BrowseForFolderTest, AFilterSetAtTheSiteChoosesHowEachFolderIsListedAndWh
         const HTREEITEM videos = ChildWithText(tree, root, u"视频 文件");
         SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, LPARAM(videos));
         EXPECT_EQ(ChildTexts(tree, videos), std::vector<String>{u"sub"}) << "listed as it was asked";
-        EXPECT_EQ(filter->listings.back(), (std::pair<String, DWORD>{tree_.Path("视频 文件"), SHCONTF_FOLDERS}));
+        EXPECT_EQ(filter->listings, (std::vector<std::pair<String, DWORD>>{{tree_.Path(), SHCONTF_FOLDERS},
+                                                                           {tree_.Path("视频 文件"), SHCONTF_FOLDERS}}));
         EXPECT_EQ(filter->asked, std::vector<String>{tree_.Path("视频 文件/sub")});
         EXPECT_EQ(filter->windows, (std::vector<HWND>{dialog, dialog}));
         return 0;
