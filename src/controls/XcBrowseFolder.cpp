@@ -49,7 +49,7 @@ constexpr TBrowseOptionFlag kBrowseOptionFlags[] = {
     {odBrowseForComputer, BIF_BROWSEFORCOMPUTER}, {odOnlyDirectory, 0},
     {odOnlyPrinters, BIF_BROWSEFORPRINTER},       {odNoBelowDomain, BIF_DONTGOBELOWDOMAIN},
     {odSystemAncestorsOnly, BIF_RETURNFSANCESTORS}, {odFileSystemDirectoryOnly, BIF_RETURNONLYFSDIRS},
-    {odStatusAvailable, BIF_STATUSTEXT},          {odIncludeFiles, 0x4000},
+    {odStatusAvailable, BIF_STATUSTEXT},          {odIncludeFiles, BIF_BROWSEINCLUDEFILES},
     {odIncludeUrls, BIF_BROWSEINCLUDEURLS},       {odEditBox, BIF_EDITBOX},
     {odNewDialogStyle, BIF_NEWDIALOGSTYLE},       {odShareable, BIF_SHAREABLE},
     {odUsageHint, BIF_UAHINT},                    {odNoNewButtonFolder, BIF_NONEWFOLDERBUTTON},
@@ -209,7 +209,7 @@ std::optional<TPoint> BrowseDialogPlace(TXcFolderPos position, const TRect& wa, 
 // --- The component -----------------------------------------------------------------------------
 
 TXcBrowseForFolderDialog::TXcBrowseForFolderDialog(TComponent* owner)
-    : TXcCommonDialogF(owner), instance_(NewObjectInstance([this](TMessage& m) { DialogWndProc(m); })) {}
+    : TImplements(owner), instance_(NewObjectInstance([this](TMessage& m) { DialogWndProc(m); })) {}
 
 TXcBrowseForFolderDialog::~TXcBrowseForFolderDialog() {
     DisposeObjectInstance(instance_);
@@ -331,6 +331,25 @@ HRESULT TXcBrowseForFolderDialog::GetEnumFlags(const String& folder, DWORD& flag
     return S_OK;
 }
 
+HRESULT TXcBrowseForFolderDialog::ShouldShow(IShellFolder* folder, const ITEMIDLIST*, const ITEMIDLIST* item) {
+    STRRET name;
+    String path;
+    if (folder->GetDisplayNameOf(item, SHGDN_FORPARSING, &name) == S_OK) StrRetToString(&name, item, path);
+    return ShouldShow(path);
+}
+
+HRESULT TXcBrowseForFolderDialog::GetEnumFlags(IShellFolder*, const ITEMIDLIST* folderList, HWND*, DWORD* flags) {
+    return GetEnumFlags(PathOfList(folderList), *flags);
+}
+
+void TXcBrowseForFolderDialog::RegisterFilter(IInterface* dialogSite) {
+    if (!dialogSite || (!OnShouldShow && !OnGetEnumFlags)) return;
+    void* found = nullptr;
+    if (Failed(dialogSite->QueryInterface(IFolderFilterSite::IID, &found))) return;
+    const auto site = TIntfPtr<IFolderFilterSite>::Adopt(static_cast<IFolderFilterSite*>(found));
+    site->SetFilter(static_cast<IFolderFilter*>(this));
+}
+
 // --- The callback ------------------------------------------------------------------------------
 
 int TXcBrowseForFolderDialog::CALLBACK_Browse(HWND dialog, UINT message, LPARAM lParam, LPARAM data) {
@@ -341,6 +360,7 @@ int TXcBrowseForFolderDialog::Callback(HWND dialog, UINT message, LPARAM lParam)
     switch (message) {
     case BFFM_INITIALIZED: Initialized(dialog); return 0;
     case BFFM_SELCHANGED: SelectionChanged(lParam); return 0;
+    case BFFM_IUNKNOWN: RegisterFilter(reinterpret_cast<IInterface*>(lParam)); return 0;
     case BFFM_VALIDATEFAILEDW: {
         if (!OnValidateFailed) return 0;
         bool canClose = true;

@@ -5,7 +5,9 @@
 // dialog style, the callback's selection, acceptance and validation
 // events, an optional "&Help" button, and the dialog placed by Position
 // within the work area. Execute answers whether a folder was chosen;
-// Directory and DisplayName then hold it.
+// Directory and DisplayName then hold it. With OnShouldShow or
+// OnGetEnumFlags it is the folder filter of the dialog, registered at the
+// dialog's filter site.
 
 #include <functional>
 #include <optional>
@@ -13,6 +15,7 @@
 #include "controls/XcBaseDlg.h"
 #include "platform/rtl/TaskAllocator.h"
 #include "platform/ui/Control.h"
+#include "platform/win/controls/folderdialog/BrowseForFolder.h"
 
 enum class TOptionsDirectory {
     odBrowseForComputer,
@@ -82,7 +85,7 @@ String BrowsePrompt(const String& title, const String& statusText, TOptionsDir u
 std::optional<TPoint> BrowseDialogPlace(TXcFolderPos position, const TRect& workArea, TSize client,
                                         const TRect& owner);
 
-class TXcBrowseForFolderDialog : public TXcCommonDialogF {
+class TXcBrowseForFolderDialog : public TImplements<TXcCommonDialogF, IFolderFilter> {
     RTL_CLASS(TXcBrowseForFolderDialog, TXcCommonDialogF);
 
 public:
@@ -110,12 +113,14 @@ public:
     void SetRootDirectory(TFromDirectory value);
     String RootDirectoryPath() const;
     void SetRootDirectoryPath(const String& value);
-    // The folder filter's answers (the desktop offers no filter site, so the
-    // dialog never registers as one): S_OK shows the item, S_FALSE hides it,
-    // E_UNEXPECTED when the handler raises.
+    // The folder filter's answers for an item's parsing name: S_OK shows the
+    // item, S_FALSE hides it, E_UNEXPECTED when the handler raises.
     HRESULT ShouldShow(const String& item);
     // Flags (the shell's enumeration flags) go through OnGetEnumFlags as a set.
     HRESULT GetEnumFlags(const String& folder, DWORD& flags);
+    // The same, as the dialog asks them.
+    HRESULT ShouldShow(IShellFolder* folder, const ITEMIDLIST* folderList, const ITEMIDLIST* item) override;
+    HRESULT GetEnumFlags(IShellFolder* folder, const ITEMIDLIST* folderList, HWND* window, DWORD* flags) override;
     // The dialog's window while Execute runs.
     HWND DialogHandle() const noexcept { return dialog_; }
 
@@ -129,6 +134,7 @@ public:
 private:
     static int CALLBACK_Browse(HWND dialog, UINT message, LPARAM lParam, LPARAM data);
     int Callback(HWND dialog, UINT message, LPARAM lParam);
+    void RegisterFilter(IInterface* dialogSite);
     void Initialized(HWND dialog);
     void SelectionChanged(LPARAM list);
     void UpdateStatus(const String& path);

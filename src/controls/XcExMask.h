@@ -2,7 +2,8 @@
 // The extended base of the masked edit: the extended hooks over the
 // framework's masked edit (no mask is set here; Reset brings back the text
 // held when editing began), the clipboard commands of the extended edit,
-// and an input error that beeps while BeepOnError is on.
+// and an input error (a refused character or value) that beeps while
+// BeepOnError is on.
 
 #include "controls/XcExStdCtrls.h"
 #include "platform/ui/stdctrls/MaskEdit.h"
@@ -19,7 +20,7 @@ public:
 protected:
     void WndProc(TMessage& message) override;
     // The default beep, while BeepOnError is on.
-    virtual void SignalInputError();
+    void SignalInputError() override;
 
 private:
     TXcClipboardCommands clipboardCommands_{caCopy, caCut, caPaste, caClear, caUndo};

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "controls/XcBrowseFolderFixture.h"
+#include "platform/win/controls/CommonControlConstants.h"
 #include "platform/win/input/Input.h"
 #include "platform/win/system/SystemMetrics.h"
 
@@ -122,6 +125,71 @@ TEST_F(XcBrowseFolderTest, ARefusedFolderDisablesOkAndAFailedValidationCanKeepTh
                      XcClickDialogButton(d, IDCANCEL);
                  }});
     EXPECT_EQ(failed, std::vector<String>{u"/no/such/folder"});
+}
+
+// The texts of the root item's children in the dialog's tree.
+std::vector<String> XcRootChildTexts(HWND dialog) {
+    const HWND tree = GetDlgItem(dialog, IDC_BROWSE_TREE);
+    const auto root = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    std::vector<String> texts;
+    for (auto child = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, LPARAM(root)));
+         child; child = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, LPARAM(child)))) {
+        char16_t text[MAX_PATH] = {};
+        TVITEMW fields;
+        fields.mask = TVIF_TEXT | TVIF_HANDLE;
+        fields.hItem = child;
+        fields.pszText = text;
+        fields.cchTextMax = MAX_PATH;
+        SendMessageW(tree, TVM_GETITEMW, 0, LPARAM(&fields));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+TEST_F(XcBrowseFolderTest, TheFilterEventsChooseWhatTheStandardDialogListsWithAndWithoutFiles) {
+    const String root = MakeFolder(u"根");
+    for (const char16_t* folder : {u"根/a", u"根/b"}) MakeFolder(folder);
+    for (const char16_t* file : {u"根/c.txt", u"根/d.txt"}) MakeFile(file);
+    const struct {
+        const char* name;
+        bool includeFiles, widen; // widen: OnGetEnumFlags adds the files
+        TXcBrowsableObjectClasses told;
+        std::vector<String> shown;
+    } cases[] = {
+        {"folders", false, false, {ocFolders}, {u"a"}},
+        {"with the option", true, false, {ocFolders, ocNonFolders}, {u"a", u"c.txt"}},
+        {"widened by the event", false, true, {ocFolders}, {u"a", u"c.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TXcBrowseForFolderDialog dialog(owner);
+        dialog.SetRootDirectoryPath(root);
+        if (c.includeFiles) dialog.SetOptions(dialog.Options() + TOptionsDir{odIncludeFiles});
+        std::vector<String> asked;
+        std::vector<std::pair<String, TXcBrowsableObjectClasses>> listings;
+        dialog.OnShouldShow = [&](TObject* sender, const String& item, bool& show) {
+            EXPECT_EQ(sender, &dialog);
+            EXPECT_TRUE(show) << "shown unless the handler says otherwise";
+            asked.push_back(item);
+            show = !item.ends_with(u"/b") && !item.ends_with(u"/d.txt");
+        };
+        dialog.OnGetEnumFlags = [&](TObject*, const String& folder, TXcBrowsableObjectClasses& classes) {
+            listings.push_back({folder, classes});
+            if (c.widen) classes.Include(ocNonFolders);
+        };
+        Run(dialog, {[&](HWND d) {
+            char16_t cls[64] = {};
+            GetClassNameW(d, cls, 64);
+            EXPECT_EQ(String(cls), String(u"#32770"));
+            EXPECT_EQ(XcRootChildTexts(d), c.shown);
+            XcClickDialogButton(d, IDCANCEL);
+        }});
+        EXPECT_EQ(listings, (std::vector<std::pair<String, TXcBrowsableObjectClasses>>{{root, c.told}}));
+        std::sort(asked.begin(), asked.end());
+        std::vector<String> listed{root + u"/a", root + u"/b"};
+        if (c.includeFiles || c.widen) listed.insert(listed.end(), {root + u"/c.txt", root + u"/d.txt"});
+        EXPECT_EQ(asked, listed) << "each item listed, once";
+    }
 }
 
 TEST_F(XcBrowseFolderTest, ScreenCentreLiesWithinAWorkAreaStartingAtForty) {

@@ -5,6 +5,7 @@
 #include "platform/ui/StartedUiUnits.h"
 #include "platform/win/controls/ControlConstants.h"
 #include "platform/win/dataxfer/TextClipboard.h"
+#include "platform/win/desktop/Desktop.h"
 #include "platform/win/system/MessageBeep.h"
 
 namespace {
@@ -91,6 +92,25 @@ TEST_F(XcExMaskTest, ResetBringsBackTheTextHeldWhenEditingBegan) {
     edit->SetSelText(u"after");
     edit->Reset();
     EXPECT_EQ(edit->Text(), String(u"before"));
+}
+
+// A key the mask refuses beeps through the input-error hook.
+TEST_F(XcExMaskTest, AKeyTheMaskRefusesBeepsOnlyWhileBeepOnErrorIsOn) {
+    for (const bool beep : {true, false}) {
+        SCOPED_TRACE(beep);
+        TXcTestMaskEdit* edit = NewEdit();
+        edit->SetEditMask(u"00;0;_");
+        edit->SetBeepOnError(beep);
+        edit->SetFocus();
+        Application().ProcessMessages();
+        TakeMessageBeeps();
+        DesktopKey(VK_PACKET, true, u"x");
+        DesktopKey(VK_PACKET, false);
+        Application().ProcessMessages();
+        EXPECT_EQ(TakeMessageBeeps().size(), beep ? 1u : 0u);
+        EXPECT_EQ(edit->EditText(), String(u"__"));
+        delete edit;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The standard controls on the real desktop, for looking at: a dialog with a
 // label and an edit, a memo, check boxes, a group box with two radio buttons,
-// a drop-down list, an owner-drawn list and two buttons. Once the dialog
+// a drop-down list, a masked edit with places left blank, an owner-drawn list
+// and two buttons. Once the dialog
 // shows, the screen is saved as PNG and the program ends. Run by
 // scripts/screenshot.sh under Xvfb.
 
@@ -11,6 +12,7 @@
 #include "platform/ui/stdctrls/Edits.h"
 #include "platform/ui/stdctrls/Label.h"
 #include "platform/ui/stdctrls/ListBox.h"
+#include "platform/ui/stdctrls/MaskEdit.h"
 #include "platform/ui/stdctrls/StdButtons.h"
 
 namespace {
@@ -67,6 +69,11 @@ int main(int argc, char** argv) {
     for (const char16_t* item : {u"MP4（H.264 / AAC）", u"MKV（H.265 / Opus）", u"WebM（VP9 / Vorbis）"})
         profile->Items()->Add(item);
     profile->SetItemIndex(0);
+
+    Place<TLabel>(form, 16, 303, 64, 16)->SetCaption(u"电话(&T):");
+    auto* phone = Place<TMaskEdit>(form, 90, 300, 250, 23);
+    phone->SetEditMask(u"(999) 000-0000;1;_");
+    phone->SetText(u"(10) 655-12");
 
     auto* categories = Place<TListBox>(form, 356, 16, 180, 270);
     categories->SetStyle(lbOwnerDrawFixed);

@@ -1,11 +1,13 @@
 // The folder-browse dialog on the real desktop, for looking at: over an owner
-// window, a folder tree with Chinese names, a two-line prompt, the edit, the
-// new-folder button and a help button the caller adds, one folder selected.
+// window, a folder tree with Chinese names and files after the folders, a
+// two-line prompt, the edit, the new-folder button and a help button the
+// caller adds, one folder selected.
 // Once the dialog shows, the screen is saved as PNG and the program ends. Run
 // by scripts/screenshot.sh under Xvfb.
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "DemoDesktop.h"
@@ -27,6 +29,7 @@ void MakeTree() {
     for (const char* folder : {"视频/电影", "视频/电视剧", "视频/家庭录像 2026", "音乐", "照片 2026", "下载",
                                "转换输出", ".隐藏的文件夹"})
         std::filesystem::create_directories(root / folder);
+    for (const char* file : {"视频/片头.mp4", "视频/预告片.mkv", "说明.txt"}) std::ofstream(root / file) << "x";
 }
 
 void SaveAndClose(HWND dialog, UINT, UINT_PTR id, DWORD) {
@@ -71,7 +74,7 @@ int main(int argc, char** argv) {
     info.hwndOwner = owner;
     info.pidlRoot = rootList;
     info.lpszTitle = u"请选择输出文件夹:\r转换后的文件将保存在这个文件夹中。";
-    info.ulFlags = BIF_NEWDIALOGSTYLE | BIF_EDITBOX | BIF_STATUSTEXT;
+    info.ulFlags = BIF_NEWDIALOGSTYLE | BIF_EDITBOX | BIF_STATUSTEXT | BIF_BROWSEINCLUDEFILES;
     info.lpfn = &Callback;
     ILFree(SHBrowseForFolderW(&info));
     ILFree(rootList);

@@ -1,5 +1,6 @@
 #include "platform/rtl/String.h"
 
+#include "platform/rtl/CharClasses.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Utf8Lossless.h"
 
@@ -86,14 +87,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
         out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
-}
-
-locale_t UnicodeLocale() {
-    static locale_t loc = [] {
-        locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-        return l ? l : newlocale(LC_CTYPE_MASK, "en_US.UTF-8", static_cast<locale_t>(nullptr));
-    }();
-    return loc;
 }
 
 template <class Fn>

@@ -15,9 +15,11 @@ inline constexpr TResStringRec SMenuReinserted{0xE018, u"Menu inserted twice"};
 inline constexpr TResStringRec SMenuIndexError{0xE019, u"Menu index out of range"};
 inline constexpr TResStringRec SNoMDIForm{0xE01A, u"Cannot create form. No MDI forms are currently active"};
 inline constexpr TResStringRec SScrollBarRange{0xE01B, u"Scrollbar property out of range"};
+inline constexpr TResStringRec SMaskEditErr{0xE01C, u"Invalid input value.  Use escape key to abandon changes"};
 
 inline constexpr const TResStringRec* kControlStrings[] = {
     &SParentRequired, &SControlParentSetToSelf, &SWindowCreate, &SWindowClass,
     &SCannotFocus,    &SCannotShowModal,        &SListIndexError, &SCannotDragForm,
     &SMenuReinserted, &SMenuIndexError,         &SNoMDIForm,      &SScrollBarRange,
+    &SMaskEditErr,
 };

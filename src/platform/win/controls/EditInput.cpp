@@ -75,7 +75,7 @@ void TEditWindow::KeyDown(UINT vk) {
     case VK_END: MoveCaret(ctrl ? text_.Length() : line.start + line.length, shift); break;
     case VK_DELETE:
         if (shift)
-            Cut();
+            SendMessageW(hwnd_, WM_CUT, 0, 0);
         else if (HasSelection())
             Clear();
         else if (caret_ < text_.Length())
@@ -83,9 +83,9 @@ void TEditWindow::KeyDown(UINT vk) {
         break;
     case VK_INSERT:
         if (ctrl)
-            Copy();
+            SendMessageW(hwnd_, WM_COPY, 0, 0);
         else if (shift)
-            Paste();
+            SendMessageW(hwnd_, WM_PASTE, 0, 0);
         break;
     default: break;
     }
@@ -101,10 +101,11 @@ void TEditWindow::Char(char16_t ch) {
     pendingHigh_ = 0;
     switch (ch) {
     case 0x01: Select(0, text_.Length()); return;             // Ctrl+A
-    case 0x03: Copy(); return;                                  // Ctrl+C
-    case 0x16: Paste(); return;                                 // Ctrl+V
-    case 0x18: Cut(); return;                                   // Ctrl+X
-    case 0x1A: Undo(); return;                                  // Ctrl+Z
+    // The clipboard keys go through the messages, which a subclass may handle.
+    case 0x03: SendMessageW(hwnd_, WM_COPY, 0, 0); return;     // Ctrl+C
+    case 0x16: SendMessageW(hwnd_, WM_PASTE, 0, 0); return;    // Ctrl+V
+    case 0x18: SendMessageW(hwnd_, WM_CUT, 0, 0); return;      // Ctrl+X
+    case 0x1A: SendMessageW(hwnd_, WM_UNDO, 0, 0); return;     // Ctrl+Z
     case 0x08:                                                  // Backspace
     case 0x7F:                                                  // Ctrl+Backspace
         if (HasSelection())

@@ -3,6 +3,7 @@
 
 #include "../ControlFixture.h"
 #include "../DialogControls.h"
+#include "TestTextClipboard.h"
 
 #include "platform/ui/stdctrls/Edits.h"
 #include "platform/ui/stdctrls/MaskEdit.h"
@@ -13,13 +14,6 @@
 #include "platform/win/input/Input.h"
 
 namespace {
-
-class TEditFwClipboard final : public ITextClipboard {
-public:
-    std::optional<String> GetText() override { return text; }
-    void SetText(const String& value) override { text = value; }
-    std::optional<String> text;
-};
 
 void Type(const String& text) {
     for (char16_t c : text) {
@@ -44,7 +38,7 @@ protected:
     void Settle() { Application().ProcessMessages(); }
 
     TForm* form = ShownForm({100, 100, 500, 400});
-    TEditFwClipboard clipboard;
+    TTestTextClipboard clipboard;
     TTextClipboardScope clipboardScope{clipboard};
     int changes = 0;
 };

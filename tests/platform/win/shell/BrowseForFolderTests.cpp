@@ -173,9 +173,10 @@ TEST_F(BrowseForFolderTest, TheCallbackSelectsAFolderAndOkReturnsIt) {
                                             Click(ok, r.right / 2, r.bottom / 2);
                                         }}));
     ASSERT_NE(result, nullptr);
-    ASSERT_GE(heard_.size(), 2u);
-    EXPECT_EQ(heard_[0].message, UINT(BFFM_INITIALIZED));
-    EXPECT_EQ(heard_[1].message, UINT(BFFM_SELCHANGED));
+    ASSERT_GE(heard_.size(), 3u);
+    EXPECT_EQ(heard_[0].message, UINT(BFFM_IUNKNOWN));
+    EXPECT_EQ(heard_[1].message, UINT(BFFM_INITIALIZED));
+    EXPECT_EQ(heard_[2].message, UINT(BFFM_SELCHANGED));
     EXPECT_EQ(LastSelection(), x);
     char16_t path[MAX_PATH];
     ASSERT_TRUE(SHGetPathFromIDListW(result.get(), path));
@@ -200,8 +201,8 @@ TEST_F(BrowseForFolderTest, EveryWayOfCancellingReturnsNullAndLeavesTheNameAlone
         heard_.clear();
         EXPECT_EQ(Browse(BIF_NEWDIALOGSTYLE, {way}), nullptr);
         EXPECT_EQ(String(displayName_), String(u"untouched"));
-        // Without a selection made by the caller, the root is the first one told.
-        EXPECT_EQ(HeardMessages(), (std::vector<UINT>{BFFM_INITIALIZED, BFFM_SELCHANGED}));
+        // The filter site first; without a selection made by the caller, the root is the first one told.
+        EXPECT_EQ(HeardMessages(), (std::vector<UINT>{BFFM_IUNKNOWN, BFFM_INITIALIZED, BFFM_SELCHANGED}));
         EXPECT_EQ(LastSelection(), tree_.Path());
         EXPECT_TRUE(IsWindowEnabled(owner_));
     }
@@ -254,7 +255,7 @@ TEST_F(BrowseForFolderTest, ATypedTextThatNamesNoFolderGoesToTheCallback) {
                                                DesktopPress(VK_RETURN);
                                            }}));
         EXPECT_EQ(PathOfList(result.get()), path);
-        EXPECT_EQ(HeardMessages(), (std::vector<UINT>{BFFM_INITIALIZED, BFFM_SELCHANGED}));
+        EXPECT_EQ(HeardMessages(), (std::vector<UINT>{BFFM_IUNKNOWN, BFFM_INITIALIZED, BFFM_SELCHANGED}));
     }
 }
 
@@ -426,6 +427,102 @@ TEST_F(BrowseForFolderTest, TheTreeListsFoldersInTheOrderOfTheUsersCollation) {
         const TItemIdListPtr result(Browse(0, {[](HWND) { DesktopPress(VK_ESCAPE); }}));
         EXPECT_EQ(result, nullptr);
     }
+}
+
+TEST_F(BrowseForFolderTest, WithIncludeFilesTheTreeListsFilesAfterTheFoldersAndAFileMayBeChosen) {
+    tree_.File("视频 文件/clip.mp4");
+    tree_.File("a.txt");
+    const struct {
+        UINT flags;
+        std::vector<String> root, videos;
+        std::string chosen; // after the file is asked for
+    } cases[] = {
+        {0, {u"x", u"视频 文件"}, {u"sub"}, ""},
+        {BIF_BROWSEINCLUDEFILES, {u"x", u"视频 文件", u"a.txt", u"file.txt"}, {u"sub", u"clip.mp4"}, "file.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        answers_[BFFM_INITIALIZED] = [&](HWND dialog, LPARAM) {
+            const HWND tree = GetDlgItem(dialog, IDC_BROWSE_TREE);
+            const auto root = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+            EXPECT_EQ(ChildTexts(tree, root), c.root);
+            const HTREEITEM videos = ChildWithText(tree, root, u"视频 文件");
+            SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, LPARAM(videos));
+            EXPECT_EQ(ChildTexts(tree, videos), c.videos);
+            SetSelection(dialog, tree_.Path("file.txt"));
+            return 0;
+        };
+        const TItemIdListPtr result(Browse(c.flags, {[](HWND) { DesktopPress(VK_RETURN); }}));
+        EXPECT_EQ(PathOfList(result.get()), tree_.Path(c.chosen));
+        const String chosen = tree_.Path(c.chosen);
+        EXPECT_EQ(String(displayName_), chosen.substr(chosen.rfind(u'/') + 1));
+    }
+}
+
+// A filter that records what it is asked, hides one item and widens the
+// listing of one folder to hidden items and files.
+class TRecordingFolderFilter final : public TImplements<TInterfacedObject, IFolderFilter> {
+public:
+    HRESULT ShouldShow(IShellFolder* folder, const ITEMIDLIST*, const ITEMIDLIST* item) override {
+        STRRET name;
+        String path;
+        if (folder->GetDisplayNameOf(item, SHGDN_FORPARSING, &name) == S_OK) StrRetToString(&name, item, path);
+        asked.push_back(path);
+        return path == hidden ? S_FALSE : S_OK;
+    }
+    HRESULT GetEnumFlags(IShellFolder*, const ITEMIDLIST* folderList, HWND* window, DWORD* flags) override {
+        const String folder = PathOfList(folderList);
+        listings.push_back({folder, *flags});
+        windows.push_back(*window);
+        if (folder == widened) *flags |= SHCONTF_INCLUDEHIDDEN | SHCONTF_NONFOLDERS;
+        return S_OK;
+    }
+
+    String hidden, widened;
+    std::vector<String> asked;
+    std::vector<std::pair<String, DWORD>> listings;
+    std::vector<HWND> windows;
+};
+
+TEST_F(BrowseForFolderTest, AFilterSetAtTheSiteChoosesHowEachFolderIsListedAndWhichItemsShow) {
+    tree_.File("视频 文件/clip.mp4");
+    const auto filter = MakeIntf<TRecordingFolderFilter>();
+    filter->hidden = tree_.Path("x");
+    filter->widened = tree_.Path();
+    answers_[BFFM_IUNKNOWN] = [&](HWND, LPARAM lParam) {
+        auto* dialogSite = reinterpret_cast<IInterface*>(lParam);
+        void* found = nullptr;
+        EXPECT_EQ(dialogSite->QueryInterface(IFolderFilterSite::IID, &found), S_OK);
+        const auto site = TIntfPtr<IFolderFilterSite>::Adopt(static_cast<IFolderFilterSite*>(found));
+        EXPECT_EQ(site->SetFilter(dialogSite), E_NOINTERFACE) << "the site is no filter";
+        EXPECT_EQ(site->SetFilter(static_cast<IFolderFilter*>(filter.get())), S_OK);
+        return 0;
+    };
+    answers_[BFFM_INITIALIZED] = [&](HWND dialog, LPARAM) {
+        const HWND tree = GetDlgItem(dialog, IDC_BROWSE_TREE);
+        const auto root = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+        EXPECT_EQ(ChildTexts(tree, root), (std::vector<String>{u".hidden", u"视频 文件", u"file.txt"}));
+        EXPECT_EQ(filter->listings, (std::vector<std::pair<String, DWORD>>{{tree_.Path(), SHCONTF_FOLDERS}}));
+        std::vector<String> asked = filter->asked;
+        std::sort(asked.begin(), asked.end());
+        std::vector<String> items{tree_.Path(".hidden"), tree_.Path("file.txt"), tree_.Path("x"),
+                                  tree_.Path("视频 文件")};
+        std::sort(items.begin(), items.end());
+        EXPECT_EQ(asked, items) << "each item listed, once";
+
+        filter->asked.clear();
+        const HTREEITEM videos = ChildWithText(tree, root, u"视频 文件");
+        SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, LPARAM(videos));
+        EXPECT_EQ(ChildTexts(tree, videos), std::vector<String>{u"sub"}) << "listed as it was asked";
+        EXPECT_EQ(filter->listings, (std::vector<std::pair<String, DWORD>>{{tree_.Path(), SHCONTF_FOLDERS},
+                                                                           {tree_.Path("视频 文件"), SHCONTF_FOLDERS}}));
+        EXPECT_EQ(filter->asked, std::vector<String>{tree_.Path("视频 文件/sub")});
+        EXPECT_EQ(filter->windows, (std::vector<HWND>{dialog, dialog}));
+        return 0;
+    };
+    EXPECT_EQ(Browse(0, {[](HWND) { DesktopPress(VK_ESCAPE); }}), nullptr);
+    ASSERT_FALSE(heard_.empty());
+    EXPECT_EQ(heard_.front().message, UINT(BFFM_IUNKNOWN)) << "before anything is listed";
 }
 
 TEST_F(BrowseForFolderTest, TheNewFolderButtonAsksForANameAndSelectsTheFolderItMakes) {

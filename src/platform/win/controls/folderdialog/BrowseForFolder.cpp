@@ -31,7 +31,7 @@ public:
         : info_(info), newStyle_(info.ulFlags & BIF_NEWDIALOGSTYLE),
           hasStatus_((info.ulFlags & BIF_STATUSTEXT) && !newStyle_),
           hasNewFolder_(newStyle_ && !(info.ulFlags & BIF_NONEWFOLDERBUTTON)),
-          hasEdit_(info.ulFlags & BIF_EDITBOX) {}
+          hasEdit_(info.ulFlags & BIF_EDITBOX), includeFiles_(info.ulFlags & BIF_BROWSEINCLUDEFILES) {}
 
     ITEMIDLIST* Run();
 
@@ -44,13 +44,15 @@ private:
     int Callback(UINT message, LPARAM lParam);
     void Selected(HTREEITEM item);
     bool SelectPath(const String& path);
+    HTREEITEM SelectedFolder() const;
     void Accept();
     void NewFolder();
     LRESULT DialogMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool DialogKey(const MSG& msg) override;
 
     BROWSEINFOW& info_;
-    const bool newStyle_, hasStatus_, hasNewFolder_, hasEdit_;
+    const bool newStyle_, hasStatus_, hasNewFolder_, hasEdit_, includeFiles_;
+    const TIntfPtr<TFolderFilterSite> site_ = MakeIntf<TFolderFilterSite>();
     HWND prompt_ = nullptr, status_ = nullptr, tree_ = nullptr, label_ = nullptr, edit_ = nullptr;
     HWND newFolder_ = nullptr, ok_ = nullptr, cancel_ = nullptr;
     std::unique_ptr<TFolderTree> folders_;
@@ -75,9 +77,12 @@ ITEMIDLIST* TBrowseDialog::Run() {
     Layout(client.cx, client.cy);
     Centre();
 
+    // A filter the caller registers sees every listing, the first one too.
+    Callback(BFFM_IUNKNOWN, reinterpret_cast<LPARAM>(static_cast<IInterface*>(site_.get())));
+    if (!Window()) return nullptr;
     String root = u"/";
     if (info_.pidlRoot && !GetPathFromIDList(info_.pidlRoot, root)) root = u"/";
-    folders_ = std::make_unique<TFolderTree>(tree_, root);
+    folders_ = std::make_unique<TFolderTree>(tree_, root, includeFiles_, site_);
     SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(folders_->Root()));
     SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(folders_->Root()));
 
@@ -202,6 +207,14 @@ bool TBrowseDialog::SelectPath(const String& path) {
     return true;
 }
 
+// The selected folder, or the folder of the selected file.
+HTREEITEM TBrowseDialog::SelectedFolder() const {
+    HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessageW(tree_, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    if (item && !folders_->IsFolder(item))
+        item = reinterpret_cast<HTREEITEM>(SendMessageW(tree_, TVM_GETNEXTITEM, TVGN_PARENT, LPARAM(item)));
+    return item ? item : folders_->Root();
+}
+
 void TBrowseDialog::Accept() {
     if (!IsWindowEnabled(ok_)) return;
     String path = selected_;
@@ -209,9 +222,10 @@ void TBrowseDialog::Accept() {
         String text(size_t(GetWindowTextLengthW(edit_)), u'\0');
         text.resize(size_t(GetWindowTextW(edit_, text.data(), int(text.size()) + 1)));
         if (text != FolderName(selected_)) {
-            path = !text.empty() && text[0] == u'/' ? text : JoinPath(selected_, text);
-            if (text.empty() || selected_.empty() || !DirectoryExists(path)) {
-                // A text that names no folder: the caller decides whether the dialog ends, without a folder.
+            path = !text.empty() && text[0] == u'/' ? text : JoinPath(folders_->PathOf(SelectedFolder()), text);
+            const bool names = DirectoryExists(path) || (includeFiles_ && FileExists(path));
+            if (text.empty() || selected_.empty() || !names) {
+                // A text that names no item: the caller decides whether the dialog ends, without a folder.
                 if (info_.lpfn && Callback(BFFM_VALIDATEFAILEDW, reinterpret_cast<LPARAM>(text.c_str())) == 0)
                     end_ = TEnd::Cancelled;
                 else
@@ -229,8 +243,7 @@ void TBrowseDialog::Accept() {
 }
 
 void TBrowseDialog::NewFolder() {
-    HTREEITEM parent = reinterpret_cast<HTREEITEM>(SendMessageW(tree_, TVM_GETNEXTITEM, TVGN_CARET, 0));
-    if (!parent) parent = folders_->Root();
+    const HTREEITEM parent = SelectedFolder();
     const String folder = folders_->PathOf(parent);
     const String proposal = LoadResString(SNewFolderDefaultName);
     String name = proposal;
