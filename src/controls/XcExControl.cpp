@@ -1,5 +1,8 @@
 #include "controls/XcExControl.h"
 
+#include "controls/XcExComCtrls.h"
+#include "controls/XcExControls.h"
+#include "controls/XcExForms.h"
 #include "controls/XcSavedDc.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CustomControl.h"
@@ -334,6 +337,13 @@ void TXcExControl<TBase>::InvalidateFocusRing() {
         DeleteObject(ToGdiObject(ring));
     }
 }
+
+// The bases of XcExControls.h, XcExForms.h and XcExComCtrls.h.
+RTL_PUBLISHED(TXcExCustomControl, c) { PublishXcExProperties(c); }
+RTL_PUBLISHED(TXcExGraphicControl, c) { PublishXcExProperties(c); }
+RTL_PUBLISHED(TXcExForm, c) { PublishXcExProperties(c); }
+RTL_PUBLISHED(TXcExCustomTreeView, c) { PublishXcExProperties(c); }
+RTL_PUBLISHED(TXcExTrackBar, c) { PublishXcExProperties(c); }
 
 template class TXcExControl<TCustomControl>;
 template class TXcExControl<TGraphicControl>;

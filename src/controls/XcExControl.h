@@ -16,6 +16,7 @@
 #include <type_traits>
 
 #include "controls/XcDialogCodes.h"
+#include "platform/rtl/ClassInfo.h"
 #include "platform/rtl/Interfaces.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Control.h"
@@ -124,3 +125,12 @@ private:
     bool dotNetHighlighting_ = false;
     TMessage* current_ = nullptr;
 };
+
+// What every extended base publishes first: AboutXCL and, when windowed,
+// DotNetHighlighting. Each base calls it in its RTL_PUBLISHED.
+template <class TXcBase>
+void PublishXcExProperties(TClassBuilder<TXcBase>& c) {
+    c.Property("AboutXCL", &TXcBase::AboutXCL, &TXcBase::SetAboutXCL);
+    if constexpr (TXcBase::kWindowed)
+        c.Property("DotNetHighlighting", &TXcBase::DotNetHighlighting, &TXcBase::SetDotNetHighlighting).Default(false);
+}
