@@ -106,7 +106,8 @@ void TXcExControl<TBase>::WndProc(TMessage& message) {
         TBase::WndProc(message);
     }
     if constexpr (kWindowed) {
-        if (IsFocusFrameMessage(message.Msg) && dotNetHighlighting_ && this->HandleAllocated()) {
+        if (IsFocusFrameMessage(message.Msg) && dotNetHighlighting_ && this->HandleAllocated() &&
+            !this->ComponentState().Contains(csDesigning)) {
             DrawFocusFrame();
             if (message.Msg == CM_MOUSELEAVE) InvalidateFocusRing();
         }

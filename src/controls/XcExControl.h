@@ -67,7 +67,8 @@ public:
     // The hint window's class, THintWindow or a descendant; null: the application's.
     TClass HintWindowClass() const noexcept { return hintWindowClass_; }
     void SetHintWindowClass(TClass value) noexcept { hintWindowClass_ = value; }
-    // Windowed controls only: a two-pixel frame, blue while focused or hovered.
+    // Windowed controls only: a two-pixel frame, blue while focused or
+    // hovered; none while the control is being designed.
     bool DotNetHighlighting() const noexcept { return dotNetHighlighting_; }
     void SetDotNetHighlighting(bool value) noexcept { dotNetHighlighting_ = value; }
 

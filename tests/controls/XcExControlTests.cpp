@@ -258,6 +258,13 @@ TEST_F(XcExControlTest, EveryWindowedBaseDrawsTheFrameItsPublishedSwitchAsksFor)
         EXPECT_EQ(pixel(control.get(), 79, 39), ColorToRGB(kXcFocusFrameColor));
         EXPECT_EQ(pixel(control.get(), 1, 1), ColorToRGB(kXcFocusFrameColor));
     }
+    auto* designed = Child<TXcExCustomControl>(form);
+    designed->SetBounds(10, 10, 80, 40);
+    designed->SetColor(clWhite);
+    designed->SetDesigning(true);
+    SetOrdProp(designed, "DotNetHighlighting", 1);
+    designed->Perform(CM_MOUSEENTER, 0, LPARAM(designed));
+    EXPECT_NE(pixel(designed, 0, 0), ColorToRGB(kXcFocusFrameColor)) << "no frame while designed";
 }
 
 TEST_F(XcExControlTest, ControlListNotificationsReachTheirHooks) {
