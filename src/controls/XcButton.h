@@ -25,7 +25,7 @@ constexpr UINT CM_XCBUTTONSIZE = CM_BASE + 0x208;
 using TXcBeforeDropDownEvent = std::function<void(TObject* sender, TPoint mousePos, bool& handled)>;
 
 class TXcCustomGraphicButton : public TXcExGraphicControl {
-    RTL_CLASS(TXcCustomGraphicButton, TGraphicControl);
+    RTL_CLASS(TXcCustomGraphicButton, TXcExGraphicControl);
 
 public:
     static constexpr TXcTrackFontOptions kDefaultHotTrackFontOptions{hoFollowFont, hoPreserveColor, hoPreserveStyle};

@@ -101,7 +101,7 @@ private:
 };
 
 class TXcCustomComboEdit : public TXcExCustomMaskEdit {
-    RTL_CLASS(TXcCustomComboEdit, TCustomMaskEdit);
+    RTL_CLASS(TXcCustomComboEdit, TXcExCustomMaskEdit);
 
 public:
     static constexpr TShortCut kDefaultClickKey = 0x8028; // Alt+Down

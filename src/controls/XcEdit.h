@@ -34,7 +34,7 @@ private:
 };
 
 class TXcCustomEdit : public TXcExCustomEdit {
-    RTL_CLASS(TXcCustomEdit, TCustomEdit);
+    RTL_CLASS(TXcCustomEdit, TXcExCustomEdit);
 
 public:
     explicit TXcCustomEdit(TComponent* owner);

@@ -6,11 +6,15 @@
 #include "platform/ui/comctrls/TreeView.h"
 
 class TXcExCustomTreeView : public TXcExControl<TCustomTreeView> {
+    RTL_CLASS(TXcExCustomTreeView, TCustomTreeView);
+
 public:
     using TXcExControl<TCustomTreeView>::TXcExControl;
 };
 
 class TXcExTrackBar : public TXcExControl<TTrackBar> {
+    RTL_CLASS(TXcExTrackBar, TTrackBar);
+
 public:
     using TXcExControl<TTrackBar>::TXcExControl;
 };

@@ -1,5 +1,8 @@
 #include "controls/XcExControl.h"
 
+#include "controls/XcExComCtrls.h"
+#include "controls/XcExControls.h"
+#include "controls/XcExForms.h"
 #include "controls/XcSavedDc.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CustomControl.h"
@@ -103,7 +106,8 @@ void TXcExControl<TBase>::WndProc(TMessage& message) {
         TBase::WndProc(message);
     }
     if constexpr (kWindowed) {
-        if (IsFocusFrameMessage(message.Msg) && dotNetHighlighting_ && this->HandleAllocated()) {
+        if (IsFocusFrameMessage(message.Msg) && dotNetHighlighting_ && this->HandleAllocated() &&
+            !this->ComponentState().Contains(csDesigning)) {
             DrawFocusFrame();
             if (message.Msg == CM_MOUSELEAVE) InvalidateFocusRing();
         }
@@ -334,6 +338,13 @@ void TXcExControl<TBase>::InvalidateFocusRing() {
         DeleteObject(ToGdiObject(ring));
     }
 }
+
+// The bases of XcExControls.h, XcExForms.h and XcExComCtrls.h.
+RTL_PUBLISHED(TXcExCustomControl, c) { PublishXcExProperties(c); }
+RTL_PUBLISHED(TXcExGraphicControl, c) { PublishXcExProperties(c); }
+RTL_PUBLISHED(TXcExForm, c) { PublishXcExProperties(c); }
+RTL_PUBLISHED(TXcExCustomTreeView, c) { PublishXcExProperties(c); }
+RTL_PUBLISHED(TXcExTrackBar, c) { PublishXcExProperties(c); }
 
 template class TXcExControl<TCustomControl>;
 template class TXcExControl<TGraphicControl>;

@@ -16,6 +16,7 @@
 #include <type_traits>
 
 #include "controls/XcDialogCodes.h"
+#include "platform/rtl/ClassInfo.h"
 #include "platform/rtl/Interfaces.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Control.h"
@@ -66,7 +67,8 @@ public:
     // The hint window's class, THintWindow or a descendant; null: the application's.
     TClass HintWindowClass() const noexcept { return hintWindowClass_; }
     void SetHintWindowClass(TClass value) noexcept { hintWindowClass_ = value; }
-    // Windowed controls only: a two-pixel frame, blue while focused or hovered.
+    // Windowed controls only: a two-pixel frame, blue while focused or
+    // hovered; none while the control is being designed.
     bool DotNetHighlighting() const noexcept { return dotNetHighlighting_; }
     void SetDotNetHighlighting(bool value) noexcept { dotNetHighlighting_ = value; }
 
@@ -124,3 +126,12 @@ private:
     bool dotNetHighlighting_ = false;
     TMessage* current_ = nullptr;
 };
+
+// What every extended base publishes first: AboutXCL and, when windowed,
+// DotNetHighlighting. Each base calls it in its RTL_PUBLISHED.
+template <class TXcBase>
+void PublishXcExProperties(TClassBuilder<TXcBase>& c) {
+    c.Property("AboutXCL", &TXcBase::AboutXCL, &TXcBase::SetAboutXCL);
+    if constexpr (TXcBase::kWindowed)
+        c.Property("DotNetHighlighting", &TXcBase::DotNetHighlighting, &TXcBase::SetDotNetHighlighting).Default(false);
+}

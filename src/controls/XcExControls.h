@@ -5,11 +5,15 @@
 #include "platform/ui/CustomControl.h"
 
 class TXcExCustomControl : public TXcExControl<TCustomControl> {
+    RTL_CLASS(TXcExCustomControl, TCustomControl);
+
 public:
     using TXcExControl<TCustomControl>::TXcExControl;
 };
 
 class TXcExGraphicControl : public TXcExControl<TGraphicControl> {
+    RTL_CLASS(TXcExGraphicControl, TGraphicControl);
+
 public:
     using TXcExControl<TGraphicControl>::TXcExControl;
 };

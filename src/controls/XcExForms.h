@@ -7,6 +7,8 @@
 #include "platform/ui/Forms.h"
 
 class TXcExForm : public TXcExControl<TForm> {
+    RTL_CLASS(TXcExForm, TForm);
+
 public:
     using TXcExControl<TForm>::TXcExControl;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/win/system/MessageBeep.h"
 
+RTL_PUBLISHED(TXcExCustomMaskEdit, c) { PublishXcExProperties(c); }
+
 void TXcExCustomMaskEdit::WndProc(TMessage& message) {
     if (!RefuseXcClipboardCommand(clipboardCommands_, message)) TXcExControl<TCustomMaskEdit>::WndProc(message);
 }

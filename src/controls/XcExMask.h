@@ -9,6 +9,8 @@
 #include "platform/ui/stdctrls/MaskEdit.h"
 
 class TXcExCustomMaskEdit : public TXcExControl<TCustomMaskEdit> {
+    RTL_CLASS(TXcExCustomMaskEdit, TCustomMaskEdit);
+
 public:
     using TXcExControl<TCustomMaskEdit>::TXcExControl;
 

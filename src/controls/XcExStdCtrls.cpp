@@ -20,6 +20,9 @@ std::optional<TXcClipboardCommand> ClipboardCommandOf(UINT message) {
 
 } // namespace
 
+RTL_PUBLISHED(TXcExCustomEdit, c) { PublishXcExProperties(c); }
+RTL_PUBLISHED(TXcExCustomListBox, c) { PublishXcExProperties(c); }
+
 bool RefuseXcClipboardCommand(TXcClipboardCommands allowed, TMessage& message) {
     const std::optional<TXcClipboardCommand> command = ClipboardCommandOf(message.Msg);
     if (!command || allowed.Contains(*command)) return false;

@@ -16,6 +16,8 @@ using TXcClipboardCommands = TSet<TXcClipboardCommand>;
 bool RefuseXcClipboardCommand(TXcClipboardCommands allowed, TMessage& message);
 
 class TXcExCustomEdit : public TXcExControl<TCustomEdit> {
+    RTL_CLASS(TXcExCustomEdit, TCustomEdit);
+
 public:
     using TXcExControl<TCustomEdit>::TXcExControl;
 
@@ -30,6 +32,8 @@ private:
 };
 
 class TXcExCustomListBox : public TXcExControl<TCustomListBox> {
+    RTL_CLASS(TXcExCustomListBox, TCustomListBox);
+
 public:
     using TXcExControl<TCustomListBox>::TXcExControl;
 };

@@ -20,7 +20,7 @@ using enum TXcButtonColors;
 RTL_ENUM(TXcButtonColors, fsLighter, fsLight, fsMedium, fsDark, fsDarker);
 
 class TXcImageListBox : public TXcExCustomListBox {
-    RTL_CLASS(TXcImageListBox, TCustomListBox);
+    RTL_CLASS(TXcImageListBox, TXcExCustomListBox);
 
 public:
     explicit TXcImageListBox(TComponent* owner);

@@ -11,7 +11,6 @@
 RTL_PUBLISHED_NONE(TXcCustomLabel);
 
 RTL_PUBLISHED(TXcLabel, c) {
-    c.Property("AboutXCL", &TXcLabel::AboutXCL, &TXcLabel::SetAboutXCL);
     c.Property("Alignment", &TXcLabel::Alignment, &TXcLabel::SetAlignment).Default(taLeftJustify);
     c.Property("AutoSize", &TXcLabel::AutoSize, &TXcLabel::SetAutoSize).Default(true);
     c.Property("Layout", &TXcLabel::Layout, &TXcLabel::SetLayout).Default(tlTop);

@@ -52,7 +52,7 @@ public:
 };
 
 class TXcCustomLabel : public TXcExGraphicControl, public IHotTrackSettings {
-    RTL_CLASS(TXcCustomLabel, TGraphicControl);
+    RTL_CLASS(TXcCustomLabel, TXcExGraphicControl);
 
 public:
     static constexpr TXcTrackFontOptions kDefaultHotTrackFontOptions{hoFollowFont, hoPreserveColor, hoPreserveStyle};

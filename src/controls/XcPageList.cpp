@@ -5,6 +5,7 @@
 #include "controls/XcThemes.h"
 #include "platform/rtl/ClassInfo.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/rtl/Filer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/window/Windows.h"
@@ -74,6 +75,11 @@ void TXcCustomPage::MoveToPageList(TXcCustomPageList* list) {
     pageList_ = list;
     TXcExCustomControl::SetParent(list);
     if (list) list->AdoptPage(this);
+}
+
+void TXcCustomPage::ReadState(TReader& reader) {
+    if (auto* list = dynamic_cast<TXcCustomPageList*>(reader.Parent())) MoveToPageList(list);
+    TXcExCustomControl::ReadState(reader);
 }
 
 void TXcCustomPage::CreateParams(TCreateParams& params) {
@@ -287,6 +293,14 @@ void TXcCustomPageList::ShowControl(TControl* control) {
     auto* page = dynamic_cast<TXcCustomPage*>(control);
     if (page && page != activePage_) SetActivePage(page);
     TXcExCustomControl::ShowControl(control);
+}
+
+void TXcCustomPageList::GetChildren(const TGetChildProc& proc, TComponent* root) {
+    for (TXcCustomPage* page : pages_) proc(page);
+    for (int i = 0; i < ControlCount(); ++i) {
+        TControl* control = Controls(i);
+        if (!dynamic_cast<TXcCustomPage*>(control) && control->Owner() == root) proc(control);
+    }
 }
 
 void TXcCustomPageList::Loaded() {

@@ -2,8 +2,10 @@
 // A page list shows one of its pages at a time and has no tabs of its own:
 // something else (the settings tree) chooses the page through IPageList.
 // The pages belong to the form; a page joins a list when the list becomes
-// its parent, and leaves it when freed. StashPage takes a page out of the
-// list for a while (it keeps its index), UnstashPage puts it back.
+// its parent (also when read from a form stream inside it), and leaves it
+// when freed. StashPage takes a page out of the list for a while (it keeps
+// its index), UnstashPage puts it back. A form stream holds a list's pages in
+// page order, then its other controls.
 //
 //   auto* pages = new TXcPageList(form);
 //   auto* general = new TXcStandardPage(form);
@@ -43,7 +45,7 @@ using TXcPagePaintEvent = std::function<void(TObject* sender, TCanvas* canvas, c
 using TXcPageChangingEvent = std::function<void(TObject* sender, int pageIndex, bool& allowChange)>;
 
 class TXcCustomPage : public TXcExCustomControl {
-    RTL_CLASS(TXcCustomPage, TCustomControl);
+    RTL_CLASS(TXcCustomPage, TXcExCustomControl);
 
 public:
     explicit TXcCustomPage(TComponent* owner);
@@ -75,6 +77,8 @@ protected:
     virtual bool BeforePaintPage(TCanvas* canvas, const TRect& rect);
     virtual void AfterPaintPage(TCanvas* canvas, const TRect& rect);
 
+    // Read inside a page list: joins it before anything else is read.
+    void ReadState(TReader& reader) override;
     void HandleShowingChanged() override;
     bool HandleEraseBackground(TCanvas* /*canvas*/, LPARAM /*param*/) override { return true; }
 
@@ -93,7 +97,7 @@ public:
 };
 
 class TXcCustomPageList : public TXcExCustomControl, public IPageList {
-    RTL_CLASS(TXcCustomPageList, TCustomControl);
+    RTL_CLASS(TXcCustomPageList, TXcExCustomControl);
 
 public:
     explicit TXcCustomPageList(TComponent* owner);
@@ -133,6 +137,8 @@ public:
     virtual TXcCustomPage* UnstashPage(TXcCustomPage* page, int index);
 
     void ShowControl(TControl* control) override;
+    // The pages in page order, then the other controls on it that the root owns.
+    void GetChildren(const TGetChildProc& proc, TComponent* root) override;
 
     TNotifyEvent OnChange;
     TXcPageChangingEvent OnChanging;

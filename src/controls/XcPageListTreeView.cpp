@@ -20,7 +20,6 @@ RTL_PUBLISHED_NONE(TXcCustomSettingsTreeView);
 // The node images are set through the owned object's own properties.
 RTL_PUBLISHED(TXcSettingsTreeView, c) {
     using T = TXcSettingsTreeView;
-    c.Property("AboutXCL", &T::AboutXCL, &T::SetAboutXCL);
     c.Property("PageList", &T::PageListInterface, &T::SetPageListInterface);
     c.Property("PageDefault", &T::PageDefault, &T::SetPageDefault).Default(0);
     c.Property("PageLinks", &T::PageLinks, &T::SetPageLinks);

@@ -52,7 +52,7 @@ private:
 };
 
 class TXcCustomPageListTreeView : public TXcExCustomTreeView {
-    RTL_CLASS(TXcCustomPageListTreeView, TCustomTreeView);
+    RTL_CLASS(TXcCustomPageListTreeView, TXcExCustomTreeView);
 
 public:
     explicit TXcCustomPageListTreeView(TComponent* owner);

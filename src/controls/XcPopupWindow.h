@@ -14,7 +14,7 @@
 using TXcCloseUpEvent = std::function<void(TObject* sender, bool accept)>;
 
 class TXcPopupWindow : public TXcExCustomControl {
-    RTL_CLASS(TXcPopupWindow, TCustomControl);
+    RTL_CLASS(TXcPopupWindow, TXcExCustomControl);
 
 public:
     // Owner must be a windowed control (EInvalidCast otherwise); it is the editor.

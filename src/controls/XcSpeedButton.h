@@ -28,7 +28,7 @@ RTL_ENUM(TXcDropDownMenuPos, dmpBottom, dmpRight);
 constexpr UINT CM_XCSPEEDBUTTONPRESSED = CM_BASE + 0x201;
 
 class TXcCustomSpeedButton : public TXcExGraphicControl {
-    RTL_CLASS(TXcCustomSpeedButton, TGraphicControl);
+    RTL_CLASS(TXcCustomSpeedButton, TXcExGraphicControl);
 
 public:
     static constexpr TXcTrackFontOptions kDefaultHotTrackFontOptions{hoFollowFont, hoPreserveColor, hoPreserveStyle};

@@ -9,7 +9,6 @@
 
 RTL_PUBLISHED(TXcTrackBar, c) {
     using T = TXcTrackBar;
-    c.Property("AboutXCL", &T::AboutXCL, &T::SetAboutXCL);
     c.Property("ShowRange", &T::ShowRange, &T::SetShowRange).Default(true);
     c.Property("ToolTips", &T::ToolTips, &T::SetToolTips).Default(false);
     c.Property("ToolTipSide", &T::ToolTipSide, &T::SetToolTipSide).Default(tsLeft);

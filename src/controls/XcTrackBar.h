@@ -16,7 +16,7 @@ RTL_ENUM(TXcTrackToolTipSide, tsLeft, tsTop, tsRight, tsBottom);
 using TXcTrackToolTipEvent = std::function<void(TObject* sender, String& toolTipText)>;
 
 class TXcTrackBar : public TXcExTrackBar {
-    RTL_CLASS(TXcTrackBar, TTrackBar);
+    RTL_CLASS(TXcTrackBar, TXcExTrackBar);
 
 public:
     explicit TXcTrackBar(TComponent* owner);

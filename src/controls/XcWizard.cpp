@@ -204,6 +204,14 @@ void TXcWizard::ChangeActivePage(TXcWizardCustomPage* newPage) {
     if (OnActivePageChanged) OnActivePageChanged(this);
 }
 
+void TXcWizard::GetChildren(const TGetChildProc& proc, TComponent* root) {
+    for (int i = 0; i < pages_->Count(); ++i) proc((*pages_)[i]);
+    for (int i = 0; i < ControlCount(); ++i) {
+        TControl* control = Controls(i);
+        if (!dynamic_cast<TXcWizardCustomPage*>(control) && control->Owner() == root) proc(control);
+    }
+}
+
 void TXcWizard::ShowControl(TControl* control) {
     auto* page = dynamic_cast<TXcWizardCustomPage*>(control);
     if (page && page->Wizard() == this) SetActivePage(page);

@@ -23,7 +23,7 @@ using TXcWizardSelectPageEvent =
 using TXcWizardChangingPageEvent = std::function<void(TObject* sender, TXcWizardCustomPage*& toPage)>;
 
 class TXcWizard : public TXcExCustomControl {
-    RTL_CLASS(TXcWizard, TCustomControl);
+    RTL_CLASS(TXcWizard, TXcExCustomControl);
 
 public:
     static constexpr int kDefaultButtonBarHeight = 42;
@@ -81,6 +81,8 @@ public:
     void RefreshButtonStates();
     void LayoutButtons();
     void ShowControl(TControl* control) override;
+    // The pages in page order, then the other controls on it that the root owns.
+    void GetChildren(const TGetChildProc& proc, TComponent* root) override;
 
     TXcWizardSelectPageEvent OnSelectFirstPage;
     TXcWizardSelectPageEvent OnSelectLastPage;
@@ -104,7 +106,7 @@ protected:
 private:
     friend class TXcWizardCustomPage;
 
-    // Run by the page's parent assignment and its destruction.
+    // Run by the page's attachment and its destruction.
     void AppendWizardPage(TXcWizardCustomPage* page);
     void DetachWizardPage(TXcWizardCustomPage* page);
     // An active page that became disabled hands over to a neighbour.

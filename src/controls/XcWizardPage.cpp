@@ -1,8 +1,8 @@
 #include "controls/XcWizardPage.h"
 
-#include "platform/rtl/ClassInfo.h"
-
 #include "controls/XcWizard.h"
+#include "platform/rtl/ClassInfo.h"
+#include "platform/rtl/Filer.h"
 #include "platform/win/window/Windows.h"
 
 RTL_PUBLISHED_NONE(TXcWizardCustomPage);
@@ -51,13 +51,19 @@ TXcWizardCustomPage::~TXcWizardCustomPage() {
 
 void TXcWizardCustomPage::SetParent(TWinControl* value) {
     auto* wizard = dynamic_cast<TXcWizard*>(value);
-    if (!wizard || wizard == wizard_) {
-        TCustomControl::SetParent(value);
-        return;
-    }
-    if (wizard_) wizard_->DetachWizardPage(this);
+    if (wizard && wizard != wizard_) return AttachToWizard(wizard);
     TCustomControl::SetParent(value);
+}
+
+void TXcWizardCustomPage::AttachToWizard(TXcWizard* wizard) {
+    if (wizard_) wizard_->DetachWizardPage(this);
+    TCustomControl::SetParent(wizard);
     wizard->AppendWizardPage(this);
+}
+
+void TXcWizardCustomPage::ReadState(TReader& reader) {
+    if (auto* wizard = dynamic_cast<TXcWizard*>(reader.Parent()); wizard && wizard != wizard_) AttachToWizard(wizard);
+    TCustomControl::ReadState(reader);
 }
 
 int TXcWizardCustomPage::PageIndex() const { return wizard_ ? wizard_->Pages().IndexOf(this) : -1; }

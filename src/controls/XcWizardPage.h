@@ -49,6 +49,8 @@ public:
     TXcWizard* Wizard() const noexcept { return wizard_; }
     // A wizard as parent attaches the page to it (appended to its pages).
     void SetParent(TWinControl* value) override;
+    // Leaves its wizard, takes Wizard as parent and is appended to its pages.
+    void AttachToWizard(TXcWizard* wizard);
     // Position in the wizard's pages; -1 without a wizard.
     int PageIndex() const;
 
@@ -97,6 +99,8 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void WndProc(TMessage& message) override;
     void Paint() override;
+    // Read inside a wizard: attaches to it before anything else is read.
+    void ReadState(TReader& reader) override;
 
 private:
     friend class TXcWizard;

@@ -39,6 +39,7 @@ RTL_PUBLISHED(TBaseViewTree, c) {
     c.Property("DragWidth", &T::DragWidth, &T::SetDragWidth).Default(200);
     c.Property("DrawSelectionMode", &T::DrawSelectionMode, &T::SetDrawSelectionMode).Default(smDottedRectangle);
     c.Property("EditDelay", &T::EditDelay, &T::SetEditDelay).Default(1000);
+    c.Property("Header", &T::Header, &T::SetHeader);
     c.Property("HintAnimation", &T::HintAnimation, &T::SetHintAnimation).Default(hatSystemDefault);
     c.Property("HintMode", &T::HintMode, &T::SetHintMode).Default(hmDefault);
     c.Property("IncrementalSearch", &T::IncrementalSearch, &T::SetIncrementalSearch).Default(isNone);

@@ -576,6 +576,8 @@ protected:
     virtual std::unique_ptr<TCustomViewTreeOptions> CreateOptions();
     void ReplaceOptions(std::unique_ptr<TCustomViewTreeOptions> options) { options_ = std::move(options); }
     void Loaded() override;
+    // A form keeps the header's columns as the tree's "Columns".
+    void DefineProperties(TFiler* filer) override;
     void Notification(TComponent* component, TOperation operation) override;
     void CreateParams(TCreateParams& params) override;
 

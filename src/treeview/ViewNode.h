@@ -10,6 +10,8 @@
 #include <initializer_list>
 #include <type_traits>
 
+#include "platform/rtl/TypeInfo.h"
+
 // Bit numbers are fixed: the tree stream stores the state word.
 enum class TNodeState : uint8_t {
     nsInitialized,
@@ -100,6 +102,8 @@ enum class TCheckState : uint8_t {
     csMixedPressed,
 };
 using enum TCheckState;
+RTL_ENUM(TCheckState, csUncheckedNormal, csUncheckedPressed, csCheckedNormal, csCheckedPressed, csMixedNormal,
+         csMixedPressed);
 
 // The same check state while its box is held down, and after it is let go.
 constexpr TCheckState PressedCheckState(TCheckState state) { return TCheckState(uint8_t(state) | 1); }
@@ -107,6 +111,7 @@ constexpr TCheckState UnpressedCheckState(TCheckState state) { return TCheckStat
 
 enum class TCheckType : uint8_t { ctNone, ctTriStateCheckBox, ctCheckBox, ctRadioButton, ctButton };
 using enum TCheckType;
+RTL_ENUM(TCheckType, ctNone, ctTriStateCheckBox, ctCheckBox, ctRadioButton, ctButton);
 // The first check-image strip index of a type and state: disabled adds 3, pressed 2, hot 1.
 int CheckImageBase(TCheckType type, TCheckState state);
 

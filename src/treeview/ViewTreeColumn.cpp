@@ -9,10 +9,13 @@
 RTL_PUBLISHED(TViewTreeColumn, c) {
     using T = TViewTreeColumn;
     c.Property("Alignment", &T::Alignment, &T::SetAlignment).Default(TAlignment::taLeftJustify);
-    c.Property("BiDiMode", &T::BiDiMode, &T::SetBiDiMode);
-    c.Property("CaptionAlignment", &T::CaptionAlignment, &T::SetCaptionAlignment);
+    c.Property("BiDiMode", &T::BiDiMode, &T::SetBiDiMode).Stored(&T::IsBiDiModeStored);
+    c.Property("CaptionAlignment", &T::CaptionAlignment, &T::SetCaptionAlignment)
+        .Stored(&T::IsCaptionAlignmentStored);
+    c.Property("CheckType", &T::CheckType, &T::SetCheckType).Default(ctCheckBox);
+    c.Property("CheckState", &T::CheckState, &T::SetCheckState).Default(csUncheckedNormal);
     c.Property("CheckBox", &T::CheckBox, &T::SetCheckBox).Default(false);
-    c.Property("Color", &T::Color, &T::SetColor);
+    c.Property("Color", &T::Color, &T::SetColor).Stored(&T::IsColorStored);
     c.Property("ImageIndex", &T::ImageIndex, &T::SetImageIndex).Default(-1);
     c.Property("Layout", &T::Layout, &T::SetLayout).Default(blGlyphLeft);
     c.Property("Margin", &T::Margin, &T::SetMargin).Default(4);

@@ -120,10 +120,17 @@ public:
     // The size of the image or check box the header shows for this column.
     TSize HeaderGlyphSize() const;
 
+protected:
+    // A form keeps Text as "WideText" and Hint as "WideHint", each only when not empty.
+    void DefineProperties(TFiler* filer) override;
+
 private:
     friend class TViewTreeColumns;
     friend class TVTHeader;
     TBaseViewTree* Tree() const;
+    bool IsBiDiModeStored() const noexcept { return !options_.Contains(coParentBidiMode); }
+    bool IsCaptionAlignmentStored() const noexcept { return options_.Contains(coUseCaptionAlignment); }
+    bool IsColorStored() const noexcept { return !options_.Contains(coParentColor); }
     void ChangedAndRepaint();
     // The width limits of a fixed column under the fixed-area constraints.
     int LimitFixedWidth(int value) const;

@@ -16,6 +16,9 @@
 #include "treeview/HeaderTypes.h"
 #include "treeview/ViewTreeColumns.h"
 
+class TReader;
+class TWriter;
+
 class TBaseViewTree;
 class TChangeLink;
 class TCustomImageList;
@@ -132,6 +135,10 @@ public:
     // ---- the header stream (HeaderStream.cpp) ----
     virtual void LoadFromStream(TStream& stream);
     virtual void SaveToStream(TStream& stream) const;
+    // The tree's form property "Columns": the collection, read back in the
+    // loading state after ClearColumns.
+    void ReadColumns(TReader& reader);
+    void WriteColumns(TWriter& writer);
 
 protected:
     // The tree's events, one dispatch each.

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "controls/XcExComCtrls.h"
 #include "controls/XcExControls.h"
 #include "controls/XcExForms.h"
+#include "controls/XcExMask.h"
 #include "controls/XcExStdCtrls.h"
+#include "platform/rtl/Properties.h"
 #include "platform/ui/ControlFixture.h"
 #include "platform/ui/StartedUiUnits.h"
 #include "platform/win/controls/ControlConstants.h"
@@ -220,6 +224,47 @@ TEST_F(XcExControlTest, AFocusedControlWithDotNetHighlightingHasTheBlueRing) {
     EXPECT_EQ(ring(0, 0), ColorToRGB(0x733800));
     EXPECT_EQ(ring(79, 23), ColorToRGB(0x733800));
     EXPECT_EQ(ring(1, 1), ColorToRGB(0x733800));
+}
+
+TEST_F(XcExControlTest, EveryWindowedBaseDrawsTheFrameItsPublishedSwitchAsksFor) {
+    const auto pixel = [](TWinControl* control, int x, int y) {
+        HDC dc = GetWindowDC(control->Handle());
+        const COLORREF value = GetPixel(dc, x, y);
+        ReleaseDC(control->Handle(), dc);
+        return value;
+    };
+    for (TClass cls : {TXcExCustomControl::StaticClass(), TXcExCustomEdit::StaticClass(),
+                       TXcExCustomListBox::StaticClass(), TXcExCustomMaskEdit::StaticClass(),
+                       TXcExCustomTreeView::StaticClass(), TXcExTrackBar::StaticClass(), TXcExForm::StaticClass()}) {
+        SCOPED_TRACE(cls->ClassName().ToUtf8());
+        std::unique_ptr<TWinControl> control(dynamic_cast<TWinControl*>(cls->CreateComponent(nullptr)));
+        ASSERT_NE(control, nullptr);
+        const bool isForm = dynamic_cast<TForm*>(control.get()) != nullptr;
+        if (!isForm) control->SetParent(form);
+        control->SetBounds(10, 10, 80, 40);
+        control->SetColor(clWhite);
+        if (isForm) {
+            control->Show(); // a hidden window has no pixels
+            form->SetFocus(); // and the active one is focused
+            PumpMessages();
+        }
+        control->HandleNeeded();
+        SetOrdProp(control.get(), "DotNetHighlighting", 1);
+        control->Perform(WM_NCPAINT, 1);
+        EXPECT_EQ(pixel(control.get(), 0, 0), ColorToRGB(kXcUnfocusedFrameColor));
+        EXPECT_EQ(pixel(control.get(), 1, 1), ColorToRGB(clWhite));
+        control->Perform(CM_MOUSEENTER, 0, LPARAM(control.get()));
+        EXPECT_EQ(pixel(control.get(), 0, 0), ColorToRGB(kXcFocusFrameColor));
+        EXPECT_EQ(pixel(control.get(), 79, 39), ColorToRGB(kXcFocusFrameColor));
+        EXPECT_EQ(pixel(control.get(), 1, 1), ColorToRGB(kXcFocusFrameColor));
+    }
+    auto* designed = Child<TXcExCustomControl>(form);
+    designed->SetBounds(10, 10, 80, 40);
+    designed->SetColor(clWhite);
+    designed->SetDesigning(true);
+    SetOrdProp(designed, "DotNetHighlighting", 1);
+    designed->Perform(CM_MOUSEENTER, 0, LPARAM(designed));
+    EXPECT_NE(pixel(designed, 0, 0), ColorToRGB(kXcFocusFrameColor)) << "no frame while designed";
 }
 
 TEST_F(XcExControlTest, ControlListNotificationsReachTheirHooks) {

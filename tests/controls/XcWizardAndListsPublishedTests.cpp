@@ -5,13 +5,23 @@
 
 #include "WizardFixture.h"
 #include "controls/XcDesktopAlert.h"
+#include "controls/XcDesktopAlertForm.h"
 #include "controls/XcDesktopAlertStack.h"
+#include "controls/XcDirectoryEdit.h"
+#include "controls/XcExComCtrls.h"
+#include "controls/XcExControls.h"
+#include "controls/XcExForms.h"
+#include "controls/XcExMask.h"
+#include "controls/XcExStdCtrls.h"
+#include "controls/XcFilenameEdit.h"
 #include "controls/XcImageItems.h"
 #include "controls/XcImageListBox.h"
 #include "controls/XcLabel.h"
 #include "controls/XcPageList.h"
 #include "controls/XcPageListTreeView.h"
+#include "controls/XcSpeedButton.h"
 #include "controls/XcTrackBar.h"
+#include "controls/XcValidateEdit.h"
 #include "platform/rtl/Properties.h"
 
 namespace {
@@ -262,4 +272,29 @@ TEST(XcWizardAndListsPublished, EveryExtendedBasePublishesTheAboutEntryWhichHold
     EXPECT_EQ(GetPropInfo(TXCLAboutInfo::StaticClass(), u"Name"), nullptr);
     TXcTrackBar bar(nullptr);
     EXPECT_EQ(bar.AboutXCL(), TXcLabel(nullptr).AboutXCL());
+}
+
+TEST(XcWizardAndListsPublished, EveryExtendedClassPublishesTheAboutEntryAndEveryWindowedOneTheFocusFrameSwitch) {
+    struct Case {
+        TClass cls;
+        bool windowed;
+    } const cases[] = {
+        {TXcExCustomControl::StaticClass(), true},   {TXcExGraphicControl::StaticClass(), false},
+        {TXcExForm::StaticClass(), true},            {TXcExCustomEdit::StaticClass(), true},
+        {TXcExCustomListBox::StaticClass(), true},   {TXcExCustomMaskEdit::StaticClass(), true},
+        {TXcExCustomTreeView::StaticClass(), true},  {TXcExTrackBar::StaticClass(), true},
+        {TXcValidateEdit::StaticClass(), true},      {TXcFilenameEdit::StaticClass(), true},
+        {TXcDirectoryEdit::StaticClass(), true},     {TXcPageList::StaticClass(), true},
+        {TXcStandardPage::StaticClass(), true},      {TXcWizard::StaticClass(), true},
+        {TXcImageListBox::StaticClass(), true},      {TXcSettingsTreeView::StaticClass(), true},
+        {TXcTrackBar::StaticClass(), true},          {TXcFormDesktopAlert::StaticClass(), true},
+        {TXcLabel::StaticClass(), false},            {TXcImageSpeedButton::StaticClass(), false},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.cls->ClassName().ToUtf8();
+        EXPECT_NE(GetPropInfo(c.cls, u"AboutXCL"), nullptr) << name;
+        const TPropInfo* frame = GetPropInfo(c.cls, u"DotNetHighlighting");
+        EXPECT_EQ(frame != nullptr, c.windowed) << name;
+        if (frame) EXPECT_EQ(frame->Default(), 0) << name;
+    }
 }

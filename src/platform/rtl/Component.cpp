@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/ClassInfo.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Lists.h"
 
 RTL_PUBLISHED(TComponent, c) {
@@ -175,6 +176,13 @@ void TComponent::CollectLoading(std::vector<TComponent*>& loading) {
 }
 
 void TComponent::Loaded() { state_.Exclude(csLoading); }
+
+void TComponent::GetChildren(const TGetChildProc& proc, TComponent*) {
+    for (TComponent* child : components_)
+        if (!child->ComponentStyle().Contains(csSubComponent)) proc(child);
+}
+
+void TComponent::ReadState(TReader& reader) { reader.ReadData(this); }
 
 void TComponent::FreeNotification(TComponent* component) {
     if (!owner_ || component->owner_ != owner_) {

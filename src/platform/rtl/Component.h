@@ -6,6 +6,7 @@
 //   form->EndLoading();    // every loading component gets Loaded()
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/rtl/Interfaces.h"
@@ -29,6 +30,9 @@ using enum TComponentStyleFlag;
 using TComponentStyle = TSet<TComponentStyleFlag>;
 
 class TComponent;
+class TReader;
+
+using TGetChildProc = std::function<void(TComponent* child)>;
 
 // What an interface of a component answers to give the component itself.
 class IInterfaceComponentReference : public virtual IInterface {
@@ -96,7 +100,19 @@ public:
     virtual TComponent* GetParentComponent() const { return nullptr; }
     virtual bool HasParent() const { return false; }
 
+    // The component stream writes these inside this component, in this
+    // order, each once: by default the components it owns, sub-components
+    // excepted. Root is the component written at the top.
+    virtual void GetChildren(const TGetChildProc& proc, TComponent* root);
+    // The children read inside this component are owned by GetChildOwner
+    // (null: by the root) and read with GetChildParent as the reader's Parent.
+    virtual TComponent* GetChildOwner() { return this; }
+    virtual TComponent* GetChildParent() { return this; }
+
 protected:
+    friend class TReader;
+    // Reads this component's properties and children (TReader::ReadData).
+    virtual void ReadState(TReader& reader);
     // Sent to the owner tree when a component is inserted or removed, and to
     // free-notification partners when one is freed. A component being freed
     // may already have lost the parts of its derived classes: compare it, do not use it.

@@ -19,8 +19,13 @@
 // empty name starts with a zero byte, so none is taken for vaNull. A property
 // is its name and its value.
 //
-// A component is its class name, its name, its properties, vaNull, the
-// components it owns (each a component), vaNull. WriteComponent puts the
+// A component is its class name, its name, its properties, vaNull, its
+// children (each a component), vaNull. Its children are the components that
+// its GetChildren reports: by default those it owns; a windowed control
+// reports the controls on it that the root owns, so a form's controls nest
+// as they are parented. A child read is owned by the GetChildOwner of the
+// component it is read inside, and finds that component as the reader's
+// Parent (a control takes it as its parent). WriteComponent puts the
 // signature "OSC1" first. Published properties are written when they are
 // stored and differ from their default (ordinals with a declared default;
 // empty strings, zero numbers and nil objects are not written); events are not
@@ -201,6 +206,10 @@ public:
     // Reads a component owned by Owner: one of that name it owns already, or a
     // new one of the class the stream names.
     TComponent* ReadComponent(TComponent* owner);
+    // Reads Instance's properties, then its children (TComponent::ReadState).
+    void ReadData(TComponent* instance);
+    // The component whose children are being read; null outside them.
+    TComponent* Parent() const noexcept { return parent_; }
     // Reads the stream's root into Root, or into a new component of the
     // stream's class owned by Owner (or the caller) when Root is null, inside
     // a loading bracket; references are resolved before the bracket ends. A
@@ -230,13 +239,13 @@ private:
     void ReadObjectValue(TPersistent* instance, const TPropInfo& prop);
     void ReadReference(TPersistent* instance, const TPropInfo& prop);
     Variant ReadVariant();
-    void ReadComponentBody(TComponent* component);
     TComponent* FindReferenced(const String& name) const;
     void ResolveReferences();
     [[noreturn]] static void InvalidValue();
     [[noreturn]] static void PropertyError(const String& name);
 
     String propName_;
+    TComponent* parent_ = nullptr;
     // Whether a defined property took the property being read.
     bool matched_ = true;
     std::vector<TReference> references_;

@@ -1,6 +1,7 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/rtl/ClassInfo.h"
 #include "platform/rtl/Collection.h"
@@ -296,14 +297,23 @@ TComponent* TReader::ReadComponent(TComponent* owner) {
         created->SetName(name);
         component = created.release();
     }
-    ReadComponentBody(component);
+    component->ReadState(*this);
     return component;
 }
 
-void TReader::ReadComponentBody(TComponent* component) {
-    while (!EndOfList()) ReadProperty(component);
+void TReader::ReadData(TComponent* instance) {
+    while (!EndOfList()) ReadProperty(instance);
     ReadListEnd();
-    while (!EndOfList()) ReadComponent(component);
+    TComponent* owner = instance->GetChildOwner();
+    if (!owner) owner = root_;
+    TComponent* outer = std::exchange(parent_, instance->GetChildParent());
+    try {
+        while (!EndOfList()) ReadComponent(owner);
+    } catch (...) {
+        parent_ = outer;
+        throw;
+    }
+    parent_ = outer;
     ReadListEnd();
 }
 
@@ -328,7 +338,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root, TComponent* owner) {
     root->BeginLoading();
     try {
         root->SetName(name);
-        ReadComponentBody(root);
+        root->ReadState(*this);
         ResolveReferences();
     } catch (...) {
         references_.clear();

@@ -225,10 +225,7 @@ void TWriter::WriteComponent(TComponent* component) {
     propPath_.clear();
     WriteProperties(component);
     WriteListEnd();
-    for (int i = 0; i < component->ComponentCount(); ++i) {
-        TComponent* child = component->Components(i);
-        if (!child->ComponentStyle().Contains(csSubComponent)) WriteComponent(child);
-    }
+    component->GetChildren([this](TComponent* child) { WriteComponent(child); }, root_ ? root_ : component);
     WriteListEnd();
     propPath_ = outer;
 }

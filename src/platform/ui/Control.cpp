@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Filer.h"
 #include "platform/ui/ControlActionLink.h"
 #include "platform/ui/ControlStrings.h"
 #include "platform/ui/Drag.h"
@@ -250,6 +251,11 @@ void TControl::SetParent(TWinControl* value) {
 }
 
 TComponent* TControl::GetParentComponent() const { return parent_; }
+
+void TControl::ReadState(TReader& reader) {
+    if (auto* parent = dynamic_cast<TWinControl*>(reader.Parent())) SetParent(parent);
+    TComponent::ReadState(reader);
+}
 
 void TControl::SetBounds(int left, int top, int width, int height) {
     ApplyConstraints(width, height);

@@ -330,6 +330,8 @@ protected:
     void ApplyConstraints(int& width, int& height);
     virtual void VisibleChanging() {}
     void Loaded() override;
+    // A control read inside a windowed control takes it as its parent first.
+    void ReadState(TReader& reader) override;
     void Notification(TComponent* component, TOperation operation) override;
     // Bounds without side effects, for the parent's alignment.
     void UpdateBoundsRect(const TRect& r);

@@ -675,6 +675,19 @@ void TWinControl::ChangeScale(int multiplier, int divider) {
     EnableAlign();
 }
 
+void TWinControl::GetChildren(const TGetChildProc& proc, TComponent* root) {
+    if (root == this) {
+        TControl::GetChildren(
+            [&](TComponent* child) {
+                auto* control = dynamic_cast<TControl*>(child);
+                if (!control || !control->Parent()) proc(child);
+            },
+            root);
+    }
+    for (int i = 0; i < ControlCount(); ++i)
+        if (TControl* control = Controls(i); control->Owner() == root) proc(control);
+}
+
 void TWinControl::Loaded() {
     if (pendingTabOrder_ >= 0) UpdateTabOrder(std::exchange(pendingTabOrder_, -1));
     if (handle_) UpdateBounds();

@@ -92,6 +92,13 @@ public:
     // Makes Control visible with all parents (pages bring it to front).
     virtual void ShowControl(TControl* control);
 
+    // --- Form streams -------------------------------------------------------------
+    // The controls on it that the root owns; the root (a form) first reports
+    // what it owns that is not a control on another.
+    void GetChildren(const TGetChildProc& proc, TComponent* root) override;
+    // Controls read inside it are owned by the root.
+    TComponent* GetChildOwner() override { return nullptr; }
+
     // --- Focus and keys -----------------------------------------------------------
     bool TabStop() const noexcept { return tabStop_; }
     void SetTabStop(bool value);

@@ -175,9 +175,62 @@ public:
 
 RTL_PUBLISHED_NONE(TLoose);
 
+// A shelf holds books its owner owns: the stream nests them in the shelf,
+// in the shelf's order, and a book read there joins it.
+class TShelf : public TComponent {
+    RTL_CLASS(TShelf, TComponent);
+
+public:
+    using TComponent::TComponent;
+    std::vector<TComponent*> books;
+    void GetChildren(const TGetChildProc& proc, TComponent*) override {
+        for (TComponent* book : books) proc(book);
+    }
+    TComponent* GetChildOwner() override { return nullptr; }
+};
+
+RTL_PUBLISHED_NONE(TShelf);
+
+class TBook : public TComponent {
+    RTL_CLASS(TBook, TComponent);
+
+public:
+    using TComponent::TComponent;
+    TShelf* shelf = nullptr;
+
+protected:
+    void ReadState(TReader& reader) override {
+        shelf = dynamic_cast<TShelf*>(reader.Parent());
+        if (shelf) shelf->books.push_back(this);
+        TComponent::ReadState(reader);
+    }
+};
+
+RTL_PUBLISHED_NONE(TBook);
+
+// Writes what it owns that no shelf holds.
+class TLibrary : public TComponent {
+    RTL_CLASS(TLibrary, TComponent);
+
+public:
+    using TComponent::TComponent;
+    void GetChildren(const TGetChildProc& proc, TComponent* root) override {
+        TComponent::GetChildren(
+            [&](TComponent* child) {
+                auto* book = dynamic_cast<TBook*>(child);
+                if (!book || !book->shelf) proc(child);
+            },
+            root);
+    }
+};
+
+RTL_PUBLISHED_NONE(TLibrary);
+
 class FilerTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { RegisterClasses({TSample::StaticClass(), TLoose::StaticClass()}); }
+    static void SetUpTestSuite() {
+        RegisterClasses({TSample::StaticClass(), TLoose::StaticClass(), TShelf::StaticClass(), TBook::StaticClass()});
+    }
 
     static TBytes Written(TComponent* root) {
         TBytesStream stream;
@@ -457,6 +510,30 @@ TEST_F(FilerTest, AnObjectFreedWhileReadingTakesBackItsReference) {
     const std::unique_ptr<TSample> copy = ReadBack(bytes);
     ASSERT_EQ(copy->Entries()->Count(), 1);
     EXPECT_EQ(static_cast<TEntry*>(copy->Entries()->Items(0))->Link(), copy.get());
+}
+
+TEST_F(FilerTest, ChildrenNestAsTheirParentReportsThemAndFindItAsTheReadersParent) {
+    TLibrary source(nullptr);
+    auto* shelf = new TShelf(&source);
+    shelf->SetName(u"Top");
+    for (const char16_t* name : {u"B1", u"B2", u"Loose"}) (new TBook(&source))->SetName(name);
+    for (const char16_t* name : {u"B2", u"B1"}) {
+        auto* book = static_cast<TBook*>(source.FindComponent(name));
+        book->shelf = shelf;
+        shelf->books.push_back(book);
+    }
+    TBytesStream stream(Written(&source));
+
+    TLibrary copy(nullptr);
+    ReadComponent(stream, &copy);
+    ASSERT_EQ(copy.ComponentCount(), 4) << "each book once";
+    auto* readShelf = static_cast<TShelf*>(copy.FindComponent(u"Top"));
+    ASSERT_EQ(readShelf->books.size(), 2u);
+    EXPECT_EQ(readShelf->books[0]->Name(), u"B2");
+    EXPECT_EQ(readShelf->books[1]->Name(), u"B1");
+    EXPECT_EQ(readShelf->books[0]->Owner(), &copy) << "the shelf's children belong to the root";
+    EXPECT_EQ(static_cast<TBook*>(copy.FindComponent(u"Loose"))->shelf, nullptr)
+        << "after the shelf the reader's parent is the root again";
 }
 
 TEST_F(FilerTest, ReadingIntoAnInstanceOfAnotherClassIsRefused) {
