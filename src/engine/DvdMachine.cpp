@@ -166,7 +166,11 @@ bool TDvdMachine::PlayTitle(int title, int chapter) {
 }
 
 bool TDvdMachine::PlayAtTime(int title, int64_t ticks) {
-    return DvdLibraries().dvdnav_time_play(nav_, title, uint64_t(ticks)) == DVDNAV_STATUS_OK;
+    const TDvdLibraries& dvd = DvdLibraries();
+    if (dvd.dvdnav_time_play(nav_, title, uint64_t(ticks)) == DVDNAV_STATUS_OK) return true;
+    // Outside a title the machine has no program chain to search: start the title first.
+    return dvd.dvdnav_title_play(nav_, title) == DVDNAV_STATUS_OK &&
+           dvd.dvdnav_time_search(nav_, uint64_t(ticks)) == DVDNAV_STATUS_OK;
 }
 
 bool TDvdMachine::CallMenu(bool titleSetRoot) {

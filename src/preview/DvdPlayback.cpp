@@ -251,7 +251,8 @@ void TDvdPlayback::CheckStreams() {
         Notify(EC_DVD_AUDIO_STREAM_CHANGE, audio);
     }
     const int active = machine_->ActiveSubpicture();
-    const int subpicture = chosenSubpicture_ >= 0 ? chosenSubpicture_ : active < 0 ? -1 : active & 0x1F;
+    // Without a stream chosen by the disc, the first one is current (and hidden).
+    const int subpicture = chosenSubpicture_ >= 0 ? chosenSubpicture_ : active < 0 ? 0 : active & 0x1F;
     const bool shown = chosenShown_ ? *chosenShown_ : active >= 0 && !(active & 0x80);
     if (subpicture >= 0 && SubpictureCount() > 0 && (subpicture != subpicture_ || shown != subpicturesShown_)) {
         subpicture_ = subpicture;
@@ -385,6 +386,9 @@ HRESULT TDvdPlayback::Jumped(bool taken) {
     stopped_ = false;
     waitSince_.reset();
     lastSecond_ = -1;
+    // A jump other than a button's leaves the machine in the still it is in or
+    // that ends the cell it was reading.
+    machine_->SkipStill();
     if (still_) {
         still_ = false;
         Notify(EC_DVD_STILL_OFF);

@@ -28,7 +28,7 @@ String TestDvdFolder() {
     <video format="pal" aspect="4:3"/>
     <audio lang="en"/>
     <pgc><vob file="t1.dvd" chapters="0,2,4"/></pgc>
-    <pgc><vob file="t2.dvd" chapters="0,1.5"/></pgc>
+    <pgc><vob file="t2s.dvd" chapters="0,1.5"/></pgc>
   </titles></titleset>
   <titleset><titles>
     <video format="pal" aspect="4:3"/>
@@ -76,6 +76,14 @@ String TestDvdMenuFolder() {
         WriteTestMedia(folder + "t2.dvd", {video, audio, audio}, 30);
         const std::string dir = folder.ToUtf8();
         WriteButtonPicture(dir + "button.png", 720, 576, 260, 250, 460, 330);
+        WriteButtonPicture(dir + "subtitle.png", 720, 576, 160, 480, 560, 520);
+        std::ofstream(dir + "subtitles.xml") << R"(<subpictures><stream>
+  <spu start="00:00:00.20" end="00:00:01.20" image="subtitle.png"/>
+</stream></subpictures>
+)";
+        for (const char* title : {"t1", "t2"})
+            Run(dir, std::string("spumux -m dvd -s0 subtitles.xml <") + title + ".dvd >" + title + "s.dvd",
+                "spumux-titles.log");
         std::ofstream(dir + "menu.xml") << R"(<subpictures><stream>
   <spu start="00:00:00.00" force="yes" highlight="button.png" select="button.png">
     <button name="b1" x0="260" y0="250" x1="460" y1="330"/>
@@ -99,8 +107,8 @@ String TestDvdMenuFolder() {
     <audio lang="en"/>
     <audio lang="zh"/>
     <subpicture lang="zh"/>
-    <pgc><vob file="t1.dvd" chapters="0,2"/><post>jump title 2;</post></pgc>
-    <pgc><vob file="t2.dvd" chapters="0,1.5"/><post>exit;</post></pgc>
+    <pgc><vob file="t1s.dvd" chapters="0,2"/><post>jump title 2;</post></pgc>
+    <pgc><vob file="t2s.dvd" chapters="0,1.5"/><post>exit;</post></pgc>
   </titles></titleset>
 </dvdauthor>
 )";

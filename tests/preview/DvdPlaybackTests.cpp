@@ -111,6 +111,32 @@ protected:
     int currentTimes_ = 0;
 };
 
+constexpr WORD LanguageCode(const char (&letters)[3]) { return WORD(BYTE(letters[0]) << 8 | BYTE(letters[1])); }
+
+// The numbers the recorded pictures show, in the order they were rendered.
+std::vector<int> PictureNumbers(const std::vector<TRecordingRenderer::TRecord>& records) {
+    std::vector<int> numbers;
+    for (const TRecordingRenderer::TRecord& record : records) numbers.push_back(ReadTestPictureIndex(record.bytes.data(), 720));
+    return numbers;
+}
+
+// A copy of the disc's VIDEO_TS folder, each block of its first title set's
+// video objects passed through Change.
+String ChangedDiscCopy(const char* name, const std::function<void(uint8_t* block)>& change) {
+    namespace fs = std::filesystem;
+    const fs::path from = fs::path(TestDvdMenuFolder().ToUtf8()) / "VIDEO_TS";
+    const fs::path to = fs::path(TestFolder().ToUtf8()) / name / "VIDEO_TS";
+    fs::create_directories(to);
+    fs::copy(from, to, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+    std::fstream vob(to / "VTS_01_1.VOB", std::ios::in | std::ios::out | std::ios::binary);
+    std::vector<uint8_t> block(2048);
+    for (std::streamoff at = 0; vob.seekg(at).read(reinterpret_cast<char*>(block.data()), 2048); at += 2048) {
+        change(block.data());
+        vob.seekp(at).write(reinterpret_cast<const char*>(block.data()), 2048);
+    }
+    return String(to.parent_path().string());
+}
+
 TEST_F(DvdPlaybackTest, TheDiscPlaysFromItsFirstPlayProgramThroughTheMenuAndBothTitles) {
     Render(TestDvdMenuFolder());
     ASSERT_TRUE(host_.Play());
@@ -120,9 +146,150 @@ TEST_F(DvdPlaybackTest, TheDiscPlaysFromItsFirstPlayProgramThroughTheMenuAndBoth
     EXPECT_EQ(Heard(), (std::vector<std::string>{"first play", "manager menu", "button 1 of 1",
                                                  "still with buttons -1", "still off", "title domain", "title 1",
                                                  "chapter 1", "one angle", "angle 1 of 1", "audio 0 English",
-                                                 "button 0 of 0", "chapter 2", "title 2", "chapter 1", "chapter 2",
+                                                 "subpicture 0 Chinese", "button 0 of 0", "chapter 2", "title 2", "chapter 1", "chapter 2",
                                                  "stop domain", "playback stopped"}))
         << HeardText();
+}
+
+// Title 2's second chapter starts 1.5 s into it: picture 37 at 25 a second.
+TEST_F(DvdPlaybackTest, PlayingAChapterOfATitleShowsThatChaptersPictures) {
+    Render(TestDvdMenuFolder());
+    ASSERT_TRUE(host_.Play());
+    ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
+    ASSERT_EQ(control_->PlayChapterInTitle(2, 2), S_OK);
+    ASSERT_TRUE(HearUntil("playback stopped")) << HeardText();
+    ASSERT_TRUE(WaitUntil([&] { return pictures_->ended_.load(); })) << "the last pictures are shown";
+    const std::vector<int> numbers = PictureNumbers(pictures_->Records());
+    const auto first = std::ranges::find_if(numbers, [](int n) { return n >= 30; });
+    ASSERT_NE(first, numbers.end());
+    EXPECT_GE(*first, 36);
+    EXPECT_LE(*first, 38);
+    EXPECT_GE(numbers.back(), 72) << "title 2 plays to its end, 3 s in";
+    EXPECT_LE(std::ranges::count_if(first, numbers.end(), [](int n) { return n < 30; }), 0)
+        << "nothing of the menu after the jump";
+    const std::vector<std::string> heard = Heard();
+    const std::vector<std::string> afterMenu(std::ranges::find(heard, "still off"), heard.end());
+    EXPECT_EQ(afterMenu, (std::vector<std::string>{"still off", "title domain", "title 2", "chapter 2", "one angle",
+                                                   "angle 1 of 1", "audio 0 English", "subpicture 0 Chinese",
+                                                   "button 0 of 0", "stop domain", "playback stopped"}))
+        << HeardText();
+    EXPECT_GT(currentTimes_, 0);
+}
+
+TEST_F(DvdPlaybackTest, TheStreamsAndTheirLanguagesAreListedAndTheAudioAndAngleChosen) {
+    Render(TestDvdMenuFolder());
+    ULONG titles = 0, chapters = 0;
+    EXPECT_EQ(info_->GetNumberOfTitles(&titles), S_OK);
+    EXPECT_EQ(titles, 2u);
+    ASSERT_TRUE(host_.Play());
+    ASSERT_EQ(control_->PlayTitle(1), S_OK);
+    ASSERT_TRUE(HearUntil("title 1")) << HeardText();
+    EXPECT_EQ(info_->GetNumberOfChapters(1, &chapters), S_OK);
+    EXPECT_EQ(chapters, 2u);
+    ULONG available = 0, current = 9;
+    EXPECT_EQ(info_->GetCurrentAudio(&available, &current), S_OK);
+    EXPECT_EQ(available, 2u);
+    EXPECT_EQ(current, 0u);
+    WORD language = 0;
+    EXPECT_EQ(info_->GetAudioLanguage(1, &language), S_OK);
+    EXPECT_EQ(language, LanguageCode("zh"));
+    EXPECT_EQ(info_->GetAudioLanguage(2, &language), E_INVALIDARG);
+    bool shown = true;
+    EXPECT_EQ(info_->GetCurrentSubpicture(&available, &current, &shown), S_OK);
+    EXPECT_EQ(available, 1u);
+    EXPECT_EQ(info_->GetSubpictureLanguage(0, &language), S_OK);
+    EXPECT_EQ(DvdLanguageName(language).ToUtf8(), "Chinese");
+
+    const size_t soundBefore = sound_->Records().size();
+    EXPECT_EQ(control_->SelectAudioStream(1), S_OK);
+    EXPECT_EQ(control_->SelectAudioStream(2), E_INVALIDARG);
+    ASSERT_TRUE(HearUntil("audio 1 Chinese")) << HeardText();
+    EXPECT_TRUE(WaitUntil([&] { return sound_->Records().size() > soundBefore + 5; })) << "the other stream sounds";
+    EXPECT_EQ(info_->GetCurrentAudio(&available, &current), S_OK);
+    EXPECT_EQ(current, 1u);
+
+    EXPECT_EQ(info_->GetCurrentAngle(&available, &current), S_OK);
+    EXPECT_EQ(available, 1u);
+    EXPECT_EQ(control_->SelectAngle(2), E_INVALIDARG) << "a single-angle title";
+    EXPECT_EQ(control_->SelectAngle(1), S_OK);
+    EXPECT_EQ(control_->SelectButton(1), VFW_E_DVD_INVALIDDOMAIN) << "no menu plays";
+}
+
+TEST_F(DvdPlaybackTest, StopsEndThePlaybackWithTheirOwnEvents) {
+    Render(TestDvdMenuFolder());
+    ASSERT_TRUE(host_.Play());
+    const struct {
+        std::function<HRESULT(IDvdControl2&)> play;
+        bool stopped; // by StopPlayback once the title plays
+        std::string ends; // the event before the stop
+    } cases[] = {
+        {[](IDvdControl2& c) { return c.PlayChaptersAutoStop(1, 1, 1); }, false, "chapter auto stop"},
+        {[](IDvdControl2& c) { return c.PlayPeriodInTitleAutoStop(1, {0, 0, 1, 0}, {0, 0, 2, 0}); }, false,
+         "play period auto stop"},
+        {[](IDvdControl2& c) { return c.PlayTitle(2); }, true, "title 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ends);
+        heard_.clear();
+        ASSERT_EQ(c.play(*control_), S_OK);
+        if (c.stopped) {
+            ASSERT_TRUE(HearUntil("chapter 1")) << HeardText();
+            EXPECT_EQ(control_->StopPlayback(), S_OK);
+        }
+        ASSERT_TRUE(HearUntil("playback stopped")) << HeardText();
+        const std::vector<std::string> heard = Heard();
+        ASSERT_GE(heard.size(), 3u);
+        EXPECT_EQ(heard.back(), "playback stopped");
+        EXPECT_EQ(heard[heard.size() - 2], "stop domain");
+        EXPECT_NE(std::ranges::find(heard, c.ends), heard.end()) << HeardText();
+        DVD_DOMAIN domain{};
+        EXPECT_EQ(info_->GetCurrentDomain(&domain), S_OK);
+        EXPECT_EQ(domain, DVD_DOMAIN_Stop);
+    }
+}
+
+// An encrypted disc read without a decryption library gives scrambled
+// packets; an image cut short gives blocks that do not read.
+TEST_F(DvdPlaybackTest, AnUnplayableDiscGivesTheErrorEventOfItsCause) {
+    const struct {
+        String disc;
+        std::vector<std::string> ending;
+    } cases[] = {
+        {ChangedDiscCopy("scrambled",
+                         [](uint8_t* block) {
+                             if (block[14] == 0 && block[15] == 0 && block[16] == 1 && block[17] == 0xE0)
+                                 block[20] |= 0x10;
+                         }),
+         {"error copy protection", "stop domain", "playback stopped"}},
+        {ChangedDiscCopy("unreadable", [](uint8_t*) {}), {"error unexpected", "stop domain", "playback stopped"}},
+    };
+    // Cut the second copy's title short: its blocks beyond the end do not read.
+    {
+        const std::filesystem::path vob = std::filesystem::path(cases[1].disc.ToUtf8()) / "VIDEO_TS" / "VTS_01_1.VOB";
+        std::filesystem::resize_file(vob, std::filesystem::file_size(vob) / 4);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.disc.ToUtf8());
+        TearDown();
+        heard_.clear();
+        SetUp();
+        Render(c.disc);
+        ASSERT_TRUE(host_.Play());
+        ASSERT_EQ(control_->PlayTitle(1), S_OK);
+        ASSERT_TRUE(HearUntil("playback stopped")) << HeardText();
+        const std::vector<std::string> heard = Heard();
+        ASSERT_GE(heard.size(), c.ending.size());
+        EXPECT_EQ(std::vector<std::string>(heard.end() - ptrdiff_t(c.ending.size()), heard.end()), c.ending)
+            << HeardText();
+    }
+}
+
+TEST_F(DvdPlaybackTest, ADiscThatDoesNotOpenIsNotRendered) {
+    const String notADisc = TestFolder() + "empty";
+    std::filesystem::create_directories(notADisc.ToUtf8());
+    EXPECT_EQ(builder_->RenderDvdVideoVolume(notADisc), VFW_E_DVD_RENDERFAIL);
+    EXPECT_FALSE(Supports(&host_, control_));
+    EXPECT_EQ(GraphFilterNames(host_.Graph()), (std::vector<std::string>{"Pictures", "Sound"}));
 }
 
 } // namespace
