@@ -103,7 +103,7 @@ void TDvdDecoder::SendPacket(const uint8_t* data, int size, int64_t pts, const T
         int got = 0;
         if (avlib::avcodec_decode_subtitle2(codec_.get(), &subtitle, &got, packet_.get()) >= 0 && got) {
             if (onSubtitle) onSubtitle(subtitle, pts);
-            avlib::avsubtitle_free(&subtitle);
+            else avlib::avsubtitle_free(&subtitle);
         }
     } else if (avlib::avcodec_send_packet(codec_.get(), packet_.get()) >= 0) {
         Receive(onFrame);

@@ -15,7 +15,7 @@ class TDvdDecoder {
 public:
     // Frame: a decoded picture or sound block, best_effort_timestamp in
     // 90 kHz ticks (AV_NOPTS_VALUE when unknown). Subtitle: a decoded
-    // subpicture and its packet's time.
+    // subpicture, which the handler takes over, and its packet's time.
     using TOnFrame = std::function<void(AVFrame* frame)>;
     using TOnSubtitle = std::function<void(AVSubtitle& subtitle, int64_t pts)>;
 

@@ -7,6 +7,7 @@
 #include "platform/media/MediaTypes.h"
 #include "preview/DvdOutputPin.h"
 #include "preview/FFSample.h"
+#include "preview/SubtitleBlend.h"
 
 namespace {
 
@@ -135,10 +136,13 @@ void TDvdPlayback::HandleBlock(int length) {
             if (!video_) video_ = std::make_unique<TDvdDecoder>(TDvdStreamKind::Video);
             video_->Decode(payload, [this](AVFrame* frame) { QueuePicture(frame); });
         } else if (payload.kind == TDvdStreamKind::Subpicture) {
-            // Subpictures are decoded to follow their stream; the pictures do not show them (see README).
-            if (payload.number != PhysicalSubpicture(subpicture_) || !subpicturesShown_) continue;
+            // A menu's buttons are drawn by its first stream; a title's by the stream chosen.
+            const int wanted = domain_ == DVD_DOMAIN_Title ? PhysicalSubpicture(subpicture_) : 0;
+            if (payload.number != wanted) continue;
             if (!subpictures_) subpictures_ = std::make_unique<TDvdDecoder>(TDvdStreamKind::Subpicture);
-            subpictures_->Decode(payload, {}, [](AVSubtitle&, int64_t) {});
+            subpictures_->Decode(payload, {}, [this](AVSubtitle& subpicture, int64_t pts) {
+                KeepSubpicture(subpicture, pts);
+            });
         } else if (payload.number == PhysicalAudio(audio_ < 0 ? 0 : audio_)) {
             if (!sound_ || sound_->Kind() != payload.kind) sound_ = std::make_unique<TDvdDecoder>(payload.kind);
             sound_->Decode(payload, [this](AVFrame* frame) { QueueSound(frame); });
@@ -218,7 +222,6 @@ void TDvdPlayback::CheckLocation() {
             title_ = title;
             chapter_ = 0;
             chosenAudio_ = chosenSubpicture_ = -1;
-            chosenShown_.reset();
             titleTicks_ = machine_->TitleLength(title);
             Notify(EC_DVD_TITLE_CHANGE, title);
         }
@@ -310,6 +313,7 @@ void TDvdPlayback::DiscardDecoders() {
     video_.reset();
     sound_.reset();
     subpictures_.reset();
+    shownSubpictures_.clear();
     if (out_.video) out_.video->Flush();
     if (out_.audio) out_.audio->Flush();
 }
@@ -345,7 +349,36 @@ void TDvdPlayback::QueuePicture(AVFrame* frame) {
                           nullptr};
     const int strides[4] = {width_, chromaWidth, chromaWidth, 0};
     avlib::sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    BlendSubpictures(block.get(), start);
     out_.video->Append(std::make_unique<TFFSample>(std::move(block), start, stop, size));
+}
+
+void TDvdPlayback::KeepSubpicture(AVSubtitle& subpicture, int64_t pts) {
+    const double time = pts == AV_NOPTS_VALUE || !offsetKnown_ ? pictureEnd_ : TimeLineSeconds(pts);
+    SubtitlePaletteToYuv(subpicture);
+    shownSubpictures_.push_back(std::make_unique<TFFSubtitle>(subpicture, time));
+}
+
+void TDvdPlayback::BlendSubpictures(uint8_t* picture, double start) {
+    while (!shownSubpictures_.empty()) {
+        // A later subpicture replaces the one before it.
+        if (shownSubpictures_.size() > 1 && shownSubpictures_[1]->ShowTime() <= start) {
+            shownSubpictures_.pop_front();
+            continue;
+        }
+        const TFFSubtitle& subpicture = *shownSubpictures_.front();
+        switch (JudgeSubtitle(subpicture.ShowTime(), subpicture.HideTime(), start)) {
+        case TSubtitleVerdict::Show:
+            for (unsigned i = 0; i < subpicture.Subtitle().num_rects; ++i) {
+                const AVSubtitleRect& rect = *subpicture.Subtitle().rects[i];
+                if (subpicturesShown_ || (rect.flags & AV_SUBTITLE_FLAG_FORCED))
+                    BlendYv12(picture, width_, height_, SubtitleRectOf(rect));
+            }
+            return;
+        case TSubtitleVerdict::Wait: return;
+        case TSubtitleVerdict::Drop: shownSubpictures_.pop_front(); break;
+        }
+    }
 }
 
 void TDvdPlayback::QueueSound(AVFrame* frame) {
@@ -464,7 +497,6 @@ HRESULT TDvdPlayback::SelectSubpicture(int stream) {
 }
 
 HRESULT TDvdPlayback::ShowSubpictures(bool shown) {
-    if (domain_ != DVD_DOMAIN_Title) return VFW_E_DVD_INVALIDDOMAIN;
     chosenShown_ = shown;
     CheckStreams();
     return S_OK;

@@ -6,6 +6,7 @@
 // commands and questions of IDvdControl2 and IDvdInfo2.
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "preview/DvdInterfaces.h"
 
 class TDvdOutputPin;
+class TFFSubtitle;
 class TSampleBlocks;
 struct SwsContext;
 struct SwrContext;
@@ -106,6 +108,9 @@ private:
     int PhysicalAudio(int logical);
     int PhysicalSubpicture(int logical);
     void QueuePicture(AVFrame* frame);
+    void KeepSubpicture(AVSubtitle& subpicture, int64_t pts);
+    // Burns the subpictures shown at Start into a packed YV12 picture.
+    void BlendSubpictures(uint8_t* picture, double start);
     void QueueSound(AVFrame* frame);
     // Seconds on the time line of a time of the disc (90 kHz).
     double TimeLineSeconds(int64_t pts) const;
@@ -124,7 +129,8 @@ private:
     ULONG prohibited_ = ~0u;
     int audio_ = -1, subpicture_ = -1;
     bool subpicturesShown_ = false;
-    // Chosen through the control, until the title changes.
+    // Streams chosen through the control, until the title changes; whether
+    // subpictures show, until the control changes it.
     int chosenAudio_ = -1, chosenSubpicture_ = -1;
     std::optional<bool> chosenShown_;
     int64_t lastSecond_ = -1;
@@ -140,6 +146,8 @@ private:
 
     // Decoding and the time line.
     std::unique_ptr<TDvdDecoder> video_, sound_, subpictures_;
+    // Decoded, by their time on the time line, until the pictures have passed them.
+    std::deque<std::unique_ptr<TFFSubtitle>> shownSubpictures_;
     const std::shared_ptr<TSampleBlocks> pictureBlocks_;
     SwsContext* scaler_ = nullptr;
     SwrContext* resampler_ = nullptr;

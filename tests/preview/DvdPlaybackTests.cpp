@@ -284,6 +284,39 @@ TEST_F(DvdPlaybackTest, AnUnplayableDiscGivesTheErrorEventOfItsCause) {
     }
 }
 
+// The title's subpicture, a white bar low on the picture, shows from 0.2 to 1.2 s.
+TEST_F(DvdPlaybackTest, ShownSubpicturesAreBurntIntoThePicturesTheyCover) {
+    Render(TestDvdMenuFolder());
+    ASSERT_TRUE(host_.Play());
+    ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
+    ASSERT_EQ(control_->SetSubpictureState(true), S_OK);
+    ASSERT_EQ(control_->PlayTitle(1), S_OK);
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::vector<int> numbers = PictureNumbers(pictures_->Records());
+        return !numbers.empty() && numbers.back() >= 50;
+    }));
+    auto barLuma = [](const std::vector<uint8_t>& picture) {
+        int sum = 0;
+        for (int y = 490; y < 510; ++y)
+            for (int x = 200; x < 520; ++x) sum += picture[size_t(y) * 720 + size_t(x)];
+        return sum / (20 * 320);
+    };
+    int covered = 0, clear = 0;
+    for (const TRecordingRenderer::TRecord& record : pictures_->Records()) {
+        const int number = ReadTestPictureIndex(record.bytes.data(), 720);
+        SCOPED_TRACE(number);
+        if (number >= 12 && number <= 25) {
+            EXPECT_GE(barLuma(record.bytes), 220);
+            ++covered;
+        } else if (number >= 35 && number <= 50) {
+            EXPECT_LT(barLuma(record.bytes), 200);
+            ++clear;
+        }
+    }
+    EXPECT_GT(covered, 10);
+    EXPECT_GT(clear, 10);
+}
+
 TEST_F(DvdPlaybackTest, ADiscThatDoesNotOpenIsNotRendered) {
     const String notADisc = TestFolder() + "empty";
     std::filesystem::create_directories(notADisc.ToUtf8());
