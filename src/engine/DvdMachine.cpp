@@ -8,18 +8,21 @@
 
 namespace {
 
-// Whether the disc's menus are in PAL (else NTSC).
-bool DiscIsPal(const std::string& path) {
+// The video standard and shape of the disc's menus: PAL 4:3 when it does not say.
+TDvdVideoFormat DiscVideoFormat(const std::string& path) {
     const TDvdLibraries& dvd = DvdLibraries();
+    TDvdVideoFormat format;
     dvd_reader_t* reader = dvd.DVDOpen2(nullptr, &SilentReaderLogger(), path.c_str());
-    if (!reader) return true;
-    bool pal = true;
+    if (!reader) return format;
     if (ifo_handle_t* manager = dvd.ifoOpen(reader, 0)) {
-        if (manager->vmgi_mat) pal = manager->vmgi_mat->vmgm_video_attr.video_format == 1;
+        if (const vmgi_mat_t* attributes = manager->vmgi_mat) {
+            format.pal = attributes->vmgm_video_attr.video_format == 1;
+            format.widescreen = attributes->vmgm_video_attr.display_aspect_ratio == 3;
+        }
         dvd.ifoClose(manager);
     }
     dvd.DVDClose(reader);
-    return pal;
+    return format;
 }
 
 } // namespace
@@ -38,10 +41,10 @@ std::unique_ptr<TDvdMachine> TDvdMachine::Open(const String& path, String& error
         error = u"The DVD " + path + u" cannot be opened: it holds no readable DVD-Video navigation.";
         return nullptr;
     }
-    return std::make_unique<TDvdMachine>(nav, DiscIsPal(name));
+    return std::make_unique<TDvdMachine>(nav, DiscVideoFormat(name));
 }
 
-TDvdMachine::TDvdMachine(dvdnav_s* nav, bool pal) : nav_(nav), pal_(pal) {}
+TDvdMachine::TDvdMachine(dvdnav_s* nav, TDvdVideoFormat format) : nav_(nav), format_(format) {}
 
 TDvdMachine::~TDvdMachine() { DvdLibraries().dvdnav_close(nav_); }
 

@@ -27,17 +27,22 @@ enum class TDvdMachineEvent {
 
 enum class TDvdMachineDomain { FirstPlay, ManagerMenu, TitleSetMenu, Title };
 
+// PAL (720 x 576, 25 pictures a second) or NTSC (720 x 480, 29.97); shown 16:9 or 4:3.
+struct TDvdVideoFormat {
+    bool pal = true;
+    bool widescreen = false;
+};
+
 class TDvdMachine {
 public:
     // Null, with the reason in Error, when the disc does not open.
     static std::unique_ptr<TDvdMachine> Open(const String& path, String& error);
-    explicit TDvdMachine(dvdnav_s* nav, bool pal);
+    TDvdMachine(dvdnav_s* nav, TDvdVideoFormat format);
     ~TDvdMachine();
     TDvdMachine(const TDvdMachine&) = delete;
     TDvdMachine& operator=(const TDvdMachine&) = delete;
 
-    // PAL (720 x 576, 25 pictures a second) or NTSC (720 x 480, 29.97).
-    bool Pal() const noexcept { return pal_; }
+    const TDvdVideoFormat& VideoFormat() const noexcept { return format_; }
     // Buffer holds 2048 bytes; Length is the block's, StillSeconds the still's.
     TDvdMachineEvent Next(uint8_t* buffer, int& length, int& stillSeconds);
     void SkipStill();
@@ -83,5 +88,5 @@ public:
 
 private:
     dvdnav_s* nav_;
-    bool pal_;
+    TDvdVideoFormat format_;
 };

@@ -3,13 +3,17 @@
 #include "platform/media/MediaFormats.h"
 #include "preview/DvdOutputPin.h"
 #include "preview/DvdPlayback.h"
+#include "preview/FFPictureScaler.h"
 
 namespace {
 // The longest the thread sleeps between looks at a running still or a paused graph.
 constexpr auto kDvdLongestSleep = std::chrono::milliseconds(100);
 } // namespace
 
-TDvdNavigator::TDvdNavigator() : TImplements(u"DVD Navigator", nullptr, CLSID_DvdNavigator) {}
+TDvdNavigator::TDvdNavigator() : TImplements(u"DVD Navigator", nullptr, CLSID_DvdNavigator) {
+    // The renderers scale the disc's pictures to their windows.
+    InstallFFPictureScalers();
+}
 
 TDvdNavigator::~TDvdNavigator() {
     if (thread_.joinable()) {
@@ -32,7 +36,8 @@ bool TDvdNavigator::Open(const String& path) {
     const int width = playback_->Width(), height = playback_->Height();
     videoPin_ = new TDvdOutputPin(
         this, u"Video",
-        VideoInfoType(MEDIASUBTYPE_YV12, width, height, REFERENCE_TIME(playback_->FrameSeconds() * kUnitsPerSecond)),
+        VideoInfoType(MEDIASUBTYPE_YV12, width, height, REFERENCE_TIME(playback_->FrameSeconds() * kUnitsPerSecond),
+                      playback_->SampleAspect()),
         width, height);
     audioPin_ = new TDvdOutputPin(this, u"Audio", PcmAudioType(2, 48000), 0, 0);
     playback_->SetOutputs({videoPin_, audioPin_,

@@ -47,8 +47,8 @@ std::unique_ptr<TDvdPlayback> TDvdPlayback::Open(const String& path, String& err
 }
 
 TDvdPlayback::TDvdPlayback(std::unique_ptr<TDvdMachine> machine)
-    : machine_(std::move(machine)), width_(720), height_(machine_->Pal() ? 576 : 480),
-      frameSeconds_(machine_->Pal() ? 1.0 / 25 : 1001.0 / 30000), pictureBlocks_(std::make_shared<TSampleBlocks>()) {}
+    : machine_(std::move(machine)), width_(720), height_(machine_->VideoFormat().pal ? 576 : 480),
+      frameSeconds_(machine_->VideoFormat().pal ? 1.0 / 25 : 1001.0 / 30000), pictureBlocks_(std::make_shared<TSampleBlocks>()) {}
 
 TDvdPlayback::~TDvdPlayback() {
     avlib::sws_freeContext(scaler_);
@@ -328,6 +328,12 @@ int TDvdPlayback::PhysicalSubpicture(int logical) {
     for (int physical = 0; physical < 32; ++physical)
         if (machine_->SubpictureLogical(physical) == logical) return physical;
     return -1;
+}
+
+TSampleAspect TDvdPlayback::SampleAspect() const {
+    // The display's shape over the picture's.
+    const int across = machine_->VideoFormat().widescreen ? 16 : 4, down = machine_->VideoFormat().widescreen ? 9 : 3;
+    return {across * height_, down * width_};
 }
 
 double TDvdPlayback::TimeLineSeconds(int64_t pts) const { return double(pts + offset_) / kDvdTicksPerSecond; }

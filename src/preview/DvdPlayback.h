@@ -14,6 +14,7 @@
 
 #include "engine/DvdMachine.h"
 #include "preview/DvdDecoder.h"
+#include "platform/media/MediaFormats.h"
 #include "preview/DvdInterfaces.h"
 
 class TDvdOutputPin;
@@ -44,6 +45,8 @@ public:
     int Width() const noexcept { return width_; }
     int Height() const noexcept { return height_; }
     double FrameSeconds() const noexcept { return frameSeconds_; }
+    // Of the pictures' samples, width over height, for the disc's 4:3 or 16:9 display.
+    TSampleAspect SampleAspect() const;
     void SetOutputs(TDvdPlaybackOutputs outputs) { out_ = std::move(outputs); }
 
     // Reads and handles one block or event: how long the thread may wait
