@@ -28,7 +28,7 @@ String TestDvdFolder() {
     <video format="pal" aspect="4:3"/>
     <audio lang="en"/>
     <pgc><vob file="t1.dvd" chapters="0,2,4"/></pgc>
-    <pgc><vob file="t2s.dvd" chapters="0,1.5"/></pgc>
+    <pgc><vob file="t2.dvd" chapters="0,1.5"/></pgc>
   </titles></titleset>
   <titleset><titles>
     <video format="pal" aspect="4:3"/>
