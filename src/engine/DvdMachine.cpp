@@ -8,21 +8,23 @@
 
 namespace {
 
-// The video standard and shape of the disc's menus: PAL 4:3 when it does not say.
-TDvdVideoFormat DiscVideoFormat(const std::string& path) {
+// The video standard and shape of the disc's menus (PAL 4:3 when it does not
+// say) and whether it has a first-play program.
+TDvdDiscFacts ReadDiscFacts(const std::string& path) {
     const TDvdLibraries& dvd = DvdLibraries();
-    TDvdVideoFormat format;
+    TDvdDiscFacts facts;
     dvd_reader_t* reader = dvd.DVDOpen2(nullptr, &SilentReaderLogger(), path.c_str());
-    if (!reader) return format;
+    if (!reader) return facts;
     if (ifo_handle_t* manager = dvd.ifoOpen(reader, 0)) {
         if (const vmgi_mat_t* attributes = manager->vmgi_mat) {
-            format.pal = attributes->vmgm_video_attr.video_format == 1;
-            format.widescreen = attributes->vmgm_video_attr.display_aspect_ratio == 3;
+            facts.video.pal = attributes->vmgm_video_attr.video_format == 1;
+            facts.video.widescreen = attributes->vmgm_video_attr.display_aspect_ratio == 3;
         }
+        facts.firstPlay = manager->first_play_pgc != nullptr;
         dvd.ifoClose(manager);
     }
     dvd.DVDClose(reader);
-    return format;
+    return facts;
 }
 
 } // namespace
@@ -41,10 +43,10 @@ std::unique_ptr<TDvdMachine> TDvdMachine::Open(const String& path, String& error
         error = u"The DVD " + path + u" cannot be opened: it holds no readable DVD-Video navigation.";
         return nullptr;
     }
-    return std::make_unique<TDvdMachine>(nav, DiscVideoFormat(name));
+    return std::make_unique<TDvdMachine>(nav, ReadDiscFacts(name));
 }
 
-TDvdMachine::TDvdMachine(dvdnav_s* nav, TDvdVideoFormat format) : nav_(nav), format_(format) {}
+TDvdMachine::TDvdMachine(dvdnav_s* nav, TDvdDiscFacts facts) : nav_(nav), facts_(facts) {}
 
 TDvdMachine::~TDvdMachine() { DvdLibraries().dvdnav_close(nav_); }
 

@@ -33,16 +33,24 @@ struct TDvdVideoFormat {
     bool widescreen = false;
 };
 
+// What the video manager's information says of the disc.
+struct TDvdDiscFacts {
+    TDvdVideoFormat video;
+    // The disc has a first-play program (else the machine starts in its title menu).
+    bool firstPlay = true;
+};
+
 class TDvdMachine {
 public:
     // Null, with the reason in Error, when the disc does not open.
     static std::unique_ptr<TDvdMachine> Open(const String& path, String& error);
-    TDvdMachine(dvdnav_s* nav, TDvdVideoFormat format);
+    TDvdMachine(dvdnav_s* nav, TDvdDiscFacts facts);
     ~TDvdMachine();
     TDvdMachine(const TDvdMachine&) = delete;
     TDvdMachine& operator=(const TDvdMachine&) = delete;
 
-    const TDvdVideoFormat& VideoFormat() const noexcept { return format_; }
+    const TDvdVideoFormat& VideoFormat() const noexcept { return facts_.video; }
+    bool HasFirstPlay() const noexcept { return facts_.firstPlay; }
     // Buffer holds 2048 bytes; Length is the block's, StillSeconds the still's.
     TDvdMachineEvent Next(uint8_t* buffer, int& length, int& stillSeconds);
     void SkipStill();
@@ -88,5 +96,5 @@ public:
 
 private:
     dvdnav_s* nav_;
-    TDvdVideoFormat format_;
+    TDvdDiscFacts facts_;
 };

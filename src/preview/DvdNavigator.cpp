@@ -61,7 +61,13 @@ void TDvdNavigator::ThreadLoop() {
             wake_.wait_for(lock, kDvdLongestSleep);
             continue;
         }
-        const std::optional<std::chrono::milliseconds> wait = playback_->Step();
+        std::optional<std::chrono::milliseconds> wait;
+        try {
+            wait = playback_->Step();
+        } catch (const std::exception&) {
+            // Nothing the disc holds may end the program: the playback ends with an error.
+            playback_->Abort();
+        }
         if (!wait) wake_.wait_for(lock, kDvdLongestSleep);
         else if (wait->count() > 0) wake_.wait_for(lock, std::min(*wait, std::chrono::milliseconds(kDvdLongestSleep)));
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/media/MediaTypes.h"
+#include "platform/rtl/Exceptions.h"
 #include "preview/DvdOutputPin.h"
 #include "preview/FFSample.h"
 #include "preview/SubtitleBlend.h"
@@ -74,9 +75,11 @@ std::optional<std::chrono::milliseconds> TDvdPlayback::Step() {
     using namespace std::chrono;
     if (stopped_) return std::nullopt;
     if (domain_ == DVD_DOMAIN(0)) {
-        // The machine starts with the disc's first-play program.
+        // The machine starts with the disc's first-play program, or in its
+        // title menu when the disc has none.
         domain_ = DVD_DOMAIN_FirstPlay;
-        Notify(EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_FirstPlay);
+        if (machine_->HasFirstPlay()) Notify(EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_FirstPlay);
+        else Notify(EC_DVD_NO_FP_PGC);
     }
     if (still_) {
         if (!stillEnd_) return std::nullopt;
@@ -133,21 +136,35 @@ void TDvdPlayback::HandleBlock(int length) {
             return;
         }
         if (payload.kind == TDvdStreamKind::Video) {
-            if (!video_) video_ = std::make_unique<TDvdDecoder>(TDvdStreamKind::Video);
-            video_->Decode(payload, [this](AVFrame* frame) { QueuePicture(frame); });
+            if (TDvdDecoder* video = DecoderFor(video_, payload.kind))
+                video->Decode(payload, [this](AVFrame* frame) { QueuePicture(frame); });
         } else if (payload.kind == TDvdStreamKind::Subpicture) {
             // A menu's buttons are drawn by its first stream; a title's by the stream chosen.
             const int wanted = domain_ == DVD_DOMAIN_Title ? PhysicalSubpicture(subpicture_) : 0;
             if (payload.number != wanted) continue;
-            if (!subpictures_) subpictures_ = std::make_unique<TDvdDecoder>(TDvdStreamKind::Subpicture);
-            subpictures_->Decode(payload, {}, [this](AVSubtitle& subpicture, int64_t pts) {
-                KeepSubpicture(subpicture, pts);
-            });
+            if (TDvdDecoder* subpictures = DecoderFor(subpictures_, payload.kind))
+                subpictures->Decode(payload, {}, [this](AVSubtitle& subpicture, int64_t pts) {
+                    KeepSubpicture(subpicture, pts);
+                });
         } else if (payload.number == PhysicalAudio(audio_ < 0 ? 0 : audio_)) {
-            if (!sound_ || sound_->Kind() != payload.kind) sound_ = std::make_unique<TDvdDecoder>(payload.kind);
-            sound_->Decode(payload, [this](AVFrame* frame) { QueueSound(frame); });
+            if (TDvdDecoder* sound = DecoderFor(sound_, payload.kind))
+                sound->Decode(payload, [this](AVFrame* frame) { QueueSound(frame); });
         }
     }
+}
+
+TDvdDecoder* TDvdPlayback::DecoderFor(std::unique_ptr<TDvdDecoder>& decoder, TDvdStreamKind kind) {
+    if (decoder && decoder->Kind() == kind) return decoder.get();
+    decoder.reset();
+    if (unsupported_.contains(kind)) return nullptr;
+    try {
+        decoder = std::make_unique<TDvdDecoder>(kind);
+    } catch (const Exception&) {
+        // The FFmpeg libraries decode no such stream: it is left out.
+        unsupported_.insert(kind);
+        Notify(EC_DVD_WARNING, DVD_WARNING_FormatNotSupported, 0);
+    }
+    return decoder.get();
 }
 
 void TDvdPlayback::HandleNavPacket() {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "engine/DvdMachine.h"
@@ -52,6 +53,8 @@ public:
     // Reads and handles one block or event: how long the thread may wait
     // before the next step (zero: go on at once; nothing: until a command).
     std::optional<std::chrono::milliseconds> Step();
+    // After a failure the playback could not handle: an unexpected error, and the end.
+    void Abort() { Fail(DVD_ERROR_Unexpected); }
     // The pins hold as much as they should ahead of the renderers.
     bool QueuesFull() const;
     // The graph stopped: what is queued is dropped and the next picture
@@ -95,6 +98,9 @@ private:
     // A command moved the playback: queues, decoders and the still are dropped.
     HRESULT Jumped(bool taken);
     void HandleBlock(int length);
+    // The decoder of Kind in Decoder, made when missing; null (and a warning
+    // the first time) when FFmpeg has none.
+    TDvdDecoder* DecoderFor(std::unique_ptr<TDvdDecoder>& decoder, TDvdStreamKind kind);
     void HandleWait(std::optional<std::chrono::milliseconds>& wait);
     void HandleNavPacket();
     void BeginStill(int seconds);
@@ -149,6 +155,7 @@ private:
 
     // Decoding and the time line.
     std::unique_ptr<TDvdDecoder> video_, sound_, subpictures_;
+    std::set<TDvdStreamKind> unsupported_;
     // Decoded, by their time on the time line, until the pictures have passed them.
     std::deque<std::unique_ptr<TFFSubtitle>> shownSubpictures_;
     const std::shared_ptr<TSampleBlocks> pictureBlocks_;

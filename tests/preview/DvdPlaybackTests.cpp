@@ -53,6 +53,7 @@ protected:
         host_.OnDVDErrorUnexpected = note("error unexpected");
         host_.OnDVDErrorCopyProtectFail = note("error copy protection");
         host_.OnDVDWarningRead = note("warning read");
+        host_.OnDVDNoFP_PGC = note("no first play");
         host_.OnDVDTitleChange = [this](TObject*, int title) { Said("title " + std::to_string(title)); };
         host_.OnDVDChapterStart = [this](TObject*, int chapter) { Said("chapter " + std::to_string(chapter)); };
         host_.OnDVDAudioStreamChange = [this](TObject*, int stream, int, const String& language) {
@@ -315,6 +316,23 @@ TEST_F(DvdPlaybackTest, ShownSubpicturesAreBurntIntoThePicturesTheyCover) {
     }
     EXPECT_GT(covered, 10);
     EXPECT_GT(clear, 10);
+}
+
+// Without a first-play program the machine starts in the video manager's menu
+// (libdvdnav's machine still names its domain first play there).
+TEST_F(DvdPlaybackTest, ADiscWithoutAFirstPlayProgramSaysSoAndOpensItsMenu) {
+    const String disc = ChangedDiscCopy("no-first-play", [](uint8_t*) {});
+    for (const char* name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP"}) {
+        // The video manager's pointer to its first-play program, at 0x84.
+        std::fstream ifo(std::filesystem::path(disc.ToUtf8()) / "VIDEO_TS" / name,
+                         std::ios::in | std::ios::out | std::ios::binary);
+        ifo.seekp(0x84).write("\0\0\0\0", 4);
+    }
+    Render(disc);
+    ASSERT_TRUE(host_.Play());
+    ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"no first play", "button 1 of 1", "still with buttons -1"}))
+        << HeardText();
 }
 
 TEST_F(DvdPlaybackTest, ADiscThatDoesNotOpenIsNotRendered) {
