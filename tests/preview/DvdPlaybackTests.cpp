@@ -250,7 +250,7 @@ TEST_F(DvdPlaybackTest, StopsEndThePlaybackWithTheirOwnEvents) {
 }
 
 // An encrypted disc read without a decryption library gives scrambled
-// packets; an image cut short gives blocks that do not read.
+// packets; a title's file or an image cut short gives blocks that do not read.
 TEST_F(DvdPlaybackTest, AnUnplayableDiscGivesTheErrorEventOfItsCause) {
     const struct {
         String disc;
@@ -263,7 +263,11 @@ TEST_F(DvdPlaybackTest, AnUnplayableDiscGivesTheErrorEventOfItsCause) {
                          }),
          {"error copy protection", "stop domain", "playback stopped"}},
         {ChangedDiscCopy("unreadable", [](uint8_t*) {}), {"error unexpected", "stop domain", "playback stopped"}},
+        {TestFolder() + "cut.iso", {"error unexpected", "stop domain", "playback stopped"}},
     };
+    // The image ends inside its title set's video objects, which come last.
+    std::filesystem::copy_file(TestDvdMenuImage().ToUtf8(), cases[2].disc.ToUtf8());
+    std::filesystem::resize_file(cases[2].disc.ToUtf8(), std::filesystem::file_size(cases[2].disc.ToUtf8()) * 3 / 4);
     // Cut the second copy's title short: its blocks beyond the end do not read.
     {
         const std::filesystem::path vob = std::filesystem::path(cases[1].disc.ToUtf8()) / "VIDEO_TS" / "VTS_01_1.VOB";
@@ -280,6 +284,9 @@ TEST_F(DvdPlaybackTest, AnUnplayableDiscGivesTheErrorEventOfItsCause) {
         ASSERT_TRUE(HearUntil("playback stopped")) << HeardText();
         const std::vector<std::string> heard = Heard();
         ASSERT_GE(heard.size(), c.ending.size());
+        if (c.ending[0] == "error unexpected") {
+            EXPECT_NE(std::ranges::find(heard, "warning read"), heard.end());
+        }
         EXPECT_EQ(std::vector<std::string>(heard.end() - ptrdiff_t(c.ending.size()), heard.end()), c.ending)
             << HeardText();
     }
