@@ -48,7 +48,7 @@ std::vector<TDvdPayload> SplitDvdPack(const uint8_t* pack, int size) {
         if (next > size) break;
         const bool elementary = id == 0xE0 || (id >= 0xC0 && id <= 0xC7) || id == kPrivateStream1;
         if (elementary && length >= 3 && (pack[at + 6] & 0xC0) == 0x80) {
-            TDvdPayload payload{TDvdStreamKind::Video};
+            TDvdPayload payload{TDvdStreamKind::Video, 0, std::nullopt};
             const uint8_t* header = pack + at + 6;
             payload.scrambled = (header[0] & 0x30) != 0;
             int data = at + 9 + header[2];

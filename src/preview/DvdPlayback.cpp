@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int64_t kDvdTicksPerSecond = 90000;
 constexpr int kDvdSoundRate = 48000;
 constexpr int kDvdSoundChannels = 2;
 // How far ahead of the renderers the pins are filled.
@@ -21,7 +20,7 @@ constexpr double kDvdSoundSecondsAhead = 2.0;
 // Where a stretch of the disc starts after a jump, ahead of the running stream time.
 constexpr double kJumpLead = 0.2;
 // Disc times of consecutive units differing less than this are one stretch.
-constexpr int64_t kContinuityTicks = kDvdTicksPerSecond / 20;
+constexpr int64_t kContinuityTicks = TDvdPlayback::kTicksPerSecond / 20;
 // Sound starting this close to where the queued sound ends follows on from it.
 constexpr double kSoundJoinSeconds = 0.03;
 // Reads that fail in a row before the playback gives up.
@@ -32,11 +31,6 @@ constexpr auto kDvdWaitPoll = std::chrono::milliseconds(20);
 constexpr int kEndlessStill = 0xFF;
 // The user operations a DVD knows: 25 bits.
 constexpr ULONG kOperationBits = 0x1FFFFFF;
-
-int64_t Ticks(const DVD_HMSF_TIMECODE& time, int framesPerSecond) {
-    return ((int64_t(time.bHours) * 60 + time.bMinutes) * 60 + time.bSeconds) * kDvdTicksPerSecond +
-           int64_t(time.bFrames) * kDvdTicksPerSecond / framesPerSecond;
-}
 
 uint8_t Bcd(int value) { return uint8_t((value / 10) << 4 | value % 10); }
 
@@ -176,7 +170,7 @@ void TDvdPlayback::HandleNavPacket() {
             double base = std::max(pictureEnd_, soundEnd_);
             if (const std::optional<double> now = out_.streamTime ? out_.streamTime() : std::nullopt)
                 base = std::max(base, *now + kJumpLead);
-            offset_ = std::llround(base * kDvdTicksPerSecond) - start;
+            offset_ = std::llround(base * kTicksPerSecond) - start;
             offsetKnown_ = true;
         }
         expectedNext_ = end + offset_;
@@ -294,11 +288,11 @@ void TDvdPlayback::CheckButtons() {
 void TDvdPlayback::CheckTime() {
     if (domain_ != DVD_DOMAIN_Title) return;
     const int64_t ticks = machine_->CurrentTime();
-    const int64_t second = ticks / kDvdTicksPerSecond;
+    const int64_t second = ticks / kTicksPerSecond;
     if (second == lastSecond_) return;
     lastSecond_ = second;
     const bool pal = height_ == 576;
-    const int frames = int(ticks % kDvdTicksPerSecond * (pal ? 25 : 30) / kDvdTicksPerSecond);
+    const int frames = int(ticks % kTicksPerSecond * (pal ? 25 : 30) / kTicksPerSecond);
     const int hours = int(second / 3600), minutes = int(second / 60 % 60), seconds = int(second % 60);
     const uint32_t hmsf = uint32_t(hours) | uint32_t(minutes) << 8 | uint32_t(seconds) << 16 | uint32_t(frames) << 24;
     const uint32_t rate = pal ? 1u : 3u;
@@ -353,7 +347,7 @@ TSampleAspect TDvdPlayback::SampleAspect() const {
     return {across * height_, down * width_};
 }
 
-double TDvdPlayback::TimeLineSeconds(int64_t pts) const { return double(pts + offset_) / kDvdTicksPerSecond; }
+double TDvdPlayback::TimeLineSeconds(int64_t pts) const { return double(pts + offset_) / kTicksPerSecond; }
 
 void TDvdPlayback::QueuePicture(AVFrame* frame) {
     const int64_t pts = frame->best_effort_timestamp;
@@ -433,163 +427,4 @@ void TDvdPlayback::QueueSound(AVFrame* frame) {
     const double stop = start + double(samples) / kDvdSoundRate;
     soundEnd_ = stop;
     out_.audio->Append(CopyToSample(sound.data(), samples * kDvdSoundChannels * 2, start, stop));
-}
-
-HRESULT TDvdPlayback::Jumped(bool taken) {
-    if (!taken) return VFW_E_DVD_OPERATION_INHIBITED;
-    DiscardDecoders();
-    offsetKnown_ = false;
-    stopped_ = false;
-    waitSince_.reset();
-    lastSecond_ = -1;
-    // A jump other than a button's leaves the machine in the still it is in or
-    // that ends the cell it was reading.
-    machine_->SkipStill();
-    if (still_) {
-        still_ = false;
-        Notify(EC_DVD_STILL_OFF);
-    }
-    return S_OK;
-}
-
-HRESULT TDvdPlayback::PlayTitle(int title, int chapter) {
-    if (title < 1 || title > TitleCount() || chapter < 0 || chapter > ChapterCount(title)) return E_INVALIDARG;
-    autoStopTitle_ = 0;
-    autoStopTicks_ = -1;
-    return Jumped(machine_->PlayTitle(title, chapter));
-}
-
-HRESULT TDvdPlayback::PlayAtTime(int title, const DVD_HMSF_TIMECODE& time) {
-    if (title < 1 || title > TitleCount()) return E_INVALIDARG;
-    autoStopTitle_ = 0;
-    autoStopTicks_ = -1;
-    const int64_t ticks = Ticks(time, height_ == 576 ? 25 : 30);
-    return Jumped(machine_->PlayAtTime(title, ticks));
-}
-
-HRESULT TDvdPlayback::PlayChaptersAutoStop(int title, int chapter, int count) {
-    if (count < 1 || chapter < 1) return E_INVALIDARG;
-    const HRESULT hr = PlayTitle(title, chapter);
-    if (hr == S_OK) {
-        autoStopTitle_ = title;
-        autoStopChapter_ = chapter + count - 1;
-    }
-    return hr;
-}
-
-HRESULT TDvdPlayback::PlayPeriodAutoStop(int title, const DVD_HMSF_TIMECODE& start, const DVD_HMSF_TIMECODE& end) {
-    const int framesPerSecond = height_ == 576 ? 25 : 30;
-    if (Ticks(end, framesPerSecond) <= Ticks(start, framesPerSecond)) return E_INVALIDARG;
-    const HRESULT hr = PlayAtTime(title, start);
-    if (hr == S_OK) {
-        autoStopTitle_ = title;
-        autoStopChapter_ = 0;
-        autoStopTicks_ = Ticks(end, framesPerSecond);
-    }
-    return hr;
-}
-
-HRESULT TDvdPlayback::StopPlayback() {
-    DiscardDecoders();
-    EndPlayback();
-    return S_OK;
-}
-
-HRESULT TDvdPlayback::ShowMenu(DVD_DOMAIN menu) {
-    if (menu != DVD_DOMAIN_VideoManagerMenu && menu != DVD_DOMAIN_VideoTitleSetMenu) return E_INVALIDARG;
-    return Jumped(machine_->CallMenu(menu == DVD_DOMAIN_VideoTitleSetMenu));
-}
-
-HRESULT TDvdPlayback::SelectAudio(int stream) {
-    if (stream < 0 || PhysicalAudio(stream) < 0) return E_INVALIDARG;
-    if (domain_ != DVD_DOMAIN_Title) return VFW_E_DVD_INVALIDDOMAIN;
-    chosenAudio_ = stream;
-    sound_.reset();
-    if (out_.audio) out_.audio->Flush();
-    CheckStreams();
-    return S_OK;
-}
-
-HRESULT TDvdPlayback::SelectSubpicture(int stream) {
-    if (stream < 0 || PhysicalSubpicture(stream) < 0) return E_INVALIDARG;
-    if (domain_ != DVD_DOMAIN_Title) return VFW_E_DVD_INVALIDDOMAIN;
-    chosenSubpicture_ = stream;
-    subpictures_.reset();
-    CheckStreams();
-    return S_OK;
-}
-
-HRESULT TDvdPlayback::ShowSubpictures(bool shown) {
-    chosenShown_ = shown;
-    CheckStreams();
-    return S_OK;
-}
-
-HRESULT TDvdPlayback::SelectAngle(int angle) {
-    if (domain_ != DVD_DOMAIN_Title) return VFW_E_DVD_INVALIDDOMAIN;
-    if (angle < 1 || angle > angles_) return E_INVALIDARG;
-    if (!machine_->SetAngle(angle)) return VFW_E_DVD_OPERATION_INHIBITED;
-    CheckLocation();
-    return S_OK;
-}
-
-HRESULT TDvdPlayback::SelectButton(int button, bool activate) {
-    if (domain_ != DVD_DOMAIN_VideoManagerMenu && domain_ != DVD_DOMAIN_VideoTitleSetMenu)
-        return VFW_E_DVD_INVALIDDOMAIN;
-    if (button < 1 || button > buttons_) return E_INVALIDARG;
-    if (activate) return Jumped(machine_->SelectAndActivateButton(button));
-    if (!machine_->SelectButton(button)) return VFW_E_DVD_OPERATION_INHIBITED;
-    CheckButtons();
-    return S_OK;
-}
-
-HRESULT TDvdPlayback::ActivateButton() {
-    if (domain_ != DVD_DOMAIN_VideoManagerMenu && domain_ != DVD_DOMAIN_VideoTitleSetMenu)
-        return VFW_E_DVD_INVALIDDOMAIN;
-    if (buttons_ == 0) return VFW_E_DVD_OPERATION_INHIBITED;
-    return Jumped(machine_->ActivateButton());
-}
-
-DVD_PLAYBACK_LOCATION2 TDvdPlayback::Location() const {
-    DVD_PLAYBACK_LOCATION2 location;
-    location.TitleNum = ULONG(title_);
-    location.ChapterNum = ULONG(chapter_);
-    if (lastSecond_ >= 0)
-        location.TimeCode = {BYTE(lastSecond_ / 3600), BYTE(lastSecond_ / 60 % 60), BYTE(lastSecond_ % 60), 0};
-    location.TimeCodeFlags = height_ == 576 ? 1 : 3;
-    return location;
-}
-
-DVD_HMSF_TIMECODE TDvdPlayback::TitleLength() const {
-    const int64_t seconds = titleTicks_ / kDvdTicksPerSecond;
-    return {BYTE(seconds / 3600), BYTE(seconds / 60 % 60), BYTE(seconds % 60),
-            BYTE(titleTicks_ % kDvdTicksPerSecond * (height_ == 576 ? 25 : 30) / kDvdTicksPerSecond)};
-}
-
-int TDvdPlayback::TitleCount() { return machine_->TitleCount(); }
-
-int TDvdPlayback::ChapterCount(int title) { return machine_->ChapterCount(title); }
-
-int TDvdPlayback::AudioCount() {
-    int count = 0;
-    while (count < 8 && PhysicalAudio(count) >= 0) ++count;
-    return count;
-}
-
-int TDvdPlayback::SubpictureCount() {
-    int count = 0;
-    while (count < 32 && PhysicalSubpicture(count) >= 0) ++count;
-    return count;
-}
-
-std::optional<WORD> TDvdPlayback::AudioLanguage(int stream) {
-    if (stream < 0 || PhysicalAudio(stream) < 0) return std::nullopt;
-    const uint16_t code = machine_->AudioLanguage(stream);
-    return code == 0xFFFF ? 0 : code;
-}
-
-std::optional<WORD> TDvdPlayback::SubpictureLanguage(int stream) {
-    if (stream < 0 || PhysicalSubpicture(stream) < 0) return std::nullopt;
-    const uint16_t code = machine_->SubpictureLanguage(stream);
-    return code == 0xFFFF ? 0 : code;
 }

@@ -2,8 +2,9 @@
 // The playback of one disc for the DVD navigator, under its navigation
 // lock: libdvdnav's virtual machine read block by block, the navigation's
 // events turned into the DVD events of the graph, the chosen streams
-// decoded and queued on the pins on one time line (DvdTimeLine), and the
-// commands and questions of IDvdControl2 and IDvdInfo2.
+// decoded and queued on the pins on one time line that runs on across the
+// disc's jumps (DvdPlayback.cpp), and the commands and questions of
+// IDvdControl2 and IDvdInfo2 (DvdPlaybackCommands.cpp).
 
 #include <chrono>
 #include <deque>
@@ -35,6 +36,9 @@ struct TDvdPlaybackOutputs {
 
 class TDvdPlayback {
 public:
+    // Times of the disc: 90 kHz ticks.
+    static constexpr int64_t kTicksPerSecond = 90000;
+
     // Null, with the reason in Error, when the disc does not open.
     static std::unique_ptr<TDvdPlayback> Open(const String& path, String& error);
     explicit TDvdPlayback(std::unique_ptr<TDvdMachine> machine);
@@ -94,6 +98,7 @@ public:
     std::optional<WORD> SubpictureLanguage(int stream);
 
 private:
+    static int64_t Ticks(const DVD_HMSF_TIMECODE& time, int framesPerSecond);
     void Notify(long code, LONG_PTR param1 = 0, LONG_PTR param2 = 0);
     // A command moved the playback: queues, decoders and the still are dropped.
     HRESULT Jumped(bool taken);
