@@ -73,6 +73,9 @@
 #          after clicks and a wheel notch, then (in <output>-script.png) after
 #          header drags, a resize and a category picker popup worked by keys;
 #   preview: the wizard preview's video window paused 2.5 s into a clip, with its seek bar;
+#   dvd: the graph host's DVD mode playing a disc: its menu's still, then (in
+#        <output>-title.png) title 1 as the menu's button starts it, and (in
+#        <output>-later.png) a moment on, its subpicture shown;
 #   category: the category dialog with a Chinese name and folder, then (in
 #             <output>-picker.png) the category picker open over Chinese categories;
 #   shell: the real main window with twenty tasks (converting, paused, failed,

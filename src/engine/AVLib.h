@@ -82,6 +82,7 @@ class TDynamicLibrary;
     X(avcodec_send_packet) X(avcodec_receive_frame) X(avcodec_send_frame)                         \
     X(avcodec_receive_packet) X(avcodec_decode_subtitle2) X(avcodec_encode_subtitle)              \
     X(avsubtitle_free) X(avcodec_flush_buffers) X(avcodec_default_get_buffer2)                    \
+    X(av_parser_init) X(av_parser_parse2) X(av_parser_close)                                      \
     X(avcodec_default_get_format) X(avcodec_align_dimensions2) X(avcodec_fill_audio_frame)        \
     X(avcodec_find_best_pix_fmt_of_list) X(av_get_bits_per_sample)                                \
     X(av_get_audio_frame_duration)                                                                \

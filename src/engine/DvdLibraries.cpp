@@ -28,7 +28,20 @@ std::unique_ptr<TLoadedDvdLibraries> LoadDvdLibraries() {
     return loaded;
 }
 
+void DropNavigationLog(void*, dvdnav_logger_level_t, const char*, va_list) {}
+void DropReaderLog(void*, dvd_logger_level_t, const char*, va_list) {}
+
 } // namespace
+
+const dvdnav_logger_cb& SilentNavigationLogger() {
+    static const dvdnav_logger_cb logger{DropNavigationLog};
+    return logger;
+}
+
+const dvd_logger_cb& SilentReaderLogger() {
+    static const dvd_logger_cb logger{DropReaderLog};
+    return logger;
+}
 
 const TDvdLibraries& DvdLibraries() {
     // A load that raised is tried again at the next call.

@@ -41,12 +41,6 @@ String AudioFormat(unsigned format) {
     }
 }
 
-// The libraries' banners and notices go nowhere.
-void DropNavigationLog(void*, dvdnav_logger_level_t, const char*, va_list) {}
-void DropReaderLog(void*, dvd_logger_level_t, const char*, va_list) {}
-const dvdnav_logger_cb navigationLogger{DropNavigationLog};
-const dvd_logger_cb readerLogger{DropReaderLog};
-
 struct TIfoClose {
     void operator()(ifo_handle_t* ifo) const { DvdLibraries().ifoClose(ifo); }
 };
@@ -252,8 +246,8 @@ std::unique_ptr<IDvdNavigation> OpenDvdNavigation(const String& path) {
     if (!std::filesystem::exists(name, error)) return nullptr;
     const TDvdLibraries& dvd = DvdLibraries();
     dvdnav_t* nav = nullptr;
-    if (dvd.dvdnav_open2(&nav, nullptr, &navigationLogger, name.c_str()) != DVDNAV_STATUS_OK) return nullptr;
+    if (dvd.dvdnav_open2(&nav, nullptr, &SilentNavigationLogger(), name.c_str()) != DVDNAV_STATUS_OK) return nullptr;
     // Positions cover the whole title, not only the current program.
     dvd.dvdnav_set_PGC_positioning_flag(nav, 1);
-    return std::make_unique<TLibDvdNavigation>(nav, TReaderPtr(dvd.DVDOpen2(nullptr, &readerLogger, name.c_str())));
+    return std::make_unique<TLibDvdNavigation>(nav, TReaderPtr(dvd.DVDOpen2(nullptr, &SilentReaderLogger(), name.c_str())));
 }

@@ -10,20 +10,12 @@
 #include "platform/rtl/ClassInfo.h"
 #include "platform/rtl/AppServices.h"
 #include "platform/ui/UtilityWindow.h"
+#include "preview/DvdGraphBuilder.h"
 
 namespace {
 
 // The service the graph's host answers with itself while rendering.
 constexpr TGUID kFilterGraphHostService = TGUID::Parse("{C7CAA944-C191-4AB1-ABA7-D8B40EF4D5B2}");
-
-String GraphModeName(TGraphMode mode) {
-    switch (mode) {
-    case gmNormal: return u"gmNormal";
-    case gmCapture: return u"gmCapture";
-    case gmDVD: return u"gmDVD";
-    }
-    return {};
-}
 
 } // namespace
 
@@ -129,8 +121,12 @@ void TFilterGraph::SetActive(bool value) {
 
 void TFilterGraph::Activate() {
     if (graph_) return;
-    if (Failed(CreateMediaObject(CLSID_FilterGraph, graph_)))
+    if (mode_ == gmDVD) {
+        dvdBuilder_ = MakeIntf<TDvdGraphBuilder>();
+        dvdBuilder_->GetFiltergraph(graph_);
+    } else if (Failed(CreateMediaObject(CLSID_FilterGraph, graph_))) {
         throw EDirectShowException(u"Can not create the filter graph.", E_FAIL);
+    }
     if (mode_ == gmCapture) {
         if (Failed(CreateMediaObject(CLSID_CaptureGraphBuilder2, captureBuilder_))) {
             graph_.Reset();
@@ -159,6 +155,7 @@ void TFilterGraph::Deactivate() {
     if (Supports(graph_, site)) site->SetSite(nullptr);
     graph_->SetLogFile({});
     captureBuilder_.Reset();
+    dvdBuilder_.Reset();
     graph_.Reset();
 }
 
@@ -178,8 +175,6 @@ void TFilterGraph::RemoveProviderFilter(IGraphFilterProvider* provider) {
 }
 
 void TFilterGraph::SetMode(TGraphMode value) {
-    if (value == gmDVD)
-        throw EDSKitException(u"The graph mode " + GraphModeName(value) + u" is not available.", E_NOTIMPL);
     if (value == mode_) return;
     const bool wasActive = Active();
     Deactivate();
@@ -309,6 +304,8 @@ void TFilterGraph::NotifyListeners(TControlEvent event, int parameter) {
 bool TFilterGraph::GetInterface(const TGUID& iid, void** obj) {
     if (TImplements::GetInterface(iid, obj)) return true;
     if (captureBuilder_ && captureBuilder_->QueryInterface(iid, obj) == S_OK) return true;
+    if (dvdBuilder_ && (dvdBuilder_->QueryInterface(iid, obj) == S_OK || dvdBuilder_->GetDvdInterface(iid, obj) == S_OK))
+        return true;
     return graph_ && graph_->QueryInterface(iid, obj) == S_OK;
 }
 

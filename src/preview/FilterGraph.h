@@ -4,7 +4,9 @@
 // when it stops being active, pumps the graph's events onto the GUI thread
 // through a utility window, and offers play, pause, stop, state, volume and
 // balance. In the capture mode a capture graph builder works on the graph
-// (reached through GetInterface); the DVD mode does not exist.
+// (reached through GetInterface); in the DVD mode the DVD graph builder
+// makes the graph, renders a disc into it and hands out its navigator's
+// interfaces (IDvdControl2, IDvdInfo2), all reached through GetInterface.
 
 #include <functional>
 #include <optional>
@@ -14,6 +16,7 @@
 #include "platform/rtl/Component.h"
 #include "platform/win/Constants.h"
 #include "platform/ui/Events.h"
+#include "preview/DvdInterfaces.h"
 #include "preview/DvdLanguage.h"
 #include "preview/FilterGraphEvents.h"
 #include "preview/GraphComponentInterfaces.h"
@@ -44,7 +47,6 @@ public:
     void SetActive(bool value);
     bool AutoCreate() const noexcept { return autoCreate_; }
     void SetAutoCreate(bool value) { autoCreate_ = value; }
-    // Raises EDSKitException for the DVD mode: no DVD graph builder exists.
     // A change rebuilds an active graph in the new mode.
     TGraphMode Mode() const noexcept { return mode_; }
     void SetMode(TGraphMode value);
@@ -83,7 +85,8 @@ public:
     void RemoveEventListener(IGraphEventListener* listener);
 
     // Its own interfaces first, then, while active, the capture builder's
-    // (capture mode) and the graph's.
+    // (capture mode), or the DVD builder's and its navigator's (DVD mode),
+    // then the graph's.
     bool GetInterface(const TGUID& iid, void** obj) override;
 
     // IAMGraphBuilderCallback, IAMFilterGraphCallback, IServiceProvider: the graph asks while building.
@@ -198,6 +201,7 @@ private:
     HWND window_ = nullptr;
     TIntfPtr<IGraphBuilder> graph_;
     TIntfPtr<ICaptureGraphBuilder2> captureBuilder_;
+    TIntfPtr<IDvdGraphBuilder> dvdBuilder_;
     TGraphMode mode_ = gmNormal;
     bool autoCreate_ = false;
     bool graphEdit_ = false;

@@ -12,6 +12,7 @@
 #include "preview/PushPinWav.h"
 #include "preview/PushSource.h"
 #include "preview/SaturatingTime.h"
+#include "preview/SubtitleBlend.h"
 
 namespace {
 
@@ -27,21 +28,6 @@ constexpr double kSoundBeforeTarget = 0.2;
 // filter may go while the message is up.
 void ReportDecodeError(const String& text) {
     TThread::Queue(nullptr, [text] { ShowAVError(text); });
-}
-
-// Alpha, Y, U, V in the bytes of each palette entry, as the YV12 blend reads them.
-void PaletteToYuv(AVSubtitle& subtitle) {
-    for (unsigned i = 0; i < subtitle.num_rects; ++i) {
-        const AVSubtitleRect& rect = *subtitle.rects[i];
-        auto* palette = reinterpret_cast<uint32_t*>(rect.data[1]);
-        if (!palette) continue;
-        for (int c = 0; c < rect.nb_colors; ++c) {
-            const uint32_t argb = palette[c];
-            const int r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
-            palette[c] = (argb & 0xFF000000u) | uint32_t(RgbToYCcir(r, g, b)) << 16 |
-                         uint32_t(RgbToUCcir(r, g, b, 0)) << 8 | uint32_t(RgbToVCcir(r, g, b, 0));
-        }
-    }
 }
 
 } // namespace
@@ -244,7 +230,7 @@ void TFFPushSource::QueueSubtitle(AVPacket* packet, double time) {
         avlib::avsubtitle_free(&subtitle);
         return;
     }
-    if (showMode_ == TAVShowMode::smYv12) PaletteToYuv(subtitle);
+    if (showMode_ == TAVShowMode::smYv12) SubtitlePaletteToYuv(subtitle);
     activeVideoPin_->AppendSubtitle(std::make_unique<TFFSubtitle>(subtitle, time + LoopOffsetSeconds()));
 }
 

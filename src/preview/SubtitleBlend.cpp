@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/AVUtils.h"
+
 namespace {
 
 int Clip(int value, int low, int high) { return std::max(low, std::min(value, high)); }
@@ -88,4 +90,18 @@ TSubtitleRect SubtitleRectOf(const AVSubtitleRect& rect) {
     result.lineSize = rect.linesize[0];
     result.palette = reinterpret_cast<const uint32_t*>(rect.data[1]);
     return result;
+}
+
+void SubtitlePaletteToYuv(AVSubtitle& subtitle) {
+    for (unsigned i = 0; i < subtitle.num_rects; ++i) {
+        const AVSubtitleRect& rect = *subtitle.rects[i];
+        auto* palette = reinterpret_cast<uint32_t*>(rect.data[1]);
+        if (!palette) continue;
+        for (int c = 0; c < rect.nb_colors; ++c) {
+            const uint32_t argb = palette[c];
+            const int r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+            palette[c] = (argb & 0xFF000000u) | uint32_t(RgbToYCcir(r, g, b)) << 16 |
+                         uint32_t(RgbToUCcir(r, g, b, 0)) << 8 | uint32_t(RgbToVCcir(r, g, b, 0));
+        }
+    }
 }

@@ -39,3 +39,6 @@ TSubtitleVerdict JudgeSubtitle(double showTime, double hideTime, double pictureS
 
 // The rectangles of a decoded subtitle as TSubtitleRect.
 TSubtitleRect SubtitleRectOf(const AVSubtitleRect& rect);
+// Turns the decoder's ARGB palettes into alpha, Y, U, V in the bytes of each
+// entry, as BlendYv12 reads them.
+void SubtitlePaletteToYuv(AVSubtitle& subtitle);

@@ -1,8 +1,12 @@
 #include "TestDvd.h"
 
 #include <cstdlib>
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <vector>
 
+#include "RgbaPngFile.h"
 #include "TestMedia.h"
 #include "platform/rtl/DataFolder.h"
 #include "platform/rtl/Exceptions.h"
@@ -41,6 +45,87 @@ String TestDvdFolder() {
         return folder + "VIDEO";
     }();
     return disc;
+}
+
+namespace {
+
+// A PNG of Width x Height, transparent but for a white rectangle.
+void WriteButtonPicture(const std::string& path, int width, int height, int x0, int y0, int x1, int y1) {
+    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) std::fill_n(rgba.begin() + (ptrdiff_t(y) * width + x) * 4, 4, uint8_t(0xFF));
+    if (!SaveRgbaPng(path, rgba, width, height)) throw Exception("Cannot write " + String(path));
+}
+
+void Run(const std::string& dir, const std::string& command, const char* log) {
+    if (std::system(("cd '" + dir + "' && " + command + " 2>" + log).c_str()) != 0)
+        throw Exception("A DVD authoring tool failed or is missing: see " + String(dir) + log);
+}
+
+} // namespace
+
+String TestDvdMenuFolder() {
+    static const String disc = [] {
+        const String folder = IncludeTrailingPathDelimiter(DataFolder()) + "dvdmenu/";
+        if (!ForceDirectories(folder)) throw Exception("Cannot create " + folder);
+        TTestTrack video = VideoTrack(720, 576, "mpeg2video", kTestDvdRate);
+        video.pictures = TTestPictures::Numbered;
+        const TTestTrack audio = AudioTrack(2, "mp2", 48000);
+        WriteTestMedia(folder + "menu.dvd", {video}, 10);
+        WriteTestMedia(folder + "t1.dvd", {video, audio, audio}, 40);
+        WriteTestMedia(folder + "t2.dvd", {video, audio, audio}, 30);
+        const std::string dir = folder.ToUtf8();
+        WriteButtonPicture(dir + "button.png", 720, 576, 260, 250, 460, 330);
+        WriteButtonPicture(dir + "subtitle.png", 720, 576, 160, 480, 560, 520);
+        std::ofstream(dir + "subtitles.xml") << R"(<subpictures><stream>
+  <spu start="00:00:00.20" end="00:00:01.20" image="subtitle.png"/>
+</stream></subpictures>
+)";
+        for (const char* title : {"t1", "t2"})
+            Run(dir, std::string("spumux -m dvd -s0 subtitles.xml <") + title + ".dvd >" + title + "s.dvd",
+                "spumux-titles.log");
+        std::ofstream(dir + "menu.xml") << R"(<subpictures><stream>
+  <spu start="00:00:00.00" force="yes" highlight="button.png" select="button.png">
+    <button name="b1" x0="260" y0="250" x1="460" y1="330"/>
+  </spu>
+</stream></subpictures>
+)";
+        Run(dir, "spumux -m dvd -s0 menu.xml <menu.dvd >menu-button.dvd", "spumux.log");
+        std::ofstream(dir + "disc.xml") << R"(<dvdauthor dest="VIDEO">
+  <vmgm>
+    <fpc>jump menu 1;</fpc>
+    <menus>
+      <video format="pal" aspect="4:3"/>
+      <pgc pause="inf">
+        <vob file="menu-button.dvd"/>
+        <button name="b1">jump title 1;</button>
+      </pgc>
+    </menus>
+  </vmgm>
+  <titleset><titles>
+    <video format="pal" aspect="4:3"/>
+    <audio lang="en"/>
+    <audio lang="zh"/>
+    <subpicture lang="zh"/>
+    <pgc><vob file="t1s.dvd" chapters="0,2"/><post>jump title 2;</post></pgc>
+    <pgc><vob file="t2s.dvd" chapters="0,1.5"/><post>exit;</post></pgc>
+  </titles></titleset>
+</dvdauthor>
+)";
+        Run(dir, "dvdauthor -x disc.xml >dvdauthor.log", "dvdauthor-errors.log");
+        return folder + "VIDEO";
+    }();
+    return disc;
+}
+
+String TestDvdMenuImage() {
+    static const String image = [] {
+        const std::string folder = TestDvdMenuFolder().ToUtf8();
+        const std::string parent = folder.substr(0, folder.rfind('/') + 1);
+        Run(parent, "genisoimage -quiet -dvd-video -V MENUDVD -o VIDEO.iso VIDEO", "genisoimage.log");
+        return String(folder + ".iso");
+    }();
+    return image;
 }
 
 String TestDvdImage() {

@@ -16,3 +16,16 @@ String TestDvdFolder();
 // A DVD-Video ISO image of that folder, which genisoimage makes on the first
 // call; its path. Raises Exception when genisoimage fails or is missing.
 String TestDvdImage();
+
+// A disc whose first-play program opens a menu of the video manager: a
+// still without end showing one button, which plays title 1. Title set 1:
+// title 1 (4 s, chapters at 0 and 2 s; then title 2) and title 2 (3 s,
+// chapters at 0 and 1.5 s; then the playback ends), both with English and
+// Chinese audio tracks and a Chinese subpicture stream (a white bar from
+// 0.2 to 1.2 s, not forced), their
+// pictures numbered (TTestPictures::Numbered) from 0 in each title.
+// Authored with spumux and dvdauthor on the first call; its VIDEO_TS
+// folder's parent. Raises Exception when a tool fails or is missing.
+String TestDvdMenuFolder();
+// An ISO image of that disc.
+String TestDvdMenuImage();

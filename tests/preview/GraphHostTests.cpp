@@ -12,6 +12,7 @@
 #include "PreviewMedia.h"
 #include "PreviewSource.h"
 #include "RecordingRenderer.h"
+#include "TestDvd.h"
 #include "platform/media/AudioRenderer.h"
 #include "platform/media/FilterMoniker.h"
 #include "platform/media/VideoRenderer.h"
@@ -142,8 +143,6 @@ TEST_F(GraphHostTest, PauseIsFalseWhileTheGraphStillWaitsForAPicture) {
 }
 
 TEST_F(GraphHostTest, TheCaptureModeRebuildsTheGraphWithACaptureBuilderOnIt) {
-    EXPECT_THROW(host_.SetMode(gmDVD), EDSKitException) << "no DVD graph builder exists";
-    EXPECT_EQ(host_.Mode(), gmNormal);
     TIntfPtr<ICaptureGraphBuilder2> builder;
     host_.SetActive(true);
     EXPECT_FALSE(Supports(&host_, builder));
@@ -166,6 +165,45 @@ TEST_F(GraphHostTest, TheCaptureModeRebuildsTheGraphWithACaptureBuilderOnIt) {
     EXPECT_FALSE(Supports(&host_, builder));
     host_.SetMode(gmNormal);
     EXPECT_FALSE(host_.Active()) << "an inactive host stays inactive";
+    host_.RemoveEventListener(&listener);
+}
+
+// The DVD mode's graph is the builder's; its navigator's interfaces come once a disc is rendered.
+TEST_F(GraphHostTest, TheDvdModeRebuildsTheGraphFromADvdBuilderAndHandsOutItsNavigator) {
+    host_.SetActive(true);
+    TLoggingListener listener(log_);
+    host_.InsertEventListener(&listener);
+    AddProvider("Renderer", MakeIntf<TRecordingRenderer>());
+    log_.clear();
+
+    host_.SetMode(gmDVD);
+    EXPECT_EQ(host_.Mode(), gmDVD);
+    EXPECT_EQ(log_, (TGraphHostLog{"control 7 0", "Renderer:2", "Renderer:filter", "Renderer:3", "Renderer:0",
+                                   "Renderer:name", "Renderer:filter", "Renderer:1", "control 7 1"}));
+    TIntfPtr<IDvdGraphBuilder> builder;
+    ASSERT_TRUE(Supports(&host_, builder));
+    TIntfPtr<IGraphBuilder> graph;
+    ASSERT_EQ(builder->GetFiltergraph(graph), S_OK);
+    EXPECT_EQ(graph.get(), host_.Graph());
+    TIntfPtr<IMediaControl> control;
+    EXPECT_TRUE(Supports(&host_, control)) << "the graph's interfaces come last";
+    TIntfPtr<IDvdControl2> dvdControl;
+    TIntfPtr<IDvdInfo2> dvdInfo;
+    EXPECT_FALSE(Supports(&host_, dvdControl)) << "no disc rendered yet";
+
+    EXPECT_EQ(builder->RenderDvdVideoVolume(u"/nonexistent/VIDEO_TS"), VFW_E_DVD_RENDERFAIL);
+    EXPECT_FALSE(Supports(&host_, dvdControl));
+    EXPECT_EQ(builder->RenderDvdVideoVolume(TestDvdMenuFolder()), S_OK);
+    EXPECT_TRUE(Supports(&host_, dvdControl));
+    ASSERT_TRUE(Supports(&host_, dvdInfo));
+    ULONG titles = 0;
+    EXPECT_EQ(dvdInfo->GetNumberOfTitles(&titles), S_OK);
+    EXPECT_EQ(titles, 2u);
+    EXPECT_EQ(GraphFilterNames(host_.Graph()), (std::vector<std::string>{"Renderer", "DVD Navigator", "Audio Renderer"}));
+
+    host_.SetActive(false);
+    EXPECT_FALSE(Supports(&host_, builder));
+    EXPECT_FALSE(Supports(&host_, dvdControl));
     host_.RemoveEventListener(&listener);
 }
 

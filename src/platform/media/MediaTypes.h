@@ -30,6 +30,10 @@ inline constexpr HRESULT VFW_E_TYPE_NOT_ACCEPTED = static_cast<HRESULT>(0x800402
 // Results of the graph runtime (values of ours).
 inline constexpr HRESULT VFW_S_STATE_INTERMEDIATE = 0x00040F01;
 inline constexpr HRESULT VFW_E_CANNOT_RENDER = static_cast<HRESULT>(0x80040F02);
+// A DVD forbids the operation now; the domain does not offer it; the disc does not render.
+inline constexpr HRESULT VFW_E_DVD_OPERATION_INHIBITED = static_cast<HRESULT>(0x80040276);
+inline constexpr HRESULT VFW_E_DVD_INVALIDDOMAIN = static_cast<HRESULT>(0x80040277);
+inline constexpr HRESULT VFW_E_DVD_RENDERFAIL = static_cast<HRESULT>(0x8004027A);
 inline constexpr HRESULT VFW_E_NOT_COMMITTED = static_cast<HRESULT>(0x80040F03);
 inline constexpr HRESULT VFW_E_WRONG_STATE = static_cast<HRESULT>(0x80040F04);
 inline constexpr HRESULT VFW_E_SAMPLE_TIME_NOT_SET = static_cast<HRESULT>(0x80040F05);

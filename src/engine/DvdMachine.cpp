@@ -1,0 +1,201 @@
+#include "engine/DvdMachine.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/DvdLibraries.h"
+
+namespace {
+
+// The video standard and shape of the disc's menus (PAL 4:3 when it does not
+// say) and whether it has a first-play program.
+TDvdDiscFacts ReadDiscFacts(const std::string& path) {
+    const TDvdLibraries& dvd = DvdLibraries();
+    TDvdDiscFacts facts;
+    dvd_reader_t* reader = dvd.DVDOpen2(nullptr, &SilentReaderLogger(), path.c_str());
+    if (!reader) return facts;
+    if (ifo_handle_t* manager = dvd.ifoOpen(reader, 0)) {
+        if (const vmgi_mat_t* attributes = manager->vmgi_mat) {
+            facts.video.pal = attributes->vmgm_video_attr.video_format == 1;
+            facts.video.widescreen = attributes->vmgm_video_attr.display_aspect_ratio == 3;
+        }
+        facts.firstPlay = manager->first_play_pgc != nullptr;
+        dvd.ifoClose(manager);
+    }
+    dvd.DVDClose(reader);
+    return facts;
+}
+
+} // namespace
+
+std::unique_ptr<TDvdMachine> TDvdMachine::Open(const String& path, String& error) {
+    const std::string name = path.ToUtf8();
+    // libdvdread reports a missing path on the standard error and leaks.
+    std::error_code missing;
+    if (!std::filesystem::exists(name, missing)) {
+        error = u"The DVD " + path + u" does not exist.";
+        return nullptr;
+    }
+    const TDvdLibraries& dvd = DvdLibraries();
+    dvdnav_t* nav = nullptr;
+    if (dvd.dvdnav_open2(&nav, nullptr, &SilentNavigationLogger(), name.c_str()) != DVDNAV_STATUS_OK) {
+        error = u"The DVD " + path + u" cannot be opened: it holds no readable DVD-Video navigation.";
+        return nullptr;
+    }
+    return std::make_unique<TDvdMachine>(nav, ReadDiscFacts(name));
+}
+
+TDvdMachine::TDvdMachine(dvdnav_s* nav, TDvdDiscFacts facts) : nav_(nav), facts_(facts) {}
+
+TDvdMachine::~TDvdMachine() { DvdLibraries().dvdnav_close(nav_); }
+
+TDvdMachineEvent TDvdMachine::Next(uint8_t* buffer, int& length, int& stillSeconds) {
+    int32_t event = 0, len = 0;
+    if (DvdLibraries().dvdnav_get_next_block(nav_, buffer, &event, &len) != DVDNAV_STATUS_OK)
+        return TDvdMachineEvent::ReadError;
+    length = len;
+    switch (event) {
+    case DVDNAV_BLOCK_OK: return TDvdMachineEvent::Block;
+    case DVDNAV_NAV_PACKET: return TDvdMachineEvent::NavPacket;
+    case DVDNAV_STILL_FRAME:
+        stillSeconds = reinterpret_cast<const dvdnav_still_event_t*>(buffer)->length;
+        return TDvdMachineEvent::Still;
+    case DVDNAV_WAIT: return TDvdMachineEvent::Wait;
+    case DVDNAV_SPU_CLUT_CHANGE: return TDvdMachineEvent::Palette;
+    case DVDNAV_HIGHLIGHT: return TDvdMachineEvent::Highlight;
+    case DVDNAV_VTS_CHANGE:
+    case DVDNAV_CELL_CHANGE:
+    case DVDNAV_AUDIO_STREAM_CHANGE:
+    case DVDNAV_SPU_STREAM_CHANGE: return TDvdMachineEvent::Location;
+    case DVDNAV_HOP_CHANNEL: return TDvdMachineEvent::Hop;
+    case DVDNAV_STOP: return TDvdMachineEvent::Stop;
+    default: return TDvdMachineEvent::Other;
+    }
+}
+
+void TDvdMachine::SkipStill() { DvdLibraries().dvdnav_still_skip(nav_); }
+void TDvdMachine::SkipWait() { DvdLibraries().dvdnav_wait_skip(nav_); }
+
+TDvdMachineDomain TDvdMachine::Domain() {
+    const TDvdLibraries& dvd = DvdLibraries();
+    if (dvd.dvdnav_is_domain_fp(nav_)) return TDvdMachineDomain::FirstPlay;
+    if (dvd.dvdnav_is_domain_vmgm(nav_)) return TDvdMachineDomain::ManagerMenu;
+    if (dvd.dvdnav_is_domain_vtsm(nav_)) return TDvdMachineDomain::TitleSetMenu;
+    return TDvdMachineDomain::Title;
+}
+
+void TDvdMachine::TitleInfo(int& title, int& chapter) {
+    int32_t t = 0, part = 0;
+    if (DvdLibraries().dvdnav_current_title_info(nav_, &t, &part) != DVDNAV_STATUS_OK) t = part = 0;
+    title = t;
+    chapter = part;
+}
+
+int TDvdMachine::TitleCount() {
+    int32_t titles = 0;
+    return DvdLibraries().dvdnav_get_number_of_titles(nav_, &titles) == DVDNAV_STATUS_OK ? titles : 0;
+}
+
+int TDvdMachine::ChapterCount(int title) {
+    int32_t parts = 0;
+    return DvdLibraries().dvdnav_get_number_of_parts(nav_, title, &parts) == DVDNAV_STATUS_OK ? parts : 0;
+}
+
+int64_t TDvdMachine::TitleLength(int title) {
+    uint64_t* times = nullptr;
+    uint64_t duration = 0;
+    const uint32_t described = DvdLibraries().dvdnav_describe_title_chapters(nav_, title, &times, &duration);
+    std::free(times);
+    return described > 0 ? int64_t(duration) : 0;
+}
+
+int64_t TDvdMachine::CurrentTime() { return DvdLibraries().dvdnav_get_current_time(nav_); }
+
+void TDvdMachine::AngleInfo(int& current, int& count) {
+    int32_t c = 0, n = 0;
+    if (DvdLibraries().dvdnav_get_angle_info(nav_, &c, &n) != DVDNAV_STATUS_OK) c = n = 0;
+    current = c;
+    count = n;
+}
+
+uint32_t TDvdMachine::ProhibitedOperations() {
+    const user_ops_t operations = DvdLibraries().dvdnav_get_restrictions(nav_);
+    uint32_t bits = 0;
+    std::memcpy(&bits, &operations, std::min(sizeof bits, sizeof operations));
+    return bits & 0x1FFFFFF;
+}
+
+int TDvdMachine::ActiveAudio() { return DvdLibraries().dvdnav_get_active_audio_stream(nav_); }
+int TDvdMachine::ActiveSubpicture() { return DvdLibraries().dvdnav_get_active_spu_stream(nav_); }
+
+int TDvdMachine::AudioLogical(int physical) {
+    return DvdLibraries().dvdnav_get_audio_logical_stream(nav_, uint8_t(physical));
+}
+
+int TDvdMachine::SubpictureLogical(int physical) {
+    return DvdLibraries().dvdnav_get_spu_logical_stream(nav_, uint8_t(physical));
+}
+
+uint16_t TDvdMachine::AudioLanguage(int logical) {
+    return DvdLibraries().dvdnav_audio_stream_to_lang(nav_, uint8_t(logical));
+}
+
+uint16_t TDvdMachine::SubpictureLanguage(int logical) {
+    return DvdLibraries().dvdnav_spu_stream_to_lang(nav_, uint8_t(logical));
+}
+
+bool TDvdMachine::UnitTimes(int64_t& start, int64_t& end) {
+    const pci_t* pci = DvdLibraries().dvdnav_get_current_nav_pci(nav_);
+    if (!pci) return false;
+    start = pci->pci_gi.vobu_s_ptm;
+    end = pci->pci_gi.vobu_e_ptm;
+    return true;
+}
+
+int TDvdMachine::ButtonCount() {
+    const pci_t* pci = DvdLibraries().dvdnav_get_current_nav_pci(nav_);
+    return pci && pci->hli.hl_gi.hli_ss ? pci->hli.hl_gi.btn_ns : 0;
+}
+
+int TDvdMachine::CurrentButton() {
+    int32_t button = 0;
+    if (ButtonCount() == 0 || DvdLibraries().dvdnav_get_current_highlight(nav_, &button) != DVDNAV_STATUS_OK) return 0;
+    return button;
+}
+
+bool TDvdMachine::PlayTitle(int title, int chapter) {
+    const TDvdLibraries& dvd = DvdLibraries();
+    return (chapter == 0 ? dvd.dvdnav_title_play(nav_, title) : dvd.dvdnav_part_play(nav_, title, chapter)) ==
+           DVDNAV_STATUS_OK;
+}
+
+bool TDvdMachine::PlayAtTime(int title, int64_t ticks) {
+    const TDvdLibraries& dvd = DvdLibraries();
+    if (dvd.dvdnav_time_play(nav_, title, uint64_t(ticks)) == DVDNAV_STATUS_OK) return true;
+    // Outside a title the machine has no program chain to search: start the title first.
+    return dvd.dvdnav_title_play(nav_, title) == DVDNAV_STATUS_OK &&
+           dvd.dvdnav_time_search(nav_, uint64_t(ticks)) == DVDNAV_STATUS_OK;
+}
+
+bool TDvdMachine::CallMenu(bool titleSetRoot) {
+    return DvdLibraries().dvdnav_menu_call(nav_, titleSetRoot ? DVD_MENU_Root : DVD_MENU_Title) == DVDNAV_STATUS_OK;
+}
+
+bool TDvdMachine::SelectButton(int button) {
+    const TDvdLibraries& dvd = DvdLibraries();
+    return dvd.dvdnav_button_select(nav_, dvd.dvdnav_get_current_nav_pci(nav_), button) == DVDNAV_STATUS_OK;
+}
+
+bool TDvdMachine::ActivateButton() {
+    const TDvdLibraries& dvd = DvdLibraries();
+    return dvd.dvdnav_button_activate(nav_, dvd.dvdnav_get_current_nav_pci(nav_)) == DVDNAV_STATUS_OK;
+}
+
+bool TDvdMachine::SelectAndActivateButton(int button) {
+    const TDvdLibraries& dvd = DvdLibraries();
+    return dvd.dvdnav_button_select_and_activate(nav_, dvd.dvdnav_get_current_nav_pci(nav_), button) ==
+           DVDNAV_STATUS_OK;
+}
+
+bool TDvdMachine::SetAngle(int angle) { return DvdLibraries().dvdnav_angle_change(nav_, angle) == DVDNAV_STATUS_OK; }

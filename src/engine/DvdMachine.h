@@ -1,0 +1,100 @@
+#pragma once
+// Interactive playback of a DVD-Video disc, folder or image through
+// libdvdnav's virtual machine: the blocks it plays from the first-play
+// program on, through menus, titles, cells, angles and stills, the events of
+// its navigation, its state, and the user's commands. One thread at a time.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/rtl/String.h"
+
+struct dvdnav_s;
+
+enum class TDvdMachineEvent {
+    Block,      // a block of the video objects is in the buffer
+    NavPacket,  // a navigation packet: units, buttons and time may have changed
+    Still,      // the picture stays StillSeconds (0xFF: until a command) before SkipStill
+    Wait,       // the machine waits until what was read has played, then SkipWait
+    Palette,    // the subpictures' palette (16 entries, 0x00YYCrCb) is in the buffer
+    Highlight,  // the chosen button changed
+    Location,   // the domain, title set, cell or a stream changed
+    Hop,        // the playback jumped: what the decoders hold is stale
+    Stop,       // the disc's navigation ended
+    Other,
+    ReadError,  // a block could not be read; the next call tries again
+};
+
+enum class TDvdMachineDomain { FirstPlay, ManagerMenu, TitleSetMenu, Title };
+
+// PAL (720 x 576, 25 pictures a second) or NTSC (720 x 480, 29.97); shown 16:9 or 4:3.
+struct TDvdVideoFormat {
+    bool pal = true;
+    bool widescreen = false;
+};
+
+// What the video manager's information says of the disc.
+struct TDvdDiscFacts {
+    TDvdVideoFormat video;
+    // The disc has a first-play program (else the machine starts in its title menu).
+    bool firstPlay = true;
+};
+
+class TDvdMachine {
+public:
+    // Null, with the reason in Error, when the disc does not open.
+    static std::unique_ptr<TDvdMachine> Open(const String& path, String& error);
+    TDvdMachine(dvdnav_s* nav, TDvdDiscFacts facts);
+    ~TDvdMachine();
+    TDvdMachine(const TDvdMachine&) = delete;
+    TDvdMachine& operator=(const TDvdMachine&) = delete;
+
+    const TDvdVideoFormat& VideoFormat() const noexcept { return facts_.video; }
+    bool HasFirstPlay() const noexcept { return facts_.firstPlay; }
+    // Buffer holds 2048 bytes; Length is the block's, StillSeconds the still's.
+    TDvdMachineEvent Next(uint8_t* buffer, int& length, int& stillSeconds);
+    void SkipStill();
+    void SkipWait();
+
+    TDvdMachineDomain Domain();
+    // In a title: its number and the chapter's (from 1).
+    void TitleInfo(int& title, int& chapter);
+    int TitleCount();
+    // 0 for no such title.
+    int ChapterCount(int title);
+    // 90 kHz ticks; 0 when unknown.
+    int64_t TitleLength(int title);
+    // The playing title's time, 90 kHz ticks.
+    int64_t CurrentTime();
+    void AngleInfo(int& current, int& count);
+    // The user operations the disc forbids now, as the disc's 25 bits.
+    uint32_t ProhibitedOperations();
+    // The logical streams the machine chose; the subpicture's has 0x80 set
+    // while subpictures are hidden; -1 for none.
+    int ActiveAudio();
+    int ActiveSubpicture();
+    // The logical number of a physical stream, -1 for none.
+    int AudioLogical(int physical);
+    int SubpictureLogical(int physical);
+    // The two letters of a logical stream's language; 0xFFFF for none.
+    uint16_t AudioLanguage(int logical);
+    uint16_t SubpictureLanguage(int logical);
+    // The presentation times (90 kHz) of the unit being read; false before any.
+    bool UnitTimes(int64_t& start, int64_t& end);
+    // The buttons of the menu shown and the chosen one (from 1; 0 for none).
+    int ButtonCount();
+    int CurrentButton();
+
+    // Commands: whether the machine took them.
+    bool PlayTitle(int title, int chapter);
+    bool PlayAtTime(int title, int64_t ticks);
+    bool CallMenu(bool titleSetRoot);
+    bool SelectButton(int button);
+    bool ActivateButton();
+    bool SelectAndActivateButton(int button);
+    bool SetAngle(int angle);
+
+private:
+    dvdnav_s* nav_;
+    TDvdDiscFacts facts_;
+};

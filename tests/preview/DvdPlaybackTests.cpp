@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "../platform/ui/MessagePump.h"
+#include "GraphHostFixtures.h"
+#include "RecordingRenderer.h"
+#include "TestDvd.h"
+#include "TestMedia.h"
+#include "platform/rtl/Clock.h"
+#include "preview/DvdLanguage.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A graph host in the DVD mode with recording renderers for pictures and
+// sound; it notes every DVD event as text, the way the host decodes it.
+class DvdPlaybackTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { setenv("PULSE_SERVER", "unix:/nonexistent/ostrel-preview-tests", 1); }
+    void SetUp() override {
+        host_.SetMode(gmDVD);
+        host_.SetActive(true);
+        ASSERT_EQ(host_.Graph()->AddFilter(pictures_.get(), u"Pictures"), S_OK);
+        ASSERT_EQ(host_.Graph()->AddFilter(sound_.get(), u"Sound"), S_OK);
+        ASSERT_TRUE(Supports(&host_, builder_));
+        Hear();
+    }
+    void TearDown() override { host_.SetActive(false); }
+
+    // Renders the disc at Path and takes its navigator's interfaces.
+    void Render(const String& path) {
+        ASSERT_EQ(builder_->RenderDvdVideoVolume(path), S_OK) << path.ToUtf8();
+        ASSERT_TRUE(Supports(&host_, control_));
+        ASSERT_TRUE(Supports(&host_, info_));
+    }
+    void Said(std::string line) { heard_.push_back(std::move(line)); }
+    void Hear() {
+        auto note = [this](const char* name) { return [this, name](TObject*) { Said(name); }; };
+        host_.OnDVDDomainFirstPlay = note("first play");
+        host_.OnDVDDomainVideoManagerMenu = note("manager menu");
+        host_.OnDVDDomainVideoTitleSetMenu = note("title set menu");
+        host_.OnDVDDomainTitle = note("title domain");
+        host_.OnDVDDomainStop = note("stop domain");
+        host_.OnDVDStillOff = note("still off");
+        host_.OnDVDPlaybackStopped = note("playback stopped");
+        host_.OnDVDChapterAutoStop = note("chapter auto stop");
+        host_.OnDVDPlayPeriodAutoStop = note("play period auto stop");
+        host_.OnDVDErrorUnexpected = note("error unexpected");
+        host_.OnDVDErrorCopyProtectFail = note("error copy protection");
+        host_.OnDVDWarningRead = note("warning read");
+        host_.OnDVDNoFP_PGC = note("no first play");
+        host_.OnDVDTitleChange = [this](TObject*, int title) { Said("title " + std::to_string(title)); };
+        host_.OnDVDChapterStart = [this](TObject*, int chapter) { Said("chapter " + std::to_string(chapter)); };
+        host_.OnDVDAudioStreamChange = [this](TObject*, int stream, int, const String& language) {
+            Said("audio " + std::to_string(stream) + " " + language.ToUtf8());
+        };
+        host_.OnDVDSubpictureStreamChange = [this](TObject*, int stream, int, const String& language) {
+            Said("subpicture " + std::to_string(stream) + " " + language.ToUtf8());
+        };
+        host_.OnDVDAngleChange = [this](TObject*, int total, int current) {
+            Said("angle " + std::to_string(current) + " of " + std::to_string(total));
+        };
+        host_.OnDVDAnglesAvailable = [this](TObject*, bool available) {
+            Said(available ? "angles" : "one angle");
+        };
+        host_.OnDVDButtonChange = [this](TObject*, int total, int current) {
+            Said("button " + std::to_string(current) + " of " + std::to_string(total));
+        };
+        host_.OnDVDStillOn = [this](TObject*, bool noButton, int seconds) {
+            Said(std::string(noButton ? "still " : "still with buttons ") + std::to_string(seconds));
+        };
+        host_.OnDVDValidUOPSChange = [this](TObject*, int) { Said("operations"); };
+        host_.OnDVDCurrentHMSFTime = [this](TObject*, DVD_HMSF_TIMECODE time, DVD_TIMECODE) {
+            Said("time " + std::to_string(time.bSeconds));
+        };
+        host_.OnDVDCurrentTime = [this](TObject*, int, int, int, int, int) { ++currentTimes_; };
+    }
+    // Pumps the host's events until one was heard as Line, for up to 20 s.
+    bool HearUntil(const std::string& line) {
+        for (int i = 0; i < 2000; ++i) {
+            PumpMessages();
+            if (std::ranges::find(heard_, line) != heard_.end()) return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+    // What was heard, without the time and operation events.
+    std::vector<std::string> Heard() const {
+        std::vector<std::string> kept;
+        for (const std::string& line : heard_)
+            if (!line.starts_with("time ") && line != "operations") kept.push_back(line);
+        return kept;
+    }
+    std::string HeardText() const {
+        std::string text;
+        for (const std::string& line : heard_) text += line + "\n";
+        return text;
+    }
+
+    TFilterGraph host_{nullptr};
+    TIntfPtr<TRecordingRenderer> pictures_ = MakeIntf<TRecordingRenderer>();
+    TIntfPtr<TRecordingRenderer> sound_ = MakeIntf<TRecordingRenderer>(MEDIATYPE_Audio);
+    TIntfPtr<IDvdGraphBuilder> builder_;
+    TIntfPtr<IDvdControl2> control_;
+    TIntfPtr<IDvdInfo2> info_;
+    std::vector<std::string> heard_;
+    int currentTimes_ = 0;
+};
+
+constexpr WORD LanguageCode(const char (&letters)[3]) { return WORD(BYTE(letters[0]) << 8 | BYTE(letters[1])); }
+
+// The numbers the recorded pictures show, in the order they were rendered.
+std::vector<int> PictureNumbers(const std::vector<TRecordingRenderer::TRecord>& records) {
+    std::vector<int> numbers;
+    for (const TRecordingRenderer::TRecord& record : records) numbers.push_back(ReadTestPictureIndex(record.bytes.data(), 720));
+    return numbers;
+}
+
+// A copy of the disc's VIDEO_TS folder, each block of its first title set's
+// video objects passed through Change.
+String ChangedDiscCopy(const char* name, const std::function<void(uint8_t* block)>& change) {
+    namespace fs = std::filesystem;
+    const fs::path from = fs::path(TestDvdMenuFolder().ToUtf8()) / "VIDEO_TS";
+    const fs::path to = fs::path(TestFolder().ToUtf8()) / name / "VIDEO_TS";
+    fs::create_directories(to);
+    fs::copy(from, to, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+    std::fstream vob(to / "VTS_01_1.VOB", std::ios::in | std::ios::out | std::ios::binary);
+    std::vector<uint8_t> block(2048);
+    for (std::streamoff at = 0; vob.seekg(at).read(reinterpret_cast<char*>(block.data()), 2048); at += 2048) {
+        change(block.data());
+        vob.seekp(at).write(reinterpret_cast<const char*>(block.data()), 2048);
+    }
+    return String(to.parent_path().string());
+}
+
+TEST_F(DvdPlaybackTest, TheDiscPlaysFromItsFirstPlayProgramThroughTheMenuAndBothTitles) {
+    Render(TestDvdMenuFolder());
+    ASSERT_TRUE(host_.Play());
+    ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
+    EXPECT_EQ(control_->SelectAndActivateButton(1), S_OK);
+    ASSERT_TRUE(HearUntil("playback stopped")) << HeardText();
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"first play", "manager menu", "button 1 of 1",
+                                                 "still with buttons -1", "still off", "title domain", "title 1",
+                                                 "chapter 1", "one angle", "angle 1 of 1", "audio 0 English",
+                                                 "subpicture 0 Chinese", "button 0 of 0", "chapter 2", "title 2", "chapter 1", "chapter 2",
+                                                 "stop domain", "playback stopped"}))
+        << HeardText();
+}
+
+// Title 2's second chapter starts 1.5 s into it: picture 37 at 25 a second.
+TEST_F(DvdPlaybackTest, PlayingAChapterOfATitleShowsThatChaptersPictures) {
+    Render(TestDvdMenuFolder());
+    ASSERT_TRUE(host_.Play());
+    ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
+    ASSERT_EQ(control_->PlayChapterInTitle(2, 2), S_OK);
+    ASSERT_TRUE(HearUntil("playback stopped")) << HeardText();
+    ASSERT_TRUE(WaitUntil([&] { return pictures_->ended_.load(); })) << "the last pictures are shown";
+    const std::vector<int> numbers = PictureNumbers(pictures_->Records());
+    const auto first = std::ranges::find_if(numbers, [](int n) { return n >= 30; });
+    ASSERT_NE(first, numbers.end());
+    EXPECT_GE(*first, 36);
+    EXPECT_LE(*first, 38);
+    EXPECT_GE(numbers.back(), 72) << "title 2 plays to its end, 3 s in";
+    EXPECT_LE(std::ranges::count_if(first, numbers.end(), [](int n) { return n < 30; }), 0)
+        << "nothing of the menu after the jump";
+    const std::vector<std::string> heard = Heard();
+    const std::vector<std::string> afterMenu(std::ranges::find(heard, "still off"), heard.end());
+    EXPECT_EQ(afterMenu, (std::vector<std::string>{"still off", "title domain", "title 2", "chapter 2", "one angle",
+                                                   "angle 1 of 1", "audio 0 English", "subpicture 0 Chinese",
+                                                   "button 0 of 0", "stop domain", "playback stopped"}))
+        << HeardText();
+    EXPECT_GT(currentTimes_, 0);
+}
+
+TEST_F(DvdPlaybackTest, TheStreamsAndTheirLanguagesAreListedAndTheAudioAndAngleChosen) {
+    Render(TestDvdMenuFolder());
+    ULONG titles = 0, chapters = 0;
+    EXPECT_EQ(info_->GetNumberOfTitles(&titles), S_OK);
+    EXPECT_EQ(titles, 2u);
+    ASSERT_TRUE(host_.Play());
+    ASSERT_EQ(control_->PlayTitle(1), S_OK);
+    ASSERT_TRUE(HearUntil("title 1")) << HeardText();
+    EXPECT_EQ(info_->GetNumberOfChapters(1, &chapters), S_OK);
+    EXPECT_EQ(chapters, 2u);
+    ULONG available = 0, current = 9;
+    EXPECT_EQ(info_->GetCurrentAudio(&available, &current), S_OK);
+    EXPECT_EQ(available, 2u);
+    EXPECT_EQ(current, 0u);
+    WORD language = 0;
+    EXPECT_EQ(info_->GetAudioLanguage(1, &language), S_OK);
+    EXPECT_EQ(language, LanguageCode("zh"));
+    EXPECT_EQ(info_->GetAudioLanguage(2, &language), E_INVALIDARG);
+    bool shown = true;
+    EXPECT_EQ(info_->GetCurrentSubpicture(&available, &current, &shown), S_OK);
+    EXPECT_EQ(available, 1u);
+    EXPECT_EQ(info_->GetSubpictureLanguage(0, &language), S_OK);
+    EXPECT_EQ(DvdLanguageName(language).ToUtf8(), "Chinese");
+
+    const size_t soundBefore = sound_->Records().size();
+    EXPECT_EQ(control_->SelectAudioStream(1), S_OK);
+    EXPECT_EQ(control_->SelectAudioStream(2), E_INVALIDARG);
+    ASSERT_TRUE(HearUntil("audio 1 Chinese")) << HeardText();
+    EXPECT_TRUE(WaitUntil([&] { return sound_->Records().size() > soundBefore + 5; })) << "the other stream sounds";
+    EXPECT_EQ(info_->GetCurrentAudio(&available, &current), S_OK);
+    EXPECT_EQ(current, 1u);
+
+    EXPECT_EQ(info_->GetCurrentAngle(&available, &current), S_OK);
+    EXPECT_EQ(available, 1u);
+    EXPECT_EQ(control_->SelectAngle(2), E_INVALIDARG) << "a single-angle title";
+    EXPECT_EQ(control_->SelectAngle(1), S_OK);
+    EXPECT_EQ(control_->SelectButton(1), VFW_E_DVD_INVALIDDOMAIN) << "no menu plays";
+}
+
+TEST_F(DvdPlaybackTest, StopsEndThePlaybackWithTheirOwnEvents) {
+    Render(TestDvdMenuFolder());
+    ASSERT_TRUE(host_.Play());
+    const struct {
+        std::function<HRESULT(IDvdControl2&)> play;
+        bool stopped; // by StopPlayback once the title plays
+        std::string ends; // the event before the stop
+    } cases[] = {
+        {[](IDvdControl2& c) { return c.PlayChaptersAutoStop(1, 1, 1); }, false, "chapter auto stop"},
+        {[](IDvdControl2& c) { return c.PlayPeriodInTitleAutoStop(1, {0, 0, 1, 0}, {0, 0, 2, 0}); }, false,
+         "play period auto stop"},
+        {[](IDvdControl2& c) { return c.PlayTitle(2); }, true, "title 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ends);
+        heard_.clear();
+        ASSERT_EQ(c.play(*control_), S_OK);
+        if (c.stopped) {
+            ASSERT_TRUE(HearUntil("chapter 1")) << HeardText();
+            EXPECT_EQ(control_->StopPlayback(), S_OK);
+        }
+        ASSERT_TRUE(HearUntil("playback stopped")) << HeardText();
+        const std::vector<std::string> heard = Heard();
+        ASSERT_GE(heard.size(), 3u);
+        EXPECT_EQ(heard.back(), "playback stopped");
+        EXPECT_EQ(heard[heard.size() - 2], "stop domain");
+        EXPECT_NE(std::ranges::find(heard, c.ends), heard.end()) << HeardText();
+        DVD_DOMAIN domain{};
+        EXPECT_EQ(info_->GetCurrentDomain(&domain), S_OK);
+        EXPECT_EQ(domain, DVD_DOMAIN_Stop);
+    }
+}
+
+// An encrypted disc read without a decryption library gives scrambled
+// packets; a title's file or an image cut short gives blocks that do not read.
+TEST_F(DvdPlaybackTest, AnUnplayableDiscGivesTheErrorEventOfItsCause) {
+    const struct {
+        String disc;
+        std::vector<std::string> ending;
+    } cases[] = {
+        {ChangedDiscCopy("scrambled",
+                         [](uint8_t* block) {
+                             if (block[14] == 0 && block[15] == 0 && block[16] == 1 && block[17] == 0xE0)
+                                 block[20] |= 0x10;
+                         }),
+         {"error copy protection", "stop domain", "playback stopped"}},
+        {ChangedDiscCopy("unreadable", [](uint8_t*) {}), {"error unexpected", "stop domain", "playback stopped"}},
+        {TestFolder() + "cut.iso", {"error unexpected", "stop domain", "playback stopped"}},
+    };
+    // The image ends inside its title set's video objects, which come last.
+    std::filesystem::copy_file(TestDvdMenuImage().ToUtf8(), cases[2].disc.ToUtf8());
+    std::filesystem::resize_file(cases[2].disc.ToUtf8(), std::filesystem::file_size(cases[2].disc.ToUtf8()) * 3 / 4);
+    // Cut the second copy's title short: its blocks beyond the end do not read.
+    {
+        const std::filesystem::path vob = std::filesystem::path(cases[1].disc.ToUtf8()) / "VIDEO_TS" / "VTS_01_1.VOB";
+        std::filesystem::resize_file(vob, std::filesystem::file_size(vob) / 4);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.disc.ToUtf8());
+        TearDown();
+        heard_.clear();
+        SetUp();
+        Render(c.disc);
+        ASSERT_TRUE(host_.Play());
+        ASSERT_EQ(control_->PlayTitle(1), S_OK);
+        ASSERT_TRUE(HearUntil("playback stopped")) << HeardText();
+        const std::vector<std::string> heard = Heard();
+        ASSERT_GE(heard.size(), c.ending.size());
+        if (c.ending[0] == "error unexpected") {
+            EXPECT_NE(std::ranges::find(heard, "warning read"), heard.end());
+        }
+        EXPECT_EQ(std::vector<std::string>(heard.end() - ptrdiff_t(c.ending.size()), heard.end()), c.ending)
+            << HeardText();
+    }
+}
+
+// The title's subpicture, a white bar low on the picture, shows from 0.2 to 1.2 s.
+TEST_F(DvdPlaybackTest, ShownSubpicturesAreBurntIntoThePicturesTheyCover) {
+    Render(TestDvdMenuFolder());
+    ASSERT_TRUE(host_.Play());
+    ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
+    ASSERT_EQ(control_->SetSubpictureState(true), S_OK);
+    ASSERT_EQ(control_->PlayTitle(1), S_OK);
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::vector<int> numbers = PictureNumbers(pictures_->Records());
+        return !numbers.empty() && numbers.back() >= 50;
+    }));
+    auto barLuma = [](const std::vector<uint8_t>& picture) {
+        int sum = 0;
+        for (int y = 490; y < 510; ++y)
+            for (int x = 200; x < 520; ++x) sum += picture[size_t(y) * 720 + size_t(x)];
+        return sum / (20 * 320);
+    };
+    int covered = 0, clear = 0;
+    for (const TRecordingRenderer::TRecord& record : pictures_->Records()) {
+        const int number = ReadTestPictureIndex(record.bytes.data(), 720);
+        SCOPED_TRACE(number);
+        if (number >= 12 && number <= 25) {
+            EXPECT_GE(barLuma(record.bytes), 220);
+            ++covered;
+        } else if (number >= 35 && number <= 50) {
+            EXPECT_LT(barLuma(record.bytes), 200);
+            ++clear;
+        }
+    }
+    EXPECT_GT(covered, 10);
+    EXPECT_GT(clear, 10);
+}
+
+// Without a first-play program the machine starts in the video manager's menu
+// (libdvdnav's machine still names its domain first play there).
+TEST_F(DvdPlaybackTest, ADiscWithoutAFirstPlayProgramSaysSoAndOpensItsMenu) {
+    const String disc = ChangedDiscCopy("no-first-play", [](uint8_t*) {});
+    for (const char* name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP"}) {
+        // The video manager's pointer to its first-play program, at 0x84.
+        std::fstream ifo(std::filesystem::path(disc.ToUtf8()) / "VIDEO_TS" / name,
+                         std::ios::in | std::ios::out | std::ios::binary);
+        ifo.seekp(0x84).write("\0\0\0\0", 4);
+    }
+    Render(disc);
+    ASSERT_TRUE(host_.Play());
+    ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"no first play", "button 1 of 1", "still with buttons -1"}))
+        << HeardText();
+}
+
+TEST_F(DvdPlaybackTest, ADiscThatDoesNotOpenIsNotRendered) {
+    const String notADisc = TestFolder() + "empty";
+    std::filesystem::create_directories(notADisc.ToUtf8());
+    EXPECT_EQ(builder_->RenderDvdVideoVolume(notADisc), VFW_E_DVD_RENDERFAIL);
+    EXPECT_FALSE(Supports(&host_, control_));
+    EXPECT_EQ(GraphFilterNames(host_.Graph()), (std::vector<std::string>{"Pictures", "Sound"}));
+}
+
+} // namespace
