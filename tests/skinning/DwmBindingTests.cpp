@@ -248,7 +248,7 @@ private:
 TEST_F(DwmBinding, TheSystemsLibraryAnswersCompositionAndTheRestHarmlessly) {
     for (const bool composed : {false, true}) {
         SCOPED_TRACE(composed);
-        SetHeadlessTranslucency(composed);
+        SetHeadlessComposition(composed);
         TFrameProvider provider(400, 400);
         const BOOL one = 1;
         EXPECT_EQ(IsDwmCompositionEnabled(), composed);
@@ -261,7 +261,7 @@ TEST_F(DwmBinding, TheSystemsLibraryAnswersCompositionAndTheRestHarmlessly) {
         EXPECT_NE(DwmLibrary, nullptr);
         EXPECT_EQ(provider.FormState, 0u);
     }
-    SetHeadlessTranslucency(false);
+    SetHeadlessComposition(false);
     FreeDwmLibrary();
 }
 

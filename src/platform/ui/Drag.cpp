@@ -169,7 +169,7 @@ TControl* TDragSession::FindDockSite(TPoint pos, HWND& window) {
     while (window && !FindControl(window)) window = GetParent(window);
     const auto* dragged = dynamic_cast<TWinControl*>(control_);
     for (TWinControl* site = window ? FindControl(window) : nullptr; site; site = site->Parent())
-        if (site->DockSite() && site != control_ && !(dragged && dragged->ContainsControl(site))) {
+        if (site->DockSite() && !(dragged && dragged->ContainsControl(site))) {
             window = site->Handle();
             return site;
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/rtl/Interfaces.h"
 #include "platform/rtl/String.h"
 #include "platform/rtl/SystemModules.h"
 #include "platform/win/gdi/Gdi.h"
@@ -26,7 +27,7 @@ TEST(ModulesTest, DwmapiAnswersWhetherTheDesktopIsComposed) {
     const auto query = reinterpret_cast<TQuery>(GetProcAddress(dwmapi, "DwmIsCompositionEnabled"));
     ASSERT_NE(query, nullptr);
     for (const bool composed : {true, false}) {
-        SetHeadlessTranslucency(composed);
+        SetHeadlessComposition(composed);
         BOOL enabled = composed ? FALSE : TRUE;
         EXPECT_EQ(query(&enabled), S_OK);
         EXPECT_EQ(enabled, composed ? TRUE : FALSE);

@@ -4,6 +4,6 @@
 
 HRESULT DwmIsCompositionEnabled(BOOL* enabled) {
     if (!enabled) return E_INVALIDARG;
-    *enabled = Presenter()->ShowsTranslucentTopLevels() ? TRUE : FALSE;
+    *enabled = Presenter()->ComposesDesktop() ? TRUE : FALSE;
     return S_OK;
 }
