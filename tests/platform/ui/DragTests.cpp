@@ -129,6 +129,16 @@ protected:
         MoveTo(source, 20, 20);
         Button(source, 20, 20, true);
     }
+    struct TEnd {
+        const char* name;
+        std::function<void()> end;
+    };
+    // The ways a drag is cancelled whatever the target says.
+    std::vector<TEnd> CancellingEnds() {
+        return {{"escape", [this] { Key(VK_ESCAPE); }},
+                {"capture taken away", [] { SendMessageW(GetCapture(), WM_CANCELMODE, 0, 0); }},
+                {"EndDrag(false)", [this] { source->EndDrag(false); }}};
+    }
 
     TForm* form = nullptr;
     TImagePanel* source = nullptr;
@@ -175,16 +185,7 @@ TEST_F(DragTest, ACancelledDockDragLeavesTheControlWhereItWas) {
     source->OnEndDock = [this](TObject*, TObject* target, int x, int y) {
         steps.push_back(At(target ? "dock end on something" : "dock end on none", x, y));
     };
-    struct TCase {
-        const char* name;
-        std::function<void()> end;
-    };
-    const TCase cases[] = {
-        {"escape", [this] { Key(VK_ESCAPE); }},
-        {"capture taken away", [] { SendMessageW(GetCapture(), WM_CANCELMODE, 0, 0); }},
-        {"EndDrag(false)", [this] { source->EndDrag(false); }},
-    };
-    for (const TCase& c : cases) {
+    for (const TEnd& c : CancellingEnds()) {
         SCOPED_TRACE(c.name);
         steps.clear();
         panel->messages.clear();
@@ -203,21 +204,12 @@ TEST_F(DragTest, ACancelledDockDragLeavesTheControlWhereItWas) {
 }
 
 TEST_F(DragTest, EscapeARefusingTargetOrALostCaptureCancelWithoutADrop) {
-    struct TCase {
-        const char* name;
-        std::function<void()> end;
-    };
-    const TCase cases[] = {
-        {"escape", [this] { Key(VK_ESCAPE); }},
-        {"release over a refusing target",
-         [this] {
-             refusing = panel;
-             Button(panel, 30, 12, false);
-         }},
-        {"capture taken away", [] { SendMessageW(GetCapture(), WM_CANCELMODE, 0, 0); }},
-        {"EndDrag(false)", [this] { source->EndDrag(false); }},
-    };
-    for (const TCase& c : cases) {
+    std::vector<TEnd> cases = CancellingEnds();
+    cases.push_back({"release over a refusing target", [this] {
+                         refusing = panel;
+                         Button(panel, 30, 12, false);
+                     }});
+    for (const TEnd& c : cases) {
         SCOPED_TRACE(c.name);
         steps.clear();
         panel->messages.clear();
