@@ -1,6 +1,6 @@
 // The desktop-window-manager binding as the skin engine reaches it through the
-// window skinning's services. Without the library (as here) every call gives
-// its harmless answer. With a library of the test's own entry points put in
+// window skinning's services. The system's library answers composition as the
+// desktop has it and gives harmless answers to every other call. With a library of the test's own entry points put in
 // place of the system's loader: composition on or off, attribute and blur
 // calls passed through, and the task-bar pictures of a form, fitted into the
 // requested box, made while the form's "making iconic" bit is set, and freed
@@ -17,6 +17,7 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/paint/Surface.h"
 #include "skinning/common/DwmBinding.h"
 #include "skinning/startup/SkinningServices.h"
 #include "skins/Bitmap32Blend.h"
@@ -239,22 +240,29 @@ private:
     std::unique_ptr<TRecordingDwm> dwm_;
 };
 
-// --- Without the library ---------------------------------------------------------------------
+// --- The system's library ---------------------------------------------------------------------
 
-// The system's loader finds no such library here: every call answers
-// harmlessly and nothing stays loaded.
-TEST_F(DwmBinding, WithoutTheLibraryEveryCallAnswersHarmlessly) {
-    TFrameProvider provider(400, 400);
-    const BOOL one = 1;
-    EXPECT_FALSE(IsDwmCompositionEnabled());
-    EXPECT_EQ(SetDwmWindowAttribute(kWindow, DWMWA_TRANSITIONS_FORCEDISABLED, &one, sizeof one), E_NOTIMPL);
-    EXPECT_FALSE(SendIconicThumbnail(kWindow, &provider, 200, 100));
-    EXPECT_FALSE(SendIconicLivePreview(kWindow, &provider));
-    RefreshIconicBitmaps(kWindow);
-    EnableBlurBehind(kWindow, true);
-    DisableDwmTransitions(kWindow, true);
-    EXPECT_EQ(DwmLibrary, nullptr);
-    EXPECT_EQ(provider.FormState, 0u);
+// The system's library answers only whether the desktop is composed (here
+// the headless desktop, as the test sets it); every other call answers
+// harmlessly, composed or not.
+TEST_F(DwmBinding, TheSystemsLibraryAnswersCompositionAndTheRestHarmlessly) {
+    for (const bool composed : {false, true}) {
+        SCOPED_TRACE(composed);
+        SetHeadlessComposition(composed);
+        TFrameProvider provider(400, 400);
+        const BOOL one = 1;
+        EXPECT_EQ(IsDwmCompositionEnabled(), composed);
+        EXPECT_EQ(SetDwmWindowAttribute(kWindow, DWMWA_TRANSITIONS_FORCEDISABLED, &one, sizeof one), E_NOTIMPL);
+        EXPECT_FALSE(SendIconicThumbnail(kWindow, &provider, 200, 100));
+        EXPECT_FALSE(SendIconicLivePreview(kWindow, &provider));
+        RefreshIconicBitmaps(kWindow);
+        EnableBlurBehind(kWindow, true);
+        DisableDwmTransitions(kWindow, true);
+        EXPECT_NE(DwmLibrary, nullptr);
+        EXPECT_EQ(provider.FormState, 0u);
+    }
+    SetHeadlessComposition(false);
+    FreeDwmLibrary();
 }
 
 // A library that does not load, or loads without the entry points: the same

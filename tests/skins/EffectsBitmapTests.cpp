@@ -21,6 +21,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/Icons.h"
 #include "platform/win/nc/ScrollBars.h"
+#include "platform/win/toplevel/Composition.h"
 #include "skins/EffectsBitmap.h"
 #include "skins/EffectsPixelLoops.h"
 #include "skins/EffectsUnits.h"
@@ -295,7 +296,8 @@ TEST(EffectsBitmap, StartUpTestsTheProcessorAndFindsTheDrawingAndWindowEntries) 
     EXPECT_NE(entries.SetLayeredWindowAttributes, nullptr);
     EXPECT_EQ(entries.GetMonitorInfoA, nullptr);
     EXPECT_EQ(reinterpret_cast<void*>(entries.GetScrollBarInfo), reinterpret_cast<void*>(&GetScrollBarInfo));
-    EXPECT_EQ(entries.DwmIsCompositionEnabled, nullptr);
+    EXPECT_EQ(reinterpret_cast<void*>(entries.DwmIsCompositionEnabled), reinterpret_cast<void*>(&DwmIsCompositionEnabled));
+    EXPECT_EQ(entries.DwmSetWindowAttribute, nullptr);
     EXPECT_TRUE(entries.PlatformNT);
     units.Finalize();
     EXPECT_FALSE(EffectsStartup().Msimg32Loaded);

@@ -76,6 +76,8 @@ RTL_PUBLISHED(TControl, c) {
     c.Property("OnDragOver", &TControl::OnDragOver, &TControl::OnDragOver);
     c.Property("OnDragDrop", &TControl::OnDragDrop, &TControl::OnDragDrop);
     c.Property("OnEndDrag", &TControl::OnEndDrag, &TControl::OnEndDrag);
+    c.Property("OnStartDock", &TControl::OnStartDock, &TControl::OnStartDock);
+    c.Property("OnEndDock", &TControl::OnEndDock, &TControl::OnEndDock);
 }
 
 namespace {
@@ -228,7 +230,7 @@ void TControl::WndProc(TMessage& message) {
             break;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
-            if (dragMode_ == dmAutomatic && dragKind_ == dkDrag) {
+            if (dragMode_ == dmAutomatic) {
                 BeginAutoDrag();
                 return;
             }

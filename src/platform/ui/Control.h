@@ -52,7 +52,8 @@ enum class TDragMode { dmManual, dmAutomatic };
 using enum TDragMode;
 RTL_ENUM(TDragMode, dmManual, dmAutomatic);
 
-// Docking drags are not supported: a control of kind dkDock starts no drag.
+// A drag of kind dkDock moves the control itself (Dock.h): dropped on a dock
+// site it is docked there, dropped elsewhere it floats in a window of its own.
 enum class TDragKind { dkDrag, dkDock };
 using enum TDragKind;
 RTL_ENUM(TDragKind, dkDrag, dkDock);
@@ -70,6 +71,10 @@ using TDragOverEvent =
 using TDragDropEvent = std::function<void(TObject* sender, TObject* source, int x, int y)>;
 // Target is null when the drag was cancelled or refused.
 using TEndDragEvent = std::function<void(TObject* sender, TObject* target, int x, int y)>;
+class TDragDockObject;
+// OnStartDock may give a dock object of its own (it stays the caller's);
+// without one the framework makes a TDragDockObject.
+using TStartDockEvent = std::function<void(TObject* sender, TDragDockObject*& dragObject)>;
 
 enum class TControlStyleFlag {
     csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed, csSetCaption, csOpaque,
@@ -264,7 +269,8 @@ public:
     void SetDragKind(TDragKind value) { dragKind_ = value; }
     // Starts dragging this control: at once, or when the pointer has moved
     // Threshold pixels (below 0: Mouse().DragThreshold()). Raises
-    // EInvalidOperation for a form; does nothing while a drag runs.
+    // EInvalidOperation for a form; does nothing while a drag runs. A dock
+    // drag (DragKind dkDock, Dock.h) always waits for the threshold.
     void BeginDrag(bool immediate, int threshold = -1);
     // Ends this control's drag, dropping it on the target under the pointer or cancelling it.
     void EndDrag(bool drop);
@@ -273,6 +279,16 @@ public:
     virtual IDragImages* GetDragImages() { return nullptr; }
     // Drops Source here at the client point: OnDragDrop.
     virtual void DragDrop(TObject* source, int x, int y);
+
+    // --- Docking (Dock.cpp) --------------------------------------------------------
+    // Makes Site the control's parent, the control's top-left at the client
+    // point At; a floating window the control leaves goes away.
+    void ManualDock(TWinControl* site, TPoint at);
+    // Puts the control alone in a floating window (TCustomDockForm) whose
+    // client area covers ScreenRect; a control floating already moves its window.
+    void ManualFloat(const TRect& screenRect);
+    // Whether the control lies in a floating window of its own.
+    bool Floating() const;
 
     // --- Events ---------------------------------------------------------------
     TNotifyEvent OnClick;
@@ -290,6 +306,9 @@ public:
     TDragOverEvent OnDragOver;
     TDragDropEvent OnDragDrop;
     TEndDragEvent OnEndDrag;
+    TStartDockEvent OnStartDock;
+    // Target is the dock site or the floating window; null when the drag was cancelled.
+    TEndDragEvent OnEndDock;
 
 protected:
     // Inside a handler: the parent class's handler for the message, else DefaultHandler.
@@ -353,6 +372,8 @@ protected:
     virtual void DoEndDrag(TObject* target, int x, int y);
     // CM_DRAG on the target: the drag messages become DragOver and DragDrop.
     void DoDragMsg(TMessage& m);
+    virtual void DoStartDock(TDragDockObject*& dragObject);
+    virtual void DoEndDock(TObject* target, int x, int y);
 
     // Handlers.
     void HandlePressAndCapture(TMessage& m);
@@ -429,6 +450,7 @@ private:
 
     friend class TWinControl;
     friend class TBaseDragControlObject;
+    friend class TDragDockObject;
 };
 
 // What the application learns from every control: the mouse messages it

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/ControlStrings.h"
+#include "platform/ui/Dock.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/Screen.h"
@@ -21,7 +22,8 @@ RTL_PUBLISHED_NONE(TDragControlObject);
 // may end it.
 class TDragSession : public std::enable_shared_from_this<TDragSession> {
 public:
-    TDragSession(TControl* control, TDragObject* object, std::unique_ptr<TDragObject> owned, int threshold);
+    TDragSession(TControl* control, TDragObject* object, std::unique_ptr<TDragObject> owned, int threshold,
+                 bool docking);
 
     static void Start(std::shared_ptr<TDragSession> session, bool immediate);
     // Ends the drag; the target takes the drop when Drop and it accepts.
@@ -38,6 +40,8 @@ private:
     void MoveTo(TPoint pos);
     // The control under Pos as its window answers, and that window.
     TControl* FindTarget(TPoint pos, HWND& window);
+    // The dock site under Pos that may take the dragged control, and its window.
+    TControl* FindDockSite(TPoint pos, HWND& window);
     // Sends Message about the current target to its window; true when it accepts.
     bool AskTarget(TDragMessage message);
     void ShowImage(TControl* target, TPoint pos);
@@ -50,6 +54,7 @@ private:
     IDragImages* images_;
     TPoint startPos_;
     int threshold_;
+    bool docking_;
     // The pointer went past the threshold: targets are being asked.
     bool moving_ = false;
     bool finished_ = false;
@@ -72,9 +77,9 @@ TPoint CursorPos() {
 // --- The drag ------------------------------------------------------------------------
 
 TDragSession::TDragSession(TControl* control, TDragObject* object, std::unique_ptr<TDragObject> owned,
-                           int threshold)
+                           int threshold, bool docking)
     : control_(control), object_(object), owned_(std::move(owned)), images_(object->GetDragImages()),
-      startPos_(CursorPos()), threshold_(threshold) {}
+      startPos_(CursorPos()), threshold_(threshold), docking_(docking) {}
 
 void TDragSession::Start(std::shared_ptr<TDragSession> session, bool immediate) {
     session->capture_ = AllocateHWnd([self = session.get()](UINT message, WPARAM wParam, LPARAM lParam) {
@@ -132,7 +137,7 @@ void TDragSession::MoveTo(TPoint pos) {
     if (!moving_ && std::abs(pos.X - startPos_.X) < threshold_ && std::abs(pos.Y - startPos_.Y) < threshold_) return;
     moving_ = true;
     HWND window = nullptr;
-    TControl* target = FindTarget(pos, window);
+    TControl* target = docking_ ? FindDockSite(pos, window) : FindTarget(pos, window);
     if (target != object_->dragTarget_) {
         AskTarget(dmDragLeave);
         if (finished_) return;
@@ -159,9 +164,22 @@ TControl* TDragSession::FindTarget(TPoint pos, HWND& window) {
     return reinterpret_cast<TControl*>(SendMessageW(window, CM_DRAG, WPARAM(dmFindTarget), LPARAM(&rec)));
 }
 
+TControl* TDragSession::FindDockSite(TPoint pos, HWND& window) {
+    window = WindowFromPoint(ToPOINT(pos));
+    while (window && !FindControl(window)) window = GetParent(window);
+    const auto* dragged = dynamic_cast<TWinControl*>(control_);
+    for (TWinControl* site = window ? FindControl(window) : nullptr; site; site = site->Parent())
+        if (site->DockSite() && !(dragged && dragged->ContainsControl(site))) {
+            window = site->Handle();
+            return site;
+        }
+    window = nullptr;
+    return nullptr;
+}
+
 bool TDragSession::AskTarget(TDragMessage message) {
     if (!object_->dragTarget_) return false;
-    TDragRec rec{object_->dragPos_, object_, object_->dragTarget_};
+    TDragRec rec{object_->dragPos_, object_, object_->dragTarget_, docking_};
     return SendMessageW(object_->dragHandle_, CM_DRAG, WPARAM(message), LPARAM(&rec)) != 0;
 }
 
@@ -193,6 +211,7 @@ void TDragSession::Finish(bool drop) {
         ~TEnded() { current.reset(); }
     } ended;
     // Each handler may free the target (TargetDestroyed forgets it) or the dragged control (Abandon).
+    object_->dropped_ = moving_ && drop;
     const bool accepted = moving_ && AskTarget(dmDragLeave) && drop;
     TPoint targetPos;
     if (accepted && object_->dragTarget_) targetPos = object_->dragTarget_->ScreenToClient(object_->dragPos_);
@@ -253,7 +272,7 @@ IDragImages* TDragControlObject::GetDragImages() { return Control()->GetDragImag
 // --- TControl's side -----------------------------------------------------------------
 
 void TControl::BeginDrag(bool immediate, int threshold) {
-    if (dragKind_ != dkDrag) return;
+    // A form is neither dragged nor docked: it has a window of its own.
     if (dynamic_cast<TCustomForm*>(this)) throw EInvalidOperation(LoadResString(SCannotDragForm));
     if (current) return;
     // The press that led here is over for the control: it lets go of the pointer.
@@ -261,16 +280,24 @@ void TControl::BeginDrag(bool immediate, int threshold) {
         const TPoint p = ScreenToClient(CursorPos());
         Perform(WM_LBUTTONUP, 0, MAKELPARAM(WORD(p.X), WORD(p.Y)));
     }
+    const bool docking = dragKind_ == dkDock;
     TDragObject* object = nullptr;
-    DoStartDrag(object);
+    if (docking) {
+        TDragDockObject* dockObject = nullptr;
+        DoStartDock(dockObject);
+        object = dockObject;
+    } else {
+        DoStartDrag(object);
+    }
     std::unique_ptr<TDragObject> owned;
     if (!object) {
-        owned = std::make_unique<TDragControlObject>(this);
+        if (docking) owned = std::make_unique<TDragDockObject>(this);
+        else owned = std::make_unique<TDragControlObject>(this);
         object = owned.get();
     }
     TDragSession::Start(std::make_shared<TDragSession>(this, object, std::move(owned),
-                                                       threshold < 0 ? Mouse().DragThreshold() : threshold),
-                        immediate);
+                                                       threshold < 0 ? Mouse().DragThreshold() : threshold, docking),
+                        immediate && !docking);
 }
 
 void TControl::BeginAutoDrag() { BeginDrag(Mouse().DragImmediate(), Mouse().DragThreshold()); }
@@ -329,6 +356,11 @@ void TControl::DoDragMsg(TMessage& m) {
     case dmDragEnter:
     case dmDragLeave:
     case dmDragMove: {
+        // A dock site takes every control; the drag object docks it.
+        if (rec->Docking) {
+            m.Result = 1;
+            return;
+        }
         static_assert(int(dmDragEnter) == int(dsDragEnter) && int(dmDragLeave) == int(dsDragLeave) &&
                       int(dmDragMove) == int(dsDragMove));
         bool accept = false;
@@ -336,7 +368,9 @@ void TControl::DoDragMsg(TMessage& m) {
         m.Result = accept;
         return;
     }
-    case dmDragDrop: DragDrop(source, p.X, p.Y); return;
+    case dmDragDrop:
+        if (!rec->Docking) DragDrop(source, p.X, p.Y);
+        return;
     default: return;
     }
 }

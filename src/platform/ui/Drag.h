@@ -17,6 +17,9 @@
 // OnEndDrag with the target and the point in its client coordinates (null
 // and 0, 0 when not dropped).
 //
+// A drag of kind dkDock (Dock.h) looks for dock sites instead and tells
+// them with TDragRec::Docking set; its drag object docks or floats the control.
+//
 // A drag object may show an image beside the pointer (GetDragImages). The
 // image shows over places with no control of ours and over targets whose
 // ControlStyle has csDisplayDragImage; over other targets it is taken away.
@@ -55,6 +58,8 @@ public:
     TControl* DragTarget() const noexcept { return dragTarget_; }
     HWND DragHandle() const noexcept { return dragHandle_; }
     TPoint DragTargetPos() const noexcept { return dragTargetPos_; }
+    // The drag ended by letting go of the button after the pointer had passed the threshold.
+    bool Dropped() const noexcept { return dropped_; }
 
     virtual IDragImages* GetDragImages() { return nullptr; }
     // crDrag while the target accepts, crNoDrop otherwise.
@@ -70,6 +75,7 @@ private:
     TControl* dragTarget_ = nullptr;
     HWND dragHandle_ = nullptr;
     TPoint dragTargetPos_;
+    bool dropped_ = false;
 };
 
 // A drag object standing for a control: its end reaches the control.

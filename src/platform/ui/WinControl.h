@@ -91,6 +91,9 @@ public:
     void NotifyControls(UINT message);
     // Makes Control visible with all parents (pages bring it to front).
     virtual void ShowControl(TControl* control);
+    // Whether a control dragged with DragKind dkDock is docked here when dropped (Dock.h).
+    bool DockSite() const noexcept { return dockSite_; }
+    void SetDockSite(bool value) { dockSite_ = value; }
 
     // --- Form streams -------------------------------------------------------------
     // The controls on it that the root owns; the root (a form) first reports
@@ -291,6 +294,7 @@ private:
     std::vector<TWinControl*> tabList_;
     std::unique_ptr<TBrush> brush_;
     bool doubleBuffered_ = false;
+    bool dockSite_ = false;
     bool ctl3D_ = true;
     bool parentCtl3D_ = true;
     int borderWidth_ = 0;

@@ -5,7 +5,8 @@
 // on the next call. Every call degrades to a harmless answer where the
 // library, an entry point or composition is missing: no composition, E_NOTIMPL
 // for attributes, no previews, nothing done for blur, transitions and refresh.
-// There is no such library here, so those are the answers this program gets.
+// The platform's library answers composition as the desktop has it (on while
+// a compositing manager runs, Composition.h) and lacks every other entry.
 //
 // The skin engine reaches the binding through its services
 // (WindowSkinningServices.h, SkinningServices.h): IsDwmCompositionEnabled,

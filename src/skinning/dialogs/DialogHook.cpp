@@ -87,13 +87,25 @@ void OfferCreatedWindow(HWND window, const CREATESTRUCTW& record) {
     if (IsTopLevelWindow(window)) SkinHookedWindow(window);
 }
 
-void WindowCreated(HWND window, const CBT_CREATEWNDW* told) {
+// A dialog skinned while it is being made keeps the place the skinning gave
+// it (the message box's asked-for position): the creation takes the window's
+// rectangle from the record once the hook returns.
+void SkinCreatedDialog(HWND window, CREATESTRUCTW& record) {
+    SkinHookedWindow(window);
+    if (!FindProvider(window)) return;
+    RECT placed{};
+    GetWindowRect(window, &placed);
+    record.x = placed.left;
+    record.y = placed.top;
+}
+
+void WindowCreated(HWND window, CBT_CREATEWNDW* told) {
     if (!told || !told->lpcs) return;
     const LPCWSTR cls = told->lpcs->lpszClass;
     if (!IS_INTRESOURCE(cls)) return OfferCreatedWindow(window, *told->lpcs);
     const uintptr_t atom = reinterpret_cast<uintptr_t>(cls);
     if (atom == kPopupMenuClassAtom) WrapMenuWindow(window);
-    else if (atom == kDialogClassAtom) SkinHookedWindow(window);
+    else if (atom == kDialogClassAtom) SkinCreatedDialog(window, *told->lpcs);
 }
 
 // Visits the windows of the providers that have a dialog wrapper, in list
@@ -115,7 +127,7 @@ LRESULT CBTHookProc(int Code, WPARAM WParam, LPARAM LParam) {
     switch (Code) {
     case HCBT_CREATEWND:
         // A creation the chain refused makes no window: nothing is attached to it.
-        if (window && answer == 0) WindowCreated(window, reinterpret_cast<const CBT_CREATEWNDW*>(LParam));
+        if (window && answer == 0) WindowCreated(window, reinterpret_cast<CBT_CREATEWNDW*>(LParam));
         break;
     case HCBT_DESTROYWND:
         if (!GlowWindowFreeing) ClearDestroyedProviders();

@@ -129,6 +129,16 @@ protected:
         MoveTo(source, 20, 20);
         Button(source, 20, 20, true);
     }
+    struct TEnd {
+        const char* name;
+        std::function<void()> end;
+    };
+    // The ways a drag is cancelled whatever the target says.
+    std::vector<TEnd> CancellingEnds() {
+        return {{"escape", [this] { Key(VK_ESCAPE); }},
+                {"capture taken away", [] { SendMessageW(GetCapture(), WM_CANCELMODE, 0, 0); }},
+                {"EndDrag(false)", [this] { source->EndDrag(false); }}};
+    }
 
     TForm* form = nullptr;
     TImagePanel* source = nullptr;
@@ -166,22 +176,40 @@ TEST_F(DragTest, ADropRunsEnterMoveAndDropAtTheTargetsPoint) {
     EXPECT_EQ(panel->messages, (TSteps{"enter", "move", "move", "leave", "drop"}));
 }
 
+// A dock drag over a dock site: the site's window hears the drag, its
+// OnDragOver does not (a site takes every control). Cancelled, the control
+// stays where it was and OnEndDock names no target.
+TEST_F(DragTest, ACancelledDockDragLeavesTheControlWhereItWas) {
+    source->SetDragKind(dkDock);
+    panel->SetDockSite(true);
+    source->OnEndDock = [this](TObject*, TObject* target, int x, int y) {
+        steps.push_back(At(target ? "dock end on something" : "dock end on none", x, y));
+    };
+    for (const TEnd& c : CancellingEnds()) {
+        SCOPED_TRACE(c.name);
+        steps.clear();
+        panel->messages.clear();
+        PressOnSource();
+        MoveTo(panel, 30, 12);
+        ASSERT_TRUE(source->Dragging());
+        c.end();
+        EXPECT_EQ(steps, (TSteps{"dock end on none 0,0"}));
+        EXPECT_EQ(panel->messages, (TSteps{"enter", "move", "leave", "cancel"}));
+        EXPECT_FALSE(source->Dragging());
+        EXPECT_EQ(source->Parent(), form);
+        EXPECT_EQ(source->BoundsRect(), TRect(0, 0, 150, 100));
+        Button(panel, 30, 12, false);
+        EXPECT_EQ(source->Parent(), form) << "the release after the cancel docks nothing";
+    }
+}
+
 TEST_F(DragTest, EscapeARefusingTargetOrALostCaptureCancelWithoutADrop) {
-    struct TCase {
-        const char* name;
-        std::function<void()> end;
-    };
-    const TCase cases[] = {
-        {"escape", [this] { Key(VK_ESCAPE); }},
-        {"release over a refusing target",
-         [this] {
-             refusing = panel;
-             Button(panel, 30, 12, false);
-         }},
-        {"capture taken away", [] { SendMessageW(GetCapture(), WM_CANCELMODE, 0, 0); }},
-        {"EndDrag(false)", [this] { source->EndDrag(false); }},
-    };
-    for (const TCase& c : cases) {
+    std::vector<TEnd> cases = CancellingEnds();
+    cases.push_back({"release over a refusing target", [this] {
+                         refusing = panel;
+                         Button(panel, 30, 12, false);
+                     }});
+    for (const TEnd& c : cases) {
         SCOPED_TRACE(c.name);
         steps.clear();
         panel->messages.clear();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "platform/rtl/Interfaces.h"
 #include "platform/rtl/String.h"
 #include "platform/rtl/SystemModules.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/paint/Surface.h"
 #include "platform/win/system/Modules.h"
 
 namespace {
@@ -10,10 +12,29 @@ namespace {
 bool LooksLoaded(HMODULE module) { return reinterpret_cast<uintptr_t>(module) > 32; }
 
 TEST(ModulesTest, AbsentSystemModulesDoNotLoad) {
-    for (const char16_t* name : {u"UXTHEME", u"DWMAPI.DLL", u"no-such-library.dll"}) {
+    for (const char16_t* name : {u"UXTHEME", u"no-such-library.dll"}) {
         EXPECT_EQ(LoadLibraryW(name), nullptr) << String(name);
         EXPECT_EQ(GetModuleHandleW(name), nullptr) << String(name);
     }
+}
+
+// Its one entry answers whether the desktop composes the top-level windows,
+// as the presenter says (the headless desktop as the test sets it).
+TEST(ModulesTest, DwmapiAnswersWhetherTheDesktopIsComposed) {
+    const HMODULE dwmapi = LoadLibraryW(u"DWMAPI.DLL");
+    ASSERT_TRUE(LooksLoaded(dwmapi));
+    using TQuery = HRESULT (*)(BOOL*);
+    const auto query = reinterpret_cast<TQuery>(GetProcAddress(dwmapi, "DwmIsCompositionEnabled"));
+    ASSERT_NE(query, nullptr);
+    for (const bool composed : {true, false}) {
+        SetHeadlessComposition(composed);
+        BOOL enabled = composed ? FALSE : TRUE;
+        EXPECT_EQ(query(&enabled), S_OK);
+        EXPECT_EQ(enabled, composed ? TRUE : FALSE);
+    }
+    EXPECT_EQ(query(nullptr), E_INVALIDARG);
+    for (const char* missing : {"DwmSetWindowAttribute", "DwmEnableBlurBehindWindow", "DwmSetIconicThumbnail"})
+        EXPECT_EQ(GetProcAddress(dwmapi, missing), nullptr) << missing;
 }
 
 TEST(ModulesTest, Kernel32SaysThisIsNotAWow64Process) {

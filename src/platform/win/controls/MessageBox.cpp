@@ -15,7 +15,10 @@
 namespace {
 
 constexpr int kIconId = 0xFFF0, kTextId = 0xFFF1;
-constexpr TRect kProvisionalBoxBounds{0, 0, 400, 300};
+// Off every screen, so that a position the box is given while it is made (by
+// a creation hook: the dialog skinning moves a box where it was asked to)
+// shows as one and is kept when the box is placed.
+constexpr TRect kProvisionalBoxBounds{-30000, -30000, -29600, -29700};
 constexpr TMessageBoxButton kHelpButton{IDHELP, &SMsgDlgHelp};
 
 // What a box is asked to show, from either entry.
@@ -207,10 +210,14 @@ void TMessageBox::Place(SIZE client) {
     RECT around = monitor.rcWork;
     if (owner_ && IsWindowVisible(owner_) && !IsIconic(owner_)) GetWindowRect(owner_, &around);
     const RECT& work = monitor.rcWork;
-    const int x = std::clamp(int(around.left + around.right - width) / 2, int(work.left),
-                             std::max(int(work.left), int(work.right) - width));
-    const int y = std::clamp(int(around.top + around.bottom - height) / 2, int(work.top),
-                             std::max(int(work.top), int(work.bottom) - height));
+    int x = std::clamp(int(around.left + around.right - width) / 2, int(work.left),
+                       std::max(int(work.left), int(work.right) - width));
+    int y = std::clamp(int(around.top + around.bottom - height) / 2, int(work.top),
+                       std::max(int(work.top), int(work.bottom) - height));
+    if (window.left != kProvisionalBoxBounds.Left || window.top != kProvisionalBoxBounds.Top) {
+        x = window.left;
+        y = window.top;
+    }
     const HWND zOrder = (type_ & (MB_TOPMOST | MB_SYSTEMMODAL)) ? HWND_TOPMOST : nullptr;
     SetWindowPos(box_, zOrder, x, y, width, height, SWP_NOACTIVATE | (zOrder ? 0 : SWP_NOZORDER));
 }

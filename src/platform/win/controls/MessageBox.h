@@ -5,7 +5,8 @@
 //
 // The box is owned by Owner's top-level window and placed centred on it, or
 // on the work area of its monitor when it is hidden or minimized (the primary
-// monitor without an owner). Until it is answered, the owner and every other
+// monitor without an owner), unless a creation hook (WH_CBT) moved it while
+// it was made: that position is kept. Until it is answered, the owner and every other
 // visible window of the calling thread are disabled (whatever the modality
 // flag says), and exactly those are enabled again afterwards. While it waits
 // for input, the owner hears WM_ENTERIDLE (MSGF_DIALOGBOX, the box).

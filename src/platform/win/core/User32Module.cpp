@@ -1,8 +1,9 @@
 // The entries this layer implements, answered by name as those of "user32"
-// (and "imm32" for the input method).
+// (and "imm32" for the input method, "dwmapi" for the desktop's composition).
 
 #include "platform/rtl/SystemModules.h"
 #include "platform/win/User.h"
+#include "platform/win/toplevel/Composition.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ bool TranslucencyShows() { return Presenter()->ShowsTranslucentTopLevels(); }
          ENTRY(CallNextHookEx)});
     RegisterSystemModule(u"imm32", {ENTRY(ImmGetContext), ENTRY(ImmReleaseContext), ENTRY(ImmGetCompositionStringW),
                                     ENTRY(ImmSetCompositionWindow), ENTRY(ImmAssociateContext)});
+    RegisterSystemModule(u"dwmapi", {ENTRY(DwmIsCompositionEnabled)});
     return true;
 }();
 

@@ -18,9 +18,12 @@ void TMemoryPresenter::TopLevelDestroyed(HWND window) { states.erase(window); }
 
 bool TMemoryPresenter::ShowsTranslucentTopLevels() { return HeadlessTranslucency(); }
 
+bool TMemoryPresenter::ComposesDesktop() { return HeadlessComposition(); }
+
 namespace {
 
 std::atomic<bool> headlessTranslucency{false};
+std::atomic<bool> headlessComposition{false};
 
 std::mutex presenterMutex;
 std::shared_ptr<IPresenter>& CurrentPresenter() {
@@ -32,6 +35,8 @@ std::shared_ptr<IPresenter>& CurrentPresenter() {
 
 void SetHeadlessTranslucency(bool translucent) noexcept { headlessTranslucency = translucent; }
 bool HeadlessTranslucency() noexcept { return headlessTranslucency; }
+void SetHeadlessComposition(bool composed) noexcept { headlessComposition = composed; }
+bool HeadlessComposition() noexcept { return headlessComposition; }
 
 void SetPresenter(std::shared_ptr<IPresenter> presenter) {
     std::lock_guard lock(presenterMutex);

@@ -63,6 +63,10 @@ public:
     // translucency (something composes windows); where not, its pixels with
     // alpha 0 are cut away and the others are shown opaque. Asked from any thread.
     virtual bool ShowsTranslucentTopLevels() { return false; }
+    // Whether something composes the desktop's top-level windows (a
+    // compositing manager): the desktop's composition as "dwmapi" answers it.
+    // Asked from any thread.
+    virtual bool ComposesDesktop() { return false; }
 };
 
 // Keeps what was presented, for tests and headless runs.
@@ -76,6 +80,7 @@ public:
     void TopLevelChanged(HWND window, const TTopLevelState& state) override;
     void TopLevelDestroyed(HWND window) override;
     bool ShowsTranslucentTopLevels() override;
+    bool ComposesDesktop() override;
     std::vector<TFrame> frames;
     std::map<HWND, TTopLevelState> states; // of live top-level windows
 };
@@ -84,6 +89,10 @@ public:
 // platform) answer ShowsTranslucentTopLevels with; tests set it. False until set.
 void SetHeadlessTranslucency(bool translucent) noexcept;
 bool HeadlessTranslucency() noexcept;
+// And ComposesDesktop with: a desktop may show layered windows without being
+// composed, as the window system's older desktops did. False until set.
+void SetHeadlessComposition(bool composed) noexcept;
+bool HeadlessComposition() noexcept;
 
 // Process-wide; the in-memory presenter until another is set.
 void SetPresenter(std::shared_ptr<IPresenter> presenter);

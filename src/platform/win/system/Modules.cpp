@@ -37,7 +37,7 @@ namespace {
     RegisterSystemModule(u"msimg32", {{"AlphaBlend", SystemEntryAddress(&AlphaBlend)},
                                       {"GradientFill", SystemEntryAddress(&GradientFill)},
                                       {"TransparentBlt", SystemEntryAddress(&TransparentBlt)}});
-    for (const char16_t* name : {u"uxtheme", u"dwmapi"}) RegisterAbsentSystemModule(name);
+    RegisterAbsentSystemModule(u"uxtheme");
     return true;
 }();
 

@@ -8,7 +8,7 @@
 
 #include "platform/win/Types.h"
 
-// 0 for a name registered as absent ("uxtheme", "dwmapi") or a
+// 0 for a name registered as absent ("uxtheme") or a
 // library that does not load.
 HMODULE LoadLibraryW(LPCWSTR name);
 // Null name: the program itself. Otherwise a system module or a shared library

@@ -68,6 +68,14 @@ bool TQtPresenter::ShowsTranslucentTopLevels() {
     return false;
 }
 
+bool TQtPresenter::ComposesDesktop() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == u"xcb") return X11CompositingManagerRuns();
+    if (platform.startsWith(u"wayland")) return true;
+    if (platform == u"offscreen" || platform == u"minimal") return HeadlessComposition();
+    return false;
+}
+
 TPresenterWindow* TQtPresenter::WindowOf(HWND top) const {
     const auto found = windows_.find(top);
     return found != windows_.end() ? found->second.get() : nullptr;

@@ -32,6 +32,8 @@ public:
     // On X when a compositing manager runs, on Wayland always; on the
     // offscreen platform what tests set (HeadlessTranslucency).
     bool ShowsTranslucentTopLevels() override;
+    // The same desktops, on the offscreen platform what tests set (HeadlessComposition).
+    bool ComposesDesktop() override;
 
     // The QWindow of a top-level window; null before it was first shown.
     TPresenterWindow* WindowOf(HWND top) const;

@@ -3,16 +3,13 @@
 // a client of our own claims here; openbox, a window manager that composes
 // nothing, leaves the answer false. The entry of UpdateLayeredWindow follows.
 // Without one, a layered popup still shows its opaque pixels and lets what
-// lies below show through its transparent ones.
+// lies below show through its transparent ones. "dwmapi" calls the desktop
+// composed exactly then.
 
 #include <gtest/gtest.h>
 
-#include <xcb/xcb.h>
-
 #include <chrono>
-#include <cstdlib>
 #include <functional>
-#include <string_view>
 #include <thread>
 
 #include <QGuiApplication>
@@ -21,58 +18,14 @@
 #include <QScreen>
 
 #include "XcbScreen.h"
+#include "XcbSelectionOwner.h"
 #include "app/xvfb/WindowManager.h"
 #include "platform/win/GdiFixture.h"
 #include "platform/win/User.h"
 #include "platform/win/backend/qttest/OffscreenDesktop.h"
+#include "platform/win/system/Modules.h"
 
 namespace {
-
-// A client of its own that owns the compositing manager's selection while it lives.
-class TSelectionOwner {
-public:
-    TSelectionOwner() : connection_(xcb_connect(nullptr, &screenNumber_)) {
-        if (xcb_connection_has_error(connection_)) return;
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-        window_ = xcb_generate_id(connection_);
-        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        constexpr std::string_view name = "_NET_WM_CM_S0";
-        xcb_intern_atom_reply_t* atom =
-            xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, uint16_t(name.size()), name.data()), nullptr);
-        if (!atom) return;
-        selection_ = atom->atom;
-        std::free(atom);
-        owned_ = SetOwner(window_) == window_;
-    }
-    // Gives the selection up before it goes: the server would notice a closed
-    // connection only some time later.
-    ~TSelectionOwner() {
-        if (owned_) SetOwner(XCB_WINDOW_NONE);
-        xcb_disconnect(connection_);
-    }
-    TSelectionOwner(const TSelectionOwner&) = delete;
-    TSelectionOwner& operator=(const TSelectionOwner&) = delete;
-
-    bool Owned() const { return owned_; }
-
-private:
-    // The owner as the server has it once it has done the change.
-    xcb_window_t SetOwner(xcb_window_t window) {
-        xcb_set_selection_owner(connection_, window, selection_, XCB_CURRENT_TIME);
-        xcb_get_selection_owner_reply_t* owner =
-            xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection_), nullptr);
-        const xcb_window_t now = owner ? owner->owner : xcb_window_t(XCB_WINDOW_NONE);
-        std::free(owner);
-        return now;
-    }
-
-    int screenNumber_ = 0;
-    xcb_connection_t* connection_;
-    xcb_window_t window_ = 0;
-    xcb_atom_t selection_ = XCB_ATOM_NONE;
-    bool owned_ = false;
-};
 
 bool EntryAnswered() {
     return GetProcAddress(GetModuleHandleW(u"user32"), "UpdateLayeredWindow") != nullptr;
@@ -83,13 +36,36 @@ TEST(TranslucencyOnX, ShownOnlyWhileACompositingManagerOwnsTheScreensSelection) 
     EXPECT_FALSE(Presenter()->ShowsTranslucentTopLevels()) << "Xvfb alone";
     EXPECT_FALSE(EntryAnswered());
     {
-        const TSelectionOwner manager;
+        const TXcbSelectionOwner manager;
         ASSERT_TRUE(manager.Owned());
         EXPECT_TRUE(Presenter()->ShowsTranslucentTopLevels());
         EXPECT_TRUE(EntryAnswered());
     }
     EXPECT_FALSE(Presenter()->ShowsTranslucentTopLevels()) << "its owner gone";
     EXPECT_FALSE(EntryAnswered());
+}
+
+// What "dwmapi" answers of the desktop's composition: 1 on, 0 off, -1 no answer.
+int Composed() {
+    using TQuery = HRESULT (*)(BOOL*);
+    const auto query =
+        reinterpret_cast<TQuery>(GetProcAddress(LoadLibraryW(u"DWMAPI.DLL"), "DwmIsCompositionEnabled"));
+    BOOL on = FALSE;
+    if (!query || query(&on) != S_OK) return -1;
+    return on ? 1 : 0;
+}
+
+TEST(TranslucencyOnX, TheDesktopIsComposedOnlyWhileACompositingManagerRuns) {
+    EXPECT_EQ(Composed(), 0) << "Xvfb alone";
+    {
+        const TXcbSelectionOwner manager;
+        ASSERT_TRUE(manager.Owned());
+        EXPECT_EQ(Composed(), 1);
+    }
+    EXPECT_EQ(Composed(), 0) << "its owner gone";
+    const TWindowManager openbox;
+    ASSERT_TRUE(openbox.Ready());
+    EXPECT_EQ(Composed(), 0) << "a window manager that composes nothing";
 }
 
 TEST(TranslucencyOnX, NotShownUnderAWindowManagerThatComposesNothing) {
