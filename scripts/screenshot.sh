@@ -39,7 +39,8 @@
 #             <output>-glow.png) the focused edit's glow as our window system
 #             composes the desktop (Xvfb's has no compositor for layered windows);
 #             then the wrapped tab controls, lists and bars (in <output>-tabs.png,
-#             <output>-lists.png, <output>-bars.png), and last (in
+#             <output>-lists.png, <output>-bars.png; a tree item's label being
+#             edited in <output>-lists-edit.png), and last (in
 #             <output>-form.png) a form with a main menu whose whole frame a skin
 #             provider draws: border, caption band, title icon, caption and added
 #             title, menu band, size grip, the skin's cut corners; over it a skinned

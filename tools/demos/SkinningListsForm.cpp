@@ -138,6 +138,14 @@ TSkinningListsForm::~TSkinningListsForm() { Release(); }
 
 void TSkinningListsForm::DropDown() { SendMessageW(controls_->Combos.front(), CB_SHOWDROPDOWN, TRUE, 0); }
 
+void TSkinningListsForm::EditTreeLabel() {
+    const HWND tree = controls_->Tree;
+    const auto first = HTREEITEM(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    const auto child = HTREEITEM(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, LPARAM(first)));
+    const auto second = HTREEITEM(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, LPARAM(child)));
+    SendMessageW(tree, TVM_EDITLABELW, 0, LPARAM(second));
+}
+
 void TSkinningListsForm::Release() {
     for (TacMainWnd*& wrapper : controls_->Wrappers) DetachWnd(wrapper->CtrlHandle, true, false, wrapper);
     controls_->Wrappers.clear();

@@ -6,6 +6,7 @@
 //
 //   TSkinningListsForm lists(manager);   // shown and skinned
 //   lists.DropDown();                     // the list of the drop-down combo open
+//   lists.EditTreeLabel();                // an edit over a tree item's label
 //   ... save the screen ...
 //   lists.Release();                      // the controls' own again
 
@@ -23,6 +24,8 @@ public:
 
     TForm* Form() const noexcept { return form_; }
     void DropDown();
+    // Opens the label edit of the first category's second task.
+    void EditTreeLabel();
     // Takes every wrapper off its control.
     void Release();
 
