@@ -38,7 +38,8 @@
 #             and a two-line text; then (in
 #             <output>-glow.png) the focused edit's glow as our window system
 #             composes the desktop (Xvfb's has no compositor for layered windows);
-#             then the wrapped tab controls, lists and bars (in <output>-tabs.png,
+#             then the wrapped tab controls, lists (a report, icon, list and
+#             small-icon list view) and bars (in <output>-tabs.png,
 #             <output>-lists.png, <output>-bars.png; a tree item's label being
 #             edited in <output>-lists-edit.png), and last (in
 #             <output>-form.png) a form with a main menu whose whole frame a skin

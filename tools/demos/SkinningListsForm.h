@@ -1,7 +1,7 @@
 #pragma once
 // The skinning demo's third form: a list view in report view with a column
-// sorted, a tree view, and combo boxes of the three styles, the drop-down
-// list one dropped down. Each control is taken over by its skinning wrapper
+// sorted, list views in icon, list and small-icon views, a tree view, and
+// combo boxes of the three styles, the drop-down list one dropped down. Each control is taken over by its skinning wrapper
 // while the form shows, and given back by Release.
 //
 //   TSkinningListsForm lists(manager);   // shown and skinned

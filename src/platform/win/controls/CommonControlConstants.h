@@ -607,6 +607,8 @@ constexpr UINT LVM_DELETEITEM = LVM_FIRST + 8;
 constexpr UINT LVM_DELETEALLITEMS = LVM_FIRST + 9;
 constexpr UINT LVM_GETNEXTITEM = LVM_FIRST + 12;
 constexpr UINT LVM_GETITEMRECT = LVM_FIRST + 14;
+// The top-left corner of the item's place (a POINT in lParam).
+constexpr UINT LVM_GETITEMPOSITION = LVM_FIRST + 16;
 constexpr UINT LVM_HITTEST = LVM_FIRST + 18;
 constexpr UINT LVM_ENSUREVISIBLE = LVM_FIRST + 19;
 constexpr UINT LVM_SCROLL = LVM_FIRST + 20;
@@ -754,7 +756,8 @@ struct NMLVKEYDOWN {
 // lParam (CLR_NONE: no background, the text drawn transparently) and answer
 // TRUE; the list view starts with the window colours and the window text
 // colour, which the GET messages answer until set. LVM_ARRANGE lines up icons:
-// in report view there are none, and it answers FALSE.
+// in report view there are none, and it answers FALSE; the other views keep
+// their items lined up and answer TRUE.
 // LVM_SORTITEMS: negative, zero or positive for the two items' lParams;
 // LVM_SORTITEMSEX: the same for the two items' indexes before the sort.
 using PFNLVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);
