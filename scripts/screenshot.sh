@@ -57,7 +57,8 @@
 #             its own (skinning-mdi-demo: there the MDI form is the main form),
 #             a skinned MDI main form with three documents tiled
 #             (<output>-mdi-tiled.png) and then one maximized, its icon and its
-#             minimize, restore and close buttons in the menu line (<output>-mdi.png);
+#             minimize, restore and close buttons in the menu line, its title in
+#             brackets after the form's in the caption (<output>-mdi.png);
 #   labels: the extended labels and graphic buttons;
 #   alerts: two desktop alerts stacked at the bottom right of the work area;
 #   wizard: the new-conversion wizard's settings page, then (in <output>-filter.png)

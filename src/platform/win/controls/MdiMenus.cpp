@@ -28,12 +28,6 @@ bool IsMdiBarItem(HBITMAP bitmap) {
            bitmap == HBMMENU_MBAR_CLOSE || bitmap == HBMMENU_MBAR_CLOSE_D || bitmap == HBMMENU_MBAR_MINIMIZE_D;
 }
 
-String MdiWindowText(HWND hwnd) {
-    String text(size_t(GetWindowTextLengthW(hwnd)) + 1, u'\0');
-    text.resize(size_t(GetWindowTextW(hwnd, text.data(), int(text.size()))));
-    return text;
-}
-
 } // namespace
 
 // --- The frame's menu bar ---------------------------------------------------------------------
@@ -160,7 +154,7 @@ void TMdiClientWindow::RefreshWindowMenu() {
     const HWND active = Active();
     for (size_t i = 0; i < listed.size(); ++i) {
         const String number = IntToStr(int(i + 1));
-        const String text = (i < kMdiMnemonicEntries ? u"&" + number : number) + u" " + MdiWindowText(listed[i]);
+        const String text = (i < kMdiMnemonicEntries ? u"&" + number : number) + u" " + TextOf(listed[i]);
         AppendMenuW(menu, MF_STRING | (listed[i] == active ? MF_CHECKED : MF_UNCHECKED),
                     UINT_PTR(GetWindowLongPtrW(listed[i], GWLP_ID)), text.c_str());
     }

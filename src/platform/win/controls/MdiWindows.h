@@ -26,7 +26,11 @@
 // frame's menu bar. The window menu lists the visible documents after a
 // separator, "&1 title" and on, the active one checked, with their windows'
 // identifiers (idFirstChild on, in the order they were made). The client
-// shows scroll bars while documents lie outside it.
+// shows scroll bars while documents lie outside it. While a document is
+// maximized the frame's caption is its own title followed by the document's
+// in brackets ("Frame - [Document]"); the frame's text set meanwhile is kept
+// as its own title. A double click on a document's caption maximizes it, or
+// restores it when minimized or maximized.
 
 #include "platform/win/User.h"
 
@@ -67,3 +71,8 @@ LRESULT DefFrameProcW(HWND frame, HWND client, UINT message, WPARAM wParam, LPAR
 // size, its state changes reported to the client, its close through
 // WM_MDIDESTROY; the rest is DefWindowProcW's.
 LRESULT DefMDIChildProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// For a message loop: Ctrl+F6 (with Shift, backwards) activates the next
+// document, Ctrl+F4 closes the active one, as WM_SYSCOMMAND to it (SC_NEXTWINDOW,
+// SC_PREVWINDOW, SC_CLOSE) when the key goes to a window of the client's frame.
+// True when the message was such a key and is not to be dispatched.
+BOOL TranslateMDISysAccel(HWND client, MSG* msg);
