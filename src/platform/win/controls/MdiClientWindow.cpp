@@ -313,6 +313,10 @@ void TMdiClientWindow::UpdateFrameCaption() {
 
 bool TMdiClientWindow::ChooseEntry(UINT id) {
     if (id < firstChildId_) return false;
+    if (IsMoreWindowsEntry(id)) {
+        ChooseFromAll();
+        return true;
+    }
     const auto named = std::find_if(order_.begin(), order_.end(), [this, id](HWND h) {
         return IsDocument(h) && UINT(GetWindowLongPtrW(h, GWLP_ID)) == id;
     });

@@ -48,11 +48,14 @@ public:
     void SetFrameTitle(const String& title);
 
     // The window menu's entry Id chose a document: restored when minimized,
-    // then activated. False for an id of no document.
+    // then activated; or it was "more windows". False for an id of neither.
     bool ChooseEntry(UINT id);
     HMENU WindowMenu() const noexcept { return windowMenu_; }
     // The window menu's list of documents made again.
     void RefreshWindowMenu();
+    // The window menu's "more windows" entry: every document listed in a dialog, the one chosen activated.
+    void ChooseFromAll();
+    bool IsMoreWindowsEntry(UINT id) const;
 
 private:
     // --- MdiClientWindow.cpp: messages, documents, activation ---

@@ -24,8 +24,11 @@
 // A maximized document fills the client area, its frame and caption outside
 // it; its icon and its minimize, restore and close buttons go into the
 // frame's menu bar. The window menu lists the visible documents after a
-// separator, "&1 title" and on, the active one checked, with their windows'
-// identifiers (idFirstChild on, in the order they were made). The client
+// separator, "&1 title" to "&9 title", the active one checked, with their
+// windows' identifiers (idFirstChild on, in the order they were made); with
+// more than nine the active one takes the ninth place when it lies beyond,
+// and a last entry, "more windows", opens a dialog listing them all, whose
+// choice becomes the active document. The client
 // shows scroll bars while documents lie outside it. While a document is
 // maximized the frame's caption is its own title followed by the document's
 // in brackets ("Frame - [Document]"); the frame's text set meanwhile is kept
