@@ -38,8 +38,10 @@
 #             and a two-line text; then (in
 #             <output>-glow.png) the focused edit's glow as our window system
 #             composes the desktop (Xvfb's has no compositor for layered windows);
-#             then the wrapped tab controls, lists and bars (in <output>-tabs.png,
-#             <output>-lists.png, <output>-bars.png), and last (in
+#             then the wrapped tab controls, lists (a report, icon, list and
+#             small-icon list view) and bars (in <output>-tabs.png,
+#             <output>-lists.png, <output>-bars.png; a tree item's label being
+#             edited in <output>-lists-edit.png), and last (in
 #             <output>-form.png) a form with a main menu whose whole frame a skin
 #             provider draws: border, caption band, title icon, caption and added
 #             title, menu band, size grip, the skin's cut corners; over it a skinned
@@ -55,7 +57,8 @@
 #             its own (skinning-mdi-demo: there the MDI form is the main form),
 #             a skinned MDI main form with three documents tiled
 #             (<output>-mdi-tiled.png) and then one maximized, its icon and its
-#             minimize, restore and close buttons in the menu line (<output>-mdi.png);
+#             minimize, restore and close buttons in the menu line, its title in
+#             brackets after the form's in the caption (<output>-mdi.png);
 #   labels: the extended labels and graphic buttons;
 #   alerts: two desktop alerts stacked at the bottom right of the work area;
 #   wizard: the new-conversion wizard's settings page, then (in <output>-filter.png)

@@ -581,6 +581,30 @@ TEST_F(GridWnd, ASavedClassicDrawingStyleStaysClassic) {
     }
 }
 
+// Removing the skin gives a grid of the standard family a new window, which
+// draws itself in its own colours; another grid keeps its window.
+TEST_F(GridWnd, RemovingTheSkinMakesAStandardFamilyGridsWindowAgain) {
+    const struct {
+        const char* name;
+        bool standard;
+    } cases[] = {{"standard family", true}, {"another grid", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWinControl* grid = c.standard ? static_cast<TWinControl*>(Make<TDrawingStyleGrid>()) : Make<TLookGrid>();
+        TacGridWnd* wrapper = Wrap(grid, false);
+        Paint(grid);
+        const HWND before = grid->Handle();
+        SendSkinCommandToWnd(before, SkinCmdSkinRemoved, LPARAM(&Manager()));
+        EXPECT_EQ(IsWindow(before), !c.standard);
+        EXPECT_EQ(wrapper->Destroyed, c.standard) << "the wrapper went with the old window";
+        EXPECT_EQ(grid->Handle() != before, c.standard);
+        EXPECT_TRUE(IsWindow(grid->Handle()));
+        EXPECT_EQ(GetWndWrapper(grid->Handle()), c.standard ? nullptr : wrapper);
+        Release(wrapper);
+        delete grid;
+    }
+}
+
 TEST_F(GridWnd, TheGridNeverErasesWhileSkinned) {
     auto* grid = Make<TLookGrid>();
     Wrap(grid, false);

@@ -390,16 +390,67 @@ TEST_F(ListViewWnd, HeadersCreatedLaterAreHookedAndASecondNoticeUnhooks) {
 }
 
 // Outside report view the header paints itself.
+// Outside report view the list hides its header, and what the header paints
+// (asked to, into a bitmap) is its own face; back in report view it shows the skin's.
 TEST_F(ListViewWnd, OutsideReportViewTheHeaderPaintsItself) {
     const HWND header = HeaderOf(framework_->Handle());
     framework_->SetViewStyle(vsList);
     TacListViewWnd* wrapper = WrapFramework();
     EXPECT_EQ(wrapper->ViewStyle(), vsList);
+    EXPECT_FALSE(IsWindowVisible(header));
     const int width = HeaderWidth(header), height = HeaderHeight(header);
-    const int at = height / 2 * width + int(ItemRect(header, 1).right) + 10; // right of the columns
-    EXPECT_EQ(ShownHeader(header)[size_t(at)], TColor(GetSysColor(COLOR_BTNFACE))) << "its own face";
+    const int right = int(ItemRect(header, 1).right) + 10; // right of the columns
+    skinningtest::TMemoryDC memory(width, height);
+    SendMessageW(header, WM_PRINTCLIENT, WPARAM(memory.Handle()), PRF_CLIENT);
+    EXPECT_EQ(skinningtest::DcPixel(memory.Handle(), right, height / 2), TColor(GetSysColor(COLOR_BTNFACE)))
+        << "its own face";
     framework_->SetViewStyle(vsReport);
-    EXPECT_EQ(ShownHeader(header)[size_t(at)], SectionColours("COLHEADER").Color) << "the skin's";
+    EXPECT_TRUE(IsWindowVisible(header));
+    UpdateWindow(framework_->Handle()); // the list's own repaint after the change, before the header's
+    // Laid out again: as wide as the list's client, which the bars of list view changed.
+    const size_t at = size_t(HeaderHeight(header) / 2 * HeaderWidth(header) + right);
+    EXPECT_EQ(ShownHeader(header)[at], SectionColours("COLHEADER").Color) << "the skin's";
+}
+
+// In every view the items stand on the section's background, their captions
+// in its text colour; dragged sideways in list view, the thumb moves the list
+// by whole columns.
+TEST_F(ListViewWnd, EveryViewShowsItsItemsInTheSectionsColours) {
+    const auto& edit = SectionColours("EDIT");
+    const LONG report = GetWindowLongW(raw_, GWL_STYLE);
+    // Narrow enough for list view's columns to scroll.
+    SetWindowPos(raw_, nullptr, 0, 0, 150, 130, SWP_NOMOVE | SWP_NOZORDER);
+    RECT frame{};
+    GetWindowRect(raw_, &frame);
+    POINT origin{0, 0};
+    ClientToScreen(raw_, &origin);
+    origin = POINT{origin.x - frame.left, origin.y - frame.top};
+    for (const DWORD view : {DWORD(LVS_ICON), DWORD(LVS_SMALLICON), DWORD(LVS_LIST)}) {
+        SCOPED_TRACE(view);
+        SetWindowLongW(raw_, GWL_STYLE, (report & ~LONG(LVS_TYPEMASK)) | LONG(view));
+        TacListViewWnd* wrapper = WrapRaw();
+        RECT place{LVIR_BOUNDS, 0, 0, 0}, label{LVIR_LABEL, 0, 0, 0};
+        SendMessageW(raw_, LVM_GETITEMRECT, 0, LPARAM(&place));
+        SendMessageW(raw_, LVM_GETITEMRECT, 0, LPARAM(&label));
+        const std::vector<TColor> shown = Shown(raw_);
+        const int rowLength = frame.right - frame.left;
+        auto at = [&](int x, int y) { return shown[size_t((origin.y + y) * rowLength + origin.x + x)]; };
+        EXPECT_EQ(at(place.right - 1, place.bottom - 1), edit.Color) << "beside the caption";
+        bool text = false;
+        for (int y = label.top; y < label.bottom; ++y)
+            for (int x = label.left; x < label.right; ++x) text = text || at(x, y) == edit.FontColor;
+        EXPECT_TRUE(text) << "the caption";
+        if (view == LVS_LIST) {
+            ASSERT_NE(wrapper->sBarHorz, nullptr);
+            wrapper->sBarHorz->ScrollInfo.nPos = 0;
+            SendMessageW(raw_, WM_HSCROLL, SB_THUMBTRACK, 2);
+            RECT moved{LVIR_BOUNDS, 0, 0, 0};
+            SendMessageW(raw_, LVM_GETITEMRECT, 0, LPARAM(&moved));
+            EXPECT_EQ(moved.left, -2 * (place.right - place.left));
+        }
+        Release(wrapper);
+    }
+    SetWindowLongW(raw_, GWL_STYLE, report);
 }
 
 // Thumb drags move the list by whole items: in report view one step is one
@@ -410,8 +461,14 @@ TEST_F(ListViewWnd, ThumbDragsScrollByWholeItems) {
     const HWND list = framework_->Handle();
     RECT item{LVIR_BOUNDS, 0, 0, 0};
     SendMessageW(list, LVM_GETITEMRECT, 0, LPARAM(&item));
-    const int row = item.bottom - item.top, itemWidth = item.right - item.left;
+    const int row = item.bottom - item.top;
     ASSERT_GT(row, 0);
+    // An item's width in list view is its place's, a column of the list.
+    framework_->SetViewStyle(vsList);
+    RECT place{LVIR_BOUNDS, 0, 0, 0};
+    SendMessageW(list, LVM_GETITEMRECT, 0, LPARAM(&place));
+    const int listWidth = place.right - place.left;
+    framework_->SetViewStyle(vsReport);
     EXPECT_EQ(SendSkinCommandToWnd(list, SkinCmdBeforeScroll, MAKELPARAM(SB_THUMBTRACK, WM_VSCROLL)), 1);
     struct TCase {
         const char* what;
@@ -425,7 +482,7 @@ TEST_F(ListViewWnd, ThumbDragsScrollByWholeItems) {
         {"report, the position in the high word", vsReport, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 2), 0, {{0, 2 * row}}},
         {"report, the same position", vsReport, WM_VSCROLL, SB_THUMBTRACK, 0, {}},
         {"report, sideways by pixels", vsReport, WM_HSCROLL, SB_THUMBTRACK, 7, {{7, 0}}},
-        {"list, sideways by items", vsList, WM_HSCROLL, SB_THUMBTRACK, 2, {{2 * itemWidth, 0}}},
+        {"list, sideways by items", vsList, WM_HSCROLL, SB_THUMBTRACK, 2, {{2 * listWidth, 0}}},
     };
     ASSERT_TRUE(wrapper->sBarVert && wrapper->sBarHorz);
     for (const TCase& c : cases) {

@@ -190,6 +190,36 @@ TEST_P(TreeViewWndKinds, TheTreeTakesTheSectionsColoursAndHasItsOwnBackExactly) 
     }
 }
 
+// The label edit stands on the tree's background, whatever it is at the
+// time: the section's (normal, or hot while the edit holds the focus) while
+// skinned, the tree's own once released.
+TEST_P(TreeViewWndKinds, TheLabelEditTakesTheTreesSkinnedColours) {
+    const TKind kind = GetParam().kind;
+    const HWND window = Prepare(kind);
+    const HTREEITEM first = HTREEITEM(SendMessageW(window, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    // The edit's background and the tree's, as the tree answers it while the edit is open.
+    auto edited = [&] {
+        const auto edit = HWND(SendMessageW(window, TVM_EDITLABELW, 0, LPARAM(first)));
+        EXPECT_NE(edit, nullptr);
+        UpdateWindow(edit);
+        RECT r{};
+        GetWindowRect(edit, &r);
+        const TColor pixel = WindowPixel(edit, r.right - r.left - 4, (r.bottom - r.top) / 2);
+        const auto tree = COLORREF(SendMessageW(window, TVM_GETBKCOLOR, 0, 0));
+        SendMessageW(window, TVM_ENDEDITLABELNOW, TRUE, 0);
+        return std::pair{pixel, TColor(tree == COLORREF(-1) ? ColorToRGB(clWindow) : tree)};
+    };
+    const auto own = edited();
+    EXPECT_EQ(own.first, own.second);
+    TacTreeViewWnd* wrapper = Wrap(kind);
+    const auto skinned = edited();
+    EXPECT_EQ(skinned.first, skinned.second);
+    const auto& section = SectionColours("EDIT");
+    EXPECT_TRUE(skinned.second == section.Color || skinned.second == section.HotColor) << std::hex << skinned.second;
+    Release(wrapper);
+    EXPECT_EQ(edited(), own);
+}
+
 TEST_P(TreeViewWndKinds, ErasingFillsTheClientWithTheTreesSkinnedBackground) {
     const TKind kind = GetParam().kind;
     const HWND window = Prepare(kind);

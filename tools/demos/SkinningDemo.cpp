@@ -30,7 +30,8 @@
 // a second one shows tab controls, a page control, track bars, scroll-bar
 // controls and speed buttons, skinned (<output>-tabs.png; SkinningTabsForm.h),
 // and then a third one a list view, a tree view and combo boxes, one dropped
-// down (<output>-lists.png; SkinningListsForm.h), then a fourth one a
+// down (<output>-lists.png; SkinningListsForm.h), then with a tree item's
+// label being edited (<output>-lists-edit.png), then a fourth one a
 // toolbar, status bars, panels and a frame (<output>-bars.png; SkinningBarsForm.h),
 // and last a fifth one with a main menu whose whole frame a form skin
 // provider draws: border, caption band with title icon, caption and added
@@ -438,13 +439,18 @@ int main(int argc, char** argv) {
         }
         if (step == 6) {
             if (!SaveScreen(DemoSiblingPath(outputPath, "-lists"))) result = 1;
+            lists->EditTreeLabel();
+            return;
+        }
+        if (step == 7) {
+            if (!SaveScreen(DemoSiblingPath(outputPath, "-lists-edit"))) result = 1;
             lists->Release();
             lists->Form()->Hide();
             bars = std::make_unique<TSkinningBarsForm>(manager);
             std::printf("a toolbar, status bars, panels and a frame wrapped\n");
             return;
         }
-        if (step == 7) {
+        if (step == 8) {
             if (!SaveScreen(DemoSiblingPath(outputPath, "-bars"))) result = 1;
             bars->Release();
             bars->Form()->Hide();
@@ -452,7 +458,7 @@ int main(int argc, char** argv) {
             std::printf("a form with a main menu, its frame drawn by a skin provider, with a control of each wrapped kind\n");
             return;
         }
-        if (step == 8) {
+        if (step == 9) {
             // The menus and dialogs run loops of their own, which this timer must not enter.
             grab.SetEnabled(false);
             if (!SaveScreen(DemoSiblingPath(outputPath, "-form"))) result = 1;

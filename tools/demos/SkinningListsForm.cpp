@@ -5,10 +5,14 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Brush.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/graphics/Bitmap.h"
 #include "platform/win/User.h"
 #include "platform/win/controls/CommonControlConstants.h"
 #include "platform/win/controls/ControlConstants.h"
+#include "platform/win/imagelist/ImageList.h"
 #include "skinning/wrappers/ComboBoxWnd.h"
 #include "skinning/wrappers/ListViewWnd.h"
 #include "skinning/wrappers/TreeViewWnd.h"
@@ -69,6 +73,41 @@ HWND MediaList(HWND parent, const TRect& r) {
     return list;
 }
 
+// Four coloured squares of Side pixels, the pictures of the lists' items.
+HIMAGELIST Squares(int side) {
+    const HIMAGELIST images = ImageList_Create(side, side, ILC_COLOR24, 0, 4);
+    for (const TColor colour : {TColor(0x2060D0), TColor(0x30A040), TColor(0xC04080), TColor(0x10A0E0)}) {
+        TBitmap square;
+        square.SetPixelFormat(pf24bit);
+        square.SetSize(side, side);
+        square.Canvas()->Brush()->SetColor(colour);
+        square.Canvas()->FillRect(TRect{0, 0, side, side});
+        ImageList_Add(images, square.Handle(), nullptr); // the list keeps a copy
+    }
+    return images;
+}
+
+// A list view of Style (icon, small-icon or list view) holding a dozen files, the third one selected.
+HWND FileList(HWND parent, DWORD style, const TRect& r, HIMAGELIST normal, HIMAGELIST small) {
+    const HWND list = Child(parent, u"SysListView32", style | LVS_SHOWSELALWAYS, WS_EX_CLIENTEDGE, r);
+    SendMessageW(list, LVM_SETIMAGELIST, LVSIL_NORMAL, LPARAM(normal));
+    SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, LPARAM(small));
+    for (int i = 0; i < 12; ++i) {
+        std::u16string caption = Numbered(u"影片 ", i + 1) + (i % 2 ? u".mp4" : u".avi");
+        LVITEMW item{};
+        item.mask = LVIF_TEXT | LVIF_IMAGE;
+        item.iItem = i;
+        item.iImage = i % 4;
+        item.pszText = caption.data();
+        SendMessageW(list, LVM_INSERTITEMW, 0, LPARAM(&item));
+    }
+    LVITEMW selected{};
+    selected.stateMask = LVIS_SELECTED;
+    selected.state = LVIS_SELECTED;
+    SendMessageW(list, LVM_SETITEMSTATE, 2, LPARAM(&selected));
+    return list;
+}
+
 HTREEITEM AddTreeItem(HWND tree, HTREEITEM parent, const std::u16string& caption) {
     std::u16string text = caption;
     TVINSERTSTRUCTW insert{};
@@ -105,6 +144,9 @@ HWND Combo(HWND parent, DWORD style, const TRect& r) {
 
 struct TSkinningListsForm::TControls {
     HWND List = nullptr, Tree = nullptr;
+    // Icon, list and small-icon views, and the pictures they share.
+    std::vector<HWND> Views;
+    HIMAGELIST NormalImages = nullptr, SmallImages = nullptr;
     std::vector<HWND> Combos;
     std::vector<TacMainWnd*> Wrappers;
 };
@@ -117,6 +159,16 @@ TSkinningListsForm::TSkinningListsForm(TsSkinManager* manager) : controls_(std::
     const HWND parent = form_->Handle();
     controls_->List = MediaList(parent, TRect{kMargin, kMargin, kMargin + 440, kMargin + 300});
     controls_->Tree = CategoryTree(parent, TRect{480, kMargin, 480 + 240, kMargin + 300});
+    controls_->NormalImages = Squares(32);
+    controls_->SmallImages = Squares(16);
+    const struct {
+        DWORD style;
+        TRect place;
+    } views[] = {{LVS_ICON, TRect{740, kMargin, 980, 180}},
+                 {LVS_LIST, TRect{740, 190, 980, kMargin + 300}},
+                 {LVS_SMALLICON, TRect{700, 350, 980, 580}}};
+    for (const auto& v : views)
+        controls_->Views.push_back(FileList(parent, v.style, v.place, controls_->NormalImages, controls_->SmallImages));
     const DWORD styles[] = {CBS_DROPDOWNLIST, CBS_DROPDOWN, CBS_SIMPLE};
     for (int i = 0; i < 3; ++i) {
         const int left = kMargin + i * 230;
@@ -126,17 +178,31 @@ TSkinningListsForm::TSkinningListsForm(TsSkinManager* manager) : controls_(std::
     // The form's font, as an application gives its controls.
     const HFONT font = form_->Font()->Handle();
     for (const HWND control : {controls_->List, controls_->Tree}) SendMessageW(control, WM_SETFONT, WPARAM(font), TRUE);
+    for (const HWND view : controls_->Views) SendMessageW(view, WM_SETFONT, WPARAM(font), TRUE);
     for (const HWND combo : controls_->Combos) SendMessageW(combo, WM_SETFONT, WPARAM(font), TRUE);
 
     std::vector<TacMainWnd*>& wrappers = controls_->Wrappers;
     wrappers.push_back(new TacListViewWnd(controls_->List, nullptr, manager, u"EDIT"));
     wrappers.push_back(new TacTreeViewWnd(controls_->Tree, nullptr, manager, u"EDIT"));
+    for (const HWND view : controls_->Views) wrappers.push_back(new TacListViewWnd(view, nullptr, manager, u"EDIT"));
     for (const HWND combo : controls_->Combos) wrappers.push_back(new TacComboBoxWnd(combo, nullptr, manager, u"COMBOBOX"));
 }
 
-TSkinningListsForm::~TSkinningListsForm() { Release(); }
+TSkinningListsForm::~TSkinningListsForm() {
+    Release();
+    ImageList_Destroy(controls_->NormalImages);
+    ImageList_Destroy(controls_->SmallImages);
+}
 
 void TSkinningListsForm::DropDown() { SendMessageW(controls_->Combos.front(), CB_SHOWDROPDOWN, TRUE, 0); }
+
+void TSkinningListsForm::EditTreeLabel() {
+    const HWND tree = controls_->Tree;
+    const auto first = HTREEITEM(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    const auto child = HTREEITEM(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, LPARAM(first)));
+    const auto second = HTREEITEM(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, LPARAM(child)));
+    SendMessageW(tree, TVM_EDITLABELW, 0, LPARAM(second));
+}
 
 void TSkinningListsForm::Release() {
     for (TacMainWnd*& wrapper : controls_->Wrappers) DetachWnd(wrapper->CtrlHandle, true, false, wrapper);

@@ -1,11 +1,12 @@
 #pragma once
 // The skinning demo's third form: a list view in report view with a column
-// sorted, a tree view, and combo boxes of the three styles, the drop-down
-// list one dropped down. Each control is taken over by its skinning wrapper
+// sorted, list views in icon, list and small-icon views, a tree view, and
+// combo boxes of the three styles, the drop-down list one dropped down. Each control is taken over by its skinning wrapper
 // while the form shows, and given back by Release.
 //
 //   TSkinningListsForm lists(manager);   // shown and skinned
 //   lists.DropDown();                     // the list of the drop-down combo open
+//   lists.EditTreeLabel();                // an edit over a tree item's label
 //   ... save the screen ...
 //   lists.Release();                      // the controls' own again
 
@@ -23,6 +24,8 @@ public:
 
     TForm* Form() const noexcept { return form_; }
     void DropDown();
+    // Opens the label edit of the first category's second task.
+    void EditTreeLabel();
     // Takes every wrapper off its control.
     void Release();
 

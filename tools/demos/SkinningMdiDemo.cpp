@@ -2,8 +2,8 @@
 // into the client of the application's main form, which here is the MDI
 // form (SkinningMdi.h): with the skinning tests' skin, its three documents
 // tiled (<output>-mdi-tiled.png), then the last one maximized, its icon and
-// its minimize, restore and close buttons in the main form's menu line
-// (<output>-mdi.png). Run by scripts/screenshot.sh under Xvfb next to the
+// its minimize, restore and close buttons in the main form's menu line and
+// its title after the form's in the caption (<output>-mdi.png). Run by scripts/screenshot.sh under Xvfb next to the
 // skinning demo.
 
 #include <cstdio>

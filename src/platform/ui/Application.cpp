@@ -13,6 +13,7 @@
 #include "platform/ui/WinControl.h"
 #include "platform/ui/graphics/Icon.h"
 #include "platform/win/User.h"
+#include "platform/win/controls/MdiWindows.h"
 #include "platform/win/icons/Icons.h"
 #include "platform/win/shell/TerminationSignals.h"
 
@@ -34,6 +35,12 @@ public:
 };
 
 TApplicationObserver observer;
+
+// Ctrl+F6 and Ctrl+F4 of the main form's documents, handled by its client.
+bool IsMdiMessage(TCustomForm* main, MSG& msg) {
+    return main && main->FormStyle() == fsMDIForm && main->ClientHandle() &&
+           TranslateMDISysAccel(main->ClientHandle(), &msg);
+}
 
 bool IsMouseMessage(UINT message) {
     return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
@@ -167,7 +174,7 @@ bool TApplication::ProcessMessage(MSG& msg) {
 bool TApplication::PreprocessMessage(MSG& msg) {
     hints_->IsHintMsg(msg);
     if (IsMouseMessage(msg.message)) UpdateMouseControl();
-    return IsKeyMessage(msg);
+    return IsMdiMessage(MainForm(), msg) || IsKeyMessage(msg);
 }
 
 void TApplication::Idle(const MSG&) {

@@ -9,6 +9,7 @@
 
 #include "platform/rtl/Properties.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/WinControl.h"
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
 #include "skinning/common/CommonData.h"
@@ -148,6 +149,10 @@ void TacGridWnd::WriteSavedBack() {
     for (auto it = Saved.rbegin(); it != Saved.rend(); ++it) WriteProp(it->Path, it->Value);
 }
 
+bool TacGridWnd::StandardFamily() const {
+    return OwnerHas(kDrawingStyle) && OwnerHas(kGradientStart) && OwnerHas(kGradientEnd);
+}
+
 void TacGridWnd::SaveGridProps() {
     for (const char16_t* path : kGridPaths) SaveProp(path);
     if (OwnerHas(kDrawingStyle)) {
@@ -254,8 +259,15 @@ void TacGridWnd::acWndProc(TMessage& Message) {
             break;
         }
     }
+    const bool removedByOwnManager = Message.Msg == SkinMessage && SkinMessage != 0 &&
+                                     SkinCommandOf(Message.WParam) == SkinCmdSkinRemoved &&
+                                     Message.LParam == LPARAM(Manager());
     TacEditWnd::acWndProc(Message);
     if (Destroyed || !skinned) return;
+    if (removedByOwnManager && StandardFamily()) {
+        if (auto* grid = dynamic_cast<TWinControl*>(owner)) grid->RecreateWnd(); // the wrapper goes with the old window
+        return;
+    }
     switch (Message.Msg) {
     case WM_PAINT:
         RefreshScrollBars(this, true);

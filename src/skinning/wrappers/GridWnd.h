@@ -8,7 +8,9 @@
 // it stands when the wrapper attaches (system colours and clNone as they
 // are) and exactly that value is written back on release. Data-aware grids
 // (those publishing "DataSource") keep their vertical bar in step with the
-// record position during a thumb drag.
+// record position during a thumb drag. A grid of the standard family gets a
+// new window when its skin manager removes the skin, so that it is drawn
+// afresh in its own colours.
 //
 //   auto* grid = new TacGridWnd(control->Handle(), &data, manager, u"EDIT");
 //   ...
@@ -62,6 +64,8 @@ protected:
     void WriteSavedBack();
 
 private:
+    // A grid of the standard family: a drawing style and the gradient of its fixed cells.
+    bool StandardFamily() const;
     void SaveGridProps();
     void SetGridSkinParams();
 };

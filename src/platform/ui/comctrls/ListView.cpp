@@ -265,10 +265,31 @@ TCustomListView::TCustomListView(TComponent* owner)
 
 TCustomListView::~TCustomListView() = default;
 
+namespace {
+
+DWORD ViewStyleBits(TViewStyle style) {
+    switch (style) {
+    case vsIcon: return LVS_ICON;
+    case vsSmallIcon: return LVS_SMALLICON;
+    case vsList: return LVS_LIST;
+    default: return LVS_REPORT;
+    }
+}
+
+} // namespace
+
+void TCustomListView::SetViewStyle(TViewStyle value) {
+    if (value == viewStyle_) return;
+    viewStyle_ = value;
+    if (!HandleAllocated()) return;
+    const DWORD style = DWORD(GetWindowLongW(Handle(), GWL_STYLE));
+    SetWindowLongW(Handle(), GWL_STYLE, LONG((style & ~LVS_TYPEMASK) | ViewStyleBits(value)));
+}
+
 void TCustomListView::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
     CreateSubClass(params, u"SysListView32");
-    params.Style |= LVS_REPORT | WS_TABSTOP;
+    params.Style |= ViewStyleBits(viewStyle_) | WS_TABSTOP;
     if (!multiSelect_) params.Style |= LVS_SINGLESEL;
     if (!hideSelection_) params.Style |= LVS_SHOWSELALWAYS;
     if (!columnClick_) params.Style |= LVS_NOSORTHEADER;

@@ -160,8 +160,8 @@ public:
     TListColumns* Columns() const noexcept { return columns_.get(); }
     TListItems* Items() const noexcept { return items_.get(); }
     TViewStyle ViewStyle() const noexcept { return viewStyle_; }
-    // Report view is the one this list view draws.
-    void SetViewStyle(TViewStyle value) { viewStyle_ = value; }
+    // The window's view: a made window changes its style.
+    void SetViewStyle(TViewStyle value);
     // The first selected item; assigning selects that one alone (null: none).
     TListItem* Selected() const;
     void SetSelected(TListItem* value);

@@ -284,6 +284,7 @@ using HTREEITEM = TREEITEM__*;
 constexpr DWORD TVS_HASBUTTONS = 0x0001;
 constexpr DWORD TVS_HASLINES = 0x0002;
 constexpr DWORD TVS_LINESATROOT = 0x0004;
+constexpr DWORD TVS_EDITLABELS = 0x0008;
 constexpr DWORD TVS_DISABLEDRAGDROP = 0x0010;
 constexpr DWORD TVS_SHOWSELALWAYS = 0x0020;
 constexpr DWORD TVS_TRACKSELECT = 0x0200;
@@ -300,13 +301,18 @@ constexpr UINT TVM_GETIMAGELIST = TV_FIRST + 8;
 constexpr UINT TVM_SETIMAGELIST = TV_FIRST + 9;
 constexpr UINT TVM_GETNEXTITEM = TV_FIRST + 10;
 constexpr UINT TVM_SELECTITEM = TV_FIRST + 11;
+constexpr UINT TVM_GETEDITCONTROL = TV_FIRST + 15;
 constexpr UINT TVM_GETVISIBLECOUNT = TV_FIRST + 16;
 constexpr UINT TVM_HITTEST = TV_FIRST + 17;
 constexpr UINT TVM_SORTCHILDREN = TV_FIRST + 19;
 constexpr UINT TVM_ENSUREVISIBLE = TV_FIRST + 20;
+// Ends the label editing at once: wParam non-zero cancels it.
+constexpr UINT TVM_ENDEDITLABELNOW = TV_FIRST + 22;
 constexpr UINT TVM_INSERTITEMW = TV_FIRST + 50;
 constexpr UINT TVM_GETITEMW = TV_FIRST + 62;
 constexpr UINT TVM_SETITEMW = TV_FIRST + 63;
+// Selects the item (lParam) and opens an edit over its label; answers the edit, null when refused.
+constexpr UINT TVM_EDITLABELW = TV_FIRST + 65;
 // The colours of the background and of the item texts: lParam a COLORREF, or
 // (COLORREF)-1 for the system's window colours; answers the previous value,
 // -1 while the system's was used. The getters answer the value set, or -1.
@@ -433,6 +439,11 @@ constexpr UINT TVN_GETDISPINFOW = TVN_FIRST - 52;
 constexpr UINT TVN_ITEMEXPANDINGW = TVN_FIRST - 54;
 constexpr UINT TVN_ITEMEXPANDEDW = TVN_FIRST - 55;
 constexpr UINT TVN_DELETEITEMW = TVN_FIRST - 58;
+// Label editing (an NMTVDISPINFOW): a non-zero answer to the beginning keeps
+// the edit closed; at the end pszText is the new text, null when cancelled,
+// and a non-zero answer takes the text as the item's.
+constexpr UINT TVN_BEGINLABELEDITW = TVN_FIRST - 59;
+constexpr UINT TVN_ENDLABELEDITW = TVN_FIRST - 60;
 
 struct TVITEMW {
     UINT mask = 0;
@@ -596,6 +607,8 @@ constexpr UINT LVM_DELETEITEM = LVM_FIRST + 8;
 constexpr UINT LVM_DELETEALLITEMS = LVM_FIRST + 9;
 constexpr UINT LVM_GETNEXTITEM = LVM_FIRST + 12;
 constexpr UINT LVM_GETITEMRECT = LVM_FIRST + 14;
+// The top-left corner of the item's place (a POINT in lParam).
+constexpr UINT LVM_GETITEMPOSITION = LVM_FIRST + 16;
 constexpr UINT LVM_HITTEST = LVM_FIRST + 18;
 constexpr UINT LVM_ENSUREVISIBLE = LVM_FIRST + 19;
 constexpr UINT LVM_SCROLL = LVM_FIRST + 20;
@@ -743,7 +756,8 @@ struct NMLVKEYDOWN {
 // lParam (CLR_NONE: no background, the text drawn transparently) and answer
 // TRUE; the list view starts with the window colours and the window text
 // colour, which the GET messages answer until set. LVM_ARRANGE lines up icons:
-// in report view there are none, and it answers FALSE.
+// in report view there are none, and it answers FALSE; the other views keep
+// their items lined up and answer TRUE.
 // LVM_SORTITEMS: negative, zero or positive for the two items' lParams;
 // LVM_SORTITEMSEX: the same for the two items' indexes before the sort.
 using PFNLVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);

@@ -1,7 +1,8 @@
 #pragma once
 // The window system's own texts (resource strings 0xE200-0xE23F): the
 // captions of message-box buttons and boxes and of the bitmap buttons'
-// kinds, the items of the edit menu, and the folder-browse dialog's texts.
+// kinds, the items of the edit menu, the folder-browse dialog's texts, and
+// the multiple-document window menu's last entry and its dialog.
 
 #include "platform/rtl/ResourceStrings.h"
 
@@ -37,10 +38,14 @@ inline constexpr TResStringRec SNewFolderPrompt{0xE21D, u"新文件夹的名称:
 inline constexpr TResStringRec SNewFolderDefaultName{0xE21E, u"新建文件夹"};
 inline constexpr TResStringRec SNewFolderFailed{0xE21F, u"无法创建文件夹:"};
 
+// The window menu's entry after the ninth document, and the caption of the dialog it opens.
+inline constexpr TResStringRec SMdiMoreWindows{0xE221, u"其他窗口(&M)..."};
+inline constexpr TResStringRec SMdiSelectWindow{0xE222, u"选择窗口"};
+
 inline constexpr const TResStringRec* kControlTexts[] = {
     &SMsgDlgOK,   &SMsgDlgCancel,  &SMsgDlgAbort, &SMsgDlgRetry, &SMsgDlgIgnore, &SMsgDlgYes,
     &SMsgDlgNo,   &SMsgDlgError,   &SEditUndo,    &SEditCut,     &SEditCopy,     &SEditPaste,
     &SEditDelete, &SEditSelectAll, &SBitBtnHelp,  &SBitBtnClose, &SBitBtnAll,
     &SBrowseFolderCaption, &SBrowseFolderLabel, &SBrowseNewFolder, &SNewFolderCaption,
-    &SNewFolderPrompt, &SNewFolderDefaultName, &SNewFolderFailed, &SMsgDlgHelp,
+    &SNewFolderPrompt, &SNewFolderDefaultName, &SNewFolderFailed, &SMsgDlgHelp, &SMdiMoreWindows, &SMdiSelectWindow,
 };

@@ -9,6 +9,7 @@ void TListViewWindow::KeyDown(UINT vk) {
     NMLVKEYDOWN nm{};
     nm.wVKey = WORD(vk);
     Notify(nm.hdr, LVN_KEYDOWN);
+    if (!Report() && KeyDownPlaces(vk)) return;
     const int page = std::max(CountPerPage(), 1);
     const int bottom = std::min(top_ + page - 1, Count() - 1);
     switch (vk) {

@@ -50,6 +50,7 @@ RECT TListViewWindow::RowRect(int index) const {
 }
 
 LRESULT TListViewWindow::GetItemRect(int index, RECT* rect) const {
+    if (!Report()) return GetPlaceRect(index, rect);
     if (!rect || !Valid(index)) return FALSE;
     const int code = rect->left;
     RECT r = RowRect(index);
@@ -70,6 +71,7 @@ LRESULT TListViewWindow::GetItemRect(int index, RECT* rect) const {
 }
 
 LVHITTESTINFO TListViewWindow::HitTest(POINT pt) const {
+    if (!Report()) return HitTestPlaces(pt);
     LVHITTESTINFO hit{pt, LVHT_NOWHERE, -1, 0};
     const RECT client = ClientRect();
     const int header = HeaderHeight();
@@ -123,12 +125,19 @@ void TListViewWindow::SetScrollX(int x) {
 }
 
 void TListViewWindow::EnsureVisible(int index, bool partialOk) {
+    if (!Report()) return EnsurePlaceVisible(index);
     const int page = std::max(CountPerPage(), 1);
     if (index < top_) SetTop(index);
     else if (index >= top_ + page && !(partialOk && index == top_ + page)) SetTop(index - page + 1);
 }
 
 void TListViewWindow::UpdateLayout() {
+    if (header_) ShowWindow(header_, Report() && !(Style() & LVS_NOCOLUMNHEADER) ? SW_SHOWNA : SW_HIDE);
+    if (!Report()) {
+        SetScrolled(Scrolled(Places()));
+        UpdatePlacesScrollBars();
+        return;
+    }
     if (header_) {
         RECT area = ClientRect();
         area.left -= scrollX_;
@@ -142,6 +151,7 @@ void TListViewWindow::UpdateLayout() {
 }
 
 void TListViewWindow::UpdateScrollBars() {
+    if (!Report()) return UpdatePlacesScrollBars();
     SCROLLINFO vertical{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(Count() - 1, 0),
                         UINT(std::max(CountPerPage(), 1)), top_, 0};
     SetScrollInfo(hwnd_, SB_VERT, &vertical, TRUE);
@@ -151,6 +161,7 @@ void TListViewWindow::UpdateScrollBars() {
 }
 
 void TListViewWindow::Scroll(int bar, WORD code) {
+    if (!Report()) return ScrollPlacesBar(bar, code);
     const bool vertical = bar == SB_VERT;
     const TScrollSteps steps{vertical ? 1 : 20,
                              vertical ? std::max(CountPerPage() - 1, 1) : std::max(int(ClientRect().right) - 20, 20),

@@ -20,6 +20,7 @@ UINT Alignment(int format) {
 
 // The rows from the top index that meet Area, below the header; the rest in the window colour.
 void TListViewWindow::Paint(HDC dc, const RECT& area) {
+    if (!Report()) return PaintPlaces(dc, area);
     const RECT client = ClientRect();
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, 0, HeaderHeight(), client.right, client.bottom);
@@ -83,7 +84,12 @@ void TListViewWindow::DrawRow(HDC dc, int index, const RECT& row) {
     if (focused_ && index == focus_ && !FocusMarksHidden(hwnd_)) DrawFocusRect(dc, &select);
 }
 
+// Outside report view a change of one caption may move every place.
 void TListViewWindow::InvalidateItem(int index) {
+    if (!Report()) {
+        InvalidateRect(hwnd_, nullptr, TRUE);
+        return;
+    }
     if (!Valid(index) || index < top_ || index > top_ + CountPerPage()) return;
     RECT row = RowRect(index);
     row.left = 0;

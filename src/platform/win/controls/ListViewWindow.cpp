@@ -36,6 +36,13 @@ LRESULT TListViewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: Create(); return 0;
     case WM_SIZE: UpdateLayout(); return 0;
+    case WM_STYLECHANGED:
+        if (int(wParam) == GWL_STYLE) {
+            top_ = scrollX_ = scrollY_ = 0;
+            UpdateLayout();
+            InvalidateRect(hwnd_, nullptr, TRUE);
+        }
+        return 0;
     case WM_SETFONT:
         font_ = reinterpret_cast<HFONT>(wParam);
         if (header_) SendMessageW(header_, WM_SETFONT, wParam, lParam);
@@ -69,7 +76,8 @@ LRESULT TListViewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         wheelDelta_ += GET_WHEEL_DELTA_WPARAM(wParam);
         const int notches = wheelDelta_ / WHEEL_DELTA;
         wheelDelta_ -= notches * WHEEL_DELTA;
-        SetTop(top_ - notches * 3);
+        if (Report()) SetTop(top_ - notches * 3);
+        else WheelPlaces(notches);
         return 0;
     }
     case WM_VSCROLL: Scroll(SB_VERT, LOWORD(wParam)); return 0;
@@ -80,14 +88,30 @@ LRESULT TListViewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
 
-    case LVM_GETVIEW: return LV_VIEW_DETAILS;
+    case LVM_GETVIEW:
+        switch (View()) {
+        case LVS_ICON: return LV_VIEW_ICON;
+        case LVS_REPORT: return LV_VIEW_DETAILS;
+        case LVS_SMALLICON: return LV_VIEW_SMALLICON;
+        default: return LV_VIEW_LIST;
+        }
     case LVM_GETBKCOLOR: return BackColour();
     case LVM_SETBKCOLOR: return SetColour(bkColour_, COLORREF(lParam));
     case LVM_GETTEXTBKCOLOR: return TextBackColour();
     case LVM_SETTEXTBKCOLOR: return SetColour(textBkColour_, COLORREF(lParam));
     case LVM_GETTEXTCOLOR: return TextColour();
     case LVM_SETTEXTCOLOR: return SetColour(textColour_, COLORREF(lParam));
-    case LVM_ARRANGE: return FALSE;
+    case LVM_ARRANGE:
+        if (Report()) return FALSE;
+        InvalidateRect(hwnd_, nullptr, TRUE);
+        return TRUE;
+    case LVM_GETITEMPOSITION: {
+        auto* pt = reinterpret_cast<POINT*>(lParam);
+        if (!pt || !Valid(int(wParam))) return FALSE;
+        const RECT place = Report() ? RowRect(int(wParam)) : PlaceRect(int(wParam), Places());
+        *pt = POINT{place.left, place.top};
+        return TRUE;
+    }
     case LVM_GETHEADER: return reinterpret_cast<LRESULT>(header_);
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
         const DWORD old = exStyle_;
@@ -146,21 +170,38 @@ LRESULT TListViewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case LVM_SCROLL: {
         const int dx = int(wParam), dy = int(lParam);
+        if (!Report()) {
+            ScrollPlaces(dx, dy);
+            return TRUE;
+        }
         SetScrollX(scrollX_ + dx);
         // Rows move by whole rows, a part of one counting as one.
         const int rows = dy / rowHeight_ + (dy % rowHeight_ > 0) - (dy % rowHeight_ < 0);
         SetTop(top_ + rows);
         return TRUE;
     }
-    case LVM_GETTOPINDEX: return top_;
-    case LVM_GETCOUNTPERPAGE: return CountPerPage();
+    case LVM_GETTOPINDEX:
+        if (View() == LVS_LIST) {
+            const TPlaces places = Places();
+            return Scrolled(places) * places.perLine;
+        }
+        return Report() ? top_ : 0;
+    case LVM_GETCOUNTPERPAGE: return Report() ? CountPerPage() : PlacesPerPage();
 
     case LVM_INSERTCOLUMNW: return InsertColumn(int(wParam), reinterpret_cast<const LVCOLUMNW*>(lParam));
     case LVM_DELETECOLUMN: return DeleteColumn(int(wParam));
     case LVM_SETCOLUMNW: return SetColumn(int(wParam), reinterpret_cast<const LVCOLUMNW*>(lParam));
     case LVM_GETCOLUMNW: return GetColumn(int(wParam), reinterpret_cast<LVCOLUMNW*>(lParam));
-    case LVM_GETCOLUMNWIDTH: return ColumnWidth(int(wParam));
-    case LVM_SETCOLUMNWIDTH: return SetColumnWidth(int(wParam), GET_X_LPARAM(lParam));
+    case LVM_GETCOLUMNWIDTH: return View() == LVS_LIST ? Places().width : ColumnWidth(int(wParam));
+    case LVM_SETCOLUMNWIDTH:
+        if (View() == LVS_LIST) {
+            // List view's one width, that of all its columns; an automatic width fits the widest item.
+            listColumn_ = std::max(GET_X_LPARAM(lParam), 0);
+            UpdateLayout();
+            InvalidateRect(hwnd_, nullptr, TRUE);
+            return TRUE;
+        }
+        return SetColumnWidth(int(wParam), GET_X_LPARAM(lParam));
     default: return DefWindowProcW(hwnd_, message, wParam, lParam);
     }
 }

@@ -1,9 +1,18 @@
 #pragma once
-// The "SysListView32" window in report view: a header child on top whose
-// items are the columns, and below it one row per item, a cell per column
-// (column N shows the item's sub-item N; column 0 its caption, after its
-// small image). Rows scroll vertically by whole rows (the top index),
+// The "SysListView32" window. In report view (LVS_REPORT) a header child on
+// top whose items are the columns, and below it one row per item, a cell per
+// column (column N shows the item's sub-item N; column 0 its caption, after
+// its small image). Rows scroll vertically by whole rows (the top index),
 // columns horizontally by pixels; the header moves with them.
+//
+// The other views show no sub-items, each item in a place of one size,
+// without the header (ListViewViews.cpp): icon view (LVS_ICON) the normal
+// image over a caption of up to two lines, small-icon view (LVS_SMALLICON)
+// and list view (LVS_LIST) the small image before a one-line caption. Icon
+// and small-icon views fill lines left to right and scroll vertically by
+// pixels; list view fills columns top to bottom and scrolls horizontally by
+// whole columns, as wide as the widest item or as LVM_SETCOLUMNWIDTH with
+// column 0 sets. A changed style lays the items out again.
 //
 // Selection: one item with LVS_SINGLESEL, otherwise any set (Ctrl toggles,
 // Shift takes the range from the anchor). The focused item has the focus
@@ -109,6 +118,42 @@ private:
     void MoveByKey(int index);
     void ButtonDown(POINT pt, UINT keys, bool doubleClick, bool right);
 
+    // --- Icon, small-icon and list views (ListViewViews.cpp) ---
+    // The places of the items in the view: their size, and how many a line
+    // (a row of icon and small-icon views, a column of list view) holds.
+    struct TPlaces {
+        int width, height, perLine;
+        bool columns; // list view: lines are columns
+    };
+    DWORD View() const { return Style() & LVS_TYPEMASK; }
+    bool Report() const { return View() == LVS_REPORT; }
+    HFONT Font() const;
+    SIZE ImageSize(bool normal) const;
+    int CaptionWidth(int index) const;
+    TPlaces Places() const;
+    // Where item Index's place lies in the client, scrolled; its picture and caption inside it.
+    RECT PlaceRect(int index, const TPlaces& places) const;
+    RECT IconRect(int index, const TPlaces& places) const;
+    RECT LabelRect(int index, const TPlaces& places) const;
+    LRESULT GetPlaceRect(int index, RECT* rect) const;
+    LVHITTESTINFO HitTestPlaces(POINT pt) const;
+    int Lines(const TPlaces& places) const;
+    int VisibleColumns(const TPlaces& places) const;
+    // The scroll position: pixels in icon views, the first column shown in list view.
+    int Scrolled(const TPlaces& places) const;
+    void SetScrolled(int position);
+    void ScrollPlaces(int dx, int dy);
+    void ScrollPlacesBar(int bar, WORD code);
+    void WheelPlaces(int notches);
+    void EnsurePlaceVisible(int index);
+    void UpdatePlacesScrollBars();
+    // Answers whether the key moves between places (the arrows).
+    bool KeyDownPlaces(UINT vk);
+    // The items visible whole: all of them in icon views.
+    int PlacesPerPage() const;
+    void PaintPlaces(HDC dc, const RECT& area);
+    void DrawPlace(HDC dc, int index, const TPlaces& places);
+
     // --- Painting (ListViewPaint.cpp) ---
     void Paint(HDC dc, const RECT& area);
     void DrawRow(HDC dc, int index, const RECT& row);
@@ -136,6 +181,8 @@ private:
     int rowHeight_ = 16;
     int top_ = 0;
     int scrollX_ = 0;
+    int scrollY_ = 0;       // pixels, icon and small-icon views
+    int listColumn_ = 0;    // list view: the width of its columns, 0 for the widest item's
     int focus_ = -1;
     int anchor_ = -1;
     bool focused_ = false;

@@ -44,6 +44,7 @@ LRESULT TMdiClientWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 windowMenu_ = static_cast<HMENU>(ccs->hWindowMenu);
                 firstChildId_ = ccs->idFirstChild;
             }
+        frameTitle_ = TextOf(Frame());
         return 0;
     case WM_MDICREATE: return reinterpret_cast<LRESULT>(Create(reinterpret_cast<const MDICREATESTRUCTW*>(lParam)));
     case WM_MDIDESTROY: Destroy(child); return 0;
@@ -185,6 +186,7 @@ void TMdiClientWindow::ChildLeaving(HWND child) {
         Activate(rest.empty() ? nullptr : rest.front());
     }
     RefreshWindowMenu();
+    UpdateFrameCaption();
 }
 
 void TMdiClientWindow::ChildGone(HWND child) {
@@ -260,6 +262,7 @@ void TMdiClientWindow::ChildSized(HWND child, WPARAM kind) {
                 }
     }
     UpdateScrollRange();
+    UpdateFrameCaption();
 }
 
 void TMdiClientWindow::ChildShown(HWND child) {
@@ -276,6 +279,7 @@ void TMdiClientWindow::ChildHidden(HWND child) {
     }
     if (menuChild_ == child) RemoveFromFrameMenu();
     RefreshWindowMenu();
+    UpdateFrameCaption();
 }
 
 // Through the message, so that whoever subclasses the client sees the range change.
@@ -283,10 +287,36 @@ void TMdiClientWindow::UpdateScrollRange() {
     if (!arranging_) SendMessageW(hwnd_, WM_MDICALCCHILDSCROLL, 0, 0);
 }
 
-void TMdiClientWindow::ChildRetitled() { RefreshWindowMenu(); }
+void TMdiClientWindow::ChildRetitled() {
+    RefreshWindowMenu();
+    UpdateFrameCaption();
+}
+
+String TMdiClientWindow::TextOf(HWND hwnd) {
+    String text(size_t(GetWindowTextLengthW(hwnd)) + 1, u'\0');
+    text.resize(size_t(GetWindowTextW(hwnd, text.data(), int(text.size()))));
+    return text;
+}
+
+void TMdiClientWindow::SetFrameTitle(const String& title) {
+    frameTitle_ = title;
+    UpdateFrameCaption();
+}
+
+// Set past the frame's procedure, which keeps what it is given as the frame's own title.
+void TMdiClientWindow::UpdateFrameCaption() {
+    String caption = frameTitle_;
+    if (const HWND maximized = Maximized())
+        caption = (frameTitle_.empty() ? String() : frameTitle_ + u" - ") + u"[" + TextOf(maximized) + u"]";
+    if (caption != TextOf(Frame())) DefWindowProcW(Frame(), WM_SETTEXT, 0, LPARAM(caption.c_str()));
+}
 
 bool TMdiClientWindow::ChooseEntry(UINT id) {
     if (id < firstChildId_) return false;
+    if (IsMoreWindowsEntry(id)) {
+        ChooseFromAll();
+        return true;
+    }
     const auto named = std::find_if(order_.begin(), order_.end(), [this, id](HWND h) {
         return IsDocument(h) && UINT(GetWindowLongPtrW(h, GWLP_ID)) == id;
     });

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "platform/rtl/String.h"
+
 #include "platform/win/controls/MdiWindows.h"
 
 class TMdiClientWindow {
@@ -16,6 +18,8 @@ public:
 
     // The state of Client when it is a multiple-document client, else null.
     static TMdiClientWindow* Of(HWND client);
+    // A window's text.
+    static String TextOf(HWND hwnd);
 
     HWND Window() const noexcept { return hwnd_; }
     HWND Frame() const { return GetParent(hwnd_); }
@@ -40,13 +44,18 @@ public:
     void UpdateScrollRange();
     void ChildRetitled();
     void ChildGone(HWND child);
+    // The frame's own title, which its caption shows before a maximized document's.
+    void SetFrameTitle(const String& title);
 
     // The window menu's entry Id chose a document: restored when minimized,
-    // then activated. False for an id of no document.
+    // then activated; or it was "more windows". False for an id of neither.
     bool ChooseEntry(UINT id);
     HMENU WindowMenu() const noexcept { return windowMenu_; }
     // The window menu's list of documents made again.
     void RefreshWindowMenu();
+    // The window menu's "more windows" entry: every document listed in a dialog, the one chosen activated.
+    void ChooseFromAll();
+    bool IsMoreWindowsEntry(UINT id) const;
 
 private:
     // --- MdiClientWindow.cpp: messages, documents, activation ---
@@ -59,6 +68,8 @@ private:
     // The documents in z-order, the topmost first; visible ones only when asked.
     std::vector<HWND> Documents(bool visibleOnly) const;
     HWND Maximized() const;
+    // The frame's caption: its own title, and the maximized document's after it.
+    void UpdateFrameCaption();
     // The order of making loses the documents gone; Remember adds Child at its end.
     void Prune();
     void Remember(HWND child);
@@ -97,4 +108,5 @@ private:
     std::vector<HWND> order_;   // the documents in the order they were made: their ids and entries
     int arranging_ = 0;         // documents moved by the client itself: the range waits
     bool recalculating_ = false;
+    String frameTitle_;
 };

@@ -47,6 +47,9 @@ LRESULT DefFrameProcW(HWND frame, HWND client, UINT message, WPARAM wParam, LPAR
         if (const HWND active = mdi->Active()) SendMessageW(active, WM_NCACTIVATE, wParam, 0);
         break;
     case WM_SETFOCUS: SetFocus(client); return 0;
+    case WM_SETTEXT:
+        mdi->SetFrameTitle(lParam ? String(reinterpret_cast<LPCWSTR>(lParam)) : String());
+        return TRUE;
     case WM_SIZE:
         if (wParam != SIZE_MINIMIZED && GetParent(client) == frame)
             MoveWindow(client, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
@@ -117,6 +120,13 @@ LRESULT DefMDIChildProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         if (((wParam & 0xFFF0) == SC_MOVE || (wParam & 0xFFF0) == SC_SIZE) && IsZoomed(hwnd)) return 0;
         break;
     case WM_CLOSE: SendMessageW(client, WM_MDIDESTROY, WPARAM(hwnd), 0); return 0;
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam != HTCAPTION) break;
+        if (IsIconic(hwnd) || IsZoomed(hwnd))
+            SendMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, lParam);
+        else if (GetWindowLongW(hwnd, GWL_STYLE) & WS_MAXIMIZEBOX)
+            SendMessageW(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, lParam);
+        return 0;
     case WM_SETTEXT: {
         const LRESULT answer = DefWindowProcW(hwnd, message, wParam, lParam);
         mdi->ChildRetitled();
@@ -125,4 +135,22 @@ LRESULT DefMDIChildProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     default: break;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// The keys go to a window of the client's frame, no Alt with the Ctrl.
+BOOL TranslateMDISysAccel(HWND client, MSG* msg) {
+    TMdiClientWindow* mdi = TMdiClientWindow::Of(client);
+    if (!mdi || !msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+    if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) return FALSE;
+    if (!msg->hwnd || GetAncestor(msg->hwnd, GA_ROOT) != GetAncestor(client, GA_ROOT)) return FALSE;
+    const HWND active = mdi->Active();
+    if (!active || !IsWindowEnabled(active)) return FALSE;
+    UINT command = 0;
+    switch (msg->wParam) {
+    case VK_F6: command = GetKeyState(VK_SHIFT) < 0 ? SC_PREVWINDOW : SC_NEXTWINDOW; break;
+    case VK_F4: command = SC_CLOSE; break;
+    default: return FALSE;
+    }
+    SendMessageW(active, WM_SYSCOMMAND, command, LPARAM(msg->wParam));
+    return TRUE;
 }

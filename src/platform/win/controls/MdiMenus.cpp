@@ -4,17 +4,21 @@
 // bitmaps, the entries' ids), so a menu made again by its owner gets them back
 // at the next refresh.
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/rtl/Conversions.h"
+#include "platform/win/controls/ControlTexts.h"
 #include "platform/win/controls/MdiClientWindow.h"
 
 namespace {
 
-// How many ids after the first one the window menu's entries may take.
+// How many ids after the first one the window menu's entries may take; the
+// last of them is the "more windows" entry's.
 constexpr UINT kMdiEntryIds = 0x100;
-// Entries numbered with a mnemonic ("&1" to "&9").
-constexpr size_t kMdiMnemonicEntries = 9;
+constexpr UINT kMdiMoreWindowsOffset = kMdiEntryIds - 1;
+// The documents listed, each numbered with a mnemonic ("&1" to "&9").
+constexpr size_t kMdiListedEntries = 9;
 
 HBITMAP MdiItemBitmap(HMENU menu, int position) {
     MENUITEMINFOW info{};
@@ -26,12 +30,6 @@ HBITMAP MdiItemBitmap(HMENU menu, int position) {
 bool IsMdiBarItem(HBITMAP bitmap) {
     return bitmap == HBMMENU_SYSTEM || bitmap == HBMMENU_MBAR_RESTORE || bitmap == HBMMENU_MBAR_MINIMIZE ||
            bitmap == HBMMENU_MBAR_CLOSE || bitmap == HBMMENU_MBAR_CLOSE_D || bitmap == HBMMENU_MBAR_MINIMIZE_D;
-}
-
-String MdiWindowText(HWND hwnd) {
-    String text(size_t(GetWindowTextLengthW(hwnd)) + 1, u'\0');
-    text.resize(size_t(GetWindowTextW(hwnd, text.data(), int(text.size()))));
-    return text;
 }
 
 } // namespace
@@ -125,6 +123,8 @@ void TMdiClientWindow::RefreshFrameMenu() {
 
 // --- The window menu -------------------------------------------------------------------------
 
+bool TMdiClientWindow::IsMoreWindowsEntry(UINT id) const { return id == firstChildId_ + kMdiMoreWindowsOffset; }
+
 // The entries by their ids, and the separator just before the first of them
 // (a separator of no data: the owner's own separators carry theirs).
 void TMdiClientWindow::RemoveWindowMenuEntries() {
@@ -158,10 +158,16 @@ void TMdiClientWindow::RefreshWindowMenu() {
     if (listed.empty()) return;
     if (GetMenuItemCount(menu) > 0) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     const HWND active = Active();
+    const bool more = listed.size() > kMdiListedEntries;
+    if (more) {
+        const auto at = std::find(listed.begin(), listed.end(), active);
+        if (at != listed.end() && size_t(at - listed.begin()) >= kMdiListedEntries) listed[kMdiListedEntries - 1] = active;
+        listed.resize(kMdiListedEntries);
+    }
     for (size_t i = 0; i < listed.size(); ++i) {
-        const String number = IntToStr(int(i + 1));
-        const String text = (i < kMdiMnemonicEntries ? u"&" + number : number) + u" " + MdiWindowText(listed[i]);
+        const String text = u"&" + IntToStr(int(i + 1)) + u" " + TextOf(listed[i]);
         AppendMenuW(menu, MF_STRING | (listed[i] == active ? MF_CHECKED : MF_UNCHECKED),
                     UINT_PTR(GetWindowLongPtrW(listed[i], GWLP_ID)), text.c_str());
     }
+    if (more) AppendMenuW(menu, MF_STRING, firstChildId_ + kMdiMoreWindowsOffset, LoadResString(SMdiMoreWindows).c_str());
 }

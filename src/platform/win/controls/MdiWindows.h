@@ -24,9 +24,16 @@
 // A maximized document fills the client area, its frame and caption outside
 // it; its icon and its minimize, restore and close buttons go into the
 // frame's menu bar. The window menu lists the visible documents after a
-// separator, "&1 title" and on, the active one checked, with their windows'
-// identifiers (idFirstChild on, in the order they were made). The client
-// shows scroll bars while documents lie outside it.
+// separator, "&1 title" to "&9 title", the active one checked, with their
+// windows' identifiers (idFirstChild on, in the order they were made); with
+// more than nine the active one takes the ninth place when it lies beyond,
+// and a last entry, "more windows", opens a dialog listing them all, whose
+// choice becomes the active document. The client
+// shows scroll bars while documents lie outside it. While a document is
+// maximized the frame's caption is its own title followed by the document's
+// in brackets ("Frame - [Document]"); the frame's text set meanwhile is kept
+// as its own title. A double click on a document's caption maximizes it, or
+// restores it when minimized or maximized.
 
 #include "platform/win/User.h"
 
@@ -67,3 +74,8 @@ LRESULT DefFrameProcW(HWND frame, HWND client, UINT message, WPARAM wParam, LPAR
 // size, its state changes reported to the client, its close through
 // WM_MDIDESTROY; the rest is DefWindowProcW's.
 LRESULT DefMDIChildProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// For a message loop: Ctrl+F6 (with Shift, backwards) activates the next
+// document, Ctrl+F4 closes the active one, as WM_SYSCOMMAND to it (SC_NEXTWINDOW,
+// SC_PREVWINDOW, SC_CLOSE) when the key goes to a window of the client's frame.
+// True when the message was such a key and is not to be dispatched.
+BOOL TranslateMDISysAccel(HWND client, MSG* msg);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/win/controls/ControlWindow.h"
 #include "platform/win/controls/Controls.h"
 #include "platform/win/controls/TabControlWindow.h"
 #include "platform/win/gdi/Gdi.h"

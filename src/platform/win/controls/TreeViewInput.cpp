@@ -4,6 +4,7 @@
 #include "platform/win/controls/TreeViewWindow.h"
 
 void TTreeViewWindow::KeyDown(UINT vk) {
+    StopEditWait();
     NMTVKEYDOWN key{};
     key.wVKey = WORD(vk);
     Notify(key.hdr, TVN_KEYDOWN);
@@ -64,7 +65,10 @@ void TTreeViewWindow::Char(char16_t ch) {
 }
 
 void TTreeViewWindow::ButtonDown(POINT pt, bool doubleClick) {
-    if (GetFocus() != hwnd_) SetFocus(hwnd_);
+    StopEditWait();
+    const bool hadFocus = GetFocus() == hwnd_;
+    TItem* const caretBefore = caret_;
+    if (!hadFocus) SetFocus(hwnd_);
     UINT flags = 0;
     TItem* item = HitTest(pt, flags);
     NMHDR header{};
@@ -75,6 +79,7 @@ void TTreeViewWindow::ButtonDown(POINT pt, bool doubleClick) {
     const bool onItem = item && ((flags & TVHT_ONITEM) || (Style() & TVS_FULLROWSELECT));
     if (onItem) Select(item, TVC_BYMOUSE);
     if (!doubleClick) {
+        StartEditWait(item, flags, hadFocus, caretBefore);
         Notify(header, NM_CLICK);
         return;
     }

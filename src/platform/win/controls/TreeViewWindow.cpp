@@ -25,6 +25,7 @@ LRESULT TreeViewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 
 TTreeViewWindow::~TTreeViewWindow() {
     if (hotFont_) DeleteObject(ToGdiObject(hotFont_));
+    if (editBrush_) DeleteObject(ToGdiObject(editBrush_));
 }
 
 DWORD TTreeViewWindow::Style() const { return DWORD(GetWindowLongPtrW(hwnd_, GWL_STYLE)); }
@@ -60,6 +61,10 @@ LRESULT TTreeViewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_KEYDOWN: KeyDown(UINT(wParam)); return 0;
+    case WM_TIMER: EditWaitEnded(UINT_PTR(wParam)); return 0;
+    case WM_CTLCOLOREDIT:
+        if (edit_ && reinterpret_cast<HWND>(lParam) == edit_) return EditColors(reinterpret_cast<HDC>(wParam));
+        return DefWindowProcW(hwnd_, message, wParam, lParam);
     case WM_CHAR: Char(char16_t(wParam)); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -152,6 +157,9 @@ LRESULT TTreeViewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         EnsureVisible(item);
         return TRUE;
     }
+    case TVM_EDITLABELW: return reinterpret_cast<LRESULT>(EditLabel(FromHandle(reinterpret_cast<HTREEITEM>(lParam))));
+    case TVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(edit_);
+    case TVM_ENDEDITLABELNOW: return EndEditLabel(wParam != 0);
     case TVM_SORTCHILDREN: {
         const HTREEITEM handle = reinterpret_cast<HTREEITEM>(lParam);
         TItem* item = handle == TVI_ROOT || !handle ? nullptr : FromHandle(handle);
@@ -220,6 +228,7 @@ void TTreeViewWindow::ApplyItem(TItem& item, const TVITEMW& fields) {
 }
 
 bool TTreeViewWindow::DeleteItem(TItem* item) {
+    if (item == editItem_) EndEditLabel(true);
     DeleteChildren(*item);
     NotifyTree(TVN_DELETEITEMW, 0, item, nullptr);
     if (dropHilite_ == item) dropHilite_ = nullptr;
@@ -523,6 +532,7 @@ void TTreeViewWindow::SetTop(int top) {
     const int maxTop = std::max(rowCount_ - RowsInView(), 0);
     top = std::clamp(top, 0, maxTop);
     if (top == top_) return;
+    EndEditLabel(false);
     const int dy = (top_ - top) * itemHeight_;
     top_ = top;
     UpdateScrollBar();

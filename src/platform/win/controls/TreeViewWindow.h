@@ -26,6 +26,17 @@
 // the item texts; (COLORREF)-1 goes back to the system's. Each paint is
 // announced to the parent by NM_CUSTOMDRAW (CDDS_PREPAINT), whose answer may
 // skip the tree's own painting or ask for CDDS_POSTPAINT after it.
+//
+// Label editing: TVM_EDITLABELW, or a click on the label of the caret item
+// of a focused TVS_EDITLABELS tree when no second click follows within the
+// double-click time, selects the item and opens an "EDIT" child over its
+// label, drawn in the tree's colours (the tree answers the edit's
+// WM_CTLCOLOREDIT). The edit is made before TVN_BEGINLABELEDITW, so the
+// parent may reach it through TVM_GETEDITCONTROL, and a non-zero answer
+// keeps it closed. Enter, the edit losing the focus, scrolling and
+// TVM_ENDEDITLABELNOW end it; Escape, TVM_ENDEDITLABELNOW with a non-zero
+// wParam and deleting the item cancel it. TVN_ENDLABELEDITW carries the new
+// text (null when cancelled); a non-zero answer makes it the item's text.
 
 #include <memory>
 #include <unordered_set>
@@ -128,6 +139,23 @@ private:
     void DrawButton(HDC dc, const TItem& item, const RECT& row);
     HFONT HotFont(HDC dc);
 
+    // --- Label editing (TreeViewLabelEdit.cpp) ---
+    HWND EditLabel(TItem* item);
+    // Answers whether an edit was open.
+    bool EndEditLabel(bool cancel);
+    void PlaceEdit(const TItem& item);
+    // The item's fields a label-editing notification carries, with Text as its text.
+    TVITEMW EditedItem(TItem& item, char16_t* text) const;
+    // The colours of the edit's WM_CTLCOLOREDIT: the tree's.
+    LRESULT EditColors(HDC dc);
+    // The edit's procedure in front of its own: Enter and Escape end the editing, as does losing the focus.
+    static LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
+    // A click on the caret's label starts the wait for a second click before editing.
+    void StartEditWait(TItem* item, UINT hitFlags, bool hadFocus, TItem* caretBefore);
+    // WM_TIMER: the wait ran out without a second click.
+    void EditWaitEnded(UINT_PTR timer);
+    void StopEditWait();
+
     // --- Keyboard and mouse (TreeViewInput.cpp) ---
     void KeyDown(UINT vk);
     void Char(char16_t ch);
@@ -157,4 +185,10 @@ private:
     bool focused_ = false;
     bool scrollBar_ = false; // made with WS_VSCROLL
     bool destroying_ = false;
+    HWND edit_ = nullptr;       // the label edit while one is open
+    TItem* editItem_ = nullptr; // the item whose label it edits, alive while edit_ is open
+    WNDPROC editProc_ = nullptr;
+    bool endingEdit_ = false;
+    HBRUSH editBrush_ = nullptr; // the background of the edit, in editBrushColor_
+    COLORREF editBrushColor_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "MdiFixture.h"
 
+#include "platform/win/controls/ControlTexts.h"
 #include "platform/win/paint/Surface.h"
 
 namespace {
@@ -195,16 +196,17 @@ TEST_F(MdiDocuments, TheWindowMenuListsTheDocumentsAndItsEntriesActivateThem) {
     while (GetMenuItemCount(windowMenu_) > 1) RemoveMenu(windowMenu_, 1, MF_BYPOSITION);
     EXPECT_EQ(SendMessageW(client_, WM_MDIREFRESHMENU, 0, 0), LRESULT(bar_));
     EXPECT_EQ(WindowMenuItems().size(), 4u);
-    // The owner's own separator before them stays; more than nine documents go on unnumbered by letter.
+    // The owner's own separator before them stays; past nine documents the
+    // active tenth takes the ninth place, keeping its own id, and "more windows" ends the list.
     AppendMenuW(windowMenu_, MF_SEPARATOR, 0, nullptr);
     for (int i = 3; i <= 10; ++i) NewDocument(u"文");
     const std::vector<String> items = WindowMenuItems();
-    ASSERT_EQ(items.size(), 1u + 1 + 1 + 10);
+    ASSERT_EQ(items.size(), 1u + 1 + 1 + 9 + 1);
     EXPECT_EQ(items[1], u"-");
     EXPECT_EQ(items[2], u"-");
-    EXPECT_EQ(items[11], u"&9 文");
-    EXPECT_EQ(items[12], u"*10 文");
-    EXPECT_EQ(GetMenuItemID(windowMenu_, 12), kFirstId + 9);
+    EXPECT_EQ(items[11], u"*&9 文");
+    EXPECT_EQ(GetMenuItemID(windowMenu_, 11), kFirstId + 9);
+    EXPECT_EQ(items[12], LoadResString(SMdiMoreWindows));
 }
 
 // WM_MDISETMENU changes the frame's menu and the window menu (null keeps

@@ -16,6 +16,15 @@ struct TTreeViewNote {
     HTREEITEM newItem;
 };
 
+// A label-editing notification: its item, the text it carried ("<null>" for
+// none) and the edit TVM_GETEDITCONTROL answered while it was asked.
+struct TLabelEditNote {
+    UINT code;
+    HTREEITEM item;
+    String text;
+    HWND edit;
+};
+
 class TreeViewTest : public WindowTest {
 protected:
     void SetUp() override {
@@ -34,6 +43,13 @@ protected:
             if (header->code == TVN_GETDISPINFOW && dispInfo) {
                 dispInfo(*reinterpret_cast<NMTVDISPINFOW*>(lParam));
                 return 0;
+            }
+            if (header->code == TVN_BEGINLABELEDITW || header->code == TVN_ENDLABELEDITW) {
+                const auto& info = *reinterpret_cast<const NMTVDISPINFOW*>(lParam);
+                const HWND edit = reinterpret_cast<HWND>(SendMessageW(header->hwndFrom, TVM_GETEDITCONTROL, 0, 0));
+                labelEdits.push_back({header->code, info.item.hItem,
+                                      info.item.pszText ? String(info.item.pszText) : String(u"<null>"), edit});
+                if (header->code == TVN_ENDLABELEDITW) return LRESULT(acceptLabels ? 1 : 0);
             }
             if (header->code == NM_CUSTOMDRAW) {
                 const auto& draw = *reinterpret_cast<const NMCUSTOMDRAW*>(lParam);
@@ -113,6 +129,9 @@ protected:
     std::vector<TTreeViewNote> notes;
     std::set<UINT> refused;
     std::function<void(NMTVDISPINFOW&)> dispInfo;
+    // Label editing: the notifications seen, and the answer to the end of an edit.
+    std::vector<TLabelEditNote> labelEdits;
+    bool acceptLabels = true;
     // Custom-draw notices are kept apart from the tree notes: the stages seen,
     // and the answer given (CDRF_DODEFAULT without an answerer).
     std::vector<DWORD> drawStages;
