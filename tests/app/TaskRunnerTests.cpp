@@ -327,11 +327,17 @@ TEST_F(TaskRunner, PauseResumeAndStopRepaintTheShownListAtOnce) {
 // size of what the run wrote.
 TEST_F(TaskRunner, AStoppedTaskShowsWhereItStoppedHereAndAfterARestart) {
     shell_.Show(shell_.root);
-    TAVTask* task = AddLongTask(u"stopped");
+    TSemaphore none(0, 1, String());
+    const auto settings = Settings(longClip_);
+    settings->SetTargetFolder(String());
+    settings->SetTargetFile(output_ + u"/stopped.mp4");
+    TAVTask* task = AddTask(shell_.root, settings.get(), &none);
+    // Each picture is offered on this thread: unserved, the worker holds at the next while its time runs.
+    task->Converter()->OnVideoBuffer = [](TObject*, TAVBitmap*, double, bool&) {};
+    none.Release();
     ASSERT_TRUE(PumpUntil([&] { return task->Converter()->InputSize() > 0; }));
     const double sized = task->Converter()->Position();
     ASSERT_TRUE(PumpUntil([&] { return task->Converter()->Position() > sized + 0.5; }));
-    // Not served, the worker waits a few reports ahead while its time runs: a second of it.
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     task->Stop();
     ASSERT_TRUE(WaitEnded(task));
