@@ -144,6 +144,7 @@ int64_t TAVConverter::RemainingSeconds() const { return ::RemainingSeconds(Elaps
 
 void TAVConverter::StartConversion(TSemaphore* semaphore) {
     if (busy_) throw EInvalidOperation("The converter is already converting");
+    PrepareFreedMemoryRelease();
     worker_.reset();
     semaphore_ = semaphore;
     slotRequest_.reset();

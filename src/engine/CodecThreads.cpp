@@ -3,56 +3,17 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <mutex>
 #include <thread>
-#include <utility>
-#include <vector>
 
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "platform/rtl/Threads.h"
-
 namespace {
 std::atomic<int> runningConversions = 0;
-
-// The calls waiting for the last running conversion to end, under their mutex;
-// the count reaches zero before its ender takes the mutex.
-std::mutex waitingCallsMutex;
-std::vector<std::function<void()>> waitingCalls;
-
-void QueueAll(std::vector<std::function<void()>> calls) noexcept {
-    for (auto& call : calls) {
-        try {
-            TThread::Queue(nullptr, std::move(call));
-        } catch (...) {
-            // Out of memory: the call is lost, as the event it waited for would be.
-        }
-    }
-}
 } // namespace
 
-void CountRunningConversion(bool running) noexcept {
-    if (runningConversions.fetch_add(running ? 1 : -1) != 1 || running) return;
-    std::vector<std::function<void()>> calls;
-    {
-        std::lock_guard lock(waitingCallsMutex);
-        calls.swap(waitingCalls);
-    }
-    QueueAll(std::move(calls));
-}
-
-void QueueWhenNoConversionRuns(std::function<void()> call) {
-    {
-        std::lock_guard lock(waitingCallsMutex);
-        if (runningConversions > 0) {
-            waitingCalls.push_back(std::move(call));
-            return;
-        }
-    }
-    TThread::Queue(nullptr, std::move(call));
-}
+void CountRunningConversion(bool running) noexcept { runningConversions += running ? 1 : -1; }
 
 int RunningConversions() noexcept { return runningConversions; }
 

@@ -16,15 +16,11 @@
 // picture waits for the slowest). Filter graphs filter on their conversion's
 // own thread (FilterGraphs.cpp).
 
-#include <functional>
 #include <string>
 
 // Counts a conversion in (true) or out (false) of the running ones.
 void CountRunningConversion(bool running) noexcept;
 int RunningConversions() noexcept;
-// Queues Call to the main thread as soon as no conversion runs (at once when
-// none does now). A conversion may have started again by the time it runs.
-void QueueWhenNoConversionRuns(std::function<void()> call);
 // The running conversions, at most Slots (0: no limit).
 int ConversionsAtOnce(int slots) noexcept;
 

@@ -35,8 +35,16 @@ void TIdleRelease::Run(std::stop_token stop) {
     }
 }
 
-void ReleaseFreedMemoryWhenIdle() {
+namespace {
+
+TIdleRelease& FreedMemoryRelease() {
     static TIdleRelease release(std::chrono::seconds(3), [] { return RunningConversions() == 0; },
                                 [] { malloc_trim(0); });
-    release.WentIdle();
+    return release;
 }
+
+} // namespace
+
+void PrepareFreedMemoryRelease() { FreedMemoryRelease(); }
+
+void ReleaseFreedMemoryWhenIdle() { FreedMemoryRelease().WentIdle(); }

@@ -35,5 +35,8 @@ private:
     std::jthread thread_; // last: stopped and joined first
 };
 
+// Makes the thread that gives the memory back, once: called on the thread
+// that starts conversions, so that it does not take a worker's lowered priority.
+void PrepareFreedMemoryRelease();
 // Called as the last running conversion ends.
 void ReleaseFreedMemoryWhenIdle();

@@ -3,6 +3,8 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "engine/CodecThreads.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Threads.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/graphics/Bitmap.h"
@@ -27,14 +30,18 @@ RTL_PUBLISHED_NONE(TAVDesktopAlert);
 
 namespace {
 
+// How often the watcher of failures that wait looks whether conversions still run.
+constexpr auto kFailureLook = std::chrono::milliseconds(50);
 // The failures one box names; the rest are counted.
 constexpr size_t kNamedFailures = 10;
 
-// The failures not told yet (GUI thread); they are told once no conversion runs or waits.
+// The failures not told yet (GUI thread), and the thread that waits until no
+// conversion runs or waits, then has them told.
 struct TRunFailures {
     std::vector<std::pair<String, String>> untold;
     bool watched = false;
     bool telling = false;
+    std::jthread watcher;
 };
 
 TRunFailures& RunFailures() {
@@ -55,8 +62,15 @@ String FailuresText(const std::vector<std::pair<String, String>>& failures) {
 void TellUntoldFailures();
 
 void WatchUntilNoConversionRuns() {
-    if (std::exchange(RunFailures().watched, true)) return;
-    QueueWhenNoConversionRuns([] { TellUntoldFailures(); });
+    TRunFailures& failures = RunFailures();
+    if (std::exchange(failures.watched, true)) return;
+    failures.watcher = std::jthread([](std::stop_token stop) {
+        while (RunningConversions() > 0) {
+            if (stop.stop_requested()) return;
+            std::this_thread::sleep_for(kFailureLook);
+        }
+        TThread::Queue(nullptr, [] { TellUntoldFailures(); });
+    });
 }
 
 void TellUntoldFailures() {
