@@ -5,11 +5,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
+#include <thread>
 
 #include <QDBusMessage>
 #include <QStringList>
@@ -132,7 +136,9 @@ TEST(DesktopServicesXdgOpen, ATargetXdgOpenFailsOnIsToldToOnOpenFailed) {
         std::filesystem::temp_directory_path() / ("ostrel-xdg-open-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::filesystem::path script = folder / "xdg-open";
-    std::ofstream(script) << "#!/bin/sh\ncase \"$1\" in */none) exit 3;; esac\nexit 0\n";
+    // Each run leaves a line before it ends: the script is not taken away under a run still reading it.
+    std::ofstream(script) << "#!/bin/sh\necho \"$1\" >> \"${0%/*}/ran\"\n"
+                             "case \"$1\" in */none) exit 3;; esac\nexit 0\n";
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", folder.c_str(), 1);
@@ -153,6 +159,14 @@ TEST(DesktopServicesXdgOpen, ATargetXdgOpenFailsOnIsToldToOnOpenFailed) {
         told.wait(held, [&] { return !failed.empty(); });
         EXPECT_EQ(failed, std::vector<String>{u"https://example.org/none"});
     }
+    const auto ranTwice = [&] {
+        std::ifstream ran(folder / "ran");
+        return std::count(std::istreambuf_iterator<char>(ran), std::istreambuf_iterator<char>(), '\n') == 2;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ranTwice() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(ranTwice());
     setenv("PATH", path.c_str(), 1);
     std::filesystem::remove_all(folder);
 }
