@@ -86,9 +86,12 @@ void EndBatch(const TBatchAdder* adder) {
 TBatchAdder::TBatchAdder(TConvertingNode* root, std::unique_ptr<TConversionSettings> batch, TSemaphore* slotSemaphore,
                          bool whole)
     : root_(root), slotSemaphore_(slotSemaphore), whole_(whole) {
-    if (whole) files_.Add(String());
-    else files_.Assign(batch->SourceFiles());
-    if (!whole) batch->SourceFiles()->Clear();
+    if (whole) {
+        files_.Add(String());
+    } else {
+        files_.Assign(batch->SourceFiles());
+        batch->SourceFiles()->Clear();
+    }
     common_.Assign(batch.get());
     rootObserver_ = root_->AddDestroyObserver([this](TNodeObject*) {
         rootGone_ = true;

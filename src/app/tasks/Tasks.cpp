@@ -396,10 +396,14 @@ bool TAVTask::SourceExists() const {
 
 const String& TAVTask::GetProfileName() const { return Settings()->Profile(); }
 
+void TAVTask::ShowLogIfListed() {
+    if (LogListBox() && IsShownList(this)) LogListBox()->Items()->Assign(Log());
+}
+
 void TAVTask::ResetLog() {
     Log()->Clear();
     logUnstored_ = true;
-    if (LogListBox() && IsShownList(this)) LogListBox()->Items()->Assign(Log());
+    ShowLogIfListed();
 }
 
 void TAVTask::ClearLog() {
@@ -463,7 +467,7 @@ void TAVTask::TakeUpRunEndedElsewhere() {
     storedLogUnread_ = true;
     ForgetFileSizes();
     status_ = Settings()->LastRun() == lrStopped ? stStopped : stError;
-    if (LogListBox() && IsShownList(this)) LogListBox()->Items()->Assign(Log());
+    ShowLogIfListed();
 }
 
 void TAVTask::ShowProperties(TBaseViewTree* detailsTree, TCustomListBox* logListBox) {
@@ -536,7 +540,7 @@ void TAVTask::AppendLogLine(const String& line) {
     while (log.Count() >= kMaxLogLines) log.Delete(0);
     log.Add(Trim(line));
     logUnstored_ = true;
-    if (LogListBox() && IsShownList(this)) LogListBox()->Items()->Assign(&log);
+    ShowLogIfListed();
     StoreLogWhenDue();
 }
 

@@ -235,6 +235,8 @@ private:
     void StoreRunFiguresOnce();
     // Takes the task out of its list and its row out of the shown list; the task goes.
     void LeaveList();
+    // The log list box shows the log again when it shows this task's.
+    void ShowLogIfListed();
     void RefreshTaskRow();
 
     // Null until the stored settings are read.
