@@ -1,12 +1,16 @@
 // The desktop alert on a real X server (Qt's xcb platform, no window
-// manager): another program's window holds the input focus, the alert shows
-// at the root window's bottom right above it without taking that focus (also
-// when clicked), asks the desktop to keep it above and not to focus it, fades
-// through the window's opacity, and the root window shows its caption
-// gradient, frame and header ink at their places.
+// manager unless said): another program's window holds the input focus, the
+// alert shows at the root window's bottom right above it without taking that
+// focus (also when clicked), asks the desktop to keep it above and not to
+// focus it, fades through the window's opacity, and the root window shows its
+// caption gradient, frame and header ink at their places; alerts coming and
+// going keep their places on the stack.
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include <QGuiApplication>
@@ -23,6 +27,7 @@
 #include "platform/win/toplevel/TopLevel.h"
 #include "XServerProbe.h"
 #include "XcbDesktopEnvironment.h"
+#include "app/xvfb/WindowManager.h"
 
 namespace {
 
@@ -160,6 +165,67 @@ TEST_F(XcDesktopAlertX11Test, TheRootWindowShowsTheCaptionGradientTheFrameAndThe
     EXPECT_GT(ink, 40) << "任务完成 in bold";
     for (int x = header.Right + 4; x < header.Right + 40; ++x)
         EXPECT_FALSE(dark(x, header.Top + header.Height() / 2)) << "no ink right of the header at " << x;
+}
+
+// A batch's finishes come one after another: each new alert goes on the
+// stack, and beyond four the oldest closes and those above it move down. With
+// and without a window manager (which answers each move late, from its own
+// process) every alert stays on the stack, in a place of its own, showing its
+// own message there.
+TEST_F(XcDesktopAlertX11Test, AlertsComingAndGoingKeepTheirPlacesOnTheStack) {
+    for (const bool managed : {false, true}) {
+        SCOPED_TRACE(managed ? "under openbox" : "without a window manager");
+        std::optional<TWindowManager> openbox;
+        if (managed) {
+            openbox.emplace();
+            ASSERT_TRUE(openbox->Ready());
+        }
+        std::vector<TXcDesktopAlert*> alerts;
+        for (size_t n = 1; n <= 12; ++n) {
+            if (alerts.size() == 4) {
+                // Closed as the program closes an alert: freed by a posted message.
+                TXcCustomFormDesktopAlert* oldest = alerts.front()->PopupForm();
+                TCloseAction action = TCloseAction::caFree;
+                oldest->OnClose(oldest, action);
+                alerts.erase(alerts.begin());
+            }
+            auto* alert = new TXcDesktopAlert(nullptr);
+            alert->SetAutoFree(true);
+            alert->SetHeaderText(u"任务完成");
+            alert->SetMessageText(u"/home/user/" + String(std::string(n, 'x')) + u".mp4 点我打开目录.");
+            alert->Location()->SetAlwaysResetPosition(false);
+            alert->Location()->SetPosition(dapBottomRight);
+            alert->Location()->SetWidth(270);
+            alert->Location()->SetHeight(150);
+            alert->StyleOptions()->SetDisplayDuration(40000);
+            alert->Execute();
+            alerts.push_back(alert);
+            SettleDesktop();
+            Elapse(30);
+        }
+        Elapse(300);
+        // The window manager answers from its own process: give it time.
+        for (int round = 0; round < 20; ++round) {
+            Settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        std::vector<std::vector<uint32_t>> messages;
+        for (size_t i = 0; i < alerts.size(); ++i) {
+            TXcCustomFormDesktopAlert* form = alerts[i]->PopupForm();
+            EXPECT_EQ(alerts[i]->Location()->Position(), dapBottomRight) << "alert " << i << " left the stack";
+            const TXRootRect place = x_.RootRect(InstalledQtPresenter()->WindowOf(form->Handle())->winId());
+            EXPECT_EQ(place.top, kXcX11ScreenHeight - 150 * int(i + 1)) << "alert " << i;
+            EXPECT_EQ(place.top, form->Top()) << "alert " << i;
+            const TRect label = static_cast<TXcFormDesktopAlert*>(form)->MessageLabel()->BoundsRect();
+            messages.push_back(x_.RootPixels({place.left + label.Left, place.top + label.Top, place.left + label.Right,
+                                              place.top + std::min<int>(label.Bottom, form->Height())}));
+        }
+        for (size_t i = 0; i < messages.size(); ++i)
+            for (size_t j = i + 1; j < messages.size(); ++j)
+                EXPECT_NE(messages[i], messages[j]) << "alerts " << i << " and " << j << " show the same message";
+        for (TXcDesktopAlert* alert : alerts) delete alert;
+        Settle();
+    }
 }
 
 } // namespace

@@ -16,7 +16,9 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QWheelEvent>
 
 #include "platform/win/backend/qt/DesktopManagers.h"
@@ -292,7 +294,7 @@ void TPresenterWindow::Apply(const TTopLevelState& state) {
         setMaximumSize(maximumSize().expandedTo(limits.maximum));
         placedIn_ = FormFrame();
         const QRect placed = state.fullScreen ? rect_ : FrameOnWorkArea(rect_, placedIn_);
-        if (!placed.isEmpty() && geometry() != placed) setGeometry(placed);
+        if (!placed.isEmpty() && geometry() != placed) RequestGeometry(placed);
         setMinimumSize(limits.minimum);
         setMaximumSize(limits.maximum);
     }
@@ -302,7 +304,7 @@ void TPresenterWindow::Apply(const TTopLevelState& state) {
     if (maximized && state.visible && !isVisible()) {
         const QRect normal = QRectOf(state.normalRect);
         const QRect mapped = WindowManagerRuns() && !normal.isEmpty() ? FrameOnWorkArea(normal, FormFrame()) : rect_;
-        if (!mapped.isEmpty() && geometry() != mapped) setGeometry(mapped);
+        if (!mapped.isEmpty() && geometry() != mapped) RequestGeometry(mapped);
     }
     // Full screen is the window manager's state, set before the window maps;
     // without a window manager the rectangle alone covers the screen.
@@ -312,7 +314,28 @@ void TPresenterWindow::Apply(const TTopLevelState& state) {
                                                        : Qt::WindowNoState;
     if (states != windowStates()) setWindowStates(states);
     const bool visible = state.visible && (minimized || !rect_.isEmpty());
+    if (visible && !isVisible()) reported_ = geometry();
     if (visible != isVisible()) setVisible(visible);
+}
+
+void TPresenterWindow::RequestGeometry(const QRect& r) {
+    if (requested_.size() == kRequestsRemembered) requested_.erase(requested_.begin());
+    requested_.push_back(r);
+    setGeometry(r);
+}
+
+bool TPresenterWindow::ReportsSupersededRequest(const QRect& now) {
+    const auto asked = std::find(requested_.begin(), requested_.end(), now);
+    if (asked == requested_.end()) {
+        // Not ours: the window manager's own move, or the user's.
+        requested_.clear();
+        return false;
+    }
+    // The same geometry may be reported more than once (the server's notice
+    // and the window manager's): it stays until a later one is reported.
+    const bool superseded = asked + 1 != requested_.end();
+    requested_.erase(requested_.begin(), asked);
+    return superseded;
 }
 
 // The window manager's frame around a form, known once it was shown.
@@ -345,7 +368,11 @@ bool TPresenterWindow::event(QEvent* event) {
         Expose();
         return true;
     case QEvent::Move:
+        reported_.moveTopLeft(static_cast<QMoveEvent*>(event)->pos());
+        GeometryChanged();
+        return QWindow::event(event);
     case QEvent::Resize:
+        reported_.setSize(static_cast<QResizeEvent*>(event)->size());
         GeometryChanged();
         return QWindow::event(event);
     case QEvent::WindowStateChange:
@@ -421,7 +448,7 @@ bool TPresenterWindow::event(QEvent* event) {
 
 void TPresenterWindow::GeometryChanged() {
     if (style_ & WS_MINIMIZE || !isVisible()) return;
-    const QRect now = geometry();
+    const QRect now = reported_;
     // A window manager may say a window is restored before it frames it so
     // (openbox sets the state, then the restored frame's extents): a place
     // chosen in the maximised frame is chosen again in the restored one.
@@ -429,11 +456,11 @@ void TPresenterWindow::GeometryChanged() {
         FormFrame() != placedIn_) {
         placedIn_ = FormFrame();
         if (const QRect placed = FrameOnWorkArea(now, placedIn_); placed != now) {
-            setGeometry(placed);
+            RequestGeometry(placed);
             return;
         }
     }
-    if (now == rect_) return;
+    if (ReportsSupersededRequest(now) || now == rect_) return;
     const HWND hwnd = hwnd_;
     if (now.topLeft() != rect_.topLeft()) DesktopMoveWindow(hwnd, POINT{now.x(), now.y()});
     if (hwnd_ && now.size() != rect_.size()) DesktopResizeWindow(hwnd, SIZE{now.width(), now.height()});

@@ -4,6 +4,7 @@
 // events of the window system.
 
 #include <span>
+#include <vector>
 
 #include <QBackingStore>
 #include <QWindow>
@@ -43,6 +44,12 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Asks the window system for R, remembering it until it is reported.
+    void RequestGeometry(const QRect& r);
+    // Whether Now, reported by the window system, is a geometry we asked for
+    // before a later request of ours: its report is yet to come, and the
+    // window is not moved back meanwhile.
+    bool ReportsSupersededRequest(const QRect& now);
     QMargins FormFrame() const;
     QRect FrameOnWorkArea(const QRect& r, const QMargins& frame) const;
     void GeometryChanged();
@@ -80,4 +87,11 @@ private:
     HICON smallIcon_ = nullptr, bigIcon_ = nullptr;
     QRect rect_;              // ours, in screen coordinates
     QMargins placedIn_;       // the frame the window was last placed in
+    // Geometries asked for and not yet reported, oldest first; a window manager
+    // that never answers leaves no more than a few.
+    static constexpr size_t kRequestsRemembered = 8;
+    std::vector<QRect> requested_;
+    // The geometry as the window system last reported it. Qt's own geometry
+    // is already the one asked for before the report comes.
+    QRect reported_;
 };
