@@ -13,7 +13,8 @@
     X(dvdnav_get_number_of_angles) X(dvdnav_angle_change) X(dvdnav_current_title_info)                      \
     X(dvdnav_sector_search) X(dvdnav_get_position) X(dvdnav_get_next_block) X(dvdnav_still_skip)            \
     X(dvdnav_wait_skip) X(dvdnav_err_to_string) X(dvdnav_title_play) X(dvdnav_time_play) X(dvdnav_time_search) X(dvdnav_menu_call)  \
-    X(dvdnav_get_current_highlight) X(dvdnav_get_current_nav_pci) X(dvdnav_button_select)                    \
+    X(dvdnav_get_current_highlight) X(dvdnav_get_current_nav_pci) X(dvdnav_get_highlight_area)                \
+    X(dvdnav_button_select)                                                                                 \
     X(dvdnav_button_activate) X(dvdnav_button_select_and_activate) X(dvdnav_get_angle_info)                   \
     X(dvdnav_is_domain_fp) X(dvdnav_is_domain_vmgm) X(dvdnav_is_domain_vtsm) X(dvdnav_is_domain_vts)          \
     X(dvdnav_get_restrictions) X(dvdnav_get_active_audio_stream) X(dvdnav_get_active_spu_stream)             \

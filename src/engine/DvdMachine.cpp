@@ -164,6 +164,16 @@ int TDvdMachine::CurrentButton() {
     return button;
 }
 
+bool TDvdMachine::ChosenButtonHighlight(TDvdButtonHighlight& highlight) {
+    const int button = CurrentButton();
+    pci_t* pci = DvdLibraries().dvdnav_get_current_nav_pci(nav_);
+    dvdnav_highlight_area_t area{};
+    if (button == 0 || !pci || DvdLibraries().dvdnav_get_highlight_area(pci, button, 0, &area) != DVDNAV_STATUS_OK)
+        return false;
+    highlight = {area.sx, area.sy, area.ex, area.ey, uint16_t(area.palette >> 16), uint16_t(area.palette)};
+    return true;
+}
+
 bool TDvdMachine::PlayTitle(int title, int chapter) {
     const TDvdLibraries& dvd = DvdLibraries();
     return (chapter == 0 ? dvd.dvdnav_title_play(nav_, title) : dvd.dvdnav_part_play(nav_, title, chapter)) ==

@@ -40,6 +40,15 @@ struct TDvdDiscFacts {
     bool firstPlay = true;
 };
 
+// The chosen button's area on the picture (edges included) and what it
+// makes of the subpicture's four kinds of pixel there (background, pattern,
+// first and second emphasis): nibble N of Colours is the palette entry of
+// kind N, nibble N of Contrasts its opacity (0 to 15).
+struct TDvdButtonHighlight {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    uint16_t colours = 0, contrasts = 0;
+};
+
 class TDvdMachine {
 public:
     // Null, with the reason in Error, when the disc does not open.
@@ -84,6 +93,8 @@ public:
     // The buttons of the menu shown and the chosen one (from 1; 0 for none).
     int ButtonCount();
     int CurrentButton();
+    // The chosen button's highlight as selected (not yet activated); false for none.
+    bool ChosenButtonHighlight(TDvdButtonHighlight& highlight);
 
     // Commands: whether the machine took them.
     bool PlayTitle(int title, int chapter);

@@ -21,13 +21,14 @@ AVCodecID CodecOf(TDvdStreamKind kind) {
 }
 
 // The palette option of the subpicture decoder: RGB hex colours from the
-// program chain's Y, Cr, Cb entries.
+// program chain's Y, Cr, Cb entries (video range: Y from 16 to 235).
 std::string PaletteOption(const uint32_t (&palette)[16]) {
     std::string text;
     for (uint32_t entry : palette) {
-        const double y = (entry >> 16) & 0xFF, cr = ((entry >> 8) & 0xFF) - 128.0, cb = (entry & 0xFF) - 128.0;
+        const double y = 1.164 * (((entry >> 16) & 0xFF) - 16.0), cr = ((entry >> 8) & 0xFF) - 128.0,
+                     cb = (entry & 0xFF) - 128.0;
         auto clip = [](double v) { return v < 0 ? 0 : v > 255 ? 255 : int(v + 0.5); };
-        const int r = clip(y + 1.402 * cr), g = clip(y - 0.344 * cb - 0.714 * cr), b = clip(y + 1.772 * cb);
+        const int r = clip(y + 1.596 * cr), g = clip(y - 0.392 * cb - 0.813 * cr), b = clip(y + 2.017 * cb);
         char colour[8];
         std::snprintf(colour, sizeof colour, "%02x%02x%02x", r, g, b);
         if (!text.empty()) text += ',';

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "platform/media/MediaTypes.h"
 #include "platform/rtl/Exceptions.h"
@@ -33,6 +35,49 @@ constexpr int kEndlessStill = 0xFF;
 constexpr ULONG kOperationBits = 0x1FFFFFF;
 
 uint8_t Bcd(int value) { return uint8_t((value / 10) << 4 | value % 10); }
+
+// A subpicture rectangle whose pixels inside the chosen button show the
+// button's highlight: its indexes copied with those pixels moved to entries
+// 4 to 7 of an eight-entry palette, the highlight's colours (from the disc's
+// palette of 0x00YYCrCb entries) and contrasts.
+class THighlightedRect {
+public:
+    THighlightedRect(const TSubtitleRect& source, const TDvdButtonHighlight& button, const uint32_t (&discPalette)[16])
+        : rect_(source), indexes_(size_t(source.w) * size_t(source.h)) {
+        std::copy_n(source.palette, 4, palette_);
+        for (int kind = 0; kind < 4; ++kind) {
+            const uint32_t entry = discPalette[(button.colours >> (4 * kind)) & 0xF];
+            const uint32_t alpha = ((button.contrasts >> (4 * kind)) & 0xF) * 17;
+            const uint32_t y = (entry >> 16) & 0xFF, cr = (entry >> 8) & 0xFF, cb = entry & 0xFF;
+            palette_[4 + kind] = alpha << 24 | y << 16 | cb << 8 | cr;
+        }
+        for (int row = 0; row < source.h; ++row) {
+            const int y = source.y + row;
+            const uint8_t* from = source.indexes + ptrdiff_t(row) * source.lineSize;
+            uint8_t* to = indexes_.data() + ptrdiff_t(row) * source.w;
+            for (int column = 0; column < source.w; ++column) {
+                const int x = source.x + column;
+                const bool inside = x >= button.left && x <= button.right && y >= button.top && y <= button.bottom;
+                to[column] = inside && from[column] < 4 ? uint8_t(from[column] + 4) : from[column];
+            }
+        }
+        rect_.indexes = indexes_.data();
+        rect_.lineSize = source.w;
+        rect_.palette = palette_;
+    }
+
+    const TSubtitleRect& Rect() const noexcept { return rect_; }
+
+private:
+    TSubtitleRect rect_;
+    std::vector<uint8_t> indexes_;
+    uint32_t palette_[8];
+};
+
+bool Overlaps(const TSubtitleRect& rect, const TDvdButtonHighlight& button) {
+    return rect.x <= button.right && rect.x + rect.w > button.left && rect.y <= button.bottom &&
+           rect.y + rect.h > button.top;
+}
 
 } // namespace
 
@@ -98,7 +143,9 @@ std::optional<std::chrono::milliseconds> TDvdPlayback::Step() {
     case TDvdMachineEvent::Still: BeginStill(stillSeconds); break;
     case TDvdMachineEvent::Wait: HandleWait(wait); break;
     case TDvdMachineEvent::Palette:
-        if (subpictures_) subpictures_->SetPalette(*reinterpret_cast<const uint32_t(*)[16]>(block_));
+        std::memcpy(discPalette_, block_, sizeof discPalette_);
+        discPaletteKnown_ = true;
+        if (subpictures_) subpictures_->SetPalette(discPalette_);
         break;
     case TDvdMachineEvent::Highlight: CheckButtons(); break;
     case TDvdMachineEvent::Location: CheckLocation(); break;
@@ -153,6 +200,8 @@ TDvdDecoder* TDvdPlayback::DecoderFor(std::unique_ptr<TDvdDecoder>& decoder, TDv
     if (unsupported_.contains(kind)) return nullptr;
     try {
         decoder = std::make_unique<TDvdDecoder>(kind);
+        // The palette comes with the program chain, before its first subpicture.
+        if (kind == TDvdStreamKind::Subpicture && discPaletteKnown_) decoder->SetPalette(discPalette_);
     } catch (const Exception&) {
         // The FFmpeg libraries decode no such stream: it is left out.
         unsupported_.insert(kind);
@@ -372,6 +421,9 @@ void TDvdPlayback::QueuePicture(AVFrame* frame) {
 
 void TDvdPlayback::KeepSubpicture(AVSubtitle& subpicture, int64_t pts) {
     const double time = pts == AV_NOPTS_VALUE || !offsetKnown_ ? pictureEnd_ : TimeLineSeconds(pts);
+    // A subpicture without a stop command (a menu's, as a rule) shows until the next one.
+    if (subpicture.end_display_time <= subpicture.start_display_time)
+        subpicture.end_display_time = std::numeric_limits<uint32_t>::max();
     SubtitlePaletteToYuv(subpicture);
     shownSubpictures_.push_back(std::make_unique<TFFSubtitle>(subpicture, time));
 }
@@ -385,13 +437,20 @@ void TDvdPlayback::BlendSubpictures(uint8_t* picture, double start) {
         }
         const TFFSubtitle& subpicture = *shownSubpictures_.front();
         switch (JudgeSubtitle(subpicture.ShowTime(), subpicture.HideTime(), start)) {
-        case TSubtitleVerdict::Show:
+        case TSubtitleVerdict::Show: {
+            TDvdButtonHighlight button;
+            const bool highlighted = machine_->ChosenButtonHighlight(button);
             for (unsigned i = 0; i < subpicture.Subtitle().num_rects; ++i) {
                 const AVSubtitleRect& rect = *subpicture.Subtitle().rects[i];
-                if (subpicturesShown_ || (rect.flags & AV_SUBTITLE_FLAG_FORCED))
-                    BlendYv12(picture, width_, height_, SubtitleRectOf(rect));
+                if (!subpicturesShown_ && !(rect.flags & AV_SUBTITLE_FLAG_FORCED)) continue;
+                const TSubtitleRect drawn = SubtitleRectOf(rect);
+                if (highlighted && drawn.palette && rect.nb_colors == 4 && Overlaps(drawn, button))
+                    BlendYv12(picture, width_, height_, THighlightedRect(drawn, button, discPalette_).Rect());
+                else
+                    BlendYv12(picture, width_, height_, drawn);
             }
             return;
+        }
         case TSubtitleVerdict::Wait: return;
         case TSubtitleVerdict::Drop: shownSubpictures_.pop_front(); break;
         }

@@ -134,6 +134,9 @@ private:
     const double frameSeconds_;
     TDvdPlaybackOutputs out_;
     uint8_t block_[2048];
+    // The subpictures' palette as the disc last gave it, 0x00YYCrCb.
+    uint32_t discPalette_[16] = {};
+    bool discPaletteKnown_ = false;
 
     // The navigation's state as last posted.
     DVD_DOMAIN domain_ = DVD_DOMAIN(0);

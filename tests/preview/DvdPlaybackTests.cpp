@@ -325,6 +325,26 @@ TEST_F(DvdPlaybackTest, ShownSubpicturesAreBurntIntoThePicturesTheyCover) {
     EXPECT_GT(clear, 10);
 }
 
+// The menu's subpicture draws nothing of its own: its one button, chosen
+// from the start, shows only through its highlight, white over the button
+// (260-460 x 250-330 of the picture) and nothing beside it.
+TEST_F(DvdPlaybackTest, TheChosenMenuButtonShowsItsHighlight) {
+    Render(TestDvdMenuFolder());
+    ASSERT_TRUE(host_.Play());
+    ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
+    ASSERT_TRUE(WaitUntil([&] { return pictures_->Records().size() >= 5; }));
+    const std::vector<uint8_t> picture = pictures_->Records().back().bytes;
+    auto luma = [&](int left, int top, int right, int bottom) {
+        int sum = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) sum += picture[size_t(y) * 720 + size_t(x)];
+        return sum / ((right - left) * (bottom - top));
+    };
+    EXPECT_GE(luma(270, 260, 450, 320), 220) << "the button";
+    EXPECT_LT(luma(40, 260, 220, 320), 200) << "left of it";
+    EXPECT_LT(luma(270, 350, 450, 400), 200) << "below it";
+}
+
 // Without a first-play program the machine starts in the video manager's menu
 // (libdvdnav's machine still names its domain first play there).
 TEST_F(DvdPlaybackTest, ADiscWithoutAFirstPlayProgramSaysSoAndOpensItsMenu) {
