@@ -217,55 +217,46 @@ function(ostrel_add_tests target)
 endfunction()
 
 # ostrel_register_tests(<target> <shards> <cost> <serial>)
-# A test program runs whole in one process: its tests in order, split into
-# <shards> parts (GoogleTest's sharding) that run side by side when the
-# program is long. A second entry, labelled "shuffled", runs the program once
-# more in a random order, in the same shards; GoogleTest prints the seed
-# ("Randomizing tests' orders with a seed of N"), which --gtest_random_seed=N
-# replays. <cost> is about the seconds a whole run takes: CTest starts the
-# costly entries first, also on a fresh build that has no timings of its own.
-# The tests <serial> filters out run in an entry "<target>.serial" alone.
+# A test program runs whole in one process, its tests in a random order
+# (GoogleTest prints the seed, "Randomizing tests' orders with a seed of N",
+# which --gtest_random_seed=N replays), split into <shards> parts
+# (GoogleTest's sharding) that run side by side when the program is long.
+# <cost> is about the seconds a whole run takes: CTest starts the costly
+# entries first, also on a fresh build that has no timings of its own. The
+# tests <serial> filters out run in an entry "<target>.serial" alone.
 function(ostrel_register_tests target shards cost serial)
   set(environment "QT_QPA_PLATFORM=offscreen;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   math(EXPR part_cost "${cost} / ${shards}")
   set(filter)
   if(serial)
     set(filter "--gtest_filter=-${serial}")
-    add_test(NAME ${target}.serial COMMAND ${target} "--gtest_filter=${serial}")
+    add_test(NAME ${target}.serial COMMAND ${target} --gtest_shuffle "--gtest_filter=${serial}")
     # The highest cost puts it first, before there is anything to wait for.
     set_tests_properties(${target}.serial PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600 RUN_SERIAL TRUE
                          COST 100000 LABELS serial)
   endif()
   if(shards EQUAL 1)
-    add_test(NAME ${target} COMMAND ${target} ${filter})
-    add_test(NAME ${target}.shuffled COMMAND ${target} --gtest_shuffle ${filter})
-    set_tests_properties(${target} ${target}.shuffled PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1200
-                         COST ${cost})
-    set_tests_properties(${target}.shuffled PROPERTIES LABELS shuffled)
+    add_test(NAME ${target} COMMAND ${target} --gtest_shuffle ${filter})
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1200 COST ${cost})
   else()
     math(EXPR last "${shards} - 1")
     foreach(index RANGE ${last})
-      add_test(NAME ${target}.${index} COMMAND ${target} ${filter})
-      add_test(NAME ${target}.shuffled.${index} COMMAND ${target} --gtest_shuffle ${filter})
-      set_tests_properties(${target}.${index} ${target}.shuffled.${index} PROPERTIES TIMEOUT 1200 COST ${part_cost}
+      add_test(NAME ${target}.${index} COMMAND ${target} --gtest_shuffle ${filter})
+      set_tests_properties(${target}.${index} PROPERTIES TIMEOUT 1200 COST ${part_cost}
                            ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
-      set_tests_properties(${target}.shuffled.${index} PROPERTIES LABELS shuffled)
     endforeach()
   endif()
 endfunction()
 
 # ostrel_register_xvfb_tests(<target> <cost>)
 # A test program that talks to other programs through the X server (Qt's xcb
-# platform) runs whole, in order and shuffled, each time on a fresh Xvfb
-# server of its own; both entries are labelled "xvfb" (<cost> as above).
+# platform) runs whole and shuffled on a fresh Xvfb server of its own,
+# labelled "xvfb" (<cost> as above).
 function(ostrel_register_xvfb_tests target cost)
   set(environment "QT_QPA_PLATFORM=xcb;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   set(server xvfb-run -a -s "-screen 0 1024x640x24")
-  add_test(NAME ${target} COMMAND ${server} $<TARGET_FILE:${target}>)
+  add_test(NAME ${target} COMMAND ${server} $<TARGET_FILE:${target}> --gtest_shuffle)
   set_tests_properties(${target} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600 LABELS xvfb COST ${cost})
-  add_test(NAME ${target}.shuffled COMMAND ${server} $<TARGET_FILE:${target}> --gtest_shuffle)
-  set_tests_properties(${target}.shuffled PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600 LABELS "xvfb;shuffled"
-                       COST ${cost})
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake)
