@@ -314,28 +314,40 @@ void TPresenterWindow::Apply(const TTopLevelState& state) {
                                                        : Qt::WindowNoState;
     if (states != windowStates()) setWindowStates(states);
     const bool visible = state.visible && (minimized || !rect_.isEmpty());
-    if (visible && !isVisible()) reported_ = geometry();
     if (visible != isVisible()) setVisible(visible);
 }
 
-void TPresenterWindow::RequestGeometry(const QRect& r) {
-    if (requested_.size() == kRequestsRemembered) requested_.erase(requested_.begin());
-    requested_.push_back(r);
-    setGeometry(r);
+namespace {
+
+template <typename TValue>
+void RememberRequest(std::vector<TValue>& asked, const TValue& value, size_t most) {
+    if (!asked.empty() && asked.back() == value) return;
+    if (asked.size() == most) asked.erase(asked.begin());
+    asked.push_back(value);
 }
 
-bool TPresenterWindow::ReportsSupersededRequest(const QRect& now) {
-    const auto asked = std::find(requested_.begin(), requested_.end(), now);
-    if (asked == requested_.end()) {
-        // Not ours: the window manager's own move, or the user's.
-        requested_.clear();
+// Whether Reported is a value asked for before a later, different request of
+// ours: the window system's late answer, whose newer one is yet to come. The
+// same value may be reported more than once (the server's notice and the
+// window manager's): it stays until a later one is reported. A value never
+// asked for is the window manager's own or the user's.
+template <typename TValue>
+bool SupersededRequest(std::vector<TValue>& asked, const TValue& reported) {
+    const auto found = std::find(asked.begin(), asked.end(), reported);
+    if (found == asked.end()) {
+        asked.clear();
         return false;
     }
-    // The same geometry may be reported more than once (the server's notice
-    // and the window manager's): it stays until a later one is reported.
-    const bool superseded = asked + 1 != requested_.end();
-    requested_.erase(requested_.begin(), asked);
-    return superseded;
+    asked.erase(asked.begin(), found);
+    return asked.size() > 1;
+}
+
+} // namespace
+
+void TPresenterWindow::RequestGeometry(const QRect& r) {
+    RememberRequest(requestedPlaces_, r.topLeft(), kRequestsRemembered);
+    RememberRequest(requestedSizes_, r.size(), kRequestsRemembered);
+    setGeometry(r);
 }
 
 // The window manager's frame around a form, known once it was shown.
@@ -367,14 +379,16 @@ bool TPresenterWindow::event(QEvent* event) {
     case QEvent::Expose:
         Expose();
         return true;
-    case QEvent::Move:
-        reported_.moveTopLeft(static_cast<QMoveEvent*>(event)->pos());
-        GeometryChanged();
+    case QEvent::Move: {
+        const QPoint place = static_cast<QMoveEvent*>(event)->pos();
+        GeometryChanged(&place, nullptr);
         return QWindow::event(event);
-    case QEvent::Resize:
-        reported_.setSize(static_cast<QResizeEvent*>(event)->size());
-        GeometryChanged();
+    }
+    case QEvent::Resize: {
+        const QSize size = static_cast<QResizeEvent*>(event)->size();
+        GeometryChanged(nullptr, &size);
         return QWindow::event(event);
+    }
     case QEvent::WindowStateChange:
         StateChanged();
         return QWindow::event(event);
@@ -446,9 +460,9 @@ bool TPresenterWindow::event(QEvent* event) {
     }
 }
 
-void TPresenterWindow::GeometryChanged() {
+void TPresenterWindow::GeometryChanged(const QPoint* place, const QSize* size) {
     if (style_ & WS_MINIMIZE || !isVisible()) return;
-    const QRect now = reported_;
+    const QRect now = geometry();
     // A window manager may say a window is restored before it frames it so
     // (openbox sets the state, then the restored frame's extents): a place
     // chosen in the maximised frame is chosen again in the restored one.
@@ -460,10 +474,14 @@ void TPresenterWindow::GeometryChanged() {
             return;
         }
     }
-    if (ReportsSupersededRequest(now) || now == rect_) return;
-    const HWND hwnd = hwnd_;
-    if (now.topLeft() != rect_.topLeft()) DesktopMoveWindow(hwnd, POINT{now.x(), now.y()});
-    if (hwnd_ && now.size() != rect_.size()) DesktopResizeWindow(hwnd, SIZE{now.width(), now.height()});
+    // A report older than what Qt knows now (a request of ours made since,
+    // or a later report still queued) is followed by the newer one; so is
+    // the late answer to a request we have since replaced.
+    if (place && *place == now.topLeft() && !SupersededRequest(requestedPlaces_, *place) &&
+        *place != rect_.topLeft())
+        DesktopMoveWindow(hwnd_, POINT{place->x(), place->y()});
+    if (hwnd_ && size && *size == now.size() && !SupersededRequest(requestedSizes_, *size) && *size != rect_.size())
+        DesktopResizeWindow(hwnd_, SIZE{size->width(), size->height()});
 }
 
 void TPresenterWindow::StateChanged() {

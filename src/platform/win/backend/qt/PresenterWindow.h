@@ -44,15 +44,14 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // Asks the window system for R, remembering it until it is reported.
+    // Asks the window system for R, remembering its place and size until they
+    // are reported.
     void RequestGeometry(const QRect& r);
-    // Whether Now, reported by the window system, is a geometry we asked for
-    // before a later request of ours: its report is yet to come, and the
-    // window is not moved back meanwhile.
-    bool ReportsSupersededRequest(const QRect& now);
     QMargins FormFrame() const;
     QRect FrameOnWorkArea(const QRect& r, const QMargins& frame) const;
-    void GeometryChanged();
+    // The window system reports a new place or a new size: the window hears of
+    // it unless it is a late answer to a request we have since replaced.
+    void GeometryChanged(const QPoint* place, const QSize* size);
     void StateChanged();
     void Expose();
     void Copy(const TSurface& surface, const QRegion& region);
@@ -87,11 +86,10 @@ private:
     HICON smallIcon_ = nullptr, bigIcon_ = nullptr;
     QRect rect_;              // ours, in screen coordinates
     QMargins placedIn_;       // the frame the window was last placed in
-    // Geometries asked for and not yet reported, oldest first; a window manager
-    // that never answers leaves no more than a few.
+    // Places and sizes asked for and not yet reported, oldest first (Qt
+    // reports them in events of their own); a window manager that never
+    // answers leaves no more than a few.
     static constexpr size_t kRequestsRemembered = 8;
-    std::vector<QRect> requested_;
-    // The geometry as the window system last reported it. Qt's own geometry
-    // is already the one asked for before the report comes.
-    QRect reported_;
+    std::vector<QPoint> requestedPlaces_;
+    std::vector<QSize> requestedSizes_;
 };
