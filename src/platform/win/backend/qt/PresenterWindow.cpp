@@ -463,6 +463,9 @@ bool TPresenterWindow::event(QEvent* event) {
 void TPresenterWindow::GeometryChanged(const QPoint* place, const QSize* size) {
     if (style_ & WS_MINIMIZE || !isVisible()) return;
     const QRect now = geometry();
+    // A report older than Qt's geometry (a request of ours made since, or a
+    // later report still queued) is followed by the newer one.
+    if ((place && *place != now.topLeft()) || (size && *size != now.size())) return;
     // A window manager may say a window is restored before it frames it so
     // (openbox sets the state, then the restored frame's extents): a place
     // chosen in the maximised frame is chosen again in the restored one.
@@ -474,14 +477,12 @@ void TPresenterWindow::GeometryChanged(const QPoint* place, const QSize* size) {
             return;
         }
     }
-    // A report older than what Qt knows now (a request of ours made since,
-    // or a later report still queued) is followed by the newer one; so is
-    // the late answer to a request we have since replaced.
-    if (place && *place == now.topLeft() && !SupersededRequest(requestedPlaces_, *place) &&
-        *place != rect_.topLeft())
-        DesktopMoveWindow(hwnd_, POINT{place->x(), place->y()});
-    if (hwnd_ && size && *size == now.size() && !SupersededRequest(requestedSizes_, *size) && *size != rect_.size())
-        DesktopResizeWindow(hwnd_, SIZE{size->width(), size->height()});
+    // So is the late answer to a request we have since replaced.
+    const bool moved = !SupersededRequest(requestedPlaces_, now.topLeft()) && now.topLeft() != rect_.topLeft();
+    const bool sized = !SupersededRequest(requestedSizes_, now.size()) && now.size() != rect_.size();
+    const HWND hwnd = hwnd_;
+    if (moved) DesktopMoveWindow(hwnd, POINT{now.x(), now.y()});
+    if (hwnd_ && sized) DesktopResizeWindow(hwnd, SIZE{now.width(), now.height()});
 }
 
 void TPresenterWindow::StateChanged() {

@@ -49,8 +49,9 @@ private:
     void RequestGeometry(const QRect& r);
     QMargins FormFrame() const;
     QRect FrameOnWorkArea(const QRect& r, const QMargins& frame) const;
-    // The window system reports a new place or a new size: the window hears of
-    // it unless it is a late answer to a request we have since replaced.
+    // The window system reports a new place or a new size (the event's own):
+    // the window hears of Qt's geometry unless the report is older than it or
+    // the late answer to a request we have since replaced.
     void GeometryChanged(const QPoint* place, const QSize* size);
     void StateChanged();
     void Expose();
