@@ -9,12 +9,14 @@
 #include "ProcessStatus.h"
 #include "TaskFixture.h"
 #include "app/tasks/FinishAlert.h"
+#include "app/tasks/RunFailureNotice.h"
 #include "app/tasks/TaskStore.h"
 #include "app/tasks/Tasks.h"
 #include "controls/XcDesktopAlertForm.h"
 #include "engine/AVConverter.h"
 #include "engine/AVProfileList.h"
 #include "engine/AVUtils.h"
+#include "engine/CodecThreads.h"
 #include "engine/OutputNames.h"
 #include "engine/StreamProtocol.h"
 #include "engine/TestMedia.h"
@@ -583,6 +585,25 @@ TEST_F(TaskRunner, ABatchsFailuresAreToldInOneBoxNamingEachSource) {
     const String& box = shell_.boxes.Boxes[0].Text;
     EXPECT_TRUE(box.starts_with(u"5 个任务转换失败：\n")) << box.ToUtf8();
     for (const String& source : sources) EXPECT_GT(Pos(u"\n" + source + u"\n", box), 0) << source.ToUtf8();
+}
+
+// Failures not yet told when their data module goes (conversions still ran)
+// go with it: the next module's box names its own failures only.
+TEST(RunFailureNotice, FailuresUntoldWhenTheirModuleGoesAreNotToldByTheNext) {
+    struct TRunningConversion {
+        TRunningConversion() { CountRunningConversion(true); }
+        ~TRunningConversion() { CountRunningConversion(false); }
+    };
+    {
+        const TRunningConversion running;
+        TShellTasks earlier;
+        TellRunFailure(u"/earlier.nut", u"earlier cause");
+        EXPECT_TRUE(earlier.boxes.Boxes.empty());
+    }
+    TShellTasks later;
+    TellRunFailure(u"/later.nut", u"later cause");
+    ASSERT_TRUE(PumpUntil([&] { return !later.boxes.Boxes.empty(); }));
+    EXPECT_EQ(later.boxes.Boxes[0].Text, String(u"转换失败：/later.nut\nlater cause"));
 }
 
 // A run that fails as its encoders are set up, before any report, shows the

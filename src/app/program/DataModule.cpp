@@ -10,6 +10,7 @@
 #include "app/shared/MenuItems.h"
 #include "app/shared/MessageBoxes.h"
 #include "app/tasks/KeptWrites.h"
+#include "app/tasks/RunFailureNotice.h"
 #include "app/tasks/TaskDatabase.h"
 #include "engine/AVProfileList.h"
 #include "engine/BuiltinProfiles.h"
@@ -56,6 +57,7 @@ String ProfilesFileName() { return ConfigFolder() + u"Profiles.ini"; }
 TdmGlobal::TdmGlobal(TComponent* owner)
     : TDataModule(owner),
       keptWrites_(std::make_unique<TKeptWrites>(dbConfig_, ExpandFileName(TaskDatabaseFileName()))),
+      runFailures_(std::make_unique<TRunFailureNotice>()),
       profileList_(new TAVProfileList(this)),
       appStoreage_(new TXcAppRegistryStorage(this)),
       ilExplorer_(new TImageList(this, 16, 16)),

@@ -17,6 +17,7 @@ class TImageList;
 class TPopupMenu;
 class TExplorerActions;
 class TKeptWrites;
+class TRunFailureNotice;
 class TXcAppRegistryStorage;
 
 class TdmGlobal : public TDataModule {
@@ -52,6 +53,8 @@ public:
     TASQLite3Table& tblConfig() noexcept { return tblConfig_; }
     // The writes that wait for the store (locked by another program, or full), written when it allows.
     TKeptWrites& KeptWrites() noexcept { return *keptWrites_; }
+    // The runs that failed, told together once no conversion runs; untold ones go with the module.
+    TRunFailureNotice& RunFailures() noexcept { return *runFailures_; }
     TAVProfileList* profileList() const noexcept { return profileList_; }
     TXcAppRegistryStorage* appStoreage() const noexcept { return appStoreage_; }
     TImageList* ilExplorer() const noexcept { return ilExplorer_; }
@@ -76,6 +79,7 @@ private:
     TASQLite3Query qryConfig_;
     TASQLite3Table tblConfig_;
     std::unique_ptr<TKeptWrites> keptWrites_;
+    std::unique_ptr<TRunFailureNotice> runFailures_;
     TAVProfileList* profileList_;
     TXcAppRegistryStorage* appStoreage_;
     TImageList* ilExplorer_;

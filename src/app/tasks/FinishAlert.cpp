@@ -3,9 +3,6 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
-#include <utility>
 #include <vector>
 
 #include "app/program/DataModule.h"
@@ -18,7 +15,6 @@
 #include "engine/CodecThreads.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
-#include "platform/rtl/Threads.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/graphics/Bitmap.h"
@@ -29,63 +25,6 @@
 RTL_PUBLISHED_NONE(TAVDesktopAlert);
 
 namespace {
-
-// How often the watcher of failures that wait looks whether conversions still run.
-constexpr auto kFailureLook = std::chrono::milliseconds(50);
-// The failures one box names; the rest are counted.
-constexpr size_t kNamedFailures = 10;
-
-// The failures not told yet (GUI thread), and the thread that waits until no
-// conversion runs or waits, then has them told.
-struct TRunFailures {
-    std::vector<std::pair<String, String>> untold;
-    bool watched = false;
-    bool telling = false;
-    std::jthread watcher;
-};
-
-TRunFailures& RunFailures() {
-    static TRunFailures failures;
-    return failures;
-}
-
-String FailuresText(const std::vector<std::pair<String, String>>& failures) {
-    if (failures.size() == 1) return Format("转换失败：%s\n%s", {failures[0].first, failures[0].second});
-    String text = Format("%d 个任务转换失败：", {static_cast<int>(failures.size())});
-    for (size_t i = 0; i < failures.size() && i < kNamedFailures; ++i)
-        text += u"\n" + failures[i].first + u"\n    " + failures[i].second;
-    if (failures.size() > kNamedFailures)
-        text += Format("\n另有 %d 个任务转换失败。", {static_cast<int>(failures.size() - kNamedFailures)});
-    return text;
-}
-
-void TellUntoldFailures();
-
-void WatchUntilNoConversionRuns() {
-    TRunFailures& failures = RunFailures();
-    if (std::exchange(failures.watched, true)) return;
-    failures.watcher = std::jthread([](std::stop_token stop) {
-        while (RunningConversions() > 0) {
-            if (stop.stop_requested()) return;
-            std::this_thread::sleep_for(kFailureLook);
-        }
-        TThread::Queue(nullptr, [] { TellUntoldFailures(); });
-    });
-}
-
-void TellUntoldFailures() {
-    TRunFailures& failures = RunFailures();
-    failures.watched = false;
-    if (failures.untold.empty() || failures.telling) return;
-    // A conversion started meanwhile: its failure is told with these.
-    if (RunningConversions() > 0) return WatchUntilNoConversionRuns();
-    const auto told = std::exchange(failures.untold, {});
-    failures.telling = true;
-    ShowError(FailuresText(told));
-    failures.telling = false;
-    // Failures that came while the box was up.
-    if (!failures.untold.empty()) WatchUntilNoConversionRuns();
-}
 
 constexpr int kAlertButtonWidth = 60;
 constexpr int kAlertButtonHeight = 23;
@@ -214,11 +153,6 @@ void TAVDesktopAlert::CloseAlert() {
     TXcFormDesktopAlert* form = AlertForm();
     TCloseAction action = TCloseAction::caFree;
     if (form->OnClose) form->OnClose(form, action);
-}
-
-void TellRunFailure(const String& source, const String& cause) {
-    RunFailures().untold.emplace_back(source, cause);
-    WatchUntilNoConversionRuns();
 }
 
 TAVDesktopAlert* ShowFinishAlert(const String& targetFile) {

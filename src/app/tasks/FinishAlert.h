@@ -1,7 +1,7 @@
 #pragma once
 // The desktop alert that names a converted file when its task has finished:
 // clicking the message or "Folder" shows the file in its folder, "Close"
-// closes the alert. And the box that tells the runs that failed.
+// closes the alert.
 
 #include "controls/XcDesktopAlert.h"
 
@@ -50,9 +50,3 @@ private:
 // closes, or goes with the application's components. The oldest alerts close
 // when the stack would outgrow the work area's height.
 TAVDesktopAlert* ShowFinishAlert(const String& targetFile);
-
-// Tells the user that the run of Source failed with Cause. A failure that
-// comes while conversions still run or wait for a slot waits for them, so
-// that the failures of a batch are told together in one box, which names
-// each source with its cause (the first few, and how many more).
-void TellRunFailure(const String& source, const String& cause);

@@ -9,6 +9,7 @@
 #include "app/shared/MessageBoxes.h"
 #include "app/shared/SameFile.h"
 #include "app/tasks/FinishAlert.h"
+#include "app/tasks/RunFailureNotice.h"
 #include "app/tasks/NodeObjectTrees.h"
 #include "app/tasks/TaskCells.h"
 #include "app/tasks/TaskDatabase.h"
