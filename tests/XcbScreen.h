@@ -13,9 +13,10 @@
 
 #include "platform/win/backend/qttest/OffscreenDesktop.h"
 
-// Settles both event loops until Done holds, for at most five seconds.
+// Settles both event loops until Done holds. The deadline only ends a wait
+// for what never comes: a loaded machine may take seconds to deliver an event.
 inline bool SettleUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     for (;;) {
         SettleDesktop();
         if (done()) return true;

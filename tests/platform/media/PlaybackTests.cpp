@@ -32,8 +32,9 @@ LRESULT PlaybackWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+// The deadline only ends a wait for what never comes.
 bool WaitForTrue(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -133,10 +134,12 @@ TEST_F(PlaybackTest, PlaysOnTheManualClockAndTellsTheWindowOfCompletion) {
     ASSERT_EQ(graph_->Run(), S_OK);
     int lastIndex = 0;
     bool complete = false;
+    // Each picture is waited for as soon as its time has come: the clock moves
+    // on only once it is drawn, so no picture is late however slow its thread.
     for (int step = 0; step < 60 && !complete; ++step) {
         clock.Advance(10);
-        const int due = std::min(4, (step + 1) * 10 / 40);
-        ASSERT_TRUE(WaitForTrue([&] { return video_->FramesDrawn() >= due; }));
+        const int due = std::min(frames_ - 1, (step + 1) * 10 / 40);
+        ASSERT_TRUE(WaitForTrue([&] { return video_->FramesDrawn() > due; }));
         const int shown = ShownIndex();
         EXPECT_GE(shown, lastIndex);
         EXPECT_LE(shown, due) << "a frame shown before its time";

@@ -71,14 +71,14 @@ protected:
     void DragTree(TPoint from, TPoint to) {
         const TPoint start = tree->ClientToScreen(from);
         Xdotool({"mousemove", "--sync", std::to_string(start.X), std::to_string(start.Y), "mousedown", "1"});
-        SettleUntil([&] { return !steps.empty(); });
+        ASSERT_TRUE(SettleUntil([&] { return !steps.empty(); })) << "the press started no dock drag";
         for (int i = 1; i <= 4; ++i) {
             const int x = start.X + (to.X - start.X) * i / 4, y = start.Y + (to.Y - start.Y) * i / 4;
             Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
             SettleDesktop();
         }
         Xdotool({"mouseup", "1"});
-        SettleUntil([&] { return steps.size() >= 2; });
+        ASSERT_TRUE(SettleUntil([&] { return steps.size() >= 2; })) << "the release ended no dock drag";
     }
 
     std::unique_ptr<TForm> form_;
@@ -129,7 +129,7 @@ TEST_F(TreeDock, DroppedOverTheBareDesktopTheTreeFloatsInAWindowOfItsOwn) {
 TEST_F(TreeDock, AClickLeavesTheTreeWhereItWas) {
     const TPoint grip = tree->ClientToScreen({50, 40});
     Xdotool({"mousemove", "--sync", std::to_string(grip.X), std::to_string(grip.Y), "click", "1"});
-    SettleUntil([&] { return steps.size() >= 2; });
+    ASSERT_TRUE(SettleUntil([&] { return steps.size() >= 2; }));
     EXPECT_EQ(steps, (std::vector<std::string>{"start", "end on none 0,0"}));
     EXPECT_EQ(tree->Parent(), form_.get());
     EXPECT_EQ(tree->BoundsRect(), TRect(10, 10, 210, 160));
