@@ -70,7 +70,9 @@ void TTranscoder::Run() {
             host_.Faulted(Fmt("Error while transcoding: %s", AVErrorText(result)));
             break;
         }
-        if (!host_.StepDone()) break;
+        // Once every input is read, the steps left drain the decoders and filters: stopped then, the
+        // run would end with the output it ends with anyway, so it completes.
+        if (!InputsRead() && !host_.StepDone()) break;
         Report(false);
     }
 
@@ -104,6 +106,15 @@ bool TTranscoder::NeedOutput() {
         return true;
     }
     return false;
+}
+
+bool TTranscoder::InputsRead() const {
+    for (const auto& file : run_.inputFiles) {
+        // A reader thread owns its file's I/O context while it runs.
+        const bool atEnd = file->ended || (!file->reader && file->context->pb && avlib::avio_feof(file->context->pb));
+        if (!atEnd) return false;
+    }
+    return true;
 }
 
 TOutputStream* TTranscoder::ChooseOutput() {

@@ -82,6 +82,8 @@ private:
 
     // The loop.
     bool NeedOutput();
+    // Whether every input has been read to its end.
+    bool InputsRead() const;
     TOutputStream* ChooseOutput();
     int Step();
     int TranscodeFromFilter(TTranscodeFilterGraph& graph, TInputStream*& chosen);

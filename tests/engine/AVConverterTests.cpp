@@ -54,6 +54,18 @@ private:
     std::atomic<bool> passed_ = false;
 };
 
+// An in-memory file that tells each read that finds it at its end.
+class TEndTellingStream : public TBytesStream {
+public:
+    using TBytesStream::TBytesStream;
+    int64_t Read(void* buffer, int64_t count) override {
+        const int64_t read = TBytesStream::Read(buffer, count);
+        if (read == 0 && OnEnd) OnEnd();
+        return read;
+    }
+    std::function<void()> OnEnd;
+};
+
 // What a converter raised, from whichever thread.
 struct TRaised {
     std::mutex mutex;
@@ -385,6 +397,27 @@ TEST_P(ConverterTest, ConverterMayStartAgainFromItsCompletionHandler) {
     converter.reset();
     EXPECT_EQ(completions, 2);
     EXPECT_EQ(FreeSlots(*semaphore), 1);
+}
+
+// A stop that comes once the input has been read to its end stops nothing:
+// what is left only drains the codecs, and the run completes.
+TEST_F(ConverterFixture, AStopOnceTheInputIsReadLeavesTheRunComplete) {
+    auto stream = std::make_shared<TEndTellingStream>(ReadFileBytes(source_));
+    const int id = RegisterStream(stream);
+    auto converter = MakeConverter(StreamURL(id), folder_ + "out.nut");
+    std::atomic<bool> stopAsked = false;
+    // Opened (its duration known), the run reads the input from start to end once.
+    stream->OnEnd = [&] {
+        if (converter->Duration() > 0 && !stopAsked.exchange(true)) converter->StopConversion();
+    };
+    bool stoppedRaised = false;
+    converter->OnStopped = [&](TObject*) { stoppedRaised = true; };
+    converter->StartConversion(nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return raised_.completions > 0 || (stoppedRaised && converter->State() == cvIdle); }));
+    EXPECT_TRUE(stopAsked);
+    EXPECT_FALSE(stoppedRaised);
+    EXPECT_EQ(raised_.completions, 1);
+    EXPECT_TRUE(FileExists(folder_ + "out.nut"));
 }
 
 // The run is over, but its completion has not reached the main thread yet.
