@@ -88,9 +88,9 @@ public:
     void PositionReached(double seconds) override {
         if (seconds > converter_.position_) converter_.position_ = seconds;
     }
-    bool StepDone() override {
+    bool StepDone(bool stoppable) override {
         if (converter_.OnProgress) converter_.QueueProgress();
-        if (converter_.HoldWhilePaused()) return true;
+        if (!stoppable || converter_.HoldWhilePaused()) return true;
         converter_.RaiseStopped();
         return false;
     }
@@ -435,7 +435,7 @@ void TAVConverter::Transcode(TConversionRun& run) {
         transcoder.Run();
         // A stopped run keeps what it finished; a failed one leaves nothing.
         if (!failed_) {
-            CommitOutputFiles(run, AskOnOutputTaken(), TellOnOutputCommit());
+            CommitOutputFiles(run, AskOnOutputTaken(), TellOnOutputCommit(), stopped_ ? String() : outputMark_);
             if (!run.outputFiles.empty() && run.outputFiles[0]->stamp) {
                 std::lock_guard lock(errorMutex_);
                 writtenOutput_ = TWrittenOutput{run.outputFiles[0]->name, *run.outputFiles[0]->stamp};

@@ -118,6 +118,11 @@ public:
     // before the file is there.
     TAVOutputCommitEvent OnOutputCommit;
 
+    // What the outputs of a run that completes carry (MarkOutput), set before
+    // the run starts; empty: none. A stopped run's outputs carry no mark.
+    const String& OutputMark() const noexcept { return outputMark_; }
+    void SetOutputMark(const String& value) { outputMark_ = value; }
+
     // A TAVConverterState.
     int State() const noexcept { return state_; }
     // Blocks until the state is idle, or until Stop is requested; whether the
@@ -251,6 +256,7 @@ private:
     mutable std::mutex idleMutex_;
     mutable std::condition_variable_any becameIdle_;
     std::atomic<double> duration_ = 0;
+    String outputMark_;
     std::atomic<double> position_ = 0;
     TRunTime runTime_;
     std::atomic<int64_t> inputSize_ = 0;

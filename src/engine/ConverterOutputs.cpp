@@ -325,7 +325,8 @@ String OutputNameToOpen(int index, const String& name, const TOutputTaken& taken
     }
 }
 
-void CommitOutputFiles(TConversionRun& run, const TOutputTaken& taken, const TOutputCommit& commit) {
+void CommitOutputFiles(TConversionRun& run, const TOutputTaken& taken, const TOutputCommit& commit,
+                       const String& mark) {
     for (size_t index = 0; index < run.outputFiles.size(); ++index) {
         TOutputFile& file = *run.outputFiles[index];
         if (!file.created) continue;
@@ -333,14 +334,19 @@ void CommitOutputFiles(TConversionRun& run, const TOutputTaken& taken, const TOu
         const auto told = [&] {
             if (commit && file.stamp) commit(int(index), file.name, *file.stamp);
         };
+        const auto marked = [&] {
+            if (!mark.IsEmpty() && file.stamp) MarkOutput(file.writtenName, mark, *file.stamp);
+        };
         if (file.writtenName == file.name) {
             file.stamp = OutputStampOf(file.name);
+            marked();
             told();
             file.committed = true;
             continue;
         }
         // Renaming keeps the size and time: the partial file is the run's own.
         file.stamp = OutputStampOf(file.writtenName);
+        marked();
         for (;;) {
             told();
             if (RenameFile(file.writtenName, file.name)) break;

@@ -142,8 +142,10 @@ using TOutputCommit = std::function<void(int index, const String& name, const TO
 // records its stamp. A file that holds the name is replaced only when Taken
 // says so (without Taken: when it held it at the opening). Raises "Could not
 // rename %s to %s: %s" when the file system refuses or a file holds the name
-// that is neither replaced nor moved away from.
-void CommitOutputFiles(TConversionRun& run, const TOutputTaken& taken, const TOutputCommit& commit = nullptr);
+// that is neither replaced nor moved away from. With a Mark, each file
+// carries it (MarkOutput) before it takes its name.
+void CommitOutputFiles(TConversionRun& run, const TOutputTaken& taken, const TOutputCommit& commit = nullptr,
+                       const String& mark = String());
 
 // Opens output FileName: gives the unbound outputs of the complex filter graphs
 // streams of their own, chooses its other streams from the stream maps (or

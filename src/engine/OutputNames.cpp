@@ -1,9 +1,11 @@
 #include "engine/OutputNames.h"
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Files.h"
@@ -39,7 +41,34 @@ std::optional<TOutputStamp> FileStampOf(const String& file) {
     return TOutputStamp{int64_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
+// The attribute a completed output's mark is kept in: "<mark>\n<size>\n<time>".
+constexpr char kOutputMarkAttribute[] = "user.ostrel-converter.output";
+// Longer values are no mark of ours.
+constexpr size_t kMaxMarkBytes = 8192;
+
+std::string MarkValue(const String& mark, const TOutputStamp& stamp) {
+    return mark.ToUtf8() + "\n" + std::to_string(stamp.size) + "\n" + std::to_string(stamp.time);
+}
+
 } // namespace
+
+bool MarkOutput(const String& file, const String& mark, const TOutputStamp& stamp) {
+    const std::string value = MarkValue(mark, stamp);
+    return value.size() <= kMaxMarkBytes &&
+           lsetxattr(file.ToUtf8().c_str(), kOutputMarkAttribute, value.data(), value.size(), 0) == 0;
+}
+
+std::optional<String> OutputMarkOf(const String& file) {
+    std::string value(kMaxMarkBytes, '\0');
+    const ssize_t length = lgetxattr(file.ToUtf8().c_str(), kOutputMarkAttribute, value.data(), value.size());
+    if (length <= 0) return std::nullopt;
+    value.resize(size_t(length));
+    const std::optional<TOutputStamp> stamp = FileStampOf(file);
+    const size_t stampStart = value.rfind('\n', value.rfind('\n') - 1);
+    if (!stamp || stampStart == std::string::npos || value.compare(stampStart, std::string::npos, MarkValue(String(), *stamp)) != 0)
+        return std::nullopt;
+    return String::FromUtf8(value.substr(0, stampStart));
+}
 
 String PartialOutputName(const String& output) {
     return ExtractFilePath(output) + u"." + ExtractFileName(output) + u".part";

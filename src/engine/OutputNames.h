@@ -43,6 +43,14 @@ struct TOutputStamp {
 // None when nothing holds Output's name (or, for a frame pattern, no picture
 // of its sequence exists).
 std::optional<TOutputStamp> OutputStampOf(const String& output);
+// A completed output carries the mark its writer gives it, with its stamp, in
+// an extended attribute of its file: the file tells itself as that writer's
+// own even when nothing else recorded it. Marking is best effort: false where
+// the file system keeps no such attributes.
+bool MarkOutput(const String& file, const String& mark, const TOutputStamp& stamp);
+// The mark File carries while its stamp is still the one marked; none otherwise.
+std::optional<String> OutputMarkOf(const String& file);
+
 // Whether a run writing Output would write over a file: a regular file or a
 // link holds its name, or a picture of its sequence exists (not a folder, a
 // device, or a URL no file is named after).

@@ -70,9 +70,7 @@ void TTranscoder::Run() {
             host_.Faulted(Fmt("Error while transcoding: %s", AVErrorText(result)));
             break;
         }
-        // Once every input is read, the steps left drain the decoders and filters: stopped then, the
-        // run would end with the output it ends with anyway, so it completes.
-        if (!InputsRead() && !host_.StepDone()) break;
+        if (!host_.StepDone(!InputsRead())) break;
         Report(false);
     }
 

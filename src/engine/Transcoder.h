@@ -40,7 +40,10 @@ public:
     // The output time reached, seconds.
     virtual void PositionReached(double seconds) = 0;
     // After each step that made progress: whether to go on (false: stop).
-    virtual bool StepDone() = 0;
+    // Once every input is read (Stoppable false) the steps left only drain the
+    // codecs: a stop then would end with the output the run ends with anyway,
+    // so the run goes on to complete.
+    virtual bool StepDone(bool stoppable) = 0;
     virtual void Reported(int64_t now, const TTranscodeFigures& figures) = 0;
     virtual bool WantsVideoBuffer() = 0;
     // Offers an output picture; whether it was painted on.

@@ -18,6 +18,7 @@
 #include "engine/AVProfileList.h"
 #include "engine/AVProfiles.h"
 #include "engine/BuiltinProfiles.h"
+#include "engine/TestMedia.h"
 #include "engine/OutputNames.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/DataFolder.h"
@@ -698,6 +699,52 @@ std::filesystem::path TaskDatabasePath(const TShellFolders& folders) { return fo
 
 // A file in the database's place that cannot be used is reported with its
 // name and cause, left as it is, and every statement raises.
+// A conversion that completes while the store takes no write (another program
+// holds it, as a full disk refuses it) until the program ends, its records
+// lost, is filed as finished after a restart by the mark its output carries:
+// neither shown failed nor converted again. The box at the end counts the
+// tasks whose records were lost, not their writes.
+TEST(TaskStoreRestart, ACompletedRunWhoseRecordsWereLostIsFiledFinishedByItsOutputsMark) {
+    std::filesystem::path data;
+    String target;
+    int id = 0;
+    {
+        TShellTasks first;
+        data = first.folders.Folder();
+        const String clip = String((data / "clip.nut").string()), output = String((data / "out").string());
+        WriteTestMedia(clip, {VideoTrack(64, 48), AudioTrack(1)}, 10);
+        std::filesystem::create_directories(output.ToUtf8());
+        const auto settings = first.Mp4Settings(clip, output);
+        TSemaphore slot(0, 1, String());
+        TAVTask* task = AddTask(first.root, settings.get(), &slot);
+        ASSERT_NE(task, nullptr);
+        id = task->ID();
+        target = task->Settings()->TargetFile();
+        TChildProcess holder(LockingTheTaskDatabase([](TChildProcess& self) { self.WaitUntilLetGo(); }));
+        ASSERT_EQ(holder.ReadLine(), "locked");
+        slot.Release();
+        ASSERT_TRUE(PumpUntil([&] { return first.root->Tasks().empty(); }));
+        ASSERT_FALSE(first.module.KeptWrites().Empty());
+        first.module.KeptWrites().Finish();
+        ASSERT_EQ(first.boxes.Boxes.size(), 1u);
+        const String& box = first.boxes.Boxes[0].Text;
+        EXPECT_TRUE(box.starts_with(u"任务数据库仍无法写入，1 个任务的记录未能写入：")) << box.ToUtf8();
+        EXPECT_EQ(holder.Finish(), 0);
+    }
+    ASSERT_TRUE(std::filesystem::exists(target.ToUtf8()));
+    const auto written = std::filesystem::file_size(target.ToUtf8());
+
+    TShellTasks second(&data);
+    second.Show(second.root);
+    EXPECT_TRUE(second.root->Tasks().empty()) << "the task is no longer shown unfinished";
+    TASQLite3DB& db = second.module.dbConfig();
+    EXPECT_EQ(db.QueryValue(Format("select Converting from Conversions where ID=%d", {id})), String(u"0"));
+    const String log = db.QueryValue(Format("select Log from Conversions where ID=%d", {id}));
+    EXPECT_GT(Pos(u"转换已完成：" + target, log), 0) << log.ToUtf8();
+    EXPECT_EQ(std::filesystem::file_size(target.ToUtf8()), written);
+    EXPECT_FALSE(std::filesystem::exists(ChangeFileExt(target, u"_1.mp4").ToUtf8()));
+}
+
 TEST(TaskDatabase, AnUnusableFileIsReportedAndEveryStatementRaises) {
     TShellFolders folders;
     std::filesystem::create_directories(TaskDatabasePath(folders));

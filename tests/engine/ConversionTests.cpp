@@ -242,8 +242,8 @@ TEST_F(LongerConversion, StopInTheMiddleLeavesAPlayableShorterFileAndNoCompletio
 }
 
 // However late a stop comes, the run ends one way: stopped, or complete with
-// its file under its name once its last step has passed; either way the
-// converter is free to start again. Stops at every report of a short run, as
+// its file under its name and marked once its last step has passed; either
+// way the converter is free to start again. Stops at every report of a short run, as
 // its commit asks about a file that came to the output's name, as the commit
 // tells of the output (before the file takes its name), and once it is idle.
 TEST_F(Conversion, AStopAtAnyStepOfARunsEndEndsItStoppedOrComplete) {
@@ -266,6 +266,7 @@ TEST_F(Conversion, AStopAtAnyStepOfARunsEndEndsItStoppedOrComplete) {
         events_.Clear();
         DeleteFile(output);
         auto converter = MakeConverter(source, output);
+        converter->SetOutputMark(u"run of 测试");
         int seen = 0;
         // Only here: a worker that waits for the main thread would wait for ever in the idle case.
         if (at == TAt::Report)
@@ -309,6 +310,9 @@ TEST_F(Conversion, AStopAtAnyStepOfARunsEndEndsItStoppedOrComplete) {
             EXPECT_EQ(ExistingOutputFiles(output), std::vector<String>{output});
             ASSERT_TRUE(converter->WrittenOutput());
             EXPECT_EQ(converter->WrittenOutput()->stamp, OutputStampOf(output));
+            EXPECT_EQ(OutputMarkOf(output), String(u"run of 测试"));
+        } else if (FileExists(output)) {
+            EXPECT_FALSE(OutputMarkOf(output)) << "a stopped run's part is not marked complete";
         }
         if (at == TAt::Commit) {
             EXPECT_TRUE(toldBeforeTheName);

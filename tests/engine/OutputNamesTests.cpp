@@ -95,4 +95,26 @@ TEST(OutputNames, ANameIsHeldByAFileALinkOrAPictureAndStampedByThem) {
     EXPECT_GT(sequence.time, OutputStampOf(folder + "seq-001.png").value().time);
 }
 
+// A mark goes with its file (renamed too) while the file keeps the stamp it
+// was marked with; a file changed since, or never marked, carries none.
+TEST(OutputNames, AMarkTellsItsFileWhileTheFileKeepsItsStamp) {
+    const String folder = TestFolder();
+    const String mark = u"7 /数据 folder/av.cfg";
+    std::ofstream((folder + "written.mp4").ToUtf8()) << "12345";
+    ASSERT_TRUE(MarkOutput(folder + "written.mp4", mark, OutputStampOf(folder + "written.mp4").value()));
+    std::filesystem::rename((folder + "written.mp4").ToUtf8(), (folder + "named.mp4").ToUtf8());
+    EXPECT_EQ(OutputMarkOf(folder + "named.mp4"), mark);
+    std::ofstream((folder + "named.mp4").ToUtf8(), std::ios::app) << "6";
+    EXPECT_FALSE(OutputMarkOf(folder + "named.mp4")) << "written to since";
+
+    std::ofstream((folder + "stale.mp4").ToUtf8()) << "12345";
+    const TOutputStamp stale{5, OutputStampOf(folder + "stale.mp4").value().time - 1};
+    ASSERT_TRUE(MarkOutput(folder + "stale.mp4", mark, stale));
+    EXPECT_FALSE(OutputMarkOf(folder + "stale.mp4"));
+
+    std::ofstream((folder + "plain.mp4").ToUtf8()) << "1";
+    EXPECT_FALSE(OutputMarkOf(folder + "plain.mp4"));
+    EXPECT_FALSE(OutputMarkOf(folder + "none.mp4"));
+}
+
 } // namespace

@@ -16,6 +16,12 @@ constexpr uint32_t kRetryIntervalMs = 1000;
 
 } // namespace
 
+int TKeptWrites::TaskCount(const std::deque<TKept>& writes) {
+    std::set<int> tasks;
+    for (const TKept& kept : writes) tasks.insert(kept.task);
+    return static_cast<int>(tasks.size());
+}
+
 TKeptWrites::TKeptWrites(TASQLite3DB& db, String fileName)
     : db_(db), fileName_(std::move(fileName)), retry_(std::make_unique<TTimer>(nullptr)) {
     retry_->SetEnabled(false);
@@ -59,7 +65,8 @@ void TKeptWrites::Keep(TKept kept, const ESQLiteError& cause) {
 void TKeptWrites::TryKept() {
     if (trying_) return;
     trying_ = true;
-    std::vector<String> lost;
+    std::deque<TKept> lost;
+    String lostCause;
     {
         const TScopedBusyTimeout noWait(db_, 0);
         while (!kept_.empty()) {
@@ -71,7 +78,8 @@ void TKeptWrites::TryKept() {
                     cause_ = error.Message();
                     break;
                 }
-                lost.push_back(error.Message());
+                if (lost.empty()) lostCause = error.Message();
+                lost.push_back(std::move(kept_.front()));
             }
             kept_.pop_front();
         }
@@ -81,8 +89,7 @@ void TKeptWrites::TryKept() {
     UpdateNotice();
     // After the loop: the box's own loop may run writes meanwhile.
     if (!lost.empty())
-        ShowError(Format(u"%d 个任务的记录无法写入任务数据库：%s\n%s",
-                         {static_cast<int>(lost.size()), fileName_, lost.front()}));
+        ShowError(Format(u"%d 个任务的记录无法写入任务数据库：%s\n%s", {TaskCount(lost), fileName_, lostCause}));
 }
 
 void TKeptWrites::Finish() {
@@ -92,7 +99,7 @@ void TKeptWrites::Finish() {
             kept_.front().write();
         } catch (const Exception& error) {
             ShowError(Format(u"任务数据库仍无法写入，%d 个任务的记录未能写入：%s\n%s",
-                             {static_cast<int>(kept_.size()), fileName_, error.Message()}));
+                             {TaskCount(kept_), fileName_, error.Message()}));
             kept_.clear();
             break;
         }
@@ -121,12 +128,11 @@ void TKeptWrites::UpdateNotice() {
         if (notice_) notice_->Hide();
         return;
     }
-    std::set<int> tasks;
-    for (const TKept& kept : kept_) tasks.insert(kept.task);
+    const int tasks = TaskCount(kept_);
     String text = Format(causeCode_ == SQLITE_FULL ? u"任务数据库所在的磁盘已满：%s" : u"任务数据库被另一个程序锁定：%s",
                          {fileName_}) +
                   u"\n" + cause_;
-    if (!tasks.empty()) text += Format(u"\n等待写入：%d 个任务的记录", {static_cast<int>(tasks.size())});
+    if (tasks > 0) text += Format(u"\n等待写入：%d 个任务的记录", {tasks});
     for (const auto& [who, what] : others_) text += u"\n" + what;
     text += u"\n能够写入时即自动写入。";
     if (!notice_) notice_ = MakeStoreWaitNotice();

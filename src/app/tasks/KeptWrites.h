@@ -50,6 +50,8 @@ private:
         std::function<void()> write;
     };
 
+    // The tasks Writes change.
+    static int TaskCount(const std::deque<TKept>& writes);
     // Runs the kept writes in order until one finds the store locked or full.
     void TryKept();
     void Keep(TKept kept, const ESQLiteError& cause);

@@ -9,8 +9,8 @@
 #include "app/shared/MessageBoxes.h"
 #include "app/shared/SameFile.h"
 #include "app/tasks/FinishAlert.h"
-#include "app/tasks/RunFailureNotice.h"
 #include "app/tasks/NodeObjectTrees.h"
+#include "app/tasks/RunFailureNotice.h"
 #include "app/tasks/TaskCells.h"
 #include "app/tasks/TaskDatabase.h"
 #include "app/tasks/TaskStore.h"
@@ -354,6 +354,7 @@ void TAVTask::Start(TSemaphore* slotSemaphore) {
     converter.OutputFiles()->Clear();
     converter.OutputFiles()->Add(OutputClearOfOthersFiles(output));
     converter.SetConvertOptions(Settings()->ConvertOptions());
+    converter.SetOutputMark(OutputMark());
     busy_ = true;
     HoldTarget();
     ++runNumber_;
@@ -630,21 +631,16 @@ void TAVTask::TakeUpLastRun() {
     const bool partialLeft = !partial.IsEmpty() && FileExists(partial);
     if (!partial.IsEmpty()) DeleteFileQuietly(partial);
     const TAVLastRun lastRun = settings.LastRun();
+    if (lastRun == lrCommitted && OwnsOutput(target)) return FileFinishedBeforeRestart(target);
+    if (const std::optional<String> marked = MarkedOutput()) {
+        settings.SetTargetFile(*marked);
+        settings.SetTargetFolder(String());
+        if (const std::optional<TOutputStamp> stamp = OutputStampOf(*marked))
+            SetWrittenOutput(settings, *marked, *stamp);
+        return FileFinishedBeforeRestart(*marked);
+    }
     if (lastRun == lrStopped) {
         status_ = stStopped;
-        return;
-    }
-    if (lastRun == lrCommitted && OwnsOutput(target)) {
-        AppendLogLine(Format("转换已完成：%s（程序在记录完成之前退出，重新启动后补记）", {target}));
-        settings.SetLastRun(lrNone);
-        try {
-            TPersistentManager::SaveFinishedTask(this);
-        } catch (const std::exception& error) {
-            Application().HandleException(error);
-            return;
-        }
-        logUnstored_ = false;
-        LeaveList();
         return;
     }
     if (lastRun == lrNone && !partialLeft) return;
@@ -652,6 +648,44 @@ void TAVTask::TakeUpLastRun() {
     settings.SetLastRun(lrNone);
     StoreSettings();
     StoreLog();
+}
+
+void TAVTask::FileFinishedBeforeRestart(const String& target) {
+    AppendLogLine(Format("转换已完成：%s（程序在记录完成之前退出，重新启动后补记）", {target}));
+    Settings()->SetLastRun(lrNone);
+    try {
+        TPersistentManager::SaveFinishedTask(this);
+    } catch (const std::exception& error) {
+        Application().HandleException(error);
+        return;
+    }
+    logUnstored_ = false;
+    LeaveList();
+}
+
+String TAVTask::OutputMark() const {
+    return id_ == 0 ? String() : Format("%d %s", {id_, ExpandFileName(TaskDatabaseFileName())});
+}
+
+std::optional<String> TAVTask::MarkedOutput() const {
+    const TConversionSettings& settings = *Settings();
+    const String mark = OutputMark();
+    String base, suffix;
+    if (Trim(settings.TargetFolder()).IsEmpty()) {
+        base = ChangeFileExt(settings.TargetFile(), String());
+        suffix = ExtractFileExt(settings.TargetFile());
+    } else if (settings.SourceFiles()->Count() > 0) {
+        base = IncludeTrailingPathDelimiter(settings.TargetFolder()) +
+               ChangeFileExt(ExtractFileName(settings.SourceFiles()->Strings(0)), String());
+        suffix = settings.TargetFile();
+    }
+    if (mark.IsEmpty() || Trim(base).IsEmpty()) return std::nullopt;
+    // The names FreeOutputName goes through, while files hold them.
+    for (int n = 0;; ++n) {
+        const String name = n == 0 ? base + suffix : Format("%s_%d%s", {base, n, suffix});
+        if (!OutputNameHeld(name)) return std::nullopt;
+        if (OutputMarkOf(name) == mark) return name;
+    }
 }
 
 void TAVTask::TaskCompleted() {

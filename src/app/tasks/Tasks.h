@@ -12,7 +12,10 @@
 // output's stamp before that output takes its name, stopped. A program that
 // finds a row left under way by none (TakeUpLastRun) files a run whose
 // output is there with its stamp as finished, and says in the log of any
-// other that it was cut off; either way the run's partial file goes.
+// other that it was cut off; either way the run's partial file goes. A run
+// that completes also marks its output as the task's (MarkOutput): a run
+// whose records the store never took (its disk full until the program
+// ended) is filed as finished by that mark, whatever the row records.
 //
 // A task made from a stored row keeps its settings as the row's text (UTF-8),
 // or only the row's ID, and reads them when first needed (a row shown,
@@ -209,6 +212,15 @@ private:
     void OutputTaken(String& name, bool& replace);
     // Makes the first free name after Taken the target, and says so in the log.
     String MoveToFreeName(const String& taken);
+    // What the outputs of the task's completed runs carry: the task and its store.
+    String OutputMark() const;
+    // The output a completed run of the task marked as its own, among the names
+    // its runs take (the target, then the next free names after it); none when
+    // no file there carries the mark.
+    std::optional<String> MarkedOutput() const;
+    // Files a run that ended before the program could record it as finished,
+    // its output Target, and says so in the log.
+    void FileFinishedBeforeRestart(const String& target);
     // Keeps the name and stamp of what the converter's last run wrote.
     void KeepWrittenOutput();
     // The converter's OnOutputCommit: the row records the output the run is
