@@ -90,21 +90,30 @@ TEST(Configuration, ValuesOutsideTheirRangesLoadAsTheDefaultsUntilTheNextSave) {
     }
 }
 
-// Settings files of Chinese systems declare their encoding; the folder names
-// they hold read as written, and the next save writes them in UTF-8.
-TEST(Configuration, FilesInChineseEncodingsReadTheirFolderNames) {
-    const String home = u"/home/\u4F7F\u7528\u8005/\u8F49\u63DB";
-    for (const auto& [encoding, codePage] : {std::pair{"GBK", 936}, {"GB18030", 54936}, {"Big5", 950}}) {
-        SCOPED_TRACE(encoding);
+// Settings files declare their encoding, Chinese systems' files often one of
+// their own, and by any of its names; the folder names they hold read as
+// written, and the next save writes them in UTF-8.
+TEST(Configuration, FilesInDeclaredEncodingsReadTheirFolderNames) {
+    const String chinese = u"/home/\u4F7F\u7528\u8005/\u8F49\u63DB";
+    const struct {
+        const char* encoding;
+        int codePage;
+        String home;
+    } cases[] = {
+        {"GBK", 936, chinese},          {"GB18030", 54936, chinese},   {"Big5", 950, chinese},
+        {"US-ASCII", 20127, u"/home/user"}, {"utf8", CP_UTF8, chinese}, {"latin1", 28591, u"/home/Jos\u00E9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoding);
         const TShellFolders folders;
-        WriteWholeFile(folders.ConfigFile(), std::string("<?xml version=\"1.0\" encoding=\"") + encoding +
-                                                 "\"?>\r\n" + EncodeCodePage(String(SettingsText(home.ToUtf8())), codePage));
+        WriteWholeFile(folders.ConfigFile(), std::string("<?xml version=\"1.0\" encoding=\"") + c.encoding +
+                                                 "\"?>\r\n" + EncodeCodePage(String(SettingsText(c.home.ToUtf8())), c.codePage));
         {
             const TLoadedConfiguration settings;
-            EXPECT_FALSE(settings->LoadError());
-            EXPECT_EQ(settings->OutputFolder(), home + u"/Conversion");
+            EXPECT_FALSE(settings->LoadError()) << settings->LoadError()->ToUtf8();
+            EXPECT_EQ(settings->OutputFolder(), c.home + u"/Conversion");
         }
-        EXPECT_EQ(ReadWholeFile(folders.ConfigFile()), SettingsText(home.ToUtf8()));
+        EXPECT_EQ(ReadWholeFile(folders.ConfigFile()), SettingsText(c.home.ToUtf8()));
         EXPECT_FALSE(std::filesystem::exists(folders.Folder() / "Config" / "Config.Xml.damaged"));
     }
 }

@@ -107,8 +107,12 @@ String TVideoStdFilter::GetFilterString() const {
     if (drawBox_)
         effects.push_back(u"drawbox=x=" + IntToStr(bx_) + u":y=" + IntToStr(by_) + u":w=" + IntToStr(bWidth_) +
                           u":h=" + IntToStr(bHeight_) + u":color=" + FilterOptionValue(bColor_) + u":t=fill");
-    if (rotate_)
+    if (rotate_) {
+        // The rotation's frame is the turned picture's bounding box.
+        const String angle = IntToStr(degree_) + u"*PI/180";
         effects.push_back(degree_ >= 0 && degree_ <= 7 ? u"transpose=" + IntToStr(degree_)
-                                                       : u"rotate=angle=" + IntToStr(degree_) + u"*PI/180");
+                                                       : u"rotate=angle=" + angle + u":ow=rotw(" + angle +
+                                                             u"):oh=roth(" + angle + u")");
+    }
     return JoinVideoFilters(effects);
 }

@@ -120,7 +120,7 @@ public:
     void SetDrawBox(bool value) { drawBox_ = value; }
     // 0 to 7: the transposition of that code (2 turns a picture a quarter
     // counter-clockwise; 4 to 7 turn only a portrait picture); any other
-    // value: degrees clockwise, the picture's size kept.
+    // value: degrees clockwise, in a frame that holds the whole turned picture.
     int Degree() const { return degree_; }
     void SetDegree(int value) { degree_ = value; }
     int BX() const { return bx_; }

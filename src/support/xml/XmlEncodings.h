@@ -3,9 +3,10 @@
 
 #include "platform/rtl/String.h"
 
-// Code page of an encoding name (case-insensitive), 0 when unknown.
+// Code page of an encoding name (case-insensitive; IANA names and aliases, and
+// common labels such as utf8 or latin1), 0 when unknown.
 int CodePageOfName(const String& name);
-// The name of an encoding as the table spells it, or "code page N" for one it lacks.
+// The name of an encoding as messages spell it, or "code page N" for one the table lacks.
 String NameOfCodePage(int codePage);
 // The quoted name after "encoding=" in the data of an xml declaration, empty when there is none.
 String DeclaredEncoding(const String& data);

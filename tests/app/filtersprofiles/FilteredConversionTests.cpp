@@ -50,9 +50,10 @@ protected:
     void TearDown() override { SetAVErrorHandler(nullptr); }
 
     // Two seconds of 320 x 240 at 10 pictures a second, converted through
-    // Effects into raw pictures and read back.
+    // Effects into raw pictures (of the size the picture has, or into a frame
+    // of Width x Height) and read back.
     std::vector<TYuvPicture> Convert(const std::vector<const TAVFilter*>& effects,
-                                     TTestPictures pattern = TTestPictures::Grey) {
+                                     TTestPictures pattern = TTestPictures::Grey, int width = 0, int height = 0) {
         const String source = files_.folder + u"source.nut";
         TTestTrack track = VideoTrack(320, 240, "mpeg4", 10);
         track.pictures = pattern;
@@ -65,6 +66,8 @@ protected:
         converter.OutputFiles()->Add(output);
         converter.ConvertOptions()->VideoOptions()->SetVideoCodecName("rawvideo");
         converter.ConvertOptions()->VideoOptions()->SetPixelFormat(AV_PIX_FMT_YUV420P);
+        converter.ConvertOptions()->VideoOptions()->SetFrameWidth(width);
+        converter.ConvertOptions()->VideoOptions()->SetFrameHeight(height);
         converter.ConvertOptions()->FilterOptions()->SetVideoFilters(JoinVideoFilters(texts));
         bool complete = false;
         converter.OnComplete = [&](TObject*) { complete = true; };
@@ -193,17 +196,45 @@ TEST_F(FilteredConversions, RotationTurnsTheQuarterOrTheDegreesAsked) {
         for (const int x : {8, 24, 40, 200})
             EXPECT_NEAR(quarter[i].At(5, 319 - x).y, plain[i].At(x, 5).y, 8) << i << " " << x;
     }
+    // Degrees clockwise: the frame grows to hold the whole turned picture.
     turn.SetDegree(90);
     const std::vector<TYuvPicture> clockwise = Convert({&turn}, TTestPictures::Numbered);
+    ASSERT_EQ(clockwise.size(), plain.size());
     for (size_t i = 0; i < plain.size(); ++i) {
-        ASSERT_EQ(clockwise[i].width, 320);
-        ASSERT_EQ(clockwise[i].height, 240);
-        // A quarter clockwise in the same frame: the top edge runs down the
-        // right side of the centred picture, the sides outside it black.
-        for (const int x : {48, 72, 104})
-            EXPECT_NEAR(clockwise[i].At(275, x - 40).y, plain[i].At(x, 5).y, 12) << i << " " << x;
-        EXPECT_LT(clockwise[i].At(5, 120).y, 20);
-        EXPECT_LT(clockwise[i].At(314, 120).y, 20);
+        ASSERT_EQ(clockwise[i].width, 240);
+        ASSERT_EQ(clockwise[i].height, 320);
+        // The top edge runs down the right edge, from its first block on.
+        for (const int x : {8, 24, 40, 104, 120, 312})
+            EXPECT_NEAR(clockwise[i].At(234, x).y, plain[i].At(x, 5).y, 12) << i << " " << x;
+    }
+    // A frame of fixed size holds the turned picture scaled to fit, the sides black.
+    const std::vector<TYuvPicture> framed = Convert({&turn}, TTestPictures::Numbered, 320, 240);
+    ASSERT_EQ(framed.size(), plain.size());
+    for (size_t i = 0; i < plain.size(); ++i) {
+        ASSERT_EQ(framed[i].width, 320);
+        ASSERT_EQ(framed[i].height, 240);
+        for (const int x : {8, 24, 40, 104, 120})
+            EXPECT_NEAR(framed[i].At(245, x * 3 / 4).y, plain[i].At(x, 5).y, 12) << i << " " << x;
+        EXPECT_LT(framed[i].At(60, 120).y, 20);
+        EXPECT_LT(framed[i].At(260, 120).y, 20);
+    }
+    // Any angle: the frame is the turned picture's bounding box (397 x 368,
+    // the width cut to the even 396 4:2:0 needs), its corners black.
+    turn.SetDegree(30);
+    const std::vector<TYuvPicture> tilted = Convert({&turn}, TTestPictures::Numbered);
+    ASSERT_EQ(tilted.size(), plain.size());
+    for (size_t i = 0; i < plain.size(); ++i) {
+        ASSERT_EQ(tilted[i].width, 396);
+        ASSERT_EQ(tilted[i].height, 368);
+        // The blocks of the top edge turned about the centre (198.5, 184):
+        // (x, 8) lies at (198.5 + 0.866 (x - 160) + 56, 184 + 0.5 (x - 160) - 97).
+        for (const int x : {8, 56, 120}) {
+            const int turnedX = int(198.5 + 0.866 * (x - 160) + 56), turnedY = int(184 + 0.5 * (x - 160) - 97);
+            EXPECT_NEAR(tilted[i].At(turnedX, turnedY).y, plain[i].At(x, 8).y, 12) << i << " " << x;
+        }
+        EXPECT_NEAR(tilted[i].At(198, 184).y, plain[i].At(160, 120).y, 12) << i;
+        for (const auto& [x, row] : {std::pair{3, 3}, std::pair{392, 3}, std::pair{3, 364}, std::pair{392, 364}})
+            EXPECT_LT(tilted[i].At(x, row).y, 20) << i << " " << x << "," << row;
     }
 }
 

@@ -111,9 +111,10 @@ TEST_F(VideoFilterChains, TheStandardEffectsTurnAsTheirDegreeSays) {
         int width, height;
     };
     // 0 to 7 are transpositions (4 to 7 leave a landscape picture alone);
-    // other values turn inside the same frame.
-    for (const TTurn turn : {TTurn{2, 240, 320}, TTurn{1, 240, 320}, TTurn{5, 320, 240}, TTurn{90, 320, 240},
-                             TTurn{180, 320, 240}, TTurn{-30, 320, 240}}) {
+    // other values are degrees, in a frame that holds the whole turned picture.
+    for (const TTurn turn : {TTurn{2, 240, 320}, TTurn{1, 240, 320}, TTurn{5, 320, 240}, TTurn{90, 240, 320},
+                             TTurn{180, 320, 240}, TTurn{-90, 240, 320}, TTurn{-30, 397, 368}, TTurn{45, 396, 396},
+                             TTurn{360, 320, 240}}) {
         standard.SetDegree(turn.degree);
         const TChainSize size = ConfiguredChainSize(standard.GetFilterString());
         EXPECT_EQ(size.width, turn.width) << turn.degree;

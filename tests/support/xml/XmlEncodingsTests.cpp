@@ -125,10 +125,40 @@ TEST(XmlEncodings, ErrorAfterMultibyteTextReportsCharactersNotBytes) {
     EXPECT_EQ(e.FilePosition, static_cast<int64_t>(head.size()));
 }
 
+// Declarations name encodings by any of their names, in any case; each reads
+// the bytes of the encoding it stands for.
+TEST(XmlEncodings, AliasesReadAsTheEncodingTheyName) {
+    const struct {
+        const char* name;
+        int codePage;
+        std::u16string text;
+    } aliases[] = {
+        {"US-ASCII", 20127, u"plain"},    {"ascii", 20127, u"plain"},        {"ANSI_X3.4-1968", 20127, u"plain"},
+        {"utf8", 65001, u"中😀"},          {"UTF8", 65001, u"中😀"},           {"Utf-8", 65001, u"中😀"},
+        {"latin1", 28591, u"Ñandú"},      {"L1", 28591, u"Ñandú"},           {"ISO_8859-1", 28591, u"Ñandú"},
+        {"ISO-8859-1", 28591, u"Ñandú"},  {"Latin2", 28592, u"Łódź"},        {"cp1251", 1251, u"Привет"},
+        {"Shift_JIS", 932, u"日本語ｱ"},    {"EUC-CN", 936, u"转换"},           {"csGB18030", 54936, u"转换😀"},
+        {"Big-5", 950, u"轉換"},           {"ujis", 51932, u"日本ｱ"},          {"csISO2022JP", 50220, u"日本"},
+    };
+    for (const auto& alias : aliases) {
+        SCOPED_TRACE(alias.name);
+        EXPECT_EQ(CodePageOfName(String::FromUtf8(alias.name)), alias.codePage);
+        const TIntfPtr<IXMLDocument> doc = Parsed(std::string("<?xml version=\"1.0\" encoding=\"") + alias.name +
+                                                  "\"?><r>" + EncodeCodePage(alias.text, alias.codePage) + "</r>");
+        ASSERT_NE(doc->DocumentElement(), nullptr) << doc->LoadError().Reason.ToUtf8();
+        EXPECT_EQ(doc->DocumentElement()->TextContent().Std(), alias.text);
+    }
+    const TIntfPtr<IXMLDocument> doc = Parsed("<?xml version=\"1.0\" encoding=\"ASCII\"?><r>caf\xE9</r>");
+    EXPECT_EQ(doc->LoadError().Reason, u"The input holds bytes that are not valid in the encoding us-ascii.");
+}
+
 TEST(XmlEncodings, NameOutsideTheTableFailsTheLoad) {
-    const std::string text = "<?xml version=\"1.0\" encoding=\"koi8-r\"?><r>\xC3\xA9</r>";
-    TIntfPtr<IXMLDocument> doc = Parsed(text);
-    EXPECT_EQ(doc->DocumentElement(), nullptr);
-    EXPECT_EQ(doc->LoadError().Code, 47);
-    EXPECT_EQ(doc->LoadError().Reason, u"The encoding \"koi8-r\" is not supported.");
+    // Neither part of a name nor several names are one.
+    for (const std::string name : {"koi8-r", "latin", "utf", "utf-8 latin1", "US-ASCII "}) {
+        SCOPED_TRACE(name);
+        TIntfPtr<IXMLDocument> doc = Parsed("<?xml version=\"1.0\" encoding=\"" + name + "\"?><r>a</r>");
+        EXPECT_EQ(doc->DocumentElement(), nullptr);
+        EXPECT_EQ(doc->LoadError().Code, 47);
+        EXPECT_EQ(doc->LoadError().Reason, u"The encoding \"" + String::FromUtf8(name) + u"\" is not supported.");
+    }
 }
