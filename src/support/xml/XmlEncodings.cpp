@@ -53,7 +53,7 @@ constexpr TEncodingNames kEncodings[] = {
 
 // True when Name is one of the words of Names.
 bool HasName(std::u16string_view names, std::u16string_view name) {
-    for (size_t begin = 0; begin <= names.size();) {
+    for (size_t begin = 0; begin < names.size();) {
         const size_t end = std::min(names.find(u' ', begin), names.size());
         if (names.substr(begin, end - begin) == name) return true;
         begin = end + 1;

@@ -153,7 +153,8 @@ TEST(XmlEncodings, AliasesReadAsTheEncodingTheyName) {
 }
 
 TEST(XmlEncodings, NameOutsideTheTableFailsTheLoad) {
-    // Neither part of a name nor several names are one.
+    // Neither part of a name nor several names are one, nor no name.
+    EXPECT_EQ(CodePageOfName(String()), 0);
     for (const std::string name : {"koi8-r", "latin", "utf", "utf-8 latin1", "US-ASCII "}) {
         SCOPED_TRACE(name);
         TIntfPtr<IXMLDocument> doc = Parsed("<?xml version=\"1.0\" encoding=\"" + name + "\"?><r>a</r>");
