@@ -9,6 +9,7 @@
 
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Utf8Lossless.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ std::optional<String> OutputMarkOf(const String& file) {
     const size_t stampStart = value.rfind('\n', value.rfind('\n') - 1);
     if (!stamp || stampStart == std::string::npos || value.compare(stampStart, std::string::npos, MarkValue(String(), *stamp)) != 0)
         return std::nullopt;
-    return String::FromUtf8(value.substr(0, stampStart));
+    return FromUtf8Lossless(std::string_view(value).substr(0, stampStart));
 }
 
 String PartialOutputName(const String& output) {

@@ -493,6 +493,34 @@ TEST_F(TaskRunner, AWaitingTaskCanBeStopped) {
     EXPECT_FALSE(std::filesystem::exists(task->Settings()->TargetFile().ToUtf8()));
 }
 
+// Tasks stopped together, waiting or running, each end stopped with its stop
+// recorded in its row, as one stopped alone does.
+TEST_F(TaskRunner, TasksStoppedTogetherAreEachStoppedAndRecorded) {
+    TSemaphore one(1, 1, String());
+    TAVTask* running = AddLongTask(u"running");
+    std::vector<std::unique_ptr<TConversionSettings>> made;
+    std::vector<TConversionSettings*> settings;
+    for (int i = 0; i < 20; ++i) {
+        made.push_back(Settings(longClip_));
+        settings.push_back(made.back().get());
+    }
+    std::vector<TAVTask*> tasks = AddTasks(shell_.root, settings, &one);
+    ASSERT_EQ(tasks.size(), 20u);
+    tasks.push_back(running);
+    ASSERT_TRUE(Converting(running));
+    StopTasks(tasks);
+    for (TAVTask* task : tasks) {
+        ASSERT_TRUE(WaitEnded(task));
+        EXPECT_EQ(task->Status(), stStopped);
+        const String stored = Column(Format("select ConvertSettings from Conversions where ID=%d", {task->ID()}));
+        TConversionSettings read;
+        TPersistentManager::SettingsFromXml(stored, &read);
+        EXPECT_EQ(read.LastRun(), lrStopped) << task->ID();
+        EXPECT_TRUE(ContainsText(Column(Format("select Log from Conversions where ID=%d", {task->ID()})), u"转换已停止"));
+    }
+    EXPECT_EQ(FreeSlots(one), 1);
+}
+
 TEST_F(TaskRunner, DeletingARunningTaskStopsItAndAFailedOneGoesWithItsFiles) {
     shell_.Show(shell_.root);
     const String source = String((shell_.folders.Folder() / "copy.nut").string());

@@ -172,6 +172,43 @@ TEST_F(TaskStore, AFinishDuringTheLockOfAnotherProcessIsKeptAndFiledOnceItGoes) 
     EXPECT_TRUE(shell_.boxes.Boxes.empty());
 }
 
+// Writes made together reach the store in one transaction: another
+// connection sees none of them until the last is made, then all; with the
+// store locked they are kept, in order, and written once it lets go.
+TEST_F(TaskStore, WritesMadeTogetherAreCommittedAsOne) {
+    std::vector<std::unique_ptr<TConvertingTask>> tasks;
+    for (int i = 0; i < 3; ++i) {
+        tasks.push_back(MakeTask(1));
+        TPersistentManager::InsertTask(tasks.back().get());
+    }
+    TASQLite3DB other;
+    other.SetDatabase(ExpandFileName(TaskDatabaseFileName()));
+    other.SetConnected(true);
+    const auto logged = [&] {
+        return StrToInt(other.QueryValue(u"select count(*) from Conversions where Log like 'a line%'"));
+    };
+    shell_.module.KeptWrites().Together([&] {
+        for (const auto& task : tasks) {
+            task->Log()->Add(u"a line");
+            TPersistentManager::SaveTaskLog(task.get());
+            shell_.module.KeptWrites().Together([&] { TPersistentManager::SaveTaskSettings(task.get()); });
+            EXPECT_EQ(logged(), 0);
+        }
+    });
+    EXPECT_EQ(logged(), 3);
+
+    TChildProcess holder(LockingTheTaskDatabase([](TChildProcess& self) { self.WaitUntilLetGo(); }));
+    ASSERT_EQ(holder.ReadLine(), "locked");
+    shell_.module.KeptWrites().Together([&] {
+        for (const auto& task : tasks) TPersistentManager::SaveFinishedTask(task.get());
+    });
+    EXPECT_FALSE(shell_.module.KeptWrites().Empty());
+    EXPECT_EQ(holder.Finish(), 0);
+    WaitUntilKeptWritesAreWritten();
+    EXPECT_EQ(Count(u"from Conversions where Converting=0"), 3);
+    EXPECT_TRUE(shell_.boxes.Boxes.empty());
+}
+
 // Another process holds the database locked while tasks log and finish:
 // their records are kept in order, one notice (no box) says which file is
 // locked and what waits, and they are written once the lock goes.

@@ -7,6 +7,7 @@
 
 #include "TestMedia.h"
 #include "engine/OutputNames.h"
+#include "platform/rtl/Utf8Lossless.h"
 
 namespace {
 
@@ -99,7 +100,8 @@ TEST(OutputNames, ANameIsHeldByAFileALinkOrAPictureAndStampedByThem) {
 // was marked with; a file changed since, or never marked, carries none.
 TEST(OutputNames, AMarkTellsItsFileWhileTheFileKeepsItsStamp) {
     const String folder = TestFolder();
-    const String mark = u"7 /数据 folder/av.cfg";
+    // A data folder's name need not be UTF-8.
+    const String mark = FromUtf8Lossless("7 /\xE6\x95\xB0\xE6\x8D\xAE caf\xE9/av.cfg");
     std::ofstream((folder + "written.mp4").ToUtf8()) << "12345";
     ASSERT_TRUE(MarkOutput(folder + "written.mp4", mark, OutputStampOf(folder + "written.mp4").value()));
     std::filesystem::rename((folder + "written.mp4").ToUtf8(), (folder + "named.mp4").ToUtf8());

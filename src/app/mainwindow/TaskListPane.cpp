@@ -148,8 +148,9 @@ void TFrameList::ShowNode(TNodeObject* object) {
 }
 
 void TFrameList::StopSelected() {
-    for (TAVTask* task : SelectedTasks())
-        if (TaskStoppable(*task)) task->Stop();
+    std::vector<TAVTask*> tasks = SelectedTasks();
+    std::erase_if(tasks, [](const TAVTask* task) { return !TaskStoppable(*task); });
+    StopTasks(tasks);
 }
 
 void TFrameList::DeleteSelected() {

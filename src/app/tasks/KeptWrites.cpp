@@ -5,6 +5,7 @@
 #include "app/program/StoreLockNotice.h"
 #include "app/shared/MessageBoxes.h"
 #include "app/tasks/TaskDatabase.h"
+#include "app/tasks/TaskStore.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timer.h"
@@ -37,8 +38,12 @@ bool TKeptWrites::Waits(const ESQLiteError& error) {
 }
 
 void TKeptWrites::Run(int task, std::function<void()> write) {
-    if (!kept_.empty()) TryKept();
     TKept kept{task, std::move(write)};
+    if (together_) {
+        together_->push_back(std::move(kept));
+        return;
+    }
+    if (!kept_.empty()) TryKept();
     if (!kept_.empty()) {
         kept_.push_back(std::move(kept));
         UpdateNotice();
@@ -52,6 +57,32 @@ void TKeptWrites::Run(int task, std::function<void()> write) {
             throw ESQLiteError(Format(u"任务数据库无法写入：%s\n%s", {fileName_, error.Message()}), error.ErrorCode());
         Keep(std::move(kept), error);
     }
+}
+
+void TKeptWrites::Together(const std::function<void()>& writer) {
+    if (together_) return writer();
+    together_.emplace();
+    try {
+        writer();
+    } catch (...) {
+        RunEach(*std::exchange(together_, std::nullopt));
+        throw;
+    }
+    std::deque<TKept> writes = *std::exchange(together_, std::nullopt);
+    if (writes.empty()) return;
+    if (kept_.empty() && !db_.InTransaction()) try {
+            TStoreTransaction transaction(kCommitWaitMs);
+            for (TKept& kept : writes) kept.write();
+            transaction.Commit();
+            return;
+        } catch (const ESQLiteError&) {
+            // Rolled back: each is made, or kept, as it comes.
+        }
+    RunEach(std::move(writes));
+}
+
+void TKeptWrites::RunEach(std::deque<TKept> writes) {
+    for (TKept& kept : writes) Run(kept.task, std::move(kept.write));
 }
 
 void TKeptWrites::Keep(TKept kept, const ESQLiteError& cause) {

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/rtl/String.h"
@@ -35,6 +36,11 @@ public:
     // keeps it when the store is locked or full. Other failures raise, with
     // the store's file named.
     void Run(int task, std::function<void()> write);
+    // Runs Writer; the writes Run is given meanwhile are made together after it,
+    // in one transaction (one commit for thousands of tasks' records), or,
+    // when that transaction fails, each as Run makes it. Inside another
+    // Together, joins it.
+    void Together(const std::function<void()>& writer);
     // The last try, waiting for the lock; what still fails is reported lost.
     void Finish();
     bool Empty() const noexcept { return kept_.empty(); }
@@ -50,6 +56,8 @@ private:
         std::function<void()> write;
     };
 
+    // Runs each of Writes as Run does.
+    void RunEach(std::deque<TKept> writes);
     // The tasks Writes change.
     static int TaskCount(const std::deque<TKept>& writes);
     // Runs the kept writes in order until one finds the store locked or full.
@@ -63,6 +71,8 @@ private:
     std::deque<TKept> kept_;
     // Set while TryKept runs them: a write that comes meanwhile is kept behind them.
     bool trying_ = false;
+    // The writes of the Together that runs, to be made when it ends.
+    std::optional<std::deque<TKept>> together_;
     // The lines of the notice that others set, by who set them.
     std::vector<std::pair<const void*, String>> others_;
     // What the store last answered a waiting write: SQLite's code and message.

@@ -9,6 +9,7 @@
 #include "app/shared/MessageBoxes.h"
 #include "app/shared/SameFile.h"
 #include "app/tasks/FinishAlert.h"
+#include "app/tasks/KeptWrites.h"
 #include "app/tasks/NodeObjectTrees.h"
 #include "app/tasks/RunFailureNotice.h"
 #include "app/tasks/TaskCells.h"
@@ -776,6 +777,14 @@ std::vector<TAVTask*> AddTasks(TConvertingNode* root, std::span<TConversionSetti
                          {ExpandFileName(TaskDatabaseFileName()), error.Message()}));
         return {};
     }
+}
+
+void StopTasks(std::span<TAVTask* const> tasks) {
+    const auto stop = [tasks] {
+        for (TAVTask* task : tasks) task->Stop();
+    };
+    if (TdmGlobal* module = dmGlobal()) module->KeptWrites().Together(stop);
+    else stop();
 }
 
 TAVTask* AddTask(TConvertingNode* root, TConversionSettings* settings, TSemaphore* slotSemaphore) {

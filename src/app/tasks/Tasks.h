@@ -327,6 +327,10 @@ std::vector<TAVTask*> StartStoredTasks(TConvertingNode* root, std::span<TConvers
 // refusal is told in a box that names the store and the cause, and none answered.
 std::vector<TAVTask*> AddTasks(TConvertingNode* root, std::span<TConversionSettings* const> settings,
                                TSemaphore* slotSemaphore);
+// Stops Tasks as one: what their stops write goes to the store in one
+// transaction (TKeptWrites::Together), and the list shows them all stopped at
+// its next paint.
+void StopTasks(std::span<TAVTask* const> tasks);
 // AddTasks of one; null when refused.
 TAVTask* AddTask(TConvertingNode* root, TConversionSettings* settings, TSemaphore* slotSemaphore);
 
