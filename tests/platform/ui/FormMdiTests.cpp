@@ -1,7 +1,11 @@
 #include "ControlFixture.h"
 
+#include <functional>
+#include <map>
+
 #include "platform/ui/Menus.h"
 #include "platform/win/controls/Controls.h"
+#include "platform/win/paint/Surface.h"
 
 namespace {
 
@@ -243,6 +247,68 @@ TEST_F(MdiFormTest, AMaximizedDocumentShowsInTheMainMenuBar) {
     main_->SetMenu(nullptr);
     EXPECT_EQ(GetMenuItemCount(bar), 3);
     EXPECT_TRUE(IsMenu(GetSystemMenu(b->Handle(), FALSE)));
+}
+
+// However a document is activated, it comes above the others and its caption
+// alone is drawn active: each one activated before hears it is not.
+TEST_F(MdiFormTest, TheDocumentActivatedComesToTheTopWithTheOnlyActiveCaption) {
+    TForm* a = Document(u"甲", {0, 0, 200, 150});
+    TForm* b = Document(u"乙", {150, 40, 350, 190});
+    TForm* c = Document(u"丙", {300, 80, 500, 230});
+    // A control filling the first one's client area.
+    TTestPanel* panel = new TTestPanel(a);
+    panel->SetParent(a);
+    panel->SetAlign(alClient);
+    std::map<TForm*, bool> captionActive;
+    for (TForm* document : {a, b, c})
+        document->SetWindowProc([document, &captionActive, procedure = document->WindowProc()](TMessage& m) {
+            if (m.Msg == WM_NCACTIVATE) captionActive[document] = m.WParam != FALSE;
+            procedure(m);
+        });
+    // A click at Offset from the document's window corner.
+    const auto clickAt = [](TForm* document, POINT offset) {
+        RECT r{};
+        GetWindowRect(document->Handle(), &r);
+        DesktopClick({r.left + offset.x, r.top + offset.y});
+    };
+    const auto pressWithControl = [](UINT vk, bool shift) {
+        DesktopKey(VK_CONTROL, true);
+        if (shift) DesktopKey(VK_SHIFT, true);
+        DesktopKey(vk, true);
+        DesktopKey(vk, false);
+        if (shift) DesktopKey(VK_SHIFT, false);
+        DesktopKey(VK_CONTROL, false);
+    };
+    const int captionY = GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+    struct TWay {
+        const char* name;
+        TForm* document;
+        std::function<void()> activate;
+    };
+    const TWay ways[] = {
+        {"a click on a control of it", a, [&] { ClickOn(panel); }},
+        {"a click on its caption", c, [&] { clickAt(c, {40, captionY}); }},
+        {"a click in its client area", b, [&] { clickAt(b, {100, 120}); }},
+        {"Ctrl+F6, to the one below", c, [&] { pressWithControl(VK_F6, false); }},
+        {"Ctrl+Shift+F6, to the bottom one", b, [&] { pressWithControl(VK_F6, true); }},
+        {"its entry in the window menu", a,
+         [&] { PostMessageW(main_->Handle(), WM_COMMAND, GetDlgCtrlID(a->Handle()), 0); }},
+    };
+    for (const TWay& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.activate();
+        Application().ProcessMessages();
+        EXPECT_EQ(main_->ActiveMDIChild(), way.document);
+        EXPECT_EQ(Children().front(), way.document);
+        for (TForm* document : {a, b, c})
+            EXPECT_EQ(captionActive[document], document == way.document) << document->Caption();
+        // What shows is what all drawn again from scratch shows.
+        const std::vector<uint32_t> shown = WindowSurface(main_->Handle())->pixels;
+        RedrawWindow(main_->Handle(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        EXPECT_TRUE(shown == WindowSurface(main_->Handle())->pixels) << "drawn as before the activation";
+    }
+    for (TForm* document : {a, b, c}) document->SetWindowProc({});
 }
 
 // Closing a document minimizes it unless its OnClose says otherwise; one

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "WindowFixture.h"
 
@@ -289,6 +291,50 @@ TEST_F(Paint, AMovedChildIsPaintedWholeAndItsParentOnlyWhereItWasUncovered) {
         if (c.parentPainted) { EXPECT_EQ(update, c.parentUpdate); }
         ASSERT_TRUE(GetUpdateRect(child, &update, FALSE));
         EXPECT_EQ(update, (RECT{0, 0, c.to.right - c.to.left, c.to.bottom - c.to.top}));
+        DestroyWindow(parent);
+    }
+}
+
+// A child taking another place among its siblings is painted where it now
+// lies over one that lay over it; one now lying over it is painted where it
+// covers it; the parent and the siblings the change leaves as they were are not.
+TEST_F(Paint, AChildRestackedIsPaintedOnlyWhereItsOverlapsChangedHands) {
+    struct Case {
+        const char* name;
+        int moved;       // of the children a, b, c, the one restacked
+        int insertAfter; // -1: HWND_TOP, -2: HWND_BOTTOM, else a child
+        std::vector<std::pair<int, RECT>> updates; // child, its update rectangle
+    };
+    // Made in turn, each above the one before: a {0, 0, 60, 40}, b {40, 20, 100, 60}
+    // over a's corner, c {80, 0, 140, 40} over b's; a and c do not meet.
+    const Case cases[] = {
+        {"the bottom one to the top", 0, -1, {{0, {40, 20, 60, 40}}}},
+        {"the middle one to the top", 1, -1, {{1, {80, 20, 100, 40}}}},
+        {"the top one to the bottom", 2, -2, {{1, {80, 20, 100, 40}}}},
+        {"the top one below the middle one", 2, 1, {{1, {80, 20, 100, 40}}}},
+        {"the bottom one to the bottom", 0, -2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND parent = Settled(kPopup | WS_CLIPCHILDREN, {0, 0, 200, 100});
+        const HWND a = Settled(kChild | WS_CLIPSIBLINGS, {0, 0, 60, 40}, parent);
+        const HWND b = Settled(kChild | WS_CLIPSIBLINGS, {40, 20, 100, 60}, parent);
+        const HWND children[] = {a, b, Settled(kChild | WS_CLIPSIBLINGS, {80, 0, 140, 40}, parent)};
+        Settle();
+        const HWND after = c.insertAfter == -1 ? HWND_TOP : c.insertAfter == -2 ? HWND_BOTTOM : children[c.insertAfter];
+        SetWindowPos(children[c.moved], after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        RECT update{};
+        EXPECT_FALSE(GetUpdateRect(parent, &update, FALSE));
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const auto expected =
+                std::find_if(c.updates.begin(), c.updates.end(), [i](const auto& u) { return u.first == i; });
+            ASSERT_EQ(bool(GetUpdateRect(children[i], &update, FALSE)), expected != c.updates.end());
+            if (expected == c.updates.end()) continue;
+            RECT inChild = expected->second;
+            MapWindowPoints(parent, children[i], reinterpret_cast<POINT*>(&inChild), 2);
+            EXPECT_EQ(update, inChild);
+        }
         DestroyWindow(parent);
     }
 }

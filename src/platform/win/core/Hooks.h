@@ -2,6 +2,8 @@
 // What window creation, destruction and positioning need from the queue,
 // input and painting parts. Internal to the window system.
 
+#include <vector>
+
 #include "platform/win/core/Window.h"
 
 // Queues: posted messages, input, pending sends (answered 0) and timers of a
@@ -23,6 +25,10 @@ void FocusLeavesHidden(TWindow* w);
 void RepaintShown(TWindow* w);
 void RepaintUncovered(TWindow* parent, const RECT& rect);
 void RepaintMoved(TWindow* w, const RECT& oldRect);
+// A child window took another place among its siblings (AboveBefore: those
+// above it before): where it now lies over one that lay over it, it is
+// painted again; where one now lies over it that lay under it, that one is.
+void RepaintRestacked(TWindow* w, const std::vector<TWindow*>& aboveBefore);
 // A window's frame was recalculated (SWP_FRAMECHANGED); the client area moved
 // or changed size within the window when ClientChanged.
 void RepaintFrameChanged(TWindow* w, bool clientChanged);

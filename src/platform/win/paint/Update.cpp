@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -307,6 +308,24 @@ void RepaintShown(TWindow* w) {
 void RepaintUncovered(TWindow* parent, const RECT& rect) {
     if (IsRoot(parent)) return; // top-level windows do not share pixels
     Invalidate(parent, TRegion(rect), RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+void RepaintRestacked(TWindow* w, const std::vector<TWindow*>& aboveBefore) {
+    if (IsTopLevel(w) || !(w->style & WS_VISIBLE)) return; // top-level windows do not share pixels
+    bool above = true;                                     // the siblings before W in the list lie above it
+    for (TWindow* s = ChildList(w->parent).first; s; s = s->below) {
+        if (s == w) {
+            above = false;
+            continue;
+        }
+        const bool wasAbove = std::find(aboveBefore.begin(), aboveBefore.end(), s) != aboveBefore.end();
+        if (!(s->style & WS_VISIBLE) || above == wasAbove) continue;
+        TWindow* top = above ? s : w;
+        TRegion overlap = Footprint(w) & Footprint(s);
+        if (overlap.IsEmpty()) continue;
+        overlap.Offset(-top->rect.left - top->client.left, -top->rect.top - top->client.top);
+        Invalidate(top, overlap, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
 }
 
 void RepaintMoved(TWindow* w, const RECT& oldRect) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <vector>
 
 #include "platform/win/core/Hooks.h"
 #include "platform/win/core/Tree.h"
@@ -143,7 +144,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         pos.flags |= SWP_NOCLIENTMOVE;
     if (w->ClientWidth() == oldClient.right - oldClient.left && w->ClientHeight() == oldClient.bottom - oldClient.top)
         pos.flags |= SWP_NOCLIENTSIZE;
+    std::vector<TWindow*> aboveBefore;
     if (!(flags & SWP_NOZORDER)) {
+        for (TWindow* s = w->above; s; s = s->above) aboveBefore.push_back(s);
         ReorderWindow(w, pos.hwndInsertAfter);
         // Owned windows stay above their owner.
         if (IsTopLevel(w) && !(flags & SWP_NOOWNERZORDER) && pos.hwndInsertAfter != HWND_BOTTOM) {
@@ -166,6 +169,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
             RepaintUncovered(w->parent, old);
         else if ((moved || sized) && (w->style & WS_VISIBLE))
             RepaintMoved(w, old);
+        if (!(flags & SWP_NOZORDER) && !showing && !hiding) RepaintRestacked(w, aboveBefore);
         if ((flags & SWP_FRAMECHANGED) && !showing && !hiding && (w->style & WS_VISIBLE))
             RepaintFrameChanged(w, (pos.flags & (SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE)) !=
                                        (SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE));

@@ -4,6 +4,8 @@
 
 #include "MdiFixture.h"
 
+#include "platform/win/paint/Surface.h"
+
 namespace {
 
 class MdiDocumentCommands : public MdiTest {
@@ -95,6 +97,55 @@ TEST_F(MdiDocumentCommands, ADoubleClickOnACaptionMaximizesOrRestores) {
     SetWindowLongW(boxless, GWL_STYLE, GetWindowLongW(boxless, GWL_STYLE) & ~LONG(WS_MAXIMIZEBOX));
     DoubleClickCaption(boxless);
     EXPECT_FALSE(IsZoomed(boxless));
+}
+
+// However a document is activated, it comes above the others and its caption
+// alone is drawn active: each one activated before hears it is not.
+TEST_F(MdiDocumentCommands, TheDocumentActivatedComesToTheTopWithTheOnlyActiveCaption) {
+    MakeFrame();
+    const HWND a = NewDocument(u"甲", {0, 0, 200, 150});
+    const HWND b = NewDocument(u"乙", {150, 40, 350, 190});
+    const HWND c = NewDocument(u"丙", {300, 80, 500, 230});
+    RunUntilIdle();
+    const auto clickAt = [](HWND document, POINT offset) {
+        RECT r{};
+        GetWindowRect(document, &r);
+        const POINT pt{r.left + offset.x, r.top + offset.y};
+        DesktopMouseButton(TDesktopButton::Left, true, pt);
+        DesktopMouseButton(TDesktopButton::Left, false, pt);
+    };
+    const int captionY = GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+    struct TWay {
+        const char* name;
+        HWND document;
+        std::function<void()> activate;
+    };
+    const TWay ways[] = {
+        {"a click in its client area", a, [&] { clickAt(a, {40, 100}); }},
+        {"a click on its caption", c, [&] { clickAt(c, {40, captionY}); }},
+        {"Ctrl+F6, to the one below", a, [&] { PressWithControl(VK_F6); }},
+        {"Ctrl+Shift+F6, to the bottom one", c, [&] { PressWithControl(VK_F6, true); }},
+        {"its entry in the window menu", b, [&] { PostMessageW(frame_, WM_COMMAND, GetDlgCtrlID(b), 0); }},
+        {"WM_MDIACTIVATE", a, [&] { SendMessageW(client_, WM_MDIACTIVATE, WPARAM(a), 0); }},
+    };
+    for (const TWay& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.activate();
+        Pump();
+        EXPECT_EQ(Active(), way.document);
+        EXPECT_EQ(ZOrder().front(), way.document);
+        for (const HWND document : {a, b, c}) {
+            std::optional<WPARAM> caption;
+            for (const TNote& n : Notes(WM_NCACTIVATE))
+                if (n.hwnd == document) caption = n.wParam;
+            EXPECT_EQ(caption.value_or(FALSE) != FALSE, document == way.document) << TextOf(document);
+        }
+        // What shows is what all drawn again from scratch shows.
+        const std::vector<uint32_t> shown = WindowSurface(frame_)->pixels;
+        RedrawWindow(frame_, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        EXPECT_TRUE(shown == WindowSurface(frame_)->pixels) << "drawn as before the activation";
+    }
 }
 
 TEST_F(MdiDocumentCommands, TheMaximizedDocumentsTitleFollowsTheFramesInBrackets) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -19,6 +20,7 @@
 #include <QMoveEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimerEvent>
 #include <QWheelEvent>
 
 #include "platform/win/backend/qt/DesktopManagers.h"
@@ -317,37 +319,11 @@ void TPresenterWindow::Apply(const TTopLevelState& state) {
     if (visible != isVisible()) setVisible(visible);
 }
 
-namespace {
-
-template <typename TValue>
-void RememberRequest(std::vector<TValue>& asked, const TValue& value, size_t most) {
-    if (!asked.empty() && asked.back() == value) return;
-    if (asked.size() == most) asked.erase(asked.begin());
-    asked.push_back(value);
-}
-
-// Whether Reported is a value asked for before a later, different request of
-// ours: the window system's late answer, whose newer one is yet to come. The
-// same value may be reported more than once (the server's notice and the
-// window manager's): it stays until a later one is reported. A value never
-// asked for is the window manager's own or the user's.
-template <typename TValue>
-bool SupersededRequest(std::vector<TValue>& asked, const TValue& reported) {
-    const auto found = std::find(asked.begin(), asked.end(), reported);
-    if (found == asked.end()) {
-        asked.clear();
-        return false;
-    }
-    asked.erase(asked.begin(), found);
-    return asked.size() > 1;
-}
-
-} // namespace
-
 void TPresenterWindow::RequestGeometry(const QRect& r) {
-    RememberRequest(requestedPlaces_, r.topLeft(), kRequestsRemembered);
-    RememberRequest(requestedSizes_, r.size(), kRequestsRemembered);
+    requestedPlaces_.Ask(r.topLeft());
+    requestedSizes_.Ask(r.size());
     setGeometry(r);
+    settle_.start(kAnswersSettleMs, this);
 }
 
 // The window manager's frame around a form, known once it was shown.
@@ -392,6 +368,11 @@ bool TPresenterWindow::event(QEvent* event) {
     case QEvent::WindowStateChange:
         StateChanged();
         return QWindow::event(event);
+    case QEvent::Timer:
+        if (static_cast<QTimerEvent*>(event)->timerId() != settle_.timerId()) return QWindow::event(event);
+        settle_.stop();
+        AnswersSettled();
+        return true;
     case QEvent::Close:
         event->ignore();
         DesktopCloseRequest(hwnd_);
@@ -477,12 +458,20 @@ void TPresenterWindow::GeometryChanged(const QPoint* place, const QSize* size) {
             return;
         }
     }
-    // So is the late answer to a request we have since replaced.
-    const bool moved = !SupersededRequest(requestedPlaces_, now.topLeft()) && now.topLeft() != rect_.topLeft();
-    const bool sized = !SupersededRequest(requestedSizes_, now.size()) && now.size() != rect_.size();
+    // So is the late answer to a request we have since replaced, until that
+    // one is answered or the window manager has answered all it will.
+    const bool moved = requestedPlaces_.Report(now.topLeft()) && now.topLeft() != rect_.topLeft();
+    const bool sized = requestedSizes_.Report(now.size()) && now.size() != rect_.size();
+    if (requestedPlaces_.HoldsBack() || requestedSizes_.HoldsBack()) settle_.start(kAnswersSettleMs, this);
     const HWND hwnd = hwnd_;
     if (moved) DesktopMoveWindow(hwnd, POINT{now.x(), now.y()});
     if (hwnd_ && sized) DesktopResizeWindow(hwnd, SIZE{now.width(), now.height()});
+}
+
+void TPresenterWindow::AnswersSettled() {
+    requestedPlaces_.Settle();
+    requestedSizes_.Settle();
+    GeometryChanged(nullptr, nullptr);
 }
 
 void TPresenterWindow::StateChanged() {

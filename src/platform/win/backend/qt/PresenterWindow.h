@@ -4,11 +4,12 @@
 // events of the window system.
 
 #include <span>
-#include <vector>
 
 #include <QBackingStore>
+#include <QBasicTimer>
 #include <QWindow>
 
+#include "platform/win/backend/qt/RequestedValues.h"
 #include "platform/win/paint/Surface.h"
 
 class TQtPresenter;
@@ -45,14 +46,19 @@ protected:
 
 private:
     // Asks the window system for R, remembering its place and size until they
-    // are reported.
+    // are reported or the window manager has answered all it will.
     void RequestGeometry(const QRect& r);
     QMargins FormFrame() const;
     QRect FrameOnWorkArea(const QRect& r, const QMargins& frame) const;
-    // The window system reports a new place or a new size (the event's own):
-    // the window hears of Qt's geometry unless the report is older than it or
-    // the late answer to a request we have since replaced.
+    // The window system reports a new place or a new size (the event's own;
+    // neither: Qt's geometry as it stands): the window hears of Qt's geometry
+    // unless the report is older than it or the late answer to a request we
+    // have since replaced.
     void GeometryChanged(const QPoint* place, const QSize* size);
+    // The window manager has had the time to answer every request: the window
+    // hears of Qt's geometry, whatever the answers were (Qt passes no report
+    // on of a refusal that leaves the window where it was last reported).
+    void AnswersSettled();
     void StateChanged();
     void Expose();
     void Copy(const TSurface& surface, const QRegion& region);
@@ -87,10 +93,13 @@ private:
     HICON smallIcon_ = nullptr, bigIcon_ = nullptr;
     QRect rect_;              // ours, in screen coordinates
     QMargins placedIn_;       // the frame the window was last placed in
-    // Places and sizes asked for and not yet reported, oldest first (Qt
-    // reports them in events of their own); a window manager that never
-    // answers leaves no more than a few.
-    static constexpr size_t kRequestsRemembered = 8;
-    std::vector<QPoint> requestedPlaces_;
-    std::vector<QSize> requestedSizes_;
+    // Places and sizes asked for (Qt reports them in events of their own).
+    TRequestedValues<QPoint> requestedPlaces_;
+    TRequestedValues<QSize> requestedSizes_;
+    // Runs from a request, or from a report held back, until the window
+    // manager has answered all it will. It answers within a few
+    // milliseconds; one slower than this makes the window hear a late answer,
+    // then the newer one.
+    static constexpr int kAnswersSettleMs = 500;
+    QBasicTimer settle_;
 };
