@@ -8,6 +8,7 @@
 #include <random>
 #include <thread>
 
+#include "ScopedEnvironment.h"
 #include "TaskFixture.h"
 #include "app/program/StoreLockNotice.h"
 #include "app/tasks/KeptWrites.h"
@@ -744,6 +745,22 @@ TEST(TaskDatabase, AFreshDatabaseIsMadeInTheLogsModeAndAKillRightAfterItsOpenLea
     db.SetDatabase(path);
     EXPECT_FALSE(OpenTaskDatabase(db, path));
     EXPECT_EQ(db.QueryValue(u"select Category from Categories where ID=1"), String(u"\u9ed8\u8ba4\u5206\u7c7b"));
+}
+
+// The default category is the output folder of a home named in bytes that are
+// no UTF-8, stored as they are.
+TEST(TaskDatabase, TheDefaultCategoryKeepsTheBytesOfTheHomeFolder) {
+    TShellFolders folders;
+    const std::string home = (folders.Folder() / "caf\xE9").string();
+    const TScopedEnvironment homeInBytes("HOME", home);
+    const String path((folders.Folder() / "made.cfg").string());
+    CreateTaskDatabase(path);
+    TASQLite3DB db;
+    db.SetDatabase(path);
+    db.SetConnected(true);
+    std::string hex;
+    for (const unsigned char c : home + "/Conversion") hex += {"0123456789ABCDEF"[c >> 4], "0123456789ABCDEF"[c & 15]};
+    EXPECT_EQ(db.QueryValue(u"select hex(Path) from Categories where ID=1"), String(hex));
 }
 
 // The bytes of a task database with a row in each table.
