@@ -8,6 +8,7 @@
 #include <random>
 #include <thread>
 
+#include "ScopedEnvironment.h"
 #include "TaskFixture.h"
 #include "app/program/StoreLockNotice.h"
 #include "app/tasks/KeptWrites.h"
@@ -26,6 +27,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SyncObjs.h"
+#include "platform/rtl/Utf8Lossless.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Screen.h"
@@ -359,6 +361,51 @@ TEST_F(TaskStore, UnfinishedRowsComeBackFailedWithTheirLog) {
 
     TPersistentManager::ClearTaskLog(restored);
     EXPECT_EQ(Count(Format("from Conversions where Log is null and ID=%d", {task->ID()})), 1);
+}
+
+// A file named in bytes that are no UTF-8 (as a drop or the file dialog gives
+// it): its row gives the names back as they went in, so the list, finished or
+// not, finds the files and shows their sizes.
+TEST_F(TaskStore, NamesThatAreNoUtf8ComeBackFromTheirRowAndTheirFilesAreFound) {
+    TConvertedNode* category = shell_.AddCategory(u"kept");
+    const struct {
+        const char* what;
+        bool finished;
+        std::string name;
+    } cases[] = {
+        {"finished, in its category", true, "caf\xE9\xFF"},
+        {"unfinished, in the current run", false, "\xB2\xE2\xCA\xD4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string source = (shell_.folders.Folder() / (c.name + ".avi")).string();
+        const std::string target = (shell_.folders.Folder() / (c.name + ".mp4")).string();
+        WriteWholeFile(source, std::string(5000, 'x'));
+        WriteWholeFile(target, std::string(3000, 'x'));
+        TConversionSettings settings;
+        settings.SourceFiles()->Add(FromUtf8Lossless(source));
+        settings.SetTargetFile(FromUtf8Lossless(target));
+        settings.SetDuration(3);
+        settings.SetCategoryId(category->ID());
+        TConvertingTask task(&settings, &shell_.taskList);
+        task.SetCategoryId(category->ID());
+        TPersistentManager::InsertTask(&task);
+        if (c.finished) {
+            TPersistentManager::SaveFinishedTask(&task);
+            WaitUntilKeptWritesAreWritten();
+        }
+        TNodeObject* shown = c.finished ? static_cast<TNodeObject*>(category) : shell_.root;
+        shell_.Show(shown);
+        const auto& tasks = shown->Tasks();
+        const auto listed = std::find_if(tasks.begin(), tasks.end(), [&](const auto& t) { return t->ID() == task.ID(); });
+        ASSERT_NE(listed, tasks.end());
+        TAVTask& restored = **listed;
+        EXPECT_EQ(restored.Settings()->SourceFiles()->Strings(0).ToUtf8(), source);
+        EXPECT_EQ(restored.Settings()->TargetFile().ToUtf8(), target);
+        restored.ReadFileSizes();
+        EXPECT_EQ(restored.GetCellText(1), u"4KB");
+        EXPECT_EQ(restored.GetCellText(3), u"2KB");
+    }
 }
 
 // A task of the current run whose row another copy has since filed as
@@ -828,6 +875,22 @@ TEST(TaskDatabase, AFreshDatabaseIsMadeInTheLogsModeAndAKillRightAfterItsOpenLea
     db.SetDatabase(path);
     EXPECT_FALSE(OpenTaskDatabase(db, path));
     EXPECT_EQ(db.QueryValue(u"select Category from Categories where ID=1"), String(u"\u9ed8\u8ba4\u5206\u7c7b"));
+}
+
+// The default category is the output folder of a home named in bytes that are
+// no UTF-8, stored as they are.
+TEST(TaskDatabase, TheDefaultCategoryKeepsTheBytesOfTheHomeFolder) {
+    TShellFolders folders;
+    const std::string home = (folders.Folder() / "caf\xE9").string();
+    const TScopedEnvironment homeInBytes("HOME", home);
+    const String path((folders.Folder() / "made.cfg").string());
+    CreateTaskDatabase(path);
+    TASQLite3DB db;
+    db.SetDatabase(path);
+    db.SetConnected(true);
+    std::string hex;
+    for (const unsigned char c : home + "/Conversion") hex += {"0123456789ABCDEF"[c >> 4], "0123456789ABCDEF"[c & 15]};
+    EXPECT_EQ(db.QueryValue(u"select hex(Path) from Categories where ID=1"), String(hex));
 }
 
 // The bytes of a task database with a row in each table.

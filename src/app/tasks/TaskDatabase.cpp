@@ -10,6 +10,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "support/sqlite/SQLiteConnection.h"
+#include "support/sqlite/SQLiteDataset.h"
 
 const char16_t* const kTaskDatabaseSchema =
     u"create table Categories(ID integer primary key autoincrement, Category varchar, Path varchar, Parent integer);"
@@ -32,15 +33,6 @@ const String kTargetElementOfRow = u"substr(" + kSettingsText + u", instr(" + kS
                                    u", '<TargetFile>'))";
 
 namespace {
-
-String QuotedSqlText(const String& text) {
-    String quoted = u"'";
-    for (const char16_t c : text) {
-        quoted += c;
-        if (c == u'\'') quoted += c;
-    }
-    return quoted + u"'";
-}
 
 // What makes the connected file no task database: SQLite's message when it is
 // damaged, not a database, or lacks a table or column of the schema.
@@ -86,8 +78,13 @@ void CreateTaskDatabase(const String& path) {
         db.QueryValue(u"pragma journal_mode=wal");
         db.StartTransaction();
         db.RunStatements(kTaskDatabaseSchema);
-        db.RunStatements(u"insert into Categories(ID, Category, Path, Parent) values(1, '\u9ed8\u8ba4\u5206\u7c7b', " +
-                         QuotedSqlText(DefaultOutputFolder()) + u", -1);");
+        // Bound: a statement's text reaches SQLite as UTF-16, where a byte of a name that is no UTF-8 has no form.
+        TASQLite3Query insert;
+        insert.SetConnection(&db);
+        insert.SetSQL(u"insert into Categories(ID, Category, Path, Parent) values(1, '\u9ed8\u8ba4\u5206\u7c7b', ?, -1)");
+        insert.Params()[0].SetAsString(DefaultOutputFolder());
+        insert.Open();
+        insert.Close();
         MakeTargetIndex(db);
         db.CommitTransaction();
         db.SetConnected(false);

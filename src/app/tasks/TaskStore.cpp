@@ -63,7 +63,8 @@ String StoredTargetElement(const String& target) {
 }
 
 // A row's settings field as a task keeps it until it reads it.
-TStoredTask StoredTaskOfField(const Variant& settings) { return {ValueToString(settings).ToUtf8()}; }
+// Its bytes as they are: a name in them need not be UTF-8.
+TStoredTask StoredTaskOfField(const Variant& settings) { return {ValueToBytes(settings)}; }
 
 } // namespace
 

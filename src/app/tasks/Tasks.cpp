@@ -26,6 +26,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/rtl/Threads.h"
+#include "platform/rtl/Utf8Lossless.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/stdctrls/ListBox.h"
 #include "support/process/ScProcess.h"
@@ -120,7 +121,7 @@ void TAVTask::ReadStoredSettings() const {
     auto settings = std::make_unique<TConversionSettings>();
     std::optional<String> xml;
     try {
-        xml = storedSettings_ ? String::FromUtf8(*storedSettings_) : TPersistentManager::StoredSettings(id_);
+        xml = storedSettings_ ? FromUtf8Lossless(*storedSettings_) : TPersistentManager::StoredSettings(id_);
         if (!xml) settingsError_ = Format("任务记录已不在任务数据库中：%s", {ExpandFileName(TaskDatabaseFileName())});
     } catch (const Exception& error) {
         settingsError_ = Format("任务设置无法从任务数据库读取：%s\n%s",

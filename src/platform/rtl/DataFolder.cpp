@@ -4,32 +4,23 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
-
-namespace {
-
-String Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return String(value ? value : "");
-}
-
-} // namespace
+#include "platform/rtl/Utf8Lossless.h"
 
 String HomeFolder() {
-    String home = Environment("HOME");
+    String home = EnvironmentPath("HOME");
     if (home.IsEmpty()) {
-        if (const passwd* pw = getpwuid(getuid())) home = String(pw->pw_dir);
+        if (const passwd* pw = getpwuid(getuid())) home = FromUtf8Lossless(pw->pw_dir);
     }
     return ExcludeTrailingPathDelimiter(home);
 }
 
 String DataFolder() {
-    const String own = Environment("OSTREL_HOME");
+    const String own = EnvironmentPath("OSTREL_HOME");
     if (!own.IsEmpty()) return ExcludeTrailingPathDelimiter(own);
-    String base = Environment("XDG_DATA_HOME");
+    String base = EnvironmentPath("XDG_DATA_HOME");
     if (!base.starts_with(PathDelim)) base = HomeFolder() + "/.local/share";
     return IncludeTrailingPathDelimiter(base) + "ostrel-converter";
 }

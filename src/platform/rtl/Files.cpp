@@ -216,17 +216,22 @@ String ExpandFileName(const String& fileName) {
     return result;
 }
 
+String EnvironmentPath(const char* name) {
+    const char* value = std::getenv(name);
+    return FromUtf8Lossless(value ? value : "");
+}
+
 String GetCurrentDir() {
     std::unique_ptr<char, decltype(&std::free)> dir(getcwd(nullptr, 0), &std::free);
     if (!dir) RaiseLastOSError();
-    return String(dir.get());
+    return FromUtf8Lossless(dir.get());
 }
 
 bool SetCurrentDir(const String& dir) { return chdir(Sys(dir).c_str()) == 0; }
 
 String GetTempDir() {
-    const char* dir = std::getenv("TMPDIR");
-    return IncludeTrailingPathDelimiter(String(dir && *dir ? dir : "/tmp"));
+    const String dir = EnvironmentPath("TMPDIR");
+    return IncludeTrailingPathDelimiter(dir.IsEmpty() ? String(u"/tmp") : dir);
 }
 
 String GetTempFileName(const String& dir, const String& prefix) {
@@ -234,7 +239,7 @@ String GetTempFileName(const String& dir, const String& prefix) {
     const int fd = mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) RaiseLastOSError(errno, "Cannot create a file in " + dir);
     close(fd);
-    return String(name);
+    return FromUtf8Lossless(name);
 }
 
 namespace {

@@ -60,6 +60,10 @@ String ExcludeTrailingPathDelimiter(const String& path);
 // Absolute and without "." and ".." parts; symbolic links are not resolved.
 String ExpandFileName(const String& fileName);
 
+// The path the environment variable Name holds, empty when it is unset; bytes
+// that are no UTF-8 are kept as the names of FindFirst keep them.
+String EnvironmentPath(const char* name);
+
 String GetCurrentDir();
 bool SetCurrentDir(const String& dir);
 // $TMPDIR or /tmp, with a trailing '/'.

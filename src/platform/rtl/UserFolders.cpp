@@ -1,11 +1,11 @@
 #include "platform/rtl/UserFolders.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "platform/rtl/DataFolder.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Utf8Lossless.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ constexpr TUserFolderName kNames[] = {
 };
 
 std::string ReadUserDirs(const String& home) {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const String base = config && config[0] == '/' ? String(config) : home + "/.config";
+    const String config = EnvironmentPath("XDG_CONFIG_HOME");
+    const String base = config.starts_with(PathDelim) ? config : home + "/.config";
     std::ifstream in(IncludeTrailingPathDelimiter(base).ToUtf8() + "user-dirs.dirs");
     std::ostringstream text;
     text << in.rdbuf();
@@ -54,8 +54,8 @@ String ParseUserFolder(std::string_view userDirs, TUserFolder kind, const String
         std::string unquoted;
         for (size_t i = 0; i < value.size(); ++i) unquoted += value[i] == '\\' && i + 1 < value.size() ? value[++i] : value[i];
         const bool underHome = unquoted == "$HOME" || unquoted.starts_with("$HOME/");
-        if (underHome) found = home + String::FromUtf8(std::string_view(unquoted).substr(5));
-        else if (unquoted.starts_with('/')) found = String::FromUtf8(unquoted);
+        if (underHome) found = home + FromUtf8Lossless(std::string_view(unquoted).substr(5));
+        else if (unquoted.starts_with('/')) found = FromUtf8Lossless(unquoted);
         else continue;
         found = ExcludeTrailingPathDelimiter(found);
     }

@@ -9,6 +9,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/FieldValue.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/rtl/Utf8Lossless.h"
 #include "support/sqlite/SQLiteCheckpointer.h"
 #include "support/sqlite/SQLiteDataset.h"
 #include "support/sqlite/SQLiteProfile.h"
@@ -320,7 +321,7 @@ String TASQLite3DB::QueryValue(const String& sql) {
     const int rc = driver_->sqlite3_get_table(db_, sql.ToUtf8().c_str(), &table, &rows, &columns, &error);
     driver_->sqlite3_free(error);
     String result;
-    if (table && rows > 0 && columns > 0 && table[columns]) result = String(table[columns]);
+    if (table && rows > 0 && columns > 0 && table[columns]) result = FromUtf8Lossless(table[columns]);
     driver_->sqlite3_free_table(table);
     RaiseProgressError();
     if (rc != SQLITE_OK) RaiseLastError(rc);

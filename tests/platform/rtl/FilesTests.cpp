@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "ScopedEnvironment.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 
@@ -196,6 +197,23 @@ TEST_F(FilesTest, CurrentDirAndExpandFileName) {
     EXPECT_EQ(ExpandFileName("x/../y.txt"), ExcludeTrailingPathDelimiter(GetCurrentDir()) + "/y.txt");
     ASSERT_TRUE(SetCurrentDir(saved));
     EXPECT_FALSE(SetCurrentDir(Path("missing")));
+}
+
+// A folder named in Latin-1, as the environment or the system gives it: the
+// temporary folder, a file made there and the current folder keep its bytes.
+TEST_F(FilesTest, AFolderNamedInNoUtf8KeepsItsBytes) {
+    const std::string folder = root_.ToUtf8() + "caf\xE9";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const TScopedEnvironment tmp("TMPDIR", folder);
+    EXPECT_EQ(GetTempDir().ToUtf8(), folder + "/");
+    const String file = GetTempFileName(GetTempDir(), "t");
+    EXPECT_EQ(ExtractFileDir(file).ToUtf8(), folder);
+    EXPECT_TRUE(FileExists(file));
+    const String saved = GetCurrentDir();
+    ASSERT_TRUE(SetCurrentDir(GetTempDir()));
+    EXPECT_EQ(GetCurrentDir().ToUtf8(), folder);
+    EXPECT_TRUE(FileExists(ExpandFileName(ExtractFileName(file))));
+    ASSERT_TRUE(SetCurrentDir(saved));
 }
 
 TEST(Paths, Parts) {

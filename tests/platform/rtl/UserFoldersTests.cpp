@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "FreshTestFolder.h"
+#include "ScopedEnvironment.h"
 #include "platform/rtl/DataFolder.h"
 #include "platform/rtl/UserFolders.h"
 
@@ -46,6 +47,19 @@ TEST(UserFolders, TheFileIsReadFromXdgConfigHomeWithDefaultsForMissingEntries) {
     EXPECT_EQ(UserFolder(TUserFolder::ufPictures), HomeFolder() + u"/Pictures");
     if (before) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     else unsetenv("XDG_CONFIG_HOME");
+}
+
+// The configuration folder and the names in the file may be bytes that are no
+// UTF-8 (a Latin-1 desktop): the folders keep them.
+TEST(UserFolders, NamesThatAreNoUtf8KeepTheirBytes) {
+    const std::filesystem::path config = FreshTestFolder("userdirs") / "conf\xE9";
+    std::filesystem::create_directories(config);
+    std::ofstream(config / "user-dirs.dirs") << "XDG_VIDEOS_DIR=\"/srv/vid\xE9os\"\nXDG_MUSIC_DIR=\"$HOME/musique\xFF\"\n";
+    const TScopedEnvironment xdg("XDG_CONFIG_HOME", config.string());
+    const TScopedEnvironment home("HOME", "/home/caf\xE9");
+    EXPECT_EQ(UserFolder(TUserFolder::ufVideos).ToUtf8(), "/srv/vid\xE9os");
+    EXPECT_EQ(UserFolder(TUserFolder::ufMusic).ToUtf8(), "/home/caf\xE9/musique\xFF");
+    EXPECT_EQ(UserFolder(TUserFolder::ufPictures).ToUtf8(), "/home/caf\xE9/Pictures");
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/rtl/Utf8Lossless.h"
+
 namespace {
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -42,32 +44,6 @@ std::optional<std::string> PercentDecode(std::string_view text) {
     return bytes;
 }
 
-// Whether Bytes are well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
-bool IsUtf8(std::string_view bytes) {
-    size_t i = 0;
-    while (i < bytes.size()) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        size_t extra;
-        char32_t value;
-        if (b < 0x80) { ++i; continue; }
-        if (b >= 0xC2 && b <= 0xDF) { extra = 1; value = b & 0x1F; }
-        else if (b >= 0xE0 && b <= 0xEF) { extra = 2; value = b & 0x0F; }
-        else if (b >= 0xF0 && b <= 0xF4) { extra = 3; value = b & 0x07; }
-        else return false;
-        if (bytes.size() - i <= extra) return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            const auto c = static_cast<unsigned char>(bytes[i + k]);
-            if ((c & 0xC0) != 0x80) return false;
-            value = value << 6 | (c & 0x3F);
-        }
-        if ((extra == 2 && (value < 0x800 || (value >= 0xD800 && value <= 0xDFFF))) ||
-            (extra == 3 && (value < 0x10000 || value > 0x10FFFF)))
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 // The local path of one URI, or nothing.
 std::optional<String> LocalPath(std::string_view uri, std::string_view hostName) {
     constexpr std::string_view scheme = "file:";
@@ -87,8 +63,8 @@ std::optional<String> LocalPath(std::string_view uri, std::string_view hostName)
     }
     if (!rest.starts_with('/')) return std::nullopt;
     const auto bytes = PercentDecode(rest);
-    if (!bytes || !IsUtf8(*bytes)) return std::nullopt;
-    return String::FromUtf8(*bytes);
+    if (!bytes) return std::nullopt;
+    return FromUtf8Lossless(*bytes);
 }
 
 std::string ThisHostName() {

@@ -8,8 +8,9 @@
 #include "platform/rtl/String.h"
 
 // The local file paths of a URI list: "file:" URIs whose host is empty,
-// "localhost" or this machine's host name, percent-decoded from UTF-8. Other
-// URIs, and paths that are not valid UTF-8 or contain a NUL, are skipped.
+// "localhost" or this machine's host name; the percent-decoded bytes are the
+// file system's name, bytes that are no UTF-8 kept as FindFirst keeps them.
+// Other URIs, and paths with a malformed escape or a NUL, are skipped.
 std::vector<String> LocalFilesFromUriList(std::string_view list);
 // The same with the machine's host name given.
 std::vector<String> LocalFilesFromUriList(std::string_view list, std::string_view hostName);

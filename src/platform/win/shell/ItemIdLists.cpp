@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/rtl/Utf8Lossless.h"
 #include "platform/win/Constants.h"
 
 namespace {
@@ -119,7 +120,7 @@ bool GetPathFromIDList(const ITEMIDLIST* list, String& path) {
     if (!ItemIdListComponents(list, components)) return false;
     std::string text;
     for (const std::string& name : components) text += '/' + name;
-    path = text.empty() ? String(u"/") : String::FromUtf8(text);
+    path = text.empty() ? String(u"/") : FromUtf8Lossless(text);
     return true;
 }
 

@@ -3,8 +3,6 @@
 #include <cstring>
 #include <optional>
 
-#include <cstdlib>
-
 #include "platform/rtl/DataFolder.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/UserFolders.h"
@@ -15,8 +13,8 @@ namespace {
 
 // An absolute folder from the environment, else Fallback under the home folder.
 String XdgFolder(const char* variable, const char* fallback) {
-    const char* value = std::getenv(variable);
-    if (value && value[0] == '/') return ExcludeTrailingPathDelimiter(String::FromUtf8(value));
+    const String value = EnvironmentPath(variable);
+    if (value.starts_with(PathDelim)) return ExcludeTrailingPathDelimiter(value);
     return HomeFolder() + u"/" + String::FromUtf8(fallback);
 }
 

@@ -38,9 +38,11 @@ TEST(UriListTest, OneUriTable) {
         {"file:///a%2", nullptr},     // cut escape
         {"file:///a%zz", nullptr},    // not hex
         {"file:///a%00b", nullptr},   // NUL inside the path
-        {"file:///a%FF", nullptr},    // not UTF-8
-        {"file:///a%C0%AF", nullptr}, // overlong UTF-8
-        {"file:///a%ED%A0%80", nullptr}, // surrogate
+        // Bytes that are no UTF-8 name the file as they are, kept as FindFirst keeps them.
+        {"file:///caf%E9%FF", u"/caf\xDCE9\xDCFF"},
+        {"file:///caf\xE9", u"/caf\xDCE9"},
+        {"file:///a%C0%AF", u"/a\xDCC0\xDCAF"},          // overlong
+        {"file:///a%ED%A0%80", u"/a\xDCED\xDCA0\xDC80"}, // an encoded surrogate
         {"file:///a%25b", u"/a%b"},
         {"file:///a%F0%9F%8E%AC", u"/a\U0001F3AC"},
         {"file:///a?x=1", u"/a"},
@@ -54,6 +56,17 @@ TEST(UriListTest, OneUriTable) {
             EXPECT_EQ(paths, std::vector<String>{String(c.path)});
         else
             EXPECT_TRUE(paths.empty());
+    }
+}
+
+// A dropped file whose name is no UTF-8 is the file its escaped bytes name.
+TEST(UriListTest, ANameThatIsNoUtf8IsTheFileOfItsBytes) {
+    for (const std::string bytes : {"caf\xE9\xFF.mp4", "\xE4\xB8\xAD\xB2\xE2.mkv", "a\xED\xB3\xBF.avi"}) {
+        std::string escaped;
+        for (const unsigned char c : bytes) escaped += {'%', "0123456789ABCDEF"[c >> 4], "0123456789ABCDEF"[c & 15]};
+        const auto paths = LocalFilesFromUriList("file:///tmp/" + escaped, "box");
+        ASSERT_EQ(paths.size(), 1u);
+        EXPECT_EQ(paths[0].ToUtf8(), "/tmp/" + bytes);
     }
 }
 

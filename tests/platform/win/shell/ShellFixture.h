@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "ScopedEnvironment.h"
 #include "platform/rtl/String.h"
 #include "platform/win/shell/ItemIdLists.h"
 
@@ -39,27 +40,7 @@ private:
     std::filesystem::path root_;
 };
 
-// Sets (or with nullopt, unsets) a variable and restores it afterwards.
-class TShellEnvironmentScope {
-public:
-    TShellEnvironmentScope(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        Apply(value);
-    }
-    ~TShellEnvironmentScope() { Apply(old_); }
-    TShellEnvironmentScope(const TShellEnvironmentScope&) = delete;
-    TShellEnvironmentScope& operator=(const TShellEnvironmentScope&) = delete;
-
-private:
-    void Apply(const std::optional<std::string>& value) {
-        if (value)
-            setenv(name_, value->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using TShellEnvironmentScope = TScopedEnvironment;
 
 struct TItemIdListFree {
     void operator()(ITEMIDLIST* list) const { ILFree(list); }

@@ -85,4 +85,34 @@ TEST_F(SpecialFolderTest, WithoutSettingsTheConventionalFoldersUnderHomeAnswer) 
     }
 }
 
+// A desktop in Latin-1: the folders named through the environment and the
+// user-dirs file keep their bytes.
+TEST_F(SpecialFolderTest, FoldersNamedInNoUtf8KeepTheirBytes) {
+    const std::string root = tree_.Path().ToUtf8();
+    tree_.Folder("caf\xE9");
+    tree_.File("caf\xE9/user-dirs.dirs", "XDG_VIDEOS_DIR=\"$HOME/vid\xE9os\"\n");
+    TShellEnvironmentScope home("HOME", root + "/home\xE9"), config("XDG_CONFIG_HOME", root + "/caf\xE9"),
+        data("XDG_DATA_HOME", root + "/donn\xE9" "es");
+    const struct {
+        int csidl;
+        std::string path;
+    } cases[] = {
+        {CSIDL_PROFILE, root + "/home\xE9"},
+        {CSIDL_MYVIDEO, root + "/home\xE9/vid\xE9os"},
+        {CSIDL_MYMUSIC, root + "/home\xE9/Music"},
+        {CSIDL_APPDATA, root + "/caf\xE9"},
+        {CSIDL_LOCAL_APPDATA, root + "/donn\xE9" "es"},
+        {CSIDL_FONTS, root + "/donn\xE9" "es/fonts"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.csidl);
+        char16_t buffer[MAX_PATH];
+        ASSERT_EQ(SHGetFolderPathW(nullptr, c.csidl, nullptr, SHGFP_TYPE_CURRENT, buffer), S_OK);
+        EXPECT_EQ(String(buffer).ToUtf8(), c.path);
+        ITEMIDLIST* list = nullptr;
+        ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, c.csidl, &list), S_OK);
+        EXPECT_EQ(PathOfList(TItemIdListPtr(list).get()).ToUtf8(), c.path);
+    }
+}
+
 } // namespace
