@@ -636,8 +636,8 @@ TEST_F(NewConversionTest, ASourceNameWithALineBreakIsKeptAndNamesItsOutput) {
     SetFileDialogMode(TFileDialogMode::fdDesktopThenOwn);
 }
 
-// The first page in reading order: the source, the profile's choice, the output and its category, the
-// preview's time bar, the wizard's buttons, then round to the source's tab.
+// The first page in reading order: the source and its button, the profile's choice, the output and its
+// button, its category, the preview's time bar, the wizard's buttons, then round to the source's tab.
 TEST_F(NewConversionTest, TabAndShiftTabVisitEveryControlOfTheFirstPageInOrderAndComeRound) {
     TFormNewConversion& wizard = Wizard();
     wizard.Show();
@@ -646,8 +646,9 @@ TEST_F(NewConversionTest, TabAndShiftTabVisitEveryControlOfTheFirstPageInOrderAn
     TXcWizard* bar = wizard.wizNewConversion;
     std::vector<TWinControl*> order;
     for (TWinControl* control : std::initializer_list<TWinControl*>{
-             wizard.edtSource, wizard.ProfileChoice->cbbCategory, wizard.ProfileChoice->cbbProfile,
-             wizard.ProfileChoice->btnEditProfile, wizard.edtSavePath, wizard.edtCategory,
+             wizard.edtSource, wizard.edtSource->ButtonHost(), wizard.ProfileChoice->cbbCategory,
+             wizard.ProfileChoice->cbbProfile, wizard.ProfileChoice->btnEditProfile, wizard.edtSavePath,
+             wizard.edtSavePath->ButtonHost(), wizard.edtCategory,
              wizard.FramePreview->tbTime, bar->ButtonNext()->Control(), bar->ButtonFinish()->Control(),
              bar->ButtonCancel()->Control(), wizard.pgcSource})
         if (control->CanFocus()) order.push_back(control);
