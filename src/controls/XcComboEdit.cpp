@@ -12,12 +12,44 @@
 
 namespace {
 
-// The plain window that holds the glued button.
+// The plain window that holds the glued button. As a Tab stop (the file and
+// folder edits make it one) it takes the focus, which the button shows, and
+// Space or Enter press the button.
 class TXcButtonHost : public TWinControl {
 public:
-    explicit TXcButtonHost(TComponent* owner) : TWinControl(owner) {
+    explicit TXcButtonHost(TXcCustomComboEdit* edit) : TWinControl(edit), edit_(edit) {
         SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls});
     }
+
+protected:
+    void WndProc(TMessage& message) override {
+        switch (message.Msg) {
+        case CM_WANTSPECIALKEY:
+            // Enter presses the button rather than the form's default button.
+            if (message.WParam == VK_RETURN) {
+                message.Result = 1;
+                return;
+            }
+            break;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            TWinControl::WndProc(message);
+            Invalidate();
+            return;
+        default: break;
+        }
+        TWinControl::WndProc(message);
+    }
+    void KeyDown(uint16_t& key, TShiftState shift) override {
+        TWinControl::KeyDown(key, shift);
+        if ((key == VK_SPACE || key == VK_RETURN) && shift.IsEmpty()) {
+            key = 0;
+            edit_->DoButtonClick();
+        }
+    }
+
+private:
+    TXcCustomComboEdit* edit_;
 };
 
 // Whether Window is Control's own window or lies inside it.

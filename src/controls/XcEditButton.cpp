@@ -1,6 +1,7 @@
 #include "controls/XcComboEdit.h"
 #include "platform/rtl/ClassInfo.h"
 #include "platform/ui/Pen.h"
+#include "platform/win/controls/ControlWindow.h"
 
 RTL_PUBLISHED_NONE(TXcEditButton);
 
@@ -19,8 +20,11 @@ void TXcEditButton::WndProc(TMessage& message) {
 
 void TXcEditButton::Paint() {
     TXcImageSpeedButton::Paint();
-    if (PaintState() == bpsDown) return;
     TCanvas* canvas = Canvas();
+    // Its host focused (a Tab stop of the file and folder edits), the button shows a focus rectangle.
+    if (TWinControl* host = Parent(); host && host->Focused() && !FocusMarksHidden(host->Handle()))
+        canvas->DrawFocusRect({3, 3, Width() - 3, Height() - 3});
+    if (PaintState() == bpsDown) return;
     canvas->Pen()->SetColor(clBtnFace);
     canvas->MoveTo(0, 0);
     canvas->LineTo(0, Height() - 1);

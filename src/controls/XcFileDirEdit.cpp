@@ -30,6 +30,8 @@ TIntfPtr<IInterface> NewShellList(const TGUID& classId) {
 
 TXcFileDirEdit::TXcFileDirEdit(TComponent* owner) : TXcCustomComboEdit(owner) {
     SetAutoCompleteOptions({acoAutoSuggest});
+    // The button that runs the dialog is a Tab stop of its own after the edit.
+    ButtonHost()->SetTabStop(true);
 }
 
 TXcFileDirEdit::~TXcFileDirEdit() { ReleaseAutoComplete(); }

@@ -1,9 +1,11 @@
 #pragma once
 // The common base of the file and folder pickers: a combo edit whose button
-// runs a dialog. It takes files dropped from the desktop, cuts a text at its
-// first line break (a pasted file-manager copy gives the path of its first
-// "file:" line), keeps the real path apart from the shown one, and shows the
-// folder glyph of its kind on its button.
+// runs a dialog. The button is a Tab stop of its own after the edit, pressed
+// by Space or Enter (Alt+Down in the edit presses it too). The edit takes
+// files dropped from the desktop, cuts a text at its first line break (a
+// pasted file-manager copy gives the path of its first "file:" line), keeps
+// the real path apart from the shown one, and shows the folder glyph of its
+// kind on its button.
 
 #include <functional>
 

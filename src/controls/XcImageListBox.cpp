@@ -207,7 +207,9 @@ void TXcImageListBox::DrawRow(const DRAWITEMSTRUCT& draw) {
             canvas->Brush()->SetColor(item->ColorHighlight());
             canvas->Font()->SetColor(item->ColorHighlightText());
         }
-        PaintRow(canvas, item, row, selected, !state.IsEmpty());
+        // The caret row of the focused box shows the focus rectangle, selected or not.
+        const bool caret = state.Contains(odFocused) && !state.Contains(odNoFocusRect);
+        PaintRow(canvas, item, row, selected, caret, !state.IsEmpty());
     }
     canvas->SetHandle(nullptr);
 }
@@ -227,7 +229,8 @@ void TXcImageListBox::DrawPicture(TCanvas* canvas, TXcImageItem* item, TPoint at
     DrawEdgeLines(canvas, frame, colors.first, colors.second, kXcEdgeAll);
 }
 
-void TXcImageListBox::PaintRow(TCanvas* canvas, TXcImageItem* item, const TRect& row, bool selected, bool anyState) {
+void TXcImageListBox::PaintRow(TCanvas* canvas, TXcImageItem* item, const TRect& row, bool selected, bool caret,
+                               bool anyState) {
     const TColor remembered = canvas->Font()->Color();
     canvas->Font()->Assign(item->Font());
     if (anyState) canvas->Font()->SetColor(remembered);
@@ -246,7 +249,7 @@ void TXcImageListBox::PaintRow(TCanvas* canvas, TXcImageItem* item, const TRect&
     const TSize framed = images_ ? TSize{images_->Width(), images_->Height()} : picture;
     const String text = item->Text();
     const TSize extent = canvas->TextExtent(text);
-    const bool focusable = selected && Color() != colorHighlight_;
+    const bool focusable = (selected || caret) && Color() != colorHighlight_;
 
     TRect textRect;
     TRect focusRect;

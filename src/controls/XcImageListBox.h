@@ -4,7 +4,8 @@
 // text, per-item fonts, brushes and highlight colours. A selected row's
 // highlight covers its text only (2 pixels before the row's left edge to
 // 4 past the text, one pixel short of top and bottom) with a focus
-// rectangle on it; the rest of the row keeps the list colour. Rows are
+// rectangle on it, which the focused box's caret row shows also unselected;
+// the rest of the row keeps the list colour. Rows are
 // drawn on the list box's owner-draw notifications, so only visible rows
 // are drawn. ItemHeight grows to fit the font and pictures, never shrinks.
 
@@ -66,7 +67,7 @@ protected:
 private:
     TSize PictureSize(int index) const;
     void DrawRow(const DRAWITEMSTRUCT& draw);
-    void PaintRow(TCanvas* canvas, TXcImageItem* item, const TRect& row, bool selected, bool anyState);
+    void PaintRow(TCanvas* canvas, TXcImageItem* item, const TRect& row, bool selected, bool caret, bool anyState);
     void DrawPicture(TCanvas* canvas, TXcImageItem* item, TPoint at, const TRect& frame, bool selected);
 
     std::unique_ptr<TXcImageItems> items_;

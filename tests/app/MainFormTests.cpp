@@ -236,6 +236,28 @@ TEST_F(MainWindowTest, ARightClickSelectsTheRowUnderThePointerBeforeTheTaskMenu)
     menu->OnPopup = nullptr;
 }
 
+// Tabbed into with rows but none focused, the task list focuses its first
+// row without selecting it, which shows its focus mark; Down goes on from there.
+TEST_F(MainWindowTest, TheTaskListTabbedIntoFocusesItsFirstRowWithoutSelectingIt) {
+    for (int i = 0; i < 3; ++i) StoreRestoredRow(u"x");
+    TFormMain& form = Start();
+    ASSERT_EQ(TaskList().RootNodeCount(), 3u);
+    TaskList().EmptySelection();
+    TaskList().SetFocusedNode(nullptr);
+    Explorer().SetFocus();
+    for (int i = 0; i < 10 && form.ActiveControl() != &TaskList(); ++i) {
+        DesktopPress(VK_TAB);
+        Application().ProcessMessages();
+    }
+    ASSERT_EQ(form.ActiveControl(), &TaskList());
+    EXPECT_EQ(TaskList().FocusedNode(), Root()->Tasks()[0]->OwnNode());
+    EXPECT_EQ(TaskList().SelectedCount(), 0u);
+    EXPECT_EQ(form.FrameInfo->ShownObject(), nullptr);
+    DesktopPress(VK_DOWN);
+    Application().ProcessMessages();
+    EXPECT_EQ(form.FrameList->SelectedTasks(), std::vector<TAVTask*>{Root()->Tasks()[1].get()});
+}
+
 // Another copy starting and ending a task tells this one nothing: the list
 // looks once a second and shows the row as the task is there, waiting for a
 // slot or converting, repainted when that changed.

@@ -74,20 +74,21 @@ void ClickWizardButton(TXcWizardNavigateButton* button) {
     PostMessageW(ShownWizard().Handle(), WM_NULL, 0, 0);
 }
 
-// Types Path into the file dialog of the source's button, as a user does.
-void ChooseSourceThroughDialog(TFormNewConversion& wizard, const String& path) {
+// Types Text into the file dialog of Edit's button, as a user does.
+void TypeInFileDialog(TXcFilenameEdit* edit, const String& text) {
     const TIdleSteps steps({[&] {
         auto* dialog = dynamic_cast<TFileDialogForm*>(Screen().ActiveForm());
         ASSERT_NE(dialog, nullptr) << "our own file dialog is up";
         dialog->FileNameControl()->SetFocus();
-        for (char16_t c : path) {
-            DesktopKey(VK_PACKET, true, String(1, c));
-            DesktopKey(VK_PACKET, false);
-        }
+        TypeText(text);
         DesktopPress(VK_RETURN);
     }});
-    wizard.edtSource->EditButton()->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
-    wizard.edtSource->EditButton()->Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    edit->EditButton()->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    edit->EditButton()->Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+}
+
+void ChooseSourceThroughDialog(TFormNewConversion& wizard, const String& path) {
+    TypeInFileDialog(wizard.edtSource, path);
 }
 
 bool FinishEnabled(TFormNewConversion& wizard) {
@@ -636,8 +637,8 @@ TEST_F(NewConversionTest, ASourceNameWithALineBreakIsKeptAndNamesItsOutput) {
     SetFileDialogMode(TFileDialogMode::fdDesktopThenOwn);
 }
 
-// The first page in reading order: the source, the profile's choice, the output and its category, the
-// preview's time bar, the wizard's buttons, then round to the source's tab.
+// The first page in reading order: the source and its button, the profile's choice, the output and its
+// button, its category, the preview's time bar, the wizard's buttons, then round to the source's tab.
 TEST_F(NewConversionTest, TabAndShiftTabVisitEveryControlOfTheFirstPageInOrderAndComeRound) {
     TFormNewConversion& wizard = Wizard();
     wizard.Show();
@@ -646,8 +647,9 @@ TEST_F(NewConversionTest, TabAndShiftTabVisitEveryControlOfTheFirstPageInOrderAn
     TXcWizard* bar = wizard.wizNewConversion;
     std::vector<TWinControl*> order;
     for (TWinControl* control : std::initializer_list<TWinControl*>{
-             wizard.edtSource, wizard.ProfileChoice->cbbCategory, wizard.ProfileChoice->cbbProfile,
-             wizard.ProfileChoice->btnEditProfile, wizard.edtSavePath, wizard.edtCategory,
+             wizard.edtSource, wizard.edtSource->ButtonHost(), wizard.ProfileChoice->cbbCategory,
+             wizard.ProfileChoice->cbbProfile, wizard.ProfileChoice->btnEditProfile, wizard.edtSavePath,
+             wizard.edtSavePath->ButtonHost(), wizard.edtCategory,
              wizard.FramePreview->tbTime, bar->ButtonNext()->Control(), bar->ButtonFinish()->Control(),
              bar->ButtonCancel()->Control(), wizard.pgcSource})
         if (control->CanFocus()) order.push_back(control);
@@ -659,6 +661,30 @@ TEST_F(NewConversionTest, TabAndShiftTabVisitEveryControlOfTheFirstPageInOrderAn
     };
     for (size_t i = 1; i <= order.size(); ++i) EXPECT_EQ(press(true), order[i % order.size()]) << "Tab " << i;
     for (size_t i = order.size(); i-- > 0;) EXPECT_EQ(press(false), order[i]) << "Shift+Tab to " << i;
+}
+
+// A path typed in double quotes in the file dialog is the path without them,
+// for the source and for the output alike.
+TEST_F(NewConversionTest, APathTypedInQuotesInTheFileDialogIsTakenWithoutThem) {
+    std::filesystem::create_directories(units_.Folders().Folder() / "带 空格");
+    const String source = Clip("带 空格/源 a.avi");
+    const String output = File("带 空格/出 b.mp4");
+    SetFileDialogMode(TFileDialogMode::fdOwnOnly);
+    TFormNewConversion& wizard = Wizard();
+    ChooseProfile(wizard, kMp4Category, kMp4Profile);
+    wizard.Show();
+    Application().ProcessMessages();
+    TypeInFileDialog(wizard.edtSource, u"\"" + source + u"\"");
+    TypeInFileDialog(wizard.edtSavePath, u"\"" + output + u"\"");
+    SetFileDialogMode(TFileDialogMode::fdDesktopThenOwn);
+
+    EXPECT_TRUE(boxes_.Boxes.empty()) << (boxes_.Boxes.empty() ? std::string() : boxes_.Boxes[0].Text.ToUtf8());
+    EXPECT_EQ(wizard.edtSource->FileName(), source);
+    EXPECT_EQ(wizard.edtSavePath->FileName(), output);
+    const std::unique_ptr<TConversionSettings> settings = wizard.BuildConversionSettings();
+    ASSERT_EQ(settings->SourceFiles()->Count(), 1);
+    EXPECT_EQ(settings->SourceFiles()->Strings(0), source);
+    EXPECT_EQ(settings->TargetFile(), output);
 }
 
 TEST_F(NewConversionTest, AFileTheProbeRefusesThroughTheDialogIsNotTakenAndTheSourceStays) {

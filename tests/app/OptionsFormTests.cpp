@@ -13,6 +13,7 @@
 #include "controls/XcDirectoryEdit.h"
 #include "controls/XcPageListTreeView.h"
 #include "controls/XcTrackBar.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/IdleSteps.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/stdctrls/ComboBox.h"
@@ -151,14 +152,18 @@ TEST_F(OptionsFormTest, CancelChangesNoSettingAndWritesNothing) {
 }
 
 // Tab visits the general page in reading order: the pages' tree, the output
-// folder, the alert, OK and Cancel, then round to the tree; Shift+Tab goes back.
+// folder and its button, the alert, OK and Cancel, then round to the tree;
+// Shift+Tab goes back.
 TEST_F(OptionsFormTest, TabVisitsTheGeneralPageInReadingOrderAndComesRound) {
     // The focused control by its part of the dialog.
     const auto focused = [] {
         TFormOptions& form = Dialog();
-        const std::pair<TWinControl*, const char*> parts[] = {
-            {form.tvOptions, "tree"}, {form.edtOutputFolder, "folder"}, {form.chkAlert, "alert"},
-            {form.btnOk, "OK"},       {form.btnCancel, "Cancel"}};
+        const std::pair<TWinControl*, const char*> parts[] = {{form.tvOptions, "tree"},
+                                                              {form.edtOutputFolder, "folder"},
+                                                              {form.edtOutputFolder->ButtonHost(), "folder button"},
+                                                              {form.chkAlert, "alert"},
+                                                              {form.btnOk, "OK"},
+                                                              {form.btnCancel, "Cancel"}};
         for (const auto& [control, name] : parts)
             if (form.ActiveControl() == control) return std::string(name);
         return std::string(form.ActiveControl() ? form.ActiveControl()->ClassName().ToUtf8() : "nothing");
@@ -166,7 +171,7 @@ TEST_F(OptionsFormTest, TabVisitsTheGeneralPageInReadingOrderAndComesRound) {
     std::vector<std::string> visited;
     std::vector<std::function<void()>> steps{[&] { visited.push_back(focused()); }};
     for (const bool forward : {true, false})
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 6; ++i) {
             steps.push_back([forward] {
                 if (forward) DesktopPress(VK_TAB);
                 else DesktopPressWith(VK_SHIFT, VK_TAB);
@@ -175,8 +180,50 @@ TEST_F(OptionsFormTest, TabVisitsTheGeneralPageInReadingOrderAndComesRound) {
         }
     steps.push_back([] { ClickControl(Dialog().btnCancel); });
     EXPECT_FALSE(Run(std::move(steps)));
-    EXPECT_EQ(visited, (std::vector<std::string>{"tree", "folder", "alert", "OK", "Cancel", "tree", "Cancel", "OK",
-                                                 "alert", "folder", "tree"}));
+    EXPECT_EQ(visited, (std::vector<std::string>{"tree", "folder", "folder button", "alert", "OK", "Cancel", "tree",
+                                                 "Cancel", "OK", "alert", "folder button", "folder", "tree"}));
+}
+
+// Space or Enter on the folder button, and Alt+Down in the edit, open the
+// folder dialog; Enter there does not close the options. The folder chosen
+// becomes the edit's text.
+TEST_F(OptionsFormTest, SpaceOrEnterOnTheFolderButtonOpensTheFolderDialog) {
+    const String chosen = MakeFolder("键盘 选的");
+    const struct {
+        const char* name;
+        bool onButton; // Tab goes on from the edit to its button
+        UINT modifier, key;
+    } cases[] = {{"Space on the button", true, 0, VK_SPACE},
+                 {"Enter on the button", true, 0, VK_RETURN},
+                 {"Alt+Down in the edit", false, VK_MENU, VK_DOWN}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int dialogs = 0;
+        EXPECT_FALSE(Run({[] { Dialog().edtOutputFolder->SetFocus(); },
+                          [&] {
+                              if (c.onButton) DesktopPress(VK_TAB);
+                          },
+                          [&] {
+                              TFormOptions& form = Dialog();
+                              TXcDirectoryEdit* edit = form.edtOutputFolder;
+                              EXPECT_EQ(form.ActiveControl(), c.onButton ? edit->ButtonHost() : edit);
+                              const auto choose = [&](HWND d) {
+                                  ++dialogs;
+                                  SendMessageW(d, BFFM_SETSELECTIONW, TRUE, LPARAM(chosen.c_str()));
+                                  SendMessageW(GetDlgItem(d, IDOK), BM_CLICK, 0, 0);
+                              };
+                              RunFolderDialogSteps(form, {choose}, [&] {
+                                  if (c.modifier) DesktopPressWith(c.modifier, c.key);
+                                  else DesktopPress(c.key);
+                                  Application().ProcessMessages();
+                              });
+                          },
+                          [&] {
+                              EXPECT_EQ(dialogs, 1);
+                              EXPECT_EQ(Dialog().edtOutputFolder->Text(), chosen);
+                              ClickControl(Dialog().btnCancel);
+                          }}));
+    }
 }
 
 // The folder dialog opens at the output folder; the folder chosen there becomes the output folder.

@@ -6,6 +6,7 @@
 #include "controls/XcFilenameEdit.h"
 #include "platform/win/dataxfer/DropFiles.h"
 #include "platform/win/input/Input.h"
+#include "platform/win/paint/Composite.h"
 
 namespace {
 
@@ -149,6 +150,43 @@ TEST_F(XcFilenameEditTest, TheDialogStartsInTheTextsFolderAndACancelKeepsTheText
     ClickButton(edit);
     EXPECT_EQ(chooser_.requests.size(), 1u) << "a cleared Action opens nothing";
     EXPECT_EQ(after.size(), 1u);
+}
+
+// The button is a Tab stop of its own after the edit, showing a focus
+// rectangle: Space and Enter there run the dialog as Alt+Down in the edit
+// does. A drop-down edit's button is none, as a combo box's arrow is not: Tab
+// goes on from the edit.
+TEST_F(XcFilenameEditTest, TheButtonIsATabStopThatSpaceAndEnterPress) {
+    TXcFilenameEdit* edit = NewFileEdit();
+    TXcTestComboEdit* dropDown = NewEdit(form, 10, 40);
+    // The button's pixels where a focus rectangle's top runs.
+    const auto focusRow = [button = edit->EditButton()] {
+        RunUntilIdle();
+        const TPoint at = button->ClientToScreen({0, 3});
+        const TDesktopImage image = ComposeDesktop(RECT{at.X, at.Y, at.X + button->Width(), at.Y + 1});
+        return image.pixels;
+    };
+    edit->SetFocus();
+    const std::vector<uint32_t> unfocused = focusRow();
+    Press(VK_TAB);
+    EXPECT_EQ(form->ActiveControl(), edit->ButtonHost());
+    EXPECT_NE(focusRow(), unfocused) << "the focus rectangle";
+    for (const UINT key : {VK_SPACE, VK_RETURN}) {
+        edit->ButtonHost()->SetFocus();
+        Press(key);
+    }
+    EXPECT_EQ(chooser_.requests.size(), 2u);
+    EXPECT_EQ(form->ActiveControl(), edit) << "the dialog done, the edit has the focus";
+    PressWith(VK_MENU, VK_DOWN);
+    EXPECT_EQ(chooser_.requests.size(), 3u);
+
+    edit->ButtonHost()->SetFocus();
+    Press(VK_TAB);
+    EXPECT_EQ(form->ActiveControl(), dropDown);
+    Press(VK_TAB);
+    EXPECT_EQ(form->ActiveControl(), edit);
+    PressWith(VK_SHIFT, VK_TAB);
+    EXPECT_EQ(form->ActiveControl(), dropDown);
 }
 
 TEST_F(XcFilenameEditTest, ADropTakesTheFirstFileOrAllOfThemWithMultipleSelection) {

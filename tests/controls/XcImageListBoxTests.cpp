@@ -198,6 +198,26 @@ TEST_F(XcImageListBoxTest, ASelectedRowHighlightsItsTextOnlyWithAFocusRectangle)
     EXPECT_EQ(ScreenRow(row / 2, width).find('h'), std::string::npos) << "row 0 unselected";
 }
 
+// Focused with nothing selected, the box shows the focus rectangle on its
+// caret row, the first, around its text, and selects nothing; not while the
+// window hides focus marks (until the keyboard is used).
+TEST_F(XcImageListBoxTest, AFocusedBoxWithoutASelectionShowsTheFocusRectangleOnItsCaretRow) {
+    box->Items()->AddObject(u"ab", nullptr);
+    box->Items()->AddObject(u"cd", nullptr);
+    box->Canvas()->Font()->Assign(box->Font());
+    const int end = box->Canvas()->TextWidth(u"ab") + 4;
+    const int width = 40;
+    box->SetFocus();
+    SendMessageW(box->Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS), 0);
+    EXPECT_EQ(ScreenRow(1, width), std::string(width, 'w')) << "focus marks hidden";
+    SendMessageW(box->Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    const std::string top = ScreenRow(1, width);
+    EXPECT_NE(top.substr(0, end).find_first_not_of('w'), std::string::npos) << "the focus rectangle's dots: " << top;
+    EXPECT_EQ(top.substr(end), std::string(width - end, 'w')) << top;
+    EXPECT_EQ(ScreenRow(box->ItemHeight() + 1, width), std::string(width, 'w')) << "the second row";
+    EXPECT_EQ(box->ItemIndex(), -1);
+}
+
 TEST_F(XcImageListBoxTest, TenThousandItemsDrawOnlyTheVisibleRowsAndFindTheirObjectsByIndex) {
     auto* many = new TXcCountingImageListBox(form);
     many->SetBounds(150, 10, 200, 5 * 20 + 4);

@@ -59,6 +59,13 @@ TFrameList::TFrameList(TComponent* owner)
     vstTaskList->OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) {
         if (key == VK_DELETE && HasSelection()) DeleteSelected();
     };
+    // Tabbed into without a focused row, the list focuses its first row (not
+    // selected) to show where the keys go on from; a click focuses its own row.
+    vstTaskList->OnEnter = [this](TObject*) {
+        const TViewTreeStates buttons{tsLeftButtonDown, tsMiddleButtonDown, tsRightButtonDown};
+        if (vstTaskList->FocusedNode() || !(vstTaskList->TreeStates() * buttons).IsEmpty()) return;
+        if (PViewNode first = vstTaskList->FirstVisibleNode()) vstTaskList->SetFocusedNode(first);
+    };
     if (dmGlobal())
         elsewhereWatch_ = std::make_unique<TOtherCopyWatch>(
             ExpandFileName(TaskDatabaseFileName()),

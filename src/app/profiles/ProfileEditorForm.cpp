@@ -13,6 +13,7 @@
 #include "engine/BuiltinProfiles.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/ControlMessages.h"
 #include "platform/ui/comctrls/ToolBar.h"
 #include "platform/ui/comctrls/ToolButton.h"
 #include "platform/ui/stdctrls/Edits.h"
@@ -107,6 +108,19 @@ void TFormEditProfile::BuildToolBar() {
         else button->SetStyle(TToolButtonStyle::tbsSeparator);
         button->SetParent(tbProfiles);
     }
+}
+
+void TFormEditProfile::WndProc(TMessage& message) {
+    if (message.Msg == CM_DIALOGKEY && KeyboardStateToShiftState().IsEmpty()) {
+        const WORD key = TCMDialogKey(message).CharCode();
+        if (key == VK_RETURN || key == VK_ESCAPE) {
+            if (key == VK_RETURN) actExit->Execute();
+            else Close();
+            message.Result = 1;
+            return;
+        }
+    }
+    TForm::WndProc(message);
 }
 
 String TFormEditProfile::SelectedCategory() {

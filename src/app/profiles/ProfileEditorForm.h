@@ -3,7 +3,9 @@
 // the user's own, deleting, and the parameters of the selected one in the
 // frame, which changes the shared profile objects at once. "保存并退出"
 // saves the custom profiles and closes, unless one of them cannot be
-// converted with: then it is shown with what it lacks.
+// converted with: then it is shown with what it lacks. Having no buttons of a
+// dialog, the editor takes the dialog keys itself: Enter runs "保存并退出" as
+// a default button would, Escape closes it unsaved as the close box does.
 
 #include <functional>
 
@@ -36,6 +38,9 @@ public:
     TListBox* lstCategory;
     TListBox* lstProfile;
     TFrameProfile* FrameProfile;
+
+protected:
+    void WndProc(TMessage& message) override;
 
 private:
     void BuildToolBar();

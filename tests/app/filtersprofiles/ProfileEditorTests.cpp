@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -241,6 +242,30 @@ TEST_F(ProfileEditor, EveryBuiltinCustomProfileIsUsable) {
             const std::vector<String> faults = ProfileFaults(*profile);
             EXPECT_TRUE(faults.empty()) << profile->Description().ToUtf8() << ": " << faults.front().ToUtf8();
         }
+}
+
+// Enter, wherever the focus is, saves and closes as "保存并退出" does; Escape
+// closes as the close box does, saving nothing.
+TEST_F(ProfileEditor, EnterSavesAndClosesAndEscapeClosesWithoutSaving) {
+    TAVProfile* mp4 = FirstOf(TProfileCategory::pcCommonVideo, true);
+    const auto profiles = [](TFormEditProfile& editor) -> TWinControl* { return editor.lstProfile; };
+    const auto description = [](TFormEditProfile& editor) -> TWinControl* { return editor.FrameProfile->edtDescript; };
+    const struct {
+        const char* name;
+        UINT key;
+        std::function<TWinControl*(TFormEditProfile&)> focused;
+        bool saved;
+    } cases[] = {{"Enter in the profiles", VK_RETURN, profiles, true},
+                 {"Enter in the description", VK_RETURN, description, true},
+                 {"Escape in the profiles", VK_ESCAPE, profiles, false},
+                 {"Escape in the description", VK_ESCAPE, description, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(iniFile_.ToUtf8());
+        EXPECT_EQ(Run(mp4, {[&] { c.focused(Editor())->SetFocus(); }, [&] { DesktopPress(c.key); }}), mp4);
+        EXPECT_EQ(FileExists(iniFile_), c.saved);
+    }
+    EXPECT_TRUE(boxes_.Boxes.empty());
 }
 
 TEST_F(ProfileEditor, ABitRateOutsideTheListShowsNoSelectionAndStaysUnlessPicked) {

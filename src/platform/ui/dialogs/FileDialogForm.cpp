@@ -354,7 +354,9 @@ std::vector<String> TFileDialogForm::TypedNames() const {
     // A name that exists as typed is one name, whatever quotes it holds.
     const String resolved = whole.IsEmpty() ? String() : ResolvedPath(folder_, whole);
     const bool exists = !whole.IsEmpty() && (FileExists(resolved) || DirectoryExists(resolved));
-    if (settings_.multiSelect && text.find(u'"') != String::npos && !exists) {
+    // Double quotes enclose names: several with multiple selection, else one.
+    const bool oneQuoted = whole.size() >= 2 && whole.front() == u'"' && whole.find(u'"', 1) == whole.size() - 1;
+    if ((settings_.multiSelect ? text.find(u'"') != String::npos : oneQuoted) && !exists) {
         size_t at = 0;
         while ((at = text.find(u'"', at)) != String::npos) {
             const size_t end = text.find(u'"', at + 1);

@@ -84,8 +84,9 @@ private:
     void SelectionChanged();
     // The accept button, Enter and a double click on a file.
     void AcceptClicked();
-    // Names typed into the file-name edit: one, or several in double quotes
-    // (unless the text names an existing file or folder as it stands).
+    // Names typed into the file-name edit: one, bare or in double quotes, or
+    // with multiple selection several in double quotes (unless the text names
+    // an existing file or folder as it stands).
     std::vector<String> TypedNames() const;
     // Focuses the file-name edit with its text selected.
     void SelectNameText();

@@ -228,6 +228,33 @@ TEST_F(OwnFileDialog, ATypedNameWithQuotesThatExistsIsOneNameAndARefusedOneIsRep
     }
 }
 
+// Typed in double quotes, a name is the name without them: one name with a
+// single selection, each of several with multiple selection.
+TEST_F(OwnFileDialog, NamesTypedInDoubleQuotesAreTakenWithoutThem) {
+    const struct {
+        const char* name;
+        TOpenOptions options;
+        String typed;
+        std::vector<String> chosen;
+    } cases[] = {
+        {"a name", {}, u"\"a.mp4\"", {In(u"a.mp4")}},
+        {"a path with blanks", {}, u"\"" + In(u"new 新 name.mp4") + u"\"", {In(u"new 新 name.mp4")}},
+        {"several names", {ofAllowMultiSelect}, u"\"a.mp4\" \"B.MKV\"", {In(u"a.mp4"), In(u"B.MKV")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TOpenDialog* dialog = Dialog(c.options);
+        TIdleSteps steps({[&] {
+            TypeName(c.typed);
+            DesktopPress(VK_RETURN);
+        }});
+        ASSERT_TRUE(dialog->Execute());
+        std::vector<String> chosen;
+        for (int i = 0; i < dialog->Files()->Count(); ++i) chosen.push_back(dialog->Files()->Strings(i));
+        EXPECT_EQ(chosen, c.chosen);
+    }
+}
+
 // The name the dialog opens with is selected: a path typed at once replaces it.
 TEST_F(OwnFileDialog, APathTypedAtOnceReplacesTheNameTheDialogOpensWith) {
     TOpenDialog* dialog = Dialog();
