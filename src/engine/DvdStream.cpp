@@ -2,15 +2,20 @@
 
 #include <algorithm>
 
+#include "engine/InputFaults.h"
 #include "platform/rtl/Exceptions.h"
 
 TDvdStream::TDvdStream(const String& path, int title, int angle, int firstChapter, int lastChapter,
                        const TDvdNavigationOpener& open)
-    : ring_(kRingSize) {
+    : path_(path), ring_(kRingSize) {
     navigation_ = open(path);
     if (!navigation_) throw Exception("Can not open DVD");
     std::optional<TDvdTitleRecord> record = navigation_->ScanTitle(title);
-    if (!record) throw Exception("Can not open title");
+    title_.index = title;
+    if (!record) {
+        NoteUnreadable();
+        Raise("Can not open title");
+    }
     title_ = std::move(*record);
     const auto chapters = static_cast<int>(title_.chapters.size());
     if (firstChapter < 1 || firstChapter > lastChapter || lastChapter > chapters)
@@ -24,17 +29,26 @@ TDvdStream::TDvdStream(const String& path, int title, int angle, int firstChapte
     if (last_ == chapters) endBlock = length;
     size_ = std::max<int64_t>(0, endBlock - startBlock_) * kDvdBlockSize;
     navigation_->SetAngle(angle);
-    if (Seek(0, soBeginning) != 0) throw Exception("Can not start chapter");
+    if (Seek(0, soBeginning) != 0) Raise("Can not start chapter");
 }
+
+void TDvdStream::NoteUnreadable() {
+    if (int64_t block = -1; navigation_->Unreadable(block))
+        fault_ = DvdReadFaultMessage(path_, {{title_.index, block}});
+}
+
+void TDvdStream::Raise(const char* otherwise) const { throw Exception(fault_.IsEmpty() ? String(otherwise) : fault_); }
 
 int64_t TDvdStream::FirstBlockOf(int chapter, int64_t& length) {
     uint8_t block[kDvdBlockSize];
-    if (!navigation_->Start(title_, chapter) || ReadChapters(block, kDvdBlockSize, chapter, chapter) == 0)
-        throw Exception("Can not start chapter");
-    ring_.Clear();
-    int64_t position = 0;
-    navigation_->GetPosition(position, length);
-    return position;
+    if (!navigation_->Start(title_, chapter)) NoteUnreadable();
+    else if (ReadChapters(block, kDvdBlockSize, chapter, chapter) > 0) {
+        ring_.Clear();
+        int64_t position = 0;
+        navigation_->GetPosition(position, length);
+        return position;
+    }
+    Raise("Can not start chapter");
 }
 
 int64_t TDvdStream::Read(void* buffer, int64_t count) {
@@ -52,6 +66,7 @@ int64_t TDvdStream::ReadChapters(void* buffer, int64_t count, int first, int las
         int length = 0, result;
         while ((result = navigation_->Read(block, length)) == 0) {
         }
+        if (result < 0) NoteUnreadable();
         // The first block of the chapter after the range ends it.
         if (result < 0 || !inRange(navigation_->Chapter())) continue;
         ring_.Write(block, std::clamp(length, 0, kDvdBlockSize));
@@ -64,11 +79,15 @@ int64_t TDvdStream::ReadChapters(void* buffer, int64_t count, int first, int las
 int64_t TDvdStream::Seek(int64_t offset, TSeekOrigin origin) {
     if (origin != soBeginning || offset < 0) return -1;
     ring_.Clear();
+    fault_ = String();
     offset = std::min(offset, size_);
     atEnd_ = offset == size_;
     if (atEnd_) return offset;
     const int64_t block = offset / kDvdBlockSize;
-    if (!(block == 0 ? navigation_->Start(title_, first_) : navigation_->Seek(startBlock_ + block))) return -1;
+    if (!(block == 0 ? navigation_->Start(title_, first_) : navigation_->Seek(startBlock_ + block))) {
+        NoteUnreadable();
+        return -1;
+    }
     if (const int64_t rest = offset % kDvdBlockSize) {
         uint8_t skipped[kDvdBlockSize];
         Read(skipped, rest);

@@ -2,27 +2,33 @@
 // The 2048-byte blocks of chapters First..Last of one DVD title in one camera
 // angle as a read-only stream, fed through a ring, for FFmpeg through the
 // stream protocol ("stream:<id>.vob"). Its size is known from construction;
-// only seeks from the beginning are served.
+// only seeks from the beginning are served. A block that does not read ends
+// its data early, and it tells why (IStreamFault).
 
 #include <memory>
 
 #include "engine/CircularBuffer.h"
 #include "engine/DvdNavigation.h"
+#include "engine/StreamProtocol.h"
 #include "platform/rtl/Stream.h"
 
-class TDvdStream : public TStream {
+class TDvdStream : public TStream, public IStreamFault {
 public:
     static constexpr int32_t kRingSize = 49766400;
 
     // Title and chapters count from 1. Raises Exception "Can not open DVD",
     // "Can not open title" or "Can not start chapter", the last also unless
-    // 1 <= FirstChapter <= LastChapter <= the title's chapter count.
+    // 1 <= FirstChapter <= LastChapter <= the title's chapter count; in place
+    // of the last two, ReadFault's words when the disc does not read there.
     TDvdStream(const String& path, int title, int angle, int firstChapter, int lastChapter,
                const TDvdNavigationOpener& open = OpenDvdNavigation);
 
     // Count bytes; fewer at the end of the range, after a navigation error,
     // or when Count is more than the ring holds.
     int64_t Read(void* buffer, int64_t count) override;
+    // DvdReadFaultMessage for the block that did not read and so ended the
+    // reads or failed the seek since the last seek; empty when none did.
+    String ReadFault() const override { return fault_; }
     int64_t Write(const void*, int64_t) override { return 0; }
     // Offset from the beginning, clamped to the size: a whole number of
     // blocks is sought by the navigation and the rest read past. -1 for
@@ -38,7 +44,13 @@ private:
     // The position of Chapter's first block, which is read and dropped;
     // Length receives the title's length in blocks.
     int64_t FirstBlockOf(int chapter, int64_t& length);
+    // Keeps the fault when the navigation failed where the disc does not read.
+    void NoteUnreadable();
+    // Raises the fault, or Otherwise when there is none.
+    [[noreturn]] void Raise(const char* otherwise) const;
 
+    String path_;
+    String fault_;
     std::unique_ptr<IDvdNavigation> navigation_;
     TDvdTitleRecord title_;
     int first_ = 0;

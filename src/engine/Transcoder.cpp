@@ -191,13 +191,16 @@ int TTranscoder::ProcessInput(int fileIndex) {
     }
     if (read < 0) {
         const String url(file.context->url);
+        // A stream whose medium did not read names what did not.
+        const String streamFault = StreamReadFault(url);
+        const String fault = streamFault.IsEmpty() ? InputFaultMessage(TInputFault::CutShort, url) : streamFault;
         if (read != AVERROR_EOF) {
             LogInputError(read, url);
-            host_.Faulted(InputFaultMessage(TInputFault::CutShort, url));
+            host_.Faulted(fault);
         }
         EndOfInput(fileIndex);
         // Judged once the decoders gave up what they held back: frame threads delay their output.
-        if (read == AVERROR_EOF && EndedEarly(file)) host_.Faulted(InputFaultMessage(TInputFault::CutShort, url));
+        if (read == AVERROR_EOF && (!streamFault.IsEmpty() || EndedEarly(file))) host_.Faulted(fault);
         return AVERROR(EAGAIN);
     }
     for (const auto& ost : run_.outputStreams) ost->unavailable = false;

@@ -8,6 +8,7 @@
 
 #include "RgbaPngFile.h"
 #include "TestMedia.h"
+#include "engine/DvdNavigation.h"
 #include "platform/rtl/DataFolder.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -138,4 +139,21 @@ String TestDvdImage() {
         return String(folder + ".iso");
     }();
     return image;
+}
+
+int64_t CutTestDvdImage(const String& path) {
+    const std::vector<uint8_t> image = ReadFileBytes(TestDvdImage());
+    // Title 1 starts its title set's video objects, which the image holds whole.
+    const std::vector<uint8_t> objects = ReadFileBytes(TestDvdFolder() + "/VIDEO_TS/VTS_01_1.VOB");
+    size_t objectsAt = 0;
+    while (objectsAt + kDvdBlockSize <= image.size() &&
+           !std::equal(objects.begin(), objects.begin() + kDvdBlockSize, image.begin() + ptrdiff_t(objectsAt)))
+        objectsAt += kDvdBlockSize;
+    const size_t kept = image.size() * 45 / 100 / kDvdBlockSize * kDvdBlockSize;
+    if (objects.size() < size_t(kDvdBlockSize) || kept <= objectsAt)
+        throw Exception("The test image has no title 1 to cut");
+    std::ofstream file(path.ToUtf8(), std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(image.data()), std::streamsize(kept));
+    if (!file) throw Exception("Cannot write " + path);
+    return int64_t((kept - objectsAt) / kDvdBlockSize);
 }

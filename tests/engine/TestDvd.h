@@ -6,6 +6,8 @@
 // one English audio track each. Title set 2: title 3 (4 s, one chapter) with
 // Chinese and English audio tracks and a Chinese subtitle track declared.
 
+#include <cstdint>
+
 #include "platform/rtl/String.h"
 
 constexpr int kTestDvdRate = 25;
@@ -16,6 +18,11 @@ String TestDvdFolder();
 // A DVD-Video ISO image of that folder, which genisoimage makes on the first
 // call; its path. Raises Exception when genisoimage fails or is missing.
 String TestDvdImage();
+
+// A copy of TestDvdImage at Path cut to 45 % of its size: the cut falls in
+// title 1's last chapter, and titles 2 and 3 lie wholly past it. Returns the
+// first block of title 1 (counted from its start) the cut leaves out.
+int64_t CutTestDvdImage(const String& path);
 
 // A disc whose first-play program opens a menu of the video manager: a
 // still without end showing one button, which plays title 1. Title set 1:
