@@ -4,8 +4,15 @@
 // stream protocol ("stream:<id>.vob"). Its size is known from construction;
 // only seeks from the beginning are served. A block that does not read ends
 // its data early, and it tells why (IStreamFault).
+//
+// A range that ends inside a video object has the sound of its last pictures
+// in the first blocks of the chapter after it, where the disc's muxing puts
+// sound behind its pictures: those blocks follow the range's, holding that
+// sound alone, and PicturesEnd tells where the conversion ends the sound.
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "engine/CircularBuffer.h"
 #include "engine/DvdNavigation.h"
@@ -35,15 +42,21 @@ public:
     // other origins (which change nothing), negative offsets, and positions
     // the navigation cannot reach.
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
-    // The blocks of the range, in bytes.
+    // The blocks of the range and of its sound after it, in bytes.
     int64_t Size() override { return size_; }
+    // When sound follows the range's blocks: the presentation time (90 kHz)
+    // where the range's pictures end.
+    std::optional<int64_t> PicturesEnd() const noexcept { return picturesEnd_; }
 
 private:
     // Fills the ring from the blocks of chapters First..Last and takes up to Count bytes.
     int64_t ReadChapters(void* buffer, int64_t count, int first, int last);
-    // The position of Chapter's first block, which is read and dropped;
+    // The position of Chapter's first block, which is read into Block;
     // Length receives the title's length in blocks.
-    int64_t FirstBlockOf(int chapter, int64_t& length);
+    int64_t FirstBlockOf(int chapter, int64_t& length, uint8_t* block);
+    // Keeps the range's sound from the blocks after Next, the first block of
+    // the chapter after the range, which the navigation has just read.
+    void GatherTrailingSound(const uint8_t* next);
     // Keeps the fault when the navigation failed where the disc does not read.
     void NoteUnreadable();
     // Raises the fault, or Otherwise when there is none.
@@ -58,6 +71,11 @@ private:
     TCircularBuffer ring_;
     int64_t startBlock_ = 0;
     int64_t size_ = 0;
+    // The blocks of sound after the range, and how much of them was read
+    // (-1 while reading the range).
+    std::vector<uint8_t> trail_;
+    int64_t trailRead_ = -1;
+    std::optional<int64_t> picturesEnd_;
     // Sought to the size: reads give nothing until the next seek.
     bool atEnd_ = false;
 };

@@ -404,12 +404,21 @@ int TTranscoder::DecodeAudio(TInputStream& ist, AVPacket* packet) {
         const AVRational sampleBase{1, frame->sample_rate};
         frame->pts = avlib::av_rescale_delta(timeBase, frame->pts, sampleBase, frame->nb_samples,
                                              &ist.rescaleDeltaLast, sampleBase);
-        if (run_.inputFiles[ist.fileIndex]->cutAtStart && frame->pts < 0) {
+        const TInputFile& file = *run_.inputFiles[ist.fileIndex];
+        if (file.cutAtStart && frame->pts < 0) {
             if (frame->pts + frame->nb_samples <= 0) {
                 avlib::av_frame_unref(frame);
                 continue;
             }
             DropLeadingSamples(*frame, static_cast<int>(-frame->pts));
+        }
+        if (file.endTime != AV_NOPTS_VALUE) {
+            const int64_t end = avlib::av_rescale_q(file.endTime + file.tsOffset, kAVTimeBaseQ, sampleBase);
+            if (frame->pts >= end) {
+                avlib::av_frame_unref(frame);
+                continue;
+            }
+            frame->nb_samples = static_cast<int>(std::min<int64_t>(frame->nb_samples, end - frame->pts));
         }
         SendToFilters(ist, frame);
         avlib::av_frame_unref(frame);

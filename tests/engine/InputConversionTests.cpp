@@ -80,6 +80,28 @@ TEST(InputConversion, ChaptersOfADvdTitleConvertToMp4WithTheirDurationAndPicture
     for (int i = 0; i < expected; ++i) EXPECT_NEAR(pictures[i].luma, TestPictureLuma(firstPictures + i), 4) << i;
 }
 
+// The disc's sound lies behind its pictures, so a chapter's last sound is in
+// the first blocks of the next; it lasts as long as the chapter's pictures,
+// to the audio frame (MPEG-1 Layer II: 1152 samples at 48 kHz).
+TEST(InputConversion, DvdChaptersKeepTheirSoundToTheEndOfTheirPictures) {
+    constexpr double kSoundFrame = 1152.0 / 48000;
+    const String disc = TestDvdFolder();
+    for (const auto& [first, last] : {std::pair{2, 2}, std::pair{1, 1}, std::pair{1, 3}}) {
+        SCOPED_TRACE(testing::Message() << first << ".." << last);
+        const auto chapters = std::make_shared<TDvdStream>(disc, 1, 1, first, last);
+        const int id = RegisterStream(chapters);
+        const String output = TestFolder() + Fmt("chapters%d-%d.mp4", first, last);
+        EXPECT_EQ(Convert(StreamURL(id) + ".vob", output), String());
+        UnregisterStream(id);
+
+        const double pictures = static_cast<double>(DecodePictures(output).size()) / kTestDvdRate;
+        const TTestMediaInfo info = ReadTestMedia(output);
+        const TTestStreamInfo* sound = info.Find(AVMEDIA_TYPE_AUDIO);
+        ASSERT_NE(sound, nullptr);
+        EXPECT_NEAR(sound->decoded, pictures, kSoundFrame);
+    }
+}
+
 // A title cut off inside its last chapter: the run fails in the converter's
 // words for a cut file, naming the image and the block.
 TEST(InputConversion, ADvdTitleWhoseBlocksStopReadingFailsNamingTheImageAndTheBlock) {

@@ -13,15 +13,20 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 
+namespace {
+// A disc's muxer puts sound behind its pictures.
+constexpr double kDiscMuxDelay = 0.7;
+} // namespace
+
 String TestDvdFolder() {
     static const String disc = [] {
         const String folder = IncludeTrailingPathDelimiter(DataFolder()) + "dvd/";
         if (!ForceDirectories(folder)) throw Exception("Cannot create " + folder);
         const TTestTrack video = VideoTrack(720, 576, "mpeg2video", kTestDvdRate);
         const TTestTrack audio = AudioTrack(2, "mp2", 48000);
-        WriteTestMedia(folder + "t1.dvd", {video, audio}, 60);
-        WriteTestMedia(folder + "t2.dvd", {video, audio}, 30);
-        WriteTestMedia(folder + "t3.dvd", {video, audio, audio}, 40);
+        WriteTestMedia(folder + "t1.dvd", {video, audio}, 60, kDiscMuxDelay);
+        WriteTestMedia(folder + "t2.dvd", {video, audio}, 30, kDiscMuxDelay);
+        WriteTestMedia(folder + "t3.dvd", {video, audio, audio}, 40, kDiscMuxDelay);
         const std::string dir = folder.ToUtf8();
         std::ofstream(dir + "disc.xml") << R"(<dvdauthor dest="VIDEO">
   <vmgm><menus><video format="pal"/></menus></vmgm>

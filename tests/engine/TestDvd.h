@@ -1,7 +1,8 @@
 #pragma once
 // A VIDEO_TS folder that dvdauthor makes from our own PAL program streams
 // (25 pictures a second, each of the brightness TestPictureLuma gives for its
-// number, with two-channel MPEG-1 sound). Title set 1: title 1 (6 s,
+// number, with two-channel MPEG-1 sound lying about half a second behind its
+// pictures, as a disc's muxer puts it). Title set 1: title 1 (6 s,
 // chapters asked at 0, 2 and 4 s) and title 2 (3 s, chapters at 0 and 1.5 s),
 // one English audio track each. Title set 2: title 3 (4 s, one chapter) with
 // Chinese and English audio tracks and a Chinese subtitle track declared.
