@@ -162,7 +162,9 @@ std::optional<double> OpenInputFile(TConversionRun& run, const TAVConvertOptions
 
     // A start mark counts from the first picture, as the preview does; so does a DVD chapter, whose sound
     // starts earlier with the end of the chapter before it. Anything else starts with its earliest stream.
-    const bool cut = options.StartTime() != 0 || dynamic_cast<const TDvdStream*>(StreamFromURL(url).get());
+    const std::shared_ptr<TStream> stream = StreamFromURL(url);
+    const auto* dvd = dynamic_cast<const TDvdStream*>(stream.get());
+    const bool cut = options.StartTime() != 0 || dvd;
     int64_t timestamp = options.StartTime();
     if (cut)
         timestamp += FirstPictureTime(*context);
@@ -178,6 +180,9 @@ std::optional<double> OpenInputFile(TConversionRun& run, const TAVConvertOptions
     file->streamCount = static_cast<int>(context->nb_streams);
     file->tsOffset = -timestamp;
     file->cutAtStart = cut;
+    // A DVD chapter's sound that goes on past its pictures, into the next chapter's, ends with them.
+    if (const std::optional<int64_t> end = dvd ? dvd->PicturesEnd() : std::nullopt)
+        file->endTime = avlib::av_rescale_q(*end, {1, 90000}, kAVTimeBaseQ);
     AddInputStreams(run, options, fileIndex, context);
     run.inputFiles.push_back(std::move(file));
     run.options.Reset();

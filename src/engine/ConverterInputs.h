@@ -73,6 +73,9 @@ struct TInputFile {
     int64_t tsOffset = 0;
     // The input is cut at that point: pictures and sound the decoders give before it are dropped.
     bool cutAtStart = false;
+    // Where the input's pictures end, in its own times (microseconds): sound
+    // the decoders give from there on is dropped. AV_NOPTS_VALUE: none.
+    int64_t endTime = AV_NOPTS_VALUE;
     bool ended = false;
     // The last read found no packet ready (reader threads only).
     bool wouldBlock = false;

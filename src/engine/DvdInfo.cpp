@@ -37,14 +37,26 @@ TDvdSubtitle* TDvdTitle::Subtitles(int index) const { return ItemAt(subtitles_, 
 TDvdInfo::TDvdInfo(const String& path, const TDvdNavigationOpener& open) : path_(path) {
     const std::unique_ptr<IDvdNavigation> navigation = open(path);
     if (!navigation) throw Exception("Can not open DVD");
+    const auto noteUnreadable = [&](int title) {
+        if (int64_t block = -1; navigation->Unreadable(block)) unreadable_.push_back({title, block});
+    };
     const int count = navigation->TitleCount();
     for (int title = 1; title <= count; ++title) {
         std::optional<TDvdTitleRecord> record = navigation->ScanTitle(title);
-        if (!record || !navigation->Start(*record, 1)) continue;
+        if (!record || !navigation->Start(*record, 1)) {
+            noteUnreadable(title);
+            continue;
+        }
         record->angleCount = navigation->AngleCount();
+        // An image cut short reads at the start of a title, not at its end.
+        int64_t position = 0, length = 0;
+        navigation->GetPosition(position, length);
+        if (length > 0 && !navigation->Seek(length - 1)) noteUnreadable(title);
         navigation->Stop();
         titles_.push_back(std::make_unique<TDvdTitle>(std::move(*record)));
     }
 }
 
 TDvdTitle* TDvdInfo::Titles(int index) const { return ItemAt(titles_, index); }
+
+String TDvdInfo::Damage() const { return unreadable_.empty() ? String() : DvdReadFaultMessage(path_, unreadable_); }

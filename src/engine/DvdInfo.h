@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/DvdNavigation.h"
+#include "engine/InputFaults.h"
 #include "platform/rtl/TObject.h"
 
 // The items below stand for entries of their title's record and live as long as it.
@@ -75,17 +76,23 @@ private:
 
 class TDvdInfo : public TObject {
 public:
-    // Scans every title; a title that cannot be scanned or started is left
-    // out, so list positions may differ from title numbers. Raises
-    // Exception "Can not open DVD".
+    // Scans every title and reads its first and last blocks; a title that
+    // cannot be scanned or started is left out, so list positions may differ
+    // from title numbers. Raises Exception "Can not open DVD".
     explicit TDvdInfo(const String& path, const TDvdNavigationOpener& open = OpenDvdNavigation);
 
     const String& Path() const noexcept { return path_; }
     int TitleCount() const noexcept { return static_cast<int>(titles_.size()); }
     // Index from 0; raises EListError out of range.
     TDvdTitle* Titles(int index) const;
+    // The titles the scan found not to read (a damaged disc, an image cut
+    // short), listed or left out, in disc order; DvdReadFaultMessage for
+    // them, empty when there are none.
+    const std::vector<TUnreadableDvdTitle>& Unreadable() const noexcept { return unreadable_; }
+    String Damage() const;
 
 private:
     String path_;
     std::vector<std::unique_ptr<TDvdTitle>> titles_;
+    std::vector<TUnreadableDvdTitle> unreadable_;
 };

@@ -67,13 +67,17 @@ public:
     }
 
     std::optional<TDvdTitleRecord> ScanTitle(int title) override {
+        unreadable_.reset();
         int32_t parts = 0;
         if (dvd_.dvdnav_get_number_of_parts(nav_, title, &parts) != DVDNAV_STATUS_OK || parts <= 0) return std::nullopt;
         uint64_t* times = nullptr;
         uint64_t duration = 0;
         const uint32_t described = dvd_.dvdnav_describe_title_chapters(nav_, title, &times, &duration);
         const std::unique_ptr<uint64_t, decltype(&std::free)> ownedTimes(times, &std::free);
-        if (described == 0) return std::nullopt;
+        if (described == 0) {
+            if (!TitleSet(title)) unreadable_ = -1;
+            return std::nullopt;
+        }
 
         TDvdTitleRecord record;
         record.index = title;
@@ -97,6 +101,7 @@ public:
         if (dvd_.dvdnav_part_play(nav_, title.index, chapter) != DVDNAV_STATUS_OK) return false;
         title_ = title.index;
         ended_ = false;
+        unreadable_.reset();
         return FetchPending();
     }
 
@@ -110,6 +115,7 @@ public:
         title_ = 0;
         ended_ = true;
         pending_ = false;
+        unreadable_.reset();
     }
 
     void SetAngle(int angle) override { dvd_.dvdnav_angle_change(nav_, angle); }
@@ -135,6 +141,7 @@ public:
     bool Seek(int64_t block) override {
         if (title_ == 0 || block < 0) return false;
         if (ended_ && !Restart()) return false;
+        unreadable_.reset();
         int64_t target = block, step = 1;
         for (;;) {
             if (dvd_.dvdnav_sector_search(nav_, target, SEEK_SET) != DVDNAV_STATUS_OK || !FetchPending()) return false;
@@ -147,6 +154,11 @@ public:
         while (Position() < block)
             if (!FetchPending()) return false;
         return true;
+    }
+
+    bool Unreadable(int64_t& block) override {
+        if (unreadable_) block = *unreadable_;
+        return unreadable_.has_value();
     }
 
     void GetPosition(int64_t& position, int64_t& length) override {
@@ -178,7 +190,11 @@ private:
     int Next(uint8_t* block, int& length) {
         if (ended_) return -1;
         int32_t event = 0, len = 0;
-        if (dvd_.dvdnav_get_next_block(nav_, block, &event, &len) != DVDNAV_STATUS_OK) return End();
+        if (dvd_.dvdnav_get_next_block(nav_, block, &event, &len) != DVDNAV_STATUS_OK) {
+            // Within a title the navigation fails on blocks that do not read, and stays on the block.
+            unreadable_ = Position();
+            return End();
+        }
         switch (event) {
         case DVDNAV_STOP: return End();
         case DVDNAV_STILL_FRAME: dvd_.dvdnav_still_skip(nav_); break;
@@ -205,10 +221,16 @@ private:
         return pending_;
     }
 
+    // The information of Title's title set; null when the disc does not say
+    // which it is or it does not read.
+    TIfoPtr TitleSet(int title) {
+        if (!manager_ || !manager_->tt_srpt || title < 1 || title > manager_->tt_srpt->nr_of_srpts) return nullptr;
+        return TIfoPtr(dvd_.ifoOpen(reader_.get(), manager_->tt_srpt->title[title - 1].title_set_nr));
+    }
+
     // The audio and subtitle tracks of the title's title set.
     void DescribeStreams(TDvdTitleRecord& record) {
-        if (!manager_ || !manager_->tt_srpt || record.index > manager_->tt_srpt->nr_of_srpts) return;
-        const TIfoPtr titleSet(dvd_.ifoOpen(reader_.get(), manager_->tt_srpt->title[record.index - 1].title_set_nr));
+        const TIfoPtr titleSet = TitleSet(record.index);
         if (!titleSet || !titleSet->vtsi_mat) return;
         const vtsi_mat_t& attributes = *titleSet->vtsi_mat;
         const int audio = std::min<int>(attributes.nr_of_vts_audio_streams, std::size(attributes.vts_audio_attr));
@@ -231,6 +253,7 @@ private:
     int title_ = 0;   // started; 0: none
     bool ended_ = true;
     int eventsWithoutData_ = 0;
+    std::optional<int64_t> unreadable_; // of the last failure, when the disc did not read
     // The block fetched ahead by Start and Seek, returned by the next Read.
     bool pending_ = false;
     uint8_t pendingBlock_[kDvdBlockSize];

@@ -71,6 +71,11 @@ public:
     // (kDvdBlockSize bytes); 0: nothing yet, call again; -1: nothing this time
     // (the end of the title or an error, which Chapter then reports).
     virtual int Read(uint8_t* block, int& length) = 0;
+    // After a ScanTitle that found nothing, or a Start, Read or Seek that
+    // failed: whether it was because the disc did not read there (a damaged
+    // disc, an image cut short), and Block, the title's block that did not,
+    // counted as positions are (-1: the title's information did not read).
+    virtual bool Unreadable(int64_t& block) = 0;
     // Positions so that the next Read returns block Block of the started
     // title; whether it could.
     virtual bool Seek(int64_t block) = 0;

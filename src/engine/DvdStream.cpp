@@ -1,16 +1,92 @@
 #include "engine/DvdStream.h"
 
 #include <algorithm>
+#include <cstring>
+#include <map>
 
+#include "engine/InputFaults.h"
 #include "platform/rtl/Exceptions.h"
+
+namespace {
+
+// How far into the chapter after a range its sound is looked for: sound lies
+// less than a second behind its pictures, 1.6 s at a disc's highest rate.
+constexpr int kTrailingBlocks = 1024;
+constexpr uint8_t kPrivateStream1 = 0xBD;
+constexpr uint8_t kPaddingStream = 0xBE;
+
+int64_t BigEndian32(const uint8_t* p) { return int64_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
+
+// A 33-bit time of a packet header.
+int64_t PacketTime(const uint8_t* p) {
+    return (int64_t(p[0] & 0x0E) << 29) | (int64_t(p[1]) << 22) | (int64_t(p[2] & 0xFE) << 14) |
+           (int64_t(p[3]) << 7) | (p[4] >> 1);
+}
+
+// The start (90 kHz) of the unit Block is the navigation pack of, when the
+// unit is not the first of its video object: pictures of the object come
+// before it, and sound of theirs in its blocks.
+std::optional<int64_t> UnitStartInsideObject(const uint8_t* block) {
+    // After the pack and system headers (38 bytes): the presentation control
+    // packet, its data at 0x2D, and the search packet at 0x400, its data at 0x407.
+    constexpr uint8_t kPrivateStream2[] = {0, 0, 1, 0xBF};
+    if (std::memcmp(block + 0x26, kPrivateStream2, 4) != 0 || block[0x2C] != 0 ||
+        std::memcmp(block + 0x400, kPrivateStream2, 4) != 0 || block[0x406] != 1)
+        return std::nullopt;
+    const int64_t unitStart = BigEndian32(block + 0x2D + 0x0C);
+    const int64_t objectStart = BigEndian32(block + 0x407 + 0x2C);
+    if (objectStart >= unitStart) return std::nullopt;
+    return unitStart;
+}
+
+// The sound stream of the Size-byte packet at Packet: its stream id, or 0x100
+// plus the sub-stream of private stream 1 (AC-3, DTS, LPCM); -1 for others.
+int SoundStream(const uint8_t* packet, int size) {
+    const uint8_t id = packet[3];
+    if (id >= 0xC0 && id <= 0xC7) return id;
+    if (id != kPrivateStream1 || size <= 9 + packet[8]) return -1;
+    const uint8_t sub = packet[9 + packet[8]];
+    return (sub >= 0x80 && sub <= 0x8F) || (sub >= 0xA0 && sub <= 0xA7) ? 0x100 | sub : -1;
+}
+
+// Keeps of Pack the sound packets presented before End and those without a
+// time that go on from them, and makes every other packet padding. Reached
+// tells per sound stream whether a packet of it came at End or later. Whether
+// it kept any; nothing of a pack it cannot read whole.
+bool KeepSoundBefore(uint8_t* pack, int64_t end, std::map<int, bool>& reached) {
+    if (pack[0] != 0 || pack[1] != 0 || pack[2] != 1 || pack[3] != 0xBA) return false;
+    bool kept = false;
+    for (int at = 14 + (pack[13] & 7); at < kDvdBlockSize;) {
+        uint8_t* packet = pack + at;
+        if (at + 6 > kDvdBlockSize || packet[0] != 0 || packet[1] != 0 || packet[2] != 1) return false;
+        const int size = 6 + (packet[4] << 8 | packet[5]);
+        if (at + size > kDvdBlockSize) return false;
+        bool keep = false;
+        if (const int stream = SoundStream(packet, size); stream >= 0) {
+            bool& past = reached[stream];
+            if (size >= 14 && (packet[6] & 0xC0) == 0x80 && (packet[7] & 0x80)) past = PacketTime(packet + 9) >= end;
+            keep = !past;
+        }
+        if (keep) kept = true;
+        else packet[3] = kPaddingStream;
+        at += size;
+    }
+    return kept;
+}
+
+} // namespace
 
 TDvdStream::TDvdStream(const String& path, int title, int angle, int firstChapter, int lastChapter,
                        const TDvdNavigationOpener& open)
-    : ring_(kRingSize) {
+    : path_(path), ring_(kRingSize) {
     navigation_ = open(path);
     if (!navigation_) throw Exception("Can not open DVD");
     std::optional<TDvdTitleRecord> record = navigation_->ScanTitle(title);
-    if (!record) throw Exception("Can not open title");
+    title_.index = title;
+    if (!record) {
+        NoteUnreadable();
+        Raise("Can not open title");
+    }
     title_ = std::move(*record);
     const auto chapters = static_cast<int>(title_.chapters.size());
     if (firstChapter < 1 || firstChapter > lastChapter || lastChapter > chapters)
@@ -19,26 +95,66 @@ TDvdStream::TDvdStream(const String& path, int title, int angle, int firstChapte
     last_ = lastChapter;
 
     int64_t length = 0, endBlock = 0;
-    if (last_ < chapters) endBlock = FirstBlockOf(last_ + 1, length);
-    startBlock_ = FirstBlockOf(first_, length);
+    uint8_t block[kDvdBlockSize];
+    if (last_ < chapters) {
+        endBlock = FirstBlockOf(last_ + 1, length, block);
+        GatherTrailingSound(block);
+    }
+    startBlock_ = FirstBlockOf(first_, length, block);
     if (last_ == chapters) endBlock = length;
-    size_ = std::max<int64_t>(0, endBlock - startBlock_) * kDvdBlockSize;
+    size_ = std::max<int64_t>(0, endBlock - startBlock_) * kDvdBlockSize + static_cast<int64_t>(trail_.size());
     navigation_->SetAngle(angle);
-    if (Seek(0, soBeginning) != 0) throw Exception("Can not start chapter");
+    if (Seek(0, soBeginning) != 0) Raise("Can not start chapter");
 }
 
-int64_t TDvdStream::FirstBlockOf(int chapter, int64_t& length) {
+void TDvdStream::NoteUnreadable() {
+    if (int64_t block = -1; navigation_->Unreadable(block))
+        fault_ = DvdReadFaultMessage(path_, {{title_.index, block}});
+}
+
+void TDvdStream::Raise(const char* otherwise) const { throw Exception(fault_.IsEmpty() ? String(otherwise) : fault_); }
+
+int64_t TDvdStream::FirstBlockOf(int chapter, int64_t& length, uint8_t* block) {
+    if (!navigation_->Start(title_, chapter)) NoteUnreadable();
+    else if (ReadChapters(block, kDvdBlockSize, chapter, chapter) > 0) {
+        ring_.Clear();
+        int64_t position = 0;
+        navigation_->GetPosition(position, length);
+        return position;
+    }
+    Raise("Can not start chapter");
+}
+
+void TDvdStream::GatherTrailingSound(const uint8_t* next) {
+    const std::optional<int64_t> end = UnitStartInsideObject(next);
+    if (!end) return;
+    std::map<int, bool> reached;
+    const auto allReached = [&reached] {
+        return !reached.empty() && std::all_of(reached.begin(), reached.end(), [](const auto& s) { return s.second; });
+    };
     uint8_t block[kDvdBlockSize];
-    if (!navigation_->Start(title_, chapter) || ReadChapters(block, kDvdBlockSize, chapter, chapter) == 0)
-        throw Exception("Can not start chapter");
-    ring_.Clear();
-    int64_t position = 0;
-    navigation_->GetPosition(position, length);
-    return position;
+    for (int blocks = 0; blocks < kTrailingBlocks && !allReached(); ++blocks) {
+        int length = 0, result;
+        while ((result = navigation_->Read(block, length)) == 0) {
+        }
+        if (result < 0 || length != kDvdBlockSize || navigation_->Chapter() != last_ + 1) break;
+        if (KeepSoundBefore(block, *end, reached)) trail_.insert(trail_.end(), block, block + kDvdBlockSize);
+    }
+    if (!trail_.empty()) picturesEnd_ = end;
 }
 
 int64_t TDvdStream::Read(void* buffer, int64_t count) {
-    return atEnd_ ? 0 : ReadChapters(buffer, count, first_, last_);
+    if (atEnd_ || count <= 0) return 0;
+    if (trailRead_ < 0) {
+        // Blocks that do not read end the data.
+        if (const int64_t read = ReadChapters(buffer, count, first_, last_); read > 0 || !fault_.IsEmpty()) return read;
+        trailRead_ = 0;
+    }
+    const int64_t taken = std::min(count, static_cast<int64_t>(trail_.size()) - trailRead_);
+    if (taken <= 0) return 0;
+    std::memcpy(buffer, trail_.data() + trailRead_, static_cast<size_t>(taken));
+    trailRead_ += taken;
+    return taken;
 }
 
 int64_t TDvdStream::ReadChapters(void* buffer, int64_t count, int first, int last) {
@@ -52,6 +168,7 @@ int64_t TDvdStream::ReadChapters(void* buffer, int64_t count, int first, int las
         int length = 0, result;
         while ((result = navigation_->Read(block, length)) == 0) {
         }
+        if (result < 0) NoteUnreadable();
         // The first block of the chapter after the range ends it.
         if (result < 0 || !inRange(navigation_->Chapter())) continue;
         ring_.Write(block, std::clamp(length, 0, kDvdBlockSize));
@@ -64,11 +181,18 @@ int64_t TDvdStream::ReadChapters(void* buffer, int64_t count, int first, int las
 int64_t TDvdStream::Seek(int64_t offset, TSeekOrigin origin) {
     if (origin != soBeginning || offset < 0) return -1;
     ring_.Clear();
+    fault_ = String();
     offset = std::min(offset, size_);
     atEnd_ = offset == size_;
     if (atEnd_) return offset;
+    const int64_t rangeSize = size_ - static_cast<int64_t>(trail_.size());
+    trailRead_ = offset < rangeSize ? -1 : offset - rangeSize;
+    if (trailRead_ >= 0) return offset;
     const int64_t block = offset / kDvdBlockSize;
-    if (!(block == 0 ? navigation_->Start(title_, first_) : navigation_->Seek(startBlock_ + block))) return -1;
+    if (!(block == 0 ? navigation_->Start(title_, first_) : navigation_->Seek(startBlock_ + block))) {
+        NoteUnreadable();
+        return -1;
+    }
     if (const int64_t rest = offset % kDvdBlockSize) {
         uint8_t skipped[kDvdBlockSize];
         Read(skipped, rest);

@@ -2,43 +2,68 @@
 // The 2048-byte blocks of chapters First..Last of one DVD title in one camera
 // angle as a read-only stream, fed through a ring, for FFmpeg through the
 // stream protocol ("stream:<id>.vob"). Its size is known from construction;
-// only seeks from the beginning are served.
+// only seeks from the beginning are served. A block that does not read ends
+// its data early, and it tells why (IStreamFault).
+//
+// A range that ends inside a video object has the sound of its last pictures
+// in the first blocks of the chapter after it, where the disc's muxing puts
+// sound behind its pictures: those blocks follow the range's, holding that
+// sound alone, and PicturesEnd tells where the conversion ends the sound.
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "engine/CircularBuffer.h"
 #include "engine/DvdNavigation.h"
+#include "engine/StreamProtocol.h"
 #include "platform/rtl/Stream.h"
 
-class TDvdStream : public TStream {
+class TDvdStream : public TStream, public IStreamFault {
 public:
     static constexpr int32_t kRingSize = 49766400;
 
     // Title and chapters count from 1. Raises Exception "Can not open DVD",
     // "Can not open title" or "Can not start chapter", the last also unless
-    // 1 <= FirstChapter <= LastChapter <= the title's chapter count.
+    // 1 <= FirstChapter <= LastChapter <= the title's chapter count; in place
+    // of the last two, ReadFault's words when the disc does not read there.
     TDvdStream(const String& path, int title, int angle, int firstChapter, int lastChapter,
                const TDvdNavigationOpener& open = OpenDvdNavigation);
 
     // Count bytes; fewer at the end of the range, after a navigation error,
     // or when Count is more than the ring holds.
     int64_t Read(void* buffer, int64_t count) override;
+    // DvdReadFaultMessage for the block that did not read and so ended the
+    // reads or failed the seek since the last seek; empty when none did.
+    String ReadFault() const override { return fault_; }
     int64_t Write(const void*, int64_t) override { return 0; }
     // Offset from the beginning, clamped to the size: a whole number of
     // blocks is sought by the navigation and the rest read past. -1 for
     // other origins (which change nothing), negative offsets, and positions
     // the navigation cannot reach.
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
-    // The blocks of the range, in bytes.
+    // The blocks of the range and of its sound after it, in bytes.
     int64_t Size() override { return size_; }
+    // When sound follows the range's blocks: the presentation time (90 kHz)
+    // where the range's pictures end.
+    std::optional<int64_t> PicturesEnd() const noexcept { return picturesEnd_; }
 
 private:
     // Fills the ring from the blocks of chapters First..Last and takes up to Count bytes.
     int64_t ReadChapters(void* buffer, int64_t count, int first, int last);
-    // The position of Chapter's first block, which is read and dropped;
+    // The position of Chapter's first block, which is read into Block;
     // Length receives the title's length in blocks.
-    int64_t FirstBlockOf(int chapter, int64_t& length);
+    int64_t FirstBlockOf(int chapter, int64_t& length, uint8_t* block);
+    // Keeps the range's sound from the blocks after Next, the first block of
+    // the chapter after the range, which the navigation has just read.
+    void GatherTrailingSound(const uint8_t* next);
+    // Keeps the fault when the navigation failed where the disc does not read.
+    void NoteUnreadable();
+    // Raises the fault, or Otherwise when there is none.
+    [[noreturn]] void Raise(const char* otherwise) const;
 
+    String path_;
+    String fault_;
     std::unique_ptr<IDvdNavigation> navigation_;
     TDvdTitleRecord title_;
     int first_ = 0;
@@ -46,6 +71,11 @@ private:
     TCircularBuffer ring_;
     int64_t startBlock_ = 0;
     int64_t size_ = 0;
+    // The blocks of sound after the range, and how much of them was read
+    // (-1 while reading the range).
+    std::vector<uint8_t> trail_;
+    int64_t trailRead_ = -1;
+    std::optional<int64_t> picturesEnd_;
     // Sought to the size: reads give nothing until the next seek.
     bool atEnd_ = false;
 };

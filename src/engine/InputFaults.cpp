@@ -5,6 +5,7 @@
 
 #include "engine/AVLib.h"
 #include "engine/AVUtils.h"
+#include "engine/StreamProtocol.h"
 #include "platform/rtl/Format.h"
 
 namespace {
@@ -33,6 +34,22 @@ String InputFaultMessage(TInputFault fault, const String& url) {
     case TInputFault::Unsupported: return Fmt("Input file %s holds no stream this program can read", url);
     }
     return {};
+}
+
+String DvdReadFaultMessage(const String& disc, const std::vector<TUnreadableDvdTitle>& unreadable) {
+    String message = InputFaultMessage(TInputFault::CutShort, disc) + u":";
+    for (size_t i = 0; i < unreadable.size(); ++i) {
+        const TUnreadableDvdTitle& where = unreadable[i];
+        message += (i == 0 ? u" " : u", ") + (where.block < 0 ? Fmt("title %d does not read", where.title)
+                                                               : Fmt("block %d of title %d does not read",
+                                                                     where.block, where.title));
+    }
+    return message;
+}
+
+String StreamReadFault(const String& url) {
+    const auto* faults = dynamic_cast<const IStreamFault*>(StreamFromURL(url).get());
+    return faults ? faults->ReadFault() : String();
 }
 
 TInputFault OpenFault(int error, const String& url) {

@@ -20,6 +20,15 @@ public:
     virtual void DemuxerOptions(TAVDict& options) const = 0;
 };
 
+// Implemented by a registered stream whose data can end before its size
+// because its medium does not read (a damaged disc): why it did, empty while
+// it did not. The reader that met the early end asks.
+class IStreamFault {
+public:
+    virtual ~IStreamFault() = default;
+    virtual String ReadFault() const = 0;
+};
+
 // Returns the id under which Stream can be found until it is unregistered or dies.
 int RegisterStream(std::shared_ptr<TStream> stream);
 void UnregisterStream(int id);

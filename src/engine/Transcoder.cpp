@@ -200,13 +200,16 @@ int TTranscoder::ProcessInput(int fileIndex) {
     }
     if (read < 0) {
         const String url(file.context->url);
+        // A stream whose medium did not read names what did not.
+        const String streamFault = StreamReadFault(url);
+        const String fault = streamFault.IsEmpty() ? InputFaultMessage(TInputFault::CutShort, url) : streamFault;
         if (read != AVERROR_EOF) {
             LogInputError(read, url);
-            host_.Faulted(InputFaultMessage(TInputFault::CutShort, url));
+            host_.Faulted(fault);
         }
         EndOfInput(fileIndex);
         // Judged once the decoders gave up what they held back: frame threads delay their output.
-        if (read == AVERROR_EOF && EndedEarly(file)) host_.Faulted(InputFaultMessage(TInputFault::CutShort, url));
+        if (read == AVERROR_EOF && (!streamFault.IsEmpty() || EndedEarly(file))) host_.Faulted(fault);
         return AVERROR(EAGAIN);
     }
     for (const auto& ost : run_.outputStreams) ost->unavailable = false;
@@ -410,12 +413,21 @@ int TTranscoder::DecodeAudio(TInputStream& ist, AVPacket* packet) {
         const AVRational sampleBase{1, frame->sample_rate};
         frame->pts = avlib::av_rescale_delta(timeBase, frame->pts, sampleBase, frame->nb_samples,
                                              &ist.rescaleDeltaLast, sampleBase);
-        if (run_.inputFiles[ist.fileIndex]->cutAtStart && frame->pts < 0) {
+        const TInputFile& file = *run_.inputFiles[ist.fileIndex];
+        if (file.cutAtStart && frame->pts < 0) {
             if (frame->pts + frame->nb_samples <= 0) {
                 avlib::av_frame_unref(frame);
                 continue;
             }
             DropLeadingSamples(*frame, static_cast<int>(-frame->pts));
+        }
+        if (file.endTime != AV_NOPTS_VALUE) {
+            const int64_t end = avlib::av_rescale_q(file.endTime + file.tsOffset, kAVTimeBaseQ, sampleBase);
+            if (frame->pts >= end) {
+                avlib::av_frame_unref(frame);
+                continue;
+            }
+            frame->nb_samples = static_cast<int>(std::min<int64_t>(frame->nb_samples, end - frame->pts));
         }
         SendToFilters(ist, frame);
         avlib::av_frame_unref(frame);

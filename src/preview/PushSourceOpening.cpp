@@ -1,6 +1,8 @@
 // Opening the input of the preview's source: options, streams, decoders and
 // the length of one pass.
 
+#include <algorithm>
+
 #include "engine/AVOptions.h"
 #include "engine/AVUtils.h"
 #include "engine/CodecLock.h"
@@ -112,7 +114,13 @@ void TFFPushSource::ChooseStreams() {
 }
 
 void TFFPushSource::ComputePassLength(const AVInputFormat* forced) {
-    const int64_t duration = formatContext_->duration == AV_NOPTS_VALUE ? 0 : formatContext_->duration;
+    // From where the pass's times count (the first picture) to the end of the latest stream: sound that
+    // starts earlier, as a DVD chapter's does with the end of the chapter before, lengthens nothing.
+    int64_t duration = 0;
+    if (formatContext_->duration != AV_NOPTS_VALUE) {
+        const int64_t start = formatContext_->start_time == AV_NOPTS_VALUE ? 0 : formatContext_->start_time;
+        duration = std::max<int64_t>(0, SaturatingAdd(start, formatContext_->duration) - StreamsStartTime());
+    }
     passLength_ = SaturatingMul(duration, 10);
     if (startTime_ != 0 || endTime_ != 0) {
         // Without an end the range runs to the end of the input.

@@ -884,6 +884,26 @@ TEST_F(NewConversionDvdTest, CancelLeavesNoStreamAndADiscThatCannotBeReadKeepsTh
     EXPECT_EQ(StreamFromURL(previewed), nullptr);
 }
 
+// The image's first title starts and is listed; where the titles stop reading is told.
+TEST_F(NewConversionDvdTest, AnImageCutShortListsTheTitlesThatStartAndSaysTheDiscIsDamaged) {
+    const std::filesystem::path image = movie_.parent_path() / "cut.iso";
+    const String path(image.string());
+    CutTestDvdImage(path);
+    TFormNewConversion& wizard = Wizard();
+    wizard.cbbDrive->SetRoots(roots_);
+    ChooseProfile(wizard, kMp4Category, kMp4Profile);
+    wizard.Show();
+    wizard.OpenSource(path);
+    ASSERT_EQ(boxes_.Boxes.size(), 1u);
+    const String text = boxes_.Boxes[0].Text;
+    EXPECT_TRUE(text.starts_with(Format(u"DVD已损坏：Input file %s is cut short or damaged: block ", {path})))
+        << text.ToUtf8();
+    EXPECT_TRUE(text.ends_with(u" of title 1 does not read, block 0 of title 2 does not read, title 3 does not read"))
+        << text.ToUtf8();
+    EXPECT_EQ(Items(wizard.cbbTitle).size(), 1u);
+    EXPECT_TRUE(wizard.FramePreview->FilterGraph->Active());
+}
+
 // The image of the test disc and a copy of its folder, chosen as files or
 // dropped: each becomes a drive of the DVD page, after the system's drives;
 // the folder of a mounted disc chooses its drive.

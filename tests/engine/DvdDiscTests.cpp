@@ -148,6 +148,40 @@ TEST_F(DvdDisc, AnIsoImageOfTheFolderReadsAsTheFolder) {
     EXPECT_EQ(ReadAll(fromImage), ReadAll(*Stream(1, 2, 3)));
 }
 
+// Title 1 reads up to the cut, title 2 not at all, and title 3's information lies past it.
+TEST_F(DvdDisc, AnImageCutShortTellsWhichTitlesDoNotReadAndWhere) {
+    const String image = TestFolder() + "cut.iso";
+    const int64_t unreadable = CutTestDvdImage(image);
+    const TDvdInfo info(image);
+    ASSERT_EQ(info.TitleCount(), 1);
+    EXPECT_EQ(info.Titles(0)->ChapterCount(), 3);
+    const std::vector<TUnreadableDvdTitle>& titles = info.Unreadable();
+    ASSERT_EQ(titles.size(), 3u);
+    EXPECT_EQ(titles[0].title, 1);
+    EXPECT_GE(titles[0].block, unreadable);
+    EXPECT_EQ(titles[1].title, 2);
+    EXPECT_EQ(titles[1].block, 0);
+    EXPECT_EQ(titles[2].title, 3);
+    EXPECT_EQ(titles[2].block, -1);
+    EXPECT_EQ(info.Damage(), DvdReadFaultMessage(image, titles));
+
+    TDvdStream title(image, 1, 1, 1, 3);
+    std::vector<uint8_t> bytes(static_cast<size_t>(title.Size()));
+    int64_t total = 0;
+    while (const int64_t n = title.Read(bytes.data() + total, title.Size() - total)) total += n;
+    EXPECT_EQ(total, unreadable * kDvdBlockSize);
+    EXPECT_EQ(title.ReadFault(), DvdReadFaultMessage(image, {{1, unreadable}}));
+    for (const TUnreadableDvdTitle& fault : {TUnreadableDvdTitle{2, 0}, TUnreadableDvdTitle{3, -1}}) {
+        try {
+            // All of the title, so that its first block is the first read.
+            TDvdStream stream(image, fault.title, 1, 1, fault.title == 2 ? 2 : 1);
+            ADD_FAILURE() << fault.title << " opened";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), DvdReadFaultMessage(image, {fault}));
+        }
+    }
+}
+
 TEST_F(DvdDisc, WhatTheDiscDoesNotHoldCannotBeOpened) {
     struct Case {
         String path;

@@ -55,7 +55,35 @@ TEST(DvdInfo, AnglesAreAskedOfTheStartedTitleAndATitleThatCannotStartIsLeftOut) 
     ASSERT_EQ(info.TitleCount(), 2);
     EXPECT_EQ(info.Titles(1)->Index(), 3);
     EXPECT_EQ(info.Titles(1)->AngleCount(), 9);
-    EXPECT_EQ(disc.calls, (std::vector<std::string>{"start 1 1", "stop", "start 2 1", "start 3 1", "stop"}));
+    EXPECT_EQ(disc.calls, (std::vector<std::string>{"start 1 1", "seek 4", "stop", "start 2 1", "start 3 1", "seek 4",
+                                                    "stop"}));
+}
+
+// Title 2 stops reading before its end and is listed; title 3 does not
+// start and title 4's information does not read, and both are left out as
+// title 5 is, which does not scan for another reason.
+TEST(DvdInfo, TitlesThatDoNotReadWholeAreNamedListedOrNot) {
+    TFakeDisc disc;
+    disc.titles = {FakeTitle(1, {5}), FakeTitle(1, {4, 6}), FakeTitle(1, {5}), FakeTitle(1, {5}), FakeTitle(1, {5})};
+    disc.titles[1].unreadableFrom = 7;
+    disc.titles[2].unreadableFrom = 0;
+    disc.titles[3].informationReads = false;
+    disc.titles[4].scans = false;
+    const TDvdInfo info("disc", FakeDvdOpener(disc));
+    ASSERT_EQ(info.TitleCount(), 2);
+    EXPECT_EQ(info.Titles(1)->Index(), 2);
+    const std::vector<TUnreadableDvdTitle>& unreadable = info.Unreadable();
+    ASSERT_EQ(unreadable.size(), 3u);
+    const TUnreadableDvdTitle expected[] = {{2, 9}, {3, 0}, {4, -1}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(unreadable[i].title, expected[i].title) << i;
+        EXPECT_EQ(unreadable[i].block, expected[i].block) << i;
+    }
+    EXPECT_EQ(info.Damage(), String("Input file disc is cut short or damaged: block 9 of title 2 does not read, "
+                                    "block 0 of title 3 does not read, title 4 does not read"));
+
+    disc.titles = {FakeTitle(1, {5})};
+    EXPECT_EQ(TDvdInfo("disc", FakeDvdOpener(disc)).Damage(), String());
 }
 
 TEST(DvdInfo, ADiscThatDoesNotOpenRaises) {

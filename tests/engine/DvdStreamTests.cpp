@@ -104,6 +104,47 @@ TEST_F(DvdStreamFake, FailuresToOpenReleaseTheNavigation) {
     }
 }
 
+// Blocks from 35 on (in chapter 3) do not read; a title's information that
+// does not read gives no block.
+TEST_F(DvdStreamFake, BlocksThatDoNotReadEndTheDataOrTheOpeningAndAreNamed) {
+    disc_.titles[0].unreadableFrom = 35;
+    const String fault35 = "Input file disc is cut short or damaged: block 35 of title 1 does not read";
+    auto whole = Open(1, 3);
+    EXPECT_EQ(whole->ReadFault(), String());
+    EXPECT_TRUE(ReadAll(*whole, 5000) == Blocks(0, 0, 35 * kDvdBlockSize));
+    EXPECT_EQ(whole->ReadFault(), fault35);
+    ASSERT_EQ(whole->Seek(0, soBeginning), 0);
+    EXPECT_EQ(whole->ReadFault(), String()) << "a seek starts afresh";
+    EXPECT_EQ(whole->Seek(40 * kDvdBlockSize, soBeginning), -1);
+    EXPECT_EQ(whole->ReadFault(), "Input file disc is cut short or damaged: block 40 of title 1 does not read");
+    // The range ends where chapter 3 starts, which reads.
+    auto second = Open(2, 2);
+    EXPECT_TRUE(ReadAll(*second, 5000) == Blocks(10, 0, 20 * kDvdBlockSize));
+    EXPECT_EQ(second->ReadFault(), String());
+    whole.reset();
+    second.reset();
+
+    struct Case {
+        int64_t unreadableFrom;
+        bool informationReads;
+        int first, last;
+        const char* message;
+    };
+    for (const Case& c : {Case{30, true, 3, 3, "block 30 of title 1 does not read"},
+                          Case{30, true, 1, 2, "block 30 of title 1 does not read"},
+                          Case{-1, false, 1, 1, "title 1 does not read"}}) {
+        disc_.titles[0].unreadableFrom = c.unreadableFrom;
+        disc_.titles[0].informationReads = c.informationReads;
+        try {
+            Open(c.first, c.last);
+            ADD_FAILURE() << c.message << ": opened";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), "Input file disc is cut short or damaged: " + String(c.message));
+        }
+        EXPECT_EQ(disc_.open, 0) << c.message;
+    }
+}
+
 TEST_F(DvdStreamFake, OpeningFindsTheRangeThenSetsTheAngleAndRestartsTheFirstChapter) {
     auto stream = Open(2, 2, 2);
     EXPECT_EQ(disc_.calls, (std::vector<std::string>{"start 1 3", "start 1 2", "angle 2", "start 1 2"}));

@@ -12,7 +12,12 @@ public:
     int TitleCount() override { return static_cast<int>(disc_.titles.size()); }
 
     std::optional<TDvdTitleRecord> ScanTitle(int title) override {
+        unreadable_.reset();
         if (title < 1 || title > TitleCount() || !Title(title).scans) return std::nullopt;
+        if (!Title(title).informationReads) {
+            unreadable_ = -1;
+            return std::nullopt;
+        }
         const TFakeTitle& fake = Title(title);
         TDvdTitleRecord record;
         record.index = title;
@@ -29,13 +34,14 @@ public:
     bool Start(const TDvdTitleRecord& title, int chapter) override {
         disc_.calls.push_back("start " + std::to_string(title.index) + " " + std::to_string(chapter));
         ended_ = true;
+        unreadable_.reset();
         const TFakeTitle& fake = Title(title.index);
         if (!fake.starts || chapter < 1 || chapter > static_cast<int>(fake.chapterBlocks.size())) return false;
         title_ = title.index;
         ended_ = false;
         current_ = next_ = std::accumulate(fake.chapterBlocks.begin(), fake.chapterBlocks.begin() + chapter - 1,
                                            int64_t{0});
-        return true;
+        return Reads(next_);
     }
 
     int AngleCount() override { return Title(title_).angles; }
@@ -59,7 +65,7 @@ public:
     int Read(uint8_t* block, int& length) override {
         if (ended_) return -1;
         if (disc_.eventEvery > 0 && ++reads_ % disc_.eventEvery == 0) return 0;
-        if (next_ >= Length()) {
+        if (next_ >= Length() || !Reads(next_)) {
             ended_ = true;
             return -1;
         }
@@ -71,10 +77,16 @@ public:
 
     bool Seek(int64_t block) override {
         disc_.calls.push_back("seek " + std::to_string(block));
+        unreadable_.reset();
         if (!disc_.seeks || block < 0 || block >= Length()) return false;
         ended_ = false;
         current_ = next_ = block;
-        return true;
+        return Reads(block);
+    }
+
+    bool Unreadable(int64_t& block) override {
+        if (unreadable_) block = *unreadable_;
+        return unreadable_.has_value();
     }
 
     void GetPosition(int64_t& position, int64_t& length) override {
@@ -83,6 +95,14 @@ public:
     }
 
 private:
+    // Whether Block of the started title reads; a block that does not ends the title.
+    bool Reads(int64_t block) {
+        const int64_t from = Title(title_).unreadableFrom;
+        if (from < 0 || block < from) return true;
+        ended_ = true;
+        unreadable_ = block;
+        return false;
+    }
     const TFakeTitle& Title(int title) const { return disc_.titles.at(static_cast<size_t>(title - 1)); }
     int64_t Length() const {
         const auto& chapters = Title(title_).chapterBlocks;
@@ -95,6 +115,7 @@ private:
     int64_t current_ = 0; // the block Chapter and GetPosition report
     int64_t next_ = 0;    // the block the next Read returns
     int reads_ = 0;
+    std::optional<int64_t> unreadable_;
 };
 
 } // namespace

@@ -18,6 +18,10 @@ struct TFakeTitle {
     int subtitles = 0;
     bool scans = true;
     bool starts = true;
+    // Scanning fails as on a disc whose information of the title does not read.
+    bool informationReads = true;
+    // The first block that does not read; -1: all do.
+    int64_t unreadableFrom = -1;
 };
 
 struct TFakeDisc {

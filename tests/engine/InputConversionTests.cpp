@@ -16,6 +16,7 @@
 #include "engine/BitmapCapture.h"
 #include "engine/DvdStream.h"
 #include "engine/StreamProtocol.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Threads.h"
 
 namespace {
@@ -50,7 +51,8 @@ String Convert(const String& input, const String& output, const std::function<vo
     while (!done && std::chrono::steady_clock::now() < deadline) CheckSynchronize(10);
     if (!done) return "no completion within 120 s";
     std::lock_guard lock(mutex);
-    return error;
+    // A run that fails part-way completes, failed.
+    return error.IsEmpty() && converter.Failed() ? converter.ErrorMessage() : error;
 }
 
 TEST(InputConversion, ChaptersOfADvdTitleConvertToMp4WithTheirDurationAndPictures) {
@@ -76,6 +78,42 @@ TEST(InputConversion, ChaptersOfADvdTitleConvertToMp4WithTheirDurationAndPicture
     const auto pictures = DecodePictures(output);
     ASSERT_EQ(static_cast<int>(pictures.size()), expected);
     for (int i = 0; i < expected; ++i) EXPECT_NEAR(pictures[i].luma, TestPictureLuma(firstPictures + i), 4) << i;
+}
+
+// The disc's sound lies behind its pictures, so a chapter's last sound is in
+// the first blocks of the next; it lasts as long as the chapter's pictures,
+// to the audio frame (MPEG-1 Layer II: 1152 samples at 48 kHz).
+TEST(InputConversion, DvdChaptersKeepTheirSoundToTheEndOfTheirPictures) {
+    constexpr double kSoundFrame = 1152.0 / 48000;
+    const String disc = TestDvdFolder();
+    for (const auto& [first, last] : {std::pair{2, 2}, std::pair{1, 1}, std::pair{1, 3}}) {
+        SCOPED_TRACE(testing::Message() << first << ".." << last);
+        const auto chapters = std::make_shared<TDvdStream>(disc, 1, 1, first, last);
+        const int id = RegisterStream(chapters);
+        const String output = TestFolder() + Fmt("chapters%d-%d.mp4", first, last);
+        EXPECT_EQ(Convert(StreamURL(id) + ".vob", output), String());
+        UnregisterStream(id);
+
+        const double pictures = static_cast<double>(DecodePictures(output).size()) / kTestDvdRate;
+        const TTestMediaInfo info = ReadTestMedia(output);
+        const TTestStreamInfo* sound = info.Find(AVMEDIA_TYPE_AUDIO);
+        ASSERT_NE(sound, nullptr);
+        EXPECT_NEAR(sound->decoded, pictures, kSoundFrame);
+    }
+}
+
+// A title cut off inside its last chapter: the run fails in the converter's
+// words for a cut file, naming the image and the block.
+TEST(InputConversion, ADvdTitleWhoseBlocksStopReadingFailsNamingTheImageAndTheBlock) {
+    const String image = TestFolder() + "cut.iso";
+    const int64_t unreadable = CutTestDvdImage(image);
+    const auto title = std::make_shared<TDvdStream>(image, 1, 1, 1, 3);
+    const int id = RegisterStream(title);
+    const String error = Convert(StreamURL(id) + ".vob", TestFolder() + "cut.mp4");
+    UnregisterStream(id);
+    const String expected =
+        Fmt("Input file %s is cut short or damaged: block %d of title 1 does not read", image, unreadable);
+    EXPECT_EQ(error, expected);
 }
 
 // Paints the number of each frame into the bitmap as the frame begins: one

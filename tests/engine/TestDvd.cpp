@@ -8,9 +8,15 @@
 
 #include "RgbaPngFile.h"
 #include "TestMedia.h"
+#include "engine/DvdNavigation.h"
 #include "platform/rtl/DataFolder.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+
+namespace {
+// A disc's muxer puts sound behind its pictures.
+constexpr double kDiscMuxDelay = 0.7;
+} // namespace
 
 String TestDvdFolder() {
     static const String disc = [] {
@@ -18,9 +24,9 @@ String TestDvdFolder() {
         if (!ForceDirectories(folder)) throw Exception("Cannot create " + folder);
         const TTestTrack video = VideoTrack(720, 576, "mpeg2video", kTestDvdRate);
         const TTestTrack audio = AudioTrack(2, "mp2", 48000);
-        WriteTestMedia(folder + "t1.dvd", {video, audio}, 60);
-        WriteTestMedia(folder + "t2.dvd", {video, audio}, 30);
-        WriteTestMedia(folder + "t3.dvd", {video, audio, audio}, 40);
+        WriteTestMedia(folder + "t1.dvd", {video, audio}, 60, kDiscMuxDelay);
+        WriteTestMedia(folder + "t2.dvd", {video, audio}, 30, kDiscMuxDelay);
+        WriteTestMedia(folder + "t3.dvd", {video, audio, audio}, 40, kDiscMuxDelay);
         const std::string dir = folder.ToUtf8();
         std::ofstream(dir + "disc.xml") << R"(<dvdauthor dest="VIDEO">
   <vmgm><menus><video format="pal"/></menus></vmgm>
@@ -138,4 +144,21 @@ String TestDvdImage() {
         return String(folder + ".iso");
     }();
     return image;
+}
+
+int64_t CutTestDvdImage(const String& path) {
+    const std::vector<uint8_t> image = ReadFileBytes(TestDvdImage());
+    // Title 1 starts its title set's video objects, which the image holds whole.
+    const std::vector<uint8_t> objects = ReadFileBytes(TestDvdFolder() + "/VIDEO_TS/VTS_01_1.VOB");
+    size_t objectsAt = 0;
+    while (objectsAt + kDvdBlockSize <= image.size() &&
+           !std::equal(objects.begin(), objects.begin() + kDvdBlockSize, image.begin() + ptrdiff_t(objectsAt)))
+        objectsAt += kDvdBlockSize;
+    const size_t kept = image.size() * 45 / 100 / kDvdBlockSize * kDvdBlockSize;
+    if (objects.size() < size_t(kDvdBlockSize) || kept <= objectsAt)
+        throw Exception("The test image has no title 1 to cut");
+    std::ofstream file(path.ToUtf8(), std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(image.data()), std::streamsize(kept));
+    if (!file) throw Exception("Cannot write " + path);
+    return int64_t((kept - objectsAt) / kDvdBlockSize);
 }

@@ -1,10 +1,13 @@
 #pragma once
 // A VIDEO_TS folder that dvdauthor makes from our own PAL program streams
 // (25 pictures a second, each of the brightness TestPictureLuma gives for its
-// number, with two-channel MPEG-1 sound). Title set 1: title 1 (6 s,
+// number, with two-channel MPEG-1 sound lying about half a second behind its
+// pictures, as a disc's muxer puts it). Title set 1: title 1 (6 s,
 // chapters asked at 0, 2 and 4 s) and title 2 (3 s, chapters at 0 and 1.5 s),
 // one English audio track each. Title set 2: title 3 (4 s, one chapter) with
 // Chinese and English audio tracks and a Chinese subtitle track declared.
+
+#include <cstdint>
 
 #include "platform/rtl/String.h"
 
@@ -16,6 +19,11 @@ String TestDvdFolder();
 // A DVD-Video ISO image of that folder, which genisoimage makes on the first
 // call; its path. Raises Exception when genisoimage fails or is missing.
 String TestDvdImage();
+
+// A copy of TestDvdImage at Path cut to 45 % of its size: the cut falls in
+// title 1's last chapter, and titles 2 and 3 lie wholly past it. Returns the
+// first block of title 1 (counted from its start) the cut leaves out.
+int64_t CutTestDvdImage(const String& path);
 
 // A disc whose first-play program opens a menu of the video manager: a
 // still without end showing one button, which plays title 1. Title set 1:

@@ -328,7 +328,7 @@ void EncodeNext(TEncodedTrack& out, AVFormatContext* context, AVFrame* frame, AV
 
 } // namespace
 
-void WriteTestMedia(const String& path, const std::vector<TTestTrack>& tracks, int frames) {
+void WriteTestMedia(const String& path, const std::vector<TTestTrack>& tracks, int frames, double dvdMuxDelay) {
     LoadAVLib();
     const std::string name = path.ToUtf8();
     AVFormatContext* context = nullptr;
@@ -351,10 +351,9 @@ void WriteTestMedia(const String& path, const std::vector<TTestTrack>& tracks, i
     TAVDict muxerOptions;
     if (std::string_view(context->oformat->name) == "dvd") {
         // At a disc's nominal 10 Mbit/s the muxer's clock hardly moves for these small pictures and the
-        // sound ends up seconds behind the pictures it goes with; near the real rate, with a short delay,
-        // each picture's sound lies beside it, as on a disc.
+        // sound ends up seconds behind the pictures it goes with; near the real rate the delay decides.
         muxerOptions.Set("muxrate", "3000000");
-        context->max_delay = 200000;
+        context->max_delay = static_cast<int>(dvdMuxDelay * AV_TIME_BASE);
     }
     Check(avlib::avformat_write_header(context, muxerOptions.Address()), "writing the header");
 

@@ -84,12 +84,15 @@ TTestTrack SubtitleTrack(int width, int height, const std::vector<TTestSubtitle>
 
 // Encodes Frames tenths of a second of every track (from each track's start),
 // interleaved in time, into Path (the container follows the extension;
-// ".dvd" is a DVD program stream with each picture's sound beside it),
+// ".dvd" is a DVD program stream whose muxer may put a packet up to
+// DvdMuxDelay seconds before its time: at 0.2 each picture's sound lies
+// beside it, at 0.7, as a disc's muxer has it, about half a second behind),
 // subtitle tracks their own subtitles whatever Frames says,
 // through the engine's FFmpeg binding: pictures and a quiet tone as each
 // track asks. Loads the binding. Raises Exception on failure.
 int TestPictureLuma(int index);
-void WriteTestMedia(const String& path, const std::vector<TTestTrack>& tracks, int frames = 3);
+void WriteTestMedia(const String& path, const std::vector<TTestTrack>& tracks, int frames = 3,
+                    double dvdMuxDelay = 0.2);
 
 // What a media file holds, read through the engine's binding.
 struct TTestStreamInfo {

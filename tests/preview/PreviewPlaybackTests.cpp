@@ -2,7 +2,10 @@
 // every picture and all the sound once, in order and on time.
 
 #include "PreviewPlayback.h"
+#include "TestDvd.h"
 #include "engine/AVPointers.h"
+#include "engine/DvdStream.h"
+#include "engine/StreamProtocol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,6 +104,31 @@ TEST_F(PreviewPlaybackTest, StreamsStartingLateStartAtZeroTogether) {
     EXPECT_NEAR(pictures.front().start, 0, 1);
     EXPECT_NEAR(sound.front().start, 0, 1);
     EXPECT_NEAR(pictures.back().stop, kUnitsPerSecond, 1);
+}
+
+// A disc's sound lies behind its pictures: a title played from its second
+// chapter on starts with sound of before its first picture. The preview,
+// which counts from that picture, is as long as what it plays from there.
+TEST_F(PreviewPlaybackTest, ADvdTitleLastsToItsEndAlsoFromALaterChapter) {
+    constexpr REFERENCE_TIME kSoundFrame = 1152 * kUnitsPerSecond / 48000;
+    for (const auto& [first, last] : {std::pair{2, 3}, std::pair{1, 3}}) {
+        SCOPED_TRACE(testing::Message() << first << ".." << last);
+        const auto title = std::make_shared<TDvdStream>(TestDvdFolder(), 1, 1, first, last);
+        const int id = RegisterStream(title);
+        ASSERT_NO_FATAL_FAILURE(Build(StreamURL(id) + ".vob"));
+        REFERENCE_TIME duration = 0;
+        ASSERT_EQ(source_->GetDuration(&duration), S_OK);
+        ASSERT_TRUE(PlayToCompletion());
+        const auto pictures = video_->Records();
+        const auto sound = audio_->Records();
+        ASSERT_FALSE(pictures.empty());
+        ASSERT_FALSE(sound.empty());
+        EXPECT_NEAR(pictures.front().start, 0, 1);
+        EXPECT_NEAR(pictures.back().stop, duration, kUnitsPerSecond / 1000);
+        EXPECT_NEAR(sound.back().stop, duration, kSoundFrame);
+        Dismantle();
+        UnregisterStream(id);
+    }
 }
 
 TEST_F(PreviewPlaybackTest, PicturesWithoutTimesFollowEachOtherByTheirDuration) {

@@ -146,6 +146,8 @@ void TFormNewConversion::DvdSelect() {
         ShowError(u"打不开DVD");
         return;
     }
+    // The titles that do not read are named, those that start listed.
+    if (const String damage = info->Damage(); !damage.IsEmpty()) ShowError(Format(u"DVD已损坏：%s", {damage}));
     cbbTitle->Items()->BeginUpdate();
     cbbTitle->Items()->Clear();
     for (int i = 0; i < info->TitleCount(); ++i) {
