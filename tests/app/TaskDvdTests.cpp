@@ -64,8 +64,10 @@ TEST(TaskDvd, ATitleConvertsAndARestoredTaskReadsItAgainUntilTheFolderIsGone) {
             task->AddDestroyObserver([&](TNodeObject*) { freed = true; });
             ASSERT_TRUE(PumpUntil([&] { return freed; }));
             EXPECT_TRUE(std::filesystem::exists(target.ToUtf8()));
-            // Back to unfinished for the next round.
+            // Back to unfinished for the next round, without the output: a completed run's output there
+            // would file the row as finished.
             TPersistentManager::ExecSQL(u"update Conversions set Converting=1 where ID=(select max(ID) from Conversions)");
+            std::filesystem::remove(target.ToUtf8());
         } else {
             EXPECT_FALSE(task->Busy());
             EXPECT_EQ(task->Status(), stError);
