@@ -248,7 +248,9 @@ TEST_F(XcDesktopAlertX11Test, UnderAWindowManagerAClickOnTheBodyMovesNothingAndA
 // stack, and beyond four the oldest closes and those above it move down. With
 // and without a window manager (which answers each move late, from its own
 // process) every alert stays on the stack, in a place of its own, showing its
-// own message there.
+// own message there; and no two places show the same message, neither as the
+// server has done what the program asked nor once the program has answered
+// what the server told it.
 TEST_F(XcDesktopAlertX11Test, AlertsComingAndGoingKeepTheirPlacesOnTheStack) {
     for (const bool managed : {false, true}) {
         SCOPED_TRACE(managed ? "under openbox" : "without a window manager");
@@ -277,7 +279,22 @@ TEST_F(XcDesktopAlertX11Test, AlertsComingAndGoingKeepTheirPlacesOnTheStack) {
             alert->StyleOptions()->SetDisplayDuration(40000);
             alert->Execute();
             alerts.push_back(alert);
-            SettleDesktop();
+            const TRect label = alert->AlertForm()->MessageLabel()->BoundsRect();
+            for (const bool answered : {false, true}) {
+                if (answered) SettleDesktop();
+                QGuiApplication::sync();
+                x_.Sync();
+                std::vector<std::vector<uint32_t>> shown;
+                for (size_t slot = 0; slot < alerts.size(); ++slot) {
+                    const int top = kXcX11ScreenHeight - 150 * int(slot + 1), left = kXcX11ScreenWidth - 270;
+                    shown.push_back(x_.RootPixels({left + label.Left, top + label.Top, left + label.Right,
+                                                   top + std::min(label.Bottom, 150)}));
+                }
+                for (size_t i = 0; i < shown.size(); ++i)
+                    for (size_t j = i + 1; j < shown.size(); ++j)
+                        EXPECT_NE(shown[i], shown[j]) << "alert " << n << (answered ? ", answered" : ", asked")
+                                                      << ": places " << i << " and " << j << " show the same";
+            }
             Elapse(30);
         }
         Elapse(300);
