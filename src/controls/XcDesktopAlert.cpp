@@ -334,8 +334,12 @@ bool TXcDesktopAlert::Execute() {
     form_->SetFont(Font());
     BuildButtonRow();
     Location()->SetPosition(ActiveStack()->Position());
-    ShowKeepingFocus();
+    // Placed on the stack before it shows: shown at the corner first, it
+    // would cover the alert there until it moved to its own place (and, on a
+    // desktop that does not compose windows, stay pictured there until that
+    // alert painted itself again).
     ActiveStack()->AddAlert(form_);
+    ShowKeepingFocus();
     return true;
 }
 

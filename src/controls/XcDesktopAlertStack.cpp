@@ -19,7 +19,7 @@ TXcDesktopAlertStack* DefaultAlertStack() {
 void TXcDesktopAlertStack::AddAlert(TXcCustomFormDesktopAlert* form) {
     slots_.push_back(form);
     form->FreeNotification(this);
-    ArrangeAlerts();
+    Arrange(form);
 }
 
 void TXcDesktopAlertStack::RemoveAlert(TComponent* component) {
@@ -46,7 +46,9 @@ void TXcDesktopAlertStack::CloseGapsAfter(size_t emptied) {
     while (!slots_.empty() && !slots_.back()) slots_.pop_back();
 }
 
-void TXcDesktopAlertStack::ArrangeAlerts() {
+void TXcDesktopAlertStack::ArrangeAlerts() { Arrange(nullptr); }
+
+void TXcDesktopAlertStack::Arrange(const TXcCustomFormDesktopAlert* showing) {
     if (slots_.empty()) return;
     const TRect area = DesktopWorkArea();
     const bool top = position_ == dapTopLeft || position_ == dapTopRight;
@@ -55,7 +57,7 @@ void TXcDesktopAlertStack::ArrangeAlerts() {
     int y = top ? area.Top : area.Bottom;
     for (TComponent* slot : slots_) {
         auto* form = static_cast<TXcCustomFormDesktopAlert*>(slot);
-        if (!form || !form->AlertFormVisible()) continue;
+        if (!form || (form != showing && !form->AlertFormVisible())) continue;
         const int x = left ? area.Left : area.Right - form->Width();
         if (top) {
             form->MoveAlertForm(x, y);

@@ -21,6 +21,7 @@ public:
 
     // Moves the visible forms into place: corner positions only.
     virtual void ArrangeAlerts();
+    // A form added before it shows is placed where it is to show.
     virtual void AddAlert(TXcCustomFormDesktopAlert* form);
     // Nothing for a form not on the stack.
     virtual void RemoveAlert(TComponent* form);
@@ -31,6 +32,8 @@ protected:
 private:
     // The forms after slot Emptied that are not hovered move down into the gaps.
     void CloseGapsAfter(size_t emptied);
+    // ArrangeAlerts, with Showing placed as if visible.
+    void Arrange(const TXcCustomFormDesktopAlert* showing);
 
     // The forms as components (so a form being freed is found), null for an empty slot.
     std::vector<TComponent*> slots_;

@@ -14,7 +14,9 @@
 #include "platform/ui/stdctrls/Image.h"
 #include "platform/ui/stdctrls/Label.h"
 #include "platform/win/User.h"
+#include "platform/win/desktop/Desktop.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/paint/Surface.h"
 #include "platform/win/text/Text.h"
 
 namespace {
@@ -251,6 +253,77 @@ TEST_F(XcDesktopAlertFormTest, APressDragsTheFormOnItsStripOrAnywhereButOnItsCon
         const LRESULT hit = SendMessageW(form->Handle(), WM_NCHITTEST, 0, MAKELPARAM(WORD(screen.X), WORD(screen.Y)));
         EXPECT_EQ(hit == HTCAPTION, c.drags) << c.where;
     }
+}
+
+// A desktop that moves a window itself once asked, as a window manager does:
+// from the pointer's place then, the window follows the pointer until the
+// desktop sees the button's next release. A release that came before it was
+// asked is not seen: the window follows until the next click.
+class TXcMovingDesktop : public TMemoryPresenter {
+public:
+    bool StartSystemMove(HWND hwnd) override {
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        GetCursorPos(&from_);
+        moving_ = hwnd;
+        origin_ = {r.left, r.top};
+        return true;
+    }
+    // The user's hands.
+    void Press(TPoint at) { DesktopMouseButton(TDesktopButton::Left, true, {at.X, at.Y}); }
+    void Release(TPoint at) {
+        DesktopMouseButton(TDesktopButton::Left, false, {at.X, at.Y});
+        moving_ = nullptr;
+    }
+    void MoveTo(TPoint at) {
+        DesktopMouseMove({at.X, at.Y});
+        if (moving_) DesktopMoveWindow(moving_, {origin_.x + at.X - from_.x, origin_.y + at.Y - from_.y});
+    }
+
+private:
+    HWND moving_ = nullptr;
+    POINT from_{}, origin_{};
+};
+
+// A press and release on the body is a click, also when it is quicker than
+// the alert's handling of the press; a drag moves the alert while the button
+// is held and no further.
+TEST_F(XcDesktopAlertFormTest, AClickOnTheBodyMovesNothingAndADragMovesTheAlertOnlyWhileHeld) {
+    const auto desktop = std::make_shared<TXcMovingDesktop>();
+    SetPresenter(desktop);
+    struct TRestore {
+        ~TRestore() {
+            SetPresenter(nullptr);
+            DefaultAlertStack()->SetPosition(dapBottomRight);
+        }
+    } restore;
+    TXcFormDesktopAlert* form = Shown();
+    const TRect placed = form->BoundsRect();
+    const TPoint body = form->ClientToScreen({20, 120}); // left of the message, below the picture
+    const int drag = GetSystemMetrics(SM_CXDRAG);
+    // Press and release come before the alert handles the press.
+    desktop->Press(body);
+    desktop->Release(body);
+    PumpMessages();
+    desktop->MoveTo({body.X - 300, body.Y - 200});
+    PumpMessages();
+    EXPECT_EQ(form->BoundsRect(), placed) << "a click";
+    EXPECT_EQ(alert.Location()->Position(), dapBottomRight) << "the alert stays on the stack";
+
+    // Pressed elsewhere: no double click.
+    const TPoint grip = form->ClientToScreen({20, 60});
+    desktop->MoveTo(grip);
+    desktop->Press(grip);
+    desktop->MoveTo({grip.X - drag, grip.Y});
+    PumpMessages();
+    desktop->MoveTo({grip.X - drag - 100, grip.Y - 50});
+    PumpMessages();
+    EXPECT_EQ(form->BoundsRect().TopLeft(), (TPoint{placed.Left - 100, placed.Top - 50})) << "dragged";
+    desktop->Release({grip.X - drag - 100, grip.Y - 50});
+    desktop->MoveTo({grip.X - 500, grip.Y - 400});
+    PumpMessages();
+    EXPECT_EQ(form->BoundsRect().TopLeft(), (TPoint{placed.Left - 100, placed.Top - 50})) << "released";
+    EXPECT_EQ(alert.Location()->Position(), dapCustom) << "dragged off the stack";
 }
 
 TEST_F(XcDesktopAlertFormTest, WithoutCanCloseAltF4AndTheCloseGlyphDoNothing) {

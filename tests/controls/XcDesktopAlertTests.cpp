@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "controls/DesktopAlertFixture.h"
 #include "controls/XcDesktopAlertButton.h"
 #include "controls/XcDesktopAlertForm.h"
 #include "controls/XcLabel.h"
 #include "platform/ui/stdctrls/StdButtons.h"
 #include "platform/win/User.h"
+#include "platform/win/paint/Surface.h"
 
 namespace {
 
@@ -140,6 +146,67 @@ TEST_F(XcDesktopAlertTest, TwoAlertsStackAndTheSecondMovesDownWhenTheFirstCloses
     EXPECT_EQ(second.PopupForm()->BoundsRect(), (TRect{1650, 740, 1920, 890}));
     first.PopupForm()->Close();
     EXPECT_EQ(second.PopupForm()->BoundsRect(), (TRect{1650, 890, 1920, 1040}));
+}
+
+// A presenter that looks at the desktop whenever it is told of a window's change.
+class TXcWatchingPresenter : public TMemoryPresenter {
+public:
+    void TopLevelChanged(HWND window, const TTopLevelState& state) override {
+        TMemoryPresenter::TopLevelChanged(window, state);
+        if (onChange) onChange();
+    }
+    std::function<void()> onChange;
+};
+
+// A batch's finishes come faster than alerts go: beyond four the oldest is
+// closed (as the shell closes it, its window going later) and those above it
+// move down, and the new one goes on top. At no moment does the desktop show
+// two of the open alerts over one another: a new alert shows at its own place.
+TEST_F(XcDesktopAlertTest, AlertsComingAndGoingNeverShowTwoOpenAlertsInOneSlot) {
+    const auto presenter = std::make_shared<TXcWatchingPresenter>();
+    SetPresenter(presenter);
+    struct TRestore {
+        ~TRestore() { SetPresenter(nullptr); }
+    } restore;
+    std::vector<TXcDesktopAlert*> open;
+    std::vector<std::string> overlaps;
+    size_t step = 0;
+    presenter->onChange = [&] {
+        for (size_t i = 0; i < open.size(); ++i)
+            for (size_t j = i + 1; j < open.size(); ++j) {
+                TXcCustomFormDesktopAlert *fa = open[i]->PopupForm(), *fb = open[j]->PopupForm();
+                if (!fa->HandleAllocated() || !fb->HandleAllocated()) continue;
+                const HWND a = fa->Handle(), b = fb->Handle();
+                if (!presenter->states.count(a) || !presenter->states.count(b)) continue;
+                const TTopLevelState &sa = presenter->states.at(a), &sb = presenter->states.at(b);
+                const bool over = std::max(sa.rect.left, sb.rect.left) < std::min(sa.rect.right, sb.rect.right) &&
+                                  std::max(sa.rect.top, sb.rect.top) < std::min(sa.rect.bottom, sb.rect.bottom);
+                if (sa.visible && sb.visible && over)
+                    overlaps.push_back("alert " + std::to_string(step) + ": open alerts " + std::to_string(i) +
+                                       " and " + std::to_string(j) + " over one another, tops " +
+                                       std::to_string(sa.rect.top) + " and " + std::to_string(sb.rect.top));
+            }
+    };
+    for (step = 0; step < 10; ++step) {
+        if (open.size() == 4) {
+            TXcCustomFormDesktopAlert* oldest = open.front()->PopupForm();
+            open.erase(open.begin());
+            TCloseAction action = caFree;
+            oldest->OnClose(oldest, action);
+        }
+        auto* alert = new TXcDesktopAlert(nullptr);
+        alert->SetAutoFree(true);
+        open.push_back(alert);
+        ShellAlert(alert)->Execute();
+        if (step % 3 == 2) PumpMessages();
+    }
+    PumpMessages();
+    presenter->onChange = {};
+    EXPECT_EQ(overlaps, std::vector<std::string>{});
+    for (size_t i = 0; i < open.size(); ++i)
+        EXPECT_EQ(open[i]->PopupForm()->BoundsRect(), (TRect{1650, int(890 - 150 * i), 1920, int(1040 - 150 * i)}));
+    for (TXcDesktopAlert* alert : open) alert->PopupForm()->Close();
+    PumpMessages();
 }
 
 TEST_F(XcDesktopAlertTest, AHoveredAlertKeepsItsPlaceWhenTheOneBelowCloses) {

@@ -36,7 +36,8 @@ struct TDragSeen {
 
 // Runs the move loop Start begins on Window, taking Ticks ticks inside it,
 // then releases the button 40 pixels right and 30 down of the press (pressing
-// it first inside the loop with PressInLoop).
+// it first inside the loop with PressInLoop; else Start's press becomes a
+// drag as the pointer gets there, which begins the loop).
 TDragSeen DragWithTicks(TManualClock& clock, HWND window, int ticks, POINT press, bool pressInLoop,
                         const std::function<void()>& start, const std::function<int()>& timerValue) {
     TDragSeen seen;
@@ -53,6 +54,7 @@ TDragSeen DragWithTicks(TManualClock& clock, HWND window, int ticks, POINT press
         DesktopMouseButton(TDesktopButton::Left, false, to);
     });
     start();
+    if (!pressInLoop) DesktopMouseMove(POINT{press.x + 40, press.y + 30});
     RunUntilIdle();
     EXPECT_TRUE(watch.ran) << "the move loop ran";
     return seen;

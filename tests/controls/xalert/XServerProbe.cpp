@@ -2,8 +2,11 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dlfcn.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 TXServerProbe::TXServerProbe(int left, int top, int width, int height) : display_(XOpenDisplay(nullptr)) {
@@ -17,11 +20,16 @@ TXServerProbe::TXServerProbe(int left, int top, int width, int height) : display
     while (event.type != MapNotify);
     XSetInputFocus(display_, own_, RevertToParent, CurrentTime);
     Sync();
+    if ((xtest_ = dlopen("libXtst.so.6", RTLD_NOW))) {
+        fakeMotion_ = reinterpret_cast<decltype(fakeMotion_)>(dlsym(xtest_, "XTestFakeMotionEvent"));
+        fakeButton_ = reinterpret_cast<decltype(fakeButton_)>(dlsym(xtest_, "XTestFakeButtonEvent"));
+    }
 }
 
 TXServerProbe::~TXServerProbe() {
     XDestroyWindow(display_, own_);
     XCloseDisplay(display_);
+    if (xtest_) dlclose(xtest_);
 }
 
 void TXServerProbe::Sync() { XSync(display_, False); }
@@ -107,4 +115,48 @@ void TXServerProbe::Click(unsigned long window, int x, int y) {
         XSendEvent(display_, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
     }
     Sync();
+}
+
+bool TXServerProbe::MovePointer(int x, int y) {
+    if (!fakeMotion_) return false;
+    fakeMotion_(display_, -1, x, y, CurrentTime);
+    Sync();
+    return true;
+}
+
+bool TXServerProbe::LeftButton(bool down) {
+    if (!fakeButton_) return false;
+    fakeButton_(display_, Button1, down, CurrentTime);
+    Sync();
+    return true;
+}
+
+// A window of this connection asks for the frame a window manager would give
+// it; the answer, a property the window manager sets, comes after whatever it
+// was told before.
+bool TXServerProbe::SyncWindowManager(int seconds) {
+    const Window asking = XCreateSimpleWindow(display_, root_, 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display_, asking, PropertyChangeMask);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = asking;
+    request.xclient.message_type = AtomOf("_NET_REQUEST_FRAME_EXTENTS");
+    request.xclient.format = 32;
+    XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(display_);
+    const Atom extents = AtomOf("_NET_FRAME_EXTENTS");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    bool answered = false;
+    while (!answered && std::chrono::steady_clock::now() < end) {
+        XEvent event;
+        if (XCheckTypedWindowEvent(display_, asking, PropertyNotify, &event)) {
+            answered = event.xproperty.atom == extents;
+            continue;
+        }
+        pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+        poll(&connection, 1, 50);
+    }
+    XDestroyWindow(display_, asking);
+    Sync();
+    return answered;
 }

@@ -38,11 +38,25 @@ public:
     std::vector<uint32_t> RootPixels(TXRootRect rect) const;
     // A press and a release of the left button at (X, Y) of the window, sent as events.
     void Click(unsigned long window, int x, int y);
+    // The server's pointer moved to (X, Y) of the root window, and its left
+    // button pressed or released, as a user's mouse does (the XTEST
+    // extension): the server decides which window, or whose grab, takes the
+    // events. False without the extension.
+    bool MovePointer(int x, int y);
+    bool LeftButton(bool down);
     // Waits until the server has done what this connection asked.
     void Sync();
+    // Waits until the window manager has handled what the server told it
+    // before (it answers a question of this connection); false after Seconds
+    // without an answer.
+    bool SyncWindowManager(int seconds = 10);
 
 private:
     _XDisplay* display_;
+    // The extension's calls, looked up by name: its library is installed without its headers.
+    void* xtest_ = nullptr;
+    int (*fakeMotion_)(_XDisplay*, int, int, int, unsigned long) = nullptr;
+    int (*fakeButton_)(_XDisplay*, unsigned int, int, unsigned long) = nullptr;
     unsigned long root_;
     unsigned long own_;
 };

@@ -4,7 +4,7 @@
 // focus (also when clicked), asks the desktop to keep it above and not to
 // focus it, fades through the window's opacity, and the root window shows its
 // caption gradient, frame and header ink at their places; alerts coming and
-// going keep their places on the stack.
+// going keep their places on the stack; a click on its body is no drag.
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +24,8 @@
 #include "platform/win/backend/qt/QtDesktop.h"
 #include "platform/win/backend/qt/QtPresenter.h"
 #include "platform/win/backend/qttest/OffscreenDesktop.h"
+#include "platform/win/input/Input.h"
+#include "platform/win/system/SystemMetrics.h"
 #include "platform/win/toplevel/TopLevel.h"
 #include "XServerProbe.h"
 #include "XcbDesktopEnvironment.h"
@@ -167,11 +169,88 @@ TEST_F(XcDesktopAlertX11Test, TheRootWindowShowsTheCaptionGradientTheFrameAndThe
         EXPECT_FALSE(dark(x, header.Top + header.Height() / 2)) << "no ink right of the header at " << x;
 }
 
+// Counts the releases of a mouse button Qt hands the program's windows.
+class TReleaseCount : public QObject {
+public:
+    TReleaseCount() { qApp->installEventFilter(this); }
+    ~TReleaseCount() override { qApp->removeEventFilter(this); }
+    int releases = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease && watched->isWindowType()) ++releases;
+        return false;
+    }
+};
+
+// The window manager moves an undecorated window itself once asked, until it
+// sees the button's release. A quick click on the alert's body (released
+// before the program handles the press) moves nothing, neither then nor as
+// the pointer moves on; a drag moves the alert while the button is held, and
+// no further once it is released.
+TEST_F(XcDesktopAlertX11Test, UnderAWindowManagerAClickOnTheBodyMovesNothingAndADragMovesWhileHeld) {
+    TWindowManager openbox;
+    ASSERT_TRUE(openbox.Ready());
+    ShowShellAlert();
+    const unsigned long window = AlertWindow();
+    const TXRootRect placed{kXcX11ScreenWidth - 270, kXcX11ScreenHeight - 150, kXcX11ScreenWidth,
+                            kXcX11ScreenHeight};
+    const QWindow* shown = InstalledQtPresenter()->WindowOf(alert_->PopupForm()->Handle());
+    for (int round = 0; round < 100 && (x_.RootRect(window) != placed || !shown->isExposed()); ++round) {
+        ASSERT_TRUE(x_.SyncWindowManager());
+        Settle();
+    }
+    ASSERT_EQ(x_.RootRect(window), placed);
+    ASSERT_TRUE(shown->isExposed()) << "mapped, where the click is to come";
+    // Left of the message, below the picture.
+    const int bodyX = placed.left + 20, bodyY = placed.top + 120;
+
+    TReleaseCount count;
+    ASSERT_TRUE(x_.MovePointer(bodyX, bodyY));
+    ASSERT_TRUE(x_.LeftButton(true));
+    ASSERT_TRUE(x_.LeftButton(false));
+    // The window manager passes the click on to the window.
+    ASSERT_TRUE(x_.SyncWindowManager());
+    for (int round = 0; round < 100 && count.releases == 0; ++round) Settle();
+    ASSERT_EQ(count.releases, 1);
+    Settle();
+    ASSERT_TRUE(x_.SyncWindowManager());
+    ASSERT_TRUE(x_.MovePointer(bodyX - 300, bodyY - 200));
+    ASSERT_TRUE(x_.SyncWindowManager());
+    EXPECT_EQ(x_.RootRect(window), placed) << "a click";
+
+    // Pressed elsewhere: no double click.
+    ASSERT_TRUE(x_.MovePointer(bodyX, bodyY - 60));
+    ASSERT_TRUE(x_.LeftButton(true));
+    const POINT past{bodyX - 2 * GetSystemMetrics(SM_CXDRAG), bodyY - 60};
+    ASSERT_TRUE(x_.MovePointer(past.x, past.y));
+    ASSERT_TRUE(x_.SyncWindowManager());
+    POINT seen{};
+    for (int round = 0; round < 100 && (seen.x != past.x || seen.y != past.y); ++round) {
+        Settle();
+        GetCursorPos(&seen);
+    }
+    Settle();
+    ASSERT_TRUE(x_.SyncWindowManager());
+    ASSERT_TRUE(x_.MovePointer(past.x - 100, past.y - 60));
+    ASSERT_TRUE(x_.SyncWindowManager());
+    const TXRootRect dragged = x_.RootRect(window);
+    EXPECT_EQ(dragged, (TXRootRect{placed.left - 100, placed.top - 60, placed.right - 100, placed.bottom - 60}))
+        << "dragged while held";
+    ASSERT_TRUE(x_.LeftButton(false));
+    ASSERT_TRUE(x_.SyncWindowManager());
+    ASSERT_TRUE(x_.MovePointer(bodyX - 400, bodyY - 300));
+    ASSERT_TRUE(x_.SyncWindowManager());
+    EXPECT_EQ(x_.RootRect(window), dragged) << "released";
+}
+
 // A batch's finishes come one after another: each new alert goes on the
 // stack, and beyond four the oldest closes and those above it move down. With
 // and without a window manager (which answers each move late, from its own
 // process) every alert stays on the stack, in a place of its own, showing its
-// own message there.
+// own message there; and no two places show the same message, neither as the
+// server has done what the program asked nor once the program has answered
+// what the server told it.
 TEST_F(XcDesktopAlertX11Test, AlertsComingAndGoingKeepTheirPlacesOnTheStack) {
     for (const bool managed : {false, true}) {
         SCOPED_TRACE(managed ? "under openbox" : "without a window manager");
@@ -200,7 +279,22 @@ TEST_F(XcDesktopAlertX11Test, AlertsComingAndGoingKeepTheirPlacesOnTheStack) {
             alert->StyleOptions()->SetDisplayDuration(40000);
             alert->Execute();
             alerts.push_back(alert);
-            SettleDesktop();
+            const TRect label = alert->AlertForm()->MessageLabel()->BoundsRect();
+            for (const bool answered : {false, true}) {
+                if (answered) SettleDesktop();
+                QGuiApplication::sync();
+                x_.Sync();
+                std::vector<std::vector<uint32_t>> shown;
+                for (size_t slot = 0; slot < alerts.size(); ++slot) {
+                    const int top = kXcX11ScreenHeight - 150 * int(slot + 1), left = kXcX11ScreenWidth - 270;
+                    shown.push_back(x_.RootPixels({left + label.Left, top + label.Top, left + label.Right,
+                                                   top + std::min(label.Bottom, 150)}));
+                }
+                for (size_t i = 0; i < shown.size(); ++i)
+                    for (size_t j = i + 1; j < shown.size(); ++j)
+                        EXPECT_NE(shown[i], shown[j]) << "alert " << n << (answered ? ", answered" : ", asked")
+                                                      << ": places " << i << " and " << j << " show the same";
+            }
             Elapse(30);
         }
         Elapse(300);

@@ -651,23 +651,67 @@ TEST_F(SizeLoop, TheSizingEdgesShowTheSizingCursors) {
     }
 }
 
-TEST_F(MoveLoop, APresenterThatMovesWindowsItselfTakesTheDrag) {
+// A press on the caption strip or a sizing edge moves or sizes nothing until
+// the pointer leaves the drag distance with the button held: a desktop that
+// takes the drag is asked only then (asked on a click, it would move the
+// window with the pointer until the next click), and the window system's own
+// loop does not move the window by a jitter within that distance.
+TEST_F(MoveLoop, OnlyADragPastTheDragDistanceMovesOrSizesTheWindow) {
     class TMovingPresenter : public TMemoryPresenter {
     public:
         bool StartSystemMove(HWND hwnd) override {
-            moved.push_back(hwnd);
-            return true;
+            asked.push_back(hwnd);
+            return takes;
         }
-        std::vector<HWND> moved;
+        bool StartSystemResize(HWND hwnd, UINT) override {
+            asked.push_back(hwnd);
+            return takes;
+        }
+        bool takes = true;
+        std::vector<HWND> asked;
     };
-    const auto presenter = std::make_shared<TMovingPresenter>();
-    SetPresenter(presenter);
-    DesktopMouseButton(TDesktopButton::Left, true, POINT{350, 203});
-    DesktopMouseButton(TDesktopButton::Left, false, POINT{350, 203});
-    RunUntilIdle();
-    SetPresenter(nullptr);
-    EXPECT_EQ(presenter->moved, std::vector<HWND>{w});
-    EXPECT_TRUE(MessagesOf(w, {WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}).empty());
+    const HWND sizable = Create(kPopup | WS_THICKFRAME, {600, 200, 800, 400});
+    const int cx = GetSystemMetrics(SM_CXDRAG), cy = GetSystemMetrics(SM_CYDRAG);
+    struct Case {
+        const char* name;
+        bool sizing;
+        bool desktopTakes;
+        POINT by;
+        bool drags;
+    } const cases[] = {
+        {"a click on the strip", false, true, {0, 0}, false},
+        {"a jitter on the strip", false, true, {cx - 1, cy - 1}, false},
+        {"a drag of the strip", false, true, {cx, 0}, true},
+        {"a jitter on the strip, moved by the loop", false, false, {1 - cx, 0}, false},
+        {"a click on an edge", true, true, {0, 0}, false},
+        {"a drag of an edge", true, true, {0, -cy}, true},
+    };
+    // Each press at a place of its own: none makes a double click.
+    int place = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND target = c.sizing ? sizable : w;
+        const RECT before = WindowRectOf(target);
+        place += 20;
+        const POINT press = c.sizing ? POINT{before.right - 1, 200 + place} : POINT{300 + place, 203};
+        const POINT release{press.x + c.by.x, press.y + c.by.y};
+        const auto presenter = std::make_shared<TMovingPresenter>();
+        presenter->takes = c.desktopTakes;
+        SetPresenter(presenter);
+        ClearRecord();
+        DesktopMouseButton(TDesktopButton::Left, true, press);
+        if (c.by.x || c.by.y) DesktopMouseMove(release);
+        DesktopMouseButton(TDesktopButton::Left, false, release);
+        DesktopMouseMove(POINT{release.x + 40, release.y + 30});
+        RunUntilIdle();
+        SetPresenter(nullptr);
+        EXPECT_EQ(presenter->asked, c.drags ? std::vector<HWND>{target} : std::vector<HWND>{});
+        if (!c.drags) {
+            EXPECT_EQ(WindowRectOf(target), before);
+            EXPECT_TRUE(MessagesOf(target, {WM_ENTERSIZEMOVE}).empty());
+        }
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
 }
 
 } // namespace

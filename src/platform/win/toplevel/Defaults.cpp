@@ -75,9 +75,10 @@ void DefaultSysCommand(TWindow* w, WPARAM command, LPARAM lParam) {
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
     case SC_MOVE: {
+        const bool pressed = (command & 0x000F) == HTCAPTION;
         POINT start = PointOf(lParam);
-        if ((command & 0x000F) != HTCAPTION) GetCursorPos(&start);
-        MoveWithPointer(w, start);
+        if (!pressed) GetCursorPos(&start);
+        MoveWithPointer(w, start, pressed);
         break;
     }
     case SC_SIZE:

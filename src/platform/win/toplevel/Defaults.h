@@ -28,9 +28,11 @@ void DefaultSysCommand(TWindow* w, WPARAM command, LPARAM lParam);
 // Moves W with the pointer from Start (screen) until the button is released:
 // by the desktop's own means when the presenter can, else in a modal loop
 // holding the capture (WM_ENTERSIZEMOVE, WM_MOVING and the moves,
-// WM_EXITSIZEMOVE; Escape puts the window back).
-void MoveWithPointer(TWindow* w, POINT start);
-// Sizes W by Edge (a WMSZ_ value) with the pointer in the same way, with
+// WM_EXITSIZEMOVE; Escape puts the window back). Pressed: Start is a press
+// of the left button, which, while still held, moves nothing unless the
+// pointer leaves the drag distance (SM_CXDRAG, SM_CYDRAG) before the release.
+void MoveWithPointer(TWindow* w, POINT start, bool pressed);
+// Sizes W by Edge (a WMSZ_ value) from a press at Start in the same way, with
 // WM_SIZING in place of WM_MOVING.
 void SizeWithPointer(TWindow* w, UINT edge, POINT start);
 

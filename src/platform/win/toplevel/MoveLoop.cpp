@@ -1,9 +1,12 @@
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 #include "platform/win/core/Tree.h"
+#include "platform/win/input/Input.h"
 #include "platform/win/message/Messages.h"
 #include "platform/win/paint/Surface.h"
+#include "platform/win/system/SystemMetrics.h"
 #include "platform/win/toplevel/Defaults.h"
 #include "platform/win/window/Windows.h"
 
@@ -16,10 +19,12 @@ public:
     TSizeMoveLoop(TWindow* w, POINT start, UINT edge)
         : w_(w), hwnd_(w->handle), start_(start), startRect_(ScreenRect(w)), edge_(edge) {}
 
-    void Run() {
+    // Pointer: where the pointer is as the loop starts.
+    void Run(POINT pointer) {
         Deliver(w_, WM_ENTERSIZEMOVE, 0, 0);
         if (!LocalWindow(hwnd_)) return;
         if (edge_ && HasTrackLimits(w_)) limits_ = MinMaxInfoOf(w_);
+        if (pointer.x != start_.x || pointer.y != start_.y) Follow(pointer);
         TModalLoopOptions options;
         options.capture = hwnd_;
         options.filter = [this](MSG& msg) { return Filter(msg); };
@@ -101,17 +106,56 @@ private:
     bool ended_ = false;
 };
 
+// Where the pointer left the drag distance around a press at Start (screen)
+// with the left button held; nothing for a click: the button released first
+// (or Escape pressed, or the capture taken). A desktop asked to move the
+// window on a click would wait for a release already gone, and move the
+// window with the pointer until the next click.
+std::optional<POINT> DragFrom(HWND hwnd, POINT start) {
+    const int cx = GetSystemMetrics(SM_CXDRAG), cy = GetSystemMetrics(SM_CYDRAG);
+    std::optional<POINT> dragged;
+    bool clicked = false;
+    TModalLoopOptions options;
+    options.capture = hwnd;
+    options.filter = [&](MSG& msg) {
+        switch (msg.message) {
+        case WM_MOUSEMOVE:
+            if (std::abs(msg.pt.x - start.x) >= cx || std::abs(msg.pt.y - start.y) >= cy) dragged = msg.pt;
+            return true;
+        case WM_LBUTTONUP: clicked = true; return true;
+        case WM_KEYDOWN:
+            clicked = msg.wParam == VK_ESCAPE;
+            return true;
+        case WM_KEYUP:
+        case WM_CHAR: return true;
+        default: return msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST;
+        }
+    };
+    RunModalLoop([&] { return dragged || clicked || !LocalWindow(hwnd); }, options);
+    return LocalWindow(hwnd) ? dragged : std::nullopt;
+}
+
+// Moves W (Edge 0) or sizes it by Edge with the pointer from Start; one
+// started by a press whose button is still held waits for the drag first.
+void TrackPointer(TWindow* w, UINT edge, POINT start, bool pressed) {
+    const HWND hwnd = w->handle;
+    TWindowHold hold(w);
+    POINT pointer = start;
+    if (pressed && GetKeyState(VK_LBUTTON) < 0) {
+        const std::optional<POINT> dragged = DragFrom(hwnd, start);
+        if (!dragged) return;
+        pointer = *dragged;
+    }
+    if (IsTopLevel(w) && (edge ? Presenter()->StartSystemResize(hwnd, edge) : Presenter()->StartSystemMove(hwnd)))
+        return;
+    TSizeMoveLoop(w, start, edge).Run(pointer);
+}
+
 } // namespace
 
-void MoveWithPointer(TWindow* w, POINT start) {
-    if (IsTopLevel(w) && Presenter()->StartSystemMove(w->handle)) return;
-    TWindowHold hold(w);
-    TSizeMoveLoop(w, start, 0).Run();
-}
+void MoveWithPointer(TWindow* w, POINT start, bool pressed) { TrackPointer(w, 0, start, pressed); }
 
 void SizeWithPointer(TWindow* w, UINT edge, POINT start) {
     if (edge < WMSZ_LEFT || edge > WMSZ_BOTTOMRIGHT) return;
-    if (IsTopLevel(w) && Presenter()->StartSystemResize(w->handle, edge)) return;
-    TWindowHold hold(w);
-    TSizeMoveLoop(w, start, edge).Run();
+    TrackPointer(w, edge, start, true);
 }

@@ -378,7 +378,7 @@ TEST_F(InputTest, KeysReachTheFocusInsideAPopupOwnedByTheFocusedForm) {
 namespace {
 
 // Offscreen Qt refuses startSystemMove, so a caption press runs the window
-// system's own move loop; the test moves and releases from inside it.
+// system's own move loop once the pointer moves past the drag distance.
 TEST_F(PresenterTest, AnUndecoratedWindowDraggedByItsCaptionStripFollowsThePointer) {
     const HWND popup = Show(WS_POPUP, RECT{300, 200, 600, 400});
     ASSERT_NE(QtWindow(popup), nullptr);
@@ -388,13 +388,10 @@ TEST_F(PresenterTest, AnUndecoratedWindowDraggedByItsCaptionStripFollowsThePoint
         return pt.y < 20 ? HTCAPTION : HTCLIENT;
     });
     const QPoint start = QtPoint(popup, 100, 10), end = start + QPoint(30, 10);
-    Answer(popup, WM_ENTERSIZEMOVE, [popup, end](WPARAM, LPARAM) -> std::optional<LRESULT> {
-        QTest::mouseMove(QtWindow(popup), end);
-        QTest::mouseRelease(QtWindow(popup), Qt::LeftButton, Qt::NoModifier, end);
-        return 0;
-    });
     ClearRecord();
     QTest::mousePress(QtWindow(popup), Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(QtWindow(popup), end);
+    QTest::mouseRelease(QtWindow(popup), Qt::LeftButton, Qt::NoModifier, end);
     SettleDesktop();
 
     RECT r{};
