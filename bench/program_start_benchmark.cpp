@@ -246,18 +246,20 @@ int main(int argc, char** argv) {
     };
     enum { kFresh, kLarge, kStopped, kHeld, kEmpty };
     TStart starts[] = {
-        {[&] { return converter({}); }},
-        {[&] { return converter(large); }},
-        {[&] { return converter(stopped); }},
+        {[&] { return converter({}); }, {}},
+        {[&] { return converter(large); }, {}},
+        {[&] { return converter(stopped); }, {}},
         {[&] {
              ResetFolder(home, held);
              const TOtherCopyLocks otherCopy(home, heldIds, kConvertingElsewhere);
              return Launch(watch, CONVERTER_PROGRAM, home);
-         }},
+         },
+         {}},
         {[&] {
              ResetFolder(home);
              return Launch(watch, EMPTY_WINDOW_PROGRAM, home);
-         }},
+         },
+         {}},
     };
     // A first start of each, untimed, brings the programs' files into the cache;
     // the order turns round each round.
