@@ -62,8 +62,9 @@ String StoredTargetElement(const String& target) {
     return xml.substr(from, to + kClose.size() - from);
 }
 
-// A row's settings field as a task keeps it until it reads it.
-TStoredTask StoredTaskOfField(const Variant& settings) { return {ValueToString(settings).ToUtf8()}; }
+// A row's settings field as a task keeps it until it reads it: the field's
+// bytes, which the task reads as UTF-8 as the field's text would be read.
+TStoredTask StoredTaskOfField(const Variant& settings) { return {ValueToBytes(settings)}; }
 
 } // namespace
 
