@@ -668,7 +668,8 @@ void TAVTask::TakeUpLastRuns(std::span<TAVTask* const> tasks) {
 }
 
 void TAVTask::TakeUpOwnLastRun() {
-    if (id_ == 0 || busy_ || isConverted_ || !SettingsError().IsEmpty()) return;
+    // A task run here before its turn came records its own run.
+    if (id_ == 0 || busy_ || HasRun() || isConverted_ || !SettingsError().IsEmpty()) return;
     TConversionSettings& settings = *Settings();
     const String target = Trim(settings.TargetFolder()).IsEmpty() ? settings.TargetFile() : String();
     const String partial = target.IsEmpty() ? String() : PartialOutputName(target);
