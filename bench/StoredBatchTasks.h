@@ -3,7 +3,8 @@
 // batch's settings (a built-in MP4 profile with its options, the category)
 // with one source each, stored as AddTasks stores a task and then filed as a
 // finished run files it (its output chosen, its figures and the written
-// output's stamp kept).
+// output's stamp kept); or left unfinished, as a stopped run or a run another
+// copy of the program has under way leaves them.
 
 #include <functional>
 #include <memory>
@@ -41,21 +42,35 @@ inline std::unique_ptr<TConversionSettings> FinishedBatchSettings(const String& 
     return settings;
 }
 
-// Stores Count finished tasks, the settings of task I made by Make(I), filed
-// under CategoryId with dates that fall one a minute.
-inline void StoreFinishedTasks(int count, int categoryId,
-                               const std::function<std::unique_ptr<TConversionSettings>(int)>& make) {
+// Stores Count unfinished tasks as AddTasks stores them, the settings of task
+// I made by Make(I); their IDs.
+inline std::vector<int> StoreUnfinishedTasks(int count,
+                                             const std::function<std::unique_ptr<TConversionSettings>(int)>& make) {
+    std::vector<int> ids;
     TStoreTransaction transaction(kCommitWaitMs);
     for (int i = 0; i < count; ++i) {
         const std::unique_ptr<TConversionSettings> settings = make(i);
         TConvertingTask task(settings.get(), nullptr);
         TPersistentManager::InsertTask(&task);
+        ids.push_back(task.ID());
+    }
+    transaction.Commit();
+    return ids;
+}
+
+// Stores Count finished tasks, the settings of task I made by Make(I), filed
+// under CategoryId with dates that fall one a minute.
+inline void StoreFinishedTasks(int count, int categoryId,
+                               const std::function<std::unique_ptr<TConversionSettings>(int)>& make) {
+    const std::vector<int> ids = StoreUnfinishedTasks(count, make);
+    TStoreTransaction transaction(kCommitWaitMs);
+    for (int i = 0; i < count; ++i) {
         TASQLite3Query& query = dmGlobal()->qryConfig();
         query.Close();
         query.SetSQL(u"update Conversions set Converting=0, CategoryID=?, ConvertedDate=? where ID=?");
         query.Params()[0].SetAsInteger(categoryId);
         query.Params()[1].SetAsDateTime(EncodeDateTime(2026, 1, 1, 0, 0, 0, 0) + i / (24.0 * 60));
-        query.Params()[2].SetAsInteger(task.ID());
+        query.Params()[2].SetAsInteger(ids[i]);
         query.Open();
     }
     transaction.Commit();

@@ -829,6 +829,37 @@ TEST(TaskStoreRestart, ACompletedRunWhoseRecordsWereLostIsFiledFinishedByItsOutp
     EXPECT_FALSE(std::filesystem::exists(ChangeFileExt(target, u"_1.mp4").ToUtf8()));
 }
 
+// A restart over more stopped rows than a page of the list shows: the rows
+// of the first page show stopped at once, the window need not wait for the
+// others, which show stopped once the loop has turned; a task deleted before
+// its turn is passed over.
+TEST(TaskStoreRestart, StoppedRowsPastTheFirstPageShowStoppedOnceTheLoopHasTurned) {
+    constexpr int kRows = 350;
+    TShellTasks shell;
+    {
+        const auto settings = shell.Mp4Settings(u"/nonexistent/clip.avi", String((shell.folders.Folder() / "out").string()));
+        settings->SetLastRun(lrStopped);
+        TStoreTransaction transaction(kCommitWaitMs);
+        for (int i = 0; i < kRows; ++i) {
+            TConvertingTask task(settings.get(), nullptr);
+            TPersistentManager::InsertTask(&task);
+        }
+        transaction.Commit();
+    }
+    shell.Show(shell.root);
+    const auto& tasks = shell.root->Tasks();
+    ASSERT_EQ(tasks.size(), size_t(kRows));
+    EXPECT_EQ(tasks.front()->Status(), stStopped);
+    EXPECT_EQ(tasks.back()->Status(), stError) << "not taken up yet";
+    tasks.back()->DeleteTask(false, false);
+    while (CheckSynchronize()) {
+    }
+    ASSERT_EQ(tasks.size(), size_t(kRows - 1));
+    EXPECT_EQ(std::count_if(tasks.begin(), tasks.end(), [](const auto& task) { return task->Status() == stStopped; }),
+              kRows - 1);
+    EXPECT_EQ(shell.taskList.RootNodeCount(), unsigned(kRows - 1));
+}
+
 TEST(TaskDatabase, AnUnusableFileIsReportedAndEveryStatementRaises) {
     TShellFolders folders;
     std::filesystem::create_directories(TaskDatabasePath(folders));

@@ -103,7 +103,7 @@ void TConvertingNode::ShowTasks(TBaseViewTree* tree) {
         loaded_ = true;
         std::vector<TAVTask*> loaded;
         for (const auto& task : Tasks()) loaded.push_back(task.get());
-        for (TAVTask* task : loaded) task->TakeUpLastRun();
+        TAVTask::TakeUpLastRuns(loaded);
     }
     // The files may have changed while another list was shown.
     for (const auto& task : Tasks()) task->ForgetFileSizes();

@@ -62,8 +62,8 @@ String StoredTargetElement(const String& target) {
     return xml.substr(from, to + kClose.size() - from);
 }
 
-// A row's settings field as a task keeps it until it reads it.
-// Its bytes as they are: a name in them need not be UTF-8.
+// A row's settings field as a task keeps it until it reads it: its bytes as
+// they are (a name in them need not be UTF-8).
 TStoredTask StoredTaskOfField(const Variant& settings) { return {ValueToBytes(settings)}; }
 
 } // namespace

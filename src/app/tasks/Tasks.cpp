@@ -80,6 +80,26 @@ void DeleteFileQuietly(const String& fileName) {
     std::filesystem::remove(std::filesystem::path(fileName.ToUtf8()), ignored);
 }
 
+// Loaded tasks whose last runs are taken up at once: more than a list shows
+// on any screen, fewer than would keep the window from showing.
+constexpr int kTakenUpAtOnce = 200;
+// Those taken up in one later turn of the loop.
+constexpr size_t kTakenUpInATurn = 100;
+
+// TakeUpLastRun of Tasks from From on, in turns of the loop.
+void TakeUpInTurns(std::shared_ptr<std::vector<std::shared_ptr<TAVTask*>>> tasks, size_t from) {
+    QueueLater([tasks = std::move(tasks), from]() mutable {
+        const size_t to = std::min(from + kTakenUpInATurn, tasks->size());
+        for (size_t i = from; i < to; ++i)
+            if (TAVTask* task = *(*tasks)[i]) try {
+                    task->TakeUpLastRun();
+                } catch (const std::exception& error) {
+                    Application().HandleException(error);
+                }
+        if (to < tasks->size()) TakeUpInTurns(std::move(tasks), to);
+    });
+}
+
 } // namespace
 
 TAVTask::TAVTask(TConversionSettings* settings, TBaseViewTree* taskListTree)
@@ -626,7 +646,32 @@ void TAVTask::EndRun(bool filing) {
 }
 
 void TAVTask::TakeUpLastRun() {
-    if (id_ == 0 || busy_ || isConverted_ || !SettingsError().IsEmpty() || TTaskLock::HeldElsewhere(id_)) return;
+    if (id_ != 0 && !TTaskLock::HeldElsewhere(id_)) TakeUpOwnLastRun();
+}
+
+void TAVTask::TakeUpLastRuns(std::span<TAVTask* const> tasks) {
+    std::vector<int> ids;
+    ids.reserve(tasks.size());
+    for (const TAVTask* task : tasks) ids.push_back(task->ID());
+    const std::vector<TRunElsewhere> elsewhere = TTaskLock::RunsElsewhere(ids);
+    auto later = std::make_shared<std::vector<std::shared_ptr<TAVTask*>>>();
+    int kept = 0;
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        if (elsewhere[i] != TRunElsewhere::None) continue;
+        if (kept == kTakenUpAtOnce) {
+            later->push_back(tasks[i]->self_);
+            continue;
+        }
+        const std::shared_ptr<TAVTask*> self = tasks[i]->self_;
+        tasks[i]->TakeUpOwnLastRun();
+        if (*self) ++kept;
+    }
+    if (!later->empty()) TakeUpInTurns(std::move(later), 0);
+}
+
+void TAVTask::TakeUpOwnLastRun() {
+    // A task run here before its turn came records its own run.
+    if (id_ == 0 || busy_ || HasRun() || isConverted_ || !SettingsError().IsEmpty()) return;
     TConversionSettings& settings = *Settings();
     const String target = Trim(settings.TargetFolder()).IsEmpty() ? settings.TargetFile() : String();
     const String partial = target.IsEmpty() ? String() : PartialOutputName(target);

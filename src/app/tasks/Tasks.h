@@ -163,6 +163,11 @@ public:
     // records of its last run (see above); a task filed as finished leaves
     // the list (the task goes). Once, after the rows were loaded.
     void TakeUpLastRun();
+    // TakeUpLastRun of loaded Tasks, in list order, with one look at the
+    // locks for all: those of the first page of the list at once, the others
+    // a few at a time in later turns of the loop (a task started or gone by
+    // its turn is passed over).
+    static void TakeUpLastRuns(std::span<TAVTask* const> tasks);
     // A task of the current run whose row another copy has since filed as
     // finished or deleted leaves the list (with a box that tells it when
     // Tell); true then. Raises when the row cannot be read.
@@ -218,6 +223,8 @@ private:
     // its runs take (the target, then the next free names after it); none when
     // no file there carries the mark.
     std::optional<String> MarkedOutput() const;
+    // TakeUpLastRun of a task whose lock no other copy holds.
+    void TakeUpOwnLastRun();
     // Files a run that ended before the program could record it as finished,
     // its output Target, and says so in the log.
     void FileFinishedBeforeRestart(const String& target);

@@ -27,6 +27,7 @@
 #include "FileSystemFaults.h"
 #include "app/mainwindow/CategoryExplorerPane.h"
 #include "app/mainwindow/MainForm.h"
+#include "app/program/AllocatorArenas.h"
 #include "app/program/AppProcessorCount.h"
 #include "app/program/ProgramMain.h"
 #include "app/program/ShellForms.h"
@@ -234,7 +235,8 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    // While the process has one thread.
+    // While the process has one thread, as the program's own start does.
+    BoundAllocatorArenas();
     if (const char* bytes = std::getenv("OSTREL_DRIVER_STORE_BYTES")) {
         const std::filesystem::path config = std::filesystem::path(std::getenv("OSTREL_HOME")) / "Config";
         std::filesystem::create_directories(config);
