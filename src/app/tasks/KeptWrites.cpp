@@ -1,5 +1,6 @@
 #include "app/tasks/KeptWrites.h"
 
+#include <exception>
 #include <set>
 
 #include "app/program/StoreLockNotice.h"
@@ -82,7 +83,14 @@ void TKeptWrites::Together(const std::function<void()>& writer) {
 }
 
 void TKeptWrites::RunEach(std::deque<TKept> writes) {
-    for (TKept& kept : writes) Run(kept.task, std::move(kept.write));
+    // One that fails is raised once the others are made.
+    std::exception_ptr failure;
+    for (TKept& kept : writes) try {
+            Run(kept.task, std::move(kept.write));
+        } catch (const ESQLiteError&) {
+            if (!failure) failure = std::current_exception();
+        }
+    if (failure) std::rethrow_exception(failure);
 }
 
 void TKeptWrites::Keep(TKept kept, const ESQLiteError& cause) {

@@ -56,7 +56,7 @@ private:
         std::function<void()> write;
     };
 
-    // Runs each of Writes as Run does.
+    // Runs each of Writes as Run does; the first failure Run raises comes once all were tried.
     void RunEach(std::deque<TKept> writes);
     // The tasks Writes change.
     static int TaskCount(const std::deque<TKept>& writes);
