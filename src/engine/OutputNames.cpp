@@ -4,6 +4,7 @@
 #include <sys/xattr.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string>
 
@@ -60,15 +61,16 @@ bool MarkOutput(const String& file, const String& mark, const TOutputStamp& stam
 }
 
 std::optional<String> OutputMarkOf(const String& file) {
-    std::string value(kMaxMarkBytes, '\0');
-    const ssize_t length = lgetxattr(file.ToUtf8().c_str(), kOutputMarkAttribute, value.data(), value.size());
+    // On the stack: a start asks this of every unfinished row, most of them unmarked.
+    std::array<char, kMaxMarkBytes> read;
+    const ssize_t length = lgetxattr(file.ToUtf8().c_str(), kOutputMarkAttribute, read.data(), read.size());
     if (length <= 0) return std::nullopt;
-    value.resize(size_t(length));
+    const std::string_view value(read.data(), size_t(length));
     const std::optional<TOutputStamp> stamp = FileStampOf(file);
     const size_t stampStart = value.rfind('\n', value.rfind('\n') - 1);
-    if (!stamp || stampStart == std::string::npos || value.compare(stampStart, std::string::npos, MarkValue(String(), *stamp)) != 0)
+    if (!stamp || stampStart == std::string_view::npos || value.substr(stampStart) != MarkValue(String(), *stamp))
         return std::nullopt;
-    return FromUtf8Lossless(std::string_view(value).substr(0, stampStart));
+    return FromUtf8Lossless(value.substr(0, stampStart));
 }
 
 String PartialOutputName(const String& output) {
