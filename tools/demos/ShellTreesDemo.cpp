@@ -21,6 +21,7 @@
 #include <QCursor>
 #include <QImage>
 
+#include "DemoChecks.h"
 #include "DemoDesktop.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/UnitRegistry.h"
@@ -77,11 +78,6 @@ protected:
         params.ExStyle = WS_EX_TOOLWINDOW;
     }
 };
-
-bool Check(bool ok, const char* what) {
-    std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
-    return ok;
-}
 
 TColor ScreenColor(const QImage& screen, TControl* control, int x, int y) {
     const TPoint p = control->ClientToScreen(TPoint{x, y});

@@ -16,6 +16,7 @@
 
 #include <QImage>
 
+#include "DemoChecks.h"
 #include "DemoDesktop.h"
 #include "platform/rtl/UnitRegistry.h"
 #include "platform/ui/Application.h"
@@ -55,11 +56,6 @@ struct TScreenProbe {
         return TColor(RGB(qRed(rgb), qGreen(rgb), qBlue(rgb)));
     }
 };
-
-bool Check(bool ok, const char* what) {
-    std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
-    return ok;
-}
 
 // The header lies in the tree's frame, right above its client area.
 bool ProbeHeader(const QImage& screen, TViewStringTree* tree) {
@@ -125,8 +121,8 @@ struct TColumnDragScript {
     }
 };
 
-bool ProbeScreen(TViewStringTree* tree, PViewNode selected, PViewNode firstCategory) {
-    TScreenProbe probe{QGuiApplication::primaryScreen()->grabWindow(0).toImage(), POINT{0, 0}};
+bool ProbeScreen(const QImage& screen, TViewStringTree* tree, PViewNode selected, PViewNode firstCategory) {
+    TScreenProbe probe{screen, POINT{0, 0}};
     ClientToScreen(tree->Handle(), &probe.origin);
     bool ok = true;
 
@@ -210,17 +206,16 @@ int main(int argc, char** argv) {
     form->Show();
     tree->SetFocus();
 
-    // Once the form shows, the screen is saved and probed, and the program ends.
+    // Once the form shows, the screen is saved and probed; then the column drag.
+    const auto probes = [&] {
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const bool treeShown = ProbeScreen(screen, tree, categories[kSelectedCategory], categories[0]);
+        return ProbeHeader(screen, tree) && treeShown;
+    };
     TTimer grab(nullptr);
     TTimer drag(nullptr);
-    grab.SetInterval(800);
-    grab.SetOnTimer([&](TObject*) {
-        grab.SetEnabled(false);
-        const bool saved = SaveScreen(outputPath);
-        const bool treeShown = saved && ProbeScreen(tree, categories[kSelectedCategory], categories[0]);
-        const bool headerShown =
-            saved && ProbeHeader(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), tree);
-        exitCode = treeShown && headerShown ? 0 : 1;
+    WhenProbesHold(grab, probes, [&] {
+        exitCode = SaveScreen(outputPath) && probes() ? 0 : 1;
         drag.SetEnabled(true);
     });
     QString dragPath = outputPath;

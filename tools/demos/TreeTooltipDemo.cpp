@@ -11,6 +11,7 @@
 
 #include <QImage>
 
+#include "DemoChecks.h"
 #include "DemoDesktop.h"
 #include "platform/rtl/UnitRegistry.h"
 #include "platform/ui/Application.h"
@@ -37,11 +38,6 @@ constexpr TTaskRow kTasks[] = {
 constexpr int kNameColumnWidth = 110;
 
 QString outputPath;
-
-bool Check(bool ok, const char* what) {
-    std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
-    return ok;
-}
 
 bool ProbeTooltip(TViewStringTree* tree, PViewNode node) {
     THintWindow* window = Application().Hints().HintWindow();
@@ -113,15 +109,10 @@ int main(int argc, char** argv) {
         const TRect text = tree->DisplayRect(rows[0], 0, true, true, true);
         const TPoint over = tree->ClientToScreen(TPoint{text.Left + 30, (text.Top + text.Bottom) / 2});
         SetCursorPos(over.X, over.Y);
-        grab.SetEnabled(true);
-    });
-    grab.SetInterval(800);
-    grab.SetEnabled(false);
-    grab.SetOnTimer([&](TObject*) {
-        grab.SetEnabled(false);
-        const bool saved = SaveScreen(outputPath);
-        exitCode = saved && ProbeTooltip(tree, rows[0]) ? 0 : 1;
-        Application().Terminate();
+        WhenProbesHold(grab, [&] { return ProbeTooltip(tree, rows[0]); }, [&] {
+            exitCode = SaveScreen(outputPath) && ProbeTooltip(tree, rows[0]) ? 0 : 1;
+            Application().Terminate();
+        });
     });
     Application().Run();
     FinalizeUnits();
