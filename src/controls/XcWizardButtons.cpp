@@ -3,6 +3,8 @@
 #include "platform/rtl/ClassInfo.h"
 
 #include "controls/XcWizard.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Forms.h"
 #include "platform/rtl/ResourceStrings.h"
 
 RTL_PUBLISHED_NONE(TXcWizardButtonControl);
@@ -103,10 +105,16 @@ TXcWizardCancelButton::TXcWizardCancelButton(TXcWizard* wizard)
 TXcWizardHelpButton::TXcWizardHelpButton(TXcWizard* wizard)
     : TXcWizardBaseButton(wizard, TXcWizardButtonKind::bkHelp) {}
 
-// The framework's help opens nothing, so without a page handler a click does nothing.
 void TXcWizardHelpButton::Click() {
     TXcWizardCustomPage* page = wizard_ ? wizard_->ActivePage() : nullptr;
-    if (page && page->OnHelpButtonClick) TXcWizardBaseButton::Click();
+    if (page && page->OnHelpButtonClick) return TXcWizardBaseButton::Click();
+    int context = 0;
+    if (page) {
+        context = page->HelpContext();
+    } else if (TCustomForm* form = GetParentForm(this)) {
+        context = form->HelpContext();
+    }
+    if (context != 0) Application().HelpContext(context);
 }
 
 // --- TXcWizardNavigateButton --------------------------------------------------

@@ -106,8 +106,9 @@ public:
     explicit TXcWizardCancelButton(TXcWizard* wizard);
 };
 
-// Without a page handler the help button opens the help context, which
-// leaves the form's ModalResult and the wizard's event alone.
+// Without a page handler the help button asks the application for the help
+// of the active page's context (the parent form's without a page), leaving
+// the form's ModalResult and the wizard's event alone.
 class TXcWizardHelpButton : public TXcWizardBaseButton {
     RTL_CLASS(TXcWizardHelpButton, TXcWizardBaseButton);
 

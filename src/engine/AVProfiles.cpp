@@ -58,8 +58,9 @@ RTL_PUBLISHED(TAVX264Profile, c) {
 
 namespace {
 
-// FFmpeg's names, by ordinal. Debian's FFmpeg has no AMR-NB encoder: a
-// profile that asks for it fails when the conversion opens.
+// FFmpeg's names, by ordinal. When the installed FFmpeg libraries have no
+// AMR-NB encoder (Debian's default ones), a profile that asks for it fails
+// when the conversion opens.
 constexpr std::array<const char*, kValueCount<TCustomAudioEncoder::AMR_NB>> kAudioCodecs{
     "aac", "wmav2", "ac3", "mp2", "libmp3lame", "pcm_s16le", "real_144", "libopencore_amrnb"};
 constexpr std::array<const char*, kValueCount<TCustomVideoEncoder::FLV>> kVideoCodecs{

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "WizardFixture.h"
 #include "platform/ui/IdleSteps.h"
@@ -207,6 +209,50 @@ TEST_F(XcWizardTest, AFreedActivePageHandsOverToTheNextOne) {
     EXPECT_EQ(wizard->ActivePage(), pgFilter);
     EXPECT_EQ(wizard->Pages().Count(), 1);
     EXPECT_EQ(pgFilter->PageIndex(), 0);
+}
+
+// Without a page handler Help asks the application for the active page's
+// context (the form's without a page); a page handler takes the click instead.
+TEST_F(XcWizardTest, HelpAsksTheApplicationForThePagesContextUnlessThePageHandlesIt) {
+    using Asked = std::vector<std::pair<uint16_t, intptr_t>>;
+    struct Case {
+        const char* name;
+        bool pageHandler;
+        bool activePage;
+        int pageContext, formContext;
+        Asked asked;
+    } const cases[] = {
+        {"the page's context", false, true, 31, 7, {{HELP_CONTEXT, 31}}},
+        {"a page without a context asks nothing", false, true, 0, 7, {}},
+        {"the form's context without a page", false, false, 31, 7, {{HELP_CONTEXT, 7}}},
+        {"a form without a context asks nothing", false, false, 31, 0, {}},
+        {"the page's handler", true, true, 31, 7, {}},
+    };
+    wizard->ButtonHelp()->SetModalResult(mrRetry);
+    const THelpEvent previous = Application().OnHelp;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wizard->SetActivePage(c.activePage ? pgSettings : nullptr);
+        ASSERT_EQ(wizard->ActivePage() != nullptr, c.activePage);
+        pgSettings->SetHelpContext(c.pageContext);
+        form->SetHelpContext(c.formContext);
+        form->SetModalResult(mrNone);
+        bool pageHandled = false, wizardEvent = false;
+        pgSettings->OnHelpButtonClick = nullptr;
+        if (c.pageHandler) pgSettings->OnHelpButtonClick = [&](TObject*, bool&) { pageHandled = true; };
+        wizard->ButtonClickEvent(bkHelp) = [&](TObject*) { wizardEvent = true; };
+        Asked asked;
+        Application().OnHelp = [&](uint16_t command, intptr_t data, bool&) {
+            asked.emplace_back(command, data);
+            return true;
+        };
+        ButtonControl(bkHelp)->Click();
+        Application().OnHelp = previous;
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(pageHandled, c.pageHandler);
+        EXPECT_EQ(wizardEvent, c.pageHandler) << "only the common click fires the wizard's event";
+        EXPECT_EQ(form->ModalResult(), c.pageHandler ? mrRetry : mrNone);
+    }
 }
 
 // --- Keyboard -------------------------------------------------------------------

@@ -387,7 +387,7 @@ TEST(AVProfiles, TargetsAppendTheirGroupSizeOnEveryApplication) {
 }
 
 // Every encoder and container a profile can name exists in the FFmpeg we run
-// on, except AMR-NB, which Debian's FFmpeg does not have.
+// on, except AMR-NB, which Debian's default FFmpeg libraries do not have.
 TEST(AVProfiles, NamedEncodersAndMuxersExist) {
     TAVConverter converter(nullptr);
     for (int e = 0; e < static_cast<int>(kValueCount<TCustomVideoEncoder::FLV>); ++e) {
@@ -419,8 +419,9 @@ TEST(AVProfiles, NamedEncodersAndMuxersExist) {
     }
 }
 
-// Debian's FFmpeg has no AMR-NB encoder: a user profile asking for it fails
-// when the conversion opens, and the error names the encoder.
+// Where the installed FFmpeg has no AMR-NB encoder (Debian's default
+// libraries), a user profile asking for it fails when the conversion opens,
+// and the error names the encoder.
 TEST(AVProfiles, AmrNbProfileFailsClearlyWhenTheConversionOpens) {
     LoadAVLib();
     if (avlib::avcodec_find_encoder_by_name("libopencore_amrnb")) GTEST_SKIP() << "this FFmpeg has AMR-NB";

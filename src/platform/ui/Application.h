@@ -105,8 +105,8 @@ public:
     int HelpContext() const noexcept { return helpContext_; }
     void SetHelpContext(int value) { helpContext_ = value; }
     // Asks for the help of a context: OnHelp (with HELP_CONTEXT) answers when
-    // it clears CallHelp; otherwise the answer is false, as there is no help
-    // viewer to show it.
+    // it clears CallHelp; otherwise the answer is false, as the program has
+    // no help file for a viewer to show.
     bool HelpContext(int context);
     String ExeName() const;
 

@@ -282,7 +282,7 @@ TEST_F(ApplicationRunTest, TheApplicationWindowHearsWhenTheProgramBecomesActiveO
     Application().UnhookMainWindow(hook.AsHook());
 }
 
-// Asking for help runs OnHelp; with no help viewer only OnHelp can say yes.
+// Asking for help runs OnHelp; with no help file to show only OnHelp can say yes.
 TEST_F(ApplicationTest, HelpContextAsksOnHelpAndAnswersOnlyWhatItHandled) {
     struct TCase {
         const char* name;

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "TextFixture.h"
@@ -184,6 +188,58 @@ TEST_F(DrawTextTest, ModifyStringWritesTheShortenedLineWithinTheRoomGiven) {
     r = RECT{0, 0, 140, 20};
     DrawTextW(canvas.dc, buffer, -1, &r, DT_END_ELLIPSIS | DT_MODIFYSTRING | DT_SINGLELINE);
     EXPECT_EQ(std::u16string(buffer), u"abc");
+}
+
+// An engine that shows a line backwards when it reads right to left, and
+// keeps which lines it was asked for.
+class TBackwardsEngine final : public IFontEngine {
+public:
+    std::shared_ptr<IFontFace> Resolve(const TFontRequest&) override { return TestFace(); }
+    String InterfaceFamily() override { return kTestFaceName; }
+    std::optional<TShownLine> ShownLine(std::u16string_view line, bool rightToLeft) override {
+        asked.emplace_back(line, rightToLeft);
+        TShownLine shown{std::u16string(line), {}};
+        for (size_t i = 0; i < line.size(); ++i) shown.from.push_back(rightToLeft ? line.size() - 1 - i : i);
+        if (rightToLeft) std::reverse(shown.text.begin(), shown.text.end());
+        return shown;
+    }
+    std::vector<std::pair<std::u16string, bool>> asked;
+};
+
+// The engine orders a line that holds right-to-left characters or is read
+// right to left; the prefix's underline follows its character, and a
+// written-back line keeps its logical order.
+TEST_F(DrawTextTest, TheEngineOrdersLinesReadRightToLeftOrHoldingRightToLeftCharacters) {
+    using Asked = std::vector<std::pair<std::u16string, bool>>;
+    struct Case {
+        const char* name;
+        const char16_t* text;
+        UINT format;
+        Asked asked;
+        const char* underlineRow; // row 13 of the first 16 columns
+    } const cases[] = {
+        {"left to right", u"&ab", DT_LEFT, {}, "########.######."},
+        {"right to left", u"&ab", DT_RTLREADING, {{u"ab", true}}, ".######.########"},
+        {"Hebrew left to right", u"&\u05D0b", DT_LEFT, {{u"\u05D0b", false}}, "########.######."},
+        {"hidden prefix", u"&ab", DT_RTLREADING | DT_HIDEPREFIX, {{u"ab", true}}, ".######..######."},
+    };
+    const auto engine = std::make_shared<TBackwardsEngine>();
+    SetFontEngine(engine);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine->asked.clear();
+        TTextCanvas canvas(40, 20);
+        RECT r{0, 0, 40, 20};
+        DrawTextW(canvas.dc, const_cast<char16_t*>(c.text), -1, &r, c.format | DT_SINGLELINE);
+        EXPECT_EQ(engine->asked, c.asked);
+        EXPECT_EQ(canvas.Row(13).substr(0, 16), c.underlineRow);
+    }
+    char16_t buffer[16] = u"abcdefgh";
+    RECT r{0, 0, 40, 20};
+    TTextCanvas canvas(40, 20);
+    DrawTextW(canvas.dc, buffer, -1, &r, DT_RTLREADING | DT_END_ELLIPSIS | DT_MODIFYSTRING | DT_SINGLELINE);
+    EXPECT_EQ(std::u16string(buffer), u"ab...");
+    SetFontEngine(nullptr);
 }
 
 TEST_F(DrawTextTest, EmptyTextMeasuresNothing) {

@@ -39,6 +39,13 @@ bool IsOpeningPunctuation(char32_t ch) noexcept { return kOpening.find(ch) != st
 
 bool IsBreakingSpace(char32_t ch) noexcept { return ch == u' ' || ch == u'\t' || ch == 0x3000; }
 
+bool StartsRightToLeftReading(char32_t ch) noexcept {
+    if (ch < 0x0590) return false;
+    return ch <= 0x08FF || (ch >= 0xFB1D && ch <= 0xFDFF) || (ch >= 0xFE70 && ch <= 0xFEFF) ||
+           (ch >= 0x10800 && ch <= 0x10FFF) || (ch >= 0x1E800 && ch <= 0x1EFFF) || ch == 0x200F || ch == 0x202B ||
+           ch == 0x202E || ch == 0x2067;
+}
+
 bool CanBreakBetween(char32_t before, char32_t after) noexcept {
     if (IsBreakingSpace(after) || IsClosingPunctuation(after) || IsOpeningPunctuation(before)) return false;
     if (IsBreakingSpace(before)) return true;

@@ -14,6 +14,11 @@ bool IsEastAsianBreaking(char32_t ch) noexcept;
 bool IsClosingPunctuation(char32_t ch) noexcept;
 bool IsOpeningPunctuation(char32_t ch) noexcept;
 bool IsBreakingSpace(char32_t ch) noexcept;
+// Whether a line holding Ch needs right-to-left reading in some part: a
+// character of the Hebrew, Arabic, Syriac, Thaana or NKo blocks (and the
+// right-to-left scripts beyond the first plane), their presentation forms,
+// or a right-to-left mark, embedding, override or isolate.
+bool StartsRightToLeftReading(char32_t ch) noexcept;
 // Whether a line may end between Before and After (After starting the next).
 bool CanBreakBetween(char32_t before, char32_t after) noexcept;
 

@@ -15,7 +15,7 @@
 namespace {
 
 void DrawLine(TDc& dc, const TFontObject& font, TDrawnLine& drawn, POINT at, const RECT* clip) {
-    const TRun run{drawn.line.text, drawn.advances.data(), drawn.underlines};
+    const TRun run{drawn.shown, drawn.advances.data(), drawn.underlines};
     PaintRun(dc, font, at, TA_LEFT | TA_TOP, run, clip, dc.state.bkMode == OPAQUE, &drawn.mask);
 }
 

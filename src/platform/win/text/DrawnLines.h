@@ -1,7 +1,9 @@
 #pragma once
-// The lines DrawTextW drew lately, laid out with the advances and underlines
-// their drawing needs, kept per thread: lists and trees draw the same texts
-// paint after paint. Internal.
+// The lines DrawTextW drew lately, laid out with the display order, advances
+// and underlines their drawing needs, kept per thread: lists and trees draw
+// the same texts paint after paint. A line holding right-to-left characters,
+// or any line under DT_RTLREADING, shows in the installed engine's order.
+// Internal.
 
 #include <string_view>
 #include <vector>
@@ -11,7 +13,8 @@
 
 struct TDrawnLine {
     TLine line;
-    std::vector<int> advances;    // after each unit of the line's text, 0 inside a pair
+    std::u16string shown;          // the line's text in the order it shows from the left
+    std::vector<int> advances;    // after each unit of Shown, 0 inside a pair
     std::vector<TSpan> underlines; // of the prefixed characters
     TRunMask mask;                 // made at the line's first drawing
 };

@@ -8,11 +8,16 @@
 // shapes, and a "Webdings" face with the window buttons of those shapes
 // ('0' minimize, '1' maximize, '2' restore, 'r' close) and nothing else.
 // Every other name goes to the installed engine (the Qt backend); without
-// one, every name answers the test face.
+// one, every name answers the test face. The engine also orders the
+// characters of a line for display (bidirectional text); without one a line
+// shows in its logical order.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/rtl/String.h"
 #include "platform/win/Types.h"
@@ -80,12 +85,26 @@ struct TFontRequest {
     bool antialiased = true;
 };
 
+// A line as it shows from the left: its units reordered by the
+// bidirectional algorithm, the characters of right-to-left runs mirrored
+// ("(" shows as ")"). From holds the logical unit of each shown unit.
+struct TShownLine {
+    std::u16string text;
+    std::vector<size_t> from;
+};
+
 class IFontEngine {
 public:
     virtual ~IFontEngine() = default;
     // Never null: an unknown family answers the interface family.
     virtual std::shared_ptr<IFontFace> Resolve(const TFontRequest& request) = 0;
     virtual String InterfaceFamily() = 0;
+    // A line in display order, read right to left (the paragraph's
+    // direction) when asked; nothing from an engine that keeps the logical
+    // order.
+    virtual std::optional<TShownLine> ShownLine(std::u16string_view /*line*/, bool /*rightToLeft*/) {
+        return std::nullopt;
+    }
 };
 
 void SetFontEngine(std::shared_ptr<IFontEngine> engine);

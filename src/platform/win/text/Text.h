@@ -55,6 +55,8 @@ int GetTextFaceW(HDC dc, int count, LPWSTR face);
 // DT_NOPREFIX; DT_HIDEPREFIX takes the '&' out without the underline. Tabs (DT_EXPANDTABS) stop every eight average character widths.
 // The ellipsis modes shorten each line that does not fit; DT_MODIFYSTRING
 // writes a shortened single line back, at most Count + 4 units with the null.
+// Each line shows in the bidirectional order the installed font engine gives
+// it, read right to left under DT_RTLREADING (the alignment stays as asked).
 // DT_CALCRECT draws nothing and sets the right edge to the widest line and the
 // bottom to the text's height. Answers the text height, or for DT_VCENTER and
 // DT_BOTTOM the offset of the text's bottom from the top.

@@ -7,9 +7,12 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -224,6 +227,59 @@ private:
     std::array<std::atomic<TGlyphPage*>, 256> glyphPages_{};
 };
 
+// Qt's layout of Line decides the order: each character cluster goes where
+// its leftmost glyph lies; a cluster without a glyph stays beside the one
+// before it.
+TShownLine ShownByQt(std::u16string_view line, bool rightToLeft) {
+    const QString text = QString::fromUtf16(line.data(), qsizetype(line.size()));
+    QTextLayout layout(text, QFont());
+    QTextOption option;
+    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    layout.createLine().setLineWidth(1e6);
+    layout.endLayout();
+
+    struct TCluster {
+        int start, end;
+        qreal x;
+        bool rightToLeft;
+    };
+    std::vector<TCluster> clusters;
+    TCluster previous{0, 0, 0, rightToLeft};
+    for (int start = 0; start < text.size();) {
+        const int end = std::max(start + 1, layout.nextCursorPosition(start));
+        TCluster cluster{start, end, previous.x, previous.rightToLeft};
+        bool placed = false;
+        for (const QGlyphRun& run : layout.glyphRuns(start, end - start))
+            for (const QPointF& at : run.positions())
+                if (!placed || at.x() < cluster.x) {
+                    cluster.x = at.x(), cluster.rightToLeft = run.isRightToLeft();
+                    placed = true;
+                }
+        clusters.push_back(cluster);
+        previous = cluster;
+        start = end;
+    }
+    // Clusters on one glyph (a ligature) keep their run's order.
+    std::stable_sort(clusters.begin(), clusters.end(), [](const TCluster& a, const TCluster& b) {
+        if (a.x != b.x) return a.x < b.x;
+        return a.rightToLeft && b.rightToLeft && a.start > b.start;
+    });
+    TShownLine shown;
+    shown.text.reserve(line.size());
+    shown.from.reserve(line.size());
+    for (const TCluster& cluster : clusters)
+        for (int i = cluster.start; i < cluster.end; ++i) {
+            const QChar ch = text[i];
+            const bool mirrored = cluster.rightToLeft && !ch.isSurrogate();
+            shown.text.push_back(mirrored ? char16_t(ch.mirroredChar().unicode()) : char16_t(ch.unicode()));
+            shown.from.push_back(size_t(i));
+        }
+    return shown;
+}
+
 class TQtFontEngine : public IFontEngine {
 public:
     // Fontconfig's first match reads its configuration and caches (about
@@ -244,6 +300,10 @@ public:
     String InterfaceFamily() override {
         std::lock_guard lock(mutex_);
         return FromQt(Interface());
+    }
+
+    std::optional<TShownLine> ShownLine(std::u16string_view line, bool rightToLeft) override {
+        return ShownByQt(line, rightToLeft);
     }
 
 private:

@@ -273,4 +273,38 @@ TEST_F(QtFontTest, RotatedRealTextClimbsFromTheReferencePoint) {
     EXPECT_LT(ink.right - ink.left, 20);
 }
 
+// DT_RTLREADING reads a line right to left: a Latin word written before a
+// Hebrew or Arabic one shows at the left without it and at the right end with
+// it, drawn as it draws alone.
+TEST_F(QtFontTest, RightToLeftReadingShowsTheWordsOfAMixedLineInTheOtherOrder) {
+    const std::u16string latin = u"Latin";
+    const std::u16string texts[] = {latin + u" עברית", latin + u" عربي"};
+    TTextCanvas alone(200, 30, GuiFont());
+    SIZE latinSize{};
+    ASSERT_TRUE(GetTextExtentPoint32W(alone.dc, latin.c_str(), int(latin.size()), &latinSize));
+    RECT r{0, 0, 200, 30};
+    DrawTextW(alone.dc, const_cast<char16_t*>(latin.c_str()), int(latin.size()), &r, DT_SINGLELINE | DT_NOPREFIX);
+    // Whether the canvas shows the Latin word's pixels from Left on.
+    const auto latinAt = [&](const TTextCanvas& canvas, int left) {
+        for (int y = 0; y < canvas.height; ++y)
+            for (int x = 0; x < latinSize.cx; ++x)
+                if (canvas.Pixel(left + x, y) != alone.Pixel(x, y)) return false;
+        return true;
+    };
+    for (const std::u16string& text : texts) {
+        for (const bool rightToLeft : {false, true}) {
+            SCOPED_TRACE(String(text).ToUtf8() + (rightToLeft ? " right to left" : " left to right"));
+            TTextCanvas canvas(200, 30, GuiFont());
+            SIZE size{};
+            ASSERT_TRUE(GetTextExtentPoint32W(canvas.dc, text.c_str(), int(text.size()), &size));
+            RECT rect{0, 0, 200, 30};
+            DrawTextW(canvas.dc, const_cast<char16_t*>(text.c_str()), int(text.size()), &rect,
+                      DT_SINGLELINE | DT_NOPREFIX | (rightToLeft ? DT_RTLREADING : 0));
+            const int expected = rightToLeft ? size.cx - latinSize.cx : 0;
+            EXPECT_TRUE(latinAt(canvas, expected)) << "at " << expected;
+            EXPECT_FALSE(latinAt(canvas, rightToLeft ? 0 : size.cx - latinSize.cx));
+        }
+    }
+}
+
 } // namespace
