@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "platform/media/MediaTypes.h"
@@ -31,8 +32,6 @@ constexpr int kReadFailuresToStop = 8;
 constexpr auto kDvdLongestWait = std::chrono::seconds(1);
 constexpr auto kDvdWaitPoll = std::chrono::milliseconds(20);
 constexpr int kEndlessStill = 0xFF;
-// The user operations a DVD knows: 25 bits.
-constexpr ULONG kOperationBits = 0x1FFFFFF;
 
 uint8_t Bcd(int value) { return uint8_t((value / 10) << 4 | value % 10); }
 
@@ -80,6 +79,40 @@ bool Overlaps(const TSubtitleRect& rect, const TDvdButtonHighlight& button) {
 }
 
 } // namespace
+
+ULONG DvdUopFlags(const user_ops_t& prohibited) {
+    const std::pair<bool, VALID_UOP_FLAG> operations[] = {
+        {prohibited.title_or_time_play, UOP_FLAG_Play_Title_Or_AtTime},
+        {prohibited.chapter_search_or_play, UOP_FLAG_Play_Chapter},
+        {prohibited.title_play, UOP_FLAG_Play_Title},
+        {prohibited.stop, UOP_FLAG_Stop},
+        {prohibited.go_up, UOP_FLAG_ReturnFromSubMenu},
+        {prohibited.time_or_chapter_search, UOP_FLAG_Play_Chapter_Or_AtTime},
+        {prohibited.prev_or_top_pg_search, UOP_FLAG_PlayPrev_Or_Replay_Chapter},
+        {prohibited.next_pg_search, UOP_FLAG_PlayNext_Chapter},
+        {prohibited.forward_scan, UOP_FLAG_Play_Forwards},
+        {prohibited.backward_scan, UOP_FLAG_Play_Backwards},
+        {prohibited.title_menu_call, UOP_FLAG_ShowMenu_Title},
+        {prohibited.root_menu_call, UOP_FLAG_ShowMenu_Root},
+        {prohibited.subpic_menu_call, UOP_FLAG_ShowMenu_SubPic},
+        {prohibited.audio_menu_call, UOP_FLAG_ShowMenu_Audio},
+        {prohibited.angle_menu_call, UOP_FLAG_ShowMenu_Angle},
+        {prohibited.chapter_menu_call, UOP_FLAG_ShowMenu_Chapter},
+        {prohibited.resume, UOP_FLAG_Resume},
+        {prohibited.button_select_or_activate, UOP_FLAG_Select_Or_Activate_Button},
+        {prohibited.still_off, UOP_FLAG_Still_Off},
+        {prohibited.pause_on, UOP_FLAG_Pause_On},
+        {prohibited.audio_stream_change, UOP_FLAG_Select_Audio_Stream},
+        {prohibited.subpic_stream_change, UOP_FLAG_Select_SubPic_Stream},
+        {prohibited.angle_change, UOP_FLAG_Select_Angle},
+        {prohibited.karaoke_audio_pres_mode_change, UOP_FLAG_Select_Karaoke_Audio_Presentation_Mode},
+        {prohibited.video_pres_mode_change, UOP_FLAG_Select_Video_Mode_Preference},
+    };
+    ULONG flags = 0;
+    for (const auto& [forbidden, flag] : operations)
+        if (forbidden) flags |= flag;
+    return flags;
+}
 
 std::unique_ptr<TDvdPlayback> TDvdPlayback::Open(const String& path, String& error) {
     std::unique_ptr<TDvdMachine> machine = TDvdMachine::Open(path, error);
@@ -298,10 +331,10 @@ void TDvdPlayback::CheckLocation() {
             Notify(EC_DVD_ANGLE_CHANGE, count, current);
         }
     }
-    const ULONG prohibited = machine_->ProhibitedOperations();
+    const ULONG prohibited = DvdUopFlags(machine_->ProhibitedOperations());
     if (prohibited != prohibited_) {
         prohibited_ = prohibited;
-        Notify(EC_DVD_VALID_UOPS_CHANGE, LONG_PTR(~prohibited_ & kOperationBits));
+        Notify(EC_DVD_VALID_UOPS_CHANGE, LONG_PTR(prohibited_));
     }
     CheckStreams();
 }

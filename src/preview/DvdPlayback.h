@@ -34,6 +34,9 @@ struct TDvdPlaybackOutputs {
     std::function<std::optional<double>()> streamTime;
 };
 
+// The VALID_UOP_FLAG bits of the user operations the disc forbids.
+ULONG DvdUopFlags(const user_ops_t& prohibited);
+
 class TDvdPlayback {
 public:
     // Times of the disc: 90 kHz ticks.
