@@ -120,6 +120,11 @@ void TDvdMachine::AngleInfo(int& current, int& count) {
 
 user_ops_t TDvdMachine::ProhibitedOperations() { return DvdLibraries().dvdnav_get_restrictions(nav_); }
 
+int TDvdMachine::TimeCodeRate() {
+    const pci_t* pci = DvdLibraries().dvdnav_get_current_nav_pci(nav_);
+    return pci ? pci->pci_gi.e_eltm.frame_u >> 6 : 0;
+}
+
 int TDvdMachine::ActiveAudio() { return DvdLibraries().dvdnav_get_active_audio_stream(nav_); }
 int TDvdMachine::ActiveSubpicture() { return DvdLibraries().dvdnav_get_active_spu_stream(nav_); }
 

@@ -81,6 +81,10 @@ public:
     // The user operations the disc forbids now. Read them by their names:
     // where the bit-fields lie in the word depends on the compiler.
     user_ops_t ProhibitedOperations();
+    // The frame-rate code of the disc's time codes (the top two bits of a
+    // dvd_time_t's frames: 1 for 25 frames a second, 3 for 30), from the
+    // navigation packet read last; 0 before any.
+    int TimeCodeRate();
     // The logical streams the machine chose; the subpicture's has 0x80 set
     // while subpictures are hidden; -1 for none.
     int ActiveAudio();

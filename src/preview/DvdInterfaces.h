@@ -28,6 +28,7 @@ struct DVD_PLAYBACK_LOCATION2 {
     ULONG TitleNum = 0;
     ULONG ChapterNum = 0;
     DVD_HMSF_TIMECODE TimeCode{};
+    // DVD_TIMECODE_FLAGS: what the time code's frames count.
     ULONG TimeCodeFlags = 0;
 };
 

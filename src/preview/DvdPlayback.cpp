@@ -80,6 +80,17 @@ bool Overlaps(const TSubtitleRect& rect, const TDvdButtonHighlight& button) {
 
 } // namespace
 
+TDvdTimeCode DvdTimeCode(int64_t ticks, int rate) {
+    // libdvdnav counts a frame of a time code 1/30 s when the rate's high bit is set, else 1/25 s.
+    const int64_t ticksPerFrame = TDvdPlayback::kTicksPerSecond / (rate & 2 ? 30 : 25);
+    const int64_t seconds = ticks / TDvdPlayback::kTicksPerSecond;
+    TDvdTimeCode code;
+    code.time = {BYTE(seconds / 3600), BYTE(seconds / 60 % 60), BYTE(seconds % 60),
+                 BYTE(ticks % TDvdPlayback::kTicksPerSecond / ticksPerFrame)};
+    code.flags = rate == 1 ? ULONG(DVD_TC_FLAG_25fps) : rate == 3 ? ULONG(DVD_TC_FLAG_30fps) : 0;
+    return code;
+}
+
 ULONG DvdUopFlags(const user_ops_t& prohibited) {
     const std::pair<bool, VALID_UOP_FLAG> operations[] = {
         {prohibited.title_or_time_play, UOP_FLAG_Play_Title_Or_AtTime},
@@ -121,7 +132,9 @@ std::unique_ptr<TDvdPlayback> TDvdPlayback::Open(const String& path, String& err
 
 TDvdPlayback::TDvdPlayback(std::unique_ptr<TDvdMachine> machine)
     : machine_(std::move(machine)), width_(720), height_(machine_->VideoFormat().pal ? 576 : 480),
-      frameSeconds_(machine_->VideoFormat().pal ? 1.0 / 25 : 1001.0 / 30000), pictureBlocks_(std::make_shared<TSampleBlocks>()) {}
+      frameSeconds_(machine_->VideoFormat().pal ? 1.0 / 25 : 1001.0 / 30000),
+      timeCode_{{}, machine_->VideoFormat().pal ? DVD_TC_FLAG_25fps : DVD_TC_FLAG_30fps},
+      pictureBlocks_(std::make_shared<TSampleBlocks>()) {}
 
 TDvdPlayback::~TDvdPlayback() {
     avlib::sws_freeContext(scaler_);
@@ -373,14 +386,14 @@ void TDvdPlayback::CheckTime() {
     const int64_t second = ticks / kTicksPerSecond;
     if (second == lastSecond_) return;
     lastSecond_ = second;
-    const bool pal = height_ == 576;
-    const int frames = int(ticks % kTicksPerSecond * (pal ? 25 : 30) / kTicksPerSecond);
-    const int hours = int(second / 3600), minutes = int(second / 60 % 60), seconds = int(second % 60);
-    const uint32_t hmsf = uint32_t(hours) | uint32_t(minutes) << 8 | uint32_t(seconds) << 16 | uint32_t(frames) << 24;
-    const uint32_t rate = pal ? 1u : 3u;
-    Notify(EC_DVD_CURRENT_HMSF_TIME, LONG_PTR(hmsf), LONG_PTR(rate));
-    const uint32_t bcd = uint32_t(Bcd(hours)) | uint32_t(Bcd(minutes)) << 8 | uint32_t(Bcd(seconds)) << 16 |
-                         uint32_t(Bcd(frames)) << 24 | rate << 30;
+    const int rate = machine_->TimeCodeRate();
+    timeCode_ = DvdTimeCode(ticks, rate);
+    const DVD_HMSF_TIMECODE& t = timeCode_.time;
+    const uint32_t hmsf = uint32_t(t.bHours) | uint32_t(t.bMinutes) << 8 | uint32_t(t.bSeconds) << 16 |
+                          uint32_t(t.bFrames) << 24;
+    Notify(EC_DVD_CURRENT_HMSF_TIME, LONG_PTR(hmsf), LONG_PTR(timeCode_.flags));
+    const uint32_t bcd = uint32_t(Bcd(t.bHours)) | uint32_t(Bcd(t.bMinutes)) << 8 | uint32_t(Bcd(t.bSeconds)) << 16 |
+                         uint32_t(Bcd(t.bFrames)) << 24 | uint32_t(rate) << 30;
     Notify(EC_DVD_CURRENT_TIME, LONG_PTR(bcd), 1);
 }
 

@@ -2,8 +2,10 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "../platform/ui/MessagePump.h"
 #include "GraphHostFixtures.h"
@@ -80,18 +82,23 @@ protected:
             Said("time " + std::to_string(time.bSeconds));
         };
         host_.OnDVDCurrentTime = [this](TObject*, int, int, int, int, int) { ++currentTimes_; };
-        host_.OnDSEvent = [this](TObject*, long code, LONG_PTR param1, LONG_PTR) {
+        host_.OnDSEvent = [this](TObject*, long code, LONG_PTR param1, LONG_PTR param2) {
             if (code == EC_DVD_VALID_UOPS_CHANGE) operations_.push_back(ULONG(param1));
+            if (code == EC_DVD_CURRENT_HMSF_TIME) times_.push_back({ULONG(param1), ULONG(param2)});
         };
     }
-    // Pumps the host's events until one was heard as Line, for up to 20 s.
-    bool HearUntil(const std::string& line) {
+    // Pumps the host's events until Done, for up to 20 s.
+    bool PumpUntil(const std::function<bool()>& done) {
         for (int i = 0; i < 2000; ++i) {
             PumpMessages();
-            if (std::ranges::find(heard_, line) != heard_.end()) return true;
+            if (done()) return true;
             std::this_thread::sleep_for(10ms);
         }
         return false;
+    }
+    // Until one was heard as Line.
+    bool HearUntil(const std::string& line) {
+        return PumpUntil([&] { return std::ranges::find(heard_, line) != heard_.end(); });
     }
     // What was heard, without the time and operation events.
     std::vector<std::string> Heard() const {
@@ -114,8 +121,12 @@ protected:
     TIntfPtr<IDvdInfo2> info_;
     std::vector<std::string> heard_;
     int currentTimes_ = 0;
-    // The parameters of the user operation events, in their order.
+    // The parameters of the user operation and time code events, in their order.
     std::vector<ULONG> operations_;
+    struct TTimeEvent {
+        ULONG time, flags;
+    };
+    std::vector<TTimeEvent> times_;
 };
 
 constexpr WORD LanguageCode(const char (&letters)[3]) { return WORD(BYTE(letters[0]) << 8 | BYTE(letters[1])); }
@@ -214,6 +225,33 @@ TEST(DvdUopFlagsTest, EachOperationTheDiscForbidsGivesItsOwnFlag) {
         c.forbid(all);
     }
     EXPECT_EQ(DvdUopFlags(all), 0x1FFFFFFu) << "each operation has a flag of its own";
+}
+
+// A time code's frames count at the rate its disc's code gives (libdvdnav
+// counts a frame 1/30 s when the code's high bit is set); only the two codes
+// a disc may use have a flag.
+TEST(DvdTimeCodeTest, TheDiscsRateCodeGivesTheFramesAndTheFlags) {
+    constexpr int64_t k = TDvdPlayback::kTicksPerSecond;
+    const int64_t at = (3600 + 2 * 60 + 3) * k; // 1:02:03
+    const struct {
+        int rate;
+        int64_t ticks;
+        DVD_HMSF_TIMECODE time;
+        ULONG flags;
+    } cases[] = {
+        {1, at + 24 * 3600, {1, 2, 3, 24}, DVD_TC_FLAG_25fps},
+        {1, at + 3599, {1, 2, 3, 0}, DVD_TC_FLAG_25fps},
+        {3, at + 29 * 3000, {1, 2, 3, 29}, DVD_TC_FLAG_30fps},
+        {3, at + 12 * 3000 + 2999, {1, 2, 3, 12}, DVD_TC_FLAG_30fps},
+        {0, at + 10 * 3600, {1, 2, 3, 10}, 0},
+        {2, at + 10 * 3000, {1, 2, 3, 10}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + " " + std::to_string(c.ticks));
+        const TDvdTimeCode code = DvdTimeCode(c.ticks, c.rate);
+        EXPECT_EQ(code.time, c.time);
+        EXPECT_EQ(code.flags, c.flags);
+    }
 }
 
 TEST_F(DvdPlaybackTest, TheDiscPlaysFromItsFirstPlayProgramThroughTheMenuAndBothTitles) {
@@ -476,6 +514,46 @@ TEST_F(DvdPlaybackTest, TheOperationsTheTitleForbidsAreReportedAsTheirFlags) {
         ULONG forbidden = ~0u;
         EXPECT_EQ(info_->GetCurrentUOPS(&forbidden), S_OK);
         EXPECT_EQ(forbidden, c.forbidden);
+    }
+}
+
+// The time codes of a PAL and an NTSC disc count the frames of their own
+// rate and say which; the navigator's location gives the time code last posted.
+TEST_F(DvdPlaybackTest, TheTitlesTimeCodesCountTheDiscsFrames) {
+    const struct {
+        String disc;
+        ULONG flags;
+        int framesPerSecond;
+    } cases[] = {
+        {TestDvdFolder(), DVD_TC_FLAG_25fps, 25},
+        {TestDvdNtscFolder(), DVD_TC_FLAG_30fps, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.disc.ToUtf8());
+        TearDown();
+        heard_.clear();
+        times_.clear();
+        SetUp();
+        Render(c.disc);
+        ASSERT_TRUE(host_.Play());
+        ASSERT_EQ(control_->PlayTitle(1), S_OK);
+        // The title's units start between whole seconds: the time code of
+        // the first unit in a second has frames.
+        DVD_PLAYBACK_LOCATION2 location;
+        EXPECT_TRUE(PumpUntil([&] {
+            return info_->GetCurrentLocation(&location) == S_OK && location.TimeCode.bFrames > 0;
+        })) << "the location counts the frames";
+        EXPECT_EQ(location.TimeCodeFlags, c.flags);
+        const DVD_HMSF_TIMECODE& t = location.TimeCode;
+        const ULONG posted =
+            ULONG(t.bHours) | ULONG(t.bMinutes) << 8 | ULONG(t.bSeconds) << 16 | ULONG(t.bFrames) << 24;
+        EXPECT_TRUE(PumpUntil([&] {
+            return std::ranges::any_of(times_, [&](const TTimeEvent& e) { return e.time == posted; });
+        })) << "the location's time code was posted";
+        for (const TTimeEvent& time : times_) {
+            EXPECT_EQ(time.flags, c.flags);
+            EXPECT_LT(int(time.time >> 24), c.framesPerSecond);
+        }
     }
 }
 

@@ -156,7 +156,7 @@ inline constexpr long EC_DVD_CMD_END = 0x117;
 inline constexpr long EC_DVD_DISC_EJECTED = 0x118;
 inline constexpr long EC_DVD_DISC_INSERTED = 0x119;
 // The time as DVD_HMSF_TIMECODE in a 32-bit value (hours in the low byte),
-// and the time code's frame-rate flags.
+// and the time code's frame-rate flags (DVD_TIMECODE_FLAGS).
 inline constexpr long EC_DVD_CURRENT_HMSF_TIME = 0x11A;
 // Not 0 when the karaoke mode plays.
 inline constexpr long EC_DVD_KARAOKE_MODE = 0x11B;
@@ -217,6 +217,14 @@ enum VALID_UOP_FLAG : uint32_t {
     UOP_FLAG_Select_Angle = 0x00400000,
     UOP_FLAG_Select_Karaoke_Audio_Presentation_Mode = 0x00800000,
     UOP_FLAG_Select_Video_Mode_Preference = 0x01000000,
+};
+
+// What a time code's frames count.
+enum DVD_TIMECODE_FLAGS : uint32_t {
+    DVD_TC_FLAG_25fps = 0x00000001,
+    DVD_TC_FLAG_30fps = 0x00000002,
+    DVD_TC_FLAG_DropFrame = 0x00000004,
+    DVD_TC_FLAG_Interpolated = 0x00000008,
 };
 
 struct DVD_HMSF_TIMECODE {
