@@ -1,7 +1,6 @@
 #include "engine/DvdMachine.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
 #include "engine/DvdLibraries.h"
@@ -119,11 +118,11 @@ void TDvdMachine::AngleInfo(int& current, int& count) {
     count = n;
 }
 
-uint32_t TDvdMachine::ProhibitedOperations() {
-    const user_ops_t operations = DvdLibraries().dvdnav_get_restrictions(nav_);
-    uint32_t bits = 0;
-    std::memcpy(&bits, &operations, std::min(sizeof bits, sizeof operations));
-    return bits & 0x1FFFFFF;
+user_ops_t TDvdMachine::ProhibitedOperations() { return DvdLibraries().dvdnav_get_restrictions(nav_); }
+
+int TDvdMachine::TimeCodeRate() {
+    const pci_t* pci = DvdLibraries().dvdnav_get_current_nav_pci(nav_);
+    return pci ? pci->pci_gi.e_eltm.frame_u >> 6 : 0;
 }
 
 int TDvdMachine::ActiveAudio() { return DvdLibraries().dvdnav_get_active_audio_stream(nav_); }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include <dvdread/ifo_types.h>
+
 #include "platform/rtl/String.h"
 
 struct dvdnav_s;
@@ -76,8 +78,13 @@ public:
     // The playing title's time, 90 kHz ticks.
     int64_t CurrentTime();
     void AngleInfo(int& current, int& count);
-    // The user operations the disc forbids now, as the disc's 25 bits.
-    uint32_t ProhibitedOperations();
+    // The user operations the disc forbids now. Read them by their names:
+    // where the bit-fields lie in the word depends on the compiler.
+    user_ops_t ProhibitedOperations();
+    // The frame-rate code of the disc's time codes (the top two bits of a
+    // dvd_time_t's frames: 1 for 25 frames a second, 3 for 30), from the
+    // navigation packet read last; 0 before any.
+    int TimeCodeRate();
     // The logical streams the machine chose; the subpicture's has 0x80 set
     // while subpictures are hidden; -1 for none.
     int ActiveAudio();

@@ -28,6 +28,7 @@ struct DVD_PLAYBACK_LOCATION2 {
     ULONG TitleNum = 0;
     ULONG ChapterNum = 0;
     DVD_HMSF_TIMECODE TimeCode{};
+    // DVD_TIMECODE_FLAGS: what the time code's frames count.
     ULONG TimeCodeFlags = 0;
 };
 
@@ -71,7 +72,7 @@ public:
     virtual HRESULT GetCurrentSubpicture(ULONG* available, ULONG* current, bool* shown) = 0;
     virtual HRESULT GetCurrentAngle(ULONG* available, ULONG* current) = 0;
     virtual HRESULT GetCurrentButton(ULONG* available, ULONG* current) = 0;
-    // The user operations the disc forbids now (UOP bits); 0 allows all.
+    // The user operations the disc forbids now (VALID_UOP_FLAG bits); 0 allows all.
     virtual HRESULT GetCurrentUOPS(ULONG* prohibited) = 0;
     // The two-letter code of a stream's language in a 16-bit value (see
     // DvdLanguage.h), 0 when the disc gives none; E_INVALIDARG for no such stream.

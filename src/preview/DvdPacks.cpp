@@ -47,7 +47,8 @@ std::vector<TDvdPayload> SplitDvdPack(const uint8_t* pack, int size) {
         const int next = at + 6 + length;
         if (next > size) break;
         const bool elementary = id == 0xE0 || (id >= 0xC0 && id <= 0xC7) || id == kPrivateStream1;
-        if (elementary && length >= 3 && (pack[at + 6] & 0xC0) == 0x80) {
+        // A header running past the packet's end (its time among it) makes the packet cut short.
+        if (elementary && length >= 3 && (pack[at + 6] & 0xC0) == 0x80 && at + 9 + pack[at + 8] <= next) {
             TDvdPayload payload{TDvdStreamKind::Video, 0, std::nullopt};
             const uint8_t* header = pack + at + 6;
             payload.scrambled = (header[0] & 0x30) != 0;

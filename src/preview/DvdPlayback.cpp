@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "platform/media/MediaTypes.h"
@@ -31,8 +32,6 @@ constexpr int kReadFailuresToStop = 8;
 constexpr auto kDvdLongestWait = std::chrono::seconds(1);
 constexpr auto kDvdWaitPoll = std::chrono::milliseconds(20);
 constexpr int kEndlessStill = 0xFF;
-// The user operations a DVD knows: 25 bits.
-constexpr ULONG kOperationBits = 0x1FFFFFF;
 
 uint8_t Bcd(int value) { return uint8_t((value / 10) << 4 | value % 10); }
 
@@ -81,6 +80,51 @@ bool Overlaps(const TSubtitleRect& rect, const TDvdButtonHighlight& button) {
 
 } // namespace
 
+TDvdTimeCode DvdTimeCode(int64_t ticks, int rate) {
+    // libdvdnav counts a frame of a time code 1/30 s when the rate's high bit is set, else 1/25 s.
+    const int64_t ticksPerFrame = TDvdPlayback::kTicksPerSecond / (rate & 2 ? 30 : 25);
+    const int64_t seconds = ticks / TDvdPlayback::kTicksPerSecond;
+    TDvdTimeCode code;
+    code.time = {BYTE(seconds / 3600), BYTE(seconds / 60 % 60), BYTE(seconds % 60),
+                 BYTE(ticks % TDvdPlayback::kTicksPerSecond / ticksPerFrame)};
+    code.flags = rate == 1 ? ULONG(DVD_TC_FLAG_25fps) : rate == 3 ? ULONG(DVD_TC_FLAG_30fps) : 0;
+    return code;
+}
+
+ULONG DvdUopFlags(const user_ops_t& prohibited) {
+    const std::pair<bool, VALID_UOP_FLAG> operations[] = {
+        {prohibited.title_or_time_play, UOP_FLAG_Play_Title_Or_AtTime},
+        {prohibited.chapter_search_or_play, UOP_FLAG_Play_Chapter},
+        {prohibited.title_play, UOP_FLAG_Play_Title},
+        {prohibited.stop, UOP_FLAG_Stop},
+        {prohibited.go_up, UOP_FLAG_ReturnFromSubMenu},
+        {prohibited.time_or_chapter_search, UOP_FLAG_Play_Chapter_Or_AtTime},
+        {prohibited.prev_or_top_pg_search, UOP_FLAG_PlayPrev_Or_Replay_Chapter},
+        {prohibited.next_pg_search, UOP_FLAG_PlayNext_Chapter},
+        {prohibited.forward_scan, UOP_FLAG_Play_Forwards},
+        {prohibited.backward_scan, UOP_FLAG_Play_Backwards},
+        {prohibited.title_menu_call, UOP_FLAG_ShowMenu_Title},
+        {prohibited.root_menu_call, UOP_FLAG_ShowMenu_Root},
+        {prohibited.subpic_menu_call, UOP_FLAG_ShowMenu_SubPic},
+        {prohibited.audio_menu_call, UOP_FLAG_ShowMenu_Audio},
+        {prohibited.angle_menu_call, UOP_FLAG_ShowMenu_Angle},
+        {prohibited.chapter_menu_call, UOP_FLAG_ShowMenu_Chapter},
+        {prohibited.resume, UOP_FLAG_Resume},
+        {prohibited.button_select_or_activate, UOP_FLAG_Select_Or_Activate_Button},
+        {prohibited.still_off, UOP_FLAG_Still_Off},
+        {prohibited.pause_on, UOP_FLAG_Pause_On},
+        {prohibited.audio_stream_change, UOP_FLAG_Select_Audio_Stream},
+        {prohibited.subpic_stream_change, UOP_FLAG_Select_SubPic_Stream},
+        {prohibited.angle_change, UOP_FLAG_Select_Angle},
+        {prohibited.karaoke_audio_pres_mode_change, UOP_FLAG_Select_Karaoke_Audio_Presentation_Mode},
+        {prohibited.video_pres_mode_change, UOP_FLAG_Select_Video_Mode_Preference},
+    };
+    ULONG flags = 0;
+    for (const auto& [forbidden, flag] : operations)
+        if (forbidden) flags |= flag;
+    return flags;
+}
+
 std::unique_ptr<TDvdPlayback> TDvdPlayback::Open(const String& path, String& error) {
     std::unique_ptr<TDvdMachine> machine = TDvdMachine::Open(path, error);
     return machine ? std::make_unique<TDvdPlayback>(std::move(machine)) : nullptr;
@@ -88,7 +132,9 @@ std::unique_ptr<TDvdPlayback> TDvdPlayback::Open(const String& path, String& err
 
 TDvdPlayback::TDvdPlayback(std::unique_ptr<TDvdMachine> machine)
     : machine_(std::move(machine)), width_(720), height_(machine_->VideoFormat().pal ? 576 : 480),
-      frameSeconds_(machine_->VideoFormat().pal ? 1.0 / 25 : 1001.0 / 30000), pictureBlocks_(std::make_shared<TSampleBlocks>()) {}
+      frameSeconds_(machine_->VideoFormat().pal ? 1.0 / 25 : 1001.0 / 30000),
+      timeCode_{{}, machine_->VideoFormat().pal ? DVD_TC_FLAG_25fps : DVD_TC_FLAG_30fps},
+      pictureBlocks_(std::make_shared<TSampleBlocks>()) {}
 
 TDvdPlayback::~TDvdPlayback() {
     avlib::sws_freeContext(scaler_);
@@ -298,10 +344,10 @@ void TDvdPlayback::CheckLocation() {
             Notify(EC_DVD_ANGLE_CHANGE, count, current);
         }
     }
-    const ULONG prohibited = machine_->ProhibitedOperations();
+    const ULONG prohibited = DvdUopFlags(machine_->ProhibitedOperations());
     if (prohibited != prohibited_) {
         prohibited_ = prohibited;
-        Notify(EC_DVD_VALID_UOPS_CHANGE, LONG_PTR(~prohibited_ & kOperationBits));
+        Notify(EC_DVD_VALID_UOPS_CHANGE, LONG_PTR(prohibited_));
     }
     CheckStreams();
 }
@@ -340,14 +386,14 @@ void TDvdPlayback::CheckTime() {
     const int64_t second = ticks / kTicksPerSecond;
     if (second == lastSecond_) return;
     lastSecond_ = second;
-    const bool pal = height_ == 576;
-    const int frames = int(ticks % kTicksPerSecond * (pal ? 25 : 30) / kTicksPerSecond);
-    const int hours = int(second / 3600), minutes = int(second / 60 % 60), seconds = int(second % 60);
-    const uint32_t hmsf = uint32_t(hours) | uint32_t(minutes) << 8 | uint32_t(seconds) << 16 | uint32_t(frames) << 24;
-    const uint32_t rate = pal ? 1u : 3u;
-    Notify(EC_DVD_CURRENT_HMSF_TIME, LONG_PTR(hmsf), LONG_PTR(rate));
-    const uint32_t bcd = uint32_t(Bcd(hours)) | uint32_t(Bcd(minutes)) << 8 | uint32_t(Bcd(seconds)) << 16 |
-                         uint32_t(Bcd(frames)) << 24 | rate << 30;
+    const int rate = machine_->TimeCodeRate();
+    timeCode_ = DvdTimeCode(ticks, rate);
+    const DVD_HMSF_TIMECODE& t = timeCode_.time;
+    const uint32_t hmsf = uint32_t(t.bHours) | uint32_t(t.bMinutes) << 8 | uint32_t(t.bSeconds) << 16 |
+                          uint32_t(t.bFrames) << 24;
+    Notify(EC_DVD_CURRENT_HMSF_TIME, LONG_PTR(hmsf), LONG_PTR(timeCode_.flags));
+    const uint32_t bcd = uint32_t(Bcd(t.bHours)) | uint32_t(Bcd(t.bMinutes)) << 8 | uint32_t(Bcd(t.bSeconds)) << 16 |
+                         uint32_t(Bcd(t.bFrames)) << 24 | uint32_t(rate) << 30;
     Notify(EC_DVD_CURRENT_TIME, LONG_PTR(bcd), 1);
 }
 

@@ -34,6 +34,18 @@ struct TDvdPlaybackOutputs {
     std::function<std::optional<double>()> streamTime;
 };
 
+// The VALID_UOP_FLAG bits of the user operations the disc forbids.
+ULONG DvdUopFlags(const user_ops_t& prohibited);
+
+// A time of a title (90 kHz ticks) as a time code of the disc's frames: Rate
+// is the frame-rate code of the disc's time codes (1 for 25 frames a
+// second, 3 for 30), which also gives the DVD_TIMECODE_FLAGS.
+struct TDvdTimeCode {
+    DVD_HMSF_TIMECODE time{};
+    ULONG flags = 0;
+};
+TDvdTimeCode DvdTimeCode(int64_t ticks, int rate);
+
 class TDvdPlayback {
 public:
     // Times of the disc: 90 kHz ticks.
@@ -151,6 +163,8 @@ private:
     int chosenAudio_ = -1, chosenSubpicture_ = -1;
     std::optional<bool> chosenShown_;
     int64_t lastSecond_ = -1;
+    // As last posted; before, the flags of the disc's video standard.
+    TDvdTimeCode timeCode_;
     int64_t titleTicks_ = 0;
     bool stopped_ = false;
     bool still_ = false;

@@ -128,9 +128,8 @@ DVD_PLAYBACK_LOCATION2 TDvdPlayback::Location() const {
     DVD_PLAYBACK_LOCATION2 location;
     location.TitleNum = ULONG(title_);
     location.ChapterNum = ULONG(chapter_);
-    if (lastSecond_ >= 0)
-        location.TimeCode = {BYTE(lastSecond_ / 3600), BYTE(lastSecond_ / 60 % 60), BYTE(lastSecond_ % 60), 0};
-    location.TimeCodeFlags = height_ == 576 ? 1 : 3;
+    if (lastSecond_ >= 0) location.TimeCode = timeCode_.time;
+    location.TimeCodeFlags = timeCode_.flags;
     return location;
 }
 

@@ -70,6 +70,29 @@ void Run(const std::string& dir, const std::string& command, const char* log) {
 
 } // namespace
 
+String TestDvdNtscFolder() {
+    static const String disc = [] {
+        const String folder = IncludeTrailingPathDelimiter(DataFolder()) + "dvdntsc/";
+        if (!ForceDirectories(folder)) throw Exception("Cannot create " + folder);
+        TTestTrack video = VideoTrack(720, 480, "mpeg2video", 30000);
+        video.frameRateBase = 1001;
+        WriteTestMedia(folder + "t1.dvd", {video, AudioTrack(2, "mp2", 48000)}, 30, kDiscMuxDelay);
+        const std::string dir = folder.ToUtf8();
+        std::ofstream(dir + "disc.xml") << R"(<dvdauthor dest="VIDEO">
+  <vmgm><menus><video format="ntsc"/></menus></vmgm>
+  <titleset><titles>
+    <video format="ntsc" aspect="4:3"/>
+    <audio lang="en"/>
+    <pgc><vob file="t1.dvd"/></pgc>
+  </titles></titleset>
+</dvdauthor>
+)";
+        Run(dir, "dvdauthor -x disc.xml >dvdauthor.log", "dvdauthor-errors.log");
+        return folder + "VIDEO";
+    }();
+    return disc;
+}
+
 String TestDvdMenuFolder() {
     static const String disc = [] {
         const String folder = IncludeTrailingPathDelimiter(DataFolder()) + "dvdmenu/";

@@ -20,6 +20,11 @@ String TestDvdFolder();
 // call; its path. Raises Exception when genisoimage fails or is missing.
 String TestDvdImage();
 
+// A VIDEO_TS folder like it in NTSC (720 x 480, 30000 / 1001 pictures a
+// second): one title set with title 1 (3 s, one chapter), one English audio
+// track. Authored on the first call; its path.
+String TestDvdNtscFolder();
+
 // A copy of TestDvdImage at Path cut to 45 % of its size: the cut falls in
 // title 1's last chapter, and titles 2 and 3 lie wholly past it. Returns the
 // first block of title 1 (counted from its start) the cut leaves out.

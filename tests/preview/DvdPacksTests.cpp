@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "preview/DvdPacks.h"
@@ -67,6 +69,23 @@ TEST(DvdPacksTest, APacketCutShortEndsThePack) {
     AddPacket(pack, 0xC0, -1, {4, 5, 6});
     pack.resize(pack.size() - 1);
     const std::vector<TDvdPayload> payloads = SplitDvdPack(pack.data(), int(pack.size()));
+    ASSERT_EQ(payloads.size(), 1u);
+    EXPECT_EQ(payloads[0].kind, TDvdStreamKind::Video);
+}
+
+// A packet at the end of a pack whose header says a time follows but whose
+// length ends before it: the time is not read past the packet, and the
+// packet is left out.
+TEST(DvdPacksTest, ATimeCutByThePacketsEndIsNotRead) {
+    std::vector<uint8_t> pack = PackHeader();
+    AddPacket(pack, 0xE0, -1, {1});
+    // A video packet of 3 header bytes that announce a 5-byte time.
+    pack.insert(pack.end(), {0, 0, 1, 0xE0, 0, 3, 0x80, 0x80, 5});
+    // On the heap with nothing after it, so a read beyond shows.
+    const size_t size = pack.size();
+    const auto exact = std::make_unique<uint8_t[]>(size);
+    std::memcpy(exact.get(), pack.data(), size);
+    const std::vector<TDvdPayload> payloads = SplitDvdPack(exact.get(), int(size));
     ASSERT_EQ(payloads.size(), 1u);
     EXPECT_EQ(payloads[0].kind, TDvdStreamKind::Video);
 }

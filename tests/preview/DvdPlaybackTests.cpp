@@ -2,8 +2,10 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "../platform/ui/MessagePump.h"
 #include "GraphHostFixtures.h"
@@ -12,6 +14,7 @@
 #include "TestMedia.h"
 #include "platform/rtl/Clock.h"
 #include "preview/DvdLanguage.h"
+#include "preview/DvdPlayback.h"
 
 namespace {
 
@@ -79,15 +82,23 @@ protected:
             Said("time " + std::to_string(time.bSeconds));
         };
         host_.OnDVDCurrentTime = [this](TObject*, int, int, int, int, int) { ++currentTimes_; };
+        host_.OnDSEvent = [this](TObject*, long code, LONG_PTR param1, LONG_PTR param2) {
+            if (code == EC_DVD_VALID_UOPS_CHANGE) operations_.push_back(ULONG(param1));
+            if (code == EC_DVD_CURRENT_HMSF_TIME) times_.push_back({ULONG(param1), ULONG(param2)});
+        };
     }
-    // Pumps the host's events until one was heard as Line, for up to 20 s.
-    bool HearUntil(const std::string& line) {
+    // Pumps the host's events until Done, for up to 20 s.
+    bool PumpUntil(const std::function<bool()>& done) {
         for (int i = 0; i < 2000; ++i) {
             PumpMessages();
-            if (std::ranges::find(heard_, line) != heard_.end()) return true;
+            if (done()) return true;
             std::this_thread::sleep_for(10ms);
         }
         return false;
+    }
+    // Until one was heard as Line.
+    bool HearUntil(const std::string& line) {
+        return PumpUntil([&] { return std::ranges::find(heard_, line) != heard_.end(); });
     }
     // What was heard, without the time and operation events.
     std::vector<std::string> Heard() const {
@@ -110,6 +121,12 @@ protected:
     TIntfPtr<IDvdInfo2> info_;
     std::vector<std::string> heard_;
     int currentTimes_ = 0;
+    // The parameters of the user operation and time code events, in their order.
+    std::vector<ULONG> operations_;
+    struct TTimeEvent {
+        ULONG time, flags;
+    };
+    std::vector<TTimeEvent> times_;
 };
 
 constexpr WORD LanguageCode(const char (&letters)[3]) { return WORD(BYTE(letters[0]) << 8 | BYTE(letters[1])); }
@@ -136,6 +153,105 @@ String ChangedDiscCopy(const char* name, const std::function<void(uint8_t* block
         vob.seekp(at).write(reinterpret_cast<const char*>(block.data()), 2048);
     }
     return String(to.parent_path().string());
+}
+
+// Sets the user operations a program chain of title set 1 in a copy of a
+// disc forbids (bit N for the disc's operation N), in its information file
+// and that file's backup.
+void ForbidOperations(const String& disc, int programChain, uint32_t operations) {
+    for (const char* name : {"VTS_01_0.IFO", "VTS_01_0.BUP"}) {
+        std::fstream ifo(std::filesystem::path(disc.ToUtf8()) / "VIDEO_TS" / name,
+                         std::ios::in | std::ios::out | std::ios::binary);
+        auto read32 = [&](std::streamoff at) {
+            uint8_t b[4] = {};
+            ifo.seekg(at).read(reinterpret_cast<char*>(b), 4);
+            return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+        };
+        // The table of program chains (its sector at 0xCC), with each chain's
+        // offset in its 8-byte entries after an 8-byte header; a chain's
+        // forbidden operations lie 8 bytes into it, big-endian.
+        const std::streamoff table = std::streamoff(read32(0xCC)) * 2048;
+        const std::streamoff chain = table + read32(table + 8 + 8 * programChain + 4);
+        const char bytes[4] = {char(operations >> 24), char(operations >> 16), char(operations >> 8),
+                               char(operations)};
+        ifo.seekp(chain + 8).write(bytes, 4);
+        ASSERT_TRUE(ifo.good()) << name;
+    }
+}
+
+TEST(DvdUopFlagsTest, EachOperationTheDiscForbidsGivesItsOwnFlag) {
+    const struct {
+        const char* name;
+        void (*forbid)(user_ops_t&);
+        ULONG flag;
+    } cases[] = {
+        {"title or time play", [](user_ops_t& u) { u.title_or_time_play = 1; }, UOP_FLAG_Play_Title_Or_AtTime},
+        {"chapter play", [](user_ops_t& u) { u.chapter_search_or_play = 1; }, UOP_FLAG_Play_Chapter},
+        {"title play", [](user_ops_t& u) { u.title_play = 1; }, UOP_FLAG_Play_Title},
+        {"stop", [](user_ops_t& u) { u.stop = 1; }, UOP_FLAG_Stop},
+        {"go up", [](user_ops_t& u) { u.go_up = 1; }, UOP_FLAG_ReturnFromSubMenu},
+        {"time or chapter search", [](user_ops_t& u) { u.time_or_chapter_search = 1; },
+         UOP_FLAG_Play_Chapter_Or_AtTime},
+        {"previous chapter", [](user_ops_t& u) { u.prev_or_top_pg_search = 1; },
+         UOP_FLAG_PlayPrev_Or_Replay_Chapter},
+        {"next chapter", [](user_ops_t& u) { u.next_pg_search = 1; }, UOP_FLAG_PlayNext_Chapter},
+        {"forward scan", [](user_ops_t& u) { u.forward_scan = 1; }, UOP_FLAG_Play_Forwards},
+        {"backward scan", [](user_ops_t& u) { u.backward_scan = 1; }, UOP_FLAG_Play_Backwards},
+        {"title menu", [](user_ops_t& u) { u.title_menu_call = 1; }, UOP_FLAG_ShowMenu_Title},
+        {"root menu", [](user_ops_t& u) { u.root_menu_call = 1; }, UOP_FLAG_ShowMenu_Root},
+        {"subpicture menu", [](user_ops_t& u) { u.subpic_menu_call = 1; }, UOP_FLAG_ShowMenu_SubPic},
+        {"audio menu", [](user_ops_t& u) { u.audio_menu_call = 1; }, UOP_FLAG_ShowMenu_Audio},
+        {"angle menu", [](user_ops_t& u) { u.angle_menu_call = 1; }, UOP_FLAG_ShowMenu_Angle},
+        {"chapter menu", [](user_ops_t& u) { u.chapter_menu_call = 1; }, UOP_FLAG_ShowMenu_Chapter},
+        {"resume", [](user_ops_t& u) { u.resume = 1; }, UOP_FLAG_Resume},
+        {"button", [](user_ops_t& u) { u.button_select_or_activate = 1; }, UOP_FLAG_Select_Or_Activate_Button},
+        {"still off", [](user_ops_t& u) { u.still_off = 1; }, UOP_FLAG_Still_Off},
+        {"pause", [](user_ops_t& u) { u.pause_on = 1; }, UOP_FLAG_Pause_On},
+        {"audio stream", [](user_ops_t& u) { u.audio_stream_change = 1; }, UOP_FLAG_Select_Audio_Stream},
+        {"subpicture stream", [](user_ops_t& u) { u.subpic_stream_change = 1; }, UOP_FLAG_Select_SubPic_Stream},
+        {"angle", [](user_ops_t& u) { u.angle_change = 1; }, UOP_FLAG_Select_Angle},
+        {"karaoke mode", [](user_ops_t& u) { u.karaoke_audio_pres_mode_change = 1; },
+         UOP_FLAG_Select_Karaoke_Audio_Presentation_Mode},
+        {"video mode", [](user_ops_t& u) { u.video_pres_mode_change = 1; }, UOP_FLAG_Select_Video_Mode_Preference},
+    };
+    user_ops_t none{};
+    EXPECT_EQ(DvdUopFlags(none), 0u);
+    user_ops_t all{};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        user_ops_t one{};
+        c.forbid(one);
+        EXPECT_EQ(DvdUopFlags(one), c.flag);
+        c.forbid(all);
+    }
+    EXPECT_EQ(DvdUopFlags(all), 0x1FFFFFFu) << "each operation has a flag of its own";
+}
+
+// A time code's frames count at the rate its disc's code gives (libdvdnav
+// counts a frame 1/30 s when the code's high bit is set); only the two codes
+// a disc may use have a flag.
+TEST(DvdTimeCodeTest, TheDiscsRateCodeGivesTheFramesAndTheFlags) {
+    constexpr int64_t k = TDvdPlayback::kTicksPerSecond;
+    const int64_t at = (3600 + 2 * 60 + 3) * k; // 1:02:03
+    const struct {
+        int rate;
+        int64_t ticks;
+        DVD_HMSF_TIMECODE time;
+        ULONG flags;
+    } cases[] = {
+        {1, at + 24 * 3600, {1, 2, 3, 24}, DVD_TC_FLAG_25fps},
+        {1, at + 3599, {1, 2, 3, 0}, DVD_TC_FLAG_25fps},
+        {3, at + 29 * 3000, {1, 2, 3, 29}, DVD_TC_FLAG_30fps},
+        {3, at + 12 * 3000 + 2999, {1, 2, 3, 12}, DVD_TC_FLAG_30fps},
+        {0, at + 10 * 3600, {1, 2, 3, 10}, 0},
+        {2, at + 10 * 3000, {1, 2, 3, 10}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + " " + std::to_string(c.ticks));
+        const TDvdTimeCode code = DvdTimeCode(c.ticks, c.rate);
+        EXPECT_EQ(code.time, c.time);
+        EXPECT_EQ(code.flags, c.flags);
+    }
 }
 
 TEST_F(DvdPlaybackTest, TheDiscPlaysFromItsFirstPlayProgramThroughTheMenuAndBothTitles) {
@@ -368,6 +484,77 @@ TEST_F(DvdPlaybackTest, ADiscThatDoesNotOpenIsNotRendered) {
     EXPECT_EQ(builder_->RenderDvdVideoVolume(notADisc), VFW_E_DVD_RENDERFAIL);
     EXPECT_FALSE(Supports(&host_, control_));
     EXPECT_EQ(GraphFilterNames(host_.Graph()), (std::vector<std::string>{"Pictures", "Sound"}));
+}
+
+// The event and the navigator tell what the disc forbids, the disc's own
+// operations each as its flag.
+TEST_F(DvdPlaybackTest, TheOperationsTheTitleForbidsAreReportedAsTheirFlags) {
+    const String forbidding = ChangedDiscCopy("forbidding", [](uint8_t*) {});
+    // Operation 3 stops, 17 selects or activates a button.
+    ForbidOperations(forbidding, 0, 1u << 3 | 1u << 17);
+    const struct {
+        String disc;
+        ULONG forbidden;
+    } cases[] = {
+        {TestDvdMenuFolder(), 0},
+        {forbidding, UOP_FLAG_Stop | UOP_FLAG_Select_Or_Activate_Button},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.disc.ToUtf8());
+        TearDown();
+        heard_.clear();
+        operations_.clear();
+        SetUp();
+        Render(c.disc);
+        ASSERT_TRUE(host_.Play());
+        ASSERT_EQ(control_->PlayTitle(1), S_OK);
+        ASSERT_TRUE(HearUntil("audio 0 English")) << HeardText();
+        ASSERT_FALSE(operations_.empty());
+        EXPECT_EQ(operations_.back(), c.forbidden);
+        ULONG forbidden = ~0u;
+        EXPECT_EQ(info_->GetCurrentUOPS(&forbidden), S_OK);
+        EXPECT_EQ(forbidden, c.forbidden);
+    }
+}
+
+// The time codes of a PAL and an NTSC disc count the frames of their own
+// rate and say which; the navigator's location gives the time code last posted.
+TEST_F(DvdPlaybackTest, TheTitlesTimeCodesCountTheDiscsFrames) {
+    const struct {
+        String disc;
+        ULONG flags;
+        int framesPerSecond;
+    } cases[] = {
+        {TestDvdFolder(), DVD_TC_FLAG_25fps, 25},
+        {TestDvdNtscFolder(), DVD_TC_FLAG_30fps, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.disc.ToUtf8());
+        TearDown();
+        heard_.clear();
+        times_.clear();
+        SetUp();
+        Render(c.disc);
+        ASSERT_TRUE(host_.Play());
+        ASSERT_EQ(control_->PlayTitle(1), S_OK);
+        // The title's units start between whole seconds: the time code of
+        // the first unit in a second has frames.
+        DVD_PLAYBACK_LOCATION2 location;
+        EXPECT_TRUE(PumpUntil([&] {
+            return info_->GetCurrentLocation(&location) == S_OK && location.TimeCode.bFrames > 0;
+        })) << "the location counts the frames";
+        EXPECT_EQ(location.TimeCodeFlags, c.flags);
+        const DVD_HMSF_TIMECODE& t = location.TimeCode;
+        const ULONG posted =
+            ULONG(t.bHours) | ULONG(t.bMinutes) << 8 | ULONG(t.bSeconds) << 16 | ULONG(t.bFrames) << 24;
+        EXPECT_TRUE(PumpUntil([&] {
+            return std::ranges::any_of(times_, [&](const TTimeEvent& e) { return e.time == posted; });
+        })) << "the location's time code was posted";
+        for (const TTimeEvent& time : times_) {
+            EXPECT_EQ(time.flags, c.flags);
+            EXPECT_LT(int(time.time >> 24), c.framesPerSecond);
+        }
+    }
 }
 
 } // namespace

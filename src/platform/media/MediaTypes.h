@@ -122,7 +122,7 @@ inline constexpr long EC_DVD_SUBPICTURE_STREAM_CHANGE = 0x105;
 // The number of angles (buttons) available, and the current one.
 inline constexpr long EC_DVD_ANGLE_CHANGE = 0x106;
 inline constexpr long EC_DVD_BUTTON_CHANGE = 0x107;
-// The set of user operations now allowed.
+// The set of user operations the disc now forbids (VALID_UOP_FLAG bits).
 inline constexpr long EC_DVD_VALID_UOPS_CHANGE = 0x108;
 // 1 when the still has buttons (so only a button ends it), 0 when it has
 // none; then its length in seconds, 0xFFFFFFFF for endless.
@@ -156,7 +156,7 @@ inline constexpr long EC_DVD_CMD_END = 0x117;
 inline constexpr long EC_DVD_DISC_EJECTED = 0x118;
 inline constexpr long EC_DVD_DISC_INSERTED = 0x119;
 // The time as DVD_HMSF_TIMECODE in a 32-bit value (hours in the low byte),
-// and the time code's frame-rate flags.
+// and the time code's frame-rate flags (DVD_TIMECODE_FLAGS).
 inline constexpr long EC_DVD_CURRENT_HMSF_TIME = 0x11A;
 // Not 0 when the karaoke mode plays.
 inline constexpr long EC_DVD_KARAOKE_MODE = 0x11B;
@@ -187,6 +187,44 @@ enum DVD_WARNING : int32_t {
     DVD_WARNING_Open,
     DVD_WARNING_Seek,
     DVD_WARNING_Read,
+};
+
+// The user operations a disc may forbid, one bit each, in the order of the
+// disc's own numbering of them.
+enum VALID_UOP_FLAG : uint32_t {
+    UOP_FLAG_Play_Title_Or_AtTime = 0x00000001,
+    UOP_FLAG_Play_Chapter = 0x00000002,
+    UOP_FLAG_Play_Title = 0x00000004,
+    UOP_FLAG_Stop = 0x00000008,
+    UOP_FLAG_ReturnFromSubMenu = 0x00000010,
+    UOP_FLAG_Play_Chapter_Or_AtTime = 0x00000020,
+    UOP_FLAG_PlayPrev_Or_Replay_Chapter = 0x00000040,
+    UOP_FLAG_PlayNext_Chapter = 0x00000080,
+    UOP_FLAG_Play_Forwards = 0x00000100,
+    UOP_FLAG_Play_Backwards = 0x00000200,
+    UOP_FLAG_ShowMenu_Title = 0x00000400,
+    UOP_FLAG_ShowMenu_Root = 0x00000800,
+    UOP_FLAG_ShowMenu_SubPic = 0x00001000,
+    UOP_FLAG_ShowMenu_Audio = 0x00002000,
+    UOP_FLAG_ShowMenu_Angle = 0x00004000,
+    UOP_FLAG_ShowMenu_Chapter = 0x00008000,
+    UOP_FLAG_Resume = 0x00010000,
+    UOP_FLAG_Select_Or_Activate_Button = 0x00020000,
+    UOP_FLAG_Still_Off = 0x00040000,
+    UOP_FLAG_Pause_On = 0x00080000,
+    UOP_FLAG_Select_Audio_Stream = 0x00100000,
+    UOP_FLAG_Select_SubPic_Stream = 0x00200000,
+    UOP_FLAG_Select_Angle = 0x00400000,
+    UOP_FLAG_Select_Karaoke_Audio_Presentation_Mode = 0x00800000,
+    UOP_FLAG_Select_Video_Mode_Preference = 0x01000000,
+};
+
+// What a time code's frames count.
+enum DVD_TIMECODE_FLAGS : uint32_t {
+    DVD_TC_FLAG_25fps = 0x00000001,
+    DVD_TC_FLAG_30fps = 0x00000002,
+    DVD_TC_FLAG_DropFrame = 0x00000004,
+    DVD_TC_FLAG_Interpolated = 0x00000008,
 };
 
 struct DVD_HMSF_TIMECODE {
