@@ -85,6 +85,8 @@ TDvdMachineDomain TDvdMachine::Domain() {
     return TDvdMachineDomain::Title;
 }
 
+bool TDvdMachine::Widescreen() { return DvdLibraries().dvdnav_get_video_aspect(nav_) != 0; }
+
 void TDvdMachine::TitleInfo(int& title, int& chapter) {
     int32_t t = 0, part = 0;
     if (DvdLibraries().dvdnav_current_title_info(nav_, &t, &part) != DVDNAV_STATUS_OK) t = part = 0;

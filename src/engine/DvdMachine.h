@@ -66,6 +66,8 @@ public:
     void SkipWait();
 
     TDvdMachineDomain Domain();
+    // The menu or title set playing is shown 16:9 (else 4:3).
+    bool Widescreen();
     // In a title: its number and the chapter's (from 1).
     void TitleInfo(int& title, int& chapter);
     int TitleCount();

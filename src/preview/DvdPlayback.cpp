@@ -88,7 +88,8 @@ std::unique_ptr<TDvdPlayback> TDvdPlayback::Open(const String& path, String& err
 
 TDvdPlayback::TDvdPlayback(std::unique_ptr<TDvdMachine> machine)
     : machine_(std::move(machine)), width_(720), height_(machine_->VideoFormat().pal ? 576 : 480),
-      frameSeconds_(machine_->VideoFormat().pal ? 1.0 / 25 : 1001.0 / 30000), pictureBlocks_(std::make_shared<TSampleBlocks>()) {}
+      frameSeconds_(machine_->VideoFormat().pal ? 1.0 / 25 : 1001.0 / 30000),
+      widescreen_(machine_->VideoFormat().widescreen), pictureBlocks_(std::make_shared<TSampleBlocks>()) {}
 
 TDvdPlayback::~TDvdPlayback() {
     avlib::sws_freeContext(scaler_);
@@ -273,6 +274,7 @@ void TDvdPlayback::CheckLocation() {
         domain_ = domain;
         Notify(EC_DVD_DOMAIN_CHANGE, domain);
     }
+    CheckShape();
     if (domain != DVD_DOMAIN_Title) {
         title_ = chapter_ = 0;
     } else {
@@ -304,6 +306,16 @@ void TDvdPlayback::CheckLocation() {
         Notify(EC_DVD_VALID_UOPS_CHANGE, LONG_PTR(~prohibited_ & kOperationBits));
     }
     CheckStreams();
+}
+
+// Each menu and title set has a shape of its own.
+void TDvdPlayback::CheckShape() {
+    const bool widescreen = machine_->Widescreen();
+    if (widescreen == widescreen_) return;
+    // What the decoder holds was read in the old shape.
+    DrainDecoders();
+    widescreen_ = widescreen;
+    if (out_.video) out_.video->ChangeType(PictureType());
 }
 
 void TDvdPlayback::CheckStreams() {
@@ -390,10 +402,11 @@ int TDvdPlayback::PhysicalSubpicture(int logical) {
     return -1;
 }
 
-TSampleAspect TDvdPlayback::SampleAspect() const {
-    // The display's shape over the picture's.
-    const int across = machine_->VideoFormat().widescreen ? 16 : 4, down = machine_->VideoFormat().widescreen ? 9 : 3;
-    return {across * height_, down * width_};
+TMediaType TDvdPlayback::PictureType() const {
+    // The samples' shape: the display's over the picture's.
+    const int across = widescreen_ ? 16 : 4, down = widescreen_ ? 9 : 3;
+    return VideoInfoType(MEDIASUBTYPE_YV12, width_, height_, REFERENCE_TIME(frameSeconds_ * kUnitsPerSecond),
+                         {across * height_, down * width_});
 }
 
 double TDvdPlayback::TimeLineSeconds(int64_t pts) const { return double(pts + offset_) / kTicksPerSecond; }

@@ -50,8 +50,9 @@ public:
     int Width() const noexcept { return width_; }
     int Height() const noexcept { return height_; }
     double FrameSeconds() const noexcept { return frameSeconds_; }
-    // Of the pictures' samples, width over height, for the disc's 4:3 or 16:9 display.
-    TSampleAspect SampleAspect() const;
+    // The pictures' type: packed YV12 at the shape of the menu or title playing,
+    // 4:3 or 16:9 (the pins then get the type of the next one with another shape).
+    TMediaType PictureType() const;
     void SetOutputs(TDvdPlaybackOutputs outputs) { out_ = std::move(outputs); }
 
     // Reads and handles one block or event: how long the thread may wait
@@ -113,6 +114,7 @@ private:
     void Fail(DVD_ERROR error);
     // What the navigation's state now says, each posted when it changed.
     void CheckLocation();
+    void CheckShape();
     void CheckStreams();
     void CheckButtons();
     void CheckTime();
@@ -140,6 +142,7 @@ private:
 
     // The navigation's state as last posted.
     DVD_DOMAIN domain_ = DVD_DOMAIN(0);
+    bool widescreen_;
     int title_ = 0, chapter_ = 0;
     int angles_ = 0, angle_ = 0;
     int buttons_ = 0, button_ = 0;

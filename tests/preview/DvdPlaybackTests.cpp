@@ -79,6 +79,9 @@ protected:
             Said("time " + std::to_string(time.bSeconds));
         };
         host_.OnDVDCurrentTime = [this](TObject*, int, int, int, int, int) { ++currentTimes_; };
+        host_.OnGraphVideoSizeChanged = [this](TObject*, int width, int height) {
+            Said("video size " + std::to_string(width) + "x" + std::to_string(height));
+        };
     }
     // Pumps the host's events until one was heard as Line, for up to 20 s.
     bool HearUntil(const std::string& line) {
@@ -89,12 +92,20 @@ protected:
         }
         return false;
     }
-    // What was heard, without the time and operation events.
-    std::vector<std::string> Heard() const {
+    // What was heard, without the time and operation events (and the size
+    // events, which the pictures' thread raises, unless asked for).
+    std::vector<std::string> Heard(bool sizes = false) const {
         std::vector<std::string> kept;
         for (const std::string& line : heard_)
-            if (!line.starts_with("time ") && line != "operations") kept.push_back(line);
+            if (!line.starts_with("time ") && line != "operations" && (sizes || !line.starts_with("video size")))
+                kept.push_back(line);
         return kept;
+    }
+    // Count lines heard from the first one heard as First.
+    std::vector<std::string> HeardFrom(const std::string& first, size_t count) const {
+        const std::vector<std::string> heard = Heard();
+        const auto from = std::ranges::find(heard, first);
+        return std::vector<std::string>(from, from + ptrdiff_t(std::min<size_t>(count, size_t(heard.end() - from))));
     }
     std::string HeardText() const {
         std::string text;
@@ -121,15 +132,16 @@ std::vector<int> PictureNumbers(const std::vector<TRecordingRenderer::TRecord>& 
     return numbers;
 }
 
-// A copy of the disc's VIDEO_TS folder, each block of its first title set's
-// video objects passed through Change.
-String ChangedDiscCopy(const char* name, const std::function<void(uint8_t* block)>& change) {
+// A copy of Disc's VIDEO_TS folder, each block of its file Changed (the
+// first title set's video objects unless told another) passed through Change.
+String ChangedDiscCopy(const char* name, const std::function<void(uint8_t* block)>& change,
+                       const String& disc = TestDvdMenuFolder(), const char* changed = "VTS_01_1.VOB") {
     namespace fs = std::filesystem;
-    const fs::path from = fs::path(TestDvdMenuFolder().ToUtf8()) / "VIDEO_TS";
+    const fs::path from = fs::path(disc.ToUtf8()) / "VIDEO_TS";
     const fs::path to = fs::path(TestFolder().ToUtf8()) / name / "VIDEO_TS";
     fs::create_directories(to);
     fs::copy(from, to, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
-    std::fstream vob(to / "VTS_01_1.VOB", std::ios::in | std::ios::out | std::ios::binary);
+    std::fstream vob(to / changed, std::ios::in | std::ios::out | std::ios::binary);
     std::vector<uint8_t> block(2048);
     for (std::streamoff at = 0; vob.seekg(at).read(reinterpret_cast<char*>(block.data()), 2048); at += 2048) {
         change(block.data());
@@ -368,6 +380,39 @@ TEST_F(DvdPlaybackTest, ADiscThatDoesNotOpenIsNotRendered) {
     EXPECT_EQ(builder_->RenderDvdVideoVolume(notADisc), VFW_E_DVD_RENDERFAIL);
     EXPECT_FALSE(Supports(&host_, control_));
     EXPECT_EQ(GraphFilterNames(host_.Graph()), (std::vector<std::string>{"Pictures", "Sound"}));
+}
+
+constexpr double kNarrowSamples = 16.0 / 15, kWideSamples = 64.0 / 45;
+
+// The shapes of the recorded pictures' samples in turn, each once for a run of pictures.
+std::vector<double> SampleShapes(const std::vector<TRecordingRenderer::TRecord>& records) {
+    std::vector<double> shapes;
+    for (const TRecordingRenderer::TRecord& record : records)
+        if (shapes.empty() || std::abs(shapes.back() - record.sampleAspect) > 1e-6)
+            shapes.push_back(record.sampleAspect);
+    return shapes;
+}
+
+// The menu is 4:3 and the title 16:9, both 720 x 576: 16:15 and 64:45 samples.
+TEST_F(DvdPlaybackTest, EachMenuAndTitleShowsInItsOwnShape) {
+    Render(TestDvdWideFolder());
+    ASSERT_TRUE(host_.Play());
+    ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
+    ASSERT_TRUE(WaitUntil([&] { return !pictures_->Records().empty(); }));
+    ASSERT_EQ(control_->PlayTitle(1), S_OK);
+    ASSERT_TRUE(HearUntil("playback stopped")) << HeardText();
+    ASSERT_TRUE(WaitUntil([&] { return pictures_->ended_.load(); })) << "the last pictures are shown";
+    const std::vector<TRecordingRenderer::TRecord> records = pictures_->Records();
+    const std::vector<double> shapes = SampleShapes(records);
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_NEAR(shapes[0], kNarrowSamples, 1e-6);
+    EXPECT_NEAR(shapes[1], kWideSamples, 1e-6);
+    EXPECT_GE(ReadTestPictureIndex(records.back().bytes.data(), 720), 45) << "the title plays to its end";
+    const std::vector<std::string> heard = Heard(true);
+    const auto title = std::ranges::find(heard, "title domain");
+    EXPECT_NE(std::find(title, heard.end(), "video size 1024x576"), heard.end()) << HeardText();
+    EXPECT_EQ(std::ranges::count_if(heard, [](const std::string& line) { return line.starts_with("video size"); }), 1)
+        << HeardText();
 }
 
 } // namespace
