@@ -141,7 +141,11 @@ std::optional<std::chrono::milliseconds> TDvdPlayback::Step() {
     switch (event) {
     case TDvdMachineEvent::Block: HandleBlock(length); break;
     case TDvdMachineEvent::NavPacket: HandleNavPacket(); break;
-    case TDvdMachineEvent::Still: BeginStill(stillSeconds); break;
+    case TDvdMachineEvent::Still:
+        // A still before the jump's first navigation packet ends the cell the jump left.
+        if (leftCell_) machine_->SkipStill();
+        else BeginStill(stillSeconds);
+        break;
     case TDvdMachineEvent::Wait: HandleWait(wait); break;
     case TDvdMachineEvent::Palette:
         std::memcpy(discPalette_, block_, sizeof discPalette_);
@@ -212,6 +216,7 @@ TDvdDecoder* TDvdPlayback::DecoderFor(std::unique_ptr<TDvdDecoder>& decoder, TDv
 }
 
 void TDvdPlayback::HandleNavPacket() {
+    leftCell_ = false;
     int64_t start = 0, end = 0;
     if (machine_->UnitTimes(start, end)) {
         if (!offsetKnown_ || std::llabs(start + offset_ - expectedNext_) > kContinuityTicks) {

@@ -101,8 +101,9 @@ public:
 private:
     static int64_t Ticks(const DVD_HMSF_TIMECODE& time, int framesPerSecond);
     void Notify(long code, LONG_PTR param1 = 0, LONG_PTR param2 = 0);
-    // A command moved the playback: queues, decoders and the still are dropped.
-    HRESULT Jumped(bool taken);
+    // Runs Command, which moves the playback (by a button's command when
+    // Button): when the machine took it, queues, decoders and the still are dropped.
+    HRESULT Jump(const std::function<bool()>& command, bool button = false);
     void HandleBlock(int length);
     // The decoder of Kind in Decoder, made when missing; null (and a warning
     // the first time) when FFmpeg has none.
@@ -157,6 +158,8 @@ private:
     int64_t titleTicks_ = 0;
     bool stopped_ = false;
     bool still_ = false;
+    // A jump was made and its first navigation packet has not come yet.
+    bool leftCell_ = false;
     std::optional<std::chrono::steady_clock::time_point> stillEnd_;
     std::optional<std::chrono::steady_clock::time_point> waitSince_;
     int readErrors_ = 0;

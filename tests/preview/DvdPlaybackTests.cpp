@@ -415,4 +415,46 @@ TEST_F(DvdPlaybackTest, EachMenuAndTitleShowsInItsOwnShape) {
         << HeardText();
 }
 
+// The manager menu is a cell shown as a still without end; its button plays the title.
+TEST_F(DvdPlaybackTest, AMenuStillEndsWhenItsButtonPlaysTheTitle) {
+    Render(TestDvdWideFolder());
+    ASSERT_TRUE(host_.Play());
+    ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
+    ASSERT_EQ(control_->SelectAndActivateButton(1), S_OK);
+    ASSERT_TRUE(HearUntil("playback stopped")) << HeardText();
+    ASSERT_TRUE(WaitUntil([&] { return pictures_->ended_.load(); })) << "the last pictures are shown";
+    const std::vector<int> numbers = PictureNumbers(pictures_->Records());
+    EXPECT_GE(std::ranges::count_if(numbers, [](int n) { return n >= 10; }), 35) << "the title's pictures";
+    EXPECT_GE(numbers.back(), 45) << "the title plays to its end";
+}
+
+// From its title, started by the manager menu's button, the title set's root
+// menu, 4:3, is called: a still like the manager menu's; its button plays the title again.
+TEST_F(DvdPlaybackTest, TheTitleSetsRootMenuIsCalledFromItsTitleAndStays) {
+    Render(TestDvdWideFolder());
+    ASSERT_TRUE(host_.Play());
+    ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
+    ASSERT_EQ(control_->ActivateButton(), S_OK);
+    ASSERT_TRUE(HearUntil("chapter 1")) << HeardText();
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::vector<int> numbers = PictureNumbers(pictures_->Records());
+        return !numbers.empty() && numbers.back() >= 10;
+    })) << "the title's pictures come";
+    heard_.clear();
+    ASSERT_EQ(control_->ShowMenu(DVD_DOMAIN_VideoTitleSetMenu), S_OK);
+    ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
+    DVD_DOMAIN domain{};
+    EXPECT_EQ(info_->GetCurrentDomain(&domain), S_OK);
+    EXPECT_EQ(domain, DVD_DOMAIN_VideoTitleSetMenu);
+    ASSERT_TRUE(HearUntil("video size 768x576")) << HeardText();
+    EXPECT_EQ(HeardFrom("title set menu", 3),
+              (std::vector<std::string>{"title set menu", "button 1 of 1", "still with buttons -1"}))
+        << HeardText();
+    heard_.clear();
+    EXPECT_EQ(control_->SelectAndActivateButton(1), S_OK);
+    ASSERT_TRUE(HearUntil("title 1")) << HeardText();
+    EXPECT_EQ(HeardFrom("still off", 3), (std::vector<std::string>{"still off", "title domain", "title 1"}))
+        << HeardText();
+}
+
 } // namespace
