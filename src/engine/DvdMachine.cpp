@@ -166,6 +166,11 @@ int TDvdMachine::CurrentButton() {
     return button;
 }
 
+bool TDvdMachine::ButtonActsWhenSelected(int button) {
+    const pci_t* pci = DvdLibraries().dvdnav_get_current_nav_pci(nav_);
+    return pci && button >= 1 && button <= ButtonCount() && pci->hli.btnit[button - 1].auto_action_mode != 0;
+}
+
 bool TDvdMachine::ChosenButtonHighlight(TDvdButtonHighlight& highlight) {
     const int button = CurrentButton();
     pci_t* pci = DvdLibraries().dvdnav_get_current_nav_pci(nav_);

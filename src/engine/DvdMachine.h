@@ -95,6 +95,8 @@ public:
     // The buttons of the menu shown and the chosen one (from 1; 0 for none).
     int ButtonCount();
     int CurrentButton();
+    // The disc has Button (from 1) activated as soon as it is selected.
+    bool ButtonActsWhenSelected(int button);
     // The chosen button's highlight as selected (not yet activated); false for none.
     bool ChosenButtonHighlight(TDvdButtonHighlight& highlight);
 

@@ -117,7 +117,15 @@ HRESULT TDvdPlayback::SelectButton(int button, bool activate) {
     if (activate) return Jump([&] { return machine_->SelectAndActivateButton(button); }, true);
     if (!machine_->SelectButton(button)) return VFW_E_DVD_OPERATION_INHIBITED;
     CheckButtons();
-    return S_OK;
+    if (!machine_->ButtonActsWhenSelected(button)) return S_OK;
+    // The disc has this button act as soon as it is chosen.
+    return Jump(
+        [&] {
+            if (!machine_->ActivateButton()) return false;
+            Notify(EC_DVD_BUTTON_AUTO_ACTIVATED, button);
+            return true;
+        },
+        true);
 }
 
 HRESULT TDvdPlayback::ActivateButton() {

@@ -79,6 +79,9 @@ protected:
             Said("time " + std::to_string(time.bSeconds));
         };
         host_.OnDVDCurrentTime = [this](TObject*, int, int, int, int, int) { ++currentTimes_; };
+        host_.OnDVDButtonAutoActivated = [this](TObject*, DWORD button) {
+            Said("button activated " + std::to_string(button));
+        };
         host_.OnGraphVideoSizeChanged = [this](TObject*, int width, int height) {
             Said("video size " + std::to_string(width) + "x" + std::to_string(height));
         };
@@ -454,6 +457,27 @@ TEST_F(DvdPlaybackTest, TheTitleSetsRootMenuIsCalledFromItsTitleAndStays) {
     EXPECT_EQ(control_->SelectAndActivateButton(1), S_OK);
     ASSERT_TRUE(HearUntil("title 1")) << HeardText();
     EXPECT_EQ(HeardFrom("still off", 3), (std::vector<std::string>{"still off", "title domain", "title 1"}))
+        << HeardText();
+}
+
+// The menu's button set to act as soon as it is selected.
+TEST_F(DvdPlaybackTest, AButtonTheDiscHasActWhenSelectedIsActivatedBySelectingIt) {
+    const String disc = ChangedDiscCopy(
+        "auto-action",
+        [](uint8_t* block) {
+            // A navigation pack's presentation packet: its first button's auto-action bits.
+            static constexpr uint8_t kPresentation[] = {0, 0, 1, 0xBF};
+            if (std::equal(std::begin(kPresentation), std::end(kPresentation), block + 38) && block[44] == 0)
+                block[190] = uint8_t((block[190] & 0x3F) | 0x40);
+        },
+        TestDvdWideFolder(), "VIDEO_TS.VOB");
+    Render(disc);
+    ASSERT_TRUE(host_.Play());
+    ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
+    EXPECT_EQ(control_->SelectButton(1), S_OK);
+    ASSERT_TRUE(HearUntil("title 1")) << HeardText();
+    EXPECT_EQ(HeardFrom("button activated 1", 4),
+              (std::vector<std::string>{"button activated 1", "still off", "title domain", "title 1"}))
         << HeardText();
 }
 
