@@ -139,6 +139,12 @@ int TDvdMachine::SubpictureLogical(int physical) {
     return DvdLibraries().dvdnav_get_spu_logical_stream(nav_, uint8_t(physical));
 }
 
+bool TDvdMachine::KaraokeAudio(int logical) {
+    audio_attr_t attributes{};
+    return DvdLibraries().dvdnav_get_audio_attr(nav_, uint8_t(logical), &attributes) == DVDNAV_STATUS_OK &&
+           attributes.application_mode == 1;
+}
+
 uint16_t TDvdMachine::AudioLanguage(int logical) {
     return DvdLibraries().dvdnav_audio_stream_to_lang(nav_, uint8_t(logical));
 }

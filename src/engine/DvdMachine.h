@@ -87,6 +87,8 @@ public:
     // The logical number of a physical stream, -1 for none.
     int AudioLogical(int physical);
     int SubpictureLogical(int physical);
+    // A logical audio stream holds karaoke.
+    bool KaraokeAudio(int logical);
     // The two letters of a logical stream's language; 0xFFFF for none.
     uint16_t AudioLanguage(int logical);
     uint16_t SubpictureLanguage(int logical);

@@ -324,7 +324,16 @@ void TDvdPlayback::CheckShape() {
 }
 
 void TDvdPlayback::CheckStreams() {
-    if (domain_ != DVD_DOMAIN_Title) return;
+    if (domain_ == DVD_DOMAIN_Title) CheckTitleStreams();
+    // Karaoke plays while a title plays a karaoke stream.
+    const bool karaoke = domain_ == DVD_DOMAIN_Title && audio_ >= 0 && machine_->KaraokeAudio(audio_);
+    if (karaoke != karaoke_) {
+        karaoke_ = karaoke;
+        Notify(EC_DVD_KARAOKE_MODE, karaoke ? 1 : 0);
+    }
+}
+
+void TDvdPlayback::CheckTitleStreams() {
     const int audio = chosenAudio_ >= 0 ? chosenAudio_ : machine_->ActiveAudio();
     if (audio != audio_ && audio >= 0) {
         audio_ = audio;

@@ -117,6 +117,7 @@ private:
     void CheckLocation();
     void CheckShape();
     void CheckStreams();
+    void CheckTitleStreams();
     void CheckButtons();
     void CheckTime();
     void CheckAutoStop();
@@ -150,6 +151,7 @@ private:
     ULONG prohibited_ = ~0u;
     int audio_ = -1, subpicture_ = -1;
     bool subpicturesShown_ = false;
+    bool karaoke_ = false;
     // Streams chosen through the control, until the title changes; whether
     // subpictures show, until the control changes it.
     int chosenAudio_ = -1, chosenSubpicture_ = -1;

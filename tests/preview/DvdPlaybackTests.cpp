@@ -82,6 +82,7 @@ protected:
         host_.OnDVDButtonAutoActivated = [this](TObject*, DWORD button) {
             Said("button activated " + std::to_string(button));
         };
+        host_.OnDVDKaraokeMode = [this](TObject*, bool played) { Said(played ? "karaoke" : "no karaoke"); };
         host_.OnGraphVideoSizeChanged = [this](TObject*, int width, int height) {
             Said("video size " + std::to_string(width) + "x" + std::to_string(height));
         };
@@ -478,6 +479,30 @@ TEST_F(DvdPlaybackTest, AButtonTheDiscHasActWhenSelectedIsActivatedBySelectingIt
     ASSERT_TRUE(HearUntil("title 1")) << HeardText();
     EXPECT_EQ(HeardFrom("button activated 1", 4),
               (std::vector<std::string>{"button activated 1", "still off", "title domain", "title 1"}))
+        << HeardText();
+}
+
+// The application mode of the first title set's first audio stream (English),
+// the low bits of its attributes at 0x204 of the title set's information, says karaoke.
+TEST_F(DvdPlaybackTest, AKaraokeStreamSaysSoWhileItPlays) {
+    const String disc = ChangedDiscCopy("karaoke", [](uint8_t*) {});
+    for (const char* name : {"VTS_01_0.IFO", "VTS_01_0.BUP"}) {
+        std::fstream ifo(std::filesystem::path(disc.ToUtf8()) / "VIDEO_TS" / name,
+                         std::ios::in | std::ios::out | std::ios::binary);
+        char attributes = 0;
+        ifo.seekg(0x204).read(&attributes, 1);
+        ifo.seekp(0x204).put(char((attributes & ~3) | 1));
+    }
+    Render(disc);
+    ASSERT_TRUE(host_.Play());
+    ASSERT_EQ(control_->PlayTitle(1), S_OK);
+    ASSERT_TRUE(HearUntil("karaoke")) << HeardText();
+    ASSERT_EQ(control_->SelectAudioStream(1), S_OK);
+    ASSERT_TRUE(HearUntil("no karaoke")) << HeardText();
+    std::vector<std::string> karaoke;
+    std::ranges::copy_if(Heard(), std::back_inserter(karaoke),
+                         [](const std::string& line) { return line.ends_with("karaoke") || line.starts_with("audio"); });
+    EXPECT_EQ(karaoke, (std::vector<std::string>{"audio 0 English", "karaoke", "audio 1 Chinese", "no karaoke"}))
         << HeardText();
 }
 
