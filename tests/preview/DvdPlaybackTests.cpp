@@ -266,7 +266,8 @@ TEST_F(DvdPlaybackTest, StopsEndThePlaybackWithTheirOwnEvents) {
 }
 
 // An encrypted disc read without a decryption library gives scrambled
-// packets; a title's file or an image cut short gives blocks that do not read.
+// packets; a title's file or an image cut short (the menu disc's at 3/4, the
+// plain disc's inside title 1) gives blocks that do not read.
 TEST_F(DvdPlaybackTest, AnUnplayableDiscGivesTheErrorEventOfItsCause) {
     const struct {
         String disc;
@@ -280,7 +281,9 @@ TEST_F(DvdPlaybackTest, AnUnplayableDiscGivesTheErrorEventOfItsCause) {
          {"error copy protection", "stop domain", "playback stopped"}},
         {ChangedDiscCopy("unreadable", [](uint8_t*) {}), {"error unexpected", "stop domain", "playback stopped"}},
         {TestFolder() + "cut.iso", {"error unexpected", "stop domain", "playback stopped"}},
+        {TestFolder() + "cut-in-title.iso", {"error unexpected", "stop domain", "playback stopped"}},
     };
+    CutTestDvdImage(cases[3].disc);
     // The image ends inside its title set's video objects, which come last.
     std::filesystem::copy_file(TestDvdMenuImage().ToUtf8(), cases[2].disc.ToUtf8());
     std::filesystem::resize_file(cases[2].disc.ToUtf8(), std::filesystem::file_size(cases[2].disc.ToUtf8()) * 3 / 4);
