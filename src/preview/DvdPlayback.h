@@ -46,10 +46,9 @@ public:
     TDvdPlayback(const TDvdPlayback&) = delete;
     TDvdPlayback& operator=(const TDvdPlayback&) = delete;
 
-    // The pictures' size and length, from the disc's video standard.
+    // The pictures' size, from the disc's video standard.
     int Width() const noexcept { return width_; }
     int Height() const noexcept { return height_; }
-    double FrameSeconds() const noexcept { return frameSeconds_; }
     // The pictures' type: packed YV12 at the shape of the menu or title playing,
     // 4:3 or 16:9 (the pins then get the type of the next one with another shape).
     TMediaType PictureType() const;
