@@ -7,20 +7,32 @@
 
 namespace {
 
-// The video standard and shape of the disc's menus (PAL 4:3 when it does not
-// say) and whether it has a first-play program.
+// The video standard and shape of the disc's menus, or of its first title set
+// on a disc without menus (PAL 4:3 when it does not say), and whether it has
+// a first-play program.
 TDvdDiscFacts ReadDiscFacts(const std::string& path) {
     const TDvdLibraries& dvd = DvdLibraries();
     TDvdDiscFacts facts;
     dvd_reader_t* reader = dvd.DVDOpen2(nullptr, &SilentReaderLogger(), path.c_str());
     if (!reader) return facts;
+    const auto take = [&facts](const video_attr_t& video) {
+        facts.video.pal = video.video_format == 1;
+        facts.video.widescreen = video.display_aspect_ratio == 3;
+    };
+    bool managerMenus = false;
     if (ifo_handle_t* manager = dvd.ifoOpen(reader, 0)) {
-        if (const vmgi_mat_t* attributes = manager->vmgi_mat) {
-            facts.video.pal = attributes->vmgm_video_attr.video_format == 1;
-            facts.video.widescreen = attributes->vmgm_video_attr.display_aspect_ratio == 3;
-        }
+        const vmgi_mat_t* attributes = manager->vmgi_mat;
+        // A disc without menus leaves the manager's video attributes empty.
+        managerMenus = attributes && attributes->vmgm_vobs != 0;
+        if (managerMenus) take(attributes->vmgm_video_attr);
         facts.firstPlay = manager->first_play_pgc != nullptr;
         dvd.ifoClose(manager);
+    }
+    if (!managerMenus) {
+        if (ifo_handle_t* titleSet = dvd.ifoOpen(reader, 1)) {
+            if (const vtsi_mat_t* attributes = titleSet->vtsi_mat) take(attributes->vts_video_attr);
+            dvd.ifoClose(titleSet);
+        }
     }
     dvd.DVDClose(reader);
     return facts;
@@ -84,6 +96,8 @@ TDvdMachineDomain TDvdMachine::Domain() {
     return TDvdMachineDomain::Title;
 }
 
+bool TDvdMachine::Widescreen() { return DvdLibraries().dvdnav_get_video_aspect(nav_) != 0; }
+
 void TDvdMachine::TitleInfo(int& title, int& chapter) {
     int32_t t = 0, part = 0;
     if (DvdLibraries().dvdnav_current_title_info(nav_, &t, &part) != DVDNAV_STATUS_OK) t = part = 0;
@@ -136,6 +150,12 @@ int TDvdMachine::SubpictureLogical(int physical) {
     return DvdLibraries().dvdnav_get_spu_logical_stream(nav_, uint8_t(physical));
 }
 
+bool TDvdMachine::KaraokeAudio(int logical) {
+    audio_attr_t attributes{};
+    return DvdLibraries().dvdnav_get_audio_attr(nav_, uint8_t(logical), &attributes) == DVDNAV_STATUS_OK &&
+           attributes.application_mode == 1;
+}
+
 uint16_t TDvdMachine::AudioLanguage(int logical) {
     return DvdLibraries().dvdnav_audio_stream_to_lang(nav_, uint8_t(logical));
 }
@@ -161,6 +181,11 @@ int TDvdMachine::CurrentButton() {
     int32_t button = 0;
     if (ButtonCount() == 0 || DvdLibraries().dvdnav_get_current_highlight(nav_, &button) != DVDNAV_STATUS_OK) return 0;
     return button;
+}
+
+bool TDvdMachine::ButtonActsWhenSelected(int button) {
+    const pci_t* pci = DvdLibraries().dvdnav_get_current_nav_pci(nav_);
+    return pci && button >= 1 && button <= ButtonCount() && pci->hli.btnit[button - 1].auto_action_mode != 0;
 }
 
 bool TDvdMachine::ChosenButtonHighlight(TDvdButtonHighlight& highlight) {

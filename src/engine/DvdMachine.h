@@ -68,6 +68,8 @@ public:
     void SkipWait();
 
     TDvdMachineDomain Domain();
+    // The menu or title set playing is shown 16:9 (else 4:3).
+    bool Widescreen();
     // In a title: its number and the chapter's (from 1).
     void TitleInfo(int& title, int& chapter);
     int TitleCount();
@@ -92,6 +94,8 @@ public:
     // The logical number of a physical stream, -1 for none.
     int AudioLogical(int physical);
     int SubpictureLogical(int physical);
+    // A logical audio stream holds karaoke.
+    bool KaraokeAudio(int logical);
     // The two letters of a logical stream's language; 0xFFFF for none.
     uint16_t AudioLanguage(int logical);
     uint16_t SubpictureLanguage(int logical);
@@ -100,6 +104,8 @@ public:
     // The buttons of the menu shown and the chosen one (from 1; 0 for none).
     int ButtonCount();
     int CurrentButton();
+    // The disc has Button (from 1) activated as soon as it is selected.
+    bool ButtonActsWhenSelected(int button);
     // The chosen button's highlight as selected (not yet activated); false for none.
     bool ChosenButtonHighlight(TDvdButtonHighlight& highlight);
 

@@ -33,12 +33,7 @@ bool TDvdNavigator::Open(const String& path) {
     TAVLibUse use;
     playback_ = TDvdPlayback::Open(path, openError_);
     if (!playback_) return false;
-    const int width = playback_->Width(), height = playback_->Height();
-    videoPin_ = new TDvdOutputPin(
-        this, u"Video",
-        VideoInfoType(MEDIASUBTYPE_YV12, width, height, REFERENCE_TIME(playback_->FrameSeconds() * kUnitsPerSecond),
-                      playback_->SampleAspect()),
-        width, height);
+    videoPin_ = new TDvdOutputPin(this, u"Video", playback_->PictureType(), playback_->Width(), playback_->Height());
     audioPin_ = new TDvdOutputPin(this, u"Audio", PcmAudioType(2, 48000), 0, 0);
     playback_->SetOutputs({videoPin_, audioPin_,
                            [this](long code, LONG_PTR param1, LONG_PTR param2) { NotifyEvent(code, param1, param2); },

@@ -4,7 +4,8 @@
 // through menus, titles, chapters, cells, angles and stills. A thread of its
 // own reads the disc's blocks, follows its navigation, decodes the chosen
 // video, sound and subpicture streams (DvdDecoder) and queues pictures
-// (packed YV12 of the disc's frame size) and sound (16-bit stereo at 48 kHz)
+// (packed YV12 of the disc's frame size, typed with the shape of the menu or
+// title playing) and sound (16-bit stereo at 48 kHz)
 // on its two pins, on one time line that runs on across the disc's jumps and
 // stills, and posts the DVD events to the graph as the navigation makes them
 // true. IDvdControl2 steers it, IDvdInfo2 and IDvdLanguages tell where it is.

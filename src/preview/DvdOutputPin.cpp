@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -18,16 +19,20 @@ constexpr long kDvdSoundBuffers = 16;
 } // namespace
 
 TDvdOutputPin::TDvdOutputPin(TBCSource* filter, const String& name, const TMediaType& type, int width, int height)
-    : TBCSourceStream(u"DVD Navigator Pin", filter, name), type_(type), width_(width), height_(height) {}
+    : TBCSourceStream(u"DVD Navigator Pin", filter, name), width_(width), height_(height),
+      type_(std::make_shared<const TMediaType>(type)) {}
 
 HRESULT TDvdOutputPin::GetMediaType(TMediaType& type) {
-    type = type_;
+    std::lock_guard lock(mutex_);
+    type = *type_;
     return S_OK;
 }
 
 HRESULT TDvdOutputPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES& request) {
     if (!allocator) return E_POINTER;
-    const VIDEOINFO* info = VideoInfoOf(type_.get());
+    TMediaType type;
+    GetMediaType(type);
+    const VIDEOINFO* info = VideoInfoOf(type.get());
     const long size = info ? long(info->bmiHeader.biSizeImage) : kDvdSoundBufferSize;
     request.cBuffers = std::max(request.cBuffers, info ? 1L : kDvdSoundBuffers);
     request.cbBuffer = size;
@@ -39,14 +44,19 @@ HRESULT TDvdOutputPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROP
 
 void TDvdOutputPin::Append(std::unique_ptr<TFFSample> sample) {
     std::lock_guard lock(mutex_);
-    samples_.push_back(std::move(sample));
+    samples_.push_back({std::move(sample), type_});
     endPending_ = false;
     changed_.notify_all();
 }
 
+void TDvdOutputPin::ChangeType(const TMediaType& type) {
+    std::lock_guard lock(mutex_);
+    type_ = std::make_shared<const TMediaType>(type);
+}
+
 double TDvdOutputPin::QueuedSeconds() {
     std::lock_guard lock(mutex_);
-    return samples_.empty() ? 0 : samples_.back()->Stop() - samples_.front()->Start();
+    return samples_.empty() ? 0 : samples_.back().sample->Stop() - samples_.front().sample->Start();
 }
 
 int TDvdOutputPin::QueuedCount() {
@@ -68,7 +78,7 @@ void TDvdOutputPin::EndStream() {
     changed_.notify_all();
 }
 
-TDvdOutputPin::TNext TDvdOutputPin::TakeNext(std::unique_ptr<TFFSample>& sample) {
+TDvdOutputPin::TNext TDvdOutputPin::TakeNext(TQueued& next) {
     std::unique_lock lock(mutex_);
     changed_.wait_for(lock, kDvdPinIdleWait, [this] { return flushPending_ || !samples_.empty() || endPending_; });
     if (flushPending_) {
@@ -77,7 +87,7 @@ TDvdOutputPin::TNext TDvdOutputPin::TakeNext(std::unique_ptr<TFFSample>& sample)
         return TNext::Flush;
     }
     if (!samples_.empty()) {
-        sample = std::move(samples_.front());
+        next = std::move(samples_.front());
         samples_.pop_front();
         changed_.notify_all();
         return TNext::Sample;
@@ -109,14 +119,30 @@ void TDvdOutputPin::Copy(const TFFSample& from, IMediaSample* to) {
     to->SetSyncPoint(true);
 }
 
+void TDvdOutputPin::Reconnect(const TMediaType& type) {
+    const VIDEOINFO* wanted = VideoInfoOf(type.get());
+    const VIDEOINFO* connected = VideoInfoOf(CurrentMediaType().get());
+    if (!wanted || !connected || std::memcmp(wanted, connected, sizeof(VIDEOINFO)) == 0) return;
+    IPin* renderer = GetConnected();
+    if (!renderer || Failed(renderer->ReceiveConnection(this, &type.get()))) return;
+    {
+        TLock lock(Lock());
+        SetMediaType(type.get());
+    }
+    const BITMAPINFOHEADER& header = wanted->bmiHeader;
+    const int height = std::abs(int(header.biHeight));
+    const int shownWidth = int(std::lround(header.biWidth * SampleAspectOf(header)));
+    source_->NotifyEvent(EC_VIDEO_SIZE_CHANGED, MAKELPARAM(shownWidth, height), 0);
+}
+
 HRESULT TDvdOutputPin::DoBufferProcessingLoop() {
     DeliverNewSegment(0, kMaxReferenceTime, 1.0);
-    std::unique_ptr<TFFSample> next;
+    TQueued next;
     for (;;) {
         const TPendingRequest request = AnswerPendingRequest();
         if (request == TPendingRequest::Stop) return S_FALSE;
         if (request == TPendingRequest::Answered) continue;
-        if (!next) {
+        if (!next.sample) {
             switch (TakeNext(next)) {
             case TNext::Nothing: continue;
             case TNext::Flush:
@@ -125,7 +151,9 @@ HRESULT TDvdOutputPin::DoBufferProcessingLoop() {
                 DeliverNewSegment(0, kMaxReferenceTime, 1.0);
                 continue;
             case TNext::End: DeliverEndOfStream(); continue;
-            case TNext::Sample: break;
+            case TNext::Sample:
+                if (width_ > 0) Reconnect(*next.type);
+                break;
             }
         }
         TIntfPtr<IMediaSample> sample;
@@ -134,8 +162,8 @@ HRESULT TDvdOutputPin::DoBufferProcessingLoop() {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
         }
-        Copy(*next, sample.get());
-        next.reset();
+        Copy(*next.sample, sample.get());
+        next.sample.reset();
         if (Deliver(sample.get()) != S_OK) {
             // The renderer refuses while it flushes or after its end: what follows a flush plays.
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

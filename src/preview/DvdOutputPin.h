@@ -19,6 +19,11 @@ public:
     TDvdOutputPin(TBCSource* filter, const String& name, const TMediaType& type, int width, int height);
 
     void Append(std::unique_ptr<TFFSample> sample);
+    // The type of the pictures appended from now on (the same size, another
+    // shape): it reaches the renderer before the first of them, and the filter
+    // then raises EC_VIDEO_SIZE_CHANGED with the size they show at, their
+    // height and the width their shape gives.
+    void ChangeType(const TMediaType& type);
     // Seconds of the samples queued, and their number.
     double QueuedSeconds();
     int QueuedCount();
@@ -35,14 +40,21 @@ public:
 
 private:
     enum class TNext { Nothing, Sample, Flush, End };
-    TNext TakeNext(std::unique_ptr<TFFSample>& sample);
+    struct TQueued {
+        std::unique_ptr<TFFSample> sample;
+        std::shared_ptr<const TMediaType> type;
+    };
+    TNext TakeNext(TQueued& next);
     void Copy(const TFFSample& from, IMediaSample* to);
+    // Streaming thread: the renderer takes Type when the connection has another.
+    void Reconnect(const TMediaType& type);
 
-    const TMediaType type_;
     const int width_, height_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::unique_ptr<TFFSample>> samples_;
+    // Of the samples appended from now on.
+    std::shared_ptr<const TMediaType> type_;
+    std::deque<TQueued> samples_;
     bool flushPending_ = false;
     bool endPending_ = false;
     bool ended_ = false;

@@ -133,6 +133,7 @@ std::unique_ptr<TDvdPlayback> TDvdPlayback::Open(const String& path, String& err
 TDvdPlayback::TDvdPlayback(std::unique_ptr<TDvdMachine> machine)
     : machine_(std::move(machine)), width_(720), height_(machine_->VideoFormat().pal ? 576 : 480),
       frameSeconds_(machine_->VideoFormat().pal ? 1.0 / 25 : 1001.0 / 30000),
+      widescreen_(machine_->VideoFormat().widescreen),
       timeCode_{{}, machine_->VideoFormat().pal ? DVD_TC_FLAG_25fps : DVD_TC_FLAG_30fps},
       pictureBlocks_(std::make_shared<TSampleBlocks>()) {}
 
@@ -186,7 +187,11 @@ std::optional<std::chrono::milliseconds> TDvdPlayback::Step() {
     switch (event) {
     case TDvdMachineEvent::Block: HandleBlock(length); break;
     case TDvdMachineEvent::NavPacket: HandleNavPacket(); break;
-    case TDvdMachineEvent::Still: BeginStill(stillSeconds); break;
+    case TDvdMachineEvent::Still:
+        // A still before the jump's first navigation packet ends the cell the jump left.
+        if (leftCell_) machine_->SkipStill();
+        else BeginStill(stillSeconds);
+        break;
     case TDvdMachineEvent::Wait: HandleWait(wait); break;
     case TDvdMachineEvent::Palette:
         std::memcpy(discPalette_, block_, sizeof discPalette_);
@@ -257,6 +262,7 @@ TDvdDecoder* TDvdPlayback::DecoderFor(std::unique_ptr<TDvdDecoder>& decoder, TDv
 }
 
 void TDvdPlayback::HandleNavPacket() {
+    leftCell_ = false;
     int64_t start = 0, end = 0;
     if (machine_->UnitTimes(start, end)) {
         if (!offsetKnown_ || std::llabs(start + offset_ - expectedNext_) > kContinuityTicks) {
@@ -319,6 +325,7 @@ void TDvdPlayback::CheckLocation() {
         domain_ = domain;
         Notify(EC_DVD_DOMAIN_CHANGE, domain);
     }
+    CheckShape();
     if (domain != DVD_DOMAIN_Title) {
         title_ = chapter_ = 0;
     } else {
@@ -352,8 +359,27 @@ void TDvdPlayback::CheckLocation() {
     CheckStreams();
 }
 
+// Each menu and title set has a shape of its own.
+void TDvdPlayback::CheckShape() {
+    const bool widescreen = machine_->Widescreen();
+    if (widescreen == widescreen_) return;
+    // What the decoder holds was read in the old shape.
+    DrainDecoders();
+    widescreen_ = widescreen;
+    if (out_.video) out_.video->ChangeType(PictureType());
+}
+
 void TDvdPlayback::CheckStreams() {
-    if (domain_ != DVD_DOMAIN_Title) return;
+    if (domain_ == DVD_DOMAIN_Title) CheckTitleStreams();
+    // Karaoke plays while a title plays a karaoke stream.
+    const bool karaoke = domain_ == DVD_DOMAIN_Title && audio_ >= 0 && machine_->KaraokeAudio(audio_);
+    if (karaoke != karaoke_) {
+        karaoke_ = karaoke;
+        Notify(EC_DVD_KARAOKE_MODE, karaoke ? 1 : 0);
+    }
+}
+
+void TDvdPlayback::CheckTitleStreams() {
     const int audio = chosenAudio_ >= 0 ? chosenAudio_ : machine_->ActiveAudio();
     if (audio != audio_ && audio >= 0) {
         audio_ = audio;
@@ -436,10 +462,11 @@ int TDvdPlayback::PhysicalSubpicture(int logical) {
     return -1;
 }
 
-TSampleAspect TDvdPlayback::SampleAspect() const {
-    // The display's shape over the picture's.
-    const int across = machine_->VideoFormat().widescreen ? 16 : 4, down = machine_->VideoFormat().widescreen ? 9 : 3;
-    return {across * height_, down * width_};
+TMediaType TDvdPlayback::PictureType() const {
+    // The samples' shape: the display's over the picture's.
+    const int across = widescreen_ ? 16 : 4, down = widescreen_ ? 9 : 3;
+    return VideoInfoType(MEDIASUBTYPE_YV12, width_, height_, REFERENCE_TIME(frameSeconds_ * kUnitsPerSecond),
+                         {across * height_, down * width_});
 }
 
 double TDvdPlayback::TimeLineSeconds(int64_t pts) const { return double(pts + offset_) / kTicksPerSecond; }

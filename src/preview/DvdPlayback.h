@@ -58,12 +58,12 @@ public:
     TDvdPlayback(const TDvdPlayback&) = delete;
     TDvdPlayback& operator=(const TDvdPlayback&) = delete;
 
-    // The pictures' size and length, from the disc's video standard.
+    // The pictures' size, from the disc's video standard.
     int Width() const noexcept { return width_; }
     int Height() const noexcept { return height_; }
-    double FrameSeconds() const noexcept { return frameSeconds_; }
-    // Of the pictures' samples, width over height, for the disc's 4:3 or 16:9 display.
-    TSampleAspect SampleAspect() const;
+    // The pictures' type: packed YV12 at the shape of the menu or title playing,
+    // 4:3 or 16:9 (the pins then get the type of the next one with another shape).
+    TMediaType PictureType() const;
     void SetOutputs(TDvdPlaybackOutputs outputs) { out_ = std::move(outputs); }
 
     // Reads and handles one block or event: how long the thread may wait
@@ -112,8 +112,9 @@ public:
 private:
     static int64_t Ticks(const DVD_HMSF_TIMECODE& time, int framesPerSecond);
     void Notify(long code, LONG_PTR param1 = 0, LONG_PTR param2 = 0);
-    // A command moved the playback: queues, decoders and the still are dropped.
-    HRESULT Jumped(bool taken);
+    // Runs Command, which moves the playback (by a button's command when
+    // Button): when the machine took it, queues, decoders and the still are dropped.
+    HRESULT Jump(const std::function<bool()>& command, bool button = false);
     void HandleBlock(int length);
     // The decoder of Kind in Decoder, made when missing; null (and a warning
     // the first time) when FFmpeg has none.
@@ -125,7 +126,9 @@ private:
     void Fail(DVD_ERROR error);
     // What the navigation's state now says, each posted when it changed.
     void CheckLocation();
+    void CheckShape();
     void CheckStreams();
+    void CheckTitleStreams();
     void CheckButtons();
     void CheckTime();
     void CheckAutoStop();
@@ -152,12 +155,14 @@ private:
 
     // The navigation's state as last posted.
     DVD_DOMAIN domain_ = DVD_DOMAIN(0);
+    bool widescreen_;
     int title_ = 0, chapter_ = 0;
     int angles_ = 0, angle_ = 0;
     int buttons_ = 0, button_ = 0;
     ULONG prohibited_ = ~0u;
     int audio_ = -1, subpicture_ = -1;
     bool subpicturesShown_ = false;
+    bool karaoke_ = false;
     // Streams chosen through the control, until the title changes; whether
     // subpictures show, until the control changes it.
     int chosenAudio_ = -1, chosenSubpicture_ = -1;
@@ -168,6 +173,8 @@ private:
     int64_t titleTicks_ = 0;
     bool stopped_ = false;
     bool still_ = false;
+    // A jump was made and its first navigation packet has not come yet.
+    bool leftCell_ = false;
     std::optional<std::chrono::steady_clock::time_point> stillEnd_;
     std::optional<std::chrono::steady_clock::time_point> waitSince_;
     int readErrors_ = 0;

@@ -9,16 +9,19 @@ int64_t TDvdPlayback::Ticks(const DVD_HMSF_TIMECODE& time, int framesPerSecond) 
            int64_t(time.bFrames) * kTicksPerSecond / framesPerSecond;
 }
 
-HRESULT TDvdPlayback::Jumped(bool taken) {
-    if (!taken) return VFW_E_DVD_OPERATION_INHIBITED;
+HRESULT TDvdPlayback::Jump(const std::function<bool()>& command, bool button) {
+    // The machine keeps the still it is in, or is about to show at the end of
+    // the cell it has read, across a jump other than a button's: that still
+    // is skipped. No other: a skip stays with the machine until a still ends
+    // a cell, and the next menu's would pass unseen.
+    if (!button && (still_ || waitSince_)) machine_->SkipStill();
+    if (!command()) return VFW_E_DVD_OPERATION_INHIBITED;
     DiscardDecoders();
     offsetKnown_ = false;
     stopped_ = false;
     waitSince_.reset();
     lastSecond_ = -1;
-    // A jump other than a button's leaves the machine in the still it is in or
-    // that ends the cell it was reading.
-    machine_->SkipStill();
+    leftCell_ = true;
     if (still_) {
         still_ = false;
         Notify(EC_DVD_STILL_OFF);
@@ -30,7 +33,7 @@ HRESULT TDvdPlayback::PlayTitle(int title, int chapter) {
     if (title < 1 || title > TitleCount() || chapter < 0 || chapter > ChapterCount(title)) return E_INVALIDARG;
     autoStopTitle_ = 0;
     autoStopTicks_ = -1;
-    return Jumped(machine_->PlayTitle(title, chapter));
+    return Jump([&] { return machine_->PlayTitle(title, chapter); });
 }
 
 HRESULT TDvdPlayback::PlayAtTime(int title, const DVD_HMSF_TIMECODE& time) {
@@ -38,7 +41,7 @@ HRESULT TDvdPlayback::PlayAtTime(int title, const DVD_HMSF_TIMECODE& time) {
     autoStopTitle_ = 0;
     autoStopTicks_ = -1;
     const int64_t ticks = Ticks(time, height_ == 576 ? 25 : 30);
-    return Jumped(machine_->PlayAtTime(title, ticks));
+    return Jump([&] { return machine_->PlayAtTime(title, ticks); });
 }
 
 HRESULT TDvdPlayback::PlayChaptersAutoStop(int title, int chapter, int count) {
@@ -71,7 +74,7 @@ HRESULT TDvdPlayback::StopPlayback() {
 
 HRESULT TDvdPlayback::ShowMenu(DVD_DOMAIN menu) {
     if (menu != DVD_DOMAIN_VideoManagerMenu && menu != DVD_DOMAIN_VideoTitleSetMenu) return E_INVALIDARG;
-    return Jumped(machine_->CallMenu(menu == DVD_DOMAIN_VideoTitleSetMenu));
+    return Jump([&] { return machine_->CallMenu(menu == DVD_DOMAIN_VideoTitleSetMenu); });
 }
 
 HRESULT TDvdPlayback::SelectAudio(int stream) {
@@ -111,17 +114,25 @@ HRESULT TDvdPlayback::SelectButton(int button, bool activate) {
     if (domain_ != DVD_DOMAIN_VideoManagerMenu && domain_ != DVD_DOMAIN_VideoTitleSetMenu)
         return VFW_E_DVD_INVALIDDOMAIN;
     if (button < 1 || button > buttons_) return E_INVALIDARG;
-    if (activate) return Jumped(machine_->SelectAndActivateButton(button));
+    if (activate) return Jump([&] { return machine_->SelectAndActivateButton(button); }, true);
     if (!machine_->SelectButton(button)) return VFW_E_DVD_OPERATION_INHIBITED;
     CheckButtons();
-    return S_OK;
+    if (!machine_->ButtonActsWhenSelected(button)) return S_OK;
+    // The disc has this button act as soon as it is chosen.
+    return Jump(
+        [&] {
+            if (!machine_->ActivateButton()) return false;
+            Notify(EC_DVD_BUTTON_AUTO_ACTIVATED, button);
+            return true;
+        },
+        true);
 }
 
 HRESULT TDvdPlayback::ActivateButton() {
     if (domain_ != DVD_DOMAIN_VideoManagerMenu && domain_ != DVD_DOMAIN_VideoTitleSetMenu)
         return VFW_E_DVD_INVALIDDOMAIN;
     if (buttons_ == 0) return VFW_E_DVD_OPERATION_INHIBITED;
-    return Jumped(machine_->ActivateButton());
+    return Jump([&] { return machine_->ActivateButton(); }, true);
 }
 
 DVD_PLAYBACK_LOCATION2 TDvdPlayback::Location() const {

@@ -68,6 +68,19 @@ void Run(const std::string& dir, const std::string& command, const char* log) {
         throw Exception("A DVD authoring tool failed or is missing: see " + String(dir) + log);
 }
 
+// Puts one button (260-460 x 250-330, white when highlighted) on the menu
+// stream Menu of Dir as Menu's name with "-button".
+void AddMenuButton(const std::string& dir, const std::string& menu) {
+    WriteButtonPicture(dir + "button.png", 720, 576, 260, 250, 460, 330);
+    std::ofstream(dir + "menu.xml") << R"(<subpictures><stream>
+  <spu start="00:00:00.00" force="yes" highlight="button.png" select="button.png">
+    <button name="b1" x0="260" y0="250" x1="460" y1="330"/>
+  </spu>
+</stream></subpictures>
+)";
+    Run(dir, "spumux -m dvd -s0 menu.xml <" + menu + ".dvd >" + menu + "-button.dvd", "spumux.log");
+}
+
 } // namespace
 
 String TestDvdNtscFolder() {
@@ -104,7 +117,6 @@ String TestDvdMenuFolder() {
         WriteTestMedia(folder + "t1.dvd", {video, audio, audio}, 40);
         WriteTestMedia(folder + "t2.dvd", {video, audio, audio}, 30);
         const std::string dir = folder.ToUtf8();
-        WriteButtonPicture(dir + "button.png", 720, 576, 260, 250, 460, 330);
         WriteButtonPicture(dir + "subtitle.png", 720, 576, 160, 480, 560, 520);
         std::ofstream(dir + "subtitles.xml") << R"(<subpictures><stream>
   <spu start="00:00:00.20" end="00:00:01.20" image="subtitle.png"/>
@@ -113,13 +125,7 @@ String TestDvdMenuFolder() {
         for (const char* title : {"t1", "t2"})
             Run(dir, std::string("spumux -m dvd -s0 subtitles.xml <") + title + ".dvd >" + title + "s.dvd",
                 "spumux-titles.log");
-        std::ofstream(dir + "menu.xml") << R"(<subpictures><stream>
-  <spu start="00:00:00.00" force="yes" highlight="button.png" select="button.png">
-    <button name="b1" x0="260" y0="250" x1="460" y1="330"/>
-  </spu>
-</stream></subpictures>
-)";
-        Run(dir, "spumux -m dvd -s0 menu.xml <menu.dvd >menu-button.dvd", "spumux.log");
+        AddMenuButton(dir, "menu");
         std::ofstream(dir + "disc.xml") << R"(<dvdauthor dest="VIDEO">
   <vmgm>
     <fpc>jump menu 1;</fpc>
@@ -184,4 +190,49 @@ int64_t CutTestDvdImage(const String& path) {
     file.write(reinterpret_cast<const char*>(image.data()), std::streamsize(kept));
     if (!file) throw Exception("Cannot write " + path);
     return int64_t((kept - objectsAt) / kDvdBlockSize);
+}
+
+String TestDvdWideFolder() {
+    static const String disc = [] {
+        const String folder = IncludeTrailingPathDelimiter(DataFolder()) + "dvdwide/";
+        if (!ForceDirectories(folder)) throw Exception("Cannot create " + folder);
+        TTestTrack video = VideoTrack(720, 576, "mpeg2video", kTestDvdRate);
+        video.pictures = TTestPictures::Numbered;
+        video.sampleAspect = {16, 15};
+        WriteTestMedia(folder + "menu.dvd", {video}, 10);
+        video.sampleAspect = {64, 45};
+        WriteTestMedia(folder + "wide.dvd", {video, AudioTrack(2, "mp2", 48000)}, 20);
+        const std::string dir = folder.ToUtf8();
+        AddMenuButton(dir, "menu");
+        std::ofstream(dir + "disc.xml") << R"(<dvdauthor dest="VIDEO">
+  <vmgm>
+    <fpc>jump menu 1;</fpc>
+    <menus>
+      <video format="pal" aspect="4:3"/>
+      <pgc>
+        <vob file="menu-button.dvd" pause="inf"/>
+        <button name="b1">jump title 1;</button>
+      </pgc>
+    </menus>
+  </vmgm>
+  <titleset>
+    <menus>
+      <video format="pal" aspect="4:3"/>
+      <pgc entry="root">
+        <vob file="menu-button.dvd" pause="inf"/>
+        <button name="b1">jump title 1;</button>
+      </pgc>
+    </menus>
+    <titles>
+      <video format="pal" aspect="16:9"/>
+      <audio lang="en"/>
+      <pgc><vob file="wide.dvd"/><post>exit;</post></pgc>
+    </titles>
+  </titleset>
+</dvdauthor>
+)";
+        Run(dir, "dvdauthor -x disc.xml >dvdauthor.log", "dvdauthor-errors.log");
+        return folder + "VIDEO";
+    }();
+    return disc;
 }

@@ -42,3 +42,12 @@ int64_t CutTestDvdImage(const String& path);
 String TestDvdMenuFolder();
 // An ISO image of that disc.
 String TestDvdMenuImage();
+
+// A disc whose first-play program opens a 4:3 menu of the video manager: one
+// cell shown as a still without end, with one button that plays title 1.
+// Title set 1 has a 4:3 root menu (a still without end, one button playing
+// title 1) and title 1 (2 s, 16:9, one English audio track, pictures
+// numbered from 0; then the playback ends). Every stream states its shape in
+// its sequence header. Authored on the first call; its VIDEO_TS folder's
+// parent.
+String TestDvdWideFolder();

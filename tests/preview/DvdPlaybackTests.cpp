@@ -86,6 +86,13 @@ protected:
             if (code == EC_DVD_VALID_UOPS_CHANGE) operations_.push_back(ULONG(param1));
             if (code == EC_DVD_CURRENT_HMSF_TIME) times_.push_back({ULONG(param1), ULONG(param2)});
         };
+        host_.OnDVDButtonAutoActivated = [this](TObject*, DWORD button) {
+            Said("button activated " + std::to_string(button));
+        };
+        host_.OnDVDKaraokeMode = [this](TObject*, bool played) { Said(played ? "karaoke" : "no karaoke"); };
+        host_.OnGraphVideoSizeChanged = [this](TObject*, int width, int height) {
+            Said("video size " + std::to_string(width) + "x" + std::to_string(height));
+        };
     }
     // Pumps the host's events until Done, for up to 20 s.
     bool PumpUntil(const std::function<bool()>& done) {
@@ -100,12 +107,20 @@ protected:
     bool HearUntil(const std::string& line) {
         return PumpUntil([&] { return std::ranges::find(heard_, line) != heard_.end(); });
     }
-    // What was heard, without the time and operation events.
-    std::vector<std::string> Heard() const {
+    // What was heard, without the time and operation events (and the size
+    // events, which the pictures' thread raises, unless asked for).
+    std::vector<std::string> Heard(bool sizes = false) const {
         std::vector<std::string> kept;
         for (const std::string& line : heard_)
-            if (!line.starts_with("time ") && line != "operations") kept.push_back(line);
+            if (!line.starts_with("time ") && line != "operations" && (sizes || !line.starts_with("video size")))
+                kept.push_back(line);
         return kept;
+    }
+    // Count lines heard from the first one heard as First.
+    std::vector<std::string> HeardFrom(const std::string& first, size_t count) const {
+        const std::vector<std::string> heard = Heard();
+        const auto from = std::ranges::find(heard, first);
+        return std::vector<std::string>(from, from + ptrdiff_t(std::min<size_t>(count, size_t(heard.end() - from))));
     }
     std::string HeardText() const {
         std::string text;
@@ -138,15 +153,16 @@ std::vector<int> PictureNumbers(const std::vector<TRecordingRenderer::TRecord>& 
     return numbers;
 }
 
-// A copy of the disc's VIDEO_TS folder, each block of its first title set's
-// video objects passed through Change.
-String ChangedDiscCopy(const char* name, const std::function<void(uint8_t* block)>& change) {
+// A copy of Disc's VIDEO_TS folder, each block of its file Changed (the
+// first title set's video objects unless told another) passed through Change.
+String ChangedDiscCopy(const char* name, const std::function<void(uint8_t* block)>& change,
+                       const String& disc = TestDvdMenuFolder(), const char* changed = "VTS_01_1.VOB") {
     namespace fs = std::filesystem;
-    const fs::path from = fs::path(TestDvdMenuFolder().ToUtf8()) / "VIDEO_TS";
+    const fs::path from = fs::path(disc.ToUtf8()) / "VIDEO_TS";
     const fs::path to = fs::path(TestFolder().ToUtf8()) / name / "VIDEO_TS";
     fs::create_directories(to);
     fs::copy(from, to, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
-    std::fstream vob(to / "VTS_01_1.VOB", std::ios::in | std::ios::out | std::ios::binary);
+    std::fstream vob(to / changed, std::ios::in | std::ios::out | std::ios::binary);
     std::vector<uint8_t> block(2048);
     for (std::streamoff at = 0; vob.seekg(at).read(reinterpret_cast<char*>(block.data()), 2048); at += 2048) {
         change(block.data());
@@ -366,7 +382,8 @@ TEST_F(DvdPlaybackTest, StopsEndThePlaybackWithTheirOwnEvents) {
 }
 
 // An encrypted disc read without a decryption library gives scrambled
-// packets; a title's file or an image cut short gives blocks that do not read.
+// packets; a title's file or an image cut short (the menu disc's at 3/4, the
+// plain disc's inside title 1) gives blocks that do not read.
 TEST_F(DvdPlaybackTest, AnUnplayableDiscGivesTheErrorEventOfItsCause) {
     const struct {
         String disc;
@@ -380,7 +397,9 @@ TEST_F(DvdPlaybackTest, AnUnplayableDiscGivesTheErrorEventOfItsCause) {
          {"error copy protection", "stop domain", "playback stopped"}},
         {ChangedDiscCopy("unreadable", [](uint8_t*) {}), {"error unexpected", "stop domain", "playback stopped"}},
         {TestFolder() + "cut.iso", {"error unexpected", "stop domain", "playback stopped"}},
+        {TestFolder() + "cut-in-title.iso", {"error unexpected", "stop domain", "playback stopped"}},
     };
+    CutTestDvdImage(cases[3].disc);
     // The image ends inside its title set's video objects, which come last.
     std::filesystem::copy_file(TestDvdMenuImage().ToUtf8(), cases[2].disc.ToUtf8());
     std::filesystem::resize_file(cases[2].disc.ToUtf8(), std::filesystem::file_size(cases[2].disc.ToUtf8()) * 3 / 4);
@@ -524,9 +543,11 @@ TEST_F(DvdPlaybackTest, TheTitlesTimeCodesCountTheDiscsFrames) {
         String disc;
         ULONG flags;
         int framesPerSecond;
+        size_t lines;
     } cases[] = {
-        {TestDvdFolder(), DVD_TC_FLAG_25fps, 25},
-        {TestDvdNtscFolder(), DVD_TC_FLAG_30fps, 30},
+        // Neither disc has menus: the standard is the title set's.
+        {TestDvdFolder(), DVD_TC_FLAG_25fps, 25, 576},
+        {TestDvdNtscFolder(), DVD_TC_FLAG_30fps, 30, 480},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.disc.ToUtf8());
@@ -534,6 +555,7 @@ TEST_F(DvdPlaybackTest, TheTitlesTimeCodesCountTheDiscsFrames) {
         heard_.clear();
         times_.clear();
         SetUp();
+        const size_t picturesBefore = pictures_->Records().size();
         Render(c.disc);
         ASSERT_TRUE(host_.Play());
         ASSERT_EQ(control_->PlayTitle(1), S_OK);
@@ -554,7 +576,130 @@ TEST_F(DvdPlaybackTest, TheTitlesTimeCodesCountTheDiscsFrames) {
             EXPECT_EQ(time.flags, c.flags);
             EXPECT_LT(int(time.time >> 24), c.framesPerSecond);
         }
+        ASSERT_TRUE(WaitUntil([&] { return pictures_->Records().size() > picturesBefore; }));
+        EXPECT_EQ(pictures_->Records()[picturesBefore].bytes.size(), 720 * c.lines * 3 / 2)
+            << "YV12 pictures of the disc's lines";
     }
+}
+
+constexpr double kNarrowSamples = 16.0 / 15, kWideSamples = 64.0 / 45;
+
+// The shapes of the recorded pictures' samples in turn, each once for a run of pictures.
+std::vector<double> SampleShapes(const std::vector<TRecordingRenderer::TRecord>& records) {
+    std::vector<double> shapes;
+    for (const TRecordingRenderer::TRecord& record : records)
+        if (shapes.empty() || std::abs(shapes.back() - record.sampleAspect) > 1e-6)
+            shapes.push_back(record.sampleAspect);
+    return shapes;
+}
+
+// The menu is 4:3 and the title 16:9, both 720 x 576: 16:15 and 64:45 samples.
+TEST_F(DvdPlaybackTest, EachMenuAndTitleShowsInItsOwnShape) {
+    Render(TestDvdWideFolder());
+    ASSERT_TRUE(host_.Play());
+    ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
+    ASSERT_TRUE(WaitUntil([&] { return !pictures_->Records().empty(); }));
+    ASSERT_EQ(control_->PlayTitle(1), S_OK);
+    ASSERT_TRUE(HearUntil("playback stopped")) << HeardText();
+    ASSERT_TRUE(WaitUntil([&] { return pictures_->ended_.load(); })) << "the last pictures are shown";
+    const std::vector<TRecordingRenderer::TRecord> records = pictures_->Records();
+    const std::vector<double> shapes = SampleShapes(records);
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_NEAR(shapes[0], kNarrowSamples, 1e-6);
+    EXPECT_NEAR(shapes[1], kWideSamples, 1e-6);
+    EXPECT_GE(ReadTestPictureIndex(records.back().bytes.data(), 720), 45) << "the title plays to its end";
+    const std::vector<std::string> heard = Heard(true);
+    const auto title = std::ranges::find(heard, "title domain");
+    EXPECT_NE(std::find(title, heard.end(), "video size 1024x576"), heard.end()) << HeardText();
+    EXPECT_EQ(std::ranges::count_if(heard, [](const std::string& line) { return line.starts_with("video size"); }), 1)
+        << HeardText();
+}
+
+// The manager menu is a cell shown as a still without end; its button plays the title.
+TEST_F(DvdPlaybackTest, AMenuStillEndsWhenItsButtonPlaysTheTitle) {
+    Render(TestDvdWideFolder());
+    ASSERT_TRUE(host_.Play());
+    ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
+    ASSERT_EQ(control_->SelectAndActivateButton(1), S_OK);
+    ASSERT_TRUE(HearUntil("playback stopped")) << HeardText();
+    ASSERT_TRUE(WaitUntil([&] { return pictures_->ended_.load(); })) << "the last pictures are shown";
+    const std::vector<int> numbers = PictureNumbers(pictures_->Records());
+    EXPECT_GE(std::ranges::count_if(numbers, [](int n) { return n >= 10; }), 35) << "the title's pictures";
+    EXPECT_GE(numbers.back(), 45) << "the title plays to its end";
+}
+
+// From its title, started by the manager menu's button, the title set's root
+// menu, 4:3, is called: a still like the manager menu's; its button plays the title again.
+TEST_F(DvdPlaybackTest, TheTitleSetsRootMenuIsCalledFromItsTitleAndStays) {
+    Render(TestDvdWideFolder());
+    ASSERT_TRUE(host_.Play());
+    ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
+    ASSERT_EQ(control_->ActivateButton(), S_OK);
+    ASSERT_TRUE(HearUntil("chapter 1")) << HeardText();
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::vector<int> numbers = PictureNumbers(pictures_->Records());
+        return !numbers.empty() && numbers.back() >= 10;
+    })) << "the title's pictures come";
+    heard_.clear();
+    ASSERT_EQ(control_->ShowMenu(DVD_DOMAIN_VideoTitleSetMenu), S_OK);
+    ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
+    DVD_DOMAIN domain{};
+    EXPECT_EQ(info_->GetCurrentDomain(&domain), S_OK);
+    EXPECT_EQ(domain, DVD_DOMAIN_VideoTitleSetMenu);
+    ASSERT_TRUE(HearUntil("video size 768x576")) << HeardText();
+    EXPECT_EQ(HeardFrom("title set menu", 3),
+              (std::vector<std::string>{"title set menu", "button 1 of 1", "still with buttons -1"}))
+        << HeardText();
+    heard_.clear();
+    EXPECT_EQ(control_->SelectAndActivateButton(1), S_OK);
+    ASSERT_TRUE(HearUntil("title 1")) << HeardText();
+    EXPECT_EQ(HeardFrom("still off", 3), (std::vector<std::string>{"still off", "title domain", "title 1"}))
+        << HeardText();
+}
+
+// The menu's button set to act as soon as it is selected.
+TEST_F(DvdPlaybackTest, AButtonTheDiscHasActWhenSelectedIsActivatedBySelectingIt) {
+    const String disc = ChangedDiscCopy(
+        "auto-action",
+        [](uint8_t* block) {
+            // A navigation pack's presentation packet: its first button's auto-action bits.
+            static constexpr uint8_t kPresentation[] = {0, 0, 1, 0xBF};
+            if (std::equal(std::begin(kPresentation), std::end(kPresentation), block + 38) && block[44] == 0)
+                block[190] = uint8_t((block[190] & 0x3F) | 0x40);
+        },
+        TestDvdWideFolder(), "VIDEO_TS.VOB");
+    Render(disc);
+    ASSERT_TRUE(host_.Play());
+    ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
+    EXPECT_EQ(control_->SelectButton(1), S_OK);
+    ASSERT_TRUE(HearUntil("title 1")) << HeardText();
+    EXPECT_EQ(HeardFrom("button activated 1", 4),
+              (std::vector<std::string>{"button activated 1", "still off", "title domain", "title 1"}))
+        << HeardText();
+}
+
+// The application mode of the first title set's first audio stream (English),
+// the low bits of its attributes at 0x204 of the title set's information, says karaoke.
+TEST_F(DvdPlaybackTest, AKaraokeStreamSaysSoWhileItPlays) {
+    const String disc = ChangedDiscCopy("karaoke", [](uint8_t*) {});
+    for (const char* name : {"VTS_01_0.IFO", "VTS_01_0.BUP"}) {
+        std::fstream ifo(std::filesystem::path(disc.ToUtf8()) / "VIDEO_TS" / name,
+                         std::ios::in | std::ios::out | std::ios::binary);
+        char attributes = 0;
+        ifo.seekg(0x204).read(&attributes, 1);
+        ifo.seekp(0x204).put(char((attributes & ~3) | 1));
+    }
+    Render(disc);
+    ASSERT_TRUE(host_.Play());
+    ASSERT_EQ(control_->PlayTitle(1), S_OK);
+    ASSERT_TRUE(HearUntil("karaoke")) << HeardText();
+    ASSERT_EQ(control_->SelectAudioStream(1), S_OK);
+    ASSERT_TRUE(HearUntil("no karaoke")) << HeardText();
+    std::vector<std::string> karaoke;
+    std::ranges::copy_if(Heard(), std::back_inserter(karaoke),
+                         [](const std::string& line) { return line.ends_with("karaoke") || line.starts_with("audio"); });
+    EXPECT_EQ(karaoke, (std::vector<std::string>{"audio 0 English", "karaoke", "audio 1 Chinese", "no karaoke"}))
+        << HeardText();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // A renderer for the preview's tests, of video unless told another major
-// type: it keeps the times, flags and bytes of every sample it is given,
+// type: it keeps the times, flags, bytes and (for pictures) the samples'
+// shape of every sample it is given,
 // drops none however late, and reports the new segment it saw.
 
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/media/BaseRenderer.h"
+#include "platform/media/MediaFormats.h"
 
 class TRecordingRenderer : public TBCBaseRenderer {
 public:
@@ -27,6 +29,7 @@ public:
         REFERENCE_TIME start, stop;
         bool discontinuity;
         std::vector<uint8_t> bytes;
+        double sampleAspect;
     };
     std::vector<TRecord> Records() {
         std::lock_guard lock(mutex_);
@@ -47,6 +50,8 @@ protected:
         BYTE* data = nullptr;
         sample->GetPointer(&data);
         record.bytes.assign(data, data + sample->GetActualDataLength());
+        if (const VIDEOINFO* info = VideoInfoOf(InputPin()->CurrentMediaType().get()))
+            record.sampleAspect = SampleAspectOf(info->bmiHeader);
         std::lock_guard lock(mutex_);
         records_.push_back(std::move(record));
         segmentStart_ = InputPin()->CurrentStartTime();
