@@ -559,10 +559,15 @@ TEST_F(TaskRunner, ManyTasksStoppedAtOnceStopInTurnsOfTheLoop) {
     const std::vector<TAVTask*> tasks = AddWaitingTasks(120, none);
     ASSERT_EQ(tasks.size(), 120u);
     const auto stopped = [&] { return std::ranges::count_if(tasks, [](const TAVTask* task) { return !task->Busy(); }); };
-    int commits = 0;
-    const int listener = AddSQLiteProfileListener([&](TASQLite3DB& connection, const String& sql, uint64_t) {
-        if (&connection == &shell_.module.dbConfig() && Trim(sql) == u"commit transaction") ++commits;
-    });
+    int commits = 0, logWrites = 0;
+    struct TListening {
+        int key;
+        ~TListening() { RemoveSQLiteProfileListener(key); }
+    } const listening{AddSQLiteProfileListener([&](TASQLite3DB& connection, const String& sql, uint64_t) {
+        if (&connection != &shell_.module.dbConfig()) return;
+        if (Trim(sql) == u"commit transaction") ++commits;
+        if (StartsText(u"update conversions set Log=", sql)) ++logWrites;
+    })};
     StopTasks(tasks);
     const auto stoppedAtOnce = stopped();
     EXPECT_GT(stoppedAtOnce, 0);
@@ -577,13 +582,13 @@ TEST_F(TaskRunner, ManyTasksStoppedAtOnceStopInTurnsOfTheLoop) {
             seen = now;
             ++turns;
         }
-        return seen == std::ssize(tasks);
+        return seen == std::ssize(tasks) && stoppedWhenPostedRan.has_value();
     }));
-    RemoveSQLiteProfileListener(listener);
-    ASSERT_TRUE(stoppedWhenPostedRan.has_value());
     EXPECT_LT(*stoppedWhenPostedRan, std::ssize(tasks));
     EXPECT_GE(turns, 3);
     EXPECT_EQ(commits, turns);
+    // Each stop writes its row's log once, with the line of the stop.
+    EXPECT_EQ(logWrites, std::ssize(tasks));
     for (const TAVTask* task : tasks) {
         EXPECT_EQ(task->Status(), stStopped);
         EXPECT_TRUE(StopRecorded(*task)) << task->ID();

@@ -606,9 +606,10 @@ void TAVTask::TaskStopped() {
     settings.SetLastRun(lrStopped);
     settings.SetStoppedPercent(converter_->ProgressPercent());
     settings.SetStoppedSeconds(converter_->ElapsedSeconds());
+    // A run that ends now stores its log once, with the line of its stop.
     QueueToTask([run](TAVTask& task) {
-        task.StoreLog();
         task.EndRunWhenIdle(run);
+        task.StoreLog();
     });
 }
 
