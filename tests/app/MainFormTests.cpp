@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "MainWindowFixture.h"
 #include "OtherCopyLock.h"
 #include "app/mainwindow/ExplorerActions.h"
@@ -448,6 +450,24 @@ TEST_F(MainWindowRunTest, TheTaskActionsFollowTheTaskStates) {
     for (TAction* action : {form.actStartTask, form.actPauseTask, form.actStopTask})
         EXPECT_FALSE(EnabledAfterUpdate(action));
     StopAll();
+}
+
+// Closing while the stops of a selection wait for their turns makes them at
+// once: the window closes, and every task's row records its stop.
+TEST_F(MainWindowRunTest, ClosingMakesTheStopsThatWaitForTheirTurns) {
+    TFormMain& form = Start();
+    std::vector<TAVTask*> tasks;
+    for (int i = 0; i < 120; ++i) tasks.push_back(AddLongTask(u"waiting " + IntToStr(i), &noSlots_));
+    TaskList().SelectRange(TaskList().FirstNode(), TaskList().LastNode());
+    form.actStopTask->Execute();
+    ASSERT_TRUE(std::ranges::any_of(tasks, [](const TAVTask* task) { return task->Busy(); }));
+    form.actExit->Execute();
+    Application().ProcessMessages();
+    EXPECT_FALSE(form.Visible());
+    EXPECT_TRUE(boxes_.Boxes.empty());
+    EXPECT_EQ(Column(u"select count(*) from Conversions where cast(ConvertSettings as text) like "
+                     u"'%<LastRun>lrStopped</LastRun>%' and cast(Log as text) like '%转换已停止%'"),
+              IntToStr(std::ssize(tasks)));
 }
 
 // Closing is refused while a task of the current run converts, whichever

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <thread>
 
 #include "ProcessStatus.h"
@@ -20,11 +23,14 @@
 #include "engine/OutputNames.h"
 #include "engine/StreamProtocol.h"
 #include "engine/TestMedia.h"
+#include "support/sqlite/SQLiteConnection.h"
+#include "support/sqlite/SQLiteProfile.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/PowerOff.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SyncObjs.h"
+#include "platform/rtl/Threads.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MessagePump.h"
@@ -104,6 +110,29 @@ protected:
     };
 
     String Column(const String& sql) { return shell_.module.dbConfig().QueryValue(sql); }
+
+    // Count tasks of the clip added together, as a batch's are, each with an
+    // output of its own, waiting for Slots.
+    std::vector<TAVTask*> AddWaitingTasks(int count, TSemaphore& slots) {
+        std::vector<std::unique_ptr<TConversionSettings>> made;
+        std::vector<TConversionSettings*> settings;
+        for (int i = 0; i < count; ++i) {
+            made.push_back(Settings(clip_));
+            made.back()->SetTargetFolder(String());
+            made.back()->SetTargetFile(output_ + u"/waiting " + IntToStr(i) + u".mp4");
+            settings.push_back(made.back().get());
+        }
+        return AddTasks(shell_.root, settings, &slots);
+    }
+
+    // Whether the task's row records a stop: its settings' last run and its log.
+    bool StopRecorded(const TAVTask& task) {
+        TConversionSettings read;
+        TPersistentManager::SettingsFromXml(
+            Column(Format("select ConvertSettings from Conversions where ID=%d", {task.ID()})), &read);
+        return read.LastRun() == lrStopped &&
+               ContainsText(Column(Format("select Log from Conversions where ID=%d", {task.ID()})), u"转换已停止");
+    }
 
     size_t ConverterBoxCount() {
         std::lock_guard lock(boxesMutex_);
@@ -519,6 +548,87 @@ TEST_F(TaskRunner, TasksStoppedTogetherAreEachStoppedAndRecorded) {
         EXPECT_TRUE(ContainsText(Column(Format("select Log from Conversions where ID=%d", {task->ID()})), u"转换已停止"));
     }
     EXPECT_EQ(FreeSlots(one), 1);
+}
+
+// Many tasks stopped at once stop in turns of the loop, the first at once: a
+// call posted after the stop was asked for runs before the last task stops,
+// the writes of each turn reach the store in one transaction, and every task
+// ends stopped with its stop recorded.
+TEST_F(TaskRunner, ManyTasksStoppedAtOnceStopInTurnsOfTheLoop) {
+    TSemaphore none(0, 1, String());
+    const std::vector<TAVTask*> tasks = AddWaitingTasks(120, none);
+    ASSERT_EQ(tasks.size(), 120u);
+    const auto stopped = [&] { return std::ranges::count_if(tasks, [](const TAVTask* task) { return !task->Busy(); }); };
+    int commits = 0, logWrites = 0;
+    struct TListening {
+        int key;
+        ~TListening() { RemoveSQLiteProfileListener(key); }
+    } const listening{AddSQLiteProfileListener([&](TASQLite3DB& connection, const String& sql, uint64_t) {
+        if (&connection != &shell_.module.dbConfig()) return;
+        if (Trim(sql) == u"commit transaction") ++commits;
+        if (StartsText(u"update conversions set Log=", sql)) ++logWrites;
+    })};
+    StopTasks(tasks);
+    const auto stoppedAtOnce = stopped();
+    EXPECT_GT(stoppedAtOnce, 0);
+    EXPECT_LT(stoppedAtOnce, std::ssize(tasks));
+    std::optional<std::ptrdiff_t> stoppedWhenPostedRan;
+    QueueLater([&] { stoppedWhenPostedRan = stopped(); });
+    // One turn at most a pass of the loop: those in which more tasks stopped.
+    int turns = 1;
+    auto seen = stoppedAtOnce;
+    ASSERT_TRUE(PumpUntil([&] {
+        if (const auto now = stopped(); now != seen) {
+            seen = now;
+            ++turns;
+        }
+        return seen == std::ssize(tasks) && stoppedWhenPostedRan.has_value();
+    }));
+    EXPECT_LT(*stoppedWhenPostedRan, std::ssize(tasks));
+    EXPECT_GE(turns, 3);
+    EXPECT_EQ(commits, turns);
+    // Each stop writes its row's log once, with the line of the stop.
+    EXPECT_EQ(logWrites, std::ssize(tasks));
+    for (const TAVTask* task : tasks) {
+        EXPECT_EQ(task->Status(), stStopped);
+        EXPECT_TRUE(StopRecorded(*task)) << task->ID();
+    }
+}
+
+// A task deleted, or stopped and started again, before its stop's turn is
+// passed over; the stops left are made at once when the program ends.
+TEST_F(TaskRunner, StopsLeftForLaterTurnsPassOverTasksGoneOrStartedAgain) {
+    TSemaphore none(0, 1, String());
+    const std::vector<TAVTask*> tasks = AddWaitingTasks(120, none);
+    ASSERT_EQ(tasks.size(), 120u);
+    StopTasks(tasks);
+    TAVTask* deleted = tasks.back();
+    TAVTask* again = tasks[tasks.size() - 2];
+    ASSERT_TRUE(deleted->Busy());
+    ASSERT_TRUE(again->Busy());
+    bool freed = false;
+    deleted->AddDestroyObserver([&](TNodeObject*) { freed = true; });
+    // A busy task is stopped by the first, and goes with the second.
+    deleted->DeleteTask(false, false);
+    deleted->DeleteTask(false, false);
+    ASSERT_TRUE(freed);
+    again->Stop();
+    ASSERT_FALSE(again->Busy());
+    again->Start(&none);
+    ASSERT_TRUE(again->Busy());
+    FinishStops();
+    for (const TAVTask* task : std::span(tasks).first(tasks.size() - 2)) {
+        EXPECT_FALSE(task->Busy());
+        EXPECT_EQ(task->Status(), stStopped);
+        EXPECT_TRUE(StopRecorded(*task)) << task->ID();
+    }
+    EXPECT_EQ(again->Status(), stWaiting);
+    // The turn still queued finds nothing to stop.
+    PumpMessages();
+    CheckSynchronize(0);
+    EXPECT_EQ(again->Status(), stWaiting);
+    again->Stop();
+    EXPECT_FALSE(again->Busy());
 }
 
 TEST_F(TaskRunner, DeletingARunningTaskStopsItAndAFailedOneGoesWithItsFiles) {

@@ -72,7 +72,9 @@ TFormMain::~TFormMain() {
         hooks.DeleteSelectedTasks = nullptr;
         hooks.ExecuteCategoryDialog = nullptr;
     }
-    // The tasks go with the explorer, before the slots their conversions hold.
+    // The tasks go with the explorer, before the slots their conversions hold;
+    // their stops asked for are made and recorded first.
+    FinishStops();
     DestroyComponents();
 }
 
@@ -146,6 +148,7 @@ void TFormMain::FormCreate() {
 }
 
 void TFormMain::FormCloseQuery(bool& canClose) {
+    FinishStops();
     if (!IsConverting()) return;
     canClose = false;
     ShowError(u"正在转换....还不能退出");

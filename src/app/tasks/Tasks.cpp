@@ -1,5 +1,7 @@
 #include "app/tasks/Tasks.h"
 
+#include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <thread>
 #include <utility>
@@ -604,9 +606,10 @@ void TAVTask::TaskStopped() {
     settings.SetLastRun(lrStopped);
     settings.SetStoppedPercent(converter_->ProgressPercent());
     settings.SetStoppedSeconds(converter_->ElapsedSeconds());
+    // A run that ends now stores its log once, with the line of its stop.
     QueueToTask([run](TAVTask& task) {
-        task.StoreLog();
         task.EndRunWhenIdle(run);
+        task.StoreLog();
     });
 }
 
@@ -825,13 +828,77 @@ std::vector<TAVTask*> AddTasks(TConvertingNode* root, std::span<TConversionSetti
     }
 }
 
-void StopTasks(std::span<TAVTask* const> tasks) {
-    const auto stop = [tasks] {
-        for (TAVTask* task : tasks) task->Stop();
+namespace {
+
+// A stop asked for and not made yet: the task, unless it is gone, and the run to stop.
+struct TPendingStop {
+    std::shared_ptr<TAVTask*> task;
+    int run;
+};
+
+// The stops StopTasks left for later turns of the loop, in the order they are made.
+std::deque<TPendingStop> pendingStops;
+bool stopTurnQueued = false;
+
+// A turn ends once it has stopped tasks this long or this many, whichever
+// comes first: their writes, made after them, take about as long again, and
+// the window answers between turns.
+constexpr auto kStopTurnBudget = std::chrono::milliseconds(10);
+constexpr int kStoppedInATurn = 50;
+
+// Makes the pending stops of one turn, or all, and their writes together.
+void MakePendingStops(bool all) {
+    const auto stop = [all] {
+        const auto start = std::chrono::steady_clock::now();
+        for (int made = 0; !pendingStops.empty();) {
+            if (!all && (made == kStoppedInATurn || std::chrono::steady_clock::now() - start >= kStopTurnBudget))
+                break;
+            const TPendingStop next = std::move(pendingStops.front());
+            pendingStops.pop_front();
+            // Gone, ended, or run again since: no stop of its run is due.
+            TAVTask* task = *next.task;
+            if (!task || !task->Busy() || task->RunNumber() != next.run) continue;
+            task->Stop();
+            ++made;
+        }
     };
     if (TdmGlobal* module = dmGlobal()) module->KeptWrites().Together(stop);
     else stop();
 }
+
+void MakeStopTurn();
+
+void QueueStopTurn() {
+    if (pendingStops.empty() || std::exchange(stopTurnQueued, true)) return;
+    QueueLater([] {
+        stopTurnQueued = false;
+        MakeStopTurn();
+    });
+}
+
+// The next turn is queued once this one is made: what was posted meanwhile runs first.
+void MakeStopTurn() {
+    try {
+        MakePendingStops(false);
+    } catch (...) {
+        QueueStopTurn();
+        throw;
+    }
+    QueueStopTurn();
+}
+
+} // namespace
+
+void StopTasks(std::span<TAVTask* const> tasks) {
+    // Those that wait for a slot first: a slot a stop gives back goes to none of them.
+    std::vector<TAVTask*> ordered(tasks.begin(), tasks.end());
+    std::stable_partition(ordered.begin(), ordered.end(),
+                          [](const TAVTask* task) { return task->Status() == stWaiting; });
+    for (TAVTask* task : ordered) pendingStops.push_back({task->self_, task->runNumber_});
+    MakeStopTurn();
+}
+
+void FinishStops() { MakePendingStops(true); }
 
 TAVTask* AddTask(TConvertingNode* root, TConversionSettings* settings, TSemaphore* slotSemaphore) {
     const std::vector<TAVTask*> added = AddTasks(root, {&settings, 1}, slotSemaphore);

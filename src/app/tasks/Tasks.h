@@ -112,6 +112,8 @@ public:
     bool Busy() const noexcept { return busy_; }
     // A run was started in this process (figures of a run come from the converter).
     bool HasRun() const noexcept { return runNumber_ > 0; }
+    // The runs started in this process.
+    int RunNumber() const noexcept { return runNumber_; }
     // A stored unfinished task that another copy of the program waits with or converts.
     bool RunsElsewhere() const { return RunElsewhere() != TRunElsewhere::None; }
     // What another copy does with the task, as its locks tell; once that copy
@@ -302,6 +304,8 @@ private:
     std::jthread endWatcher_;
     // Cleared by the destructor; queued calls check it.
     std::shared_ptr<TAVTask*> self_ = std::make_shared<TAVTask*>(this);
+
+    friend void StopTasks(std::span<TAVTask* const> tasks);
 };
 
 class TConvertingTask : public TAVTask {
@@ -334,10 +338,14 @@ std::vector<TAVTask*> StartStoredTasks(TConvertingNode* root, std::span<TConvers
 // refusal is told in a box that names the store and the cause, and none answered.
 std::vector<TAVTask*> AddTasks(TConvertingNode* root, std::span<TConversionSettings* const> settings,
                                TSemaphore* slotSemaphore);
-// Stops Tasks as one: what their stops write goes to the store in one
-// transaction (TKeptWrites::Together), and the list shows them all stopped at
-// its next paint.
+// Stops Tasks, those that wait for a slot first, in turns of the loop of a
+// few milliseconds each, the first at once: the window answers while
+// thousands stop. What the stops of a turn write goes to the store in one
+// transaction (TKeptWrites::Together), and the list shows them stopped at its
+// next paint. A task gone, ended or started again before its turn is passed over.
 void StopTasks(std::span<TAVTask* const> tasks);
+// Makes at once, together, the stops that StopTasks left for later turns (the program ends).
+void FinishStops();
 // AddTasks of one; null when refused.
 TAVTask* AddTask(TConvertingNode* root, TConversionSettings* settings, TSemaphore* slotSemaphore);
 
