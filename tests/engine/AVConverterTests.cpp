@@ -15,6 +15,7 @@
 #include "ProcessStatus.h"
 #include "TestMedia.h"
 #include "engine/AVUtils.h"
+#include "engine/IdleRelease.h"
 #include "engine/StreamProtocol.h"
 #include "platform/rtl/ClassInfo.h"
 #include "platform/rtl/Conversions.h"
@@ -188,6 +189,9 @@ TEST_P(ConverterTest, FailuresBeforeTheSlotWaitAreReportedWithoutASlot) {
 TEST_P(ConverterTest, WaitingConvertersHoldNoThreadAndStartInTurn) {
     constexpr int kConverters = 12;
     const auto semaphore = MakeSemaphore(0, 1);
+    // The process's one thread that gives freed memory back, made by the
+    // first start, is no converter's.
+    PrepareFreedMemoryRelease();
     const int threadsBefore = ProcessThreads();
     std::vector<std::unique_ptr<TAVConverter>> converters;
     std::vector<int> completed;
