@@ -1,13 +1,17 @@
-// The graph host's DVD mode on the real desktop: a video window plays a disc
-// authored like the DVD tests' (first-play program, a menu waiting on its one
-// button, two titles of numbered pictures with a white subpicture bar); a
-// label follows the DVD events. The first screen shows the menu's still,
-// the second (<output>-title.png) title 1 as the button's activation starts
-// it, the third (<output>-later.png) title 1 a moment on with its subpicture shown.
+// The graph host's DVD mode on the real desktop, two players side by side.
+// The left plays a disc authored like the DVD tests' wide one: a 4:3 menu
+// shown as a still, waiting on its button, and a 16:9 title; the right, once
+// started, plays a disc image cut short inside its title's last chapter. A
+// label under each follows the DVD events. The first screen shows the
+// menu's still; the second (<output>-title.png) the 16:9 title its button
+// starts; the third (<output>-later.png) the title a moment on; the fourth
+// (<output>-cut.png) the cut image started at its last chapter; the fifth
+// (<output>-cut-error.png) the cut image's read error.
 // Run by scripts/screenshot.sh under Xvfb.
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "DemoRun.h"
 #include "TestDvd.h"
@@ -16,6 +20,92 @@
 #include "preview/FilterGraph.h"
 #include "preview/VideoWindow.h"
 
+namespace {
+
+// A form playing discs in a video window, its label following the DVD events.
+struct TDvdPlayer {
+    TFilterGraph* graph;
+    TLabel* label;
+    String domain, picture, problem;
+    int title = 0, chapter = 0;
+
+    TDvdPlayer(int left, const char16_t* caption) {
+        auto* form = Application().CreateForm<TForm>();
+        form->SetBoundsRect({left, 40, left + 440, 400});
+        form->SetCaption(caption);
+        graph = new TFilterGraph(form);
+        graph->SetMode(gmDVD);
+        auto* window = new TVideoWindow(form);
+        window->SetParent(form);
+        window->SetBounds(8, 8, 416, 260);
+        window->SetMode(vmVMR);
+        window->SetFilterGraph(graph);
+        label = new TLabel(form);
+        label->SetParent(form);
+        label->SetAutoSize(false);
+        label->SetBounds(8, 276, 416, 60);
+        label->SetWordWrap(true);
+        form->Show();
+        Follow();
+        graph->SetActive(true);
+    }
+
+    void Show() {
+        String text = domain;
+        if (title > 0) text += String(u"  标题 ") + String(std::to_string(title)) + u"  章节 " + String(std::to_string(chapter));
+        if (!picture.IsEmpty()) text += u"  " + picture;
+        if (!problem.IsEmpty()) text += u"\n" + problem;
+        label->SetCaption(text);
+    }
+
+    void Follow() {
+        auto inDomain = [this](const char16_t* name, bool inTitle) {
+            return [this, name, inTitle](TObject*) {
+                domain = name;
+                if (!inTitle) title = chapter = 0;
+                Show();
+            };
+        };
+        graph->OnDVDDomainFirstPlay = inDomain(u"首次播放", false);
+        graph->OnDVDDomainVideoManagerMenu = inDomain(u"菜单（等待按钮）", false);
+        graph->OnDVDDomainVideoTitleSetMenu = inDomain(u"标题集菜单", false);
+        graph->OnDVDDomainTitle = inDomain(u"正在播放", true);
+        graph->OnDVDDomainStop = inDomain(u"停止", false);
+        graph->OnDVDTitleChange = [this](TObject*, int number) {
+            title = number;
+            Show();
+        };
+        graph->OnDVDChapterStart = [this](TObject*, int number) {
+            chapter = number;
+            Show();
+        };
+        graph->OnGraphVideoSizeChanged = [this](TObject*, int width, int height) {
+            picture = String(u"画面 ") + String(std::to_string(width) + "x" + std::to_string(height));
+            Show();
+        };
+        graph->OnDVDWarningRead = [this](TObject*) {
+            if (problem.IsEmpty()) problem = u"警告：光盘读取失败";
+            Show();
+        };
+        graph->OnDVDErrorUnexpected = [this](TObject*) {
+            problem = u"错误：光盘读取失败，播放停止";
+            Show();
+        };
+    }
+
+    // The disc at Path rendered; its control, or null when it could not be.
+    TIntfPtr<IDvdControl2> Render(const String& path) {
+        TIntfPtr<IDvdGraphBuilder> builder;
+        TIntfPtr<IDvdControl2> control;
+        if (!Supports(graph, builder) || Failed(builder->RenderDvdVideoVolume(path)) || !Supports(graph, control))
+            return nullptr;
+        control->SetSubpictureState(true);
+        return control;
+    }
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
     setenv("PULSE_SERVER", "unix:/nonexistent/dvd-demo", 1);
     const std::filesystem::path home = std::filesystem::temp_directory_path() / "dvd-demo";
@@ -23,58 +113,27 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QString outputPath;
     if (!InstallDemoDesktop(argc, argv, outputPath)) return 2;
-    auto* form = Application().CreateForm<TForm>();
-    form->SetBoundsRect({60, 40, 460, 400});
-    form->SetCaption(u"DVD 预览");
-    auto* graph = new TFilterGraph(form);
-    graph->SetMode(gmDVD);
-    auto* window = new TVideoWindow(form);
-    window->SetParent(form);
-    window->SetBounds(8, 8, 384, 288);
-    window->SetMode(vmVMR);
-    window->SetFilterGraph(graph);
-    auto* label = new TLabel(form);
-    label->SetParent(form);
-    label->SetBounds(8, 304, 384, 20);
-    form->Show();
 
-    String domain;
-    int title = 0, chapter = 0;
-    auto show = [&] {
-        String text = domain;
-        if (title > 0) text += String(u"  标题 ") + String(std::to_string(title)) + u"  章节 " + String(std::to_string(chapter));
-        label->SetCaption(text);
-    };
-    auto inDomain = [&](const char16_t* name, bool inTitle) {
-        return [&, name, inTitle](TObject*) {
-            domain = name;
-            if (!inTitle) title = chapter = 0;
-            show();
-        };
-    };
-    graph->OnDVDDomainFirstPlay = inDomain(u"首次播放", false);
-    graph->OnDVDDomainVideoManagerMenu = inDomain(u"菜单（等待按钮）", false);
-    graph->OnDVDDomainTitle = inDomain(u"正在播放", true);
-    graph->OnDVDDomainStop = inDomain(u"停止", false);
-    graph->OnDVDTitleChange = [&](TObject*, int number) {
-        title = number;
-        show();
-    };
-    graph->OnDVDChapterStart = [&](TObject*, int number) {
-        chapter = number;
-        show();
-    };
-    graph->SetActive(true);
-    TIntfPtr<IDvdGraphBuilder> builder;
-    TIntfPtr<IDvdControl2> control;
-    if (!Supports(graph, builder) || Failed(builder->RenderDvdVideoVolume(TestDvdMenuFolder())) ||
-        !Supports(graph, control))
-        return 1;
-    TIntfPtr<IDvdControl2> dvd = control;
-    dvd->SetSubpictureState(true);
-    graph->Play();
-    const int result = RunUntilScreensSaved(
-        outputPath, {{"-title", [dvd] { dvd->SelectAndActivateButton(1); }}, {"-later", [] {}}}, 700);
+    TDvdPlayer wide(20, u"DVD 预览：菜单与宽银幕标题");
+    const TIntfPtr<IDvdControl2> menuDisc = wide.Render(TestDvdWideFolder());
+    if (!menuDisc) return 1;
+    TDvdPlayer cut(500, u"DVD 预览：不完整的光盘映像");
+    const String cutImage = String((home / "cut.iso").string());
+    CutTestDvdImage(cutImage);
+    const TIntfPtr<IDvdControl2> cutDisc = cut.Render(cutImage);
+    if (!cutDisc) return 1;
+    wide.graph->Play();
+
+    const int result = RunUntilScreensSaved(outputPath,
+                                            {{"-title", [menuDisc] { menuDisc->SelectAndActivateButton(1); }},
+                                             {"-later", [] {}},
+                                             {"-cut",
+                                              [&cut, cutDisc] {
+                                                  cut.graph->Play();
+                                                  cutDisc->PlayChapterInTitle(1, 3);
+                                              }},
+                                             {"-cut-error", [] {}}},
+                                            900);
     std::filesystem::remove_all(home);
     return result;
 }
