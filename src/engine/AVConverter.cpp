@@ -148,6 +148,7 @@ void TAVConverter::StartConversion(TSemaphore* semaphore) {
     worker_.reset();
     semaphore_ = semaphore;
     slotRequest_.reset();
+    slotRequestWithdrawn_ = false;
     {
         std::lock_guard lock(errorMutex_);
         errorMsg_.clear();
@@ -247,9 +248,16 @@ void TAVConverter::StopConversion() {
         int expected = from;
         if (!state_.compare_exchange_strong(expected, cvStopRequested)) continue;
         stateChanged_.SetEvent();
-        if (from == cvWaitingForSlot && slotRequest_ && semaphore_->Withdraw(slotRequest_)) EndWithdrawnRun();
+        if (from == cvWaitingForSlot &&
+            (std::exchange(slotRequestWithdrawn_, false) || (slotRequest_ && semaphore_->Withdraw(slotRequest_))))
+            EndWithdrawnRun();
         return;
     }
+}
+
+void TAVConverter::KeepFromSlot() {
+    if (state_ == cvWaitingForSlot && !slotRequestWithdrawn_ && slotRequest_ && semaphore_->Withdraw(slotRequest_))
+        slotRequestWithdrawn_ = true;
 }
 
 String TAVConverter::ErrorMessage() const {

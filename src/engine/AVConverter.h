@@ -171,6 +171,10 @@ public:
     // Running, paused or waiting for a slot: stop requested; the run ends
     // with OnStopped and without OnComplete (a wait is withdrawn, no slot taken).
     void StopConversion();
+    // Waiting for a slot: takes none from now on, and its stop, made later,
+    // ends the run; otherwise does nothing. A stop too costly to make at once
+    // (one of thousands) is so kept from starting the run meanwhile.
+    void KeepFromSlot();
 
     // IAVLogger; called on the thread that produced the line.
     void Log(int level, const String& message) override;
@@ -285,8 +289,9 @@ private:
     TSemaphore* semaphore_ = nullptr;
     std::mutex slotMutex_;
     bool slotHeld_ = false;
-    // The run's request for its slot while it may wait.
+    // The run's request for its slot while it may wait; withdrawn by KeepFromSlot.
     std::shared_ptr<TSlotRequest> slotRequest_;
+    bool slotRequestWithdrawn_ = false;
     // Set by resume, stop and destruction: wakes a paused worker.
     TEvent stateChanged_;
 

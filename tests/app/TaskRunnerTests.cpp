@@ -595,6 +595,26 @@ TEST_F(TaskRunner, ManyTasksStoppedAtOnceStopInTurnsOfTheLoop) {
     }
 }
 
+// Slots that come free while stops wait for their turns go to none of the
+// tasks being stopped: not one of them starts converting.
+TEST_F(TaskRunner, TasksWaitingForTheirStopsTurnTakeNoSlot) {
+    TSemaphore none(0, 1, String());
+    const std::vector<TAVTask*> tasks = AddWaitingTasks(120, none);
+    ASSERT_EQ(tasks.size(), 120u);
+    StopTasks(tasks);
+    ASSERT_TRUE(std::ranges::any_of(tasks, [](const TAVTask* task) { return task->Busy(); }));
+    EXPECT_EQ(none.OpenRequests(), 0) << "those whose stops wait for their turn ask for no slot";
+    none.Release();
+    EXPECT_EQ(none.WaitFor(0), TWaitResult::wrSignaled) << "a slot that comes free stays free";
+    bool started = false;
+    ASSERT_TRUE(PumpUntil([&] {
+        started = started || std::ranges::any_of(tasks, [](const TAVTask* task) { return task->Status() == stRunning; });
+        return std::ranges::none_of(tasks, [](const TAVTask* task) { return task->Busy(); });
+    }));
+    EXPECT_FALSE(started);
+    for (const TAVTask* task : tasks) EXPECT_EQ(task->Status(), stStopped);
+}
+
 // A task deleted, or stopped and started again, before its stop's turn is
 // passed over; the stops left are made at once when the program ends.
 TEST_F(TaskRunner, StopsLeftForLaterTurnsPassOverTasksGoneOrStartedAgain) {

@@ -890,11 +890,12 @@ void MakeStopTurn() {
 } // namespace
 
 void StopTasks(std::span<TAVTask* const> tasks) {
-    // Those that wait for a slot first: a slot a stop gives back goes to none of them.
-    std::vector<TAVTask*> ordered(tasks.begin(), tasks.end());
-    std::stable_partition(ordered.begin(), ordered.end(),
-                          [](const TAVTask* task) { return task->Status() == stWaiting; });
-    for (TAVTask* task : ordered) pendingStops.push_back({task->self_, task->runNumber_});
+    for (TAVTask* task : tasks) {
+        // Waiting, it takes no slot before its stop's turn: neither one a
+        // stopped run gives back nor one a finished run frees.
+        if (task->converter_) task->converter_->KeepFromSlot();
+        pendingStops.push_back({task->self_, task->runNumber_});
+    }
     MakeStopTurn();
 }
 

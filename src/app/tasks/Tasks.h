@@ -338,9 +338,9 @@ std::vector<TAVTask*> StartStoredTasks(TConvertingNode* root, std::span<TConvers
 // refusal is told in a box that names the store and the cause, and none answered.
 std::vector<TAVTask*> AddTasks(TConvertingNode* root, std::span<TConversionSettings* const> settings,
                                TSemaphore* slotSemaphore);
-// Stops Tasks, those that wait for a slot first, in turns of the loop of a
-// few milliseconds each, the first at once: the window answers while
-// thousands stop. What the stops of a turn write goes to the store in one
+// Stops Tasks in turns of the loop of a few milliseconds each, the first at
+// once: the window answers while thousands stop. Those that wait for a slot
+// take none meanwhile. What the stops of a turn write goes to the store in one
 // transaction (TKeptWrites::Together), and the list shows them stopped at its
 // next paint. A task gone, ended or started again before its turn is passed over.
 void StopTasks(std::span<TAVTask* const> tasks);
