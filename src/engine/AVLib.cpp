@@ -2,12 +2,18 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
+#include <optional>
+#include <set>
+#include <string>
 #include <unordered_map>
 
 #include "engine/AVLogger.h"
 #include "platform/rtl/DynamicLibrary.h"
+#include "platform/rtl/ObjectPages.h"
 
 namespace {
 
@@ -63,13 +69,17 @@ std::mutex loadMutex;
 // Signalled when the last use ends and when an unload has finished.
 std::condition_variable usesChanged;
 bool registered = false;
+// The shared objects the loads mapped: the libraries and what they depend on.
+std::set<std::string> mappedByLoads;
 // Uses per thread that holds any.
 std::unordered_map<std::thread::id, int> uses;
 int pendingUnloads = 0;
 
 void LoadLocked() {
+    std::optional<std::set<std::string>> mappedBefore;
     for (Library& lib : libraries) {
         if (lib.handle) continue;
+        if (!mappedBefore) mappedBefore = MappedObjectNames();
         auto handle = LoadAVDll(lib.soname);
         try {
             lib.resolve(*handle);
@@ -80,6 +90,9 @@ void LoadLocked() {
         KeepMapped(lib.soname);
         lib.handle = std::move(handle);
     }
+    if (mappedBefore)
+        std::ranges::set_difference(MappedObjectNames(), *mappedBefore,
+                                    std::inserter(mappedByLoads, mappedByLoads.end()));
     if (registered) return;
     avlib::av_log_set_flags(AV_LOG_SKIP_REPEATED);
     avlib::avformat_network_init();
@@ -180,4 +193,9 @@ std::vector<TAVLibVersion> LoadedAVLibs() {
     for (const Library& lib : libraries)
         if (lib.handle) loaded.push_back({lib.soname, (*lib.version)()});
     return loaded;
+}
+
+std::size_t DropAVLibPages() {
+    std::lock_guard lock(loadMutex);
+    return DropUnwrittenPages(mappedByLoads);
 }

@@ -191,6 +191,11 @@ bool UnloadAVLibWithin(std::chrono::milliseconds patience);
 // True while an UnloadAVLib waits for uses to end.
 bool AVLibUnloadPending();
 bool AVLibLoaded();
+// Takes the never-written pages (code, read-only data) of the libraries and of
+// everything their loads mapped out of the process's resident memory; a use
+// reads them back from the system's file cache. For a program gone idle: the
+// libraries stay loaded. Answers the bytes of address range given back.
+std::size_t DropAVLibPages();
 
 // A loaded library and the version it reports, FFmpeg's packed
 // major << 16 | minor << 8 | micro (AV_VERSION_MAJOR and its companions).

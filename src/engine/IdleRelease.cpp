@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include "engine/AVLib.h"
 #include "engine/CodecThreads.h"
 
 TIdleRelease::TIdleRelease(std::chrono::milliseconds grace, std::function<bool()> idle, std::function<void()> release)
@@ -39,7 +40,10 @@ namespace {
 
 TIdleRelease& FreedMemoryRelease() {
     static TIdleRelease release(std::chrono::seconds(3), [] { return RunningConversions() == 0; },
-                                [] { malloc_trim(0); });
+                                [] {
+                                    malloc_trim(0);
+                                    DropAVLibPages();
+                                });
     return release;
 }
 

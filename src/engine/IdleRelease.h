@@ -4,6 +4,9 @@
 // for a few seconds. Given back as each conversion ended, it cost the next
 // one as much again to take from the system page by page: about a tenth of
 // the processor time of a conversion of a few seconds.
+// The pages of the conversion libraries' code leave the program's resident
+// memory then as well: they stay in the system's file cache, from which the
+// next conversion maps them again.
 
 #include <chrono>
 #include <condition_variable>

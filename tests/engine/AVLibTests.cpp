@@ -15,7 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "ProcessStatus.h"
 #include "engine/AVLogger.h"
+#include "engine/TestMedia.h"
 #include "platform/rtl/DynamicLibrary.h"
 
 namespace {
@@ -143,6 +145,36 @@ TEST(AVLib, LoadsOnceAndLoadsAgainAfterUnload) {
     Log(AV_LOG_ERROR, "routed again\n");
     ASSERT_EQ(logger->lines.size(), 1u);
     EXPECT_EQ(logger->lines[0].second, String("routed again\n"));
+}
+
+// An idle program gives back the resident pages of the libraries' code and
+// read-only data, but not the tables the dynamic linker wrote at the load; a
+// conversion after reads the dropped pages back and works as before.
+TEST(AVLib, DroppedCodePagesComeBackOnUseAndWrittenOnesStay) {
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("OSTREL_HOME")) / "dropped-pages";
+    std::filesystem::create_directories(folder);
+    // The pictures written, as read back.
+    const auto convertOnce = [&](const char* name) {
+        const std::string clip = (folder / name).string();
+        WriteTestMedia(String(clip), {VideoTrack(64, 48, "mpeg4", 10), AudioTrack(1, "aac", 44100)}, 10);
+        const TTestMediaInfo info = ReadTestMedia(String(clip));
+        const TTestStreamInfo* video = info.Find(AVMEDIA_TYPE_VIDEO);
+        return video ? video->packets : 0;
+    };
+    LoadAVLib();
+    const int pictures = convertOnce("before.mp4");
+    ASSERT_GT(pictures, 0);
+    const TMappedFileFigures code = MappedFileFigures("libavcodec.so", "r-xp");
+    const TMappedFileFigures written = MappedFileFigures("libavcodec.so", "r--p");
+    ASSERT_GT(code.residentKB, 0);
+    ASSERT_GT(written.anonymousKB, 0) << "the linker's relocated tables";
+
+    EXPECT_GE(DropAVLibPages(), size_t(code.residentKB) * 1024);
+    EXPECT_EQ(MappedFileFigures("libavcodec.so", "r-xp").residentKB, 0);
+    EXPECT_EQ(MappedFileFigures("libavcodec.so", "r--p").anonymousKB, written.anonymousKB);
+
+    EXPECT_EQ(convertOnce("after.mp4"), pictures);
+    EXPECT_GT(MappedFileFigures("libavcodec.so", "r-xp").residentKB, 0);
 }
 
 TEST(AVLibUse, UnloadWaitsUntilEveryUseHasEnded) {

@@ -16,19 +16,37 @@
 namespace {
 // A disc's muxer puts sound behind its pictures.
 constexpr double kDiscMuxDelay = 0.7;
+
+void Run(const std::string& dir, const std::string& command, const char* log) {
+    if (std::system(("cd '" + dir + "' && " + command + " 2>" + log).c_str()) != 0)
+        throw Exception("A DVD authoring tool failed or is missing: see " + String(dir) + log);
+}
+
+// The folder Name under the data folder, made, with a trailing delimiter.
+String DiscWorkFolder(const char* name) {
+    const String folder = IncludeTrailingPathDelimiter(DataFolder()) + name + "/";
+    if (!ForceDirectories(folder)) throw Exception("Cannot create " + folder);
+    return folder;
+}
+
+// Authors the disc Xml describes from the streams in Folder; its VIDEO folder.
+String AuthorDisc(const String& folder, const char* xml) {
+    const std::string dir = folder.ToUtf8();
+    std::ofstream(dir + "disc.xml") << xml;
+    Run(dir, "dvdauthor -x disc.xml >dvdauthor.log", "dvdauthor-errors.log");
+    return folder + "VIDEO";
+}
 } // namespace
 
 String TestDvdFolder() {
     static const String disc = [] {
-        const String folder = IncludeTrailingPathDelimiter(DataFolder()) + "dvd/";
-        if (!ForceDirectories(folder)) throw Exception("Cannot create " + folder);
+        const String folder = DiscWorkFolder("dvd");
         const TTestTrack video = VideoTrack(720, 576, "mpeg2video", kTestDvdRate);
         const TTestTrack audio = AudioTrack(2, "mp2", 48000);
         WriteTestMedia(folder + "t1.dvd", {video, audio}, 60, kDiscMuxDelay);
         WriteTestMedia(folder + "t2.dvd", {video, audio}, 30, kDiscMuxDelay);
         WriteTestMedia(folder + "t3.dvd", {video, audio, audio}, 40, kDiscMuxDelay);
-        const std::string dir = folder.ToUtf8();
-        std::ofstream(dir + "disc.xml") << R"(<dvdauthor dest="VIDEO">
+        return AuthorDisc(folder, R"(<dvdauthor dest="VIDEO">
   <vmgm><menus><video format="pal"/></menus></vmgm>
   <titleset><titles>
     <video format="pal" aspect="4:3"/>
@@ -44,11 +62,7 @@ String TestDvdFolder() {
     <pgc><vob file="t3.dvd"/></pgc>
   </titles></titleset>
 </dvdauthor>
-)";
-        const std::string command = "cd '" + dir + "' && dvdauthor -x disc.xml >dvdauthor.log 2>&1";
-        if (std::system(command.c_str()) != 0)
-            throw Exception("dvdauthor failed or is missing: see " + String(dir) + "dvdauthor.log");
-        return folder + "VIDEO";
+)");
     }();
     return disc;
 }
@@ -61,11 +75,6 @@ void WriteButtonPicture(const std::string& path, int width, int height, int x0, 
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) std::fill_n(rgba.begin() + (ptrdiff_t(y) * width + x) * 4, 4, uint8_t(0xFF));
     if (!SaveRgbaPng(path, rgba, width, height)) throw Exception("Cannot write " + String(path));
-}
-
-void Run(const std::string& dir, const std::string& command, const char* log) {
-    if (std::system(("cd '" + dir + "' && " + command + " 2>" + log).c_str()) != 0)
-        throw Exception("A DVD authoring tool failed or is missing: see " + String(dir) + log);
 }
 
 // Puts one button (260-460 x 250-330, white when highlighted) on the menu
@@ -85,13 +94,11 @@ void AddMenuButton(const std::string& dir, const std::string& menu) {
 
 String TestDvdNtscFolder() {
     static const String disc = [] {
-        const String folder = IncludeTrailingPathDelimiter(DataFolder()) + "dvdntsc/";
-        if (!ForceDirectories(folder)) throw Exception("Cannot create " + folder);
+        const String folder = DiscWorkFolder("dvdntsc");
         TTestTrack video = VideoTrack(720, 480, "mpeg2video", 30000);
         video.frameRateBase = 1001;
         WriteTestMedia(folder + "t1.dvd", {video, AudioTrack(2, "mp2", 48000)}, 30, kDiscMuxDelay);
-        const std::string dir = folder.ToUtf8();
-        std::ofstream(dir + "disc.xml") << R"(<dvdauthor dest="VIDEO">
+        return AuthorDisc(folder, R"(<dvdauthor dest="VIDEO">
   <vmgm><menus><video format="ntsc"/></menus></vmgm>
   <titleset><titles>
     <video format="ntsc" aspect="4:3"/>
@@ -99,17 +106,14 @@ String TestDvdNtscFolder() {
     <pgc><vob file="t1.dvd"/></pgc>
   </titles></titleset>
 </dvdauthor>
-)";
-        Run(dir, "dvdauthor -x disc.xml >dvdauthor.log", "dvdauthor-errors.log");
-        return folder + "VIDEO";
+)");
     }();
     return disc;
 }
 
 String TestDvdMenuFolder() {
     static const String disc = [] {
-        const String folder = IncludeTrailingPathDelimiter(DataFolder()) + "dvdmenu/";
-        if (!ForceDirectories(folder)) throw Exception("Cannot create " + folder);
+        const String folder = DiscWorkFolder("dvdmenu");
         TTestTrack video = VideoTrack(720, 576, "mpeg2video", kTestDvdRate);
         video.pictures = TTestPictures::Numbered;
         const TTestTrack audio = AudioTrack(2, "mp2", 48000);
@@ -126,7 +130,7 @@ String TestDvdMenuFolder() {
             Run(dir, std::string("spumux -m dvd -s0 subtitles.xml <") + title + ".dvd >" + title + "s.dvd",
                 "spumux-titles.log");
         AddMenuButton(dir, "menu");
-        std::ofstream(dir + "disc.xml") << R"(<dvdauthor dest="VIDEO">
+        return AuthorDisc(folder, R"(<dvdauthor dest="VIDEO">
   <vmgm>
     <fpc>jump menu 1;</fpc>
     <menus>
@@ -146,32 +150,28 @@ String TestDvdMenuFolder() {
     <pgc><vob file="t2s.dvd" chapters="0,1.5"/><post>exit;</post></pgc>
   </titles></titleset>
 </dvdauthor>
-)";
-        Run(dir, "dvdauthor -x disc.xml >dvdauthor.log", "dvdauthor-errors.log");
-        return folder + "VIDEO";
+)");
     }();
     return disc;
 }
 
+namespace {
+// The image of the disc authored in Folder (its VIDEO folder), named as the disc Label.
+String ImageOf(const String& folder, const std::string& label) {
+    const std::string video = folder.ToUtf8();
+    const std::string parent = video.substr(0, video.rfind('/') + 1);
+    Run(parent, "genisoimage -quiet -dvd-video -V " + label + " -o VIDEO.iso VIDEO", "genisoimage.log");
+    return String(video + ".iso");
+}
+} // namespace
+
 String TestDvdMenuImage() {
-    static const String image = [] {
-        const std::string folder = TestDvdMenuFolder().ToUtf8();
-        const std::string parent = folder.substr(0, folder.rfind('/') + 1);
-        Run(parent, "genisoimage -quiet -dvd-video -V MENUDVD -o VIDEO.iso VIDEO", "genisoimage.log");
-        return String(folder + ".iso");
-    }();
+    static const String image = ImageOf(TestDvdMenuFolder(), "MENUDVD");
     return image;
 }
 
 String TestDvdImage() {
-    static const String image = [] {
-        const std::string folder = TestDvdFolder().ToUtf8();
-        const std::string command = "genisoimage -quiet -dvd-video -V TESTDVD -o '" + folder + ".iso' '" + folder +
-                                    "' >'" + folder + "-iso.log' 2>&1";
-        if (std::system(command.c_str()) != 0)
-            throw Exception("genisoimage failed or is missing: see " + String(folder) + "-iso.log");
-        return String(folder + ".iso");
-    }();
+    static const String image = ImageOf(TestDvdFolder(), "TESTDVD");
     return image;
 }
 
@@ -194,17 +194,15 @@ int64_t CutTestDvdImage(const String& path) {
 
 String TestDvdWideFolder() {
     static const String disc = [] {
-        const String folder = IncludeTrailingPathDelimiter(DataFolder()) + "dvdwide/";
-        if (!ForceDirectories(folder)) throw Exception("Cannot create " + folder);
+        const String folder = DiscWorkFolder("dvdwide");
         TTestTrack video = VideoTrack(720, 576, "mpeg2video", kTestDvdRate);
         video.pictures = TTestPictures::Numbered;
         video.sampleAspect = {16, 15};
         WriteTestMedia(folder + "menu.dvd", {video}, 10);
         video.sampleAspect = {64, 45};
         WriteTestMedia(folder + "wide.dvd", {video, AudioTrack(2, "mp2", 48000)}, 20);
-        const std::string dir = folder.ToUtf8();
-        AddMenuButton(dir, "menu");
-        std::ofstream(dir + "disc.xml") << R"(<dvdauthor dest="VIDEO">
+        AddMenuButton(folder.ToUtf8(), "menu");
+        return AuthorDisc(folder, R"(<dvdauthor dest="VIDEO">
   <vmgm>
     <fpc>jump menu 1;</fpc>
     <menus>
@@ -230,9 +228,7 @@ String TestDvdWideFolder() {
     </titles>
   </titleset>
 </dvdauthor>
-)";
-        Run(dir, "dvdauthor -x disc.xml >dvdauthor.log", "dvdauthor-errors.log");
-        return folder + "VIDEO";
+)");
     }();
     return disc;
 }

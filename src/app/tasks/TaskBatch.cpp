@@ -85,7 +85,7 @@ void EndBatch(const TBatchAdder* adder) {
 
 TBatchAdder::TBatchAdder(TConvertingNode* root, std::unique_ptr<TConversionSettings> batch, TSemaphore* slotSemaphore,
                          bool whole)
-    : root_(root), slotSemaphore_(slotSemaphore), whole_(whole) {
+    : root_(root), whole_(whole), slotSemaphore_(slotSemaphore) {
     if (whole) {
         files_.Add(String());
     } else {

@@ -44,6 +44,11 @@ public:
 
     void Queue(const void* owner, TThreadMethod method) { Post({std::move(method), owner, nullptr}); }
 
+    bool Waiting() {
+        std::lock_guard lock(mutex_);
+        return !pending_.empty();
+    }
+
     // With DeferErrors an exception of a queued call is kept for the next Check
     // without it, and the other calls run. A set Stop ends the wait early.
     bool Check(int timeoutMs, bool deferErrors, const std::atomic<bool>* stop = nullptr) {
@@ -174,6 +179,7 @@ void SetMainThread() { Dispatcher().SetMainThread(); }
 bool IsMainThread() { return std::this_thread::get_id() == Dispatcher().MainThread(); }
 std::thread::id MainThreadID() { return Dispatcher().MainThread(); }
 bool CheckSynchronize(int timeoutMs) { return Dispatcher().Check(timeoutMs, false); }
+bool QueuedCallsWaiting() { return Dispatcher().Waiting(); }
 void SetWakeMainThread(std::function<void()> wake) { Dispatcher().SetWake(std::move(wake)); }
 void RemoveQueuedEvents(const void* owner) { Dispatcher().RemoveQueued(owner); }
 

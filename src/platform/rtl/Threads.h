@@ -27,6 +27,8 @@ std::thread::id MainThreadID();
 // of a queued call leaves the rest pending and propagates, as does one kept
 // from a TThread::WaitFor.
 bool CheckSynchronize(int timeoutMs = 0);
+// Whether calls wait for the main thread's next CheckSynchronize.
+bool QueuedCallsWaiting();
 // Called (on the posting thread) whenever a call is posted, so an event loop
 // can wake up and run CheckSynchronize.
 void SetWakeMainThread(std::function<void()> wake);

@@ -23,6 +23,7 @@
 
 #include "DriverSession.h"
 #include "FreshTestFolder.h"
+#include "ProcessStatus.h"
 #include "app/tasks/TaskDatabase.h"
 #include "support/sqlite/SQLiteConnection.h"
 #include "engine/TestMedia.h"
@@ -314,6 +315,39 @@ TEST_F(DriverTest, ABatchOfFiveRunsTwoAtATimeEachIntoItsOwnFile) {
     std::set<std::string> alerted;
     for (const TDriverRecord& alert : driver.All("alert")) alerted.insert(alert[1]);
     EXPECT_EQ(alerted.size(), 5u) << "one alert for each file";
+    EXPECT_EQ(driver.Quit(), 0);
+}
+
+// After a batch the program gives back what the batch took: its resident
+// memory comes back near what it was before the first conversion, once the
+// conversions and their alerts are over. A sanitizer's allocator keeps what is
+// freed for a while, so there only the file pages are weighed: those of the
+// conversion libraries, mapped at the first conversion.
+TEST_F(DriverTest, AfterABatchTheProgramGivesBackWhatItTook) {
+#if defined(__SANITIZE_ADDRESS__)
+    const char* figure = "RssFile:";
+#else
+    const char* figure = "VmRSS:";
+#endif
+    std::vector<std::string> clips;
+    std::filesystem::create_directories(clips_ / "memory");
+    for (int i = 1; i <= 20; ++i) clips.push_back(Clip("memory/片段 " + std::to_string(i) + ".avi", 1));
+    TDriverSession driver(home_);
+    ASSERT_TRUE(driver.Ready());
+    NewCategory(driver, "测试");
+    const pid_t pid = driver.Program().Pid();
+    const long idle = ProcessStatusFigure(figure, pid);
+    TDriverRecord command = {"batch", "测试", kProfiles, kProfile, "-"};
+    command.insert(command.end(), clips.begin(), clips.end());
+    driver.Run(command);
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); })) << driver.Said();
+    const long most = ProcessStatusFigure(figure, pid);
+    long after = most;
+    for (const long long until = NowMs() + 60'000; after * 2 > idle * 3 && NowMs() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        after = ProcessStatusFigure(figure, pid);
+    }
+    EXPECT_LE(after * 2, idle * 3) << figure << " idle " << idle << " KB, after the batch " << most << " KB";
     EXPECT_EQ(driver.Quit(), 0);
 }
 

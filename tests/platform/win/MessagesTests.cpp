@@ -472,6 +472,24 @@ TEST_F(Timers, TimerMessagesComeAfterPendingInputAndPostedMessages) {
     EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_MOUSEMOVE, WM_TIMER}));
 }
 
+TEST_F(Timers, CallsQueuedForTheMainThreadRunAtLastBetweenTimerMessagesThatAreAlwaysDue) {
+    int ran = 0;
+    SetTimer(w, 1, 50, nullptr);
+    Advance(50);
+    for (int round = 1; round <= 3; ++round) {
+        QueueLater([&] { ++ran; });
+        int timers = 0;
+        MSG msg;
+        while (ran < round && timers < 100 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            if (msg.message == WM_TIMER) {
+                ++timers;
+                Advance(50); // a handler as slow as the timer's period: it is due again at once
+            }
+        EXPECT_EQ(ran, round);
+        EXPECT_EQ(timers, 11) << "the calls wait half a second of timer messages, not for ever";
+    }
+}
+
 // The presenter's loop holding one event, which it posts when the loop runs.
 class THeldEventHost : public IWaitHost {
 public:

@@ -1,6 +1,8 @@
 #pragma once
 // A growable ring buffer: appending and taking from the front cost no
-// allocation once the buffer has reached its working size.
+// allocation once the buffer has reached its working size. What a burst made
+// it grow past that size (thousands of keys typed at once) goes back when it
+// empties.
 
 #include <cstddef>
 #include <memory>
@@ -31,7 +33,12 @@ public:
         items_[head_] = T();
         head_ = (head_ + 1) & (capacity_ - 1);
         --size_;
+        ShrinkWhenEmpty();
     }
+    size_t Capacity() const noexcept { return capacity_; }
+
+    // The most items the ring keeps room for while empty.
+    static constexpr size_t kKeptCapacity = 1024;
     // Keeps the order of the others, moving the shorter side.
     void EraseAt(size_t index) noexcept {
         if (index < size_ / 2) {
@@ -42,6 +49,7 @@ public:
         for (size_t i = index; i + 1 < size_; ++i) (*this)[i] = std::move((*this)[i + 1]);
         (*this)[size_ - 1] = T();
         --size_;
+        ShrinkWhenEmpty();
     }
     template <class Pred>
     void EraseIf(Pred pred) {
@@ -53,12 +61,19 @@ public:
             }
         for (size_t i = kept; i < size_; ++i) (*this)[i] = T();
         size_ = kept;
+        ShrinkWhenEmpty();
     }
     void Clear() noexcept {
         while (size_) PopFront();
     }
 
 private:
+    void ShrinkWhenEmpty() noexcept {
+        if (size_ != 0 || capacity_ <= kKeptCapacity) return;
+        items_.reset();
+        capacity_ = 0;
+        head_ = 0;
+    }
     void Grow() {
         const size_t capacity = capacity_ ? capacity_ * 2 : 16;
         auto items = std::make_unique<T[]>(capacity);

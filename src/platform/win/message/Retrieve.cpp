@@ -1,6 +1,8 @@
 #include "platform/win/message/Retrieve.h"
 
 #include <iostream>
+#include <optional>
+#include <utility>
 
 #include "platform/rtl/Threads.h"
 #include "platform/win/core/Ticks.h"
@@ -12,6 +14,12 @@ namespace {
 thread_local int servingSends = 0;
 // Sends this thread has served, for a wait to tell whether any were served while it ran.
 thread_local uint64_t sendsServed = 0;
+// Sends served and queued calls run by this thread, and how many of them its
+// last wait had seen: what a look served before a wait may have fulfilled the
+// condition its caller waits for (a modal loop's, a loop of HandleMessage), so
+// the wait returns at once for it.
+thread_local uint64_t workServed = 0;
+thread_local uint64_t workSeenByWait = 0;
 
 void ReportCrossThreadException(std::exception_ptr error) {
     std::function<void(std::exception_ptr)> handler;
@@ -83,6 +91,7 @@ bool ServeSends(TQueue& queue) {
         }
         any = true;
         ++sendsServed;
+        ++workServed;
         LRESULT result = 0;
         if (TWindow* w = LocalWindow(record->hwnd)) {
             ++servingSends;
@@ -146,34 +155,67 @@ bool TakePostedOrInput(TQueue& queue, const TMessageFilter& filter, bool remove,
     return Wants(filter, QS_INPUT) && TakeInput(queue, filter, remove, msg);
 }
 
+// Calls queued for the main thread run when its queue is empty. A timer that
+// is always due (its handler as slow as its period) or paints without end never
+// let it empty, so calls passed over for a paint or a timer message that long
+// run at the next look, before the next paint or timer.
+constexpr DWORD kLongestCallWaitMs = 500;
+thread_local std::optional<DWORD> callsPassedOverSince;
+
+void NoteCallsPassedOver() {
+    if (!callsPassedOverSince && IsMainThread() && QueuedCallsWaiting()) callsPassedOverSince = TickNow();
+}
+
+bool RunOverdueCalls(TQueue& queue, const TMessageFilter& filter) {
+    if (!callsPassedOverSince || filter.hwnd || !Wants(filter, QS_POSTMESSAGE | QS_ALLPOSTMESSAGE)) return false;
+    if (!TickReached(TickNow(), *callsPassedOverSince + kLongestCallWaitMs)) return false;
+    callsPassedOverSince.reset();
+    {
+        std::lock_guard lock(queue.mutex);
+        queue.dispatcherPending = false;
+    }
+    if (!CheckSynchronize(0)) return false;
+    ++workServed;
+    return true;
+}
+
 } // namespace
 
 bool LookForMessage(TQueue& queue, const TMessageFilter& filter, bool remove, MSG& msg) {
     ServeSends(queue);
     if (postedSincePoll >= kPostedRunBeforePoll) PollHost(queue);
     if (TakePostedOrInput(queue, filter, remove, msg)) return true;
+    if (RunOverdueCalls(queue, filter) && TakePostedOrInput(queue, filter, remove, msg)) return true;
     if (PaintOrTimerWaiting(queue, filter) && PollHost(queue) && TakePostedOrInput(queue, filter, remove, msg))
         return true;
-    if (Wants(filter, QS_PAINT) && filter.InRange(WM_PAINT) && FindPaintMessage(queue, filter, msg)) return true;
+    if (Wants(filter, QS_PAINT) && filter.InRange(WM_PAINT) && FindPaintMessage(queue, filter, msg)) {
+        if (remove) NoteCallsPassedOver();
+        return true;
+    }
     if (Wants(filter, QS_TIMER)) {
         // What the internal timers post (a hover) comes before the timer messages.
         if (RunSystemTimers(queue) && Wants(filter, QS_POSTMESSAGE | QS_ALLPOSTMESSAGE) &&
             TakePosted(queue, filter, remove, msg))
             return true;
-        if (filter.InRange(WM_TIMER) && TakeTimer(queue, filter, remove, msg)) return true;
+        if (filter.InRange(WM_TIMER) && TakeTimer(queue, filter, remove, msg)) {
+            if (remove) NoteCallsPassedOver();
+            return true;
+        }
     }
     return false;
 }
 
 void WaitForActivity(TQueue& queue, const TMessageFilter& filter, uint64_t serial, bool sendsOnly, bool hasDue,
                      DWORD due) {
-    if (ServeSends(queue)) return;
+    ServeSends(queue);
+    if (std::exchange(workSeenByWait, workServed) != workServed) return;
     const bool main = IsMainThread();
     if (main && !sendsOnly) {
         {
             std::lock_guard lock(queue.mutex);
             queue.dispatcherPending = false;
         }
+        callsPassedOverSince.reset();
         if (CheckSynchronize(0)) {
             // Threads that keep the dispatcher busy must not starve the host's
             // loop: what was drawn is handed over and its events run, without waiting.
