@@ -8,6 +8,7 @@
 #include "engine/AVUtils.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/UnitRegistry.h"
+#include "platform/rtl/Utf8Lossless.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/UiUnits.h"
@@ -26,7 +27,7 @@ const String kPlayerCaption = u"Ostrel 播放器";
 // The file to play: the first argument, else one chosen in the open dialog;
 // empty when none was.
 String PlayerFileName(int argc, char** argv) {
-    if (argc > 1) return ExpandFileName(String::FromUtf8(argv[1]));
+    if (argc > 1) return ExpandFileName(FromUtf8Lossless(argv[1]));
     TOpenDialog dialog(nullptr);
     dialog.SetTitle(u"打开");
     dialog.SetFilter(SourceFileFilter());

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/rtl/Utf8Lossless.h"
+
 namespace {
 
 bool IsSeparator(char16_t c) { return c == u' ' || c == u'\t'; }
@@ -77,7 +79,7 @@ std::vector<String> ReadProcessArguments() {
     std::string argument;
     bool first = true;
     while (std::getline(file, argument, '\0')) {
-        if (!first) arguments.push_back(String::FromUtf8(argument));
+        if (!first) arguments.push_back(FromUtf8Lossless(argument));
         first = false;
     }
     return arguments;
