@@ -119,20 +119,25 @@ void TDvdOutputPin::Copy(const TFFSample& from, IMediaSample* to) {
     to->SetSyncPoint(true);
 }
 
-void TDvdOutputPin::Reconnect(const TMediaType& type) {
+bool TDvdOutputPin::Reconnect(const TMediaType& type) {
     const VIDEOINFO* wanted = VideoInfoOf(type.get());
     const VIDEOINFO* connected = VideoInfoOf(CurrentMediaType().get());
-    if (!wanted || !connected || std::memcmp(wanted, connected, sizeof(VIDEOINFO)) == 0) return;
+    if (!wanted || !connected || std::memcmp(wanted, connected, sizeof(VIDEOINFO)) == 0) return true;
     IPin* renderer = GetConnected();
-    if (!renderer || Failed(renderer->ReceiveConnection(this, &type.get()))) return;
-    {
-        TLock lock(Lock());
-        SetMediaType(type.get());
+    if (!renderer || Failed(renderer->ReceiveConnection(this, &type.get()))) return true;
+    // The filter's stop holds its lock while it waits for this thread to answer.
+    while (!Lock().TryEnter()) {
+        int command = 0;
+        if (CheckRequest(&command)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    SetMediaType(type.get());
+    Lock().Leave();
     const BITMAPINFOHEADER& header = wanted->bmiHeader;
     const int height = std::abs(int(header.biHeight));
     const int shownWidth = int(std::lround(header.biWidth * SampleAspectOf(header)));
     source_->NotifyEvent(EC_VIDEO_SIZE_CHANGED, MAKELPARAM(shownWidth, height), 0);
+    return true;
 }
 
 HRESULT TDvdOutputPin::DoBufferProcessingLoop() {
@@ -151,11 +156,11 @@ HRESULT TDvdOutputPin::DoBufferProcessingLoop() {
                 DeliverNewSegment(0, kMaxReferenceTime, 1.0);
                 continue;
             case TNext::End: DeliverEndOfStream(); continue;
-            case TNext::Sample:
-                if (width_ > 0) Reconnect(*next.type);
-                break;
+            case TNext::Sample: break;
             }
         }
+        // Not while a request waits: it is answered first, and the picture's type changed after.
+        if (width_ > 0 && !Reconnect(*next.type)) continue;
         TIntfPtr<IMediaSample> sample;
         if (Failed(GetDeliveryBuffer(sample, nullptr, nullptr, 0))) {
             // Decommitted: a stop command is on its way.

@@ -47,7 +47,8 @@ private:
     TNext TakeNext(TQueued& next);
     void Copy(const TFFSample& from, IMediaSample* to);
     // Streaming thread: the renderer takes Type when the connection has another.
-    void Reconnect(const TMediaType& type);
+    // False, the type unchanged, while a request waits for this thread's answer.
+    bool Reconnect(const TMediaType& type);
 
     const int width_, height_;
     std::mutex mutex_;

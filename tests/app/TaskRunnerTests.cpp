@@ -69,9 +69,9 @@ protected:
         return shell_.Mp4Settings(source, output_, categoryId);
     }
 
-    // A task converting the long clip into Name.mp4.
-    TAVTask* AddLongTask(const String& name) {
-        const auto settings = Settings(longClip_);
+    // A task converting the long clip (or Source) into Name.mp4.
+    TAVTask* AddLongTask(const String& name, const String& source = String()) {
+        const auto settings = Settings(source.IsEmpty() ? longClip_ : source);
         settings->SetTargetFolder(String());
         settings->SetTargetFile(output_ + u"/" + name + u".mp4");
         return AddTask(shell_.root, settings.get(), &slots_);
@@ -851,10 +851,13 @@ TEST_F(TaskRunner, ShutdownWhenDoneWaitsForTheRunningTasksOnly) {
     TRecordingPowerOff powerOff;
     const TPowerOffExecutorScope installed(powerOff);
     GlobalConfiguration()->SetShutdownWhenDone(true);
+    // Long enough to outlast the short task's whole run on a loaded machine.
+    const String longer = String((shell_.folders.Folder() / "longer.nut").string());
+    WriteTestMedia(longer, {VideoTrack(320, 240), AudioTrack(1)}, 300);
     for (const bool anotherRunning : {true, false}) {
         SCOPED_TRACE(anotherRunning ? "another running" : "another paused");
         powerOff.calls.clear();
-        TAVTask* other = AddLongTask(anotherRunning ? u"other running" : u"other paused");
+        TAVTask* other = AddLongTask(anotherRunning ? u"other running" : u"other paused", longer);
         ASSERT_TRUE(Converting(other));
         if (!anotherRunning) other->Pause();
         const auto settings = Settings(clip_);
