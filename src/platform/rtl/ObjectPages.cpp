@@ -5,14 +5,19 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace {
 
 using TRange = std::pair<std::uintptr_t, std::uintptr_t>;
+
+// Range widened to the whole pages it touches.
+TRange WholePages(TRange range, std::uintptr_t page) {
+    return {range.first & ~(page - 1), (range.second + page - 1) & ~(page - 1)};
+}
 
 bool IsSharedObject(const dl_phdr_info& info) {
     const std::string_view name = info.dlpi_name ? info.dlpi_name : "";
@@ -34,9 +39,8 @@ bool RelocatesItsCode(const dl_phdr_info& info) {
 // [From, To) less every range of Holes, each widened to whole pages.
 std::vector<TRange> Without(TRange range, const std::vector<TRange>& holes, std::uintptr_t page) {
     std::vector<TRange> left = {range};
-    for (const auto& [holeFrom, holeTo] : holes) {
-        const std::uintptr_t from = holeFrom & ~(page - 1);
-        const std::uintptr_t to = (holeTo + page - 1) & ~(page - 1);
+    for (const TRange& hole : holes) {
+        const auto [from, to] = WholePages(hole, page);
         std::vector<TRange> next;
         for (const auto& [a, b] : left) {
             if (to <= a || from >= b) {
@@ -63,7 +67,7 @@ std::vector<TRange> UnwrittenPages(const dl_phdr_info& info, std::uintptr_t page
         if (header.p_type == PT_GNU_RELRO || (header.p_type == PT_LOAD && (header.p_flags & PF_W)))
             written.emplace_back(from, to);
         else if (header.p_type == PT_LOAD)
-            readOnly.emplace_back(from & ~(page - 1), (to + page - 1) & ~(page - 1));
+            readOnly.push_back(WholePages({from, to}, page));
     }
     std::vector<TRange> pages;
     for (const TRange& range : readOnly) {
