@@ -38,7 +38,10 @@ TDvdInfo::TDvdInfo(const String& path, const TDvdNavigationOpener& open) : path_
     const std::unique_ptr<IDvdNavigation> navigation = open(path);
     if (!navigation) throw Exception("Can not open DVD");
     const auto noteUnreadable = [&](int title) {
-        if (int64_t block = -1; navigation->Unreadable(block)) unreadable_.push_back({title, block});
+        if (std::optional<TUnreadableDvdTitle> fault = navigation->Fault()) {
+            fault->title = title;
+            unreadable_.push_back(*fault);
+        }
     };
     const int count = navigation->TitleCount();
     for (int title = 1; title <= count; ++title) {

@@ -75,6 +75,7 @@ public:
         const uint32_t described = dvd_.dvdnav_describe_title_chapters(nav_, title, &times, &duration);
         const std::unique_ptr<uint64_t, decltype(&std::free)> ownedTimes(times, &std::free);
         if (described == 0) {
+            faultTitle_ = title;
             if (!TitleSet(title)) unreadable_ = -1;
             return std::nullopt;
         }
@@ -100,6 +101,7 @@ public:
         Stop();
         if (dvd_.dvdnav_part_play(nav_, title.index, chapter) != DVDNAV_STATUS_OK) return false;
         title_ = title.index;
+        faultTitle_ = title.index;
         ended_ = false;
         unreadable_.reset();
         return FetchPending();
@@ -156,9 +158,9 @@ public:
         return true;
     }
 
-    bool Unreadable(int64_t& block) override {
-        if (unreadable_) block = *unreadable_;
-        return unreadable_.has_value();
+    std::optional<TUnreadableDvdTitle> Fault() override {
+        if (!unreadable_) return std::nullopt;
+        return TUnreadableDvdTitle{faultTitle_, *unreadable_};
     }
 
     void GetPosition(int64_t& position, int64_t& length) override {
@@ -251,6 +253,7 @@ private:
     TReaderPtr reader_;
     TIfoPtr manager_; // the video manager's information, for the title sets
     int title_ = 0;   // started; 0: none
+    int faultTitle_ = 0; // scanned or started last
     bool ended_ = true;
     int eventsWithoutData_ = 0;
     std::optional<int64_t> unreadable_; // of the last failure, when the disc did not read

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/InputFaults.h"
 #include "platform/rtl/String.h"
 
 constexpr int kDvdBlockSize = 2048;
@@ -72,10 +73,10 @@ public:
     // (the end of the title or an error, which Chapter then reports).
     virtual int Read(uint8_t* block, int& length) = 0;
     // After a ScanTitle that found nothing, or a Start, Read or Seek that
-    // failed: whether it was because the disc did not read there (a damaged
-    // disc, an image cut short), and Block, the title's block that did not,
-    // counted as positions are (-1: the title's information did not read).
-    virtual bool Unreadable(int64_t& block) = 0;
+    // failed: why, when it was the disc's fault (a block that does not read,
+    // with the block counted as positions are, -1 for the title's
+    // information; scrambled packs; ...); nothing otherwise.
+    virtual std::optional<TUnreadableDvdTitle> Fault() = 0;
     // Positions so that the next Read returns block Block of the started
     // title; whether it could.
     virtual bool Seek(int64_t block) = 0;

@@ -108,8 +108,8 @@ TDvdStream::TDvdStream(const String& path, int title, int angle, int firstChapte
 }
 
 void TDvdStream::NoteUnreadable() {
-    if (int64_t block = -1; navigation_->Unreadable(block))
-        fault_ = DvdReadFaultMessage(path_, {{title_.index, block}});
+    if (const std::optional<TUnreadableDvdTitle> fault = navigation_->Fault())
+        fault_ = DvdReadFaultMessage(path_, {*fault});
 }
 
 void TDvdStream::Raise(const char* otherwise) const { throw Exception(fault_.IsEmpty() ? String(otherwise) : fault_); }

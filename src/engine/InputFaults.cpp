@@ -1,6 +1,8 @@
 #include "engine/InputFaults.h"
 
+#include <algorithm>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "engine/AVLib.h"
@@ -36,14 +38,45 @@ String InputFaultMessage(TInputFault fault, const String& url) {
     return {};
 }
 
-String DvdReadFaultMessage(const String& disc, const std::vector<TUnreadableDvdTitle>& unreadable) {
-    String message = InputFaultMessage(TInputFault::CutShort, disc) + u":";
-    for (size_t i = 0; i < unreadable.size(); ++i) {
-        const TUnreadableDvdTitle& where = unreadable[i];
-        message += (i == 0 ? u" " : u", ") + (where.block < 0 ? Fmt("title %d does not read", where.title)
-                                                               : Fmt("block %d of title %d does not read",
-                                                                     where.block, where.title));
+namespace {
+
+String DvdFaultHead(TDvdFault fault, const String& disc) {
+    switch (fault) {
+    case TDvdFault::Unreadable: return InputFaultMessage(TInputFault::CutShort, disc);
+    case TDvdFault::Encrypted: return Fmt("Input file %s is encrypted and no DVD decryption library is installed", disc);
+    case TDvdFault::Damaged:
+    case TDvdFault::Crashed: return Fmt("Input file %s is damaged", disc);
+    case TDvdFault::Endless: return Fmt("Input file %s has navigation that does not end", disc);
     }
+    return {};
+}
+
+String DvdFaultItem(const TUnreadableDvdTitle& where) {
+    const String title = where.title > 0 ? Fmt("title %d", where.title) : String(u"the disc");
+    switch (where.fault) {
+    case TDvdFault::Unreadable:
+        return where.block < 0 ? title + u" does not read" : Fmt("block %d of ", where.block) + title + u" does not read";
+    case TDvdFault::Encrypted: return title;
+    case TDvdFault::Damaged: return u"the information of " + title + u" does not add up";
+    case TDvdFault::Crashed: return u"the DVD library failed on " + title;
+    case TDvdFault::Endless: return title + u" jumps without end";
+    }
+    return {};
+}
+
+} // namespace
+
+String DvdReadFaultMessage(const String& disc, const std::vector<TUnreadableDvdTitle>& unreadable) {
+    // Sentences by their heads, in the order the heads first come.
+    std::vector<std::pair<String, String>> sentences;
+    for (const TUnreadableDvdTitle& where : unreadable) {
+        const String head = DvdFaultHead(where.fault, disc);
+        auto sentence = std::find_if(sentences.begin(), sentences.end(), [&](const auto& s) { return s.first == head; });
+        if (sentence == sentences.end()) sentences.emplace_back(head, head + u": " + DvdFaultItem(where));
+        else sentence->second += u", " + DvdFaultItem(where);
+    }
+    String message;
+    for (const auto& sentence : sentences) message += (message.IsEmpty() ? String() : String(u"; ")) + sentence.second;
     return message;
 }
 

@@ -18,15 +18,28 @@ enum class TInputFault {
 // "Input file <url> ..." for Fault.
 String InputFaultMessage(TInputFault fault, const String& url);
 
-// Where a DVD title did not read: its block (counted from the title's
-// start), or -1 for the title's information.
+// Why a DVD title cannot be read whole.
+enum class TDvdFault {
+    Unreadable, // a block does not read: a damaged disc, an image cut short
+    Encrypted,  // its packs are scrambled and no decryption library is installed
+    Damaged,    // what the disc says of the title does not add up
+    Endless,    // its navigation does not end within bounds: jumps that loop
+    Crashed,    // the DVD library failed on the disc's bytes
+};
+
+// Where and why a DVD title did not read: for Unreadable its block (counted
+// from the title's start), or -1 for the title's information. Title 0 stands
+// for the disc as a whole.
 struct TUnreadableDvdTitle {
     int title = 0;
     int64_t block = -1;
+    TDvdFault fault = TDvdFault::Unreadable;
 };
 
-// The cut-short words for the disc, folder or image at Disc, followed by
-// what of it did not read: "...: block 412 of title 1 does not read".
+// Words naming the disc, folder or image at Disc and what of it did not read,
+// a sentence per kind of fault in the order they first come: "Input file ...
+// is cut short or damaged: block 412 of title 1 does not read; Input file ...
+// is encrypted and no DVD decryption library is installed: title 2".
 String DvdReadFaultMessage(const String& disc, const std::vector<TUnreadableDvdTitle>& unreadable);
 
 // Why the registered stream Url names ended its data early, in its own words

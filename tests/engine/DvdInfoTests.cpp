@@ -98,3 +98,24 @@ TEST(DvdInfo, ADiscThatDoesNotOpenRaises) {
 }
 
 } // namespace
+
+TEST(DvdFaultWords, EachKindOfFaultHasItsSentenceInTheOrderTheyFirstCome) {
+    const String disc = u"/media/光盘 1";
+    struct Case {
+        std::vector<TUnreadableDvdTitle> faults;
+        const char16_t* words;
+    };
+    const Case cases[] = {
+        {{{1, 412}, {3, -1}},
+         u"Input file /media/光盘 1 is cut short or damaged: block 412 of title 1 does not read, title 3 does not read"},
+        {{{2, -1, TDvdFault::Encrypted}, {1, 7}, {4, -1, TDvdFault::Encrypted}},
+         u"Input file /media/光盘 1 is encrypted and no DVD decryption library is installed: title 2, title 4; "
+         u"Input file /media/光盘 1 is cut short or damaged: block 7 of title 1 does not read"},
+        {{{5, -1, TDvdFault::Damaged}, {0, -1, TDvdFault::Crashed}},
+         u"Input file /media/光盘 1 is damaged: the information of title 5 does not add up, the DVD library failed on "
+         u"the disc"},
+        {{{2, -1, TDvdFault::Endless}},
+         u"Input file /media/光盘 1 has navigation that does not end: title 2 jumps without end"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DvdReadFaultMessage(disc, c.faults), String(c.words));
+}

@@ -15,7 +15,7 @@ public:
         unreadable_.reset();
         if (title < 1 || title > TitleCount() || !Title(title).scans) return std::nullopt;
         if (!Title(title).informationReads) {
-            unreadable_ = -1;
+            unreadable_ = TUnreadableDvdTitle{title, -1};
             return std::nullopt;
         }
         const TFakeTitle& fake = Title(title);
@@ -84,10 +84,7 @@ public:
         return Reads(block);
     }
 
-    bool Unreadable(int64_t& block) override {
-        if (unreadable_) block = *unreadable_;
-        return unreadable_.has_value();
-    }
+    std::optional<TUnreadableDvdTitle> Fault() override { return unreadable_; }
 
     void GetPosition(int64_t& position, int64_t& length) override {
         position = current_;
@@ -100,7 +97,7 @@ private:
         const int64_t from = Title(title_).unreadableFrom;
         if (from < 0 || block < from) return true;
         ended_ = true;
-        unreadable_ = block;
+        unreadable_ = TUnreadableDvdTitle{title_, block};
         return false;
     }
     const TFakeTitle& Title(int title) const { return disc_.titles.at(static_cast<size_t>(title - 1)); }
@@ -115,7 +112,7 @@ private:
     int64_t current_ = 0; // the block Chapter and GetPosition report
     int64_t next_ = 0;    // the block the next Read returns
     int reads_ = 0;
-    std::optional<int64_t> unreadable_;
+    std::optional<TUnreadableDvdTitle> unreadable_;
 };
 
 } // namespace
