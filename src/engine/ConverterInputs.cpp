@@ -80,6 +80,14 @@ int64_t FirstPictureTime(const AVFormatContext& context) {
     return context.start_time == AV_NOPTS_VALUE ? 0 : context.start_time;
 }
 
+// Raises the words for an input that did not open: a registered stream's own
+// when its medium stopped reading (a DVD title's scrambled or unreadable
+// blocks), which is then why; else Fault's.
+[[noreturn]] void RaiseOpenFault(TInputFault fault, const String& url) {
+    const String streamFault = StreamReadFault(url);
+    throw Exception(streamFault.IsEmpty() ? InputFaultMessage(fault, url) : streamFault);
+}
+
 } // namespace
 
 TInputStream::~TInputStream() {
@@ -118,7 +126,7 @@ std::optional<double> OpenInputFile(TConversionRun& run, const TAVConvertOptions
     const int opened = OpenInput(&file->context, url, forced, formatOptions.Address());
     if (opened < 0) {
         LogInputError(opened, url);
-        throw Exception(InputFaultMessage(OpenFault(opened, url), url));
+        RaiseOpenFault(OpenFault(opened, url), url);
     }
     formatOptions.Clear();
     AVFormatContext* context = file->context;
@@ -148,8 +156,10 @@ std::optional<double> OpenInputFile(TConversionRun& run, const TAVConvertOptions
     freeStreamOptions();
     if (found < 0) {
         LogInputError(found, url);
-        throw Exception(InputFaultMessage(TInputFault::Unsupported, url));
+        RaiseOpenFault(TInputFault::Unsupported, url);
     }
+    // The medium stopped reading while its streams were looked for: the run would fail for it at the end.
+    if (const String fault = StreamReadFault(url); !fault.IsEmpty()) throw Exception(fault);
 
     // A capture device stamps each frame with the time it grabbed it, so the real frame rate guessed from
     // those times follows the machine's load; its streams run at the rate it was asked for.

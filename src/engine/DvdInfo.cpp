@@ -37,11 +37,13 @@ TDvdSubtitle* TDvdTitle::Subtitles(int index) const { return ItemAt(subtitles_, 
 TDvdInfo::TDvdInfo(const String& path, const TDvdNavigationOpener& open) : path_(path) {
     const std::unique_ptr<IDvdNavigation> navigation = open(path);
     if (!navigation) throw Exception("Can not open DVD");
-    const auto noteUnreadable = [&](int title) {
-        if (std::optional<TUnreadableDvdTitle> fault = navigation->Fault()) {
-            fault->title = title;
-            unreadable_.push_back(*fault);
-        }
+    // The kind of fault noted, if any.
+    const auto noteUnreadable = [&](int title) -> std::optional<TDvdFault> {
+        std::optional<TUnreadableDvdTitle> fault = navigation->Fault();
+        if (!fault) return std::nullopt;
+        fault->title = title;
+        unreadable_.push_back(*fault);
+        return fault->fault;
     };
     const int count = navigation->TitleCount();
     for (int title = 1; title <= count; ++title) {
@@ -51,12 +53,14 @@ TDvdInfo::TDvdInfo(const String& path, const TDvdNavigationOpener& open) : path_
             continue;
         }
         record->angleCount = navigation->AngleCount();
-        // An image cut short reads at the start of a title, not at its end.
+        // An image cut short reads at the start of a title, not at its end;
+        // an encrypted title's first block is its clear navigation pack.
         int64_t position = 0, length = 0;
         navigation->GetPosition(position, length);
-        if (length > 0 && !navigation->Seek(length - 1)) noteUnreadable(title);
+        const bool encrypted =
+            length > 0 && !navigation->Seek(length - 1) && noteUnreadable(title) == TDvdFault::Encrypted;
         navigation->Stop();
-        titles_.push_back(std::make_unique<TDvdTitle>(std::move(*record)));
+        if (!encrypted) titles_.push_back(std::make_unique<TDvdTitle>(std::move(*record)));
     }
 }
 

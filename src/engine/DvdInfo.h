@@ -77,7 +77,8 @@ private:
 class TDvdInfo : public TObject {
 public:
     // Scans every title and reads its first and last blocks; a title that
-    // cannot be scanned or started is left out, so list positions may differ
+    // cannot be scanned or started, whose information does not add up or
+    // whose packs are scrambled is left out, so list positions may differ
     // from title numbers. Raises Exception "Can not open DVD".
     explicit TDvdInfo(const String& path, const TDvdNavigationOpener& open = OpenDvdNavigation);
 
@@ -86,8 +87,9 @@ public:
     // Index from 0; raises EListError out of range.
     TDvdTitle* Titles(int index) const;
     // The titles the scan found not to read (a damaged disc, an image cut
-    // short), listed or left out, in disc order; DvdReadFaultMessage for
-    // them, empty when there are none.
+    // short, an encrypted disc, information that does not add up), listed or
+    // left out, in disc order; DvdReadFaultMessage for them, empty when there
+    // are none.
     const std::vector<TUnreadableDvdTitle>& Unreadable() const noexcept { return unreadable_; }
     String Damage() const;
 

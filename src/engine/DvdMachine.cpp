@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/DvdBlockCheck.h"
 #include "engine/DvdLibraries.h"
 
 namespace {
@@ -67,7 +68,7 @@ TDvdMachineEvent TDvdMachine::Next(uint8_t* buffer, int& length, int& stillSecon
         return TDvdMachineEvent::ReadError;
     length = len;
     switch (event) {
-    case DVDNAV_BLOCK_OK: return TDvdMachineEvent::Block;
+    case DVDNAV_BLOCK_OK: return DvdBlockScrambled(buffer, len) ? TDvdMachineEvent::Scrambled : TDvdMachineEvent::Block;
     case DVDNAV_NAV_PACKET: return TDvdMachineEvent::NavPacket;
     case DVDNAV_STILL_FRAME:
         stillSeconds = reinterpret_cast<const dvdnav_still_event_t*>(buffer)->length;

@@ -25,6 +25,7 @@ enum class TDvdMachineEvent {
     Stop,       // the disc's navigation ended
     Other,
     ReadError,  // a block could not be read; the next call tries again
+    Scrambled,  // a block of an encrypted disc read without a decryption library
 };
 
 enum class TDvdMachineDomain { FirstPlay, ManagerMenu, TitleSetMenu, Title };

@@ -1,6 +1,8 @@
 #include "engine/DvdNavigation.h"
 
+#include "engine/DvdBlockCheck.h"
 #include "engine/DvdLibraries.h"
+#include "engine/DvdTitleCheck.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <string>
 
 namespace {
@@ -51,6 +54,47 @@ struct TReaderClose {
 };
 using TReaderPtr = std::unique_ptr<dvd_reader_t, TReaderClose>;
 
+// The blocks a started title delivered, by program chain and position, as
+// runs: navigation that comes back to one of them loops.
+class TDeliveredBlocks {
+public:
+    void Clear() { runs_.clear(); }
+    // Blocks 0 to Last of Chain count as delivered, and no other.
+    void Reset(int chain, int64_t last) {
+        runs_.clear();
+        runs_.emplace(Key(chain, 0), Key(chain, last) + 1);
+    }
+    // Adds the block; false when it was delivered already.
+    bool Add(int chain, int64_t block) {
+        const int64_t key = Key(chain, block);
+        auto after = runs_.upper_bound(key);
+        if (after != runs_.begin()) {
+            const auto run = std::prev(after);
+            if (key < run->second) return false;
+            if (key == run->second) {
+                run->second = key + 1;
+                if (after != runs_.end() && after->first == run->second) {
+                    run->second = after->second;
+                    runs_.erase(after);
+                }
+                return true;
+            }
+        }
+        if (after != runs_.end() && after->first == key + 1) {
+            const int64_t end = after->second;
+            runs_.erase(after);
+            runs_.emplace(key, end);
+        } else {
+            runs_.emplace(key, key + 1);
+        }
+        return true;
+    }
+
+private:
+    static int64_t Key(int chain, int64_t block) { return int64_t(chain) << 32 | block; }
+    std::map<int64_t, int64_t> runs_; // first to end
+};
+
 class TLibDvdNavigation final : public IDvdNavigation {
 public:
     TLibDvdNavigation(dvdnav_t* nav, TReaderPtr reader) : nav_(nav), reader_(std::move(reader)) {
@@ -67,16 +111,27 @@ public:
     }
 
     std::optional<TDvdTitleRecord> ScanTitle(int title) override {
-        unreadable_.reset();
+        fault_.reset();
+        faultTitle_ = title;
         int32_t parts = 0;
         if (dvd_.dvdnav_get_number_of_parts(nav_, title, &parts) != DVDNAV_STATUS_OK || parts <= 0) return std::nullopt;
+        // What the title set says of the title is checked before the library goes by it.
+        const TIfoPtr titleSet = TitleSet(title);
+        std::optional<TDvdTitleTracks> tracks;
+        if (titleSet) {
+            const title_info_t& info = manager_->tt_srpt->title[title - 1];
+            tracks = CheckDvdTitle(*titleSet, info.vts_ttn, ObjectBlocks(info.title_set_nr));
+            if (!tracks) {
+                fault_ = TUnreadableDvdTitle{title, -1, TDvdFault::Damaged};
+                return std::nullopt;
+            }
+        }
         uint64_t* times = nullptr;
         uint64_t duration = 0;
         const uint32_t described = dvd_.dvdnav_describe_title_chapters(nav_, title, &times, &duration);
         const std::unique_ptr<uint64_t, decltype(&std::free)> ownedTimes(times, &std::free);
         if (described == 0) {
-            faultTitle_ = title;
-            if (!TitleSet(title)) unreadable_ = -1;
+            if (!titleSet) fault_ = TUnreadableDvdTitle{title, -1};
             return std::nullopt;
         }
 
@@ -93,7 +148,7 @@ public:
         record.hours = seconds / 3600;
         record.minutes = seconds / 60 % 60;
         record.seconds = seconds % 60;
-        DescribeStreams(record);
+        if (tracks) DescribeStreams(record, *titleSet, *tracks);
         return record;
     }
 
@@ -103,8 +158,8 @@ public:
         title_ = title.index;
         faultTitle_ = title.index;
         ended_ = false;
-        unreadable_.reset();
-        return FetchPending();
+        fault_.reset();
+        return FetchPending() && Positioned();
     }
 
     int AngleCount() override {
@@ -117,7 +172,8 @@ public:
         title_ = 0;
         ended_ = true;
         pending_ = false;
-        unreadable_.reset();
+        fault_.reset();
+        delivered_.Clear();
     }
 
     void SetAngle(int angle) override { dvd_.dvdnav_angle_change(nav_, angle); }
@@ -143,9 +199,10 @@ public:
     bool Seek(int64_t block) override {
         if (title_ == 0 || block < 0) return false;
         if (ended_ && !Restart()) return false;
-        unreadable_.reset();
+        fault_.reset();
         int64_t target = block, step = 1;
         for (;;) {
+            delivered_.Clear();
             if (dvd_.dvdnav_sector_search(nav_, target, SEEK_SET) != DVDNAV_STATUS_OK || !FetchPending()) return false;
             const int64_t landed = Position();
             if (landed <= block) break;
@@ -155,13 +212,10 @@ public:
         }
         while (Position() < block)
             if (!FetchPending()) return false;
-        return true;
+        return Positioned();
     }
 
-    std::optional<TUnreadableDvdTitle> Fault() override {
-        if (!unreadable_) return std::nullopt;
-        return TUnreadableDvdTitle{faultTitle_, *unreadable_};
-    }
+    std::optional<TUnreadableDvdTitle> Fault() override { return fault_; }
 
     void GetPosition(int64_t& position, int64_t& length) override {
         uint32_t pos = 0, len = 0;
@@ -184,19 +238,35 @@ private:
         return Start(title, 1);
     }
 
+    // The program chain being played.
+    int Chain() {
+        int32_t title = 0, chain = 0, program = 0;
+        return dvd_.dvdnav_current_title_program(nav_, &title, &chain, &program) == DVDNAV_STATUS_OK ? chain : 0;
+    }
+
+    // After a Start or Seek: the blocks before the pending one count as
+    // delivered, so that navigation coming back to them ends the title.
+    bool Positioned() {
+        delivered_.Reset(Chain(), Position());
+        return true;
+    }
+
     int End() {
         ended_ = true;
         return -1;
     }
 
+    int Fail(TDvdFault fault, int64_t block) {
+        fault_ = TUnreadableDvdTitle{faultTitle_, block, fault};
+        return End();
+    }
+
     int Next(uint8_t* block, int& length) {
         if (ended_) return -1;
         int32_t event = 0, len = 0;
-        if (dvd_.dvdnav_get_next_block(nav_, block, &event, &len) != DVDNAV_STATUS_OK) {
-            // Within a title the navigation fails on blocks that do not read, and stays on the block.
-            unreadable_ = Position();
-            return End();
-        }
+        // Within a title the navigation fails on blocks that do not read, and stays on the block.
+        if (dvd_.dvdnav_get_next_block(nav_, block, &event, &len) != DVDNAV_STATUS_OK)
+            return Fail(TDvdFault::Unreadable, Position());
         switch (event) {
         case DVDNAV_STOP: return End();
         case DVDNAV_STILL_FRAME: dvd_.dvdnav_still_skip(nav_); break;
@@ -207,6 +277,12 @@ private:
         if (dvd_.dvdnav_current_title_info(nav_, &title, &part) != DVDNAV_STATUS_OK || title != title_) return End();
         if (event == DVDNAV_BLOCK_OK || event == DVDNAV_NAV_PACKET) {
             eventsWithoutData_ = 0;
+            int64_t position = 0, size = 0;
+            GetPosition(position, size);
+            // A title whose navigation comes back to what it delivered, or
+            // runs past its size, loops: it has been read once.
+            if ((size > 0 && position >= size) || !delivered_.Add(Chain(), position)) return End();
+            if (event == DVDNAV_BLOCK_OK && DvdBlockScrambled(block, len)) return Fail(TDvdFault::Encrypted, position);
             length = len;
             return 1;
         }
@@ -230,20 +306,23 @@ private:
         return TIfoPtr(dvd_.ifoOpen(reader_.get(), manager_->tt_srpt->title[title - 1].title_set_nr));
     }
 
-    // The audio and subtitle tracks of the title's title set.
-    void DescribeStreams(TDvdTitleRecord& record) {
-        const TIfoPtr titleSet = TitleSet(record.index);
-        if (!titleSet || !titleSet->vtsi_mat) return;
-        const vtsi_mat_t& attributes = *titleSet->vtsi_mat;
-        const int audio = std::min<int>(attributes.nr_of_vts_audio_streams, std::size(attributes.vts_audio_attr));
-        for (int i = 0; i < audio; ++i) {
-            const audio_attr_t& track = attributes.vts_audio_attr[i];
+    // The blocks of title set Number's title video objects; -1 when they do not say.
+    int64_t ObjectBlocks(int number) {
+        dvd_stat_t stat{};
+        if (dvd_.DVDFileStat(reader_.get(), number, DVD_READ_TITLE_VOBS, &stat) != 0) return -1;
+        return int64_t(stat.size) / kDvdBlockSize;
+    }
+
+    // The audio and subtitle tracks the title's program chains enable, as its title set describes them.
+    static void DescribeStreams(TDvdTitleRecord& record, const ifo_handle_t& titleSet, const TDvdTitleTracks& tracks) {
+        const vtsi_mat_t& attributes = *titleSet.vtsi_mat;
+        for (const int stream : tracks.audio) {
+            const audio_attr_t& track = attributes.vts_audio_attr[stream];
             record.audio.push_back({Language(track.lang_type, track.lang_code), AudioFormat(track.audio_format),
                                     track.channels + 1});
         }
-        const int subtitles = std::min<int>(attributes.nr_of_vts_subp_streams, std::size(attributes.vts_subp_attr));
-        for (int i = 0; i < subtitles; ++i) {
-            const subp_attr_t& track = attributes.vts_subp_attr[i];
+        for (const int stream : tracks.subtitles) {
+            const subp_attr_t& track = attributes.vts_subp_attr[stream];
             record.subtitles.push_back({Language(track.type, track.lang_code)});
         }
     }
@@ -256,7 +335,8 @@ private:
     int faultTitle_ = 0; // scanned or started last
     bool ended_ = true;
     int eventsWithoutData_ = 0;
-    std::optional<int64_t> unreadable_; // of the last failure, when the disc did not read
+    std::optional<TUnreadableDvdTitle> fault_; // of the last failure, when it was the disc's
+    TDeliveredBlocks delivered_;
     // The block fetched ahead by Start and Seek, returned by the next Read.
     bool pending_ = false;
     uint8_t pendingBlock_[kDvdBlockSize];

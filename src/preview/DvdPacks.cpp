@@ -51,7 +51,6 @@ std::vector<TDvdPayload> SplitDvdPack(const uint8_t* pack, int size) {
         if (elementary && length >= 3 && (pack[at + 6] & 0xC0) == 0x80 && at + 9 + pack[at + 8] <= next) {
             TDvdPayload payload{TDvdStreamKind::Video, 0, std::nullopt};
             const uint8_t* header = pack + at + 6;
-            payload.scrambled = (header[0] & 0x30) != 0;
             int data = at + 9 + header[2];
             if ((header[1] & 0x80) && header[2] >= 5) payload.pts = ReadTime(header + 3);
             int skipped = 0;

@@ -19,8 +19,6 @@ struct TDvdPayload {
     // Inside the pack; for LPCM from its 3-byte header on, which the decoder reads.
     const uint8_t* data = nullptr;
     int size = 0;
-    // The packet is scrambled: the disc is encrypted.
-    bool scrambled = false;
 };
 
 // The payloads of Pack in their order; packets cut short or of no known

@@ -202,6 +202,8 @@ std::optional<std::chrono::milliseconds> TDvdPlayback::Step() {
     case TDvdMachineEvent::Location: CheckLocation(); break;
     case TDvdMachineEvent::Hop: DiscardDecoders(); break;
     case TDvdMachineEvent::Stop: EndPlayback(); break;
+    // Scrambled data is not played.
+    case TDvdMachineEvent::Scrambled: Fail(DVD_ERROR_CopyProtectFail); break;
     default: break;
     }
     return wait;
@@ -223,10 +225,6 @@ void TDvdPlayback::HandleWait(std::optional<std::chrono::milliseconds>& wait) {
 
 void TDvdPlayback::HandleBlock(int length) {
     for (const TDvdPayload& payload : SplitDvdPack(block_, length)) {
-        if (payload.scrambled) {
-            Fail(DVD_ERROR_CopyProtectFail);
-            return;
-        }
         if (payload.kind == TDvdStreamKind::Video) {
             if (TDvdDecoder* video = DecoderFor(video_, payload.kind))
                 video->Decode(payload, [this](AVFrame* frame) { QueuePicture(frame); });

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "TestDvd.h"
+#include "TestDvdFaults.h"
 #include "TestMedia.h"
 #include "XvfbDisplay.h"
 #include "engine/AVConverter.h"
@@ -114,6 +115,34 @@ TEST(InputConversion, ADvdTitleWhoseBlocksStopReadingFailsNamingTheImageAndTheBl
     const String expected =
         Fmt("Input file %s is cut short or damaged: block %d of title 1 does not read", image, unreadable);
     EXPECT_EQ(error, expected);
+}
+
+// An encrypted disc read without a decryption library: the run fails
+// naming the cause, whatever the title's sound and wherever the range lies.
+TEST(InputConversion, AnEncryptedDvdTitleFailsSayingTheDiscIsEncrypted) {
+    const String disc = ScrambledDvdCopy(TestDvdSoundFormatsFolder(), "encrypted");
+    const char* formats[] = {"AC-3", "MP2", "LPCM"};
+    for (int title = 1; title <= 3; ++title)
+        for (const auto& [first, last] : {std::pair{1, 3}, std::pair{2, 2}}) {
+            SCOPED_TRACE(testing::Message() << formats[title - 1] << ", chapters " << first << ".." << last);
+            const auto range = std::make_shared<TDvdStream>(disc, title, 1, first, last);
+            const int id = RegisterStream(range);
+            const String error = Convert(StreamURL(id) + ".vob", TestFolder() + Fmt("encrypted%d.mp4", title));
+            UnregisterStream(id);
+            // The run fails as it opens its input: FFmpeg's words follow.
+            const String expected = DvdReadFaultMessage(disc, {{title, 0, TDvdFault::Encrypted}});
+            EXPECT_EQ(Copy(error, 1, expected.Length()), expected) << error;
+        }
+}
+
+// A title whose navigation jumps back to itself converts once.
+TEST(InputConversion, ADvdTitleThatLoopsToItselfConvertsOnce) {
+    const auto title = std::make_shared<TDvdStream>(TestDvdLoopFolder(), 1, 1, 1, 2);
+    const int id = RegisterStream(title);
+    const String output = TestFolder() + "loop.mp4";
+    EXPECT_EQ(Convert(StreamURL(id) + ".vob", output), String());
+    UnregisterStream(id);
+    EXPECT_NEAR(ReadTestMedia(output).duration, 3, 0.1);
 }
 
 // Paints the number of each frame into the bitmap as the frame begins: one

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -14,57 +15,44 @@
 #include "platform/rtl/Files.h"
 
 namespace {
-// A disc's muxer puts sound behind its pictures.
-constexpr double kDiscMuxDelay = 0.7;
-
 void Run(const std::string& dir, const std::string& command, const char* log) {
     if (std::system(("cd '" + dir + "' && " + command + " 2>" + log).c_str()) != 0)
         throw Exception("A DVD authoring tool failed or is missing: see " + String(dir) + log);
 }
+} // namespace
 
-// The folder Name under the data folder, made, with a trailing delimiter.
 String DiscWorkFolder(const char* name) {
     const String folder = IncludeTrailingPathDelimiter(DataFolder()) + name + "/";
     if (!ForceDirectories(folder)) throw Exception("Cannot create " + folder);
     return folder;
 }
 
-// Authors the disc Xml describes from the streams in Folder; its VIDEO folder.
 String AuthorDisc(const String& folder, const char* xml) {
     const std::string dir = folder.ToUtf8();
     std::ofstream(dir + "disc.xml") << xml;
     Run(dir, "dvdauthor -x disc.xml >dvdauthor.log", "dvdauthor-errors.log");
     return folder + "VIDEO";
 }
-} // namespace
 
-String TestDvdFolder() {
-    static const String disc = [] {
-        const String folder = DiscWorkFolder("dvd");
-        const TTestTrack video = VideoTrack(720, 576, "mpeg2video", kTestDvdRate);
-        const TTestTrack audio = AudioTrack(2, "mp2", 48000);
-        WriteTestMedia(folder + "t1.dvd", {video, audio}, 60, kDiscMuxDelay);
-        WriteTestMedia(folder + "t2.dvd", {video, audio}, 30, kDiscMuxDelay);
-        WriteTestMedia(folder + "t3.dvd", {video, audio, audio}, 40, kDiscMuxDelay);
-        return AuthorDisc(folder, R"(<dvdauthor dest="VIDEO">
-  <vmgm><menus><video format="pal"/></menus></vmgm>
-  <titleset><titles>
-    <video format="pal" aspect="4:3"/>
-    <audio lang="en"/>
-    <pgc><vob file="t1.dvd" chapters="0,2,4"/></pgc>
-    <pgc><vob file="t2.dvd" chapters="0,1.5"/></pgc>
-  </titles></titleset>
-  <titleset><titles>
-    <video format="pal" aspect="4:3"/>
-    <audio lang="zh"/>
-    <audio lang="en"/>
-    <subpicture lang="zh"/>
-    <pgc><vob file="t3.dvd"/></pgc>
-  </titles></titleset>
-</dvdauthor>
-)");
-    }();
-    return disc;
+String DvdCopy(const String& disc, const char* name) {
+    namespace fs = std::filesystem;
+    const fs::path to = fs::path(TestFolder().ToUtf8()) / name;
+    fs::create_directories(to / "VIDEO_TS");
+    fs::copy(fs::path(disc.ToUtf8()) / "VIDEO_TS", to / "VIDEO_TS",
+             fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+    return String(to.string());
+}
+
+void ChangeDvdBlocks(const String& disc, const char* file, const std::function<void(uint8_t* block)>& change) {
+    std::fstream changed(std::filesystem::path(disc.ToUtf8()) / "VIDEO_TS" / file,
+                         std::ios::in | std::ios::out | std::ios::binary);
+    if (!changed) throw Exception("Cannot open " + disc + "/VIDEO_TS/" + file);
+    std::vector<uint8_t> block(kDvdBlockSize);
+    for (std::streamoff at = 0; changed.seekg(at).read(reinterpret_cast<char*>(block.data()), kDvdBlockSize);
+         at += kDvdBlockSize) {
+        change(block.data());
+        changed.seekp(at).write(reinterpret_cast<const char*>(block.data()), kDvdBlockSize);
+    }
 }
 
 namespace {
@@ -90,7 +78,50 @@ void AddMenuButton(const std::string& dir, const std::string& menu) {
     Run(dir, "spumux -m dvd -s0 menu.xml <" + menu + ".dvd >" + menu + "-button.dvd", "spumux.log");
 }
 
+
+// Burns a white bar shown from 0.2 to 1.2 s into the subpicture stream 0 of
+// the stream Name in Dir, as Name with "s".
+void AddSubtitle(const std::string& dir, const std::string& name) {
+    WriteButtonPicture(dir + "subtitle.png", 720, 576, 160, 480, 560, 520);
+    std::ofstream(dir + "subtitles.xml") << R"(<subpictures><stream>
+  <spu start="00:00:00.20" end="00:00:01.20" image="subtitle.png"/>
+</stream></subpictures>
+)";
+    Run(dir, "spumux -m dvd -s0 subtitles.xml <" + name + ".dvd >" + name + "s.dvd", "spumux-subtitles.log");
+}
+
 } // namespace
+
+String TestDvdFolder() {
+    static const String disc = [] {
+        const String folder = DiscWorkFolder("dvd");
+        const TTestTrack video = VideoTrack(720, 576, "mpeg2video", kTestDvdRate);
+        const TTestTrack audio = AudioTrack(2, "mp2", 48000);
+        WriteTestMedia(folder + "t1.dvd", {video, audio}, 60, kDiscMuxDelay);
+        WriteTestMedia(folder + "t2.dvd", {video, audio}, 30, kDiscMuxDelay);
+        WriteTestMedia(folder + "t3.dvd", {video, audio, audio}, 40, kDiscMuxDelay);
+        AddSubtitle(folder.ToUtf8(), "t3");
+        return AuthorDisc(folder, R"(<dvdauthor dest="VIDEO">
+  <vmgm><menus><video format="pal"/></menus></vmgm>
+  <titleset><titles>
+    <video format="pal" aspect="4:3"/>
+    <audio lang="en"/>
+    <pgc><vob file="t1.dvd" chapters="0,2,4"/></pgc>
+    <pgc><vob file="t2.dvd" chapters="0,1.5"/></pgc>
+  </titles></titleset>
+  <titleset><titles>
+    <video format="pal" aspect="4:3"/>
+    <audio lang="zh"/>
+    <audio lang="en"/>
+    <subpicture lang="zh"/>
+    <pgc><vob file="t3s.dvd"/></pgc>
+  </titles></titleset>
+</dvdauthor>
+)");
+    }();
+    return disc;
+}
+
 
 String TestDvdNtscFolder() {
     static const String disc = [] {
@@ -121,14 +152,7 @@ String TestDvdMenuFolder() {
         WriteTestMedia(folder + "t1.dvd", {video, audio, audio}, 40);
         WriteTestMedia(folder + "t2.dvd", {video, audio, audio}, 30);
         const std::string dir = folder.ToUtf8();
-        WriteButtonPicture(dir + "subtitle.png", 720, 576, 160, 480, 560, 520);
-        std::ofstream(dir + "subtitles.xml") << R"(<subpictures><stream>
-  <spu start="00:00:00.20" end="00:00:01.20" image="subtitle.png"/>
-</stream></subpictures>
-)";
-        for (const char* title : {"t1", "t2"})
-            Run(dir, std::string("spumux -m dvd -s0 subtitles.xml <") + title + ".dvd >" + title + "s.dvd",
-                "spumux-titles.log");
+        for (const char* title : {"t1", "t2"}) AddSubtitle(dir, title);
         AddMenuButton(dir, "menu");
         return AuthorDisc(folder, R"(<dvdauthor dest="VIDEO">
   <vmgm>

@@ -5,13 +5,29 @@
 // pictures, as a disc's muxer puts it). Title set 1: title 1 (6 s,
 // chapters asked at 0, 2 and 4 s) and title 2 (3 s, chapters at 0 and 1.5 s),
 // one English audio track each. Title set 2: title 3 (4 s, one chapter) with
-// Chinese and English audio tracks and a Chinese subtitle track declared.
+// Chinese and English audio tracks and a Chinese subtitle track (a white bar
+// from 0.2 to 1.2 s).
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/rtl/String.h"
 
 constexpr int kTestDvdRate = 25;
+// How far a disc's muxer puts sound behind its pictures, for WriteTestMedia.
+constexpr double kDiscMuxDelay = 0.7;
+
+// The folder Name under the data folder, made, with a trailing delimiter.
+String DiscWorkFolder(const char* name);
+// Authors with dvdauthor the disc Xml describes (its dest "VIDEO") from the
+// streams in Folder; its VIDEO folder. Raises Exception when dvdauthor fails.
+String AuthorDisc(const String& folder, const char* xml);
+// A copy of Disc's VIDEO_TS folder in the running test's folder Name; the
+// copy's path (the VIDEO_TS folder's parent), to be changed.
+String DvdCopy(const String& disc, const char* name);
+// Passes each 2048-byte block of the file Name in Disc's VIDEO_TS folder
+// through Change, written back in place.
+void ChangeDvdBlocks(const String& disc, const char* name, const std::function<void(uint8_t* block)>& change);
 
 // Authors the folder on the first call of the test program; its path. Raises
 // Exception when dvdauthor fails or is missing.

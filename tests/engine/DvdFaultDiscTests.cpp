@@ -1,0 +1,184 @@
+// Discs as people bring them, authored or changed in the tests: encrypted
+// copies read without a decryption library, a title that loops to itself,
+// and information that does not add up.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "TestDvd.h"
+#include "TestDvdFaults.h"
+#include "TestMedia.h"
+#include "engine/DvdInfo.h"
+#include "engine/DvdStream.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace {
+
+// The bytes Stream gives from Offset until its reads end, or until twice its size.
+int64_t ReadToEnd(TStream& stream, int64_t offset = 0) {
+    std::vector<uint8_t> buffer(1 << 20);
+    EXPECT_EQ(stream.Seek(offset, soBeginning), offset);
+    int64_t total = 0;
+    while (total <= 2 * stream.Size())
+        if (const int64_t n = stream.Read(buffer.data(), int64_t(buffer.size())); n > 0) total += n;
+        else break;
+    return total;
+}
+
+struct TChapterRange {
+    int first, last;
+};
+
+TEST(DvdFaultDisc, AnEncryptedTitleIsLeftOutOfTheListAndItsReadsEndNamingTheCause) {
+    const String clear = TestDvdSoundFormatsFolder();
+    const String encrypted = ScrambledDvdCopy(clear, "encrypted");
+    const TDvdInfo clearInfo(clear), encryptedInfo(encrypted);
+    ASSERT_EQ(clearInfo.TitleCount(), 3);
+    EXPECT_TRUE(clearInfo.Unreadable().empty());
+    EXPECT_EQ(encryptedInfo.TitleCount(), 0);
+    std::vector<TUnreadableDvdTitle> expected;
+    for (int title = 1; title <= 3; ++title) expected.push_back({title, 0, TDvdFault::Encrypted});
+    ASSERT_EQ(encryptedInfo.Unreadable().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(encryptedInfo.Unreadable()[i].title, expected[i].title) << i;
+        EXPECT_EQ(encryptedInfo.Unreadable()[i].fault, TDvdFault::Encrypted) << i;
+    }
+    EXPECT_EQ(encryptedInfo.Damage(), "Input file " + encrypted +
+                                          " is encrypted and no DVD decryption library is installed: title 1, "
+                                          "title 2, title 3");
+
+    const char16_t* formats[] = {u"AC-3", u"MPEG-1", u"LPCM"};
+    for (int title = 1; title <= 3; ++title)
+        for (const TChapterRange range : {TChapterRange{1, 3}, TChapterRange{2, 2}}) {
+            SCOPED_TRACE(testing::Message() << "title " << title << ", chapters " << range.first << ".." << range.last);
+            EXPECT_EQ(clearInfo.Titles(title - 1)->Audio(0)->Format(), String(formats[title - 1]));
+            TDvdStream plain(clear, title, 1, range.first, range.last);
+            EXPECT_EQ(ReadToEnd(plain), plain.Size());
+            EXPECT_EQ(plain.ReadFault(), String());
+            TDvdStream scrambled(encrypted, title, 1, range.first, range.last);
+            EXPECT_LT(ReadToEnd(scrambled), scrambled.Size());
+            EXPECT_EQ(scrambled.ReadFault(), DvdReadFaultMessage(encrypted, {{title, 0, TDvdFault::Encrypted}}));
+        }
+}
+
+// Reads from the start and from a seek end with the title's last block.
+TEST(DvdFaultDisc, ATitleThatJumpsBackToItselfReadsOnce) {
+    const String disc = TestDvdLoopFolder();
+    const TDvdInfo info(disc);
+    ASSERT_EQ(info.TitleCount(), 1);
+    EXPECT_EQ(info.Titles(0)->Seconds(), 3);
+    EXPECT_EQ(info.Titles(0)->ChapterCount(), 2);
+    EXPECT_TRUE(info.Unreadable().empty());
+    for (const TChapterRange range : {TChapterRange{1, 2}, TChapterRange{2, 2}, TChapterRange{1, 1}}) {
+        SCOPED_TRACE(testing::Message() << "chapters " << range.first << ".." << range.last);
+        TDvdStream title(disc, 1, 1, range.first, range.last);
+        EXPECT_EQ(ReadToEnd(title), title.Size());
+        const int64_t middle = title.Size() / 2 + 100;
+        EXPECT_EQ(ReadToEnd(title, middle), title.Size() - middle);
+        EXPECT_EQ(title.ReadFault(), String());
+    }
+}
+
+uint32_t Read32(const std::vector<uint8_t>& bytes, size_t at) {
+    return uint32_t(bytes.at(at)) << 24 | uint32_t(bytes.at(at + 1)) << 16 | uint32_t(bytes.at(at + 2)) << 8 |
+           bytes.at(at + 3);
+}
+
+void Write32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.at(at + size_t(i)) = uint8_t(value >> (24 - 8 * i));
+}
+
+// Where program chain Chain (from 0) of a title set's information lies: the
+// table of chains (its sector at 0xCC) has each chain's offset in its 8-byte
+// entries after an 8-byte header.
+size_t ProgramChain(const std::vector<uint8_t>& ifo, int chain) {
+    const size_t table = size_t(Read32(ifo, 0xCC)) * 2048;
+    return table + Read32(ifo, table + 8 + 8 * size_t(chain) + 4);
+}
+
+// Where cell Cell (from 0) of program chain Chain lies: 24-byte entries from
+// the offset at 0xE8 of the chain, its first and last sectors at 8 and 20.
+size_t Cell(const std::vector<uint8_t>& ifo, int chain, int cell) {
+    const size_t at = ProgramChain(ifo, chain);
+    return at + (size_t(ifo.at(at + 0xE8)) << 8 | ifo.at(at + 0xE9)) + 24 * size_t(cell);
+}
+
+// A copy of the test disc in the running test's folder Name with title set
+// 1's information and its backup passed through Patch.
+String PatchedDisc(const char* name, const std::function<void(std::vector<uint8_t>& ifo)>& patch) {
+    const String disc = DvdCopy(TestDvdFolder(), name);
+    for (const char* file : {"VTS_01_0.IFO", "VTS_01_0.BUP"}) {
+        const String path = disc + "/VIDEO_TS/" + file;
+        std::vector<uint8_t> ifo = ReadFileBytes(path);
+        patch(ifo);
+        std::ofstream(path.ToUtf8(), std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(ifo.data()), std::streamsize(ifo.size()));
+    }
+    return disc;
+}
+
+// Title set 1 holds titles 1 (3 cells) and 2 (2 cells), in its program
+// chains 0 and 1, with one audio track each; title set 2 holds title 3.
+TEST(DvdFaultDisc, TitlesWhoseInformationDoesNotAddUpAreLeftOutAsDamaged) {
+    const struct {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> patch;
+        std::vector<int> listed;
+        int damaged; // 0: none
+    } cases[] = {
+        {"cells of terabytes", [](auto& ifo) { Write32(ifo, Cell(ifo, 0, 2) + 20, 0x7FFFFFFF); }, {2, 3}, 1},
+        {"no block",
+         [](auto& ifo) {
+             for (int cell = 0; cell < 2; ++cell)
+                 Write32(ifo, Cell(ifo, 1, cell) + 20, Read32(ifo, Cell(ifo, 1, cell) + 8) - 1);
+         },
+         {1, 3},
+         2},
+        {"a sound track the title set does not describe",
+         [](auto& ifo) {
+             const size_t control = ProgramChain(ifo, 0) + 12 + 2;
+             ifo.at(control) = 0x81;
+         },
+         {2, 3},
+         1},
+        {"track counts of junk",
+         [](auto& ifo) {
+             ifo.at(0x203) = 8;
+             ifo.at(0x255) = 32;
+         },
+         {1, 2, 3},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const String disc = PatchedDisc(c.name, c.patch);
+        const TDvdInfo info(disc);
+        std::vector<int> listed;
+        for (int i = 0; i < info.TitleCount(); ++i) listed.push_back(info.Titles(i)->Index());
+        EXPECT_EQ(listed, c.listed);
+        for (int i = 0; i < info.TitleCount(); ++i) {
+            EXPECT_EQ(info.Titles(i)->AudioCount(), info.Titles(i)->Index() == 3 ? 2 : 1) << i;
+            EXPECT_EQ(info.Titles(i)->SubtitleCount(), info.Titles(i)->Index() == 3 ? 1 : 0) << i;
+        }
+        if (c.damaged == 0) {
+            EXPECT_TRUE(info.Unreadable().empty());
+            continue;
+        }
+        ASSERT_EQ(info.Unreadable().size(), 1u);
+        EXPECT_EQ(info.Unreadable()[0].title, c.damaged);
+        EXPECT_EQ(info.Unreadable()[0].fault, TDvdFault::Damaged);
+        const String words = DvdReadFaultMessage(disc, {{c.damaged, -1, TDvdFault::Damaged}});
+        EXPECT_EQ(info.Damage(), words);
+        try {
+            TDvdStream stream(disc, c.damaged, 1, 1, 1);
+            ADD_FAILURE() << "title " << c.damaged << " opened";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), words);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+#include "TestDvdFaults.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <regex>
+
+#include "TestDvd.h"
+#include "TestMedia.h"
+#include "engine/DvdNavigation.h"
+
+namespace {
+
+// The part of a sector an encrypted disc keeps clear: its headers.
+constexpr int kClearBytes = 128;
+
+// Whether Block is a pack whose first packet is video, MPEG sound or private stream 1.
+bool CarriesElementaryStream(const uint8_t* block) {
+    const uint8_t id = block[17];
+    return block[0] == 0 && block[1] == 0 && block[2] == 1 && block[3] == 0xBA && block[14] == 0 && block[15] == 0 &&
+           block[16] == 1 && (id == 0xE0 || (id >= 0xC0 && id <= 0xC7) || id == 0xBD);
+}
+
+} // namespace
+
+String TestDvdSoundFormatsFolder() {
+    static const String disc = [] {
+        const String folder = DiscWorkFolder("dvdsound");
+        const TTestTrack video = VideoTrack(720, 576, "mpeg2video", kTestDvdRate);
+        WriteTestMedia(folder + "ac3.dvd", {video, AudioTrack(2, "ac3", 48000)}, 30, kDiscMuxDelay);
+        WriteTestMedia(folder + "mp2.dvd", {video, AudioTrack(2, "mp2", 48000)}, 30, kDiscMuxDelay);
+        WriteTestMedia(folder + "lpcm.dvd", {video, AudioTrack(2, "pcm_dvd", 48000)}, 30, kDiscMuxDelay);
+        return AuthorDisc(folder, R"(<dvdauthor dest="VIDEO">
+  <vmgm><menus><video format="pal"/></menus></vmgm>
+  <titleset><titles>
+    <video format="pal" aspect="4:3"/>
+    <pgc><vob file="ac3.dvd" chapters="0,1,2"/></pgc>
+  </titles></titleset>
+  <titleset><titles>
+    <video format="pal" aspect="4:3"/>
+    <pgc><vob file="mp2.dvd" chapters="0,1,2"/></pgc>
+  </titles></titleset>
+  <titleset><titles>
+    <video format="pal" aspect="4:3"/>
+    <pgc><vob file="lpcm.dvd" chapters="0,1,2"/></pgc>
+  </titles></titleset>
+</dvdauthor>
+)");
+    }();
+    return disc;
+}
+
+String ScrambledDvdCopy(const String& disc, const char* name) {
+    const String copy = DvdCopy(disc, name);
+    const std::regex titleObjects("VTS_[0-9][0-9]_[1-9]\\.VOB");
+    uint32_t key = 0x2545F491;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(copy.ToUtf8()) / "VIDEO_TS")) {
+        const std::string file = entry.path().filename().string();
+        if (!std::regex_match(file, titleObjects)) continue;
+        ChangeDvdBlocks(copy, file.c_str(), [&key](uint8_t* block) {
+            if (!CarriesElementaryStream(block)) return;
+            block[20] |= 0x10;
+            for (int i = kClearBytes; i < kDvdBlockSize; ++i) {
+                key = key * 1664525 + 1013904223;
+                block[i] ^= uint8_t(key >> 24);
+            }
+        });
+    }
+    return copy;
+}
+
+String TestDvdLoopFolder() {
+    static const String disc = [] {
+        const String folder = DiscWorkFolder("dvdloop");
+        WriteTestMedia(folder + "t1.dvd",
+                       {VideoTrack(720, 576, "mpeg2video", kTestDvdRate), AudioTrack(2, "mp2", 48000)}, 30,
+                       kDiscMuxDelay);
+        return AuthorDisc(folder, R"(<dvdauthor dest="VIDEO">
+  <vmgm><menus><video format="pal"/></menus></vmgm>
+  <titleset><titles>
+    <video format="pal" aspect="4:3"/>
+    <audio lang="en"/>
+    <pgc><vob file="t1.dvd" chapters="0,1.5"/><post>jump title 1;</post></pgc>
+  </titles></titleset>
+</dvdauthor>
+)");
+    }();
+    return disc;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Discs as people bring them, made in the tests: titles in each sound format
+// a disc carries, copies of a disc scrambled as an encrypted disc reads
+// without a decryption library, and a title that loops.
+
+#include "platform/rtl/String.h"
+
+// A VIDEO_TS folder with three title sets of one title each, 3 s with
+// chapters asked at 0, 1 and 2 s, pictures as TestDvdFolder's and one
+// two-channel sound track: title 1 AC-3, title 2 MPEG-1 Layer II, title 3
+// LPCM. Authored on the first call; its VIDEO_TS folder's parent.
+String TestDvdSoundFormatsFolder();
+
+// A copy of Disc in the running test's folder Name as an encrypted disc
+// reads without a decryption library: every pack of its titles' video
+// objects that carries video, sound or subpictures has the scrambling bits
+// of its first packet set and all but its first 128 bytes scrambled.
+String ScrambledDvdCopy(const String& disc, const char* name);
+
+// A VIDEO_TS folder whose title 1 (3 s, chapters at 0 and 1.5 s) jumps back
+// to itself when it ends, as background and repeat titles do. Authored on
+// the first call; its VIDEO_TS folder's parent.
+String TestDvdLoopFolder();
