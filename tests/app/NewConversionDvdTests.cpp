@@ -144,7 +144,8 @@ TEST_F(NewConversionFakeDvdTest, TheWindowAnswersWhileADiscIsScannedAndTheDriveC
     Application().ProcessMessages();
     EXPECT_TRUE(wizard.DvdScanning());
     EXPECT_TRUE(wizard.lblDvdScanning->Visible());
-    EXPECT_FALSE(wizard.cbbTitle->Enabled());
+    EXPECT_FALSE(wizard.cbbTitle->Visible());
+    EXPECT_FALSE(wizard.cbbChapter->Enabled());
     EXPECT_TRUE(wizard.cbbDrive->Enabled()) << "another drive can be chosen";
     EXPECT_FALSE(wizard.CanFinish());
 
@@ -153,7 +154,7 @@ TEST_F(NewConversionFakeDvdTest, TheWindowAnswersWhileADiscIsScannedAndTheDriveC
     const std::vector<String> second = {u"1(00:00:07)", u"2(00:00:08)", u"3(00:00:09)"};
     EXPECT_EQ(Items(wizard.cbbTitle), second);
     EXPECT_FALSE(wizard.lblDvdScanning->Visible());
-    EXPECT_TRUE(wizard.cbbTitle->Enabled());
+    EXPECT_TRUE(wizard.cbbTitle->Visible());
 
     gate.Open();
     EXPECT_EQ(gate.ScannedWhenClosed(), std::vector<int>{1}) << "the scan let go stops after its title";

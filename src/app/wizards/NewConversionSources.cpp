@@ -71,7 +71,8 @@ void TFormNewConversion::BuildDvdPage() {
     cbbChapter = PlaceDvdCombo(this, tsDvd, u"开始节:", 116, 60, 48);
     cbbChapter->OnChange = [this](TObject*) { ChapterChange(); };
     cbbThrough = PlaceDvdCombo(this, tsDvd, u"终了节:", 232, 60, 60);
-    lblDvdScanning = PlaceLabel(this, tsDvd, u"正在读取光盘上的标题，请稍候……", 8, 92);
+    // In the title list's place while the disc is scanned.
+    lblDvdScanning = PlaceLabel(this, tsDvd, u"正在读取光盘上的标题，请稍候……", 60, 36);
     lblDvdScanning->SetVisible(false);
 }
 
@@ -171,7 +172,8 @@ void TFormNewConversion::DvdScanned(std::unique_ptr<TDvdInfo> info, const String
 
 // The title's combos wait while the disc is scanned; the drive can be chosen again.
 void TFormNewConversion::ShowDvdScanning(bool scanning) {
-    for (TComboBox* combo : {cbbTitle, cbbAngle, cbbChapter, cbbThrough}) combo->SetEnabled(!scanning);
+    cbbTitle->SetVisible(!scanning);
+    for (TComboBox* combo : {cbbAngle, cbbChapter, cbbThrough}) combo->SetEnabled(!scanning);
     lblDvdScanning->SetVisible(scanning);
 }
 
