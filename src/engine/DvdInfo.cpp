@@ -34,7 +34,7 @@ TDvdAudio* TDvdTitle::Audio(int index) const { return ItemAt(audio_, index); }
 
 TDvdSubtitle* TDvdTitle::Subtitles(int index) const { return ItemAt(subtitles_, index); }
 
-TDvdInfo::TDvdInfo(const String& path, const TDvdNavigationOpener& open) : path_(path) {
+TDvdInfo::TDvdInfo(const String& path, const TDvdNavigationOpener& open, std::stop_token stop) : path_(path) {
     const std::unique_ptr<IDvdNavigation> navigation = open(path);
     if (!navigation) throw Exception("Can not open DVD");
     // The kind of fault noted, if any.
@@ -46,7 +46,7 @@ TDvdInfo::TDvdInfo(const String& path, const TDvdNavigationOpener& open) : path_
         return fault->fault;
     };
     const int count = navigation->TitleCount();
-    for (int title = 1; title <= count; ++title) {
+    for (int title = 1; title <= count && !stop.stop_requested(); ++title) {
         std::optional<TDvdTitleRecord> record = navigation->ScanTitle(title);
         if (!record || !navigation->Start(*record, 1)) {
             noteUnreadable(title);

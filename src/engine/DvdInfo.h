@@ -3,6 +3,7 @@
 // with its chapters, audio tracks and subtitle tracks.
 
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 #include "engine/DvdNavigation.h"
@@ -79,8 +80,10 @@ public:
     // Scans every title and reads its first and last blocks; a title that
     // cannot be scanned or started, whose information does not add up or
     // whose packs are scrambled is left out, so list positions may differ
-    // from title numbers. Raises Exception "Can not open DVD".
-    explicit TDvdInfo(const String& path, const TDvdNavigationOpener& open = OpenDvdNavigation);
+    // from title numbers. Once Stop is requested no further title is scanned.
+    // Raises Exception "Can not open DVD".
+    explicit TDvdInfo(const String& path, const TDvdNavigationOpener& open = OpenDvdNavigation,
+                      std::stop_token stop = {});
 
     const String& Path() const noexcept { return path_; }
     int TitleCount() const noexcept { return static_cast<int>(titles_.size()); }

@@ -809,6 +809,7 @@ protected:
     static void SelectDrive(TFormNewConversion& wizard, int drive) {
         wizard.cbbDrive->SetItemIndex(drive);
         wizard.cbbDrive->OnSelect(wizard.cbbDrive);
+        WaitForDvdTitles(wizard);
     }
     static std::vector<String> Items(TComboBox* combo) {
         std::vector<String> items;
@@ -894,12 +895,12 @@ TEST_F(NewConversionDvdTest, AnImageCutShortListsTheTitlesThatStartAndSaysTheDis
     ChooseProfile(wizard, kMp4Category, kMp4Profile);
     wizard.Show();
     wizard.OpenSource(path);
+    WaitForDvdTitles(wizard);
     ASSERT_EQ(boxes_.Boxes.size(), 1u);
     const String text = boxes_.Boxes[0].Text;
-    EXPECT_TRUE(text.starts_with(Format(u"DVD已损坏：Input file %s is cut short or damaged: block ", {path})))
+    EXPECT_TRUE(text.starts_with(Format(u"DVD“%s”有标题不能完整读取：\n光盘已损坏或镜像不完整：标题 1 的第 ", {path})))
         << text.ToUtf8();
-    EXPECT_TRUE(text.ends_with(u" of title 1 does not read, block 0 of title 2 does not read, title 3 does not read"))
-        << text.ToUtf8();
+    EXPECT_TRUE(text.ends_with(u" 块读不出，标题 2 的第 0 块读不出，标题 3 的信息读不出")) << text.ToUtf8();
     EXPECT_EQ(Items(wizard.cbbTitle).size(), 1u);
     EXPECT_TRUE(wizard.FramePreview->FilterGraph->Active());
 }
@@ -944,6 +945,7 @@ TEST_F(NewConversionDvdTest, ADiscImageOrFolderTakenAsAFileOpensOnTheDvdPage) {
         Application().ProcessMessages();
         if (c.throughDialog) ChooseSourceThroughDialog(wizard, String(c.chosen.string()));
         else wizard.OpenSource(String(c.chosen.string()));
+        WaitForDvdTitles(wizard);
 
         EXPECT_TRUE(boxes_.Boxes.empty());
         EXPECT_EQ(wizard.edtSource->FileName(), clip) << "the file page keeps its file";

@@ -15,6 +15,10 @@
 #include "app/wizards/SourcePreview.h"
 #include "engine/AVLib.h"
 #include "engine/AVUtils.h"
+#include "engine/DvdInfo.h"
+#include "engine/DvdStream.h"
+#include "engine/StreamProtocol.h"
+#include "engine/TestDvd.h"
 #include "engine/TestMedia.h"
 #include "platform/media/GraphUtil.h"
 #include "platform/rtl/Format.h"
@@ -355,6 +359,29 @@ TEST_F(PreviewFrame, ThePlayersWindowPlaysItsFileWithoutTheMarks) {
     EXPECT_FALSE(player->Play(clip + u".missing"));
     ASSERT_EQ(boxes_.Boxes.size(), 1u);
     EXPECT_FALSE(player->FramePreview->FilterGraph->Active());
+}
+
+// A title of an image cut short plays what reads, and its end says why it came there.
+TEST_F(PreviewFrame, ADiscTitleCutShortSaysWhyItsPlayingEnded) {
+    const String image((folders_.Folder() / "cut.iso").string());
+    CutTestDvdImage(image);
+    const TDvdInfo info(image);
+    ASSERT_GE(info.TitleCount(), 1);
+    const TDvdTitle& title = *info.Titles(0);
+    auto stream = std::make_shared<TDvdStream>(image, title.Index(), 1, 1, title.ChapterCount());
+    const String url = StreamURL(RegisterStream(stream));
+    frame_->OpenPreview(url);
+    ASSERT_TRUE(boxes_.Boxes.empty());
+    frame_->FilterGraph->Play();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (boxes_.Boxes.empty() && std::chrono::steady_clock::now() < end) {
+        PumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(boxes_.Boxes.size(), 1u);
+    EXPECT_EQ(boxes_.Boxes[0].Text, u"预览只能播放到这里，后面的内容读不出：" + stream->ReadFault());
+    EXPECT_FALSE(stream->ReadFault().IsEmpty());
+    frame_->StopPreview();
 }
 
 } // namespace

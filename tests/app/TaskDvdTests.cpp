@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "TaskFixture.h"
 #include "app/tasks/Tasks.h"
+#include "engine/AVUtils.h"
+#include "engine/DvdInfo.h"
 #include "engine/DvdStream.h"
 #include "engine/StreamProtocol.h"
 #include "engine/TestDvd.h"
@@ -76,6 +79,35 @@ TEST(TaskDvd, ATitleConvertsAndARestoredTaskReadsItAgainUntilTheFolderIsGone) {
             EXPECT_EQ(task->Log()->Strings(task->Log()->Count() - 1), String(u"Can not open DVD"));
         }
     }
+}
+
+// The row of a title that fails part way shows the length the disc lists, not the part that read.
+TEST(TaskDvd, ATitleThatDoesNotReadWholeFailsShowingItsListedLength) {
+    TShellFolders folders;
+    const String image((folders.Folder() / "cut.iso").string());
+    CutTestDvdImage(image);
+    const TDvdInfo info(image);
+    ASSERT_GE(info.TitleCount(), 1);
+    const TDvdTitle& title = *info.Titles(0);
+    const int listed = title.Hours() * 3600 + title.Minutes() * 60 + title.Seconds();
+    TShellTasks shell(&folders.Folder());
+    auto stream = std::make_shared<TDvdStream>(image, title.Index(), 1, 1, title.ChapterCount());
+    auto settings = shell.Mp4Settings(StreamURL(RegisterStream(stream)), String((folders.Folder() / "out").string()));
+    settings->SetSourceType(stDvd);
+    settings->SetDvdDriver(image);
+    settings->SetDvdTitle(title.Index());
+    settings->SetDvdAngle(1);
+    settings->SetDvdChapter(1);
+    settings->SetDvdThrough(title.ChapterCount());
+    settings->SetDvdVolume(u"CUT");
+    settings->SetDuration(listed);
+    stream.reset();
+    TSemaphore taskSlots{1, 1, String()};
+    TAVTask* task = AddTask(shell.root, settings.get(), &taskSlots);
+    ASSERT_TRUE(PumpUntil([&] { return !task->Busy(); }));
+    EXPECT_EQ(task->Status(), stError);
+    ASSERT_NE(FormatHMS(std::lround(task->Converter()->Duration())), FormatHMS(listed)) << "the run found less";
+    EXPECT_EQ(task->GetCellText(5), FormatHMS(listed));
 }
 
 } // namespace

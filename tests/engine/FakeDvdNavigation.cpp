@@ -7,15 +7,19 @@ namespace {
 class TFakeDvdNavigation final : public IDvdNavigation {
 public:
     explicit TFakeDvdNavigation(TFakeDisc& disc) : disc_(disc) { ++disc_.open; }
-    ~TFakeDvdNavigation() override { --disc_.open; }
+    ~TFakeDvdNavigation() override {
+        --disc_.open;
+        if (disc_.onClose) disc_.onClose();
+    }
 
     int TitleCount() override { return static_cast<int>(disc_.titles.size()); }
 
     std::optional<TDvdTitleRecord> ScanTitle(int title) override {
         unreadable_.reset();
+        if (disc_.onScan) disc_.onScan(title);
         if (title < 1 || title > TitleCount() || !Title(title).scans) return std::nullopt;
-        if (!Title(title).informationReads) {
-            unreadable_ = TUnreadableDvdTitle{title, -1};
+        if (!Title(title).informationReads || Title(title).fault) {
+            unreadable_ = TUnreadableDvdTitle{title, -1, Title(title).fault.value_or(TDvdFault::Unreadable)};
             return std::nullopt;
         }
         const TFakeTitle& fake = Title(title);

@@ -4,7 +4,9 @@
 // B * 512 + the word's index, so a reader can tell which bytes it got.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,8 @@ struct TFakeTitle {
     bool informationReads = true;
     // The first block that does not read; -1: all do.
     int64_t unreadableFrom = -1;
+    // Scanning fails for this reason, the title's information at fault.
+    std::optional<TDvdFault> fault;
 };
 
 struct TFakeDisc {
@@ -34,6 +38,10 @@ struct TFakeDisc {
     int open = 0;
     // What the navigation was asked, in order: "start T C", "seek B", "angle A", "stop".
     std::vector<std::string> calls;
+    // Called, on the navigation's thread, as a title's scan begins (a test
+    // may hold the scan there) and as a navigation closes.
+    std::function<void(int title)> onScan;
+    std::function<void()> onClose;
 };
 
 // Opens navigations over Disc, which must outlive them; none when Disc does not open.

@@ -93,11 +93,11 @@ int main(int argc, char** argv) {
             wizard->cbbDrive->SetRoots(DemoDvdDrive(folder));
             wizard->cbbDrive->SetItemIndex(0);
             wizard->cbbDrive->OnSelect(wizard->cbbDrive);
-            wizard->cbbTitle->SetItemIndex(1);
-            wizard->cbbTitle->OnChange(wizard->cbbTitle);
             break;
         case 1:
-            // The title's first pictures take a while to reach the preview.
+            // The disc was scanned meanwhile; the title's first pictures take a while to reach the preview.
+            wizard->cbbTitle->SetItemIndex(1);
+            wizard->cbbTitle->OnChange(wizard->cbbTitle);
             break;
         case 2: {
             if (!SaveScreen(DemoSiblingPath(outputPath, "-dvd"))) exitCode = 1;

@@ -68,6 +68,10 @@ TConversionFigures StoredConversionFigures(const TConversionSettings& settings, 
     return figures;
 }
 
+double RowDuration(const TConversionSettings& settings, double runDuration) {
+    return settings.SourceType() == stDvd && settings.Duration() > 0 ? settings.Duration() : runDuration;
+}
+
 String CurrentTaskCellText(const TConversionSettings& settings, const TConversionFigures& figures, int column) {
     switch (column) {
         case 0: return FirstColumnText(settings);
@@ -78,7 +82,7 @@ String CurrentTaskCellText(const TConversionSettings& settings, const TConversio
         case 2: return ExtractFileName(settings.TargetFile());
         case 3: return KilobytesText(figures.outputSize);
         case 4: return settings.Profile();
-        case 5: return DurationText(figures.duration);
+        case 5: return DurationText(RowDuration(settings, figures.duration));
         case 6: return Format("%d%%", {figures.progressPercent});
         case 7: return FormatFloat(u"###,###.0#", figures.bitrate);
         // Blank while unknown rather than the converter's placeholder.

@@ -14,6 +14,7 @@
 #include "app/wizards/CategoryPicker.h"
 #include "app/wizards/ConversionWizard.h"
 #include "app/wizards/DvdCombo.h"
+#include "app/wizards/DvdScan.h"
 #include "app/wizards/OutputProposal.h"
 #include "app/wizards/SourceFileFilter.h"
 #include "app/wizards/SourcePreview.h"
@@ -89,6 +90,8 @@ TFormNewConversion::TFormNewConversion(TComponent* owner) : TForm(owner) {
 }
 
 TFormNewConversion::~TFormNewConversion() {
+    // A scan under way answers no more.
+    dvdScan_.reset();
     // The preview lets go of its source before the source's stream goes.
     FramePreview->StopPreview();
 }
@@ -173,7 +176,7 @@ void TFormNewConversion::BuildFilterPage() {
 bool TFormNewConversion::OnDvdPage() { return pgcSource->ActivePage() == tsDvd; }
 
 bool TFormNewConversion::SourceValid() {
-    if (OnDvdPage()) return SelectedTitle() != nullptr;
+    if (OnDvdPage()) return !DvdScanning() && SelectedTitle() != nullptr;
     const String file = edtSource->FileName();
     return !file.IsEmpty() && FileExists(file);
 }
@@ -262,12 +265,13 @@ std::unique_ptr<TConversionSettings> TFormNewConversion::BuildConversionSettings
     if (OnDvdPage()) {
         TDvdTitle* title = SelectedTitle();
         settings->SetSourceType(stDvd);
-        settings->SetDvdDriver(cbbDrive->MountPoint());
+        settings->SetDvdDriver(dvdInfo_->Path());
         settings->SetDvdTitle(title->Index());
         settings->SetDvdChapter(cbbChapter->ItemIndex() + 1);
-        settings->SetDvdThrough(cbbThrough->ItemIndex() + 1);
+        settings->SetDvdThrough(ThroughChapter());
         settings->SetDvdAngle(cbbAngle->ItemIndex() + 1);
         settings->SetDvdVolume(VolumeLabel());
+        settings->SetDuration(ChosenDvdSeconds());
     } else {
         settings->SetSourceType(stFile);
     }

@@ -7,12 +7,14 @@
 
 #include <memory>
 
+#include "engine/DvdNavigation.h"
 #include "platform/ui/Forms.h"
 
 class TAVConverter;
 class TConversionSettings;
 class TDvdCombo;
 class TDvdInfo;
+class TDvdScan;
 struct TDvdDrive;
 class TDvdTitle;
 class TComboBox;
@@ -44,6 +46,8 @@ public:
     // The settings of the confirmed wizard; for a DVD title they hold the
     // title's stream until a task takes it.
     std::unique_ptr<TConversionSettings> BuildConversionSettings();
+    // Whether the chosen drive's disc is being scanned (its titles are not listed yet).
+    bool DvdScanning() const { return dvdScan_ != nullptr; }
 
     TXcWizard* wizNewConversion;
     TXcWizardInteriorPage* pgSettings;
@@ -57,6 +61,7 @@ public:
     TComboBox* cbbAngle;
     TComboBox* cbbChapter;
     TComboBox* cbbThrough;
+    TLabel* lblDvdScanning;
     TProfileChoice* ProfileChoice;
     TXcFilenameEdit* edtSavePath;
     TViewTreeEdit* edtCategory;
@@ -65,6 +70,8 @@ public:
     TTimer* tmrUpdate;
     TAVConverter* cnvAV;
     TXcFormStorage* fstorConversion;
+    // How the DVD page opens a disc; tests put their own navigation here.
+    TDvdNavigationOpener DvdOpener = OpenDvdNavigation;
 
 private:
     void BuildSettingsPage();
@@ -75,7 +82,7 @@ private:
 
     bool OnDvdPage();
     TDvdTitle* SelectedTitle();
-    // The chosen drive's volume label.
+    // The volume label of the listed titles' disc.
     String VolumeLabel();
     // The file name, or a new stream of the chosen title registered as "stream:<id>".
     String SourceText(std::shared_ptr<TStream>& stream);
@@ -98,10 +105,23 @@ private:
     // A disc image or folder chosen as a file is not taken: it opens on the DVD page.
     void ProbeChosenFile(String& name, bool& accept);
     void OpenDvdVideo(const TDvdDrive& disc);
+    // Scans the chosen drive's disc; its titles are listed when the scan answers.
     void DvdSelect();
+    // Lists the titles of a scanned disc (null: it did not open) and tells what did not read.
+    void DvdScanned(std::unique_ptr<TDvdInfo> info, const String& label);
+    void ShowDvdScanning(bool scanning);
     void TitleChange();
+    // 终了节 offers the chapters from 开始节 on.
+    void ChapterChange();
+    // The chapter chosen in 终了节 (from 1).
+    int ThroughChapter();
+    // The length the disc lists for the chosen chapters; the title's when it lists none for them.
+    double ChosenDvdSeconds();
 
+    std::unique_ptr<TDvdScan> dvdScan_;
+    // The listed titles' disc and its volume label.
     std::unique_ptr<TDvdInfo> dvdInfo_;
+    String dvdLabel_;
     int lastDrive_ = -1;
     // The title's stream the preview reads, released with the next preview or the form.
     std::shared_ptr<TStream> previewStream_;

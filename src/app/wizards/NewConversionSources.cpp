@@ -4,9 +4,13 @@
 
 #include "app/wizards/NewConversionForm.h"
 
+#include <algorithm>
+
 #include "app/shared/FormLabels.h"
 #include "app/shared/MessageBoxes.h"
 #include "app/wizards/DvdCombo.h"
+#include "app/wizards/DvdListingWords.h"
+#include "app/wizards/DvdScan.h"
 #include "app/wizards/DvdSource.h"
 #include "app/wizards/SourcePreview.h"
 #include "controls/XcFilenameEdit.h"
@@ -17,10 +21,9 @@
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
-#include "platform/ui/Cursors.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/comctrls/PageControl.h"
 #include "platform/ui/stdctrls/ComboBox.h"
+#include "platform/ui/stdctrls/Label.h"
 
 namespace {
 
@@ -34,33 +37,14 @@ TComboBox* PlaceDvdCombo(TComponent* owner, TWinControl* parent, const String& c
     return combo;
 }
 
-// "1" to Count, the item at Selected chosen.
-void FillNumbers(TComboBox* combo, int count, int selected) {
+// First to Last, the item of Selected chosen (none when the range is empty).
+void FillNumbers(TComboBox* combo, int first, int last, int selected) {
     combo->Items()->BeginUpdate();
     combo->Items()->Clear();
-    for (int number = 1; number <= count; ++number) combo->Items()->Add(IntToStr(number));
+    for (int number = first; number <= last; ++number) combo->Items()->Add(IntToStr(number));
     combo->Items()->EndUpdate();
-    combo->SetItemIndex(count > 0 ? selected : -1);
+    combo->SetItemIndex(first <= last ? selected - first : -1);
 }
-
-// The DVD page disabled under the hourglass while the disc is read.
-class TDvdPageBusy {
-public:
-    explicit TDvdPageBusy(TTabSheet* page) : page_(page), cursor_(Screen().Cursor()) {
-        page_->SetEnabled(false);
-        Screen().SetCursor(crHourGlass);
-    }
-    ~TDvdPageBusy() {
-        page_->SetEnabled(true);
-        Screen().SetCursor(cursor_);
-    }
-    TDvdPageBusy(const TDvdPageBusy&) = delete;
-    TDvdPageBusy& operator=(const TDvdPageBusy&) = delete;
-
-private:
-    TTabSheet* page_;
-    TCursor cursor_;
-};
 
 // Whether the probe finds a video or an audio stream in File.
 bool ProbesAsMedia(const String& file) {
@@ -85,7 +69,11 @@ void TFormNewConversion::BuildDvdPage() {
     cbbTitle->OnChange = [this](TObject*) { TitleChange(); };
     cbbAngle = PlaceDvdCombo(this, tsDvd, u"视角:", 8, 60, 48);
     cbbChapter = PlaceDvdCombo(this, tsDvd, u"开始节:", 116, 60, 48);
+    cbbChapter->OnChange = [this](TObject*) { ChapterChange(); };
     cbbThrough = PlaceDvdCombo(this, tsDvd, u"终了节:", 232, 60, 60);
+    // In the title list's place while the disc is scanned.
+    lblDvdScanning = PlaceLabel(this, tsDvd, u"正在读取光盘上的标题，请稍候……", 60, 36);
+    lblDvdScanning->SetVisible(false);
 }
 
 TDvdTitle* TFormNewConversion::SelectedTitle() {
@@ -93,14 +81,26 @@ TDvdTitle* TFormNewConversion::SelectedTitle() {
     return item >= 0 ? static_cast<TDvdTitle*>(cbbTitle->Items()->Objects(item)) : nullptr;
 }
 
-String TFormNewConversion::VolumeLabel() { return cbbDrive->VolumeLabel(); }
+String TFormNewConversion::VolumeLabel() { return dvdLabel_; }
+
+int TFormNewConversion::ThroughChapter() {
+    const int item = cbbThrough->ItemIndex();
+    return item >= 0 ? StrToInt(cbbThrough->Items()->Strings(item)) : 0;
+}
 
 String TFormNewConversion::SourceText(std::shared_ptr<TStream>& stream) {
     if (!OnDvdPage()) return edtSource->FileName();
-    stream = std::make_shared<TDvdStream>(cbbDrive->MountPoint(), SelectedTitle()->Index(),
-                                          cbbAngle->ItemIndex() + 1, cbbChapter->ItemIndex() + 1,
-                                          cbbThrough->ItemIndex() + 1);
+    stream = std::make_shared<TDvdStream>(dvdInfo_->Path(), SelectedTitle()->Index(), cbbAngle->ItemIndex() + 1,
+                                          cbbChapter->ItemIndex() + 1, ThroughChapter(), DvdOpener);
     return StreamURL(RegisterStream(stream));
+}
+
+double TFormNewConversion::ChosenDvdSeconds() {
+    const TDvdTitle* title = SelectedTitle();
+    double seconds = 0;
+    for (int chapter = cbbChapter->ItemIndex() + 1; chapter <= ThroughChapter(); ++chapter)
+        seconds += title->Chapters(chapter - 1)->Duration();
+    return seconds > 0 ? seconds : title->Hours() * 3600.0 + title->Minutes() * 60.0 + title->Seconds();
 }
 
 void TFormNewConversion::OpenSource(const String& file) {
@@ -138,37 +138,60 @@ void TFormNewConversion::DvdSelect() {
     lastDrive_ = drive;
     FramePreview->StopPreview();
     previewStream_.reset();
-    TDvdPageBusy reading(tsDvd);
-    std::unique_ptr<TDvdInfo> info;
-    try {
-        info = std::make_unique<TDvdInfo>(cbbDrive->MountPoint());
-    } catch (const Exception&) {
+    // The scan of a drive chosen before answers no more.
+    dvdScan_ = std::make_unique<TDvdScan>(
+        cbbDrive->MountPoint(),
+        [this, label = cbbDrive->VolumeLabel()](std::unique_ptr<TDvdInfo> info) { DvdScanned(std::move(info), label); },
+        DvdOpener);
+    ShowDvdScanning(true);
+}
+
+void TFormNewConversion::DvdScanned(std::unique_ptr<TDvdInfo> info, const String& label) {
+    dvdScan_.reset();
+    ShowDvdScanning(false);
+    if (!info) {
         ShowError(u"打不开DVD");
+        UpdatePreview();
         return;
     }
-    // The titles that do not read are named, those that start listed.
-    if (const String damage = info->Damage(); !damage.IsEmpty()) ShowError(Format(u"DVD已损坏：%s", {damage}));
+    // Titles by their numbers on the disc, which the words on those left out use.
     cbbTitle->Items()->BeginUpdate();
     cbbTitle->Items()->Clear();
     for (int i = 0; i < info->TitleCount(); ++i) {
         TDvdTitle* title = info->Titles(i);
         cbbTitle->Items()->AddObject(
-            Format("%d(%.2d:%.2d:%.2d)", {i + 1, title->Hours(), title->Minutes(), title->Seconds()}), title);
+            Format("%d(%.2d:%.2d:%.2d)", {title->Index(), title->Hours(), title->Minutes(), title->Seconds()}), title);
     }
     cbbTitle->Items()->EndUpdate();
     dvdInfo_ = std::move(info);
+    dvdLabel_ = label;
     cbbTitle->SetItemIndex(dvdInfo_->TitleCount() > 0 ? 0 : -1);
     TitleChange();
+    if (const String words = DvdListingWords(*dvdInfo_); !words.IsEmpty()) ShowError(words);
+}
+
+// The title's combos wait while the disc is scanned; the drive can be chosen again.
+void TFormNewConversion::ShowDvdScanning(bool scanning) {
+    cbbTitle->SetVisible(!scanning);
+    for (TComboBox* combo : {cbbAngle, cbbChapter, cbbThrough}) combo->SetEnabled(!scanning);
+    lblDvdScanning->SetVisible(scanning);
 }
 
 void TFormNewConversion::TitleChange() {
     busy_ = true;
     const std::unique_ptr<bool, void (*)(bool*)> notBusyAfter(&busy_, [](bool* busy) { *busy = false; });
     const TDvdTitle* title = SelectedTitle();
-    FillNumbers(cbbAngle, title ? title->AngleCount() : 0, 0);
+    FillNumbers(cbbAngle, 1, title ? title->AngleCount() : 0, 1);
     const int chapters = title ? title->ChapterCount() : 0;
-    FillNumbers(cbbChapter, chapters, 0);
-    FillNumbers(cbbThrough, chapters, chapters - 1);
+    FillNumbers(cbbChapter, 1, chapters, 1);
+    FillNumbers(cbbThrough, 1, chapters, chapters);
     UpdatePreview();
     UpdateSavePath();
+}
+
+void TFormNewConversion::ChapterChange() {
+    const TDvdTitle* title = SelectedTitle();
+    if (!title) return;
+    const int first = cbbChapter->ItemIndex() + 1;
+    FillNumbers(cbbThrough, first, title->ChapterCount(), std::max(first, ThroughChapter()));
 }

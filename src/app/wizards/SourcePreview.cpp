@@ -6,6 +6,7 @@
 #include "app/shared/FormLabels.h"
 #include "app/shared/MessageBoxes.h"
 #include "engine/AVUtils.h"
+#include "engine/InputFaults.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
@@ -103,6 +104,7 @@ TFramePreview::TFramePreview(TComponent* owner) : TFrame(owner) {
     FilterGraph = new TFilterGraph(this);
     FilterGraph->SetGraphEdit(false);
     FilterGraph->SetLinearVolume(true);
+    FilterGraph->OnGraphComplete = [this](TObject*, HRESULT, IBaseFilter*) { TellWhyItEnded(); };
     VideoWindow = new TVideoWindow(this);
     VideoWindow->SetMode(vmVMR);
     VideoWindow->VMROptions()->SetStreams(1);
@@ -252,10 +254,16 @@ void TFramePreview::ShowPosition(int64_t currentMs, int64_t stopMs) {
                                            FormatElapsedTime(stopMs));
 }
 
+void TFramePreview::TellWhyItEnded() {
+    if (const String fault = StreamReadFault(source_); !fault.IsEmpty())
+        ShowError(Format(u"预览只能播放到这里，后面的内容读不出：%s", {fault}));
+}
+
 void TFramePreview::OpenPreview(const String& source) {
     FilterGraph->SetActive(false);
     FilterGraph->ClearGraph();
     StatusBar->Panels()->Items(0)->SetText(u"");
+    source_ = source;
     if (!plyPlayer->OpenSourceFile(source)) {
         ShowError(Format(u"can not open the file %s! %s", {source, plyPlayer->OpenError()}));
         return;

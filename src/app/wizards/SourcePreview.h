@@ -59,7 +59,11 @@ private:
     // The mark at the bar's position, "Start[0:1:15]" and the like for Caption "Start".
     String MarkText(const String& caption) const;
     void ShowPosition(int64_t currentMs, int64_t stopMs);
+    // At the end of the playing: a source that ended its data early says why.
+    void TellWhyItEnded();
 
+    // What OpenPreview opened.
+    String source_;
     TToolButton* startGap_ = nullptr;
     TToolButton* endGap_ = nullptr;
 };

@@ -1,0 +1,46 @@
+#include "app/wizards/DvdListingWords.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "engine/DvdInfo.h"
+#include "platform/rtl/Format.h"
+
+namespace {
+
+String FaultHead(TDvdFault fault) {
+    switch (fault) {
+    case TDvdFault::Unreadable: return u"光盘已损坏或镜像不完整";
+    case TDvdFault::Encrypted: return u"光盘已加密，本机没有安装DVD解密库";
+    case TDvdFault::Damaged: return u"光盘已损坏，标题信息前后不符";
+    case TDvdFault::Endless: return u"导航跳转没有尽头";
+    case TDvdFault::Crashed: return u"DVD库读取时出错，光盘可能已损坏";
+    }
+    return {};
+}
+
+String FaultItem(const TUnreadableDvdTitle& where) {
+    const String title = where.title > 0 ? Format(u"标题 %d", {where.title}) : String(u"整张光盘");
+    if (where.fault != TDvdFault::Unreadable) return title;
+    if (where.block < 0) return title + u" 的信息读不出";
+    return Format(u"%s 的第 %d 块读不出", {title, where.block});
+}
+
+} // namespace
+
+String DvdListingWords(const TDvdInfo& info) {
+    const auto& faults = info.Unreadable();
+    if (faults.empty() && info.TitleCount() > 0) return {};
+    String words = info.TitleCount() > 0 ? Format(u"DVD“%s”有标题不能完整读取：", {info.Path()})
+                                         : Format(u"DVD“%s”上没有可以转换的标题。", {info.Path()});
+    // A line per kind, in the order the kinds first come.
+    std::vector<std::pair<TDvdFault, String>> lines;
+    for (const TUnreadableDvdTitle& where : faults) {
+        auto line = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.first == where.fault; });
+        if (line == lines.end()) lines.emplace_back(where.fault, FaultHead(where.fault) + u"：" + FaultItem(where));
+        else line->second += u"，" + FaultItem(where);
+    }
+    for (const auto& line : lines) words += u"\n" + line.second;
+    return words;
+}
