@@ -76,12 +76,21 @@ void TXcCustomFormDesktopAlert::CreateParams(TCreateParams& params) {
 void TXcCustomFormDesktopAlert::ShowAlertForm() { SetVisible(true); }
 
 void TXcCustomFormDesktopAlert::HandleShowingChanged() {
-    if (!Showing() || autoFocus_) return TXcExForm::HandleShowingChanged();
-    // Shown the alert's way: topmost, and neither activated nor focused.
-    SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0,
-                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_NOSENDCHANGING);
-    DoShow();
-    ShowWindow(Handle(), SW_SHOWNA);
+    userDrag_ = false;
+    if (!Showing() || autoFocus_) {
+        TXcExForm::HandleShowingChanged();
+    } else {
+        // Shown the alert's way: topmost, and neither activated nor focused.
+        SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0,
+                     SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_NOSENDCHANGING);
+        DoShow();
+        ShowWindow(Handle(), SW_SHOWNA);
+    }
+    // Painted at once: until its first paint a new window shows what the
+    // screen held there (on a desktop that does not compose windows, the
+    // alert that just moved down from that place), and a queue busy with a
+    // batch's finishes holds paints back.
+    if (Showing()) Update();
 }
 
 void TXcCustomFormDesktopAlert::DoShow() {
@@ -149,10 +158,18 @@ void TXcCustomFormDesktopAlert::WndProc(TMessage& message) {
             return;
         }
         break;
+    case WM_ENTERSIZEMOVE: userDrag_ = true; break;
+    case WM_EXITSIZEMOVE: userDrag_ = false; break;
+    case WM_SYSCOMMAND:
+        if ((message.WParam & 0xFFF0) != SC_MOVE) break;
+        TXcExForm::WndProc(message);
+        // A drag handed to the window manager goes on with the button held;
+        // after a click, or a drag of our own that has ended, none does.
+        userDrag_ = GetKeyState(VK_LBUTTON) < 0;
+        return;
     case WM_MOVE:
         TXcExForm::WndProc(message);
-        // Only a window on screen is moved by the user (not one being created).
-        if (AlertFormVisible() && OnUserMove) OnUserMove(this);
+        if (userDrag_ && AlertFormVisible() && OnUserMove) OnUserMove(this);
         return;
     case WM_NCHITTEST: {
         POINT point{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};

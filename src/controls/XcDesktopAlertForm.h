@@ -61,7 +61,7 @@ public:
 
     TNotifyEvent OnAlertMouseEnter;
     TNotifyEvent OnAlertMouseLeave;
-    // The user moved the visible form.
+    // The user dragged the visible form.
     TNotifyEvent OnUserMove;
     TNotifyEvent OnShowing;
     TNotifyEvent OnShown;
@@ -98,6 +98,10 @@ private:
     TColor captionFrom_ = 0xD68652;
     TColor frame_ = 0x943000;
     bool mouseInside_ = false;
+    // A drag of the user's moves the form: its moves are the user's. Every
+    // other move the window system reports (a window manager's answer to a
+    // move of the stack's, however late) leaves the form where it belongs.
+    bool userDrag_ = false;
     TAction* closeAction_;
 };
 

@@ -17,33 +17,37 @@ TXcDesktopAlertStack* DefaultAlertStack() {
 }
 
 void TXcDesktopAlertStack::AddAlert(TXcCustomFormDesktopAlert* form) {
-    slots_.push_back(form);
+    slots_.push_back({form, form->Height()});
     form->FreeNotification(this);
     Arrange(form);
 }
 
+std::vector<TXcDesktopAlertStack::TSlot>::iterator TXcDesktopAlertStack::SlotOf(const TComponent* form) {
+    return std::find_if(slots_.begin(), slots_.end(), [form](const TSlot& slot) { return slot.form == form; });
+}
+
 void TXcDesktopAlertStack::RemoveAlert(TComponent* component) {
-    const auto slot = std::find(slots_.begin(), slots_.end(), component);
+    const auto slot = SlotOf(component);
     if (!component || !dynamic_cast<TXcCustomFormDesktopAlert*>(component) || slot == slots_.end()) return;
-    *slot = nullptr;
-    if (std::find(slots_.begin(), slots_.end(), component) == slots_.end()) component->RemoveFreeNotification(this);
-    CloseGapsAfter(size_t(slot - slots_.begin()));
+    slot->form = nullptr;
+    if (SlotOf(component) == slots_.end()) component->RemoveFreeNotification(this);
+    CloseGaps();
     ArrangeAlerts();
 }
 
-void TXcDesktopAlertStack::CloseGapsAfter(size_t emptied) {
-    for (size_t later = emptied + 1; later < slots_.size(); ++later) {
-        TComponent* form = slots_[later];
-        if (!form || static_cast<TXcCustomFormDesktopAlert*>(form)->MouseInside()) continue;
-        // The nearest empty slot below, searching downward.
-        for (size_t below = later; below-- > 0;) {
-            if (slots_[below]) continue;
-            slots_[below] = form;
-            slots_[later] = nullptr;
+void TXcDesktopAlertStack::CloseGaps() {
+    for (size_t later = 1; later < slots_.size(); ++later) {
+        auto* form = static_cast<TXcCustomFormDesktopAlert*>(slots_[later].form);
+        if (!form || form->MouseInside()) continue;
+        // The lowest empty slot below.
+        for (size_t below = 0; below < later; ++below) {
+            if (slots_[below].form) continue;
+            slots_[below] = {form, form->Height()};
+            slots_[later].form = nullptr;
             break;
         }
     }
-    while (!slots_.empty() && !slots_.back()) slots_.pop_back();
+    while (!slots_.empty() && !slots_.back().form) slots_.pop_back();
 }
 
 void TXcDesktopAlertStack::ArrangeAlerts() { Arrange(nullptr); }
@@ -55,17 +59,14 @@ void TXcDesktopAlertStack::Arrange(const TXcCustomFormDesktopAlert* showing) {
     const bool left = position_ == dapTopLeft || position_ == dapBottomLeft;
     if (!top && position_ != dapBottomLeft && position_ != dapBottomRight) return;
     int y = top ? area.Top : area.Bottom;
-    for (TComponent* slot : slots_) {
-        auto* form = static_cast<TXcCustomFormDesktopAlert*>(slot);
-        if (!form || (form != showing && !form->AlertFormVisible())) continue;
-        const int x = left ? area.Left : area.Right - form->Width();
-        if (top) {
-            form->MoveAlertForm(x, y);
-            y += form->Height();
-        } else {
-            y -= form->Height();
-            form->MoveAlertForm(x, y);
-        }
+    for (const TSlot& slot : slots_) {
+        auto* form = static_cast<TXcCustomFormDesktopAlert*>(slot.form);
+        // A hidden form takes no room; an empty slot keeps its own.
+        if (form && form != showing && !form->AlertFormVisible()) continue;
+        const int height = form ? form->Height() : slot.height;
+        if (!top) y -= height;
+        if (form) form->MoveAlertForm(left ? area.Left : area.Right - form->Width(), y);
+        if (top) y += height;
     }
 }
 
@@ -73,5 +74,6 @@ void TXcDesktopAlertStack::Notification(TComponent* component, TOperation operat
     TXcComponent::Notification(component, operation);
     if (operation != opRemove) return;
     // A form freed while on the stack leaves its slot empty.
-    std::replace(slots_.begin(), slots_.end(), component, static_cast<TComponent*>(nullptr));
+    for (TSlot& slot : slots_)
+        if (slot.form == component) slot.form = nullptr;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Open desktop alerts lined up along a corner of the desktop's work area.
 // Slots may be empty: when an alert goes, the later ones move down into the
-// gaps, except those the pointer rests on.
+// gaps, except those the pointer rests on; an empty slot keeps the room of
+// the alert that left it, so that one resting above stays in its place and
+// no alert is placed over it.
 
 #include <vector>
 
@@ -30,13 +32,20 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
-    // The forms after slot Emptied that are not hovered move down into the gaps.
-    void CloseGapsAfter(size_t emptied);
+    struct TSlot {
+        // The form as a component (so a form being freed is found), null for an empty slot.
+        TComponent* form;
+        // The room the slot takes: its form's height, or the last one's.
+        int height;
+    };
+
+    // The forms that are not hovered move down into the gaps below them.
+    void CloseGaps();
     // ArrangeAlerts, with Showing placed as if visible.
     void Arrange(const TXcCustomFormDesktopAlert* showing);
+    std::vector<TSlot>::iterator SlotOf(const TComponent* form);
 
-    // The forms as components (so a form being freed is found), null for an empty slot.
-    std::vector<TComponent*> slots_;
+    std::vector<TSlot> slots_;
     TXcDesktopAlertPosition position_ = dapBottomRight;
 };
 

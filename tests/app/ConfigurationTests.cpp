@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -298,6 +299,10 @@ TEST_F(ConfigurationPriority, AConversionsThreadStaysBelowTheProgramsPriority) {
             const int conversionNice = getpriority(PRIO_PROCESS, static_cast<id_t>(threadId.load()));
             stop = true;
             conversion.join();
+            // The kernel wakes the joining thread before it takes the joined one
+            // off the process's task list: counted meanwhile, it has nice 19.
+            const std::string joined = "/proc/self/task/" + std::to_string(threadId.load());
+            while (std::filesystem::exists(joined)) std::this_thread::yield();
             if (conversionNice != 19) {
                 std::fprintf(stderr, "the conversion's thread has nice %d\n", conversionNice);
                 std::exit(1);

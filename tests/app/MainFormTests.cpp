@@ -452,6 +452,29 @@ TEST_F(MainWindowRunTest, TheTaskActionsFollowTheTaskStates) {
     StopAll();
 }
 
+// Space selects the focused row alone, as Tab leaves it focused but not
+// selected, and the actions follow: a running task's 停止 is enabled.
+TEST_F(MainWindowRunTest, SpaceSelectsTheFocusedRow) {
+    TFormMain& form = Start();
+    TAVTask* waiting = AddLongTask(u"waiting", &noSlots_);
+    TAVTask* other = AddLongTask(u"other", &noSlots_);
+    TaskList().SetFocus();
+    TaskList().EmptySelection();
+    TaskList().SetFocusedNode(waiting->OwnNode());
+    ASSERT_EQ(TaskList().SelectedCount(), 0u);
+    EXPECT_FALSE(EnabledAfterUpdate(form.actStopTask));
+    DesktopPress(VK_SPACE);
+    Application().ProcessMessages();
+    EXPECT_EQ(form.FrameList->SelectedTasks(), std::vector<TAVTask*>{waiting});
+    EXPECT_TRUE(EnabledAfterUpdate(form.actStopTask));
+    SelectOnly(other);
+    TaskList().SetFocusedNode(waiting->OwnNode());
+    DesktopPress(VK_SPACE);
+    Application().ProcessMessages();
+    EXPECT_EQ(form.FrameList->SelectedTasks(), std::vector<TAVTask*>{waiting}) << "alone";
+    StopAll();
+}
+
 // Closing while the stops of a selection wait for their turns makes them at
 // once: the window closes, and every task's row records its stop.
 TEST_F(MainWindowRunTest, ClosingMakesTheStopsThatWaitForTheirTurns) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include "InputSteps.h"
@@ -49,6 +51,7 @@
 #include "platform/ui/stdctrls/Label.h"
 #include "platform/ui/stdctrls/StdButtons.h"
 #include "platform/win/desktop/Desktop.h"
+#include "platform/win/paint/Composite.h"
 #include "platform/win/shell/FileChooser.h"
 #include "preview/AVPlayer.h"
 #include "preview/FilterGraph.h"
@@ -579,6 +582,40 @@ TEST_F(NewConversionTest, TheEffectsListIsWorkedByKeysAndItsMenu) {
     EXPECT_EQ(addMenus, 3);
     press({VK_LEFT, VK_SPACE});
     EXPECT_TRUE(page.FilterListText().IsEmpty()) << "Left from the first button goes round to delete";
+}
+
+// Focused while empty, the effects list shows the focus mark where its first
+// row would be, and loses it with the focus.
+TEST_F(NewConversionTest, TheEmptyEffectsListShowsItsFocusMark) {
+    TFormNewConversion& wizard = Wizard();
+    TFilterPage& page = *wizard.FilterPage;
+    wizard.Show();
+    wizard.wizNewConversion->SetActivePage(wizard.pgFilter);
+    Application().ProcessMessages();
+    ASSERT_EQ(page.FilterCount(), 0);
+    const auto row = [&](int y) {
+        Application().ProcessMessages();
+        POINT origin{0, y};
+        ClientToScreen(page.lstFilters->Handle(), &origin);
+        const int width = page.lstFilters->ClientWidth();
+        const TDesktopImage image = ComposeDesktop(RECT{origin.x, origin.y, origin.x + width, origin.y + 1});
+        std::vector<uint32_t> pixels;
+        for (int x = 0; x < width; ++x) pixels.push_back(image.Pixel(origin.x + x, origin.y));
+        return pixels;
+    };
+    const auto plain = [](const std::vector<uint32_t>& pixels) {
+        return std::adjacent_find(pixels.begin(), pixels.end(), std::not_equal_to<>()) == pixels.end();
+    };
+    const int bottom = page.lstFilters->ItemHeight() - 1;
+    page.tbFilters->SetFocus();
+    EXPECT_TRUE(plain(row(0)));
+    page.lstFilters->SetFocus();
+    SendMessageW(wizard.Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    EXPECT_FALSE(plain(row(0))) << "the mark's top";
+    EXPECT_FALSE(plain(row(bottom))) << "and its bottom";
+    EXPECT_TRUE(plain(row(bottom + 1)));
+    page.tbFilters->SetFocus();
+    EXPECT_TRUE(plain(row(0))) << "unfocused";
 }
 
 // A source whose name holds a line break, chosen in the dialog by its Open

@@ -1,14 +1,17 @@
 #pragma once
 // Desktop alert tests start from a primary 1920 x 1080 monitor with a
 // 40-pixel bottom panel, the pointer far from the alerts and a shown main
-// form that holds the activation and the focus.
+// form that holds the activation and the focus; a desktop that moves windows
+// as a window manager does drags them.
 
 #include <gtest/gtest.h>
 
 #include "controls/XcDesktopAlert.h"
 #include "platform/ui/ControlFixture.h"
 #include "platform/ui/StartedUiUnits.h"
+#include "platform/win/User.h"
 #include "platform/win/system/SystemMetrics.h"
+#include "platform/win/window/Windows.h"
 
 class XcDesktopAlertTest : public FormTest {
 protected:
@@ -44,4 +47,34 @@ protected:
     TDesktopMetricsScope metrics_;
     TStartedUiUnits units_;
     TForm* mainForm = nullptr;
+};
+
+// A desktop that moves a window itself once asked, as a window manager does:
+// from the pointer's place then, the window follows the pointer until the
+// desktop sees the button's next release. A release that came before it was
+// asked is not seen: the window follows until the next click.
+class TXcMovingDesktop : public TMemoryPresenter {
+public:
+    bool StartSystemMove(HWND hwnd) override {
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        GetCursorPos(&from_);
+        moving_ = hwnd;
+        origin_ = {r.left, r.top};
+        return true;
+    }
+    // The user's hands.
+    void Press(TPoint at) { DesktopMouseButton(TDesktopButton::Left, true, {at.X, at.Y}); }
+    void Release(TPoint at) {
+        DesktopMouseButton(TDesktopButton::Left, false, {at.X, at.Y});
+        moving_ = nullptr;
+    }
+    void MoveTo(TPoint at) {
+        DesktopMouseMove({at.X, at.Y});
+        if (moving_) DesktopMoveWindow(moving_, {origin_.x + at.X - from_.x, origin_.y + at.Y - from_.y});
+    }
+
+private:
+    HWND moving_ = nullptr;
+    POINT from_{}, origin_{};
 };

@@ -255,36 +255,6 @@ TEST_F(XcDesktopAlertFormTest, APressDragsTheFormOnItsStripOrAnywhereButOnItsCon
     }
 }
 
-// A desktop that moves a window itself once asked, as a window manager does:
-// from the pointer's place then, the window follows the pointer until the
-// desktop sees the button's next release. A release that came before it was
-// asked is not seen: the window follows until the next click.
-class TXcMovingDesktop : public TMemoryPresenter {
-public:
-    bool StartSystemMove(HWND hwnd) override {
-        RECT r;
-        GetWindowRect(hwnd, &r);
-        GetCursorPos(&from_);
-        moving_ = hwnd;
-        origin_ = {r.left, r.top};
-        return true;
-    }
-    // The user's hands.
-    void Press(TPoint at) { DesktopMouseButton(TDesktopButton::Left, true, {at.X, at.Y}); }
-    void Release(TPoint at) {
-        DesktopMouseButton(TDesktopButton::Left, false, {at.X, at.Y});
-        moving_ = nullptr;
-    }
-    void MoveTo(TPoint at) {
-        DesktopMouseMove({at.X, at.Y});
-        if (moving_) DesktopMoveWindow(moving_, {origin_.x + at.X - from_.x, origin_.y + at.Y - from_.y});
-    }
-
-private:
-    HWND moving_ = nullptr;
-    POINT from_{}, origin_{};
-};
-
 // A press and release on the body is a click, also when it is quicker than
 // the alert's handling of the press; a drag moves the alert while the button
 // is held and no further.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/ui/stdctrls/StdButtons.h"
 #include "platform/win/User.h"
 #include "platform/win/paint/Surface.h"
+#include "platform/win/pixels/Surface.h"
 
 namespace {
 
@@ -221,20 +223,83 @@ TEST_F(XcDesktopAlertTest, AHoveredAlertKeepsItsPlaceWhenTheOneBelowCloses) {
     EXPECT_EQ(second.PopupForm()->BoundsRect(), (TRect{1650, 740, 1920, 890}));
 }
 
-TEST_F(XcDesktopAlertTest, AnAlertTheUserDraggedLeavesTheStackAndKeepsItsPlace) {
-    TXcDesktopAlert first(nullptr);
-    TXcDesktopAlert second(nullptr);
+// A hovered alert keeps its slot over the gap the one below it left: a new
+// alert goes above it, not over it; once the pointer has left, the next
+// close lets both move down.
+TEST_F(XcDesktopAlertTest, ANewAlertGoesAboveAHoveredOneThatKeptItsPlace) {
+    TXcDesktopAlert first(nullptr), second(nullptr), third(nullptr), fourth(nullptr);
     ShellAlert(&first)->Execute();
     ShellAlert(&second)->Execute();
-    DesktopMoveWindow(first.PopupForm()->Handle(), {600, 300});
+    DesktopMouseMove({1800, 800});
+    Elapse(200);
+    ASSERT_TRUE(second.PopupForm()->MouseInside());
+    first.PopupForm()->Close();
+    ShellAlert(&third)->Execute();
+    EXPECT_EQ(second.PopupForm()->BoundsRect(), (TRect{1650, 740, 1920, 890}));
+    EXPECT_EQ(third.PopupForm()->BoundsRect(), (TRect{1650, 590, 1920, 740})) << "above the hovered one";
+    ShellAlert(&fourth)->Execute();
+    EXPECT_EQ(fourth.PopupForm()->BoundsRect(), (TRect{1650, 440, 1920, 590}));
+    DesktopMouseMove({5, 5});
+    Elapse(200);
+    ASSERT_FALSE(second.PopupForm()->MouseInside());
+    third.PopupForm()->Close();
+    EXPECT_EQ(second.PopupForm()->BoundsRect(), (TRect{1650, 890, 1920, 1040}));
+    EXPECT_EQ(fourth.PopupForm()->BoundsRect(), (TRect{1650, 740, 1920, 890}));
+}
+
+// Dragged by the user, an alert leaves the stack and keeps the place it was
+// dragged to; a move the window system reports without a drag (a window
+// manager's late answer to a move of the stack's) leaves it on the stack,
+// which puts it back in its place.
+TEST_F(XcDesktopAlertTest, OnlyTheUsersDragTakesAnAlertOffTheStack) {
+    const auto desktop = std::make_shared<TXcMovingDesktop>();
+    SetPresenter(desktop);
+    struct TRestore {
+        ~TRestore() {
+            SetPresenter(nullptr);
+            DefaultAlertStack()->SetPosition(dapBottomRight);
+        }
+    } restore;
+    TXcDesktopAlert first(nullptr), second(nullptr), third(nullptr);
+    ShellAlert(&first)->Execute();
+    ShellAlert(&second)->Execute();
+    PumpMessages();
+    DesktopMoveWindow(first.PopupForm()->Handle(), {1650, 740});
+    PumpMessages();
+    EXPECT_EQ(first.Location()->Position(), dapBottomRight) << "no drag";
+    ShellAlert(&third)->Execute();
+    EXPECT_EQ(first.PopupForm()->BoundsRect(), (TRect{1650, 890, 1920, 1040})) << "put back in its place";
+    EXPECT_EQ(third.PopupForm()->BoundsRect(), (TRect{1650, 590, 1920, 740}));
+
+    const TPoint grip = first.PopupForm()->ClientToScreen({20, 60});
+    const int drag = GetSystemMetrics(SM_CXDRAG);
+    desktop->MoveTo(grip);
+    desktop->Press(grip);
+    desktop->MoveTo({grip.X - drag, grip.Y});
+    PumpMessages();
+    desktop->MoveTo({grip.X - drag + 600 - 1650, grip.Y + 300 - 890});
+    desktop->Release({grip.X - drag + 600 - 1650, grip.Y + 300 - 890});
     PumpMessages();
     EXPECT_EQ(first.Location()->Position(), dapCustom);
     EXPECT_EQ(second.PopupForm()->BoundsRect(), (TRect{1650, 890, 1920, 1040})) << "the second took its slot";
+    EXPECT_EQ(third.PopupForm()->BoundsRect(), (TRect{1650, 740, 1920, 890}));
     first.PopupForm()->Close();
     EXPECT_EQ(first.Location()->Left(), 600);
     EXPECT_EQ(first.Location()->Top(), 300);
     EXPECT_EQ(DefaultAlertStack()->Position(), dapCustom) << "the shared stack arranges no more";
     first.Location()->SetPosition(dapBottomRight);
+}
+
+// Its picture is ready as it shows, before any message is handled: until it
+// paints, a window shows what the screen held at its place.
+TEST_F(XcDesktopAlertTest, AnAlertIsPaintedAsItShows) {
+    TXcDesktopAlert alert(nullptr);
+    ShellAlert(&alert)->Execute();
+    const TSurface* surface = WindowSurface(alert.PopupForm()->Handle());
+    ASSERT_NE(surface, nullptr);
+    const auto color = [surface](int x, int y) { return surface->Pixel(x, y) & 0xFFFFFF; };
+    EXPECT_EQ(color(0, 0), PixelOf(0x943000) & 0xFFFFFF) << "the frame";
+    EXPECT_EQ(color(5, 9), PixelOf(0xFFE7CE) & 0xFFFFFF) << "the body's first band";
 }
 
 TEST_F(XcDesktopAlertTest, AnOwnStackDecidesThePosition) {

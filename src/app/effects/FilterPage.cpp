@@ -14,6 +14,8 @@
 #include "platform/ui/comctrls/ToolBar.h"
 #include "platform/ui/comctrls/ToolButton.h"
 #include "platform/win/Constants.h"
+#include "platform/win/User.h"
+#include "platform/win/gdi/Gdi.h"
 
 RTL_PUBLISHED_NONE(TFilterPage);
 
@@ -77,6 +79,9 @@ TFilterPage::TFilterPage(TComponent* owner, TWinControl* parent, const TFilterPa
         DropAddMenu();
         key = 0;
     };
+    lstFilters->SetWindowProc([this, listProc = lstFilters->WindowProc()](TMessage& message) {
+        EmptyListMessage(message, listProc);
+    });
 
     pmList = new TPopupMenu(this);
     AddEffectItems(pmList, captions);
@@ -106,6 +111,30 @@ std::array<TMenuItem*, 4> TFilterPage::AddEffectItems(TPopupMenu* menu, const TF
 }
 
 TFilterPage::~TFilterPage() = default;
+
+void TFilterPage::EmptyListMessage(TMessage& message, const TWindowProc& listProc) {
+    if (lstFilters->Items()->Count() > 0 || !lstFilters->HandleAllocated()) return listProc(message);
+    const HWND list = lstFilters->Handle();
+    switch (message.Msg) {
+    case WM_PAINT:
+        if (message.WParam != 0) break;
+        // The mark inverts what is below it: it goes on a list painted whole.
+        InvalidateRect(list, nullptr, TRUE);
+        listProc(message);
+        if (lstFilters->Focused() && !(SendMessageW(list, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
+            const RECT firstRow{0, 0, lstFilters->ClientWidth(), lstFilters->ItemHeight()};
+            const HDC dc = GetDC(list);
+            DrawFocusRect(dc, &firstRow);
+            ReleaseDC(list, dc);
+        }
+        return;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_UPDATEUISTATE: InvalidateRect(list, nullptr, TRUE); break;
+    default: break;
+    }
+    listProc(message);
+}
 
 TMenuItem* TFilterPage::AddMenuItem(TPopupMenu* menu, const String& caption,
                                     std::function<std::unique_ptr<TAVFilter>()> create) {

@@ -1,7 +1,7 @@
 #pragma once
 // The wizards' effects page: a toolbar whose "add" button drops down a menu
 // of the four effects, "edit" and "delete", above the list of effects; Tab
-// reaches both. The list offers the same in its popup menu and by keys: Insert drops the add
+// reaches both (the empty list shows its focus mark too). The list offers the same in its popup menu and by keys: Insert drops the add
 // menu, Enter edits and Delete deletes the selected effect. The page owns the listed effects, in list order, each linked to its item; their
 // texts joined in order are the conversion's video filter chain.
 
@@ -63,6 +63,9 @@ private:
     TMenuItem* AddMenuItem(TPopupMenu* menu, const String& caption, std::function<std::unique_ptr<TAVFilter>()> create);
     // The add menu below the toolbar's add button.
     void DropAddMenu();
+    // The list's messages while it is empty: focused, it shows the focus mark
+    // where its first row would be, as a list with rows shows it on its caret row.
+    void EmptyListMessage(TMessage& message, const TWindowProc& listProc);
     TAVFilter* SelectedFilter() const;
 
     // The list's effects in its order.

@@ -56,8 +56,17 @@ TFrameList::TFrameList(TComponent* owner)
         vstTaskList->SetPopupMenu(module->pmTask());
         vstTaskList->SetStateImages(module->ilList());
     }
-    vstTaskList->OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) {
+    vstTaskList->OnKeyDown = [this](TObject*, uint16_t& key, TShiftState shift) {
         if (key == VK_DELETE && HasSelection()) DeleteSelected();
+        // Space selects the focused row alone, as an arrow moving onto it would
+        // (Tab leaves the first row focused but not selected).
+        if (key == VK_SPACE && shift.IsEmpty()) {
+            if (PViewNode focused = vstTaskList->FocusedNode()) {
+                vstTaskList->EmptySelection();
+                vstTaskList->SetNodeSelected(focused, true);
+            }
+            key = 0;
+        }
     };
     // Tabbed into without a focused row, the list focuses its first row (not
     // selected) to show where the keys go on from; a click focuses its own row.

@@ -36,7 +36,7 @@ constexpr int kEditorBodyHeight = 328;
 } // namespace
 
 TFormEditProfile::TFormEditProfile(TComponent* owner, TAVProfileList& profiles, std::function<void()> save)
-    : TForm(owner), profiles_(profiles), save_(std::move(save)) {
+    : TForm(owner), profiles_(profiles), save_(std::move(save)), undo_(profiles) {
     BeginLoading();
     SetCaption(u"编辑输出设置");
     SetBorderStyle(bsDialog);
@@ -86,6 +86,7 @@ void TFormEditProfile::BuildToolBar() {
     actExit = NewListAction(alProfiles, u"保存并退出", [this] {
         if (!AllUsable()) return;
         save_();
+        undo_.Keep();
         SetModalResult(mrOk);
     });
 
@@ -96,6 +97,8 @@ void TFormEditProfile::BuildToolBar() {
     tbProfiles->SetButtonWidth(kEditorButtonWidth);
     tbProfiles->SetButtonHeight(kEditorButtonHeight);
     if (TdmGlobal* module = dmGlobal()) tbProfiles->SetImages(module->ilToolbar());
+    // A Tab stop: Left and Right choose a button, Space presses it.
+    tbProfiles->SetTabStop(true);
     tbProfiles->SetParent(this);
     actNewMusic->SetImageIndex(tiAddAudio);
     actNewVideo->SetImageIndex(tiAddVideo);
@@ -163,7 +166,7 @@ void TFormEditProfile::DeleteProfile() {
     lstProfile->Items()->Delete(item);
     if (FrameProfile->Profile() == profile) FrameProfile->SetProfile(nullptr);
     if (current_ == profile) current_ = nullptr;
-    delete profile;
+    undo_.Delete(profile);
     if (lstProfile->Items()->Count() > 0) ShowItem(std::max(0, item - 1));
 }
 
@@ -198,11 +201,19 @@ TAVProfile* TFormEditProfile::CurrentProfile() const {
     return current_ && profiles_.IndexOf(current_) >= 0 ? current_ : nullptr;
 }
 
+void TFormEditProfile::UndoChanges() {
+    FrameProfile->SetProfile(nullptr);
+    lstProfile->Items()->Clear();
+    current_ = nullptr;
+    undo_.Undo();
+}
+
 TAVProfile* EditProfiles(TAVProfileList& profiles, const std::function<void()>& save, TAVProfile* profile) {
     const auto form = std::make_unique<TFormEditProfile>(nullptr, profiles, save);
     form->OpenAt(profile);
-    form->ShowModal();
-    return form->CurrentProfile();
+    if (form->ShowModal() == mrOk) return form->CurrentProfile();
+    form->UndoChanges();
+    return profile;
 }
 
 void EditProfileDialog(TAVProfile*& profile) {

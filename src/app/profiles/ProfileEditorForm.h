@@ -3,12 +3,15 @@
 // the user's own, deleting, and the parameters of the selected one in the
 // frame, which changes the shared profile objects at once. "保存并退出"
 // saves the custom profiles and closes, unless one of them cannot be
-// converted with: then it is shown with what it lacks. Having no buttons of a
-// dialog, the editor takes the dialog keys itself: Enter runs "保存并退出" as
-// a default button would, Escape closes it unsaved as the close box does.
+// converted with: then it is shown with what it lacks. Closed otherwise
+// (Escape, the close box) it leaves the profiles as it found them. Having no
+// buttons of a dialog, the editor takes the dialog keys itself: Enter runs
+// "保存并退出" as a default button would, Escape closes it unsaved as the close
+// box does.
 
 #include <functional>
 
+#include "app/profiles/ProfileEditorUndo.h"
 #include "platform/ui/Forms.h"
 
 class TAction;
@@ -28,6 +31,8 @@ public:
     void OpenAt(TAVProfile* profile);
     // The profile the editor returns: the last one shown, while it is in the list.
     TAVProfile* CurrentProfile() const;
+    // Closed unsaved: the profiles as the editor found them.
+    void UndoChanges();
 
     TToolBar* tbProfiles;
     TActionList* alProfiles;
@@ -56,11 +61,13 @@ private:
 
     TAVProfileList& profiles_;
     std::function<void()> save_;
+    TProfileEditorUndo undo_;
     TAVProfile* current_ = nullptr;
 };
 
 // Runs the editor over Profiles opened at Profile; returns the editor's
-// current profile when it is alive in the list, otherwise null.
+// current profile when it is alive in the list, otherwise null. Closed
+// unsaved, it returns Profile.
 TAVProfile* EditProfiles(TAVProfileList& profiles, const std::function<void()>& save, TAVProfile* profile);
 // The editor over the data module's profile list, saving to "Profiles.ini":
 // Profile becomes the editor's current profile, or null when it has none.

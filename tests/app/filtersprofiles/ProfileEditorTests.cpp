@@ -17,10 +17,13 @@
 #include "engine/BuiltinProfiles.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/StringList.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/IdleSteps.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/StartedUiUnits.h"
+#include "platform/ui/comctrls/ToolBar.h"
 #include "platform/ui/stdctrls/ComboBox.h"
 #include "platform/ui/stdctrls/Edits.h"
 #include "platform/ui/stdctrls/ListBox.h"
@@ -268,6 +271,88 @@ TEST_F(ProfileEditor, EnterSavesAndClosesAndEscapeClosesWithoutSaving) {
     EXPECT_TRUE(boxes_.Boxes.empty());
 }
 
+// Closed unsaved, by Escape or the close box, the editor leaves the profiles
+// as it found them: the same objects in the same order with the same values,
+// the one it added gone and the one it deleted back; it returns the profile
+// it was opened at.
+TEST_F(ProfileEditor, ClosedUnsavedItLeavesTheProfilesAsTheyWere) {
+    const auto customValues = [this] {
+        TMemIniFile ini{String()};
+        profiles_.SaveCustomProfiles(ini);
+        TStringList lines;
+        ini.GetStrings(lines);
+        return lines.Text();
+    };
+    const auto listed = [this] {
+        std::vector<TAVProfile*> list;
+        for (int i = 0; i < profiles_.Count(); ++i) list.push_back(profiles_.Items(i));
+        return list;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> close;
+    } cases[] = {{"Escape", [] { DesktopPress(VK_ESCAPE); }}, {"the close box", [] { Editor().Close(); }}};
+    boxes_.Answer = IDYES;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(iniFile_.ToUtf8());
+        auto* mp4 = dynamic_cast<TAVCustomVideoProfile*>(FirstOf(TProfileCategory::pcCommonVideo, true));
+        const std::vector<TAVProfile*> before = listed();
+        const String valuesBefore = customValues();
+        const String description = mp4->Description();
+        const int bitrate = mp4->VideoBitrate();
+        EXPECT_EQ(Run(mp4, {[&] {
+                                TFrameProfile& frame = *Editor().FrameProfile;
+                                Choose(frame.cbbVideoBitrate, bitrate == 1200 ? u"800" : u"1200");
+                                frame.edtDescript->SetText(u"changed");
+                                Editor().actDelProfile->Execute();
+                            },
+                            [&] { Editor().actNewMusic->Execute(); },
+                            [&] {
+                                ASSERT_EQ(profiles_.Count(), int(before.size()));
+                                EXPECT_EQ(profiles_.IndexOf(mp4), -1) << "deleted";
+                                c.close();
+                            }}),
+                  mp4);
+        EXPECT_EQ(listed(), before);
+        EXPECT_EQ(customValues(), valuesBefore);
+        EXPECT_EQ(mp4->Description(), description);
+        EXPECT_EQ(mp4->VideoBitrate(), bitrate);
+        EXPECT_FALSE(FileExists(iniFile_));
+    }
+}
+
+// The toolbar before the lists is a Tab stop: a profile is added and deleted
+// by keys alone.
+TEST_F(ProfileEditor, TheToolbarIsReachedByTabAndAddsAndDeletesByKeys) {
+    TAVProfile* mp4 = FirstOf(TProfileCategory::pcCommonVideo, true);
+    const int before = profiles_.Count();
+    boxes_.Answer = IDYES;
+    const auto press = [](std::initializer_list<uint16_t> keys) {
+        for (uint16_t key : keys) DesktopPress(key);
+        Application().ProcessMessages();
+    };
+    TAVProfile* added = nullptr;
+    Run(mp4, {[&] {
+                  TFormEditProfile& editor = Editor();
+                  editor.lstCategory->SetFocus();
+                  DesktopPressWith(VK_SHIFT, VK_TAB);
+                  Application().ProcessMessages();
+                  ASSERT_EQ(editor.ActiveControl(), editor.tbProfiles);
+                  press({VK_SPACE});
+                  ASSERT_EQ(profiles_.Count(), before + 1) << "添加音频输出";
+                  added = editor.FrameProfile->Profile();
+                  EXPECT_NE(dynamic_cast<TAVCustomAudioProfile*>(added), nullptr);
+                  EXPECT_EQ(editor.ActiveControl(), editor.tbProfiles);
+                  press({VK_RIGHT, VK_RIGHT, VK_SPACE});
+                  EXPECT_EQ(boxes_.Boxes.size(), 1u) << "删除 asks";
+                  EXPECT_EQ(profiles_.IndexOf(added), -1);
+                  EXPECT_EQ(profiles_.Count(), before);
+                  editor.actExit->Execute();
+              }});
+    EXPECT_EQ(profiles_.Count(), before);
+}
+
 TEST_F(ProfileEditor, ABitRateOutsideTheListShowsNoSelectionAndStaysUnlessPicked) {
     auto* mp4 = dynamic_cast<TAVCustomVideoProfile*>(FirstOf(TProfileCategory::pcCommonVideo, true));
     mp4->SetVideoBitrate(777);
@@ -281,7 +366,7 @@ TEST_F(ProfileEditor, ABitRateOutsideTheListShowsNoSelectionAndStaysUnlessPicked
         EXPECT_EQ(mp4->AudioBitrate(), 100);
         Choose(frame.cbbVideoBitrate, u"1200");
         Choose(frame.cbbAudioBitrate, u"12.2");
-        Editor().Close();
+        Editor().actExit->Execute();
     }});
     EXPECT_EQ(mp4->VideoBitrate(), 1200);
     EXPECT_DOUBLE_EQ(mp4->AudioBitrate(), 12.2);
@@ -309,7 +394,7 @@ TEST_F(ProfileEditor, DeleteAsksFreesOnYesAndNeverReturnsAFreedProfile) {
                                      [&] {
                                          const int expected = std::max(0, selectedBefore - 1);
                                          EXPECT_EQ(shown->lstProfile->ItemIndex(), expected);
-                                         Editor().Close();
+                                         Editor().actExit->Execute();
                                      }});
     EXPECT_EQ(profiles_.Count(), before - 1);
     EXPECT_EQ(profiles_.IndexOf(returned) >= 0 || returned == nullptr, true);

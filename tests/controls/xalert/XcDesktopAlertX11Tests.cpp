@@ -137,6 +137,10 @@ TEST_F(XcDesktopAlertX11Test, TheFadeSetsTheWindowsOpacityStepByStep) {
 TEST_F(XcDesktopAlertX11Test, TheRootWindowShowsTheCaptionGradientTheFrameAndTheHeadersInk) {
     TXcDesktopAlert* alert = ShowShellAlert();
     Elapse(300);
+    // A loaded machine may hand the server's expose over in later rounds.
+    const QWindow* shown = InstalledQtPresenter()->WindowOf(alert->PopupForm()->Handle());
+    for (int round = 0; round < 100 && !shown->isExposed(); ++round) Settle();
+    ASSERT_TRUE(shown->isExposed());
     Settle();
     const TXRootRect place = x_.RootRect(AlertWindow());
     const std::vector<uint32_t> pixels = x_.RootPixels(place);
