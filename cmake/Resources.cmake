@@ -94,6 +94,12 @@ function(ostrel_add_resources target)
   _ostrel_resource_table(${target} files ${triples})
 endfunction()
 
+# ostrel_add_resource_file(<target> <KIND> <NAME> <path>)
+# Embeds one file kept elsewhere in the source tree as the resource NAME of kind KIND.
+function(ostrel_add_resource_file target kind name path)
+  _ostrel_resource_table(${target} ${name} ${kind} ${name} "${path}")
+endfunction()
+
 # ostrel_add_version_info(<executable> [DESCRIPTION <text>])
 # Embeds the program's version information (platform/rtl/VersionInfo.h), which
 # tools/WriteVersionInfo.cpp writes at build time from the project's VERSION,

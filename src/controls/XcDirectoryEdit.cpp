@@ -72,7 +72,10 @@ void TXcDirectoryEdit::OpenDropDown(bool) {
     if (dir.empty()) dir = initialDir_;
     // The home folder stands in for a missing one.
     if (dir.empty() || !IsExistingDirectory(dir)) dir = HomeFolder();
-    action = dialogKind_ == dkVCL ? SelectDirectory(dir, dialogOptions_, HelpContext()) : BrowseForFolder(dir);
+    if (dialogKind_ == dkVCL)
+        action = RunDialogQuietly([&] { return SelectDirectory(dir, dialogOptions_, HelpContext()); });
+    else
+        action = BrowseForFolder(dir);
     if (CanFocus()) SetFocus();
     if (OnAfterDialog) OnAfterDialog(this, dir, action);
     if (!action) return;

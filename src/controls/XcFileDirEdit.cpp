@@ -6,6 +6,7 @@
 #include "platform/win/dataxfer/DataTransfer.h"
 #include "platform/win/dataxfer/TextClipboard.h"
 #include "platform/win/dataxfer/UriList.h"
+#include "platform/win/system/ErrorMode.h"
 #include "platform/rtl/ClassInfo.h"
 #include "support/utils/ScShell.h"
 
@@ -144,6 +145,19 @@ void TXcFileDirEdit::CutAtLineBreak() {
 }
 
 bool TXcFileDirEdit::ShowsLocalizedName() { return displayLocalizedName_ && !Focused(); }
+
+bool TXcFileDirEdit::RunDialogQuietly(const std::function<bool()>& execute) {
+    const uint32_t saved = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    bool answer = false;
+    try {
+        answer = execute();
+    } catch (...) {
+        SetErrorMode(saved);
+        throw;
+    }
+    SetErrorMode(saved);
+    return answer;
+}
 
 String TXcFileDirEdit::SourceText() { return ShowsLocalizedName() ? realPath_ : Text(); }
 

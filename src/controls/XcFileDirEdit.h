@@ -72,6 +72,9 @@ protected:
     bool MultipleFiles() const noexcept { return multipleFiles_; }
     void SetMultipleFiles(bool value) noexcept { multipleFiles_ = value; }
     bool ShowsLocalizedName();
+    // Runs a file or folder dialog with critical-error and open-file error
+    // boxes turned off, the process's error mode restored afterwards; its answer.
+    bool RunDialogQuietly(const std::function<bool()>& execute);
 
 private:
     void HandleMessage(TMessage& message);

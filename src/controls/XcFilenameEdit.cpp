@@ -158,7 +158,7 @@ void TXcFilenameEdit::OpenDropDown(bool) {
         }
     }
     dialog_->SetHelpContext(HelpContext());
-    action = dialog_->Execute();
+    action = RunDialogQuietly([this] { return dialog_->Execute(); });
     if (action) name = dialog_->FileName();
     if (CanFocus()) SetFocus();
     if (OnAfterDialog) OnAfterDialog(this, name, action);

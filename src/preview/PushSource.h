@@ -155,6 +155,8 @@ private:
     bool OpenInput(const String& fileName);
     // The streams of each kind and the best of each.
     void ChooseStreams();
+    // Whether the input has a stream of sound, played or not.
+    bool HoldsSound() const;
     void ComputePassLength(const AVInputFormat* forced);
     bool OpenVideoDecoder();
     bool OpenAudioDecoder();

@@ -8,6 +8,7 @@
 #include "engine/CodecLock.h"
 #include "engine/InputFaults.h"
 #include "engine/StreamProtocol.h"
+#include "platform/media/AudioRenderer.h"
 #include "platform/rtl/Format.h"
 #include "preview/PushPinWav.h"
 #include "preview/PushSource.h"
@@ -70,7 +71,9 @@ bool TFFPushSource::OpenInput(const String& fileName) {
 
     ChooseStreams();
     if (currentVideo_ < 0 && currentAudio_ < 0) {
-        openError_ = InputFaultMessage(TInputFault::Unsupported, fileName);
+        openError_ = !disableAudio_ && HoldsSound() && !CanRenderAudio()
+                         ? Format(u"Input file %s holds only sound, and no sound server answers to play it", {fileName})
+                         : InputFaultMessage(TInputFault::Unsupported, fileName);
         return false;
     }
     if (currentVideo_ < 0) {
@@ -89,6 +92,12 @@ bool TFFPushSource::OpenInput(const String& fileName) {
     }
     ComputePassLength(forced);
     return true;
+}
+
+bool TFFPushSource::HoldsSound() const {
+    for (unsigned i = 0; i < formatContext_->nb_streams; ++i)
+        if (formatContext_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) return true;
+    return false;
 }
 
 void TFFPushSource::ChooseStreams() {

@@ -8,6 +8,7 @@
 #include "MainWindowFixture.h"
 #include "OtherCopyLock.h"
 #include "app/mainwindow/ExplorerActions.h"
+#include "app/mainwindow/HomePage.h"
 #include "app/program/AppProcessorCount.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Conversions.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/stdctrls/Panel.h"
 #include "platform/ui/stdctrls/Splitter.h"
 #include "platform/win/desktop/Desktop.h"
+#include "platform/win/shell/RecordingDesktopServices.h"
 #include "platform/win/system/SystemMetrics.h"
 #include "treeview/ViewTreeColumns.h"
 #include "treeview/ViewTreeHeader.h"
@@ -55,6 +57,25 @@ TEST_F(MainWindowTest, StartsMaximisedWithTheCurrentRunShown) {
         EXPECT_EQ(form.imgBanner->Left() + form.imgBanner->Width(), form.pnlToolbarRow->ClientWidth());
         form_.reset();
     }
+}
+
+// The toolbar's "主页", the help menu's first item and the banner open the
+// program's own home page, written into the data folder.
+TEST_F(MainWindowTest, TheHomeButtonTheHelpItemAndTheBannerOpenTheProgramsOwnPage) {
+    TFormMain& form = Start();
+    TToolButton* home = form.tlbMain->Buttons(form.tlbMain->ButtonCount() - 1);
+    EXPECT_EQ(home->Caption(), String(u"主页"));
+    EXPECT_EQ(home->Action(), form.actHome);
+    TMenuItem* help = form.mmMain->Items()->Items(form.mmMain->Items()->Count() - 1);
+    EXPECT_EQ(help->Items(0)->Caption(), String(u"Ostrel主页获取帮助"));
+    EXPECT_EQ(help->Items(0)->Action(), form.actHome);
+    TRecordingDesktopServices desktop;
+    form.actHome->Execute();
+    form.imgBanner->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    form.imgBanner->Perform(WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    const TRecordingDesktopServices::TRequest opened{u"OpenDocument", HomePageAddress()};
+    EXPECT_EQ(desktop.Requests, (std::vector<TRecordingDesktopServices::TRequest>{opened, opened}));
+    EXPECT_TRUE(FileExists(HomePagePath()));
 }
 
 // The toolbar's buttons keep their room: on a narrow screen the banner gives way.

@@ -105,6 +105,43 @@ TEST_F(XcDirectoryEditTest, EachDialogKindOpensItsOwnDialog) {
     EXPECT_EQ(edit->Text(), chosen);
 }
 
+// The framework's select-directory dialog runs with critical-error and
+// open-file error boxes off, as the file edit's dialog does; the folder-browse
+// dialog under the program's own error mode. Either way that mode is the
+// process's again afterwards.
+TEST_F(XcDirectoryEditTest, TheSelectDirectoryDialogRunsWithErrorBoxesOffAndTheErrorModeComesBack) {
+    constexpr uint32_t kOwn = SEM_NOGPFAULTERRORBOX;
+    const String start = MakeFolder(u"start");
+    TXcDirectoryEdit* edit = NewDirectoryEdit();
+    edit->SetText(start);
+    const uint32_t before = SetErrorMode(kOwn);
+
+    uint32_t duringBrowse = 0;
+    owner->steps = {[&](HWND d) {
+        duringBrowse = GetErrorMode();
+        XcClickDialogButton(d, IDCANCEL);
+    }};
+    owner->next = 0;
+    ClickButton(edit);
+    EXPECT_EQ(duringBrowse, kOwn) << "dkWin32";
+    EXPECT_EQ(GetErrorMode(), kOwn);
+
+    edit->SetDialogKind(dkVCL);
+    uint32_t duringSelect = 0;
+    {
+        TIdleSteps steps({[&] {
+            auto* form = dynamic_cast<TSelectDirectoryForm*>(Screen().ActiveForm());
+            ASSERT_NE(form, nullptr) << "the select-directory dialog";
+            duringSelect = GetErrorMode();
+            form->OkButton()->Click();
+        }});
+        ClickButton(edit);
+    }
+    EXPECT_EQ(duringSelect, SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX) << "dkVCL";
+    EXPECT_EQ(GetErrorMode(), kOwn);
+    SetErrorMode(before);
+}
+
 TEST_F(XcDirectoryEditTest, AChosenFolderReplacesTheTextOrIsAddedAfterASemicolon) {
     const String first = MakeFolder(u"first");
     TXcDirectoryEdit* edit = NewDirectoryEdit();

@@ -1,7 +1,7 @@
 #pragma once
 // File and folder edits under test: a folder of their own under the tests'
 // data folder, and a file chooser that answers as told and records what it
-// was asked.
+// was asked and the process's error mode it was asked under.
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,14 +10,17 @@
 
 #include "controls/XcComboEditFixture.h"
 #include "platform/win/shell/FileChooser.h"
+#include "platform/win/system/ErrorMode.h"
 
 class TXcFakeFileChooser final : public IFileChooser {
 public:
     TFileChooserAnswer Choose(const TFileChooserRequest& request) override {
         requests.push_back(request);
+        errorModes.push_back(GetErrorMode());
         return answer;
     }
     std::vector<TFileChooserRequest> requests;
+    std::vector<uint32_t> errorModes;
     TFileChooserAnswer answer{TFileChooserOutcome::Cancelled, {}, -1};
 };
 

@@ -152,6 +152,22 @@ TEST_F(XcFilenameEditTest, TheDialogStartsInTheTextsFolderAndACancelKeepsTheText
     EXPECT_EQ(after.size(), 1u);
 }
 
+// The dialog runs with critical-error and open-file error boxes off, and the
+// program's own error mode comes back after it, whether a file was chosen or not.
+TEST_F(XcFilenameEditTest, TheDialogRunsWithErrorBoxesOffAndTheErrorModeComesBackAfterIt) {
+    constexpr uint32_t kQuiet = SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX;
+    TXcFilenameEdit* edit = NewFileEdit();
+    const uint32_t before = SetErrorMode(SEM_NOGPFAULTERRORBOX);
+    for (const TFileChooserOutcome outcome : {TFileChooserOutcome::Cancelled, TFileChooserOutcome::Chosen}) {
+        chooser_.answer = {outcome, {PathOf(u"chosen.mp4")}, 0};
+        ClickButton(edit);
+        EXPECT_EQ(GetErrorMode(), SEM_NOGPFAULTERRORBOX);
+    }
+    SetErrorMode(before);
+    EXPECT_EQ(chooser_.errorModes, (std::vector<uint32_t>{kQuiet, kQuiet}));
+    EXPECT_EQ(edit->Text(), PathOf(u"chosen.mp4"));
+}
+
 // The button is a Tab stop of its own after the edit, showing a focus
 // rectangle: Space and Enter there run the dialog as Alt+Down in the edit
 // does. A drop-down edit's button is none, as a combo box's arrow is not: Tab

@@ -4,6 +4,8 @@
 
 #include "PreviewMedia.h"
 #include "PreviewSource.h"
+#include "ScopedEnvironment.h"
+#include "SoundServerStandIn.h"
 #include "engine/StreamProtocol.h"
 #include "platform/media/AudioRenderer.h"
 #include "platform/media/MediaFormats.h"
@@ -12,11 +14,14 @@
 
 namespace {
 
+// The tests of this program play sound without a server, on the silent device.
+[[maybe_unused]] testing::Environment* const standIn = testing::AddGlobalTestEnvironment(new TSoundServerStandIn);
+
 class PreviewOpeningTest : public ::testing::Test {
 protected:
     void SetUp() override { objectsBefore_ = TBCBaseObject::ObjectCount(); }
     void TearDown() override {
-        SetAudioProbeOverride(std::nullopt);
+        SetAudioProbeOverride(true);
         EXPECT_EQ(TBCBaseObject::ObjectCount(), objectsBefore_);
     }
 
@@ -92,6 +97,26 @@ TEST_F(PreviewOpeningTest, SoundIsLeftOutWhenDisabledOrNothingCanPlayIt) {
         EXPECT_EQ(source->CurrentAudioStream(), -1);
         EXPECT_TRUE(source->HasVideo());
     }
+}
+
+// Where no sound server answers, sound is left out: a file with pictures and
+// sound opens with its pictures alone, and one with sound alone does not
+// open, its error naming the missing server.
+TEST_F(PreviewOpeningTest, WithoutASoundServerSoundIsLeftOutAndSoundAloneDoesNotOpen) {
+    const TAskedSoundServer asked;
+    const TScopedEnvironment noServer("PULSE_SERVER", "unix:/nonexistent/ostrel-preview-tests");
+    HRESULT hr = E_FAIL;
+    auto source = LoadPreview(PreviewMediaPath(TPreviewMedia::AviWithSound), hr);
+    ASSERT_EQ(hr, S_OK);
+    EXPECT_TRUE(source->HasVideo());
+    EXPECT_FALSE(source->HasAudio());
+    EXPECT_EQ(source->AudioStreamCount(), 0);
+    source.Reset();
+
+    const String wav = PreviewMediaPath(TPreviewMedia::WavOnly);
+    source = LoadPreview(wav, hr);
+    EXPECT_EQ(hr, E_FAIL);
+    EXPECT_EQ(source->OpenError(), u"Input file " + wav + u" holds only sound, and no sound server answers to play it");
 }
 
 TEST_F(PreviewOpeningTest, LoopCountBelowOneIsRefused) {

@@ -4,8 +4,9 @@
 // it was; the text wrapper's caption in the section's font colour and its
 // alignment, a focusable or edged static left to its own painting; the link's
 // caption without its tags, underlined and wrapped 4 pixels past the window;
-// the edge wrapper's 2-pixel border over the static's own inside; and a new
-// caption shown at once.
+// the edge wrapper's 2-pixel border over the static's own inside; a new
+// caption shown at once; and a caption read right to left when the
+// application reads so.
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,14 @@
 #include <vector>
 
 #include "CommonCtrlFixture.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/win/controls/ControlConstants.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/Icons.h"
+#include "platform/win/text/BuiltinFaces.h"
+#include "platform/win/text/FontEngine.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/wrappers/StaticWnd.h"
 #include "skins/PaintPrimitives.h"
@@ -275,6 +279,49 @@ TEST_F(StaticWnd, ACaptionIsDrawnInTheSectionsFontColourAlignedAndPrefixedByTheS
         Unwrap(wrapper);
         DestroyWindow(label);
     }
+}
+
+// Keeps the lines it was asked to order, and the reading order asked; shows
+// each in its logical order.
+class TReadingOrderEngine final : public IFontEngine {
+public:
+    std::shared_ptr<IFontFace> Resolve(const TFontRequest&) override { return TestFace(); }
+    String InterfaceFamily() override { return kTestFaceName; }
+    std::optional<TShownLine> ShownLine(std::u16string_view line, bool rightToLeft) override {
+        asked.emplace_back(line, rightToLeft);
+        return std::nullopt;
+    }
+    std::vector<std::pair<std::u16string, bool>> asked;
+};
+
+// The caption is read right to left (DT_RTLREADING) while the application's
+// BiDiMode is bdRightToLeft; left to right, as it is by default, and in the
+// other modes it is not.
+TEST_F(StaticWnd, ACaptionIsReadRightToLeftWhileTheApplicationReadsRightToLeft) {
+    EXPECT_EQ(Application().BiDiMode(), bdLeftToRight);
+    const std::shared_ptr<IFontEngine> previousEngine = FontEngine();
+    const auto engine = std::make_shared<TReadingOrderEngine>();
+    SetFontEngine(engine);
+    const HWND label = Child(u"STATIC", SS_LEFT, {10, 10, 210, 34}, 0, u"静态文本");
+    Wrap<TacStaticWnd>(label);
+    using Asked = std::vector<std::pair<std::u16string, bool>>;
+    const struct {
+        TBiDiMode mode;
+        Asked asked;
+    } cases[] = {{bdLeftToRight, {}},
+                 {bdRightToLeft, {{u"静态文本", true}}},
+                 {bdRightToLeftNoAlign, {}},
+                 {bdRightToLeftReadingOnly, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        Application().SetBiDiMode(c.mode);
+        engine->asked.clear();
+        Repaint(label);
+        Shown(label);
+        EXPECT_EQ(engine->asked, c.asked);
+    }
+    Application().SetBiDiMode(bdLeftToRight);
+    SetFontEngine(previousEngine);
 }
 
 TEST_F(StaticWnd, AFocusableOrEdgedStaticAndAnEdgedLinkKeepTheirOwnPainting) {

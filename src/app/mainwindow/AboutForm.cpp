@@ -3,9 +3,8 @@
 #include <memory>
 
 #include "app/mainwindow/AboutEmblem.h"
-#include "app/mainwindow/ShellLinks.h"
+#include "app/mainwindow/HomePage.h"
 #include "app/program/AppVersionInfo.h"
-#include "app/shared/DesktopHelpers.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/stdctrls/Label.h"
@@ -19,6 +18,9 @@ constexpr int kAboutMargin = 16;
 constexpr int kAboutEmblemSize = 64;
 constexpr int kAboutTextLeft = kAboutMargin + kAboutEmblemSize + kAboutMargin;
 constexpr int kAboutTextWidth = kAboutClientWidth - kAboutTextLeft - kAboutMargin;
+
+// The link to the home page: a page in the data folder, whose address would not fit.
+const char16_t* const kAboutHomePageCaption = u"Ostrel主页：帮助与说明";
 
 const char16_t* const kAboutCredits =
     u"本程序使用以下程序库：\n"
@@ -52,11 +54,11 @@ TFormAbout::TFormAbout(TComponent* owner) : TForm(owner) {
 
     lblVersion = PlaceAboutLabel(this, u"Ostrel 视频转换器 %s", kAboutMargin, 20);
     lblVersion->Font()->SetStyle({fsBold});
-    lblUrl = PlaceAboutLabel(this, kProjectWebAddress, kAboutMargin + 28, 18);
+    lblUrl = PlaceAboutLabel(this, kAboutHomePageCaption, kAboutMargin + 28, 18);
     lblUrl->Font()->SetColor(clBlue);
     lblUrl->Font()->SetStyle({fsUnderline});
     lblUrl->SetCursor(crHandPoint);
-    lblUrl->OnClick = [](TObject*) { ShellOpen(kProjectWebAddress); };
+    lblUrl->OnClick = [](TObject*) { OpenHomePage(); };
     lblCredits = PlaceAboutLabel(this, kAboutCredits, kAboutMargin + 60, 90);
 
     btnOk = new TButton(this);

@@ -1,8 +1,7 @@
 #include "app/mainwindow/MainBanner.h"
 
-#include "app/mainwindow/ShellLinks.h"
+#include "app/mainwindow/HomePage.h"
 #include "app/program/ShellArtwork.h"
-#include "app/shared/DesktopHelpers.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/stdctrls/Image.h"
 
@@ -12,7 +11,7 @@ TImage* CreateMainBanner(TComponent* owner, TWinControl* parent) {
     LoadShellBanner(*banner->Picture());
     banner->SetCenter(true);
     banner->SetCursor(crHandPoint);
-    banner->OnClick = [](TObject*) { ShellOpen(kHomePageAddress); };
+    banner->OnClick = [](TObject*) { OpenHomePage(); };
     banner->SetParent(parent);
     return banner;
 }

@@ -5,6 +5,7 @@
 #include "app/mainwindow/MainBanner.h"
 #include "app/mainwindow/MainForm.h"
 #include "app/mainwindow/OptionsForm.h"
+#include "app/mainwindow/HomePage.h"
 #include "app/mainwindow/ShellLinks.h"
 #include "app/mainwindow/TaskListPane.h"
 #include "app/program/AppConfiguration.h"
@@ -75,7 +76,7 @@ void TFormMain::CreateActions() {
     });
     actOptions = NewListAction(alMain, u"Options", [] { ShowOptionsDialog(); });
     actAbout = NewListAction(alMain, u"关于", [] { ShowAboutBox(); });
-    actHome = NewListAction(alMain, u"Ostrel主页", [] { ShellOpen(kHomePageAddress); });
+    actHome = NewListAction(alMain, u"Ostrel主页", [] { OpenHomePage(); });
     actPlayer = NewListAction(alMain, u"Audio Video Player", [] { Spawn(u"OstrelPlayer", {}); });
     // There is no updater: the action stays hidden and does nothing.
     actLiveUpdate = NewListAction(alMain, u"Live Update", [] {});

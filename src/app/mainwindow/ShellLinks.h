@@ -1,11 +1,5 @@
 #pragma once
-// Addresses the shell shows and opens.
-
-// The project's web site (the about box's link).
-inline constexpr const char16_t* kProjectWebAddress = u"https://ostrel.org/converter/";
-
-// The product's home page (the "主页" button and menu item, the banner).
-inline constexpr const char16_t* kHomePageAddress = u"https://ostrel.org/";
+// Addresses the shell opens (the home page is the program's own: HomePage.h).
 
 // The support mail link of the hidden error-report item.
 inline constexpr const char16_t* kSupportMailLink = u"mailto:support@ostrel.org";

@@ -42,3 +42,6 @@ public:
 // ($PULSE_SERVER, else the default one); null with the reason in Failure
 // when the library or a server is missing.
 std::unique_ptr<TAudioDevice> OpenPulseAudioDevice(const WAVEFORMATEX& format, String& failure);
+// Whether a PulseAudio server ($PULSE_SERVER, else the default one) answers:
+// a playback stream can be made there (it is let go at once).
+bool SoundServerAnswers();

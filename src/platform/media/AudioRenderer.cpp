@@ -42,7 +42,7 @@ bool SameDeviceFormat(const WAVEFORMATEX& a, const WAVEFORMATEX& b) {
 
 bool CanRenderAudio() {
     const int answer = gAudioProbeOverride.load();
-    return answer < 0 || answer == 1;
+    return answer < 0 ? SoundServerAnswers() : answer == 1;
 }
 
 void SetAudioProbeOverride(std::optional<bool> answer) { gAudioProbeOverride = answer ? int(*answer) : -1; }

@@ -129,7 +129,9 @@ private:
     std::thread thread_;
 };
 
-// Whether audio can be rendered here (the silent device counts, so yes unless
-// a test says otherwise).
+// Whether audio can be rendered here: a sound server answers, unless a test
+// says otherwise (none: ask the server). Without one no audio renderer joins
+// a graph; the silent device stands in for a server gone by the time a
+// renderer opens its device, or while it plays.
 bool CanRenderAudio();
 void SetAudioProbeOverride(std::optional<bool> answer);

@@ -68,3 +68,15 @@ std::unique_ptr<TAudioDevice> OpenPulseAudioDevice(const WAVEFORMATEX& format, S
     }
     return std::make_unique<TPulseAudioDevice>(*api, stream);
 }
+
+bool SoundServerAnswers() {
+    const TPulseSimple* api = PulseSimple();
+    if (!api) return false;
+    const pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 2};
+    int error = 0;
+    pa_simple* stream =
+        api->New(nullptr, "Ostrel", PA_STREAM_PLAYBACK, nullptr, "Sound check", &spec, nullptr, nullptr, &error);
+    if (!stream) return false;
+    api->Free(stream);
+    return true;
+}

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/rtl/Component.h"
+#include "platform/ui/BiDiMode.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/Events.h"
@@ -102,6 +103,9 @@ public:
     void SetIcon(TIcon* value);
     bool MainFormOnTaskBar() const noexcept { return mainFormOnTaskBar_; }
     void SetMainFormOnTaskBar(bool value) { mainFormOnTaskBar_ = value; }
+    // The reading order of the program's own text: left to right unless set.
+    TBiDiMode BiDiMode() const noexcept { return biDiMode_; }
+    void SetBiDiMode(TBiDiMode value) { biDiMode_ = value; }
     int HelpContext() const noexcept { return helpContext_; }
     void SetHelpContext(int value) { helpContext_ = value; }
     // Asks for the help of a context: OnHelp (with HELP_CONTEXT) answers when
@@ -196,6 +200,7 @@ private:
     String title_;
     String hint_;
     bool mainFormOnTaskBar_ = true;
+    TBiDiMode biDiMode_ = bdLeftToRight;
     int helpContext_ = 0;
     int modalLevel_ = 0;
     TColor hintColor_ = clInfoBk;

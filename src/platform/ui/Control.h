@@ -19,6 +19,7 @@
 #include "platform/rtl/Component.h"
 #include "platform/rtl/Geometry.h"
 #include "platform/rtl/Set.h"
+#include "platform/ui/BiDiMode.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/Cursors.h"
@@ -42,10 +43,6 @@ enum class TAnchorKind { akLeft, akTop, akRight, akBottom };
 using enum TAnchorKind;
 RTL_ENUM(TAnchorKind, akLeft, akTop, akRight, akBottom);
 using TAnchors = TSet<TAnchorKind>;
-
-enum class TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
-using enum TBiDiMode;
-RTL_ENUM(TBiDiMode, bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly);
 
 // Drag and drop (Drag.h): dmAutomatic starts a drag when the left button goes down.
 enum class TDragMode { dmManual, dmAutomatic };

@@ -129,8 +129,9 @@ public:
     bool Minimized = false;         // the form is at the task bar: the next run restores it
     int StepCount = 0;
 
-    // Where the picture goes: the task-bar button, else a point on the task
-    // bar's edge, else (no task bar) the point (0, 0).
+    // Where the picture goes: the task-bar button (not looked up while the
+    // desktop is composed), else a point on the edge of a task-bar window of
+    // ours, else the point (0, 0).
     TRect GetRectTo();
     // Prepares a run from the form's present look (or from where an
     // interrupted run stands).
@@ -152,7 +153,7 @@ private:
 };
 
 // The screen rectangle of the application's task-bar button, or an empty
-// rectangle. The task bar's buttons belong to another process here and are
-// not read: the answer is always empty, and the minimize animation aims at
-// the task bar's edge.
+// rectangle where no task bar published one. The button stands for the main
+// form's window: the application's own window, which stands for a main form
+// off the task bar elsewhere, is never shown on these desktops.
 void FindTaskBarButtonRect(TRect& rect);

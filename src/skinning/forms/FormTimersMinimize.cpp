@@ -19,6 +19,7 @@
 #include "platform/win/Constants.h"
 #include "platform/win/User.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/toplevel/TaskBar.h"
 #include "platform/win/toplevel/TopLevel.h"
 #include "skinning/common/CommonData.h"
 #include "skinning/common/LayeredWindows.h"
@@ -127,13 +128,15 @@ void TacMinTimer::UpdateDstRect() {
 }
 
 TRect TacMinTimer::GetRectTo() {
-    const HWND taskBar = FindTaskBarWindow();
-    if (!taskBar) return TRect{0, 0, 0, 0};
+    // The button's place is published on the form's own window: it needs no
+    // task-bar window, which is another program's here.
     if (!IsDwmCompositionEnabled()) {
         TRect button;
         FindTaskBarButtonRect(button);
         if (button.Width() > 0 && button.Height() > 0) return button;
     }
+    const HWND taskBar = FindTaskBarWindow();
+    if (!taskBar) return TRect{0, 0, 0, 0};
     const TRect bar = formanimation::WindowBounds(taskBar);
     if (bar.Top == 0) {
         if (bar.Left == 0) TBPosition = bar.Width() > bar.Height() ? kTaskBarTop : kTaskBarLeft;
@@ -259,4 +262,10 @@ void TacMinTimer::EndRestore() {
     if (Application().OnRestore) Application().OnRestore(&Application());
 }
 
-void FindTaskBarButtonRect(TRect& rect) { rect = TRect{}; }
+void FindTaskBarButtonRect(TRect& rect) {
+    rect = TRect{};
+    TCustomForm* main = Application().MainForm();
+    RECT button{};
+    if (main && main->HandleAllocated() && GetTaskBarButtonRect(main->Handle(), &button))
+        rect = TRect{button.left, button.top, button.right, button.bottom};
+}

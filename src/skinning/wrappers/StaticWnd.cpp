@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/graphics/Bitmap.h"
@@ -142,6 +143,7 @@ bool TacStaticWnd::PaintText() {
     UINT flags = kStaticTextFlags;
     if (StaticStyle(CtrlHandle) & SS_NOPREFIX) flags |= DT_NOPREFIX;
     if (StaticExStyle(CtrlHandle) & WS_EX_RIGHT) flags |= DT_RIGHT;
+    if (Application().BiDiMode() == bdRightToLeft) flags |= DT_RTLREADING;
     DrawControlText(canvas, Caption, true, false, *SkinData, flags, TRect{0, 0, WndSize.cx, WndSize.cy});
     return true;
 }

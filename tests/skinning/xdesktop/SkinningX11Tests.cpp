@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include <QWindow>
 
@@ -22,6 +24,7 @@
 #include "XcbScreen.h"
 #include "XcbSelectionOwner.h"
 #include "app/xvfb/WindowManager.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/UtilityWindow.h"
 #include "platform/win/Constants.h"
@@ -30,6 +33,7 @@
 #include "platform/win/backend/qt/QtPresenter.h"
 #include "skinning/common/SkinningMessageBox.h"
 #include "skinning/dialogs/DialogProviders.h"
+#include "skinning/forms/FormTimers.h"
 #include "skinning/forms/SkinProvider.h"
 #include "skinning/startup/SkinningServices.h"
 #include "skins/WindowSkinningServices.h"
@@ -52,6 +56,24 @@ std::optional<QPoint> XServerPosition(HWND window) {
     std::free(at);
     xcb_disconnect(connection);
     return position;
+}
+
+// Sets the window's _NET_WM_ICON_GEOMETRY to Values (of type CARDINAL, 32
+// bits each), or removes it without, through a connection of the test's own
+// as a task bar does; returns once the server has done it.
+void PublishButtonPlace(xcb_window_t window, const std::optional<std::vector<uint32_t>>& values) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    constexpr std::string_view kName = "_NET_WM_ICON_GEOMETRY";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(kName.size()), kName.data()), nullptr);
+    if (values)
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom->atom, XCB_ATOM_CARDINAL, 32,
+                            uint32_t(values->size()), values->data());
+    else
+        xcb_delete_property(connection, window, atom->atom);
+    std::free(atom);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    xcb_disconnect(connection);
 }
 
 class SkinningOnX : public skinningtest::TSkinningTest {
@@ -138,6 +160,43 @@ TEST_F(SkinningOnX, TheDesktopIsComposedWhileACompositingManagerRunsAndSkinnedFo
         provider->SetResizeMode(rmBorder);
         SendMessageW(provider->Form->Handle(), WM_NCPAINT, 1, 0);
         EXPECT_EQ(provider->ResizeMode(), c.manager ? rmStandard : rmBorder) << "the rubber band needs no composition";
+    }
+}
+
+// The main form's minimize animation aims at the button a task bar
+// published on the form's window. Without a place, or with one that is no
+// rectangle, there is no button, and with no task-bar window of ours either
+// the picture aims at the screen's corner (0, 0).
+TEST_F(SkinningOnX, TheMinimizeAnimationAimsAtTheButtonATaskBarPublishesOnTheMainForm) {
+    ASSERT_EQ(Application().MainForm(), nullptr);
+    const std::unique_ptr<TForm> form(Application().CreateForm<TForm>());
+    ASSERT_EQ(Application().MainForm(), form.get());
+    form->SetBounds(120, 80, 360, 240);
+    auto* provider = new TsSkinProvider(form.get());
+    form->Show();
+    SettleDesktop();
+    const QWindow* shown = InstalledQtPresenter()->WindowOf(form->Handle());
+    ASSERT_NE(shown, nullptr);
+    const auto timer = std::make_unique<TacMinTimer>(provider);
+    const struct {
+        const char* name;
+        std::optional<std::vector<uint32_t>> place;
+        TRect button, target;
+    } cases[] = {
+        {"none published", std::nullopt, TRect{}, TRect{0, 0, 0, 0}},
+        {"at the bottom", std::vector<uint32_t>{300, 870, 48, 30}, TRect{300, 870, 348, 900}, TRect{300, 870, 348, 900}},
+        {"left of the screen", std::vector<uint32_t>{uint32_t(-20), 10, 40, 30}, TRect{-20, 10, 20, 40},
+         TRect{-20, 10, 20, 40}},
+        {"no width", std::vector<uint32_t>{300, 870, 0, 30}, TRect{}, TRect{0, 0, 0, 0}},
+        {"three numbers", std::vector<uint32_t>{300, 870, 48}, TRect{}, TRect{0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PublishButtonPlace(xcb_window_t(shown->winId()), c.place);
+        TRect button{1, 2, 3, 4};
+        FindTaskBarButtonRect(button);
+        EXPECT_EQ(button, c.button);
+        EXPECT_EQ(timer->GetRectTo(), c.target);
     }
 }
 

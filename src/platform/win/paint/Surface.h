@@ -67,6 +67,9 @@ public:
     // compositing manager): the desktop's composition as "dwmapi" answers it.
     // Asked from any thread.
     virtual bool ComposesDesktop() { return false; }
+    // Where the desktop's task bar shows the top-level window's button, in
+    // screen coordinates, as the task bar published it; false where none did.
+    virtual bool TaskBarButtonRect(HWND, RECT&) { return false; }
 };
 
 // Keeps what was presented, for tests and headless runs.

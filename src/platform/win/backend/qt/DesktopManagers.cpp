@@ -77,6 +77,29 @@ bool WindowManagerRuns() {
     return platform.startsWith(u"wayland");
 }
 
+std::optional<QRect> X11TaskBarButton(WId window) {
+#if QT_CONFIG(xcb)
+    xcb_connection_t* connection = QtConnection();
+    if (!connection) return std::nullopt;
+    const xcb_atom_t geometry = ExistingAtom(connection, "_NET_WM_ICON_GEOMETRY");
+    if (geometry == XCB_ATOM_NONE) return std::nullopt;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, xcb_window_t(window), geometry, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    std::optional<QRect> button;
+    if (reply && reply->type == XCB_ATOM_CARDINAL && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+        const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        // The place may lie left of or above the root window's origin.
+        const QRect place{int32_t(values[0]), int32_t(values[1]), int32_t(values[2]), int32_t(values[3])};
+        if (!place.isEmpty()) button = place;
+    }
+    std::free(reply);
+    return button;
+#else
+    (void)window;
+    return std::nullopt;
+#endif
+}
+
 bool X11CompositingManagerRuns() {
 #if QT_CONFIG(xcb)
     xcb_connection_t* connection = QtConnection();

@@ -1,6 +1,11 @@
 #pragma once
 // What else manages the desktop Qt connected to.
 
+#include <optional>
+
+#include <QRect>
+#include <QWindow>
+
 // Whether a window manager places and sizes our top-level windows: on X11 one
 // that names itself on the root window runs; a Wayland compositor always does;
 // the offscreen and minimal platforms have none.
@@ -10,3 +15,8 @@ bool WindowManagerRuns();
 // the screen's _NET_WM_CM_S<n> selection while it runs (a window manager that
 // only frames windows, such as openbox, does not).
 bool X11CompositingManagerRuns();
+
+// Where a task bar shows the X window's button: the _NET_WM_ICON_GEOMETRY it
+// set on the window (x, y, width and height on the root window); nothing
+// where no task bar set one, or one without room.
+std::optional<QRect> X11TaskBarButton(WId window);

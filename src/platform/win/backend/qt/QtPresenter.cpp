@@ -76,6 +76,16 @@ bool TQtPresenter::ComposesDesktop() {
     return false;
 }
 
+bool TQtPresenter::TaskBarButtonRect(HWND window, RECT& rect) {
+    if (!OnGuiThread() || QGuiApplication::platformName() != u"xcb") return false;
+    const TPresenterWindow* shown = WindowOf(window);
+    if (!shown) return false;
+    const std::optional<QRect> button = X11TaskBarButton(shown->winId());
+    if (!button) return false;
+    rect = RECT{button->x(), button->y(), button->x() + button->width(), button->y() + button->height()};
+    return true;
+}
+
 TPresenterWindow* TQtPresenter::WindowOf(HWND top) const {
     const auto found = windows_.find(top);
     return found != windows_.end() ? found->second.get() : nullptr;

@@ -34,6 +34,8 @@ public:
     bool ShowsTranslucentTopLevels() override;
     // The same desktops, on the offscreen platform what tests set (HeadlessComposition).
     bool ComposesDesktop() override;
+    // On X the window's _NET_WM_ICON_GEOMETRY, which a task bar sets.
+    bool TaskBarButtonRect(HWND window, RECT& rect) override;
 
     // The QWindow of a top-level window; null before it was first shown.
     TPresenterWindow* WindowOf(HWND top) const;
