@@ -22,21 +22,20 @@ void Run(const std::string& dir, const std::string& command, const char* log) {
         throw Exception("A DVD authoring tool failed or is missing: see " + String(dir) + log);
 }
 
-// The folder Name under the data folder, made, with a trailing delimiter.
+} // namespace
+
 String DiscWorkFolder(const char* name) {
     const String folder = IncludeTrailingPathDelimiter(DataFolder()) + name + "/";
     if (!ForceDirectories(folder)) throw Exception("Cannot create " + folder);
     return folder;
 }
 
-// Authors the disc Xml describes from the streams in Folder; its VIDEO folder.
 String AuthorDisc(const String& folder, const char* xml) {
     const std::string dir = folder.ToUtf8();
     std::ofstream(dir + "disc.xml") << xml;
     Run(dir, "dvdauthor -x disc.xml >dvdauthor.log", "dvdauthor-errors.log");
     return folder + "VIDEO";
 }
-} // namespace
 
 String TestDvdFolder() {
     static const String disc = [] {

@@ -13,6 +13,12 @@
 
 constexpr int kTestDvdRate = 25;
 
+// The folder Name under the data folder, made, with a trailing delimiter.
+String DiscWorkFolder(const char* name);
+// Authors the disc Xml (dvdauthor's, writing to "VIDEO") describes from the
+// streams in Folder; its VIDEO folder. Raises Exception when dvdauthor fails.
+String AuthorDisc(const String& folder, const char* xml);
+
 // Authors the folder on the first call of the test program; its path. Raises
 // Exception when dvdauthor fails or is missing.
 String TestDvdFolder();

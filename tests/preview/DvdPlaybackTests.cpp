@@ -11,6 +11,7 @@
 #include "GraphHostFixtures.h"
 #include "RecordingRenderer.h"
 #include "TestDvd.h"
+#include "TestDvdHostile.h"
 #include "TestMedia.h"
 #include "platform/rtl/Clock.h"
 #include "preview/DvdLanguage.h"
@@ -383,7 +384,8 @@ TEST_F(DvdPlaybackTest, StopsEndThePlaybackWithTheirOwnEvents) {
 
 // An encrypted disc read without a decryption library gives scrambled
 // packets; a title's file or an image cut short (the menu disc's at 3/4, the
-// plain disc's inside title 1) gives blocks that do not read.
+// plain disc's inside title 1) gives blocks that do not read; a damaged disc
+// fails the DVD library.
 TEST_F(DvdPlaybackTest, AnUnplayableDiscGivesTheErrorEventOfItsCause) {
     const struct {
         String disc;
@@ -398,6 +400,8 @@ TEST_F(DvdPlaybackTest, AnUnplayableDiscGivesTheErrorEventOfItsCause) {
         {ChangedDiscCopy("unreadable", [](uint8_t*) {}), {"error unexpected", "stop domain", "playback stopped"}},
         {TestFolder() + "cut.iso", {"error unexpected", "stop domain", "playback stopped"}},
         {TestFolder() + "cut-in-title.iso", {"error unexpected", "stop domain", "playback stopped"}},
+        // The library dies on its packs: in the DVD reader process, not in the program.
+        {CrashingTestDvdFolder(), {"error unexpected", "stop domain", "playback stopped"}},
     };
     CutTestDvdImage(cases[3].disc);
     // The image ends inside its title set's video objects, which come last.
