@@ -1,7 +1,9 @@
 // A DVD-Video folder made of untrusted bytes, read as the DVD reader process
 // reads discs: every title scanned, started, its blocks read and sought.
 // The input is the sizes of VIDEO_TS.IFO and VTS_01_0.IFO (4 bytes each,
-// little-endian, cut to what follows), those files, and VTS_01_1.VOB.
+// little-endian, cut to what follows), those files, which are padded with
+// zeros to whole sectors as on a disc (so seeds leave out their zero tails),
+// and VTS_01_1.VOB.
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "FuzzTarget.h"
 #include "engine/DvdInfo.h"
@@ -41,11 +44,16 @@ const fs::path& DiscFolder() {
     return folder.path;
 }
 
-// Takes Size bytes from Data (fewer when it holds fewer) into File.
-void WritePart(const char* name, const uint8_t*& data, size_t& left, size_t size) {
+// Takes Size bytes from Data (fewer when it holds fewer) into File, and
+// with Padded zeros up to a whole number of sectors.
+void WritePart(const char* name, const uint8_t*& data, size_t& left, size_t size, bool padded) {
     size = std::min(size, left);
-    std::ofstream(DiscFolder() / "VIDEO_TS" / name, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    std::ofstream file(DiscFolder() / "VIDEO_TS" / name, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    if (padded) {
+        const std::vector<char> zeros((kDvdBlockSize - size % kDvdBlockSize) % kDvdBlockSize, 0);
+        file.write(zeros.data(), std::streamsize(zeros.size()));
+    }
     data += size;
     left -= size;
 }
@@ -86,9 +94,9 @@ FUZZ_TARGET(dvd_reader_fuzzer, data, size) {
     size_t left = size;
     const uint32_t manager = TakeSize(data, left);
     const uint32_t titleSet = TakeSize(data, left);
-    WritePart("VIDEO_TS.IFO", data, left, manager);
-    WritePart("VTS_01_0.IFO", data, left, titleSet);
-    WritePart("VTS_01_1.VOB", data, left, left);
+    WritePart("VIDEO_TS.IFO", data, left, manager, true);
+    WritePart("VTS_01_0.IFO", data, left, titleSet, true);
+    WritePart("VTS_01_1.VOB", data, left, left, false);
     const String folder(DiscFolder().string());
     try {
         const TDvdInfo info(folder, OpenLibDvdNavigation);

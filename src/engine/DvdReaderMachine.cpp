@@ -66,10 +66,11 @@ public:
     bool UnitTimes(int64_t& start, int64_t& end) override {
         bool known = false;
         Ask(Request(TDvdReaderCall::UnitTimes), [&](TDvdMessageReader& answer) {
-            known = answer.Get<bool>();
+            const auto told = answer.Get<bool>();
             const auto first = answer.Get<int64_t>();
             const auto last = answer.Get<int64_t>();
-            if (known) start = first, end = last;
+            if (told) start = first, end = last;
+            known = told;
         });
         return known;
     }
@@ -81,9 +82,10 @@ public:
     bool ChosenButtonHighlight(TDvdButtonHighlight& highlight) override {
         bool chosen = false;
         Ask(Request(TDvdReaderCall::ChosenButtonHighlight), [&](TDvdMessageReader& answer) {
-            chosen = answer.Get<bool>();
-            const auto told = answer.Get<TDvdButtonHighlight>();
-            if (chosen) highlight = told;
+            const auto told = answer.Get<bool>();
+            const auto area = answer.Get<TDvdButtonHighlight>();
+            if (told) highlight = area;
+            chosen = told;
         });
         return chosen;
     }

@@ -60,8 +60,10 @@ public:
         fault_.reset();
         std::optional<TDvdTitleRecord> record;
         Ask(Request(TDvdReaderCall::ScanTitle).Put(int32_t(title)), [&](TDvdMessageReader& answer) {
-            if (answer.Get<bool>()) record = answer.GetTitle();
+            std::optional<TDvdTitleRecord> scanned;
+            if (answer.Get<bool>()) scanned = answer.GetTitle();
             fault_ = answer.GetFault();
+            record = std::move(scanned);
         });
         return record;
     }
@@ -172,9 +174,11 @@ private:
         fault_.reset();
         bool positioned = false;
         Ask(request, [&](TDvdMessageReader& answer) {
-            positioned = answer.Get<bool>();
-            fault_ = answer.GetFault();
+            const auto done = answer.Get<bool>();
+            const std::optional<TUnreadableDvdTitle> fault = answer.GetFault();
             place_ = answer.Get<TDvdPlace>();
+            fault_ = fault;
+            positioned = done;
         });
         return positioned;
     }

@@ -384,8 +384,7 @@ TEST_F(DvdPlaybackTest, StopsEndThePlaybackWithTheirOwnEvents) {
 
 // An encrypted disc read without a decryption library gives scrambled
 // packets; a title's file or an image cut short (the menu disc's at 3/4, the
-// plain disc's inside title 1) gives blocks that do not read; a damaged disc
-// fails the DVD library.
+// plain disc's inside title 1) gives blocks that do not read.
 TEST_F(DvdPlaybackTest, AnUnplayableDiscGivesTheErrorEventOfItsCause) {
     const struct {
         String disc;
@@ -400,8 +399,6 @@ TEST_F(DvdPlaybackTest, AnUnplayableDiscGivesTheErrorEventOfItsCause) {
         {ChangedDiscCopy("unreadable", [](uint8_t*) {}), {"error unexpected", "stop domain", "playback stopped"}},
         {TestFolder() + "cut.iso", {"error unexpected", "stop domain", "playback stopped"}},
         {TestFolder() + "cut-in-title.iso", {"error unexpected", "stop domain", "playback stopped"}},
-        // The library dies on its packs: in the DVD reader process, not in the program.
-        {CrashingTestDvdFolder(), {"error unexpected", "stop domain", "playback stopped"}},
     };
     CutTestDvdImage(cases[3].disc);
     // The image ends inside its title set's video objects, which come last.
@@ -429,6 +426,20 @@ TEST_F(DvdPlaybackTest, AnUnplayableDiscGivesTheErrorEventOfItsCause) {
         EXPECT_EQ(std::vector<std::string>(heard.end() - ptrdiff_t(c.ending.size()), heard.end()), c.ending)
             << HeardText();
     }
+}
+
+// The DVD library dies on the disc's packs as soon as its first-play
+// program plays a title: in the DVD reader process, which the playback
+// outlives.
+TEST_F(DvdPlaybackTest, ADiscTheDvdLibraryDiesOnEndsThePlaybackWithTheErrorEvent) {
+    Render(CrashingTestDvdFolder());
+    ASSERT_TRUE(host_.Play());
+    ASSERT_TRUE(HearUntil("playback stopped")) << HeardText();
+    const std::vector<std::string> heard = Heard();
+    const std::vector<std::string> ending = {"error unexpected", "stop domain", "playback stopped"};
+    ASSERT_GE(heard.size(), ending.size());
+    EXPECT_NE(std::ranges::find(heard, "warning read"), heard.end()) << HeardText();
+    EXPECT_EQ(std::vector<std::string>(heard.end() - ptrdiff_t(ending.size()), heard.end()), ending) << HeardText();
 }
 
 // The title's subpicture, a white bar low on the picture, shows from 0.2 to 1.2 s.
