@@ -18,6 +18,7 @@
 #include "FuzzTarget.h"
 #include "engine/DvdInfo.h"
 #include "engine/DvdNavigation.h"
+#include "platform/rtl/Exceptions.h"
 
 namespace {
 

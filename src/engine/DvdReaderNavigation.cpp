@@ -11,11 +11,11 @@
 
 namespace {
 
-// Blocks a Read fetches at most: 256 KB a round trip. A batch after a
+// Blocks a Read fetches at most: 1 MB a round trip. A batch after a
 // start, a seek or the end of a title is one block, and each next one twice
 // the last, so a reader that stops early (a chapter's first block, a scan)
 // wastes no reads.
-constexpr int32_t kMostBlocksAhead = 128;
+constexpr int32_t kMostBlocksAhead = 512;
 
 struct TFetchedBlock {
     int32_t result = -1;
