@@ -1,8 +1,8 @@
 #pragma once
-// Interactive playback of a DVD-Video disc, folder or image through
-// libdvdnav's virtual machine: the blocks it plays from the first-play
-// program on, through menus, titles, cells, angles and stills, the events of
-// its navigation, its state, and the user's commands. One thread at a time.
+// Interactive playback of a DVD-Video disc, folder or image through a DVD
+// virtual machine: the blocks it plays from the first-play program on,
+// through menus, titles, cells, angles and stills, the events of its
+// navigation, its state, and the user's commands. One thread at a time.
 
 #include <cstdint>
 #include <memory>
@@ -10,8 +10,6 @@
 #include <dvdread/ifo_types.h>
 
 #include "platform/rtl/String.h"
-
-struct dvdnav_s;
 
 enum class TDvdMachineEvent {
     Block,      // a block of the video objects is in the buffer
@@ -54,72 +52,71 @@ struct TDvdButtonHighlight {
 
 class TDvdMachine {
 public:
-    // Null, with the reason in Error, when the disc does not open.
+    // Through the program's DVD reader process (DvdReaderProcess.h): a crash
+    // or a hang of the libraries on the disc's bytes ends the playback with
+    // read errors, never the program. Null, with the reason in Error, when
+    // the disc does not open.
     static std::unique_ptr<TDvdMachine> Open(const String& path, String& error);
-    TDvdMachine(dvdnav_s* nav, TDvdDiscFacts facts);
-    ~TDvdMachine();
+    TDvdMachine() = default;
+    virtual ~TDvdMachine() = default;
     TDvdMachine(const TDvdMachine&) = delete;
     TDvdMachine& operator=(const TDvdMachine&) = delete;
 
-    const TDvdVideoFormat& VideoFormat() const noexcept { return facts_.video; }
-    bool HasFirstPlay() const noexcept { return facts_.firstPlay; }
+    virtual const TDvdVideoFormat& VideoFormat() const noexcept = 0;
+    virtual bool HasFirstPlay() const noexcept = 0;
     // Buffer holds 2048 bytes; Length is the block's, StillSeconds the still's.
-    TDvdMachineEvent Next(uint8_t* buffer, int& length, int& stillSeconds);
-    void SkipStill();
-    void SkipWait();
+    virtual TDvdMachineEvent Next(uint8_t* buffer, int& length, int& stillSeconds) = 0;
+    virtual void SkipStill() = 0;
+    virtual void SkipWait() = 0;
 
-    TDvdMachineDomain Domain();
+    virtual TDvdMachineDomain Domain() = 0;
     // The menu or title set playing is shown 16:9 (else 4:3).
-    bool Widescreen();
+    virtual bool Widescreen() = 0;
     // In a title: its number and the chapter's (from 1).
-    void TitleInfo(int& title, int& chapter);
-    int TitleCount();
+    virtual void TitleInfo(int& title, int& chapter) = 0;
+    virtual int TitleCount() = 0;
     // 0 for no such title.
-    int ChapterCount(int title);
+    virtual int ChapterCount(int title) = 0;
     // 90 kHz ticks; 0 when unknown.
-    int64_t TitleLength(int title);
+    virtual int64_t TitleLength(int title) = 0;
     // The playing title's time, 90 kHz ticks.
-    int64_t CurrentTime();
-    void AngleInfo(int& current, int& count);
+    virtual int64_t CurrentTime() = 0;
+    virtual void AngleInfo(int& current, int& count) = 0;
     // The user operations the disc forbids now. Read them by their names:
     // where the bit-fields lie in the word depends on the compiler.
-    user_ops_t ProhibitedOperations();
+    virtual user_ops_t ProhibitedOperations() = 0;
     // The frame-rate code of the disc's time codes (the top two bits of a
     // dvd_time_t's frames: 1 for 25 frames a second, 3 for 30), from the
     // navigation packet read last; 0 before any.
-    int TimeCodeRate();
+    virtual int TimeCodeRate() = 0;
     // The logical streams the machine chose; the subpicture's has 0x80 set
     // while subpictures are hidden; -1 for none.
-    int ActiveAudio();
-    int ActiveSubpicture();
+    virtual int ActiveAudio() = 0;
+    virtual int ActiveSubpicture() = 0;
     // The logical number of a physical stream, -1 for none.
-    int AudioLogical(int physical);
-    int SubpictureLogical(int physical);
+    virtual int AudioLogical(int physical) = 0;
+    virtual int SubpictureLogical(int physical) = 0;
     // A logical audio stream holds karaoke.
-    bool KaraokeAudio(int logical);
+    virtual bool KaraokeAudio(int logical) = 0;
     // The two letters of a logical stream's language; 0xFFFF for none.
-    uint16_t AudioLanguage(int logical);
-    uint16_t SubpictureLanguage(int logical);
+    virtual uint16_t AudioLanguage(int logical) = 0;
+    virtual uint16_t SubpictureLanguage(int logical) = 0;
     // The presentation times (90 kHz) of the unit being read; false before any.
-    bool UnitTimes(int64_t& start, int64_t& end);
+    virtual bool UnitTimes(int64_t& start, int64_t& end) = 0;
     // The buttons of the menu shown and the chosen one (from 1; 0 for none).
-    int ButtonCount();
-    int CurrentButton();
+    virtual int ButtonCount() = 0;
+    virtual int CurrentButton() = 0;
     // The disc has Button (from 1) activated as soon as it is selected.
-    bool ButtonActsWhenSelected(int button);
+    virtual bool ButtonActsWhenSelected(int button) = 0;
     // The chosen button's highlight as selected (not yet activated); false for none.
-    bool ChosenButtonHighlight(TDvdButtonHighlight& highlight);
+    virtual bool ChosenButtonHighlight(TDvdButtonHighlight& highlight) = 0;
 
     // Commands: whether the machine took them.
-    bool PlayTitle(int title, int chapter);
-    bool PlayAtTime(int title, int64_t ticks);
-    bool CallMenu(bool titleSetRoot);
-    bool SelectButton(int button);
-    bool ActivateButton();
-    bool SelectAndActivateButton(int button);
-    bool SetAngle(int angle);
-
-private:
-    dvdnav_s* nav_;
-    TDvdDiscFacts facts_;
+    virtual bool PlayTitle(int title, int chapter) = 0;
+    virtual bool PlayAtTime(int title, int64_t ticks) = 0;
+    virtual bool CallMenu(bool titleSetRoot) = 0;
+    virtual bool SelectButton(int button) = 0;
+    virtual bool ActivateButton() = 0;
+    virtual bool SelectAndActivateButton(int button) = 0;
+    virtual bool SetAngle(int angle) = 0;
 };

@@ -345,7 +345,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<IDvdNavigation> OpenDvdNavigation(const String& path) {
+std::unique_ptr<IDvdNavigation> OpenLibDvdNavigation(const String& path) {
     const std::string name = path.ToUtf8();
     // libdvdread reports a missing path on the standard error and leaks.
     std::error_code error;

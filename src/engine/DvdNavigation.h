@@ -1,8 +1,9 @@
 #pragma once
 // Navigation over the titles of a DVD-Video disc, folder or image: what the
 // DVD title source needs to list titles and to read the 2048-byte blocks of a
-// chapter range. OpenDvdNavigation is backed by libdvdnav and libdvdread; tests
-// put a navigation of their own behind the same interface.
+// chapter range. OpenDvdNavigation is backed by libdvdnav and libdvdread in
+// the program's DVD reader process; tests put a navigation of their own
+// behind the same interface.
 
 #include <cstdint>
 #include <functional>
@@ -87,5 +88,13 @@ public:
 // Opens the disc, VIDEO_TS folder or image at Path; null when it cannot.
 using TDvdNavigationOpener = std::function<std::unique_ptr<IDvdNavigation>(const String& path)>;
 
-// Through libdvdnav and libdvdread: unencrypted discs, VIDEO_TS folders and ISO images.
+// Through libdvdnav and libdvdread: unencrypted discs, VIDEO_TS folders and
+// ISO images, read by the program's DVD reader process (DvdReaderProcess.h).
+// A crash of the libraries on the disc's bytes fails the call in hand with
+// TDvdFault::Crashed, a call that does not end within its bound with
+// TDvdFault::Endless; the next call starts the reader again.
 std::unique_ptr<IDvdNavigation> OpenDvdNavigation(const String& path);
+
+// The same in this process: only the reader process, the fuzz target and
+// the benchmark open discs this way.
+std::unique_ptr<IDvdNavigation> OpenLibDvdNavigation(const String& path);

@@ -11,6 +11,7 @@
 #include "GraphHostFixtures.h"
 #include "RecordingRenderer.h"
 #include "TestDvd.h"
+#include "TestDvdHostile.h"
 #include "TestMedia.h"
 #include "platform/rtl/Clock.h"
 #include "preview/DvdLanguage.h"
@@ -425,6 +426,20 @@ TEST_F(DvdPlaybackTest, AnUnplayableDiscGivesTheErrorEventOfItsCause) {
         EXPECT_EQ(std::vector<std::string>(heard.end() - ptrdiff_t(c.ending.size()), heard.end()), c.ending)
             << HeardText();
     }
+}
+
+// The DVD library dies on the disc's packs as soon as its first-play
+// program plays a title: in the DVD reader process, which the playback
+// outlives.
+TEST_F(DvdPlaybackTest, ADiscTheDvdLibraryDiesOnEndsThePlaybackWithTheErrorEvent) {
+    Render(CrashingTestDvdFolder());
+    ASSERT_TRUE(host_.Play());
+    ASSERT_TRUE(HearUntil("playback stopped")) << HeardText();
+    const std::vector<std::string> heard = Heard();
+    const std::vector<std::string> ending = {"error unexpected", "stop domain", "playback stopped"};
+    ASSERT_GE(heard.size(), ending.size());
+    EXPECT_NE(std::ranges::find(heard, "warning read"), heard.end()) << HeardText();
+    EXPECT_EQ(std::vector<std::string>(heard.end() - ptrdiff_t(ending.size()), heard.end()), ending) << HeardText();
 }
 
 // The title's subpicture, a white bar low on the picture, shows from 0.2 to 1.2 s.

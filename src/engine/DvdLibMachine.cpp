@@ -1,4 +1,4 @@
-#include "engine/DvdMachine.h"
+#include "engine/DvdLibMachine.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -41,7 +41,7 @@ TDvdDiscFacts ReadDiscFacts(const std::string& path) {
 
 } // namespace
 
-std::unique_ptr<TDvdMachine> TDvdMachine::Open(const String& path, String& error) {
+std::unique_ptr<TLibDvdMachine> TLibDvdMachine::Open(const String& path, String& error) {
     const std::string name = path.ToUtf8();
     // libdvdread reports a missing path on the standard error and leaks.
     std::error_code missing;
@@ -55,14 +55,14 @@ std::unique_ptr<TDvdMachine> TDvdMachine::Open(const String& path, String& error
         error = u"The DVD " + path + u" cannot be opened: it holds no readable DVD-Video navigation.";
         return nullptr;
     }
-    return std::make_unique<TDvdMachine>(nav, ReadDiscFacts(name));
+    return std::make_unique<TLibDvdMachine>(nav, ReadDiscFacts(name));
 }
 
-TDvdMachine::TDvdMachine(dvdnav_s* nav, TDvdDiscFacts facts) : nav_(nav), facts_(facts) {}
+TLibDvdMachine::TLibDvdMachine(dvdnav_s* nav, TDvdDiscFacts facts) : nav_(nav), facts_(facts) {}
 
-TDvdMachine::~TDvdMachine() { DvdLibraries().dvdnav_close(nav_); }
+TLibDvdMachine::~TLibDvdMachine() { DvdLibraries().dvdnav_close(nav_); }
 
-TDvdMachineEvent TDvdMachine::Next(uint8_t* buffer, int& length, int& stillSeconds) {
+TDvdMachineEvent TLibDvdMachine::Next(uint8_t* buffer, int& length, int& stillSeconds) {
     int32_t event = 0, len = 0;
     if (DvdLibraries().dvdnav_get_next_block(nav_, buffer, &event, &len) != DVDNAV_STATUS_OK)
         return TDvdMachineEvent::ReadError;
@@ -86,10 +86,10 @@ TDvdMachineEvent TDvdMachine::Next(uint8_t* buffer, int& length, int& stillSecon
     }
 }
 
-void TDvdMachine::SkipStill() { DvdLibraries().dvdnav_still_skip(nav_); }
-void TDvdMachine::SkipWait() { DvdLibraries().dvdnav_wait_skip(nav_); }
+void TLibDvdMachine::SkipStill() { DvdLibraries().dvdnav_still_skip(nav_); }
+void TLibDvdMachine::SkipWait() { DvdLibraries().dvdnav_wait_skip(nav_); }
 
-TDvdMachineDomain TDvdMachine::Domain() {
+TDvdMachineDomain TLibDvdMachine::Domain() {
     const TDvdLibraries& dvd = DvdLibraries();
     if (dvd.dvdnav_is_domain_fp(nav_)) return TDvdMachineDomain::FirstPlay;
     if (dvd.dvdnav_is_domain_vmgm(nav_)) return TDvdMachineDomain::ManagerMenu;
@@ -97,26 +97,26 @@ TDvdMachineDomain TDvdMachine::Domain() {
     return TDvdMachineDomain::Title;
 }
 
-bool TDvdMachine::Widescreen() { return DvdLibraries().dvdnav_get_video_aspect(nav_) != 0; }
+bool TLibDvdMachine::Widescreen() { return DvdLibraries().dvdnav_get_video_aspect(nav_) != 0; }
 
-void TDvdMachine::TitleInfo(int& title, int& chapter) {
+void TLibDvdMachine::TitleInfo(int& title, int& chapter) {
     int32_t t = 0, part = 0;
     if (DvdLibraries().dvdnav_current_title_info(nav_, &t, &part) != DVDNAV_STATUS_OK) t = part = 0;
     title = t;
     chapter = part;
 }
 
-int TDvdMachine::TitleCount() {
+int TLibDvdMachine::TitleCount() {
     int32_t titles = 0;
     return DvdLibraries().dvdnav_get_number_of_titles(nav_, &titles) == DVDNAV_STATUS_OK ? titles : 0;
 }
 
-int TDvdMachine::ChapterCount(int title) {
+int TLibDvdMachine::ChapterCount(int title) {
     int32_t parts = 0;
     return DvdLibraries().dvdnav_get_number_of_parts(nav_, title, &parts) == DVDNAV_STATUS_OK ? parts : 0;
 }
 
-int64_t TDvdMachine::TitleLength(int title) {
+int64_t TLibDvdMachine::TitleLength(int title) {
     uint64_t* times = nullptr;
     uint64_t duration = 0;
     const uint32_t described = DvdLibraries().dvdnav_describe_title_chapters(nav_, title, &times, &duration);
@@ -124,48 +124,48 @@ int64_t TDvdMachine::TitleLength(int title) {
     return described > 0 ? int64_t(duration) : 0;
 }
 
-int64_t TDvdMachine::CurrentTime() { return DvdLibraries().dvdnav_get_current_time(nav_); }
+int64_t TLibDvdMachine::CurrentTime() { return DvdLibraries().dvdnav_get_current_time(nav_); }
 
-void TDvdMachine::AngleInfo(int& current, int& count) {
+void TLibDvdMachine::AngleInfo(int& current, int& count) {
     int32_t c = 0, n = 0;
     if (DvdLibraries().dvdnav_get_angle_info(nav_, &c, &n) != DVDNAV_STATUS_OK) c = n = 0;
     current = c;
     count = n;
 }
 
-user_ops_t TDvdMachine::ProhibitedOperations() { return DvdLibraries().dvdnav_get_restrictions(nav_); }
+user_ops_t TLibDvdMachine::ProhibitedOperations() { return DvdLibraries().dvdnav_get_restrictions(nav_); }
 
-int TDvdMachine::TimeCodeRate() {
+int TLibDvdMachine::TimeCodeRate() {
     const pci_t* pci = DvdLibraries().dvdnav_get_current_nav_pci(nav_);
     return pci ? pci->pci_gi.e_eltm.frame_u >> 6 : 0;
 }
 
-int TDvdMachine::ActiveAudio() { return DvdLibraries().dvdnav_get_active_audio_stream(nav_); }
-int TDvdMachine::ActiveSubpicture() { return DvdLibraries().dvdnav_get_active_spu_stream(nav_); }
+int TLibDvdMachine::ActiveAudio() { return DvdLibraries().dvdnav_get_active_audio_stream(nav_); }
+int TLibDvdMachine::ActiveSubpicture() { return DvdLibraries().dvdnav_get_active_spu_stream(nav_); }
 
-int TDvdMachine::AudioLogical(int physical) {
+int TLibDvdMachine::AudioLogical(int physical) {
     return DvdLibraries().dvdnav_get_audio_logical_stream(nav_, uint8_t(physical));
 }
 
-int TDvdMachine::SubpictureLogical(int physical) {
+int TLibDvdMachine::SubpictureLogical(int physical) {
     return DvdLibraries().dvdnav_get_spu_logical_stream(nav_, uint8_t(physical));
 }
 
-bool TDvdMachine::KaraokeAudio(int logical) {
+bool TLibDvdMachine::KaraokeAudio(int logical) {
     audio_attr_t attributes{};
     return DvdLibraries().dvdnav_get_audio_attr(nav_, uint8_t(logical), &attributes) == DVDNAV_STATUS_OK &&
            attributes.application_mode == 1;
 }
 
-uint16_t TDvdMachine::AudioLanguage(int logical) {
+uint16_t TLibDvdMachine::AudioLanguage(int logical) {
     return DvdLibraries().dvdnav_audio_stream_to_lang(nav_, uint8_t(logical));
 }
 
-uint16_t TDvdMachine::SubpictureLanguage(int logical) {
+uint16_t TLibDvdMachine::SubpictureLanguage(int logical) {
     return DvdLibraries().dvdnav_spu_stream_to_lang(nav_, uint8_t(logical));
 }
 
-bool TDvdMachine::UnitTimes(int64_t& start, int64_t& end) {
+bool TLibDvdMachine::UnitTimes(int64_t& start, int64_t& end) {
     const pci_t* pci = DvdLibraries().dvdnav_get_current_nav_pci(nav_);
     if (!pci) return false;
     start = pci->pci_gi.vobu_s_ptm;
@@ -173,23 +173,23 @@ bool TDvdMachine::UnitTimes(int64_t& start, int64_t& end) {
     return true;
 }
 
-int TDvdMachine::ButtonCount() {
+int TLibDvdMachine::ButtonCount() {
     const pci_t* pci = DvdLibraries().dvdnav_get_current_nav_pci(nav_);
     return pci && pci->hli.hl_gi.hli_ss ? pci->hli.hl_gi.btn_ns : 0;
 }
 
-int TDvdMachine::CurrentButton() {
+int TLibDvdMachine::CurrentButton() {
     int32_t button = 0;
     if (ButtonCount() == 0 || DvdLibraries().dvdnav_get_current_highlight(nav_, &button) != DVDNAV_STATUS_OK) return 0;
     return button;
 }
 
-bool TDvdMachine::ButtonActsWhenSelected(int button) {
+bool TLibDvdMachine::ButtonActsWhenSelected(int button) {
     const pci_t* pci = DvdLibraries().dvdnav_get_current_nav_pci(nav_);
     return pci && button >= 1 && button <= ButtonCount() && pci->hli.btnit[button - 1].auto_action_mode != 0;
 }
 
-bool TDvdMachine::ChosenButtonHighlight(TDvdButtonHighlight& highlight) {
+bool TLibDvdMachine::ChosenButtonHighlight(TDvdButtonHighlight& highlight) {
     const int button = CurrentButton();
     pci_t* pci = DvdLibraries().dvdnav_get_current_nav_pci(nav_);
     dvdnav_highlight_area_t area{};
@@ -199,13 +199,13 @@ bool TDvdMachine::ChosenButtonHighlight(TDvdButtonHighlight& highlight) {
     return true;
 }
 
-bool TDvdMachine::PlayTitle(int title, int chapter) {
+bool TLibDvdMachine::PlayTitle(int title, int chapter) {
     const TDvdLibraries& dvd = DvdLibraries();
     return (chapter == 0 ? dvd.dvdnav_title_play(nav_, title) : dvd.dvdnav_part_play(nav_, title, chapter)) ==
            DVDNAV_STATUS_OK;
 }
 
-bool TDvdMachine::PlayAtTime(int title, int64_t ticks) {
+bool TLibDvdMachine::PlayAtTime(int title, int64_t ticks) {
     const TDvdLibraries& dvd = DvdLibraries();
     if (dvd.dvdnav_time_play(nav_, title, uint64_t(ticks)) == DVDNAV_STATUS_OK) return true;
     // Outside a title the machine has no program chain to search: start the title first.
@@ -213,24 +213,24 @@ bool TDvdMachine::PlayAtTime(int title, int64_t ticks) {
            dvd.dvdnav_time_search(nav_, uint64_t(ticks)) == DVDNAV_STATUS_OK;
 }
 
-bool TDvdMachine::CallMenu(bool titleSetRoot) {
+bool TLibDvdMachine::CallMenu(bool titleSetRoot) {
     return DvdLibraries().dvdnav_menu_call(nav_, titleSetRoot ? DVD_MENU_Root : DVD_MENU_Title) == DVDNAV_STATUS_OK;
 }
 
-bool TDvdMachine::SelectButton(int button) {
+bool TLibDvdMachine::SelectButton(int button) {
     const TDvdLibraries& dvd = DvdLibraries();
     return dvd.dvdnav_button_select(nav_, dvd.dvdnav_get_current_nav_pci(nav_), button) == DVDNAV_STATUS_OK;
 }
 
-bool TDvdMachine::ActivateButton() {
+bool TLibDvdMachine::ActivateButton() {
     const TDvdLibraries& dvd = DvdLibraries();
     return dvd.dvdnav_button_activate(nav_, dvd.dvdnav_get_current_nav_pci(nav_)) == DVDNAV_STATUS_OK;
 }
 
-bool TDvdMachine::SelectAndActivateButton(int button) {
+bool TLibDvdMachine::SelectAndActivateButton(int button) {
     const TDvdLibraries& dvd = DvdLibraries();
     return dvd.dvdnav_button_select_and_activate(nav_, dvd.dvdnav_get_current_nav_pci(nav_), button) ==
            DVDNAV_STATUS_OK;
 }
 
-bool TDvdMachine::SetAngle(int angle) { return DvdLibraries().dvdnav_angle_change(nav_, angle) == DVDNAV_STATUS_OK; }
+bool TLibDvdMachine::SetAngle(int angle) { return DvdLibraries().dvdnav_angle_change(nav_, angle) == DVDNAV_STATUS_OK; }

@@ -1,0 +1,191 @@
+#include "engine/DvdReaderProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/AVLib.h"
+#include "platform/rtl/DynamicLibrary.h"
+#include "platform/rtl/Format.h"
+
+extern char** environ;
+
+namespace {
+
+// The descriptor the reader serves its socket on.
+constexpr int kReaderSocket = 3;
+
+std::mutex boundsLock;
+TDvdReaderBounds bounds;
+
+bool IsExecutable(const std::string& file) { return !file.empty() && access(file.c_str(), X_OK) == 0; }
+
+// A child dies with the thread that started it (PR_SET_PDEATHSIG follows
+// the thread, not the process), and scans and conversions run on threads
+// that end before the readers they start: every reader is started by this
+// one thread, which lasts as long as the program.
+class TLastingSpawner {
+public:
+    static TLastingSpawner& Instance() {
+        // Never destroyed: the thread waits on it until the program ends.
+        static auto* spawner = new TLastingSpawner;
+        return *spawner;
+    }
+
+    int Run(std::function<int()> spawn) {
+        std::packaged_task<int()> task(std::move(spawn));
+        std::future<int> result = task.get_future();
+        {
+            std::lock_guard lock(mutex_);
+            tasks_.push_back(std::move(task));
+        }
+        wake_.notify_one();
+        return result.get();
+    }
+
+private:
+    TLastingSpawner() { std::thread([this] { Serve(); }).detach(); }
+
+    [[noreturn]] void Serve() {
+        for (;;) {
+            std::packaged_task<int()> task;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return !tasks_.empty(); });
+                task = std::move(tasks_.front());
+                tasks_.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::packaged_task<int()>> tasks_;
+};
+
+// Starts Program serving on Socket as its descriptor 3, with nothing else
+// inherited; 0 or the error number.
+int SpawnReader(const std::string& program, int socket, pid_t& id) {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    // dup2 onto itself clears close-on-exec as well.
+    posix_spawn_file_actions_adddup2(&actions, socket, kReaderSocket);
+    posix_spawn_file_actions_addclosefrom_np(&actions, kReaderSocket + 1);
+    // Whatever the starting thread blocked, the reader starts with every signal open.
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    // The reader checks that its parent is still the one that started it.
+    std::string parent = std::to_string(getpid());
+    std::string file = program;
+    char* arguments[] = {file.data(), parent.data(), nullptr};
+    const int error = TLastingSpawner::Instance().Run(
+        [&] { return posix_spawn(&id, file.c_str(), &actions, &attributes, arguments, environ); });
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return error;
+}
+
+} // namespace
+
+void LogDvdReader(const String& line) {
+    if (avlib::av_log) avlib::av_log(nullptr, AV_LOG_ERROR, "%s\n", line.ToUtf8().c_str());
+    else std::fprintf(stderr, "%s\n", line.ToUtf8().c_str());
+}
+
+TDvdReaderBounds DvdReaderBounds() {
+    std::lock_guard lock(boundsLock);
+    return bounds;
+}
+
+void SetDvdReaderBounds(const TDvdReaderBounds& changed) {
+    std::lock_guard lock(boundsLock);
+    bounds = changed;
+}
+
+String DvdReaderProgram() {
+    if (const char* chosen = std::getenv("OSTREL_DVD_READER"); chosen && *chosen) return String(chosen);
+    const std::string beside = ProgramFolder().ToUtf8() + "/ostrel-dvd-reader";
+    if (IsExecutable(beside)) return String(beside);
+    return String(OSTREL_DVD_READER_BUILT);
+}
+
+std::unique_ptr<TDvdReaderProcess> TDvdReaderProcess::Start(String& error) {
+    const std::string program = DvdReaderProgram().ToUtf8();
+    if (!IsExecutable(program)) {
+        error = Fmt("the DVD reader %s is missing or cannot be run", String(program));
+        LogDvdReader(u"Can not open DVD: " + error);
+        return nullptr;
+    }
+    int sockets[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) {
+        error = Fmt("the DVD reader cannot be started: %s", String(std::strerror(errno)));
+        LogDvdReader(u"Can not open DVD: " + error);
+        return nullptr;
+    }
+    pid_t id = 0;
+    const int failed = SpawnReader(program, sockets[1], id);
+    close(sockets[1]);
+    if (failed != 0) {
+        close(sockets[0]);
+        error = Fmt("the DVD reader %s cannot be started: %s", String(program), String(std::strerror(failed)));
+        LogDvdReader(u"Can not open DVD: " + error);
+        return nullptr;
+    }
+    return std::make_unique<TDvdReaderProcess>(id, sockets[0]);
+}
+
+TDvdReaderProcess::~TDvdReaderProcess() { End(false); }
+
+bool TDvdReaderProcess::Call(const TDvdMessageWriter& request, std::chrono::milliseconds bound,
+                             const std::function<void(TDvdMessageReader& answer)>& readAnswer) {
+    if (socket_ < 0) return false;
+    std::vector<uint8_t> bytes;
+    TDvdReceived received = TDvdReceived::Closed;
+    if (SendDvdMessage(socket_, request)) received = ReceiveDvdMessage(socket_, bytes, bound);
+    if (received == TDvdReceived::Message) {
+        try {
+            TDvdMessageReader answer(std::move(bytes));
+            readAnswer(answer);
+            return true;
+        } catch (const EDvdReaderMessage&) {
+        }
+    }
+    failure_ = received == TDvdReceived::Late ? TDvdFault::Endless : TDvdFault::Crashed;
+    End(true);
+    return false;
+}
+
+void TDvdReaderProcess::End(bool failed) {
+    if (socket_ < 0) return;
+    close(socket_);
+    socket_ = -1;
+    // Killed even when it would end at the closed socket: it may be in a loop that never reads again.
+    kill(id_, SIGKILL);
+    int status = 0;
+    while (waitpid(id_, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!failed) return;
+    if (failure_ == TDvdFault::Endless) LogDvdReader(Fmt("The DVD reader %d did not answer in time and was ended", int(id_)));
+    else if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL)
+        LogDvdReader(Fmt("The DVD reader %d failed with signal %d", int(id_), WTERMSIG(status)));
+    else LogDvdReader(Fmt("The DVD reader %d ended unexpectedly", int(id_)));
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The program's DVD reader: a child process (ostrel-dvd-reader) that does
+// all the reading of discs through libdvdnav and libdvdread. The libraries
+// parse untrusted disc bytes and have known crashes and endless loops on
+// damaged or crafted discs; in a process of its own such a failure ends a
+// call, never the program or a window. A call that does not answer within
+// its bound has the reader killed.
+//
+// The reader dies with the program (PR_SET_PDEATHSIG), inherits only its
+// socket, and is reaped when it ends.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "engine/DvdReaderProtocol.h"
+#include "engine/InputFaults.h"
+
+// How long a call may take before the reader is killed.
+struct TDvdReaderBounds {
+    // Opening a disc: a drive spins up, and the libraries read the disc's
+    // information files.
+    std::chrono::milliseconds open{20000};
+    // Any other call: a title's scan, a start, a seek, a batch of blocks, a
+    // step of the DVD mode. They read little; what does not end in this
+    // time is navigation that jumps without end.
+    std::chrono::milliseconds call{5000};
+};
+
+TDvdReaderBounds DvdReaderBounds();
+// For tests, which make loops fail fast.
+void SetDvdReaderBounds(const TDvdReaderBounds& bounds);
+
+// The reader's file: $OSTREL_DVD_READER when set, else ostrel-dvd-reader in
+// the running program's folder, else the one in the build tree.
+String DvdReaderProgram();
+
+// Logs Line where the reader's troubles are told: the conversion's log when
+// FFmpeg is loaded, else the standard error.
+void LogDvdReader(const String& line);
+
+class TDvdReaderProcess {
+public:
+    // Starts the reader; null, with the reason in Error ("the DVD reader ...
+    // is missing or cannot be run"), also logged, when it cannot.
+    static std::unique_ptr<TDvdReaderProcess> Start(String& error);
+    TDvdReaderProcess(pid_t id, int socket) : id_(id), socket_(socket) {}
+    // Kills and reaps the reader.
+    ~TDvdReaderProcess();
+    TDvdReaderProcess(const TDvdReaderProcess&) = delete;
+    TDvdReaderProcess& operator=(const TDvdReaderProcess&) = delete;
+
+    // Sends Request and hands the answer to ReadAnswer; false when the
+    // reader died first (a crash: Failure gives Crashed), did not answer
+    // within Bound (it is killed: Endless) or answered what ReadAnswer
+    // cannot read (Crashed). After a failure the reader is gone and every
+    // call fails.
+    bool Call(const TDvdMessageWriter& request, std::chrono::milliseconds bound,
+              const std::function<void(TDvdMessageReader& answer)>& readAnswer);
+    TDvdFault Failure() const noexcept { return failure_; }
+
+private:
+    // Kills and reaps the reader, and logs how it ended after Failure.
+    void End(bool failed);
+
+    pid_t id_;
+    int socket_;
+    TDvdFault failure_ = TDvdFault::Crashed;
+};

@@ -1,0 +1,149 @@
+#include "engine/DvdReaderProtocol.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+// Far beyond the largest message: a batch of blocks (DvdReaderNavigation.cpp).
+constexpr uint32_t kLongestDvdMessage = 4 << 20;
+
+using TClock = std::chrono::steady_clock;
+
+// Waits until Socket has bytes to read or Deadline passes; whether it has.
+bool AwaitBytes(int socket, const std::optional<TClock::time_point>& deadline) {
+    for (;;) {
+        int timeout = -1;
+        if (deadline) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - TClock::now()).count();
+            timeout = static_cast<int>(std::max<int64_t>(0, left));
+        }
+        pollfd waited{socket, POLLIN, 0};
+        const int ready = poll(&waited, 1, timeout);
+        if (ready > 0) return true;
+        if (ready == 0) return false;
+        if (errno != EINTR) return true; // the read that follows reports it
+    }
+}
+
+// Reads Size bytes; Closed when the other end ends first.
+TDvdReceived ReceiveBytes(int socket, void* data, size_t size, const std::optional<TClock::time_point>& deadline) {
+    auto* at = static_cast<uint8_t*>(data);
+    while (size > 0) {
+        if (!AwaitBytes(socket, deadline)) return TDvdReceived::Late;
+        const ssize_t got = recv(socket, at, size, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return TDvdReceived::Closed;
+        at += got;
+        size -= size_t(got);
+    }
+    return TDvdReceived::Message;
+}
+
+} // namespace
+
+TDvdMessageWriter& TDvdMessageWriter::PutBytes(const void* data, size_t size) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    bytes_.insert(bytes_.end(), bytes, bytes + size);
+    return *this;
+}
+
+TDvdMessageWriter& TDvdMessageWriter::PutString(const String& text) {
+    const std::string utf8 = text.ToUtf8();
+    Put(uint32_t(utf8.size()));
+    return PutBytes(utf8.data(), utf8.size());
+}
+
+TDvdMessageWriter& TDvdMessageWriter::PutTitle(const TDvdTitleRecord& title) {
+    Put(int32_t(title.index)).Put(int32_t(title.angleCount));
+    Put(int32_t(title.hours)).Put(int32_t(title.minutes)).Put(int32_t(title.seconds));
+    Put(uint32_t(title.chapters.size()));
+    for (const TDvdChapterItem& chapter : title.chapters) Put(chapter);
+    Put(uint32_t(title.audio.size()));
+    for (const TDvdAudioItem& audio : title.audio)
+        PutString(audio.language).PutString(audio.format).Put(int32_t(audio.channels));
+    Put(uint32_t(title.subtitles.size()));
+    for (const TDvdSubtitleItem& subtitle : title.subtitles) PutString(subtitle.language);
+    return *this;
+}
+
+TDvdMessageWriter& TDvdMessageWriter::PutFault(const std::optional<TUnreadableDvdTitle>& fault) {
+    Put(fault.has_value());
+    return fault ? Put(*fault) : *this;
+}
+
+void TDvdMessageReader::GetBytes(void* data, size_t size) {
+    if (size > bytes_.size() - at_) throw EDvdReaderMessage("A message of the DVD reader ends early");
+    if (size > 0) std::memcpy(data, bytes_.data() + at_, size);
+    at_ += size;
+}
+
+String TDvdMessageReader::GetString() {
+    const auto size = Get<uint32_t>();
+    std::string utf8(size, '\0');
+    GetBytes(utf8.data(), size);
+    return String(utf8);
+}
+
+TDvdTitleRecord TDvdMessageReader::GetTitle() {
+    TDvdTitleRecord title;
+    title.index = Get<int32_t>();
+    title.angleCount = Get<int32_t>();
+    title.hours = Get<int32_t>();
+    title.minutes = Get<int32_t>();
+    title.seconds = Get<int32_t>();
+    // Each count is checked against the bytes left before anything is made for it.
+    const auto count = [this](size_t smallest) {
+        const auto items = Get<uint32_t>();
+        if (items * smallest > bytes_.size() - at_) throw EDvdReaderMessage("A message of the DVD reader ends early");
+        return items;
+    };
+    for (uint32_t i = count(sizeof(TDvdChapterItem)); i > 0; --i) title.chapters.push_back(Get<TDvdChapterItem>());
+    for (uint32_t i = count(12); i > 0; --i) {
+        TDvdAudioItem audio;
+        audio.language = GetString();
+        audio.format = GetString();
+        audio.channels = Get<int32_t>();
+        title.audio.push_back(std::move(audio));
+    }
+    for (uint32_t i = count(4); i > 0; --i) title.subtitles.push_back({GetString()});
+    return title;
+}
+
+std::optional<TUnreadableDvdTitle> TDvdMessageReader::GetFault() {
+    if (!Get<bool>()) return std::nullopt;
+    return Get<TUnreadableDvdTitle>();
+}
+
+bool SendDvdMessage(int socket, const TDvdMessageWriter& message) {
+    const auto size = static_cast<uint32_t>(message.Bytes().size());
+    std::vector<uint8_t> framed(sizeof size);
+    std::memcpy(framed.data(), &size, sizeof size);
+    framed.insert(framed.end(), message.Bytes().begin(), message.Bytes().end());
+    const uint8_t* at = framed.data();
+    size_t left = framed.size();
+    while (left > 0) {
+        // A reader that is gone must not end the program with SIGPIPE.
+        const ssize_t sent = send(socket, at, left, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) return false;
+        at += sent;
+        left -= size_t(sent);
+    }
+    return true;
+}
+
+TDvdReceived ReceiveDvdMessage(int socket, std::vector<uint8_t>& bytes, std::optional<std::chrono::milliseconds> bound) {
+    std::optional<TClock::time_point> deadline;
+    if (bound) deadline = TClock::now() + *bound;
+    uint32_t size = 0;
+    if (const TDvdReceived got = ReceiveBytes(socket, &size, sizeof size, deadline); got != TDvdReceived::Message)
+        return got;
+    if (size > kLongestDvdMessage) return TDvdReceived::Closed;
+    bytes.resize(size);
+    return ReceiveBytes(socket, bytes.data(), size, deadline);
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The messages between the program and its DVD reader process
+// (ostrel-dvd-reader): a request names its call and carries the call's
+// arguments, the answer carries its results, each written as the bytes of
+// plain values. Both ends are built from the same sources, so values travel
+// in the machine's own layout; only their count is checked on reading.
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+#include "engine/DvdNavigation.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/String.h"
+
+enum class TDvdReaderCall : uint8_t {
+    // Navigation (IDvdNavigation)
+    OpenNavigation,
+    TitleCount,
+    ScanTitle,
+    Start,
+    AngleCount,
+    Stop,
+    SetAngle,
+    Place,
+    ReadBlocks,
+    Seek,
+    // The DVD mode's machine (TDvdMachine)
+    OpenMachine,
+    Next,
+    SkipStill,
+    SkipWait,
+    Domain,
+    Widescreen,
+    TitleInfo,
+    MachineTitleCount,
+    ChapterCount,
+    TitleLength,
+    CurrentTime,
+    AngleInfo,
+    ProhibitedOperations,
+    TimeCodeRate,
+    ActiveAudio,
+    ActiveSubpicture,
+    AudioLogical,
+    SubpictureLogical,
+    KaraokeAudio,
+    AudioLanguage,
+    SubpictureLanguage,
+    UnitTimes,
+    ButtonCount,
+    CurrentButton,
+    ButtonActsWhenSelected,
+    ChosenButtonHighlight,
+    PlayTitle,
+    PlayAtTime,
+    CallMenu,
+    SelectButton,
+    ActivateButton,
+    SelectAndActivateButton,
+    SetMachineAngle,
+};
+
+// A message that ends before the values read from it.
+class EDvdReaderMessage : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class TDvdMessageWriter {
+public:
+    template <class T>
+        requires std::is_trivially_copyable_v<T>
+    TDvdMessageWriter& Put(const T& value) {
+        return PutBytes(&value, sizeof value);
+    }
+    TDvdMessageWriter& PutBytes(const void* data, size_t size);
+    TDvdMessageWriter& PutString(const String& text);
+    TDvdMessageWriter& PutTitle(const TDvdTitleRecord& title);
+    TDvdMessageWriter& PutFault(const std::optional<TUnreadableDvdTitle>& fault);
+    const std::vector<uint8_t>& Bytes() const noexcept { return bytes_; }
+
+private:
+    std::vector<uint8_t> bytes_;
+};
+
+// Raises EDvdReaderMessage when a value reaches past the message's end.
+class TDvdMessageReader {
+public:
+    explicit TDvdMessageReader(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+    template <class T>
+        requires std::is_trivially_copyable_v<T>
+    T Get() {
+        T value;
+        GetBytes(&value, sizeof value);
+        return value;
+    }
+    void GetBytes(void* data, size_t size);
+    String GetString();
+    TDvdTitleRecord GetTitle();
+    std::optional<TUnreadableDvdTitle> GetFault();
+
+private:
+    std::vector<uint8_t> bytes_;
+    size_t at_ = 0;
+};
+
+// Where a navigation is: the chapter (IDvdNavigation::Chapter) and the
+// position and length GetPosition gives.
+struct TDvdPlace {
+    int32_t chapter = -1;
+    int64_t position = 0;
+    int64_t length = 0;
+};
+
+// Writes Message on Socket whole; false when the other end is gone.
+bool SendDvdMessage(int socket, const TDvdMessageWriter& message);
+
+enum class TDvdReceived { Message, Closed, Late };
+// Reads the next message from Socket into Bytes, waiting at most Bound
+// (nothing: as long as it takes). Closed also stands for a message that
+// cannot be one (longer than any the protocol sends).
+TDvdReceived ReceiveDvdMessage(int socket, std::vector<uint8_t>& bytes,
+                               std::optional<std::chrono::milliseconds> bound = std::nullopt);

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "TestDvd.h"
+#include "TestDvdHostile.h"
+#include "engine/DvdInfo.h"
+#include "engine/DvdMachine.h"
+#include "engine/DvdReaderProcess.h"
+#include "engine/DvdStream.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The DVD readers this program started that are not reaped yet, ended or not.
+std::vector<pid_t> DvdReaders() {
+    std::vector<pid_t> readers;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // "<pid> (<name>) <state> <parent> ...", the name cut to 15 bytes.
+        const size_t close = line.rfind(')');
+        const size_t open = line.find('(');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        const std::string name = line.substr(open + 1, close - open - 1);
+        int parent = 0;
+        char state = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) != 2) continue;
+        if (parent == getpid() && name == std::string("ostrel-dvd-reader").substr(0, 15))
+            readers.push_back(pid_t(std::stol(line)));
+    }
+    return readers;
+}
+
+size_t OpenDescriptors() {
+    return size_t(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+}
+
+void ExpectFaults(const std::vector<TUnreadableDvdTitle>& faults, const std::vector<TUnreadableDvdTitle>& expected) {
+    ASSERT_EQ(faults.size(), expected.size());
+    for (size_t i = 0; i < faults.size(); ++i) {
+        EXPECT_EQ(faults[i].title, expected[i].title) << i;
+        EXPECT_EQ(faults[i].block, expected[i].block) << i;
+        EXPECT_EQ(int(faults[i].fault), int(expected[i].fault)) << i;
+    }
+}
+
+class DvdReaderTest : public testing::Test {
+protected:
+    void TearDown() override {
+        SetDvdReaderBounds(bounds_);
+        unsetenv("OSTREL_DVD_READER");
+    }
+
+    // Calls that loop end after Bound.
+    void BoundCalls(std::chrono::milliseconds bound) { SetDvdReaderBounds({bounds_.open, bound}); }
+
+    const TDvdReaderBounds bounds_ = DvdReaderBounds();
+};
+
+// Why the libraries run in a process of their own: in the one that reads
+// the disc, they end it.
+TEST_F(DvdReaderTest, TheDamagedDiscEndsTheProcessThatReadsItWithTheLibraries) {
+    const String disc = CrashingTestDvdFolder();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(TDvdInfo(disc, OpenLibDvdNavigation), "");
+}
+
+TEST_F(DvdReaderTest, ADiscTheLibrariesFailOnListsItsTitlesAsDamagedAndDoesNotConvert) {
+    const String disc = CrashingTestDvdFolder();
+    const TDvdInfo info(disc);
+    EXPECT_EQ(info.TitleCount(), 0);
+    ExpectFaults(info.Unreadable(),
+                 {{1, -1, TDvdFault::Crashed}, {2, -1, TDvdFault::Crashed}, {3, -1, TDvdFault::Crashed}});
+    EXPECT_EQ(info.Damage().ToUtf8(), "Input file " + disc.ToUtf8() +
+                                          " is damaged: the DVD library failed on title 1, the DVD library failed "
+                                          "on title 2, the DVD library failed on title 3");
+    try {
+        TDvdStream stream(disc, 2, 1, 1, 2);
+        ADD_FAILURE() << "a stream on a disc the library fails on";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), DvdReadFaultMessage(disc, {{2, -1, TDvdFault::Crashed}}));
+    }
+}
+
+// The library plays the disc's first-play program, which leads into the
+// loop, before it describes a title: each title's scan loops, is ended at
+// its bound, and the next one is tried in a new reader.
+TEST_F(DvdReaderTest, TitlesWhoseScanJumpsWithoutEndAreLeftOutEachWithItsReason) {
+    BoundCalls(1500ms);
+    const String disc = TangledTestDvdFolder();
+    const TDvdInfo info(disc);
+    EXPECT_EQ(info.TitleCount(), 0);
+    ExpectFaults(info.Unreadable(),
+                 {{1, -1, TDvdFault::Endless}, {2, -1, TDvdFault::Endless}, {3, -1, TDvdFault::Endless}});
+    EXPECT_EQ(info.Damage().ToUtf8(), "Input file " + disc.ToUtf8() +
+                                          " has navigation that does not end: title 1 jumps without end, title 2 "
+                                          "jumps without end, title 3 jumps without end");
+}
+
+TEST_F(DvdReaderTest, AReaderKilledInTheMiddleOfAConversionFailsThatReadAndTheNextStartsAnother) {
+    const String disc = TestDvdFolder();
+    TDvdStream stream(disc, 1, 1, 1, 3);
+    std::vector<uint8_t> bytes(size_t(stream.Size()));
+    ASSERT_EQ(stream.Read(bytes.data(), kDvdBlockSize), kDvdBlockSize);
+    const std::vector<pid_t> readers = DvdReaders();
+    ASSERT_EQ(readers.size(), 1u);
+    kill(readers[0], SIGKILL);
+    int64_t total = kDvdBlockSize;
+    while (const int64_t read = stream.Read(bytes.data() + total, stream.Size() - total)) total += read;
+    EXPECT_LT(total, stream.Size());
+    EXPECT_EQ(stream.ReadFault(), DvdReadFaultMessage(disc, {{1, -1, TDvdFault::Crashed}}));
+
+    ASSERT_EQ(stream.Seek(0, soBeginning), 0);
+    total = 0;
+    while (const int64_t read = stream.Read(bytes.data() + total, stream.Size() - total)) total += read;
+    EXPECT_EQ(total, stream.Size());
+    EXPECT_EQ(stream.ReadFault(), String());
+}
+
+// Readers that crashed, were killed for looping or were closed.
+TEST_F(DvdReaderTest, EveryReaderIsReapedAndLeavesNoDescriptorOpen) {
+    BoundCalls(1500ms);
+    const size_t descriptors = OpenDescriptors();
+    for (const String& disc : {CrashingTestDvdFolder(), TangledTestDvdFolder(), TestDvdFolder()}) {
+        SCOPED_TRACE(disc.ToUtf8());
+        {
+            const TDvdInfo info(disc);
+        }
+        EXPECT_EQ(DvdReaders(), std::vector<pid_t>());
+        EXPECT_EQ(OpenDescriptors(), descriptors);
+    }
+}
+
+TEST_F(DvdReaderTest, AMissingReaderIsAnErrorThatNamesIt) {
+    const String disc = TestDvdFolder();
+    setenv("OSTREL_DVD_READER", "/nonexistent/ostrel-dvd-reader", 1);
+    EXPECT_EQ(DvdReaderProgram(), u"/nonexistent/ostrel-dvd-reader");
+    try {
+        TDvdInfo info(disc);
+        ADD_FAILURE() << "a disc scanned without its reader";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), u"Can not open DVD");
+    }
+    String error;
+    EXPECT_EQ(TDvdMachine::Open(disc, error), nullptr);
+    EXPECT_EQ(error.ToUtf8(), "The DVD " + disc.ToUtf8() +
+                                  " cannot be opened: the DVD reader /nonexistent/ostrel-dvd-reader is missing or "
+                                  "cannot be run.");
+}
+
+} // namespace
