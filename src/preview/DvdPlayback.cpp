@@ -22,6 +22,9 @@ constexpr int kDvdPicturesAhead = 25;
 constexpr double kDvdSoundSecondsAhead = 2.0;
 // Where a stretch of the disc starts after a jump, ahead of the running stream time.
 constexpr double kJumpLead = 0.2;
+// How far ahead of the running stream time a still's picture shown again is
+// due: time enough to reach the renderer through the pin's thread.
+constexpr double kStillAgainLead = 0.05;
 // Disc times of consecutive units differing less than this are one stretch.
 constexpr int64_t kContinuityTicks = TDvdPlayback::kTicksPerSecond / 20;
 // Sound starting this close to where the queued sound ends follows on from it.
@@ -403,6 +406,8 @@ void TDvdPlayback::CheckButtons() {
         buttons_ = count;
         button_ = current;
         Notify(EC_DVD_BUTTON_CHANGE, count, current);
+        // A still makes no pictures of its own to carry the new highlight.
+        if (still_) ShowStillAgain();
     }
 }
 
@@ -446,6 +451,7 @@ void TDvdPlayback::DiscardDecoders() {
     sound_.reset();
     subpictures_.reset();
     shownSubpictures_.clear();
+    if (lastPicture_) avlib::av_frame_unref(lastPicture_.get());
     if (out_.video) out_.video->Flush();
     if (out_.audio) out_.audio->Flush();
 }
@@ -477,6 +483,22 @@ void TDvdPlayback::QueuePicture(AVFrame* frame) {
     const double stop = start + frameSeconds_ * (1 + frame->repeat_pict / 2.0);
     pictureEnd_ = std::max(pictureEnd_, stop);
     if (!out_.video || !out_.video->IsConnected()) return;
+    if (!lastPicture_) lastPicture_ = NewFrame();
+    avlib::av_frame_unref(lastPicture_.get());
+    if (avlib::av_frame_ref(lastPicture_.get(), frame) < 0) avlib::av_frame_unref(lastPicture_.get());
+    ShowPicture(frame, start, stop);
+}
+
+void TDvdPlayback::ShowStillAgain() {
+    if (!lastPicture_ || !lastPicture_->data[0] || !out_.video || !out_.video->IsConnected()) return;
+    double start = pictureEnd_;
+    if (const std::optional<double> now = out_.streamTime ? out_.streamTime() : std::nullopt)
+        start = std::max(start, *now + kStillAgainLead);
+    pictureEnd_ = start + frameSeconds_;
+    ShowPicture(lastPicture_.get(), start, pictureEnd_);
+}
+
+void TDvdPlayback::ShowPicture(const AVFrame* frame, double start, double stop) {
     scaler_ = avlib::sws_getCachedContext(scaler_, frame->width, frame->height, AVPixelFormat(frame->format), width_,
                                           height_, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler_) return;

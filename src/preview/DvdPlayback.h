@@ -137,6 +137,12 @@ private:
     int PhysicalAudio(int logical);
     int PhysicalSubpicture(int logical);
     void QueuePicture(AVFrame* frame);
+    // Scales Frame to a packed YV12 picture, burns in the subpictures shown
+    // at Start and queues it on the video pin from Start to Stop.
+    void ShowPicture(const AVFrame* frame, double start, double stop);
+    // The still's picture queued again, after what is queued and ahead of
+    // the running stream time, showing the buttons as they now are.
+    void ShowStillAgain();
     void KeepSubpicture(AVSubtitle& subpicture, int64_t pts);
     // Burns the subpictures shown at Start into a packed YV12 picture.
     void BlendSubpictures(uint8_t* picture, double start);
@@ -198,4 +204,6 @@ private:
     int64_t expectedNext_ = 0;
     // Seconds: where the queued pictures and sound end.
     double pictureEnd_ = 0, soundEnd_ = 0;
+    // The last picture decoded since the last jump, for a still to show again.
+    TFramePtr lastPicture_;
 };

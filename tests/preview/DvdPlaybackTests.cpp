@@ -11,6 +11,7 @@
 #include "GraphHostFixtures.h"
 #include "RecordingRenderer.h"
 #include "TestDvd.h"
+#include "TestDvdMenus.h"
 #include "TestMedia.h"
 #include "platform/rtl/Clock.h"
 #include "preview/DvdLanguage.h"
@@ -460,6 +461,19 @@ TEST_F(DvdPlaybackTest, ShownSubpicturesAreBurntIntoThePicturesTheyCover) {
     EXPECT_GT(clear, 10);
 }
 
+// The mean luma of an area of a 720-wide YV12 picture.
+int MeanLuma(const std::vector<uint8_t>& picture, const TTestDvdArea& area) {
+    int sum = 0;
+    for (int y = area.y0; y < area.y1; ++y)
+        for (int x = area.x0; x < area.x1; ++x) sum += picture[size_t(y) * 720 + size_t(x)];
+    return sum / ((area.x1 - area.x0) * (area.y1 - area.y0));
+}
+
+// The inside of a button, clear of its edges.
+TTestDvdArea InsideOf(const TTestDvdArea& button) {
+    return {button.x0 + 10, button.y0 + 10, button.x1 - 10, button.y1 - 10};
+}
+
 // The menu's subpicture draws nothing of its own: its one button, chosen
 // from the start, shows only through its highlight, white over the button
 // (260-460 x 250-330 of the picture) and nothing beside it.
@@ -469,15 +483,51 @@ TEST_F(DvdPlaybackTest, TheChosenMenuButtonShowsItsHighlight) {
     ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
     ASSERT_TRUE(WaitUntil([&] { return pictures_->Records().size() >= 5; }));
     const std::vector<uint8_t> picture = pictures_->Records().back().bytes;
-    auto luma = [&](int left, int top, int right, int bottom) {
-        int sum = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) sum += picture[size_t(y) * 720 + size_t(x)];
-        return sum / ((right - left) * (bottom - top));
+    EXPECT_GE(MeanLuma(picture, {270, 260, 450, 320}), 220) << "the button";
+    EXPECT_LT(MeanLuma(picture, {40, 260, 220, 320}), 200) << "left of it";
+    EXPECT_LT(MeanLuma(picture, {270, 350, 450, 400}), 200) << "below it";
+}
+
+// The two-button menu is a still: each button chosen shows its last picture
+// again, after the pictures before it, highlighted there and nowhere else;
+// activated, the button seen chosen plays its title.
+TEST_F(DvdPlaybackTest, ChoosingAButtonOnAStillMenuMovesItsHighlight) {
+    Render(TestDvdTwoButtonMenuFolder());
+    ASSERT_TRUE(host_.Play());
+    ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
+    const struct {
+        int button;
+        TTestDvdArea chosen, other;
+    } cases[] = {
+        {2, kTestDvdRightButton, kTestDvdLeftButton},
+        {1, kTestDvdLeftButton, kTestDvdRightButton},
+        {2, kTestDvdRightButton, kTestDvdLeftButton},
     };
-    EXPECT_GE(luma(270, 260, 450, 320), 220) << "the button";
-    EXPECT_LT(luma(40, 260, 220, 320), 200) << "left of it";
-    EXPECT_LT(luma(270, 350, 450, 400), 200) << "below it";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        const size_t before = pictures_->Records().size();
+        ASSERT_EQ(control_->SelectButton(ULONG(c.button)), S_OK);
+        // The menu's pictures may still be coming: the picture shown again
+        // is the first to follow one of its own number.
+        std::vector<TRecordingRenderer::TRecord> records;
+        size_t again = 0;
+        ASSERT_TRUE(WaitUntil([&] {
+            records = pictures_->Records();
+            const std::vector<int> numbers = PictureNumbers(records);
+            for (again = std::max<size_t>(before, 1); again < numbers.size(); ++again)
+                if (numbers[again] == numbers[again - 1]) return true;
+            return false;
+        })) << "shown again";
+        const TRecordingRenderer::TRecord& shown = records[again];
+        EXPECT_GE(MeanLuma(shown.bytes, InsideOf(c.chosen)), 220) << "the chosen button";
+        EXPECT_LT(MeanLuma(shown.bytes, InsideOf(c.other)), 200) << "the other button";
+        EXPECT_GE(shown.start, records[again - 1].stop) << "after the picture before it";
+        ULONG available = 0, current = 0;
+        EXPECT_EQ(info_->GetCurrentButton(&available, &current), S_OK);
+        EXPECT_EQ(current, ULONG(c.button));
+    }
+    ASSERT_EQ(control_->ActivateButton(), S_OK);
+    ASSERT_TRUE(HearUntil("title 2")) << HeardText();
 }
 
 // Without a first-play program the machine starts in the video manager's menu
