@@ -91,6 +91,7 @@ TDvdTimeCode DvdTimeCode(int64_t ticks, int rate) {
     code.time = {BYTE(seconds / 3600), BYTE(seconds / 60 % 60), BYTE(seconds % 60),
                  BYTE(ticks % TDvdPlayback::kTicksPerSecond / ticksPerFrame)};
     code.flags = rate == 1 ? ULONG(DVD_TC_FLAG_25fps) : rate == 3 ? ULONG(DVD_TC_FLAG_30fps) : 0;
+    code.rate = rate == 1 ? DVD_TIMECODE_RATE_25fps : rate == 3 ? DVD_TIMECODE_RATE_30fps : DVD_TIMECODE_RATE_Unknown;
     return code;
 }
 
@@ -425,7 +426,7 @@ void TDvdPlayback::CheckTime() {
     Notify(EC_DVD_CURRENT_HMSF_TIME, LONG_PTR(hmsf), LONG_PTR(timeCode_.flags));
     const uint32_t bcd = uint32_t(Bcd(t.bHours)) | uint32_t(Bcd(t.bMinutes)) << 8 | uint32_t(Bcd(t.bSeconds)) << 16 |
                          uint32_t(Bcd(t.bFrames)) << 24 | uint32_t(rate) << 30;
-    Notify(EC_DVD_CURRENT_TIME, LONG_PTR(bcd), 1);
+    Notify(EC_DVD_CURRENT_TIME, LONG_PTR(bcd), timeCode_.rate);
 }
 
 void TDvdPlayback::CheckAutoStop() {

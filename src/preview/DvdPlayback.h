@@ -39,10 +39,12 @@ ULONG DvdUopFlags(const user_ops_t& prohibited);
 
 // A time of a title (90 kHz ticks) as a time code of the disc's frames: Rate
 // is the frame-rate code of the disc's time codes (1 for 25 frames a
-// second, 3 for 30), which also gives the DVD_TIMECODE_FLAGS.
+// second, 3 for 30), which also gives the DVD_TIMECODE_FLAGS and
+// EC_DVD_CURRENT_TIME's frame rate.
 struct TDvdTimeCode {
     DVD_HMSF_TIMECODE time{};
     ULONG flags = 0;
+    DVD_TIMECODE_RATE rate = DVD_TIMECODE_RATE_Unknown;
 };
 TDvdTimeCode DvdTimeCode(int64_t ticks, int rate);
 

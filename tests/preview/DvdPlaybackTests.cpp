@@ -86,6 +86,7 @@ protected:
         host_.OnDSEvent = [this](TObject*, long code, LONG_PTR param1, LONG_PTR param2) {
             if (code == EC_DVD_VALID_UOPS_CHANGE) operations_.push_back(ULONG(param1));
             if (code == EC_DVD_CURRENT_HMSF_TIME) times_.push_back({ULONG(param1), ULONG(param2)});
+            if (code == EC_DVD_CURRENT_TIME) timeRates_.push_back(param2);
         };
         host_.OnDVDButtonAutoActivated = [this](TObject*, DWORD button) {
             Said("button activated " + std::to_string(button));
@@ -143,6 +144,8 @@ protected:
         ULONG time, flags;
     };
     std::vector<TTimeEvent> times_;
+    // EC_DVD_CURRENT_TIME's frame rates, in their order.
+    std::vector<LONG_PTR> timeRates_;
 };
 
 constexpr WORD LanguageCode(const char (&letters)[3]) { return WORD(BYTE(letters[0]) << 8 | BYTE(letters[1])); }
@@ -255,19 +258,21 @@ TEST(DvdTimeCodeTest, TheDiscsRateCodeGivesTheFramesAndTheFlags) {
         int64_t ticks;
         DVD_HMSF_TIMECODE time;
         ULONG flags;
+        DVD_TIMECODE_RATE eventRate;
     } cases[] = {
-        {1, at + 24 * 3600, {1, 2, 3, 24}, DVD_TC_FLAG_25fps},
-        {1, at + 3599, {1, 2, 3, 0}, DVD_TC_FLAG_25fps},
-        {3, at + 29 * 3000, {1, 2, 3, 29}, DVD_TC_FLAG_30fps},
-        {3, at + 12 * 3000 + 2999, {1, 2, 3, 12}, DVD_TC_FLAG_30fps},
-        {0, at + 10 * 3600, {1, 2, 3, 10}, 0},
-        {2, at + 10 * 3000, {1, 2, 3, 10}, 0},
+        {1, at + 24 * 3600, {1, 2, 3, 24}, DVD_TC_FLAG_25fps, DVD_TIMECODE_RATE_25fps},
+        {1, at + 3599, {1, 2, 3, 0}, DVD_TC_FLAG_25fps, DVD_TIMECODE_RATE_25fps},
+        {3, at + 29 * 3000, {1, 2, 3, 29}, DVD_TC_FLAG_30fps, DVD_TIMECODE_RATE_30fps},
+        {3, at + 12 * 3000 + 2999, {1, 2, 3, 12}, DVD_TC_FLAG_30fps, DVD_TIMECODE_RATE_30fps},
+        {0, at + 10 * 3600, {1, 2, 3, 10}, 0, DVD_TIMECODE_RATE_Unknown},
+        {2, at + 10 * 3000, {1, 2, 3, 10}, 0, DVD_TIMECODE_RATE_Unknown},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.rate) + " " + std::to_string(c.ticks));
         const TDvdTimeCode code = DvdTimeCode(c.ticks, c.rate);
         EXPECT_EQ(code.time, c.time);
         EXPECT_EQ(code.flags, c.flags);
+        EXPECT_EQ(code.rate, c.eventRate);
     }
 }
 
@@ -587,23 +592,26 @@ TEST_F(DvdPlaybackTest, TheOperationsTheTitleForbidsAreReportedAsTheirFlags) {
 }
 
 // The time codes of a PAL and an NTSC disc count the frames of their own
-// rate and say which; the navigator's location gives the time code last posted.
+// rate and say which, in both time events; the navigator's location gives
+// the time code last posted.
 TEST_F(DvdPlaybackTest, TheTitlesTimeCodesCountTheDiscsFrames) {
     const struct {
         String disc;
         ULONG flags;
+        LONG_PTR eventRate;
         int framesPerSecond;
         size_t lines;
     } cases[] = {
         // Neither disc has menus: the standard is the title set's.
-        {TestDvdFolder(), DVD_TC_FLAG_25fps, 25, 576},
-        {TestDvdNtscFolder(), DVD_TC_FLAG_30fps, 30, 480},
+        {TestDvdFolder(), DVD_TC_FLAG_25fps, DVD_TIMECODE_RATE_25fps, 25, 576},
+        {TestDvdNtscFolder(), DVD_TC_FLAG_30fps, DVD_TIMECODE_RATE_30fps, 30, 480},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.disc.ToUtf8());
         TearDown();
         heard_.clear();
         times_.clear();
+        timeRates_.clear();
         SetUp();
         const size_t picturesBefore = pictures_->Records().size();
         Render(c.disc);
@@ -626,6 +634,8 @@ TEST_F(DvdPlaybackTest, TheTitlesTimeCodesCountTheDiscsFrames) {
             EXPECT_EQ(time.flags, c.flags);
             EXPECT_LT(int(time.time >> 24), c.framesPerSecond);
         }
+        ASSERT_FALSE(timeRates_.empty());
+        for (const LONG_PTR rate : timeRates_) EXPECT_EQ(rate, c.eventRate);
         ASSERT_TRUE(WaitUntil([&] { return pictures_->Records().size() > picturesBefore; }));
         EXPECT_EQ(pictures_->Records()[picturesBefore].bytes.size(), 720 * c.lines * 3 / 2)
             << "YV12 pictures of the disc's lines";
