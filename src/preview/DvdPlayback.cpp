@@ -288,6 +288,7 @@ void TDvdPlayback::HandleNavPacket() {
 
 void TDvdPlayback::BeginStill(int seconds) {
     DrainDecoders();
+    StandInForSound();
     CheckButtons();
     still_ = true;
     if (seconds == kEndlessStill) stillEnd_.reset();
@@ -453,6 +454,7 @@ void TDvdPlayback::DiscardDecoders() {
     subpictures_.reset();
     shownSubpictures_.clear();
     if (lastPicture_) avlib::av_frame_unref(lastPicture_.get());
+    soundQueued_ = false;
     if (out_.video) out_.video->Flush();
     if (out_.audio) out_.audio->Flush();
 }
@@ -513,6 +515,7 @@ void TDvdPlayback::ShowPicture(const AVFrame* frame, double start, double stop) 
     avlib::sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, planes, strides);
     BlendSubpictures(block.get(), start);
     out_.video->Append(std::make_unique<TFFSample>(std::move(block), start, stop, size));
+    if (out_.video->QueuedCount() >= kDvdPicturesAhead) StandInForSound();
 }
 
 void TDvdPlayback::KeepSubpicture(AVSubtitle& subpicture, int64_t pts) {
@@ -581,5 +584,17 @@ void TDvdPlayback::QueueSound(AVFrame* frame) {
     if (std::abs(start - soundEnd_) < kSoundJoinSeconds) start = soundEnd_;
     const double stop = start + double(samples) / kDvdSoundRate;
     soundEnd_ = stop;
+    soundQueued_ = true;
     out_.audio->Append(CopyToSample(sound.data(), samples * kDvdSoundChannels * 2, start, stop));
+}
+
+void TDvdPlayback::StandInForSound() {
+    if (soundQueued_ || !out_.video || !out_.audio || !out_.audio->IsConnected()) return;
+    const double start = pictureEnd_ - out_.video->QueuedSeconds();
+    const int samples = int(std::lround((pictureEnd_ - start) * kDvdSoundRate));
+    if (samples <= 0) return;
+    const std::vector<uint8_t> silence(size_t(samples) * kDvdSoundChannels * 2);
+    soundEnd_ = start + double(samples) / kDvdSoundRate;
+    soundQueued_ = true;
+    out_.audio->Append(CopyToSample(silence.data(), int(silence.size()), start, soundEnd_));
 }

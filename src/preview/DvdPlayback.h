@@ -149,6 +149,10 @@ private:
     // Burns the subpictures shown at Start into a packed YV12 picture.
     void BlendSubpictures(uint8_t* picture, double start);
     void QueueSound(AVFrame* frame);
+    // The graph starts once its sound renderer has sound: when the pictures
+    // queued since the time line began fill their queue, or reach a still,
+    // without any, the stretch has none, and silence stands in for it.
+    void StandInForSound();
     // Seconds on the time line of a time of the disc (90 kHz).
     double TimeLineSeconds(int64_t pts) const;
 
@@ -206,6 +210,8 @@ private:
     int64_t expectedNext_ = 0;
     // Seconds: where the queued pictures and sound end.
     double pictureEnd_ = 0, soundEnd_ = 0;
+    // Sound (or silence for it) was queued since the time line began.
+    bool soundQueued_ = false;
     // The last picture decoded since the last jump, for a still to show again.
     TFramePtr lastPicture_;
 };

@@ -11,8 +11,8 @@ String TestDvdTwoButtonMenuFolder() {
         const std::string dir = folder.ToUtf8();
         TTestTrack video = VideoTrack(720, 576, "mpeg2video", kTestDvdRate);
         video.pictures = TTestPictures::Numbered;
-        WriteTestMedia(folder + "menu.dvd", {video}, 10);
-        WriteTestMedia(folder + "title.dvd", {video, AudioTrack(2, "mp2", 48000)}, 25);
+        WriteTestMedia(folder + "menu.dvd", {video}, 20);
+        WriteTestMedia(folder + "title.dvd", {video, AudioTrack(2, "mp2", 48000)}, 10);
         const TTestDvdArea& l = kTestDvdLeftButton;
         const TTestDvdArea& r = kTestDvdRightButton;
         WriteButtonPicture(dir + "buttons.png", 720, 576, {l, r});

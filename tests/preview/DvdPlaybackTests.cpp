@@ -535,6 +535,21 @@ TEST_F(DvdPlaybackTest, ChoosingAButtonOnAStillMenuMovesItsHighlight) {
     ASSERT_TRUE(HearUntil("title 2")) << HeardText();
 }
 
+// Without a sound server the sound renderer the builder adds plays on the
+// silent device; the menu, which has no sound, plays at disc start all the
+// same: its pictures show and its still comes without a command.
+TEST_F(DvdPlaybackTest, WithoutASoundServerTheMenuPlaysAtDiscStart) {
+    ASSERT_EQ(host_.Graph()->RemoveFilter(sound_.get()), S_OK);
+    Render(TestDvdTwoButtonMenuFolder());
+    ASSERT_EQ(GraphFilterNames(host_.Graph()).size(), 3u) << "a sound renderer of the graph's own";
+    ASSERT_TRUE(host_.Play());
+    ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::vector<int> numbers = PictureNumbers(pictures_->Records());
+        return std::ranges::find(numbers, 40) != numbers.end();
+    })) << "the menu's pictures play on";
+}
+
 // Without a first-play program the machine starts in the video manager's menu
 // (libdvdnav's machine still names its domain first play there).
 TEST_F(DvdPlaybackTest, ADiscWithoutAFirstPlayProgramSaysSoAndOpensItsMenu) {
@@ -696,10 +711,10 @@ TEST_F(DvdPlaybackTest, TheTitleSetsRootMenuIsCalledFromItsTitleAndStays) {
     ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
     ASSERT_EQ(control_->ActivateButton(), S_OK);
     ASSERT_TRUE(HearUntil("chapter 1")) << HeardText();
-    ASSERT_TRUE(WaitUntil([&] {
-        const std::vector<int> numbers = PictureNumbers(pictures_->Records());
-        return !numbers.empty() && numbers.back() >= 10;
-    })) << "the title's pictures come";
+    // The title's first picture, 16:9, has reached the renderer: the menu is
+    // called long before the title's 2 s are read to their end, however far
+    // behind a loaded machine's renderer runs.
+    ASSERT_TRUE(HearUntil("video size 1024x576")) << HeardText();
     heard_.clear();
     ASSERT_EQ(control_->ShowMenu(DVD_DOMAIN_VideoTitleSetMenu), S_OK);
     ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
