@@ -12,7 +12,7 @@ String TestDvdTwoButtonMenuFolder() {
         TTestTrack video = VideoTrack(720, 576, "mpeg2video", kTestDvdRate);
         video.pictures = TTestPictures::Numbered;
         WriteTestMedia(folder + "menu.dvd", {video}, 20);
-        WriteTestMedia(folder + "title.dvd", {video, AudioTrack(2, "mp2", 48000)}, 10);
+        WriteTestMedia(folder + "title.dvd", {video, AudioTrack(2, "mp2", 48000)}, 30);
         const TTestDvdArea& l = kTestDvdLeftButton;
         const TTestDvdArea& r = kTestDvdRightButton;
         WriteButtonPicture(dir + "buttons.png", 720, 576, {l, r});
