@@ -78,7 +78,10 @@
 #   preview: the wizard preview's video window paused 2.5 s into a clip, with its seek bar;
 #   dvd: the graph host's DVD mode playing a disc: its menu's still, then (in
 #        <output>-title.png) title 1 as the menu's button starts it, and (in
-#        <output>-later.png) a moment on, its subpicture shown;
+#        <output>-later.png) a moment on, its subpicture shown; started by hand as
+#        "build/plain/tools/demos/dvd-demo --walk <output.png>" it plays a menu of two
+#        buttons and waits for keys: arrows or Tab move the button, Enter activates it,
+#        Escape saves the screen and quits;
 #   category: the category dialog with a Chinese name and folder, then (in
 #             <output>-picker.png) the category picker open over Chinese categories;
 #   shell: the real main window with twenty tasks (converting, paused, failed,

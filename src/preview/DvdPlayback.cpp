@@ -22,6 +22,9 @@ constexpr int kDvdPicturesAhead = 25;
 constexpr double kDvdSoundSecondsAhead = 2.0;
 // Where a stretch of the disc starts after a jump, ahead of the running stream time.
 constexpr double kJumpLead = 0.2;
+// How far ahead of the running stream time a still's picture shown again is
+// due: time enough to reach the renderer through the pin's thread.
+constexpr double kStillAgainLead = 0.05;
 // Disc times of consecutive units differing less than this are one stretch.
 constexpr int64_t kContinuityTicks = TDvdPlayback::kTicksPerSecond / 20;
 // Sound starting this close to where the queued sound ends follows on from it.
@@ -88,6 +91,7 @@ TDvdTimeCode DvdTimeCode(int64_t ticks, int rate) {
     code.time = {BYTE(seconds / 3600), BYTE(seconds / 60 % 60), BYTE(seconds % 60),
                  BYTE(ticks % TDvdPlayback::kTicksPerSecond / ticksPerFrame)};
     code.flags = rate == 1 ? ULONG(DVD_TC_FLAG_25fps) : rate == 3 ? ULONG(DVD_TC_FLAG_30fps) : 0;
+    code.rate = rate == 1 ? DVD_TIMECODE_RATE_25fps : rate == 3 ? DVD_TIMECODE_RATE_30fps : DVD_TIMECODE_RATE_Unknown;
     return code;
 }
 
@@ -282,6 +286,7 @@ void TDvdPlayback::HandleNavPacket() {
 
 void TDvdPlayback::BeginStill(int seconds) {
     DrainDecoders();
+    StandInForSound();
     CheckButtons();
     still_ = true;
     if (seconds == kEndlessStill) stillEnd_.reset();
@@ -401,6 +406,8 @@ void TDvdPlayback::CheckButtons() {
         buttons_ = count;
         button_ = current;
         Notify(EC_DVD_BUTTON_CHANGE, count, current);
+        // A still makes no pictures of its own to carry the new highlight.
+        if (still_) ShowStillAgain();
     }
 }
 
@@ -418,7 +425,7 @@ void TDvdPlayback::CheckTime() {
     Notify(EC_DVD_CURRENT_HMSF_TIME, LONG_PTR(hmsf), LONG_PTR(timeCode_.flags));
     const uint32_t bcd = uint32_t(Bcd(t.bHours)) | uint32_t(Bcd(t.bMinutes)) << 8 | uint32_t(Bcd(t.bSeconds)) << 16 |
                          uint32_t(Bcd(t.bFrames)) << 24 | uint32_t(rate) << 30;
-    Notify(EC_DVD_CURRENT_TIME, LONG_PTR(bcd), 1);
+    Notify(EC_DVD_CURRENT_TIME, LONG_PTR(bcd), timeCode_.rate);
 }
 
 void TDvdPlayback::CheckAutoStop() {
@@ -444,6 +451,8 @@ void TDvdPlayback::DiscardDecoders() {
     sound_.reset();
     subpictures_.reset();
     shownSubpictures_.clear();
+    if (lastPicture_) avlib::av_frame_unref(lastPicture_.get());
+    soundQueued_ = false;
     if (out_.video) out_.video->Flush();
     if (out_.audio) out_.audio->Flush();
 }
@@ -475,6 +484,22 @@ void TDvdPlayback::QueuePicture(AVFrame* frame) {
     const double stop = start + frameSeconds_ * (1 + frame->repeat_pict / 2.0);
     pictureEnd_ = std::max(pictureEnd_, stop);
     if (!out_.video || !out_.video->IsConnected()) return;
+    if (!lastPicture_) lastPicture_ = NewFrame();
+    avlib::av_frame_unref(lastPicture_.get());
+    if (avlib::av_frame_ref(lastPicture_.get(), frame) < 0) avlib::av_frame_unref(lastPicture_.get());
+    ShowPicture(frame, start, stop);
+}
+
+void TDvdPlayback::ShowStillAgain() {
+    if (!lastPicture_ || !lastPicture_->data[0] || !out_.video || !out_.video->IsConnected()) return;
+    double start = pictureEnd_;
+    if (const std::optional<double> now = out_.streamTime ? out_.streamTime() : std::nullopt)
+        start = std::max(start, *now + kStillAgainLead);
+    pictureEnd_ = start + frameSeconds_;
+    ShowPicture(lastPicture_.get(), start, pictureEnd_);
+}
+
+void TDvdPlayback::ShowPicture(const AVFrame* frame, double start, double stop) {
     scaler_ = avlib::sws_getCachedContext(scaler_, frame->width, frame->height, AVPixelFormat(frame->format), width_,
                                           height_, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler_) return;
@@ -488,6 +513,7 @@ void TDvdPlayback::QueuePicture(AVFrame* frame) {
     avlib::sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, planes, strides);
     BlendSubpictures(block.get(), start);
     out_.video->Append(std::make_unique<TFFSample>(std::move(block), start, stop, size));
+    if (out_.video->QueuedCount() >= kDvdPicturesAhead) StandInForSound();
 }
 
 void TDvdPlayback::KeepSubpicture(AVSubtitle& subpicture, int64_t pts) {
@@ -556,5 +582,17 @@ void TDvdPlayback::QueueSound(AVFrame* frame) {
     if (std::abs(start - soundEnd_) < kSoundJoinSeconds) start = soundEnd_;
     const double stop = start + double(samples) / kDvdSoundRate;
     soundEnd_ = stop;
+    soundQueued_ = true;
     out_.audio->Append(CopyToSample(sound.data(), samples * kDvdSoundChannels * 2, start, stop));
+}
+
+void TDvdPlayback::StandInForSound() {
+    if (soundQueued_ || !out_.video || !out_.audio || !out_.audio->IsConnected()) return;
+    const double start = pictureEnd_ - out_.video->QueuedSeconds();
+    const int samples = int(std::lround((pictureEnd_ - start) * kDvdSoundRate));
+    if (samples <= 0) return;
+    const std::vector<uint8_t> silence(size_t(samples) * kDvdSoundChannels * 2);
+    soundEnd_ = start + double(samples) / kDvdSoundRate;
+    soundQueued_ = true;
+    out_.audio->Append(CopyToSample(silence.data(), int(silence.size()), start, soundEnd_));
 }

@@ -39,10 +39,12 @@ ULONG DvdUopFlags(const user_ops_t& prohibited);
 
 // A time of a title (90 kHz ticks) as a time code of the disc's frames: Rate
 // is the frame-rate code of the disc's time codes (1 for 25 frames a
-// second, 3 for 30), which also gives the DVD_TIMECODE_FLAGS.
+// second, 3 for 30), which also gives the DVD_TIMECODE_FLAGS and
+// EC_DVD_CURRENT_TIME's frame rate.
 struct TDvdTimeCode {
     DVD_HMSF_TIMECODE time{};
     ULONG flags = 0;
+    DVD_TIMECODE_RATE rate = DVD_TIMECODE_RATE_Unknown;
 };
 TDvdTimeCode DvdTimeCode(int64_t ticks, int rate);
 
@@ -137,10 +139,20 @@ private:
     int PhysicalAudio(int logical);
     int PhysicalSubpicture(int logical);
     void QueuePicture(AVFrame* frame);
+    // Scales Frame to a packed YV12 picture, burns in the subpictures shown
+    // at Start and queues it on the video pin from Start to Stop.
+    void ShowPicture(const AVFrame* frame, double start, double stop);
+    // The still's picture queued again, after what is queued and ahead of
+    // the running stream time, showing the buttons as they now are.
+    void ShowStillAgain();
     void KeepSubpicture(AVSubtitle& subpicture, int64_t pts);
     // Burns the subpictures shown at Start into a packed YV12 picture.
     void BlendSubpictures(uint8_t* picture, double start);
     void QueueSound(AVFrame* frame);
+    // The graph starts once its sound renderer has sound: when the pictures
+    // queued since the time line began fill their queue, or reach a still,
+    // without any, the stretch has none, and silence stands in for it.
+    void StandInForSound();
     // Seconds on the time line of a time of the disc (90 kHz).
     double TimeLineSeconds(int64_t pts) const;
 
@@ -198,4 +210,8 @@ private:
     int64_t expectedNext_ = 0;
     // Seconds: where the queued pictures and sound end.
     double pictureEnd_ = 0, soundEnd_ = 0;
+    // Sound (or silence for it) was queued since the time line began.
+    bool soundQueued_ = false;
+    // The last picture decoded since the last jump, for a still to show again.
+    TFramePtr lastPicture_;
 };

@@ -1,4 +1,5 @@
 #include "TestDvd.h"
+#include "TestDvdAuthoring.h"
 
 #include <cstdlib>
 #include <algorithm>
@@ -14,12 +15,10 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 
-namespace {
-void Run(const std::string& dir, const std::string& command, const char* log) {
+void RunDiscTool(const std::string& dir, const std::string& command, const char* log) {
     if (std::system(("cd '" + dir + "' && " + command + " 2>" + log).c_str()) != 0)
         throw Exception("A DVD authoring tool failed or is missing: see " + String(dir) + log);
 }
-} // namespace
 
 String DiscWorkFolder(const char* name) {
     const String folder = IncludeTrailingPathDelimiter(DataFolder()) + name + "/";
@@ -30,7 +29,7 @@ String DiscWorkFolder(const char* name) {
 String AuthorDisc(const String& folder, const char* xml) {
     const std::string dir = folder.ToUtf8();
     std::ofstream(dir + "disc.xml") << xml;
-    Run(dir, "dvdauthor -x disc.xml >dvdauthor.log", "dvdauthor-errors.log");
+    RunDiscTool(dir, "dvdauthor -x disc.xml >dvdauthor.log", "dvdauthor-errors.log");
     return folder + "VIDEO";
 }
 
@@ -55,39 +54,39 @@ void ChangeDvdBlocks(const String& disc, const char* file, const std::function<v
     }
 }
 
-namespace {
-
-// A PNG of Width x Height, transparent but for a white rectangle.
-void WriteButtonPicture(const std::string& path, int width, int height, int x0, int y0, int x1, int y1) {
+void WriteButtonPicture(const std::string& path, int width, int height, const std::vector<TTestDvdArea>& areas) {
     std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) std::fill_n(rgba.begin() + (ptrdiff_t(y) * width + x) * 4, 4, uint8_t(0xFF));
+    for (const TTestDvdArea& area : areas)
+        for (int y = area.y0; y < area.y1; ++y)
+            for (int x = area.x0; x < area.x1; ++x)
+                std::fill_n(rgba.begin() + (ptrdiff_t(y) * width + x) * 4, 4, uint8_t(0xFF));
     if (!SaveRgbaPng(path, rgba, width, height)) throw Exception("Cannot write " + String(path));
 }
+
+namespace {
 
 // Puts one button (260-460 x 250-330, white when highlighted) on the menu
 // stream Menu of Dir as Menu's name with "-button".
 void AddMenuButton(const std::string& dir, const std::string& menu) {
-    WriteButtonPicture(dir + "button.png", 720, 576, 260, 250, 460, 330);
+    WriteButtonPicture(dir + "button.png", 720, 576, {{260, 250, 460, 330}});
     std::ofstream(dir + "menu.xml") << R"(<subpictures><stream>
   <spu start="00:00:00.00" force="yes" highlight="button.png" select="button.png">
     <button name="b1" x0="260" y0="250" x1="460" y1="330"/>
   </spu>
 </stream></subpictures>
 )";
-    Run(dir, "spumux -m dvd -s0 menu.xml <" + menu + ".dvd >" + menu + "-button.dvd", "spumux.log");
+    RunDiscTool(dir, "spumux -m dvd -s0 menu.xml <" + menu + ".dvd >" + menu + "-button.dvd", "spumux.log");
 }
-
 
 // Burns a white bar shown from 0.2 to 1.2 s into the subpicture stream 0 of
 // the stream Name in Dir, as Name with "s".
 void AddSubtitle(const std::string& dir, const std::string& name) {
-    WriteButtonPicture(dir + "subtitle.png", 720, 576, 160, 480, 560, 520);
+    WriteButtonPicture(dir + "subtitle.png", 720, 576, {{160, 480, 560, 520}});
     std::ofstream(dir + "subtitles.xml") << R"(<subpictures><stream>
   <spu start="00:00:00.20" end="00:00:01.20" image="subtitle.png"/>
 </stream></subpictures>
 )";
-    Run(dir, "spumux -m dvd -s0 subtitles.xml <" + name + ".dvd >" + name + "s.dvd", "spumux-subtitles.log");
+    RunDiscTool(dir, "spumux -m dvd -s0 subtitles.xml <" + name + ".dvd >" + name + "s.dvd", "spumux-subtitles.log");
 }
 
 } // namespace
@@ -184,7 +183,7 @@ namespace {
 String ImageOf(const String& folder, const std::string& label) {
     const std::string video = folder.ToUtf8();
     const std::string parent = video.substr(0, video.rfind('/') + 1);
-    Run(parent, "genisoimage -quiet -dvd-video -V " + label + " -o VIDEO.iso VIDEO", "genisoimage.log");
+    RunDiscTool(parent, "genisoimage -quiet -dvd-video -V " + label + " -o VIDEO.iso VIDEO", "genisoimage.log");
     return String(video + ".iso");
 }
 } // namespace

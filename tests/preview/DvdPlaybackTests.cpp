@@ -12,6 +12,7 @@
 #include "RecordingRenderer.h"
 #include "TestDvd.h"
 #include "TestDvdHostile.h"
+#include "TestDvdMenus.h"
 #include "TestMedia.h"
 #include "platform/rtl/Clock.h"
 #include "preview/DvdLanguage.h"
@@ -86,6 +87,7 @@ protected:
         host_.OnDSEvent = [this](TObject*, long code, LONG_PTR param1, LONG_PTR param2) {
             if (code == EC_DVD_VALID_UOPS_CHANGE) operations_.push_back(ULONG(param1));
             if (code == EC_DVD_CURRENT_HMSF_TIME) times_.push_back({ULONG(param1), ULONG(param2)});
+            if (code == EC_DVD_CURRENT_TIME) timeRates_.push_back(param2);
         };
         host_.OnDVDButtonAutoActivated = [this](TObject*, DWORD button) {
             Said("button activated " + std::to_string(button));
@@ -143,6 +145,8 @@ protected:
         ULONG time, flags;
     };
     std::vector<TTimeEvent> times_;
+    // EC_DVD_CURRENT_TIME's frame rates, in their order.
+    std::vector<LONG_PTR> timeRates_;
 };
 
 constexpr WORD LanguageCode(const char (&letters)[3]) { return WORD(BYTE(letters[0]) << 8 | BYTE(letters[1])); }
@@ -255,19 +259,21 @@ TEST(DvdTimeCodeTest, TheDiscsRateCodeGivesTheFramesAndTheFlags) {
         int64_t ticks;
         DVD_HMSF_TIMECODE time;
         ULONG flags;
+        DVD_TIMECODE_RATE eventRate;
     } cases[] = {
-        {1, at + 24 * 3600, {1, 2, 3, 24}, DVD_TC_FLAG_25fps},
-        {1, at + 3599, {1, 2, 3, 0}, DVD_TC_FLAG_25fps},
-        {3, at + 29 * 3000, {1, 2, 3, 29}, DVD_TC_FLAG_30fps},
-        {3, at + 12 * 3000 + 2999, {1, 2, 3, 12}, DVD_TC_FLAG_30fps},
-        {0, at + 10 * 3600, {1, 2, 3, 10}, 0},
-        {2, at + 10 * 3000, {1, 2, 3, 10}, 0},
+        {1, at + 24 * 3600, {1, 2, 3, 24}, DVD_TC_FLAG_25fps, DVD_TIMECODE_RATE_25fps},
+        {1, at + 3599, {1, 2, 3, 0}, DVD_TC_FLAG_25fps, DVD_TIMECODE_RATE_25fps},
+        {3, at + 29 * 3000, {1, 2, 3, 29}, DVD_TC_FLAG_30fps, DVD_TIMECODE_RATE_30fps},
+        {3, at + 12 * 3000 + 2999, {1, 2, 3, 12}, DVD_TC_FLAG_30fps, DVD_TIMECODE_RATE_30fps},
+        {0, at + 10 * 3600, {1, 2, 3, 10}, 0, DVD_TIMECODE_RATE_Unknown},
+        {2, at + 10 * 3000, {1, 2, 3, 10}, 0, DVD_TIMECODE_RATE_Unknown},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.rate) + " " + std::to_string(c.ticks));
         const TDvdTimeCode code = DvdTimeCode(c.ticks, c.rate);
         EXPECT_EQ(code.time, c.time);
         EXPECT_EQ(code.flags, c.flags);
+        EXPECT_EQ(code.rate, c.eventRate);
     }
 }
 
@@ -475,6 +481,19 @@ TEST_F(DvdPlaybackTest, ShownSubpicturesAreBurntIntoThePicturesTheyCover) {
     EXPECT_GT(clear, 10);
 }
 
+// The mean luma of an area of a 720-wide YV12 picture.
+int MeanLuma(const std::vector<uint8_t>& picture, const TTestDvdArea& area) {
+    int sum = 0;
+    for (int y = area.y0; y < area.y1; ++y)
+        for (int x = area.x0; x < area.x1; ++x) sum += picture[size_t(y) * 720 + size_t(x)];
+    return sum / ((area.x1 - area.x0) * (area.y1 - area.y0));
+}
+
+// The inside of a button, clear of its edges.
+TTestDvdArea InsideOf(const TTestDvdArea& button) {
+    return {button.x0 + 10, button.y0 + 10, button.x1 - 10, button.y1 - 10};
+}
+
 // The menu's subpicture draws nothing of its own: its one button, chosen
 // from the start, shows only through its highlight, white over the button
 // (260-460 x 250-330 of the picture) and nothing beside it.
@@ -484,15 +503,66 @@ TEST_F(DvdPlaybackTest, TheChosenMenuButtonShowsItsHighlight) {
     ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
     ASSERT_TRUE(WaitUntil([&] { return pictures_->Records().size() >= 5; }));
     const std::vector<uint8_t> picture = pictures_->Records().back().bytes;
-    auto luma = [&](int left, int top, int right, int bottom) {
-        int sum = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) sum += picture[size_t(y) * 720 + size_t(x)];
-        return sum / ((right - left) * (bottom - top));
+    EXPECT_GE(MeanLuma(picture, {270, 260, 450, 320}), 220) << "the button";
+    EXPECT_LT(MeanLuma(picture, {40, 260, 220, 320}), 200) << "left of it";
+    EXPECT_LT(MeanLuma(picture, {270, 350, 450, 400}), 200) << "below it";
+}
+
+// The two-button menu is a still: each button chosen shows its last picture
+// again, after the pictures before it, highlighted there and nowhere else;
+// activated, the button seen chosen plays its title.
+TEST_F(DvdPlaybackTest, ChoosingAButtonOnAStillMenuMovesItsHighlight) {
+    Render(TestDvdTwoButtonMenuFolder());
+    ASSERT_TRUE(host_.Play());
+    ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
+    const struct {
+        int button;
+        TTestDvdArea chosen, other;
+    } cases[] = {
+        {2, kTestDvdRightButton, kTestDvdLeftButton},
+        {1, kTestDvdLeftButton, kTestDvdRightButton},
+        {2, kTestDvdRightButton, kTestDvdLeftButton},
     };
-    EXPECT_GE(luma(270, 260, 450, 320), 220) << "the button";
-    EXPECT_LT(luma(40, 260, 220, 320), 200) << "left of it";
-    EXPECT_LT(luma(270, 350, 450, 400), 200) << "below it";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        const size_t before = pictures_->Records().size();
+        ASSERT_EQ(control_->SelectButton(ULONG(c.button)), S_OK);
+        // The menu's pictures may still be coming: the picture shown again
+        // is the first to follow one of its own number.
+        std::vector<TRecordingRenderer::TRecord> records;
+        size_t again = 0;
+        ASSERT_TRUE(WaitUntil([&] {
+            records = pictures_->Records();
+            const std::vector<int> numbers = PictureNumbers(records);
+            for (again = std::max<size_t>(before, 1); again < numbers.size(); ++again)
+                if (numbers[again] == numbers[again - 1]) return true;
+            return false;
+        })) << "shown again";
+        const TRecordingRenderer::TRecord& shown = records[again];
+        EXPECT_GE(MeanLuma(shown.bytes, InsideOf(c.chosen)), 220) << "the chosen button";
+        EXPECT_LT(MeanLuma(shown.bytes, InsideOf(c.other)), 200) << "the other button";
+        EXPECT_GE(shown.start, records[again - 1].stop) << "after the picture before it";
+        ULONG available = 0, current = 0;
+        EXPECT_EQ(info_->GetCurrentButton(&available, &current), S_OK);
+        EXPECT_EQ(current, ULONG(c.button));
+    }
+    ASSERT_EQ(control_->ActivateButton(), S_OK);
+    ASSERT_TRUE(HearUntil("title 2")) << HeardText();
+}
+
+// Without a sound server the sound renderer the builder adds plays on the
+// silent device; the menu, which has no sound, plays at disc start all the
+// same: its pictures show and its still comes without a command.
+TEST_F(DvdPlaybackTest, WithoutASoundServerTheMenuPlaysAtDiscStart) {
+    ASSERT_EQ(host_.Graph()->RemoveFilter(sound_.get()), S_OK);
+    Render(TestDvdTwoButtonMenuFolder());
+    ASSERT_EQ(GraphFilterNames(host_.Graph()).size(), 3u) << "a sound renderer of the graph's own";
+    ASSERT_TRUE(host_.Play());
+    ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::vector<int> numbers = PictureNumbers(pictures_->Records());
+        return std::ranges::find(numbers, 40) != numbers.end();
+    })) << "the menu's pictures play on";
 }
 
 // Without a first-play program the machine starts in the video manager's menu
@@ -552,23 +622,26 @@ TEST_F(DvdPlaybackTest, TheOperationsTheTitleForbidsAreReportedAsTheirFlags) {
 }
 
 // The time codes of a PAL and an NTSC disc count the frames of their own
-// rate and say which; the navigator's location gives the time code last posted.
+// rate and say which, in both time events; the navigator's location gives
+// the time code last posted.
 TEST_F(DvdPlaybackTest, TheTitlesTimeCodesCountTheDiscsFrames) {
     const struct {
         String disc;
         ULONG flags;
+        LONG_PTR eventRate;
         int framesPerSecond;
         size_t lines;
     } cases[] = {
         // Neither disc has menus: the standard is the title set's.
-        {TestDvdFolder(), DVD_TC_FLAG_25fps, 25, 576},
-        {TestDvdNtscFolder(), DVD_TC_FLAG_30fps, 30, 480},
+        {TestDvdFolder(), DVD_TC_FLAG_25fps, DVD_TIMECODE_RATE_25fps, 25, 576},
+        {TestDvdNtscFolder(), DVD_TC_FLAG_30fps, DVD_TIMECODE_RATE_30fps, 30, 480},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.disc.ToUtf8());
         TearDown();
         heard_.clear();
         times_.clear();
+        timeRates_.clear();
         SetUp();
         const size_t picturesBefore = pictures_->Records().size();
         Render(c.disc);
@@ -591,6 +664,8 @@ TEST_F(DvdPlaybackTest, TheTitlesTimeCodesCountTheDiscsFrames) {
             EXPECT_EQ(time.flags, c.flags);
             EXPECT_LT(int(time.time >> 24), c.framesPerSecond);
         }
+        ASSERT_FALSE(timeRates_.empty());
+        for (const LONG_PTR rate : timeRates_) EXPECT_EQ(rate, c.eventRate);
         ASSERT_TRUE(WaitUntil([&] { return pictures_->Records().size() > picturesBefore; }));
         EXPECT_EQ(pictures_->Records()[picturesBefore].bytes.size(), 720 * c.lines * 3 / 2)
             << "YV12 pictures of the disc's lines";
@@ -651,10 +726,10 @@ TEST_F(DvdPlaybackTest, TheTitleSetsRootMenuIsCalledFromItsTitleAndStays) {
     ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
     ASSERT_EQ(control_->ActivateButton(), S_OK);
     ASSERT_TRUE(HearUntil("chapter 1")) << HeardText();
-    ASSERT_TRUE(WaitUntil([&] {
-        const std::vector<int> numbers = PictureNumbers(pictures_->Records());
-        return !numbers.empty() && numbers.back() >= 10;
-    })) << "the title's pictures come";
+    // The title's first picture, 16:9, has reached the renderer: the menu is
+    // called long before the title's 2 s are read to their end, however far
+    // behind a loaded machine's renderer runs.
+    ASSERT_TRUE(HearUntil("video size 1024x576")) << HeardText();
     heard_.clear();
     ASSERT_EQ(control_->ShowMenu(DVD_DOMAIN_VideoTitleSetMenu), S_OK);
     ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();

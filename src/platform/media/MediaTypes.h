@@ -130,8 +130,8 @@ inline constexpr long EC_DVD_STILL_ON = 0x109;
 inline constexpr long EC_DVD_STILL_OFF = 0x10A;
 // The time code in decimal digits from the low bits: hours, minutes and
 // seconds as units then tens (four bits each), frames as units (four bits)
-// then tens (two), and in the top two bits the frame rate (1 for 25, 3 for 30
-// frames a second); then 1 when it is valid.
+// then tens (two), and in the top two bits the disc's frame-rate code (1 for
+// 25, 3 for 30 frames a second); then the frame rate (DVD_TIMECODE_RATE).
 inline constexpr long EC_DVD_CURRENT_TIME = 0x10B;
 // The error (DVD_ERROR).
 inline constexpr long EC_DVD_ERROR = 0x10C;
@@ -225,6 +225,14 @@ enum DVD_TIMECODE_FLAGS : uint32_t {
     DVD_TC_FLAG_30fps = 0x00000002,
     DVD_TC_FLAG_DropFrame = 0x00000004,
     DVD_TC_FLAG_Interpolated = 0x00000008,
+};
+
+// EC_DVD_CURRENT_TIME's frame rate.
+enum DVD_TIMECODE_RATE : int32_t {
+    DVD_TIMECODE_RATE_25fps = 0,
+    DVD_TIMECODE_RATE_30fps = 1,
+    // The time cannot be determined.
+    DVD_TIMECODE_RATE_Unknown = 2,
 };
 
 struct DVD_HMSF_TIMECODE {
