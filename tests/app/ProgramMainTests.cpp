@@ -31,6 +31,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/message/Messages.h"
+#include "platform/win/window/Windows.h"
 #include "skins/SkinManager.h"
 #include "skins/WindowSkinningServices.h"
 
