@@ -136,9 +136,10 @@ void TKeptWrites::Finish() {
     while (!kept_.empty()) {
         try {
             kept_.front().write();
-        } catch (const Exception& error) {
+        } catch (const std::exception& error) {
+            // The data module's destructor makes this last try: nothing may leave here.
             ShowError(Format(u"任务数据库仍无法写入，%d 个任务的记录未能写入：%s\n%s",
-                             {TaskCount(kept_), fileName_, error.Message()}));
+                             {TaskCount(kept_), fileName_, ErrorText(error)}));
             kept_.clear();
             break;
         }

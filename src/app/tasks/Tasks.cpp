@@ -899,7 +899,13 @@ void StopTasks(std::span<TAVTask* const> tasks) {
     MakeStopTurn();
 }
 
-void FinishStops() { MakePendingStops(true); }
+void FinishStops() {
+    try {
+        MakePendingStops(true);
+    } catch (const std::exception& error) {
+        ShowError(ErrorText(error));
+    }
+}
 
 TAVTask* AddTask(TConvertingNode* root, TConversionSettings* settings, TSemaphore* slotSemaphore) {
     const std::vector<TAVTask*> added = AddTasks(root, {&settings, 1}, slotSemaphore);

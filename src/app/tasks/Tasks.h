@@ -344,7 +344,9 @@ std::vector<TAVTask*> AddTasks(TConvertingNode* root, std::span<TConversionSetti
 // transaction (TKeptWrites::Together), and the list shows them stopped at its
 // next paint. A task gone, ended or started again before its turn is passed over.
 void StopTasks(std::span<TAVTask* const> tasks);
-// Makes at once, together, the stops that StopTasks left for later turns (the program ends).
+// Makes at once, together, the stops that StopTasks left for later turns (the
+// program ends). Raises nothing, as the main window's destructor makes them: a
+// write the store refuses otherwise than by a lock or a full disk is told in a box.
 void FinishStops();
 // AddTasks of one; null when refused.
 TAVTask* AddTask(TConvertingNode* root, TConversionSettings* settings, TSemaphore* slotSemaphore);
