@@ -829,6 +829,60 @@ TEST(TaskStoreRestart, ACompletedRunWhoseRecordsWereLostIsFiledFinishedByItsOutp
     EXPECT_FALSE(std::filesystem::exists(ChangeFileExt(target, u"_1.mp4").ToUtf8()));
 }
 
+// A run whose records never reached the store and whose output carries no
+// mark (its file system keeps no extended attributes) is told by reading its
+// output: one lasting the whole source is filed finished after a restart;
+// one a stop cut short, one another row names and one that carries another
+// run's mark are not this run's finish.
+TEST(TaskStoreRestart, AnUnmarkedOutputIsFiledFinishedWhenItLastsTheWholeSource) {
+    const struct {
+        const char* what;
+        int frames; // of the file at the run's output name
+        bool namedByAnotherRow;
+        bool markedByAnotherRun;
+        bool filed;
+    } cases[] = {
+        {"the whole source", 20, false, false, true},
+        {"half of it: a stop", 10, false, false, false},
+        {"the whole source, another row's output", 20, true, false, false},
+        {"the whole source, another run's mark", 20, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TShellTasks shell;
+        const std::filesystem::path data = shell.folders.Folder();
+        const String clip = String((data / "clip.nut").string()), folder = String((data / "out").string());
+        const String output = folder + u"/clip.mkv";
+        WriteTestMedia(clip, {VideoTrack(64, 48), AudioTrack(1)}, 20);
+        std::filesystem::create_directories(folder.ToUtf8());
+        WriteTestMedia(output, {VideoTrack(64, 48)}, c.frames);
+        if (c.markedByAnotherRun) {
+            ASSERT_TRUE(MarkOutput(output, u"7 /elsewhere/av.cfg", *OutputStampOf(output)));
+        }
+        if (c.namedByAnotherRow) {
+            TConversionSettings other;
+            other.SetTargetFile(output);
+            TConvertingTask finished(&other, nullptr);
+            TPersistentManager::InsertTask(&finished);
+            TPersistentManager::ExecSQL(Format("update Conversions set Converting=0 where ID=%d", {finished.ID()}));
+        }
+        const auto settings = shell.Mp4Settings(clip, folder);
+        settings->SetTargetFile(u".mkv");
+        settings->SetLastRun(lrRunning);
+        TConvertingTask task(settings.get(), nullptr);
+        TPersistentManager::InsertTask(&task);
+        const int id = task.ID();
+
+        shell.Show(shell.root);
+        TASQLite3DB& db = shell.module.dbConfig();
+        EXPECT_EQ(db.QueryValue(Format("select Converting from Conversions where ID=%d", {id})),
+                  String(c.filed ? u"0" : u"1"));
+        EXPECT_EQ(shell.root->Tasks().empty(), c.filed);
+        const String log = db.QueryValue(Format("select Log from Conversions where ID=%d", {id}));
+        EXPECT_EQ(Pos(u"转换已完成：" + output, log) > 0, c.filed) << log.ToUtf8();
+    }
+}
+
 // A restart over more stopped rows than a page of the list shows: the rows
 // of the first page show stopped at once, the window need not wait for the
 // others, which show stopped once the loop has turned; a task deleted before

@@ -221,10 +221,12 @@ private:
     String MoveToFreeName(const String& taken);
     // What the outputs of the task's completed runs carry: the task and its store.
     String OutputMark() const;
-    // The output a completed run of the task marked as its own, among the names
-    // its runs take (the target, then the next free names after it); none when
-    // no file there carries the mark.
-    std::optional<String> MarkedOutput() const;
+    // The output of a completed run of the task, among the names its runs take
+    // (the target, then the next free names after it): the file that carries
+    // the task's mark or, unmarked (its file system keeps no marks) and named
+    // by no other row, one that reads as the whole conversion of a file source
+    // (CompleteOutput.h); none when no file there is either.
+    std::optional<String> FinishedOutput() const;
     // TakeUpLastRun of a task whose lock no other copy holds.
     void TakeUpOwnLastRun();
     // Files a run that ended before the program could record it as finished,
