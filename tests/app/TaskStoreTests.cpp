@@ -174,6 +174,48 @@ TEST_F(TaskStore, AFinishDuringTheLockOfAnotherProcessIsKeptAndFiledOnceItGoes) 
     EXPECT_TRUE(shell_.boxes.Boxes.empty());
 }
 
+// A finished task whose record waits for the store is listed in its category
+// meanwhile, before the rows filed there, as it finished; once the record is
+// written the row lists it, once; deleted meanwhile, it is listed no more.
+TEST_F(TaskStore, AFinishedTaskWhoseRecordWaitsIsListedInItsCategory) {
+    TConvertedNode* category = shell_.AddCategory(u"waits");
+    AddConversionRow(category->ID(), false);
+    auto task = MakeTask(category->ID(), u"/clips/waiting.avi");
+    TPersistentManager::InsertTask(task.get());
+    task->Log()->Add(u"converted");
+    TChildProcess holder(LockingTheTaskDatabase([](TChildProcess& self) { self.WaitUntilLetGo(); }));
+    ASSERT_EQ(holder.ReadLine(), "locked");
+    TPersistentManager::SaveFinishedTask(task.get());
+    ASSERT_FALSE(shell_.module.KeptWrites().Empty());
+
+    shell_.Show(category);
+    ASSERT_EQ(category->Tasks().size(), 2u);
+    TAVTask& listed = *category->Tasks().front();
+    EXPECT_EQ(listed.ID(), task->ID());
+    EXPECT_EQ(listed.Status(), stFinished);
+    EXPECT_EQ(listed.Settings()->SourceFiles()->Strings(0), String(u"/clips/waiting.avi"));
+    EXPECT_EQ(listed.Log()->Text(), task->Log()->Text());
+    EXPECT_EQ(shell_.taskList.RootNodeCount(), 2u);
+
+    EXPECT_EQ(holder.Finish(), 0);
+    WaitUntilKeptWritesAreWritten();
+    shell_.Show(category);
+    ASSERT_EQ(category->Tasks().size(), 2u) << "listed once, from its row";
+    EXPECT_EQ(category->Tasks().front()->ID(), task->ID());
+
+    auto deleted = MakeTask(category->ID(), u"/clips/deleted.avi");
+    TPersistentManager::InsertTask(deleted.get());
+    TChildProcess again(LockingTheTaskDatabase([](TChildProcess& self) { self.WaitUntilLetGo(); }));
+    ASSERT_EQ(again.ReadLine(), "locked");
+    TPersistentManager::SaveFinishedTask(deleted.get());
+    shell_.Show(category);
+    ASSERT_EQ(category->Tasks().size(), 3u);
+    EXPECT_EQ(again.Finish(), 0);
+    category->Tasks().front()->DeleteTask(false, false);
+    shell_.Show(category);
+    EXPECT_EQ(category->Tasks().size(), 2u);
+}
+
 // Writes made together reach the store in one transaction: another
 // connection sees none of them until the last is made, then all; with the
 // store locked they are kept, in order, and written once it lets go.
