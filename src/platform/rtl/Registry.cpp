@@ -274,6 +274,8 @@ String RegHiveFileName(HKEY key) { return IsUsableRoot(key) ? HiveFileName(key) 
 String RegErrorMessage(LONG code) {
     for (const auto& known : FileErrorCodes)
         if (known.code == code) return SysErrorMessage(known.error);
+    // A name too long, a backslash in a key's name, keys nested too deep.
+    if (code == ERROR_INVALID_PARAMETER) return SysErrorMessage(EINVAL);
     return u"Registry error " + String(std::to_string(code));
 }
 
