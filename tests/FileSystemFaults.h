@@ -10,6 +10,7 @@
 #include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace file_system_faults_detail {
 
@@ -30,7 +32,10 @@ inline void WriteProcFile(const char* name, const std::string& text) {
     if (!written) Fail(std::string("writing ") + name);
 }
 
+// Once per process: the mounts that follow share the namespace.
 inline void EnterMountNamespace() {
+    static bool entered = false;
+    if (std::exchange(entered, true)) return;
     const uid_t uid = ::getuid();
     const gid_t gid = ::getgid();
     if (uid == 0) {
@@ -53,6 +58,31 @@ inline void MountPrivateTmpfs(const std::filesystem::path& folder, size_t bytes)
     const std::string options = "size=" + std::to_string(bytes);
     if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0)
         file_system_faults_detail::Fail("mounting tmpfs on " + folder.string());
+}
+
+// Mounts an empty memory file system over Folder that keeps no extended
+// attributes (ramfs): as FAT sticks and many network shares.
+inline void MountPrivateRamfs(const std::filesystem::path& folder) {
+    file_system_faults_detail::EnterMountNamespace();
+    if (::mount("ramfs", folder.c_str(), "ramfs", 0, nullptr) != 0)
+        file_system_faults_detail::Fail("mounting ramfs on " + folder.string());
+}
+
+// Joins the mount namespace of process Pid (a child that mounted above),
+// entering its user namespace first when it has one of its own, so that this
+// process sees what it mounted. In a process with one thread, as above.
+inline void JoinMountNamespaceOf(pid_t pid) {
+    for (const auto& [kind, type] : {std::pair{"user", CLONE_NEWUSER}, std::pair{"mnt", CLONE_NEWNS}}) {
+        const std::string theirs = "/proc/" + std::to_string(pid) + "/ns/" + kind;
+        struct stat own {}, other {};
+        if (::stat((std::string("/proc/self/ns/") + kind).c_str(), &own) != 0 || ::stat(theirs.c_str(), &other) != 0)
+            file_system_faults_detail::Fail("looking at " + theirs);
+        if (own.st_ino == other.st_ino) continue;
+        const int fd = ::open(theirs.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool joined = fd >= 0 && ::setns(fd, type) == 0;
+        if (fd >= 0) ::close(fd);
+        if (!joined) file_system_faults_detail::Fail("joining " + theirs);
+    }
 }
 
 // Makes the file system mounted over Folder read-only.

@@ -330,7 +330,9 @@ void TXcFormPlacement::FormCloseQuery(TObject* sender, bool& canClose) {
     try {
         StorePlacement();
     } catch (const std::exception& error) {
-        Application().HandleException(error);
+        // Told once: the form's going does not try it again.
+        saved_ = true;
+        ReportSaveError(error);
     }
 }
 
@@ -340,11 +342,16 @@ void TXcFormPlacement::FormDestroy(TObject* sender) {
         try {
             StorePlacement();
         } catch (const std::exception& error) {
-            Application().HandleException(error);
+            ReportSaveError(error);
         }
         destroying_ = false;
     }
     Notify(savedDestroy_, sender);
+}
+
+void TXcFormPlacement::ReportSaveError(const std::exception& error) {
+    if (OnSaveError) OnSaveError(this, error);
+    else Application().HandleException(error);
 }
 
 void TXcFormPlacement::Notification(TComponent* component, TOperation operation) {

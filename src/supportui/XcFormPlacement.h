@@ -4,8 +4,8 @@
 // application storage below AppStoragePath, and puts it back when the form is
 // first shown. Built in the form's loading bracket, it takes over the form's
 // OnShow (restore, then the form's handler), OnCloseQuery (the form's
-// handler, then save when the form may close) and OnDestroy (save when
-// nothing was saved yet, then the form's handler), and gives them back when
+// handler, then save when the form may close) and OnDestroy (save unless the
+// close saved or tried to, then the form's handler), and gives them back when
 // it goes.
 //
 // Links (XcFormPlacementLink.h) are told after every WritePlacement and
@@ -17,6 +17,8 @@
 // handling.
 
 #include <array>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -114,6 +116,10 @@ public:
     TNotifyEvent BeforeRestorePlacement;
     TNotifyEvent OnRestorePlacement;
     TNotifyEvent AfterRestorePlacement;
+    // A save the form's closing or going makes that raises is handed here
+    // (without a handler, to the application's exception box); it is not
+    // tried again as the form goes, and nothing leaves the form's events.
+    std::function<void(TObject* sender, const std::exception& error)> OnSaveError;
 
 protected:
     virtual void WritePlacement();
@@ -145,6 +151,7 @@ private:
     void FormShow(TObject* sender);
     void FormCloseQuery(TObject* sender, bool& canClose);
     void FormDestroy(TObject* sender);
+    void ReportSaveError(const std::exception& error);
     void WndMessage(TObject* sender, TMessage& message, bool& handled);
 
     bool active_ = true;

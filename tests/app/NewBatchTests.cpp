@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 #include "NewConversionFixture.h"
+#include "ResourceLimit.h"
 #include "app/effects/FilterPage.h"
 #include "app/program/AppProcessorCount.h"
 #include "app/wizards/CategoryPicker.h"
@@ -17,6 +19,9 @@
 #include "engine/ConversionSettings.h"
 #include "engine/ConvertOptions.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Registry.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/stdctrls/ListBox.h"
 #include "supportui/XcFormStorage.h"
@@ -167,6 +172,37 @@ TEST_F(NewBatchTest, OneSetOfChoicesForManyFiles) {
         c.check(batch);
         batch_.reset();
         wizard_.reset();
+    }
+}
+
+// The registry's file refusing every write, as a full data disk does: either
+// wizard closes and goes with its choice unstored and one box that names the
+// file and the cause; nothing raises out of its closing or its going.
+TEST_F(NewBatchTest, AWizardWhoseChoiceCannotBeStoredClosesAndGoesWithOneBox) {
+    const struct {
+        const char* what;
+        std::function<TForm&()> open;
+    } cases[] = {
+        {"the new-conversion wizard", [this]() -> TForm& { return Wizard(); }},
+        {"the batch wizard", [this]() -> TForm& { return Batch(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes_.Boxes.clear();
+        {
+            const TScopedResourceLimit refused(RLIMIT_FSIZE, 16);
+            TForm& wizard = c.open();
+            wizard.Show();
+            EXPECT_NO_THROW(wizard.Close());
+            EXPECT_NO_THROW({
+                wizard_.reset();
+                batch_.reset();
+            });
+        }
+        ASSERT_EQ(boxes_.Boxes.size(), 1u);
+        const std::string text = boxes_.Boxes[0].Text.ToUtf8();
+        EXPECT_TRUE(text.starts_with((u"设置无法保存：" + RegHiveFileName(HKEY_CURRENT_USER) + u"\n").ToUtf8())) << text;
+        EXPECT_NE(text.find(SysErrorMessage(EFBIG).ToUtf8()), std::string::npos) << text;
     }
 }
 

@@ -651,6 +651,24 @@ TEST_F(TaskRunner, StopsLeftForLaterTurnsPassOverTasksGoneOrStartedAgain) {
     EXPECT_FALSE(again->Busy());
 }
 
+// The stops left when the program ends are made though the store refuses
+// their records for another cause than a lock or a full disk: a box tells it,
+// nothing raises out of the main window's end.
+TEST_F(TaskRunner, StopsLeftWhenTheProgramEndsAreMadeThoughTheStoreRefusesTheirRecords) {
+    TSemaphore none(0, 1, String());
+    const std::vector<TAVTask*> tasks = AddWaitingTasks(120, none);
+    ASSERT_EQ(tasks.size(), 120u);
+    StopTasks(tasks);
+    ASSERT_TRUE(tasks.back()->Busy());
+    TPersistentManager::ExecSQL(u"create trigger refuse before update on Conversions begin select raise(abort, 'refused'); end");
+    EXPECT_NO_THROW(FinishStops());
+    for (const TAVTask* task : tasks) EXPECT_EQ(task->Status(), stStopped);
+    ASSERT_FALSE(shell_.boxes.Boxes.empty());
+    EXPECT_NE(shell_.boxes.Boxes.back().Text.ToUtf8().find("refused"), std::string::npos);
+    TPersistentManager::ExecSQL(u"drop trigger refuse");
+    for (const TAVTask* task : tasks) EXPECT_TRUE(PumpUntil([task] { return !task->Busy(); }));
+}
+
 TEST_F(TaskRunner, DeletingARunningTaskStopsItAndAFailedOneGoesWithItsFiles) {
     shell_.Show(shell_.root);
     const String source = String((shell_.folders.Folder() / "copy.nut").string());

@@ -174,6 +174,48 @@ TEST_F(TaskStore, AFinishDuringTheLockOfAnotherProcessIsKeptAndFiledOnceItGoes) 
     EXPECT_TRUE(shell_.boxes.Boxes.empty());
 }
 
+// A finished task whose record waits for the store is listed in its category
+// meanwhile, before the rows filed there, as it finished; once the record is
+// written the row lists it, once; deleted meanwhile, it is listed no more.
+TEST_F(TaskStore, AFinishedTaskWhoseRecordWaitsIsListedInItsCategory) {
+    TConvertedNode* category = shell_.AddCategory(u"waits");
+    AddConversionRow(category->ID(), false);
+    auto task = MakeTask(category->ID(), u"/clips/waiting.avi");
+    TPersistentManager::InsertTask(task.get());
+    task->Log()->Add(u"converted");
+    TChildProcess holder(LockingTheTaskDatabase([](TChildProcess& self) { self.WaitUntilLetGo(); }));
+    ASSERT_EQ(holder.ReadLine(), "locked");
+    TPersistentManager::SaveFinishedTask(task.get());
+    ASSERT_FALSE(shell_.module.KeptWrites().Empty());
+
+    shell_.Show(category);
+    ASSERT_EQ(category->Tasks().size(), 2u);
+    TAVTask& listed = *category->Tasks().front();
+    EXPECT_EQ(listed.ID(), task->ID());
+    EXPECT_EQ(listed.Status(), stFinished);
+    EXPECT_EQ(listed.Settings()->SourceFiles()->Strings(0), String(u"/clips/waiting.avi"));
+    EXPECT_EQ(listed.Log()->Text(), task->Log()->Text());
+    EXPECT_EQ(shell_.taskList.RootNodeCount(), 2u);
+
+    EXPECT_EQ(holder.Finish(), 0);
+    WaitUntilKeptWritesAreWritten();
+    shell_.Show(category);
+    ASSERT_EQ(category->Tasks().size(), 2u) << "listed once, from its row";
+    EXPECT_EQ(category->Tasks().front()->ID(), task->ID());
+
+    auto deleted = MakeTask(category->ID(), u"/clips/deleted.avi");
+    TPersistentManager::InsertTask(deleted.get());
+    TChildProcess again(LockingTheTaskDatabase([](TChildProcess& self) { self.WaitUntilLetGo(); }));
+    ASSERT_EQ(again.ReadLine(), "locked");
+    TPersistentManager::SaveFinishedTask(deleted.get());
+    shell_.Show(category);
+    ASSERT_EQ(category->Tasks().size(), 3u);
+    EXPECT_EQ(again.Finish(), 0);
+    category->Tasks().front()->DeleteTask(false, false);
+    shell_.Show(category);
+    EXPECT_EQ(category->Tasks().size(), 2u);
+}
+
 // Writes made together reach the store in one transaction: another
 // connection sees none of them until the last is made, then all; with the
 // store locked they are kept, in order, and written once it lets go.
@@ -827,6 +869,60 @@ TEST(TaskStoreRestart, ACompletedRunWhoseRecordsWereLostIsFiledFinishedByItsOutp
     EXPECT_GT(Pos(u"转换已完成：" + target, log), 0) << log.ToUtf8();
     EXPECT_EQ(std::filesystem::file_size(target.ToUtf8()), written);
     EXPECT_FALSE(std::filesystem::exists(ChangeFileExt(target, u"_1.mp4").ToUtf8()));
+}
+
+// A run whose records never reached the store and whose output carries no
+// mark (its file system keeps no extended attributes) is told by reading its
+// output: one lasting the whole source is filed finished after a restart;
+// one a stop cut short, one another row names and one that carries another
+// run's mark are not this run's finish.
+TEST(TaskStoreRestart, AnUnmarkedOutputIsFiledFinishedWhenItLastsTheWholeSource) {
+    const struct {
+        const char* what;
+        int frames; // of the file at the run's output name
+        bool namedByAnotherRow;
+        bool markedByAnotherRun;
+        bool filed;
+    } cases[] = {
+        {"the whole source", 20, false, false, true},
+        {"half of it: a stop", 10, false, false, false},
+        {"the whole source, another row's output", 20, true, false, false},
+        {"the whole source, another run's mark", 20, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TShellTasks shell;
+        const std::filesystem::path data = shell.folders.Folder();
+        const String clip = String((data / "clip.nut").string()), folder = String((data / "out").string());
+        const String output = folder + u"/clip.mkv";
+        WriteTestMedia(clip, {VideoTrack(64, 48), AudioTrack(1)}, 20);
+        std::filesystem::create_directories(folder.ToUtf8());
+        WriteTestMedia(output, {VideoTrack(64, 48)}, c.frames);
+        if (c.markedByAnotherRun) {
+            ASSERT_TRUE(MarkOutput(output, u"7 /elsewhere/av.cfg", *OutputStampOf(output)));
+        }
+        if (c.namedByAnotherRow) {
+            TConversionSettings other;
+            other.SetTargetFile(output);
+            TConvertingTask finished(&other, nullptr);
+            TPersistentManager::InsertTask(&finished);
+            TPersistentManager::ExecSQL(Format("update Conversions set Converting=0 where ID=%d", {finished.ID()}));
+        }
+        const auto settings = shell.Mp4Settings(clip, folder);
+        settings->SetTargetFile(u".mkv");
+        settings->SetLastRun(lrRunning);
+        TConvertingTask task(settings.get(), nullptr);
+        TPersistentManager::InsertTask(&task);
+        const int id = task.ID();
+
+        shell.Show(shell.root);
+        TASQLite3DB& db = shell.module.dbConfig();
+        EXPECT_EQ(db.QueryValue(Format("select Converting from Conversions where ID=%d", {id})),
+                  String(c.filed ? u"0" : u"1"));
+        EXPECT_EQ(shell.root->Tasks().empty(), c.filed);
+        const String log = db.QueryValue(Format("select Log from Conversions where ID=%d", {id}));
+        EXPECT_EQ(Pos(u"转换已完成：" + output, log) > 0, c.filed) << log.ToUtf8();
+    }
 }
 
 // A restart over more stopped rows than a page of the list shows: the rows

@@ -4,9 +4,12 @@
 #include "app/profiles/ProfileEditorForm.h"
 #include "app/profiles/ProfileSummary.h"
 #include "app/program/DataModule.h"
+#include "app/shared/MessageBoxes.h"
 #include "engine/AVProfileList.h"
 #include "engine/AVProfiles.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Registry.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/stdctrls/ComboBox.h"
@@ -66,15 +69,15 @@ void TProfileChoice::Restore(int category, int profile) {
     ListProfiles(valid == category ? profile : 0);
 }
 
-void TProfileChoice::RestoreFrom(TXcFormStorage& storage) {
+void TProfileChoice::KeepIn(TXcFormStorage& storage) {
     storage.StoredValues()->RestoreValues();
     Restore(storage.ReadStoredValue(kStoredCategory).AsInteger(), storage.ReadStoredValue(kStoredProfile).AsInteger());
+    storage.BeforeSavePlacement = [this, &storage](TObject*) { StoreTo(storage); };
 }
 
 void TProfileChoice::StoreTo(TXcFormStorage& storage) {
     storage.WriteStoredValue(kStoredCategory, int32_t(cbbCategory->ItemIndex()));
     storage.WriteStoredValue(kStoredProfile, int32_t(cbbProfile->ItemIndex()));
-    storage.StoredValues()->SaveValues();
 }
 
 TAVProfile* TProfileChoice::SelectedProfile() {
@@ -146,6 +149,10 @@ TXcFormStorage* NewProfileStorage(TCustomForm* form, const String& path) {
     storage->SetAppStorage(dmGlobal()->appStoreage());
     storage->SetAppStoragePath(path + u"\\");
     storage->SetStoredValuesPath(path);
+    storage->OnSaveError = [](TObject*, const std::exception& error) {
+        const String hive = ExpandFileName(RegHiveFileName(HKEY_CURRENT_USER));
+        ShowError(Format(u"设置无法保存：%s\n%s", {hive, ErrorText(error)}));
+    };
     for (const char16_t* name : {kStoredCategory, kStoredProfile}) {
         auto* value = static_cast<TXcStoredValue*>(storage->StoredValues()->Add());
         value->SetName(name);

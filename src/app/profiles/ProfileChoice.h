@@ -29,10 +29,10 @@ public:
     // Lists the categories and selects Category, then Profile within it;
     // out of range: the first category and its first profile.
     void Restore(int category, int profile);
-    // The same from Storage's stored values, read from its storage first.
-    void RestoreFrom(TXcFormStorage& storage);
-    // Writes the two indexes as Storage's stored values.
-    void StoreTo(TXcFormStorage& storage);
+    // Restores the choice from Storage's stored values, read from its storage
+    // first, and puts the two indexes among them whenever Storage saves (with
+    // the form's placement, as the form closes or goes).
+    void KeepIn(TXcFormStorage& storage);
 
     // Null when the category has no profile.
     TAVProfile* SelectedProfile();
@@ -57,10 +57,14 @@ private:
     void EditProfile();
     // Lists the profiles of the selected category and selects Index (the first when out of range).
     void ListProfiles(int index);
+    // Puts the two indexes among Storage's stored values (nothing is written).
+    void StoreTo(TXcFormStorage& storage);
 
     TAVProfileList& profiles_;
 };
 
 // The form storage of a wizard on the data module's registry storage: its
 // placement under Path\ and the values "Category" and "Profile" (0) under Path.
+// A save that fails (a full disk) is told in a box that names the registry's
+// file and the cause; the wizard closes and goes as ever.
 TXcFormStorage* NewProfileStorage(TCustomForm* form, const String& path);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/program/ProcessPriority.h"
+#include "app/shared/MessageBoxes.h"
 #include "platform/rtl/ClassInfo.h"
 #include "platform/rtl/DataFolder.h"
 #include "platform/rtl/Files.h"
@@ -134,8 +135,9 @@ void DoneConfiguration(const std::function<void(const String&)>& report) {
     if (!settings) return;
     try {
         settings->SaveConfiguration();
-    } catch (const Exception& error) {
-        const String text = u"设置无法保存：" + ExpandFileName(ConfigFileName()) + u"\n" + error.Message();
+    } catch (const std::exception& error) {
+        // Also while the units finish: nothing may leave here.
+        const String text = u"设置无法保存：" + ExpandFileName(ConfigFileName()) + u"\n" + ErrorText(error);
         if (report) report(text);
         else std::fputs((text + u"\n").ToUtf8().c_str(), stderr);
     }

@@ -134,9 +134,7 @@ void TdmGlobal::DataModuleCreate() {
         tblConfig_.SetTableName(u"Conversions");
         tblConfig_.Open();
     } catch (const std::exception& error) {
-        const auto* own = dynamic_cast<const Exception*>(&error);
-        loadErrors_.push_back(
-            Format(u"任务数据库无法打开：%s\n%s", {database, own ? own->Message() : String(error.what())}));
+        loadErrors_.push_back(Format(u"任务数据库无法打开：%s\n%s", {database, ErrorText(error)}));
     }
     if (FileExists(ProfilesFileName())) LoadProfilesOrKeepBuiltins();
 }

@@ -38,8 +38,8 @@ bool TKeptWrites::Waits(const ESQLiteError& error) {
     return code == SQLITE_BUSY || code == SQLITE_FULL;
 }
 
-void TKeptWrites::Run(int task, std::function<void()> write) {
-    TKept kept{task, std::move(write)};
+void TKeptWrites::Run(int task, std::function<void()> write, std::optional<TWaitingFinish> finish) {
+    TKept kept{task, std::move(write), std::move(finish)};
     if (together_) {
         together_->push_back(std::move(kept));
         return;
@@ -86,11 +86,24 @@ void TKeptWrites::RunEach(std::deque<TKept> writes) {
     // One that fails is raised once the others are made.
     std::exception_ptr failure;
     for (TKept& kept : writes) try {
-            Run(kept.task, std::move(kept.write));
+            Run(kept.task, std::move(kept.write), std::move(kept.finish));
         } catch (const ESQLiteError&) {
             if (!failure) failure = std::current_exception();
         }
     if (failure) std::rethrow_exception(failure);
+}
+
+std::vector<std::pair<int, TWaitingFinish>> TKeptWrites::WaitingFinishes(int category) const {
+    std::vector<std::pair<int, TWaitingFinish>> waiting;
+    for (auto kept = kept_.rbegin(); kept != kept_.rend(); ++kept)
+        if (kept->finish && kept->finish->category == category) waiting.emplace_back(kept->task, *kept->finish);
+    return waiting;
+}
+
+void TKeptWrites::Forget(int task) {
+    std::erase_if(kept_, [task](const TKept& kept) { return kept.task == task; });
+    retry_->SetEnabled(!kept_.empty());
+    UpdateNotice();
 }
 
 void TKeptWrites::Keep(TKept kept, const ESQLiteError& cause) {
@@ -136,9 +149,10 @@ void TKeptWrites::Finish() {
     while (!kept_.empty()) {
         try {
             kept_.front().write();
-        } catch (const Exception& error) {
+        } catch (const std::exception& error) {
+            // The data module's destructor makes this last try: nothing may leave here.
             ShowError(Format(u"任务数据库仍无法写入，%d 个任务的记录未能写入：%s\n%s",
-                             {TaskCount(kept_), fileName_, error.Message()}));
+                             {TaskCount(kept_), fileName_, ErrorText(error)}));
             kept_.clear();
             break;
         }

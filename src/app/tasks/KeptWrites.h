@@ -14,12 +14,22 @@
 #include <optional>
 #include <vector>
 
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/String.h"
 
 class ESQLiteError;
 class TASQLite3DB;
 class TForm;
 class TTimer;
+
+// The record of a finished task that waits (TPersistentManager::SaveFinishedTask):
+// what its category's list shows of the task meanwhile.
+struct TWaitingFinish {
+    int category = 0;
+    TDateTime date = 0;
+    String settings;
+    String log;
+};
 
 class TKeptWrites {
 public:
@@ -34,8 +44,12 @@ public:
 
     // Runs Write, which changes the row of task Task, after the kept ones;
     // keeps it when the store is locked or full. Other failures raise, with
-    // the store's file named.
-    void Run(int task, std::function<void()> write);
+    // the store's file named. Finish: Write files the task as finished.
+    void Run(int task, std::function<void()> write, std::optional<TWaitingFinish> finish = std::nullopt);
+    // The finished tasks filed under Category whose records wait, newest first, with their IDs.
+    std::vector<std::pair<int, TWaitingFinish>> WaitingFinishes(int category) const;
+    // Drops the kept writes of Task: its row is gone.
+    void Forget(int task);
     // Runs Writer; the writes Run is given meanwhile are made together after it,
     // in one transaction (one commit for thousands of tasks' records), or,
     // when that transaction fails, each as Run makes it. Inside another
@@ -54,6 +68,7 @@ private:
     struct TKept {
         int task;
         std::function<void()> write;
+        std::optional<TWaitingFinish> finish;
     };
 
     // Runs each of Writes as Run does; the first failure Run raises comes once all were tried.

@@ -33,9 +33,9 @@ constexpr int kLargestSlice = 2048;
 // conversions' reports and completions) and hands over what was drawn; the
 // messages that came are served first anyway (timer messages come last).
 constexpr uint32_t kSliceIntervalMs = 5;
-// While another program holds the store locked, the slice is tried again this
-// often, without waiting.
-constexpr uint32_t kLockedRetryMs = 500;
+// While the store takes no row (another program holds it locked, or one task
+// waits for room on its disk), the slice is tried again this often, without waiting.
+constexpr uint32_t kWaitingRetryMs = 500;
 
 class TBatchAdder {
 public:
@@ -48,9 +48,9 @@ public:
 
     const TConvertingNode* Root() const noexcept { return root_; }
     // Adds the next slice; whether files are left to add. While the store is
-    // locked the slice waits (the store's notice says so) and is tried again;
-    // another refusal ends the batch with a box that says how many files were
-    // not added.
+    // locked (or, for one task, full) the slice waits (the store's notice says
+    // so) and is tried again; another refusal ends the batch with a box that
+    // says how many files were not added.
     bool AddSlice();
     // Adds the rest a slice at a time while the window's messages are served between.
     void Continue();
@@ -66,8 +66,8 @@ private:
     int sliceSize_ = kFirstSliceSize;
     int rootObserver_;
     bool rootGone_ = false;
-    // The store was locked at the last try.
-    bool locked_ = false;
+    // The store took no row at the last try, and the slice waits.
+    bool waiting_ = false;
     std::unique_ptr<TTimer> timer_;
 };
 
@@ -101,7 +101,7 @@ TBatchAdder::TBatchAdder(TConvertingNode* root, std::unique_ptr<TConversionSetti
 
 TBatchAdder::~TBatchAdder() {
     if (!rootGone_) root_->RemoveDestroyObserver(rootObserver_);
-    if (locked_ && dmGlobal()) dmGlobal()->KeptWrites().EndWaiting(this);
+    if (waiting_ && dmGlobal()) dmGlobal()->KeptWrites().EndWaiting(this);
 }
 
 bool TBatchAdder::AddSlice() {
@@ -119,17 +119,19 @@ bool TBatchAdder::AddSlice() {
     }
     const int left = files_.Count() - next_;
     try {
-        StartStoredTasks(root_, settings, slotSemaphore_, locked_ ? 0 : kCommitWaitMs);
+        StartStoredTasks(root_, settings, slotSemaphore_, waiting_ ? 0 : kCommitWaitMs);
     } catch (const ESQLiteError& error) {
         TKeptWrites& kept = dmGlobal()->KeptWrites();
-        if ((error.ErrorCode() & 0xFF) == SQLITE_BUSY) {
+        // One task waits for room too; a batch stops where the disk is full, saying what it left.
+        const int code = error.ErrorCode() & 0xFF;
+        if (code == SQLITE_BUSY || (whole_ && code == SQLITE_FULL)) {
             sliceUnderWay = false;
-            locked_ = true;
+            waiting_ = true;
             kept.Waiting(this, whole_ ? String(u"等待添加：1 个新任务") : Format(u"等待添加：批量任务的 %d 个文件", {left}),
                          error);
             return true;
         }
-        if (std::exchange(locked_, false)) kept.EndWaiting(this);
+        if (std::exchange(waiting_, false)) kept.EndWaiting(this);
         // The slice stays under way while the box is up: its loop adds no other.
         const String database = ExpandFileName(TaskDatabaseFileName());
         ShowError(whole_ ? Format(u"任务数据库无法写入：%s\n%s\n任务未开始。", {database, error.Message()})
@@ -142,7 +144,7 @@ bool TBatchAdder::AddSlice() {
         throw;
     }
     sliceUnderWay = false;
-    if (std::exchange(locked_, false)) dmGlobal()->KeptWrites().EndWaiting(this);
+    if (std::exchange(waiting_, false)) dmGlobal()->KeptWrites().EndWaiting(this);
     next_ += count;
     const auto took = std::max(TClock::duration(1), TClock::now() - start);
     sliceSize_ = static_cast<int>(std::clamp<int64_t>(count * kSliceTime / took, 1, std::min(2 * count, kLargestSlice)));
@@ -151,7 +153,7 @@ bool TBatchAdder::AddSlice() {
 
 void TBatchAdder::Continue() {
     timer_ = std::make_unique<TTimer>(nullptr);
-    timer_->SetInterval(locked_ ? kLockedRetryMs : kSliceIntervalMs);
+    timer_->SetInterval(waiting_ ? kWaitingRetryMs : kSliceIntervalMs);
     timer_->SetOnTimer([this](TObject*) {
         bool more = false;
         try {
@@ -163,7 +165,7 @@ void TBatchAdder::Continue() {
         if (!more) return EndBatch(this);
         // Also when messages keep the loop from waiting (a slow machine paints long).
         CheckSynchronize(0);
-        timer_->SetInterval(locked_ ? kLockedRetryMs : kSliceIntervalMs);
+        timer_->SetInterval(waiting_ ? kWaitingRetryMs : kSliceIntervalMs);
         timer_->SetEnabled(false);
         timer_->SetEnabled(true);
     });

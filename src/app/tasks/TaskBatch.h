@@ -20,8 +20,9 @@ class TSemaphore;
 void AddBatch(TConvertingNode* root, std::unique_ptr<TConversionSettings> batch, TSemaphore* slotSemaphore);
 
 // Adds the task of Settings (its own source and output) to Root's list as a
-// batch of one file: while the store is locked it waits with the notice and is
-// added once the lock goes; another refusal is told in a box.
+// batch of one file: while the store is locked, or its disk full, it waits with
+// the notice and is added once the store takes its row; another refusal is told
+// in a box.
 void AddTaskWhenStored(TConvertingNode* root, std::unique_ptr<TConversionSettings> settings, TSemaphore* slotSemaphore);
 
 // Whether files of a batch (or a task of AddTaskWhenStored) are still to be added to Root's list.

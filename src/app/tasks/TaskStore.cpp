@@ -141,6 +141,7 @@ void TPersistentManager::ExecSQL(const String& text) {
 
 void TPersistentManager::DeleteTaskRecord(TAVTask* task) {
     RunStatement(u"delete from conversions" + RowCondition(task->ID()));
+    Module().KeptWrites().Forget(task->ID());
 }
 
 bool TPersistentManager::NamesTarget(const String& target, int exceptID) {
@@ -168,8 +169,9 @@ void TPersistentManager::SaveFinishedTask(TAVTask* task) {
     }
     // The row's date is the task's too: a list showing the task now shows it.
     task->SetDate(Now());
-    Module().KeptWrites().Run(task->ID(), [id = task->ID(), settings = SettingsToXml(task), date = task->Date(),
-                               taskCategory = task->CategoryId(), log = task->Log()->Text()] {
+    const String settings = SettingsToXml(task), log = task->Log()->Text();
+    Module().KeptWrites().Run(task->ID(), [id = task->ID(), settings, date = task->Date(),
+                               taskCategory = task->CategoryId(), log] {
         TASQLite3Query& query = PrepareStatement(
             u"update conversions set Converting=0, ConvertSettings=?, ConvertedDate=?, "
             u"CategoryId=coalesce((select ID from Categories where ID=?), 1), Log=?" +
@@ -180,7 +182,7 @@ void TPersistentManager::SaveFinishedTask(TAVTask* task) {
         query.Params()[2].SetAsInteger(taskCategory);
         query.Params()[3].SetAsString(log);
         query.Open();
-    });
+    }, TWaitingFinish{categoryId, task->Date(), settings, log});
     task->SetCategoryId(categoryId);
 }
 
@@ -234,6 +236,18 @@ std::vector<std::unique_ptr<TConvertedNode>> TPersistentManager::LoadCategories(
 
 void TPersistentManager::LoadConvertedTasks(TConvertedNode* category) {
     category->ClearTasks();
+    // Newest first, before the filed rows: a finish waits behind every earlier write.
+    for (const auto& [id, finish] : Module().KeptWrites().WaitingFinishes(category->ID())) {
+        auto task = std::make_unique<TConvertingTask>(TStoredTask{finish.settings.ToUtf8()}, category->TaskListTree());
+        // Before the ID: the row's log is the one of its unfinished run.
+        task->Log()->SetText(finish.log);
+        task->SetID(id);
+        task->SetDate(finish.date);
+        task->SetCategoryId(category->ID());
+        task->SetStatus(stFinished);
+        task->SetIsConverted(true);
+        category->AppendTask(std::move(task));
+    }
     PrepareStatement(Format("select ID, ConvertedDate from Conversions where Converting=0 and CategoryId=%d order by "
                             "ConvertedDate desc",
                             {category->ID()}),

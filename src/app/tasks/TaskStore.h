@@ -53,6 +53,7 @@ public:
     // on a failure nothing is deleted and the failure is raised again.
     static void DeleteCategories(const std::vector<int>& ids);
     static void ExecSQL(const String& text);
+    // The row goes, and with it the writes to it that wait.
     static void DeleteTaskRecord(TAVTask* task);
     // Whether a row other than ExceptID's names Target as its output file;
     // answered by the index on the rows' targets (OpenTaskDatabase).
@@ -78,7 +79,8 @@ public:
     static std::vector<std::unique_ptr<TConvertedNode>> LoadCategories(int parentID);
     // Frees the category's tasks, then loads its finished rows, newest first:
     // their IDs and dates only, each task reading its settings from its row
-    // when first needed (TAVTask).
+    // when first needed (TAVTask). The finished tasks whose records wait
+    // (TKeptWrites) come first, from what waits to be written.
     static void LoadConvertedTasks(TConvertedNode* category);
     // Stores a category under the object of its own node's parent and sets its ID.
     static void InsertCategory(TConvertedNode* category);

@@ -10,6 +10,7 @@
 #include "app/program/DataModule.h"
 #include "app/shared/MessageBoxes.h"
 #include "app/shared/SameFile.h"
+#include "app/tasks/CompleteOutput.h"
 #include "app/tasks/FinishAlert.h"
 #include "app/tasks/KeptWrites.h"
 #include "app/tasks/NodeObjectTrees.h"
@@ -682,12 +683,12 @@ void TAVTask::TakeUpOwnLastRun() {
     if (!partial.IsEmpty()) DeleteFileQuietly(partial);
     const TAVLastRun lastRun = settings.LastRun();
     if (lastRun == lrCommitted && OwnsOutput(target)) return FileFinishedBeforeRestart(target);
-    if (const std::optional<String> marked = MarkedOutput()) {
-        settings.SetTargetFile(*marked);
+    if (const std::optional<String> finished = FinishedOutput()) {
+        settings.SetTargetFile(*finished);
         settings.SetTargetFolder(String());
-        if (const std::optional<TOutputStamp> stamp = OutputStampOf(*marked))
-            SetWrittenOutput(settings, *marked, *stamp);
-        return FileFinishedBeforeRestart(*marked);
+        if (const std::optional<TOutputStamp> stamp = OutputStampOf(*finished))
+            SetWrittenOutput(settings, *finished, *stamp);
+        return FileFinishedBeforeRestart(*finished);
     }
     if (lastRun == lrStopped) {
         status_ = stStopped;
@@ -717,7 +718,7 @@ String TAVTask::OutputMark() const {
     return id_ == 0 ? String() : Format("%d %s", {id_, ExpandFileName(TaskDatabaseFileName())});
 }
 
-std::optional<String> TAVTask::MarkedOutput() const {
+std::optional<String> TAVTask::FinishedOutput() const {
     const TConversionSettings& settings = *Settings();
     const String mark = OutputMark();
     String base, suffix;
@@ -730,11 +731,19 @@ std::optional<String> TAVTask::MarkedOutput() const {
         suffix = settings.TargetFile();
     }
     if (mark.IsEmpty() || Trim(base).IsEmpty()) return std::nullopt;
+    const bool readable = settings.SourceType() == stFile && settings.SourceFiles()->Count() > 0 &&
+                          !FramePatternOf(base + suffix);
+    const TAVConvertOptions& options = *settings.ConvertOptions();
     // The names FreeOutputName goes through, while files hold them.
     for (int n = 0;; ++n) {
         const String name = n == 0 ? base + suffix : Format("%s_%d%s", {base, n, suffix});
         if (!OutputNameHeld(name)) return std::nullopt;
-        if (OutputMarkOf(name) == mark) return name;
+        const std::optional<String> carried = OutputMarkOf(name);
+        if (carried == mark) return name;
+        // Another run's mark tells the file as that run's; a name another row holds is that row's.
+        if (!carried && readable && !OtherTaskNames(name) &&
+            OutputLastsWholeSpan(name, settings.SourceFiles()->Strings(0), options.StartTime(), options.RecordingTime()))
+            return name;
     }
 }
 
@@ -899,7 +908,13 @@ void StopTasks(std::span<TAVTask* const> tasks) {
     MakeStopTurn();
 }
 
-void FinishStops() { MakePendingStops(true); }
+void FinishStops() {
+    try {
+        MakePendingStops(true);
+    } catch (const std::exception& error) {
+        ShowError(ErrorText(error));
+    }
+}
 
 TAVTask* AddTask(TConvertingNode* root, TConversionSettings* settings, TSemaphore* slotSemaphore) {
     const std::vector<TAVTask*> added = AddTasks(root, {&settings, 1}, slotSemaphore);

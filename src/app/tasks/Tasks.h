@@ -221,10 +221,12 @@ private:
     String MoveToFreeName(const String& taken);
     // What the outputs of the task's completed runs carry: the task and its store.
     String OutputMark() const;
-    // The output a completed run of the task marked as its own, among the names
-    // its runs take (the target, then the next free names after it); none when
-    // no file there carries the mark.
-    std::optional<String> MarkedOutput() const;
+    // The output of a completed run of the task, among the names its runs take
+    // (the target, then the next free names after it): the file that carries
+    // the task's mark or, unmarked (its file system keeps no marks) and named
+    // by no other row, one that reads as the whole conversion of a file source
+    // (CompleteOutput.h); none when no file there is either.
+    std::optional<String> FinishedOutput() const;
     // TakeUpLastRun of a task whose lock no other copy holds.
     void TakeUpOwnLastRun();
     // Files a run that ended before the program could record it as finished,
@@ -344,7 +346,9 @@ std::vector<TAVTask*> AddTasks(TConvertingNode* root, std::span<TConversionSetti
 // transaction (TKeptWrites::Together), and the list shows them stopped at its
 // next paint. A task gone, ended or started again before its turn is passed over.
 void StopTasks(std::span<TAVTask* const> tasks);
-// Makes at once, together, the stops that StopTasks left for later turns (the program ends).
+// Makes at once, together, the stops that StopTasks left for later turns (the
+// program ends). Raises nothing, as the main window's destructor makes them: a
+// write the store refuses otherwise than by a lock or a full disk is told in a box.
 void FinishStops();
 // AddTasks of one; null when refused.
 TAVTask* AddTask(TConvertingNode* root, TConversionSettings* settings, TSemaphore* slotSemaphore);

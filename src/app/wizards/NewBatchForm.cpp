@@ -72,14 +72,11 @@ TFormNewBatch::TFormNewBatch(TComponent* owner) : TForm(owner) {
     BuildFilterPage();
 
     tmrUpdate = NewFinishTimer(this, pgSettings, [this] { return CanFinishBatch(); });
-    OnClose = [this](TObject*, TCloseAction&) { ProfileChoice->StoreTo(*fstorConversion); };
     SetActiveControl(lstFiles);
     EndLoading();
 
-    ProfileChoice->RestoreFrom(*fstorConversion);
+    ProfileChoice->KeepIn(*fstorConversion);
 }
-
-TFormNewBatch::~TFormNewBatch() { ProfileChoice->StoreTo(*fstorConversion); }
 
 TXcWizardInteriorPage* TFormNewBatch::AddPage(const String& title) {
     return AddConversionWizardPage(this, wizNewConversion, title);

@@ -31,7 +31,6 @@ class TXcWizardInteriorPage;
 class TFormNewBatch : public TForm {
 public:
     explicit TFormNewBatch(TComponent* owner);
-    ~TFormNewBatch() override;
 
     // A file, an output folder and a profile.
     bool CanFinishBatch();

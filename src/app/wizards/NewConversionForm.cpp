@@ -79,14 +79,13 @@ TFormNewConversion::TFormNewConversion(TComponent* owner) : TForm(owner) {
     BuildFilterPage();
 
     tmrUpdate = NewFinishTimer(this, pgSettings, [this] { return CanFinish(); });
-    OnClose = [this](TObject*, TCloseAction&) { ProfileChoice->StoreTo(*fstorConversion); };
     OnCloseQuery = [this](TObject*, bool& canClose) { canClose = !busy_; };
     // The bar places its buttons once it has a window; the marks' texts go between them.
     OnShow = [this](TObject*) { FramePreview->FitMarks(); };
     SetActiveControl(edtSource);
     EndLoading();
 
-    ProfileChoice->RestoreFrom(*fstorConversion);
+    ProfileChoice->KeepIn(*fstorConversion);
 }
 
 TFormNewConversion::~TFormNewConversion() {

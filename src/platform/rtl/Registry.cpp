@@ -110,24 +110,23 @@ THive& Load(HKEY root) {
     return hive;
 }
 
+// The system error codes of failed file operations and the errno value each stands for (the first of several).
+constexpr struct {
+    int error;
+    LONG code;
+} FileErrorCodes[] = {
+    {ENOSPC, ERROR_DISK_FULL},           {EDQUOT, ERROR_DISK_FULL},         {EFBIG, ERROR_FILE_TOO_LARGE},
+    {EROFS, ERROR_WRITE_PROTECT},        {EACCES, ERROR_ACCESS_DENIED},     {EPERM, ERROR_ACCESS_DENIED},
+    {ENOENT, ERROR_PATH_NOT_FOUND},      {ENOTDIR, ERROR_PATH_NOT_FOUND},   {EMFILE, ERROR_TOO_MANY_OPEN_FILES},
+    {ENFILE, ERROR_TOO_MANY_OPEN_FILES}, {ENOMEM, ERROR_NOT_ENOUGH_MEMORY}, {EEXIST, ERROR_ALREADY_EXISTS},
+    {ENOLCK, ERROR_LOCK_VIOLATION},      {EIO, ERROR_WRITE_FAULT},
+};
+
 // The system error code a failed file operation answers for its errno value.
 LONG ErrorCodeOf(int error) {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT: return ERROR_DISK_FULL;
-    case EFBIG: return ERROR_FILE_TOO_LARGE;
-    case EROFS: return ERROR_WRITE_PROTECT;
-    case EACCES:
-    case EPERM: return ERROR_ACCESS_DENIED;
-    case ENOENT:
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EMFILE:
-    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case EEXIST: return ERROR_ALREADY_EXISTS;
-    case ENOLCK: return ERROR_LOCK_VIOLATION;
-    default: return ERROR_WRITE_FAULT;
-    }
+    for (const auto& known : FileErrorCodes)
+        if (known.error == error) return known.code;
+    return ERROR_WRITE_FAULT;
 }
 
 class TFileLock {
@@ -269,6 +268,16 @@ LONG CopyData(const TRegValue& value, DWORD* type, uint8_t* data, DWORD* dataSiz
 }
 
 } // namespace
+
+String RegHiveFileName(HKEY key) { return IsUsableRoot(key) ? HiveFileName(key) : String(); }
+
+String RegErrorMessage(LONG code) {
+    for (const auto& known : FileErrorCodes)
+        if (known.code == code) return SysErrorMessage(known.error);
+    // A name too long, a backslash in a key's name, keys nested too deep.
+    if (code == ERROR_INVALID_PARAMETER) return SysErrorMessage(EINVAL);
+    return u"Registry error " + String(std::to_string(code));
+}
 
 const char16_t* RegRootName(HKEY key) {
     return key >= HKEY_CLASSES_ROOT && key <= HKEY_DYN_DATA ? RootNames[key - HKEY_CLASSES_ROOT] : u"";

@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "platform/rtl/ErrorCodes.h"
+#include "platform/rtl/String.h"
 
 using HKEY = uint32_t;
 using REGSAM = uint32_t;
@@ -81,3 +82,8 @@ LONG RegQueryInfoKeyW(HKEY key, char16_t* keyClass, DWORD* classLength, DWORD* r
 
 // The long name of a predefined root ("HKEY_CURRENT_USER"); empty for other handles.
 const char16_t* RegRootName(HKEY key);
+// The hive file of a predefined root in the current data folder; empty for other handles.
+String RegHiveFileName(HKEY key);
+// What a code a failed change answers says, as the system words its cause
+// ("No space left on device" for ERROR_DISK_FULL).
+String RegErrorMessage(LONG code);

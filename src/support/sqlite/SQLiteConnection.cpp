@@ -309,7 +309,8 @@ void TASQLite3DB::CommitTransaction() {
 
 void TASQLite3DB::RollbackTransaction() {
     SetConnected(true);
-    RunStatements(u"rollback transaction");
+    // A statement that failed for a full disk (or for memory) may have rolled the transaction back itself.
+    if (driver_->sqlite3_get_autocommit(db_) == 0) RunStatements(u"rollback transaction");
     inTransaction_ = false;
 }
 

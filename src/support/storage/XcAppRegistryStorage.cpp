@@ -10,7 +10,8 @@
 
 namespace {
 
-const TResStringRec* const XcAppRegistryStorageStrings[] = {&SXcUnableToCreateKey, &SXcErrorEnumeratingRegistry};
+const TResStringRec* const XcAppRegistryStorageStrings[] = {&SXcUnableToCreateKey, &SXcUnableToWriteValue,
+                                                             &SXcErrorEnumeratingRegistry};
 
 constexpr const char16_t* NoRoot = u"%NONE%";
 
@@ -123,9 +124,23 @@ T TXcAppRegistryStorage::DefaultOnRegistryError(const T& defaultValue, Read read
     }
 }
 
-void TXcAppRegistryStorage::CreateKey(const String& key) {
-    if (!RegKeyPresent(regRoot_, key) && CreateRegKey(regRoot_, key) != ERROR_SUCCESS)
-        throw EXCLException(Format(LoadResString(SXcUnableToCreateKey), {key}));
+void TXcAppRegistryStorage::PutValue(const String& path, DWORD type, const void* data, size_t size) {
+    String key, name;
+    SplitKeyPath(path, key, name);
+    HKEY handle = 0;
+    LONG rc = RegCreateKeyExW(regRoot_, StripRootKeyPrefix(regRoot_, key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, &handle, nullptr);
+    if (rc != ERROR_SUCCESS)
+        throw EXCLException(Format(LoadResString(SXcUnableToCreateKey), {key}) + u": " + RegErrorMessage(rc));
+    rc = RegSetValueExW(handle, name.c_str(), 0, type, static_cast<const uint8_t*>(data), static_cast<DWORD>(size));
+    RegCloseKey(handle);
+    if (rc != ERROR_SUCCESS)
+        throw EXCLException(Format(LoadResString(SXcUnableToWriteValue), {path}) + u": " + RegErrorMessage(rc));
+}
+
+void TXcAppRegistryStorage::PutDword(const String& path, uint32_t value) {
+    const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    PutValue(path, REG_DWORD, bytes, sizeof bytes);
 }
 
 void TXcAppRegistryStorage::RawEnumFolders(const String& path, TStrings& names, bool reportListAsValue) {
@@ -190,12 +205,7 @@ int32_t TXcAppRegistryStorage::RawReadInteger(const String& path, int32_t defaul
     });
 }
 
-void TXcAppRegistryStorage::RawWriteInteger(const String& path, int32_t value) {
-    String key, name;
-    SplitKeyPath(path, key, name);
-    CreateKey(key);
-    WriteRegInteger(regRoot_, key, name, value);
-}
+void TXcAppRegistryStorage::RawWriteInteger(const String& path, int32_t value) { PutDword(path, uint32_t(value)); }
 
 bool TXcAppRegistryStorage::RawReadBool(const String& path, bool defaultValue) {
     return DefaultOnRegistryError(defaultValue, [&] {
@@ -205,12 +215,7 @@ bool TXcAppRegistryStorage::RawReadBool(const String& path, bool defaultValue) {
     });
 }
 
-void TXcAppRegistryStorage::RawWriteBool(const String& path, bool value) {
-    String key, name;
-    SplitKeyPath(path, key, name);
-    CreateKey(key);
-    WriteRegCardinal(regRoot_, key, name, value ? 1 : 0);
-}
+void TXcAppRegistryStorage::RawWriteBool(const String& path, bool value) { PutDword(path, value ? 1 : 0); }
 
 double TXcAppRegistryStorage::RawReadFloat(const String& path, double defaultValue) {
     return DefaultOnRegistryError(defaultValue, [&] {
@@ -223,11 +228,8 @@ double TXcAppRegistryStorage::RawReadFloat(const String& path, double defaultVal
 }
 
 void TXcAppRegistryStorage::RawWriteFloat(const String& path, double value) {
-    String key, name;
-    SplitKeyPath(path, key, name);
-    CreateKey(key);
     const TExtendedImage image = DoubleToExtended(value);
-    WriteRegBinary(regRoot_, key, name, image.data(), static_cast<DWORD>(image.size()));
+    PutValue(path, REG_BINARY, image.data(), image.size());
 }
 
 String TXcAppRegistryStorage::RawReadString(const String& path, const String& defaultValue) {
@@ -239,10 +241,7 @@ String TXcAppRegistryStorage::RawReadString(const String& path, const String& de
 }
 
 void TXcAppRegistryStorage::RawWriteString(const String& path, const String& value) {
-    String key, name;
-    SplitKeyPath(path, key, name);
-    CreateKey(key);
-    WriteRegString(regRoot_, key, name, value);
+    PutValue(path, REG_SZ, value.c_str(), (value.size() + 1) * sizeof(char16_t));
 }
 
 // The registry keeps every text as it is, so wide text takes the string path.
@@ -259,10 +258,7 @@ int TXcAppRegistryStorage::RawReadBinary(const String& path, void* buffer, int s
 }
 
 void TXcAppRegistryStorage::RawWriteBinary(const String& path, const void* buffer, int size) {
-    String key, name;
-    SplitKeyPath(path, key, name);
-    CreateKey(key);
-    WriteRegBinary(regRoot_, key, name, buffer, static_cast<DWORD>(size));
+    PutValue(path, REG_BINARY, buffer, size_t(size));
 }
 
 extern const TSupportUnit XcAppRegistryStorageUnit{

@@ -5,12 +5,14 @@
 // HKEY_CURRENT_USER\Ostrel\Conversion. Integers and Booleans are REG_DWORD,
 // texts REG_SZ, floats the 10 bytes of their x87 extended image (REG_BINARY).
 // Every write creates the missing keys; every primitive opens and closes its
-// own keys.
+// own keys. A write the registry refuses raises EXCLException naming the key
+// or value and the cause ("... : No space left on device").
 
 #include "platform/rtl/Registry.h"
 #include "support/storage/XcAppStorage.h"
 
 inline constexpr TResStringRec SXcUnableToCreateKey{0xF204, u"Unable to create key '%s'"};
+inline constexpr TResStringRec SXcUnableToWriteValue{0xF208, u"Unable to write value '%s'"};
 inline constexpr TResStringRec SXcErrorEnumeratingRegistry{0xF205, u"Error enumerating registry"};
 
 // The predefined keys, in the order of their handles (0x80000000 + n).
@@ -72,9 +74,12 @@ protected:
     void RawWriteBinary(const String& path, const void* buffer, int size) override;
 
 private:
-    // Creates Key below the root when it is missing; raises EXCLException
-    // "Unable to create key '%s'" when that fails.
-    void CreateKey(const String& key);
+    // Sets the value Path names, creating its key when missing; raises
+    // EXCLException "Unable to create key '%s': <cause>" or "Unable to write
+    // value '%s': <cause>" when the registry refuses.
+    void PutValue(const String& path, DWORD type, const void* data, size_t size);
+    // A REG_DWORD, its bytes in little-endian order.
+    void PutDword(const String& path, uint32_t value);
     // Runs Read; a registry error gives Default when DefaultIfReadConvertError is set.
     template <class T, class Read>
     T DefaultOnRegistryError(const T& defaultValue, Read read);

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,10 +20,12 @@
 #include <optional>
 #include <iterator>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "DriverSession.h"
+#include "FileSystemFaults.h"
 #include "FreshTestFolder.h"
 #include "ProcessStatus.h"
 #include "app/tasks/TaskDatabase.h"
@@ -30,6 +34,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SyncObjs.h"
+#include "support/utils/ChildProcess.h"
 
 namespace {
 
@@ -110,6 +115,38 @@ public:
 
 private:
     std::unique_ptr<TSemaphore> semaphore_;
+};
+
+// Mounts of the test's own, held by a child process while it lives: the data
+// folder Data on an empty file system of Bytes and, when given, the folder
+// NoAttributes on one that keeps no extended attributes. Drivers started with
+// MountsOf() work on them, the test reaches them through Seen.
+class TSharedMounts {
+public:
+    TSharedMounts(const std::filesystem::path& data, size_t bytes, std::optional<std::filesystem::path> noAttributes)
+        : holder_([=](TChildProcess& self) {
+              std::filesystem::create_directories(data);
+              MountPrivateTmpfs(data, bytes);
+              if (noAttributes) {
+                  std::filesystem::create_directories(*noAttributes);
+                  MountPrivateRamfs(*noAttributes);
+              }
+              self.Report(std::to_string(getpid()));
+              self.WaitUntilLetGo();
+          }) {
+        pid_ = holder_.ReadLine();
+        if (pid_.empty() || !std::isdigit(static_cast<unsigned char>(pid_[0])))
+            throw std::runtime_error("the mounts were not made: " + pid_);
+    }
+    std::string MountsOf() const { return "OSTREL_DRIVER_MOUNTS_OF=" + pid_; }
+    // Path as the drivers see it.
+    std::filesystem::path Seen(const std::filesystem::path& path) const {
+        return "/proc/" + pid_ + "/root" + path.string();
+    }
+
+private:
+    TChildProcess holder_;
+    std::string pid_;
 };
 
 class DriverTest : public testing::Test {
@@ -803,6 +840,109 @@ TEST_F(DriverTest, AFullTaskStoreKeepsTheFinishedRecordsBehindOneNoticeAndABatch
     EXPECT_EQ(rows, (std::set<std::string>{"a.avi", "b.avi", "c.avi"}));
     EXPECT_FALSE(std::filesystem::exists(folder + "/d.mp4"));
     EXPECT_EQ(driver.Quit(), 0);
+}
+
+// The whole data folder on a full disk: neither wizard can store its choice
+// in the registry, and each says so once, naming the registry's file and the
+// full disk. The single file waits for room for its row, with the store's
+// notice, and converts once there is; the batch neither ends the program nor
+// the conversions under way.
+TEST_F(DriverTest, OnAFullDataDiskEachWizardSaysOnceThatItsChoiceIsNotStoredAndTheProgramGoesOn) {
+    const std::string a = Clip("a.avi", 1), b = Clip("b.avi", 1), c = Clip("c.avi", 1);
+    const std::string database = (home_ / "Config" / "av.cfg").string();
+    TSharedMounts mounts(home_, 8 << 20, std::nullopt);
+    TDriverSession driver(home_, {kOneProcessor, mounts.MountsOf()});
+    ASSERT_TRUE(driver.Ready()) << driver.Said();
+    const std::string folder = NewCategory(driver, "测试");
+    ASSERT_TRUE(TDriverSession::Find(driver.Run({"fill-store"}), "fill-store"));
+    const std::string settingsNotSaved =
+        "设置无法保存：" + (home_ / "Registry" / "HKEY_CURRENT_USER.hive").string() + "\\n";
+    const auto boxNamesTheFullDisk = [&](size_t index) {
+        const std::vector<TDriverRecord> boxes = driver.All("box");
+        ASSERT_GT(boxes.size(), index) << driver.Said();
+        EXPECT_TRUE(boxes[index][2].starts_with(settingsNotSaved)) << boxes[index][2];
+        EXPECT_NE(boxes[index][2].find("No space left on device"), std::string::npos) << boxes[index][2];
+    };
+
+    driver.Run({"convert", a, "测试", kProfiles, kProfile, DriverShot("full-disk-convert")});
+    boxNamesTheFullDisk(0);
+    EXPECT_EQ(driver.All("box").size(), 1u) << driver.Said();
+    ASSERT_TRUE(driver.WaitFor("notice")) << driver.Said();
+    EXPECT_EQ(driver.All("notice").back(),
+              (TDriverRecord{"notice", "Ostrel 视频转换器", "任务数据库所在的磁盘已满：" + database,
+                             "database or disk is full", "等待添加：1 个新任务", "能够写入时即自动写入。"}));
+    Screen(driver, "full-disk-convert-waits");
+    driver.Run({"free-store"});
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.Find("a.avi"); })) << driver.Said();
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); })) << driver.Said();
+    EXPECT_TRUE(std::filesystem::exists(mounts.Seen(folder) / "a.mp4"));
+    EXPECT_EQ(driver.All("box").size(), 1u) << driver.Said();
+
+    ASSERT_TRUE(TDriverSession::Find(driver.Run({"fill-store"}), "fill-store"));
+    driver.Run({"batch", "测试", kProfiles, kProfile, DriverShot("full-disk-batch"), b, c});
+    boxNamesTheFullDisk(1);
+    Screen(driver, "full-disk-batch-added");
+    driver.Run({"free-store"});
+    EXPECT_EQ(driver.Quit(), 0);
+}
+
+// Conversions that finish while the whole data folder is full, the program
+// quit before the disk has room again: their records wait meanwhile, their
+// category lists them; the quit says how many tasks' records were not
+// written; the restart files every one as finished by its output, whether the
+// outputs' file system keeps extended attributes (the outputs' marks) or not
+// (read), and none is shown failed or converted again.
+TEST_F(DriverTest, RunsFinishedOnAFullDataDiskAreFiledAfterARestartWhateverTheOutputsFileSystem) {
+    const std::vector<std::string> clips = {Clip("a.avi", 1), Clip("b.avi", 1), Clip("c.avi", 1)};
+    for (const bool marksKept : {true, false}) {
+        SCOPED_TRACE(marksKept ? "outputs where marks are kept" : "outputs on a file system without marks");
+        std::filesystem::remove_all(home_);
+        std::filesystem::remove_all(folder_ / "out");
+        const TSharedMounts mounts(home_, 8 << 20,
+                                   marksKept ? std::nullopt : std::optional(folder_ / "out"));
+        const std::string shot = marksKept ? "full-disk-marked" : "full-disk-unmarked";
+        std::string folder;
+        {
+            std::optional<THeldSlots> slots(std::in_place, mounts.Seen(home_), 2);
+            TDriverSession driver(home_, {kOneProcessor, mounts.MountsOf()});
+            ASSERT_TRUE(driver.Ready()) << driver.Said();
+            folder = NewCategory(driver, "测试");
+            TDriverRecord batch = {"batch", "测试", kProfiles, kProfile, "-"};
+            batch.insert(batch.end(), clips.begin(), clips.end());
+            driver.Run(batch);
+            ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.Count("waiting") == 3; }))
+                << driver.Said();
+            ASSERT_TRUE(TDriverSession::Find(driver.Run({"fill-store"}), "fill-store"));
+            slots.reset();
+            ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); })) << driver.Said();
+            std::set<std::string> rows;
+            for (const TDriverRecord& record : driver.Run({"show", "测试"}))
+                if (record[0] == "row") rows.insert(record[1]);
+            EXPECT_EQ(rows, (std::set<std::string>{"a.avi", "b.avi", "c.avi"})) << "listed while their records wait";
+            Screen(driver, shot + "-listed");
+            driver.Run({"quit"});
+            ASSERT_NE(driver.Program().WaitForEnd(), -1);
+            const std::vector<TDriverRecord> boxes = driver.All("box");
+            EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [](const TDriverRecord& box) {
+                return box[2].starts_with("任务数据库仍无法写入，3 个任务的记录未能写入：");
+            })) << driver.Said();
+        }
+        std::filesystem::remove(mounts.Seen(home_ / "Config" / "filler"));
+        TDriverSession again(home_, {kOneProcessor, mounts.MountsOf()});
+        ASSERT_TRUE(again.Ready()) << again.Said();
+        ASSERT_TRUE(again.WaitForSample([](const TDriverSample&) { return true; }));
+        EXPECT_TRUE(again.Samples().back().tasks.empty()) << "no task shown unfinished\n" << again.Said();
+        std::set<std::string> rows;
+        for (const TDriverRecord& record : again.Run({"show", "测试"}))
+            if (record[0] == "row") rows.insert(record[1]);
+        EXPECT_EQ(rows, (std::set<std::string>{"a.avi", "b.avi", "c.avi"}));
+        Screen(again, shot + "-restarted");
+        for (const char* name : {"a", "b", "c"}) {
+            EXPECT_TRUE(std::filesystem::exists(mounts.Seen(folder) / (std::string(name) + ".mp4"))) << name;
+            EXPECT_FALSE(std::filesystem::exists(mounts.Seen(folder) / (std::string(name) + "_1.mp4"))) << name;
+        }
+        EXPECT_EQ(again.Quit(), 0);
+    }
 }
 
 // Another program holding the store's write lock while it stays readable (its

@@ -125,7 +125,7 @@ TEST_F(RegistryStorage, WritesCreateTheMissingKeysAndTheRightKinds) {
         storage_.WriteInteger(String(300, u'k') + u"\\v", 1);
         FAIL() << "a key name of 300 characters was created";
     } catch (const EXCLException& e) {
-        EXPECT_EQ(u"Unable to create key 'Ostrel\\" + String(300, u'k') + u"'", e.Message());
+        EXPECT_EQ(u"Unable to create key 'Ostrel\\" + String(300, u'k') + u"': Invalid argument", e.Message());
     }
 }
 

@@ -30,7 +30,8 @@
 //                                  -> list CATEGORY N, then row COLUMNS... each
 //   shutdown-when-done             the menu item "完成后关机" -> shutdown-when-done 0|1
 //   fill-store                     fills the file system of the task store's folder
-//                                  (OSTREL_DRIVER_STORE_BYTES) with a file of its own
+//                                  (OSTREL_DRIVER_STORE_BYTES or OSTREL_DRIVER_DATA_BYTES)
+//                                  with a file of its own
 //                                  -> fill-store BYTES
 //   free-store                     removes that file
 //   screenshot PATH                the screen as a PNG (X servers only) -> screenshot PATH

@@ -8,7 +8,9 @@
 // OSTREL_DRIVER_PROCESSORS, when set, replaces the processor count.
 // OSTREL_DRIVER_STORE_BYTES, when set, puts the data folder's "Config" (the
 // task store's folder) on an empty file system of that many bytes of the
-// driver's own.
+// driver's own; OSTREL_DRIVER_DATA_BYTES the whole data folder (the registry
+// too). OSTREL_DRIVER_MOUNTS_OF, a process ID, has the driver see the mounts
+// of that process (FileSystemFaults.h) before it mounts its own.
 // The power-off executor records: a request is said as "poweroff FLAGS REASON".
 
 #include <fcntl.h>
@@ -237,11 +239,14 @@ private:
 int main(int argc, char** argv) {
     // While the process has one thread, as the program's own start does.
     BoundAllocatorArenas();
-    if (const char* bytes = std::getenv("OSTREL_DRIVER_STORE_BYTES")) {
-        const std::filesystem::path config = std::filesystem::path(std::getenv("OSTREL_HOME")) / "Config";
-        std::filesystem::create_directories(config);
-        MountPrivateTmpfs(config, std::stoull(bytes));
-    }
+    if (const char* pid = std::getenv("OSTREL_DRIVER_MOUNTS_OF")) JoinMountNamespaceOf(std::stoi(pid));
+    const std::filesystem::path home = std::getenv("OSTREL_HOME");
+    for (const auto& [variable, folder] : {std::pair{"OSTREL_DRIVER_STORE_BYTES", home / "Config"},
+                                           std::pair{"OSTREL_DRIVER_DATA_BYTES", home}})
+        if (const char* bytes = std::getenv(variable)) {
+            std::filesystem::create_directories(folder);
+            MountPrivateTmpfs(folder, std::stoull(bytes));
+        }
     if (const char* processors = std::getenv("OSTREL_DRIVER_PROCESSORS")) SetAppProcessorCount(std::atoi(processors));
     static TRecordingPowerOff powerOff;
     static std::unique_ptr<TDriver> driver;
