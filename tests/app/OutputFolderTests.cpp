@@ -13,7 +13,7 @@
 #include "app/wizards/CategoryPicker.h"
 #include "app/wizards/NewBatchForm.h"
 #include "controls/XcDirectoryEdit.h"
-#include "platform/rtl/DataFolder.h"
+#include "platform/rtl/Exceptions.h"
 
 namespace {
 
