@@ -13,8 +13,10 @@
 #include "ShellFolders.h"
 #include "ThreadNice.h"
 #include "app/program/AppConfiguration.h"
+#include "app/program/OutputFolder.h"
 #include "engine/CodecThreads.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Utf8Lossless.h"
 
 namespace {
 
@@ -154,6 +156,31 @@ TEST(Configuration, ValuesTheFileLacksLoadAsTheDefaults) {
         settings.SetShutdownWhenDone(false);
         ExpectDefaults(settings, folders);
     }
+}
+
+// Folder names keep every character through the settings file and a restart:
+// a home folder whose name is no UTF-8 (the wizards' first save path is below
+// it) keeps its bytes, a folder chosen with a CR and a TAB keeps them; the file
+// stays UTF-8 with references, which other readers take.
+TEST(Configuration, FolderNamesKeepEveryCharacterAcrossARestart) {
+    const TShellFolders folders("caf\xE9 \xFF");
+    const std::string home = folders.Folder().string();
+    {
+        const TLoadedConfiguration firstStart;
+        EXPECT_EQ(firstStart->OutputFolder().ToUtf8(), home + "/Conversion");
+    }
+    const std::string written = ReadWholeFile(folders.ConfigFile());
+    EXPECT_EQ(String::FromUtf8(written).ToUtf8(), written) << "the file is UTF-8";
+    EXPECT_NE(written.find("caf&#x10FEE9; &#x10FEFF;/Conversion</OutputFolder>"), std::string::npos) << written;
+    const String chosen = FromUtf8Lossless(home + "/cr\rname\tend/\x80");
+    {
+        const TLoadedConfiguration restarted;
+        EXPECT_FALSE(restarted->LoadError());
+        EXPECT_EQ(OutputFolderInUse(*restarted).ToUtf8(), home + "/Conversion");
+        restarted->SetOutputFolder(chosen);
+    }
+    const TLoadedConfiguration again;
+    EXPECT_EQ(again->OutputFolder(), chosen);
 }
 
 // A file that does not read: the defaults serve, the error names the file, and

@@ -136,7 +136,7 @@ TEST_F(NewBatchTest, OneSetOfChoicesForManyFiles) {
          }},
         {"choosing a category replaces the folder's text",
          [](TFormNewBatch& batch) {
-             EXPECT_EQ(batch.edtSavePath->Text(), String(u"/home/u/Conversion"));
+             EXPECT_EQ(batch.edtSavePath->Text(), String(u"/tmp/u/Conversion"));
              batch.edtSavePath->SetText(u"/typed");
              batch.edtCategory->SetCategoryPath(u"/d/c");
              batch.edtCategory->OnChange(batch.edtCategory);

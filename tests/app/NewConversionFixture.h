@@ -1,7 +1,7 @@
 #pragma once
 // The new-conversion wizard on a test's own data folder: the program's units,
 // the data module with the built-in profiles, recorded message boxes, the
-// screen of 1600 x 900, the output folder "/home/u/Conversion" and helpers that choose as a user does.
+// screen of 1600 x 900, the output folder "/tmp/u/Conversion" and helpers that choose as a user does.
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ protected:
         TDesktopMetrics desktop;
         desktop.Monitors = {TMonitorLayout{{0, 0, 1600, 900}, {0, 0, 1600, 860}, true, u"first"}};
         SetDesktopMetrics(desktop);
-        GlobalConfiguration()->SetOutputFolder(u"/home/u/Conversion");
+        GlobalConfiguration()->SetOutputFolder(u"/tmp/u/Conversion");
         module_.DataModuleCreate();
     }
     ~NewConversionTest() override {

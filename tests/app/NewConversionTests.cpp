@@ -110,9 +110,9 @@ TEST_F(NewConversionTest, TheOutputFollowsTheSourceTheProfileAndTheCategoryFolde
         std::function<void()> act;
         const char16_t* output;
     } steps[] = {
-        {"a source with an MP4 profile", [&] { wizard.edtSource->SetFileName(a); }, u"/home/u/Conversion/a.mp4"},
+        {"a source with an MP4 profile", [&] { wizard.edtSource->SetFileName(a); }, u"/tmp/u/Conversion/a.mp4"},
         {"a profile of .3gp", [&] { ChooseProfile(wizard, kPhoneCategory, k3gpProfile); },
-         u"/home/u/Conversion/a.3gp"},
+         u"/tmp/u/Conversion/a.3gp"},
         {"a category whose folder is /d/c",
          [&] {
              wizard.edtCategory->SetCategoryPath(u"/d/c");
@@ -257,7 +257,7 @@ TEST_F(NewConversionTest, TheSettingsCarryTheChoicesTheMarksTheEffectsAndTheAppl
         ASSERT_EQ(settings->SourceFiles()->Count(), 1);
         EXPECT_EQ(settings->SourceFiles()->Strings(0), source);
         EXPECT_EQ(settings->SourceType(), stFile);
-        EXPECT_EQ(settings->TargetFile(), String(u"/home/u/Conversion/marks.mp4"));
+        EXPECT_EQ(settings->TargetFile(), String(u"/tmp/u/Conversion/marks.mp4"));
         EXPECT_TRUE(settings->TargetFolder().IsEmpty());
         EXPECT_EQ(settings->Profile(), kMp4Profile);
         EXPECT_EQ(settings->CategoryId(), 7);
@@ -623,7 +623,7 @@ TEST_F(NewConversionTest, TheEmptyEffectsListShowsItsFocusMark) {
 // and the task's stored settings, and names its output.
 TEST_F(NewConversionTest, ASourceNameWithALineBreakIsKeptAndNamesItsOutput) {
     const String source = Clip("two\nlines.avi");
-    const String output = u"/home/u/Conversion/two\nlines.mp4";
+    const String output = u"/tmp/u/Conversion/two\nlines.mp4";
     const struct {
         const char* how;
         std::function<void(TFileDialogForm&, TListItem*)> choose;
@@ -800,7 +800,7 @@ TEST_F(NewConversionTest, ADroppedFileOpensTheWizardWithItInThePreviewAndCancelG
         TFormNewConversion* wizard = &ShownWizard();
         EXPECT_EQ(wizard->edtSource->FileName(), clip);
         EXPECT_TRUE(wizard->FramePreview->FilterGraph->Active());
-        EXPECT_EQ(wizard->edtSavePath->FileName(), String(u"/home/u/Conversion/dropped clip") +
+        EXPECT_EQ(wizard->edtSavePath->FileName(), String(u"/tmp/u/Conversion/dropped clip") +
                                                        wizard->ProfileChoice->SelectedProfile()->GetExtension());
         checked = true;
         ClickWizardButton(wizard->wizNewConversion->ButtonCancel());
@@ -869,7 +869,7 @@ TEST_F(NewConversionDvdTest, ADiscListsItsTitlesAndATitleItsAnglesAndChaptersAnd
     TFormNewConversion& wizard = DvdWizard(0);
     EXPECT_EQ(Items(wizard.cbbTitle), titles);
     EXPECT_EQ(wizard.cbbTitle->ItemIndex(), 0);
-    EXPECT_EQ(wizard.edtSavePath->FileName(), String(u"/home/u/Conversion/MOVIE_1.mp4"));
+    EXPECT_EQ(wizard.edtSavePath->FileName(), String(u"/tmp/u/Conversion/MOVIE_1.mp4"));
 
     wizard.cbbTitle->SetItemIndex(1);
     wizard.cbbTitle->OnChange(wizard.cbbTitle);
@@ -882,7 +882,7 @@ TEST_F(NewConversionDvdTest, ADiscListsItsTitlesAndATitleItsAnglesAndChaptersAnd
     EXPECT_EQ(wizard.cbbThrough->ItemIndex(), chapters - 1);
     EXPECT_EQ(Items(wizard.cbbAngle).front(), String(u"1"));
     EXPECT_EQ(wizard.cbbAngle->ItemIndex(), 0);
-    EXPECT_EQ(wizard.edtSavePath->FileName(), String(u"/home/u/Conversion/MOVIE_2.mp4"));
+    EXPECT_EQ(wizard.edtSavePath->FileName(), String(u"/tmp/u/Conversion/MOVIE_2.mp4"));
 
     const String previewed = wizard.FramePreview->plyPlayer->FileName();
     EXPECT_TRUE(previewed.ToUtf8().starts_with("stream:")) << previewed.ToUtf8();
@@ -991,7 +991,7 @@ TEST_F(NewConversionDvdTest, ADiscImageOrFolderTakenAsAFileOpensOnTheDvdPage) {
         EXPECT_EQ(wizard.cbbDrive->ItemIndex(), c.item);
         EXPECT_EQ(wizard.cbbDrive->Items()->Strings(c.item), String(c.itemText));
         EXPECT_EQ(Items(wizard.cbbTitle).size(), size_t(info.TitleCount()));
-        EXPECT_EQ(wizard.edtSavePath->FileName(), u"/home/u/Conversion/" + String(c.label) + u"_1.mp4");
+        EXPECT_EQ(wizard.edtSavePath->FileName(), u"/tmp/u/Conversion/" + String(c.label) + u"_1.mp4");
         EXPECT_TRUE(wizard.FramePreview->FilterGraph->Active());
 
         const std::unique_ptr<TConversionSettings> settings = wizard.BuildConversionSettings();

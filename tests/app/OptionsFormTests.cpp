@@ -5,6 +5,7 @@
 
 #include "FolderDialogSteps.h"
 #include "InputSteps.h"
+#include "RecordingMessageBoxes.h"
 #include "SettingsFiles.h"
 #include "ShellUnits.h"
 #include "ThreadNice.h"
@@ -60,6 +61,8 @@ protected:
 
     TDesktopMetricsScope desktopScope_;
     TStartedShellUnits units_;
+    TRecordingMessageBoxes boxes_;
+    TMessageBoxServiceScope boxesInstalled_{boxes_};
 };
 
 TEST_F(OptionsFormTest, TheControlsShowTheSettings) {
@@ -250,6 +253,75 @@ TEST_F(OptionsFormTest, TheFolderChosenInTheDialogBecomesTheOutputFolder) {
                      [] { ClickControl(Dialog().btnOk); }}));
     EXPECT_EQ(openedAt, std::vector<String>{current});
     EXPECT_EQ(Settings().OutputFolder(), chosen);
+}
+
+// Ok refuses an output folder that is no folder with a box naming why, and the
+// dialog stays with the folder's text selected; nothing is stored or written.
+// The first case is the slip of the keys after the folder dialog: the text
+// selected, Space, then Enter.
+TEST_F(OptionsFormTest, OkRefusesAnOutputFolderThatIsNoFolder) {
+    const String kept = MakeFolder("kept");
+    const std::string file = (units_.Folders().Folder() / "a file").string();
+    WriteWholeFile(file, "");
+    const struct {
+        const char* what;
+        String text, cause;
+    } cases[] = {
+        {"a blank", u" ", u"没有填写文件夹"},
+        {"nothing", u"", u"没有填写文件夹"},
+        {"a relative path", u"Conversion", u"不是以“/”开头的绝对路径"},
+        {"a path below the home folder's sign", u"~/Conversion", u"不是以“/”开头的绝对路径"},
+        {"a file", String(file), u"“" + String(file) + u"”是文件，不是文件夹"},
+        {"a folder below a file", String(file) + u"/below", u"“" + String(file) + u"”是文件，不是文件夹"},
+    };
+    Settings().SetOutputFolder(kept);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes_.Boxes.clear();
+        EXPECT_FALSE(Run({[] {
+                              Dialog().edtOutputFolder->SetFocus();
+                              Dialog().edtOutputFolder->SelectAll();
+                          },
+                          [&] {
+                              if (c.text == u" ") DesktopPress(VK_SPACE, u" ");
+                              else Dialog().edtOutputFolder->SetText(c.text);
+                          },
+                          [] { DesktopPress(VK_RETURN, u"\r"); },
+                          [&] {
+                              TFormOptions& form = Dialog();
+                              EXPECT_EQ(form.edtOutputFolder->Text(), c.text);
+                              EXPECT_EQ(form.ActiveControl(), form.edtOutputFolder);
+                              EXPECT_EQ(form.edtOutputFolder->SelLength(), int(c.text.size()));
+                              ClickControl(form.btnCancel);
+                          }}));
+        ASSERT_EQ(boxes_.Boxes.size(), 1u);
+        EXPECT_EQ(boxes_.Boxes[0].Text, u"输出路径“" + c.text + u"”不能使用：" + c.cause + u"。");
+        EXPECT_EQ(Settings().OutputFolder(), kept);
+        EXPECT_FALSE(fs::exists(units_.Folders().ConfigFile()));
+    }
+}
+
+// A folder that exists, or can be made below one, is taken; nothing is made.
+TEST_F(OptionsFormTest, OkTakesAFolderThatExistsOrCanBeMade) {
+    const String existing = MakeFolder("existing");
+    for (const String& folder : {existing, existing + u"/missing/deeper/"}) {
+        SCOPED_TRACE(folder.ToUtf8());
+        EXPECT_TRUE(Run({[&] { Dialog().edtOutputFolder->SetText(folder); }, [] { ClickControl(Dialog().btnOk); }}));
+        EXPECT_TRUE(boxes_.Boxes.empty());
+        EXPECT_EQ(Settings().OutputFolder(), folder);
+    }
+    EXPECT_FALSE(fs::exists((existing + u"/missing").ToUtf8()));
+}
+
+// A stored folder that is no folder opens as the default, after a box that names it.
+TEST_F(OptionsFormTest, AStoredFolderThatIsNoFolderOpensAsTheDefault) {
+    Settings().SetOutputFolder(u"relative");
+    EXPECT_FALSE(Run({[this] {
+        EXPECT_EQ(Dialog().edtOutputFolder->Text(), String(units_.Folders().Folder().string()) + u"/Conversion");
+        ClickControl(Dialog().btnCancel);
+    }}));
+    ASSERT_EQ(boxes_.Boxes.size(), 1u);
+    EXPECT_TRUE(boxes_.Boxes[0].Text.starts_with(u"输出路径“relative”不能使用：")) << boxes_.Boxes[0].Text.ToUtf8();
 }
 
 // Lowering the priority cannot be undone without privilege: in a child process.

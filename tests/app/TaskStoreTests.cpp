@@ -406,8 +406,8 @@ TEST_F(TaskStore, UnfinishedRowsComeBackFailedWithTheirLog) {
 }
 
 // A file named in bytes that are no UTF-8 (as a drop or the file dialog gives
-// it): its row gives the names back as they went in, so the list, finished or
-// not, finds the files and shows their sizes.
+// it), or with a CR or a control character: its row gives the names back as
+// they went in, so the list, finished or not, finds the files and shows their sizes.
 TEST_F(TaskStore, NamesThatAreNoUtf8ComeBackFromTheirRowAndTheirFilesAreFound) {
     TConvertedNode* category = shell_.AddCategory(u"kept");
     const struct {
@@ -417,6 +417,7 @@ TEST_F(TaskStore, NamesThatAreNoUtf8ComeBackFromTheirRowAndTheirFilesAreFound) {
     } cases[] = {
         {"finished, in its category", true, "caf\xE9\xFF"},
         {"unfinished, in the current run", false, "\xB2\xE2\xCA\xD4"},
+        {"finished, with a CR and a control character", true, "cr\rname\x1B"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

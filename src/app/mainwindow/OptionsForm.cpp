@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #include "app/program/AppConfiguration.h"
+#include "app/program/OutputFolder.h"
+#include "app/shared/MessageBoxes.h"
 #include "controls/XcDirectoryEdit.h"
 #include "controls/XcPageList.h"
 #include "controls/XcPageListTreeView.h"
@@ -104,7 +107,9 @@ void TFormOptions::BuildButtons() {
     actOk = new TAction(this);
     actOk->SetActionList(alOptions);
     actOk->SetCaption(u"Ok");
-    actOk->OnExecute = [this](TObject*) { SetModalResult(mrOk); };
+    actOk->OnExecute = [this](TObject*) {
+        if (AcceptsOutputFolder()) SetModalResult(mrOk);
+    };
 
     const int top = kOptionsClientHeight - kOptionsButtonBarHeight + (kOptionsButtonBarHeight - kOptionsButtonHeight) / 2;
     const int cancelLeft = kOptionsClientWidth - kOptionsMargin - kOptionsButtonWidth;
@@ -118,12 +123,24 @@ void TFormOptions::BuildButtons() {
     btnOk->SetDefault(true);
 }
 
+bool TFormOptions::AcceptsOutputFolder() {
+    const String folder = edtOutputFolder->Text();
+    const std::optional<String> fault = OutputFolderFault(folder);
+    if (!fault) return true;
+    ShowError(OutputFolderRefusal(folder, *fault));
+    tvOptions->SetSelected(tvOptions->Items()->GetFirstNode());
+    edtOutputFolder->SetFocus();
+    edtOutputFolder->SelectAll();
+    return false;
+}
+
 void TFormOptions::Preload(const TAVConfiguration& settings) {
     const TPerformanceOptions& performance = *settings.PerformanceOptions();
     cbbThreadCnt->SetItemIndex(std::clamp(performance.ThreadCount(), 0, TPerformanceOptions::kMaxThreadCount));
     tbPriority->SetPosition(performance.ThreadPrority());
-    edtOutputFolder->SetText(settings.OutputFolder());
-    edtOutputFolder->SetInitialDir(settings.OutputFolder());
+    const String outputFolder = OutputFolderInUse(settings);
+    edtOutputFolder->SetText(outputFolder);
+    edtOutputFolder->SetInitialDir(outputFolder);
     chkAlert->SetChecked(settings.ShowAlert());
 }
 

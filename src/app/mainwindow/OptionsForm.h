@@ -2,7 +2,9 @@
 // The options dialog: the settings tree chooses between the general page
 // (output folder, finish alert) and the performance page (priority, codec
 // threads); Ok stores the four settings and saves them (which applies the
-// priority at once), Cancel changes nothing.
+// priority at once), Cancel changes nothing. Ok refuses an output folder that
+// is no folder (OutputFolderFault), naming why, and leaves the dialog up with
+// the folder's text selected.
 
 #include "platform/ui/Forms.h"
 
@@ -42,6 +44,8 @@ public:
 
 private:
     void BuildGeneralPage();
+    // False, after the box that says why, for an output folder that cannot be one.
+    bool AcceptsOutputFolder();
     void BuildPerformancePage();
     void BuildButtons();
 };

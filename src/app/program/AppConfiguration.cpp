@@ -103,8 +103,9 @@ void TAVConfiguration::ReadFile() {
     }
     TXmlDomReader::LoadFromFile(this, fileName);
     performanceOptions_->ReplaceOutOfRange();
-    // The persistence reads a missing text as empty; no folder is named so.
-    if (Trim(outputFolder_).IsEmpty()) outputFolder_ = DefaultOutputFolder();
+    // The persistence reads a missing text as empty; any other text is read as
+    // it is, and checked where it is used (OutputFolderInUse).
+    if (outputFolder_.IsEmpty()) outputFolder_ = DefaultOutputFolder();
 }
 
 void TAVConfiguration::SaveConfiguration() {

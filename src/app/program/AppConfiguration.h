@@ -46,6 +46,7 @@ public:
     void SetPerformanceOptions(TPerformanceOptions* value) { performanceOptions_->Assign(value); }
     bool ShutdownWhenDone() const noexcept { return shutdownWhenDone_; }
     void SetShutdownWhenDone(bool value) { shutdownWhenDone_ = value; }
+    // As stored; where it is used, OutputFolderInUse checks it.
     const String& OutputFolder() const noexcept { return outputFolder_; }
     void SetOutputFolder(const String& value) { outputFolder_ = value; }
     bool ShowAlert() const noexcept { return showAlert_; }
@@ -56,8 +57,9 @@ public:
     // A missing file leaves the defaults in use and is written by the next
     // save (at the latest when the program ends). Values the file
     // lacks or holds out of range (an empty output folder among them) read as
-    // their defaults. A file that does not read leaves the defaults in use and
-    // its error in LoadError; the next save first keeps that file as
+    // their defaults; an output folder that is no folder is read as it stands
+    // (OutputFolderInUse passes it over). A file that does not read leaves the
+    // defaults in use and its error in LoadError; the next save first keeps that file as
     // "<ConfigFileName>.damaged" (numbered after earlier copies, KeepDamagedCopy).
     // Loading never applies the priority.
     void LoadConfiguration();

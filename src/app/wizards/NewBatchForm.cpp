@@ -7,6 +7,7 @@
 #include "app/profiles/ProfileSummary.h"
 #include "app/program/AppConfiguration.h"
 #include "app/program/DataModule.h"
+#include "app/program/OutputFolder.h"
 #include "app/shared/FormLabels.h"
 #include "app/shared/MessageBoxes.h"
 #include "app/wizards/BatchSettings.h"
@@ -119,7 +120,7 @@ void TFormNewBatch::BuildSettingsPage() {
     edtCategory->SetBounds(12, kBatchSettingsTop + 275, 460, 22);
     edtCategory->SetParent(pgSettings);
     edtCategory->SetTabOrder(1);
-    edtCategory->SetCategoryPath(GlobalConfiguration()->OutputFolder());
+    edtCategory->SetCategoryPath(OutputFolderInUse(*GlobalConfiguration()));
     edtCategory->OnChange = [this](TObject*) { edtSavePath->SetText(edtCategory->CategoryPath()); };
     edtSavePath->SetText(edtCategory->CategoryPath());
 

@@ -7,6 +7,7 @@
 #include "app/profiles/ProfileSummary.h"
 #include "app/program/AppConfiguration.h"
 #include "app/program/DataModule.h"
+#include "app/program/OutputFolder.h"
 #include "app/shared/FormLabels.h"
 #include "app/shared/MessageBoxes.h"
 #include "app/shared/SameFile.h"
@@ -124,7 +125,7 @@ void TFormNewConversion::BuildSettingsPage() {
     edtCategory = new TViewTreeEdit(this);
     edtCategory->SetBounds(12, kSettingsTop + 250, 368, 22);
     edtCategory->SetParent(pgSettings);
-    edtCategory->SetCategoryPath(GlobalConfiguration()->OutputFolder());
+    edtCategory->SetCategoryPath(OutputFolderInUse(*GlobalConfiguration()));
     edtCategory->OnChange = [this](TObject*) { UpdateSavePathFolder(); };
 
     ProfileChoice->FrameVideoInfoDst->SetBounds(12, kSettingsTop + 284, 368, 112);

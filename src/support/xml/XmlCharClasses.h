@@ -28,6 +28,21 @@ inline bool IsXmlNameChar(char16_t c) noexcept { return xmlchars::ClassesOf(c) &
 inline bool IsXmlNameStart(char16_t c) noexcept { return c == u'_' || c == u':' || IsXmlLetter(c); }
 inline bool IsXmlSpace(char16_t c) noexcept { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
+// Code units a String may hold that XML cannot carry: the control characters
+// other than NUL, TAB, LF and CR, and the lone surrogates U+DC80..U+DCFF that
+// keep the bytes of a name that is no UTF-8 (platform/rtl/Utf8Lossless.h).
+// Into bytes (a file), the writer puts each as a character reference to the
+// private-use character U+10FE00 plus the unit's low byte (a byte 0xE9 as
+// "&#x10FEE9;"), which every XML reader accepts; the parser turns such a
+// reference, never the literal character, back into the unit. Plane 16's
+// private use keeps clear of the characters fonts and input methods put in
+// the BMP's.
+constexpr char32_t kXmlStandInBase = 0x10FE00;
+// The code point whose reference stands for C; 0 when C is written as it is.
+char32_t XmlStandInOf(char16_t c) noexcept;
+// The unit a reference to Cp stands for; 0 when the reference means Cp itself.
+char16_t XmlUnitOfStandIn(char32_t cp) noexcept;
+
 // S without XML white space at either end.
 String TrimXmlSpace(const String& s);
 // S with CR LF and lone CR as LF.

@@ -378,7 +378,7 @@ void TXMLNode::SetTextContent(const String& text) {
     if (text.empty()) return;
     CheckDocumentAlive();
     const TNodeId node = store_->NewNode(TEXT_NODE);
-    store_->SetText(node, NormalizeLineEnds(text));
+    store_->SetText(node, text);
     store_->AddChild(id_, node);
 }
 
@@ -449,7 +449,12 @@ bool TXMLAttr::GetInterface(const TGUID& iid, void** obj) {
 
 // --- Character data -----------------------------------------------------------------
 
-void TXMLCharacterData::SetNodeValue(const String& value) { store_->SetText(id_, NormalizeLineEnds(value)); }
+// A text keeps its CRs: the writer writes them as references, which read back
+// as CR. A comment or document type has no references, and its CRs would read
+// as line ends.
+void TXMLCharacterData::SetNodeValue(const String& value) {
+    store_->SetText(id_, store_->Type(id_) == TEXT_NODE ? value : NormalizeLineEnds(value));
+}
 
 bool TXMLCharacterData::GetInterface(const TGUID& iid, void** obj) {
     return AnswerInterface<IXMLCharacterData>(this, iid, obj) || TXMLNode::GetInterface(iid, obj);

@@ -141,18 +141,25 @@ void TXMLParser::ParseContent(TNodeId parent) {
 
 void TXMLParser::ReadText(TNodeId parent) {
     char16_t c;
+    // A line end, CR LF or a lone CR, reads as LF; a CR given by a reference stays.
+    bool afterCr = false;
     while (Next(c)) {
+        if (std::exchange(afterCr, false) && c == u'\n') continue;
         if (c == u'<') {
             in_.PushBack();
             String text = in_.TakeHeld();
             if (!store_.KeepWhitespace()) text = TrimXmlSpace(text);
-            if (!text.empty()) AddNode(parent, TEXT_NODE, NormalizeLineEnds(std::move(text)));
+            if (!text.empty()) AddNode(parent, TEXT_NODE, text);
             return;
         }
-        if (c == u'&')
+        if (c == u'&') {
             ReadReference();
-        else
+        } else if (c == u'\r') {
+            in_.Hold(u'\n');
+            afterCr = true;
+        } else {
             in_.Hold(c);
+        }
     }
     // Text cut by the end of the input is dropped; the node stays, empty.
     in_.DropHeld();
@@ -242,7 +249,8 @@ void TXMLParser::ReadAttribute(TNodeId element) {
     finish(name, in_.TakeHeld());
 }
 
-// After "&": holds the referenced character (a space when the input ends).
+// After "&": holds the referenced character (a space when the input ends), or
+// the unit a stand-in's reference stands for (XmlStandInOf).
 void TXMLParser::ReadReference() {
     char16_t c;
     if (!Next(c)) return in_.Hold(u' ');
@@ -278,6 +286,7 @@ void TXMLParser::ReadReference() {
         if (value >= 0x110000) Fail(xeInvalidUnicode);
     }
     if (!IsAllowedCodePoint(value)) Fail(xeInvalidUnicode);
+    if (const char16_t unit = XmlUnitOfStandIn(value)) return in_.Hold(unit);
     if (value < 0x10000) return in_.Hold(static_cast<char16_t>(value));
     in_.Hold(static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10)));
     in_.Hold(static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF)));

@@ -526,12 +526,12 @@ void TXMLStore::Write(TNodeId id, TXMLTextStream& out) const {
         out.Write(u" ");
         out.Write(NameOf(id));
         out.Write(u"=\"");
-        out.WriteText(Text(id), true, false);
+        out.WriteText(Text(id), TXmlTextPlace::AttributeValue);
         out.Write(u"\"");
         return;
     case TEXT_NODE:
         WriteChildren(id, out);
-        out.WriteText(Text(id), true, true);
+        out.WriteText(Text(id), TXmlTextPlace::Content);
         return;
     case CDATA_SECTION_NODE:
         out.BreakLine(true);
@@ -542,7 +542,7 @@ void TXMLStore::Write(TNodeId id, TXMLTextStream& out) const {
     case COMMENT_NODE:
         out.BreakLine(true);
         out.Write(u"<!--");
-        out.WriteText(Text(id), false, true);
+        out.WriteText(Text(id), TXmlTextPlace::Comment);
         out.Write(u"-->");
         return;
     case DOCUMENT_TYPE_NODE:

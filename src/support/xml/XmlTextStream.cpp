@@ -1,7 +1,9 @@
 #include "support/xml/XmlTextStream.h"
 
 #include <algorithm>
+#include <array>
 
+#include "support/xml/XmlCharClasses.h"
 #include "support/xml/XmlEncodings.h"
 #include "support/xml/XmlErrors.h"
 
@@ -11,6 +13,35 @@ namespace {
 constexpr size_t kFlushUnits = 8192;
 // The room a writer into a text starts with: a short document needs no more.
 constexpr size_t kFirstTextRoom = 512;
+
+// A stand-in's reference: "&#x", six hexadecimal digits, ";".
+static_assert(kXmlStandInBase >= 0x100000 && kXmlStandInBase + 0xFF <= 0x10FFFF);
+using TStandInReference = std::array<char16_t, 10>;
+
+// What C is written as in Place; empty when it is written as it is. Units XML
+// cannot carry are written as their stand-ins' references when StandIns is set.
+std::u16string_view Replacement(char16_t c, TXmlTextPlace place, bool standIns, TStandInReference& reference) {
+    if (place == TXmlTextPlace::Comment) return c == u'\n' ? u"\r\n" : u"";
+    const bool attribute = place == TXmlTextPlace::AttributeValue;
+    switch (c) {
+    case u'"': return u"&quot;";
+    case u'&': return u"&amp;";
+    case u'\'': return u"&apos;";
+    case u'<': return u"&lt;";
+    case u'>': return u"&gt;";
+    case u'\r': return u"&#13;";
+    case u'\n': return attribute ? u"&#10;" : u"\r\n";
+    case u'\t': return attribute ? u"&#9;" : u"";
+    default: break;
+    }
+    const char32_t standIn = standIns ? XmlStandInOf(c) : 0;
+    if (!standIn) return {};
+    constexpr std::u16string_view kHexDigits = u"0123456789ABCDEF";
+    reference = {u'&', u'#', u'x'};
+    for (int digit = 0; digit < 6; ++digit) reference[3 + digit] = kHexDigits[(standIn >> (4 * (5 - digit))) & 0xF];
+    reference[9] = u';';
+    return {reference.data(), reference.size()};
+}
 
 }  // namespace
 
@@ -104,20 +135,17 @@ void TXMLTextStream::Flush() {
     if (!written) throw EWriteError("Stream write error");
 }
 
-void TXMLTextStream::WriteText(std::u16string_view s, bool escape, bool crLf) {
+void TXMLTextStream::WriteText(std::u16string_view s, TXmlTextPlace place) {
+    // A text of its own holds every unit; bytes hold what XML carries.
+    const bool standIns = text_.has_value();
+    TStandInReference reference;
     size_t run = 0;
     for (size_t i = 0; i < s.size(); ++i) {
-        std::u16string_view replacement;
-        switch (s[i]) {
-        case u'\n': replacement = u"\r\n"; break;
-        case u'"': replacement = u"&quot;"; break;
-        case u'&': replacement = u"&amp;"; break;
-        case u'\'': replacement = u"&apos;"; break;
-        case u'<': replacement = u"&lt;"; break;
-        case u'>': replacement = u"&gt;"; break;
-        default: continue;
-        }
-        if (s[i] == u'\n' ? !crLf : !escape) continue;
+        const char16_t c = s[i];
+        // Letters and most signs stand for themselves.
+        if (c > u'>' && (c < 0xDC80 || c > 0xDCFF)) continue;
+        const std::u16string_view replacement = Replacement(c, place, standIns, reference);
+        if (replacement.empty()) continue;
         if (i > run) Write(s.substr(run, i - run));
         Write(replacement);
         run = i + 1;

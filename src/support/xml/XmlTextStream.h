@@ -17,6 +17,9 @@ enum : uint8_t { xofNone = 0, xofFlat = 1, xofIndent = 2 };
 
 enum class TXmlStreamMode { Read, Write };
 
+// Where written text goes.
+enum class TXmlTextPlace : uint8_t { Content, AttributeValue, Comment };
+
 class TXMLTextStream {
 public:
     TXMLTextStream(TStream& stream, int codePage, TXmlStreamMode mode);
@@ -47,9 +50,15 @@ public:
     // EWriteError when the byte stream does not take all bytes.
     void Write(std::u16string_view s);
     void Flush();
-    // Writes S with " & ' < > as their references when Escape is set and each LF
-    // as CR LF when CrLf is set: in runs between the replaced characters, without a copy of S.
-    void WriteText(std::u16string_view s, bool escape, bool crLf);
+    // Writes S as Place takes it, so that a reader gets S back: in content and
+    // attribute values " & ' < > as their references, CR as "&#13;" (read as it
+    // stands, a CR is a line end, LF), and, into bytes, a unit XML cannot carry
+    // as its stand-in's reference (XmlStandInOf; a text of its own holds the
+    // unit itself, as a task's stored settings always did); in attribute values
+    // also TAB and LF as "&#9;" and "&#10;" (read as they stand, they are
+    // spaces). LF in content and comments is written as CR LF. In runs between
+    // the replaced characters, without a copy of S.
+    void WriteText(std::u16string_view s, TXmlTextPlace place);
     // What a writer into a text of its own wrote.
     String TakeWritten() { return String(std::move(unflushed_)); }
 

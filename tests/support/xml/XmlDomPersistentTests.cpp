@@ -10,6 +10,7 @@
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/Utf8Lossless.h"
 #include "support/xml/XmlDomPersistent.h"
 #include "support/xml/XmlTextStream.h"
 #include "PersistentSamples.h"
@@ -453,6 +454,44 @@ TEST_F(XmlDomPersistentFile, ACutFileIsReportedAndReadsNothing) {
         EXPECT_TRUE(back.ShowAlert());
         EXPECT_EQ(back.OutputFolder(), u"C:\\Conversion");
         EXPECT_EQ(Bytes(), whole.substr(0, size));
+    }
+}
+
+// A folder name keeps every character in both layouts, through the file and
+// through the text a task's record holds: a CR, TABs, a control character and
+// the bytes of a name that is no UTF-8.
+TEST_F(XmlDomPersistentFile, FolderNamesKeepEveryCharacter) {
+    const String folder = u"/home/cr\rname\t/\x01" + FromUtf8Lossless("caf\xE9\xFF") + u"/two\r\nends\n";
+    for (const TPropFormat format : {pfNode, pfAttr}) {
+        SCOPED_TRACE(PropFormatText(format).ToUtf8());
+        TAVConfiguration config;
+        config.SetOutputFolder(folder);
+        TXmlDomWriter::SaveToFile(&config, Path(), format, xofIndent);
+        EXPECT_EQ(String::FromUtf8(Bytes()).ToUtf8(), Bytes()) << "the file is UTF-8";
+        TAVConfiguration fromFile;
+        TXmlDomReader::LoadFromFile(&fromFile, Path());
+        EXPECT_EQ(fromFile.OutputFolder(), folder);
+        TAVConfiguration fromText;
+        TXmlDomReader::LoadFromWholeString(&fromText, TXmlDomWriter::SaveToString(&config, format));
+        EXPECT_EQ(fromText.OutputFolder(), folder);
+    }
+}
+
+// Files of earlier versions read as they did: line ends written in a text as
+// CR LF read as LF, characters written into an attribute as they are stay.
+TEST(XmlDomPersistent, EarlierFilesReadAsBefore) {
+    const struct {
+        const char16_t* text;
+        String folder;
+    } cases[] = {
+        {u"<data PropFormat=\"node\"><TAVConfiguration><OutputFolder>a\r\nb</OutputFolder></TAVConfiguration></data>",
+         u"a\nb"},
+        {u"<data PropFormat=\"attr\"><TAVConfiguration OutputFolder=\"a\nb\tc\x01\xDCE9\"/></data>", u"a\nb\tc\x01\xDCE9"},
+    };
+    for (const auto& c : cases) {
+        TAVConfiguration config;
+        TXmlDomReader::LoadFromWholeString(&config, c.text);
+        EXPECT_EQ(config.OutputFolder(), c.folder);
     }
 }
 

@@ -109,7 +109,9 @@ TEST(XmlDom, AttributesOfOneNameAreFoundFirstInDocumentOrder) {
 
 TEST(XmlDom, ValuesAndTextContent) {
     TIntfPtr<IXMLDocument> doc = NewXMLDocument();
-    EXPECT_EQ(doc->CreateTextNode(u"a\r\nb\rc")->NodeValue(), u"a\nb\nc");
+    // A text keeps its CRs, which the writer writes as references; a comment has none.
+    EXPECT_EQ(doc->CreateTextNode(u"a\r\nb\rc")->NodeValue(), u"a\r\nb\rc");
+    EXPECT_EQ(doc->CreateComment(u"a\r\nb\rc")->NodeValue(), u"a\nb\nc");
     EXPECT_EQ(doc->CreateCDATASection(u"a\r\nb")->NodeValue(), u"a\r\nb");
     ExpectXmlError([&] { doc->CreateCDATASection(u"a]]>b"); }, 5, 50,
                    u"The literal string \"]]>\" is not allowed in element content.");

@@ -112,6 +112,33 @@ TEST(XmlParser, ReferencesAndSpecialSections) {
     EXPECT_EQ(doc->DocumentElement()->GetAttribute(u"x"), u"1");
 }
 
+// Line ends in the input read as LF; a CR, TAB or LF given by a reference is
+// the character itself. Attribute values keep what they hold as read, as files
+// of earlier versions wrote them. A reference to a stand-in of plane 16's
+// private use gives the unit it stands for; the literal character is itself.
+TEST(XmlParser, LineEndsReadAsLfAndReferencedCharactersStay) {
+    const struct {
+        const char16_t* text;
+        String content, attribute;
+    } cases[] = {
+        {u"<a>1\r\n2\r3\n4</a>", u"1\n2\n3\n4", u""},
+        {u"<a>1&#13;&#10;2&#13;3&#xD;\r\n4\r</a>", u"1\r\n2\r3\r\n4\n", u""},
+        {u"<a x='1&#9;2&#10;3&#13;4'/>", u"", u"1\t2\n3\r4"},
+        {u"<a x='1\r\n2\t3'/>", u"", u"1\r\n2\t3"},
+        {u"<a x='&#x10FEE9;&#x10FE01;'>&#x10FEE9;&#x10FE1F;&#x10FE80;</a>", u"\xDCE9\x1F\xDC80", u"\xDCE9\x01"},
+        {u"<a x='\U0010FEE9'>&#x10FE00;&#x10FE09;&#x10FE41;\U0010FEE9</a>",
+         u"\U0010FE00\U0010FE09\U0010FE41\U0010FEE9", u"\U0010FEE9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(String(c.text).ToUtf8());
+        const TIntfPtr<IXMLDocument> doc = NewXMLDocument();
+        doc->SetKeepWhitespace(true);
+        ASSERT_TRUE(doc->LoadText(c.text));
+        EXPECT_EQ(doc->DocumentElement()->TextContent(), c.content);
+        EXPECT_EQ(doc->DocumentElement()->GetAttribute(u"x"), c.attribute);
+    }
+}
+
 TEST(XmlParser, InternalSubsetMarkupEndsNothing) {
     const struct {
         const char16_t* text;

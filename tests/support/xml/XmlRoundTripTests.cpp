@@ -65,7 +65,9 @@ uint64_t RoundTripDigest(const std::string& bytes) {
 }
 
 // Recorded from the writer as it was before the store; the three files with
-// bytes not valid in their encoding recorded again since such bytes fail the load.
+// bytes not valid in their encoding recorded again since such bytes fail the
+// load, and the files of characters a value keeps (CR, TAB and LF by
+// reference, stand-ins) recorded with the writer that keeps them.
 const std::map<std::string, uint64_t> kRecorded = {
     {"settings-file/collection.xml", 0x57d12a8d42264585ull},
     {"settings-file/declared-windows-1252.xml", 0x6783ee687584b3deull},
@@ -74,8 +76,23 @@ const std::map<std::string, uint64_t> kRecorded = {
     {"settings-file/filled-node-utf16.xml", 0xcc0ce737c5581387ull},
     {"settings-file/filled-node-utf8-bom.xml", 0xcc0ce737c5581387ull},
     {"settings-file/filled-node.xml", 0xcc0ce737c5581387ull},
+    {"settings-file/kept-characters.xml", 0x50f4491d4578d322ull},
     {"settings-file/lines-count.xml", 0x42fb5ba8fc34cc07ull},
     {"settings-file/nested-lines-only-attr.xml", 0xedeae470ac04270dull},
+    {"xml-persistence/bad-enum.xml", 0x9416792f6fd09e25ull},
+    {"xml-persistence/bad-values.xml", 0x9d3719213fc547a5ull},
+    {"xml-persistence/char-beyond-latin1.xml", 0xe26d20898deeb7adull},
+    {"xml-persistence/collection.xml", 0x57d12a8d42264585ull},
+    {"xml-persistence/date-before-1900.xml", 0xff76bfdb29fab281ull},
+    {"xml-persistence/deep-over.xml", 0xa8c6b41464dca171ull},
+    {"xml-persistence/deep.xml", 0x0c97a2b0197d003dull},
+    {"xml-persistence/filled-attr.xml", 0x4c2d1b7482c53b67ull},
+    {"xml-persistence/filled-node.xml", 0xcc0ce737c5581387ull},
+    {"xml-persistence/kept-characters-attr.xml", 0x8b8bbddfba3c3dedull},
+    {"xml-persistence/kept-characters-node.xml", 0xb5e31ec08a837435ull},
+    {"xml-persistence/lines-count.xml", 0x42fb5ba8fc34cc07ull},
+    {"xml-persistence/lines-huge.xml", 0x6b8f12256be6d725ull},
+    {"xml-persistence/long.xml", 0xe4ba84a5fa25f93aull},
     {"xml/badattr.xml", 0x00f749e405b8a875ull},
     {"xml/config.xml", 0x359b44dc02c71466ull},
     {"xml/decl.xml", 0x0c3cc7e233ce2ea5ull},
@@ -87,6 +104,7 @@ const std::map<std::string, uint64_t> kRecorded = {
     {"xml/euc-jp.xml", 0x05bb89c620dcaebaull},
     {"xml/invalid-node.xml", 0x0389d87ee7cc4eb5ull},
     {"xml/iso-2022-jp.xml", 0xfad3fd28b0754136ull},
+    {"xml/kept-characters.xml", 0x4a7c5411a024e0a5ull},
     {"xml/long.xml", 0xb3615ce8633dad1dull},
     {"xml/mismatch.xml", 0xab0d2e512e522d25ull},
     {"xml/shift-jis-invalid.xml", 0x6f975330903abfc6ull},
@@ -95,18 +113,6 @@ const std::map<std::string, uint64_t> kRecorded = {
     {"xml/utf16be.xml", 0x3078425d922d426bull},
     {"xml/utf8bom.xml", 0xa805c95a695e2cf5ull},
     {"xml/windows-1258.xml", 0xc882fa215cddb0d6ull},
-    {"xml-persistence/bad-enum.xml", 0x9416792f6fd09e25ull},
-    {"xml-persistence/bad-values.xml", 0x9d3719213fc547a5ull},
-    {"xml-persistence/char-beyond-latin1.xml", 0xe26d20898deeb7adull},
-    {"xml-persistence/collection.xml", 0x57d12a8d42264585ull},
-    {"xml-persistence/date-before-1900.xml", 0xff76bfdb29fab281ull},
-    {"xml-persistence/deep-over.xml", 0xa8c6b41464dca171ull},
-    {"xml-persistence/deep.xml", 0x0c97a2b0197d003dull},
-    {"xml-persistence/filled-attr.xml", 0x4c2d1b7482c53b67ull},
-    {"xml-persistence/filled-node.xml", 0xcc0ce737c5581387ull},
-    {"xml-persistence/lines-count.xml", 0x42fb5ba8fc34cc07ull},
-    {"xml-persistence/lines-huge.xml", 0x6b8f12256be6d725ull},
-    {"xml-persistence/long.xml", 0xe4ba84a5fa25f93aull},
 };
 
 TEST(XmlRoundTrip, EveryCorpusFileReadsAndWritesAsBefore) {

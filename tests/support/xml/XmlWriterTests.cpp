@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "ResourceLimit.h"
+#include "platform/rtl/Utf8Lossless.h"
 #include "XmlTestUtil.h"
 
 namespace {
@@ -80,6 +82,54 @@ TEST(XmlWriter, EmptyElementsEscapesAndLineEnds) {
     e->SetAttribute(u"a", u"1");
     EXPECT_EQ(e->XmlText(), u"<e a=\"1\"/>");
     EXPECT_EQ(doc->CreateTextNode(u"x<y")->XmlText(), u"x&lt;y");
+}
+
+// True when Bytes are UTF-8 holding only characters XML allows, as any reader requires.
+bool HoldsOnlyXmlCharacters(const std::string& bytes) {
+    const String text = String::FromUtf8(bytes);
+    if (text.ToUtf8() != bytes) return false;
+    return std::none_of(text.begin(), text.end(), [](char16_t c) {
+        return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF;
+    });
+}
+
+// Text and attribute values come back as they were written, whatever they hold,
+// and the file stays one that other readers take: characters a reader would
+// turn (CR, and TAB and LF in attribute values) are references, and so are
+// characters XML cannot carry (control characters, the bytes of names that are
+// no UTF-8), to private-use characters this reader turns back.
+TEST(XmlWriter, ValuesKeepEveryCharacterAndTheOutputStaysXml) {
+    const struct {
+        const char* what;
+        String value;
+        std::string content, attribute;
+    } cases[] = {
+        {"a CR", u"cr\rname.mp4", "cr&#13;name.mp4", "cr&#13;name.mp4"},
+        {"CR LF", u"a\r\nb", "a&#13;\r\nb", "a&#13;&#10;b"},
+        {"LF", u"two\nlines", "two\r\nlines", "two&#10;lines"},
+        {"TABs and spaces at the ends", u" \ta\tb\t ", " \ta\tb\t ", " &#9;a&#9;b&#9; "},
+        {"control characters", u"\x01" u"bell\x07" u"\x1F", "&#x10FE01;bell&#x10FE07;&#x10FE1F;",
+         "&#x10FE01;bell&#x10FE07;&#x10FE1F;"},
+        {"bytes of a name that is no UTF-8", FromUtf8Lossless("caf\xE9/\xFF\x80"), "caf&#x10FEE9;/&#x10FEFF;&#x10FE80;",
+         "caf&#x10FEE9;/&#x10FEFF;&#x10FE80;"},
+        {"the private-use characters themselves", u"\U0010FEE9\uEF80", "\xF4\x8F\xBB\xA9\xEE\xBE\x80",
+         "\xF4\x8F\xBB\xA9\xEE\xBE\x80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TIntfPtr<IXMLDocument> doc = NewXMLDocument();
+        const TIntfPtr<IXMLElement> v = doc->CreateElement(u"v");
+        doc->AppendChild(v);
+        v->SetAttribute(u"a", c.value);
+        v->SetTextContent(c.value);
+        const std::string saved = Saved(*doc, xofIndent);
+        EXPECT_EQ(saved, "<v a=\"" + c.attribute + "\">" + c.content + "</v>");
+        EXPECT_TRUE(HoldsOnlyXmlCharacters(saved));
+        const TIntfPtr<IXMLDocument> back = Parsed(saved);
+        ASSERT_NE(back->DocumentElement(), nullptr);
+        EXPECT_EQ(back->DocumentElement()->TextContent(), c.value);
+        EXPECT_EQ(back->DocumentElement()->GetAttribute(u"a"), c.value);
+    }
 }
 
 TEST(XmlWriter, CommentsAndCDataStartNewLines) {
