@@ -926,6 +926,7 @@ TEST_F(DriverTest, RunsFinishedOnAFullDataDiskAreFiledAfterARestartWhateverTheOu
             EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [](const TDriverRecord& box) {
                 return box[2].starts_with("任务数据库仍无法写入，3 个任务的记录未能写入：");
             })) << driver.Said();
+            EXPECT_TRUE(driver.All("box-unshown").empty()) << "every box at the end is seen\n" << driver.Said();
         }
         std::filesystem::remove(mounts.Seen(home_ / "Config" / "filler"));
         TDriverSession again(home_, {kOneProcessor, mounts.MountsOf()});

@@ -62,7 +62,7 @@ public:
 };
 
 // Says each message box as it opens and answers it as a user does: with
-// Enter, once it is up.
+// Enter, once it is up; says too a box that could not be shown.
 class TAnsweredBoxes final : public IMessageBoxService {
 public:
     explicit TAnsweredBoxes(IMessageBoxService* shown) : shown_(shown) {}
@@ -70,7 +70,10 @@ public:
         DriverSay({"box", caption.ToUtf8(), text.ToUtf8()});
         // Queued from another thread: the box's loop runs it once it waits.
         std::thread([] { TThread::Queue(nullptr, [] { DesktopPress(VK_RETURN); }); }).join();
-        return shown_->Show(text, caption, flags);
+        const int answer = shown_->Show(text, caption, flags);
+        // A box without a window to stand on is never seen.
+        if (answer == 0) DriverSay({"box-unshown", caption.ToUtf8(), text.ToUtf8()});
+        return answer;
     }
 
 private:
