@@ -158,6 +158,10 @@ private:
     // Whether the input has a stream of sound, played or not.
     bool HoldsSound() const;
     void ComputePassLength(const AVInputFormat* forced);
+    // Where the last picture or sound of the streams played ends, read from the input's last
+    // seconds before EstimatedEnd (AV_TIME_BASE units), the input then back at its start; INT64_MIN
+    // when the input cannot seek.
+    int64_t PlayedStreamsEnd(int64_t estimatedEnd);
     bool OpenVideoDecoder();
     bool OpenAudioDecoder();
     bool OpenSubtitleDecoder();

@@ -2,6 +2,7 @@
 // the length of one pass.
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/AVOptions.h"
 #include "engine/AVUtils.h"
@@ -20,6 +21,9 @@ void RaiseLeftOption(const AVDictionary* options) {
     if (const AVDictionaryEntry* left = avlib::av_dict_get(options, "", nullptr, AV_DICT_IGNORE_SUFFIX))
         throw Exception(Format(u"Option %s not found!", {String::FromUtf8(left->key)}));
 }
+
+// How far before the estimated end of an input the reading of its last packets starts.
+constexpr int64_t kTailReadBack = 5 * AV_TIME_BASE;
 
 // The position of Stream in Streams, -1 when it is not there.
 int PositionOf(const std::vector<int>& streams, int stream) {
@@ -128,7 +132,12 @@ void TFFPushSource::ComputePassLength(const AVInputFormat* forced) {
     int64_t duration = 0;
     if (formatContext_->duration != AV_NOPTS_VALUE) {
         const int64_t start = formatContext_->start_time == AV_NOPTS_VALUE ? 0 : formatContext_->start_time;
-        duration = std::max<int64_t>(0, SaturatingAdd(start, formatContext_->duration) - StreamsStartTime());
+        const int64_t estimatedEnd = SaturatingAdd(start, formatContext_->duration);
+        // A length the input states stands; one estimated from its last packets is checked.
+        const int64_t end = formatContext_->duration_estimation_method == AVFMT_DURATION_FROM_STREAM
+                                ? estimatedEnd
+                                : std::max(estimatedEnd, PlayedStreamsEnd(estimatedEnd));
+        duration = std::max<int64_t>(0, end - StreamsStartTime());
     }
     passLength_ = SaturatingMul(duration, 10);
     if (startTime_ != 0 || endTime_ != 0) {
@@ -141,6 +150,40 @@ void TFFPushSource::ComputePassLength(const AVInputFormat* forced) {
     if (endTime_ == 0) endTime_ = passLength_ / 10;
     duration_ = SaturatingMul(passLength_, loopCount_);
     stopPosition_ = SaturatingAdd(startPosition_, duration_);
+}
+
+int64_t TFFPushSource::PlayedStreamsEnd(int64_t estimatedEnd) {
+    // FFmpeg estimates the end from the times of the last packets it reads, without what they hold
+    // after their first frame: a program stream's last packs carry several frames of sound or pictures.
+    AVIOContext* input = formatContext_->pb;
+    if (!input || !(input->seekable & AVIO_SEEKABLE_NORMAL)) return std::numeric_limits<int64_t>::min();
+    int64_t end = std::numeric_limits<int64_t>::min();
+    // Of the pictures: how far a picture's time lies after its decoding time. The last picture
+    // read may come with the latter only.
+    int64_t reorder = 0;
+    const int64_t from = SaturatingAdd(estimatedEnd, -kTailReadBack);
+    if (avlib::avformat_seek_file(formatContext_, -1, std::numeric_limits<int64_t>::min(), from, from, 0) >= 0) {
+        const TPacketPtr packet = NewPacket();
+        while (avlib::av_read_frame(formatContext_, packet.get()) >= 0) {
+            const AVStream* stream = formatContext_->streams[packet->stream_index];
+            const bool played = (stream == videoStream_ && videoCodec_) || (stream == audioStream_ && audioCodec_);
+            if (packet->pts != AV_NOPTS_VALUE && packet->dts != AV_NOPTS_VALUE && stream == videoStream_)
+                reorder = std::max(reorder, packet->pts - packet->dts);
+            int64_t at = packet->pts;
+            if (at == AV_NOPTS_VALUE && packet->dts != AV_NOPTS_VALUE)
+                at = packet->dts + (stream == videoStream_ ? reorder : 0);
+            if (played && at != AV_NOPTS_VALUE) {
+                int64_t length = packet->duration;
+                if (length <= 0 && stream == videoStream_)
+                    length = std::llround(FrameDuration() / av_q2d(stream->time_base));
+                end = std::max(end, avlib::av_rescale_q(at + length, stream->time_base, {1, AV_TIME_BASE}));
+            }
+            avlib::av_packet_unref(packet.get());
+        }
+    }
+    const int64_t start = formatContext_->start_time == AV_NOPTS_VALUE ? 0 : formatContext_->start_time;
+    avlib::avformat_seek_file(formatContext_, -1, std::numeric_limits<int64_t>::min(), start, start, 0);
+    return end;
 }
 
 AVStream* TFFPushSource::StreamAt(const std::vector<int>& streams, int current) const {

@@ -37,6 +37,30 @@ TEST(PreviewPassLength, PlayedRangeOfASixtySecondFile) {
     }
 }
 
+// The sound of the program stream ends 0.24 s after its pictures, at 1.24 s.
+TEST(PreviewPassLength, PlayedRangeOfAProgramStreamWhoseSoundEndsLast) {
+    constexpr REFERENCE_TIME kSoundFrame = 1152 * kUnitsPerSecond / 48000;
+    struct {
+        int64_t start, end;
+        REFERENCE_TIME passLength;
+    } const cases[] = {
+        {0, 0, 12'400'000},
+        {200'000, 0, 10'400'000},
+        {200'000, 700'000, 5'000'000},
+        {0, 2'000'000, 12'400'000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << ".." << c.end);
+        HRESULT hr = E_FAIL;
+        auto source = LoadPreview(PreviewMediaPath(TPreviewMedia::PicturesEndFirstDvd), hr, [&](TFFPushSource& s) {
+            s.SetStartTime(c.start);
+            s.SetEndTime(c.end);
+        });
+        ASSERT_EQ(hr, S_OK);
+        EXPECT_NEAR(source->PassLength(), c.passLength, kSoundFrame);
+    }
+}
+
 TEST(PreviewPassLength, AnEndlessDeviceInputSaturates) {
     HRESULT hr = E_FAIL;
     auto source = LoadPreview(u"testsrc=size=16x16:rate=1", hr, [](TFFPushSource& s) {

@@ -54,6 +54,13 @@ void WriteMedia(TPreviewMedia media, const String& path) {
         WriteTestMedia(path, {video, audio}, 10);
         break;
     }
+    case TPreviewMedia::SoundEndsFirstDvd:
+    case TPreviewMedia::PicturesEndFirstDvd: {
+        TTestTrack video = VideoTrack(320, 240, "mpeg2video", 25), audio = AudioTrack(2, "mp2", 48000);
+        (media == TPreviewMedia::SoundEndsFirstDvd ? video : audio).start = 0.24;
+        WriteTestMedia(path, {video, audio}, 10);
+        break;
+    }
     }
 }
 
@@ -72,6 +79,8 @@ const char* FileNameOf(TPreviewMedia media) {
     case TPreviewMedia::Ntsc720: return "e.avi";
     case TPreviewMedia::LateStart: return "g.nut";
     case TPreviewMedia::WideDvd: return "wide-dvd.mkv";
+    case TPreviewMedia::SoundEndsFirstDvd: return "sound-ends-first.dvd";
+    case TPreviewMedia::PicturesEndFirstDvd: return "pictures-end-first.dvd";
     }
     return "";
 }

@@ -32,6 +32,10 @@ enum class TPreviewMedia {
     LateStart,
     // 0.2 s of 720 x 576 pictures at 25 fps shown 16:9 (samples of 64:45).
     WideDvd,
+    // DVD program streams of 1 s of 25 fps MPEG-2 pictures and 1 s of 48 kHz MP2 sound, one
+    // of them starting 0.24 s after the other: the sound ends first, or the pictures do.
+    SoundEndsFirstDvd,
+    PicturesEndFirstDvd,
 };
 
 // What the subtitle track of TPreviewMedia::Subtitled shows, and where.
