@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "controls/XcDesktopAlert.h"
+#include "controls/XcDesktopAlertStack.h"
 #include "platform/ui/ControlFixture.h"
 #include "platform/ui/StartedUiUnits.h"
 #include "platform/win/User.h"
+#include "platform/win/paint/Surface.h"
 #include "platform/win/system/SystemMetrics.h"
 #include "platform/win/window/Windows.h"
 
@@ -77,4 +81,21 @@ public:
 private:
     HWND moving_ = nullptr;
     POINT from_{}, origin_{};
+};
+
+// The moving desktop in force while in scope; after it, the window system's
+// own presenter again and the alert stack at its default place.
+class TMovingDesktopScope {
+public:
+    TMovingDesktopScope() : desktop_(std::make_shared<TXcMovingDesktop>()) { SetPresenter(desktop_); }
+    ~TMovingDesktopScope() {
+        SetPresenter(nullptr);
+        DefaultAlertStack()->SetPosition(dapBottomRight);
+    }
+    TMovingDesktopScope(const TMovingDesktopScope&) = delete;
+    TMovingDesktopScope& operator=(const TMovingDesktopScope&) = delete;
+    TXcMovingDesktop* operator->() const noexcept { return desktop_.get(); }
+
+private:
+    std::shared_ptr<TXcMovingDesktop> desktop_;
 };

@@ -259,14 +259,7 @@ TEST_F(XcDesktopAlertFormTest, APressDragsTheFormOnItsStripOrAnywhereButOnItsCon
 // the alert's handling of the press; a drag moves the alert while the button
 // is held and no further.
 TEST_F(XcDesktopAlertFormTest, AClickOnTheBodyMovesNothingAndADragMovesTheAlertOnlyWhileHeld) {
-    const auto desktop = std::make_shared<TXcMovingDesktop>();
-    SetPresenter(desktop);
-    struct TRestore {
-        ~TRestore() {
-            SetPresenter(nullptr);
-            DefaultAlertStack()->SetPosition(dapBottomRight);
-        }
-    } restore;
+    const TMovingDesktopScope desktop;
     TXcFormDesktopAlert* form = Shown();
     const TRect placed = form->BoundsRect();
     const TPoint body = form->ClientToScreen({20, 120}); // left of the message, below the picture

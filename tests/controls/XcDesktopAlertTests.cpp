@@ -252,14 +252,7 @@ TEST_F(XcDesktopAlertTest, ANewAlertGoesAboveAHoveredOneThatKeptItsPlace) {
 // manager's late answer to a move of the stack's) leaves it on the stack,
 // which puts it back in its place.
 TEST_F(XcDesktopAlertTest, OnlyTheUsersDragTakesAnAlertOffTheStack) {
-    const auto desktop = std::make_shared<TXcMovingDesktop>();
-    SetPresenter(desktop);
-    struct TRestore {
-        ~TRestore() {
-            SetPresenter(nullptr);
-            DefaultAlertStack()->SetPosition(dapBottomRight);
-        }
-    } restore;
+    const TMovingDesktopScope desktop;
     TXcDesktopAlert first(nullptr), second(nullptr), third(nullptr);
     ShellAlert(&first)->Execute();
     ShellAlert(&second)->Execute();
