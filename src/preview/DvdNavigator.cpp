@@ -1,6 +1,7 @@
 #include "preview/DvdNavigator.h"
 
 #include "platform/media/MediaFormats.h"
+#include "preview/DiscWatcher.h"
 #include "preview/DvdOutputPin.h"
 #include "preview/DvdPlayback.h"
 #include "preview/FFPictureScaler.h"
@@ -24,6 +25,7 @@ TDvdNavigator::~TDvdNavigator() {
         wake_.notify_all();
         thread_.join();
     }
+    watcher_.reset();
     TAVLibUse use;
     playback_.reset();
 }
@@ -35,13 +37,17 @@ bool TDvdNavigator::Open(const String& path) {
     if (!playback_) return false;
     videoPin_ = new TDvdOutputPin(this, u"Video", playback_->PictureType(), playback_->Width(), playback_->Height());
     audioPin_ = new TDvdOutputPin(this, u"Audio", PcmAudioType(2, 48000), 0, 0);
+    watcher_ = TDiscWatcher::ForPath(path.ToUtf8(), [this](long code) { DiscChanged(code); });
+    std::function<bool()> discPresent;
+    if (watcher_) discPresent = [watcher = watcher_.get()] { return watcher->DiscPresent(); };
     playback_->SetOutputs({videoPin_, audioPin_,
                            [this](long code, LONG_PTR param1, LONG_PTR param2) { NotifyEvent(code, param1, param2); },
                            [this]() -> std::optional<double> {
                                REFERENCE_TIME time = 0;
                                if (State() != State_Running || StreamTime(time) != S_OK) return std::nullopt;
                                return double(time) / kUnitsPerSecond;
-                           }});
+                           },
+                           std::move(discPresent)});
     thread_ = std::thread([this] {
         TAVLibUse threadUse;
         ThreadLoop();
@@ -52,6 +58,7 @@ bool TDvdNavigator::Open(const String& path) {
 void TDvdNavigator::ThreadLoop() {
     std::unique_lock lock(lock_);
     while (!terminated_) {
+        if (discEjected_.exchange(false)) playback_->DiscEjected();
         if (IsStopped() || playback_->QueuesFull()) {
             wake_.wait_for(lock, kDvdLongestSleep);
             continue;
@@ -81,6 +88,13 @@ HRESULT TDvdNavigator::Pause() {
     const HRESULT hr = TBCSource::Pause();
     wake_.notify_all();
     return hr;
+}
+
+void TDvdNavigator::DiscChanged(long code) {
+    NotifyEvent(code, 0, 0);
+    if (code != EC_DVD_DISC_EJECTED) return;
+    discEjected_ = true;
+    wake_.notify_all();
 }
 
 template <class F>

@@ -9,6 +9,8 @@
 // on its two pins, on one time line that runs on across the disc's jumps and
 // stills, and posts the DVD events to the graph as the navigation makes them
 // true. IDvdControl2 steers it, IDvdInfo2 and IDvdLanguages tell where it is.
+// A disc played from a drive has its drive watched (DiscWatcher): the disc
+// taken out ends the playback, without reading on.
 //
 // Locks: the navigation lock guards the virtual machine and the state below;
 // the thread holds it for one block at a time, commands from the GUI thread
@@ -26,6 +28,7 @@
 #include "preview/DvdInterfaces.h"
 #include "preview/DvdLanguage.h"
 
+class TDiscWatcher;
 class TDvdOutputPin;
 class TDvdPlayback;
 
@@ -90,12 +93,17 @@ private:
     // Runs Command on the playback under the navigation lock and wakes the thread.
     template <class F>
     HRESULT Command(F command);
+    // The watcher's news of the disc: posted, and an ejection wakes the thread to end the playback.
+    void DiscChanged(long code);
 
     String openError_;
     // Owned by the filter's pin list.
     TDvdOutputPin* videoPin_ = nullptr;
     TDvdOutputPin* audioPin_ = nullptr;
     std::unique_ptr<TDvdPlayback> playback_;
+    // Null for a folder or an image on a disk.
+    std::unique_ptr<TDiscWatcher> watcher_;
+    std::atomic<bool> discEjected_{false};
     std::mutex lock_;
     std::condition_variable wake_;
     std::atomic<bool> terminated_{false};

@@ -182,6 +182,11 @@ std::optional<std::chrono::milliseconds> TDvdPlayback::Step() {
     int length = 0, stillSeconds = 0;
     const TDvdMachineEvent event = machine_->Next(block_, length, stillSeconds);
     if (event == TDvdMachineEvent::ReadError) {
+        // Without its disc no block reads: one warning for each would tell nothing.
+        if (out_.discPresent && !out_.discPresent()) {
+            DiscEjected();
+            return std::nullopt;
+        }
         Notify(EC_DVD_WARNING, DVD_WARNING_Read, 0);
         if (++readErrors_ >= kReadFailuresToStop) Fail(DVD_ERROR_Unexpected);
         return milliseconds(0);
@@ -308,6 +313,11 @@ void TDvdPlayback::EndPlayback() {
     Notify(EC_DVD_PLAYBACK_STOPPED);
     if (out_.video) out_.video->EndStream();
     if (out_.audio) out_.audio->EndStream();
+}
+
+void TDvdPlayback::DiscEjected() {
+    readErrors_ = 0;
+    if (!stopped_) EndPlayback();
 }
 
 void TDvdPlayback::Fail(DVD_ERROR error) {

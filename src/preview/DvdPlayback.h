@@ -32,6 +32,9 @@ struct TDvdPlaybackOutputs {
     std::function<void(long code, LONG_PTR param1, LONG_PTR param2)> notify;
     // Seconds of stream time while the graph runs; nothing otherwise.
     std::function<std::optional<double>()> streamTime;
+    // Whether the disc is still in its drive, asked when a block does not
+    // read; empty for a disc that cannot leave (a folder or an image).
+    std::function<bool()> discPresent;
 };
 
 // The VALID_UOP_FLAG bits of the user operations the disc forbids.
@@ -73,6 +76,8 @@ public:
     std::optional<std::chrono::milliseconds> Step();
     // After a failure the playback could not handle: an unexpected error, and the end.
     void Abort() { Fail(DVD_ERROR_Unexpected); }
+    // The disc left its drive: the playback ends, reading no more.
+    void DiscEjected();
     // The pins hold as much as they should ahead of the renderers.
     bool QueuesFull() const;
     // The graph stopped: what is queued is dropped and the next picture

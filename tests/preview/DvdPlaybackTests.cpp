@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 
 #include "../platform/ui/MessagePump.h"
+#include "FakeOpticalDrives.h"
 #include "GraphHostFixtures.h"
 #include "RecordingRenderer.h"
 #include "TestDvd.h"
@@ -59,6 +61,8 @@ protected:
         host_.OnDVDErrorCopyProtectFail = note("error copy protection");
         host_.OnDVDWarningRead = note("warning read");
         host_.OnDVDNoFP_PGC = note("no first play");
+        host_.OnDVDDiscEjected = note("disc ejected");
+        host_.OnDVDDiscInserted = note("disc inserted");
         host_.OnDVDTitleChange = [this](TObject*, int title) { Said("title " + std::to_string(title)); };
         host_.OnDVDChapterStart = [this](TObject*, int chapter) { Said("chapter " + std::to_string(chapter)); };
         host_.OnDVDAudioStreamChange = [this](TObject*, int stream, int, const String& language) {
@@ -198,6 +202,15 @@ void ForbidOperations(const String& disc, int programChain, uint32_t operations)
         ifo.seekp(chain + 8).write(bytes, 4);
         ASSERT_TRUE(ifo.good()) << name;
     }
+}
+
+// The mount table of a machine with Disc's folder mounted from the drive /dev/sr0.
+std::string MountedFromDrive(const String& disc) {
+    std::string mountPoint;
+    for (const char c : std::filesystem::canonical(disc.ToUtf8()).string())
+        mountPoint += c == ' ' ? "\\040" : c == '\\' ? "\\134" : std::string(1, c);
+    return "22 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
+           "40 22 11:0 / " + mountPoint + " ro,nosuid,relatime shared:20 - udf /dev/sr0 ro\n";
 }
 
 TEST(DvdUopFlagsTest, EachOperationTheDiscForbidsGivesItsOwnFlag) {
@@ -445,6 +458,47 @@ TEST_F(DvdPlaybackTest, ADiscTheDvdLibraryDiesOnEndsThePlaybackWithTheErrorEvent
     const std::vector<std::string> ending = {"error unexpected", "stop domain", "playback stopped"};
     ASSERT_GE(heard.size(), ending.size());
     EXPECT_NE(std::ranges::find(heard, "warning read"), heard.end()) << HeardText();
+    EXPECT_EQ(std::vector<std::string>(heard.end() - ptrdiff_t(ending.size()), heard.end()), ending) << HeardText();
+}
+
+TEST_F(DvdPlaybackTest, ADiscTakenOutOfItsDriveEndsThePlaybackAndEachChangeIsToldOnce) {
+    auto drives = std::make_shared<TFakeOpticalDrives>(MountedFromDrive(TestDvdMenuFolder()),
+                                                       std::set<std::string>{"/dev/sr0"});
+    TOpticalDrivesScope scope(drives);
+    Render(TestDvdMenuFolder());
+    ASSERT_TRUE(host_.Play());
+    ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
+    drives->Answer({TDriveMedia::NoDisc});
+    ASSERT_TRUE(HearUntil("playback stopped")) << HeardText();
+    drives->Answer({TDriveMedia::Unknown, TDriveMedia::Disc});
+    ASSERT_TRUE(HearUntil("disc inserted")) << HeardText();
+    EXPECT_EQ(HeardFrom("disc ejected", 5),
+              (std::vector<std::string>{"disc ejected", "stop domain", "playback stopped", "disc inserted"}))
+        << HeardText();
+    // The watcher ends with the graph.
+    control_ = nullptr;
+    info_ = nullptr;
+    builder_ = nullptr;
+    TearDown();
+    EXPECT_EQ(drives.use_count(), 2);
+}
+
+// The title's blocks do not read as the disc is gone: the playback ends for
+// that, without a warning for each block.
+TEST_F(DvdPlaybackTest, BlocksUnreadAsTheDiscIsGoneEndThePlaybackWithoutWarnings) {
+    const String disc = ChangedDiscCopy("taken out", [](uint8_t*) {});
+    std::filesystem::resize_file(std::filesystem::path(disc.ToUtf8()) / "VIDEO_TS" / "VTS_01_1.VOB", 0);
+    auto drives = std::make_shared<TFakeOpticalDrives>(MountedFromDrive(disc), std::set<std::string>{"/dev/sr0"});
+    drives->Answer({TDriveMedia::NoDisc});
+    TOpticalDrivesScope scope(drives);
+    Render(disc);
+    ASSERT_TRUE(host_.Play());
+    ASSERT_EQ(control_->PlayTitle(1), S_OK);
+    ASSERT_TRUE(HearUntil("playback stopped")) << HeardText();
+    const std::vector<std::string> heard = Heard();
+    EXPECT_EQ(std::ranges::count(heard, "warning read"), 0) << HeardText();
+    const std::vector<std::string> ending = {"disc ejected", "stop domain", "playback stopped"};
+    ASSERT_GE(heard.size(), ending.size());
     EXPECT_EQ(std::vector<std::string>(heard.end() - ptrdiff_t(ending.size()), heard.end()), ending) << HeardText();
 }
 
