@@ -55,14 +55,20 @@ TEST(OpticalDriveOfTest, APathLiesOnTheDriveItNamesOrIsMountedFrom) {
 }
 
 TEST(OpticalDriveOfTest, OnThisMachineFoldersFilesAndDevicesLieOnNoDrive) {
-    const std::filesystem::path folder = std::filesystem::path(TestFolder().ToUtf8()) / "no drive";
-    std::filesystem::create_directories(folder / "VIDEO_TS");
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(TestFolder().ToUtf8()) / "no drive";
+    fs::create_directories(folder / "VIDEO_TS");
     std::ofstream(folder / "disc.iso") << "not a disc";
+    const auto openDescriptors = [] { return std::distance(fs::directory_iterator("/proc/self/fd"), {}); };
+    const auto descriptors = openDescriptors();
     const std::shared_ptr<IOpticalDrives> drives = OpticalDrives();
     EXPECT_NE(drives->MountInfo().find(" - "), std::string::npos);
-    for (const std::filesystem::path& path : {folder, folder / "VIDEO_TS", folder / "disc.iso",
-                                              std::filesystem::path("/dev/null")})
+    // A loop device is a block device but no CD/DVD drive.
+    for (const fs::path& path : {folder, folder / "VIDEO_TS", folder / "disc.iso", fs::path("/dev/null"),
+                                 fs::path("/dev/loop0")})
         EXPECT_EQ(OpticalDriveOf(path.string(), *drives), std::nullopt) << path;
+    EXPECT_EQ(drives->Media("/dev/loop0"), Unknown);
+    EXPECT_EQ(openDescriptors(), descriptors);
 }
 
 // Notes the events a watcher raises.
