@@ -1,5 +1,6 @@
 // A DVD-Video folder made of untrusted bytes, read as the DVD reader process
-// reads discs: every title scanned, started, its blocks read and sought.
+// reads discs: every title scanned, started, its blocks read and sought,
+// through libdvdnav and by the cells of the title set's tables.
 // The input is the sizes of VIDEO_TS.IFO and VTS_01_0.IFO (4 bytes each,
 // little-endian, cut to what follows), those files, which are padded with
 // zeros to whole sectors as on a disc (so seeds leave out their zero tails),
@@ -105,10 +106,14 @@ FUZZ_TARGET(dvd_reader_fuzzer, data, size) {
     } catch (const Exception&) {
         return 0; // not a disc
     }
-    const std::unique_ptr<IDvdNavigation> navigation = OpenLibDvdNavigation(folder);
-    if (!navigation) return 0;
-    const int titles = std::min(navigation->TitleCount(), kMostTitles);
-    for (int title = 1; title <= titles; ++title)
-        if (const std::optional<TDvdTitleRecord> record = navigation->ScanTitle(title)) ReadTitle(*navigation, *record);
+    // Through libdvdnav's machine, and by the cells the tables list, as after a start that jumps without end.
+    for (const auto open : {&OpenLibDvdNavigation, &OpenDvdCellNavigation}) {
+        const std::unique_ptr<IDvdNavigation> navigation = open(folder);
+        if (!navigation) continue;
+        const int titles = std::min(navigation->TitleCount(), kMostTitles);
+        for (int title = 1; title <= titles; ++title)
+            if (const std::optional<TDvdTitleRecord> record = navigation->ScanTitle(title))
+                ReadTitle(*navigation, *record);
+    }
     return 0;
 }

@@ -1,13 +1,11 @@
 #include "engine/DvdNavigation.h"
 
 #include "engine/DvdBlockCheck.h"
+#include "engine/DvdDiscTables.h"
 #include "engine/DvdLibraries.h"
-#include "engine/DvdTitleCheck.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -16,43 +14,9 @@
 
 namespace {
 
-constexpr uint64_t kTicksPerSecond = 90000;
 // Events in a row without a block after which a read gives up: navigation
 // that loops without data must not hang the reader.
 constexpr int kMaxEventsWithoutData = 10000;
-
-double Seconds(uint64_t ticks) { return double(ticks) / kTicksPerSecond; }
-
-// The two letters of a language code, when its kind (1) says it holds one.
-String Language(unsigned kind, uint16_t code) {
-    const char letters[] = {char(code >> 8), char(code & 0xFF)};
-    if (kind != 1 || !std::isalpha(static_cast<unsigned char>(letters[0])) ||
-        !std::isalpha(static_cast<unsigned char>(letters[1])))
-        return String();
-    return String(std::string(letters, 2));
-}
-
-String AudioFormat(unsigned format) {
-    switch (format) {
-    case 0: return u"AC-3";
-    case 2: return u"MPEG-1";
-    case 3: return u"MPEG-2";
-    case 4: return u"LPCM";
-    case 6: return u"DTS";
-    case 7: return u"SDDS";
-    default: return String();
-    }
-}
-
-struct TIfoClose {
-    void operator()(ifo_handle_t* ifo) const { DvdLibraries().ifoClose(ifo); }
-};
-using TIfoPtr = std::unique_ptr<ifo_handle_t, TIfoClose>;
-
-struct TReaderClose {
-    void operator()(dvd_reader_t* reader) const { DvdLibraries().DVDClose(reader); }
-};
-using TReaderPtr = std::unique_ptr<dvd_reader_t, TReaderClose>;
 
 // The blocks a started title delivered, by program chain and position, as
 // runs: navigation that comes back to one of them loops.
@@ -97,59 +61,16 @@ private:
 
 class TLibDvdNavigation final : public IDvdNavigation {
 public:
-    TLibDvdNavigation(dvdnav_t* nav, TReaderPtr reader) : nav_(nav), reader_(std::move(reader)) {
-        if (reader_) manager_.reset(dvd_.ifoOpen(reader_.get(), 0));
-    }
-    ~TLibDvdNavigation() override {
-        manager_.reset();
-        dvd_.dvdnav_close(nav_);
-    }
+    TLibDvdNavigation(dvdnav_t* nav, const std::string& path) : nav_(nav), tables_(path) {}
+    ~TLibDvdNavigation() override { dvd_.dvdnav_close(nav_); }
 
-    int TitleCount() override {
-        int32_t titles = 0;
-        return dvd_.dvdnav_get_number_of_titles(nav_, &titles) == DVDNAV_STATUS_OK ? titles : 0;
-    }
+    int TitleCount() override { return tables_.TitleCount(); }
 
+    // From the disc's tables: the library runs the disc's first-play
+    // program before it describes a title, and that may jump without end.
     std::optional<TDvdTitleRecord> ScanTitle(int title) override {
-        fault_.reset();
         faultTitle_ = title;
-        int32_t parts = 0;
-        if (dvd_.dvdnav_get_number_of_parts(nav_, title, &parts) != DVDNAV_STATUS_OK || parts <= 0) return std::nullopt;
-        // What the title set says of the title is checked before the library goes by it.
-        const TIfoPtr titleSet = TitleSet(title);
-        std::optional<TDvdTitleTracks> tracks;
-        if (titleSet) {
-            const title_info_t& info = manager_->tt_srpt->title[title - 1];
-            tracks = CheckDvdTitle(*titleSet, info.vts_ttn, ObjectBlocks(info.title_set_nr));
-            if (!tracks) {
-                fault_ = TUnreadableDvdTitle{title, -1, TDvdFault::Damaged};
-                return std::nullopt;
-            }
-        }
-        uint64_t* times = nullptr;
-        uint64_t duration = 0;
-        const uint32_t described = dvd_.dvdnav_describe_title_chapters(nav_, title, &times, &duration);
-        const std::unique_ptr<uint64_t, decltype(&std::free)> ownedTimes(times, &std::free);
-        if (described == 0) {
-            if (!titleSet) fault_ = TUnreadableDvdTitle{title, -1};
-            return std::nullopt;
-        }
-
-        TDvdTitleRecord record;
-        record.index = title;
-        // Times are where each chapter ends; a chapter they do not describe ends with the title.
-        uint64_t start = 0;
-        for (int chapter = 1; chapter <= parts; ++chapter) {
-            const uint64_t end = std::max(chapter <= int(described) ? times[chapter - 1] : duration, start);
-            record.chapters.push_back({chapter, Seconds(start), Seconds(end - start)});
-            start = end;
-        }
-        const auto seconds = static_cast<int>(duration / kTicksPerSecond);
-        record.hours = seconds / 3600;
-        record.minutes = seconds / 60 % 60;
-        record.seconds = seconds % 60;
-        if (tracks) DescribeStreams(record, *titleSet, *tracks);
-        return record;
+        return tables_.ScanTitle(title, fault_);
     }
 
     bool Start(const TDvdTitleRecord& title, int chapter) override {
@@ -299,38 +220,9 @@ private:
         return pending_;
     }
 
-    // The information of Title's title set; null when the disc does not say
-    // which it is or it does not read.
-    TIfoPtr TitleSet(int title) {
-        if (!manager_ || !manager_->tt_srpt || title < 1 || title > manager_->tt_srpt->nr_of_srpts) return nullptr;
-        return TIfoPtr(dvd_.ifoOpen(reader_.get(), manager_->tt_srpt->title[title - 1].title_set_nr));
-    }
-
-    // The blocks of title set Number's title video objects; -1 when they do not say.
-    int64_t ObjectBlocks(int number) {
-        dvd_stat_t stat{};
-        if (dvd_.DVDFileStat(reader_.get(), number, DVD_READ_TITLE_VOBS, &stat) != 0) return -1;
-        return int64_t(stat.size) / kDvdBlockSize;
-    }
-
-    // The audio and subtitle tracks the title's program chains enable, as its title set describes them.
-    static void DescribeStreams(TDvdTitleRecord& record, const ifo_handle_t& titleSet, const TDvdTitleTracks& tracks) {
-        const vtsi_mat_t& attributes = *titleSet.vtsi_mat;
-        for (const int stream : tracks.audio) {
-            const audio_attr_t& track = attributes.vts_audio_attr[stream];
-            record.audio.push_back({Language(track.lang_type, track.lang_code), AudioFormat(track.audio_format),
-                                    track.channels + 1});
-        }
-        for (const int stream : tracks.subtitles) {
-            const subp_attr_t& track = attributes.vts_subp_attr[stream];
-            record.subtitles.push_back({Language(track.type, track.lang_code)});
-        }
-    }
-
     const TDvdLibraries& dvd_ = DvdLibraries();
     dvdnav_t* nav_;
-    TReaderPtr reader_;
-    TIfoPtr manager_; // the video manager's information, for the title sets
+    TDvdDiscTables tables_;
     int title_ = 0;   // started; 0: none
     int faultTitle_ = 0; // scanned or started last
     bool ended_ = true;
@@ -355,5 +247,5 @@ std::unique_ptr<IDvdNavigation> OpenLibDvdNavigation(const String& path) {
     if (dvd.dvdnav_open2(&nav, nullptr, &SilentNavigationLogger(), name.c_str()) != DVDNAV_STATUS_OK) return nullptr;
     // Positions cover the whole title, not only the current program.
     dvd.dvdnav_set_PGC_positioning_flag(nav, 1);
-    return std::make_unique<TLibDvdNavigation>(nav, TReaderPtr(dvd.DVDOpen2(nullptr, &SilentReaderLogger(), name.c_str())));
+    return std::make_unique<TLibDvdNavigation>(nav, name);
 }

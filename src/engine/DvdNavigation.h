@@ -92,9 +92,19 @@ using TDvdNavigationOpener = std::function<std::unique_ptr<IDvdNavigation>(const
 // ISO images, read by the program's DVD reader process (DvdReaderProcess.h).
 // A crash of the libraries on the disc's bytes fails the call in hand with
 // TDvdFault::Crashed, a call that does not end within its bound with
-// TDvdFault::Endless; the next call starts the reader again.
+// TDvdFault::Endless; the next call starts the reader again. A title whose
+// start does not end (the disc's first-play program, which libdvdnav runs
+// before any title, or the title's own commands jump without end) is
+// started again in a new reader by its cells (OpenDvdCellNavigation), and
+// the navigation goes on that way.
 std::unique_ptr<IDvdNavigation> OpenDvdNavigation(const String& path);
 
 // The same in this process: only the reader process, the fuzz target and
 // the benchmark open discs this way.
 std::unique_ptr<IDvdNavigation> OpenLibDvdNavigation(const String& path);
+
+// In this process through libdvdread alone: a title plays the cells its
+// title set's tables list, chapter by chapter, and none of the disc's
+// commands runs. A title whose cells interleave with others' (angle
+// blocks) does not start.
+std::unique_ptr<IDvdNavigation> OpenDvdCellNavigation(const String& path);

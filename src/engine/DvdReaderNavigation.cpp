@@ -24,14 +24,16 @@ struct TFetchedBlock {
     std::optional<TUnreadableDvdTitle> fault; // when Result is negative
 };
 
-// A reader with the disc at Path opened; null when the reader does not
-// start, does not open the disc, or fails on it (Failure then says how).
-std::unique_ptr<TDvdReaderProcess> OpenReader(const String& path, std::optional<TDvdFault>& failure) {
+// A reader with the disc at Path opened by Call (OpenNavigation or
+// OpenCellNavigation); null when the reader does not start, does not open
+// the disc, or fails on it (Failure then says how).
+std::unique_ptr<TDvdReaderProcess> OpenReader(const String& path, TDvdReaderCall call,
+                                              std::optional<TDvdFault>& failure) {
     String error;
     std::unique_ptr<TDvdReaderProcess> reader = TDvdReaderProcess::Start(error);
     if (!reader) return nullptr;
     TDvdMessageWriter request;
-    request.Put(TDvdReaderCall::OpenNavigation).PutString(path);
+    request.Put(call).PutString(path);
     bool opened = false;
     if (!reader->Call(request, DvdReaderBounds().open, [&](TDvdMessageReader& answer) {
             opened = answer.Get<bool>();
@@ -70,7 +72,19 @@ public:
 
     bool Start(const TDvdTitleRecord& title, int chapter) override {
         inHand_ = started_ = title.index;
-        return Position(Request(TDvdReaderCall::Start).Put(int32_t(title.index)).Put(int32_t(chapter)));
+        const TDvdMessageWriter request =
+            Request(TDvdReaderCall::Start).Put(int32_t(title.index)).Put(int32_t(chapter));
+        if (Position(request)) return true;
+        if (!byCells_) {
+            if (!fault_ || fault_->fault != TDvdFault::Endless) return false;
+            // The library's machine jumps without end before the title
+            // plays: from now on titles play by their cells, without it.
+            byCells_ = true;
+            if (Position(request)) return true;
+        }
+        // A title that cannot play by its cells either is left out for the jumps.
+        if (!fault_) fault_ = TUnreadableDvdTitle{title.index, -1, TDvdFault::Endless};
+        return false;
     }
 
     int AngleCount() override {
@@ -149,7 +163,8 @@ private:
 
     bool Reopen() {
         std::optional<TDvdFault> failure;
-        reader_ = OpenReader(path_, failure);
+        reader_ = OpenReader(path_, byCells_ ? TDvdReaderCall::OpenCellNavigation : TDvdReaderCall::OpenNavigation,
+                             failure);
         if (failure) Lose(*failure);
         return reader_ != nullptr;
     }
@@ -225,6 +240,7 @@ private:
     std::unique_ptr<TDvdReaderProcess> reader_; // null after it failed, until the next call
     int inHand_ = 0;  // the title scanned, started or read last; 0 for none
     int started_ = 0; // the title started; 0 for none
+    bool byCells_ = false; // the reader plays titles by their cells (OpenDvdCellNavigation)
     std::optional<TUnreadableDvdTitle> fault_;
     std::optional<TDvdPlace> place_; // of the block read last, or where a start or seek led
     std::deque<TFetchedBlock> ahead_;
@@ -235,6 +251,6 @@ private:
 
 std::unique_ptr<IDvdNavigation> OpenDvdNavigation(const String& path) {
     std::optional<TDvdFault> failure;
-    std::unique_ptr<TDvdReaderProcess> reader = OpenReader(path, failure);
+    std::unique_ptr<TDvdReaderProcess> reader = OpenReader(path, TDvdReaderCall::OpenNavigation, failure);
     return reader ? std::make_unique<TDvdReaderNavigation>(path, std::move(reader)) : nullptr;
 }

@@ -19,6 +19,7 @@
 enum class TDvdReaderCall : uint8_t {
     // Navigation (IDvdNavigation)
     OpenNavigation,
+    OpenCellNavigation,
     TitleCount,
     ScanTitle,
     Start,

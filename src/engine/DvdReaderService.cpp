@@ -145,6 +145,7 @@ void Open(TDvdReaderCall call, TDvdMessageReader& request, TDvdMessageWriter& an
     String error;
     try {
         if (call == TDvdReaderCall::OpenNavigation) navigation = OpenLibDvdNavigation(path);
+        else if (call == TDvdReaderCall::OpenCellNavigation) navigation = OpenDvdCellNavigation(path);
         else if (call == TDvdReaderCall::OpenMachine) machine = TLibDvdMachine::Open(path, error);
         else throw EDvdReaderMessage("The DVD reader was not asked to open a disc first");
     } catch (const EDvdReaderMessage&) {

@@ -1,6 +1,6 @@
 // Discs as people bring them, authored or changed in the tests: encrypted
 // copies read without a decryption library, a title that loops to itself,
-// and information that does not add up.
+// information that does not add up, and a title that plays neither way.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include "TestDvd.h"
 #include "TestDvdFaults.h"
+#include "TestDvdHostile.h"
 #include "TestMedia.h"
 #include "engine/DvdInfo.h"
 #include "engine/DvdStream.h"
@@ -106,10 +107,11 @@ size_t Cell(const std::vector<uint8_t>& ifo, int chain, int cell) {
     return at + (size_t(ifo.at(at + 0xE8)) << 8 | ifo.at(at + 0xE9)) + 24 * size_t(cell);
 }
 
-// A copy of the test disc in the running test's folder Name with title set
-// 1's information and its backup passed through Patch.
-String PatchedDisc(const char* name, const std::function<void(std::vector<uint8_t>& ifo)>& patch) {
-    const String disc = DvdCopy(TestDvdFolder(), name);
+// A copy of Original in the running test's folder Name with title set 1's
+// information and its backup passed through Patch.
+String PatchedDisc(const String& original, const char* name,
+                   const std::function<void(std::vector<uint8_t>& ifo)>& patch) {
+    const String disc = DvdCopy(original, name);
     for (const char* file : {"VTS_01_0.IFO", "VTS_01_0.BUP"}) {
         const String path = disc + "/VIDEO_TS/" + file;
         std::vector<uint8_t> ifo = ReadFileBytes(path);
@@ -154,7 +156,7 @@ TEST(DvdFaultDisc, TitlesWhoseInformationDoesNotAddUpAreLeftOutAsDamaged) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const String disc = PatchedDisc(c.name, c.patch);
+        const String disc = PatchedDisc(TestDvdFolder(), c.name, c.patch);
         const TDvdInfo info(disc);
         std::vector<int> listed;
         for (int i = 0; i < info.TitleCount(); ++i) listed.push_back(info.Titles(i)->Index());
@@ -178,6 +180,31 @@ TEST(DvdFaultDisc, TitlesWhoseInformationDoesNotAddUpAreLeftOutAsDamaged) {
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), words);
         }
+    }
+}
+
+// Title 3 of the disc whose first-play program jumps without end plays
+// only by its cells, and a cell that interleaves with others' cannot: the
+// title is left out for the jumps.
+TEST(DvdFaultDisc, ATitleThatCanPlayNeitherThroughTheDiscsProgramsNorByItsCellsIsLeftOutAsEndless) {
+    const TShortDvdCalls shortCalls;
+    // The cell's first byte: block mode and type, seamless play, interleaved (0x04), ...
+    const String disc =
+        PatchedDisc(TangledTestDvdFolder(), "interleaved", [](auto& ifo) { ifo.at(Cell(ifo, 2, 0)) |= 0x04; });
+    const TDvdInfo info(disc);
+    ASSERT_EQ(info.TitleCount(), 2);
+    EXPECT_EQ(info.Titles(0)->Index(), 1);
+    EXPECT_EQ(info.Titles(1)->Index(), 2);
+    ASSERT_EQ(info.Unreadable().size(), 1u);
+    EXPECT_EQ(info.Unreadable()[0].title, 3);
+    EXPECT_EQ(info.Unreadable()[0].fault, TDvdFault::Endless);
+    const String words = DvdReadFaultMessage(disc, {{3, -1, TDvdFault::Endless}});
+    EXPECT_EQ(info.Damage(), words);
+    try {
+        TDvdStream stream(disc, 3, 1, 1, 1);
+        ADD_FAILURE() << "title 3 opened";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), words);
     }
 }
 

@@ -19,8 +19,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 // The DVD readers this program started that are not reaped yet, ended or not.
 std::vector<pid_t> DvdReaders() {
     std::vector<pid_t> readers;
@@ -57,15 +55,7 @@ void ExpectFaults(const std::vector<TUnreadableDvdTitle>& faults, const std::vec
 
 class DvdReaderTest : public testing::Test {
 protected:
-    void TearDown() override {
-        SetDvdReaderBounds(bounds_);
-        unsetenv("OSTREL_DVD_READER");
-    }
-
-    // Calls that loop end after Bound.
-    void BoundCalls(std::chrono::milliseconds bound) { SetDvdReaderBounds({bounds_.open, bound}); }
-
-    const TDvdReaderBounds bounds_ = DvdReaderBounds();
+    void TearDown() override { unsetenv("OSTREL_DVD_READER"); }
 };
 
 // Why the libraries run in a process of their own: in the one that reads
@@ -93,19 +83,26 @@ TEST_F(DvdReaderTest, ADiscTheLibrariesFailOnListsItsTitlesAsDamagedAndDoesNotCo
     }
 }
 
-// The library plays the disc's first-play program, which leads into the
-// loop, before it describes a title: each title's scan loops, is ended at
-// its bound, and the next one is tried in a new reader.
-TEST_F(DvdReaderTest, TitlesWhoseScanJumpsWithoutEndAreLeftOutEachWithItsReason) {
-    BoundCalls(1500ms);
+// libdvdnav runs the disc's first-play program, which leads into the loop,
+// before it describes or plays any title: each title lists as the disc's
+// tables describe it, and plays by its cells once a start has jumped
+// without end.
+TEST_F(DvdReaderTest, ADiscWhoseFirstPlayProgramJumpsWithoutEndListsEachTitleAsItsTablesDescribeIt) {
+    const TShortDvdCalls shortCalls;
     const String disc = TangledTestDvdFolder();
     const TDvdInfo info(disc);
-    EXPECT_EQ(info.TitleCount(), 0);
-    ExpectFaults(info.Unreadable(),
-                 {{1, -1, TDvdFault::Endless}, {2, -1, TDvdFault::Endless}, {3, -1, TDvdFault::Endless}});
-    EXPECT_EQ(info.Damage().ToUtf8(), "Input file " + disc.ToUtf8() +
-                                          " has navigation that does not end: title 1 jumps without end, title 2 "
-                                          "jumps without end, title 3 jumps without end");
+    ASSERT_EQ(info.TitleCount(), 3);
+    EXPECT_EQ(info.Damage(), String());
+    for (int i = 0; i < info.TitleCount(); ++i) {
+        const TDvdTitle& title = *info.Titles(i);
+        EXPECT_EQ(title.Index(), i + 1);
+        EXPECT_EQ(title.Seconds(), 3) << i;
+        EXPECT_EQ(title.AngleCount(), 1) << i;
+        EXPECT_EQ(title.AudioCount(), 1) << i;
+        ASSERT_EQ(title.ChapterCount(), 1) << i;
+        EXPECT_EQ(title.Chapters(0)->Start(), 0) << i;
+        EXPECT_NEAR(title.Chapters(0)->Duration(), 3, 0.05) << i;
+    }
 }
 
 TEST_F(DvdReaderTest, AReaderKilledInTheMiddleOfAConversionFailsThatReadAndTheNextStartsAnother) {
@@ -130,7 +127,7 @@ TEST_F(DvdReaderTest, AReaderKilledInTheMiddleOfAConversionFailsThatReadAndTheNe
 
 // Readers that crashed, were killed for looping or were closed.
 TEST_F(DvdReaderTest, EveryReaderIsReapedAndLeavesNoDescriptorOpen) {
-    BoundCalls(1500ms);
+    const TShortDvdCalls shortCalls;
     const size_t descriptors = OpenDescriptors();
     for (const String& disc : {CrashingTestDvdFolder(), TangledTestDvdFolder(), TestDvdFolder()}) {
         SCOPED_TRACE(disc.ToUtf8());

@@ -11,6 +11,7 @@
 
 #include "TestDvd.h"
 #include "TestDvdFaults.h"
+#include "TestDvdHostile.h"
 #include "TestMedia.h"
 #include "XvfbDisplay.h"
 #include "engine/AVConverter.h"
@@ -143,6 +144,24 @@ TEST(InputConversion, ADvdTitleThatLoopsToItselfConvertsOnce) {
     EXPECT_EQ(Convert(StreamURL(id) + ".vob", output), String());
     UnregisterStream(id);
     EXPECT_NEAR(ReadTestMedia(output).duration, 3, 0.1);
+}
+
+// libdvdnav cannot start the disc's plain title 3 without first running the
+// disc's first-play program, which jumps without end: the title plays by
+// its cells.
+TEST(InputConversion, ThePlainTitleOfADiscWhoseFirstPlayProgramJumpsWithoutEndConverts) {
+    const TShortDvdCalls shortCalls;
+    const auto title = std::make_shared<TDvdStream>(TangledTestDvdFolder(), 3, 1, 1, 1);
+    const int id = RegisterStream(title);
+    const String output = TestFolder() + "plain.mp4";
+    EXPECT_EQ(Convert(StreamURL(id) + ".vob", output), String());
+    UnregisterStream(id);
+    const TTestMediaInfo info = ReadTestMedia(output);
+    ASSERT_NE(info.Find(AVMEDIA_TYPE_AUDIO), nullptr);
+    EXPECT_NEAR(info.Find(AVMEDIA_TYPE_AUDIO)->decoded, 3, 0.1);
+    const auto pictures = DecodePictures(output);
+    ASSERT_EQ(static_cast<int>(pictures.size()), 3 * kTestDvdRate);
+    for (int i = 0; i < 3 * kTestDvdRate; ++i) EXPECT_NEAR(pictures[i].luma, TestPictureLuma(i), 4) << i;
 }
 
 // Paints the number of each frame into the bitmap as the frame begins: one

@@ -1,5 +1,6 @@
 #include "TestDvdHostile.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -7,6 +8,12 @@
 #include "TestDvd.h"
 #include "TestMedia.h"
 #include "engine/DvdNavigation.h"
+
+using namespace std::chrono_literals;
+
+TShortDvdCalls::TShortDvdCalls() : kept_(DvdReaderBounds()) { SetDvdReaderBounds({kept_.open, 1500ms}); }
+
+TShortDvdCalls::~TShortDvdCalls() { SetDvdReaderBounds(kept_); }
 
 String CrashingTestDvdFolder() {
     static const String disc = [] {
@@ -36,7 +43,7 @@ String TangledTestDvdFolder() {
     static const String disc = [] {
         const String folder = DiscWorkFolder("dvdtangled");
         WriteTestMedia(folder + "t.dvd", {VideoTrack(720, 576, "mpeg2video", kTestDvdRate), AudioTrack(2, "mp2", 48000)},
-                       3 * kTestDvdRate);
+                       30);
         return AuthorDisc(folder, R"(<dvdauthor dest="VIDEO">
   <vmgm><menus><video format="pal"/></menus></vmgm>
   <titleset><titles>

@@ -1,0 +1,148 @@
+// OpenDvdCellNavigation: a title's blocks read cell by cell as the title
+// set's tables list them. Positions count the title's blocks in that order.
+#include "engine/DvdNavigation.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/DvdBlockCheck.h"
+#include "engine/DvdDiscTables.h"
+
+namespace {
+
+struct TDvdFileClose {
+    void operator()(dvd_file_t* file) const { DvdLibraries().DVDCloseFile(file); }
+};
+
+class TDvdCellNavigation final : public IDvdNavigation {
+public:
+    explicit TDvdCellNavigation(const std::string& path) : tables_(path) {}
+
+    bool Opened() const noexcept { return tables_.Opened(); }
+
+    int TitleCount() override { return tables_.TitleCount(); }
+
+    std::optional<TDvdTitleRecord> ScanTitle(int title) override {
+        faultTitle_ = title;
+        return tables_.ScanTitle(title, fault_);
+    }
+
+    // Cells that interleave with others' (angle blocks, shared units) hold
+    // blocks of those too, which only the units' navigation packs tell apart:
+    // such a title does not start here.
+    bool Start(const TDvdTitleRecord& title, int chapter) override {
+        Stop();
+        faultTitle_ = title.index;
+        int titleSet = 0;
+        std::optional<std::vector<TDvdTitleCell>> cells = tables_.Cells(title.index, titleSet);
+        if (!cells || std::any_of(cells->begin(), cells->end(), [](const TDvdTitleCell& c) { return c.interleaved; }))
+            return false;
+        const auto first = std::find_if(cells->begin(), cells->end(),
+                                         [chapter](const TDvdTitleCell& cell) { return cell.chapter == chapter; });
+        if (first == cells->end()) return false;
+        objects_.reset(dvd_.DVDOpenFile(tables_.Reader(), titleSet, DVD_READ_TITLE_VOBS));
+        if (!objects_) {
+            fault_ = TUnreadableDvdTitle{title.index, -1};
+            return false;
+        }
+        cells_ = std::move(*cells);
+        for (const TDvdTitleCell& cell : cells_) {
+            starts_.push_back(length_);
+            length_ += int64_t(cell.lastBlock) - cell.firstBlock + 1;
+        }
+        started_ = title.index;
+        return Fetch(starts_[size_t(first - cells_.begin())]);
+    }
+
+    int AngleCount() override { return tables_.AngleCount(started_); }
+
+    void Stop() override {
+        started_ = 0;
+        ended_ = true;
+        pending_ = false;
+        fault_.reset();
+        objects_.reset();
+        cells_.clear();
+        starts_.clear();
+        position_ = length_ = 0;
+    }
+
+    // A title that starts here has one angle's cells only.
+    void SetAngle(int) override {}
+
+    int Chapter() override { return ended_ ? -1 : cells_[CellAt(position_)].chapter; }
+
+    int Read(uint8_t* block, int& length) override {
+        if (ended_ || (!pending_ && !Fetch(position_ + 1))) return -1;
+        pending_ = false;
+        std::memcpy(block, pendingBlock_, kDvdBlockSize);
+        length = kDvdBlockSize;
+        return 1;
+    }
+
+    bool Seek(int64_t block) override {
+        if (started_ == 0 || block < 0) return false;
+        fault_.reset();
+        return Fetch(block);
+    }
+
+    std::optional<TUnreadableDvdTitle> Fault() override { return fault_; }
+
+    void GetPosition(int64_t& position, int64_t& length) override {
+        position = position_;
+        length = length_;
+    }
+
+private:
+    size_t CellAt(int64_t position) const {
+        return size_t(std::upper_bound(starts_.begin(), starts_.end(), position) - starts_.begin()) - 1;
+    }
+
+    // Reads block Position of the started title ahead, for the next Read;
+    // false past the title's end or when the block does not read.
+    bool Fetch(int64_t position) {
+        pending_ = false;
+        ended_ = started_ == 0 || position >= length_;
+        if (ended_) return false;
+        position_ = position;
+        const TDvdTitleCell& cell = cells_[CellAt(position)];
+        const int64_t block = cell.firstBlock + (position - starts_[CellAt(position)]);
+        if (dvd_.DVDReadBlocks(objects_.get(), int(block), 1, pendingBlock_) != 1) return Fail(TDvdFault::Unreadable);
+        if (DvdBlockScrambled(pendingBlock_, kDvdBlockSize)) return Fail(TDvdFault::Encrypted);
+        pending_ = true;
+        return true;
+    }
+
+    bool Fail(TDvdFault fault) {
+        fault_ = TUnreadableDvdTitle{faultTitle_, position_, fault};
+        ended_ = true;
+        return false;
+    }
+
+    const TDvdLibraries& dvd_ = DvdLibraries();
+    TDvdDiscTables tables_;
+    int started_ = 0;    // 0: none
+    int faultTitle_ = 0; // scanned or started last
+    std::optional<TUnreadableDvdTitle> fault_;
+    std::unique_ptr<dvd_file_t, TDvdFileClose> objects_; // the started title's video objects
+    std::vector<TDvdTitleCell> cells_;
+    std::vector<int64_t> starts_; // the position of each cell's first block
+    int64_t length_ = 0;
+    int64_t position_ = 0; // of the block read last, or fetched ahead
+    bool ended_ = true;
+    bool pending_ = false;
+    uint8_t pendingBlock_[kDvdBlockSize];
+};
+
+} // namespace
+
+std::unique_ptr<IDvdNavigation> OpenDvdCellNavigation(const String& path) {
+    const std::string name = path.ToUtf8();
+    // libdvdread reports a missing path on the standard error and leaks.
+    std::error_code error;
+    if (!std::filesystem::exists(name, error)) return nullptr;
+    auto navigation = std::make_unique<TDvdCellNavigation>(name);
+    if (!navigation->Opened()) return nullptr;
+    return navigation;
+}

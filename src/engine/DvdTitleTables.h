@@ -1,0 +1,34 @@
+#pragma once
+// What a title set's tables say one of its titles plays, read without
+// running any of the disc's commands: the cells of each chapter in order,
+// and their playback times.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <dvdread/ifo_types.h>
+
+constexpr uint64_t kDvdTicksPerSecond = 90000;
+
+// The ticks (90 kHz) of a playback time: hours, minutes, seconds and
+// frames in binary-coded decimal, the frames at the rate the two high bits
+// of the last byte name (1: 25 a second, 3: 30000 / 1001); other rates count
+// no frames.
+uint64_t DvdTimeTicks(const dvd_time_t& time);
+
+// One cell of a title, its blocks counted in the title set's title video objects.
+struct TDvdTitleCell {
+    int chapter = 0; // from 1
+    uint32_t firstBlock = 0;
+    uint32_t lastBlock = 0;
+    bool interleaved = false; // its blocks are shared with other cells in units
+    uint64_t ticks = 0;
+};
+
+// The cells title TitleInSet (from 1) of TitleSet plays in its first angle,
+// chapter by chapter: a chapter runs from the first cell of its program to
+// the cell before the next chapter's, or to the end of its program chain.
+// Nothing when a chapter names a program chain or program that is not there,
+// or a program without a cell.
+std::optional<std::vector<TDvdTitleCell>> DvdTitleCells(const ifo_handle_t& titleSet, int titleInSet);
