@@ -8,6 +8,7 @@
 
 #include "engine/DvdBlockCheck.h"
 #include "engine/DvdDiscTables.h"
+#include "engine/DvdLibraries.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "engine/DvdLibraries.h"
 #include "engine/DvdTitleCheck.h"
 
 namespace {
@@ -57,8 +58,10 @@ void Describe(TDvdTitleRecord& record, const std::vector<TDvdTitleCell>& cells, 
 
 } // namespace
 
+void TDvdIfoClose::operator()(ifo_handle_t* ifo) const { DvdLibraries().ifoClose(ifo); }
+
 TDvdDiscTables::TDvdDiscTables(const std::string& path)
-    : reader_(dvd_.DVDOpen2(nullptr, &SilentReaderLogger(), path.c_str())) {
+    : dvd_(DvdLibraries()), reader_(dvd_.DVDOpen2(nullptr, &SilentReaderLogger(), path.c_str())) {
     if (reader_) manager_.reset(dvd_.ifoOpen(reader_, 0));
 }
 

@@ -9,12 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/DvdLibraries.h"
+#include <dvdread/dvd_reader.h>
+#include <dvdread/ifo_types.h>
+
 #include "engine/DvdNavigation.h"
 #include "engine/DvdTitleTables.h"
 
+// The libraries' own headers stay out of this one: libdvdnav's repeat names
+// the media types publish.
+struct TDvdLibraries;
+
 struct TDvdIfoClose {
-    void operator()(ifo_handle_t* ifo) const { DvdLibraries().ifoClose(ifo); }
+    void operator()(ifo_handle_t* ifo) const;
 };
 using TDvdIfoPtr = std::unique_ptr<ifo_handle_t, TDvdIfoClose>;
 
@@ -47,7 +53,7 @@ private:
     // The blocks of title set Number's title video objects; -1 when they do not say.
     int64_t ObjectBlocks(int number) const;
 
-    const TDvdLibraries& dvd_ = DvdLibraries();
+    const TDvdLibraries& dvd_;
     dvd_reader_t* reader_ = nullptr;
     TDvdIfoPtr manager_; // the video manager's information
 };
