@@ -45,7 +45,8 @@ TEST_F(PreviewPlaybackTest, APassPlaysToTheEndOfTheLongerStream) {
         for (const double stated : extension == "mpg" ? std::vector<double>{1} : std::vector<double>{1, 0.8, 1.5})
             for (const TShorter shorter : {TShorter::Sound, TShorter::Pictures}) {
                 const bool soundShorter = shorter == TShorter::Sound;
-                cases.push_back({extension + ", stated length x" + std::to_string(stated) +
+                const char* statedName = stated == 1 ? "as muxed" : stated < 1 ? "stated short" : "stated long";
+                cases.push_back({extension + ", " + statedName +
                                      (soundShorter ? ", sound ends first" : ", pictures end first"),
                                  [=] { return WriteUnevenStreams(shorter, extension, stated); },
                                  soundShorter ? kUnitsPerSecond : kUnitsPerSecond - kLag,
