@@ -158,10 +158,10 @@ private:
     // Whether the input has a stream of sound, played or not.
     bool HoldsSound() const;
     void ComputePassLength(const AVInputFormat* forced);
-    // Where the last picture or sound of the streams played ends, read from the input's last
-    // seconds before EstimatedEnd (AV_TIME_BASE units), the input then back at its start; INT64_MIN
-    // when the input cannot seek.
-    int64_t PlayedStreamsEnd(int64_t estimatedEnd);
+    // Where the last picture or sound of the streams played ends, read from the input's packets
+    // from a few seconds before StatedEnd (AV_TIME_BASE units) to its end, the input then back at
+    // its start; INT64_MIN when the input cannot seek or no packet of those streams was read.
+    int64_t PlayedStreamsEnd(int64_t statedEnd);
     bool OpenVideoDecoder();
     bool OpenAudioDecoder();
     bool OpenSubtitleDecoder();

@@ -22,7 +22,7 @@ void RaiseLeftOption(const AVDictionary* options) {
         throw Exception(Format(u"Option %s not found!", {String::FromUtf8(left->key)}));
 }
 
-// How far before the estimated end of an input the reading of its last packets starts.
+// How far before the end an input states the reading of its last packets starts.
 constexpr int64_t kTailReadBack = 5 * AV_TIME_BASE;
 
 // The position of Stream in Streams, -1 when it is not there.
@@ -132,11 +132,11 @@ void TFFPushSource::ComputePassLength(const AVInputFormat* forced) {
     int64_t duration = 0;
     if (formatContext_->duration != AV_NOPTS_VALUE) {
         const int64_t start = formatContext_->start_time == AV_NOPTS_VALUE ? 0 : formatContext_->start_time;
-        const int64_t estimatedEnd = SaturatingAdd(start, formatContext_->duration);
-        // A length the input states stands; one estimated from its last packets is checked.
-        const int64_t end = formatContext_->duration_estimation_method == AVFMT_DURATION_FROM_STREAM
-                                ? estimatedEnd
-                                : std::max(estimatedEnd, PlayedStreamsEnd(estimatedEnd));
+        const int64_t statedEnd = SaturatingAdd(start, formatContext_->duration);
+        // What the input states of its length, or FFmpeg estimates, may end before its last picture or
+        // sound or well after them: the streams played end the pass where their last packets say.
+        const int64_t playedEnd = PlayedStreamsEnd(statedEnd);
+        const int64_t end = playedEnd != std::numeric_limits<int64_t>::min() ? playedEnd : statedEnd;
         duration = std::max<int64_t>(0, end - StreamsStartTime());
     }
     passLength_ = SaturatingMul(duration, 10);
@@ -152,16 +152,19 @@ void TFFPushSource::ComputePassLength(const AVInputFormat* forced) {
     stopPosition_ = SaturatingAdd(startPosition_, duration_);
 }
 
-int64_t TFFPushSource::PlayedStreamsEnd(int64_t estimatedEnd) {
-    // FFmpeg estimates the end from the times of the last packets it reads, without what they hold
-    // after their first frame: a program stream's last packs carry several frames of sound or pictures.
+int64_t TFFPushSource::PlayedStreamsEnd(int64_t statedEnd) {
+    // A stated length can be off either way (a header written before the file was cut or mended, a
+    // muxer's rounding), and FFmpeg's estimate from a program stream's last packets leaves out the
+    // several frames of sound or pictures each of them carries.
     AVIOContext* input = formatContext_->pb;
     if (!input || !(input->seekable & AVIO_SEEKABLE_NORMAL)) return std::numeric_limits<int64_t>::min();
     int64_t end = std::numeric_limits<int64_t>::min();
     // Of the pictures: how far a picture's time lies after its decoding time. The last picture
     // read may come with the latter only.
     int64_t reorder = 0;
-    const int64_t from = SaturatingAdd(estimatedEnd, -kTailReadBack);
+    const int64_t start = formatContext_->start_time == AV_NOPTS_VALUE ? 0 : formatContext_->start_time;
+    // Some demuxers (AVI's) find nothing to seek to before the start.
+    const int64_t from = std::max(start, SaturatingAdd(statedEnd, -kTailReadBack));
     if (avlib::avformat_seek_file(formatContext_, -1, std::numeric_limits<int64_t>::min(), from, from, 0) >= 0) {
         const TPacketPtr packet = NewPacket();
         while (avlib::av_read_frame(formatContext_, packet.get()) >= 0) {
@@ -181,7 +184,6 @@ int64_t TFFPushSource::PlayedStreamsEnd(int64_t estimatedEnd) {
             avlib::av_packet_unref(packet.get());
         }
     }
-    const int64_t start = formatContext_->start_time == AV_NOPTS_VALUE ? 0 : formatContext_->start_time;
     avlib::avformat_seek_file(formatContext_, -1, std::numeric_limits<int64_t>::min(), start, start, 0);
     return end;
 }

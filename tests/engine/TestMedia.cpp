@@ -135,6 +135,10 @@ struct TEncodedTrack {
 void Drain(AVFormatContext* context, TEncodedTrack& track, AVPacket* packet) {
     int result;
     while ((result = avlib::avcodec_receive_packet(track.encoder, packet)) >= 0) {
+        // Of a steady rate, each picture lasts one frame: a muxer left without its length (as MP4's
+        // is) gives the last picture none, and its stated length then leaves the picture out.
+        if (packet->duration <= 0 && track.track->type == AVMEDIA_TYPE_VIDEO && track.track->pictureTimes.empty())
+            packet->duration = 1;
         avlib::av_packet_rescale_ts(packet, track.encoder->time_base, track.stream->time_base);
         packet->stream_index = track.stream->index;
         Check(avlib::av_interleaved_write_frame(context, packet), "writing a packet");
@@ -220,7 +224,8 @@ void OpenTrack(TEncodedTrack& out, AVFormatContext* context, int frames) {
         if (track.keyFrameInterval) encoder.gop_size = track.keyFrameInterval;
         if (track.pictureTimes.empty()) {
             encoder.time_base = {track.frameRateBase, track.frameRate};
-            out.count = static_cast<int64_t>(track.frameRate) * frames / (10 * track.frameRateBase);
+            out.count = track.length > 0 ? std::llround(track.length / av_q2d(encoder.time_base))
+                                         : static_cast<int64_t>(track.frameRate) * frames / (10 * track.frameRateBase);
         } else {
             encoder.time_base = {1, 1000};
             out.count = static_cast<int64_t>(track.pictureTimes.size());
@@ -236,7 +241,8 @@ void OpenTrack(TEncodedTrack& out, AVFormatContext* context, int frames) {
         avlib::av_channel_layout_default(&encoder.ch_layout, track.channels);
         encoder.time_base = {1, track.sampleRate};
         encoder.bit_rate = 64000 * track.channels;
-        out.count = static_cast<int64_t>(track.sampleRate) * frames / 10;
+        out.count = track.length > 0 ? std::llround(track.length * track.sampleRate)
+                                     : static_cast<int64_t>(track.sampleRate) * frames / 10;
     }
     out.first = std::llround(track.start / av_q2d(encoder.time_base));
     if (context->oformat->flags & AVFMT_GLOBALHEADER) encoder.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;

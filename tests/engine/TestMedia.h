@@ -70,6 +70,8 @@ struct TTestTrack {
     int keyFrameInterval = 0;
     // Seconds of nothing before the first picture or sample.
     double start = 0;
+    // Seconds of pictures or sound; 0: as many as WriteTestMedia's Frames.
+    double length = 0;
     // Picture times in milliseconds, in place of a steady frame rate.
     std::vector<int> pictureTimes;
     // Subtitle tracks: what they show, in time order, on a Width x Height picture.

@@ -30,11 +30,11 @@ private:
 };
 
 TEST_F(PreviewOpeningTest, AFileWithPicturesAndSoundReportsBoth) {
-    // The containers' own lengths: Matroska's runs to the end of the last block of sound.
+    // To the end of the last block of sound, past the pictures' (Matroska's times in milliseconds).
     const struct {
         TPreviewMedia media;
         REFERENCE_TIME passLength;
-    } cases[] = {{TPreviewMedia::AviWithSound, 50'000'000}, {TPreviewMedia::MatroskaWithSound, 50'150'000}};
+    } cases[] = {{TPreviewMedia::AviWithSound, kAviWithSoundPassLength}, {TPreviewMedia::MatroskaWithSound, 50'150'000}};
     for (const auto& [media, passLength] : cases) {
         SCOPED_TRACE(PreviewMediaPath(media).ToUtf8());
         HRESULT hr = E_FAIL;

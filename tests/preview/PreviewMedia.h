@@ -38,6 +38,10 @@ enum class TPreviewMedia {
     PicturesEndFirstDvd,
 };
 
+// One pass of TPreviewMedia::AviWithSound in 100 ns units: to the end of its sound, whose encoder
+// fills the last block of 1024 samples, 15.5 ms past the pictures' 5 s.
+inline constexpr int64_t kAviWithSoundPassLength = 50'155'100;
+
 // What the subtitle track of TPreviewMedia::Subtitled shows, and where.
 const std::vector<TTestSubtitle>& PreviewSubtitles();
 

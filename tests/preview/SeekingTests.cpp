@@ -20,7 +20,7 @@ TEST_F(PreviewPlaybackTest, MediaSeekingKeepsThePositionsItIsGiven) {
     IMediaSeeking* seeking = source_.get();
     REFERENCE_TIME duration = 0, stop = 0, current = -1;
     EXPECT_EQ(seeking->GetDuration(&duration), S_OK);
-    EXPECT_EQ(duration, 2 * 5 * kUnitsPerSecond);
+    EXPECT_EQ(duration, 2 * kAviWithSoundPassLength);
     EXPECT_EQ(seeking->GetCurrentPosition(&current), S_OK);
     EXPECT_EQ(current, 0);
     struct {
@@ -33,9 +33,9 @@ TEST_F(PreviewPlaybackTest, MediaSeekingKeepsThePositionsItIsGiven) {
         REFERENCE_TIME start, stopAfter;
     } const cases[] = {
         {"absolute start", 20'000'000, AM_SEEKING_AbsolutePositioning, 0, AM_SEEKING_NoPositioning, S_OK,
-         20'000'000, 100'000'000},
+         20'000'000, 2 * kAviWithSoundPassLength},
         {"relative start", 5'000'000, AM_SEEKING_RelativePositioning, 0, AM_SEEKING_NoPositioning, S_OK,
-         25'000'000, 100'000'000},
+         25'000'000, 2 * kAviWithSoundPassLength},
         {"absolute stop", 0, AM_SEEKING_NoPositioning, 80'000'000, AM_SEEKING_AbsolutePositioning, S_OK,
          25'000'000, 80'000'000},
         {"relative stop", 0, AM_SEEKING_NoPositioning, -10'000'000, AM_SEEKING_RelativePositioning, S_OK,
@@ -120,7 +120,7 @@ TEST_F(PreviewPlaybackTest, TheSeekingTableAnswersInMediaTimeAndKeepsTheRate) {
     REFERENCE_TIME earliest = -1, latest = -1;
     EXPECT_EQ(seeking->GetAvailable(&earliest, &latest), S_OK);
     EXPECT_EQ(earliest, 0);
-    EXPECT_EQ(latest, 2 * 5 * kUnitsPerSecond);
+    EXPECT_EQ(latest, 2 * kAviWithSoundPassLength);
     REFERENCE_TIME start = 30'000'000, stop = 70'000'000;
     ASSERT_EQ(seeking->SetPositions(&start, AM_SEEKING_AbsolutePositioning, &stop, AM_SEEKING_AbsolutePositioning), S_OK);
     start = stop = -1;
@@ -230,13 +230,15 @@ TEST_F(PreviewPlaybackTest, TwoPassesFollowEachOtherWithoutABreak) {
     for (size_t i = 0; i < records.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(indexes[i], int(i % 125));
-        EXPECT_NEAR(records[i].start, REFERENCE_TIME(i) * kPreviewPictureTime, 1);
+        // The second pass starts where the first one's sound ends.
+        const REFERENCE_TIME passStart = i < 125 ? 0 : kAviWithSoundPassLength;
+        EXPECT_NEAR(records[i].start, passStart + REFERENCE_TIME(i % 125) * kPreviewPictureTime, 1);
         if (i > 0) { EXPECT_FALSE(records[i].discontinuity); }
     }
-    EXPECT_NEAR(records.back().stop, 10 * kUnitsPerSecond, 1);
+    EXPECT_NEAR(records.back().stop, kAviWithSoundPassLength + 5 * kUnitsPerSecond, 1);
     size_t bytes = 0;
     for (const auto& record : audio_->Records()) bytes += record.bytes.size();
-    EXPECT_NEAR(double(bytes), 10.0 * kPreviewByteRate, 2 * 0x4000);
+    EXPECT_NEAR(double(bytes), 2.0 * kAviWithSoundPassLength / kUnitsPerSecond * kPreviewByteRate, 2 * 0x4000);
 }
 
 TEST_F(PreviewPlaybackTest, ASeekIntoTheSecondPassPlaysItsPicture) {
@@ -244,17 +246,19 @@ TEST_F(PreviewPlaybackTest, ASeekIntoTheSecondPassPlaysItsPicture) {
     graph_->Pause();
     ASSERT_TRUE(WaitUntilCued());
     const size_t pictures = video_->Records().size();
-    ASSERT_EQ(Seek(7.0), S_OK);
+    // 2 s into the second pass.
+    const REFERENCE_TIME target = kAviWithSoundPassLength + 2 * kUnitsPerSecond;
+    ASSERT_EQ(Seek(static_cast<double>(target) / kUnitsPerSecond), S_OK);
     ASSERT_TRUE(WaitUntilCued());
     ASSERT_TRUE(WaitUntil([&] { return video_->Records().size() > pictures; }));
     EXPECT_EQ(source_->LoopIndex(), 1);
     const auto shown = RecordsFrom(*video_, pictures);
     EXPECT_TRUE(shown.front().discontinuity);
     EXPECT_EQ(DeliveredPictureIndex(TAVShowMode::smYv12, shown.front().bytes), 50);
-    // On the stream's time line: the segment starts at 7 s, the picture with it.
+    // On the stream's time line: the segment starts at the target, the picture with it.
     REFERENCE_TIME segment = -1;
     EXPECT_EQ(video_->NewSegmentSeen(segment), S_OK);
-    EXPECT_EQ(segment, 70'000'000);
+    EXPECT_EQ(segment, target);
     EXPECT_NEAR(shown.front().start, 0, 1);
 }
 
