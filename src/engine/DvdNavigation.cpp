@@ -1,6 +1,7 @@
 #include "engine/DvdNavigation.h"
 
 #include "engine/DvdBlockCheck.h"
+#include "engine/DvdCellTimes.h"
 #include "engine/DvdLibraries.h"
 #include "engine/DvdTitleCheck.h"
 
@@ -53,6 +54,11 @@ struct TReaderClose {
     void operator()(dvd_reader_t* reader) const { DvdLibraries().DVDClose(reader); }
 };
 using TReaderPtr = std::unique_ptr<dvd_reader_t, TReaderClose>;
+
+struct TFileClose {
+    void operator()(dvd_file_t* file) const { DvdLibraries().DVDCloseFile(file); }
+};
+using TFilePtr = std::unique_ptr<dvd_file_t, TFileClose>;
 
 // The blocks a started title delivered, by program chain and position, as
 // runs: navigation that comes back to one of them loops.
@@ -174,6 +180,8 @@ public:
         pending_ = false;
         fault_.reset();
         delivered_.Clear();
+        cell_ = 0;
+        shiftsChain_ = 0;
     }
 
     void SetAngle(int angle) override { dvd_.dvdnav_angle_change(nav_, angle); }
@@ -224,6 +232,15 @@ public:
         length = len;
     }
 
+    int64_t TimeShift() override {
+        if (title_ == 0) return 0;
+        if (const int chain = Chain(); chain != shiftsChain_) {
+            cellShifts_ = CellShifts(chain);
+            shiftsChain_ = chain;
+        }
+        return cell_ >= 1 && cell_ <= int(cellShifts_.size()) ? cellShifts_[size_t(cell_ - 1)] : 0;
+    }
+
 private:
     int64_t Position() {
         int64_t position, length;
@@ -269,6 +286,12 @@ private:
             return Fail(TDvdFault::Unreadable, Position());
         switch (event) {
         case DVDNAV_STOP: return End();
+        case DVDNAV_CELL_CHANGE: {
+            dvdnav_cell_change_event_t change;
+            std::memcpy(&change, block, sizeof change);
+            cell_ = change.cellN;
+            break;
+        }
         case DVDNAV_STILL_FRAME: dvd_.dvdnav_still_skip(nav_); break;
         case DVDNAV_WAIT: dvd_.dvdnav_wait_skip(nav_); break;
         default: break;
@@ -297,6 +320,22 @@ private:
         }
         pending_ = result > 0;
         return pending_;
+    }
+
+    // The shifts of the cells of the started title's program chain Chain
+    // (DvdCellTimes.h); none when its information or video objects do not read.
+    std::vector<int64_t> CellShifts(int chain) {
+        const TIfoPtr titleSet = TitleSet(title_);
+        if (!titleSet || !titleSet->vts_pgcit || chain < 1 || chain > titleSet->vts_pgcit->nr_of_pgci_srp) return {};
+        const pgc_t* cells = titleSet->vts_pgcit->pgci_srp[chain - 1].pgc;
+        const TFilePtr objects(
+            dvd_.DVDOpenFile(reader_.get(), manager_->tt_srpt->title[title_ - 1].title_set_nr, DVD_READ_TITLE_VOBS));
+        if (!cells || !objects) return {};
+        return DvdCellShifts(*cells, [&](uint32_t sector) -> std::optional<TDvdUnitTimes> {
+            uint8_t unit[kDvdBlockSize];
+            if (sector > INT32_MAX || dvd_.DVDReadBlocks(objects.get(), int(sector), 1, unit) != 1) return std::nullopt;
+            return DvdUnitTimes(unit);
+        });
     }
 
     // The information of Title's title set; null when the disc does not say
@@ -337,6 +376,11 @@ private:
     int eventsWithoutData_ = 0;
     std::optional<TUnreadableDvdTitle> fault_; // of the last failure, when it was the disc's
     TDeliveredBlocks delivered_;
+    // The cell of the block read last (from 1; 0 before the first), and the
+    // shifts of the cells of program chain ShiftsChain (0: none yet).
+    int cell_ = 0;
+    int shiftsChain_ = 0;
+    std::vector<int64_t> cellShifts_;
     // The block fetched ahead by Start and Seek, returned by the next Read.
     bool pending_ = false;
     uint8_t pendingBlock_[kDvdBlockSize];

@@ -9,6 +9,10 @@
 // in the first blocks of the chapter after it, where the disc's muxing puts
 // sound behind its pictures: those blocks follow the range's, holding that
 // sound alone, and PicturesEnd tells where the conversion ends the sound.
+//
+// The times of the blocks run on through the title's cells: those of a cell
+// whose clock starts again are moved on from the end of the cell before it
+// (IDvdNavigation::TimeShift).
 
 #include <memory>
 #include <optional>
