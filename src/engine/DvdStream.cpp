@@ -64,7 +64,7 @@ bool KeepSoundBefore(uint8_t* pack, int64_t end, std::map<int, bool>& reached) {
 
 TDvdStream::TDvdStream(const String& path, int title, int angle, int firstChapter, int lastChapter,
                        const TDvdNavigationOpener& open)
-    : path_(path), ring_(kRingSize) {
+    : path_(path), open_(open), angle_(angle), ring_(kRingSize) {
     navigation_ = open(path);
     if (!navigation_) throw Exception("Can not open DVD");
     std::optional<TDvdTitleRecord> record = navigation_->ScanTitle(title);
@@ -91,6 +91,27 @@ TDvdStream::TDvdStream(const String& path, int title, int angle, int firstChapte
     size_ = std::max<int64_t>(0, endBlock - startBlock_) * kDvdBlockSize + static_cast<int64_t>(trail_.size());
     navigation_->SetAngle(angle);
     if (Seek(0, soBeginning) != 0) Raise("Can not start chapter");
+}
+
+void TDvdStream::ReleaseReading() noexcept {
+    navigation_.reset();
+    ring_.Clear();
+}
+
+bool TDvdStream::Reopen() {
+    navigation_ = open_(path_);
+    if (!navigation_) {
+        fault_ = "Can not open DVD";
+        return false;
+    }
+    if (navigation_->Start(title_, first_)) {
+        navigation_->SetAngle(angle_);
+        return true;
+    }
+    NoteUnreadable();
+    if (fault_.IsEmpty()) fault_ = "Can not start chapter";
+    navigation_.reset();
+    return false;
 }
 
 void TDvdStream::NoteUnreadable() {
@@ -134,15 +155,20 @@ void TDvdStream::GatherTrailingSound(const uint8_t* next) {
 
 int64_t TDvdStream::Read(void* buffer, int64_t count) {
     if (atEnd_ || count <= 0) return 0;
+    if (!navigation_ && Seek(position_, soBeginning) < 0) return 0;
     if (trailRead_ < 0) {
         // Blocks that do not read end the data.
-        if (const int64_t read = ReadChapters(buffer, count, first_, last_); read > 0 || !fault_.IsEmpty()) return read;
+        if (const int64_t read = ReadChapters(buffer, count, first_, last_); read > 0 || !fault_.IsEmpty()) {
+            position_ += read;
+            return read;
+        }
         trailRead_ = 0;
     }
     const int64_t taken = std::min(count, static_cast<int64_t>(trail_.size()) - trailRead_);
     if (taken <= 0) return 0;
     std::memcpy(buffer, trail_.data() + trailRead_, static_cast<size_t>(taken));
     trailRead_ += taken;
+    position_ += taken;
     return taken;
 }
 
@@ -173,11 +199,13 @@ int64_t TDvdStream::Seek(int64_t offset, TSeekOrigin origin) {
     ring_.Clear();
     fault_ = String();
     offset = std::min(offset, size_);
+    position_ = offset;
     atEnd_ = offset == size_;
     if (atEnd_) return offset;
     const int64_t rangeSize = size_ - static_cast<int64_t>(trail_.size());
     trailRead_ = offset < rangeSize ? -1 : offset - rangeSize;
     if (trailRead_ >= 0) return offset;
+    if (!navigation_ && !Reopen()) return -1;
     const int64_t block = offset / kDvdBlockSize;
     if (!(block == 0 ? navigation_->Start(title_, first_) : navigation_->Seek(startBlock_ + block))) {
         NoteUnreadable();
@@ -185,6 +213,7 @@ int64_t TDvdStream::Seek(int64_t offset, TSeekOrigin origin) {
     }
     if (const int64_t rest = offset % kDvdBlockSize) {
         uint8_t skipped[kDvdBlockSize];
+        position_ -= rest;
         Read(skipped, rest);
     }
     return offset;

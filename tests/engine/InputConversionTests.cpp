@@ -12,6 +12,7 @@
 
 #include "TestDvd.h"
 #include "TestDvdFaults.h"
+#include "TestDvdReaders.h"
 #include "TestMedia.h"
 #include "XvfbDisplay.h"
 #include "engine/AVConverter.h"
@@ -166,6 +167,31 @@ TEST(InputConversion, DvdCellsThatStartTheirClocksAgainConvertOneAfterTheOther) 
         EXPECT_EQ(static_cast<int>(pictures.size()), expected);
         for (int i = 0; i < std::min(expected, static_cast<int>(pictures.size())); ++i)
             EXPECT_NEAR(pictures[i].luma, TestPictureLuma((c.skipped + i) % kCellPictures), 4) << i;
+    }
+}
+
+// The disc's reader process lives while the title is read: a conversion that
+// finishes or fails leaves none behind, and one that reads the title again
+// has a reader of its own.
+TEST(InputConversion, ADvdConversionEndsTheReaderOfItsTitleWhetherItFinishesOrFails) {
+    const String cutImage = TestFolder() + "cut.iso";
+    CutTestDvdImage(cutImage);
+    struct Case {
+        const char* name;
+        String disc;
+        bool fails;
+    };
+    for (const Case& c : {Case{"finished", TestDvdFolder(), false}, Case{"failed", cutImage, true}}) {
+        SCOPED_TRACE(c.name);
+        const auto title = std::make_shared<TDvdStream>(c.disc, 1, 1, 1, 3);
+        EXPECT_EQ(DvdReaders().size(), 1u);
+        const int id = RegisterStream(title);
+        for (const int run : {1, 2}) {
+            const String error = Convert(StreamURL(id) + ".vob", TestFolder() + Fmt("%s%d.mp4", c.name, run));
+            EXPECT_EQ(error.IsEmpty(), !c.fails) << run << ": " << error;
+            EXPECT_EQ(DvdReaders(), std::vector<pid_t>()) << run;
+        }
+        UnregisterStream(id);
     }
 }
 
