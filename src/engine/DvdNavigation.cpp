@@ -181,7 +181,7 @@ public:
         fault_.reset();
         delivered_.Clear();
         cell_ = 0;
-        shiftsChain_ = 0;
+        cellShifts_.clear();
     }
 
     void SetAngle(int angle) override { dvd_.dvdnav_angle_change(nav_, angle); }
@@ -234,11 +234,10 @@ public:
 
     int64_t TimeShift() override {
         if (title_ == 0) return 0;
-        if (const int chain = Chain(); chain != shiftsChain_) {
-            cellShifts_ = CellShifts(chain);
-            shiftsChain_ = chain;
-        }
-        return cell_ >= 1 && cell_ <= int(cellShifts_.size()) ? cellShifts_[size_t(cell_ - 1)] : 0;
+        const int chain = Chain();
+        auto shifts = cellShifts_.find(chain);
+        if (shifts == cellShifts_.end()) shifts = cellShifts_.emplace(chain, CellShifts(chain)).first;
+        return cell_ >= 1 && cell_ <= int(shifts->second.size()) ? shifts->second[size_t(cell_ - 1)] : 0;
     }
 
 private:
@@ -377,10 +376,9 @@ private:
     std::optional<TUnreadableDvdTitle> fault_; // of the last failure, when it was the disc's
     TDeliveredBlocks delivered_;
     // The cell of the block read last (from 1; 0 before the first), and the
-    // shifts of the cells of program chain ShiftsChain (0: none yet).
+    // shifts of the cells of the started title's program chains, by chain.
     int cell_ = 0;
-    int shiftsChain_ = 0;
-    std::vector<int64_t> cellShifts_;
+    std::map<int, std::vector<int64_t>> cellShifts_;
     // The block fetched ahead by Start and Seek, returned by the next Read.
     bool pending_ = false;
     uint8_t pendingBlock_[kDvdBlockSize];
