@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/DvdBlockCheck.h"
+#include "engine/DvdCellTimes.h"
 #include "engine/DvdDiscTables.h"
 #include "engine/DvdLibraries.h"
 
@@ -52,6 +53,7 @@ public:
             starts_.push_back(length_);
             length_ += int64_t(cell.lastBlock) - cell.firstBlock + 1;
         }
+        shifts_ = CellShifts();
         started_ = title.index;
         return Fetch(starts_[size_t(first - cells_.begin())]);
     }
@@ -66,6 +68,7 @@ public:
         objects_.reset();
         cells_.clear();
         starts_.clear();
+        shifts_.clear();
         position_ = length_ = 0;
     }
 
@@ -95,7 +98,20 @@ public:
         length = length_;
     }
 
+    int64_t TimeShift() override { return ended_ ? 0 : shifts_[CellAt(position_)]; }
+
 private:
+    // What moves each cell's times on to run on from the cell before it (DvdCellTimes.h).
+    std::vector<int64_t> CellShifts() {
+        std::vector<TDvdCellSpan> spans;
+        for (const TDvdTitleCell& cell : cells_) spans.push_back({cell.firstBlock, cell.lastUnitBlock});
+        return DvdCellShifts(spans, [this](uint32_t sector) -> std::optional<TDvdUnitTimes> {
+            uint8_t unit[kDvdBlockSize];
+            if (sector > INT32_MAX || dvd_.DVDReadBlocks(objects_.get(), int(sector), 1, unit) != 1) return std::nullopt;
+            return DvdUnitTimes(unit);
+        });
+    }
+
     size_t CellAt(int64_t position) const {
         return size_t(std::upper_bound(starts_.begin(), starts_.end(), position) - starts_.begin()) - 1;
     }
@@ -129,6 +145,7 @@ private:
     std::unique_ptr<dvd_file_t, TDvdFileClose> objects_; // the started title's video objects
     std::vector<TDvdTitleCell> cells_;
     std::vector<int64_t> starts_; // the position of each cell's first block
+    std::vector<int64_t> shifts_; // of each cell's times
     int64_t length_ = 0;
     int64_t position_ = 0; // of the block read last, or fetched ahead
     bool ended_ = true;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "engine/DvdCellTimes.h"
 #include "engine/DvdLibraries.h"
 #include "engine/DvdTitleCheck.h"
 
@@ -109,6 +110,21 @@ std::optional<std::vector<TDvdTitleCell>> TDvdDiscTables::Cells(int title, int& 
         return std::nullopt;
     titleSet = info->title_set_nr;
     return DvdTitleCells(*information, info->vts_ttn);
+}
+
+std::vector<int64_t> TDvdDiscTables::CellShifts(int title, int chain) const {
+    const title_info_t* info = Title(title);
+    const TDvdIfoPtr titleSet = info ? TitleSet(*info) : nullptr;
+    if (!titleSet || !titleSet->vts_pgcit || chain < 1 || chain > titleSet->vts_pgcit->nr_of_pgci_srp) return {};
+    const pgc_t* cells = titleSet->vts_pgcit->pgci_srp[chain - 1].pgc;
+    const std::unique_ptr<dvd_file_t, decltype(dvd_.DVDCloseFile)> objects(
+        dvd_.DVDOpenFile(reader_, info->title_set_nr, DVD_READ_TITLE_VOBS), dvd_.DVDCloseFile);
+    if (!cells || !objects) return {};
+    return DvdCellShifts(*cells, [&](uint32_t sector) -> std::optional<TDvdUnitTimes> {
+        uint8_t unit[kDvdBlockSize];
+        if (sector > INT32_MAX || dvd_.DVDReadBlocks(objects.get(), int(sector), 1, unit) != 1) return std::nullopt;
+        return DvdUnitTimes(unit);
+    });
 }
 
 const title_info_t* TDvdDiscTables::Title(int title) const noexcept {

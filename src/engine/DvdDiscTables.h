@@ -45,6 +45,9 @@ public:
     // whose title video objects hold them; nothing when the disc has no such
     // title or its information does not read or add up.
     std::optional<std::vector<TDvdTitleCell>> Cells(int title, int& titleSet);
+    // The shifts of the cells of Title's program chain Chain (DvdCellTimes.h);
+    // none when its information or video objects do not read.
+    std::vector<int64_t> CellShifts(int title, int chain) const;
     dvd_reader_t* Reader() const noexcept { return reader_; }
 
 private:

@@ -95,6 +95,8 @@ public:
         pending_ = false;
         fault_.reset();
         delivered_.Clear();
+        cell_ = 0;
+        cellShifts_.clear();
     }
 
     void SetAngle(int angle) override { dvd_.dvdnav_angle_change(nav_, angle); }
@@ -145,6 +147,14 @@ public:
         length = len;
     }
 
+    int64_t TimeShift() override {
+        if (title_ == 0) return 0;
+        const int chain = Chain();
+        auto shifts = cellShifts_.find(chain);
+        if (shifts == cellShifts_.end()) shifts = cellShifts_.emplace(chain, tables_.CellShifts(title_, chain)).first;
+        return cell_ >= 1 && cell_ <= int(shifts->second.size()) ? shifts->second[size_t(cell_ - 1)] : 0;
+    }
+
 private:
     int64_t Position() {
         int64_t position, length;
@@ -190,6 +200,12 @@ private:
             return Fail(TDvdFault::Unreadable, Position());
         switch (event) {
         case DVDNAV_STOP: return End();
+        case DVDNAV_CELL_CHANGE: {
+            dvdnav_cell_change_event_t change;
+            std::memcpy(&change, block, sizeof change);
+            cell_ = change.cellN;
+            break;
+        }
         case DVDNAV_STILL_FRAME: dvd_.dvdnav_still_skip(nav_); break;
         case DVDNAV_WAIT: dvd_.dvdnav_wait_skip(nav_); break;
         default: break;
@@ -229,6 +245,10 @@ private:
     int eventsWithoutData_ = 0;
     std::optional<TUnreadableDvdTitle> fault_; // of the last failure, when it was the disc's
     TDeliveredBlocks delivered_;
+    // The cell of the block read last (from 1; 0 before the first), and the
+    // shifts of the cells of the started title's program chains, by chain.
+    int cell_ = 0;
+    std::map<int, std::vector<int64_t>> cellShifts_;
     // The block fetched ahead by Start and Seek, returned by the next Read.
     bool pending_ = false;
     uint8_t pendingBlock_[kDvdBlockSize];

@@ -83,6 +83,12 @@ public:
     virtual bool Seek(int64_t block) = 0;
     // The block the last Read returned, and the started title's length in blocks.
     virtual void GetPosition(int64_t& position, int64_t& length) = 0;
+    // What to add to the times (90 kHz) of the block the last Read returned,
+    // or, right after a Start or Seek, of the block the next Read returns, so
+    // that they run on from the cells played before its cell, where the
+    // title's cells start their clocks again (DvdCellTimes.h); 0 in a title
+    // on one clock.
+    virtual int64_t TimeShift() = 0;
 };
 
 // Opens the disc, VIDEO_TS folder or image at Path; null when it cannot.

@@ -1,7 +1,7 @@
 // OpenDvdNavigation: the navigation of the DVD reader process, seen from the
-// program. Blocks come over in batches, each with the chapter and position
-// the reader gave after reading it, so that Chapter and GetPosition answer
-// here for the block the last Read returned.
+// program. Blocks come over in batches, each with the chapter, position and
+// time shift the reader gave after reading it, so that Chapter, GetPosition
+// and TimeShift answer here for the block the last Read returned.
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -143,6 +143,8 @@ public:
         position = place.position;
         length = place.length;
     }
+
+    int64_t TimeShift() override { return Place().timeShift; }
 
 private:
     static TDvdMessageWriter Request(TDvdReaderCall call) {

@@ -110,12 +110,13 @@ private:
     size_t at_ = 0;
 };
 
-// Where a navigation is: the chapter (IDvdNavigation::Chapter) and the
-// position and length GetPosition gives.
+// Where a navigation is: the chapter (IDvdNavigation::Chapter), the
+// position and length GetPosition gives, and the TimeShift of its cell.
 struct TDvdPlace {
     int32_t chapter = -1;
     int64_t position = 0;
     int64_t length = 0;
+    int64_t timeShift = 0;
 };
 
 // Writes Message on Socket whole; false when the other end is gone.

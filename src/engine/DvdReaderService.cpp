@@ -13,6 +13,7 @@ void PutPlace(TDvdMessageWriter& answer, IDvdNavigation& navigation) {
     TDvdPlace place;
     place.chapter = navigation.Chapter();
     navigation.GetPosition(place.position, place.length);
+    place.timeShift = navigation.TimeShift();
     answer.Put(place);
 }
 

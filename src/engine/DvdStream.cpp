@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "engine/DvdPackTimes.h"
 #include "engine/InputFaults.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -15,28 +16,13 @@ constexpr int kTrailingBlocks = 1024;
 constexpr uint8_t kPrivateStream1 = 0xBD;
 constexpr uint8_t kPaddingStream = 0xBE;
 
-int64_t BigEndian32(const uint8_t* p) { return int64_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
-
-// A 33-bit time of a packet header.
-int64_t PacketTime(const uint8_t* p) {
-    return (int64_t(p[0] & 0x0E) << 29) | (int64_t(p[1]) << 22) | (int64_t(p[2] & 0xFE) << 14) |
-           (int64_t(p[3]) << 7) | (p[4] >> 1);
-}
-
 // The start (90 kHz) of the unit Block is the navigation pack of, when the
 // unit is not the first of its video object: pictures of the object come
 // before it, and sound of theirs in its blocks.
 std::optional<int64_t> UnitStartInsideObject(const uint8_t* block) {
-    // After the pack and system headers (38 bytes): the presentation control
-    // packet, its data at 0x2D, and the search packet at 0x400, its data at 0x407.
-    constexpr uint8_t kPrivateStream2[] = {0, 0, 1, 0xBF};
-    if (std::memcmp(block + 0x26, kPrivateStream2, 4) != 0 || block[0x2C] != 0 ||
-        std::memcmp(block + 0x400, kPrivateStream2, 4) != 0 || block[0x406] != 1)
-        return std::nullopt;
-    const int64_t unitStart = BigEndian32(block + 0x2D + 0x0C);
-    const int64_t objectStart = BigEndian32(block + 0x407 + 0x2C);
-    if (objectStart >= unitStart) return std::nullopt;
-    return unitStart;
+    const std::optional<TDvdUnitTimes> unit = DvdUnitTimes(block);
+    if (!unit || unit->objectStart >= unit->start) return std::nullopt;
+    return unit->start;
 }
 
 // The sound stream of the Size-byte packet at Packet: its stream id, or 0x100
@@ -64,7 +50,7 @@ bool KeepSoundBefore(uint8_t* pack, int64_t end, std::map<int, bool>& reached) {
         bool keep = false;
         if (const int stream = SoundStream(packet, size); stream >= 0) {
             bool& past = reached[stream];
-            if (size >= 14 && (packet[6] & 0xC0) == 0x80 && (packet[7] & 0x80)) past = PacketTime(packet + 9) >= end;
+            if (size >= 14 && (packet[6] & 0xC0) == 0x80 && (packet[7] & 0x80)) past = DvdPacketTime(packet + 9) >= end;
             keep = !past;
         }
         if (keep) kept = true;
@@ -78,7 +64,7 @@ bool KeepSoundBefore(uint8_t* pack, int64_t end, std::map<int, bool>& reached) {
 
 TDvdStream::TDvdStream(const String& path, int title, int angle, int firstChapter, int lastChapter,
                        const TDvdNavigationOpener& open)
-    : path_(path), ring_(kRingSize) {
+    : path_(path), open_(open), angle_(angle), ring_(kRingSize) {
     navigation_ = open(path);
     if (!navigation_) throw Exception("Can not open DVD");
     std::optional<TDvdTitleRecord> record = navigation_->ScanTitle(title);
@@ -107,6 +93,27 @@ TDvdStream::TDvdStream(const String& path, int title, int angle, int firstChapte
     if (Seek(0, soBeginning) != 0) Raise("Can not start chapter");
 }
 
+void TDvdStream::ReleaseReading() noexcept {
+    navigation_.reset();
+    ring_.Clear();
+}
+
+bool TDvdStream::Reopen() {
+    navigation_ = open_(path_);
+    if (!navigation_) {
+        fault_ = "Can not open DVD";
+        return false;
+    }
+    if (navigation_->Start(title_, first_)) {
+        navigation_->SetAngle(angle_);
+        return true;
+    }
+    NoteUnreadable();
+    if (fault_.IsEmpty()) fault_ = "Can not start chapter";
+    navigation_.reset();
+    return false;
+}
+
 void TDvdStream::NoteUnreadable() {
     if (const std::optional<TUnreadableDvdTitle> fault = navigation_->Fault())
         fault_ = DvdReadFaultMessage(path_, {*fault});
@@ -128,6 +135,7 @@ int64_t TDvdStream::FirstBlockOf(int chapter, int64_t& length, uint8_t* block) {
 void TDvdStream::GatherTrailingSound(const uint8_t* next) {
     const std::optional<int64_t> end = UnitStartInsideObject(next);
     if (!end) return;
+    const int64_t nextShift = navigation_->TimeShift();
     std::map<int, bool> reached;
     const auto allReached = [&reached] {
         return !reached.empty() && std::all_of(reached.begin(), reached.end(), [](const auto& s) { return s.second; });
@@ -138,22 +146,29 @@ void TDvdStream::GatherTrailingSound(const uint8_t* next) {
         while ((result = navigation_->Read(block, length)) == 0) {
         }
         if (result < 0 || length != kDvdBlockSize || navigation_->Chapter() != last_ + 1) break;
-        if (KeepSoundBefore(block, *end, reached)) trail_.insert(trail_.end(), block, block + kDvdBlockSize);
+        if (!KeepSoundBefore(block, *end, reached)) continue;
+        ShiftDvdPackTimes(block, navigation_->TimeShift());
+        trail_.insert(trail_.end(), block, block + kDvdBlockSize);
     }
-    if (!trail_.empty()) picturesEnd_ = end;
+    if (!trail_.empty()) picturesEnd_ = *end + nextShift;
 }
 
 int64_t TDvdStream::Read(void* buffer, int64_t count) {
     if (atEnd_ || count <= 0) return 0;
+    if (!navigation_ && Seek(position_, soBeginning) < 0) return 0;
     if (trailRead_ < 0) {
         // Blocks that do not read end the data.
-        if (const int64_t read = ReadChapters(buffer, count, first_, last_); read > 0 || !fault_.IsEmpty()) return read;
+        if (const int64_t read = ReadChapters(buffer, count, first_, last_); read > 0 || !fault_.IsEmpty()) {
+            position_ += read;
+            return read;
+        }
         trailRead_ = 0;
     }
     const int64_t taken = std::min(count, static_cast<int64_t>(trail_.size()) - trailRead_);
     if (taken <= 0) return 0;
     std::memcpy(buffer, trail_.data() + trailRead_, static_cast<size_t>(taken));
     trailRead_ += taken;
+    position_ += taken;
     return taken;
 }
 
@@ -171,6 +186,7 @@ int64_t TDvdStream::ReadChapters(void* buffer, int64_t count, int first, int las
         if (result < 0) NoteUnreadable();
         // The first block of the chapter after the range ends it.
         if (result < 0 || !inRange(navigation_->Chapter())) continue;
+        if (length == kDvdBlockSize) ShiftDvdPackTimes(block, navigation_->TimeShift());
         ring_.Write(block, std::clamp(length, 0, kDvdBlockSize));
     }
     const int32_t taken = std::min(wanted, ring_.DataSize(true));
@@ -183,11 +199,13 @@ int64_t TDvdStream::Seek(int64_t offset, TSeekOrigin origin) {
     ring_.Clear();
     fault_ = String();
     offset = std::min(offset, size_);
+    position_ = offset;
     atEnd_ = offset == size_;
     if (atEnd_) return offset;
     const int64_t rangeSize = size_ - static_cast<int64_t>(trail_.size());
     trailRead_ = offset < rangeSize ? -1 : offset - rangeSize;
     if (trailRead_ >= 0) return offset;
+    if (!navigation_ && !Reopen()) return -1;
     const int64_t block = offset / kDvdBlockSize;
     if (!(block == 0 ? navigation_->Start(title_, first_) : navigation_->Seek(startBlock_ + block))) {
         NoteUnreadable();
@@ -195,6 +213,7 @@ int64_t TDvdStream::Seek(int64_t offset, TSeekOrigin origin) {
     }
     if (const int64_t rest = offset % kDvdBlockSize) {
         uint8_t skipped[kDvdBlockSize];
+        position_ -= rest;
         Read(skipped, rest);
     }
     return offset;

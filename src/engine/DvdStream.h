@@ -9,6 +9,13 @@
 // in the first blocks of the chapter after it, where the disc's muxing puts
 // sound behind its pictures: those blocks follow the range's, holding that
 // sound alone, and PicturesEnd tells where the conversion ends the sound.
+//
+// The times of the blocks run on through the title's cells: those of a cell
+// whose clock starts again are moved on from the end of the cell before it
+// (IDvdNavigation::TimeShift).
+//
+// The disc stays open, through its reader process, from construction until
+// the reading ends (ReleaseReading); the next seek or read opens it again.
 
 #include <memory>
 #include <optional>
@@ -19,7 +26,7 @@
 #include "engine/StreamProtocol.h"
 #include "platform/rtl/Stream.h"
 
-class TDvdStream : public TStream, public IStreamFault {
+class TDvdStream : public TStream, public IStreamFault, public IStreamRelease {
 public:
     static constexpr int32_t kRingSize = 49766400;
 
@@ -31,7 +38,8 @@ public:
                const TDvdNavigationOpener& open = OpenDvdNavigation);
 
     // Count bytes; fewer at the end of the range, after a navigation error,
-    // or when Count is more than the ring holds.
+    // or when Count is more than the ring holds, or after the disc did not
+    // open again (ReadFault says so).
     int64_t Read(void* buffer, int64_t count) override;
     // DvdReadFaultMessage for the block that did not read and so ended the
     // reads or failed the seek since the last seek; empty when none did.
@@ -47,6 +55,8 @@ public:
     // When sound follows the range's blocks: the presentation time (90 kHz)
     // where the range's pictures end.
     std::optional<int64_t> PicturesEnd() const noexcept { return picturesEnd_; }
+    // Closes the disc and ends its reader process.
+    void ReleaseReading() noexcept override;
 
 private:
     // Fills the ring from the blocks of chapters First..Last and takes up to Count bytes.
@@ -61,13 +71,21 @@ private:
     void NoteUnreadable();
     // Raises the fault, or Otherwise when there is none.
     [[noreturn]] void Raise(const char* otherwise) const;
+    // Opens the disc again after ReleaseReading, in the range's title and
+    // angle; whether it could (else the fault says why).
+    bool Reopen();
 
     String path_;
     String fault_;
+    TDvdNavigationOpener open_;
+    // Null after ReleaseReading.
     std::unique_ptr<IDvdNavigation> navigation_;
     TDvdTitleRecord title_;
+    int angle_ = 1;
     int first_ = 0;
     int last_ = 0;
+    // Of the next byte read.
+    int64_t position_ = 0;
     TCircularBuffer ring_;
     int64_t startBlock_ = 0;
     int64_t size_ = 0;

@@ -72,7 +72,8 @@ std::optional<std::vector<TDvdTitleCell>> DvdTitleCells(const ifo_handle_t& titl
             const cell_playback_t& cell = span.chain->cell_playback[i];
             // An angle block holds one cell per angle, the first angle's first.
             if (cell.block_type == BLOCK_TYPE_ANGLE_BLOCK && cell.block_mode != BLOCK_MODE_FIRST_CELL) continue;
-            cells.push_back({int(chapter) + 1, cell.first_sector, cell.last_sector, cell.interleaved != 0,
+            cells.push_back({int(chapter) + 1, cell.first_sector, cell.last_sector, cell.last_vobu_start_sector,
+                             cell.interleaved != 0,
                              DvdTimeTicks(cell.playback_time)});
         }
     }

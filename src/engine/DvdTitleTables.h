@@ -22,6 +22,7 @@ struct TDvdTitleCell {
     int chapter = 0; // from 1
     uint32_t firstBlock = 0;
     uint32_t lastBlock = 0;
+    uint32_t lastUnitBlock = 0; // of its last navigation pack
     bool interleaved = false; // its blocks are shared with other cells in units
     uint64_t ticks = 0;
 };

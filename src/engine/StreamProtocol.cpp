@@ -27,8 +27,12 @@ bool StreamIdFromURL(const String& url, int& id) {
     return true;
 }
 
-// What a custom I/O context owns besides its buffer.
+// What a custom I/O context owns besides its buffer. The stream's reading
+// ends with it.
 struct StreamIO {
+    ~StreamIO() {
+        if (auto* release = dynamic_cast<IStreamRelease*>(stream.get())) release->ReleaseReading();
+    }
     std::shared_ptr<TStream> stream;
 };
 

@@ -29,6 +29,15 @@ public:
     virtual String ReadFault() const = 0;
 };
 
+// Implemented by a registered stream that holds what it reads from (a DVD
+// title its reader process) only while it is read: an input that closes on
+// it lets that go, and the next seek or read takes it again.
+class IStreamRelease {
+public:
+    virtual ~IStreamRelease() = default;
+    virtual void ReleaseReading() noexcept = 0;
+};
+
 // Returns the id under which Stream can be found until it is unregistered or dies.
 int RegisterStream(std::shared_ptr<TStream> stream);
 void UnregisterStream(int id);
@@ -39,6 +48,7 @@ std::shared_ptr<TStream> StreamFromURL(const String& url);
 
 // avformat_open_input for a file name (passed in UTF-8) or a "stream:" URL.
 // Returns FFmpeg's result; a URL naming no live stream gives AVERROR(ENOENT).
+// A stream's reading ends (IStreamRelease) when its input fails to open or closes.
 // A stream that names its demuxer (IRawInput) is opened with that demuxer
 // and its options.
 // On failure *Context is null. Close with CloseInput.

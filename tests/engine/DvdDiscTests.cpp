@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestDvd.h"
+#include "TestDvdFaults.h"
 #include "TestMedia.h"
 #include "engine/DvdInfo.h"
 #include "engine/DvdStream.h"
@@ -130,6 +131,24 @@ TEST_F(DvdDisc, SeeksLandOnTheByteAskedForAlsoAfterTheEnd) {
             EXPECT_TRUE(std::equal(read.begin(), read.end(), bytes.begin() + offset)) << offset;
         }
     }
+}
+
+// The times a cell's blocks are moved on by depend on the cells before it,
+// not on how the reading got there.
+TEST_F(DvdDisc, ATitleWhoseCellsStartTheirClocksAgainReadsTheSameAfterASeekAsStraightThrough) {
+    TDvdStream title(TestDvdRepeatFolder(), 1, 1, 1, 3);
+    const std::vector<uint8_t> bytes = ReadAll(title);
+    const int64_t size = title.Size();
+    for (const int64_t offset : {size - 3000, size / 2 + 1234, size / 3 - 700, int64_t{5000}, 2 * size / 3}) {
+        ASSERT_EQ(title.Seek(offset, soBeginning), offset);
+        std::vector<uint8_t> read(3000);
+        ASSERT_EQ(title.Read(read.data(), 3000), 3000) << offset;
+        EXPECT_TRUE(std::equal(read.begin(), read.end(), bytes.begin() + offset)) << offset;
+    }
+    TDvdStream third(TestDvdRepeatFolder(), 1, 1, 3, 3);
+    const std::vector<uint8_t> alone = ReadAll(third);
+    ASSERT_LE(alone.size(), bytes.size());
+    EXPECT_TRUE(std::equal(alone.begin(), alone.end(), bytes.end() - ptrdiff_t(alone.size())));
 }
 
 TEST_F(DvdDisc, AnIsoImageOfTheFolderReadsAsTheFolder) {

@@ -11,6 +11,7 @@
 
 #include "TestDvd.h"
 #include "TestDvdHostile.h"
+#include "TestDvdReaders.h"
 #include "engine/DvdInfo.h"
 #include "engine/DvdMachine.h"
 #include "engine/DvdReaderProcess.h"
@@ -18,27 +19,6 @@
 #include "platform/rtl/Exceptions.h"
 
 namespace {
-
-// The DVD readers this program started that are not reaped yet, ended or not.
-std::vector<pid_t> DvdReaders() {
-    std::vector<pid_t> readers;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        // "<pid> (<name>) <state> <parent> ...", the name cut to 15 bytes.
-        const size_t close = line.rfind(')');
-        const size_t open = line.find('(');
-        if (open == std::string::npos || close == std::string::npos) continue;
-        const std::string name = line.substr(open + 1, close - open - 1);
-        int parent = 0;
-        char state = 0;
-        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) != 2) continue;
-        if (parent == getpid() && name == std::string("ostrel-dvd-reader").substr(0, 15))
-            readers.push_back(pid_t(std::stol(line)));
-    }
-    return readers;
-}
 
 size_t OpenDescriptors() {
     return size_t(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));

@@ -177,6 +177,30 @@ TEST_F(DvdStreamFake, SeeksGoToWholeBlocksAndReadPastTheRest) {
     EXPECT_TRUE(ReadBytes(*stream, 10) == Blocks(10, 0, 10));
 }
 
+// The reading ends as the input closes on the stream: the disc is closed,
+// and reading on, or seeking, opens it again in the range's angle.
+TEST_F(DvdStreamFake, AReleasedStreamClosesTheDiscAndOpensItAgainWhereItIsReadNext) {
+    auto stream = Open(2, 3, 2);
+    ASSERT_TRUE(ReadBytes(*stream, 5000) == Blocks(10, 0, 5000));
+    stream->ReleaseReading();
+    EXPECT_EQ(disc_.open, 0);
+    disc_.calls.clear();
+    EXPECT_TRUE(ReadBytes(*stream, 3000) == Blocks(10, 5000, 3000));
+    EXPECT_EQ(disc_.open, 1);
+    EXPECT_EQ(disc_.calls, (std::vector<std::string>{"start 1 2", "angle 2", "seek 12"}));
+
+    stream->ReleaseReading();
+    disc_.calls.clear();
+    ASSERT_EQ(stream->Seek(100, soBeginning), 100);
+    EXPECT_EQ(disc_.calls, (std::vector<std::string>{"start 1 2", "angle 2", "start 1 2"}));
+    EXPECT_TRUE(ReadBytes(*stream, 50) == Blocks(10, 100, 50));
+
+    stream->ReleaseReading();
+    disc_.opens = false;
+    EXPECT_EQ(ReadBytes(*stream, 10).size(), 0u);
+    EXPECT_EQ(stream->ReadFault(), u"Can not open DVD");
+}
+
 TEST_F(DvdStreamFake, OtherOriginsAndNegativeOffsetsAreRefusedWithoutLosingBufferedBytes) {
     auto stream = Open(1, 3);
     ASSERT_EQ(ReadBytes(*stream, 1000).size(), 1000u);

@@ -95,6 +95,9 @@ public:
         length = Length();
     }
 
+    // Its titles run on one clock.
+    int64_t TimeShift() override { return 0; }
+
 private:
     // Whether Block of the started title reads; a block that does not ends the title.
     bool Reads(int64_t block) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "TestDvd.h"
 #include "TestDvdFaults.h"
 #include "TestDvdHostile.h"
+#include "TestDvdReaders.h"
 #include "TestMedia.h"
 #include "XvfbDisplay.h"
 #include "engine/AVConverter.h"
@@ -134,6 +136,64 @@ TEST(InputConversion, AnEncryptedDvdTitleFailsSayingTheDiscIsEncrypted) {
             const String expected = DvdReadFaultMessage(disc, {{title, 0, TDvdFault::Encrypted}});
             EXPECT_EQ(Copy(error, 1, expected.Length()), expected) << error;
         }
+}
+
+// Each cell of the title plays the same 2 s and starts its clock again: a
+// range converts whole, its cells one after the other with their sound, and
+// so does a start mark inside the second cell, which the demuxer seeks to.
+TEST(InputConversion, DvdCellsThatStartTheirClocksAgainConvertOneAfterTheOther) {
+    constexpr int kCellPictures = 2 * kTestDvdRate;
+    struct Case {
+        int first, last;
+        int64_t start; // microseconds
+        int skipped;   // pictures before the start mark
+    };
+    for (const Case& c : {Case{1, 3, 0, 0}, Case{2, 3, 0, 0}, Case{2, 2, 0, 0}, Case{1, 3, 3000000, 75}}) {
+        SCOPED_TRACE(testing::Message() << c.first << ".." << c.last << " from " << c.start);
+        const auto range = std::make_shared<TDvdStream>(TestDvdRepeatFolder(), 1, 1, c.first, c.last);
+        const int id = RegisterStream(range);
+        const String output = TestFolder() + Fmt("cells%d-%d.mp4", c.first, c.last);
+        EXPECT_EQ(Convert(StreamURL(id) + ".vob", output,
+                          [&c](TAVConvertOptions& options) { options.SetStartTime(c.start); }),
+                  String());
+        UnregisterStream(id);
+
+        const int expected = (c.last - c.first + 1) * kCellPictures - c.skipped;
+        const double seconds = static_cast<double>(expected) / kTestDvdRate;
+        const TTestMediaInfo info = ReadTestMedia(output);
+        EXPECT_NEAR(info.duration, seconds, 0.1);
+        const TTestStreamInfo* sound = info.Find(AVMEDIA_TYPE_AUDIO);
+        EXPECT_NEAR(sound ? sound->decoded : 0, seconds, 0.1);
+        const auto pictures = DecodePictures(output);
+        EXPECT_EQ(static_cast<int>(pictures.size()), expected);
+        for (int i = 0; i < std::min(expected, static_cast<int>(pictures.size())); ++i)
+            EXPECT_NEAR(pictures[i].luma, TestPictureLuma((c.skipped + i) % kCellPictures), 4) << i;
+    }
+}
+
+// The disc's reader process lives while the title is read: a conversion that
+// finishes or fails leaves none behind, and one that reads the title again
+// has a reader of its own.
+TEST(InputConversion, ADvdConversionEndsTheReaderOfItsTitleWhetherItFinishesOrFails) {
+    const String cutImage = TestFolder() + "cut.iso";
+    CutTestDvdImage(cutImage);
+    struct Case {
+        const char* name;
+        String disc;
+        bool fails;
+    };
+    for (const Case& c : {Case{"finished", TestDvdFolder(), false}, Case{"failed", cutImage, true}}) {
+        SCOPED_TRACE(c.name);
+        const auto title = std::make_shared<TDvdStream>(c.disc, 1, 1, 1, 3);
+        EXPECT_EQ(DvdReaders().size(), 1u);
+        const int id = RegisterStream(title);
+        for (const int run : {1, 2}) {
+            const String error = Convert(StreamURL(id) + ".vob", TestFolder() + Fmt("%s%d.mp4", c.name, run));
+            EXPECT_EQ(error.IsEmpty(), !c.fails) << run << ": " << error;
+            EXPECT_EQ(DvdReaders(), std::vector<pid_t>()) << run;
+        }
+        UnregisterStream(id);
+    }
 }
 
 // A title whose navigation jumps back to itself converts once.

@@ -68,6 +68,25 @@ String ScrambledDvdCopy(const String& disc, const char* name) {
     return copy;
 }
 
+String TestDvdRepeatFolder() {
+    static const String disc = [] {
+        const String folder = DiscWorkFolder("dvdrepeat");
+        WriteTestMedia(folder + "part.dvd",
+                       {VideoTrack(720, 576, "mpeg2video", kTestDvdRate), AudioTrack(2, "mp2", 48000)}, 20,
+                       kDiscMuxDelay);
+        return AuthorDisc(folder, R"(<dvdauthor dest="VIDEO">
+  <vmgm><menus><video format="pal"/></menus></vmgm>
+  <titleset><titles>
+    <video format="pal" aspect="4:3"/>
+    <audio lang="en"/>
+    <pgc><vob file="part.dvd"/><vob file="part.dvd"/><vob file="part.dvd"/></pgc>
+  </titles></titleset>
+</dvdauthor>
+)");
+    }();
+    return disc;
+}
+
 String TestDvdLoopFolder() {
     static const String disc = [] {
         const String folder = DiscWorkFolder("dvdloop");

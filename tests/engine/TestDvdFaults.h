@@ -1,7 +1,8 @@
 #pragma once
 // Discs as people bring them, made in the tests: titles in each sound format
 // a disc carries, copies of a disc scrambled as an encrypted disc reads
-// without a decryption library, and a title that loops.
+// without a decryption library, a title that loops, and one whose cells
+// start their clocks again.
 
 #include "platform/rtl/String.h"
 
@@ -16,6 +17,12 @@ String TestDvdSoundFormatsFolder();
 // objects that carries video, sound or subpictures has the scrambling bits
 // of its first packet set and all but its first 128 bytes scrambled.
 String ScrambledDvdCopy(const String& disc, const char* name);
+
+// A VIDEO_TS folder whose title 1 plays one 2 s program stream (pictures as
+// TestDvdFolder's) three times, each a cell and a chapter of its own whose
+// clock starts again at the stream's start, as a title made of parts does.
+// Authored on the first call; its VIDEO_TS folder's parent.
+String TestDvdRepeatFolder();
 
 // A VIDEO_TS folder whose title 1 (3 s, chapters at 0 and 1.5 s) jumps back
 // to itself when it ends, as background and repeat titles do. Authored on
