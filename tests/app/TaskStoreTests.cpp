@@ -11,7 +11,6 @@
 #include "ScopedEnvironment.h"
 #include "TaskFixture.h"
 #include "app/program/StoreLockNotice.h"
-#include "app/shared/MessageBoxes.h"
 #include "app/tasks/KeptWrites.h"
 #include "app/tasks/TaskBatch.h"
 #include "app/tasks/TaskDatabase.h"
@@ -853,13 +852,7 @@ TEST(TaskStoreRestart, ACompletedRunWhoseRecordsWereLostIsFiledFinishedByItsOutp
         slot.Release();
         ASSERT_TRUE(PumpUntil([&] { return first.root->Tasks().empty(); }));
         ASSERT_FALSE(first.module.KeptWrites().Empty());
-        {
-            // At the program's end the box waits until the windows are gone.
-            TErrorsAtEnd atEnd;
-            first.module.KeptWrites().Finish();
-            EXPECT_TRUE(first.boxes.Boxes.empty());
-            atEnd.ShowWaiting();
-        }
+        first.module.KeptWrites().Finish();
         ASSERT_EQ(first.boxes.Boxes.size(), 1u);
         const String& box = first.boxes.Boxes[0].Text;
         EXPECT_TRUE(box.starts_with(u"任务数据库仍无法写入，1 个任务的记录未能写入：")) << box.ToUtf8();

@@ -170,10 +170,8 @@ int ProgramMain(int argc, char** argv) {
         ProgramStep(u"Application.Run");
         Application().Run();
         ProgramStep(u"FreeForms");
-        TErrorsAtEnd errorsAtEnd;
         Application().DestroyComponents();
         FreeReleasedForms();
-        errorsAtEnd.ShowWaiting();
         // While a box can still tell a failure; the unit's end then has nothing to save.
         ProgramStep(u"SaveSettings");
         DoneConfiguration(ShowError);

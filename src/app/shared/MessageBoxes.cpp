@@ -12,34 +12,6 @@ void ShowInformation(const String& text) { Application().MessageBox(text, u"Info
 
 void ShowError(const String& text) { Application().MessageBox(text, u"Error", MB_ICONERROR); }
 
-namespace {
-
-TErrorsAtEnd* errorsAtEnd = nullptr;
-
-} // namespace
-
-TErrorsAtEnd::TErrorsAtEnd() : previous_(errorsAtEnd) { errorsAtEnd = this; }
-
-TErrorsAtEnd::~TErrorsAtEnd() {
-    errorsAtEnd = previous_;
-    try {
-        ShowWaiting();
-    } catch (...) {
-        // Nothing may leave a destructor; the program is ending.
-    }
-}
-
-void TErrorsAtEnd::ShowWaiting() {
-    std::vector<String> waiting;
-    waiting.swap(waiting_);
-    for (const String& text : waiting) ShowError(text);
-}
-
-void ShowErrorAtEnd(const String& text) {
-    if (errorsAtEnd) errorsAtEnd->waiting_.push_back(text);
-    else ShowError(text);
-}
-
 String ErrorText(const std::exception& error) {
     const auto* own = dynamic_cast<const Exception*>(&error);
     return own ? own->Message() : String(error.what());

@@ -4,7 +4,6 @@
 // the caller waits for the answer.
 
 #include <exception>
-#include <vector>
 
 #include "platform/rtl/String.h"
 
@@ -16,23 +15,3 @@ void ShowInformation(const String& text);
 void ShowError(const String& text);
 // What Error says, for a box: an Exception's own message, another's what().
 String ErrorText(const std::exception& error);
-
-// While the program's windows go at its end, a box has no window to stand on:
-// an error reported meanwhile through ShowErrorAtEnd waits in this scope's
-// list, and ShowWaiting shows the list once the windows are gone. Without
-// such a scope ShowErrorAtEnd shows its box at once.
-class TErrorsAtEnd {
-public:
-    TErrorsAtEnd();
-    ~TErrorsAtEnd();
-    TErrorsAtEnd(const TErrorsAtEnd&) = delete;
-    TErrorsAtEnd& operator=(const TErrorsAtEnd&) = delete;
-    // Shows the errors reported so far, in their order.
-    void ShowWaiting();
-
-private:
-    friend void ShowErrorAtEnd(const String& text);
-    TErrorsAtEnd* previous_;
-    std::vector<String> waiting_;
-};
-void ShowErrorAtEnd(const String& text);

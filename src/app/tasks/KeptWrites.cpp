@@ -150,9 +150,8 @@ void TKeptWrites::Finish() {
         try {
             kept_.front().write();
         } catch (const std::exception& error) {
-            // The data module's destructor makes this last try: nothing may
-            // leave here, and the box waits until the windows are gone.
-            ShowErrorAtEnd(Format(u"任务数据库仍无法写入，%d 个任务的记录未能写入：%s\n%s",
+            // The data module's destructor makes this last try: nothing may leave here.
+            ShowError(Format(u"任务数据库仍无法写入，%d 个任务的记录未能写入：%s\n%s",
                              {TaskCount(kept_), fileName_, ErrorText(error)}));
             kept_.clear();
             break;

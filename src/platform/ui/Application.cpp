@@ -146,6 +146,10 @@ void TApplication::Run() {
             HandleException(error);
         }
     }
+    // The quit Terminate posted is taken with the run: left waiting, it would
+    // end at once every box and modal loop of the program's end.
+    MSG quit;
+    PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
 }
 
 void TApplication::HandleMessage() {

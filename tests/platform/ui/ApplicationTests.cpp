@@ -172,6 +172,22 @@ TEST_F(ApplicationRunTest, TheApplicationWindowMinimizesTheMainFormAndClosingThe
     EXPECT_TRUE(Application().Terminated());
 }
 
+// What the program shows once its run has ended (a box while its forms go)
+// waits for its answer: the quit that ended the run does not end it too.
+TEST_F(ApplicationRunTest, AModalLoopAfterTheRunWaitsForItsEnd) {
+    TForm* main = Application().CreateForm<TForm>();
+    {
+        TIdleSteps steps({[&] { PostMessageW(main->Handle(), WM_CLOSE, 0, 0); }});
+        Application().Run();
+    }
+    ASSERT_TRUE(Application().Terminated());
+    bool waited = false;
+    TModalLoopOptions options;
+    options.idle = [&] { waited = true; };
+    EXPECT_EQ(RunModalLoop([&] { return waited; }, options), TModalEnd::Done);
+    EXPECT_TRUE(waited) << "the loop waited for input";
+}
+
 // Hooks on the application's window, each logging what it saw under its name
 // and handling the messages it is given.
 struct THookLog {

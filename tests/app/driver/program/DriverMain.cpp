@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -62,21 +63,36 @@ public:
 };
 
 // Says each message box as it opens and answers it as a user does: with
-// Enter, once it is up; says too a box that could not be shown.
+// Enter, once it is up and waits; says too a box that went without waiting
+// for the answer (one that could not be made, or one a quit message ended),
+// which no user sees.
 class TAnsweredBoxes final : public IMessageBoxService {
 public:
     explicit TAnsweredBoxes(IMessageBoxService* shown) : shown_(shown) {}
     int Show(const String& text, const String& caption, uint32_t flags) override {
         DriverSay({"box", caption.ToUtf8(), text.ToUtf8()});
-        // Queued from another thread: the box's loop runs it once it waits.
-        std::thread([] { TThread::Queue(nullptr, [] { DesktopPress(VK_RETURN); }); }).join();
+        const auto box = std::make_shared<TBoxState>();
+        // Queued from another thread: the box's loop runs it once it waits for input.
+        std::thread([box] {
+            TThread::Queue(nullptr, [box] {
+                if (!box->up) return;
+                box->answered = true;
+                DesktopPress(VK_RETURN);
+            });
+        }).join();
         const int answer = shown_->Show(text, caption, flags);
-        // A box without a window to stand on is never seen.
-        if (answer == 0) DriverSay({"box-unshown", caption.ToUtf8(), text.ToUtf8()});
+        box->up = false;
+        if (answer == 0 || !box->answered) DriverSay({"box-unshown", caption.ToUtf8(), text.ToUtf8()});
         return answer;
     }
 
 private:
+    // Both read and written on the main thread only.
+    struct TBoxState {
+        bool up = true;
+        bool answered = false;
+    };
+
     IMessageBoxService* shown_;
 };
 
