@@ -324,7 +324,7 @@ void TPresenterWindow::Apply(const TTopLevelState& state) {
 }
 
 void TPresenterWindow::PictureBeforeShowing() {
-    const TSurface* surface = perPixelAlpha_ || !TX11WindowPicture::OnX11() ? nullptr : WindowSurface(hwnd_);
+    const TSurface* surface = KeepsPicture() && TX11WindowPicture::OnX11() ? WindowSurface(hwnd_) : nullptr;
     if (!surface || AwaitsPaint(hwnd_) || surface->width != rect_.width() || surface->height != rect_.height()) return;
     create();
     picture_.Update(winId(), *surface, QRect(0, 0, surface->width, surface->height), false);
@@ -542,7 +542,7 @@ void TPresenterWindow::Present(const TSurface& surface, std::span<const RECT> di
         store_.flush(region);
         lastFlush_ = region;
     }
-    if (!perPixelAlpha_) picture_.Update(winId(), surface, region, shown);
+    if (KeepsPicture()) picture_.Update(winId(), surface, region, shown);
 }
 
 void TPresenterWindow::Copy(const TSurface& surface, const QRegion& region) {

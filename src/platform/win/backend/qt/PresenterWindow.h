@@ -61,6 +61,8 @@ private:
     // on of a refusal that leaves the window where it was last reported).
     void AnswersSettled();
     void StateChanged();
+    // An opaque window whose pixels are the surface's keeps their picture on X.
+    bool KeepsPicture() const { return !perPixelAlpha_ && devicePixelRatio() == 1.0; }
     // Before the window maps: its picture, when painted, is there as it maps.
     void PictureBeforeShowing();
     void Expose();
