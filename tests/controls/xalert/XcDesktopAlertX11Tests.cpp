@@ -105,23 +105,24 @@ protected:
         TCloseAction action = TCloseAction::caFree;
         form->OnClose(form, action);
     }
-    // The pairs of the stack's first Count places (from the bottom) that show
-    // the same message where Label lies in an alert.
+    // What the stack's place Slot (from the bottom) shows where Label lies in an alert.
+    std::vector<uint32_t> MessageAt(size_t slot, const TRect& label) const {
+        const int top = kXcX11ScreenHeight - 150 * int(slot + 1), left = kXcX11ScreenWidth - 270;
+        return x_.RootPixels({left + label.Left, top + label.Top, left + label.Right, top + std::min(label.Bottom, 150)});
+    }
+    // A place whose alert the server has not painted yet (a loaded machine) shows no message at all.
+    static bool ShowsAMessage(const std::vector<uint32_t>& pixels) {
+        return std::adjacent_find(pixels.begin(), pixels.end(), std::not_equal_to<>()) != pixels.end();
+    }
+    bool PlaceShowsAMessage(size_t slot, const TRect& label) const { return ShowsAMessage(MessageAt(slot, label)); }
+    // The pairs of the stack's first Count places that show the same message.
     std::vector<std::pair<size_t, size_t>> PlacesShowingTheSame(size_t count, const TRect& label) const {
         std::vector<std::vector<uint32_t>> shown;
-        for (size_t slot = 0; slot < count; ++slot) {
-            const int top = kXcX11ScreenHeight - 150 * int(slot + 1), left = kXcX11ScreenWidth - 270;
-            shown.push_back(x_.RootPixels(
-                {left + label.Left, top + label.Top, left + label.Right, top + std::min(label.Bottom, 150)}));
-        }
-        // A place whose alert the server has not painted yet (a loaded machine) shows no message at all.
-        const auto showsAMessage = [](const std::vector<uint32_t>& pixels) {
-            return std::adjacent_find(pixels.begin(), pixels.end(), std::not_equal_to<>()) != pixels.end();
-        };
+        for (size_t slot = 0; slot < count; ++slot) shown.push_back(MessageAt(slot, label));
         std::vector<std::pair<size_t, size_t>> same;
         for (size_t i = 0; i < shown.size(); ++i)
             for (size_t j = i + 1; j < shown.size(); ++j)
-                if (showsAMessage(shown[i]) && shown[i] == shown[j]) same.emplace_back(i, j);
+                if (ShowsAMessage(shown[i]) && shown[i] == shown[j]) same.emplace_back(i, j);
         return same;
     }
     unsigned long AlertWindow() const {
@@ -362,7 +363,8 @@ TEST_F(XcDesktopAlertX11Test, AlertsComingAndGoingKeepTheirPlacesOnTheStack) {
 // handles none of the server's exposes), the window manager moves the alerts
 // down as the oldest closes and maps the new one in the place the top one
 // left: neither that place nor the new alert may go on showing the alert that
-// moved away from there, nor any other place a message shown elsewhere.
+// moved away from there, nor any other place a message shown elsewhere; the
+// new alert shows its own message there at once.
 TEST_F(XcDesktopAlertX11Test, WhileTheProgramIsBusyNoMessageShowsInTwoPlacesOverItsWindow) {
     TWindowManager openbox;
     ASSERT_TRUE(openbox.Ready());
@@ -386,6 +388,7 @@ TEST_F(XcDesktopAlertX11Test, WhileTheProgramIsBusyNoMessageShowsInTwoPlacesOver
             for (const auto& [i, j] : PlacesShowingTheSame(alerts.size(), label))
                 ADD_FAILURE() << "alert " << n << (answered ? ", answered" : ", busy") << ": places " << i << " and "
                               << j << " show the same";
+            EXPECT_TRUE(PlaceShowsAMessage(alerts.size() - 1, label)) << "alert " << n << (answered ? ", answered" : ", busy");
         }
         Elapse(30);
     }
