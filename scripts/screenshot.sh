@@ -61,6 +61,9 @@
 #             brackets after the form's in the caption (<output>-mdi.png);
 #   labels: the extended labels and graphic buttons;
 #   alerts: two desktop alerts stacked at the bottom right of the work area;
+#   alertbatch: forty alerts of a batch coming and going over a form, the program
+#               busy after each: the screen in such a stretch after alerts 10, 20, 30
+#               and 40 (in <output>-10.png to <output>-40.png), and at the end;
 #   wizard: the new-conversion wizard's settings page, then (in <output>-filter.png)
 #           its filter page with the filter list;
 #   options: the options dialog's general page, then (in <output>-performance.png)

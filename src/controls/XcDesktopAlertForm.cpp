@@ -86,11 +86,13 @@ void TXcCustomFormDesktopAlert::HandleShowingChanged() {
         DoShow();
         ShowWindow(Handle(), SW_SHOWNA);
     }
-    // Painted at once: until its first paint a new window shows what the
-    // screen held there (on a desktop that does not compose windows, the
-    // alert that just moved down from that place), and a queue busy with a
-    // batch's finishes holds paints back.
-    if (Showing()) Update();
+    // Painted and handed to the desktop at once: until its picture arrives a
+    // new window shows what the screen held there (on a desktop that does not
+    // compose windows, the alert that just moved down from that place), and a
+    // program busy with a batch's finishes would hand it over late.
+    if (!Showing()) return;
+    Update();
+    GdiFlush();
 }
 
 void TXcCustomFormDesktopAlert::DoShow() {

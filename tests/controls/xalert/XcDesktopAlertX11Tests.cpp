@@ -4,17 +4,21 @@
 // focus (also when clicked), asks the desktop to keep it above and not to
 // focus it, fades through the window's opacity, and the root window shows its
 // caption gradient, frame and header ink at their places; alerts coming and
-// going keep their places on the stack; a click on its body is no drag.
+// going keep their places on the stack, and none shows its message in two
+// places, also while the program is busy; a click on its body is no drag.
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <QGuiApplication>
+#include <xcb/xcb.h>
 
 #include "controls/XcDesktopAlert.h"
 #include "controls/XcDesktopAlertForm.h"
@@ -22,6 +26,7 @@
 #include "platform/ui/ControlFixture.h"
 #include "platform/ui/StartedUiUnits.h"
 #include "platform/ui/stdctrls/Label.h"
+#include "platform/win/backend/qt/DesktopManagers.h"
 #include "platform/win/backend/qt/QtDesktop.h"
 #include "platform/win/backend/qt/QtPresenter.h"
 #include "platform/win/backend/qttest/OffscreenDesktop.h"
@@ -73,6 +78,52 @@ protected:
             QGuiApplication::sync();
             x_.Sync();
         }
+    }
+    // The server has done what the program asked, and the program has handled
+    // nothing the server told it since: a program busy with other work.
+    static void ServerDidWhatWasAsked() {
+        xcb_connection_t* connection = QtXcbConnection();
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+    // The Nth alert of a batch, shown: its message names a file of its own.
+    static TXcDesktopAlert* ShowBatchAlert(size_t n) {
+        auto* alert = new TXcDesktopAlert(nullptr);
+        alert->SetAutoFree(true);
+        alert->SetHeaderText(u"任务完成");
+        alert->SetMessageText(u"/home/user/" + String(std::string(n, 'x')) + u".mp4 点我打开目录.");
+        alert->Location()->SetAlwaysResetPosition(false);
+        alert->Location()->SetPosition(dapBottomRight);
+        alert->Location()->SetWidth(270);
+        alert->Location()->SetHeight(150);
+        alert->StyleOptions()->SetDisplayDuration(40000);
+        alert->Execute();
+        return alert;
+    }
+    // Closed as the program closes an alert: freed by a posted message.
+    static void CloseAsTheProgramDoes(TXcDesktopAlert* alert) {
+        TXcCustomFormDesktopAlert* form = alert->PopupForm();
+        TCloseAction action = TCloseAction::caFree;
+        form->OnClose(form, action);
+    }
+    // What the stack's place Slot (from the bottom) shows where Label lies in an alert.
+    std::vector<uint32_t> MessageAt(size_t slot, const TRect& label) const {
+        const int top = kXcX11ScreenHeight - 150 * int(slot + 1), left = kXcX11ScreenWidth - 270;
+        return x_.RootPixels({left + label.Left, top + label.Top, left + label.Right, top + std::min(label.Bottom, 150)});
+    }
+    // A place whose alert the server has not painted yet (a loaded machine) shows no message at all.
+    static bool ShowsAMessage(const std::vector<uint32_t>& pixels) {
+        return std::adjacent_find(pixels.begin(), pixels.end(), std::not_equal_to<>()) != pixels.end();
+    }
+    bool PlaceShowsAMessage(size_t slot, const TRect& label) const { return ShowsAMessage(MessageAt(slot, label)); }
+    // The pairs of the stack's first Count places that show the same message.
+    std::vector<std::pair<size_t, size_t>> PlacesShowingTheSame(size_t count, const TRect& label) const {
+        std::vector<std::vector<uint32_t>> shown;
+        for (size_t slot = 0; slot < count; ++slot) shown.push_back(MessageAt(slot, label));
+        std::vector<std::pair<size_t, size_t>> same;
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                if (ShowsAMessage(shown[i]) && shown[i] == shown[j]) same.emplace_back(i, j);
+        return same;
     }
     unsigned long AlertWindow() const {
         return InstalledQtPresenter()->WindowOf(alert_->PopupForm()->Handle())->winId();
@@ -267,43 +318,18 @@ TEST_F(XcDesktopAlertX11Test, AlertsComingAndGoingKeepTheirPlacesOnTheStack) {
         std::vector<TXcDesktopAlert*> alerts;
         for (size_t n = 1; n <= 12; ++n) {
             if (alerts.size() == 4) {
-                // Closed as the program closes an alert: freed by a posted message.
-                TXcCustomFormDesktopAlert* oldest = alerts.front()->PopupForm();
-                TCloseAction action = TCloseAction::caFree;
-                oldest->OnClose(oldest, action);
+                CloseAsTheProgramDoes(alerts.front());
                 alerts.erase(alerts.begin());
             }
-            auto* alert = new TXcDesktopAlert(nullptr);
-            alert->SetAutoFree(true);
-            alert->SetHeaderText(u"任务完成");
-            alert->SetMessageText(u"/home/user/" + String(std::string(n, 'x')) + u".mp4 点我打开目录.");
-            alert->Location()->SetAlwaysResetPosition(false);
-            alert->Location()->SetPosition(dapBottomRight);
-            alert->Location()->SetWidth(270);
-            alert->Location()->SetHeight(150);
-            alert->StyleOptions()->SetDisplayDuration(40000);
-            alert->Execute();
-            alerts.push_back(alert);
-            const TRect label = alert->AlertForm()->MessageLabel()->BoundsRect();
+            alerts.push_back(ShowBatchAlert(n));
+            const TRect label = alerts.back()->AlertForm()->MessageLabel()->BoundsRect();
             for (const bool answered : {false, true}) {
                 if (answered) SettleDesktop();
                 QGuiApplication::sync();
                 x_.Sync();
-                std::vector<std::vector<uint32_t>> shown;
-                for (size_t slot = 0; slot < alerts.size(); ++slot) {
-                    const int top = kXcX11ScreenHeight - 150 * int(slot + 1), left = kXcX11ScreenWidth - 270;
-                    shown.push_back(x_.RootPixels({left + label.Left, top + label.Top, left + label.Right,
-                                                   top + std::min(label.Bottom, 150)}));
-                }
-                // A place whose alert the server has not painted yet (a loaded machine) shows no message at all.
-                const auto showsAMessage = [](const std::vector<uint32_t>& pixels) {
-                    return std::adjacent_find(pixels.begin(), pixels.end(), std::not_equal_to<>()) != pixels.end();
-                };
-                for (size_t i = 0; i < shown.size(); ++i)
-                    for (size_t j = i + 1; j < shown.size(); ++j)
-                        if (showsAMessage(shown[i]) && showsAMessage(shown[j]))
-                            EXPECT_NE(shown[i], shown[j]) << "alert " << n << (answered ? ", answered" : ", asked")
-                                                      << ": places " << i << " and " << j << " show the same";
+                for (const auto& [i, j] : PlacesShowingTheSame(alerts.size(), label))
+                    ADD_FAILURE() << "alert " << n << (answered ? ", answered" : ", asked") << ": places " << i
+                                  << " and " << j << " show the same";
             }
             Elapse(30);
         }
@@ -330,6 +356,44 @@ TEST_F(XcDesktopAlertX11Test, AlertsComingAndGoingKeepTheirPlacesOnTheStack) {
         for (TXcDesktopAlert* alert : alerts) delete alert;
         Settle();
     }
+}
+
+// On a desktop that does not compose windows the screen holds each window's
+// own pixels. Over a window of the program, while the program is busy (it
+// handles none of the server's exposes), the window manager moves the alerts
+// down as the oldest closes and maps the new one in the place the top one
+// left: neither that place nor the new alert may go on showing the alert that
+// moved away from there, nor any other place a message shown elsewhere; the
+// new alert shows its own message there at once.
+TEST_F(XcDesktopAlertX11Test, WhileTheProgramIsBusyNoMessageShowsInTwoPlacesOverItsWindow) {
+    TWindowManager openbox;
+    ASSERT_TRUE(openbox.Ready());
+    TForm* below = ShownForm({kXcX11ScreenWidth - 400, 40, kXcX11ScreenWidth, kXcX11ScreenHeight});
+    for (int round = 0; round < 100 && !InstalledQtPresenter()->WindowOf(below->Handle())->isExposed(); ++round) {
+        ASSERT_TRUE(x_.SyncWindowManager());
+        Settle();
+    }
+    std::vector<TXcDesktopAlert*> alerts;
+    for (size_t n = 1; n <= 8; ++n) {
+        if (alerts.size() == 4) {
+            CloseAsTheProgramDoes(alerts.front());
+            alerts.erase(alerts.begin());
+        }
+        alerts.push_back(ShowBatchAlert(n));
+        const TRect label = alerts.back()->AlertForm()->MessageLabel()->BoundsRect();
+        for (const bool answered : {false, true}) {
+            if (answered) Settle();
+            ServerDidWhatWasAsked();
+            ASSERT_TRUE(x_.SyncWindowManager());
+            for (const auto& [i, j] : PlacesShowingTheSame(alerts.size(), label))
+                ADD_FAILURE() << "alert " << n << (answered ? ", answered" : ", busy") << ": places " << i << " and "
+                              << j << " show the same";
+            EXPECT_TRUE(PlaceShowsAMessage(alerts.size() - 1, label)) << "alert " << n << (answered ? ", answered" : ", busy");
+        }
+        Elapse(30);
+    }
+    for (TXcDesktopAlert* alert : alerts) delete alert;
+    Settle();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/Objects.h"
 #include "platform/win/gdi/ScreenOverlay.h"
+#include "platform/win/message/Retrieve.h"
 #include "platform/win/paint/Paint.h"
 #include "platform/win/paint/Surface.h"
 #include "platform/win/system/SystemColors.h"
@@ -269,7 +270,10 @@ BOOL RestoreDC(HDC handle, int level) {
     return TRUE;
 }
 
-BOOL GdiFlush() { return TRUE; }
+BOOL GdiFlush() {
+    PresentPending();
+    return TRUE;
+}
 
 // --- State ---------------------------------------------------------------------
 

@@ -36,6 +36,7 @@ int GetDeviceCaps(HDC dc, int index);
 int SaveDC(HDC dc);
 // Level > 0: that saved level; < 0: relative to the current one.
 BOOL RestoreDC(HDC dc, int level);
+// What the thread drew reaches the desktop now, not when the thread next waits.
 BOOL GdiFlush();
 
 // --- DC state ----------------------------------------------------------------

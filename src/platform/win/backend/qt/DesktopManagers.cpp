@@ -9,14 +9,18 @@
 #include <xcb/xcb.h>
 #endif
 
+xcb_connection_t* QtXcbConnection() {
+#if QT_CONFIG(xcb)
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+#else
+    return nullptr;
+#endif
+}
+
 namespace {
 
 #if QT_CONFIG(xcb)
-xcb_connection_t* QtConnection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
 // The number of the screen $DISPLAY names, which Qt connects to.
 int DisplayScreen() {
     char* host = nullptr;
@@ -57,7 +61,7 @@ xcb_window_t WindowProperty(xcb_connection_t* connection, xcb_window_t window, x
 // that window names itself: a name left behind by one that ended names a
 // window that is gone.
 bool X11WindowManagerRuns() {
-    xcb_connection_t* connection = QtConnection();
+    xcb_connection_t* connection = QtXcbConnection();
     if (!connection) return false;
     const xcb_window_t root = RootWindow(connection, DisplayScreen());
     const xcb_atom_t check = ExistingAtom(connection, "_NET_SUPPORTING_WM_CHECK");
@@ -79,7 +83,7 @@ bool WindowManagerRuns() {
 
 std::optional<QRect> X11TaskBarButton(WId window) {
 #if QT_CONFIG(xcb)
-    xcb_connection_t* connection = QtConnection();
+    xcb_connection_t* connection = QtXcbConnection();
     if (!connection) return std::nullopt;
     const xcb_atom_t geometry = ExistingAtom(connection, "_NET_WM_ICON_GEOMETRY");
     if (geometry == XCB_ATOM_NONE) return std::nullopt;
@@ -102,7 +106,7 @@ std::optional<QRect> X11TaskBarButton(WId window) {
 
 bool X11CompositingManagerRuns() {
 #if QT_CONFIG(xcb)
-    xcb_connection_t* connection = QtConnection();
+    xcb_connection_t* connection = QtXcbConnection();
     if (!connection) return false;
     const xcb_atom_t selection = ExistingAtom(connection, "_NET_WM_CM_S" + std::to_string(DisplayScreen()));
     if (selection == XCB_ATOM_NONE) return false;

@@ -6,6 +6,11 @@
 #include <QRect>
 #include <QWindow>
 
+struct xcb_connection_t;
+
+// Qt's connection to the X server; null on other platforms.
+xcb_connection_t* QtXcbConnection();
+
 // Whether a window manager places and sizes our top-level windows: on X11 one
 // that names itself on the root window runs; a Wayland compositor always does;
 // the offscreen and minimal platforms have none.

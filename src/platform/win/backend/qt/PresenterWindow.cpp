@@ -247,6 +247,7 @@ void TPresenterWindow::Apply(const TTopLevelState& state) {
     // An alpha channel needs a surface format chosen before the platform window exists.
     if (state.perPixelAlpha != perPixelAlpha_) {
         perPixelAlpha_ = state.perPixelAlpha;
+        picture_.Release();
         if (handle()) destroy();
         QSurfaceFormat format = requestedFormat();
         format.setAlphaBufferSize(perPixelAlpha_ ? 8 : -1);
@@ -316,7 +317,17 @@ void TPresenterWindow::Apply(const TTopLevelState& state) {
                                                        : Qt::WindowNoState;
     if (states != windowStates()) setWindowStates(states);
     const bool visible = state.visible && (minimized || !rect_.isEmpty());
-    if (visible != isVisible()) setVisible(visible);
+    if (visible == isVisible()) return;
+    if (visible) PictureBeforeShowing();
+    setVisible(visible);
+    if (!visible) picture_.Release();
+}
+
+void TPresenterWindow::PictureBeforeShowing() {
+    const TSurface* surface = KeepsPicture() && TX11WindowPicture::OnX11() ? WindowSurface(hwnd_) : nullptr;
+    if (!surface || AwaitsPaint(hwnd_) || surface->width != rect_.width() || surface->height != rect_.height()) return;
+    create();
+    picture_.Update(winId(), *surface, QRect(0, 0, surface->width, surface->height), false);
 }
 
 void TPresenterWindow::RequestGeometry(const QRect& r) {
@@ -526,9 +537,12 @@ void TPresenterWindow::Present(const TSurface& surface, std::span<const RECT> di
         ScanOpaque(surface);
         UpdateMask();
     }
-    if (!isExposed()) return;
-    store_.flush(region);
-    lastFlush_ = region;
+    const bool shown = isExposed();
+    if (shown) {
+        store_.flush(region);
+        lastFlush_ = region;
+    }
+    if (KeepsPicture()) picture_.Update(winId(), surface, region, shown);
 }
 
 void TPresenterWindow::Copy(const TSurface& surface, const QRegion& region) {

@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "platform/win/backend/qt/RequestedValues.h"
+#include "platform/win/backend/qt/X11WindowPicture.h"
 #include "platform/win/paint/Surface.h"
 
 class TQtPresenter;
@@ -60,6 +61,10 @@ private:
     // on of a refusal that leaves the window where it was last reported).
     void AnswersSettled();
     void StateChanged();
+    // An opaque window whose pixels are the surface's keeps their picture on X.
+    bool KeepsPicture() const { return !perPixelAlpha_ && devicePixelRatio() == 1.0; }
+    // Before the window maps: its picture, when painted, is there as it maps.
+    void PictureBeforeShowing();
     void Expose();
     void Copy(const TSurface& surface, const QRegion& region);
     // Sets the mask from the shape and, with per-pixel alpha, the pixels
@@ -88,6 +93,7 @@ private:
     QSize opaqueSize_;
     bool opaqueRead_ = false;
     QRegion lastFlush_;
+    TX11WindowPicture picture_;
     bool composing_ = false;
     DWORD style_ = 0;
     HICON smallIcon_ = nullptr, bigIcon_ = nullptr;
