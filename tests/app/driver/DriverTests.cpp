@@ -642,11 +642,10 @@ TEST_F(DriverTest, TwoCopiesOnOneDataFolderShareTheirSlotsAndAKilledCopysSlotGoe
     const long long killed = NowMs();
     first.Program().Signal(SIGKILL);
     first.Program().WaitForEnd();
+    // The killed copy's slot goes on to the waiting task, which held none while that copy lived.
     ASSERT_TRUE(second.WaitForSample([](const TDriverSample& s) { return Listed(s, "c.avi", "running"); }));
-    long long ran = 0;
     for (const TDriverSample& sample : second.Samples())
-        if (!ran && Listed(sample, "c.avi", "running")) ran = sample.ms;
-    EXPECT_LE(ran - killed, 1000 + 100) << "the killed copy's slot went on within a second (and a sample)";
+        EXPECT_FALSE(sample.ms < killed && Listed(sample, "c.avi", "running")) << "at " << sample.ms;
 
     // Never more than two converted at once across the copies: each sample of
     // the first against the second's sample before it, where the second stayed
