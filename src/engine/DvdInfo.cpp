@@ -1,5 +1,6 @@
 #include "engine/DvdInfo.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/rtl/Exceptions.h"
@@ -20,6 +21,18 @@ std::vector<std::unique_ptr<T>> ObjectsOf(const std::vector<Item>& items) {
     objects.reserve(items.size());
     for (const Item& item : items) objects.push_back(std::make_unique<T>(item));
     return objects;
+}
+
+// Whether the started title of Length blocks reads at a few blocks spread
+// over it, without reading it whole: an image cut short reads at the start of
+// a title, not at its end; an encrypted title's first block is its clear
+// navigation pack, and a copy may be scrambled in part only.
+bool ReadsAtSpreadBlocks(IDvdNavigation& navigation, int64_t length) {
+    if (length <= 0) return true;
+    const int64_t firstContent = std::min<int64_t>(1, length - 1);
+    for (const int64_t block : {firstContent, length / 2, length - 1})
+        if (!navigation.Seek(block)) return false;
+    return true;
 }
 
 } // namespace
@@ -53,12 +66,9 @@ TDvdInfo::TDvdInfo(const String& path, const TDvdNavigationOpener& open, std::st
             continue;
         }
         record->angleCount = navigation->AngleCount();
-        // An image cut short reads at the start of a title, not at its end;
-        // an encrypted title's first block is its clear navigation pack.
         int64_t position = 0, length = 0;
         navigation->GetPosition(position, length);
-        const bool encrypted =
-            length > 0 && !navigation->Seek(length - 1) && noteUnreadable(title) == TDvdFault::Encrypted;
+        const bool encrypted = !ReadsAtSpreadBlocks(*navigation, length) && noteUnreadable(title) == TDvdFault::Encrypted;
         navigation->Stop();
         if (!encrypted) titles_.push_back(std::make_unique<TDvdTitle>(std::move(*record)));
     }

@@ -32,6 +32,14 @@ int PositionOf(const std::vector<int>& streams, int stream) {
     return -1;
 }
 
+// The words for an input that did not open: a registered stream's own when
+// its medium stopped reading (a DVD title's scrambled or unreadable blocks),
+// which is then why; else Otherwise.
+String MediumFaultOr(const String& url, const String& otherwise) {
+    const String fault = StreamReadFault(url);
+    return fault.IsEmpty() ? otherwise : fault;
+}
+
 } // namespace
 
 bool TFFPushSource::OpenInput(const String& fileName) {
@@ -43,7 +51,8 @@ bool TFFPushSource::OpenInput(const String& fileName) {
     codecOptions_ = routed.CodecOptions().Copy();
 
     if (const int opened = ::OpenInput(&formatContext_, fileName, forced, formatOptions_.Address()); opened != 0) {
-        openError_ = InputFaultMessage(OpenFault(opened, fileName), fileName) + ": " + AVErrorText(opened);
+        openError_ = MediumFaultOr(
+            fileName, InputFaultMessage(OpenFault(opened, fileName), fileName) + ": " + AVErrorText(opened));
         return false;
     }
     RaiseLeftOption(formatOptions_.Get());
@@ -67,8 +76,11 @@ bool TFFPushSource::OpenInput(const String& fileName) {
         streamOptions[i].Release();
         avlib::av_dict_free(&streamOptionList[i]);
     }
-    if (found < 0) {
-        openError_ = InputFaultMessage(TInputFault::CutShort, fileName) + ": " + AVErrorText(found);
+    // A medium that stopped reading while the streams were looked for leaves
+    // streams that are not the input's.
+    if (found < 0 || !StreamReadFault(fileName).IsEmpty()) {
+        openError_ =
+            MediumFaultOr(fileName, InputFaultMessage(TInputFault::CutShort, fileName) + ": " + AVErrorText(found));
         return false;
     }
     if (formatContext_->pb) formatContext_->pb->eof_reached = 0;

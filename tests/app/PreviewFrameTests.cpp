@@ -19,6 +19,7 @@
 #include "engine/DvdStream.h"
 #include "engine/StreamProtocol.h"
 #include "engine/TestDvd.h"
+#include "engine/TestDvdFaults.h"
 #include "engine/TestMedia.h"
 #include "platform/media/GraphUtil.h"
 #include "platform/rtl/Format.h"
@@ -382,6 +383,19 @@ TEST_F(PreviewFrame, ADiscTitleCutShortSaysWhyItsPlayingEnded) {
     EXPECT_EQ(boxes_.Boxes[0].Text, u"预览只能播放到这里，后面的内容读不出：" + stream->ReadFault());
     EXPECT_FALSE(stream->ReadFault().IsEmpty());
     frame_->StopPreview();
+}
+
+// A title whose blocks stop reading while the preview opens it (its packs
+// scrambled from the first on, its end clear) is not played, and the box says why.
+TEST_F(PreviewFrame, ADiscTitleThatDoesNotOpenSaysWhy) {
+    const String disc = ScrambledDvdCopy(TestDvdSoundFormatsFolder(), "half-encrypted", 0.5);
+    auto stream = std::make_shared<TDvdStream>(disc, 1, 1, 1, 3);
+    const String url = StreamURL(RegisterStream(stream));
+    frame_->OpenPreview(url);
+    ASSERT_EQ(boxes_.Boxes.size(), 1u);
+    EXPECT_EQ(boxes_.Boxes[0].Text, Format(u"can not open the file %s! %s",
+                                           {url, DvdReadFaultMessage(disc, {{1, 0, TDvdFault::Encrypted}})}));
+    EXPECT_FALSE(frame_->FilterGraph->Active());
 }
 
 } // namespace

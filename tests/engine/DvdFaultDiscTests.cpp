@@ -33,36 +33,44 @@ struct TChapterRange {
     int first, last;
 };
 
+// Scrambled whole, or only in the first half of each title, whose end then reads clear.
 TEST(DvdFaultDisc, AnEncryptedTitleIsLeftOutOfTheListAndItsReadsEndNamingTheCause) {
     const String clear = TestDvdSoundFormatsFolder();
-    const String encrypted = ScrambledDvdCopy(clear, "encrypted");
-    const TDvdInfo clearInfo(clear), encryptedInfo(encrypted);
+    const TDvdInfo clearInfo(clear);
     ASSERT_EQ(clearInfo.TitleCount(), 3);
     EXPECT_TRUE(clearInfo.Unreadable().empty());
-    EXPECT_EQ(encryptedInfo.TitleCount(), 0);
-    std::vector<TUnreadableDvdTitle> expected;
-    for (int title = 1; title <= 3; ++title) expected.push_back({title, 0, TDvdFault::Encrypted});
-    ASSERT_EQ(encryptedInfo.Unreadable().size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(encryptedInfo.Unreadable()[i].title, expected[i].title) << i;
-        EXPECT_EQ(encryptedInfo.Unreadable()[i].fault, TDvdFault::Encrypted) << i;
-    }
-    EXPECT_EQ(encryptedInfo.Damage(), "Input file " + encrypted +
-                                          " is encrypted and no DVD decryption library is installed: title 1, "
-                                          "title 2, title 3");
-
-    const char16_t* formats[] = {u"AC-3", u"MPEG-1", u"LPCM"};
-    for (int title = 1; title <= 3; ++title)
-        for (const TChapterRange range : {TChapterRange{1, 3}, TChapterRange{2, 2}}) {
-            SCOPED_TRACE(testing::Message() << "title " << title << ", chapters " << range.first << ".." << range.last);
-            EXPECT_EQ(clearInfo.Titles(title - 1)->Audio(0)->Format(), String(formats[title - 1]));
-            TDvdStream plain(clear, title, 1, range.first, range.last);
-            EXPECT_EQ(ReadToEnd(plain), plain.Size());
-            EXPECT_EQ(plain.ReadFault(), String());
-            TDvdStream scrambled(encrypted, title, 1, range.first, range.last);
-            EXPECT_LT(ReadToEnd(scrambled), scrambled.Size());
-            EXPECT_EQ(scrambled.ReadFault(), DvdReadFaultMessage(encrypted, {{title, 0, TDvdFault::Encrypted}}));
+    const struct {
+        const char* name;
+        double share;
+    } copies[] = {{"encrypted", 1}, {"half-encrypted", 0.5}};
+    for (const auto& copy : copies) {
+        SCOPED_TRACE(copy.name);
+        const String encrypted = ScrambledDvdCopy(clear, copy.name, copy.share);
+        const TDvdInfo encryptedInfo(encrypted);
+        EXPECT_EQ(encryptedInfo.TitleCount(), 0);
+        ASSERT_EQ(encryptedInfo.Unreadable().size(), 3u);
+        for (int title = 1; title <= 3; ++title) {
+            EXPECT_EQ(encryptedInfo.Unreadable()[title - 1].title, title);
+            EXPECT_EQ(encryptedInfo.Unreadable()[title - 1].fault, TDvdFault::Encrypted) << title;
         }
+        EXPECT_EQ(encryptedInfo.Damage(), "Input file " + encrypted +
+                                              " is encrypted and no DVD decryption library is installed: title 1, "
+                                              "title 2, title 3");
+
+        const char16_t* formats[] = {u"AC-3", u"MPEG-1", u"LPCM"};
+        for (int title = 1; title <= 3; ++title)
+            for (const TChapterRange range : {TChapterRange{1, 3}, TChapterRange{2, 2}}) {
+                SCOPED_TRACE(testing::Message() << "title " << title << ", chapters " << range.first << ".."
+                                                << range.last);
+                EXPECT_EQ(clearInfo.Titles(title - 1)->Audio(0)->Format(), String(formats[title - 1]));
+                TDvdStream plain(clear, title, 1, range.first, range.last);
+                EXPECT_EQ(ReadToEnd(plain), plain.Size());
+                EXPECT_EQ(plain.ReadFault(), String());
+                TDvdStream scrambled(encrypted, title, 1, range.first, range.last);
+                EXPECT_LT(ReadToEnd(scrambled), scrambled.Size());
+                EXPECT_EQ(scrambled.ReadFault(), DvdReadFaultMessage(encrypted, {{title, 0, TDvdFault::Encrypted}}));
+            }
+    }
 }
 
 // Reads from the start and from a seek end with the title's last block.

@@ -55,8 +55,8 @@ TEST(DvdInfo, AnglesAreAskedOfTheStartedTitleAndATitleThatCannotStartIsLeftOut) 
     ASSERT_EQ(info.TitleCount(), 2);
     EXPECT_EQ(info.Titles(1)->Index(), 3);
     EXPECT_EQ(info.Titles(1)->AngleCount(), 9);
-    EXPECT_EQ(disc.calls, (std::vector<std::string>{"start 1 1", "seek 4", "stop", "start 2 1", "start 3 1", "seek 4",
-                                                    "stop"}));
+    EXPECT_EQ(disc.calls, (std::vector<std::string>{"start 1 1", "seek 1", "seek 2", "seek 4", "stop", "start 2 1",
+                                                    "start 3 1", "seek 1", "seek 2", "seek 4", "stop"}));
 }
 
 // Title 2 stops reading before its end and is listed; title 3 does not

@@ -49,15 +49,17 @@ String TestDvdSoundFormatsFolder() {
     return disc;
 }
 
-String ScrambledDvdCopy(const String& disc, const char* name) {
+String ScrambledDvdCopy(const String& disc, const char* name, double share) {
     const String copy = DvdCopy(disc, name);
     const std::regex titleObjects("VTS_[0-9][0-9]_[1-9]\\.VOB");
     uint32_t key = 0x2545F491;
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(copy.ToUtf8()) / "VIDEO_TS")) {
         const std::string file = entry.path().filename().string();
         if (!std::regex_match(file, titleObjects)) continue;
-        ChangeDvdBlocks(copy, file.c_str(), [&key](uint8_t* block) {
-            if (!CarriesElementaryStream(block)) return;
+        const auto scrambledBlocks = std::uintmax_t(share * double(entry.file_size() / kDvdBlockSize));
+        std::uintmax_t blockIndex = 0;
+        ChangeDvdBlocks(copy, file.c_str(), [&](uint8_t* block) {
+            if (blockIndex++ >= scrambledBlocks || !CarriesElementaryStream(block)) return;
             block[20] |= 0x10;
             for (int i = kClearBytes; i < kDvdBlockSize; ++i) {
                 key = key * 1664525 + 1013904223;

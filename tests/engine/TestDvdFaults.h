@@ -15,8 +15,10 @@ String TestDvdSoundFormatsFolder();
 // A copy of Disc in the running test's folder Name as an encrypted disc
 // reads without a decryption library: every pack of its titles' video
 // objects that carries video, sound or subpictures has the scrambling bits
-// of its first packet set and all but its first 128 bytes scrambled.
-String ScrambledDvdCopy(const String& disc, const char* name);
+// of its first packet set and all but its first 128 bytes scrambled. With a
+// Share below 1, only such packs in the first Share of each video object
+// file's blocks are: a title that reads clear at its end.
+String ScrambledDvdCopy(const String& disc, const char* name, double share = 1);
 
 // A VIDEO_TS folder whose title 1 plays one 2 s program stream (pictures as
 // TestDvdFolder's) three times, each a cell and a chapter of its own whose
