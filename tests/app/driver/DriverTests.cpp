@@ -838,13 +838,14 @@ TEST_F(DriverTest, AFullTaskStoreKeepsTheFinishedRecordsAndANewBatchBehindOneNot
 
     driver.Run({"free-store"});
     ASSERT_TRUE(driver.WaitFor("notice-gone")) << driver.Said();
-    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.Find("d.avi"); })) << driver.Said();
-    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); })) << driver.Said();
+    // The batch's rows are stored, its tasks listed, by the time the notice goes; they convert fast.
+    ASSERT_TRUE(driver.WaitForSample([&](const TDriverSample& s) {
+        return s.tasks.empty() && std::filesystem::exists(folder + "/d.mp4") && std::filesystem::exists(folder + "/e.mp4");
+    })) << driver.Said();
     std::set<std::string> rows;
     for (const TDriverRecord& record : driver.Run({"show", "测试"}))
         if (record[0] == "row") rows.insert(record[1]);
     EXPECT_EQ(rows, (std::set<std::string>{"a.avi", "b.avi", "c.avi", "d.avi", "e.avi"}));
-    for (const char* name : {"d.mp4", "e.mp4"}) EXPECT_TRUE(std::filesystem::exists(folder + "/" + name)) << name;
     EXPECT_TRUE(driver.All("box").empty()) << driver.Said();
     EXPECT_EQ(driver.Quit(), 0);
 }
@@ -895,9 +896,10 @@ TEST_F(DriverTest, OnAFullDataDiskEachWizardSaysOnceThatItsChoiceIsNotStoredAndT
                              "database or disk is full", "等待添加：批量任务的 2 个文件", "能够写入时即自动写入。"}));
     Screen(driver, "full-disk-batch-waits");
     driver.Run({"free-store"});
-    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.Find("b.avi"); })) << driver.Said();
-    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); })) << driver.Said();
-    for (const char* name : {"b.mp4", "c.mp4"}) EXPECT_TRUE(std::filesystem::exists(mounts.Seen(folder) / name)) << name;
+    ASSERT_TRUE(driver.WaitForSample([&](const TDriverSample& s) {
+        return s.tasks.empty() && std::filesystem::exists(mounts.Seen(folder) / "b.mp4") &&
+               std::filesystem::exists(mounts.Seen(folder) / "c.mp4");
+    })) << driver.Said();
     EXPECT_EQ(driver.All("box").size(), 2u) << driver.Said();
     EXPECT_EQ(driver.Quit(), 0);
 }
