@@ -33,8 +33,8 @@ constexpr int kLargestSlice = 2048;
 // conversions' reports and completions) and hands over what was drawn; the
 // messages that came are served first anyway (timer messages come last).
 constexpr uint32_t kSliceIntervalMs = 5;
-// While the store takes no row (another program holds it locked, or one task
-// waits for room on its disk), the slice is tried again this often, without waiting.
+// While the store takes no row (another program holds it locked, or its disk
+// is full), the slice is tried again this often, without waiting.
 constexpr uint32_t kWaitingRetryMs = 500;
 
 class TBatchAdder {
@@ -48,9 +48,9 @@ public:
 
     const TConvertingNode* Root() const noexcept { return root_; }
     // Adds the next slice; whether files are left to add. While the store is
-    // locked (or, for one task, full) the slice waits (the store's notice says
-    // so) and is tried again; another refusal ends the batch with a box that
-    // says how many files were not added.
+    // locked or its disk full the slice waits (the store's notice says so) and
+    // is tried again; another refusal ends the batch with a box that says how
+    // many files were not added.
     bool AddSlice();
     // Adds the rest a slice at a time while the window's messages are served between.
     void Continue();
@@ -122,9 +122,8 @@ bool TBatchAdder::AddSlice() {
         StartStoredTasks(root_, settings, slotSemaphore_, waiting_ ? 0 : kCommitWaitMs);
     } catch (const ESQLiteError& error) {
         TKeptWrites& kept = dmGlobal()->KeptWrites();
-        // One task waits for room too; a batch stops where the disk is full, saying what it left.
         const int code = error.ErrorCode() & 0xFF;
-        if (code == SQLITE_BUSY || (whole_ && code == SQLITE_FULL)) {
+        if (code == SQLITE_BUSY || code == SQLITE_FULL) {
             sliceUnderWay = false;
             waiting_ = true;
             kept.Waiting(this, whole_ ? String(u"等待添加：1 个新任务") : Format(u"等待添加：批量任务的 %d 个文件", {left}),

@@ -13,9 +13,10 @@ class TConvertingNode;
 class TSemaphore;
 
 // Adds a task to Root's list for each source file of Batch, in order. While
-// another program holds the store locked the files wait, and are added once
-// it lets go; the store refusing a slice otherwise ends the batch there, with
-// a box that names the store, the cause and how many files were not added.
+// another program holds the store locked, or its disk is full, the files wait
+// with the store's notice, and are added once the store takes their rows; the
+// store refusing a slice otherwise ends the batch there, with a box that names
+// the store, the cause and how many files were not added.
 // The root going ends it too.
 void AddBatch(TConvertingNode* root, std::unique_ptr<TConversionSettings> batch, TSemaphore* slotSemaphore);
 

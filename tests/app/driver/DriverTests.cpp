@@ -795,9 +795,9 @@ TEST_F(DriverTest, AStartOnALockedTaskDatabaseWaitsWithANoticeAndGoesOnOnceTheLo
 // The task store's folder on a file system that fills while a batch waits
 // for its slots: the conversions that finish meanwhile leave the list, their
 // records wait with one notice (no box), and are written once there is room;
-// a batch added while there is none starts no task and says in one box how
-// many files it could not add.
-TEST_F(DriverTest, AFullTaskStoreKeepsTheFinishedRecordsBehindOneNoticeAndABatchSaysWhatItCouldNotAdd) {
+// a batch added while there is none starts no task until then: its files wait
+// behind the same notice, and are added and converted once there is room.
+TEST_F(DriverTest, AFullTaskStoreKeepsTheFinishedRecordsAndANewBatchBehindOneNotice) {
     const std::vector<std::string> clips = {Clip("a.avi", 1), Clip("b.avi", 1), Clip("c.avi", 1)};
     const std::string d = Clip("d.avi", 1), e = Clip("e.avi", 1);
     const std::string database = (home_ / "Config" / "av.cfg").string();
@@ -824,28 +824,35 @@ TEST_F(DriverTest, AFullTaskStoreKeepsTheFinishedRecordsBehindOneNoticeAndABatch
                                              "database or disk is full", "等待写入：3 个任务的记录",
                                              "能够写入时即自动写入。"}));
 
-    const auto refused = driver.Run({"batch", "测试", kProfiles, kProfile, "-", d, e});
-    EXPECT_FALSE(TDriverSession::Find(refused, "task")) << "a task without its row";
-    ASSERT_EQ(driver.All("box").size(), 1u) << driver.Said();
-    EXPECT_EQ(driver.All("box")[0][2], "任务数据库无法写入：" + database +
-                                            "\\ndatabase or disk is full\\n批量任务中有 2 个文件未能添加，它们的任务未开始。");
+    const size_t noticesBefore = driver.All("notice").size();
+    const auto waiting = driver.Run({"batch", "测试", kProfiles, kProfile, "-", d, e});
+    EXPECT_FALSE(TDriverSession::Find(waiting, "task")) << "a task without its row";
+    ASSERT_TRUE(driver.WaitFor("notice", noticesBefore + 1)) << driver.Said();
+    EXPECT_EQ(driver.All("notice").back(),
+              (TDriverRecord{"notice", "Ostrel 视频转换器", "任务数据库所在的磁盘已满：" + database,
+                             "database or disk is full", "等待写入：3 个任务的记录", "等待添加：批量任务的 2 个文件",
+                             "能够写入时即自动写入。"}));
+    EXPECT_TRUE(driver.All("box").empty()) << driver.Said();
     EXPECT_TRUE(driver.Samples().back().tasks.empty());
 
     driver.Run({"free-store"});
     ASSERT_TRUE(driver.WaitFor("notice-gone")) << driver.Said();
+    // The batch's rows are stored, its tasks listed, by the time the notice goes; they convert fast.
+    ASSERT_TRUE(driver.WaitForSample([&](const TDriverSample& s) {
+        return s.tasks.empty() && std::filesystem::exists(folder + "/d.mp4") && std::filesystem::exists(folder + "/e.mp4");
+    })) << driver.Said();
     std::set<std::string> rows;
     for (const TDriverRecord& record : driver.Run({"show", "测试"}))
         if (record[0] == "row") rows.insert(record[1]);
-    EXPECT_EQ(rows, (std::set<std::string>{"a.avi", "b.avi", "c.avi"}));
-    EXPECT_FALSE(std::filesystem::exists(folder + "/d.mp4"));
+    EXPECT_EQ(rows, (std::set<std::string>{"a.avi", "b.avi", "c.avi", "d.avi", "e.avi"}));
+    EXPECT_TRUE(driver.All("box").empty()) << driver.Said();
     EXPECT_EQ(driver.Quit(), 0);
 }
 
 // The whole data folder on a full disk: neither wizard can store its choice
 // in the registry, and each says so once, naming the registry's file and the
-// full disk. The single file waits for room for its row, with the store's
-// notice, and converts once there is; the batch neither ends the program nor
-// the conversions under way.
+// full disk. The single file and the batch's files wait for room for their
+// rows, with the store's notice, and convert once there is; no other box.
 TEST_F(DriverTest, OnAFullDataDiskEachWizardSaysOnceThatItsChoiceIsNotStoredAndTheProgramGoesOn) {
     const std::string a = Clip("a.avi", 1), b = Clip("b.avi", 1), c = Clip("c.avi", 1);
     const std::string database = (home_ / "Config" / "av.cfg").string();
@@ -878,10 +885,21 @@ TEST_F(DriverTest, OnAFullDataDiskEachWizardSaysOnceThatItsChoiceIsNotStoredAndT
     EXPECT_EQ(driver.All("box").size(), 1u) << driver.Said();
 
     ASSERT_TRUE(TDriverSession::Find(driver.Run({"fill-store"}), "fill-store"));
+    const size_t noticesBefore = driver.All("notice").size();
     driver.Run({"batch", "测试", kProfiles, kProfile, DriverShot("full-disk-batch"), b, c});
     boxNamesTheFullDisk(1);
-    Screen(driver, "full-disk-batch-added");
+    EXPECT_EQ(driver.All("box").size(), 2u) << driver.Said();
+    ASSERT_TRUE(driver.WaitFor("notice", noticesBefore + 1)) << driver.Said();
+    EXPECT_EQ(driver.All("notice").back(),
+              (TDriverRecord{"notice", "Ostrel 视频转换器", "任务数据库所在的磁盘已满：" + database,
+                             "database or disk is full", "等待添加：批量任务的 2 个文件", "能够写入时即自动写入。"}));
+    Screen(driver, "full-disk-batch-waits");
     driver.Run({"free-store"});
+    ASSERT_TRUE(driver.WaitForSample([&](const TDriverSample& s) {
+        return s.tasks.empty() && std::filesystem::exists(mounts.Seen(folder) / "b.mp4") &&
+               std::filesystem::exists(mounts.Seen(folder) / "c.mp4");
+    })) << driver.Said();
+    EXPECT_EQ(driver.All("box").size(), 2u) << driver.Said();
     EXPECT_EQ(driver.Quit(), 0);
 }
 

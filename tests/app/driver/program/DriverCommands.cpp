@@ -22,6 +22,7 @@
 #include "app/mainwindow/TaskListPane.h"
 #include "app/profiles/ProfileChoice.h"
 #include "app/program/DataModule.h"
+#include "app/program/StoreLockNotice.h"
 #include "app/tasks/NodeObjectTrees.h"
 #include "app/tasks/NodeObjects.h"
 #include "app/tasks/TaskBatch.h"
@@ -299,8 +300,8 @@ void Batch(TFormMain& form, const std::vector<std::string>& fields) {
                          FinishWizard(wizard.wizNewConversion, shots);
                          PostMessageW(wizard.Handle(), WM_NULL, 0, 0);
                      }});
-    // A large batch is added a slice at a time.
-    while (AddingBatch(form.FrameExplorer->Root())) Application().HandleMessage();
+    // A large batch is added a slice at a time; files that wait for the store are left waiting.
+    while (AddingBatch(form.FrameExplorer->Root()) && !ShownStoreNotice()) Application().HandleMessage();
     const auto& tasks = form.FrameExplorer->Root()->Tasks();
     for (size_t i = before; i < tasks.size(); ++i) DriverSay({"task", Utf8(tasks[i]->Settings()->TargetFile())});
 }
@@ -398,6 +399,12 @@ void Show(TFormMain& form, const std::vector<std::string>& fields) {
 }
 
 } // namespace
+
+TCustomForm* ShownStoreNotice() {
+    for (int i = 0; i < Screen().FormCount(); ++i)
+        if (TCustomForm* form = Screen().Forms(i); form->Name() == kStoreWaitNoticeName && form->Visible()) return form;
+    return nullptr;
+}
 
 void DriverSay(const std::vector<std::string>& fields) {
     std::string line;

@@ -51,6 +51,7 @@
 #include <string>
 #include <vector>
 
+class TCustomForm;
 class TFormMain;
 
 // Runs Fields (the command's name first) on Form.
@@ -58,6 +59,9 @@ void RunDriverCommand(TFormMain& form, const std::vector<std::string>& fields);
 
 // One line of the output, written at once.
 void DriverSay(const std::vector<std::string>& fields);
+
+// The store's notice while it is up (something waits for the store), or null.
+TCustomForm* ShownStoreNotice();
 
 // The screen as a PNG at Path when the program runs on an X server; false otherwise.
 bool SaveDriverScreenshot(const std::string& path);

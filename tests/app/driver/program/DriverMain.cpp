@@ -193,9 +193,7 @@ private:
 
     void NameStoreNotice() {
         std::vector<std::string> said;
-        for (int i = 0; i < Screen().FormCount(); ++i)
-            if (TCustomForm* form = Screen().Forms(i); form->Name() == kStoreWaitNoticeName && form->Visible())
-                said = NoticeRecord(*form);
+        if (TCustomForm* form = ShownStoreNotice()) said = NoticeRecord(*form);
         if (said == notice_) return;
         DriverSay(said.empty() ? std::vector<std::string>{"notice-gone"} : said);
         notice_ = std::move(said);
