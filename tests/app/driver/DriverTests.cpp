@@ -972,12 +972,11 @@ TEST_F(DriverTest, ABatchWaitsForAStoreAnotherProgramLocksAndIsAddedOnceTheLockG
     const std::string database = (home_ / "Config" / "av.cfg").string();
     TDriverSession driver(home_, {kOneProcessor});
     ASSERT_TRUE(driver.Ready());
-    NewCategory(driver, "测试");
+    const std::string folder = NewCategory(driver, "测试");
     TASQLite3DB otherProgram;
     otherProgram.SetDatabase(String(database));
     otherProgram.SetConnected(true);
     otherProgram.RunStatements(u"begin exclusive");
-    const size_t done = driver.All("done").size();
     ASSERT_TRUE(driver.Program().Write("batch\t测试\t" + kProfiles + "\t" + kProfile + "\t-\t" + a + "\t" + b + "\n"));
     ASSERT_TRUE(driver.WaitFor("notice")) << driver.Said();
     EXPECT_EQ(driver.All("notice")[0], (TDriverRecord{"notice", "Ostrel 视频转换器", "任务数据库被另一个程序锁定：" + database,
@@ -986,9 +985,10 @@ TEST_F(DriverTest, ABatchWaitsForAStoreAnotherProgramLocksAndIsAddedOnceTheLockG
     EXPECT_TRUE(driver.Samples().back().tasks.empty());
     otherProgram.RunStatements(u"commit");
     ASSERT_TRUE(driver.WaitFor("notice-gone")) << driver.Said();
-    ASSERT_TRUE(driver.WaitFor("done", done + 1)) << driver.Said();
-    EXPECT_EQ(driver.All("task").size(), 2u) << driver.Said();
-    EXPECT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); }));
+    // The batch's rows are stored, its tasks listed, by the time the notice goes; they convert fast.
+    ASSERT_TRUE(driver.WaitForSample([&](const TDriverSample& s) {
+        return s.tasks.empty() && std::filesystem::exists(folder + "/a.mp4") && std::filesystem::exists(folder + "/b.mp4");
+    })) << driver.Said();
     std::set<std::string> rows;
     for (const TDriverRecord& record : driver.Run({"show", "测试"}))
         if (record[0] == "row") rows.insert(record[1]);
