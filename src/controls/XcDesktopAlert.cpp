@@ -56,9 +56,9 @@ TXcCustomDesktopAlert::~TXcCustomDesktopAlert() {
     if (autoFree_ && Owner()) Owner()->RemoveComponent(this);
     if (popupForm_) {
         TXcCustomFormDesktopAlert* form = std::exchange(popupForm_, nullptr);
+        ActiveStack()->RemoveClosingAlert(form);
         if (form->AlertFormVisible()) form->Close();
         form->OnClose = {};
-        ActiveStack()->RemoveAlert(form);
         // The form may be handling a message of its own: it goes by a deferred release.
         RemoveComponent(form);
         form->Release();
@@ -185,7 +185,7 @@ void TXcCustomDesktopAlert::AlertFormClosed(TObject*, TCloseAction&) {
         location_->SetLeft(form->Left());
     }
     NotifyClosed();
-    ActiveStack()->RemoveAlert(form);
+    ActiveStack()->RemoveClosingAlert(form);
     if (!autoFree_ || !form || reshowing_ || ComponentState().Contains(csDesigning)) return;
     form->OnClose = {};
     PostMessageW(form->Handle(), kXcDesktopAlertFreeMessage, WPARAM(form), LPARAM(static_cast<TComponent*>(this)));

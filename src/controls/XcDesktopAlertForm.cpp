@@ -77,6 +77,8 @@ void TXcCustomFormDesktopAlert::ShowAlertForm() { SetVisible(true); }
 
 void TXcCustomFormDesktopAlert::HandleShowingChanged() {
     userDrag_ = false;
+    // Invalid before it maps, so that the desktop is not handed the blank picture.
+    if (Showing() && std::exchange(blank_, false)) Invalidate();
     if (!Showing() || autoFocus_) {
         TXcExForm::HandleShowingChanged();
     } else {
@@ -116,6 +118,20 @@ void TXcCustomFormDesktopAlert::MoveAlertForm(int x, int y) {
     if ((Left() == x && Top() == y) || mouseInside_) return;
     TNotifyEvent userMove = std::exchange(OnUserMove, {});
     SetBounds(x, y, Width(), Height());
+    OnUserMove = std::move(userMove);
+}
+
+void TXcCustomFormDesktopAlert::BlankForLeaving(int x, int y) {
+    blank_ = true;
+    // Blank where it is before it moves: the place it leaves keeps the blank picture.
+    Invalidate();
+    Update();
+    GdiFlush();
+    // Raised before it moves, it covers the alert where it goes. Under a window
+    // manager the frame moves after the form is hidden, with the picture it
+    // showed: a part the alert there covered would keep that alert's picture.
+    TNotifyEvent userMove = std::exchange(OnUserMove, {});
+    SetWindowPos(Handle(), HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
     OnUserMove = std::move(userMove);
 }
 
@@ -183,6 +199,10 @@ void TXcCustomFormDesktopAlert::WndProc(TMessage& message) {
         }
         break;
     }
+    case WM_PAINT:
+        if (!blank_) break;
+        PaintBlank(message);
+        return;
     case WM_CLOSE: CloseIfAllowed(); return;
     case kXcDesktopAlertFreeMessage: FreeWithAlert(message); return;
     default: break;
@@ -228,6 +248,14 @@ void TXcCustomFormDesktopAlert::HandleMouseLeave(TControl* control) {
 }
 
 // --- Paint --------------------------------------------------------------------------------
+
+// The form's own painting without its controls' (double buffered: WParam is the buffer's context).
+void TXcCustomFormDesktopAlert::PaintBlank(TMessage& message) {
+    PAINTSTRUCT ps{};
+    const HDC dc = message.WParam ? reinterpret_cast<HDC>(message.WParam) : BeginPaint(Handle(), &ps);
+    PaintWindow(dc);
+    if (!message.WParam) EndPaint(Handle(), &ps);
+}
 
 void TXcCustomFormDesktopAlert::PaintAlertForm() {
     TCanvas* canvas = Canvas();

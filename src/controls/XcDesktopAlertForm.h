@@ -56,6 +56,12 @@ public:
     void ShowAlertForm();
     // Moves the form for its stack: not while hovered, and never taken for the user's drag.
     void MoveAlertForm(int x, int y);
+    // The form is leaving the screen: it shows its background and frame only,
+    // then moves to X, Y above the other alerts (hovered or not). On a desktop
+    // that does not compose windows, the places it showed and shows keep that
+    // picture until the windows below repaint, and it names no file there.
+    // Shown again, it shows all.
+    void BlankForLeaving(int x, int y);
     bool AlertFormVisible() const;
     void CloseIfAllowed();
 
@@ -82,6 +88,7 @@ private:
     bool CursorInside() const;
     void StartHideWhenAway();
     void PaintAlertForm();
+    void PaintBlank(TMessage& message);
     // True when the point (client coordinates) drags the form.
     bool DragsAt(TPoint point);
     void FreeWithAlert(TMessage& message);
@@ -98,6 +105,8 @@ private:
     TColor captionFrom_ = 0xD68652;
     TColor frame_ = 0x943000;
     bool mouseInside_ = false;
+    // Painted without its controls (see BlankForLeaving) until it shows again.
+    bool blank_ = false;
     // A drag of the user's moves the form: its moves are the user's. Every
     // other move the window system reports (a window manager's answer to a
     // move of the stack's, however late) leaves the form where it belongs.

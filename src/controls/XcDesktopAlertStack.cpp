@@ -26,13 +26,21 @@ std::vector<TXcDesktopAlertStack::TSlot>::iterator TXcDesktopAlertStack::SlotOf(
     return std::find_if(slots_.begin(), slots_.end(), [form](const TSlot& slot) { return slot.form == form; });
 }
 
-void TXcDesktopAlertStack::RemoveAlert(TComponent* component) {
+bool TXcDesktopAlertStack::TakeOff(TComponent* component) {
     const auto slot = SlotOf(component);
-    if (!component || !dynamic_cast<TXcCustomFormDesktopAlert*>(component) || slot == slots_.end()) return;
+    if (!component || !dynamic_cast<TXcCustomFormDesktopAlert*>(component) || slot == slots_.end()) return false;
     slot->form = nullptr;
     if (SlotOf(component) == slots_.end()) component->RemoveFreeNotification(this);
     CloseGaps();
-    ArrangeAlerts();
+    return true;
+}
+
+void TXcDesktopAlertStack::RemoveAlert(TComponent* component) {
+    if (TakeOff(component)) ArrangeAlerts();
+}
+
+void TXcDesktopAlertStack::RemoveClosingAlert(TXcCustomFormDesktopAlert* form) {
+    if (TakeOff(form)) Arrange(nullptr, form->AlertFormVisible() ? form : nullptr);
 }
 
 void TXcDesktopAlertStack::CloseGaps() {
@@ -52,12 +60,16 @@ void TXcDesktopAlertStack::CloseGaps() {
 
 void TXcDesktopAlertStack::ArrangeAlerts() { Arrange(nullptr); }
 
-void TXcDesktopAlertStack::Arrange(const TXcCustomFormDesktopAlert* showing) {
-    if (slots_.empty()) return;
+void TXcDesktopAlertStack::Arrange(const TXcCustomFormDesktopAlert* showing, TXcCustomFormDesktopAlert* leaving) {
     const TRect area = DesktopWorkArea();
     const bool top = position_ == dapTopLeft || position_ == dapTopRight;
     const bool left = position_ == dapTopLeft || position_ == dapBottomLeft;
     if (!top && position_ != dapBottomLeft && position_ != dapBottomRight) return;
+    struct TMove {
+        TXcCustomFormDesktopAlert* form;
+        TPoint to;
+    };
+    std::vector<TMove> moves;
     int y = top ? area.Top : area.Bottom;
     for (const TSlot& slot : slots_) {
         auto* form = static_cast<TXcCustomFormDesktopAlert*>(slot.form);
@@ -65,9 +77,27 @@ void TXcDesktopAlertStack::Arrange(const TXcCustomFormDesktopAlert* showing) {
         if (form && form != showing && !form->AlertFormVisible()) continue;
         const int height = form ? form->Height() : slot.height;
         if (!top) y -= height;
-        if (form) form->MoveAlertForm(left ? area.Left : area.Right - form->Width(), y);
+        if (form) moves.push_back({form, {left ? area.Left : area.Right - form->Width(), y}});
         if (top) y += height;
     }
+    std::erase_if(moves, [](const TMove& move) {
+        return move.form->MouseInside() || (move.form->Left() == move.to.X && move.form->Top() == move.to.Y);
+    });
+    // Farthest from the corner first.
+    std::stable_sort(moves.begin(), moves.end(), [top](const TMove& a, const TMove& b) {
+        return top ? a.form->Top() > b.form->Top() : a.form->Top() < b.form->Top();
+    });
+    if (leaving) {
+        // The far end of the farthest moving form's place; its own place when none moves.
+        TPoint cover{leaving->Left(), leaving->Top()};
+        if (!moves.empty()) {
+            const TXcCustomFormDesktopAlert* farthest = moves.front().form;
+            cover = {left ? area.Left : area.Right - leaving->Width(),
+                     top ? farthest->Top() + farthest->Height() - leaving->Height() : farthest->Top()};
+        }
+        leaving->BlankForLeaving(cover.X, cover.Y);
+    }
+    for (const TMove& move : moves) move.form->MoveAlertForm(move.to.X, move.to.Y);
 }
 
 void TXcDesktopAlertStack::Notification(TComponent* component, TOperation operation) {

@@ -4,6 +4,14 @@
 // gaps, except those the pointer rests on; an empty slot keeps the room of
 // the alert that left it, so that one resting above stays in its place and
 // no alert is placed over it.
+//
+// On a desktop that does not compose windows, a place a window leaves keeps
+// its picture until the window below repaints, late or never for another
+// program's: the alerts move farthest from the corner first, each leaving a
+// place the one that now belongs there covers already, and an alert that
+// closes, painted blank, first covers the place the farthest one leaves. So
+// the only place left uncovered shows a blank alert, never a message shown
+// elsewhere.
 
 #include <vector>
 
@@ -25,8 +33,11 @@ public:
     virtual void ArrangeAlerts();
     // A form added before it shows is placed where it is to show.
     virtual void AddAlert(TXcCustomFormDesktopAlert* form);
-    // Nothing for a form not on the stack.
+    // The form leaves the stack and stays where it is (dragged off). Nothing for a form not on the stack.
     virtual void RemoveAlert(TComponent* form);
+    // The form leaves the stack and the screen: its caller hides or frees it
+    // next. Shown still, it is painted blank and moved first (see above).
+    virtual void RemoveClosingAlert(TXcCustomFormDesktopAlert* form);
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
@@ -39,10 +50,13 @@ private:
         int height;
     };
 
+    // Takes Form's slot away and closes the gaps; false when it had none.
+    bool TakeOff(TComponent* form);
     // The forms that are not hovered move down into the gaps below them.
     void CloseGaps();
-    // ArrangeAlerts, with Showing placed as if visible.
-    void Arrange(const TXcCustomFormDesktopAlert* showing);
+    // ArrangeAlerts, with Showing placed as if visible, and Leaving (shown, off
+    // the stack already) blank over the place the farthest moving form leaves.
+    void Arrange(const TXcCustomFormDesktopAlert* showing, TXcCustomFormDesktopAlert* leaving = nullptr);
     std::vector<TSlot>::iterator SlotOf(const TComponent* form);
 
     std::vector<TSlot> slots_;

@@ -27,12 +27,27 @@ TXServerProbe::TXServerProbe(int left, int top, int width, int height) : display
 }
 
 TXServerProbe::~TXServerProbe() {
+    if (bare_) XDestroyWindow(display_, bare_);
     XDestroyWindow(display_, own_);
     XCloseDisplay(display_);
     if (xtest_) dlclose(xtest_);
 }
 
 void TXServerProbe::Sync() { XSync(display_, False); }
+
+void TXServerProbe::MapBareWindow(int left, int top, int width, int height) {
+    if (bare_) XDestroyWindow(display_, bare_);
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = 0xFFFFFF;
+    attributes.override_redirect = True;
+    bare_ = XCreateWindow(display_, root_, left, top, unsigned(width), unsigned(height), 0, CopyFromParent,
+                          InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect, &attributes);
+    XLowerWindow(display_, bare_);
+    // The server paints the background as it maps the window; from then on nobody paints it.
+    XMapWindow(display_, bare_);
+    XSetWindowBackgroundPixmap(display_, bare_, None);
+    Sync();
+}
 
 unsigned long TXServerProbe::Focus() const {
     Window focus = 0;

@@ -25,6 +25,12 @@ public:
     TXServerProbe& operator=(const TXServerProbe&) = delete;
 
     unsigned long OwnWindow() const noexcept { return own_; }
+    // Maps a window at the given place below all others, left alone by a
+    // window manager, that shows white once and never repaints (it has no
+    // background and nobody answers its exposes): a part of it uncovered
+    // keeps what the screen showed there, as a slow or busy program's window
+    // does. It takes the place of the one mapped before.
+    void MapBareWindow(int left, int top, int width, int height);
     unsigned long Focus() const;
     TXRootRect RootRect(unsigned long window) const;
     // Whether the window manager is told to leave the window alone.
@@ -59,4 +65,5 @@ private:
     int (*fakeButton_)(_XDisplay*, unsigned int, int, unsigned long) = nullptr;
     unsigned long root_;
     unsigned long own_;
+    unsigned long bare_ = 0;
 };

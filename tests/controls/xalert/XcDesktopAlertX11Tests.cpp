@@ -5,7 +5,8 @@
 // focus it, fades through the window's opacity, and the root window shows its
 // caption gradient, frame and header ink at their places; alerts coming and
 // going keep their places on the stack, and none shows its message in two
-// places, also while the program is busy; a click on its body is no drag.
+// places, also while the program is busy or over a window that never
+// repaints; a click on its body is no drag.
 
 #include <algorithm>
 #include <chrono>
@@ -105,14 +106,20 @@ protected:
         TCloseAction action = TCloseAction::caFree;
         form->OnClose(form, action);
     }
-    // What the stack's place Slot (from the bottom) shows where Label lies in an alert.
+    // What the stack's place Slot (from the bottom) shows where Label lies in an alert, inside its frame.
     std::vector<uint32_t> MessageAt(size_t slot, const TRect& label) const {
         const int top = kXcX11ScreenHeight - 150 * int(slot + 1), left = kXcX11ScreenWidth - 270;
-        return x_.RootPixels({left + label.Left, top + label.Top, left + label.Right, top + std::min(label.Bottom, 150)});
+        return x_.RootPixels(
+            {left + label.Left, top + label.Top, left + label.Right, top + std::min(label.Bottom, 150 - 1)});
     }
-    // A place whose alert the server has not painted yet (a loaded machine) shows no message at all.
+    // Text's ink on an alert's light body (a pixel 0xRRGGBB or 0xBBGGRR).
+    static bool IsInk(uint32_t pixel) {
+        return (pixel & 0xFF) + ((pixel >> 8) & 0xFF) + ((pixel >> 16) & 0xFF) < 3 * 0x60;
+    }
+    // A place shows a message where its ink is: not one whose alert the server
+    // has not painted yet (a loaded machine), nor a blank alert, nor a window below.
     static bool ShowsAMessage(const std::vector<uint32_t>& pixels) {
-        return std::adjacent_find(pixels.begin(), pixels.end(), std::not_equal_to<>()) != pixels.end();
+        return std::any_of(pixels.begin(), pixels.end(), IsInk);
     }
     bool PlaceShowsAMessage(size_t slot, const TRect& label) const { return ShowsAMessage(MessageAt(slot, label)); }
     // The pairs of the stack's first Count places that show the same message.
@@ -213,10 +220,7 @@ TEST_F(XcDesktopAlertX11Test, TheRootWindowShowsTheCaptionGradientTheFrameAndThe
     for (const Probe& p : probes) EXPECT_EQ(at(p.x, p.y), p.color) << p.what;
     // The header's ink: dark pixels (the window text) inside its label on the light body.
     const TRect header = static_cast<TXcFormDesktopAlert*>(alert->PopupForm())->HeaderLabel()->BoundsRect();
-    const auto dark = [&](int x, int y) {
-        const TColor c = at(x, y);
-        return (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF) < 3 * 0x60;
-    };
+    const auto dark = [&](int x, int y) { return IsInk(at(x, y)); };
     int ink = 0;
     for (int y = header.Top; y < header.Bottom; ++y)
         for (int x = header.Left; x < header.Right; ++x) ink += dark(x, y);
@@ -394,6 +398,71 @@ TEST_F(XcDesktopAlertX11Test, WhileTheProgramIsBusyNoMessageShowsInTwoPlacesOver
     }
     for (TXcDesktopAlert* alert : alerts) delete alert;
     Settle();
+}
+
+// Over another program's window that never repaints (a slow or busy one's) a
+// place an alert leaves keeps what the screen showed there. Alerts come, and
+// go from the stack's bottom, middle and top: closed by the program, at their
+// fade's end, freed. With and without a window manager, as the server has done
+// what the program asked and once the program has answered what the server
+// told it, no message shows in two of the stack's places; a place left empty
+// shows a blank alert at most.
+TEST_F(XcDesktopAlertX11Test, OverAWindowThatNeverRepaintsNoMessageShowsInTwoPlaces) {
+    constexpr size_t kPlaces = kXcX11ScreenHeight / 150;
+    using TAlerts = std::vector<TXcDesktopAlert*>;
+    size_t made = 0;
+    const auto come = [&](TAlerts& alerts) { alerts.push_back(ShowBatchAlert(++made)); };
+    const auto leave = [](TAlerts& alerts, size_t slot) {
+        TXcDesktopAlert* alert = alerts[slot];
+        alerts.erase(alerts.begin() + std::ptrdiff_t(slot));
+        return alert;
+    };
+    const struct Step {
+        const char* what;
+        std::function<void(TAlerts&)> act;
+    } steps[] = {
+        {"one comes", come},
+        {"a second comes", come},
+        {"a third comes", come},
+        {"a fourth comes", come},
+        {"the bottom one is closed by the program", [&](TAlerts& a) { CloseAsTheProgramDoes(leave(a, 0)); }},
+        {"a new one comes", come},
+        {"one in the middle ends its fade", [&](TAlerts& a) { leave(a, 1)->PopupForm()->Close(); }},
+        {"a new one comes", come},
+        {"one in the middle is freed", [&](TAlerts& a) { delete leave(a, 2); }},
+        {"the top one is closed by the program", [&](TAlerts& a) { CloseAsTheProgramDoes(leave(a, a.size() - 1)); }},
+        {"the bottom one ends its fade", [&](TAlerts& a) { leave(a, 0)->PopupForm()->Close(); }},
+        {"a new one comes", come},
+    };
+    for (const bool managed : {false, true}) {
+        SCOPED_TRACE(managed ? "under openbox" : "without a window manager");
+        std::optional<TWindowManager> openbox;
+        if (managed) {
+            openbox.emplace();
+            ASSERT_TRUE(openbox->Ready());
+        }
+        x_.MapBareWindow(kXcX11ScreenWidth - 300, 0, 300, kXcX11ScreenHeight);
+        TAlerts alerts;
+        for (const Step& step : steps) {
+            step.act(alerts);
+            const TRect label = alerts.front()->AlertForm()->MessageLabel()->BoundsRect();
+            for (const bool answered : {false, true}) {
+                if (answered) Settle();
+                ServerDidWhatWasAsked();
+                if (managed) {
+                    ASSERT_TRUE(x_.SyncWindowManager());
+                }
+                for (const auto& [i, j] : PlacesShowingTheSame(kPlaces, label))
+                    ADD_FAILURE() << step.what << (answered ? ", answered" : ", busy") << ": places " << i
+                                  << " and " << j << " show the same";
+            }
+            for (size_t slot = 0; slot < alerts.size(); ++slot)
+                EXPECT_TRUE(PlaceShowsAMessage(slot, label)) << step.what << ": alert " << slot << " above the window";
+            Elapse(30);
+        }
+        for (TXcDesktopAlert* alert : alerts) delete alert;
+        Settle();
+    }
 }
 
 } // namespace

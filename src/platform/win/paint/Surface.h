@@ -45,6 +45,10 @@ public:
     virtual void TopLevelChanged(HWND, const TTopLevelState&) {}
     // The window was destroyed, or became a child window.
     virtual void TopLevelDestroyed(HWND) {}
+    // The shown window was brought above its peers (before it is moved or
+    // sized in the same call): the desktop stacks it so where it stacks the
+    // program's windows as asked.
+    virtual void TopLevelRaised(HWND) {}
     // Moves an undecorated window with the pointer by the desktop's own means
     // (a press on its caption area is under way); false where the desktop
     // cannot, and the window system moves it itself.

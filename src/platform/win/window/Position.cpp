@@ -148,6 +148,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (!(flags & SWP_NOZORDER)) {
         for (TWindow* s = w->above; s; s = s->above) aboveBefore.push_back(s);
         ReorderWindow(w, pos.hwndInsertAfter);
+        const bool raised = pos.hwndInsertAfter == HWND_TOP || pos.hwndInsertAfter == HWND_TOPMOST;
+        if (raised && wasVisible && IsTopLevel(w)) Presenter()->TopLevelRaised(hwnd);
+        if (!LocalWindow(hwnd)) return TRUE;
         // Owned windows stay above their owner.
         if (IsTopLevel(w) && !(flags & SWP_NOOWNERZORDER) && pos.hwndInsertAfter != HWND_BOTTOM) {
             std::vector<TWindow*> owned;

@@ -120,6 +120,13 @@ void TQtPresenter::TopLevelDestroyed(HWND window) {
     if (eventDepth_ > 0) retired_.push_back(std::move(w));
 }
 
+void TQtPresenter::TopLevelRaised(HWND window) {
+    if (!OnGuiThread()) return;
+    // A desktop alert only: the window manager stacks forms and popups by their activation.
+    TPresenterWindow* w = WindowOf(window);
+    if (w && w->Kind() == TTopLevelKind::Alert && w->isVisible()) w->raise();
+}
+
 void TQtPresenter::EndDesktopEvent() {
     if (--eventDepth_ > 0 || retired_.empty()) return;
     // Qt still uses the window after handing it the event (a move signals the

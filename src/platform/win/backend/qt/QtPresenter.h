@@ -23,6 +23,7 @@ public:
     void Present(HWND window, const TSurface& surface, std::span<const RECT> dirty) override;
     void TopLevelChanged(HWND window, const TTopLevelState& state) override;
     void TopLevelDestroyed(HWND window) override;
+    void TopLevelRaised(HWND window) override;
     bool StartSystemMove(HWND window) override;
     bool StartSystemResize(HWND window, UINT edge) override;
     void ActiveChanged(HWND active) override;
