@@ -122,13 +122,14 @@ void TXcCustomFormDesktopAlert::MoveAlertForm(int x, int y) {
 }
 
 void TXcCustomFormDesktopAlert::BlankForLeaving(int x, int y) {
-    blank_ = true;
-    // Blank where it is before it moves: the place it leaves keeps the blank picture.
-    Invalidate();
-    Update();
-    GdiFlush();
+    // Blank where it is before it first moves: the place it leaves keeps the blank picture.
+    if (!std::exchange(blank_, true)) {
+        Invalidate();
+        Update();
+        GdiFlush();
+    }
     // Raised before it moves, it covers the alert where it goes. Under a window
-    // manager the frame moves after the form is hidden, with the picture it
+    // manager its frame may move after the form is hidden, with the picture it
     // showed: a part the alert there covered would keep that alert's picture.
     TNotifyEvent userMove = std::exchange(OnUserMove, {});
     SetWindowPos(Handle(), HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
@@ -249,11 +250,12 @@ void TXcCustomFormDesktopAlert::HandleMouseLeave(TControl* control) {
 
 // --- Paint --------------------------------------------------------------------------------
 
-// The form's own painting without its controls' (double buffered: WParam is the buffer's context).
+// The alert's own background and frame, without its controls nor an OnPaint
+// of the owner's, which may be going (double buffered: WParam is the buffer's context).
 void TXcCustomFormDesktopAlert::PaintBlank(TMessage& message) {
     PAINTSTRUCT ps{};
     const HDC dc = message.WParam ? reinterpret_cast<HDC>(message.WParam) : BeginPaint(Handle(), &ps);
-    PaintWindow(dc);
+    static_cast<TControlCanvas*>(Canvas())->PaintOn(dc, [this] { PaintAlertForm(); });
     if (!message.WParam) EndPaint(Handle(), &ps);
 }
 

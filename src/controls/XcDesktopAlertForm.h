@@ -56,11 +56,11 @@ public:
     void ShowAlertForm();
     // Moves the form for its stack: not while hovered, and never taken for the user's drag.
     void MoveAlertForm(int x, int y);
-    // The form is leaving the screen: it shows its background and frame only,
-    // then moves to X, Y above the other alerts (hovered or not). On a desktop
-    // that does not compose windows, the places it showed and shows keep that
-    // picture until the windows below repaint, and it names no file there.
-    // Shown again, it shows all.
+    // The form is leaving the screen: it shows its background and frame only
+    // (painted so the first time), then moves to X, Y above the other alerts,
+    // hovered or not. On a desktop that does not compose windows, the places
+    // it leaves keep that picture until the windows below repaint, and it
+    // names no file there. Shown again, it shows all.
     void BlankForLeaving(int x, int y);
     bool AlertFormVisible() const;
     void CloseIfAllowed();

@@ -83,21 +83,16 @@ void TXcDesktopAlertStack::Arrange(const TXcCustomFormDesktopAlert* showing, TXc
     std::erase_if(moves, [](const TMove& move) {
         return move.form->MouseInside() || (move.form->Left() == move.to.X && move.form->Top() == move.to.Y);
     });
-    // Farthest from the corner first.
-    std::stable_sort(moves.begin(), moves.end(), [top](const TMove& a, const TMove& b) {
-        return top ? a.form->Top() > b.form->Top() : a.form->Top() < b.form->Top();
-    });
-    if (leaving) {
-        // The far end of the farthest moving form's place; its own place when none moves.
-        TPoint cover{leaving->Left(), leaving->Top()};
-        if (!moves.empty()) {
-            const TXcCustomFormDesktopAlert* farthest = moves.front().form;
-            cover = {left ? area.Left : area.Right - leaving->Width(),
-                     top ? farthest->Top() + farthest->Height() - leaving->Height() : farthest->Top()};
-        }
-        leaving->BlankForLeaving(cover.X, cover.Y);
+    for (const TMove& move : moves) {
+        // The leaving form covers the place the form is about to leave.
+        if (leaving)
+            leaving->BlankForLeaving(left ? area.Left : area.Right - leaving->Width(),
+                                     top ? move.form->Top() + move.form->Height() - leaving->Height()
+                                         : move.form->Top());
+        move.form->MoveAlertForm(move.to.X, move.to.Y);
     }
-    for (const TMove& move : moves) move.form->MoveAlertForm(move.to.X, move.to.Y);
+    // Where nothing moves it goes blank in its place.
+    if (leaving && moves.empty()) leaving->BlankForLeaving(leaving->Left(), leaving->Top());
 }
 
 void TXcDesktopAlertStack::Notification(TComponent* component, TOperation operation) {

@@ -7,11 +7,11 @@
 //
 // On a desktop that does not compose windows, a place a window leaves keeps
 // its picture until the window below repaints, late or never for another
-// program's: the alerts move farthest from the corner first, each leaving a
-// place the one that now belongs there covers already, and an alert that
-// closes, painted blank, first covers the place the farthest one leaves. So
-// the only place left uncovered shows a blank alert, never a message shown
-// elsewhere.
+// program's. An alert that closes is painted blank and, above the others,
+// covers each place before the alert there moves down from it, so that a
+// place left uncovered, for a moment or until the window below repaints,
+// shows a blank alert, never a message shown elsewhere; and no two open
+// alerts lie over one another meanwhile.
 
 #include <vector>
 
@@ -55,7 +55,7 @@ private:
     // The forms that are not hovered move down into the gaps below them.
     void CloseGaps();
     // ArrangeAlerts, with Showing placed as if visible, and Leaving (shown, off
-    // the stack already) blank over the place the farthest moving form leaves.
+    // the stack already) blank over each place a form leaves as it leaves it.
     void Arrange(const TXcCustomFormDesktopAlert* showing, TXcCustomFormDesktopAlert* leaving = nullptr);
     std::vector<TSlot>::iterator SlotOf(const TComponent* form);
 

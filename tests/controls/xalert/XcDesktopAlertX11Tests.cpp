@@ -116,10 +116,11 @@ protected:
     static bool IsInk(uint32_t pixel) {
         return (pixel & 0xFF) + ((pixel >> 8) & 0xFF) + ((pixel >> 16) & 0xFF) < 3 * 0x60;
     }
-    // A place shows a message where its ink is: not one whose alert the server
-    // has not painted yet (a loaded machine), nor a blank alert, nor a window below.
+    // A place shows a message where ink lies on a light ground: not one whose
+    // alert the server has not painted yet (a loaded machine), nor a blank
+    // alert, nor a window or the root's background below.
     static bool ShowsAMessage(const std::vector<uint32_t>& pixels) {
-        return std::any_of(pixels.begin(), pixels.end(), IsInk);
+        return std::any_of(pixels.begin(), pixels.end(), IsInk) && !std::all_of(pixels.begin(), pixels.end(), IsInk);
     }
     bool PlaceShowsAMessage(size_t slot, const TRect& label) const { return ShowsAMessage(MessageAt(slot, label)); }
     // The pairs of the stack's first Count places that show the same message.
