@@ -18,6 +18,7 @@
 #include "TestMedia.h"
 #include "app/mainwindow/CategoryExplorerPane.h"
 #include "app/mainwindow/DeleteForm.h"
+#include "app/mainwindow/HomePage.h"
 #include "app/mainwindow/MainForm.h"
 #include "app/mainwindow/ShellLinks.h"
 #include "app/mainwindow/TaskDetailsPane.h"
@@ -185,7 +186,7 @@ int main(int argc, char** argv) {
                 if (!SaveScreen(restoredPath)) exitCode = 1;
                 break;
             }
-            case 9: ReportNothingOpened(kHomePageAddress); break;
+            case 9: ReportNothingOpened(HomePageAddress()); break;
             case 10: {
                 QString reportPath = outputPath;
                 reportPath.replace(QStringLiteral(".png"), QStringLiteral("-nobrowser.png"));
