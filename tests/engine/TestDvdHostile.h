@@ -22,8 +22,8 @@ private:
 // (ostrel-dvd-reader-cue): it reads discs as the program's own does and
 // dies of SIGSEGV, as a reader does whose libraries crash on a disc, at the
 // call Cue names: "scan N" at the scan of title N, "read N" at the Nth batch
-// of blocks asked of it, "step N" at the Nth step of the DVD mode's machine,
-// each counted in every reader started anew.
+// of blocks asked of it, "step N" at the Nth step of the DVD mode's machine
+// (batches and steps counted anew in every reader started).
 class TDvdReaderCue {
 public:
     explicit TDvdReaderCue(const char* cue);
