@@ -1,5 +1,6 @@
-// Splits untrusted bytes as a pack of a DVD's video objects and reads every
-// payload it finds. Each payload must lie inside the pack.
+// Checks untrusted bytes as the DVD reader checks a pack of a DVD's video
+// objects, then splits them and reads every payload it finds. Each payload
+// must lie inside the pack.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <memory>
 
 #include "FuzzTarget.h"
+#include "engine/DvdBlockCheck.h"
 #include "preview/DvdPacks.h"
 
 namespace {
@@ -23,7 +25,7 @@ FUZZ_TARGET(dvd_packs_fuzzer, data, size) {
     const size_t length = std::min(size, kLongestDvdPack);
     const auto pack = std::make_unique<uint8_t[]>(length);
     if (length > 0) std::memcpy(pack.get(), data, length);
-    unsigned sum = 0;
+    unsigned sum = DvdBlockFault(pack.get(), int(length)).has_value();
     for (const TDvdPayload& payload : SplitDvdPack(pack.get(), int(length))) {
         Require(payload.size >= 0 && payload.data >= pack.get() && payload.data + payload.size <= pack.get() + length,
                 "a payload outside the pack");

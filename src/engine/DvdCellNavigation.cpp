@@ -126,7 +126,7 @@ private:
         const TDvdTitleCell& cell = cells_[CellAt(position)];
         const int64_t block = cell.firstBlock + (position - starts_[CellAt(position)]);
         if (dvd_.DVDReadBlocks(objects_.get(), int(block), 1, pendingBlock_) != 1) return Fail(TDvdFault::Unreadable);
-        if (DvdBlockScrambled(pendingBlock_, kDvdBlockSize)) return Fail(TDvdFault::Encrypted);
+        if (const std::optional<TDvdFault> fault = DvdBlockFault(pendingBlock_, kDvdBlockSize)) return Fail(*fault);
         pending_ = true;
         return true;
     }

@@ -67,8 +67,11 @@ TDvdMachineEvent TLibDvdMachine::Next(uint8_t* buffer, int& length, int& stillSe
     if (DvdLibraries().dvdnav_get_next_block(nav_, buffer, &event, &len) != DVDNAV_STATUS_OK)
         return TDvdMachineEvent::ReadError;
     length = len;
+    if (event == DVDNAV_BLOCK_OK || event == DVDNAV_NAV_PACKET)
+        if (const std::optional<TDvdFault> fault = DvdBlockFault(buffer, len))
+            return *fault == TDvdFault::Encrypted ? TDvdMachineEvent::Scrambled : TDvdMachineEvent::ReadError;
     switch (event) {
-    case DVDNAV_BLOCK_OK: return DvdBlockScrambled(buffer, len) ? TDvdMachineEvent::Scrambled : TDvdMachineEvent::Block;
+    case DVDNAV_BLOCK_OK: return TDvdMachineEvent::Block;
     case DVDNAV_NAV_PACKET: return TDvdMachineEvent::NavPacket;
     case DVDNAV_STILL_FRAME:
         stillSeconds = reinterpret_cast<const dvdnav_still_event_t*>(buffer)->length;

@@ -22,7 +22,7 @@ enum class TDvdMachineEvent {
     Hop,        // the playback jumped: what the decoders hold is stale
     Stop,       // the disc's navigation ended
     Other,
-    ReadError,  // a block could not be read; the next call tries again
+    ReadError,  // a block could not be read (the next call tries again) or its packets run past it
     Scrambled,  // a block of an encrypted disc read without a decryption library
 };
 

@@ -219,7 +219,7 @@ private:
             // A title whose navigation comes back to what it delivered, or
             // runs past its size, loops: it has been read once.
             if ((size > 0 && position >= size) || !delivered_.Add(Chain(), position)) return End();
-            if (event == DVDNAV_BLOCK_OK && DvdBlockScrambled(block, len)) return Fail(TDvdFault::Encrypted, position);
+            if (const std::optional<TDvdFault> fault = DvdBlockFault(block, len)) return Fail(*fault, position);
             length = len;
             return 1;
         }

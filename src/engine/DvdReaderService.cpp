@@ -2,7 +2,6 @@
 
 #include "engine/DvdLibMachine.h"
 #include "engine/DvdNavigation.h"
-#include "engine/DvdReaderProtocol.h"
 
 namespace {
 
@@ -160,11 +159,12 @@ void Open(TDvdReaderCall call, TDvdMessageReader& request, TDvdMessageWriter& an
 
 } // namespace
 
-int ServeDvdReader(int socket) {
+int ServeDvdReader(int socket, const std::function<void(TDvdMessageReader request)>& watch) {
     std::unique_ptr<IDvdNavigation> navigation;
     std::unique_ptr<TDvdMachine> machine;
     std::vector<uint8_t> bytes;
     while (ReceiveDvdMessage(socket, bytes) == TDvdReceived::Message) {
+        if (watch) watch(TDvdMessageReader(bytes));
         TDvdMessageReader request(std::move(bytes));
         TDvdMessageWriter answer;
         const auto call = request.Get<TDvdReaderCall>();

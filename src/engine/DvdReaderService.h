@@ -2,5 +2,11 @@
 // The DVD reader process's side (ostrel-dvd-reader): answers the program's
 // calls on Socket with one navigation or one DVD-mode machine of the
 // libraries, opened by the first call, until the program closes the socket.
-// Its exit status.
-int ServeDvdReader(int socket);
+// Its exit status. Watch, when given, sees each request before it is
+// answered (the tests' reader dies there on cue).
+
+#include <functional>
+
+#include "engine/DvdReaderProtocol.h"
+
+int ServeDvdReader(int socket, const std::function<void(TDvdMessageReader request)>& watch = {});

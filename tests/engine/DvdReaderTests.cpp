@@ -5,7 +5,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,29 +38,49 @@ protected:
     void TearDown() override { unsetenv("OSTREL_DVD_READER"); }
 };
 
-// Why the libraries run in a process of their own: in the one that reads
-// the disc, they end it.
-TEST_F(DvdReaderTest, TheDamagedDiscEndsTheProcessThatReadsItWithTheLibraries) {
-    const String disc = CrashingTestDvdFolder();
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(TDvdInfo(disc, OpenLibDvdNavigation), "");
-}
-
-TEST_F(DvdReaderTest, ADiscTheLibrariesFailOnListsItsTitlesAsDamagedAndDoesNotConvert) {
-    const String disc = CrashingTestDvdFolder();
-    const TDvdInfo info(disc);
-    EXPECT_EQ(info.TitleCount(), 0);
-    ExpectFaults(info.Unreadable(),
-                 {{1, -1, TDvdFault::Crashed}, {2, -1, TDvdFault::Crashed}, {3, -1, TDvdFault::Crashed}});
-    EXPECT_EQ(info.Damage().ToUtf8(), "Input file " + disc.ToUtf8() +
-                                          " is damaged: the DVD library failed on title 1, the DVD library failed "
-                                          "on title 2, the DVD library failed on title 3");
+// A reader that dies as the libraries do on a disc they crash on fails the
+// call in hand alone: the title it scanned is listed as damaged, the others
+// as they are, and a conversion it starts fails in the same words.
+TEST_F(DvdReaderTest, AReaderThatDiesOnATitleListsThatTitleAsDamagedAndDoesNotConvertIt) {
+    const String disc = TestDvdFolder();
+    {
+        const TDvdReaderCue cue("scan 2");
+        const TDvdInfo info(disc);
+        ASSERT_EQ(info.TitleCount(), 2);
+        EXPECT_EQ(info.Titles(0)->Index(), 1);
+        EXPECT_EQ(info.Titles(1)->Index(), 3);
+        ExpectFaults(info.Unreadable(), {{2, -1, TDvdFault::Crashed}});
+        EXPECT_EQ(info.Damage().ToUtf8(), "Input file " + disc.ToUtf8() + " is damaged: the DVD library failed on title 2");
+    }
+    const TDvdReaderCue cue("read 1");
     try {
         TDvdStream stream(disc, 2, 1, 1, 2);
-        ADD_FAILURE() << "a stream on a disc the library fails on";
+        ADD_FAILURE() << "a stream whose reader died";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), DvdReadFaultMessage(disc, {{2, -1, TDvdFault::Crashed}}));
     }
+    EXPECT_EQ(DvdReaders(), std::vector<pid_t>());
+}
+
+// Packets that claim more bytes than their pack holds: the scan lists each
+// title with the first block of its content, where it stops reading, and
+// the stream of a title ends there, naming the block.
+TEST_F(DvdReaderTest, ADiscWhosePacketsRunPastTheirPacksListsItsTitlesAsDamagedAtTheBlock) {
+    const String disc = OverlongPacketsTestDvdFolder();
+    const TDvdInfo info(disc);
+    EXPECT_EQ(info.TitleCount(), 3);
+    ExpectFaults(info.Unreadable(), {{1, 1, TDvdFault::Unreadable},
+                                     {2, 1, TDvdFault::Unreadable},
+                                     {3, 1, TDvdFault::Unreadable}});
+    EXPECT_EQ(info.Damage().ToUtf8(), "Input file " + disc.ToUtf8() +
+                                          " is cut short or damaged: block 1 of title 1 does not read, block 1 of "
+                                          "title 2 does not read, block 1 of title 3 does not read");
+    TDvdStream stream(disc, 2, 1, 1, 2);
+    std::vector<uint8_t> bytes(size_t(stream.Size()));
+    int64_t total = 0;
+    while (const int64_t read = stream.Read(bytes.data() + total, stream.Size() - total)) total += read;
+    EXPECT_EQ(total, kDvdBlockSize);
+    EXPECT_EQ(stream.ReadFault(), DvdReadFaultMessage(disc, {{2, 1, TDvdFault::Unreadable}}));
 }
 
 // libdvdnav runs the disc's first-play program, which leads into the loop,
@@ -109,10 +129,16 @@ TEST_F(DvdReaderTest, AReaderKilledInTheMiddleOfAConversionFailsThatReadAndTheNe
 TEST_F(DvdReaderTest, EveryReaderIsReapedAndLeavesNoDescriptorOpen) {
     const TShortDvdCalls shortCalls;
     const size_t descriptors = OpenDescriptors();
-    for (const String& disc : {CrashingTestDvdFolder(), TangledTestDvdFolder(), TestDvdFolder()}) {
-        SCOPED_TRACE(disc.ToUtf8());
+    const struct {
+        String disc;
+        const char* cue;
+    } cases[] = {{TestDvdFolder(), "scan 1"}, {TangledTestDvdFolder(), ""}, {TestDvdFolder(), ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.disc.ToUtf8() + " " + c.cue);
         {
-            const TDvdInfo info(disc);
+            std::optional<TDvdReaderCue> cue;
+            if (*c.cue) cue.emplace(c.cue);
+            const TDvdInfo info(c.disc);
         }
         EXPECT_EQ(DvdReaders(), std::vector<pid_t>());
         EXPECT_EQ(OpenDescriptors(), descriptors);

@@ -120,6 +120,34 @@ TEST(InputConversion, ADvdTitleWhoseBlocksStopReadingFailsNamingTheImageAndTheBl
     EXPECT_EQ(error, expected);
 }
 
+// Packets that claim more bytes than their pack holds: the run fails as it
+// opens the title (FFmpeg's words follow), naming the disc and the block
+// where the demuxer's probe last read, which depends on FFmpeg.
+TEST(InputConversion, ADvdTitleWhosePacketsRunPastTheirPacksFailsNamingTheDiscAndTheBlock) {
+    const String disc = OverlongPacketsTestDvdFolder();
+    const auto title = std::make_shared<TDvdStream>(disc, 1, 1, 1, 3);
+    const int id = RegisterStream(title);
+    const std::string error = Convert(StreamURL(id) + ".vob", TestFolder() + "overlong.mp4").ToUtf8();
+    UnregisterStream(id);
+    const std::string head = "Input file " + disc.ToUtf8() + " is cut short or damaged: block ";
+    EXPECT_EQ(error.substr(0, head.size()), head) << error;
+    EXPECT_NE(error.find(" of title 1 does not read"), std::string::npos) << error;
+}
+
+// A reader that dies part-way through the title, as one does whose
+// libraries crash on a disc: the run fails in the words for that, and the
+// reader is reaped.
+TEST(InputConversion, ADvdConversionWhoseReaderDiesFailsSayingTheDvdLibraryFailed) {
+    const String disc = TestDvdFolder();
+    const TDvdReaderCue cue("read 6");
+    const auto title = std::make_shared<TDvdStream>(disc, 1, 1, 1, 3);
+    const int id = RegisterStream(title);
+    const String error = Convert(StreamURL(id) + ".vob", TestFolder() + "crashed.mp4");
+    UnregisterStream(id);
+    EXPECT_EQ(error, DvdReadFaultMessage(disc, {{1, -1, TDvdFault::Crashed}}));
+    EXPECT_EQ(DvdReaders(), std::vector<pid_t>());
+}
+
 // An encrypted disc read without a decryption library: the run fails
 // naming the cause, whatever the title's sound and wherever the range lies.
 TEST(InputConversion, AnEncryptedDvdTitleFailsSayingTheDiscIsEncrypted) {

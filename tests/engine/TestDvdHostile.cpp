@@ -1,9 +1,9 @@
 #include "TestDvdHostile.h"
 
+#include <stdlib.h>
+
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <vector>
 
 #include "TestDvd.h"
 #include "TestMedia.h"
@@ -15,26 +15,35 @@ TShortDvdCalls::TShortDvdCalls() : kept_(DvdReaderBounds()) { SetDvdReaderBounds
 
 TShortDvdCalls::~TShortDvdCalls() { SetDvdReaderBounds(kept_); }
 
-String CrashingTestDvdFolder() {
+TDvdReaderCue::TDvdReaderCue(const char* cue) {
+    setenv("OSTREL_DVD_READER", OSTREL_DVD_READER_CUE_BUILT, 1);
+    setenv("OSTREL_DVD_READER_CUE", cue, 1);
+}
+
+TDvdReaderCue::~TDvdReaderCue() {
+    unsetenv("OSTREL_DVD_READER");
+    unsetenv("OSTREL_DVD_READER_CUE");
+}
+
+String OverlongPacketsTestDvdFolder() {
     static const String disc = [] {
         namespace fs = std::filesystem;
-        const fs::path copy = fs::path(DiscWorkFolder("dvdcrashing").ToUtf8()) / "VIDEO";
+        const fs::path copy = fs::path(DiscWorkFolder("dvdoverlong").ToUtf8()) / "VIDEO";
         fs::create_directories(copy);
         fs::copy(fs::path(TestDvdFolder().ToUtf8()) / "VIDEO_TS", copy / "VIDEO_TS",
                  fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+        const String path(copy.string());
         for (const fs::directory_entry& file : fs::directory_iterator(copy / "VIDEO_TS")) {
             if (file.path().extension() != ".VOB") continue;
-            std::fstream vob(file.path(), std::ios::in | std::ios::out | std::ios::binary);
-            std::vector<uint8_t> pack(kDvdBlockSize);
-            for (std::streamoff at = 0; vob.seekg(at).read(reinterpret_cast<char*>(pack.data()), kDvdBlockSize);
-                 at += kDvdBlockSize) {
-                // After the pack header (14 bytes and its stuffing): the first packet's length.
+            ChangeDvdBlocks(path, file.path().filename().string().c_str(), [](uint8_t* pack) {
+                // After the pack header (14 bytes and its stuffing): the first
+                // packet, a navigation pack's system header.
+                constexpr uint8_t kSystemHeader = 0xBB;
                 const int first = 14 + (pack[13] & 7);
-                pack[first + 4] = pack[first + 5] = 0xFF;
-                vob.seekp(at).write(reinterpret_cast<const char*>(pack.data()), kDvdBlockSize);
-            }
+                if (pack[first + 3] != kSystemHeader) pack[first + 4] = pack[first + 5] = 0xFF;
+            });
         }
-        return String(copy.string());
+        return path;
     }();
     return disc;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Discs the DVD libraries cannot survive: they are read only through the
-// program's DVD reader process.
+// Discs and readers that fail the program's DVD reader process: damaged
+// packs, navigation that jumps without end, a reader that crashes.
 
 #include "engine/DvdReaderProcess.h"
 #include "platform/rtl/String.h"
@@ -18,11 +18,25 @@ private:
     const TDvdReaderBounds kept_;
 };
 
+// While it lives, the DVD readers the program starts are the tests' reader
+// (ostrel-dvd-reader-cue): it reads discs as the program's own does and
+// dies of SIGSEGV, as a reader does whose libraries crash on a disc, at the
+// call Cue names: "scan N" at the scan of title N, "read N" at the Nth batch
+// of blocks asked of it, "step N" at the Nth step of the DVD mode's machine
+// (batches and steps counted anew in every reader started).
+class TDvdReaderCue {
+public:
+    explicit TDvdReaderCue(const char* cue);
+    ~TDvdReaderCue();
+    TDvdReaderCue(const TDvdReaderCue&) = delete;
+    TDvdReaderCue& operator=(const TDvdReaderCue&) = delete;
+};
+
 // A copy of TestDvdFolder's disc with the length of the first packet of
-// every pack of its video objects set to 0xFFFF: libdvdnav reads past its
-// buffer on the first block of a title and dies. Made on the first call; its
-// VIDEO_TS folder's parent.
-String CrashingTestDvdFolder();
+// every pack of its video objects but the navigation packs set to 0xFFFF,
+// past the pack's end: damaged packs, which the libraries pass on as they
+// are. Made on the first call; its VIDEO_TS folder's parent.
+String OverlongPacketsTestDvdFolder();
 
 // Titles 1 and 2 of one title set, whose pre commands jump to each other,
 // and title 3 (3 s, one chapter, one audio track) plain, each the same

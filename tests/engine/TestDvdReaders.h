@@ -1,6 +1,7 @@
 #pragma once
-// The DVD reader processes (ostrel-dvd-reader) the running test program
-// started, for the tests of when they end.
+// The DVD reader processes the running test program started, for the tests
+// of when they end: the program's ostrel-dvd-reader and the tests'
+// ostrel-dvd-reader-cue, whose names the kernel cuts to the same 15 bytes.
 
 #include <sys/types.h>
 #include <unistd.h>

@@ -403,7 +403,8 @@ TEST_F(DvdPlaybackTest, StopsEndThePlaybackWithTheirOwnEvents) {
 
 // An encrypted disc read without a decryption library gives scrambled
 // packets; a title's file or an image cut short (the menu disc's at 3/4, the
-// plain disc's inside title 1) gives blocks that do not read.
+// plain disc's inside title 1) gives blocks that do not read, and so do
+// packs whose packets run past them.
 TEST_F(DvdPlaybackTest, AnUnplayableDiscGivesTheErrorEventOfItsCause) {
     const struct {
         String disc;
@@ -418,6 +419,7 @@ TEST_F(DvdPlaybackTest, AnUnplayableDiscGivesTheErrorEventOfItsCause) {
         {ChangedDiscCopy("unreadable", [](uint8_t*) {}), {"error unexpected", "stop domain", "playback stopped"}},
         {TestFolder() + "cut.iso", {"error unexpected", "stop domain", "playback stopped"}},
         {TestFolder() + "cut-in-title.iso", {"error unexpected", "stop domain", "playback stopped"}},
+        {OverlongPacketsTestDvdFolder(), {"error unexpected", "stop domain", "playback stopped"}},
     };
     CutTestDvdImage(cases[3].disc);
     // The image ends inside its title set's video objects, which come last.
@@ -447,11 +449,11 @@ TEST_F(DvdPlaybackTest, AnUnplayableDiscGivesTheErrorEventOfItsCause) {
     }
 }
 
-// The DVD library dies on the disc's packs as soon as its first-play
-// program plays a title: in the DVD reader process, which the playback
-// outlives.
+// The DVD reader process dies part-way through the title, as one does
+// whose library crashes on a disc: the playback outlives it.
 TEST_F(DvdPlaybackTest, ADiscTheDvdLibraryDiesOnEndsThePlaybackWithTheErrorEvent) {
-    Render(CrashingTestDvdFolder());
+    const TDvdReaderCue cue("step 40");
+    Render(TestDvdFolder());
     ASSERT_TRUE(host_.Play());
     ASSERT_TRUE(HearUntil("playback stopped")) << HeardText();
     const std::vector<std::string> heard = Heard();
