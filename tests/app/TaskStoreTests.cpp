@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <random>
@@ -23,6 +24,7 @@
 #include "engine/OutputNames.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/DataFolder.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
@@ -824,13 +826,34 @@ TEST_F(TaskStore, ARowWithOrWithoutTheStartingValuesReadsTheSameSettings) {
 
 std::filesystem::path TaskDatabasePath(const TShellFolders& folders) { return folders.Folder() / "Config" / "av.cfg"; }
 
+// The finished row of task ID, as its category's list shows it, shows what the
+// run did: the source's length (Duration), the size of Output and, as its
+// date, when Output was last written.
+void ExpectListedAsTheRunWent(TShellTasks& shell, int id, const String& duration, const String& output) {
+    auto* category = new TConvertedNode;
+    category->SetID(StrToInt(shell.module.dbConfig().QueryValue(Format("select CategoryID from Conversions where ID=%d", {id}))));
+    AddNodeObject(&shell.explorer, category, nullptr);
+    shell.Show(category);
+    const auto listed = std::find_if(category->Tasks().begin(), category->Tasks().end(),
+                                     [id](const auto& task) { return task->ID() == id; });
+    ASSERT_NE(listed, category->Tasks().end()) << "no finished row " << id;
+    TAVTask& task = **listed;
+    task.ReadFileSizes();
+    TDateTime written;
+    ASSERT_TRUE(FileAge(output, written));
+    EXPECT_EQ(task.GetCellText(5).ToUtf8(), duration.ToUtf8());
+    EXPECT_EQ(task.GetCellText(3).ToUtf8(), Format("%dKB", {FileSize(output) / 1024}).ToUtf8());
+    EXPECT_EQ(task.GetCellText(6).ToUtf8(), DateTimeToStr(written).ToUtf8());
+}
+
 // A file in the database's place that cannot be used is reported with its
 // name and cause, left as it is, and every statement raises.
 // A conversion that completes while the store takes no write (another program
 // holds it, as a full disk refuses it) until the program ends, its records
 // lost, is filed as finished after a restart by the mark its output carries:
-// neither shown failed nor converted again. The box at the end counts the
-// tasks whose records were lost, not their writes.
+// neither shown failed nor converted again, its row showing the run's length
+// and sizes. The box at the end counts the tasks whose records were lost, not
+// their writes.
 TEST(TaskStoreRestart, ACompletedRunWhoseRecordsWereLostIsFiledFinishedByItsOutputsMark) {
     std::filesystem::path data;
     String target;
@@ -870,12 +893,13 @@ TEST(TaskStoreRestart, ACompletedRunWhoseRecordsWereLostIsFiledFinishedByItsOutp
     EXPECT_GT(Pos(u"转换已完成：" + target, log), 0) << log.ToUtf8();
     EXPECT_EQ(std::filesystem::file_size(target.ToUtf8()), written);
     EXPECT_FALSE(std::filesystem::exists(ChangeFileExt(target, u"_1.mp4").ToUtf8()));
+    ExpectListedAsTheRunWent(second, id, u"0:0:1", target);
 }
 
 // A run whose records never reached the store and whose output carries no
 // mark (its file system keeps no extended attributes) is told by reading its
-// output: one lasting the whole source is filed finished after a restart;
-// one a stop cut short, one another row names and one that carries another
+// output: one lasting the whole source is filed finished after a restart,
+// showing the source's length and dated by the output; one a stop cut short, one another row names and one that carries another
 // run's mark are not this run's finish.
 TEST(TaskStoreRestart, AnUnmarkedOutputIsFiledFinishedWhenItLastsTheWholeSource) {
     const struct {
@@ -899,6 +923,9 @@ TEST(TaskStoreRestart, AnUnmarkedOutputIsFiledFinishedWhenItLastsTheWholeSource)
         WriteTestMedia(clip, {VideoTrack(64, 48), AudioTrack(1)}, 20);
         std::filesystem::create_directories(folder.ToUtf8());
         WriteTestMedia(output, {VideoTrack(64, 48)}, c.frames);
+        // Written a month before the restart, which is no finish time.
+        std::filesystem::last_write_time(output.ToUtf8(),
+                                         std::filesystem::last_write_time(output.ToUtf8()) - std::chrono::hours(24 * 30));
         if (c.markedByAnotherRun) {
             ASSERT_TRUE(MarkOutput(output, u"7 /elsewhere/av.cfg", *OutputStampOf(output)));
         }
@@ -923,6 +950,7 @@ TEST(TaskStoreRestart, AnUnmarkedOutputIsFiledFinishedWhenItLastsTheWholeSource)
         EXPECT_EQ(shell.root->Tasks().empty(), c.filed);
         const String log = db.QueryValue(Format("select Log from Conversions where ID=%d", {id}));
         EXPECT_EQ(Pos(u"转换已完成：" + output, log) > 0, c.filed) << log.ToUtf8();
+        if (c.filed) ExpectListedAsTheRunWent(shell, id, u"0:0:2", output);
     }
 }
 
