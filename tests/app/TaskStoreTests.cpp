@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "ScopedEnvironment.h"
+#include "StoreNoticeText.h"
 #include "TaskFixture.h"
 #include "app/program/StoreLockNotice.h"
 #include "app/tasks/KeptWrites.h"
@@ -52,15 +53,6 @@ std::function<void(TChildProcess&)> LockingTheTaskDatabase(std::function<void(TC
         db.CommitTransaction();
         self.Report("released");
     };
-}
-
-// The text of the store's notice while it is up; empty otherwise.
-String StoreNotice() {
-    for (int i = 0; i < Screen().FormCount(); ++i)
-        if (TCustomForm* form = Screen().Forms(i); form->Name() == kStoreWaitNoticeName && form->Visible())
-            for (int k = 0; k < form->ComponentCount(); ++k)
-                if (auto* label = dynamic_cast<TLabel*>(form->Components(k))) return label->Caption();
-    return String();
 }
 
 class TaskStore : public testing::Test {
