@@ -210,6 +210,32 @@ TEST_F(TaskStore, AFinishedTaskWhoseRecordWaitsIsListedInItsCategory) {
     EXPECT_EQ(category->Tasks().size(), 2u);
 }
 
+// Finishes whose records wait are listed newest first by their dates, which
+// a finish filed after a restart takes from its run, not in the order they came.
+TEST_F(TaskStore, FinishesWhoseRecordsWaitAreListedNewestFirst) {
+    TConvertedNode* category = shell_.AddCategory(u"waiting");
+    const int years[] = {2025, 2024, 2026};
+    std::vector<std::unique_ptr<TConvertingTask>> tasks;
+    for (size_t i = 0; i < std::size(years); ++i) {
+        tasks.push_back(MakeTask(category->ID()));
+        TPersistentManager::InsertTask(tasks.back().get());
+    }
+    TChildProcess holder(LockingTheTaskDatabase([](TChildProcess& self) { self.WaitUntilLetGo(); }));
+    ASSERT_EQ(holder.ReadLine(), "locked");
+    for (size_t i = 0; i < std::size(years); ++i)
+        TPersistentManager::SaveFinishedTask(tasks[i].get(), EncodeDate(years[i], 3, 7));
+    ASSERT_FALSE(shell_.module.KeptWrites().Empty());
+    shell_.Show(category);
+    std::vector<int> listed;
+    for (const auto& task : category->Tasks()) {
+        int year, month, day;
+        DecodeDate(task->Date(), year, month, day);
+        listed.push_back(year);
+    }
+    EXPECT_EQ(listed, (std::vector<int>{2026, 2025, 2024}));
+    EXPECT_EQ(holder.Finish(), 0);
+}
+
 // Writes made together reach the store in one transaction: another
 // connection sees none of them until the last is made, then all; with the
 // store locked they are kept, in order, and written once it lets go.

@@ -1,5 +1,6 @@
 #include "app/tasks/KeptWrites.h"
 
+#include <algorithm>
 #include <exception>
 #include <set>
 
@@ -97,6 +98,9 @@ std::vector<std::pair<int, TWaitingFinish>> TKeptWrites::WaitingFinishes(int cat
     std::vector<std::pair<int, TWaitingFinish>> waiting;
     for (auto kept = kept_.rbegin(); kept != kept_.rend(); ++kept)
         if (kept->finish && kept->finish->category == category) waiting.emplace_back(kept->task, *kept->finish);
+    // A finish filed after a restart is dated by its run, before the ones kept since.
+    std::stable_sort(waiting.begin(), waiting.end(),
+                     [](const auto& a, const auto& b) { return a.second.date > b.second.date; });
     return waiting;
 }
 
