@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -208,6 +209,26 @@ TEST_F(TaskStore, AFinishedTaskWhoseRecordWaitsIsListedInItsCategory) {
     category->Tasks().front()->DeleteTask(false, false);
     shell_.Show(category);
     EXPECT_EQ(category->Tasks().size(), 2u);
+}
+
+// At the end the box that counts the records not written is the last word:
+// the store's notice, on top of every window, has gone before it shows.
+TEST_F(TaskStore, TheNoticeGoesBeforeTheBoxThatCountsTheRecordsNotWritten) {
+    auto task = MakeTask(1);
+    TPersistentManager::InsertTask(task.get());
+    TChildProcess holder(LockingTheTaskDatabase([](TChildProcess& self) { self.WaitUntilLetGo(); }));
+    ASSERT_EQ(holder.ReadLine(), "locked");
+    TPersistentManager::SaveFinishedTask(task.get());
+    ASSERT_NE(StoreNotice(), String());
+    std::optional<String> noticeWithTheBox;
+    shell_.boxes.OnShow = [&](const TRecordingMessageBoxes::TBox&) { noticeWithTheBox = StoreNotice(); };
+    shell_.module.KeptWrites().Finish();
+    shell_.boxes.OnShow = nullptr;
+    ASSERT_EQ(shell_.boxes.Boxes.size(), 1u);
+    EXPECT_TRUE(shell_.boxes.Boxes[0].Text.starts_with(u"任务数据库仍无法写入，1 个任务的记录未能写入："))
+        << shell_.boxes.Boxes[0].Text.ToUtf8();
+    EXPECT_EQ(noticeWithTheBox.value_or(u"(no box)").ToUtf8(), "");
+    EXPECT_EQ(holder.Finish(), 0);
 }
 
 // Finishes whose records wait are listed newest first by their dates, which
