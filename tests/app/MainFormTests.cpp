@@ -7,11 +7,14 @@
 
 #include "MainWindowFixture.h"
 #include "OtherCopyLock.h"
+#include "StoreNoticeText.h"
 #include "app/mainwindow/ExplorerActions.h"
 #include "app/mainwindow/HomePage.h"
 #include "app/program/AppProcessorCount.h"
+#include "app/tasks/KeptWrites.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/ui/IdleSteps.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/comctrls/PageControl.h"
 #include "platform/ui/comctrls/ToolBar.h"
@@ -20,8 +23,10 @@
 #include "platform/ui/stdctrls/Panel.h"
 #include "platform/ui/stdctrls/Splitter.h"
 #include "platform/win/desktop/Desktop.h"
+#include "platform/win/menus/Menus.h"
 #include "platform/win/shell/RecordingDesktopServices.h"
 #include "platform/win/system/SystemMetrics.h"
+#include "support/sqlite/SQLiteConnection.h"
 #include "treeview/ViewTreeColumns.h"
 #include "treeview/ViewTreeHeader.h"
 
@@ -176,6 +181,48 @@ TEST_F(MainWindowTest, TheDetailsOfASelectedTaskHaveTheirThreeColumns) {
         EXPECT_EQ(columns(), expected);
         EXPECT_EQ(details.RootNodeCount(), 0u);
     }
+}
+
+// The store's notice comes and changes while a menu of the main window is
+// open: the menu stays open and the window keeps the activation.
+TEST_F(MainWindowTest, TheStoresNoticeComesAndChangesWithoutClosingAnOpenMenu) {
+    TFormMain& form = Start();
+    const HWND window = form.Handle();
+    const HMENU bar = GetMenu(window);
+    const HMENU fileMenu = GetSubMenu(bar, 0);
+    RECT fileItem;
+    ASSERT_TRUE(GetMenuItemRect(window, bar, 0, &fileItem));
+    TKeptWrites& kept = module_.KeptWrites();
+    const ESQLiteError full(u"database or disk is full", SQLITE_FULL);
+    const auto menuOpen = [fileMenu] {
+        RECT item;
+        return GetMenuItemRect(nullptr, fileMenu, 0, &item) != FALSE;
+    };
+    const int waiting = 0; // who waits, to the kept writes
+    bool lookedAgain = false;
+    {
+        const TIdleSteps steps({[&] {
+                                    ASSERT_TRUE(menuOpen());
+                                    kept.Waiting(&waiting, u"等待添加：1 个新任务", full);
+                                    EXPECT_NE(Pos(u"等待添加：1 个新任务", StoreNotice()), 0);
+                                    kept.Waiting(&waiting, u"等待添加：批量任务的 2 个文件", full);
+                                    EXPECT_NE(Pos(u"等待添加：批量任务的 2 个文件", StoreNotice()), 0);
+                                },
+                                [&] {
+                                    lookedAgain = true;
+                                    EXPECT_TRUE(menuOpen());
+                                    EXPECT_EQ(GetActiveWindow(), window);
+                                    // The first closes the menu, the second leaves the bar.
+                                    DesktopPress(VK_ESCAPE);
+                                    DesktopPress(VK_ESCAPE);
+                                }});
+        DesktopClick({(fileItem.left + fileItem.right) / 2, (fileItem.top + fileItem.bottom) / 2});
+        Application().ProcessMessages();
+    }
+    EXPECT_TRUE(lookedAgain) << "the menu's loop ended after the notice came";
+    EXPECT_EQ(GetActiveWindow(), window);
+    kept.EndWaiting(&waiting);
+    EXPECT_EQ(StoreNotice(), String());
 }
 
 TEST_F(MainWindowTest, TheShutdownItemTogglesTheSettingAndItsCheckMark) {

@@ -2,6 +2,7 @@
 // A message-box service for the shell's tests: records every box with the
 // thread it was shown on and answers what the test says.
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -18,9 +19,12 @@ public:
 
     int Show(const String& text, const String& caption, uint32_t flags) override {
         Boxes.push_back({text, caption, flags, std::this_thread::get_id()});
+        if (OnShow) OnShow(Boxes.back());
         return Answer;
     }
 
     std::vector<TBox> Boxes;
     int Answer = IDOK;
+    // Looks at the windows while the box is up.
+    std::function<void(const TBox&)> OnShow;
 };

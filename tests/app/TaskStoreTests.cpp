@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <thread>
 
 #include "ScopedEnvironment.h"
+#include "StoreNoticeText.h"
 #include "TaskFixture.h"
 #include "app/program/StoreLockNotice.h"
 #include "app/tasks/KeptWrites.h"
@@ -23,6 +26,7 @@
 #include "engine/OutputNames.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/DataFolder.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
@@ -50,15 +54,6 @@ std::function<void(TChildProcess&)> LockingTheTaskDatabase(std::function<void(TC
         db.CommitTransaction();
         self.Report("released");
     };
-}
-
-// The text of the store's notice while it is up; empty otherwise.
-String StoreNotice() {
-    for (int i = 0; i < Screen().FormCount(); ++i)
-        if (TCustomForm* form = Screen().Forms(i); form->Name() == kStoreWaitNoticeName && form->Visible())
-            for (int k = 0; k < form->ComponentCount(); ++k)
-                if (auto* label = dynamic_cast<TLabel*>(form->Components(k))) return label->Caption();
-    return String();
 }
 
 class TaskStore : public testing::Test {
@@ -214,6 +209,52 @@ TEST_F(TaskStore, AFinishedTaskWhoseRecordWaitsIsListedInItsCategory) {
     category->Tasks().front()->DeleteTask(false, false);
     shell_.Show(category);
     EXPECT_EQ(category->Tasks().size(), 2u);
+}
+
+// At the end the box that counts the records not written is the last word:
+// the store's notice, on top of every window, has gone before it shows.
+TEST_F(TaskStore, TheNoticeGoesBeforeTheBoxThatCountsTheRecordsNotWritten) {
+    auto task = MakeTask(1);
+    TPersistentManager::InsertTask(task.get());
+    TChildProcess holder(LockingTheTaskDatabase([](TChildProcess& self) { self.WaitUntilLetGo(); }));
+    ASSERT_EQ(holder.ReadLine(), "locked");
+    TPersistentManager::SaveFinishedTask(task.get());
+    ASSERT_NE(StoreNotice(), String());
+    std::optional<String> noticeWithTheBox;
+    shell_.boxes.OnShow = [&](const TRecordingMessageBoxes::TBox&) { noticeWithTheBox = StoreNotice(); };
+    shell_.module.KeptWrites().Finish();
+    shell_.boxes.OnShow = nullptr;
+    ASSERT_EQ(shell_.boxes.Boxes.size(), 1u);
+    EXPECT_TRUE(shell_.boxes.Boxes[0].Text.starts_with(u"任务数据库仍无法写入，1 个任务的记录未能写入："))
+        << shell_.boxes.Boxes[0].Text.ToUtf8();
+    EXPECT_EQ(noticeWithTheBox.value_or(u"(no box)").ToUtf8(), "");
+    EXPECT_EQ(holder.Finish(), 0);
+}
+
+// Finishes whose records wait are listed newest first by their dates, which
+// a finish filed after a restart takes from its run, not in the order they came.
+TEST_F(TaskStore, FinishesWhoseRecordsWaitAreListedNewestFirst) {
+    TConvertedNode* category = shell_.AddCategory(u"waiting");
+    const int years[] = {2025, 2024, 2026};
+    std::vector<std::unique_ptr<TConvertingTask>> tasks;
+    for (size_t i = 0; i < std::size(years); ++i) {
+        tasks.push_back(MakeTask(category->ID()));
+        TPersistentManager::InsertTask(tasks.back().get());
+    }
+    TChildProcess holder(LockingTheTaskDatabase([](TChildProcess& self) { self.WaitUntilLetGo(); }));
+    ASSERT_EQ(holder.ReadLine(), "locked");
+    for (size_t i = 0; i < std::size(years); ++i)
+        TPersistentManager::SaveFinishedTask(tasks[i].get(), EncodeDate(years[i], 3, 7));
+    ASSERT_FALSE(shell_.module.KeptWrites().Empty());
+    shell_.Show(category);
+    std::vector<int> listed;
+    for (const auto& task : category->Tasks()) {
+        int year, month, day;
+        DecodeDate(task->Date(), year, month, day);
+        listed.push_back(year);
+    }
+    EXPECT_EQ(listed, (std::vector<int>{2026, 2025, 2024}));
+    EXPECT_EQ(holder.Finish(), 0);
 }
 
 // Writes made together reach the store in one transaction: another
@@ -824,13 +865,34 @@ TEST_F(TaskStore, ARowWithOrWithoutTheStartingValuesReadsTheSameSettings) {
 
 std::filesystem::path TaskDatabasePath(const TShellFolders& folders) { return folders.Folder() / "Config" / "av.cfg"; }
 
+// The finished row of task ID, as its category's list shows it, shows what the
+// run did: the source's length (Duration), the size of Output and, as its
+// date, when Output was last written.
+void ExpectListedAsTheRunWent(TShellTasks& shell, int id, const String& duration, const String& output) {
+    auto* category = new TConvertedNode;
+    category->SetID(StrToInt(shell.module.dbConfig().QueryValue(Format("select CategoryID from Conversions where ID=%d", {id}))));
+    AddNodeObject(&shell.explorer, category, nullptr);
+    shell.Show(category);
+    const auto listed = std::find_if(category->Tasks().begin(), category->Tasks().end(),
+                                     [id](const auto& task) { return task->ID() == id; });
+    ASSERT_NE(listed, category->Tasks().end()) << "no finished row " << id;
+    TAVTask& task = **listed;
+    task.ReadFileSizes();
+    TDateTime written;
+    ASSERT_TRUE(FileAge(output, written));
+    EXPECT_EQ(task.GetCellText(5).ToUtf8(), duration.ToUtf8());
+    EXPECT_EQ(task.GetCellText(3).ToUtf8(), Format("%dKB", {FileSize(output) / 1024}).ToUtf8());
+    EXPECT_EQ(task.GetCellText(6).ToUtf8(), DateTimeToStr(written).ToUtf8());
+}
+
 // A file in the database's place that cannot be used is reported with its
 // name and cause, left as it is, and every statement raises.
 // A conversion that completes while the store takes no write (another program
 // holds it, as a full disk refuses it) until the program ends, its records
 // lost, is filed as finished after a restart by the mark its output carries:
-// neither shown failed nor converted again. The box at the end counts the
-// tasks whose records were lost, not their writes.
+// neither shown failed nor converted again, its row showing the run's length
+// and sizes. The box at the end counts the tasks whose records were lost, not
+// their writes.
 TEST(TaskStoreRestart, ACompletedRunWhoseRecordsWereLostIsFiledFinishedByItsOutputsMark) {
     std::filesystem::path data;
     String target;
@@ -870,12 +932,13 @@ TEST(TaskStoreRestart, ACompletedRunWhoseRecordsWereLostIsFiledFinishedByItsOutp
     EXPECT_GT(Pos(u"转换已完成：" + target, log), 0) << log.ToUtf8();
     EXPECT_EQ(std::filesystem::file_size(target.ToUtf8()), written);
     EXPECT_FALSE(std::filesystem::exists(ChangeFileExt(target, u"_1.mp4").ToUtf8()));
+    ExpectListedAsTheRunWent(second, id, u"0:0:1", target);
 }
 
 // A run whose records never reached the store and whose output carries no
 // mark (its file system keeps no extended attributes) is told by reading its
-// output: one lasting the whole source is filed finished after a restart;
-// one a stop cut short, one another row names and one that carries another
+// output: one lasting the whole source is filed finished after a restart,
+// showing the source's length and dated by the output; one a stop cut short, one another row names and one that carries another
 // run's mark are not this run's finish.
 TEST(TaskStoreRestart, AnUnmarkedOutputIsFiledFinishedWhenItLastsTheWholeSource) {
     const struct {
@@ -899,6 +962,9 @@ TEST(TaskStoreRestart, AnUnmarkedOutputIsFiledFinishedWhenItLastsTheWholeSource)
         WriteTestMedia(clip, {VideoTrack(64, 48), AudioTrack(1)}, 20);
         std::filesystem::create_directories(folder.ToUtf8());
         WriteTestMedia(output, {VideoTrack(64, 48)}, c.frames);
+        // Written a month before the restart, which is no finish time.
+        std::filesystem::last_write_time(output.ToUtf8(),
+                                         std::filesystem::last_write_time(output.ToUtf8()) - std::chrono::hours(24 * 30));
         if (c.markedByAnotherRun) {
             ASSERT_TRUE(MarkOutput(output, u"7 /elsewhere/av.cfg", *OutputStampOf(output)));
         }
@@ -923,6 +989,7 @@ TEST(TaskStoreRestart, AnUnmarkedOutputIsFiledFinishedWhenItLastsTheWholeSource)
         EXPECT_EQ(shell.root->Tasks().empty(), c.filed);
         const String log = db.QueryValue(Format("select Log from Conversions where ID=%d", {id}));
         EXPECT_EQ(Pos(u"转换已完成：" + output, log) > 0, c.filed) << log.ToUtf8();
+        if (c.filed) ExpectListedAsTheRunWent(shell, id, u"0:0:2", output);
     }
 }
 

@@ -7,6 +7,8 @@
 #include "platform/ui/Timer.h"
 #include "platform/ui/stdctrls/Label.h"
 #include "platform/ui/stdctrls/StdButtons.h"
+#include "platform/win/Constants.h"
+#include "platform/win/window/Windows.h"
 
 namespace {
 
@@ -16,16 +18,37 @@ constexpr int kMinClientWidth = 320;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
 
-// A dialog of the program's caption on top of its other windows, with Text in a label.
-std::unique_ptr<TForm> MakeNoticeForm(TLabel*& label) {
-    auto form = std::make_unique<TForm>(nullptr);
-    form->BeginLoading();
-    form->SetCaption(u"Ostrel 视频转换器");
-    form->SetBorderStyle(bsDialog);
-    form->SetPosition(poScreenCenter);
-    form->SetFormStyle(TFormStyle::fsStayOnTop);
-    label = PlaceLabel(form.get(), form.get(), String(), kMargin, kMargin);
-    return form;
+// The running program's notice comes, changes and goes while the user works
+// on: its window never takes the activation, so that keys go on where they
+// went and a menu open in the main window stays open (the activation moving
+// to another window ends it).
+class TPassiveNoticeForm : public TForm {
+public:
+    TPassiveNoticeForm() : TForm(nullptr) {}
+
+protected:
+    void CreateParams(TCreateParams& params) override {
+        TForm::CreateParams(params);
+        params.ExStyle |= WS_EX_NOACTIVATE;
+    }
+    // Shown as a form is, but without the activation and the focus a form takes then.
+    void WndProc(TMessage& message) override {
+        if (message.Msg != CM_SHOWINGCHANGED || !Showing()) return TForm::WndProc(message);
+        DoShow();
+        PlaceWindow();
+        ShowWindow(Handle(), SW_SHOWNOACTIVATE);
+    }
+};
+
+// Makes Form a dialog of the program's caption on top of its other windows,
+// loading, with a label for the text; the label.
+TLabel* ShapeNoticeForm(TForm& form) {
+    form.BeginLoading();
+    form.SetCaption(u"Ostrel 视频转换器");
+    form.SetBorderStyle(bsDialog);
+    form.SetPosition(poScreenCenter);
+    form.SetFormStyle(TFormStyle::fsStayOnTop);
+    return PlaceLabel(&form, &form, String(), kMargin, kMargin);
 }
 
 // The label's width and the margins, at least the narrowest notice.
@@ -40,8 +63,8 @@ TLabel* NoticeLabel(TForm& notice) {
 } // namespace
 
 bool WaitForUnlockedStore(const String& text, const std::function<bool()>& unlocked) {
-    TLabel* label = nullptr;
-    const std::unique_ptr<TForm> form = MakeNoticeForm(label);
+    const auto form = std::make_unique<TForm>(nullptr);
+    TLabel* label = ShapeNoticeForm(*form);
     label->SetCaption(text);
     auto* quit = new TButton(form.get());
     quit->SetParent(form.get());
@@ -63,8 +86,8 @@ bool WaitForUnlockedStore(const String& text, const std::function<bool()>& unloc
 }
 
 std::unique_ptr<TForm> MakeStoreWaitNotice() {
-    TLabel* label = nullptr;
-    std::unique_ptr<TForm> form = MakeNoticeForm(label);
+    auto form = std::make_unique<TPassiveNoticeForm>();
+    ShapeNoticeForm(*form);
     form->SetName(kStoreWaitNoticeName);
     form->EndLoading();
     return form;
@@ -75,5 +98,6 @@ void ShowStoreWaitNotice(TForm& notice, const String& text) {
     label.SetCaption(text);
     notice.SetClientWidth(FittedWidth(label));
     notice.SetClientHeight(label.Top() + label.Height() + kMargin);
-    notice.Show();
+    // Once up it changes in place: shown again it would come to the front, over an open menu.
+    if (!notice.Visible()) notice.Show();
 }

@@ -13,7 +13,9 @@ constexpr double kMicro = 1000000.0;
 constexpr double kSlackSeconds = 0.5;
 constexpr double kSlackShare = 0.01;
 
-std::optional<double> DurationOf(const String& file) {
+} // namespace
+
+std::optional<double> MediaDuration(const String& file) {
     try {
         TAVProbe probe;
         probe.SetFileName(file);
@@ -24,14 +26,12 @@ std::optional<double> DurationOf(const String& file) {
     }
 }
 
-} // namespace
-
 bool OutputLastsWholeSpan(const String& output, const String& source, int64_t startTime, int64_t recordingTime) {
-    const std::optional<double> sourceDuration = DurationOf(source);
+    const std::optional<double> sourceDuration = MediaDuration(source);
     if (!sourceDuration) return false;
     const double start = double(std::max<int64_t>(startTime, 0)) / kMicro;
     const double span = std::min(double(recordingTime) / kMicro, *sourceDuration - start);
     if (!(span > 0)) return false;
-    const std::optional<double> outputDuration = DurationOf(output);
+    const std::optional<double> outputDuration = MediaDuration(output);
     return outputDuration && *outputDuration >= span - std::max(kSlackSeconds, span * kSlackShare);
 }

@@ -1,5 +1,6 @@
 #include "app/tasks/KeptWrites.h"
 
+#include <algorithm>
 #include <exception>
 #include <set>
 
@@ -97,6 +98,9 @@ std::vector<std::pair<int, TWaitingFinish>> TKeptWrites::WaitingFinishes(int cat
     std::vector<std::pair<int, TWaitingFinish>> waiting;
     for (auto kept = kept_.rbegin(); kept != kept_.rend(); ++kept)
         if (kept->finish && kept->finish->category == category) waiting.emplace_back(kept->task, *kept->finish);
+    // A finish filed after a restart is dated by its run, before the ones kept since.
+    std::stable_sort(waiting.begin(), waiting.end(),
+                     [](const auto& a, const auto& b) { return a.second.date > b.second.date; });
     return waiting;
 }
 
@@ -146,20 +150,23 @@ void TKeptWrites::TryKept() {
 
 void TKeptWrites::Finish() {
     retry_->SetEnabled(false);
+    String lost;
     while (!kept_.empty()) {
         try {
             kept_.front().write();
         } catch (const std::exception& error) {
             // The data module's destructor makes this last try: nothing may leave here.
-            ShowError(Format(u"任务数据库仍无法写入，%d 个任务的记录未能写入：%s\n%s",
-                             {TaskCount(kept_), fileName_, ErrorText(error)}));
+            lost = Format(u"任务数据库仍无法写入，%d 个任务的记录未能写入：%s\n%s",
+                          {TaskCount(kept_), fileName_, ErrorText(error)});
             kept_.clear();
             break;
         }
         kept_.pop_front();
     }
     others_.clear();
+    // The box is the last word: the notice, on top of every window, goes before it would cover it.
     UpdateNotice();
+    if (!lost.IsEmpty()) ShowError(lost);
 }
 
 void TKeptWrites::Waiting(const void* who, const String& what, const ESQLiteError& cause) {

@@ -46,7 +46,8 @@ public:
     // keeps it when the store is locked or full. Other failures raise, with
     // the store's file named. Finish: Write files the task as finished.
     void Run(int task, std::function<void()> write, std::optional<TWaitingFinish> finish = std::nullopt);
-    // The finished tasks filed under Category whose records wait, newest first, with their IDs.
+    // The finished tasks filed under Category whose records wait, newest first
+    // (by their dates; as they came where dates are the same), with their IDs.
     std::vector<std::pair<int, TWaitingFinish>> WaitingFinishes(int category) const;
     // Drops the kept writes of Task: its row is gone.
     void Forget(int task);

@@ -156,7 +156,7 @@ bool TPersistentManager::NamesTarget(const String& target, int exceptID) {
     return named;
 }
 
-void TPersistentManager::SaveFinishedTask(TAVTask* task) {
+void TPersistentManager::SaveFinishedTask(TAVTask* task, std::optional<TDateTime> finished) {
     task->KeepRunFigures();
     // The update files the row under category 1 when the task's is gone. The
     // read tells the task so; a rollback journal refuses it beside another
@@ -168,7 +168,7 @@ void TPersistentManager::SaveFinishedTask(TAVTask* task) {
     } catch (const ESQLiteError&) {
     }
     // The row's date is the task's too: a list showing the task now shows it.
-    task->SetDate(Now());
+    task->SetDate(finished.value_or(Now()));
     const String settings = SettingsToXml(task), log = task->Log()->Text();
     Module().KeptWrites().Run(task->ID(), [id = task->ID(), settings, date = task->Date(),
                                taskCategory = task->CategoryId(), log] {

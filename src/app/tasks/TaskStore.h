@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/String.h"
 
 class TAVTask;
@@ -60,11 +61,12 @@ public:
     static bool NamesTarget(const String& target, int exceptID);
     // Files the task as finished under its category (1 when that category
     // is gone, or none was chosen), with the settings (with the converter's
-    // duration and, when not known yet, the source's size), the date and the
-    // log; the task's category becomes the one it is filed under. When another
+    // duration and, when not known yet, the source's size), the date (the
+    // task's too: Finished, the run's end when known, else now) and the log;
+    // the task's category becomes the one it is filed under. When another
     // program keeps the database locked, or its disk is full, the record is
     // kept and written once it allows (TKeptWrites).
-    static void SaveFinishedTask(TAVTask* task);
+    static void SaveFinishedTask(TAVTask* task, std::optional<TDateTime> finished = std::nullopt);
     // The row's settings become the task's; kept as a finish is.
     static void SaveTaskSettings(TAVTask* task);
     static TStoredTaskRow StoredTaskRow(int id);

@@ -526,6 +526,14 @@ void TAVTask::KeepRunFigures() {
     if (settings.SourceFileSize() == 0) settings.SetSourceFileSize(Converter()->InputSize());
 }
 
+void TAVTask::KeepFiguresOfFiles() {
+    ReadFileSizes();
+    TConversionSettings& settings = *Settings();
+    if (settings.Duration() > 0 || settings.SourceType() != stFile || settings.SourceFiles()->Count() == 0) return;
+    if (const std::optional<double> duration = MediaDuration(settings.SourceFiles()->Strings(0)))
+        settings.SetDuration(*duration);
+}
+
 void TAVTask::ReadFileSizes() {
     TConversionSettings& settings = *Settings();
     if (settings.SourceFileSize() == 0) settings.SetSourceFileSize(SourceFileBytes(settings));
@@ -704,8 +712,12 @@ void TAVTask::TakeUpOwnLastRun() {
 void TAVTask::FileFinishedBeforeRestart(const String& target) {
     AppendLogLine(Format("转换已完成：%s（程序在记录完成之前退出，重新启动后补记）", {target}));
     Settings()->SetLastRun(lrNone);
+    KeepFiguresOfFiles();
+    // The run ended as its output was last written, not at this start.
+    TDateTime finished;
+    if (!FileAge(target, finished)) finished = Now();
     try {
-        TPersistentManager::SaveFinishedTask(this);
+        TPersistentManager::SaveFinishedTask(this, finished);
     } catch (const std::exception& error) {
         Application().HandleException(error);
         return;

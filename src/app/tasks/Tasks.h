@@ -230,8 +230,13 @@ private:
     // TakeUpLastRun of a task whose lock no other copy holds.
     void TakeUpOwnLastRun();
     // Files a run that ended before the program could record it as finished,
-    // its output Target, and says so in the log.
+    // its output Target, and says so in the log; the row shows the run's
+    // figures and is dated by the output's last write.
     void FileFinishedBeforeRestart(const String& target);
+    // The figures KeepRunFigures keeps, for a run whose records were lost
+    // (the store's disk full until the program ended): the sizes of the
+    // files and, unless kept, the source's length as a run reads it.
+    void KeepFiguresOfFiles();
     // Keeps the name and stamp of what the converter's last run wrote.
     void KeepWrittenOutput();
     // The converter's OnOutputCommit: the row records the output the run is

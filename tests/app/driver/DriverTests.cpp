@@ -28,10 +28,12 @@
 #include "FileSystemFaults.h"
 #include "FreshTestFolder.h"
 #include "ProcessStatus.h"
+#include "app/program/ProgramMain.h"
 #include "app/tasks/TaskDatabase.h"
 #include "support/sqlite/SQLiteConnection.h"
 #include "engine/TestMedia.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SyncObjs.h"
 #include "support/utils/ChildProcess.h"
@@ -95,6 +97,17 @@ double Duration(const std::string& file) {
     const TTestMediaInfo info = ReadTestMedia(String(file));
     const TTestStreamInfo* video = info.Find(AVMEDIA_TYPE_VIDEO);
     return video ? video->end - video->start : 0;
+}
+
+// The date the program's lists show for the last write of File.
+std::string ShownWriteDate(const std::filesystem::path& file) {
+    TDateTime written;
+    if (!FileAge(String(file.string()), written)) return "no file " + file.string();
+    const TFormatSettings kept = FormatSettings();
+    SetShellFormatSettings();
+    const std::string shown = DateTimeToStr(written).ToUtf8();
+    FormatSettings() = kept;
+    return shown;
 }
 
 std::string FileText(const std::filesystem::path& path) {
@@ -908,7 +921,8 @@ TEST_F(DriverTest, OnAFullDataDiskEachWizardSaysOnceThatItsChoiceIsNotStoredAndT
 // category lists them; the quit says how many tasks' records were not
 // written; the restart files every one as finished by its output, whether the
 // outputs' file system keeps extended attributes (the outputs' marks) or not
-// (read), and none is shown failed or converted again.
+// (read), and none is shown failed or converted again. Their rows show the
+// lengths and sizes they showed before, dated when the outputs were written.
 TEST_F(DriverTest, RunsFinishedOnAFullDataDiskAreFiledAfterARestartWhateverTheOutputsFileSystem) {
     const std::vector<std::string> clips = {Clip("a.avi", 1), Clip("b.avi", 1), Clip("c.avi", 1)};
     for (const bool marksKept : {true, false}) {
@@ -919,6 +933,8 @@ TEST_F(DriverTest, RunsFinishedOnAFullDataDiskAreFiledAfterARestartWhateverTheOu
                                    marksKept ? std::nullopt : std::optional(folder_ / "out"));
         const std::string shot = marksKept ? "full-disk-marked" : "full-disk-unmarked";
         std::string folder;
+        // The rows before the quit by their first column.
+        std::map<std::string, TDriverRecord> listed;
         {
             std::optional<THeldSlots> slots(std::in_place, mounts.Seen(home_), 2);
             TDriverSession driver(home_, {kOneProcessor, mounts.MountsOf()});
@@ -932,10 +948,9 @@ TEST_F(DriverTest, RunsFinishedOnAFullDataDiskAreFiledAfterARestartWhateverTheOu
             ASSERT_TRUE(TDriverSession::Find(driver.Run({"fill-store"}), "fill-store"));
             slots.reset();
             ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); })) << driver.Said();
-            std::set<std::string> rows;
             for (const TDriverRecord& record : driver.Run({"show", "测试"}))
-                if (record[0] == "row") rows.insert(record[1]);
-            EXPECT_EQ(rows, (std::set<std::string>{"a.avi", "b.avi", "c.avi"})) << "listed while their records wait";
+                if (record[0] == "row") listed[record[1]] = record;
+            EXPECT_EQ(listed.size(), 3u) << "listed while their records wait";
             Screen(driver, shot + "-listed");
             driver.Run({"quit"});
             ASSERT_NE(driver.Program().WaitForEnd(), -1);
@@ -951,8 +966,16 @@ TEST_F(DriverTest, RunsFinishedOnAFullDataDiskAreFiledAfterARestartWhateverTheOu
         ASSERT_TRUE(again.WaitForSample([](const TDriverSample&) { return true; }));
         EXPECT_TRUE(again.Samples().back().tasks.empty()) << "no task shown unfinished\n" << again.Said();
         std::set<std::string> rows;
-        for (const TDriverRecord& record : again.Run({"show", "测试"}))
-            if (record[0] == "row") rows.insert(record[1]);
+        for (const TDriverRecord& record : again.Run({"show", "测试"})) {
+            if (record[0] != "row") continue;
+            rows.insert(record[1]);
+            // "row", then the columns: 3 the output's size, 5 the length, 6 the date.
+            ASSERT_TRUE(listed.contains(record[1])) << record[1];
+            const TDriverRecord& before = listed[record[1]];
+            EXPECT_EQ(record[4], before[4]) << record[1];
+            EXPECT_EQ(record[6], before[6]) << record[1];
+            EXPECT_EQ(record[7], ShownWriteDate(mounts.Seen(folder) / record[3])) << record[1];
+        }
         EXPECT_EQ(rows, (std::set<std::string>{"a.avi", "b.avi", "c.avi"}));
         Screen(again, shot + "-restarted");
         for (const char* name : {"a", "b", "c"}) {
