@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include "TestDvd.h"
@@ -91,15 +90,6 @@ TEST(DvdFaultDisc, ATitleThatJumpsBackToItselfReadsOnce) {
     }
 }
 
-uint32_t Read32(const std::vector<uint8_t>& bytes, size_t at) {
-    return uint32_t(bytes.at(at)) << 24 | uint32_t(bytes.at(at + 1)) << 16 | uint32_t(bytes.at(at + 2)) << 8 |
-           bytes.at(at + 3);
-}
-
-void Write32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes.at(at + size_t(i)) = uint8_t(value >> (24 - 8 * i));
-}
-
 // Where program chain Chain (from 0) of a title set's information lies: the
 // table of chains (its sector at 0xCC) has each chain's offset in its 8-byte
 // entries after an 8-byte header.
@@ -120,13 +110,7 @@ size_t Cell(const std::vector<uint8_t>& ifo, int chain, int cell) {
 String PatchedDisc(const String& original, const char* name,
                    const std::function<void(std::vector<uint8_t>& ifo)>& patch) {
     const String disc = DvdCopy(original, name);
-    for (const char* file : {"VTS_01_0.IFO", "VTS_01_0.BUP"}) {
-        const String path = disc + "/VIDEO_TS/" + file;
-        std::vector<uint8_t> ifo = ReadFileBytes(path);
-        patch(ifo);
-        std::ofstream(path.ToUtf8(), std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(ifo.data()), std::streamsize(ifo.size()));
-    }
+    PatchDiscInformation(disc, "VTS_01_0", patch);
     return disc;
 }
 
