@@ -1,6 +1,7 @@
 // Discs as people bring them, authored or changed in the tests: encrypted
 // copies read without a decryption library, a title that loops to itself,
-// information that does not add up, and a title that plays neither way.
+// information that does not add up, a title that plays neither way, and a
+// disc whose starts jump without end.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "TestDvdFaults.h"
 #include "TestDvdHostile.h"
 #include "TestMedia.h"
+#include "engine/DvdEndlessStarts.h"
 #include "engine/DvdInfo.h"
 #include "engine/DvdStream.h"
 #include "platform/rtl/Exceptions.h"
@@ -198,6 +200,31 @@ TEST(DvdFaultDisc, ATitleThatCanPlayNeitherThroughTheDiscsProgramsNorByItsCellsI
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), words);
     }
+}
+
+// Starting a title on the disc jumps without end (its first-play program):
+// the scan finds so, and the disc's later conversions, and their readers
+// opened again, play by the cells at once, without waiting out the reader's
+// bound; the disc changed at the same path is tried afresh.
+TEST(DvdFaultDisc, ADiscWhoseStartsJumpWithoutEndIsFoundSoOnce) {
+    const TShortDvdCalls shortCalls;
+    const String disc = DvdCopy(TangledTestDvdFolder(), "tangled");
+    const int before = DvdEndlessStartsFound();
+    const TDvdInfo info(disc);
+    EXPECT_EQ(info.TitleCount(), 3);
+    EXPECT_EQ(DvdEndlessStartsFound(), before + 1);
+    for (const int run : {1, 2}) {
+        TDvdStream title(disc, 3, 1, 1, 1);
+        const int64_t size = title.Size();
+        EXPECT_EQ(ReadToEnd(title), size) << run;
+        title.ReleaseReading();
+        EXPECT_EQ(ReadToEnd(title), size) << run;
+    }
+    EXPECT_EQ(DvdEndlessStartsFound(), before + 1);
+    // Another disc at the path: its video manager's provider (32 bytes at 0x40) is another.
+    PatchDiscInformation(disc, "VIDEO_TS", [](std::vector<uint8_t>& ifo) { ifo.at(0x40) ^= 1; });
+    const TDvdStream changed(disc, 3, 1, 1, 1);
+    EXPECT_EQ(DvdEndlessStartsFound(), before + 2);
 }
 
 } // namespace
