@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "engine/DvdBlockCheck.h"
-#include "engine/DvdCellTimes.h"
 #include "engine/DvdDiscTables.h"
 #include "engine/DvdLibraries.h"
 
@@ -105,11 +104,7 @@ private:
     std::vector<int64_t> CellShifts() {
         std::vector<TDvdCellSpan> spans;
         for (const TDvdTitleCell& cell : cells_) spans.push_back({cell.firstBlock, cell.lastUnitBlock});
-        return DvdCellShifts(spans, [this](uint32_t sector) -> std::optional<TDvdUnitTimes> {
-            uint8_t unit[kDvdBlockSize];
-            if (sector > INT32_MAX || dvd_.DVDReadBlocks(objects_.get(), int(sector), 1, unit) != 1) return std::nullopt;
-            return DvdUnitTimes(unit);
-        });
+        return DvdCellShifts(spans, DvdUnitsOf(objects_.get()));
     }
 
     size_t CellAt(int64_t position) const {

@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "engine/DvdCellTimes.h"
 #include "engine/DvdLibraries.h"
 #include "engine/DvdTitleCheck.h"
 
@@ -59,6 +58,14 @@ void Describe(TDvdTitleRecord& record, const std::vector<TDvdTitleCell>& cells, 
 
 } // namespace
 
+TDvdUnitAt DvdUnitsOf(dvd_file_t* objects) {
+    return [objects](uint32_t sector) -> std::optional<TDvdUnitTimes> {
+        uint8_t unit[kDvdBlockSize];
+        if (sector > INT32_MAX || DvdLibraries().DVDReadBlocks(objects, int(sector), 1, unit) != 1) return std::nullopt;
+        return DvdUnitTimes(unit);
+    };
+}
+
 void TDvdIfoClose::operator()(ifo_handle_t* ifo) const { DvdLibraries().ifoClose(ifo); }
 
 TDvdDiscTables::TDvdDiscTables(const std::string& path)
@@ -112,19 +119,24 @@ std::optional<std::vector<TDvdTitleCell>> TDvdDiscTables::Cells(int title, int& 
     return DvdTitleCells(*information, info->vts_ttn);
 }
 
-std::vector<int64_t> TDvdDiscTables::CellShifts(int title, int chain) const {
+std::map<int, std::vector<int64_t>> TDvdDiscTables::CellShifts(int title) const {
+    std::map<int, std::vector<int64_t>> shifts;
     const title_info_t* info = Title(title);
     const TDvdIfoPtr titleSet = info ? TitleSet(*info) : nullptr;
-    if (!titleSet || !titleSet->vts_pgcit || chain < 1 || chain > titleSet->vts_pgcit->nr_of_pgci_srp) return {};
-    const pgc_t* cells = titleSet->vts_pgcit->pgci_srp[chain - 1].pgc;
+    if (!titleSet || !titleSet->vts_pgcit) return shifts;
     const std::unique_ptr<dvd_file_t, decltype(dvd_.DVDCloseFile)> objects(
         dvd_.DVDOpenFile(reader_, info->title_set_nr, DVD_READ_TITLE_VOBS), dvd_.DVDCloseFile);
-    if (!cells || !objects) return {};
-    return DvdCellShifts(*cells, [&](uint32_t sector) -> std::optional<TDvdUnitTimes> {
-        uint8_t unit[kDvdBlockSize];
-        if (sector > INT32_MAX || dvd_.DVDReadBlocks(objects.get(), int(sector), 1, unit) != 1) return std::nullopt;
-        return DvdUnitTimes(unit);
-    });
+    if (!objects) return shifts;
+    TDvdCellClock clock(DvdUnitsOf(objects.get()));
+    for (const TDvdTitleChain& chain : DvdTitleChains(*titleSet, info->vts_ttn))
+        shifts[chain.number] = DvdCellShifts(*titleSet->vts_pgcit->pgci_srp[chain.number - 1].pgc, clock);
+    return shifts;
+}
+
+std::vector<TDvdTitleChain> TDvdDiscTables::Chains(int title) const {
+    const title_info_t* info = Title(title);
+    const TDvdIfoPtr titleSet = info ? TitleSet(*info) : nullptr;
+    return titleSet ? DvdTitleChains(*titleSet, info->vts_ttn) : std::vector<TDvdTitleChain>();
 }
 
 const title_info_t* TDvdDiscTables::Title(int title) const noexcept {

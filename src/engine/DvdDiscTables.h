@@ -4,6 +4,7 @@
 // None of the disc's commands runs, so a disc whose programs jump without
 // end still describes its titles.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,12 +13,16 @@
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_types.h>
 
+#include "engine/DvdCellTimes.h"
 #include "engine/DvdNavigation.h"
 #include "engine/DvdTitleTables.h"
 
 // The libraries' own headers stay out of this one: libdvdnav's repeat names
 // the media types publish.
 struct TDvdLibraries;
+
+// The navigation packs of Objects, a title set's opened title video objects.
+TDvdUnitAt DvdUnitsOf(dvd_file_t* objects);
 
 struct TDvdIfoClose {
     void operator()(ifo_handle_t* ifo) const;
@@ -45,9 +50,13 @@ public:
     // whose title video objects hold them; nothing when the disc has no such
     // title or its information does not read or add up.
     std::optional<std::vector<TDvdTitleCell>> Cells(int title, int& titleSet);
-    // The shifts of the cells of Title's program chain Chain (DvdCellTimes.h);
+    // The shifts of the cells of each program chain Title plays, by chain,
+    // on one clock in the order the title plays its chains (DvdCellTimes.h);
     // none when its information or video objects do not read.
-    std::vector<int64_t> CellShifts(int title, int chain) const;
+    std::map<int, std::vector<int64_t>> CellShifts(int title) const;
+    // The program chains Title plays (DvdTitleTables.h); none when its
+    // information does not read.
+    std::vector<TDvdTitleChain> Chains(int title) const;
     dvd_reader_t* Reader() const noexcept { return reader_; }
 
 private:

@@ -80,6 +80,7 @@ public:
         faultTitle_ = title.index;
         ended_ = false;
         fault_.reset();
+        chains_ = tables_.Chains(title_);
         return FetchPending() && Positioned();
     }
 
@@ -96,7 +97,8 @@ public:
         fault_.reset();
         delivered_.Clear();
         cell_ = 0;
-        cellShifts_.clear();
+        cellShifts_.reset();
+        chains_.clear();
     }
 
     void SetAngle(int angle) override { dvd_.dvdnav_angle_change(nav_, angle); }
@@ -117,13 +119,15 @@ public:
     }
 
     // Sector searches land on a unit boundary near the target, before or
-    // after it: search again further back until the landing is not past the
-    // block, then read forward to it.
+    // after it, in the program chain being played: start the block's chain,
+    // search again further back until the landing is not past the block,
+    // then read forward to it.
     bool Seek(int64_t block) override {
         if (title_ == 0 || block < 0) return false;
-        if (ended_ && !Restart()) return false;
+        const TChainStart chain = ChainStartOf(block);
+        if ((ended_ || (chain.number != 0 && Chain() != chain.number)) && !StartPart(chain.firstPart)) return false;
         fault_.reset();
-        int64_t target = block, step = 1;
+        int64_t target = block - chain.offset, step = 1;
         for (;;) {
             delivered_.Clear();
             if (dvd_.dvdnav_sector_search(nav_, target, SEEK_SET) != DVDNAV_STATUS_OK || !FetchPending()) return false;
@@ -140,18 +144,27 @@ public:
 
     std::optional<TUnreadableDvdTitle> Fault() override { return fault_; }
 
+    // The library counts positions in the program chain being played; a
+    // title over several chains counts them on from the chains before it.
     void GetPosition(int64_t& position, int64_t& length) override {
         uint32_t pos = 0, len = 0;
         dvd_.dvdnav_get_position(nav_, &pos, &len);
         position = pos;
         length = len;
+        if (chains_.size() < 2) return;
+        const int chain = Chain();
+        length = 0;
+        for (const TDvdTitleChain& each : chains_) {
+            if (each.number == chain) position += length;
+            length += each.blocks;
+        }
     }
 
     int64_t TimeShift() override {
         if (title_ == 0) return 0;
-        const int chain = Chain();
-        auto shifts = cellShifts_.find(chain);
-        if (shifts == cellShifts_.end()) shifts = cellShifts_.emplace(chain, tables_.CellShifts(title_, chain)).first;
+        if (!cellShifts_) cellShifts_ = tables_.CellShifts(title_);
+        const auto shifts = cellShifts_->find(Chain());
+        if (shifts == cellShifts_->end()) return 0;
         return cell_ >= 1 && cell_ <= int(shifts->second.size()) ? shifts->second[size_t(cell_ - 1)] : 0;
     }
 
@@ -162,11 +175,30 @@ private:
         return position;
     }
 
-    // Plays the started title again after its end, for a seek.
-    bool Restart() {
+    // Plays Part (from 1) of the started title, for a seek.
+    bool StartPart(int part) {
         TDvdTitleRecord title;
         title.index = title_;
-        return Start(title, 1);
+        return Start(title, part);
+    }
+
+    // The program chain that holds block Block of the started title, the
+    // title's first part in it, and the chain's first block in the title;
+    // chain 0 and part 1 when the title's tables do not tell.
+    struct TChainStart {
+        int number = 0;
+        int firstPart = 1;
+        int64_t offset = 0;
+    };
+    TChainStart ChainStartOf(int64_t block) const {
+        TChainStart start;
+        int64_t offset = 0;
+        for (const TDvdTitleChain& chain : chains_) {
+            start = {chain.number, chain.firstPart, offset};
+            if (block < offset + chain.blocks) break;
+            offset += chain.blocks;
+        }
+        return start;
     }
 
     // The program chain being played.
@@ -246,9 +278,11 @@ private:
     std::optional<TUnreadableDvdTitle> fault_; // of the last failure, when it was the disc's
     TDeliveredBlocks delivered_;
     // The cell of the block read last (from 1; 0 before the first), and the
-    // shifts of the cells of the started title's program chains, by chain.
+    // shifts of the cells of the started title's program chains, by chain,
+    // once asked.
     int cell_ = 0;
-    std::map<int, std::vector<int64_t>> cellShifts_;
+    std::optional<std::map<int, std::vector<int64_t>>> cellShifts_;
+    std::vector<TDvdTitleChain> chains_; // the started title plays, in order
     // The block fetched ahead by Start and Seek, returned by the next Read.
     bool pending_ = false;
     uint8_t pendingBlock_[kDvdBlockSize];

@@ -102,7 +102,8 @@ using TDvdNavigationOpener = std::function<std::unique_ptr<IDvdNavigation>(const
 // start does not end (the disc's first-play program, which libdvdnav runs
 // before any title, or the title's own commands jump without end) is
 // started again in a new reader by its cells (OpenDvdCellNavigation), and
-// the navigation goes on that way.
+// the navigation goes on that way; so do the navigations of the same disc
+// opened later in this process (DvdEndlessStarts.h).
 std::unique_ptr<IDvdNavigation> OpenDvdNavigation(const String& path);
 
 // The same in this process: only the reader process, the fuzz target and

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 
+#include "engine/DvdEndlessStarts.h"
 #include "engine/DvdNavigation.h"
 #include "engine/DvdReaderProcess.h"
 
@@ -48,8 +49,9 @@ std::unique_ptr<TDvdReaderProcess> OpenReader(const String& path, TDvdReaderCall
 
 class TDvdReaderNavigation final : public IDvdNavigation {
 public:
-    TDvdReaderNavigation(const String& path, std::unique_ptr<TDvdReaderProcess> reader)
-        : path_(path), reader_(std::move(reader)) {}
+    // ByCells: the reader plays titles by their cells.
+    TDvdReaderNavigation(const String& path, std::unique_ptr<TDvdReaderProcess> reader, bool byCells)
+        : path_(path), reader_(std::move(reader)), byCells_(byCells) {}
 
     int TitleCount() override {
         int32_t titles = 0;
@@ -78,8 +80,10 @@ public:
         if (!byCells_) {
             if (!fault_ || fault_->fault != TDvdFault::Endless) return false;
             // The library's machine jumps without end before the title
-            // plays: from now on titles play by their cells, without it.
+            // plays: from now on titles of the disc play by their cells,
+            // without it.
             byCells_ = true;
+            RememberDvdStartEndless(path_);
             if (Position(request)) return true;
         }
         // A title that cannot play by its cells either is left out for the jumps.
@@ -252,7 +256,9 @@ private:
 } // namespace
 
 std::unique_ptr<IDvdNavigation> OpenDvdNavigation(const String& path) {
+    const bool byCells = DvdStartKnownEndless(path);
     std::optional<TDvdFault> failure;
-    std::unique_ptr<TDvdReaderProcess> reader = OpenReader(path, TDvdReaderCall::OpenNavigation, failure);
-    return reader ? std::make_unique<TDvdReaderNavigation>(path, std::move(reader)) : nullptr;
+    std::unique_ptr<TDvdReaderProcess> reader = OpenReader(
+        path, byCells ? TDvdReaderCall::OpenCellNavigation : TDvdReaderCall::OpenNavigation, failure);
+    return reader ? std::make_unique<TDvdReaderNavigation>(path, std::move(reader), byCells) : nullptr;
 }

@@ -79,3 +79,23 @@ std::optional<std::vector<TDvdTitleCell>> DvdTitleCells(const ifo_handle_t& titl
     }
     return cells;
 }
+
+std::vector<TDvdTitleChain> DvdTitleChains(const ifo_handle_t& titleSet, int titleInSet) {
+    std::vector<TDvdTitleChain> chains;
+    const vts_ptt_srpt_t* parts = titleSet.vts_ptt_srpt;
+    if (!parts || !titleSet.vts_pgcit || titleInSet < 1 || titleInSet > parts->nr_of_srpts ||
+        !parts->title[titleInSet - 1].ptt)
+        return chains;
+    const ttu_t& title = parts->title[titleInSet - 1];
+    for (int part = 0; part < title.nr_of_ptts; ++part) {
+        const int number = title.ptt[part].pgcn;
+        const pgc_t* chain = ChainOf(*titleSet.vts_pgcit, number);
+        if (!chain || chain->nr_of_cells == 0 ||
+            std::any_of(chains.begin(), chains.end(), [number](const TDvdTitleChain& c) { return c.number == number; }))
+            continue;
+        const int64_t blocks = int64_t(chain->cell_playback[chain->nr_of_cells - 1].last_sector) -
+                               chain->cell_playback[0].first_sector + 1;
+        chains.push_back({number, part + 1, std::max<int64_t>(0, blocks)});
+    }
+    return chains;
+}

@@ -33,3 +33,17 @@ struct TDvdTitleCell {
 // Nothing when a chapter names a program chain or program that is not there,
 // or a program without a cell.
 std::optional<std::vector<TDvdTitleCell>> DvdTitleCells(const ifo_handle_t& titleSet, int titleInSet);
+
+// A program chain a title plays: its number (from 1), the first part of the
+// title (from 1) in it, and its blocks from its first cell's first to its
+// last cell's last, as the disc's navigation counts positions in it.
+struct TDvdTitleChain {
+    int number = 0;
+    int firstPart = 0;
+    int64_t blocks = 0;
+};
+
+// The program chains title TitleInSet of TitleSet plays, in the order of its
+// parts, each once; none when it has no parts. Parts that name a chain that
+// is not there, or one without cells, are passed over.
+std::vector<TDvdTitleChain> DvdTitleChains(const ifo_handle_t& titleSet, int titleInSet);

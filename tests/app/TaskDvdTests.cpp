@@ -13,6 +13,8 @@
 #include "engine/DvdStream.h"
 #include "engine/StreamProtocol.h"
 #include "engine/TestDvd.h"
+#include "engine/TestDvdReaders.h"
+#include "engine/TestMedia.h"
 #include "platform/rtl/SyncObjs.h"
 
 namespace {
@@ -108,6 +110,42 @@ TEST(TaskDvd, ATitleThatDoesNotReadWholeFailsShowingItsListedLength) {
     EXPECT_EQ(task->Status(), stError);
     ASSERT_NE(FormatHMS(std::lround(task->Converter()->Duration())), FormatHMS(listed)) << "the run found less";
     EXPECT_EQ(task->GetCellText(5), FormatHMS(listed));
+}
+
+// A task refused as it starts (its output is another task's) lets the reader
+// of its title go: the reader its stream opened ends with the refusal.
+TEST(TaskDvd, ATaskRefusedAsItStartsEndsTheReaderOfItsTitle) {
+    TShellTasks shell;
+    const std::filesystem::path folder = shell.folders.Folder();
+    const String output((folder / "out").string());
+    std::filesystem::create_directories(output.ToUtf8());
+    const String clip((folder / "clip.nut").string());
+    WriteTestMedia(clip, {VideoTrack(64, 48), AudioTrack(1)}, 10);
+    TSemaphore none{0, 1, String()};
+    const auto fileSettings = shell.Mp4Settings(clip, output);
+    TAVTask* waiting = AddTask(shell.root, fileSettings.get(), &none);
+    ASSERT_TRUE(waiting->Busy());
+
+    auto stream = std::make_shared<TDvdStream>(TestDvdFolder(), 2, 1, 1, 2);
+    ASSERT_EQ(DvdReaders().size(), 1u);
+    auto settings = shell.Mp4Settings(StreamURL(RegisterStream(stream)), String());
+    settings->SetSourceType(stDvd);
+    settings->SetDvdDriver(TestDvdFolder());
+    settings->SetDvdTitle(2);
+    settings->SetDvdAngle(1);
+    settings->SetDvdChapter(1);
+    settings->SetDvdThrough(2);
+    settings->SetTargetFile(waiting->Settings()->TargetFile());
+    stream.reset();
+    TSemaphore taskSlots{1, 1, String()};
+    TAVTask* refused = AddTask(shell.root, settings.get(), &taskSlots);
+    EXPECT_EQ(refused->Status(), stError);
+    ASSERT_EQ(shell.boxes.Boxes.size(), 1u);
+    EXPECT_EQ(shell.boxes.Boxes[0].Text, u"另一个任务正在输出到同一文件：" + waiting->Settings()->TargetFile());
+    EXPECT_EQ(DvdReaders(), std::vector<pid_t>());
+
+    waiting->Stop();
+    EXPECT_TRUE(PumpUntil([&] { return !waiting->Busy(); }));
 }
 
 } // namespace

@@ -16,62 +16,73 @@ struct TTestCell {
     unsigned blockType = BLOCK_TYPE_NONE;
 };
 
-std::vector<int64_t> Shifts(const std::vector<TTestCell>& cells) {
-    std::vector<cell_playback_t> playback(cells.size());
+// The shifts of Chains' cells, the chains played one after the other.
+std::vector<int64_t> Shifts(const std::vector<std::vector<TTestCell>>& chains) {
     std::map<uint32_t, TDvdUnitTimes> units;
-    for (size_t i = 0; i < cells.size(); ++i) {
-        const TTestCell& cell = cells[i];
-        cell_playback_t& entry = playback[i];
-        entry = {};
-        entry.block_mode = cell.blockMode;
-        entry.block_type = cell.blockType;
-        entry.first_sector = cell.first;
-        entry.last_vobu_start_sector = cell.first + cell.blocks - 10;
-        entry.last_sector = cell.first + cell.blocks - 1;
-        if (cell.start < 0) continue;
-        // Units of the same length, so a cell's last unit starts where its first would end.
-        units[entry.first_sector] = {cell.start, cell.start + 100, cell.start};
-        units[entry.last_vobu_start_sector] = {cell.end - 100, cell.end, cell.start};
-    }
-    pgc_t chain{};
-    chain.nr_of_cells = uint8_t(cells.size());
-    chain.cell_playback = playback.data();
-    return DvdCellShifts(chain, [&units](uint32_t sector) -> std::optional<TDvdUnitTimes> {
+    TDvdCellClock clock([&units](uint32_t sector) -> std::optional<TDvdUnitTimes> {
         const auto found = units.find(sector);
         if (found == units.end()) return std::nullopt;
         return found->second;
     });
+    std::vector<int64_t> shifts;
+    for (const std::vector<TTestCell>& cells : chains) {
+        std::vector<cell_playback_t> playback(cells.size());
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const TTestCell& cell = cells[i];
+            cell_playback_t& entry = playback[i];
+            entry = {};
+            entry.block_mode = cell.blockMode;
+            entry.block_type = cell.blockType;
+            entry.first_sector = cell.first;
+            entry.last_vobu_start_sector = cell.first + cell.blocks - 10;
+            entry.last_sector = cell.first + cell.blocks - 1;
+            if (cell.start < 0) continue;
+            // Units of the same length, so a cell's last unit starts where its first would end.
+            units[entry.first_sector] = {cell.start, cell.start + 100, cell.start};
+            units[entry.last_vobu_start_sector] = {cell.end - 100, cell.end, cell.start};
+        }
+        pgc_t chain{};
+        chain.nr_of_cells = uint8_t(cells.size());
+        chain.cell_playback = playback.data();
+        const std::vector<int64_t> chainShifts = DvdCellShifts(chain, clock);
+        shifts.insert(shifts.end(), chainShifts.begin(), chainShifts.end());
+    }
+    return shifts;
 }
 
 TEST(DvdCellTimes, EachCellRunsOnFromTheEndOfTheCellPlayedBeforeIt) {
     constexpr unsigned kAngles = BLOCK_TYPE_ANGLE_BLOCK;
     const struct {
         const char* name;
-        std::vector<TTestCell> cells;
+        std::vector<std::vector<TTestCell>> chains;
         std::vector<int64_t> shifts;
     } cases[] = {
         {"one stream three times",
-         {{0, 475, 48600, 499138}, {475, 475, 48600, 499138}, {950, 475, 48600, 499138}},
+         {{{0, 475, 48600, 499138}, {475, 475, 48600, 499138}, {950, 475, 48600, 499138}}},
          {0, 450538, 901076}},
-        {"cells of one clock", {{0, 100, 1000, 5000}, {100, 100, 5000, 9000}, {200, 50, 9000, 9500}}, {0, 0, 0}},
-        {"a later object starting later", {{0, 100, 1000, 5000}, {100, 100, 900000, 904000}}, {0, 5000 - 900000}},
+        {"cells of one clock", {{{0, 100, 1000, 5000}, {100, 100, 5000, 9000}, {200, 50, 9000, 9500}}}, {0, 0, 0}},
+        {"a later object starting later", {{{0, 100, 1000, 5000}, {100, 100, 900000, 904000}}}, {0, 5000 - 900000}},
         {"a cell whose navigation does not read",
-         {{0, 100, 1000, 5000}, {100, 100, -1, -1}, {200, 100, 1000, 5000}},
+         {{{0, 100, 1000, 5000}, {100, 100, -1, -1}, {200, 100, 1000, 5000}}},
          {0, 0, 0}},
         {"an angle block",
-         {{0, 100, 0, 100},
-          {100, 100, 1000, 1100, BLOCK_MODE_FIRST_CELL, kAngles},
-          {200, 100, 5000, 5100, BLOCK_MODE_IN_BLOCK, kAngles},
-          {300, 100, 7000, 7100, BLOCK_MODE_LAST_CELL, kAngles},
-          {400, 100, 0, 50}},
+         {{{0, 100, 0, 100},
+           {100, 100, 1000, 1100, BLOCK_MODE_FIRST_CELL, kAngles},
+           {200, 100, 5000, 5100, BLOCK_MODE_IN_BLOCK, kAngles},
+           {300, 100, 7000, 7100, BLOCK_MODE_LAST_CELL, kAngles},
+           {400, 100, 0, 50}}},
          {0, -900, -4900, -6900, 200}},
+        {"a chain played after another",
+         {{{0, 475, 48600, 499138}}, {{475, 200, 48600, 120000}, {675, 275, 120000, 499138}}},
+         {0, 450538, 450538}},
     };
-    for (const auto& c : cases) EXPECT_EQ(Shifts(c.cells), c.shifts) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(Shifts(c.chains), c.shifts) << c.name;
 }
 
 TEST(DvdCellTimes, AChainWithoutCellsHasNoShifts) {
     const pgc_t chain{};
-    EXPECT_TRUE(DvdCellShifts(chain, [](uint32_t) { return std::nullopt; }).empty());
+    TDvdCellClock clock([](uint32_t) { return std::nullopt; });
+    EXPECT_TRUE(DvdCellShifts(chain, clock).empty());
 }
 
 } // namespace

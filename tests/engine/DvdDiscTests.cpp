@@ -134,21 +134,26 @@ TEST_F(DvdDisc, SeeksLandOnTheByteAskedForAlsoAfterTheEnd) {
 }
 
 // The times a cell's blocks are moved on by depend on the cells before it,
-// not on how the reading got there.
+// not on how the reading got there: in one program chain, and in a title
+// over two, whose positions run on through both.
 TEST_F(DvdDisc, ATitleWhoseCellsStartTheirClocksAgainReadsTheSameAfterASeekAsStraightThrough) {
-    TDvdStream title(TestDvdRepeatFolder(), 1, 1, 1, 3);
-    const std::vector<uint8_t> bytes = ReadAll(title);
-    const int64_t size = title.Size();
-    for (const int64_t offset : {size - 3000, size / 2 + 1234, size / 3 - 700, int64_t{5000}, 2 * size / 3}) {
-        ASSERT_EQ(title.Seek(offset, soBeginning), offset);
-        std::vector<uint8_t> read(3000);
-        ASSERT_EQ(title.Read(read.data(), 3000), 3000) << offset;
-        EXPECT_TRUE(std::equal(read.begin(), read.end(), bytes.begin() + offset)) << offset;
+    for (const String& disc : {TestDvdRepeatFolder(), TestDvdTwoChainFolder()}) {
+        SCOPED_TRACE(disc.ToUtf8());
+        TDvdStream title(disc, 1, 1, 1, 3);
+        const std::vector<uint8_t> bytes = ReadAll(title);
+        const int64_t size = title.Size();
+        EXPECT_EQ(int64_t(bytes.size()), size);
+        for (const int64_t offset : {size - 3000, size / 2 + 1234, size / 3 - 700, int64_t{5000}, 2 * size / 3}) {
+            ASSERT_EQ(title.Seek(offset, soBeginning), offset);
+            std::vector<uint8_t> read(3000);
+            ASSERT_EQ(title.Read(read.data(), 3000), 3000) << offset;
+            EXPECT_TRUE(std::equal(read.begin(), read.end(), bytes.begin() + offset)) << offset;
+        }
+        TDvdStream third(disc, 1, 1, 3, 3);
+        const std::vector<uint8_t> alone = ReadAll(third);
+        ASSERT_LE(alone.size(), bytes.size());
+        EXPECT_TRUE(std::equal(alone.begin(), alone.end(), bytes.end() - ptrdiff_t(alone.size())));
     }
-    TDvdStream third(TestDvdRepeatFolder(), 1, 1, 3, 3);
-    const std::vector<uint8_t> alone = ReadAll(third);
-    ASSERT_LE(alone.size(), bytes.size());
-    EXPECT_TRUE(std::equal(alone.begin(), alone.end(), bytes.end() - ptrdiff_t(alone.size())));
 }
 
 TEST_F(DvdDisc, AnIsoImageOfTheFolderReadsAsTheFolder) {

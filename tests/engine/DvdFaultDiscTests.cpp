@@ -1,17 +1,18 @@
 // Discs as people bring them, authored or changed in the tests: encrypted
 // copies read without a decryption library, a title that loops to itself,
-// information that does not add up, and a title that plays neither way.
+// information that does not add up, a title that plays neither way, and a
+// disc whose starts jump without end.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include "TestDvd.h"
 #include "TestDvdFaults.h"
 #include "TestDvdHostile.h"
 #include "TestMedia.h"
+#include "engine/DvdEndlessStarts.h"
 #include "engine/DvdInfo.h"
 #include "engine/DvdStream.h"
 #include "platform/rtl/Exceptions.h"
@@ -91,15 +92,6 @@ TEST(DvdFaultDisc, ATitleThatJumpsBackToItselfReadsOnce) {
     }
 }
 
-uint32_t Read32(const std::vector<uint8_t>& bytes, size_t at) {
-    return uint32_t(bytes.at(at)) << 24 | uint32_t(bytes.at(at + 1)) << 16 | uint32_t(bytes.at(at + 2)) << 8 |
-           bytes.at(at + 3);
-}
-
-void Write32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes.at(at + size_t(i)) = uint8_t(value >> (24 - 8 * i));
-}
-
 // Where program chain Chain (from 0) of a title set's information lies: the
 // table of chains (its sector at 0xCC) has each chain's offset in its 8-byte
 // entries after an 8-byte header.
@@ -120,13 +112,7 @@ size_t Cell(const std::vector<uint8_t>& ifo, int chain, int cell) {
 String PatchedDisc(const String& original, const char* name,
                    const std::function<void(std::vector<uint8_t>& ifo)>& patch) {
     const String disc = DvdCopy(original, name);
-    for (const char* file : {"VTS_01_0.IFO", "VTS_01_0.BUP"}) {
-        const String path = disc + "/VIDEO_TS/" + file;
-        std::vector<uint8_t> ifo = ReadFileBytes(path);
-        patch(ifo);
-        std::ofstream(path.ToUtf8(), std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(ifo.data()), std::streamsize(ifo.size()));
-    }
+    PatchDiscInformation(disc, "VTS_01_0", patch);
     return disc;
 }
 
@@ -214,6 +200,31 @@ TEST(DvdFaultDisc, ATitleThatCanPlayNeitherThroughTheDiscsProgramsNorByItsCellsI
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), words);
     }
+}
+
+// Starting a title on the disc jumps without end (its first-play program):
+// the scan finds so, and the disc's later conversions, and their readers
+// opened again, play by the cells at once, without waiting out the reader's
+// bound; the disc changed at the same path is tried afresh.
+TEST(DvdFaultDisc, ADiscWhoseStartsJumpWithoutEndIsFoundSoOnce) {
+    const TShortDvdCalls shortCalls;
+    const String disc = DvdCopy(TangledTestDvdFolder(), "tangled");
+    const int before = DvdEndlessStartsFound();
+    const TDvdInfo info(disc);
+    EXPECT_EQ(info.TitleCount(), 3);
+    EXPECT_EQ(DvdEndlessStartsFound(), before + 1);
+    for (const int run : {1, 2}) {
+        TDvdStream title(disc, 3, 1, 1, 1);
+        const int64_t size = title.Size();
+        EXPECT_EQ(ReadToEnd(title), size) << run;
+        title.ReleaseReading();
+        EXPECT_EQ(ReadToEnd(title), size) << run;
+    }
+    EXPECT_EQ(DvdEndlessStartsFound(), before + 1);
+    // Another disc at the path: its video manager's provider (32 bytes at 0x40) is another.
+    PatchDiscInformation(disc, "VIDEO_TS", [](std::vector<uint8_t>& ifo) { ifo.at(0x40) ^= 1; });
+    const TDvdStream changed(disc, 3, 1, 1, 1);
+    EXPECT_EQ(DvdEndlessStartsFound(), before + 2);
 }
 
 } // namespace

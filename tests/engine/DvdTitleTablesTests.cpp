@@ -116,4 +116,34 @@ TEST_F(DvdTitleCellsTest, ChaptersThatNameWhatIsNotThereGiveNoCells) {
     EXPECT_FALSE(DvdTitleCells(titleSet_, 1).has_value());
 }
 
+// The title plays a second chain of one cell (blocks 1000 to 1099) first,
+// then the fixture's, and names a third that is not there.
+TEST_F(DvdTitleCellsTest, ATitlesChainsAreThoseItsPartsNameInTheirOrderOnceEach) {
+    cell_playback_t other = {};
+    other.first_sector = 1000;
+    other.last_sector = 1099;
+    pgc_t second = {};
+    second.nr_of_programs = 1;
+    second.nr_of_cells = 1;
+    pgc_program_map_t program = 1;
+    second.program_map = &program;
+    second.cell_playback = &other;
+    pgci_srp_t both[2] = {search_, {}};
+    both[1].pgc = &second;
+    chains_.nr_of_pgci_srp = 2;
+    chains_.pgci_srp = both;
+    parts_ = {{2, 1}, {1, 1}, {3, 1}, {1, 3}, {2, 1}};
+    title_.ptt = parts_.data();
+    title_.nr_of_ptts = uint16_t(parts_.size());
+
+    const std::vector<TDvdTitleChain> chains = DvdTitleChains(titleSet_, 1);
+    ASSERT_EQ(chains.size(), 2u);
+    EXPECT_EQ(chains[0].number, 2);
+    EXPECT_EQ(chains[0].firstPart, 1);
+    EXPECT_EQ(chains[0].blocks, 100);
+    EXPECT_EQ(chains[1].number, 1);
+    EXPECT_EQ(chains[1].firstPart, 2);
+    EXPECT_EQ(chains[1].blocks, 350);
+}
+
 } // namespace

@@ -199,6 +199,45 @@ TEST(InputConversion, DvdCellsThatStartTheirClocksAgainConvertOneAfterTheOther) 
     }
 }
 
+// Title 1 plays two program chains, each the same 2 s stream on a clock of
+// its own: a range converts whole, the second chain's pictures and sound
+// after the first's, whether the disc's navigation plays the title or its
+// cells do.
+TEST(InputConversion, ATitleOverTwoProgramChainsConvertsItsChainsOneAfterTheOther) {
+    constexpr int kChainPictures = 2 * kTestDvdRate;
+    const String disc = TestDvdTwoChainFolder();
+    // Chapter 2, the second chain's first program, ends at the unit after 1 s.
+    const std::optional<TDvdTitleRecord> title = OpenDvdCellNavigation(disc)->ScanTitle(1);
+    ASSERT_TRUE(title && title->chapters.size() == 3);
+    const auto secondChapter = static_cast<int>(std::lround(title->chapters[1].duration * kTestDvdRate));
+    struct Case {
+        int first, last;
+        int pictures;
+    };
+    const std::pair<const char*, TDvdNavigationOpener> readers[] = {{"navigation", OpenDvdNavigation},
+                                                                    {"cells", OpenDvdCellNavigation}};
+    for (const auto& [reader, open] : readers)
+        for (const Case& c : {Case{1, 3, 2 * kChainPictures}, Case{2, 3, kChainPictures},
+                              Case{1, 2, kChainPictures + secondChapter}, Case{2, 2, secondChapter}}) {
+            SCOPED_TRACE(testing::Message() << reader << ", chapters " << c.first << ".." << c.last);
+            const auto range = std::make_shared<TDvdStream>(disc, 1, 1, c.first, c.last, open);
+            const int id = RegisterStream(range);
+            const String output = TestFolder() + Fmt("chains-%s%d-%d.mp4", reader, c.first, c.last);
+            EXPECT_EQ(Convert(StreamURL(id) + ".vob", output), String());
+            UnregisterStream(id);
+
+            const double seconds = static_cast<double>(c.pictures) / kTestDvdRate;
+            const TTestMediaInfo info = ReadTestMedia(output);
+            EXPECT_NEAR(info.duration, seconds, 0.1);
+            const TTestStreamInfo* sound = info.Find(AVMEDIA_TYPE_AUDIO);
+            EXPECT_NEAR(sound ? sound->decoded : 0, seconds, 0.1);
+            const auto pictures = DecodePictures(output);
+            EXPECT_EQ(static_cast<int>(pictures.size()), c.pictures);
+            for (int i = 0; i < std::min(c.pictures, static_cast<int>(pictures.size())); ++i)
+                EXPECT_NEAR(pictures[i].luma, TestPictureLuma(i % kChainPictures), 4) << i;
+        }
+}
+
 // The disc's reader process lives while the title is read: a conversion that
 // finishes or fails leaves none behind, and one that reads the title again
 // has a reader of its own.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "TestDvd.h"
@@ -89,6 +90,45 @@ String TestDvdRepeatFolder() {
     return disc;
 }
 
+String TestDvdTwoChainFolder() {
+    static const String disc = [] {
+        const String folder = DiscWorkFolder("dvdchains");
+        WriteTestMedia(folder + "part.dvd",
+                       {VideoTrack(720, 576, "mpeg2video", kTestDvdRate), AudioTrack(2, "mp2", 48000)}, 20,
+                       kDiscMuxDelay);
+        // A stream of its own for each chain: dvdauthor lays a file named twice once.
+        std::filesystem::copy_file((folder + "part.dvd").ToUtf8(), (folder + "again.dvd").ToUtf8(),
+                                   std::filesystem::copy_options::overwrite_existing);
+        const String video = AuthorDisc(folder, R"(<dvdauthor dest="VIDEO">
+  <vmgm><menus><video format="pal"/></menus></vmgm>
+  <titleset><titles>
+    <video format="pal" aspect="4:3"/>
+    <audio lang="en"/>
+    <pgc><vob file="part.dvd"/><post>jump title 2 chapter 1;</post></pgc>
+    <pgc><vob file="again.dvd" chapters="0,1"/></pgc>
+  </titles></titleset>
+</dvdauthor>
+)");
+        // dvdauthor makes each chain a title: title 1 gets the second
+        // chain's parts too. The part-of-title table (its sector at 0xC8)
+        // has the number of titles, its last byte, each title's offset and
+        // the titles' 4-byte parts (chain, program); the video manager's
+        // title table (its sector at 0xC4) each title's part count at 2 of
+        // its 12-byte entry after an 8-byte header.
+        PatchDiscInformation(video, "VTS_01_0", [](std::vector<uint8_t>& ifo) {
+            const size_t table = size_t(Read32(ifo, 0xC8)) * 2048;
+            const std::vector<uint32_t> words = {2u << 16, 8 + 8 + 5 * 4 - 1, 16, 28, 1u << 16 | 1,
+                                                 2u << 16 | 1, 2u << 16 | 2, 2u << 16 | 1, 2u << 16 | 2};
+            for (size_t i = 0; i < words.size(); ++i) Write32(ifo, table + 4 * i, words[i]);
+        });
+        PatchDiscInformation(video, "VIDEO_TS", [](std::vector<uint8_t>& ifo) {
+            ifo.at(size_t(Read32(ifo, 0xC4)) * 2048 + 8 + 3) = 3;
+        });
+        return video;
+    }();
+    return disc;
+}
+
 String TestDvdLoopFolder() {
     static const String disc = [] {
         const String folder = DiscWorkFolder("dvdloop");
@@ -106,4 +146,24 @@ String TestDvdLoopFolder() {
 )");
     }();
     return disc;
+}
+
+uint32_t Read32(const std::vector<uint8_t>& bytes, size_t at) {
+    return uint32_t(bytes.at(at)) << 24 | uint32_t(bytes.at(at + 1)) << 16 | uint32_t(bytes.at(at + 2)) << 8 |
+           bytes.at(at + 3);
+}
+
+void Write32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.at(at + size_t(i)) = uint8_t(value >> (24 - 8 * i));
+}
+
+void PatchDiscInformation(const String& disc, const char* name,
+                          const std::function<void(std::vector<uint8_t>& ifo)>& patch) {
+    for (const char* extension : {".IFO", ".BUP"}) {
+        const String path = disc + "/VIDEO_TS/" + name + extension;
+        std::vector<uint8_t> ifo = ReadFileBytes(path);
+        patch(ifo);
+        std::ofstream(path.ToUtf8(), std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(ifo.data()), std::streamsize(ifo.size()));
+    }
 }

@@ -4,6 +4,10 @@
 // without a decryption library, a title that loops, and one whose cells
 // start their clocks again.
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #include "platform/rtl/String.h"
 
 // A VIDEO_TS folder with three title sets of one title each, 3 s with
@@ -26,7 +30,24 @@ String ScrambledDvdCopy(const String& disc, const char* name, double share = 1);
 // Authored on the first call; its VIDEO_TS folder's parent.
 String TestDvdRepeatFolder();
 
+// A VIDEO_TS folder whose title 1 plays two program chains, each the same
+// 2 s program stream (pictures as TestDvdFolder's) on a clock that starts at
+// 0: chapter 1 is the first chain, chapters 2 and 3 are the second chain's
+// two programs of about 1 s each, which the first chain's end jumps to.
+// Title 2 is the second chain alone. Authored on the first call; its
+// VIDEO_TS folder's parent.
+String TestDvdTwoChainFolder();
+
 // A VIDEO_TS folder whose title 1 (3 s, chapters at 0 and 1.5 s) jumps back
 // to itself when it ends, as background and repeat titles do. Authored on
 // the first call; its VIDEO_TS folder's parent.
 String TestDvdLoopFolder();
+
+// The 32-bit big-endian number at At of Bytes, read and written.
+uint32_t Read32(const std::vector<uint8_t>& bytes, size_t at);
+void Write32(std::vector<uint8_t>& bytes, size_t at, uint32_t value);
+
+// Passes the information file Name ("VTS_01_0", ...) of Disc (the VIDEO_TS
+// folder's parent) and its backup through Patch, written back in place.
+void PatchDiscInformation(const String& disc, const char* name,
+                          const std::function<void(std::vector<uint8_t>& ifo)>& patch);

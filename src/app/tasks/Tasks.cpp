@@ -324,11 +324,16 @@ void TAVTask::StoreSettings() {
 }
 
 void TAVTask::Refuse(const String& reason) {
+    ReleaseDvdReading();
     status_ = stError;
     AppendLogLine(reason);
     StoreLog();
     RefreshTaskRow();
     ShowError(reason);
+}
+
+void TAVTask::ReleaseDvdReading() {
+    if (auto* release = dynamic_cast<IStreamRelease*>(dvdStream_.get())) release->ReleaseReading();
 }
 
 void TAVTask::OpenDvdStream() {
@@ -636,6 +641,8 @@ void TAVTask::EndRunWhenIdle(int runNumber) {
 
 void TAVTask::EndRun(bool filing) {
     busy_ = false;
+    // A run that failed before its input opened has not closed it.
+    ReleaseDvdReading();
     LetGoOfTarget();
     convertingLock_.Release();
     KeepWrittenOutput();

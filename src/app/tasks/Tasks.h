@@ -244,9 +244,12 @@ private:
     void RecordCommit(const String& name, const TOutputStamp& stamp);
     // Stores the settings in the task's row (none without ID); a failure is shown.
     void StoreSettings();
+    // Ends a run refused before it began, saying why.
     void Refuse(const String& reason);
     // A new stream over the settings' DVD title, named first among the sources.
     void OpenDvdStream();
+    // Ends the DVD stream's reader process; the stream's next read starts one.
+    void ReleaseDvdReading();
     // Ends run RunNumber once its worker is idle: the lock goes and the row is repainted.
     void EndRunWhenIdle(int runNumber);
     // Filing: the run finished, and its lock goes once its row is filed as
