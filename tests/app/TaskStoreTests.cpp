@@ -36,6 +36,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/stdctrls/Label.h"
+#include "support/sqlite/SQLiteError.h"
 #include "support/utils/ChildProcess.h"
 #include "support/xml/XmlDomPersistent.h"
 
@@ -209,6 +210,32 @@ TEST_F(TaskStore, AFinishedTaskWhoseRecordWaitsIsListedInItsCategory) {
     category->Tasks().front()->DeleteTask(false, false);
     shell_.Show(category);
     EXPECT_EQ(category->Tasks().size(), 2u);
+}
+
+// A batch that waits tries again and again, each time saying what waits: the
+// notice changes in place. Hidden and shown again at each try, it was placed
+// anew by the window manager each time (at the screen's corner under openbox)
+// and a drag of its title bar never lasted.
+TEST_F(TaskStore, TheNoticeStaysUpWhileAWaitingBatchTriesAgain) {
+    TKeptWrites& kept = shell_.module.KeptWrites();
+    const ESQLiteError full(u"database or disk is full", SQLITE_FULL);
+    const int batch = 0; // who waits, to the kept writes
+    kept.Waiting(&batch, u"等待添加：批量任务的 3 个文件", full);
+    TCustomForm* notice = nullptr;
+    for (int i = 0; i < Screen().FormCount(); ++i)
+        if (Screen().Forms(i)->Name() == kStoreWaitNoticeName) notice = Screen().Forms(i);
+    ASSERT_TRUE(notice);
+    int hidden = 0;
+    notice->OnHide = [&hidden](TObject*) { ++hidden; };
+    for (const char16_t* what : {u"等待添加：批量任务的 3 个文件", u"等待添加：批量任务的 2 个文件"}) {
+        kept.Waiting(&batch, what, full);
+        EXPECT_EQ(hidden, 0) << String(what).ToUtf8();
+        EXPECT_NE(Pos(what, StoreNotice()), 0) << StoreNotice().ToUtf8();
+    }
+    kept.EndWaiting(&batch);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(StoreNotice(), String());
+    notice->OnHide = nullptr;
 }
 
 // At the end the box that counts the records not written is the last word:

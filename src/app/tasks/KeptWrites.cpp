@@ -172,7 +172,9 @@ void TKeptWrites::Finish() {
 void TKeptWrites::Waiting(const void* who, const String& what, const ESQLiteError& cause) {
     causeCode_ = cause.ErrorCode() & 0xFF;
     cause_ = cause.Message();
-    EndWaiting(who);
+    // Changed in place: the notice hidden and shown again at each retry would
+    // be placed anew by the window manager, and could never be dragged.
+    std::erase_if(others_, [who](const auto& other) { return other.first == who; });
     others_.emplace_back(who, what);
     UpdateNotice();
 }
