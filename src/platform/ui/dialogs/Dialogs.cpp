@@ -101,7 +101,9 @@ bool TOpenDialog::ExecuteFor(bool save) {
 
 bool TOpenDialog::Accept(const std::vector<String>& names, int filterIndex, bool save, bool askOverwrite) {
     std::vector<String> files;
-    for (String name : names) {
+    for (const String& answered : names) {
+        // The desktop's chooser may answer a path as typed there ("folder//name").
+        String name = NormalizedPath(answered);
         if (save && !defaultExt_.IsEmpty() && ExtractFileExt(name).IsEmpty()) {
             name += u"." + defaultExt_;
             // The desktop's dialog confirmed another name: this one is asked here.

@@ -3,7 +3,7 @@
 // pictures). Execute asks the desktop's file chooser first and shows our own
 // file dialog when there is none (or always, as FileDialogMode says); either
 // way it is modal, never changes the process's current folder, and answers
-// absolute paths.
+// normalised absolute paths (no "//", "." or ".." parts).
 
 #include <memory>
 

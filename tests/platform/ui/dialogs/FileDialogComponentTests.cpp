@@ -87,6 +87,31 @@ TEST_F(FileDialogChooser, ChosenFilesFillFilesAndACancelKeepsTheFileName) {
     EXPECT_EQ(events, "show close show close show close ");
 }
 
+// The desktop's chooser may answer a path as the user typed it: the dialog
+// hands it back normalised, as our own dialog does.
+TEST_F(FileDialogChooser, ChosenPathsAreHandedBackNormalised) {
+    const struct {
+        const char16_t* answered;
+        const char16_t* handedBack;
+    } paths[] = {
+        {u"/tmp/批量 四十//小 片段 01.mp4", u"/tmp/批量 四十/小 片段 01.mp4"},
+        {u"//tmp///b.mkv", u"/tmp/b.mkv"},
+        {u"/tmp/./视频/../c.mp4", u"/tmp/c.mp4"},
+    };
+    chooser.answer.outcome = TFileChooserOutcome::Chosen;
+    std::vector<String> handedBack;
+    for (const auto& path : paths) {
+        chooser.answer.files.push_back(path.answered);
+        handedBack.push_back(path.handedBack);
+    }
+    TOpenDialog* dialog = Dialog({ofAllowMultiSelect});
+    ASSERT_TRUE(dialog->Execute());
+    std::vector<String> files;
+    for (int i = 0; i < dialog->Files()->Count(); ++i) files.push_back(dialog->Files()->Strings(i));
+    EXPECT_EQ(files, handedBack);
+    EXPECT_EQ(dialog->FileName(), handedBack.front());
+}
+
 TEST_F(FileDialogChooser, ASavedNameGetsTheDefaultExtensionAndReplacingItIsAsked) {
     TSaveDialog* dialog = Dialog<TSaveDialog>({ofOverwritePrompt});
     dialog->SetDefaultExt(u"mp4");

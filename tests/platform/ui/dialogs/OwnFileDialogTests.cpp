@@ -255,6 +255,59 @@ TEST_F(OwnFileDialog, NamesTypedInDoubleQuotesAreTakenWithoutThem) {
     }
 }
 
+// Whatever way a name reaches the dialog, the path it hands back is absolute
+// and normalised: no "//", no "." or ".." parts, "~" as the home folder, a
+// folder typed with a trailing slash opened without leaving it in the names.
+TEST_F(OwnFileDialog, TypedNamesAreHandedBackAsNormalisedAbsolutePaths) {
+    const std::filesystem::path sub = std::filesystem::path(folder.ToUtf8()) / "sub";
+    for (const char* name : {"小 片段 01.mp4", "小 片段 02.mp4"}) std::ofstream(sub / name) << "data";
+    const String parent = ExtractFileName(folder);
+    const String subWithSlash = In(u"sub") + u"/";
+    const struct {
+        const char* name;
+        String folderTyped; // typed and entered first, when not empty
+        String typed;       // then typed and entered; empty: every entry selected by Ctrl+A in the list
+        std::vector<String> chosen;
+    } cases[] = {
+        {"a full path with \"//\" inside", u"", folder + u"//a.mp4", {In(u"a.mp4")}},
+        {"a name with \"./\"", u"", u"./a.mp4", {In(u"a.mp4")}},
+        {"a name with \"..\"", u"", u"sub/../../" + parent + u"/a.mp4", {In(u"a.mp4")}},
+        {"a name under \"~/\"", u"", u"~/new.mp4", {HomeFolder() + u"/new.mp4"}},
+        {"a folder typed with a trailing slash, then its files selected in the list", subWithSlash, u"",
+         {In(u"sub/小 片段 01.mp4"), In(u"sub/小 片段 02.mp4")}},
+        {"a folder typed with a trailing slash, then a name", subWithSlash, u"小 片段 01.mp4",
+         {In(u"sub/小 片段 01.mp4")}},
+        {"a folder typed with a trailing slash, then quoted names", subWithSlash,
+         u"\"小 片段 01.mp4\" \"小 片段 02.mp4\"", {In(u"sub/小 片段 01.mp4"), In(u"sub/小 片段 02.mp4")}},
+        {"a folder typed with \"//\" and a trailing slash, then quoted names", folder + u"//sub//",
+         u"\"小 片段 02.mp4\" \"小 片段 01.mp4\"", {In(u"sub/小 片段 02.mp4"), In(u"sub/小 片段 01.mp4")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TOpenDialog* dialog = Dialog({ofAllowMultiSelect});
+        std::vector<std::function<void()>> steps;
+        if (!c.folderTyped.IsEmpty())
+            steps.push_back([&] {
+                TypeName(c.folderTyped);
+                DesktopPress(VK_RETURN);
+            });
+        steps.push_back([&] {
+            if (c.typed.IsEmpty()) {
+                Shown()->FileList()->SetFocus();
+                DesktopPressWith(VK_CONTROL, 'A');
+            } else {
+                TypeName(c.typed);
+            }
+            DesktopPress(VK_RETURN);
+        });
+        TIdleSteps idle(std::move(steps));
+        ASSERT_TRUE(dialog->Execute());
+        std::vector<String> chosen;
+        for (int i = 0; i < dialog->Files()->Count(); ++i) chosen.push_back(dialog->Files()->Strings(i));
+        EXPECT_EQ(chosen, c.chosen);
+    }
+}
+
 // The name the dialog opens with is selected: a path typed at once replaces it.
 TEST_F(OwnFileDialog, APathTypedAtOnceReplacesTheNameTheDialogOpensWith) {
     TOpenDialog* dialog = Dialog();
