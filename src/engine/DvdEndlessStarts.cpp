@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -16,11 +16,24 @@ std::mutex lock;
 std::set<std::string> endless; // the identities of the discs
 int found = 0;
 
+// A video manager's information takes some kilobytes; a file claiming more is
+// known by its first bytes and its size.
+constexpr std::streamsize kInformationRead = 1 << 20;
+
 // The video manager's information of the VIDEO_TS folder at or in Folder.
 std::optional<std::string> ManagerInformation(const std::filesystem::path& folder) {
     for (const char* name : {"VIDEO_TS/VIDEO_TS.IFO", "video_ts/video_ts.ifo", "VIDEO_TS.IFO", "video_ts.ifo"}) {
-        std::ifstream file(folder / name, std::ios::binary);
-        if (file) return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        std::error_code error;
+        // Not a pipe or a device under that name: opening one could wait for ever.
+        if (!std::filesystem::is_regular_file(folder / name, error)) continue;
+        std::ifstream file(folder / name, std::ios::binary | std::ios::ate);
+        if (!file) continue;
+        const std::streamoff size = file.tellg();
+        std::string bytes(size_t(std::min<std::streamoff>(std::max<std::streamoff>(size, 0), kInformationRead)), '\0');
+        file.seekg(0);
+        file.read(bytes.data(), std::streamsize(bytes.size()));
+        bytes.resize(size_t(std::max<std::streamsize>(file.gcount(), 0)));
+        return std::to_string(size) + '\n' + bytes;
     }
     return std::nullopt;
 }

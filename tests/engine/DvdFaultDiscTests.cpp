@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "TestDvd.h"
@@ -225,6 +228,30 @@ TEST(DvdFaultDisc, ADiscWhoseStartsJumpWithoutEndIsFoundSoOnce) {
     PatchDiscInformation(disc, "VIDEO_TS", [](std::vector<uint8_t>& ifo) { ifo.at(0x40) ^= 1; });
     const TDvdStream changed(disc, 3, 1, 1, 1);
     EXPECT_EQ(DvdEndlessStartsFound(), before + 2);
+}
+
+// What the program itself reads of a disc to know it again: never a pipe that
+// would wait for a writer, never more than a bounded piece of a huge file.
+TEST(DvdFaultDisc, KnowingADiscAgainReadsNoPipeAndABoundedPieceOfAHugeFile) {
+    namespace fs = std::filesystem;
+    const fs::path piped = fs::path(TestFolder().ToUtf8()) / "piped disc";
+    fs::create_directories(piped / "VIDEO_TS");
+    ASSERT_EQ(mkfifo((piped / "VIDEO_TS" / "VIDEO_TS.IFO").c_str(), 0600), 0);
+    const String pipedDisc = String::FromUtf8(piped.string());
+    RememberDvdStartEndless(pipedDisc);
+    EXPECT_FALSE(DvdStartKnownEndless(pipedDisc));
+
+    // Sparse: 8 GB claimed, nothing written.
+    const fs::path huge = fs::path(TestFolder().ToUtf8()) / "huge disc";
+    fs::create_directories(huge / "VIDEO_TS");
+    const fs::path information = huge / "VIDEO_TS" / "VIDEO_TS.IFO";
+    { std::ofstream(information, std::ios::binary) << "DVDVIDEO-VMG"; }
+    fs::resize_file(information, uintmax_t(8) << 30);
+    const String hugeDisc = String::FromUtf8(huge.string());
+    RememberDvdStartEndless(hugeDisc);
+    EXPECT_TRUE(DvdStartKnownEndless(hugeDisc));
+    fs::resize_file(information, (uintmax_t(8) << 30) + 1);
+    EXPECT_FALSE(DvdStartKnownEndless(hugeDisc));
 }
 
 } // namespace
