@@ -56,9 +56,13 @@ protected:
 };
 
 TEST_F(MainWindowLiveTest, TwoConversionsRunThroughTheWindow) {
+    // Long enough to be converting still when the short one ends, also where
+    // the short one's start waits behind other programs on few processors.
+    const String veryLong = Folder("very long.nut");
+    WriteTestMedia(veryLong, {VideoTrack(64, 48), AudioTrack(1)}, 3000);
     TFormMain& form = Start();
     WatchPaintedProgress();
-    for (const String& source : {longClip_, clip_}) {
+    for (const String& source : {veryLong, clip_}) {
         wizards_.answers.push_back(Settings(source));
         form.actNewConversion->Execute();
     }
