@@ -892,9 +892,10 @@ TEST_F(DriverTest, OnAFullDataDiskEachWizardSaysOnceThatItsChoiceIsNotStoredAndT
                              "database or disk is full", "等待添加：1 个新任务", "能够写入时即自动写入。"}));
     Screen(driver, "full-disk-convert-waits");
     driver.Run({"free-store"});
-    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.Find("a.avi"); })) << driver.Said();
-    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); })) << driver.Said();
-    EXPECT_TRUE(std::filesystem::exists(mounts.Seen(folder) / "a.mp4"));
+    // A second's clip may convert between two samples: its output and an empty list tell it ran.
+    ASSERT_TRUE(driver.WaitForSample([&](const TDriverSample& s) {
+        return s.tasks.empty() && std::filesystem::exists(mounts.Seen(folder) / "a.mp4");
+    })) << driver.Said();
     EXPECT_EQ(driver.All("box").size(), 1u) << driver.Said();
 
     ASSERT_TRUE(TDriverSession::Find(driver.Run({"fill-store"}), "fill-store"));
