@@ -21,6 +21,12 @@ bool CarriesElementaryStream(const uint8_t* block) {
            block[16] == 1 && (id == 0xE0 || (id >= 0xC0 && id <= 0xC7) || id == 0xBD);
 }
 
+// Frames of PAL pictures and stereo MPEG sound, multiplexed as a disc's part.
+void WriteDiscPart(const String& path, int frames) {
+    WriteTestMedia(path, {VideoTrack(720, 576, "mpeg2video", kTestDvdRate), AudioTrack(2, "mp2", 48000)}, frames,
+                   kDiscMuxDelay);
+}
+
 } // namespace
 
 String TestDvdSoundFormatsFolder() {
@@ -74,9 +80,7 @@ String ScrambledDvdCopy(const String& disc, const char* name, double share) {
 String TestDvdRepeatFolder() {
     static const String disc = [] {
         const String folder = DiscWorkFolder("dvdrepeat");
-        WriteTestMedia(folder + "part.dvd",
-                       {VideoTrack(720, 576, "mpeg2video", kTestDvdRate), AudioTrack(2, "mp2", 48000)}, 20,
-                       kDiscMuxDelay);
+        WriteDiscPart(folder + "part.dvd", 20);
         return AuthorDisc(folder, R"(<dvdauthor dest="VIDEO">
   <vmgm><menus><video format="pal"/></menus></vmgm>
   <titleset><titles>
@@ -93,9 +97,7 @@ String TestDvdRepeatFolder() {
 String TestDvdTwoChainFolder() {
     static const String disc = [] {
         const String folder = DiscWorkFolder("dvdchains");
-        WriteTestMedia(folder + "part.dvd",
-                       {VideoTrack(720, 576, "mpeg2video", kTestDvdRate), AudioTrack(2, "mp2", 48000)}, 20,
-                       kDiscMuxDelay);
+        WriteDiscPart(folder + "part.dvd", 20);
         // A stream of its own for each chain: dvdauthor lays a file named twice once.
         std::filesystem::copy_file((folder + "part.dvd").ToUtf8(), (folder + "again.dvd").ToUtf8(),
                                    std::filesystem::copy_options::overwrite_existing);
@@ -132,9 +134,7 @@ String TestDvdTwoChainFolder() {
 String TestDvdLoopFolder() {
     static const String disc = [] {
         const String folder = DiscWorkFolder("dvdloop");
-        WriteTestMedia(folder + "t1.dvd",
-                       {VideoTrack(720, 576, "mpeg2video", kTestDvdRate), AudioTrack(2, "mp2", 48000)}, 30,
-                       kDiscMuxDelay);
+        WriteDiscPart(folder + "t1.dvd", 30);
         return AuthorDisc(folder, R"(<dvdauthor dest="VIDEO">
   <vmgm><menus><video format="pal"/></menus></vmgm>
   <titleset><titles>
