@@ -66,6 +66,7 @@ TDvdMachineEvent TLibDvdMachine::Next(uint8_t* buffer, int& length, int& stillSe
     int32_t event = 0, len = 0;
     if (DvdLibraries().dvdnav_get_next_block(nav_, buffer, &event, &len) != DVDNAV_STATUS_OK)
         return TDvdMachineEvent::ReadError;
+    restart_.Note(event);
     length = len;
     if (event == DVDNAV_BLOCK_OK || event == DVDNAV_NAV_PACKET)
         if (const std::optional<TDvdFault> fault = DvdBlockFault(buffer, len))
@@ -203,12 +204,14 @@ bool TLibDvdMachine::ChosenButtonHighlight(TDvdButtonHighlight& highlight) {
 }
 
 bool TLibDvdMachine::PlayTitle(int title, int chapter) {
+    restart_.BeforePlay(nav_);
     const TDvdLibraries& dvd = DvdLibraries();
     return (chapter == 0 ? dvd.dvdnav_title_play(nav_, title) : dvd.dvdnav_part_play(nav_, title, chapter)) ==
            DVDNAV_STATUS_OK;
 }
 
 bool TLibDvdMachine::PlayAtTime(int title, int64_t ticks) {
+    restart_.BeforePlay(nav_);
     const TDvdLibraries& dvd = DvdLibraries();
     if (dvd.dvdnav_time_play(nav_, title, uint64_t(ticks)) == DVDNAV_STATUS_OK) return true;
     // Outside a title the machine has no program chain to search: start the title first.
@@ -217,6 +220,7 @@ bool TLibDvdMachine::PlayAtTime(int title, int64_t ticks) {
 }
 
 bool TLibDvdMachine::CallMenu(bool titleSetRoot) {
+    restart_.BeforePlay(nav_);
     return DvdLibraries().dvdnav_menu_call(nav_, titleSetRoot ? DVD_MENU_Root : DVD_MENU_Title) == DVDNAV_STATUS_OK;
 }
 

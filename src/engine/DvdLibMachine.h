@@ -4,6 +4,7 @@
 // TDvdMachine::Open, which reaches it through the reader.
 
 #include "engine/DvdMachine.h"
+#include "engine/DvdNavRestart.h"
 
 struct dvdnav_s;
 
@@ -54,4 +55,5 @@ public:
 private:
     dvdnav_s* nav_;
     TDvdDiscFacts facts_;
+    TDvdNavRestart restart_;
 };

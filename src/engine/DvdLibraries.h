@@ -20,7 +20,7 @@
     X(dvdnav_get_restrictions) X(dvdnav_get_active_audio_stream) X(dvdnav_get_active_spu_stream)             \
     X(dvdnav_get_audio_logical_stream) X(dvdnav_get_spu_logical_stream) X(dvdnav_audio_stream_to_lang)       \
     X(dvdnav_spu_stream_to_lang) X(dvdnav_get_current_time) X(dvdnav_stop) X(dvdnav_get_video_resolution)    \
-    X(dvdnav_get_video_aspect) X(dvdnav_get_audio_attr) X(dvdnav_current_title_program)
+    X(dvdnav_get_video_aspect) X(dvdnav_get_audio_attr) X(dvdnav_current_title_program) X(dvdnav_reset)
 #define DVDREAD_ENTRIES(X)                                                                                 \
     X(DVDOpen2) X(DVDClose) X(ifoOpen) X(ifoClose) X(DVDFileStat) X(DVDOpenFile) X(DVDCloseFile) X(DVDReadBlocks)
 

@@ -3,6 +3,7 @@
 #include "engine/DvdBlockCheck.h"
 #include "engine/DvdDiscTables.h"
 #include "engine/DvdLibraries.h"
+#include "engine/DvdNavRestart.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -75,6 +76,7 @@ public:
 
     bool Start(const TDvdTitleRecord& title, int chapter) override {
         Stop();
+        restart_.BeforePlay(nav_);
         if (dvd_.dvdnav_part_play(nav_, title.index, chapter) != DVDNAV_STATUS_OK) return false;
         title_ = title.index;
         faultTitle_ = title.index;
@@ -230,6 +232,7 @@ private:
         // Within a title the navigation fails on blocks that do not read, and stays on the block.
         if (dvd_.dvdnav_get_next_block(nav_, block, &event, &len) != DVDNAV_STATUS_OK)
             return Fail(TDvdFault::Unreadable, Position());
+        restart_.Note(event);
         switch (event) {
         case DVDNAV_STOP: return End();
         case DVDNAV_CELL_CHANGE: {
@@ -271,6 +274,7 @@ private:
     const TDvdLibraries& dvd_ = DvdLibraries();
     dvdnav_t* nav_;
     TDvdDiscTables tables_;
+    TDvdNavRestart restart_;
     int title_ = 0;   // started; 0: none
     int faultTitle_ = 0; // scanned or started last
     bool ended_ = true;

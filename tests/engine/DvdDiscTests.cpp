@@ -156,6 +156,29 @@ TEST_F(DvdDisc, ATitleWhoseCellsStartTheirClocksAgainReadsTheSameAfterASeekAsStr
     }
 }
 
+// A range that ends its title ends where the disc's navigation stops. Read
+// again from its start, as a demuxer does with a short range as it opens it,
+// and after a seek back into it, it gives the same bytes each time.
+TEST_F(DvdDisc, ARangeThatEndsItsTitleReadsTheSameEachTimeItIsReadAgain) {
+    struct Case {
+        String disc;
+        int title, first, last;
+    };
+    for (const Case& c : {Case{disc_, 1, 3, 3}, Case{disc_, 2, 2, 2}, Case{disc_, 3, 1, 1},
+                          Case{TestDvdTwoChainFolder(), 1, 3, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.disc.ToUtf8() << ", title " << c.title << ": " << c.first << ".."
+                                        << c.last);
+        TDvdStream range(c.disc, c.title, 1, c.first, c.last);
+        const std::vector<uint8_t> bytes = ReadAll(range);
+        for (int again = 1; again <= 3; ++again) EXPECT_TRUE(ReadAll(range) == bytes) << again;
+        const int64_t middle = range.Size() / 2 + 1234;
+        ASSERT_EQ(range.Seek(middle, soBeginning), middle);
+        std::vector<uint8_t> read(3000);
+        ASSERT_EQ(range.Read(read.data(), 3000), 3000);
+        EXPECT_TRUE(std::equal(read.begin(), read.end(), bytes.begin() + middle));
+    }
+}
+
 TEST_F(DvdDisc, AnIsoImageOfTheFolderReadsAsTheFolder) {
     const String image = TestDvdImage();
     const TDvdInfo folderInfo(disc_), imageInfo(image);

@@ -202,7 +202,8 @@ TEST(InputConversion, DvdCellsThatStartTheirClocksAgainConvertOneAfterTheOther) 
 // Title 1 plays two program chains, each the same 2 s stream on a clock of
 // its own: a range converts whole, the second chain's pictures and sound
 // after the first's, whether the disc's navigation plays the title or its
-// cells do.
+// cells do. The last chapter alone is short: the demuxer reads it to its end
+// and starts it again, more than once, before the conversion reads it.
 TEST(InputConversion, ATitleOverTwoProgramChainsConvertsItsChainsOneAfterTheOther) {
     constexpr int kChainPictures = 2 * kTestDvdRate;
     const String disc = TestDvdTwoChainFolder();
@@ -213,12 +214,14 @@ TEST(InputConversion, ATitleOverTwoProgramChainsConvertsItsChainsOneAfterTheOthe
     struct Case {
         int first, last;
         int pictures;
+        int skipped; // pictures of its chain before the range
     };
     const std::pair<const char*, TDvdNavigationOpener> readers[] = {{"navigation", OpenDvdNavigation},
                                                                     {"cells", OpenDvdCellNavigation}};
     for (const auto& [reader, open] : readers)
-        for (const Case& c : {Case{1, 3, 2 * kChainPictures}, Case{2, 3, kChainPictures},
-                              Case{1, 2, kChainPictures + secondChapter}, Case{2, 2, secondChapter}}) {
+        for (const Case& c : {Case{1, 3, 2 * kChainPictures, 0}, Case{2, 3, kChainPictures, 0},
+                              Case{1, 2, kChainPictures + secondChapter, 0}, Case{2, 2, secondChapter, 0},
+                              Case{3, 3, kChainPictures - secondChapter, secondChapter}}) {
             SCOPED_TRACE(testing::Message() << reader << ", chapters " << c.first << ".." << c.last);
             const auto range = std::make_shared<TDvdStream>(disc, 1, 1, c.first, c.last, open);
             const int id = RegisterStream(range);
@@ -234,7 +237,7 @@ TEST(InputConversion, ATitleOverTwoProgramChainsConvertsItsChainsOneAfterTheOthe
             const auto pictures = DecodePictures(output);
             EXPECT_EQ(static_cast<int>(pictures.size()), c.pictures);
             for (int i = 0; i < std::min(c.pictures, static_cast<int>(pictures.size())); ++i)
-                EXPECT_NEAR(pictures[i].luma, TestPictureLuma(i % kChainPictures), 4) << i;
+                EXPECT_NEAR(pictures[i].luma, TestPictureLuma((c.skipped + i) % kChainPictures), 4) << i;
         }
 }
 

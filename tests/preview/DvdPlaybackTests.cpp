@@ -329,6 +329,31 @@ TEST_F(DvdPlaybackTest, PlayingAChapterOfATitleShowsThatChaptersPictures) {
     EXPECT_GT(currentTimes_, 0);
 }
 
+// Title 2 ends the playback. Its last chapter, played again after that, plays
+// whole each time: from picture 37, 1.5 s into the title, to its end.
+TEST_F(DvdPlaybackTest, ATitlesLastChapterPlaysAgainEachTimeAfterThePlaybackEndedThere) {
+    Render(TestDvdMenuFolder());
+    ASSERT_TRUE(host_.Play());
+    ASSERT_TRUE(HearUntil("still with buttons -1")) << HeardText();
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        heard_.clear();
+        pictures_->ended_ = false;
+        const size_t before = pictures_->Records().size();
+        ASSERT_EQ(control_->PlayChapterInTitle(2, 2), S_OK);
+        ASSERT_TRUE(HearUntil("playback stopped")) << HeardText();
+        ASSERT_TRUE(WaitUntil([&] { return pictures_->ended_.load(); })) << "the last pictures are shown";
+        EXPECT_NE(std::ranges::find(heard_, "chapter 2"), heard_.end()) << HeardText();
+        const std::vector<int> numbers = PictureNumbers(pictures_->Records());
+        const std::vector<int> played(numbers.begin() + ptrdiff_t(before), numbers.end());
+        const auto first = std::ranges::find_if(played, [](int n) { return n >= 30; });
+        ASSERT_NE(first, played.end());
+        EXPECT_GE(*first, 36);
+        EXPECT_LE(*first, 38);
+        EXPECT_GE(played.back(), 72) << "to the title's end, 3 s in";
+    }
+}
+
 TEST_F(DvdPlaybackTest, TheStreamsAndTheirLanguagesAreListedAndTheAudioAndAngleChosen) {
     Render(TestDvdMenuFolder());
     ULONG titles = 0, chapters = 0;
