@@ -3,7 +3,7 @@
 // the same run, on the DVD tests' disc (title 1, 6 s, authored with
 // dvdauthor into a new temporary folder), in rounds that take both ways in
 // alternating order:
-// (a) opening: the stream made (the reader started, the disc opened, the
+// (a) opening: the stream opened (the reader started, the disc opened, the
 //     title scanned and started), once per conversion;
 // (b) reading: every block of the title, which is what grows with a title's
 //     length (hundreds of thousands of blocks for a film).
@@ -29,16 +29,18 @@ namespace {
 constexpr int kRounds = 15;
 constexpr int64_t kReadBytes = 32 * 1024;
 
-// Seconds to make the stream of title 1.
+// Seconds to open the stream of title 1.
 double OpenTitle(const String& disc, const TDvdNavigationOpener& open) {
     const auto start = std::chrono::steady_clock::now();
     TDvdStream stream(disc, 1, 1, 1, 3, open);
+    stream.Open();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Seconds to read all of title 1 from a stream made untimed; Bytes receives its size.
+// Seconds to read all of title 1 from a stream opened untimed; Bytes receives its size.
 double ReadTitle(const String& disc, const TDvdNavigationOpener& open, int64_t& bytes) {
     TDvdStream stream(disc, 1, 1, 1, 3, open);
+    stream.Open();
     std::vector<uint8_t> buffer(kReadBytes);
     bytes = 0;
     const auto start = std::chrono::steady_clock::now();

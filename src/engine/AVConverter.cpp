@@ -10,6 +10,7 @@
 #include "engine/CodecThreads.h"
 #include "engine/ConversionProgress.h"
 #include "engine/ConversionRun.h"
+#include "engine/ConverterInputs.h"
 #include "engine/IdleRelease.h"
 #include "engine/Transcoder.h"
 #include "platform/rtl/ClassInfo.h"
@@ -419,6 +420,8 @@ bool TAVConverter::Convert() {
         if (state_ == cvStopRequested) RaiseStopped();
         return false;
     }
+    // Outside the codec lock: a disc may take the reader's bounds to answer.
+    OpenDvdTitles(*inputFiles_);
     TConversionRun run;
     if (semaphore_) run.slots = semaphore_->MaximumCount();
     TStringList outputs;

@@ -86,6 +86,12 @@ struct TInputFile {
     void StopReader() noexcept;
 };
 
+// Opens the disc of each DVD title among InputFiles (TDvdStream::Open),
+// which may take as long as the reader's bounds: a run does it before it
+// takes the codec lock, which the preview's source also takes, on the thread
+// that shows it. Raises the title's words when its disc does not open.
+void OpenDvdTitles(const TStrings& inputFiles);
+
 // Opens input Index of InputFiles (a file name or "stream:" URL) with the
 // demuxer forced by the option set's InputFormats line Index (blank or
 // missing: probed), seeks to a StartTime other than 0 and adds the file and its streams to

@@ -64,21 +64,47 @@ bool KeepSoundBefore(uint8_t* pack, int64_t end, std::map<int, bool>& reached) {
 
 TDvdStream::TDvdStream(const String& path, int title, int angle, int firstChapter, int lastChapter,
                        const TDvdNavigationOpener& open)
-    : path_(path), open_(open), angle_(angle), ring_(kRingSize) {
-    navigation_ = open(path);
-    if (!navigation_) throw Exception("Can not open DVD");
-    std::optional<TDvdTitleRecord> record = navigation_->ScanTitle(title);
+    : path_(path), open_(open), angle_(angle), first_(firstChapter), last_(lastChapter), ring_(kRingSize) {
     title_.index = title;
+}
+
+void TDvdStream::Open() {
+    if (opened_) return;
+    if (openFailure_.IsEmpty()) try {
+            FindRange();
+            return;
+        } catch (const Exception& error) {
+            opened_ = false;
+            navigation_.reset();
+            ring_.Clear();
+            trail_.clear();
+            picturesEnd_.reset();
+            openFailure_ = error.Message();
+        }
+    fault_ = openFailure_;
+    throw Exception(openFailure_);
+}
+
+bool TDvdStream::Opens() {
+    try {
+        Open();
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+void TDvdStream::FindRange() {
+    navigation_ = open_(path_);
+    if (!navigation_) throw Exception("Can not open DVD");
+    std::optional<TDvdTitleRecord> record = navigation_->ScanTitle(title_.index);
     if (!record) {
         NoteUnreadable();
         Raise("Can not open title");
     }
     title_ = std::move(*record);
     const auto chapters = static_cast<int>(title_.chapters.size());
-    if (firstChapter < 1 || firstChapter > lastChapter || lastChapter > chapters)
-        throw Exception("Can not start chapter");
-    first_ = firstChapter;
-    last_ = lastChapter;
+    if (first_ < 1 || first_ > last_ || last_ > chapters) throw Exception("Can not start chapter");
 
     int64_t length = 0, endBlock = 0;
     uint8_t block[kDvdBlockSize];
@@ -89,9 +115,12 @@ TDvdStream::TDvdStream(const String& path, int title, int angle, int firstChapte
     startBlock_ = FirstBlockOf(first_, length, block);
     if (last_ == chapters) endBlock = length;
     size_ = std::max<int64_t>(0, endBlock - startBlock_) * kDvdBlockSize + static_cast<int64_t>(trail_.size());
-    navigation_->SetAngle(angle);
+    navigation_->SetAngle(angle_);
+    opened_ = true;
     if (Seek(0, soBeginning) != 0) Raise("Can not start chapter");
 }
+
+int64_t TDvdStream::Size() { return Opens() ? size_ : -1; }
 
 void TDvdStream::ReleaseReading() noexcept {
     navigation_.reset();
@@ -154,7 +183,7 @@ void TDvdStream::GatherTrailingSound(const uint8_t* next) {
 }
 
 int64_t TDvdStream::Read(void* buffer, int64_t count) {
-    if (atEnd_ || count <= 0) return 0;
+    if (atEnd_ || count <= 0 || !Opens()) return 0;
     if (!navigation_ && Seek(position_, soBeginning) < 0) return 0;
     if (trailRead_ < 0) {
         // Blocks that do not read end the data.
@@ -195,7 +224,7 @@ int64_t TDvdStream::ReadChapters(void* buffer, int64_t count, int first, int las
 }
 
 int64_t TDvdStream::Seek(int64_t offset, TSeekOrigin origin) {
-    if (origin != soBeginning || offset < 0) return -1;
+    if (origin != soBeginning || offset < 0 || !Opens()) return -1;
     ring_.Clear();
     fault_ = String();
     offset = std::min(offset, size_);

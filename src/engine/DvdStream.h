@@ -1,9 +1,12 @@
 #pragma once
 // The 2048-byte blocks of chapters First..Last of one DVD title in one camera
 // angle as a read-only stream, fed through a ring, for FFmpeg through the
-// stream protocol ("stream:<id>.vob"). Its size is known from construction;
-// only seeks from the beginning are served. A block that does not read ends
-// its data early, and it tells why (IStreamFault).
+// stream protocol ("stream:<id>.vob"). Making it reads nothing: the disc is
+// opened by Open, or by the first Seek, Read or Size, on the thread that
+// calls it, which may wait long on a slow drive or a disc whose navigation
+// loops until the reader's bound. Its size is known from then on; only seeks
+// from the beginning are served. A block that does not read ends its data
+// early, and it tells why (IStreamFault). One thread at a time uses it.
 //
 // A range that ends inside a video object has the sound of its last pictures
 // in the first blocks of the chapter after it, where the disc's muxing puts
@@ -14,7 +17,7 @@
 // whose clock starts again are moved on from the end of the cell before it
 // (IDvdNavigation::TimeShift).
 //
-// The disc stays open, through its reader process, from construction until
+// The disc stays open, through its reader process, from its opening until
 // the reading ends (ReleaseReading); the next seek or read opens it again.
 
 #include <memory>
@@ -30,19 +33,25 @@ class TDvdStream : public TStream, public IStreamFault, public IStreamRelease {
 public:
     static constexpr int32_t kRingSize = 49766400;
 
-    // Title and chapters count from 1. Raises Exception "Can not open DVD",
-    // "Can not open title" or "Can not start chapter", the last also unless
-    // 1 <= FirstChapter <= LastChapter <= the title's chapter count; in place
-    // of the last two, ReadFault's words when the disc does not read there.
+    // Title and chapters count from 1.
     TDvdStream(const String& path, int title, int angle, int firstChapter, int lastChapter,
                const TDvdNavigationOpener& open = OpenDvdNavigation);
 
+    // Opens the disc, scans the title, finds the range's blocks and starts
+    // it, unless done. Raises Exception "Can not open DVD", "Can not open
+    // title" or "Can not start chapter", the last also unless 1 <= FirstChapter
+    // <= LastChapter <= the title's chapter count; in place of the last two,
+    // the disc's words when it does not read there. A stream that did not
+    // open stays so, without asking the disc again: every later Open raises
+    // the same, and Seek, Read and Size fail with ReadFault telling why.
+    void Open();
     // Count bytes; fewer at the end of the range, after a navigation error,
     // or when Count is more than the ring holds, or after the disc did not
-    // open again (ReadFault says so).
+    // open, or not again (ReadFault says so).
     int64_t Read(void* buffer, int64_t count) override;
     // DvdReadFaultMessage for the block that did not read and so ended the
-    // reads or failed the seek since the last seek; empty when none did.
+    // reads or failed the seek since the last seek, or why the disc did not
+    // open; empty when none did.
     String ReadFault() const override { return fault_; }
     int64_t Write(const void*, int64_t) override { return 0; }
     // Offset from the beginning, clamped to the size: a whole number of
@@ -50,15 +59,20 @@ public:
     // other origins (which change nothing), negative offsets, and positions
     // the navigation cannot reach.
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
-    // The blocks of the range and of its sound after it, in bytes.
-    int64_t Size() override { return size_; }
-    // When sound follows the range's blocks: the presentation time (90 kHz)
-    // where the range's pictures end.
+    // The blocks of the range and of its sound after it, in bytes; -1 when
+    // the disc does not open.
+    int64_t Size() override;
+    // Once open, when sound follows the range's blocks: the presentation
+    // time (90 kHz) where the range's pictures end.
     std::optional<int64_t> PicturesEnd() const noexcept { return picturesEnd_; }
     // Closes the disc and ends its reader process.
     void ReleaseReading() noexcept override;
 
 private:
+    // Open's work on a stream not opened yet; leaves the navigation to Open when it raises.
+    void FindRange();
+    // Open, telling whether the stream is open rather than raising.
+    bool Opens();
     // Fills the ring from the blocks of chapters First..Last and takes up to Count bytes.
     int64_t ReadChapters(void* buffer, int64_t count, int first, int last);
     // The position of Chapter's first block, which is read into Block;
@@ -77,9 +91,13 @@ private:
 
     String path_;
     String fault_;
+    // The range was found; or why that failed, which is final.
+    bool opened_ = false;
+    String openFailure_;
     TDvdNavigationOpener open_;
-    // Null after ReleaseReading.
+    // Null before the opening and after ReleaseReading.
     std::unique_ptr<IDvdNavigation> navigation_;
+    // The title's number alone until the range is found.
     TDvdTitleRecord title_;
     int angle_ = 1;
     int first_ = 0;

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 #include "TaskFixture.h"
 #include "app/tasks/Tasks.h"
@@ -13,11 +15,30 @@
 #include "engine/DvdStream.h"
 #include "engine/StreamProtocol.h"
 #include "engine/TestDvd.h"
+#include "engine/TestDvdHostile.h"
 #include "engine/TestDvdReaders.h"
 #include "engine/TestMedia.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/SyncObjs.h"
 
 namespace {
+
+// Settings converting chapters First..Last of Title on Disc into Folder as
+// the wizard makes them, their source a stream over the title that Stream
+// receives (it goes unless the caller or a task holds it).
+std::unique_ptr<TConversionSettings> DvdTitleSettings(TShellTasks& shell, const String& disc, int title, int first,
+                                                      int last, const String& folder,
+                                                      std::shared_ptr<TDvdStream>& stream) {
+    stream = std::make_shared<TDvdStream>(disc, title, 1, first, last);
+    auto settings = shell.Mp4Settings(StreamURL(RegisterStream(stream)), folder);
+    settings->SetSourceType(stDvd);
+    settings->SetDvdDriver(disc);
+    settings->SetDvdTitle(title);
+    settings->SetDvdAngle(1);
+    settings->SetDvdChapter(first);
+    settings->SetDvdThrough(last);
+    return settings;
+}
 
 TEST(TaskDvd, ATitleConvertsAndARestoredTaskReadsItAgainUntilTheFolderIsGone) {
     TShellFolders folders;
@@ -26,14 +47,8 @@ TEST(TaskDvd, ATitleConvertsAndARestoredTaskReadsItAgainUntilTheFolderIsGone) {
     const String output = String((folders.Folder() / "out").string());
     TSemaphore taskSlots{2, 2, String()};
     const auto dvdSettings = [&](TShellTasks& shell) {
-        auto stream = std::make_shared<TDvdStream>(String(disc.string()), 2, 1, 1, 2);
-        auto settings = shell.Mp4Settings(StreamURL(RegisterStream(stream)), output);
-        settings->SetSourceType(stDvd);
-        settings->SetDvdDriver(String(disc.string()));
-        settings->SetDvdTitle(2);
-        settings->SetDvdAngle(1);
-        settings->SetDvdChapter(1);
-        settings->SetDvdThrough(2);
+        std::shared_ptr<TDvdStream> stream;
+        auto settings = DvdTitleSettings(shell, String(disc.string()), 2, 1, 2, output, stream);
         settings->SetDvdVolume(u"MOVIE");
         return settings; // the stream goes with this scope: the task keeps its own
     };
@@ -74,11 +89,13 @@ TEST(TaskDvd, ATitleConvertsAndARestoredTaskReadsItAgainUntilTheFolderIsGone) {
             TPersistentManager::ExecSQL(u"update Conversions set Converting=1 where ID=(select max(ID) from Conversions)");
             std::filesystem::remove(target.ToUtf8());
         } else {
-            EXPECT_FALSE(task->Busy());
+            // The run finds the disc gone, and fails as a conversion does, in the title's words.
+            ASSERT_TRUE(PumpUntil([&] { return !task->Busy() && !shell.boxes.Boxes.empty(); }));
             EXPECT_EQ(task->Status(), stError);
             ASSERT_EQ(shell.boxes.Boxes.size(), 1u);
-            EXPECT_EQ(shell.boxes.Boxes[0].Text, String(u"Can not open DVD"));
-            EXPECT_EQ(task->Log()->Strings(task->Log()->Count() - 1), String(u"Can not open DVD"));
+            EXPECT_EQ(shell.boxes.Boxes[0].Text,
+                      Format("转换失败：%s 标题 2\nCan not open DVD", {String(disc.string())}));
+            EXPECT_NE(task->Log()->IndexOf(u"Can not open DVD"), -1) << task->Log()->Text().ToUtf8();
         }
     }
 }
@@ -93,14 +110,9 @@ TEST(TaskDvd, ATitleThatDoesNotReadWholeFailsShowingItsListedLength) {
     const TDvdTitle& title = *info.Titles(0);
     const int listed = title.Hours() * 3600 + title.Minutes() * 60 + title.Seconds();
     TShellTasks shell(&folders.Folder());
-    auto stream = std::make_shared<TDvdStream>(image, title.Index(), 1, 1, title.ChapterCount());
-    auto settings = shell.Mp4Settings(StreamURL(RegisterStream(stream)), String((folders.Folder() / "out").string()));
-    settings->SetSourceType(stDvd);
-    settings->SetDvdDriver(image);
-    settings->SetDvdTitle(title.Index());
-    settings->SetDvdAngle(1);
-    settings->SetDvdChapter(1);
-    settings->SetDvdThrough(title.ChapterCount());
+    std::shared_ptr<TDvdStream> stream;
+    auto settings = DvdTitleSettings(shell, image, title.Index(), 1, title.ChapterCount(),
+                                     String((folders.Folder() / "out").string()), stream);
     settings->SetDvdVolume(u"CUT");
     settings->SetDuration(listed);
     stream.reset();
@@ -113,7 +125,7 @@ TEST(TaskDvd, ATitleThatDoesNotReadWholeFailsShowingItsListedLength) {
 }
 
 // A task refused as it starts (its output is another task's) lets the reader
-// of its title go: the reader its stream opened ends with the refusal.
+// of its title go: a reader its stream has open ends with the refusal.
 TEST(TaskDvd, ATaskRefusedAsItStartsEndsTheReaderOfItsTitle) {
     TShellTasks shell;
     const std::filesystem::path folder = shell.folders.Folder();
@@ -126,26 +138,66 @@ TEST(TaskDvd, ATaskRefusedAsItStartsEndsTheReaderOfItsTitle) {
     TAVTask* waiting = AddTask(shell.root, fileSettings.get(), &none);
     ASSERT_TRUE(waiting->Busy());
 
-    auto stream = std::make_shared<TDvdStream>(TestDvdFolder(), 2, 1, 1, 2);
-    ASSERT_EQ(DvdReaders().size(), 1u);
-    auto settings = shell.Mp4Settings(StreamURL(RegisterStream(stream)), String());
-    settings->SetSourceType(stDvd);
-    settings->SetDvdDriver(TestDvdFolder());
-    settings->SetDvdTitle(2);
-    settings->SetDvdAngle(1);
-    settings->SetDvdChapter(1);
-    settings->SetDvdThrough(2);
+    std::shared_ptr<TDvdStream> stream;
+    auto settings = DvdTitleSettings(shell, TestDvdFolder(), 2, 1, 2, String(), stream);
     settings->SetTargetFile(waiting->Settings()->TargetFile());
-    stream.reset();
+    stream->Open();
+    ASSERT_EQ(DvdReaders().size(), 1u);
     TSemaphore taskSlots{1, 1, String()};
     TAVTask* refused = AddTask(shell.root, settings.get(), &taskSlots);
     EXPECT_EQ(refused->Status(), stError);
     ASSERT_EQ(shell.boxes.Boxes.size(), 1u);
     EXPECT_EQ(shell.boxes.Boxes[0].Text, u"另一个任务正在输出到同一文件：" + waiting->Settings()->TargetFile());
     EXPECT_EQ(DvdReaders(), std::vector<pid_t>());
+    stream.reset();
 
     waiting->Stop();
     EXPECT_TRUE(PumpUntil([&] { return !waiting->Busy(); }));
+}
+
+// The window's thread never waits on a disc: a start returns while the
+// reader holds the title's scan, as a slow drive does or a first play that
+// loops until the reader's bound, for a task made with the stream the wizard
+// made and for a stored one, which makes its own as it starts after a
+// restart; the run opens the title on its own thread and, let go, converts it.
+TEST(TaskDvd, AStartReturnsWhileTheDiscIsSlowToAnswerAndTheRunConvertsItOnceItAnswers) {
+    TShellFolders folders;
+    const String output((folders.Folder() / "out").string());
+    std::filesystem::create_directories(output.ToUtf8());
+    TSemaphore taskSlots{1, 1, String()};
+    TSemaphore none{0, 1, String()};
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "a stored task after a restart" : "a task made with its stream");
+        bool freed = false;
+        std::optional<TDvdReaderHold> hold;
+        if (!stored) hold.emplace("scan 2");
+        std::unique_ptr<TShellTasks> shell = std::make_unique<TShellTasks>(&folders.Folder());
+        std::shared_ptr<TDvdStream> stream;
+        TAVTask* task = nullptr;
+        {
+            const auto settings = DvdTitleSettings(*shell, TestDvdFolder(), 2, 1, 2, output, stream);
+            task = AddTask(shell->root, settings.get(), stored ? &none : &taskSlots);
+        }
+        if (stored) {
+            task->Stop();
+            ASSERT_TRUE(PumpUntil([&] { return !task->Busy(); }));
+            stream.reset();
+            shell.reset();
+            shell = std::make_unique<TShellTasks>(&folders.Folder());
+            shell->Show(shell->root);
+            ASSERT_EQ(shell->root->Tasks().size(), 1u);
+            task = shell->root->Tasks()[0].get();
+            hold.emplace("scan 2");
+            task->Start(&taskSlots);
+        }
+        EXPECT_TRUE(task->Busy());
+        EXPECT_TRUE(shell->boxes.Boxes.empty());
+        EXPECT_TRUE(PumpUntil([&] { return hold->Held(); })) << "the run did not come to the scan";
+        hold->LetGo();
+        task->AddDestroyObserver([&](TNodeObject*) { freed = true; });
+        EXPECT_TRUE(PumpUntil([&] { return freed; })) << "the run did not finish";
+        EXPECT_TRUE(shell->boxes.Boxes.empty());
+    }
 }
 
 } // namespace

@@ -221,7 +221,7 @@ TEST_F(DvdDisc, AnImageCutShortTellsWhichTitlesDoNotReadAndWhere) {
     for (const TUnreadableDvdTitle& fault : {TUnreadableDvdTitle{2, 0}, TUnreadableDvdTitle{3, -1}}) {
         try {
             // All of the title, so that its first block is the first read.
-            TDvdStream stream(image, fault.title, 1, 1, fault.title == 2 ? 2 : 1);
+            TDvdStream(image, fault.title, 1, 1, fault.title == 2 ? 2 : 1).Open();
             ADD_FAILURE() << fault.title << " opened";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), DvdReadFaultMessage(image, {fault}));
@@ -239,7 +239,7 @@ TEST_F(DvdDisc, WhatTheDiscDoesNotHoldCannotBeOpened) {
                           Case{disc_, 4, 1, 1, "Can not open title"},
                           Case{disc_, 1, 2, 4, "Can not start chapter"}}) {
         try {
-            TDvdStream stream(c.path, c.title, 1, c.first, c.last);
+            TDvdStream(c.path, c.title, 1, c.first, c.last).Open();
             ADD_FAILURE() << c.message << ": opened";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), String(c.message));

@@ -172,7 +172,7 @@ TEST(DvdFaultDisc, TitlesWhoseInformationDoesNotAddUpAreLeftOutAsDamaged) {
         const String words = DvdReadFaultMessage(disc, {{c.damaged, -1, TDvdFault::Damaged}});
         EXPECT_EQ(info.Damage(), words);
         try {
-            TDvdStream stream(disc, c.damaged, 1, 1, 1);
+            TDvdStream(disc, c.damaged, 1, 1, 1).Open();
             ADD_FAILURE() << "title " << c.damaged << " opened";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), words);
@@ -198,7 +198,7 @@ TEST(DvdFaultDisc, ATitleThatCanPlayNeitherThroughTheDiscsProgramsNorByItsCellsI
     const String words = DvdReadFaultMessage(disc, {{3, -1, TDvdFault::Endless}});
     EXPECT_EQ(info.Damage(), words);
     try {
-        TDvdStream stream(disc, 3, 1, 1, 1);
+        TDvdStream(disc, 3, 1, 1, 1).Open();
         ADD_FAILURE() << "title 3 opened";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), words);
@@ -226,7 +226,7 @@ TEST(DvdFaultDisc, ADiscWhoseStartsJumpWithoutEndIsFoundSoOnce) {
     EXPECT_EQ(DvdEndlessStartsFound(), before + 1);
     // Another disc at the path: its video manager's provider (32 bytes at 0x40) is another.
     PatchDiscInformation(disc, "VIDEO_TS", [](std::vector<uint8_t>& ifo) { ifo.at(0x40) ^= 1; });
-    const TDvdStream changed(disc, 3, 1, 1, 1);
+    TDvdStream(disc, 3, 1, 1, 1).Open();
     EXPECT_EQ(DvdEndlessStartsFound(), before + 2);
 }
 

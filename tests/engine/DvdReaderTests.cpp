@@ -54,7 +54,7 @@ TEST_F(DvdReaderTest, AReaderThatDiesOnATitleListsThatTitleAsDamagedAndDoesNotCo
     }
     const TDvdReaderCue cue("read 1");
     try {
-        TDvdStream stream(disc, 2, 1, 1, 2);
+        TDvdStream(disc, 2, 1, 1, 2).Open();
         ADD_FAILURE() << "a stream whose reader died";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), DvdReadFaultMessage(disc, {{2, -1, TDvdFault::Crashed}}));

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
+#include <utility>
 
 #include "FakeDvdNavigation.h"
 #include "platform/rtl/Exceptions.h"
@@ -20,8 +22,11 @@ protected:
         disc_.eventEvery = 3;
     }
 
+    // Made and opened.
     std::unique_ptr<TDvdStream> Open(int first, int last, int angle = 1) {
-        return std::make_unique<TDvdStream>("disc", 1, angle, first, last, FakeDvdOpener(disc_));
+        auto stream = std::make_unique<TDvdStream>("disc", 1, angle, first, last, FakeDvdOpener(disc_));
+        stream->Open();
+        return stream;
     }
 
     static std::vector<uint8_t> Blocks(int64_t startBlock, int64_t offset, int64_t count) {
@@ -95,13 +100,59 @@ TEST_F(DvdStreamFake, FailuresToOpenReleaseTheNavigation) {
                           Case{true, 9, "Can not open title"}, Case{true, 3, "Can not start chapter"}}) {
         disc_.opens = c.opens;
         try {
-            TDvdStream stream("disc", c.title, 1, 1, 1, FakeDvdOpener(disc_));
+            TDvdStream("disc", c.title, 1, 1, 1, FakeDvdOpener(disc_)).Open();
             ADD_FAILURE() << c.message << ": opened";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), String(c.message));
         }
         EXPECT_EQ(disc_.open, 0) << c.message;
     }
+}
+
+// Making a stream asks the disc nothing (a task makes its title's on the
+// window's thread); its first use opens it, on the thread that uses it. A
+// stream whose disc did not open asks it no more: its uses fail at once in
+// the words of the opening.
+TEST_F(DvdStreamFake, AStreamOpensItsDiscAtItsFirstUseAndGivesUpWhenThatFails) {
+    int openings = 0;
+    const TDvdNavigationOpener counted = [&openings, open = FakeDvdOpener(disc_)](const String& path) {
+        ++openings;
+        return open(path);
+    };
+    const std::pair<const char*, std::function<void(TDvdStream&)>> uses[] = {
+        {"open", [](TDvdStream& stream) { stream.Open(); }},
+        {"size", [](TDvdStream& stream) { EXPECT_EQ(stream.Size(), 50 * kDvdBlockSize); }},
+        {"seek", [](TDvdStream& stream) { EXPECT_EQ(stream.Seek(100, soBeginning), 100); }},
+        {"read", [](TDvdStream& stream) { EXPECT_TRUE(ReadBytes(stream, 10) == Blocks(10, 0, 10)); }},
+    };
+    for (const auto& [name, use] : uses) {
+        SCOPED_TRACE(name);
+        openings = 0;
+        TDvdStream stream("disc", 1, 1, 2, 3, counted);
+        EXPECT_EQ(openings, 0);
+        EXPECT_TRUE(disc_.calls.empty());
+        use(stream);
+        EXPECT_EQ(openings, 1);
+        EXPECT_EQ(disc_.open, 1);
+        disc_.calls.clear();
+    }
+
+    disc_.titles[0].scans = false;
+    openings = 0;
+    TDvdStream unscanned("disc", 1, 1, 2, 3, counted);
+    EXPECT_EQ(unscanned.Size(), -1);
+    EXPECT_EQ(unscanned.ReadFault(), u"Can not open title");
+    EXPECT_EQ(unscanned.Seek(0, soBeginning), -1);
+    EXPECT_EQ(ReadBytes(unscanned, 10).size(), 0u);
+    EXPECT_EQ(unscanned.ReadFault(), u"Can not open title");
+    try {
+        unscanned.Open();
+        ADD_FAILURE() << "opened";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), u"Can not open title");
+    }
+    EXPECT_EQ(openings, 1);
+    EXPECT_EQ(disc_.open, 0);
 }
 
 // Blocks from 35 on (in chapter 3) do not read; a title's information that

@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 
+#include "ConverterWaits.h"
 #include "TestDvd.h"
 #include "TestDvdFaults.h"
 #include "TestDvdHostile.h"
@@ -18,6 +19,7 @@
 #include "XvfbDisplay.h"
 #include "engine/AVConverter.h"
 #include "engine/BitmapCapture.h"
+#include "engine/CodecLock.h"
 #include "engine/DvdStream.h"
 #include "engine/StreamProtocol.h"
 #include "platform/rtl/Format.h"
@@ -28,9 +30,10 @@ namespace {
 using namespace std::chrono_literals;
 
 // Converts Input into Output with MPEG-4 video at a fine quantiser and AAC
-// sound, after Set has changed the options; the failure the run reported,
-// empty when it completed without one.
-String Convert(const String& input, const String& output, const std::function<void(TAVConvertOptions&)>& set = {}) {
+// sound, after Set has changed the options, calling Started once the run has
+// started; the failure the run reported, empty when it completed without one.
+String Convert(const String& input, const String& output, const std::function<void(TAVConvertOptions&)>& set = {},
+               const std::function<void()>& started = {}) {
     TAVConverter converter(nullptr);
     converter.InputFiles()->Add(input);
     converter.OutputFiles()->Add(output);
@@ -51,6 +54,7 @@ String Convert(const String& input, const String& output, const std::function<vo
     };
     converter.OnComplete = [&](TObject*) { done = true; };
     converter.StartConversion(nullptr);
+    if (started) started();
     const auto deadline = std::chrono::steady_clock::now() + 120s;
     while (!done && std::chrono::steady_clock::now() < deadline) CheckSynchronize(10);
     if (!done) return "no completion within 120 s";
@@ -255,6 +259,7 @@ TEST(InputConversion, ADvdConversionEndsTheReaderOfItsTitleWhetherItFinishesOrFa
     for (const Case& c : {Case{"finished", TestDvdFolder(), false}, Case{"failed", cutImage, true}}) {
         SCOPED_TRACE(c.name);
         const auto title = std::make_shared<TDvdStream>(c.disc, 1, 1, 1, 3);
+        title->Open();
         EXPECT_EQ(DvdReaders().size(), 1u);
         const int id = RegisterStream(title);
         for (const int run : {1, 2}) {
@@ -264,6 +269,30 @@ TEST(InputConversion, ADvdConversionEndsTheReaderOfItsTitleWhetherItFinishesOrFa
         }
         UnregisterStream(id);
     }
+}
+
+// The run opens a title's disc on its own thread and outside the codec lock,
+// which the preview takes on the window's: while the reader holds the
+// title's scan, as a slow drive does, the stream is made, the run started
+// and the lock free; let go, the title converts.
+TEST(InputConversion, ADvdTitleOpensOnTheRunsThreadOutsideTheCodecLock) {
+    const TDvdReaderHold hold("scan 2");
+    const auto title = std::make_shared<TDvdStream>(TestDvdFolder(), 2, 1, 1, 2);
+    const int id = RegisterStream(title);
+    const String output = TestFolder() + "held.mp4";
+    bool held = false, lockFree = false;
+    EXPECT_EQ(Convert(StreamURL(id) + ".vob", output, {},
+                      [&] {
+                          held = PumpUntil([&] { return hold.Held(); });
+                          lockFree = CodecLock().TryEnter();
+                          if (lockFree) CodecLock().Leave();
+                          hold.LetGo();
+                      }),
+              String());
+    UnregisterStream(id);
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(lockFree);
+    EXPECT_NEAR(ReadTestMedia(output).duration, 3, 0.1);
 }
 
 // A title whose navigation jumps back to itself converts once.

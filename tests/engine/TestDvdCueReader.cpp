@@ -1,13 +1,19 @@
 // ostrel-dvd-reader-cue <parent-id>: the program's DVD reader
 // (engine/DvdReaderService.h) that dies of SIGSEGV at the call
 // $OSTREL_DVD_READER_CUE names, as a reader does whose libraries crash on a
-// disc (TDvdReaderCue in TestDvdHostile.h says which calls).
+// disc (TDvdReaderCue in TestDvdHostile.h says which calls), or, when the cue
+// names a folder after the call, holds that call as a slow drive does: it
+// makes the file "held" there and answers once the file "go" is there.
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "engine/DvdReaderProtocol.h"
 #include "engine/DvdReaderService.h"
@@ -17,18 +23,28 @@ namespace {
 struct TCue {
     TDvdReaderCall call = TDvdReaderCall::OpenNavigation;
     int number = 0; // 0: never
+    // Empty: the reader dies at the call.
+    std::filesystem::path holdIn;
 };
 
+// "<call> <number>" or "<call> <number> <folder>".
 TCue ReadCue(const char* text) {
     const std::string cue = text ? text : "";
     const size_t blank = cue.find(' ');
     if (blank == std::string::npos) return {};
     const std::string call = cue.substr(0, blank);
     const int number = std::atoi(cue.c_str() + blank + 1);
-    if (call == "scan") return {TDvdReaderCall::ScanTitle, number};
-    if (call == "read") return {TDvdReaderCall::ReadBlocks, number};
-    if (call == "step") return {TDvdReaderCall::Next, number};
+    const size_t folder = cue.find(' ', blank + 1);
+    const std::filesystem::path holdIn = folder == std::string::npos ? "" : cue.substr(folder + 1);
+    if (call == "scan") return {TDvdReaderCall::ScanTitle, number, holdIn};
+    if (call == "read") return {TDvdReaderCall::ReadBlocks, number, holdIn};
+    if (call == "step") return {TDvdReaderCall::Next, number, holdIn};
     return {};
+}
+
+void Hold(const std::filesystem::path& folder) {
+    std::ofstream(folder / "held").put('1');
+    while (!std::filesystem::exists(folder / "go")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 // As the libraries' crash ends a reader: by the signal, whatever handler a sanitizer set.
@@ -51,6 +67,8 @@ int main(int argc, char** argv) {
         if (request.Get<TDvdReaderCall>() != cue.call) return;
         // A scan is cued by its title, other calls by their count in this reader.
         const int number = cue.call == TDvdReaderCall::ScanTitle ? request.Get<int32_t>() : ++calls;
-        if (number == cue.number) Crash();
+        if (number != cue.number) return;
+        if (cue.holdIn.empty()) Crash();
+        Hold(cue.holdIn);
     });
 }

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "TestDvd.h"
 #include "TestMedia.h"
@@ -24,6 +26,29 @@ TDvdReaderCue::~TDvdReaderCue() {
     unsetenv("OSTREL_DVD_READER");
     unsetenv("OSTREL_DVD_READER_CUE");
 }
+
+namespace {
+
+// A new empty folder for one hold.
+std::filesystem::path NewHoldFolder() {
+    static int holds = 0;
+    const std::filesystem::path folder =
+        std::filesystem::path(TestFolder().ToUtf8()) / ("dvd-hold-" + std::to_string(++holds));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+} // namespace
+
+TDvdReaderHold::TDvdReaderHold(const char* cue)
+    : folder_(NewHoldFolder()), cue_((std::string(cue) + " " + folder_.string()).c_str()) {}
+
+TDvdReaderHold::~TDvdReaderHold() { LetGo(); }
+
+bool TDvdReaderHold::Held() const { return std::filesystem::exists(folder_ / "held"); }
+
+void TDvdReaderHold::LetGo() const { std::ofstream(folder_ / "go").put('1'); }
 
 String OverlongPacketsTestDvdFolder() {
     static const String disc = [] {

@@ -2,6 +2,8 @@
 // Discs and readers that fail the program's DVD reader process: damaged
 // packs, navigation that jumps without end, a reader that crashes.
 
+#include <filesystem>
+
 #include "engine/DvdReaderProcess.h"
 #include "platform/rtl/String.h"
 
@@ -30,6 +32,26 @@ public:
     ~TDvdReaderCue();
     TDvdReaderCue(const TDvdReaderCue&) = delete;
     TDvdReaderCue& operator=(const TDvdReaderCue&) = delete;
+};
+
+// While it lives, the DVD readers the program starts are the tests' reader,
+// holding the call Cue names (as TDvdReaderCue's) without an answer until
+// LetGo, as a slow drive does or a disc whose navigation loops until the
+// reader's bound. Its end lets go.
+class TDvdReaderHold {
+public:
+    explicit TDvdReaderHold(const char* cue);
+    ~TDvdReaderHold();
+    TDvdReaderHold(const TDvdReaderHold&) = delete;
+    TDvdReaderHold& operator=(const TDvdReaderHold&) = delete;
+
+    // Whether a reader has come to the call.
+    bool Held() const;
+    void LetGo() const;
+
+private:
+    std::filesystem::path folder_;
+    TDvdReaderCue cue_;
 };
 
 // A copy of TestDvdFolder's disc with the length of the first packet of

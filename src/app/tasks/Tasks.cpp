@@ -336,7 +336,7 @@ void TAVTask::ReleaseDvdReading() {
     if (auto* release = dynamic_cast<IStreamRelease*>(dvdStream_.get())) release->ReleaseReading();
 }
 
-void TAVTask::OpenDvdStream() {
+void TAVTask::NewDvdStream() {
     dvdStream_.reset();
     TConversionSettings& settings = *Settings();
     auto stream = std::make_shared<TDvdStream>(settings.DvdDriver(), settings.DvdTitle(), settings.DvdAngle(),
@@ -364,13 +364,7 @@ void TAVTask::Start(TSemaphore* slotSemaphore) {
     status_ = stRunning;
     ForgetFileSizes();
     ResetLog();
-    if (Settings()->SourceType() == stDvd && (!dvdStream_ || runNumber_ > 0)) try {
-            OpenDvdStream();
-        } catch (const Exception& error) {
-            lock_.Release();
-            Refuse(error.Message());
-            return;
-        }
+    if (Settings()->SourceType() == stDvd && (!dvdStream_ || runNumber_ > 0)) NewDvdStream();
     TAVConverter& converter = *Converter();
     converter.InputFiles()->Clear();
     converter.InputFiles()->Add(Settings()->SourceFiles()->Strings(0));

@@ -32,7 +32,9 @@
 // program runs shows as running and is neither started nor deleted here; one
 // that another copy has filed as finished or deleted leaves the list when it
 // is started or deleted here. A DVD task keeps the stream its source names; a
-// restart reads the title through a new one.
+// restart reads the title through a new one. The run opens the title on its
+// own thread: a start never waits on the disc, and a title that does not
+// open fails the run in its words.
 
 #include <chrono>
 #include <memory>
@@ -246,8 +248,9 @@ private:
     void StoreSettings();
     // Ends a run refused before it began, saying why.
     void Refuse(const String& reason);
-    // A new stream over the settings' DVD title, named first among the sources.
-    void OpenDvdStream();
+    // A new stream over the settings' DVD title, named first among the
+    // sources; its disc is opened by the run.
+    void NewDvdStream();
     // Ends the DVD stream's reader process; the stream's next read starts one.
     void ReleaseDvdReading();
     // Ends run RunNumber once its worker is idle: the lock goes and the row is repainted.
