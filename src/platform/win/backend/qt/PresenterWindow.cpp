@@ -458,11 +458,14 @@ void TPresenterWindow::GeometryChanged(const QPoint* place, const QSize* size) {
     // A report older than Qt's geometry (a request of ours made since, or a
     // later report still queued) is followed by the newer one.
     if ((place && *place != now.topLeft()) || (size && *size != now.size())) return;
+    // Until the window manager has mapped a window shown (or shown again
+    // after a hide), the places it reports are those of a frame being made
+    // (the screen's corner, a frame not yet placed): Mapped hears the place.
+    const bool mapping = PlacedByUs() && !isExposed();
     // A window manager may say a window is restored before it frames it so
     // (openbox sets the state, then the restored frame's extents): a place
     // chosen in the maximised frame is chosen again in the restored one.
-    if (!(style_ & WS_MAXIMIZE) && windowStates() == Qt::WindowNoState && !placedIn_.isNull() &&
-        FormFrame() != placedIn_) {
+    if (!mapping && PlacedByUs() && !placedIn_.isNull() && FormFrame() != placedIn_) {
         placedIn_ = FormFrame();
         if (const QRect placed = FrameOnWorkArea(now, placedIn_); placed != now) {
             RequestGeometry(placed);
@@ -471,12 +474,21 @@ void TPresenterWindow::GeometryChanged(const QPoint* place, const QSize* size) {
     }
     // So is the late answer to a request we have since replaced, until that
     // one is answered or the window manager has answered all it will.
-    const bool moved = requestedPlaces_.Report(now.topLeft()) && now.topLeft() != rect_.topLeft();
+    const bool moved = !mapping && requestedPlaces_.Report(now.topLeft()) && now.topLeft() != rect_.topLeft();
     const bool sized = requestedSizes_.Report(now.size()) && now.size() != rect_.size();
     if (requestedPlaces_.HoldsBack() || requestedSizes_.HoldsBack()) settle_.start(kAnswersSettleMs, this);
     const HWND hwnd = hwnd_;
     if (moved) DesktopMoveWindow(hwnd, POINT{now.x(), now.y()});
     if (hwnd_ && sized) DesktopResizeWindow(hwnd, SIZE{now.width(), now.height()});
+}
+
+void TPresenterWindow::Mapped() {
+    if (!PlacedByUs()) return;
+    const QPoint placed = FrameOnWorkArea(rect_, placedIn_).topLeft();
+    if (geometry().topLeft() != placed)
+        RequestGeometry(QRect(placed, geometry().size()));
+    else
+        GeometryChanged(nullptr, nullptr);
 }
 
 void TPresenterWindow::AnswersSettled() {
@@ -499,7 +511,10 @@ void TPresenterWindow::StateChanged() {
 }
 
 void TPresenterWindow::Expose() {
-    if (!isExposed()) return;
+    const bool mapped = isExposed() && !exposed_;
+    exposed_ = isExposed();
+    if (mapped) Mapped();
+    if (!hwnd_ || !isExposed()) return;
     const QRect all(QPoint(0, 0), size());
     if (!filled_ || store_.size() != size()) {
         // The paint about to come presents the surface whole: filled now, the

@@ -60,6 +60,14 @@ private:
     // hears of Qt's geometry, whatever the answers were (Qt passes no report
     // on of a refusal that leaves the window where it was last reported).
     void AnswersSettled();
+    // Whether the window's place is ours to give: neither minimised, maximised
+    // nor full screen, where the window manager places it.
+    bool PlacedByUs() const { return !(style_ & (WS_MINIMIZE | WS_MAXIMIZE)) && windowStates() == Qt::WindowNoState; }
+    // The window manager has mapped the window (shown, or shown again after a
+    // hide): a window placed by us hears the place it was mapped at when that
+    // is where we placed it, else asks for that place again; the places the
+    // window manager reported before it mapped the window were never moves.
+    void Mapped();
     void StateChanged();
     // An opaque window whose pixels are the surface's keeps their picture on X.
     bool KeepsPicture() const { return !perPixelAlpha_ && devicePixelRatio() == 1.0; }
@@ -95,6 +103,7 @@ private:
     QRegion lastFlush_;
     TX11WindowPicture picture_;
     bool composing_ = false;
+    bool exposed_ = false;    // as the last expose said
     DWORD style_ = 0;
     HICON smallIcon_ = nullptr, bigIcon_ = nullptr;
     QRect rect_;              // ours, in screen coordinates
