@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -460,8 +461,10 @@ void TPresenterWindow::GeometryChanged(const QPoint* place, const QSize* size) {
     if ((place && *place != now.topLeft()) || (size && *size != now.size())) return;
     // Until the window manager has mapped a window shown (or shown again
     // after a hide), the places it reports are those of a frame being made
-    // (the screen's corner, a frame not yet placed): Mapped hears the place.
+    // (the screen's corner, a frame not yet placed): none is a move, and
+    // Mapped settles the place once the window is mapped.
     const bool mapping = PlacedByUs() && !isExposed();
+    if (mapping) withheld_ = now.topLeft();
     // A window manager may say a window is restored before it frames it so
     // (openbox sets the state, then the restored frame's extents): a place
     // chosen in the maximised frame is chosen again in the restored one.
@@ -483,9 +486,12 @@ void TPresenterWindow::GeometryChanged(const QPoint* place, const QSize* size) {
 }
 
 void TPresenterWindow::Mapped() {
-    if (!PlacedByUs()) return;
+    const std::optional<QPoint> withheld = std::exchange(withheld_, std::nullopt);
+    // Qt's geometry runs ahead of the reports handed to us: one that differs
+    // is still to come (a drag while we were busy, a later hide and show).
+    if (!PlacedByUs() || !withheld || geometry().topLeft() != *withheld) return;
     const QPoint placed = FrameOnWorkArea(rect_, placedIn_).topLeft();
-    if (geometry().topLeft() != placed)
+    if (*withheld != placed)
         RequestGeometry(QRect(placed, geometry().size()));
     else
         GeometryChanged(nullptr, nullptr);

@@ -3,6 +3,7 @@
 // surface through a QBackingStore, and turning what Qt tells it into desktop
 // events of the window system.
 
+#include <optional>
 #include <span>
 
 #include <QBackingStore>
@@ -64,9 +65,8 @@ private:
     // nor full screen, where the window manager places it.
     bool PlacedByUs() const { return !(style_ & (WS_MINIMIZE | WS_MAXIMIZE)) && windowStates() == Qt::WindowNoState; }
     // The window manager has mapped the window (shown, or shown again after a
-    // hide): a window placed by us hears the place it was mapped at when that
-    // is where we placed it, else asks for that place again; the places the
-    // window manager reported before it mapped the window were never moves.
+    // hide): the places it reported before were no moves. A window placed by
+    // us left at another of them asks for its place again.
     void Mapped();
     void StateChanged();
     // An opaque window whose pixels are the surface's keeps their picture on X.
@@ -104,6 +104,7 @@ private:
     TX11WindowPicture picture_;
     bool composing_ = false;
     bool exposed_ = false;    // as the last expose said
+    std::optional<QPoint> withheld_; // the last place reported before the window mapped
     DWORD style_ = 0;
     HICON smallIcon_ = nullptr, bigIcon_ = nullptr;
     QRect rect_;              // ours, in screen coordinates

@@ -45,8 +45,84 @@ struct TSequence {
     std::function<void(HWND, const std::function<void()>& withdrawn)> hideAndShow;
 };
 
+constexpr RECT kPlaced{300, 200, 620, 320};
+
+// The times Qt has seen a window mapped: exposed after it was not. (Qt drops
+// the filter once it is destroyed.)
+class TMapCount : public QObject {
+public:
+    explicit TMapCount(QWindow& window) : window_(window), exposed_(window.isExposed()) {
+        window.installEventFilter(this);
+    }
+    int Count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Expose) return false;
+        if (window_.isExposed() && !exposed_) ++count_;
+        exposed_ = window_.isExposed();
+        return false;
+    }
+
+private:
+    QWindow& window_;
+    bool exposed_;
+    int count_ = 0;
+};
+
+// Both connections have done all they were asked, and our loop has read what came of it.
+void Answered(TPagerConnection& pager, bool managed) {
+    for (int i = 0; i < 3; ++i) {
+        QGuiApplication::sync();
+        if (managed) {
+            EXPECT_TRUE(pager.SyncWindowManager());
+        }
+        SettleDesktop();
+    }
+}
+
+// A window of Kind placed at kPlaced, hidden and shown again by Sequence, then moved from outside.
+void HideShowAndMove(LPCWSTR windowClass, const TKind& kind, const TSequence& sequence,
+                     TPagerConnection& pager, bool managed) {
+    const HWND hwnd = CreateWindowExW(kind.exStyle, windowClass, u"隐藏再显示", kind.style, kPlaced.left,
+                                      kPlaced.top, kPlaced.right - kPlaced.left, kPlaced.bottom - kPlaced.top,
+                                      nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(hwnd);
+    Show(hwnd);
+    QWindow* window = InstalledQtPresenter()->WindowOf(hwnd);
+    ASSERT_TRUE(window);
+    const xcb_window_t id = xcb_window_t(window->winId());
+    TMapCount maps(*window);
+    if (sequence.mappedBefore) {
+        ASSERT_TRUE(SettleUntil([&] { return maps.Count() == 1 && pager.Geometry(id) == kPlaced; }));
+        Answered(pager, managed);
+        ASSERT_EQ(WindowRect(hwnd), kPlaced);
+    }
+    const int mapsBefore = maps.Count();
+
+    Heard() = {};
+    sequence.hideAndShow(hwnd, [&] {
+        EXPECT_TRUE(SettleUntil([&] { return !pager.Viewable(id); }));
+        Answered(pager, managed);
+    });
+    EXPECT_TRUE(SettleUntil([&] { return maps.Count() > mapsBefore && pager.Viewable(id); }));
+    Answered(pager, managed);
+    EXPECT_EQ(WindowRect(hwnd), kPlaced) << "as the program sees it";
+    EXPECT_EQ(pager.Geometry(id), kPlaced) << "as the X server sees it";
+    for (const POINT& move : Heard().moves) ADD_FAILURE() << "a move to " << move.x << ", " << move.y;
+
+    // Moved from outside, as a user's drag of its frame moves it.
+    const RECT dragged = Moved(kPlaced, -120, 90);
+    pager.Move(id, POINT{dragged.left, dragged.top});
+    Answered(pager, managed);
+    EXPECT_TRUE(SettleUntil([&] { return WindowRect(hwnd) == dragged; }))
+        << "the window believes it is at " << testing::PrintToString(WindowRect(hwnd));
+    EXPECT_EQ(pager.Geometry(id), dragged) << "as the X server sees it";
+    DestroyWindow(hwnd);
+    SettleDesktop();
+}
+
 TEST(HiddenAndShownOnX, TheWindowStaysWhereTheProgramPutItAndAMoveOfTheWindowManagerStillMovesIt) {
-    constexpr RECT kPlaced{300, 200, 620, 320};
     const TKind kinds[] = {
         // The store's notice: a dialog on top that never takes the activation.
         {"a captioned form", WS_EX_TOPMOST | WS_EX_NOACTIVATE, WS_POPUP | WS_CAPTION | WS_SYSMENU},
@@ -114,54 +190,15 @@ TEST(HiddenAndShownOnX, TheWindowStaysWhereTheProgramPutItAndAMoveOfTheWindowMan
             openbox.emplace();
             ASSERT_TRUE(openbox->Ready());
         }
-        // Both connections have done all they were asked, and our loop has read what came of it.
-        const auto answered = [&] {
-            for (int i = 0; i < 3; ++i) {
-                QGuiApplication::sync();
-                if (managed) {
-                    EXPECT_TRUE(pager.SyncWindowManager());
-                }
-                SettleDesktop();
-            }
-        };
-        for (const TKind& kind : kinds) {
-            for (const TSequence& sequence : sequences) {
+        // The window manager's reports race our loop: each case is run a few times.
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            for (const TKind& kind : kinds) {
                 SCOPED_TRACE(kind.name);
-                SCOPED_TRACE(sequence.name);
-                const HWND hwnd = CreateWindowExW(kind.exStyle, wc.lpszClassName, u"隐藏再显示", kind.style,
-                                                  kPlaced.left, kPlaced.top, kPlaced.right - kPlaced.left,
-                                                  kPlaced.bottom - kPlaced.top, nullptr, nullptr, nullptr, nullptr);
-                ASSERT_TRUE(hwnd);
-                Show(hwnd);
-                const QWindow* window = InstalledQtPresenter()->WindowOf(hwnd);
-                ASSERT_TRUE(window);
-                const xcb_window_t id = xcb_window_t(window->winId());
-                if (sequence.mappedBefore) {
-                    ASSERT_TRUE(SettleUntil([&] { return window->isExposed() && pager.Geometry(id) == kPlaced; }));
-                    answered();
-                    ASSERT_EQ(WindowRect(hwnd), kPlaced);
+                for (const TSequence& sequence : sequences) {
+                    SCOPED_TRACE(sequence.name);
+                    HideShowAndMove(wc.lpszClassName, kind, sequence, pager, managed);
                 }
-
-                Heard() = {};
-                sequence.hideAndShow(hwnd, [&] {
-                    EXPECT_TRUE(SettleUntil([&] { return !pager.Viewable(id); }));
-                    answered();
-                });
-                EXPECT_TRUE(SettleUntil([&] { return window->isExposed() && pager.Viewable(id); }));
-                answered();
-                EXPECT_EQ(WindowRect(hwnd), kPlaced) << "as the program sees it";
-                EXPECT_EQ(pager.Geometry(id), kPlaced) << "as the X server sees it";
-                for (const POINT& move : Heard().moves) ADD_FAILURE() << "a move to " << move.x << ", " << move.y;
-
-                // Moved from outside, as a user's drag of its frame moves it.
-                const RECT dragged = Moved(kPlaced, -120, 90);
-                pager.Move(id, POINT{dragged.left, dragged.top});
-                answered();
-                EXPECT_TRUE(SettleUntil([&] { return WindowRect(hwnd) == dragged; }))
-                    << "the window believes it is at " << testing::PrintToString(WindowRect(hwnd));
-                EXPECT_EQ(pager.Geometry(id), dragged) << "as the X server sees it";
-                DestroyWindow(hwnd);
-                SettleDesktop();
             }
         }
     }
