@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 
 #include "MainWindowFixture.h"
+#include "app/tasks/FinishAlert.h"
 #include "platform/ui/comctrls/ToolBar.h"
 #include "platform/ui/comctrls/ToolButton.h"
 #include "platform/win/desktop/Desktop.h"
@@ -35,6 +37,17 @@ protected:
             Application().ProcessMessages();
             return done();
         });
+    }
+    // Runs the program's message loop, as it runs, until Done holds: a
+    // message, or the idle pass and a wait for the next (which serves the
+    // posted calls); false when Done does not hold within two minutes.
+    static bool RunLoopUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            Application().HandleMessage();
+        }
+        return true;
     }
     // Clicks the toolbar button of Action once the actions are up to date.
     void ClickToolButton(TAction* action) {
@@ -93,6 +106,42 @@ TEST_F(MainWindowLiveTest, TwoConversionsRunThroughTheWindow) {
     ASSERT_NE(finished, nullptr);
     EXPECT_EQ(finished->Settings()->SourceFiles()->Strings(0), clip_);
     EXPECT_EQ(finished->Status(), stFinished);
+}
+
+// The focused row's task finishes and leaves the list, its finish alert up:
+// the program's own message loop greys 暂停 and 停止 with their buttons once
+// it is idle, and either run with no row does nothing.
+TEST_F(MainWindowLiveTest, PauseAndStopGreyWhenTheFocusedTaskLeavesTheList) {
+    GlobalConfiguration()->SetShowAlert(true);
+    TFormMain& form = Start();
+    wizards_.answers.push_back(Settings(clip_));
+    form.actNewConversion->Execute();
+    ASSERT_EQ(Root()->Tasks().size(), 1u);
+    TAVTask* task = Root()->Tasks()[0].get();
+    SelectOnly(task);
+    bool freed = false, seenRunning = false;
+    task->AddDestroyObserver([&](TNodeObject*) { freed = true; });
+    ASSERT_TRUE(RunLoopUntil([&] {
+        seenRunning = seenRunning || form.actPauseTask->Enabled();
+        return freed;
+    }));
+    EXPECT_TRUE(seenRunning) << "an idle pass saw the task run";
+    ASSERT_EQ(TaskList().RootNodeCount(), 0u);
+    ASSERT_EQ(TAVDesktopAlert::LiveCount(), 1u);
+    const auto grey = [&] {
+        for (TAction* action : {form.actPauseTask, form.actStopTask}) {
+            if (action->Enabled()) return false;
+            for (int i = 0; i < form.tlbMain->ButtonCount(); ++i)
+                if (form.tlbMain->Buttons(i)->Action() == action && form.tlbMain->Buttons(i)->Enabled()) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(RunLoopUntil(grey));
+    for (TAction* action : {form.actPauseTask, form.actStopTask}) EXPECT_FALSE(action->Execute());
+    EXPECT_TRUE(boxes_.Boxes.empty());
+    for (int i = Application().ComponentCount() - 1; i >= 0; --i)
+        if (auto* alert = dynamic_cast<TAVDesktopAlert*>(Application().Components(i))) alert->CloseAlert();
+    EXPECT_TRUE(RunWindowUntil([] { return TAVDesktopAlert::LiveCount() == 0; }));
 }
 
 } // namespace
