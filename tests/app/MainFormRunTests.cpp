@@ -9,9 +9,11 @@
 
 #include "MainWindowFixture.h"
 #include "app/tasks/FinishAlert.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/comctrls/ToolBar.h"
 #include "platform/ui/comctrls/ToolButton.h"
 #include "platform/win/desktop/Desktop.h"
+#include "platform/win/menus/Menus.h"
 #include "treeview/ViewTreeColumns.h"
 #include "treeview/ViewTreeHeader.h"
 
@@ -46,6 +48,15 @@ protected:
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             Application().HandleMessage();
+        }
+        return true;
+    }
+    // 暂停 and 停止 are disabled, and so are their toolbar buttons.
+    static bool PauseAndStopGrey(TFormMain& form) {
+        for (TAction* action : {form.actPauseTask, form.actStopTask}) {
+            if (action->Enabled()) return false;
+            for (int i = 0; i < form.tlbMain->ButtonCount(); ++i)
+                if (form.tlbMain->Buttons(i)->Action() == action && form.tlbMain->Buttons(i)->Enabled()) return false;
         }
         return true;
     }
@@ -128,20 +139,46 @@ TEST_F(MainWindowLiveTest, PauseAndStopGreyWhenTheFocusedTaskLeavesTheList) {
     EXPECT_TRUE(seenRunning) << "an idle pass saw the task run";
     ASSERT_EQ(TaskList().RootNodeCount(), 0u);
     ASSERT_EQ(TAVDesktopAlert::LiveCount(), 1u);
-    const auto grey = [&] {
-        for (TAction* action : {form.actPauseTask, form.actStopTask}) {
-            if (action->Enabled()) return false;
-            for (int i = 0; i < form.tlbMain->ButtonCount(); ++i)
-                if (form.tlbMain->Buttons(i)->Action() == action && form.tlbMain->Buttons(i)->Enabled()) return false;
-        }
-        return true;
-    };
-    EXPECT_TRUE(RunLoopUntil(grey));
+    EXPECT_TRUE(RunLoopUntil([&] { return PauseAndStopGrey(form); }));
     for (TAction* action : {form.actPauseTask, form.actStopTask}) EXPECT_FALSE(action->Execute());
     EXPECT_TRUE(boxes_.Boxes.empty());
     for (int i = Application().ComponentCount() - 1; i >= 0; --i)
         if (auto* alert = dynamic_cast<TAVDesktopAlert*>(Application().Components(i))) alert->CloseAlert();
     EXPECT_TRUE(RunWindowUntil([] { return TAVDesktopAlert::LiveCount() == 0; }));
+}
+
+// The task finishes while the menu bar is held (its menu closed by Escape,
+// the bar still taking the keys): the menu's loop brings 暂停 and 停止 with
+// their buttons up to date, as the program's idle pass would.
+TEST_F(MainWindowLiveTest, PauseAndStopGreyWhileTheMenuBarIsHeld) {
+    TFormMain& form = Start();
+    TAVTask* task = AddTask(Root(), Settings(clip_).get(), &noSlots_);
+    SelectOnly(task);
+    bool freed = false, greyInMenu = false;
+    task->AddDestroyObserver([&](TNodeObject*) { freed = true; });
+    const HWND window = form.Handle();
+    RECT fileItem;
+    ASSERT_TRUE(GetMenuItemRect(window, GetMenu(window), 0, &fileItem));
+    int ticks = 0;
+    const auto timer = std::make_unique<TTimer>(nullptr);
+    timer->SetInterval(20);
+    timer->SetOnTimer([&](TObject*) {
+        if (++ticks == 1) {
+            // The run starts in the menu's loop and ends there.
+            DesktopPress(VK_ESCAPE);
+            noSlots_.Release();
+            return;
+        }
+        greyInMenu = freed && PauseAndStopGrey(form);
+        if (!greyInMenu && ticks < 3000) return;
+        timer->SetEnabled(false);
+        DesktopPress(VK_ESCAPE);
+    });
+    timer->SetEnabled(true);
+    DesktopClick({(fileItem.left + fileItem.right) / 2, (fileItem.top + fileItem.bottom) / 2});
+    Application().ProcessMessages();
+    EXPECT_TRUE(freed);
+    EXPECT_TRUE(greyInMenu);
 }
 
 } // namespace
