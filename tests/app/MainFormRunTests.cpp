@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 
 #include "MainWindowFixture.h"
+#include "app/tasks/FinishAlert.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/comctrls/ToolBar.h"
 #include "platform/ui/comctrls/ToolButton.h"
 #include "platform/win/desktop/Desktop.h"
+#include "platform/win/menus/Menus.h"
 #include "treeview/ViewTreeColumns.h"
 #include "treeview/ViewTreeHeader.h"
 
@@ -35,6 +39,26 @@ protected:
             Application().ProcessMessages();
             return done();
         });
+    }
+    // Runs the program's message loop, as it runs, until Done holds: a
+    // message, or the idle pass and a wait for the next (which serves the
+    // posted calls); false when Done does not hold within two minutes.
+    static bool RunLoopUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            Application().HandleMessage();
+        }
+        return true;
+    }
+    // 暂停 and 停止 are disabled, and so are their toolbar buttons.
+    static bool PauseAndStopGrey(TFormMain& form) {
+        for (TAction* action : {form.actPauseTask, form.actStopTask}) {
+            if (action->Enabled()) return false;
+            for (int i = 0; i < form.tlbMain->ButtonCount(); ++i)
+                if (form.tlbMain->Buttons(i)->Action() == action && form.tlbMain->Buttons(i)->Enabled()) return false;
+        }
+        return true;
     }
     // Clicks the toolbar button of Action once the actions are up to date.
     void ClickToolButton(TAction* action) {
@@ -93,6 +117,68 @@ TEST_F(MainWindowLiveTest, TwoConversionsRunThroughTheWindow) {
     ASSERT_NE(finished, nullptr);
     EXPECT_EQ(finished->Settings()->SourceFiles()->Strings(0), clip_);
     EXPECT_EQ(finished->Status(), stFinished);
+}
+
+// The focused row's task finishes and leaves the list, its finish alert up:
+// the program's own message loop greys 暂停 and 停止 with their buttons once
+// it is idle, and either run with no row does nothing.
+TEST_F(MainWindowLiveTest, PauseAndStopGreyWhenTheFocusedTaskLeavesTheList) {
+    GlobalConfiguration()->SetShowAlert(true);
+    TFormMain& form = Start();
+    wizards_.answers.push_back(Settings(clip_));
+    form.actNewConversion->Execute();
+    ASSERT_EQ(Root()->Tasks().size(), 1u);
+    TAVTask* task = Root()->Tasks()[0].get();
+    SelectOnly(task);
+    bool freed = false, seenRunning = false;
+    task->AddDestroyObserver([&](TNodeObject*) { freed = true; });
+    ASSERT_TRUE(RunLoopUntil([&] {
+        seenRunning = seenRunning || form.actPauseTask->Enabled();
+        return freed;
+    }));
+    EXPECT_TRUE(seenRunning) << "an idle pass saw the task run";
+    ASSERT_EQ(TaskList().RootNodeCount(), 0u);
+    ASSERT_EQ(TAVDesktopAlert::LiveCount(), 1u);
+    EXPECT_TRUE(RunLoopUntil([&] { return PauseAndStopGrey(form); }));
+    for (TAction* action : {form.actPauseTask, form.actStopTask}) EXPECT_FALSE(action->Execute());
+    EXPECT_TRUE(boxes_.Boxes.empty());
+    for (int i = Application().ComponentCount() - 1; i >= 0; --i)
+        if (auto* alert = dynamic_cast<TAVDesktopAlert*>(Application().Components(i))) alert->CloseAlert();
+    EXPECT_TRUE(RunWindowUntil([] { return TAVDesktopAlert::LiveCount() == 0; }));
+}
+
+// The task finishes while the menu bar is held (its menu closed by Escape,
+// the bar still taking the keys): the menu's loop brings 暂停 and 停止 with
+// their buttons up to date, as the program's idle pass would.
+TEST_F(MainWindowLiveTest, PauseAndStopGreyWhileTheMenuBarIsHeld) {
+    TFormMain& form = Start();
+    TAVTask* task = AddTask(Root(), Settings(clip_).get(), &noSlots_);
+    SelectOnly(task);
+    bool freed = false, greyInMenu = false;
+    task->AddDestroyObserver([&](TNodeObject*) { freed = true; });
+    const HWND window = form.Handle();
+    RECT fileItem;
+    ASSERT_TRUE(GetMenuItemRect(window, GetMenu(window), 0, &fileItem));
+    int ticks = 0;
+    const auto timer = std::make_unique<TTimer>(nullptr);
+    timer->SetInterval(20);
+    timer->SetOnTimer([&](TObject*) {
+        if (++ticks == 1) {
+            // The run starts in the menu's loop and ends there.
+            DesktopPress(VK_ESCAPE);
+            noSlots_.Release();
+            return;
+        }
+        greyInMenu = freed && PauseAndStopGrey(form);
+        if (!greyInMenu && ticks < 3000) return;
+        timer->SetEnabled(false);
+        DesktopPress(VK_ESCAPE);
+    });
+    timer->SetEnabled(true);
+    DesktopClick({(fileItem.left + fileItem.right) / 2, (fileItem.top + fileItem.bottom) / 2});
+    Application().ProcessMessages();
+    EXPECT_TRUE(freed);
+    EXPECT_TRUE(greyInMenu);
 }
 
 } // namespace

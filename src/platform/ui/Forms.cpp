@@ -65,6 +65,7 @@ UI_MESSAGE_MAP(TCustomForm, t) {
     t.On<&TCustomForm::WMCommand>(WM_COMMAND);
     t.On<&TCustomForm::WMInitMenuPopup>(WM_INITMENUPOPUP);
     t.On<&TCustomForm::WMMenuSelect>(WM_MENUSELECT);
+    t.On<&TCustomForm::WMEnterIdle>(WM_ENTERIDLE);
     t.On<&TCustomForm::CMMenuChanged>(CM_MENUCHANGED);
     t.On<&TCustomForm::WMMDIActivate>(WM_MDIACTIVATE);
 }
@@ -673,6 +674,14 @@ void TCustomForm::WMInitMenuPopup(TMessage& m) {
 
 void TCustomForm::WMMenuSelect(TMessage& m) {
     MenuSelect(menu_, m);
+    InheritedMessage(m);
+}
+
+void TCustomForm::WMEnterIdle(TMessage& m) {
+    // A menu's loop, its menu bar held by the keys too, does not reach the
+    // application's idle pass: the actions and the buttons that show them
+    // are brought up to date here.
+    if (m.WParam == MSGF_MENU) Application().DoActionIdle();
     InheritedMessage(m);
 }
 

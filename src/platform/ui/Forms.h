@@ -221,6 +221,7 @@ protected:
     void WMCommand(TMessage& m);
     void WMInitMenuPopup(TMessage& m);
     void WMMenuSelect(TMessage& m);
+    void WMEnterIdle(TMessage& m);
     void CMMenuChanged(TMessage& m);
     void WMMDIActivate(TMessage& m);
 
