@@ -3,10 +3,8 @@
 // asks for a window's place and its window manager's states, and sends the
 // window manager requests, while the program's own event loop stands still.
 
-#include <poll.h>
 #include <xcb/xcb.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string_view>
 
@@ -53,58 +51,6 @@ public:
         }
         std::free(reply);
         return found;
-    }
-
-    // Moves Window as a user's drag of its frame does: through the window
-    // manager when one runs (the request goes to it), else at once.
-    void Move(xcb_window_t window, POINT to) {
-        const uint32_t values[] = {uint32_t(to.x), uint32_t(to.y)};
-        xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-        xcb_flush(connection_);
-    }
-
-    // Whether Window and all its ancestors are mapped.
-    bool Viewable(xcb_window_t window) {
-        xcb_get_window_attributes_reply_t* attributes =
-            xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr);
-        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-        std::free(attributes);
-        return viewable;
-    }
-
-    // The window manager has handled all it was told before: a window of this
-    // connection asks it for the frame it would give, and its answer, a
-    // property it sets, comes after. False when no answer came within five seconds.
-    bool SyncWindowManager() {
-        const xcb_window_t asking = xcb_generate_id(connection_);
-        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, asking, root_, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-        const xcb_atom_t extents = Atom("_NET_FRAME_EXTENTS");
-        xcb_client_message_event_t request{};
-        request.response_type = XCB_CLIENT_MESSAGE;
-        request.format = 32;
-        request.window = asking;
-        request.type = Atom("_NET_REQUEST_FRAME_EXTENTS");
-        xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&request));
-        xcb_flush(connection_);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        bool answered = false;
-        while (!answered && std::chrono::steady_clock::now() < deadline) {
-            if (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-                const auto* notice = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-                answered = (event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && notice->window == asking &&
-                           notice->atom == extents;
-                std::free(event);
-                continue;
-            }
-            pollfd readable{xcb_get_file_descriptor(connection_), POLLIN, 0};
-            poll(&readable, 1, 50);
-        }
-        xcb_destroy_window(connection_, asking);
-        xcb_flush(connection_);
-        return answered;
     }
 
     SIZE Size(xcb_window_t window) {

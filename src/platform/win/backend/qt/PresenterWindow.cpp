@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <utility>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -459,16 +458,11 @@ void TPresenterWindow::GeometryChanged(const QPoint* place, const QSize* size) {
     // A report older than Qt's geometry (a request of ours made since, or a
     // later report still queued) is followed by the newer one.
     if ((place && *place != now.topLeft()) || (size && *size != now.size())) return;
-    // Until the window manager has mapped a window shown (or shown again
-    // after a hide), the places it reports are those of a frame being made
-    // (the screen's corner, a frame not yet placed): none is a move, and
-    // Mapped settles the place once the window is mapped.
-    const bool mapping = PlacedByUs() && !isExposed();
-    if (mapping) withheld_ = now.topLeft();
     // A window manager may say a window is restored before it frames it so
     // (openbox sets the state, then the restored frame's extents): a place
     // chosen in the maximised frame is chosen again in the restored one.
-    if (!mapping && PlacedByUs() && !placedIn_.isNull() && FormFrame() != placedIn_) {
+    if (!(style_ & WS_MAXIMIZE) && windowStates() == Qt::WindowNoState && !placedIn_.isNull() &&
+        FormFrame() != placedIn_) {
         placedIn_ = FormFrame();
         if (const QRect placed = FrameOnWorkArea(now, placedIn_); placed != now) {
             RequestGeometry(placed);
@@ -477,24 +471,12 @@ void TPresenterWindow::GeometryChanged(const QPoint* place, const QSize* size) {
     }
     // So is the late answer to a request we have since replaced, until that
     // one is answered or the window manager has answered all it will.
-    const bool moved = !mapping && requestedPlaces_.Report(now.topLeft()) && now.topLeft() != rect_.topLeft();
+    const bool moved = requestedPlaces_.Report(now.topLeft()) && now.topLeft() != rect_.topLeft();
     const bool sized = requestedSizes_.Report(now.size()) && now.size() != rect_.size();
     if (requestedPlaces_.HoldsBack() || requestedSizes_.HoldsBack()) settle_.start(kAnswersSettleMs, this);
     const HWND hwnd = hwnd_;
     if (moved) DesktopMoveWindow(hwnd, POINT{now.x(), now.y()});
     if (hwnd_ && sized) DesktopResizeWindow(hwnd, SIZE{now.width(), now.height()});
-}
-
-void TPresenterWindow::Mapped() {
-    const std::optional<QPoint> withheld = std::exchange(withheld_, std::nullopt);
-    // Qt's geometry runs ahead of the reports handed to us: one that differs
-    // is still to come (a drag while we were busy, a later hide and show).
-    if (!PlacedByUs() || !withheld || geometry().topLeft() != *withheld) return;
-    const QPoint placed = FrameOnWorkArea(rect_, placedIn_).topLeft();
-    if (*withheld != placed)
-        RequestGeometry(QRect(placed, geometry().size()));
-    else
-        GeometryChanged(nullptr, nullptr);
 }
 
 void TPresenterWindow::AnswersSettled() {
@@ -517,10 +499,7 @@ void TPresenterWindow::StateChanged() {
 }
 
 void TPresenterWindow::Expose() {
-    const bool mapped = isExposed() && !exposed_;
-    exposed_ = isExposed();
-    if (mapped) Mapped();
-    if (!hwnd_ || !isExposed()) return;
+    if (!isExposed()) return;
     const QRect all(QPoint(0, 0), size());
     if (!filled_ || store_.size() != size()) {
         // The paint about to come presents the surface whole: filled now, the

@@ -3,7 +3,6 @@
 // surface through a QBackingStore, and turning what Qt tells it into desktop
 // events of the window system.
 
-#include <optional>
 #include <span>
 
 #include <QBackingStore>
@@ -61,13 +60,6 @@ private:
     // hears of Qt's geometry, whatever the answers were (Qt passes no report
     // on of a refusal that leaves the window where it was last reported).
     void AnswersSettled();
-    // Whether the window's place is ours to give: neither minimised, maximised
-    // nor full screen, where the window manager places it.
-    bool PlacedByUs() const { return !(style_ & (WS_MINIMIZE | WS_MAXIMIZE)) && windowStates() == Qt::WindowNoState; }
-    // The window manager has mapped the window (shown, or shown again after a
-    // hide): the places it reported before were no moves. A window placed by
-    // us left at another of them asks for its place again.
-    void Mapped();
     void StateChanged();
     // An opaque window whose pixels are the surface's keeps their picture on X.
     bool KeepsPicture() const { return !perPixelAlpha_ && devicePixelRatio() == 1.0; }
@@ -103,8 +95,6 @@ private:
     QRegion lastFlush_;
     TX11WindowPicture picture_;
     bool composing_ = false;
-    bool exposed_ = false;    // as the last expose said
-    std::optional<QPoint> withheld_; // the last place reported before the window mapped
     DWORD style_ = 0;
     HICON smallIcon_ = nullptr, bigIcon_ = nullptr;
     QRect rect_;              // ours, in screen coordinates

@@ -13,7 +13,6 @@
 #include <QGuiApplication>
 #include <QWindow>
 
-#include "HeardGeometry.h"
 #include "XcbScreen.h"
 #include "app/xvfb/WindowManager.h"
 #include "platform/win/User.h"
@@ -21,11 +20,21 @@
 
 namespace {
 
+std::vector<POINT>& Moves() {
+    static std::vector<POINT> moves;
+    return moves;
+}
+
+LRESULT RecordMoves(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MOVE) Moves().push_back({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
 TEST(MovedTwiceOnX, TheWindowManagersLateReportOfAnEarlierPlaceIsNoMove) {
     const TWindowManager openbox;
     ASSERT_TRUE(openbox.Ready());
     WNDCLASSW wc{};
-    wc.lpfnWndProc = RecordGeometry;
+    wc.lpfnWndProc = RecordMoves;
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = u"X11MovedTwiceTestWindow";
     RegisterClassW(&wc);
@@ -45,13 +54,13 @@ TEST(MovedTwiceOnX, TheWindowManagersLateReportOfAnEarlierPlaceIsNoMove) {
         QGuiApplication::sync();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         SetWindowPos(hwnd, nullptr, 600, 250, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        Heard() = {};
+        Moves().clear();
         // The window manager answers from its own process: give it time.
         for (int i = 0; i < 50; ++i) {
             SettleDesktop();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        for (const POINT& move : Heard().moves) EXPECT_EQ(move.y, 250) << "a move to " << move.x << ", " << move.y;
+        for (const POINT& move : Moves()) EXPECT_EQ(move.y, 250) << "a move to " << move.x << ", " << move.y;
         RECT rect{};
         GetWindowRect(hwnd, &rect);
         EXPECT_EQ(rect.top, 250);

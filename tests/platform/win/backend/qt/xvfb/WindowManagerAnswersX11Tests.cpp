@@ -12,13 +12,34 @@
 #include <QGuiApplication>
 #include <QWindow>
 
-#include "HeardGeometry.h"
 #include "ScriptedWindowManager.h"
 #include "platform/win/User.h"
 #include "platform/win/WindowFixture.h"
 #include "platform/win/backend/qt/QtPresenter.h"
 
 namespace {
+
+struct THeard {
+    std::vector<POINT> moves;
+    std::vector<std::pair<int, int>> sizes;
+};
+
+THeard& Heard() {
+    static THeard heard;
+    return heard;
+}
+
+LRESULT RecordGeometry(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MOVE) Heard().moves.push_back({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    if (message == WM_SIZE) Heard().sizes.emplace_back(LOWORD(lParam), HIWORD(lParam));
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+RECT WindowRect(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return r;
+}
 
 // Both connections have done what they asked, and our loop has read what came of it.
 void ReadAnswers() {
