@@ -106,6 +106,8 @@ int SpawnReader(const std::string& program, int socket, pid_t& id) {
 
 } // namespace
 
+void PrepareDvdReaderStarts() { TLastingSpawner::Instance(); }
+
 void LogDvdReader(const String& line) {
     if (avlib::av_log) avlib::av_log(nullptr, AV_LOG_ERROR, "%s\n", line.ToUtf8().c_str());
     else std::fprintf(stderr, "%s\n", line.ToUtf8().c_str());

@@ -37,6 +37,12 @@ void SetDvdReaderBounds(const TDvdReaderBounds& bounds);
 // the running program's folder, else the one in the build tree.
 String DvdReaderProgram();
 
+// Makes the one thread that starts every reader, when it is not made yet.
+// A thread keeps the priority of the thread that made it, and so do the
+// readers it starts: call this at the program's priority before a thread
+// below it (a conversion's) may start the first reader.
+void PrepareDvdReaderStarts();
+
 // Logs Line where the reader's troubles are told: the conversion's log when
 // FFmpeg is loaded, else the standard error.
 void LogDvdReader(const String& line);

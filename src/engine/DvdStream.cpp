@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/DvdPackTimes.h"
+#include "engine/DvdReaderProcess.h"
 #include "engine/InputFaults.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -66,6 +67,8 @@ TDvdStream::TDvdStream(const String& path, int title, int angle, int firstChapte
                        const TDvdNavigationOpener& open)
     : path_(path), open_(open), angle_(angle), first_(firstChapter), last_(lastChapter), ring_(kRingSize) {
     title_.index = title;
+    // Made on the window's thread; the run that opens it may be below the program's priority.
+    PrepareDvdReaderStarts();
 }
 
 void TDvdStream::Open() {

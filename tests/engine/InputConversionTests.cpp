@@ -7,8 +7,14 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <set>
+#include <thread>
+
+#include <unistd.h>
 
 #include "ConverterWaits.h"
 #include "TestDvd.h"
@@ -16,6 +22,7 @@
 #include "TestDvdHostile.h"
 #include "TestDvdReaders.h"
 #include "TestMedia.h"
+#include "ThreadNice.h"
 #include "XvfbDisplay.h"
 #include "engine/AVConverter.h"
 #include "engine/BitmapCapture.h"
@@ -293,6 +300,37 @@ TEST(InputConversion, ADvdTitleOpensOnTheRunsThreadOutsideTheCodecLock) {
     EXPECT_TRUE(held);
     EXPECT_TRUE(lockFree);
     EXPECT_NEAR(ReadTestMedia(output).duration, 3, 0.1);
+}
+
+// The thread that starts the DVD readers lasts as long as the program: the
+// first title converted, whose run below the program's priority asks for the
+// first reader, leaves it at the program's priority. In a process of its own,
+// where no reader has been started yet.
+TEST(InputConversion, TheFirstDvdTitleConvertedLeavesEveryLastingThreadAtTheProgramsPriority) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto title = std::make_shared<TDvdStream>(TestDvdFolder(), 2, 1, 1, 2);
+            const int id = RegisterStream(title);
+            const String error = Convert(StreamURL(id) + ".vob", TestFolder() + "priority.mp4");
+            UnregisterStream(id);
+            if (!error.IsEmpty()) {
+                std::fprintf(stderr, "not converted: %s\n", error.ToUtf8().c_str());
+                std::exit(1);
+            }
+            const int program = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+            // The run's joined threads may still be listed for a moment.
+            const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            std::set<int> values;
+            while ((values = ThreadNiceValues()) != std::set<int>{program} && std::chrono::steady_clock::now() < bound)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (values == std::set<int>{program}) std::exit(0);
+            std::fprintf(stderr, "the program at nice %d, its threads at", program);
+            for (int value : values) std::fprintf(stderr, " %d", value);
+            std::fprintf(stderr, "\n");
+            std::exit(1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // A title whose navigation jumps back to itself converts once.
