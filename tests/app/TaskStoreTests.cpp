@@ -912,8 +912,6 @@ void ExpectListedAsTheRunWent(TShellTasks& shell, int id, const String& duration
     EXPECT_EQ(task.GetCellText(6).ToUtf8(), DateTimeToStr(written).ToUtf8());
 }
 
-// A file in the database's place that cannot be used is reported with its
-// name and cause, left as it is, and every statement raises.
 // A conversion that completes while the store takes no write (another program
 // holds it, as a full disk refuses it) until the program ends, its records
 // lost, is filed as finished after a restart by the mark its output carries:
@@ -1051,7 +1049,10 @@ TEST(TaskStoreRestart, StoppedRowsPastTheFirstPageShowStoppedOnceTheLoopHasTurne
     EXPECT_EQ(shell.taskList.RootNodeCount(), unsigned(kRows - 1));
 }
 
-TEST(TaskDatabase, AnUnusableFileIsReportedAndEveryStatementRaises) {
+// A file in the database's place that cannot be used is reported with its
+// name and cause and left as it is; every statement raises, and the window's
+// lists load nothing from it.
+TEST(TaskDatabase, AnUnusableFileIsReportedEveryStatementRaisesAndTheListsStayEmpty) {
     TShellFolders folders;
     std::filesystem::create_directories(TaskDatabasePath(folders));
     InitConfiguration();
@@ -1064,8 +1065,11 @@ TEST(TaskDatabase, AnUnusableFileIsReportedAndEveryStatementRaises) {
             << text.ToUtf8();
         EXPECT_NE(text.find(u"is not a file"), String::npos) << text.ToUtf8();
         EXPECT_THROW(TPersistentManager::ExecSQL(u"select * from Categories"), Exception);
+        // The window's lists are empty: the box above already says why.
         TConvertingNode root;
-        EXPECT_THROW(TPersistentManager::LoadConvertingTasks(&root), Exception);
+        EXPECT_NO_THROW(TPersistentManager::LoadConvertingTasks(&root));
+        EXPECT_TRUE(root.Tasks().empty());
+        EXPECT_TRUE(TPersistentManager::LoadCategories(-1).empty());
     }
     DoneConfiguration();
     EXPECT_TRUE(std::filesystem::is_directory(TaskDatabasePath(folders)));

@@ -1,5 +1,7 @@
 #include "app/program/DataModule.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -44,6 +46,17 @@ bool WaitWhileLockedElsewhere(const String& database) {
     return WaitForUnlockedStore(
         Format(u"任务数据库被另一个程序锁定：%s\n%s\n它解除锁定后，程序即继续启动。", {database, *cause}),
         [&database] { return !TaskDatabaseLockedElsewhere(database); });
+}
+
+// The database does not open on a disk with no room for its journal and
+// shared index, and SQLite then says only "disk I/O error": the words that
+// name the full disk, when it is one.
+String FullDiskText(const String& folder) {
+    constexpr std::uintmax_t kRoomToOpen = 1 << 20;
+    std::error_code error;
+    const std::filesystem::space_info space = std::filesystem::space(folder.ToUtf8(), error);
+    if (error || space.available >= kRoomToOpen) return {};
+    return Format(u"\n它所在的磁盘已满（只剩 %d KB）。", {static_cast<int>(space.available / 1024)});
 }
 
 } // namespace
@@ -134,7 +147,8 @@ void TdmGlobal::DataModuleCreate() {
         tblConfig_.SetTableName(u"Conversions");
         tblConfig_.Open();
     } catch (const std::exception& error) {
-        loadErrors_.push_back(Format(u"任务数据库无法打开：%s\n%s", {database, ErrorText(error)}));
+        loadErrors_.push_back(Format(u"任务数据库无法打开：%s\n%s", {database, ErrorText(error)}) +
+                              FullDiskText(ConfigFolder()));
     }
     if (FileExists(ProfilesFileName())) LoadProfilesOrKeepBuiltins();
 }

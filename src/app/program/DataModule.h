@@ -51,6 +51,8 @@ public:
     TASQLite3DB& dbConfig() noexcept { return dbConfig_; }
     TASQLite3Query& qryConfig() noexcept { return qryConfig_; }
     TASQLite3Table& tblConfig() noexcept { return tblConfig_; }
+    // The task database opened at the start.
+    bool TaskStoreOpen() const noexcept { return tblConfig_.Active(); }
     // The writes that wait for the store (locked by another program, or full), written when it allows.
     TKeptWrites& KeptWrites() noexcept { return *keptWrites_; }
     // The runs that failed, told together once no conversion runs; untold ones go with the module.

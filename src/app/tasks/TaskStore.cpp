@@ -201,6 +201,8 @@ TStoredTaskRow TPersistentManager::StoredTaskRow(int id) {
 }
 
 void TPersistentManager::LoadConvertingTasks(TConvertingNode* root) {
+    // A database that did not open at the start holds nothing to list; the start's box said why.
+    if (!Module().TaskStoreOpen()) return;
     PrepareStatement(u"select ID, ConvertSettings from Conversions where Converting=1", 0)
         .ReadRows([root](std::vector<Variant>& row) {
             auto task = std::make_unique<TConvertingTask>(StoredTaskOfField(row[1]), root->TaskListTree());
@@ -222,6 +224,7 @@ void TPersistentManager::SettingsFromXml(const String& xml, TConversionSettings*
 }
 
 std::vector<std::unique_ptr<TConvertedNode>> TPersistentManager::LoadCategories(int parentID) {
+    if (!Module().TaskStoreOpen()) return {};
     TASQLite3Query& query = PrepareStatement(u"select * from Categories where Parent=" + IntToStr(parentID), 0);
     query.Open();
     std::vector<std::unique_ptr<TConvertedNode>> categories;

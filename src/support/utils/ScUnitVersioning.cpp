@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/rtl/Conversions.h"
+#include "platform/rtl/Exceptions.h"
 #include "support/utils/ScSynch.h"
 #include "support/utils/ScSysUtils.h"
 #include "support/utils/SupportUnit.h"
@@ -134,20 +135,30 @@ TModuleUnitVersioning::~TModuleUnitVersioning() { Shutdown(); }
 
 TUnitVersioning* TModuleUnitVersioning::Instance() {
     if (finished_) return nullptr;
-    if (!mutex_) mutex_ = std::make_unique<TScMutex>(false, "MutexNPA_UnitVersioning_" + ProcessKey());
-    if (!registry_) {
-        TMutexHold hold(*mutex_);
-        if (!slot_) OpenSharedMemory(slot_, "ShmNPA_UnitVersioning_" + ProcessKey(), sizeof registry_);
-        std::memcpy(&registry_, slot_, sizeof registry_);
+    if (ownRegistry_ && !slot_) return registry_; // kept unpublished
+    try {
+        if (!mutex_) mutex_ = std::make_unique<TScMutex>(false, "MutexNPA_UnitVersioning_" + ProcessKey());
+        if (!registry_) {
+            TMutexHold hold(*mutex_);
+            if (!slot_) OpenSharedMemory(slot_, "ShmNPA_UnitVersioning_" + ProcessKey(), sizeof registry_);
+            std::memcpy(&registry_, slot_, sizeof registry_);
+            if (!registry_) {
+                ownRegistry_ = std::make_unique<TUnitVersioning>();
+                registry_ = ownRegistry_.get();
+                std::memcpy(slot_, &registry_, sizeof registry_);
+            }
+        } else if (!ownRegistry_) {
+            // The module that published it clears the slot before freeing it.
+            TMutexHold hold(*mutex_);
+            std::memcpy(&registry_, slot_, sizeof registry_);
+        }
+    } catch (const Exception&) {
+        // The named objects are files in the data folder: on a full disk they
+        // cannot be made, and the records are kept all the same, unpublished.
         if (!registry_) {
             ownRegistry_ = std::make_unique<TUnitVersioning>();
             registry_ = ownRegistry_.get();
-            std::memcpy(slot_, &registry_, sizeof registry_);
         }
-    } else if (!ownRegistry_) {
-        // The module that published it clears the slot before freeing it.
-        TMutexHold hold(*mutex_);
-        std::memcpy(&registry_, slot_, sizeof registry_);
     }
     return registry_;
 }

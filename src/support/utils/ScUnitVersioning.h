@@ -106,8 +106,8 @@ public:
 
     // The process's registry, created and published on first use; null after
     // Shutdown, or once the module that published it has cleared the slot.
-    // Raises EScMutexError when the mutex cannot be had, and the shared
-    // memory's errors.
+    // When the named mutex or slot cannot be made, the module creates its own
+    // registry and keeps it unpublished (other modules do not find it).
     TUnitVersioning* Instance();
     bool OwnsRegistry() const noexcept { return ownRegistry_ != nullptr; }
     // AddUnitVersionInfo and RemoveUnitVersionInfo of this module: nothing

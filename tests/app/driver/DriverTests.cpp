@@ -917,6 +917,49 @@ TEST_F(DriverTest, OnAFullDataDiskEachWizardSaysOnceThatItsChoiceIsNotStoredAndT
     EXPECT_EQ(driver.Quit(), 0);
 }
 
+// A start on a data disk with no room left: the program comes up and says
+// that the task store does not open because the disk is full, and loses
+// nothing: the start after room came back lists what was converted before.
+TEST_F(DriverTest, AStartOnADataDiskWithNoRoomLeftComesUpSaysSoAndLosesNothing) {
+    const std::string a = Clip("a.avi", 1);
+    const std::string database = (home_ / "Config" / "av.cfg").string();
+    const TSharedMounts mounts(home_, 8 << 20, std::nullopt);
+    const std::filesystem::path filler = mounts.Seen(home_) / "Config" / "filler";
+    {
+        TDriverSession driver(home_, {kOneProcessor, mounts.MountsOf()});
+        ASSERT_TRUE(driver.Ready()) << driver.Said();
+        const std::string folder = NewCategory(driver, "测试");
+        Convert(driver, a, "测试");
+        ASSERT_TRUE(driver.WaitForSample([&](const TDriverSample& s) {
+            return s.tasks.empty() && std::filesystem::exists(folder + "/a.mp4");
+        })) << driver.Said();
+        EXPECT_EQ(driver.Quit(), 0);
+    }
+    {
+        std::ofstream fill(filler, std::ios::binary);
+        const std::string block(4096, 'x');
+        while (fill.write(block.data(), block.size())) {
+        }
+    }
+    {
+        TDriverSession driver(home_, {kOneProcessor, mounts.MountsOf()});
+        ASSERT_TRUE(driver.Ready()) << driver.Said();
+        ASSERT_TRUE(driver.WaitFor("box")) << driver.Said();
+        const TDriverRecord box = driver.All("box").front();
+        EXPECT_TRUE(box[2].starts_with("任务数据库无法打开：" + database + "\\n")) << box[2];
+        EXPECT_NE(box[2].find("它所在的磁盘已满"), std::string::npos) << box[2];
+        EXPECT_EQ(driver.Quit(), 0);
+    }
+    std::filesystem::remove(filler);
+    TDriverSession driver(home_, {kOneProcessor, mounts.MountsOf()});
+    ASSERT_TRUE(driver.Ready()) << driver.Said();
+    const auto listed = driver.Run({"show", "测试"});
+    ASSERT_EQ(listed.size(), 2u) << driver.Said();
+    EXPECT_EQ(listed[1][1], "a.avi");
+    EXPECT_TRUE(driver.All("box").empty()) << driver.Said();
+    EXPECT_EQ(driver.Quit(), 0);
+}
+
 // Conversions that finish while the whole data folder is full, the program
 // quit before the disk has room again: their records wait meanwhile, their
 // category lists them; the quit says how many tasks' records were not

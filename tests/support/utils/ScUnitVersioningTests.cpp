@@ -7,8 +7,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
+#include "RegistryHome.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/DynamicLibrary.h"
 #include "platform/rtl/Files.h"
@@ -205,6 +207,24 @@ TEST(ModuleUnitVersioning, AModuleSeesNoRegistryOnceItsCreatorHasFinished) {
     first.Shutdown();
     EXPECT_EQ(second.Instance(), nullptr) << "the creator cleared the slot before freeing it";
     EXPECT_NO_THROW(second.Add(ThisProgram, &RecordA));
+}
+
+// The named mutex and slot are files under the data folder's Locks folder;
+// where they cannot be made (a full disk, here a file in the folder's place)
+// the module keeps its records in a registry of its own.
+TEST(ModuleUnitVersioning, AModuleWhoseNamedObjectsCannotBeMadeKeepsItsRecordsInItsOwnRegistry) {
+    const TRegistryHome home;
+    std::ofstream(std::filesystem::path(std::getenv("OSTREL_HOME")) / "Locks") << "not a folder";
+    TModuleUnitVersioning module;
+    TUnitVersioning* registry = nullptr;
+    ASSERT_NO_THROW(registry = module.Instance());
+    ASSERT_NE(registry, nullptr);
+    EXPECT_TRUE(module.OwnsRegistry());
+    module.Add(ThisProgram, &RecordA);
+    EXPECT_TRUE(Holds(*registry, ThisProgram, &RecordA));
+    EXPECT_EQ(module.Instance(), registry) << "one registry for the module's life";
+    module.Shutdown();
+    EXPECT_EQ(module.Instance(), nullptr);
 }
 
 TEST(SupportUnits, EachRecordIsPresentAfterInitializeUnitsAndGoneAfterFinalizeUnits) {
