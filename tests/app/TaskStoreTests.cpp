@@ -42,19 +42,10 @@
 
 namespace {
 
-// The body of a second process that holds the task database under an
-// exclusive lock: it reports "locked", runs Hold, lets the lock go and reports "released".
-std::function<void(TChildProcess&)> LockingTheTaskDatabase(std::function<void(TChildProcess&)> hold) {
-    return [database = ExpandFileName(TaskDatabaseFileName()), hold](TChildProcess& self) {
-        TASQLite3DB db;
-        db.SetDatabase(database);
-        db.SetConnected(true);
-        db.StartTransaction(u"EXCLUSIVE");
-        self.Report("locked");
-        hold(self);
-        db.CommitTransaction();
-        self.Report("released");
-    };
+// A second program that holds the task database under an exclusive lock: it
+// says "locked", keeps the lock until the test lets it go and says "released".
+TChildProcess HoldingTheTaskDatabase() {
+    return TChildProcess(DATABASE_HOLDER, {ExpandFileName(TaskDatabaseFileName()).ToUtf8()});
 }
 
 class TaskStore : public testing::Test {
@@ -160,7 +151,7 @@ TEST_F(TaskStore, InsertTaskReadsBackTheRowsID) {
 TEST_F(TaskStore, AFinishDuringTheLockOfAnotherProcessIsKeptAndFiledOnceItGoes) {
     auto task = MakeTask(1);
     TPersistentManager::InsertTask(task.get());
-    TChildProcess holder(LockingTheTaskDatabase([](TChildProcess& self) { self.WaitUntilLetGo(); }));
+    TChildProcess holder = HoldingTheTaskDatabase();
     ASSERT_EQ(holder.ReadLine(), "locked");
     TPersistentManager::SaveFinishedTask(task.get());
     EXPECT_FALSE(shell_.module.KeptWrites().Empty());
@@ -179,7 +170,7 @@ TEST_F(TaskStore, AFinishedTaskWhoseRecordWaitsIsListedInItsCategory) {
     auto task = MakeTask(category->ID(), u"/clips/waiting.avi");
     TPersistentManager::InsertTask(task.get());
     task->Log()->Add(u"converted");
-    TChildProcess holder(LockingTheTaskDatabase([](TChildProcess& self) { self.WaitUntilLetGo(); }));
+    TChildProcess holder = HoldingTheTaskDatabase();
     ASSERT_EQ(holder.ReadLine(), "locked");
     TPersistentManager::SaveFinishedTask(task.get());
     ASSERT_FALSE(shell_.module.KeptWrites().Empty());
@@ -201,7 +192,7 @@ TEST_F(TaskStore, AFinishedTaskWhoseRecordWaitsIsListedInItsCategory) {
 
     auto deleted = MakeTask(category->ID(), u"/clips/deleted.avi");
     TPersistentManager::InsertTask(deleted.get());
-    TChildProcess again(LockingTheTaskDatabase([](TChildProcess& self) { self.WaitUntilLetGo(); }));
+    TChildProcess again = HoldingTheTaskDatabase();
     ASSERT_EQ(again.ReadLine(), "locked");
     TPersistentManager::SaveFinishedTask(deleted.get());
     shell_.Show(category);
@@ -243,7 +234,7 @@ TEST_F(TaskStore, TheNoticeStaysUpWhileAWaitingBatchTriesAgain) {
 TEST_F(TaskStore, TheNoticeGoesBeforeTheBoxThatCountsTheRecordsNotWritten) {
     auto task = MakeTask(1);
     TPersistentManager::InsertTask(task.get());
-    TChildProcess holder(LockingTheTaskDatabase([](TChildProcess& self) { self.WaitUntilLetGo(); }));
+    TChildProcess holder = HoldingTheTaskDatabase();
     ASSERT_EQ(holder.ReadLine(), "locked");
     TPersistentManager::SaveFinishedTask(task.get());
     ASSERT_NE(StoreNotice(), String());
@@ -268,7 +259,7 @@ TEST_F(TaskStore, FinishesWhoseRecordsWaitAreListedNewestFirst) {
         tasks.push_back(MakeTask(category->ID()));
         TPersistentManager::InsertTask(tasks.back().get());
     }
-    TChildProcess holder(LockingTheTaskDatabase([](TChildProcess& self) { self.WaitUntilLetGo(); }));
+    TChildProcess holder = HoldingTheTaskDatabase();
     ASSERT_EQ(holder.ReadLine(), "locked");
     for (size_t i = 0; i < std::size(years); ++i)
         TPersistentManager::SaveFinishedTask(tasks[i].get(), EncodeDate(years[i], 3, 7));
@@ -309,7 +300,7 @@ TEST_F(TaskStore, WritesMadeTogetherAreCommittedAsOne) {
     });
     EXPECT_EQ(logged(), 3);
 
-    TChildProcess holder(LockingTheTaskDatabase([](TChildProcess& self) { self.WaitUntilLetGo(); }));
+    TChildProcess holder = HoldingTheTaskDatabase();
     ASSERT_EQ(holder.ReadLine(), "locked");
     shell_.module.KeptWrites().Together([&] {
         for (const auto& task : tasks) TPersistentManager::SaveFinishedTask(task.get());
@@ -330,7 +321,7 @@ TEST_F(TaskStore, FinishesALongLockRefusesAreKeptAndWrittenOnceItGoes) {
     TPersistentManager::InsertTask(first.get());
     TPersistentManager::InsertTask(second.get());
     const String database = ExpandFileName(TaskDatabaseFileName());
-    TChildProcess holder(LockingTheTaskDatabase([](TChildProcess& self) { self.WaitUntilLetGo(); }));
+    TChildProcess holder = HoldingTheTaskDatabase();
     ASSERT_EQ(holder.ReadLine(), "locked");
     first->Log()->Add(u"a line");
     TPersistentManager::SaveTaskLog(first.get());
@@ -360,7 +351,7 @@ TEST_F(TaskStore, UnderARollbackJournalAFinishIsKeptAndTheUserToldSo) {
     auto task = MakeTask(1);
     TPersistentManager::InsertTask(task.get());
     const String database = ExpandFileName(TaskDatabaseFileName());
-    TChildProcess holder(LockingTheTaskDatabase([](TChildProcess& self) { self.WaitUntilLetGo(); }));
+    TChildProcess holder = HoldingTheTaskDatabase();
     ASSERT_EQ(holder.ReadLine(), "locked");
     EXPECT_NO_THROW(TPersistentManager::SaveFinishedTask(task.get()));
     EXPECT_TRUE(shell_.boxes.Boxes.empty());
@@ -381,7 +372,7 @@ TEST_F(TaskStore, ATaskTheStoreRefusesIsNeitherListedNorStarted) {
     const auto settings = shell_.Mp4Settings(u"/clips/a.avi", folder);
     TSemaphore noSlots{0, 1, String()};
     const String database = ExpandFileName(TaskDatabaseFileName());
-    TChildProcess holder(LockingTheTaskDatabase([](TChildProcess& self) { self.WaitUntilLetGo(); }));
+    TChildProcess holder = HoldingTheTaskDatabase();
     ASSERT_EQ(holder.ReadLine(), "locked");
     EXPECT_EQ(AddTask(shell_.root, settings.get(), &noSlots), nullptr);
     EXPECT_TRUE(shell_.root->Tasks().empty());
@@ -414,7 +405,7 @@ TEST_F(TaskStore, ANewTaskWaitsForALockedStoreAndIsAddedOnceTheLockGoes) {
     settings->SetTargetFile(folder + u"/a.mp4");
     settings->SetTargetFolder(String());
     TSemaphore noSlots{0, 1, String()};
-    TChildProcess holder(LockingTheTaskDatabase([](TChildProcess& self) { self.WaitUntilLetGo(); }));
+    TChildProcess holder = HoldingTheTaskDatabase();
     ASSERT_EQ(holder.ReadLine(), "locked");
     AddTaskWhenStored(shell_.root, std::move(settings), &noSlots);
     EXPECT_TRUE(shell_.root->Tasks().empty());
@@ -934,7 +925,7 @@ TEST(TaskStoreRestart, ACompletedRunWhoseRecordsWereLostIsFiledFinishedByItsOutp
         ASSERT_NE(task, nullptr);
         id = task->ID();
         target = task->Settings()->TargetFile();
-        TChildProcess holder(LockingTheTaskDatabase([](TChildProcess& self) { self.WaitUntilLetGo(); }));
+        TChildProcess holder = HoldingTheTaskDatabase();
         ASSERT_EQ(holder.ReadLine(), "locked");
         slot.Release();
         ASSERT_TRUE(PumpUntil([&] { return first.root->Tasks().empty(); }));

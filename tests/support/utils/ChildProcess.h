@@ -2,7 +2,9 @@
 // A forked child process for tests of objects shared between processes. The
 // child runs Body, reporting lines to the test, and ends when the body returns;
 // it never returns into the test program. A body that must keep what it holds
-// waits for the test with WaitUntilLetGo.
+// waits for the test with WaitUntilLetGo. A body runs in a copy of the test
+// taken at the fork, whose other threads are gone: one that uses a library a
+// thread of the test may be inside (SQLite) is a program of its own instead.
 
 #include <poll.h>
 #include <signal.h>
@@ -13,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 
 class TChildProcess {
@@ -35,6 +38,32 @@ public:
                 status = 1;
             }
             _exit(status);
+        }
+        close(up[1]);
+        close(down[0]);
+        up_ = up[0];
+        down_ = down[1];
+    }
+    // Runs Program with Arguments as a process of its own: its standard
+    // output is what ReadLine reads, its standard input ends when the test
+    // lets it go. Only the two pipes pass to it, so it waits on no lock that
+    // a thread of the test held at the fork.
+    TChildProcess(const std::string& program, const std::vector<std::string>& arguments) {
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        int up[2], down[2];
+        if (pipe(up) != 0 || pipe(down) != 0) throw std::runtime_error("pipe");
+        pid_ = fork();
+        if (pid_ < 0) throw std::runtime_error("fork");
+        if (pid_ == 0) {
+            if (dup2(down[0], STDIN_FILENO) < 0 || dup2(up[1], STDOUT_FILENO) < 0) _exit(127);
+            close(up[0]);
+            close(up[1]);
+            close(down[0]);
+            close(down[1]);
+            execv(program.c_str(), argv.data());
+            _exit(127);
         }
         close(up[1]);
         close(down[0]);
