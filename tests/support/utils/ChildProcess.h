@@ -6,12 +6,15 @@
 // taken at the fork, whose other threads are gone: one that uses a library a
 // thread of the test may be inside (SQLite) is a program of its own instead.
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -21,28 +24,15 @@
 class TChildProcess {
 public:
     explicit TChildProcess(const std::function<void(TChildProcess& self)>& body) {
-        int up[2], down[2];
-        if (pipe(up) != 0 || pipe(down) != 0) throw std::runtime_error("pipe");
-        pid_ = fork();
-        if (pid_ < 0) throw std::runtime_error("fork");
-        if (pid_ == 0) {
-            close(up[0]);
-            close(down[1]);
-            up_ = up[1];
-            down_ = down[0];
-            int status = 0;
-            try {
-                body(*this);
-            } catch (const std::exception& e) {
-                Report(std::string("failed: ") + e.what());
-                status = 1;
-            }
-            _exit(status);
+        if (Fork()) return;
+        int status = 0;
+        try {
+            body(*this);
+        } catch (const std::exception& e) {
+            Report(std::string("failed: ") + e.what());
+            status = 1;
         }
-        close(up[1]);
-        close(down[0]);
-        up_ = up[0];
-        down_ = down[1];
+        _exit(status);
     }
     // Runs Program with Arguments as a process of its own: its standard
     // output is what ReadLine reads, its standard input ends when the test
@@ -52,30 +42,18 @@ public:
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        int up[2], down[2];
-        if (pipe(up) != 0 || pipe(down) != 0) throw std::runtime_error("pipe");
-        pid_ = fork();
-        if (pid_ < 0) throw std::runtime_error("fork");
-        if (pid_ == 0) {
-            if (dup2(down[0], STDIN_FILENO) < 0 || dup2(up[1], STDOUT_FILENO) < 0) _exit(127);
-            close(up[0]);
-            close(up[1]);
-            close(down[0]);
-            close(down[1]);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        close(up[1]);
-        close(down[0]);
-        up_ = up[0];
-        down_ = down[1];
+        if (Fork()) return;
+        if (dup2(down_, STDIN_FILENO) < 0 || dup2(up_, STDOUT_FILENO) < 0) _exit(127);
+        execv(program.c_str(), argv.data());
+        _exit(127);
     }
     ~TChildProcess() {
         if (pid_ > 0) {
             LetGo();
             Wait();
         }
-        close(up_);
+        CloseTestEnd(down_);
+        CloseTestEnd(up_);
     }
     TChildProcess(const TChildProcess&) = delete;
     TChildProcess& operator=(const TChildProcess&) = delete;
@@ -108,6 +86,8 @@ public:
         kill(pid_, SIGKILL);
         Wait();
     }
+    // In the test: ends what the child's WaitUntilLetGo waits for.
+    void LetGo() { CloseTestEnd(down_); }
     // Lets the child end; returns its exit status.
     int Finish() {
         LetGo();
@@ -115,8 +95,48 @@ public:
     }
 
 private:
-    void LetGo() {
-        if (down_ >= 0) close(std::exchange(down_, -1));
+    // Makes the two pipes and forks; true in the test. A child sees the test
+    // let it go only once no process holds the test's end of its pipe: the
+    // test's ends are closed on exec (the programs a test starts, an X server
+    // that outlives the test) and in every child forked after.
+    bool Fork() {
+        int up[2], down[2];
+        if (pipe2(up, O_CLOEXEC) != 0 || pipe2(down, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+        pid_ = fork();
+        if (pid_ < 0) throw std::runtime_error("fork");
+        if (pid_ == 0) {
+            // Only what is async-signal-safe until the body: the copy of the set is read, not locked.
+            for (const int end : TestEnds()) close(end);
+            close(up[0]);
+            close(down[1]);
+            up_ = up[1];
+            down_ = down[0];
+            return false;
+        }
+        close(up[1]);
+        close(down[0]);
+        up_ = up[0];
+        down_ = down[1];
+        const std::lock_guard lock(TestEndsMutex());
+        TestEnds().insert({up_, down_});
+        return true;
+    }
+    // The test's ends of the pipes of every child alive.
+    static std::set<int>& TestEnds() {
+        static std::set<int> ends;
+        return ends;
+    }
+    static std::mutex& TestEndsMutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+    void CloseTestEnd(int& end) {
+        if (end < 0) return;
+        {
+            const std::lock_guard lock(TestEndsMutex());
+            TestEnds().erase(end);
+        }
+        close(std::exchange(end, -1));
     }
     int Wait() {
         int status = 0;
