@@ -1061,6 +1061,7 @@ TEST(TaskDatabase, AnUnusableFileIsReportedEveryStatementRaisesAndTheListsStayEm
         EXPECT_NO_THROW(TPersistentManager::LoadConvertingTasks(&root));
         EXPECT_TRUE(root.Tasks().empty());
         EXPECT_TRUE(TPersistentManager::LoadCategories(-1).empty());
+        EXPECT_FALSE(TPersistentManager::NamesTarget(u"/tmp/out.mp4", 0)) << "the wizards propose a name all the same";
     }
     DoneConfiguration();
     EXPECT_TRUE(std::filesystem::is_directory(TaskDatabasePath(folders)));

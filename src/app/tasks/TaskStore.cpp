@@ -145,7 +145,7 @@ void TPersistentManager::DeleteTaskRecord(TAVTask* task) {
 }
 
 bool TPersistentManager::NamesTarget(const String& target, int exceptID) {
-    if (Trim(target).IsEmpty()) return false;
+    if (Trim(target).IsEmpty() || !Module().TaskStoreOpen()) return false;
     TASQLite3Query& query =
         PrepareStatement(u"select ID from Conversions where " + kTargetElementOfRow + u"=? and ID<>? limit 1", 2);
     query.Params()[0].SetAsString(StoredTargetElement(target));
