@@ -463,7 +463,16 @@ TEST_F(DvdPlaybackTest, AnUnplayableDiscGivesTheErrorEventOfItsCause) {
         Render(c.disc);
         ASSERT_TRUE(host_.Play());
         ASSERT_EQ(control_->PlayTitle(1), S_OK);
-        ASSERT_TRUE(HearUntil("playback stopped")) << HeardText();
+        // The disc's first-play program may reach the title and fail before
+        // the jump: the jump then plays it again from the stop domain. The
+        // playback looked at is the last one.
+        ASSERT_TRUE(PumpUntil([&] {
+            const std::vector<std::string> heard = Heard();
+            const auto last = std::ranges::find_if(heard.rbegin(), heard.rend(), [](const std::string& line) {
+                return line == "title domain" || line == "playback stopped";
+            });
+            return last != heard.rend() && *last == "playback stopped";
+        })) << HeardText();
         const std::vector<std::string> heard = Heard();
         ASSERT_GE(heard.size(), c.ending.size());
         if (c.ending[0] == "error unexpected") {

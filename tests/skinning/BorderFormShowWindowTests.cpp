@@ -13,6 +13,7 @@
 #include "platform/win/window/Windows.h"
 #include "skinning/forms/BorderForm.h"
 #include "skinning/forms/FormAnimations.h"
+#include "skinning/forms/HideTimer.h"
 #include "skins/WindowSkinningServices.h"
 
 namespace bordershowwindowtest {
@@ -28,6 +29,8 @@ protected:
     }
     void TearDown() override {
         FreeMainForm();
+        // The hide animation a case started plays on the application's timer: it ends here.
+        FreeHideAnimTimer();
         Application().SetMainFormOnTaskBar(onTaskBar_);
         TBorderFormTest::TearDown();
     }
