@@ -35,9 +35,22 @@ protected:
         ASSERT_EQ(host_.Graph()->AddFilter(pictures_.get(), u"Pictures"), S_OK);
         ASSERT_EQ(host_.Graph()->AddFilter(sound_.get(), u"Sound"), S_OK);
         ASSERT_TRUE(Supports(&host_, builder_));
+        for (TRecordingRenderer* renderer : {pictures_.get(), sound_.get()}) {
+            String name;
+            TIntfPtr<IGraphBuilder> graph;
+            renderer->QueryFilterInfo(name, graph);
+            ASSERT_EQ(graph.get(), host_.Graph()) << name.ToUtf8();
+        }
         Hear();
     }
-    void TearDown() override { host_.SetActive(false); }
+    // The graph goes with the host: nothing here keeps it, so a renderer that
+    // joins the next graph is not taken out of it when this one goes.
+    void TearDown() override {
+        control_ = nullptr;
+        info_ = nullptr;
+        builder_ = nullptr;
+        host_.SetActive(false);
+    }
 
     // Renders the disc at Path and takes its navigator's interfaces.
     void Render(const String& path) {
@@ -512,9 +525,6 @@ TEST_F(DvdPlaybackTest, ADiscTakenOutOfItsDriveEndsThePlaybackAndEachChangeIsTol
               (std::vector<std::string>{"disc ejected", "stop domain", "playback stopped", "disc inserted"}))
         << HeardText();
     // The watcher ends with the graph.
-    control_ = nullptr;
-    info_ = nullptr;
-    builder_ = nullptr;
     TearDown();
     EXPECT_EQ(drives.use_count(), 2);
 }
@@ -531,11 +541,12 @@ TEST_F(DvdPlaybackTest, BlocksUnreadAsTheDiscIsGoneEndThePlaybackWithoutWarnings
     ASSERT_TRUE(host_.Play());
     ASSERT_EQ(control_->PlayTitle(1), S_OK);
     ASSERT_TRUE(HearUntil("playback stopped")) << HeardText();
-    const std::vector<std::string> heard = Heard();
-    EXPECT_EQ(std::ranges::count(heard, "warning read"), 0) << HeardText();
+    EXPECT_EQ(std::ranges::count(Heard(), "warning read"), 0) << HeardText();
+    // The disc's first-play program may reach the title and stop before the
+    // jump, which then plays the title again from the stop domain; the disc
+    // is told gone once, in the playback that found it so.
     const std::vector<std::string> ending = {"disc ejected", "stop domain", "playback stopped"};
-    ASSERT_GE(heard.size(), ending.size());
-    EXPECT_EQ(std::vector<std::string>(heard.end() - ptrdiff_t(ending.size()), heard.end()), ending) << HeardText();
+    EXPECT_EQ(HeardFrom("disc ejected", 3), ending) << HeardText();
 }
 
 // The title's subpicture, a white bar low on the picture, shows from 0.2 to 1.2 s.

@@ -1,6 +1,7 @@
 #include "platform/media/GraphManager.h"
 
 #include <algorithm>
+#include <map>
 
 #include "platform/media/AudioRenderer.h"
 #include "platform/media/FilterMoniker.h"
@@ -79,6 +80,9 @@ String EventNameOf(long code) {
     default: return IntToStr(int(code));
     }
 }
+
+// The graphs of this thread whose pending start a timer watches, by timer.
+thread_local std::map<UINT_PTR, TGraphManager*> watchedStarts;
 
 REFERENCE_TIME SaturatingAdd(REFERENCE_TIME a, REFERENCE_TIME b) {
     REFERENCE_TIME sum;
@@ -251,6 +255,7 @@ bool TGraphManager::AllRenderersReady() {
 HRESULT TGraphManager::Pause() {
     if (state_ == State_Running && !runPending_) frozenPosition_ = StreamPosition();
     runPending_ = false;
+    EndStartWatch();
     // Counted outside the event lock, which a renderer takes under its own.
     const int renderers = ConnectedRendererCount();
     {
@@ -282,7 +287,32 @@ HRESULT TGraphManager::Run() {
     }
     runPending_ = true;
     runRequestedAt_ = ReferenceTimeNow();
+    WatchStartBound();
     return S_FALSE;
+}
+
+void TGraphManager::WatchStartBound() {
+    const REFERENCE_TIME left = runRequestedAt_ + kLongestPreroll - ReferenceTimeNow();
+    // A millisecond over, so the look never comes before the bound.
+    const UINT ms = UINT(std::max<REFERENCE_TIME>(0, (left + kUnitsPerMs - 1) / kUnitsPerMs) + 1);
+    startWatch_ = SetTimer(nullptr, startWatch_, ms, &TGraphManager::StartBoundPassed);
+    if (startWatch_) watchedStarts[startWatch_] = this;
+}
+
+void TGraphManager::EndStartWatch() {
+    if (!startWatch_) return;
+    KillTimer(nullptr, startWatch_);
+    watchedStarts.erase(startWatch_);
+    startWatch_ = 0;
+}
+
+void TGraphManager::StartBoundPassed(HWND, UINT, UINT_PTR timer, DWORD) {
+    const auto watched = watchedStarts.find(timer);
+    if (watched == watchedStarts.end()) {
+        KillTimer(nullptr, timer);
+        return;
+    }
+    watched->second->CompletePendingChange();
 }
 
 REFERENCE_TIME TGraphManager::StartLead() const {
@@ -296,6 +326,7 @@ REFERENCE_TIME TGraphManager::StartLead() const {
 
 void TGraphManager::StartRunning(REFERENCE_TIME base) {
     runPending_ = false;
+    EndStartWatch();
     base_ = base + StartLead() - (frozenPosition_ - segmentStart_);
     for (IBaseFilter* filter : ControlOrder()) filter->Run(base_);
     state_ = State_Running;
@@ -313,10 +344,13 @@ void TGraphManager::CompletePendingChange() {
         StartRunning(now);
     else if (now >= runRequestedAt_ + kLongestPreroll)
         StartRunning(runRequestedAt_ + kLongestPreroll);
+    else
+        WatchStartBound();
 }
 
 HRESULT TGraphManager::Stop() {
     pausePending_ = runPending_ = false;
+    EndStartWatch();
     HRESULT result = S_OK;
     for (IBaseFilter* filter : ControlOrder()) {
         const HRESULT hr = filter->Stop();

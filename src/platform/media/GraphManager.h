@@ -9,7 +9,8 @@
 // written as the filters raise them. Run after Stop or a seek does not block:
 // when some renderer holds no sample yet it returns S_FALSE, and the start is
 // made on the control thread once all are ready (the notify message brings it
-// there) or a second later at the latest.
+// there) or a second later at the latest (a timer of the control thread brings
+// that look, asked for or not).
 
 #include <deque>
 #include <fstream>
@@ -100,6 +101,10 @@ private:
     REFERENCE_TIME StartLead() const;
     // On the control thread: the pause or start waiting for the renderers.
     void CompletePendingChange();
+    // A thread timer looks at a pending start again once its bound has passed.
+    void WatchStartBound();
+    void EndStartWatch();
+    static void StartBoundPassed(HWND, UINT, UINT_PTR timer, DWORD);
     // The seeking interfaces of filters with no connected input.
     std::vector<TIntfPtr<IMediaSeeking>> SeekingSources() const;
     REFERENCE_TIME StreamPosition() const;
@@ -114,6 +119,7 @@ private:
     bool pausePending_ = false;
     bool runPending_ = false;
     REFERENCE_TIME runRequestedAt_ = 0;
+    UINT_PTR startWatch_ = 0;
     REFERENCE_TIME base_ = 0;
     REFERENCE_TIME segmentStart_ = 0;
     REFERENCE_TIME frozenPosition_ = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "SyntheticSource.h"
+#include "../ui/MessagePump.h"
 #include "TestPins.h"
 #include "platform/media/BaseRenderer.h"
 #include "platform/media/GraphManager.h"
@@ -319,6 +320,35 @@ TEST_F(GraphTest, RunAfterStopWaitsForTheRendererWithoutBlocking) {
     }));
     ASSERT_GE(renderer_->Presented().size(), 1u);
     EXPECT_EQ(renderer_->Presented()[0].frame, 0);
+}
+
+// Never tells the graph it holds a sample, as when its ready notice is lost.
+class TNeverReadyRenderer : public TRecordingRenderer {
+public:
+    HRESULT GetState(DWORD timeoutMs, FILTER_STATE* state) override {
+        const HRESULT hr = TRecordingRenderer::GetState(timeoutMs, state);
+        return Succeeded(hr) && *state == State_Paused ? VFW_S_STATE_INTERMEDIATE : hr;
+    }
+    bool Running() {
+        FILTER_STATE state = State_Stopped;
+        TBCBaseFilter::GetState(0, &state);
+        return state == State_Running;
+    }
+};
+
+TEST_F(GraphTest, APendingStartIsMadeAtItsBoundThoughNothingAsksTheGraph) {
+    const auto late = MakeIntf<TNeverReadyRenderer>();
+    ASSERT_EQ(graph_->RemoveFilter(renderer_.get()), S_OK);
+    ASSERT_EQ(graph_->AddFilter(late.get(), u"Late renderer"), S_OK);
+    ASSERT_EQ(graph_->Render(SourcePin()), S_OK);
+    ASSERT_EQ(graph_->Run(), S_FALSE);
+    // Only the thread's messages are taken: no call asks the graph anything.
+    clock_.Advance(999);
+    PumpMessages();
+    EXPECT_FALSE(late->Running()) << "the renderers have a second to become ready";
+    clock_.Advance(2);
+    PumpMessages();
+    EXPECT_TRUE(late->Running());
 }
 
 TEST_F(GraphTest, LogFileHasALinePerOperationAndEveryEventAsItIsRaised) {
