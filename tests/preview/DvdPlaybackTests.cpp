@@ -566,9 +566,17 @@ TEST_F(DvdPlaybackTest, ShownSubpicturesAreBurntIntoThePicturesTheyCover) {
             for (int x = 200; x < 520; ++x) sum += picture[size_t(y) * 720 + size_t(x)];
         return sum / (20 * 320);
     };
+    // The menu's pictures are numbered from 0 too, and show while the test
+    // waits for its still: the title's begin at the last picture 0.
+    const std::vector<TRecordingRenderer::TRecord> records = pictures_->Records();
+    const std::vector<int> numbers = PictureNumbers(records);
+    size_t title = 0;
+    for (size_t i = 0; i < numbers.size(); ++i)
+        if (numbers[i] == 0) title = i;
     int covered = 0, clear = 0;
-    for (const TRecordingRenderer::TRecord& record : pictures_->Records()) {
-        const int number = ReadTestPictureIndex(record.bytes.data(), 720);
+    for (size_t i = title; i < records.size(); ++i) {
+        const TRecordingRenderer::TRecord& record = records[i];
+        const int number = numbers[i];
         SCOPED_TRACE(number);
         if (number >= 12 && number <= 25) {
             EXPECT_GE(barLuma(record.bytes), 220);
