@@ -69,7 +69,8 @@ TEST_F(PreviewPlaybackTest, AnErrorOfTheDecodeThreadIsReportedOnceOnTheMainThrea
         CheckSynchronize();
         return reports > 0;
     }));
-    EXPECT_FALSE(source_->Decoding());
+    // The thread hands its report over before it ends.
+    EXPECT_TRUE(WaitUntil([&] { return !source_->Decoding(); }));
     CheckSynchronize(50);
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(report, u"broken packet");
