@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "SyntheticSource.h"
 #include "../ui/MessagePump.h"
+#include "SyntheticSource.h"
 #include "TestPins.h"
 #include "platform/media/BaseRenderer.h"
 #include "platform/media/GraphManager.h"
