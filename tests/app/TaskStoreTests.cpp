@@ -21,6 +21,7 @@
 #include "app/tasks/Tasks.h"
 #include "engine/AVProfileList.h"
 #include "engine/AVProfiles.h"
+#include "engine/AVUtils.h"
 #include "engine/BuiltinProfiles.h"
 #include "engine/TestMedia.h"
 #include "engine/OutputNames.h"
@@ -1006,6 +1007,88 @@ TEST(TaskStoreRestart, AnUnmarkedOutputIsFiledFinishedWhenItLastsTheWholeSource)
         const String log = db.QueryValue(Format("select Log from Conversions where ID=%d", {id}));
         EXPECT_EQ(Pos(u"转换已完成：" + output, log) > 0, c.filed) << log.ToUtf8();
         if (c.filed) ExpectListedAsTheRunWent(shell, id, u"0:0:2", output);
+    }
+}
+
+// What the row of a task converting a 6 s clip (60 pictures) records of its
+// last run, and what is at its output, is taken up after a restart: a
+// recorded stop stays a stop, with its progress, time and log, however whole
+// its file reads (its sound running to the end, or short of less than half a
+// second); a run cut off while it wrote or waited, or one that failed, is no
+// finish either, though an earlier stop's file at its name reads whole. Only
+// a run whose end was never recorded, its output a new file, is read as
+// finished.
+TEST(TaskStoreRestart, OnlyARunWhoseEndWasNeverRecordedIsReadForAFinish) {
+    const struct {
+        const char* what;
+        TAVLastRun lastRun;
+        int percent;      // where a stop was recorded
+        int pictures;     // of the file at the output's name
+        bool wholeSound;  // the file's sound lasts the whole clip
+        bool recordedFile; // the row records the file as its last run's
+        bool partialLeft;
+        bool filed;
+        TAVTaskStatus status; // when not filed
+    } cases[] = {
+        {"stopped at 10 %", lrStopped, 10, 6, false, true, false, false, stStopped},
+        {"stopped at 58 %, the sound run ahead", lrStopped, 58, 37, true, true, false, false, stStopped},
+        {"stopped at 99 %", lrStopped, 99, 59, false, true, false, false, stStopped},
+        {"stopped in the last half second", lrStopped, 94, 56, false, true, false, false, stStopped},
+        {"stopped in the last half second, unrecorded file", lrStopped, 94, 56, false, false, false, false, stStopped},
+        {"killed while converting over an earlier stop's file", lrRunning, 0, 56, false, true, true, false, stError},
+        {"killed while waiting for its slot over an earlier stop's file", lrRunning, 0, 56, false, true, false, false,
+         stError},
+        {"failed over an earlier stop's file", lrNone, 0, 56, false, true, false, false, stError},
+        {"finished, its record lost", lrRunning, 0, 60, false, false, false, true, stFinished},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TShellTasks shell;
+        const std::filesystem::path data = shell.folders.Folder();
+        const String clip = String((data / "clip.nut").string()), folder = String((data / "out").string());
+        const String output = folder + u"/clip.mkv";
+        WriteTestMedia(clip, {VideoTrack(64, 48), AudioTrack(1)}, 60);
+        std::filesystem::create_directories(folder.ToUtf8());
+        TTestTrack sound = AudioTrack(1);
+        if (c.wholeSound) sound.length = 6;
+        WriteTestMedia(output, {VideoTrack(64, 48), sound}, c.pictures);
+        if (c.partialLeft) WriteWholeFile(PartialOutputName(output).ToUtf8(), "cut off");
+        const auto settings = shell.Mp4Settings(clip, String());
+        settings->SetTargetFile(output);
+        settings->SetLastRun(c.lastRun);
+        settings->SetStoppedPercent(c.percent);
+        settings->SetStoppedSeconds(3);
+        if (c.recordedFile) StampAsWritten(*settings, output);
+        TConvertingTask task(settings.get(), nullptr);
+        TPersistentManager::InsertTask(&task);
+        const int id = task.ID();
+        const String stopLine = Format("转换已停止：进度 %d%%，用时 %s；已转换的部分保留在：%s",
+                                       {c.percent, FormatHMS(3), output});
+        if (c.lastRun == lrStopped)
+            TPersistentManager::ExecSQL(Format("update Conversions set Log='%s' where ID=%d", {stopLine, id}));
+
+        shell.Show(shell.root);
+        TASQLite3DB& db = shell.module.dbConfig();
+        const String log = db.QueryValue(Format("select Log from Conversions where ID=%d", {id}));
+        EXPECT_EQ(db.QueryValue(Format("select Converting from Conversions where ID=%d", {id})),
+                  String(c.filed ? u"0" : u"1"));
+        EXPECT_EQ(Pos(u"转换已完成", log) > 0, c.filed) << log.ToUtf8();
+        EXPECT_TRUE(std::filesystem::exists(output.ToUtf8()));
+        EXPECT_FALSE(std::filesystem::exists(PartialOutputName(output).ToUtf8()));
+        if (c.filed) {
+            EXPECT_TRUE(shell.root->Tasks().empty());
+            continue;
+        }
+        ASSERT_EQ(shell.root->Tasks().size(), 1u);
+        TAVTask& listed = *shell.root->Tasks().front();
+        EXPECT_EQ(listed.Status(), c.status);
+        if (c.status == stStopped) {
+            EXPECT_EQ(listed.GetCellText(6), Format("%d%%", {c.percent}));
+            EXPECT_EQ(listed.GetCellText(9), FormatHMS(3));
+            EXPECT_EQ(log, stopLine);
+        } else if (c.lastRun == lrRunning) {
+            EXPECT_GT(Pos(u"转换因程序退出而中断", log), 0) << log.ToUtf8();
+        }
     }
 }
 

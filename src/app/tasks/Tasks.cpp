@@ -692,7 +692,9 @@ void TAVTask::TakeUpOwnLastRun() {
     if (!partial.IsEmpty()) DeleteFileQuietly(partial);
     const TAVLastRun lastRun = settings.LastRun();
     if (lastRun == lrCommitted && OwnsOutput(target)) return FileFinishedBeforeRestart(target);
-    if (const std::optional<String> finished = FinishedOutput()) {
+    // Only a run whose end the row never took, and that was not cut off while it wrote, is read for a finish.
+    const bool endUnrecorded = (lastRun == lrRunning || lastRun == lrCommitted) && !partialLeft;
+    if (const std::optional<String> finished = FinishedOutput(endUnrecorded)) {
         settings.SetTargetFile(*finished);
         settings.SetTargetFolder(String());
         if (const std::optional<TOutputStamp> stamp = OutputStampOf(*finished))
@@ -731,7 +733,7 @@ String TAVTask::OutputMark() const {
     return id_ == 0 ? String() : Format("%d %s", {id_, ExpandFileName(TaskDatabaseFileName())});
 }
 
-std::optional<String> TAVTask::FinishedOutput() const {
+std::optional<String> TAVTask::FinishedOutput(bool readUnmarked) const {
     const TConversionSettings& settings = *Settings();
     const String mark = OutputMark();
     String base, suffix;
@@ -744,8 +746,9 @@ std::optional<String> TAVTask::FinishedOutput() const {
         suffix = settings.TargetFile();
     }
     if (mark.IsEmpty() || Trim(base).IsEmpty()) return std::nullopt;
-    const bool readable = settings.SourceType() == stFile && settings.SourceFiles()->Count() > 0 &&
+    const bool readable = readUnmarked && settings.SourceType() == stFile && settings.SourceFiles()->Count() > 0 &&
                           !FramePatternOf(base + suffix);
+    const TOutputStamp recorded{settings.WrittenSize(), settings.WrittenTime()};
     const TAVConvertOptions& options = *settings.ConvertOptions();
     // The names FreeOutputName goes through, while files hold them.
     for (int n = 0;; ++n) {
@@ -753,8 +756,10 @@ std::optional<String> TAVTask::FinishedOutput() const {
         if (!OutputNameHeld(name)) return std::nullopt;
         const std::optional<String> carried = OutputMarkOf(name);
         if (carried == mark) return name;
-        // Another run's mark tells the file as that run's; a name another row holds is that row's.
+        // Another run's mark tells the file as that run's; a name another row holds is that row's;
+        // the file the row records is the recorded run's, which did not finish.
         if (!carried && readable && !OtherTaskNames(name) &&
+            !(recorded.time != 0 && OutputStampOf(name) == recorded) &&
             OutputLastsWholeSpan(name, settings.SourceFiles()->Strings(0), options.StartTime(), options.RecordingTime()))
             return name;
     }

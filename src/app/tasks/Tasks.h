@@ -15,7 +15,11 @@
 // other that it was cut off; either way the run's partial file goes. A run
 // that completes also marks its output as the task's (MarkOutput): a run
 // whose records the store never took (its disk full until the program
-// ended) is filed as finished by that mark, whatever the row records.
+// ended) is filed as finished by that mark, whatever the row records. Where
+// no mark is kept, the output is read for a finish only when the row's last
+// run has no recorded end (left under way or committed) and left no partial
+// file: a recorded stop or failure, or a run cut off while it wrote, is never
+// taken for a finish, however whole its file reads.
 //
 // A task made from a stored row keeps its settings as the row's text (UTF-8),
 // or only the row's ID, and reads them when first needed (a row shown,
@@ -225,10 +229,11 @@ private:
     String OutputMark() const;
     // The output of a completed run of the task, among the names its runs take
     // (the target, then the next free names after it): the file that carries
-    // the task's mark or, unmarked (its file system keeps no marks) and named
-    // by no other row, one that reads as the whole conversion of a file source
+    // the task's mark or, when ReadUnmarked, one unmarked (its file system
+    // keeps no marks), named by no other row and not the file the row records
+    // as written, that reads as the whole conversion of a file source
     // (CompleteOutput.h); none when no file there is either.
-    std::optional<String> FinishedOutput() const;
+    std::optional<String> FinishedOutput(bool readUnmarked) const;
     // TakeUpLastRun of a task whose lock no other copy holds.
     void TakeUpOwnLastRun();
     // Files a run that ended before the program could record it as finished,
