@@ -9,11 +9,15 @@
 
 #include "MainWindowFixture.h"
 #include "app/tasks/FinishAlert.h"
+#include "app/tasks/KeptWrites.h"
+#include "app/tasks/TaskBatch.h"
+#include "platform/rtl/Files.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/comctrls/ToolBar.h"
 #include "platform/ui/comctrls/ToolButton.h"
 #include "platform/win/desktop/Desktop.h"
 #include "platform/win/menus/Menus.h"
+#include "support/utils/ChildProcess.h"
 #include "treeview/ViewTreeColumns.h"
 #include "treeview/ViewTreeHeader.h"
 
@@ -179,6 +183,39 @@ TEST_F(MainWindowLiveTest, PauseAndStopGreyWhileTheMenuBarIsHeld) {
     Application().ProcessMessages();
     EXPECT_TRUE(freed);
     EXPECT_TRUE(greyInMenu);
+}
+
+// Closing while a batch's files wait for the store (another program holds
+// it locked, as a full disk refuses it) asks first, naming what waits and
+// that it is kept for the next start: No keeps the window, Yes closes it,
+// and no box follows at the end.
+TEST_F(MainWindowRunTest, ClosingWhileABatchWaitsForTheStoreAsksFirst) {
+    TFormMain& form = Start();
+    const String database = ExpandFileName(TaskDatabaseFileName());
+    TChildProcess holder(DATABASE_HOLDER, {database.ToUtf8()});
+    ASSERT_EQ(holder.ReadLine(), "locked");
+    auto batch = Settings(clip_);
+    batch->SourceFiles()->Add(longClip_);
+    AddBatch(Root(), std::move(batch), &noSlots_);
+    ASSERT_TRUE(Root()->Tasks().empty());
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDNO ? "stays" : "quits");
+        boxes_.Boxes.clear();
+        boxes_.Answer = answer;
+        form.Close();
+        Application().ProcessMessages();
+        EXPECT_EQ(form.Visible(), answer == IDNO);
+        ASSERT_EQ(boxes_.Boxes.size(), 1u);
+        EXPECT_EQ(boxes_.Boxes[0].Text,
+                  u"任务数据库被另一个程序锁定：" + database +
+                      u"\ndatabase is locked\n等待添加：批量任务的 2 个文件\n"
+                      u"等待添加的任务已保留，下次启动时自动添加。\n仍要退出吗？");
+    }
+    boxes_.Boxes.clear();
+    form_.reset();
+    module_.KeptWrites().Finish();
+    EXPECT_TRUE(boxes_.Boxes.empty());
+    EXPECT_EQ(holder.Finish(), 0);
 }
 
 } // namespace

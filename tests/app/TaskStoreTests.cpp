@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <thread>
+
+#include <sys/resource.h>
 
 #include "ScopedEnvironment.h"
 #include "StoreNoticeText.h"
@@ -48,6 +52,26 @@ namespace {
 TChildProcess HoldingTheTaskDatabase() {
     return TChildProcess(DATABASE_HOLDER, {ExpandFileName(TaskDatabaseFileName()).ToUtf8()});
 }
+
+// While it lasts, files grow to Bytes at most, as on a disk with no room past them.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes) : signal_(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        const rlimit limit{bytes, before_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    rlimit before_{};
+    void (*signal_)(int);
+};
 
 class TaskStore : public testing::Test {
 protected:
@@ -248,6 +272,51 @@ TEST_F(TaskStore, TheNoticeGoesBeforeTheBoxThatCountsTheRecordsNotWritten) {
         << shell_.boxes.Boxes[0].Text.ToUtf8();
     EXPECT_EQ(noticeWithTheBox.value_or(u"(no box)").ToUtf8(), "");
     EXPECT_EQ(holder.Finish(), 0);
+}
+
+// An addition that waits for the store is kept in the reserve for the next
+// start, which the question before the end says; one larger than the reserve
+// on a full disk (no room past it) cannot be, and both that question and the
+// box at the end name it given up.
+TEST_F(TaskStore, TheEndSaysWhichWaitingAdditionsAreKeptAndWhichGivenUp) {
+    TKeptWrites& kept = shell_.module.KeptWrites();
+    std::vector<String> damaged;
+    ASSERT_TRUE(kept.TakeLeftAdditions(damaged).empty());
+    const String database = ExpandFileName(TaskDatabaseFileName());
+    const ESQLiteError full(u"database or disk is full", SQLITE_FULL);
+    const struct {
+        const char* what;
+        size_t settingsBytes;
+        const char16_t* question; // its line on the additions
+        const char16_t* box;
+    } cases[] = {
+        {"within the reserve", 1000, u"等待添加的任务已保留，下次启动时自动添加。", nullptr},
+        {"past the reserve", 2 << 20, u"等待添加的任务无法保留到下次启动，退出即放弃。",
+         u"\n未能保留到下次启动，已放弃：\n等待添加：批量任务的 40 个文件"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        shell_.boxes.Boxes.clear();
+        const int batch = 0; // who waits, to the kept writes
+        {
+            // The disk holds no byte past the reserve.
+            const TFileSizeLimit noRoom(1 << 20);
+            kept.Waiting(&batch, u"等待添加：批量任务的 40 个文件", full,
+                         TKeptAddition{false, String(c.settingsBytes, u'x')});
+        }
+        const String waiting = u"任务数据库所在的磁盘已满：" + database +
+                               u"\ndatabase or disk is full\n等待添加：批量任务的 40 个文件";
+        EXPECT_EQ(kept.QuitQuestion(), waiting + u"\n" + c.question + u"\n仍要退出吗？");
+        kept.LeaveWaiting(&batch);
+        kept.Finish();
+        if (!c.box) {
+            EXPECT_TRUE(shell_.boxes.Boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(shell_.boxes.Boxes.size(), 1u);
+        EXPECT_EQ(shell_.boxes.Boxes[0].Text,
+                  u"任务数据库仍无法写入：" + database + u"\ndatabase or disk is full" + c.box);
+    }
 }
 
 // Finishes whose records wait are listed newest first by their dates, which
@@ -1089,6 +1158,52 @@ TEST(TaskStoreRestart, OnlyARunWhoseEndWasNeverRecordedIsReadForAFinish) {
         } else if (c.lastRun == lrRunning) {
             EXPECT_GT(Pos(u"转换因程序退出而中断", log), 0) << log.ToUtf8();
         }
+    }
+}
+
+// A new task and a batch's files that wait for the store when the program
+// ends (another program holds it locked, as a full disk refuses it) are
+// added by the next start as they were, waiting for their slots: their rows
+// stored, nothing in their logs of a run cut off. The start after that adds
+// them no more.
+TEST(TaskStoreRestart, AdditionsWaitingForTheStoreAtTheEndAreAddedByTheNextStart) {
+    std::filesystem::path data;
+    String clips[3];
+    {
+        TShellTasks first;
+        data = first.folders.Folder();
+        for (int i = 0; i < 3; ++i) clips[i] = String((data / Format("clip %d.nut", {i}).ToUtf8()).string());
+        std::vector<String> damaged;
+        EXPECT_TRUE(first.module.KeptWrites().TakeLeftAdditions(damaged).empty());
+        TChildProcess holder = HoldingTheTaskDatabase();
+        ASSERT_EQ(holder.ReadLine(), "locked");
+        TSemaphore none(0, 1, String());
+        AddTaskWhenStored(first.root, first.Mp4Settings(clips[0], String((data / "out").string())), &none);
+        auto batch = first.Mp4Settings(String(), String((data / "out").string()));
+        batch->SourceFiles()->Clear();
+        batch->SourceFiles()->Add(clips[1]);
+        batch->SourceFiles()->Add(clips[2]);
+        AddBatch(first.root, std::move(batch), &none);
+        ASSERT_TRUE(first.root->Tasks().empty());
+        EXPECT_NE(Pos(u"等待添加：批量任务的 2 个文件", StoreNotice()), 0) << StoreNotice().ToUtf8();
+        EXPECT_EQ(holder.Finish(), 0);
+    }
+    for (const size_t added : {3u, 0u}) {
+        SCOPED_TRACE(added ? "the next start" : "the start after it");
+        TSemaphore none(0, 1, String());
+        TShellTasks next(&data);
+        AddKeptAdditions(next.root, &none);
+        const auto& tasks = next.root->Tasks();
+        ASSERT_EQ(tasks.size(), added);
+        std::set<String> sources;
+        for (const auto& task : tasks) {
+            sources.insert(task->Settings()->SourceFiles()->Strings(0));
+            EXPECT_EQ(task->Status(), stWaiting);
+            EXPECT_NE(task->ID(), 0);
+            EXPECT_EQ(task->Log()->Count(), 0) << task->Log()->Text().ToUtf8();
+        }
+        if (added) EXPECT_EQ(sources, (std::set<String>{clips[0], clips[1], clips[2]}));
+        EXPECT_TRUE(next.boxes.Boxes.empty());
     }
 }
 

@@ -11,6 +11,7 @@
 #include "app/program/AppProcessorCount.h"
 #include "app/program/DataModule.h"
 #include "app/shared/MessageBoxes.h"
+#include "app/tasks/KeptWrites.h"
 #include "app/tasks/NodeObjectTrees.h"
 #include "app/tasks/NodeObjects.h"
 #include "app/tasks/TaskBatch.h"
@@ -143,15 +144,20 @@ void TFormMain::FormCreate() {
     if (TConvertingNode* root = FrameExplorer->Root()) {
         explorer->SetNodeSelected(root->OwnNode(), true);
         explorer->SetFocusedNode(root->OwnNode());
+        AddKeptAdditions(root, SlotSemaphore());
     }
     if (TAVConfiguration* settings = GlobalConfiguration()) mniShutdown->SetChecked(settings->ShutdownWhenDone());
 }
 
 void TFormMain::FormCloseQuery(bool& canClose) {
     FinishStops();
-    if (!IsConverting()) return;
-    canClose = false;
-    ShowError(u"正在转换....还不能退出");
+    if (IsConverting()) {
+        canClose = false;
+        ShowError(u"正在转换....还不能退出");
+        return;
+    }
+    const String waiting = dmGlobal() ? dmGlobal()->KeptWrites().QuitQuestion() : String();
+    if (!waiting.IsEmpty() && !AskWarning(waiting)) canClose = false;
 }
 
 bool TFormMain::IsConverting() const {

@@ -83,7 +83,10 @@ private:
     void CreateDropTarget(TWinControl* taskList);
     // Hooks the data module's actions and the trees' change handlers to the frames.
     void ConnectFrames();
+    // Builds the explorer and adds what waited for the store when the program last ended.
     void FormCreate();
+    // Refused while tasks convert; while records or additions wait for the
+    // store, the user is asked, told what ending now gives up.
     void FormCloseQuery(bool& canClose);
 
     std::unique_ptr<TSemaphore> slotSemaphore_;

@@ -26,7 +26,7 @@ int TKeptWrites::TaskCount(const std::deque<TKept>& writes) {
 }
 
 TKeptWrites::TKeptWrites(TASQLite3DB& db, String fileName)
-    : db_(db), fileName_(std::move(fileName)), retry_(std::make_unique<TTimer>(nullptr)) {
+    : db_(db), fileName_(std::move(fileName)), additions_(fileName_), retry_(std::make_unique<TTimer>(nullptr)) {
     retry_->SetEnabled(false);
     retry_->SetInterval(kRetryIntervalMs);
     retry_->SetOnTimer([this](TObject*) { TryKept(); });
@@ -163,26 +163,73 @@ void TKeptWrites::Finish() {
         }
         kept_.pop_front();
     }
+    // Kept ones stay in the reserve for the next start.
+    if (!others_.empty() && !additionsKept_) {
+        if (lost.IsEmpty()) lost = Format(u"任务数据库仍无法写入：%s\n%s", {fileName_, cause_});
+        lost += u"\n未能保留到下次启动，已放弃：";
+        for (const TOther& other : others_) lost += u"\n" + other.what;
+    }
     others_.clear();
     // The box is the last word: the notice, on top of every window, goes before it would cover it.
     UpdateNotice();
     if (!lost.IsEmpty()) ShowError(lost);
 }
 
-void TKeptWrites::Waiting(const void* who, const String& what, const ESQLiteError& cause) {
+void TKeptWrites::Waiting(const void* who, const String& what, const ESQLiteError& cause,
+                          std::optional<TKeptAddition> addition) {
     causeCode_ = cause.ErrorCode() & 0xFF;
     cause_ = cause.Message();
     // Changed in place: the notice hidden and shown again at each retry would
     // be placed anew by the window manager, and could never be dragged.
-    std::erase_if(others_, [who](const auto& other) { return other.first == who; });
-    others_.emplace_back(who, what);
+    std::erase_if(others_, [who](const TOther& other) { return other.who == who; });
+    others_.push_back({who, what, std::move(addition)});
+    KeepAdditions();
     UpdateNotice();
 }
 
 void TKeptWrites::EndWaiting(const void* who) {
     const size_t before = others_.size();
-    std::erase_if(others_, [who](const auto& other) { return other.first == who; });
-    if (others_.size() != before) UpdateNotice();
+    std::erase_if(others_, [who](const TOther& other) { return other.who == who; });
+    if (others_.size() == before) return;
+    KeepAdditions();
+    UpdateNotice();
+}
+
+void TKeptWrites::LeaveWaiting(const void* who) {
+    for (TOther& other : others_)
+        if (other.who == who) other.who = nullptr;
+}
+
+void TKeptWrites::KeepAdditions() {
+    std::vector<TKeptAddition> additions;
+    bool every = true;
+    for (const TOther& other : others_) {
+        if (other.addition) additions.push_back(*other.addition);
+        else every = false;
+    }
+    // A write that failed is tried again with the next change or retry.
+    if (!written_ || additions != *written_)
+        written_ = additions_.Keep(additions) ? std::optional(std::move(additions)) : std::nullopt;
+    additionsKept_ = every && written_;
+}
+
+String TKeptWrites::WaitingText() const {
+    String text = Format(causeCode_ == SQLITE_FULL ? u"任务数据库所在的磁盘已满：%s" : u"任务数据库被另一个程序锁定：%s",
+                         {fileName_}) +
+                  u"\n" + cause_;
+    if (const int tasks = TaskCount(kept_); tasks > 0) text += Format(u"\n等待写入：%d 个任务的记录", {tasks});
+    for (const TOther& other : others_) text += u"\n" + other.what;
+    return text;
+}
+
+String TKeptWrites::QuitQuestion() const {
+    if (kept_.empty() && others_.empty()) return String();
+    String text = WaitingText();
+    if (!kept_.empty()) text += u"\n退出时将再试一次写入记录，仍无法写入的记录将丢失。";
+    if (!others_.empty())
+        text += additionsKept_ ? u"\n等待添加的任务已保留，下次启动时自动添加。"
+                               : u"\n等待添加的任务无法保留到下次启动，退出即放弃。";
+    return text + u"\n仍要退出吗？";
 }
 
 void TKeptWrites::UpdateNotice() {
@@ -190,13 +237,7 @@ void TKeptWrites::UpdateNotice() {
         if (notice_) notice_->Hide();
         return;
     }
-    const int tasks = TaskCount(kept_);
-    String text = Format(causeCode_ == SQLITE_FULL ? u"任务数据库所在的磁盘已满：%s" : u"任务数据库被另一个程序锁定：%s",
-                         {fileName_}) +
-                  u"\n" + cause_;
-    if (tasks > 0) text += Format(u"\n等待写入：%d 个任务的记录", {tasks});
-    for (const auto& [who, what] : others_) text += u"\n" + what;
-    text += u"\n能够写入时即自动写入。";
+    const String text = WaitingText() + u"\n能够写入时即自动写入。";
     if (!notice_) notice_ = MakeStoreWaitNotice();
     ShowStoreWaitNotice(*notice_, text);
 }

@@ -6,7 +6,10 @@
 // being tried); once more, waiting, when they go. The window never waits for
 // them: while anything waits for the store, one notice (StoreLockNotice.h)
 // names the file, the cause and what waits, and goes once it is written. The
-// user is told in a box when any is lost.
+// user is told in a box when any is lost. Additions that wait (a new task, a
+// batch's files) are kept for the next start in the room the store reserves
+// (KeptAdditions.h); the user who ends the program while anything waits is
+// asked first (QuitQuestion).
 
 #include <deque>
 #include <functional>
@@ -14,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/tasks/KeptAdditions.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/String.h"
 
@@ -56,14 +60,26 @@ public:
     // when that transaction fails, each as Run makes it. Inside another
     // Together, joins it.
     void Together(const std::function<void()>& writer);
-    // The last try, waiting for the lock; what still fails is reported lost.
+    // The last try, waiting for the lock; what still fails is reported lost,
+    // with the additions that wait and could not be kept for the next start.
     void Finish();
     bool Empty() const noexcept { return kept_.empty(); }
 
     // What else waits for the store (a line of the notice for Who, until
-    // EndWaiting), because of Cause.
-    void Waiting(const void* who, const String& what, const ESQLiteError& cause);
+    // EndWaiting), because of Cause. Addition: what the next start adds when
+    // it still waits at the end, kept from now on.
+    void Waiting(const void* who, const String& what, const ESQLiteError& cause,
+                 std::optional<TKeptAddition> addition = std::nullopt);
+    // Who's addition was made, or given up with a word to the user.
     void EndWaiting(const void* who);
+    // Who goes while its addition waits (the program ends): it waits on, for the next start.
+    void LeaveWaiting(const void* who);
+    // The additions that waited in copies of the program that ended (this
+    // room's reserve is claimed meanwhile); Damaged names the files that did not read whole.
+    std::vector<TKeptAddition> TakeLeftAdditions(std::vector<String>& damaged) { return additions_.TakeLeft(damaged); }
+    // The question before the program ends while anything waits: what waits,
+    // and what ending now gives up; empty when nothing waits.
+    String QuitQuestion() const;
 
 private:
     struct TKept {
@@ -81,6 +97,10 @@ private:
     void Keep(TKept kept, const ESQLiteError& cause);
     // Shows the notice while anything waits, with what waits; closes it otherwise.
     void UpdateNotice();
+    // The store's file, the cause, and a line for each thing that waits.
+    String WaitingText() const;
+    // Writes the additions that wait, when they changed, for the next start.
+    void KeepAdditions();
 
     TASQLite3DB& db_;
     String fileName_;
@@ -89,8 +109,19 @@ private:
     bool trying_ = false;
     // The writes of the Together that runs, to be made when it ends.
     std::optional<std::deque<TKept>> together_;
-    // The lines of the notice that others set, by who set them.
-    std::vector<std::pair<const void*, String>> others_;
+    // The lines of the notice that others set, by who set them (none once who
+    // has gone), with what the next start adds for them.
+    struct TOther {
+        const void* who;
+        String what;
+        std::optional<TKeptAddition> addition;
+    };
+    std::vector<TOther> others_;
+    TKeptAdditions additions_;
+    // What the reserve holds, as last written; none when that write failed.
+    std::optional<std::vector<TKeptAddition>> written_{std::in_place};
+    // The reserve holds what every other waits with.
+    bool additionsKept_ = true;
     // What the store last answered a waiting write: SQLite's code and message.
     int causeCode_ = 0;
     String cause_;

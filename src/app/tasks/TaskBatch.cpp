@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -10,14 +11,17 @@
 #include "app/tasks/KeptWrites.h"
 #include "app/tasks/NodeObjects.h"
 #include "app/tasks/TaskDatabase.h"
+#include "app/tasks/TaskStore.h"
 #include "app/tasks/Tasks.h"
 #include "engine/ConversionSettings.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Threads.h"
 #include "platform/ui/Timer.h"
 #include "support/sqlite/SQLiteConnection.h"
+#include "support/xml/XmlDomPersistent.h"
 
 namespace {
 
@@ -56,6 +60,9 @@ public:
     void Continue();
 
 private:
+    // The addition of the files not added yet.
+    const TKeptAddition& Left();
+
     TConvertingNode* root_;
     // The batch's settings without its files, and the files; or one task's whole settings and one empty entry.
     TConversionSettings common_;
@@ -68,6 +75,8 @@ private:
     bool rootGone_ = false;
     // The store took no row at the last try, and the slice waits.
     bool waiting_ = false;
+    // What the next start adds while the slice waits, for the files from Next on.
+    std::optional<std::pair<int, TKeptAddition>> left_;
     std::unique_ptr<TTimer> timer_;
 };
 
@@ -101,7 +110,19 @@ TBatchAdder::TBatchAdder(TConvertingNode* root, std::unique_ptr<TConversionSetti
 
 TBatchAdder::~TBatchAdder() {
     if (!rootGone_) root_->RemoveDestroyObserver(rootObserver_);
-    if (waiting_ && dmGlobal()) dmGlobal()->KeptWrites().EndWaiting(this);
+    if (!waiting_ || !dmGlobal()) return;
+    // The list goes with the program: what waits is added by the next start.
+    if (rootGone_) dmGlobal()->KeptWrites().LeaveWaiting(this);
+    else dmGlobal()->KeptWrites().EndWaiting(this);
+}
+
+const TKeptAddition& TBatchAdder::Left() {
+    if (left_ && left_->first == next_) return left_->second;
+    TConversionSettings settings;
+    settings.Assign(&common_);
+    for (int i = next_; !whole_ && i < files_.Count(); ++i) settings.SourceFiles()->Add(files_.Strings(i));
+    left_.emplace(next_, TKeptAddition{whole_, TXmlDomWriter::SaveToString(&settings)});
+    return left_->second;
 }
 
 bool TBatchAdder::AddSlice() {
@@ -127,7 +148,7 @@ bool TBatchAdder::AddSlice() {
             sliceUnderWay = false;
             waiting_ = true;
             kept.Waiting(this, whole_ ? String(u"等待添加：1 个新任务") : Format(u"等待添加：批量任务的 %d 个文件", {left}),
-                         error);
+                         error, Left());
             return true;
         }
         if (std::exchange(waiting_, false)) kept.EndWaiting(this);
@@ -188,6 +209,25 @@ void AddBatch(TConvertingNode* root, std::unique_ptr<TConversionSettings> batch,
 
 void AddTaskWhenStored(TConvertingNode* root, std::unique_ptr<TConversionSettings> settings, TSemaphore* slotSemaphore) {
     AddThroughAdder(std::make_unique<TBatchAdder>(root, std::move(settings), slotSemaphore, true));
+}
+
+void AddKeptAdditions(TConvertingNode* root, TSemaphore* slotSemaphore) {
+    TdmGlobal* module = dmGlobal();
+    if (!module || !module->TaskStoreOpen()) return;
+    std::vector<String> damaged;
+    const std::vector<TKeptAddition> left = module->KeptWrites().TakeLeftAdditions(damaged);
+    for (const String& file : damaged) ShowError(Format(u"等待添加的任务无法读取，已放弃：%s", {file}));
+    for (const TKeptAddition& addition : left) {
+        auto settings = std::make_unique<TConversionSettings>();
+        try {
+            TPersistentManager::SettingsFromXml(addition.settings, settings.get());
+        } catch (const Exception& error) {
+            ShowError(Format(u"等待添加的任务设置已损坏，已放弃：%s", {error.Message()}));
+            continue;
+        }
+        if (addition.whole) AddTaskWhenStored(root, std::move(settings), slotSemaphore);
+        else AddBatch(root, std::move(settings), slotSemaphore);
+    }
 }
 
 bool AddingBatch(const TConvertingNode* root) {

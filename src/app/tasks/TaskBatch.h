@@ -17,7 +17,7 @@ class TSemaphore;
 // with the store's notice, and are added once the store takes their rows; the
 // store refusing a slice otherwise ends the batch there, with a box that names
 // the store, the cause and how many files were not added.
-// The root going ends it too.
+// The root going ends it too; the files that wait then are added by the next start.
 void AddBatch(TConvertingNode* root, std::unique_ptr<TConversionSettings> batch, TSemaphore* slotSemaphore);
 
 // Adds the task of Settings (its own source and output) to Root's list as a
@@ -25,6 +25,11 @@ void AddBatch(TConvertingNode* root, std::unique_ptr<TConversionSettings> batch,
 // the notice and is added once the store takes its row; another refusal is told
 // in a box.
 void AddTaskWhenStored(TConvertingNode* root, std::unique_ptr<TConversionSettings> settings, TSemaphore* slotSemaphore);
+
+// Adds what waited for room in the store when copies of the program ended
+// (KeptAdditions.h), as the batches and tasks they were; a kept file or
+// settings that do not read are told in a box, naming them.
+void AddKeptAdditions(TConvertingNode* root, TSemaphore* slotSemaphore);
 
 // Whether files of a batch (or a task of AddTaskWhenStored) are still to be added to Root's list.
 bool AddingBatch(const TConvertingNode* root);
