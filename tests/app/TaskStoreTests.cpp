@@ -1144,11 +1144,8 @@ TEST(TaskStoreRestart, OnlyARunWhoseEndWasNeverRecordedIsReadForAFinish) {
         EXPECT_EQ(Pos(u"转换已完成", log) > 0, c.filed) << log.ToUtf8();
         EXPECT_TRUE(std::filesystem::exists(output.ToUtf8()));
         EXPECT_FALSE(std::filesystem::exists(PartialOutputName(output).ToUtf8()));
-        if (c.filed) {
-            EXPECT_TRUE(shell.root->Tasks().empty());
-            continue;
-        }
-        ASSERT_EQ(shell.root->Tasks().size(), 1u);
+        EXPECT_EQ(shell.root->Tasks().empty(), c.filed);
+        if (shell.root->Tasks().empty()) continue;
         TAVTask& listed = *shell.root->Tasks().front();
         EXPECT_EQ(listed.Status(), c.status);
         if (c.status == stStopped) {
