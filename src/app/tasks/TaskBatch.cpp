@@ -216,7 +216,8 @@ void AddKeptAdditions(TConvertingNode* root, TSemaphore* slotSemaphore) {
     if (!module || !module->TaskStoreOpen()) return;
     std::vector<String> damaged;
     const std::vector<TKeptAddition> left = module->KeptWrites().TakeLeftAdditions(damaged);
-    for (const String& file : damaged) ShowError(Format(u"等待添加的任务无法读取，已放弃：%s", {file}));
+    for (const String& file : damaged)
+        ShowError(Format(u"等待添加的任务无法读取，文件不完整或已损坏：%s\n其中的任务已放弃。", {file}));
     for (const TKeptAddition& addition : left) {
         auto settings = std::make_unique<TConversionSettings>();
         try {
