@@ -546,6 +546,14 @@ std::vector<uint8_t> ReadFileBytes(const String& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+String Truncated(const String& source, double fraction, const String& target) {
+    std::vector<uint8_t> bytes = ReadFileBytes(source);
+    bytes.resize(static_cast<size_t>(static_cast<double>(bytes.size()) * fraction));
+    std::ofstream(target.ToUtf8(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                             static_cast<std::streamsize>(bytes.size()));
+    return target;
+}
+
 void ForEachDecodedFrame(const String& url, AVMediaType type,
                          const std::function<void(const AVFrame&, double)>& decoded) {
     const auto check = [](int result, const char* what) { Check(result, what); };

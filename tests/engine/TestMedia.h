@@ -139,6 +139,8 @@ double TestPictureLuma(const String& path, int index, int x, int y, int width, i
 String TestFolder();
 // The whole content of a file.
 std::vector<uint8_t> ReadFileBytes(const String& path);
+// A file at Target holding the first Fraction of Source's bytes; Target.
+String Truncated(const String& source, double fraction, const String& target);
 
 // A rectangle of a picture, in pixels.
 struct TPictureArea {
