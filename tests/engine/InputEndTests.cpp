@@ -13,6 +13,7 @@
 #include "TestDvd.h"
 #include "TestMedia.h"
 #include "engine/DvdStream.h"
+#include "engine/InputFaults.h"
 #include "engine/StreamProtocol.h"
 #include "platform/rtl/Format.h"
 
@@ -109,6 +110,17 @@ TEST(InputEnds, DvdTitlesWhosePicturesAndSoundEndApartConvert) {
         UnregisterStream(id);
         EXPECT_NEAR(ReadTestMedia(output).duration, 4, 0.3);
     }
+}
+
+// The words for a DVD title's input name its disc and title, not the URL
+// the converter reads it by.
+TEST(InputEnds, ADvdTitlesInputIsNamedByItsDiscAndTitle) {
+    const String disc = u"/media/光盘 1";
+    const auto title = std::make_shared<TDvdStream>(disc, 2, 1, 1, 1);
+    const int id = RegisterStream(title);
+    EXPECT_EQ(InputFaultMessage(TInputFault::CutShort, StreamURL(id) + ".vob").ToUtf8(),
+              "Input file /media/光盘 1 (title 2) is cut short or damaged");
+    UnregisterStream(id);
 }
 
 } // namespace
