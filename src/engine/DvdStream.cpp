@@ -8,6 +8,7 @@
 #include "engine/DvdReaderProcess.h"
 #include "engine/InputFaults.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 
 namespace {
 
@@ -250,3 +251,5 @@ int64_t TDvdStream::Seek(int64_t offset, TSeekOrigin origin) {
     }
     return offset;
 }
+
+String TDvdStream::InputName() const { return Fmt("%s (title %d)", path_, title_.index); }

@@ -29,7 +29,7 @@
 #include "engine/StreamProtocol.h"
 #include "platform/rtl/Stream.h"
 
-class TDvdStream : public TStream, public IStreamFault, public IStreamRelease {
+class TDvdStream : public TStream, public IStreamFault, public IStreamRelease, public IStreamName {
 public:
     static constexpr int32_t kRingSize = 49766400;
 
@@ -54,6 +54,8 @@ public:
     // open; empty when none did.
     String ReadFault() const override { return fault_; }
     int64_t Write(const void*, int64_t) override { return 0; }
+    // "<disc> (title <n>)"
+    String InputName() const override;
     // Offset from the beginning, clamped to the size: a whole number of
     // blocks is sought by the navigation and the rest read past. -1 for
     // other origins (which change nothing), negative offsets, and positions

@@ -26,14 +26,21 @@ bool ContentRecognised(std::ifstream& file) {
     return avlib::av_probe_input_format3(&probe, 1, &score) && score > AVPROBE_SCORE_RETRY;
 }
 
+// The name the user knows the input Url by: a registered stream's own, else Url.
+String InputName(const String& url) {
+    const auto* named = dynamic_cast<const IStreamName*>(StreamFromURL(url).get());
+    return named ? named->InputName() : url;
+}
+
 } // namespace
 
 String InputFaultMessage(TInputFault fault, const String& url) {
+    const String name = InputName(url);
     switch (fault) {
-    case TInputFault::Unreadable: return Fmt("Input file %s does not exist or cannot be read", url);
-    case TInputFault::NotMedia: return Fmt("Input file %s is not a media file", url);
-    case TInputFault::CutShort: return Fmt("Input file %s is cut short or damaged", url);
-    case TInputFault::Unsupported: return Fmt("Input file %s holds no stream this program can read", url);
+    case TInputFault::Unreadable: return Fmt("Input file %s does not exist or cannot be read", name);
+    case TInputFault::NotMedia: return Fmt("Input file %s is not a media file", name);
+    case TInputFault::CutShort: return Fmt("Input file %s is cut short or damaged", name);
+    case TInputFault::Unsupported: return Fmt("Input file %s holds no stream this program can read", name);
     }
     return {};
 }
@@ -92,5 +99,6 @@ TInputFault OpenFault(int error, const String& url) {
 }
 
 void LogInputError(int error, const String& url) {
-    avlib::av_log(nullptr, AV_LOG_ERROR, "%s: %s\n", url.ToUtf8().c_str(), AVErrorText(error).ToUtf8().c_str());
+    avlib::av_log(nullptr, AV_LOG_ERROR, "%s: %s\n", InputName(url).ToUtf8().c_str(),
+                  AVErrorText(error).ToUtf8().c_str());
 }

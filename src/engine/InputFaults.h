@@ -15,7 +15,8 @@ enum class TInputFault {
     Unsupported, // a media file whose streams this program cannot read
 };
 
-// "Input file <url> ..." for Fault.
+// "Input file <url> ..." for Fault; a registered stream that names itself
+// (IStreamName) is given by that name.
 String InputFaultMessage(TInputFault fault, const String& url);
 
 // Why a DVD title cannot be read whole.
@@ -51,5 +52,5 @@ String StreamReadFault(const String& url);
 // short or damaged, anything else is not a media file.
 TInputFault OpenFault(int error, const String& url);
 
-// Logs FFmpeg's words for Error about Url at the error level.
+// Logs FFmpeg's words for Error about Url, named as InputFaultMessage names it, at the error level.
 void LogInputError(int error, const String& url);

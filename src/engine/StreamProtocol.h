@@ -29,6 +29,15 @@ public:
     virtual String ReadFault() const = 0;
 };
 
+// Implemented by a registered stream that reads a part of what the user
+// chose (a title of a disc): the input's name in the user's words, which
+// messages give in place of its URL.
+class IStreamName {
+public:
+    virtual ~IStreamName() = default;
+    virtual String InputName() const = 0;
+};
+
 // Implemented by a registered stream that holds what it reads from (a DVD
 // title its reader process) only while it is read: an input that closes on
 // it lets that go, and the next seek or read takes it again.

@@ -20,7 +20,7 @@ namespace {
 constexpr int64_t kReportInterval = 500000;     // microseconds
 constexpr int64_t kDiscontinuityLimit = 10;     // seconds, containers that allow discontinuities
 constexpr int64_t kTimestampErrorLimit = 108000; // seconds, other containers
-// An input that ends this much before its streams' stated durations is damaged (microseconds).
+// An input whose streams all end this much before its container's stated duration is cut short (microseconds).
 constexpr int64_t kEarlyEndTolerance = 500000;
 
 // Microseconds a frame of a video stream lasts by its codec or stream rate; 0 unknown.
@@ -209,7 +209,7 @@ int TTranscoder::ProcessInput(int fileIndex) {
         }
         EndOfInput(fileIndex);
         // Judged once the decoders gave up what they held back: frame threads delay their output.
-        if (read == AVERROR_EOF && (!streamFault.IsEmpty() || EndedEarly(file))) host_.Faulted(fault);
+        if (read == AVERROR_EOF && (!streamFault.IsEmpty() || CutShort(file))) host_.Faulted(fault);
         return AVERROR(EAGAIN);
     }
     for (const auto& ost : run_.outputStreams) ost->unavailable = false;
@@ -286,28 +286,23 @@ void TTranscoder::CorrectTimestamps(TInputFile& file, TInputStream& ist, AVPacke
     }
 }
 
-bool TTranscoder::EndedEarly(const TInputFile& file) const {
+bool TTranscoder::CutShort(const TInputFile& file) const {
+    // Only a duration the container states is a measure: one guessed from the timestamps near the file's
+    // end (program and transport streams) or from its bit rate tells nothing of the file's whole.
     const AVFormatContext& context = *file.context;
-    const bool stated = context.duration > 0 && context.duration_estimation_method != AVFMT_DURATION_FROM_BITRATE;
-    int64_t reached = INT64_MIN, end = INT64_MIN;
+    if (context.duration <= 0 || context.duration_estimation_method != AVFMT_DURATION_FROM_STREAM) return false;
+    // The streams may end apart: the file is whole when the latest of them reaches the stated end.
+    int64_t reached = INT64_MIN;
     for (int i = 0; i < file.streamCount; ++i) {
         const TInputStream& ist = *run_.inputStreams[file.firstStream + i];
-        const AVStream& stream = *ist.stream;
         if (ist.discard || !ist.sawFirstTimestamp || ist.nextDts == AV_NOPTS_VALUE) continue;
         // A subtitle's last cue may come long before the end: sparse streams tell nothing.
-        const AVMediaType type = stream.codecpar->codec_type;
-        if (type != AVMEDIA_TYPE_AUDIO && type != AVMEDIA_TYPE_VIDEO) continue;
-        const int64_t streamReached = std::max(ist.nextDts, ist.nextPts);
-        if (stream.duration != AV_NOPTS_VALUE) {
-            const int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
-            const int64_t streamEnd = avlib::av_rescale_q(start + stream.duration, stream.time_base, kAVTimeBaseQ);
-            if (streamReached < streamEnd + file.tsOffset - kEarlyEndTolerance) return true;
-        } else if (stated) {
-            reached = std::max(reached, streamReached);
-            end = (context.start_time == AV_NOPTS_VALUE ? 0 : context.start_time) + context.duration;
-        }
+        const AVMediaType type = ist.stream->codecpar->codec_type;
+        if (type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_VIDEO)
+            reached = std::max({reached, ist.nextDts, ist.nextPts});
     }
-    return end != INT64_MIN && reached < end + file.tsOffset - kEarlyEndTolerance;
+    const int64_t end = (context.start_time == AV_NOPTS_VALUE ? 0 : context.start_time) + context.duration;
+    return reached != INT64_MIN && reached < end + file.tsOffset - kEarlyEndTolerance;
 }
 
 void TTranscoder::EndOfInput(int fileIndex) {

@@ -93,9 +93,11 @@ private:
     int ReadPacket(TInputFile& file, AVPacket* packet);
     int ProcessInput(int fileIndex);
     void CorrectTimestamps(TInputFile& file, TInputStream& ist, AVPacket& packet);
-    // Whether a used audio or video stream of File ended well before its
-    // stated duration; asked after the end of input has flushed its decoders.
-    bool EndedEarly(const TInputFile& file) const;
+    // Whether File was cut short: its used audio and video streams all ended
+    // well before the duration its container states (a program or transport
+    // stream states none). Asked after the end of input has flushed its
+    // decoders.
+    bool CutShort(const TInputFile& file) const;
     void EndOfInput(int fileIndex);
     int OutputPacket(TInputStream& ist, AVPacket* packet);
     int DecodeAudio(TInputStream& ist, AVPacket* packet);

@@ -741,15 +741,6 @@ TEST_F(Conversion, DeinterlacedPicturesAreEncoded) {
 
 namespace {
 
-// A file whose first Fraction of Source survives.
-String Truncated(const String& source, double fraction, const String& target) {
-    std::vector<uint8_t> bytes = ReadFileBytes(source);
-    bytes.resize(static_cast<size_t>(static_cast<double>(bytes.size()) * fraction));
-    std::ofstream(target.ToUtf8(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                             static_cast<std::streamsize>(bytes.size()));
-    return target;
-}
-
 String Noise(const String& target, size_t size) {
     std::mt19937 random(20240611);
     std::vector<char> bytes(size);

@@ -4,19 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <mutex>
 #include <set>
 #include <thread>
 
 #include <unistd.h>
 
 #include "ConverterWaits.h"
+#include "TestConversion.h"
 #include "TestDvd.h"
 #include "TestDvdFaults.h"
 #include "TestDvdHostile.h"
@@ -33,42 +31,6 @@
 #include "platform/rtl/Threads.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-
-// Converts Input into Output with MPEG-4 video at a fine quantiser and AAC
-// sound, after Set has changed the options, calling Started once the run has
-// started; the failure the run reported, empty when it completed without one.
-String Convert(const String& input, const String& output, const std::function<void(TAVConvertOptions&)>& set = {},
-               const std::function<void()>& started = {}) {
-    TAVConverter converter(nullptr);
-    converter.InputFiles()->Add(input);
-    converter.OutputFiles()->Add(output);
-    TAVConvertOptions& options = *converter.ConvertOptions();
-    options.VideoOptions()->SetVideoCodecName("mpeg4");
-    options.VideoOptions()->SetVideoQscale(2);
-    options.AudioOptions()->SetAudioCodecName("aac");
-    if (set) set(options);
-    std::mutex mutex;
-    String error;
-    std::atomic<bool> done = false;
-    // A failed opening ends the run without OnComplete.
-    converter.OnError = [&](TObject*, const String& message, const String& log, bool& handled) {
-        std::lock_guard lock(mutex);
-        error = message + ":" + log;
-        handled = true;
-        done = true;
-    };
-    converter.OnComplete = [&](TObject*) { done = true; };
-    converter.StartConversion(nullptr);
-    if (started) started();
-    const auto deadline = std::chrono::steady_clock::now() + 120s;
-    while (!done && std::chrono::steady_clock::now() < deadline) CheckSynchronize(10);
-    if (!done) return "no completion within 120 s";
-    std::lock_guard lock(mutex);
-    // A run that fails part-way completes, failed.
-    return error.IsEmpty() && converter.Failed() ? converter.ErrorMessage() : error;
-}
 
 TEST(InputConversion, ChaptersOfADvdTitleConvertToMp4WithTheirDurationAndPictures) {
     const String disc = TestDvdFolder();

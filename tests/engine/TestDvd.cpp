@@ -141,6 +141,31 @@ String TestDvdNtscFolder() {
     return disc;
 }
 
+String TestDvdApartFolder() {
+    static const String disc = [] {
+        const String folder = DiscWorkFolder("dvdapart");
+        TTestTrack shortVideo = VideoTrack(352, 288, "mpeg2video", kTestDvdRate);
+        shortVideo.pictures = TTestPictures::Noise;
+        shortVideo.bitRate = 4000000;
+        TTestTrack shortAudio = AudioTrack(2, "mp2", 48000), longVideo = shortVideo, longAudio = shortAudio;
+        shortVideo.length = shortAudio.length = 1;
+        longVideo.length = longAudio.length = 4;
+        WriteTestMedia(folder + "t1.dvd", {shortVideo, longAudio}, 40, kDiscMuxDelay);
+        WriteTestMedia(folder + "t2.dvd", {longVideo, shortAudio}, 40, kDiscMuxDelay);
+        return AuthorDisc(folder, R"(<dvdauthor dest="VIDEO">
+  <vmgm><menus><video format="pal"/></menus></vmgm>
+  <titleset><titles>
+    <video format="pal" aspect="4:3"/>
+    <audio lang="en"/>
+    <pgc><vob file="t1.dvd"/></pgc>
+    <pgc><vob file="t2.dvd"/></pgc>
+  </titles></titleset>
+</dvdauthor>
+)");
+    }();
+    return disc;
+}
+
 String TestDvdMenuFolder() {
     static const String disc = [] {
         const String folder = DiscWorkFolder("dvdmenu");

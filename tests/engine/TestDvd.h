@@ -41,6 +41,12 @@ String TestDvdImage();
 // track. Authored on the first call; its path.
 String TestDvdNtscFolder();
 
+// A VIDEO_TS folder whose streams end apart, in one title set of 352 x 288
+// noise (TTestPictures::Noise, 4 Mbit/s) and MPEG-1 sound: title 1 with 1 s
+// of pictures and 4 s of sound, title 2 with 4 s of pictures and 1 s of
+// sound, one chapter each. Authored on the first call; its path.
+String TestDvdApartFolder();
+
 // A copy of TestDvdImage at Path cut to 45 % of its size: the cut falls in
 // title 1's last chapter, and titles 2 and 3 lie wholly past it. Returns the
 // first block of title 1 (counted from its start) the cut leaves out.

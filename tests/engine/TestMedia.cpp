@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -164,6 +165,14 @@ void FillArea(AVFrame& frame, int x, int y, int width, int height, const TTestCo
 }
 
 void FillPicture(AVFrame& frame, TTestPictures pictures, int index, int second) {
+    if (pictures == TTestPictures::Noise) {
+        FillArea(frame, 0, 0, frame.width, frame.height, {128, 128, 128});
+        std::minstd_rand random(static_cast<unsigned>(index) + 1);
+        for (int row = 0; row < frame.height; ++row)
+            for (int x = 0; x < frame.width; ++x)
+                frame.data[0][row * frame.linesize[0] + x] = static_cast<uint8_t>(16 + random() % 220);
+        return;
+    }
     if (pictures == TTestPictures::Grey) {
         FillArea(frame, 0, 0, frame.width, frame.height, {TestPictureLuma(index), 128, 128});
         return;
@@ -222,6 +231,7 @@ void OpenTrack(TEncodedTrack& out, AVFormatContext* context, int frames) {
         encoder.framerate = {track.frameRate, track.frameRateBase};
         encoder.sample_aspect_ratio = track.sampleAspect;
         if (track.keyFrameInterval) encoder.gop_size = track.keyFrameInterval;
+        if (track.bitRate) encoder.bit_rate = track.bitRate;
         if (track.pictureTimes.empty()) {
             encoder.time_base = {track.frameRateBase, track.frameRate};
             out.count = track.length > 0 ? std::llround(track.length / av_q2d(encoder.time_base))
@@ -240,7 +250,7 @@ void OpenTrack(TEncodedTrack& out, AVFormatContext* context, int frames) {
         encoder.sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
         avlib::av_channel_layout_default(&encoder.ch_layout, track.channels);
         encoder.time_base = {1, track.sampleRate};
-        encoder.bit_rate = 64000 * track.channels;
+        encoder.bit_rate = track.bitRate ? track.bitRate : 64000 * track.channels;
         out.count = track.length > 0 ? std::llround(track.length * track.sampleRate)
                                      : static_cast<int64_t>(track.sampleRate) * frames / 10;
     }
@@ -544,6 +554,14 @@ std::vector<uint8_t> ReadFileBytes(const String& path) {
     std::ifstream file(path.ToUtf8(), std::ios::binary);
     if (!file) throw Exception("Cannot read " + path);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+String Truncated(const String& source, double fraction, const String& target) {
+    std::vector<uint8_t> bytes = ReadFileBytes(source);
+    bytes.resize(static_cast<size_t>(static_cast<double>(bytes.size()) * fraction));
+    std::ofstream(target.ToUtf8(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                             static_cast<std::streamsize>(bytes.size()));
+    return target;
 }
 
 void ForEachDecodedFrame(const String& url, AVMediaType type,

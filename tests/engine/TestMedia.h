@@ -33,6 +33,9 @@ enum class TTestPictures {
     // black for 0; everywhere else the colour TestSecondColour gives for the
     // second of the track the picture starts in.
     Numbered,
+    // Grey noise, new in every picture, which no encoder makes small: the
+    // track's bytes follow its bit rate.
+    Noise,
 };
 inline constexpr int kTestIndexBlock = 16;
 inline constexpr int kTestIndexBits = 8;
@@ -72,6 +75,9 @@ struct TTestTrack {
     double start = 0;
     // Seconds of pictures or sound; 0: as many as WriteTestMedia's Frames.
     double length = 0;
+    // Bits a second the encoder aims at; 0: 64000 a channel of sound, the
+    // encoder's own for pictures.
+    int64_t bitRate = 0;
     // Picture times in milliseconds, in place of a steady frame rate.
     std::vector<int> pictureTimes;
     // Subtitle tracks: what they show, in time order, on a Width x Height picture.
@@ -139,6 +145,8 @@ double TestPictureLuma(const String& path, int index, int x, int y, int width, i
 String TestFolder();
 // The whole content of a file.
 std::vector<uint8_t> ReadFileBytes(const String& path);
+// A file at Target holding the first Fraction of Source's bytes; Target.
+String Truncated(const String& source, double fraction, const String& target);
 
 // A rectangle of a picture, in pixels.
 struct TPictureArea {
