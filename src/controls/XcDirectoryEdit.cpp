@@ -36,6 +36,11 @@ TXcDirectoryEdit::TXcDirectoryEdit(TComponent* owner) : TXcFileDirEdit(owner) {
 
 int TXcDirectoryEdit::StandardGlyphIndex() { return StandardResourceGlyph(u"XcDirectoryEditGLYPH"); }
 
+String TXcDirectoryEdit::DirectoryText() {
+    const String* whole = ShownWhole();
+    return whole ? *whole : SourceText();
+}
+
 String TXcDirectoryEdit::ConvertedDirectories(String (*convert)(const String&)) {
     const String text = DirectoryText();
     if (!multipleDirs_) return convert(text);

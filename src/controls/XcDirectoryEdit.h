@@ -34,8 +34,9 @@ public:
     bool MultipleDirs() const noexcept { return multipleDirs_; }
     void SetMultipleDirs(bool value) noexcept { multipleDirs_ = value; }
 
-    String DirectoryText() { return SourceText(); }
-    void SetDirectoryText(const String& value) { ShowPath(value); }
+    // The folder: as written, line breaks and all, until the text is edited.
+    String DirectoryText();
+    void SetDirectoryText(const String& value) { ShowWhole(value, value); }
 
     void OpenDropDown(bool disableEdit) override;
 

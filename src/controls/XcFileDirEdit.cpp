@@ -169,6 +169,26 @@ void TXcFileDirEdit::ShowPath(const String& value) {
     realPath_ = value;
 }
 
+void TXcFileDirEdit::ShowWhole(const String& whole, const String& shown) {
+    // The change event of the text may read the value: it is Whole already.
+    shownWhole_ = whole;
+    showingWhole_ = true;
+    try {
+        ShowPath(shown);
+    } catch (...) {
+        showingWhole_ = false;
+        throw;
+    }
+    showingWhole_ = false;
+    shownText_ = SourceText();
+}
+
+const String* TXcFileDirEdit::ShownWhole() {
+    // The edit shows one line: a value written whole reads back whole until edited.
+    if (showingWhole_ || (!shownText_.empty() && SourceText() == shownText_)) return &shownWhole_;
+    return nullptr;
+}
+
 void TXcFileDirEdit::SetDisplayLocalizedName(bool value) {
     if (value == displayLocalizedName_) return;
     if (Focused()) {

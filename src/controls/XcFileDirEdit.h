@@ -67,6 +67,11 @@ protected:
     // Shows Value (localized when that is on and the edit is not focused), up
     // to a line break; the real path takes it.
     void ShowPath(const String& value);
+    // Shows Shown as ShowPath does, for Whole: ShownWhole gives Whole back,
+    // line breaks and all, until the text is edited.
+    void ShowWhole(const String& whole, const String& shown);
+    // The Whole last shown while the text still shows it; null once it was edited.
+    const String* ShownWhole();
     // ikDefault while the control is being created (the button keeps its width).
     void UseDefaultGlyph();
     bool MultipleFiles() const noexcept { return multipleFiles_; }
@@ -90,6 +95,9 @@ private:
     String realPath_;
     int messageDepth_ = 0;
     bool cutPending_ = false;
+    // The last whole value shown and the text that showed it.
+    String shownWhole_, shownText_;
+    bool showingWhole_ = false; // the text is being changed to show shownWhole_
     TIntfPtr<IEnumString> multiList_;
     TIntfPtr<IInterface> fileSystemList_, historyList_, recentList_;
 };

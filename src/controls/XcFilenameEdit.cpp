@@ -100,26 +100,13 @@ String TXcFilenameEdit::QuotedForDisplay(const String& value) const {
 }
 
 String TXcFilenameEdit::FileName() {
-    const String text = SourceText();
-    // The edit shows one line and quotes only a name with a blank: a name
-    // written whole (a quote or a line break in it) reads back whole until edited.
-    if (showing_ || (!shownText_.empty() && text == shownText_)) return FileNameOfEditText(shownName_, false);
-    return FileNameOfEditText(text, addQuotes_);
+    // The edit quotes only a name with a blank: a name written whole (a quote
+    // in it) reads back whole until edited.
+    if (const String* whole = ShownWhole()) return FileNameOfEditText(*whole, false);
+    return FileNameOfEditText(SourceText(), addQuotes_);
 }
 
-void TXcFilenameEdit::ShowFileName(const String& name) {
-    // The change event of the text reads FileName: it is Name already.
-    shownName_ = name;
-    showing_ = true;
-    try {
-        ShowPath(QuotedForDisplay(name));
-    } catch (...) {
-        showing_ = false;
-        throw;
-    }
-    showing_ = false;
-    shownText_ = SourceText();
-}
+void TXcFilenameEdit::ShowFileName(const String& name) { ShowWhole(name, QuotedForDisplay(name)); }
 
 void TXcFilenameEdit::SetFileName(const String& value) {
     if (!value.empty() && !IsValidFileName(FileNameOfEditText(value, addQuotes_)))

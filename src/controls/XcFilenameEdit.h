@@ -75,9 +75,6 @@ private:
     TFileDialogKind dialogKind_ = dkOpen;
     bool addQuotes_ = true;
     std::unique_ptr<TOpenDialog> dialog_;
-    // The last name shown and the text that showed it.
-    String shownName_, shownText_;
-    bool showing_ = false; // the text is being changed to show shownName_
 };
 
 // The file name a file edit's text stands for (see TXcFilenameEdit).

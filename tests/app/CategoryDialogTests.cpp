@@ -6,6 +6,7 @@
 
 #include "FolderDialogSteps.h"
 #include "InputSteps.h"
+#include "RecordingMessageBoxes.h"
 #include "ShellUnits.h"
 #include "app/mainwindow/CategoryDialog.h"
 #include "controls/XcDirectoryEdit.h"
@@ -41,6 +42,8 @@ protected:
 
     TDesktopMetricsScope desktopScope_;
     TStartedShellUnits units_;
+    TRecordingMessageBoxes boxes_;
+    TMessageBoxServiceScope boxesInstalled_{boxes_};
 };
 
 // Each row types into one field and expects OK's state once the dialog is idle again.
@@ -110,6 +113,29 @@ TEST_F(CategoryDialogTest, OkReturnsTheTrimmedTextsUnderTheModesCaption) {
         EXPECT_EQ(name, String(u"新 分类"));
         EXPECT_EQ(path, String(u"/tmp/新 分类"));
     }
+}
+
+// OK refuses a path that is no output folder in the words of Options, the
+// dialog staying with the path selected; a path named with a CR comes back whole.
+TEST_F(CategoryDialogTest, OkRefusesAPathThatIsNoOutputFolderAndKeepsOneWhole) {
+    String name, path;
+    EXPECT_FALSE(Run(TCategoryDialogMode::cdmNew, name, path,
+                     {[] { RetypeEdit(Dialog().edtName, u"电影"); },
+                      [] { RetypeEdit(Dialog().edtPath, u"relcat"); },
+                      [] { ClickControl(Dialog().btnOk); },
+                      [] {
+                          EXPECT_EQ(Screen().ActiveControl(), Dialog().edtPath);
+                          EXPECT_EQ(Dialog().edtPath->SelLength(), 6);
+                          ClickControl(Dialog().btnCancel);
+                      }}));
+    ASSERT_EQ(boxes_.Boxes.size(), 1u);
+    EXPECT_EQ(boxes_.Boxes[0].Text, String(u"输出路径“relcat”不能使用：不是以“/”开头的绝对路径。"));
+
+    name = u"影片";
+    path = u"/tmp/cr\r影片";
+    EXPECT_TRUE(Run(TCategoryDialogMode::cdmProperties, name, path, {[] { ClickControl(Dialog().btnOk); }}));
+    EXPECT_EQ(path, String(u"/tmp/cr\r影片"));
+    EXPECT_EQ(boxes_.Boxes.size(), 1u);
 }
 
 // The folder button of an empty path opens the folder dialog at the default output folder.

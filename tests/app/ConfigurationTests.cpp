@@ -160,7 +160,8 @@ TEST(Configuration, ValuesTheFileLacksLoadAsTheDefaults) {
 
 // Folder names keep every character through the settings file and a restart:
 // a home folder whose name is no UTF-8 (the wizards' first save path is below
-// it) keeps its bytes, a folder chosen with a CR and a TAB keeps them; the file
+// it) keeps its bytes, a folder chosen with a CR and a TAB, and characters
+// beyond the BMP (their second halves in the kept bytes' range), keeps them; the file
 // stays UTF-8 with references, which other readers take.
 TEST(Configuration, FolderNamesKeepEveryCharacterAcrossARestart) {
     const TShellFolders folders("caf\xE9 \xFF");
@@ -172,7 +173,7 @@ TEST(Configuration, FolderNamesKeepEveryCharacterAcrossARestart) {
     const std::string written = ReadWholeFile(folders.ConfigFile());
     EXPECT_EQ(String::FromUtf8(written).ToUtf8(), written) << "the file is UTF-8";
     EXPECT_NE(written.find("caf&#x10FEE9; &#x10FEFF;/Conversion</OutputFolder>"), std::string::npos) << written;
-    const String chosen = FromUtf8Lossless(home + "/cr\rname\tend/\x80");
+    const String chosen = FromUtf8Lossless(home + "/cr\rname\tend/\x80/\U0001F4AC \U00020080 \U0010FC80");
     {
         const TLoadedConfiguration restarted;
         EXPECT_FALSE(restarted->LoadError());

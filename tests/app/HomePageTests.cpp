@@ -1,6 +1,6 @@
-// The home page: the help and the README the program ships, written as one
-// page into the data folder and opened by its file: address; a page that
-// cannot be written is reported with its cause.
+// The home page: the user's help the program ships, written into the data
+// folder and opened by its file: address; a page that cannot be written is
+// reported with its cause.
 
 #include <gtest/gtest.h>
 
@@ -22,17 +22,23 @@ std::string FileText(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(HomePage, ThePageHoldsTheHelpAndTheReadmeAndIsAddressedByItsEncodedPath) {
+// The page tells a user, in Chinese, how to convert each kind of source,
+// where outputs go, what the common failures mean and what the program does
+// not do; nothing of building, testing or fuzzing it.
+TEST(HomePage, ThePageIsTheUsersHelpAndIsAddressedByItsEncodedPath) {
     const TStartedShellUnits units;
     const TShellFolders folders("数据 #1");
     WriteHomePage();
     const std::filesystem::path page = folders.Folder() / "Help" / "index.html";
     EXPECT_EQ(HomePagePath().ToUtf8(), page.string());
     const std::string text = FileText(page);
-    EXPECT_NE(text.find("<h2>帮助</h2>"), std::string::npos);
-    EXPECT_NE(text.find("# Ostrel media converter"), std::string::npos) << "the README";
-    EXPECT_NE(text.find("`&lt;name&gt;_&lt;n&gt;&lt;ext&gt;`"), std::string::npos) << "the README's markup is text";
-    EXPECT_EQ(text.find("<!-- README -->"), std::string::npos);
+    EXPECT_NE(text.find("<html lang=\"zh-CN\">"), std::string::npos);
+    for (const char* section : {"<h2>转换一个文件</h2>", "<h2>一次转换多个文件</h2>", "<h2>转换 DVD 的一个标题</h2>",
+                                "<h2>输出配置和特效</h2>", "<h2>输出文件在哪里</h2>", "<h2>常见问题</h2>",
+                                "<h2>本程序不做的事</h2>"})
+        EXPECT_NE(text.find(section), std::string::npos) << section;
+    for (const char* developers : {"README", "scripts/", "ctest", "cmake", "fuzz", "Fuzz", "sanitiz", "gtest"})
+        EXPECT_EQ(text.find(developers), std::string::npos) << developers;
 
     std::string encodedFolder = folders.Folder().parent_path().string();
     encodedFolder += "/%E6%95%B0%E6%8D%AE%20%231";

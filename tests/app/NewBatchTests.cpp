@@ -142,6 +142,30 @@ TEST_F(NewBatchTest, OneSetOfChoicesForManyFiles) {
              batch.edtCategory->OnChange(batch.edtCategory);
              EXPECT_EQ(batch.edtSavePath->Text(), String(u"/d/c"));
          }},
+        {"a relative folder is refused at 开始转! on either page, in the words of Options",
+         [this](TFormNewBatch& batch) {
+             AddFiles(batch, {u"/v/a.avi"});
+             batch.edtSavePath->SetText(u"relbatch");
+             for (TXcWizardInteriorPage* page : {batch.pgSettings, batch.pgFilter}) {
+                 boxes_.Boxes.clear();
+                 bool stop = false;
+                 page->OnFinishButtonClick(nullptr, stop);
+                 EXPECT_TRUE(stop);
+                 ASSERT_EQ(boxes_.Boxes.size(), 1u);
+                 EXPECT_EQ(boxes_.Boxes[0].Text, String(u"输出路径“relbatch”不能使用：不是以“/”开头的绝对路径。"));
+             }
+             boxes_.Boxes.clear();
+         }},
+        {"a category folder named with a CR is the batch's folder whole",
+         [](TFormNewBatch& batch) {
+             AddFiles(batch, {u"/v/a.avi"});
+             batch.edtCategory->SetCategoryPath(u"/tmp/u/cr\rname");
+             batch.edtCategory->OnChange(batch.edtCategory);
+             bool stop = false;
+             batch.pgSettings->OnFinishButtonClick(nullptr, stop);
+             EXPECT_FALSE(stop);
+             EXPECT_EQ(batch.BuildBatchSettings()->TargetFolder(), String(u"/tmp/u/cr\rname"));
+         }},
         {"开始转! is offered with a file, a folder and a profile only",
          [&clock](TFormNewBatch& batch) {
              EXPECT_FALSE(FinishOffered(batch, clock)) << "no file";

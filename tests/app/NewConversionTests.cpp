@@ -152,6 +152,34 @@ TEST_F(NewConversionTest, AnOutputNamingItsSourceIsRefusedAtFinishAndTheWizardSt
     EXPECT_EQ(settings->TargetFile(), ChangeFileExt(source, u".3gp"));
 }
 
+// An output whose folder is no output folder is refused at the finish, in the
+// words of Options: a relative one would land in the program's working folder.
+TEST_F(NewConversionTest, AnOutputOutsideAnOutputFolderIsRefusedAtFinish) {
+    const String file = File("a file");
+    std::ofstream(file.ToUtf8()) << "x";
+    const struct {
+        const char* what;
+        String output, folder, cause;
+    } cases[] = {
+        {"a relative folder", u"relsave/typed.mp4", u"relsave", u"不是以“/”开头的绝对路径"},
+        {"a bare name", u"typed.mp4", u"", u"没有填写文件夹"},
+        {"a folder below a file", file + u"/typed.mp4", file, u"“" + file + u"”是文件，不是文件夹"},
+    };
+    TFormNewConversion& wizard = Wizard();
+    ChooseProfile(wizard, kMp4Category, kMp4Profile);
+    wizard.edtSource->SetFileName(Clip("typed.avi"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes_.Boxes.clear();
+        wizard.edtSavePath->SetFileName(c.output);
+        bool stop = false;
+        wizard.pgSettings->OnFinishButtonClick(nullptr, stop);
+        EXPECT_TRUE(stop);
+        ASSERT_EQ(boxes_.Boxes.size(), 1u);
+        EXPECT_EQ(boxes_.Boxes[0].Text, u"输出路径“" + c.folder + u"”不能使用：" + c.cause + u"。");
+    }
+}
+
 // A name that is taken (a file of it, its partial file, a picture of its
 // sequence, another task's target) gives way to the first free "<name>_<n>";
 // each change of profile or category proposes again, the previous profile's

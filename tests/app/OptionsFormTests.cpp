@@ -154,6 +154,28 @@ TEST_F(OptionsFormTest, CancelChangesNoSettingAndWritesNothing) {
     EXPECT_EQ(ThreadNiceValues(), std::set<int>{0});
 }
 
+// A folder named with a CR is shown up to it, but kept whole: Ok without a
+// change stores and writes nothing, Ok after another change keeps the folder
+// as it was.
+TEST_F(OptionsFormTest, OkKeepsAFolderNameWholeAndWritesNothingWhenNothingChanged) {
+    const String folder = MakeFolder("cr\rname");
+    Settings().SetOutputFolder(folder);
+    Settings().SaveConfiguration();
+    const fs::path file = units_.Folders().ConfigFile();
+    const std::string bytes = ReadWholeFile(file);
+    const fs::file_time_type written = fs::last_write_time(file);
+    EXPECT_TRUE(Run({[] { ClickControl(Dialog().btnOk); }}));
+    EXPECT_EQ(Settings().OutputFolder(), folder);
+    EXPECT_EQ(ReadWholeFile(file), bytes);
+    EXPECT_EQ(fs::last_write_time(file), written);
+
+    EXPECT_TRUE(Run({[] { Dialog().chkAlert->SetChecked(false); }, [] { ClickControl(Dialog().btnOk); }}));
+    EXPECT_EQ(Settings().OutputFolder(), folder);
+    EXPECT_FALSE(Settings().ShowAlert());
+    EXPECT_NE(ReadWholeFile(file).find("cr&#13;name</OutputFolder>"), std::string::npos);
+    EXPECT_TRUE(boxes_.Boxes.empty());
+}
+
 // Tab visits the general page in reading order: the pages' tree, the output
 // folder and its button, the alert, OK and Cancel, then round to the tree;
 // Shift+Tab goes back.

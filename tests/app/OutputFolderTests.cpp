@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -59,20 +60,31 @@ TEST_F(OutputFolderInUseTest, AStoredFolderThatIsNoFolderGivesWayToTheDefault) {
     EXPECT_FALSE(std::filesystem::exists(units_.Folders().Folder() / "gone")) << "nothing is made";
 }
 
-// Without the right to write in the nearest folder that exists, a folder below it cannot be made.
-TEST_F(OutputFolderInUseTest, AFolderThatCannotBeMadeIsNoOutputFolder) {
+// Without the right to write in a folder, it is no output folder, and a folder
+// below it cannot be made; so for "/" to a user who is not root.
+TEST_F(OutputFolderInUseTest, AFolderThatCannotBeWrittenInOrMadeIsNoOutputFolder) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const std::filesystem::path locked = units_.Folders().Folder() / "locked";
-            std::filesystem::create_directories(locked);
-            ::chmod(locked.c_str(), 0555);
-            ObeyFilePermissions();
-            const std::optional<String> fault = OutputFolderFault(String((locked / "out").string()));
-            const String expected = u"无法在“" + String(locked.string()) + u"”中新建文件夹：" + SysErrorMessage(EACCES);
-            std::exit(fault == expected && !OutputFolderFault(String(locked.string())) ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
+    // In the child: the number of paths whose fault is not the one expected.
+    const auto wrongFaults = [this] {
+        const String locked = Home() + u"/locked";
+        std::filesystem::create_directories(locked.ToUtf8());
+        ::chmod(locked.ToUtf8().c_str(), 0555);
+        ObeyFilePermissions();
+        const String denied = SysErrorMessage(EACCES);
+        const struct {
+            String path, fault;
+        } cases[] = {
+            {locked, u"无法在“" + locked + u"”中新建文件：" + denied},
+            {locked + u"/", u"无法在“" + locked + u"”中新建文件：" + denied},
+            {locked + u"/out", u"无法在“" + locked + u"”中新建文件夹：" + denied},
+        };
+        int wrong = 0;
+        for (const auto& c : cases) wrong += OutputFolderFault(c.path) != c.fault;
+        // Root may write in "/" whatever its permissions say: as another user.
+        if (::geteuid() == 0 && ::setresuid(65534, 65534, 65534) != 0) return 100;
+        return wrong + (OutputFolderFault(u"/") != u"无法在“/”中新建文件：" + denied);
+    };
+    EXPECT_EXIT(std::exit(wrongFaults()), testing::ExitedWithCode(0), "");
 }
 
 // Both wizards propose files in the folder in use, not in the stored blank.

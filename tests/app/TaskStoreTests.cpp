@@ -535,8 +535,9 @@ TEST_F(TaskStore, UnfinishedRowsComeBackFailedWithTheirLog) {
 }
 
 // A file named in bytes that are no UTF-8 (as a drop or the file dialog gives
-// it), or with a CR or a control character: its row gives the names back as
-// they went in, so the list, finished or not, finds the files and shows their sizes.
+// it), with a CR or a control character, or with characters beyond the BMP:
+// its row gives the names back as they went in, so the list, finished or not,
+// finds the files and shows their sizes.
 TEST_F(TaskStore, NamesThatAreNoUtf8ComeBackFromTheirRowAndTheirFilesAreFound) {
     TConvertedNode* category = shell_.AddCategory(u"kept");
     const struct {
@@ -547,6 +548,7 @@ TEST_F(TaskStore, NamesThatAreNoUtf8ComeBackFromTheirRowAndTheirFilesAreFound) {
         {"finished, in its category", true, "caf\xE9\xFF"},
         {"unfinished, in the current run", false, "\xB2\xE2\xCA\xD4"},
         {"finished, with a CR and a control character", true, "cr\rname\x1B"},
+        {"finished, with characters beyond the BMP", true, "\U0001F4AC\U00020080\U0010FC80"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -142,6 +142,22 @@ TEST_F(XcDirectoryEditTest, TheSelectDirectoryDialogRunsWithErrorBoxesOffAndTheE
     SetErrorMode(before);
 }
 
+// The edit shows one line: a folder written with a line break shows up to it
+// and reads back whole until the text is edited.
+TEST_F(XcDirectoryEditTest, AFolderWrittenWithALineBreakReadsBackWholeUntilEdited) {
+    TXcDirectoryEdit* edit = NewDirectoryEdit();
+    for (const auto& [folder, shown] : {std::pair<String, String>{u"/tmp/cr\rname", u"/tmp/cr"},
+                                        std::pair<String, String>{u"/tmp/two\nlines/", u"/tmp/two"}}) {
+        edit->SetDirectoryText(folder);
+        EXPECT_EQ(edit->Text(), shown);
+        EXPECT_EQ(edit->DirectoryText(), folder);
+    }
+    edit->SetFocus();
+    edit->SetSelStart(8);
+    edit->SetSelText(u"x");
+    EXPECT_EQ(edit->DirectoryText(), String(u"/tmp/twox"));
+}
+
 TEST_F(XcDirectoryEditTest, AChosenFolderReplacesTheTextOrIsAddedAfterASemicolon) {
     const String first = MakeFolder(u"first");
     TXcDirectoryEdit* edit = NewDirectoryEdit();

@@ -38,7 +38,9 @@ TFilterDialog::TFilterDialog(TComponent* owner, const String& caption, int clien
     actOk = new TAction(this);
     actOk->SetActionList(alFilter);
     actOk->SetCaption(u"确定");
-    actOk->OnExecute = [this](TObject*) { SetModalResult(mrOk); };
+    actOk->OnExecute = [this](TObject*) {
+        if (Accepts()) SetModalResult(mrOk);
+    };
     actOk->OnUpdate = [this](TObject*) {
         UpdateControls();
         const String problem = Problem();

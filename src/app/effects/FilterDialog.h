@@ -33,6 +33,8 @@ protected:
     virtual bool CanConfirm() = 0;
     // Why a value cannot be taken (empty when every one can); asked with CanConfirm.
     virtual String Problem() { return String(); }
+    // Whether OK, pressed, may close the dialog; a dialog that refuses has said why.
+    virtual bool Accepts() { return true; }
     // Why Edit's text, named Name, is no place or size in pixels; empty when it is one.
     static String PlaceProblem(TSpinEdit* edit, const String& name);
     static String SizeProblem(TSpinEdit* edit, const String& name);

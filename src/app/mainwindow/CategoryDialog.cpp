@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/shared/FormLabels.h"
+#include "app/shared/OutputFolderCheck.h"
 #include "controls/XcDirectoryEdit.h"
 #include "platform/rtl/DataFolder.h"
 #include "platform/ui/stdctrls/Edits.h"
@@ -30,7 +31,14 @@ TFormCategory::TFormCategory(TComponent* owner)
     edtPath->SetTabOrder(1);
 }
 
-bool TFormCategory::CanConfirm() { return !Trim(edtName->Text()).IsEmpty() && !Trim(edtPath->Text()).IsEmpty(); }
+bool TFormCategory::CanConfirm() { return !Trim(edtName->Text()).IsEmpty() && !Trim(edtPath->DirectoryText()).IsEmpty(); }
+
+bool TFormCategory::Accepts() {
+    if (!OutputFolderRefused(Trim(edtPath->DirectoryText()))) return true;
+    edtPath->SetFocus();
+    edtPath->SelectAll();
+    return false;
+}
 
 bool ExecuteCategoryDialog(TCategoryDialogMode mode, String& name, String& path) {
     const auto form = std::make_unique<TFormCategory>(nullptr);
@@ -39,10 +47,10 @@ bool ExecuteCategoryDialog(TCategoryDialogMode mode, String& name, String& path)
     } else {
         form->SetCaption(u"Category Properties");
         form->edtName->SetText(name);
-        form->edtPath->SetText(path);
+        form->edtPath->SetDirectoryText(path);
     }
     if (form->ShowModal() != mrOk) return false;
     name = Trim(form->edtName->Text());
-    path = Trim(form->edtPath->Text());
+    path = Trim(form->edtPath->DirectoryText());
     return true;
 }

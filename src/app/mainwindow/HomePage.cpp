@@ -10,24 +10,13 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Resources.h"
-#include "treeview/TreeExportText.h"
 
 namespace {
-
-// Where the help page holds the README.
-constexpr std::string_view kReadmePlace = "<!-- README -->";
 
 std::string_view ResourceText(const char16_t* name, const char16_t* kind) {
     const TResourceEntry* entry = FindResource(name, kind);
     if (!entry) throw EResNotFound(Format(u"Resource %s not found", {String(name)}));
     return {reinterpret_cast<const char*>(entry->Begin), size_t(entry->End - entry->Begin)};
-}
-
-std::string PageText() {
-    std::string page(ResourceText(u"HOMEPAGE", u"HTML"));
-    const size_t at = page.find(kReadmePlace);
-    if (at != std::string::npos) page.replace(at, kReadmePlace.size(), EscapeHtml(ResourceText(u"README", u"TEXT")));
-    return page;
 }
 
 bool UnreservedInUri(unsigned char c) {
@@ -43,7 +32,7 @@ void WriteHomePage() {
     const String path = HomePagePath();
     ForceDirectories(ExtractFileDir(path));
     // A browser showing the page meanwhile reads the old page or the new one.
-    WriteFileAtomically(path, PageText());
+    WriteFileAtomically(path, ResourceText(u"HOMEPAGE", u"HTML"));
 }
 
 String HomePageAddress() {

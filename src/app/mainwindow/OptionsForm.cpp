@@ -4,11 +4,9 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
-#include <optional>
 
 #include "app/program/AppConfiguration.h"
 #include "app/program/OutputFolder.h"
-#include "app/shared/MessageBoxes.h"
 #include "controls/XcDirectoryEdit.h"
 #include "controls/XcPageList.h"
 #include "controls/XcPageListTreeView.h"
@@ -124,10 +122,7 @@ void TFormOptions::BuildButtons() {
 }
 
 bool TFormOptions::AcceptsOutputFolder() {
-    const String folder = edtOutputFolder->Text();
-    const std::optional<String> fault = OutputFolderFault(folder);
-    if (!fault) return true;
-    ShowError(OutputFolderRefusal(folder, *fault));
+    if (!OutputFolderRefused(edtOutputFolder->DirectoryText())) return true;
     tvOptions->SetSelected(tvOptions->Items()->GetFirstNode());
     edtOutputFolder->SetFocus();
     edtOutputFolder->SelectAll();
@@ -139,16 +134,22 @@ void TFormOptions::Preload(const TAVConfiguration& settings) {
     cbbThreadCnt->SetItemIndex(std::clamp(performance.ThreadCount(), 0, TPerformanceOptions::kMaxThreadCount));
     tbPriority->SetPosition(performance.ThreadPrority());
     const String outputFolder = OutputFolderInUse(settings);
-    edtOutputFolder->SetText(outputFolder);
+    edtOutputFolder->SetDirectoryText(outputFolder);
     edtOutputFolder->SetInitialDir(outputFolder);
     chkAlert->SetChecked(settings.ShowAlert());
 }
 
-void TFormOptions::Store(TAVConfiguration& settings) const {
-    settings.PerformanceOptions()->SetThreadCount(cbbThreadCnt->ItemIndex());
-    settings.PerformanceOptions()->SetThreadPrority(tbPriority->Position());
-    settings.SetOutputFolder(edtOutputFolder->Text());
+bool TFormOptions::Store(TAVConfiguration& settings) const {
+    TPerformanceOptions& performance = *settings.PerformanceOptions();
+    const String outputFolder = edtOutputFolder->DirectoryText();
+    if (performance.ThreadCount() == cbbThreadCnt->ItemIndex() && performance.ThreadPrority() == tbPriority->Position() &&
+        settings.OutputFolder() == outputFolder && settings.ShowAlert() == chkAlert->Checked())
+        return false;
+    performance.SetThreadCount(cbbThreadCnt->ItemIndex());
+    performance.SetThreadPrority(tbPriority->Position());
+    settings.SetOutputFolder(outputFolder);
     settings.SetShowAlert(chkAlert->Checked());
+    return true;
 }
 
 bool ShowOptionsDialog() {
@@ -156,7 +157,6 @@ bool ShowOptionsDialog() {
     const auto form = std::make_unique<TFormOptions>(nullptr);
     form->Preload(settings);
     if (form->ShowModal() != mrOk) return false;
-    form->Store(settings);
-    settings.SaveConfiguration();
+    if (form->Store(settings)) settings.SaveConfiguration();
     return true;
 }

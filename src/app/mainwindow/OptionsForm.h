@@ -2,9 +2,9 @@
 // The options dialog: the settings tree chooses between the general page
 // (output folder, finish alert) and the performance page (priority, codec
 // threads); Ok stores the four settings and saves them (which applies the
-// priority at once), Cancel changes nothing. Ok refuses an output folder that
-// is no folder (OutputFolderFault), naming why, and leaves the dialog up with
-// the folder's text selected.
+// priority at once) when one of them changed, Cancel changes nothing. Ok
+// refuses an output folder that is no output folder (OutputFolderFault),
+// naming why, and leaves the dialog up with the folder's text selected.
 
 #include "platform/ui/Forms.h"
 
@@ -26,8 +26,8 @@ public:
 
     // The controls show Settings.
     void Preload(const TAVConfiguration& settings);
-    // Settings take what the controls show.
-    void Store(TAVConfiguration& settings) const;
+    // Settings take what the controls show; false, with nothing stored, when they hold it already.
+    bool Store(TAVConfiguration& settings) const;
 
     TXcSettingsTreeView* tvOptions = nullptr;
     TXcPageList* plOptions = nullptr;

@@ -87,7 +87,7 @@ void TFormNewBatch::BuildSettingsPage() {
     using enum TXcWizardButtonKind;
     pgSettings = AddPage(u"选择源文件");
     pgSettings->SetVisibleButtons({bkNext, bkFinish, bkCancel});
-    pgSettings->OnFinishButtonClick = [this](TObject*, bool&) { Finish(); };
+    pgSettings->OnFinishButtonClick = [this](TObject*, bool& stop) { Finish(stop); };
 
     PlaceLabel(this, pgSettings, u"文件", 12, kBatchSettingsTop + 5);
     lstFiles = new TListBox(this);
@@ -121,8 +121,8 @@ void TFormNewBatch::BuildSettingsPage() {
     edtCategory->SetParent(pgSettings);
     edtCategory->SetTabOrder(1);
     edtCategory->SetCategoryPath(OutputFolderInUse(*GlobalConfiguration()));
-    edtCategory->OnChange = [this](TObject*) { edtSavePath->SetText(edtCategory->CategoryPath()); };
-    edtSavePath->SetText(edtCategory->CategoryPath());
+    edtCategory->OnChange = [this](TObject*) { edtSavePath->SetDirectoryText(edtCategory->CategoryPath()); };
+    edtSavePath->SetDirectoryText(edtCategory->CategoryPath());
 
     ProfileChoice->FrameVideoInfoDst->SetBounds(12, kBatchSettingsTop + 309, 460, 112);
 }
@@ -131,7 +131,7 @@ void TFormNewBatch::BuildFilterPage() {
     using enum TXcWizardButtonKind;
     pgFilter = AddPage(u"特效设置");
     pgFilter->SetVisibleButtons({bkBack, bkFinish, bkCancel});
-    pgFilter->OnFinishButtonClick = [this](TObject*, bool&) { Finish(); };
+    pgFilter->OnFinishButtonClick = [this](TObject*, bool& stop) { Finish(stop); };
     FilterPage = new TFilterPage(this, pgFilter, kNewBatchFilterCaptions);
 }
 
@@ -146,17 +146,21 @@ void TFormNewBatch::DeleteSelectedFiles() {
 }
 
 bool TFormNewBatch::CanFinishBatch() {
-    return ::CanFinishBatch(lstFiles->Items()->Count(), edtSavePath->Text(),
+    return ::CanFinishBatch(lstFiles->Items()->Count(), edtSavePath->DirectoryText(),
                             ProfileChoice->SelectedProfileUsable() ? ProfileChoice->SelectedProfile() : nullptr);
 }
 
-void TFormNewBatch::Finish() {
+void TFormNewBatch::Finish(bool& stop) {
+    if (OutputFolderRefused(edtSavePath->DirectoryText())) {
+        stop = true;
+        return;
+    }
     ApplyProfile(*cnvAV, *ProfileChoice->SelectedProfile(), ConversionThreadCount(lstFiles->Items()->Count()));
 }
 
 std::unique_ptr<TConversionSettings> TFormNewBatch::BuildBatchSettings() {
     cnvAV->ConvertOptions()->FilterOptions()->SetVideoFilters(FilterPage->FilterListText());
-    return ::BuildBatchSettings(*lstFiles->Items(), edtSavePath->Text(), *ProfileChoice->SelectedProfile(),
+    return ::BuildBatchSettings(*lstFiles->Items(), edtSavePath->DirectoryText(), *ProfileChoice->SelectedProfile(),
                                 edtCategory->CategoryId(), cnvAV->ConvertOptions());
 }
 

@@ -62,8 +62,10 @@ private:
     void BuildFilterPage();
     TXcWizardInteriorPage* AddPage(const String& title);
     void DeleteSelectedFiles();
-    // The effects are taken once, when the settings are built.
-    void Finish();
+    // Stops, after the box that says why, at an output folder that is no
+    // output folder (OutputFolderFault); else applies the profile. The effects
+    // are taken once, when the settings are built.
+    void Finish(bool& stop);
 };
 
 // Runs the batch wizard; the settings on "开始转!", else null.

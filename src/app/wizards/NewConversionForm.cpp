@@ -235,6 +235,7 @@ void TFormNewConversion::ProposeOutput(const String& base) {
 
 bool TFormNewConversion::OutputAccepted() {
     const String output = Trim(edtSavePath->FileName());
+    if (OutputFolderRefused(ExtractFileDir(output))) return false;
     String refusal;
     if (!OnDvdPage() && SameFile(output, edtSource->FileName()))
         refusal = Format("输出文件不能与源文件相同：%s", {output});

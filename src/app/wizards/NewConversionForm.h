@@ -97,7 +97,8 @@ private:
     String SavePathBase();
     // Shows the first free name of Base with the selected profile's suffix (OutputProposal.h).
     void ProposeOutput(const String& base);
-    // Refuses (with the reason shown) an output that names the source file or is taken.
+    // Refuses (with the reason shown) an output in no output folder
+    // (OutputFolderFault), or one that names the source file or is taken.
     bool OutputAccepted();
     // The effects are taken once, when the settings are built.
     void Finish(bool& stop);

@@ -24,21 +24,24 @@ constexpr std::array<uint8_t, 65536> BuildTable() {
 
 constexpr std::array<uint8_t, 65536> kTable = BuildTable();
 
+bool IsControlXmlLacks(char16_t c) noexcept { return c < 0x20 && c != 0 && c != u'\t' && c != u'\n' && c != u'\r'; }
+
 }  // namespace
 
 uint8_t xmlchars::ClassesOf(char16_t c) noexcept { return kTable[c]; }
 
-char32_t XmlStandInOf(char16_t c) noexcept {
-    const bool control = c < 0x20 && c != 0 && c != u'\t' && c != u'\n' && c != u'\r';
-    const bool byte = c >= 0xDC80 && c <= 0xDCFF;
-    return control || byte ? kXmlStandInBase + (c & 0xFF) : 0;
+char32_t XmlStandInAt(std::u16string_view s, size_t at) noexcept {
+    const char16_t c = s[at];
+    const bool secondHalf = at > 0 && IsHighSurrogate(s[at - 1]);
+    const bool byte = c >= 0xDC80 && c <= 0xDCFF && !secondHalf;
+    return IsControlXmlLacks(c) || byte ? kXmlStandInBase + (c & 0xFF) : 0;
 }
 
 char16_t XmlUnitOfStandIn(char32_t cp) noexcept {
     if (cp < kXmlStandInBase || cp > kXmlStandInBase + 0xFF) return 0;
     const auto low = static_cast<char16_t>(cp - kXmlStandInBase);
     if (low >= 0x80) return static_cast<char16_t>(0xDC00 + low);
-    return XmlStandInOf(low) ? low : 0;
+    return IsControlXmlLacks(low) ? low : 0;
 }
 
 String TrimXmlSpace(const String& s) {

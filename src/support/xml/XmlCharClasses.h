@@ -1,7 +1,9 @@
 #pragma once
 // Character classes of XML 1.0 for every UTF-16 code unit.
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/rtl/String.h"
 
@@ -38,8 +40,9 @@ inline bool IsXmlSpace(char16_t c) noexcept { return c == u' ' || c == u'\t' || 
 // private use keeps clear of the characters fonts and input methods put in
 // the BMP's.
 constexpr char32_t kXmlStandInBase = 0x10FE00;
-// The code point whose reference stands for C; 0 when C is written as it is.
-char32_t XmlStandInOf(char16_t c) noexcept;
+// The code point whose reference stands for the unit S[At]; 0 when it is
+// written as it is, as the second half of a surrogate pair always is.
+char32_t XmlStandInAt(std::u16string_view s, size_t at) noexcept;
 // The unit a reference to Cp stands for; 0 when the reference means Cp itself.
 char16_t XmlUnitOfStandIn(char32_t cp) noexcept;
 

@@ -250,7 +250,7 @@ void TXMLParser::ReadAttribute(TNodeId element) {
 }
 
 // After "&": holds the referenced character (a space when the input ends), or
-// the unit a stand-in's reference stands for (XmlStandInOf).
+// the unit a stand-in's reference stands for (XmlStandInAt).
 void TXMLParser::ReadReference() {
     char16_t c;
     if (!Next(c)) return in_.Hold(u' ');

@@ -18,9 +18,11 @@ constexpr size_t kFirstTextRoom = 512;
 static_assert(kXmlStandInBase >= 0x100000 && kXmlStandInBase + 0xFF <= 0x10FFFF);
 using TStandInReference = std::array<char16_t, 10>;
 
-// What C is written as in Place; empty when it is written as it is. Units XML
-// cannot carry are written as their stand-ins' references when StandIns is set.
-std::u16string_view Replacement(char16_t c, TXmlTextPlace place, bool standIns, TStandInReference& reference) {
+// What the unit S[At] is written as in Place; empty when it is written as it is.
+// Units XML cannot carry are written as their stand-ins' references when StandIns is set.
+std::u16string_view Replacement(std::u16string_view s, size_t at, TXmlTextPlace place, bool standIns,
+                                TStandInReference& reference) {
+    const char16_t c = s[at];
     if (place == TXmlTextPlace::Comment) return c == u'\n' ? u"\r\n" : u"";
     const bool attribute = place == TXmlTextPlace::AttributeValue;
     switch (c) {
@@ -34,7 +36,7 @@ std::u16string_view Replacement(char16_t c, TXmlTextPlace place, bool standIns, 
     case u'\t': return attribute ? u"&#9;" : u"";
     default: break;
     }
-    const char32_t standIn = standIns ? XmlStandInOf(c) : 0;
+    const char32_t standIn = standIns ? XmlStandInAt(s, at) : 0;
     if (!standIn) return {};
     constexpr std::u16string_view kHexDigits = u"0123456789ABCDEF";
     reference = {u'&', u'#', u'x'};
@@ -144,7 +146,7 @@ void TXMLTextStream::WriteText(std::u16string_view s, TXmlTextPlace place) {
         const char16_t c = s[i];
         // Letters and most signs stand for themselves.
         if (c > u'>' && (c < 0xDC80 || c > 0xDCFF)) continue;
-        const std::u16string_view replacement = Replacement(c, place, standIns, reference);
+        const std::u16string_view replacement = Replacement(s, i, place, standIns, reference);
         if (replacement.empty()) continue;
         if (i > run) Write(s.substr(run, i - run));
         Write(replacement);

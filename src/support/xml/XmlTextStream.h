@@ -53,7 +53,7 @@ public:
     // Writes S as Place takes it, so that a reader gets S back: in content and
     // attribute values " & ' < > as their references, CR as "&#13;" (read as it
     // stands, a CR is a line end, LF), and, into bytes, a unit XML cannot carry
-    // as its stand-in's reference (XmlStandInOf; a text of its own holds the
+    // as its stand-in's reference (XmlStandInAt; a text of its own holds the
     // unit itself, as a task's stored settings always did); in attribute values
     // also TAB and LF as "&#9;" and "&#10;" (read as they stand, they are
     // spaces). LF in content and comments is written as CR LF. In runs between

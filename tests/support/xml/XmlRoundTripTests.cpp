@@ -67,8 +67,10 @@ uint64_t RoundTripDigest(const std::string& bytes) {
 // Recorded from the writer as it was before the store; the three files with
 // bytes not valid in their encoding recorded again since such bytes fail the
 // load, and the files of characters a value keeps (CR, TAB and LF by
-// reference, stand-ins) recorded with the writer that keeps them.
+// reference, stand-ins) recorded with the writer that keeps them; characters
+// beyond the BMP with the writer that keeps each pair whole.
 const std::map<std::string, uint64_t> kRecorded = {
+    {"settings-file/characters-beyond-the-bmp.xml", 0xd60b953dd23b07cdull},
     {"settings-file/collection.xml", 0x57d12a8d42264585ull},
     {"settings-file/declared-windows-1252.xml", 0x6783ee687584b3deull},
     {"settings-file/filled-attr.xml", 0x4c2d1b7482c53b67ull},

@@ -132,6 +132,57 @@ TEST(XmlWriter, ValuesKeepEveryCharacterAndTheOutputStaysXml) {
     }
 }
 
+// A character beyond the BMP is written as itself by both writers, whatever
+// range its halves fall in: a second half in U+DC80..U+DCFF, the range of a
+// name's kept bytes, is no byte. A kept byte right after a pair still is one.
+TEST(XmlWriter, CharactersOfEveryPlaneAreWrittenAsThemselves) {
+    const struct {
+        const char* what;
+        String value;
+        std::string inFile;
+    } cases[] = {
+        {"a Han character of the BMP", u"\u4E2D", "\u4E2D"},
+        {"U+10000: halves D800 DC00", u"\U00010000", "\U00010000"},
+        {"U+1007F: halves D800 DC7F", u"\U0001007F", "\U0001007F"},
+        {"U+10080: halves D800 DC80", u"\U00010080", "\U00010080"},
+        {"U+100FF: halves D800 DCFF", u"\U000100FF", "\U000100FF"},
+        {"U+10100: halves D800 DD00", u"\U00010100", "\U00010100"},
+        {"speech balloon U+1F4AC: halves D83D DCAC", u"\U0001F4AC", "\U0001F4AC"},
+        {"U+1F600: halves D83D DE00", u"\U0001F600", "\U0001F600"},
+        {"Han U+20080: halves D840 DC80", u"\U00020080", "\U00020080"},
+        {"plane 14, U+E0080: halves DB40 DC80", u"\U000E0080", "\U000E0080"},
+        {"plane 15, U+F00FF: halves DB80 DCFF", u"\U000F00FF", "\U000F00FF"},
+        {"plane 16, U+10FC80: halves DBFF DC80", u"\U0010FC80", "\U0010FC80"},
+        {"U+10FFFF: halves DBFF DFFF", u"\U0010FFFF", "\U0010FFFF"},
+        {"two in a row", u"\U0001F4AC\U00020080", "\U0001F4AC\U00020080"},
+        {"a pair, then a kept byte", String(u"\U0001F4AC") + FromUtf8Lossless("\xE9"), "\U0001F4AC&#x10FEE9;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const String value = u"a" + c.value + u"b";
+        const TIntfPtr<IXMLDocument> doc = NewXMLDocument();
+        const TIntfPtr<IXMLElement> v = doc->CreateElement(u"v");
+        doc->AppendChild(v);
+        v->SetAttribute(u"a", value);
+        v->SetTextContent(value);
+
+        const std::string saved = Saved(*doc, xofIndent);
+        EXPECT_EQ(saved, "<v a=\"a" + c.inFile + "b\">a" + c.inFile + "b</v>");
+        EXPECT_TRUE(HoldsOnlyXmlCharacters(saved));
+        const TIntfPtr<IXMLDocument> fromFile = Parsed(saved);
+        ASSERT_NE(fromFile->DocumentElement(), nullptr);
+        EXPECT_EQ(fromFile->DocumentElement()->TextContent(), value);
+        EXPECT_EQ(fromFile->DocumentElement()->GetAttribute(u"a"), value);
+
+        const String text = doc->XmlText();
+        EXPECT_EQ(text, u"<v a=\"" + value + u"\">" + value + u"</v>");
+        const TIntfPtr<IXMLDocument> fromText = NewXMLDocument();
+        ASSERT_TRUE(fromText->LoadText(text));
+        EXPECT_EQ(fromText->DocumentElement()->TextContent(), value);
+        EXPECT_EQ(fromText->DocumentElement()->GetAttribute(u"a"), value);
+    }
+}
+
 TEST(XmlWriter, CommentsAndCDataStartNewLines) {
     TIntfPtr<IXMLDocument> doc = NewXMLDocument();
     doc->AppendChild(doc->CreateComment(u"c\nd"));
