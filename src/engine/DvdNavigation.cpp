@@ -1,15 +1,12 @@
 #include "engine/DvdNavigation.h"
 
-#include "engine/DvdBlockCheck.h"
 #include "engine/DvdDiscTables.h"
 #include "engine/DvdLibraries.h"
-#include "engine/DvdNavRestart.h"
+#include "engine/DvdNavSession.h"
 #include "engine/DvdPlayedCells.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <string>
 
@@ -17,8 +14,8 @@ namespace {
 
 class TLibDvdNavigation final : public IDvdNavigation {
 public:
-    TLibDvdNavigation(dvdnav_t* nav, const std::string& path) : nav_(nav), tables_(path) {}
-    ~TLibDvdNavigation() override { dvd_.dvdnav_close(nav_); }
+    TLibDvdNavigation(std::unique_ptr<TDvdNavSession> session, const std::string& path)
+        : session_(std::move(session)), nav_(session_->Nav()), tables_(path) {}
 
     int TitleCount() override { return tables_.TitleCount(); }
 
@@ -33,11 +30,11 @@ public:
     bool Start(const TDvdTitleRecord& title, int chapter) override {
         Stop();
         if (walked_ != title.index) {
-            played_ = TDvdPlayedCells::Walk(nav_, restart_, title.index, tables_.ChainCells(title.index));
+            played_ = TDvdPlayedCells::Walk(*session_, title.index, tables_.ChainCells(title.index));
             walked_ = title.index;
             shifts_.reset();
         }
-        restart_.BeforePlay(nav_);
+        session_->BeforePlay();
         if (dvd_.dvdnav_part_play(nav_, title.index, chapter) != DVDNAV_STATUS_OK) return false;
         title_ = title.index;
         faultTitle_ = title.index;
@@ -181,12 +178,11 @@ private:
 
     int Next(uint8_t* block, int& length) {
         if (ended_) return -1;
-        int32_t event = 0, len = 0;
+        const TDvdNavStep step = session_->Next(block);
         // Within a title the navigation fails on blocks that do not read, and stays on the block.
-        if (dvd_.dvdnav_get_next_block(nav_, block, &event, &len) != DVDNAV_STATUS_OK)
-            return Fail(TDvdFault::Unreadable, Position());
-        restart_.Note(event);
-        switch (event) {
+        if (step.kind == TDvdNavStep::TKind::Unreadable) return Fail(TDvdFault::Unreadable, Position());
+        if (step.kind == TDvdNavStep::TKind::Endless) return End();
+        switch (step.event) {
         case DVDNAV_STOP: return End();
         case DVDNAV_CELL_CHANGE: {
             dvdnav_cell_change_event_t change;
@@ -194,25 +190,22 @@ private:
             cell_ = change.cellN;
             break;
         }
-        case DVDNAV_STILL_FRAME: dvd_.dvdnav_still_skip(nav_); break;
-        case DVDNAV_WAIT: dvd_.dvdnav_wait_skip(nav_); break;
+        case DVDNAV_STILL_FRAME: session_->SkipStill(); break;
+        case DVDNAV_WAIT: session_->SkipWait(); break;
         default: break;
         }
         int32_t title = 0, part = 0;
         if (dvd_.dvdnav_current_title_info(nav_, &title, &part) != DVDNAV_STATUS_OK || title != title_) return End();
-        if (event == DVDNAV_BLOCK_OK || event == DVDNAV_NAV_PACKET) {
-            eventsWithoutData_ = 0;
-            const int64_t position = Position();
-            unplayed_ = position < 0;
-            // A title whose navigation comes back to what it delivered, or
-            // leaves the cells it plays, has been read once.
-            if (unplayed_ || position <= delivered_ || position >= played_.Blocks()) return End();
-            delivered_ = position;
-            if (const std::optional<TDvdFault> fault = DvdBlockFault(block, len)) return Fail(*fault, position);
-            length = len;
-            return 1;
-        }
-        return ++eventsWithoutData_ > kDvdMaxEventsWithoutData ? End() : 0;
+        if (!step.IsBlock()) return 0;
+        const int64_t position = Position();
+        unplayed_ = position < 0;
+        // A title whose navigation comes back to what it delivered, or
+        // leaves the cells it plays, has been read once.
+        if (unplayed_ || position <= delivered_ || position >= played_.Blocks()) return End();
+        delivered_ = position;
+        if (step.blockFault) return Fail(*step.blockFault, position);
+        length = step.length;
+        return 1;
     }
 
     // Reads the next block ahead into the pending one; whether there was one.
@@ -226,9 +219,9 @@ private:
     }
 
     const TDvdLibraries& dvd_ = DvdLibraries();
+    std::unique_ptr<TDvdNavSession> session_;
     dvdnav_t* nav_;
     TDvdDiscTables tables_;
-    TDvdNavRestart restart_;
     // The cells of title Walked as it plays, and their shifts once asked.
     int walked_ = 0;
     TDvdPlayedCells played_;
@@ -237,7 +230,6 @@ private:
     int faultTitle_ = 0; // scanned or started last
     bool ended_ = true;
     bool unplayed_ = false; // ended on a block of a cell the title does not play
-    int eventsWithoutData_ = 0;
     std::optional<TUnreadableDvdTitle> fault_; // of the last failure, when it was the disc's
     int64_t delivered_ = -1; // the title position of the block delivered last
     int cell_ = 0; // of the block read last, in its chain (from 1; 0 before the first)
@@ -251,14 +243,10 @@ private:
 } // namespace
 
 std::unique_ptr<IDvdNavigation> OpenLibDvdNavigation(const String& path) {
-    const std::string name = path.ToUtf8();
-    // libdvdread reports a missing path on the standard error and leaks.
-    std::error_code error;
-    if (!std::filesystem::exists(name, error)) return nullptr;
-    const TDvdLibraries& dvd = DvdLibraries();
-    dvdnav_t* nav = nullptr;
-    if (dvd.dvdnav_open2(&nav, nullptr, &SilentNavigationLogger(), name.c_str()) != DVDNAV_STATUS_OK) return nullptr;
+    String error;
+    std::unique_ptr<TDvdNavSession> session = TDvdNavSession::Open(path, error);
+    if (!session) return nullptr;
     // Positions cover the whole title, not only the current program.
-    dvd.dvdnav_set_PGC_positioning_flag(nav, 1);
-    return std::make_unique<TLibDvdNavigation>(nav, name);
+    DvdLibraries().dvdnav_set_PGC_positioning_flag(session->Nav(), 1);
+    return std::make_unique<TLibDvdNavigation>(std::move(session), path.ToUtf8());
 }

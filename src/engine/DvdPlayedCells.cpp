@@ -6,29 +6,23 @@
 #include "engine/DvdLibraries.h"
 #include "engine/DvdNavigation.h"
 
-TDvdPlayedCells TDvdPlayedCells::Walk(dvdnav_s* nav, TDvdNavRestart& restart, int title, TDvdChainCellMap chains) {
+TDvdPlayedCells TDvdPlayedCells::Walk(TDvdNavSession& session, int title, TDvdChainCellMap chains) {
     const TDvdLibraries& dvd = DvdLibraries();
+    dvdnav_t* nav = session.Nav();
     TDvdPlayedCells cells;
     cells.chains_ = std::move(chains);
-    restart.BeforePlay(nav);
+    session.BeforePlay();
     if (dvd.dvdnav_part_play(nav, title, 1) != DVDNAV_STATUS_OK) return cells;
     uint8_t block[kDvdBlockSize];
     // The search for a cell's last unit may announce the cell again before its blocks.
     bool searched = false;
-    for (int withoutData = 0; withoutData <= kDvdMaxEventsWithoutData;) {
-        int32_t event = 0, length = 0;
-        if (dvd.dvdnav_get_next_block(nav, block, &event, &length) != DVDNAV_STATUS_OK) break;
-        restart.Note(event);
-        if (event == DVDNAV_BLOCK_OK || event == DVDNAV_NAV_PACKET) {
-            withoutData = 0;
-            searched = false;
-            continue;
-        }
-        ++withoutData;
-        if (event == DVDNAV_STOP) break;
-        if (event == DVDNAV_STILL_FRAME) dvd.dvdnav_still_skip(nav);
-        if (event == DVDNAV_WAIT) dvd.dvdnav_wait_skip(nav);
-        if (event != DVDNAV_CELL_CHANGE) continue;
+    for (;;) {
+        const TDvdNavStep step = session.Next(block);
+        if (step.kind != TDvdNavStep::TKind::Event || step.event == DVDNAV_STOP) break;
+        if (step.IsBlock()) searched = false;
+        if (step.event == DVDNAV_STILL_FRAME) session.SkipStill();
+        if (step.event == DVDNAV_WAIT) session.SkipWait();
+        if (step.event != DVDNAV_CELL_CHANGE) continue;
         int32_t now = 0, chain = 0, program = 0;
         if (dvd.dvdnav_current_title_program(nav, &now, &chain, &program) != DVDNAV_STATUS_OK || now != title) break;
         dvdnav_cell_change_event_t change;

@@ -11,14 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/DvdNavRestart.h"
+#include "engine/DvdNavSession.h"
 #include "engine/DvdTitleTables.h"
-
-struct dvdnav_s;
-
-// Events in a row without a block after which the navigation gives up: one
-// that loops without data must not hang the reader.
-constexpr int kDvdMaxEventsWithoutData = 10000;
 
 // The cells of each program chain a title plays, by chain (TDvdDiscTables::ChainCells).
 using TDvdChainCellMap = std::map<int, std::vector<TDvdChainCell>>;
@@ -26,10 +20,10 @@ using TDvdChainCellMap = std::map<int, std::vector<TDvdChainCell>>;
 class TDvdPlayedCells {
 public:
     TDvdPlayedCells() = default;
-    // Plays Title (from 1) through Nav, each cell's last unit alone, where
+    // Plays Title (from 1) in Session, each cell's last unit alone, where
     // its command runs, until the title ends, leaves, comes back to a cell
-    // it played or a block does not read.
-    static TDvdPlayedCells Walk(dvdnav_s* nav, TDvdNavRestart& restart, int title, TDvdChainCellMap chains);
+    // it played, loops without a block or a block does not read.
+    static TDvdPlayedCells Walk(TDvdNavSession& session, int title, TDvdChainCellMap chains);
 
     // The played cell (an index) that holds cell Cell (from 1) of Chain, or
     // stands for it in an angle block; -1 when the title does not play it.
