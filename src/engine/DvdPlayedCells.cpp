@@ -27,12 +27,12 @@ TDvdPlayedCells TDvdPlayedCells::Walk(TDvdNavSession& session, int title, TDvdCh
         if (dvd.dvdnav_current_title_program(nav, &now, &chain, &program) != DVDNAV_STATUS_OK || now != title) break;
         dvdnav_cell_change_event_t change;
         std::memcpy(&change, block, sizeof change);
-        const TDvdChainCell* cell = cells.TableCell(chain, change.cellN);
+        const TDvdChainCell* announced = cells.TableCell(chain, change.cellN);
+        if (!announced) break;
+        if (searched && cells.played_.back().chain == chain && cells.played_.back().cell == announced->standsFor)
+            continue;
+        const TDvdChainCell* cell = cells.AddRun(chain, change.cellN);
         if (!cell) break;
-        if (searched && cells.played_.back().chain == chain && cells.played_.back().cell == cell->standsFor) continue;
-        if (cells.Find(chain, change.cellN) >= 0) break;
-        cells.played_.push_back({chain, cell->standsFor, cells.blocks_});
-        cells.blocks_ += cell->blocks;
         const int64_t lastUnit = cell->chainStart + (int64_t(cell->span.lastUnitSector) - cell->span.firstSector);
         searched = dvd.dvdnav_sector_search(nav, lastUnit, SEEK_SET) == DVDNAV_STATUS_OK;
     }
@@ -43,6 +43,21 @@ const TDvdChainCell* TDvdPlayedCells::TableCell(int chain, int cell) const {
     const auto cells = chains_.find(chain);
     if (cells == chains_.end() || cell < 1 || cell > int(cells->second.size())) return nullptr;
     return &cells->second[size_t(cell - 1)];
+}
+
+const TDvdChainCell* TDvdPlayedCells::AddRun(int chain, int cell) {
+    const std::vector<TDvdChainCell>& cells = chains_.at(chain);
+    const TDvdChainCell* last = nullptr;
+    for (int each = cell; each <= int(cells.size()) && (!last || !last->command); ++each) {
+        const TDvdChainCell& added = cells[size_t(each - 1)];
+        // The other cells of an angle block play in place of the block's first.
+        if (last && added.span.otherAngle) continue;
+        if (Find(chain, each) >= 0) return nullptr;
+        played_.push_back({chain, added.standsFor, blocks_});
+        blocks_ += added.blocks;
+        last = &added;
+    }
+    return last;
 }
 
 int TDvdPlayedCells::Find(int chain, int cell) const {

@@ -20,9 +20,11 @@ using TDvdChainCellMap = std::map<int, std::vector<TDvdChainCell>>;
 class TDvdPlayedCells {
 public:
     TDvdPlayedCells() = default;
-    // Plays Title (from 1) in Session, each cell's last unit alone, where
-    // its command runs, until the title ends, leaves, comes back to a cell
-    // it played, loops without a block or a block does not read.
+    // Plays Title (from 1) in Session until it ends, leaves, comes back to
+    // a cell it played, loops without a block or a block does not read: of
+    // the cells that play in their chain's order, the last unit of the
+    // first with a command (which runs at its end) or else of the chain's
+    // last alone.
     static TDvdPlayedCells Walk(TDvdNavSession& session, int title, TDvdChainCellMap chains);
 
     // The played cell (an index) that holds cell Cell (from 1) of Chain, or
@@ -53,6 +55,10 @@ private:
         int64_t start = 0; // among the title's played blocks
     };
     const TDvdChainCell* TableCell(int chain, int cell) const;
+    // Adds the cells of Chain from Cell on that play in its order, up to the
+    // first with a command or the chain's last; the last added, or nothing
+    // when the title comes back to one it played.
+    const TDvdChainCell* AddRun(int chain, int cell);
 
     TDvdChainCellMap chains_;
     std::vector<TPlayed> played_;

@@ -111,7 +111,8 @@ std::vector<TDvdChainCell> DvdChainCells(const ifo_handle_t& titleSet, int numbe
         const bool otherAngle = cell.block_type == BLOCK_TYPE_ANGLE_BLOCK && cell.block_mode != BLOCK_MODE_FIRST_CELL;
         if (!otherAngle) standsFor = i + 1;
         const int64_t blocks = std::max<int64_t>(0, int64_t(cell.last_sector) - cell.first_sector + 1);
-        cells.push_back({{cell.first_sector, cell.last_vobu_start_sector, otherAngle}, start, blocks, standsFor});
+        cells.push_back({{cell.first_sector, cell.last_vobu_start_sector, otherAngle}, start, blocks, standsFor,
+                         cell.cell_cmd_nr != 0});
         start += blocks;
     }
     return cells;

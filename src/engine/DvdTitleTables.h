@@ -52,14 +52,15 @@ std::vector<TDvdTitleChain> DvdTitleChains(const ifo_handle_t& titleSet, int tit
 
 // A cell of a program chain as the disc's navigation counts it: its blocks
 // (DvdCellTimes.h), where they start among the chain's (the sum of the
-// blocks of the cells before it) and how many they are, and the cell (from
-// 1) that stands for its angle block, the block's first, or itself outside
-// one.
+// blocks of the cells before it) and how many they are, the cell (from 1)
+// that stands for its angle block, the block's first, or itself outside
+// one, and whether a command runs at its end.
 struct TDvdChainCell {
     TDvdCellSpan span;
     int64_t chainStart = 0;
     int64_t blocks = 0;
     int standsFor = 0;
+    bool command = false;
 };
 
 // The cells of program chain Number (from 1) of TitleSet, in its order; none
