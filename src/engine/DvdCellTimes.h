@@ -49,8 +49,5 @@ private:
     std::optional<int64_t> start_;
 };
 
-// The shifts of Chain's cells, placed on Clock in their order.
-std::vector<int64_t> DvdCellShifts(const pgc_t& chain, TDvdCellClock& clock);
-
 // The shifts of Cells played in the order given, from a clock of their own.
 std::vector<int64_t> DvdCellShifts(const std::vector<TDvdCellSpan>& cells, const TDvdUnitAt& unitAt);

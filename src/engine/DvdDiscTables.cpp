@@ -119,18 +119,23 @@ std::optional<std::vector<TDvdTitleCell>> TDvdDiscTables::Cells(int title, int& 
     return DvdTitleCells(*information, info->vts_ttn);
 }
 
-std::map<int, std::vector<int64_t>> TDvdDiscTables::CellShifts(int title) const {
-    std::map<int, std::vector<int64_t>> shifts;
+std::map<int, std::vector<TDvdChainCell>> TDvdDiscTables::ChainCells(int title) const {
+    std::map<int, std::vector<TDvdChainCell>> cells;
     const title_info_t* info = Title(title);
     const TDvdIfoPtr titleSet = info ? TitleSet(*info) : nullptr;
-    if (!titleSet || !titleSet->vts_pgcit) return shifts;
+    if (!titleSet) return cells;
+    for (const TDvdTitleChain& chain : DvdTitleChains(*titleSet, info->vts_ttn))
+        cells[chain.number] = DvdChainCells(*titleSet, chain.number);
+    return cells;
+}
+
+std::vector<int64_t> TDvdDiscTables::CellShifts(int title, const std::vector<TDvdCellSpan>& cells) const {
+    const title_info_t* info = Title(title);
+    if (!info) return {};
     const std::unique_ptr<dvd_file_t, decltype(dvd_.DVDCloseFile)> objects(
         dvd_.DVDOpenFile(reader_, info->title_set_nr, DVD_READ_TITLE_VOBS), dvd_.DVDCloseFile);
-    if (!objects) return shifts;
-    TDvdCellClock clock(DvdUnitsOf(objects.get()));
-    for (const TDvdTitleChain& chain : DvdTitleChains(*titleSet, info->vts_ttn))
-        shifts[chain.number] = DvdCellShifts(*titleSet->vts_pgcit->pgci_srp[chain.number - 1].pgc, clock);
-    return shifts;
+    if (!objects) return {};
+    return DvdCellShifts(cells, DvdUnitsOf(objects.get()));
 }
 
 std::vector<TDvdTitleChain> TDvdDiscTables::Chains(int title) const {

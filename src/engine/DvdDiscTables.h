@@ -50,10 +50,12 @@ public:
     // whose title video objects hold them; nothing when the disc has no such
     // title or its information does not read or add up.
     std::optional<std::vector<TDvdTitleCell>> Cells(int title, int& titleSet);
-    // The shifts of the cells of each program chain Title plays, by chain,
-    // on one clock in the order the title plays its chains (DvdCellTimes.h);
-    // none when its information or video objects do not read.
-    std::map<int, std::vector<int64_t>> CellShifts(int title) const;
+    // The cells of each program chain Title plays (DvdChainCells), by
+    // chain; none when its information does not read.
+    std::map<int, std::vector<TDvdChainCell>> ChainCells(int title) const;
+    // The shifts (DvdCellTimes.h) of Cells of Title's title set played in
+    // the order given; none when its video objects do not read.
+    std::vector<int64_t> CellShifts(int title, const std::vector<TDvdCellSpan>& cells) const;
     // The program chains Title plays (DvdTitleTables.h); none when its
     // information does not read.
     std::vector<TDvdTitleChain> Chains(int title) const;

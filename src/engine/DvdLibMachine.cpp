@@ -1,9 +1,7 @@
 #include "engine/DvdLibMachine.h"
 
 #include <cstdlib>
-#include <filesystem>
 
-#include "engine/DvdBlockCheck.h"
 #include "engine/DvdLibraries.h"
 
 namespace {
@@ -42,36 +40,23 @@ TDvdDiscFacts ReadDiscFacts(const std::string& path) {
 } // namespace
 
 std::unique_ptr<TLibDvdMachine> TLibDvdMachine::Open(const String& path, String& error) {
-    const std::string name = path.ToUtf8();
-    // libdvdread reports a missing path on the standard error and leaks.
-    std::error_code missing;
-    if (!std::filesystem::exists(name, missing)) {
-        error = u"The DVD " + path + u" does not exist.";
-        return nullptr;
-    }
-    const TDvdLibraries& dvd = DvdLibraries();
-    dvdnav_t* nav = nullptr;
-    if (dvd.dvdnav_open2(&nav, nullptr, &SilentNavigationLogger(), name.c_str()) != DVDNAV_STATUS_OK) {
-        error = u"The DVD " + path + u" cannot be opened: it holds no readable DVD-Video navigation.";
-        return nullptr;
-    }
-    return std::make_unique<TLibDvdMachine>(nav, ReadDiscFacts(name));
+    std::unique_ptr<TDvdNavSession> session = TDvdNavSession::Open(path, error);
+    if (!session) return nullptr;
+    return std::make_unique<TLibDvdMachine>(std::move(session), ReadDiscFacts(path.ToUtf8()));
 }
 
-TLibDvdMachine::TLibDvdMachine(dvdnav_s* nav, TDvdDiscFacts facts) : nav_(nav), facts_(facts) {}
-
-TLibDvdMachine::~TLibDvdMachine() { DvdLibraries().dvdnav_close(nav_); }
+TLibDvdMachine::TLibDvdMachine(std::unique_ptr<TDvdNavSession> session, TDvdDiscFacts facts)
+    : session_(std::move(session)), nav_(session_->Nav()), facts_(facts) {}
 
 TDvdMachineEvent TLibDvdMachine::Next(uint8_t* buffer, int& length, int& stillSeconds) {
-    int32_t event = 0, len = 0;
-    if (DvdLibraries().dvdnav_get_next_block(nav_, buffer, &event, &len) != DVDNAV_STATUS_OK)
-        return TDvdMachineEvent::ReadError;
-    restart_.Note(event);
-    length = len;
-    if (event == DVDNAV_BLOCK_OK || event == DVDNAV_NAV_PACKET)
-        if (const std::optional<TDvdFault> fault = DvdBlockFault(buffer, len))
-            return *fault == TDvdFault::Encrypted ? TDvdMachineEvent::Scrambled : TDvdMachineEvent::ReadError;
-    switch (event) {
+    const TDvdNavStep step = session_->Next(buffer);
+    if (step.kind == TDvdNavStep::TKind::Unreadable) return TDvdMachineEvent::ReadError;
+    // Navigation that loops without a block ends as the disc's own end does.
+    if (step.kind == TDvdNavStep::TKind::Endless) return TDvdMachineEvent::Stop;
+    length = step.length;
+    if (step.blockFault)
+        return *step.blockFault == TDvdFault::Encrypted ? TDvdMachineEvent::Scrambled : TDvdMachineEvent::ReadError;
+    switch (step.event) {
     case DVDNAV_BLOCK_OK: return TDvdMachineEvent::Block;
     case DVDNAV_NAV_PACKET: return TDvdMachineEvent::NavPacket;
     case DVDNAV_STILL_FRAME:
@@ -90,8 +75,8 @@ TDvdMachineEvent TLibDvdMachine::Next(uint8_t* buffer, int& length, int& stillSe
     }
 }
 
-void TLibDvdMachine::SkipStill() { DvdLibraries().dvdnav_still_skip(nav_); }
-void TLibDvdMachine::SkipWait() { DvdLibraries().dvdnav_wait_skip(nav_); }
+void TLibDvdMachine::SkipStill() { session_->SkipStill(); }
+void TLibDvdMachine::SkipWait() { session_->SkipWait(); }
 
 TDvdMachineDomain TLibDvdMachine::Domain() {
     const TDvdLibraries& dvd = DvdLibraries();
@@ -204,14 +189,14 @@ bool TLibDvdMachine::ChosenButtonHighlight(TDvdButtonHighlight& highlight) {
 }
 
 bool TLibDvdMachine::PlayTitle(int title, int chapter) {
-    restart_.BeforePlay(nav_);
+    session_->BeforePlay();
     const TDvdLibraries& dvd = DvdLibraries();
     return (chapter == 0 ? dvd.dvdnav_title_play(nav_, title) : dvd.dvdnav_part_play(nav_, title, chapter)) ==
            DVDNAV_STATUS_OK;
 }
 
 bool TLibDvdMachine::PlayAtTime(int title, int64_t ticks) {
-    restart_.BeforePlay(nav_);
+    session_->BeforePlay();
     const TDvdLibraries& dvd = DvdLibraries();
     if (dvd.dvdnav_time_play(nav_, title, uint64_t(ticks)) == DVDNAV_STATUS_OK) return true;
     // Outside a title the machine has no program chain to search: start the title first.
@@ -220,7 +205,7 @@ bool TLibDvdMachine::PlayAtTime(int title, int64_t ticks) {
 }
 
 bool TLibDvdMachine::CallMenu(bool titleSetRoot) {
-    restart_.BeforePlay(nav_);
+    session_->BeforePlay();
     return DvdLibraries().dvdnav_menu_call(nav_, titleSetRoot ? DVD_MENU_Root : DVD_MENU_Title) == DVDNAV_STATUS_OK;
 }
 

@@ -4,7 +4,7 @@
 // TDvdMachine::Open, which reaches it through the reader.
 
 #include "engine/DvdMachine.h"
-#include "engine/DvdNavRestart.h"
+#include "engine/DvdNavSession.h"
 
 struct dvdnav_s;
 
@@ -12,8 +12,7 @@ class TLibDvdMachine final : public TDvdMachine {
 public:
     // Null, with the reason in Error, when the disc does not open.
     static std::unique_ptr<TLibDvdMachine> Open(const String& path, String& error);
-    TLibDvdMachine(dvdnav_s* nav, TDvdDiscFacts facts);
-    ~TLibDvdMachine() override;
+    TLibDvdMachine(std::unique_ptr<TDvdNavSession> session, TDvdDiscFacts facts);
 
     const TDvdVideoFormat& VideoFormat() const noexcept override { return facts_.video; }
     bool HasFirstPlay() const noexcept override { return facts_.firstPlay; }
@@ -53,7 +52,7 @@ public:
     bool SetAngle(int angle) override;
 
 private:
+    std::unique_ptr<TDvdNavSession> session_;
     dvdnav_s* nav_;
     TDvdDiscFacts facts_;
-    TDvdNavRestart restart_;
 };

@@ -1,69 +1,20 @@
 #include "engine/DvdNavigation.h"
 
-#include "engine/DvdBlockCheck.h"
 #include "engine/DvdDiscTables.h"
 #include "engine/DvdLibraries.h"
-#include "engine/DvdNavRestart.h"
+#include "engine/DvdNavSession.h"
+#include "engine/DvdPlayedCells.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <iterator>
-#include <map>
 #include <string>
 
 namespace {
 
-// Events in a row without a block after which a read gives up: navigation
-// that loops without data must not hang the reader.
-constexpr int kMaxEventsWithoutData = 10000;
-
-// The blocks a started title delivered, by program chain and position, as
-// runs: navigation that comes back to one of them loops.
-class TDeliveredBlocks {
-public:
-    void Clear() { runs_.clear(); }
-    // Blocks 0 to Last of Chain count as delivered, and no other.
-    void Reset(int chain, int64_t last) {
-        runs_.clear();
-        runs_.emplace(Key(chain, 0), Key(chain, last) + 1);
-    }
-    // Adds the block; false when it was delivered already.
-    bool Add(int chain, int64_t block) {
-        const int64_t key = Key(chain, block);
-        auto after = runs_.upper_bound(key);
-        if (after != runs_.begin()) {
-            const auto run = std::prev(after);
-            if (key < run->second) return false;
-            if (key == run->second) {
-                run->second = key + 1;
-                if (after != runs_.end() && after->first == run->second) {
-                    run->second = after->second;
-                    runs_.erase(after);
-                }
-                return true;
-            }
-        }
-        if (after != runs_.end() && after->first == key + 1) {
-            const int64_t end = after->second;
-            runs_.erase(after);
-            runs_.emplace(key, end);
-        } else {
-            runs_.emplace(key, key + 1);
-        }
-        return true;
-    }
-
-private:
-    static int64_t Key(int chain, int64_t block) { return int64_t(chain) << 32 | block; }
-    std::map<int64_t, int64_t> runs_; // first to end
-};
-
 class TLibDvdNavigation final : public IDvdNavigation {
 public:
-    TLibDvdNavigation(dvdnav_t* nav, const std::string& path) : nav_(nav), tables_(path) {}
-    ~TLibDvdNavigation() override { dvd_.dvdnav_close(nav_); }
+    TLibDvdNavigation(std::unique_ptr<TDvdNavSession> session, const std::string& path)
+        : session_(std::move(session)), nav_(session_->Nav()), tables_(path) {}
 
     int TitleCount() override { return tables_.TitleCount(); }
 
@@ -74,16 +25,26 @@ public:
         return tables_.ScanTitle(title, fault_);
     }
 
+    // A chapter the title does not play starts where the next cell it plays in its chain does.
     bool Start(const TDvdTitleRecord& title, int chapter) override {
         Stop();
-        restart_.BeforePlay(nav_);
+        if (walked_ != title.index) {
+            played_ = TDvdPlayedCells::Walk(*session_, title.index, tables_.ChainCells(title.index));
+            walked_ = title.index;
+            shifts_.reset();
+        }
+        session_->BeforePlay();
         if (dvd_.dvdnav_part_play(nav_, title.index, chapter) != DVDNAV_STATUS_OK) return false;
         title_ = title.index;
         faultTitle_ = title.index;
         ended_ = false;
         fault_.reset();
         chains_ = tables_.Chains(title_);
-        return FetchPending() && Positioned();
+        if (FetchPending()) return Positioned();
+        if (!unplayed_) return false;
+        const int next = played_.NextInChain(Chain(), cell_);
+        ended_ = next < 0;
+        return !ended_ && SearchTo(next, played_.Start(next));
     }
 
     int AngleCount() override {
@@ -95,11 +56,11 @@ public:
     void Stop() override {
         title_ = 0;
         ended_ = true;
+        unplayed_ = false;
         pending_ = false;
         fault_.reset();
-        delivered_.Clear();
+        delivered_ = -1;
         cell_ = 0;
-        cellShifts_.reset();
         chains_.clear();
     }
 
@@ -120,61 +81,38 @@ public:
         return 1;
     }
 
-    // Sector searches land on a unit boundary near the target, before or
-    // after it, in the program chain being played: start the block's chain,
-    // search again further back until the landing is not past the block,
-    // then read forward to it.
     bool Seek(int64_t block) override {
-        if (title_ == 0 || block < 0) return false;
-        const TChainStart chain = ChainStartOf(block);
-        if ((ended_ || (chain.number != 0 && Chain() != chain.number)) && !StartPart(chain.firstPart)) return false;
-        fault_.reset();
-        int64_t target = block - chain.offset, step = 1;
-        for (;;) {
-            delivered_.Clear();
-            if (dvd_.dvdnav_sector_search(nav_, target, SEEK_SET) != DVDNAV_STATUS_OK || !FetchPending()) return false;
-            const int64_t landed = Position();
-            if (landed <= block) break;
-            if (target == 0) return false;
-            step = std::max(step * 2, landed - block);
-            target = std::max<int64_t>(0, target - step);
-        }
-        while (Position() < block)
-            if (!FetchPending()) return false;
-        return Positioned();
+        const int cell = title_ == 0 ? -1 : played_.At(block);
+        if (cell < 0) return false;
+        const int chain = played_.Chain(cell);
+        if ((ended_ || Chain() != chain) && !StartPart(FirstPartOf(chain))) return false;
+        return SearchTo(cell, block);
     }
 
     std::optional<TUnreadableDvdTitle> Fault() override { return fault_; }
 
-    // The library counts positions in the program chain being played; a
-    // title over several chains counts them on from the chains before it.
     void GetPosition(int64_t& position, int64_t& length) override {
-        uint32_t pos = 0, len = 0;
-        dvd_.dvdnav_get_position(nav_, &pos, &len);
-        position = pos;
-        length = len;
-        if (chains_.size() < 2) return;
-        const int chain = Chain();
-        length = 0;
-        for (const TDvdTitleChain& each : chains_) {
-            if (each.number == chain) position += length;
-            length += each.blocks;
-        }
+        position = Position();
+        length = played_.Blocks();
     }
 
     int64_t TimeShift() override {
         if (title_ == 0) return 0;
-        if (!cellShifts_) cellShifts_ = tables_.CellShifts(title_);
-        const auto shifts = cellShifts_->find(Chain());
-        if (shifts == cellShifts_->end()) return 0;
-        return cell_ >= 1 && cell_ <= int(shifts->second.size()) ? shifts->second[size_t(cell_ - 1)] : 0;
+        if (!shifts_)
+            shifts_ = played_.Shifts([this](const std::vector<TDvdCellSpan>& cells) {
+                return tables_.CellShifts(title_, cells);
+            });
+        const auto shift = shifts_->find({Chain(), cell_});
+        return shift == shifts_->end() ? 0 : shift->second;
     }
 
 private:
+    // The title position of the block the last Read returned or of the
+    // pending one; -1 in a cell the title does not play.
     int64_t Position() {
-        int64_t position, length;
-        GetPosition(position, length);
-        return position;
+        uint32_t position = 0, length = 0;
+        dvd_.dvdnav_get_position(nav_, &position, &length);
+        return played_.Position(Chain(), cell_, position);
     }
 
     // Plays Part (from 1) of the started title, for a seek.
@@ -184,23 +122,34 @@ private:
         return Start(title, part);
     }
 
-    // The program chain that holds block Block of the started title, the
-    // title's first part in it, and the chain's first block in the title;
-    // chain 0 and part 1 when the title's tables do not tell.
-    struct TChainStart {
-        int number = 0;
-        int firstPart = 1;
-        int64_t offset = 0;
-    };
-    TChainStart ChainStartOf(int64_t block) const {
-        TChainStart start;
-        int64_t offset = 0;
-        for (const TDvdTitleChain& chain : chains_) {
-            start = {chain.number, chain.firstPart, offset};
-            if (block < offset + chain.blocks) break;
-            offset += chain.blocks;
+    // The started title's first part in program chain Chain.
+    int FirstPartOf(int chain) const {
+        const auto found = std::find_if(chains_.begin(), chains_.end(),
+                                        [chain](const TDvdTitleChain& c) { return c.number == chain; });
+        return found == chains_.end() ? 1 : found->firstPart;
+    }
+
+    // Positions at block Block of the title, in played cell Cell of the
+    // chain being played. Sector searches land on a unit boundary near the
+    // target, before or after it: search again further back, not before
+    // the cell, until the landing is not past the block, then read forward
+    // to it.
+    bool SearchTo(int cell, int64_t block) {
+        fault_.reset();
+        const int64_t cellStart = played_.ChainStart(cell);
+        int64_t target = cellStart + (block - played_.Start(cell)), step = 1;
+        for (;;) {
+            delivered_ = -1;
+            if (dvd_.dvdnav_sector_search(nav_, target, SEEK_SET) != DVDNAV_STATUS_OK || !FetchPending()) return false;
+            const int64_t landed = Position();
+            if (landed <= block) break;
+            if (target == cellStart) return false;
+            step = std::max(step * 2, landed - block);
+            target = std::max(cellStart, target - step);
         }
-        return start;
+        while (Position() < block)
+            if (!FetchPending()) return false;
+        return Positioned();
     }
 
     // The program chain being played.
@@ -212,7 +161,7 @@ private:
     // After a Start or Seek: the blocks before the pending one count as
     // delivered, so that navigation coming back to them ends the title.
     bool Positioned() {
-        delivered_.Reset(Chain(), Position());
+        delivered_ = Position();
         return true;
     }
 
@@ -228,12 +177,11 @@ private:
 
     int Next(uint8_t* block, int& length) {
         if (ended_) return -1;
-        int32_t event = 0, len = 0;
+        const TDvdNavStep step = session_->Next(block);
         // Within a title the navigation fails on blocks that do not read, and stays on the block.
-        if (dvd_.dvdnav_get_next_block(nav_, block, &event, &len) != DVDNAV_STATUS_OK)
-            return Fail(TDvdFault::Unreadable, Position());
-        restart_.Note(event);
-        switch (event) {
+        if (step.kind == TDvdNavStep::TKind::Unreadable) return Fail(TDvdFault::Unreadable, Position());
+        if (step.kind == TDvdNavStep::TKind::Endless) return End();
+        switch (step.event) {
         case DVDNAV_STOP: return End();
         case DVDNAV_CELL_CHANGE: {
             dvdnav_cell_change_event_t change;
@@ -241,24 +189,22 @@ private:
             cell_ = change.cellN;
             break;
         }
-        case DVDNAV_STILL_FRAME: dvd_.dvdnav_still_skip(nav_); break;
-        case DVDNAV_WAIT: dvd_.dvdnav_wait_skip(nav_); break;
+        case DVDNAV_STILL_FRAME: session_->SkipStill(); break;
+        case DVDNAV_WAIT: session_->SkipWait(); break;
         default: break;
         }
         int32_t title = 0, part = 0;
         if (dvd_.dvdnav_current_title_info(nav_, &title, &part) != DVDNAV_STATUS_OK || title != title_) return End();
-        if (event == DVDNAV_BLOCK_OK || event == DVDNAV_NAV_PACKET) {
-            eventsWithoutData_ = 0;
-            int64_t position = 0, size = 0;
-            GetPosition(position, size);
-            // A title whose navigation comes back to what it delivered, or
-            // runs past its size, loops: it has been read once.
-            if ((size > 0 && position >= size) || !delivered_.Add(Chain(), position)) return End();
-            if (const std::optional<TDvdFault> fault = DvdBlockFault(block, len)) return Fail(*fault, position);
-            length = len;
-            return 1;
-        }
-        return ++eventsWithoutData_ > kMaxEventsWithoutData ? End() : 0;
+        if (!step.IsBlock()) return 0;
+        const int64_t position = Position();
+        unplayed_ = position < 0;
+        // A title whose navigation comes back to what it delivered, or
+        // leaves the cells it plays, has been read once.
+        if (unplayed_ || position <= delivered_ || position >= played_.Blocks()) return End();
+        delivered_ = position;
+        if (step.blockFault) return Fail(*step.blockFault, position);
+        length = step.length;
+        return 1;
     }
 
     // Reads the next block ahead into the pending one; whether there was one.
@@ -272,20 +218,20 @@ private:
     }
 
     const TDvdLibraries& dvd_ = DvdLibraries();
+    std::unique_ptr<TDvdNavSession> session_;
     dvdnav_t* nav_;
     TDvdDiscTables tables_;
-    TDvdNavRestart restart_;
+    // The cells of title Walked as it plays, and their shifts once asked.
+    int walked_ = 0;
+    TDvdPlayedCells played_;
+    std::optional<TDvdPlayedCells::TShifts> shifts_;
     int title_ = 0;   // started; 0: none
     int faultTitle_ = 0; // scanned or started last
     bool ended_ = true;
-    int eventsWithoutData_ = 0;
+    bool unplayed_ = false; // ended on a block of a cell the title does not play
     std::optional<TUnreadableDvdTitle> fault_; // of the last failure, when it was the disc's
-    TDeliveredBlocks delivered_;
-    // The cell of the block read last (from 1; 0 before the first), and the
-    // shifts of the cells of the started title's program chains, by chain,
-    // once asked.
-    int cell_ = 0;
-    std::optional<std::map<int, std::vector<int64_t>>> cellShifts_;
+    int64_t delivered_ = -1; // the title position of the block delivered last
+    int cell_ = 0; // of the block read last, in its chain (from 1; 0 before the first)
     std::vector<TDvdTitleChain> chains_; // the started title plays, in order
     // The block fetched ahead by Start and Seek, returned by the next Read.
     bool pending_ = false;
@@ -296,14 +242,10 @@ private:
 } // namespace
 
 std::unique_ptr<IDvdNavigation> OpenLibDvdNavigation(const String& path) {
-    const std::string name = path.ToUtf8();
-    // libdvdread reports a missing path on the standard error and leaks.
-    std::error_code error;
-    if (!std::filesystem::exists(name, error)) return nullptr;
-    const TDvdLibraries& dvd = DvdLibraries();
-    dvdnav_t* nav = nullptr;
-    if (dvd.dvdnav_open2(&nav, nullptr, &SilentNavigationLogger(), name.c_str()) != DVDNAV_STATUS_OK) return nullptr;
+    String error;
+    std::unique_ptr<TDvdNavSession> session = TDvdNavSession::Open(path, error);
+    if (!session) return nullptr;
     // Positions cover the whole title, not only the current program.
-    dvd.dvdnav_set_PGC_positioning_flag(nav, 1);
-    return std::make_unique<TLibDvdNavigation>(nav, name);
+    DvdLibraries().dvdnav_set_PGC_positioning_flag(session->Nav(), 1);
+    return std::make_unique<TLibDvdNavigation>(std::move(session), path.ToUtf8());
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/DvdMachine.h"
+#include "engine/DvdReaderCalls.h"
 #include "engine/DvdReaderProcess.h"
 #include "platform/rtl/Format.h"
 
@@ -21,122 +22,92 @@ public:
     bool HasFirstPlay() const noexcept override { return facts_.firstPlay; }
 
     TDvdMachineEvent Next(uint8_t* buffer, int& length, int& stillSeconds) override {
-        TDvdMachineEvent event = TDvdMachineEvent::ReadError;
-        Ask(Request(TDvdReaderCall::Next), [&](TDvdMessageReader& answer) {
-            const auto told = answer.Get<TDvdMachineEvent>();
-            const auto toldLength = answer.Get<int32_t>();
-            const auto toldSeconds = answer.Get<int32_t>();
-            answer.GetBytes(buffer, kDvdBlockSize);
-            event = told;
-            length = std::clamp<int32_t>(toldLength, 0, kDvdBlockSize);
-            stillSeconds = toldSeconds;
-        });
-        return event;
+        const auto answer = Ask<TDvdReaderCall::Next>();
+        if (!answer) return TDvdMachineEvent::ReadError;
+        const TDvdMachineStep& step = std::get<0>(*answer);
+        std::memcpy(buffer, step.buffer.data(), step.buffer.size());
+        length = std::clamp<int32_t>(step.length, 0, kDvdBlockSize);
+        stillSeconds = step.stillSeconds;
+        return step.event;
     }
-    void SkipStill() override { Tell(Request(TDvdReaderCall::SkipStill)); }
-    void SkipWait() override { Tell(Request(TDvdReaderCall::SkipWait)); }
+    void SkipStill() override { Ask<TDvdReaderCall::SkipStill>(); }
+    void SkipWait() override { Ask<TDvdReaderCall::SkipWait>(); }
 
-    TDvdMachineDomain Domain() override { return Value(TDvdMachineDomain::Title, TDvdReaderCall::Domain); }
-    bool Widescreen() override { return Value(false, TDvdReaderCall::Widescreen); }
-    void TitleInfo(int& title, int& chapter) override { Pair(TDvdReaderCall::TitleInfo, title, chapter); }
-    int TitleCount() override { return Value(int32_t(0), TDvdReaderCall::MachineTitleCount); }
-    int ChapterCount(int title) override { return Value(int32_t(0), TDvdReaderCall::ChapterCount, int32_t(title)); }
-    int64_t TitleLength(int title) override { return Value(int64_t(0), TDvdReaderCall::TitleLength, int32_t(title)); }
-    int64_t CurrentTime() override { return Value(int64_t(0), TDvdReaderCall::CurrentTime); }
-    void AngleInfo(int& current, int& count) override { Pair(TDvdReaderCall::AngleInfo, current, count); }
-    user_ops_t ProhibitedOperations() override {
-        return Value(user_ops_t{}, TDvdReaderCall::ProhibitedOperations);
-    }
-    int TimeCodeRate() override { return Value(int32_t(0), TDvdReaderCall::TimeCodeRate); }
-    int ActiveAudio() override { return Value(int32_t(-1), TDvdReaderCall::ActiveAudio); }
-    int ActiveSubpicture() override { return Value(int32_t(-1), TDvdReaderCall::ActiveSubpicture); }
-    int AudioLogical(int physical) override {
-        return Value(int32_t(-1), TDvdReaderCall::AudioLogical, int32_t(physical));
-    }
-    int SubpictureLogical(int physical) override {
-        return Value(int32_t(-1), TDvdReaderCall::SubpictureLogical, int32_t(physical));
-    }
-    bool KaraokeAudio(int logical) override { return Value(false, TDvdReaderCall::KaraokeAudio, int32_t(logical)); }
+    TDvdMachineDomain Domain() override { return Value<TDvdReaderCall::Domain>(TDvdMachineDomain::Title); }
+    bool Widescreen() override { return Value<TDvdReaderCall::Widescreen>(false); }
+    void TitleInfo(int& title, int& chapter) override { Pair<TDvdReaderCall::TitleInfo>(title, chapter); }
+    int TitleCount() override { return Value<TDvdReaderCall::MachineTitleCount>(0); }
+    int ChapterCount(int title) override { return Value<TDvdReaderCall::ChapterCount>(0, {title}); }
+    int64_t TitleLength(int title) override { return Value<TDvdReaderCall::TitleLength>(int64_t(0), {title}); }
+    int64_t CurrentTime() override { return Value<TDvdReaderCall::CurrentTime>(int64_t(0)); }
+    void AngleInfo(int& current, int& count) override { Pair<TDvdReaderCall::AngleInfo>(current, count); }
+    user_ops_t ProhibitedOperations() override { return Value<TDvdReaderCall::ProhibitedOperations>(user_ops_t{}); }
+    int TimeCodeRate() override { return Value<TDvdReaderCall::TimeCodeRate>(0); }
+    int ActiveAudio() override { return Value<TDvdReaderCall::ActiveAudio>(-1); }
+    int ActiveSubpicture() override { return Value<TDvdReaderCall::ActiveSubpicture>(-1); }
+    int AudioLogical(int physical) override { return Value<TDvdReaderCall::AudioLogical>(-1, {physical}); }
+    int SubpictureLogical(int physical) override { return Value<TDvdReaderCall::SubpictureLogical>(-1, {physical}); }
+    bool KaraokeAudio(int logical) override { return Value<TDvdReaderCall::KaraokeAudio>(false, {logical}); }
     uint16_t AudioLanguage(int logical) override {
-        return Value(uint16_t(0xFFFF), TDvdReaderCall::AudioLanguage, int32_t(logical));
+        return Value<TDvdReaderCall::AudioLanguage>(uint16_t(0xFFFF), {logical});
     }
     uint16_t SubpictureLanguage(int logical) override {
-        return Value(uint16_t(0xFFFF), TDvdReaderCall::SubpictureLanguage, int32_t(logical));
+        return Value<TDvdReaderCall::SubpictureLanguage>(uint16_t(0xFFFF), {logical});
     }
     bool UnitTimes(int64_t& start, int64_t& end) override {
-        bool known = false;
-        Ask(Request(TDvdReaderCall::UnitTimes), [&](TDvdMessageReader& answer) {
-            const auto told = answer.Get<bool>();
-            const auto first = answer.Get<int64_t>();
-            const auto last = answer.Get<int64_t>();
-            if (told) start = first, end = last;
-            known = told;
-        });
-        return known;
+        const auto answer = Ask<TDvdReaderCall::UnitTimes>();
+        if (!answer || !std::get<0>(*answer)) return false;
+        start = std::get<1>(*answer);
+        end = std::get<2>(*answer);
+        return true;
     }
-    int ButtonCount() override { return Value(int32_t(0), TDvdReaderCall::ButtonCount); }
-    int CurrentButton() override { return Value(int32_t(0), TDvdReaderCall::CurrentButton); }
+    int ButtonCount() override { return Value<TDvdReaderCall::ButtonCount>(0); }
+    int CurrentButton() override { return Value<TDvdReaderCall::CurrentButton>(0); }
     bool ButtonActsWhenSelected(int button) override {
-        return Value(false, TDvdReaderCall::ButtonActsWhenSelected, int32_t(button));
+        return Value<TDvdReaderCall::ButtonActsWhenSelected>(false, {button});
     }
     bool ChosenButtonHighlight(TDvdButtonHighlight& highlight) override {
-        bool chosen = false;
-        Ask(Request(TDvdReaderCall::ChosenButtonHighlight), [&](TDvdMessageReader& answer) {
-            const auto told = answer.Get<bool>();
-            const auto area = answer.Get<TDvdButtonHighlight>();
-            if (told) highlight = area;
-            chosen = told;
-        });
-        return chosen;
+        const auto answer = Ask<TDvdReaderCall::ChosenButtonHighlight>();
+        if (!answer || !std::get<0>(*answer)) return false;
+        highlight = std::get<1>(*answer);
+        return true;
     }
 
-    bool PlayTitle(int title, int chapter) override {
-        return Value(false, TDvdReaderCall::PlayTitle, int32_t(title), int32_t(chapter));
-    }
+    bool PlayTitle(int title, int chapter) override { return Value<TDvdReaderCall::PlayTitle>(false, {title, chapter}); }
     bool PlayAtTime(int title, int64_t ticks) override {
-        return Value(false, TDvdReaderCall::PlayAtTime, int32_t(title), ticks);
+        return Value<TDvdReaderCall::PlayAtTime>(false, {title, ticks});
     }
-    bool CallMenu(bool titleSetRoot) override { return Value(false, TDvdReaderCall::CallMenu, titleSetRoot); }
-    bool SelectButton(int button) override { return Value(false, TDvdReaderCall::SelectButton, int32_t(button)); }
-    bool ActivateButton() override { return Value(false, TDvdReaderCall::ActivateButton); }
+    bool CallMenu(bool titleSetRoot) override { return Value<TDvdReaderCall::CallMenu>(false, {titleSetRoot}); }
+    bool SelectButton(int button) override { return Value<TDvdReaderCall::SelectButton>(false, {button}); }
+    bool ActivateButton() override { return Value<TDvdReaderCall::ActivateButton>(false); }
     bool SelectAndActivateButton(int button) override {
-        return Value(false, TDvdReaderCall::SelectAndActivateButton, int32_t(button));
+        return Value<TDvdReaderCall::SelectAndActivateButton>(false, {button});
     }
-    bool SetAngle(int angle) override { return Value(false, TDvdReaderCall::SetMachineAngle, int32_t(angle)); }
+    bool SetAngle(int angle) override { return Value<TDvdReaderCall::SetMachineAngle>(false, {angle}); }
 
 private:
-    static TDvdMessageWriter Request(TDvdReaderCall call) {
-        TDvdMessageWriter request;
-        request.Put(call);
-        return request;
+    // Call's answer to Values; nothing once the reader has failed.
+    template <TDvdReaderCall Call>
+    std::optional<typename TDvdCall<Call>::TAnswer> Ask(const typename TDvdCall<Call>::TRequest& values = {}) {
+        std::optional<typename TDvdCall<Call>::TAnswer> answer;
+        if (reader_ && !reader_->Call(DvdRequest<Call>(values), DvdReaderBounds().call, DvdAnswerInto<Call>(answer)))
+            reader_.reset();
+        return answer;
     }
 
-    void Ask(const TDvdMessageWriter& request, const std::function<void(TDvdMessageReader&)>& readAnswer) {
-        if (reader_ && !reader_->Call(request, DvdReaderBounds().call, readAnswer)) reader_.reset();
-    }
-
-    void Tell(const TDvdMessageWriter& request) {
-        Ask(request, [](TDvdMessageReader&) {});
-    }
-
-    // The reader's answer to Call with Arguments, Otherwise when it has none.
-    template <class T, class... A>
-    T Value(T otherwise, TDvdReaderCall call, const A&... arguments) {
-        TDvdMessageWriter request = Request(call);
-        (request.Put(arguments), ...);
-        Ask(request, [&](TDvdMessageReader& answer) { otherwise = answer.Get<T>(); });
-        return otherwise;
+    // The one value of Call's answer to Values, Otherwise when it has none.
+    template <TDvdReaderCall Call, class T>
+    T Value(T otherwise, const typename TDvdCall<Call>::TRequest& values = {}) {
+        const auto answer = Ask<Call>(values);
+        return answer ? T(std::get<0>(*answer)) : otherwise;
     }
 
     // Both numbers of Call's answer; 0 and 0 when it has none.
-    void Pair(TDvdReaderCall call, int& first, int& second) {
-        first = second = 0;
-        Ask(Request(call), [&](TDvdMessageReader& answer) {
-            const auto one = answer.Get<int32_t>();
-            const auto two = answer.Get<int32_t>();
-            first = one;
-            second = two;
-        });
+    template <TDvdReaderCall Call>
+    void Pair(int& first, int& second) {
+        const auto answer = Ask<Call>();
+        first = answer ? std::get<0>(*answer) : 0;
+        second = answer ? std::get<1>(*answer) : 0;
     }
 
     std::unique_ptr<TDvdReaderProcess> reader_; // null once it failed
@@ -151,18 +122,14 @@ std::unique_ptr<TDvdMachine> TDvdMachine::Open(const String& path, String& error
         error = Fmt("The DVD %s cannot be opened: ", path) + error + u".";
         return nullptr;
     }
-    TDvdMessageWriter request;
-    request.Put(TDvdReaderCall::OpenMachine).PutString(path);
-    bool opened = false;
-    TDvdDiscFacts facts;
-    if (!reader->Call(request, DvdReaderBounds().open, [&](TDvdMessageReader& answer) {
-            opened = answer.Get<bool>();
-            error = answer.GetString();
-            if (opened) facts = answer.Get<TDvdDiscFacts>();
-        })) {
+    std::optional<TDvdCall<TDvdReaderCall::OpenMachine>::TAnswer> answer;
+    if (!reader->Call(DvdRequest<TDvdReaderCall::OpenMachine>({path}), DvdReaderBounds().open,
+                      DvdAnswerInto<TDvdReaderCall::OpenMachine>(answer))) {
         error = DvdReadFaultMessage(path, {TUnreadableDvdTitle{0, -1, reader->Failure()}}) + u".";
         return nullptr;
     }
-    if (!opened) return nullptr;
-    return std::make_unique<TDvdReaderMachine>(std::move(reader), facts);
+    const auto& [opened, why, facts] = *answer;
+    error = why;
+    if (!opened || !facts) return nullptr;
+    return std::make_unique<TDvdReaderMachine>(std::move(reader), *facts);
 }

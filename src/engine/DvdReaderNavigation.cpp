@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <iterator>
 
 #include "engine/DvdEndlessStarts.h"
 #include "engine/DvdNavigation.h"
+#include "engine/DvdReaderCalls.h"
 #include "engine/DvdReaderProcess.h"
 
 namespace {
@@ -18,32 +20,23 @@ namespace {
 // wastes no reads.
 constexpr int32_t kMostBlocksAhead = 512;
 
-struct TFetchedBlock {
-    int32_t result = -1;
-    std::vector<uint8_t> bytes;
-    TDvdPlace place;
-    std::optional<TUnreadableDvdTitle> fault; // when Result is negative
-};
-
-// A reader with the disc at Path opened by Call (OpenNavigation or
-// OpenCellNavigation); null when the reader does not start, does not open
+// A reader with the disc at Path opened, ByCells by its cells
+// (OpenDvdCellNavigation); null when the reader does not start, does not open
 // the disc, or fails on it (Failure then says how).
-std::unique_ptr<TDvdReaderProcess> OpenReader(const String& path, TDvdReaderCall call,
-                                              std::optional<TDvdFault>& failure) {
+std::unique_ptr<TDvdReaderProcess> OpenReader(const String& path, bool byCells, std::optional<TDvdFault>& failure) {
     String error;
     std::unique_ptr<TDvdReaderProcess> reader = TDvdReaderProcess::Start(error);
     if (!reader) return nullptr;
-    TDvdMessageWriter request;
-    request.Put(call).PutString(path);
-    bool opened = false;
-    if (!reader->Call(request, DvdReaderBounds().open, [&](TDvdMessageReader& answer) {
-            opened = answer.Get<bool>();
-            error = answer.GetString();
-        })) {
+    // Both calls answer alike.
+    std::optional<TDvdCall<TDvdReaderCall::OpenNavigation>::TAnswer> answer;
+    const TDvdMessageWriter request = byCells ? DvdRequest<TDvdReaderCall::OpenCellNavigation>({path})
+                                              : DvdRequest<TDvdReaderCall::OpenNavigation>({path});
+    if (!reader->Call(request, DvdReaderBounds().open, DvdAnswerInto<TDvdReaderCall::OpenNavigation>(answer))) {
         failure = reader->Failure();
         return nullptr;
     }
-    if (!error.IsEmpty()) LogDvdReader(error);
+    const auto& [opened, why, facts] = *answer;
+    if (!why.IsEmpty()) LogDvdReader(why);
     return opened ? std::move(reader) : nullptr;
 }
 
@@ -54,29 +47,22 @@ public:
         : path_(path), reader_(std::move(reader)), byCells_(byCells) {}
 
     int TitleCount() override {
-        int32_t titles = 0;
-        Ask(Request(TDvdReaderCall::TitleCount), [&](TDvdMessageReader& answer) { titles = answer.Get<int32_t>(); });
-        return titles;
+        const auto answer = Ask<TDvdReaderCall::TitleCount>();
+        return answer ? std::get<0>(*answer) : 0;
     }
 
     std::optional<TDvdTitleRecord> ScanTitle(int title) override {
         inHand_ = title;
         fault_.reset();
-        std::optional<TDvdTitleRecord> record;
-        Ask(Request(TDvdReaderCall::ScanTitle).Put(int32_t(title)), [&](TDvdMessageReader& answer) {
-            std::optional<TDvdTitleRecord> scanned;
-            if (answer.Get<bool>()) scanned = answer.GetTitle();
-            fault_ = answer.GetFault();
-            record = std::move(scanned);
-        });
-        return record;
+        const auto answer = Ask<TDvdReaderCall::ScanTitle>({title});
+        if (!answer) return std::nullopt;
+        fault_ = std::get<1>(*answer);
+        return std::get<0>(*answer);
     }
 
     bool Start(const TDvdTitleRecord& title, int chapter) override {
         inHand_ = started_ = title.index;
-        const TDvdMessageWriter request =
-            Request(TDvdReaderCall::Start).Put(int32_t(title.index)).Put(int32_t(chapter));
-        if (Position(request)) return true;
+        if (Position<TDvdReaderCall::Start>({title.index, chapter})) return true;
         if (!byCells_) {
             if (!fault_ || fault_->fault != TDvdFault::Endless) return false;
             // The library's machine jumps without end before the title
@@ -84,7 +70,7 @@ public:
             // without it.
             byCells_ = true;
             RememberDvdStartEndless(path_);
-            if (Position(request)) return true;
+            if (Position<TDvdReaderCall::Start>({title.index, chapter})) return true;
         }
         // A title that cannot play by its cells either is left out for the jumps.
         if (!fault_) fault_ = TUnreadableDvdTitle{title.index, -1, TDvdFault::Endless};
@@ -92,30 +78,29 @@ public:
     }
 
     int AngleCount() override {
-        int32_t angles = 0;
-        Ask(Request(TDvdReaderCall::AngleCount), [&](TDvdMessageReader& answer) { angles = answer.Get<int32_t>(); });
-        return angles;
+        const auto answer = Ask<TDvdReaderCall::AngleCount>();
+        return answer ? std::get<0>(*answer) : 0;
     }
 
     void Stop() override {
         Forget();
         started_ = 0;
         fault_.reset();
-        if (reader_) Ask(Request(TDvdReaderCall::Stop), [](TDvdMessageReader&) {});
+        if (reader_) Ask<TDvdReaderCall::Stop>();
     }
 
     // The blocks fetched ahead in the former angle are dropped: DvdStream
     // sets the angle before it seeks.
     void SetAngle(int angle) override {
         Forget();
-        Ask(Request(TDvdReaderCall::SetAngle).Put(int32_t(angle)), [](TDvdMessageReader&) {});
+        Ask<TDvdReaderCall::SetAngle>({angle});
     }
 
     int Chapter() override { return Place().chapter; }
 
     int Read(uint8_t* block, int& length) override {
         if (ahead_.empty() && !FetchAhead()) return -1;
-        TFetchedBlock fetched = std::move(ahead_.front());
+        TDvdFetchedBlock fetched = std::move(ahead_.front());
         ahead_.pop_front();
         place_ = fetched.place;
         if (fetched.result < 0) {
@@ -139,7 +124,7 @@ public:
         }
         if (started_ == 0) return false;
         inHand_ = started_;
-        return Position(Request(TDvdReaderCall::Seek).Put(block));
+        return Position<TDvdReaderCall::Seek>({block});
     }
 
     void GetPosition(int64_t& position, int64_t& length) override {
@@ -151,26 +136,21 @@ public:
     int64_t TimeShift() override { return Place().timeShift; }
 
 private:
-    static TDvdMessageWriter Request(TDvdReaderCall call) {
-        TDvdMessageWriter request;
-        request.Put(call);
-        return request;
-    }
-
-    // Sends Request to the reader, started again (and the disc opened) when
-    // an earlier call ended it; false when it does not answer, with the
-    // reader's failure as the fault of the title in hand.
-    bool Ask(const TDvdMessageWriter& request, const std::function<void(TDvdMessageReader&)>& readAnswer) {
-        if (!reader_ && !Reopen()) return false;
-        if (reader_->Call(request, DvdReaderBounds().call, readAnswer)) return true;
-        Lose(reader_->Failure());
-        return false;
+    // Call's answer to Values from the reader, started again (and the disc
+    // opened) when an earlier call ended it; nothing when it does not
+    // answer, with the reader's failure as the fault of the title in hand.
+    template <TDvdReaderCall Call>
+    std::optional<typename TDvdCall<Call>::TAnswer> Ask(const typename TDvdCall<Call>::TRequest& values = {}) {
+        std::optional<typename TDvdCall<Call>::TAnswer> answer;
+        if (!reader_ && !Reopen()) return answer;
+        if (!reader_->Call(DvdRequest<Call>(values), DvdReaderBounds().call, DvdAnswerInto<Call>(answer)))
+            Lose(reader_->Failure());
+        return answer;
     }
 
     bool Reopen() {
         std::optional<TDvdFault> failure;
-        reader_ = OpenReader(path_, byCells_ ? TDvdReaderCall::OpenCellNavigation : TDvdReaderCall::OpenNavigation,
-                             failure);
+        reader_ = OpenReader(path_, byCells_, failure);
         if (failure) Lose(*failure);
         return reader_ != nullptr;
     }
@@ -190,23 +170,21 @@ private:
     }
 
     // Sends a Start or a Seek: whether it could, its fault and the place it reached.
-    bool Position(const TDvdMessageWriter& request) {
+    template <TDvdReaderCall Call>
+    bool Position(const typename TDvdCall<Call>::TRequest& values) {
         Forget();
         fault_.reset();
-        bool positioned = false;
-        Ask(request, [&](TDvdMessageReader& answer) {
-            const auto done = answer.Get<bool>();
-            const std::optional<TUnreadableDvdTitle> fault = answer.GetFault();
-            place_ = answer.Get<TDvdPlace>();
-            fault_ = fault;
-            positioned = done;
-        });
-        return positioned;
+        const auto answer = Ask<Call>(values);
+        if (!answer) return false;
+        const auto& [done, fault, place] = *answer;
+        place_ = place;
+        fault_ = fault;
+        return done;
     }
 
     const TDvdPlace& Place() {
         if (!place_ && reader_)
-            Ask(Request(TDvdReaderCall::Place), [&](TDvdMessageReader& answer) { place_ = answer.Get<TDvdPlace>(); });
+            if (const auto answer = Ask<TDvdReaderCall::Place>()) place_ = std::get<0>(*answer);
         if (!place_) place_ = TDvdPlace{};
         return *place_;
     }
@@ -218,26 +196,10 @@ private:
             place_ = TDvdPlace{};
             return false;
         }
-        const int32_t wanted = batch_;
-        const bool answered =
-            Ask(Request(TDvdReaderCall::ReadBlocks).Put(wanted), [&](TDvdMessageReader& answer) {
-                std::deque<TFetchedBlock> fetched;
-                for (int32_t i = 0; i < wanted; ++i) {
-                    TFetchedBlock& block = fetched.emplace_back();
-                    block.result = answer.Get<int32_t>();
-                    const auto length = answer.Get<int32_t>();
-                    if (length < 0 || length > kDvdBlockSize) throw EDvdReaderMessage("A block longer than a block");
-                    block.place = answer.Get<TDvdPlace>();
-                    block.bytes.resize(size_t(length));
-                    answer.GetBytes(block.bytes.data(), block.bytes.size());
-                    if (block.result < 0) {
-                        block.fault = answer.GetFault();
-                        break;
-                    }
-                }
-                ahead_ = std::move(fetched);
-            });
-        if (!answered) return false;
+        auto answer = Ask<TDvdReaderCall::ReadBlocks>({batch_});
+        if (!answer) return false;
+        std::vector<TDvdFetchedBlock>& fetched = std::get<0>(*answer);
+        ahead_.assign(std::make_move_iterator(fetched.begin()), std::make_move_iterator(fetched.end()));
         batch_ = std::min(batch_ * 2, kMostBlocksAhead);
         return !ahead_.empty();
     }
@@ -249,7 +211,7 @@ private:
     bool byCells_ = false; // the reader plays titles by their cells (OpenDvdCellNavigation)
     std::optional<TUnreadableDvdTitle> fault_;
     std::optional<TDvdPlace> place_; // of the block read last, or where a start or seek led
-    std::deque<TFetchedBlock> ahead_;
+    std::deque<TDvdFetchedBlock> ahead_;
     int32_t batch_ = 1;
 };
 
@@ -258,7 +220,6 @@ private:
 std::unique_ptr<IDvdNavigation> OpenDvdNavigation(const String& path) {
     const bool byCells = DvdStartKnownEndless(path);
     std::optional<TDvdFault> failure;
-    std::unique_ptr<TDvdReaderProcess> reader = OpenReader(
-        path, byCells ? TDvdReaderCall::OpenCellNavigation : TDvdReaderCall::OpenNavigation, failure);
+    std::unique_ptr<TDvdReaderProcess> reader = OpenReader(path, byCells, failure);
     return reader ? std::make_unique<TDvdReaderNavigation>(path, std::move(reader), byCells) : nullptr;
 }

@@ -1,160 +1,210 @@
 #include "engine/DvdReaderService.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include "engine/DvdLibMachine.h"
 #include "engine/DvdNavigation.h"
+#include "engine/DvdReaderCalls.h"
 
 namespace {
 
-// The reader's limit on a batch of blocks (the program asks for fewer).
-constexpr int32_t kMostBlocksPerBatch = 512;
+using enum TDvdReaderCall;
 
-void PutPlace(TDvdMessageWriter& answer, IDvdNavigation& navigation) {
+TDvdPlace PlaceOf(IDvdNavigation& navigation) {
     TDvdPlace place;
     place.chapter = navigation.Chapter();
     navigation.GetPosition(place.position, place.length);
     place.timeShift = navigation.TimeShift();
-    answer.Put(place);
+    return place;
 }
 
-// Blocks from the next Read on, each with its result, length and place,
-// until Count blocks or a Read that gives none, which ends the batch with
-// the fault.
-void ReadBlocks(IDvdNavigation& navigation, int32_t count, TDvdMessageWriter& answer) {
+// Blocks from the next Read on, each with its place, until Count blocks or
+// a Read that gives none, which ends the batch with the fault.
+std::vector<TDvdFetchedBlock> ReadBlocksOf(IDvdNavigation& navigation, int32_t count) {
+    std::vector<TDvdFetchedBlock> blocks;
     uint8_t block[kDvdBlockSize];
-    for (int32_t i = 0; i < std::clamp(count, 1, kMostBlocksPerBatch); ++i) {
+    for (int32_t i = 0; i < std::clamp(count, 1, kMostDvdBlocksPerBatch); ++i) {
         int length = 0, result;
         while ((result = navigation.Read(block, length)) == 0) {
         }
         length = result > 0 ? std::clamp(length, 0, kDvdBlockSize) : 0;
-        answer.Put(int32_t(result)).Put(int32_t(length));
-        PutPlace(answer, navigation);
-        answer.PutBytes(block, size_t(length));
+        TDvdFetchedBlock& fetched = blocks.emplace_back();
+        fetched.result = result;
+        fetched.bytes.assign(block, block + length);
+        fetched.place = PlaceOf(navigation);
         if (result < 0) {
-            answer.PutFault(navigation.Fault());
-            return;
+            fetched.fault = navigation.Fault();
+            break;
         }
     }
+    return blocks;
+}
+
+// Whether the start or seek could, its fault and the place it reached.
+TDvdPositioned Positioned(IDvdNavigation& navigation, bool done) {
+    const std::optional<TUnreadableDvdTitle> fault = navigation.Fault();
+    return {done, fault, PlaceOf(navigation)};
 }
 
 void Navigate(IDvdNavigation& navigation, TDvdReaderCall call, TDvdMessageReader& request, TDvdMessageWriter& answer) {
     switch (call) {
-    case TDvdReaderCall::TitleCount: answer.Put(int32_t(navigation.TitleCount())); break;
-    case TDvdReaderCall::ScanTitle: {
-        const std::optional<TDvdTitleRecord> title = navigation.ScanTitle(request.Get<int32_t>());
-        answer.Put(title.has_value());
-        if (title) answer.PutTitle(*title);
-        answer.PutFault(navigation.Fault());
+    case TitleCount: ServeDvdCall<TitleCount>(request, answer, [&] { return navigation.TitleCount(); }); break;
+    case ScanTitle:
+        ServeDvdCall<ScanTitle>(request, answer, [&](int32_t title) {
+            std::optional<TDvdTitleRecord> record = navigation.ScanTitle(title);
+            return std::tuple(std::move(record), navigation.Fault());
+        });
         break;
-    }
-    case TDvdReaderCall::Start: {
-        TDvdTitleRecord title;
-        title.index = request.Get<int32_t>();
-        const auto chapter = request.Get<int32_t>();
-        answer.Put(navigation.Start(title, chapter)).PutFault(navigation.Fault());
-        PutPlace(answer, navigation);
+    case Start:
+        ServeDvdCall<Start>(request, answer, [&](int32_t title, int32_t chapter) {
+            TDvdTitleRecord record;
+            record.index = title;
+            return Positioned(navigation, navigation.Start(record, chapter));
+        });
         break;
-    }
-    case TDvdReaderCall::AngleCount: answer.Put(int32_t(navigation.AngleCount())); break;
-    case TDvdReaderCall::Stop: navigation.Stop(); break;
-    case TDvdReaderCall::SetAngle: navigation.SetAngle(request.Get<int32_t>()); break;
-    case TDvdReaderCall::Place: PutPlace(answer, navigation); break;
-    case TDvdReaderCall::ReadBlocks: ReadBlocks(navigation, request.Get<int32_t>(), answer); break;
-    case TDvdReaderCall::Seek:
-        answer.Put(navigation.Seek(request.Get<int64_t>())).PutFault(navigation.Fault());
-        PutPlace(answer, navigation);
+    case AngleCount: ServeDvdCall<AngleCount>(request, answer, [&] { return navigation.AngleCount(); }); break;
+    case Stop: ServeDvdCall<Stop>(request, answer, [&] { navigation.Stop(); }); break;
+    case SetAngle: ServeDvdCall<SetAngle>(request, answer, [&](int32_t angle) { navigation.SetAngle(angle); }); break;
+    case Place: ServeDvdCall<Place>(request, answer, [&] { return PlaceOf(navigation); }); break;
+    case ReadBlocks:
+        ServeDvdCall<ReadBlocks>(request, answer, [&](int32_t count) { return ReadBlocksOf(navigation, count); });
+        break;
+    case Seek:
+        ServeDvdCall<Seek>(request, answer,
+                           [&](int64_t block) { return Positioned(navigation, navigation.Seek(block)); });
         break;
     default: throw EDvdReaderMessage("A call the DVD reader does not know");
     }
 }
 
 void Play(TDvdMachine& machine, TDvdReaderCall call, TDvdMessageReader& request, TDvdMessageWriter& answer) {
-    const auto number = [&request] { return request.Get<int32_t>(); };
+    const auto pair = [](auto ask) {
+        int first = 0, second = 0;
+        ask(first, second);
+        return std::tuple(int32_t(first), int32_t(second));
+    };
     switch (call) {
-    case TDvdReaderCall::Next: {
-        uint8_t buffer[kDvdBlockSize] = {};
-        int length = 0, stillSeconds = 0;
-        const TDvdMachineEvent event = machine.Next(buffer, length, stillSeconds);
-        answer.Put(event).Put(int32_t(length)).Put(int32_t(stillSeconds)).PutBytes(buffer, sizeof buffer);
+    case Next:
+        ServeDvdCall<Next>(request, answer, [&] {
+            TDvdMachineStep step;
+            int length = 0, stillSeconds = 0;
+            step.event = machine.Next(step.buffer.data(), length, stillSeconds);
+            step.length = length;
+            step.stillSeconds = stillSeconds;
+            return step;
+        });
         break;
-    }
-    case TDvdReaderCall::SkipStill: machine.SkipStill(); break;
-    case TDvdReaderCall::SkipWait: machine.SkipWait(); break;
-    case TDvdReaderCall::Domain: answer.Put(machine.Domain()); break;
-    case TDvdReaderCall::Widescreen: answer.Put(machine.Widescreen()); break;
-    case TDvdReaderCall::TitleInfo: {
-        int title = 0, chapter = 0;
-        machine.TitleInfo(title, chapter);
-        answer.Put(int32_t(title)).Put(int32_t(chapter));
+    case SkipStill: ServeDvdCall<SkipStill>(request, answer, [&] { machine.SkipStill(); }); break;
+    case SkipWait: ServeDvdCall<SkipWait>(request, answer, [&] { machine.SkipWait(); }); break;
+    case Domain: ServeDvdCall<Domain>(request, answer, [&] { return machine.Domain(); }); break;
+    case Widescreen: ServeDvdCall<Widescreen>(request, answer, [&] { return machine.Widescreen(); }); break;
+    case TitleInfo:
+        ServeDvdCall<TitleInfo>(request, answer, [&] {
+            return pair([&](int& title, int& chapter) { machine.TitleInfo(title, chapter); });
+        });
         break;
-    }
-    case TDvdReaderCall::MachineTitleCount: answer.Put(int32_t(machine.TitleCount())); break;
-    case TDvdReaderCall::ChapterCount: answer.Put(int32_t(machine.ChapterCount(number()))); break;
-    case TDvdReaderCall::TitleLength: answer.Put(machine.TitleLength(number())); break;
-    case TDvdReaderCall::CurrentTime: answer.Put(machine.CurrentTime()); break;
-    case TDvdReaderCall::AngleInfo: {
-        int current = 0, count = 0;
-        machine.AngleInfo(current, count);
-        answer.Put(int32_t(current)).Put(int32_t(count));
+    case MachineTitleCount: ServeDvdCall<MachineTitleCount>(request, answer, [&] { return machine.TitleCount(); }); break;
+    case ChapterCount:
+        ServeDvdCall<ChapterCount>(request, answer, [&](int32_t title) { return machine.ChapterCount(title); });
         break;
-    }
-    case TDvdReaderCall::ProhibitedOperations: answer.Put(machine.ProhibitedOperations()); break;
-    case TDvdReaderCall::TimeCodeRate: answer.Put(int32_t(machine.TimeCodeRate())); break;
-    case TDvdReaderCall::ActiveAudio: answer.Put(int32_t(machine.ActiveAudio())); break;
-    case TDvdReaderCall::ActiveSubpicture: answer.Put(int32_t(machine.ActiveSubpicture())); break;
-    case TDvdReaderCall::AudioLogical: answer.Put(int32_t(machine.AudioLogical(number()))); break;
-    case TDvdReaderCall::SubpictureLogical: answer.Put(int32_t(machine.SubpictureLogical(number()))); break;
-    case TDvdReaderCall::KaraokeAudio: answer.Put(machine.KaraokeAudio(number())); break;
-    case TDvdReaderCall::AudioLanguage: answer.Put(machine.AudioLanguage(number())); break;
-    case TDvdReaderCall::SubpictureLanguage: answer.Put(machine.SubpictureLanguage(number())); break;
-    case TDvdReaderCall::UnitTimes: {
-        int64_t start = 0, end = 0;
-        answer.Put(machine.UnitTimes(start, end)).Put(start).Put(end);
+    case TitleLength:
+        ServeDvdCall<TitleLength>(request, answer, [&](int32_t title) { return machine.TitleLength(title); });
         break;
-    }
-    case TDvdReaderCall::ButtonCount: answer.Put(int32_t(machine.ButtonCount())); break;
-    case TDvdReaderCall::CurrentButton: answer.Put(int32_t(machine.CurrentButton())); break;
-    case TDvdReaderCall::ButtonActsWhenSelected: answer.Put(machine.ButtonActsWhenSelected(number())); break;
-    case TDvdReaderCall::ChosenButtonHighlight: {
-        TDvdButtonHighlight highlight;
-        answer.Put(machine.ChosenButtonHighlight(highlight)).Put(highlight);
+    case CurrentTime: ServeDvdCall<CurrentTime>(request, answer, [&] { return machine.CurrentTime(); }); break;
+    case AngleInfo:
+        ServeDvdCall<AngleInfo>(request, answer, [&] {
+            return pair([&](int& current, int& count) { machine.AngleInfo(current, count); });
+        });
         break;
-    }
-    case TDvdReaderCall::PlayTitle: {
-        const auto title = number();
-        answer.Put(machine.PlayTitle(title, number()));
+    case ProhibitedOperations:
+        ServeDvdCall<ProhibitedOperations>(request, answer, [&] { return machine.ProhibitedOperations(); });
         break;
-    }
-    case TDvdReaderCall::PlayAtTime: {
-        const auto title = number();
-        answer.Put(machine.PlayAtTime(title, request.Get<int64_t>()));
+    case TimeCodeRate: ServeDvdCall<TimeCodeRate>(request, answer, [&] { return machine.TimeCodeRate(); }); break;
+    case ActiveAudio: ServeDvdCall<ActiveAudio>(request, answer, [&] { return machine.ActiveAudio(); }); break;
+    case ActiveSubpicture:
+        ServeDvdCall<ActiveSubpicture>(request, answer, [&] { return machine.ActiveSubpicture(); });
         break;
-    }
-    case TDvdReaderCall::CallMenu: answer.Put(machine.CallMenu(request.Get<bool>())); break;
-    case TDvdReaderCall::SelectButton: answer.Put(machine.SelectButton(number())); break;
-    case TDvdReaderCall::ActivateButton: answer.Put(machine.ActivateButton()); break;
-    case TDvdReaderCall::SelectAndActivateButton: answer.Put(machine.SelectAndActivateButton(number())); break;
-    case TDvdReaderCall::SetMachineAngle: answer.Put(machine.SetAngle(number())); break;
+    case AudioLogical:
+        ServeDvdCall<AudioLogical>(request, answer, [&](int32_t physical) { return machine.AudioLogical(physical); });
+        break;
+    case SubpictureLogical:
+        ServeDvdCall<SubpictureLogical>(request, answer,
+                                        [&](int32_t physical) { return machine.SubpictureLogical(physical); });
+        break;
+    case KaraokeAudio:
+        ServeDvdCall<KaraokeAudio>(request, answer, [&](int32_t logical) { return machine.KaraokeAudio(logical); });
+        break;
+    case AudioLanguage:
+        ServeDvdCall<AudioLanguage>(request, answer, [&](int32_t logical) { return machine.AudioLanguage(logical); });
+        break;
+    case SubpictureLanguage:
+        ServeDvdCall<SubpictureLanguage>(request, answer,
+                                         [&](int32_t logical) { return machine.SubpictureLanguage(logical); });
+        break;
+    case UnitTimes:
+        ServeDvdCall<UnitTimes>(request, answer, [&] {
+            int64_t start = 0, end = 0;
+            const bool known = machine.UnitTimes(start, end);
+            return std::tuple(known, start, end);
+        });
+        break;
+    case ButtonCount: ServeDvdCall<ButtonCount>(request, answer, [&] { return machine.ButtonCount(); }); break;
+    case CurrentButton: ServeDvdCall<CurrentButton>(request, answer, [&] { return machine.CurrentButton(); }); break;
+    case ButtonActsWhenSelected:
+        ServeDvdCall<ButtonActsWhenSelected>(request, answer,
+                                             [&](int32_t button) { return machine.ButtonActsWhenSelected(button); });
+        break;
+    case ChosenButtonHighlight:
+        ServeDvdCall<ChosenButtonHighlight>(request, answer, [&] {
+            TDvdButtonHighlight highlight;
+            const bool chosen = machine.ChosenButtonHighlight(highlight);
+            return std::tuple(chosen, highlight);
+        });
+        break;
+    case PlayTitle:
+        ServeDvdCall<PlayTitle>(request, answer,
+                                [&](int32_t title, int32_t chapter) { return machine.PlayTitle(title, chapter); });
+        break;
+    case PlayAtTime:
+        ServeDvdCall<PlayAtTime>(request, answer,
+                                 [&](int32_t title, int64_t ticks) { return machine.PlayAtTime(title, ticks); });
+        break;
+    case CallMenu:
+        ServeDvdCall<CallMenu>(request, answer, [&](bool titleSetRoot) { return machine.CallMenu(titleSetRoot); });
+        break;
+    case SelectButton:
+        ServeDvdCall<SelectButton>(request, answer, [&](int32_t button) { return machine.SelectButton(button); });
+        break;
+    case ActivateButton: ServeDvdCall<ActivateButton>(request, answer, [&] { return machine.ActivateButton(); }); break;
+    case SelectAndActivateButton:
+        ServeDvdCall<SelectAndActivateButton>(request, answer,
+                                              [&](int32_t button) { return machine.SelectAndActivateButton(button); });
+        break;
+    case SetMachineAngle:
+        ServeDvdCall<SetMachineAngle>(request, answer, [&](int32_t angle) { return machine.SetAngle(angle); });
+        break;
     default: throw EDvdReaderMessage("A call the DVD reader does not know");
     }
 }
 
 // The first call opens the disc: whether it opened, and why not.
-void Open(TDvdReaderCall call, TDvdMessageReader& request, TDvdMessageWriter& answer,
-          std::unique_ptr<IDvdNavigation>& navigation, std::unique_ptr<TDvdMachine>& machine) {
-    const String path = request.GetString();
-    String error;
-    try {
-        if (call == TDvdReaderCall::OpenNavigation) navigation = OpenLibDvdNavigation(path);
-        else if (call == TDvdReaderCall::OpenCellNavigation) navigation = OpenDvdCellNavigation(path);
-        else if (call == TDvdReaderCall::OpenMachine) machine = TLibDvdMachine::Open(path, error);
-        else throw EDvdReaderMessage("The DVD reader was not asked to open a disc first");
-    } catch (const EDvdReaderMessage&) {
-        throw;
-    } catch (const Exception& e) {
-        error = e.Message();
-    }
-    answer.Put(navigation || machine).PutString(error);
-    if (machine) answer.Put(TDvdDiscFacts{machine->VideoFormat(), machine->HasFirstPlay()});
+template <TDvdReaderCall Call>
+void Open(TDvdMessageReader& request, TDvdMessageWriter& answer, std::unique_ptr<IDvdNavigation>& navigation,
+          std::unique_ptr<TDvdMachine>& machine) {
+    ServeDvdCall<Call>(request, answer, [&](const String& path) {
+        String error;
+        try {
+            if constexpr (Call == OpenNavigation) navigation = OpenLibDvdNavigation(path);
+            else if constexpr (Call == OpenCellNavigation) navigation = OpenDvdCellNavigation(path);
+            else machine = TLibDvdMachine::Open(path, error);
+        } catch (const Exception& e) {
+            error = e.Message();
+        }
+        std::optional<TDvdDiscFacts> facts;
+        if (machine) facts = TDvdDiscFacts{machine->VideoFormat(), machine->HasFirstPlay()};
+        return std::tuple(navigation || machine, error, facts);
+    });
 }
 
 } // namespace
@@ -170,7 +220,10 @@ int ServeDvdReader(int socket, const std::function<void(TDvdMessageReader reques
         const auto call = request.Get<TDvdReaderCall>();
         if (navigation) Navigate(*navigation, call, request, answer);
         else if (machine) Play(*machine, call, request, answer);
-        else Open(call, request, answer, navigation, machine);
+        else if (call == OpenNavigation) Open<OpenNavigation>(request, answer, navigation, machine);
+        else if (call == OpenCellNavigation) Open<OpenCellNavigation>(request, answer, navigation, machine);
+        else if (call == OpenMachine) Open<OpenMachine>(request, answer, navigation, machine);
+        else throw EDvdReaderMessage("The DVD reader was not asked to open a disc first");
         if (!SendDvdMessage(socket, answer)) break;
     }
     return 0;

@@ -99,3 +99,21 @@ std::vector<TDvdTitleChain> DvdTitleChains(const ifo_handle_t& titleSet, int tit
     }
     return chains;
 }
+
+std::vector<TDvdChainCell> DvdChainCells(const ifo_handle_t& titleSet, int number) {
+    std::vector<TDvdChainCell> cells;
+    const pgc_t* chain = titleSet.vts_pgcit ? ChainOf(*titleSet.vts_pgcit, number) : nullptr;
+    if (!chain) return cells;
+    int64_t start = 0;
+    int standsFor = 0;
+    for (int i = 0; i < chain->nr_of_cells; ++i) {
+        const cell_playback_t& cell = chain->cell_playback[i];
+        const bool otherAngle = cell.block_type == BLOCK_TYPE_ANGLE_BLOCK && cell.block_mode != BLOCK_MODE_FIRST_CELL;
+        if (!otherAngle) standsFor = i + 1;
+        const int64_t blocks = std::max<int64_t>(0, int64_t(cell.last_sector) - cell.first_sector + 1);
+        cells.push_back({{cell.first_sector, cell.last_vobu_start_sector, otherAngle}, start, blocks, standsFor,
+                         cell.cell_cmd_nr != 0});
+        start += blocks;
+    }
+    return cells;
+}

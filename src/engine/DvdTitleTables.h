@@ -9,6 +9,8 @@
 
 #include <dvdread/ifo_types.h>
 
+#include "engine/DvdCellTimes.h"
+
 constexpr uint64_t kDvdTicksPerSecond = 90000;
 
 // The ticks (90 kHz) of a playback time: hours, minutes, seconds and
@@ -47,3 +49,20 @@ struct TDvdTitleChain {
 // parts, each once; none when it has no parts. Parts that name a chain that
 // is not there, or one without cells, are passed over.
 std::vector<TDvdTitleChain> DvdTitleChains(const ifo_handle_t& titleSet, int titleInSet);
+
+// A cell of a program chain as the disc's navigation counts it: its blocks
+// (DvdCellTimes.h), where they start among the chain's (the sum of the
+// blocks of the cells before it) and how many they are, the cell (from 1)
+// that stands for its angle block, the block's first, or itself outside
+// one, and whether a command runs at its end.
+struct TDvdChainCell {
+    TDvdCellSpan span;
+    int64_t chainStart = 0;
+    int64_t blocks = 0;
+    int standsFor = 0;
+    bool command = false;
+};
+
+// The cells of program chain Number (from 1) of TitleSet, in its order; none
+// when it is not there.
+std::vector<TDvdChainCell> DvdChainCells(const ifo_handle_t& titleSet, int number);

@@ -19,35 +19,22 @@ struct TTestCell {
 // The shifts of Chains' cells, the chains played one after the other.
 std::vector<int64_t> Shifts(const std::vector<std::vector<TTestCell>>& chains) {
     std::map<uint32_t, TDvdUnitTimes> units;
-    TDvdCellClock clock([&units](uint32_t sector) -> std::optional<TDvdUnitTimes> {
+    std::vector<TDvdCellSpan> spans;
+    for (const std::vector<TTestCell>& cells : chains)
+        for (const TTestCell& cell : cells) {
+            const TDvdCellSpan span{cell.first, cell.first + cell.blocks - 10,
+                                    cell.blockType == BLOCK_TYPE_ANGLE_BLOCK && cell.blockMode != BLOCK_MODE_FIRST_CELL};
+            spans.push_back(span);
+            if (cell.start < 0) continue;
+            // Units of the same length, so a cell's last unit starts where its first would end.
+            units[span.firstSector] = {cell.start, cell.start + 100, cell.start};
+            units[span.lastUnitSector] = {cell.end - 100, cell.end, cell.start};
+        }
+    return DvdCellShifts(spans, [&units](uint32_t sector) -> std::optional<TDvdUnitTimes> {
         const auto found = units.find(sector);
         if (found == units.end()) return std::nullopt;
         return found->second;
     });
-    std::vector<int64_t> shifts;
-    for (const std::vector<TTestCell>& cells : chains) {
-        std::vector<cell_playback_t> playback(cells.size());
-        for (size_t i = 0; i < cells.size(); ++i) {
-            const TTestCell& cell = cells[i];
-            cell_playback_t& entry = playback[i];
-            entry = {};
-            entry.block_mode = cell.blockMode;
-            entry.block_type = cell.blockType;
-            entry.first_sector = cell.first;
-            entry.last_vobu_start_sector = cell.first + cell.blocks - 10;
-            entry.last_sector = cell.first + cell.blocks - 1;
-            if (cell.start < 0) continue;
-            // Units of the same length, so a cell's last unit starts where its first would end.
-            units[entry.first_sector] = {cell.start, cell.start + 100, cell.start};
-            units[entry.last_vobu_start_sector] = {cell.end - 100, cell.end, cell.start};
-        }
-        pgc_t chain{};
-        chain.nr_of_cells = uint8_t(cells.size());
-        chain.cell_playback = playback.data();
-        const std::vector<int64_t> chainShifts = DvdCellShifts(chain, clock);
-        shifts.insert(shifts.end(), chainShifts.begin(), chainShifts.end());
-    }
-    return shifts;
 }
 
 TEST(DvdCellTimes, EachCellRunsOnFromTheEndOfTheCellPlayedBeforeIt) {
@@ -77,12 +64,6 @@ TEST(DvdCellTimes, EachCellRunsOnFromTheEndOfTheCellPlayedBeforeIt) {
          {0, 450538, 450538}},
     };
     for (const auto& c : cases) EXPECT_EQ(Shifts(c.chains), c.shifts) << c.name;
-}
-
-TEST(DvdCellTimes, AChainWithoutCellsHasNoShifts) {
-    const pgc_t chain{};
-    TDvdCellClock clock([](uint32_t) { return std::nullopt; });
-    EXPECT_TRUE(DvdCellShifts(chain, clock).empty());
 }
 
 } // namespace

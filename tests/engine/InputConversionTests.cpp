@@ -305,6 +305,36 @@ TEST(InputConversion, ADvdTitleThatLoopsToItselfConvertsOnce) {
     EXPECT_NEAR(ReadTestMedia(output).duration, 3, 0.1);
 }
 
+// A title converts the cells its cell commands play, one after the other,
+// and no more: title 1 ends where its second cell jumps back to its first,
+// and title 2 leaves out the cell its first jumps over.
+TEST(InputConversion, ADvdTitleConvertsTheCellsItsCellCommandsPlay) {
+    constexpr int kCellPictures = 2 * kTestDvdRate;
+    const struct {
+        int title;
+        std::vector<int> cells; // played, from 0
+    } cases[] = {{1, {0, 1}}, {2, {0, 2}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "title " << c.title);
+        const auto title = std::make_shared<TDvdStream>(TestDvdCellCommandFolder(), c.title, 1, 1, 3);
+        const int id = RegisterStream(title);
+        const String output = TestFolder() + Fmt("cellcommands%d.mp4", c.title);
+        const String error = Convert(StreamURL(id) + ".vob", output);
+        UnregisterStream(id);
+        EXPECT_EQ(error, String());
+        if (!error.IsEmpty()) continue;
+
+        const int expected = static_cast<int>(c.cells.size()) * kCellPictures;
+        EXPECT_NEAR(ReadTestMedia(output).duration, double(expected) / kTestDvdRate, 0.1);
+        const auto pictures = DecodePictures(output);
+        EXPECT_EQ(static_cast<int>(pictures.size()), expected);
+        for (int i = 0; i < std::min(expected, static_cast<int>(pictures.size())); ++i)
+            EXPECT_NEAR(pictures[i].luma,
+                        TestPictureLuma(c.cells[size_t(i / kCellPictures)] * kCellPictures + i % kCellPictures), 4)
+                << i;
+    }
+}
+
 // libdvdnav cannot start the disc's plain title 3 without first running the
 // disc's first-play program, which jumps without end: the title plays by
 // its cells.

@@ -148,6 +148,35 @@ String TestDvdLoopFolder() {
     return disc;
 }
 
+String TestDvdCellCommandFolder() {
+    static const String disc = [] {
+        const String folder = DiscWorkFolder("dvdcellcommands");
+        TTestTrack video = VideoTrack(720, 576, "mpeg2video", kTestDvdRate);
+        video.keyFrameInterval = kTestDvdRate;
+        for (const char* name : {"loop.dvd", "skip.dvd"})
+            WriteTestMedia(folder + name, {video, AudioTrack(2, "mp2", 48000)}, 60);
+        return AuthorDisc(folder, R"(<dvdauthor dest="VIDEO">
+  <vmgm><menus><video format="pal"/></menus></vmgm>
+  <titleset><titles>
+    <video format="pal" aspect="4:3"/>
+    <audio lang="en"/>
+    <pgc><vob file="loop.dvd">
+      <cell start="0" end="2" chapter="1"/>
+      <cell start="2" end="4" chapter="1">jump cell 1;</cell>
+      <cell start="4" chapter="1"/>
+    </vob></pgc>
+    <pgc><vob file="skip.dvd">
+      <cell start="0" end="2" chapter="1">jump cell 3;</cell>
+      <cell start="2" end="4" chapter="1"/>
+      <cell start="4" chapter="1"/>
+    </vob></pgc>
+  </titles></titleset>
+</dvdauthor>
+)");
+    }();
+    return disc;
+}
+
 uint32_t Read32(const std::vector<uint8_t>& bytes, size_t at) {
     return uint32_t(bytes.at(at)) << 24 | uint32_t(bytes.at(at + 1)) << 16 | uint32_t(bytes.at(at + 2)) << 8 |
            bytes.at(at + 3);

@@ -43,6 +43,13 @@ String TestDvdTwoChainFolder();
 // the first call; its VIDEO_TS folder's parent.
 String TestDvdLoopFolder();
 
+// A VIDEO_TS folder whose titles are each a 6 s program stream (pictures as
+// TestDvdFolder's, a key picture every second) in three cells of 2 s, each a
+// chapter, with a cell command: title 1's second cell jumps back to its
+// first, title 2's first cell jumps over the second to the third. Authored
+// on the first call; its VIDEO_TS folder's parent.
+String TestDvdCellCommandFolder();
+
 // The 32-bit big-endian number at At of Bytes, read and written.
 uint32_t Read32(const std::vector<uint8_t>& bytes, size_t at);
 void Write32(std::vector<uint8_t>& bytes, size_t at, uint32_t value);

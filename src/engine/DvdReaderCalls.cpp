@@ -1,0 +1,45 @@
+#include "engine/DvdReaderCalls.h"
+
+void PutDvdValue(TDvdMessageWriter& message, const String& value) { message.PutString(value); }
+
+void GetDvdValue(TDvdMessageReader& message, String& value) { value = message.GetString(); }
+
+void PutDvdValue(TDvdMessageWriter& message, const std::optional<TUnreadableDvdTitle>& value) {
+    message.PutFault(value);
+}
+
+void GetDvdValue(TDvdMessageReader& message, std::optional<TUnreadableDvdTitle>& value) { value = message.GetFault(); }
+
+void PutDvdValue(TDvdMessageWriter& message, const std::optional<TDvdTitleRecord>& value) {
+    message.Put(value.has_value());
+    if (value) message.PutTitle(*value);
+}
+
+void GetDvdValue(TDvdMessageReader& message, std::optional<TDvdTitleRecord>& value) {
+    value.reset();
+    if (message.Get<bool>()) value = message.GetTitle();
+}
+
+void PutDvdValue(TDvdMessageWriter& message, const std::vector<TDvdFetchedBlock>& value) {
+    message.Put(uint32_t(value.size()));
+    for (const TDvdFetchedBlock& block : value) {
+        message.Put(block.result).Put(int32_t(block.bytes.size())).Put(block.place);
+        message.PutBytes(block.bytes.data(), block.bytes.size()).PutFault(block.fault);
+    }
+}
+
+void GetDvdValue(TDvdMessageReader& message, std::vector<TDvdFetchedBlock>& value) {
+    const auto count = message.Get<uint32_t>();
+    if (count > uint32_t(kMostDvdBlocksPerBatch)) throw EDvdReaderMessage("A batch longer than a batch");
+    value.clear();
+    for (uint32_t i = 0; i < count; ++i) {
+        TDvdFetchedBlock& block = value.emplace_back();
+        block.result = message.Get<int32_t>();
+        const auto length = message.Get<int32_t>();
+        if (length < 0 || length > kDvdBlockSize) throw EDvdReaderMessage("A block longer than a block");
+        block.place = message.Get<TDvdPlace>();
+        block.bytes.resize(size_t(length));
+        message.GetBytes(block.bytes.data(), block.bytes.size());
+        block.fault = message.GetFault();
+    }
+}
