@@ -9,6 +9,8 @@
 #include "engine/DvdEndlessStarts.h"
 #include "engine/DvdNavigation.h"
 #include "engine/DvdReaderProcess.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 
 namespace {
 
@@ -27,12 +29,15 @@ struct TFetchedBlock {
 
 // A reader with the disc at Path opened by Call (OpenNavigation or
 // OpenCellNavigation); null when the reader does not start, does not open
-// the disc, or fails on it (Failure then says how).
+// the disc, or fails on it (Failure then says how), with Why telling which.
 std::unique_ptr<TDvdReaderProcess> OpenReader(const String& path, TDvdReaderCall call,
-                                              std::optional<TDvdFault>& failure) {
+                                              std::optional<TDvdFault>& failure, String& why) {
     String error;
     std::unique_ptr<TDvdReaderProcess> reader = TDvdReaderProcess::Start(error);
-    if (!reader) return nullptr;
+    if (!reader) {
+        why = Fmt("The DVD %s cannot be opened: ", path) + error + u".";
+        return nullptr;
+    }
     TDvdMessageWriter request;
     request.Put(call).PutString(path);
     bool opened = false;
@@ -41,10 +46,13 @@ std::unique_ptr<TDvdReaderProcess> OpenReader(const String& path, TDvdReaderCall
             error = answer.GetString();
         })) {
         failure = reader->Failure();
+        why = DvdReadFaultMessage(path, {TUnreadableDvdTitle{0, -1, *failure}}) + u".";
         return nullptr;
     }
     if (!error.IsEmpty()) LogDvdReader(error);
-    return opened ? std::move(reader) : nullptr;
+    if (opened) return reader;
+    why = error;
+    return nullptr;
 }
 
 class TDvdReaderNavigation final : public IDvdNavigation {
@@ -169,8 +177,9 @@ private:
 
     bool Reopen() {
         std::optional<TDvdFault> failure;
+        String why;
         reader_ = OpenReader(path_, byCells_ ? TDvdReaderCall::OpenCellNavigation : TDvdReaderCall::OpenNavigation,
-                             failure);
+                             failure, why);
         if (failure) Lose(*failure);
         return reader_ != nullptr;
     }
@@ -255,10 +264,20 @@ private:
 
 } // namespace
 
-std::unique_ptr<IDvdNavigation> OpenDvdNavigation(const String& path) {
+std::unique_ptr<IDvdNavigation> OpenDvdNavigationOrRaise(const String& path) {
     const bool byCells = DvdStartKnownEndless(path);
     std::optional<TDvdFault> failure;
+    String why;
     std::unique_ptr<TDvdReaderProcess> reader = OpenReader(
-        path, byCells ? TDvdReaderCall::OpenCellNavigation : TDvdReaderCall::OpenNavigation, failure);
-    return reader ? std::make_unique<TDvdReaderNavigation>(path, std::move(reader), byCells) : nullptr;
+        path, byCells ? TDvdReaderCall::OpenCellNavigation : TDvdReaderCall::OpenNavigation, failure, why);
+    if (!reader) throw Exception(why);
+    return std::make_unique<TDvdReaderNavigation>(path, std::move(reader), byCells);
+}
+
+std::unique_ptr<IDvdNavigation> OpenDvdNavigation(const String& path) {
+    try {
+        return OpenDvdNavigationOrRaise(path);
+    } catch (const Exception&) {
+        return nullptr;
+    }
 }

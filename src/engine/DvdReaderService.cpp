@@ -2,6 +2,7 @@
 
 #include "engine/DvdLibMachine.h"
 #include "engine/DvdNavigation.h"
+#include "engine/DvdOpenFailure.h"
 
 namespace {
 
@@ -153,6 +154,7 @@ void Open(TDvdReaderCall call, TDvdMessageReader& request, TDvdMessageWriter& an
     } catch (const Exception& e) {
         error = e.Message();
     }
+    if (!navigation && !machine && error.IsEmpty()) error = DvdOpenFailure(path);
     answer.Put(navigation || machine).PutString(error);
     if (machine) answer.Put(TDvdDiscFacts{machine->VideoFormat(), machine->HasFirstPlay()});
 }
