@@ -1,27 +1,24 @@
-#include "app/wizards/DvdScan.h"
+#include "app/wizards/DiscWork.h"
 
 #include <atomic>
 #include <list>
 #include <thread>
 #include <utility>
 
-#include "engine/DvdInfo.h"
-#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Threads.h"
 
-// GUI thread, but for Info and Ended, which the worker sets before it queues the answer.
-struct TDvdScan::TState {
-    TAnswer answer;
-    std::unique_ptr<TDvdInfo> info;
+// GUI thread, but for Ended, which the worker sets before it queues the answer.
+struct TDiscWork::TState {
+    std::function<void()> answer;
     std::atomic<bool> ended = false;
 };
 
 namespace {
 
-// The workers of scans, kept past their scans so that none outlives the
-// program's exit: this list goes before the dispatcher their answers use
-// (it is made later), asking each to stop and waiting for it.
-class TScanWorkers {
+// The workers, kept past their work so that none outlives the program's
+// exit: this list goes before the dispatcher their answers use (it is made
+// later), asking each to stop and waiting for it.
+class TDiscWorkers {
 public:
     // GUI thread.
     void Add(std::jthread worker, std::shared_ptr<const std::atomic<bool>> ended) {
@@ -37,33 +34,29 @@ private:
     std::list<TWorker> workers_;
 };
 
-TScanWorkers& ScanWorkers() {
-    static TScanWorkers workers;
+TDiscWorkers& DiscWorkers() {
+    static TDiscWorkers workers;
     return workers;
 }
 
 } // namespace
 
-TDvdScan::TDvdScan(const String& path, TAnswer answer, TDvdNavigationOpener open)
+TDiscWork::TDiscWork(std::function<void(std::stop_token stop)> work, std::function<void()> answer)
     : state_(std::make_shared<TState>()) {
     state_->answer = std::move(answer);
-    std::jthread worker([state = state_, path, open = std::move(open)](std::stop_token stop) {
-        try {
-            state->info = std::make_unique<TDvdInfo>(path, open, stop);
-        } catch (const std::exception&) {
-            // The disc did not open: the answer says so with a null info.
-        }
+    std::jthread worker([state = state_, work = std::move(work)](std::stop_token stop) {
+        work(stop);
         state->ended = true;
         TThread::Queue(nullptr, [state] {
-            // The answer may let the scan go.
-            if (const TAnswer answer = std::exchange(state->answer, nullptr)) answer(std::move(state->info));
+            // The answer may let the work go.
+            if (const std::function<void()> answer = std::exchange(state->answer, nullptr)) answer();
         });
     });
     stop_ = worker.get_stop_source();
-    ScanWorkers().Add(std::move(worker), std::shared_ptr<const std::atomic<bool>>(state_, &state_->ended));
+    DiscWorkers().Add(std::move(worker), std::shared_ptr<const std::atomic<bool>>(state_, &state_->ended));
 }
 
-TDvdScan::~TDvdScan() {
+TDiscWork::~TDiscWork() {
     state_->answer = nullptr;
     stop_.request_stop();
 }
