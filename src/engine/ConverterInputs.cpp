@@ -14,6 +14,9 @@
 
 namespace {
 
+// Longer than a group of pictures of an MPEG program stream runs (a DVD's: at most 0.6 s), in AV_TIME_BASE units.
+constexpr int64_t kStartSeekLead = AV_TIME_BASE;
+
 // Demuxer options that come from the option set.
 void SetDemuxerOptions(TAVDict& formatOptions, const TAVConvertOptions& options, const AVInputFormat* forced,
                        const TOutputParameters& remembered) {
@@ -190,7 +193,13 @@ std::optional<double> OpenInputFile(TConversionRun& run, const TAVConvertOptions
     // Without a start mark the input is read from where the probe left it: a demuxer that seeks by decoding
     // time (MPEG program and transport streams) lands past the first picture when sent to the container's
     // start time, which is a presentation time, and the pictures up to the next key frame are lost.
-    if (options.StartTime() != 0) avlib::avformat_seek_file(context, -1, INT64_MIN, timestamp, timestamp, 0);
+    // A demuxer without an index (MPEG program streams, a DVD title's) lands on any packet before the mark,
+    // and the pictures up to the next key frame would be lost: it goes back further than a group of
+    // pictures runs, and the pictures before the mark are decoded and dropped.
+    if (options.StartTime() != 0) {
+        const int64_t before = timestamp - kStartSeekLead;
+        avlib::avformat_seek_file(context, -1, INT64_MIN, before, before, 0);
+    }
 
     const int fileIndex = static_cast<int>(run.inputFiles.size());
     file->firstStream = static_cast<int>(run.inputStreams.size());

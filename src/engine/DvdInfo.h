@@ -81,7 +81,7 @@ public:
     // cannot be scanned or started, whose information does not add up or
     // whose packs are scrambled is left out, so list positions may differ
     // from title numbers. Once Stop is requested no further title is scanned.
-    // Raises Exception "Can not open DVD".
+    // Raises Exception "Can not open DVD", or the opener's own.
     explicit TDvdInfo(const String& path, const TDvdNavigationOpener& open = OpenDvdNavigation,
                       std::stop_token stop = {});
 

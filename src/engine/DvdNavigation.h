@@ -91,7 +91,8 @@ public:
     virtual int64_t TimeShift() = 0;
 };
 
-// Opens the disc, VIDEO_TS folder or image at Path; null when it cannot.
+// Opens the disc, VIDEO_TS folder or image at Path; null, or Exception
+// naming why, when it cannot.
 using TDvdNavigationOpener = std::function<std::unique_ptr<IDvdNavigation>(const String& path)>;
 
 // Through libdvdnav and libdvdread: unencrypted discs, VIDEO_TS folders and
@@ -105,6 +106,11 @@ using TDvdNavigationOpener = std::function<std::unique_ptr<IDvdNavigation>(const
 // the navigation goes on that way; so do the navigations of the same disc
 // opened later in this process (DvdEndlessStarts.h).
 std::unique_ptr<IDvdNavigation> OpenDvdNavigation(const String& path);
+
+// The same, raising Exception with words naming why where that gives null:
+// the reader that does not run (its file and why), the disc's file that
+// does not read, the reader's failure on the disc.
+std::unique_ptr<IDvdNavigation> OpenDvdNavigationOrRaise(const String& path);
 
 // The same in this process: only the reader process, the fuzz target and
 // the benchmark open discs this way.

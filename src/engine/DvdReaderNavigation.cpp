@@ -11,6 +11,8 @@
 #include "engine/DvdNavigation.h"
 #include "engine/DvdReaderCalls.h"
 #include "engine/DvdReaderProcess.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 
 namespace {
 
@@ -22,22 +24,29 @@ constexpr int32_t kMostBlocksAhead = 512;
 
 // A reader with the disc at Path opened, ByCells by its cells
 // (OpenDvdCellNavigation); null when the reader does not start, does not open
-// the disc, or fails on it (Failure then says how).
-std::unique_ptr<TDvdReaderProcess> OpenReader(const String& path, bool byCells, std::optional<TDvdFault>& failure) {
+// the disc, or fails on it (Failure then says how), with Why telling which.
+std::unique_ptr<TDvdReaderProcess> OpenReader(const String& path, bool byCells, std::optional<TDvdFault>& failure,
+                                              String& why) {
     String error;
     std::unique_ptr<TDvdReaderProcess> reader = TDvdReaderProcess::Start(error);
-    if (!reader) return nullptr;
+    if (!reader) {
+        why = Fmt("The DVD %s cannot be opened: ", path) + error + u".";
+        return nullptr;
+    }
     // Both calls answer alike.
     std::optional<TDvdCall<TDvdReaderCall::OpenNavigation>::TAnswer> answer;
     const TDvdMessageWriter request = byCells ? DvdRequest<TDvdReaderCall::OpenCellNavigation>({path})
                                               : DvdRequest<TDvdReaderCall::OpenNavigation>({path});
     if (!reader->Call(request, DvdReaderBounds().open, DvdAnswerInto<TDvdReaderCall::OpenNavigation>(answer))) {
         failure = reader->Failure();
+        why = DvdReadFaultMessage(path, {TUnreadableDvdTitle{0, -1, *failure}}) + u".";
         return nullptr;
     }
-    const auto& [opened, why, facts] = *answer;
-    if (!why.IsEmpty()) LogDvdReader(why);
-    return opened ? std::move(reader) : nullptr;
+    const auto& [opened, cause, facts] = *answer;
+    if (!cause.IsEmpty()) LogDvdReader(cause);
+    if (opened) return reader;
+    why = cause;
+    return nullptr;
 }
 
 class TDvdReaderNavigation final : public IDvdNavigation {
@@ -150,7 +159,8 @@ private:
 
     bool Reopen() {
         std::optional<TDvdFault> failure;
-        reader_ = OpenReader(path_, byCells_, failure);
+        String why;
+        reader_ = OpenReader(path_, byCells_, failure, why);
         if (failure) Lose(*failure);
         return reader_ != nullptr;
     }
@@ -217,9 +227,19 @@ private:
 
 } // namespace
 
-std::unique_ptr<IDvdNavigation> OpenDvdNavigation(const String& path) {
+std::unique_ptr<IDvdNavigation> OpenDvdNavigationOrRaise(const String& path) {
     const bool byCells = DvdStartKnownEndless(path);
     std::optional<TDvdFault> failure;
-    std::unique_ptr<TDvdReaderProcess> reader = OpenReader(path, byCells, failure);
-    return reader ? std::make_unique<TDvdReaderNavigation>(path, std::move(reader), byCells) : nullptr;
+    String why;
+    std::unique_ptr<TDvdReaderProcess> reader = OpenReader(path, byCells, failure, why);
+    if (!reader) throw Exception(why);
+    return std::make_unique<TDvdReaderNavigation>(path, std::move(reader), byCells);
+}
+
+std::unique_ptr<IDvdNavigation> OpenDvdNavigation(const String& path) {
+    try {
+        return OpenDvdNavigationOrRaise(path);
+    } catch (const Exception&) {
+        return nullptr;
+    }
 }

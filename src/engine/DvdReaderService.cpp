@@ -6,6 +6,7 @@
 #include "engine/DvdLibMachine.h"
 #include "engine/DvdNavigation.h"
 #include "engine/DvdReaderCalls.h"
+#include "engine/DvdOpenFailure.h"
 
 namespace {
 
@@ -203,6 +204,7 @@ void Open(TDvdMessageReader& request, TDvdMessageWriter& answer, std::unique_ptr
         }
         std::optional<TDvdDiscFacts> facts;
         if (machine) facts = TDvdDiscFacts{machine->VideoFormat(), machine->HasFirstPlay()};
+        if (!navigation && !machine && error.IsEmpty()) error = DvdOpenFailure(path);
         return std::tuple(navigation || machine, error, facts);
     });
 }

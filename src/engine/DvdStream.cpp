@@ -132,7 +132,12 @@ void TDvdStream::ReleaseReading() noexcept {
 }
 
 bool TDvdStream::Reopen() {
-    navigation_ = open_(path_);
+    try {
+        navigation_ = open_(path_);
+    } catch (const Exception& error) {
+        fault_ = error.Message();
+        return false;
+    }
     if (!navigation_) {
         fault_ = "Can not open DVD";
         return false;

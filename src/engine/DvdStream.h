@@ -38,8 +38,8 @@ public:
                const TDvdNavigationOpener& open = OpenDvdNavigation);
 
     // Opens the disc, scans the title, finds the range's blocks and starts
-    // it, unless done. Raises Exception "Can not open DVD", "Can not open
-    // title" or "Can not start chapter", the last also unless 1 <= FirstChapter
+    // it, unless done. Raises Exception "Can not open DVD" (or the opener's
+    // own), "Can not open title" or "Can not start chapter", the last also unless 1 <= FirstChapter
     // <= LastChapter <= the title's chapter count; in place of the last two,
     // the disc's words when it does not read there. A stream that did not
     // open stays so, without asking the disc again: every later Open raises

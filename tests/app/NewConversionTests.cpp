@@ -901,6 +901,7 @@ TEST_F(NewConversionDvdTest, ADiscListsItsTitlesAndATitleItsAnglesAndChaptersAnd
 
     wizard.cbbTitle->SetItemIndex(1);
     wizard.cbbTitle->OnChange(wizard.cbbTitle);
+    WaitForDvdTitles(wizard);
     const int chapters = info.Titles(1)->ChapterCount();
     std::vector<String> numbers;
     for (int n = 1; n <= chapters; ++n) numbers.push_back(IntToStr(n));
@@ -942,7 +943,9 @@ TEST_F(NewConversionDvdTest, CancelLeavesNoStreamAndADiscThatCannotBeReadKeepsTh
 
     SelectDrive(wizard, 1);
     ASSERT_EQ(boxes_.Boxes.size(), 1u);
-    EXPECT_EQ(boxes_.Boxes[0].Text, String(u"打不开DVD"));
+    EXPECT_EQ(boxes_.Boxes[0].Text, Format(u"打不开DVD：The DVD %s cannot be opened: its VIDEO_TS.IFO and "
+                                           u"VIDEO_TS.BUP are both missing or damaged.",
+                                           {String(broken_.string())}));
     EXPECT_EQ(Items(wizard.cbbTitle), titles);
     EXPECT_TRUE(wizard.tsDvd->Enabled());
 

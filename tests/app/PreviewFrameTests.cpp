@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "PreviewGraphSteps.h"
 #include "RecordingMessageBoxes.h"
 #include "ShellFolders.h"
 #include "app/player/PlayerForm.h"
@@ -124,32 +125,15 @@ protected:
         return path;
     }
     void UpdateActions() { frame_->actPlay->Update(); }
-    // The graph changes state on its own threads: waits for it, up to three seconds.
-    bool Reaches(TFilterGraphState state) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (frame_->FilterGraph->GraphState() != state) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            PumpMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    }
+    bool Reaches(TFilterGraphState state) { return GraphReaches(*frame_->FilterGraph, state); }
     void PauseOpened() {
         frame_->FilterGraph->Pause();
         ASSERT_TRUE(Reaches(gsPaused));
     }
-    TIntfPtr<IMediaSeeking> Seeking() {
-        TIntfPtr<IMediaSeeking> seeking;
-        EXPECT_TRUE(Supports(frame_->FilterGraph, seeking));
-        return seeking;
-    }
-    void SeekGraph(int64_t ms) {
-        REFERENCE_TIME position = ms * kUnitsPerMs;
-        Seeking()->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
-    }
+    void SeekGraph(int64_t ms) { ::SeekGraph(*frame_->FilterGraph, ms); }
     int64_t GraphMs() {
         REFERENCE_TIME position = -1;
-        Seeking()->GetCurrentPosition(&position);
+        GraphSeeking(*frame_->FilterGraph)->GetCurrentPosition(&position);
         return RefTimeToMilliseconds(position);
     }
     // Drags the seek bar's thumb with the pointer to Fraction of its channel.

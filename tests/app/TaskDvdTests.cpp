@@ -89,12 +89,13 @@ TEST(TaskDvd, ATitleConvertsAndARestoredTaskReadsItAgainUntilTheFolderIsGone) {
             TPersistentManager::ExecSQL(u"update Conversions set Converting=1 where ID=(select max(ID) from Conversions)");
             std::filesystem::remove(target.ToUtf8());
         } else {
-            // The run finds the disc gone, and fails as a conversion does, in the title's words.
+            // The run finds the disc gone, and fails as a conversion does, in the title's words and the reader's.
             ASSERT_TRUE(PumpUntil([&] { return !task->Busy() && !shell.boxes.Boxes.empty(); }));
             EXPECT_EQ(task->Status(), stError);
             ASSERT_EQ(shell.boxes.Boxes.size(), 1u);
-            EXPECT_EQ(shell.boxes.Boxes[0].Text,
-                      Format("转换失败：%s 标题 2\nCan not open DVD", {String(disc.string())}));
+            const String told = Format("转换失败：%s 标题 2\nCan not open DVD: The DVD %s cannot be opened: it does not exist.",
+                                       {String(disc.string()), String(disc.string())});
+            EXPECT_EQ(Trim(shell.boxes.Boxes[0].Text), told) << shell.boxes.Boxes[0].Text.ToUtf8();
             EXPECT_NE(task->Log()->IndexOf(u"Can not open DVD"), -1) << task->Log()->Text().ToUtf8();
         }
     }

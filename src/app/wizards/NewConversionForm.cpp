@@ -14,6 +14,7 @@
 #include "app/tasks/TaskStore.h"
 #include "app/wizards/CategoryPicker.h"
 #include "app/wizards/ConversionWizard.h"
+#include "app/wizards/DiscWork.h"
 #include "app/wizards/DvdCombo.h"
 #include "app/wizards/DvdScan.h"
 #include "app/wizards/OutputProposal.h"
@@ -90,8 +91,9 @@ TFormNewConversion::TFormNewConversion(TComponent* owner) : TForm(owner) {
 }
 
 TFormNewConversion::~TFormNewConversion() {
-    // A scan under way answers no more.
+    // A scan or a title's opening under way answers no more.
     dvdScan_.reset();
+    dvdPreviewOpening_.reset();
     // The preview lets go of its source before the source's stream goes.
     FramePreview->StopPreview();
 }
@@ -181,21 +183,22 @@ bool TFormNewConversion::SourceValid() {
     return !file.IsEmpty() && FileExists(file);
 }
 
+// While the chosen title opens for the preview, the marks may yet be cleared.
 bool TFormNewConversion::CanFinish() {
-    return SourceValid() && !Trim(edtSavePath->FileName()).IsEmpty() && ProfileChoice->SelectedProfileUsable();
+    return SourceValid() && !DvdPreviewOpening() && !Trim(edtSavePath->FileName()).IsEmpty() && ProfileChoice->SelectedProfileUsable();
 }
 
 void TFormNewConversion::UpdatePreview() {
+    dvdPreviewOpening_.reset();
     if (!SourceValid()) {
         FramePreview->StopPreview();
         previewStream_.reset();
-        return;
+    } else if (OnDvdPage()) {
+        PreviewChosenTitle();
+    } else {
+        FramePreview->OpenPreview(edtSource->FileName());
+        previewStream_.reset();
     }
-    std::shared_ptr<TStream> stream;
-    const String source = SourceText(stream);
-    FramePreview->OpenPreview(source);
-    // The earlier title's stream goes once the preview has let go of it.
-    previewStream_ = std::move(stream);
 }
 
 void TFormNewConversion::UpdateSavePath() {
@@ -256,6 +259,7 @@ void TFormNewConversion::Finish(bool& stop) {
 }
 
 std::unique_ptr<TConversionSettings> TFormNewConversion::BuildConversionSettings() {
+    dvdPreviewOpening_.reset();
     FramePreview->StopPreview();
     previewStream_.reset();
     std::shared_ptr<TStream> stream;

@@ -12,9 +12,11 @@
 
 class TAVConverter;
 class TConversionSettings;
+class TDiscWork;
 class TDvdCombo;
 class TDvdInfo;
 class TDvdScan;
+class TDvdStream;
 struct TDvdDrive;
 class TDvdTitle;
 class TComboBox;
@@ -48,6 +50,8 @@ public:
     std::unique_ptr<TConversionSettings> BuildConversionSettings();
     // Whether the chosen drive's disc is being scanned (its titles are not listed yet).
     bool DvdScanning() const { return dvdScan_ != nullptr; }
+    // Whether the chosen title is being opened for the preview.
+    bool DvdPreviewOpening() const { return dvdPreviewOpening_ != nullptr; }
 
     TXcWizard* wizNewConversion;
     TXcWizardInteriorPage* pgSettings;
@@ -71,7 +75,7 @@ public:
     TAVConverter* cnvAV;
     TXcFormStorage* fstorConversion;
     // How the DVD page opens a disc; tests put their own navigation here.
-    TDvdNavigationOpener DvdOpener = OpenDvdNavigation;
+    TDvdNavigationOpener DvdOpener = OpenDvdNavigationOrRaise;
 
 private:
     void BuildSettingsPage();
@@ -86,7 +90,13 @@ private:
     String VolumeLabel();
     // The file name, or a new stream of the chosen title registered as "stream:<id>".
     String SourceText(std::shared_ptr<TStream>& stream);
+    // A new stream of the chosen title, angle and chapters.
+    std::shared_ptr<TDvdStream> ChosenTitleStream();
     void UpdatePreview();
+    // Opens the chosen title's stream off the window's thread, then the preview on it.
+    void PreviewChosenTitle();
+    // The preview on Stream, whose opening ended; the marks stay where they fit it.
+    void PreviewOpenedTitle(std::shared_ptr<TDvdStream> stream, int title);
     // The source's name (or the title's) in the category's folder, proposed free.
     void UpdateSavePath();
     // The save path in the category's folder, proposed free.
@@ -108,11 +118,12 @@ private:
     void OpenDvdVideo(const TDvdDrive& disc);
     // Scans the chosen drive's disc; its titles are listed when the scan answers.
     void DvdSelect();
-    // Lists the titles of a scanned disc (null: it did not open) and tells what did not read.
-    void DvdScanned(std::unique_ptr<TDvdInfo> info, const String& label);
+    // Lists the titles of a scanned disc and tells what did not read; for
+    // a disc that did not open (null) tells Failure.
+    void DvdScanned(std::unique_ptr<TDvdInfo> info, const String& failure, const String& label);
     void ShowDvdScanning(bool scanning);
     void TitleChange();
-    // 终了节 offers the chapters from 开始节 on.
+    // 终了节 offers the chapters from 开始节 on; the preview follows.
     void ChapterChange();
     // The chapter chosen in 终了节 (from 1).
     int ThroughChapter();
@@ -120,6 +131,7 @@ private:
     double ChosenDvdSeconds();
 
     std::unique_ptr<TDvdScan> dvdScan_;
+    std::unique_ptr<TDiscWork> dvdPreviewOpening_;
     // The listed titles' disc and its volume label.
     std::unique_ptr<TDvdInfo> dvdInfo_;
     String dvdLabel_;

@@ -8,6 +8,7 @@
 
 #include "app/shared/FormLabels.h"
 #include "app/shared/MessageBoxes.h"
+#include "app/wizards/DiscWork.h"
 #include "app/wizards/DvdCombo.h"
 #include "app/wizards/DvdListingWords.h"
 #include "app/wizards/DvdScan.h"
@@ -68,9 +69,11 @@ void TFormNewConversion::BuildDvdPage() {
     cbbTitle = PlaceDvdCombo(this, tsDvd, u"标题:", 8, 32, 292);
     cbbTitle->OnChange = [this](TObject*) { TitleChange(); };
     cbbAngle = PlaceDvdCombo(this, tsDvd, u"视角:", 8, 60, 48);
+    cbbAngle->OnChange = [this](TObject*) { UpdatePreview(); };
     cbbChapter = PlaceDvdCombo(this, tsDvd, u"开始节:", 116, 60, 48);
     cbbChapter->OnChange = [this](TObject*) { ChapterChange(); };
     cbbThrough = PlaceDvdCombo(this, tsDvd, u"终了节:", 232, 60, 60);
+    cbbThrough->OnChange = [this](TObject*) { UpdatePreview(); };
     // In the title list's place while the disc is scanned.
     lblDvdScanning = PlaceLabel(this, tsDvd, u"正在读取光盘上的标题，请稍候……", 60, 36);
     lblDvdScanning->SetVisible(false);
@@ -90,9 +93,38 @@ int TFormNewConversion::ThroughChapter() {
 
 String TFormNewConversion::SourceText(std::shared_ptr<TStream>& stream) {
     if (!OnDvdPage()) return edtSource->FileName();
-    stream = std::make_shared<TDvdStream>(dvdInfo_->Path(), SelectedTitle()->Index(), cbbAngle->ItemIndex() + 1,
-                                          cbbChapter->ItemIndex() + 1, ThroughChapter(), DvdOpener);
+    stream = ChosenTitleStream();
     return StreamURL(RegisterStream(stream));
+}
+
+std::shared_ptr<TDvdStream> TFormNewConversion::ChosenTitleStream() {
+    return std::make_shared<TDvdStream>(dvdInfo_->Path(), SelectedTitle()->Index(), cbbAngle->ItemIndex() + 1,
+                                        cbbChapter->ItemIndex() + 1, ThroughChapter(), DvdOpener);
+}
+
+void TFormNewConversion::PreviewChosenTitle() {
+    FramePreview->StopPreview();
+    previewStream_.reset();
+    const std::shared_ptr<TDvdStream> stream = ChosenTitleStream();
+    // A stream that did not open keeps why, and its next Open tells it without asking the disc.
+    dvdPreviewOpening_ = std::make_unique<TDiscWork>(
+        [stream](std::stop_token) {
+            try {
+                stream->Open();
+            } catch (const Exception&) {
+            }
+        },
+        [this, stream, title = SelectedTitle()->Index()] { PreviewOpenedTitle(stream, title); });
+}
+
+void TFormNewConversion::PreviewOpenedTitle(std::shared_ptr<TDvdStream> stream, int title) {
+    dvdPreviewOpening_.reset();
+    const auto& told = dvdInfo_->Unreadable();
+    const bool faultsTold =
+        std::any_of(told.begin(), told.end(), [title](const TUnreadableDvdTitle& where) { return where.title == title; });
+    FramePreview->ReopenPreview(StreamURL(RegisterStream(stream)), faultsTold);
+    // The earlier title's stream went once the preview let go of it.
+    previewStream_ = std::move(stream);
 }
 
 double TFormNewConversion::ChosenDvdSeconds() {
@@ -136,21 +168,24 @@ void TFormNewConversion::DvdSelect() {
     const int drive = cbbDrive->ItemIndex();
     if (drive < 0 || drive == lastDrive_) return;
     lastDrive_ = drive;
+    dvdPreviewOpening_.reset();
     FramePreview->StopPreview();
     previewStream_.reset();
     // The scan of a drive chosen before answers no more.
     dvdScan_ = std::make_unique<TDvdScan>(
         cbbDrive->MountPoint(),
-        [this, label = cbbDrive->VolumeLabel()](std::unique_ptr<TDvdInfo> info) { DvdScanned(std::move(info), label); },
+        [this, label = cbbDrive->VolumeLabel()](std::unique_ptr<TDvdInfo> info, const String& failure) {
+            DvdScanned(std::move(info), failure, label);
+        },
         DvdOpener);
     ShowDvdScanning(true);
 }
 
-void TFormNewConversion::DvdScanned(std::unique_ptr<TDvdInfo> info, const String& label) {
+void TFormNewConversion::DvdScanned(std::unique_ptr<TDvdInfo> info, const String& failure, const String& label) {
     dvdScan_.reset();
     ShowDvdScanning(false);
     if (!info) {
-        ShowError(u"打不开DVD");
+        ShowError(u"打不开DVD：" + failure);
         UpdatePreview();
         return;
     }
@@ -194,4 +229,5 @@ void TFormNewConversion::ChapterChange() {
     if (!title) return;
     const int first = cbbChapter->ItemIndex() + 1;
     FillNumbers(cbbThrough, first, title->ChapterCount(), std::max(first, ThroughChapter()));
+    UpdatePreview();
 }

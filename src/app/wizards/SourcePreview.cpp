@@ -166,13 +166,15 @@ void TFramePreview::BuildNavigation() {
         else FilterGraph->Pause();
     });
     actSetStart = AddAction(niStart, [this] {
-        tbTime->SetSelStart(GraphPositionOnBar());
-        lblStart->SetCaption(MarkText(u"Start"));
+        const int position = GraphPositionOnBar();
+        tbTime->SetSelStart(position);
+        lblStart->SetCaption(MarkText(u"Start", position));
         FitMarks();
     });
     actSetEnd = AddAction(niEnd, [this] {
-        tbTime->SetSelEnd(GraphPositionOnBar());
-        lblEnd->SetCaption(MarkText(u"End"));
+        const int position = GraphPositionOnBar();
+        tbTime->SetSelEnd(position);
+        lblEnd->SetCaption(MarkText(u"End", position));
         FitMarks();
     });
 
@@ -244,8 +246,8 @@ int TFramePreview::GraphPositionOnBar() {
     return tbTime->Position();
 }
 
-String TFramePreview::MarkText(const String& caption) const {
-    const int64_t ms = int64_t(tbTime->Position()) * tbTime->TimerInterval();
+String TFramePreview::MarkText(const String& caption, int position) const {
+    const int64_t ms = int64_t(position) * tbTime->TimerInterval();
     return caption + u"[" + FormatHMS(RoundedSeconds(ms)) + u"]";
 }
 
@@ -255,22 +257,51 @@ void TFramePreview::ShowPosition(int64_t currentMs, int64_t stopMs) {
 }
 
 void TFramePreview::TellWhyItEnded() {
-    if (const String fault = StreamReadFault(source_); !fault.IsEmpty())
+    if (const String fault = StreamReadFault(source_); !fault.IsEmpty() && !faultsTold_)
         ShowError(Format(u"预览只能播放到这里，后面的内容读不出：%s", {fault}));
 }
 
 void TFramePreview::OpenPreview(const String& source) {
+    faultsTold_ = false;
+    if (!OpenGraph(source)) return;
+    tbTime->SetSelEnd(0);
+    tbTime->SetSelStart(0);
+}
+
+void TFramePreview::ReopenPreview(const String& source, bool faultsTold) {
+    faultsTold_ = faultsTold;
+    const int start = tbTime->SelStart();
+    const int end = tbTime->SelEnd();
+    const bool opened = OpenGraph(source);
+    if (start == 0 && end == 0) return;
+    if (opened) {
+        tbTime->ShowGraphPosition();
+        if (std::max(start, end) <= tbTime->Max()) return;
+    }
+    ClearMarks();
+    ShowInformation(u"剪切标记超出了预览内容的长度，已清除。");
+}
+
+bool TFramePreview::OpenGraph(const String& source) {
     FilterGraph->SetActive(false);
     FilterGraph->ClearGraph();
     StatusBar->Panels()->Items(0)->SetText(u"");
     source_ = source;
     if (!plyPlayer->OpenSourceFile(source)) {
-        ShowError(Format(u"can not open the file %s! %s", {source, plyPlayer->OpenError()}));
-        return;
+        if (!faultsTold_ || StreamReadFault(source).IsEmpty())
+            ShowError(Format(u"can not open the file %s! %s", {source, plyPlayer->OpenError()}));
+        return false;
     }
+    FilterGraph->SetActive(true);
+    return true;
+}
+
+void TFramePreview::ClearMarks() {
     tbTime->SetSelEnd(0);
     tbTime->SetSelStart(0);
-    FilterGraph->SetActive(true);
+    lblStart->SetCaption(MarkText(u"Start", 0));
+    lblEnd->SetCaption(MarkText(u"End", 0));
+    FitMarks();
 }
 
 void TFramePreview::StopPreview() {

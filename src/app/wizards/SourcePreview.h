@@ -27,6 +27,11 @@ public:
     // Opens Source (a file name or a stream URL) into a built, stopped graph;
     // a source the player cannot open is reported and leaves the marks.
     void OpenPreview(const String& source);
+    // Opens Source as OpenPreview does, but the marks stay where they lie
+    // within its length; marks past it, or marks when it does not open, are
+    // cleared with their texts, and a box says so. FaultsTold: what the
+    // source does not read was told already, and no box tells it again.
+    void ReopenPreview(const String& source, bool faultsTold);
     // Stops and clears an active graph.
     void StopPreview();
     // Makes room on the bar for the marks' texts after they changed or were hidden.
@@ -53,17 +58,21 @@ private:
     void BuildNavigation();
     TAction* AddAction(int imageIndex, std::function<void()> execute);
     void UpdateNavigation();
+    // Opens Source into a built, stopped graph; whether it opened.
+    bool OpenGraph(const String& source);
+    void ClearMarks();
     // Where the graph stands, in the bar's units, after the bar was moved there:
     // marks never take a bar whose range or position the graph has not set.
     int GraphPositionOnBar();
-    // The mark at the bar's position, "Start[0:1:15]" and the like for Caption "Start".
-    String MarkText(const String& caption) const;
+    // The mark at Position on the bar, "Start[0:1:15]" and the like for Caption "Start".
+    String MarkText(const String& caption, int position) const;
     void ShowPosition(int64_t currentMs, int64_t stopMs);
     // At the end of the playing: a source that ended its data early says why.
     void TellWhyItEnded();
 
     // What OpenPreview opened.
     String source_;
+    bool faultsTold_ = false;
     TToolButton* startGap_ = nullptr;
     TToolButton* endGap_ = nullptr;
 };

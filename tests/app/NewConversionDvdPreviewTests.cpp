@@ -1,0 +1,218 @@
+// The wizard's preview of a real disc's title: it follows the chosen title,
+// chapters and angle off the window's thread, the marks refer to what it
+// shows, and a disc that does not open or read is told once, with why.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "NewConversionFixture.h"
+#include "PreviewGraphSteps.h"
+#include "ScopedEnvironment.h"
+#include "app/wizards/DvdCombo.h"
+#include "app/wizards/SourcePreview.h"
+#include "engine/AVConverter.h"
+#include "engine/ConversionSettings.h"
+#include "engine/ConverterWaits.h"
+#include "engine/DvdStream.h"
+#include "engine/StreamProtocol.h"
+#include "engine/TestDvd.h"
+#include "engine/TestDvdHostile.h"
+#include "platform/rtl/Format.h"
+#include "platform/ui/ActnList.h"
+#include "preview/FilterGraph.h"
+#include "preview/SeekBar.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class NewConversionDvdPreviewTest : public NewConversionTest {
+protected:
+    // A shown wizard with an MP4 profile on the disc, folder or image at Path,
+    // its titles listed and the first one previewed; no drive of the system's.
+    TFormNewConversion& DiscWizard(const String& path) {
+        TFormNewConversion& wizard = Wizard();
+        const fs::path none = units_.Folders().Folder() / "no drives";
+        wizard.cbbDrive->SetRoots({none / "sys", none / "mounts", none / "by-label"});
+        ChooseProfile(wizard, kMp4Category, kMp4Profile);
+        wizard.Show();
+        wizard.OpenSource(path);
+        WaitForDvdTitles(wizard);
+        return wizard;
+    }
+    static void Choose(TComboBox* combo, const String& item) {
+        combo->SetItemIndex(combo->Items()->IndexOf(item));
+        ASSERT_GE(combo->ItemIndex(), 0) << item.ToUtf8();
+        combo->OnChange(combo);
+    }
+    // Pauses the preview and sets the mark of Action at Ms.
+    static void Mark(TFramePreview& preview, TAction* action, int64_t ms) {
+        TFilterGraph& graph = *preview.FilterGraph;
+        graph.Pause();
+        ASSERT_TRUE(GraphReaches(graph, gsPaused));
+        SeekGraph(graph, ms);
+        ASSERT_TRUE(action->Execute());
+    }
+    std::vector<String> Boxes() const {
+        std::vector<String> texts;
+        for (const auto& box : boxes_.Boxes) texts.push_back(box.Text);
+        return texts;
+    }
+};
+
+// Converts the settings' source as a task does; the failure, empty when it completed.
+String Convert(const TConversionSettings& settings, const String& output) {
+    TAVConverter converter(nullptr);
+    converter.InputFiles()->Add(settings.SourceFiles()->Strings(0));
+    converter.OutputFiles()->Add(output);
+    converter.SetConvertOptions(settings.ConvertOptions());
+    bool done = false;
+    String failure;
+    converter.OnError = [&](TObject*, const String& message, const String&, bool& handled) {
+        failure = message;
+        handled = true;
+        done = true;
+    };
+    converter.OnComplete = [&](TObject*) { done = true; };
+    converter.StartConversion(nullptr);
+    if (!PumpUntil([&] { return done; })) return u"no end within two minutes";
+    return failure.IsEmpty() && converter.Failed() ? converter.ErrorMessage() : failure;
+}
+
+// Title 1's chapters 2 and 3 (from 2 s of the 6 s title) in the preview, marked
+// from its 1 s to its 2 s: the output's first picture is the one shown at 1 s.
+TEST_F(NewConversionDvdPreviewTest, MarksSetAfterAChapterChangeCutFromThePictureThePreviewShowed) {
+    const String disc = TestDvdFolder();
+    TFormNewConversion& wizard = DiscWizard(disc);
+    Choose(wizard.cbbChapter, u"2");
+    WaitForDvdTitles(wizard);
+    ASSERT_TRUE(wizard.FramePreview->FilterGraph->Active());
+    Mark(*wizard.FramePreview, wizard.FramePreview->actSetStart, 1000);
+    Mark(*wizard.FramePreview, wizard.FramePreview->actSetEnd, 2000);
+    ASSERT_EQ(wizard.FramePreview->tbTime->SelStart(), 1);
+
+    const auto chapters = std::make_shared<TDvdStream>(disc, 1, 1, 2, 3);
+    const int id = RegisterStream(chapters);
+    const std::vector<TDecodedPicture> shown = DecodePictures(StreamURL(id) + ".vob");
+    UnregisterStream(id);
+    ASSERT_FALSE(shown.empty());
+    const auto marked = std::find_if(shown.begin(), shown.end(),
+                                     [&](const TDecodedPicture& p) { return p.time >= shown[0].time + 0.999; });
+    ASSERT_NE(marked, shown.end());
+
+    const std::unique_ptr<TConversionSettings> settings = wizard.BuildConversionSettings();
+    const String output = File("marked.mp4");
+    ASSERT_EQ(Convert(*settings, output), String());
+    const std::vector<TDecodedPicture> converted = DecodePictures(output);
+    ASSERT_FALSE(converted.empty());
+    EXPECT_NEAR(converted[0].luma, marked->luma, 2);
+    EXPECT_TRUE(boxes_.Boxes.empty());
+}
+
+// Marks that fit the newly chosen chapters stay; those past their end go, with a word.
+TEST_F(NewConversionDvdPreviewTest, MarksStayWhileTheyFitThePreviewedChaptersAndGoWithAWordWhenNot) {
+    TFormNewConversion& wizard = DiscWizard(TestDvdFolder());
+    TFramePreview& preview = *wizard.FramePreview;
+    Mark(preview, preview.actSetStart, 1000);
+    Mark(preview, preview.actSetEnd, 3000);
+
+    Choose(wizard.cbbChapter, u"2");
+    WaitForDvdTitles(wizard);
+    EXPECT_EQ(preview.tbTime->SelStart(), 1) << "within the 4 s of chapters 2 and 3";
+    EXPECT_EQ(preview.tbTime->SelEnd(), 3);
+    EXPECT_TRUE(boxes_.Boxes.empty());
+
+    Choose(wizard.cbbChapter, u"3");
+    WaitForDvdTitles(wizard);
+    EXPECT_EQ(preview.tbTime->SelStart(), 0) << "past the 2 s of chapter 3";
+    EXPECT_EQ(preview.tbTime->SelEnd(), 0);
+    EXPECT_EQ(preview.lblEnd->Caption(), String(u"End[0:0:0]"));
+    EXPECT_EQ(Boxes(), std::vector<String>{u"剪切标记超出了预览内容的长度，已清除。"});
+}
+
+// A reader held at its first batch of blocks, as a slow drive holds it: the
+// window answers, and the preview opens once the reader lets go.
+TEST_F(NewConversionDvdPreviewTest, TheWindowAnswersWhileThePreviewOpensATitle) {
+    const String disc = TestDvdFolder();
+    TFormNewConversion& wizard = DiscWizard(disc);
+    const TDvdReaderHold hold("read 1");
+    Choose(wizard.cbbTitle, wizard.cbbTitle->Items()->Strings(1));
+    ASSERT_TRUE(PumpUntil([&] { return hold.Held(); }));
+    bool answered = false;
+    TThread::Queue(nullptr, [&] { answered = true; });
+    ASSERT_TRUE(PumpUntil([&] { return answered; }));
+    EXPECT_TRUE(wizard.DvdPreviewOpening());
+    EXPECT_FALSE(wizard.FramePreview->FilterGraph->Active());
+    EXPECT_FALSE(wizard.CanFinish()) << "the marks may yet be cleared";
+
+    hold.LetGo();
+    WaitForDvdTitles(wizard);
+    EXPECT_TRUE(wizard.FramePreview->FilterGraph->Active());
+    EXPECT_TRUE(wizard.CanFinish());
+    EXPECT_TRUE(boxes_.Boxes.empty());
+}
+
+// A disc that does not open says why: the reader's file and why it does not
+// run, the disc's information files that do not read.
+TEST_F(NewConversionDvdPreviewTest, ADiscThatDoesNotOpenSaysWhy) {
+    const fs::path folder = units_.Folders().Folder();
+    const fs::path damaged = folder / "damaged";
+    fs::create_directories(damaged / "VIDEO_TS");
+    std::ofstream(damaged / "VIDEO_TS" / "VIDEO_TS.IFO") << "data";
+    std::ofstream(damaged / "VIDEO_TS" / "VIDEO_TS.BUP") << "data";
+    const fs::path notRunnable = folder / "not-runnable-reader";
+    std::ofstream(notRunnable) << "no program";
+    const fs::path noProgram = folder / "junk-reader";
+    std::ofstream(noProgram) << "junk bytes";
+    fs::permissions(noProgram, fs::perms::owner_all);
+    const String disc = TestDvdFolder();
+    const struct {
+        const char* what;
+        fs::path reader; // empty: the program's
+        String disc;
+        String why;
+    } cases[] = {
+        {"the information and its backup damaged", {}, String(damaged.string()),
+         u"its VIDEO_TS.IFO and VIDEO_TS.BUP are both missing or damaged."},
+        {"no reader", folder / "missing-reader", disc,
+         Format(u"the DVD reader %s is missing or cannot be run.", {String((folder / "missing-reader").string())})},
+        {"a reader not to be run", notRunnable, disc,
+         Format(u"the DVD reader %s is missing or cannot be run.", {String(notRunnable.string())})},
+        {"a reader that is no program", noProgram, disc,
+         Format(u"the DVD reader %s cannot be started: Exec format error.", {String(noProgram.string())})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes_.Boxes.clear();
+        const TScopedEnvironment reader("OSTREL_DVD_READER",
+                                        c.reader.empty() ? nullptr : c.reader.string().c_str());
+        DiscWizard(c.disc);
+        EXPECT_EQ(Boxes(), std::vector<String>{Format(u"打不开DVD：The DVD %s cannot be opened: ", {c.disc}) + c.why});
+    }
+}
+
+// An image cut short in title 1's last chapter: the list names the block
+// where the title stops reading, and the preview played to there adds no box.
+TEST_F(NewConversionDvdPreviewTest, ADamagedTitleIsToldOnceWhenItsPreviewPlaysToWhereItStopsReading) {
+    const String image((units_.Folders().Folder() / "cut.iso").string());
+    CutTestDvdImage(image);
+    TFormNewConversion& wizard = DiscWizard(image);
+    ASSERT_EQ(boxes_.Boxes.size(), 1u);
+    ASSERT_TRUE(boxes_.Boxes[0].Text.starts_with(Format(u"DVD“%s”有标题不能完整读取", {image})));
+    TFilterGraph& graph = *wizard.FramePreview->FilterGraph;
+    ASSERT_TRUE(graph.Active());
+    bool ended = false;
+    const auto tellEnd = graph.OnGraphComplete;
+    graph.OnGraphComplete = [&](TObject* sender, HRESULT result, IBaseFilter* renderer) {
+        tellEnd(sender, result, renderer);
+        ended = true;
+    };
+    graph.Play();
+    ASSERT_TRUE(PumpMessagesUntil([&] { return ended; }, 60));
+    EXPECT_EQ(boxes_.Boxes.size(), 1u);
+}
+
+} // namespace
