@@ -160,7 +160,7 @@ std::unique_ptr<TDvdMachine> TDvdMachine::Open(const String& path, String& error
             error = answer.GetString();
             if (opened) facts = answer.Get<TDvdDiscFacts>();
         })) {
-        error = DvdReadFaultMessage(path, {TUnreadableDvdTitle{0, -1, reader->Failure()}}) + u".";
+        error = DvdReadFaultMessage(path, {reader->FailureOn(0)}) + u".";
         return nullptr;
     }
     if (!opened) return nullptr;

@@ -29,7 +29,7 @@ struct TFetchedBlock {
 // OpenCellNavigation); null when the reader does not start, does not open
 // the disc, or fails on it (Failure then says how).
 std::unique_ptr<TDvdReaderProcess> OpenReader(const String& path, TDvdReaderCall call,
-                                              std::optional<TDvdFault>& failure) {
+                                              std::optional<TUnreadableDvdTitle>& failure) {
     String error;
     std::unique_ptr<TDvdReaderProcess> reader = TDvdReaderProcess::Start(error);
     if (!reader) return nullptr;
@@ -40,7 +40,7 @@ std::unique_ptr<TDvdReaderProcess> OpenReader(const String& path, TDvdReaderCall
             opened = answer.Get<bool>();
             error = answer.GetString();
         })) {
-        failure = reader->Failure();
+        failure = reader->FailureOn(0);
         return nullptr;
     }
     if (!error.IsEmpty()) LogDvdReader(error);
@@ -74,6 +74,8 @@ public:
 
     bool Start(const TDvdTitleRecord& title, int chapter) override {
         inHand_ = started_ = title.index;
+        startedChapter_ = chapter;
+        next_.reset();
         const TDvdMessageWriter request =
             Request(TDvdReaderCall::Start).Put(int32_t(title.index)).Put(int32_t(chapter));
         if (Position(request)) return true;
@@ -100,6 +102,7 @@ public:
     void Stop() override {
         Forget();
         started_ = 0;
+        next_.reset();
         fault_.reset();
         if (reader_) Ask(Request(TDvdReaderCall::Stop), [](TDvdMessageReader&) {});
     }
@@ -108,6 +111,7 @@ public:
     // sets the angle before it seeks.
     void SetAngle(int angle) override {
         Forget();
+        angle_ = angle;
         Ask(Request(TDvdReaderCall::SetAngle).Put(int32_t(angle)), [](TDvdMessageReader&) {});
     }
 
@@ -118,12 +122,13 @@ public:
         TFetchedBlock fetched = std::move(ahead_.front());
         ahead_.pop_front();
         place_ = fetched.place;
+        next_ = fetched.place.position + 1;
         if (fetched.result < 0) {
             fault_ = fetched.fault;
             batch_ = 1;
             return -1;
         }
-        std::memcpy(block, fetched.bytes.data(), fetched.bytes.size());
+        std::copy(fetched.bytes.begin(), fetched.bytes.end(), block);
         length = static_cast<int>(fetched.bytes.size());
         return 1;
     }
@@ -139,6 +144,7 @@ public:
         }
         if (started_ == 0) return false;
         inHand_ = started_;
+        next_ = block;
         return Position(Request(TDvdReaderCall::Seek).Put(block));
     }
 
@@ -159,27 +165,61 @@ private:
 
     // Sends Request to the reader, started again (and the disc opened) when
     // an earlier call ended it; false when it does not answer, with the
-    // reader's failure as the fault of the title in hand.
+    // reader's failure as the fault of the title in hand. A reader stopped
+    // from outside is started again once where it was, and asked again.
     bool Ask(const TDvdMessageWriter& request, const std::function<void(TDvdMessageReader&)>& readAnswer) {
         if (!reader_ && !Reopen()) return false;
         if (reader_->Call(request, DvdReaderBounds().call, readAnswer)) return true;
-        Lose(reader_->Failure());
+        TUnreadableDvdTitle failure = reader_->FailureOn(inHand_);
+        if (failure.fault == TDvdFault::Stopped && Resume(failure)) {
+            if (reader_->Call(request, DvdReaderBounds().call, readAnswer)) return true;
+            failure = reader_->FailureOn(inHand_);
+        }
+        Lose(failure);
         return false;
     }
 
+    TDvdReaderCall OpeningCall() const {
+        return byCells_ ? TDvdReaderCall::OpenCellNavigation : TDvdReaderCall::OpenNavigation;
+    }
+
     bool Reopen() {
-        std::optional<TDvdFault> failure;
-        reader_ = OpenReader(path_, byCells_ ? TDvdReaderCall::OpenCellNavigation : TDvdReaderCall::OpenNavigation,
-                             failure);
+        std::optional<TUnreadableDvdTitle> failure;
+        reader_ = OpenReader(path_, OpeningCall(), failure);
         if (failure) Lose(*failure);
         return reader_ != nullptr;
     }
 
-    void Lose(TDvdFault failure) {
+    // Puts a new reader where the one that failed was: the disc opened, the
+    // title started, the angle set and the block read next sought. Whether
+    // it could; else Failure says why when the new reader failed too.
+    bool Resume(TUnreadableDvdTitle& failure) {
+        std::optional<TUnreadableDvdTitle> failed;
+        reader_ = OpenReader(path_, OpeningCall(), failed);
+        if (failed) failure = *failed;
+        if (!reader_) return false;
+        // A step that answers whether it could (Start, Seek), or nothing (SetAngle).
+        const auto step = [&](const TDvdMessageWriter& request, bool tells) {
+            bool done = true;
+            if (reader_->Call(request, DvdReaderBounds().call, [&](TDvdMessageReader& answer) {
+                    if (tells) done = answer.Get<bool>();
+                }))
+                return done;
+            failure = reader_->FailureOn(inHand_);
+            return false;
+        };
+        if (started_ == 0) return true;
+        return step(Request(TDvdReaderCall::Start).Put(int32_t(started_)).Put(startedChapter_), true) &&
+               (!angle_ || step(Request(TDvdReaderCall::SetAngle).Put(*angle_), false)) &&
+               (!next_ || step(Request(TDvdReaderCall::Seek).Put(*next_), true));
+    }
+
+    void Lose(const TUnreadableDvdTitle& failure) {
         reader_.reset();
         Forget();
         place_ = TDvdPlace{};
-        fault_ = TUnreadableDvdTitle{inHand_, -1, failure};
+        fault_ = failure;
+        fault_->title = inHand_;
     }
 
     // Drops what was fetched ahead and what the reader said of its place.
@@ -246,6 +286,9 @@ private:
     std::unique_ptr<TDvdReaderProcess> reader_; // null after it failed, until the next call
     int inHand_ = 0;  // the title scanned, started or read last; 0 for none
     int started_ = 0; // the title started; 0 for none
+    int32_t startedChapter_ = 1;
+    std::optional<int32_t> angle_; // set last
+    std::optional<int64_t> next_; // the block the next Read returns, when a seek or a read tells
     bool byCells_ = false; // the reader plays titles by their cells (OpenDvdCellNavigation)
     std::optional<TUnreadableDvdTitle> fault_;
     std::optional<TDvdPlace> place_; // of the block read last, or where a start or seek led
@@ -257,7 +300,7 @@ private:
 
 std::unique_ptr<IDvdNavigation> OpenDvdNavigation(const String& path) {
     const bool byCells = DvdStartKnownEndless(path);
-    std::optional<TDvdFault> failure;
+    std::optional<TUnreadableDvdTitle> failure;
     std::unique_ptr<TDvdReaderProcess> reader = OpenReader(
         path, byCells ? TDvdReaderCall::OpenCellNavigation : TDvdReaderCall::OpenNavigation, failure);
     return reader ? std::make_unique<TDvdReaderNavigation>(path, std::move(reader), byCells) : nullptr;
