@@ -158,7 +158,12 @@ std::unique_ptr<TDvdMachine> TDvdMachine::Open(const String& path, String& error
     if (!reader->Call(request, DvdReaderBounds().open, [&](TDvdMessageReader& answer) {
             opened = answer.Get<bool>();
             error = answer.GetString();
-            if (opened) facts = answer.Get<TDvdDiscFacts>();
+            // Field by field: each a bool checked as it is read.
+            if (opened) {
+                facts.video.pal = answer.Get<bool>();
+                facts.video.widescreen = answer.Get<bool>();
+                facts.firstPlay = answer.Get<bool>();
+            }
         })) {
         error = DvdReadFaultMessage(path, {reader->FailureOn(0)}) + u".";
         return nullptr;

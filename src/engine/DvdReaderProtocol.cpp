@@ -95,6 +95,13 @@ void TDvdMessageReader::GetBytes(void* data, size_t size) {
     at_ += size;
 }
 
+bool TDvdMessageReader::GetBool() {
+    uint8_t byte = 0;
+    GetBytes(&byte, 1);
+    if (byte > 1) throw EDvdReaderMessage("A truth of the DVD reader neither true nor false");
+    return byte == 1;
+}
+
 void TDvdMessageReader::CheckPlace(const TDvdPlace& place) {
     if (place.position < 0 || place.position > kMostDvdBlocks || place.length < 0 || place.length > kMostDvdBlocks ||
         place.timeShift < -kMostDvdTimeShift || place.timeShift > kMostDvdTimeShift)

@@ -107,6 +107,7 @@ public:
     template <class T>
         requires std::is_trivially_copyable_v<T>
     T Get() {
+        if constexpr (std::is_same_v<T, bool>) return GetBool();
         T value;
         GetBytes(&value, sizeof value);
         if constexpr (std::is_same_v<T, TDvdPlace>) CheckPlace(value);
@@ -120,6 +121,8 @@ public:
 private:
     // Raises unless Size bytes are left.
     void Need(size_t size) const;
+    // A byte that must be 0 or 1: any other is no bool.
+    bool GetBool();
     // Raises unless Place's blocks and time lie where a disc's can.
     static void CheckPlace(const TDvdPlace& place);
 

@@ -23,6 +23,7 @@ constexpr int32_t kTitleBlocks = 8;
 struct THostileDisc {
     int32_t titles = 1;
     uint32_t openErrorLength = 0; // said, with no byte of the error sent
+    uint8_t scanned = 1;          // the byte that says a scan found the title
     uint32_t chapters = 1;
     uint32_t audioTracks = 0;
     uint32_t subtitleTracks = 0;
@@ -45,7 +46,7 @@ struct THostileDisc {
             for (uint32_t i = 1; i <= chapters; ++i) title.chapters.push_back({int(i), 0, 1});
             title.audio.resize(audioTracks);
             title.subtitles.resize(subtitleTracks);
-            out.Put(true).PutTitle(title).PutFault(std::nullopt);
+            out.Put(scanned).PutTitle(title).PutFault(std::nullopt);
             break;
         }
         case TDvdReaderCall::Start:
@@ -90,8 +91,9 @@ int64_t ReadUpTo(TDvdStream& stream, int64_t most) {
     return total;
 }
 
-// Counts, lengths and places past what a disc has fail the call they come in
-// (the reader is ended, the title left out) before anything is made for them.
+// Counts, lengths and places past what a disc has, and a bool that is
+// neither, fail the call they come in (the reader is ended, the title left
+// out) before anything is made for them.
 TEST(DvdHostileReader, CountsAndPlacesPastWhatADiscHasLeaveTheTitleOut) {
     struct Case {
         const char* name;
@@ -102,6 +104,7 @@ TEST(DvdHostileReader, CountsAndPlacesPastWhatADiscHasLeaveTheTitleOut) {
         {"33 subtitle tracks", {.subtitleTracks = 33}},
         {"a title of 2^40 blocks", {.startLength = int64_t(1) << 40}},
         {"a title of -1 blocks", {.startLength = -1}},
+        {"a truth neither true nor false", {.scanned = 2}},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);

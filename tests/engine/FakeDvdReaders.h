@@ -3,10 +3,12 @@
 // program's reader process, for the program's side of the pipe: a thread
 // answers each request, and a child process that does nothing stands for the
 // reader's process, so that the program kills and reaps it as it does a
-// reader. Header-only: the fuzz target serves its readers so as well.
+// reader, and a signal ends it as it ends a reader. Header-only: the fuzz
+// target serves its readers so as well.
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -21,13 +23,14 @@
 #include "engine/DvdReaderProcess.h"
 #include "engine/DvdReaderProtocol.h"
 
+extern char** environ;
+
 // What a fake reader does with a request: sends Message, or, with a
 // signal, ends as a reader that signal ends (its process ended by the
-// signal, then its socket closed), or, with Close, closes its socket.
+// signal, then its socket closed).
 struct TFakeDvdAnswer {
     TDvdMessageWriter message;
     int endSignal = 0;
-    bool close = false;
 };
 
 // Reader counts from 1 the readers started; Request is read from its start.
@@ -50,28 +53,49 @@ public:
     int Started() const { return started_; }
 
 private:
+    // The reader's process is a cat reading a pipe whose other end the
+    // serving thread holds: cheap to start, and gone with the thread, also
+    // when this program ends without its clients.
     int Spawn(int socket, pid_t& id) {
         const int served = fcntl(socket, F_DUPFD_CLOEXEC, 0);
-        if (served < 0) return errno;
-        const pid_t parent = getpid();
-        const pid_t child = fork();
-        if (child < 0) {
+        int input[2];
+        if (served < 0 || pipe2(input, O_CLOEXEC) != 0) {
             const int error = errno;
+            if (served >= 0) close(served);
+            return error;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+        char program[] = "cat";
+        char* arguments[] = {program, nullptr};
+        pid_t child = 0;
+        const int error = posix_spawnp(&child, program, &actions, &attributes, arguments, environ);
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        close(input[0]);
+        if (error != 0) {
+            close(input[1]);
             close(served);
             return error;
         }
-        if (child == 0) {
-            // Only calls safe after a fork of threads; no core left when a
-            // signal ends it; gone with the program.
-            const rlimit noCore{0, 0};
-            setrlimit(RLIMIT_CORE, &noCore);
-            while (getppid() == parent) sleep(1);
-            _exit(0);
-        }
+        // A crash's signal leaves no core behind.
+        const rlimit noCore{0, 0};
+        prlimit(child, RLIMIT_CORE, &noCore, nullptr);
         id = child;
         const int reader = ++started_;
         std::lock_guard lock(mutex_);
-        threads_.emplace_back([this, served, child, reader] { Serve(served, child, reader); });
+        threads_.emplace_back([this, served, held = input[1], child, reader] {
+            Serve(served, child, reader);
+            close(held);
+        });
         return 0;
     }
 
@@ -81,7 +105,7 @@ private:
             TDvdMessageReader request(std::move(bytes));
             const TFakeDvdAnswer answer = serve_(reader, request);
             if (answer.endSignal != 0) kill(child, answer.endSignal);
-            if (answer.endSignal != 0 || answer.close || !SendDvdMessage(socket, answer.message)) break;
+            if (answer.endSignal != 0 || !SendDvdMessage(socket, answer.message)) break;
         }
         close(socket);
     }
