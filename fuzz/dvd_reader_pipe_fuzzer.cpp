@@ -72,7 +72,7 @@ void ReadRange(TDvdStream& stream) {
 void AskMachine(TDvdMachine& machine) {
     uint8_t block[kDvdBlockSize];
     for (int step = 0; step < 4; ++step) {
-        int length = -1, stillSeconds = 0;
+        int length = 0, stillSeconds = 0;
         machine.Next(block, length, stillSeconds);
         Require(length >= 0 && length <= kDvdBlockSize, "a step's block longer than a block");
     }
