@@ -7,6 +7,10 @@
 
 namespace {
 
+// The most titles a DVD-Video disc has, and angles a title.
+constexpr int kMostDvdTitles = 99;
+constexpr int kMostDvdAngles = 9;
+
 template <class T>
 T* ItemAt(const std::vector<std::unique_ptr<T>>& list, int index) {
     if (index < 0 || index >= static_cast<int>(list.size()))
@@ -58,14 +62,14 @@ TDvdInfo::TDvdInfo(const String& path, const TDvdNavigationOpener& open, std::st
         unreadable_.push_back(*fault);
         return fault->fault;
     };
-    const int count = navigation->TitleCount();
+    const int count = std::min(navigation->TitleCount(), kMostDvdTitles);
     for (int title = 1; title <= count && !stop.stop_requested(); ++title) {
         std::optional<TDvdTitleRecord> record = navigation->ScanTitle(title);
         if (!record || !navigation->Start(*record, 1)) {
             noteUnreadable(title);
             continue;
         }
-        record->angleCount = navigation->AngleCount();
+        record->angleCount = std::clamp(navigation->AngleCount(), 0, kMostDvdAngles);
         int64_t position = 0, length = 0;
         navigation->GetPosition(position, length);
         const bool encrypted = !ReadsAtSpreadBlocks(*navigation, length) && noteUnreadable(title) == TDvdFault::Encrypted;

@@ -77,7 +77,8 @@ private:
 
 class TDvdInfo : public TObject {
 public:
-    // Scans every title and reads its first and last blocks; a title that
+    // Scans every title (the first 99, the most a disc has; a title's
+    // angles count to 9 at most) and reads its first and last blocks; a title that
     // cannot be scanned or started, whose information does not add up or
     // whose packs are scrambled is left out, so list positions may differ
     // from title numbers. Once Stop is requested no further title is scanned.

@@ -99,7 +99,10 @@ using TDvdNavigationOpener = std::function<std::unique_ptr<IDvdNavigation>(const
 // ISO images, read by the program's DVD reader process (DvdReaderProcess.h).
 // A crash of the libraries on the disc's bytes fails the call in hand with
 // TDvdFault::Crashed, a call that does not end within its bound with
-// TDvdFault::Endless; the next call starts the reader again. A title whose
+// TDvdFault::Endless; the next call starts the reader again. A reader ended
+// from outside (a signal not of its own fault, as an out-of-memory kill
+// sends) is started again at once where it was and asked again; when that
+// fails too, the call fails with TDvdFault::Stopped. A title whose
 // start does not end (the disc's first-play program, which libdvdnav runs
 // before any title, or the title's own commands jump without end) is
 // started again in a new reader by its cells (OpenDvdCellNavigation), and

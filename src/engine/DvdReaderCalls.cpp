@@ -20,6 +20,20 @@ void GetDvdValue(TDvdMessageReader& message, std::optional<TDvdTitleRecord>& val
     if (message.Get<bool>()) value = message.GetTitle();
 }
 
+void PutDvdValue(TDvdMessageWriter& message, const std::optional<TDvdDiscFacts>& value) {
+    message.Put(value.has_value());
+    if (value) message.Put(value->video.pal).Put(value->video.widescreen).Put(value->firstPlay);
+}
+
+void GetDvdValue(TDvdMessageReader& message, std::optional<TDvdDiscFacts>& value) {
+    value.reset();
+    if (!message.Get<bool>()) return;
+    TDvdDiscFacts& facts = value.emplace();
+    facts.video.pal = message.Get<bool>();
+    facts.video.widescreen = message.Get<bool>();
+    facts.firstPlay = message.Get<bool>();
+}
+
 void PutDvdValue(TDvdMessageWriter& message, const std::vector<TDvdFetchedBlock>& value) {
     message.Put(uint32_t(value.size()));
     for (const TDvdFetchedBlock& block : value) {

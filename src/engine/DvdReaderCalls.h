@@ -135,6 +135,9 @@ void PutDvdValue(TDvdMessageWriter& message, const std::optional<TUnreadableDvdT
 void GetDvdValue(TDvdMessageReader& message, std::optional<TUnreadableDvdTitle>& value);
 void PutDvdValue(TDvdMessageWriter& message, const std::optional<TDvdTitleRecord>& value);
 void GetDvdValue(TDvdMessageReader& message, std::optional<TDvdTitleRecord>& value);
+// Field by field: each flag read as a bool is checked.
+void PutDvdValue(TDvdMessageWriter& message, const std::optional<TDvdDiscFacts>& value);
+void GetDvdValue(TDvdMessageReader& message, std::optional<TDvdDiscFacts>& value);
 // Raises EDvdReaderMessage for more blocks than a batch holds, or a block longer than a block.
 void PutDvdValue(TDvdMessageWriter& message, const std::vector<TDvdFetchedBlock>& value);
 void GetDvdValue(TDvdMessageReader& message, std::vector<TDvdFetchedBlock>& value);

@@ -125,7 +125,7 @@ std::unique_ptr<TDvdMachine> TDvdMachine::Open(const String& path, String& error
     std::optional<TDvdCall<TDvdReaderCall::OpenMachine>::TAnswer> answer;
     if (!reader->Call(DvdRequest<TDvdReaderCall::OpenMachine>({path}), DvdReaderBounds().open,
                       DvdAnswerInto<TDvdReaderCall::OpenMachine>(answer))) {
-        error = DvdReadFaultMessage(path, {TUnreadableDvdTitle{0, -1, reader->Failure()}}) + u".";
+        error = DvdReadFaultMessage(path, {reader->FailureOn(0)}) + u".";
         return nullptr;
     }
     const auto& [opened, why, facts] = *answer;

@@ -25,8 +25,8 @@ constexpr int32_t kMostBlocksAhead = 512;
 // A reader with the disc at Path opened, ByCells by its cells
 // (OpenDvdCellNavigation); null when the reader does not start, does not open
 // the disc, or fails on it (Failure then says how), with Why telling which.
-std::unique_ptr<TDvdReaderProcess> OpenReader(const String& path, bool byCells, std::optional<TDvdFault>& failure,
-                                              String& why) {
+std::unique_ptr<TDvdReaderProcess> OpenReader(const String& path, bool byCells,
+                                              std::optional<TUnreadableDvdTitle>& failure, String& why) {
     String error;
     std::unique_ptr<TDvdReaderProcess> reader = TDvdReaderProcess::Start(error);
     if (!reader) {
@@ -38,8 +38,8 @@ std::unique_ptr<TDvdReaderProcess> OpenReader(const String& path, bool byCells, 
     const TDvdMessageWriter request = byCells ? DvdRequest<TDvdReaderCall::OpenCellNavigation>({path})
                                               : DvdRequest<TDvdReaderCall::OpenNavigation>({path});
     if (!reader->Call(request, DvdReaderBounds().open, DvdAnswerInto<TDvdReaderCall::OpenNavigation>(answer))) {
-        failure = reader->Failure();
-        why = DvdReadFaultMessage(path, {TUnreadableDvdTitle{0, -1, *failure}}) + u".";
+        failure = reader->FailureOn(0);
+        why = DvdReadFaultMessage(path, {*failure}) + u".";
         return nullptr;
     }
     const auto& [opened, cause, facts] = *answer;
@@ -71,6 +71,8 @@ public:
 
     bool Start(const TDvdTitleRecord& title, int chapter) override {
         inHand_ = started_ = title.index;
+        startedChapter_ = chapter;
+        next_.reset();
         if (Position<TDvdReaderCall::Start>({title.index, chapter})) return true;
         if (!byCells_) {
             if (!fault_ || fault_->fault != TDvdFault::Endless) return false;
@@ -94,6 +96,7 @@ public:
     void Stop() override {
         Forget();
         started_ = 0;
+        next_.reset();
         fault_.reset();
         if (reader_) Ask<TDvdReaderCall::Stop>();
     }
@@ -102,6 +105,7 @@ public:
     // sets the angle before it seeks.
     void SetAngle(int angle) override {
         Forget();
+        angle_ = angle;
         Ask<TDvdReaderCall::SetAngle>({angle});
     }
 
@@ -112,12 +116,13 @@ public:
         TDvdFetchedBlock fetched = std::move(ahead_.front());
         ahead_.pop_front();
         place_ = fetched.place;
+        next_ = fetched.place.position + 1;
         if (fetched.result < 0) {
             fault_ = fetched.fault;
             batch_ = 1;
             return -1;
         }
-        std::memcpy(block, fetched.bytes.data(), fetched.bytes.size());
+        std::copy(fetched.bytes.begin(), fetched.bytes.end(), block);
         length = static_cast<int>(fetched.bytes.size());
         return 1;
     }
@@ -133,6 +138,7 @@ public:
         }
         if (started_ == 0) return false;
         inHand_ = started_;
+        next_ = block;
         return Position<TDvdReaderCall::Seek>({block});
     }
 
@@ -148,28 +154,65 @@ private:
     // Call's answer to Values from the reader, started again (and the disc
     // opened) when an earlier call ended it; nothing when it does not
     // answer, with the reader's failure as the fault of the title in hand.
+    // A reader stopped from outside is started again once where it was, and
+    // asked again.
     template <TDvdReaderCall Call>
     std::optional<typename TDvdCall<Call>::TAnswer> Ask(const typename TDvdCall<Call>::TRequest& values = {}) {
         std::optional<typename TDvdCall<Call>::TAnswer> answer;
         if (!reader_ && !Reopen()) return answer;
-        if (!reader_->Call(DvdRequest<Call>(values), DvdReaderBounds().call, DvdAnswerInto<Call>(answer)))
-            Lose(reader_->Failure());
+        const TDvdMessageWriter request = DvdRequest<Call>(values);
+        if (reader_->Call(request, DvdReaderBounds().call, DvdAnswerInto<Call>(answer))) return answer;
+        TUnreadableDvdTitle failure = reader_->FailureOn(inHand_);
+        if (failure.fault == TDvdFault::Stopped && Resume(failure)) {
+            if (reader_->Call(request, DvdReaderBounds().call, DvdAnswerInto<Call>(answer))) return answer;
+            failure = reader_->FailureOn(inHand_);
+        }
+        Lose(failure);
         return answer;
     }
 
     bool Reopen() {
-        std::optional<TDvdFault> failure;
+        std::optional<TUnreadableDvdTitle> failure;
         String why;
         reader_ = OpenReader(path_, byCells_, failure, why);
         if (failure) Lose(*failure);
         return reader_ != nullptr;
     }
 
-    void Lose(TDvdFault failure) {
+    // Puts a new reader where the one that failed was: the disc opened, the
+    // title started, the angle set and the block read next sought. Whether
+    // it could; else Failure says why when the new reader failed too.
+    bool Resume(TUnreadableDvdTitle& failure) {
+        std::optional<TUnreadableDvdTitle> failed;
+        String why;
+        reader_ = OpenReader(path_, byCells_, failed, why);
+        if (failed) failure = *failed;
+        if (!reader_) return false;
+        if (started_ == 0) return true;
+        return Step<TDvdReaderCall::Start>({started_, startedChapter_}, failure) &&
+               (!angle_ || Step<TDvdReaderCall::SetAngle>({*angle_}, failure)) &&
+               (!next_ || Step<TDvdReaderCall::Seek>({*next_}, failure));
+    }
+
+    // A step of Resume: whether the reader took it (and, for a start or a
+    // seek, could); else Failure says why when the reader failed.
+    template <TDvdReaderCall Call>
+    bool Step(const typename TDvdCall<Call>::TRequest& values, TUnreadableDvdTitle& failure) {
+        std::optional<typename TDvdCall<Call>::TAnswer> answer;
+        if (!reader_->Call(DvdRequest<Call>(values), DvdReaderBounds().call, DvdAnswerInto<Call>(answer))) {
+            failure = reader_->FailureOn(inHand_);
+            return false;
+        }
+        if constexpr (std::tuple_size_v<typename TDvdCall<Call>::TAnswer> == 0) return true;
+        else return std::get<0>(*answer);
+    }
+
+    void Lose(const TUnreadableDvdTitle& failure) {
         reader_.reset();
         Forget();
         place_ = TDvdPlace{};
-        fault_ = TUnreadableDvdTitle{inHand_, -1, failure};
+        fault_ = failure;
+        fault_->title = inHand_;
     }
 
     // Drops what was fetched ahead and what the reader said of its place.
@@ -218,6 +261,9 @@ private:
     std::unique_ptr<TDvdReaderProcess> reader_; // null after it failed, until the next call
     int inHand_ = 0;  // the title scanned, started or read last; 0 for none
     int started_ = 0; // the title started; 0 for none
+    int32_t startedChapter_ = 1;
+    std::optional<int32_t> angle_; // set last
+    std::optional<int64_t> next_;  // the block the next Read returns, when a seek or a read tells
     bool byCells_ = false; // the reader plays titles by their cells (OpenDvdCellNavigation)
     std::optional<TUnreadableDvdTitle> fault_;
     std::optional<TDvdPlace> place_; // of the block read last, or where a start or seek led
@@ -229,7 +275,7 @@ private:
 
 std::unique_ptr<IDvdNavigation> OpenDvdNavigationOrRaise(const String& path) {
     const bool byCells = DvdStartKnownEndless(path);
-    std::optional<TDvdFault> failure;
+    std::optional<TUnreadableDvdTitle> failure;
     String why;
     std::unique_ptr<TDvdReaderProcess> reader = OpenReader(path, byCells, failure, why);
     if (!reader) throw Exception(why);

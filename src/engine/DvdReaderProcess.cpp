@@ -31,6 +31,29 @@ constexpr int kReaderSocket = 3;
 
 std::mutex boundsLock;
 TDvdReaderBounds bounds;
+TDvdReaderSpawn spawnInstead;
+
+// How long a reader that closed its socket has to end before it is killed:
+// one that crashed or was killed is ending already.
+constexpr auto kEndingGrace = std::chrono::seconds(1);
+
+// The signals a reader's own fault raises; any other that ends it came from outside.
+bool IsFaultSignal(int signal) {
+    return signal == SIGSEGV || signal == SIGBUS || signal == SIGILL || signal == SIGFPE || signal == SIGABRT ||
+           signal == SIGTRAP || signal == SIGSYS;
+}
+
+// Reaps Id into Status when it ends within Grace; whether it did.
+bool ReapedWithin(pid_t id, int& status, std::chrono::milliseconds grace) {
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    for (;;) {
+        const pid_t reaped = waitpid(id, &status, WNOHANG);
+        if (reaped == id) return true;
+        if (reaped < 0 && errno != EINTR) return false;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 bool IsExecutable(const std::string& file) { return !file.empty() && access(file.c_str(), X_OK) == 0; }
 
@@ -108,6 +131,11 @@ int SpawnReader(const std::string& program, int socket, pid_t& id) {
 
 void PrepareDvdReaderStarts() { TLastingSpawner::Instance(); }
 
+void SetDvdReaderSpawn(TDvdReaderSpawn spawn) {
+    std::lock_guard lock(boundsLock);
+    spawnInstead = std::move(spawn);
+}
+
 void LogDvdReader(const String& line) {
     if (avlib::av_log) avlib::av_log(nullptr, AV_LOG_ERROR, "%s\n", line.ToUtf8().c_str());
     else std::fprintf(stderr, "%s\n", line.ToUtf8().c_str());
@@ -131,8 +159,13 @@ String DvdReaderProgram() {
 }
 
 std::unique_ptr<TDvdReaderProcess> TDvdReaderProcess::Start(String& error) {
-    const std::string program = DvdReaderProgram().ToUtf8();
-    if (!IsExecutable(program)) {
+    TDvdReaderSpawn spawn;
+    {
+        std::lock_guard lock(boundsLock);
+        spawn = spawnInstead;
+    }
+    const std::string program = spawn ? std::string("put in place of ostrel-dvd-reader") : DvdReaderProgram().ToUtf8();
+    if (!spawn && !IsExecutable(program)) {
         error = Fmt("the DVD reader %s is missing or cannot be run", String(program));
         LogDvdReader(u"Can not open DVD: " + error);
         return nullptr;
@@ -144,7 +177,7 @@ std::unique_ptr<TDvdReaderProcess> TDvdReaderProcess::Start(String& error) {
         return nullptr;
     }
     pid_t id = 0;
-    const int failed = SpawnReader(program, sockets[1], id);
+    const int failed = spawn ? spawn(sockets[1], id) : SpawnReader(program, sockets[1], id);
     close(sockets[1]);
     if (failed != 0) {
         close(sockets[0]);
@@ -172,21 +205,29 @@ bool TDvdReaderProcess::Call(const TDvdMessageWriter& request, std::chrono::mill
         }
     }
     failure_ = received == TDvdReceived::Late ? TDvdFault::Endless : TDvdFault::Crashed;
-    End(true);
+    End(true, received == TDvdReceived::Closed);
     return false;
 }
 
-void TDvdReaderProcess::End(bool failed) {
+void TDvdReaderProcess::End(bool failed, bool closed) {
     if (socket_ < 0) return;
     close(socket_);
     socket_ = -1;
-    // Killed even when it would end at the closed socket: it may be in a loop that never reads again.
-    kill(id_, SIGKILL);
     int status = 0;
-    while (waitpid(id_, &status, 0) < 0 && errno == EINTR) {
+    // Killed unless it ended by itself: it may be in a loop that never reads again.
+    const bool ended = closed && ReapedWithin(id_, status, kEndingGrace);
+    if (!ended) {
+        kill(id_, SIGKILL);
+        while (waitpid(id_, &status, 0) < 0 && errno == EINTR) {
+        }
     }
     if (!failed) return;
-    if (failure_ == TDvdFault::Endless) LogDvdReader(Fmt("The DVD reader %d did not answer in time and was ended", int(id_)));
+    if (ended && WIFSIGNALED(status) && !IsFaultSignal(WTERMSIG(status))) {
+        failure_ = TDvdFault::Stopped;
+        signal_ = WTERMSIG(status);
+        LogDvdReader(Fmt("The DVD reader %d was stopped from outside by signal %d", int(id_), signal_));
+    } else if (failure_ == TDvdFault::Endless)
+        LogDvdReader(Fmt("The DVD reader %d did not answer in time and was ended", int(id_)));
     else if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL)
         LogDvdReader(Fmt("The DVD reader %d failed with signal %d", int(id_), WTERMSIG(status)));
     else LogDvdReader(Fmt("The DVD reader %d ended unexpectedly", int(id_)));

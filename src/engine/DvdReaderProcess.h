@@ -37,6 +37,14 @@ void SetDvdReaderBounds(const TDvdReaderBounds& bounds);
 // the running program's folder, else the one in the build tree.
 String DvdReaderProgram();
 
+// Starts a reader serving Socket (its end of the program's socket pair, which
+// the caller closes after): 0 and the reader's process id in Id, or an error
+// number. Empty: the program's reader (DvdReaderProgram).
+using TDvdReaderSpawn = std::function<int(int socket, pid_t& id)>;
+// For tests and the fuzz target, which serve the program's side of the pipe
+// with readers of their own.
+void SetDvdReaderSpawn(TDvdReaderSpawn spawn);
+
 // Makes the one thread that starts every reader, when it is not made yet.
 // A thread keeps the priority of the thread that made it, and so do the
 // readers it starts: call this at the program's priority before a thread
@@ -59,19 +67,24 @@ public:
     TDvdReaderProcess& operator=(const TDvdReaderProcess&) = delete;
 
     // Sends Request and hands the answer to ReadAnswer; false when the
-    // reader died first (a crash: Failure gives Crashed), did not answer
+    // reader died first (a crash: Failure gives Crashed; a signal from
+    // outside, as an out-of-memory kill sends: Stopped), did not answer
     // within Bound (it is killed: Endless) or answered what ReadAnswer
     // cannot read (Crashed). After a failure the reader is gone and every
     // call fails.
     bool Call(const TDvdMessageWriter& request, std::chrono::milliseconds bound,
               const std::function<void(TDvdMessageReader& answer)>& readAnswer);
     TDvdFault Failure() const noexcept { return failure_; }
+    // The failure as the fault of Title, with the signal that stopped the reader.
+    TUnreadableDvdTitle FailureOn(int title) const noexcept { return {title, -1, failure_, signal_}; }
 
 private:
-    // Kills and reaps the reader, and logs how it ended after Failure.
-    void End(bool failed);
+    // Reaps the reader, killed first unless it ended by itself after it
+    // closed its socket (Closed); after a failure, notes and logs how it ended.
+    void End(bool failed, bool closed = false);
 
     pid_t id_;
     int socket_;
     TDvdFault failure_ = TDvdFault::Crashed;
+    int signal_ = 0; // that stopped it from outside
 };

@@ -12,6 +12,15 @@ namespace {
 // Far beyond the largest message: a batch of blocks (DvdReaderNavigation.cpp).
 constexpr uint32_t kLongestDvdMessage = 4 << 20;
 
+// The most a DVD-Video title has of each.
+constexpr uint32_t kMostDvdChapters = 999;
+constexpr uint32_t kMostDvdAudioTracks = 8;
+constexpr uint32_t kMostDvdSubtitleTracks = 32;
+// Beyond any title's blocks (the library counts them in 32 bits), and any
+// time shift (90 kHz) of its cells, with room to add one to a pack's time.
+constexpr int64_t kMostDvdBlocks = int64_t(1) << 32;
+constexpr int64_t kMostDvdTimeShift = int64_t(1) << 40;
+
 using TClock = std::chrono::steady_clock;
 
 // Waits until Socket has bytes to read or Deadline passes; whether it has.
@@ -76,17 +85,35 @@ TDvdMessageWriter& TDvdMessageWriter::PutFault(const std::optional<TUnreadableDv
     return fault ? Put(*fault) : *this;
 }
 
-void TDvdMessageReader::GetBytes(void* data, size_t size) {
+void TDvdMessageReader::Need(size_t size) const {
     if (size > bytes_.size() - at_) throw EDvdReaderMessage("A message of the DVD reader ends early");
+}
+
+void TDvdMessageReader::GetBytes(void* data, size_t size) {
+    Need(size);
     if (size > 0) std::memcpy(data, bytes_.data() + at_, size);
     at_ += size;
 }
 
+bool TDvdMessageReader::GetBool() {
+    uint8_t byte = 0;
+    GetBytes(&byte, 1);
+    if (byte > 1) throw EDvdReaderMessage("A truth of the DVD reader neither true nor false");
+    return byte == 1;
+}
+
+void TDvdMessageReader::CheckPlace(const TDvdPlace& place) {
+    if (place.position < 0 || place.position > kMostDvdBlocks || place.length < 0 || place.length > kMostDvdBlocks ||
+        place.timeShift < -kMostDvdTimeShift || place.timeShift > kMostDvdTimeShift)
+        throw EDvdReaderMessage("A place of the DVD reader outside any disc");
+}
+
 String TDvdMessageReader::GetString() {
     const auto size = Get<uint32_t>();
-    std::string utf8(size, '\0');
-    GetBytes(utf8.data(), size);
-    return String(utf8);
+    Need(size);
+    const String text(std::string(reinterpret_cast<const char*>(bytes_.data() + at_), size));
+    at_ += size;
+    return text;
 }
 
 TDvdTitleRecord TDvdMessageReader::GetTitle() {
@@ -96,21 +123,24 @@ TDvdTitleRecord TDvdMessageReader::GetTitle() {
     title.hours = Get<int32_t>();
     title.minutes = Get<int32_t>();
     title.seconds = Get<int32_t>();
-    // Each count is checked against the bytes left before anything is made for it.
-    const auto count = [this](size_t smallest) {
+    // Each count is checked against the most a title has and the bytes left
+    // before anything is made for it.
+    const auto count = [this](size_t smallest, uint32_t most) {
         const auto items = Get<uint32_t>();
-        if (items * smallest > bytes_.size() - at_) throw EDvdReaderMessage("A message of the DVD reader ends early");
+        if (items > most) throw EDvdReaderMessage("A DVD title with more items than a title has");
+        Need(items * smallest);
         return items;
     };
-    for (uint32_t i = count(sizeof(TDvdChapterItem)); i > 0; --i) title.chapters.push_back(Get<TDvdChapterItem>());
-    for (uint32_t i = count(12); i > 0; --i) {
+    for (uint32_t i = count(sizeof(TDvdChapterItem), kMostDvdChapters); i > 0; --i)
+        title.chapters.push_back(Get<TDvdChapterItem>());
+    for (uint32_t i = count(12, kMostDvdAudioTracks); i > 0; --i) {
         TDvdAudioItem audio;
         audio.language = GetString();
         audio.format = GetString();
         audio.channels = Get<int32_t>();
         title.audio.push_back(std::move(audio));
     }
-    for (uint32_t i = count(4); i > 0; --i) title.subtitles.push_back({GetString()});
+    for (uint32_t i = count(4, kMostDvdSubtitleTracks); i > 0; --i) title.subtitles.push_back({GetString()});
     return title;
 }
 

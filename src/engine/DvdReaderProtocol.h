@@ -71,6 +71,15 @@ public:
     using Exception::Exception;
 };
 
+// Where a navigation is: the chapter (IDvdNavigation::Chapter), the
+// position and length GetPosition gives, and the TimeShift of its cell.
+struct TDvdPlace {
+    int32_t chapter = -1;
+    int64_t position = 0;
+    int64_t length = 0;
+    int64_t timeShift = 0;
+};
+
 class TDvdMessageWriter {
 public:
     template <class T>
@@ -88,7 +97,9 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
-// Raises EDvdReaderMessage when a value reaches past the message's end.
+// Raises EDvdReaderMessage when a value reaches past the message's end, or
+// a title holds more than a DVD-Video title has; a length or count is
+// checked before anything is made for it.
 class TDvdMessageReader {
 public:
     explicit TDvdMessageReader(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
@@ -96,8 +107,10 @@ public:
     template <class T>
         requires std::is_trivially_copyable_v<T>
     T Get() {
+        if constexpr (std::is_same_v<T, bool>) return GetBool();
         T value;
         GetBytes(&value, sizeof value);
+        if constexpr (std::is_same_v<T, TDvdPlace>) CheckPlace(value);
         return value;
     }
     void GetBytes(void* data, size_t size);
@@ -106,17 +119,15 @@ public:
     std::optional<TUnreadableDvdTitle> GetFault();
 
 private:
+    // Raises unless Size bytes are left.
+    void Need(size_t size) const;
+    // A byte that must be 0 or 1: any other is no bool.
+    bool GetBool();
+    // Raises unless Place's blocks and time lie where a disc's can.
+    static void CheckPlace(const TDvdPlace& place);
+
     std::vector<uint8_t> bytes_;
     size_t at_ = 0;
-};
-
-// Where a navigation is: the chapter (IDvdNavigation::Chapter), the
-// position and length GetPosition gives, and the TimeShift of its cell.
-struct TDvdPlace {
-    int32_t chapter = -1;
-    int64_t position = 0;
-    int64_t length = 0;
-    int64_t timeShift = 0;
 };
 
 // Writes Message on Socket whole; false when the other end is gone.

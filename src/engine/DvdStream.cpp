@@ -195,8 +195,10 @@ int64_t TDvdStream::Read(void* buffer, int64_t count) {
     if (atEnd_ || count <= 0 || !Opens()) return 0;
     if (!navigation_ && Seek(position_, soBeginning) < 0) return 0;
     if (trailRead_ < 0) {
-        // Blocks that do not read end the data.
-        if (const int64_t read = ReadChapters(buffer, count, first_, last_); read > 0 || !fault_.IsEmpty()) {
+        // Blocks that do not read end the data, and so does the range's known size.
+        const int64_t rangeLeft = size_ - static_cast<int64_t>(trail_.size()) - position_;
+        if (const int64_t read = ReadChapters(buffer, std::min(count, rangeLeft), first_, last_);
+            read > 0 || !fault_.IsEmpty()) {
             position_ += read;
             return read;
         }
@@ -222,6 +224,11 @@ int64_t TDvdStream::ReadChapters(void* buffer, int64_t count, int first, int las
         while ((result = navigation_->Read(block, length)) == 0) {
         }
         if (result < 0) NoteUnreadable();
+        // A block without a byte brings the reading no further: the reader is at fault.
+        else if (length <= 0) {
+            fault_ = DvdReadFaultMessage(path_, {{title_.index, -1, TDvdFault::Crashed}});
+            break;
+        }
         // The first block of the chapter after the range ends it.
         if (result < 0 || !inRange(navigation_->Chapter())) continue;
         if (length == kDvdBlockSize) ShiftDvdPackTimes(block, navigation_->TimeShift());

@@ -1,6 +1,7 @@
 #include "engine/InputFaults.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <utility>
 #include <vector>
@@ -47,13 +48,18 @@ String InputFaultMessage(TInputFault fault, const String& url) {
 
 namespace {
 
-String DvdFaultHead(TDvdFault fault, const String& disc) {
-    switch (fault) {
+String DvdFaultHead(const TUnreadableDvdTitle& where, const String& disc) {
+    switch (where.fault) {
     case TDvdFault::Unreadable: return InputFaultMessage(TInputFault::CutShort, disc);
     case TDvdFault::Encrypted: return Fmt("Input file %s is encrypted and no DVD decryption library is installed", disc);
     case TDvdFault::Damaged:
     case TDvdFault::Crashed: return Fmt("Input file %s is damaged", disc);
     case TDvdFault::Endless: return Fmt("Input file %s has navigation that does not end", disc);
+    case TDvdFault::Stopped: {
+        const char* name = sigabbrev_np(where.signal);
+        return Fmt("The DVD reader was stopped from outside by signal %d (SIG%s) while it read %s", where.signal,
+                   String(name ? name : "?"), disc);
+    }
     }
     return {};
 }
@@ -67,6 +73,7 @@ String DvdFaultItem(const TUnreadableDvdTitle& where) {
     case TDvdFault::Damaged: return u"the information of " + title + u" does not add up";
     case TDvdFault::Crashed: return u"the DVD library failed on " + title;
     case TDvdFault::Endless: return title + u" jumps without end";
+    case TDvdFault::Stopped: return title;
     }
     return {};
 }
@@ -77,7 +84,7 @@ String DvdReadFaultMessage(const String& disc, const std::vector<TUnreadableDvdT
     // Sentences by their heads, in the order the heads first come.
     std::vector<std::pair<String, String>> sentences;
     for (const TUnreadableDvdTitle& where : unreadable) {
-        const String head = DvdFaultHead(where.fault, disc);
+        const String head = DvdFaultHead(where, disc);
         auto sentence = std::find_if(sentences.begin(), sentences.end(), [&](const auto& s) { return s.first == head; });
         if (sentence == sentences.end()) sentences.emplace_back(head, head + u": " + DvdFaultItem(where));
         else sentence->second += u", " + DvdFaultItem(where);

@@ -26,15 +26,17 @@ enum class TDvdFault {
     Damaged,    // what the disc says of the title does not add up
     Endless,    // its navigation does not end within bounds: jumps that loop
     Crashed,    // the DVD library failed on the disc's bytes
+    Stopped,    // the DVD reader process was ended from outside (an out-of-memory kill), not by the disc
 };
 
 // Where and why a DVD title did not read: for Unreadable its block (counted
-// from the title's start), or -1 for the title's information. Title 0 stands
-// for the disc as a whole.
+// from the title's start), or -1 for the title's information; for Stopped
+// the signal that ended the reader. Title 0 stands for the disc as a whole.
 struct TUnreadableDvdTitle {
     int title = 0;
     int64_t block = -1;
     TDvdFault fault = TDvdFault::Unreadable;
+    int signal = 0;
 };
 
 // Words naming the disc, folder or image at Disc and what of it did not read,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "FakeDvdNavigation.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -116,6 +118,9 @@ TEST(DvdFaultWords, EachKindOfFaultHasItsSentenceInTheOrderTheyFirstCome) {
          u"the disc"},
         {{{2, -1, TDvdFault::Endless}},
          u"Input file /media/光盘 1 has navigation that does not end: title 2 jumps without end"},
+        {{{1, -1, TDvdFault::Stopped, SIGKILL}, {3, -1, TDvdFault::Stopped, SIGTERM}},
+         u"The DVD reader was stopped from outside by signal 9 (SIGKILL) while it read /media/光盘 1: title 1; "
+         u"The DVD reader was stopped from outside by signal 15 (SIGTERM) while it read /media/光盘 1: title 3"},
     };
     for (const Case& c : cases) EXPECT_EQ(DvdReadFaultMessage(disc, c.faults), String(c.words));
 }

@@ -4,7 +4,10 @@
 #include <stdlib.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,24 +108,78 @@ TEST_F(DvdReaderTest, ADiscWhoseFirstPlayProgramJumpsWithoutEndListsEachTitleAsI
     }
 }
 
-TEST_F(DvdReaderTest, AReaderKilledInTheMiddleOfAConversionFailsThatReadAndTheNextStartsAnother) {
+// The bytes of Stream from where it is to its end.
+std::vector<uint8_t> ReadToEnd(TDvdStream& stream) {
+    std::vector<uint8_t> bytes(size_t(stream.Size()));
+    int64_t total = 0;
+    while (const int64_t read = stream.Read(bytes.data() + total, stream.Size() - total)) total += read;
+    bytes.resize(size_t(total));
+    return bytes;
+}
+
+// Kills the one DVD reader alive, as an out-of-memory kill does.
+void KillTheReader() {
+    const std::vector<pid_t> readers = DvdReaders();
+    ASSERT_EQ(readers.size(), 1u);
+    kill(readers[0], SIGKILL);
+}
+
+// A reader killed from outside between two batches of blocks is started
+// again where it was: the title reads whole, the same bytes as without the
+// kill, and the next reading starts none but its own.
+TEST_F(DvdReaderTest, AReaderKilledInTheMiddleOfAConversionIsStartedAgainWhereItWas) {
+    const String disc = TestDvdFolder();
+    TDvdStream whole(disc, 1, 1, 1, 3);
+    const std::vector<uint8_t> expected = ReadToEnd(whole);
+    whole.ReleaseReading();
+
+    TDvdStream stream(disc, 1, 1, 1, 3);
+    std::vector<uint8_t> bytes(size_t(stream.Size()));
+    ASSERT_EQ(stream.Read(bytes.data(), 5 * kDvdBlockSize), 5 * kDvdBlockSize);
+    KillTheReader();
+    const std::vector<uint8_t> rest = ReadToEnd(stream);
+    bytes.resize(5 * kDvdBlockSize);
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    EXPECT_EQ(bytes.size(), expected.size());
+    EXPECT_TRUE(bytes == expected);
+    EXPECT_EQ(stream.ReadFault(), String());
+    EXPECT_EQ(DvdReaders().size(), 1u);
+}
+
+// The reader started again is killed too, while it answers the call the
+// first was killed in: the reading ends in words that name the reader and
+// the signal, not the disc.
+TEST_F(DvdReaderTest, AReaderKilledAgainAfterItsRestartEndsTheReadingNamingTheSignal) {
     const String disc = TestDvdFolder();
     TDvdStream stream(disc, 1, 1, 1, 3);
     std::vector<uint8_t> bytes(size_t(stream.Size()));
     ASSERT_EQ(stream.Read(bytes.data(), kDvdBlockSize), kDvdBlockSize);
-    const std::vector<pid_t> readers = DvdReaders();
-    ASSERT_EQ(readers.size(), 1u);
-    kill(readers[0], SIGKILL);
-    int64_t total = kDvdBlockSize;
-    while (const int64_t read = stream.Read(bytes.data() + total, stream.Size() - total)) total += read;
-    EXPECT_LT(total, stream.Size());
-    EXPECT_EQ(stream.ReadFault(), DvdReadFaultMessage(disc, {{1, -1, TDvdFault::Crashed}}));
+    KillTheReader();
+    const TDvdReaderHold hold("read 1");
+    auto reading = std::async(std::launch::async, [&] { return ReadToEnd(stream).size(); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!hold.Held() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(hold.Held());
+    KillTheReader();
+    EXPECT_LT(reading.get() + kDvdBlockSize, size_t(stream.Size()));
+    EXPECT_EQ(stream.ReadFault(), DvdReadFaultMessage(disc, {{1, -1, TDvdFault::Stopped, SIGKILL}}));
+    EXPECT_EQ(stream.ReadFault().ToUtf8(), "The DVD reader was stopped from outside by signal 9 (SIGKILL) while it read " +
+                                               disc.ToUtf8() + ": title 1");
+}
 
-    ASSERT_EQ(stream.Seek(0, soBeginning), 0);
-    total = 0;
-    while (const int64_t read = stream.Read(bytes.data() + total, stream.Size() - total)) total += read;
-    EXPECT_EQ(total, stream.Size());
-    EXPECT_EQ(stream.ReadFault(), String());
+// Killed while it scans a title, the reader is started again and the title
+// listed as the others.
+TEST_F(DvdReaderTest, AReaderKilledDuringAScanIsStartedAgainAndTheTitleListed) {
+    const TDvdReaderHold hold("scan 2");
+    auto scan = std::async(std::launch::async, [] { return TDvdInfo(TestDvdFolder()).TitleCount(); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!hold.Held() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(hold.Held());
+    KillTheReader();
+    hold.LetGo();
+    EXPECT_EQ(scan.get(), 3);
 }
 
 // Readers that crashed, were killed for looping or were closed.

@@ -16,6 +16,7 @@ String FaultHead(TDvdFault fault) {
     case TDvdFault::Damaged: return u"光盘已损坏，标题信息前后不符";
     case TDvdFault::Endless: return u"导航跳转没有尽头";
     case TDvdFault::Crashed: return u"DVD库读取时出错，光盘可能已损坏";
+    case TDvdFault::Stopped: return u"DVD读取进程被外部终止（不是光盘的问题）";
     }
     return {};
 }

@@ -1,0 +1,181 @@
+// The program's side of the pipe against a reader that lies: a disc taken
+// over by its bytes, or a reader's bug, must neither freeze nor exhaust the
+// program.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "FakeDvdReaders.h"
+#include "engine/DvdInfo.h"
+#include "engine/DvdStream.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace {
+
+constexpr int32_t kTitleBlocks = 8;
+
+// A reader of a disc whose every title has one chapter of kTitleBlocks
+// blocks, each of its bytes the block's number; what it lies about is set.
+struct THostileDisc {
+    int32_t titles = 1;
+    uint32_t openErrorLength = 0; // said, with no byte of the error sent
+    uint8_t scanned = 1;          // the byte that says a scan found the title
+    uint32_t chapters = 1;
+    uint32_t audioTracks = 0;
+    uint32_t subtitleTracks = 0;
+    int64_t startLength = kTitleBlocks; // the title's length a start tells
+    bool endless = false;               // blocks of the chapter go on past the title's end
+    int64_t emptyFrom = -1;             // from this block on, blocks of 0 bytes
+    int scans = 0;
+    int64_t next = 0; // the block the next read gives
+
+    TFakeDvdAnswer operator()(int, TDvdMessageReader& request) {
+        TFakeDvdAnswer answer;
+        TDvdMessageWriter& out = answer.message;
+        switch (request.Get<TDvdReaderCall>()) {
+        case TDvdReaderCall::OpenNavigation: out.Put(true).Put(openErrorLength); break;
+        case TDvdReaderCall::TitleCount: out.Put(titles); break;
+        case TDvdReaderCall::ScanTitle: {
+            ++scans;
+            TDvdTitleRecord title;
+            title.index = request.Get<int32_t>();
+            for (uint32_t i = 1; i <= chapters; ++i) title.chapters.push_back({int(i), 0, 1});
+            title.audio.resize(audioTracks);
+            title.subtitles.resize(subtitleTracks);
+            out.Put(scanned).PutTitle(title).PutFault(std::nullopt);
+            break;
+        }
+        case TDvdReaderCall::Start:
+            next = 0;
+            out.Put(true).PutFault(std::nullopt).Put(Place(0, startLength));
+            break;
+        case TDvdReaderCall::Seek:
+            next = request.Get<int64_t>();
+            out.Put(true).PutFault(std::nullopt).Put(Place(next, kTitleBlocks));
+            break;
+        case TDvdReaderCall::AngleCount: out.Put(int32_t(1)); break;
+        case TDvdReaderCall::Place: out.Put(Place(next, kTitleBlocks)); break;
+        case TDvdReaderCall::ReadBlocks:
+            for (int32_t i = request.Get<int32_t>(); i > 0; --i, ++next) {
+                const bool ends = !endless && next >= kTitleBlocks;
+                const int32_t length = ends || (emptyFrom >= 0 && next >= emptyFrom) ? 0 : kDvdBlockSize;
+                out.Put(int32_t(ends ? -1 : 1)).Put(length).Put(Place(next, kTitleBlocks));
+                out.PutBytes(std::vector<uint8_t>(size_t(length), uint8_t(next)).data(), size_t(length));
+                if (ends) {
+                    out.PutFault(std::nullopt);
+                    break;
+                }
+            }
+            break;
+        default: break; // Stop, SetAngle: no answer but the message
+        }
+        return answer;
+    }
+
+    TDvdPlace Place(int64_t block, int64_t length) const {
+        return {block < kTitleBlocks || endless ? 1 : -1, block, length, 0};
+    }
+};
+
+// Reads Stream to its end, or to Most bytes.
+int64_t ReadUpTo(TDvdStream& stream, int64_t most) {
+    std::vector<uint8_t> bytes(65536);
+    int64_t total = 0;
+    while (total < most)
+        if (const int64_t read = stream.Read(bytes.data(), int64_t(bytes.size()))) total += read;
+        else break;
+    return total;
+}
+
+// Counts, lengths and places past what a disc has, and a bool that is
+// neither, fail the call they come in (the reader is ended, the title left
+// out) before anything is made for them.
+TEST(DvdHostileReader, CountsAndPlacesPastWhatADiscHasLeaveTheTitleOut) {
+    struct Case {
+        const char* name;
+        THostileDisc disc;
+    } cases[] = {
+        {"1000 chapters", {.chapters = 1000}},
+        {"9 audio tracks", {.audioTracks = 9}},
+        {"33 subtitle tracks", {.subtitleTracks = 33}},
+        {"a title of 2^40 blocks", {.startLength = int64_t(1) << 40}},
+        {"a title of -1 blocks", {.startLength = -1}},
+        {"a truth neither true nor false", {.scanned = 2}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TFakeDvdReaders readers(std::ref(c.disc));
+        const TDvdInfo info(u"hostile");
+        EXPECT_EQ(info.TitleCount(), 0);
+        ASSERT_EQ(info.Unreadable().size(), 1u);
+        EXPECT_EQ(info.Unreadable()[0].fault, TDvdFault::Crashed);
+    }
+}
+
+// A string's length is checked against the bytes that came before it is
+// made: the opening fails at once, the memory as it was. In a process of its
+// own, whose peak memory is its own.
+TEST(DvdHostileReader, AStringLongerThanItsMessageIsNotMade) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            THostileDisc disc{.openErrorLength = 1u << 30};
+            const TFakeDvdReaders readers(std::ref(disc));
+            rusage before{};
+            getrusage(RUSAGE_SELF, &before);
+            try {
+                TDvdInfo info(u"hostile");
+            } catch (const Exception& e) {
+                rusage after{};
+                getrusage(RUSAGE_SELF, &after);
+                std::exit(e.Message() == u"Can not open DVD" && after.ru_maxrss - before.ru_maxrss < 256 * 1024 ? 0 : 1);
+            }
+            std::exit(2);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(DvdHostileReader, TheScanTakesNinetyNineTitlesAtMost) {
+    THostileDisc disc{.titles = 1000};
+    {
+        const TFakeDvdReaders readers(std::ref(disc));
+        const TDvdInfo info(u"hostile");
+        EXPECT_EQ(info.TitleCount(), 99);
+    }
+    EXPECT_EQ(disc.scans, 99);
+}
+
+// Blocks that go on in the title's chapter past its end stop at the range's
+// known size.
+TEST(DvdHostileReader, BlocksWithoutEndStopAtTheTitlesKnownSize) {
+    THostileDisc disc{.endless = true};
+    const TFakeDvdReaders readers(std::ref(disc));
+    TDvdStream stream(u"hostile", 1, 1, 1, 1);
+    ASSERT_EQ(stream.Size(), kTitleBlocks * kDvdBlockSize);
+    EXPECT_EQ(ReadUpTo(stream, 4 * stream.Size()), stream.Size());
+    EXPECT_EQ(stream.ReadFault(), String());
+}
+
+// Blocks of 0 bytes bring the reading no further: it ends there, saying the
+// reader failed, where they come at the opening or later.
+TEST(DvdHostileReader, BlocksOfNoBytesEndTheReading) {
+    const String words = DvdReadFaultMessage(u"hostile", {{1, -1, TDvdFault::Crashed}});
+    for (const int64_t from : {0, 3}) {
+        SCOPED_TRACE(from);
+        THostileDisc disc{.emptyFrom = from};
+        const TFakeDvdReaders readers(std::ref(disc));
+        TDvdStream stream(u"hostile", 1, 1, 1, 1);
+        if (from == 0) {
+            EXPECT_EQ(stream.Size(), -1);
+        } else {
+            EXPECT_EQ(ReadUpTo(stream, stream.Size()), from * kDvdBlockSize);
+        }
+        EXPECT_EQ(stream.ReadFault(), words);
+    }
+}
+
+} // namespace
