@@ -1,5 +1,7 @@
 #include "app/tasks/TaskStore.h"
 
+#include <algorithm>
+
 #include "app/program/DataModule.h"
 #include "app/tasks/KeptWrites.h"
 #include "app/tasks/NodeObjectTrees.h"
@@ -284,6 +286,21 @@ void TPersistentManager::InsertTasks(std::span<TAVTask* const> tasks) {
         task->SetID(static_cast<int>(Module().dbConfig().LastInsertRowId()));
     }
     Module().qryConfig().Close();
+}
+
+void TPersistentManager::KeepTaskRow(TAVTask* task) {
+    TASQLite3DB& db = Module().dbConfig();
+    int id = std::max(StrToIntDef(db.QueryValue(u"select seq from sqlite_sequence where name='Conversions'"), 0),
+                      StrToIntDef(db.QueryValue(u"select max(ID) from Conversions"), 0)) + 1;
+    while (Module().KeptWrites().Keeps(id)) ++id;
+    task->SetID(id);
+    Module().KeptWrites().Run(id, [id, settings = SettingsToXml(task)] {
+        TASQLite3Query& query = PrepareStatement(u"insert into Conversions(ID, Converting, ConvertSettings) values(?, 1, ?)", 2);
+        query.Params()[0].SetAsInteger(id);
+        query.Params()[1].SetAsString(settings);
+        query.Open();
+        Module().qryConfig().Close();
+    });
 }
 
 void TPersistentManager::UpdateCategory(TConvertedNode* category) {

@@ -90,5 +90,10 @@ public:
     // their IDs (one statement a row; the rows already stored are not read).
     static void InsertTasks(std::span<TAVTask* const> tasks);
     static void InsertTask(TAVTask* task) { InsertTasks({&task, 1}); }
+    // Stores a task about to be started on a store whose disk is full: it
+    // takes the ID the store gives next (past those of rows that wait), and
+    // its row waits as a kept write (TKeptWrites), the task's later writes
+    // behind it, until there is room.
+    static void KeepTaskRow(TAVTask* task);
     static void UpdateCategory(TConvertedNode* category);
 };

@@ -864,9 +864,11 @@ TEST_F(DriverTest, AFullTaskStoreKeepsTheFinishedRecordsAndANewBatchBehindOneNot
 
 // The whole data folder on a full disk: neither wizard can store its choice
 // in the registry, and each says so once, naming the registry's file and the
-// full disk. The single file and the batch's files wait for room for their
-// rows, with the store's notice, and convert once there is; no other box.
-TEST_F(DriverTest, OnAFullDataDiskEachWizardSaysOnceThatItsChoiceIsNotStoredAndTheProgramGoesOn) {
+// full disk. The single file converts at once, its record waiting for room
+// with the store's notice (as a run's finished records wait); the batch's
+// files wait for room for their rows behind the same notice, which lies clear
+// of the batch's wizard, and convert once there is room; no other box.
+TEST_F(DriverTest, OnAFullDataDiskEachWizardSaysOnceThatTheDiskIsFullAndTheSingleFileConvertsWhileItsRecordWaits) {
     const std::string a = Clip("a.avi", 1), b = Clip("b.avi", 1), c = Clip("c.avi", 1);
     const std::string database = (home_ / "Config" / "av.cfg").string();
     TSharedMounts mounts(home_, 8 << 20, std::nullopt);
@@ -875,44 +877,46 @@ TEST_F(DriverTest, OnAFullDataDiskEachWizardSaysOnceThatItsChoiceIsNotStoredAndT
     const std::string folder = NewCategory(driver, "测试");
     ASSERT_TRUE(TDriverSession::Find(driver.Run({"fill-store"}), "fill-store"));
     const std::string settingsNotSaved =
-        "设置无法保存：" + (home_ / "Registry" / "HKEY_CURRENT_USER.hive").string() + "\\n";
+        "设置无法保存：" + (home_ / "Registry" / "HKEY_CURRENT_USER.hive").string() + "\\n它所在的磁盘已满";
     const auto boxNamesTheFullDisk = [&](size_t index) {
         const std::vector<TDriverRecord> boxes = driver.All("box");
         ASSERT_GT(boxes.size(), index) << driver.Said();
         EXPECT_TRUE(boxes[index][2].starts_with(settingsNotSaved)) << boxes[index][2];
-        EXPECT_NE(boxes[index][2].find("No space left on device"), std::string::npos) << boxes[index][2];
+    };
+    const TDriverRecord noticeFirstLines = {"notice", "Ostrel 视频转换器", "任务数据库所在的磁盘已满：" + database,
+                                            "database or disk is full", "等待写入：1 个任务的记录"};
+    const auto noticeSays = [&](const std::vector<std::string>& more) {
+        TDriverRecord notice = noticeFirstLines;
+        notice.insert(notice.end(), more.begin(), more.end());
+        return notice;
     };
 
-    driver.Run({"convert", a, "测试", kProfiles, kProfile, DriverShot("full-disk-convert")});
+    EXPECT_EQ(Convert(driver, a, "测试", DriverShot("full-disk-convert")), folder + "/a.mp4");
     boxNamesTheFullDisk(0);
     EXPECT_EQ(driver.All("box").size(), 1u) << driver.Said();
-    ASSERT_TRUE(driver.WaitFor("notice")) << driver.Said();
-    EXPECT_EQ(driver.All("notice").back(),
-              (TDriverRecord{"notice", "Ostrel 视频转换器", "任务数据库所在的磁盘已满：" + database,
-                             "database or disk is full", "等待添加：1 个新任务", "能够写入时即自动写入。"}));
-    Screen(driver, "full-disk-convert-waits");
-    driver.Run({"free-store"});
-    // A second's clip may convert between two samples: its output and an empty list tell it ran.
     ASSERT_TRUE(driver.WaitForSample([&](const TDriverSample& s) {
         return s.tasks.empty() && std::filesystem::exists(mounts.Seen(folder) / "a.mp4");
     })) << driver.Said();
-    EXPECT_EQ(driver.All("box").size(), 1u) << driver.Said();
+    driver.Run({"show", "root"});
+    EXPECT_EQ(driver.All("notice").back(), noticeSays({"能够写入时即自动写入。"}));
+    Screen(driver, "full-disk-convert-waits");
 
-    ASSERT_TRUE(TDriverSession::Find(driver.Run({"fill-store"}), "fill-store"));
-    const size_t noticesBefore = driver.All("notice").size();
     driver.Run({"batch", "测试", kProfiles, kProfile, DriverShot("full-disk-batch"), b, c});
     boxNamesTheFullDisk(1);
     EXPECT_EQ(driver.All("box").size(), 2u) << driver.Said();
-    ASSERT_TRUE(driver.WaitFor("notice", noticesBefore + 1)) << driver.Said();
-    EXPECT_EQ(driver.All("notice").back(),
-              (TDriverRecord{"notice", "Ostrel 视频转换器", "任务数据库所在的磁盘已满：" + database,
-                             "database or disk is full", "等待添加：批量任务的 2 个文件", "能够写入时即自动写入。"}));
+    driver.Run({"show", "root"});
+    EXPECT_EQ(driver.All("notice").back(), noticeSays({"等待添加：批量任务的 2 个文件", "能够写入时即自动写入。"}));
     Screen(driver, "full-disk-batch-waits");
     driver.Run({"free-store"});
+    ASSERT_TRUE(driver.WaitFor("notice-gone")) << driver.Said();
     ASSERT_TRUE(driver.WaitForSample([&](const TDriverSample& s) {
         return s.tasks.empty() && std::filesystem::exists(mounts.Seen(folder) / "b.mp4") &&
                std::filesystem::exists(mounts.Seen(folder) / "c.mp4");
     })) << driver.Said();
+    std::set<std::string> rows;
+    for (const TDriverRecord& record : driver.Run({"show", "测试"}))
+        if (record[0] == "row") rows.insert(record[1]);
+    EXPECT_EQ(rows, (std::set<std::string>{"a.avi", "b.avi", "c.avi"}));
     EXPECT_EQ(driver.All("box").size(), 2u) << driver.Said();
     EXPECT_EQ(driver.Quit(), 0);
 }
