@@ -31,6 +31,9 @@
 #include "app/program/ProgramMain.h"
 #include "app/tasks/TaskDatabase.h"
 #include "support/sqlite/SQLiteConnection.h"
+#include "engine/TestDvd.h"
+#include "engine/TestDvdFaults.h"
+#include "engine/TestDvdHostile.h"
 #include "engine/TestMedia.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
@@ -1115,6 +1118,64 @@ TEST_F(DriverTest, ShutdownWhenDoneAsksOnceWhenTheLastRunningTaskEndsBesideAPaus
     EXPECT_EQ(driver.All("poweroff").size(), 1u);
     EXPECT_NE(FileText(home_ / "Config" / "Config.Xml").find("<ShutdownWhenDone>1</ShutdownWhenDone>"),
               std::string::npos);
+}
+
+// A disc's title converts as a user picks it: the disc's image, or the
+// VIDEO_TS.IFO of its folder, chosen in the file dialog, the wizard's scan
+// waited for, a title and its chapters chosen; also on a disc whose
+// first-play program jumps without end.
+TEST_F(DriverTest, ATitleAndItsChaptersConvertFromADiscChosenInTheWizard) {
+    const struct {
+        const char* what;
+        std::string disc;
+        std::vector<std::string> titles;
+        std::string title, first, last;
+        double seconds;
+    } cases[] = {
+        {"a plain disc's image, the second chapter of its second title", TestDvdImage().ToUtf8(),
+         {"1(00:00:06)", "2(00:00:03)", "3(00:00:04)"}, "2", "2", "2", 1.5},
+        {"a disc whose first-play program loops", TangledTestDvdFolder().ToUtf8() + "/VIDEO_TS/VIDEO_TS.IFO",
+         {"1(00:00:03)", "2(00:00:03)", "3(00:00:03)"}, "1", "1", "1", 3},
+    };
+    TDriverSession driver(home_);
+    ASSERT_TRUE(driver.Ready()) << driver.Said();
+    NewCategory(driver, "测试");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto said = driver.Run({"dvd", c.disc, "测试", kProfiles, kProfile, DriverShot("dvd-title-" + c.title),
+                                      c.title, c.first, c.last});
+        TDriverRecord titles = {"titles"};
+        titles.insert(titles.end(), c.titles.begin(), c.titles.end());
+        EXPECT_EQ(TDriverSession::Find(said, "titles"), titles) << driver.Said();
+        const auto task = TDriverSession::Find(said, "task");
+        ASSERT_TRUE(task) << driver.Said();
+        const std::string output = (*task)[1];
+        ASSERT_TRUE(driver.WaitForSample([&](const TDriverSample& s) {
+            return s.tasks.empty() && std::filesystem::exists(output);
+        })) << driver.Said();
+        EXPECT_NEAR(Duration(output), c.seconds, 0.2) << output;
+    }
+    EXPECT_TRUE(driver.All("box").empty()) << driver.Said();
+    EXPECT_EQ(driver.Quit(), 0);
+}
+
+// An encrypted disc where no decryption library reads it: the wizard's scan
+// says so, naming the title; nothing is listed to convert, and no task is made.
+TEST_F(DriverTest, AnEncryptedDiscIsToldByItsTitleAndNothingConverts) {
+    const std::string disc = ScrambledDvdCopy(TestDvdNtscFolder(), "encrypted").ToUtf8() + "/VIDEO_TS/VIDEO_TS.IFO";
+    TDriverSession driver(home_);
+    ASSERT_TRUE(driver.Ready()) << driver.Said();
+    NewCategory(driver, "测试");
+    const auto said =
+        driver.Run({"dvd", disc, "测试", kProfiles, kProfile, DriverShot("dvd-encrypted"), "1", "1", "1"});
+    EXPECT_EQ(TDriverSession::Find(said, "titles"), TDriverRecord{"titles"}) << driver.Said();
+    EXPECT_TRUE(TDriverSession::Find(said, "cancelled")) << driver.Said();
+    EXPECT_FALSE(TDriverSession::Find(said, "task")) << driver.Said();
+    const std::vector<TDriverRecord> boxes = driver.All("box");
+    ASSERT_EQ(boxes.size(), 1u) << driver.Said();
+    EXPECT_TRUE(boxes[0][2].ends_with("\\n光盘已加密，本机没有安装DVD解密库：标题 1")) << boxes[0][2];
+    EXPECT_TRUE(driver.Samples().back().tasks.empty());
+    EXPECT_EQ(driver.Quit(), 0);
 }
 
 } // namespace
