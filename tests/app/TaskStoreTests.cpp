@@ -426,8 +426,8 @@ TEST_F(TaskStore, ANewTaskWaitsForALockedStoreAndIsAddedOnceTheLockGoes) {
 
 // The new task of the wizard on a store whose disk is full (here: the store
 // may not grow) is listed and started at once, without a box; its row waits
-// with the notice, under an ID no other row takes, and is written once there
-// is room.
+// with the notice, under an ID no row stored meanwhile takes, and is written
+// once there is room.
 TEST_F(TaskStore, ANewTaskOnAFullStoreStartsAtOnceAndItsRowIsWrittenOnceThereIsRoom) {
     const String folder = String((shell_.folders.Folder() / "out").string());
     auto settings = shell_.Mp4Settings(u"/clips/a.avi", folder);
@@ -452,13 +452,14 @@ TEST_F(TaskStore, ANewTaskOnAFullStoreStartsAtOnceAndItsRowIsWrittenOnceThereIsR
     EXPECT_TRUE(ContainsText(StoreNotice(), u"等待写入：1 个任务的记录")) << StoreNotice().ToUtf8();
     EXPECT_EQ(Count(u"from Conversions where ID>=" + IntToStr(task.ID())), 0);
 
+    // Room again: a task stored before the row is written takes another ID.
     db.QueryValue(u"pragma max_page_count=1000000");
-    WaitUntilKeptWritesAreWritten();
-    EXPECT_EQ(Count(Format("from Conversions where Converting=1 and ID=%d", {task.ID()})), 1);
-    EXPECT_EQ(StoreNotice(), String());
     auto next = MakeTask(1);
     TPersistentManager::InsertTask(next.get());
-    EXPECT_GT(next->ID(), task.ID());
+    EXPECT_NE(next->ID(), task.ID());
+    WaitUntilKeptWritesAreWritten();
+    EXPECT_EQ(Count(Format("from Conversions where Converting=1 and ID in (%d, %d)", {task.ID(), next->ID()})), 2);
+    EXPECT_EQ(StoreNotice(), String());
     EXPECT_TRUE(shell_.boxes.Boxes.empty());
     task.Stop();
 }

@@ -87,7 +87,8 @@ public:
     // Stores a category under the object of its own node's parent and sets its ID.
     static void InsertCategory(TConvertedNode* category);
     // Stores tasks about to be started, each with its own settings, and sets
-    // their IDs (one statement a row; the rows already stored are not read).
+    // their IDs (one statement a row; the rows already stored are not read),
+    // passing over those of rows that wait (KeepTaskRow).
     static void InsertTasks(std::span<TAVTask* const> tasks);
     static void InsertTask(TAVTask* task) { InsertTasks({&task, 1}); }
     // Stores a task about to be started on a store whose disk is full: it
