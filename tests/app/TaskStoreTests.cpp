@@ -494,6 +494,46 @@ TEST_F(TaskStore, ANewTaskWaitsForALockedStoreAndIsAddedOnceTheLockGoes) {
     task.Stop();
 }
 
+// The new task of the wizard on a store whose disk is full (here: the store
+// may not grow) is listed and started at once, without a box; its row waits
+// with the notice, under an ID no row stored meanwhile takes, and is written
+// once there is room.
+TEST_F(TaskStore, ANewTaskOnAFullStoreStartsAtOnceAndItsRowIsWrittenOnceThereIsRoom) {
+    const String folder = String((shell_.folders.Folder() / "out").string());
+    auto settings = shell_.Mp4Settings(u"/clips/a.avi", folder);
+    TSemaphore noSlots{0, 1, String()};
+    TASQLite3DB& db = shell_.module.dbConfig();
+    db.QueryValue(u"pragma max_page_count=" + db.QueryValue(u"pragma page_count"));
+    // Rows of no category fill what room the pages have left.
+    for (const int bytes : {2000, 200, 20}) try {
+            for (int row = 0; row < 1000; ++row)
+                TPersistentManager::ExecSQL(Format(
+                    "insert into Conversions(CategoryID, Converting, ConvertSettings) values(-1, 0, randomblob(%d))",
+                    {bytes}));
+        } catch (const ESQLiteError& error) {
+            ASSERT_EQ(error.ErrorCode() & 0xFF, SQLITE_FULL) << error.Message().ToUtf8();
+        }
+    AddTaskWhenStored(shell_.root, std::move(settings), &noSlots);
+    EXPECT_FALSE(AddingBatch(shell_.root));
+    ASSERT_EQ(shell_.root->Tasks().size(), 1u);
+    TAVTask& task = *shell_.root->Tasks().front();
+    EXPECT_TRUE(task.Busy());
+    EXPECT_TRUE(shell_.boxes.Boxes.empty());
+    EXPECT_TRUE(ContainsText(StoreNotice(), u"等待写入：1 个任务的记录")) << StoreNotice().ToUtf8();
+    EXPECT_EQ(Count(u"from Conversions where ID>=" + IntToStr(task.ID())), 0);
+
+    // Room again: a task stored before the row is written takes another ID.
+    db.QueryValue(u"pragma max_page_count=1000000");
+    auto next = MakeTask(1);
+    TPersistentManager::InsertTask(next.get());
+    EXPECT_NE(next->ID(), task.ID());
+    WaitUntilKeptWritesAreWritten();
+    EXPECT_EQ(Count(Format("from Conversions where Converting=1 and ID in (%d, %d)", {task.ID(), next->ID()})), 2);
+    EXPECT_EQ(StoreNotice(), String());
+    EXPECT_TRUE(shell_.boxes.Boxes.empty());
+    task.Stop();
+}
+
 // A finished task is filed under its category while that exists, else under 1.
 TEST_F(TaskStore, AFinishedTaskIsFiledUnderItsCategoryOrTheDefaultOne) {
     TConvertedNode* kept = shell_.AddCategory(u"kept");

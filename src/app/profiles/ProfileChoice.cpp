@@ -4,6 +4,7 @@
 #include "app/profiles/ProfileEditorForm.h"
 #include "app/profiles/ProfileSummary.h"
 #include "app/program/DataModule.h"
+#include "app/shared/FullDisk.h"
 #include "app/shared/MessageBoxes.h"
 #include "engine/AVProfileList.h"
 #include "engine/AVProfiles.h"
@@ -151,7 +152,8 @@ TXcFormStorage* NewProfileStorage(TCustomForm* form, const String& path) {
     storage->SetStoredValuesPath(path);
     storage->OnSaveError = [](TObject*, const std::exception& error) {
         const String hive = ExpandFileName(RegHiveFileName(HKEY_CURRENT_USER));
-        ShowError(Format(u"设置无法保存：%s\n%s", {hive, ErrorText(error)}));
+        const String full = FullDiskWords(ExtractFilePath(hive));
+        ShowError(Format(u"设置无法保存：%s\n%s", {hive, full.IsEmpty() ? ErrorText(error) : full}));
     };
     for (const char16_t* name : {kStoredCategory, kStoredProfile}) {
         auto* value = static_cast<TXcStoredValue*>(storage->StoredValues()->Add());

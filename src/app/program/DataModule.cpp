@@ -1,7 +1,5 @@
 #include "app/program/DataModule.h"
 
-#include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -9,6 +7,7 @@
 #include "app/program/AppConfiguration.h"
 #include "app/program/ShellArtwork.h"
 #include "app/program/StoreLockNotice.h"
+#include "app/shared/FullDisk.h"
 #include "app/shared/MenuItems.h"
 #include "app/shared/MessageBoxes.h"
 #include "app/tasks/KeptWrites.h"
@@ -46,17 +45,6 @@ bool WaitWhileLockedElsewhere(const String& database) {
     return WaitForUnlockedStore(
         Format(u"任务数据库被另一个程序锁定：%s\n%s\n它解除锁定后，程序即继续启动。", {database, *cause}),
         [&database] { return !TaskDatabaseLockedElsewhere(database); });
-}
-
-// The database does not open on a disk with no room for its journal and
-// shared index, and SQLite then says only "disk I/O error": the words that
-// name the full disk, when it is one.
-String FullDiskText(const String& folder) {
-    constexpr std::uintmax_t kRoomToOpen = 1 << 20;
-    std::error_code error;
-    const std::filesystem::space_info space = std::filesystem::space(folder.ToUtf8(), error);
-    if (error || space.available >= kRoomToOpen) return {};
-    return Format(u"\n它所在的磁盘已满（只剩 %d KB）。", {static_cast<int>(space.available / 1024)});
 }
 
 } // namespace
@@ -147,8 +135,9 @@ void TdmGlobal::DataModuleCreate() {
         tblConfig_.SetTableName(u"Conversions");
         tblConfig_.Open();
     } catch (const std::exception& error) {
-        loadErrors_.push_back(Format(u"任务数据库无法打开：%s\n%s", {database, ErrorText(error)}) +
-                              FullDiskText(ConfigFolder()));
+        String text = Format(u"任务数据库无法打开：%s\n%s", {database, ErrorText(error)});
+        if (const String full = FullDiskWords(ConfigFolder()); !full.IsEmpty()) text += u"\n" + full;
+        loadErrors_.push_back(text);
     }
     if (FileExists(ProfilesFileName())) LoadProfilesOrKeepBuiltins();
 }

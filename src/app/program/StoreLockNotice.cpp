@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "app/program/NoticePlace.h"
 #include "app/shared/FormLabels.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/stdctrls/Label.h"
 #include "platform/ui/stdctrls/StdButtons.h"
@@ -17,14 +19,30 @@ constexpr int kMargin = 16;
 constexpr int kMinClientWidth = 320;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
+// How often the notice looks whether a window came under it since.
+constexpr uint32_t kClearLookMs = 250;
+
+// Moves Notice clear of the windows the user works in when it lies over one.
+void KeepClear(TForm& notice) {
+    RECT r;
+    if (!notice.Visible() || !GetWindowRect(notice.Handle(), &r)) return;
+    const TRect bounds{r.left, r.top, r.right, r.bottom};
+    const TRect place = NoticePlace(bounds, WindowsWorkedIn(notice.Handle()), notice.Monitor()->WorkareaRect());
+    if (place.Left != bounds.Left || place.Top != bounds.Top)
+        SetWindowPos(notice.Handle(), nullptr, place.Left, place.Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 // The running program's notice comes, changes and goes while the user works
 // on: its window never takes the activation, so that keys go on where they
 // went and a menu open in the main window stays open (the activation moving
-// to another window ends it).
+// to another window ends it). While it is up it moves clear of a window
+// that comes under it (a wizard, a message box).
 class TPassiveNoticeForm : public TForm {
 public:
-    TPassiveNoticeForm() : TForm(nullptr) {}
+    TPassiveNoticeForm() : TForm(nullptr), look_(new TTimer(this)) {
+        look_->SetInterval(kClearLookMs);
+        look_->SetOnTimer([this](TObject*) { KeepClear(*this); });
+    }
 
 protected:
     void CreateParams(TCreateParams& params) override {
@@ -38,6 +56,9 @@ protected:
         PlaceWindow();
         ShowWindow(Handle(), SW_SHOWNOACTIVATE);
     }
+
+private:
+    TTimer* look_;
 };
 
 // Makes Form a dialog of the program's caption on top of its other windows,
@@ -100,4 +121,5 @@ void ShowStoreWaitNotice(TForm& notice, const String& text) {
     notice.SetClientHeight(label.Top() + label.Height() + kMargin);
     // Once up it changes in place: shown again it would come to the front, over an open menu.
     if (!notice.Visible()) notice.Show();
+    KeepClear(notice);
 }

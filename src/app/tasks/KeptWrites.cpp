@@ -104,6 +104,10 @@ std::vector<std::pair<int, TWaitingFinish>> TKeptWrites::WaitingFinishes(int cat
     return waiting;
 }
 
+bool TKeptWrites::Keeps(int task) const {
+    return std::ranges::any_of(kept_, [task](const TKept& kept) { return kept.task == task; });
+}
+
 void TKeptWrites::Forget(int task) {
     std::erase_if(kept_, [task](const TKept& kept) { return kept.task == task; });
     retry_->SetEnabled(!kept_.empty());

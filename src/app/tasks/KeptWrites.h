@@ -53,6 +53,8 @@ public:
     // The finished tasks filed under Category whose records wait, newest first
     // (by their dates; as they came where dates are the same), with their IDs.
     std::vector<std::pair<int, TWaitingFinish>> WaitingFinishes(int category) const;
+    // Whether writes of Task wait (its row itself, when the store has not taken it yet).
+    bool Keeps(int task) const;
     // Drops the kept writes of Task: its row is gone.
     void Forget(int task);
     // Runs Writer; the writes Run is given meanwhile are made together after it,

@@ -144,6 +144,17 @@ bool TBatchAdder::AddSlice() {
     } catch (const ESQLiteError& error) {
         TKeptWrites& kept = dmGlobal()->KeptWrites();
         const int code = error.ErrorCode() & 0xFF;
+        if (whole_ && code == SQLITE_FULL) {
+            if (std::exchange(waiting_, false)) kept.EndWaiting(this);
+            try {
+                StartTaskWithKeptRow(root_, settings.front(), slotSemaphore_);
+            } catch (...) {
+                sliceUnderWay = false;
+                throw;
+            }
+            sliceUnderWay = false;
+            return false;
+        }
         if (code == SQLITE_BUSY || code == SQLITE_FULL) {
             sliceUnderWay = false;
             waiting_ = true;

@@ -21,8 +21,9 @@ class TSemaphore;
 void AddBatch(TConvertingNode* root, std::unique_ptr<TConversionSettings> batch, TSemaphore* slotSemaphore);
 
 // Adds the task of Settings (its own source and output) to Root's list as a
-// batch of one file: while the store is locked, or its disk full, it waits with
-// the notice and is added once the store takes its row; another refusal is told
+// batch of one file: while the store is locked it waits with the notice and is
+// added once the store takes its row; on a full disk it is added and started
+// at once, its row waiting for room with the notice; another refusal is told
 // in a box.
 void AddTaskWhenStored(TConvertingNode* root, std::unique_ptr<TConversionSettings> settings, TSemaphore* slotSemaphore);
 

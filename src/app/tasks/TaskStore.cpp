@@ -1,5 +1,7 @@
 #include "app/tasks/TaskStore.h"
 
+#include <algorithm>
+
 #include "app/program/DataModule.h"
 #include "app/tasks/KeptWrites.h"
 #include "app/tasks/NodeObjectTrees.h"
@@ -35,6 +37,16 @@ TASQLite3Query& PrepareStatement(const String& text, int paramCount) {
 void RunStatement(const String& text) { PrepareStatement(text, 0).Open(); }
 
 String RowCondition(int id) { return u" where ID=" + IntToStr(id); }
+
+// A task's row under its ID: the store's next one, past the rows that wait to be written (KeepTaskRow).
+constexpr const char16_t* kInsertTask = u"insert into Conversions(ID, Converting, ConvertSettings) values(?, 1, ?)";
+
+// The ID the store's autoincrement gives next.
+int NextTaskId() {
+    TASQLite3DB& db = Module().dbConfig();
+    return std::max(StrToIntDef(db.QueryValue(u"select seq from sqlite_sequence where name='Conversions'"), 0),
+                    StrToIntDef(db.QueryValue(u"select max(ID) from Conversions"), 0)) + 1;
+}
 
 // A task's target alone, published as its settings publish it: written
 // without the settings' other objects, it is the element a row holds.
@@ -277,13 +289,29 @@ void TPersistentManager::InsertCategory(TConvertedNode* category) {
 }
 
 void TPersistentManager::InsertTasks(std::span<TAVTask* const> tasks) {
+    int id = NextTaskId();
     for (TAVTask* task : tasks) {
-        TASQLite3Query& query = PrepareStatement(u"insert into Conversions(Converting, ConvertSettings) values(1, ?)", 1);
-        query.Params()[0].SetAsString(SettingsToXml(task));
+        while (Module().KeptWrites().Keeps(id)) ++id;
+        TASQLite3Query& query = PrepareStatement(kInsertTask, 2);
+        query.Params()[0].SetAsInteger(id);
+        query.Params()[1].SetAsString(SettingsToXml(task));
         query.Open();
-        task->SetID(static_cast<int>(Module().dbConfig().LastInsertRowId()));
+        task->SetID(id++);
     }
     Module().qryConfig().Close();
+}
+
+void TPersistentManager::KeepTaskRow(TAVTask* task) {
+    int id = NextTaskId();
+    while (Module().KeptWrites().Keeps(id)) ++id;
+    task->SetID(id);
+    Module().KeptWrites().Run(id, [id, settings = SettingsToXml(task)] {
+        TASQLite3Query& query = PrepareStatement(kInsertTask, 2);
+        query.Params()[0].SetAsInteger(id);
+        query.Params()[1].SetAsString(settings);
+        query.Open();
+        Module().qryConfig().Close();
+    });
 }
 
 void TPersistentManager::UpdateCategory(TConvertedNode* category) {

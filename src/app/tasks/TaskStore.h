@@ -87,8 +87,14 @@ public:
     // Stores a category under the object of its own node's parent and sets its ID.
     static void InsertCategory(TConvertedNode* category);
     // Stores tasks about to be started, each with its own settings, and sets
-    // their IDs (one statement a row; the rows already stored are not read).
+    // their IDs (one statement a row; the rows already stored are not read),
+    // passing over those of rows that wait (KeepTaskRow).
     static void InsertTasks(std::span<TAVTask* const> tasks);
     static void InsertTask(TAVTask* task) { InsertTasks({&task, 1}); }
+    // Stores a task about to be started on a store whose disk is full: it
+    // takes the ID the store gives next (past those of rows that wait), and
+    // its row waits as a kept write (TKeptWrites), the task's later writes
+    // behind it, until there is room.
+    static void KeepTaskRow(TAVTask* task);
     static void UpdateCategory(TConvertedNode* category);
 };

@@ -475,7 +475,9 @@ void TAVTask::LeaveList() {
 bool TAVTask::LeaveIfEndedElsewhere(bool tell) {
     if (id_ == 0 || isConverted_) return false;
     const TStoredTaskRow row = TPersistentManager::StoredTaskRow(id_);
-    if (row == TStoredTaskRow::Unfinished) return false;
+    // A row still to be written is no row another copy deleted.
+    if (row == TStoredTaskRow::Unfinished || (row == TStoredTaskRow::Missing && dmGlobal()->KeptWrites().Keeps(id_)))
+        return false;
     lock_.Release();
     // The row is another copy's now: nothing of this task is stored.
     logUnstored_ = false;
@@ -818,22 +820,20 @@ void TAVTask::FileAsFinished() {
     // No list holds the task: it goes now, which its converter's completion allows.
 }
 
-std::vector<TAVTask*> StartStoredTasks(TConvertingNode* root, std::span<TConversionSettings* const> settings,
-                                       TSemaphore* slotSemaphore, int waitMs) {
-    std::vector<std::unique_ptr<TAVTask>> made;
+namespace {
+
+std::unique_ptr<TAVTask> NewTask(TConvertingNode* root, TConversionSettings* settings) {
+    auto task = std::make_unique<TConvertingTask>(settings, root->TaskListTree());
+    task->SetCategoryId(settings->CategoryId());
+    return task;
+}
+
+// Puts the stored Made in Root's list, shows their rows when the current-run
+// list is shown, and starts them.
+std::vector<TAVTask*> ListAndStart(TConvertingNode* root, std::vector<std::unique_ptr<TAVTask>> made,
+                                   TSemaphore* slotSemaphore) {
     std::vector<TAVTask*> tasks;
-    for (TConversionSettings* one : settings) {
-        made.push_back(std::make_unique<TConvertingTask>(one, root->TaskListTree()));
-        made.back()->SetCategoryId(one->CategoryId());
-        tasks.push_back(made.back().get());
-    }
-    {
-        TStoreTransaction transaction(waitMs);
-        TPersistentManager::InsertTasks(tasks);
-        // Before any starts: a run the store does not know of would finish unrecorded.
-        transaction.Commit();
-    }
-    for (auto& task : made) root->AppendTask(std::move(task));
+    for (auto& task : made) tasks.push_back(root->AppendTask(std::move(task)));
     if (IsShownList(root) && root->TaskListTree()) AddTaskNodes(root->TaskListTree(), tasks);
     for (TAVTask* task : tasks) {
         task->Start(slotSemaphore);
@@ -842,6 +842,32 @@ std::vector<TAVTask*> StartStoredTasks(TConvertingNode* root, std::span<TConvers
         if (!task->Busy()) TPersistentManager::SaveTaskSettings(task);
     }
     return tasks;
+}
+
+} // namespace
+
+std::vector<TAVTask*> StartStoredTasks(TConvertingNode* root, std::span<TConversionSettings* const> settings,
+                                       TSemaphore* slotSemaphore, int waitMs) {
+    std::vector<std::unique_ptr<TAVTask>> made;
+    std::vector<TAVTask*> tasks;
+    for (TConversionSettings* one : settings) {
+        made.push_back(NewTask(root, one));
+        tasks.push_back(made.back().get());
+    }
+    {
+        TStoreTransaction transaction(waitMs);
+        TPersistentManager::InsertTasks(tasks);
+        // Before any starts: a run the store does not know of would finish unrecorded.
+        transaction.Commit();
+    }
+    return ListAndStart(root, std::move(made), slotSemaphore);
+}
+
+TAVTask* StartTaskWithKeptRow(TConvertingNode* root, TConversionSettings* settings, TSemaphore* slotSemaphore) {
+    std::vector<std::unique_ptr<TAVTask>> made;
+    made.push_back(NewTask(root, settings));
+    TPersistentManager::KeepTaskRow(made.back().get());
+    return ListAndStart(root, std::move(made), slotSemaphore).front();
 }
 
 std::vector<TAVTask*> AddTasks(TConvertingNode* root, std::span<TConversionSettings* const> settings,

@@ -352,6 +352,10 @@ private:
 // (ESQLiteError), and then no task is listed.
 std::vector<TAVTask*> StartStoredTasks(TConvertingNode* root, std::span<TConversionSettings* const> settings,
                                        TSemaphore* slotSemaphore, int waitMs);
+// The task of Settings on a store whose disk is full: listed and started at
+// once as StartStoredTasks does, its row waiting until there is room
+// (TPersistentManager::KeepTaskRow).
+TAVTask* StartTaskWithKeptRow(TConvertingNode* root, TConversionSettings* settings, TSemaphore* slotSemaphore);
 // StartStoredTasks waiting a commit's moment (kCommitWaitMs); the store's
 // refusal is told in a box that names the store and the cause, and none answered.
 std::vector<TAVTask*> AddTasks(TConvertingNode* root, std::span<TConversionSettings* const> settings,

@@ -31,6 +31,9 @@
 #include "app/program/ProgramMain.h"
 #include "app/tasks/TaskDatabase.h"
 #include "support/sqlite/SQLiteConnection.h"
+#include "engine/TestDvd.h"
+#include "engine/TestDvdFaults.h"
+#include "engine/TestDvdHostile.h"
 #include "engine/TestMedia.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
@@ -864,9 +867,11 @@ TEST_F(DriverTest, AFullTaskStoreKeepsTheFinishedRecordsAndANewBatchBehindOneNot
 
 // The whole data folder on a full disk: neither wizard can store its choice
 // in the registry, and each says so once, naming the registry's file and the
-// full disk. The single file and the batch's files wait for room for their
-// rows, with the store's notice, and convert once there is; no other box.
-TEST_F(DriverTest, OnAFullDataDiskEachWizardSaysOnceThatItsChoiceIsNotStoredAndTheProgramGoesOn) {
+// full disk. The single file converts at once, its record waiting for room
+// with the store's notice (as a run's finished records wait); the batch's
+// files wait for room for their rows behind the same notice, which lies clear
+// of the batch's wizard, and convert once there is room; no other box.
+TEST_F(DriverTest, OnAFullDataDiskEachWizardSaysOnceThatTheDiskIsFullAndTheSingleFileConvertsWhileItsRecordWaits) {
     const std::string a = Clip("a.avi", 1), b = Clip("b.avi", 1), c = Clip("c.avi", 1);
     const std::string database = (home_ / "Config" / "av.cfg").string();
     TSharedMounts mounts(home_, 8 << 20, std::nullopt);
@@ -875,44 +880,46 @@ TEST_F(DriverTest, OnAFullDataDiskEachWizardSaysOnceThatItsChoiceIsNotStoredAndT
     const std::string folder = NewCategory(driver, "测试");
     ASSERT_TRUE(TDriverSession::Find(driver.Run({"fill-store"}), "fill-store"));
     const std::string settingsNotSaved =
-        "设置无法保存：" + (home_ / "Registry" / "HKEY_CURRENT_USER.hive").string() + "\\n";
+        "设置无法保存：" + (home_ / "Registry" / "HKEY_CURRENT_USER.hive").string() + "\\n它所在的磁盘已满";
     const auto boxNamesTheFullDisk = [&](size_t index) {
         const std::vector<TDriverRecord> boxes = driver.All("box");
         ASSERT_GT(boxes.size(), index) << driver.Said();
         EXPECT_TRUE(boxes[index][2].starts_with(settingsNotSaved)) << boxes[index][2];
-        EXPECT_NE(boxes[index][2].find("No space left on device"), std::string::npos) << boxes[index][2];
+    };
+    const TDriverRecord noticeFirstLines = {"notice", "Ostrel 视频转换器", "任务数据库所在的磁盘已满：" + database,
+                                            "database or disk is full", "等待写入：1 个任务的记录"};
+    const auto noticeSays = [&](const std::vector<std::string>& more) {
+        TDriverRecord notice = noticeFirstLines;
+        notice.insert(notice.end(), more.begin(), more.end());
+        return notice;
     };
 
-    driver.Run({"convert", a, "测试", kProfiles, kProfile, DriverShot("full-disk-convert")});
+    EXPECT_EQ(Convert(driver, a, "测试", DriverShot("full-disk-convert")), folder + "/a.mp4");
     boxNamesTheFullDisk(0);
     EXPECT_EQ(driver.All("box").size(), 1u) << driver.Said();
-    ASSERT_TRUE(driver.WaitFor("notice")) << driver.Said();
-    EXPECT_EQ(driver.All("notice").back(),
-              (TDriverRecord{"notice", "Ostrel 视频转换器", "任务数据库所在的磁盘已满：" + database,
-                             "database or disk is full", "等待添加：1 个新任务", "能够写入时即自动写入。"}));
-    Screen(driver, "full-disk-convert-waits");
-    driver.Run({"free-store"});
-    // A second's clip may convert between two samples: its output and an empty list tell it ran.
     ASSERT_TRUE(driver.WaitForSample([&](const TDriverSample& s) {
         return s.tasks.empty() && std::filesystem::exists(mounts.Seen(folder) / "a.mp4");
     })) << driver.Said();
-    EXPECT_EQ(driver.All("box").size(), 1u) << driver.Said();
+    driver.Run({"show", "root"});
+    EXPECT_EQ(driver.All("notice").back(), noticeSays({"能够写入时即自动写入。"}));
+    Screen(driver, "full-disk-convert-waits");
 
-    ASSERT_TRUE(TDriverSession::Find(driver.Run({"fill-store"}), "fill-store"));
-    const size_t noticesBefore = driver.All("notice").size();
     driver.Run({"batch", "测试", kProfiles, kProfile, DriverShot("full-disk-batch"), b, c});
     boxNamesTheFullDisk(1);
     EXPECT_EQ(driver.All("box").size(), 2u) << driver.Said();
-    ASSERT_TRUE(driver.WaitFor("notice", noticesBefore + 1)) << driver.Said();
-    EXPECT_EQ(driver.All("notice").back(),
-              (TDriverRecord{"notice", "Ostrel 视频转换器", "任务数据库所在的磁盘已满：" + database,
-                             "database or disk is full", "等待添加：批量任务的 2 个文件", "能够写入时即自动写入。"}));
+    driver.Run({"show", "root"});
+    EXPECT_EQ(driver.All("notice").back(), noticeSays({"等待添加：批量任务的 2 个文件", "能够写入时即自动写入。"}));
     Screen(driver, "full-disk-batch-waits");
     driver.Run({"free-store"});
+    ASSERT_TRUE(driver.WaitFor("notice-gone")) << driver.Said();
     ASSERT_TRUE(driver.WaitForSample([&](const TDriverSample& s) {
         return s.tasks.empty() && std::filesystem::exists(mounts.Seen(folder) / "b.mp4") &&
                std::filesystem::exists(mounts.Seen(folder) / "c.mp4");
     })) << driver.Said();
+    std::set<std::string> rows;
+    for (const TDriverRecord& record : driver.Run({"show", "测试"}))
+        if (record[0] == "row") rows.insert(record[1]);
+    EXPECT_EQ(rows, (std::set<std::string>{"a.avi", "b.avi", "c.avi"}));
     EXPECT_EQ(driver.All("box").size(), 2u) << driver.Said();
     EXPECT_EQ(driver.Quit(), 0);
 }
@@ -1111,6 +1118,64 @@ TEST_F(DriverTest, ShutdownWhenDoneAsksOnceWhenTheLastRunningTaskEndsBesideAPaus
     EXPECT_EQ(driver.All("poweroff").size(), 1u);
     EXPECT_NE(FileText(home_ / "Config" / "Config.Xml").find("<ShutdownWhenDone>1</ShutdownWhenDone>"),
               std::string::npos);
+}
+
+// A disc's title converts as a user picks it: the disc's image, or the
+// VIDEO_TS.IFO of its folder, chosen in the file dialog, the wizard's scan
+// waited for, a title and its chapters chosen; also on a disc whose
+// first-play program jumps without end.
+TEST_F(DriverTest, ATitleAndItsChaptersConvertFromADiscChosenInTheWizard) {
+    const struct {
+        const char* what;
+        std::string disc;
+        std::vector<std::string> titles;
+        std::string title, first, last;
+        double seconds;
+    } cases[] = {
+        {"a plain disc's image, the second chapter of its second title", TestDvdImage().ToUtf8(),
+         {"1(00:00:06)", "2(00:00:03)", "3(00:00:04)"}, "2", "2", "2", 1.5},
+        {"a disc whose first-play program loops", TangledTestDvdFolder().ToUtf8() + "/VIDEO_TS/VIDEO_TS.IFO",
+         {"1(00:00:03)", "2(00:00:03)", "3(00:00:03)"}, "1", "1", "1", 3},
+    };
+    TDriverSession driver(home_);
+    ASSERT_TRUE(driver.Ready()) << driver.Said();
+    NewCategory(driver, "测试");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto said = driver.Run({"dvd", c.disc, "测试", kProfiles, kProfile, DriverShot("dvd-title-" + c.title),
+                                      c.title, c.first, c.last});
+        TDriverRecord titles = {"titles"};
+        titles.insert(titles.end(), c.titles.begin(), c.titles.end());
+        EXPECT_EQ(TDriverSession::Find(said, "titles"), titles) << driver.Said();
+        const auto task = TDriverSession::Find(said, "task");
+        ASSERT_TRUE(task) << driver.Said();
+        const std::string output = (*task)[1];
+        ASSERT_TRUE(driver.WaitForSample([&](const TDriverSample& s) {
+            return s.tasks.empty() && std::filesystem::exists(output);
+        })) << driver.Said();
+        EXPECT_NEAR(Duration(output), c.seconds, 0.2) << output;
+    }
+    EXPECT_TRUE(driver.All("box").empty()) << driver.Said();
+    EXPECT_EQ(driver.Quit(), 0);
+}
+
+// An encrypted disc where no decryption library reads it: the wizard's scan
+// says so, naming the title; nothing is listed to convert, and no task is made.
+TEST_F(DriverTest, AnEncryptedDiscIsToldByItsTitleAndNothingConverts) {
+    const std::string disc = ScrambledDvdCopy(TestDvdNtscFolder(), "encrypted").ToUtf8() + "/VIDEO_TS/VIDEO_TS.IFO";
+    TDriverSession driver(home_);
+    ASSERT_TRUE(driver.Ready()) << driver.Said();
+    NewCategory(driver, "测试");
+    const auto said =
+        driver.Run({"dvd", disc, "测试", kProfiles, kProfile, DriverShot("dvd-encrypted"), "1", "1", "1"});
+    EXPECT_EQ(TDriverSession::Find(said, "titles"), TDriverRecord{"titles"}) << driver.Said();
+    EXPECT_TRUE(TDriverSession::Find(said, "cancelled")) << driver.Said();
+    EXPECT_FALSE(TDriverSession::Find(said, "task")) << driver.Said();
+    const std::vector<TDriverRecord> boxes = driver.All("box");
+    ASSERT_EQ(boxes.size(), 1u) << driver.Said();
+    EXPECT_TRUE(boxes[0][2].ends_with("\\n光盘已加密，本机没有安装DVD解密库：标题 1")) << boxes[0][2];
+    EXPECT_TRUE(driver.Samples().back().tasks.empty());
+    EXPECT_EQ(driver.Quit(), 0);
 }
 
 } // namespace

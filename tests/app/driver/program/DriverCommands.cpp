@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -249,10 +250,54 @@ void Category(TFormMain& form, const std::vector<std::string>& fields) {
     DriverSay({"category", Utf8(made->Category()), std::to_string(made->ID()), Utf8(made->Path())});
 }
 
+// How long the DVD page's scan may take before the driver gives up on it.
+constexpr auto kLongestDvdScan = std::chrono::seconds(60);
+
+// The item of Combo whose text begins with Number, followed by the end or "(" (a title's length).
+void ChooseNumbered(TComboBox* combo, const String& number) {
+    for (int item = 0; item < combo->Items()->Count(); ++item) {
+        const String text = combo->Items()->Strings(item);
+        if (!text.starts_with(number) || (text.size() > number.size() && text[number.size()] != u'(')) continue;
+        combo->SetFocus();
+        combo->SetItemIndex(item);
+        if (combo->OnChange) combo->OnChange(combo);
+        return;
+    }
+    throw Exception(u"no item " + number);
+}
+
+// On the wizard's DVD page, once the scan has answered (the boxes it shows
+// answered meanwhile): the titles listed are said, and the title and
+// chapters of Fields (from Index: title, first and last chapter) chosen.
+// False when the title is not listed.
+bool ChooseDvdTitle(TFormNewConversion& wizard, const std::vector<std::string>& fields, size_t index) {
+    const auto deadline = std::chrono::steady_clock::now() + kLongestDvdScan;
+    while (wizard.DvdScanning()) {
+        if (std::chrono::steady_clock::now() > deadline) throw Exception("the DVD scan did not answer");
+        Application().ProcessMessages();
+        CheckSynchronize(10);
+    }
+    std::vector<std::string> titles = {"titles"};
+    for (int item = 0; item < wizard.cbbTitle->Items()->Count(); ++item)
+        titles.push_back(Utf8(wizard.cbbTitle->Items()->Strings(item)));
+    DriverSay(titles);
+    const String title = Field(fields, index);
+    if (std::none_of(titles.begin() + 1, titles.end(), [&](const std::string& listed) {
+            return listed.starts_with(fields[index] + "(");
+        }))
+        return false;
+    ChooseNumbered(wizard.cbbTitle, title);
+    ChooseNumbered(wizard.cbbChapter, Field(fields, index + 1));
+    ChooseNumbered(wizard.cbbThrough, Field(fields, index + 2));
+    return true;
+}
+
+// "convert" (a file) and "dvd" (a disc's title).
 void Convert(TFormMain& form, const std::vector<std::string>& fields) {
     const String clip = Field(fields, 1), category = Field(fields, 2), profiles = Field(fields, 3),
                  profile = Field(fields, 4);
     const std::string shots = Shots(fields, 5);
+    const bool dvd = fields[0] == "dvd";
     const size_t before = form.FrameExplorer->Root()->Tasks().size();
     ShowRoot(form);
     form.FrameList->vstTaskList->SetFocus();
@@ -265,7 +310,14 @@ void Convert(TFormMain& form, const std::vector<std::string>& fields) {
                      [&] { AnswerFileDialog(clip); },
                      [&] {
                          TFormNewConversion& wizard = Up<TFormNewConversion>();
-                         DriverSay({"preview", Utf8(wizard.edtSource->FileName()), PlayedPreview(*wizard.FramePreview)});
+                         if (dvd && !ChooseDvdTitle(wizard, fields, 6)) {
+                             DriverSay({"cancelled"});
+                             wizard.wizNewConversion->ButtonCancel()->Control()->Click();
+                             return;
+                         }
+                         const String source = dvd ? wizard.cbbTitle->Items()->Strings(wizard.cbbTitle->ItemIndex())
+                                                   : wizard.edtSource->FileName();
+                         DriverSay({"preview", Utf8(source), PlayedPreview(*wizard.FramePreview)});
                          ChooseProfile(*wizard.ProfileChoice, profiles, profile);
                          PickCategory(wizard.edtCategory, category);
                          FinishWizard(wizard.wizNewConversion, shots);
@@ -447,7 +499,7 @@ long long FillStore() {
 void RunDriverCommand(TFormMain& form, const std::vector<std::string>& fields) {
     const std::string& name = fields.at(0);
     if (name == "category") Category(form, fields);
-    else if (name == "convert") Convert(form, fields);
+    else if (name == "convert" || name == "dvd") Convert(form, fields);
     else if (name == "batch" || name == "batch-folder") Batch(form, fields);
     else if (name == "pause" || name == "start" || name == "stop") TaskAction(form, fields);
     else if (name == "popup") Popup(form, fields);

@@ -9,6 +9,14 @@
 //                                  Ctrl+N, the clip chosen in the file dialog,
 //                                  the profile and the category chosen, "开始转!"
 //                                  -> preview TEXT, task TARGET
+//   dvd DISC CATEGORY PROFILES PROFILE SHOTS TITLE FIRST LAST
+//                                  as convert, with a disc's image or VIDEO_TS.IFO
+//                                  chosen: once the DVD page's scan has answered,
+//                                  its titles are said, and the title and its
+//                                  chapters FIRST to LAST chosen; a title not
+//                                  listed has the wizard cancelled
+//                                  -> titles ITEM..., then preview TITLE, task
+//                                  TARGET, or cancelled
 //   batch CATEGORY PROFILES PROFILE SHOTS CLIP...
 //                                  "添加批量任务", every clip chosen at once
 //                                  -> files N, then task TARGET for each once
