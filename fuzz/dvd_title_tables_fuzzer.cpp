@@ -131,7 +131,7 @@ FUZZ_TARGET(dvd_title_tables_fuzzer, data, size) {
             for (const TDvdTitleCell& cell : *cells) Require(cell.chapter >= 1, "a cell before the first chapter");
         for (const TDvdTitleChain& chain : DvdTitleChains(titleSet, title)) {
             Require(chain.number >= 1 && chain.number <= int(pointers.size()), "a chain not in the table");
-            DvdCellShifts(*pointers[size_t(chain.number - 1)].pgc, clock);
+            for (const TDvdChainCell& cell : DvdChainCells(titleSet, chain.number)) clock.Place(cell.span);
         }
     }
     return 0;

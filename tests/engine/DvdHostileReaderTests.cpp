@@ -11,6 +11,7 @@
 
 #include "FakeDvdReaders.h"
 #include "engine/DvdInfo.h"
+#include "engine/DvdReaderCalls.h"
 #include "engine/DvdStream.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -37,7 +38,8 @@ struct THostileDisc {
         TFakeDvdAnswer answer;
         TDvdMessageWriter& out = answer.message;
         switch (request.Get<TDvdReaderCall>()) {
-        case TDvdReaderCall::OpenNavigation: out.Put(true).Put(openErrorLength); break;
+        // Opened, the error's length, and no facts of a machine.
+        case TDvdReaderCall::OpenNavigation: out.Put(true).Put(openErrorLength).Put(false); break;
         case TDvdReaderCall::TitleCount: out.Put(titles); break;
         case TDvdReaderCall::ScanTitle: {
             ++scans;
@@ -59,18 +61,18 @@ struct THostileDisc {
             break;
         case TDvdReaderCall::AngleCount: out.Put(int32_t(1)); break;
         case TDvdReaderCall::Place: out.Put(Place(next, kTitleBlocks)); break;
-        case TDvdReaderCall::ReadBlocks:
+        case TDvdReaderCall::ReadBlocks: {
+            std::vector<TDvdFetchedBlock> blocks;
             for (int32_t i = request.Get<int32_t>(); i > 0; --i, ++next) {
                 const bool ends = !endless && next >= kTitleBlocks;
                 const int32_t length = ends || (emptyFrom >= 0 && next >= emptyFrom) ? 0 : kDvdBlockSize;
-                out.Put(int32_t(ends ? -1 : 1)).Put(length).Put(Place(next, kTitleBlocks));
-                out.PutBytes(std::vector<uint8_t>(size_t(length), uint8_t(next)).data(), size_t(length));
-                if (ends) {
-                    out.PutFault(std::nullopt);
-                    break;
-                }
+                blocks.push_back({ends ? -1 : 1, std::vector<uint8_t>(size_t(length), uint8_t(next)),
+                                  Place(next, kTitleBlocks), std::nullopt});
+                if (ends) break;
             }
+            PutDvdValue(out, blocks);
             break;
+        }
         default: break; // Stop, SetAngle: no answer but the message
         }
         return answer;
