@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/DvdBlockCheck.h"
 #include "engine/DvdLibraries.h"
+#include "engine/InputFaults.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ std::unique_ptr<TLibDvdMachine> TLibDvdMachine::Open(const String& path, String&
     const TDvdLibraries& dvd = DvdLibraries();
     dvdnav_t* nav = nullptr;
     if (dvd.dvdnav_open2(&nav, nullptr, &SilentNavigationLogger(), name.c_str()) != DVDNAV_STATUS_OK) {
-        error = u"The DVD " + path + u" cannot be opened: it holds no readable DVD-Video navigation.";
+        error = DvdCannotOpenMessage(path, kNoDvdNavigation);
         return nullptr;
     }
     return std::make_unique<TLibDvdMachine>(nav, ReadDiscFacts(name));
@@ -68,9 +68,12 @@ TDvdMachineEvent TLibDvdMachine::Next(uint8_t* buffer, int& length, int& stillSe
         return TDvdMachineEvent::ReadError;
     restart_.Note(event);
     length = len;
-    if (event == DVDNAV_BLOCK_OK || event == DVDNAV_NAV_PACKET)
-        if (const std::optional<TDvdFault> fault = DvdBlockFault(buffer, len))
-            return *fault == TDvdFault::Encrypted ? TDvdMachineEvent::Scrambled : TDvdMachineEvent::ReadError;
+    if (event == DVDNAV_BLOCK_OK || event == DVDNAV_NAV_PACKET) switch (scramble_.Note(buffer, len, 0)) {
+        case TScrambleWatch::TVerdict::Pass: break;
+        case TScrambleWatch::TVerdict::Hold: return TDvdMachineEvent::Other;
+        case TScrambleWatch::TVerdict::Encrypted: return TDvdMachineEvent::Scrambled;
+        case TScrambleWatch::TVerdict::Damaged: return TDvdMachineEvent::ReadError;
+        }
     switch (event) {
     case DVDNAV_BLOCK_OK: return TDvdMachineEvent::Block;
     case DVDNAV_NAV_PACKET: return TDvdMachineEvent::NavPacket;

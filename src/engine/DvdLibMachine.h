@@ -3,6 +3,7 @@
 // (ostrel-dvd-reader) runs it. The program itself opens
 // TDvdMachine::Open, which reaches it through the reader.
 
+#include "engine/DvdBlockCheck.h"
 #include "engine/DvdMachine.h"
 #include "engine/DvdNavRestart.h"
 
@@ -56,4 +57,5 @@ private:
     dvdnav_s* nav_;
     TDvdDiscFacts facts_;
     TDvdNavRestart restart_;
+    TScrambleWatch scramble_;
 };

@@ -98,6 +98,7 @@ public:
         pending_ = false;
         fault_.reset();
         delivered_.Clear();
+        scramble_.Reset();
         cell_ = 0;
         cellShifts_.reset();
         chains_.clear();
@@ -132,6 +133,7 @@ public:
         int64_t target = block - chain.offset, step = 1;
         for (;;) {
             delivered_.Clear();
+            scramble_.Reset();
             if (dvd_.dvdnav_sector_search(nav_, target, SEEK_SET) != DVDNAV_STATUS_OK || !FetchPending()) return false;
             const int64_t landed = Position();
             if (landed <= block) break;
@@ -218,6 +220,9 @@ private:
 
     int End() {
         ended_ = true;
+        // A title that ends in a run of scrambled packs too short for encryption is damaged there.
+        if (scramble_.End() == TScrambleWatch::TVerdict::Damaged)
+            fault_ = TUnreadableDvdTitle{faultTitle_, scramble_.FaultAt(), TDvdFault::Unreadable};
         return -1;
     }
 
@@ -254,7 +259,12 @@ private:
             // A title whose navigation comes back to what it delivered, or
             // runs past its size, loops: it has been read once.
             if ((size > 0 && position >= size) || !delivered_.Add(Chain(), position)) return End();
-            if (const std::optional<TDvdFault> fault = DvdBlockFault(block, len)) return Fail(*fault, position);
+            switch (scramble_.Note(block, len, position)) {
+            case TScrambleWatch::TVerdict::Pass: break;
+            case TScrambleWatch::TVerdict::Hold: return 0;
+            case TScrambleWatch::TVerdict::Encrypted: return Fail(TDvdFault::Encrypted, scramble_.FaultAt());
+            case TScrambleWatch::TVerdict::Damaged: return Fail(TDvdFault::Unreadable, scramble_.FaultAt());
+            }
             length = len;
             return 1;
         }
@@ -281,6 +291,7 @@ private:
     int eventsWithoutData_ = 0;
     std::optional<TUnreadableDvdTitle> fault_; // of the last failure, when it was the disc's
     TDeliveredBlocks delivered_;
+    TScrambleWatch scramble_;
     // The cell of the block read last (from 1; 0 before the first), and the
     // shifts of the cells of the started title's program chains, by chain,
     // once asked.

@@ -105,6 +105,9 @@ using TDvdNavigationOpener = std::function<std::unique_ptr<IDvdNavigation>(const
 // the navigation goes on that way; so do the navigations of the same disc
 // opened later in this process (DvdEndlessStarts.h).
 std::unique_ptr<IDvdNavigation> OpenDvdNavigation(const String& path);
+// The same, with the reason in Error when it is null ("The DVD ... cannot be
+// opened: ...").
+std::unique_ptr<IDvdNavigation> OpenDvdNavigationOrWhy(const String& path, String& error);
 
 // The same in this process: only the reader process, the fuzz target and
 // the benchmark open discs this way.

@@ -26,13 +26,15 @@ struct TFetchedBlock {
 };
 
 // A reader with the disc at Path opened by Call (OpenNavigation or
-// OpenCellNavigation); null when the reader does not start, does not open
-// the disc, or fails on it (Failure then says how).
+// OpenCellNavigation); null, with the reason in Error, when the reader does
+// not start, does not open the disc, or fails on it (Failure then says how).
 std::unique_ptr<TDvdReaderProcess> OpenReader(const String& path, TDvdReaderCall call,
-                                              std::optional<TDvdFault>& failure) {
-    String error;
+                                              std::optional<TDvdFault>& failure, String& error) {
     std::unique_ptr<TDvdReaderProcess> reader = TDvdReaderProcess::Start(error);
-    if (!reader) return nullptr;
+    if (!reader) {
+        error = DvdCannotOpenMessage(path, error);
+        return nullptr;
+    }
     TDvdMessageWriter request;
     request.Put(call).PutString(path);
     bool opened = false;
@@ -41,10 +43,13 @@ std::unique_ptr<TDvdReaderProcess> OpenReader(const String& path, TDvdReaderCall
             error = answer.GetString();
         })) {
         failure = reader->Failure();
+        error = DvdReadFaultMessage(path, {TUnreadableDvdTitle{0, -1, *failure}}) + u".";
         return nullptr;
     }
     if (!error.IsEmpty()) LogDvdReader(error);
-    return opened ? std::move(reader) : nullptr;
+    if (opened) return reader;
+    if (error.IsEmpty()) error = DvdCannotOpenMessage(path, kNoDvdNavigation);
+    return nullptr;
 }
 
 class TDvdReaderNavigation final : public IDvdNavigation {
@@ -169,8 +174,9 @@ private:
 
     bool Reopen() {
         std::optional<TDvdFault> failure;
+        String error;
         reader_ = OpenReader(path_, byCells_ ? TDvdReaderCall::OpenCellNavigation : TDvdReaderCall::OpenNavigation,
-                             failure);
+                             failure, error);
         if (failure) Lose(*failure);
         return reader_ != nullptr;
     }
@@ -255,10 +261,15 @@ private:
 
 } // namespace
 
-std::unique_ptr<IDvdNavigation> OpenDvdNavigation(const String& path) {
+std::unique_ptr<IDvdNavigation> OpenDvdNavigationOrWhy(const String& path, String& error) {
     const bool byCells = DvdStartKnownEndless(path);
     std::optional<TDvdFault> failure;
     std::unique_ptr<TDvdReaderProcess> reader = OpenReader(
-        path, byCells ? TDvdReaderCall::OpenCellNavigation : TDvdReaderCall::OpenNavigation, failure);
+        path, byCells ? TDvdReaderCall::OpenCellNavigation : TDvdReaderCall::OpenNavigation, failure, error);
     return reader ? std::make_unique<TDvdReaderNavigation>(path, std::move(reader), byCells) : nullptr;
+}
+
+std::unique_ptr<IDvdNavigation> OpenDvdNavigation(const String& path) {
+    String error;
+    return OpenDvdNavigationOrWhy(path, error);
 }
