@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <fstream>
 #include <vector>
 
@@ -12,27 +13,25 @@ namespace {
 // Bytes of a stretch: 128 of a DVD's packs, many times the run that tells encryption.
 constexpr std::streamoff kStretchBytes = 128 * 2048;
 
-bool PackStartAt(const std::vector<uint8_t>& bytes, size_t at) {
-    return bytes[at] == 0 && bytes[at + 1] == 0 && bytes[at + 2] == 1 && bytes[at + 3] == 0xBA;
-}
+} // namespace
 
-// Whether the packs in Bytes, read from a file at Offset, make an encrypted
-// run. A pack runs to the next pack's start; the last one only when
-// AtFileEnd, else it may be cut.
-bool EncryptedStretch(const std::vector<uint8_t>& bytes, std::streamoff offset, bool atFileEnd) {
-    TScrambleWatch watch;
+// A pack start in the payload of a scrambled packet (one in 2^32 places)
+// cuts a pack short, which only breaks a run.
+bool EncryptedPacks(const uint8_t* bytes, size_t size, bool atEnd) {
+    const auto packStartAt = [bytes](size_t at) {
+        return bytes[at] == 0 && bytes[at + 1] == 0 && bytes[at + 2] == 1 && bytes[at + 3] == 0xBA;
+    };
     std::vector<size_t> starts;
-    for (size_t at = 0; at + 4 <= bytes.size(); ++at)
-        if (PackStartAt(bytes, at)) starts.push_back(at);
-    if (atFileEnd) starts.push_back(bytes.size());
+    for (size_t at = 0; at + 4 <= size; ++at)
+        if (packStartAt(at)) starts.push_back(at);
+    if (atEnd) starts.push_back(size);
+    TScrambleWatch watch;
     for (size_t i = 0; i + 1 < starts.size(); ++i)
-        if (watch.Note(bytes.data() + starts[i], int(starts[i + 1] - starts[i]), offset + std::streamoff(starts[i])) ==
-            TScrambleWatch::TVerdict::Encrypted)
+        if (watch.Note(bytes + starts[i], int(std::min<size_t>(starts[i + 1] - starts[i], INT_MAX)),
+                       int64_t(starts[i])) == TScrambleWatch::TVerdict::Encrypted)
             return true;
     return false;
 }
-
-} // namespace
 
 bool ScrambledProgramStream(const String& path) {
     std::ifstream file(path.ToUtf8(), std::ios::binary | std::ios::ate);
@@ -47,7 +46,7 @@ bool ScrambledProgramStream(const String& path) {
         bytes.resize(size_t(std::min(kStretchBytes, size - offsets[i])));
         if (!file.seekg(offsets[i]) || !file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size())))
             return false;
-        if (EncryptedStretch(bytes, offsets[i], offsets[i] + std::streamoff(bytes.size()) == size)) return true;
+        if (EncryptedPacks(bytes.data(), bytes.size(), offsets[i] + std::streamoff(bytes.size()) == size)) return true;
     }
     return false;
 }
