@@ -36,24 +36,24 @@ TPackContent DvdPackContent(const uint8_t* pack, int length) {
 }
 
 TScrambleWatch::TVerdict TScrambleWatch::Note(const uint8_t* pack, int length, int64_t position) {
-    switch (DvdPackContent(pack, length)) {
-    case TPackContent::Other: return run_ > 0 ? TVerdict::Hold : TVerdict::Pass;
-    case TPackContent::Clear: return End();
-    case TPackContent::Broken:
-        faultAt_ = run_ > 0 ? faultAt_ : position;
-        run_ = 0;
+    const TPackContent content = DvdPackContent(pack, length);
+    if (content == TPackContent::Broken) {
+        if (held_ == 0) faultAt_ = position;
+        held_ = scrambled_ = 0;
         return TVerdict::Damaged;
-    case TPackContent::Scrambled:
-        if (run_++ == 0) faultAt_ = position;
-        if (run_ < kScrambledRun) return TVerdict::Hold;
-        run_ = 0;
+    }
+    if (content == TPackContent::Other) return held_ > 0 ? TVerdict::Hold : TVerdict::Pass;
+    if (content == TPackContent::Clear && held_ == 0) return TVerdict::Pass;
+    if (held_++ == 0) faultAt_ = position;
+    if (content == TPackContent::Scrambled && ++scrambled_ == kScrambledShare) {
+        held_ = scrambled_ = 0;
         return TVerdict::Encrypted;
     }
-    return TVerdict::Pass;
+    return held_ < kStretch ? TVerdict::Hold : End();
 }
 
 TScrambleWatch::TVerdict TScrambleWatch::End() {
-    if (run_ == 0) return TVerdict::Pass;
-    run_ = 0;
+    if (held_ == 0) return TVerdict::Pass;
+    held_ = scrambled_ = 0;
     return TVerdict::Damaged;
 }

@@ -15,33 +15,36 @@ enum class TPackContent {
 TPackContent DvdPackContent(const uint8_t* pack, int length);
 
 // Tells an encrypted stream (read without a decryption library) from a
-// damaged one, pack by pack in reading order. The rule: encryption is
-// claimed once kScrambledRun packs carrying video, sound or subpictures are
-// Scrambled in a row (packs carrying none, such as navigation packs, leave
-// the run as it is); an encrypted disc scrambles every such pack of a title.
-// A Broken pack, and a shorter run of Scrambled ones (bits flipped by
-// damage), are damage.
+// damaged one, pack by pack in reading order. The rule: from a Scrambled
+// pack on, encryption is claimed once kScrambledShare of the next kStretch
+// packs carrying video, sound or subpictures (the first included) are
+// Scrambled (an encrypted disc scrambles every such pack of a title, or its
+// pictures' at least); packs carrying none, such as navigation packs, do
+// not count. A Broken pack, and a stretch with fewer Scrambled packs (bits
+// flipped by damage), are damage.
 class TScrambleWatch {
 public:
-    static constexpr int kScrambledRun = 8;
+    static constexpr int kStretch = 32;
+    static constexpr int kScrambledShare = 8;
 
     enum class TVerdict {
         Pass,      // read the pack
-        Hold,      // a run is under way: the pack is not read, and the verdict comes with a later pack or End
-        Encrypted, // the run held is long enough
-        Damaged,   // the pack is Broken, or the run held ended short
+        Hold,      // a stretch is held: the pack is not read, and the verdict comes with a later pack or End
+        Encrypted, // the stretch held has its share of Scrambled packs
+        Damaged,   // the pack is Broken, or the stretch held ended without its share
     };
 
     // The verdict on the pack at Pack, found at Position (counted as the caller counts).
     TVerdict Note(const uint8_t* pack, int length, int64_t position);
-    // At the stream's end: Damaged when a run is held, else Pass.
+    // At the stream's end: Damaged when a stretch is held, else Pass.
     TVerdict End();
-    // Forgets a run held, as a seek does.
-    void Reset() noexcept { run_ = 0; }
-    // The position of the pack the last Encrypted or Damaged verdict names: the run's first.
+    // Forgets a stretch held, as a seek does.
+    void Reset() noexcept { held_ = scrambled_ = 0; }
+    // The position of the pack the last Encrypted or Damaged verdict names: the stretch's first.
     int64_t FaultAt() const noexcept { return faultAt_; }
 
 private:
-    int run_ = 0;
+    int held_ = 0;      // packs carrying a stream in the stretch held
+    int scrambled_ = 0; // Scrambled among them
     int64_t faultAt_ = 0;
 };

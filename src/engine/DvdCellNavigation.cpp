@@ -119,7 +119,7 @@ private:
         for (pending_ = false;; ++position) {
             ended_ = started_ == 0 || position >= length_;
             if (ended_) {
-                // The title ends in a run of scrambled packs too short for encryption.
+                // The title ends in a stretch of scrambled packs short of encryption.
                 if (scramble.End() == TScrambleWatch::TVerdict::Damaged) Fail(TDvdFault::Unreadable, scramble.FaultAt());
                 return false;
             }

@@ -220,7 +220,7 @@ private:
 
     int End() {
         ended_ = true;
-        // A title that ends in a run of scrambled packs too short for encryption is damaged there.
+        // A title that ends in a stretch of scrambled packs short of encryption is damaged there.
         if (scramble_.End() == TScrambleWatch::TVerdict::Damaged)
             fault_ = TUnreadableDvdTitle{faultTitle_, scramble_.FaultAt(), TDvdFault::Unreadable};
         return -1;

@@ -10,7 +10,7 @@
 
 namespace {
 
-// Bytes of a stretch: 128 of a DVD's packs, many times the run that tells encryption.
+// Bytes of a stretch: 128 of a DVD's packs, four times the stretch that tells encryption.
 constexpr std::streamoff kStretchBytes = 128 * 2048;
 
 } // namespace

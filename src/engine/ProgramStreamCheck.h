@@ -14,7 +14,7 @@
 // or its end; false for a file that does not open or holds no such packs.
 bool ScrambledProgramStream(const String& path);
 
-// Whether the packs in the Size bytes at Bytes make a run TScrambleWatch
+// Whether the packs in the Size bytes at Bytes make a stretch TScrambleWatch
 // calls encrypted. A pack runs to the next pack's start; the last one only
 // when AtEnd (the bytes end the file), else it may be cut.
 bool EncryptedPacks(const uint8_t* bytes, size_t size, bool atEnd);

@@ -155,19 +155,22 @@ std::string Verdicts(const std::vector<std::vector<uint8_t>>& packs, int64_t& fa
     return verdicts;
 }
 
-// Encryption scrambles every pack that carries a stream; damage sets the
-// scrambling bits of a pack here and there.
-TEST(ScrambleWatch, EncryptionIsARunOfScrambledPacksAndAShorterRunIsDamage) {
+// Encryption scrambles every pack that carries a stream, or every video
+// pack; damage sets the scrambling bits of a pack here and there.
+TEST(ScrambleWatch, EncryptionIsAShareOfScrambledPacksInAStretchAndLessIsDamage) {
+    const std::string strayThenClear = "CS" + std::string(31, 'C');
+    const std::string strayVerdicts = "PH" + std::string(30, 'H') + "D|P";
     const struct {
-        const char* packs;
-        const char* verdicts;
+        std::string packs;
+        std::string verdicts;
         int64_t faultAt;
     } cases[] = {
         {"CCNCC", "PPPPP|P", 0},
         {"SSSSSSSSC", "HHHHHHHEP|P", 0},
         {"CNSSSNNSSSSS", "PPHHHHHHHHHE|P", 2},
-        {"CSSSSSSSC", "PHHHHHHHD|P", 1},
-        {"CCSCC", "PPHDP|P", 2},
+        {"CSCSSCSSCSSCS", "PHHHHHHHHHHHE|P", 1},
+        {"CSSSSSSSC", "PHHHHHHHH|D", 1},
+        {strayThenClear, strayVerdicts, 1},
         {"CSSS", "PHHH|D", 1},
         {"CBC", "PDP|P", 1},
         {"SSBSSSSSSSS", "HHDHHHHHHHE|P", 3},

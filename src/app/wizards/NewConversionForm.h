@@ -107,6 +107,8 @@ private:
     // does not; nor is a program stream copied off an encrypted disc, which a box names.
     void ProbeChosenFile(String& name, bool& accept);
     void OpenDvdVideo(const TDvdDrive& disc);
+    // Whether Path names a disc (DvdVideoAt): it opens on the DVD page, or a box says why it does not.
+    bool TakenAsDisc(const String& path);
     // Scans the chosen drive's disc; its titles are listed when the scan answers.
     void DvdSelect();
     // Lists the titles of a scanned disc (null: it did not open) and tells what did not read.

@@ -106,12 +106,19 @@ double TFormNewConversion::ChosenDvdSeconds() {
 }
 
 void TFormNewConversion::OpenSource(const String& file) {
+    if (!TakenAsDisc(file)) edtSource->SetFileName(file);
+}
+
+bool TFormNewConversion::TakenAsDisc(const String& path) {
+    std::optional<TDvdDrive> disc;
     try {
-        if (const std::optional<TDvdDrive> disc = DvdVideoAt(file)) return OpenDvdVideo(*disc);
+        disc = DvdVideoAt(path);
     } catch (const Exception& error) {
-        return ShowError(u"打不开DVD：" + error.Message());
+        ShowError(u"打不开DVD：" + error.Message());
+        return true;
     }
-    edtSource->SetFileName(file);
+    if (disc) OpenDvdVideo(*disc);
+    return disc.has_value();
 }
 
 void TFormNewConversion::OpenDvdVideo(const TDvdDrive& disc) {
@@ -123,11 +130,7 @@ void TFormNewConversion::OpenDvdVideo(const TDvdDrive& disc) {
 void TFormNewConversion::ProbeChosenFile(String& name, bool& accept) {
     if (!accept) return;
     accept = false;
-    try {
-        if (const std::optional<TDvdDrive> disc = DvdVideoAt(name)) return OpenDvdVideo(*disc);
-    } catch (const Exception& error) {
-        return ShowError(u"打不开DVD：" + error.Message());
-    }
+    if (TakenAsDisc(name)) return;
     if (ScrambledProgramStream(name)) return ShowError(EncryptedFileWords(name));
     try {
         accept = ProbesAsMedia(name);
