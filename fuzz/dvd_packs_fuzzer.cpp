@@ -1,6 +1,6 @@
 // Checks untrusted bytes as the DVD reader checks a pack of a DVD's video
-// objects, then splits them and reads every payload it finds. Each payload
-// must lie inside the pack.
+// objects and as a file's stretch is checked for encryption, then splits
+// them and reads every payload it finds. Each payload must lie inside the pack.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "FuzzTarget.h"
 #include "engine/DvdBlockCheck.h"
+#include "engine/ProgramStreamCheck.h"
 #include "preview/DvdPacks.h"
 
 namespace {
@@ -25,7 +26,7 @@ FUZZ_TARGET(dvd_packs_fuzzer, data, size) {
     const size_t length = std::min(size, kLongestDvdPack);
     const auto pack = std::make_unique<uint8_t[]>(length);
     if (length > 0) std::memcpy(pack.get(), data, length);
-    unsigned sum = DvdBlockFault(pack.get(), int(length)).has_value();
+    unsigned sum = unsigned(DvdPackContent(pack.get(), int(length))) + EncryptedPacks(pack.get(), length, true);
     for (const TDvdPayload& payload : SplitDvdPack(pack.get(), int(length))) {
         Require(payload.size >= 0 && payload.data >= pack.get() && payload.data + payload.size <= pack.get() + length,
                 "a payload outside the pack");

@@ -9,6 +9,7 @@
 #include "engine/DvdStream.h"
 #include "engine/InputFaults.h"
 #include "engine/InputReader.h"
+#include "engine/ProgramStreamCheck.h"
 #include "engine/StreamProtocol.h"
 #include "platform/rtl/Format.h"
 
@@ -132,6 +133,7 @@ std::optional<double> OpenInputFile(TConversionRun& run, const TAVConvertOptions
     TAVDict& formatOptions = run.options.FormatOptions();
     SetDemuxerOptions(formatOptions, options, forced, remembered);
 
+    if (ScrambledProgramStream(url)) throw Exception(InputFaultMessage(TInputFault::Encrypted, url));
     auto file = std::make_unique<TInputFile>();
     const int opened = OpenInput(&file->context, url, forced, formatOptions.Address());
     if (opened < 0) {

@@ -1,20 +1,59 @@
 #include "engine/DvdBlockCheck.h"
 
-// Only a scrambled pack's headers are clear, so the walk stops at the first
+namespace {
+
+// An MPEG-2 pack header with all its marker bits where they belong.
+bool WellFormedPackHeader(const uint8_t* p) {
+    return (p[4] & 0xC4) == 0x44 && (p[6] & 0x04) && (p[8] & 0x04) && (p[9] & 0x01) && (p[12] & 0x03) == 0x03;
+}
+
+} // namespace
+
+// Only a scrambled packet's header is clear, so the walk stops at the first
 // bytes that are no packet.
-std::optional<TDvdFault> DvdBlockFault(const uint8_t* block, int length) {
+TPackContent DvdPackContent(const uint8_t* pack, int length) {
     constexpr uint8_t packStart = 0xBA, privateStream1 = 0xBD;
+    constexpr int headerSize = 14;
     const auto startCode = [](const uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 1; };
     const auto elementary = [](uint8_t id) { return id == 0xE0 || (id >= 0xC0 && id <= 0xC7) || id == privateStream1; };
-    if (length < 14 || !startCode(block) || block[3] != packStart) return std::nullopt;
-    for (int at = 14 + (block[13] & 7); at + 6 <= length;) {
-        const uint8_t* packet = block + at;
-        if (!startCode(packet)) return std::nullopt;
-        // An MPEG-2 packet header ('10' in its first two bits) holds the scrambling bits after them.
-        if (at + 7 <= length && elementary(packet[3]) && (packet[6] & 0xC0) == 0x80 && (packet[6] & 0x30) != 0)
-            return TDvdFault::Encrypted;
-        at += 6 + (packet[4] << 8 | packet[5]);
-        if (at > length) return TDvdFault::Unreadable;
+    if (length < headerSize || !startCode(pack) || pack[3] != packStart || (pack[4] & 0xC0) != 0x40)
+        return TPackContent::Other;
+    TPackContent content = TPackContent::Other;
+    for (int at = headerSize + (pack[13] & 7); at + 6 <= length;) {
+        const uint8_t* packet = pack + at;
+        if (!startCode(packet)) break;
+        const int end = at + 6 + (packet[4] << 8 | packet[5]);
+        if (end > length) return TPackContent::Broken;
+        if (elementary(packet[3])) {
+            // An MPEG-2 packet header ('10' in its first two bits) holds the scrambling bits after them.
+            if (at + 7 <= length && (packet[6] & 0xC0) == 0x80 && (packet[6] & 0x30) != 0)
+                return WellFormedPackHeader(pack) ? TPackContent::Scrambled : TPackContent::Broken;
+            content = TPackContent::Clear;
+        }
+        at = end;
     }
-    return std::nullopt;
+    return content;
+}
+
+TScrambleWatch::TVerdict TScrambleWatch::Note(const uint8_t* pack, int length, int64_t position) {
+    const TPackContent content = DvdPackContent(pack, length);
+    if (content == TPackContent::Broken) {
+        if (held_ == 0) faultAt_ = position;
+        held_ = scrambled_ = 0;
+        return TVerdict::Damaged;
+    }
+    if (content == TPackContent::Other) return held_ > 0 ? TVerdict::Hold : TVerdict::Pass;
+    if (content == TPackContent::Clear && held_ == 0) return TVerdict::Pass;
+    if (held_++ == 0) faultAt_ = position;
+    if (content == TPackContent::Scrambled && ++scrambled_ == kScrambledShare) {
+        held_ = scrambled_ = 0;
+        return TVerdict::Encrypted;
+    }
+    return held_ < kStretch ? TVerdict::Hold : End();
+}
+
+TScrambleWatch::TVerdict TScrambleWatch::End() {
+    if (held_ == 0) return TVerdict::Pass;
+    held_ = scrambled_ = 0;
+    return TVerdict::Damaged;
 }

@@ -111,23 +111,34 @@ private:
         return size_t(std::upper_bound(starts_.begin(), starts_.end(), position) - starts_.begin()) - 1;
     }
 
-    // Reads block Position of the started title ahead, for the next Read;
-    // false past the title's end or when the block does not read.
+    // Reads block Position of the started title ahead, for the next Read (or
+    // the first after it that the scramble watch does not hold); false past
+    // the title's end or when the block does not read.
     bool Fetch(int64_t position) {
-        pending_ = false;
-        ended_ = started_ == 0 || position >= length_;
-        if (ended_) return false;
-        position_ = position;
-        const TDvdTitleCell& cell = cells_[CellAt(position)];
-        const int64_t block = cell.firstBlock + (position - starts_[CellAt(position)]);
-        if (dvd_.DVDReadBlocks(objects_.get(), int(block), 1, pendingBlock_) != 1) return Fail(TDvdFault::Unreadable);
-        if (const std::optional<TDvdFault> fault = DvdBlockFault(pendingBlock_, kDvdBlockSize)) return Fail(*fault);
-        pending_ = true;
-        return true;
+        TScrambleWatch scramble;
+        for (pending_ = false;; ++position) {
+            ended_ = started_ == 0 || position >= length_;
+            if (ended_) {
+                // The title ends in a stretch of scrambled packs short of encryption.
+                if (scramble.End() == TScrambleWatch::TVerdict::Damaged) Fail(TDvdFault::Unreadable, scramble.FaultAt());
+                return false;
+            }
+            position_ = position;
+            const TDvdTitleCell& cell = cells_[CellAt(position)];
+            const int64_t block = cell.firstBlock + (position - starts_[CellAt(position)]);
+            if (dvd_.DVDReadBlocks(objects_.get(), int(block), 1, pendingBlock_) != 1)
+                return Fail(TDvdFault::Unreadable, position);
+            switch (scramble.Note(pendingBlock_, kDvdBlockSize, position)) {
+            case TScrambleWatch::TVerdict::Pass: pending_ = true; return true;
+            case TScrambleWatch::TVerdict::Hold: break;
+            case TScrambleWatch::TVerdict::Encrypted: return Fail(TDvdFault::Encrypted, scramble.FaultAt());
+            case TScrambleWatch::TVerdict::Damaged: return Fail(TDvdFault::Unreadable, scramble.FaultAt());
+            }
+        }
     }
 
-    bool Fail(TDvdFault fault) {
-        fault_ = TUnreadableDvdTitle{faultTitle_, position_, fault};
+    bool Fail(TDvdFault fault, int64_t position) {
+        fault_ = TUnreadableDvdTitle{faultTitle_, position, fault};
         ended_ = true;
         return false;
     }

@@ -54,6 +54,8 @@ TDvdMachineEvent TLibDvdMachine::Next(uint8_t* buffer, int& length, int& stillSe
     // Navigation that loops without a block ends as the disc's own end does.
     if (step.kind == TDvdNavStep::TKind::Endless) return TDvdMachineEvent::Stop;
     length = step.length;
+    // A block held under judgement is no event yet; damage is a block that does not read.
+    if (step.held) return TDvdMachineEvent::Other;
     if (step.blockFault)
         return *step.blockFault == TDvdFault::Encrypted ? TDvdMachineEvent::Scrambled : TDvdMachineEvent::ReadError;
     switch (step.event) {

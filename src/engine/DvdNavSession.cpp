@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/DvdBlockCheck.h"
 #include "engine/DvdLibraries.h"
 
 bool TDvdNavStep::IsBlock() const noexcept {
@@ -21,7 +20,7 @@ std::unique_ptr<TDvdNavSession> TDvdNavSession::Open(const String& path, String&
     const TDvdLibraries& dvd = DvdLibraries();
     dvdnav_t* nav = nullptr;
     if (dvd.dvdnav_open2(&nav, nullptr, &SilentNavigationLogger(), name.c_str()) != DVDNAV_STATUS_OK) {
-        error = u"The DVD " + path + u" cannot be opened: it holds no readable DVD-Video navigation.";
+        error = DvdCannotOpenMessage(path, kNoDvdNavigation);
         return nullptr;
     }
     return std::make_unique<TDvdNavSession>(dvd, nav);
@@ -29,7 +28,7 @@ std::unique_ptr<TDvdNavSession> TDvdNavSession::Open(const String& path, String&
 
 TDvdNavSession::~TDvdNavSession() { dvd_.dvdnav_close(nav_); }
 
-TDvdNavStep TDvdNavSession::Next(uint8_t* block) {
+TDvdNavStep TDvdNavSession::Next(uint8_t* block, const std::function<int64_t()>& position) {
     TDvdNavStep step;
     if (dvd_.dvdnav_get_next_block(nav_, block, &step.event, &step.length) != DVDNAV_STATUS_OK)
         step.kind = TDvdNavStep::TKind::Unreadable;
@@ -37,7 +36,12 @@ TDvdNavStep TDvdNavSession::Next(uint8_t* block) {
         stopped_ = true;
     if (step.IsBlock()) {
         eventsWithoutBlock_ = 0;
-        step.blockFault = DvdBlockFault(block, step.length);
+        switch (scramble_.Note(block, step.length, position ? position() : 0)) {
+        case TScrambleWatch::TVerdict::Pass: break;
+        case TScrambleWatch::TVerdict::Hold: step.held = true; break;
+        case TScrambleWatch::TVerdict::Encrypted: step.blockFault = TDvdFault::Encrypted; break;
+        case TScrambleWatch::TVerdict::Damaged: step.blockFault = TDvdFault::Unreadable; break;
+        }
     } else if (step.kind == TDvdNavStep::TKind::Event && step.event != DVDNAV_WAIT &&
                ++eventsWithoutBlock_ > kMostEventsWithoutBlock) {
         eventsWithoutBlock_ = 0;
@@ -46,10 +50,16 @@ TDvdNavStep TDvdNavSession::Next(uint8_t* block) {
     return step;
 }
 
+std::optional<TDvdFault> TDvdNavSession::EndFault() {
+    if (scramble_.End() == TScrambleWatch::TVerdict::Damaged) return TDvdFault::Unreadable;
+    return std::nullopt;
+}
+
 void TDvdNavSession::BeforePlay() {
     if (stopped_) dvd_.dvdnav_reset(nav_);
     stopped_ = false;
     eventsWithoutBlock_ = 0;
+    scramble_.Reset();
 }
 
 void TDvdNavSession::SkipStill() { dvd_.dvdnav_still_skip(nav_); }

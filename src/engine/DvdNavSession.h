@@ -2,6 +2,7 @@
 // One libdvdnav session on a disc, as the converter's navigation
 // (DvdNavigation.cpp) and the DVD mode's machine (DvdLibMachine.h) both play
 // it in the DVD reader process: its opening, the next block with its check
+// (the scramble rule of DvdBlockCheck.h, over the blocks as they are read)
 // and the bound on events without one, stills and waits, and the reset a
 // play needs after the disc's navigation stopped.
 //
@@ -14,9 +15,11 @@
 // the first play after a stop forgets the place.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include "engine/DvdBlockCheck.h"
 #include "engine/InputFaults.h"
 #include "platform/rtl/String.h"
 
@@ -33,7 +36,10 @@ struct TDvdNavStep {
     TKind kind = TKind::Event;
     int32_t event = 0;
     int32_t length = 0;
-    // A block's fault (DvdBlockCheck.h), for DVDNAV_BLOCK_OK and DVDNAV_NAV_PACKET.
+    // A block held back while its stretch is under judgement: no block to read yet.
+    bool held = false;
+    // A block's fault, for DVDNAV_BLOCK_OK and DVDNAV_NAV_PACKET: Encrypted,
+    // or Unreadable for damage; the block it names is FaultAt's.
     std::optional<TDvdFault> blockFault;
 
     bool IsBlock() const noexcept;
@@ -56,8 +62,15 @@ public:
 
     dvdnav_s* Nav() const noexcept { return nav_; }
 
-    // The next step, its block or event's data in Block (2048 bytes).
-    TDvdNavStep Next(uint8_t* block);
+    // The next step, its block or event's data in Block (2048 bytes);
+    // Position gives a block's position as the caller counts (0 without it).
+    TDvdNavStep Next(uint8_t* block, const std::function<int64_t()>& position = {});
+    // The position of the block the last blockFault names: a stretch's first.
+    int64_t FaultAt() const noexcept { return scramble_.FaultAt(); }
+    // Where the blocks read end: Unreadable when a stretch was held short of encryption.
+    std::optional<TDvdFault> EndFault();
+    // Forgets a stretch held, as a stop or a search within what plays does.
+    void ForgetHeld() noexcept { scramble_.Reset(); }
     // Before each command that plays.
     void BeforePlay();
     void SkipStill();
@@ -68,4 +81,5 @@ private:
     dvdnav_s* nav_;
     bool stopped_ = false;
     int eventsWithoutBlock_ = 0;
+    TScrambleWatch scramble_;
 };

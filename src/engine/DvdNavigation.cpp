@@ -60,6 +60,7 @@ public:
         pending_ = false;
         fault_.reset();
         delivered_ = -1;
+        session_->ForgetHeld();
         cell_ = 0;
         chains_.clear();
     }
@@ -140,6 +141,7 @@ private:
         int64_t target = cellStart + (block - played_.Start(cell)), step = 1;
         for (;;) {
             delivered_ = -1;
+            session_->ForgetHeld();
             if (dvd_.dvdnav_sector_search(nav_, target, SEEK_SET) != DVDNAV_STATUS_OK || !FetchPending()) return false;
             const int64_t landed = Position();
             if (landed <= block) break;
@@ -167,6 +169,9 @@ private:
 
     int End() {
         ended_ = true;
+        // A title that ends in a stretch of scrambled packs short of encryption is damaged there.
+        if (const std::optional<TDvdFault> fault = session_->EndFault())
+            fault_ = TUnreadableDvdTitle{faultTitle_, session_->FaultAt(), *fault};
         return -1;
     }
 
@@ -177,7 +182,7 @@ private:
 
     int Next(uint8_t* block, int& length) {
         if (ended_) return -1;
-        const TDvdNavStep step = session_->Next(block);
+        const TDvdNavStep step = session_->Next(block, [this] { return Position(); });
         // Within a title the navigation fails on blocks that do not read, and stays on the block.
         if (step.kind == TDvdNavStep::TKind::Unreadable) return Fail(TDvdFault::Unreadable, Position());
         if (step.kind == TDvdNavStep::TKind::Endless) return End();
@@ -202,7 +207,8 @@ private:
         // leaves the cells it plays, has been read once.
         if (unplayed_ || position <= delivered_ || position >= played_.Blocks()) return End();
         delivered_ = position;
-        if (step.blockFault) return Fail(*step.blockFault, position);
+        if (step.held) return 0;
+        if (step.blockFault) return Fail(*step.blockFault, session_->FaultAt());
         length = step.length;
         return 1;
     }

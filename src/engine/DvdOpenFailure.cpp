@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/DvdLibraries.h"
+#include "engine/InputFaults.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ String Cause(const String& path) {
     if (!reader) return u"it reads as no DVD-Video disc, folder or image";
     // ifoOpen reads the backup when the information file does not read.
     ifo_handle_t* manager = dvd.ifoOpen(reader, 0);
-    const String cause = manager ? String(u"it holds no readable DVD-Video navigation")
+    const String cause = manager ? String(kNoDvdNavigation)
                                  : String(u"its VIDEO_TS.IFO and VIDEO_TS.BUP are both missing or damaged");
     if (manager) dvd.ifoClose(manager);
     dvd.DVDClose(reader);
@@ -24,4 +25,4 @@ String Cause(const String& path) {
 
 } // namespace
 
-String DvdOpenFailure(const String& path) { return u"The DVD " + path + u" cannot be opened: " + Cause(path) + u"."; }
+String DvdOpenFailure(const String& path) { return DvdCannotOpenMessage(path, Cause(path)); }

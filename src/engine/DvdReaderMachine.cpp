@@ -119,7 +119,7 @@ private:
 std::unique_ptr<TDvdMachine> TDvdMachine::Open(const String& path, String& error) {
     std::unique_ptr<TDvdReaderProcess> reader = TDvdReaderProcess::Start(error);
     if (!reader) {
-        error = Fmt("The DVD %s cannot be opened: ", path) + error + u".";
+        error = DvdCannotOpenMessage(path, error);
         return nullptr;
     }
     std::optional<TDvdCall<TDvdReaderCall::OpenMachine>::TAnswer> answer;

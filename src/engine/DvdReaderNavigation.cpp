@@ -11,8 +11,8 @@
 #include "engine/DvdNavigation.h"
 #include "engine/DvdReaderCalls.h"
 #include "engine/DvdReaderProcess.h"
+#include "engine/InputFaults.h"
 #include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Format.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ std::unique_ptr<TDvdReaderProcess> OpenReader(const String& path, bool byCells,
     String error;
     std::unique_ptr<TDvdReaderProcess> reader = TDvdReaderProcess::Start(error);
     if (!reader) {
-        why = Fmt("The DVD %s cannot be opened: ", path) + error + u".";
+        why = DvdCannotOpenMessage(path, error);
         return nullptr;
     }
     // Both calls answer alike.
@@ -45,7 +45,7 @@ std::unique_ptr<TDvdReaderProcess> OpenReader(const String& path, bool byCells,
     const auto& [opened, cause, facts] = *answer;
     if (!cause.IsEmpty()) LogDvdReader(cause);
     if (opened) return reader;
-    why = cause;
+    why = cause.IsEmpty() ? String(DvdCannotOpenMessage(path, kNoDvdNavigation)) : cause;
     return nullptr;
 }
 
@@ -288,4 +288,5 @@ std::unique_ptr<IDvdNavigation> OpenDvdNavigation(const String& path) {
     } catch (const Exception&) {
         return nullptr;
     }
+
 }

@@ -42,6 +42,8 @@ String InputFaultMessage(TInputFault fault, const String& url) {
     case TInputFault::NotMedia: return Fmt("Input file %s is not a media file", name);
     case TInputFault::CutShort: return Fmt("Input file %s is cut short or damaged", name);
     case TInputFault::Unsupported: return Fmt("Input file %s holds no stream this program can read", name);
+    case TInputFault::Encrypted:
+        return Fmt("Input file %s is encrypted and no DVD decryption library is installed", name);
     }
     return {};
 }
@@ -51,7 +53,7 @@ namespace {
 String DvdFaultHead(const TUnreadableDvdTitle& where, const String& disc) {
     switch (where.fault) {
     case TDvdFault::Unreadable: return InputFaultMessage(TInputFault::CutShort, disc);
-    case TDvdFault::Encrypted: return Fmt("Input file %s is encrypted and no DVD decryption library is installed", disc);
+    case TDvdFault::Encrypted: return InputFaultMessage(TInputFault::Encrypted, disc);
     case TDvdFault::Damaged:
     case TDvdFault::Crashed: return Fmt("Input file %s is damaged", disc);
     case TDvdFault::Endless: return Fmt("Input file %s has navigation that does not end", disc);
@@ -92,6 +94,10 @@ String DvdReadFaultMessage(const String& disc, const std::vector<TUnreadableDvdT
     String message;
     for (const auto& sentence : sentences) message += (message.IsEmpty() ? String() : String(u"; ")) + sentence.second;
     return message;
+}
+
+String DvdCannotOpenMessage(const String& disc, const String& why) {
+    return Fmt("The DVD %s cannot be opened: %s.", disc, why);
 }
 
 String StreamReadFault(const String& url) {

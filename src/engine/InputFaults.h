@@ -13,6 +13,7 @@ enum class TInputFault {
     NotMedia,    // no demuxer recognises its content
     CutShort,    // a recognised file that ends early or is damaged
     Unsupported, // a media file whose streams this program cannot read
+    Encrypted,   // a program stream whose packs are scrambled (ProgramStreamCheck.h)
 };
 
 // "Input file <url> ..." for Fault; a registered stream that names itself
@@ -44,6 +45,11 @@ struct TUnreadableDvdTitle {
 // is cut short or damaged: block 412 of title 1 does not read; Input file ...
 // is encrypted and no DVD decryption library is installed: title 2".
 String DvdReadFaultMessage(const String& disc, const std::vector<TUnreadableDvdTitle>& unreadable);
+
+// "The DVD <disc> cannot be opened: <why>."
+String DvdCannotOpenMessage(const String& disc, const String& why);
+// The why of a disc whose video manager the DVD library does not open.
+inline constexpr const char16_t* kNoDvdNavigation = u"it holds no readable DVD-Video navigation";
 
 // Why the registered stream Url names ended its data early, in its own words
 // (IStreamFault); empty for a file name or a stream that did not.

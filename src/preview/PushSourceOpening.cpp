@@ -8,6 +8,7 @@
 #include "engine/AVUtils.h"
 #include "engine/CodecLock.h"
 #include "engine/InputFaults.h"
+#include "engine/ProgramStreamCheck.h"
 #include "engine/StreamProtocol.h"
 #include "platform/media/AudioRenderer.h"
 #include "platform/rtl/Format.h"
@@ -50,6 +51,10 @@ bool TFFPushSource::OpenInput(const String& fileName) {
     formatOptions_ = std::move(routed.FormatOptions());
     codecOptions_ = routed.CodecOptions().Copy();
 
+    if (ScrambledProgramStream(fileName)) {
+        openError_ = InputFaultMessage(TInputFault::Encrypted, fileName);
+        return false;
+    }
     if (const int opened = ::OpenInput(&formatContext_, fileName, forced, formatOptions_.Address()); opened != 0) {
         openError_ = MediumFaultOr(
             fileName, InputFaultMessage(OpenFault(opened, fileName), fileName) + ": " + AVErrorText(opened));

@@ -8,16 +8,23 @@
 #include "ShellFolders.h"
 #include "app/wizards/DvdSource.h"
 #include "engine/TestDvd.h"
+#include "engine/TestDvdFaults.h"
+#include "platform/rtl/Exceptions.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// An image is a disc whether or not it opens: one whose video manager does
+// not (damaged identifiers, or an image of other files) raises naming it and why.
 TEST(DvdSource, ImagesAndFoldersOfADiscNameItAndNothingElseDoes) {
     const TShellFolders folders;
     const fs::path root = folders.Folder();
     const fs::path image = root / "假期 disc.iso";
     fs::copy_file(TestDvdImage().ToUtf8(), image);
+    const fs::path damaged = root / "damaged.iso";
+    fs::copy_file(TestDvdImage().ToUtf8(), damaged);
+    DamageManagerIdentifiers(String(damaged.string()));
     // Folders are looked at only: their info files need not read.
     for (const char* info : {"trip/VIDEO_TS/VIDEO_TS.IFO", "lower/video_ts/video_ts.ifo", "loose/VIDEO_TS.IFO"}) {
         fs::create_directories((root / info).parent_path());
@@ -35,6 +42,7 @@ TEST(DvdSource, ImagesAndFoldersOfADiscNameItAndNothingElseDoes) {
         const char16_t* device;
         const char16_t* label;
         fs::path disc;
+        bool unopened = false;
     } cases[] = {
         {image, u"假期 disc.iso", u"TESTDVD", image},
         {root / "trip", u"trip", u"trip", root / "trip"},
@@ -43,17 +51,30 @@ TEST(DvdSource, ImagesAndFoldersOfADiscNameItAndNothingElseDoes) {
         {root / "trip/VIDEO_TS/VIDEO_TS.IFO", u"trip", u"trip", root / "trip"},
         {root / "lower/video_ts", u"lower", u"lower", root / "lower"},
         {root / "lower/video_ts/video_ts.ifo", u"lower", u"lower", root / "lower"},
+        {damaged, nullptr, nullptr, damaged, true},
+        {root / "data.iso", nullptr, nullptr, root / "data.iso", true},
         {root / "loose/VIDEO_TS.IFO", nullptr, nullptr, {}},
         {root / "loose", nullptr, nullptr, {}},
         {root / "empty", nullptr, nullptr, {}},
-        {root / "data.iso", nullptr, nullptr, {}},
         {root / "notes.iso", nullptr, nullptr, {}},
         {root / "missing.iso", nullptr, nullptr, {}},
         {fs::path(), nullptr, nullptr, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.string());
-        const std::optional<TDvdDrive> disc = DvdVideoAt(String(c.path.string()));
+        const String path(c.path.string());
+        EXPECT_EQ(NamesDisc(path), !c.disc.empty());
+        if (c.unopened) {
+            const String expected = u"The DVD " + String(c.disc.string()) + u" cannot be opened: it holds no readable DVD-Video navigation.";
+            try {
+                DvdVideoAt(path);
+                ADD_FAILURE() << "opened";
+            } catch (const Exception& error) {
+                EXPECT_EQ(error.Message(), expected);
+            }
+            continue;
+        }
+        const std::optional<TDvdDrive> disc = DvdVideoAt(path);
         ASSERT_EQ(disc.has_value(), c.device != nullptr);
         if (!disc) continue;
         EXPECT_EQ(disc->device, String(c.device));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 
 #include "NewConversionFixture.h"
@@ -18,6 +19,8 @@
 #include "engine/AVConverter.h"
 #include "engine/ConversionSettings.h"
 #include "engine/ConvertOptions.h"
+#include "engine/TestDvd.h"
+#include "engine/TestDvdFaults.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -132,6 +135,26 @@ TEST_F(NewBatchTest, OneSetOfChoicesForManyFiles) {
              ASSERT_EQ(boxes_.Boxes.size(), 1u);
              EXPECT_NE(boxes_.Boxes[0].Text.find(u"/v/./a.avi\n    即 /v/a.avi"), String::npos)
                  << boxes_.Boxes[0].Text.ToUtf8();
+             boxes_.Boxes.clear();
+         }},
+        {"a disc image, a disc's info file and a disc's video objects copied off it encrypted are not listed; "
+         "one box says why and leads a disc to the DVD page",
+         [this](TFormNewBatch& batch) {
+             namespace fs = std::filesystem;
+             const String image = File("三个标题.iso");
+             fs::copy_file(TestDvdImage().ToUtf8(), image.ToUtf8());
+             const String info = TestDvdFolder() + "/VIDEO_TS/VIDEO_TS.IFO";
+             const String objects = File("VTS_01_1.VOB");
+             fs::copy_file(
+                 (ScrambledDvdCopy(TestDvdSoundFormatsFolder(), "encrypted") + "/VIDEO_TS/VTS_01_1.VOB").ToUtf8(),
+                 objects.ToUtf8());
+             AddFiles(batch, {image, u"/v/a.avi", info, objects});
+             ASSERT_EQ(batch.lstFiles->Items()->Count(), 1);
+             EXPECT_EQ(batch.lstFiles->Items()->Strings(0), String(u"/v/a.avi"));
+             ASSERT_EQ(boxes_.Boxes.size(), 1u);
+             EXPECT_EQ(boxes_.Boxes[0].Text,
+                       u"以下是DVD光盘映像或文件夹，批量转换不把它当作文件转换。请用“添加单一任务”，在DVD页选择要转换的标题：\n" +
+                           image + u"\n" + info + u"\n\n光盘已加密，本机没有安装DVD解密库：" + objects);
              boxes_.Boxes.clear();
          }},
         {"choosing a category replaces the folder's text",

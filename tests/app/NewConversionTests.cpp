@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -33,6 +35,7 @@
 #include "engine/DvdInfo.h"
 #include "engine/StreamProtocol.h"
 #include "engine/TestDvd.h"
+#include "engine/TestDvdFaults.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -752,22 +755,54 @@ TEST_F(NewConversionTest, APathTypedInQuotesInTheFileDialogIsTakenWithoutThem) {
     EXPECT_EQ(settings->TargetFile(), output);
 }
 
-TEST_F(NewConversionTest, AFileTheProbeRefusesThroughTheDialogIsNotTakenAndTheSourceStays) {
+// Files the wizard does not take, chosen through the dialog: what the probe
+// refuses, a disc's video objects copied off it encrypted, an image whose
+// video manager does not open, an image whose disc reader cannot run. The
+// source stays and one box says which file and why.
+TEST_F(NewConversionTest, AFileTheWizardRefusesThroughTheDialogIsNotTakenAndOneBoxSaysWhy) {
+    namespace fs = std::filesystem;
     const String clip = Clip("kept.avi");
     const String text = File("notes.avi");
     std::ofstream(text.ToUtf8()) << "not a video";
+    const String objects = File("VTS_01_1.VOB");
+    fs::copy_file((ScrambledDvdCopy(TestDvdSoundFormatsFolder(), "encrypted") + "/VIDEO_TS/VTS_01_1.VOB").ToUtf8(),
+                  objects.ToUtf8());
+    const String damaged = File("damaged.iso");
+    fs::copy_file(TestDvdImage().ToUtf8(), damaged.ToUtf8());
+    DamageManagerIdentifiers(damaged);
+    const String image = File("film.iso");
+    fs::copy_file(TestDvdImage().ToUtf8(), image.ToUtf8());
+    const char* missingReader = "/nonexistent/ostrel-dvd-reader";
+    const struct {
+        const String& chosen;
+        const char* reader; // in place of the built one
+        String box;
+    } cases[] = {
+        {text, nullptr, u"不支持的文件格式：Error Opening File! " + text + u": Invalid data found when processing input"},
+        {objects, nullptr, u"光盘已加密，本机没有安装DVD解密库：" + objects},
+        {damaged, nullptr, u"打不开DVD：The DVD " + damaged + u" cannot be opened: it holds no readable DVD-Video navigation."},
+        {image, missingReader,
+         u"打不开DVD：The DVD " + image + u" cannot be opened: the DVD reader " + String(missingReader) +
+             u" is missing or cannot be run."},
+    };
     SetFileDialogMode(TFileDialogMode::fdOwnOnly);
-    TFormNewConversion& wizard = Wizard();
-    wizard.edtSource->SetFileName(clip);
-    wizard.Show();
-    Application().ProcessMessages();
-    ChooseSourceThroughDialog(wizard, text);
-    SetFileDialogMode(TFileDialogMode::fdDesktopThenOwn);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen.ToUtf8());
+        boxes_.Boxes.clear();
+        TFormNewConversion& wizard = Wizard();
+        wizard.edtSource->SetFileName(clip);
+        wizard.Show();
+        Application().ProcessMessages();
+        if (c.reader) setenv("OSTREL_DVD_READER", c.reader, 1);
+        ChooseSourceThroughDialog(wizard, c.chosen);
+        unsetenv("OSTREL_DVD_READER");
 
-    ASSERT_EQ(boxes_.Boxes.size(), 1u);
-    EXPECT_EQ(boxes_.Boxes[0].Text,
-              u"不支持的文件格式：Error Opening File! " + text + u": Invalid data found when processing input");
-    EXPECT_EQ(wizard.edtSource->FileName(), clip);
+        ASSERT_EQ(boxes_.Boxes.size(), 1u);
+        EXPECT_EQ(boxes_.Boxes[0].Text, c.box);
+        EXPECT_EQ(wizard.edtSource->FileName(), clip);
+        EXPECT_NE(wizard.pgcSource->ActivePage(), wizard.tsDvd);
+    }
+    SetFileDialogMode(TFileDialogMode::fdDesktopThenOwn);
 }
 
 // Cancelling the source's dialog, however it is done, says nothing and takes nothing.

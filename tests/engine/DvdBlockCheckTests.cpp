@@ -4,7 +4,7 @@
 
 #include <cstring>
 #include <memory>
-#include <optional>
+#include <string>
 #include <vector>
 
 #include "TestDvdPacks.h"
@@ -22,47 +22,51 @@ std::vector<uint8_t> Pack(Add add) {
     return pack;
 }
 
-constexpr std::optional<TDvdFault> kWhole;
-constexpr std::optional<TDvdFault> kEncrypted = TDvdFault::Encrypted;
-constexpr std::optional<TDvdFault> kOverlong = TDvdFault::Unreadable;
+constexpr TPackContent kClear = TPackContent::Clear;
+constexpr TPackContent kOther = TPackContent::Other;
+constexpr TPackContent kScrambledPack = TPackContent::Scrambled;
+constexpr TPackContent kOverlong = TPackContent::Broken;
 
 TEST(DvdBlockCheck, APackIsScrambledWhenAVideoSoundOrPrivatePacketHasItsScramblingBitsSet) {
     const struct {
         const char* name;
         std::vector<uint8_t> pack;
-        std::optional<TDvdFault> fault;
+        TPackContent content;
     } cases[] = {
         {"clear video, sound and private streams", Pack([](auto& p) {
              AddDvdPacket(p, 0xE0, 0, {1});
              AddDvdPacket(p, 0xC0, 0, {2});
              AddDvdPacket(p, 0xBD, 0, {0x80, 1, 0, 1, 3});
          }),
-         kWhole},
-        {"video", Pack([](auto& p) { AddDvdPacket(p, 0xE0, 0, {1}, kScrambled); }), kEncrypted},
-        {"MPEG sound, last of its ids", Pack([](auto& p) { AddDvdPacket(p, 0xC7, 0, {1}, kScrambled); }), kEncrypted},
+         kClear},
+        {"video", Pack([](auto& p) { AddDvdPacket(p, 0xE0, 0, {1}, kScrambled); }), kScrambledPack},
+        {"MPEG sound, last of its ids", Pack([](auto& p) { AddDvdPacket(p, 0xC7, 0, {1}, kScrambled); }), kScrambledPack},
         {"AC-3 in private stream 1", Pack([](auto& p) { AddDvdPacket(p, 0xBD, 0, {0x80, 1, 0, 1}, kScrambled); }),
-         kEncrypted},
-        {"LPCM in private stream 1", Pack([](auto& p) { AddDvdPacket(p, 0xBD, -1, {0xA0, 1, 0, 1}, 0xA0); }), kEncrypted},
+         kScrambledPack},
+        {"LPCM in private stream 1", Pack([](auto& p) { AddDvdPacket(p, 0xBD, -1, {0xA0, 1, 0, 1}, 0xA0); }), kScrambledPack},
         {"a scrambled packet after a clear one", Pack([](auto& p) {
              AddDvdPacket(p, 0xBB, -1, {1, 2});
              AddDvdPacket(p, 0xE0, 0, {1});
              AddDvdPacket(p, 0xC0, 0, {2}, 0xB0);
          }),
-         kEncrypted},
+         kScrambledPack},
         {"padding and navigation packets keep no such bits", Pack([](auto& p) {
              AddDvdPacket(p, 0xBF, -1, {0}, kScrambled);
              AddDvdPacket(p, 0xBE, -1, {0}, kScrambled);
          }),
-         kWhole},
-        {"an MPEG-1 packet header has none", Pack([](auto& p) { AddDvdPacket(p, 0xE0, -1, {1}, 0x3F); }), kWhole},
-        {"no pack", Pack([](auto& p) { p[3] = 0xBB, AddDvdPacket(p, 0xE0, 0, {1}, kScrambled); }), kWhole},
+         kOther},
+        {"an MPEG-1 packet header has none", Pack([](auto& p) { AddDvdPacket(p, 0xE0, -1, {1}, 0x3F); }), kClear},
+        {"no pack", Pack([](auto& p) { p[3] = 0xBB, AddDvdPacket(p, 0xE0, 0, {1}, kScrambled); }), kOther},
+        {"an MPEG-1 pack", Pack([](auto& p) { p[4] = 0x21, AddDvdPacket(p, 0xE0, 0, {1}, kScrambled); }), kOther},
+        {"a pack header whose marker bits are off", Pack([](auto& p) { p[12] = 0, AddDvdPacket(p, 0xE0, 0, {1}, kScrambled); }),
+         kOverlong},
         {"bytes that are no packet end the walk", Pack([](auto& p) {
              p.insert(p.end(), {0xFF, 0, 1});
              AddDvdPacket(p, 0xE0, 0, {1}, kScrambled);
          }),
-         kWhole},
+         kOther},
     };
-    for (const auto& c : cases) EXPECT_EQ(DvdBlockFault(c.pack.data(), int(c.pack.size())), c.fault) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(DvdPackContent(c.pack.data(), int(c.pack.size())), c.content) << c.name;
 }
 
 // Pack made a whole block by a last packet of stream Id, whose length says
@@ -85,30 +89,116 @@ TEST(DvdBlockCheck, APackIsDamagedWhenAPacketRunsPastTheBlock) {
     const struct {
         const char* name;
         std::vector<uint8_t> pack;
-        std::optional<TDvdFault> fault;
+        TPackContent content;
     } cases[] = {
-        {"video, then padding to the block's end", Filled(video, 0xBE), kWhole},
+        {"video, then padding to the block's end", Filled(video, 0xBE), kClear},
         {"padding one byte past the block", Filled(video, 0xBE, 1), kOverlong},
         {"video of 0xFFFF bytes", firstOverlong, kOverlong},
         {"a navigation pack's system header of 0xFFFF bytes", systemHeader, kOverlong},
     };
-    for (const auto& c : cases) EXPECT_EQ(DvdBlockFault(c.pack.data(), int(c.pack.size())), c.fault) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(DvdPackContent(c.pack.data(), int(c.pack.size())), c.content) << c.name;
 }
 
 // Packets are read inside the block only: a packet header cut by the
 // block's end is not read beyond it, and its length runs past the block.
 TEST(DvdBlockCheck, NothingIsReadPastTheBlock) {
     std::vector<uint8_t> pack = DvdPackHeader();
-    pack.insert(pack.end(), {0, 0, 1, 0xE0, 0xFF, 0xFF, kScrambled});
+    pack.insert(pack.end(), {0, 0, 1, 0xE0, 0, 1, kScrambled});
     const struct {
         size_t size;
-        std::optional<TDvdFault> fault;
-    } cases[] = {{pack.size(), kEncrypted}, {pack.size() - 1, kOverlong}, {4, kWhole}, {0, kWhole}};
+        TPackContent content;
+    } cases[] = {{pack.size(), kScrambledPack}, {pack.size() - 1, kOverlong}, {4, kOther}, {0, kOther}};
     for (const auto& c : cases) {
         // On the heap with nothing after it, so that a read beyond shows.
         const auto exact = std::make_unique<uint8_t[]>(c.size);
         std::memcpy(exact.get(), pack.data(), c.size);
-        EXPECT_EQ(DvdBlockFault(exact.get(), int(c.size)), c.fault) << c.size;
+        EXPECT_EQ(DvdPackContent(exact.get(), int(c.size)), c.content) << c.size;
+    }
+}
+
+// A block-sized pack of one video packet, scrambled as an encrypted disc's
+// (its scrambling bits set, its body after the first 128 bytes changed) or clear.
+std::vector<uint8_t> VideoBlock(bool scrambled, uint32_t& key) {
+    std::vector<uint8_t> pack = Filled(DvdPackHeader(), 0xE0);
+    pack.insert(pack.begin() + 20, {0x80, 0, 0});
+    pack.resize(kDvdBlockSize);
+    if (!scrambled) return pack;
+    pack[20] = kScrambled;
+    for (size_t i = 128; i < pack.size(); ++i) pack[i] ^= uint8_t((key = key * 1664525 + 1013904223) >> 24);
+    return pack;
+}
+
+// The packs a letter stands for: S scrambled, C clear, N a navigation pack, B
+// broken (a packet past the pack), M scrambled in a pack header whose marker bits are off.
+std::vector<std::vector<uint8_t>> Packs(const std::string& letters) {
+    uint32_t key = 7;
+    std::vector<std::vector<uint8_t>> packs;
+    for (const char letter : letters) {
+        std::vector<uint8_t> pack = VideoBlock(letter == 'S' || letter == 'M', key);
+        if (letter == 'N') pack[17] = 0xBF;
+        if (letter == 'B') pack[18] = 0xFF;
+        if (letter == 'M') pack[12] = 0;
+        packs.push_back(std::move(pack));
+    }
+    return packs;
+}
+
+// The verdicts on Packs in order, a letter each (P pass, H hold, E encrypted,
+// D damaged), then the one at the end, and where the last E or D lies.
+std::string Verdicts(const std::vector<std::vector<uint8_t>>& packs, int64_t& faultAt) {
+    const auto letter = [](TScrambleWatch::TVerdict verdict) { return "PHED"[int(verdict)]; };
+    TScrambleWatch watch;
+    std::string verdicts;
+    for (size_t i = 0; i < packs.size(); ++i) verdicts += letter(watch.Note(packs[i].data(), int(packs[i].size()), int64_t(i)));
+    verdicts += std::string("|") + letter(watch.End());
+    faultAt = watch.FaultAt();
+    return verdicts;
+}
+
+// Encryption scrambles every pack that carries a stream, or every video
+// pack; damage sets the scrambling bits of a pack here and there.
+TEST(ScrambleWatch, EncryptionIsAShareOfScrambledPacksInAStretchAndLessIsDamage) {
+    const std::string strayThenClear = "CS" + std::string(31, 'C');
+    const std::string strayVerdicts = "PH" + std::string(30, 'H') + "D|P";
+    const struct {
+        std::string packs;
+        std::string verdicts;
+        int64_t faultAt;
+    } cases[] = {
+        {"CCNCC", "PPPPP|P", 0},
+        {"SSSSSSSSC", "HHHHHHHEP|P", 0},
+        {"CNSSSNNSSSSS", "PPHHHHHHHHHE|P", 2},
+        {"CSCSSCSSCSSCS", "PHHHHHHHHHHHE|P", 1},
+        {"CSSSSSSSC", "PHHHHHHHH|D", 1},
+        {strayThenClear, strayVerdicts, 1},
+        {"CSSS", "PHHH|D", 1},
+        {"CBC", "PDP|P", 1},
+        {"SSBSSSSSSSS", "HHDHHHHHHHE|P", 3},
+        {"SSMSSSSSSSS", "HHDHHHHHHHE|P", 3},
+    };
+    for (const auto& c : cases) {
+        int64_t faultAt = -1;
+        EXPECT_EQ(Verdicts(Packs(c.packs), faultAt), c.verdicts) << c.packs;
+        EXPECT_EQ(faultAt, c.faultAt) << c.packs;
+    }
+}
+
+// A stream of clear packs with one bit in a hundred flipped, whichever bits
+// the flips hit, is damaged, never encrypted.
+TEST(ScrambleWatch, PacksWithOneBitInAHundredFlippedAreNotEncrypted) {
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        std::vector<std::vector<uint8_t>> packs = Packs(std::string(400, 'C'));
+        uint32_t key = seed;
+        for (std::vector<uint8_t>& pack : packs)
+            for (size_t flip = 0; flip < pack.size() * 8 / 100; ++flip) {
+                key = key * 1664525 + 1013904223;
+                const uint32_t bit = (key >> 8) % uint32_t(pack.size() * 8);
+                pack[bit / 8] ^= uint8_t(1 << (bit % 8));
+            }
+        int64_t faultAt = 0;
+        const std::string verdicts = Verdicts(packs, faultAt);
+        EXPECT_EQ(verdicts.find('E'), std::string::npos) << seed;
+        EXPECT_NE(verdicts.find('D'), std::string::npos) << seed;
     }
 }
 

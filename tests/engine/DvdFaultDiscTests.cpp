@@ -19,6 +19,7 @@
 #include "engine/DvdInfo.h"
 #include "engine/DvdStream.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 
 namespace {
 
@@ -74,6 +75,25 @@ TEST(DvdFaultDisc, AnEncryptedTitleIsLeftOutOfTheListAndItsReadsEndNamingTheCaus
                 EXPECT_LT(ReadToEnd(scrambled), scrambled.Size());
                 EXPECT_EQ(scrambled.ReadFault(), DvdReadFaultMessage(encrypted, {{title, 0, TDvdFault::Encrypted}}));
             }
+    }
+}
+
+// A worn disc (one bit in a hundred flipped in its titles' packs) has the
+// scrambling bits of a pack set here and there: damage, not encryption. Its
+// titles stay listed, and each read ends naming the damage.
+TEST(DvdFaultDisc, ATitleWithBitsFlippedIsDamagedNotEncrypted) {
+    for (const uint32_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        const String worn = FlippedDvdCopy(TestDvdSoundFormatsFolder(), Fmt("worn%d", int(seed)).ToUtf8().c_str(), seed);
+        const TDvdInfo info(worn);
+        EXPECT_EQ(info.TitleCount(), 3);
+        for (const TUnreadableDvdTitle& fault : info.Unreadable()) EXPECT_NE(fault.fault, TDvdFault::Encrypted);
+        const String damaged = InputFaultMessage(TInputFault::CutShort, worn) + u": ";
+        for (int title = 1; title <= 3; ++title) {
+            TDvdStream stream(worn, title, 1, 1, 3);
+            EXPECT_LT(ReadToEnd(stream), stream.Size()) << title;
+            EXPECT_EQ(Copy(stream.ReadFault(), 1, damaged.Length()), damaged) << title;
+        }
     }
 }
 

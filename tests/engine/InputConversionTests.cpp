@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <thread>
 
@@ -26,6 +27,7 @@
 #include "engine/BitmapCapture.h"
 #include "engine/CodecLock.h"
 #include "engine/DvdStream.h"
+#include "engine/InputFaults.h"
 #include "engine/StreamProtocol.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Threads.h"
@@ -137,6 +139,30 @@ TEST(InputConversion, AnEncryptedDvdTitleFailsSayingTheDiscIsEncrypted) {
             const String expected = DvdReadFaultMessage(disc, {{title, 0, TDvdFault::Encrypted}});
             EXPECT_EQ(Copy(error, 1, expected.Length()), expected) << error;
         }
+}
+
+// A title's video objects copied off an encrypted disc, whole or scrambled
+// in their first half, fail as they open naming the encryption, whatever
+// the file's name.
+TEST(InputConversion, AProgramStreamFileWithScrambledPacksFailsSayingItIsEncryptedWhateverItsName) {
+    const String objects = "/VIDEO_TS/VTS_01_1.VOB";
+    const String encrypted = ScrambledDvdCopy(TestDvdSoundFormatsFolder(), "encrypted") + objects;
+    const String halfEncrypted = ScrambledDvdCopy(TestDvdSoundFormatsFolder(), "half-encrypted", 0.5) + objects;
+    const struct {
+        const String& source;
+        const char* name;
+    } cases[] = {
+        {encrypted, "VTS_01_1.VOB"}, {encrypted, "film.mpg"}, {encrypted, "AVSEQ01.DAT"},
+        {encrypted, "clip"},         {halfEncrypted, "half.vob"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const String file = TestFolder() + c.name;
+        std::filesystem::copy_file(c.source.ToUtf8(), file.ToUtf8());
+        const String error = Convert(file, TestFolder() + c.name + ".mp4");
+        const String named = InputFaultMessage(TInputFault::Encrypted, file);
+        EXPECT_EQ(Copy(error, 1, named.Length()), named) << error;
+    }
 }
 
 // Each cell of the title plays the same 2 s and starts its clock again: a

@@ -1,5 +1,6 @@
 #include "TestDvdFaults.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,8 @@
 #include "TestDvd.h"
 #include "TestMedia.h"
 #include "engine/DvdNavigation.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 
 namespace {
 
@@ -25,6 +28,24 @@ bool CarriesElementaryStream(const uint8_t* block) {
 void WriteDiscPart(const String& path, int frames) {
     WriteTestMedia(path, {VideoTrack(720, 576, "mpeg2video", kTestDvdRate), AudioTrack(2, "mp2", 48000)}, frames,
                    kDiscMuxDelay);
+}
+
+// Passes each pack of Disc's titles' video objects that carries video, sound
+// or subpictures through Change, with the pack's number in its file and
+// the file's count of blocks; written back in place.
+void ChangeStreamPacks(const String& disc,
+                       const std::function<void(uint8_t* block, std::uintmax_t index, std::uintmax_t count)>& change) {
+    const std::regex titleObjects("VTS_[0-9][0-9]_[1-9]\\.VOB");
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(disc.ToUtf8()) / "VIDEO_TS")) {
+        const std::string file = entry.path().filename().string();
+        if (!std::regex_match(file, titleObjects)) continue;
+        const std::uintmax_t count = entry.file_size() / kDvdBlockSize;
+        std::uintmax_t index = 0;
+        ChangeDvdBlocks(disc, file.c_str(), [&](uint8_t* block) {
+            if (CarriesElementaryStream(block)) change(block, index, count);
+            ++index;
+        });
+    }
 }
 
 } // namespace
@@ -58,23 +79,41 @@ String TestDvdSoundFormatsFolder() {
 
 String ScrambledDvdCopy(const String& disc, const char* name, double share) {
     const String copy = DvdCopy(disc, name);
-    const std::regex titleObjects("VTS_[0-9][0-9]_[1-9]\\.VOB");
     uint32_t key = 0x2545F491;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(copy.ToUtf8()) / "VIDEO_TS")) {
-        const std::string file = entry.path().filename().string();
-        if (!std::regex_match(file, titleObjects)) continue;
-        const auto scrambledBlocks = std::uintmax_t(share * double(entry.file_size() / kDvdBlockSize));
-        std::uintmax_t blockIndex = 0;
-        ChangeDvdBlocks(copy, file.c_str(), [&](uint8_t* block) {
-            if (blockIndex++ >= scrambledBlocks || !CarriesElementaryStream(block)) return;
-            block[20] |= 0x10;
-            for (int i = kClearBytes; i < kDvdBlockSize; ++i) {
-                key = key * 1664525 + 1013904223;
-                block[i] ^= uint8_t(key >> 24);
-            }
-        });
-    }
+    ChangeStreamPacks(copy, [&](uint8_t* block, std::uintmax_t index, std::uintmax_t count) {
+        if (index >= std::uintmax_t(share * double(count))) return;
+        block[20] |= 0x10;
+        for (int i = kClearBytes; i < kDvdBlockSize; ++i) {
+            key = key * 1664525 + 1013904223;
+            block[i] ^= uint8_t(key >> 24);
+        }
+    });
     return copy;
+}
+
+String FlippedDvdCopy(const String& disc, const char* name, uint32_t seed) {
+    const String copy = DvdCopy(disc, name);
+    uint32_t key = seed;
+    ChangeStreamPacks(copy, [&](uint8_t* block, std::uintmax_t, std::uintmax_t) {
+        for (int flip = 0; flip < kDvdBlockSize * 8 / 100; ++flip) {
+            key = key * 1664525 + 1013904223;
+            const uint32_t bit = (key >> 8) % uint32_t(kDvdBlockSize * 8);
+            block[bit / 8] ^= uint8_t(1 << (bit % 8));
+        }
+    });
+    return copy;
+}
+
+void DamageManagerIdentifiers(const String& image) {
+    std::vector<uint8_t> bytes = ReadFileBytes(image);
+    const std::string identifier = "DVDVIDEO-VMG";
+    int damaged = 0;
+    for (auto at = bytes.begin(); (at = std::search(at, bytes.end(), identifier.begin(), identifier.end())) != bytes.end();
+         ++damaged)
+        *at = 'X';
+    if (damaged != 2) throw Exception(Fmt("The image %s holds %d video manager identifiers, not 2", image, damaged));
+    std::ofstream(image.ToUtf8(), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 String TestDvdRepeatFolder() {

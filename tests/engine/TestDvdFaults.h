@@ -24,6 +24,17 @@ String TestDvdSoundFormatsFolder();
 // file's blocks are: a title that reads clear at its end.
 String ScrambledDvdCopy(const String& disc, const char* name, double share = 1);
 
+// A copy of Disc in the running test's folder Name as a worn disc reads:
+// one bit in a hundred flipped, at places Seed chooses, in every pack of its
+// titles' video objects that carries video, sound or subpictures (their
+// navigation packs whole).
+String FlippedDvdCopy(const String& disc, const char* name, uint32_t seed);
+
+// Damages the video manager's identifier ("DVDVIDEO-VMG") in the image at
+// Path, in its information file and in the backup: the DVD library does
+// not open the disc.
+void DamageManagerIdentifiers(const String& image);
+
 // A VIDEO_TS folder whose title 1 plays one 2 s program stream (pictures as
 // TestDvdFolder's) three times, each a cell and a chapter of its own whose
 // clock starts again at the stream's start, as a title made of parts does.

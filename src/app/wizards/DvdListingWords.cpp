@@ -30,6 +30,8 @@ String FaultItem(const TUnreadableDvdTitle& where) {
 
 } // namespace
 
+String EncryptedFileWords(const String& file) { return FaultHead(TDvdFault::Encrypted) + u"：" + file; }
+
 String DvdListingWords(const TDvdInfo& info) {
     const auto& faults = info.Unreadable();
     if (faults.empty() && info.TitleCount() > 0) return {};

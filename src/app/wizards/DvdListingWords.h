@@ -1,11 +1,15 @@
 #pragma once
 // What the DVD page tells once when it lists a disc's titles: the titles left
 // out or not reading whole, a line per reason, and a disc without any title
-// to convert.
+// to convert; and, in the same words, a file copied off an encrypted disc.
 
 #include "platform/rtl/String.h"
 
 class TDvdInfo;
+
+// "光盘已加密，本机没有安装DVD解密库：<file>": a program stream file copied off
+// an encrypted disc (ScrambledProgramStream), in the words of its titles.
+String EncryptedFileWords(const String& file);
 
 // "DVD“<path>”有标题不能完整读取：" and a line per kind of fault with its
 // titles; empty when every title reads and there is one.

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/DvdNavigation.h"
+#include "platform/rtl/Exceptions.h"
 
 namespace {
 
@@ -56,12 +57,40 @@ TDvdDrive DvdFolder(const fs::path& folder) {
     return {name, name, String::FromUtf8(folder.string())};
 }
 
-std::optional<TDvdDrive> DvdImage(const fs::path& file) {
-    std::ifstream image(file, std::ios::binary);
-    const std::string id = VolumeDescriptorId(image);
+// A disc as Path names it, before it is opened: the folder holding
+// VIDEO_TS, or an image with its volume descriptor's identifier.
+struct TDiscPlace {
+    fs::path path;
+    std::string imageId; // empty for a folder
+};
+
+std::optional<TDiscPlace> DiscPlaceAt(const String& path) {
+    if (path.IsEmpty()) return std::nullopt;
+    std::error_code error;
+    const fs::path chosen = fs::absolute(fs::path(path.ToUtf8()), error).lexically_normal();
+    const fs::path named = chosen.has_filename() ? chosen : chosen.parent_path();
+    const std::string name = DvdLower(named.filename().string());
+    if (fs::is_directory(named, error)) {
+        if (HoldsDvdVideo(named)) return TDiscPlace{named, {}};
+        if (name == "video_ts" && HoldsVideoTsInfo(named)) return TDiscPlace{named.parent_path(), {}};
+        return std::nullopt;
+    }
+    if (!fs::is_regular_file(named, error)) return std::nullopt;
+    if (name == "video_ts.ifo") {
+        const fs::path videoTs = named.parent_path();
+        if (DvdLower(videoTs.filename().string()) == "video_ts") return TDiscPlace{videoTs.parent_path(), {}};
+        return std::nullopt;
+    }
+    std::ifstream image(named, std::ios::binary);
+    std::string id = VolumeDescriptorId(image);
     if (id != "CD001" && id != "BEA01") return std::nullopt;
+    return TDiscPlace{named, std::move(id)};
+}
+
+TDvdDrive DvdImage(const fs::path& file, const std::string& id) {
     const String path = String::FromUtf8(file.string());
-    if (!OpenDvdNavigation(path)) return std::nullopt;
+    OpenDvdNavigationOrRaise(path);
+    std::ifstream image(file, std::ios::binary);
     std::string label = id == "CD001" ? IsoVolumeName(image) : std::string();
     if (label.empty()) label = file.stem().string();
     return TDvdDrive{String::FromUtf8(file.filename().string()), String::FromUtf8(label), path};
@@ -74,22 +103,10 @@ bool HoldsDvdVideo(const fs::path& folder) {
     return !videoTs.empty() && HoldsVideoTsInfo(videoTs);
 }
 
+bool NamesDisc(const String& path) { return DiscPlaceAt(path).has_value(); }
+
 std::optional<TDvdDrive> DvdVideoAt(const String& path) {
-    if (path.IsEmpty()) return std::nullopt;
-    std::error_code error;
-    const fs::path chosen = fs::absolute(fs::path(path.ToUtf8()), error).lexically_normal();
-    const fs::path named = chosen.has_filename() ? chosen : chosen.parent_path();
-    const std::string name = DvdLower(named.filename().string());
-    if (fs::is_directory(named, error)) {
-        if (HoldsDvdVideo(named)) return DvdFolder(named);
-        if (name == "video_ts" && HoldsVideoTsInfo(named)) return DvdFolder(named.parent_path());
-        return std::nullopt;
-    }
-    if (!fs::is_regular_file(named, error)) return std::nullopt;
-    if (name == "video_ts.ifo") {
-        const fs::path videoTs = named.parent_path();
-        if (DvdLower(videoTs.filename().string()) == "video_ts") return DvdFolder(videoTs.parent_path());
-        return std::nullopt;
-    }
-    return DvdImage(named);
+    const std::optional<TDiscPlace> disc = DiscPlaceAt(path);
+    if (!disc) return std::nullopt;
+    return disc->imageId.empty() ? DvdFolder(disc->path) : DvdImage(disc->path, disc->imageId);
 }

@@ -11,8 +11,13 @@
 // Whether Folder holds VIDEO_TS/VIDEO_TS.IFO (the names in any case).
 bool HoldsDvdVideo(const std::filesystem::path& folder);
 
+// Whether Path names a disc as DvdVideoAt takes it (an ISO 9660 or UDF
+// image, a DVD-Video folder or its info file), looked at without opening it.
+bool NamesDisc(const String& path);
+
 // The disc Path names, or nothing when it names none: the device is the name
 // of the image or of the disc's folder, the mount point the path the disc
 // reader opens, the label an image's volume name (else the device without
-// its extension). An image is asked of the disc reader; a folder only looked at.
+// its extension). An image is asked of the disc reader, and one it does not
+// open raises an Exception naming the image and why; a folder is only looked at.
 std::optional<TDvdDrive> DvdVideoAt(const String& path);

@@ -10,6 +10,7 @@
 #include "app/program/OutputFolder.h"
 #include "app/shared/FormLabels.h"
 #include "app/shared/MessageBoxes.h"
+#include "app/wizards/BatchFileCheck.h"
 #include "app/wizards/BatchSettings.h"
 #include "app/wizards/CategoryPicker.h"
 #include "app/wizards/ConversionWizard.h"
@@ -21,6 +22,7 @@
 #include "engine/AVProfile.h"
 #include "engine/AVProfileList.h"
 #include "engine/ConversionSettings.h"
+#include "platform/rtl/StringList.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Timer.h"
@@ -136,7 +138,9 @@ void TFormNewBatch::BuildFilterPage() {
 }
 
 void TFormNewBatch::AddFiles(const TStrings& files) {
-    if (const std::vector<TFileListedAs> leftOut = AddBatchFiles(*lstFiles->Items(), files); !leftOut.empty())
+    TStringList taken;
+    if (const String refused = TakeBatchFiles(files, taken); !refused.IsEmpty()) ShowError(refused);
+    if (const std::vector<TFileListedAs> leftOut = AddBatchFiles(*lstFiles->Items(), taken); !leftOut.empty())
         ShowInformation(ListedAsNotice(leftOut));
 }
 

@@ -43,7 +43,8 @@ public:
     bool SourceValid();
     // A source, an output file and a profile.
     bool CanFinish();
-    // A DVD-Video image or folder (DvdVideoAt) opens on the DVD page, any other file on the file page.
+    // A DVD-Video image or folder (DvdVideoAt) opens on the DVD page, any other file on the file page; an
+    // image whose disc does not open is not taken, and a box says why.
     void OpenSource(const String& file);
     // The settings of the confirmed wizard; for a DVD title they hold the
     // title's stream until a task takes it.
@@ -113,9 +114,12 @@ private:
     // The effects are taken once, when the settings are built.
     void Finish(bool& stop);
 
-    // A disc image or folder chosen as a file is not taken: it opens on the DVD page.
+    // A disc image or folder chosen as a file is not taken: it opens on the DVD page, or a box says why it
+    // does not; nor is a program stream copied off an encrypted disc, which a box names.
     void ProbeChosenFile(String& name, bool& accept);
     void OpenDvdVideo(const TDvdDrive& disc);
+    // Whether Path names a disc (DvdVideoAt): it opens on the DVD page, or a box says why it does not.
+    bool TakenAsDisc(const String& path);
     // Scans the chosen drive's disc; its titles are listed when the scan answers.
     void DvdSelect();
     // Lists the titles of a scanned disc and tells what did not read; for

@@ -1,6 +1,7 @@
-// The wizard's sources: the file chosen through the dialog, probed before it
-// is taken, and the titles of the disc in the chosen DVD drive. A disc image
-// or folder chosen as a file becomes a drive of the DVD page.
+// The wizard's sources: the file chosen through the dialog, checked for
+// encryption and probed before it is taken, and the titles of the disc in the
+// chosen DVD drive. A disc image or folder chosen as a file becomes a drive of
+// the DVD page.
 
 #include "app/wizards/NewConversionForm.h"
 
@@ -18,6 +19,7 @@
 #include "engine/AVProbe.h"
 #include "engine/DvdInfo.h"
 #include "engine/DvdStream.h"
+#include "engine/ProgramStreamCheck.h"
 #include "engine/StreamProtocol.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
@@ -136,8 +138,19 @@ double TFormNewConversion::ChosenDvdSeconds() {
 }
 
 void TFormNewConversion::OpenSource(const String& file) {
-    if (const std::optional<TDvdDrive> disc = DvdVideoAt(file)) OpenDvdVideo(*disc);
-    else edtSource->SetFileName(file);
+    if (!TakenAsDisc(file)) edtSource->SetFileName(file);
+}
+
+bool TFormNewConversion::TakenAsDisc(const String& path) {
+    std::optional<TDvdDrive> disc;
+    try {
+        disc = DvdVideoAt(path);
+    } catch (const Exception& error) {
+        ShowError(u"打不开DVD：" + error.Message());
+        return true;
+    }
+    if (disc) OpenDvdVideo(*disc);
+    return disc.has_value();
 }
 
 void TFormNewConversion::OpenDvdVideo(const TDvdDrive& disc) {
@@ -148,20 +161,17 @@ void TFormNewConversion::OpenDvdVideo(const TDvdDrive& disc) {
 
 void TFormNewConversion::ProbeChosenFile(String& name, bool& accept) {
     if (!accept) return;
-    if (const std::optional<TDvdDrive> disc = DvdVideoAt(name)) {
-        accept = false;
-        OpenDvdVideo(*disc);
-        return;
-    }
+    accept = false;
+    if (TakenAsDisc(name)) return;
+    if (ScrambledProgramStream(name)) return ShowError(EncryptedFileWords(name));
     try {
-        if (ProbesAsMedia(name)) return;
-        ShowError(u"不支持的文件格式");
+        accept = ProbesAsMedia(name);
+        if (!accept) ShowError(u"不支持的文件格式");
     } catch (const EOSError& error) {
         ShowError(u"无法打开源文件：" + error.Message());
     } catch (const Exception& error) {
         ShowError(u"不支持的文件格式：" + error.Message());
     }
-    accept = false;
 }
 
 void TFormNewConversion::DvdSelect() {
