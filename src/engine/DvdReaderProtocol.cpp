@@ -103,7 +103,8 @@ bool TDvdMessageReader::GetBool() {
 }
 
 void TDvdMessageReader::CheckPlace(const TDvdPlace& place) {
-    if (place.position < 0 || place.position > kMostDvdBlocks || place.length < 0 || place.length > kMostDvdBlocks ||
+    // Position -1: a block of a cell the title does not play, or none.
+    if (place.position < -1 || place.position > kMostDvdBlocks || place.length < 0 || place.length > kMostDvdBlocks ||
         place.timeShift < -kMostDvdTimeShift || place.timeShift > kMostDvdTimeShift)
         throw EDvdReaderMessage("A place of the DVD reader outside any disc");
 }

@@ -266,17 +266,22 @@ void ChooseNumbered(TComboBox* combo, const String& number) {
     throw Exception(u"no item " + number);
 }
 
-// On the wizard's DVD page, once the scan has answered (the boxes it shows
-// answered meanwhile): the titles listed are said, and the title and
-// chapters of Fields (from Index: title, first and last chapter) chosen.
-// False when the title is not listed.
-bool ChooseDvdTitle(TFormNewConversion& wizard, const std::vector<std::string>& fields, size_t index) {
+// Runs the program's messages while Busy holds; What names it when it outlasts the scan's bound.
+void WaitWhile(const std::function<bool()>& busy, const char* what) {
     const auto deadline = std::chrono::steady_clock::now() + kLongestDvdScan;
-    while (wizard.DvdScanning()) {
-        if (std::chrono::steady_clock::now() > deadline) throw Exception("the DVD scan did not answer");
+    while (busy()) {
+        if (std::chrono::steady_clock::now() > deadline) throw Exception(what);
         Application().ProcessMessages();
         CheckSynchronize(10);
     }
+}
+
+// On the wizard's DVD page, once the scan has answered (the boxes it shows
+// answered meanwhile): the titles listed are said, and the title and
+// chapters of Fields (from Index: title, first and last chapter) chosen and
+// their preview opened. False when the title is not listed.
+bool ChooseDvdTitle(TFormNewConversion& wizard, const std::vector<std::string>& fields, size_t index) {
+    WaitWhile([&] { return wizard.DvdScanning(); }, "the DVD scan did not answer");
     std::vector<std::string> titles = {"titles"};
     for (int item = 0; item < wizard.cbbTitle->Items()->Count(); ++item)
         titles.push_back(Utf8(wizard.cbbTitle->Items()->Strings(item)));
@@ -289,6 +294,8 @@ bool ChooseDvdTitle(TFormNewConversion& wizard, const std::vector<std::string>& 
     ChooseNumbered(wizard.cbbTitle, title);
     ChooseNumbered(wizard.cbbChapter, Field(fields, index + 1));
     ChooseNumbered(wizard.cbbThrough, Field(fields, index + 2));
+    // The chosen chapters' preview opens off the window's thread.
+    WaitWhile([&] { return wizard.DvdPreviewOpening(); }, "the DVD title's preview did not open");
     return true;
 }
 
