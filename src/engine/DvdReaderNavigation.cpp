@@ -288,5 +288,4 @@ std::unique_ptr<IDvdNavigation> OpenDvdNavigation(const String& path) {
     } catch (const Exception&) {
         return nullptr;
     }
-
 }

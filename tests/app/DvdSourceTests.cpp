@@ -65,12 +65,13 @@ TEST(DvdSource, ImagesAndFoldersOfADiscNameItAndNothingElseDoes) {
         const String path(c.path.string());
         EXPECT_EQ(NamesDisc(path), !c.disc.empty());
         if (c.unopened) {
-            const String expected = u"The DVD " + String(c.disc.string()) + u" cannot be opened: it holds no readable DVD-Video navigation.";
+            const String expected = u"The DVD " + String(c.disc.string()) +
+                                    u" cannot be opened: its VIDEO_TS.IFO and VIDEO_TS.BUP are both missing or damaged.";
             try {
                 DvdVideoAt(path);
                 ADD_FAILURE() << "opened";
             } catch (const Exception& error) {
-                EXPECT_EQ(error.Message(), expected);
+                EXPECT_EQ(error.Message().ToUtf8(), expected.ToUtf8());
             }
             continue;
         }

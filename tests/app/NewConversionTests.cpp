@@ -780,7 +780,8 @@ TEST_F(NewConversionTest, AFileTheWizardRefusesThroughTheDialogIsNotTakenAndOneB
     } cases[] = {
         {text, nullptr, u"不支持的文件格式：Error Opening File! " + text + u": Invalid data found when processing input"},
         {objects, nullptr, u"光盘已加密，本机没有安装DVD解密库：" + objects},
-        {damaged, nullptr, u"打不开DVD：The DVD " + damaged + u" cannot be opened: it holds no readable DVD-Video navigation."},
+        {damaged, nullptr,
+         u"打不开DVD：The DVD " + damaged + u" cannot be opened: its VIDEO_TS.IFO and VIDEO_TS.BUP are both missing or damaged."},
         {image, missingReader,
          u"打不开DVD：The DVD " + image + u" cannot be opened: the DVD reader " + String(missingReader) +
              u" is missing or cannot be run."},
@@ -798,7 +799,7 @@ TEST_F(NewConversionTest, AFileTheWizardRefusesThroughTheDialogIsNotTakenAndOneB
         unsetenv("OSTREL_DVD_READER");
 
         ASSERT_EQ(boxes_.Boxes.size(), 1u);
-        EXPECT_EQ(boxes_.Boxes[0].Text, c.box);
+        EXPECT_EQ(boxes_.Boxes[0].Text.ToUtf8(), c.box.ToUtf8());
         EXPECT_EQ(wizard.edtSource->FileName(), clip);
         EXPECT_NE(wizard.pgcSource->ActivePage(), wizard.tsDvd);
     }
